@@ -50,3 +50,34 @@ TEST(Exceptions, AssertionNamesFileAndLine)
 
 } // namespace
 } // namespace Vek
+
+#include "Frameworks/Core/Rtl/Delegate.h"
+
+namespace Vek {
+namespace {
+
+struct Counter {
+    int Total = 0;
+    void Add(int n) { Total += n; }
+    void Sub(int n) { Total -= n; }
+};
+int gFree = 0;
+void FreeAdd(int n) { gFree += n; }
+
+TEST(Delegate, EqualityFollowsObjectAndMethod)
+{
+    Counter a, b;
+    using D = Delegate<void(int)>;
+    D addA = D::Bind<&Counter::Add>(&a);
+    EXPECT_TRUE(addA == D::Bind<&Counter::Add>(&a));
+    EXPECT_FALSE(addA == D::Bind<&Counter::Add>(&b));
+    EXPECT_FALSE(addA == D::Bind<&Counter::Sub>(&a));
+    EXPECT_FALSE(D());
+    addA(5);
+    D::FromFunction<&FreeAdd>()(3);
+    EXPECT_EQ(a.Total, 5);
+    EXPECT_EQ(gFree, 3);
+}
+
+} // namespace
+} // namespace Vek
