@@ -87,7 +87,14 @@ TVfcDuration TVfcDuration::FromDays(double days, bool precise)
     return CreateFromCount(static_cast<std::int64_t>(micro), TVfcDurationUnits::Microseconds, precise);
 }
 
-double TVfcDuration::ToDays() const { return static_cast<double>(Count) / UnitsPerDay[UnitIndex(Units)]; }
+// Configuration files written by earlier versions hold the count times the rounded
+// reciprocal, so the same product is written here to keep files byte-identical.
+double TVfcDuration::ToDays() const
+{
+    static const double DayFraction[DurationUnitsCount] = {
+        1.0 / 86400000000.0, 1.0 / 86400000.0, 1.0 / 86400.0, 1.0 / 1440.0, 1.0 / 24.0, 1.0};
+    return static_cast<double>(Count) * DayFraction[UnitIndex(Units)];
+}
 
 std::int64_t TVfcDuration::ToInt64(TVfcDurationUnits units) const
 {
