@@ -79,6 +79,10 @@ std::uint8_t ConvertOrdinal(TVfcDataContainer& c, std::uint8_t kind)
         c.Value = static_cast<double>(v);
     } else if (kind == vfcKindString) {
         c.Value = Int128ToText(v);
+    } else if (kind == vfcKindDuration) {
+        // Only nothing is a duration without units.
+        if (v != 0) return vfcConvertUnsupported;
+        c.Value = TVfcDuration();
     } else if (kind == vfcKindInstance || kind == vfcKindInstanceClass) {
         // A 32-bit number cannot carry a 64-bit pointer: refusing beats
         // making a pointer from a cut-down one.
@@ -230,6 +234,7 @@ bool TVfcDataContainer::IsNil() const noexcept
             else if constexpr (std::is_same_v<T, double>) return v == 0.0;
             else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, TVfcByteDynArray>) return v.empty();
             else if constexpr (std::is_same_v<T, TVfcDataContainerDynArray>) return !v || v->empty();
+            else if constexpr (std::is_same_v<T, TVfcDuration>) return TVfcDataAccessorDuration::ToRaw(v) == 0;
             else return v == nullptr;
         },
         Value);
@@ -342,6 +347,7 @@ const TVfcDataAccessor* TVfcDataAccessor::ForKind(std::uint8_t kind) noexcept
     case vfcKindInstanceClass: return TVfcDataAccessorInstanceClass::Class();
     case vfcKindContainerDynArray: return TVfcDataAccessorContainerDynArray::Class();
     case vfcKindDouble: return TVfcDataAccessorDouble::Class();
+    case vfcKindDuration: return TVfcDataAccessorDuration::Class();
     default: return nullptr;
     }
 }
@@ -378,6 +384,7 @@ VEK_DEFINE_ACCESSOR_CLASS(TVfcDataAccessorInstance)
 VEK_DEFINE_ACCESSOR_CLASS(TVfcDataAccessorInstanceClass)
 VEK_DEFINE_ACCESSOR_CLASS(TVfcDataAccessorContainerDynArray)
 VEK_DEFINE_ACCESSOR_CLASS(TVfcDataAccessorDouble)
+VEK_DEFINE_ACCESSOR_CLASS(TVfcDataAccessorDuration)
 VEK_DEFINE_ACCESSOR_CLASS(TVfcDataAccessorContainer)
 
 // ---------------------------------------------------------------- ordinals
@@ -1023,6 +1030,79 @@ double TVfcDataAccessorDouble::GetValue(const TVfcDataContainer& c)
 {
     Class()->CheckOwn(c);
     return std::get<double>(c.Value);
+}
+
+// ---------------------------------------------------------------- duration
+
+std::uint32_t TVfcDataAccessorDuration::ToRaw(TVfcDuration d) noexcept
+{
+    return std::uint32_t(d.Count) | (std::uint32_t(d.Units) << 16) | (std::uint32_t(d.Compound ? 1 : 0) << 24);
+}
+
+TVfcDuration TVfcDataAccessorDuration::FromRaw(std::uint32_t raw)
+{
+    std::uint32_t units = (raw >> 16) & 0xFF, flag = raw >> 24;
+    if (units >= std::uint32_t(DurationUnitsCount) || flag > 1)
+        throw EConvertError("Invalid duration value " + std::to_string(std::int32_t(raw)));
+    return TVfcDuration::Create(std::uint16_t(raw & 0xFFFF), TVfcDurationUnits(units), flag != 0);
+}
+
+std::int32_t TVfcDataAccessorDuration::ToInteger(const TVfcDataContainer& c) const
+{
+    CheckOwn(c);
+    return static_cast<std::int32_t>(ToRaw(std::get<TVfcDuration>(c.Value)));
+}
+
+std::string TVfcDataAccessorDuration::ToText(const TVfcDataContainer& c, std::uint8_t style) const
+{
+    CheckOwn(c);
+    const TVfcDuration& d = std::get<TVfcDuration>(c.Value);
+    if (style == vfcTextScript) return std::to_string(static_cast<std::int32_t>(ToRaw(d)));
+    return d.ToString();
+}
+
+TVfcVariant TVfcDataAccessorDuration::ToVariant(const TVfcDataContainer& c) const
+{
+    return TVfcVariant::FromInteger(ToInteger(c));
+}
+
+std::int8_t TVfcDataAccessorDuration::Compare(const TVfcDataContainer& a, const TVfcDataContainer& b) const
+{
+    CheckOwn(a);
+    CheckOwn(b);
+    return static_cast<std::int8_t>(TVfcDuration::Compare(std::get<TVfcDuration>(a.Value), std::get<TVfcDuration>(b.Value)));
+}
+
+std::uint8_t TVfcDataAccessorDuration::Convert(TVfcDataContainer& c, std::uint8_t kind) const
+{
+    CheckOwn(c);
+    const TVfcDuration d = std::get<TVfcDuration>(c.Value);
+    switch (kind) {
+    case vfcKindDuration: return vfcConverted;
+    case vfcKindDateTime: TVfcDataAccessorDateTime::Class()->Store(c, d.ToDays()); return vfcConverted;
+    case vfcKindString: TVfcDataAccessorString::Class()->Store(c, d.ToString()); return vfcConverted;
+    default: return vfcConvertUnsupported;
+    }
+}
+
+void TVfcDataAccessorDuration::FromVariant(const TVfcVariant& v, TVfcDataContainer& out) const
+{
+    Store(out, v.IsNull() ? TVfcDuration() : FromRaw(static_cast<std::uint32_t>(v.AsInteger())));
+}
+
+void TVfcDataAccessorDuration::InitContainer(TVfcDataContainer& out) const { Store(out, TVfcDuration()); }
+
+TVfcDataContainer TVfcDataAccessorDuration::FromValue(TVfcDuration value)
+{
+    TVfcDataContainer c;
+    Class()->Store(c, value);
+    return c;
+}
+
+TVfcDuration TVfcDataAccessorDuration::GetValue(const TVfcDataContainer& c)
+{
+    Class()->CheckOwn(c);
+    return std::get<TVfcDuration>(c.Value);
 }
 
 // ---------------------------------------------------------------- container (kind 0)

@@ -8,6 +8,7 @@
 
 #include "Frameworks/Core/Data/Variant.h"
 #include "Frameworks/Core/Rtl/ClassInfo.h"
+#include "Frameworks/Core/Rtl/Durations.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 
 namespace Vek {
@@ -75,7 +76,7 @@ enum TVfcConvertResult : std::uint8_t {
 // classes are plain observing pointers.
 struct TVfcDataContainer {
     using TValue = std::variant<std::monostate, std::uint64_t, double, std::string, TVfcByteDynArray,
-                                TObject*, const ClassInfo*, TVfcDataContainerDynArray>;
+                                TObject*, const ClassInfo*, TVfcDataContainerDynArray, TVfcDuration>;
 
     TValue Value;
     const TVfcDataAccessor* Accessor = nullptr;
@@ -387,6 +388,31 @@ public:
     // General float text (15 significant digits, exponent only for very
     // large or small magnitudes) with the given decimal separator.
     static std::string FormatFloat(double value, char decimalSeparator);
+};
+
+// A duration. Its raw form is the 4-byte value read as one 32-bit integer:
+// count in the low 16 bits, then the units byte, then the compound flag.
+class TVfcDataAccessorDuration : public TVfcDataAccessor {
+    VEK_DATA_ACCESSOR(TVfcDataAccessorDuration, TVfcDataAccessor)
+public:
+    std::uint8_t GetKind() const override { return vfcKindDuration; }
+    std::int32_t ToInteger(const TVfcDataContainer& c) const override;
+    std::string ToText(const TVfcDataContainer& c, std::uint8_t style) const override;
+    TVfcVariant ToVariant(const TVfcDataContainer& c) const override;
+    std::int8_t Compare(const TVfcDataContainer& a, const TVfcDataContainer& b) const override;
+    std::uint8_t Convert(TVfcDataContainer& c, std::uint8_t kind) const override;
+    // Null gives the zero duration; anything else is read as the raw form.
+    void FromVariant(const TVfcVariant& v, TVfcDataContainer& out) const override;
+    void InitContainer(TVfcDataContainer& out) const override;
+
+    static TVfcDataContainer FromValue(TVfcDuration value);
+    static TVfcDataContainer WrapValue(TVfcDuration value) { return FromValue(value); }
+    static TVfcDuration GetValue(const TVfcDataContainer& c);
+
+    static std::uint32_t ToRaw(TVfcDuration d) noexcept;
+    // A raw value naming no unit (or a flag byte other than 0 and 1) raises
+    // EConvertError rather than making a duration nothing can show.
+    static TVfcDuration FromRaw(std::uint32_t raw);
 };
 
 // Kind 0: a field or argument that holds a whole tagged value. Every

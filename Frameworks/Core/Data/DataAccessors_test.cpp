@@ -98,6 +98,38 @@ TEST(DataAccessor, OrdinalToDateTimeAndDuration)
     EXPECT_EQ(TVfcDataAccessorDateTime::GetValue(c), -3.0);
 }
 
+TEST(DataAccessor, DurationKind)
+{
+    const TVfcDuration zero = MakeDuration(0, TVfcDurationUnits::Seconds);
+    for (std::uint8_t k = 1; k < vfcKindCount; ++k) {
+        TVfcDataContainer c = TVfcDataAccessorDuration::FromValue(zero);
+        bool allowed = k == vfcKindDateTime || k == vfcKindString || k == vfcKindDuration;
+        EXPECT_EQ(c.Convert(k), allowed ? vfcConverted : vfcConvertUnsupported) << int(k);
+    }
+    TVfcDataContainer z = TVfcDataAccessorOrdinal32S::FromValue(0);
+    ASSERT_EQ(z.Convert(vfcKindDuration), vfcConverted);
+    EXPECT_EQ(TVfcDataAccessorDuration::ToRaw(TVfcDataAccessorDuration::GetValue(z)), 0u);
+    TVfcDataContainer five = TVfcDataAccessorOrdinal32S::FromValue(5);
+    EXPECT_EQ(five.Convert(vfcKindDuration), vfcConvertUnsupported);
+
+    TVfcDataContainer ninety = TVfcDataAccessorDuration::FromValue(MakeDuration(90, TVfcDurationUnits::Seconds, true));
+    EXPECT_EQ(ninety.ToText(vfcTextDisplay), "1 мин 30 с");
+    const std::int32_t raw = 90 | (2 << 16) | (1 << 24);
+    EXPECT_EQ(ninety.ToInteger(), raw);
+    EXPECT_EQ(ninety.ToText(vfcTextScript), std::to_string(raw));
+    TVfcDataContainer back = TVfcDataAccessorDuration::Class()->MakeFromVariant(ninety.ToVariant());
+    EXPECT_TRUE(back.Equals(ninety));
+    // Units may differ: 1 min equals 60 s.
+    EXPECT_TRUE(TVfcDataAccessorDuration::FromValue(MakeDuration(1, TVfcDurationUnits::Minutes))
+                    .Equals(TVfcDataAccessorDuration::FromValue(MakeDuration(60, TVfcDurationUnits::Seconds))));
+    TVfcDataContainer days = ninety;
+    ASSERT_EQ(days.Convert(vfcKindDateTime), vfcConverted);
+    EXPECT_DOUBLE_EQ(TVfcDataAccessorDateTime::GetValue(days), 90.0 / 86400.0);
+    EXPECT_TRUE(TVfcDataAccessorDuration::Class()->MakeFromVariant(TVfcVariant::Null()).IsNil());
+    // A raw value naming no unit is refused, not stored.
+    EXPECT_THROW(TVfcDataAccessorDuration::Class()->MakeFromVariant(TVfcVariant::FromInteger(7 << 16)), EConvertError);
+}
+
 TEST(DataContainer, CompareOpAcrossKinds)
 {
     TVfcDataContainer small = TVfcDataAccessorOrdinal8U::FromValue(10);
