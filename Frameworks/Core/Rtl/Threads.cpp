@@ -1,9 +1,6 @@
 #include "Frameworks/Core/Rtl/Threads.h"
 
-#ifndef ASIO_STANDALONE
-#define ASIO_STANDALONE
-#endif
-#include <asio.hpp>
+#include "Frameworks/Core/Rtl/Asio.h"
 
 #include <pthread.h>
 #include <sys/syscall.h>
@@ -192,6 +189,8 @@ TVfcThreadHandle TVfcThreadFactory::BeginThread(uint32_t parameter, TVfcThreadId
             } catch (const std::exception& e) {
                 // An exception leaving a thread would end the process.
                 LogMessage(2, std::string("Unhandled exception in thread: ") + e.what());
+            } catch (...) {
+                LogMessage(2, "Unhandled exception in thread");
             }
             record->Exited.Set();
         });
@@ -444,6 +443,8 @@ void TVfcThreadAlertable::ThreadProc(uint32_t)
             FWorkerQueue->RunOne();
         } catch (const std::exception& e) {
             LogMessage(2, std::string("Unhandled exception in a worker call: ") + e.what());
+        } catch (...) {
+            LogMessage(2, "Unhandled exception in a worker call");
         }
     }
     EnsureStarted();
