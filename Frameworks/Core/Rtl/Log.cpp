@@ -739,32 +739,30 @@ struct TStack {
     }
 };
 
-// Captures the calling thread's stack, skipping the innermost frames (this
-// function first). With a throw address, the stack starts at that address and
-// goes on with the frames that called it.
-[[gnu::noinline]] void CaptureStack(TVfcLogState& state, TStack& stack, int skip, void* throwAddress = nullptr) noexcept
+// Captures the calling thread's stack from a return address on it (the caller
+// of a log entry, or the throw), so that the log's own frames and those of any
+// interceptor are left out. Should the address not be found, it is written
+// first and the walk goes on after the given number of innermost frames.
+[[gnu::noinline]] void CaptureStack(TVfcLogState& state, TStack& stack, void* startAt, int fallbackSkip) noexcept
 {
     void* raw[VfcLogMaxFrames + 8];
     int count = ::backtrace(raw, static_cast<int>(std::size(raw)));
-    int first = std::min(skip, count);
-    if (throwAddress) {
-        for (int i = 0; i < count; ++i)
-            if (raw[i] == throwAddress) {
-                first = i + 1;
-                break;
-            }
-    }
+    int first = -1;
+    for (int i = 0; i < count && first < 0; ++i)
+        if (raw[i] == startAt) first = i;
+    bool addStart = first < 0 && startAt;
+    if (first < 0) first = std::min(fallbackSkip, count);
     TVfcLogModuleTable& table = state.Modules;
     std::uint32_t generation = table.Generation.fetch_add(1) + 1;
     AcquireRead(table);
-    if (throwAddress) {
-        auto address = reinterpret_cast<std::uintptr_t>(throwAddress) - 1;
+    if (addStart) {
+        auto address = reinterpret_cast<std::uintptr_t>(startAt) - 1;
         stack.Add(GetModuleId(state, address, generation), address);
     }
     for (int i = first; i < count; ++i) {
         auto address = reinterpret_cast<std::uintptr_t>(raw[i]);
         if (address == 0) continue;
-        --address;
+        --address; // inside the call instruction, not after it
         stack.Add(GetModuleId(state, address, generation), address);
     }
     ReleaseRead(table);
@@ -1186,12 +1184,12 @@ int TVfcLog::LastError() const noexcept { return FState ? FState->LastError.load
 
 [[gnu::noinline]] void TVfcLog::WriteArgsRecord(TVfcLogRecordKind kind, std::int64_t started, std::string_view text,
                                                 std::uint32_t code, std::span<const TVfcLogArg> args,
-                                                std::uint8_t level, unsigned options, int skipFrames)
+                                                std::uint8_t level, unsigned options, void* caller)
 {
     if (!IsFileOpen()) return;
     TInLogScope scope;
     TStack stack;
-    if (options & loStack) CaptureStack(*FState, stack, skipFrames + 1);
+    if (options & loStack) CaptureStack(*FState, stack, caller, 3);
     TRecordBuilder b(*FState);
     b.Begin(kind, started);
     if (kind == TVfcLogRecordKind::Message) {
@@ -1274,14 +1272,12 @@ int TVfcLog::LastError() const noexcept { return FState ? FState->LastError.load
     VFC_KEEP_FRAME();
 }
 
-// Frames to skip so that a stack starts at the caller of the public entry:
-// CaptureStack, WriteArgsRecord, the entry.
-constexpr int EntrySkip = 2;
+#define VFC_CALLER __builtin_return_address(0)
 
 void TVfcLog::LogMessage(std::string_view text, std::span<const TVfcLogArg> args, std::uint8_t level,
                          unsigned options)
 {
-    WriteArgsRecord(TVfcLogRecordKind::Message, PerfCounter(), text, 0, args, level, options, EntrySkip);
+    WriteArgsRecord(TVfcLogRecordKind::Message, PerfCounter(), text, 0, args, level, options, VFC_CALLER);
     VFC_KEEP_FRAME();
 }
 
@@ -1289,48 +1285,62 @@ void TVfcLog::LogMessage(std::string_view text, std::initializer_list<TVfcLogArg
                          unsigned options)
 {
     WriteArgsRecord(TVfcLogRecordKind::Message, PerfCounter(), text, 0, std::span(args.begin(), args.size()), level,
-                    options, EntrySkip);
+                    options, VFC_CALLER);
     VFC_KEEP_FRAME();
 }
 
 void TVfcLog::LogError(std::string_view text)
 {
-    WriteArgsRecord(TVfcLogRecordKind::Message, PerfCounter(), text, 0, {}, 2, loStack, EntrySkip);
+    WriteArgsRecord(TVfcLogRecordKind::Message, PerfCounter(), text, 0, {}, 2, loStack, VFC_CALLER);
     VFC_KEEP_FRAME();
 }
 
 void TVfcLog::LogInfo(std::string_view text)
 {
-    WriteArgsRecord(TVfcLogRecordKind::Message, PerfCounter(), text, 0, {}, 1, loNone, EntrySkip);
+    WriteArgsRecord(TVfcLogRecordKind::Message, PerfCounter(), text, 0, {}, 1, loNone, VFC_CALLER);
     VFC_KEEP_FRAME();
 }
 
 void TVfcLog::LogOSErrorArgs(std::uint32_t code, std::span<const TVfcLogArg> args, unsigned options)
 {
-    WriteArgsRecord(TVfcLogRecordKind::OSError, PerfCounter(), {}, code, args, 0, options, EntrySkip);
+    WriteArgsRecord(TVfcLogRecordKind::OSError, PerfCounter(), {}, code, args, 0, options, VFC_CALLER);
     VFC_KEEP_FRAME();
 }
 
 void TVfcLog::LogOSErrorArgs(std::uint32_t code, std::initializer_list<TVfcLogArg> args, unsigned options)
 {
     WriteArgsRecord(TVfcLogRecordKind::OSError, PerfCounter(), {}, code, std::span(args.begin(), args.size()), 0,
-                    options, EntrySkip);
+                    options, VFC_CALLER);
     VFC_KEEP_FRAME();
 }
 
 void TVfcLog::LogOSError(std::uint32_t code, unsigned options)
 {
-    WriteArgsRecord(TVfcLogRecordKind::OSError, PerfCounter(), {}, code, {}, 0, options, EntrySkip);
+    WriteArgsRecord(TVfcLogRecordKind::OSError, PerfCounter(), {}, code, {}, 0, options, VFC_CALLER);
+    VFC_KEEP_FRAME();
+}
+
+void TVfcLog::LogMessageFrom(void* returnAddress, std::string_view text, std::span<const TVfcLogArg> args,
+                             std::uint8_t level, unsigned options)
+{
+    WriteArgsRecord(TVfcLogRecordKind::Message, PerfCounter(), text, 0, args, level, options, returnAddress);
+    VFC_KEEP_FRAME();
+}
+
+void TVfcLog::LogOSErrorFrom(void* returnAddress, std::uint32_t code, std::span<const TVfcLogArg> args,
+                             unsigned options)
+{
+    WriteArgsRecord(TVfcLogRecordKind::OSError, PerfCounter(), {}, code, args, 0, options, returnAddress);
     VFC_KEEP_FRAME();
 }
 
 void TVfcLog::LogThreadSnapshot(pid_t threadId)
 {
-    WriteThread(threadId, PerfCounter());
+    WriteThread(threadId, PerfCounter(), VFC_CALLER);
     VFC_KEEP_FRAME();
 }
 
-[[gnu::noinline]] void TVfcLog::WriteThread(pid_t threadId, std::int64_t started)
+[[gnu::noinline]] void TVfcLog::WriteThread(pid_t threadId, std::int64_t started, void* caller)
 {
     if (!IsFileOpen()) return;
     TInLogScope scope;
@@ -1338,7 +1348,7 @@ void TVfcLog::LogThreadSnapshot(pid_t threadId)
     if (!ReadThreadInfo(threadId, info)) return;
     TStack stack;
     // Another thread's stack cannot be read from here; only the calling thread's is.
-    if (threadId == CurrentThreadId()) CaptureStack(*FState, stack, EntrySkip + 1);
+    if (threadId == CurrentThreadId()) CaptureStack(*FState, stack, caller, 3);
     TRecordBuilder b(*FState);
     // A thread record names the thread it describes, which is what a dump needs.
     b.Begin(TVfcLogRecordKind::Thread, started, threadId);
@@ -1358,7 +1368,7 @@ void TVfcLog::WriteException(void* object, const std::type_info* type, void* thr
     TInLogScope scope;
     std::int64_t started = PerfCounter();
     TStack stack;
-    CaptureStack(*FState, stack, 4, throwAddress);
+    CaptureStack(*FState, stack, throwAddress, 4);
     TRecordBuilder b(*FState);
     b.Begin(TVfcLogRecordKind::Exception, started);
     if (object && type) {

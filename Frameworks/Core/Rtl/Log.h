@@ -190,6 +190,11 @@ public:
     void LogOSErrorArgs(std::uint32_t code, std::span<const TVfcLogArg> args, unsigned options);
     void LogOSErrorArgs(std::uint32_t code, std::initializer_list<TVfcLogArg> args, unsigned options);
     void LogOSError(std::uint32_t code, unsigned options);
+    // For entry points that forward to the log (the log sink): the stack starts at
+    // the given return address, in the forwarder's caller.
+    void LogMessageFrom(void* returnAddress, std::string_view text, std::span<const TVfcLogArg> args,
+                        std::uint8_t level, unsigned options);
+    void LogOSErrorFrom(void* returnAddress, std::uint32_t code, std::span<const TVfcLogArg> args, unsigned options);
     // A thread record for a thread of this process (nothing when it is not one).
     void LogThreadSnapshot(pid_t threadId);
 
@@ -202,9 +207,9 @@ public:
 private:
     friend struct TVfcLogHookAccess;
     void WriteArgsRecord(TVfcLogRecordKind kind, std::int64_t started, std::string_view text, std::uint32_t code,
-                         std::span<const TVfcLogArg> args, std::uint8_t level, unsigned options, int skipFrames);
+                         std::span<const TVfcLogArg> args, std::uint8_t level, unsigned options, void* caller);
     void WriteException(void* object, const std::type_info* type, void* throwAddress);
-    void WriteThread(pid_t threadId, std::int64_t started);
+    void WriteThread(pid_t threadId, std::int64_t started, void* caller);
     // Stops the listener, unhooks, closes the run and the file.
     void Shutdown() noexcept;
 

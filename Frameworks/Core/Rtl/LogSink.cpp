@@ -11,8 +11,8 @@ void LogMessage(int level, std::string_view text) noexcept
 {
     try {
         if (TVfcLog* log = TVfcLog::Instance())
-            log->LogMessage(text, {}, static_cast<std::uint8_t>(std::clamp(level, 0, 255)),
-                            level >= 2 ? loStack : loNone);
+            log->LogMessageFrom(__builtin_return_address(0), text, {},
+                                static_cast<std::uint8_t>(std::clamp(level, 0, 255)), level >= 2 ? loStack : loNone);
     } catch (...) {
         // The log is the last resort for reporting; nothing is left to tell.
     }
@@ -24,10 +24,9 @@ void LogOSError(int errorCode, std::string_view text) noexcept
 {
     try {
         if (TVfcLog* log = TVfcLog::Instance()) {
-            if (text.empty())
-                log->LogOSError(static_cast<std::uint32_t>(errorCode), loStack);
-            else
-                log->LogOSErrorArgs(static_cast<std::uint32_t>(errorCode), {TVfcLogArg(text)}, loStack);
+            TVfcLogArg arg(text);
+            log->LogOSErrorFrom(__builtin_return_address(0), static_cast<std::uint32_t>(errorCode),
+                                std::span(&arg, text.empty() ? 0 : 1), loStack);
         }
     } catch (...) {
     }

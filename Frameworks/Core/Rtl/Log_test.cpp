@@ -111,6 +111,24 @@ void RunInChild(const std::function<int()>& body)
     ASSERT_EQ(WEXITSTATUS(status), 0);
 }
 
+// The process log, kept out of the fixtures' folders, which go away after each test.
+TVfcLog& ProcessLog()
+{
+    static Testing::TempDir dir; // made first, so it outlives the log
+    static TVfcLog* log = [] {
+        const char* old = std::getenv("VEK_LOG_DIR");
+        std::string saved = old ? old : "";
+        setenv("VEK_LOG_DIR", dir.Path().c_str(), 1);
+        TVfcLog* made = TVfcLog::Instance();
+        if (old)
+            setenv("VEK_LOG_DIR", saved.c_str(), 1);
+        else
+            unsetenv("VEK_LOG_DIR");
+        return made;
+    }();
+    return *log;
+}
+
 class LogTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -439,6 +457,62 @@ TEST_F(LogTest, ExistingFileLayoutIsRecoveredOrStartedAgain)
     EXPECT_EQ(file.FirstRunOffset, earlierFile.size());
 }
 
+[[gnu::noinline]] void ErrorFromHere(TVfcLog& log)
+{
+    log.LogError("direct");
+    asm volatile("" ::: "memory");
+}
+[[gnu::noinline]] void SinkFromHere(TVfcLog&)
+{
+    LogOSError(EIO, "through the sink");
+    asm volatile("" ::: "memory");
+}
+[[gnu::noinline]] void ThrowFromHere(TVfcLog&)
+{
+    try {
+        throw std::logic_error("thrown here");
+    } catch (const std::exception&) {
+    }
+    asm volatile("" ::: "memory");
+}
+
+// Stacks start in the code that logged or threw, not inside the log.
+TEST_F(LogTest, StacksStartWhereTheCallWasMade)
+{
+    using Entry = void (*)(TVfcLog&);
+    struct Case {
+        const char* Name;
+        Entry Call;
+        std::uint8_t Kind;
+    };
+    const Case cases[] = {
+        {"LogError", &ErrorFromHere, 2},
+        {"log sink", &SinkFromHere, 4},
+        {"throw", &ThrowFromHere, 3},
+    };
+    std::string processPath = ProcessLog().FileName();
+    std::string path;
+    {
+        TVfcLog log;
+        path = log.FileName();
+        for (const Case& c : cases) c.Call(log);
+    }
+    // The sink writes to the process log; its record is looked up there.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        LogFile file = ReadLogFile(c.Kind == 4 ? processPath : path);
+        auto records = file.RecordsOfKind(c.Kind);
+        ASSERT_FALSE(records.empty());
+        std::vector<Testing::LogFrame> frames;
+        for (const LogValue& v : records.back()->Payload())
+            if (v.Tag == 23) frames = v.AsStack();
+        ASSERT_FALSE(frames.empty());
+        auto entry = reinterpret_cast<std::uintptr_t>(c.Call);
+        EXPECT_GT(frames[0].Address, entry);
+        EXPECT_LT(frames[0].Address, entry + 1024);
+    }
+}
+
 TEST_F(LogTest, FileHeldByAnotherProcessFallsBackToNumberedNames)
 {
     std::vector<int> held;
@@ -584,13 +658,13 @@ TEST_F(LogTest, DumpRequestWritesEveryThread)
 
 TEST_F(LogTest, SinkWritesThroughTheProcessLog)
 {
+    TVfcLog& log = ProcessLog();
+    ASSERT_EQ(&log, TVfcLog::Instance());
+    ASSERT_TRUE(log.IsFileOpen());
     LogMessage(2, "Job failed");
     LogMessage(0, "routine note");
     LogOSError(EBADF, "close");
-    TVfcLog* log = TVfcLog::Instance();
-    ASSERT_TRUE(log);
-    ASSERT_TRUE(log->IsFileOpen());
-    LogFile file = ReadLogFile(log->FileName());
+    LogFile file = ReadLogFile(log.FileName());
     const LogRecord* failed = FindMessage(file, "Job failed");
     ASSERT_TRUE(failed);
     ASSERT_EQ(failed->Payload().size(), 3u);
