@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, when any is missing.
 # As root it runs apt-get; otherwise it prints the command to run.
 set -euo pipefail
-packages=(build-essential cmake ninja-build ccache pkg-config
+packages=(build-essential python3 cmake ninja-build ccache pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
           libasio-dev libudev-dev qt6-base-dev
           clang libclang-rt-14-dev)

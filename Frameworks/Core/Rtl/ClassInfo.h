@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <type_traits>
 
 namespace Vek {
@@ -79,6 +80,9 @@ public:
     virtual const ClassInfo& GetClassInfo() const { return StaticClassInfo(); }
 
     const char* ClassName() const { return GetClassInfo().Name(); }
+    // The instance's own text (captions, lookup choices); the class name
+    // unless a class says more.
+    virtual std::string ToString() const { return ClassName(); }
     bool InheritsFrom(const ClassInfo& cls) const { return GetClassInfo().InheritsFrom(&cls); }
     template <class T>
     bool Is() const { return InheritsFrom(T::StaticClassInfo()); }

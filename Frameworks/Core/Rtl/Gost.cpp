@@ -1,0 +1,127 @@
+#include "Frameworks/Core/Rtl/Gost.h"
+
+#include "Frameworks/Core/Rtl/Exceptions.h"
+
+namespace Vek {
+
+namespace {
+
+inline uint32_t LoadLE(const uint8_t* p) noexcept
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+inline void StoreLE(uint8_t* p, uint32_t v) noexcept
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+}
+
+} // namespace
+
+TVfcGost::TVfcGost(const TVfcGostKey& key, const TVfcGostSBoxes& sboxes)
+{
+    // A value above 15 would bleed into the neighbouring group of the expanded tables.
+    for (const auto& row : sboxes)
+        for (uint8_t v : row) VFC_ASSERT(v < 16);
+
+    uint32_t k[8];
+    for (int i = 0; i < 8; ++i) k[i] = LoadLE(key.data() + 4 * i);
+    for (int i = 0; i < 24; ++i) EncryptKeys[i] = k[i % 8];
+    for (int i = 0; i < 8; ++i) {
+        EncryptKeys[24 + i] = k[7 - i];
+        DecryptKeys[i] = k[i];
+    }
+    for (int i = 8; i < 32; ++i) DecryptKeys[i] = k[7 - i % 8];
+
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 256; ++j)
+            Tables[i][j] = uint8_t(sboxes[2 * i][j & 15] | (sboxes[2 * i + 1][j >> 4] << 4));
+}
+
+inline uint32_t TVfcGost::F(uint32_t x) const noexcept
+{
+    const uint32_t s = uint32_t(Tables[0][x & 0xFF]) | (uint32_t(Tables[1][(x >> 8) & 0xFF]) << 8) |
+                       (uint32_t(Tables[2][(x >> 16) & 0xFF]) << 16) | (uint32_t(Tables[3][x >> 24]) << 24);
+    return (s << 11) | (s >> 21);
+}
+
+inline void TVfcGost::Transform(uint32_t& n1, uint32_t& n2, const uint32_t* keys) const noexcept
+{
+    uint32_t a = n1, b = n2;
+    for (int i = 0; i < 31; ++i) {
+        const uint32_t t = F(a + keys[i]) ^ b;
+        b = a;
+        a = t;
+    }
+    b ^= F(a + keys[31]);
+    n1 = a;
+    n2 = b;
+}
+
+void TVfcGost::CipherBlock(uint8_t* block, const uint32_t* keys) const noexcept
+{
+    uint32_t n1 = LoadLE(block), n2 = LoadLE(block + 4);
+    Transform(n1, n2, keys);
+    StoreLE(block, n1);
+    StoreLE(block + 4, n2);
+}
+
+void TVfcGost::EncryptEcb(void* data, uint32_t count) const
+{
+    VFC_ASSERT(count % 8 == 0);
+    uint8_t* p = static_cast<uint8_t*>(data);
+    for (uint32_t i = 0; i < count; i += 8) CipherBlock(p + i, EncryptKeys);
+}
+
+void TVfcGost::DecryptEcb(void* data, uint32_t count) const
+{
+    VFC_ASSERT(count % 8 == 0);
+    uint8_t* p = static_cast<uint8_t*>(data);
+    for (uint32_t i = 0; i < count; i += 8) CipherBlock(p + i, DecryptKeys);
+}
+
+void TVfcGost::EncryptCfb(void* data, uint32_t count, TVfcGostIv iv) const
+{
+    uint8_t* p = static_cast<uint8_t*>(data);
+    uint32_t g1 = LoadLE(iv.data()), g2 = LoadLE(iv.data() + 4);
+    for (; count >= 8; count -= 8, p += 8) {
+        Transform(g1, g2, EncryptKeys);
+        g1 ^= LoadLE(p);
+        g2 ^= LoadLE(p + 4);
+        StoreLE(p, g1);
+        StoreLE(p + 4, g2);
+    }
+    if (count) {
+        Transform(g1, g2, EncryptKeys);
+        uint8_t gamma[8];
+        StoreLE(gamma, g1);
+        StoreLE(gamma + 4, g2);
+        for (uint32_t i = 0; i < count; ++i) p[i] ^= gamma[i];
+    }
+}
+
+void TVfcGost::DecryptCfb(void* data, uint32_t count, TVfcGostIv iv) const
+{
+    uint8_t* p = static_cast<uint8_t*>(data);
+    uint32_t g1 = LoadLE(iv.data()), g2 = LoadLE(iv.data() + 4);
+    for (; count >= 8; count -= 8, p += 8) {
+        Transform(g1, g2, EncryptKeys);
+        const uint32_t c1 = LoadLE(p), c2 = LoadLE(p + 4);
+        StoreLE(p, c1 ^ g1);
+        StoreLE(p + 4, c2 ^ g2);
+        g1 = c1;
+        g2 = c2;
+    }
+    if (count) {
+        Transform(g1, g2, EncryptKeys);
+        uint8_t gamma[8];
+        StoreLE(gamma, g1);
+        StoreLE(gamma + 4, g2);
+        for (uint32_t i = 0; i < count; ++i) p[i] ^= gamma[i];
+    }
+}
+
+} // namespace Vek
