@@ -32,6 +32,14 @@ using Testing::LogValue;
 using Testing::ReadLogFile;
 using Bytes = std::vector<std::uint8_t>;
 
+// A log of one test's own: its class keeps its shared state apart from the
+// process log's.
+class TTestLog : public TVfcLog {
+    VEK_CLASS_IN(TTestLog, TVfcLog, "Vek.Testing")
+public:
+    TTestLog() { OpenShared(); }
+};
+
 class TLoggedThing : public TObject {
     VEK_CLASS(TLoggedThing, TObject)
 public:
@@ -159,7 +167,7 @@ TEST_F(LogTest, RunHeaderRecordsAndCrcsRoundTrip)
     auto before = std::chrono::system_clock::now();
     std::string path;
     {
-        TVfcLog log;
+        TTestLog log;
         ASSERT_TRUE(log.IsFileOpen());
         path = log.FileName();
         log.LogMessage("TVfhSoCaCordanePane open", {}, 0, loNone);
@@ -258,6 +266,28 @@ TEST_F(LogTest, RunHeaderRecordsAndCrcsRoundTrip)
     EXPECT_EQ(e[2].AsText(), "open");
 }
 
+TEST_F(LogTest, LogObjectsOfTheProcessShareOneRun)
+{
+    auto first = std::make_unique<TTestLog>();
+    auto second = std::make_unique<TTestLog>();
+    ASSERT_TRUE(second->IsFileOpen());
+    EXPECT_EQ(first->FileName(), second->FileName());
+    std::string path = first->FileName();
+    first->LogInfo("one");
+    first.reset();
+    second->LogInfo("two");
+    LogFile open = ReadLogFile(path);
+    ASSERT_EQ(open.Runs.size(), 1u);
+    EXPECT_TRUE(open.Runs[0].Open); // the second object still holds it
+    second.reset();
+    LogFile closed = ReadLogFile(path);
+    ASSERT_EQ(closed.Runs.size(), 1u);
+    EXPECT_TRUE(closed.Runs[0].Closed);
+    EXPECT_TRUE(FindMessage(closed, "one"));
+    EXPECT_TRUE(FindMessage(closed, "two"));
+    EXPECT_EQ(TVfcLog::Instance(), TVfcLog::Instance());
+}
+
 TEST_F(LogTest, ArgumentsAreEncodedByKind)
 {
     TLoggedThing thing;
@@ -298,7 +328,7 @@ TEST_F(LogTest, ArgumentsAreEncodedByKind)
     args.emplace_back(&thing);
     std::string path;
     {
-        TVfcLog log;
+        TTestLog log;
         path = log.FileName();
         log.LogMessage("arguments", std::span<const TVfcLogArg>(args), 1, loNone);
     }
@@ -330,7 +360,7 @@ TEST_F(LogTest, MessageOverTheBufferIsWrittenInPieces)
     for (int i = 0; i < 50000; ++i) text += (i % 1000 == 999) ? "\n" : "Ж"; // 100000 bytes as UTF-16
     std::string path;
     {
-        TVfcLog log;
+        TTestLog log;
         path = log.FileName();
         log.LogMessage(text, {std::string(text)}, 2, loNone);
         log.LogInfo("after");
@@ -353,7 +383,7 @@ TEST_F(LogTest, RunLeftOpenByAKilledProcessIsRepairedAndFollowed)
 {
     std::string bigText(70000, 'k');
     RunInChild([&] {
-        TVfcLog* log = new TVfcLog; // never freed: the process "dies"
+        TVfcLog* log = new TTestLog; // never freed: the process "dies"
         if (!log->IsFileOpen()) return 1;
         log->LogInfo("before the kill");
         log->LogMessage(bigText, {}, 0, loNone);
@@ -370,7 +400,7 @@ TEST_F(LogTest, RunLeftOpenByAKilledProcessIsRepairedAndFollowed)
     torn.resize(torn.size() - 20);
     WriteFile(LogPath(), torn);
     {
-        TVfcLog log;
+        TTestLog log;
         log.LogInfo("next start");
     }
     LogFile file = ReadLogFile(LogPath());
@@ -433,7 +463,7 @@ TEST_F(LogTest, ExistingFileLayoutIsRecoveredOrStartedAgain)
         SCOPED_TRACE(c.Name);
         WriteFile(LogPath(), c.Content);
         {
-            TVfcLog log;
+            TTestLog log;
             ASSERT_TRUE(log.IsFileOpen());
             log.LogInfo("new run");
         }
@@ -447,7 +477,7 @@ TEST_F(LogTest, ExistingFileLayoutIsRecoveredOrStartedAgain)
 
     // The earlier header form is converted in place.
     WriteFile(LogPath(), earlierFile);
-    { TVfcLog log; }
+    { TTestLog log; }
     Bytes converted = Testing::ReadBytes(LogPath());
     EXPECT_EQ(Get32(converted, 0), VfcLogFileMagic);
     EXPECT_EQ(Get32(converted, 8), 0x12345678u);
@@ -493,7 +523,7 @@ TEST_F(LogTest, StacksStartWhereTheCallWasMade)
     std::string processPath = ProcessLog().FileName();
     std::string path;
     {
-        TVfcLog log;
+        TTestLog log;
         path = log.FileName();
         for (const Case& c : cases) c.Call(log);
     }
@@ -519,7 +549,7 @@ TEST_F(LogTest, FileHeldByAnotherProcessFallsBackToNumberedNames)
     for (int n = -1; n < 2; ++n) {
         SCOPED_TRACE(n);
         {
-            TVfcLog log;
+            TTestLog log;
             ASSERT_TRUE(log.IsFileOpen());
             EXPECT_EQ(log.FileName(), LogPath(n).string());
         }
@@ -535,7 +565,7 @@ TEST_F(LogTest, ExceptionsAreRecordedWithTheirStack)
 {
     std::string path;
     {
-        TVfcLog log;
+        TTestLog log;
         path = log.FileName();
         try {
             RaiseOSError(ENOENT, "open");
@@ -598,7 +628,7 @@ TEST_F(LogTest, LongRecordsOfTwoThreadsDoNotInterleave)
     std::string path;
     std::map<std::uint32_t, char> threadLetter;
     {
-        TVfcLog log;
+        TTestLog log;
         path = log.FileName();
         auto writer = [&log](char letter) {
             std::string text(90000, letter);
@@ -627,7 +657,7 @@ TEST_F(LogTest, LongRecordsOfTwoThreadsDoNotInterleave)
 TEST_F(LogTest, DumpRequestWritesEveryThread)
 {
     RunInChild([&] {
-        TVfcLog* log = new TVfcLog;
+        TVfcLog* log = new TTestLog;
         if (!log->IsFileOpen()) return 1;
         if (::kill(getpid(), SIGUSR1) != 0) return 2;
         for (int i = 0; i < 1000; ++i) {
