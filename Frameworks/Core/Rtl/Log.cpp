@@ -1,5 +1,6 @@
 #include "Frameworks/Core/Rtl/Log.h"
 
+#include "Frameworks/Core/Rtl/Md5.h"
 #include "Frameworks/Core/Rtl/ModuleInfo.h"
 
 #include <algorithm>
@@ -646,14 +647,12 @@ bool BuildModuleRecord(const TVfcLogState& state, std::uintptr_t address, std::u
     return true;
 }
 
-// Identifies a module record's content: CRC-32 and length, then a 64-bit FNV-1a.
+// Identifies a module record's content (built with id 0).
 void DigestModuleRecord(const std::uint8_t* data, std::size_t size, std::uint8_t digest[16]) noexcept
 {
-    Put32(digest, Crc32(data, size));
-    Put32(digest + 4, static_cast<std::uint32_t>(size));
-    std::uint64_t h = 0xCBF29CE484222325ull;
-    for (std::size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 0x100000001B3ull;
-    Put64(digest + 8, h);
+    TVfcMd5Digest md5;
+    TVfcMd5Digest::Calculate(md5, data, static_cast<std::uint32_t>(size));
+    std::memcpy(digest, md5.Bytes, 16);
 }
 
 // The module id for a code address, writing the module's record the first time
@@ -1080,10 +1079,21 @@ public:
         // now on leaves the signal to the listener.
         if (int error = pthread_sigmask(SIG_BLOCK, &set, nullptr)) RaiseOSError(error, "pthread_sigmask");
         if (int error = pthread_create(&FThread, nullptr, &ThreadProc, this)) RaiseOSError(error, "pthread_create");
+        // A thread that was running before the signal was blocked may still be
+        // handed it; the handler passes it on to the listener instead of letting
+        // it end the process.
+        GListenerThread.store(FThread);
+        struct sigaction action{};
+        action.sa_handler = &ForwardDumpRequest;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(SIGUSR1, &action, nullptr);
     }
 
     ~TVfcLogDumpListener()
     {
+        pthread_t self = FThread;
+        GListenerThread.compare_exchange_strong(self, pthread_t{});
         FStop.store(true);
         pthread_kill(FThread, SIGUSR1);
         pthread_join(FThread, nullptr);
@@ -1093,6 +1103,15 @@ public:
     TVfcLogDumpListener& operator=(const TVfcLogDumpListener&) = delete;
 
 private:
+    static inline std::atomic<pthread_t> GListenerThread{};
+
+    static void ForwardDumpRequest(int) noexcept
+    {
+        int saved = errno;
+        if (pthread_t listener = GListenerThread.load()) pthread_kill(listener, SIGUSR1);
+        errno = saved;
+    }
+
     static void* ThreadProc(void* data)
     {
         static_cast<TVfcLogDumpListener*>(data)->Run();

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <set>
@@ -285,7 +286,7 @@ TEST_F(LogTest, LogObjectsOfTheProcessShareOneRun)
     EXPECT_TRUE(closed.Runs[0].Closed);
     EXPECT_TRUE(FindMessage(closed, "one"));
     EXPECT_TRUE(FindMessage(closed, "two"));
-    EXPECT_EQ(TVfcLog::Instance(), TVfcLog::Instance());
+    EXPECT_EQ(&ProcessLog(), TVfcLog::Instance());
 }
 
 TEST_F(LogTest, ArgumentsAreEncodedByKind)
@@ -657,18 +658,29 @@ TEST_F(LogTest, LongRecordsOfTwoThreadsDoNotInterleave)
 TEST_F(LogTest, DumpRequestWritesEveryThread)
 {
     RunInChild([&] {
+        // A thread started before the log does not block the signal; the request
+        // must reach the listener all the same.
+        std::atomic<bool> done{false};
+        auto* early = new std::thread([&] {
+            while (!done) usleep(1000);
+        });
         TVfcLog* log = new TTestLog;
         if (!log->IsFileOpen()) return 1;
-        if (::kill(getpid(), SIGUSR1) != 0) return 2;
-        for (int i = 0; i < 1000; ++i) {
-            if (ReadLogFile(log->FileName()).RecordsOfKind(5).size() >= 2) return 0;
-            usleep(10000);
+        for (int request = 0; request < 3; ++request) {
+            if (::kill(getpid(), SIGUSR1) != 0) return 2;
+            std::size_t want = 3 * (request + 1);
+            int i = 0;
+            while (ReadLogFile(log->FileName()).RecordsOfKind(5).size() < want && ++i < 1000) usleep(10000);
+            if (i == 1000) return 3;
         }
-        return 3;
+        done = true;
+        early->join();
+        return 0;
     });
     LogFile file = ReadLogFile(LogPath());
     auto threads = file.RecordsOfKind(5);
-    ASSERT_EQ(threads.size(), 2u); // the program's thread and the listener
+    ASSERT_EQ(threads.size(), 9u); // three dumps of: the program's thread, the early one, the listener
+    threads.resize(3);
     std::set<std::uint32_t> ids;
     const LogRecord* listener = nullptr;
     for (const LogRecord* r : threads) {
@@ -681,7 +693,7 @@ TEST_F(LogTest, DumpRequestWritesEveryThread)
         if (p[4].AsText() == "TVfcLogDumpList") listener = r;
         EXPECT_EQ(p[5].AsStack().empty(), p[4].AsText() != "TVfcLogDumpList");
     }
-    EXPECT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids.size(), 3u);
     // Only the listener's own stack can be read; the other thread's stays empty.
     ASSERT_TRUE(listener);
 }
