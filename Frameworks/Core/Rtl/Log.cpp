@@ -1016,9 +1016,23 @@ void LogRaiseHook(void*, void* object, const std::type_info* type, void* throwAd
 
 const RaiseHook GHook{&LogRaiseHook, nullptr};
 
+// A forked child shares the parent's open file but not its file lock word or
+// position: it must not write to the parent's log.
+void ForgetLogsInChild() noexcept
+{
+    for (auto& slot : GHookStates)
+        if (TVfcLogState* state = slot.load()) {
+            int fd = state->FileHandle.exchange(-1);
+            if (fd >= 0) ::close(fd);
+        }
+}
+
 void InstallHook(TVfcLogState& state) noexcept
 {
-    std::call_once(GHookOnce, [] { GSavedHook = SetRaiseHook(&GHook); });
+    std::call_once(GHookOnce, [] {
+        GSavedHook = SetRaiseHook(&GHook);
+        pthread_atfork(nullptr, nullptr, &ForgetLogsInChild);
+    });
     for (auto& slot : GHookStates) {
         TVfcLogState* expected = nullptr;
         if (slot.compare_exchange_strong(expected, &state)) break;

@@ -289,6 +289,27 @@ TEST_F(LogTest, LogObjectsOfTheProcessShareOneRun)
     EXPECT_EQ(&ProcessLog(), TVfcLog::Instance());
 }
 
+TEST_F(LogTest, ForkedChildDoesNotWriteToTheParentsLog)
+{
+    TTestLog log;
+    log.LogInfo("parent before");
+    RunInChild([&] {
+        log.LogInfo("child");
+        try {
+            throw std::runtime_error("child");
+        } catch (const std::exception&) {
+        }
+        return log.IsFileOpen() ? 1 : 0;
+    });
+    log.LogInfo("parent after");
+    LogFile file = ReadLogFile(log.FileName());
+    ASSERT_EQ(file.Runs.size(), 1u);
+    ASSERT_EQ(file.Runs[0].Records.size(), 2u);
+    EXPECT_TRUE(FindMessage(file, "parent before"));
+    EXPECT_TRUE(FindMessage(file, "parent after"));
+    EXPECT_EQ(file.End, file.Size);
+}
+
 TEST_F(LogTest, ArgumentsAreEncodedByKind)
 {
     TLoggedThing thing;
