@@ -403,8 +403,7 @@ public:
     // UTF-8 text as UTF-16 (tag 19 and the like).
     void PutText(TVfcLogTag tag, std::string_view text) noexcept
     {
-        std::size_t granted = BeginVariable(tag, Utf16Units(text) * 2) & ~std::size_t(1);
-        FGranted = granted;
+        BeginVariable(tag, WholeUnits(Utf16Units(text) * 2));
         auto* p = reinterpret_cast<const unsigned char*>(text.data());
         auto* end = p + text.size();
         while (p < end && FGranted >= 2) {
@@ -420,7 +419,7 @@ public:
     }
     void PutText16(TVfcLogTag tag, std::u16string_view text) noexcept
     {
-        BeginVariable(tag, text.size() * 2);
+        BeginVariable(tag, WholeUnits(text.size() * 2));
         for (char16_t unit : text) {
             if (FGranted < 2) break;
             PutUnit16(unit);
@@ -461,6 +460,12 @@ private:
     static constexpr std::uint64_t MaxRecordLength = 0xFFFF0000u;
 
     std::uint64_t Total() const noexcept { return FLength + FCursor; }
+    // UTF-16 bytes that fit the record, in whole units.
+    std::size_t WholeUnits(std::size_t bytes) const noexcept
+    {
+        if (!Fits(5)) return 0;
+        return static_cast<std::size_t>(std::min<std::uint64_t>(bytes, (MaxRecordLength - Total() - 5) & ~1ull));
+    }
     bool Fits(std::size_t size) const noexcept { return Total() + size <= MaxRecordLength; }
     void Room(std::size_t size) noexcept
     {
@@ -549,7 +554,6 @@ void WriteWholeRecord(TVfcLogState& state, TVfcLogRecordKind kind, const std::ui
             FailFile(state, error);
     }
     if (owns) UnlockFile(state);
-    state.PreviousRecordEnd.store(PerfCounter());
 }
 
 // ---------------------------------------------------------------------------

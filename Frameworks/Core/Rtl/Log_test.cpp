@@ -171,8 +171,8 @@ TEST_F(LogTest, RunHeaderRecordsAndCrcsRoundTrip)
         TTestLog log;
         ASSERT_TRUE(log.IsFileOpen());
         path = log.FileName();
-        log.LogMessage("TVfhSoCaCordanePane open", {}, 0, loNone);
         log.LogMessage("Job failed", {std::string("  Чтение памяти"), std::string("    Нет ответа")}, 2, loStack);
+        log.LogMessage("TVfhSoCaCordanePane open", {}, 0, loNone);
         log.LogInfo("Information");
         log.LogOSErrorArgs(ENOENT, {std::string("open")}, loStack);
     }
@@ -195,8 +195,15 @@ TEST_F(LogTest, RunHeaderRecordsAndCrcsRoundTrip)
     EXPECT_LT(run.StartTime, expected + 600 * 10000000ull);
     EXPECT_GE(run.EndTime, run.StartTime);
 
+    // The stack of the first record made module records go before it; they do
+    // not count as the run's previous record.
     ASSERT_FALSE(run.Records.empty());
-    const LogRecord& first = run.Records[0];
+    EXPECT_EQ(run.Records[0].Kind, 1);
+    const LogRecord* firstPtr = nullptr;
+    for (const LogRecord& r : run.Records)
+        if (r.Kind != 1 && !firstPtr) firstPtr = &r;
+    ASSERT_TRUE(firstPtr);
+    const LogRecord& first = *firstPtr;
     EXPECT_EQ(first.Kind, 2);
     EXPECT_EQ(first.PreviousRecordEnd(), 0);
     std::int64_t previous = 0;
