@@ -146,6 +146,8 @@ public:
     template <class T>
     T* AddInstance(std::unique_ptr<T> instance)
     {
+        CheckOperation();
+        CheckOpen();
         Catalogue().GetMetadata(instance.get());
         T* raw = instance.release();
         StoreInstance(raw);
