@@ -128,10 +128,12 @@ void TVfhMcEventForceFinalize::Deliver()
 
 void TVfhMcObject::PostToWorker(TVfcApcProc proc) const { FManager->PostToWorker(std::move(proc)); }
 
-TVfhMcObjectInternal* TVfhMcObject::FindObject(const ClassInfo& cls) const
+TVfhMcObjectInternal* TVfhMcObject::FindObject(const ClassInfo& cls) const { return FManager->FindInternal(cls); }
+
+TVfhMcObjectInternal* TVfhMcManager::FindInternal(const ClassInfo& cls) const
 {
-    VFC_ASSERT(FManager->IsWorkerThread());
-    for (TVfhMcObjectInternal* o = FManager->FInternalHead; o; o = o->FNext)
+    VFC_ASSERT(IsWorkerThread());
+    for (TVfhMcObjectInternal* o = FInternalHead; o; o = o->FNext)
         if (o->InheritsFrom(cls)) return o;
     return nullptr;
 }

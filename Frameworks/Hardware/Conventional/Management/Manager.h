@@ -354,8 +354,8 @@ public:
     asio::io_context& WorkerContext() noexcept;
     TVfcApcQueue& WorkerQueue() noexcept { return *FWorkerQueue; }
 
-    // Worker thread: the internal objects, oldest first.
-    TVfhMcObjectInternal* FirstInternal() const noexcept { return FInternalHead; }
+    // Worker thread: the first internal object of the class, nil when none.
+    TVfhMcObjectInternal* FindInternal(const ClassInfo& cls) const;
     // External objects being finalized and not yet torn down in the worker.
     int FinalizingExternals() const noexcept { return FFinalizing.load(std::memory_order_acquire); }
 
