@@ -20,8 +20,10 @@ public:
 
 struct ConnectionsTest : ::testing::Test {
     Testing::TMainThreadPump Pump;
-    TVfhMcManager Manager;
     std::vector<std::string> Activity;
+
+    // Last: subscribers above must outlive the manager's shutdown.
+    TVfhMcManager Manager;
 
     void SetUp() override
     {

@@ -92,9 +92,11 @@ void CaptureDiagnostic(int, std::string_view text)
 
 struct TasksTest : ::testing::Test {
     Testing::TMainThreadPump Pump;
-    TVfhMcManager Manager;
     std::map<TVfhMcJob*, std::vector<TVfhMcTaskState>> Finished;
     std::map<TVfhMcJob*, int> Started;
+
+    // Last: subscribers above must outlive the manager's shutdown.
+    TVfhMcManager Manager;
 
     void SetUp() override
     {

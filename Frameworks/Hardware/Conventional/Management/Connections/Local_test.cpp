@@ -38,10 +38,12 @@ void IgnoreDiagnostic(int, std::string_view) {}
 
 struct LocalTest : ::testing::Test {
     TMainThreadPump Pump;
-    TVfhMcManager Manager;
     std::map<TVfhMcJob*, TVfhMcTaskState> Finished;
     std::vector<std::pair<TVfhMcConnectionLocal*, bool>> Changes;
     TVfhMcDevice* Device = nullptr;
+
+    // Last: subscribers above must outlive the manager's shutdown.
+    TVfhMcManager Manager;
 
     void SetUp() override
     {
