@@ -1,4 +1,5 @@
 #include "Frameworks/Hardware/Native/Conventional/Management/Firmware.h"
+#include "Frameworks/Core/Rtl/ByteOrder.h"
 
 #include "Frameworks/Core/Rtl/Crc.h"
 #include "Frameworks/Core/Rtl/Md5.h"
@@ -19,18 +20,12 @@ constexpr size_t kDigestSize = 16;
 constexpr size_t kMinFormat1Length = kFormat1HeaderSize + 16 + kDigestSize;
 constexpr size_t kMinBlockRemainder = kBlockHeaderSize + 32;
 
-uint16_t ReadLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t ReadLe32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
 [[noreturn]] void RaiseInvalid() { throw EVfhNativeMdFirmwareInvalidFile(); }
 
 // The CRC-16/ARC of the bytes before `crcAt`, against the little-endian value stored there.
 bool HeaderCrcMatches(const uint8_t* start, size_t crcAt)
 {
-    return TVfcHashCrc16::Instance().Calculate(start, static_cast<uint32_t>(crcAt)) == ReadLe16(start + crcAt);
+    return TVfcHashCrc16::Instance().Calculate(start, static_cast<uint32_t>(crcAt)) == LoadLE16(start + crcAt);
 }
 
 bool DigestMatches(const uint8_t* data, size_t count, const uint8_t* digest)
@@ -78,7 +73,7 @@ TVfhNativeMdFirmware::TVfhNativeMdFirmware(const uint8_t* data, size_t length)
         const size_t dataLength = length - kFormat1HeaderSize - kDigestSize;
         if (!DigestMatches(data + kFormat1HeaderSize, dataLength, data + length - kDigestSize))
             RaiseInvalid();
-        spans.push_back({kFormat1HeaderSize, dataLength, 1, ReadLe32(data + 10)});
+        spans.push_back({kFormat1HeaderSize, dataLength, 1, LoadLE32(data + 10)});
     } else {
         if (length < kBlockHeaderSize)
             RaiseInvalid();
@@ -93,21 +88,21 @@ TVfhNativeMdFirmware::TVfhNativeMdFirmware(const uint8_t* data, size_t length)
             if (!HeaderCrcMatches(block, 30))
                 RaiseInvalid();
             // Compared against what remains, so no sum can overflow.
-            const size_t dataLength = ReadLe32(block + 1);
+            const size_t dataLength = LoadLE32(block + 1);
             if (dataLength > remaining - kBlockHeaderSize - kDigestSize)
                 RaiseInvalid();
             const uint8_t* blockData = block + kBlockHeaderSize;
             if (!DigestMatches(blockData, dataLength, blockData + dataLength))
                 RaiseInvalid();
-            spans.push_back({position + kBlockHeaderSize, dataLength, block[0], ReadLe32(block + 5)});
+            spans.push_back({position + kBlockHeaderSize, dataLength, block[0], LoadLE32(block + 5)});
             position += kBlockHeaderSize + dataLength + kDigestSize;
         }
         if (spans.empty())
             throw Exception("Микропрограмма не содержит ни одного блока");
     }
 
-    FHeaderValue32 = ReadLe32(data + 4);
-    FHeaderValue16 = ReadLe16(data + 8);
+    FHeaderValue32 = LoadLE32(data + 4);
+    FHeaderValue16 = LoadLE16(data + 8);
     FBlocks.reserve(spans.size());
     for (const TBlockSpan& s : spans) {
         TVfhNativeMdFirmwareBlock b;

@@ -2,6 +2,7 @@
 // harness first repairs the header and block checksums the way a writer would,
 // so that mutated lengths and counts get past the CRC and digest gates.
 #include "Frameworks/Hardware/Native/Conventional/Management/Firmware.h"
+#include "Frameworks/Core/Rtl/ByteOrder.h"
 
 #include "Frameworks/Core/Rtl/Crc.h"
 #include "Frameworks/Core/Rtl/Md5.h"
@@ -13,11 +14,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-uint32_t ReadLe32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 void StoreCrc(Bytes& b, size_t start, size_t count)
 {
@@ -45,7 +41,7 @@ void Repair(Bytes& f)
     StoreCrc(f, 0, 30);
     for (size_t pos = 32; f.size() - pos >= 32;) {
         StoreCrc(f, pos, 30);
-        uint64_t n = ReadLe32(&f[pos + 1]);
+        uint64_t n = Vek::LoadLE32(&f[pos + 1]);
         if (pos + 48 + n > f.size()) break;
         StoreDigest(f, pos + 32, static_cast<size_t>(n));
         pos += 48 + static_cast<size_t>(n);
