@@ -7,8 +7,10 @@
 #include "Frameworks/Hardware/Native/Conventional/Management/Keys.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <limits>
 #include <mutex>
@@ -570,15 +572,16 @@ void TVfhCaFileWriter::WriteToBytes(TVfhCaFileContext& context, TVfhCaFileBytes&
     writer.Run(bytes);
 }
 
-void TVfhCaFileWriter::SaveToFile(TVfhCaFileContext& context, const std::filesystem::path& path)
+void TVfhCaFileWriter::SaveToFile(TVfhCaFileContext& context, const std::string& target)
 {
     TVfhCaFileBytes bytes;
     WriteToBytes(context, bytes);
 
     // A name of our own beside the target: created exclusively, with the
     // permissions a plain create would give it.
+    const std::filesystem::path path(target);
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter{0};
     std::string temp;
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
@@ -586,7 +589,8 @@ void TVfhCaFileWriter::SaveToFile(TVfhCaFileContext& context, const std::filesys
                           std::to_string(++counter) + ".tmp"))
                    .string();
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt >= 100)) RaiseLastOSError("open " + temp);
+        const int error = errno;
+        if (fd < 0 && (error != EEXIST || attempt >= 100)) RaiseOSError(error, "open " + temp);
     }
     auto fail = [&](int error, const char* what) {
         if (fd >= 0) ::close(fd);
