@@ -1,5 +1,6 @@
 #include "Frameworks/Core/Rtl/Log.h"
 
+#include "Frameworks/Core/Rtl/Md5.h"
 #include "Frameworks/Core/Rtl/ModuleInfo.h"
 
 #include <algorithm>
@@ -262,6 +263,9 @@ struct TVfcLogModuleTable {
     TVfcLogModuleEntry Entries[VfcLogModuleSlots];
 };
 
+class TVfcLogDumpListener;
+
+// The log's class data in the process singleton's shared block: one per process.
 struct TVfcLogState {
     std::atomic<pid_t> FileLock{0};
     std::atomic<int> LastError{0};
@@ -272,6 +276,8 @@ struct TVfcLogState {
     std::uint64_t RunStart = 0;
     TVfcLogModuleTable Modules;
     std::string ProgramFileName; // names the main program's module record
+    std::string FileName;
+    std::unique_ptr<TVfcLogDumpListener> DumpListener;
 };
 
 namespace {
@@ -397,8 +403,7 @@ public:
     // UTF-8 text as UTF-16 (tag 19 and the like).
     void PutText(TVfcLogTag tag, std::string_view text) noexcept
     {
-        std::size_t granted = BeginVariable(tag, Utf16Units(text) * 2) & ~std::size_t(1);
-        FGranted = granted;
+        BeginVariable(tag, WholeUnits(Utf16Units(text) * 2));
         auto* p = reinterpret_cast<const unsigned char*>(text.data());
         auto* end = p + text.size();
         while (p < end && FGranted >= 2) {
@@ -414,7 +419,7 @@ public:
     }
     void PutText16(TVfcLogTag tag, std::u16string_view text) noexcept
     {
-        BeginVariable(tag, text.size() * 2);
+        BeginVariable(tag, WholeUnits(text.size() * 2));
         for (char16_t unit : text) {
             if (FGranted < 2) break;
             PutUnit16(unit);
@@ -455,6 +460,12 @@ private:
     static constexpr std::uint64_t MaxRecordLength = 0xFFFF0000u;
 
     std::uint64_t Total() const noexcept { return FLength + FCursor; }
+    // UTF-16 bytes that fit the record, in whole units.
+    std::size_t WholeUnits(std::size_t bytes) const noexcept
+    {
+        if (!Fits(5)) return 0;
+        return static_cast<std::size_t>(std::min<std::uint64_t>(bytes, (MaxRecordLength - Total() - 5) & ~1ull));
+    }
     bool Fits(std::size_t size) const noexcept { return Total() + size <= MaxRecordLength; }
     void Room(std::size_t size) noexcept
     {
@@ -543,7 +554,6 @@ void WriteWholeRecord(TVfcLogState& state, TVfcLogRecordKind kind, const std::ui
             FailFile(state, error);
     }
     if (owns) UnlockFile(state);
-    state.PreviousRecordEnd.store(PerfCounter());
 }
 
 // ---------------------------------------------------------------------------
@@ -641,14 +651,12 @@ bool BuildModuleRecord(const TVfcLogState& state, std::uintptr_t address, std::u
     return true;
 }
 
-// Identifies a module record's content: CRC-32 and length, then a 64-bit FNV-1a.
+// Identifies a module record's content (built with id 0).
 void DigestModuleRecord(const std::uint8_t* data, std::size_t size, std::uint8_t digest[16]) noexcept
 {
-    Put32(digest, Crc32(data, size));
-    Put32(digest + 4, static_cast<std::uint32_t>(size));
-    std::uint64_t h = 0xCBF29CE484222325ull;
-    for (std::size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 0x100000001B3ull;
-    Put64(digest + 8, h);
+    TVfcMd5Digest md5;
+    TVfcMd5Digest::Calculate(md5, data, static_cast<std::uint32_t>(size));
+    std::memcpy(digest, md5.Bytes, 16);
 }
 
 // The module id for a code address, writing the module's record the first time
@@ -963,36 +971,114 @@ int OpenLogFile(std::string& fileName) noexcept
     return -1;
 }
 
-// The processes' logs that hear of every exception raised.
+// The process's log states that hear of every exception raised.
 constexpr int HookSlots = 16;
-std::atomic<TVfcLog*> GHookLogs[HookSlots];
+std::atomic<TVfcLogState*> GHookStates[HookSlots];
 std::atomic<int> GHookCalls{0};
 const RaiseHook* GSavedHook = nullptr;
 std::once_flag GHookOnce;
 
-void LogRaiseHook(void*, void* object, const std::type_info* type, void* throwAddress) noexcept;
-const RaiseHook GHook{&LogRaiseHook, nullptr};
-
-} // namespace
-
-struct TVfcLogHookAccess {
-    static void Write(TVfcLog& log, void* object, const std::type_info* type, void* throwAddress) noexcept
-    {
-        log.WriteException(object, type, throwAddress);
+void WriteException(TVfcLogState& state, void* object, const std::type_info* type, void* throwAddress) noexcept
+{
+    if (state.FileHandle.load() < 0) return;
+    TInLogScope scope;
+    std::int64_t started = PerfCounter();
+    TStack stack;
+    CaptureStack(state, stack, throwAddress, 4);
+    TRecordBuilder b(state);
+    b.Begin(TVfcLogRecordKind::Exception, started);
+    if (object && type) {
+        if (const Exception* e = ThrownFrameworkException(object, type)) {
+            b.PutVariable(TVfcLogTag::ClassName, e->ClassName(), std::strlen(e->ClassName()));
+            b.PutText(TVfcLogTag::UnicodeText, e->Message());
+        } else {
+            int status = 0;
+            char* name = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
+            const char* shown = status == 0 && name ? name : type->name();
+            b.PutVariable(TVfcLogTag::ClassName, shown, std::strlen(shown));
+            std::free(name);
+            if (const std::exception* e = ThrownStdException(object, type)) {
+                const char* what = e->what();
+                b.PutText(TVfcLogTag::UnicodeText, what ? what : "");
+            }
+        }
     }
-};
-
-namespace {
+    b.PutVariable(TVfcLogTag::CallStack, stack.Bytes, stack.Count * 12);
+    b.End();
+}
 
 void LogRaiseHook(void*, void* object, const std::type_info* type, void* throwAddress) noexcept
 {
     if (!InLog) {
         GHookCalls.fetch_add(1);
-        for (auto& slot : GHookLogs)
-            if (TVfcLog* log = slot.load()) TVfcLogHookAccess::Write(*log, object, type, throwAddress);
+        for (auto& slot : GHookStates)
+            if (TVfcLogState* state = slot.load()) WriteException(*state, object, type, throwAddress);
         GHookCalls.fetch_sub(1);
     }
     if (GSavedHook && GSavedHook->Proc) GSavedHook->Proc(GSavedHook->Data, object, type, throwAddress);
+}
+
+const RaiseHook GHook{&LogRaiseHook, nullptr};
+
+// A forked child shares the parent's open file but not its file lock word or
+// position: it must not write to the parent's log.
+void ForgetLogsInChild() noexcept
+{
+    for (auto& slot : GHookStates)
+        if (TVfcLogState* state = slot.load()) {
+            int fd = state->FileHandle.exchange(-1);
+            if (fd >= 0) ::close(fd);
+        }
+}
+
+void InstallHook(TVfcLogState& state) noexcept
+{
+    std::call_once(GHookOnce, [] {
+        GSavedHook = SetRaiseHook(&GHook);
+        pthread_atfork(nullptr, nullptr, &ForgetLogsInChild);
+    });
+    for (auto& slot : GHookStates) {
+        TVfcLogState* expected = nullptr;
+        if (slot.compare_exchange_strong(expected, &state)) break;
+    }
+}
+
+// Once this returns no raise on any thread writes to the state any more.
+void RemoveHook(TVfcLogState& state) noexcept
+{
+    for (auto& slot : GHookStates) {
+        TVfcLogState* expected = &state;
+        slot.compare_exchange_strong(expected, nullptr);
+    }
+    while (GHookCalls.load() != 0) sched_yield();
+}
+
+[[gnu::noinline]] void WriteThread(TVfcLogState& state, pid_t threadId, std::int64_t started, void* caller) noexcept
+{
+    if (state.FileHandle.load() < 0) return;
+    TInLogScope scope;
+    TThreadInfo info;
+    if (!ReadThreadInfo(threadId, info)) return;
+    TStack stack;
+    // Another thread's stack cannot be read from here; only the calling thread's is.
+    if (threadId == CurrentThreadId()) CaptureStack(state, stack, caller, 3);
+    TRecordBuilder b(state);
+    // A thread record names the thread it describes, which is what a dump needs.
+    b.Begin(TVfcLogRecordKind::Thread, started, threadId);
+    b.PutU32(TVfcLogTag::Int32, static_cast<std::uint32_t>(info.Nice));
+    b.PutU64(TVfcLogTag::FileTime, info.CreationTime);
+    b.PutU64(TVfcLogTag::FileTime, info.KernelTime);
+    b.PutU64(TVfcLogTag::FileTime, info.UserTime);
+    b.PutText(TVfcLogTag::UnicodeText, info.Name);
+    b.PutVariable(TVfcLogTag::CallStack, stack.Bytes, stack.Count * 12);
+    b.End();
+    VFC_KEEP_FRAME();
+}
+
+[[gnu::noinline]] void SnapshotThread(TVfcLogState& state, pid_t threadId) noexcept
+{
+    WriteThread(state, threadId, PerfCounter(), __builtin_return_address(0));
+    VFC_KEEP_FRAME();
 }
 
 } // namespace
@@ -1002,19 +1088,30 @@ void LogRaiseHook(void*, void* object, const std::type_info* type, void* throwAd
 
 class TVfcLogDumpListener {
 public:
-    explicit TVfcLogDumpListener(TVfcLog& log) : FLog(log)
+    explicit TVfcLogDumpListener(TVfcLogState& state) : FState(state)
     {
         sigset_t set;
         sigemptyset(&set);
         sigaddset(&set, SIGUSR1);
-        // Blocked here so that every thread created from now on leaves the
-        // signal to the listener.
+        // Blocked here, early in the program, so that every thread created from
+        // now on leaves the signal to the listener.
         if (int error = pthread_sigmask(SIG_BLOCK, &set, nullptr)) RaiseOSError(error, "pthread_sigmask");
         if (int error = pthread_create(&FThread, nullptr, &ThreadProc, this)) RaiseOSError(error, "pthread_create");
+        // A thread that was running before the signal was blocked may still be
+        // handed it; the handler passes it on to the listener instead of letting
+        // it end the process.
+        GListenerThread.store(FThread);
+        struct sigaction action{};
+        action.sa_handler = &ForwardDumpRequest;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(SIGUSR1, &action, nullptr);
     }
 
     ~TVfcLogDumpListener()
     {
+        pthread_t self = FThread;
+        GListenerThread.compare_exchange_strong(self, pthread_t{});
         FStop.store(true);
         pthread_kill(FThread, SIGUSR1);
         pthread_join(FThread, nullptr);
@@ -1024,6 +1121,15 @@ public:
     TVfcLogDumpListener& operator=(const TVfcLogDumpListener&) = delete;
 
 private:
+    static inline std::atomic<pthread_t> GListenerThread{};
+
+    static void ForwardDumpRequest(int) noexcept
+    {
+        int saved = errno;
+        if (pthread_t listener = GListenerThread.load()) pthread_kill(listener, SIGUSR1);
+        errno = saved;
+    }
+
     static void* ThreadProc(void* data)
     {
         static_cast<TVfcLogDumpListener*>(data)->Run();
@@ -1044,48 +1150,27 @@ private:
             while (dirent* entry = ::readdir(dir)) {
                 char* end = nullptr;
                 long tid = std::strtol(entry->d_name, &end, 10);
-                if (end != entry->d_name && *end == 0 && tid > 0) FLog.LogThreadSnapshot(static_cast<pid_t>(tid));
+                if (end != entry->d_name && *end == 0 && tid > 0) SnapshotThread(FState, static_cast<pid_t>(tid));
             }
             ::closedir(dir);
         }
     }
 
-    TVfcLog& FLog;
+    TVfcLogState& FState;
     pthread_t FThread{};
     std::atomic<bool> FStop{false};
 };
 
 // ---------------------------------------------------------------------------
-// TVfcLog.
+// Run start and end.
 
 namespace {
 
-std::atomic<bool> GInstanceGone{false};
-
-struct TLogHolder {
-    std::unique_ptr<TVfcLog> Log{std::make_unique<TVfcLog>()};
-    ~TLogHolder()
-    {
-        GInstanceGone.store(true);
-        Log.reset();
-    }
-};
-
-} // namespace
-
-TVfcLog* TVfcLog::Instance()
+// Fills the run header, opens the file, recovers its layout and writes the
+// header of the new run (length, end time and CRC still zero).
+void InitLogState(TVfcLogState& state) noexcept
 {
-    if (GInstanceGone.load()) return nullptr;
-    static TLogHolder holder;
-    return holder.Log.get();
-}
-
-TVfcLog::TVfcLog()
-{
-    FState = new (std::nothrow) TVfcLogState();
-    if (!FState) return;
-    TVfcLogState& state = *FState;
-    state.Modules.State = FState;
+    state.Modules.State = &state;
     {
         // The unwinder loads on first use; done here rather than inside a log call.
         void* frames[4];
@@ -1108,58 +1193,29 @@ TVfcLog::TVfcLog()
         Put32(h + VfcLogRun::Flags, module.VersionInfo().FileFlags & module.VersionInfo().FileFlagsMask);
     }
 
-    int fd = OpenLogFile(FFileName);
+    int fd = OpenLogFile(state.FileName);
     if (fd < 0) return;
     state.FileHandle.store(fd);
     int error = 0;
     struct stat st{};
-    if (::fstat(fd, &st) != 0) {
-        FailFile(state, errno);
-        return;
-    }
+    if (::fstat(fd, &st) != 0) return FailFile(state, errno);
     std::int64_t start = VfcLogRecoverLayout(fd, static_cast<std::uint64_t>(st.st_size), error);
-    if (start < 0) {
-        FailFile(state, error);
-        return;
-    }
+    if (start < 0) return FailFile(state, error);
     // Bytes after the new run's start belong to no intact run; dropping them keeps
     // a later repair from taking them for records of this run.
-    if (static_cast<std::uint64_t>(start) < static_cast<std::uint64_t>(st.st_size) && ::ftruncate(fd, start) != 0) {
-        FailFile(state, errno);
-        return;
-    }
+    if (static_cast<std::uint64_t>(start) < static_cast<std::uint64_t>(st.st_size) && ::ftruncate(fd, start) != 0)
+        return FailFile(state, errno);
     state.RunStart = static_cast<std::uint64_t>(start);
-    if (!WriteAt(fd, state.RunHeader, VfcLogRunHeaderSize, state.RunStart, error)) {
-        FailFile(state, error);
-        return;
-    }
+    if (!WriteAt(fd, state.RunHeader, VfcLogRunHeaderSize, state.RunStart, error)) return FailFile(state, error);
     state.FilePosition = state.RunStart + VfcLogRunHeaderSize;
-
-    std::call_once(GHookOnce, [] { GSavedHook = SetRaiseHook(&GHook); });
-    for (auto& slot : GHookLogs) {
-        TVfcLog* expected = nullptr;
-        if (slot.compare_exchange_strong(expected, this)) break;
-    }
-    try {
-        FDumpListener = std::make_unique<TVfcLogDumpListener>(*this);
-    } catch (...) {
-        Shutdown();
-        throw;
-    }
 }
 
-TVfcLog::~TVfcLog() { Shutdown(); }
-
-void TVfcLog::Shutdown() noexcept
+// Stops the listener and the hook, then closes the run with its end time,
+// length and CRC, and the file.
+void CloseLogState(TVfcLogState& state) noexcept
 {
-    FDumpListener.reset();
-    for (auto& slot : GHookLogs) {
-        TVfcLog* expected = this;
-        slot.compare_exchange_strong(expected, nullptr);
-    }
-    while (GHookCalls.load() != 0) sched_yield();
-    if (!FState) return;
-    TVfcLogState& state = *FState;
+    state.DumpListener.reset();
+    RemoveHook(state);
     bool owns = LockFile(state);
     int fd = state.FileHandle.load();
     if (fd >= 0) {
@@ -1174,13 +1230,72 @@ void TVfcLog::Shutdown() noexcept
             ::close(state.FileHandle.exchange(-1));
     }
     if (owns) UnlockFile(state);
-    delete FState;
-    FState = nullptr;
 }
+
+TVfcSingletonSlot GLogSlot{nullptr};
+std::atomic<TVfcLog*> GProcessLog{nullptr};
+std::atomic<bool> GProcessLogGone{false};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TVfcLog.
+
+TVfcLog* TVfcLog::Instance()
+{
+    // Once freed at program exit the log is not made again.
+    if (GProcessLogGone.load()) return nullptr;
+    TVfcLog* log = GetProcessSingleton<TVfcLog>(GLogSlot);
+    GProcessLog.store(log);
+    return log;
+}
+
+TVfcLog::~TVfcLog()
+{
+    if (GProcessLog.load() == this) GProcessLogGone.store(true);
+    Release();
+}
+
+void TVfcLog::Attach(void* data, bool created)
+{
+    if (created) {
+        auto* state = new (data) TVfcLogState();
+        InitLogState(*state);
+        if (state->FileHandle.load() >= 0) {
+            InstallHook(*state);
+            try {
+                state->DumpListener = std::make_unique<TVfcLogDumpListener>(*state);
+            } catch (...) {
+                CloseLogState(*state);
+                state->~TVfcLogState();
+                throw;
+            }
+        }
+    }
+    FState = static_cast<TVfcLogState*>(data);
+}
+
+void TVfcLog::Detach(bool last)
+{
+    TVfcLogState* state = FState;
+    FState = nullptr;
+    if (last && state) {
+        CloseLogState(*state);
+        state->~TVfcLogState();
+    }
+}
+
+std::size_t TVfcLog::GetSharedSize() const { return sizeof(TVfcLogState); }
 
 bool TVfcLog::IsFileOpen() const noexcept { return FState && FState->FileHandle.load() >= 0; }
 
 int TVfcLog::LastError() const noexcept { return FState ? FState->LastError.load() : 0; }
+
+const std::string& TVfcLog::FileName() const noexcept
+{
+    static const std::string none;
+    return FState ? FState->FileName : none;
+}
 
 [[gnu::noinline]] void TVfcLog::WriteArgsRecord(TVfcLogRecordKind kind, std::int64_t started, std::string_view text,
                                                 std::uint32_t code, std::span<const TVfcLogArg> args,
@@ -1336,59 +1451,8 @@ void TVfcLog::LogOSErrorFrom(void* returnAddress, std::uint32_t code, std::span<
 
 void TVfcLog::LogThreadSnapshot(pid_t threadId)
 {
-    WriteThread(threadId, PerfCounter(), VFC_CALLER);
+    if (FState) WriteThread(*FState, threadId, PerfCounter(), VFC_CALLER);
     VFC_KEEP_FRAME();
-}
-
-[[gnu::noinline]] void TVfcLog::WriteThread(pid_t threadId, std::int64_t started, void* caller)
-{
-    if (!IsFileOpen()) return;
-    TInLogScope scope;
-    TThreadInfo info;
-    if (!ReadThreadInfo(threadId, info)) return;
-    TStack stack;
-    // Another thread's stack cannot be read from here; only the calling thread's is.
-    if (threadId == CurrentThreadId()) CaptureStack(*FState, stack, caller, 3);
-    TRecordBuilder b(*FState);
-    // A thread record names the thread it describes, which is what a dump needs.
-    b.Begin(TVfcLogRecordKind::Thread, started, threadId);
-    b.PutU32(TVfcLogTag::Int32, static_cast<std::uint32_t>(info.Nice));
-    b.PutU64(TVfcLogTag::FileTime, info.CreationTime);
-    b.PutU64(TVfcLogTag::FileTime, info.KernelTime);
-    b.PutU64(TVfcLogTag::FileTime, info.UserTime);
-    b.PutText(TVfcLogTag::UnicodeText, info.Name);
-    b.PutVariable(TVfcLogTag::CallStack, stack.Bytes, stack.Count * 12);
-    b.End();
-    VFC_KEEP_FRAME();
-}
-
-void TVfcLog::WriteException(void* object, const std::type_info* type, void* throwAddress)
-{
-    if (!IsFileOpen()) return;
-    TInLogScope scope;
-    std::int64_t started = PerfCounter();
-    TStack stack;
-    CaptureStack(*FState, stack, throwAddress, 4);
-    TRecordBuilder b(*FState);
-    b.Begin(TVfcLogRecordKind::Exception, started);
-    if (object && type) {
-        if (const Exception* e = ThrownFrameworkException(object, type)) {
-            b.PutVariable(TVfcLogTag::ClassName, e->ClassName(), std::strlen(e->ClassName()));
-            b.PutText(TVfcLogTag::UnicodeText, e->Message());
-        } else {
-            int status = 0;
-            char* name = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
-            const char* shown = status == 0 && name ? name : type->name();
-            b.PutVariable(TVfcLogTag::ClassName, shown, std::strlen(shown));
-            std::free(name);
-            if (const std::exception* e = ThrownStdException(object, type)) {
-                const char* what = e->what();
-                b.PutText(TVfcLogTag::UnicodeText, what ? what : "");
-            }
-        }
-    }
-    b.PutVariable(TVfcLogTag::CallStack, stack.Bytes, stack.Count * 12);
-    b.End();
 }
 
 } // namespace Vek

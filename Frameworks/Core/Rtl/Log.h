@@ -1,11 +1,11 @@
 #pragma once
 #include "Frameworks/Core/Rtl/ClassInfo.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Frameworks/Core/Rtl/Synchronization.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -159,26 +159,30 @@ private:
 };
 
 struct TVfcLogState;
-class TVfcLogDumpListener;
 
-// The process-wide diagnostic log. The program's main block creates it first
-// (Instance) so that exceptions are recorded from the very start; it is freed
-// last, at program exit, which closes the run with its length and CRC.
-// Constructing one directly starts a run of its own (tests do that).
-class TVfcLog : public TObject {
-    VEK_CLASS_IN(TVfcLog, TObject, "Vek.Core.Rtl.Log")
+// The process-wide diagnostic log, a process singleton: every log object of the
+// process writes through one shared state, one file and one module table. The
+// program's main block creates it first (Instance) so that exceptions are
+// recorded from the very start; it is freed last, at program exit, and the last
+// object to leave closes the run with its length and CRC.
+class TVfcLog : public TVfcProcessSingleton {
+    VEK_CLASS_IN(TVfcLog, TVfcProcessSingleton, "Vek.Core.Rtl.Log")
 public:
-    // The process log, created on first use; nullptr only while it cannot be made.
+    // The process log, created on first use; nullptr once it has been freed at exit.
     static TVfcLog* Instance();
 
-    // Opens the log file, recovers its layout, starts a run, hooks exception
-    // raising and starts the dump listener. A file that cannot be opened is
-    // tolerated (the log then writes nothing); a dump listener that cannot be
-    // started raises EOSError.
-    TVfcLog();
+    TVfcLog() = default;
     ~TVfcLog() override;
-    TVfcLog(const TVfcLog&) = delete;
-    TVfcLog& operator=(const TVfcLog&) = delete;
+
+    // A log that cannot get its shared state, or open its file, writes nothing.
+    bool TolerateOpenFailure() const override { return true; }
+    std::size_t GetSharedSize() const override;
+    // The object that creates the state opens the file, recovers its layout,
+    // starts a run, hooks exception raising and starts the dump listener (whose
+    // failure raises EOSError out of the log's creation).
+    void Attach(void* data, bool created) override;
+    // The last one stops the listener, unhooks and closes the run and the file.
+    void Detach(bool last) override;
 
     void LogMessage(std::string_view text, std::span<const TVfcLogArg> args, std::uint8_t level, unsigned options);
     void LogMessage(std::string_view text, std::initializer_list<TVfcLogArg> args, std::uint8_t level,
@@ -200,22 +204,15 @@ public:
 
     bool IsFileOpen() const noexcept;
     // The file the run is written to; empty when none could be opened.
-    const std::string& FileName() const noexcept { return FFileName; }
+    const std::string& FileName() const noexcept;
     // errno of the last failed file operation, 0 when none failed.
     int LastError() const noexcept;
 
 private:
-    friend struct TVfcLogHookAccess;
     void WriteArgsRecord(TVfcLogRecordKind kind, std::int64_t started, std::string_view text, std::uint32_t code,
                          std::span<const TVfcLogArg> args, std::uint8_t level, unsigned options, void* caller);
-    void WriteException(void* object, const std::type_info* type, void* throwAddress);
-    void WriteThread(pid_t threadId, std::int64_t started, void* caller);
-    // Stops the listener, unhooks, closes the run and the file.
-    void Shutdown() noexcept;
 
     TVfcLogState* FState = nullptr;
-    std::string FFileName;
-    std::unique_ptr<TVfcLogDumpListener> FDumpListener;
 };
 
 // Where the log files go: $VEK_LOG_DIR when set, else

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <set>
@@ -31,6 +32,14 @@ using Testing::LogRecord;
 using Testing::LogValue;
 using Testing::ReadLogFile;
 using Bytes = std::vector<std::uint8_t>;
+
+// A log of one test's own: its class keeps its shared state apart from the
+// process log's.
+class TTestLog : public TVfcLog {
+    VEK_CLASS_IN(TTestLog, TVfcLog, "Vek.Testing")
+public:
+    TTestLog() { OpenShared(); }
+};
 
 class TLoggedThing : public TObject {
     VEK_CLASS(TLoggedThing, TObject)
@@ -159,11 +168,11 @@ TEST_F(LogTest, RunHeaderRecordsAndCrcsRoundTrip)
     auto before = std::chrono::system_clock::now();
     std::string path;
     {
-        TVfcLog log;
+        TTestLog log;
         ASSERT_TRUE(log.IsFileOpen());
         path = log.FileName();
-        log.LogMessage("TVfhSoCaCordanePane open", {}, 0, loNone);
         log.LogMessage("Job failed", {std::string("  Чтение памяти"), std::string("    Нет ответа")}, 2, loStack);
+        log.LogMessage("TVfhSoCaCordanePane open", {}, 0, loNone);
         log.LogInfo("Information");
         log.LogOSErrorArgs(ENOENT, {std::string("open")}, loStack);
     }
@@ -186,8 +195,15 @@ TEST_F(LogTest, RunHeaderRecordsAndCrcsRoundTrip)
     EXPECT_LT(run.StartTime, expected + 600 * 10000000ull);
     EXPECT_GE(run.EndTime, run.StartTime);
 
+    // The stack of the first record made module records go before it; they do
+    // not count as the run's previous record.
     ASSERT_FALSE(run.Records.empty());
-    const LogRecord& first = run.Records[0];
+    EXPECT_EQ(run.Records[0].Kind, 1);
+    const LogRecord* firstPtr = nullptr;
+    for (const LogRecord& r : run.Records)
+        if (r.Kind != 1 && !firstPtr) firstPtr = &r;
+    ASSERT_TRUE(firstPtr);
+    const LogRecord& first = *firstPtr;
     EXPECT_EQ(first.Kind, 2);
     EXPECT_EQ(first.PreviousRecordEnd(), 0);
     std::int64_t previous = 0;
@@ -258,6 +274,49 @@ TEST_F(LogTest, RunHeaderRecordsAndCrcsRoundTrip)
     EXPECT_EQ(e[2].AsText(), "open");
 }
 
+TEST_F(LogTest, LogObjectsOfTheProcessShareOneRun)
+{
+    auto first = std::make_unique<TTestLog>();
+    auto second = std::make_unique<TTestLog>();
+    ASSERT_TRUE(second->IsFileOpen());
+    EXPECT_EQ(first->FileName(), second->FileName());
+    std::string path = first->FileName();
+    first->LogInfo("one");
+    first.reset();
+    second->LogInfo("two");
+    LogFile open = ReadLogFile(path);
+    ASSERT_EQ(open.Runs.size(), 1u);
+    EXPECT_TRUE(open.Runs[0].Open); // the second object still holds it
+    second.reset();
+    LogFile closed = ReadLogFile(path);
+    ASSERT_EQ(closed.Runs.size(), 1u);
+    EXPECT_TRUE(closed.Runs[0].Closed);
+    EXPECT_TRUE(FindMessage(closed, "one"));
+    EXPECT_TRUE(FindMessage(closed, "two"));
+    EXPECT_EQ(&ProcessLog(), TVfcLog::Instance());
+}
+
+TEST_F(LogTest, ForkedChildDoesNotWriteToTheParentsLog)
+{
+    TTestLog log;
+    log.LogInfo("parent before");
+    RunInChild([&] {
+        log.LogInfo("child");
+        try {
+            throw std::runtime_error("child");
+        } catch (const std::exception&) {
+        }
+        return log.IsFileOpen() ? 1 : 0;
+    });
+    log.LogInfo("parent after");
+    LogFile file = ReadLogFile(log.FileName());
+    ASSERT_EQ(file.Runs.size(), 1u);
+    ASSERT_EQ(file.Runs[0].Records.size(), 2u);
+    EXPECT_TRUE(FindMessage(file, "parent before"));
+    EXPECT_TRUE(FindMessage(file, "parent after"));
+    EXPECT_EQ(file.End, file.Size);
+}
+
 TEST_F(LogTest, ArgumentsAreEncodedByKind)
 {
     TLoggedThing thing;
@@ -298,7 +357,7 @@ TEST_F(LogTest, ArgumentsAreEncodedByKind)
     args.emplace_back(&thing);
     std::string path;
     {
-        TVfcLog log;
+        TTestLog log;
         path = log.FileName();
         log.LogMessage("arguments", std::span<const TVfcLogArg>(args), 1, loNone);
     }
@@ -330,7 +389,7 @@ TEST_F(LogTest, MessageOverTheBufferIsWrittenInPieces)
     for (int i = 0; i < 50000; ++i) text += (i % 1000 == 999) ? "\n" : "Ж"; // 100000 bytes as UTF-16
     std::string path;
     {
-        TVfcLog log;
+        TTestLog log;
         path = log.FileName();
         log.LogMessage(text, {std::string(text)}, 2, loNone);
         log.LogInfo("after");
@@ -353,7 +412,7 @@ TEST_F(LogTest, RunLeftOpenByAKilledProcessIsRepairedAndFollowed)
 {
     std::string bigText(70000, 'k');
     RunInChild([&] {
-        TVfcLog* log = new TVfcLog; // never freed: the process "dies"
+        TVfcLog* log = new TTestLog; // never freed: the process "dies"
         if (!log->IsFileOpen()) return 1;
         log->LogInfo("before the kill");
         log->LogMessage(bigText, {}, 0, loNone);
@@ -370,7 +429,7 @@ TEST_F(LogTest, RunLeftOpenByAKilledProcessIsRepairedAndFollowed)
     torn.resize(torn.size() - 20);
     WriteFile(LogPath(), torn);
     {
-        TVfcLog log;
+        TTestLog log;
         log.LogInfo("next start");
     }
     LogFile file = ReadLogFile(LogPath());
@@ -433,7 +492,7 @@ TEST_F(LogTest, ExistingFileLayoutIsRecoveredOrStartedAgain)
         SCOPED_TRACE(c.Name);
         WriteFile(LogPath(), c.Content);
         {
-            TVfcLog log;
+            TTestLog log;
             ASSERT_TRUE(log.IsFileOpen());
             log.LogInfo("new run");
         }
@@ -447,7 +506,7 @@ TEST_F(LogTest, ExistingFileLayoutIsRecoveredOrStartedAgain)
 
     // The earlier header form is converted in place.
     WriteFile(LogPath(), earlierFile);
-    { TVfcLog log; }
+    { TTestLog log; }
     Bytes converted = Testing::ReadBytes(LogPath());
     EXPECT_EQ(Get32(converted, 0), VfcLogFileMagic);
     EXPECT_EQ(Get32(converted, 8), 0x12345678u);
@@ -493,7 +552,7 @@ TEST_F(LogTest, StacksStartWhereTheCallWasMade)
     std::string processPath = ProcessLog().FileName();
     std::string path;
     {
-        TVfcLog log;
+        TTestLog log;
         path = log.FileName();
         for (const Case& c : cases) c.Call(log);
     }
@@ -519,7 +578,7 @@ TEST_F(LogTest, FileHeldByAnotherProcessFallsBackToNumberedNames)
     for (int n = -1; n < 2; ++n) {
         SCOPED_TRACE(n);
         {
-            TVfcLog log;
+            TTestLog log;
             ASSERT_TRUE(log.IsFileOpen());
             EXPECT_EQ(log.FileName(), LogPath(n).string());
         }
@@ -535,7 +594,7 @@ TEST_F(LogTest, ExceptionsAreRecordedWithTheirStack)
 {
     std::string path;
     {
-        TVfcLog log;
+        TTestLog log;
         path = log.FileName();
         try {
             RaiseOSError(ENOENT, "open");
@@ -598,7 +657,7 @@ TEST_F(LogTest, LongRecordsOfTwoThreadsDoNotInterleave)
     std::string path;
     std::map<std::uint32_t, char> threadLetter;
     {
-        TVfcLog log;
+        TTestLog log;
         path = log.FileName();
         auto writer = [&log](char letter) {
             std::string text(90000, letter);
@@ -627,18 +686,29 @@ TEST_F(LogTest, LongRecordsOfTwoThreadsDoNotInterleave)
 TEST_F(LogTest, DumpRequestWritesEveryThread)
 {
     RunInChild([&] {
-        TVfcLog* log = new TVfcLog;
+        // A thread started before the log does not block the signal; the request
+        // must reach the listener all the same.
+        std::atomic<bool> done{false};
+        auto* early = new std::thread([&] {
+            while (!done) usleep(1000);
+        });
+        TVfcLog* log = new TTestLog;
         if (!log->IsFileOpen()) return 1;
-        if (::kill(getpid(), SIGUSR1) != 0) return 2;
-        for (int i = 0; i < 1000; ++i) {
-            if (ReadLogFile(log->FileName()).RecordsOfKind(5).size() >= 2) return 0;
-            usleep(10000);
+        for (int request = 0; request < 3; ++request) {
+            if (::kill(getpid(), SIGUSR1) != 0) return 2;
+            std::size_t want = 3 * (request + 1);
+            int i = 0;
+            while (ReadLogFile(log->FileName()).RecordsOfKind(5).size() < want && ++i < 1000) usleep(10000);
+            if (i == 1000) return 3;
         }
-        return 3;
+        done = true;
+        early->join();
+        return 0;
     });
     LogFile file = ReadLogFile(LogPath());
     auto threads = file.RecordsOfKind(5);
-    ASSERT_EQ(threads.size(), 2u); // the program's thread and the listener
+    ASSERT_EQ(threads.size(), 9u); // three dumps of: the program's thread, the early one, the listener
+    threads.resize(3);
     std::set<std::uint32_t> ids;
     const LogRecord* listener = nullptr;
     for (const LogRecord* r : threads) {
@@ -651,7 +721,7 @@ TEST_F(LogTest, DumpRequestWritesEveryThread)
         if (p[4].AsText() == "TVfcLogDumpList") listener = r;
         EXPECT_EQ(p[5].AsStack().empty(), p[4].AsText() != "TVfcLogDumpList");
     }
-    EXPECT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids.size(), 3u);
     // Only the listener's own stack can be read; the other thread's stays empty.
     ASSERT_TRUE(listener);
 }
