@@ -99,13 +99,33 @@ TVfcEditor::TVfcEditor(TObject* client, TObject* instance, bool watchChanges)
     : FClient(client), FInstance(instance)
 {
     FModifyHandlers.reserve(4);
-    (void)watchChanges;
+    if (!FClient || !FInstance) return;
+    FInfo = TVfcContainerInfoRepository::GetInfoByContainerClass(&FClient->GetClassInfo());
+    if (!FInfo || !FInfo->Subscribe || !FInfo->Unsubscribe) return;
+    // Origins 0 and 1: the client's own changes and those passed on through the storage.
+    FInfo->Subscribe(FClient,
+                     TVfcSubscriptionParameters::Create(FInstance, &FInstance->GetClassInfo(), vfcInstanceDestroyed, 3,
+                                                        false, nullptr,
+                                                        TVfcNotificationHandler::Bind<&TVfcEditor::OnInstanceDestroyed>(this)),
+                     FDestroyedSubscription);
+    if (watchChanges)
+        FInfo->Subscribe(FClient,
+                         TVfcSubscriptionParameters::Create(FInstance, &FInstance->GetClassInfo(), vfcInstanceChanged, 3,
+                                                            false, nullptr,
+                                                            TVfcNotificationHandler::Bind<&TVfcEditor::OnInstanceChanged>(this)),
+                         FChangedSubscription);
 }
 
 TVfcEditor::~TVfcEditor() { TVfcEditor::Detach(); }
 
 void TVfcEditor::Detach()
 {
+    if (FInfo && FInfo->Subscribe && FInfo->Unsubscribe) {
+        if (FChangedSubscription.Id != 0) FInfo->Unsubscribe(FClient, FChangedSubscription);
+        if (FDestroyedSubscription.Id != 0) FInfo->Unsubscribe(FClient, FDestroyedSubscription);
+    }
+    FChangedSubscription = TVfcSubscription();
+    FDestroyedSubscription = TVfcSubscription();
     FInfo = nullptr;
     FClient = nullptr;
     FInstance = nullptr;
@@ -132,6 +152,13 @@ bool TVfcEditor::ParseDisplayValue(const TVfcDataContainer& shown, const TVfcDat
 }
 
 void TVfcEditor::Validate(const TVfcDataContainer&, std::string& error) { error.clear(); }
+
+void TVfcEditor::OnInstanceDestroyed(TObject*, const TVfcNotification&) { Detach(); }
+
+void TVfcEditor::OnInstanceChanged(TObject*, const TVfcNotification& notification)
+{
+    Refresh(notification.OldCopy);
+}
 
 void TVfcEditor::AddModifyHandler(TVfcEditorModifyEvent handler) { FModifyHandlers.push_back(handler); }
 
@@ -519,6 +546,95 @@ void TVfcEditorLookup::Validate(const TVfcDataContainer& value, std::string& err
     error.clear();
     if (!FindItem(KeyOf(value))) error = FormatText(SVfcEditorValueNotInList, GetItemsText());
 }
+
+// ---------------------------------------------------------------- monitored lookup
+
+TVfcEditorLookupInstanceMonitored::TVfcEditorLookupInstanceMonitored(TObject* client, const ClassInfo* instanceClass,
+                                                                     std::string emptyText, std::uint8_t orderType,
+                                                                     TObject* instance, bool watchChanges)
+    : TVfcEditorLookup(orderType, client, instance, watchChanges), FEmptyText(std::move(emptyText))
+{
+    if (!client) return;
+    FMonitor.Init(client, instanceClass, 3);
+    FMonitor.SetOnCreated(
+        TVfcInstanceMonitor::TInstanceHandler::Bind<&TVfcEditorLookupInstanceMonitored::OnCreated>(this));
+    FMonitor.SetOnChanged(
+        TVfcInstanceMonitor::TChangedHandler::Bind<&TVfcEditorLookupInstanceMonitored::OnChanged>(this));
+    FMonitor.SetOnDestroyed(
+        TVfcInstanceMonitor::TInstanceHandler::Bind<&TVfcEditorLookupInstanceMonitored::OnDestroyed>(this));
+}
+
+TVfcEditorLookupInstanceMonitored::~TVfcEditorLookupInstanceMonitored()
+{
+    TVfcEditorLookupInstanceMonitored::Detach();
+}
+
+void TVfcEditorLookupInstanceMonitored::GetItemText(TObject* instance, std::string& text)
+{
+    text = instance ? instance->ToString() : std::string();
+}
+
+std::int32_t TVfcEditorLookupInstanceMonitored::GetItemOrder(TObject*) { return 0; }
+
+bool TVfcEditorLookupInstanceMonitored::AcceptInstance(TObject*) { return true; }
+
+TVfcDataContainer TVfcEditorLookupInstanceMonitored::MakeValue(std::uint64_t value) const
+{
+    return TVfcDataAccessorInstance::WrapValue(reinterpret_cast<TObject*>(static_cast<std::uintptr_t>(value)));
+}
+
+void TVfcEditorLookupInstanceMonitored::Fill()
+{
+    BeginUpdate();
+    try {
+        if (!FEmptyText.empty()) AddItem(0, FEmptyText, 0);
+        if (FMonitor.Info) FMonitor.NotifyExisting();
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TVfcEditorLookupInstanceMonitored::Refresh(TObject*)
+{
+    BeginUpdate();
+    try {
+        ClearItems();
+        Fill();
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TVfcEditorLookupInstanceMonitored::Detach()
+{
+    FMonitor.Finalize();
+    TVfcEditorLookup::Detach();
+}
+
+void TVfcEditorLookupInstanceMonitored::OnCreated(TObject* instance)
+{
+    if (!AcceptInstance(instance)) return;
+    std::string text;
+    GetItemText(instance, text);
+    AddItem(KeyOfInstance(instance), text, GetItemOrder(instance));
+}
+
+void TVfcEditorLookupInstanceMonitored::OnChanged(TObject* instance, TObject*)
+{
+    if (AcceptInstance(instance)) {
+        std::string text;
+        GetItemText(instance, text);
+        AddItem(KeyOfInstance(instance), text, GetItemOrder(instance));
+    } else {
+        RemoveItem(KeyOfInstance(instance));
+    }
+}
+
+void TVfcEditorLookupInstanceMonitored::OnDestroyed(TObject* instance) { RemoveItem(KeyOfInstance(instance)); }
 
 // ---------------------------------------------------------------- integer line
 

@@ -7,6 +7,7 @@
 
 #include "Frameworks/Core/Containers/AvlTrees.h"
 #include "Frameworks/Core/Containers/Definitions.h"
+#include "Frameworks/Core/Containers/Info.h"
 #include "Frameworks/Core/Containers/IntegerLine.h"
 #include "Frameworks/Core/Containers/Notification.h"
 #include "Frameworks/Core/Data/DataAccessors.h"
@@ -15,7 +16,6 @@
 
 namespace Vek {
 
-class TVfcContainerInfo;
 class TVfcEditor;
 
 using TVfcEditorModifyEvent = Delegate<void(TVfcEditor* AEditor)>;
@@ -71,14 +71,19 @@ public:
     void BeginUpdate() noexcept { ++FUpdateCount; }
     void EndUpdate();
     void NotifyModify();
-    bool IsWatchingChanges() const noexcept { return false; }
+    bool IsWatchingChanges() const noexcept { return FChangedSubscription.Id != 0; }
+    bool IsFollowingInstance() const noexcept { return FDestroyedSubscription.Id != 0; }
 
 private:
+    void OnInstanceDestroyed(TObject* sender, const TVfcNotification& notification);
+    void OnInstanceChanged(TObject* sender, const TVfcNotification& notification);
 
     TObject* FClient = nullptr;
     const TVfcContainerInfo* FInfo = nullptr;
     TObject* FInstance = nullptr;
     std::vector<TVfcEditorModifyEvent> FModifyHandlers;
+    TVfcSubscription FChangedSubscription;
+    TVfcSubscription FDestroyedSubscription;
     std::int32_t FUpdateCount = 0;
     bool FModifyPending = false;
 };
@@ -294,6 +299,53 @@ private:
 
     TVfcEditorLookupItems FItems;
     std::vector<TVfcEditorLookupItemModifyEvent> FItemModifyHandlers;
+};
+
+// A lookup whose choices are the instances of one class in the client's
+// container, kept up to date as instances come, change and go. Device
+// families override the three hooks (texts, order numbers, filters).
+//
+// The hooks are virtual, so the choices are filled once the object is whole:
+// make monitored lookups (and their subclasses) with Create.
+class TVfcEditorLookupInstanceMonitored : public TVfcEditorLookup {
+    VEK_CLASS_IN(TVfcEditorLookupInstanceMonitored, TVfcEditorLookup, "Vek.Core.Containers.Editors")
+public:
+    TVfcEditorLookupInstanceMonitored(TObject* client = nullptr, const ClassInfo* instanceClass = nullptr,
+                                      std::string emptyText = {}, std::uint8_t orderType = 0,
+                                      TObject* instance = nullptr, bool watchChanges = false);
+    ~TVfcEditorLookupInstanceMonitored() override;
+
+    // Constructs T with the arguments, then fills its choices.
+    template <class T = TVfcEditorLookupInstanceMonitored, class... Args>
+    static T* Create(Args&&... args)
+    {
+        auto editor = std::make_unique<T>(std::forward<Args>(args)...);
+        editor->Fill();
+        return editor.release();
+    }
+
+    const std::string& EmptyText() const noexcept { return FEmptyText; }
+
+    virtual void GetItemText(TObject* instance, std::string& text);
+    virtual std::int32_t GetItemOrder(TObject* instance);
+    virtual bool AcceptInstance(TObject* instance);
+
+    void Detach() override;
+    void Refresh(TObject* notificationObject) override;
+
+protected:
+    TVfcDataContainer MakeValue(std::uint64_t value) const override;
+
+private:
+    // The empty choice (value 0) first, then every instance now in the container.
+    void Fill();
+    void OnCreated(TObject* instance);
+    void OnChanged(TObject* instance, TObject* oldCopy);
+    void OnDestroyed(TObject* instance);
+    static std::uint64_t KeyOfInstance(TObject* instance) { return reinterpret_cast<std::uintptr_t>(instance); }
+
+    TVfcInstanceMonitor FMonitor;
+    std::string FEmptyText;
 };
 
 // ---------------------------------------------------------------- integer line

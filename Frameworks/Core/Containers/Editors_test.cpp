@@ -449,5 +449,197 @@ TEST(Editor, BaseSlotsAndClassNames)
     EXPECT_STREQ(TVfcEditor::StaticClassInfo().UnitName(), "Vek.Core.Containers.Editors");
 }
 
+// ---------------------------------------------------------------- attached editors
+
+class TTestItem : public TObject {
+    VEK_CLASS(TTestItem, TObject)
+public:
+    TTestItem() = default;
+    explicit TTestItem(std::string name) : Name(std::move(name)) {}
+    std::string Name;
+    std::string ToString() const override { return Name; }
+};
+
+class TTestOther : public TObject {
+    VEK_CLASS(TTestOther, TObject)
+};
+
+// A container that tells its subscribers of every change at once.
+class TTestStore : public TObject {
+    VEK_CLASS(TTestStore, TObject)
+public:
+    TTestStore()
+    {
+        static bool registered = [] {
+            TVfcContainerInfoRepository::Register(std::make_unique<TVfcContainerInfo>(
+                TTestStore::StaticClassInfo(), &Enumerate, nullptr, &Subscribe, &Unsubscribe, nullptr));
+            return true;
+        }();
+        (void)registered;
+    }
+
+    TVfcNotifier Notifier{this};
+    std::vector<TObject*> Items;
+
+    void Insert(TObject* item)
+    {
+        Items.push_back(item);
+        Tell(item, vfcInstanceCreated);
+    }
+    void Change(TObject* item) { Tell(item, vfcInstanceChanged); }
+    void Destroy(TObject* item)
+    {
+        std::erase(Items, item);
+        Tell(item, vfcInstanceDestroyed);
+    }
+
+private:
+    void Tell(TObject* item, TVfcInstanceState state)
+    {
+        TVfcNotification n;
+        n.Instance = item;
+        n.State = state;
+        Notifier.PostAndDeliver({n});
+    }
+    static std::unique_ptr<TVfcObjectEnumerationClass> Enumerate(TObject* container,
+                                                                 const TVfcEnumerationParameters& parameters)
+    {
+        return TVfcObjectEnumerationClass::CreateFromArray(static_cast<TTestStore*>(container)->Items, parameters);
+    }
+    static int Subscribe(TObject* container, const TVfcSubscriptionParameters& parameters, TVfcSubscription& s)
+    {
+        return static_cast<TTestStore*>(container)->Notifier.Subscribe(parameters, s);
+    }
+    static bool Unsubscribe(TObject* container, TVfcSubscription& s)
+    {
+        bool live = s.Id != 0;
+        static_cast<TTestStore*>(container)->Notifier.Unsubscribe(s);
+        return live;
+    }
+};
+
+TEST(EditorAttached, DestroyingTheInstanceDetachesTheEditor)
+{
+    TTestStore store;
+    TTestItem item("a");
+    store.Insert(&item);
+    auto editor = Hold(TVfcEditorLookup::CreateWithNames(0, 1, {"x", "y"}, 0, &store, &item));
+    ASSERT_TRUE(editor->IsFollowingInstance());
+    EXPECT_FALSE(editor->IsWatchingChanges());
+    EXPECT_EQ(editor->Info(), TVfcContainerInfoRepository::GetInfoByContainerClass(&TTestStore::StaticClassInfo()));
+    EXPECT_EQ(store.Notifier.NodeCount(), 1);
+
+    store.Destroy(&item);
+    EXPECT_EQ(editor->Client(), nullptr);
+    EXPECT_EQ(editor->Instance(), nullptr);
+    EXPECT_EQ(editor->Info(), nullptr);
+    EXPECT_FALSE(editor->IsFollowingInstance());
+    EXPECT_EQ(store.Notifier.NodeCount(), 0);
+    // A detached lookup has lost its choices but still answers.
+    EXPECT_TRUE(editor->Items().IsEmpty());
+    EXPECT_NE(ValidateOf(*editor, U32(0)), "");
+}
+
+TEST(EditorAttached, WatchedChangesRefreshAndReleaseEndsSubscriptions)
+{
+    TTestStore store;
+    TTestItem item("a"), other("b");
+    store.Insert(&item);
+    store.Insert(&other);
+    {
+        auto editor = Hold(new TVfcEditorIntegerLine(0, &store, &item, true));
+        editor->Line.AddInterval(1, 5);
+        ASSERT_TRUE(editor->IsWatchingChanges());
+        EXPECT_EQ(store.Notifier.NodeCount(), 2);
+        store.Change(&other);
+        EXPECT_EQ(editor->Line.Count, 1);
+        store.Change(&item);
+        EXPECT_EQ(editor->Line.Count, 0);  // refreshed: cleared for its owner to fill again
+    }
+    EXPECT_EQ(store.Notifier.NodeCount(), 0);
+}
+
+// Accepts items whose name does not start with "x"; orders by name length.
+class TFilteredLookup : public TVfcEditorLookupInstanceMonitored {
+    VEK_CLASS(TFilteredLookup, TVfcEditorLookupInstanceMonitored)
+public:
+    using TVfcEditorLookupInstanceMonitored::TVfcEditorLookupInstanceMonitored;
+    bool AcceptInstance(TObject* instance) override
+    {
+        return static_cast<TTestItem*>(instance)->Name.rfind("x", 0) != 0;
+    }
+    std::int32_t GetItemOrder(TObject* instance) override
+    {
+        return std::int32_t(static_cast<TTestItem*>(instance)->Name.size());
+    }
+};
+
+TEST(EditorMonitoredLookup, FollowsTheInstancesOfItsClass)
+{
+    TTestStore store;
+    TTestItem a("a"), bb("bb"), xc("xc");
+    TTestOther stranger;
+    store.Insert(&a);
+    store.Insert(&bb);
+    store.Insert(&xc);
+    store.Insert(&stranger);
+
+    auto lookup = Hold(TVfcEditorLookupInstanceMonitored::Create<TFilteredLookup>(
+        &store, &TTestItem::StaticClassInfo(), "<нет>", std::uint8_t(1)));
+    EXPECT_EQ(lookup->Items().NodeCount(), 3);  // empty choice, a, bb
+    std::uint64_t value = 1;
+    ASSERT_TRUE(lookup->FindValueByText("<нет>", value));
+    EXPECT_EQ(value, 0u);
+    ASSERT_TRUE(lookup->FindValueByText("BB", value));
+    EXPECT_EQ(value, reinterpret_cast<std::uintptr_t>(&bb));
+    EXPECT_FALSE(lookup->FindValueByText("xc", value));
+    EXPECT_EQ(lookup->FindItem(reinterpret_cast<std::uintptr_t>(&bb))->Order, 2);
+
+    // The default is the choice of smallest order: the empty one, a nil instance.
+    TVfcDataContainer def;
+    ASSERT_TRUE(lookup->GetDefaultValue(def));
+    EXPECT_EQ(def.Kind, vfcKindInstance);
+    EXPECT_EQ(TVfcDataAccessorInstance::GetValue(def), nullptr);
+    EXPECT_EQ(ValidateOf(*lookup, TVfcDataAccessorInstance::FromValue(&a)), "");
+    EXPECT_NE(ValidateOf(*lookup, TVfcDataAccessorInstance::FromValue(&xc)), "");
+
+    Listener l;
+    lookup->AddModifyHandler(l.Modify());
+    TTestItem d("d");
+    store.Insert(&d);
+    EXPECT_NE(lookup->FindItem(reinterpret_cast<std::uintptr_t>(&d)), nullptr);
+    a.Name = "xa";  // no longer accepted
+    store.Change(&a);
+    EXPECT_EQ(lookup->FindItem(reinterpret_cast<std::uintptr_t>(&a)), nullptr);
+    xc.Name = "c";  // now accepted
+    store.Change(&xc);
+    EXPECT_EQ(lookup->FindItem(reinterpret_cast<std::uintptr_t>(&xc))->Text, "c");
+    store.Destroy(&bb);
+    EXPECT_EQ(lookup->FindItem(reinterpret_cast<std::uintptr_t>(&bb)), nullptr);
+    EXPECT_EQ(l.Modified, 4);
+
+    lookup->Detach();
+    lookup->RemoveModifyHandler(l.Modify());
+    EXPECT_TRUE(lookup->Items().IsEmpty());
+    EXPECT_EQ(store.Notifier.NodeCount(), 0);
+    store.Insert(&bb);
+    EXPECT_TRUE(lookup->Items().IsEmpty());
+}
+
+TEST(EditorMonitoredLookup, RefreshRebuildsTheChoicesOnce)
+{
+    TTestStore store;
+    TTestItem a("a"), b("b");
+    store.Insert(&a);
+    store.Insert(&b);
+    Listener l;
+    auto lookup = Hold(TVfcEditorLookupInstanceMonitored::Create(&store, &TTestItem::StaticClassInfo()));
+    EXPECT_EQ(lookup->Items().NodeCount(), 2);  // no empty choice without its text
+    lookup->AddModifyHandler(l.Modify());
+    lookup->Refresh(nullptr);
+    EXPECT_EQ(lookup->Items().NodeCount(), 2);
+    EXPECT_EQ(l.Modified, 1);
+}
+
 } // namespace
 } // namespace Vek
