@@ -1,5 +1,6 @@
 #include "Frameworks/Core/Containers/AvlTrees.h"
 
+#include "Frameworks/Core/Data/DataAccessors.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 
 #include <algorithm>
@@ -471,6 +472,76 @@ bool TVfcClassAvlTree::FindDescendant(TWalk& walk)
         }
     }
     return false;
+}
+
+// ---------------------------------------------------------------------------
+// TVfcDataContainerAvlTree
+
+namespace {
+
+class TVfcDataContainerAvlTreeNode : public TVfcAvlTreeNode {
+    VEK_CLASS_IN(TVfcDataContainerAvlTreeNode, TVfcAvlTreeNode, "Vek.Core.Containers.AvlTrees")
+public:
+    TVfcDataContainer Container;
+    int Count = 0;
+};
+
+} // namespace
+
+TVfcDataContainerAvlTree::~TVfcDataContainerAvlTree()
+{
+    try {
+        Clear();
+    } catch (...) {
+        // The nodes are freed either way.
+    }
+}
+
+const TVfcDataContainer& TVfcDataContainerAvlTree::ValueOf(const TVfcAvlTreeNode* node)
+{
+    return static_cast<const TVfcDataContainerAvlTreeNode*>(node)->Container;
+}
+
+int TVfcDataContainerAvlTree::CountOf(const TVfcAvlTreeNode* node)
+{
+    return static_cast<const TVfcDataContainerAvlTreeNode*>(node)->Count;
+}
+
+int TVfcDataContainerAvlTree::CompareKey(TVfcAvlKey key, const TVfcAvlTreeNode* node) const
+{
+    const auto& a = *static_cast<const TVfcDataContainer*>(key);
+    const auto& b = static_cast<const TVfcDataContainerAvlTreeNode*>(node)->Container;
+    // Kinds first, so that a value of another kind (or the empty value) orders
+    // instead of reaching a comparison that only knows its own kind.
+    if (a.Kind != b.Kind) return a.Kind < b.Kind ? -1 : 1;
+    if (!a.Accessor || !b.Accessor) return a.Accessor ? 1 : (b.Accessor ? -1 : 0);
+    const int c = a.Accessor->Compare(a, b);
+    return (c > 0) - (c < 0);
+}
+
+std::unique_ptr<TVfcAvlTreeNode> TVfcDataContainerAvlTree::CreateNode(TVfcAvlKey key, const void*)
+{
+    auto node = std::make_unique<TVfcDataContainerAvlTreeNode>();
+    node->Container = *static_cast<const TVfcDataContainer*>(key);
+    node->Container.AddRef();
+    node->Count = 1;
+    return node;
+}
+
+std::uint8_t TVfcDataContainerAvlTree::DuplicateKey(TVfcAvlTreeNode* node, const void*)
+{
+    ++static_cast<TVfcDataContainerAvlTreeNode*>(node)->Count;
+    return 1;
+}
+
+int TVfcDataContainerAvlTree::DisposeNode(TVfcAvlTreeNode* node, const void*, bool& removeNode)
+{
+    auto* n = static_cast<TVfcDataContainerAvlTreeNode*>(node);
+    const int removed = removeNode ? n->Count : 1;
+    n->Count -= removed;
+    removeNode = n->Count <= 0;
+    if (removeNode) n->Container.Finalize();
+    return removed;
 }
 
 } // namespace Vek

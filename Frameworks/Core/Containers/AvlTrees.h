@@ -27,6 +27,7 @@ public:
 inline constexpr int VfcAvlMaxPath = 93;
 
 class TVfcAvlTreeEnumerationClass;
+struct TVfcDataContainer;
 
 // Intrusive AVL tree: nodes are objects of a node class, the key comparison and
 // the node life cycle come from the virtual operations. Updates allocate
@@ -217,6 +218,38 @@ public:
 protected:
     int CompareKey(TVfcAvlKey key, const TVfcAvlTreeNode* node) const override;
     int DisposeNode(TVfcAvlTreeNode* node, const void* data, bool& removeNode) override;
+};
+
+// A multiset of tagged values (one node per distinct value, with its count),
+// ordered by kind and then by the kind's three-way comparison. The tree keeps
+// its own copy of each value.
+class TVfcDataContainerAvlTree : public TVfcAvlTree {
+    VEK_CLASS_IN(TVfcDataContainerAvlTree, TVfcAvlTree, "Vek.Core.Containers.AvlTrees")
+public:
+    TVfcDataContainerAvlTree() = default;
+    ~TVfcDataContainerAvlTree() override;
+
+    using TVfcAvlTree::Add;
+    using TVfcAvlTree::Contains;
+    using TVfcAvlTree::Remove;
+    using TVfcAvlTree::RemoveEntry;
+    // Adds one entry of the value (1).
+    int Add(const TVfcDataContainer& value) { return TVfcAvlTree::Add(&value, &value); }
+    bool Contains(const TVfcDataContainer& value) const { return TVfcAvlTree::Contains(&value); }
+    // Every entry of the value; answers how many went.
+    int Remove(const TVfcDataContainer& value) { return TVfcAvlTree::Remove(&value); }
+    // One entry of the value.
+    int RemoveEntry(const TVfcDataContainer& value) { return TVfcAvlTree::RemoveEntry(&value, &value); }
+
+    // The value and the entry count of a node of this tree.
+    static const TVfcDataContainer& ValueOf(const TVfcAvlTreeNode* node);
+    static int CountOf(const TVfcAvlTreeNode* node);
+
+protected:
+    int CompareKey(TVfcAvlKey key, const TVfcAvlTreeNode* node) const override;
+    std::unique_ptr<TVfcAvlTreeNode> CreateNode(TVfcAvlKey key, const void* data) override;
+    int DisposeNode(TVfcAvlTreeNode* node, const void* data, bool& removeNode) override;
+    std::uint8_t DuplicateKey(TVfcAvlTreeNode* node, const void* data) override;
 };
 
 } // namespace Vek

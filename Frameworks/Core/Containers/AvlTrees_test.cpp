@@ -1,5 +1,6 @@
 #include "Frameworks/Core/Containers/AvlTrees.h"
 #include "Frameworks/Core/Containers/ObjectAvlTrees.h"
+#include "Frameworks/Core/Data/DataAccessors.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -366,6 +367,36 @@ TEST(AvlTreeEnumeration, FromKey)
             TVfcAvlTreeEnumerationClass desc(big, K(key), incl, true);
             ASSERT_EQ(Walk(desc), want) << key;
         }
+}
+
+TEST(DataContainerAvlTree, MultisetOfValues)
+{
+    TVfcDataContainerAvlTree t;
+    const auto five = TVfcDataAccessorOrdinal32S::FromValue(5);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(t.Add(five), 1);
+    EXPECT_EQ(t.NodeCount(), 1);
+    EXPECT_EQ(t.EntryCount(), 3);
+    EXPECT_EQ(t.RemoveEntry(five), 1);
+    EXPECT_EQ(t.EntryCount(), 2);
+    EXPECT_EQ(t.Remove(five), 2);
+    EXPECT_TRUE(t.IsEmpty());
+    EXPECT_EQ(t.EntryCount(), 0);
+
+    // Ordered by value within a kind; other kinds and the empty value order
+    // by kind instead of failing.
+    for (int v : {30, 10, 20, 10}) t.Add(TVfcDataAccessorOrdinal32S::FromValue(v));
+    t.Add(TVfcDataAccessorString::FromValue("текст"));
+    t.Add(TVfcDataContainer{});
+    EXPECT_TRUE(t.Contains(TVfcDataAccessorString::FromValue("текст")));
+    EXPECT_FALSE(t.Contains(TVfcDataAccessorString::FromValue("text")));
+    EXPECT_FALSE(t.Contains(TVfcDataAccessorOrdinal32S::FromValue(15)));
+    std::vector<std::string> seen;
+    auto e = t.GetEnumerator();
+    while (e->MoveNext())
+        seen.push_back(TVfcDataContainerAvlTree::ValueOf(e->Current()).ToText() + "x" +
+                       std::to_string(TVfcDataContainerAvlTree::CountOf(e->Current())));
+    EXPECT_EQ(seen, (std::vector<std::string>{"x1", "10x2", "20x1", "30x1", "текстx1"}));
+    // Owned strings are released by the tree (LeakSanitizer watches).
 }
 
 TEST(UniquePointerMapAvlTree, MapsPointers)

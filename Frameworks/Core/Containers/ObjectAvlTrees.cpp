@@ -1,5 +1,6 @@
 #include "Frameworks/Core/Containers/ObjectAvlTrees.h"
 
+#include "Frameworks/Core/Containers/Info.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 
 namespace Vek {
@@ -50,6 +51,44 @@ int TVfcAbstractObjectAvlTree::DisposeNode(TVfcAvlTreeNode* node, const void*, b
         delete object;
     }
     return 1;
+}
+
+TVfcAbstractObjectAvlTree::TEnumerationClass::TEnumerationClass(const TVfcAbstractObjectAvlTree& tree,
+                                                                const TVfcEnumerationParameters& parameters)
+    : TVfcObjectEnumerationClass(tree.ItemClass(), parameters), FInner(tree)
+{
+    SetSource(TVfcEnumerationSourceStep::Bind<&TEnumerationClass::NextObject>(this));
+}
+
+bool TVfcAbstractObjectAvlTree::TEnumerationClass::NextObject(TObject*& item)
+{
+    if (!FInner.MoveNext()) return false;
+    item = static_cast<TVfcObjectAvlTreeNode*>(FInner.Current())->Object;
+    return true;
+}
+
+std::unique_ptr<TVfcAbstractObjectAvlTree::TEnumerationClass> TVfcAbstractObjectAvlTree::GetEnumerator() const
+{
+    auto parameters = TVfcEnumerationParameters::Create(const_cast<TVfcAbstractObjectAvlTree*>(this), FItemClass);
+    return std::make_unique<TEnumerationClass>(*this, parameters);
+}
+
+namespace {
+
+std::unique_ptr<TVfcObjectEnumerationClass> EnumerateObjectTree(TObject* container,
+                                                                const TVfcEnumerationParameters& parameters)
+{
+    VFC_ASSERT(container && container->Is<TVfcAbstractObjectAvlTree>());
+    return std::make_unique<TVfcAbstractObjectAvlTree::TEnumerationClass>(
+        *static_cast<TVfcAbstractObjectAvlTree*>(container), parameters);
+}
+
+} // namespace
+
+void RegisterObjectAvlTreeContainerInfo()
+{
+    TVfcContainerInfoRepository::Register(std::make_unique<TVfcContainerInfo>(
+        TVfcObjectAvlTree::StaticClassInfo(), &EnumerateObjectTree, nullptr, nullptr, nullptr, nullptr));
 }
 
 TVfcObjectAvlTree::TVfcObjectAvlTree(const ClassInfo& itemClass, bool ownsItems)

@@ -1,5 +1,6 @@
 #pragma once
 #include "Frameworks/Core/Containers/AvlTrees.h"
+#include "Frameworks/Core/Containers/Enumeration.h"
 
 namespace Vek {
 
@@ -23,6 +24,20 @@ public:
     const ClassInfo& NodeClass() const noexcept { return *FNodeClass; }
 
     TObject* FindObject(const void* key) const;
+
+    // The tree's objects in ascending key order, restricted by the item class
+    // and whatever the parameters add.
+    class TEnumerationClass : public TVfcObjectEnumerationClass {
+        VEK_CLASS_IN(TEnumerationClass, TVfcObjectEnumerationClass, "Vek.Core.Containers.ObjectAvlTrees")
+    public:
+        TEnumerationClass(const TVfcAbstractObjectAvlTree& tree, const TVfcEnumerationParameters& parameters);
+
+    private:
+        bool NextObject(TObject*& item);
+        TVfcAvlTreeEnumerationClass FInner;
+    };
+
+    std::unique_ptr<TEnumerationClass> GetEnumerator() const;
 
 protected:
     int CompareKey(TVfcAvlKey key, const TVfcAvlTreeNode* node) const override;
@@ -52,5 +67,8 @@ public:
 protected:
     std::uint8_t DuplicateKey(TVfcAvlTreeNode* node, const void* data) override;
 };
+
+// Lets object trees be queried like any container (enumeration only).
+void RegisterObjectAvlTreeContainerInfo();
 
 } // namespace Vek

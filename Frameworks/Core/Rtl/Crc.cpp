@@ -1,7 +1,8 @@
 #include "Frameworks/Core/Rtl/Crc.h"
 
+#include "Frameworks/Core/Rtl/Synchronization.h"
+
 #include <array>
-#include <memory>
 
 namespace Vek {
 
@@ -20,6 +21,10 @@ constexpr std::array<uint8_t, 256> MakeByteReversal()
 }
 
 constexpr std::array<uint8_t, 256> ByteReversal = MakeByteReversal();
+
+TVfcSingletonSlot Crc8Slot{nullptr};
+TVfcSingletonSlot Crc16Slot{nullptr};
+TVfcSingletonSlot Crc32Slot{nullptr};
 
 template <class T>
 T ReverseBits(T value) noexcept
@@ -160,8 +165,7 @@ TVfcHashCrc8* TVfcHashCrc8::CreateDefault() { return new TVfcHashCrc8(0x31, 0x00
 
 TVfcHashCrc8& TVfcHashCrc8::Instance()
 {
-    static const std::unique_ptr<TVfcHashCrc8> instance(CreateDefault());
-    return *instance;
+    return *EnsureSingleton<TVfcHashCrc8>(Crc8Slot, [] { return CreateDefault(); });
 }
 
 uint8_t TVfcHashCrc8::Calculate(void* data, uint32_t count, bool store) const
@@ -178,8 +182,7 @@ TVfcHashCrc16* TVfcHashCrc16::CreateDefault() { return new TVfcHashCrc16(0x8005,
 
 TVfcHashCrc16& TVfcHashCrc16::Instance()
 {
-    static const std::unique_ptr<TVfcHashCrc16> instance(CreateDefault());
-    return *instance;
+    return *EnsureSingleton<TVfcHashCrc16>(Crc16Slot, [] { return CreateDefault(); });
 }
 
 uint16_t TVfcHashCrc16::Calculate(void* data, uint32_t count, bool store) const
@@ -199,8 +202,7 @@ TVfcHashCrc32* TVfcHashCrc32::CreateDefault()
 
 TVfcHashCrc32& TVfcHashCrc32::Instance()
 {
-    static const std::unique_ptr<TVfcHashCrc32> instance(CreateDefault());
-    return *instance;
+    return *EnsureSingleton<TVfcHashCrc32>(Crc32Slot, [] { return CreateDefault(); });
 }
 
 } // namespace Vek

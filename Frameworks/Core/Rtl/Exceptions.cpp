@@ -1,7 +1,13 @@
 #include "Frameworks/Core/Rtl/Exceptions.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+
+// The build links every program with --wrap=__cxa_throw: each throw reaches the
+// wrapper below, which calls the raise hook and then the runtime's own throw.
+extern "C" [[noreturn]] void __real___cxa_throw(void* object, std::type_info* type, void (*destructor)(void*));
+extern "C" [[noreturn]] void __wrap___cxa_throw(void* object, std::type_info* type, void (*destructor)(void*));
 
 namespace Vek {
 
@@ -29,4 +35,43 @@ void RaiseOSError(int errorCode, const std::string& what)
 
 void RaiseLastOSError(const std::string& what) { RaiseOSError(errno, what); }
 
+namespace {
+
+std::atomic<const RaiseHook*> GRaiseHook{nullptr};
+
+// The catch-matching test of the C++ runtime: adjusts the object pointer to the
+// base subobject when the thrown type derives from the base.
+template <class Base>
+const Base* ThrownAs(void* thrownObject, const std::type_info* type) noexcept
+{
+    if (!thrownObject || !type) return nullptr;
+    void* adjusted = thrownObject;
+    if (!typeid(Base).__do_catch(type, &adjusted, 1)) return nullptr;
+    return static_cast<const Base*>(adjusted);
+}
+
+} // namespace
+
+const RaiseHook* SetRaiseHook(const RaiseHook* hook) noexcept
+{
+    return GRaiseHook.exchange(hook, std::memory_order_acq_rel);
+}
+
+const Exception* ThrownFrameworkException(void* thrownObject, const std::type_info* type) noexcept
+{
+    return ThrownAs<Exception>(thrownObject, type);
+}
+
+const std::exception* ThrownStdException(void* thrownObject, const std::type_info* type) noexcept
+{
+    return ThrownAs<std::exception>(thrownObject, type);
+}
+
 } // namespace Vek
+
+extern "C" void __wrap___cxa_throw(void* object, std::type_info* type, void (*destructor)(void*))
+{
+    const Vek::RaiseHook* hook = Vek::GRaiseHook.load(std::memory_order_acquire);
+    if (hook && hook->Proc) hook->Proc(hook->Data, object, type, __builtin_return_address(0));
+    __real___cxa_throw(object, type, destructor);
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <exception>
 #include <string>
+#include <typeinfo>
 
 
 namespace Vek {
@@ -44,6 +45,24 @@ private:
     std::string FFile;
     int FLine;
 };
+
+// Called at every C++ throw of code linked with the framework, before the stack
+// unwinds, so that the diagnostic log can record each exception raised with the
+// stack that raised it. The hook must not throw.
+using RaiseHookProc = void (*)(void* data, void* thrownObject, const std::type_info* type,
+                               void* throwAddress) noexcept;
+struct RaiseHook {
+    RaiseHookProc Proc = nullptr;
+    void* Data = nullptr;
+};
+// Installs a hook (nullptr removes it) and answers the one it replaces; the hook
+// record must stay alive while installed. An installed hook calls the one it replaced.
+const RaiseHook* SetRaiseHook(const RaiseHook* hook) noexcept;
+
+// The Exception, or std::exception, inside a thrown object of the given type; nullptr
+// when the type does not derive from it.
+const Exception* ThrownFrameworkException(void* thrownObject, const std::type_info* type) noexcept;
+const std::exception* ThrownStdException(void* thrownObject, const std::type_info* type) noexcept;
 
 [[noreturn]] void AssertionFailure(const char* file, int line, const char* message = nullptr);
 

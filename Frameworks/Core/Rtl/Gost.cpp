@@ -2,24 +2,10 @@
 
 #include "Frameworks/Core/Rtl/Exceptions.h"
 
+#include "Frameworks/Core/Rtl/ByteOrder.h"
+
 namespace Vek {
 
-namespace {
-
-inline uint32_t LoadLE(const uint8_t* p) noexcept
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-inline void StoreLE(uint8_t* p, uint32_t v) noexcept
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
-
-} // namespace
 
 TVfcGost::TVfcGost(const TVfcGostKey& key, const TVfcGostSBoxes& sboxes)
 {
@@ -28,7 +14,7 @@ TVfcGost::TVfcGost(const TVfcGostKey& key, const TVfcGostSBoxes& sboxes)
         for (uint8_t v : row) VFC_ASSERT(v < 16);
 
     uint32_t k[8];
-    for (int i = 0; i < 8; ++i) k[i] = LoadLE(key.data() + 4 * i);
+    for (int i = 0; i < 8; ++i) k[i] = LoadLE32(key.data() + 4 * i);
     for (int i = 0; i < 24; ++i) EncryptKeys[i] = k[i % 8];
     for (int i = 0; i < 8; ++i) {
         EncryptKeys[24 + i] = k[7 - i];
@@ -63,10 +49,10 @@ inline void TVfcGost::Transform(uint32_t& n1, uint32_t& n2, const uint32_t* keys
 
 void TVfcGost::CipherBlock(uint8_t* block, const uint32_t* keys) const noexcept
 {
-    uint32_t n1 = LoadLE(block), n2 = LoadLE(block + 4);
+    uint32_t n1 = LoadLE32(block), n2 = LoadLE32(block + 4);
     Transform(n1, n2, keys);
-    StoreLE(block, n1);
-    StoreLE(block + 4, n2);
+    StoreLE32(block, n1);
+    StoreLE32(block + 4, n2);
 }
 
 void TVfcGost::EncryptEcb(void* data, uint32_t count) const
@@ -86,19 +72,19 @@ void TVfcGost::DecryptEcb(void* data, uint32_t count) const
 void TVfcGost::EncryptCfb(void* data, uint32_t count, TVfcGostIv iv) const
 {
     uint8_t* p = static_cast<uint8_t*>(data);
-    uint32_t g1 = LoadLE(iv.data()), g2 = LoadLE(iv.data() + 4);
+    uint32_t g1 = LoadLE32(iv.data()), g2 = LoadLE32(iv.data() + 4);
     for (; count >= 8; count -= 8, p += 8) {
         Transform(g1, g2, EncryptKeys);
-        g1 ^= LoadLE(p);
-        g2 ^= LoadLE(p + 4);
-        StoreLE(p, g1);
-        StoreLE(p + 4, g2);
+        g1 ^= LoadLE32(p);
+        g2 ^= LoadLE32(p + 4);
+        StoreLE32(p, g1);
+        StoreLE32(p + 4, g2);
     }
     if (count) {
         Transform(g1, g2, EncryptKeys);
         uint8_t gamma[8];
-        StoreLE(gamma, g1);
-        StoreLE(gamma + 4, g2);
+        StoreLE32(gamma, g1);
+        StoreLE32(gamma + 4, g2);
         for (uint32_t i = 0; i < count; ++i) p[i] ^= gamma[i];
     }
 }
@@ -106,20 +92,20 @@ void TVfcGost::EncryptCfb(void* data, uint32_t count, TVfcGostIv iv) const
 void TVfcGost::DecryptCfb(void* data, uint32_t count, TVfcGostIv iv) const
 {
     uint8_t* p = static_cast<uint8_t*>(data);
-    uint32_t g1 = LoadLE(iv.data()), g2 = LoadLE(iv.data() + 4);
+    uint32_t g1 = LoadLE32(iv.data()), g2 = LoadLE32(iv.data() + 4);
     for (; count >= 8; count -= 8, p += 8) {
         Transform(g1, g2, EncryptKeys);
-        const uint32_t c1 = LoadLE(p), c2 = LoadLE(p + 4);
-        StoreLE(p, c1 ^ g1);
-        StoreLE(p + 4, c2 ^ g2);
+        const uint32_t c1 = LoadLE32(p), c2 = LoadLE32(p + 4);
+        StoreLE32(p, c1 ^ g1);
+        StoreLE32(p + 4, c2 ^ g2);
         g1 = c1;
         g2 = c2;
     }
     if (count) {
         Transform(g1, g2, EncryptKeys);
         uint8_t gamma[8];
-        StoreLE(gamma, g1);
-        StoreLE(gamma + 4, g2);
+        StoreLE32(gamma, g1);
+        StoreLE32(gamma + 4, g2);
         for (uint32_t i = 0; i < count; ++i) p[i] ^= gamma[i];
     }
 }

@@ -2,22 +2,11 @@
 
 #include <cstring>
 
+#include "Frameworks/Core/Rtl/ByteOrder.h"
+
 namespace Vek {
 
 namespace {
-
-inline uint32_t LoadLE(const uint8_t* p) noexcept
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-inline void StoreLE(uint8_t* p, uint32_t v) noexcept
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
 
 inline uint32_t Rol(uint32_t x, int n) noexcept { return (x << n) | (x >> (32 - n)); }
 
@@ -33,7 +22,7 @@ inline uint32_t Rol(uint32_t x, int n) noexcept { return (x << n) | (x >> (32 - 
 void Compress(uint32_t s[4], const uint8_t* block) noexcept
 {
     uint32_t x[16];
-    for (int i = 0; i < 16; ++i) x[i] = LoadLE(block + 4 * i);
+    for (int i = 0; i < 16; ++i) x[i] = LoadLE32(block + 4 * i);
     uint32_t a = s[0], b = s[1], c = s[2], d = s[3];
 
     VEK_MD5_STEP(VEK_MD5_F, a, b, c, d, x[0], 0xd76aa478, 7)
@@ -118,12 +107,12 @@ void Compress(uint32_t s[4], const uint8_t* block) noexcept
 
 void LoadState(const TVfcMd5Digest& d, uint32_t s[4]) noexcept
 {
-    for (int i = 0; i < 4; ++i) s[i] = LoadLE(d.Bytes + 4 * i);
+    for (int i = 0; i < 4; ++i) s[i] = LoadLE32(d.Bytes + 4 * i);
 }
 
 void StoreState(TVfcMd5Digest& d, const uint32_t s[4]) noexcept
 {
-    for (int i = 0; i < 4; ++i) StoreLE(d.Bytes + 4 * i, s[i]);
+    for (int i = 0; i < 4; ++i) StoreLE32(d.Bytes + 4 * i, s[i]);
 }
 
 } // namespace

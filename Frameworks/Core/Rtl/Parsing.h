@@ -21,7 +21,7 @@ namespace Vek {
 //
 // The sizes and the marker are asked once from the derived class, on the first
 // Feed or Reset (a base constructor cannot reach the derived overrides).
-// Handlers must not feed the same parser again.
+// Handlers must not feed or reset the parser that calls them (an assertion).
 class TVfcParserMhdf : public TObject {
     VEK_CLASS_IN(TVfcParserMhdf, TObject, "Vek.Core.Rtl.Parsing")
 public:

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "Frameworks/Hardware/Native/Conventional/Management/Keys.h"
+
 namespace Vek {
 
 // ---------------------------------------------------------------------------
@@ -34,12 +36,8 @@ enum : std::uint16_t {
     DeviceFlagReadWhenDefault = 0x0400, // read the whole image on connect while at factory defaults
 };
 
-using TVfhGostSBox = std::array<std::uint8_t, 128>;
-using TVfhGostKey = std::array<std::uint8_t, 32>;
-
-// The program's one GOST 28147-89 substitution table: 8 rows of 16 four-bit
-// entries, one entry per byte. Every cipher user takes it from here.
-extern const TVfhGostSBox VfhGostSBox;
+// TVfhGostSBox, TVfhGostKey and the substitution table VfhGostSBox live with
+// the keys in the hardware layer, which the transports use as well.
 
 struct TVfhNativeMdDeviceKey {
     std::uint8_t Kind;          // 0: the 0x54 frame transport; 1: the 0xE1 frame transport

@@ -1,0 +1,631 @@
+#include "Application/Files/Template.h"
+
+#include "Frameworks/Core/Containers/Definitions.h"
+#include "Frameworks/Core/Rtl/Crc.h"
+#include "Frameworks/Core/Rtl/Gost.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/Keys.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <mutex>
+#include <random>
+#include <unistd.h>
+
+namespace Vek {
+
+namespace {
+
+constexpr size_t kInitialBufferSize = 2048;
+constexpr size_t kFormatAt = 0;
+constexpr size_t kDeviceTypeAt = 4;
+constexpr size_t kBodyCrcAt = 56;
+constexpr size_t kHeaderCrcAt = 60;
+constexpr uint32_t kWrittenFormat = 1;
+
+// ---------------------------------------------------------------------------
+// Little-endian fields
+
+uint16_t GetLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+uint32_t GetLe32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+void PutLe16(uint8_t* p, uint16_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void PutLe32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint32_t Crc32(const uint8_t* data, size_t count)
+{
+    return TVfcHashCrc32::Instance().Checksum(data, static_cast<uint32_t>(count));
+}
+
+TVfcGostIv VectorOf(const uint8_t* storedHeader)
+{
+    TVfcGostIv iv;
+    std::memcpy(iv.data(), storedHeader + kBodyCrcAt, iv.size());
+    return iv;
+}
+
+// ---------------------------------------------------------------------------
+// UTF-8 <-> UTF-16. Malformed sequences become U+FFFD rather than failing:
+// the text is the user's, and a file must always be writable and readable.
+
+std::u16string Utf8ToUtf16(std::string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const uint8_t b = static_cast<uint8_t>(text[i]);
+        char32_t cp = 0xFFFD;
+        size_t extra = 0;
+        char32_t min = 0;
+        if (b < 0x80) {
+            cp = b;
+        } else if ((b & 0xE0) == 0xC0) {
+            cp = b & 0x1F, extra = 1, min = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            cp = b & 0x0F, extra = 2, min = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            cp = b & 0x07, extra = 3, min = 0x10000;
+        }
+        ++i;
+        if (b >= 0x80 && extra == 0) cp = 0xFFFD;
+        bool ok = true;
+        for (size_t k = 0; k < extra; ++k) {
+            if (i >= text.size() || (static_cast<uint8_t>(text[i]) & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (static_cast<uint8_t>(text[i]) & 0x3F);
+            ++i;
+        }
+        if (!ok || (extra && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))) cp = 0xFFFD;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
+void AppendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The registry: one grow array of 16-byte descriptors, room for 400 at first
+// and doubled when full, and the creators of the registered classes.
+
+struct TRegistry {
+    TVfcRecords16GrowArray Descriptors = InitRecords16(400, 0, 2, 1);
+    std::vector<std::pair<const ClassInfo*, TVfhCaFileBlockCreator>> Creators;
+};
+
+TRegistry& Registry()
+{
+    static TRegistry registry;
+    return registry;
+}
+
+// Dependencies by block id: the ids whose blocks are written first.
+constexpr uint64_t Ids(std::initializer_list<unsigned> ids)
+{
+    uint64_t set = 0;
+    for (unsigned id : ids) set |= uint64_t(1) << id;
+    return set;
+}
+
+constexpr std::array<uint64_t, TVfhCaFile::DependencyCount> kDependencies = [] {
+    std::array<uint64_t, TVfhCaFile::DependencyCount> d{};
+    d[4] = Ids({11});
+    d[12] = Ids({11});
+    d[13] = Ids({7, 10, 49, 50});
+    d[14] = Ids({13});
+    d[15] = Ids({13});
+    d[16] = Ids({11, 13});
+    d[17] = Ids({13, 24});
+    d[18] = Ids({11, 13, 19});
+    d[20] = Ids({24});
+    d[22] = Ids({13, 21});
+    d[23] = Ids({11, 21});
+    d[24] = Ids({6, 8, 11});
+    d[25] = Ids({24});
+    d[26] = Ids({24});
+    d[48] = Ids({11, 13});
+    d[49] = Ids({24});
+    d[50] = Ids({24});
+    d[53] = Ids({11, 13});
+    d[54] = Ids({11, 13});
+    d[55] = Ids({20, 24});
+    d[56] = Ids({13, 20});
+    d[57] = Ids({11, 46, 52});
+    return d;
+}();
+
+// Newest version first; equal versions stay where the sort leaves them.
+int CompareByVersionDescending(const TBlockDescriptor& item, const TBlockDescriptor& pivot)
+{
+    if (item.Version > pivot.Version) return -1;
+    if (item.Version < pivot.Version) return 1;
+    return 0;
+}
+
+// Restores stored bytes in place; false when they are no configuration file.
+bool Restore(TVfhCaFileBytes& bytes)
+{
+    if (bytes.size() < TVfhCaFile::HeaderSize) return false;
+    // The cipher and the CRC count in 32 bits.
+    if (bytes.size() - TVfhCaFile::HeaderSize > std::numeric_limits<uint32_t>::max()) return false;
+    const TVfcGostIv iv = VectorOf(bytes.data());
+    for (size_t i = 0; i < TVfhCaFile::HeaderSize; ++i) bytes[i] ^= TVfhCaFile::HeaderMask;
+    const uint32_t bodySize = static_cast<uint32_t>(bytes.size() - TVfhCaFile::HeaderSize);
+    VfhFileCipher().DecryptCfb(bytes.data() + TVfhCaFile::HeaderSize, bodySize, iv);
+    if (Crc32(bytes.data(), kHeaderCrcAt) != GetLe32(&bytes[kHeaderCrcAt])) return false;
+    if (GetLe32(&bytes[kFormatAt]) > 1) return false;
+    return Crc32(bytes.data() + TVfhCaFile::HeaderSize, bodySize) == GetLe32(&bytes[kBodyCrcAt]);
+}
+
+// Filler bytes 0..254 from one generator, seeded once.
+void Fill(uint8_t* at, size_t count)
+{
+    static std::mutex lock;
+    static std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<int> byte(0, 254);
+    const std::lock_guard guard(lock);
+    for (size_t i = 0; i < count; ++i) at[i] = static_cast<uint8_t>(byte(generator));
+}
+
+} // namespace
+
+EVfhCaFileUnknownFormat::EVfhCaFileUnknownFormat()
+    : Exception("Неизвестный формат файла")
+{
+}
+
+// ---------------------------------------------------------------------------
+// TVfhCaFileBlock
+
+TVfhCaFileBlock::TVfhCaFileBlock(TVfhCaFileContext& context)
+    : FContext(context)
+{
+}
+
+void TVfhCaFileBlock::Write(TVfhCaFileBytes& buffer, size_t& position)
+{
+    FHeaderPosition = static_cast<int64_t>(position);
+    uint8_t id = 0;
+    uint32_t version = 0;
+    TVfhCaFile::GetBlockIdAndVersion(GetClassInfo(), FContext.GetTypeId(), id, version);
+    EnsureCapacity(buffer, position + TVfhCaFile::BlockHeaderSize);
+    PutLe32(&buffer[position], id);
+    PutLe32(&buffer[position + 4], version);
+    PutLe32(&buffer[position + 8], 0);
+    PutLe32(&buffer[position + 12], 0);
+    position += TVfhCaFile::BlockHeaderSize;
+    WriteBody(buffer, position);
+    if (FHeaderPosition >= 0) {
+        const size_t header = static_cast<size_t>(FHeaderPosition);
+        const size_t length = position - header - TVfhCaFile::BlockHeaderSize;
+        VFC_ASSERT(length <= std::numeric_limits<uint32_t>::max());
+        PutLe32(&buffer[header + 8], static_cast<uint32_t>(length));
+        FHeaderPosition = -1;
+    }
+}
+
+void TVfhCaFileBlock::Read(const TVfhCaFileBytes& bytes, size_t& position, size_t length)
+{
+    VFC_ASSERT(position <= bytes.size() && length <= bytes.size() - position);
+    FReadEnd = position + length;
+    ReadBody(bytes, position, length);
+}
+
+void TVfhCaFileBlock::EnsureCapacity(TVfhCaFileBytes& buffer, size_t neededEnd)
+{
+    if (neededEnd < buffer.size()) return;
+    VFC_ASSERT(neededEnd < std::numeric_limits<size_t>::max() / 2);
+    size_t size = std::max<size_t>(buffer.size(), 1);
+    while (size <= neededEnd) size *= 2;
+    buffer.resize(size, 0);
+}
+
+void TVfhCaFileBlock::WriteBoolean(TVfhCaFileBytes& buffer, size_t& position, bool value)
+{
+    WriteByte(buffer, position, value ? 1 : 0);
+}
+
+void TVfhCaFileBlock::WriteByte(TVfhCaFileBytes& buffer, size_t& position, uint8_t value)
+{
+    WriteBytes(buffer, position, &value, 1);
+}
+
+void TVfhCaFileBlock::WriteWord(TVfhCaFileBytes& buffer, size_t& position, uint16_t value)
+{
+    uint8_t raw[2];
+    PutLe16(raw, value);
+    WriteBytes(buffer, position, raw, sizeof raw);
+}
+
+void TVfhCaFileBlock::WriteInteger(TVfhCaFileBytes& buffer, size_t& position, int32_t value)
+{
+    uint8_t raw[4];
+    PutLe32(raw, static_cast<uint32_t>(value));
+    WriteBytes(buffer, position, raw, sizeof raw);
+}
+
+void TVfhCaFileBlock::WriteDuration(TVfhCaFileBytes& buffer, size_t& position, const TVfcDuration& value)
+{
+    static_assert(sizeof(double) == 8 && std::numeric_limits<double>::is_iec559);
+    const double days = value.ToDays();
+    uint64_t raw = 0;
+    std::memcpy(&raw, &days, sizeof raw);
+    uint8_t bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(raw >> (8 * i));
+    WriteBytes(buffer, position, bytes, sizeof bytes);
+}
+
+void TVfhCaFileBlock::WriteString(TVfhCaFileBytes& buffer, size_t& position, std::string_view value)
+{
+    const std::u16string units = Utf8ToUtf16(value);
+    VFC_ASSERT(units.size() <= std::numeric_limits<uint32_t>::max() / 2);
+    // One capacity check for the whole string, so the buffer grows before the copy.
+    EnsureCapacity(buffer, position + 4 + 2 * units.size());
+    uint8_t count[4];
+    PutLe32(count, static_cast<uint32_t>(units.size()));
+    WriteBytes(buffer, position, count, sizeof count);
+    for (char16_t unit : units) {
+        PutLe16(&buffer[position], static_cast<uint16_t>(unit));
+        position += 2;
+    }
+}
+
+void TVfhCaFileBlock::WriteBytes(TVfhCaFileBytes& buffer, size_t& position, const void* source, size_t count)
+{
+    EnsureCapacity(buffer, position + count);
+    if (count) std::memcpy(&buffer[position], source, count);
+    position += count;
+}
+
+const uint8_t* TVfhCaFileBlock::Take(const TVfhCaFileBytes& bytes, size_t& position, size_t count) const
+{
+    // FReadEnd never lies beyond the bytes (Read checks it).
+    if (position > FReadEnd || count > FReadEnd - position || FReadEnd > bytes.size())
+        throw EVfhCaFileUnknownFormat();
+    const uint8_t* at = bytes.data() + position;
+    position += count;
+    return at;
+}
+
+bool TVfhCaFileBlock::ReadBoolean(const TVfhCaFileBytes& bytes, size_t& position) const
+{
+    return ReadByte(bytes, position) != 0;
+}
+
+uint8_t TVfhCaFileBlock::ReadByte(const TVfhCaFileBytes& bytes, size_t& position) const
+{
+    return *Take(bytes, position, 1);
+}
+
+uint16_t TVfhCaFileBlock::ReadWord(const TVfhCaFileBytes& bytes, size_t& position) const
+{
+    return GetLe16(Take(bytes, position, 2));
+}
+
+int32_t TVfhCaFileBlock::ReadInteger(const TVfhCaFileBytes& bytes, size_t& position) const
+{
+    return static_cast<int32_t>(GetLe32(Take(bytes, position, 4)));
+}
+
+TVfcDuration TVfhCaFileBlock::ReadDuration(const TVfhCaFileBytes& bytes, size_t& position) const
+{
+    const uint8_t* p = Take(bytes, position, 8);
+    uint64_t raw = 0;
+    for (int i = 0; i < 8; ++i) raw |= uint64_t(p[i]) << (8 * i);
+    double days = 0;
+    std::memcpy(&days, &raw, sizeof days);
+    try {
+        return TVfcDuration::FromDays(days, true);
+    } catch (const Exception&) {
+        throw EVfhCaFileUnknownFormat();
+    }
+}
+
+std::string TVfhCaFileBlock::ReadString(const TVfhCaFileBytes& bytes, size_t& position) const
+{
+    const uint64_t count = GetLe32(Take(bytes, position, 4));
+    const uint8_t* p = Take(bytes, position, static_cast<size_t>(count * 2));
+    std::string text;
+    text.reserve(static_cast<size_t>(count));
+    for (uint64_t i = 0; i < count; ++i) {
+        const char16_t unit = static_cast<char16_t>(GetLe16(p + 2 * i));
+        char32_t cp = unit;
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < count) {
+            const char16_t low = static_cast<char16_t>(GetLe16(p + 2 * (i + 1)));
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                cp = 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(low) - 0xDC00);
+                ++i;
+            }
+        }
+        if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD; // a lone surrogate
+        AppendUtf8(text, cp);
+    }
+    return text;
+}
+
+void TVfhCaFileBlock::ReadBytes(const TVfhCaFileBytes& bytes, size_t& position, size_t count,
+                                void* destination) const
+{
+    const uint8_t* p = Take(bytes, position, count);
+    if (count) std::memcpy(destination, p, count);
+}
+
+// ---------------------------------------------------------------------------
+// TVfhCaFile
+
+void TVfhCaFile::RegisterBlock(const ClassInfo& blockClass, TVfhCaFileBlockCreator create, uint8_t blockId,
+                               uint16_t deviceType, uint32_t version)
+{
+    VFC_ASSERT(create != nullptr);
+    TRegistry& registry = Registry();
+    for (const TBlockDescriptor& d : registry.Descriptors)
+        if (d.DeviceType == deviceType && d.BlockId == blockId && d.Version == version) {
+            const std::string text =
+                std::string(blockClass.Name()) + "[" + std::to_string(version) + "] is already registered";
+            AssertionFailure(__FILE__, __LINE__, text.c_str());
+        }
+    TBlockDescriptor descriptor;
+    descriptor.BlockClass = &blockClass;
+    descriptor.BlockId = blockId;
+    descriptor.Version = version;
+    descriptor.DeviceType = deviceType;
+    registry.Descriptors.Add(descriptor);
+    const auto known = std::find_if(registry.Creators.begin(), registry.Creators.end(),
+                                    [&](const auto& entry) { return entry.first == &blockClass; });
+    if (known == registry.Creators.end()) registry.Creators.emplace_back(&blockClass, create);
+}
+
+void TVfhCaFile::GetBlockIdAndVersion(const ClassInfo& blockClass, uint16_t deviceType, uint8_t& blockId,
+                                      uint32_t& version)
+{
+    for (const TBlockDescriptor& d : Registry().Descriptors)
+        if (d.BlockClass == &blockClass && d.DeviceType == deviceType) {
+            blockId = d.BlockId;
+            version = d.Version;
+            return;
+        }
+    AssertionFailure(__FILE__, __LINE__);
+}
+
+std::vector<TBlockDescriptor> TVfhCaFile::GetDescriptors(uint16_t deviceType)
+{
+    std::vector<TBlockDescriptor> result;
+    for (const TBlockDescriptor& d : Registry().Descriptors)
+        if (d.DeviceType == deviceType) result.push_back(d);
+    return result;
+}
+
+uint64_t TVfhCaFile::GetDependencies(uint32_t blockId) noexcept
+{
+    return blockId < DependencyCount ? kDependencies[blockId] : 0;
+}
+
+std::vector<TBlockDescriptor> TVfhCaFile::GetWriteOrder(uint16_t deviceType)
+{
+    const std::vector<TBlockDescriptor> mine = GetDescriptors(deviceType);
+    TVfcRecords16GrowArray sorted = InitRecords16(static_cast<int32_t>(mine.size()), 0, 2, 1);
+    for (const TBlockDescriptor& d : mine) sorted.Add(d);
+    SortRecords16(sorted, &CompareByVersionDescending);
+
+    std::vector<TBlockDescriptor> order;
+    order.reserve(mine.size());
+    std::vector<bool> placed(static_cast<size_t>(sorted.Count), false);
+    // Marked before its dependencies are placed, so a cycle cannot recurse forever.
+    auto place = [&](auto& self, int32_t index) -> void {
+        const TBlockDescriptor& d = sorted[index];
+        for (int32_t k = 0; k < sorted.Count; ++k)
+            if (placed[static_cast<size_t>(k)] && sorted[k].BlockId == d.BlockId && sorted[k].Version == d.Version)
+                return;
+        placed[static_cast<size_t>(index)] = true;
+        const uint64_t dependencies = GetDependencies(d.BlockId);
+        for (unsigned id = 0; id < DependencyCount; ++id) {
+            if (!(dependencies & (uint64_t(1) << id))) continue;
+            for (int32_t k = 0; k < sorted.Count; ++k)
+                if (sorted[k].BlockId == id) self(self, k);
+        }
+        order.push_back(d);
+    };
+    for (int32_t i = 0; i < sorted.Count; ++i) place(place, i);
+    return order;
+}
+
+std::unique_ptr<TVfhCaFileBlock> TVfhCaFile::CreateBlock(const TBlockDescriptor& descriptor,
+                                                         TVfhCaFileContext& context)
+{
+    for (const auto& [cls, create] : Registry().Creators)
+        if (cls == descriptor.BlockClass) return create(context);
+    AssertionFailure(__FILE__, __LINE__);
+}
+
+// ---------------------------------------------------------------------------
+// TVfhCaFileReader
+
+TVfhCaFileReader::TVfhCaFileReader(std::span<const uint8_t> bytes)
+    : FBytes(bytes.begin(), bytes.end())
+{
+    if (!Restore(FBytes)) throw EVfhCaFileUnknownFormat();
+    std::copy_n(FBytes.begin(), HeaderSize, FHeader.begin());
+}
+
+bool TVfhCaFileReader::IsConfigurationFile(std::span<const uint8_t> bytes)
+{
+    TVfhCaFileBytes copy(bytes.begin(), bytes.end());
+    return Restore(copy);
+}
+
+uint16_t TVfhCaFileReader::GetDeviceType() const noexcept { return GetLe16(&FHeader[kDeviceTypeAt]); }
+
+uint32_t TVfhCaFileReader::GetFormat() const noexcept { return GetLe32(&FHeader[kFormatAt]); }
+
+void TVfhCaFileReader::ReadInto(TVfhCaFileContext& context)
+{
+    struct TNoted {
+        uint32_t Id;
+        uint32_t Version;
+        size_t Body;
+        size_t Length;
+    };
+    // First pass: every header and body must lie in the file.
+    std::vector<TNoted> noted;
+    const size_t end = FBytes.size();
+    for (size_t position = HeaderSize; position < end;) {
+        if (end - position < BlockHeaderSize) throw EVfhCaFileUnknownFormat();
+        const uint8_t* h = &FBytes[position];
+        const uint64_t length = GetLe32(h + 8);
+        const uint64_t body = uint64_t(position) + BlockHeaderSize;
+        if (length > end - body) throw EVfhCaFileUnknownFormat();
+        noted.push_back({GetLe32(h), GetLe32(h + 4), static_cast<size_t>(body), static_cast<size_t>(length)});
+        position = static_cast<size_t>(body + length);
+    }
+
+    const std::vector<TBlockDescriptor> descriptors = GetDescriptors(context.GetTypeId());
+    auto registered = [&](uint32_t id, uint32_t version) -> const TBlockDescriptor* {
+        if (id > std::numeric_limits<uint8_t>::max()) return nullptr; // the registry holds 8-bit ids
+        for (const TBlockDescriptor& d : descriptors)
+            if (d.BlockId == id && d.Version == version) return &d;
+        return nullptr;
+    };
+    // For each id, the newest version both present and registered.
+    std::array<const TBlockDescriptor*, 256> newest{};
+    for (const TNoted& block : noted)
+        if (const TBlockDescriptor* own = registered(block.Id, block.Version))
+            if (!newest[block.Id] || newest[block.Id]->Version < block.Version) newest[block.Id] = own;
+    auto chosen = [&](const TNoted& block) -> const TBlockDescriptor* {
+        const TBlockDescriptor* own = registered(block.Id, block.Version);
+        return own && own == newest[block.Id] ? own : nullptr;
+    };
+
+    context.BeginTransaction();
+    try {
+        for (const TNoted& block : noted) {
+            FPosition = block.Body;
+            if (const TBlockDescriptor* descriptor = chosen(block)) {
+                std::unique_ptr<TVfhCaFileBlock> reader = CreateBlock(*descriptor, context);
+                reader->Read(FBytes, FPosition, block.Length);
+            }
+            // The next block starts where this one's length says, wherever its reading stopped.
+            FPosition = block.Body + block.Length;
+        }
+        context.SetDefault(false);
+        context.EndTransaction();
+    } catch (...) {
+        context.CancelTransaction();
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TVfhCaFileWriter
+
+TVfhCaFileWriter::TVfhCaFileWriter(TVfhCaFileContext& context)
+    : FContext(context)
+{
+}
+
+void TVfhCaFileWriter::Run(TVfhCaFileBytes& bytes)
+{
+    FBuffer.assign(kInitialBufferSize, 0);
+    FPosition = HeaderSize;
+    for (const TBlockDescriptor& descriptor : GetWriteOrder(FContext.GetTypeId())) {
+        std::unique_ptr<TVfhCaFileBlock> block = CreateBlock(descriptor, FContext);
+        block->Write(FBuffer, FPosition);
+    }
+    FBuffer.resize(FPosition);
+    VFC_ASSERT(FBuffer.size() - HeaderSize <= std::numeric_limits<uint32_t>::max());
+
+    uint8_t* header = FBuffer.data();
+    PutLe32(header + kFormatAt, kWrittenFormat);
+    PutLe16(header + kDeviceTypeAt, FContext.GetTypeId());
+    Fill(header + FillerAt, FillerSize);
+    const uint32_t bodySize = static_cast<uint32_t>(FBuffer.size() - HeaderSize);
+    PutLe32(header + kBodyCrcAt, Crc32(header + HeaderSize, bodySize));
+    PutLe32(header + kHeaderCrcAt, Crc32(header, kHeaderCrcAt));
+
+    for (size_t i = 0; i < HeaderSize; ++i) header[i] ^= HeaderMask;
+    VfhFileCipher().EncryptCfb(header + HeaderSize, bodySize, VectorOf(header));
+    bytes = std::move(FBuffer);
+    FBuffer.clear();
+}
+
+void TVfhCaFileWriter::WriteToBytes(TVfhCaFileContext& context, TVfhCaFileBytes& bytes)
+{
+    TVfhCaFileWriter writer(context);
+    writer.Run(bytes);
+}
+
+void TVfhCaFileWriter::SaveToFile(TVfhCaFileContext& context, const std::filesystem::path& path)
+{
+    TVfhCaFileBytes bytes;
+    WriteToBytes(context, bytes);
+
+    // A name of our own beside the target: created exclusively, with the
+    // permissions a plain create would give it.
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    static unsigned counter = 0;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temp = (folder / ("." + path.filename().string() + "." + std::to_string(::getpid()) + "." +
+                          std::to_string(++counter) + ".tmp"))
+                   .string();
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt >= 100)) RaiseLastOSError("open " + temp);
+    }
+    auto fail = [&](int error, const char* what) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.c_str());
+        RaiseOSError(error, what);
+    };
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) fail(n < 0 ? errno : EIO, "write");
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) fail(errno, "fsync");
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) fail(errno, "close");
+    if (::rename(temp.c_str(), path.c_str()) != 0) fail(errno, "rename");
+}
+
+} // namespace Vek

@@ -1,0 +1,700 @@
+#include "Frameworks/Core/MetaContainers/Stateful.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_set>
+
+#include "Frameworks/Core/MetaContainers/User.h"
+#include "Frameworks/Core/Metadata/Accessors.h"
+
+namespace Vek {
+
+namespace {
+
+std::uintptr_t Id(const void* p) noexcept { return reinterpret_cast<std::uintptr_t>(p); }
+
+const char* const ReferenceRestrictionText = "Удаление элемента невозможно по причине использования его в конфигурации";
+
+// The references a node's recorded values make, entered or taken out of the tree.
+template <class F>
+void ForEachCopyReference(const TVfcMetadataClass& metaClass, const TVfcInstanceCopy& copy, F&& f)
+{
+    for (const TVfcMetadataAttribute* a : metaClass.ObjectAttributes())
+        if (TObject* t = TVfcReferenceTree::ReferencedInstance(*a, a->ReadCopy(copy))) f(t, a);
+    for (const TVfcMetadataAttribute* a : metaClass.ContainerAttributes())
+        if (TObject* t = TVfcReferenceTree::ReferencedInstance(*a, a->ReadCopy(copy))) f(t, a);
+}
+
+TObject* CallMapper(std::function<TObject*(TObject*)>* map, TObject* instance) { return (*map)(instance); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+TVfcStatefulNode::TVfcStatefulNode(std::unique_ptr<TObject> instance, TVfcMetadataClass& metaClass)
+    : Copy(metaClass.CreateCopy()), FInstance(std::move(instance)), FMetaClass(&metaClass)
+{
+}
+
+TVfcStatefulNode::~TVfcStatefulNode() = default;
+
+// ---------------------------------------------------------------------------
+
+TVfcStatefulClassSeparatedVault::TClassNode& TVfcStatefulClassSeparatedVault::FindOrAddClass(const ClassInfo& cls)
+{
+    auto it = FClasses.find(&cls);
+    if (it != FClasses.end()) return *it->second;
+    auto made = std::make_unique<TClassNode>();
+    made->Class = &cls;
+    TClassNode* node = made.get();
+    for (auto& [other, otherNode] : FClasses) {
+        if (other->InheritsFrom(&cls)) node->Descendants.push_back(otherNode.get());
+        else if (cls.InheritsFrom(other)) otherNode->Descendants.push_back(node);
+    }
+    FClasses.emplace(&cls, std::move(made));
+    return *node;
+}
+
+TVfcStatefulNode* TVfcStatefulClassSeparatedVault::AddNode(std::unique_ptr<TVfcStatefulNode> node)
+{
+    TObject* instance = node->Instance();
+    if (FIndex.contains(instance)) throw Exception("Node with specified key already exists");
+    TVfcStatefulNode* result = node.get();
+    FindOrAddClass(instance->GetClassInfo()).Nodes.emplace(Id(instance), std::move(node));
+    FIndex.emplace(instance, result);
+    return result;
+}
+
+std::unique_ptr<TVfcStatefulNode> TVfcStatefulClassSeparatedVault::ExtractNode(const TObject* instance)
+{
+    auto it = FIndex.find(instance);
+    if (it == FIndex.end()) return nullptr;
+    FIndex.erase(it);
+    TClassNode& cls = FindOrAddClass(instance->GetClassInfo());
+    auto found = cls.Nodes.find(Id(instance));
+    VFC_ASSERT(found != cls.Nodes.end());
+    std::unique_ptr<TVfcStatefulNode> node = std::move(found->second);
+    cls.Nodes.erase(found);
+    return node;
+}
+
+TVfcStatefulNode* TVfcStatefulClassSeparatedVault::FindNode(const TObject* instance) const
+{
+    auto it = FIndex.find(instance);
+    return it == FIndex.end() ? nullptr : it->second;
+}
+
+void TVfcStatefulClassSeparatedVault::EnumerateClass(const ClassInfo& cls,
+                                                     const std::function<void(TVfcStatefulNode&)>& visit)
+{
+    TClassNode& node = FindOrAddClass(cls);
+    for (auto& [key, n] : node.Nodes) visit(*n);
+    for (TClassNode* d : node.Descendants)
+        for (auto& [key, n] : d->Nodes) visit(*n);
+}
+
+bool TVfcStatefulClassSeparatedVault::IsComplete(const ClassInfo& cls) const
+{
+    auto it = FClasses.find(&cls);
+    return it != FClasses.end() && it->second->Complete;
+}
+
+void TVfcStatefulClassSeparatedVault::SetComplete(const ClassInfo& cls, bool complete)
+{
+    TClassNode& node = FindOrAddClass(cls);
+    node.Complete = complete;
+    for (TClassNode* d : node.Descendants) d->Complete = complete;
+}
+
+void TVfcStatefulClassSeparatedVault::Clear()
+{
+    FIndex.clear();
+    FClasses.clear();
+}
+
+// ---------------------------------------------------------------------------
+
+TVfcStatefulContainer::TVfcStatefulContainer(TVfcMetadataCatalogue& catalogue) : FCatalogue(&catalogue)
+{
+    FLog.reserve(1024);
+    FStarts.reserve(16);
+    FStarts.push_back(0);
+}
+
+TVfcStatefulContainer::~TVfcStatefulContainer()
+{
+    FLog.clear();
+    FDeleted.clear();
+    FVault.Clear();
+    FGarbage.clear();
+}
+
+std::unique_ptr<TVfcStatefulNode> TVfcStatefulContainer::MakeNode(std::unique_ptr<TObject> instance,
+                                                                  TVfcMetadataClass& metaClass)
+{
+    return std::make_unique<TVfcStatefulNode>(std::move(instance), metaClass);
+}
+
+TVfcStatefulNode& TVfcStatefulContainer::AddNewNode(std::unique_ptr<TObject> instance)
+{
+    TVfcMetadataClass& metaClass = *FCatalogue->GetMetadata(instance.get());
+    std::unique_ptr<TVfcStatefulNode> node = MakeNode(std::move(instance), metaClass);
+    node->Owner = OwnerUser;
+    return *FVault.AddNode(std::move(node));
+}
+
+TVfcStatefulNode& TVfcStatefulContainer::GetNode(const TObject* instance) const
+{
+    TVfcStatefulNode* node = FVault.FindNode(instance);
+    if (!node) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "[%016llX]", static_cast<unsigned long long>(Id(instance)));
+        const std::string text = std::string(instance ? instance->ClassName() : "nil") + buffer;
+        AssertionFailure(__FILE__, __LINE__, text.c_str());
+    }
+    return *node;
+}
+
+void TVfcStatefulContainer::Store(TObject* instance)
+{
+    VFC_ASSERT(instance);
+    if (TVfcStatefulNode* node = FVault.FindNode(instance)) RecordChange(*node, false);
+    else RecordCreation(instance, false);
+}
+
+void TVfcStatefulContainer::InstanceChanged(TObject* instance)
+{
+    if (TVfcStatefulNode* node = FVault.FindNode(instance)) RecordChange(*node, false);
+}
+
+TObject* TVfcStatefulContainer::HoldReferenced(TObject* instance)
+{
+    if (!FVault.FindNode(instance)) RecordCreation(instance, false);
+    return instance;
+}
+
+TObject* TVfcStatefulContainer::HoldReferencedQuiet(TObject* instance)
+{
+    bool created = false;
+    FindOrCreateNodeQuiet(instance, created);
+    return instance;
+}
+
+TVfcStatefulNode& TVfcStatefulContainer::RecordCreation(TObject* instance, bool sideEffect)
+{
+    // The class must be known before the container takes the instance over,
+    // so a refused instance stays with its caller.
+    FCatalogue->GetMetadata(instance);
+    TVfcStatefulNode& node = AddNewNode(std::unique_ptr<TObject>(instance));
+    const TVfcMetadataClass& metaClass = node.MetaClass();
+    node.Level = metaClass.SyncCopy(instance, *node.Copy,
+                                    TVfcInstanceMapper::Bind<&TVfcStatefulContainer::HoldReferenced>(this));
+    FReferences.AddReferences(instance, metaClass);
+    AppendRecord(node, nullptr, vfcInstanceCreated, 0, sideEffect);
+    return node;
+}
+
+void TVfcStatefulContainer::RecordChange(TVfcStatefulNode& node, bool sideEffect)
+{
+    std::unique_ptr<TVfcInstanceCopy> snapshot;
+    const TVfcMetadataClass& metaClass = node.MetaClass();
+    const std::uint8_t level = metaClass.SyncCopy(
+        node.Instance(), *node.Copy, TVfcInstanceMapper::Bind<&TVfcStatefulContainer::HoldReferenced>(this), &snapshot);
+    if (level == 0) return;
+    FReferences.UpdateReferences(node.Instance(), *snapshot, metaClass);
+    node.Level = std::max(node.Level, level);
+    if (node.Newest < 0 || FLog[static_cast<std::size_t>(node.Newest)].Transaction != FTransaction) {
+        const std::int32_t visibleFrom =
+            node.Newest < 0 ? 0 : FLog[static_cast<std::size_t>(node.Newest)].Transaction + 1;
+        AppendRecord(node, std::move(snapshot), vfcInstanceChanged, visibleFrom, sideEffect);
+    } else {
+        TChange& newest = FLog[static_cast<std::size_t>(node.Newest)];
+        newest.SideEffect = newest.SideEffect && sideEffect;
+    }
+}
+
+void TVfcStatefulContainer::AppendRecord(TVfcStatefulNode& node, std::unique_ptr<TVfcInstanceCopy> oldCopy,
+                                         TVfcInstanceState state, std::int32_t visibleFrom, bool sideEffect)
+{
+    TChange change;
+    change.Node = &node;
+    change.OldCopy = std::move(oldCopy);
+    change.Previous = node.Newest;
+    change.Transaction = FTransaction;
+    change.VisibleFrom = visibleFrom;
+    change.State = state;
+    change.SideEffect = sideEffect;
+    FLog.push_back(std::move(change));
+    node.Newest = LogLength() - 1;
+}
+
+void TVfcStatefulContainer::RemoveRecord(std::int32_t index)
+{
+    VFC_ASSERT(index >= 0 && index < LogLength() && FLog[static_cast<std::size_t>(index)].Transaction == FTransaction);
+    FLog.erase(FLog.begin() + index);
+    for (std::int32_t i = index; i < LogLength(); ++i) {
+        TChange& c = FLog[static_cast<std::size_t>(i)];
+        if (c.Previous > index) --c.Previous;
+        if (c.Node->Newest == i + 1) c.Node->Newest = i;
+    }
+}
+
+std::unique_ptr<TVfcStatefulNode> TVfcStatefulContainer::TakeNode(TVfcStatefulNode* node)
+{
+    if (std::unique_ptr<TVfcStatefulNode> live = FVault.ExtractNode(node->Instance())) return live;
+    auto it = FDeleted.find(node);
+    VFC_ASSERT(it != FDeleted.end());
+    std::unique_ptr<TVfcStatefulNode> taken = std::move(it->second);
+    FDeleted.erase(it);
+    return taken;
+}
+
+void TVfcStatefulContainer::DestroyNode(std::unique_ptr<TVfcStatefulNode> node)
+{
+    NodeDestroyed(*node);
+    Garbage(std::move(node->FInstance));
+}
+
+void TVfcStatefulContainer::BeforeDelete(std::span<TObject* const>) {}
+
+void TVfcStatefulContainer::DeleteInstances(std::span<TObject* const> instances, bool notify,
+                                            TVfcInstanceDynArray& deleted)
+{
+    deleted.clear();
+    TVfcReferenceRemovalPlan plan(
+        FReferences, *FCatalogue, true,
+        TVfcReferenceRemovalPlan::TBatchEvent::Bind<&TVfcStatefulContainer::BeforeDelete>(this));
+    for (TObject* instance : instances) {
+        GetNode(instance);
+        plan.Add(instance);
+    }
+    plan.Process();
+    TVfcInstanceDynArray changed, toDelete;
+    TVfcReferenceDynArray forbidding;
+    if (!plan.Evaluate(changed, toDelete, forbidding))
+        throw EVfcReferenceRestriction(ReferenceRestrictionText, std::move(forbidding));
+    for (TObject* source : changed) RecordChange(GetNode(source), true);
+    const std::unordered_set<TObject*> given(instances.begin(), instances.end());
+    for (TObject* instance : toDelete) RecordDeletion(GetNode(instance), !given.contains(instance));
+    deleted = toDelete;
+    if (notify)
+        for (TObject* instance : deleted) FCatalogue->GetMetadata(instance)->NotifyInstanceDeleted(Client, instance);
+}
+
+void TVfcStatefulContainer::RecordDeletion(TVfcStatefulNode& node, bool sideEffect)
+{
+    std::int32_t oldest = -1;
+    for (std::int32_t r = node.Newest; r >= 0; r = FLog[static_cast<std::size_t>(r)].Previous) {
+        FLog[static_cast<std::size_t>(r)].VisibleFrom = Invisible;
+        oldest = r;
+    }
+    std::int32_t visibleFrom = 0;
+    if (oldest >= 0) {
+        const TChange& first = FLog[static_cast<std::size_t>(oldest)];
+        if (first.State == vfcInstanceCreated && first.Transaction < FTransaction) visibleFrom = first.Transaction + 1;
+    }
+    if (node.Newest >= 0 && FLog[static_cast<std::size_t>(node.Newest)].Transaction == FTransaction) {
+        TChange& newest = FLog[static_cast<std::size_t>(node.Newest)];
+        if (newest.State == vfcInstanceCreated) {
+            // Created and deleted in one transaction: as if it never existed.
+            RemoveRecord(node.Newest);
+            DestroyNode(FVault.ExtractNode(node.Instance()));
+            return;
+        }
+        node.Copy = std::move(newest.OldCopy);
+        const std::int32_t previous = newest.Previous;
+        RemoveRecord(node.Newest);
+        node.Newest = previous;
+    }
+    std::unique_ptr<TVfcInstanceCopy> last = std::move(node.Copy);
+    AppendRecord(node, std::move(last), vfcInstanceDestroyed, visibleFrom, sideEffect);
+    std::unique_ptr<TVfcStatefulNode> owned = FVault.ExtractNode(node.Instance());
+    FDeleted.emplace(owned.get(), std::move(owned));
+}
+
+bool TVfcStatefulContainer::CloseTransaction(std::int32_t& position, TVfcMetadataValidationTree* tree, TObject* client)
+{
+    if (position != FTransaction) {
+        char text[96];
+        std::snprintf(text, sizeof text, "Incorrect transaction index %d. Expected %d", position, FTransaction);
+        AssertionFailure(__FILE__, __LINE__, text);
+    }
+    const std::int32_t start = FStarts[static_cast<std::size_t>(FTransaction)];
+    const bool records = start < LogLength();
+    if (records) {
+        if (tree)
+            for (std::int32_t r = start; r < LogLength(); ++r) {
+                const TChange& c = FLog[static_cast<std::size_t>(r)];
+                if (c.State == vfcInstanceDestroyed) tree->RemoveInstanceMessages(c.Node->Instance());
+                else c.Node->MetaClass().ValidateInstance(client, c.Node->Instance(), *tree);
+            }
+        ++FTransaction;
+        FStarts.push_back(LogLength());
+        position = FTransaction;
+    }
+    OwnerUser = nullptr;
+    Client = nullptr;
+    return records;
+}
+
+void TVfcStatefulContainer::CollectNotifications(TVfcNotificationDynArray& notifications, std::int32_t& position,
+                                                 std::uint8_t origin)
+{
+    VFC_ASSERT(position >= 0 && position <= FTransaction);
+    for (std::int32_t r = FStarts[static_cast<std::size_t>(position)]; r < LogLength(); ++r) {
+        const TChange& c = FLog[static_cast<std::size_t>(r)];
+        if (c.VisibleFrom > position || c.State == vfcInstanceUnchanged) continue;
+        TVfcNotification n;
+        n.Instance = c.Node->Instance();
+        n.OldCopy = c.OldCopy.get();
+        n.State = c.State;
+        n.ChangeLevel = c.Node->Level;
+        n.Origin = origin;
+        n.Flagged = c.SideEffect;
+        notifications.push_back(n);
+    }
+    position = FTransaction;
+}
+
+std::uint8_t TVfcStatefulContainer::GetNodeChangeLevel(const TVfcStatefulNode& node) const
+{
+    if (node.Newest < 0 || !node.Copy) return 0;
+    std::int32_t oldest = node.Newest;
+    while (FLog[static_cast<std::size_t>(oldest)].Previous >= 0) oldest = FLog[static_cast<std::size_t>(oldest)].Previous;
+    const TChange& first = FLog[static_cast<std::size_t>(oldest)];
+    if (first.State == vfcInstanceCreated || !first.OldCopy) return node.MetaClass().GetCreationLevel(*node.Copy);
+    return node.MetaClass().GetChangeLevel(*node.Copy, *first.OldCopy);
+}
+
+void TVfcStatefulContainer::Rollback(std::int32_t k, TVfcNotificationDynArray* sink)
+{
+    VFC_ASSERT(k >= 0 && k <= FTransaction);
+    const std::int32_t start = FStarts[static_cast<std::size_t>(k)];
+
+    // The oldest record of each node in the range decides what it goes back to.
+    std::vector<std::int32_t> firsts;
+    std::unordered_set<const TVfcStatefulNode*> seen;
+    for (std::int32_t r = start; r < LogLength(); ++r)
+        if (seen.insert(FLog[static_cast<std::size_t>(r)].Node).second) firsts.push_back(r);
+
+    // Take every live node's references out; they are entered again from the
+    // values each survivor goes back to.
+    for (std::int32_t r : firsts) {
+        TVfcStatefulNode* node = FLog[static_cast<std::size_t>(r)].Node;
+        if (FVault.FindNode(node->Instance()) == node && node->Copy)
+            ForEachCopyReference(node->MetaClass(), *node->Copy, [&](TObject* target, const TVfcMetadataAttribute* a) {
+                FReferences.Remove({target, node->Instance(), a});
+            });
+    }
+
+    std::vector<TVfcStatefulNode*> survivors;
+    std::vector<std::unique_ptr<TVfcStatefulNode>> dropped;
+    for (auto it = firsts.rbegin(); it != firsts.rend(); ++it) {
+        TChange& first = FLog[static_cast<std::size_t>(*it)];
+        TVfcStatefulNode* node = first.Node;
+        const bool live = FVault.FindNode(node->Instance()) == node;
+        TVfcNotification n;
+        n.Instance = node->Instance();
+        if (first.State == vfcInstanceCreated) {
+            n.State = vfcInstanceDestroyed;
+            dropped.push_back(TakeNode(node));
+        } else {
+            if (!live) {
+                auto owned = FDeleted.find(node);
+                VFC_ASSERT(owned != FDeleted.end());
+                FVault.AddNode(std::move(owned->second));
+                FDeleted.erase(owned);
+            }
+            node->Copy = std::move(first.OldCopy);
+            node->MetaClass().RestoreFromCopy(*node->Copy, node->Instance());
+            node->Newest = first.Previous;
+            for (std::int32_t p = first.Previous; p >= 0; p = FLog[static_cast<std::size_t>(p)].Previous) {
+                TChange& earlier = FLog[static_cast<std::size_t>(p)];
+                earlier.VisibleFrom =
+                    earlier.Previous < 0 ? 0 : FLog[static_cast<std::size_t>(earlier.Previous)].Transaction + 1;
+            }
+            survivors.push_back(node);
+            n.State = live ? vfcInstanceChanged : vfcInstanceCreated;
+        }
+        if (sink) sink->push_back(n);
+    }
+    for (TVfcStatefulNode* node : survivors)
+        ForEachCopyReference(node->MetaClass(), *node->Copy, [&](TObject* target, const TVfcMetadataAttribute* a) {
+            FReferences.Insert({target, node->Instance(), a});
+        });
+    for (auto& node : dropped) {
+        // Whatever referred to an instance created in the range was made in
+        // the range too, and has just been undone.
+        VFC_ASSERT(!FReferences.HasReferencesTo(node->Instance()));
+        DestroyNode(std::move(node));
+    }
+
+    FLog.erase(FLog.begin() + start, FLog.end());
+    FStarts.resize(static_cast<std::size_t>(k) + 1);
+    FTransaction = k;
+    for (TVfcStatefulNode* node : survivors) node->Level = GetNodeChangeLevel(*node);
+    OwnerUser = nullptr;
+    Client = nullptr;
+}
+
+void TVfcStatefulContainer::ClearLog()
+{
+    VFC_ASSERT(AtBoundary());
+    for (TChange& c : FLog) {
+        c.Node->Newest = -1;
+        c.Node->Level = 0;
+    }
+    FLog.clear();
+    for (auto& [node, owned] : FDeleted) NodeDestroyed(*owned);
+    FDeleted.clear();
+    FTransaction = 0;
+    FStarts.assign(1, 0);
+    FGarbage.clear();
+}
+
+void TVfcStatefulContainer::ValidateChanges(TVfcMetadataValidationTree& tree, TObject* client, bool all)
+{
+    if (all) {
+        std::vector<TVfcStatefulNode*> nodes;
+        FVault.EnumerateClass(TObject::StaticClassInfo(), [&](TVfcStatefulNode& n) { nodes.push_back(&n); });
+        for (TVfcStatefulNode* n : nodes) n->MetaClass().ValidateInstance(client, n->Instance(), tree);
+        return;
+    }
+    for (const TChange& c : FLog) {
+        if (c.VisibleFrom != 0) continue;
+        if (c.State == vfcInstanceDestroyed) tree.RemoveInstanceMessages(c.Node->Instance());
+        else c.Node->MetaClass().ValidateInstance(client, c.Node->Instance(), tree);
+    }
+}
+
+TVfcInstanceDynArray TVfcStatefulContainer::Collect(const ClassInfo& cls)
+{
+    TVfcInstanceDynArray items;
+    FVault.EnumerateClass(cls, [&](TVfcStatefulNode& n) { items.push_back(n.Instance()); });
+    return items;
+}
+
+std::unique_ptr<TVfcObjectEnumerationClass> TVfcStatefulContainer::Enumerate(const TVfcEnumerationParameters& parameters)
+{
+    const ClassInfo* cls = parameters.InstanceClass ? parameters.InstanceClass : &TObject::StaticClassInfo();
+    return TVfcObjectEnumerationClass::CreateFromArray(Collect(*cls), parameters);
+}
+
+TVfcStatefulNode& TVfcStatefulContainer::FindOrCreateNodeQuiet(TObject* instance, bool& created)
+{
+    created = false;
+    if (TVfcStatefulNode* node = FVault.FindNode(instance)) return *node;
+    FCatalogue->GetMetadata(instance);
+    TVfcStatefulNode& node = AddNewNode(std::unique_ptr<TObject>(instance));
+    node.MetaClass().SyncCopy(instance, *node.Copy,
+                              TVfcInstanceMapper::Bind<&TVfcStatefulContainer::HoldReferencedQuiet>(this));
+    FReferences.AddReferences(instance, node.MetaClass());
+    created = true;
+    return node;
+}
+
+// ---------------------------------------------------------------------------
+
+TVfcStatefulNode& TVfcStatefulContainerMaster::FindOrCreateNodeQuiet(TObject* instance, bool& created)
+{
+    TVfcStatefulNode& node = TVfcStatefulContainer::FindOrCreateNodeQuiet(instance, created);
+    if (created && OnLoaded) OnLoaded(node);
+    return node;
+}
+
+void TVfcStatefulContainerMaster::BeforeDelete(std::span<TObject* const> instances)
+{
+    if (OnDeleting) OnDeleting(instances);
+}
+
+// ---------------------------------------------------------------------------
+
+TVfcStatefulContainerSlave::TVfcStatefulContainerSlave(TVfcStatefulContainerMaster& master)
+    : TVfcStatefulContainer(master.Catalogue()), FMaster(&master)
+{
+}
+
+TVfcStatefulContainerSlave::~TVfcStatefulContainerSlave() = default;
+
+TObject* TVfcStatefulContainerSlave::GetCopy(TObject* masterInstance)
+{
+    if (!masterInstance) return nullptr;
+    bool created = false;
+    return FindOrCreateNodeQuiet(masterInstance, created).Instance();
+}
+
+TObject* TVfcStatefulContainerSlave::GetMasterInstance(TObject* copy) const
+{
+    if (const TVfcStatefulNode* node = FVault.FindNode(copy)) return node->MasterInstance;
+    for (const auto& [node, owned] : FDeleted)
+        if (node->Instance() == copy) return node->MasterInstance;
+    return nullptr;
+}
+
+TVfcStatefulNode& TVfcStatefulContainerSlave::FindOrCreateNodeQuiet(TObject* masterInstance, bool& created)
+{
+    created = false;
+    if (auto it = FByMaster.find(masterInstance); it != FByMaster.end()) return *it->second;
+    TVfcStatefulNode& masterNode = FMaster->GetNode(masterInstance);
+    std::unique_ptr<TObject> blank(masterInstance->GetClassInfo().CreateInstance());
+    // An isolated copy is a real object of the class, so the class must be
+    // default-constructible.
+    VFC_ASSERT_MSG(blank, masterInstance->ClassName());
+    TVfcStatefulNode& node = AddNewNode(std::move(blank));
+    node.MasterInstance = masterInstance;
+    FByMaster.emplace(masterInstance, &node);
+    const TVfcMetadataClass& metaClass = node.MetaClass();
+    metaClass.CopyInstanceValues(masterInstance, node.Instance(),
+                                 TVfcInstanceMapper::Bind<&TVfcStatefulContainerSlave::GetCopy>(this));
+    metaClass.SyncCopy(node.Instance(), *node.Copy);
+    FReferences.AddReferences(node.Instance(), metaClass);
+    node.Owner = masterNode.Owner ? static_cast<TVfcUser*>(GetCopy(masterNode.Owner)) : nullptr;
+    created = true;
+    return node;
+}
+
+void TVfcStatefulContainerSlave::NodeDestroyed(TVfcStatefulNode& node)
+{
+    if (node.MasterInstance) FByMaster.erase(node.MasterInstance);
+}
+
+TVfcInstanceDynArray TVfcStatefulContainerSlave::Collect(const ClassInfo& cls)
+{
+    for (TObject* m : FMaster->Collect(cls))
+        if (!FByMaster.contains(m)) GetCopy(m);
+    return TVfcStatefulContainer::Collect(cls);
+}
+
+void TVfcStatefulContainerSlave::BeforeDelete(std::span<TObject* const> copies)
+{
+    TVfcInstanceDynArray masters;
+    for (TObject* copy : copies)
+        if (TObject* m = GetMasterInstance(copy)) masters.push_back(m);
+    if (masters.empty()) return;
+    if (FMaster->OnDeleting) FMaster->OnDeleting(masters);
+    // Copy in whatever refers to them in the master, so the slave's plan
+    // sees those references too.
+    TVfcInstanceDynArray sources;
+    FMaster->References().GetReferencingInstances(masters, sources);
+    for (TObject* source : sources) GetCopy(source);
+}
+
+TVfcNotificationDynArray TVfcStatefulContainerSlave::ApplyMasterNotifications(
+    const TVfcNotificationDynArray& notifications, bool& conflict)
+{
+    conflict = false;
+    TVfcNotificationDynArray result;
+    for (const TVfcNotification& n : notifications) {
+        TVfcNotification out = n;
+        out.OldCopy = nullptr;
+        auto it = FByMaster.find(n.Instance);
+        switch (n.State) {
+        case vfcInstanceCreated:
+            out.Instance = GetCopy(n.Instance);
+            break;
+        case vfcInstanceChanged: {
+            if (it == FByMaster.end()) {
+                out.Instance = GetCopy(n.Instance);
+                break;
+            }
+            TVfcStatefulNode& node = *it->second;
+            if (FVault.FindNode(node.Instance()) != &node || node.Newest >= 0) {
+                conflict = true;
+                return {};
+            }
+            const TVfcMetadataClass& metaClass = node.MetaClass();
+            auto before = std::make_unique<TVfcInstanceCopy>(*node.Copy);
+            metaClass.CopyInstanceValues(n.Instance, node.Instance(),
+                                         TVfcInstanceMapper::Bind<&TVfcStatefulContainerSlave::GetCopy>(this));
+            out.ChangeLevel = metaClass.SyncCopy(node.Instance(), *node.Copy);
+            FReferences.UpdateReferences(node.Instance(), *before, metaClass);
+            out.Instance = node.Instance();
+            out.OldCopy = before.get();
+            Garbage(std::move(before));
+            break;
+        }
+        case vfcInstanceDestroyed: {
+            if (it == FByMaster.end()) continue;
+            TVfcStatefulNode& node = *it->second;
+            if (FVault.FindNode(node.Instance()) != &node || node.Newest >= 0) {
+                conflict = true;
+                return {};
+            }
+            TVfcReferenceRemovalPlan plan(FReferences, *FCatalogue, false);
+            plan.AddAndProcess(node.Instance());
+            TVfcInstanceDynArray changed, toDelete;
+            TVfcReferenceDynArray forbidding;
+            if (!plan.Evaluate(changed, toDelete, forbidding)) {
+                conflict = true;
+                return {};
+            }
+            out.Instance = node.Instance();
+            DestroyNode(FVault.ExtractNode(node.Instance()));
+            break;
+        }
+        default:
+            continue;
+        }
+        result.push_back(out);
+    }
+    return result;
+}
+
+void TVfcStatefulContainerSlave::Merge()
+{
+    VFC_ASSERT(FMaster->LogLength() == 0 && FMaster->TransactionIndex() == 0);
+    VFC_ASSERT(AtBoundary());
+    // Blank master instances for the copies created in the slave; each is
+    // handed to the master when it is stored there.
+    std::unordered_map<TObject*, std::unique_ptr<TObject>> fresh;
+    for (const TChange& c : FLog)
+        if (c.VisibleFrom == 0 && c.State == vfcInstanceCreated) {
+            std::unique_ptr<TObject> blank(c.Node->Instance()->GetClassInfo().CreateInstance());
+            VFC_ASSERT_MSG(blank, c.Node->Instance()->ClassName());
+            fresh.emplace(c.Node->Instance(), std::move(blank));
+        }
+    auto masterOf = [&](TObject* copy) -> TObject* {
+        if (!copy) return nullptr;
+        if (auto it = fresh.find(copy); it != fresh.end()) return it->second.get();
+        if (auto* n = FVault.FindNode(copy); n && n->MasterInstance) return n->MasterInstance;
+        TObject* m = GetMasterInstance(copy);
+        VFC_ASSERT(m);
+        return m;
+    };
+    std::function<TObject*(TObject*)> mapOne = masterOf;
+    const auto mapper = TVfcInstanceMapper::WithData<&CallMapper>(&mapOne);
+
+    try {
+        TVfcInstanceDynArray toDelete;
+        for (const TChange& c : FLog) {
+            if (c.VisibleFrom != 0) continue;
+            TObject* copy = c.Node->Instance();
+            const TVfcMetadataClass& metaClass = c.Node->MetaClass();
+            if (c.State == vfcInstanceCreated) {
+                TObject* m = fresh.at(copy).get();
+                metaClass.CopyInstanceValues(copy, m, mapper);
+                FMaster->Store(m);
+                fresh.at(copy).release();
+                FMaster->SetInstanceOwner(m, static_cast<TVfcUser*>(masterOf(c.Node->Owner)));
+            } else if (c.State == vfcInstanceChanged && !c.SideEffect) {
+                TObject* m = c.Node->MasterInstance;
+                VFC_ASSERT(m);
+                metaClass.CopyInstanceValues(copy, m, mapper);
+                FMaster->Store(m);
+            } else if (c.State == vfcInstanceDestroyed && !c.SideEffect) {
+                if (c.Node->MasterInstance) toDelete.push_back(c.Node->MasterInstance);
+            }
+        }
+        if (!toDelete.empty()) {
+            TVfcInstanceDynArray deleted;
+            FMaster->DeleteInstances(toDelete, true, deleted);
+        }
+    } catch (...) {
+        for (auto& [copy, blank] : fresh)
+            if (blank && FMaster->Contains(blank.get())) static_cast<void>(blank.release());
+        FMaster->Rollback(0);
+        throw;
+    }
+}
+
+} // namespace Vek

@@ -1,0 +1,329 @@
+#include "Frameworks/Core/MetaContainers/Storage.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "Frameworks/Core/Metadata/Qualifiers.h"
+#include "Testing/StoreModel.h"
+
+namespace Vek {
+namespace {
+
+using Testing::TTestItem;
+
+// Records what a client's subscribers hear, with the item's value at the time.
+struct TRecorder {
+    struct TEntry {
+        TObject* Instance;
+        TVfcInstanceState State;
+        std::uint8_t Origin;
+        std::int32_t Value;
+    };
+    std::vector<TEntry> Entries;
+    TVfcStorageAbstractClient* ReactWith = nullptr;
+    bool Raise = false;
+
+    void On(TObject*, const TVfcNotification& n)
+    {
+        auto* item = dynamic_cast<TTestItem*>(n.Instance);
+        Entries.push_back({n.Instance, n.State, n.Origin, item ? item->Value : 0});
+        if (Raise) throw std::runtime_error("handler failed");
+        // A reacting client answers a change by setting the value to 42.
+        if (ReactWith && item && n.State == vfcInstanceChanged && item->Value != 42)
+            VfcInTransaction(*ReactWith, [&] {
+                item->Value = 42;
+                ReactWith->UpdateInstance(item);
+            });
+    }
+    void SubscribeTo(TVfcStorageAbstractClient& client, std::uint8_t originMask)
+    {
+        for (TVfcInstanceState state : {vfcInstanceCreated, vfcInstanceChanged, vfcInstanceDestroyed}) {
+            TVfcSubscription subscription;
+            client.Notifier().Subscribe(
+                TVfcSubscriptionParameters::Create(nullptr, &TTestItem::StaticClassInfo(), state, originMask, false,
+                                                   nullptr, TVfcNotificationHandler::Bind<&TRecorder::On>(this)),
+                subscription);
+        }
+    }
+};
+
+void RefuseCommit(TVfcStorage*, std::uint8_t phase, bool)
+{
+    if (phase == 1) throw std::runtime_error("commit refused");
+}
+
+class Storage : public ::testing::Test {
+protected:
+    TTestItem* Commit(TVfcStorageAbstractClient& client, const char* name, std::int32_t value = 0)
+    {
+        return VfcInTransaction(client, [&] { return client.AddInstance(Testing::MakeItem(name, value)); });
+    }
+
+    TVfcStorage Store{Testing::MakeTestCatalogue()};
+};
+
+TEST_F(Storage, ASecondClientCannotBeginWhileTheFirstHoldsTheStoreAndHearsOfItsChangesOnce)
+{
+    TVfcStorageClient a(Store), b(Store);
+    TRecorder heardByA, heardByB;
+    heardByA.SubscribeTo(a, 3);
+    heardByB.SubscribeTo(b, 3);
+
+    a.BeginTransaction();
+    try {
+        b.BeginTransaction();
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Storage locked by another client");
+    }
+    EXPECT_EQ(b.Depth(), 0);
+    a.BeginTransaction();  // nested: only counts
+    TTestItem* item = a.AddInstance(Testing::MakeItem("x"));
+    a.EndTransaction();
+    EXPECT_TRUE(heardByB.Entries.empty());
+    a.EndTransaction();
+
+    ASSERT_EQ(heardByB.Entries.size(), 1u);
+    EXPECT_EQ(heardByB.Entries[0].Instance, item);
+    EXPECT_EQ(heardByB.Entries[0].State, vfcInstanceCreated);
+    EXPECT_EQ(heardByB.Entries[0].Origin, 1);
+    ASSERT_EQ(heardByA.Entries.size(), 1u);
+    EXPECT_EQ(heardByA.Entries[0].Origin, 0);
+    EXPECT_EQ(Store.Master().LogLength(), 0);
+    EXPECT_EQ(Store.LockOwner(), nullptr);
+    EXPECT_EQ(a.GetInstanceRights(item), 11u);
+}
+
+TEST_F(Storage, AReactionReachesTheOtherReactingClientsInTheSameCommit)
+{
+    TVfcStorageClient plain(Store);
+    TVfcStorageClient r1(Store, TVfcStorageClient::vfcClientReacting);
+    TVfcStorageClient r2(Store, TVfcStorageClient::vfcClientReacting);
+    TVfcStorageClient r3(Store, TVfcStorageClient::vfcClientReacting);
+    TVfcStorageClient late(Store, TVfcStorageClient::vfcClientNotifiedInCommit);
+    TTestItem* item = Commit(plain, "x");
+
+    TRecorder reactor, second, third, committer, inCommit;
+    reactor.ReactWith = &r1;
+    reactor.SubscribeTo(r1, 2);
+    second.SubscribeTo(r2, 2);
+    third.SubscribeTo(r3, 2);
+    committer.SubscribeTo(plain, 2);
+    inCommit.SubscribeTo(late, 2);
+
+    VfcInTransaction(plain, [&] {
+        item->Name = "y";
+        plain.UpdateInstance(item);
+    });
+    for (TRecorder* r : {&second, &third, &inCommit}) {
+        ASSERT_EQ(r->Entries.size(), 1u);
+        EXPECT_EQ(r->Entries[0].State, vfcInstanceChanged);
+        EXPECT_EQ(r->Entries[0].Value, 42);  // the reaction is already in
+    }
+    ASSERT_EQ(reactor.Entries.size(), 1u);
+    // The committing client hears of the reaction only.
+    ASSERT_EQ(committer.Entries.size(), 1u);
+    EXPECT_EQ(committer.Entries[0].Origin, 1);
+    EXPECT_EQ(item->Value, 42);
+}
+
+TEST_F(Storage, AFailedTransactionOrCommitLeavesTheStoreAsItWas)
+{
+    TVfcStorageClient a(Store), b(Store);
+    TTestItem* item = Commit(a, "x", 1);
+    EXPECT_THROW(VfcInTransaction(a,
+                                  [&] {
+                                      item->Value = 2;
+                                      a.UpdateInstance(item);
+                                      a.AddInstance(Testing::MakeItem("y"));
+                                      throw std::runtime_error("stop");
+                                  }),
+                 std::runtime_error);
+    EXPECT_EQ(item->Value, 1);
+    EXPECT_EQ(Store.Master().Count(), 1u);
+
+    const auto handler = TVfcStorageCommittingEvent::FromFunction<&RefuseCommit>();
+    Store.AddCommittingHandler(handler);
+    EXPECT_THROW(VfcInTransaction(a,
+                                  [&] {
+                                      item->Value = 3;
+                                      a.UpdateInstance(item);
+                                  }),
+                 std::runtime_error);
+    Store.RemoveCommittingHandler(handler);
+    EXPECT_EQ(item->Value, 1);
+    EXPECT_EQ(Store.Master().LogLength(), 0);
+    EXPECT_EQ(a.Depth(), 0);
+    Commit(b, "z");  // the store is free again
+    EXPECT_EQ(Store.Master().Count(), 2u);
+}
+
+TEST_F(Storage, AClientWhoseSubscriberFailsIsCutOffAndTheOthersStillHear)
+{
+    TVfcStorageClient a(Store);
+    auto failing = std::make_unique<TVfcStorageClient>(Store);
+    TVfcStorageClient listening(Store);
+    TRecorder bad, good;
+    bad.Raise = true;
+    bad.SubscribeTo(*failing, 2);
+    good.SubscribeTo(listening, 2);
+    Commit(a, "x");
+    EXPECT_EQ(failing->Storage(), nullptr);
+    EXPECT_EQ(good.Entries.size(), 1u);
+    EXPECT_EQ(Store.Clients().size(), 2u);
+}
+
+TEST_F(Storage, SystemUserIsMadeOnceOnRequest)
+{
+    EXPECT_EQ(Store.GetSystemUser(false), nullptr);
+    TVfcUser* system = Store.GetSystemUser(true);
+    ASSERT_NE(system, nullptr);
+    EXPECT_TRUE(system->IsSystem());
+    EXPECT_EQ(Store.GetSystemUser(true), system);
+    EXPECT_EQ(Store.Master().LogLength(), 0);
+    TVfcStorageClient a(Store, 0, system);
+    EXPECT_EQ(a.GetInstanceOwner(system), system);
+
+    // The privilege setter stores the user through the client and drops its domain.
+    TVfcStorageClient b(Store);
+    TTestItem* domain = Commit(b, "domain");
+    VfcInTransaction(b, [&] {
+        system->Domain = domain;
+        b.UpdateInstance(system);
+    });
+    const TVfcMetadataAttribute* privilege =
+        Store.Catalogue().GetMetadataByInstanceClass(&TVfcUser::StaticClassInfo())->GetAttributeByName("Privilege");
+    VfcInTransaction(b, [&] { privilege->SetValue(&b, system, TVfcDataAccessorOrdinal32S::FromValue(0x10000000)); });
+    EXPECT_EQ(system->Identity, 0x10000000u);
+    EXPECT_EQ(system->Domain, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+
+void ValidatePositive(TObject*, TObject* instance, std::string& text)
+{
+    if (static_cast<TTestItem*>(instance)->Value < 0) text = "Значение должно быть положительным";
+}
+
+struct TStateLog {
+    std::vector<std::uint8_t> States;
+    int Removed = 0;
+    void OnState(TVfcStorageAbstractClient* client) { States.push_back(client->State()); }
+    void OnMessage(TVfcMetadataValidationTree*, const TVfcMetadataValidationMessage&, TVfcInstanceState state)
+    {
+        if (state == vfcInstanceDestroyed) ++Removed;
+    }
+};
+
+class CachingClient : public Storage {
+protected:
+    void SetUp() override
+    {
+        Item = Commit(Plain, "x", 1);
+        Caching.OnStateChanged = Delegate<void(TVfcStorageAbstractClient*)>::Bind<&TStateLog::OnState>(&Log);
+        Copy = static_cast<TTestItem*>(Caching.TranslateInstance(Item, &Plain));
+    }
+    void Change(TVfcStorageAbstractClient& client, TTestItem* item, std::int32_t value)
+    {
+        VfcInTransaction(client, [&] {
+            item->Value = value;
+            client.UpdateInstance(item);
+        });
+    }
+
+    TStateLog Log;
+    TVfcStorageClient Plain{Store};
+    TVfcStorageCachingClient Caching{
+        Store, 0, nullptr, false,
+        TVfcMetadataValidationTree::TChangeEvent::Bind<&TStateLog::OnMessage>(&Log)};
+    TTestItem* Item = nullptr;
+    TTestItem* Copy = nullptr;
+};
+
+TEST_F(CachingClient, ChangesStayPendingUntilApplyAndACancelUndoesOnlyItsOwnTransaction)
+{
+    ASSERT_NE(Copy, Item);
+    EXPECT_EQ(Plain.TranslateInstance(Copy, &Caching), Item);
+    TRecorder heard;
+    heard.SubscribeTo(Plain, 2);
+
+    Change(Caching, Copy, 5);
+    EXPECT_EQ(Caching.State(), TVfcStorageAbstractClient::vfcClientPending);
+    Caching.BeginTransaction();
+    Copy->Value = 6;
+    Caching.UpdateInstance(Copy);
+    Caching.CancelTransaction();
+    EXPECT_EQ(Copy->Value, 5);
+    EXPECT_EQ(Caching.State(), TVfcStorageAbstractClient::vfcClientPending);
+    EXPECT_EQ(Item->Value, 1);
+    EXPECT_TRUE(heard.Entries.empty());
+
+    EXPECT_THROW(Caching.AddInstance(Testing::MakeItem("outside")), EAssertionFailed);  // no open transaction
+    VfcInTransaction(Caching, [&] { Caching.AddInstance(Testing::MakeItem("new", 7)); });
+    Caching.Apply();
+    EXPECT_EQ(Item->Value, 5);
+    EXPECT_EQ(Store.Master().Count(), 2u);
+    EXPECT_EQ(Caching.State(), TVfcStorageAbstractClient::vfcClientClean);
+    EXPECT_EQ(Log.States, (std::vector<std::uint8_t>{1, 0}));
+    ASSERT_EQ(heard.Entries.size(), 2u);
+    EXPECT_EQ(heard.Entries[0].Origin, 1);
+
+    // A deletion in the copies deletes the master instance on Apply.
+    VfcInTransaction(Caching, [&] { Caching.DeleteInstance(Copy); });
+    Caching.Apply();
+    EXPECT_EQ(Store.Master().Count(), 1u);
+}
+
+TEST_F(CachingClient, AMasterChangeToACopyTheClientChangedPutsItOutOfStep)
+{
+    Change(Caching, Copy, 5);
+    Change(Plain, Item, 9);
+    EXPECT_EQ(Caching.State(), TVfcStorageAbstractClient::vfcClientOutOfStep);
+    EXPECT_EQ(Log.States.back(), TVfcStorageAbstractClient::vfcClientOutOfStep);
+    EXPECT_THROW(Caching.BeginTransaction(), EAssertionFailed);
+}
+
+TEST_F(CachingClient, MasterChangesToUntouchedCopiesAreTakenOver)
+{
+    TRecorder heard;
+    heard.SubscribeTo(Caching, 2);
+    Change(Plain, Item, 9);
+    EXPECT_EQ(Copy->Value, 9);
+    ASSERT_EQ(heard.Entries.size(), 1u);
+    EXPECT_EQ(heard.Entries[0].Instance, Copy);
+    EXPECT_EQ(Caching.State(), TVfcStorageAbstractClient::vfcClientClean);
+}
+
+TEST_F(CachingClient, FailingValidationsKeepTheChangesFromTheMasterUntilFixed)
+{
+    TVfcMetadataClass* items = Store.Catalogue().GetMetadataByInstanceClass(&TTestItem::StaticClassInfo());
+    TVfcMetadataAttributeValidation::Create(*items->GetAttributeByName("Value"), *items,
+                                            TVfcAttributeValidationEvent::FromFunction<&ValidatePositive>());
+    Change(Caching, Copy, -1);
+    EXPECT_EQ(Caching.State(), TVfcStorageAbstractClient::vfcClientPendingInvalid);
+    ASSERT_EQ(Caching.ValidationTree()->MessageCount(), 1);
+    EXPECT_NE(Caching.ValidationTree()->GetMessageText(5).find("Значение должно быть положительным"), std::string::npos);
+    Caching.Apply();
+    EXPECT_EQ(Item->Value, 1);
+
+    Change(Caching, Copy, 3);
+    EXPECT_EQ(Log.Removed, 1);
+    EXPECT_EQ(Caching.State(), TVfcStorageAbstractClient::vfcClientPending);
+    Caching.Apply();
+    EXPECT_EQ(Item->Value, 3);
+}
+
+TEST_F(CachingClient, AutoApplyCommitsEachTransaction)
+{
+    TVfcStorageCachingClient automatic(Store, 0, nullptr, true);
+    auto* copy = static_cast<TTestItem*>(automatic.TranslateInstance(Item, &Plain));
+    Change(automatic, copy, 8);
+    EXPECT_EQ(Item->Value, 8);
+    EXPECT_EQ(automatic.State(), TVfcStorageAbstractClient::vfcClientClean);
+    // The other caching client's untouched copy follows.
+    EXPECT_EQ(Copy->Value, 8);
+}
+
+} // namespace
+} // namespace Vek

@@ -1,0 +1,86 @@
+#include "Frameworks/Core/Metadata/Validation.h"
+
+#include <vector>
+
+#include "Frameworks/Core/Metadata/Visualizers.h"
+
+namespace Vek {
+
+namespace {
+
+bool SameValue(const TVfcDataContainer& a, const TVfcDataContainer& b)
+{
+    if (a.Kind != b.Kind) return false;
+    return TVfcDataAccessorContainer::Class()->Compare(a, b) == 0;
+}
+
+} // namespace
+
+void TVfcMetadataValidationTree::AddMessage(const TVfcMetadataValidationMessage& message)
+{
+    const TKey key = KeyOf(message.Instance, message.Attribute);
+    auto it = FMessages.find(key);
+    if (message.Text.empty()) {
+        if (it == FMessages.end()) return;
+        TVfcMetadataValidationMessage removed = std::move(it->second);
+        FMessages.erase(it);
+        Changed(removed, vfcInstanceDestroyed);
+        return;
+    }
+    if (it == FMessages.end()) {
+        auto [added, inserted] = FMessages.emplace(key, message);
+        (void)inserted;
+        Changed(added->second, vfcInstanceCreated);
+        return;
+    }
+    if (it->second.Text == message.Text && SameValue(it->second.Value, message.Value)) return;
+    it->second.Text = message.Text;
+    it->second.Value = message.Value;
+    Changed(it->second, vfcInstanceChanged);
+}
+
+void TVfcMetadataValidationTree::RemoveInstanceMessages(TObject* instance)
+{
+    std::vector<TKey> keys;
+    for (auto it = FMessages.lower_bound(KeyOf(instance, nullptr)); it != FMessages.end() && it->second.Instance == instance;
+         ++it)
+        keys.push_back(it->first);
+    // Last first.
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+        auto it = FMessages.find(*key);
+        TVfcMetadataValidationMessage removed = std::move(it->second);
+        FMessages.erase(it);
+        Changed(removed, vfcInstanceDestroyed);
+    }
+}
+
+std::string TVfcMetadataValidationTree::GetMessageText(int maxCount) const
+{
+    std::string text;
+    int shown = 0;
+    for (const auto& [key, m] : FMessages) {
+        if (shown >= maxCount) break;
+        ++shown;
+        const TVfcMetadataAttribute& attribute = *m.Attribute;
+        const TVfcMetadataClass* metaClass =
+            attribute.DeclaringClass().Catalogue().FindMetadataByInstanceClass(&m.Instance->GetClassInfo());
+        text += metaClass ? metaClass->Caption : std::string(m.Instance->ClassName());
+        const std::string own = m.Instance->ToString();
+        if (!own.empty() && own != m.Instance->ClassName()) text += "[" + own + "]";
+        text += ".";
+        text += attribute.Caption;
+        TVfcDataContainer value = m.Value;
+        attribute.Visualizer().Visualize(value);
+        const std::string shownValue = value.ToText(vfcTextDisplay);
+        if (!shownValue.empty()) text += "[" + shownValue + "]";
+        text += ": ";
+        text += m.Text;
+        text += "\n\r";
+    }
+    const int rest = MessageCount() - shown;
+    if (rest > 0) text += "... (" + std::to_string(rest) + ")\n\r";
+    if (text.size() >= 2) text.resize(text.size() - 2);
+    return text;
+}
+
+} // namespace Vek
