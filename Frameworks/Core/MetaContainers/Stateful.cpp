@@ -580,7 +580,7 @@ void TVfcStatefulContainerSlave::BeforeDelete(std::span<TObject* const> copies)
 }
 
 TVfcNotificationDynArray TVfcStatefulContainerSlave::ApplyMasterNotifications(
-    const TVfcNotificationDynArray& notifications, bool& conflict)
+    const TVfcNotificationDynArray& notifications, bool& conflict, bool ownChangesMerged)
 {
     conflict = false;
     TVfcNotificationDynArray result;
@@ -598,7 +598,7 @@ TVfcNotificationDynArray TVfcStatefulContainerSlave::ApplyMasterNotifications(
                 break;
             }
             TVfcStatefulNode& node = *it->second;
-            if (FVault.FindNode(node.Instance()) != &node || node.Newest >= 0) {
+            if (FVault.FindNode(node.Instance()) != &node || (node.Newest >= 0 && !ownChangesMerged)) {
                 conflict = true;
                 return {};
             }
@@ -616,7 +616,7 @@ TVfcNotificationDynArray TVfcStatefulContainerSlave::ApplyMasterNotifications(
         case vfcInstanceDestroyed: {
             if (it == FByMaster.end()) continue;
             TVfcStatefulNode& node = *it->second;
-            if (FVault.FindNode(node.Instance()) != &node || node.Newest >= 0) {
+            if (FVault.FindNode(node.Instance()) != &node || (node.Newest >= 0 && !ownChangesMerged)) {
                 conflict = true;
                 return {};
             }

@@ -420,6 +420,19 @@ TEST_F(CachingClient, ReferencesBetweenCopiesBecomeReferencesBetweenMasterInstan
     EXPECT_EQ(master->Value, 12);
 }
 
+TEST_F(CachingClient, AReactionToItsOwnAppliedChangeIsNoConflict)
+{
+    TVfcStorageClient reacting(Store, TVfcStorageClient::vfcClientReacting);
+    TRecorder reactor;
+    reactor.ReactWith = &reacting;
+    reactor.SubscribeTo(reacting, 2);
+    Change(Caching, Copy, 5);
+    Caching.Apply();
+    EXPECT_EQ(Item->Value, 42);
+    EXPECT_EQ(Copy->Value, 42);
+    EXPECT_EQ(Caching.State(), TVfcStorageAbstractClient::vfcClientClean);
+}
+
 TEST_F(CachingClient, AutoApplyCommitsEachTransaction)
 {
     TVfcStorageCachingClient automatic(Store, 0, nullptr, true);
