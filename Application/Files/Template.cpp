@@ -1,13 +1,16 @@
 #include "Application/Files/Template.h"
 
 #include "Frameworks/Core/Containers/Definitions.h"
+#include "Frameworks/Core/Rtl/ByteOrder.h"
 #include "Frameworks/Core/Rtl/Crc.h"
 #include "Frameworks/Core/Rtl/Gost.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Keys.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <limits>
 #include <mutex>
@@ -24,27 +27,6 @@ constexpr size_t kDeviceTypeAt = 4;
 constexpr size_t kBodyCrcAt = 56;
 constexpr size_t kHeaderCrcAt = 60;
 constexpr uint32_t kWrittenFormat = 1;
-
-// ---------------------------------------------------------------------------
-// Little-endian fields
-
-uint16_t GetLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-uint32_t GetLe32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-void PutLe16(uint8_t* p, uint16_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void PutLe32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 uint32_t Crc32(const uint8_t* data, size_t count)
 {
@@ -191,9 +173,9 @@ bool Restore(TVfhCaFileBytes& bytes)
     for (size_t i = 0; i < TVfhCaFile::HeaderSize; ++i) bytes[i] ^= TVfhCaFile::HeaderMask;
     const uint32_t bodySize = static_cast<uint32_t>(bytes.size() - TVfhCaFile::HeaderSize);
     VfhFileCipher().DecryptCfb(bytes.data() + TVfhCaFile::HeaderSize, bodySize, iv);
-    if (Crc32(bytes.data(), kHeaderCrcAt) != GetLe32(&bytes[kHeaderCrcAt])) return false;
-    if (GetLe32(&bytes[kFormatAt]) > 1) return false;
-    return Crc32(bytes.data() + TVfhCaFile::HeaderSize, bodySize) == GetLe32(&bytes[kBodyCrcAt]);
+    if (Crc32(bytes.data(), kHeaderCrcAt) != LoadLE32(&bytes[kHeaderCrcAt])) return false;
+    if (LoadLE32(&bytes[kFormatAt]) > 1) return false;
+    return Crc32(bytes.data() + TVfhCaFile::HeaderSize, bodySize) == LoadLE32(&bytes[kBodyCrcAt]);
 }
 
 // Filler bytes 0..254 from one generator, seeded once.
@@ -228,17 +210,17 @@ void TVfhCaFileBlock::Write(TVfhCaFileBytes& buffer, size_t& position)
     uint32_t version = 0;
     TVfhCaFile::GetBlockIdAndVersion(GetClassInfo(), FContext.GetTypeId(), id, version);
     EnsureCapacity(buffer, position + TVfhCaFile::BlockHeaderSize);
-    PutLe32(&buffer[position], id);
-    PutLe32(&buffer[position + 4], version);
-    PutLe32(&buffer[position + 8], 0);
-    PutLe32(&buffer[position + 12], 0);
+    StoreLE32(&buffer[position], id);
+    StoreLE32(&buffer[position + 4], version);
+    StoreLE32(&buffer[position + 8], 0);
+    StoreLE32(&buffer[position + 12], 0);
     position += TVfhCaFile::BlockHeaderSize;
     WriteBody(buffer, position);
     if (FHeaderPosition >= 0) {
         const size_t header = static_cast<size_t>(FHeaderPosition);
         const size_t length = position - header - TVfhCaFile::BlockHeaderSize;
         VFC_ASSERT(length <= std::numeric_limits<uint32_t>::max());
-        PutLe32(&buffer[header + 8], static_cast<uint32_t>(length));
+        StoreLE32(&buffer[header + 8], static_cast<uint32_t>(length));
         FHeaderPosition = -1;
     }
 }
@@ -272,14 +254,14 @@ void TVfhCaFileBlock::WriteByte(TVfhCaFileBytes& buffer, size_t& position, uint8
 void TVfhCaFileBlock::WriteWord(TVfhCaFileBytes& buffer, size_t& position, uint16_t value)
 {
     uint8_t raw[2];
-    PutLe16(raw, value);
+    StoreLE16(raw, value);
     WriteBytes(buffer, position, raw, sizeof raw);
 }
 
 void TVfhCaFileBlock::WriteInteger(TVfhCaFileBytes& buffer, size_t& position, int32_t value)
 {
     uint8_t raw[4];
-    PutLe32(raw, static_cast<uint32_t>(value));
+    StoreLE32(raw, static_cast<uint32_t>(value));
     WriteBytes(buffer, position, raw, sizeof raw);
 }
 
@@ -290,7 +272,7 @@ void TVfhCaFileBlock::WriteDuration(TVfhCaFileBytes& buffer, size_t& position, c
     uint64_t raw = 0;
     std::memcpy(&raw, &days, sizeof raw);
     uint8_t bytes[8];
-    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(raw >> (8 * i));
+    StoreLE64(bytes, raw);
     WriteBytes(buffer, position, bytes, sizeof bytes);
 }
 
@@ -301,10 +283,10 @@ void TVfhCaFileBlock::WriteString(TVfhCaFileBytes& buffer, size_t& position, std
     // One capacity check for the whole string, so the buffer grows before the copy.
     EnsureCapacity(buffer, position + 4 + 2 * units.size());
     uint8_t count[4];
-    PutLe32(count, static_cast<uint32_t>(units.size()));
+    StoreLE32(count, static_cast<uint32_t>(units.size()));
     WriteBytes(buffer, position, count, sizeof count);
     for (char16_t unit : units) {
-        PutLe16(&buffer[position], static_cast<uint16_t>(unit));
+        StoreLE16(&buffer[position], static_cast<uint16_t>(unit));
         position += 2;
     }
 }
@@ -338,19 +320,17 @@ uint8_t TVfhCaFileBlock::ReadByte(const TVfhCaFileBytes& bytes, size_t& position
 
 uint16_t TVfhCaFileBlock::ReadWord(const TVfhCaFileBytes& bytes, size_t& position) const
 {
-    return GetLe16(Take(bytes, position, 2));
+    return LoadLE16(Take(bytes, position, 2));
 }
 
 int32_t TVfhCaFileBlock::ReadInteger(const TVfhCaFileBytes& bytes, size_t& position) const
 {
-    return static_cast<int32_t>(GetLe32(Take(bytes, position, 4)));
+    return static_cast<int32_t>(LoadLE32(Take(bytes, position, 4)));
 }
 
 TVfcDuration TVfhCaFileBlock::ReadDuration(const TVfhCaFileBytes& bytes, size_t& position) const
 {
-    const uint8_t* p = Take(bytes, position, 8);
-    uint64_t raw = 0;
-    for (int i = 0; i < 8; ++i) raw |= uint64_t(p[i]) << (8 * i);
+    const uint64_t raw = LoadLE64(Take(bytes, position, 8));
     double days = 0;
     std::memcpy(&days, &raw, sizeof days);
     try {
@@ -362,15 +342,15 @@ TVfcDuration TVfhCaFileBlock::ReadDuration(const TVfhCaFileBytes& bytes, size_t&
 
 std::string TVfhCaFileBlock::ReadString(const TVfhCaFileBytes& bytes, size_t& position) const
 {
-    const uint64_t count = GetLe32(Take(bytes, position, 4));
+    const uint64_t count = LoadLE32(Take(bytes, position, 4));
     const uint8_t* p = Take(bytes, position, static_cast<size_t>(count * 2));
     std::string text;
     text.reserve(static_cast<size_t>(count));
     for (uint64_t i = 0; i < count; ++i) {
-        const char16_t unit = static_cast<char16_t>(GetLe16(p + 2 * i));
+        const char16_t unit = static_cast<char16_t>(LoadLE16(p + 2 * i));
         char32_t cp = unit;
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < count) {
-            const char16_t low = static_cast<char16_t>(GetLe16(p + 2 * (i + 1)));
+            const char16_t low = static_cast<char16_t>(LoadLE16(p + 2 * (i + 1)));
             if (low >= 0xDC00 && low <= 0xDFFF) {
                 cp = 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(low) - 0xDC00);
                 ++i;
@@ -492,9 +472,9 @@ bool TVfhCaFileReader::IsConfigurationFile(std::span<const uint8_t> bytes)
     return Restore(copy);
 }
 
-uint16_t TVfhCaFileReader::GetDeviceType() const noexcept { return GetLe16(&FHeader[kDeviceTypeAt]); }
+uint16_t TVfhCaFileReader::GetDeviceType() const noexcept { return LoadLE16(&FHeader[kDeviceTypeAt]); }
 
-uint32_t TVfhCaFileReader::GetFormat() const noexcept { return GetLe32(&FHeader[kFormatAt]); }
+uint32_t TVfhCaFileReader::GetFormat() const noexcept { return LoadLE32(&FHeader[kFormatAt]); }
 
 void TVfhCaFileReader::ReadInto(TVfhCaFileContext& context)
 {
@@ -510,10 +490,10 @@ void TVfhCaFileReader::ReadInto(TVfhCaFileContext& context)
     for (size_t position = HeaderSize; position < end;) {
         if (end - position < BlockHeaderSize) throw EVfhCaFileUnknownFormat();
         const uint8_t* h = &FBytes[position];
-        const uint64_t length = GetLe32(h + 8);
+        const uint64_t length = LoadLE32(h + 8);
         const uint64_t body = uint64_t(position) + BlockHeaderSize;
         if (length > end - body) throw EVfhCaFileUnknownFormat();
-        noted.push_back({GetLe32(h), GetLe32(h + 4), static_cast<size_t>(body), static_cast<size_t>(length)});
+        noted.push_back({LoadLE32(h), LoadLE32(h + 4), static_cast<size_t>(body), static_cast<size_t>(length)});
         position = static_cast<size_t>(body + length);
     }
 
@@ -573,12 +553,12 @@ void TVfhCaFileWriter::Run(TVfhCaFileBytes& bytes)
     VFC_ASSERT(FBuffer.size() - HeaderSize <= std::numeric_limits<uint32_t>::max());
 
     uint8_t* header = FBuffer.data();
-    PutLe32(header + kFormatAt, kWrittenFormat);
-    PutLe16(header + kDeviceTypeAt, FContext.GetTypeId());
+    StoreLE32(header + kFormatAt, kWrittenFormat);
+    StoreLE16(header + kDeviceTypeAt, FContext.GetTypeId());
     Fill(header + FillerAt, FillerSize);
     const uint32_t bodySize = static_cast<uint32_t>(FBuffer.size() - HeaderSize);
-    PutLe32(header + kBodyCrcAt, Crc32(header + HeaderSize, bodySize));
-    PutLe32(header + kHeaderCrcAt, Crc32(header, kHeaderCrcAt));
+    StoreLE32(header + kBodyCrcAt, Crc32(header + HeaderSize, bodySize));
+    StoreLE32(header + kHeaderCrcAt, Crc32(header, kHeaderCrcAt));
 
     for (size_t i = 0; i < HeaderSize; ++i) header[i] ^= HeaderMask;
     VfhFileCipher().EncryptCfb(header + HeaderSize, bodySize, VectorOf(header));
@@ -592,15 +572,16 @@ void TVfhCaFileWriter::WriteToBytes(TVfhCaFileContext& context, TVfhCaFileBytes&
     writer.Run(bytes);
 }
 
-void TVfhCaFileWriter::SaveToFile(TVfhCaFileContext& context, const std::filesystem::path& path)
+void TVfhCaFileWriter::SaveToFile(TVfhCaFileContext& context, const std::string& target)
 {
     TVfhCaFileBytes bytes;
     WriteToBytes(context, bytes);
 
     // A name of our own beside the target: created exclusively, with the
     // permissions a plain create would give it.
+    const std::filesystem::path path(target);
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter{0};
     std::string temp;
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
@@ -608,7 +589,8 @@ void TVfhCaFileWriter::SaveToFile(TVfhCaFileContext& context, const std::filesys
                           std::to_string(++counter) + ".tmp"))
                    .string();
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt >= 100)) RaiseLastOSError("open " + temp);
+        const int error = errno;
+        if (fd < 0 && (error != EEXIST || attempt >= 100)) RaiseOSError(error, "open " + temp);
     }
     auto fail = [&](int error, const char* what) {
         if (fd >= 0) ::close(fd);

@@ -26,7 +26,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -204,7 +203,7 @@ public:
     static void WriteToBytes(TVfhCaFileContext& context, TVfhCaFileBytes& bytes);
     // The same into a file: written beside the target under a temporary name
     // and renamed over it, so a failed save leaves the old file as it was.
-    static void SaveToFile(TVfhCaFileContext& context, const std::filesystem::path& path);
+    static void SaveToFile(TVfhCaFileContext& context, const std::string& path);
 
 private:
     void Run(TVfhCaFileBytes& bytes);

@@ -352,7 +352,7 @@ TEST_F(FileTemplate, SaveReplacesTheTargetOnlyWhenWritingSucceeds)
     const auto target = dir / "panel.dlc";
     TContext context(TypeAll);
     context.Model = SampleModel();
-    TVfhCaFileWriter::SaveToFile(context, target);
+    TVfhCaFileWriter::SaveToFile(context, target.string());
     std::ifstream in(target, std::ios::binary);
     const TVfhCaFileBytes first((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(Load(first).Model.Title, context.Model.Title);
@@ -360,8 +360,8 @@ TEST_F(FileTemplate, SaveReplacesTheTargetOnlyWhenWritingSucceeds)
     // A block that fails half-way through the write, or a folder that cannot
     // take the file, leaves the old file whole.
     TContext failing(TypeFailing);
-    EXPECT_THROW(TVfhCaFileWriter::SaveToFile(failing, target), Exception);
-    EXPECT_THROW(TVfhCaFileWriter::SaveToFile(context, dir / "missing" / "panel.dlc"), EOSError);
+    EXPECT_THROW(TVfhCaFileWriter::SaveToFile(failing, target.string()), Exception);
+    EXPECT_THROW(TVfhCaFileWriter::SaveToFile(context, (dir / "missing" / "panel.dlc").string()), EOSError);
     size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
         (void)entry;

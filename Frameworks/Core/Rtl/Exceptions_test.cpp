@@ -67,6 +67,7 @@ void FreeAdd(int n) { gFree += n; }
 TEST(Delegate, EqualityFollowsObjectAndMethod)
 {
     Counter a, b;
+    gFree = 0;
     using D = Delegate<void(int)>;
     D addA = D::Bind<&Counter::Add>(&a);
     EXPECT_TRUE(addA == D::Bind<&Counter::Add>(&a));

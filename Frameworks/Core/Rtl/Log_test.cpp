@@ -293,7 +293,8 @@ TEST_F(LogTest, LogObjectsOfTheProcessShareOneRun)
     EXPECT_TRUE(closed.Runs[0].Closed);
     EXPECT_TRUE(FindMessage(closed, "one"));
     EXPECT_TRUE(FindMessage(closed, "two"));
-    EXPECT_EQ(&ProcessLog(), TVfcLog::Instance());
+    TVfcLog* process = &ProcessLog(); // first: it picks the process log's folder
+    EXPECT_EQ(process, TVfcLog::Instance());
 }
 
 TEST_F(LogTest, ForkedChildDoesNotWriteToTheParentsLog)

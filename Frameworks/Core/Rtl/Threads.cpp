@@ -78,7 +78,10 @@ void TVfcEvent::Wait()
 // APC queues
 
 struct TVfcApcQueue::TImpl {
-    asio::io_context Context{1};
+    // No single-thread concurrency hint: with it Asio keeps a same-thread post in
+    // the running handler's private queue, so a nested alertable wait inside a
+    // queued call (a worker freeing a worker it owns) would never see it.
+    asio::io_context Context;
     asio::executor_work_guard<asio::io_context::executor_type> Guard{Context.get_executor()};
 };
 

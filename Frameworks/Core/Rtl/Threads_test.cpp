@@ -314,6 +314,25 @@ TEST(ThreadAlertable, OtherOwnerGetsResultsAsApcsBeforeDestructionEnds)
     for (int i = 0; i < 20; ++i) EXPECT_EQ(results[static_cast<size_t>(i)], i);
 }
 
+TEST(ThreadAlertable, AWorkerCanCreateAndFreeItsOwnWorkerInsideAQueuedCall)
+{
+    // The inner worker's owner is the outer worker; freeing it waits alertably
+    // inside a queued call for an APC queued to the same thread.
+    TMainThreadPump pump;
+    TWorker outer;
+    std::atomic<int> innerRan{0};
+    std::atomic<bool> freed{false};
+    outer.QueueToWorker([&] {
+        auto inner = std::make_unique<TWorker>();
+        inner->QueueToWorker([&, w = inner.get()] { w->QueueToOwner([&] { ++innerRan; }); });
+        inner.reset();
+        freed = true;
+    });
+    outer.Stop();
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(innerRan.load(), 1);
+}
+
 TEST(ThreadAlertable, QueueingAfterStopIsAnAssertionAndRaisingCallsDoNotKillTheWorker)
 {
     TMainThreadPump pump;

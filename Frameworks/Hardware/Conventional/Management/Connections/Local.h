@@ -148,6 +148,13 @@ public:
 
 protected:
     void SetOutgoing(bool outgoing);
+    // Stores the flag without an event; answers whether it changed.
+    bool ExchangeOutgoing(bool outgoing) noexcept
+    {
+        const bool changed = FOutgoing != outgoing;
+        FOutgoing = outgoing;
+        return changed;
+    }
     void SetActive(bool active);
     virtual void PostChanged();
 

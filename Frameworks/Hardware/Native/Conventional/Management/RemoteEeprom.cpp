@@ -1,5 +1,6 @@
 #include "Frameworks/Hardware/Native/Conventional/Management/RemoteEeprom.h"
 
+#include "Frameworks/Core/Rtl/ByteOrder.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Frameworks/Core/Rtl/Gost.h"
 #include "Frameworks/Core/Rtl/Md5.h"
@@ -23,14 +24,6 @@ TVfcGostIv VectorOf(const uint8_t* file)
     TVfcGostIv iv;
     std::memcpy(iv.data(), file + kDigestAt, iv.size());
     return iv;
-}
-
-uint16_t ReadLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-void WriteLe16(uint8_t* p, uint16_t value)
-{
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
 }
 
 // Checks the bytes and answers the deciphered copy, or an empty vector when
@@ -77,8 +70,8 @@ TVfhNativeMdRemoteEeprom TVfhNativeMdRemoteEeprom::CreateFromBytes(std::span<con
     const std::vector<uint8_t> plain = Restore(bytes);
     if (plain.empty()) RaiseUnknownFormat();
     TVfhNativeMdRemoteEeprom result;
-    result.FDeviceType = ReadLe16(&plain[22]);
-    result.FAccount = ReadLe16(&plain[24]);
+    result.FDeviceType = LoadLE16(&plain[22]);
+    result.FAccount = LoadLE16(&plain[24]);
     std::copy_n(&plain[26], result.FSerial.size(), result.FSerial.begin());
     const size_t n = (plain.size() - HeadSize) / 2;
     result.FImage.assign(plain.begin() + HeadSize, plain.begin() + static_cast<ptrdiff_t>(HeadSize + n));
@@ -89,7 +82,7 @@ TVfhNativeMdRemoteEeprom TVfhNativeMdRemoteEeprom::CreateFromBytes(std::span<con
 bool TVfhNativeMdRemoteEeprom::ReadDeviceType(std::span<const uint8_t> bytes, uint16_t& deviceType)
 {
     const std::vector<uint8_t> plain = Restore(bytes);
-    deviceType = plain.empty() ? 0 : ReadLe16(&plain[22]);
+    deviceType = plain.empty() ? 0 : LoadLE16(&plain[22]);
     return !plain.empty();
 }
 
@@ -100,8 +93,8 @@ void TVfhNativeMdRemoteEeprom::SaveToBytes(std::vector<uint8_t>& bytes) const
     bytes.assign(HeadSize + 2 * n, 0);
     std::copy(std::begin(kMagic), std::end(kMagic), bytes.begin());
     bytes[20] = kFormat;
-    WriteLe16(&bytes[22], FDeviceType);
-    WriteLe16(&bytes[24], FAccount);
+    StoreLE16(&bytes[22], FDeviceType);
+    StoreLE16(&bytes[24], FAccount);
     std::copy(FSerial.begin(), FSerial.end(), bytes.begin() + 26);
     std::copy(FImage.begin(), FImage.end(), bytes.begin() + HeadSize);
     const std::vector<uint8_t>& mask = FMask.empty() ? FImage : FMask;
