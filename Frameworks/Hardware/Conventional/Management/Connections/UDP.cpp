@@ -40,7 +40,6 @@ void TVfhMcPortUDP::Open()
         return;
     }
     const uint16_t bound = FIo->Socket.local_endpoint(ec).port();
-    FBoundPort.store(bound, std::memory_order_release);
     FIo->Receive = std::make_shared<TOperation>(this);
     FIo->SendOp = std::make_shared<TOperation>(this);
     StartReceive();
@@ -49,6 +48,8 @@ void TVfhMcPortUDP::Open()
         Manager()->WorkerContext(), bound,
         [this](const uint8_t* data, size_t length, TVfhMcSocketTCP* socket) { TcpData(data, length, socket); },
         FTcpIdleMs);
+    // Published once both the socket and the listener take traffic.
+    FBoundPort.store(bound, std::memory_order_release);
 }
 
 void TVfhMcPortUDP::StartReceive()
