@@ -56,6 +56,16 @@ bool VfcScriptCompareAcross(TVfcDataContainer left, const TVfcDataContainer& rig
 // ---------------------------------------------------------------------------
 // Base
 
+TVfcScriptPredicate::TVfcScriptPredicate()
+    : TVfcInstanceFilter(TVfcInstanceFilterMethod::Bind<&TVfcScriptPredicate::Unprepared>(this))
+{
+}
+
+bool TVfcScriptPredicate::Unprepared(TObject*, TObject*)
+{
+    AssertionFailure(__FILE__, __LINE__, "Predicate is not prepared");
+}
+
 void TVfcScriptPredicate::Refresh(TObject*) {}
 
 TVfcInstanceFilter* TVfcScriptPredicate::Translate(TObject* client, bool& constantVerdict, TVfcInstanceMapFunction map,

@@ -48,7 +48,9 @@ public:
     bool Split(std::uint32_t allowedMask, TVfcInstanceFilter*& firstPart, TVfcInstanceFilter*& rest) override;
 
 protected:
-    TVfcScriptPredicate() = default;
+    // Until prepared, a container that calls the filter gets an assertion
+    // rather than a call through an empty handler.
+    TVfcScriptPredicate();
     void SetHandler(TVfcInstanceFilterMethod handler)
     {
         FMethod = handler;
@@ -59,6 +61,9 @@ protected:
                                                     TVfcInstanceMapFunction map, void* mapData) = 0;
 
     bool FPrepared = false;
+
+private:
+    bool Unprepared(TObject* client, TObject* instance);
 };
 
 using TVfcScriptPredicateRef = TVfcAutoRef<TVfcScriptPredicate>;

@@ -90,6 +90,13 @@ TEST_F(ScriptPredicates, NilAndClassTests)
     // A class value is tested itself.
     auto* cls = new TVfcScriptExpressionScalar(TVfcDataAccessorInstanceClass::FromValue(&radio), &Store.Catalogue());
     EXPECT_TRUE(Holds(new TVfcScriptPredicateIsClass(cls, false, TScZone::StaticClassInfo()), A));
+    // Built by name and not prepared yet: a container calling it gets an assertion.
+    TVfcScriptPredicateRef unprepared(new TVfcScriptPredicateIsNil(
+        new TVfcScriptExpressionAttribute(new TVfcScriptExpressionInstance(), "Number"), false));
+    EXPECT_FALSE(unprepared->Prepared());
+    EXPECT_THROW(unprepared->Accepts(&Client, A), EAssertionFailed);
+    unprepared->Prepare(&Client, ZoneMeta());
+    EXPECT_TRUE(unprepared->Accepts(&Client, B));
     // A class test of a number is refused when prepared.
     TVfcScriptExpressionRef number(Path({"Number"}));
     try {
