@@ -9,7 +9,7 @@
 #include "Frameworks/Application/Classes/Objects.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/MetaContainers/User.h"
-//DEVICES#include "Native/Conventional/Application/Devices.h"
+#include "Native/Conventional/Application/Devices.h"
 #include "Native/Conventional/Application/Events.h"
 
 namespace Vek::Testing {
@@ -24,7 +24,7 @@ inline std::unique_ptr<TVfcMetadataCatalogue> MakeDeviceModelCatalogue(
     TVfaBinaryObject::RegisterMetadata(*catalogue);
     TVfaIcon::RegisterMetadata(*catalogue);
     RegisterEventsMetadata(*catalogue);
-    //DEVICES RegisterDevicesMetadata(*catalogue);
+    RegisterDevicesMetadata(*catalogue);
     if (extra) extra(*catalogue);
     catalogue->Build();
     return catalogue;
@@ -35,7 +35,9 @@ class TDeviceModelStore {
 public:
     explicit TDeviceModelStore(bool withStates = true,
                                const std::function<void(TVfcMetadataCatalogue&)>& extra = {})
-        : Store(MakeDeviceModelCatalogue(extra)), Client(Store)
+        : Store(MakeDeviceModelCatalogue(extra)),
+          Client(Store, 0, nullptr, nullptr,
+                 TVfcMetadataValidationTree::TChangeEvent::Bind<&TDeviceModelStore::OnValidation>(this))
     {
         if (withStates)
             VfcInTransaction(Client, [&] {
@@ -54,6 +56,9 @@ public:
     {
         return VfcInTransaction(Client, std::forward<F>(f));
     }
+
+    // Validation messages are read from the client's tree.
+    void OnValidation(TVfcMetadataValidationTree*, const TVfcMetadataValidationMessage&, TVfcInstanceState) {}
 
     TVfcStorage Store;
     TVfcStorageClient Client;
