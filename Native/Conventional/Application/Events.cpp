@@ -18,7 +18,9 @@ namespace {
 
 TVfhEventPredicateEvaluator& EvaluatorSlot()
 {
-    static TVfhEventPredicateEvaluator evaluator;
+    // The script language decides by default; the slot lets a caller substitute
+    // its own evaluation.
+    static TVfhEventPredicateEvaluator evaluator = &EvaluateEventPredicate;
     return evaluator;
 }
 

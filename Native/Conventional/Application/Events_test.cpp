@@ -1,5 +1,7 @@
 #include "Native/Conventional/Application/Events.h"
 
+#include "Frameworks/Core/Scripting/Functions.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include "Frameworks/Core/MetaContainers/InstanceFactory.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Testing/DeviceModelStore.h"
-#include "Testing/EventPredicateStub.h"
 
 namespace Vek {
 namespace {
@@ -216,8 +217,11 @@ TEST_F(EventSources, PreparedSourcesStartInTheDefaultStateAndNeedAStorageClient)
 
 class EventRows : public EventSources {
 public:
-    void SetUp() override { TVfhEventSource::SetPredicateEvaluator(&Testing::EvaluateEventPredicateStub); }
-    void TearDown() override { TVfhEventSource::SetPredicateEvaluator({}); }
+    void SetUp() override
+    {
+        VfcRegisterScriptFunctions();
+        TVfhEventSource::SetPredicateEvaluator(&EvaluateEventPredicate);
+    }
 };
 
 TEST_F(EventRows, AnEventTakesItsTextsFromTheDescriptorAndItsNumbersFromTheRecord)
