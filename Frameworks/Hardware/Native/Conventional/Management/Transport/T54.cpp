@@ -8,14 +8,6 @@
 
 namespace Vek {
 
-TVfcGostSBoxes VfhGostRows(const TVfhGostSBox& table) noexcept
-{
-    TVfcGostSBoxes rows{};
-    for (size_t r = 0; r < 8; ++r)
-        for (size_t i = 0; i < 16; ++i) rows[r][i] = table[r * 16 + i];
-    return rows;
-}
-
 // ---------------------------------------------------------------------------
 // Keys
 

@@ -198,7 +198,4 @@ public:
     TVfhT54McKey* ReceivedKey;
 };
 
-// The row form of a 128-byte substitution table.
-TVfcGostSBoxes VfhGostRows(const TVfhGostSBox& table) noexcept;
-
 } // namespace Vek
