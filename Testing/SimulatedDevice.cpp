@@ -221,14 +221,27 @@ bool TSimulatedDevice::NextFrame(TBytes& frame)
 
 TBytes TSimulatedDevice::Handle(const TBytes& chunk)
 {
+    TBytes out;
+    for (const TBytes& frame : HandleFrames(chunk)) Append(out, frame);
+    return out;
+}
+
+std::vector<TBytes> TSimulatedDevice::HandleFrames(const TBytes& chunk)
+{
     std::lock_guard lock(FMutex);
     Append(FInput, chunk);
-    TBytes out;
+    std::vector<TBytes> out;
     TBytes frame;
     while (NextFrame(frame)) {
-        TBytes reply = HandleFrame(frame);
-        if (!reply.empty() && Mode == Failure::Garbage) Append(out, Noise(5));
-        Append(out, reply);
+        for (TBytes& reply : HandleFrame(frame)) {
+            if (reply.empty()) continue;
+            if (Mode == Failure::Garbage) {
+                TBytes noisy = Noise(5);
+                Append(noisy, reply);
+                reply = std::move(noisy);
+            }
+            out.push_back(std::move(reply));
+        }
     }
     return out;
 }
@@ -259,18 +272,18 @@ std::optional<TBytes> TSimulatedDevice::ReplyPayload(const TBytes& request)
     return Answer ? Answer(request) : request;
 }
 
-TBytes TSimulatedDevice::HandleFrame(const TBytes& frame)
+std::vector<TBytes> TSimulatedDevice::HandleFrame(const TBytes& frame)
 {
     switch (FFraming) {
     case Framing::T53:
     case Framing::T5B: return HandleBus(frame);
-    case Framing::T54: return HandleT54(frame);
-    case Framing::TE1: return HandleTE1(frame);
+    case Framing::T54: return {HandleT54(frame)};
+    case Framing::TE1: return {HandleTE1(frame)};
     }
     return {};
 }
 
-TBytes TSimulatedDevice::HandleBus(const TBytes& frame)
+std::vector<TBytes> TSimulatedDevice::HandleBus(const TBytes& frame)
 {
     if (frame[4] != 0x7F) return {};
     TBytes data(frame.begin() + 7, frame.end() - 1);
@@ -283,8 +296,8 @@ TBytes TSimulatedDevice::HandleBus(const TBytes& frame)
         return {};
     }
     const uint8_t source = Mode == Failure::WrongSender ? uint8_t(BusAddress + 1) : BusAddress;
-    TBytes out = BusFrame(source, {0x80});
-    if (auto reply = ReplyPayload(data)) Append(out, BusFrame(source, *reply));
+    std::vector<TBytes> out = {BusFrame(source, {0x80})};
+    if (auto reply = ReplyPayload(data)) out.push_back(BusFrame(source, *reply));
     return out;
 }
 

@@ -61,6 +61,9 @@ public:
 
     // Feeds what the program sent; answers what the device sends back.
     TBytes Handle(const TBytes& chunk);
+    // The same, one item per frame sent back (with the noise before it): a
+    // datagram medium carries one frame per datagram.
+    std::vector<TBytes> HandleFrames(const TBytes& chunk);
 
     // A message of the device's own (0x54: counter 0; 0xE1: type 1 with the
     // device's next packet id; bus framings: to 0x7F).
@@ -83,8 +86,8 @@ public:
     int BadFrames() const;
 
 private:
-    TBytes HandleFrame(const TBytes& frame);
-    TBytes HandleBus(const TBytes& frame);
+    std::vector<TBytes> HandleFrame(const TBytes& frame);
+    std::vector<TBytes> HandleBus(const TBytes& frame);
     TBytes HandleT54(const TBytes& frame);
     TBytes HandleTE1(const TBytes& frame);
     std::optional<TBytes> ReplyPayload(const TBytes& request);
