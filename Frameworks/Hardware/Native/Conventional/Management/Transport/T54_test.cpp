@@ -250,3 +250,17 @@ TEST_F(T54Test, DamagedFramesAreDropped)
         EXPECT_EQ(connection->TestCommand()->Messages, (std::vector<TBytes>{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}));
     });
 }
+
+TEST_F(T54Test, FinalizingAKeyFinalizesTheConnectionsThatUseIt)
+{
+    auto* key = McNew<TVfhT54McKey>(&Manager, VfhGostKeyT54);
+    auto* device = McNew<TVfhNativeMcDevice>(&Manager, Sim.Serial, 1);
+    Connect(device, key, 3);
+    InWorker([&] { EXPECT_EQ(key->Transports().size(), 1u); });
+    key->Finalize();
+    ASSERT_TRUE(Pump.PumpUntil([&] {
+        bool gone = false;
+        InWorker([&] { gone = Port->Connections().empty() && Port->Parsers().empty(); });
+        return gone;
+    }));
+}

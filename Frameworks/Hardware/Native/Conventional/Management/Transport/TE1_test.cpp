@@ -248,3 +248,20 @@ TEST_F(TE1Test, KeysOutsideTheTransportsListAreReported)
     Settle();
     EXPECT_EQ(KeySabotage, (std::vector<std::pair<TVfhTE1McKey*, TVfhTE1McKey*>>{{listed, other}}));
 }
+
+TEST_F(TE1Test, AFinalizedKeyLeavesTheTransportWithoutKey)
+{
+    auto* key = McNew<TVfhTE1McKey>(&Manager, VfhGostKeyTE1);
+    auto* device = McNew<TVfhNativeMcDevice>(&Manager, Sim.Serial, 1);
+    auto* connection = Connect(device, {key});
+    key->Finalize();
+    ASSERT_TRUE(Pump.PumpUntil([&] { return Changed.size() == 1; }));
+    EXPECT_EQ(Changed[0], nullptr);
+    InWorker([&] {
+        EXPECT_EQ(Transport(connection)->CurrentKey(), nullptr);
+        EXPECT_TRUE(Transport(connection)->Keys().empty());
+    });
+    auto* task = new TTestRequestTask(connection, {0x10});
+    EXPECT_EQ(Run(task), vfhTaskFailed);
+    EXPECT_EQ(task->ErrorCode(), vfhErrNotSendable);
+}
