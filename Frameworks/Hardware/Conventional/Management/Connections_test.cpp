@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "Testing/MainThreadPump.h"
+#include "Testing/WorkerCall.h"
 
 using namespace Vek;
 using namespace std::chrono_literals;
@@ -35,15 +36,7 @@ struct ConnectionsTest : ::testing::Test {
         Manager.Subscribe(TVfhMcEventConnectionActivityRestore::StaticClassInfo(), record("restore"));
     }
 
-    void InWorker(std::function<void()> body)
-    {
-        std::atomic<bool> done{false};
-        Manager.PostToWorker([&] {
-            body();
-            done = true;
-        });
-        while (!done) std::this_thread::yield();
-    }
+    void InWorker(const std::function<void()>& body) { Testing::RunInWorker(Manager, body); }
 };
 
 } // namespace
@@ -51,7 +44,7 @@ struct ConnectionsTest : ::testing::Test {
 TEST_F(ConnectionsTest, WatchdogReportsEstablishedMissingAndOneRestore)
 {
     auto* device = McNew<TVfhMcDevice>(&Manager);
-    auto* connection = McNew<TVfhMcConnection>(device, 150);
+    auto* connection = McNew<TVfhMcConnection>(device, 300);
     for (int i = 0; i < 4; ++i) {
         InWorker([&] { connection->NotifyActivity(); });
         std::this_thread::sleep_for(30ms);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Testing/MainThreadPump.h"
+#include "Testing/WorkerCall.h"
 #include "Testing/MemoryMedium.h"
 
 using namespace Vek;
@@ -57,15 +58,7 @@ struct LocalTest : ::testing::Test {
 
     TVfhMcJob* Start(TVfhMcTask* root) { return McNew<TVfhMcJob>(&Manager, root); }
     bool WaitEnd(TVfhMcJob* job) { return Pump.PumpUntil([&] { return Finished.count(job) > 0; }); }
-    void InWorker(std::function<void()> body)
-    {
-        std::atomic<bool> done{false};
-        Manager.PostToWorker([&] {
-            body();
-            done = true;
-        });
-        while (!done) std::this_thread::yield();
-    }
+    void InWorker(const std::function<void()>& body) { Testing::RunInWorker(Manager, body); }
 };
 
 } // namespace
@@ -304,8 +297,9 @@ TEST_F(LocalTest, MinimumGapDelaysTheSameSendersNextFrame)
     const uint8_t one[] = {1}, two[] = {2};
     InWorker([&] { a->Command()->SendFrame(one, 1); });
     ASSERT_TRUE(Pump.PumpUntil([&] { return port->SentFrames().size() == 1; }));
-    const auto sentFirst = std::chrono::steady_clock::now();
     InWorker([&] { a->Command()->SendFrame(two, 1); });
     ASSERT_TRUE(Pump.PumpUntil([&] { return port->SentFrames().size() == 2; }));
-    EXPECT_GE(std::chrono::steady_clock::now() - sentFirst, 25ms);
+    // The gap runs from the first frame's completion, which comes after its send.
+    const auto times = port->SendTimes();
+    EXPECT_GE(times[1] - times[0], 30ms);
 }

@@ -1,0 +1,131 @@
+#include "Frameworks/Core/MetaContainers/AttributeEditors.h"
+
+#include "Frameworks/Core/Rtl/Exceptions.h"
+
+namespace Vek {
+
+TVfcEditorIntegerAttributeExclusive::TVfcEditorIntegerAttributeExclusive(TObject* client, TObject* instance,
+                                                                         const TVfcMetadataAttribute& attribute,
+                                                                         std::int32_t low, std::int32_t high,
+                                                                         const ClassInfo* instanceClass,
+                                                                         bool watchChanges)
+    : TVfcEditorIntegerLine(0, client, instance, watchChanges), FAttribute(&attribute),
+      FInstanceClass(instanceClass ? instanceClass : (instance ? &instance->GetClassInfo() : nullptr)),
+      FEditedInstance(instance), FMonitorClient(client), FLow(low), FHigh(high)
+{
+    VFC_ASSERT(client && FInstanceClass && low <= high);
+    FMonitor.Init(client, FInstanceClass, 3);
+    FMonitor.SetOnCreated(TVfcInstanceMonitor::TInstanceHandler::Bind<&TVfcEditorIntegerAttributeExclusive::OnCreated>(this));
+    FMonitor.SetOnChanged(TVfcInstanceMonitor::TChangedHandler::Bind<&TVfcEditorIntegerAttributeExclusive::OnChanged>(this));
+    FMonitor.SetOnDestroyed(
+        TVfcInstanceMonitor::TInstanceHandler::Bind<&TVfcEditorIntegerAttributeExclusive::OnDestroyed>(this));
+}
+
+TVfcEditorIntegerAttributeExclusive::~TVfcEditorIntegerAttributeExclusive() { FMonitor.Finalize(); }
+
+bool TVfcEditorIntegerAttributeExclusive::AcceptInstance(TObject*) { return true; }
+
+std::int32_t TVfcEditorIntegerAttributeExclusive::ValueOf(TObject* instance) const
+{
+    return FAttribute->ReadFor(FMonitorClient, instance).ToInteger();
+}
+
+void TVfcEditorIntegerAttributeExclusive::Exclude(std::int32_t value)
+{
+    if (++FUses[value] == 1) Line.RemoveInterval(value, value);
+}
+
+void TVfcEditorIntegerAttributeExclusive::Include(std::int32_t value)
+{
+    auto it = FUses.find(value);
+    if (it == FUses.end()) return;
+    if (--it->second > 0) return;
+    FUses.erase(it);
+    // A value outside the range was never allowed and does not become so.
+    if (value >= FLow && value <= FHigh) Line.AddInterval(value, value);
+}
+
+void TVfcEditorIntegerAttributeExclusive::Count(TObject* instance)
+{
+    const std::int32_t value = ValueOf(instance);
+    FCounted.emplace(instance, value);
+    Exclude(value);
+}
+
+void TVfcEditorIntegerAttributeExclusive::Uncount(TObject* instance)
+{
+    auto it = FCounted.find(instance);
+    if (it == FCounted.end()) return;
+    const std::int32_t value = it->second;
+    FCounted.erase(it);
+    Include(value);
+}
+
+void TVfcEditorIntegerAttributeExclusive::OnCreated(TObject* instance)
+{
+    if (instance == FEditedInstance || FCounted.contains(instance) || !AcceptInstance(instance)) return;
+    Count(instance);
+}
+
+void TVfcEditorIntegerAttributeExclusive::OnChanged(TObject* instance, TObject*)
+{
+    if (instance == FEditedInstance) return;
+    auto it = FCounted.find(instance);
+    if (!AcceptInstance(instance)) {
+        Uncount(instance);
+        return;
+    }
+    if (it == FCounted.end()) {
+        Count(instance);
+        return;
+    }
+    // The value this editor counted is the instance's previous one.
+    const std::int32_t previous = it->second;
+    const std::int32_t current = ValueOf(instance);
+    if (previous == current) return;
+    BeginUpdate();
+    try {
+        it->second = current;
+        Include(previous);
+        Exclude(current);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TVfcEditorIntegerAttributeExclusive::OnDestroyed(TObject* instance)
+{
+    if (instance == FEditedInstance) return;
+    Uncount(instance);
+}
+
+void TVfcEditorIntegerAttributeExclusive::Recount()
+{
+    BeginUpdate();
+    try {
+        Line.Clear();
+        FCounted.clear();
+        FUses.clear();
+        Line.AddInterval(FLow, FHigh);
+        if (FMonitor.Info) FMonitor.NotifyExisting();
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TVfcEditorIntegerAttributeExclusive::Refresh(TObject*) { Recount(); }
+
+void TVfcEditorIntegerAttributeExclusive::Detach()
+{
+    FMonitor.Finalize();
+    FCounted.clear();
+    FUses.clear();
+    FEditedInstance = nullptr;
+    TVfcEditorIntegerLine::Detach();
+}
+
+} // namespace Vek
