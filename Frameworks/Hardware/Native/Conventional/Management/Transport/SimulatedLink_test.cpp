@@ -33,6 +33,11 @@ struct TLinkCase {
     TMedium Medium;
 };
 
+void PrintTo(const TLinkCase& c, std::ostream* out)
+{
+    *out << int(c.Framing) << (c.Medium == TMedium::Pty ? " over a pseudo-terminal" : " over UDP");
+}
+
 std::string CaseName(const ::testing::TestParamInfo<TLinkCase>& info)
 {
     static const char* framings[] = {"T53", "T5B", "T54", "TE1"};
@@ -196,5 +201,47 @@ INSTANTIATE_TEST_SUITE_P(Native, SimulatedLink,
                          ::testing::Values(TLinkCase{TFraming::T53, TMedium::Pty}, TLinkCase{TFraming::T5B, TMedium::Pty},
                                            TLinkCase{TFraming::T54, TMedium::Pty}, TLinkCase{TFraming::TE1, TMedium::Pty},
                                            TLinkCase{TFraming::T53, TMedium::Udp}, TLinkCase{TFraming::T54, TMedium::Udp},
+                                           TLinkCase{TFraming::TE1, TMedium::Udp}),
+                         CaseName);
+
+// A device that reaches the program over a TCP stream on the UDP port's
+// number: the stream is bound to the connection by the first frame and parsed
+// by the transport's connection parser from then on, in both directions.
+class SimulatedStream : public SimulatedLink {};
+
+TEST_P(SimulatedStream, StreamBoundToTheConnectionCarriesRequestsAndReplies)
+{
+    auto* connection = Connect(2000);
+    std::unique_ptr<TLoopbackTcpClient> client;
+    for (int attempt = 0; !client && attempt < 50; ++attempt) {
+        try {
+            client = std::make_unique<TLoopbackTcpClient>(UdpPort->BoundPort());
+        } catch (const std::exception&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the listener starts after the socket
+        }
+    }
+    ASSERT_TRUE(client);
+    client->Send(Sim.Message({0x61}));
+    ASSERT_TRUE(Pump.PumpUntil([&] { return !Messages(connection).empty(); }));
+    std::atomic<bool> stop{false};
+    std::thread device([&] {
+        while (!stop) {
+            const TBytes chunk = client->Receive(1, std::chrono::milliseconds(20));
+            if (chunk.empty()) continue;
+            const TBytes reply = Sim.Handle(chunk);
+            if (!reply.empty()) client->Send(reply);
+        }
+    });
+    auto* task = new TTestRequestTask(connection, {0x62, 1});
+    const TVfhMcTaskState state = Run(task);
+    stop = true;
+    device.join();
+    EXPECT_EQ(state, vfhTaskSucceeded);
+    EXPECT_EQ(task->Reply, (TBytes{0x62, 1}));
+    EXPECT_EQ(Messages(connection), std::vector<TBytes>{{0x61}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Native, SimulatedStream,
+                         ::testing::Values(TLinkCase{TFraming::T53, TMedium::Udp}, TLinkCase{TFraming::T54, TMedium::Udp},
                                            TLinkCase{TFraming::TE1, TMedium::Udp}),
                          CaseName);
