@@ -47,6 +47,14 @@ void VfhNativeRandomBytes(uint8_t* bytes, size_t count)
     for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(generator() >> 24);
 }
 
+TVfcGostSBoxes VfhGostRows(const TVfhGostSBox& table) noexcept
+{
+    TVfcGostSBoxes rows{};
+    for (size_t r = 0; r < 8; ++r)
+        for (size_t i = 0; i < 16; ++i) rows[r][i] = table[r * 16 + i];
+    return rows;
+}
+
 // ---------------------------------------------------------------------------
 
 TVfhNativeMcDevice::TVfhNativeMcDevice(TVfhMcManager* manager, const TVfhNativeSerial& serial, uint16_t type)

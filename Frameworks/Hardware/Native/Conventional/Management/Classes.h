@@ -6,6 +6,7 @@
 
 #include "Frameworks/Core/Containers/Definitions.h"
 #include "Frameworks/Hardware/Conventional/Management/Connections/Local.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/Keys.h"
 
 namespace Vek {
 
@@ -265,5 +266,8 @@ private:
 // generator for the process, seeded once. Any thread.
 uint32_t VfhNativeRandom();
 void VfhNativeRandomBytes(uint8_t* bytes, size_t count);
+
+// The row form of a 128-byte substitution table, for the transports' key objects.
+TVfcGostSBoxes VfhGostRows(const TVfhGostSBox& table) noexcept;
 
 } // namespace Vek

@@ -1,0 +1,247 @@
+// The native transports against the simulated device over real media: a
+// pseudo-terminal behind the serial port and a loopback UDP socket.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <thread>
+
+#include "Frameworks/Hardware/Conventional/Management/Connections/RS232.h"
+#include "Frameworks/Hardware/Conventional/Management/Connections/UDP.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/Transport/T54.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/Transport/T5B.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/Transport/TE1.h"
+#include "Testing/LoopbackPeers.h"
+#include "Testing/MainThreadPump.h"
+#include "Testing/PtyPair.h"
+#include "Testing/SimulatedDevice.h"
+
+using namespace Vek;
+using namespace Vek::Testing;
+
+namespace {
+
+void IgnoreDiagnostic(int, std::string_view) {}
+
+constexpr uint32_t Localhost = 0x7F000001;
+
+using TFraming = TSimulatedDevice::Framing;
+enum class TMedium { Pty, Udp };
+
+struct TLinkCase {
+    TFraming Framing;
+    TMedium Medium;
+};
+
+void PrintTo(const TLinkCase& c, std::ostream* out)
+{
+    *out << int(c.Framing) << (c.Medium == TMedium::Pty ? " over a pseudo-terminal" : " over UDP");
+}
+
+std::string CaseName(const ::testing::TestParamInfo<TLinkCase>& info)
+{
+    static const char* framings[] = {"T53", "T5B", "T54", "TE1"};
+    return std::string(framings[int(info.param.Framing)]) + (info.param.Medium == TMedium::Pty ? "OverPty" : "OverUdp");
+}
+
+struct SimulatedLink : ::testing::TestWithParam<TLinkCase> {
+    TMainThreadPump Pump;
+    std::map<TVfhMcJob*, TVfhMcTaskState> Finished;
+    TSimulatedDevice Sim{GetParam().Framing};
+    TPtyPair Pty;
+    TLoopbackUdpPeer Peer;
+    TVfhMcPortUDP* UdpPort = nullptr;
+    TVfhMcManager Manager;
+
+    void SetUp() override
+    {
+        SetJobDiagnosticWriter(&IgnoreDiagnostic);
+        Manager.Subscribe<TVfhMcEventJobFinished>([this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; });
+    }
+    void TearDown() override
+    {
+        Pty.StopResponder();
+        Peer.StopResponder();
+        SetJobDiagnosticWriter(nullptr);
+    }
+
+    void StartDevice()
+    {
+        if (GetParam().Medium == TMedium::Pty) {
+            Pty.StartResponder([this](const TBytes& bytes) { return Sim.Handle(bytes); });
+            return;
+        }
+        // One frame per datagram: all but the last go out on their own.
+        Peer.StartResponder([this](const TBytes& bytes) {
+            std::vector<TBytes> frames = Sim.HandleFrames(bytes);
+            if (frames.empty()) return TBytes{};
+            for (size_t i = 0; i + 1 < frames.size(); ++i) Peer.SendTo(UdpPort->BoundPort(), frames[i]);
+            return frames.back();
+        });
+    }
+    // The device speaks first.
+    void DeviceSends(const TBytes& frame)
+    {
+        if (GetParam().Medium == TMedium::Pty)
+            Pty.Write(frame);
+        else
+            Peer.SendTo(UdpPort->BoundPort(), frame);
+    }
+
+    TVfhMcProtocolTransport* MakeTransport()
+    {
+        switch (GetParam().Framing) {
+        case TFraming::T53: return new TVfhT53McProtocol(Sim.BusAddress);
+        case TFraming::T5B: return new TVfhT5BMcProtocol(Sim.BusAddress);
+        case TFraming::T54: return new TVfhT54McProtocol(McNew<TVfhT54McKey>(&Manager, VfhGostKeyT54), Sim.BusAddress, 1024);
+        case TFraming::TE1:
+            return new TVfhTE1McProtocol({McNew<TVfhTE1McKey>(&Manager, VfhGostKeyTE1)}, Sim.SecondId, Sim.FirstId,
+                                         Sim.CommunicatorId, 1105);
+        }
+        return nullptr;
+    }
+
+    TNativeTestConnection* Command(TVfhMcConnectionLocal* c) { return static_cast<TNativeTestConnection*>(c); }
+
+    TVfhMcConnectionLocal* Connect(uint32_t replyTimeoutMs)
+    {
+        auto* device = McNew<TVfhNativeMcDevice>(&Manager, Sim.Serial, 1);
+        TVfhMcConnectionLocal* connection;
+        if (GetParam().Medium == TMedium::Pty) {
+            const uint32_t number = TVfhMcSerialPortRegistry::Instance().NumberOf(Pty.SlavePath());
+            auto* port = McNew<TVfhMcPortRS232>(&Manager, number, 115200);
+            connection = new TVfhMcConnectionRS232(port, device, MakeTransport(), new TTestCommand, 0);
+        } else {
+            UdpPort = McNew<TVfhMcPortUDP>(&Manager, 0);
+            connection = new TVfhMcConnectionUDP(UdpPort, device, MakeTransport(), new TTestCommand, 0, Localhost,
+                                                 Peer.Port());
+        }
+        connection->SetReplyTimeout(replyTimeoutMs);
+        connection->Register();
+        if (UdpPort) {
+            EXPECT_TRUE(Pump.PumpUntil([&] { return UdpPort->BoundPort() != 0; }));
+        }
+        return connection;
+    }
+
+    TVfhMcTaskState Run(TVfhMcTask* task)
+    {
+        TVfhMcJob* job = McNew<TVfhMcJob>(&Manager, task);
+        EXPECT_TRUE(Pump.PumpUntil([&] { return Finished.count(job) > 0; }));
+        return Finished.count(job) ? Finished[job] : vfhTaskExecuted;
+    }
+
+    std::vector<TBytes> Messages(TVfhMcConnectionLocal* connection)
+    {
+        std::vector<TBytes> messages;
+        std::atomic<bool> done{false};
+        Manager.PostToWorker([&] {
+            messages = static_cast<TTestCommand*>(connection->Command())->Messages;
+            done = true;
+        });
+        while (!done) std::this_thread::yield();
+        return messages;
+    }
+};
+
+} // namespace
+
+TEST_P(SimulatedLink, RequestsAreAnsweredAndMessagesDelivered)
+{
+    Sim.Answer = [](const TBytes& r) {
+        TBytes a = r;
+        a.push_back(0xA5);
+        return a;
+    };
+    auto* connection = Connect(2000);
+    StartDevice();
+    for (uint8_t i = 0; i < 3; ++i) {
+        auto* task = new TTestRequestTask(connection, {0x40, i, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+        ASSERT_EQ(Run(task), vfhTaskSucceeded) << int(i);
+        EXPECT_EQ(task->Reply, (TBytes{0x40, i, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0xA5}));
+    }
+    EXPECT_EQ(Sim.Requests().size(), 3u);
+    EXPECT_EQ(Sim.BadFrames(), 0);
+    DeviceSends(Sim.Message({0x55, 0x66}));
+    ASSERT_TRUE(Pump.PumpUntil([&] { return !Messages(connection).empty(); }));
+    EXPECT_EQ(Messages(connection), (std::vector<TBytes>{{0x55, 0x66}}));
+    if (GetParam().Framing == TFraming::T53 || GetParam().Framing == TFraming::T5B) {
+        EXPECT_TRUE(Pump.PumpUntil([&] { return Sim.AcknowledgementsSeen() == 4; }));
+    }
+}
+
+TEST_P(SimulatedLink, NamedFailuresOfTheDevice)
+{
+    auto* connection = Connect(300);
+    StartDevice();
+    // Noise around every reply is skipped.
+    Sim.Mode = TSimulatedDevice::Failure::Garbage;
+    EXPECT_EQ(Run(new TTestRequestTask(connection, {0x41})), vfhTaskSucceeded);
+    // A lost first reply costs one retry.
+    Sim.Mode = TSimulatedDevice::Failure::DropFirstReply;
+    EXPECT_EQ(Run(new TTestRequestTask(connection, {0x42})), vfhTaskSucceeded);
+    // A refusal is reported with the device's reason.
+    Sim.Mode = TSimulatedDevice::Failure::Refuse;
+    auto* refused = new TTestRequestTask(connection, {0x43});
+    EXPECT_EQ(Run(refused), vfhTaskFailed);
+    EXPECT_EQ(refused->ErrorCode(), vfhErrRefusal);
+    // A silent device times out after the tries.
+    Sim.Mode = TSimulatedDevice::Failure::Silent;
+    auto* unanswered = new TTestRequestTask(connection, {0x44});
+    EXPECT_EQ(Run(unanswered), vfhTaskFailed);
+    EXPECT_EQ(unanswered->ErrorCode(), vfhErrTimeout);
+    // Replies from another device never reach the task.
+    Sim.Mode = TSimulatedDevice::Failure::WrongSender;
+    auto* foreign = new TTestRequestTask(connection, {0x45});
+    EXPECT_EQ(Run(foreign), vfhTaskFailed);
+    EXPECT_EQ(foreign->ErrorCode(), vfhErrTimeout);
+}
+
+INSTANTIATE_TEST_SUITE_P(Native, SimulatedLink,
+                         ::testing::Values(TLinkCase{TFraming::T53, TMedium::Pty}, TLinkCase{TFraming::T5B, TMedium::Pty},
+                                           TLinkCase{TFraming::T54, TMedium::Pty}, TLinkCase{TFraming::TE1, TMedium::Pty},
+                                           TLinkCase{TFraming::T53, TMedium::Udp}, TLinkCase{TFraming::T54, TMedium::Udp},
+                                           TLinkCase{TFraming::TE1, TMedium::Udp}),
+                         CaseName);
+
+// A device that reaches the program over a TCP stream on the UDP port's
+// number: the stream is bound to the connection by the first frame and parsed
+// by the transport's connection parser from then on, in both directions.
+class SimulatedStream : public SimulatedLink {};
+
+TEST_P(SimulatedStream, StreamBoundToTheConnectionCarriesRequestsAndReplies)
+{
+    auto* connection = Connect(2000);
+    std::unique_ptr<TLoopbackTcpClient> client;
+    for (int attempt = 0; !client && attempt < 50; ++attempt) {
+        try {
+            client = std::make_unique<TLoopbackTcpClient>(UdpPort->BoundPort());
+        } catch (const std::exception&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the listener starts after the socket
+        }
+    }
+    ASSERT_TRUE(client);
+    client->Send(Sim.Message({0x61}));
+    ASSERT_TRUE(Pump.PumpUntil([&] { return !Messages(connection).empty(); }));
+    std::atomic<bool> stop{false};
+    std::thread device([&] {
+        while (!stop) {
+            const TBytes chunk = client->Receive(1, std::chrono::milliseconds(20));
+            if (chunk.empty()) continue;
+            const TBytes reply = Sim.Handle(chunk);
+            if (!reply.empty()) client->Send(reply);
+        }
+    });
+    auto* task = new TTestRequestTask(connection, {0x62, 1});
+    const TVfhMcTaskState state = Run(task);
+    stop = true;
+    device.join();
+    EXPECT_EQ(state, vfhTaskSucceeded);
+    EXPECT_EQ(task->Reply, (TBytes{0x62, 1}));
+    EXPECT_EQ(Messages(connection), std::vector<TBytes>{{0x61}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Native, SimulatedStream,
+                         ::testing::Values(TLinkCase{TFraming::T53, TMedium::Udp}, TLinkCase{TFraming::T54, TMedium::Udp},
+                                           TLinkCase{TFraming::TE1, TMedium::Udp}),
+                         CaseName);
