@@ -79,16 +79,62 @@ std::map<TResourceKey, std::span<const std::uint8_t>>& ResourceTable()
     return table;
 }
 
-// The metadata of a class in the catalogue of a client's store.
-TVfcMetadataClass* FindClassMetadata(TObject* client, const ClassInfo& cls)
+// The next character of UTF-8 text; a malformed byte stands for itself.
+char32_t NextCharacter(std::string_view text, std::size_t& i)
 {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+    if (length == 1 || i + length > text.size()) {
+        ++i;
+        return c;
+    }
+    char32_t value = c & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto t = static_cast<unsigned char>(text[i + k]);
+        if ((t & 0xC0) != 0x80) {
+            ++i;
+            return c;
+        }
+        value = (value << 6) | (t & 0x3F);
+    }
+    i += length;
+    return value;
+}
+
+// Latin and Cyrillic capitals to small letters; everything else unchanged.
+char32_t FoldCase(char32_t c)
+{
+    if (c >= U'A' && c <= U'Z') return c + 0x20;
+    if (c >= 0x0410 && c <= 0x042F) return c + 0x20;
+    if (c >= 0x0400 && c <= 0x040F) return c + 0x50;
+    return c;
+}
+
+} // namespace
+
+bool VfaSameCaption(std::string_view a, std::string_view b)
+{
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size())
+        if (FoldCase(NextCharacter(a, i)) != FoldCase(NextCharacter(b, j))) return false;
+    return i == a.size() && j == b.size();
+}
+
+TVfcMetadataClass* VfaFindClassMetadata(TObject* client, const ClassInfo& cls)
+{
+    if (!client) return nullptr;
     TVfcContainerInfo* info = TVfcContainerInfoRepository::GetInfoByContainerClass(&client->GetClassInfo());
     if (!info || !info->InheritsFrom(TVfcMetaContainerInfo::StaticClassInfo())) return nullptr;
     auto* meta = static_cast<TVfcMetaContainerInfo*>(info);
     return meta->GetMetadata ? meta->GetMetadata(client, &cls) : nullptr;
 }
 
-} // namespace
+void VfaInstanceChanged(TObject* client, TObject* instance)
+{
+    if (!client) return;
+    TVfcContainerInfo* info = TVfcContainerInfoRepository::GetInfoByContainerClass(&client->GetClassInfo());
+    if (info && info->InstanceChanged) info->InstanceChanged(client, instance, vfcInstanceChanged);
+}
 
 // ---------------------------------------------------------------- TVfaObject
 
@@ -121,11 +167,10 @@ void TVfaDomainObject::CheckUniqueCaption(TVfaDomainObject* object, TObject* cli
     auto enumeration = info->Enumerate(client, TVfcEnumerationParameters::Create(client, &instanceClass));
     while (TObject* instance = enumeration->GetNext()) {
         if (instance == object || !instance->InheritsFrom(TVfaDomainObject::StaticClassInfo())) continue;
-        if (TVfcDataAccessorString::CompareText(static_cast<TVfaDomainObject*>(instance)->Caption, object->Caption) != 0)
-            continue;
+        if (!VfaSameCaption(static_cast<TVfaDomainObject*>(instance)->Caption, object->Caption)) continue;
         if (extraPredicate && !extraPredicate->Accepts(client, instance)) continue;
         std::string caption;
-        if (TVfcMetadataClass* metaClass = FindClassMetadata(client, instanceClass)) caption = metaClass->Caption;
+        if (TVfcMetadataClass* metaClass = VfaFindClassMetadata(client, instanceClass)) caption = metaClass->Caption;
         message = caption + SCaptionNotUnique;
         return;
     }
