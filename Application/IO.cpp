@@ -1,5 +1,7 @@
 #include "Application/IO.h"
 
+#include "Frameworks/Core/Rtl/Unicode.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -79,71 +81,7 @@ const TCodePageTable& TableOf(int codePage) noexcept
     }
 }
 
-// ---- UTF-8 --------------------------------------------------------------------
-
-constexpr char32_t InvalidCodePoint = 0xFFFFFFFF;
-
-// The code point at `position`, which moves past it. A byte that does not start a
-// well-formed sequence (overlong forms and surrogates included) gives
-// InvalidCodePoint and is passed over alone, so a corrupt text never stalls or
-// swallows the characters after it.
-char32_t NextCodePoint(std::string_view text, std::size_t& position) noexcept
-{
-    const auto byteAt = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-    const std::uint8_t lead = byteAt(position);
-    if (lead < 0x80) {
-        ++position;
-        return lead;
-    }
-    std::size_t length = 0;
-    char32_t value = 0;
-    std::uint8_t low = 0x80, high = 0xBF;  // range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2; value = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3; value = lead & 0x0F;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4; value = lead & 0x07;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        ++position;
-        return InvalidCodePoint;
-    }
-    if (text.size() - position < length) {
-        ++position;
-        return InvalidCodePoint;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const std::uint8_t next = byteAt(position + i);
-        const std::uint8_t min = i == 1 ? low : 0x80;
-        const std::uint8_t max = i == 1 ? high : 0xBF;
-        if (next < min || next > max) {
-            ++position;
-            return InvalidCodePoint;
-        }
-        value = (value << 6) | (next & 0x3F);
-    }
-    position += length;
-    return value;
-}
-
-void AppendUtf8(std::string& text, char32_t value)
-{
-    if (value < 0x80) {
-        text += static_cast<char>(value);
-    } else if (value < 0x800) {
-        text += static_cast<char>(0xC0 | (value >> 6));
-        text += static_cast<char>(0x80 | (value & 0x3F));
-    } else {
-        // The tables hold only characters of the basic plane.
-        text += static_cast<char>(0xE0 | (value >> 12));
-        text += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (value & 0x3F));
-    }
-}
+// ---- Code-page conversion ----------------------------------------------------
 
 // UTF-8 to single-byte text; a character the page cannot hold becomes
 // `replacement`, and `unmapped` tells whether any did.

@@ -1,4 +1,5 @@
 #include "Frameworks/Core/Rtl/Log.h"
+#include "Frameworks/Hardware/Conventional/Management/Connections/Local.h"
 
 #include <cstdio>
 #include <exception>
@@ -9,6 +10,7 @@ int main(int, char**)
     // it is freed last, at exit, which closes its run.
     try {
         Vek::TVfcLog::Instance();
+        Vek::RegisterLocalConnectionClasses();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "delmaro: %s\n", e.what());
         return 1;

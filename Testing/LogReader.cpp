@@ -1,5 +1,7 @@
 #include "Testing/LogReader.h"
 
+#include "Frameworks/Core/Rtl/Unicode.h"
+
 #include <fstream>
 #include <iterator>
 
@@ -22,24 +24,6 @@ int TagSize(std::uint8_t tag)
     return tag < 25 ? sizes[tag] : -2;
 }
 
-void AppendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 std::vector<LogValue> DecodeValues(const std::uint8_t* p, std::size_t size, bool& complete)
 {
@@ -97,18 +81,10 @@ std::int64_t LogValue::AsSigned() const
 std::string LogValue::AsText() const
 {
     if (Tag == 12 || Tag == 18 || Tag == 19) {
-        std::string out;
-        for (std::size_t i = 0; i + 1 < Bytes.size(); i += 2) {
-            char32_t unit = static_cast<char32_t>(Le(Bytes.data() + i, 2));
-            if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < Bytes.size()) {
-                char32_t low = static_cast<char32_t>(Le(Bytes.data() + i + 2, 2));
-                if (low >= 0xDC00 && low < 0xE000) {
-                    unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-                    i += 2;
-                }
-            }
-            AppendUtf8(out, unit);
-        }
+        std::u16string units;
+        for (std::size_t i = 0; i + 1 < Bytes.size(); i += 2)
+            units.push_back(static_cast<char16_t>(Le(Bytes.data() + i, 2)));
+        const std::string out = Utf16ToUtf8(units);
         return out;
     }
     return std::string(Bytes.begin(), Bytes.end());

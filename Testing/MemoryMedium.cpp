@@ -178,6 +178,12 @@ std::vector<TBytes> TMemoryPort::SentFrames() const
     return FSent;
 }
 
+std::vector<std::chrono::steady_clock::time_point> TMemoryPort::SendTimes() const
+{
+    std::lock_guard lock(FMutex);
+    return FSendTimes;
+}
+
 void TMemoryPort::Open()
 {
     ++OpenCount;
@@ -197,6 +203,7 @@ void TMemoryPort::Send(const uint8_t* frame, uint32_t length, TVfhMcConnectionLo
     {
         std::lock_guard lock(FMutex);
         FSent.push_back(copy);
+        FSendTimes.push_back(std::chrono::steady_clock::now());
     }
     if (!AutoComplete) {
         FPending.push_back(std::move(copy));

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -110,6 +111,8 @@ public:
     // Worker thread: hands the bytes to the port's parsers.
     void Receive(const TBytes& bytes) { Dispatch(bytes.data(), bytes.size()); }
     std::vector<TBytes> SentFrames() const;
+    // When each frame was handed to the medium.
+    std::vector<std::chrono::steady_clock::time_point> SendTimes() const;
 
     std::atomic<bool> FailOpen{false};
     std::atomic<int> OpenCount{0};
@@ -134,6 +137,7 @@ private:
     bool FReleases;
     mutable std::mutex FMutex;
     std::vector<TBytes> FSent;
+    std::vector<std::chrono::steady_clock::time_point> FSendTimes;
     std::vector<TBytes> FPending;
     uint64_t FGeneration = 0; // a closed medium drops the completions of its sends
     std::shared_ptr<std::atomic<bool>> FAlive = std::make_shared<std::atomic<bool>>(true);

@@ -1,5 +1,7 @@
 #include "Application/Files/Template.h"
 
+#include "Frameworks/Core/Rtl/Unicode.h"
+
 #include "Frameworks/Core/Containers/Definitions.h"
 #include "Frameworks/Core/Rtl/ByteOrder.h"
 #include "Frameworks/Core/Rtl/Crc.h"
@@ -40,70 +42,6 @@ TVfcGostIv VectorOf(const uint8_t* storedHeader)
     return iv;
 }
 
-// ---------------------------------------------------------------------------
-// UTF-8 <-> UTF-16. Malformed sequences become U+FFFD rather than failing:
-// the text is the user's, and a file must always be writable and readable.
-
-std::u16string Utf8ToUtf16(std::string_view text)
-{
-    std::u16string out;
-    out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        const uint8_t b = static_cast<uint8_t>(text[i]);
-        char32_t cp = 0xFFFD;
-        size_t extra = 0;
-        char32_t min = 0;
-        if (b < 0x80) {
-            cp = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            cp = b & 0x1F, extra = 1, min = 0x80;
-        } else if ((b & 0xF0) == 0xE0) {
-            cp = b & 0x0F, extra = 2, min = 0x800;
-        } else if ((b & 0xF8) == 0xF0) {
-            cp = b & 0x07, extra = 3, min = 0x10000;
-        }
-        ++i;
-        if (b >= 0x80 && extra == 0) cp = 0xFFFD;
-        bool ok = true;
-        for (size_t k = 0; k < extra; ++k) {
-            if (i >= text.size() || (static_cast<uint8_t>(text[i]) & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (static_cast<uint8_t>(text[i]) & 0x3F);
-            ++i;
-        }
-        if (!ok || (extra && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))) cp = 0xFFFD;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return out;
-}
-
-void AppendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
 
 // ---------------------------------------------------------------------------
 // The registry: one grow array of 16-byte descriptors, room for 400 at first
@@ -344,21 +282,9 @@ std::string TVfhCaFileBlock::ReadString(const TVfhCaFileBytes& bytes, size_t& po
 {
     const uint64_t count = LoadLE32(Take(bytes, position, 4));
     const uint8_t* p = Take(bytes, position, static_cast<size_t>(count * 2));
-    std::string text;
-    text.reserve(static_cast<size_t>(count));
-    for (uint64_t i = 0; i < count; ++i) {
-        const char16_t unit = static_cast<char16_t>(LoadLE16(p + 2 * i));
-        char32_t cp = unit;
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < count) {
-            const char16_t low = static_cast<char16_t>(LoadLE16(p + 2 * (i + 1)));
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                cp = 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(low) - 0xDC00);
-                ++i;
-            }
-        }
-        if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD; // a lone surrogate
-        AppendUtf8(text, cp);
-    }
+    std::u16string units(static_cast<size_t>(count), u'\0');
+    for (uint64_t i = 0; i < count; ++i) units[static_cast<size_t>(i)] = static_cast<char16_t>(LoadLE16(p + 2 * i));
+    const std::string text = Utf16ToUtf8(units);
     return text;
 }
 

@@ -1,5 +1,7 @@
 #include "Frameworks/Core/Data/DataAccessors.h"
 
+#include "Frameworks/Core/Rtl/Unicode.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -108,57 +110,6 @@ std::string HexOfBytes(const TVfcByteDynArray& bytes)
     return text;
 }
 
-// Reads UTF-8 as a stream of UTF-16 code units. A byte that does not start a
-// well-formed sequence reads as one unit of its own value, so broken text
-// still orders deterministically.
-class Utf16Reader {
-public:
-    explicit Utf16Reader(std::string_view s) : FText(s) {}
-
-    bool Next(std::uint16_t& unit)
-    {
-        if (FPendingLow) {
-            unit = FPendingLow;
-            FPendingLow = 0;
-            return true;
-        }
-        if (FPos >= FText.size()) return false;
-        auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(FText[i]); };
-        unsigned char b0 = byteAt(FPos);
-        std::uint32_t cp = b0;
-        std::size_t len = 1;
-        if (b0 >= 0xC2 && b0 <= 0xDF) { cp = b0 & 0x1F; len = 2; }
-        else if (b0 >= 0xE0 && b0 <= 0xEF) { cp = b0 & 0x0F; len = 3; }
-        else if (b0 >= 0xF0 && b0 <= 0xF4) { cp = b0 & 0x07; len = 4; }
-        bool ok = len > 1 && FPos + len <= FText.size();
-        for (std::size_t i = 1; ok && i < len; ++i) {
-            unsigned char b = byteAt(FPos + i);
-            if ((b & 0xC0) != 0x80) ok = false;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        if (ok && ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-                   (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))))
-            ok = false;
-        if (!ok) {
-            cp = b0;
-            len = 1;
-        }
-        FPos += len;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            unit = static_cast<std::uint16_t>(0xD800 + (cp >> 10));
-            FPendingLow = static_cast<std::uint16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            unit = static_cast<std::uint16_t>(cp);
-        }
-        return true;
-    }
-
-private:
-    std::string_view FText;
-    std::size_t FPos = 0;
-    std::uint16_t FPendingLow = 0;
-};
 
 std::uint16_t FoldLatin(std::uint16_t u) { return (u >= 'A' && u <= 'Z') ? std::uint16_t(u - 'A' + 'a') : u; }
 
@@ -571,9 +522,11 @@ double TVfcDataAccessorDateTime::GetValue(const TVfcDataContainer& c)
 
 int TVfcDataAccessorString::CompareText(std::string_view a, std::string_view b) noexcept
 {
-    Utf16Reader ra(a), rb(b);
+    // A malformed byte reads as its own value, so broken texts still order
+    // deterministically and stay distinct.
+    TUtf16UnitReader ra(a, true), rb(b, true);
     for (;;) {
-        std::uint16_t ua = 0, ub = 0;
+        char16_t ua = 0, ub = 0;
         bool ha = ra.Next(ua), hb = rb.Next(ub);
         if (!ha || !hb) return ha ? 1 : (hb ? -1 : 0);
         ua = FoldLatin(ua);
@@ -582,14 +535,7 @@ int TVfcDataAccessorString::CompareText(std::string_view a, std::string_view b) 
     }
 }
 
-std::size_t TVfcDataAccessorString::Utf16Length(std::string_view text) noexcept
-{
-    Utf16Reader r(text);
-    std::size_t n = 0;
-    std::uint16_t u;
-    while (r.Next(u)) ++n;
-    return n;
-}
+std::size_t TVfcDataAccessorString::Utf16Length(std::string_view text) noexcept { return Vek::Utf16Length(text); }
 
 std::int32_t TVfcDataAccessorString::ToInteger(const TVfcDataContainer& c) const
 {

@@ -580,7 +580,7 @@ void TVfcStatefulContainerSlave::BeforeDelete(std::span<TObject* const> copies)
 }
 
 TVfcNotificationDynArray TVfcStatefulContainerSlave::ApplyMasterNotifications(
-    const TVfcNotificationDynArray& notifications, bool& conflict)
+    const TVfcNotificationDynArray& notifications, bool& conflict, bool ownChangesMerged)
 {
     conflict = false;
     TVfcNotificationDynArray result;
@@ -598,7 +598,7 @@ TVfcNotificationDynArray TVfcStatefulContainerSlave::ApplyMasterNotifications(
                 break;
             }
             TVfcStatefulNode& node = *it->second;
-            if (FVault.FindNode(node.Instance()) != &node || node.Newest >= 0) {
+            if (FVault.FindNode(node.Instance()) != &node || (node.Newest >= 0 && !ownChangesMerged)) {
                 conflict = true;
                 return {};
             }
@@ -616,7 +616,7 @@ TVfcNotificationDynArray TVfcStatefulContainerSlave::ApplyMasterNotifications(
         case vfcInstanceDestroyed: {
             if (it == FByMaster.end()) continue;
             TVfcStatefulNode& node = *it->second;
-            if (FVault.FindNode(node.Instance()) != &node || node.Newest >= 0) {
+            if (FVault.FindNode(node.Instance()) != &node || (node.Newest >= 0 && !ownChangesMerged)) {
                 conflict = true;
                 return {};
             }
@@ -646,16 +646,19 @@ void TVfcStatefulContainerSlave::Merge()
     VFC_ASSERT(AtBoundary());
     // Blank master instances for the copies created in the slave; each is
     // handed to the master when it is stored there.
+    // (The map keeps the pointer; ownership leaves `fresh` when the master takes the instance.)
     std::unordered_map<TObject*, std::unique_ptr<TObject>> fresh;
+    std::unordered_map<TObject*, TObject*> freshOf;
     for (const TChange& c : FLog)
         if (c.VisibleFrom == 0 && c.State == vfcInstanceCreated) {
             std::unique_ptr<TObject> blank(c.Node->Instance()->GetClassInfo().CreateInstance());
             VFC_ASSERT_MSG(blank, c.Node->Instance()->ClassName());
+            freshOf.emplace(c.Node->Instance(), blank.get());
             fresh.emplace(c.Node->Instance(), std::move(blank));
         }
     auto masterOf = [&](TObject* copy) -> TObject* {
         if (!copy) return nullptr;
-        if (auto it = fresh.find(copy); it != fresh.end()) return it->second.get();
+        if (auto it = freshOf.find(copy); it != freshOf.end()) return it->second;
         if (auto* n = FVault.FindNode(copy); n && n->MasterInstance) return n->MasterInstance;
         TObject* m = GetMasterInstance(copy);
         VFC_ASSERT(m);
@@ -664,6 +667,7 @@ void TVfcStatefulContainerSlave::Merge()
     std::function<TObject*(TObject*)> mapOne = masterOf;
     const auto mapper = TVfcInstanceMapper::WithData<&CallMapper>(&mapOne);
 
+    std::vector<std::pair<TVfcStatefulNode*, TObject*>> made;
     try {
         TVfcInstanceDynArray toDelete;
         for (const TChange& c : FLog) {
@@ -671,11 +675,12 @@ void TVfcStatefulContainerSlave::Merge()
             TObject* copy = c.Node->Instance();
             const TVfcMetadataClass& metaClass = c.Node->MetaClass();
             if (c.State == vfcInstanceCreated) {
-                TObject* m = fresh.at(copy).get();
+                TObject* m = freshOf.at(copy);
                 metaClass.CopyInstanceValues(copy, m, mapper);
                 FMaster->Store(m);
                 fresh.at(copy).release();
                 FMaster->SetInstanceOwner(m, static_cast<TVfcUser*>(masterOf(c.Node->Owner)));
+                made.emplace_back(c.Node, m);
             } else if (c.State == vfcInstanceChanged && !c.SideEffect) {
                 TObject* m = c.Node->MasterInstance;
                 VFC_ASSERT(m);
@@ -694,6 +699,11 @@ void TVfcStatefulContainerSlave::Merge()
             if (blank && FMaster->Contains(blank.get())) static_cast<void>(blank.release());
         FMaster->Rollback(0);
         throw;
+    }
+    // From now on the copies made here stand for the new master instances.
+    for (auto [node, m] : made) {
+        node->MasterInstance = m;
+        FByMaster.emplace(m, node);
     }
 }
 

@@ -206,8 +206,11 @@ public:
     TVfcInstanceDynArray Collect(const ClassInfo& cls) override;
     TVfcStatefulNode& FindOrCreateNodeQuiet(TObject* masterInstance, bool& created) override;
     // Turns master notifications into notifications about copies; conflict
-    // when the master changed or deleted what the slave changed too.
-    TVfcNotificationDynArray ApplyMasterNotifications(const TVfcNotificationDynArray& notifications, bool& conflict);
+    // when the master changed or deleted what the slave changed too. While
+    // the slave's own changes are being committed (ownChangesMerged), the
+    // master's answers to them are taken over instead.
+    TVfcNotificationDynArray ApplyMasterNotifications(const TVfcNotificationDynArray& notifications, bool& conflict,
+                                                      bool ownChangesMerged = false);
     // Writes the slave's changes into the master in one open master
     // transaction; any failure rolls the master back and is raised again.
     void Merge();

@@ -526,7 +526,7 @@ void TVfcStorageCachingClient::Deliver(const TVfcNotificationDynArray& notificat
 {
     if (FState == vfcClientOutOfStep) return;
     bool conflict = false;
-    const TVfcNotificationDynArray mine = FSlave->ApplyMasterNotifications(notifications, conflict);
+    const TVfcNotificationDynArray mine = FSlave->ApplyMasterNotifications(notifications, conflict, FApplying);
     if (conflict) {
         SetState(vfcClientOutOfStep);
         return;
@@ -603,7 +603,12 @@ void TVfcStorageCachingClient::Apply()
         FStorage->Unlock(this);
         throw;
     }
-    FStorage->Commit(this);
+    {
+        // Reactions to the merged changes come back to this client; they
+        // answer its own changes, so they are no conflict.
+        TFlagGuard applying(FApplying);
+        FStorage->Commit(this);
+    }
     FSlave->ClearLog();
     FSlavePosition = 0;
     if (OnApplied) OnApplied(this);

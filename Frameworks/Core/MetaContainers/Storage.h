@@ -242,6 +242,8 @@ private:
     std::unique_ptr<TVfcMetadataValidationTree> FOwnTree;
     TVfcUser* FRealUser;
     std::int32_t FSlavePosition = 0;
+    // Set while the storage commits what Apply merged.
+    bool FApplying = false;
 };
 
 // Begin on construction; Commit ends it; leaving the scope without Commit

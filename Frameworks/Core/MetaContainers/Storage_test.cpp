@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
 
 #include "Frameworks/Core/Metadata/Qualifiers.h"
 #include "Testing/StoreModel.h"
@@ -199,6 +200,77 @@ TEST_F(Storage, SystemUserIsMadeOnceOnRequest)
     EXPECT_EQ(system->Domain, nullptr);
 }
 
+TEST_F(Storage, ClientsWorkOnlyOnTheThreadOfTheirStorage)
+{
+    TVfcStorageClient a(Store);
+    bool refused = false;
+    std::thread([&] {
+        try {
+            a.BeginTransaction();
+        } catch (const EAssertionFailed&) {
+            refused = true;
+        }
+    }).join();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(Store.LockOwner(), nullptr);
+    EXPECT_EQ(a.Depth(), 0);
+}
+
+TEST_F(Storage, RightsFollowTheOwnerAndThePrivilegeOfTheUser)
+{
+    TVfcUser* system = Store.GetSystemUser(true);
+    TVfcStorageClient admin(Store);
+    TVfcUser* plainUser = nullptr;
+    TVfcUser* privileged = nullptr;
+    VfcInTransaction(admin, [&] {
+        plainUser = admin.AddInstance(std::make_unique<TVfcUser>());
+        privileged = admin.AddInstance(std::make_unique<TVfcUser>());
+        privileged->Identity = vfcUserPrivileged;
+        admin.UpdateInstance(privileged);
+    });
+    TVfcStorageClient own(Store, 0, plainUser), other(Store, 0, privileged), bySystem(Store, 0, system);
+    TTestItem* mine = Commit(own, "mine");
+    TTestItem* systems = Commit(bySystem, "system's");
+    EXPECT_EQ(own.GetInstanceOwner(mine), plainUser);
+    struct TCase {
+        TVfcStorageClient* Client;
+        TTestItem* Item;
+        std::uint32_t Rights;
+    } cases[] = {{&own, mine, 11}, {&own, systems, 3}, {&other, mine, 11}, {&other, systems, 3}, {&bySystem, systems, 11}};
+    for (const TCase& c : cases) EXPECT_EQ(c.Client->GetInstanceRights(c.Item), c.Rights) << c.Item->Name;
+}
+
+bool SameGroupAsDomain(TObject* domain, TObject* instance)
+{
+    auto* item = dynamic_cast<TTestItem*>(instance);
+    return !item || item->Link == domain;
+}
+
+TEST_F(Storage, ADomainFilterHidesInstancesOfOtherDomains)
+{
+    TVfcStorageClient writer(Store);
+    TTestItem* domain = Commit(writer, "domain");
+    TVfcUser* user = VfcInTransaction(writer, [&] {
+        auto u = std::make_unique<TVfcUser>();
+        u->Domain = domain;
+        return writer.AddInstance(std::move(u));
+    });
+    Store.DomainFilter = TVfcStorageDomainFilter::FromFunction<&SameGroupAsDomain>();
+    TVfcStorageClient reader(Store, 0, user);
+    TRecorder heard;
+    heard.SubscribeTo(reader, 2);
+    TTestItem* inside = VfcInTransaction(writer, [&] {
+        auto in = Testing::MakeItem("in");
+        in->Link = domain;
+        writer.AddInstance(Testing::MakeItem("out"));
+        return writer.AddInstance(std::move(in));
+    });
+    ASSERT_EQ(heard.Entries.size(), 1u);
+    EXPECT_EQ(heard.Entries[0].Instance, inside);
+    EXPECT_EQ(reader.GetInstances(TTestItem::StaticClassInfo()), TVfcInstanceDynArray{inside});
+    EXPECT_EQ(writer.GetInstances(TTestItem::StaticClassInfo()).size(), 3u);
+}
+
 // ---------------------------------------------------------------------------
 
 void ValidatePositive(TObject*, TObject* instance, std::string& text)
@@ -312,6 +384,53 @@ TEST_F(CachingClient, FailingValidationsKeepTheChangesFromTheMasterUntilFixed)
     EXPECT_EQ(Caching.State(), TVfcStorageAbstractClient::vfcClientPending);
     Caching.Apply();
     EXPECT_EQ(Item->Value, 3);
+}
+
+TEST_F(CachingClient, ReferencesBetweenCopiesBecomeReferencesBetweenMasterInstances)
+{
+    auto* group = VfcInTransaction(Plain, [&] { return Plain.AddInstance(std::make_unique<Testing::TTestGroup>()); });
+    VfcInTransaction(Plain, [&] {
+        Item->Group = group;
+        Plain.UpdateInstance(Item);
+    });
+    auto* groupCopy = static_cast<Testing::TTestGroup*>(Caching.TranslateInstance(group, &Plain));
+    EXPECT_EQ(Copy->Group, groupCopy);  // the untouched copy followed the master
+
+    // The master item refers to the group, so the copy of the group may not go.
+    EXPECT_THROW(VfcInTransaction(Caching, [&] { Caching.DeleteInstance(groupCopy); }), EVfcReferenceRestriction);
+    EXPECT_TRUE(Caching.ContainsInstance(groupCopy));
+
+    TTestItem* added = VfcInTransaction(Caching, [&] {
+        auto item = Testing::MakeItem("new");
+        item->Group = groupCopy;
+        item->Part = new TTestItem;  // owned, stored along
+        return Caching.AddInstance(std::move(item));
+    });
+    Caching.Apply();
+    TTestItem* master = static_cast<TTestItem*>(Plain.TranslateInstance(added, &Caching));
+    ASSERT_NE(master, added);
+    EXPECT_TRUE(Store.Master().Contains(master));
+    EXPECT_EQ(master->Group, group);
+    ASSERT_NE(master->Part, nullptr);
+    EXPECT_TRUE(Store.Master().Contains(master->Part));
+
+    // The copy now stands for the new master instance.
+    Change(Caching, added, 12);
+    Caching.Apply();
+    EXPECT_EQ(master->Value, 12);
+}
+
+TEST_F(CachingClient, AReactionToItsOwnAppliedChangeIsNoConflict)
+{
+    TVfcStorageClient reacting(Store, TVfcStorageClient::vfcClientReacting);
+    TRecorder reactor;
+    reactor.ReactWith = &reacting;
+    reactor.SubscribeTo(reacting, 2);
+    Change(Caching, Copy, 5);
+    Caching.Apply();
+    EXPECT_EQ(Item->Value, 42);
+    EXPECT_EQ(Copy->Value, 42);
+    EXPECT_EQ(Caching.State(), TVfcStorageAbstractClient::vfcClientClean);
 }
 
 TEST_F(CachingClient, AutoApplyCommitsEachTransaction)

@@ -90,6 +90,23 @@ public:
     std::uint16_t Word = 0;
 };
 
+class TLevels : public TObject {
+    VEK_CLASS(TLevels, TObject)
+public:
+    std::int32_t A = 0, B = 0, C = 0;
+};
+
+class TLevelsSub : public TLevels {
+    VEK_CLASS(TLevelsSub, TLevels)
+public:
+    std::int32_t D = 0;
+};
+
+std::vector<std::string> CallbackOrder;
+void InitializeParent(TObject*, TObject*, bool) { CallbackOrder.push_back("parent"); }
+void InitializeSub(TObject*, TObject*, bool added) { CallbackOrder.push_back(added ? "sub added" : "sub"); }
+void ParentAppearance(TObject*, TObject*, std::uint32_t& background, std::uint32_t&, bool&) { background = 7; }
+
 struct TSink {
     std::vector<std::pair<std::string, TVfcInstanceState>>* Out;
     static void OnChange(TSink* sink, TVfcMetadataValidationTree*, const TVfcMetadataValidationMessage& m,
@@ -98,6 +115,53 @@ struct TSink {
         sink->Out->emplace_back(m.Text, state);
     }
 };
+
+TEST(MetadataCatalogue, ChangeLevelsAndCallbacksFollowTheClassChain)
+{
+    TVfcMetadataCatalogue catalogue;
+    TVfcMetadataClass* sub = TVfcMetadataClass::Create(catalogue, {}, TLevelsSub::StaticClassInfo(), 0);
+    TVfcMetadataClass* parent =
+        TVfcMetadataClass::Create(catalogue, {}, TLevels::StaticClassInfo(), vfcMetaClassFamilyRoot | vfcMetaClassPlainLevel3);
+    parent->InitializeCallback = TVfcInstanceInitializeEvent::FromFunction<&InitializeParent>();
+    parent->AppearanceCallback = TVfcInstanceAppearanceEvent::FromFunction<&ParentAppearance>();
+    sub->InitializeCallback = TVfcInstanceInitializeEvent::FromFunction<&InitializeSub>();
+    catalogue.Build();
+    EXPECT_TRUE(sub->Flags() & vfcMetaClassPlainLevel3);  // taken over from the parent
+
+    struct TCase {
+        TVfcMetadataClass* Class;
+        std::unique_ptr<TVfcMetadataAttributeAccessor> Accessor;
+        std::uint32_t Flags;
+        std::uint8_t Level;
+    };
+    TCase cases[] = {
+        {parent, TVfcMetadataAttributeAccessorField<&TLevels::A>::Create(), 0, 3},
+        {parent, TVfcMetadataAttributeAccessorField<&TLevels::B>::Create(), vfcAttrLevel2, 2},
+        {parent, TVfcMetadataAttributeAccessorField<&TLevels::C>::Create(), vfcAttrLevel1, 1},
+        {sub, TVfcMetadataAttributeAccessorField<&TLevelsSub::D>::Create(), 0, 3},
+    };
+    int n = 0;
+    for (TCase& c : cases) {
+        const TVfcMetadataAttribute* a = TVfcMetadataAttribute::Create(
+            *c.Class, "A" + std::to_string(n++), std::move(c.Accessor), TVfcDataAccessorOrdinal32S::Class(), c.Flags);
+        EXPECT_EQ(a->ChangeLevel(), c.Level) << a->Name();
+    }
+    TLevelsSub instance;
+    auto copy = sub->TakeCopy(&instance);
+    instance.B = 1;
+    instance.C = 1;
+    EXPECT_EQ(sub->GetChangeLevel(&instance, *copy), 2);
+    instance.D = 1;
+    EXPECT_EQ(sub->GetChangeLevel(&instance, *copy), 3);
+
+    CallbackOrder.clear();
+    sub->InitializeInstance(nullptr, &instance, true);
+    EXPECT_EQ(CallbackOrder, (std::vector<std::string>{"parent", "sub added"}));
+    std::uint32_t background = 0, text = 0;
+    bool highlight = false;
+    sub->GetInstanceAppearance(nullptr, &instance, background, text, highlight);
+    EXPECT_EQ(background, 7u);  // inherited
+}
 
 // A container that counts what SetValue tells it.
 class TCountingContainer : public TObject {

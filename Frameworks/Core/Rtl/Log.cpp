@@ -1,5 +1,7 @@
 #include "Frameworks/Core/Rtl/Log.h"
 
+#include "Frameworks/Core/Rtl/Unicode.h"
+
 #include "Frameworks/Core/Rtl/Md5.h"
 #include "Frameworks/Core/Rtl/ModuleInfo.h"
 
@@ -122,41 +124,6 @@ std::int64_t PerfCounter() noexcept
 
 pid_t CurrentThreadId() noexcept { return gettid(); }
 
-// ---------------------------------------------------------------------------
-// UTF-8 to UTF-16 without allocation.
-
-// Decodes one code point; a malformed or truncated sequence gives U+FFFD for its first byte.
-char32_t DecodeUtf8(const unsigned char*& p, const unsigned char* end) noexcept
-{
-    unsigned char c = *p++;
-    if (c < 0x80) return c;
-    int extra;
-    char32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) extra = 1, cp = c & 0x1F;
-    else if (c >= 0xE0 && c <= 0xEF) extra = 2, cp = c & 0x0F;
-    else if (c >= 0xF0 && c <= 0xF4) extra = 3, cp = c & 0x07;
-    else return 0xFFFD;
-    if (end - p < extra) return 0xFFFD;
-    const unsigned char* q = p;
-    for (int i = 0; i < extra; ++i, ++q) {
-        if ((*q & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (*q & 0x3F);
-    }
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0xFFFD;
-    p = q;
-    return cp;
-}
-
-std::size_t Utf16Units(std::string_view text) noexcept
-{
-    auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    auto* end = p + text.size();
-    std::size_t units = 0;
-    while (p < end) units += DecodeUtf8(p, end) >= 0x10000 ? 2 : 1;
-    return units;
-}
 
 // 80-bit extended float from whatever precision long double has here.
 void EncodeExtended(long double v, std::uint8_t out[10]) noexcept
@@ -403,19 +370,10 @@ public:
     // UTF-8 text as UTF-16 (tag 19 and the like).
     void PutText(TVfcLogTag tag, std::string_view text) noexcept
     {
-        BeginVariable(tag, WholeUnits(Utf16Units(text) * 2));
-        auto* p = reinterpret_cast<const unsigned char*>(text.data());
-        auto* end = p + text.size();
-        while (p < end && FGranted >= 2) {
-            char32_t cp = DecodeUtf8(p, end);
-            if (cp >= 0x10000) {
-                cp -= 0x10000;
-                PutUnit16(static_cast<char16_t>(0xD800 + (cp >> 10)));
-                PutUnit16(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-            } else {
-                PutUnit16(static_cast<char16_t>(cp));
-            }
-        }
+        BeginVariable(tag, WholeUnits(Utf16Length(text) * 2));
+        TUtf16UnitReader reader(text);
+        char16_t unit;
+        while (FGranted >= 2 && reader.Next(unit)) PutUnit16(unit);
     }
     void PutText16(TVfcLogTag tag, std::u16string_view text) noexcept
     {
@@ -623,7 +581,7 @@ bool BuildModuleRecord(const TVfcLogState& state, std::uintptr_t address, std::u
     if (!search.Found) return false;
     std::string_view name = search.Name && *search.Name ? std::string_view(search.Name)
                                                         : std::string_view(state.ProgramFileName);
-    std::size_t nameBytes = Utf16Units(name) * 2;
+    std::size_t nameBytes = Utf16Length(name) * 2;
     std::size_t total = 42 + nameBytes;
     if (total > VfcLogBufferSize) return false;
     std::uint8_t* p = data;
@@ -632,18 +590,8 @@ bool BuildModuleRecord(const TVfcLogState& state, std::uintptr_t address, std::u
     *p++ = static_cast<std::uint8_t>(TVfcLogTag::Address), Put64(p, search.End), p += 8;
     *p++ = static_cast<std::uint8_t>(TVfcLogTag::Address), Put64(p, search.Preferred), p += 8;
     *p++ = static_cast<std::uint8_t>(TVfcLogTag::UnicodeText), Put32(p, static_cast<std::uint32_t>(nameBytes)), p += 4;
-    auto* s = reinterpret_cast<const unsigned char*>(name.data());
-    auto* e = s + name.size();
-    while (s < e) {
-        char32_t cp = DecodeUtf8(s, e);
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            Put16(p, static_cast<std::uint16_t>(0xD800 + (cp >> 10))), p += 2;
-            Put16(p, static_cast<std::uint16_t>(0xDC00 + (cp & 0x3FF))), p += 2;
-        } else {
-            Put16(p, static_cast<std::uint16_t>(cp)), p += 2;
-        }
-    }
+    TUtf16UnitReader reader(name);
+    for (char16_t unit; reader.Next(unit);) Put16(p, static_cast<std::uint16_t>(unit)), p += 2;
     *p++ = static_cast<std::uint8_t>(TVfcLogTag::VersionResource), Put32(p, 0), p += 4;
     size = total;
     start = search.Start;

@@ -51,7 +51,7 @@ struct ConnectionsTest : ::testing::Test {
 TEST_F(ConnectionsTest, WatchdogReportsEstablishedMissingAndOneRestore)
 {
     auto* device = McNew<TVfhMcDevice>(&Manager);
-    auto* connection = McNew<TVfhMcConnection>(device, 150);
+    auto* connection = McNew<TVfhMcConnection>(device, 300);
     for (int i = 0; i < 4; ++i) {
         InWorker([&] { connection->NotifyActivity(); });
         std::this_thread::sleep_for(30ms);

@@ -2,51 +2,67 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
+
+#include "Frameworks/Core/Containers/Info.h"
 
 #include "Frameworks/Core/Rtl/Asio.h"
 #include "Frameworks/Core/Rtl/LogSink.h"
 
 namespace Vek {
 
+// A short-form subscription: the handler and its test, kept by the manager
+// while subscribed and by the call while it runs.
+struct TVfhMcManager::THandlerRecord : std::enable_shared_from_this<THandlerRecord> {
+    TVfhMcEventHandler Handler;
+    TVfhMcEventPredicate Predicate;
+    uint64_t Id = 0;
+};
+
 namespace {
-// One counter for every subscription of the process; subscriptions are made
-// on several threads (owner and worker tables), so it is atomic.
-std::atomic<uint64_t> NextSubscriptionId{1};
+
+// The notifier of the calling thread's side of the manager.
+TVfcNotifier* NotifierOf(TObject* container)
+{
+    auto* manager = static_cast<TVfhMcManager*>(container);
+    VFC_ASSERT(manager->IsWorkerThread() || manager->IsOwnerThread());
+    return &manager->CurrentNotifier();
+}
+
+int SubscribeToManager(TObject* container, const TVfcSubscriptionParameters& parameters, TVfcSubscription& subscription)
+{
+    return NotifierOf(container)->Subscribe(parameters, subscription);
+}
+
+bool UnsubscribeFromManager(TObject* container, TVfcSubscription& subscription)
+{
+    if (subscription.Id == 0) return false;
+    NotifierOf(container)->Unsubscribe(subscription);
+    return true;
+}
+
+void RegisterManagerInfo()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        TVfcContainerInfoRepository::Register(std::make_unique<TVfcContainerInfo>(
+            TVfhMcManager::StaticClassInfo(), nullptr, nullptr, &SubscribeToManager, &UnsubscribeFromManager, nullptr));
+    });
+}
+
+// Posts the event to the notifier as a created instance and delivers it.
+bool NotifyEvent(TVfcNotifier& notifier, TVfhMcEvent& event)
+{
+    TVfcNotification n;
+    n.Instance = &event;
+    n.State = vfcInstanceCreated;
+    n.Origin = 0;
+    if (!notifier.Post(n)) return false;
+    notifier.Deliver();
+    return true;
+}
+
 } // namespace
-
-// ---------------------------------------------------------------------------
-// Notifier
-
-uint64_t TVfhMcNotifier::Subscribe(const ClassInfo& eventClass, TVfhMcEventHandler handler,
-                                   TVfhMcEventPredicate predicate)
-{
-    VFC_ASSERT(handler);
-    const uint64_t id = NextSubscriptionId.fetch_add(1, std::memory_order_relaxed);
-    FEntries.push_back(std::make_shared<TEntry>(TEntry{id, &eventClass, std::move(handler), std::move(predicate)}));
-    return id;
-}
-
-void TVfhMcNotifier::Unsubscribe(uint64_t id) noexcept
-{
-    for (auto it = FEntries.begin(); it != FEntries.end(); ++it) {
-        if ((*it)->Id == id) {
-            (*it)->Active = false;
-            FEntries.erase(it);
-            return;
-        }
-    }
-}
-
-bool TVfhMcNotifier::Notify(TVfhMcEvent& event)
-{
-    std::vector<std::shared_ptr<TEntry>> matched;
-    const ClassInfo& cls = event.GetClassInfo();
-    for (const auto& entry : FEntries)
-        if (cls.InheritsFrom(entry->Class) && (!entry->Predicate || entry->Predicate(event))) matched.push_back(entry);
-    for (const auto& entry : matched)
-        if (entry->Active) entry->Handler(event);
-    return !matched.empty();
-}
 
 // ---------------------------------------------------------------------------
 // Events
@@ -59,7 +75,7 @@ TVfhMcEvent::TVfhMcEvent(TVfhMcManager* manager) : FManager(manager)
 
 void TVfhMcEventInternal::AfterConstruction(std::unique_ptr<TVfhMcEvent> self)
 {
-    FManager->FWorkerNotifier.Notify(*self);
+    NotifyEvent(*FManager->FWorkerNotifier, *self);
 }
 
 TVfhMcEventExternal::TVfhMcEventExternal(TVfhMcManager* manager, TVfhMcEventCallback callback)
@@ -77,7 +93,7 @@ TVfhMcEventExternal::TVfhMcEventExternal(TVfhMcObjectExternal* target, TVfhMcEve
 void TVfhMcEventExternal::AfterConstruction(std::unique_ptr<TVfhMcEvent> self)
 {
     try {
-        FManager->FWorkerNotifier.Notify(*this);
+        NotifyEvent(*FManager->FWorkerNotifier, *this);
     } catch (const std::exception& e) {
         // A worker subscriber must not keep the owner from hearing of the event.
         LogMessage(2, std::string("Event subscriber failed: ") + e.what());
@@ -85,7 +101,7 @@ void TVfhMcEventExternal::AfterConstruction(std::unique_ptr<TVfhMcEvent> self)
     FManager->PushEvent(static_cast<TVfhMcEventExternal*>(self.release()));
 }
 
-void TVfhMcEventExternal::Deliver() { FManager->CurrentNotifier().Notify(*this); }
+void TVfhMcEventExternal::Deliver() { NotifyEvent(FManager->CurrentNotifier(), *this); }
 
 bool TVfhMcEventExternal::IsTargetAlive() const { return !FTarget || FTarget->State() == vfhMcObjectAlive; }
 
@@ -239,8 +255,12 @@ void TVfhMcObjectExternalOwned::InternalFinalize()
 // ---------------------------------------------------------------------------
 // Manager
 
-TVfhMcManager::TVfhMcManager() : FOwnerThreadId(GetCurrentThreadId()), FWorkerQueue(TVfcApcQueue::Create())
+TVfhMcManager::TVfhMcManager()
+    : FOwnerNotifier(std::make_unique<TVfcNotifier>(this, this)),
+      FWorkerNotifier(std::make_unique<TVfcNotifier>(this, this)), FOwnerThreadId(GetCurrentThreadId()),
+      FWorkerQueue(TVfcApcQueue::Create())
 {
+    RegisterManagerInfo();
     if (!TVfcMainThread::IsMainThread()) {
         FOwnerQueue = TVfcApcQueue::CurrentShared();
         // Drains reach a non-main owner as APCs, so it must have a queue.
@@ -282,20 +302,46 @@ void TVfhMcManager::PostToWorker(TVfcApcProc proc)
     if (!FWorkerQueue->Post(std::move(proc))) throw Exception("QueueUserAPC failed");
 }
 
-TVfhMcNotifier& TVfhMcManager::CurrentNotifier() { return IsWorkerThread() ? FWorkerNotifier : FOwnerNotifier; }
+TVfcNotifier& TVfhMcManager::CurrentNotifier() { return IsWorkerThread() ? *FWorkerNotifier : *FOwnerNotifier; }
+
+TVfhMcManager::THandlerRecords& TVfhMcManager::CurrentRecords()
+{
+    return IsWorkerThread() ? FWorkerRecords : FOwnerRecords;
+}
+
+void TVfhMcManager::CallHandler(THandlerRecord* record, TObject*, const TVfcNotification& notification)
+{
+    // Unsubscribing inside the handler must not free the running handler.
+    std::shared_ptr<THandlerRecord> hold = record->shared_from_this();
+    auto& event = static_cast<TVfhMcEvent&>(*notification.Instance);
+    if (!hold->Predicate || hold->Predicate(event)) hold->Handler(event);
+}
 
 TVfhMcSubscription TVfhMcManager::Subscribe(const ClassInfo& eventClass, TVfhMcEventHandler handler,
                                             TVfhMcEventPredicate predicate)
 {
     VFC_ASSERT(IsWorkerThread() || IsOwnerThread());
-    return TVfhMcSubscription{CurrentNotifier().Subscribe(eventClass, std::move(handler), std::move(predicate))};
+    VFC_ASSERT(static_cast<bool>(handler));
+    auto record = std::make_shared<THandlerRecord>();
+    record->Handler = std::move(handler);
+    record->Predicate = std::move(predicate);
+    TVfhMcSubscription subscription;
+    CurrentNotifier().Subscribe(
+        TVfcSubscriptionParameters::Create(nullptr, &eventClass, vfcInstanceCreated, 0x01, false, nullptr,
+                                           TVfcNotificationHandler::WithData<&TVfhMcManager::CallHandler>(record.get())),
+        subscription.Handle);
+    record->Id = subscription.Handle.Id;
+    CurrentRecords().push_back(std::move(record));
+    return subscription;
 }
 
 void TVfhMcManager::Unsubscribe(TVfhMcSubscription& subscription)
 {
-    if (!subscription.Id) return;
-    CurrentNotifier().Unsubscribe(subscription.Id);
-    subscription.Id = 0;
+    if (!subscription.Assigned()) return;
+    VFC_ASSERT(IsWorkerThread() || IsOwnerThread());
+    const uint64_t id = subscription.Handle.Id;
+    CurrentNotifier().Unsubscribe(subscription.Handle);
+    std::erase_if(CurrentRecords(), [id](const auto& r) { return r->Id == id; });
 }
 
 void TVfhMcManager::RunCascade(TVfhMcExternalArray items, std::function<void()> completion)

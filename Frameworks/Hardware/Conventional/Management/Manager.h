@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Frameworks/Core/Containers/Lists.h"
+#include "Frameworks/Core/Containers/Notification.h"
 #include "Frameworks/Core/Rtl/ClassInfo.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Frameworks/Core/Rtl/Threads.h"
@@ -34,39 +35,18 @@ class TVfhMcObjectInternal;
 using TVfhMcExternalArray = std::vector<TVfhMcObjectExternal*>;
 
 // ---------------------------------------------------------------------------
-// Subscriptions by event class, one table per thread side of a manager.
+// Subscriptions. A manager keeps two notifiers, one per thread side; the
+// container registry reaches them (TVfcContainerInfo of TVfhMcManager), so the
+// ordinary subscription builders work with the manager as container and an
+// event class as instance class, state vfcInstanceCreated. Subscribe below is
+// the short form for code of this layer: a handler and an optional test.
 
 using TVfhMcEventHandler = std::function<void(TVfhMcEvent& event)>;
 using TVfhMcEventPredicate = std::function<bool(const TVfhMcEvent& event)>;
 
 struct TVfhMcSubscription {
-    uint64_t Id = 0;
-    bool Assigned() const noexcept { return Id != 0; }
-};
-
-class TVfhMcNotifier {
-public:
-    TVfhMcNotifier() = default;
-    TVfhMcNotifier(const TVfhMcNotifier&) = delete;
-    TVfhMcNotifier& operator=(const TVfhMcNotifier&) = delete;
-
-    uint64_t Subscribe(const ClassInfo& eventClass, TVfhMcEventHandler handler, TVfhMcEventPredicate predicate);
-    void Unsubscribe(uint64_t id) noexcept;
-    // Calls every subscriber of the event's class (or an ancestor of it) whose
-    // predicate accepts it, in subscription order. A subscriber removed by an
-    // earlier handler of the same pass is not called. Answers whether any matched.
-    bool Notify(TVfhMcEvent& event);
-    size_t Count() const noexcept { return FEntries.size(); }
-
-private:
-    struct TEntry {
-        uint64_t Id;
-        const ClassInfo* Class;
-        TVfhMcEventHandler Handler;
-        TVfhMcEventPredicate Predicate;
-        bool Active = true;
-    };
-    std::vector<std::shared_ptr<TEntry>> FEntries;
+    TVfcSubscription Handle;
+    bool Assigned() const noexcept { return Handle.Id != 0; }
 };
 
 // ---------------------------------------------------------------------------
@@ -347,8 +327,8 @@ public:
         return Subscribe(E::StaticClassInfo(), [h = std::move(handler)](TVfhMcEvent& e) { h(static_cast<E&>(e)); });
     }
     void Unsubscribe(TVfhMcSubscription& subscription);
-    // The table of the calling thread.
-    TVfhMcNotifier& CurrentNotifier();
+    // The notifier of the calling thread (owner or worker).
+    TVfcNotifier& CurrentNotifier();
 
     // For timers and I/O objects that must complete in the worker.
     asio::io_context& WorkerContext() noexcept;
@@ -381,9 +361,16 @@ private:
     void CheckStop();
     void FreeQueuedEvents() noexcept;
 
+    struct THandlerRecord;
+    using THandlerRecords = std::vector<std::shared_ptr<THandlerRecord>>;
+    static void CallHandler(THandlerRecord* record, TObject* sender, const TVfcNotification& notification);
+    THandlerRecords& CurrentRecords();
+
     bool FDispatching = false;
-    TVfhMcNotifier FOwnerNotifier;
-    TVfhMcNotifier FWorkerNotifier;
+    std::unique_ptr<TVfcNotifier> FOwnerNotifier;
+    std::unique_ptr<TVfcNotifier> FWorkerNotifier;
+    THandlerRecords FOwnerRecords;
+    THandlerRecords FWorkerRecords;
     TVfcIntrusiveList FIncoming = TVfcIntrusiveList::Init(0);
     TVfcIntrusiveList FDeferred = TVfcIntrusiveList::Init(0);
     TVfcApcQueuePtr FOwnerQueue; // nil when the owner is the main thread

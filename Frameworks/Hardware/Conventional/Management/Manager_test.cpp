@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "Frameworks/Core/Containers/Info.h"
 #include "Testing/MainThreadPump.h"
 
 using namespace Vek;
@@ -236,4 +237,30 @@ TEST_F(ManagerTest, OwnerOtherThanMainReceivesEventsAsApcs)
     owner.join();
     EXPECT_EQ(heard, 1);
     EXPECT_TRUE(ok);
+}
+
+TEST_F(ManagerTest, ContainerRegistrySubscribesOnTheCallingThreadsSide)
+{
+    TVfhMcManager manager;
+    TVfcContainerInfo* info = TVfcContainerInfoRepository::GetInfoByContainerClass(&TVfhMcManager::StaticClassInfo());
+    ASSERT_TRUE(info && info->Subscribe && info->Unsubscribe);
+    struct TCounter {
+        std::vector<int> Values;
+        void On(TObject*, const TVfcNotification& n) { Values.push_back(static_cast<TTestEvent*>(n.Instance)->Value); }
+    } owner, worker;
+    auto params = [](TCounter* c) {
+        return TVfcSubscriptionParameters::Create(nullptr, &TTestEvent::StaticClassInfo(), vfcInstanceCreated, 1, false,
+                                                  nullptr, TVfcNotificationHandler::Bind<&TCounter::On>(c));
+    };
+    TVfcSubscription ownerSub, workerSub;
+    info->Subscribe(&manager, params(&owner), ownerSub);
+    RunInWorker(manager, [&] {
+        info->Subscribe(&manager, params(&worker), workerSub);
+        TVfhMcEvent::Post<TTestEvent>(&manager, 4);
+        EXPECT_EQ(worker.Values, std::vector<int>{4}); // heard in the worker at once
+        info->Unsubscribe(&manager, workerSub);
+    });
+    ASSERT_TRUE(Pump.PumpUntil([&] { return !owner.Values.empty(); }));
+    EXPECT_EQ(owner.Values, std::vector<int>{4});
+    EXPECT_TRUE(info->Unsubscribe(&manager, ownerSub));
 }

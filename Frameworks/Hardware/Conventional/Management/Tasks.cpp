@@ -1,5 +1,7 @@
 #include "Frameworks/Hardware/Conventional/Management/Tasks.h"
 
+#include "Frameworks/Core/Rtl/Unicode.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -35,75 +37,7 @@ void WriteDiagnostic(int level, std::string_view text)
         LogMessage(level, text);
 }
 
-// ---------------------------------------------------------------------------
-// UTF-8 <-> UTF-16: log blocks count UTF-16 units, as line limits do everywhere.
 
-void AppendUtf16(std::u16string& out, std::string_view text)
-{
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        char32_t cp = 0xFFFD;
-        size_t len = 1;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c >> 5) == 6 && i + 1 < text.size()) {
-            cp = ((c & 0x1F) << 6) | (text[i + 1] & 0x3F);
-            len = 2;
-        } else if ((c >> 4) == 14 && i + 2 < text.size()) {
-            cp = ((c & 0x0F) << 12) | ((text[i + 1] & 0x3F) << 6) | (text[i + 2] & 0x3F);
-            len = 3;
-        } else if ((c >> 3) == 30 && i + 3 < text.size()) {
-            cp = ((c & 0x07) << 18) | ((text[i + 1] & 0x3F) << 12) | ((text[i + 2] & 0x3F) << 6) | (text[i + 3] & 0x3F);
-            len = 4;
-        }
-        i += len;
-        if (cp >= 0x10000 && cp <= 0x10FFFF) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp > 0xFFFF ? 0xFFFD : cp));
-        }
-    }
-}
-
-void AppendUtf8(std::string& out, const char16_t* text, size_t count, char16_t& pendingHigh)
-{
-    auto put = [&out](char32_t cp) {
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    };
-    for (size_t i = 0; i < count; ++i) {
-        const char16_t u = text[i];
-        if (pendingHigh) {
-            if (u >= 0xDC00 && u <= 0xDFFF) {
-                put(0x10000 + ((char32_t(pendingHigh) - 0xD800) << 10) + (u - 0xDC00));
-                pendingHigh = 0;
-                continue;
-            }
-            put(0xFFFD);
-            pendingHigh = 0;
-        }
-        if (u >= 0xD800 && u <= 0xDBFF)
-            pendingHigh = u;
-        else
-            put(u);
-    }
-}
 
 } // namespace
 
@@ -781,9 +715,9 @@ TVfhMcJobStatisticsEntry* TVfhMcJob::EntryFor(const ClassInfo& cls)
 void TVfhMcJob::AddLogLine(const TVfhMcTask* task, std::string_view text, uint8_t level)
 {
     std::u16string units;
-    AppendUtf16(units, task->GetName());
+    units += Utf8ToUtf16(task->GetName());
     units += u": ";
-    AppendUtf16(units, text);
+    units += Utf8ToUtf16(text);
     TVfhMcJobLogBlock* first = Pool().Take();
     TVfhMcJobLogBlock* block = first;
     size_t at = 0;
@@ -833,8 +767,9 @@ std::string TVfhMcJob::GetLogText() const
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
         text.append((*it)->Depth, ' ');
         char16_t pending = 0;
-        for (const TVfhMcJobLogBlock* b = *it; b; b = b->Next) AppendUtf8(text, b->Text, b->Length, pending);
-        if (pending) AppendUtf8(text, u"\xFFFD", 1, pending);
+        for (const TVfhMcJobLogBlock* b = *it; b; b = b->Next)
+            AppendUtf16ToUtf8(text, std::u16string_view(b->Text, b->Length), pending);
+        FinishUtf16ToUtf8(text, pending);
         text += "\r\n";
     }
     return text;

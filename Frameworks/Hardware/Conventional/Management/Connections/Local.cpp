@@ -18,13 +18,13 @@ int64_t Now() noexcept
         .count();
 }
 
-// Job progress follows device request/reply exchanges.
-const bool ProtocolTaskRegistered = [] {
-    TVfhMcJobManager::RegisterTaskClass(TVfhMcProtocolTask::StaticClassInfo());
-    return true;
-}();
-
 } // namespace
+
+void RegisterLocalConnectionClasses()
+{
+    // Job progress follows device request/reply exchanges.
+    TVfhMcJobManager::RegisterTaskClass(TVfhMcProtocolTask::StaticClassInfo());
+}
 
 std::string SystemErrorText(int code)
 {

@@ -403,4 +403,8 @@ public:
 // The system's text for an error code.
 std::string SystemErrorText(int code);
 
+// Start-up registration of this unit's classes with the process-wide registries
+// (the job manager times protocol tasks for progress).
+void RegisterLocalConnectionClasses();
+
 } // namespace Vek

@@ -304,8 +304,9 @@ TEST_F(LocalTest, MinimumGapDelaysTheSameSendersNextFrame)
     const uint8_t one[] = {1}, two[] = {2};
     InWorker([&] { a->Command()->SendFrame(one, 1); });
     ASSERT_TRUE(Pump.PumpUntil([&] { return port->SentFrames().size() == 1; }));
-    const auto sentFirst = std::chrono::steady_clock::now();
     InWorker([&] { a->Command()->SendFrame(two, 1); });
     ASSERT_TRUE(Pump.PumpUntil([&] { return port->SentFrames().size() == 2; }));
-    EXPECT_GE(std::chrono::steady_clock::now() - sentFirst, 25ms);
+    // The gap runs from the first frame's completion, which comes after its send.
+    const auto times = port->SendTimes();
+    EXPECT_GE(times[1] - times[0], 30ms);
 }

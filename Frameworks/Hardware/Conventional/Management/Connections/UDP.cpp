@@ -1,3 +1,4 @@
+#include <cerrno>
 #include "Frameworks/Hardware/Conventional/Management/Connections/UDP.h"
 
 #include <cstring>
@@ -31,24 +32,38 @@ TVfhMcPortUDP::~TVfhMcPortUDP() = default;
 
 void TVfhMcPortUDP::Open()
 {
-    FIo = std::make_unique<TIo>(Manager()->WorkerContext());
-    std::error_code ec;
-    FIo->Socket.open(asio::ip::udp::v4(), ec);
-    if (!ec) FIo->Socket.bind(asio::ip::udp::endpoint(asio::ip::address_v4::any(), FLocalPort), ec);
-    if (ec) {
-        FailWithOSError(ec.value());
+    // With no fixed port the system picks the UDP port, and the listener must get
+    // the same number; another socket may hold that number for TCP, so a few
+    // fresh picks are tried before giving up.
+    const int attempts = FLocalPort == 0 ? 16 : 1;
+    for (int attempt = 1;; ++attempt) {
+        FIo = std::make_unique<TIo>(Manager()->WorkerContext());
+        std::error_code ec;
+        FIo->Socket.open(asio::ip::udp::v4(), ec);
+        if (!ec) FIo->Socket.bind(asio::ip::udp::endpoint(asio::ip::address_v4::any(), FLocalPort), ec);
+        if (ec) {
+            FailWithOSError(ec.value());
+            return;
+        }
+        const uint16_t bound = FIo->Socket.local_endpoint(ec).port();
+        try {
+            // A listener that cannot be set up raises: the port deactivates with its text.
+            FServer = std::make_unique<TVfhMcServerTCP>(
+                Manager()->WorkerContext(), bound,
+                [this](const uint8_t* data, size_t length, TVfhMcSocketTCP* socket) { TcpData(data, length, socket); },
+                FTcpIdleMs);
+        } catch (const EOSError& e) {
+            if (e.ErrorCode() != EADDRINUSE || attempt >= attempts) throw;
+            FIo->Socket.close(ec);
+            continue;
+        }
+        FIo->Receive = std::make_shared<TOperation>(this);
+        FIo->SendOp = std::make_shared<TOperation>(this);
+        StartReceive();
+        // Published once both the socket and the listener take traffic.
+        FBoundPort.store(bound, std::memory_order_release);
         return;
     }
-    const uint16_t bound = FIo->Socket.local_endpoint(ec).port();
-    FBoundPort.store(bound, std::memory_order_release);
-    FIo->Receive = std::make_shared<TOperation>(this);
-    FIo->SendOp = std::make_shared<TOperation>(this);
-    StartReceive();
-    // A listener that cannot be set up raises: the port deactivates with its text.
-    FServer = std::make_unique<TVfhMcServerTCP>(
-        Manager()->WorkerContext(), bound,
-        [this](const uint8_t* data, size_t length, TVfhMcSocketTCP* socket) { TcpData(data, length, socket); },
-        FTcpIdleMs);
 }
 
 void TVfhMcPortUDP::StartReceive()

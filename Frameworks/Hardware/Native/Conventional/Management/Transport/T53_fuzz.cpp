@@ -1,0 +1,48 @@
+// Feeds arbitrary bytes, cut into pieces chosen by the input, to the 0x53 and
+// 0x5B frame parsers and checks that every frame handed on is whole: its length
+// matches its header and both checksums hold.
+//
+// Input: byte 0 picks the start byte and seeds the cutting, the rest is the stream.
+#include "Frameworks/Hardware/Native/Conventional/Management/Transport/T5B.h"
+
+#include <cstdlib>
+
+#include "Frameworks/Core/Rtl/Crc.h"
+
+namespace {
+
+struct TCheck {
+    uint8_t Start = 0;
+    size_t Frames = 0;
+    void OnPacket(Vek::TVfcParserMhdf*, const uint8_t* frame, size_t length)
+    {
+        if (length < 8 || frame[0] != Start || length != size_t(frame[5]) + 8 || frame[5] > Vek::VfhT53MaxPayload)
+            std::abort();
+        if (Vek::Sum8Checksum(frame, 7) != 0 || Vek::Sum8Checksum(frame + 7, uint32_t(length - 7)) != 0) std::abort();
+        ++Frames;
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1) return 0;
+    TCheck check;
+    const bool direct = data[0] & 1;
+    check.Start = direct ? 0x5B : 0x53;
+    auto handler = Vek::TVfcParserMhdf::TPacketHandler::Bind<&TCheck::OnPacket>(&check);
+    std::unique_ptr<Vek::TVfhT53McPacketParser> parser;
+    if (direct)
+        parser = std::make_unique<Vek::TVfhT5BMcPacketParser>(handler);
+    else
+        parser = std::make_unique<Vek::TVfhT53McPacketParser>(handler);
+    size_t piece = 1 + (data[0] >> 1);
+    for (size_t at = 1; at < size;) {
+        const size_t n = std::min(piece, size - at);
+        parser->Feed(data + at, n);
+        at += n;
+        piece = 1 + (piece * 7 + 3) % 61;
+    }
+    return 0;
+}
