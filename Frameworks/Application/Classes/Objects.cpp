@@ -12,6 +12,7 @@
 #include "Frameworks/Core/Metadata/Accessors.h"
 #include "Frameworks/Core/Metadata/Qualifiers.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Frameworks/Core/Rtl/Unicode.h"
 
 namespace Vek {
 
@@ -79,28 +80,6 @@ std::map<TResourceKey, std::span<const std::uint8_t>>& ResourceTable()
     return table;
 }
 
-// The next character of UTF-8 text; a malformed byte stands for itself.
-char32_t NextCharacter(std::string_view text, std::size_t& i)
-{
-    const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-    if (length == 1 || i + length > text.size()) {
-        ++i;
-        return c;
-    }
-    char32_t value = c & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto t = static_cast<unsigned char>(text[i + k]);
-        if ((t & 0xC0) != 0x80) {
-            ++i;
-            return c;
-        }
-        value = (value << 6) | (t & 0x3F);
-    }
-    i += length;
-    return value;
-}
-
 // Latin and Cyrillic capitals to small letters; everything else unchanged.
 char32_t FoldCase(char32_t c)
 {
@@ -115,8 +94,14 @@ char32_t FoldCase(char32_t c)
 bool VfaSameCaption(std::string_view a, std::string_view b)
 {
     std::size_t i = 0, j = 0;
+    // A malformed byte stands for itself, so different broken names stay different.
+    auto next = [](std::string_view text, std::size_t& at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const char32_t c = NextCodePoint(text, at);
+        return c == InvalidCodePoint ? char32_t(0x80000000u | byte) : FoldCase(c);
+    };
     while (i < a.size() && j < b.size())
-        if (FoldCase(NextCharacter(a, i)) != FoldCase(NextCharacter(b, j))) return false;
+        if (next(a, i) != next(b, j)) return false;
     return i == a.size() && j == b.size();
 }
 

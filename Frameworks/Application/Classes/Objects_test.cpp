@@ -129,6 +129,7 @@ TEST_F(DomainObjects, CaptionsMustBeFilledAndUniqueIgnoringLatinCase)
     EXPECT_TRUE(VfaSameCaption("ЁЛКА Ok", "ёлка oK"));
     EXPECT_FALSE(VfaSameCaption("Елка", "Ёлка"));
     EXPECT_FALSE(VfaSameCaption("Alpha", "Alph"));
+    EXPECT_FALSE(VfaSameCaption("a\xFF", "a\xFE"));
     second->Caption = "alpha";
     first->Caption = "Alpha";
     TVfaDomainObject::CheckUniqueCaption(first, &Client, TNamedThing::StaticClassInfo(), nullptr, message);

@@ -10,6 +10,7 @@
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Frameworks/Core/Rtl/Md5.h"
 #include "Frameworks/Core/Rtl/Strings.h"
+#include "Frameworks/Core/Rtl/Unicode.h"
 
 namespace Vek {
 
@@ -26,48 +27,6 @@ const char* const SShortCutInUse = "Комбинация клавиш \"%s\" у�
 
 constexpr std::size_t PasswordDigestLength = 34;
 constexpr std::size_t PasswordMaxCharacters = 255;
-
-// UTF-16 code units of UTF-8 text; a malformed sequence gives U+FFFD.
-std::u16string ToUtf16(std::string_view text)
-{
-    std::u16string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        char32_t cp = 0xFFFD;
-        std::size_t length = 1;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0) {
-            length = 2;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4;
-        }
-        if (length > 1) {
-            bool valid = i + length <= text.size();
-            char32_t value = c & (0x7F >> length);
-            for (std::size_t k = 1; valid && k < length; ++k) {
-                const auto t = static_cast<unsigned char>(text[i + k]);
-                valid = (t & 0xC0) == 0x80;
-                value = (value << 6) | (t & 0x3F);
-            }
-            static constexpr char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-            if (valid && value >= minimum[length] && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)) cp = value;
-            else length = 1;
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(char16_t(0xD800 + (cp >> 10)));
-            out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(char16_t(cp));
-        }
-        i += length;
-    }
-    return out;
-}
 
 std::string FormatText(const char* pattern, const std::string& value)
 {
@@ -245,7 +204,7 @@ bool TVfaUser::IsInDomain(TObject* userDomain) const { return CoreUser && CoreUs
 
 std::string TVfaUser::EncodePassword(std::string_view password)
 {
-    std::u16string units = ToUtf16(password);
+    std::u16string units = Utf8ToUtf16(password);
     if (units.size() > PasswordMaxCharacters) units.resize(PasswordMaxCharacters);
     std::vector<std::uint8_t> bytes;
     bytes.reserve(units.size() * 2);
