@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "Testing/MainThreadPump.h"
+#include "Testing/WorkerCall.h"
 
 using namespace Vek;
 using namespace std::chrono_literals;
@@ -35,15 +36,7 @@ struct ConnectionsTest : ::testing::Test {
         Manager.Subscribe(TVfhMcEventConnectionActivityRestore::StaticClassInfo(), record("restore"));
     }
 
-    void InWorker(std::function<void()> body)
-    {
-        std::atomic<bool> done{false};
-        Manager.PostToWorker([&] {
-            body();
-            done = true;
-        });
-        while (!done) std::this_thread::yield();
-    }
+    void InWorker(const std::function<void()>& body) { Testing::RunInWorker(Manager, body); }
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "Frameworks/Hardware/Conventional/Management/Locks.h"
 #include "Testing/MainThreadPump.h"
+#include "Testing/WorkerCall.h"
 
 using namespace Vek;
 
@@ -117,15 +118,7 @@ struct TasksTest : ::testing::Test {
         return Finished[job].empty() ? vfhTaskExecuted : Finished[job].front();
     }
 
-    void InWorker(std::function<void()> body)
-    {
-        std::atomic<bool> done{false};
-        Manager.PostToWorker([&] {
-            body();
-            done = true;
-        });
-        while (!done) std::this_thread::yield();
-    }
+    void InWorker(const std::function<void()>& body) { Testing::RunInWorker(Manager, body); }
 };
 
 } // namespace

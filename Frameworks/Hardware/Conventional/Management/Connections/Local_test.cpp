@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Testing/MainThreadPump.h"
+#include "Testing/WorkerCall.h"
 #include "Testing/MemoryMedium.h"
 
 using namespace Vek;
@@ -57,15 +58,7 @@ struct LocalTest : ::testing::Test {
 
     TVfhMcJob* Start(TVfhMcTask* root) { return McNew<TVfhMcJob>(&Manager, root); }
     bool WaitEnd(TVfhMcJob* job) { return Pump.PumpUntil([&] { return Finished.count(job) > 0; }); }
-    void InWorker(std::function<void()> body)
-    {
-        std::atomic<bool> done{false};
-        Manager.PostToWorker([&] {
-            body();
-            done = true;
-        });
-        while (!done) std::this_thread::yield();
-    }
+    void InWorker(const std::function<void()>& body) { Testing::RunInWorker(Manager, body); }
 };
 
 } // namespace

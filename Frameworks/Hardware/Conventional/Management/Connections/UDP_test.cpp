@@ -5,6 +5,7 @@
 #include <map>
 
 #include "Testing/LoopbackPeers.h"
+#include "Testing/WorkerCall.h"
 #include "Testing/MainThreadPump.h"
 #include "Testing/MemoryMedium.h"
 
@@ -76,15 +77,7 @@ struct UDPTest : ::testing::Test {
         return Finished.count(job) ? Finished[job] : vfhTaskExecuted;
     }
 
-    void InWorker(std::function<void()> body)
-    {
-        std::atomic<bool> done{false};
-        Manager.PostToWorker([&] {
-            body();
-            done = true;
-        });
-        while (!done) std::this_thread::yield();
-    }
+    void InWorker(const std::function<void()>& body) { Testing::RunInWorker(Manager, body); }
 };
 
 TPeerBytes Echo(const TPeerBytes& datagram) { return EchoReplyFor(datagram); }
