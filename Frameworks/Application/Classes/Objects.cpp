@@ -12,6 +12,7 @@
 #include "Frameworks/Core/Metadata/Accessors.h"
 #include "Frameworks/Core/Metadata/Qualifiers.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Frameworks/Core/Rtl/Unicode.h"
 
 namespace Vek {
 
@@ -79,16 +80,46 @@ std::map<TResourceKey, std::span<const std::uint8_t>>& ResourceTable()
     return table;
 }
 
-// The metadata of a class in the catalogue of a client's store.
-TVfcMetadataClass* FindClassMetadata(TObject* client, const ClassInfo& cls)
+// Latin and Cyrillic capitals to small letters; everything else unchanged.
+char32_t FoldCase(char32_t c)
 {
+    if (c >= U'A' && c <= U'Z') return c + 0x20;
+    if (c >= 0x0410 && c <= 0x042F) return c + 0x20;
+    if (c >= 0x0400 && c <= 0x040F) return c + 0x50;
+    return c;
+}
+
+} // namespace
+
+bool VfaSameCaption(std::string_view a, std::string_view b)
+{
+    std::size_t i = 0, j = 0;
+    // A malformed byte stands for itself, so different broken names stay different.
+    auto next = [](std::string_view text, std::size_t& at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const char32_t c = NextCodePoint(text, at);
+        return c == InvalidCodePoint ? char32_t(0x80000000u | byte) : FoldCase(c);
+    };
+    while (i < a.size() && j < b.size())
+        if (next(a, i) != next(b, j)) return false;
+    return i == a.size() && j == b.size();
+}
+
+TVfcMetadataClass* VfaFindClassMetadata(TObject* client, const ClassInfo& cls)
+{
+    if (!client) return nullptr;
     TVfcContainerInfo* info = TVfcContainerInfoRepository::GetInfoByContainerClass(&client->GetClassInfo());
     if (!info || !info->InheritsFrom(TVfcMetaContainerInfo::StaticClassInfo())) return nullptr;
     auto* meta = static_cast<TVfcMetaContainerInfo*>(info);
     return meta->GetMetadata ? meta->GetMetadata(client, &cls) : nullptr;
 }
 
-} // namespace
+void VfaInstanceChanged(TObject* client, TObject* instance)
+{
+    if (!client) return;
+    TVfcContainerInfo* info = TVfcContainerInfoRepository::GetInfoByContainerClass(&client->GetClassInfo());
+    if (info && info->InstanceChanged) info->InstanceChanged(client, instance, vfcInstanceChanged);
+}
 
 // ---------------------------------------------------------------- TVfaObject
 
@@ -121,11 +152,10 @@ void TVfaDomainObject::CheckUniqueCaption(TVfaDomainObject* object, TObject* cli
     auto enumeration = info->Enumerate(client, TVfcEnumerationParameters::Create(client, &instanceClass));
     while (TObject* instance = enumeration->GetNext()) {
         if (instance == object || !instance->InheritsFrom(TVfaDomainObject::StaticClassInfo())) continue;
-        if (TVfcDataAccessorString::CompareText(static_cast<TVfaDomainObject*>(instance)->Caption, object->Caption) != 0)
-            continue;
+        if (!VfaSameCaption(static_cast<TVfaDomainObject*>(instance)->Caption, object->Caption)) continue;
         if (extraPredicate && !extraPredicate->Accepts(client, instance)) continue;
         std::string caption;
-        if (TVfcMetadataClass* metaClass = FindClassMetadata(client, instanceClass)) caption = metaClass->Caption;
+        if (TVfcMetadataClass* metaClass = VfaFindClassMetadata(client, instanceClass)) caption = metaClass->Caption;
         message = caption + SCaptionNotUnique;
         return;
     }

@@ -13,6 +13,17 @@
 
 namespace Vek {
 
+// Records a change of an instance in the client's open transaction (nothing
+// when the client's container takes no change reports).
+void VfaInstanceChanged(TObject* client, TObject* instance);
+// The metadata of a class in the catalogue of the client's store; nil when
+// the client cannot name it.
+TVfcMetadataClass* VfaFindClassMetadata(TObject* client, const ClassInfo& cls);
+
+// Whether two names are the same to a user: letters compared without regard
+// to case, Latin and Cyrillic alike ("Фильтр" and "фильтр" are one name).
+bool VfaSameCaption(std::string_view a, std::string_view b);
+
 // Root of every object kept in the program's object stores.
 class TVfaObject : public TObject {
     VEK_CLASS_IN(TVfaObject, TObject, "Vek.Application.Classes.Objects")
@@ -41,8 +52,8 @@ public:
     std::string ToString() const override { return Caption; }
 
     // The message is empty when no other instance of the class (derived
-    // classes included) in the client has the same caption, letters compared
-    // without regard to Latin case; otherwise "<class caption> с указанным
+    // classes included) in the client has the same caption (VfaSameCaption);
+    // otherwise "<class caption> с указанным
     // названием уже существует". The extra filter, when given, narrows the
     // instances compared (for example to one catalogue).
     static void CheckUniqueCaption(TVfaDomainObject* object, TObject* client, const ClassInfo& instanceClass,

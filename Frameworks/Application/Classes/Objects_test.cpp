@@ -120,9 +120,16 @@ TEST_F(DomainObjects, CaptionsMustBeFilledAndUniqueIgnoringLatinCase)
     TVfaDomainObject::CheckUniqueCaption(first, &Client, TNamedThing::StaticClassInfo(), nullptr, message);
     EXPECT_EQ(message, "");
     second->Caption = "Альфа";
-    first->Caption = "альфа";  // Cyrillic letters keep their case
+    first->Caption = "альфа";  // Cyrillic letters fold too
+    TVfaDomainObject::CheckUniqueCaption(first, &Client, TNamedThing::StaticClassInfo(), nullptr, message);
+    EXPECT_EQ(message, "Вещь с указанным названием уже существует");
+    first->Caption = "Альфа1";
     TVfaDomainObject::CheckUniqueCaption(first, &Client, TNamedThing::StaticClassInfo(), nullptr, message);
     EXPECT_EQ(message, "");
+    EXPECT_TRUE(VfaSameCaption("ЁЛКА Ok", "ёлка oK"));
+    EXPECT_FALSE(VfaSameCaption("Елка", "Ёлка"));
+    EXPECT_FALSE(VfaSameCaption("Alpha", "Alph"));
+    EXPECT_FALSE(VfaSameCaption("a\xFF", "a\xFE"));
     second->Caption = "alpha";
     first->Caption = "Alpha";
     TVfaDomainObject::CheckUniqueCaption(first, &Client, TNamedThing::StaticClassInfo(), nullptr, message);
