@@ -56,7 +56,12 @@ struct TCommandLayerFixture : ::testing::Test {
     // Owner thread: builds the device, the medium and the connection.
     void Open(TSimulatedGildoran* panel, TVfhMcProtocolCommand* protocol, uint32_t maxPayload = 250,
               uint32_t timeoutMs = 300, bool network = false);
-    void TearDown() override { SetJobDiagnosticWriter(nullptr); }
+    // The manager stops first: the panel (a member of the derived fixture) dies before it.
+    void TearDown() override
+    {
+        Manager.Shutdown();
+        SetJobDiagnosticWriter(nullptr);
+    }
 
     TVfhMcTaskState Run(TVfhMcTask* task, TVfhMcJob** jobOut = nullptr);
     // The device sends a message of its own.

@@ -209,7 +209,7 @@ std::optional<TSimulatedGildoran::TBytes> TSimulatedGildoran::AnswerLocked(const
         }
         return AnswerSpecific(r);
     }
-    default: return std::nullopt;
+    default: return AnswerOther(r);
     }
 }
 

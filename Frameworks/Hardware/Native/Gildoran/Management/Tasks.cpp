@@ -328,16 +328,33 @@ TVfhGildoranMcTaskTransit::TVfhGildoranMcTaskTransit(TVfhGildoranMcProtocol* pro
                                                      uint8_t innerOpcode)
     : TVfhGildoranMcTask(protocol), FBusId(busId), FBySerial(false)
 {
-    SetRequest({0xD9, uint8_t(busId), uint8_t(busId >> 8), innerOpcode});
+    BuildHeader(innerOpcode);
 }
 
 TVfhGildoranMcTaskTransit::TVfhGildoranMcTaskTransit(TVfhGildoranMcProtocol* protocol, const TVfhNativeSerial& serial,
                                                      uint8_t innerOpcode)
     : TVfhGildoranMcTask(protocol), FSerial(serial), FBySerial(true)
 {
-    SetRequest({0x95});
-    AppendRequest(serial.data(), 6);
-    AppendRequest(&innerOpcode, 1);
+    BuildHeader(innerOpcode);
+}
+
+TVfhGildoranMcTaskTransit::TVfhGildoranMcTaskTransit(TVfhGildoranMcProtocol* protocol, uint16_t busId,
+                                                     const TVfhNativeSerial* serial, uint8_t innerOpcode)
+    : TVfhGildoranMcTask(protocol), FSerial(serial ? *serial : TVfhNativeSerial{}), FBusId(serial ? 0 : busId),
+      FBySerial(serial != nullptr)
+{
+    BuildHeader(innerOpcode);
+}
+
+void TVfhGildoranMcTaskTransit::BuildHeader(uint8_t innerOpcode)
+{
+    if (FBySerial) {
+        SetRequest({0x95});
+        AppendRequest(FSerial.data(), 6);
+        AppendRequest(&innerOpcode, 1);
+    } else {
+        SetRequest({0xD9, uint8_t(FBusId), uint8_t(FBusId >> 8), innerOpcode});
+    }
 }
 
 bool TVfhGildoranMcTaskTransitGet::IsExpectedReply(const TVfhMcReply& reply)

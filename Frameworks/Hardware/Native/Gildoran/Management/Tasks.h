@@ -239,6 +239,9 @@ class TVfhGildoranMcTaskTransit : public TVfhGildoranMcTask {
 public:
     TVfhGildoranMcTaskTransit(TVfhGildoranMcProtocol* protocol, uint16_t busId, uint8_t innerOpcode);
     TVfhGildoranMcTaskTransit(TVfhGildoranMcProtocol* protocol, const TVfhNativeSerial& serial, uint8_t innerOpcode);
+    // By serial when one is given, else by bus id.
+    TVfhGildoranMcTaskTransit(TVfhGildoranMcProtocol* protocol, uint16_t busId, const TVfhNativeSerial* serial,
+                              uint8_t innerOpcode);
     bool BySerial() const noexcept { return FBySerial; }
     uint16_t BusId() const noexcept { return FBusId; }
     const TVfhNativeSerial& Serial() const noexcept { return FSerial; }
@@ -247,9 +250,13 @@ public:
     int GetTryCount() override { return 6; }
 
 protected:
+    void AppendInner(const uint8_t* data, uint32_t length) { AppendRequest(data, length); }
     TVfhNativeSerial FSerial{};
     uint16_t FBusId = 0;
     bool FBySerial;
+
+private:
+    void BuildHeader(uint8_t innerOpcode);
 };
 
 class TVfhGildoranMcTaskTransitGet : public TVfhGildoranMcTaskTransit {
