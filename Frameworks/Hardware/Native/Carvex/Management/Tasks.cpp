@@ -1,6 +1,7 @@
 #include "Frameworks/Hardware/Native/Carvex/Management/Tasks.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "Frameworks/Core/Rtl/ByteOrder.h"
@@ -764,6 +765,298 @@ void TVfhCarvexMcTaskTransitEepromUpload::ChildFinished(TVfhMcTask* child, uint8
     } else if (type->RemoteSerial() != FExpectedSerial) {
         Log("Remote device serial mismatch", VfhLogError);
         verdict = vfhTaskFailed;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// State polling
+
+TVfhCarvexMcTaskStatePublish::TVfhCarvexMcTaskStatePublish(TVfhGildoranMcProtocol* protocol)
+    : TVfhMcTaskBlock({new TVfhCarvexMcTaskStateGet(protocol, VfhCarvexSelf)}, 2)
+{
+}
+
+void TVfhCarvexMcTaskStatePublish::ChildFinished(TVfhMcTask* child, uint8_t&)
+{
+    auto* get = static_cast<TVfhCarvexMcTaskStateGet*>(child);
+    PublishSourceStates(get->LocalConnection()->Device(), FCurrent, get->States());
+}
+
+TVfhCarvexMcTaskStatePoll::TVfhCarvexMcTaskStatePoll(TVfhGildoranMcProtocol* protocol, uint32_t intervalMs)
+    : TVfhMcTaskLoop(new TVfhMcTaskBlock({new TVfhCarvexMcTaskStatePublish(protocol), new TVfhMcTaskDelay(intervalMs)}, 2),
+                     2)
+{
+}
+
+TVfhCarvexMcTaskConnection::TVfhCarvexMcTaskConnection(TVfhGildoranMcProtocol* protocol, uint32_t intervalMs)
+    : TVfhMcTaskBlock({new TVfhGildoranMcTaskTypeGet(protocol, true), new TVfhCarvexMcTaskStatePoll(protocol, intervalMs)},
+                      2)
+{
+}
+
+void TVfhCarvexMcTaskConnection::ChildFinished(TVfhMcTask* child, uint8_t& verdict)
+{
+    if (child != Task(0)) return;
+    auto* type = static_cast<TVfhGildoranMcTaskTypeGet*>(child);
+    if (type->Type() != type->DeviceType()) verdict = vfhTaskFailed;
+}
+
+// ---------------------------------------------------------------------------
+// Call statistics
+
+TVfhCarvexMcTaskCallStatisticsGet::TVfhCarvexMcTaskCallStatisticsGet(
+    TVfhGildoranMcProtocol* protocol, uint8_t page, std::vector<TVfhCarvexMcCallStatisticsRecord>* records)
+    : TVfhGildoranMcTask(protocol), FPage(page), FRecords(records)
+{
+}
+
+bool TVfhCarvexMcTaskCallStatisticsGet::IsExpectedReply(const TVfhMcReply& reply)
+{
+    return reply.DataLength >= 3 && reply.Data[0] == 0xC1 && reply.Data[1] == 1 && reply.Data[2] == VfhCarvexSelf;
+}
+
+void TVfhCarvexMcTaskCallStatisticsGet::PrepareRequest(uint8_t& verdict)
+{
+    SetRequest({0xC0, FPage, VfhCarvexSelf});
+    TVfhGildoranMcTask::PrepareRequest(verdict);
+}
+
+bool TVfhCarvexMcTaskCallStatisticsGet::ProcessReply(const TVfhMcReply& reply)
+{
+    FMore = reply.Data[3] != 0;
+    // Only whole records; a reply of 4 to 19 bytes carries none.
+    for (uint32_t i = 4; i + 16 <= reply.DataLength; i += 16) {
+        TVfhCarvexMcCallStatisticsRecord r;
+        TVfhCarvexMcProtocol::DecodeCallStatistics(reply.Data + i, r);
+        FRecords->push_back(r);
+    }
+    return true;
+}
+
+void TVfhCarvexMcTaskCallStatisticsGet::Resetting(TVfhMcTaskState previous)
+{
+    if (previous == vfhTaskSucceeded) FPage = 1;
+    TVfhGildoranMcTask::Resetting(previous);
+}
+
+TVfhCarvexMcTaskCallStatisticsGetEx::TVfhCarvexMcTaskCallStatisticsGetEx(TVfhGildoranMcProtocol* protocol)
+    : TVfhMcTaskLoop(new TVfhCarvexMcTaskCallStatisticsGet(protocol, 2, &Records), 2)
+{
+}
+
+// ---------------------------------------------------------------------------
+// Firmware
+
+TVfhCarvexMcTaskFirmwareUpdateStart::TVfhCarvexMcTaskFirmwareUpdateStart(TVfhGildoranMcProtocol* protocol, uint8_t line)
+    : TVfhGildoranMcTask(protocol)
+{
+    const std::vector<uint8_t> r = VfhCarvexHeader(DeviceType(), 0x19, line);
+    SetPayload(r.data(), uint32_t(r.size()));
+}
+
+TVfhCarvexMcTaskFirmwareUpdateData::TVfhCarvexMcTaskFirmwareUpdateData(TVfhGildoranMcProtocol* protocol, uint8_t line,
+                                                                       uint32_t offset, const uint8_t* data,
+                                                                       uint32_t length)
+    : TVfhGildoranMcTask(protocol)
+{
+    std::vector<uint8_t> r = VfhCarvexHeader(DeviceType(), 0x1A, line);
+    r.insert(r.end(), {uint8_t(offset), uint8_t(offset >> 8), uint8_t(offset >> 16)});
+    SetPayload(r.data(), uint32_t(r.size()));
+    AppendRequest(data, length);
+}
+
+TVfhCarvexMcTaskFirmwareUpdateCrc::TVfhCarvexMcTaskFirmwareUpdateCrc(TVfhGildoranMcProtocol* protocol, uint8_t line,
+                                                                     uint16_t crc)
+    : TVfhGildoranMcTask(protocol)
+{
+    std::vector<uint8_t> r = VfhCarvexHeader(DeviceType(), 0x1B, line);
+    r.insert(r.end(), {uint8_t(crc), uint8_t(crc >> 8)});
+    SetPayload(r.data(), uint32_t(r.size()));
+}
+
+TVfhCarvexMcTaskFirmwareUpdateStartEx::TVfhCarvexMcTaskFirmwareUpdateStartEx(TVfhGildoranMcProtocol* protocol,
+                                                                             uint8_t line, uint32_t timeLimitMs)
+    : TVfhMcTaskLoop(new TVfhCarvexMcTaskFirmwareUpdateStart(protocol, line), 1), FLimitMs(timeLimitMs)
+{
+}
+
+bool TVfhCarvexMcTaskFirmwareUpdateStartEx::ShouldRepeat()
+{
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    if (!FStarted) {
+        FStarted = true;
+        FStart = now;
+    }
+    return now - FStart < int64_t(FLimitMs);
+}
+
+void TVfhCarvexMcTaskFirmwareUpdateStartEx::Resetting(TVfhMcTaskState previous)
+{
+    FStarted = false;
+    TVfhMcTaskLoop::Resetting(previous);
+}
+
+std::vector<TVfhMcTask*> TVfhCarvexMcTaskFirmwareUpdate::Build(TVfhGildoranMcProtocol* protocol, uint8_t line,
+                                                               const TVfhNativeMdFirmware& firmware,
+                                                               uint32_t timeLimitMs, uint32_t pageSize)
+{
+    const TVfhNativeMdFirmwareBlock& block = firmware.GetBlock(0);
+    const TVfhGildoranFirmwareChunks chunks(block, pageSize, protocol->GetMaxPayload() - 9);
+    std::vector<TVfhMcTask*> list{new TVfhCarvexMcTaskFirmwareUpdateStartEx(protocol, line, timeLimitMs),
+                                  new TVfhCarvexMcTaskFirmwareUpdateData(protocol, line, block.Address,
+                                                                         block.Data.data(), chunks.HeaderLength)};
+    for (const auto& c : chunks.Chunks)
+        list.push_back(new TVfhCarvexMcTaskFirmwareUpdateData(protocol, line, c.Address + chunks.HeaderLength,
+                                                              block.Data.data() + c.Offset, c.Length));
+    list.push_back(new TVfhCarvexMcTaskFirmwareUpdateCrc(protocol, line, chunks.Crc));
+    return list;
+}
+
+TVfhCarvexMcTaskFirmwareUpdate::TVfhCarvexMcTaskFirmwareUpdate(TVfhGildoranMcProtocol* protocol, uint8_t line,
+                                                               const TVfhNativeMdFirmware& firmware,
+                                                               uint32_t timeLimitMs, uint32_t pageSize)
+    : TVfhMcTaskBlock(Build(protocol, line, firmware, timeLimitMs, pageSize), 2)
+{
+}
+
+// ---------------------------------------------------------------------------
+// Log
+
+TVfhCarvexMcTaskLogGet::TVfhCarvexMcTaskLogGet(TVfhGildoranMcProtocol* protocol, uint32_t* index, uint8_t kind,
+                                               bool eventOnly)
+    : TVfhGildoranMcTask(protocol), FIndex(index), FKind(kind), FEventOnly(eventOnly)
+{
+}
+
+void TVfhCarvexMcTaskLogGet::PrepareRequest(uint8_t& verdict)
+{
+    const uint32_t i = *FIndex;
+    SetRequest({uint8_t(FKind == 0 ? 0x93 : 0xDB), uint8_t(i), uint8_t(i >> 8), uint8_t(i >> 16), uint8_t(i >> 24)});
+    TVfhGildoranMcTask::PrepareRequest(verdict);
+}
+
+void TVfhCarvexMcTaskLogGet::DecodeRecords(const uint8_t* reply, uint32_t length, uint8_t kind, bool eventOnly,
+                                           TVfhNativeMcLogRecords& records, uint32_t& count)
+{
+    const uint32_t size = kind == 0 ? 20 : 27;
+    count = (length - 6) / size; // whole records only
+    uint32_t running = LoadLE32(reply + 2);
+    for (uint32_t k = 0; k < count; ++k, ++running) {
+        const uint8_t* p = reply + 6 + k * size;
+        TVfhNativeMcLogRecord r;
+        TVfhCarvexMcProtocol::DecodeEventRecord(p, r, nullptr, eventOnly);
+        if (r.Code == 0) continue;
+        if (kind == 1) {
+            if (r.Value40 == 0) r.Value40 = running;
+            for (int b = 0; b < 6; ++b) r.Serial[b] = p[25 - b];
+            r.Flags |= r.HasSerial;
+            r.Value10 = p[26];
+            r.Flags |= r.HasValue10;
+        }
+        records.push_back(r);
+    }
+}
+
+bool TVfhCarvexMcTaskLogGet::ProcessReply(const TVfhMcReply& reply)
+{
+    TVfhNativeMcLogRecords records;
+    uint32_t count = 0;
+    DecodeRecords(reply.Data, reply.DataLength, FKind, FEventOnly, records, count);
+    FMore = reply.Data[1] != 0 && count > 0;
+    *FIndex += count;
+    if (!records.empty()) TVfhMcEvent::Post<TVfhNativeMcEventLogPublish>(LocalConnection(), this, std::move(records));
+    return true;
+}
+
+TVfhCarvexMcTaskLogGetEx::TVfhCarvexMcTaskLogGetEx(TVfhGildoranMcProtocol* protocol, uint32_t* index, uint8_t kind,
+                                                   bool eventOnly)
+    : TVfhMcTaskLoop(new TVfhCarvexMcTaskLogGet(protocol, index, kind, eventOnly), 2)
+{
+}
+
+TVfhCarvexMcTaskLogGetExRegardlessVersion::TVfhCarvexMcTaskLogGetExRegardlessVersion(TVfhGildoranMcProtocol* protocol,
+                                                                                     uint32_t* index, bool eventOnly)
+    : TVfhMcTaskBlock(0), FProtocol(protocol), FIndex(index), FEventOnly(eventOnly)
+{
+    FList.reserve(2);
+    FList.push_back(new TVfhCarvexMcTaskLogGet(protocol, index, 1, eventOnly));
+    SetTasks(FList.data(), 1);
+}
+
+void TVfhCarvexMcTaskLogGetExRegardlessVersion::ChildFinished(TVfhMcTask* child, uint8_t& verdict)
+{
+    if (child != FList[0]) {
+        verdict = child->State(); // the loop's end state is the block's
+        return;
+    }
+    auto* first = static_cast<TVfhCarvexMcTaskLogGet*>(child);
+    if (first->State() == vfhTaskSucceeded) {
+        if (!first->More()) {
+            verdict = vfhTaskSucceeded;
+            return;
+        }
+        FList.push_back(new TVfhCarvexMcTaskLogGetEx(FProtocol, FIndex, 1, FEventOnly));
+    } else if (first->Refused() && first->RefusalReason() == 5) {
+        FList.push_back(new TVfhCarvexMcTaskLogGetEx(FProtocol, FIndex, 1, false));
+    } else {
+        verdict = vfhTaskFailed;
+        return;
+    }
+    SetTasks(FList.data(), 2);
+}
+
+void TVfhCarvexMcTaskLogGetExRegardlessVersion::Resetting(TVfhMcTaskState previous)
+{
+    TVfhMcTaskBlock::Resetting(previous);
+    if (FList.size() > 1 && State() != vfhTaskCancelled) {
+        SetTasks(FList.data(), 1);
+        FList.resize(1);
+    }
+}
+
+TVfhCarvexMcTaskLogGetExRegardlessPresence::TVfhCarvexMcTaskLogGetExRegardlessPresence(TVfhGildoranMcProtocol* protocol,
+                                                                                       uint32_t* index, bool eventOnly)
+    : TVfhMcTaskBlock(2), FProtocol(protocol), FIndex(index), FEventOnly(eventOnly)
+{
+    FList.reserve(2);
+    FList.push_back(new TVfhGildoranMcTaskStateGet(protocol, false));
+    SetTasks(FList.data(), 1);
+}
+
+void TVfhCarvexMcTaskLogGetExRegardlessPresence::ChildFinished(TVfhMcTask* child, uint8_t& verdict)
+{
+    if (child != FList[0]) return;
+    const TVfhNativeMcSourceState* found = nullptr;
+    for (const auto& s : static_cast<TVfhGildoranMcTaskStateGet*>(child)->States())
+        if (s.Kind == 0 && (s.Flags & s.HasValue64)) {
+            found = &s;
+            break;
+        }
+    if (!found) {
+        Log("Cannot find log id", VfhLogError);
+        verdict = vfhTaskFailed;
+        return;
+    }
+    const uint32_t position = static_cast<uint32_t>(found->Value64);
+    if (position == *FIndex) {
+        if (FList.size() > 1) verdict = vfhTaskSucceeded;
+        return;
+    }
+    if (position < *FIndex) *FIndex = 0;
+    if (FList.size() == 1) {
+        FList.push_back(new TVfhCarvexMcTaskLogGetExRegardlessVersion(FProtocol, FIndex, FEventOnly));
+        SetTasks(FList.data(), 2);
+    }
+}
+
+void TVfhCarvexMcTaskLogGetExRegardlessPresence::Resetting(TVfhMcTaskState previous)
+{
+    TVfhMcTaskBlock::Resetting(previous);
+    if (FList.size() > 1 && State() != vfhTaskCancelled) {
+        SetTasks(FList.data(), 1);
+        FList.resize(1);
     }
 }
 

@@ -566,4 +566,189 @@ public:
                                uint8_t value);
 };
 
+// ---------------------------------------------------------------------------
+// State polling
+
+// Reads the receiver's state and publishes what changed since the last read.
+class TVfhCarvexMcTaskStatePublish : public TVfhMcTaskBlock {
+    VEK_CLASS_IN(TVfhCarvexMcTaskStatePublish, TVfhMcTaskBlock, "Vek.Hardware.Native.Carvex.Management.Classes")
+public:
+    explicit TVfhCarvexMcTaskStatePublish(TVfhGildoranMcProtocol* protocol);
+
+protected:
+    void ChildFinished(TVfhMcTask* child, uint8_t& verdict) override;
+
+private:
+    TVfhNativeMcSourceStateArray FCurrent = TVfhNativeMcSourceStateArray::InitCapacity16();
+};
+
+// Publishes and waits, for as long as publishing succeeds.
+class TVfhCarvexMcTaskStatePoll : public TVfhMcTaskLoop {
+    VEK_CLASS_IN(TVfhCarvexMcTaskStatePoll, TVfhMcTaskLoop, "Vek.Hardware.Native.Carvex.Management.Classes")
+public:
+    TVfhCarvexMcTaskStatePoll(TVfhGildoranMcProtocol* protocol, uint32_t intervalMs);
+};
+
+// The type read (published), then state polling; another type fails quietly.
+class TVfhCarvexMcTaskConnection : public TVfhMcTaskBlock {
+    VEK_CLASS_IN(TVfhCarvexMcTaskConnection, TVfhMcTaskBlock, "Vek.Hardware.Native.Carvex.Management.Classes")
+public:
+    TVfhCarvexMcTaskConnection(TVfhGildoranMcProtocol* protocol, uint32_t intervalMs);
+
+protected:
+    void ChildFinished(TVfhMcTask* child, uint8_t& verdict) override;
+};
+
+// ---------------------------------------------------------------------------
+// Call statistics
+
+class TVfhCarvexMcTaskCallStatisticsGet : public TVfhGildoranMcTask {
+    VEK_CLASS_IN(TVfhCarvexMcTaskCallStatisticsGet, TVfhGildoranMcTask, "Vek.Hardware.Native.Carvex.Management.Classes")
+public:
+    // Page 2: from the beginning; 1: the next page.
+    TVfhCarvexMcTaskCallStatisticsGet(TVfhGildoranMcProtocol* protocol, uint8_t page,
+                                      std::vector<TVfhCarvexMcCallStatisticsRecord>* records);
+    bool More() const noexcept { return FMore; }
+    bool IsExpectedReply(const TVfhMcReply& reply) override;
+    uint32_t GetMinReplyLength() override { return 4; }
+    void PrepareRequest(uint8_t& verdict) override;
+    bool ProcessReply(const TVfhMcReply& reply) override;
+
+protected:
+    void Resetting(TVfhMcTaskState previous) override;
+
+private:
+    uint8_t FPage;
+    bool FMore = false;
+    std::vector<TVfhCarvexMcCallStatisticsRecord>* FRecords;
+};
+
+class TVfhCarvexMcTaskCallStatisticsGetEx : public TVfhMcTaskLoop {
+    VEK_CLASS_IN(TVfhCarvexMcTaskCallStatisticsGetEx, TVfhMcTaskLoop, "Vek.Hardware.Native.Carvex.Management.Classes")
+public:
+    explicit TVfhCarvexMcTaskCallStatisticsGetEx(TVfhGildoranMcProtocol* protocol);
+    std::vector<TVfhCarvexMcCallStatisticsRecord> Records;
+
+protected:
+    bool ShouldRepeat() override { return static_cast<TVfhCarvexMcTaskCallStatisticsGet*>(Child())->More(); }
+};
+
+// ---------------------------------------------------------------------------
+// Firmware through the bootloader line
+
+class TVfhCarvexMcTaskFirmwareUpdateStart : public TVfhGildoranMcTask {
+    VEK_CLASS_IN(TVfhCarvexMcTaskFirmwareUpdateStart, TVfhGildoranMcTask,
+                 "Vek.Hardware.Native.Carvex.Management.Classes")
+public:
+    TVfhCarvexMcTaskFirmwareUpdateStart(TVfhGildoranMcProtocol* protocol, uint8_t line);
+    uint32_t GetReplyTimeout() override { return 300; }
+};
+
+class TVfhCarvexMcTaskFirmwareUpdateData : public TVfhGildoranMcTask {
+    VEK_CLASS_IN(TVfhCarvexMcTaskFirmwareUpdateData, TVfhGildoranMcTask, "Vek.Hardware.Native.Carvex.Management.Classes")
+public:
+    TVfhCarvexMcTaskFirmwareUpdateData(TVfhGildoranMcProtocol* protocol, uint8_t line, uint32_t offset,
+                                       const uint8_t* data, uint32_t length);
+};
+
+class TVfhCarvexMcTaskFirmwareUpdateCrc : public TVfhGildoranMcTask {
+    VEK_CLASS_IN(TVfhCarvexMcTaskFirmwareUpdateCrc, TVfhGildoranMcTask, "Vek.Hardware.Native.Carvex.Management.Classes")
+public:
+    TVfhCarvexMcTaskFirmwareUpdateCrc(TVfhGildoranMcProtocol* protocol, uint8_t line, uint16_t crc);
+};
+
+// Repeats the start request until it succeeds or the time limit has passed.
+class TVfhCarvexMcTaskFirmwareUpdateStartEx : public TVfhMcTaskLoop {
+    VEK_CLASS_IN(TVfhCarvexMcTaskFirmwareUpdateStartEx, TVfhMcTaskLoop, "Vek.Hardware.Native.Carvex.Management.Classes")
+public:
+    TVfhCarvexMcTaskFirmwareUpdateStartEx(TVfhGildoranMcProtocol* protocol, uint8_t line, uint32_t timeLimitMs);
+
+protected:
+    bool ShouldRepeat() override;
+    void Resetting(TVfhMcTaskState previous) override;
+
+private:
+    uint32_t FLimitMs;
+    int64_t FStart = 0;
+    bool FStarted = false;
+};
+
+class TVfhCarvexMcTaskFirmwareUpdate : public TVfhMcTaskBlock {
+    VEK_CLASS_IN(TVfhCarvexMcTaskFirmwareUpdate, TVfhMcTaskBlock, "Vek.Hardware.Native.Carvex.Management.Classes")
+public:
+    TVfhCarvexMcTaskFirmwareUpdate(TVfhGildoranMcProtocol* protocol, uint8_t line, const TVfhNativeMdFirmware& firmware,
+                                   uint32_t timeLimitMs, uint32_t pageSize);
+
+private:
+    static std::vector<TVfhMcTask*> Build(TVfhGildoranMcProtocol* protocol, uint8_t line,
+                                          const TVfhNativeMdFirmware& firmware, uint32_t timeLimitMs, uint32_t pageSize);
+};
+
+// ---------------------------------------------------------------------------
+// Event log
+
+class TVfhCarvexMcTaskLogGet : public TVfhGildoranMcTask {
+    VEK_CLASS_IN(TVfhCarvexMcTaskLogGet, TVfhGildoranMcTask, "Vek.Hardware.Native.Carvex.Management.Classes")
+public:
+    // Kind 0: 20-byte records (0x93); kind 1: 27-byte records (0xDB).
+    TVfhCarvexMcTaskLogGet(TVfhGildoranMcProtocol* protocol, uint32_t* index, uint8_t kind, bool eventOnly);
+    bool More() const noexcept { return FMore; }
+    uint8_t GetReplyOpcode() override { return FKind == 0 ? 0x94 : 0xDC; }
+    uint32_t GetMinReplyLength() override { return 6; }
+    void PrepareRequest(uint8_t& verdict) override;
+    bool ProcessReply(const TVfhMcReply& reply) override;
+    // The records of a reply; false when it is garbled.
+    static void DecodeRecords(const uint8_t* reply, uint32_t length, uint8_t kind, bool eventOnly,
+                              TVfhNativeMcLogRecords& records, uint32_t& count);
+
+private:
+    uint32_t* FIndex;
+    uint8_t FKind;
+    bool FEventOnly;
+    bool FMore = false;
+};
+
+class TVfhCarvexMcTaskLogGetEx : public TVfhMcTaskLoop {
+    VEK_CLASS_IN(TVfhCarvexMcTaskLogGetEx, TVfhMcTaskLoop, "Vek.Hardware.Native.Carvex.Management.Classes")
+public:
+    TVfhCarvexMcTaskLogGetEx(TVfhGildoranMcProtocol* protocol, uint32_t* index, uint8_t kind, bool eventOnly);
+
+protected:
+    bool ShouldRepeat() override { return static_cast<TVfhCarvexMcTaskLogGet*>(Child())->More(); }
+};
+
+// One page of the newer log form; the rest by a loop, or, when the device
+// refuses the newer form (reason 5), by a loop without the event-only flag.
+class TVfhCarvexMcTaskLogGetExRegardlessVersion : private TVfhMcTaskListHolder, public TVfhMcTaskBlock {
+    VEK_CLASS_IN(TVfhCarvexMcTaskLogGetExRegardlessVersion, TVfhMcTaskBlock,
+                 "Vek.Hardware.Native.Carvex.Management.Classes")
+public:
+    TVfhCarvexMcTaskLogGetExRegardlessVersion(TVfhGildoranMcProtocol* protocol, uint32_t* index, bool eventOnly);
+
+protected:
+    void ChildFinished(TVfhMcTask* child, uint8_t& verdict) override;
+    void Resetting(TVfhMcTaskState previous) override;
+
+private:
+    TVfhGildoranMcProtocol* FProtocol;
+    uint32_t* FIndex;
+    bool FEventOnly;
+};
+
+class TVfhCarvexMcTaskLogGetExRegardlessPresence : private TVfhMcTaskListHolder, public TVfhMcTaskBlock {
+    VEK_CLASS_IN(TVfhCarvexMcTaskLogGetExRegardlessPresence, TVfhMcTaskBlock,
+                 "Vek.Hardware.Native.Carvex.Management.Classes")
+public:
+    TVfhCarvexMcTaskLogGetExRegardlessPresence(TVfhGildoranMcProtocol* protocol, uint32_t* index, bool eventOnly);
+
+protected:
+    void ChildFinished(TVfhMcTask* child, uint8_t& verdict) override;
+    void Resetting(TVfhMcTaskState previous) override;
+
+private:
+    TVfhGildoranMcProtocol* FProtocol;
+    uint32_t* FIndex;
+    bool FEventOnly;
+};
+
 } // namespace Vek

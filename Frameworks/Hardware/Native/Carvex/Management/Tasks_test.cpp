@@ -202,3 +202,28 @@ TEST_F(CarvexTasks, EventMessagesArePublishedAndAnsweredOnceTakenOver)
     ASSERT_TRUE(Pump.PumpUntil([&] { return codes.size() == 1; }));
     EXPECT_EQ(codes[0], 0x2004100u);
 }
+
+TEST(CarvexLog, WholeRecordsOnlyWithRunningIndexesAndSerials)
+{
+    TBytes reply{0xDC, 1, 40, 0, 0, 0};
+    TBytes record(27, 0);
+    record[5] = 0x41;                                   // an event of its own code
+    for (int b = 0; b < 6; ++b) record[20 + b] = uint8_t(b + 1);
+    record[26] = 0x33;
+    reply.insert(reply.end(), record.begin(), record.end());
+    reply.insert(reply.end(), record.begin(), record.end());
+    reply.insert(reply.end(), 10, 0xEE); // a partial third record
+    TVfhNativeMcLogRecords records;
+    uint32_t count = 0;
+    TVfhCarvexMcTaskLogGet::DecodeRecords(reply.data(), uint32_t(reply.size()), 1, false, records, count);
+    EXPECT_EQ(count, 2u);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].Value40, 40u);
+    EXPECT_EQ(records[1].Value40, 41u);
+    EXPECT_EQ(records[0].Serial, (TVfhNativeSerial{6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(records[0].Value10, 0x33);
+    // Event-only reading drops records without a code of their own.
+    records.clear();
+    TVfhCarvexMcTaskLogGet::DecodeRecords(reply.data(), uint32_t(reply.size()), 1, true, records, count);
+    EXPECT_TRUE(records.empty());
+}
