@@ -1,6 +1,8 @@
 #include "Application/IO.h"
 
+#include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Rtl/Unicode.h"
+#include "Native/Conventional/Application/Devices.h"
 
 #include <algorithm>
 #include <array>
@@ -403,5 +405,86 @@ void EncodePhoneNumber(std::string_view text, std::span<std::uint8_t> destinatio
     for (std::size_t i = 0; i < destination.size(); ++i)
         destination[i] = static_cast<std::uint8_t>(nibbles[2 * i] << 4 | nibbles[2 * i + 1]);
 }
+
+// ---- Reusing store objects while parsing ----------------------------------------
+
+namespace {
+
+template <class T, class Match>
+T* ExtractFirst(std::vector<T*>& slots, Match match)
+{
+    for (T*& slot : slots)
+        if (slot && match(slot)) {
+            T* found = slot;
+            slot = nullptr;
+            return found;
+        }
+    return nullptr;
+}
+
+template <class T>
+void AddToFirstFree(std::vector<T*>& slots, T* object)
+{
+    for (T*& slot : slots)
+        if (!slot) {
+            slot = object;
+            return;
+        }
+    slots.push_back(object);
+}
+
+// One deletion for all of them: a cascade from one (a device taking its items
+// along) may reach another, which must not be deleted a second time.
+template <class T>
+void DeleteAll(std::vector<T*>& slots, TVfcStorageAbstractClient& client)
+{
+    std::vector<TObject*> remaining;
+    for (T*& slot : slots) {
+        if (slot && client.ContainsInstance(slot) && std::find(remaining.begin(), remaining.end(), slot) == remaining.end())
+            remaining.push_back(slot);
+        slot = nullptr;
+    }
+    if (remaining.empty()) return;
+    TVfcInstanceDynArray deleted;
+    client.DeleteInstances(remaining, deleted);
+}
+
+} // namespace
+
+TVfhNativeDeviceItem* ExtractDeviceItemById(TVfcInstanceDynArray& items, std::int32_t id)
+{
+    for (TObject*& slot : items)
+        if (slot && slot->InheritsFrom(TVfhNativeDeviceItem::StaticClassInfo()) &&
+            static_cast<TVfhNativeDeviceItem*>(slot)->Id == id) {
+            auto* found = static_cast<TVfhNativeDeviceItem*>(slot);
+            slot = nullptr;
+            return found;
+        }
+    return nullptr;
+}
+
+void TVfhCaDeviceItemsGrowArray::Add(TVfhNativeDeviceItem* item) { AddToFirstFree(Items, item); }
+
+TVfhNativeDeviceItem* TVfhCaDeviceItemsGrowArray::ExtractById(std::int32_t id)
+{
+    return ExtractFirst(Items, [&](const TVfhNativeDeviceItem* item) { return item->Id == id; });
+}
+
+TVfhNativeDeviceItem* TVfhCaDeviceItemsGrowArray::ExtractByDeviceAndId(const TVfhNativeDevice* device, std::int32_t id)
+{
+    return ExtractFirst(Items,
+                        [&](const TVfhNativeDeviceItem* item) { return item->Device == device && item->Id == id; });
+}
+
+void TVfhCaDeviceItemsGrowArray::DeleteRemaining(TVfcStorageAbstractClient& client) { DeleteAll(Items, client); }
+
+void TVfhCaDevicesGrowArray::Add(TVfhNativeDevice* device) { AddToFirstFree(Items, device); }
+
+TVfhNativeDevice* TVfhCaDevicesGrowArray::ExtractBySerial(std::string_view serial)
+{
+    return ExtractFirst(Items, [&](const TVfhNativeDevice* device) { return device->Serial == serial; });
+}
+
+void TVfhCaDevicesGrowArray::DeleteRemaining(TVfcStorageAbstractClient& client) { DeleteAll(Items, client); }
 
 } // namespace Vek

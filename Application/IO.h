@@ -1,10 +1,12 @@
 #pragma once
+#include "Frameworks/Core/Containers/Definitions.h"
 #include "Frameworks/Core/Data/Variant.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <ranges>
+#include <vector>
 #include <span>
 #include <string>
 #include <string_view>
@@ -132,5 +134,45 @@ std::string DecodePhoneNumberInternational(std::span<const std::uint8_t> source)
 // is not a hexadecimal digit raises EConvertError and leaves the destination
 // as it was.
 void EncodePhoneNumber(std::string_view text, std::span<std::uint8_t> destination);
+
+// ---- Reusing store objects while parsing ----------------------------------------
+//
+// A parser fills a grow array with the objects of the store, takes out each one
+// the image still holds (by number, by device and number, or by serial), makes
+// the missing ones, and finally deletes what is left, so that objects the image
+// no longer holds disappear. Slots may be nil.
+
+class TVfhNativeDevice;
+class TVfhNativeDeviceItem;
+class TVfcStorageAbstractClient;
+
+// The first item whose Id equals; its slot becomes nil. Nil when none (slots
+// holding anything but a device item are passed over).
+TVfhNativeDeviceItem* ExtractDeviceItemById(TVfcInstanceDynArray& items, std::int32_t id);
+
+struct TVfhCaDeviceItemsGrowArray {
+    std::vector<TVfhNativeDeviceItem*> Items;
+
+    // Into the first nil slot, else appended.
+    void Add(TVfhNativeDeviceItem* item);
+    // New slots are nil.
+    void SetLength(std::size_t count) { Items.resize(count, nullptr); }
+    TVfhNativeDeviceItem* ExtractById(std::int32_t id);
+    TVfhNativeDeviceItem* ExtractByDeviceAndId(const TVfhNativeDevice* device, std::int32_t id);
+    // Deletes every item still held through the client (inside its open
+    // transaction) and empties the slots. Items that a cascade has already
+    // taken with another one are not deleted twice.
+    void DeleteRemaining(TVfcStorageAbstractClient& client);
+};
+
+struct TVfhCaDevicesGrowArray {
+    std::vector<TVfhNativeDevice*> Items;
+
+    void Add(TVfhNativeDevice* device);
+    void SetLength(std::size_t count) { Items.resize(count, nullptr); }
+    // The first device whose Serial equals the text exactly; its slot becomes nil.
+    TVfhNativeDevice* ExtractBySerial(std::string_view serial);
+    void DeleteRemaining(TVfcStorageAbstractClient& client);
+};
 
 } // namespace Vek

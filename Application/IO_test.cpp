@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Testing/DeviceModelStore.h"
+
 namespace Vek {
 namespace {
 
@@ -457,6 +459,82 @@ TEST(MemoryImagePhoneNumbers, DecodedNumbersEncodeBackToTheSameField)
         EncodePhoneNumber(DecodePhoneNumberInternational(field), back);
         EXPECT_EQ(back, field);
     }
+}
+
+// ---- Reusing store objects ------------------------------------------------------
+
+class MemoryImageReuse : public ::testing::Test {
+public:
+    Testing::TDeviceModelStore Model;
+    TVfcStorageClient& Client = Model.Client;
+
+    TVfhNativeDevice* NewDevice(std::string serial)
+    {
+        auto device = TVfhNativeDevice::Create(&Client, 56);
+        device->Serial = std::move(serial);
+        return Model.Add(std::move(device));
+    }
+    TVfhNativeDeviceItemInput* NewInput(TVfhNativeDevice* device, std::int32_t id)
+    {
+        return Model.Add(TVfhNativeDeviceItem::Create<TVfhNativeDeviceItemInput>(&Client, id, std::string(), device));
+    }
+};
+
+TEST_F(MemoryImageReuse, ItemsAreTakenOutByNumberAndTheRestDeleted)
+{
+    TVfhNativeDevice* panel = NewDevice("00:0C:18:00:00:01");
+    TVfhNativeDevice* module = NewDevice("00:0C:18:00:00:02");
+    std::vector<TVfhNativeDeviceItemInput*> inputs;
+    for (int id = 1; id <= 3; ++id) inputs.push_back(NewInput(panel, id));
+    TVfhNativeDeviceItemInput* moduleInput = NewInput(module, 1);
+
+    TVfhCaDeviceItemsGrowArray array;
+    array.SetLength(2);
+    for (TVfhNativeDeviceItemInput* input : inputs) array.Add(input);
+    array.Add(moduleInput);
+    EXPECT_EQ(array.Items.size(), 4u);  // the two nil slots were filled first
+
+    EXPECT_EQ(array.ExtractByDeviceAndId(module, 1), moduleInput);
+    EXPECT_EQ(array.ExtractByDeviceAndId(module, 1), nullptr);
+    EXPECT_EQ(array.ExtractById(2), inputs[1]);
+    EXPECT_EQ(array.ExtractById(7), nullptr);
+    array.Add(nullptr);
+    Model.InTransaction([&] { array.DeleteRemaining(Client); });
+    EXPECT_FALSE(Client.ContainsInstance(inputs[0]));
+    EXPECT_TRUE(Client.ContainsInstance(inputs[1]));
+    EXPECT_FALSE(Client.ContainsInstance(inputs[2]));
+    EXPECT_TRUE(Client.ContainsInstance(moduleInput));
+    for (TVfhNativeDeviceItem* slot : array.Items) EXPECT_EQ(slot, nullptr);
+
+    TVfcInstanceDynArray plain{panel, inputs[1], nullptr};
+    EXPECT_EQ(ExtractDeviceItemById(plain, 2), inputs[1]);
+    EXPECT_EQ(plain[1], nullptr);
+    EXPECT_EQ(ExtractDeviceItemById(plain, 2), nullptr);
+}
+
+TEST_F(MemoryImageReuse, DevicesAreTakenOutBySerialAndACascadeIsNotDeletedTwice)
+{
+    TVfhNativeDevice* kept = NewDevice("00:0C:18:00:00:01");
+    TVfhNativeDevice* gone = NewDevice("00:0C:18:00:00:02");
+    TVfhNativeDeviceItemInput* goneInput = NewInput(gone, 1);
+
+    TVfhCaDevicesGrowArray devices;
+    devices.Add(kept);
+    devices.Add(gone);
+    EXPECT_EQ(devices.ExtractBySerial("00:0c:18:00:00:01"), nullptr);  // serials compare exactly
+    EXPECT_EQ(devices.ExtractBySerial("00:0C:18:00:00:01"), kept);
+
+    // The module's input is left over in its own array too; deleting the
+    // module takes it along first.
+    TVfhCaDeviceItemsGrowArray items;
+    items.Add(goneInput);
+    Model.InTransaction([&] {
+        devices.DeleteRemaining(Client);
+        items.DeleteRemaining(Client);
+    });
+    EXPECT_TRUE(Client.ContainsInstance(kept));
+    EXPECT_FALSE(Client.ContainsInstance(gone));
+    EXPECT_FALSE(Client.ContainsInstance(goneInput));
 }
 
 } // namespace

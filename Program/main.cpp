@@ -1,4 +1,5 @@
 #include "Frameworks/Core/Rtl/Log.h"
+#include "Frameworks/Core/Scripting/Functions.h"
 #include "Frameworks/Hardware/Conventional/Management/Connections/Local.h"
 
 #include <cstdio>
@@ -10,6 +11,7 @@ int main(int, char**)
     // it is freed last, at exit, which closes its run.
     try {
         Vek::TVfcLog::Instance();
+        Vek::VfcRegisterScriptFunctions();
         Vek::RegisterLocalConnectionClasses();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "delmaro: %s\n", e.what());

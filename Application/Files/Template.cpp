@@ -2,6 +2,10 @@
 
 #include "Frameworks/Core/Rtl/Unicode.h"
 
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
+#include "Native/Conventional/Application/Devices.h"
+
 #include "Frameworks/Core/Containers/Definitions.h"
 #include "Frameworks/Core/Rtl/ByteOrder.h"
 #include "Frameworks/Core/Rtl/Crc.h"
@@ -534,6 +538,225 @@ void TVfhCaFileWriter::SaveToFile(TVfhCaFileContext& context, const std::string&
     fd = -1;
     if (closed != 0) fail(errno, "close");
     if (::rename(temp.c_str(), path.c_str()) != 0) fail(errno, "rename");
+}
+
+// ---------------------------------------------------------------------------
+// The pane's context and values by attribute name
+
+uint16_t TVfhCaFileModelContext::GetTypeId() const { return FDevice.TypeId; }
+void TVfhCaFileModelContext::BeginTransaction() { FClient.BeginTransaction(); }
+void TVfhCaFileModelContext::EndTransaction() { FClient.EndTransaction(); }
+void TVfhCaFileModelContext::CancelTransaction() { FClient.CancelTransaction(); }
+
+void TVfhCaFileModelContext::SetDefault(bool value)
+{
+    if (FDevice.Default == value) return;
+    FDevice.Default = value;
+    FClient.UpdateInstance(&FDevice);
+}
+
+TVfcStorageAbstractClient& TVfhCaFileBlock::GetClient() const
+{
+    TVfcStorageAbstractClient* client = FContext.GetClient();
+    VFC_ASSERT(client);
+    return *client;
+}
+
+TVfhNativeDevice& TVfhCaFileBlock::GetDevice() const
+{
+    TVfhNativeDevice* device = FContext.GetDevice();
+    VFC_ASSERT(device);
+    return *device;
+}
+
+namespace {
+
+void WriteSerial(TVfhCaFileBytes& buffer, size_t& position, std::string_view serial, uint8_t fill)
+{
+    std::array<uint8_t, 6> address{};
+    if (ParseMacAddress(address, serial) != vfhMacParsed) address.fill(fill);
+    TVfhCaFileBlock::WriteBytes(buffer, position, address.data(), address.size());
+}
+
+// Bytes of the fixed-width integer kinds; 0 for the others.
+unsigned OrdinalWidth(uint8_t kind)
+{
+    switch (kind) {
+    case vfcKindOrdinal8U: case vfcKindOrdinal8S: case vfcKindBoolean: return 1;
+    case vfcKindOrdinal16U: case vfcKindOrdinal16S: return 2;
+    case vfcKindOrdinal32U: case vfcKindOrdinal32S: return 4;
+    case vfcKindOrdinal64U: case vfcKindOrdinal64S: return 8;
+    default: return 0;
+    }
+}
+
+bool IsSignedOrdinal(uint8_t kind)
+{
+    return kind == vfcKindOrdinal8S || kind == vfcKindOrdinal16S || kind == vfcKindOrdinal32S ||
+           kind == vfcKindOrdinal64S;
+}
+
+TVfcMetadataAttribute* FindAttribute(TVfcStorageAbstractClient& client, TObject* instance, std::string_view name)
+{
+    VFC_ASSERT(instance);
+    return client.Catalogue().GetMetadata(instance)->GetAttributeByName(name);
+}
+
+} // namespace
+
+void TVfhCaFileBlock::WriteMacAddress(TVfhCaFileBytes& buffer, size_t& position, std::string_view serial)
+{
+    WriteSerial(buffer, position, serial, 0x00);
+}
+
+void TVfhCaFileBlock::WriteMacAddressOrAllOnes(TVfhCaFileBytes& buffer, size_t& position, std::string_view serial)
+{
+    WriteSerial(buffer, position, serial, 0xFF);
+}
+
+std::string TVfhCaFileBlock::ReadMacAddress(const TVfhCaFileBytes& bytes, size_t& position) const
+{
+    std::array<uint8_t, 6> address{};
+    ReadBytes(bytes, position, address.size(), address.data());
+    return MacAddressToText(address);
+}
+
+void TVfhCaFileBlock::WriteAttribute(TObject* instance, std::string_view name, TVfhCaFileBytes& buffer,
+                                     size_t& position) const
+{
+    TVfcStorageAbstractClient& client = GetClient();
+    TVfcMetadataAttribute* attribute = FindAttribute(client, instance, name);
+    const uint8_t kind = attribute->DataAccessor()->GetKind();
+    const TVfcDataContainer value = attribute->ReadFor(&client, instance);
+    if (const unsigned width = OrdinalWidth(kind)) {
+        const uint64_t raw = value.IsEmpty() ? 0 : std::get<uint64_t>(value.Value);
+        uint8_t bytes[8];
+        StoreLE64(bytes, raw);
+        WriteBytes(buffer, position, bytes, width);
+        return;
+    }
+    switch (kind) {
+    case vfcKindDateTime:
+    case vfcKindDouble: {
+        const double number = value.IsEmpty() ? 0.0 : std::get<double>(value.Value);
+        uint64_t raw = 0;
+        std::memcpy(&raw, &number, sizeof raw);
+        uint8_t bytes[8];
+        StoreLE64(bytes, raw);
+        WriteBytes(buffer, position, bytes, sizeof bytes);
+        return;
+    }
+    case vfcKindString:
+        WriteString(buffer, position, value.IsEmpty() ? std::string_view() : std::get<std::string>(value.Value));
+        return;
+    case vfcKindDuration:
+        WriteDuration(buffer, position, value.IsEmpty() ? TVfcDuration() : std::get<TVfcDuration>(value.Value));
+        return;
+    default:
+        // Byte arrays, containers and memory references have no file form.
+        VFC_ASSERT(false);
+    }
+}
+
+void TVfhCaFileBlock::ReadAttribute(TObject* instance, std::string_view name, const TVfhCaFileBytes& bytes,
+                                    size_t& position) const
+{
+    TVfcStorageAbstractClient& client = GetClient();
+    TVfcMetadataAttribute* attribute = FindAttribute(client, instance, name);
+    const TVfcDataAccessor* accessor = attribute->DataAccessor();
+    const uint8_t kind = accessor->GetKind();
+    TVfcDataContainer value;
+    if (const unsigned width = OrdinalWidth(kind)) {
+        uint8_t raw[8] = {};
+        ReadBytes(bytes, position, width, raw);
+        uint64_t number = LoadLE64(raw);
+        if (IsSignedOrdinal(kind) && width < 8 && (number >> (8 * width - 1)) & 1)
+            number |= ~uint64_t(0) << (8 * width);
+        if (kind == vfcKindBoolean) number = number != 0;
+        accessor->Store(value, number);
+    } else {
+        switch (kind) {
+        case vfcKindDateTime:
+        case vfcKindDouble: {
+            uint8_t raw[8];
+            ReadBytes(bytes, position, sizeof raw, raw);
+            const uint64_t bits = LoadLE64(raw);
+            double number = 0;
+            std::memcpy(&number, &bits, sizeof number);
+            accessor->Store(value, number);
+            break;
+        }
+        case vfcKindString:
+            accessor->Store(value, ReadString(bytes, position));
+            break;
+        case vfcKindDuration:
+            accessor->Store(value, ReadDuration(bytes, position));
+            break;
+        default:
+            VFC_ASSERT(false);
+        }
+    }
+    attribute->SetValue(&client, instance, value);
+}
+
+// ---------------------------------------------------------------------------
+// Cyclic blocks
+
+std::vector<TObject*> TVfhCaFileBlockCycle::Select(const ClassInfo*& instanceClass)
+{
+    instanceClass = nullptr;
+    TVfcInstanceFilter* filter = nullptr;
+    std::string orderAttribute;
+    GetSelection(instanceClass, filter, orderAttribute);
+    VFC_ASSERT(instanceClass);
+    TVfcAutoRef<TVfcInstanceFilter> keep(filter);
+    TVfcStorageAbstractClient& client = GetClient();
+    std::vector<TObject*> selected;
+    for (TObject* instance : client.GetInstances(*instanceClass))
+        if (!filter || filter->Accepts(&client, instance)) selected.push_back(instance);
+    if (!orderAttribute.empty()) {
+        TVfcMetadataAttribute* attribute =
+            client.Catalogue().GetMetadataByInstanceClass(instanceClass)->GetAttributeByName(orderAttribute);
+        std::vector<std::pair<TVfcDataContainer, TObject*>> keyed;
+        for (TObject* instance : selected) keyed.emplace_back(attribute->ReadFor(&client, instance), instance);
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b) { return a.first.Compare(b.first) < 0; });
+        for (size_t i = 0; i < keyed.size(); ++i) selected[i] = keyed[i].second;
+    }
+    return selected;
+}
+
+void TVfhCaFileBlockCycle::WriteBody(TVfhCaFileBytes& buffer, size_t& position)
+{
+    const ClassInfo* instanceClass = nullptr;
+    for (TObject* instance : Select(instanceClass)) WriteRecord(instance, buffer, position);
+}
+
+void TVfhCaFileBlockCycle::ReadRecords(const TVfhCaFileBytes& bytes, size_t& position, size_t length)
+{
+    const size_t end = std::min(position + length, bytes.size());
+    while (position < end) {
+        const size_t before = position;
+        ReadRecord(bytes, position);
+        // A record that reads nothing would loop for ever.
+        if (position == before) throw EVfhCaFileUnknownFormat();
+    }
+}
+
+void TVfhCaFileBlockCycle::ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t length)
+{
+    ReadRecords(bytes, position, length);
+}
+
+void TVfhCaFileBlockCycleWithReplace::ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t length)
+{
+    const ClassInfo* instanceClass = nullptr;
+    std::vector<TObject*> existing = Select(instanceClass);
+    if (!existing.empty()) {
+        TVfcInstanceDynArray deleted;
+        GetClient().DeleteInstances(existing, deleted);
+    }
+    ReadRecords(bytes, position, length);
 }
 
 } // namespace Vek

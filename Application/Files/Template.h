@@ -35,6 +35,10 @@
 
 namespace Vek {
 
+class TVfcInstanceFilter;
+class TVfcStorageAbstractClient;
+class TVfhNativeDevice;
+
 using TVfhCaFileBytes = std::vector<uint8_t>;
 
 // "Неизвестный формат файла": the bytes are no configuration file, or one that
@@ -59,6 +63,31 @@ public:
     virtual void CancelTransaction() = 0;
     // A configuration read from a file is no longer the factory default.
     virtual void SetDefault(bool value) = 0;
+    // The model the blocks address by attribute name; nil for contexts that
+    // carry no store.
+    virtual TVfcStorageAbstractClient* GetClient() const { return nullptr; }
+    virtual TVfhNativeDevice* GetDevice() const { return nullptr; }
+};
+
+// The context of a pane: its storage client and its device.
+class TVfhCaFileModelContext : public TVfhCaFileContext {
+public:
+    TVfhCaFileModelContext(TVfcStorageAbstractClient& client, TVfhNativeDevice& device)
+        : FClient(client), FDevice(device)
+    {
+    }
+    uint16_t GetTypeId() const override;
+    void BeginTransaction() override;
+    void EndTransaction() override;
+    void CancelTransaction() override;
+    // Reported through the client (inside its open transaction).
+    void SetDefault(bool value) override;
+    TVfcStorageAbstractClient* GetClient() const override { return &FClient; }
+    TVfhNativeDevice* GetDevice() const override { return &FDevice; }
+
+private:
+    TVfcStorageAbstractClient& FClient;
+    TVfhNativeDevice& FDevice;
 };
 
 // One block of a configuration file. A block class writes one part of the
@@ -104,11 +133,31 @@ public:
     std::string ReadString(const TVfhCaFileBytes& bytes, size_t& position) const;
     void ReadBytes(const TVfhCaFileBytes& bytes, size_t& position, size_t count, void* destination) const;
 
+    // A device serial as its six bytes: those of the text, or six zero bytes
+    // (six 0xFF bytes) when the text is empty or malformed.
+    static void WriteMacAddress(TVfhCaFileBytes& buffer, size_t& position, std::string_view serial);
+    static void WriteMacAddressOrAllOnes(TVfhCaFileBytes& buffer, size_t& position, std::string_view serial);
+    // Six bytes as "00:0C:18:AB:01:FF".
+    std::string ReadMacAddress(const TVfhCaFileBytes& bytes, size_t& position) const;
+
+    // A value of the context's model addressed by the attribute's name, in
+    // the fixed form of the attribute's kind: integers and Booleans in their
+    // width, date-times and doubles as doubles, durations as doubles of days,
+    // strings counted in UTF-16. Byte arrays, containers and references have
+    // no form (assertion), nor has an unknown name. A value read is assigned
+    // through the attribute, so its setter runs.
+    void WriteAttribute(TObject* instance, std::string_view name, TVfhCaFileBytes& buffer, size_t& position) const;
+    void ReadAttribute(TObject* instance, std::string_view name, const TVfhCaFileBytes& bytes,
+                       size_t& position) const;
+
 protected:
     virtual void WriteBody(TVfhCaFileBytes& buffer, size_t& position) = 0;
     virtual void ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t length) = 0;
 
     TVfhCaFileContext& GetContext() const noexcept { return FContext; }
+    // The context's model; a context without one is a programming error.
+    TVfcStorageAbstractClient& GetClient() const;
+    TVfhNativeDevice& GetDevice() const;
 
 private:
     const uint8_t* Take(const TVfhCaFileBytes& bytes, size_t& position, size_t count) const;
@@ -118,6 +167,40 @@ private:
     int64_t FHeaderPosition = -1;
     // End of the body being read; nothing can be read outside a body.
     size_t FReadEnd = 0;
+};
+
+// A block with one record per object of a class.
+class TVfhCaFileBlockCycle : public TVfhCaFileBlock {
+    VEK_CLASS_IN(TVfhCaFileBlockCycle, TVfhCaFileBlock, "Vek.Hardware.Application.Files.Template")
+public:
+    using TVfhCaFileBlock::TVfhCaFileBlock;
+
+protected:
+    // The class of the objects, optionally a filter (nil: all of the class)
+    // and the name of the attribute they are written in ascending order of
+    // (empty: the store's order). The block keeps a reference on the filter.
+    virtual void GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter,
+                              std::string& orderAttribute) = 0;
+    // One record; must advance the position.
+    virtual void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) = 0;
+    virtual void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) = 0;
+
+    void WriteBody(TVfhCaFileBytes& buffer, size_t& position) override;
+    void ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t length) override;
+    // Records until the body's end; a record that reads nothing is a malformed file.
+    void ReadRecords(const TVfhCaFileBytes& bytes, size_t& position, size_t length);
+    // The selected objects of the context's store.
+    std::vector<TObject*> Select(const ClassInfo*& instanceClass);
+};
+
+// The same, deleting the selected objects before the records are read.
+class TVfhCaFileBlockCycleWithReplace : public TVfhCaFileBlockCycle {
+    VEK_CLASS_IN(TVfhCaFileBlockCycleWithReplace, TVfhCaFileBlockCycle, "Vek.Hardware.Application.Files.Template")
+public:
+    using TVfhCaFileBlockCycle::TVfhCaFileBlockCycle;
+
+protected:
+    void ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t length) override;
 };
 
 // The virtual constructor of a block class.

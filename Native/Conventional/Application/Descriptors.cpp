@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Frameworks/Core/Scripting/Parsers/Parser.h"
 
 namespace Vek {
 
@@ -421,6 +422,19 @@ bool NamesMissingVariable(std::string_view predicate, const TVfhEventPredicateVa
 }
 
 } // namespace
+
+bool EvaluateEventPredicate(std::string_view predicate, const TVfhEventPredicateVariables& variables)
+{
+    TVfcScriptVariableList list;
+    for (const auto& [name, value] : variables) list.SetValue(name, TVfcDataAccessorOrdinal32S::FromValue(value));
+    TVfcScriptPredicateRef parsed;
+    try {
+        parsed = TVfcScriptParser::ParsePredicate(predicate, nullptr, nullptr, &list, true);
+    } catch (const EVfcScriptVariableUndefined&) {
+        return false;
+    }
+    return !parsed || parsed->Evaluate(nullptr, nullptr);
+}
 
 std::span<const TVfhEventDescriptor> GetEventDescriptors()
 {

@@ -142,6 +142,12 @@ using TVfhEventPredicateVariables = std::vector<std::pair<std::string, std::int3
 using TVfhEventPredicateEvaluator =
     std::function<bool(std::string_view predicate, const TVfhEventPredicateVariables& variables)>;
 
+// The script language's verdict on an event predicate: the record's numbers
+// are bound as the text is read; a predicate over a number the record lacks
+// does not hold (the record falls back to the general descriptor). A text
+// that does not parse raises EVfcScriptParser.
+bool EvaluateEventPredicate(std::string_view predicate, const TVfhEventPredicateVariables& variables);
+
 // The 681 descriptors in table order.
 std::span<const TVfhEventDescriptor> GetEventDescriptors();
 

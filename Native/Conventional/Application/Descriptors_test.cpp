@@ -8,7 +8,7 @@
 #include <set>
 
 #include "Frameworks/Core/Rtl/Exceptions.h"
-#include "Testing/EventPredicateStub.h"
+#include "Frameworks/Core/Scripting/Parsers/Parser.h"
 
 namespace Vek {
 namespace {
@@ -299,7 +299,10 @@ TEST(EventDescriptors, EveryPredicateUsesTheKnownVariablesAndForms)
     for (const auto& d : GetEventDescriptors()) {
         if (d.Predicate.empty()) continue;
         EXPECT_GE(FindEventDescriptors(d.Key).size(), 2u) << std::hex << d.Key;
-        EXPECT_NO_THROW(Testing::EvaluateEventPredicateStub(d.Predicate, both)) << d.Predicate;
+        // Strictly bound: a name other than the two would fail to parse.
+        TVfcScriptVariableList list;
+        for (const auto& [name, value] : both) list.SetValue(name, TVfcDataAccessorOrdinal32S::FromValue(value));
+        EXPECT_NO_THROW(TVfcScriptParser::ParsePredicate(d.Predicate, nullptr, nullptr, &list, true)) << d.Predicate;
     }
 }
 
@@ -330,7 +333,7 @@ TEST(EventDescriptors, ModuleSourcesCarryTheModelNamesOfTheirDeviceTypes)
 // Event descriptors: selection and texts
 // ---------------------------------------------------------------------------
 
-const TVfhEventPredicateEvaluator Stub = Testing::EvaluateEventPredicateStub;
+const TVfhEventPredicateEvaluator Stub = EvaluateEventPredicate;
 
 TVfhEventRecordValues Record(std::uint32_t code, std::optional<std::uint16_t> zone = {},
                              std::optional<std::uint16_t> group = {}, std::optional<std::uint32_t> device = {})
@@ -426,7 +429,7 @@ TEST(EventTexts, PredicatesAreEvaluatedOnlyAmongSeveralAndStopAtTheFirstThatHold
     const TVfhEventPredicateEvaluator recording = [&](std::string_view predicate,
                                                       const TVfhEventPredicateVariables& variables) {
         asked.emplace_back(predicate);
-        return Testing::EvaluateEventPredicateStub(predicate, variables);
+        return EvaluateEventPredicate(predicate, variables);
     };
 
     // A single descriptor is taken as it is.
@@ -457,7 +460,7 @@ TEST(EventTexts, PredicateOverANumberTheRecordLacksDoesNotHold)
     const TVfhEventPredicateEvaluator recording = [&](std::string_view predicate,
                                                       const TVfhEventPredicateVariables& variables) {
         asked.emplace_back(predicate);
-        return Testing::EvaluateEventPredicateStub(predicate, variables);
+        return EvaluateEventPredicate(predicate, variables);
     };
     const auto zoneOnly = Record(0x03001120, 5);
     const auto d = SelectEventDescriptor(recording, zoneOnly);
@@ -471,9 +474,14 @@ TEST(EventTexts, PredicateOverANumberTheRecordLacksDoesNotHold)
     const auto gsm = SelectEventDescriptor(Stub, Record(0x03001350, 113));
     EXPECT_EQ(BuildEventSourceText(gsm, Record(0x03001350, 113)), "Norvath №@[AlarmGroupNumber] / GSM №1");
 
-    // The stand-in itself refuses an undefined variable, as the script parser will.
-    EXPECT_THROW(Testing::EvaluateEventPredicateStub("@[AlarmGroupNumber] = 0", {{"AlarmZoneNumber", 1}}), Exception);
-    EXPECT_THROW(Testing::EvaluateEventPredicateStub("@[AlarmZoneNumber] > 0", {{"AlarmZoneNumber", 1}}), Exception);
+    // The evaluator itself: a number the record lacks does not hold, every
+    // comparison of the language works, a malformed text is refused.
+    EXPECT_FALSE(EvaluateEventPredicate("@[AlarmGroupNumber] = 0", {{"AlarmZoneNumber", 1}}));
+    EXPECT_FALSE(EvaluateEventPredicate("@[AlarmZoneNumber] = 1 and @[AlarmGroupNumber] = 0", {{"AlarmZoneNumber", 1}}));
+    EXPECT_TRUE(EvaluateEventPredicate("@[AlarmZoneNumber] > 0", {{"AlarmZoneNumber", 1}}));
+    EXPECT_TRUE(EvaluateEventPredicate("(@[AlarmZoneNumber] = 144) and (@[AlarmGroupNumber] = 0)",
+                                       {{"AlarmZoneNumber", 144}, {"AlarmGroupNumber", 0}}));
+    EXPECT_THROW(EvaluateEventPredicate("@[AlarmZoneNumber] >", {{"AlarmZoneNumber", 1}}), EVfcScriptParser);
 }
 
 TEST(EventTexts, WithoutEvaluatorTheLastDescriptorWithoutPredicateApplies)
