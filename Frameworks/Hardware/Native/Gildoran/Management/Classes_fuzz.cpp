@@ -1,0 +1,48 @@
+// Feeds arbitrary bytes to every decoder of device messages and replies of the
+// command layer. Byte 0 picks the decoder, the rest is the message; the
+// sanitizers catch any read past it.
+#include "Frameworks/Hardware/Native/Gildoran/Management/Classes.h"
+
+using namespace Vek;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1 || size > 4096) return 0;
+    // A copy of exactly the message length, so that a read past it is caught.
+    std::vector<uint8_t> message(data + 1, data + size);
+    const uint8_t* m = message.data();
+    const uint32_t n = uint32_t(message.size());
+    switch (data[0] % 6) {
+    case 0: {
+        auto states = TVfhNativeMcSourceStateArray::InitCapacity16();
+        TVfhGildoranMcProtocol::ParseStateReport(m, n, states, true);
+        TVfhGildoranMcProtocol::ParseStateReport(m, n, states, false);
+        break;
+    }
+    case 1: {
+        TVfhNativeMcDeviceAnnouncement a;
+        TVfhGildoranMcProtocol::ParseAnnounce(m, n, a);
+        break;
+    }
+    case 2:
+    case 3: {
+        TVfhGildoranMcProtocol protocol;
+        TVfhNativeMcLogRecords records;
+        bool more = false;
+        if (n > 0) message[0] = data[0] % 6 == 2 ? 0x75 : 0xC9;
+        protocol.ParseLogReply(m, n, records, more, 1996);
+        break;
+    }
+    case 4: {
+        TVfhGildoranInitialSettings s;
+        TVfhGildoranMcProtocol::DecodeInitialSettings(s, m, n, [](const std::string&, uint8_t) {});
+        break;
+    }
+    default: {
+        uint16_t code;
+        TVfhGildoranMcProtocol::DecodeUserCode(m, n, code);
+        break;
+    }
+    }
+    return 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include <map>
+
+#include "Testing/SimulatedGildoran.h"
+
+namespace Vek::Testing {
+
+// A simulated monitoring receiver: the panel commands plus its own
+// sub-commands of 0x91 (accounts, bridge account, outgoing phone numbers,
+// bridge settings, communicator types, states) and transit access (0xD9 by bus
+// id, 0x95 by serial) to one remote panel with an image of its own.
+class TSimulatedCarvex : public TSimulatedGildoran {
+public:
+    struct TAccount {
+        uint16_t Number = 0;
+        TBytes Rest; // the add record after the number
+    };
+
+    TSimulatedCarvex() : TSimulatedGildoran(37, 0) {}
+
+    // Any thread.
+    void SetAccounts(const std::vector<uint16_t>& numbers);
+    std::vector<uint16_t> AccountNumbers() const;
+    void SetPhoneNumbers(const std::vector<std::string>& numbers);
+    std::vector<std::string> PhoneNumbers() const;
+    // The phone-number requests' sizes (for planning checks).
+    std::vector<size_t> PhoneNumberRequestSizes() const;
+    void SetRemote(uint16_t type, const TBytes& serial, const TBytes& image);
+    TBytes RemoteImage() const;
+
+    std::atomic<uint16_t> BusId{3};
+    std::atomic<int> AccountsPerReply{2};
+
+protected:
+    std::optional<TBytes> AnswerSpecific(const TBytes& request) override;
+    std::optional<TBytes> AnswerOther(const TBytes& request) override;
+
+private:
+    TBytes Header(uint8_t sub, uint8_t target) const;
+    std::map<uint16_t, TBytes> FAccounts;
+    std::vector<std::string> FPhones;
+    std::vector<size_t> FPhoneRequests;
+    uint16_t FBridgeAccount = 0;
+    uint16_t FRemoteType = 0;
+    TBytes FRemoteSerial = TBytes(6);
+    TBytes FRemoteImage;
+};
+
+} // namespace Vek::Testing
