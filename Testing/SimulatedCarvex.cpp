@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Frameworks/Core/Rtl/ByteOrder.h"
+#include "Frameworks/Core/Rtl/Crc.h"
 
 namespace Vek::Testing {
 
@@ -48,6 +49,18 @@ void TSimulatedCarvex::SetRemote(uint16_t type, const TBytes& serial, const TByt
     FRemoteImage = image;
 }
 
+void TSimulatedCarvex::SetCommunicator(uint8_t slot, uint16_t type)
+{
+    std::lock_guard lock(FMutex);
+    FCommunicators[slot] = type;
+}
+
+void TSimulatedCarvex::ClearCommunicators()
+{
+    std::lock_guard lock(FMutex);
+    FCommunicators.clear();
+}
+
 TSimulatedCarvex::TBytes TSimulatedCarvex::RemoteImage() const
 {
     std::lock_guard lock(FMutex);
@@ -66,6 +79,21 @@ std::optional<TSimulatedCarvex::TBytes> TSimulatedCarvex::AnswerSpecific(const T
     const uint8_t target = r[4];
     const size_t n = r.size();
     switch (sub) {
+    case 0x0A: {
+        const auto it = FCommunicators.find(target);
+        if (it == FCommunicators.end()) return Refusal(0x06);
+        TBytes reply = Header(0x0B, target);
+        reply.insert(reply.end(), {uint8_t(it->second), uint8_t(it->second >> 8), 0x01, 0x02});
+        return reply;
+    }
+    case 0x10: {
+        TBytes reply = Header(0x11, target);
+        if (target == 0x7F)
+            reply.insert(reply.end(), {2, 0x01, 0});
+        else
+            reply.insert(reply.end(), {1, 0, 0, 16, 20});
+        return reply;
+    }
     case 0x38: { // account read from an index
         if (n < 8) return Refusal(0x02);
         const size_t first = LoadLE16(r.data() + 6);
@@ -162,7 +190,28 @@ std::optional<TSimulatedCarvex::TBytes> TSimulatedCarvex::AnswerOther(const TByt
         reply.insert(reply.end(), FRemoteImage.begin() + long(address), FRemoteImage.begin() + long(address + count));
         return reply;
     }
+    if (inner == 5 && r.size() >= header + 4) {
+        const size_t address = LoadLE16(r.data() + header + 1);
+        const size_t count = r[header + 3];
+        if (r.size() != header + 4 + count || address + count > FRemoteImage.size()) return Refusal(0x03);
+        std::copy(r.begin() + long(header + 4), r.end(), FRemoteImage.begin() + long(address));
+        FRemoteWrites.push_back({address, count, r[header]});
+        return Ack();
+    }
+    if (inner == 6) return Ack();
+    if (inner == 9) {
+        reply[header - 1] = 10;
+        const uint16_t crc = TVfcHashCrc16::Instance().Calculate(FRemoteImage.data(), uint32_t(FRemoteImage.size()));
+        reply.insert(reply.end(), {uint8_t(crc), uint8_t(crc >> 8)});
+        return reply;
+    }
     return Refusal(0x05);
+}
+
+std::vector<std::array<size_t, 3>> TSimulatedCarvex::RemoteWrites() const
+{
+    std::lock_guard lock(FMutex);
+    return FRemoteWrites;
 }
 
 } // namespace Vek::Testing

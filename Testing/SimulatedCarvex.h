@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <map>
 
 #include "Testing/SimulatedGildoran.h"
@@ -27,23 +28,32 @@ public:
     std::vector<size_t> PhoneNumberRequestSizes() const;
     void SetRemote(uint16_t type, const TBytes& serial, const TBytes& image);
     TBytes RemoteImage() const;
+    // Transit memory writes the remote panel took: address, count, more-follows.
+    std::vector<std::array<size_t, 3>> RemoteWrites() const;
+
+    // Communicator slots that answer their type read (others are refused).
+    void SetCommunicator(uint8_t slot, uint16_t type);
+    void ClearCommunicators();
 
     std::atomic<uint16_t> BusId{3};
     std::atomic<int> AccountsPerReply{2};
 
 protected:
     std::optional<TBytes> AnswerSpecific(const TBytes& request) override;
+    bool OwnsSpecific() const override { return true; }
     std::optional<TBytes> AnswerOther(const TBytes& request) override;
 
 private:
     TBytes Header(uint8_t sub, uint8_t target) const;
     std::map<uint16_t, TBytes> FAccounts;
+    std::map<uint8_t, uint16_t> FCommunicators;
     std::vector<std::string> FPhones;
     std::vector<size_t> FPhoneRequests;
     uint16_t FBridgeAccount = 0;
     uint16_t FRemoteType = 0;
     TBytes FRemoteSerial = TBytes(6);
     TBytes FRemoteImage;
+    std::vector<std::array<size_t, 3>> FRemoteWrites;
 };
 
 } // namespace Vek::Testing

@@ -169,6 +169,7 @@ std::optional<TSimulatedGildoran::TBytes> TSimulatedGildoran::AnswerLocked(const
         return Ack();
     case 0x91: {
         if (n < 4 || LoadLE16(r.data() + 1) != Type) return Refusal(0x04);
+        if (OwnsSpecific()) return AnswerSpecific(r);
         const uint8_t sub = r[3];
         if (sub == 0x0A) {
             if (n < 7) return Refusal(0x02);

@@ -67,6 +67,8 @@ public:
 protected:
     // Sub-commands of 0x91 this device does not know (the receiver's); lock held.
     virtual std::optional<TBytes> AnswerSpecific(const TBytes& request);
+    // A device whose specific sub-commands differ from the panels' (the receiver) takes them all.
+    virtual bool OwnsSpecific() const { return false; }
     // Opcodes this device does not know; lock held. Nothing by default.
     virtual std::optional<TBytes> AnswerOther(const TBytes&) { return std::nullopt; }
     static TBytes Ack() { return {0x81}; }

@@ -716,8 +716,9 @@ void TVfhCarvexMcTaskTransitEepromSetEx2::ChildFinished(TVfhMcTask* child, uint8
             list.push_back(new TVfhCarvexMcTaskTransitEepromSet(FProtocol, FBusId, serial, plan[i].first,
                                                                 FNew.data() + (plan[i].first - FStart), plan[i].second,
                                                                 i + 1 < plan.size()));
+        // The block still points at the old list while it takes the new one.
+        SetTasks(list.data(), int(list.size()));
         FList = std::move(list);
-        SetTasks(FList.data(), int(FList.size()));
         return;
     }
     auto* write = static_cast<TVfhCarvexMcTaskTransitEepromSet*>(child);
@@ -1058,6 +1059,113 @@ void TVfhCarvexMcTaskLogGetExRegardlessPresence::Resetting(TVfhMcTaskState previ
         SetTasks(FList.data(), 1);
         FList.resize(1);
     }
+}
+
+// ---------------------------------------------------------------------------
+// Communicators
+
+TVfhCarvexMcTaskCommunicatorsPublish::TVfhCarvexMcTaskCommunicatorsPublish(TVfhGildoranMcProtocol* protocol)
+    : TVfhMcTaskBlock(0), FProtocol(protocol)
+{
+    FList.reserve(16);
+    for (uint8_t slot = 0; slot < 16; slot += 2) FList.push_back(new TVfhCarvexMcTaskCommunicatorTypeGet(protocol, slot));
+    SetTasks(FList.data(), 8);
+}
+
+void TVfhCarvexMcTaskCommunicatorsPublish::ChildFinished(TVfhMcTask* child, uint8_t&)
+{
+    if (child == FList[7] && FList.size() == 8) {
+        Reconcile();
+        for (int i = 0; i < 8; ++i) {
+            auto* read = static_cast<TVfhCarvexMcTaskCommunicatorTypeGet*>(FList[size_t(i)]);
+            if (read->State() == vfhTaskSucceeded && read->CommunicatorType() != 0)
+                FList.push_back(new TVfhCarvexMcTaskStateGet(FProtocol, read->Slot()));
+        }
+        if (FList.size() > 8) SetTasks(FList.data(), int(FList.size()));
+    }
+    if (child == FList.back()) Publish();
+}
+
+void TVfhCarvexMcTaskCommunicatorsPublish::Reconcile()
+{
+    auto* receiver = static_cast<TVfhNativeMcDevice*>(static_cast<TVfhMcProtocolTask*>(FList[0])->LocalConnection()->Device());
+    std::vector<TVfhCarvexMcCommunicator*> existing;
+    for (TVfhMcObjectExternalOwned* o : receiver->DeviceManager()->Objects())
+        if (o->InheritsFrom(TVfhCarvexMcCommunicator::StaticClassInfo()) && o->IsAlive() &&
+            static_cast<TVfhCarvexMcCommunicator*>(o)->Receiver() == receiver)
+            existing.push_back(static_cast<TVfhCarvexMcCommunicator*>(o));
+    bool matched[8] = {};
+    for (TVfhCarvexMcCommunicator* c : existing) {
+        bool confirmed = false;
+        for (int i = 0; i < 8; ++i) {
+            auto* read = static_cast<TVfhCarvexMcTaskCommunicatorTypeGet*>(FList[size_t(i)]);
+            if (read->State() != vfhTaskSucceeded || read->Slot() != c->Slot()) continue;
+            const uint16_t type = read->CommunicatorType() == 0 ? EmptySlotType : read->CommunicatorType();
+            if (type == c->Type() && !matched[i]) {
+                matched[i] = true;
+                confirmed = true;
+                TVfhNativeMcDevice::SetVersion(c, read->Version());
+            }
+        }
+        if (!confirmed) TVfhMcEvent::Post<TVfhMcEventInstanceForceFinalize>(c);
+    }
+    for (int i = 0; i < 8; ++i) {
+        auto* read = static_cast<TVfhCarvexMcTaskCommunicatorTypeGet*>(FList[size_t(i)]);
+        if (read->State() != vfhTaskSucceeded || matched[i]) continue;
+        const uint16_t type = read->CommunicatorType() == 0 ? EmptySlotType : read->CommunicatorType();
+        auto* created = McNew<TVfhCarvexMcCommunicator>(receiver, read->Slot(), type);
+        TVfhNativeMcDevice::SetVersion(created, read->Version());
+    }
+}
+
+void TVfhCarvexMcTaskCommunicatorsPublish::Publish()
+{
+    auto merged = TVfhNativeMcSourceStateArray::InitCapacity16();
+    TVfhMcDevice* receiver = static_cast<TVfhMcProtocolTask*>(FList[0])->LocalConnection()->Device();
+    for (size_t i = 8; i < FList.size(); ++i)
+        if (FList[i]->State() == vfhTaskSucceeded)
+            for (const auto& s : static_cast<TVfhCarvexMcTaskStateGet*>(FList[i])->States()) merged.Add(s);
+    PublishSourceStates(receiver, FCurrent, merged);
+}
+
+void TVfhCarvexMcTaskCommunicatorsPublish::Resetting(TVfhMcTaskState previous)
+{
+    TVfhMcTaskBlock::Resetting(previous);
+    if (FList.size() > 8 && State() != vfhTaskCancelled) {
+        SetTasks(FList.data(), 8);
+        FList.resize(8);
+    }
+}
+
+TVfhCarvexMcTaskCommunicatorsPoll::TVfhCarvexMcTaskCommunicatorsPoll(TVfhGildoranMcProtocol* protocol,
+                                                                     uint32_t intervalMs)
+    : TVfhMcTaskLoop(
+          new TVfhMcTaskBlock({new TVfhCarvexMcTaskCommunicatorsPublish(protocol), new TVfhMcTaskDelay(intervalMs)}, 2), 2)
+{
+}
+
+TVfhCarvexMcTaskTransitEepromSetEx::TVfhCarvexMcTaskTransitEepromSetEx(TVfhGildoranMcProtocol* protocol, uint16_t busId,
+                                                                       const TVfhNativeSerial* serial, uint32_t address,
+                                                                       const uint8_t* data, uint32_t count,
+                                                                       uint32_t pageSize)
+    : TVfhMcTaskBlock(2)
+{
+    const uint32_t max = std::min<uint32_t>(255, protocol->GetMaxPayload() - VfhCarvexTransitWriteOverhead);
+    TVfhGildoranMemoryChunks c(address, count, pageSize, max);
+    while (c.Next())
+        FList.push_back(new TVfhCarvexMcTaskTransitEepromSet(protocol, busId, serial, c.Address, data + c.Offset, c.Length,
+                                                             c.Offset + c.Length < count));
+    SetTasks(FList.data(), int(FList.size()));
+}
+
+TVfhCarvexMcTaskTransitFirmwareUpload::TVfhCarvexMcTaskTransitFirmwareUpload(
+    TVfhGildoranMcProtocol* protocol, uint16_t busId, const TVfhNativeSerial* serial,
+    const TVfhHarvelFirmwareSource& source, uint8_t modeIndex, uint16_t value, uint8_t flagIndex)
+    : TVfhGildoranMcTaskTransit(protocol, busId, serial, 7)
+{
+    std::vector<uint8_t> args;
+    TVfhHarvelMcProtocol::WriteFirmwareSource(args, source, modeIndex, value, flagIndex);
+    AppendInner(args.data(), uint32_t(args.size()));
 }
 
 } // namespace Vek

@@ -751,4 +751,49 @@ private:
     bool FEventOnly;
 };
 
+// Reads the types of the eight communicator slots (0, 2, .. 14), brings the
+// receiver's communicator devices in line with them (an empty slot is a
+// communicator of type 0xFF0E; one whose slot read failed is finalized), reads
+// the state of every occupied slot and publishes what changed.
+class TVfhCarvexMcTaskCommunicatorsPublish : private TVfhMcTaskListHolder, public TVfhMcTaskBlock {
+    VEK_CLASS_IN(TVfhCarvexMcTaskCommunicatorsPublish, TVfhMcTaskBlock, "Vek.Hardware.Native.Carvex.Management.Classes")
+public:
+    static constexpr uint16_t EmptySlotType = 0xFF0E;
+    explicit TVfhCarvexMcTaskCommunicatorsPublish(TVfhGildoranMcProtocol* protocol);
+
+protected:
+    void ChildFinished(TVfhMcTask* child, uint8_t& verdict) override;
+    void Resetting(TVfhMcTaskState previous) override;
+
+private:
+    void Reconcile();
+    void Publish();
+    TVfhGildoranMcProtocol* FProtocol;
+    TVfhNativeMcSourceStateArray FCurrent = TVfhNativeMcSourceStateArray::InitCapacity16();
+};
+
+class TVfhCarvexMcTaskCommunicatorsPoll : public TVfhMcTaskLoop {
+    VEK_CLASS_IN(TVfhCarvexMcTaskCommunicatorsPoll, TVfhMcTaskLoop, "Vek.Hardware.Native.Carvex.Management.Classes")
+public:
+    TVfhCarvexMcTaskCommunicatorsPoll(TVfhGildoranMcProtocol* protocol, uint32_t intervalMs);
+};
+
+// The whole range written in order; every write but the last says more follow.
+class TVfhCarvexMcTaskTransitEepromSetEx : private TVfhMcTaskListHolder, public TVfhMcTaskBlock {
+    VEK_CLASS_IN(TVfhCarvexMcTaskTransitEepromSetEx, TVfhMcTaskBlock, "Vek.Hardware.Native.Carvex.Management.Classes")
+public:
+    TVfhCarvexMcTaskTransitEepromSetEx(TVfhGildoranMcProtocol* protocol, uint16_t busId, const TVfhNativeSerial* serial,
+                                       uint32_t address, const uint8_t* data, uint32_t count, uint32_t pageSize);
+};
+
+// Asks the remote panel to fetch firmware from the given source.
+class TVfhCarvexMcTaskTransitFirmwareUpload : public TVfhGildoranMcTaskTransit {
+    VEK_CLASS_IN(TVfhCarvexMcTaskTransitFirmwareUpload, TVfhGildoranMcTaskTransit,
+                 "Vek.Hardware.Native.Carvex.Management.Classes")
+public:
+    TVfhCarvexMcTaskTransitFirmwareUpload(TVfhGildoranMcProtocol* protocol, uint16_t busId,
+                                          const TVfhNativeSerial* serial, const TVfhHarvelFirmwareSource& source,
+                                          uint8_t modeIndex, uint16_t value, uint8_t flagIndex);
+};
+
 } // namespace Vek

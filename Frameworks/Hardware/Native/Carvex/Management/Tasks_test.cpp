@@ -227,3 +227,59 @@ TEST(CarvexLog, WholeRecordsOnlyWithRunningIndexesAndSerials)
     TVfhCarvexMcTaskLogGet::DecodeRecords(reply.data(), uint32_t(reply.size()), 1, true, records, count);
     EXPECT_TRUE(records.empty());
 }
+
+TEST_F(CarvexTasks, CommunicatorSlotsBecomeDevicesAndOnlyOccupiedSlotsAreAskedForTheirState)
+{
+    OpenWith(240);
+    Sim.SetCommunicator(0, 87);
+    Sim.SetCommunicator(2, 0); // empty
+    std::vector<std::pair<uint8_t, uint16_t>> created;
+    Manager.Subscribe<TVfhMcEventInstanceCreated>([&](TVfhMcEventInstanceCreated& e) {
+        if (e.Target()->InheritsFrom(TVfhCarvexMcCommunicator::StaticClassInfo())) {
+            auto* c = static_cast<TVfhCarvexMcCommunicator*>(e.Target());
+            created.emplace_back(c->Slot(), c->Type());
+        }
+    });
+    auto* publish = new TVfhCarvexMcTaskCommunicatorsPublish(Protocol);
+    ASSERT_EQ(Run(publish), vfhTaskSucceeded);
+    ASSERT_TRUE(Pump.PumpUntil([&] { return created.size() == 2; }));
+    EXPECT_EQ(created, (std::vector<std::pair<uint8_t, uint16_t>>{{0, 87}, {2, 0xFF0E}}));
+    EXPECT_EQ(publish->Count(), 9); // eight type reads and one state read
+    EXPECT_EQ(RequestsOf(0x10).size(), 1u);
+
+    // The slot that stops answering loses its communicator.
+    std::vector<uint8_t> finalized; // slots
+    Manager.Subscribe<TVfhMcEventInstanceFinalized>([&](TVfhMcEventInstanceFinalized& e) {
+        if (e.Target()->InheritsFrom(TVfhCarvexMcCommunicator::StaticClassInfo()))
+            finalized.push_back(static_cast<TVfhCarvexMcCommunicator*>(e.Target())->Slot());
+    });
+    Sim.ClearCommunicators();
+    Sim.SetCommunicator(0, 87);
+    ASSERT_EQ(Run(new TVfhCarvexMcTaskCommunicatorsPublish(Protocol)), vfhTaskSucceeded);
+    ASSERT_TRUE(Pump.PumpUntil([&] { return finalized.size() == 1; }));
+    EXPECT_EQ(finalized[0], 2);
+}
+
+TEST_F(CarvexTasks, UploadWritesOnlyTheChangedRangesOfAnImageTheRemotePanelHolds)
+{
+    OpenWith(240);
+    const TVfhNativeSerial serial{9, 8, 7, 6, 5, 4};
+    TBytes oldImage(2728, 0x33);
+    Sim.SetRemote(84, TBytes(serial.begin(), serial.end()), oldImage);
+    TBytes newImage = oldImage;
+    newImage[5] = 1;
+    for (int i = 1000; i < 1300; ++i) newImage[i] = 2;
+    ASSERT_EQ(Run(new TVfhCarvexMcTaskTransitEepromUpload(Protocol, 84, serial, 0, oldImage, newImage, 0)),
+              vfhTaskSucceeded);
+    EXPECT_EQ(Sim.RemoteImage(), newImage);
+    // max 240 - 12 = 228 bytes a write; the last says nothing more follows.
+    using W = std::vector<std::array<size_t, 3>>;
+    EXPECT_EQ(Sim.RemoteWrites(), (W{{5, 1, 1}, {1000, 228, 1}, {1228, 72, 0}}));
+
+    // Another panel type at that serial: nothing is written.
+    TVfhMcJob* job = nullptr;
+    EXPECT_EQ(Run(new TVfhCarvexMcTaskTransitEepromUpload(Protocol, 85, serial, 0, oldImage, newImage, 0), &job),
+              vfhTaskFailed);
+    EXPECT_NE(job->GetLogText().find("Remote device type mismatch"), std::string::npos);
+    EXPECT_EQ(Sim.RemoteWrites().size(), 3u);
+}
