@@ -3,6 +3,7 @@
 #include "Frameworks/Core/Metadata/Accessors.h"
 #include "Frameworks/Core/Metadata/Qualifiers.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Frameworks/Core/Scripting/Parsers/Parser.h"
 
 namespace Vek {
 
@@ -120,8 +121,20 @@ void TVfaEditorCatalog::Bind()
     const ClassInfo* itemClass = nullptr;
     if (FCatalog->InheritsFrom(TVfaCatalogStatic::StaticClassInfo()))
         itemClass = &TVfaCatalogStaticItem::StaticClassInfo();
-    else if (FCatalog->InheritsFrom(TVfaCatalogDynamic::StaticClassInfo()))
-        itemClass = static_cast<TVfaCatalogDynamic*>(FCatalog)->InstanceClass;
+    else if (FCatalog->InheritsFrom(TVfaCatalogDynamic::StaticClassInfo())) {
+        auto* dynamic = static_cast<TVfaCatalogDynamic*>(FCatalog);
+        itemClass = dynamic->InstanceClass;
+        if (dynamic->Filter && !dynamic->Filter->PredicateText.empty()) {
+            // Parsed once, at binding. A condition that no longer parses offers nothing.
+            try {
+                FPredicate = TVfcScriptParser::ParsePredicate(dynamic->Filter->PredicateText,
+                                                              dynamic->Filter->TargetClass, FClient, nullptr, false);
+            } catch (const Exception&) {
+                FPredicate.Reset();
+                FBroken = true;
+            }
+        }
+    }
     if (!itemClass) return;
     FMonitor.Init(FClient, itemClass, 3);
     FMonitor.SetOnCreated(TVfcInstanceMonitor::TInstanceHandler::Bind<&TVfaEditorCatalog::OnCreated>(this));
@@ -137,6 +150,8 @@ void TVfaEditorCatalog::Unbind()
         if (info && info->Unsubscribe) info->Unsubscribe(FClient, FCatalogSubscription);
     }
     FCatalogSubscription = TVfcSubscription();
+    FPredicate.Reset();
+    FBroken = false;
 }
 
 void TVfaEditorCatalog::Fill()
@@ -157,7 +172,8 @@ bool TVfaEditorCatalog::AcceptItem(TObject* instance)
     if (FCatalog && FCatalog->InheritsFrom(TVfaCatalogStatic::StaticClassInfo()))
         return instance->InheritsFrom(TVfaCatalogStaticItem::StaticClassInfo()) &&
                static_cast<TVfaCatalogStaticItem*>(instance)->Catalog == FCatalog;
-    return FCatalog != nullptr;
+    if (!FCatalog || FBroken) return false;
+    return !FPredicate || FPredicate->Accepts(FClient, instance);
 }
 
 void TVfaEditorCatalog::OnCreated(TObject* instance)

@@ -5,6 +5,7 @@
 #include "Frameworks/Application/Classes/Objects.h"
 #include "Frameworks/Core/Containers/Editors.h"
 #include "Frameworks/Core/Containers/Info.h"
+#include "Frameworks/Core/Scripting/Predicates.h"
 
 namespace Vek {
 
@@ -114,6 +115,9 @@ private:
     bool FEmptyChoice;
     TVfcInstanceMonitor FMonitor;
     TVfcSubscription FCatalogSubscription;
+    // The dynamic catalogue's filter condition, parsed for its class.
+    TVfcScriptPredicateRef FPredicate;
+    bool FBroken = false;
 };
 
 } // namespace Vek

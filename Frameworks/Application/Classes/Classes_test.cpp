@@ -199,6 +199,25 @@ TEST_F(ApplicationClasses, OnlyPrivilegedUsersGetEditorsForAnotherUsersLogin)
     EXPECT_FALSE(TVfaUser::CanEdit(&adminClient, petr));
 }
 
+TEST_F(ApplicationClasses, ADeletedUsersObjectsPassToTheCurrentUser)
+{
+    auto prepared = std::make_unique<TVfaUser>();
+    prepared->Login = "olga";
+    TVfaUser* olga = Add(std::move(prepared));
+    TVfcUser* core = olga->CoreUser;
+    TVfcUser* admin = Add(std::make_unique<TVfcUser>());
+    TVfcStorageClient asOlga(Store, 0, core);
+    TVfaFilter* hers = VfcInTransaction(asOlga, [&] { return asOlga.AddInstance(std::make_unique<TVfaFilter>("Её")); });
+    ASSERT_EQ(Client.GetInstanceOwner(hers), core);
+    EXPECT_TRUE(olga->IsInDomain(nullptr));
+    EXPECT_FALSE(olga->IsInDomain(hers));
+
+    TVfcStorageClient asAdmin(Store, 0, admin);
+    VfcInTransaction(asAdmin, [&] { asAdmin.DeleteInstance(olga); });
+    EXPECT_FALSE(Client.ContainsInstance(core));  // owned by the account, gone with it
+    EXPECT_EQ(Client.GetInstanceOwner(hers), admin);
+}
+
 TEST_F(ApplicationClasses, TheUserDomainEditorOffersTheDomainsCatalogueWhileThePrivilegesAllow)
 {
     TVfaCatalogUserDomains* domains = Add(std::make_unique<TVfaCatalogUserDomains>("Домены"));

@@ -1,8 +1,10 @@
 #include "Frameworks/Application/Classes/Filters.h"
 
+#include "Frameworks/Core/MetaContainers/ScriptEditors.h"
 #include "Frameworks/Core/Metadata/Accessors.h"
 #include "Frameworks/Core/Metadata/Qualifiers.h"
 #include "Frameworks/Core/Metadata/Visualizers.h"
+#include "Frameworks/Core/Scripting/Parsers/Parser.h"
 
 namespace Vek {
 
@@ -15,6 +17,24 @@ std::vector<const ClassInfo*>& FilterClasses()
 }
 
 } // namespace
+
+TVfcScriptExpression* VfaClassPath(std::initializer_list<const char*> attributes)
+{
+    TVfcScriptExpression* expression = new TVfcScriptExpressionInstance();
+    for (const char* name : attributes) expression = new TVfcScriptExpressionAttribute(expression, name);
+    return expression;
+}
+
+bool VfaParses(const std::string& text, const ClassInfo* cls, TObject* client, bool asPredicate)
+{
+    try {
+        if (asPredicate) TVfcScriptParser::ParsePredicate(text, cls, client, nullptr, false);
+        else TVfcScriptParser::ParseExpression(text, cls, client, nullptr, false);
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
 
 TVfaEditorLookupClass::TVfaEditorLookupClass(const TVfcMetadataCatalogue& catalogue,
                                              const std::vector<const ClassInfo*>& classes)
@@ -44,17 +64,25 @@ void TVfaFilter::SetTargetClass(TObject* client, const TVfcDataContainer& value)
     const ClassInfo* cls = value.IsEmpty() ? nullptr : TVfcDataAccessorInstanceClass::GetValue(value);
     if (cls == TargetClass) return;
     TargetClass = cls;
+    // A condition the new class cannot answer is dropped rather than kept broken.
+    if (!PredicateText.empty() && !VfaParses(PredicateText, cls, client, true)) PredicateText.clear();
     VfaInstanceChanged(client, this);
+}
+
+TVfcEditor* TVfaFilter::PredicateEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*)
+{
+    return new TVfcEditorScriptPredicate(client, instance, VfaClassPath({"TargetClass"}), false);
 }
 
 void TVfaFilter::RegisterAttributes(TVfcMetadataClass* c)
 {
     TVfcMetadataAttributeValidation::Create(*c->GetAttributeByName("Caption"), *c,
                                             TVfcAttributeValidationEvent::FromFunction<&ValidateCaption>());
-    TVfcMetadataAttribute::Create(*c, "PredicateText",
-                                  TVfcMetadataAttributeAccessorField<&TVfaFilter::PredicateText>::Create(),
-                                  TVfcDataAccessorString::Class())
-        ->Caption = "Условие";
+    auto* predicate = TVfcMetadataAttribute::Create(
+        *c, "PredicateText", TVfcMetadataAttributeAccessorField<&TVfaFilter::PredicateText>::Create(),
+        TVfcDataAccessorString::Class());
+    predicate->Caption = "Условие";
+    TVfcMetadataAttributeEditor::Create(*predicate, *c, TVfcAttributeEditorEvent::FromFunction<&PredicateEditor>());
     auto* target = TVfcMetadataAttribute::Create(
         *c, "TargetClass",
         TVfcMetadataAttributeAccessorField<&TVfaFilter::TargetClass>::Create(

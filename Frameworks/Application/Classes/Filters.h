@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,13 @@
 #include "Frameworks/Core/Containers/Editors.h"
 
 namespace Vek {
+
+class TVfcScriptExpression;
+
+// `$`.[A].[B]...: the class expression of a script editor (no reference held).
+TVfcScriptExpression* VfaClassPath(std::initializer_list<const char*> attributes);
+// Whether the text parses as a predicate (or an expression) for the class.
+bool VfaParses(const std::string& text, const ClassInfo* cls, TObject* client, bool asPredicate);
 
 // A lookup over a fixed list of classes: choice text = the class's caption in
 // the catalogue, order = its position in the list.
@@ -38,6 +46,7 @@ private:
     static void RegisterAttributes(TVfcMetadataClass* metaClass);
     static void ValidateCaption(TObject* client, TObject* instance, std::string& text);
     void SetTargetClass(TObject* client, const TVfcDataContainer& value);
+    static TVfcEditor* PredicateEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
 };
 
 } // namespace Vek

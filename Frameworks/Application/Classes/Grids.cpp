@@ -3,11 +3,13 @@
 #include <climits>
 
 #include "Frameworks/Application/Classes/Filters.h"
+#include "Frameworks/Core/MetaContainers/ScriptEditors.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Metadata/Accessors.h"
 #include "Frameworks/Core/Metadata/Qualifiers.h"
 #include "Frameworks/Core/Metadata/Visualizers.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Frameworks/Core/Scripting/Parsers/Parser.h"
 
 namespace Vek {
 
@@ -23,6 +25,33 @@ const char* const SBehaviourTable = "Таблица";
 
 using TSetter = VfcOnInstance<void(TObject*, TObject*, const TVfcDataContainer&)>;
 
+std::vector<TVfaGridColumn*> ColumnsOf(TObject* client, const TVfaGrid* grid)
+{
+    std::vector<TVfaGridColumn*> columns;
+    TVfcContainerInfo* info = TVfcContainerInfoRepository::GetInfoByContainerClass(&client->GetClassInfo());
+    if (!info || !info->Enumerate) return columns;
+    auto e = info->Enumerate(client, TVfcEnumerationParameters::Create(client, &TVfaGridColumn::StaticClassInfo()));
+    while (TObject* instance = e->GetNext())
+        if (static_cast<TVfaGridColumn*>(instance)->Grid == grid) columns.push_back(static_cast<TVfaGridColumn*>(instance));
+    return columns;
+}
+
+// The caption of the attribute a plain attribute expression names; empty
+// for anything else, including texts that do not parse.
+std::string DerivedCaption(const std::string& text, const TVfaGrid* grid, TObject* client)
+{
+    if (text.empty() || !grid || !grid->InstanceClass) return {};
+    try {
+        TVfcScriptExpressionRef expression =
+            TVfcScriptParser::ParseExpression(text, grid->InstanceClass, client, nullptr, false);
+        if (expression && expression->Is<TVfcScriptExpressionAttribute>())
+            if (TVfcMetadataAttribute* a = static_cast<TVfcScriptExpressionAttribute*>(expression.Get())->Attribute())
+                return a->Caption;
+    } catch (const Exception&) {
+    }
+    return {};
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- grid
@@ -34,7 +63,26 @@ void TVfaGrid::SetInstanceClass(TObject* client, const TVfcDataContainer& value)
     const ClassInfo* cls = value.IsEmpty() ? nullptr : TVfcDataAccessorInstanceClass::GetValue(value);
     if (cls == InstanceClass) return;
     InstanceClass = cls;
+    // Texts the new class cannot answer are dropped rather than kept broken.
+    if (!PredicateText.empty() && !VfaParses(PredicateText, cls, client, true)) PredicateText.clear();
+    if (!OrderExpressionText.empty() && !VfaParses(OrderExpressionText, cls, client, false))
+        OrderExpressionText.clear();
     VfaInstanceChanged(client, this);
+    for (TVfaGridColumn* column : ColumnsOf(client, this))
+        if (!column->ExpressionText.empty() && !VfaParses(column->ExpressionText, cls, client, false)) {
+            column->ExpressionText.clear();
+            VfaInstanceChanged(client, column);
+        }
+}
+
+TVfcEditor* TVfaGrid::OrderExpressionEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*)
+{
+    return new TVfcEditorScriptExpression(client, instance, VfaClassPath({"InstanceClass"}), false);
+}
+
+TVfcEditor* TVfaGrid::PredicateEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*)
+{
+    return new TVfcEditorScriptPredicate(client, instance, VfaClassPath({"InstanceClass"}), false);
 }
 
 TVfcEditor* TVfaGrid::BehaviourEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*)
@@ -64,14 +112,16 @@ void TVfaGrid::RegisterAttributes(TVfcMetadataClass* c)
     instanceClass->Caption = "Тип элементов";
     TVfcMetadataAttributeEditor::Create(*instanceClass, *c,
                                         TVfcAttributeEditorEvent::FromFunction<&InstanceClassEditor>());
-    TVfcMetadataAttribute::Create(*c, "OrderExpressionText",
-                                  TVfcMetadataAttributeAccessorField<&TVfaGrid::OrderExpressionText>::Create(),
-                                  TVfcDataAccessorString::Class())
-        ->Caption = "Выражение порядкового номера";
-    TVfcMetadataAttribute::Create(*c, "PredicateText",
-                                  TVfcMetadataAttributeAccessorField<&TVfaGrid::PredicateText>::Create(),
-                                  TVfcDataAccessorString::Class())
-        ->Caption = "Предикат";
+    auto* order = TVfcMetadataAttribute::Create(
+        *c, "OrderExpressionText", TVfcMetadataAttributeAccessorField<&TVfaGrid::OrderExpressionText>::Create(),
+        TVfcDataAccessorString::Class());
+    order->Caption = "Выражение порядкового номера";
+    TVfcMetadataAttributeEditor::Create(*order, *c, TVfcAttributeEditorEvent::FromFunction<&OrderExpressionEditor>());
+    auto* predicate = TVfcMetadataAttribute::Create(
+        *c, "PredicateText", TVfcMetadataAttributeAccessorField<&TVfaGrid::PredicateText>::Create(),
+        TVfcDataAccessorString::Class());
+    predicate->Caption = "Предикат";
+    TVfcMetadataAttributeEditor::Create(*predicate, *c, TVfcAttributeEditorEvent::FromFunction<&PredicateEditor>());
 }
 
 TVfcMetadataClass* TVfaGrid::RegisterMetadata(TVfcMetadataCatalogue& catalogue,
@@ -106,8 +156,20 @@ void TVfaGridColumn::SetExpressionText(TObject* client, const TVfcDataContainer&
 {
     const std::string text = value.IsEmpty() ? std::string() : TVfcDataAccessorString::GetValue(value);
     if (text == ExpressionText) return;
+    // A caption derived from the old expression follows the new one; a
+    // caption the user typed stays.
+    if (VfaSameCaption(Caption, DerivedCaption(ExpressionText, Grid, client)))
+        Caption = DerivedCaption(text, Grid, client);
     ExpressionText = text;
     VfaInstanceChanged(client, this);
+}
+
+TVfcEditor* TVfaGridColumn::ExpressionEditor(TObject*, TObject* client, TObject* instance,
+                                             const TVfcMetadataAttribute*)
+{
+    const TVfaGrid* grid = static_cast<TVfaGridColumn*>(instance)->Grid;
+    const bool notEmpty = !grid || (grid->Behaviour != 1 && grid->Behaviour != 2);
+    return new TVfcEditorScriptExpression(client, instance, VfaClassPath({"Grid", "InstanceClass"}), notEmpty);
 }
 
 TVfcEditor* TVfaGridColumn::ColIndexEditor(TObject*, TObject* client, TObject* instance,
@@ -131,12 +193,13 @@ void TVfaGridColumn::RegisterAttributes(TVfcMetadataClass* c)
         TVfcDataAccessorOrdinal32S::Class());
     colIndex->Caption = "Номер столбца";
     TVfcMetadataAttributeEditor::Create(*colIndex, *c, TVfcAttributeEditorEvent::FromFunction<&ColIndexEditor>());
-    TVfcMetadataAttribute::Create(
+    auto* expression = TVfcMetadataAttribute::Create(
         *c, "ExpressionText",
         TVfcMetadataAttributeAccessorField<&TVfaGridColumn::ExpressionText>::Create(
             TSetter::Bind<&TVfaGridColumn::SetExpressionText>()),
-        TVfcDataAccessorString::Class())
-        ->Caption = "Выражение";
+        TVfcDataAccessorString::Class());
+    expression->Caption = "Выражение";
+    TVfcMetadataAttributeEditor::Create(*expression, *c, TVfcAttributeEditorEvent::FromFunction<&ExpressionEditor>());
     TVfcMetadataAttribute::CreateBoolean(*c, "FullHeight",
                                          TVfcMetadataAttributeAccessorField<&TVfaGridColumn::FullHeight>::Create())
         ->Caption = "Полная высота";
@@ -216,7 +279,9 @@ TVfaEditorGridBehaviour::TVfaEditorGridBehaviour(TObject* client, TVfaGrid* grid
 
 TVfaEditorGridBehaviour::~TVfaEditorGridBehaviour() { FMonitor.Finalize(); }
 
-bool TVfaEditorGridBehaviour::LacksExpression(const std::string& text) { return text.empty(); }
+// Blanks and comments alone are no expression; the same test serves every
+// handler, so the count is zero exactly when every column has an expression.
+bool TVfaEditorGridBehaviour::LacksExpression(const std::string& text) { return TVfcScriptLexicalParser::IsBlank(text); }
 
 void TVfaEditorGridBehaviour::Counted(std::int32_t delta)
 {

@@ -37,6 +37,8 @@ private:
     void SetInstanceClass(TObject* client, const TVfcDataContainer& value);
     static TVfcEditor* BehaviourEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
     static TVfcEditor* InstanceClassEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+    static TVfcEditor* OrderExpressionEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+    static TVfcEditor* PredicateEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
 };
 
 class TVfaGridColumn : public TVfaDomainObject {
@@ -67,6 +69,7 @@ private:
     void InitializeInstance(TObject* client, bool added);
     static void AcceptAnyCaption(TObject*, TObject*, std::string&) {}
     void SetExpressionText(TObject* client, const TVfcDataContainer& value);
+    static TVfcEditor* ExpressionEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
     static TVfcEditor* ColIndexEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
     static TVfcEditor* RowIndexEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
 };

@@ -97,15 +97,15 @@ void RegisterStateClass(const ClassInfo& itemClass, std::uint32_t count, const T
     key->Descriptors.Add(std::make_unique<TVfhDeviceItemDescriptorStateParent>());
 }
 
-TVfhStateDescriptor* FindStateDescriptor(const ClassInfo& descriptorClass, const ClassInfo& itemClass)
+States::TVfhStateDescriptor* FindStateDescriptor(const ClassInfo& descriptorClass, const ClassInfo& itemClass)
 {
     TVfhStateDescriptorKeyList* keys = TVfhStateDescriptorKeyList::Instance();
     VFC_ASSERT(keys);
     auto* key = static_cast<TVfhStateDescriptorKey*>(TVfhDescriptorClassKey::Find(*keys, itemClass));
     VFC_ASSERT(key);
     TVfhDescriptor* descriptor = TVfhDescriptor::Find(key->Descriptors, descriptorClass);
-    VFC_ASSERT(descriptor && descriptor->InheritsFrom(TVfhStateDescriptor::StaticClassInfo()));
-    return static_cast<TVfhStateDescriptor*>(descriptor);
+    VFC_ASSERT(descriptor && descriptor->InheritsFrom(States::TVfhStateDescriptor::StaticClassInfo()));
+    return static_cast<States::TVfhStateDescriptor*>(descriptor);
 }
 
 namespace States {

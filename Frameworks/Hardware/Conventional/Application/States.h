@@ -47,13 +47,18 @@ private:
     using TVfhDescriptorClassKey::TVfhDescriptorClassKey;
 };
 
+// The device pane's state classes of the same names live in Vek::Events.
+namespace States {
+
 class TVfhStateDescriptor : public TVfhDescriptor {
     VEK_CLASS_IN(TVfhStateDescriptor, TVfhDescriptor, "Vek.Hardware.Application.States")
 };
 
+} // namespace States
+
 // The state codes of an item class: initial flags and the state table.
-class TVfhStateDescriptorId : public TVfhStateDescriptor {
-    VEK_CLASS_IN(TVfhStateDescriptorId, TVfhStateDescriptor, "Vek.Hardware.Application.States")
+class TVfhStateDescriptorId : public States::TVfhStateDescriptor {
+    VEK_CLASS_IN(TVfhStateDescriptorId, States::TVfhStateDescriptor, "Vek.Hardware.Application.States")
 public:
     // Adds the descriptor to the key's list (which must hold no descriptor of
     // a related class). Without a table, count 1 selects default table 1 and
@@ -74,8 +79,8 @@ private:
     const TVfhStateEntry* FTable = nullptr;
 };
 
-class TVfhStateDescriptorParent : public TVfhStateDescriptor {
-    VEK_CLASS_IN(TVfhStateDescriptorParent, TVfhStateDescriptor, "Vek.Hardware.Application.States")
+class TVfhStateDescriptorParent : public States::TVfhStateDescriptor {
+    VEK_CLASS_IN(TVfhStateDescriptorParent, States::TVfhStateDescriptor, "Vek.Hardware.Application.States")
 public:
     virtual std::uint32_t GetParentState(const TVfhDeviceItem* item) const;
 };
@@ -92,7 +97,7 @@ void RegisterStateClass(const ClassInfo& itemClass, std::uint32_t count, const T
                         std::uint32_t initialValue);
 // The descriptor of the class among those of the first key that covers the
 // item class; a missing key or descriptor is a programming error.
-TVfhStateDescriptor* FindStateDescriptor(const ClassInfo& descriptorClass, const ClassInfo& itemClass);
+States::TVfhStateDescriptor* FindStateDescriptor(const ClassInfo& descriptorClass, const ClassInfo& itemClass);
 
 namespace States {
 

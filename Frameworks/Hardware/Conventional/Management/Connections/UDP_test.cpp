@@ -137,10 +137,10 @@ TEST_F(UDPTest, FixedPortIsKeptWhenTheSenderUsesAnother)
 TEST_F(UDPTest, FrameFromAForeignAddressOnAFixedConnectionIsRefused)
 {
     TLoopbackUdpPeer peer;
-    auto* connection = Connect(0x0A000001, 5000); // 10.0.0.1, never contacted
+    auto* connection = Connect(0x7F000002, 5000); // 127.0.0.2: another loopback address, never contacted
     peer.SendTo(Port->BoundPort(), TestFrame(1, {0x58}));
     ASSERT_TRUE(Pump.PumpUntil([&] { return !Sabotage.empty(); }));
-    EXPECT_EQ(Sabotage[0], std::make_pair(0x0A000001u, Localhost));
+    EXPECT_EQ(Sabotage[0], std::make_pair(0x7F000002u, Localhost));
     InWorker([&] { EXPECT_TRUE(connection->TestCommand()->Messages.empty()); });
 }
 
@@ -172,7 +172,7 @@ TEST_F(UDPTest, DeviceSpeakingOverTcpGetsItsRepliesOnTheStream)
 
 TEST_F(UDPTest, AcceptedStreamThatNeverBindsIsClosedWhenIdle)
 {
-    Connect(0x0A000001, 5000);
+    Connect(0x7F000002, 5000);
     TLoopbackTcpClient client(Port->BoundPort());
     client.Send({0x01, 0x02}); // no frame: nothing binds
     EXPECT_TRUE(client.WaitClosed(5s));
