@@ -166,8 +166,26 @@ std::optional<TSimulatedCarvex::TBytes> TSimulatedCarvex::AnswerSpecific(const T
     }
 }
 
+void TSimulatedCarvex::AddLogRecord(const TBytes& record)
+{
+    std::lock_guard lock(FMutex);
+    FEventLog.push_back(record);
+}
+
 std::optional<TSimulatedCarvex::TBytes> TSimulatedCarvex::AnswerOther(const TBytes& r)
 {
+    if ((r[0] == 0x93 || r[0] == 0xDB) && r.size() >= 5) {
+        if (r[0] == 0xDB && OldLogOnly) return Refusal(0x05);
+        const size_t first = LoadLE32(r.data() + 1);
+        const size_t end = std::min(FEventLog.size(), first + 2);
+        TBytes reply{uint8_t(r[0] + 1), uint8_t(end < FEventLog.size() ? 1 : 0), uint8_t(first), uint8_t(first >> 8),
+                     uint8_t(first >> 16), uint8_t(first >> 24)};
+        for (size_t i = first; i < end; ++i) {
+            reply.insert(reply.end(), FEventLog[i].begin(), FEventLog[i].end());
+            if (r[0] == 0xDB) reply.insert(reply.end(), {1, 2, 3, 4, 5, 6, 0x77});
+        }
+        return reply;
+    }
     // Transit: [0xD9][bus id][inner]... or [0x95][serial][inner]...
     size_t header = 0;
     if (r[0] == 0xD9 && r.size() >= 4 && LoadLE16(r.data() + 1) == BusId) header = 4;

@@ -35,6 +35,11 @@ public:
     void SetCommunicator(uint8_t slot, uint16_t type);
     void ClearCommunicators();
 
+    // Event records (20 bytes) of the log, given out two per reply; the newer
+    // log form adds the serial and a byte to each, unless the device is old.
+    void AddLogRecord(const TBytes& record);
+    std::atomic<bool> OldLogOnly{false};
+
     std::atomic<uint16_t> BusId{3};
     std::atomic<int> AccountsPerReply{2};
 
@@ -53,6 +58,7 @@ private:
     uint16_t FRemoteType = 0;
     TBytes FRemoteSerial = TBytes(6);
     TBytes FRemoteImage;
+    std::vector<TBytes> FEventLog;
     std::vector<std::array<size_t, 3>> FRemoteWrites;
 };
 

@@ -1000,7 +1000,9 @@ void TVfhCarvexMcTaskLogGetExRegardlessVersion::ChildFinished(TVfhMcTask* child,
         }
         FList.push_back(new TVfhCarvexMcTaskLogGetEx(FProtocol, FIndex, 1, FEventOnly));
     } else if (first->Refused() && first->RefusalReason() == 5) {
-        FList.push_back(new TVfhCarvexMcTaskLogGetEx(FProtocol, FIndex, 1, false));
+        // A device that does not know the newer form: the older one, whose
+        // records carry no event-only distinction.
+        FList.push_back(new TVfhCarvexMcTaskLogGetEx(FProtocol, FIndex, 0, false));
     } else {
         verdict = vfhTaskFailed;
         return;

@@ -718,7 +718,8 @@ protected:
 };
 
 // One page of the newer log form; the rest by a loop, or, when the device
-// refuses the newer form (reason 5), by a loop without the event-only flag.
+// refuses the newer form (reason 5), by a loop over the older form without the
+// event-only flag.
 class TVfhCarvexMcTaskLogGetExRegardlessVersion : private TVfhMcTaskListHolder, public TVfhMcTaskBlock {
     VEK_CLASS_IN(TVfhCarvexMcTaskLogGetExRegardlessVersion, TVfhMcTaskBlock,
                  "Vek.Hardware.Native.Carvex.Management.Classes")

@@ -283,3 +283,37 @@ TEST_F(CarvexTasks, UploadWritesOnlyTheChangedRangesOfAnImageTheRemotePanelHolds
     EXPECT_NE(job->GetLogText().find("Remote device type mismatch"), std::string::npos);
     EXPECT_EQ(Sim.RemoteWrites().size(), 3u);
 }
+
+TEST_F(CarvexTasks, LogIsReadInTheNewerFormOrTheOlderOneWhenTheDeviceRefusesIt)
+{
+    OpenWith(240);
+    for (uint8_t i = 0; i < 5; ++i) {
+        TBytes record(20, 0);
+        record[5] = 0x41;
+        record[6] = i;
+        record[16] = uint8_t(100 + i);
+        Sim.AddLogRecord(record);
+    }
+    Sim.SetStateReport({15, 5, 0, 0, 0}); // log position 5
+    std::vector<uint32_t> indexes;
+    Manager.Subscribe<TVfhNativeMcEventLogPublish>([&](TVfhNativeMcEventLogPublish& e) {
+        for (const auto& r : e.Records) indexes.push_back(r.Value40);
+    });
+    uint32_t index = 0;
+    ASSERT_EQ(Run(new TVfhCarvexMcTaskLogGetExRegardlessPresence(Protocol, &index, false)), vfhTaskSucceeded);
+    EXPECT_EQ(index, 5u);
+    ASSERT_TRUE(Pump.PumpUntil([&] { return indexes.size() == 5; }));
+    size_t newer = 0;
+    for (const TBytes& r : Sim.Requests()) newer += r[0] == 0xDB;
+    EXPECT_EQ(newer, 3u);
+
+    indexes.clear();
+    Sim.OldLogOnly = true;
+    index = 0;
+    TVfhMcJob* job = nullptr;
+    ASSERT_EQ(Run(new TVfhCarvexMcTaskLogGetExRegardlessPresence(Protocol, &index, false), &job), vfhTaskSucceeded)
+        << job->GetLogText();
+    EXPECT_EQ(index, 5u);
+    ASSERT_TRUE(Pump.PumpUntil([&] { return indexes.size() == 5; }));
+    EXPECT_EQ(indexes, (std::vector<uint32_t>{100, 101, 102, 103, 104}));
+}

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Frameworks/Core/Rtl/ByteOrder.h"
 #include "Frameworks/Core/Rtl/Crc.h"
+#include "Frameworks/Core/Rtl/Md5.h"
 #include "Testing/CommandLayerFixture.h"
 #include "Testing/WorkerCall.h"
 
@@ -202,4 +204,37 @@ TEST_F(GildoranTasks, StateBlocksOfTheBusGoToTheirDevicesAndUnknownIdsAreSkipped
     Inject({0xB4});
     ASSERT_TRUE(Pump.PumpUntil([&] { return SentMessages().size() == 2; }));
     EXPECT_EQ(published.size(), 1u);
+}
+
+TEST_F(GildoranTasks, FirmwareUpdateSendsTheFirstBlockInPiecesAndEndsWithItsCrc)
+{
+    // A firmware file of the first format: one block of 16 header bytes and 500 data bytes.
+    TBytes data(516);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 3);
+    TBytes file(24, 0);
+    file[0] = 'C', file[1] = 'G', file[2] = 'F', file[3] = 1;
+    StoreLE32(file.data() + 10, 0x2000);
+    StoreLE16(file.data() + 22, TVfcHashCrc16::Instance().Calculate(file.data(), 22));
+    file.insert(file.end(), data.begin(), data.end());
+    TVfcMd5Digest digest;
+    TVfcMd5Digest::Calculate(digest, data.data(), uint32_t(data.size()));
+    file.insert(file.end(), digest.Bytes, digest.Bytes + 16);
+    const TVfhNativeMdFirmware firmware(file.data(), file.size());
+
+    ASSERT_EQ(Run(new TVfhGildoranMcTaskFirmwareUpdate(Protocol, firmware, 0, 0, false)), vfhTaskSucceeded);
+    const auto pieces = Sim.FirmwarePieces();
+    ASSERT_EQ(pieces.size(), 4u); // the header, then 245 + 245 + 10 (250 - 5 a piece)
+    EXPECT_EQ(pieces[0].first, 0x2000u);
+    EXPECT_EQ(pieces[0].second, TBytes(data.begin(), data.begin() + 16));
+    EXPECT_EQ(pieces[1].first, 0x2000u + 16);
+    EXPECT_EQ(pieces[3].first, 0x2000u + 16 + 490);
+    TBytes sent;
+    for (const auto& p : pieces) sent.insert(sent.end(), p.second.begin(), p.second.end());
+    EXPECT_EQ(sent, data);
+    const auto requests = Sim.Requests();
+    EXPECT_EQ(requests[0], (TBytes{0x2E, 12, 5, 0}));
+    EXPECT_EQ(requests[1], (TBytes{0x2E, 6, 4}));
+    EXPECT_EQ(requests[2], (TBytes{0xBA, 1}));
+    const uint16_t crc = TVfcHashCrc16::Instance().Calculate(data.data(), uint32_t(data.size()));
+    EXPECT_EQ(requests.back(), (TBytes{0xBA, 3, uint8_t(crc), uint8_t(crc >> 8)}));
 }
