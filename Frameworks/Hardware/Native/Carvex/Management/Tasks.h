@@ -124,7 +124,7 @@ protected:
     template <class TLeaf>
     void Plan(TVfhGildoranMcProtocol* protocol, uint32_t perRequest)
     {
-        VFC_ASSERT(perRequest > 0);
+        VFC_ASSERT(perRequest > 0 && perRequest < 0x10000); // a payload too small would wrap below zero
         const size_t leaves = (Items.size() + perRequest - 1) / perRequest;
         for (size_t i = 0; i < leaves; ++i) FList.push_back(new TLeaf(protocol, &Items, &Cursor));
         SetTasks(FList.data(), int(FList.size()));

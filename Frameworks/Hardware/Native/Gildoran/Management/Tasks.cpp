@@ -379,6 +379,7 @@ TVfhGildoranMcTaskEepromGetEx::TVfhGildoranMcTaskEepromGetEx(TVfhGildoranMcProto
                                                              uint32_t count, uint32_t pageSize)
     : TVfhMcTaskBlock(2), FData(count)
 {
+    VFC_ASSERT(protocol->GetMaxPayload() > 1);
     const uint32_t max = std::min<uint32_t>(255, protocol->GetMaxPayload() - 1);
     TVfhGildoranMemoryChunks chunks(address, count, pageSize, max);
     FList.reserve(TVfhGildoranMemoryChunks::Count(address, count, pageSize, max));
