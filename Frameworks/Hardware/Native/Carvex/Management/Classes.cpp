@@ -102,35 +102,11 @@ std::vector<uint8_t> EncodeBridgeSettings(const TVfhCarvexBridgeSettings& s)
 
 bool DecodeBridgeSettings(TVfhCarvexBridgeSettings& s, const uint8_t* data, uint32_t length, const TVfhDecodeLog& log)
 {
-    auto say = [&](const std::string& line, uint8_t level) {
-        if (log) log(line, level);
+    auto expectedSize = [](uint8_t tag, uint32_t) -> int {
+        if (tag < 1 || tag > 6 || tag == 4) return -1;
+        return tag == 2 ? 3 : 1;
     };
-    uint32_t i = 0;
-    while (i < length) {
-        const uint8_t tag = data[i];
-        if (i + 1 >= length) {
-            say("Unexpected end of packet. Descriptor: " + std::to_string(tag), VfhLogError);
-            return false;
-        }
-        const uint32_t size = data[i + 1];
-        const uint32_t available = length - i - 2;
-        if (size > available) {
-            say("Unexpected end of packet. Descriptor: " + std::to_string(tag) + ", Required size: " +
-                    std::to_string(size) + ", Available size: " + std::to_string(available),
-                VfhLogError);
-            return false;
-        }
-        const uint8_t* p = data + i + 2;
-        i += 2 + size;
-        if (tag < 1 || tag > 6 || tag == 4) {
-            say("Unexpected descriptor: " + std::to_string(tag), VfhLogRetry);
-            continue;
-        }
-        if (size != (tag == 2 ? 3u : 1u)) {
-            say("Unexpected size of data. Descriptor: " + std::to_string(tag) + ", Size: " + std::to_string(size),
-                VfhLogRetry);
-            continue;
-        }
+    auto apply = [&s](uint8_t tag, const uint8_t* p, uint32_t) {
         switch (tag) {
         case 1: SetBridgeSettingsProtocol(s, p[0]); break;
         case 2: SetBridgeSettingsBaudRate(s, p[0] | (p[1] << 8) | (p[2] << 16)); break;
@@ -138,8 +114,8 @@ bool DecodeBridgeSettings(TVfhCarvexBridgeSettings& s, const uint8_t* data, uint
         case 5: SetBridgeSettingsOptions(s, p[0]); break;
         case 6: SetBridgeSettingsCommunicationTimeout(s, p[0]); break;
         }
-    }
-    return true;
+    };
+    return DecodeDescriptors(data, length, log, expectedSize, apply);
 }
 
 // ---------------------------------------------------------------------------

@@ -214,8 +214,9 @@ std::vector<uint8_t> TVfhGildoranMcProtocol::EncodeInitialSettings(const TVfhGil
     return out;
 }
 
-bool TVfhGildoranMcProtocol::DecodeInitialSettings(TVfhGildoranInitialSettings& s, const uint8_t* data,
-                                                   uint32_t length, const TVfhDecodeLog& log)
+bool DecodeDescriptors(const uint8_t* data, uint32_t length, const TVfhDecodeLog& log,
+                       const std::function<int(uint8_t tag, uint32_t size)>& expectedSize,
+                       const std::function<void(uint8_t tag, const uint8_t* p, uint32_t size)>& apply)
 {
     auto say = [&](const std::string& line, uint8_t level) {
         if (log) log(line, level);
@@ -237,25 +238,35 @@ bool TVfhGildoranMcProtocol::DecodeInitialSettings(TVfhGildoranInitialSettings& 
         }
         const uint8_t* p = data + i + 2;
         i += 2 + size;
-        auto wrongSize = [&] {
-            say("Unexpected size of data. Descriptor: " + std::to_string(tag) + ", Size: " + std::to_string(size),
-                VfhLogRetry);
-        };
-        uint32_t expected = 0;
-        switch (tag) {
-        case 1: case 2: expected = 1; break;
-        case 4: case 5: case 13: case 14: case 16: case 17: expected = 4; break;
-        case 6: expected = 6; break;
-        case 9: case 10: case 15: case 26: case 27: expected = 2; break;
-        case 11: case 23: case 24: case 25: expected = size; break;
-        default:
+        const int expected = expectedSize(tag, size);
+        if (expected < 0) {
             say("Unexpected descriptor: " + std::to_string(tag), VfhLogRetry);
             continue;
         }
-        if (size != expected) {
-            wrongSize();
+        if (size != static_cast<uint32_t>(expected)) {
+            say("Unexpected size of data. Descriptor: " + std::to_string(tag) + ", Size: " + std::to_string(size),
+                VfhLogRetry);
             continue;
         }
+        apply(tag, p, size);
+    }
+    return true;
+}
+
+bool TVfhGildoranMcProtocol::DecodeInitialSettings(TVfhGildoranInitialSettings& s, const uint8_t* data,
+                                                   uint32_t length, const TVfhDecodeLog& log)
+{
+    auto expectedSize = [](uint8_t tag, uint32_t size) -> int {
+        switch (tag) {
+        case 1: case 2: return 1;
+        case 4: case 5: case 13: case 14: case 16: case 17: return 4;
+        case 6: return 6;
+        case 9: case 10: case 15: case 26: case 27: return 2;
+        case 11: case 23: case 24: case 25: return static_cast<int>(size);
+        default: return -1;
+        }
+    };
+    auto apply = [&s](uint8_t tag, const uint8_t* p, uint32_t size) {
         switch (tag) {
         case 1: s.SetupMode = p[0] == 1 ? 1 : 0; s.Flags |= s.HasSetupMode; break;
         case 2: s.Descriptor2 = p[0]; s.Flags |= s.HasDescriptor2; break;
@@ -281,8 +292,8 @@ bool TVfhGildoranMcProtocol::DecodeInitialSettings(TVfhGildoranInitialSettings& 
         case 24: SetText(s.Password, s.PasswordLength, s.MaxShortText, p, size); s.Flags |= s.HasPassword; break;
         case 25: SetText(s.Login, s.LoginLength, s.MaxShortText, p, size); s.Flags |= s.HasLogin; break;
         }
-    }
-    return true;
+    };
+    return DecodeDescriptors(data, length, log, expectedSize, apply);
 }
 
 bool TVfhGildoranMcProtocol::CompareInitialSettings(TVfhGildoranInitialSettings& wanted,

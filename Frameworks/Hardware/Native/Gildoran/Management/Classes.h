@@ -160,6 +160,15 @@ std::string GetInitialSettingsMagicString(const TVfhGildoranInitialSettings& s);
 // Where decoders write their job-log lines (nil: decide the same, write nothing).
 using TVfhDecodeLog = std::function<void(const std::string& line, uint8_t level)>;
 
+// Walks a body of descriptors (tag byte, size byte, data). `expectedSize` gives
+// the size a tag must have (-1 for a tag the reader does not know); unknown tags
+// and wrong sizes are logged as retry notices and skipped, the rest go to
+// `apply` in order. A descriptor that runs past the end is logged as an error
+// and ends the walk with false.
+bool DecodeDescriptors(const uint8_t* data, uint32_t length, const TVfhDecodeLog& log,
+                       const std::function<int(uint8_t tag, uint32_t size)>& expectedSize,
+                       const std::function<void(uint8_t tag, const uint8_t* p, uint32_t size)>& apply);
+
 // ---------------------------------------------------------------------------
 
 class TVfhGildoranMcProtocol : public TVfhNativeMcProtocolCommand {
