@@ -259,6 +259,35 @@ TVfhNativeMcEventDeviceAnnounce::TVfhNativeMcEventDeviceAnnounce(TVfhMcObjectExt
 
 // ---------------------------------------------------------------------------
 
+// ---------------------------------------------------------------------------
+// Log publish event
+
+TVfhNativeMcEventLogPublish::TVfhNativeMcEventLogPublish(TVfhMcConnectionLocal* connection, TObject* source,
+                                                         TVfhNativeMcLogRecords records, TCompletion completion)
+    : TVfhMcEventExternal(connection,
+                          completion ? TVfhMcEventCallback([c = std::move(completion)](TVfhMcEventExternal& e) {
+                              c(e.Delivered() && e.ErrorText().empty(), e.ErrorText());
+                          })
+                                     : TVfhMcEventCallback()),
+      Records(std::move(records)), FSource(source)
+{
+}
+
+bool TVfhNativeMcEventLogPublish::CallBackOnFailure() const
+{
+    return FSource && FSource->InheritsFrom(TVfhMcProtocolTask::StaticClassInfo());
+}
+
+bool TVfhNativeMcEventLogPublish::IsTargetAlive() const
+{
+    if (!TVfhMcEventExternal::IsTargetAlive()) return false;
+    if (FSource && FSource->InheritsFrom(TVfhNativeMcProtocolTask::StaticClassInfo())) {
+        TVfhMcJob* job = static_cast<TVfhNativeMcProtocolTask*>(FSource)->Job();
+        return job && job->IsAlive();
+    }
+    return true;
+}
+
 TVfhNativeMcTaskLogWaitEmpty::TVfhNativeMcTaskLogWaitEmpty(TVfhMcProtocolCommand* command)
     : TVfhMcTaskWait(TVfhNativeMcEventLogEmpty::StaticClassInfo(), command->Connection()->ReplyTimeout()),
       FDevice(command->Connection()->Device())
@@ -268,6 +297,23 @@ TVfhNativeMcTaskLogWaitEmpty::TVfhNativeMcTaskLogWaitEmpty(TVfhMcProtocolCommand
 bool TVfhNativeMcTaskLogWaitEmpty::Matches(TVfhMcEvent& event)
 {
     return event.Is<TVfhNativeMcEventLogEmpty>() && static_cast<TVfhNativeMcEventLogEmpty&>(event).Device == FDevice;
+}
+
+void TVfhNativeMcTaskLogWaitEmpty::Executing()
+{
+    TVfhMcTaskWait::Executing();
+    if (FState != vfhTaskExecuted) return;
+    FPublishSubscription = Manager()->Subscribe(TVfhNativeMcEventLogPublish::StaticClassInfo(), [this](TVfhMcEvent& event) {
+        auto& publish = static_cast<TVfhNativeMcEventLogPublish&>(event);
+        if (FState == vfhTaskExecuted && publish.Connection() && publish.Connection()->Device() == FDevice)
+            StartTimer();
+    });
+}
+
+void TVfhNativeMcTaskLogWaitEmpty::Finished()
+{
+    if (FPublishSubscription.Assigned() && Manager()) Manager()->Unsubscribe(FPublishSubscription);
+    TVfhMcTaskWait::Finished();
 }
 
 } // namespace Vek

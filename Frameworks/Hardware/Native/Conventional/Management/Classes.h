@@ -247,6 +247,67 @@ public:
     TVfhMcDevice* Device;
 };
 
+// One log entry of any command layer. Records start zeroed; each field is
+// valid when its flag is set.
+struct TVfhNativeMcLogRecord {
+    enum : uint16_t {
+        HasValue1 = 0x0001,
+        HasValue2 = 0x0002,
+        HasValue4 = 0x0004,
+        HasValue8 = 0x0008,
+        HasValue10 = 0x0010,
+        HasValue20 = 0x0020,
+        HasValue40 = 0x0040,
+        HasText = 0x0100,
+        HasValue200 = 0x0200,
+        HasSerial = 0x0400,
+        HasValue1000 = 0x1000,
+        HasValue2000 = 0x2000,
+    };
+    static constexpr uint32_t MaxText = 21;
+
+    uint16_t Value1 = 0;
+    uint16_t Flags = 0;
+    uint16_t Value2 = 0;
+    uint8_t Value4 = 0;
+    uint8_t Value8[5] = {};
+    uint32_t Code = 0;
+    double Time = 0; // days since 1899-12-30
+    uint8_t Value10 = 0;
+    uint16_t Value20 = 0;
+    uint32_t Value40 = 0;
+    uint8_t TextLength = 0;
+    uint8_t Text[MaxText] = {};
+    uint8_t Value200[3] = {};
+    TVfhNativeSerial Serial{};
+    uint16_t Value1000 = 0;
+    uint8_t Value2000 = 0;
+};
+
+using TVfhNativeMcLogRecords = std::vector<TVfhNativeMcLogRecord>;
+
+// A device's log records handed to the owner thread. The source (a protocol
+// task or a command protocol) hears back through the callback once the owner
+// took them over (success) or failed to.
+class TVfhNativeMcEventLogPublish : public TVfhMcEventExternal {
+    VEK_CLASS_IN(TVfhNativeMcEventLogPublish, TVfhMcEventExternal, "Vek.Hardware.Native.Management.Classes")
+public:
+    // Callback arguments: success, the reason text of a failure.
+    using TCompletion = std::function<void(bool, const std::string&)>;
+
+    TVfhNativeMcEventLogPublish(TVfhMcConnectionLocal* connection, TObject* source, TVfhNativeMcLogRecords records,
+                                TCompletion completion = {});
+    TObject* Source() const noexcept { return FSource; }
+    TVfhMcConnectionLocal* Connection() const noexcept { return static_cast<TVfhMcConnectionLocal*>(Target()); }
+    bool CallBackOnFailure() const override;
+    bool IsTargetAlive() const override;
+
+    TVfhNativeMcLogRecords Records;
+
+private:
+    TObject* FSource;
+};
+
 // Waits for the log-empty event of a device.
 class TVfhNativeMcTaskLogWaitEmpty : public TVfhMcTaskWait {
     VEK_CLASS_IN(TVfhNativeMcTaskLogWaitEmpty, TVfhMcTaskWait, "Vek.Hardware.Native.Management.Classes")
@@ -257,9 +318,13 @@ public:
 
 protected:
     bool Matches(TVfhMcEvent& event) override;
+    void Executing() override;
+    void Finished() override;
 
 private:
     TVfhMcDevice* FDevice;
+    // Records still arriving from the device restart the time-out.
+    TVfhMcSubscription FPublishSubscription;
 };
 
 // Random filler bytes and synchronisation values of the native transports: one

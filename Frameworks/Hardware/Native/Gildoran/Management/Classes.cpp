@@ -29,35 +29,6 @@ void VfhSetStates(TVfhNativeMcSourceState& state, std::initializer_list<uint32_t
 }
 
 // ---------------------------------------------------------------------------
-// Log publish event
-
-TVfhNativeMcEventLogPublish::TVfhNativeMcEventLogPublish(TVfhMcConnectionLocal* connection, TObject* source,
-                                                         TVfhNativeMcLogRecords records, TCompletion completion)
-    : TVfhMcEventExternal(connection,
-                          completion ? TVfhMcEventCallback([c = std::move(completion)](TVfhMcEventExternal& e) {
-                              c(e.Delivered() && e.ErrorText().empty(), e.ErrorText());
-                          })
-                                     : TVfhMcEventCallback()),
-      Records(std::move(records)), FSource(source)
-{
-}
-
-bool TVfhNativeMcEventLogPublish::CallBackOnFailure() const
-{
-    return FSource && FSource->InheritsFrom(TVfhMcProtocolTask::StaticClassInfo());
-}
-
-bool TVfhNativeMcEventLogPublish::IsTargetAlive() const
-{
-    if (!TVfhMcEventExternal::IsTargetAlive()) return false;
-    if (FSource && FSource->InheritsFrom(TVfhNativeMcProtocolTask::StaticClassInfo())) {
-        TVfhMcJob* job = static_cast<TVfhNativeMcProtocolTask*>(FSource)->Job();
-        return job && job->IsAlive();
-    }
-    return true;
-}
-
-// ---------------------------------------------------------------------------
 // Initial settings
 
 namespace {

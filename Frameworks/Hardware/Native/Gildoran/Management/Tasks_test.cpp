@@ -238,3 +238,26 @@ TEST_F(GildoranTasks, FirmwareUpdateSendsTheFirstBlockInPiecesAndEndsWithItsCrc)
     const uint16_t crc = TVfcHashCrc16::Instance().Calculate(data.data(), uint32_t(data.size()));
     EXPECT_EQ(requests.back(), (TBytes{0xBA, 3, uint8_t(crc), uint8_t(crc >> 8)}));
 }
+
+TEST_F(GildoranTasks, WaitingForAnEmptyLogOutlastsItsTimeOutWhileRecordsKeepArriving)
+{
+    // The fixture's reply time-out is 200 ms; records arrive every 40 ms for
+    // well over that, then the device reports its log empty.
+    std::atomic<bool> stop{false};
+    std::thread device([&] {
+        for (int i = 0; i < 12 && !stop; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            Manager.PostToWorker([this] {
+                TVfhMcEvent::Post<TVfhNativeMcEventLogPublish>(Connection, nullptr, TVfhNativeMcLogRecords(1));
+            });
+        }
+        Manager.PostToWorker([this] { TVfhMcEvent::Post<TVfhNativeMcEventLogEmpty>(Device); });
+    });
+    const TVfhMcTaskState state = Run(new TVfhNativeMcTaskLogWaitEmpty(Protocol));
+    stop = true;
+    device.join();
+    EXPECT_EQ(state, vfhTaskSucceeded);
+
+    // With nothing arriving the wait ends at its time-out.
+    EXPECT_EQ(Run(new TVfhNativeMcTaskLogWaitEmpty(Protocol)), vfhTaskFailed);
+}
