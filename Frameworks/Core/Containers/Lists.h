@@ -4,6 +4,8 @@
 
 namespace Vek {
 
+struct TVfcIntrusiveListEnumerator;
+
 // A singly linked list threaded through its items: every item reserves a
 // pointer at LinkOffset for the next item. The list never allocates. Plain
 // operations are for one thread; the atomic ones make the many-producers,
@@ -51,23 +53,30 @@ struct TVfcIntrusiveList {
         }
     }
 
-    struct Enumerator {
-        void** Position;
-        size_t LinkOffset;
-        void* Current = nullptr;
-
-        bool MoveNext() noexcept
-        {
-            Current = *Position;
-            if (!Current) return false;
-            Position = reinterpret_cast<void**>(static_cast<char*>(Current) + LinkOffset);
-            return true;
-        }
-    };
-    Enumerator GetEnumerator() noexcept { return Enumerator{&Head, LinkOffset}; }
+    TVfcIntrusiveListEnumerator GetEnumerator() noexcept;
 
 private:
     std::atomic_ref<void*> AtomicHead() const noexcept { return std::atomic_ref<void*>(const_cast<void*&>(Head)); }
 };
+
+// Walks a list or chain from its head; Current is the item MoveNext last gave.
+struct TVfcIntrusiveListEnumerator {
+    void** Position;
+    size_t LinkOffset;
+    void* Current = nullptr;
+
+    bool MoveNext() noexcept
+    {
+        Current = *Position;
+        if (!Current) return false;
+        Position = reinterpret_cast<void**>(static_cast<char*>(Current) + LinkOffset);
+        return true;
+    }
+};
+
+inline TVfcIntrusiveListEnumerator TVfcIntrusiveList::GetEnumerator() noexcept
+{
+    return TVfcIntrusiveListEnumerator{&Head, LinkOffset};
+}
 
 } // namespace Vek

@@ -55,8 +55,8 @@ namespace {
 // An I/O operation and its buffer. A closed port lets go of its operations;
 // one still pending is abandoned and lives on in its completion handler until
 // that has run, so the buffer is never freed under the kernel's feet.
-struct TOperation {
-    explicit TOperation(TVfhMcPortRS232* port) : Port(port) {}
+struct TVfhMcPortRS232Operation {
+    explicit TVfhMcPortRS232Operation(TVfhMcPortRS232* port) : Port(port) {}
     TVfhMcPortRS232* Port; // nil once abandoned
     uint8_t Buffer[VfhMcFrameBufferSize];
 };
@@ -66,8 +66,8 @@ struct TOperation {
 struct TVfhMcPortRS232::TIo {
     explicit TIo(asio::io_context& context) : Stream(context) {}
     asio::posix::stream_descriptor Stream;
-    std::shared_ptr<TOperation> Receive;
-    std::shared_ptr<TOperation> SendOp;
+    std::shared_ptr<TVfhMcPortRS232Operation> Receive;
+    std::shared_ptr<TVfhMcPortRS232Operation> SendOp;
 };
 
 TVfhMcPortRS232::TVfhMcPortRS232(TVfhMcManager* manager, uint32_t comNumber, uint32_t baudRate)
@@ -100,14 +100,14 @@ void TVfhMcPortRS232::Open()
         FailWithOSError(error);
         return;
     }
-    FIo->Receive = std::make_shared<TOperation>(this);
-    FIo->SendOp = std::make_shared<TOperation>(this);
+    FIo->Receive = std::make_shared<TVfhMcPortRS232Operation>(this);
+    FIo->SendOp = std::make_shared<TVfhMcPortRS232Operation>(this);
     StartRead();
 }
 
 void TVfhMcPortRS232::StartRead()
 {
-    std::shared_ptr<TOperation> op = FIo->Receive;
+    std::shared_ptr<TVfhMcPortRS232Operation> op = FIo->Receive;
     FIo->Stream.async_read_some(asio::buffer(op->Buffer, sizeof op->Buffer),
                                 [op](const std::error_code& ec, size_t count) {
                                     TVfhMcPortRS232* port = op->Port;
@@ -125,7 +125,7 @@ void TVfhMcPortRS232::StartRead()
 void TVfhMcPortRS232::Send(const uint8_t* frame, uint32_t length, TVfhMcConnectionLocal*)
 {
     VFC_ASSERT(length <= VfhMcFrameBufferSize);
-    std::shared_ptr<TOperation> op = FIo->SendOp;
+    std::shared_ptr<TVfhMcPortRS232Operation> op = FIo->SendOp;
     std::memcpy(op->Buffer, frame, length);
     asio::async_write(FIo->Stream, asio::buffer(op->Buffer, length), [op](const std::error_code& ec, size_t) {
         TVfhMcPortRS232* port = op->Port;

@@ -10,8 +10,8 @@ namespace Vek {
 
 namespace {
 
-struct TOperation {
-    explicit TOperation(TVfhMcPortUDP* port) : Port(port) {}
+struct TVfhMcPortUDPOperation {
+    explicit TVfhMcPortUDPOperation(TVfhMcPortUDP* port) : Port(port) {}
     TVfhMcPortUDP* Port; // nil once abandoned
     asio::ip::udp::endpoint Source;
     uint8_t Buffer[VfhMcFrameBufferSize];
@@ -22,8 +22,8 @@ struct TOperation {
 struct TVfhMcPortUDP::TIo {
     explicit TIo(asio::io_context& context) : Socket(context) {}
     asio::ip::udp::socket Socket;
-    std::shared_ptr<TOperation> Receive;
-    std::shared_ptr<TOperation> SendOp;
+    std::shared_ptr<TVfhMcPortUDPOperation> Receive;
+    std::shared_ptr<TVfhMcPortUDPOperation> SendOp;
 };
 
 TVfhMcPortUDP::TVfhMcPortUDP(TVfhMcManager* manager, uint16_t localPort) : TVfhMcPort(manager), FLocalPort(localPort) {}
@@ -57,8 +57,8 @@ void TVfhMcPortUDP::Open()
             FIo->Socket.close(ec);
             continue;
         }
-        FIo->Receive = std::make_shared<TOperation>(this);
-        FIo->SendOp = std::make_shared<TOperation>(this);
+        FIo->Receive = std::make_shared<TVfhMcPortUDPOperation>(this);
+        FIo->SendOp = std::make_shared<TVfhMcPortUDPOperation>(this);
         StartReceive();
         // Published once both the socket and the listener take traffic.
         FBoundPort.store(bound, std::memory_order_release);
@@ -68,7 +68,7 @@ void TVfhMcPortUDP::Open()
 
 void TVfhMcPortUDP::StartReceive()
 {
-    std::shared_ptr<TOperation> op = FIo->Receive;
+    std::shared_ptr<TVfhMcPortUDPOperation> op = FIo->Receive;
     FIo->Socket.async_receive_from(asio::buffer(op->Buffer, sizeof op->Buffer), op->Source,
                                    [op](const std::error_code& ec, size_t count) {
                                        TVfhMcPortUDP* port = op->Port;
@@ -136,7 +136,7 @@ void TVfhMcPortUDP::Send(const uint8_t* frame, uint32_t length, TVfhMcConnection
         udp->FBoundSocket->Send(frame, length);
         return;
     }
-    std::shared_ptr<TOperation> op = FIo->SendOp;
+    std::shared_ptr<TVfhMcPortUDPOperation> op = FIo->SendOp;
     std::memcpy(op->Buffer, frame, length);
     const asio::ip::udp::endpoint peer(asio::ip::address_v4(udp ? udp->PeerAddress() : 0), udp ? udp->PeerPort() : 0);
     FIo->Socket.async_send_to(asio::buffer(op->Buffer, length), peer, [op](const std::error_code& ec, size_t) {
