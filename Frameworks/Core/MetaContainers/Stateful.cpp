@@ -523,11 +523,28 @@ TObject* TVfcStatefulContainerSlave::GetCopy(TObject* masterInstance)
     return FindOrCreateNodeQuiet(masterInstance, created).Instance();
 }
 
+namespace {
+
+// Every node of a slave is made by its MakeNode.
+TVfcStatefulIsolatedNode& AsIsolated(TVfcStatefulNode& node) { return static_cast<TVfcStatefulIsolatedNode&>(node); }
+const TVfcStatefulIsolatedNode& AsIsolated(const TVfcStatefulNode& node)
+{
+    return static_cast<const TVfcStatefulIsolatedNode&>(node);
+}
+
+} // namespace
+
+std::unique_ptr<TVfcStatefulNode> TVfcStatefulContainerSlave::MakeNode(std::unique_ptr<TObject> instance,
+                                                                       TVfcMetadataClass& metaClass)
+{
+    return std::make_unique<TVfcStatefulIsolatedNode>(std::move(instance), metaClass);
+}
+
 TObject* TVfcStatefulContainerSlave::GetMasterInstance(TObject* copy) const
 {
-    if (const TVfcStatefulNode* node = FVault.FindNode(copy)) return node->MasterInstance;
+    if (const TVfcStatefulNode* node = FVault.FindNode(copy)) return AsIsolated(*node).MasterInstance;
     for (const auto& [node, owned] : FDeleted)
-        if (node->Instance() == copy) return node->MasterInstance;
+        if (node->Instance() == copy) return AsIsolated(*node).MasterInstance;
     return nullptr;
 }
 
@@ -541,7 +558,7 @@ TVfcStatefulNode& TVfcStatefulContainerSlave::FindOrCreateNodeQuiet(TObject* mas
     // default-constructible.
     VFC_ASSERT_MSG(blank, masterInstance->ClassName());
     TVfcStatefulNode& node = AddNewNode(std::move(blank));
-    node.MasterInstance = masterInstance;
+    AsIsolated(node).MasterInstance = masterInstance;
     FByMaster.emplace(masterInstance, &node);
     const TVfcMetadataClass& metaClass = node.MetaClass();
     metaClass.CopyInstanceValues(masterInstance, node.Instance(),
@@ -555,7 +572,7 @@ TVfcStatefulNode& TVfcStatefulContainerSlave::FindOrCreateNodeQuiet(TObject* mas
 
 void TVfcStatefulContainerSlave::NodeDestroyed(TVfcStatefulNode& node)
 {
-    if (node.MasterInstance) FByMaster.erase(node.MasterInstance);
+    if (AsIsolated(node).MasterInstance) FByMaster.erase(AsIsolated(node).MasterInstance);
 }
 
 TVfcInstanceDynArray TVfcStatefulContainerSlave::Collect(const ClassInfo& cls)
@@ -659,7 +676,7 @@ void TVfcStatefulContainerSlave::Merge()
     auto masterOf = [&](TObject* copy) -> TObject* {
         if (!copy) return nullptr;
         if (auto it = freshOf.find(copy); it != freshOf.end()) return it->second;
-        if (auto* n = FVault.FindNode(copy); n && n->MasterInstance) return n->MasterInstance;
+        if (auto* n = FVault.FindNode(copy); n && AsIsolated(*n).MasterInstance) return AsIsolated(*n).MasterInstance;
         TObject* m = GetMasterInstance(copy);
         VFC_ASSERT(m);
         return m;
@@ -682,12 +699,12 @@ void TVfcStatefulContainerSlave::Merge()
                 FMaster->SetInstanceOwner(m, static_cast<TVfcUser*>(masterOf(c.Node->Owner)));
                 made.emplace_back(c.Node, m);
             } else if (c.State == vfcInstanceChanged && !c.SideEffect) {
-                TObject* m = c.Node->MasterInstance;
+                TObject* m = AsIsolated(*c.Node).MasterInstance;
                 VFC_ASSERT(m);
                 metaClass.CopyInstanceValues(copy, m, mapper);
                 FMaster->Store(m);
             } else if (c.State == vfcInstanceDestroyed && !c.SideEffect) {
-                if (c.Node->MasterInstance) toDelete.push_back(c.Node->MasterInstance);
+                if (AsIsolated(*c.Node).MasterInstance) toDelete.push_back(AsIsolated(*c.Node).MasterInstance);
             }
         }
         if (!toDelete.empty()) {
@@ -702,7 +719,7 @@ void TVfcStatefulContainerSlave::Merge()
     }
     // From now on the copies made here stand for the new master instances.
     for (auto [node, m] : made) {
-        node->MasterInstance = m;
+        AsIsolated(*node).MasterInstance = m;
         FByMaster.emplace(m, node);
     }
 }

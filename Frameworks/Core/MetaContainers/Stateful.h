@@ -36,33 +36,52 @@ public:
     std::int32_t Newest = -1;
     // Largest attribute change level seen since the log was last cleared.
     std::uint8_t Level = 0;
-    // The master instance an isolated copy stands for (nil in a master, and
-    // for an instance created in the slave).
-    TObject* MasterInstance = nullptr;
-
 private:
     friend class TVfcStatefulContainer;
     std::unique_ptr<TObject> FInstance;
     TVfcMetadataClass* FMetaClass;
 };
 
-// Instances kept per exact class, each class by ascending identity.
-class TVfcStatefulClassSeparatedVault {
+// A node of a slave container: an isolated copy of a master instance.
+class TVfcStatefulIsolatedNode : public TVfcStatefulNode {
 public:
-    TVfcStatefulClassSeparatedVault() = default;
-    TVfcStatefulClassSeparatedVault(const TVfcStatefulClassSeparatedVault&) = delete;
-    TVfcStatefulClassSeparatedVault& operator=(const TVfcStatefulClassSeparatedVault&) = delete;
+    using TVfcStatefulNode::TVfcStatefulNode;
+    // The master instance the copy stands for (nil for an instance created in
+    // the slave until its changes are applied).
+    TObject* MasterInstance = nullptr;
+};
+
+// Where a container keeps its nodes.
+class TVfcStatefulVault {
+public:
+    TVfcStatefulVault() = default;
+    virtual ~TVfcStatefulVault() = default;
+    TVfcStatefulVault(const TVfcStatefulVault&) = delete;
+    TVfcStatefulVault& operator=(const TVfcStatefulVault&) = delete;
 
     // An instance already present raises "Node with specified key already exists".
-    TVfcStatefulNode* AddNode(std::unique_ptr<TVfcStatefulNode> node);
-    std::unique_ptr<TVfcStatefulNode> ExtractNode(const TObject* instance);
-    TVfcStatefulNode* FindNode(const TObject* instance) const;
-    std::size_t Count() const noexcept { return FIndex.size(); }
-    // The nodes of the class and then of each subclass, by ascending identity.
-    void EnumerateClass(const ClassInfo& cls, const std::function<void(TVfcStatefulNode&)>& visit);
-    bool IsComplete(const ClassInfo& cls) const;
-    void SetComplete(const ClassInfo& cls, bool complete);
-    void Clear();
+    virtual TVfcStatefulNode* AddNode(std::unique_ptr<TVfcStatefulNode> node) = 0;
+    virtual std::unique_ptr<TVfcStatefulNode> ExtractNode(const TObject* instance) = 0;
+    virtual TVfcStatefulNode* FindNode(const TObject* instance) const = 0;
+    virtual std::size_t Count() const noexcept = 0;
+    // The nodes of the class and then of each subclass.
+    virtual void EnumerateClass(const ClassInfo& cls, const std::function<void(TVfcStatefulNode&)>& visit) = 0;
+    virtual bool IsComplete(const ClassInfo& cls) const = 0;
+    virtual void SetComplete(const ClassInfo& cls, bool complete) = 0;
+    virtual void Clear() = 0;
+};
+
+// Instances kept per exact class, each class by ascending identity.
+class TVfcStatefulClassSeparatedVault final : public TVfcStatefulVault {
+public:
+    TVfcStatefulNode* AddNode(std::unique_ptr<TVfcStatefulNode> node) override;
+    std::unique_ptr<TVfcStatefulNode> ExtractNode(const TObject* instance) override;
+    TVfcStatefulNode* FindNode(const TObject* instance) const override;
+    std::size_t Count() const noexcept override { return FIndex.size(); }
+    void EnumerateClass(const ClassInfo& cls, const std::function<void(TVfcStatefulNode&)>& visit) override;
+    bool IsComplete(const ClassInfo& cls) const override;
+    void SetComplete(const ClassInfo& cls, bool complete) override;
+    void Clear() override;
 
 private:
     struct TClassNode {
@@ -217,6 +236,8 @@ public:
 
 protected:
     void BeforeDelete(std::span<TObject* const> instances) override;
+    std::unique_ptr<TVfcStatefulNode> MakeNode(std::unique_ptr<TObject> instance,
+                                               TVfcMetadataClass& metaClass) override;
     void NodeDestroyed(TVfcStatefulNode& node) override;
 
 private:
