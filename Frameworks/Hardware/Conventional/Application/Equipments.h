@@ -36,7 +36,7 @@ public:
     // equipment; nil when none.
     virtual TVfhDescriptor* FindDescriptor(const TVfhEquipment& equipment, const ClassInfo& descriptorClass) const = 0;
 
-    // Registers the specification of its class (the registry owns it); one
+    // Registers an equipment class's specification object (the registry owns it); one
     // per class.
     static TVfhEquipmentSpecification* Register(std::unique_ptr<TVfhEquipmentSpecification> specification);
     // The specification of the class or its nearest registered ancestor; nil when none.
