@@ -47,31 +47,11 @@ TVfhCarvexMdPhoneNumber MakePhoneNumber(const std::string& text)
 // ---------------------------------------------------------------------------
 // Bridge settings
 
-void SetBridgeSettingsCommunicationTimeout(TVfhCarvexBridgeSettings& s, uint8_t seconds)
-{
-    s.CommunicationTimeout = seconds;
-    s.Flags |= s.HasCommunicationTimeout;
-}
-void SetBridgeSettingsOptions(TVfhCarvexBridgeSettings& s, uint8_t options)
-{
-    s.Options = options;
-    s.Flags |= s.HasOptions;
-}
-void SetBridgeSettingsProtocol(TVfhCarvexBridgeSettings& s, uint8_t protocol)
-{
-    s.Protocol = protocol;
-    s.Flags |= s.HasProtocol;
-}
-void SetBridgeSettingsBaudRate(TVfhCarvexBridgeSettings& s, uint32_t baudRate)
-{
-    s.BaudRate = baudRate & 0xFFFFFF;
-    s.Flags |= s.HasBaudRate;
-}
-void SetBridgeSettingsHeartBeatPeriod(TVfhCarvexBridgeSettings& s, uint8_t seconds)
-{
-    s.HeartBeatPeriod = seconds;
-    s.Flags |= s.HasHeartBeatPeriod;
-}
+void SetBridgeSettingsCommunicationTimeout(TVfhCarvexBridgeSettings& s, uint8_t seconds) { SetFlagged(s, s.CommunicationTimeout, seconds, s.HasCommunicationTimeout); }
+void SetBridgeSettingsOptions(TVfhCarvexBridgeSettings& s, uint8_t options) { SetFlagged(s, s.Options, options, s.HasOptions); }
+void SetBridgeSettingsProtocol(TVfhCarvexBridgeSettings& s, uint8_t protocol) { SetFlagged(s, s.Protocol, protocol, s.HasProtocol); }
+void SetBridgeSettingsBaudRate(TVfhCarvexBridgeSettings& s, uint32_t baudRate) { SetFlagged(s, s.BaudRate, baudRate & 0xFFFFFF, s.HasBaudRate); }
+void SetBridgeSettingsHeartBeatPeriod(TVfhCarvexBridgeSettings& s, uint8_t seconds) { SetFlagged(s, s.HeartBeatPeriod, seconds, s.HasHeartBeatPeriod); }
 
 void CompareBridgeSettings(TVfhCarvexBridgeSettings& w, const TVfhCarvexBridgeSettings& r, bool restrict)
 {

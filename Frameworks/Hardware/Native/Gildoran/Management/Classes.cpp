@@ -50,31 +50,11 @@ std::string GetText(const uint8_t* field, uint8_t length) { return std::string(r
 
 } // namespace
 
-void SetInitialSettingsDescriptor2(TVfhGildoranInitialSettings& s, uint8_t value)
-{
-    s.Descriptor2 = value;
-    s.Flags |= s.HasDescriptor2;
-}
-void SetInitialSettingsGateway(TVfhGildoranInitialSettings& s, uint32_t value)
-{
-    s.Gateway = value;
-    s.Flags |= s.HasGateway;
-}
-void SetInitialSettingsHeartBeatPeriod(TVfhGildoranInitialSettings& s, uint16_t seconds)
-{
-    s.HeartBeatPeriod = seconds;
-    s.Flags |= s.HasHeartBeat;
-}
-void SetInitialSettingsAddress(TVfhGildoranInitialSettings& s, uint32_t value)
-{
-    s.Address = value;
-    s.Flags |= s.HasAddress;
-}
-void SetInitialSettingsSubnetMask(TVfhGildoranInitialSettings& s, uint32_t value)
-{
-    s.SubnetMask = value;
-    s.Flags |= s.HasMask;
-}
+void SetInitialSettingsDescriptor2(TVfhGildoranInitialSettings& s, uint8_t value) { SetFlagged(s, s.Descriptor2, value, s.HasDescriptor2); }
+void SetInitialSettingsGateway(TVfhGildoranInitialSettings& s, uint32_t value) { SetFlagged(s, s.Gateway, value, s.HasGateway); }
+void SetInitialSettingsHeartBeatPeriod(TVfhGildoranInitialSettings& s, uint16_t seconds) { SetFlagged(s, s.HeartBeatPeriod, seconds, s.HasHeartBeat); }
+void SetInitialSettingsAddress(TVfhGildoranInitialSettings& s, uint32_t value) { SetFlagged(s, s.Address, value, s.HasAddress); }
+void SetInitialSettingsSubnetMask(TVfhGildoranInitialSettings& s, uint32_t value) { SetFlagged(s, s.SubnetMask, value, s.HasMask); }
 void SetInitialSettingsPorts(TVfhGildoranInitialSettings& s, uint16_t incoming, uint16_t outgoing)
 {
     s.IncomingPort = incoming;
@@ -86,26 +66,10 @@ void SetInitialSettingsMagicString(TVfhGildoranInitialSettings& s, const std::st
     SetText(s.MagicString, s.MagicStringLength, s.MaxMagicString, text);
     s.Flags |= s.HasMagicString;
 }
-void SetInitialSettingsServer1(TVfhGildoranInitialSettings& s, uint32_t value)
-{
-    s.Server1 = value;
-    s.Flags |= s.HasServer1;
-}
-void SetInitialSettingsServer2(TVfhGildoranInitialSettings& s, uint32_t value)
-{
-    s.Server2 = value;
-    s.Flags |= s.HasServer2;
-}
-void SetInitialSettingsServerPort(TVfhGildoranInitialSettings& s, uint16_t value)
-{
-    s.ServerPort = value;
-    s.Flags |= s.HasServerPort;
-}
-void SetInitialSettingsSetupMode(TVfhGildoranInitialSettings& s, bool value)
-{
-    s.SetupMode = value ? 1 : 0;
-    s.Flags |= s.HasSetupMode;
-}
+void SetInitialSettingsServer1(TVfhGildoranInitialSettings& s, uint32_t value) { SetFlagged(s, s.Server1, value, s.HasServer1); }
+void SetInitialSettingsServer2(TVfhGildoranInitialSettings& s, uint32_t value) { SetFlagged(s, s.Server2, value, s.HasServer2); }
+void SetInitialSettingsServerPort(TVfhGildoranInitialSettings& s, uint16_t value) { SetFlagged(s, s.ServerPort, value, s.HasServerPort); }
+void SetInitialSettingsSetupMode(TVfhGildoranInitialSettings& s, bool value) { SetFlagged(s, s.SetupMode, value ? 1 : 0, s.HasSetupMode); }
 void SetInitialSettingsAccessPoint(TVfhGildoranInitialSettings& s, const std::string& text)
 {
     SetText(s.AccessPoint, s.AccessPointLength, s.MaxShortText, text);
@@ -121,11 +85,7 @@ void SetInitialSettingsAccessPointPassword(TVfhGildoranInitialSettings& s, const
     SetText(s.Password, s.PasswordLength, s.MaxShortText, text);
     s.Flags |= s.HasPassword;
 }
-void SetInitialSettingsAccountPrefix(TVfhGildoranInitialSettings& s, int16_t value)
-{
-    s.AccountPrefix = value;
-    s.Flags |= s.HasAccountPrefix;
-}
+void SetInitialSettingsAccountPrefix(TVfhGildoranInitialSettings& s, int16_t value) { SetFlagged(s, s.AccountPrefix, value, s.HasAccountPrefix); }
 std::string GetInitialSettingsAccessPoint(const TVfhGildoranInitialSettings& s)
 {
     return GetText(s.AccessPoint, s.AccessPointLength);

@@ -96,6 +96,14 @@ std::string GetInitialSettingsAccessPointLogin(const TVfhGildoranInitialSettings
 std::string GetInitialSettingsAccessPointPassword(const TVfhGildoranInitialSettings& s);
 std::string GetInitialSettingsMagicString(const TVfhGildoranInitialSettings& s);
 
+// Sets one optional field of a settings record and marks it present.
+template <class S, class F, class V>
+inline void SetFlagged(S& settings, F& field, V value, decltype(S::Flags) flag)
+{
+    field = static_cast<F>(value);
+    settings.Flags |= flag;
+}
+
 // Where decoders write their job-log lines (nil: decide the same, write nothing).
 using TVfhDecodeLog = std::function<void(const std::string& line, uint8_t level)>;
 
