@@ -1,5 +1,7 @@
 #include "Frameworks/Core/Rtl/Log.h"
 
+#include "Frameworks/Core/Rtl/ByteOrder.h"
+#include "Frameworks/Core/Rtl/Crc.h"
 #include "Frameworks/Core/Rtl/Unicode.h"
 
 #include "Frameworks/Core/Rtl/Md5.h"
@@ -40,60 +42,11 @@ namespace Vek {
 
 namespace {
 
-// ---------------------------------------------------------------------------
-// CRC-32 (reflected, polynomial 0x04C11DB7, init and xorout all ones).
-
-constexpr std::uint32_t CrcTableEntry(std::uint32_t n)
-{
-    for (int k = 0; k < 8; ++k) n = (n & 1) ? 0xEDB88320u ^ (n >> 1) : n >> 1;
-    return n;
-}
-
-struct TCrcTable {
-    std::uint32_t Entries[256];
-    constexpr TCrcTable() : Entries()
-    {
-        for (std::uint32_t i = 0; i < 256; ++i) Entries[i] = CrcTableEntry(i);
-    }
-};
-
-constexpr TCrcTable CrcTable;
-
+// The shared CRC-32; the log asks for it before it exists itself, so the CRC
+// object is freed after the log at exit.
 std::uint32_t Crc32(const void* data, std::size_t size) noexcept
 {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    auto* p = static_cast<const std::uint8_t*>(data);
-    for (std::size_t i = 0; i < size; ++i) crc = CrcTable.Entries[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
-
-// ---------------------------------------------------------------------------
-// Little-endian fields.
-
-void Put16(std::uint8_t* p, std::uint16_t v) noexcept
-{
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Put32(std::uint8_t* p, std::uint32_t v) noexcept
-{
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-void Put64(std::uint8_t* p, std::uint64_t v) noexcept
-{
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-std::uint32_t Get32(const std::uint8_t* p) noexcept
-{
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-std::uint64_t Get64(const std::uint8_t* p) noexcept
-{
-    std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
+    return TVfcHashCrc32::Instance().Checksum(data, static_cast<std::uint32_t>(size));
 }
 
 // ---------------------------------------------------------------------------
@@ -151,8 +104,8 @@ void EncodeExtended(long double v, std::uint8_t out[10]) noexcept
         }
         exponent = static_cast<std::uint16_t>(biased);
     }
-    Put64(out, mantissa);
-    Put16(out + 8, static_cast<std::uint16_t>(sign | exponent));
+    StoreLE64(out, mantissa);
+    StoreLE16(out + 8, static_cast<std::uint16_t>(sign | exponent));
 }
 
 // Set while this thread writes to a log, so that nothing it does re-enters it.
@@ -308,26 +261,26 @@ public:
     void PutU16(TVfcLogTag tag, std::uint16_t v) noexcept
     {
         std::uint8_t b[2];
-        Put16(b, v);
+        StoreLE16(b, v);
         PutFixed(tag, b, 2);
     }
     void PutU32(TVfcLogTag tag, std::uint32_t v) noexcept
     {
         std::uint8_t b[4];
-        Put32(b, v);
+        StoreLE32(b, v);
         PutFixed(tag, b, 4);
     }
     void PutU64(TVfcLogTag tag, std::uint64_t v) noexcept
     {
         std::uint8_t b[8];
-        Put64(b, v);
+        StoreLE64(b, v);
         PutFixed(tag, b, 8);
     }
     void PutUnreadable(TVfcLogTag shouldBe, const void* address) noexcept
     {
         std::uint8_t b[9];
         b[0] = static_cast<std::uint8_t>(shouldBe);
-        Put64(b + 1, reinterpret_cast<std::uintptr_t>(address));
+        StoreLE64(b + 1, reinterpret_cast<std::uintptr_t>(address));
         PutFixed(TVfcLogTag::Unreadable, b, 9);
     }
 
@@ -340,7 +293,7 @@ public:
         if (size > left) size = static_cast<std::size_t>(left);
         Room(5);
         FBuffer[FCursor++] = static_cast<std::uint8_t>(tag);
-        Put32(FBuffer + FCursor, static_cast<std::uint32_t>(size));
+        StoreLE32(FBuffer + FCursor, static_cast<std::uint32_t>(size));
         FCursor += 4;
         FGranted = size;
         return size;
@@ -364,7 +317,7 @@ public:
     void PutUnit16(char16_t unit) noexcept
     {
         std::uint8_t b[2];
-        Put16(b, unit);
+        StoreLE16(b, unit);
         PutBytes(b, 2);
     }
     // UTF-8 text as UTF-16 (tag 19 and the like).
@@ -389,8 +342,8 @@ public:
     {
         if (!FDead) {
             if (!FFlushed) {
-                Put32(FHeader + 1, static_cast<std::uint32_t>(FCursor));
-                Put32(FHeader + 5, Crc32(FHeader, 5));
+                StoreLE32(FHeader + 1, static_cast<std::uint32_t>(FCursor));
+                StoreLE32(FHeader + 5, Crc32(FHeader, 5));
                 if (Acquire()) {
                     iovec pieces[2] = {{FHeader, VfcLogRecordHeaderSize}, {FBuffer, FCursor}};
                     WritePieces(pieces, 2, FCursor + VfcLogRecordHeaderSize);
@@ -399,8 +352,8 @@ public:
                 iovec piece{FBuffer, FCursor};
                 if (WritePieces(&piece, 1, FCursor)) {
                     FLength += FCursor;
-                    Put32(FHeader + 1, static_cast<std::uint32_t>(FLength));
-                    Put32(FHeader + 5, Crc32(FHeader, 5));
+                    StoreLE32(FHeader + 1, static_cast<std::uint32_t>(FLength));
+                    StoreLE32(FHeader + 5, Crc32(FHeader, 5));
                     int error = 0;
                     int fd = FState.FileHandle.load();
                     if (fd >= 0 && !WriteAt(fd, FHeader, VfcLogRecordHeaderSize,
@@ -466,7 +419,7 @@ private:
             if (!FFlushed) {
                 if (Acquire()) {
                     FLength = FCursor;
-                    Put32(FHeader + 1, static_cast<std::uint32_t>(FLength));
+                    StoreLE32(FHeader + 1, static_cast<std::uint32_t>(FLength));
                     iovec pieces[2] = {{FHeader, VfcLogRecordHeaderSize}, {FBuffer, FCursor}};
                     WritePieces(pieces, 2, FCursor + VfcLogRecordHeaderSize);
                 }
@@ -499,8 +452,8 @@ void WriteWholeRecord(TVfcLogState& state, TVfcLogRecordKind kind, const std::ui
 {
     std::uint8_t header[VfcLogRecordHeaderSize];
     header[0] = static_cast<std::uint8_t>(kind);
-    Put32(header + 1, static_cast<std::uint32_t>(size));
-    Put32(header + 5, Crc32(header, 5));
+    StoreLE32(header + 1, static_cast<std::uint32_t>(size));
+    StoreLE32(header + 5, Crc32(header, 5));
     bool owns = LockFile(state);
     int fd = state.FileHandle.load();
     if (fd >= 0) {
@@ -585,14 +538,14 @@ bool BuildModuleRecord(const TVfcLogState& state, std::uintptr_t address, std::u
     std::size_t total = 42 + nameBytes;
     if (total > VfcLogBufferSize) return false;
     std::uint8_t* p = data;
-    *p++ = static_cast<std::uint8_t>(TVfcLogTag::UInt32), Put32(p, 0), p += 4;
-    *p++ = static_cast<std::uint8_t>(TVfcLogTag::Address), Put64(p, search.Start), p += 8;
-    *p++ = static_cast<std::uint8_t>(TVfcLogTag::Address), Put64(p, search.End), p += 8;
-    *p++ = static_cast<std::uint8_t>(TVfcLogTag::Address), Put64(p, search.Preferred), p += 8;
-    *p++ = static_cast<std::uint8_t>(TVfcLogTag::UnicodeText), Put32(p, static_cast<std::uint32_t>(nameBytes)), p += 4;
+    *p++ = static_cast<std::uint8_t>(TVfcLogTag::UInt32), StoreLE32(p, 0), p += 4;
+    *p++ = static_cast<std::uint8_t>(TVfcLogTag::Address), StoreLE64(p, search.Start), p += 8;
+    *p++ = static_cast<std::uint8_t>(TVfcLogTag::Address), StoreLE64(p, search.End), p += 8;
+    *p++ = static_cast<std::uint8_t>(TVfcLogTag::Address), StoreLE64(p, search.Preferred), p += 8;
+    *p++ = static_cast<std::uint8_t>(TVfcLogTag::UnicodeText), StoreLE32(p, static_cast<std::uint32_t>(nameBytes)), p += 4;
     TUtf16UnitReader reader(name);
-    for (char16_t unit; reader.Next(unit);) Put16(p, static_cast<std::uint16_t>(unit)), p += 2;
-    *p++ = static_cast<std::uint8_t>(TVfcLogTag::VersionResource), Put32(p, 0), p += 4;
+    for (char16_t unit; reader.Next(unit);) StoreLE16(p, static_cast<std::uint16_t>(unit)), p += 2;
+    *p++ = static_cast<std::uint8_t>(TVfcLogTag::VersionResource), StoreLE32(p, 0), p += 4;
     size = total;
     start = search.Start;
     end = search.End;
@@ -673,7 +626,7 @@ std::uint32_t GetModuleId(TVfcLogState& state, std::uintptr_t address, std::uint
         std::memcpy(entry.Digest, digest, 16);
         // Written before the table is released, so that the record precedes
         // every record of any thread that refers to the id.
-        Put32(data + 1, id);
+        StoreLE32(data + 1, id);
         WriteWholeRecord(state, TVfcLogRecordKind::Module, data, size);
     }
     ReleaseWrite(table);
@@ -689,8 +642,8 @@ struct TStack {
     void Add(std::uint32_t module, std::uintptr_t address) noexcept
     {
         if (Count >= VfcLogMaxFrames) return;
-        Put32(Bytes + Count * 12, module);
-        Put64(Bytes + Count * 12 + 4, address);
+        StoreLE32(Bytes + Count * 12, module);
+        StoreLE64(Bytes + Count * 12 + 4, address);
         ++Count;
     }
 };
@@ -812,23 +765,23 @@ TRunCheck CheckRunBlock(int fd, std::uint64_t p, std::uint64_t size, std::uint8_
 {
     if (p > size || size - p < VfcLogRunHeaderSize) return TRunCheck::None;
     if (!ReadAt(fd, header, VfcLogRunHeaderSize, p, error)) return TRunCheck::ReadError;
-    if (Get32(header + VfcLogRun::Magic) != VfcLogRunMagic) return TRunCheck::None;
+    if (LoadLE32(header + VfcLogRun::Magic) != VfcLogRunMagic) return TRunCheck::None;
     std::uint64_t room = size - p - VfcLogRunHeaderSize;
-    if (Crc32(header, VfcLogRun::Crc) == Get32(header + VfcLogRun::Crc))
-        return Get64(header + VfcLogRun::Length) <= room ? TRunCheck::Valid : TRunCheck::None;
-    if (Get64(header + VfcLogRun::Length) != 0 || Get32(header + VfcLogRun::Crc) != 0) return TRunCheck::None;
+    if (Crc32(header, VfcLogRun::Crc) == LoadLE32(header + VfcLogRun::Crc))
+        return LoadLE64(header + VfcLogRun::Length) <= room ? TRunCheck::Valid : TRunCheck::None;
+    if (LoadLE64(header + VfcLogRun::Length) != 0 || LoadLE32(header + VfcLogRun::Crc) != 0) return TRunCheck::None;
     std::uint64_t q = p + VfcLogRunHeaderSize;
     for (;;) {
         if (size - q < VfcLogRecordHeaderSize) break;
         std::uint8_t record[VfcLogRecordHeaderSize];
         if (!ReadAt(fd, record, sizeof record, q, error)) return TRunCheck::ReadError;
-        if (Crc32(record, 5) != Get32(record + 5)) break;
-        std::uint32_t length = Get32(record + 1);
+        if (Crc32(record, 5) != LoadLE32(record + 5)) break;
+        std::uint32_t length = LoadLE32(record + 1);
         if (size - q - VfcLogRecordHeaderSize < length) break;
         q += VfcLogRecordHeaderSize + length;
     }
-    Put64(header + VfcLogRun::Length, q - p - VfcLogRunHeaderSize);
-    Put32(header + VfcLogRun::Crc, Crc32(header, VfcLogRun::Crc));
+    StoreLE64(header + VfcLogRun::Length, q - p - VfcLogRunHeaderSize);
+    StoreLE32(header + VfcLogRun::Crc, Crc32(header, VfcLogRun::Crc));
     return TRunCheck::Repaired;
 }
 
@@ -844,15 +797,15 @@ std::int64_t VfcLogRecoverLayout(int fd, std::uint64_t size, int& error)
         if (size < VfcLogFileHeaderSize) return 0;
         std::uint8_t file[VfcLogFileHeaderSize];
         if (!ReadAt(fd, file, sizeof file, 0, error)) return -1;
-        bool crcMatches = Crc32(file + 8, 56) == Get32(file + 4);
-        if (Get32(file) == VfcLogFileMagic && crcMatches) {
-            position = Get64(file + 48) + VfcLogRunHeaderSize;
-        } else if (Get32(file + 8) == 2 && crcMatches) {
+        bool crcMatches = Crc32(file + 8, 56) == LoadLE32(file + 4);
+        if (LoadLE32(file) == VfcLogFileMagic && crcMatches) {
+            position = LoadLE64(file + 48) + VfcLogRunHeaderSize;
+        } else if (LoadLE32(file + 8) == 2 && crcMatches) {
             // The earlier form of the header: runs go on after the old end of the file.
             std::memcpy(file + 8, file, 4);
-            Put32(file, VfcLogFileMagic);
-            Put64(file + 48, size - VfcLogRunHeaderSize);
-            Put32(file + 4, Crc32(file + 8, 56));
+            StoreLE32(file, VfcLogFileMagic);
+            StoreLE64(file + 48, size - VfcLogRunHeaderSize);
+            StoreLE32(file + 4, Crc32(file + 8, 56));
             if (!WriteAt(fd, file, sizeof file, 0, error)) return -1;
             position = size;
         } else {
@@ -866,7 +819,7 @@ std::int64_t VfcLogRecoverLayout(int fd, std::uint64_t size, int& error)
         if (check == TRunCheck::ReadError) return -1;
         if (check == TRunCheck::None) break;
         if (check == TRunCheck::Repaired && !WriteAt(fd, header, sizeof header, position, error)) return -1;
-        position += VfcLogRunHeaderSize + Get64(header + VfcLogRun::Length);
+        position += VfcLogRunHeaderSize + LoadLE64(header + VfcLogRun::Length);
         check = CheckRunBlock(fd, position, size, header, error);
     }
     return static_cast<std::int64_t>(position);
@@ -1128,17 +1081,17 @@ void InitLogState(TVfcLogState& state) noexcept
     state.ProgramFileName = module.FileName();
 
     std::uint8_t* h = state.RunHeader;
-    Put32(h + VfcLogRun::Magic, VfcLogRunMagic);
-    Put64(h + VfcLogRun::StartCounter, static_cast<std::uint64_t>(PerfCounter()));
-    Put64(h + VfcLogRun::StartTime, NowFileTime());
-    Put64(h + VfcLogRun::Frequency, static_cast<std::uint64_t>(CounterFrequency));
+    StoreLE32(h + VfcLogRun::Magic, VfcLogRunMagic);
+    StoreLE64(h + VfcLogRun::StartCounter, static_cast<std::uint64_t>(PerfCounter()));
+    StoreLE64(h + VfcLogRun::StartTime, NowFileTime());
+    StoreLE64(h + VfcLogRun::Frequency, static_cast<std::uint64_t>(CounterFrequency));
     if (module.VersionInfo().HasVersion) {
         const TVfcModuleVersion& v = module.VersionInfo().FileVersion;
-        Put16(h + VfcLogRun::Version, v.Major);
-        Put16(h + VfcLogRun::Version + 2, v.Minor);
-        Put16(h + VfcLogRun::Version + 4, v.Release);
-        Put16(h + VfcLogRun::Version + 6, v.Build);
-        Put32(h + VfcLogRun::Flags, module.VersionInfo().FileFlags & module.VersionInfo().FileFlagsMask);
+        StoreLE16(h + VfcLogRun::Version, v.Major);
+        StoreLE16(h + VfcLogRun::Version + 2, v.Minor);
+        StoreLE16(h + VfcLogRun::Version + 4, v.Release);
+        StoreLE16(h + VfcLogRun::Version + 6, v.Build);
+        StoreLE32(h + VfcLogRun::Flags, module.VersionInfo().FileFlags & module.VersionInfo().FileFlagsMask);
     }
 
     int fd = OpenLogFile(state.FileName);
@@ -1168,9 +1121,9 @@ void CloseLogState(TVfcLogState& state) noexcept
     int fd = state.FileHandle.load();
     if (fd >= 0) {
         std::uint8_t* h = state.RunHeader;
-        Put64(h + VfcLogRun::EndTime, NowFileTime());
-        Put64(h + VfcLogRun::Length, state.FilePosition - state.RunStart - VfcLogRunHeaderSize);
-        Put32(h + VfcLogRun::Crc, Crc32(h, VfcLogRun::Crc));
+        StoreLE64(h + VfcLogRun::EndTime, NowFileTime());
+        StoreLE64(h + VfcLogRun::Length, state.FilePosition - state.RunStart - VfcLogRunHeaderSize);
+        StoreLE32(h + VfcLogRun::Crc, Crc32(h, VfcLogRun::Crc));
         int error = 0;
         if (!WriteAt(fd, h, VfcLogRunHeaderSize, state.RunStart, error))
             FailFile(state, error);
@@ -1193,6 +1146,7 @@ TVfcLog* TVfcLog::Instance()
 {
     // Once freed at program exit the log is not made again.
     if (GProcessLogGone.load()) return nullptr;
+    TVfcHashCrc32::Instance();
     TVfcLog* log = GetProcessSingleton<TVfcLog>(GLogSlot);
     GProcessLog.store(log);
     return log;
@@ -1318,10 +1272,10 @@ const std::string& TVfcLog::FileName() const noexcept
             const char* name = object->ClassName();
             std::size_t nameLength = std::strlen(name);
             std::uint8_t head[12];
-            Put64(head, reinterpret_cast<std::uintptr_t>(arg.PointerValue()));
-            Put32(head + 8, static_cast<std::uint32_t>(nameLength));
+            StoreLE64(head, reinterpret_cast<std::uintptr_t>(arg.PointerValue()));
+            StoreLE32(head + 8, static_cast<std::uint32_t>(nameLength));
             std::uint8_t size[4];
-            Put32(size, static_cast<std::uint32_t>(arg.ObjectSize()));
+            StoreLE32(size, static_cast<std::uint32_t>(arg.ObjectSize()));
             b.BeginVariable(TVfcLogTag::ObjectDump, 16 + nameLength + arg.ObjectSize());
             b.PutBytes(head, 12);
             b.PutBytes(name, nameLength);
