@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Testing/MainThreadPump.h"
+#include "Testing/WorkerCall.h"
 
 using namespace Vek;
 
@@ -18,14 +19,11 @@ struct LocksTest : ::testing::Test {
 
     void InWorker(std::function<void(TVfhMcLockManager&)> body)
     {
-        std::atomic<bool> done{false};
-        Manager.PostToWorker([&] {
+        Testing::RunInWorker(Manager, [&] {
             auto* locks = new TVfhMcLockManager(&Manager);
             body(*locks);
             delete locks;
-            done = true;
         });
-        while (!done) std::this_thread::yield();
     }
 };
 

@@ -7,8 +7,10 @@
 
 #include "Frameworks/Core/Containers/Info.h"
 #include "Testing/MainThreadPump.h"
+#include "Testing/WorkerCall.h"
 
 using namespace Vek;
+using Vek::Testing::RunInWorker;
 using Vek::Testing::TMainThreadPump;
 
 namespace {
@@ -71,17 +73,6 @@ public:
 };
 
 TVfhMcObjectExternalManager* TTestObject::AcquireManagerObject() { return FindOrCreateObject<TTestObjectManager>(); }
-
-// Runs `proc` in the worker and waits for it without pumping the owner.
-void RunInWorker(TVfhMcManager& manager, std::function<void()> proc)
-{
-    std::atomic<bool> done{false};
-    manager.PostToWorker([&] {
-        proc();
-        done = true;
-    });
-    while (!done) std::this_thread::yield();
-}
 
 struct ManagerTest : ::testing::Test {
     TMainThreadPump Pump;

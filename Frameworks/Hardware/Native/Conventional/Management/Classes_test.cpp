@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "Testing/MainThreadPump.h"
+#include "Testing/WorkerCall.h"
 
 using namespace Vek;
 using namespace Vek::Testing;
@@ -25,15 +26,7 @@ struct NativeClassesTest : ::testing::Test {
         Manager.Subscribe<TVfhNativeMcEventSourceStatePublish>(
             [this](TVfhNativeMcEventSourceStatePublish& e) { Published.push_back(e.States); });
     }
-    void InWorker(std::function<void()> body)
-    {
-        std::atomic<bool> done{false};
-        Manager.PostToWorker([&] {
-            body();
-            done = true;
-        });
-        while (!done) std::this_thread::yield();
-    }
+    void InWorker(const std::function<void()>& body) { Testing::RunInWorker(Manager, body); }
 };
 
 TVfhNativeMcSourceState State(uint32_t number, uint32_t member)

@@ -12,6 +12,7 @@
 #include "Frameworks/Hardware/Native/Conventional/Management/Transport/T5B.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Transport/TE1.h"
 #include "Testing/LoopbackPeers.h"
+#include "Testing/WorkerCall.h"
 #include "Testing/MainThreadPump.h"
 #include "Testing/PtyPair.h"
 #include "Testing/SimulatedDevice.h"
@@ -134,12 +135,7 @@ struct SimulatedLink : ::testing::TestWithParam<TLinkCase> {
     std::vector<TBytes> Messages(TVfhMcConnectionLocal* connection)
     {
         std::vector<TBytes> messages;
-        std::atomic<bool> done{false};
-        Manager.PostToWorker([&] {
-            messages = static_cast<TTestCommand*>(connection->Command())->Messages;
-            done = true;
-        });
-        while (!done) std::this_thread::yield();
+        Testing::RunInWorker(Manager, [&] { messages = static_cast<TTestCommand*>(connection->Command())->Messages; });
         return messages;
     }
 };

@@ -8,6 +8,7 @@
 
 #include "Frameworks/Core/Rtl/ByteOrder.h"
 #include "Testing/MainThreadPump.h"
+#include "Testing/WorkerCall.h"
 #include "Testing/SimulatedDevice.h"
 
 using namespace Vek;
@@ -55,15 +56,7 @@ struct T54Test : ::testing::Test {
     }
     void TearDown() override { SetJobDiagnosticWriter(nullptr); }
 
-    void InWorker(std::function<void()> body)
-    {
-        std::atomic<bool> done{false};
-        Manager.PostToWorker([&] {
-            body();
-            done = true;
-        });
-        while (!done) std::this_thread::yield();
-    }
+    void InWorker(const std::function<void()>& body) { Testing::RunInWorker(Manager, body); }
     TVfhMcTaskState Run(TVfhMcTask* task)
     {
         TVfhMcJob* job = McNew<TVfhMcJob>(&Manager, task);
