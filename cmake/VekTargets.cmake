@@ -1,14 +1,21 @@
-# vek_library(<name> FOLDERS <dir>... [DEPS <target>...] [NO_TESTS])
+# vek_library(<name> FOLDERS <dir>... [DEPS <target>...] [NO_TESTS] [QT])
 # Builds one static library from every source below the folders, one test
 # program from the *_test.cpp files and one replay test per *_fuzz.cpp file.
+# QT runs moc and rcc over the library and its tests and takes the folders'
+# *.qrc resource lists as sources; a header declaring a Q_OBJECT class sits
+# beside a .cpp of the same base name so that moc finds it.
 function(vek_library name)
-  cmake_parse_arguments(ARG "NO_TESTS" "" "FOLDERS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_TESTS;QT" "" "FOLDERS;DEPS" ${ARGN})
   set(sources)
   set(tests)
   set(fuzzers)
   foreach(folder IN LISTS ARG_FOLDERS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
          "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
+    if(ARG_QT)
+      file(GLOB_RECURSE qrc CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.qrc")
+      list(APPEND sources ${qrc})
+    endif()
     foreach(f IN LISTS found)
       if(f MATCHES "/FuzzReplayMain\\.cpp$")
         continue()
@@ -30,6 +37,9 @@ function(vek_library name)
   endif()
   target_include_directories(${name} ${scope} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${name} ${scope} ${ARG_DEPS})
+  if(ARG_QT AND sources)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+  endif()
   if(NOT ARG_NO_TESTS)
     set_property(GLOBAL APPEND PROPERTY VEK_LIBRARIES ${name})
   endif()
@@ -37,6 +47,10 @@ function(vek_library name)
   if(VEK_TESTS AND tests AND NOT ARG_NO_TESTS)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${name} VekTesting GTest::gmock GTest::gtest_main)
+    if(ARG_QT)
+      set_target_properties(${name}_tests PROPERTIES AUTOMOC ON)
+      target_link_libraries(${name}_tests PRIVATE Qt6::Test)
+    endif()
     gtest_discover_tests(${name}_tests
       DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VEK_LOG_DIR=${CMAKE_BINARY_DIR}/test-logs")
