@@ -42,7 +42,6 @@ TVfcStorage::TVfcStorage(std::unique_ptr<TVfcMetadataCatalogue> catalogue)
 {
     FCatalogue->Build();
     FClients.reserve(16);
-    RegisterContainerInfos();
 }
 
 TVfcStorage::~TVfcStorage()
