@@ -18,7 +18,7 @@ void AnswerModal(std::function<void(T*)> answer, int attempts = 300)
 {
     auto look = std::make_shared<std::function<void(int)>>();
     *look = [answer, look](int left) {
-        if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget())) {
+        if (auto* modal = dynamic_cast<T*>(QApplication::activeModalWidget())) {
             answer(modal);
             *look = nullptr;
             return;
