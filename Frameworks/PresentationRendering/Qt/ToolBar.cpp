@@ -238,6 +238,10 @@ TVprToolBar::~TVprToolBar()
     FHintTimer.stop();
     FTip->CanHide = nullptr;
     FTip->OnHide = nullptr;
+    // No layout while going: moving controls between windows that are being
+    // torn down would touch freed focus chains.
+    FUpdateCount = 1;
+    FInLayout = true;
     // Items free their controls; they go before the bar's own parts.
     while (!FItems.empty()) delete FItems.back();
 }

@@ -158,5 +158,17 @@ TEST_F(ToolBarTest, ShortcutsAreRegisteredWithTheKeyboardHookWhileTheControlLive
     EXPECT_EQ(FBar->ItemCount(), 0);
 }
 
+TEST_F(ToolBarTest, GoesWithItsWindowWhileItemsOverflow)
+{
+    AddEdit(QString(), 300);
+    TVprToolItem* b = AddEdit(QString(), 150);
+    AddEdit(QString(), 200, true);
+    FBar->Relayout();
+    ASSERT_FALSE(FBar->IsOnBar(b));
+    // Freeing the last item would bring b back onto the bar: not while the
+    // window goes.
+    FWindow.reset();
+}
+
 } // namespace
 } // namespace Vek
