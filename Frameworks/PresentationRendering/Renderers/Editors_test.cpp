@@ -1,11 +1,14 @@
 #include "Frameworks/PresentationRendering/Renderers/Editors.h"
 
+#include "Frameworks/Application/Classes/Users.h"
+#include "Frameworks/Core/Data/DataAccessors.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Frameworks/PresentationRendering/Qt/TestApplication.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -263,6 +266,79 @@ TEST_F(CellEditorTest, SpinAndComboFollowTheirProperties)
     EXPECT_EQ(box->maxVisibleItems(), 28);
     SetCellEditorValue(box, V::FromString("Шлейф"));
     EXPECT_EQ(GetCellEditorValue(box).AsString(), "Шлейф");
+}
+
+TEST_F(CellEditorTest, ColourAndButtonEditorsKeepTheirValues)
+{
+    TVprCellEditorProperties colour;
+    colour.Kind = TVprCellEditorKind::Color;
+    std::unique_ptr<QWidget> colourEditor(CreateCellEditorWidget(colour, nullptr));
+    auto* box = static_cast<QComboBox*>(colourEditor.get());
+    EXPECT_EQ(box->itemText(0), QStringLiteral("Цвет не задан"));
+    EXPECT_EQ(GetCellEditorValue(box), V::FromInteger(NoColorValue));
+    SetCellEditorValue(box, V::FromInteger(0x0000FF)); // red, red in the low byte
+    EXPECT_EQ(box->currentText(), QStringLiteral("#FF0000"));
+    EXPECT_EQ(GetCellEditorValue(box), V::FromInteger(0x0000FF));
+    SetCellEditorValue(box, V::FromInteger(0x123456)); // off the list
+    EXPECT_EQ(GetCellEditorValue(box), V::FromInteger(0x123456));
+
+    TVprCellEditorProperties sound;
+    sound.Kind = TVprCellEditorKind::Sound;
+    std::unique_ptr<QWidget> soundEditor(CreateCellEditorWidget(sound, nullptr));
+    auto* buttons = static_cast<TVprEditorButtons*>(soundEditor.get());
+    EXPECT_EQ(buttons->Button(3)->text(), QStringLiteral(">"));
+    EXPECT_EQ(buttons->Button(3)->width(), 30);
+    EXPECT_FALSE(buttons->Button(3)->isHidden());
+    EXPECT_EQ(buttons->Button(4)->text(), QStringLiteral("Загрузить"));
+    EXPECT_EQ(buttons->Button(5)->text(), QStringLiteral("Очистить"));
+    EXPECT_TRUE(buttons->Button(1)->isHidden());
+    int clicked = -1;
+    QObject::connect(buttons, &TVprEditorButtons::ButtonClicked, [&](int index) { clicked = index; });
+    buttons->Button(4)->click();
+    EXPECT_EQ(clicked, 4);
+    SetCellEditorValue(buttons, V::FromBytes({1, 2, 3}));
+    EXPECT_EQ(GetCellEditorValue(buttons), V::FromBytes({1, 2, 3}));
+
+    TVprCellEditorProperties icon;
+    icon.Kind = TVprCellEditorKind::Image;
+    std::unique_ptr<QWidget> iconEditor(CreateCellEditorWidget(icon, nullptr));
+    auto* image = static_cast<TVprEditorButtons*>(iconEditor.get());
+    EXPECT_FALSE(image->Button(1)->isHidden());
+    EXPECT_FALSE(image->Button(2)->isHidden());
+    EXPECT_TRUE(image->Button(3)->isHidden());
+    image->SetImage({0xFF, 0x00, 0x13}); // unreadable: nothing shown, bytes kept
+    EXPECT_FALSE(image->HasImage());
+    EXPECT_EQ(image->Image().size(), 3u);
+}
+
+TEST(StoredCellValue, EnteredValuesBecomeTaggedValuesByRule)
+{
+    using R = TVprStoreRule;
+    EXPECT_EQ(ConvertEnteredValue(R::IPAddress, V::FromString("192.168.0.1"), {}).ToInteger(), 0x0100A8C0);
+    EXPECT_EQ(ConvertEnteredValue(R::IPAddress, V::FromString("255.255.255.255"), {}).ToInteger(), -1);
+    EXPECT_EQ(ConvertEnteredValue(R::IPAddress, V::FromString("1.2.3"), {}).ToInteger(), 0);
+    EXPECT_EQ(ConvertEnteredValue(R::IPAddress, V::FromString("1.2.3"), {}).Kind, vfcKindOrdinal32S);
+
+    const TVfcDataContainer digest = ConvertEnteredValue(R::Password, V::FromString("секрет"), {});
+    EXPECT_EQ(digest.ToText(), TVfaUser::EncodePassword("секрет"));
+    EXPECT_EQ(ConvertEnteredValue(R::Password, V::FromString(""), {}).ToText(), "");
+
+    // Integers keep the kind the cell holds.
+    const TVfcDataContainer word = TVfcDataAccessorOrdinal16U::FromValue(5);
+    EXPECT_EQ(ConvertEnteredValue(R::Integer, V::FromInteger(300), word).Kind, vfcKindOrdinal16U);
+    EXPECT_EQ(ConvertEnteredValue(R::Integer, V::FromInteger(300), {}).Kind, vfcKindOrdinal32S);
+
+    const TVfcDataContainer time = ConvertEnteredValue(R::DateTime, V::FromString("01:30"), {}, 3);
+    EXPECT_DOUBLE_EQ(TVfcDataAccessorDateTime::GetValue(time), 5400.0 / 86400.0);
+    EXPECT_THROW(ConvertEnteredValue(R::DateTime, V::FromString("1:2:3"), {}, 3), EConvertError);
+    EXPECT_DOUBLE_EQ(TVfcDataAccessorDateTime::GetValue(ConvertEnteredValue(R::DateTime, V::FromDate(45000.25), {})),
+                     45000.25);
+
+    const TVfcDuration d = MakeDuration(90, U::Seconds, true);
+    const TVfcDataContainer duration =
+        ConvertEnteredValue(R::Duration, V::FromInteger(TVprDurationValueType::ToInteger(d)), {});
+    EXPECT_EQ(TVfcDataAccessorDuration::GetValue(duration).Count, 90);
+    EXPECT_TRUE(TVfcDataAccessorBoolean::GetValue(ConvertEnteredValue(R::Boolean, V::FromBoolean(true), {})));
 }
 
 } // namespace
