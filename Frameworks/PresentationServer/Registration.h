@@ -1,0 +1,11 @@
+#pragma once
+// Process-wide registrations of the presentation model and server, made once
+// at start-up.
+
+namespace Vek {
+
+// The application item managers' container info and the class icon ids of
+// the layout settings. Safe to call more than once.
+void RegisterPresentation();
+
+} // namespace Vek
