@@ -16,7 +16,10 @@
 #include "Frameworks/Application/Classes/Registration.h"
 #include "Frameworks/Application/Classes/Shells.h"
 #include "Frameworks/Application/Classes/Users.h"
+#include "Frameworks/Core/MetaContainers/AttributeEditors.h"
 #include "Frameworks/Core/MetaContainers/InstanceFactory.h"
+#include "Frameworks/Core/Metadata/Qualifiers.h"
+#include "Frameworks/Core/Metadata/Visualizers.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Scripting/Functions.h"
 #include "Frameworks/Presentation/Catalogue.h"
@@ -25,6 +28,47 @@
 #include "Testing/StoreModel.h"
 
 namespace Vek::Testing {
+
+// A domain class whose attributes carry core editors: a name that must not
+// be empty, a mode chosen by name, a flag and a reference to another device
+// (shown by its name).
+class TTestDevice : public TObject {
+    VEK_CLASS(TTestDevice, TObject)
+public:
+    std::string Name;
+    std::uint8_t Mode = 0;
+    bool Enabled = false;
+    TTestDevice* Parent = nullptr;
+    // Stored as given: the sound editor assigns the instance itself.
+    TVfaSound* Sound = nullptr;
+    std::string ToString() const override { return Name; }
+
+    static void RegisterAttributes(TVfcMetadataClass* c)
+    {
+        auto* name = TVfcMetadataAttribute::Create(*c, "Name",
+                                                   TVfcMetadataAttributeAccessorField<&TTestDevice::Name>::Create(),
+                                                   TVfcDataAccessorString::Class());
+        TVfcMetadataAttributeEditorStatic::Create(*name, *c, new TVfcEditorString(1));
+        TVfcMetadataAttribute::CreateEnumeration(*c, "Mode",
+                                                 TVfcMetadataAttributeAccessorField<&TTestDevice::Mode>::Create(), 1,
+                                                 0, 2, {"Выключен", "Охрана", "Тревога"});
+        TVfcMetadataAttribute::CreateBoolean(*c, "Enabled",
+                                             TVfcMetadataAttributeAccessorField<&TTestDevice::Enabled>::Create());
+        TVfcMetadataObjectAttribute::Create(*c, "Parent",
+                                            TVfcMetadataAttributeAccessorField<&TTestDevice::Parent>::Create(),
+                                            StaticClassInfo(), vfcRefClear,
+                                            0, std::make_unique<TVfcMetadataAttributeVisualizerInstance>("<Нет>"));
+        TVfcMetadataObjectAttribute::Create(*c, "Sound",
+                                            TVfcMetadataAttributeAccessorField<&TTestDevice::Sound>::Create(),
+                                            TVfaSound::StaticClassInfo(), vfcRefClear, 0,
+                                            std::make_unique<TVfcMetadataAttributeVisualizer>());
+    }
+    static TVfcMetadataClass* RegisterMetadata(TVfcMetadataCatalogue& catalogue)
+    {
+        return TVfcMetadataClass::Create(catalogue, TVfcMetadataRegistrationEvent::FromFunction<&RegisterAttributes>(),
+                                         StaticClassInfo(), 1);
+    }
+};
 
 inline std::unique_ptr<TVfcMetadataCatalogue> MakeDomainCatalogue()
 {
@@ -51,13 +95,26 @@ inline std::unique_ptr<TVfcMetadataCatalogue> MakeDomainCatalogue()
     TTestGroup::RegisterMetadata(*catalogue);
     TTestItem::RegisterMetadata(*catalogue);
     TTestSubItem::RegisterMetadata(*catalogue);
+    TTestDevice::RegisterMetadata(*catalogue);
     catalogue->Build();
     return catalogue;
 }
 
-// Counts the change reports one client's subscribers hear, by state.
+// Counts the change reports one client's subscribers hear, by state; stops
+// listening when it goes.
 struct THeard {
     std::vector<TVfcNotification> Entries;
+    TVfcStorageAbstractClient* Client = nullptr;
+    std::vector<TVfcSubscription> Subscriptions;
+
+    THeard() = default;
+    THeard(const THeard&) = delete;
+    THeard& operator=(const THeard&) = delete;
+    ~THeard()
+    {
+        if (Client && Client->Storage())
+            for (TVfcSubscription& s : Subscriptions) Client->Notifier().Unsubscribe(s);
+    }
     void On(TObject*, const TVfcNotification& n) { Entries.push_back(n); }
     int Count(TObject* instance, TVfcInstanceState state) const
     {
@@ -69,12 +126,13 @@ struct THeard {
     // Every class, the three states, the given origins.
     void Listen(TVfcStorageAbstractClient& client, std::uint8_t originMask)
     {
+        Client = &client;
         for (TVfcInstanceState state : {vfcInstanceCreated, vfcInstanceChanged, vfcInstanceDestroyed}) {
-            TVfcSubscription subscription;
+            Subscriptions.emplace_back();
             client.Notifier().Subscribe(
                 TVfcSubscriptionParameters::Create(nullptr, &TObject::StaticClassInfo(), state, originMask, false,
                                                    nullptr, TVfcNotificationHandler::Bind<&THeard::On>(this)),
-                subscription);
+                Subscriptions.back());
         }
     }
 };

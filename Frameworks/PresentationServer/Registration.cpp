@@ -4,6 +4,7 @@
 
 #include "Frameworks/Application/Classes/Objects.h"
 #include "Frameworks/PresentationServer/Configurations.h"
+#include "Frameworks/PresentationServer/Editors.h"
 #include "Frameworks/PresentationServer/ItemManagers.h"
 
 namespace Vek {
@@ -13,6 +14,7 @@ void RegisterPresentation()
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterItemManagerContainerInfo();
+        RegisterServerEditors();
         TVfaClassIconIds::Register(TVpsConfigurationObjectId::StaticClassInfo(),
                                    "Vek.PresentationServer.ConfigurationObjectId");
         TVfaClassIconIds::Register(TVpsSoConfigurationUnitListView::StaticClassInfo(),

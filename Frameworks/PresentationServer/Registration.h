@@ -4,8 +4,9 @@
 
 namespace Vek {
 
-// The application item managers' container info and the class icon ids of
-// the layout settings. Safe to call more than once.
+// The application item managers' container info, the server editor of each
+// core editor class and the class icon ids of the layout settings. Safe to
+// call more than once.
 void RegisterPresentation();
 
 } // namespace Vek
