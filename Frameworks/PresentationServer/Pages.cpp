@@ -69,13 +69,17 @@ void TVpsPageList::SetActivePage(TVpsPage* page)
     if (OnActivePageChanged) OnActivePageChanged(this);
 }
 
-TVpsPage* TVpsPageList::FindNeighbour(const TVpsPage& page) const
+TVpsPage* TVpsPageList::FindNeighbour(const TVpsPage& page) const { return FindNeighbour(page, page.Model()->Order); }
+
+TVpsPage* TVpsPageList::FindNeighbour(const TVpsControl& page, std::int32_t order) const
 {
-    const std::int32_t order = page.Model()->Order;
     TVpsPage *after = nullptr, *before = nullptr;
     for (TVpsItem* item : FPages->GetItems()) {
-        auto* other = static_cast<TVpsPage*>(static_cast<TVpsItemControl*>(item)->Control());
-        if (!other || other == &page || other->Model()->Hidden) continue;
+        TVpsControl* control = static_cast<TVpsItemControl*>(item)->Control();
+        // The page itself may be half destroyed already: compare it as a control only.
+        if (!control || control == &page) continue;
+        auto* other = static_cast<TVpsPage*>(control);
+        if (other->Model()->Hidden) continue;
         const std::int32_t o = other->Model()->Order;
         if (o > order && (!after || o < after->Model()->Order)) after = other;
         if (o < order && (!before || o > before->Model()->Order)) before = other;
@@ -85,8 +89,9 @@ TVpsPage* TVpsPageList::FindNeighbour(const TVpsPage& page) const
 
 void TVpsPageList::ChildRemoved(TVpsControl& child)
 {
-    if (&child == FActivePage && !IsDestroying()) {
-        TVpsPage* neighbour = FindNeighbour(static_cast<TVpsPage&>(child));
+    if (&child == static_cast<TVpsControl*>(FActivePage) && !IsDestroying()) {
+        // The page's own part is gone already; its model still tells its order.
+        TVpsPage* neighbour = FindNeighbour(child, static_cast<TVfpPage*>(child.GetModel())->Order);
         VfcInTransaction(PresentationClient(), [&] { SetActivePage(neighbour); });
     }
     TVpsControl::ChildRemoved(child);

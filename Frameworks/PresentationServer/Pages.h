@@ -60,6 +60,7 @@ private:
     void OnModelChanged(TObject*, const TVfcNotification& notification);
     void OnCloseQuery(TObject*, const TVfcNotification& notification);
     TVpsPage* PageOf(const TObject* model) const;
+    TVpsPage* FindNeighbour(const TVpsControl& page, std::int32_t order) const;
 
     TVfpPageList* FModel;
     std::unique_ptr<TVpsItemManagerWrapper> FPages;
