@@ -184,6 +184,32 @@ TEST_F(EditControls, RemovingTheInstanceFreesTheControlAndAFreedFormLeavesNoMode
     EXPECT_EQ(CountModel(TVfpObject::StaticClassInfo()), 0u);
 }
 
+TEST_F(EditControls, AnExpressionThatIsNoEditableAttributePathIsRefusedAndChangesNothing)
+{
+    const std::size_t before = CountModel(TVfpObject::StaticClassInfo());
+    const struct {
+        const char* Text;
+        bool Assertion;
+    } refused[] = {
+        {"$.[Name", false},          // does not parse
+        {"$.[Nothing]", false},      // no such attribute
+        {"$", true},                 // not an attribute
+        {"$.[Parent]", true},        // an attribute without core editor
+    };
+    for (const auto& c : refused) {
+        try {
+            Show(Device, c.Text);
+            ADD_FAILURE() << c.Text;
+        } catch (const EAssertionFailed&) {
+            EXPECT_TRUE(c.Assertion) << c.Text;
+        } catch (const Exception&) {
+            EXPECT_FALSE(c.Assertion) << c.Text;
+        }
+        EXPECT_EQ(CountModel(TVfpObject::StaticClassInfo()), before) << c.Text;
+        EXPECT_EQ(Server.Depth(), 0);
+    }
+}
+
 TEST_F(EditControls, AStaticTextAnswersClicksExactlyWhileItHasAHandler)
 {
     auto* text = VfcInTransaction(Server, [&] {

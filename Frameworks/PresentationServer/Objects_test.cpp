@@ -257,6 +257,17 @@ TEST_F(ServerObjects, AChildApplicationSharesTheRootsManagersUnlessOneOfTheTwoCl
         });
     }
 
+    // An object seen through the caching client is its private copy, and back.
+    Testing::TTestItem* item = AddItem("Зона", 1);
+    VfcInTransaction(Server, [&] {
+        TTestPanel owner(root);
+        TVpsApplication* child = TVpsApplication::CreateChild(owner, root, caching, false);
+        TObject* copy = root.TranslateInstance(item, *child);
+        EXPECT_NE(copy, item);
+        EXPECT_TRUE(copy->Is<Testing::TTestItem>());
+        EXPECT_EQ(child->TranslateInstance(copy, root), item);
+    });
+
     // Under a root without domain data (the workbench's), a child mirrors
     // icons and sounds itself rather than sharing managers that do not exist.
     TVfcStorage otherPresentation(BuildPresentationCatalogue());
