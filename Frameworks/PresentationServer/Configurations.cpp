@@ -240,4 +240,78 @@ TVpsConfigurationExplorerBarItem* CreateExplorerBarItemConfiguration(
     });
 }
 
+TVfaGrid* CreateGridConfiguration(TVfcStorageAbstractClient& client, const ClassInfo* instanceClass,
+                                  const char* filterText, const char* orderText, std::uint8_t behaviour,
+                                  std::string frameCaption, std::string caption, std::int32_t configurationId)
+{
+    return VfcInTransaction(client, [&] {
+        TVfaGrid* grid = client.AddInstance(std::make_unique<TVfaGrid>(
+            instanceClass, behaviour, orderText ? orderText : "", filterText ? filterText : ""));
+        TVpsConfigurationObjectId::Create(client, grid, configurationId, std::move(caption), std::move(frameCaption),
+                                          nullptr, true);
+        return grid;
+    });
+}
+
+TVfaGridColumn* AddGridColumnConfiguration(TVfcStorageAbstractClient& client, TVfaGrid* grid, bool hideCaption,
+                                           bool visible, std::int32_t width, std::uint8_t widthType,
+                                           std::int32_t groupingIndex, std::uint8_t sortingDirection,
+                                           std::int32_t sortingIndex, std::uint8_t viewType, const char* caption,
+                                           std::int32_t colIndex, std::int32_t rowIndex,
+                                           const std::string& expressionText)
+{
+    return VfcInTransaction(client, [&] {
+        auto owned = std::make_unique<TVfaGridColumn>(grid);
+        owned->HideCaption = hideCaption;
+        owned->Visible = visible;
+        owned->Width = width;
+        owned->WidthType = widthType;
+        owned->GroupingIndex = groupingIndex;
+        owned->SortingDirection = sortingDirection;
+        owned->SortingIndex = sortingIndex;
+        owned->ViewType = viewType;
+        owned->ColIndex = colIndex;
+        owned->RowIndex = rowIndex;
+        TVfaGridColumn* column = client.AddInstance(std::move(owned));
+        // The column's own rule gives a column without caption the caption of
+        // the attribute its expression names.
+        client.Catalogue()
+            .GetMetadata(column)
+            ->GetAttributeByName("ExpressionText")
+            ->SetValue(&client, column, TVfcDataAccessorString::FromValue(expressionText));
+        if (caption) {
+            column->Caption = caption;
+            client.UpdateInstance(column);
+        }
+        return column;
+    });
+}
+
+TVfaGridColumn* AddGridColumnConfigurationSized(TVfcStorageAbstractClient& client, TVfaGrid* grid, std::int32_t width,
+                                                std::uint8_t widthType, std::int32_t colIndex, std::int32_t rowIndex,
+                                                const std::string& expressionText)
+{
+    return AddGridColumnConfiguration(client, grid, false, true, width, widthType, -1, 0, -1, 0, nullptr, colIndex,
+                                      rowIndex, expressionText);
+}
+
+TVfaGridColumn* AddGridColumnConfigurationSorted(TVfcStorageAbstractClient& client, TVfaGrid* grid,
+                                                 std::uint8_t sortingDirection, std::int32_t sortingIndex,
+                                                 std::int32_t colIndex, std::int32_t rowIndex,
+                                                 const std::string& expressionText)
+{
+    return AddGridColumnConfiguration(client, grid, false, true, 0, 0, -1, sortingDirection, sortingIndex, 0, nullptr,
+                                      colIndex, rowIndex, expressionText);
+}
+
+TVfaGridColumn* AddGridColumnConfigurationSizedSorted(TVfcStorageAbstractClient& client, TVfaGrid* grid,
+                                                      std::int32_t width, std::uint8_t widthType,
+                                                      std::uint8_t sortingDirection, std::int32_t sortingIndex,
+                                                      std::int32_t colIndex, std::int32_t rowIndex,
+                                                      const std::string& expressionText)
+{
+    return AddGridColumnConfiguration(client, grid, false, true, width, widthType, -1, sortingDirection, sortingIndex,
+                                      0, nullptr, colIndex, rowIndex, expressionText);
+}
+
 } // namespace Vek

@@ -13,6 +13,7 @@ namespace Vek {
 
 class TVfaFilter;
 class TVfaGrid;
+class TVfaGridColumn;
 class TVfaUser;
 class TVfcStorageAbstractClient;
 class TVpsConfigurationObject;
@@ -147,5 +148,33 @@ TVpsConfigurationExplorerBarItem* CreateExplorerBarItemConfiguration(
     TVfcStorageAbstractClient& client, std::int32_t configurationId, bool collapsed, bool collapsible,
     std::int32_t order, const ClassInfo* iconClass, TVfaIcon* icon, std::string frameCaption, std::string caption,
     TVpsConfigurationExplorerBar* explorerBar);
+
+// A stored grid definition of the class (filter and order texts may be
+// empty) and its key.
+TVfaGrid* CreateGridConfiguration(TVfcStorageAbstractClient& client, const ClassInfo* instanceClass,
+                                  const char* filterText, const char* orderText, std::uint8_t behaviour,
+                                  std::string frameCaption, std::string caption, std::int32_t configurationId);
+// A column of a stored grid; a nil caption becomes the caption of the
+// attribute the expression names.
+TVfaGridColumn* AddGridColumnConfiguration(TVfcStorageAbstractClient& client, TVfaGrid* grid, bool hideCaption,
+                                           bool visible, std::int32_t width, std::uint8_t widthType,
+                                           std::int32_t groupingIndex, std::uint8_t sortingDirection,
+                                           std::int32_t sortingIndex, std::uint8_t viewType, const char* caption,
+                                           std::int32_t colIndex, std::int32_t rowIndex,
+                                           const std::string& expressionText);
+// Visible columns captioned by their attribute, not grouped, shown plainly;
+// unsized columns are relative with width 0, unsorted ones ascending at -1.
+TVfaGridColumn* AddGridColumnConfigurationSized(TVfcStorageAbstractClient& client, TVfaGrid* grid, std::int32_t width,
+                                                std::uint8_t widthType, std::int32_t colIndex, std::int32_t rowIndex,
+                                                const std::string& expressionText);
+TVfaGridColumn* AddGridColumnConfigurationSorted(TVfcStorageAbstractClient& client, TVfaGrid* grid,
+                                                 std::uint8_t sortingDirection, std::int32_t sortingIndex,
+                                                 std::int32_t colIndex, std::int32_t rowIndex,
+                                                 const std::string& expressionText);
+TVfaGridColumn* AddGridColumnConfigurationSizedSorted(TVfcStorageAbstractClient& client, TVfaGrid* grid,
+                                                      std::int32_t width, std::uint8_t widthType,
+                                                      std::uint8_t sortingDirection, std::int32_t sortingIndex,
+                                                      std::int32_t colIndex, std::int32_t rowIndex,
+                                                      const std::string& expressionText);
 
 } // namespace Vek

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Frameworks/Application/Classes/Grids.h"
 #include "Frameworks/Core/Metadata/Visualizers.h"
 #include "Frameworks/Core/Scripting/Builders.h"
 #include "Frameworks/PresentationServer/Application.h"
@@ -124,6 +125,39 @@ TEST_F(LayoutConfigurations, UnitListViewsOwnAGridDefinitionAndAKeyOnlyWithAnId)
     TVfaGrid* grid = added->Grid;
     VfcInTransaction(Setup, [&] { Setup.DeleteInstance(added); });
     EXPECT_FALSE(Setup.ContainsInstance(grid));
+}
+
+TEST_F(LayoutConfigurations, GridDefinitionsMadeInCodeTakeTheirColumnCaptionsFromTheAttributes)
+{
+    TVfaGrid* grid = CreateGridConfiguration(Setup, &Testing::TTestItem::StaticClassInfo(), nullptr, "$.[Value]", 0,
+                                             "Область", "Элементы", 11);
+    EXPECT_EQ(grid->OrderExpressionText, "$.[Value]");
+    EXPECT_EQ(grid->PredicateText, "");
+    TVfaGridColumn* sized = AddGridColumnConfigurationSized(Setup, grid, 120, 1, 0, 0, "$.[Name]");
+    TVfaGridColumn* sorted = AddGridColumnConfigurationSorted(Setup, grid, 1, 0, 1, 0, "$.[Value]");
+    TVfaGridColumn* named = AddGridColumnConfiguration(Setup, grid, true, false, 10, 0, 2, 0, -1, 6, "Пароль", 2, 0,
+                                                       "$.[Name]");
+    EXPECT_EQ(sized->Caption, "Имя");
+    EXPECT_EQ(sized->Width, 120);
+    EXPECT_EQ(sized->WidthType, 1);
+    EXPECT_EQ(sized->SortingIndex, -1);
+    EXPECT_EQ(sized->GroupingIndex, -1);
+    EXPECT_TRUE(sized->Visible);
+    EXPECT_EQ(sorted->Caption, "Значение");
+    EXPECT_EQ(sorted->SortingDirection, 1);
+    EXPECT_EQ(sorted->SortingIndex, 0);
+    EXPECT_EQ(sorted->Width, 0);
+    EXPECT_EQ(named->Caption, "Пароль");
+    EXPECT_EQ(named->ViewType, 6);
+    EXPECT_TRUE(named->HideCaption);
+    EXPECT_FALSE(named->Visible);
+    EXPECT_EQ(named->GroupingIndex, 2);
+    EXPECT_EQ(named->Grid, grid);
+
+    auto form = VfcInTransaction(Server, [&] { return std::make_unique<TVpsMainForm>(Server, &Setup); });
+    // Setup works for no account: the settings of the system user are not its own.
+    EXPECT_THROW(form->Application()->FindConfiguration(11), EAssertionFailed);
+    VfcInTransaction(Server, [&] { form.reset(); });
 }
 
 TEST_F(LayoutConfigurations, EnumeratedSettingsShowTheirRussianTexts)
