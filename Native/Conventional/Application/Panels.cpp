@@ -280,12 +280,11 @@ void TVfhPanelEventsDeliveryBase::RegisterAttributes(TVfcMetadataClass* c)
     using T = TVfhPanelEventsDeliveryBase;
     using namespace VfhMeta;
     const std::vector<std::string> protocols{"Не используется", "GSM CSD", "GSM DTMF", "Bell 110"};
-    Bool<&T::AlarmEventFinishedBySms>(c, "AlarmEventFinishedBySms", "Завершить передачу тревожных извещений SMS");
-    Enum<&T::AlarmProtocol>(c, "AlarmProtocol", "Протокол передачи тревожных извещений", protocols);
-    Bool<&T::AlarmEventStartedWithSms>(c, "AlarmEventStartedWithSms", "Начать передачу тревожных извещений с SMS");
-    Bool<&T::NonAlarmEventFinishedBySms>(c, "NonAlarmEventFinishedBySms",
-                                         "Завершить передачу нетревожных извещений SMS");
-    Enum<&T::NonAlarmProtocol>(c, "NonAlarmProtocol", "Протокол передачи нетревожных извещений", protocols);
+    VfcAttribute<&T::AlarmEventFinishedBySms>(*c, "AlarmEventFinishedBySms", "Завершить передачу тревожных извещений SMS");
+    VfcAttribute<&T::AlarmProtocol>(*c, "AlarmProtocol", "Протокол передачи тревожных извещений", {.Captions = protocols});
+    VfcAttribute<&T::AlarmEventStartedWithSms>(*c, "AlarmEventStartedWithSms", "Начать передачу тревожных извещений с SMS");
+    VfcAttribute<&T::NonAlarmEventFinishedBySms>(*c, "NonAlarmEventFinishedBySms", "Завершить передачу нетревожных извещений SMS");
+    VfcAttribute<&T::NonAlarmProtocol>(*c, "NonAlarmProtocol", "Протокол передачи нетревожных извещений", {.Captions = protocols});
 }
 
 void TVfhPanelLineBase::RegisterAttributes(TVfcMetadataClass* c)
@@ -293,61 +292,44 @@ void TVfhPanelLineBase::RegisterAttributes(TVfcMetadataClass* c)
     using T = TVfhPanelLineBase;
     using namespace VfhMeta;
     const std::vector<std::string> protocols{"Не используется", "Bell 110", "Dtmf"};
-    Enum<&T::AlarmProtocol>(c, "AlarmProtocol", "Протокол передачи тревожных извещений", protocols);
-    Enum<&T::DialType>(c, "DialType", "Тип набора номера", {"Тоновый", "Импульсный"});
-    Bool<&T::Enabled>(c, "Enabled", "Включен");
-    Bool<&T::LineControl>(c, "LineControl", "Контроль напряжения линии");
-    Enum<&T::NonAlarmProtocol>(c, "NonAlarmProtocol", "Протокол передачи нетревожных извещений", protocols);
-    Duration<&T::TestPeriod>(c, "TestPeriod", "Тестовый период", Minutes(0), Minutes(0), vfcBoundNone);
-    Bool<&T::SendSerialNumber>(c, "SendSerialNumber", "Передача SN");
-    Bool<&T::SystemEventsByGsmOnly>(c, "SystemEventsByGsmOnly", "Системные события только по GSM");
-    Bool<&T::PstnAfterGsm>(c, "PstnAfterGsm", "PSTN после Gsm");
+    VfcAttribute<&T::AlarmProtocol>(*c, "AlarmProtocol", "Протокол передачи тревожных извещений", {.Captions = protocols});
+    VfcAttribute<&T::DialType>(*c, "DialType", "Тип набора номера", {.Captions = {"Тоновый", "Импульсный"}});
+    VfcAttribute<&T::Enabled>(*c, "Enabled", "Включен");
+    VfcAttribute<&T::LineControl>(*c, "LineControl", "Контроль напряжения линии");
+    VfcAttribute<&T::NonAlarmProtocol>(*c, "NonAlarmProtocol", "Протокол передачи нетревожных извещений", {.Captions = protocols});
+    VfcAttribute<&T::TestPeriod>(*c, "TestPeriod", "Тестовый период", {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(0), vfcBoundNone)});
+    VfcAttribute<&T::SendSerialNumber>(*c, "SendSerialNumber", "Передача SN");
+    VfcAttribute<&T::SystemEventsByGsmOnly>(*c, "SystemEventsByGsmOnly", "Системные события только по GSM");
+    VfcAttribute<&T::PstnAfterGsm>(*c, "PstnAfterGsm", "PSTN после Gsm");
 }
 
 void TVfhPanelScheduleBase::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelScheduleBase;
     using namespace VfhMeta;
-    auto day = [&](auto* attribute, const char* caption) { attribute->Caption = caption; };
-    day(TVfcMetadataAttribute::CreateBooleanEnumeration(
-            *c, "Monday", TVfcMetadataAttributeAccessorField<&T::Monday>::Create(), "Выходной", "Рабочий"),
-        "Понедельник");
-    day(TVfcMetadataAttribute::CreateBooleanEnumeration(
-            *c, "Tuesday", TVfcMetadataAttributeAccessorField<&T::Tuesday>::Create(), "Выходной", "Рабочий"),
-        "Вторник");
-    day(TVfcMetadataAttribute::CreateBooleanEnumeration(
-            *c, "Wednesday", TVfcMetadataAttributeAccessorField<&T::Wednesday>::Create(), "Выходной", "Рабочий"),
-        "Среда");
-    day(TVfcMetadataAttribute::CreateBooleanEnumeration(
-            *c, "Thursday", TVfcMetadataAttributeAccessorField<&T::Thursday>::Create(), "Выходной", "Рабочий"),
-        "Четверг");
-    day(TVfcMetadataAttribute::CreateBooleanEnumeration(
-            *c, "Friday", TVfcMetadataAttributeAccessorField<&T::Friday>::Create(), "Выходной", "Рабочий"),
-        "Пятница");
-    day(TVfcMetadataAttribute::CreateBooleanEnumeration(
-            *c, "Saturday", TVfcMetadataAttributeAccessorField<&T::Saturday>::Create(), "Выходной", "Рабочий"),
-        "Суббота");
-    day(TVfcMetadataAttribute::CreateBooleanEnumeration(
-            *c, "Sunday", TVfcMetadataAttributeAccessorField<&T::Sunday>::Create(), "Выходной", "Рабочий"),
-        "Воскресенье");
-    Duration<&T::ArmDelay>(c, "ArmDelay", "Отложить постановку на", Minutes(0), Minutes(60));
-    Bool<&T::EnableUserEditingOfSchedules>(c, "EnableUserEditingOfSchedules",
-                                           "Разрешить изменение расписаний пользователям");
-    Bool<&T::EnableUserEditingOfTime>(c, "EnableUserEditingOfTime", "Разрешить изменение времени пользователям");
-    Bool<&T::EnableUserEditingOfTimeout>(c, "EnableUserEditingOfTimeout", "Разрешить изменение задержки пользователям");
-    Duration<&T::ExitTimeoutBeforeAutoArm>(c, "ExitTimeoutBeforeAutoArm", "Задержка на выход перед автопопостановкой",
-                                           Minutes(0), Minutes(20));
+    VfcAttribute<&T::Monday>(*c, "Monday", "Понедельник", {.Captions = {"Выходной", "Рабочий"}});
+    VfcAttribute<&T::Tuesday>(*c, "Tuesday", "Вторник", {.Captions = {"Выходной", "Рабочий"}});
+    VfcAttribute<&T::Wednesday>(*c, "Wednesday", "Среда", {.Captions = {"Выходной", "Рабочий"}});
+    VfcAttribute<&T::Thursday>(*c, "Thursday", "Четверг", {.Captions = {"Выходной", "Рабочий"}});
+    VfcAttribute<&T::Friday>(*c, "Friday", "Пятница", {.Captions = {"Выходной", "Рабочий"}});
+    VfcAttribute<&T::Saturday>(*c, "Saturday", "Суббота", {.Captions = {"Выходной", "Рабочий"}});
+    VfcAttribute<&T::Sunday>(*c, "Sunday", "Воскресенье", {.Captions = {"Выходной", "Рабочий"}});
+    VfcAttribute<&T::ArmDelay>(*c, "ArmDelay", "Отложить постановку на", {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(60))});
+    VfcAttribute<&T::EnableUserEditingOfSchedules>(*c, "EnableUserEditingOfSchedules", "Разрешить изменение расписаний пользователям");
+    VfcAttribute<&T::EnableUserEditingOfTime>(*c, "EnableUserEditingOfTime", "Разрешить изменение времени пользователям");
+    VfcAttribute<&T::EnableUserEditingOfTimeout>(*c, "EnableUserEditingOfTimeout", "Разрешить изменение задержки пользователям");
+    VfcAttribute<&T::ExitTimeoutBeforeAutoArm>(*c, "ExitTimeoutBeforeAutoArm", "Задержка на выход перед автопопостановкой", {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(20))});
 }
 
 void TVfhPanelExpansionNorvathSimBase::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelExpansionNorvathSimBase;
     using namespace VfhMeta;
-    Text<&T::AccessPoint>(c, "AccessPoint", "Точка доступа", 32);
-    Bool<&T::Enabled>(c, "Enabled", "Установлена");
-    Bool<&T::GprsAllowed>(c, "GprsAllowed", "GPRS-канал");
-    Text<&T::Login>(c, "Login", "Пользователь", 16);
-    Text<&T::Password>(c, "Password", "Пароль", 16);
+    VfcAttribute<&T::AccessPoint>(*c, "AccessPoint", "Точка доступа", {.Editor = new TVfcEditorStringExtended(0, 0, 32)});
+    VfcAttribute<&T::Enabled>(*c, "Enabled", "Установлена");
+    VfcAttribute<&T::GprsAllowed>(*c, "GprsAllowed", "GPRS-канал");
+    VfcAttribute<&T::Login>(*c, "Login", "Пользователь", {.Editor = new TVfcEditorStringExtended(0, 0, 16)});
+    VfcAttribute<&T::Password>(*c, "Password", "Пароль", {.Editor = new TVfcEditorStringExtended(0, 0, 16)});
 }
 
 } // namespace Vek

@@ -6,6 +6,7 @@
 
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Metadata/Accessors.h"
+#include "Frameworks/Core/Metadata/Attributes.h"
 #include "Frameworks/Core/Metadata/Qualifiers.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Native/Conventional/Application/Panels.h"
@@ -25,111 +26,20 @@ std::vector<T*> VfhSelect(TVfcStorageAbstractClient* client, Test&& test)
 
 // ---------------------------------------------------------------- declaring attributes
 
+// The duration editor of an inclusive range (an open top with vfcBoundNone).
+inline TVfcEditor* VfhDurationEditor(TVfcDuration low, TVfcDuration high, std::uint8_t highBound = vfcBoundInclusive)
+{
+    return new TVfcEditorDuration(vfcBoundInclusive, low, highBound, high);
+}
+
+inline TVfcDuration VfhSeconds(std::uint16_t n) { return MakeDuration(n, TVfcDurationUnits::Seconds); }
+inline TVfcDuration VfhMinutes(std::uint16_t n) { return MakeDuration(n, TVfcDurationUnits::Minutes); }
+
 namespace VfhMeta {
 
-using TSetter = VfcOnInstance<void(TObject*, TObject*, const TVfcDataContainer&)>;
 using TGetter = VfcOnInstance<void(TObject*, TObject*, TVfcDataContainer&)>;
 
 inline void NoAttributes(TVfcMetadataClass*) {}
-
-template <auto M>
-TVfcMetadataAttribute* Bool(TVfcMetadataClass* c, const char* name, const char* caption, std::uint32_t flags = 0)
-{
-    auto* a = TVfcMetadataAttribute::CreateBoolean(*c, name, TVfcMetadataAttributeAccessorField<M>::Create(), flags);
-    a->Caption = caption;
-    return a;
-}
-
-template <auto M>
-TVfcMetadataAttribute* Enum(TVfcMetadataClass* c, const char* name, const char* caption,
-                            std::vector<std::string> captions, TVfcAttributeSetter setter = {}, std::uint32_t flags = 0,
-                            std::int32_t low = 0)
-{
-    const auto high = low + static_cast<std::int32_t>(captions.size()) - 1;
-    auto* a = TVfcMetadataAttribute::CreateEnumeration(*c, name, TVfcMetadataAttributeAccessorField<M>::Create(setter),
-                                                       1, low, high, std::move(captions), flags);
-    a->Caption = caption;
-    return a;
-}
-
-template <auto M>
-TVfcMetadataAttribute* Duration(TVfcMetadataClass* c, const char* name, const char* caption, TVfcDuration low,
-                                TVfcDuration high, std::uint8_t highBound = vfcBoundInclusive)
-{
-    auto* a = TVfcMetadataAttribute::CreateDuration(*c, name, TVfcMetadataAttributeAccessorField<M>::Create());
-    a->Caption = caption;
-    TVfcMetadataAttributeEditorStatic::Create(*a, *c, new TVfcEditorDuration(vfcBoundInclusive, low, highBound, high));
-    return a;
-}
-
-inline TVfcDuration Seconds(std::uint16_t n) { return MakeDuration(n, TVfcDurationUnits::Seconds); }
-inline TVfcDuration Minutes(std::uint16_t n) { return MakeDuration(n, TVfcDurationUnits::Minutes); }
-
-template <auto M>
-TVfcMetadataAttribute* Integer(TVfcMetadataClass* c, const char* name, const char* caption, std::int32_t low,
-                               std::int32_t high)
-{
-    using TField = typename Detail::TFieldOf<decltype(M)>::Field;
-    auto* a = TVfcMetadataAttribute::Create(*c, name, TVfcMetadataAttributeAccessorField<M>::Create(),
-                                            Detail::DefaultDataAccessorOf<TField>());
-    a->Caption = caption;
-    TVfcMetadataAttributeEditorStatic::Create(*a, *c, TVfcEditorIntegerLine::CreateRange(low, high));
-    return a;
-}
-
-template <auto M>
-TVfcMetadataAttribute* Plain(TVfcMetadataClass* c, const char* name, const char* caption,
-                             TVfcAttributeSetter setter = {})
-{
-    using TField = typename Detail::TFieldOf<decltype(M)>::Field;
-    auto* a = TVfcMetadataAttribute::Create(*c, name, TVfcMetadataAttributeAccessorField<M>::Create(setter),
-                                            Detail::DefaultDataAccessorOf<TField>());
-    a->Caption = caption;
-    return a;
-}
-
-template <auto M>
-TVfcMetadataAttribute* Text(TVfcMetadataClass* c, const char* name, const char* caption, std::int32_t maxLength)
-{
-    auto* a = Plain<M>(c, name, caption);
-    TVfcMetadataAttributeEditorStatic::Create(*a, *c, new TVfcEditorStringExtended(0, 0, maxLength));
-    return a;
-}
-
-template <auto M>
-TVfcMetadataAttribute* Masked(TVfcMetadataClass* c, const char* name, const char* caption, const char* mask)
-{
-    auto* a = Plain<M>(c, name, caption);
-    TVfcMetadataAttributeEditorStatic::Create(*a, *c, new TVfcEditorStringMasked(mask));
-    return a;
-}
-
-template <auto M>
-TVfcMetadataAttribute* Address(TVfcMetadataClass* c, const char* name, const char* caption)
-{
-    auto* a = Plain<M>(c, name, caption);
-    TVfcMetadataAttributeEditorStatic::Create(*a, *c, new TVfcEditorIPAddress());
-    return a;
-}
-
-template <auto M>
-TVfcMetadataObjectAttribute* Object(TVfcMetadataClass* c, const char* name, const char* caption,
-                                    const ClassInfo& target, std::uint8_t kind, TVfcAttributeSetter setter = {},
-                                    std::unique_ptr<TVfcMetadataAttributeVisualizer> visualizer = nullptr)
-{
-    auto* a = TVfcMetadataObjectAttribute::Create(*c, name, TVfcMetadataAttributeAccessorField<M>::Create(setter),
-                                                  target, kind, 0, std::move(visualizer));
-    a->Caption = caption;
-    return a;
-}
-
-inline TVfcMetadataAttribute* Calculated(TVfcMetadataClass* c, const char* name, const char* caption,
-                                         TVfcAttributeGetter getter, const TVfcDataAccessor* accessor)
-{
-    auto* a = TVfcMetadataAttribute::Create(*c, name, TVfcMetadataAttributeAccessorCalculated::Create(getter), accessor);
-    a->Caption = caption;
-    return a;
-}
 
 inline void Editor(TVfcMetadataClass* c, const char* attribute, TVfcAttributeEditorEvent callback)
 {
@@ -171,21 +81,21 @@ template <class Base>
 void TVfhPanelZoneAttributesArmT<Base>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelZoneAttributesArmT<Base>;
-    VfhMeta::Enum<&T::ArmSignalType>(c, "ArmSignalType", "Режим", {"Импульсный", "Следование"});
-    VfhMeta::Bool<&T::AllowArm>(c, "AllowArm", "Постановка");
-    VfhMeta::Bool<&T::AllowBurglaryAlarmCancel>(c, "AllowBurglaryAlarmCancel", "Отмена охранной тревоги");
-    VfhMeta::Bool<&T::AllowDisarm>(c, "AllowDisarm", "Снятие");
-    VfhMeta::Bool<&T::AllowFireAlarmCancel>(c, "AllowFireAlarmCancel", "Отмена пожарной тревоги");
-    VfhMeta::Bool<&T::AllowSystemAlarmCancel>(c, "AllowSystemAlarmCancel", "Отмена системной тревоги");
+    VfcAttribute<&T::ArmSignalType>(*c, "ArmSignalType", "Режим", {.Captions = {"Импульсный", "Следование"}});
+    VfcAttribute<&T::AllowArm>(*c, "AllowArm", "Постановка");
+    VfcAttribute<&T::AllowBurglaryAlarmCancel>(*c, "AllowBurglaryAlarmCancel", "Отмена охранной тревоги");
+    VfcAttribute<&T::AllowDisarm>(*c, "AllowDisarm", "Снятие");
+    VfcAttribute<&T::AllowFireAlarmCancel>(*c, "AllowFireAlarmCancel", "Отмена пожарной тревоги");
+    VfcAttribute<&T::AllowSystemAlarmCancel>(*c, "AllowSystemAlarmCancel", "Отмена системной тревоги");
 }
 
 template <class Base>
 void TVfhPanelZoneAttributesCommonT<Base>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelZoneAttributesCommonT<Base>;
-    VfhMeta::Bool<&T::AllowAlarmsOverflowCounter>(c, "AllowAlarmsOverflowCounter", "Счетчик переполнения тревог");
-    VfhMeta::Bool<&T::AllowForcedArm>(c, "AllowForcedArm", "Принудительная постановка");
-    VfhMeta::Bool<&T::AllowBypass>(c, "AllowBypass", "Разрешить пропуск");
+    VfcAttribute<&T::AllowAlarmsOverflowCounter>(*c, "AllowAlarmsOverflowCounter", "Счетчик переполнения тревог");
+    VfcAttribute<&T::AllowForcedArm>(*c, "AllowForcedArm", "Принудительная постановка");
+    VfcAttribute<&T::AllowBypass>(*c, "AllowBypass", "Разрешить пропуск");
 }
 
 // ---------------------------------------------------------------- panel
@@ -217,8 +127,8 @@ void TVfhPanelT<F>::InitializeDefaults(TVfcStorageAbstractClient* client)
         typename F::Output* output = F::Output::Create(client, this, d.Id, d.Name, d.ReactionType);
         if (d.ReactsToGroup1) output->SetReactionGroupsType(client, vfhListOnlyListed);
         if (d.Following) output->SignalType = 1;
-        if (d.DurationSeconds) output->Duration = VfhMeta::Seconds(d.DurationSeconds);
-        if (d.DurationMinutes) output->Duration = VfhMeta::Minutes(d.DurationMinutes);
+        if (d.DurationSeconds) output->Duration = VfhSeconds(d.DurationSeconds);
+        if (d.DurationMinutes) output->Duration = VfhMinutes(d.DurationMinutes);
         if (d.ReactsToGroup1)
             client->AddInstance(std::make_unique<typename F::OutputReactionGroup>(output, group1));
         client->UpdateInstance(output);
@@ -260,56 +170,43 @@ void TVfhPanelT<F>::RegisterAttributes(TVfcMetadataClass* c)
     using T = TVfhPanelT<F>;
     using namespace VfhMeta;
     const std::vector<std::string> confirmation{"После отправки события", "После подтверждения от ПЦО"};
-    Duration<&T::Ac220LossTimeout>(c, "Ac220LossTimeout", "Таймаут отсутствия сети 220В", Minutes(0), Minutes(250));
-    Duration<&T::AlarmEventCounterResetTime>(c, "AlarmEventCounterResetTime",
-                                             "Время сброса счётчиков тревожных событий", Minutes(0), Minutes(250));
-    Bool<&T::AllowUserCodeChange>(c, "AllowUserCodeChange", "Разрешить пользователю смену кода");
-    Enum<&T::ArmConfirmationType>(c, "ArmConfirmationType", "Подтверждение постановки", confirmation);
-    Bool<&T::BellControl>(c, "BellControl", "Контроль сирены");
-    Bool<&T::ButtonFireEnabled>(c, "ButtonFireEnabled", "Кнопка \"Пожар\"");
-    Bool<&T::ButtonPanicEnabled>(c, "ButtonPanicEnabled", "Кнопка \"Паника\"");
-    Bool<&T::CardReaderEnabled>(c, "CardReaderEnabled", "Считыватель карточек");
-    Integer<&T::EventOverflowCounter>(c, "EventOverflowCounter", "Значение счётчика переполнения событий", 0, 99);
-    Object<&T::EventsDelivery>(c, "EventsDelivery", "Доставка извещений", F::EventsDelivery::StaticClassInfo(),
-                               vfcRefOwned);
-    Bool<&T::FastExitAllowed>(c, "FastExitAllowed", "Режим \"Быстрый выход\"");
-    Bool<&T::FullExitTimeout>(c, "FullExitTimeout", "Полный отсчёт задержки на выход");
-    Enum<&T::InputTerminalResistanceType>(c, "InputTerminalResistanceType", "Оконечные сопротивления",
-                                          {"Одно", "Два"});
-    Enum<&T::InputSensivity>(c, "InputSensivity", "Чувствительность шлейфов", {"50-70 мс", "190-200 мс"});
-    Duration<&T::KeyboardAlarmSoundDuration>(c, "KeyboardAlarmSoundDuration",
-                                             "Продолжительность звуковой сигнализации тревог на клавиатуре",
-                                             Seconds(0), Seconds(250));
-    Object<&T::Line>(c, "Line", "Настройки телефонной линии", F::Line::StaticClassInfo(), vfcRefOwned);
-    Bool<&T::NearAlarmEventEnabled>(c, "NearAlarmEventEnabled", "Предтревога по зоне с задержкой");
-    Enum<&T::PowerCheckMode>(c, "PowerCheckMode", "Контроль питания", {"Не производится", "PSU", "+E1 +E2"});
-    Bool<&T::RearmAfterRemoteControlDisarm>(c, "RearmAfterRemoteControlDisarm",
-                                            "Перепостановка при удаленном снятии или с ПДУ");
-    Bool<&T::RestoreEventsOnAlarmCancelEnabled>(c, "RestoreEventsOnAlarmCancelEnabled",
-                                                "Отправка восстановлений после отмены тревоги");
+    VfcAttribute<&T::Ac220LossTimeout>(*c, "Ac220LossTimeout", "Таймаут отсутствия сети 220В", {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250))});
+    VfcAttribute<&T::AlarmEventCounterResetTime>(*c, "AlarmEventCounterResetTime", "Время сброса счётчиков тревожных событий", {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250))});
+    VfcAttribute<&T::AllowUserCodeChange>(*c, "AllowUserCodeChange", "Разрешить пользователю смену кода");
+    VfcAttribute<&T::ArmConfirmationType>(*c, "ArmConfirmationType", "Подтверждение постановки", {.Captions = confirmation});
+    VfcAttribute<&T::BellControl>(*c, "BellControl", "Контроль сирены");
+    VfcAttribute<&T::ButtonFireEnabled>(*c, "ButtonFireEnabled", "Кнопка \"Пожар\"");
+    VfcAttribute<&T::ButtonPanicEnabled>(*c, "ButtonPanicEnabled", "Кнопка \"Паника\"");
+    VfcAttribute<&T::CardReaderEnabled>(*c, "CardReaderEnabled", "Считыватель карточек");
+    VfcAttribute<&T::EventOverflowCounter>(*c, "EventOverflowCounter", "Значение счётчика переполнения событий", {.Editor = TVfcEditorIntegerLine::CreateRange(0, 99)});
+    VfcAttribute<&T::EventsDelivery>(*c, "EventsDelivery", "Доставка извещений", {.Reference = vfcRefOwned});
+    VfcAttribute<&T::FastExitAllowed>(*c, "FastExitAllowed", "Режим \"Быстрый выход\"");
+    VfcAttribute<&T::FullExitTimeout>(*c, "FullExitTimeout", "Полный отсчёт задержки на выход");
+    VfcAttribute<&T::InputTerminalResistanceType>(*c, "InputTerminalResistanceType", "Оконечные сопротивления", {.Captions = {"Одно", "Два"}});
+    VfcAttribute<&T::InputSensivity>(*c, "InputSensivity", "Чувствительность шлейфов", {.Captions = {"50-70 мс", "190-200 мс"}});
+    VfcAttribute<&T::KeyboardAlarmSoundDuration>(*c, "KeyboardAlarmSoundDuration", "Продолжительность звуковой сигнализации тревог на клавиатуре", {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
+    VfcAttribute<&T::Line>(*c, "Line", "Настройки телефонной линии", {.Reference = vfcRefOwned});
+    VfcAttribute<&T::NearAlarmEventEnabled>(*c, "NearAlarmEventEnabled", "Предтревога по зоне с задержкой");
+    VfcAttribute<&T::PowerCheckMode>(*c, "PowerCheckMode", "Контроль питания", {.Captions = {"Не производится", "PSU", "+E1 +E2"}});
+    VfcAttribute<&T::RearmAfterRemoteControlDisarm>(*c, "RearmAfterRemoteControlDisarm", "Перепостановка при удаленном снятии или с ПДУ");
+    VfcAttribute<&T::RestoreEventsOnAlarmCancelEnabled>(*c, "RestoreEventsOnAlarmCancelEnabled", "Отправка восстановлений после отмены тревоги");
     if constexpr (F::HasSchedule)
-        Object<&T::Schedule>(c, "Schedule", "Расписания", F::Schedule::StaticClassInfo(), vfcRefOwned);
-    Duration<&T::SensorTroublesSendDelay>(c, "SensorTroublesSendDelay",
-                                          "Время непрохождения тестового периода от беспроводных датчиков", Minutes(0),
-                                          Minutes(10));
-    Bool<&T::SmsEnabled>(c, "SmsEnabled", "SMS доступ (извещения, управление с мобильного телефона)");
-    Bool<&T::SmsDisarmProtected>(c, "SmsDisarmProtected", "Необходимость звонка перед командой снятия");
-    Enum<&T::SmsLanguage>(c, "SmsLanguage", "Язык SMS-сообщений",
-                          {"Русский", "Английский", "Транслитерация", "Украинский"});
+        VfcAttribute<&T::Schedule>(*c, "Schedule", "Расписания", {.Reference = vfcRefOwned});
+    VfcAttribute<&T::SensorTroublesSendDelay>(*c, "SensorTroublesSendDelay", "Время непрохождения тестового периода от беспроводных датчиков", {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(10))});
+    VfcAttribute<&T::SmsEnabled>(*c, "SmsEnabled", "SMS доступ (извещения, управление с мобильного телефона)");
+    VfcAttribute<&T::SmsDisarmProtected>(*c, "SmsDisarmProtected", "Необходимость звонка перед командой снятия");
+    VfcAttribute<&T::SmsLanguage>(*c, "SmsLanguage", "Язык SMS-сообщений", {.Captions = {"Русский", "Английский", "Транслитерация", "Украинский"}});
     // The code is written to the device as packed digits: only digits are
     // taken, where they are typed and when a configuration is checked.
-    auto* sms = Plain<&T::SmsUsersCode>(c, "SmsUsersCode", "Код SMS-пользователей");
+    auto* sms = VfcAttribute<&T::SmsUsersCode>(*c, "SmsUsersCode", "Код SMS-пользователей");
     TVfcMetadataAttributeEditorStatic::Create(*sms, *c, new TVfhEditorDigitsCode(6));
     TVfcMetadataAttributeRestriction::Create(*sms, *c,
                                              TVfcAttributeCheckEvent::FromFunction<&TVfhEditorDigitsCode::Refuse6>());
-    Bool<&T::SystemEventCounterEnabled>(c, "SystemEventCounterEnabled", "Включить счетчик для системных событий");
-    Duration<&T::SystemEventCounterResetTime>(c, "SystemEventCounterResetTime",
-                                              "Время сброса счётчиков системных событий", Minutes(0), Minutes(250));
-    Enum<&T::TestAlarmConfirmationType>(c, "TestAlarmConfirmationType", "Подтверждение проверочной тревоги",
-                                        confirmation);
-    Duration<&T::TestAlarmTimeout>(c, "TestAlarmTimeout", "Ожидание сработки проверочной тревоги", Seconds(10),
-                                   Minutes(250));
-    Duration<&T::TestPeriodGsm>(c, "TestPeriodGsm", "Тестовый период по GSM", Seconds(0), Minutes(5999));
+    VfcAttribute<&T::SystemEventCounterEnabled>(*c, "SystemEventCounterEnabled", "Включить счетчик для системных событий");
+    VfcAttribute<&T::SystemEventCounterResetTime>(*c, "SystemEventCounterResetTime", "Время сброса счётчиков системных событий", {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250))});
+    VfcAttribute<&T::TestAlarmConfirmationType>(*c, "TestAlarmConfirmationType", "Подтверждение проверочной тревоги", {.Captions = confirmation});
+    VfcAttribute<&T::TestAlarmTimeout>(*c, "TestAlarmTimeout", "Ожидание сработки проверочной тревоги", {.Editor = VfhDurationEditor(VfhSeconds(10), VfhMinutes(250))});
+    VfcAttribute<&T::TestPeriodGsm>(*c, "TestPeriodGsm", "Тестовый период по GSM", {.Editor = VfhDurationEditor(VfhSeconds(0), VfhMinutes(5999))});
 }
 
 // ---------------------------------------------------------------- expansion modules
@@ -353,8 +250,8 @@ template <class F>
 void TVfhPanelExpansionT<F>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelExpansionT<F>;
-    VfhMeta::Object<&T::Master>(c, "Master", "Ведущее устройство", F::Panel::StaticClassInfo(), vfcRefCascadeUp);
-    VfhMeta::Plain<&T::Id>(c, "Id", "№");
+    VfcAttribute<&T::Master>(*c, "Master", "Ведущее устройство", {.Reference = vfcRefCascadeUp});
+    VfcAttribute<&T::Id>(*c, "Id", "№");
     VfhMeta::Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
 }
 
@@ -362,11 +259,10 @@ template <class F>
 void TVfhPanelExpansionJorralT<F>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelExpansionJorralT<F>;
-    VfhMeta::Bool<&T::AlarmBuzzerEnabled>(c, "AlarmBuzzerEnabled", "Сигнал при тревоге");
-    VfhMeta::Bool<&T::ConnectionControlEnabled>(c, "ConnectionControlEnabled", "Контроль связи");
-    VfhMeta::Bool<&T::ExitBuzzerEnabled>(c, "ExitBuzzerEnabled", "Сигнал при задержке на выход");
-    VfhMeta::Object<&T::Group>(c, "Group", "Раздел", F::Group::StaticClassInfo(), vfcRefClear, {},
-                               std::make_unique<TVfcMetadataAttributeVisualizerInstance>(SVfhGlobalGroup));
+    VfcAttribute<&T::AlarmBuzzerEnabled>(*c, "AlarmBuzzerEnabled", "Сигнал при тревоге");
+    VfcAttribute<&T::ConnectionControlEnabled>(*c, "ConnectionControlEnabled", "Контроль связи");
+    VfcAttribute<&T::ExitBuzzerEnabled>(*c, "ExitBuzzerEnabled", "Сигнал при задержке на выход");
+    VfcAttribute<&T::Group>(*c, "Group", "Раздел", {.Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInstance>(SVfhGlobalGroup), .Reference = vfcRefClear});
     VfhMeta::Editor(c, "Group", TVfcAttributeEditorEvent::FromFunction<&T::GroupEditor>());
 }
 
@@ -415,8 +311,8 @@ void TVfhPanelExpansionKalvetT<F>::InitializeDefaults(TVfcStorageAbstractClient*
     Enabled = true;
     Port = 30001;
     ServerPort = 30001;
-    TestPeriod = VfhMeta::Seconds(30);
-    WaitTimeout = VfhMeta::Seconds(10);
+    TestPeriod = VfhSeconds(30);
+    WaitTimeout = VfhSeconds(10);
     VfhStore(client, this);
 }
 
@@ -426,20 +322,20 @@ void TVfhPanelExpansionKalvetT<F>::RegisterAttributes(TVfcMetadataClass* c)
     using T = TVfhPanelExpansionKalvetT<F>;
     using namespace VfhMeta;
     const char* name = "[\\w\\d\\.-]{1,32}";
-    Address<&T::DNServer>(c, "DNServer", "DNS сервер");
-    Bool<&T::Enabled>(c, "Enabled", "Включен");
-    Address<&T::Gateway1>(c, "Gateway1", "IP адрес шлюза 1");
-    Address<&T::Gateway2>(c, "Gateway2", "IP адрес шлюза 2");
-    Address<&T::IpAddress>(c, "IpAddress", "IP адрес");
-    Integer<&T::Port>(c, "Port", "Порт", 1025, 65535);
-    Address<&T::ServerAddress1>(c, "ServerAddress1", "Сервер 1: адрес");
-    Address<&T::ServerAddress2>(c, "ServerAddress2", "Сервер 2: адрес");
-    Masked<&T::ServerName1>(c, "ServerName1", "Сервер 1: доменное имя", name);
-    Masked<&T::ServerName2>(c, "ServerName2", "Сервер 2: доменное имя", name);
-    Integer<&T::ServerPort>(c, "ServerPort", "Порт сервера", 1025, 65535);
-    Address<&T::SubnetMask>(c, "SubnetMask", "Маска подсети");
-    Duration<&T::TestPeriod>(c, "TestPeriod", "Тестовый период", Seconds(10), Seconds(250));
-    Duration<&T::WaitTimeout>(c, "WaitTimeout", "Ожидание ответа", Seconds(10), Seconds(250));
+    VfcAttribute<&T::DNServer>(*c, "DNServer", "DNS сервер", {.Editor = new TVfcEditorIPAddress()});
+    VfcAttribute<&T::Enabled>(*c, "Enabled", "Включен");
+    VfcAttribute<&T::Gateway1>(*c, "Gateway1", "IP адрес шлюза 1", {.Editor = new TVfcEditorIPAddress()});
+    VfcAttribute<&T::Gateway2>(*c, "Gateway2", "IP адрес шлюза 2", {.Editor = new TVfcEditorIPAddress()});
+    VfcAttribute<&T::IpAddress>(*c, "IpAddress", "IP адрес", {.Editor = new TVfcEditorIPAddress()});
+    VfcAttribute<&T::Port>(*c, "Port", "Порт", {.Editor = TVfcEditorIntegerLine::CreateRange(1025, 65535)});
+    VfcAttribute<&T::ServerAddress1>(*c, "ServerAddress1", "Сервер 1: адрес", {.Editor = new TVfcEditorIPAddress()});
+    VfcAttribute<&T::ServerAddress2>(*c, "ServerAddress2", "Сервер 2: адрес", {.Editor = new TVfcEditorIPAddress()});
+    VfcAttribute<&T::ServerName1>(*c, "ServerName1", "Сервер 1: доменное имя", {.Editor = new TVfcEditorStringMasked(name)});
+    VfcAttribute<&T::ServerName2>(*c, "ServerName2", "Сервер 2: доменное имя", {.Editor = new TVfcEditorStringMasked(name)});
+    VfcAttribute<&T::ServerPort>(*c, "ServerPort", "Порт сервера", {.Editor = TVfcEditorIntegerLine::CreateRange(1025, 65535)});
+    VfcAttribute<&T::SubnetMask>(*c, "SubnetMask", "Маска подсети", {.Editor = new TVfcEditorIPAddress()});
+    VfcAttribute<&T::TestPeriod>(*c, "TestPeriod", "Тестовый период", {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(250))});
+    VfcAttribute<&T::WaitTimeout>(*c, "WaitTimeout", "Ожидание ответа", {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(250))});
 }
 
 template <class F>
@@ -471,23 +367,21 @@ void TVfhPanelExpansionNorvathT<F>::RegisterAttributes(TVfcMetadataClass* c)
     using T = TVfhPanelExpansionNorvathT<F>;
     using namespace VfhMeta;
     const char* name = "[\\w\\d\\.-]{1,32}";
-    Bool<&T::Enabled>(c, "Enabled", "Включен");
-    Enum<&T::HeartBeatSendingType>(c, "HeartBeatSendingType", "Отправка тестов на сервера (дублирование тестов)",
-                                   {"Только на активный", "Одновременно"});
-    Enum<&T::InternetProtocol>(c, "InternetProtocol", "Сетевой протокол", {"UDP", "TCP"});
-    Bool<&T::ReturningToPreviousSim>(c, "ReturningToPreviousSim", "Возврат к SIM1 через час");
-    Bool<&T::SendHeartBeatBeforeEvent>(c, "SendHeartBeatBeforeEvent",
-                                       "Отправка тестового перед отправкой события (атрибут пакета)");
-    Address<&T::ServerAddress1>(c, "ServerAddress1", "Сервер 1: адрес");
-    Address<&T::ServerAddress2>(c, "ServerAddress2", "Сервер 2: адрес");
-    Masked<&T::ServerName1>(c, "ServerName1", "Сервер 1: доменное имя", name);
-    Masked<&T::ServerName2>(c, "ServerName2", "Сервер 2: доменное имя", name);
-    Integer<&T::Server1Port>(c, "Server1Port", "Сервер 1: порт", 1025, 65535);
-    Integer<&T::Server2Port>(c, "Server2Port", "Сервер 2: порт", 1025, 65535);
-    Object<&T::Sim1>(c, "Sim1", "SIM1", F::ExpansionNorvathSim::StaticClassInfo(), vfcRefOwned);
-    Object<&T::Sim2>(c, "Sim2", "SIM2", F::ExpansionNorvathSim::StaticClassInfo(), vfcRefOwned);
-    Duration<&T::TestPeriodGprs>(c, "TestPeriodGprs", "Тестовый период по GPRS", Seconds(10), Seconds(250));
-    Duration<&T::WaitTimeout>(c, "WaitTimeout", "Ожидание ответа", Seconds(10), Seconds(30));
+    VfcAttribute<&T::Enabled>(*c, "Enabled", "Включен");
+    VfcAttribute<&T::HeartBeatSendingType>(*c, "HeartBeatSendingType", "Отправка тестов на сервера (дублирование тестов)", {.Captions = {"Только на активный", "Одновременно"}});
+    VfcAttribute<&T::InternetProtocol>(*c, "InternetProtocol", "Сетевой протокол", {.Captions = {"UDP", "TCP"}});
+    VfcAttribute<&T::ReturningToPreviousSim>(*c, "ReturningToPreviousSim", "Возврат к SIM1 через час");
+    VfcAttribute<&T::SendHeartBeatBeforeEvent>(*c, "SendHeartBeatBeforeEvent", "Отправка тестового перед отправкой события (атрибут пакета)");
+    VfcAttribute<&T::ServerAddress1>(*c, "ServerAddress1", "Сервер 1: адрес", {.Editor = new TVfcEditorIPAddress()});
+    VfcAttribute<&T::ServerAddress2>(*c, "ServerAddress2", "Сервер 2: адрес", {.Editor = new TVfcEditorIPAddress()});
+    VfcAttribute<&T::ServerName1>(*c, "ServerName1", "Сервер 1: доменное имя", {.Editor = new TVfcEditorStringMasked(name)});
+    VfcAttribute<&T::ServerName2>(*c, "ServerName2", "Сервер 2: доменное имя", {.Editor = new TVfcEditorStringMasked(name)});
+    VfcAttribute<&T::Server1Port>(*c, "Server1Port", "Сервер 1: порт", {.Editor = TVfcEditorIntegerLine::CreateRange(1025, 65535)});
+    VfcAttribute<&T::Server2Port>(*c, "Server2Port", "Сервер 2: порт", {.Editor = TVfcEditorIntegerLine::CreateRange(1025, 65535)});
+    VfcAttribute<&T::Sim1>(*c, "Sim1", "SIM1", {.Reference = vfcRefOwned});
+    VfcAttribute<&T::Sim2>(*c, "Sim2", "SIM2", {.Reference = vfcRefOwned});
+    VfcAttribute<&T::TestPeriodGprs>(*c, "TestPeriodGprs", "Тестовый период по GPRS", {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(250))});
+    VfcAttribute<&T::WaitTimeout>(*c, "WaitTimeout", "Ожидание ответа", {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(30))});
 }
 
 // ---------------------------------------------------------------- wireless-zone module
@@ -590,12 +484,11 @@ void TVfhPanelExpansionIstrinT<F>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelExpansionIstrinT<F>;
     using namespace VfhMeta;
-    Plain<&T::FirstZoneId>(c, "FirstZoneId", "Номер первой зоны", TSetter::Bind<&T::WriteFirstZoneId>());
+    VfcAttribute<&T::FirstZoneId, &T::WriteFirstZoneId>(*c, "FirstZoneId", "Номер первой зоны");
     Editor(c, "FirstZoneId", TVfcAttributeEditorEvent::FromFunction<&T::FirstEditor>());
-    Plain<&T::LastZoneId>(c, "LastZoneId", "Номер последней зоны", TSetter::Bind<&T::WriteLastZoneId>());
+    VfcAttribute<&T::LastZoneId, &T::WriteLastZoneId>(*c, "LastZoneId", "Номер последней зоны");
     Editor(c, "LastZoneId", TVfcAttributeEditorEvent::FromFunction<&T::LastEditor>());
-    Enum<&T::UseOption>(c, "UseOption", "Вариант использования", {"Только брелоки", "Зоны и брелоки"},
-                        TSetter::Bind<&T::WriteUseOption>(), vfcAttrNoDefaultEditor);
+    VfcAttribute<&T::UseOption, &T::WriteUseOption>(*c, "UseOption", "Вариант использования", {.Captions = {"Только брелоки", "Зоны и брелоки"}, .Flags = vfcAttrNoDefaultEditor});
     Editor(c, "UseOption", TVfcAttributeEditorEvent::FromFunction<&T::UseOptionEditor>());
 }
 
@@ -1033,11 +926,11 @@ template <class F>
 void TVfhPanelGroupT<F>::InitializeDefaults(TVfcStorageAbstractClient* client)
 {
     TVfhNativeDeviceItem::InitializeDefaults(client);
-    EnterTimeout = VfhMeta::Seconds(30);
-    ExitTimeout = VfhMeta::Seconds(30);
-    FireDelayedZoneTimeout = VfhMeta::Seconds(10);
-    AutomaticArmTime = VfhMeta::Minutes(0);
-    AutomaticDisarmTime = VfhMeta::Minutes(0);
+    EnterTimeout = VfhSeconds(30);
+    ExitTimeout = VfhSeconds(30);
+    FireDelayedZoneTimeout = VfhSeconds(10);
+    AutomaticArmTime = VfhMinutes(0);
+    AutomaticDisarmTime = VfhMinutes(0);
     if (Name.empty()) Name = GetDefaultCaption(client);
     VfhStore(client, this);
 }
@@ -1081,29 +974,24 @@ void TVfhPanelGroupT<F>::RegisterAttributes(TVfcMetadataClass* c)
     account->Caption = "Пультовой номер";
     TVfcMetadataAttributeEditorStatic::Create(*account, *c, TVfcEditorIntegerLine::CreateRange(0, 65534, 1));
     if constexpr (F::GroupAutomatic) {
-        Bool<&T::AutomaticArmEnabled>(c, "AutomaticArmEnabled", "Автоматическая постановка по расписанию");
-        Duration<&T::AutomaticArmTime>(c, "AutomaticArmTime", "Время автоматической постановки", Minutes(0),
-                                       Minutes(1439));
-        Bool<&T::AutomaticDisarmEnabled>(c, "AutomaticDisarmEnabled", "Автоматическое снятие по расписанию");
-        Duration<&T::AutomaticDisarmTime>(c, "AutomaticDisarmTime", "Время автоматического снятия", Minutes(0),
-                                          Minutes(1439));
+        VfcAttribute<&T::AutomaticArmEnabled>(*c, "AutomaticArmEnabled", "Автоматическая постановка по расписанию");
+        VfcAttribute<&T::AutomaticArmTime>(*c, "AutomaticArmTime", "Время автоматической постановки", {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(1439))});
+        VfcAttribute<&T::AutomaticDisarmEnabled>(*c, "AutomaticDisarmEnabled", "Автоматическое снятие по расписанию");
+        VfcAttribute<&T::AutomaticDisarmTime>(*c, "AutomaticDisarmTime", "Время автоматического снятия", {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(1439))});
     }
-    Duration<&T::EnterTimeout>(c, "EnterTimeout", "Время задержки на вход", Seconds(0), Seconds(250));
-    Duration<&T::ExitTimeout>(c, "ExitTimeout", "Время задержки на выход", Seconds(0), Seconds(250));
-    Duration<&T::FireDelayedZoneTimeout>(c, "FireDelayedZoneTimeout",
-                                         "Время задержки для типа зоны \"Пожарная с задержкой\"", Seconds(10),
-                                         Seconds(90));
-    Text<&T::Name>(c, "Name", "Название", 12);
-    Calculated(c, "ZonesCount", "Количество зон", TGetter::Bind<&T::ReadZonesCount>(),
-               TVfcDataAccessorOrdinal32S::Class());
+    VfcAttribute<&T::EnterTimeout>(*c, "EnterTimeout", "Время задержки на вход", {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
+    VfcAttribute<&T::ExitTimeout>(*c, "ExitTimeout", "Время задержки на выход", {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
+    VfcAttribute<&T::FireDelayedZoneTimeout>(*c, "FireDelayedZoneTimeout", "Время задержки для типа зоны \"Пожарная с задержкой\"", {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(90))});
+    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, 12)});
+    VfcCalculatedAttribute<std::int32_t, &T::ReadZonesCount>(*c, "ZonesCount", "Количество зон");
 }
 
 template <class F>
 void TVfhPanelGroupsLinkageBase<F>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelGroupsLinkageBase<F>;
-    VfhMeta::Object<&T::Master>(c, "Master", "Ведущий раздел", F::Group::StaticClassInfo(), vfcRefCascadeUp);
-    VfhMeta::Object<&T::Slave>(c, "Slave", "Ведомый раздел", F::Group::StaticClassInfo(), vfcRefCascadeUp);
+    VfcAttribute<&T::Master>(*c, "Master", "Ведущий раздел", {.Reference = vfcRefCascadeUp});
+    VfcAttribute<&T::Slave>(*c, "Slave", "Ведомый раздел", {.Reference = vfcRefCascadeUp});
 }
 
 // ---------------------------------------------------------------- outputs
@@ -1198,28 +1086,49 @@ void TVfhPanelOutputT<F>::SetReactionZonesType(TVfcStorageAbstractClient* client
         client->UpdateInstance(this);
 }
 
+namespace VfhMeta {
+// A family without the rule stores the value as it is.
+template <bool Rule, class T>
+void WriteByRule(T* owner, TObject* client, std::uint8_t& field, const TVfcDataContainer& value,
+                 void (T::*setter)(TVfcStorageAbstractClient*, std::uint8_t))
+{
+    TVfcStorageAbstractClient* storageClient = Client(client);
+    const auto v = static_cast<std::uint8_t>(value.ToInteger());
+    if constexpr (Rule) {
+        (owner->*setter)(storageClient, v);
+    } else if (field != v) {
+        field = v;
+        storageClient->UpdateInstance(owner);
+    }
+}
+} // namespace VfhMeta
+
 template <class F>
 void TVfhPanelOutputT<F>::WriteReactionType(TObject* client, const TVfcDataContainer& value)
 {
-    SetReactionType(VfhMeta::Client(client), static_cast<std::uint8_t>(value.ToInteger()));
+    VfhMeta::WriteByRule<F::OutputRules == vfhOutputRulesAll>(this, client, ReactionType, value,
+                                                              &TVfhPanelOutputT::SetReactionType);
 }
 
 template <class F>
 void TVfhPanelOutputT<F>::WriteReactionGroupsType(TObject* client, const TVfcDataContainer& value)
 {
-    SetReactionGroupsType(VfhMeta::Client(client), static_cast<std::uint8_t>(value.ToInteger()));
+    VfhMeta::WriteByRule<F::OutputRules != vfhOutputRulesNone>(this, client, ReactionGroupsType, value,
+                                                               &TVfhPanelOutputT::SetReactionGroupsType);
 }
 
 template <class F>
 void TVfhPanelOutputT<F>::WriteReactionTroublesType(TObject* client, const TVfcDataContainer& value)
 {
-    SetReactionTroublesType(VfhMeta::Client(client), static_cast<std::uint8_t>(value.ToInteger()));
+    VfhMeta::WriteByRule<F::OutputRules == vfhOutputRulesAll>(this, client, ReactionTroublesType, value,
+                                                              &TVfhPanelOutputT::SetReactionTroublesType);
 }
 
 template <class F>
 void TVfhPanelOutputT<F>::WriteReactionZonesType(TObject* client, const TVfcDataContainer& value)
 {
-    SetReactionZonesType(VfhMeta::Client(client), static_cast<std::uint8_t>(value.ToInteger()));
+    VfhMeta::WriteByRule<F::OutputRules == vfhOutputRulesAll>(this, client, ReactionZonesType, value,
+                                                              &TVfhPanelOutputT::SetReactionZonesType);
 }
 
 template <class F>
@@ -1271,56 +1180,52 @@ void TVfhPanelOutputT<F>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelOutputT<F>;
     using namespace VfhMeta;
-    constexpr bool all = F::OutputRules == vfhOutputRulesAll;
-    constexpr bool groups = F::OutputRules != vfhOutputRulesNone;
-    Enum<&T::SignalType>(c, "SignalType", "Режим", {"Импульсный", "Следование"});
-    Bool<&T::Inversed>(c, "Inversed", "Инверсия");
-    Bool<&T::AllowUserEditing>(c, "AllowUserEditing", "Управление пользователем");
-    VfhMeta::Duration<&T::Duration>(c, "Duration", "Время работы выхода", Seconds(0), Seconds(250));
-    Text<&T::Name>(c, "Name", "Название", 12);
-    Enum<&T::ReactionGroupsType>(c, "ReactionGroupsType", "Реакция на разделы", VfhListKindCaptions(),
-                                 groups ? TSetter::Bind<&T::WriteReactionGroupsType>() : TVfcAttributeSetter{},
-                                 vfcAttrNoDefaultEditor);
-    Editor(c, "ReactionGroupsType", TVfcAttributeEditorEvent::FromFunction<&T::GroupsKindEditor>());
-    Enum<&T::ReactionTroublesType>(c, "ReactionTroublesType", "Реакция на неисправности", VfhListKindCaptions(),
-                                   all ? TSetter::Bind<&T::WriteReactionTroublesType>() : TVfcAttributeSetter{},
-                                   vfcAttrNoDefaultEditor);
-    Editor(c, "ReactionTroublesType", TVfcAttributeEditorEvent::FromFunction<&T::TroublesKindEditor>());
-    Enum<&T::ReactionType>(c, "ReactionType", "Тип реакции", VfhReactionTypeCaptions(),
-                           all ? TSetter::Bind<&T::WriteReactionType>() : TVfcAttributeSetter{});
-    Enum<&T::ReactionZonesType>(c, "ReactionZonesType", "Реакция на зоны", VfhListKindCaptions(),
-                                all ? TSetter::Bind<&T::WriteReactionZonesType>() : TVfcAttributeSetter{},
-                                vfcAttrNoDefaultEditor);
-    Editor(c, "ReactionZonesType", TVfcAttributeEditorEvent::FromFunction<&T::ZonesKindEditor>());
+    VfcAttribute<&T::SignalType>(*c, "SignalType", "Режим", {.Captions = {"Импульсный", "Следование"}});
+    VfcAttribute<&T::Inversed>(*c, "Inversed", "Инверсия");
+    VfcAttribute<&T::AllowUserEditing>(*c, "AllowUserEditing", "Управление пользователем");
+    VfcAttribute<&T::Duration>(*c, "Duration", "Время работы выхода", {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
+    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, 12)});
+    VfcAttribute<&T::ReactionGroupsType, &T::WriteReactionGroupsType>(
+        *c, "ReactionGroupsType", "Реакция на разделы",
+        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::GroupsKindEditor>(), .Captions = VfhListKindCaptions()});
+    VfcAttribute<&T::ReactionTroublesType, &T::WriteReactionTroublesType>(
+        *c, "ReactionTroublesType", "Реакция на неисправности",
+        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::TroublesKindEditor>(),
+         .Captions = VfhListKindCaptions()});
+    VfcAttribute<&T::ReactionType, &T::WriteReactionType>(*c, "ReactionType", "Тип реакции",
+                                                          {.Captions = VfhReactionTypeCaptions()});
+    VfcAttribute<&T::ReactionZonesType, &T::WriteReactionZonesType>(
+        *c, "ReactionZonesType", "Реакция на зоны",
+        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::ZonesKindEditor>(), .Captions = VfhListKindCaptions()});
     auto* managedBy = TVfcMetadataObjectAttribute::Create(
         *c, "ManagedBy", TVfcMetadataAttributeAccessorCalculated::Create(TGetter::Bind<&T::ReadManagedBy>()),
         TVfhNativeDevice::StaticClassInfo(), 0);
     managedBy->Caption = "Управляется";
-    Calculated(c, "Description", "Дополнительно", TGetter::Bind<&T::ReadDescription>(), TVfcDataAccessorString::Class());
+    VfcCalculatedAttribute<std::string, &T::ReadDescription>(*c, "Description", "Дополнительно");
 }
 
 template <class F>
 void TVfhPanelOutputReactionGroupBase<F>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelOutputReactionGroupBase<F>;
-    VfhMeta::Object<&T::Output>(c, "Output", "Выход", F::Output::StaticClassInfo(), vfcRefCascadeUp);
-    VfhMeta::Object<&T::Group>(c, "Group", "Раздел", F::Group::StaticClassInfo(), vfcRefCascadeUp);
+    VfcAttribute<&T::Output>(*c, "Output", "Выход", {.Reference = vfcRefCascadeUp});
+    VfcAttribute<&T::Group>(*c, "Group", "Раздел", {.Reference = vfcRefCascadeUp});
 }
 
 template <class F>
 void TVfhPanelOutputReactionTroubleBase<F>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelOutputReactionTroubleBase<F>;
-    VfhMeta::Object<&T::Output>(c, "Output", "Выход", F::Output::StaticClassInfo(), vfcRefCascadeUp);
-    VfhMeta::Enum<&T::TroubleType>(c, "TroubleType", "Неисправность", VfhTroubleTypeCaptions());
+    VfcAttribute<&T::Output>(*c, "Output", "Выход", {.Reference = vfcRefCascadeUp});
+    VfcAttribute<&T::TroubleType>(*c, "TroubleType", "Неисправность", {.Captions = VfhTroubleTypeCaptions()});
 }
 
 template <class F>
 void TVfhPanelOutputReactionZoneBase<F>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelOutputReactionZoneBase<F>;
-    VfhMeta::Object<&T::Output>(c, "Output", "Выход", F::Output::StaticClassInfo(), vfcRefCascadeUp);
-    VfhMeta::Object<&T::Zone>(c, "Zone", "Зона", F::Zone::StaticClassInfo(), vfcRefCascadeUp);
+    VfcAttribute<&T::Output>(*c, "Output", "Выход", {.Reference = vfcRefCascadeUp});
+    VfcAttribute<&T::Zone>(*c, "Zone", "Зона", {.Reference = vfcRefCascadeUp});
 }
 
 // ---------------------------------------------------------------- phone numbers
@@ -1345,8 +1250,7 @@ void TVfhPanelPhoneNumberCallbackT<F>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelPhoneNumberCallbackT<F>;
     T::RegisterNumberAttributes(c, "(\\+{0,1}\\d{10,10})?");
-    VfhMeta::Enum<&T::CallType>(c, "CallType", "Тип звонка",
-                                {"Сервисный", "Опрос состояния", "Подтверждение постановки", "Подтверждение КТС"});
+    VfcAttribute<&T::CallType>(*c, "CallType", "Тип звонка", {.Captions = {"Сервисный", "Опрос состояния", "Подтверждение постановки", "Подтверждение КТС"}});
 }
 
 template <class F>
@@ -1354,8 +1258,8 @@ void TVfhPanelPhoneNumberGsmT<F>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelPhoneNumberGsmT<F>;
     T::RegisterNumberAttributes(c, "(\\+{0,1}\\d{10,16})?");
-    VfhMeta::Bool<&T::EnableAlarmMessagesPriority>(c, "EnableAlarmMessagesPriority", "Только тревоги");
-    VfhMeta::Bool<&T::SameOperator>(c, "SameOperator", "Оператор SIM1");
+    VfcAttribute<&T::EnableAlarmMessagesPriority>(*c, "EnableAlarmMessagesPriority", "Только тревоги");
+    VfcAttribute<&T::SameOperator>(*c, "SameOperator", "Оператор SIM1");
 }
 
 template <class F>
@@ -1363,14 +1267,14 @@ void TVfhPanelPhoneNumberSmsT<F>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelPhoneNumberSmsT<F>;
     T::RegisterNumberAttributes(c, "(\\+{0,1}\\d{10,16})?");
-    VfhMeta::Bool<&T::AlarmCallBreak>(c, "AlarmCallBreak", "Звонок при тревоге");
-    VfhMeta::Bool<&T::SendEventsAlarmRestore>(c, "SendEventsAlarmRestore", "Отправка тревожных извещений");
-    VfhMeta::Bool<&T::SendEventsArmDisarm>(c, "SendEventsArmDisarm", "Отправка постановок/снятий");
-    VfhMeta::Bool<&T::SendEventsSystem>(c, "SendEventsSystem", "Отправка системных извещений");
-    VfhMeta::Bool<&T::SmsArmAllowed>(c, "SmsArmAllowed", "Удаленная постановка");
-    VfhMeta::Bool<&T::SmsDisarmAllowed>(c, "SmsDisarmAllowed", "Удаленное снятие");
-    VfhMeta::Bool<&T::SmsManagementAllowed>(c, "SmsManagementAllowed", "Удаленное управление");
-    VfhMeta::Bool<&T::SmsGetStateAllowed>(c, "SmsGetStateAllowed", "Удаленный опрос");
+    VfcAttribute<&T::AlarmCallBreak>(*c, "AlarmCallBreak", "Звонок при тревоге");
+    VfcAttribute<&T::SendEventsAlarmRestore>(*c, "SendEventsAlarmRestore", "Отправка тревожных извещений");
+    VfcAttribute<&T::SendEventsArmDisarm>(*c, "SendEventsArmDisarm", "Отправка постановок/снятий");
+    VfcAttribute<&T::SendEventsSystem>(*c, "SendEventsSystem", "Отправка системных извещений");
+    VfcAttribute<&T::SmsArmAllowed>(*c, "SmsArmAllowed", "Удаленная постановка");
+    VfcAttribute<&T::SmsDisarmAllowed>(*c, "SmsDisarmAllowed", "Удаленное снятие");
+    VfcAttribute<&T::SmsManagementAllowed>(*c, "SmsManagementAllowed", "Удаленное управление");
+    VfcAttribute<&T::SmsGetStateAllowed>(*c, "SmsGetStateAllowed", "Удаленный опрос");
 }
 
 template <class F>
@@ -1378,7 +1282,7 @@ void TVfhPanelPhoneNumberLineT<F>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelPhoneNumberLineT<F>;
     T::RegisterNumberAttributes(c, "(\\d|w|W|\\*|\\#|\\,|t|T){0,16}");
-    VfhMeta::Bool<&T::EnableAlarmMessagesPriority>(c, "EnableAlarmMessagesPriority", "Только тревоги");
+    VfcAttribute<&T::EnableAlarmMessagesPriority>(*c, "EnableAlarmMessagesPriority", "Только тревоги");
 }
 
 // ---------------------------------------------------------------- sensors
@@ -1480,16 +1384,15 @@ void TVfhPanelSensorT<F>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelSensorT<F>;
     using namespace VfhMeta;
-    Plain<&T::Id>(c, "Id", "№");
+    VfcAttribute<&T::Id>(*c, "Id", "№");
     Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
-    auto* inZone = Plain<&T::InZoneId>(c, "InZoneId", "Номер в зоне");
+    auto* inZone = VfcAttribute<&T::InZoneId>(*c, "InZoneId", "Номер в зоне");
     TVfcMetadataAttributeValidation::Create(*inZone, *c,
                                             TVfcAttributeValidationEvent::FromFunction<&T::ValidateInZoneId>());
-    Object<&T::Master>(c, "Master", "Ведущее устройство", F::Panel::StaticClassInfo(), vfcRefCascadeUp);
+    VfcAttribute<&T::Master>(*c, "Master", "Ведущее устройство", {.Reference = vfcRefCascadeUp});
     // A deleted zone leaves its sensors without one: validation then asks
     // for a new zone rather than losing the sensor.
-    Object<&T::Zone>(c, "Zone", "Охранная зона", F::Zone::StaticClassInfo(), vfcRefClear,
-                     TSetter::Bind<&T::WriteZone>());
+    VfcAttribute<&T::Zone, &T::WriteZone>(*c, "Zone", "Охранная зона", {.Reference = vfcRefClear});
     Editor(c, "Zone", TVfcAttributeEditorEvent::FromFunction<&T::ZoneEditor>());
 }
 
@@ -1537,8 +1440,8 @@ template <class F>
 void TVfhPanelRemoteControlT<F>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelRemoteControlT<F>;
-    VfhMeta::Object<&T::Master>(c, "Master", "Ведущее устройство", F::Panel::StaticClassInfo(), vfcRefCascadeUp);
-    VfhMeta::Plain<&T::Id>(c, "Id", "№");
+    VfcAttribute<&T::Master>(*c, "Master", "Ведущее устройство", {.Reference = vfcRefCascadeUp});
+    VfcAttribute<&T::Id>(*c, "Id", "№");
     VfhMeta::Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
     TVfcMetadataAttributeValidation::Create(*c->GetAttributeByName("TypeId"), *c,
                                             TVfcAttributeValidationEvent::FromFunction<&T::ValidateTypeId>());
@@ -1585,16 +1488,14 @@ void TVfhPanelRemoteControlKeyT<F>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelRemoteControlKeyT<F>;
     using namespace VfhMeta;
-    auto* action = Enum<&T::Action>(c, "Action", "Реакция", VfhKeyActionCaptions(), TSetter::Bind<&T::WriteAction>(),
-                                    vfcAttrNoDefaultEditor);
+    auto* action = VfcAttribute<&T::Action, &T::WriteAction>(*c, "Action", "Реакция", {.Captions = VfhKeyActionCaptions(), .Flags = vfcAttrNoDefaultEditor});
     // Arrival of a patrol and alarm cancel are shown but not offered.
     auto* lookup = new TVfcEditorLookup(1);
     std::int32_t order = 0;
     for (std::uint8_t value : {0, 1, 2, 3, 4, 5, 6, 7, 10, 11})
         lookup->AddItem(value, VfhKeyActionCaptions()[value], order++);
     TVfcMetadataAttributeEditorStatic::Create(*action, *c, lookup);
-    Object<&T::ActionSource>(c, "ActionSource", "Реакция на", TVfhNativeDeviceItem::StaticClassInfo(), vfcRefClear, {},
-                             std::make_unique<TVfcMetadataAttributeVisualizerInstance>(SVfhUndefined));
+    VfcAttribute<&T::ActionSource>(*c, "ActionSource", "Реакция на", {.Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInstance>(SVfhUndefined), .Reference = vfcRefClear});
     Editor(c, "ActionSource", TVfcAttributeEditorEvent::FromFunction<&T::ActionSourceEditor>());
 }
 
@@ -1750,32 +1651,25 @@ void TVfhPanelUserT<F>::RegisterAttributes(TVfcMetadataClass* c)
     using T = TVfhPanelUserT<F>;
     using namespace VfhMeta;
     Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
-    auto* code = Plain<&T::Code>(c, "Code", "PIN Код");
+    auto* code = VfcAttribute<&T::Code>(*c, "Code", "PIN Код");
     Editor(c, "Code", TVfcAttributeEditorEvent::FromFunction<&T::CodeEditor>());
     TVfcMetadataAttributeValidation::Create(*code, *c, TVfcAttributeValidationEvent::FromFunction<&T::ValidateCode>());
     const auto right = TVfcAttributeEditorEvent::FromFunction<&T::RightEditor>();
     auto rightAttribute = [&](auto* attribute) { TVfcMetadataAttributeEditor::Create(*attribute, *c, right); };
-    rightAttribute(Bool<&T::AllowArm>(c, "AllowArm", "Постановка под охрану", vfcAttrNoDefaultEditor));
-    rightAttribute(Bool<&T::AllowBurglaryAlarmCancel>(c, "AllowBurglaryAlarmCancel", "Отмена охранной тревоги",
-                                                      vfcAttrNoDefaultEditor));
-    rightAttribute(Bool<&T::AllowCommandMode>(c, "AllowCommandMode", "Вход в командный режим", vfcAttrNoDefaultEditor));
-    rightAttribute(Bool<&T::AllowDisarm>(c, "AllowDisarm", "Снятие с охраны", vfcAttrNoDefaultEditor));
-    rightAttribute(Bool<&T::AllowFireAlarmCancel>(c, "AllowFireAlarmCancel", "Отмена пожарной тревоги",
-                                                  vfcAttrNoDefaultEditor));
-    rightAttribute(Bool<&T::AllowRCArm>(c, "AllowRCArm", "Постановка под охрану с ПДУ", vfcAttrNoDefaultEditor));
-    rightAttribute(Bool<&T::AllowRCDisarm>(c, "AllowRCDisarm", "Снятие с охраны посредством ПДУ",
-                                           vfcAttrNoDefaultEditor));
-    rightAttribute(Bool<&T::AllowRCOutputManagement>(c, "AllowRCOutputManagement", "Управление выходом с ПДУ",
-                                                     vfcAttrNoDefaultEditor));
-    rightAttribute(Bool<&T::AllowSystemAlarmCancel>(c, "AllowSystemAlarmCancel", "Отмена системной тревоги",
-                                                    vfcAttrNoDefaultEditor));
-    rightAttribute(Bool<&T::AllowZonesBypass>(c, "AllowZonesBypass", "Пропуск зон", vfcAttrNoDefaultEditor));
-    Enum<&T::GroupsControlType>(c, "GroupsControlType", "Управление разделами", VfhListKindCaptions(),
-                                TSetter::Bind<&T::WriteGroupsControlType>(), vfcAttrNoDefaultEditor);
+    rightAttribute(VfcAttribute<&T::AllowArm>(*c, "AllowArm", "Постановка под охрану", {.Flags = vfcAttrNoDefaultEditor}));
+    rightAttribute(VfcAttribute<&T::AllowBurglaryAlarmCancel>(*c, "AllowBurglaryAlarmCancel", "Отмена охранной тревоги", {.Flags = vfcAttrNoDefaultEditor}));
+    rightAttribute(VfcAttribute<&T::AllowCommandMode>(*c, "AllowCommandMode", "Вход в командный режим", {.Flags = vfcAttrNoDefaultEditor}));
+    rightAttribute(VfcAttribute<&T::AllowDisarm>(*c, "AllowDisarm", "Снятие с охраны", {.Flags = vfcAttrNoDefaultEditor}));
+    rightAttribute(VfcAttribute<&T::AllowFireAlarmCancel>(*c, "AllowFireAlarmCancel", "Отмена пожарной тревоги", {.Flags = vfcAttrNoDefaultEditor}));
+    rightAttribute(VfcAttribute<&T::AllowRCArm>(*c, "AllowRCArm", "Постановка под охрану с ПДУ", {.Flags = vfcAttrNoDefaultEditor}));
+    rightAttribute(VfcAttribute<&T::AllowRCDisarm>(*c, "AllowRCDisarm", "Снятие с охраны посредством ПДУ", {.Flags = vfcAttrNoDefaultEditor}));
+    rightAttribute(VfcAttribute<&T::AllowRCOutputManagement>(*c, "AllowRCOutputManagement", "Управление выходом с ПДУ", {.Flags = vfcAttrNoDefaultEditor}));
+    rightAttribute(VfcAttribute<&T::AllowSystemAlarmCancel>(*c, "AllowSystemAlarmCancel", "Отмена системной тревоги", {.Flags = vfcAttrNoDefaultEditor}));
+    rightAttribute(VfcAttribute<&T::AllowZonesBypass>(*c, "AllowZonesBypass", "Пропуск зон", {.Flags = vfcAttrNoDefaultEditor}));
+    VfcAttribute<&T::GroupsControlType, &T::WriteGroupsControlType>(*c, "GroupsControlType", "Управление разделами", {.Captions = VfhListKindCaptions(), .Flags = vfcAttrNoDefaultEditor});
     Editor(c, "GroupsControlType", TVfcAttributeEditorEvent::FromFunction<&T::ControlKindEditor>());
-    Text<&T::Name>(c, "Name", "Название", 12);
-    Enum<&T::OutputsControlType>(c, "OutputsControlType", "Управление выходами", VfhListKindCaptions(),
-                                 TSetter::Bind<&T::WriteOutputsControlType>(), vfcAttrNoDefaultEditor);
+    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, 12)});
+    VfcAttribute<&T::OutputsControlType, &T::WriteOutputsControlType>(*c, "OutputsControlType", "Управление выходами", {.Captions = VfhListKindCaptions(), .Flags = vfcAttrNoDefaultEditor});
     Editor(c, "OutputsControlType", TVfcAttributeEditorEvent::FromFunction<&T::ControlKindEditor>());
 }
 
@@ -1783,16 +1677,16 @@ template <class F>
 void TVfhPanelUserGroupControlBase<F>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelUserGroupControlBase<F>;
-    VfhMeta::Object<&T::Group>(c, "Group", "Раздел", F::Group::StaticClassInfo(), vfcRefCascadeUp);
-    VfhMeta::Object<&T::User>(c, "User", "Хозорган", F::User::StaticClassInfo(), vfcRefCascadeUp);
+    VfcAttribute<&T::Group>(*c, "Group", "Раздел", {.Reference = vfcRefCascadeUp});
+    VfcAttribute<&T::User>(*c, "User", "Хозорган", {.Reference = vfcRefCascadeUp});
 }
 
 template <class F>
 void TVfhPanelUserOutputControlBase<F>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelUserOutputControlBase<F>;
-    VfhMeta::Object<&T::Output>(c, "Output", "Выход", F::Output::StaticClassInfo(), vfcRefCascadeUp);
-    VfhMeta::Object<&T::User>(c, "User", "Хозорган", F::User::StaticClassInfo(), vfcRefCascadeUp);
+    VfcAttribute<&T::Output>(*c, "Output", "Выход", {.Reference = vfcRefCascadeUp});
+    VfcAttribute<&T::User>(*c, "User", "Хозорган", {.Reference = vfcRefCascadeUp});
 }
 
 // ---------------------------------------------------------------- zones
@@ -1960,12 +1854,11 @@ void TVfhPanelZoneT<F>::RegisterAttributes(TVfcMetadataClass* c)
     using T = TVfhPanelZoneT<F>;
     using namespace VfhMeta;
     Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
-    Object<&T::Attributes>(c, "Attributes", "Атрибуты зоны", F::ZoneAttributes::StaticClassInfo(), vfcRefOwned);
-    Object<&T::Group>(c, "Group", "Раздел", F::Group::StaticClassInfo(), vfcRefCascadeUp);
+    VfcAttribute<&T::Attributes>(*c, "Attributes", "Атрибуты зоны", {.Reference = vfcRefOwned});
+    VfcAttribute<&T::Group>(*c, "Group", "Раздел", {.Reference = vfcRefCascadeUp});
     Editor(c, "Group", TVfcAttributeEditorEvent::FromFunction<&T::GroupEditor>());
-    Text<&T::Name>(c, "Name", "Название", 12);
-    auto* type = Enum<&T::ZoneType>(c, "ZoneType", "Тип охранной зоны", VfhZoneTypeCaptions(),
-                                    TSetter::Bind<&T::WriteZoneType>(), vfcAttrNoDefaultEditor);
+    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, 12)});
+    auto* type = VfcAttribute<&T::ZoneType, &T::WriteZoneType>(*c, "ZoneType", "Тип охранной зоны", {.Captions = VfhZoneTypeCaptions(), .Flags = vfcAttrNoDefaultEditor});
     auto* lookup = new TVfcEditorLookup();
     for (std::uint8_t value = 0; value < VfhZoneTypeCaptions().size(); ++value)
         if (value != 16 && value != 22) lookup->AddItem(value, VfhZoneTypeCaptions()[value], value);
@@ -2026,16 +1919,16 @@ void TVfhPanelScheduleHolidayT<F>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelScheduleHolidayT<F>;
     using namespace VfhMeta;
-    Plain<&T::Day>(c, "Day", "День");
+    VfcAttribute<&T::Day>(*c, "Day", "День");
     Editor(c, "Day", TVfcAttributeEditorEvent::FromFunction<&T::DayEditor>());
-    Plain<&T::Id>(c, "Id", "№");
+    VfcAttribute<&T::Id>(*c, "Id", "№");
     Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
     std::vector<std::string> months{"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
                                     "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
-    auto* month = Enum<&T::Month>(c, "Month", "Месяц", months, TSetter::Bind<&T::WriteMonth>(), vfcAttrNoDefaultEditor, 1);
+    auto* month = VfcAttribute<&T::Month, &T::WriteMonth>(*c, "Month", "Месяц", {.Captions = months, .Low = 1, .Flags = vfcAttrNoDefaultEditor});
     TVfcMetadataAttributeEditorStatic::Create(*month, *c, TVfcEditorLookup::CreateWithNames(1, 12, months, 1));
-    Object<&T::Schedule>(c, "Schedule", "Расписания", F::Schedule::StaticClassInfo(), vfcRefCascadeUp);
-    Calculated(c, "DateKey", "№", TGetter::Bind<&T::ReadDateKey>(), TVfcDataAccessorOrdinal16U::Class());
+    VfcAttribute<&T::Schedule>(*c, "Schedule", "Расписания", {.Reference = vfcRefCascadeUp});
+    VfcCalculatedAttribute<std::uint16_t, &T::ReadDateKey>(*c, "DateKey", "№");
 }
 
 template <class F>

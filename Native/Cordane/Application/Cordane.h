@@ -330,8 +330,9 @@ using TVfhEditorLookupAssociationCordaneUserOutputControl =
 // device model classes must be registered before).
 void RegisterCordaneMetadata(TVfcMetadataCatalogue& catalogue);
 
-// Start-up registrations of the Cordane, Zeltan and Morvid model units: the
-// class icon ids of the three families.
+// Start-up registrations of the Cordane, Zeltan and Morvid model units (the
+// workbench's first): the class icon ids of the three families. Later calls
+// do nothing.
 void RegisterCordaneModel();
 
 } // namespace Vek

@@ -71,11 +71,13 @@ public:
     }
     // The messages of the validation tree of the client, for one instance
     // (every instance when nil).
-    std::vector<std::string> Messages(TObject* instance = nullptr) const
+    std::vector<std::string> Messages(TObject* instance = nullptr, const char* attribute = nullptr) const
     {
         std::vector<std::string> texts;
         Client->ValidationTree()->ForEach([&](const TVfcMetadataValidationMessage& m) {
-            if (!instance || m.Instance == instance) texts.push_back(m.Text);
+            if (instance && m.Instance != instance) return;
+            if (attribute && (!m.Attribute || m.Attribute->Name() != attribute)) return;
+            texts.push_back(m.Text);
         });
         return texts;
     }

@@ -11,9 +11,9 @@ VFH_INSTANTIATE_PANEL_SCHEDULE(TVfhMorvidTraits)
 void TVfhMorvid::RegisterAttributes(TVfcMetadataClass* c)
 {
     TVfhPanelT::RegisterAttributes(c);
-    VfhMeta::Plain<&TVfhMorvid::AdditionalText>(c, "AdditionalText", "Дополнительный текст");
-    VfhMeta::Plain<&TVfhMorvid::AdditionalNumber>(c, "AdditionalNumber", "Дополнительное число");
-    VfhMeta::Plain<&TVfhMorvid::AdditionalFlag>(c, "AdditionalFlag", "Дополнительный признак");
+    VfcAttribute<&TVfhMorvid::AdditionalText>(*c, "AdditionalText", "Дополнительный текст");
+    VfcAttribute<&TVfhMorvid::AdditionalNumber>(*c, "AdditionalNumber", "Дополнительное число");
+    VfcAttribute<&TVfhMorvid::AdditionalFlag>(*c, "AdditionalFlag", "Дополнительный признак");
 }
 
 void RegisterMorvidMetadata(TVfcMetadataCatalogue& catalogue)
