@@ -136,11 +136,13 @@ void TVfhPanelT<F>::InitializeDefaults(TVfcStorageAbstractClient* client)
 
     for (std::int32_t id = F::User::Admin; id <= F::User::System; ++id) F::User::Create(client, this, id);
 
-    static constexpr std::uint8_t zoneTypes[] = {10, VfhZoneTypeCorridor, VfhZoneTypeNoDelay, 4, VfhZoneTypeNoDelay,
-                                                 VfhZoneTypeNoDelay, VfhZoneTypeNoDelay, VfhZoneTypeNoDelay};
+    // Entry/exit, corridor, then no-delay zones; the last of the panel's own
+    // zones is the 24-hour one.
     for (std::int32_t id = 1; id <= F::PanelZones; ++id) {
-        // The last of the panel's zones is the 24-hour one.
-        const std::uint8_t type = id == F::PanelZones ? 4 : zoneTypes[id - 1];
+        const std::uint8_t type = id == F::PanelZones ? 4
+                                  : id == 1           ? 10
+                                  : id == 2           ? VfhZoneTypeCorridor
+                                                      : VfhZoneTypeNoDelay;
         typename F::Zone* zone = F::Zone::Create(client, group1, id, type);
         if (id == 2 && F::Zone2ForcedArm) {
             VFC_ASSERT(zone->Attributes && zone->Attributes->InheritsFrom(F::ZoneAttributesCommon::StaticClassInfo()));
