@@ -33,7 +33,7 @@ bool AllDigits(const std::string& text)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 const std::vector<std::string>& VfhListKindCaptions()
 {
@@ -115,10 +115,10 @@ const std::vector<std::string>& VfhZoneTypeCaptions()
 
 const std::vector<std::string>& VfhKeyActionCaptions()
 {
-    static const std::vector<std::string> captions{"Отключена",         "Постановка на охрану", "Снятие с охраны",
-                                                   "Тревога",           "Включить выход",       "Выключить выход",
-                                                   "Включить/выключить выход", "Состояние раздела", "Прибытие наряда",
-                                                   "Отмена тревоги",    "Постановка остаюсь",   "Постановка ухожу"};
+    static const std::vector<std::string> captions{
+        "Отключена",       "Постановка на охрану", "Снятие с охраны",          "Тревога",
+        "Включить выход",  "Выключить выход",      "Включить/выключить выход", "Состояние раздела",
+        "Прибытие наряда", "Отмена тревоги",       "Постановка остаюсь",       "Постановка ухожу"};
     return captions;
 }
 
@@ -232,7 +232,8 @@ TVfhEditorRecomputedLine::TVfhEditorRecomputedLine(TObject* client, TObject* ins
         auto monitor = std::make_unique<TVfcInstanceMonitor>();
         monitor->Init(client, cls, 3);
         monitor->SetOnCreated(TVfcInstanceMonitor::TInstanceHandler::Bind<&TVfhEditorRecomputedLine::OnAny>(this));
-        monitor->SetOnChanged(TVfcInstanceMonitor::TChangedHandler::Bind<&TVfhEditorRecomputedLine::OnAnyChanged>(this));
+        monitor->SetOnChanged(
+            TVfcInstanceMonitor::TChangedHandler::Bind<&TVfhEditorRecomputedLine::OnAnyChanged>(this));
         monitor->SetOnDestroyed(TVfcInstanceMonitor::TInstanceHandler::Bind<&TVfhEditorRecomputedLine::OnAny>(this));
         FMonitors.push_back(std::move(monitor));
     }
@@ -280,11 +281,16 @@ void TVfhPanelEventsDeliveryBase::RegisterAttributes(TVfcMetadataClass* c)
     using T = TVfhPanelEventsDeliveryBase;
     using namespace VfhMeta;
     const std::vector<std::string> protocols{"Не используется", "GSM CSD", "GSM DTMF", "Bell 110"};
-    VfcAttribute<&T::AlarmEventFinishedBySms>(*c, "AlarmEventFinishedBySms", "Завершить передачу тревожных извещений SMS");
-    VfcAttribute<&T::AlarmProtocol>(*c, "AlarmProtocol", "Протокол передачи тревожных извещений", {.Captions = protocols});
-    VfcAttribute<&T::AlarmEventStartedWithSms>(*c, "AlarmEventStartedWithSms", "Начать передачу тревожных извещений с SMS");
-    VfcAttribute<&T::NonAlarmEventFinishedBySms>(*c, "NonAlarmEventFinishedBySms", "Завершить передачу нетревожных извещений SMS");
-    VfcAttribute<&T::NonAlarmProtocol>(*c, "NonAlarmProtocol", "Протокол передачи нетревожных извещений", {.Captions = protocols});
+    VfcAttribute<&T::AlarmEventFinishedBySms>(*c, "AlarmEventFinishedBySms",
+                                              "Завершить передачу тревожных извещений SMS");
+    VfcAttribute<&T::AlarmProtocol>(*c, "AlarmProtocol", "Протокол передачи тревожных извещений",
+                                    {.Captions = protocols});
+    VfcAttribute<&T::AlarmEventStartedWithSms>(*c, "AlarmEventStartedWithSms",
+                                               "Начать передачу тревожных извещений с SMS");
+    VfcAttribute<&T::NonAlarmEventFinishedBySms>(*c, "NonAlarmEventFinishedBySms",
+                                                 "Завершить передачу нетревожных извещений SMS");
+    VfcAttribute<&T::NonAlarmProtocol>(*c, "NonAlarmProtocol", "Протокол передачи нетревожных извещений",
+                                       {.Captions = protocols});
 }
 
 void TVfhPanelLineBase::RegisterAttributes(TVfcMetadataClass* c)
@@ -292,12 +298,15 @@ void TVfhPanelLineBase::RegisterAttributes(TVfcMetadataClass* c)
     using T = TVfhPanelLineBase;
     using namespace VfhMeta;
     const std::vector<std::string> protocols{"Не используется", "Bell 110", "Dtmf"};
-    VfcAttribute<&T::AlarmProtocol>(*c, "AlarmProtocol", "Протокол передачи тревожных извещений", {.Captions = protocols});
+    VfcAttribute<&T::AlarmProtocol>(*c, "AlarmProtocol", "Протокол передачи тревожных извещений",
+                                    {.Captions = protocols});
     VfcAttribute<&T::DialType>(*c, "DialType", "Тип набора номера", {.Captions = {"Тоновый", "Импульсный"}});
     VfcAttribute<&T::Enabled>(*c, "Enabled", "Включен");
     VfcAttribute<&T::LineControl>(*c, "LineControl", "Контроль напряжения линии");
-    VfcAttribute<&T::NonAlarmProtocol>(*c, "NonAlarmProtocol", "Протокол передачи нетревожных извещений", {.Captions = protocols});
-    VfcAttribute<&T::TestPeriod>(*c, "TestPeriod", "Тестовый период", {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(0), vfcBoundNone)});
+    VfcAttribute<&T::NonAlarmProtocol>(*c, "NonAlarmProtocol", "Протокол передачи нетревожных извещений",
+                                       {.Captions = protocols});
+    VfcAttribute<&T::TestPeriod>(*c, "TestPeriod", "Тестовый период",
+                                 {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(0), vfcBoundNone)});
     VfcAttribute<&T::SendSerialNumber>(*c, "SendSerialNumber", "Передача SN");
     VfcAttribute<&T::SystemEventsByGsmOnly>(*c, "SystemEventsByGsmOnly", "Системные события только по GSM");
     VfcAttribute<&T::PstnAfterGsm>(*c, "PstnAfterGsm", "PSTN после Gsm");
@@ -314,22 +323,29 @@ void TVfhPanelScheduleBase::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::Friday>(*c, "Friday", "Пятница", {.Captions = {"Выходной", "Рабочий"}});
     VfcAttribute<&T::Saturday>(*c, "Saturday", "Суббота", {.Captions = {"Выходной", "Рабочий"}});
     VfcAttribute<&T::Sunday>(*c, "Sunday", "Воскресенье", {.Captions = {"Выходной", "Рабочий"}});
-    VfcAttribute<&T::ArmDelay>(*c, "ArmDelay", "Отложить постановку на", {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(60))});
-    VfcAttribute<&T::EnableUserEditingOfSchedules>(*c, "EnableUserEditingOfSchedules", "Разрешить изменение расписаний пользователям");
-    VfcAttribute<&T::EnableUserEditingOfTime>(*c, "EnableUserEditingOfTime", "Разрешить изменение времени пользователям");
-    VfcAttribute<&T::EnableUserEditingOfTimeout>(*c, "EnableUserEditingOfTimeout", "Разрешить изменение задержки пользователям");
-    VfcAttribute<&T::ExitTimeoutBeforeAutoArm>(*c, "ExitTimeoutBeforeAutoArm", "Задержка на выход перед автопопостановкой", {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(20))});
+    VfcAttribute<&T::ArmDelay>(*c, "ArmDelay", "Отложить постановку на",
+                               {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(60))});
+    VfcAttribute<&T::EnableUserEditingOfSchedules>(*c, "EnableUserEditingOfSchedules",
+                                                   "Разрешить изменение расписаний пользователям");
+    VfcAttribute<&T::EnableUserEditingOfTime>(*c, "EnableUserEditingOfTime",
+                                              "Разрешить изменение времени пользователям");
+    VfcAttribute<&T::EnableUserEditingOfTimeout>(*c, "EnableUserEditingOfTimeout",
+                                                 "Разрешить изменение задержки пользователям");
+    VfcAttribute<&T::ExitTimeoutBeforeAutoArm>(*c, "ExitTimeoutBeforeAutoArm",
+                                               "Задержка на выход перед автопопостановкой",
+                                               {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(20))});
 }
 
 void TVfhPanelExpansionNorvathSimBase::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelExpansionNorvathSimBase;
     using namespace VfhMeta;
-    VfcAttribute<&T::AccessPoint>(*c, "AccessPoint", "Точка доступа", {.Editor = new TVfcEditorStringExtended(0, 0, 32)});
+    VfcAttribute<&T::AccessPoint>(*c, "AccessPoint", "Точка доступа",
+                                  {.Editor = new TVfcEditorStringExtended(0, 0, 32)});
     VfcAttribute<&T::Enabled>(*c, "Enabled", "Установлена");
     VfcAttribute<&T::GprsAllowed>(*c, "GprsAllowed", "GPRS-канал");
     VfcAttribute<&T::Login>(*c, "Login", "Пользователь", {.Editor = new TVfcEditorStringExtended(0, 0, 16)});
     VfcAttribute<&T::Password>(*c, "Password", "Пароль", {.Editor = new TVfcEditorStringExtended(0, 0, 16)});
 }
 
-} // namespace Vek
+}  // namespace Vek

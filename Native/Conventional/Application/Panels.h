@@ -86,8 +86,10 @@ inline constexpr const char* SVfhUserCodeLength = "Введите %d симво�
 inline constexpr const char* SVfhUserCodeExists = "Пользователь с указанным кодом уже существует";
 inline constexpr const char* SVfhUserCodeIsDuress =
     "Указанный код уже используется в качестве кода \"под принуждением\" другого пользователя";
-inline constexpr const char* SVfhUserCodeNoDuress = "Для указанного кода невозможно сгенерировать код \"под принуждением\"";
-inline constexpr const char* SVfhSensorInZoneNotUnique = "Значение поля должно быть уникальным в пределах выбранной зоны";
+inline constexpr const char* SVfhUserCodeNoDuress =
+    "Для указанного кода невозможно сгенерировать код \"под принуждением\"";
+inline constexpr const char* SVfhSensorInZoneNotUnique =
+    "Значение поля должно быть уникальным в пределах выбранной зоны";
 inline constexpr const char* SVfhRemoteControlTypeUnknown = "Неизвестный тип брелка";
 inline constexpr const char* SVfhGlobalGroup = "<Глобальный>";
 inline constexpr const char* SVfhUndefined = "<Не определено>";
@@ -131,11 +133,11 @@ private:
 // One output a new panel starts with.
 struct TVfhPanelDefaultOutput {
     std::int32_t Id;
-    const char* Name;              // empty: the default name
+    const char* Name;  // empty: the default name
     std::uint8_t ReactionType;
-    bool ReactsToGroup1;           // groups list "only listed" with group 1
-    bool Following;                // signal type 1
-    std::uint16_t DurationSeconds; // 0: none
+    bool ReactsToGroup1;            // groups list "only listed" with group 1
+    bool Following;                 // signal type 1
+    std::uint16_t DurationSeconds;  // 0: none
     std::uint16_t DurationMinutes;
 };
 
@@ -302,7 +304,11 @@ class TVfhPanelExpansionKindT : public Base {
 public:
     static constexpr std::uint16_t ExpansionTypeId = Type;
     static constexpr std::int32_t MaxModuleId = MaxId;
-    TVfhPanelExpansionKindT() { this->TypeId = Type; this->Descriptor = &GetDeviceDescriptor(Type); }
+    TVfhPanelExpansionKindT()
+    {
+        this->TypeId = Type;
+        this->Descriptor = &GetDeviceDescriptor(Type);
+    }
     TVfhPanelExpansionKindT(TVfcStorageAbstractClient* client, typename F::Panel* master, std::int32_t id)
         : Base(client, master, id, Type)
     {
@@ -1050,4 +1056,4 @@ void VfhRegisterPanelFamilyMetadata(TVfcMetadataCatalogue& catalogue);
 template <class F>
 void VfhRegisterPanelFamilyIcons(bool eventsDeliveryIcon);
 
-} // namespace Vek
+}  // namespace Vek

@@ -65,7 +65,7 @@ inline TVfcStorageAbstractClient* Client(TObject* client) { return VfhCheckClien
 
 inline TObject* Instance(const TVfcDataContainer& value) { return TVfcDataAccessorInstance::GetValue(value); }
 
-} // namespace VfhMeta
+}  // namespace VfhMeta
 
 template <class F>
 TVfhNativeDevice* VfhPanelOf(TVfhNativeDevice* device)
@@ -129,8 +129,7 @@ void TVfhPanelT<F>::InitializeDefaults(TVfcStorageAbstractClient* client)
         if (d.Following) output->SignalType = 1;
         if (d.DurationSeconds) output->Duration = VfhSeconds(d.DurationSeconds);
         if (d.DurationMinutes) output->Duration = VfhMinutes(d.DurationMinutes);
-        if (d.ReactsToGroup1)
-            client->AddInstance(std::make_unique<typename F::OutputReactionGroup>(output, group1));
+        if (d.ReactsToGroup1) client->AddInstance(std::make_unique<typename F::OutputReactionGroup>(output, group1));
         client->UpdateInstance(output);
     }
 
@@ -172,43 +171,63 @@ void TVfhPanelT<F>::RegisterAttributes(TVfcMetadataClass* c)
     using T = TVfhPanelT<F>;
     using namespace VfhMeta;
     const std::vector<std::string> confirmation{"После отправки события", "После подтверждения от ПЦО"};
-    VfcAttribute<&T::Ac220LossTimeout>(*c, "Ac220LossTimeout", "Таймаут отсутствия сети 220В", {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250))});
-    VfcAttribute<&T::AlarmEventCounterResetTime>(*c, "AlarmEventCounterResetTime", "Время сброса счётчиков тревожных событий", {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250))});
+    VfcAttribute<&T::Ac220LossTimeout>(*c, "Ac220LossTimeout", "Таймаут отсутствия сети 220В",
+                                       {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250))});
+    VfcAttribute<&T::AlarmEventCounterResetTime>(*c, "AlarmEventCounterResetTime",
+                                                 "Время сброса счётчиков тревожных событий",
+                                                 {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250))});
     VfcAttribute<&T::AllowUserCodeChange>(*c, "AllowUserCodeChange", "Разрешить пользователю смену кода");
-    VfcAttribute<&T::ArmConfirmationType>(*c, "ArmConfirmationType", "Подтверждение постановки", {.Captions = confirmation});
+    VfcAttribute<&T::ArmConfirmationType>(*c, "ArmConfirmationType", "Подтверждение постановки",
+                                          {.Captions = confirmation});
     VfcAttribute<&T::BellControl>(*c, "BellControl", "Контроль сирены");
     VfcAttribute<&T::ButtonFireEnabled>(*c, "ButtonFireEnabled", "Кнопка \"Пожар\"");
     VfcAttribute<&T::ButtonPanicEnabled>(*c, "ButtonPanicEnabled", "Кнопка \"Паника\"");
     VfcAttribute<&T::CardReaderEnabled>(*c, "CardReaderEnabled", "Считыватель карточек");
-    VfcAttribute<&T::EventOverflowCounter>(*c, "EventOverflowCounter", "Значение счётчика переполнения событий", {.Editor = TVfcEditorIntegerLine::CreateRange(0, 99)});
+    VfcAttribute<&T::EventOverflowCounter>(*c, "EventOverflowCounter", "Значение счётчика переполнения событий",
+                                           {.Editor = TVfcEditorIntegerLine::CreateRange(0, 99)});
     VfcAttribute<&T::EventsDelivery>(*c, "EventsDelivery", "Доставка извещений", {.Reference = vfcRefOwned});
     VfcAttribute<&T::FastExitAllowed>(*c, "FastExitAllowed", "Режим \"Быстрый выход\"");
     VfcAttribute<&T::FullExitTimeout>(*c, "FullExitTimeout", "Полный отсчёт задержки на выход");
-    VfcAttribute<&T::InputTerminalResistanceType>(*c, "InputTerminalResistanceType", "Оконечные сопротивления", {.Captions = {"Одно", "Два"}});
-    VfcAttribute<&T::InputSensivity>(*c, "InputSensivity", "Чувствительность шлейфов", {.Captions = {"50-70 мс", "190-200 мс"}});
-    VfcAttribute<&T::KeyboardAlarmSoundDuration>(*c, "KeyboardAlarmSoundDuration", "Продолжительность звуковой сигнализации тревог на клавиатуре", {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
+    VfcAttribute<&T::InputTerminalResistanceType>(*c, "InputTerminalResistanceType", "Оконечные сопротивления",
+                                                  {.Captions = {"Одно", "Два"}});
+    VfcAttribute<&T::InputSensivity>(*c, "InputSensivity", "Чувствительность шлейфов",
+                                     {.Captions = {"50-70 мс", "190-200 мс"}});
+    VfcAttribute<&T::KeyboardAlarmSoundDuration>(*c, "KeyboardAlarmSoundDuration",
+                                                 "Продолжительность звуковой сигнализации тревог на клавиатуре",
+                                                 {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
     VfcAttribute<&T::Line>(*c, "Line", "Настройки телефонной линии", {.Reference = vfcRefOwned});
     VfcAttribute<&T::NearAlarmEventEnabled>(*c, "NearAlarmEventEnabled", "Предтревога по зоне с задержкой");
-    VfcAttribute<&T::PowerCheckMode>(*c, "PowerCheckMode", "Контроль питания", {.Captions = {"Не производится", "PSU", "+E1 +E2"}});
-    VfcAttribute<&T::RearmAfterRemoteControlDisarm>(*c, "RearmAfterRemoteControlDisarm", "Перепостановка при удаленном снятии или с ПДУ");
-    VfcAttribute<&T::RestoreEventsOnAlarmCancelEnabled>(*c, "RestoreEventsOnAlarmCancelEnabled", "Отправка восстановлений после отмены тревоги");
-    if constexpr (F::HasSchedule)
-        VfcAttribute<&T::Schedule>(*c, "Schedule", "Расписания", {.Reference = vfcRefOwned});
-    VfcAttribute<&T::SensorTroublesSendDelay>(*c, "SensorTroublesSendDelay", "Время непрохождения тестового периода от беспроводных датчиков", {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(10))});
+    VfcAttribute<&T::PowerCheckMode>(*c, "PowerCheckMode", "Контроль питания",
+                                     {.Captions = {"Не производится", "PSU", "+E1 +E2"}});
+    VfcAttribute<&T::RearmAfterRemoteControlDisarm>(*c, "RearmAfterRemoteControlDisarm",
+                                                    "Перепостановка при удаленном снятии или с ПДУ");
+    VfcAttribute<&T::RestoreEventsOnAlarmCancelEnabled>(*c, "RestoreEventsOnAlarmCancelEnabled",
+                                                        "Отправка восстановлений после отмены тревоги");
+    if constexpr (F::HasSchedule) VfcAttribute<&T::Schedule>(*c, "Schedule", "Расписания", {.Reference = vfcRefOwned});
+    VfcAttribute<&T::SensorTroublesSendDelay>(*c, "SensorTroublesSendDelay",
+                                              "Время непрохождения тестового периода от беспроводных датчиков",
+                                              {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(10))});
     VfcAttribute<&T::SmsEnabled>(*c, "SmsEnabled", "SMS доступ (извещения, управление с мобильного телефона)");
     VfcAttribute<&T::SmsDisarmProtected>(*c, "SmsDisarmProtected", "Необходимость звонка перед командой снятия");
-    VfcAttribute<&T::SmsLanguage>(*c, "SmsLanguage", "Язык SMS-сообщений", {.Captions = {"Русский", "Английский", "Транслитерация", "Украинский"}});
+    VfcAttribute<&T::SmsLanguage>(*c, "SmsLanguage", "Язык SMS-сообщений",
+                                  {.Captions = {"Русский", "Английский", "Транслитерация", "Украинский"}});
     // The code is written to the device as packed digits: only digits are
     // taken, where they are typed and when a configuration is checked.
     auto* sms = VfcAttribute<&T::SmsUsersCode>(*c, "SmsUsersCode", "Код SMS-пользователей");
     TVfcMetadataAttributeEditorStatic::Create(*sms, *c, new TVfhEditorDigitsCode(6));
     TVfcMetadataAttributeRestriction::Create(*sms, *c,
                                              TVfcAttributeCheckEvent::FromFunction<&TVfhEditorDigitsCode::Refuse6>());
-    VfcAttribute<&T::SystemEventCounterEnabled>(*c, "SystemEventCounterEnabled", "Включить счетчик для системных событий");
-    VfcAttribute<&T::SystemEventCounterResetTime>(*c, "SystemEventCounterResetTime", "Время сброса счётчиков системных событий", {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250))});
-    VfcAttribute<&T::TestAlarmConfirmationType>(*c, "TestAlarmConfirmationType", "Подтверждение проверочной тревоги", {.Captions = confirmation});
-    VfcAttribute<&T::TestAlarmTimeout>(*c, "TestAlarmTimeout", "Ожидание сработки проверочной тревоги", {.Editor = VfhDurationEditor(VfhSeconds(10), VfhMinutes(250))});
-    VfcAttribute<&T::TestPeriodGsm>(*c, "TestPeriodGsm", "Тестовый период по GSM", {.Editor = VfhDurationEditor(VfhSeconds(0), VfhMinutes(5999))});
+    VfcAttribute<&T::SystemEventCounterEnabled>(*c, "SystemEventCounterEnabled",
+                                                "Включить счетчик для системных событий");
+    VfcAttribute<&T::SystemEventCounterResetTime>(*c, "SystemEventCounterResetTime",
+                                                  "Время сброса счётчиков системных событий",
+                                                  {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250))});
+    VfcAttribute<&T::TestAlarmConfirmationType>(*c, "TestAlarmConfirmationType", "Подтверждение проверочной тревоги",
+                                                {.Captions = confirmation});
+    VfcAttribute<&T::TestAlarmTimeout>(*c, "TestAlarmTimeout", "Ожидание сработки проверочной тревоги",
+                                       {.Editor = VfhDurationEditor(VfhSeconds(10), VfhMinutes(250))});
+    VfcAttribute<&T::TestPeriodGsm>(*c, "TestPeriodGsm", "Тестовый период по GSM",
+                                    {.Editor = VfhDurationEditor(VfhSeconds(0), VfhMinutes(5999))});
 }
 
 // ---------------------------------------------------------------- expansion modules
@@ -264,7 +283,9 @@ void TVfhPanelExpansionJorralT<F>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::AlarmBuzzerEnabled>(*c, "AlarmBuzzerEnabled", "Сигнал при тревоге");
     VfcAttribute<&T::ConnectionControlEnabled>(*c, "ConnectionControlEnabled", "Контроль связи");
     VfcAttribute<&T::ExitBuzzerEnabled>(*c, "ExitBuzzerEnabled", "Сигнал при задержке на выход");
-    VfcAttribute<&T::Group>(*c, "Group", "Раздел", {.Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInstance>(SVfhGlobalGroup), .Reference = vfcRefClear});
+    VfcAttribute<&T::Group>(*c, "Group", "Раздел",
+                            {.Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInstance>(SVfhGlobalGroup),
+                             .Reference = vfcRefClear});
     VfhMeta::Editor(c, "Group", TVfcAttributeEditorEvent::FromFunction<&T::GroupEditor>());
 }
 
@@ -279,7 +300,7 @@ TVfcEditor* TVfhPanelExpansionJorralT<F>::GroupEditor(TObject*, TObject* client,
 
 template <class F>
 TVfcEditor* TVfhPanelExpansionLormandT<F>::LormandIdEditor(TObject*, TObject* client, TObject* instance,
-                                                          const TVfcMetadataAttribute*)
+                                                           const TVfcMetadataAttribute*)
 {
     return TVfhEditorRecomputedLine::Create<TVfhEditorPanelExpansionLormandIdT<F>>(client, instance);
 }
@@ -293,8 +314,10 @@ void TVfhPanelExpansionLormandT<F>::RegisterAttributes(TVfcMetadataClass* c)
 template <class F, std::uint16_t Type, std::int32_t MaxId, std::int32_t Outputs>
 std::int32_t TVfhPanelExpansionOutputsT<F, Type, MaxId, Outputs>::FirstOutput(std::int32_t n)
 {
-    if constexpr (Outputs == 4) return 4 * n + F::RelayOutputOffset;
-    else return 8 * n + F::TransistorOutputOffset;
+    if constexpr (Outputs == 4)
+        return 4 * n + F::RelayOutputOffset;
+    else
+        return 8 * n + F::TransistorOutputOffset;
 }
 
 template <class F, std::uint16_t Type, std::int32_t MaxId, std::int32_t Outputs>
@@ -332,12 +355,17 @@ void TVfhPanelExpansionKalvetT<F>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::Port>(*c, "Port", "Порт", {.Editor = TVfcEditorIntegerLine::CreateRange(1025, 65535)});
     VfcAttribute<&T::ServerAddress1>(*c, "ServerAddress1", "Сервер 1: адрес", {.Editor = new TVfcEditorIPAddress()});
     VfcAttribute<&T::ServerAddress2>(*c, "ServerAddress2", "Сервер 2: адрес", {.Editor = new TVfcEditorIPAddress()});
-    VfcAttribute<&T::ServerName1>(*c, "ServerName1", "Сервер 1: доменное имя", {.Editor = new TVfcEditorStringMasked(name)});
-    VfcAttribute<&T::ServerName2>(*c, "ServerName2", "Сервер 2: доменное имя", {.Editor = new TVfcEditorStringMasked(name)});
-    VfcAttribute<&T::ServerPort>(*c, "ServerPort", "Порт сервера", {.Editor = TVfcEditorIntegerLine::CreateRange(1025, 65535)});
+    VfcAttribute<&T::ServerName1>(*c, "ServerName1", "Сервер 1: доменное имя",
+                                  {.Editor = new TVfcEditorStringMasked(name)});
+    VfcAttribute<&T::ServerName2>(*c, "ServerName2", "Сервер 2: доменное имя",
+                                  {.Editor = new TVfcEditorStringMasked(name)});
+    VfcAttribute<&T::ServerPort>(*c, "ServerPort", "Порт сервера",
+                                 {.Editor = TVfcEditorIntegerLine::CreateRange(1025, 65535)});
     VfcAttribute<&T::SubnetMask>(*c, "SubnetMask", "Маска подсети", {.Editor = new TVfcEditorIPAddress()});
-    VfcAttribute<&T::TestPeriod>(*c, "TestPeriod", "Тестовый период", {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(250))});
-    VfcAttribute<&T::WaitTimeout>(*c, "WaitTimeout", "Ожидание ответа", {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(250))});
+    VfcAttribute<&T::TestPeriod>(*c, "TestPeriod", "Тестовый период",
+                                 {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(250))});
+    VfcAttribute<&T::WaitTimeout>(*c, "WaitTimeout", "Ожидание ответа",
+                                  {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(250))});
 }
 
 template <class F>
@@ -370,20 +398,29 @@ void TVfhPanelExpansionNorvathT<F>::RegisterAttributes(TVfcMetadataClass* c)
     using namespace VfhMeta;
     const char* name = "[\\w\\d\\.-]{1,32}";
     VfcAttribute<&T::Enabled>(*c, "Enabled", "Включен");
-    VfcAttribute<&T::HeartBeatSendingType>(*c, "HeartBeatSendingType", "Отправка тестов на сервера (дублирование тестов)", {.Captions = {"Только на активный", "Одновременно"}});
+    VfcAttribute<&T::HeartBeatSendingType>(*c, "HeartBeatSendingType",
+                                           "Отправка тестов на сервера (дублирование тестов)",
+                                           {.Captions = {"Только на активный", "Одновременно"}});
     VfcAttribute<&T::InternetProtocol>(*c, "InternetProtocol", "Сетевой протокол", {.Captions = {"UDP", "TCP"}});
     VfcAttribute<&T::ReturningToPreviousSim>(*c, "ReturningToPreviousSim", "Возврат к SIM1 через час");
-    VfcAttribute<&T::SendHeartBeatBeforeEvent>(*c, "SendHeartBeatBeforeEvent", "Отправка тестового перед отправкой события (атрибут пакета)");
+    VfcAttribute<&T::SendHeartBeatBeforeEvent>(*c, "SendHeartBeatBeforeEvent",
+                                               "Отправка тестового перед отправкой события (атрибут пакета)");
     VfcAttribute<&T::ServerAddress1>(*c, "ServerAddress1", "Сервер 1: адрес", {.Editor = new TVfcEditorIPAddress()});
     VfcAttribute<&T::ServerAddress2>(*c, "ServerAddress2", "Сервер 2: адрес", {.Editor = new TVfcEditorIPAddress()});
-    VfcAttribute<&T::ServerName1>(*c, "ServerName1", "Сервер 1: доменное имя", {.Editor = new TVfcEditorStringMasked(name)});
-    VfcAttribute<&T::ServerName2>(*c, "ServerName2", "Сервер 2: доменное имя", {.Editor = new TVfcEditorStringMasked(name)});
-    VfcAttribute<&T::Server1Port>(*c, "Server1Port", "Сервер 1: порт", {.Editor = TVfcEditorIntegerLine::CreateRange(1025, 65535)});
-    VfcAttribute<&T::Server2Port>(*c, "Server2Port", "Сервер 2: порт", {.Editor = TVfcEditorIntegerLine::CreateRange(1025, 65535)});
+    VfcAttribute<&T::ServerName1>(*c, "ServerName1", "Сервер 1: доменное имя",
+                                  {.Editor = new TVfcEditorStringMasked(name)});
+    VfcAttribute<&T::ServerName2>(*c, "ServerName2", "Сервер 2: доменное имя",
+                                  {.Editor = new TVfcEditorStringMasked(name)});
+    VfcAttribute<&T::Server1Port>(*c, "Server1Port", "Сервер 1: порт",
+                                  {.Editor = TVfcEditorIntegerLine::CreateRange(1025, 65535)});
+    VfcAttribute<&T::Server2Port>(*c, "Server2Port", "Сервер 2: порт",
+                                  {.Editor = TVfcEditorIntegerLine::CreateRange(1025, 65535)});
     VfcAttribute<&T::Sim1>(*c, "Sim1", "SIM1", {.Reference = vfcRefOwned});
     VfcAttribute<&T::Sim2>(*c, "Sim2", "SIM2", {.Reference = vfcRefOwned});
-    VfcAttribute<&T::TestPeriodGprs>(*c, "TestPeriodGprs", "Тестовый период по GPRS", {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(250))});
-    VfcAttribute<&T::WaitTimeout>(*c, "WaitTimeout", "Ожидание ответа", {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(30))});
+    VfcAttribute<&T::TestPeriodGprs>(*c, "TestPeriodGprs", "Тестовый период по GPRS",
+                                     {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(250))});
+    VfcAttribute<&T::WaitTimeout>(*c, "WaitTimeout", "Ожидание ответа",
+                                  {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(30))});
 }
 
 // ---------------------------------------------------------------- wireless-zone module
@@ -433,8 +470,10 @@ void TVfhPanelExpansionIstrinT<F>::SetUseOption(TVfcStorageAbstractClient* clien
         editor->Validate(TVfcDataAccessorOrdinal32S::FromValue(current), error);
         TVfcDataContainer lowest;
         if (error.empty() || !editor->GetDefaultValue(lowest)) continue;
-        if (mode == TEditor::FirstZone) SetFirstZoneId(client, lowest.ToInteger());
-        else SetLastZoneId(client, lowest.ToInteger());
+        if (mode == TEditor::FirstZone)
+            SetFirstZoneId(client, lowest.ToInteger());
+        else
+            SetLastZoneId(client, lowest.ToInteger());
     }
 }
 
@@ -458,7 +497,7 @@ void TVfhPanelExpansionIstrinT<F>::WriteUseOption(TObject* client, const TVfcDat
 
 template <class F>
 TVfcEditor* TVfhPanelExpansionIstrinT<F>::FirstEditor(TObject*, TObject* client, TObject* instance,
-                                                       const TVfcMetadataAttribute*)
+                                                      const TVfcMetadataAttribute*)
 {
     return TVfhEditorRecomputedLine::Create<TVfhEditorPanelExpansionIstrinZoneIdT<F>>(
         client, instance, TVfhEditorPanelExpansionIstrinZoneIdT<F>::FirstZone);
@@ -466,7 +505,7 @@ TVfcEditor* TVfhPanelExpansionIstrinT<F>::FirstEditor(TObject*, TObject* client,
 
 template <class F>
 TVfcEditor* TVfhPanelExpansionIstrinT<F>::LastEditor(TObject*, TObject* client, TObject* instance,
-                                                      const TVfcMetadataAttribute*)
+                                                     const TVfcMetadataAttribute*)
 {
     return TVfhEditorRecomputedLine::Create<TVfhEditorPanelExpansionIstrinZoneIdT<F>>(
         client, instance, TVfhEditorPanelExpansionIstrinZoneIdT<F>::LastZone);
@@ -474,7 +513,7 @@ TVfcEditor* TVfhPanelExpansionIstrinT<F>::LastEditor(TObject*, TObject* client, 
 
 template <class F>
 TVfcEditor* TVfhPanelExpansionIstrinT<F>::UseOptionEditor(TObject*, TObject* client, TObject* instance,
-                                                           const TVfcMetadataAttribute*)
+                                                          const TVfcMetadataAttribute*)
 {
     auto* editor = new TVfhEditorPanelExpansionIstrinUseOptionT<F>(client, instance);
     editor->Recompute();
@@ -490,7 +529,9 @@ void TVfhPanelExpansionIstrinT<F>::RegisterAttributes(TVfcMetadataClass* c)
     Editor(c, "FirstZoneId", TVfcAttributeEditorEvent::FromFunction<&T::FirstEditor>());
     VfcAttribute<&T::LastZoneId, &T::WriteLastZoneId>(*c, "LastZoneId", "Номер последней зоны");
     Editor(c, "LastZoneId", TVfcAttributeEditorEvent::FromFunction<&T::LastEditor>());
-    VfcAttribute<&T::UseOption, &T::WriteUseOption>(*c, "UseOption", "Вариант использования", {.Captions = {"Только брелоки", "Зоны и брелоки"}, .Flags = vfcAttrNoDefaultEditor});
+    VfcAttribute<&T::UseOption, &T::WriteUseOption>(
+        *c, "UseOption", "Вариант использования",
+        {.Captions = {"Только брелоки", "Зоны и брелоки"}, .Flags = vfcAttrNoDefaultEditor});
     Editor(c, "UseOption", TVfcAttributeEditorEvent::FromFunction<&T::UseOptionEditor>());
 }
 
@@ -516,7 +557,7 @@ void TVfhEditorPanelExpansionIstrinZoneIdT<F>::FreeZones(TVfcStorageAbstractClie
 
 template <class F>
 TVfhEditorPanelExpansionIstrinZoneIdT<F>::TVfhEditorPanelExpansionIstrinZoneIdT(TObject* client, TObject* instance,
-                                                                               TMode mode)
+                                                                                TMode mode)
     : TVfhEditorRecomputedLine(client, instance,
                                {&F::ExpansionLormand::StaticClassInfo(), &F::ExpansionIstrin::StaticClassInfo()}),
       FMode(mode)
@@ -541,13 +582,14 @@ void TVfhEditorPanelExpansionIstrinZoneIdT<F>::Compute(TVfcIntegerLine& admitted
 
 template <class F>
 TVfhEditorPanelExpansionIstrinUseOptionT<F>::TVfhEditorPanelExpansionIstrinUseOptionT(TObject* client,
-                                                                                     TObject* instance)
+                                                                                      TObject* instance)
     : TVfcEditorLookup(0, client, instance, false)
 {
     FWired.Init(client, &F::ExpansionLormand::StaticClassInfo(), 3);
     FWireless.Init(client, &F::ExpansionIstrin::StaticClassInfo(), 3);
     for (TVfcInstanceMonitor* m : {&FWired, &FWireless}) {
-        m->SetOnCreated(TVfcInstanceMonitor::TInstanceHandler::Bind<&TVfhEditorPanelExpansionIstrinUseOptionT::OnAny>(this));
+        m->SetOnCreated(
+            TVfcInstanceMonitor::TInstanceHandler::Bind<&TVfhEditorPanelExpansionIstrinUseOptionT::OnAny>(this));
         m->SetOnChanged(
             TVfcInstanceMonitor::TChangedHandler::Bind<&TVfhEditorPanelExpansionIstrinUseOptionT::OnAnyChanged>(this));
         m->SetOnDestroyed(
@@ -620,17 +662,15 @@ void TVfhEditorPanelExpansionLormandIdT<F>::Compute(TVfcIntegerLine& admitted)
 {
     auto* module = static_cast<typename F::ExpansionLormand*>(Instance());
     TVfcStorageAbstractClient* client = StorageClient();
-    const bool hasZones = !VfhSelect<typename F::Zone>(client, [&](typename F::Zone* zone) {
-                               return zone->Device == module;
-                           }).empty();
+    const bool hasZones =
+        !VfhSelect<typename F::Zone>(client, [&](typename F::Zone* zone) { return zone->Device == module; }).empty();
     if (hasZones) {
         admitted.AddInterval(module->Id, module->Id);
         return;
     }
     admitted.AddInterval(1, F::ExpansionLormand::MaxModuleId);
-    for (auto* other : VfhSelect<typename F::ExpansionLormand>(client, [&](typename F::ExpansionLormand* m) {
-             return m != module && m->Master == module->Master;
-         }))
+    for (auto* other : VfhSelect<typename F::ExpansionLormand>(
+             client, [&](typename F::ExpansionLormand* m) { return m != module && m->Master == module->Master; }))
         admitted.RemoveInterval(other->Id, other->Id);
     // Division truncates toward zero: "no zones" (256) touches no wired module.
     for (auto* wireless : VfhSelect<typename F::ExpansionIstrin>(
@@ -689,8 +729,8 @@ void TVfhEditorPanelScheduleHolidayDayT<F>::Compute(TVfcIntegerLine& admitted)
 // ---------------------------------------------------------------- lookups
 
 template <class F>
-TVfhEditorPanelGroupChoiceT<F>::TVfhEditorPanelGroupChoiceT(TObject* client, TObject* instance,
-                                                           TVfhNativeDevice* panel, std::string emptyText)
+TVfhEditorPanelGroupChoiceT<F>::TVfhEditorPanelGroupChoiceT(TObject* client, TObject* instance, TVfhNativeDevice* panel,
+                                                            std::string emptyText)
     : TVfcEditorLookupInstanceMonitored(client, &F::Group::StaticClassInfo(), std::move(emptyText), 1, instance),
       FPanel(panel)
 {
@@ -773,9 +813,8 @@ void TVfhEditorPanelSensorZoneT<F>::Recompute()
     if (!sensor || !Client()) return;
     TVfcStorageAbstractClient* client = VfhMeta::Client(Client());
     std::map<TObject*, int> taken;
-    for (auto* other : VfhSelect<typename F::Sensor>(client, [&](typename F::Sensor* s) {
-             return s != sensor && s->Master == sensor->Master && s->Zone;
-         }))
+    for (auto* other : VfhSelect<typename F::Sensor>(
+             client, [&](typename F::Sensor* s) { return s != sensor && s->Master == sensor->Master && s->Zone; }))
         if (other->InZoneId >= 1 && other->InZoneId <= 4) taken[other->Zone] |= 1 << other->InZoneId;
     BeginUpdate();
     ClearItems();
@@ -820,15 +859,14 @@ void TVfhEditorPanelKeyActionSourceT<F>::Refresh(TObject* notificationObject)
 
 template <class F>
 TVfhEditorLookupPanelOutputReactionTroubleItemT<F>::TVfhEditorLookupPanelOutputReactionTroubleItemT(TObject* client,
-                                                                                                   TObject* output)
+                                                                                                    TObject* output)
     : TVfaEditorLookupAssociationItem(client, output, F::OutputReactionTrouble::StaticClassInfo(), "Output",
                                       "TroubleType", 0)
 {
 }
 
 template <class F>
-void TVfhEditorLookupPanelOutputReactionTroubleItemT<F>::GetItemText(const TVfcDataContainer& target,
-                                                                    std::string& text)
+void TVfhEditorLookupPanelOutputReactionTroubleItemT<F>::GetItemText(const TVfcDataContainer& target, std::string& text)
 {
     const std::int32_t type = target.ToInteger();
     text = type >= 0 && type < VfhTroubleTypeCount ? VfhTroubleTypeCaptions()[static_cast<std::size_t>(type)]
@@ -879,7 +917,7 @@ struct TShape<F, vfhAssociationUserOutput> {
     static constexpr const char* Owner = "User";
     static constexpr const char* TargetAttribute = "Output";
 };
-} // namespace VfhAssociation
+}  // namespace VfhAssociation
 
 template <class F, TVfhPanelAssociationRule Rule>
 TVfhEditorLookupAssociationPanelT<F, Rule>::TVfhEditorLookupAssociationPanelT(TObject* client, TObject* owner)
@@ -919,7 +957,8 @@ typename F::Group* TVfhPanelGroupT<F>::Create(TVfcStorageAbstractClient* client,
                                               std::int32_t id, std::string name)
 {
     VFC_ASSERT(client);
-    typename F::Group* group = client->AddInstance(std::make_unique<typename F::Group>(client, device, id, std::move(name)));
+    typename F::Group* group =
+        client->AddInstance(std::make_unique<typename F::Group>(client, device, id, std::move(name)));
     group->InitializeDefaults(client);
     return group;
 }
@@ -970,20 +1009,26 @@ void TVfhPanelGroupT<F>::RegisterAttributes(TVfcMetadataClass* c)
     using T = TVfhPanelGroupT<F>;
     using namespace VfhMeta;
     Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
-    auto* account = TVfcMetadataAttribute::Create(*c, "Account", TVfcMetadataAttributeAccessorField<&T::Account>::Create(),
-                                                  TVfcDataAccessorOrdinal16U::Class(), 0,
-                                                  std::make_unique<TVfcMetadataAttributeVisualizerInteger>(true, false));
+    auto* account = TVfcMetadataAttribute::Create(
+        *c, "Account", TVfcMetadataAttributeAccessorField<&T::Account>::Create(), TVfcDataAccessorOrdinal16U::Class(),
+        0, std::make_unique<TVfcMetadataAttributeVisualizerInteger>(true, false));
     account->Caption = "Пультовой номер";
     TVfcMetadataAttributeEditorStatic::Create(*account, *c, TVfcEditorIntegerLine::CreateRange(0, 65534, 1));
     if constexpr (F::GroupAutomatic) {
         VfcAttribute<&T::AutomaticArmEnabled>(*c, "AutomaticArmEnabled", "Автоматическая постановка по расписанию");
-        VfcAttribute<&T::AutomaticArmTime>(*c, "AutomaticArmTime", "Время автоматической постановки", {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(1439))});
+        VfcAttribute<&T::AutomaticArmTime>(*c, "AutomaticArmTime", "Время автоматической постановки",
+                                           {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(1439))});
         VfcAttribute<&T::AutomaticDisarmEnabled>(*c, "AutomaticDisarmEnabled", "Автоматическое снятие по расписанию");
-        VfcAttribute<&T::AutomaticDisarmTime>(*c, "AutomaticDisarmTime", "Время автоматического снятия", {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(1439))});
+        VfcAttribute<&T::AutomaticDisarmTime>(*c, "AutomaticDisarmTime", "Время автоматического снятия",
+                                              {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(1439))});
     }
-    VfcAttribute<&T::EnterTimeout>(*c, "EnterTimeout", "Время задержки на вход", {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
-    VfcAttribute<&T::ExitTimeout>(*c, "ExitTimeout", "Время задержки на выход", {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
-    VfcAttribute<&T::FireDelayedZoneTimeout>(*c, "FireDelayedZoneTimeout", "Время задержки для типа зоны \"Пожарная с задержкой\"", {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(90))});
+    VfcAttribute<&T::EnterTimeout>(*c, "EnterTimeout", "Время задержки на вход",
+                                   {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
+    VfcAttribute<&T::ExitTimeout>(*c, "ExitTimeout", "Время задержки на выход",
+                                  {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
+    VfcAttribute<&T::FireDelayedZoneTimeout>(*c, "FireDelayedZoneTimeout",
+                                             "Время задержки для типа зоны \"Пожарная с задержкой\"",
+                                             {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(90))});
     VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, 12)});
     VfcCalculatedAttribute<std::int32_t, &T::ReadZonesCount>(*c, "ZonesCount", "Количество зон");
 }
@@ -1103,7 +1148,7 @@ void WriteByRule(T* owner, TObject* client, std::uint8_t& field, const TVfcDataC
         storageClient->UpdateInstance(owner);
     }
 }
-} // namespace VfhMeta
+}  // namespace VfhMeta
 
 template <class F>
 void TVfhPanelOutputT<F>::WriteReactionType(TObject* client, const TVfcDataContainer& value)
@@ -1156,7 +1201,7 @@ TVfcEditor* ListKindEditor(TObject* instance, std::initializer_list<std::uint8_t
         if (c == reactionClass) return TVfcEditorLookup::CreateWithNames(0, 3, VfhListKindCaptions());
     return nullptr;
 }
-} // namespace VfhMeta
+}  // namespace VfhMeta
 
 template <class F>
 TVfcEditor* TVfhPanelOutputT<F>::GroupsKindEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
@@ -1165,8 +1210,7 @@ TVfcEditor* TVfhPanelOutputT<F>::GroupsKindEditor(TObject*, TObject*, TObject* i
 }
 
 template <class F>
-TVfcEditor* TVfhPanelOutputT<F>::TroublesKindEditor(TObject*, TObject*, TObject* instance,
-                                                    const TVfcMetadataAttribute*)
+TVfcEditor* TVfhPanelOutputT<F>::TroublesKindEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
 {
     return VfhMeta::ListKindEditor<F>(instance, {2});
 }
@@ -1185,11 +1229,13 @@ void TVfhPanelOutputT<F>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::SignalType>(*c, "SignalType", "Режим", {.Captions = {"Импульсный", "Следование"}});
     VfcAttribute<&T::Inversed>(*c, "Inversed", "Инверсия");
     VfcAttribute<&T::AllowUserEditing>(*c, "AllowUserEditing", "Управление пользователем");
-    VfcAttribute<&T::Duration>(*c, "Duration", "Время работы выхода", {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
+    VfcAttribute<&T::Duration>(*c, "Duration", "Время работы выхода",
+                               {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
     VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, 12)});
     VfcAttribute<&T::ReactionGroupsType, &T::WriteReactionGroupsType>(
         *c, "ReactionGroupsType", "Реакция на разделы",
-        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::GroupsKindEditor>(), .Captions = VfhListKindCaptions()});
+        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::GroupsKindEditor>(),
+         .Captions = VfhListKindCaptions()});
     VfcAttribute<&T::ReactionTroublesType, &T::WriteReactionTroublesType>(
         *c, "ReactionTroublesType", "Реакция на неисправности",
         {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::TroublesKindEditor>(),
@@ -1198,7 +1244,8 @@ void TVfhPanelOutputT<F>::RegisterAttributes(TVfcMetadataClass* c)
                                                           {.Captions = VfhReactionTypeCaptions()});
     VfcAttribute<&T::ReactionZonesType, &T::WriteReactionZonesType>(
         *c, "ReactionZonesType", "Реакция на зоны",
-        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::ZonesKindEditor>(), .Captions = VfhListKindCaptions()});
+        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::ZonesKindEditor>(),
+         .Captions = VfhListKindCaptions()});
     auto* managedBy = TVfcMetadataObjectAttribute::Create(
         *c, "ManagedBy", TVfcMetadataAttributeAccessorCalculated::Create(TGetter::Bind<&T::ReadManagedBy>()),
         TVfhNativeDevice::StaticClassInfo(), 0);
@@ -1252,7 +1299,9 @@ void TVfhPanelPhoneNumberCallbackT<F>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelPhoneNumberCallbackT<F>;
     T::RegisterNumberAttributes(c, "(\\+{0,1}\\d{10,10})?");
-    VfcAttribute<&T::CallType>(*c, "CallType", "Тип звонка", {.Captions = {"Сервисный", "Опрос состояния", "Подтверждение постановки", "Подтверждение КТС"}});
+    VfcAttribute<&T::CallType>(
+        *c, "CallType", "Тип звонка",
+        {.Captions = {"Сервисный", "Опрос состояния", "Подтверждение постановки", "Подтверждение КТС"}});
 }
 
 template <class F>
@@ -1328,9 +1377,8 @@ void TVfhPanelSensorT<F>::SetZone(TVfcStorageAbstractClient* client, typename F:
     std::int32_t position = 0;
     if (zone && zone->GetManagedBy() == Master) {
         int taken = 0;
-        for (auto* other : VfhSelect<typename F::Sensor>(client, [&](typename F::Sensor* s) {
-                 return s != this && s->Master == Master && s->Zone == zone;
-             }))
+        for (auto* other : VfhSelect<typename F::Sensor>(
+                 client, [&](typename F::Sensor* s) { return s != this && s->Master == Master && s->Zone == zone; }))
             if (other->InZoneId >= 1 && other->InZoneId <= 4) taken |= 1 << other->InZoneId;
         for (std::int32_t p = 1; p <= 4 && position == 0; ++p)
             if (!(taken & (1 << p))) position = p;
@@ -1490,14 +1538,18 @@ void TVfhPanelRemoteControlKeyT<F>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelRemoteControlKeyT<F>;
     using namespace VfhMeta;
-    auto* action = VfcAttribute<&T::Action, &T::WriteAction>(*c, "Action", "Реакция", {.Captions = VfhKeyActionCaptions(), .Flags = vfcAttrNoDefaultEditor});
+    auto* action = VfcAttribute<&T::Action, &T::WriteAction>(
+        *c, "Action", "Реакция", {.Captions = VfhKeyActionCaptions(), .Flags = vfcAttrNoDefaultEditor});
     // Arrival of a patrol and alarm cancel are shown but not offered.
     auto* lookup = new TVfcEditorLookup(1);
     std::int32_t order = 0;
     for (std::uint8_t value : {0, 1, 2, 3, 4, 5, 6, 7, 10, 11})
         lookup->AddItem(value, VfhKeyActionCaptions()[value], order++);
     TVfcMetadataAttributeEditorStatic::Create(*action, *c, lookup);
-    VfcAttribute<&T::ActionSource>(*c, "ActionSource", "Реакция на", {.Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInstance>(SVfhUndefined), .Reference = vfcRefClear});
+    VfcAttribute<&T::ActionSource>(
+        *c, "ActionSource", "Реакция на",
+        {.Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInstance>(SVfhUndefined),
+         .Reference = vfcRefClear});
     Editor(c, "ActionSource", TVfcAttributeEditorEvent::FromFunction<&T::ActionSourceEditor>());
 }
 
@@ -1508,7 +1560,8 @@ typename F::User* TVfhPanelUserT<F>::Create(TVfcStorageAbstractClient* client, T
                                             std::int32_t id, std::string name)
 {
     VFC_ASSERT(client);
-    typename F::User* user = client->AddInstance(std::make_unique<typename F::User>(client, device, id, std::move(name)));
+    typename F::User* user =
+        client->AddInstance(std::make_unique<typename F::User>(client, device, id, std::move(name)));
     user->InitializeDefaults(client);
     return user;
 }
@@ -1608,9 +1661,8 @@ void TVfhPanelUserT<F>::ValidateCode(TObject* client, TObject* instance, std::st
 {
     auto* user = static_cast<typename F::User*>(instance);
     std::vector<std::string> others;
-    for (auto* other : VfhSelect<typename F::User>(VfhMeta::Client(client), [&](typename F::User* u) {
-             return u != user && u->Device == user->Device;
-         }))
+    for (auto* other : VfhSelect<typename F::User>(
+             VfhMeta::Client(client), [&](typename F::User* u) { return u != user && u->Device == user->Device; }))
         others.push_back(other->Code);
     text = VfhCheckUserCode(user->Code, others);
 }
@@ -1658,20 +1710,34 @@ void TVfhPanelUserT<F>::RegisterAttributes(TVfcMetadataClass* c)
     TVfcMetadataAttributeValidation::Create(*code, *c, TVfcAttributeValidationEvent::FromFunction<&T::ValidateCode>());
     const auto right = TVfcAttributeEditorEvent::FromFunction<&T::RightEditor>();
     auto rightAttribute = [&](auto* attribute) { TVfcMetadataAttributeEditor::Create(*attribute, *c, right); };
-    rightAttribute(VfcAttribute<&T::AllowArm>(*c, "AllowArm", "Постановка под охрану", {.Flags = vfcAttrNoDefaultEditor}));
-    rightAttribute(VfcAttribute<&T::AllowBurglaryAlarmCancel>(*c, "AllowBurglaryAlarmCancel", "Отмена охранной тревоги", {.Flags = vfcAttrNoDefaultEditor}));
-    rightAttribute(VfcAttribute<&T::AllowCommandMode>(*c, "AllowCommandMode", "Вход в командный режим", {.Flags = vfcAttrNoDefaultEditor}));
-    rightAttribute(VfcAttribute<&T::AllowDisarm>(*c, "AllowDisarm", "Снятие с охраны", {.Flags = vfcAttrNoDefaultEditor}));
-    rightAttribute(VfcAttribute<&T::AllowFireAlarmCancel>(*c, "AllowFireAlarmCancel", "Отмена пожарной тревоги", {.Flags = vfcAttrNoDefaultEditor}));
-    rightAttribute(VfcAttribute<&T::AllowRCArm>(*c, "AllowRCArm", "Постановка под охрану с ПДУ", {.Flags = vfcAttrNoDefaultEditor}));
-    rightAttribute(VfcAttribute<&T::AllowRCDisarm>(*c, "AllowRCDisarm", "Снятие с охраны посредством ПДУ", {.Flags = vfcAttrNoDefaultEditor}));
-    rightAttribute(VfcAttribute<&T::AllowRCOutputManagement>(*c, "AllowRCOutputManagement", "Управление выходом с ПДУ", {.Flags = vfcAttrNoDefaultEditor}));
-    rightAttribute(VfcAttribute<&T::AllowSystemAlarmCancel>(*c, "AllowSystemAlarmCancel", "Отмена системной тревоги", {.Flags = vfcAttrNoDefaultEditor}));
-    rightAttribute(VfcAttribute<&T::AllowZonesBypass>(*c, "AllowZonesBypass", "Пропуск зон", {.Flags = vfcAttrNoDefaultEditor}));
-    VfcAttribute<&T::GroupsControlType, &T::WriteGroupsControlType>(*c, "GroupsControlType", "Управление разделами", {.Captions = VfhListKindCaptions(), .Flags = vfcAttrNoDefaultEditor});
+    rightAttribute(
+        VfcAttribute<&T::AllowArm>(*c, "AllowArm", "Постановка под охрану", {.Flags = vfcAttrNoDefaultEditor}));
+    rightAttribute(VfcAttribute<&T::AllowBurglaryAlarmCancel>(*c, "AllowBurglaryAlarmCancel", "Отмена охранной тревоги",
+                                                              {.Flags = vfcAttrNoDefaultEditor}));
+    rightAttribute(VfcAttribute<&T::AllowCommandMode>(*c, "AllowCommandMode", "Вход в командный режим",
+                                                      {.Flags = vfcAttrNoDefaultEditor}));
+    rightAttribute(
+        VfcAttribute<&T::AllowDisarm>(*c, "AllowDisarm", "Снятие с охраны", {.Flags = vfcAttrNoDefaultEditor}));
+    rightAttribute(VfcAttribute<&T::AllowFireAlarmCancel>(*c, "AllowFireAlarmCancel", "Отмена пожарной тревоги",
+                                                          {.Flags = vfcAttrNoDefaultEditor}));
+    rightAttribute(VfcAttribute<&T::AllowRCArm>(*c, "AllowRCArm", "Постановка под охрану с ПДУ",
+                                                {.Flags = vfcAttrNoDefaultEditor}));
+    rightAttribute(VfcAttribute<&T::AllowRCDisarm>(*c, "AllowRCDisarm", "Снятие с охраны посредством ПДУ",
+                                                   {.Flags = vfcAttrNoDefaultEditor}));
+    rightAttribute(VfcAttribute<&T::AllowRCOutputManagement>(*c, "AllowRCOutputManagement", "Управление выходом с ПДУ",
+                                                             {.Flags = vfcAttrNoDefaultEditor}));
+    rightAttribute(VfcAttribute<&T::AllowSystemAlarmCancel>(*c, "AllowSystemAlarmCancel", "Отмена системной тревоги",
+                                                            {.Flags = vfcAttrNoDefaultEditor}));
+    rightAttribute(
+        VfcAttribute<&T::AllowZonesBypass>(*c, "AllowZonesBypass", "Пропуск зон", {.Flags = vfcAttrNoDefaultEditor}));
+    VfcAttribute<&T::GroupsControlType, &T::WriteGroupsControlType>(
+        *c, "GroupsControlType", "Управление разделами",
+        {.Captions = VfhListKindCaptions(), .Flags = vfcAttrNoDefaultEditor});
     Editor(c, "GroupsControlType", TVfcAttributeEditorEvent::FromFunction<&T::ControlKindEditor>());
     VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, 12)});
-    VfcAttribute<&T::OutputsControlType, &T::WriteOutputsControlType>(*c, "OutputsControlType", "Управление выходами", {.Captions = VfhListKindCaptions(), .Flags = vfcAttrNoDefaultEditor});
+    VfcAttribute<&T::OutputsControlType, &T::WriteOutputsControlType>(
+        *c, "OutputsControlType", "Управление выходами",
+        {.Captions = VfhListKindCaptions(), .Flags = vfcAttrNoDefaultEditor});
     Editor(c, "OutputsControlType", TVfcAttributeEditorEvent::FromFunction<&T::ControlKindEditor>());
 }
 
@@ -1694,8 +1760,8 @@ void TVfhPanelUserOutputControlBase<F>::RegisterAttributes(TVfcMetadataClass* c)
 // ---------------------------------------------------------------- zones
 
 template <class F>
-bool TVfhPanelZoneT<F>::FindManagingDevice(TVfcStorageAbstractClient* client, typename F::Panel* panel,
-                                           std::int32_t id, TVfhNativeDevice*& device)
+bool TVfhPanelZoneT<F>::FindManagingDevice(TVfcStorageAbstractClient* client, typename F::Panel* panel, std::int32_t id,
+                                           TVfhNativeDevice*& device)
 {
     device = nullptr;
     if (id >= 1 && id <= F::PanelZones) {
@@ -1723,8 +1789,7 @@ bool TVfhPanelZoneT<F>::FindManagingDevice(TVfcStorageAbstractClient* client, ty
 }
 
 template <class F>
-bool TVfhPanelZoneT<F>::HasManagingDevice(TVfcStorageAbstractClient* client, typename F::Panel* panel,
-                                          std::int32_t id)
+bool TVfhPanelZoneT<F>::HasManagingDevice(TVfcStorageAbstractClient* client, typename F::Panel* panel, std::int32_t id)
 {
     TVfhNativeDevice* device = nullptr;
     return FindManagingDevice(client, panel, id, device);
@@ -1760,7 +1825,8 @@ typename F::Zone* TVfhPanelZoneT<F>::Create(TVfcStorageAbstractClient* client, t
     VFC_ASSERT(client && group);
     auto* panel = static_cast<typename F::Panel*>(group->Device);
     TVfhNativeDevice* device = GetManagingDevice(client, panel, id);
-    typename F::Zone* zone = client->AddInstance(std::make_unique<typename F::Zone>(client, device, id, std::move(name)));
+    typename F::Zone* zone =
+        client->AddInstance(std::make_unique<typename F::Zone>(client, device, id, std::move(name)));
     zone->InitializeDefaults(client);
     zone->Group = group;
     zone->SetZoneType(client, zoneType);
@@ -1860,7 +1926,8 @@ void TVfhPanelZoneT<F>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::Group>(*c, "Group", "Раздел", {.Reference = vfcRefCascadeUp});
     Editor(c, "Group", TVfcAttributeEditorEvent::FromFunction<&T::GroupEditor>());
     VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, 12)});
-    auto* type = VfcAttribute<&T::ZoneType, &T::WriteZoneType>(*c, "ZoneType", "Тип охранной зоны", {.Captions = VfhZoneTypeCaptions(), .Flags = vfcAttrNoDefaultEditor});
+    auto* type = VfcAttribute<&T::ZoneType, &T::WriteZoneType>(
+        *c, "ZoneType", "Тип охранной зоны", {.Captions = VfhZoneTypeCaptions(), .Flags = vfcAttrNoDefaultEditor});
     auto* lookup = new TVfcEditorLookup();
     for (std::uint8_t value = 0; value < VfhZoneTypeCaptions().size(); ++value)
         if (value != 16 && value != 22) lookup->AddItem(value, VfhZoneTypeCaptions()[value], value);
@@ -1927,7 +1994,8 @@ void TVfhPanelScheduleHolidayT<F>::RegisterAttributes(TVfcMetadataClass* c)
     Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
     std::vector<std::string> months{"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
                                     "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
-    auto* month = VfcAttribute<&T::Month, &T::WriteMonth>(*c, "Month", "Месяц", {.Captions = months, .Low = 1, .Flags = vfcAttrNoDefaultEditor});
+    auto* month = VfcAttribute<&T::Month, &T::WriteMonth>(
+        *c, "Month", "Месяц", {.Captions = months, .Low = 1, .Flags = vfcAttrNoDefaultEditor});
     TVfcMetadataAttributeEditorStatic::Create(*month, *c, TVfcEditorLookup::CreateWithNames(1, 12, months, 1));
     VfcAttribute<&T::Schedule>(*c, "Schedule", "Расписания", {.Reference = vfcRefCascadeUp});
     VfcCalculatedAttribute<std::uint16_t, &T::ReadDateKey>(*c, "DateKey", "№");
@@ -1944,7 +2012,8 @@ void VfhRegisterPanelFamilyMetadata(TVfcMetadataCatalogue& catalogue)
     using namespace VfhMeta;
     using TPanel = typename F::Panel;
     Class<TPanel, &TPanel::RegisterAttributes>(catalogue, "Настройки устройства " + TPanel().GetModelName());
-    Class<typename F::EventsDelivery, &TVfhPanelEventsDeliveryBase::RegisterAttributes>(catalogue, "Доставка извещений");
+    Class<typename F::EventsDelivery, &TVfhPanelEventsDeliveryBase::RegisterAttributes>(catalogue,
+                                                                                        "Доставка извещений");
     Class<typename F::Expansion, &F::Expansion::RegisterAttributes>(catalogue, "Модуль расширения");
     auto module = [&]<class T, void (*A)(TVfcMetadataClass*)>() {
         Class<T, A>(catalogue, std::string(GetDeviceDescriptor(T::ExpansionTypeId).GetModelName()));
@@ -1956,18 +2025,19 @@ void VfhRegisterPanelFamilyMetadata(TVfcMetadataCatalogue& catalogue)
     module.template operator()<typename F::ExpansionIstrin, &F::ExpansionIstrin::RegisterAttributes>();
     module.template operator()<typename F::ExpansionNorvath, &F::ExpansionNorvath::RegisterAttributes>();
     Class<typename F::ExpansionNorvathSim, &TVfhPanelExpansionNorvathSimBase::RegisterAttributes>(catalogue,
-                                                                                                 "Настройки SIM");
+                                                                                                  "Настройки SIM");
     module.template operator()<typename F::ExpansionPardel, &NoAttributes>();
     Class<typename F::Group, &F::Group::RegisterAttributes>(catalogue, "Раздел");
     Class<typename F::GroupsLinkage, &F::GroupsLinkage::RegisterAttributes>(catalogue, "Назначение ведущего раздела");
     Class<typename F::Line, &TVfhPanelLineBase::RegisterAttributes>(catalogue, "Настройки телефонной линии");
     Class<typename F::Output, &F::Output::RegisterAttributes>(catalogue, "Выход");
-    Class<typename F::OutputReactionGroup, &F::OutputReactionGroup::RegisterAttributes>(catalogue, "Реакция на разделы");
+    Class<typename F::OutputReactionGroup, &F::OutputReactionGroup::RegisterAttributes>(catalogue,
+                                                                                        "Реакция на разделы");
     Class<typename F::OutputReactionTrouble, &F::OutputReactionTrouble::RegisterAttributes>(catalogue,
-                                                                                          "Реакция на неисправности");
+                                                                                            "Реакция на неисправности");
     Class<typename F::OutputReactionZone, &F::OutputReactionZone::RegisterAttributes>(catalogue, "Реакция на зоны");
     Class<typename F::PhoneNumberCallback, &F::PhoneNumberCallback::RegisterAttributes>(catalogue,
-                                                                                      "Номер для обратных команд");
+                                                                                        "Номер для обратных команд");
     Class<typename F::PhoneNumberGsm, &F::PhoneNumberGsm::RegisterAttributes>(catalogue, "GSM номер");
     Class<typename F::PhoneNumberSms, &F::PhoneNumberSms::RegisterAttributes>(catalogue, "SMS номер");
     Class<typename F::PhoneNumberLine, &F::PhoneNumberLine::RegisterAttributes>(catalogue, "PSTN номер");
@@ -1976,21 +2046,20 @@ void VfhRegisterPanelFamilyMetadata(TVfcMetadataCatalogue& catalogue)
     Class<typename F::RemoteControlKey, &F::RemoteControlKey::RegisterAttributes>(catalogue, "Кнопка");
     Class<typename F::User, &F::User::RegisterAttributes>(catalogue, "Хозорган");
     Class<typename F::UserGroupControl, &F::UserGroupControl::RegisterAttributes>(catalogue,
-                                                                                "Назначение раздела хозоргану");
+                                                                                  "Назначение раздела хозоргану");
     Class<typename F::UserOutputControl, &F::UserOutputControl::RegisterAttributes>(catalogue,
-                                                                                  "Назначение выхода хозоргану");
+                                                                                    "Назначение выхода хозоргану");
     Class<typename F::Zone, &F::Zone::RegisterAttributes>(catalogue, "Зона");
     Class<typename F::ZoneAttributes, &NoAttributes>(catalogue, "Атрибуты зоны");
     Class<typename F::ZoneAttributesArm, &F::ZoneAttributesArm::RegisterAttributes>(catalogue,
-                                                                                  "Атрибуты зоны постановки/снятия");
+                                                                                    "Атрибуты зоны постановки/снятия");
     Class<typename F::ZoneAttributesCommon, &F::ZoneAttributesCommon::RegisterAttributes>(catalogue,
-                                                                                        "Атрибуты обычной зоны");
+                                                                                          "Атрибуты обычной зоны");
     if constexpr (F::HasSchedule) {
         Class<typename F::Schedule, &TVfhPanelScheduleBase::RegisterAttributes>(catalogue, "Расписания");
-        TVfcMetadataClass* holiday =
-            Class<typename F::Holiday, &F::Holiday::RegisterAttributes>(catalogue, "Праздник");
-        holiday->InitializeCallback = VfcOnInstance<void(TObject*, TObject*, bool)>::Bind<
-            &TVfhPanelScheduleHolidayT<F>::InitializeInstance>();
+        TVfcMetadataClass* holiday = Class<typename F::Holiday, &F::Holiday::RegisterAttributes>(catalogue, "Праздник");
+        holiday->InitializeCallback =
+            VfcOnInstance<void(TObject*, TObject*, bool)>::Bind<&TVfhPanelScheduleHolidayT<F>::InitializeInstance>();
     }
 }
 
@@ -2035,4 +2104,4 @@ void VfhRegisterPanelFamilyIcons(bool eventsDeliveryIcon)
     }
 }
 
-} // namespace Vek
+}  // namespace Vek

@@ -86,7 +86,7 @@ struct TVfhCordaneTraits {
     static constexpr std::int32_t PanelZones = 4;  // wired-zone module n: 8n-3 to 8n+4
     static constexpr std::int32_t LastZoneId = 64;
     static constexpr std::int32_t Groups = 4;
-    static constexpr std::int32_t OrdinaryUsers = 60;  // special users 61 to 65 follow
+    static constexpr std::int32_t OrdinaryUsers = 60;          // special users 61 to 65 follow
     static constexpr std::int32_t RelayOutputOffset = 3;       // relay module n: 4n+3 to 4n+6
     static constexpr std::int32_t TransistorOutputOffset = 7;  // transistor module n: 8n+7 to 8n+14
     static constexpr bool HasSchedule = true;
@@ -100,9 +100,8 @@ struct TVfhCordaneTraits {
     static constexpr const char* EngineerCode = "519364";
     static constexpr const char* SmsUsersCode = "213046";
     static constexpr TVfhPanelDefaultOutput DefaultOutputs[] = {
-        {1, "Реле", 13, true, false, 0, 0},   {2, "ОК 1", 8, true, true, 120, 0},
-        {3, "ОК 2", 7, false, true, 120, 0},  {4, "ОК 3", 13, true, false, 0, 0},
-        {5, "Сирена", 4, true, false, 0, 2},  {6, "LED", 13, true, false, 0, 0},
+        {1, "Реле", 13, true, false, 0, 0}, {2, "ОК 1", 8, true, true, 120, 0},  {3, "ОК 2", 7, false, true, 120, 0},
+        {4, "ОК 3", 13, true, false, 0, 0}, {5, "Сирена", 4, true, false, 0, 2}, {6, "LED", 13, true, false, 0, 0},
     };
 };
 
@@ -335,4 +334,4 @@ void RegisterCordaneMetadata(TVfcMetadataCatalogue& catalogue);
 // do nothing.
 void RegisterCordaneModel();
 
-} // namespace Vek
+}  // namespace Vek

@@ -102,11 +102,24 @@ TEST_P(CordaneModel, ANewPanelHoldsExactlyTheDefaultConfiguration)
         {"zone and trouble reactions",
          Count<TVfhCordaneOutputReactionZone>() + Count<TVfhCordaneOutputReactionTrouble>()},
     };
-    const std::map<std::string, std::size_t> expected{
-        {"panels", 1}, {"delivery", 1}, {"lines", 1}, {"schedules", 1}, {"groups", 4}, {"outputs", 6},
-        {"group reactions", 5}, {"users", 5}, {"user controls", 0}, {"zones", 4}, {"keypads", 1}, {"gsm", 1},
-        {"sims", 2}, {"other modules", 0}, {"sensors and fobs", 0}, {"phone numbers", 0},
-        {"holidays and linkages", 0}, {"zone and trouble reactions", 0}};
+    const std::map<std::string, std::size_t> expected{{"panels", 1},
+                                                      {"delivery", 1},
+                                                      {"lines", 1},
+                                                      {"schedules", 1},
+                                                      {"groups", 4},
+                                                      {"outputs", 6},
+                                                      {"group reactions", 5},
+                                                      {"users", 5},
+                                                      {"user controls", 0},
+                                                      {"zones", 4},
+                                                      {"keypads", 1},
+                                                      {"gsm", 1},
+                                                      {"sims", 2},
+                                                      {"other modules", 0},
+                                                      {"sensors and fobs", 0},
+                                                      {"phone numbers", 0},
+                                                      {"holidays and linkages", 0},
+                                                      {"zone and trouble reactions", 0}};
     for (const auto& [name, count] : counts) EXPECT_EQ(count, expected.at(name)) << name;
 
     struct TOut {
@@ -115,8 +128,8 @@ TEST_P(CordaneModel, ANewPanelHoldsExactlyTheDefaultConfiguration)
         std::uint8_t GroupsKind;
         bool Group1;
     };
-    const TOut outputs[] = {{"Реле", 13, 1, true},  {"ОК 1", 8, 1, true},     {"ОК 2", 7, 0, false},
-                            {"ОК 3", 13, 1, true},  {"Сирена", 4, 1, true},  {"LED", 13, 1, true}};
+    const TOut outputs[] = {{"Реле", 13, 1, true}, {"ОК 1", 8, 1, true},   {"ОК 2", 7, 0, false},
+                            {"ОК 3", 13, 1, true}, {"Сирена", 4, 1, true}, {"LED", 13, 1, true}};
     for (std::int32_t id = 1; id <= 6; ++id) {
         TVfhCordaneOutput* output = Output(id);
         ASSERT_TRUE(output) << id;
@@ -127,9 +140,8 @@ TEST_P(CordaneModel, ANewPanelHoldsExactlyTheDefaultConfiguration)
         EXPECT_EQ(output->ReactionZonesType, vfhListAll) << id;
         EXPECT_EQ(output->ReactionTroublesType, vfhListAll) << id;
         const auto reactions = M.All<TVfhCordaneOutputReactionGroup>();
-        const bool reacts = std::any_of(reactions.begin(), reactions.end(), [&](auto* r) {
-            return r->Output == output && r->Group == Group(1);
-        });
+        const bool reacts = std::any_of(reactions.begin(), reactions.end(),
+                                        [&](auto* r) { return r->Output == output && r->Group == Group(1); });
         EXPECT_EQ(reacts, want.Group1) << id;
     }
     EXPECT_EQ(Output(2)->SignalType, 1);
@@ -406,8 +418,7 @@ TEST_P(CordaneModel, UserCodesKeepApartFromTheirDuressCodes)
     for (const auto& c : cases) {
         M.Set(user, "Code", TVfcDataAccessorString::FromValue(c.Code));
         const auto messages = M.Messages(user);
-        EXPECT_EQ(messages, c.Message[0] ? std::vector<std::string>{c.Message} : std::vector<std::string>{})
-            << c.Code;
+        EXPECT_EQ(messages, c.Message[0] ? std::vector<std::string>{c.Message} : std::vector<std::string>{}) << c.Code;
     }
 
     // An empty code: refused for an ordinary user, accepted for user 62.
@@ -510,10 +521,149 @@ TEST_P(CordaneModel, TheSmsUsersCodeTakesOnlyDigits)
     const std::vector<std::string> outOfBounds{"Значение поля выходит за границы"};
     M.Set(Panel, "TestAlarmTimeout", TVfcDataAccessorDuration::FromValue(MakeDuration(9, TVfcDurationUnits::Seconds)));
     EXPECT_EQ(M.Messages(Panel, "TestAlarmTimeout"), outOfBounds);
-    M.Set(Panel, "TestAlarmTimeout", TVfcDataAccessorDuration::FromValue(MakeDuration(250, TVfcDurationUnits::Minutes)));
+    M.Set(Panel, "TestAlarmTimeout",
+          TVfcDataAccessorDuration::FromValue(MakeDuration(250, TVfcDurationUnits::Minutes)));
     EXPECT_EQ(M.Messages(Panel, "TestAlarmTimeout"), std::vector<std::string>{});
     M.Set(Panel, "TestPeriodGsm", TVfcDataAccessorDuration::FromValue(MakeDuration(6000, TVfcDurationUnits::Minutes)));
     EXPECT_EQ(M.Messages(Panel, "TestPeriodGsm"), outOfBounds);
+}
+
+// The values a lookup offers, as the objects or numbers they stand for.
+template <class T>
+std::vector<std::int32_t> OfferedIds(TVfcEditorLookup* lookup)
+{
+    std::vector<std::int32_t> ids;
+    for (auto e = lookup->Items().GetEnumerator(); e->MoveNext();) {
+        auto* item = static_cast<TVfcEditorLookupItem*>(e->Current());
+        if (item->Value == 0) continue;
+        ids.push_back(static_cast<T*>(reinterpret_cast<TObject*>(static_cast<std::uintptr_t>(item->Value)))->Id);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+TEST_P(CordaneModel, AssociationEditorsOfferThePanelsOwnObjects)
+{
+    auto* relay = NewModule<TVfhCordaneExpansionPardel>(1);
+    NewModule<TVfhCordaneExpansionLormand>(1);
+    NewZone(5);
+    TVfhCordaneOutput* relayOutput = Output(7);
+    ASSERT_EQ(relayOutput->Device, relay);
+
+    // Another panel's objects are never offered.
+    TVfhCordane* other = M.InTransaction([&] { return TVfhCordane::Create(M.Client); });
+    ASSERT_NE(other, Panel);
+
+    // The association editors' base works on the plain client only.
+    if (!GetParam()) {
+        TVfcAutoRef<TVfcEditorLookup> zones(
+            TVfaEditorLookupAssociationItem::Create<TVfhEditorLookupAssociationCordaneOutputReactionZone>(M.Client,
+                                                                                                          relayOutput));
+        EXPECT_EQ(OfferedIds<TVfhCordaneZone>(zones.Get()), (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
+        TVfcAutoRef<TVfcEditorLookup> groups(
+            TVfaEditorLookupAssociationItem::Create<TVfhEditorLookupAssociationCordaneOutputReactionGroup>(
+                M.Client, relayOutput));
+        EXPECT_EQ(OfferedIds<TVfhCordaneGroup>(groups.Get()), (std::vector<std::int32_t>{1, 2, 3, 4}));
+
+        // A linked target leaves the choices.
+        M.InTransaction(
+            [&] { M.Client->AddInstance(std::make_unique<TVfhCordaneOutputReactionZone>(relayOutput, Zone(5))); });
+        EXPECT_EQ(OfferedIds<TVfhCordaneZone>(zones.Get()), (std::vector<std::int32_t>{1, 2, 3, 4}));
+
+        TVfcAutoRef<TVfcEditorLookup> outputs(
+            TVfaEditorLookupAssociationItem::Create<TVfhEditorLookupAssociationCordaneUserOutputControl>(M.Client,
+                                                                                                         User(62)));
+        EXPECT_EQ(OfferedIds<TVfhCordaneOutput>(outputs.Get()),
+                  (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        TVfcAutoRef<TVfcEditorLookup> userGroups(
+            TVfaEditorLookupAssociationItem::Create<TVfhEditorLookupAssociationCordaneUserGroupControl>(M.Client,
+                                                                                                        User(62)));
+        EXPECT_EQ(OfferedIds<TVfhCordaneGroup>(userGroups.Get()), (std::vector<std::int32_t>{1, 2, 3, 4}));
+
+        TVfcAutoRef<TVfcEditorLookup> troubles(
+            TVfaEditorLookupAssociationItem::Create<TVfhEditorLookupCordaneOutputReactionTroubleItem>(M.Client,
+                                                                                                      Output(3)));
+        EXPECT_EQ(troubles->Items().NodeCount(), 13);
+        EXPECT_EQ(troubles->FindItem(12)->Text, "Неисправность батареи датчика");
+    }
+
+    // The keypad's group: the panel's groups and "<Глобальный>".
+    auto* keypad = M.All<TVfhCordaneExpansionJorral>().front();
+    auto keypadGroups = M.Editor(keypad, "Group");
+    auto* keypadLookup = dynamic_cast<TVfcEditorLookup*>(keypadGroups.Get());
+    ASSERT_TRUE(keypadLookup);
+    EXPECT_EQ(keypadLookup->FindItem(0)->Text, "<Глобальный>");
+    EXPECT_EQ(OfferedIds<TVfhCordaneGroup>(keypadLookup), (std::vector<std::int32_t>{1, 2, 3, 4}));
+    auto zoneGroups = M.Editor(Zone(1), "Group");
+    auto* zoneLookup = dynamic_cast<TVfcEditorLookup*>(zoneGroups.Get());
+    ASSERT_TRUE(zoneLookup);
+    EXPECT_EQ(zoneLookup->FindItem(0), nullptr);
+    EXPECT_EQ(OfferedIds<TVfhCordaneGroup>(zoneLookup), (std::vector<std::int32_t>{1, 2, 3, 4}));
+
+    // Keys offer outputs only while they drive one.
+    auto* fob = M.InTransaction([&] { return TVfhCordaneRemoteControl::Create(M.Client, 1, 131, Panel); });
+    TVfhCordaneRemoteControlKey* key = nullptr;
+    for (auto* k : M.All<TVfhCordaneRemoteControlKey>())
+        if (k->Device == fob && k->Id == 1) key = k;
+    ASSERT_TRUE(key);
+    auto sources = M.Editor(key, "ActionSource");
+    auto* sourceLookup = dynamic_cast<TVfcEditorLookup*>(sources.Get());
+    ASSERT_TRUE(sourceLookup);
+    EXPECT_EQ(OfferedIds<TVfhCordaneOutput>(sourceLookup), std::vector<std::int32_t>{});
+    M.SetInt(key, "Action", 6);
+    EXPECT_EQ(OfferedIds<TVfhCordaneOutput>(sourceLookup), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    auto actions = M.Editor(key, "Action");
+    auto* actionLookup = dynamic_cast<TVfcEditorLookup*>(actions.Get());
+    ASSERT_TRUE(actionLookup);
+    EXPECT_EQ(actionLookup->FindItem(8), nullptr);
+    EXPECT_EQ(actionLookup->FindItem(11)->Text, "Постановка ухожу");
+}
+
+TEST_P(CordaneModel, GroupsAndTheWirelessUseOption)
+{
+    TVfhCordaneGroup* group = Group(1);
+    EXPECT_EQ(group->Name, "Раздел 1");
+    EXPECT_EQ(group->ToString(), "Раздел 1");
+    M.Set(group, "Name", TVfcDataAccessorString::FromValue("Склад"));
+    EXPECT_EQ(group->ToString(), "Склад (Раздел 1)");
+    EXPECT_EQ(M.Attribute(group, "ZonesCount")->ReadFor(M.Client, group).ToInteger(), 4);
+    EXPECT_EQ(TPanelModel::Admitted(M.Editor(Group(2), "Id").Get()), std::vector<std::int32_t>{2});
+    M.Set(group, "Name", TVfcDataAccessorString::FromValue("Тринадцать букв"));
+    EXPECT_EQ(M.Messages(group, "Name"), std::vector<std::string>{"Длина значения поля не может превышать 12"});
+
+    // "Зоны и брелоки" is offered while any zone number is free.
+    auto* wireless = NewModule<TVfhCordaneExpansionIstrin>(1);
+    auto useOption = M.Editor(wireless, "UseOption");
+    auto* options = dynamic_cast<TVfcEditorLookup*>(useOption.Get());
+    ASSERT_TRUE(options);
+    EXPECT_TRUE(options->FindItem(1));
+    NewWireless(2, 5, 64);
+    EXPECT_FALSE(options->FindItem(1));
+    EXPECT_TRUE(options->FindItem(0));
+}
+
+TEST_P(CordaneModel, PhoneNumbersRenumberAndKeepTheirMasks)
+{
+    std::vector<TVfhCordanePhoneNumberGsm*> numbers;
+    M.InTransaction([&] {
+        for (std::int32_t id = 1; id <= 3; ++id) {
+            auto* made = M.Client->AddInstance(std::make_unique<TVfhCordanePhoneNumberGsm>(M.Client, id, Panel));
+            made->InitializeDefaults(M.Client);
+            numbers.push_back(made);
+        }
+    });
+    EXPECT_EQ(numbers[2]->Caption, "GSM номер 3");
+    auto mask = M.Editor(numbers[0], "Number");
+    auto* masked = dynamic_cast<TVfcEditorStringMasked*>(mask.Get());
+    ASSERT_TRUE(masked);
+    EXPECT_TRUE(masked->MatchesMask("+79161234567"));
+    EXPECT_TRUE(masked->MatchesMask(""));
+    EXPECT_FALSE(masked->MatchesMask("12345"));
+    EXPECT_EQ(TPanelModel::Admitted(M.Editor(numbers[0], "Id").Get()), (std::vector<std::int32_t>{1, 4, 5, 6, 7, 8}));
+
+    M.InTransaction([&] { M.Client->DeleteInstance(numbers[1]); });
+    EXPECT_EQ(numbers[2]->Id, 2);
+    EXPECT_EQ(numbers[2]->Caption, "GSM номер 2");
 }
 
 TEST(CordaneRegistration, EveryClassHasItsIconAndCatalogueEntry)
@@ -533,8 +683,10 @@ TEST(CordaneRegistration, EveryClassHasItsIconAndCatalogueEntry)
     for (const auto& icon : icons) {
         std::string id;
         const bool found = TVfaClassIconIds::FindIconId(icon.Class, id);
-        if (icon.Word[0]) EXPECT_EQ(id, std::string("Vek.Hardware.Presentation.Common.") + icon.Word);
-        else EXPECT_FALSE(found && id.starts_with("Vek.Hardware.Presentation.Common.")) << icon.Class.Name() << id;
+        if (icon.Word[0])
+            EXPECT_EQ(id, std::string("Vek.Hardware.Presentation.Common.") + icon.Word);
+        else
+            EXPECT_FALSE(found && id.starts_with("Vek.Hardware.Presentation.Common.")) << icon.Class.Name() << id;
     }
 
     Testing::TDeviceModelStore model(false, &RegisterCordaneMetadata);
@@ -547,5 +699,5 @@ TEST(CordaneRegistration, EveryClassHasItsIconAndCatalogueEntry)
     EXPECT_EQ(keypad->Caption, std::string(GetDeviceDescriptor(47).GetModelName()));
 }
 
-} // namespace
-} // namespace Vek
+}  // namespace
+}  // namespace Vek

@@ -85,7 +85,7 @@ struct TVfhMorvidTraits {
     static constexpr std::int32_t PanelZones = 4;  // wired-zone module n: 8n-3 to 8n+4
     static constexpr std::int32_t LastZoneId = 64;
     static constexpr std::int32_t Groups = 8;
-    static constexpr std::int32_t OrdinaryUsers = 60;  // special users 61 to 65 follow
+    static constexpr std::int32_t OrdinaryUsers = 60;          // special users 61 to 65 follow
     static constexpr std::int32_t RelayOutputOffset = 3;       // relay module n: 4n+3 to 4n+6
     static constexpr std::int32_t TransistorOutputOffset = 7;  // transistor module n: 8n+7 to 8n+14
     static constexpr bool HasSchedule = true;
@@ -99,9 +99,8 @@ struct TVfhMorvidTraits {
     static constexpr const char* EngineerCode = "519364";
     static constexpr const char* SmsUsersCode = "213046";
     static constexpr TVfhPanelDefaultOutput DefaultOutputs[] = {
-        {1, "Реле", 13, true, false, 0, 0},   {2, "ОК 1", 8, true, true, 120, 0},
-        {3, "ОК 2", 7, false, true, 120, 0},  {4, "ОК 3", 13, true, false, 0, 0},
-        {5, "Сирена", 4, true, false, 0, 2},  {6, "LED", 13, true, false, 0, 0},
+        {1, "Реле", 13, true, false, 0, 0}, {2, "ОК 1", 8, true, true, 120, 0},  {3, "ОК 2", 7, false, true, 120, 0},
+        {4, "ОК 3", 13, true, false, 0, 0}, {5, "Сирена", 4, true, false, 0, 2}, {6, "LED", 13, true, false, 0, 0},
     };
 };
 
@@ -313,4 +312,4 @@ public:
 // classes must be registered before). No pane does so yet.
 void RegisterMorvidMetadata(TVfcMetadataCatalogue& catalogue);
 
-} // namespace Vek
+}  // namespace Vek

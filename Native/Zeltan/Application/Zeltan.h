@@ -84,7 +84,7 @@ struct TVfhZeltanTraits {
     static constexpr std::int32_t PanelZones = 8;  // wired-zone module n: 8n+1 to 8n+8
     static constexpr std::int32_t LastZoneId = 64;
     static constexpr std::int32_t Groups = 16;
-    static constexpr std::int32_t OrdinaryUsers = 250;  // special users 251 to 255 follow
+    static constexpr std::int32_t OrdinaryUsers = 250;          // special users 251 to 255 follow
     static constexpr std::int32_t RelayOutputOffset = 1;        // relay module n: 4n+1 to 4n+4
     static constexpr std::int32_t TransistorOutputOffset = 13;  // transistor module n: 8n+13 to 8n+20
     static constexpr bool HasSchedule = false;
@@ -295,4 +295,4 @@ class TVfhZeltanZoneAttributesCommon : public TVfhPanelZoneAttributesCommonT<TVf
 // classes must be registered before). No pane does so yet.
 void RegisterZeltanMetadata(TVfcMetadataCatalogue& catalogue);
 
-} // namespace Vek
+}  // namespace Vek

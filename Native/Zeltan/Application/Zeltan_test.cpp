@@ -73,7 +73,8 @@ TEST(ZeltanModel, ANewPanelHasItsOwnCapacitiesAndNoSchedule)
     EXPECT_TRUE(gsm->Sim2->Enabled && gsm->Sim2->GprsAllowed);
 
     // Numbering of the modules' outputs and zones.
-    auto* relay = m.InTransaction([&] { return TVfhZeltanExpansion::Create<TVfhZeltanExpansionPardel>(m.Client, panel, 1); });
+    auto* relay =
+        m.InTransaction([&] { return TVfhZeltanExpansion::Create<TVfhZeltanExpansionPardel>(m.Client, panel, 1); });
     auto* transistor =
         m.InTransaction([&] { return TVfhZeltanExpansion::Create<TVfhZeltanExpansionMirvane>(m.Client, panel, 1); });
     std::vector<std::int32_t> relayOutputs, transistorOutputs;
@@ -86,7 +87,8 @@ TEST(ZeltanModel, ANewPanelHasItsOwnCapacitiesAndNoSchedule)
     EXPECT_EQ(relayOutputs, Range(5, 8));
     EXPECT_EQ(transistorOutputs, Range(21, 28));
 
-    auto* wired = m.InTransaction([&] { return TVfhZeltanExpansion::Create<TVfhZeltanExpansionLormand>(m.Client, panel, 1); });
+    auto* wired =
+        m.InTransaction([&] { return TVfhZeltanExpansion::Create<TVfhZeltanExpansionLormand>(m.Client, panel, 1); });
     TVfhNativeDevice* device = nullptr;
     EXPECT_TRUE(TVfhZeltanZone::FindManagingDevice(m.Client, panel, 9, device));
     EXPECT_EQ(device, wired);
@@ -136,9 +138,7 @@ TEST(MorvidModel, ANewPanelDiffersFromTheCordaneOneOnlyWhereItShould)
 
     // Only the groups list kind keeps its rule.
     TVfhMorvidOutput* relay = m.ById<TVfhMorvidOutput>(1);
-    m.InTransaction([&] {
-        m.Client->AddInstance(std::make_unique<TVfhMorvidOutputReactionZone>(relay, zone2));
-    });
+    m.InTransaction([&] { m.Client->AddInstance(std::make_unique<TVfhMorvidOutputReactionZone>(relay, zone2)); });
     m.SetInt(relay, "ReactionType", 7);
     EXPECT_EQ(relay->ReactionZonesType, vfhListAll);
     EXPECT_EQ(m.All<TVfhMorvidOutputReactionZone>().size(), 1u);
@@ -146,5 +146,5 @@ TEST(MorvidModel, ANewPanelDiffersFromTheCordaneOneOnlyWhereItShould)
     EXPECT_EQ(m.All<TVfhMorvidOutputReactionGroup>().size(), 4u);
 }
 
-} // namespace
-} // namespace Vek
+}  // namespace
+}  // namespace Vek
