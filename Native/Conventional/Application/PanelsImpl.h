@@ -386,8 +386,8 @@ void TVfhPanelExpansionNorvathT<F>::InitializeDefaults(TVfcStorageAbstractClient
         made->GprsAllowed = installed;
         return client->AddInstance(std::move(made));
     };
-    Sim1 = sim("SIM1", true);
-    Sim2 = sim("SIM2", F::Sim2Installed);
+    if (!Sim1) Sim1 = sim("SIM1", true);
+    if (!Sim2) Sim2 = sim("SIM2", F::Sim2Installed);
     VfhStore(client, this);
 }
 
@@ -1617,8 +1617,10 @@ void TVfhPanelUserT<F>::InitializeDefaults(TVfcStorageAbstractClient* client)
             GroupsControlType = vfhListOnlyListed;
             OutputsControlType = vfhListNone;
             if (client && Id >= 1 && Id <= F::OrdinaryUsers) {
+                // Group 1 of the user's own panel, when a store holds more than one.
                 for (TObject* instance : client->GetInstances(F::Group::StaticClassInfo()))
-                    if (static_cast<typename F::Group*>(instance)->Id == 1) {
+                    if (static_cast<typename F::Group*>(instance)->Id == 1 &&
+                        static_cast<typename F::Group*>(instance)->Device == Device) {
                         client->AddInstance(std::make_unique<typename F::UserGroupControl>(
                             static_cast<typename F::User*>(this), static_cast<typename F::Group*>(instance)));
                         break;
@@ -1838,8 +1840,11 @@ template <class F>
 void TVfhPanelZoneT<F>::InitializeDefaults(TVfcStorageAbstractClient* client)
 {
     TVfhNativeDeviceItem::InitializeDefaults(client);
-    ZoneType = VfhZoneTypeNoDelay;
-    if (client) {
+    // A zone that already carries attributes (made by a file reader) keeps
+    // them and its type together: replacing one without the other would
+    // leave an arm zone with ordinary attributes and an orphan object.
+    if (client && !Attributes) {
+        ZoneType = VfhZoneTypeNoDelay;
         auto attributes = std::make_unique<typename F::ZoneAttributesCommon>();
         attributes->AllowAlarmsOverflowCounter = ZoneType != VfhZoneTypePanicButton;
         attributes->AllowForcedArm = ZoneType == VfhZoneTypeCorridor;

@@ -481,6 +481,19 @@ TEST_P(CordaneModel, HolidaysKeepTheirDayWithinTheMonth)
     M.SetInt(first, "Month", 2);
     EXPECT_EQ(first->Day, 29);
 
+    // A holiday prepared as a new object takes the current month.
+    {
+        auto* saved = TVfhCordaneScheduleHoliday::CurrentMonth;
+        TVfhCordaneScheduleHoliday::CurrentMonth = [] { return std::uint8_t(11); };
+        TVfhCordaneScheduleHoliday prepared(5, Panel->Schedule);
+        M.Client->Catalogue().GetMetadata(&prepared)->InitializeInstance(M.Client, &prepared, false);
+        TVfhCordaneScheduleHoliday::CurrentMonth = saved;
+        EXPECT_EQ(prepared.Month, 11);
+    }
+    // Holidays are numbered 1 to 16.
+    const auto ids = TPanelModel::Admitted(M.Editor(first, "Id").Get(), 0, 20);
+    EXPECT_EQ(ids.front(), 1);
+    EXPECT_EQ(ids.back(), 16);
     holiday(2, 1, 5);
     auto* victory = holiday(3, 9, 5);
     EXPECT_EQ(victory->GetDateKey(), 509);
@@ -664,6 +677,31 @@ TEST_P(CordaneModel, PhoneNumbersRenumberAndKeepTheirMasks)
     M.InTransaction([&] { M.Client->DeleteInstance(numbers[1]); });
     EXPECT_EQ(numbers[2]->Id, 2);
     EXPECT_EQ(numbers[2]->Caption, "GSM номер 2");
+}
+
+TEST_P(CordaneModel, DefaultsOfObjectsMadeByAReaderKeepWhatTheReaderGaveThem)
+{
+    // A zone that comes with arm-zone attributes keeps them and its type.
+    auto* zone = M.InTransaction([&] {
+        auto made = std::make_unique<TVfhCordaneZone>(M.Client, Panel, 4, std::string());
+        made->ZoneType = VfhZoneTypeArm;
+        made->Group = Group(1);
+        made->Attributes = M.Client->AddInstance(std::make_unique<TVfhCordaneZoneAttributesArm>());
+        auto* added = M.Client->AddInstance(std::move(made));
+        added->InitializeDefaults(M.Client);
+        return added;
+    });
+    EXPECT_EQ(zone->ZoneType, VfhZoneTypeArm);
+    EXPECT_TRUE(zone->Attributes->InheritsFrom(TVfhCordaneZoneAttributesArm::StaticClassInfo()));
+    EXPECT_EQ(Count<TVfhCordaneZoneAttributesCommon>(), 4u);
+
+    // An ordinary user's group control names group 1 of its own panel.
+    TVfhCordane* second = M.InTransaction([&] { return TVfhCordane::Create(M.Client); });
+    auto* user = M.InTransaction([&] { return TVfhCordaneUser::Create(M.Client, second, 1); });
+    const auto controls = M.All<TVfhCordaneUserGroupControl>();
+    ASSERT_EQ(controls.size(), 1u);
+    EXPECT_EQ(controls.front()->User, user);
+    EXPECT_EQ(controls.front()->Group->Device, second);
 }
 
 TEST(CordaneRegistration, EveryClassHasItsIconAndCatalogueEntry)
