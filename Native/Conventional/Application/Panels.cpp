@@ -33,7 +33,7 @@ bool AllDigits(const std::string& text)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 const std::vector<std::string>& VfhListKindCaptions()
 {
@@ -348,4 +348,4 @@ void TVfhPanelExpansionNorvathSimBase::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::Password>(*c, "Password", "Пароль", {.Editor = new TVfcEditorStringExtended(0, 0, 16)});
 }
 
-}  // namespace Vek
+} // namespace Vek

@@ -1056,4 +1056,4 @@ void VfhRegisterPanelFamilyMetadata(TVfcMetadataCatalogue& catalogue);
 template <class F>
 void VfhRegisterPanelFamilyIcons(bool eventsDeliveryIcon);
 
-}  // namespace Vek
+} // namespace Vek

@@ -2,7 +2,6 @@
 // The bodies of the panel-family shapes (Panels.h). Only a family's own
 // source includes this file, then instantiates the shapes for its traits.
 #include <algorithm>
-#include <set>
 
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Metadata/Accessors.h"
@@ -65,7 +64,7 @@ inline TVfcStorageAbstractClient* Client(TObject* client) { return VfhCheckClien
 
 inline TObject* Instance(const TVfcDataContainer& value) { return TVfcDataAccessorInstance::GetValue(value); }
 
-}  // namespace VfhMeta
+} // namespace VfhMeta
 
 template <class F>
 TVfhNativeDevice* VfhPanelOf(TVfhNativeDevice* device)
@@ -917,7 +916,7 @@ struct TShape<F, vfhAssociationUserOutput> {
     static constexpr const char* Owner = "User";
     static constexpr const char* TargetAttribute = "Output";
 };
-}  // namespace VfhAssociation
+} // namespace VfhAssociation
 
 template <class F, TVfhPanelAssociationRule Rule>
 TVfhEditorLookupAssociationPanelT<F, Rule>::TVfhEditorLookupAssociationPanelT(TObject* client, TObject* owner)
@@ -1148,7 +1147,7 @@ void WriteByRule(T* owner, TObject* client, std::uint8_t& field, const TVfcDataC
         storageClient->UpdateInstance(owner);
     }
 }
-}  // namespace VfhMeta
+} // namespace VfhMeta
 
 template <class F>
 void TVfhPanelOutputT<F>::WriteReactionType(TObject* client, const TVfcDataContainer& value)
@@ -1201,7 +1200,7 @@ TVfcEditor* ListKindEditor(TObject* instance, std::initializer_list<std::uint8_t
         if (c == reactionClass) return TVfcEditorLookup::CreateWithNames(0, 3, VfhListKindCaptions());
     return nullptr;
 }
-}  // namespace VfhMeta
+} // namespace VfhMeta
 
 template <class F>
 TVfcEditor* TVfhPanelOutputT<F>::GroupsKindEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
@@ -2109,4 +2108,4 @@ void VfhRegisterPanelFamilyIcons(bool eventsDeliveryIcon)
     }
 }
 
-}  // namespace Vek
+} // namespace Vek

@@ -13,4 +13,4 @@ void RegisterCordaneMetadata(TVfcMetadataCatalogue& catalogue)
     VfhRegisterPanelFamilyMetadata<TVfhCordaneTraits>(catalogue);
 }
 
-}  // namespace Vek
+} // namespace Vek

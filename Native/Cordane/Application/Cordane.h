@@ -334,4 +334,4 @@ void RegisterCordaneMetadata(TVfcMetadataCatalogue& catalogue);
 // do nothing.
 void RegisterCordaneModel();
 
-}  // namespace Vek
+} // namespace Vek

@@ -108,4 +108,4 @@ private:
     std::unique_ptr<TVfcStorageCachingClient> FCaching;
 };
 
-}  // namespace Vek::Testing
+} // namespace Vek::Testing

@@ -737,5 +737,5 @@ TEST(CordaneRegistration, EveryClassHasItsIconAndCatalogueEntry)
     EXPECT_EQ(keypad->Caption, std::string(GetDeviceDescriptor(47).GetModelName()));
 }
 
-}  // namespace
-}  // namespace Vek
+} // namespace
+} // namespace Vek

@@ -20,4 +20,4 @@ void RegisterCordaneModel()
     });
 }
 
-}  // namespace Vek
+} // namespace Vek

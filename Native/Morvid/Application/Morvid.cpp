@@ -21,4 +21,4 @@ void RegisterMorvidMetadata(TVfcMetadataCatalogue& catalogue)
     VfhRegisterPanelFamilyMetadata<TVfhMorvidTraits>(catalogue);
 }
 
-}  // namespace Vek
+} // namespace Vek

@@ -312,4 +312,4 @@ public:
 // classes must be registered before). No pane does so yet.
 void RegisterMorvidMetadata(TVfcMetadataCatalogue& catalogue);
 
-}  // namespace Vek
+} // namespace Vek

@@ -12,4 +12,4 @@ void RegisterZeltanMetadata(TVfcMetadataCatalogue& catalogue)
     VfhRegisterPanelFamilyMetadata<TVfhZeltanTraits>(catalogue);
 }
 
-}  // namespace Vek
+} // namespace Vek

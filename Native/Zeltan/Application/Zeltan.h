@@ -295,4 +295,4 @@ class TVfhZeltanZoneAttributesCommon : public TVfhPanelZoneAttributesCommonT<TVf
 // classes must be registered before). No pane does so yet.
 void RegisterZeltanMetadata(TVfcMetadataCatalogue& catalogue);
 
-}  // namespace Vek
+} // namespace Vek

@@ -146,5 +146,5 @@ TEST(MorvidModel, ANewPanelDiffersFromTheCordaneOneOnlyWhereItShould)
     EXPECT_EQ(m.All<TVfhMorvidOutputReactionGroup>().size(), 4u);
 }
 
-}  // namespace
-}  // namespace Vek
+} // namespace
+} // namespace Vek
