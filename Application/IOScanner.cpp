@@ -120,6 +120,8 @@ void Consume(int fd) noexcept
 
 TVfhCaDeviceIOSerialPortsScanner* TVfhCaDeviceIOSerialPortsScanner::Instance()
 {
+    // The probes live in the hardware manager: made first, it is freed after the scanner.
+    TVfhCaDeviceIOManager::Instance();
     return EnsureSingleton<TVfhCaDeviceIOSerialPortsScanner>(
         ScannerSlot, [] { return new TVfhCaDeviceIOSerialPortsScanner(std::make_unique<TVfhCaSystemSerialPortSource>()); });
 }
