@@ -6,11 +6,16 @@
 #include <stdexcept>
 
 #include "Application/IOController.h"
-#include "Frameworks/Hardware/Conventional/Management/Connections/Local.h"
+#include "Frameworks/Core/Rtl/ByteOrder.h"
+#include "Frameworks/Core/Rtl/Crc.h"
+#include "Frameworks/Core/Rtl/Md5.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/Firmware.h"
+#include "Frameworks/Hardware/Conventional/Management/Connections/RS232.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Transport/T54.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Transport/TE1.h"
 #include "Frameworks/Hardware/Native/Harvel/Management/Classes.h"
 #include "Testing/DeviceModelStore.h"
+#include "Testing/LoopbackPeers.h"
 #include "Testing/MainThreadPump.h"
 #include "Testing/SimulatedPanelLine.h"
 #include "Testing/WorkerCall.h"
@@ -171,6 +176,38 @@ TEST_F(DeviceIO, ASilentDeviceEndsTheConnectionAfterThreeUnansweredQueries)
     EXPECT_EQ(Controller->ConnectionJob(), nullptr);
 }
 
+TEST_F(DeviceIO, ALineThatCannotBeOpenedEndsTheConnectionAsFailed)
+{
+    Make(85, 6882);
+    const auto& descriptor = *Device->Descriptor;
+    auto* connection = TVfhCaDeviceIOControllerJobConnection::CreateSerial(
+        Controller.get(), TVfhCaDeviceIOManager::Instance()->CreateSerialTransport(descriptor),
+        new TVfhHarvelMcProtocol, TVfhMcSerialPortRegistry::Instance().NumberOf("/nonexistent/ttyUSB9"),
+        descriptor.GetBaudRate());
+    const auto notes = RunJob(connection);
+    ASSERT_EQ(Kinds(notes), (std::vector<uint8_t>{vfhNotifyFinished}));
+    EXPECT_EQ(notes[0].Number, vfhTaskFailed);
+    EXPECT_EQ(Controller->ConnectionJob(), nullptr);
+}
+
+TEST_F(DeviceIO, AConnectionOverUdpReachesThePanelAtItsAddress)
+{
+    Make(85, 6882, false);
+    TLoopbackUdpPeer peer;
+    peer.StartResponder([this](const TPeerBytes& datagram) { return Line->Device.Handle(datagram); });
+    Line->Device.Answer = [this](const TBytes& request) { return Line->Panel.Answer(request).value_or(TBytes{}); };
+    const auto& descriptor = *Device->Descriptor;
+    auto* connection = TVfhCaDeviceIOControllerJobConnection::CreateUdp(
+        Controller.get(), TVfhCaDeviceIOManager::Instance()->CreateTransport(descriptor, vfhTransportUdp),
+        new TVfhHarvelMcProtocol, 0x7F000001, 0, peer.Port());
+    ASSERT_TRUE(Pump.PumpUntil([&] { return HasNote(connection, vfhNotifyConnected); }));
+    const auto notes = RunJob(TVfhCaDeviceIOControllerJobGetSettings::Create(Controller.get()));
+    ASSERT_EQ(Kinds(notes), (std::vector<uint8_t>{vfhNotifyImage, vfhNotifyFinished}));
+    EXPECT_EQ(notes[0].Image, Line->Panel.Image());
+    connection->Free();
+    peer.StopResponder();
+}
+
 TEST_F(DeviceIO, AnImageReadWhileConnectingIsReportedBeforeTheConnection)
 {
     // Type 84 asks for the whole image on connect while the model is at factory defaults.
@@ -293,19 +330,55 @@ TEST_F(DeviceIO, AReadWhoseImageThePaneRefusesEndsAsFailedWithTheReason)
     EXPECT_EQ(again[1].Number, vfhTaskSucceeded);
 }
 
-TEST_F(DeviceIO, ARestartEndsTheConnectionAfterReportingItsOwnSuccess)
+// A firmware file of the first format: one block of 16 header bytes and 500 data bytes.
+TBytes FirmwareFile()
 {
-    Make(85, 6882);
-    auto* connection = Connected();
-    auto* restart = TVfhCaDeviceIOControllerJobRestart::Create(Controller.get());
-    ASSERT_TRUE(Pump.PumpUntil([&] { return HasNote(connection, vfhNotifyFinished); }));
-    std::vector<std::pair<TVfhCaDeviceIOControllerJob*, int32_t>> ends;
-    for (const TNote& n : Notes)
-        if (n.Kind == vfhNotifyFinished) ends.emplace_back(n.Job, n.Number);
-    EXPECT_EQ(ends, (std::vector<std::pair<TVfhCaDeviceIOControllerJob*, int32_t>>{
-                        {restart, vfhTaskSucceeded}, {connection, vfhTaskCancelled}}));
-    EXPECT_EQ(Line->Panel.Restarts(), 1);
-    EXPECT_EQ(Controller->ConnectionJob(), nullptr);
+    TBytes data(516);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 3);
+    TBytes file(24, 0);
+    file[0] = 'C', file[1] = 'G', file[2] = 'F', file[3] = 1;
+    StoreLE32(file.data() + 10, 0x2000);
+    StoreLE16(file.data() + 22, TVfcHashCrc16::Instance().Calculate(file.data(), 22));
+    file.insert(file.end(), data.begin(), data.end());
+    TVfcMd5Digest digest;
+    TVfcMd5Digest::Calculate(digest, data.data(), uint32_t(data.size()));
+    file.insert(file.end(), digest.Bytes, digest.Bytes + 16);
+    return file;
+}
+
+TEST_F(DeviceIO, JobsThatRestartTheDeviceEndTheConnectionAfterReportingTheirOwnSuccess)
+{
+    const TBytes file = FirmwareFile();
+    const TVfhNativeMdFirmware firmware(file.data(), file.size());
+    struct TCase {
+        const char* Name;
+        std::function<TVfhCaDeviceIOControllerJob*(TVfhCaDeviceIOController*)> Create;
+        std::function<int(TSimulatedGildoran&)> Effect;
+    };
+    const TCase cases[] = {
+        {"restart", [](auto* c) { return TVfhCaDeviceIOControllerJobRestart::Create(c); },
+         [](TSimulatedGildoran& p) { return p.Restarts(); }},
+        {"factory settings", [](auto* c) { return TVfhCaDeviceIOControllerJobSetFactorySettings::Create(c); },
+         [](TSimulatedGildoran& p) { return p.FactoryResets(); }},
+        {"firmware", [&](auto* c) { return TVfhCaDeviceIOControllerJobFirmwareUpdate::Create(c, firmware); },
+         [](TSimulatedGildoran& p) { return int(p.FirmwarePieces().size()); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Notes.clear();
+        Controller.reset();
+        Make(85, 6882);
+        auto* connection = Connected();
+        auto* job = c.Create(Controller.get());
+        ASSERT_TRUE(Pump.PumpUntil([&] { return HasNote(connection, vfhNotifyFinished); }));
+        std::vector<std::pair<TVfhCaDeviceIOControllerJob*, int32_t>> ends;
+        for (const TNote& n : Notes)
+            if (n.Kind == vfhNotifyFinished) ends.emplace_back(n.Job, n.Number);
+        EXPECT_EQ(ends, (std::vector<std::pair<TVfhCaDeviceIOControllerJob*, int32_t>>{
+                            {job, vfhTaskSucceeded}, {connection, vfhTaskCancelled}}));
+        EXPECT_GT(c.Effect(Line->Panel), 0);
+        EXPECT_EQ(Controller->ConnectionJob(), nullptr);
+    }
 }
 
 TEST_F(DeviceIO, RegisteringExpansionsSendsTheSearchAndNormalStatesAndShowsTheSearch)
