@@ -310,6 +310,22 @@ TEST_F(DeviceIO, AReadFreedBeforeItEndsIsReportedCancelledAndBringsNoImage)
     EXPECT_EQ(Kinds(NotesOf(job, {1, 2, 3, 4})), (std::vector<uint8_t>{vfhNotifyStarted, vfhNotifyFinished}));
 }
 
+TEST_F(DeviceIO, AControllerFreedWhileAJobRunsEndsItsJobsWithoutReporting)
+{
+    Make(85, 6882);
+    Connected();
+    Line->BytesPerSecond = 2000;
+    auto* job = TVfhCaDeviceIOControllerJobGetSettings::Create(Controller.get());
+    ASSERT_TRUE(Pump.PumpUntil([&] { return HasNote(job, vfhNotifyStarted); }));
+    const size_t before = Notes.size();
+    Controller.reset();
+    EXPECT_EQ(Notes.size(), before);
+    // What the worker still sends about the ended jobs finds nobody.
+    TVfhCaDeviceIOManager::FreeInstance();
+    EXPECT_EQ(Notes.size(), before);
+    EXPECT_EQ(Device->Serial, "");
+}
+
 TEST_F(DeviceIO, AReadWhoseImageThePaneRefusesEndsAsFailedWithTheReason)
 {
     Make(85, 6882);
