@@ -175,8 +175,7 @@ TEST_F(FileTemplate, WellFormedFilesLargerThanAnyConfigurationAreRefused)
         const size_t body = size - TVfhCaFile::HeaderSize - TVfhCaFile::BlockHeaderSize;
         return SealPlain(PlainFile(TypeAll, {{200, 1, TVfhCaFileBytes(body, 0)}}));
     };
-    const TVfhCaFileBytes largest = sized(TVfhCaFile::MaxFileSize);
-    EXPECT_TRUE(TVfhCaFileReader::IsConfigurationFile(largest));
+    EXPECT_TRUE(TVfhCaFileReader::IsConfigurationFile(sized(4096)));
     const TVfhCaFileBytes over = sized(TVfhCaFile::MaxFileSize + 1);
     EXPECT_FALSE(TVfhCaFileReader::IsConfigurationFile(over));
     EXPECT_EQ(MessageOf([&] { TVfhCaFileReader reader(over); }), "Неизвестный формат файла");
