@@ -3,7 +3,9 @@
 #include "Frameworks/Application/Classes/Users.h"
 #include "Frameworks/Core/Data/DataAccessors.h"
 #include "Frameworks/PresentationRendering/Media/Icons.h"
+#include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Frameworks/Presentation/Editors.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +18,7 @@
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -660,6 +663,132 @@ TVfcDataContainer ConvertEnteredValue(TVprStoreRule rule, const TVfcVariant& ent
                                 : TVfcDuration{});
     }
     return {};
+}
+
+// ---------------------------------------------------------------- model descriptors
+
+std::vector<TVprIntegerInterval> IntegerLineIntervals(TVfcStorageAbstractClient& client,
+                                                      const TVfpEditorIntegerLine* descriptor)
+{
+    std::vector<TVprIntegerInterval> intervals;
+    for (TObject* object : client.GetInstances(TVfpEditorIntegerInterval::StaticClassInfo())) {
+        const auto* interval = static_cast<const TVfpEditorIntegerInterval*>(object);
+        if (interval->Editor == descriptor) intervals.push_back({interval->Start, interval->Finish});
+    }
+    std::stable_sort(intervals.begin(), intervals.end(),
+                     [](const TVprIntegerInterval& a, const TVprIntegerInterval& b) { return a.Start < b.Start; });
+    return intervals;
+}
+
+void CorrectValue(TVfcStorageAbstractClient& client, QWidget* control, const TVfpEditor* descriptor,
+                  const TVfcVariant& oldValue, TVfcVariant& value)
+{
+    if (!descriptor) return;
+    if (const auto* line = dynamic_cast<const TVfpEditorIntegerLine*>(descriptor)) {
+        TVprValuesValidator::CorrectIntegerLine(line->ValueType, IntegerLineIntervals(client, line), oldValue, value);
+    } else if (const auto* text = dynamic_cast<const TVfpEditorString*>(descriptor)) {
+        TVprValuesValidator::CorrectString(text->Emptyness, oldValue, value);
+    } else if (const auto* date = dynamic_cast<const TVfpEditorDateTime*>(descriptor)) {
+        TVprValuesValidator::CorrectDateTime(date->DateTimeType, date->MinBoundType, date->MinValue,
+                                             date->MaxBoundType, date->MaxValue, oldValue, value);
+    } else if (const auto* duration = dynamic_cast<const TVfpEditorDuration*>(descriptor)) {
+        TVprValuesValidator::CorrectDuration(control, duration->MinBoundType, duration->MinValue,
+                                             duration->MaxBoundType, duration->MaxValue, oldValue, value);
+    } else if (dynamic_cast<const TVfpEditorIPAddress*>(descriptor)) {
+        TVprValuesValidator::CorrectIPAddress(oldValue, value);
+    }
+}
+
+bool CellEditorProperties(TVfcStorageAbstractClient& client, const TVfpEditor* descriptor,
+                          TVprCellEditorProperties& properties)
+{
+    properties = {};
+    if (!descriptor) return false;
+    using K = TVprCellEditorKind;
+    if (const auto* masked = dynamic_cast<const TVfpEditorStringMasked*>(descriptor)) {
+        properties.Kind = K::Mask;
+        properties.Mask = QString::fromStdString(masked->Mask);
+        properties.Password = masked->EchoMode == 1;
+    } else if (const auto* extended = dynamic_cast<const TVfpEditorStringExtended*>(descriptor)) {
+        properties.Kind = extended->StringType == 2 ? K::Memo : K::Text;
+        properties.MaxLength = extended->MaxLength > 0 ? extended->MaxLength : 0;
+        properties.Password = extended->StringType == 1;
+    } else if (dynamic_cast<const TVfpEditorString*>(descriptor)) {
+        properties.Kind = K::Text;
+    } else if (const auto* line = dynamic_cast<const TVfpEditorIntegerLine*>(descriptor)) {
+        const std::vector<TVprIntegerInterval> intervals = IntegerLineIntervals(client, line);
+        if (line->ValueType == 0) {
+            properties.Kind = K::Spin;
+            properties.HasLimits = !intervals.empty();
+            if (properties.HasLimits) {
+                properties.Min = intervals.front().Start;
+                properties.Max = intervals.back().Finish;
+            }
+        } else {
+            properties.Kind = K::Mask;
+            properties.Mask = QString::fromStdString(
+                IntegerLineMask(line->ValueType, intervals.empty() ? 0 : intervals.back().Finish));
+        }
+    } else if (const auto* lookup = dynamic_cast<const TVfpEditorLookup*>(descriptor)) {
+        properties.Kind = K::Combo;
+        properties.PostAtOnce = true;
+        std::vector<const TVfpEditorLookupItem*> items;
+        for (TObject* object : client.GetInstances(TVfpEditorLookupItem::StaticClassInfo())) {
+            const auto* item = static_cast<const TVfpEditorLookupItem*>(object);
+            if (item->Editor == lookup) items.push_back(item);
+        }
+        std::stable_sort(items.begin(), items.end(),
+                         [](const TVfpEditorLookupItem* a, const TVfpEditorLookupItem* b) { return a->Order < b->Order; });
+        for (const TVfpEditorLookupItem* item : items) properties.Items << QString::fromStdString(item->Caption);
+        properties.SortItems = lookup->OrderType == 0;
+    } else if (dynamic_cast<const TVfpEditorBoolean*>(descriptor)) {
+        properties.Kind = K::Check;
+        properties.PostAtOnce = true;
+    } else if (const auto* date = dynamic_cast<const TVfpEditorDateTime*>(descriptor)) {
+        if (date->DateTimeType <= 1) {
+            properties.Kind = K::Date;
+            properties.ShowTime = date->DateTimeType == 0;
+        } else {
+            properties.Kind = K::Mask;
+            properties.Mask = QString::fromStdString(TimeMask(date->DateTimeType));
+        }
+    } else if (const auto* duration = dynamic_cast<const TVfpEditorDuration*>(descriptor)) {
+        properties.Kind = K::Duration;
+        properties.Duration.Min = duration->MinValue;
+        properties.Duration.Max = duration->MaxValue;
+        properties.Duration.HasMin = duration->MinBoundType != 0;
+        properties.Duration.HasMax = duration->MaxBoundType != 0;
+    } else if (dynamic_cast<const TVfpEditorShortCut*>(descriptor)) {
+        properties.Kind = K::ShortCut;
+    } else if (dynamic_cast<const TVfpEditorIPAddress*>(descriptor)) {
+        properties.Kind = K::Mask;
+        properties.Mask = QString::fromLatin1(IPAddressMask);
+    } else if (dynamic_cast<const TVfpEditorColor*>(descriptor)) {
+        properties.Kind = K::Color;
+        properties.PostAtOnce = true;
+    } else if (dynamic_cast<const TVfpEditorIcon*>(descriptor)) {
+        properties.Kind = K::Image;
+    } else if (dynamic_cast<const TVfpEditorSound*>(descriptor)) {
+        properties.Kind = K::Sound;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+TVprStoreRule StoreRuleOf(const TVfpEditor* descriptor)
+{
+    VFC_ASSERT(descriptor != nullptr);
+    if (dynamic_cast<const TVfpEditorIPAddress*>(descriptor)) return TVprStoreRule::IPAddress;
+    if (const auto* extended = dynamic_cast<const TVfpEditorStringExtended*>(descriptor);
+        extended && extended->StringType == 1)
+        return TVprStoreRule::Password;
+    if (dynamic_cast<const TVfpEditorBoolean*>(descriptor)) return TVprStoreRule::Boolean;
+    if (dynamic_cast<const TVfpEditorIntegerLine*>(descriptor)) return TVprStoreRule::Integer;
+    if (dynamic_cast<const TVfpEditorColor*>(descriptor)) return TVprStoreRule::Color;
+    if (dynamic_cast<const TVfpEditorDateTime*>(descriptor)) return TVprStoreRule::DateTime;
+    if (dynamic_cast<const TVfpEditorDuration*>(descriptor)) return TVprStoreRule::Duration;
+    return TVprStoreRule::Text;
 }
 
 } // namespace Vek

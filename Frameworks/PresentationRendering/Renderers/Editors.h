@@ -173,4 +173,27 @@ enum class TVprStoreRule : std::uint8_t {
 TVfcDataContainer ConvertEnteredValue(TVprStoreRule rule, const TVfcVariant& entered,
                                       const TVfcDataContainer& current, std::uint8_t dateTimeType = 0);
 
+
+class TVfcStorageAbstractClient;
+class TVfpEditor;
+class TVfpEditorIntegerLine;
+
+// The intervals of an integer descriptor in ascending Start.
+std::vector<TVprIntegerInterval> IntegerLineIntervals(TVfcStorageAbstractClient& client,
+                                                      const TVfpEditorIntegerLine* descriptor);
+
+// Corrects a typed value by the model descriptor of its editor (integer,
+// string, date-time, duration and address descriptors; any other leaves it).
+// A duration descriptor needs the duration editor as `control`.
+void CorrectValue(TVfcStorageAbstractClient& client, QWidget* control, const TVfpEditor* descriptor,
+                  const TVfcVariant& oldValue, TVfcVariant& value);
+
+// The cell editor of a descriptor; false without one (no descriptor, or a
+// descriptor no cell edits).
+bool CellEditorProperties(TVfcStorageAbstractClient& client, const TVfpEditor* descriptor,
+                          TVprCellEditorProperties& properties);
+
+// How the value entered through a descriptor is stored.
+TVprStoreRule StoreRuleOf(const TVfpEditor* descriptor);
+
 } // namespace Vek
