@@ -42,7 +42,6 @@ TVfcStorage::TVfcStorage(std::unique_ptr<TVfcMetadataCatalogue> catalogue)
 {
     FCatalogue->Build();
     FClients.reserve(16);
-    RegisterContainerInfos();
 }
 
 TVfcStorage::~TVfcStorage()
@@ -153,9 +152,13 @@ void TVfcStorage::Commit(TVfcStorageAbstractClient* committing)
     FLockOwner.store(this);
     bool notifyCommitting = false;
     try {
-        CallHandlers(0, true);
-        FCommitting = true;
+        // Whichever phase refuses the commit, the master goes back to where it
+        // was before the transaction: the log that could undo the change later
+        // is cleared below, and the clients notified after the commit never
+        // hear of it.
         try {
+            CallHandlers(0, true);
+            FCommitting = true;
             std::vector<TVfcStorageAbstractClient*> reacting;
             for (TVfcStorageAbstractClient* c : FClients)
                 if (c->FMode == TVfcStorageAbstractClient::vfcClientReacting) reacting.push_back(c);
@@ -329,12 +332,33 @@ std::unique_ptr<TVfcObjectEnumerationClass> TVfcStorageAbstractClient::Enumerate
 {
     CheckOperation();
     const ClassInfo* cls = parameters.InstanceClass ? parameters.InstanceClass : &TObject::StaticClassInfo();
-    TVfcInstanceDynArray items = Context().Collect(*cls);
-    if (FStorage->DomainFilter && FUser && FUser->Domain) {
-        TObject* domain = FUser->Domain;
-        std::erase_if(items, [&](TObject* instance) { return !FStorage->DomainFilter(domain, instance); });
-    }
-    return TVfcObjectEnumerationClass::CreateFromArray(std::move(items), parameters);
+    auto enumeration = TVfcObjectEnumerationClass::CreateFromArray(Context().Collect(*cls), parameters);
+    if (FStorage->DomainFilter && FUser && FUser->Domain)
+        return std::make_unique<TVfcStorageDomainEnumerator>(std::move(enumeration), FStorage->DomainFilter,
+                                                             FUser->Domain);
+    return enumeration;
+}
+
+// ---------------------------------------------------------------------------
+
+TVfcStorageDomainEnumerator::TVfcStorageDomainEnumerator(std::unique_ptr<TVfcObjectEnumerationClass> inner,
+                                                         TVfcStorageDomainFilter filter, TObject* domain)
+    : TVfcObjectEnumerationClass(TObject::StaticClassInfo(),
+                                 TVfcEnumerationSourceStep::Bind<&TVfcStorageDomainEnumerator::Step>(this),
+                                 TVfcEnumerationParameters::Create(inner->Parameters().Container, nullptr)),
+      FInner(std::move(inner)), FFilter(filter), FDomain(domain)
+{
+    VFC_ASSERT(FFilter && FDomain);
+}
+
+bool TVfcStorageDomainEnumerator::Step(TObject*& item)
+{
+    while (TObject* next = FInner->GetNext())
+        if (FFilter(FDomain, next)) {
+            item = next;
+            return true;
+        }
+    return false;
 }
 
 TVfcInstanceDynArray TVfcStorageAbstractClient::GetInstances(const ClassInfo& cls)
