@@ -78,6 +78,7 @@ enum TVfhCaDeviceIONotifyKind : uint8_t {
 
 struct TVfhCaDeviceIONotifyValue {
     int32_t Number = 0;
+    // Valid during the call only: a handler that keeps the image copies it.
     std::span<const uint8_t> Image;
     // A failed end whose cause is known here (a handler that refused the data
     // it was given): the text for the pane to show.

@@ -290,6 +290,28 @@ TEST_F(DeviceIO, AReadReturnsTheWholeImageInRequestsOfTheMaximumPayloadLessSeven
     EXPECT_TRUE(HasNote(job, vfhNotifyStarted));
 }
 
+TEST_F(DeviceIO, AReadOverThePlainCommandLayerKeepsItsRequestsWithinPages)
+{
+    Make(85, 6882);
+    const auto& descriptor = *Device->Descriptor;
+    TVfhCaDeviceIOControllerJobConnection::CreateSerial(
+        Controller.get(), TVfhCaDeviceIOManager::Instance()->CreateSerialTransport(descriptor),
+        new TVfhGildoranMcProtocol, Line->PortNumber(), descriptor.GetBaudRate());
+    ASSERT_TRUE(Pump.PumpUntil([&] { return HasNote(Controller->ConnectionJob(), vfhNotifyConnected); }));
+    const auto notes = RunJob(TVfhCaDeviceIOControllerJobGetSettings::Create(Controller.get()));
+    ASSERT_EQ(Kinds(notes), (std::vector<uint8_t>{vfhNotifyImage, vfhNotifyFinished}));
+    EXPECT_EQ(notes[0].Image, Line->Panel.Image());
+    uint32_t total = 0;
+    for (const auto& r : Line->Panel.Requests()) {
+        if (r[0] != 0x0E) continue;
+        const uint32_t address = r[1] | r[2] << 8 | r[3] << 16;
+        EXPECT_LE(r[4], 255);
+        EXPECT_EQ(address / 4096, (address + r[4] - 1) / 4096) << address;
+        total += r[4];
+    }
+    EXPECT_EQ(total, 6882u);
+}
+
 TEST_F(DeviceIO, AReadFreedBeforeItEndsIsReportedCancelledAndBringsNoImage)
 {
     Make(85, 6882);
