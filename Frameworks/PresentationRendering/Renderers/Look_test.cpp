@@ -11,7 +11,10 @@
 #include "Frameworks/PresentationRendering/Renderers/Dialogs.h"
 #include "Frameworks/PresentationRendering/Renderers/StaticText.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -126,6 +129,25 @@ TEST_F(VprLookTest, TheMainWindowWithANoteIconsAndStatusPanels)
                                      2, 2);
     ASSERT_FALSE(question.isNull());
     if (!folder.isEmpty()) question.save(QDir(folder).filePath("vek-question.png"));
+
+    // And the open dialog with the program's filters.
+    QImage files;
+    QString cancel;
+    AnswerModal<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->resize(640, 400);
+        QCoreApplication::processEvents();
+        files = dialog->grab().toImage();
+        if (auto* box = dialog->findChild<QDialogButtonBox*>())
+            if (QPushButton* b = box->button(QDialogButtonBox::Cancel)) cancel = b->text();
+        dialog->reject();
+    });
+    std::string name;
+    int index = 1;
+    TVprDialogs::Instance()->OpenFile(name, index,
+                                      "Конфигурация (*.dlc)|*.dlc|Удаленная конфигурация (*.dlrc)|*.dlrc|Все файлы (*.*)|*.*");
+    ASSERT_FALSE(files.isNull());
+    EXPECT_EQ(cancel, QString("Отмена")) << "Qt's own dialogs speak Russian";
+    if (!folder.isEmpty()) files.save(QDir(folder).filePath("vek-open-file.png"));
 }
 
 } // namespace
