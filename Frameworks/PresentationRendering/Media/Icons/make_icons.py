@@ -290,7 +290,7 @@ def signal_bars(n, color):
     for i in range(4):
         h = 8 + i * 6
         x = 2 + i * 8
-        g += rect(x, 28 - h, 6, h, color if i < n else GREY_L, None, 0)
+        g += rect(x, 28 - h, 6, h, color if i < n else "#b8c2cc", None, 0)
     return g + line(0, 29, 32, 29, INK, 2, "butt")
 
 
