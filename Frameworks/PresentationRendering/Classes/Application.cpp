@@ -9,15 +9,19 @@
 #include "Frameworks/Presentation/Events.h"
 #include "Frameworks/Presentation/Forms.h"
 #include "Frameworks/Presentation/Images.h"
+#include "Frameworks/Presentation/Printing.h"
 #include "Frameworks/PresentationRendering/Classes/Renderers.h"
 #include "Frameworks/PresentationRendering/Media/Icons.h"
 #include "Frameworks/PresentationRendering/Media/Images.h"
+#include "Frameworks/PresentationRendering/Qt/StaticText.h"
 #include "Frameworks/PresentationRendering/Renderers/ApplicationRenderer.h"
 #include "Frameworks/PresentationRendering/Renderers/Dialogs.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QSaveFile>
 #include <QUrl>
@@ -57,6 +61,7 @@ void ReportException(const char* what)
 } // namespace
 
 std::function<void(const std::string&)> TVprApplication::OnError;
+std::string TVprApplication::PrintToFile;
 
 void VprBindMainThread()
 {
@@ -117,6 +122,8 @@ TVprApplication::TVprApplication(QWidget* mainWindow, TVfcStorage& storage, std:
               TVfcNotificationHandler::Bind<&TVprApplication::DialogRequested>(this));
     subscribe(TVfpExecuteProcess::StaticClassInfo(),
               TVfcNotificationHandler::Bind<&TVprApplication::ExecuteRequested>(this));
+    subscribe(TVfpPrintControlEvent::StaticClassInfo(),
+              TVfcNotificationHandler::Bind<&TVprApplication::PrintRequested>(this));
 
     if (mainWindow->isMinimized()) mainWindow->showNormal();
     for (const TVprApplicationExtensionFactory& factory : ExtensionFactories())
@@ -355,6 +362,49 @@ void TVprApplication::ExecuteRequested(TObject*, const TVfcNotification& notific
 {
     TObject* request = notification.Instance;
     Postpone(request, [this, request] { RunExecuteProcess(request); });
+}
+
+void TVprApplication::PrintRequested(TObject*, const TVfcNotification& notification)
+{
+    auto* request = dynamic_cast<TVfpPrintControlEvent*>(notification.Instance);
+    if (!request) return;
+    TVprAbstractRenderer* renderer = nullptr;
+    VFC_ASSERT(FInstanceMapper.TryGetTarget(request->Sender, renderer) && renderer);
+    Print(*renderer);
+}
+
+void TVprApplication::Print(TVprAbstractRenderer& renderer)
+{
+    QWidget* control = renderer.Control();
+    VFC_ASSERT(control != nullptr);
+    QPrinter printer(QPrinter::HighResolution);
+    if (!PrintToFile.empty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(PrintToFile));
+    }
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        TVfcLog::Instance()->LogError("Printing: no printer could be opened");
+        return;
+    }
+    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    if (auto* note = dynamic_cast<TVprStaticText*>(control)) {
+        // A note prints as its text, in the plain printing font.
+        QFont font(QStringLiteral("MS Sans Serif"));
+        font.setStyleHint(QFont::SansSerif);
+        font.setPointSize(11);
+        painter.setFont(font);
+        QString text = note->Text();
+        text.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+        painter.drawText(QRectF(0, 0, page.width(), page.height()), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                         text);
+    } else {
+        const QPixmap image = control->grab();
+        const double scale = std::min(page.width() / std::max(1, image.width()), page.height() / std::max(1, image.height()));
+        painter.scale(scale, scale);
+        painter.drawPixmap(0, 0, image);
+    }
+    painter.end();
 }
 
 void TVprApplication::RunDialogRequest(TObject* request)

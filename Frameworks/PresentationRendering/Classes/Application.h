@@ -134,6 +134,12 @@ public:
 
     bool Destroying() const noexcept { return FDestroying; }
 
+    // Prints a rendered control at once, without a print dialog: a note as
+    // its text, any other control as it is drawn. Into a PDF file instead of
+    // the default printer when PrintToFile is set (tests).
+    void Print(TVprAbstractRenderer& renderer);
+    static std::string PrintToFile;
+
     // Starts a file or program as the request asks; answers its result code.
     static std::uint8_t ExecuteProcess(const std::string& path, const std::string& parameters);
 
@@ -154,6 +160,7 @@ private:
     void ImagePreviewRequested(TObject* sender, const TVfcNotification& notification);
     void DialogRequested(TObject* sender, const TVfcNotification& notification);
     void ExecuteRequested(TObject* sender, const TVfcNotification& notification);
+    void PrintRequested(TObject* sender, const TVfcNotification& notification);
     void RunDialogRequest(TObject* request);
     void RunSaveRequest(TObject* request);
     void RunExecuteProcess(TObject* request);

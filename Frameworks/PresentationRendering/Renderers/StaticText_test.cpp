@@ -2,10 +2,13 @@
 
 #include "Frameworks/Core/Scripting/Builders.h"
 #include "Frameworks/Presentation/EditControl.h"
+#include "Frameworks/Presentation/Printing.h"
 #include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
 #include "Frameworks/PresentationRendering/Qt/StaticText.h"
 
+#include <QFile>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace Vek {
@@ -92,6 +95,20 @@ TEST_F(VprStaticTextRendererTest, ReadOnlyTextsPostNothingAndEmptyTextsHide)
     EXPECT_EQ(control->height(), 0);
     EXPECT_EQ(control->ColorTop(), QColor(0, 0, 255));
     EXPECT_TRUE(control->Icon().isNull()) << "a custom text without icon has none";
+}
+
+TEST_F(VprStaticTextRendererTest, APrintRequestPrintsTheText)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    TVprApplication::PrintToFile = folder.filePath("note.pdf").toStdString();
+    TVfpStaticText* model = Show("Печать заметки\n\rВторая строка", TVfpStaticText::Information, true);
+    Add(std::make_unique<TVfpPrintControlEvent>(model));
+    TVprApplication::PrintToFile.clear();
+    QFile pdf(folder.filePath("note.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    EXPECT_GT(pdf.size(), 500);
 }
 
 TEST_F(VprStaticTextRendererTest, AClickWhileTheStoreCommitsPostsNothing)
