@@ -69,5 +69,20 @@ TEST_F(VprImagePreviewTest, WritesTheImageOpensItAndRemovesTheRequest)
     EXPECT_TRUE(Instances<TVfpImagePreview>().empty());
 }
 
+TEST_F(VprImagePreviewTest, APreviewThatCannotBeWrittenIsReportedAndTheApplicationStays)
+{
+    std::string reported;
+    TVprApplication::OnError = [&](const std::string& message) { reported = message; };
+    ::setenv("TEMP", FTemp.filePath("missing/folder").toLocal8Bit().constData(), 1);
+    VfcInTransaction(Server, [&] {
+        auto* image = Server.AddInstance(std::make_unique<TVfpImage>(TVfcByteDynArray{1}, "Схема"));
+        Server.AddInstance(std::make_unique<TVfpImagePreview>(image));
+    });
+    EXPECT_NE(App->PresentationClient().Storage(), nullptr) << "the failure did not cut the application off";
+    Flush();
+    EXPECT_NE(reported.find("Схема.jpg"), std::string::npos) << reported;
+    EXPECT_TRUE(FOpened.empty());
+}
+
 } // namespace
 } // namespace Vek

@@ -67,6 +67,24 @@ TEST_F(VprDialogRequestTest, ClosingAYesNoCancelQuestionAnswersCancelled)
     EXPECT_EQ(shown, QString("Конфигурация не сохранена.\nХотите закрыть приложение без сохранения?"));
 }
 
+TEST_F(VprDialogRequestTest, ARequestTakenBackBeforeItRunsShowsNothing)
+{
+    TVfpDialogConfirmation* question = Add(std::make_unique<TVfpDialogConfirmation>());
+    auto* request = Add(std::make_unique<TVfpDialogExecuteEvent>(question));
+    Delete(request);
+    bool shown = false;
+    AnswerModal<QMessageBox>(
+        [&](QMessageBox* box) {
+            shown = true;
+            box->close();
+        },
+        5);
+    Flush();
+    Testing::WaitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(Instances<TVfpDialogResultEvent>().empty());
+}
+
 TEST_F(VprDialogRequestTest, OpenDialogAnswersTheFileTheFilterAndTheBytes)
 {
     Write("panel.dlc", QByteArray("\x01\x02\x03", 3));
