@@ -148,6 +148,14 @@ TEST_F(VprLookTest, TheMainWindowWithANoteIconsAndStatusPanels)
     ASSERT_FALSE(files.isNull());
     EXPECT_EQ(cancel, QString("Отмена")) << "Qt's own dialogs speak Russian";
     if (!folder.isEmpty()) files.save(QDir(folder).filePath("vek-open-file.png"));
+
+    // And the exit prompt.
+    TVprFormClosePrompt prompt(&Window, true);
+    prompt.show();
+    QCoreApplication::processEvents();
+    const QImage exit = prompt.grab().toImage();
+    EXPECT_EQ(exit.size(), QSize(310, 108));
+    if (!folder.isEmpty()) exit.save(QDir(folder).filePath("vek-exit-prompt.png"));
 }
 
 } // namespace
