@@ -5,6 +5,11 @@
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Presentation/Catalogue.h"
 #include "Frameworks/Presentation/Grids.h"
+#include "Frameworks/PresentationServer/ItemManagers.h"
+#include "Frameworks/PresentationServer/Objects.h"
+#include "Frameworks/PresentationServer/PresentationFixture_test.h"
+#include "Frameworks/PresentationServer/Registration.h"
+#include "Testing/StoreModel.h"
 
 namespace {
 
@@ -61,5 +66,50 @@ BENCHMARK(BM_PresentationRowsCommittedToOneRenderer)
     ->Range(1250, 10000)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
+
+
+// A monitored list of n domain items (a grid's rows) follows one changed
+// item: the cost is that of the one change, not of the list or the class.
+void BM_MonitoredListFollowsOneChange(benchmark::State& state)
+{
+    RegisterPresentation();
+    const auto rows = state.range(0);
+    TVfcStorage domain(Testing::MakeDomainCatalogue());
+    TVfcStorageClient domainClient(domain);
+    TVfcStorage presentation(BuildPresentationCatalogue());
+    TVfcStorageClient server(presentation, TVfcStorageAbstractClient::vfcClientReacting);
+    std::vector<Testing::TTestItem*> items;
+    VfcInTransaction(domainClient, [&] {
+        for (std::int64_t i = 0; i < rows; ++i)
+            items.push_back(domainClient.AddInstance(Testing::MakeItem("row", static_cast<std::int32_t>(i))));
+    });
+    auto form = VfcInTransaction(server, [&] { return std::make_unique<TVpsMainForm>(server, &domainClient); });
+    auto manager = VfcInTransaction(server, [&] {
+        return std::make_unique<TVpsItemManagerMonitored>(*form, TVpsItem::StaticClassInfo(),
+                                                          Testing::TTestItem::StaticClassInfo(), nullptr, nullptr,
+                                                          TVpsItemEvent(), vpsKeepPointerMap);
+    });
+    struct TChanges {
+        std::int64_t Count = 0;
+        void On(TVpsObject*, TVpsItem*, std::uint8_t) { ++Count; }
+    } changes;
+    manager->OnItemChanged = TVpsItemChangedEvent::Bind<&TChanges::On>(&changes);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        Testing::TTestItem* item = items[next++ % items.size()];
+        VfcInTransaction(domainClient, [&] {
+            item->Name = item->Name == "row" ? "changed" : "row";
+            domainClient.UpdateInstance(item);
+        });
+    }
+    VfcInTransaction(server, [&] {
+        manager.reset();
+        form.reset();
+    });
+    state.counters["items_told_per_change"] =
+        static_cast<double>(changes.Count) / static_cast<double>(state.iterations());
+    state.SetComplexityN(rows);
+}
+BENCHMARK(BM_MonitoredListFollowsOneChange)->RangeMultiplier(4)->Range(1000, 64000)->Complexity();
 
 } // namespace

@@ -272,19 +272,25 @@ TVpsItem* TVpsItemManagerApplication::AddItem(TObject* instance, std::uint8_t fl
     FItems.emplace(instance, std::move(owned));
     isNew = true;
 
-    if (FOrderer) {
-        EvaluateKey(item, item.FOrderKey);
-        for (auto& [key, other] : FItems) {
-            if (other.get() == &item) continue;
-            if (CompareKeys(other->FOrderKey, item.FOrderKey) <= 0) {
-                ++item.FPosition;
-            } else {
+    try {
+        if (FOrderer) {
+            EvaluateKey(item, item.FOrderKey);
+            for (auto& [key, other] : FItems)
+                if (other.get() != &item && CompareKeys(other->FOrderKey, item.FOrderKey) <= 0) ++item.FPosition;
+        }
+        item.FModel = item.CreateModel();
+    } catch (...) {
+        // The list stays as it was: the others have not moved yet.
+        Detach(item);
+        Extract(instance);
+        throw;
+    }
+    if (FOrderer)
+        for (auto& [key, other] : FItems)
+            if (other.get() != &item && CompareKeys(other->FOrderKey, item.FOrderKey) > 0) {
                 ++other->FPosition;
                 other->PositionChanged();
             }
-        }
-    }
-    item.FModel = item.CreateModel();
     if (FFollowModelChanges && !FHasPointerMap) SubscribeToModel(item);
     if (FHasPointerMap && item.FModel) FPointerMap[item.FModel] = &item;
     if (OnItemAdded) OnItemAdded(this, &item, flag);

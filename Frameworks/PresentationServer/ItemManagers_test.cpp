@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 
 #include "Frameworks/Core/Scripting/Builders.h"
 #include "Frameworks/Core/Scripting/Parsers/Parser.h"
@@ -21,6 +22,8 @@ class TCountingItem : public TVpsItem {
     VEK_CLASS(TCountingItem, TVpsItem)
 public:
     int ModelChanges = 0, PositionChanges = 0, InstanceChanges = 0, Reevaluations = 0;
+    // The next item made fails to make its model.
+    static inline bool FailNext = false;
 
     ~TCountingItem() override
     {
@@ -30,6 +33,7 @@ public:
 protected:
     TVfpObject* CreateModel() override
     {
+        if (std::exchange(FailNext, false)) throw Exception("no model");
         return Manager()->PresentationClient().AddInstance(std::make_unique<TVfpStatusItem>());
     }
     void ModelChanged(const TVfcNotification&) override { ++ModelChanges; }
@@ -104,7 +108,8 @@ TEST_F(ItemManagers, EqualKeysKeepInsertionOrderAndASmallerKeyTakesTheFrontShift
     for (TTestItem* item : {a, b, c}) Add(manager, item);
     EXPECT_EQ(Positions(manager), (std::map<std::string, std::int32_t>{{"a", 0}, {"b", 1}, {"c", 2}}));
 
-    Add(manager, AddItem("d", 1));
+    TTestItem* d = AddItem("d", 1);
+    Add(manager, d);
     EXPECT_EQ(Positions(manager), (std::map<std::string, std::int32_t>{{"a", 1}, {"b", 2}, {"c", 3}, {"d", 0}}));
     // The newcomer with the smaller key shifted each of the others once.
     EXPECT_EQ(Counting(manager.ItemByInstance(a)).PositionChanges, 1);
@@ -126,6 +131,14 @@ TEST_F(ItemManagers, EqualKeysKeepInsertionOrderAndASmallerKeyTakesTheFrontShift
     EXPECT_EQ(handlers.Removed, 1);
     EXPECT_EQ(CountModel(TVfpStatusItem::StaticClassInfo()), 3u);
     EXPECT_THROW(manager.ItemByInstance(a), EAssertionFailed);
+
+    // An item that cannot make its model leaves the list as it was.
+    TCountingItem::FailNext = true;
+    TTestItem* failing = AddItem("e", 0);
+    EXPECT_THROW(Add(manager, failing), Exception);
+    EXPECT_EQ(manager.FindItemByInstance(failing), nullptr);
+    EXPECT_EQ(Positions(manager), (std::map<std::string, std::int32_t>{{"b", 2}, {"c", 3}, {"d", 0}}));
+    EXPECT_EQ(Counting(manager.ItemByInstance(d)).PositionChanges, 0);
     EXPECT_THROW(manager.InsertItem(std::make_unique<TCountingItem>()), EAssertionFailed);
 }
 

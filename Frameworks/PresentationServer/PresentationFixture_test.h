@@ -13,7 +13,6 @@
 #include "Frameworks/Application/Classes/Filters.h"
 #include "Frameworks/Application/Classes/Grids.h"
 #include "Frameworks/Application/Classes/Objects.h"
-#include "Frameworks/Application/Classes/Registration.h"
 #include "Frameworks/Application/Classes/Shells.h"
 #include "Frameworks/Application/Classes/Users.h"
 #include "Frameworks/Core/MetaContainers/AttributeEditors.h"
@@ -21,7 +20,6 @@
 #include "Frameworks/Core/Metadata/Qualifiers.h"
 #include "Frameworks/Core/Metadata/Visualizers.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
-#include "Frameworks/Core/Scripting/Functions.h"
 #include "Frameworks/Presentation/Catalogue.h"
 #include "Frameworks/PresentationServer/Configurations.h"
 #include "Frameworks/PresentationServer/Registration.h"
@@ -141,8 +139,6 @@ class PresentationFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        VfcRegisterScriptFunctions();
-        VfaRegisterApplicationClasses();
         RegisterPresentation();
     }
 

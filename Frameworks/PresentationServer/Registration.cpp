@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "Frameworks/Application/Classes/Objects.h"
+#include "Frameworks/Application/Registration.h"
 #include "Frameworks/PresentationServer/Configurations.h"
 #include "Frameworks/PresentationServer/Editors.h"
 #include "Frameworks/PresentationServer/ItemManagers.h"
@@ -11,6 +12,7 @@ namespace Vek {
 
 void RegisterPresentation()
 {
+    RegisterApplicationFramework();
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterItemManagerContainerInfo();

@@ -4,7 +4,8 @@
 
 namespace Vek {
 
-// The application item managers' container info, the server editor of each
+// The application framework's registrations, then the presentation's: the
+// application item managers' container info, the server editor of each
 // core editor class and the class icon ids of the layout settings. Safe to
 // call more than once.
 void RegisterPresentation();
