@@ -2,6 +2,7 @@
 
 #include "Frameworks/Core/Data/DataAccessors.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Core/Metadata/Catalogue.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Frameworks/Core/Scripting/Builders.h"
 #include "Frameworks/Presentation/ToolBars.h"
@@ -468,6 +469,17 @@ void TVprToolBarRenderer::ExportChosen(TVfpToolButtonSaveAs* button, int format)
 
 namespace {
 
+// Whether the change report says that Hidden changed (true when it cannot tell).
+bool HiddenChanged(TVfcStorageAbstractClient& client, const TVfcNotification& notification, const TVfpControl* model)
+{
+    const auto* old = dynamic_cast<const TVfcInstanceCopy*>(notification.OldCopy);
+    if (!old) return true;
+    const TVfcMetadataClass* metaClass = client.Catalogue().GetMetadata(model);
+    const TVfcMetadataAttribute* hidden = metaClass ? metaClass->GetAttributeByName("Hidden") : nullptr;
+    if (!hidden) return true;
+    return (hidden->ReadCopy(*old).ToInteger() != 0) != model->Hidden;
+}
+
 bool ItemInBar(const TVfpToolItem* item, const TVfpToolBar* bar)
 {
     const TVfpContainer* group = item->Parent;
@@ -521,8 +533,7 @@ void TVprToolBarRenderer::OnItemChanged(TObject*, const TVfcNotification& notifi
     auto* item = static_cast<TVfpToolItem*>(notification.Instance);
     if (Released() || !ItemInBar(item, FToolBar)) return;
     ApplyItem(item);
-    const auto* old = static_cast<const TVfpToolItem*>(notification.OldCopy);
-    if (!old || old->Hidden != item->Hidden) RequestPostponedUpdate();
+    if (HiddenChanged(Application().PresentationClient(), notification, item)) RequestPostponedUpdate();
 }
 
 void TVprToolBarRenderer::OnItemDestroyed(TObject*, const TVfcNotification& notification)
@@ -540,8 +551,7 @@ void TVprToolBarRenderer::OnGroupChanged(TObject*, const TVfcNotification& notif
     auto* group = static_cast<TVfpToolGroup*>(notification.Instance);
     if (Released() || !group->Parent || group->Parent->Parent != FToolBar) return;
     ApplyGroup(group);
-    const auto* old = static_cast<const TVfpToolGroup*>(notification.OldCopy);
-    if (!old || old->Hidden != group->Hidden) RequestPostponedUpdate();
+    if (HiddenChanged(Application().PresentationClient(), notification, group)) RequestPostponedUpdate();
 }
 
 void TVprToolBarRenderer::OnSectionChanged(TObject*, const TVfcNotification& notification)
