@@ -10,6 +10,8 @@
 namespace Vek {
 
 class TVfcFileHashMd5;
+class TVprApplication;
+class TVprApplicationExtension;
 
 // The status record a plug-in library fills in (8 bytes). Kind 0 with code 0
 // is success; kind 1 carries an operating-system error code; kind 2 a loader
@@ -126,5 +128,11 @@ private:
     TEntry* FHashing = nullptr;
     bool FClosing = false;
 };
+
+// The plug-in manager of a rendering application, bound to its presentation
+// client: plug-ins and calls inserted by the server are stored and called,
+// and the outcome goes back as initialisation and call-result events. None
+// when another manager exists already.
+std::unique_ptr<TVprApplicationExtension> VprCreatePluginsExtension(TVprApplication& application);
 
 } // namespace Vek
