@@ -309,8 +309,8 @@ void TVprPluginsManager::PluginDestroyed(const void* plugin)
     if (it == FEntries.end()) return;
     TEntry& entry = **it;
     std::vector<const void*> calls;
-    for (const auto& [id, pending] : FIdCalls)
-        if (pending.second == plugin) calls.push_back(pending.first);
+    for (const auto& [call, owner] : FCallPlugins)
+        if (owner == plugin) calls.push_back(call);
     for (const void* call : calls) Cancel(call, true);
     if (FHashing == &entry) FHashing = nullptr;
     Unload(entry);
@@ -381,13 +381,13 @@ void TVprPluginsManager::CallCreated(const void* call, const void* plugin, const
     if (prototype != 1) return;
     const uint64_t id = ++FLastId;
     // Recorded before the call: a library may complete it before returning.
-    FCallIds[call] = id;
-    FIdCalls[id] = {call, plugin};
+    FCallIds.Add(call, id);
+    FCallPlugins[call] = plugin;
     reinterpret_cast<TVprPluginAsyncCall>(function)(&status, input.data(), inputLength, static_cast<uint32_t>(id),
                                                     static_cast<uint32_t>(id >> 32), &Completion, &Failure);
     if (status.Kind != 0 || status.Code != 0) {
-        FCallIds.erase(call);
-        FIdCalls.erase(id);
+        FCallIds.Remove(call);
+        FCallPlugins.erase(call);
         Result(call, false, ErrorText(entry, status));
     }
 }
@@ -399,12 +399,11 @@ void TVprPluginsManager::CallDestroyed(const void* call)
 
 void TVprPluginsManager::Cancel(const void* call, bool closeInLibrary)
 {
-    auto it = FCallIds.find(call);
-    if (it == FCallIds.end()) return;
-    const uint64_t id = it->second;
-    const void* plugin = FIdCalls[id].second;
-    FCallIds.erase(it);
-    FIdCalls.erase(id);
+    uint64_t id = 0;
+    if (!FCallIds.TryGetIdentifier(call, id)) return;
+    const void* plugin = FCallPlugins[call];
+    FCallIds.Remove(call);
+    FCallPlugins.erase(call);
     TEntry* entry = Find(plugin);
     if (!closeInLibrary || !entry || entry->State != TVprPluginState::Ready || !entry->Library) return;
     // Closing is optional for a library.
@@ -442,18 +441,18 @@ void TVprPluginsManager::Failure(uint32_t idLo, uint32_t idHi, const TVprPluginS
 
 void TVprPluginsManager::Completed(uint64_t id, std::vector<uint8_t> data)
 {
-    auto it = FIdCalls.find(id);
-    if (it == FIdCalls.end()) return;
-    Result(it->second.first, true, {}, std::move(data));
+    const void* call = nullptr;
+    if (!FCallIds.TryGetModel(id, call)) return;
+    Result(call, true, {}, std::move(data));
 }
 
 void TVprPluginsManager::Failed(uint64_t id, TVprPluginStatus status)
 {
-    auto it = FIdCalls.find(id);
-    if (it == FIdCalls.end()) return;
+    const void* call = nullptr;
+    if (!FCallIds.TryGetModel(id, call)) return;
     // A failure reported as success is still a failure.
     if (status.Kind == 0 && status.Code == 0) status = {0xFF, {}, -1};
-    Result(it->second.first, false, ErrorText(Find(it->second.second), status));
+    Result(call, false, ErrorText(Find(FCallPlugins[call]), status));
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Frameworks/PresentationRendering/Mappers/Mappers.h"
+
 namespace Vek {
 
 class TVfcFileHashMd5;
@@ -97,7 +99,7 @@ public:
     TVprPluginState State(const void* plugin) const;
     std::string FilePath(const void* plugin) const;
     // Asynchronous calls waiting for their library.
-    size_t PendingCalls() const noexcept { return FCallIds.size(); }
+    size_t PendingCalls() const noexcept { return FCallIds.Count(); }
 
 private:
     struct TEntry;
@@ -121,9 +123,9 @@ private:
     std::string FFolder;
     std::vector<std::unique_ptr<TEntry>> FEntries;
     uint64_t FLastId = 0;
-    // Pending asynchronous calls: call -> id, id -> (call, plug-in).
-    std::map<const void*, uint64_t> FCallIds;
-    std::map<uint64_t, std::pair<const void*, const void*>> FIdCalls;
+    // Pending asynchronous calls and their ids, and the plug-in of each.
+    TVprInstanceIdentifierMap FCallIds;
+    std::map<const void*, const void*> FCallPlugins;
     std::unique_ptr<TVfcFileHashMd5> FHasher;
     TEntry* FHashing = nullptr;
     bool FClosing = false;
