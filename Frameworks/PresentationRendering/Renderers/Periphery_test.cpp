@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 
 #include "Frameworks/Core/Rtl/Md5.h"
 #include "Frameworks/Core/Rtl/Threads.h"
@@ -39,8 +41,8 @@ protected:
     {
         // Plug-ins go to a folder of the test's own; machines without sound
         // play through the null output.
-        ::setenv("XDG_DATA_HOME", FData.Path().c_str(), 1);
-        ::setenv("VEK_AUDIO", "null", 1);
+        Keep("XDG_DATA_HOME", FData.Path().c_str());
+        Keep("VEK_AUDIO", "null");
         VprRegisterPeripheryRenderers();
         RenderingFixture::SetUp();
         // Plug-in libraries complete their calls from threads of their own.
@@ -50,6 +52,15 @@ protected:
     {
         RenderingFixture::TearDown();
         TVfcMainThread::Instance()->SetWakeUpHook(nullptr);
+        for (const auto& [name, value] : FSaved)
+            value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+    }
+    // Sets a variable for this test only.
+    void Keep(const char* name, const char* value)
+    {
+        const char* old = std::getenv(name);
+        FSaved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        ::setenv(name, value, 1);
     }
 
     template <class R>
@@ -76,6 +87,7 @@ protected:
     }
 
     Testing::TempDir FData;
+    std::vector<std::pair<std::string, std::optional<std::string>>> FSaved;
 };
 
 TEST_F(PeripheryRenderersTest, AClockShowsTimeAndDateInItsOwnFonts)
