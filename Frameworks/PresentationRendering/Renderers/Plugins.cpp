@@ -216,13 +216,19 @@ void TVprPluginsManager::Check()
         }
         return;
     }
-    // Nothing left to hash. The hasher stays until the manager goes: it may
-    // be the very hasher whose completion brought us here.
+    // Nothing left to hash: the hasher goes, unless it is the very one whose
+    // completion brought us here (then the next check frees it).
+    if (!FInHashHandler) FHasher.reset();
 }
 
 void TVprPluginsManager::HashDone()
 {
     if (FClosing) return;
+    FInHashHandler = true;
+    struct TLeave {
+        bool& Flag;
+        ~TLeave() { Flag = false; }
+    } leave{FInHashHandler};
     TEntry* entry = std::exchange(FHashing, nullptr);
     // A plug-in dropped while its file was hashed is no longer listed.
     if (entry && std::none_of(FEntries.begin(), FEntries.end(), [&](const auto& e) { return e.get() == entry; }))

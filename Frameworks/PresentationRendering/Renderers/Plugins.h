@@ -100,6 +100,8 @@ public:
     std::string FilePath(const void* plugin) const;
     // Asynchronous calls waiting for their library.
     size_t PendingCalls() const noexcept { return FCallIds.Count(); }
+    // Whether the file hasher (and its thread) exists.
+    bool HasHasher() const noexcept { return FHasher != nullptr; }
 
 private:
     struct TEntry;
@@ -129,6 +131,7 @@ private:
     std::unique_ptr<TVfcFileHashMd5> FHasher;
     TEntry* FHashing = nullptr;
     bool FClosing = false;
+    bool FInHashHandler = false;
 };
 
 // The plug-in manager of a rendering application, bound to its presentation
