@@ -250,9 +250,15 @@ TEST_F(PeripheryRenderersTest, PluginsAreStoredAndCalledThroughTheStore)
     ASSERT_TRUE(Testing::WaitUntil([&] { return !Instances<TVfpPluginInitialization>().empty(); }));
     EXPECT_EQ(Instances<TVfpPluginInitialization>()[0]->Stage, TVfpPluginInitialization::DataNeeded);
     Change(plugin, [&](TVfpPlugin& p) { p.Data = library; });
-    ASSERT_TRUE(Testing::WaitUntil([&] { return Instances<TVfpPluginInitialization>().size() == 2; }));
-    EXPECT_EQ(Instances<TVfpPluginInitialization>()[1]->Stage, TVfpPluginInitialization::Ready);
-    EXPECT_EQ(Instances<TVfpPluginInitialization>()[1]->Sender, plugin);
+    // The store keeps no order among its events: look for the new one.
+    TVfpPluginInitialization* ready = nullptr;
+    ASSERT_TRUE(Testing::WaitUntil([&] {
+        for (auto* e : Instances<TVfpPluginInitialization>())
+            if (e->Stage == TVfpPluginInitialization::Ready) ready = e;
+        return ready != nullptr;
+    }));
+    EXPECT_EQ(ready->Sender, plugin);
+    EXPECT_EQ(Instances<TVfpPluginInitialization>().size(), 2u);
 
     for (uint8_t prototype : {TVfpPluginCall::Synchronous, TVfpPluginCall::Asynchronous}) {
         auto call = std::make_unique<TVfpPluginCall>();
