@@ -60,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Cipher().EncryptCfb(frame.data() + 8, uint32_t(bodyLength), iv);
     std::vector<uint8_t> body;
     if (!Vek::TVfhTE1McPacketParser::Decode(Cipher(), frame.data(), frame.size(), body)) {
-        if (bodyLength >= Vek::VfhTE1BodyHead) std::abort(); // the right key must decipher a whole body
+        // The right key must decipher a whole body of a known packet type.
+        if (bodyLength >= Vek::VfhTE1BodyHead && data[1] >= Vek::vfhTE1Data && data[1] <= Vek::vfhTE1KeyConfirm)
+            std::abort();
         return 0;
     }
     for (uint8_t tag = 0; tag < 64; ++tag) {
