@@ -146,6 +146,27 @@ TEST_F(T54Test, RequestIsAnsweredByTheDevice)
     EXPECT_TRUE(BusSabotage.empty());
 }
 
+// A frame is the reply only when it carries the pending request's counter: a
+// device message that arrives first goes to the command layer, and the reply
+// after it still reaches the request.
+TEST_F(T54Test, AMessageArrivingWhileARequestWaitsIsNoReply)
+{
+    auto* key = McNew<TVfhT54McKey>(&Manager, VfhGostKeyT54);
+    auto* device = McNew<TVfhNativeMcDevice>(&Manager, Sim.Serial, 1);
+    auto* connection = Connect(device, key, 3);
+    InWorker([&] {
+        Port->Responder = [&](TMemoryPort& p, const TBytes& frame) {
+            // It even starts like the reply would.
+            p.Receive(Sim.Message({0x10, 0x99}));
+            p.Receive(Sim.Handle(frame));
+        };
+    });
+    auto* task = new TTestRequestTask(connection, {0x10, 7});
+    EXPECT_EQ(Run(task), vfhTaskSucceeded);
+    EXPECT_EQ(task->Reply, (TBytes{0x10, 7}));
+    InWorker([&] { EXPECT_EQ(connection->TestCommand()->Messages, (std::vector<TBytes>{{0x10, 0x99}})); });
+}
+
 TEST_F(T54Test, KeyIsLearnedFromTheKeyThatDeciphers)
 {
     auto* programKey = McNew<TVfhT54McKey>(&Manager, VfhGostKeyT54);
