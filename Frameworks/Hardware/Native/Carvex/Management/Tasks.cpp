@@ -942,6 +942,10 @@ void TVfhCarvexMcTaskLogGet::DecodeRecords(const uint8_t* reply, uint32_t length
                                            TVfhNativeMcLogRecords& records, uint32_t& count)
 {
     const uint32_t size = kind == 0 ? 20 : 27;
+    count = 0;
+    // A reply too short for its head holds no records (the task's minimum
+    // reply length keeps such replies away; the decoder does not rely on it).
+    if (length < 6) return;
     count = (length - 6) / size; // whole records only
     uint32_t running = LoadLE32(reply + 2);
     for (uint32_t k = 0; k < count; ++k, ++running) {
