@@ -1035,18 +1035,12 @@ TVfhCarvexMcTaskLogGetExRegardlessPresence::TVfhCarvexMcTaskLogGetExRegardlessPr
 void TVfhCarvexMcTaskLogGetExRegardlessPresence::ChildFinished(TVfhMcTask* child, uint8_t& verdict)
 {
     if (child != FList[0]) return;
-    const TVfhNativeMcSourceState* found = nullptr;
-    for (const auto& s : static_cast<TVfhGildoranMcTaskStateGet*>(child)->States())
-        if (s.Kind == 0 && (s.Flags & s.HasValue64)) {
-            found = &s;
-            break;
-        }
-    if (!found) {
+    uint32_t position = 0;
+    if (!static_cast<TVfhGildoranMcTaskStateGet*>(child)->FindLogPosition(position)) {
         Log("Cannot find log id", VfhLogError);
         verdict = vfhTaskFailed;
         return;
     }
-    const uint32_t position = static_cast<uint32_t>(found->Value64);
     if (position == *FIndex) {
         if (FList.size() > 1) verdict = vfhTaskSucceeded;
         return;

@@ -16,6 +16,7 @@
 #include "Testing/MainThreadPump.h"
 #include "Testing/PtyPair.h"
 #include "Testing/SimulatedDevice.h"
+#include "Testing/JobRun.h"
 
 using namespace Vek;
 using namespace Vek::Testing;
@@ -128,12 +129,7 @@ struct SimulatedLink : ::testing::TestWithParam<TLinkCase> {
         return connection;
     }
 
-    TVfhMcTaskState Run(TVfhMcTask* task)
-    {
-        TVfhMcJob* job = McNew<TVfhMcJob>(&Manager, task);
-        EXPECT_TRUE(Pump.PumpUntil([&] { return Finished.count(job) > 0; }));
-        return Finished.count(job) ? Finished[job] : vfhTaskExecuted;
-    }
+    TVfhMcTaskState Run(TVfhMcTask* task) { return Testing::RunJob(Manager, Pump, Finished, task); }
 
     std::vector<TBytes> Messages(TVfhMcConnectionLocal* connection)
     {
