@@ -245,7 +245,8 @@ TEST_F(LocalTest, SerialLineIsHeldUntilTheReplyWhileReadyFramesGoInBetween)
     ASSERT_TRUE(Pump.PumpUntil([&] { return tb->Phase() == vfhPhaseQueued; }));
     const uint8_t ack[] = {0x06};
     InWorker([&] { b->Command()->SendFrame(ack, 1); });
-    Pump.PumpUntil([] { return false; }, 20ms);
+    ASSERT_TRUE(Pump.PumpUntil([&] { return port->SentFrames().size() == 2; }));
+    Testing::Settle(Manager, Pump);
     // The acknowledgement went out; b's request waits for a's reply.
     EXPECT_EQ(port->SentFrames(), (std::vector<TBytes>{TestFrame(1, {0x10}), TestFrame(2, {0x06})}));
     InWorker([&] { port->Receive(TestFrame(1, {0x10})); });

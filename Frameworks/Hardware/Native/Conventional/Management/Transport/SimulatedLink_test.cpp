@@ -242,15 +242,8 @@ class SimulatedStream : public SimulatedLink {};
 TEST_P(SimulatedStream, StreamBoundToTheConnectionCarriesRequestsAndReplies)
 {
     auto* connection = Connect(2000);
-    std::unique_ptr<TLoopbackTcpClient> client;
-    for (int attempt = 0; !client && attempt < 50; ++attempt) {
-        try {
-            client = std::make_unique<TLoopbackTcpClient>(UdpPort->BoundPort());
-        } catch (const std::exception&) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the listener starts after the socket
-        }
-    }
-    ASSERT_TRUE(client);
+    // The port's number is published once the listener takes connections too.
+    auto client = std::make_unique<TLoopbackTcpClient>(UdpPort->BoundPort());
     client->Send(Sim.Message({0x61}));
     ASSERT_TRUE(Pump.PumpUntil([&] { return !Messages(connection).empty(); }));
     std::atomic<bool> stop{false};

@@ -60,11 +60,7 @@ struct T54Test : ::testing::Test {
     void InWorker(const std::function<void()>& body) { Testing::RunInWorker(Manager, body); }
     TVfhMcTaskState Run(TVfhMcTask* task) { return Testing::RunJob(Manager, Pump, Finished, task); }
     // Lets posted events reach the owner.
-    void Settle()
-    {
-        InWorker([] {});
-        Pump.PumpUntil([] { return false; }, std::chrono::milliseconds(50));
-    }
+    void Settle() { Testing::Settle(Manager, Pump); }
     void AnswerWithSimulator()
     {
         InWorker([&] { Port->Responder = [&](TMemoryPort& p, const TBytes& frame) { p.Receive(Sim.Handle(frame)); }; });

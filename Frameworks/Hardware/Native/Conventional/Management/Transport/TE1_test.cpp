@@ -55,12 +55,7 @@ struct TE1Test : ::testing::Test {
 
     void InWorker(const std::function<void()>& body) { Testing::RunInWorker(Manager, body); }
     TVfhMcTaskState Run(TVfhMcTask* task) { return Testing::RunJob(Manager, Pump, Finished, task); }
-    void Settle()
-    {
-        InWorker([] {});
-        InWorker([] {});
-        Pump.PumpUntil([] { return false; }, std::chrono::milliseconds(50));
-    }
+    void Settle() { Testing::Settle(Manager, Pump); }
     // Frames the program sent reach the simulated device, whose answers come back.
     void AnswerWithSimulator()
     {
