@@ -1,0 +1,407 @@
+// The own controls of the renderers, driven as a user would (offscreen).
+#include "Frameworks/PresentationRendering/Qt/NavBar.h"
+#include "Frameworks/PresentationRendering/Qt/PageControl.h"
+#include "Frameworks/PresentationRendering/Qt/Ribbon.h"
+#include "Frameworks/PresentationRendering/Qt/Splitter.h"
+
+#include "Frameworks/Core/Rtl/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QTest>
+
+namespace Vek {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Splitter
+
+struct TSplitCase {
+    TVprSplitSide Side;
+    double Position;
+    int Extent;
+    int Expected;
+};
+
+class SplitterSizes : public ::testing::TestWithParam<TSplitCase> {};
+
+TEST_P(SplitterSizes, ProportionOfTheSideThatOwnsIt)
+{
+    const auto& c = GetParam();
+    TVprSplitPanel panel;
+    auto* fixed = new QWidget;
+    panel.SetFixed(fixed, c.Side);
+    panel.SetFill(new QWidget);
+    auto* bar = new TVprSplitter(&panel);
+    bar->SetPosition(c.Position);
+    bar->SetProportional(c.Position != 0);
+    panel.SetBar(bar);
+    const bool horizontal = c.Side == TVprSplitSide::Left || c.Side == TVprSplitSide::Right;
+    panel.resize(horizontal ? c.Extent : 300, horizontal ? 300 : c.Extent);
+    panel.show();
+    EXPECT_EQ(horizontal ? fixed->width() : fixed->height(), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SplitterSizes,
+    ::testing::Values(TSplitCase{TVprSplitSide::Left, -0.25, 800, 200}, TSplitCase{TVprSplitSide::Left, 0.25, 800, 600},
+                      TSplitCase{TVprSplitSide::Right, 0.25, 800, 200}, TSplitCase{TVprSplitSide::Right, -0.25, 800, 600},
+                      TSplitCase{TVprSplitSide::Top, -0.4, 500, 200}, TSplitCase{TVprSplitSide::Bottom, 0.1, 500, 50},
+                      // No proportion yet: the fixed part keeps its minimum.
+                      TSplitCase{TVprSplitSide::Left, 0, 800, 1}));
+
+TEST(Splitter, FollowsTheContainerAndPlacesTheBarBesideTheFixedPart)
+{
+    TVprSplitPanel panel;
+    auto* fixed = new QWidget;
+    auto* fill = new QWidget;
+    panel.SetFixed(fixed, TVprSplitSide::Left);
+    panel.SetFill(fill);
+    auto* bar = new TVprSplitter(&panel);
+    bar->SetPosition(-0.25);
+    bar->SetProportional(true);
+    panel.SetBar(bar);
+    panel.resize(800, 400);
+    panel.show();
+    EXPECT_EQ(fixed->width(), 200);
+    EXPECT_EQ(bar->geometry().left(), 200);
+    EXPECT_EQ(fill->geometry().left(), 204);
+    panel.resize(1000, 400);
+    EXPECT_EQ(fixed->width(), 250);
+    EXPECT_EQ(fill->width(), 1000 - 254);
+
+    // A disabled bar leaves the size alone.
+    bar->SetEnabled(false);
+    panel.resize(600, 400);
+    EXPECT_EQ(fixed->width(), 250);
+    EXPECT_EQ(bar->cursor().shape(), Qt::ArrowCursor);
+    bar->SetEnabled(true);
+    EXPECT_EQ(bar->cursor().shape(), Qt::SplitHCursor);
+}
+
+TEST(Splitter, DraggingStoresAShareEvenForABarThatStartedInPixels)
+{
+    for (const auto side : {TVprSplitSide::Left, TVprSplitSide::Right}) {
+        TVprSplitPanel panel;
+        auto* fixed = new QWidget;
+        panel.SetFixed(fixed, side);
+        panel.SetFill(new QWidget);
+        auto* bar = new TVprSplitter(&panel);
+        bar->SetPosition(0); // no position yet
+        bar->SetProportional(false);
+        panel.SetBar(bar);
+        panel.resize(800, 300);
+        panel.show();
+        int moved = 0;
+        bar->OnMoved = [&] { ++moved; };
+        // Drag the bar so that the fixed part becomes 320 pixels.
+        const int target = side == TVprSplitSide::Left ? 320 : 800 - 320;
+        QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(1, 10));
+        QMouseEvent move(QEvent::MouseMove, bar->mapFrom(&panel, QPoint(target, 10)), bar->mapToGlobal(bar->mapFrom(&panel, QPoint(target, 10))),
+                         Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(bar, &move);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->mapFrom(&panel, QPoint(target, 10)));
+        ASSERT_EQ(moved, 1);
+        EXPECT_EQ(fixed->width(), 320);
+        EXPECT_TRUE(bar->Proportional());
+        EXPECT_DOUBLE_EQ(bar->Position(), side == TVprSplitSide::Left ? -0.4 : 0.4);
+        // Read back as a proportion, the same place comes out at any size.
+        panel.resize(1000, 300);
+        EXPECT_EQ(fixed->width(), 400);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Page control
+
+TEST(PageControl, HighlightedBackgroundTabBlinksEvery400MsAndStopsWhenAsked)
+{
+    TVprPageControl pages;
+    pages.addTab(new QLabel(QStringLiteral("1")), QStringLiteral("Зоны"));
+    pages.addTab(new QLabel(QStringLiteral("2")), QStringLiteral("Разделы"));
+    pages.resize(400, 300);
+    pages.show();
+    pages.SetTabBlinking(1, true);
+    ASSERT_TRUE(pages.TabBlinking(1));
+    // Count the toggles over a bounded wait: each takes 400 ms.
+    bool state = pages.TabHighlighted(1);
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> toggles;
+    while (toggles.size() < 3 && clock.elapsed() < 5000) {
+        QTest::qWait(10);
+        if (pages.TabHighlighted(1) != state) {
+            state = !state;
+            toggles.push_back(clock.elapsed());
+        }
+    }
+    ASSERT_EQ(toggles.size(), 3u);
+    for (size_t i = 1; i < toggles.size(); ++i) {
+        EXPECT_GE(toggles[i] - toggles[i - 1], 300);
+        EXPECT_LE(toggles[i] - toggles[i - 1], 1200);
+    }
+    pages.SetTabBlinking(1, false);
+    EXPECT_FALSE(pages.TabBlinking(1));
+    EXPECT_FALSE(pages.TabHighlighted(1));
+}
+
+TEST(PageControl, CaptionlessTabsAre56WideSideTabsFitTheWidestCaption)
+{
+    TVprPageControl pages;
+    pages.addTab(new QWidget, QString());
+    pages.addTab(new QWidget, QString());
+    pages.SetTabWidth(pages.ComputeTabWidth());
+    EXPECT_EQ(pages.TabWidth(), 56);
+    EXPECT_EQ(pages.TabBar()->tabSizeHint(0).width(), 56);
+    EXPECT_GE(pages.TabBar()->tabSizeHint(0).height(), TVprPageControl::TabHeight);
+
+    pages.setTabText(1, QStringLiteral("Настройки"));
+    EXPECT_EQ(pages.ComputeTabWidth(), 0); // top: automatic
+    pages.SetPagesPosition(2);
+    QFont bold = pages.TabBar()->font();
+    bold.setBold(true);
+    EXPECT_EQ(pages.ComputeTabWidth(), QFontMetrics(bold).horizontalAdvance(QStringLiteral("Настройки")) + 32);
+}
+
+TEST(PageControl, MiddleClickAndCloseButtonAskToCloseWithoutClosing)
+{
+    TVprPageControl pages;
+    pages.addTab(new QWidget, QStringLiteral("Первая"));
+    pages.addTab(new QWidget, QStringLiteral("Вторая"));
+    pages.SetCloseButtonVisible(true);
+    pages.resize(400, 200);
+    pages.show();
+    std::vector<int> asked;
+    pages.OnCloseRequest = [&](int i) { asked.push_back(i); };
+    QTest::mouseClick(pages.TabBar(), Qt::MiddleButton, {}, pages.TabBar()->tabRect(1).center());
+    EXPECT_EQ(asked, (std::vector<int>{1}));
+    EXPECT_EQ(pages.count(), 2);
+
+    // The user picking a tab is reported; the program setting one is too, and the
+    // renderer tells the two apart by whether input is being handled.
+    std::vector<int> active;
+    pages.OnActiveChanged = [&](int i) { active.push_back(i); };
+    QTest::mouseClick(pages.TabBar(), Qt::LeftButton, {}, pages.TabBar()->tabRect(1).center());
+    EXPECT_EQ(active, (std::vector<int>{1}));
+}
+
+// ---------------------------------------------------------------------------
+// Ribbon
+
+std::unique_ptr<TVprRibbonButton> Button(const QString& caption, int32_t order)
+{
+    auto b = std::make_unique<TVprRibbonButton>();
+    b->SetCaption(caption);
+    b->Order = order;
+    return b;
+}
+
+TEST(Ribbon, ArrangingSortsByKeyHidesEmptyBarsAndSeparatesVisibleItems)
+{
+    TVprRibbon ribbon;
+    const int tab = ribbon.AddTab(QStringLiteral("Главная"));
+    EXPECT_FALSE(ribbon.TabHeadersVisible());
+    auto* bar = ribbon.AddBar(QStringLiteral("Файл"));
+    ribbon.PlaceBar(bar, tab);
+    bar->Append(Button(QStringLiteral("Второе"), 2 * 256 + 0)); // key 512
+    bar->Append(Button(QStringLiteral("Первое"), 1 * 256 + 5)); // key 261
+    auto third = Button(QStringLiteral("Третье"), 3 * 256);
+    third->Separated = true;
+    bar->Append(std::move(third));
+    ribbon.ArrangeAll();
+    auto links = bar->Links();
+    ASSERT_EQ(links.size(), 3u);
+    EXPECT_EQ(links[0].Item->Caption(), QStringLiteral("Первое"));
+    EXPECT_EQ(links[1].Item->Caption(), QStringLiteral("Второе"));
+    EXPECT_FALSE(links[0].BeginGroup);
+    EXPECT_TRUE(links[2].BeginGroup);
+    EXPECT_TRUE(ribbon.GroupsVisible());
+
+    for (auto& l : links) l.Item->Visible = false;
+    ribbon.ArrangeAll();
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_FALSE(ribbon.GroupsVisible());
+
+    ribbon.AddTab(QStringLiteral("Вид"));
+    EXPECT_TRUE(ribbon.TabHeadersVisible());
+    EXPECT_EQ(ribbon.FirstEmptyTab(), 1);
+}
+
+TEST(Ribbon, DropDownTakesTheSmallestKeyFirstImageAndAnyVisibility)
+{
+    TVprRibbonDropDown drop;
+    auto a = Button(QStringLiteral("a"), 700);
+    a->Visible = false;
+    auto b = Button(QStringLiteral("b"), 300);
+    b->ImageIndex = 4;
+    b->Separated = true;
+    drop.Add(std::move(a));
+    drop.Add(std::move(b));
+    const auto r = VprBarOrderItem(&drop);
+    EXPECT_EQ(r.Order, 300);
+    EXPECT_EQ(r.ImageIndex, 4);
+    EXPECT_TRUE(r.Visible);
+    EXPECT_TRUE(r.Separated);
+    // Only visible entries are listed.
+    ASSERT_EQ(drop.Menu()->actions().size(), 1);
+    EXPECT_EQ(drop.Menu()->actions()[0]->text(), QStringLiteral("b"));
+}
+
+TEST(Ribbon, BarsMoveBetweenTabsAndTheirButtonsClick)
+{
+    TVprRibbon ribbon;
+    const int home = ribbon.AddTab(QStringLiteral("Главная"));
+    const int view = ribbon.AddTab(QStringLiteral("Вид"));
+    auto* bar = ribbon.AddBar(QStringLiteral("Соединение"));
+    ribbon.PlaceBar(bar, home);
+    ribbon.PlaceBar(bar, view);
+    EXPECT_EQ(ribbon.TabOfBar(bar), view);
+    EXPECT_EQ(ribbon.FirstEmptyTab(), home);
+    auto button = std::make_unique<TVprRibbonButton>(true);
+    auto* raw = button.get();
+    int clicks = 0;
+    raw->OnClick = [&] { ++clicks; };
+    bar->Append(std::move(button));
+    ribbon.ArrangeAll();
+    ribbon.SetCurrentTab(view);
+    ribbon.resize(600, 130);
+    ribbon.show();
+    QTest::mouseClick(raw->Widget(), Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(raw->Down());
+    raw->SetEnabled(false);
+    QTest::mouseClick(raw->Widget(), Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    ribbon.RemoveBar(bar);
+    EXPECT_EQ(ribbon.FindBar(QStringLiteral("Соединение")), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Navigation and explorer bars
+
+TEST(NavBar, DroppingAHeaderOnAnotherMovesTheGroupThere)
+{
+    TVprNavBar bar(TVprNavBar::ExplorerBar);
+    std::vector<TVprNavBarGroup*> groups;
+    for (const char* caption : {"Первая", "Вторая", "Третья"}) {
+        auto* g = bar.AddGroup();
+        g->SetCaption(QString::fromUtf8(caption));
+        g->SetContentHeight(40);
+        groups.push_back(g);
+    }
+    bar.resize(300, 400);
+    bar.show();
+    QApplication::processEvents();
+    int reordered = 0;
+    bar.OnGroupsReordered = [&] { ++reordered; };
+    QWidget* from = groups[2]->Header();
+    QWidget* to = groups[0]->Header();
+    QTest::mousePress(from, Qt::LeftButton, {}, QPoint(10, 10));
+    QMouseEvent release(QEvent::MouseButtonRelease, from->mapFromGlobal(to->mapToGlobal(QPoint(10, 10))),
+                        to->mapToGlobal(QPoint(10, 10)), Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(from, &release);
+    EXPECT_EQ(reordered, 1);
+    EXPECT_EQ(bar.IndexOf(groups[2]), 0);
+    EXPECT_EQ(bar.IndexOf(groups[0]), 1);
+    EXPECT_EQ(bar.IndexOf(groups[1]), 2);
+}
+
+TEST(NavBar, NonExpandableGroupCannotCollapseAndClicksToggleTheOthers)
+{
+    TVprNavBar bar(TVprNavBar::ExplorerBar);
+    auto* fixed = bar.AddGroup();
+    fixed->SetExpandable(false);
+    auto* open = bar.AddGroup();
+    bar.resize(300, 400);
+    bar.show();
+    std::vector<bool> reported;
+    open->OnExpandedChanged = [&](bool e) { reported.push_back(e); };
+    fixed->OnExpandedChanged = [&](bool e) { reported.push_back(e); };
+    QTest::mouseClick(fixed->Header(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(fixed->Expanded());
+    fixed->SetExpanded(false);
+    EXPECT_TRUE(fixed->Expanded());
+    QTest::mouseClick(open->Header(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(open->Expanded());
+    EXPECT_FALSE(open->Control()->isVisible());
+    EXPECT_EQ(reported, (std::vector<bool>{false}));
+}
+
+TEST(NavBar, RestSpaceGroupFillsTheBar)
+{
+    TVprNavBar bar(TVprNavBar::ExplorerBar);
+    auto* top = bar.AddGroup();
+    top->SetContentHeight(50);
+    auto* rest = bar.AddGroup();
+    rest->SetContentHeight(-1);
+    bar.resize(300, 500);
+    bar.show();
+    QApplication::processEvents();
+    EXPECT_EQ(top->Control()->height(), 50);
+    EXPECT_GT(rest->Control()->height(), 300);
+}
+
+TEST(NavBar, WidthHandlerRunsOncePerWidthChange)
+{
+    TVprBarGroupControl control;
+    int calls = 0;
+    control.OnWidthChanged = [&] { ++calls; };
+    control.show();
+    control.resize(200, 50);
+    control.resize(200, 80);
+    control.resize(200, 90);
+    QApplication::processEvents();
+    EXPECT_EQ(calls, 1);
+    control.resize(200, 100);
+    QApplication::processEvents();
+    EXPECT_EQ(calls, 1);
+    control.resize(250, 100);
+    QApplication::processEvents();
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(NavBar, PaneShowsTheActiveGroupAndReportsTheUsersChoice)
+{
+    TVprNavBar bar(TVprNavBar::NavigationPane);
+    auto* a = bar.AddGroup();
+    a->SetCaption(QStringLiteral("Устройства"));
+    auto* b = bar.AddGroup();
+    b->SetCaption(QStringLiteral("Журнал"));
+    bar.resize(250, 500);
+    bar.show();
+    EXPECT_EQ(bar.ActiveGroup(), a);
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_FALSE(b->isVisible());
+    TVprNavBarGroup* reported = nullptr;
+    bar.OnActiveGroupChanged = [&](TVprNavBarGroup* g) { reported = g; };
+    auto buttons = bar.findChildren<QToolButton*>();
+    QToolButton* journal = nullptr;
+    for (auto* btn : buttons)
+        if (btn->isVisible() && btn->text() == QStringLiteral("Журнал")) journal = btn;
+    ASSERT_NE(journal, nullptr);
+    QTest::mouseClick(journal, Qt::LeftButton);
+    EXPECT_EQ(reported, b);
+    EXPECT_TRUE(b->isVisible());
+    QApplication::processEvents(); // old buttons go after the click has been handled
+
+    // Without group captions there are no buttons to pick from.
+    bar.SetShowGroupCaptions(false);
+    QApplication::processEvents();
+    for (auto* btn : bar.findChildren<QToolButton*>()) {
+        if (btn->isVisible()) {
+            EXPECT_NE(btn->text(), QStringLiteral("Журнал"));
+        }
+    }
+
+    bar.SetCollapsible(true);
+    bar.SetCollapsed(true);
+    EXPECT_EQ(bar.maximumWidth(), TVprNavBar::CollapsedWidth);
+}
+
+} // namespace
+} // namespace Vek

@@ -1,0 +1,515 @@
+#include "Frameworks/PresentationRendering/Qt/GridModel.h"
+
+#include "Frameworks/Core/Rtl/Exceptions.h"
+
+#include <QBrush>
+
+#include <algorithm>
+
+namespace Vek {
+
+namespace {
+
+bool IsNumeric(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Empty values first; numbers by value; everything else by text, ignoring case.
+int CompareValues(const QVariant& a, const QVariant& b)
+{
+    const bool an = a.isNull() || !a.isValid();
+    const bool bn = b.isNull() || !b.isValid();
+    if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
+    if (IsNumeric(a) && IsNumeric(b)) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    return TVprGridDataModel::DisplayText(a).compare(TVprGridDataModel::DisplayText(b), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+TVprGridDataModel::TVprGridDataModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+TVprGridDataModel::~TVprGridDataModel() = default;
+
+void TVprGridDataModel::CheckRecord(int record) const
+{
+    VFC_ASSERT(record >= 0 && record < RecordCount());
+}
+
+void TVprGridDataModel::CheckColumn(int column) const
+{
+    VFC_ASSERT(column >= 0 && column < ColumnCount());
+}
+
+const TVprGridColumn& TVprGridDataModel::Column(int column) const
+{
+    CheckColumn(column);
+    return FColumns[static_cast<size_t>(column)];
+}
+
+int TVprGridDataModel::AddColumn(const TVprGridColumn& column)
+{
+    const int index = ColumnCount();
+    beginInsertColumns({}, index, index);
+    FColumns.push_back(column);
+    for (auto& r : FRecords) {
+        r.Values.emplace_back();
+        if (!r.Hints.empty()) r.Hints.emplace_back();
+    }
+    endInsertColumns();
+    if (IsSortColumn(index)) Invalidate();
+    return index;
+}
+
+void TVprGridDataModel::RemoveColumn(int column)
+{
+    CheckColumn(column);
+    const bool reorder = IsSortColumn(column) || (IsSearchColumn(column) && !FSearchText.isEmpty());
+    beginRemoveColumns({}, column, column);
+    FColumns.erase(FColumns.begin() + column);
+    for (auto& r : FRecords) {
+        r.Values.erase(r.Values.begin() + column);
+        if (!r.Hints.empty()) r.Hints.erase(r.Hints.begin() + column);
+    }
+    endRemoveColumns();
+    if (reorder) Invalidate();
+}
+
+void TVprGridDataModel::SetColumn(int column, const TVprGridColumn& description)
+{
+    CheckColumn(column);
+    auto& c = FColumns[static_cast<size_t>(column)];
+    const bool reorder = c.SortingIndex != description.SortingIndex ||
+                         c.SortingDirection != description.SortingDirection ||
+                         c.GroupingIndex != description.GroupingIndex ||
+                         (!FSearchText.isEmpty() && (c.Visible != description.Visible || c.ViewType != description.ViewType));
+    c = description;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+    if (reorder) Invalidate();
+}
+
+int TVprGridDataModel::IndexOfColumn(const TObject* key) const noexcept
+{
+    if (!key) return -1;
+    for (size_t i = 0; i < FColumns.size(); ++i)
+        if (FColumns[i].Key == key) return static_cast<int>(i);
+    return -1;
+}
+
+void TVprGridDataModel::ClearColumns()
+{
+    beginResetModel();
+    FColumns.clear();
+    for (auto& r : FRecords) {
+        r.Values.clear();
+        r.Hints.clear();
+    }
+    Rebuild();
+    endResetModel();
+}
+
+int TVprGridDataModel::AppendRecord(int32_t order, const TVprGridRecordStyle* style)
+{
+    TRecord r;
+    r.Order = order;
+    r.Style = style;
+    r.Values.resize(FColumns.size());
+    const int index = RecordCount();
+    // A new record has no values yet, so it passes the search filter only when there is none.
+    const bool shown = FSearchText.isEmpty();
+    if (shown && !FResetting) {
+        const int row = static_cast<int>(FView.size());
+        beginInsertRows({}, row, row);
+        FRecords.push_back(std::move(r));
+        FView.push_back(index);
+        FViewOfRecord.push_back(row);
+        endInsertRows();
+    } else {
+        FRecords.push_back(std::move(r));
+        FViewOfRecord.push_back(-1);
+        if (shown) {
+            FViewOfRecord.back() = static_cast<int>(FView.size());
+            FView.push_back(index);
+        }
+    }
+    // Its place among the others is known once its values are in.
+    if (!SortKeys().empty() || !FSearchText.isEmpty()) Invalidate();
+    return index;
+}
+
+void TVprGridDataModel::RemoveRecord(int record)
+{
+    CheckRecord(record);
+    const int row = FViewOfRecord[static_cast<size_t>(record)];
+    if (row >= 0 && !FResetting) beginRemoveRows({}, row, row);
+    FRecords.erase(FRecords.begin() + record);
+    if (row >= 0) FView.erase(FView.begin() + row);
+    for (int& r : FView)
+        if (r > record) --r;
+    FViewOfRecord.erase(FViewOfRecord.begin() + record);
+    if (row >= 0)
+        for (int& v : FViewOfRecord)
+            if (v > row) --v;
+    if (row >= 0 && !FResetting) endRemoveRows();
+}
+
+void TVprGridDataModel::ClearRecords()
+{
+    if (!FResetting) beginResetModel();
+    FRecords.clear();
+    FView.clear();
+    FViewOfRecord.clear();
+    if (!FResetting) endResetModel();
+}
+
+void TVprGridDataModel::ReserveRecords(int count)
+{
+    if (count <= 0) return;
+    FRecords.reserve(static_cast<size_t>(count));
+    FView.reserve(static_cast<size_t>(count));
+    FViewOfRecord.reserve(static_cast<size_t>(count));
+}
+
+void TVprGridDataModel::SetValue(int record, int column, const QVariant& value)
+{
+    CheckRecord(record);
+    CheckColumn(column);
+    auto& v = FRecords[static_cast<size_t>(record)].Values[static_cast<size_t>(column)];
+    if (v == value && v.typeId() == value.typeId()) return;
+    v = value;
+    const int row = FViewOfRecord[static_cast<size_t>(record)];
+    if (row >= 0 && !FResetting) {
+        const QModelIndex i = index(row, column);
+        emit dataChanged(i, i);
+    }
+    if (IsSortColumn(column) || (IsSearchColumn(column) && !FSearchText.isEmpty())) Invalidate();
+}
+
+const QVariant& TVprGridDataModel::Value(int record, int column) const
+{
+    CheckRecord(record);
+    CheckColumn(column);
+    return FRecords[static_cast<size_t>(record)].Values[static_cast<size_t>(column)];
+}
+
+void TVprGridDataModel::SetHint(int record, int column, const QString& hint)
+{
+    CheckRecord(record);
+    CheckColumn(column);
+    auto& r = FRecords[static_cast<size_t>(record)];
+    if (r.Hints.empty()) {
+        if (hint.isEmpty()) return;
+        r.Hints.resize(FColumns.size());
+    }
+    r.Hints[static_cast<size_t>(column)] = hint;
+}
+
+QString TVprGridDataModel::Hint(int record, int column) const
+{
+    CheckRecord(record);
+    CheckColumn(column);
+    const auto& r = FRecords[static_cast<size_t>(record)];
+    return r.Hints.empty() ? QString() : r.Hints[static_cast<size_t>(column)];
+}
+
+void TVprGridDataModel::SetOrder(int record, int32_t order)
+{
+    CheckRecord(record);
+    auto& r = FRecords[static_cast<size_t>(record)];
+    if (r.Order == order) return;
+    r.Order = order;
+    if (FOrdered) Invalidate();
+}
+
+int32_t TVprGridDataModel::Order(int record) const
+{
+    CheckRecord(record);
+    return FRecords[static_cast<size_t>(record)].Order;
+}
+
+void TVprGridDataModel::SetRecordStyle(int record, const TVprGridRecordStyle* style)
+{
+    CheckRecord(record);
+    auto& r = FRecords[static_cast<size_t>(record)];
+    r.Style = style;
+    const int row = FViewOfRecord[static_cast<size_t>(record)];
+    if (row >= 0 && !FResetting && !FColumns.empty())
+        emit dataChanged(index(row, 0), index(row, ColumnCount() - 1),
+                         {Qt::BackgroundRole, Qt::ForegroundRole, Qt::FontRole});
+}
+
+const TVprGridRecordStyle* TVprGridDataModel::RecordStyle(int record) const
+{
+    CheckRecord(record);
+    return FRecords[static_cast<size_t>(record)].Style;
+}
+
+QString TVprGridDataModel::DisplayText(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull()) return {};
+    if (value.typeId() == QMetaType::Double) return QString::number(value.toDouble(), 'g', 15);
+    return value.toString();
+}
+
+void TVprGridDataModel::SetOrdered(bool ordered)
+{
+    if (FOrdered == ordered) return;
+    FOrdered = ordered;
+    Invalidate();
+}
+
+void TVprGridDataModel::SetSearchText(const QString& text)
+{
+    if (FSearchText == text) return;
+    FSearchText = text;
+    Invalidate();
+}
+
+int TVprGridDataModel::ViewRowOfRecord(int record) const
+{
+    CheckRecord(record);
+    return FViewOfRecord[static_cast<size_t>(record)];
+}
+
+int TVprGridDataModel::RecordOfViewRow(int row) const
+{
+    VFC_ASSERT(row >= 0 && row < static_cast<int>(FView.size()));
+    return FView[static_cast<size_t>(row)];
+}
+
+bool TVprGridDataModel::SortByColumnClick(int column)
+{
+    CheckColumn(column);
+    if (FOrdered) return false;
+    auto& clicked = FColumns[static_cast<size_t>(column)];
+    bool only = clicked.SortingIndex == 0;
+    for (size_t i = 0; i < FColumns.size(); ++i)
+        if (static_cast<int>(i) != column && FColumns[i].SortingIndex >= 0) only = false;
+    const uint8_t direction = only ? static_cast<uint8_t>(clicked.SortingDirection == 0 ? 1 : 0) : 0;
+    for (auto& c : FColumns) c.SortingIndex = -1;
+    clicked.SortingIndex = 0;
+    clicked.SortingDirection = direction;
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount() - 1);
+    Invalidate();
+    return true;
+}
+
+void TVprGridDataModel::BeginUpdate()
+{
+    ++FUpdateCount;
+}
+
+void TVprGridDataModel::BeginLoad()
+{
+    BeginUpdate();
+    if (!FResetting) {
+        beginResetModel();
+        FResetting = true;
+    }
+}
+
+void TVprGridDataModel::EndUpdate()
+{
+    VFC_ASSERT(FUpdateCount > 0);
+    if (--FUpdateCount > 0) return;
+    if (FResetting) {
+        FDirty = false;
+        Rebuild();
+        FResetting = false;
+        endResetModel();
+    } else if (FDirty) {
+        Invalidate();
+    }
+}
+
+void TVprGridDataModel::Invalidate()
+{
+    if (FUpdateCount > 0) {
+        FDirty = true;
+        return;
+    }
+    FDirty = false;
+    std::vector<int> oldView = FView;
+    // The set of shown records is recomputed first: when it is the same, the change
+    // is a move of rows and the view keeps its current row and selection.
+    std::vector<int> newView;
+    newView.reserve(FRecords.size());
+    for (size_t i = 0; i < FRecords.size(); ++i)
+        if (Matches(FRecords[i])) newView.push_back(static_cast<int>(i));
+    if (newView.size() == oldView.size() && std::is_permutation(newView.begin(), newView.end(), oldView.begin())) {
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        const QModelIndexList persistent = persistentIndexList();
+        Rebuild();
+        QModelIndexList moved;
+        moved.reserve(persistent.size());
+        for (const QModelIndex& p : persistent) {
+            const int record = p.row() < static_cast<int>(oldView.size()) ? oldView[static_cast<size_t>(p.row())] : -1;
+            const int row = record >= 0 ? FViewOfRecord[static_cast<size_t>(record)] : -1;
+            moved.push_back(row >= 0 ? index(row, p.column()) : QModelIndex());
+        }
+        changePersistentIndexList(persistent, moved);
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    } else {
+        beginResetModel();
+        Rebuild();
+        endResetModel();
+    }
+}
+
+bool TVprGridDataModel::IsSortColumn(int column) const
+{
+    const auto& c = FColumns[static_cast<size_t>(column)];
+    return c.SortingIndex >= 0 || c.GroupingIndex >= 0;
+}
+
+bool TVprGridDataModel::IsSearchColumn(int column) const
+{
+    const auto& c = FColumns[static_cast<size_t>(column)];
+    // Plain, ratio, multi-line and address columns are searched; colours, icons,
+    // sounds and passwords are not.
+    return c.Visible && !c.IsSection && c.Key &&
+           (c.ViewType == 0 || c.ViewType == 4 || c.ViewType == 5 || c.ViewType == 7);
+}
+
+std::vector<TVprGridDataModel::TSortKey> TVprGridDataModel::SortKeys() const
+{
+    // Grouped columns come first (groups are sorted by their values), then the
+    // hidden order item when the rows are ordered, then the sorted columns.
+    std::vector<std::pair<int, TSortKey>> groups;
+    std::vector<std::pair<int, TSortKey>> sorts;
+    for (size_t i = 0; i < FColumns.size(); ++i) {
+        const auto& c = FColumns[i];
+        const TSortKey key{static_cast<int>(i), c.SortingDirection == 1};
+        if (c.GroupingIndex >= 0) groups.emplace_back(c.GroupingIndex, key);
+        else if (c.SortingIndex >= 0 && !FOrdered) sorts.emplace_back(c.SortingIndex, key);
+    }
+    auto byIndex = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::stable_sort(groups.begin(), groups.end(), byIndex);
+    std::stable_sort(sorts.begin(), sorts.end(), byIndex);
+    std::vector<TSortKey> keys;
+    for (auto& g : groups) keys.push_back(g.second);
+    if (FOrdered) keys.push_back({-1, false});
+    for (auto& s : sorts) keys.push_back(s.second);
+    return keys;
+}
+
+bool TVprGridDataModel::Matches(const TRecord& record) const
+{
+    if (FSearchText.isEmpty()) return true;
+    for (size_t i = 0; i < FColumns.size(); ++i) {
+        if (!IsSearchColumn(static_cast<int>(i))) continue;
+        if (DisplayText(record.Values[i]).contains(FSearchText, Qt::CaseInsensitive)) return true;
+    }
+    return false;
+}
+
+bool TVprGridDataModel::Less(int a, int b, const std::vector<TSortKey>& keys) const
+{
+    const auto& ra = FRecords[static_cast<size_t>(a)];
+    const auto& rb = FRecords[static_cast<size_t>(b)];
+    for (const auto& k : keys) {
+        int c;
+        if (k.Column < 0) c = ra.Order < rb.Order ? -1 : (rb.Order < ra.Order ? 1 : 0);
+        else c = CompareValues(ra.Values[static_cast<size_t>(k.Column)], rb.Values[static_cast<size_t>(k.Column)]);
+        if (c != 0) return k.Descending ? c > 0 : c < 0;
+    }
+    return a < b;
+}
+
+void TVprGridDataModel::Rebuild()
+{
+    FView.clear();
+    for (size_t i = 0; i < FRecords.size(); ++i)
+        if (Matches(FRecords[i])) FView.push_back(static_cast<int>(i));
+    const auto keys = SortKeys();
+    if (!keys.empty()) std::sort(FView.begin(), FView.end(), [&](int a, int b) { return Less(a, b, keys); });
+    RebuildPositions();
+}
+
+void TVprGridDataModel::RebuildPositions()
+{
+    FViewOfRecord.assign(FRecords.size(), -1);
+    for (size_t row = 0; row < FView.size(); ++row) FViewOfRecord[static_cast<size_t>(FView[row])] = static_cast<int>(row);
+}
+
+int TVprGridDataModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(FView.size());
+}
+
+int TVprGridDataModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount();
+}
+
+QVariant TVprGridDataModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= static_cast<int>(FView.size()) || index.column() >= ColumnCount())
+        return {};
+    const int record = FView[static_cast<size_t>(index.row())];
+    const auto& r = FRecords[static_cast<size_t>(record)];
+    const auto column = static_cast<size_t>(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return DisplayText(r.Values[column]);
+    case Qt::EditRole:
+        return r.Values[column];
+    case Qt::ToolTipRole:
+    case HintRole:
+        return r.Hints.empty() || r.Hints[column].isEmpty() ? QVariant() : QVariant(r.Hints[column]);
+    case Qt::BackgroundRole:
+        return r.Style ? QVariant(QBrush(r.Style->Background)) : QVariant();
+    case Qt::ForegroundRole:
+        return r.Style ? QVariant(QBrush(r.Style->Text)) : QVariant();
+    case Qt::FontRole:
+        return r.Style ? QVariant(r.Style->Font) : QVariant();
+    case OrderRole:
+        return r.Order;
+    case RecordRole:
+        return record;
+    default:
+        return {};
+    }
+}
+
+QVariant TVprGridDataModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount()) return {};
+    const auto& c = FColumns[static_cast<size_t>(section)];
+    if (role == Qt::DisplayRole) return c.HideCaption ? QString() : c.Caption;
+    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignCenter);
+    return {};
+}
+
+Qt::ItemFlags TVprGridDataModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() < ColumnCount() && FColumns[static_cast<size_t>(index.column())].Editable) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+} // namespace Vek

@@ -1,0 +1,298 @@
+#include "Frameworks/PresentationRendering/Qt/GridExport.h"
+#include "Frameworks/PresentationRendering/Qt/GridModel.h"
+#include "Frameworks/PresentationRendering/Qt/GridView.h"
+#include "Testing/TempDir.h"
+
+#include "Frameworks/Core/Rtl/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+
+namespace Vek {
+namespace {
+
+// Stand-ins for model columns: only their addresses are used as keys.
+struct TKeys {
+    char Keys[8] = {};
+    TObject* operator[](int i) { return reinterpret_cast<TObject*>(&Keys[i]); }
+};
+
+TVprGridColumn MakeColumn(TObject* key, const QString& caption, int32_t col, int32_t row = 0)
+{
+    TVprGridColumn c;
+    c.Key = key;
+    c.Caption = caption;
+    c.ColIndex = col;
+    c.RowIndex = row;
+    return c;
+}
+
+class GridModelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        model.AddColumn(MakeColumn(keys[0], QStringLiteral("Номер"), 0));
+        model.AddColumn(MakeColumn(keys[1], QStringLiteral("Название"), 1));
+        const std::vector<std::pair<int, QString>> rows = {
+            {3, QStringLiteral("Зона; вход")}, {1, QStringLiteral("Периметр")}, {2, QStringLiteral("Окно \"кухня\"")}};
+        int order = 0;
+        for (const auto& [n, name] : rows) {
+            const int r = model.AppendRecord(order++);
+            model.SetValue(r, 0, n);
+            model.SetValue(r, 1, name);
+        }
+    }
+
+    QStringList ViewColumn(int column) const
+    {
+        QStringList out;
+        for (int r = 0; r < model.rowCount(); ++r) out << model.data(model.index(r, column)).toString();
+        return out;
+    }
+
+    TKeys keys;
+    TVprGridDataModel model;
+};
+
+TEST_F(GridModelTest, SortsBySortingIndexThenOrderedRowsByOrder)
+{
+    EXPECT_EQ(ViewColumn(0), (QStringList{"3", "1", "2"}));
+    auto c = model.Column(0);
+    c.SortingIndex = 0;
+    model.SetColumn(0, c);
+    EXPECT_EQ(ViewColumn(0), (QStringList{"1", "2", "3"}));
+    c.SortingDirection = 1;
+    model.SetColumn(0, c);
+    EXPECT_EQ(ViewColumn(0), (QStringList{"3", "2", "1"}));
+
+    // Ordered rows follow Order whatever the columns say, and header clicks do not sort.
+    model.SetOrder(0, 30);
+    model.SetOrder(1, 10);
+    model.SetOrder(2, 20);
+    model.SetOrdered(true);
+    EXPECT_EQ(ViewColumn(0), (QStringList{"1", "2", "3"}));
+    EXPECT_FALSE(model.SortByColumnClick(1));
+    model.SetOrder(0, 0);
+    EXPECT_EQ(ViewColumn(0), (QStringList{"3", "1", "2"}));
+}
+
+TEST_F(GridModelTest, HeaderClickSortsByThatColumnAloneAndFlipsOnSecondClick)
+{
+    auto c = model.Column(0);
+    c.SortingIndex = 0;
+    model.SetColumn(0, c);
+    ASSERT_TRUE(model.SortByColumnClick(1));
+    EXPECT_EQ(model.Column(0).SortingIndex, -1);
+    EXPECT_EQ(model.Column(1).SortingIndex, 0);
+    EXPECT_EQ(ViewColumn(1).first(), QStringLiteral("Зона; вход"));
+    ASSERT_TRUE(model.SortByColumnClick(1));
+    EXPECT_EQ(model.Column(1).SortingDirection, 1);
+    EXPECT_EQ(ViewColumn(1).first(), QStringLiteral("Периметр"));
+}
+
+TEST_F(GridModelTest, SearchTextKeepsRowsWhoseSearchableColumnsContainItIgnoringCase)
+{
+    model.SetSearchText(QStringLiteral("ПЕРИ"));
+    EXPECT_EQ(ViewColumn(0), (QStringList{"1"}));
+    // A password column is not searched.
+    auto c = model.Column(1);
+    c.ViewType = 6;
+    model.SetColumn(1, c);
+    EXPECT_EQ(model.rowCount(), 0);
+    model.SetSearchText({});
+    EXPECT_EQ(model.rowCount(), 3);
+}
+
+TEST_F(GridModelTest, ChangingOneValueSignalsOnlyThatCellAndOneLookOnlyThatRow)
+{
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy layout(&model, &QAbstractItemModel::layoutChanged);
+    model.SetValue(1, 1, QStringLiteral("Двор"));
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex(), model.index(1, 1));
+    EXPECT_EQ(changed[0][1].toModelIndex(), model.index(1, 1));
+    TVprGridRecordStyle red;
+    red.Background = Qt::red;
+    model.SetRecordStyle(2, &red);
+    ASSERT_EQ(changed.size(), 2);
+    EXPECT_EQ(changed[1][0].toModelIndex().row(), 2);
+    EXPECT_EQ(changed[1][1].toModelIndex().row(), 2);
+    EXPECT_EQ(model.data(model.index(2, 0), Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
+    EXPECT_EQ(reset.size() + layout.size(), 0);
+}
+
+TEST_F(GridModelTest, RemovingRecordsKeepsViewAndRecordIndexesInStep)
+{
+    auto c = model.Column(0);
+    c.SortingIndex = 0;
+    model.SetColumn(0, c); // view: 1 (rec 1), 2 (rec 2), 3 (rec 0)
+    model.RemoveRecord(1);
+    ASSERT_EQ(model.RecordCount(), 2);
+    EXPECT_EQ(ViewColumn(0), (QStringList{"2", "3"}));
+    for (int r = 0; r < model.RecordCount(); ++r) EXPECT_EQ(model.RecordOfViewRow(model.ViewRowOfRecord(r)), r);
+    EXPECT_THROW(model.RemoveRecord(2), EAssertionFailed);
+    EXPECT_THROW(model.Value(0, 5), EAssertionFailed);
+}
+
+TEST_F(GridModelTest, UpdateBracketSortsOnceAtTheEnd)
+{
+    auto c = model.Column(0);
+    c.SortingIndex = 0;
+    model.SetColumn(0, c);
+    QSignalSpy layout(&model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    model.BeginUpdate();
+    for (int i = 0; i < 5; ++i) {
+        const int r = model.AppendRecord(10 + i);
+        model.SetValue(r, 0, 100 - i);
+    }
+    EXPECT_EQ(layout.size() + reset.size(), 0);
+    model.EndUpdate();
+    EXPECT_EQ(layout.size() + reset.size(), 1);
+    EXPECT_EQ(ViewColumn(0).last(), QStringLiteral("100"));
+}
+
+TEST(GridBands, ColumnsOfRowZeroSplitBandsByFullHeightAndLaterRowsJoinTheirBand)
+{
+    TKeys k;
+    auto full = [&](int key, int col) {
+        auto c = MakeColumn(k[key], QString::number(key), col);
+        c.FullHeight = true;
+        return c;
+    };
+    // Band 0: a full-height column at 0; band 1 from ColIndex 1 with two rows.
+    const std::vector<TVprGridColumn> columns = {full(0, 0), MakeColumn(k[1], "1", 1), MakeColumn(k[2], "2", 2),
+                                                 MakeColumn(k[3], "3", 1, 1), MakeColumn(k[4], "4", 2, 1)};
+    const auto layout = VprLayoutBands(columns);
+    ASSERT_EQ(layout.Bands.size(), 2u);
+    EXPECT_EQ(layout.HeaderRows, 2);
+    EXPECT_TRUE(layout.Bands[0].FullHeight);
+    EXPECT_EQ(layout.Bands[1].Start, 1);
+    EXPECT_EQ(layout.PlaceOf(0)->LineCount, 2);
+    EXPECT_EQ(layout.PlaceOf(3)->Band, 1);
+    EXPECT_EQ(layout.PlaceOf(3)->Position, 0);
+    EXPECT_EQ(layout.PlaceOf(4)->Position, 1);
+    EXPECT_EQ(layout.PlaceOf(4)->Row, 1);
+
+    auto section = columns;
+    section[1].IsSection = true;
+    EXPECT_THROW(VprLayoutBands(section), EAssertionFailed);
+}
+
+TEST(GridWidths, RelativeColumnsShareWhatAbsoluteColumnsLeave)
+{
+    TKeys k;
+    auto col = [&](int key, uint8_t type, int width, bool visible = true) {
+        auto c = MakeColumn(k[key], "", key);
+        c.WidthType = type;
+        c.Width = width;
+        c.Visible = visible;
+        return c;
+    };
+    std::vector<TVprGridColumn> columns = {col(0, 1, 200), col(1, 0, 50), col(2, 0, 25)};
+    EXPECT_EQ(VprWidthLeftOver(1000, columns), 800);
+    EXPECT_EQ(VprColumnWidth(columns[1], 800), 400);
+    EXPECT_EQ(VprColumnWidth(columns[0], 800), 200);
+    // Hiding the absolute column widens the relative ones.
+    columns[0].Visible = false;
+    EXPECT_EQ(VprColumnWidth(columns[2], VprWidthLeftOver(1000, columns)), 250);
+    // Absolute columns that take it all leave nothing.
+    columns[0] = col(0, 1, 1200);
+    EXPECT_EQ(VprWidthLeftOver(1000, columns), 0);
+    columns[0].WidthType = 2;
+    EXPECT_THROW(VprColumnWidth(columns[0], 0), EAssertionFailed);
+}
+
+// ---------------------------------------------------------------------------
+// Export
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(GridModelTest, ExportWritesTheFourFormatsWithCaptionsAndRecordsInViewOrder)
+{
+    Testing::TempDir dir;
+    const auto columns = VprGridExportColumns(model);
+    ASSERT_EQ(columns, (std::vector<int>{0, 1}));
+    auto c = model.Column(0);
+    c.SortingIndex = 0;
+    model.SetColumn(0, c);
+
+    const QString csv = QString::fromStdString((dir / "grid.csv").string());
+    ASSERT_TRUE(VprExportGrid(model, columns, gefText, csv));
+    EXPECT_EQ(ReadAll(csv), QStringLiteral("Номер;Название\r\n1;Периметр\r\n2;\"Окно \"\"кухня\"\"\"\r\n3;\"Зона; вход\"\r\n").toUtf8());
+
+    const QString xml = QString::fromStdString((dir / "grid.xml").string());
+    ASSERT_TRUE(VprExportGrid(model, columns, gefXml, xml));
+    const QString xmlText = QString::fromUtf8(ReadAll(xml));
+    EXPECT_TRUE(xmlText.contains(QStringLiteral("<column index=\"1\">Название</column>")));
+    EXPECT_TRUE(xmlText.contains(QStringLiteral("<cell column=\"1\">Окно &quot;кухня&quot;</cell>")) ||
+                xmlText.contains(QStringLiteral("<cell column=\"1\">Окно \"кухня\"</cell>")));
+
+    const QString html = QString::fromStdString((dir / "grid.html").string());
+    ASSERT_TRUE(VprExportGrid(model, columns, gefHtml, html));
+    const QString htmlText = QString::fromUtf8(ReadAll(html));
+    EXPECT_TRUE(htmlText.contains(QStringLiteral("<th>Название</th>")));
+    EXPECT_TRUE(htmlText.contains(QStringLiteral("<td>Окно &quot;кухня&quot;</td>")));
+    EXPECT_LT(htmlText.indexOf(QStringLiteral("Периметр")), htmlText.indexOf(QStringLiteral("Зона")));
+
+    // Unknown formats write nothing.
+    const QString other = QString::fromStdString((dir / "grid.bin").string());
+    QString error;
+    EXPECT_FALSE(VprExportGrid(model, columns, 4, other, &error));
+    EXPECT_FALSE(QFile::exists(other));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(GridModelTest, SpreadsheetExportHoldsTheCellsWithCyrillicIntact)
+{
+    Testing::TempDir dir;
+    const QString xlsx = QString::fromStdString((dir / "Зоны.xlsx").string());
+    ASSERT_TRUE(VprExportGrid(model, VprGridExportColumns(model), gefSpreadsheet, xlsx));
+    EXPECT_FALSE(QFile::exists(xlsx + QStringLiteral(".part")));
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty()) GTEST_SKIP() << "python3 is needed to read the workbook";
+    // Python's zipfile opens the workbook; the strings and the numbers come back.
+    QProcess p;
+    p.start(python, {QStringLiteral("-c"),
+                     QStringLiteral("import sys, zipfile, re\n"
+                                    "z = zipfile.ZipFile(sys.argv[1])\n"
+                                    "s = z.read('xl/sharedStrings.xml').decode('utf-8')\n"
+                                    "w = z.read('xl/worksheets/sheet1.xml').decode('utf-8')\n"
+                                    "print('|'.join(re.findall(r'<t[^>]*>([^<]*)</t>', s)))\n"
+                                    "print('|'.join(re.findall(r'<c r=\"A[0-9]+\"[^>]*><v>([^<]*)</v>', w)))\n"),
+                     xlsx});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 2);
+    const QStringList strings = lines[0].split(QLatin1Char('|'));
+    for (const char* expected : {"Номер", "Название", "Зона; вход", "Периметр"})
+        EXPECT_TRUE(strings.contains(QString::fromUtf8(expected))) << expected;
+    // Column A holds the header string index, then the numbers as numbers.
+    const QStringList a = lines[1].split(QLatin1Char('|'));
+    ASSERT_EQ(a.size(), 4);
+    EXPECT_EQ(a.mid(1), (QStringList{"3", "1", "2"}));
+}
+
+TEST(GridExportPath, DocumentsVekNameStampAndExtension)
+{
+    const QDateTime stamp(QDate(2026, 3, 7), QTime(9, 5, 4));
+    const QString path = VprGridExportPath(QStringLiteral("События"), gefText, stamp);
+    EXPECT_TRUE(path.endsWith(QStringLiteral("/VEK/События (2026_03_07_09_05_04).csv"))) << path.toStdString();
+    EXPECT_TRUE(VprGridExportPath(QStringLiteral("../../etc/x"), gefXml, stamp).endsWith(QStringLiteral("/VEK/x (2026_03_07_09_05_04).xml")));
+    EXPECT_EQ(VprGridExportExtension(gefSpreadsheet), QStringLiteral("xlsx"));
+    EXPECT_EQ(VprGridExportExtension(gefHtml), QStringLiteral("html"));
+    EXPECT_TRUE(VprGridExportExtension(7).isEmpty());
+}
+
+} // namespace
+} // namespace Vek

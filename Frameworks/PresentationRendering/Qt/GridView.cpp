@@ -1,0 +1,762 @@
+#include "Frameworks/PresentationRendering/Qt/GridView.h"
+
+#include "Frameworks/Core/Rtl/Exceptions.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <map>
+
+namespace Vek {
+
+// ---------------------------------------------------------------------------
+// Layout helpers
+
+const TVprBandLayout::TPlace* TVprBandLayout::PlaceOf(int column) const
+{
+    for (const auto& p : Places)
+        if (p.Column == column) return &p;
+    return nullptr;
+}
+
+TVprBandLayout VprLayoutBands(const std::vector<TVprGridColumn>& columns)
+{
+    TVprBandLayout layout;
+    std::vector<int> order;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        VFC_ASSERT(!columns[i].IsSection);
+        order.push_back(static_cast<int>(i));
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const auto& x = columns[static_cast<size_t>(a)];
+        const auto& y = columns[static_cast<size_t>(b)];
+        return x.RowIndex != y.RowIndex ? x.RowIndex < y.RowIndex : x.ColIndex < y.ColIndex;
+    });
+    if (order.empty()) return layout;
+    int32_t maxRow = 0;
+    for (int i : order) maxRow = std::max(maxRow, columns[static_cast<size_t>(i)].RowIndex);
+    layout.HeaderRows = maxRow + 1;
+    layout.Bands.push_back({0, columns[static_cast<size_t>(order.front())].FullHeight});
+    for (int i : order) {
+        const auto& c = columns[static_cast<size_t>(i)];
+        int band;
+        if (c.RowIndex == 0) {
+            if (c.FullHeight != layout.Bands.back().FullHeight) layout.Bands.push_back({c.ColIndex, c.FullHeight});
+            band = static_cast<int>(layout.Bands.size()) - 1;
+        } else {
+            band = static_cast<int>(layout.Bands.size()) - 1;
+            for (size_t b = 0; b + 1 < layout.Bands.size(); ++b)
+                if (c.ColIndex >= layout.Bands[b].Start && c.ColIndex < layout.Bands[b + 1].Start) {
+                    band = static_cast<int>(b);
+                    break;
+                }
+            VFC_ASSERT(c.ColIndex >= layout.Bands[static_cast<size_t>(band)].Start);
+        }
+        const auto& b = layout.Bands[static_cast<size_t>(band)];
+        layout.Places.push_back({i, band, c.ColIndex - b.Start, c.RowIndex, b.FullHeight ? layout.HeaderRows : 1});
+    }
+    return layout;
+}
+
+int VprWidthLeftOver(int controlWidth, const std::vector<TVprGridColumn>& columns)
+{
+    int64_t absolute = 0;
+    for (const auto& c : columns)
+        if (c.Visible && c.WidthType == 1) absolute += c.Width;
+    return absolute >= controlWidth ? 0 : static_cast<int>(controlWidth - absolute);
+}
+
+int VprColumnWidth(const TVprGridColumn& column, int leftOver)
+{
+    if (column.WidthType == 1) return column.Width;
+    VFC_ASSERT(column.WidthType == 0);
+    return static_cast<int>(static_cast<int64_t>(leftOver) * column.Width / 100);
+}
+
+namespace {
+
+// Paints one cell of a column by its view type: colour swatch, ratio bar,
+// hidden password, or text.
+void PaintCell(QPainter* p, const QStyleOptionViewItem& base, const QModelIndex& index, const TVprGridColumn& column,
+               const QWidget* widget)
+{
+    QStyleOptionViewItem opt = base;
+    const QVariant value = index.data(Qt::EditRole);
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    switch (column.ViewType) {
+    case 1: { // colour: the stored value is 0x00BBGGRR
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, widget);
+        if (value.isValid() && !value.isNull()) {
+            const uint32_t bgr = value.toUInt();
+            const QColor c(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                           static_cast<int>((bgr >> 16) & 0xFF));
+            const QRect r = opt.rect.adjusted(3, 3, -3, -3);
+            p->fillRect(r, c);
+            p->setPen(QColor(120, 120, 120));
+            p->drawRect(r.adjusted(0, 0, -1, -1));
+        }
+        return;
+    }
+    case 4: { // ratio 0..100
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, widget);
+        const double v = std::clamp(value.toDouble(), 0.0, 100.0);
+        const QRect r = opt.rect.adjusted(3, 3, -3, -3);
+        p->fillRect(r, QColor(235, 238, 242));
+        p->fillRect(QRect(r.left(), r.top(), static_cast<int>(r.width() * v / 100.0), r.height()), QColor(96, 160, 220));
+        p->setPen(opt.palette.color(QPalette::Text));
+        p->drawText(r, Qt::AlignCenter, QString::number(static_cast<int>(v)) + QStringLiteral("%"));
+        return;
+    }
+    case 6: // password
+        if (!opt.text.isEmpty()) opt.text = QString(opt.text.size(), QChar(0x2022));
+        break;
+    default:
+        break;
+    }
+    opt.textElideMode = Qt::ElideRight;
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, p, widget);
+}
+
+class TGridDelegate : public QStyledItemDelegate {
+public:
+    explicit TGridDelegate(TVprGridView* view)
+        : QStyledItemDelegate(view), FView(view)
+    {
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        auto* model = FView->DataModel();
+        if (!model) return;
+        const auto& slot = FView->SlotOf(index.column());
+        if (slot.size() <= 1 || FView->IsFullHeight(index.column())) {
+            QStyleOptionViewItem opt = option;
+            initStyleOption(&opt, index);
+            PaintCell(p, opt, index, model->Column(index.column()), FView);
+            return;
+        }
+        const int lines = std::max(1, FView->LineCount());
+        const int h = option.rect.height() / lines;
+        for (int column : slot) {
+            const int row = model->Column(column).RowIndex;
+            QStyleOptionViewItem opt = option;
+            const QModelIndex sub = index.siblingAtColumn(column);
+            initStyleOption(&opt, sub);
+            opt.rect = QRect(option.rect.left(), option.rect.top() + row * h, option.rect.width(),
+                             row == lines - 1 ? option.rect.height() - row * h : h);
+            PaintCell(p, opt, sub, model->Column(column), FView);
+        }
+    }
+
+private:
+    TVprGridView* FView;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TVprBandedHeader
+
+TVprBandedHeader::TVprBandedHeader(TVprGridView* view)
+    : QHeaderView(Qt::Horizontal, view), FView(view)
+{
+    setSectionsClickable(true);
+    setHighlightSections(false);
+    setDefaultAlignment(Qt::AlignCenter);
+}
+
+QSize TVprBandedHeader::sizeHint() const
+{
+    QSize s = QHeaderView::sizeHint();
+    const int line = fontMetrics().height() + 8;
+    s.setHeight(std::max(1, FView->Layout().HeaderRows) * line);
+    return s;
+}
+
+int TVprBandedHeader::ColumnAt(const QPoint& pos) const
+{
+    const int section = logicalIndexAt(pos);
+    if (section < 0) return -1;
+    const auto& slot = FView->SlotOf(section);
+    if (slot.size() <= 1 || FView->IsFullHeight(section)) return section;
+    const int rows = std::max(1, FView->Layout().HeaderRows);
+    const int row = std::clamp(pos.y() * rows / std::max(1, height()), 0, rows - 1);
+    for (int c : slot)
+        if (FView->DataModel()->Column(c).RowIndex == row) return c;
+    return section;
+}
+
+void TVprBandedHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    auto* model = FView->DataModel();
+    if (!model || logicalIndex >= model->ColumnCount()) return;
+    auto paintOne = [&](int column, const QRect& r) {
+        const auto& c = model->Column(column);
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = r;
+        opt.section = logicalIndex;
+        opt.text = c.HideCaption ? QString() : c.Caption;
+        opt.textAlignment = Qt::AlignCenter;
+        opt.position = QStyleOptionHeader::Middle;
+        if (c.SortingIndex >= 0 && !model->Ordered())
+            opt.sortIndicator = c.SortingDirection == 1 ? QStyleOptionHeader::SortDown : QStyleOptionHeader::SortUp;
+        painter->save();
+        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+        painter->restore();
+    };
+    const auto& slot = FView->SlotOf(logicalIndex);
+    if (slot.size() <= 1 || FView->IsFullHeight(logicalIndex)) {
+        paintOne(logicalIndex, rect);
+        return;
+    }
+    const int rows = std::max(1, FView->Layout().HeaderRows);
+    const int h = rect.height() / rows;
+    for (int c : slot) {
+        const int row = model->Column(c).RowIndex;
+        paintOne(c, QRect(rect.left(), rect.top() + row * h, rect.width(), row == rows - 1 ? rect.height() - row * h : h));
+    }
+}
+
+void TVprBandedHeader::mousePressEvent(QMouseEvent* event)
+{
+    FPressPos = event->position().toPoint();
+    QHeaderView::mousePressEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// TVprGridView
+
+TVprGridView::TVprGridView(QWidget* parent)
+    : QTableView(parent), FHeader(new TVprBandedHeader(this))
+{
+    setHorizontalHeader(FHeader);
+    setItemDelegate(new TGridDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setShowGrid(false);
+    setWordWrap(false);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The row indicator: a narrow fixed strip before the records.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setFixedWidth(12);
+    verticalHeader()->setDefaultSectionSize(LineHeight());
+    FHeader->setSectionsMovable(true);
+    FHeader->setStretchLastSection(true);
+    connect(FHeader, &QHeaderView::sectionClicked, this, [this](int) { HeaderClicked(FHeader->ColumnAt(FHeader->FPressPos)); });
+    connect(FHeader, &QHeaderView::sectionMoved, this, [this](int, int, int) { SectionMoved(); });
+    connect(FHeader, &QHeaderView::sectionResized, this,
+            [this](int logical, int oldSize, int newSize) { SectionResized(logical, oldSize, newSize); });
+}
+
+TVprGridView::~TVprGridView() = default;
+
+void TVprGridView::SetDataModel(TVprGridDataModel* model)
+{
+    FModel = model;
+    setModel(model);
+    if (model) {
+        connect(model, &QAbstractItemModel::columnsInserted, this, [this] { ApplyLayout(); });
+        connect(model, &QAbstractItemModel::columnsRemoved, this, [this] { ApplyLayout(); });
+    }
+    ApplyLayout();
+}
+
+int TVprGridView::LineHeight() const
+{
+    return fontMetrics().height() + 6;
+}
+
+const std::vector<int>& TVprGridView::SlotOf(int column) const
+{
+    static const std::vector<int> none;
+    return column >= 0 && column < static_cast<int>(FSlots.size()) ? FSlots[static_cast<size_t>(column)] : none;
+}
+
+bool TVprGridView::IsFullHeight(int column) const
+{
+    return column >= 0 && column < static_cast<int>(FFull.size()) && FFull[static_cast<size_t>(column)];
+}
+
+void TVprGridView::ApplyLayout()
+{
+    if (!FModel) return;
+    ++FApplying;
+    std::vector<TVprGridColumn> columns;
+    for (int i = 0; i < FModel->ColumnCount(); ++i) columns.push_back(FModel->Column(i));
+    FLayout = VprLayoutBands(columns);
+    FSlots.assign(columns.size(), {});
+    FFull.assign(columns.size(), false);
+    // Slot key: band, then position; its leading column is the one of the lowest row.
+    std::map<std::pair<int, int32_t>, std::vector<int>> slotMap;
+    for (const auto& p : FLayout.Places) slotMap[{p.Band, p.Position}].push_back(p.Column);
+    int visual = 0;
+    for (auto& [key, members] : slotMap) {
+        std::stable_sort(members.begin(), members.end(), [&](int a, int b) {
+            return columns[static_cast<size_t>(a)].RowIndex < columns[static_cast<size_t>(b)].RowIndex;
+        });
+        // Hidden columns leave the stack; the first visible one leads.
+        std::vector<int> shown;
+        for (int c : members)
+            if (columns[static_cast<size_t>(c)].Visible) shown.push_back(c);
+        const int lead = shown.empty() ? members.front() : shown.front();
+        FSlots[static_cast<size_t>(lead)] = shown;
+        FFull[static_cast<size_t>(lead)] = FLayout.Bands[static_cast<size_t>(key.first)].FullHeight;
+        for (int c : members) setColumnHidden(c, c != lead || shown.empty());
+        const int from = FHeader->visualIndex(lead);
+        if (from != visual && from >= 0) FHeader->moveSection(from, visual);
+        ++visual;
+        for (int c : members)
+            if (c != lead) {
+                const int f = FHeader->visualIndex(c);
+                if (f != visual && f >= 0) FHeader->moveSection(f, visual);
+                ++visual;
+            }
+    }
+    FLines = std::max(1, FLayout.HeaderRows);
+    verticalHeader()->setDefaultSectionSize(LineHeight() * FLines);
+    FHeader->setFixedHeight(FHeader->sizeHint().height());
+    --FApplying;
+    ApplyWidths();
+    FHeader->viewport()->update();
+}
+
+void TVprGridView::ApplyWidths()
+{
+    if (!FModel) return;
+    ++FApplying;
+    std::vector<TVprGridColumn> columns;
+    for (int i = 0; i < FModel->ColumnCount(); ++i) columns.push_back(FModel->Column(i));
+    FLeftOver = VprWidthLeftOver(viewport()->width(), columns);
+    for (int i = 0; i < FModel->ColumnCount(); ++i) {
+        if (FSlots[static_cast<size_t>(i)].empty()) continue;
+        int w = 0;
+        for (int c : FSlots[static_cast<size_t>(i)]) w = std::max(w, VprColumnWidth(columns[static_cast<size_t>(c)], FLeftOver));
+        FHeader->resizeSection(i, std::max(w, 8));
+    }
+    --FApplying;
+}
+
+void TVprGridView::SetReadOnly(bool readOnly)
+{
+    setSelectionBehavior(readOnly ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+void TVprGridView::SetFrameWidth(int width)
+{
+    if (FFrameWidth == width) return;
+    FFrameWidth = width;
+    setViewportMargins(width, width, width, width);
+    viewport()->update();
+    update();
+}
+
+void TVprGridView::FocusRecord(int record)
+{
+    FFocusing = true;
+    if (record < 0 || !FModel || FModel->ViewRowOfRecord(record) < 0) {
+        selectionModel()->clear();
+        setCurrentIndex({});
+    } else {
+        const int row = FModel->ViewRowOfRecord(record);
+        int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        for (int i = 0; isColumnHidden(column) && i < FModel->ColumnCount(); ++i) column = i;
+        const QModelIndex index = FModel->index(row, column);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(index);
+    }
+    FFocusing = false;
+}
+
+int TVprGridView::FocusedRecord() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() && FModel ? FModel->RecordOfViewRow(i.row()) : -1;
+}
+
+void TVprGridView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    ApplyWidths();
+}
+
+void TVprGridView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QModelIndex i = indexAt(event->position().toPoint());
+    QTableView::mouseDoubleClickEvent(event);
+    if (OnDoubleClick) OnDoubleClick(i.isValid() && FModel ? FModel->RecordOfViewRow(i.row()) : -1);
+}
+
+void TVprGridView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (FModel && FModel->rowCount() == 0) {
+        QPainter p(viewport());
+        p.setPen(palette().color(QPalette::PlaceholderText));
+        p.drawText(viewport()->rect().adjusted(0, 8, 0, 0), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Пусто"));
+    }
+}
+
+void TVprGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (FFocusing || !FModel || current.row() == previous.row()) return;
+    if (OnFocusedRecordChanged) OnFocusedRecordChanged(current.isValid() ? FModel->RecordOfViewRow(current.row()) : -1);
+}
+
+void TVprGridView::HeaderClicked(int column)
+{
+    if (!FModel || column < 0) return;
+    if (FModel->SortByColumnClick(column) && OnSortingChanged) OnSortingChanged();
+    FHeader->viewport()->update();
+}
+
+void TVprGridView::SectionMoved()
+{
+    if (FApplying || !FModel) return;
+    // Each slot's columns take the slot's visual position as their ColIndex; the
+    // bands are then found again from those positions.
+    std::vector<std::pair<int, int>> leads;
+    for (int i = 0; i < FModel->ColumnCount(); ++i)
+        if (!FSlots[static_cast<size_t>(i)].empty()) leads.emplace_back(FHeader->visualIndex(i), i);
+    std::sort(leads.begin(), leads.end());
+    bool changed = false;
+    for (size_t pos = 0; pos < leads.size(); ++pos)
+        for (int c : FSlots[static_cast<size_t>(leads[pos].second)]) {
+            TVprGridColumn d = FModel->Column(c);
+            if (d.ColIndex != static_cast<int32_t>(pos)) {
+                d.ColIndex = static_cast<int32_t>(pos);
+                FModel->SetColumn(c, d);
+                changed = true;
+            }
+        }
+    if (changed && OnColumnMoved) OnColumnMoved();
+}
+
+void TVprGridView::SectionResized(int logical, int, int newSize)
+{
+    if (FApplying || !FModel || logical >= FModel->ColumnCount()) return;
+    if (OnColumnResized) OnColumnResized(logical, newSize);
+}
+
+// ---------------------------------------------------------------------------
+// TVprCardView
+
+namespace {
+constexpr int CardIndent = 6;
+constexpr int CardPadding = 4;
+} // namespace
+
+TVprCardView::TVprCardView(TMode mode, QWidget* parent)
+    : QAbstractScrollArea(parent), FMode(mode)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(mode == Multiple ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    viewport()->setBackgroundRole(QPalette::Base);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+TVprCardView::~TVprCardView() = default;
+
+void TVprCardView::SetDataModel(TVprGridDataModel* model)
+{
+    FModel = model;
+    if (model) {
+        auto refresh = [this] {
+            UpdateScrollBars();
+            viewport()->update();
+        };
+        connect(model, &QAbstractItemModel::dataChanged, this, refresh);
+        connect(model, &QAbstractItemModel::modelReset, this, refresh);
+        connect(model, &QAbstractItemModel::rowsInserted, this, refresh);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, refresh);
+        connect(model, &QAbstractItemModel::layoutChanged, this, refresh);
+        connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { ApplyLayout(); });
+    }
+    ApplyLayout();
+}
+
+void TVprCardView::ApplyLayout()
+{
+    FLayers.clear();
+    FCardWidth = 0;
+    if (!FModel) return;
+    const QFontMetrics fm(font());
+    if (FMode == TableAsCard) {
+        FLayers.push_back({});
+        viewport()->update();
+        return;
+    }
+    std::vector<int> order;
+    for (int i = 0; i < FModel->ColumnCount(); ++i) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const auto& x = FModel->Column(a);
+        const auto& y = FModel->Column(b);
+        return x.ColIndex != y.ColIndex ? x.ColIndex < y.ColIndex : x.RowIndex < y.RowIndex;
+    });
+    for (int i : order) {
+        const auto& c = FModel->Column(i);
+        bool begins = true;
+        for (int j = 0; j < FModel->ColumnCount(); ++j) {
+            const auto& o = FModel->Column(j);
+            if (o.ColIndex == c.ColIndex && o.RowIndex < c.RowIndex) begins = false;
+        }
+        if (begins || FLayers.empty()) FLayers.push_back({});
+        auto& layer = FLayers.back();
+        if (!c.Visible) continue;
+        layer.Lines.push_back({c.IsSection ? -1 : i, c.Caption, c.IsSection || !c.HideCaption});
+        if (!c.IsSection && !c.HideCaption)
+            layer.CaptionWidth = std::max(layer.CaptionWidth, fm.horizontalAdvance(c.Caption + QStringLiteral(":")) + 8);
+        if (FMode == Multiple && !c.IsSection) layer.Width = std::max(layer.Width, VprColumnWidth(c, viewport()->width()));
+    }
+    if (FMode == Multiple) {
+        for (const auto& l : FLayers) FCardWidth += l.Width;
+        if (FCardWidth == 0) {
+            // No widths given: the card grows to fit the cell texts.
+            for (auto& l : FLayers) {
+                int w = l.CaptionWidth;
+                for (const auto& line : l.Lines) {
+                    if (line.Column < 0) continue;
+                    for (int r = 0; r < FModel->RecordCount(); ++r)
+                        w = std::max(w, l.CaptionWidth + fm.horizontalAdvance(
+                                                            TVprGridDataModel::DisplayText(FModel->Value(r, line.Column))) + 12);
+                }
+                l.Width = w;
+                FCardWidth += w;
+            }
+        }
+    }
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void TVprCardView::SetFrameWidth(int width)
+{
+    FFrameWidth = width;
+    setViewportMargins(width, width, width, width);
+    viewport()->update();
+}
+
+int TVprCardView::TableRows() const
+{
+    return FModel ? FModel->rowCount() : 0;
+}
+
+int TVprCardView::CardHeight() const
+{
+    const int line = fontMetrics().height() + 6;
+    size_t lines = 0;
+    if (FMode == TableAsCard) lines = static_cast<size_t>(TableRows());
+    else
+        for (const auto& l : FLayers) lines = std::max(lines, l.Lines.size());
+    return static_cast<int>(lines) * line + 2 * CardPadding;
+}
+
+int TVprCardView::CardsPerRow() const
+{
+    if (FMode != Multiple) return 1;
+    const int w = std::max(1, FCardWidth + CardIndent);
+    return std::max(1, (viewport()->width() - CardIndent) / w);
+}
+
+QRect TVprCardView::CardRect(int viewRow) const
+{
+    const int h = CardHeight();
+    if (FMode == TableAsCard) return QRect(0, 0, viewport()->width(), h);
+    if (FMode == Single) return QRect(0, viewRow * h, viewport()->width(), h);
+    const int per = CardsPerRow();
+    const int x = CardIndent + (viewRow % per) * (FCardWidth + CardIndent);
+    const int y = CardIndent + (viewRow / per) * (h + CardIndent) - verticalScrollBar()->value();
+    return QRect(x, y, FCardWidth, h);
+}
+
+int TVprCardView::ContentHeight() const
+{
+    if (!FModel) return 0;
+    const int cards = FMode == TableAsCard ? (TableRows() > 0 ? 1 : 0) : FModel->rowCount();
+    if (cards == 0) return 48;
+    const QRect last = CardRect(cards - 1);
+    return last.bottom() + verticalScrollBar()->value() + 2;
+}
+
+void TVprCardView::UpdateScrollBars()
+{
+    if (FMode != Multiple || !FModel) return;
+    const int per = CardsPerRow();
+    const int rows = (FModel->rowCount() + per - 1) / per;
+    const int total = CardIndent + rows * (CardHeight() + CardIndent);
+    verticalScrollBar()->setRange(0, std::max(0, total - viewport()->height()));
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setSingleStep(CardHeight() / 2 + 1);
+}
+
+void TVprCardView::PaintCard(QPainter& p, const QRect& card, int record, bool focused) const
+{
+    const int line = fontMetrics().height() + 6;
+    const QPalette& pal = palette();
+    const TVprGridRecordStyle* style = FMode == TableAsCard || record < 0 ? nullptr : FModel->RecordStyle(record);
+    p.fillRect(card, style ? style->Background : pal.color(QPalette::Base));
+    if (FMode == Multiple) {
+        p.setPen(focused ? pal.color(QPalette::Highlight) : QColor(190, 196, 204));
+        p.drawRect(card.adjusted(0, 0, -1, -1));
+    }
+    const QColor captionColor = pal.color(QPalette::PlaceholderText).darker(130);
+    const QColor textColor = style ? style->Text : pal.color(QPalette::Text);
+    if (FMode == TableAsCard) {
+        // Name and value lines: the column of ColIndex 0 names, ColIndex 1 holds the value.
+        int nameCol = -1;
+        int valueCol = -1;
+        for (int i = 0; i < FModel->ColumnCount(); ++i) {
+            if (FModel->Column(i).ColIndex == 0 && nameCol < 0) nameCol = i;
+            if (FModel->Column(i).ColIndex == 1 && valueCol < 0) valueCol = i;
+        }
+        const QFontMetrics fm(font());
+        int captionWidth = 0;
+        for (int r = 0; r < TableRows() && nameCol >= 0; ++r)
+            captionWidth = std::max(captionWidth, fm.horizontalAdvance(FModel->data(FModel->index(r, nameCol)).toString()) + 16);
+        captionWidth = std::min(captionWidth, card.width() / 2);
+        for (int r = 0; r < TableRows(); ++r) {
+            const QRect row(card.left() + CardPadding, card.top() + CardPadding + r * line, card.width() - 2 * CardPadding, line);
+            const int rec = FModel->RecordOfViewRow(r);
+            if (rec == FFocused) p.fillRect(row, pal.color(QPalette::Highlight).lighter(170));
+            if (const auto* rs = FModel->RecordStyle(rec); rs && rs->Background != QColor(255, 255, 255))
+                p.fillRect(row.adjusted(captionWidth, 0, 0, 0), rs->Background);
+            p.setPen(captionColor);
+            if (nameCol >= 0)
+                p.drawText(row.adjusted(4, 0, 0, 0).left(), row.top(), captionWidth - 8, line, Qt::AlignVCenter | Qt::AlignLeft,
+                           fm.elidedText(FModel->data(FModel->index(r, nameCol)).toString(), Qt::ElideRight, captionWidth - 8));
+            p.setPen(textColor);
+            if (valueCol >= 0)
+                p.drawText(row.adjusted(captionWidth, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                           fm.elidedText(FModel->data(FModel->index(r, valueCol)).toString(), Qt::ElideRight,
+                                         row.width() - captionWidth));
+            p.setPen(QColor(232, 235, 239));
+            p.drawLine(row.bottomLeft(), row.bottomRight());
+        }
+        return;
+    }
+    int x = card.left() + CardPadding;
+    const int totalWidth = card.width() - 2 * CardPadding;
+    for (size_t li = 0; li < FLayers.size(); ++li) {
+        const auto& layer = FLayers[li];
+        const int w = FMode == Multiple ? layer.Width
+                                        : totalWidth / static_cast<int>(FLayers.size());
+        int y = card.top() + CardPadding;
+        for (const auto& l : layer.Lines) {
+            const QRect row(x, y, w, line);
+            if (l.Column < 0) {
+                QFont bold = font();
+                bold.setBold(true);
+                p.setFont(bold);
+                p.setPen(pal.color(QPalette::Text));
+                p.drawText(row.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, l.Caption);
+                p.setFont(font());
+                p.setPen(QColor(200, 205, 212));
+                p.drawLine(row.left() + 4, row.bottom(), row.right() - 4, row.bottom());
+            } else {
+                const int cw = l.ShowCaption ? layer.CaptionWidth : 0;
+                p.setPen(captionColor);
+                if (l.ShowCaption) p.drawText(row.adjusted(4, 0, 0, 0).left(), row.top(), cw - 4, line, Qt::AlignVCenter, l.Caption + QStringLiteral(":"));
+                const QModelIndex index = FModel->index(FModel->ViewRowOfRecord(record), l.Column);
+                QStyleOptionViewItem opt;
+                opt.initFrom(this);
+                opt.rect = row.adjusted(cw, 1, -2, -1);
+                opt.text = index.data().toString();
+                opt.font = style ? style->Font : font();
+                opt.displayAlignment = Qt::AlignVCenter | Qt::AlignLeft;
+                opt.features |= QStyleOptionViewItem::HasDisplay;
+                opt.palette.setColor(QPalette::Text, textColor);
+                opt.state &= ~QStyle::State_Selected;
+                PaintCell(&p, opt, index, FModel->Column(l.Column), this);
+            }
+            y += line;
+        }
+        x += w;
+    }
+    if (focused && FMode == Single) {
+        p.setPen(QPen(pal.color(QPalette::Highlight), 1, Qt::DotLine));
+        p.drawRect(card.adjusted(0, 0, -1, -1));
+    }
+}
+
+void TVprCardView::paintEvent(QPaintEvent*)
+{
+    QPainter p(viewport());
+    p.fillRect(viewport()->rect(), palette().color(QPalette::Base));
+    if (!FModel) return;
+    if (FFrameWidth > 0) {
+        // The frame lies in the margins; the viewport shows a thin accent instead.
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.drawRect(viewport()->rect().adjusted(1, 1, -1, -1));
+    }
+    if (FMode == TableAsCard) {
+        if (TableRows() > 0) PaintCard(p, CardRect(0), -1, false);
+        return;
+    }
+    const int rows = FModel->rowCount();
+    if (rows == 0) {
+        p.setPen(palette().color(QPalette::PlaceholderText));
+        p.drawText(viewport()->rect().adjusted(0, 8, 0, 0), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Пусто"));
+        return;
+    }
+    for (int r = 0; r < rows; ++r) {
+        const QRect card = CardRect(r);
+        if (card.top() > viewport()->height()) break;
+        if (card.bottom() < 0) continue;
+        const int record = FModel->RecordOfViewRow(r);
+        PaintCard(p, card, record, record == FFocused);
+    }
+}
+
+void TVprCardView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (FMode == Multiple) ApplyLayout();
+    UpdateScrollBars();
+}
+
+int TVprCardView::RecordAt(const QPoint& pos) const
+{
+    if (!FModel) return -1;
+    if (FMode == TableAsCard) {
+        const int line = fontMetrics().height() + 6;
+        const int r = (pos.y() - CardPadding) / line;
+        return pos.y() >= CardPadding && r < TableRows() ? FModel->RecordOfViewRow(r) : -1;
+    }
+    for (int r = 0; r < FModel->rowCount(); ++r)
+        if (CardRect(r).contains(pos)) return FModel->RecordOfViewRow(r);
+    return -1;
+}
+
+void TVprCardView::FocusRecord(int record)
+{
+    FFocused = record;
+    viewport()->update();
+}
+
+void TVprCardView::mousePressEvent(QMouseEvent* event)
+{
+    const int record = RecordAt(event->position().toPoint());
+    if (record != FFocused) {
+        FFocused = record;
+        viewport()->update();
+        if (OnFocusedRecordChanged) OnFocusedRecordChanged(record);
+    }
+}
+
+void TVprCardView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (OnDoubleClick) OnDoubleClick(RecordAt(event->position().toPoint()));
+}
+
+} // namespace Vek

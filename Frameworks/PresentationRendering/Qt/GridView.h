@@ -1,0 +1,188 @@
+#pragma once
+#include "Frameworks/PresentationRendering/Qt/GridModel.h"
+
+#include <QAbstractScrollArea>
+#include <QHeaderView>
+#include <QTableView>
+
+#include <functional>
+#include <vector>
+
+namespace Vek {
+
+// Where the columns of a banded table lie: bands split the columns left to
+// right; inside a band a column has a position (slot) and a header row.
+struct TVprBandLayout {
+    struct TBand {
+        int32_t Start = 0; // first ColIndex of the band
+        bool FullHeight = false;
+    };
+    struct TPlace {
+        int Column = -1; // column of the data model
+        int Band = 0;
+        int32_t Position = 0; // ColIndex minus the band's start
+        int32_t Row = 0;
+        int32_t LineCount = 1; // header rows the column spans
+    };
+    std::vector<TBand> Bands;
+    std::vector<TPlace> Places; // in placing order (RowIndex, then ColIndex)
+    int32_t HeaderRows = 1;
+
+    const TPlace* PlaceOf(int column) const;
+};
+
+// Bands and places of the non-section columns of a table. A section column in a
+// table is an assertion failure.
+TVprBandLayout VprLayoutBands(const std::vector<TVprGridColumn>& columns);
+
+// Width a table leaves to its relative columns: the control's width less the
+// visible absolute columns, 0 when those take it all.
+int VprWidthLeftOver(int controlWidth, const std::vector<TVprGridColumn>& columns);
+// A column's width in pixels: absolute columns keep theirs, relative ones take
+// their percentage of the width left over (truncated). Any other width type is
+// an assertion failure.
+int VprColumnWidth(const TVprGridColumn& column, int leftOver);
+
+class TVprGridView;
+
+// Header of the banded table: one line per header row; the columns stacked in
+// one slot share a section, a full-height column spans every line.
+class TVprBandedHeader : public QHeaderView {
+public:
+    explicit TVprBandedHeader(TVprGridView* view);
+    QSize sizeHint() const override;
+    // The column under a point of the header (-1 none).
+    int ColumnAt(const QPoint& pos) const;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    TVprGridView* FView;
+    QPoint FPressPos;
+    friend class TVprGridView;
+};
+
+// The table view of a grid: a QTableView over the grid's data model with banded
+// headers, the Part's widths, and the user's changes reported through handlers.
+class TVprGridView : public QTableView {
+public:
+    explicit TVprGridView(QWidget* parent = nullptr);
+    ~TVprGridView() override;
+
+    void SetDataModel(TVprGridDataModel* model);
+    TVprGridDataModel* DataModel() const noexcept { return FModel; }
+
+    // Re-reads the columns: bands, slots, order of sections, visibility and widths.
+    void ApplyLayout();
+    // Recomputes the widths from the control's width (the grid resized).
+    void ApplyWidths();
+    int WidthLeftOver() const noexcept { return FLeftOver; }
+    const TVprBandLayout& Layout() const noexcept { return FLayout; }
+    // Columns stacked in the section of a leading column, top row first.
+    const std::vector<int>& SlotOf(int column) const;
+    bool IsFullHeight(int column) const;
+    int LineCount() const noexcept { return FLines; }
+    int LineHeight() const;
+
+    void SetReadOnly(bool readOnly);
+    void SetMaxTextLines(int lines) { FMaxTextLines = lines; }
+    void SetFrameWidth(int width); // 5 while searching or highlighted, else 0
+    int FrameWidth() const noexcept { return FFrameWidth; }
+    // Focuses the record's row (-1 clears the focus) without reporting it.
+    void FocusRecord(int record);
+    int FocusedRecord() const;
+
+    // The user's changes.
+    std::function<void(int record)> OnFocusedRecordChanged;
+    std::function<void(int record)> OnDoubleClick; // -1 outside the records
+    std::function<void()> OnSortingChanged;
+    std::function<void()> OnColumnMoved;
+    std::function<void(int column, int width)> OnColumnResized;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    void HeaderClicked(int column);
+    void SectionMoved();
+    void SectionResized(int logical, int oldSize, int newSize);
+
+    TVprGridDataModel* FModel = nullptr;
+    TVprBandedHeader* FHeader;
+    TVprBandLayout FLayout;
+    std::vector<std::vector<int>> FSlots; // per column: the columns of its section (leading column only)
+    std::vector<bool> FFull;
+    int FLines = 1;
+    int FLeftOver = 0;
+    int FMaxTextLines = 4;
+    int FFrameWidth = 0;
+    int FApplying = 0; // widths and sections set by the program, not the user
+    bool FFocusing = false;
+    friend class TVprBandedHeader;
+};
+
+// Card layouts of a grid: each record a card (one card or many side by side),
+// or the whole table shown as one card of name and value lines.
+class TVprCardView : public QAbstractScrollArea {
+public:
+    enum TMode { Single, Multiple, TableAsCard };
+
+    TVprCardView(TMode mode, QWidget* parent = nullptr);
+    ~TVprCardView() override;
+
+    void SetDataModel(TVprGridDataModel* model);
+    TMode Mode() const noexcept { return FMode; }
+    // Re-reads the card rows from the columns (ColIndex, then RowIndex); a row with
+    // no column of the same ColIndex and a smaller RowIndex begins a new layer.
+    void ApplyLayout();
+    void SetFrameWidth(int width);
+
+    int CardWidth() const noexcept { return FCardWidth; }
+    int CardHeight() const;
+    int LayerCount() const noexcept { return static_cast<int>(FLayers.size()); }
+    // Bottom of the lowest visible line of the last card, plus 2.
+    int ContentHeight() const;
+    void FocusRecord(int record);
+    int FocusedRecord() const noexcept { return FFocused; }
+    QRect CardRect(int viewRow) const;
+
+    std::function<void(int record)> OnFocusedRecordChanged;
+    std::function<void(int record)> OnDoubleClick;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    struct TLine {
+        int Column = -1; // -1 for a section title
+        QString Caption;
+        bool ShowCaption = true;
+    };
+    struct TLayer {
+        std::vector<TLine> Lines;
+        int Width = 0;
+        int CaptionWidth = 0;
+    };
+    int RecordAt(const QPoint& pos) const;
+    int CardsPerRow() const;
+    void UpdateScrollBars();
+    void PaintCard(QPainter& p, const QRect& card, int record, bool focused) const;
+    int TableRows() const;
+
+    TMode FMode;
+    TVprGridDataModel* FModel = nullptr;
+    std::vector<TLayer> FLayers;
+    int FCardWidth = 0;
+    int FFocused = -1;
+    int FFrameWidth = 0;
+};
+
+} // namespace Vek

@@ -1,0 +1,208 @@
+#include "Frameworks/PresentationRendering/Qt/Splitter.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vek {
+
+// ---------------------------------------------------------------------------
+// TVprSplitPanel
+
+TVprSplitPanel::TVprSplitPanel(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+TVprSplitPanel::~TVprSplitPanel() = default;
+
+void TVprSplitPanel::SetFixed(QWidget* control, TVprSplitSide side)
+{
+    FFixed = control;
+    FSide = side;
+    if (control && control->parentWidget() != this) control->setParent(this);
+    Relayout();
+}
+
+void TVprSplitPanel::SetFill(QWidget* control)
+{
+    FFill = control;
+    if (control && control->parentWidget() != this) control->setParent(this);
+    Relayout();
+}
+
+void TVprSplitPanel::SetBar(TVprSplitter* bar)
+{
+    FBar = bar;
+    if (bar) bar->ParentResized();
+    Relayout();
+}
+
+void TVprSplitPanel::SetFixedSize(int size)
+{
+    FFixedSize = std::max(0, size);
+    Relayout();
+}
+
+int TVprSplitPanel::Extent() const
+{
+    return Horizontal() ? width() : height();
+}
+
+void TVprSplitPanel::Relayout()
+{
+    const QRect all = rect();
+    const bool fixedShown = FFixed && !FFixed->isHidden();
+    const bool barShown = fixedShown && FBar && !FBar->isHidden();
+    const int extent = Extent();
+    const int barSize = barShown ? (Horizontal() ? FBar->width() : FBar->height()) : 0;
+    const int size = fixedShown ? std::clamp(FFixedSize, 0, std::max(0, extent - barSize)) : 0;
+    QRect fixed;
+    QRect bar;
+    QRect fill;
+    switch (FSide) {
+    case TVprSplitSide::Left:
+        fixed = QRect(all.left(), all.top(), size, all.height());
+        bar = QRect(all.left() + size, all.top(), barSize, all.height());
+        fill = QRect(all.left() + size + barSize, all.top(), std::max(0, all.width() - size - barSize), all.height());
+        break;
+    case TVprSplitSide::Right:
+        fixed = QRect(all.right() + 1 - size, all.top(), size, all.height());
+        bar = QRect(all.right() + 1 - size - barSize, all.top(), barSize, all.height());
+        fill = QRect(all.left(), all.top(), std::max(0, all.width() - size - barSize), all.height());
+        break;
+    case TVprSplitSide::Top:
+        fixed = QRect(all.left(), all.top(), all.width(), size);
+        bar = QRect(all.left(), all.top() + size, all.width(), barSize);
+        fill = QRect(all.left(), all.top() + size + barSize, all.width(), std::max(0, all.height() - size - barSize));
+        break;
+    case TVprSplitSide::Bottom:
+        fixed = QRect(all.left(), all.bottom() + 1 - size, all.width(), size);
+        bar = QRect(all.left(), all.bottom() + 1 - size - barSize, all.width(), barSize);
+        fill = QRect(all.left(), all.top(), all.width(), std::max(0, all.height() - size - barSize));
+        break;
+    }
+    if (fixedShown) FFixed->setGeometry(fixed);
+    if (barShown) {
+        FBar->setGeometry(bar);
+        FBar->raise();
+    }
+    if (FFill) FFill->setGeometry(fill);
+}
+
+void TVprSplitPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (FBar && FBar->Enabled()) FBar->ParentResized();
+    Relayout();
+}
+
+// ---------------------------------------------------------------------------
+// TVprSplitter
+
+TVprSplitter::TVprSplitter(TVprSplitPanel* panel)
+    : QWidget(panel), FPanel(panel)
+{
+    resize(4, 4);
+    setAttribute(Qt::WA_Hover);
+    SetEnabled(true);
+}
+
+TVprSplitter::~TVprSplitter() = default;
+
+void TVprSplitter::SetEnabled(bool enabled)
+{
+    if (!enabled && FEnabled) {
+        FSavedCursor = cursor();
+        setCursor(Qt::ArrowCursor);
+    } else if (enabled) {
+        setCursor(FPanel->Horizontal() ? Qt::SplitHCursor : Qt::SplitVCursor);
+    }
+    FEnabled = enabled;
+    if (!enabled) FDragging = false;
+}
+
+bool TVprSplitter::ShareIsFixedSide() const
+{
+    switch (FPanel->Side()) {
+    case TVprSplitSide::Left:
+    case TVprSplitSide::Top:
+        return FPosition <= 0;
+    default:
+        return FPosition > 0;
+    }
+}
+
+int TVprSplitter::ComputedSize(int extent) const
+{
+    const double share = std::fabs(FPosition);
+    double size = share;
+    if (FProportional) size = ShareIsFixedSide() ? extent * share : extent * (1.0 - share);
+    const double clipped = std::clamp(std::trunc(size), -2147483647.0, 2147483647.0);
+    return std::max(FMinSize, static_cast<int>(clipped));
+}
+
+void TVprSplitter::ParentResized()
+{
+    if (!FEnabled) return;
+    FPanel->SetFixedSize(ComputedSize(FPanel->Extent()));
+}
+
+int TVprSplitter::SizeAt(const QPoint& panelPos) const
+{
+    const int extent = FPanel->Extent();
+    const int bar = FPanel->Horizontal() ? width() : height();
+    int size = 0;
+    switch (FPanel->Side()) {
+    case TVprSplitSide::Left: size = panelPos.x(); break;
+    case TVprSplitSide::Right: size = extent - panelPos.x(); break;
+    case TVprSplitSide::Top: size = panelPos.y(); break;
+    case TVprSplitSide::Bottom: size = extent - panelPos.y(); break;
+    }
+    return std::clamp(size, FMinSize, std::max(FMinSize, extent - bar));
+}
+
+void TVprSplitter::Moved()
+{
+    const int extent = FPanel->Extent();
+    if (extent <= 0) return;
+    // The new place is always kept as a share of the panel, also for a bar that
+    // started without one: a later refresh reads Position as a proportion, and a
+    // pixel count there would be taken for a share of hundreds of panels.
+    double share = static_cast<double>(FPanel->FixedSize()) / extent;
+    if (FPanel->Side() == TVprSplitSide::Left || FPanel->Side() == TVprSplitSide::Top) share = -share;
+    FPosition = share;
+    FProportional = true;
+    if (OnMoved) OnMoved();
+}
+
+void TVprSplitter::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QColor base = palette().color(QPalette::Window);
+    p.fillRect(rect(), underMouse() && FEnabled ? base.darker(112) : base.darker(104));
+}
+
+void TVprSplitter::mousePressEvent(QMouseEvent* event)
+{
+    if (!FEnabled || event->button() != Qt::LeftButton) return;
+    FDragging = true;
+}
+
+void TVprSplitter::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!FDragging) return;
+    FPanel->SetFixedSize(SizeAt(mapTo(FPanel, event->position().toPoint())));
+}
+
+void TVprSplitter::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!FDragging || event->button() != Qt::LeftButton) return;
+    FDragging = false;
+    FPanel->SetFixedSize(SizeAt(mapTo(FPanel, event->position().toPoint())));
+    Moved();
+}
+
+} // namespace Vek
