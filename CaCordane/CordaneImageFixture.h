@@ -22,7 +22,8 @@ using TImage = std::vector<std::uint8_t>;
 
 class TCordaneImageModel {
 public:
-    TCordaneImageModel() : M((RegisterCordaneModel(), RegisterCordaneIO(), false))
+    // A caching client applies at the end of each transaction, as the pane's does.
+    explicit TCordaneImageModel(bool caching = false) : M((RegisterCordaneModel(), RegisterCordaneIO(), caching))
     {
         Panel = M.InTransaction([&] { return TVfhCordane::Create(M.Client); });
     }

@@ -408,3 +408,264 @@ TEST_F(CordaneImage, EditedModelsSurviveWritingReadingAndWritingAgain)
 
 } // namespace
 } // namespace Vek
+
+namespace Vek {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Lists as bit sets
+
+TEST_F(CordaneImage, ListsAreWrittenAsBitSetsAndReadBackAsTheirKinds)
+{
+    M.InTransaction([&] {
+        auto* client = M.Client;
+        auto only = [&](TVfhCordaneOutput* output, std::uint8_t kind, std::initializer_list<std::int32_t> groups) {
+            VfhDeleteAll(client, [&] {
+                std::vector<TObject*> old;
+                for (auto* r : M.All<TVfhCordaneOutputReactionGroup>())
+                    if (r->Output == output) old.push_back(r);
+                return old;
+            }());
+            output->SetReactionGroupsType(client, vfhListNone);
+            output->SetReactionGroupsType(client, kind);
+            for (std::int32_t g : groups)
+                client->AddInstance(std::make_unique<TVfhCordaneOutputReactionGroup>(output, Group(g)));
+        };
+        only(Output(1), vfhListOnlyListed, {1, 2});        // Статус
+        only(Output(4), vfhListAllButListed, {1});         // Статус
+        only(Output(5), vfhListOnlyListed, {1, 2, 3, 4});  // every group listed
+        Output(3)->SetReactionTroublesType(client, vfhListAll);
+        Output(6)->SetReactionType(client, 7);
+        Output(6)->SetReactionTroublesType(client, vfhListOnlyListed);
+        for (std::uint8_t t = 0; t < 13; ++t)
+            client->AddInstance(std::make_unique<TVfhCordaneOutputReactionTrouble>(Output(6), t));
+        Output(2)->SetReactionType(client, 2);
+        Output(2)->SetReactionZonesType(client, vfhListAllButListed);
+        client->AddInstance(std::make_unique<TVfhCordaneOutputReactionZone>(Output(2), Zone(1)));
+    });
+    const TImage image = Generate();
+    auto record = [&](std::int32_t n) { return Outputs.Record(std::uint32_t(n)); };
+    EXPECT_EQ(image[record(1) + 2], 0x03);
+    EXPECT_EQ(image[record(4) + 2], 0xFE);
+    EXPECT_EQ(image[record(5) + 2], 0x0F);
+    EXPECT_EQ(Slice(image, record(3) + 2, 2), (TImage{0xFF, 0xFF}));
+    // Bits 3, 14 and 15 follow the fill only.
+    EXPECT_EQ(Slice(image, record(6) + 2, 2), (TImage{0xF7, 0x3F}));
+    EXPECT_EQ(Slice(image, record(2) + 3, 8), (TImage{0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+
+    TCordaneImageModel read;
+    read.Parse(image);
+    auto groupsOf = [&](TVfhCordaneOutput* output) {
+        std::vector<std::int32_t> ids;
+        for (auto* r : read.M.All<TVfhCordaneOutputReactionGroup>())
+            if (r->Output == output) ids.push_back(r->Group->Id);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    EXPECT_EQ(read.Output(1)->ReactionGroupsType, vfhListOnlyListed);
+    EXPECT_EQ(groupsOf(read.Output(1)), (std::vector<std::int32_t>{1, 2}));
+    // Kind 2 comes back as kind 1 with the other groups.
+    EXPECT_EQ(read.Output(4)->ReactionGroupsType, vfhListOnlyListed);
+    EXPECT_EQ(groupsOf(read.Output(4)), (std::vector<std::int32_t>{2, 3, 4}));
+    EXPECT_EQ(read.Output(5)->ReactionGroupsType, vfhListAll);
+    EXPECT_TRUE(groupsOf(read.Output(5)).empty());
+    EXPECT_EQ(read.Output(3)->ReactionTroublesType, vfhListAll);
+    // Every trouble listed is not every bit: only 0xFFFF reads as "Все".
+    EXPECT_EQ(read.Output(6)->ReactionTroublesType, vfhListOnlyListed);
+    EXPECT_EQ(read.M.All<TVfhCordaneOutputReactionTrouble>().size(), 13u);
+    std::vector<std::int32_t> zones;
+    for (auto* r : read.M.All<TVfhCordaneOutputReactionZone>())
+        if (r->Output == read.Output(2)) zones.push_back(r->Zone->Id);
+    std::sort(zones.begin(), zones.end());
+    EXPECT_EQ(read.Output(2)->ReactionZonesType, vfhListOnlyListed);
+    EXPECT_EQ(zones, (std::vector<std::int32_t>{2, 3, 4}));
+}
+
+// ---------------------------------------------------------------------------
+// Faults built soundly
+
+TEST_F(CordaneImage, AWirelessModuleAloneAsNumberTwoKeepsItsRangeAndZones)
+{
+    NewWireless(2, 9, 12);
+    NewZone(10, 4, 2);
+    const TImage image = Generate();
+    // Module 2's range is in entry 1, where it is read from; entry 0 keeps the factory 0xFF.
+    EXPECT_EQ(Slice(image, 4303, 8), (TImage{0xFF, 0xFF, 0xFF, 0xFF, 8, 11, 0xFF, 0xFF}));
+
+    for (bool fresh : {false, true}) {
+        SCOPED_TRACE(fresh ? "new model" : "same model");
+        TCordaneImageModel other;
+        TCordaneImageModel& read = fresh ? other : *this;
+        read.Parse(image);
+        auto* module = read.ById<TVfhCordaneExpansionIstrin>(2);
+        ASSERT_NE(module, nullptr);
+        EXPECT_EQ(read.Ids<TVfhCordaneExpansionIstrin>(), std::vector<std::int32_t>{2});
+        EXPECT_EQ(module->UseOption, 1);
+        EXPECT_EQ(module->FirstZoneId, 9);
+        EXPECT_EQ(module->LastZoneId, 12);
+        ASSERT_NE(read.Zone(10), nullptr);
+        EXPECT_EQ(read.Zone(10)->Device, module);
+        EXPECT_EQ(read.Zone(10)->Group->Id, 2);
+    }
+}
+
+TEST_F(CordaneImage, AKeyFobNumberedBeyondTheKeyTableIsRefusedNotWrittenOverTheCommunicator)
+{
+    M.InTransaction([&] {
+        auto* fob = TVfhCordaneRemoteControl::Create(M.Client, 60, 131, Panel);
+        for (auto* key : M.All<TVfhCordaneRemoteControlKey>()) key->SetAction(M.Client, 3);
+        M.Client->UpdateInstance(fob);
+    });
+    // Number 60 uses the last key record, just before the communicator block.
+    const TImage image = Generate();
+    EXPECT_EQ(Slice(image, 5335 + 8 * 59, 8), (TImage{3, 0xFF, 3, 0xFF, 3, 0xFF, 3, 0xFF}));
+    EXPECT_EQ(Slice(image, 5815, 8), TImage(8, 0xFF));
+
+    M.InTransaction([&] {
+        auto* fob = M.All<TVfhCordaneRemoteControl>().front();
+        fob->Id = 61;
+        M.Client->UpdateInstance(fob);
+    });
+    EXPECT_THROW(Generate(), EAssertionFailed);
+}
+
+// A radio slot of the image.
+void PutSlot(TImage& image, std::uint32_t slot, std::initializer_list<std::uint8_t> bytes)
+{
+    std::copy(bytes.begin(), bytes.end(), image.begin() + RadioSlots.Record(slot));
+}
+
+TEST_F(CordaneImage, HostileDeviceBytesAreSkippedWithoutReadingOutOfRange)
+{
+    TImage image = Factory();
+    // A key fob numbered 61 (beyond the 60 key records) and a good one numbered 5.
+    PutSlot(image, 1, {0xFE, 60, 131, 1, 2, 3});
+    PutSlot(image, 2, {0xFE, 4, 131, 4, 5, 6});
+    image[Keys.Record(5)] = 4;  // key 1 of fob 5 drives output 2
+    image[Keys.Record(5) + 1] = 1;
+    // A sensor naming zone 71, one naming zone 2 in position 3.
+    PutSlot(image, 3, {70, 0x00, 126, 7, 8, 9});
+    PutSlot(image, 4, {1, 0x02, 58, 10, 11, 12});
+    // Zone 3 names group 10, which no panel has.
+    image[Zones.Record(3) + 2] = 9;
+    Parse(image);
+
+    EXPECT_EQ(Ids<TVfhCordaneRemoteControl>(), std::vector<std::int32_t>{5});
+    auto* fob = M.All<TVfhCordaneRemoteControl>().front();
+    EXPECT_EQ(fob->Serial, "00:00:83:04:05:06");
+    for (auto* key : M.All<TVfhCordaneRemoteControlKey>())
+        if (key->Device == fob && key->Id == 1) {
+            EXPECT_EQ(key->Action, 4);
+            EXPECT_EQ(key->ActionSource, Output(2));
+        }
+    EXPECT_EQ(Ids<TVfhCordaneSensor>(), (std::vector<std::int32_t>{1, 2}));
+    auto* lost = ById<TVfhCordaneSensor>(1);
+    EXPECT_EQ(lost->Zone, nullptr);
+    EXPECT_EQ(lost->Serial, "00:00:7E:07:08:09");
+    auto* placed = ById<TVfhCordaneSensor>(2);
+    EXPECT_EQ(placed->Zone, Zone(2));
+    EXPECT_EQ(placed->InZoneId, 3);
+    EXPECT_EQ(Zone(3)->Group, Group(1));
+}
+
+TEST_F(CordaneImage, AnImageOfTheWrongSizeIsRefusedAndChangesNothing)
+{
+    NewModule<TVfhCordaneExpansionLormand>(1);
+    NewZone(6);
+    const TImage before = Generate();
+    for (std::size_t size : {std::size_t(0), std::size_t(6881), std::size_t(6883)}) {
+        SCOPED_TRACE(size);
+        TImage image = Factory();
+        image.resize(size, 0xFF);
+        try {
+            Parse(image);
+            ADD_FAILURE() << "accepted";
+        } catch (const Exception& e) {
+            EXPECT_STREQ(e.what(), "Невозможно выполнить команду");
+        }
+        EXPECT_EQ(Generate(), before);
+    }
+}
+
+TEST_F(CordaneImage, SensorsTakeTheNumberOfTheirPlaceAmongTheRadioSlotsAndKeepTheirObjects)
+{
+    NewWireless(1, 9, 12);
+    NewZone(9);
+    TImage image = Generate();
+    PutSlot(image, 1, {8, 0xF0, 126, 0, 0, 1});
+    PutSlot(image, 2, {0xFE, 0, 131, 0, 0, 2});
+    PutSlot(image, 3, {8, 0xF1, 127, 0, 0, 3});
+    Parse(image);
+    ASSERT_EQ(Ids<TVfhCordaneSensor>(), (std::vector<std::int32_t>{1, 2}));
+    auto* second = ById<TVfhCordaneSensor>(2);
+    EXPECT_EQ(second->Serial, "00:00:7F:00:00:03");
+    EXPECT_EQ(second->InZoneId, 2);
+    EXPECT_EQ(Ids<TVfhCordaneRemoteControl>(), std::vector<std::int32_t>{1});
+
+    // The first sensor moves to slot 5: found by serial, it keeps its object
+    // and takes the number of its place (now second).
+    auto* first = ById<TVfhCordaneSensor>(1);
+    PutSlot(image, 1, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    PutSlot(image, 5, {8, 0xF2, 126, 0, 0, 1});
+    Parse(image);
+    EXPECT_EQ(M.All<TVfhCordaneSensor>().size(), 2u);
+    EXPECT_EQ(first->Id, 2);
+    EXPECT_EQ(second->Id, 1);
+    EXPECT_EQ(first->InZoneId, 3);
+}
+
+TEST_F(CordaneImage, UserCodesAreWriteOnlyAndTheSpecialUsersAlwaysStay)
+{
+    M.InTransaction([&] {
+        for (auto [id, code] : {std::pair{1, "1234"}, std::pair{2, "******"}, std::pair{3, ""}}) {
+            auto* user = TVfhCordaneUser::Create(M.Client, Panel, id, "Польз");
+            user->Code = code;
+            M.Client->UpdateInstance(user);
+        }
+    });
+    TImage image = Generate();
+    auto code = [&](std::uint32_t n) { return Slice(image, Users.Record(n) + 5, 3); };
+    EXPECT_EQ(code(1), (TImage{0x00, 0x12, 0x34}));
+    EXPECT_EQ(code(2), TImage(3, 0xFF));
+    EXPECT_EQ(code(3), TImage(3, 0xFF));
+
+    // Every code reads back hidden; the SMS users code reads in clear.
+    image[Users.Record(2) + 8] = 0;  // user 2 no longer in use
+    for (std::uint32_t n = 61; n <= 65; ++n) image[Users.Record(n) + 8] = 0;
+    Parse(image);
+    EXPECT_EQ(Ids<TVfhCordaneUser>(), (std::vector<std::int32_t>{1, 3, 61, 62, 63, 64, 65}));
+    for (auto* user : M.All<TVfhCordaneUser>()) EXPECT_EQ(user->Code, "******") << user->Id;
+    EXPECT_EQ(Panel->SmsUsersCode, "213046");
+    // A code just read is not written back.
+    EXPECT_EQ(Slice(Generate(), Users.Record(1) + 5, 3), TImage(3, 0xFF));
+}
+
+TEST(CordaneImageClient, AModelWithOpenValidationErrorsIsNeverTurnedIntoAnImage)
+{
+    TCordaneImageModel model(true);
+    ASSERT_EQ(model.Generate().size(), 6882u);
+    // A sensor without a zone fails the model's validation.
+    model.M.InTransaction([&] { TVfhCordaneSensor::Create(model.M.Client, 1, 126, model.Panel); });
+    ASSERT_EQ(model.M.Client->State(), TVfcStorageAbstractClient::vfcClientPendingInvalid);
+    EXPECT_THROW(model.Generate(), EAssertionFailed);
+}
+
+TEST_F(CordaneImage, ANameOfTwelveCharactersFillsItsFieldAndReadsBackWhole)
+{
+    M.InTransaction([&] {
+        Zone(1)->Name = "Двенадцать12";
+        Zone(2)->Name = "Коридор";
+        M.Client->UpdateInstance(Zone(1));
+        M.Client->UpdateInstance(Zone(2));
+    });
+    const TImage image = Generate();
+    EXPECT_NE(image[ZoneNames.Record(1) + 11], 0);
+    EXPECT_EQ(Slice(image, ZoneNames.Record(2) + 7, 5), TImage(5, 0));
+    TCordaneImageModel read;
+    read.Parse(image);
+    EXPECT_EQ(read.Zone(1)->Name, "Двенадцать12");
+    EXPECT_EQ(read.Zone(2)->Name, "Коридор");
+}
+
+} // namespace
+} // namespace Vek
