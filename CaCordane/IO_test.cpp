@@ -669,3 +669,81 @@ TEST_F(CordaneImage, ANameOfTwelveCharactersFillsItsFieldAndReadsBackWhole)
 
 } // namespace
 } // namespace Vek
+
+namespace Vek {
+namespace {
+
+TEST_F(CordaneImage, TheGeneratorLeavesTheBytesItDoesNotOwnAtTheirFactoryValues)
+{
+    NewWireless(1, 9, 12);
+    NewZone(9);
+    M.InTransaction([&] {
+        auto* client = M.Client;
+        auto* gsm = M.All<TVfhCordaneExpansionNorvath>().front();
+        gsm->FirmwareVersion = 0x0505;
+        gsm->Serial = "00:11:22:33:44:55";
+        client->UpdateInstance(gsm);
+        auto* keypad = M.All<TVfhCordaneExpansionJorral>().front();
+        keypad->Serial = "not a serial";
+        client->UpdateInstance(keypad);
+        for (std::int32_t id : {1, 3}) {
+            auto* sensor = TVfhCordaneSensor::Create(client, id, 126, Panel);
+            sensor->SetZone(client, Zone(9));
+        }
+        TVfhCordaneRemoteControl::Create(client, 2, 131, Panel);
+        for (auto* key : M.All<TVfhCordaneRemoteControlKey>()) key->SetAction(client, std::uint8_t(key->Id + 6));
+    });
+    const TImage image = Generate();
+    // The built-in communicator: serial written, presence and version kept.
+    EXPECT_EQ(Slice(image, GsmSlots.Record(1), 9), (TImage{0xFF, 0x11, 0x22, 0x33, 0x44, 0x55, 0xFF, 0xFF, 0xFF}));
+    // A serial that does not parse leaves the slot's serial bytes.
+    EXPECT_EQ(Slice(image, KeypadSlots.Record(1) + 1, 5), (TImage{0x01, 0x0A, 0x37, 0x00, 0x01}));
+    // Output 1 ("Статус"): only the code bits and the groups byte are written.
+    EXPECT_EQ(Slice(image, Outputs.Record(1), 5), (TImage{0x2C, 0x78, 0x01, 0xFF, 0xFF}));
+    // The key fob takes the gap sensors 1 and 3 leave.
+    EXPECT_EQ(image[RadioSlots.Record(2)], 0xFE);
+    EXPECT_EQ(image[RadioSlots.Record(2) + 1], 1);
+    EXPECT_EQ(image[RadioSlots.Record(4)], 0xFF);
+    // Sensors of a wireless-zone module carry its number in the high nibble.
+    EXPECT_EQ(image[RadioSlots.Record(3) + 1], 0x01);
+    EXPECT_EQ(Slice(image, ZoneSensors.Record(9), 4), (TImage{0, 2, 0xFF, 0xFF}));
+    // Actions 7, 8, 9 and 10: 8 and 9 leave the factory byte.
+    EXPECT_EQ(Slice(image, Keys.Record(2), 8), (TImage{7, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 10, 0xFF}));
+}
+
+} // namespace
+} // namespace Vek
+
+namespace Vek {
+namespace {
+
+TEST_F(CordaneImage, ModulesTheImageNoLongerHoldsGoWithTheirOutputsZonesAndSensors)
+{
+    NewModule<TVfhCordaneExpansionPardel>(1);
+    NewModule<TVfhCordaneExpansionMirvane>(2);
+    NewModule<TVfhCordaneExpansionLormand>(1);
+    NewWireless(1, 20, 21);
+    NewZone(6);
+    NewZone(20);
+    M.InTransaction([&] {
+        auto* sensor = TVfhCordaneSensor::Create(M.Client, 1, 126, Panel);
+        sensor->Serial = "00:00:7E:00:00:01";
+        sensor->SetZone(M.Client, Zone(20));
+        auto* user = TVfhCordaneUser::Create(M.Client, Panel, 1, "Польз");
+        user->SetOutputsControlType(M.Client, vfhListOnlyListed);
+        M.Client->AddInstance(std::make_unique<TVfhCordaneUserOutputControl>(user, Output(8)));
+    });
+    ASSERT_EQ(Ids<TVfhCordaneOutput>().size(), 6u + 4u + 8u);
+
+    Parse(Factory());
+    EXPECT_EQ(Ids<TVfhCordaneOutput>(), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Ids<TVfhCordaneZone>(), (std::vector<std::int32_t>{1, 2, 3, 4}));
+    EXPECT_TRUE(M.All<TVfhCordaneSensor>().empty());
+    EXPECT_TRUE(M.All<TVfhCordaneUserOutputControl>().empty());
+    EXPECT_TRUE(M.All<TVfhCordaneExpansionPardel>().empty());
+    EXPECT_TRUE(M.All<TVfhCordaneExpansionIstrin>().empty());
+    EXPECT_EQ(Generate().size(), 6882u);
+}
+
+} // namespace
+} // namespace Vek
