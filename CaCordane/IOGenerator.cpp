@@ -2,6 +2,8 @@
 // values written over it, field by field through the image's declaration.
 #include <array>
 #include <string>
+#include <tuple>
+#include <type_traits>
 
 #include "CaCordane/IO.h"
 #include "CaCordane/IOCommon.h"

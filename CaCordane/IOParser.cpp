@@ -2,9 +2,11 @@
 // from a panel, section by section, through the image's declaration and the
 // model's setters. Device bytes are untrusted: every number taken from the
 // image is checked against the table it indexes before it is used.
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "Application/IO.h"
 #include "CaCordane/IO.h"
