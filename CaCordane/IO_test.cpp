@@ -747,3 +747,36 @@ TEST_F(CordaneImage, ModulesTheImageNoLongerHoldsGoWithTheirOutputsZonesAndSenso
 
 } // namespace
 } // namespace Vek
+
+namespace Vek {
+namespace {
+
+TEST_F(CordaneImage, HolidaysTakeTheirMonthsLengthAndEmptyRecordsRemoveThem)
+{
+    M.InTransaction([&] {
+        auto* holiday = M.Client->AddInstance(std::make_unique<TVfhCordaneScheduleHoliday>(3, Panel->Schedule));
+        holiday->Day = 5;
+        holiday->SetMonth(M.Client, 2);
+    });
+    TImage image = Factory();
+    auto put = [&](std::uint32_t n, std::uint8_t day, std::uint8_t month) {
+        image[Holidays.Record(n)] = day;
+        image[Holidays.Record(n) + 1] = month;
+    };
+    put(1, 31, 2);  // a new holiday: day 31 of February becomes the 29th
+    put(3, 30, 2);  // the existing one, already in February
+    put(4, 15, 0xFF);
+    put(5, 0, 6);
+    Parse(image);
+    ASSERT_EQ(Ids<TVfhCordaneScheduleHoliday>(), (std::vector<std::int32_t>{1, 3}));
+    for (auto* holiday : M.All<TVfhCordaneScheduleHoliday>()) {
+        EXPECT_EQ(holiday->Month, 2);
+        EXPECT_EQ(holiday->Day, 29) << holiday->Id;
+    }
+    put(3, 0, 0);
+    Parse(image);
+    EXPECT_EQ(Ids<TVfhCordaneScheduleHoliday>(), std::vector<std::int32_t>{1});
+}
+
+} // namespace
+} // namespace Vek
