@@ -568,14 +568,14 @@ TVfhCaDeviceIOControllerJobGetSettings* TVfhCaDeviceIOControllerJobGetSettings::
 
 void TVfhCaDeviceIOControllerJobGetSettings::JobFinished(TVfhMcTaskState state)
 {
-    if (state == vfhTaskSucceeded) {
-        std::span<const uint8_t> bytes;
-        if (FReadTask->Is<TVfhHarvelMcTaskEepromGetEx>())
-            bytes = static_cast<TVfhHarvelMcTaskEepromGetEx*>(FReadTask)->Data();
-        else if (FReadTask->Is<TVfhGildoranMcTaskEepromGetEx>())
-            bytes = static_cast<TVfhGildoranMcTaskEepromGetEx*>(FReadTask)->Data();
+    // Only the two image reads carry bytes to hand over.
+    const bool harvel = FReadTask->Is<TVfhHarvelMcTaskEepromGetEx>();
+    if (state == vfhTaskSucceeded && (harvel || FReadTask->Is<TVfhGildoranMcTaskEepromGetEx>())) {
         TVfhCaDeviceIONotifyValue value;
-        value.Image = bytes;
+        if (harvel)
+            value.Image = static_cast<TVfhHarvelMcTaskEepromGetEx*>(FReadTask)->Data();
+        else
+            value.Image = static_cast<TVfhGildoranMcTaskEepromGetEx*>(FReadTask)->Data();
         if (!HandOver([&] { FController->Notify(this, vfhNotifyImage, value); })) return;
     }
     Finish(state);

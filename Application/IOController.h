@@ -78,6 +78,7 @@ enum TVfhCaDeviceIONotifyKind : uint8_t {
 
 struct TVfhCaDeviceIONotifyValue {
     int32_t Number = 0;
+    // Valid during the call only: a handler that keeps the image copies it.
     std::span<const uint8_t> Image;
     // A failed end whose cause is known here (a handler that refused the data
     // it was given): the text for the pane to show.
@@ -165,7 +166,8 @@ protected:
     virtual void JobFinished(TVfhMcTaskState state);
     virtual void JobStarted();
     virtual void Attach(TVfhMcJob* job);
-    // Tears the job down (what the destructor of the unit does); runs once.
+    // Takes the job apart: ends its subscriptions, finalizes its hardware
+    // objects and reports an end not yet reported as cancelled. Runs once, from Free.
     virtual void Release();
 
     // Notification 2, then frees the job unless its end was reported before.
@@ -214,6 +216,8 @@ class TVfhCaDeviceIOControllerJobConnection : public TVfhCaDeviceIOControllerJob
 public:
     // The job takes the transport and the command protocol (the connection
     // owns them once made). Port numbers come from the serial port registry.
+    // A family's own connection class needs a public (controller, protocol)
+    // constructor to be made here.
     template <class T = TVfhCaDeviceIOControllerJobConnection>
     static T* CreateSerial(TVfhCaDeviceIOController* controller, TVfhMcProtocolTransport* transport,
                            TVfhGildoranMcProtocol* protocol, uint32_t portNumber, uint32_t baudRate)

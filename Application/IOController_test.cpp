@@ -290,6 +290,28 @@ TEST_F(DeviceIO, AReadReturnsTheWholeImageInRequestsOfTheMaximumPayloadLessSeven
     EXPECT_TRUE(HasNote(job, vfhNotifyStarted));
 }
 
+TEST_F(DeviceIO, AReadOverThePlainCommandLayerKeepsItsRequestsWithinPages)
+{
+    Make(85, 6882);
+    const auto& descriptor = *Device->Descriptor;
+    TVfhCaDeviceIOControllerJobConnection::CreateSerial(
+        Controller.get(), TVfhCaDeviceIOManager::Instance()->CreateSerialTransport(descriptor),
+        new TVfhGildoranMcProtocol, Line->PortNumber(), descriptor.GetBaudRate());
+    ASSERT_TRUE(Pump.PumpUntil([&] { return HasNote(Controller->ConnectionJob(), vfhNotifyConnected); }));
+    const auto notes = RunJob(TVfhCaDeviceIOControllerJobGetSettings::Create(Controller.get()));
+    ASSERT_EQ(Kinds(notes), (std::vector<uint8_t>{vfhNotifyImage, vfhNotifyFinished}));
+    EXPECT_EQ(notes[0].Image, Line->Panel.Image());
+    uint32_t total = 0;
+    for (const auto& r : Line->Panel.Requests()) {
+        if (r[0] != 0x0E) continue;
+        const uint32_t address = r[1] | r[2] << 8 | r[3] << 16;
+        EXPECT_LE(r[4], 255);
+        EXPECT_EQ(address / 4096, (address + r[4] - 1) / 4096) << address;
+        total += r[4];
+    }
+    EXPECT_EQ(total, 6882u);
+}
+
 TEST_F(DeviceIO, AReadFreedBeforeItEndsIsReportedCancelledAndBringsNoImage)
 {
     Make(85, 6882);
@@ -415,10 +437,39 @@ TEST_F(DeviceIO, RegisteringExpansionsSendsTheSearchAndNormalStatesAndShowsTheSe
     EXPECT_EQ(Line->Panel.Requests().back(), (std::vector<uint8_t>{0x2E, 6, 17})); // state bit 14
 }
 
+// Counts the events each commit of a client adds.
+struct TCommitCounter {
+    std::vector<size_t> Batches;
+    size_t Current = 0;
+    TVfcSubscription Subscription;
+
+    void Created(TObject*, const TVfcNotification&) { ++Current; }
+    void Delivered(TVfcNotifier*)
+    {
+        if (Current) Batches.push_back(Current);
+        Current = 0;
+    }
+    void Watch(TVfcStorageAbstractClient& client)
+    {
+        client.Notifier().Subscribe(
+            TVfcSubscriptionParameters::Create(nullptr, &TVfhEvent::StaticClassInfo(), vfcInstanceCreated, 3, false,
+                                               nullptr, TVfcNotificationHandler::Bind<&TCommitCounter::Created>(this)),
+            Subscription);
+        client.Notifier().AfterDelivery = Delegate<void(TVfcNotifier*)>::Bind<&TCommitCounter::Delivered>(this);
+    }
+    void Unwatch(TVfcStorageAbstractClient& client)
+    {
+        client.Notifier().Unsubscribe(Subscription);
+        client.Notifier().AfterDelivery = {};
+    }
+};
+
 TEST_F(DeviceIO, ALogBatchBecomesEventsInRecordOrderUnknownCodesIncluded)
 {
     Make(85, 6882);
     auto* connection = Connected();
+    TCommitCounter commits;
+    commits.Watch(Model.Client);
     TVfhNativeMcLogRecords records(3);
     const uint32_t codes[] = {0x3001120, 0x3001999, 0x3001130};
     for (uint32_t i = 0; i < 3; ++i) {
@@ -438,6 +489,8 @@ TEST_F(DeviceIO, ALogBatchBecomesEventsInRecordOrderUnknownCodesIncluded)
     EXPECT_EQ(ids, (std::vector<uint32_t>{10, 11, 12}));
     EXPECT_EQ(static_cast<TVfhEvent*>(events[1])->Text, "Неизвестное событие");
     EXPECT_EQ(static_cast<TVfhEvent*>(events[0])->Account, 0x12AB);
+    EXPECT_EQ(commits.Batches, (std::vector<size_t>{3}));
+    commits.Unwatch(Model.Client);
 
     // The log job reads the device's records up to its log position; they
     // reach the model through the connection.

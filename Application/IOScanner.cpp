@@ -48,9 +48,8 @@ TVfhCaDeviceIOSerialPortsScanDevice::TVfhCaDeviceIOSerialPortsScanDevice(uint8_t
     } catch (...) {
         delete protocol;
         delete transport;
-        FResult = nullptr;
-        FFreed = nullptr;
-        Free();
+        // The memory goes with the failed construction; only the hardware objects are ended here.
+        Teardown();
         throw;
     }
 }
@@ -78,15 +77,20 @@ void TVfhCaDeviceIOSerialPortsScanDevice::JobFinished(TVfhMcEventJobFinished&)
     Free();
 }
 
-void TVfhCaDeviceIOSerialPortsScanDevice::Free()
+void TVfhCaDeviceIOSerialPortsScanDevice::Teardown()
 {
-    if (FReleased) return;
     FReleased = true;
     FManager->Unsubscribe(FSubscription);
     for (TVfhMcObjectExternal* object :
          {static_cast<TVfhMcObjectExternal*>(FJob), static_cast<TVfhMcObjectExternal*>(FConnection),
           static_cast<TVfhMcObjectExternal*>(FPort), static_cast<TVfhMcObjectExternal*>(FDevice)})
         if (object && object->IsAlive()) object->Finalize();
+}
+
+void TVfhCaDeviceIOSerialPortsScanDevice::Free()
+{
+    if (FReleased) return;
+    Teardown();
     if (FFreed) FFreed(this);
     if (FDispatchDepth > 0)
         FDeletePending = true;

@@ -69,6 +69,8 @@ protected:
 
 private:
     void JobFinished(TVfhMcEventJobFinished& event);
+    // Ends the subscription and finalizes the hardware objects.
+    void Teardown();
 
     TVfhMcConnectionRS232* FConnection = nullptr;
     TVfhMcJob* FJob = nullptr;

@@ -196,6 +196,29 @@ TEST_F(SerialPortScanner, WithoutMonitoringTheLinesAreStillReadWhenAsked)
     EXPECT_EQ(Recorder.Found[0].second, 85);
 }
 
+TEST_F(SerialPortScanner, ALineNumberedBeyondTheSetIsNeverOffered)
+{
+    // The port registry only grows, so the numbers are used up in a process of its own.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto& registry = TVfhMcSerialPortRegistry::Instance();
+            uint32_t number = 0;
+            for (int i = 0; number < 256; ++i) number = registry.NumberOf("/nonexistent/ttyFill" + std::to_string(i));
+            Make();
+            Source->Plug("/nonexistent/ttyHigh");
+            const bool read = Pump.PumpUntil([&] { return Recorder.Changes.size() == 2; });
+            const bool offered = Scanner->Ports().any() || !Scanner->Probes().empty() ||
+                                 Recorder.Changes.back().first.any();
+            Scanner.reset();
+            TVfhCaDeviceIOManager::FreeInstance();
+            std::exit(read && !offered ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
 TEST_F(SerialPortScanner, TheProgramsSourceOffersTheLinesOfTheEnvironment)
 {
     auto line = PanelLine(85);
