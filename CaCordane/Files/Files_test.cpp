@@ -613,8 +613,46 @@ INSTANTIATE_TEST_SUITE_P(
                  [] { return TRecord().I32(3).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).Done(); }},
         TRefusal{"ParametersOfAMissingZone", 26, 1, [] { return TRecord().I32(40).U8(0).U8(0).U8(0).Done(); }},
         TRefusal{"KeyActionPastTheModel", 18, 1, [] { return TRecord().I32(1).I32(1).U8(12).I32(0).Done(); }},
+        TRefusal{"UserNumberNoPanelHas", 21, 4,
+                 [] {
+                     return TRecord().I32(-2147483625).Text("").U8(0).Text("").U8(0).U8(0).U8(0).U8(0).U8(0)
+                         .U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).Done();
+                 }},
         TRefusal{"TruncatedUserRecord", 21, 4, [] { return TRecord().I32(5).Text("Пятый").U8(0).Done(); }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
+} // namespace Vek
+
+namespace Vek {
+// Writes the fuzz target's seed files when VEK_WRITE_SEEDS names a folder.
+TEST(CordaneFileSeeds, WriteWhenAsked)
+{
+    const char* dir = std::getenv("VEK_WRITE_SEEDS");
+    if (!dir) GTEST_SKIP();
+    RegisterCordaneModel();
+    RegisterCordaneFileBlocks();
+    auto write = [&](const char* name, const TVfhCaFileBytes& bytes, bool plain) {
+        TVfhCaFileBytes out{static_cast<std::uint8_t>(plain ? 1 : 0)};
+        if (plain) {
+            const TVfhCaFileBytes p = FileTesting::OpenPlain(bytes);
+            out.insert(out.end(), p.begin() + 64, p.end());
+        } else {
+            out.insert(out.end(), bytes.begin(), bytes.end());
+        }
+        FILE* f = std::fopen((std::string(dir) + "/" + name).c_str(), "wb");
+        std::fwrite(out.data(), 1, out.size(), f);
+        std::fclose(f);
+    };
+    {
+        TPane pane;
+        write("plain_default", pane.Save(), true);
+        write("stored_default", pane.Save(), false);
+    }
+    {
+        TPane pane;
+        pane.M.InTransaction([&] { CordaneFileSample::Fill(pane.C(), pane.Panel); });
+        write("plain_populated", pane.Save(), true);
+    }
+}
 } // namespace Vek

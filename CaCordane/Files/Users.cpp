@@ -69,6 +69,9 @@ void TVfhCaCordaneFileBlockUsers4::ReadRecord(const TVfhCaFileBytes& bytes, size
     const std::int32_t id = ReadInteger(bytes, position);
     std::string name = ReadString(bytes, position);
     ReadByte(bytes, position);
+    // The defaults and rights of a user follow from its number: one no panel
+    // has cannot be read.
+    if (id < 1 || id > TVfhCordaneUser::System) throw EVfhCaFileUnknownFormat();
     TVfhCordaneUser* user = TVfhCordaneUser::Create(&client, &GetDevice(), id, std::move(name));
     // A new ordinary user is given group 1 to control; a user read from a file
     // controls what the file's control records say, and nothing more.
