@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <tuple>
 #include <set>
 #include <string>
 #include <utility>
@@ -560,6 +562,50 @@ TEST_F(CordaneFiles, RecordsNamingMissingObjectsAreDroppedOrLeftEmpty)
     EXPECT_TRUE(output->AllowUserEditing);
     EXPECT_EQ(target.ById<TVfhCordanePhoneNumberCallback>(1)->CallType, 0);
     EXPECT_EQ(target.ById<TVfhCordanePhoneNumberCallback>(2)->CallType, 1);
+}
+
+TEST_F(CordaneFiles, KeysOutputCodesAndAnOldScheduleReadAsTheFormatSays)
+{
+    TPane source;
+    source.M.InTransaction([&] {
+        auto* remote = TVfhCordaneRemoteControl::Create(&source.C(), 1, 131, source.Panel);
+        (void)remote;
+        for (auto* key : source.M.All<TVfhCordaneRemoteControlKey>()) {
+            key->SetAction(&source.C(), key->Id == 1 ? 1 : key->Id == 2 ? 3 : 5);
+            if (key->Id == 1) key->ActionSource = source.ById<TVfhCordaneGroup>(2);
+            source.C().UpdateInstance(key);
+        }
+        source.Panel->Schedule->ArmDelay = MakeDuration(30, TVfcDurationUnits::Minutes);
+        source.C().UpdateInstance(source.Panel->Schedule);
+    });
+    std::vector<TBlock> blocks = Blocks(source.Save());
+    // Key 2 (action 3) names a target all the same; key 3 (action 5) names an
+    // output the panel does not have.
+    TVfhCaFileBytes keys;
+    for (const auto& [key, action, target] : {std::tuple{1, 1, 2}, {2, 3, 2}, {3, 5, 99}, {4, 4, 6}}) {
+        const TVfhCaFileBytes record =
+            TRecord().I32(1).I32(key).U8(static_cast<std::uint8_t>(action)).I32(target).Done();
+        keys.insert(keys.end(), record.begin(), record.end());
+    }
+    Find(blocks, 18, 1).Body = keys;
+    // Output 1 with reaction code 15: its type stays, kinds and name are read.
+    Find(blocks, 13, 2).Body = TRecord().I32(1).U8(15).U8(0).U8(2).U8(0).Text("Новое").Done();
+    blocks.erase(std::find_if(blocks.begin(), blocks.end(), [](const TBlock& b) { return b.Id == 41 && b.Version == 2; }));
+
+    TPane target;
+    target.Open(Seal(blocks));
+    std::map<std::int32_t, std::pair<std::uint8_t, TVfhNativeDeviceItem*>> read;
+    for (auto* key : target.M.All<TVfhCordaneRemoteControlKey>()) read[key->Id] = {key->Action, key->ActionSource};
+    EXPECT_EQ(read[1], std::pair(std::uint8_t(1), static_cast<TVfhNativeDeviceItem*>(target.ById<TVfhCordaneGroup>(2))));
+    EXPECT_EQ(read[2], std::pair(std::uint8_t(3), static_cast<TVfhNativeDeviceItem*>(nullptr)));
+    EXPECT_EQ(read[3], std::pair(std::uint8_t(5), static_cast<TVfhNativeDeviceItem*>(nullptr)));
+    EXPECT_EQ(read[4], std::pair(std::uint8_t(4), static_cast<TVfhNativeDeviceItem*>(target.ById<TVfhCordaneOutput>(6))));
+    auto* output = target.ById<TVfhCordaneOutput>(1);
+    EXPECT_EQ(output->ReactionType, 13);
+    EXPECT_EQ(output->ReactionGroupsType, 2);
+    EXPECT_EQ(output->Name, "Новое");
+    // Version 1 of the schedule leaves the arming delay of the new panel.
+    EXPECT_DOUBLE_EQ(target.Panel->Schedule->ArmDelay.ToDays(), MakeDuration(0, TVfcDurationUnits::Minutes).ToDays());
 }
 
 // ---------------------------------------------------------------- refusals
