@@ -105,6 +105,9 @@ void TVfhCaCordaneFileBlockExtensions::WriteRecord(TObject* instance, TVfhCaFile
 void TVfhCaCordaneFileBlockExtensions::ReadRecord(const TVfhCaFileBytes& bytes, size_t& position)
 {
     const std::int32_t id = ReadInteger(bytes, position);
+    // A module's number places its zones and outputs: one no panel can have
+    // cannot be read.
+    if (id < 1 || id > GetMaxModuleId()) throw EVfhCaFileUnknownFormat();
     TVfhCordaneExpansion* module = CreateExpansion(id);
     ReadAttribute(module, "Serial", bytes, position);
     ReadExpansionFields(module, bytes, position);
@@ -133,6 +136,12 @@ template <class T>
 TVfhCordaneExpansion* TVfhCaCordaneFileBlockExtensionsOf<T>::CreateExpansion(std::int32_t id)
 {
     return TVfhCordaneExpansion::Create<T>(&GetClient(), &VfhCordaneFilePanel(GetDevice()), id);
+}
+
+template <class T>
+std::int32_t TVfhCaCordaneFileBlockExtensionsOf<T>::GetMaxModuleId() const
+{
+    return T::MaxModuleId;
 }
 
 template class TVfhCaCordaneFileBlockExtensionsOf<TVfhCordaneExpansionJorral>;
@@ -169,6 +178,10 @@ void TVfhCaCordaneFileBlockExtensionsIstrin2::ReadExpansionFields(TVfhCordaneExp
     // The option is not in the record: a receiver of remote controls only has
     // the first zone number 256.
     auto* receiver = static_cast<TVfhCordaneExpansionIstrin*>(expansion);
+    // Zone numbers go into the panel's zone arithmetic: only the panel's own
+    // range, 0 (none yet) and 256 (no zones) can be read.
+    for (std::int32_t zone : {receiver->FirstZoneId, receiver->LastZoneId})
+        if (zone < 0 || zone > TVfhCordaneExpansionIstrin::NoZone) throw EVfhCaFileUnknownFormat();
     receiver->SetUseOption(&GetClient(), receiver->FirstZoneId != TVfhCordaneExpansionIstrin::NoZone ? 1 : 0);
 }
 

@@ -36,6 +36,8 @@ protected:
     void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override;
     // A new module of the class for the panel, stored, with its defaults.
     virtual TVfhCordaneExpansion* CreateExpansion(std::int32_t id) = 0;
+    // The largest number a module of the class has.
+    virtual std::int32_t GetMaxModuleId() const = 0;
     // Reads the fields that follow Id and serial.
     virtual void ReadExpansionFields(TVfhCordaneExpansion* expansion, const TVfhCaFileBytes& bytes,
                                      size_t& position);
@@ -51,6 +53,7 @@ public:
 
 protected:
     TVfhCordaneExpansion* CreateExpansion(std::int32_t id) override;
+    std::int32_t GetMaxModuleId() const override;
 };
 
 class TVfhCaCordaneFileBlockExtensionsJorral3 : public TVfhCaCordaneFileBlockExtensionsOf<TVfhCordaneExpansionJorral> {

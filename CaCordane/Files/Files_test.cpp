@@ -664,6 +664,9 @@ INSTANTIATE_TEST_SUITE_P(
                      return TRecord().I32(-2147483625).Text("").U8(0).Text("").U8(0).U8(0).U8(0).U8(0).U8(0)
                          .U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).Done();
                  }},
+        TRefusal{"ModuleNumberPastItsClass", 7, 2, [] { return TRecord().I32(5).Text("").Done(); }},
+        TRefusal{"ReceiverZoneNumberPastThePanel", 8, 2,
+                 [] { return TRecord().I32(1).Text("").I32(-2147483647 - 1).I32(64).Done(); }},
         TRefusal{"TruncatedUserRecord", 21, 4, [] { return TRecord().I32(5).Text("Пятый").U8(0).Done(); }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
