@@ -143,7 +143,12 @@ std::string Difference(const std::vector<std::string>& expected, const std::vect
 // ---------------------------------------------------------------- panes and files
 
 struct TPane {
-    TPane() : Panel(M.InTransaction([&] { return TVfhCordane::Create(M.Client); })), Context(*M.Client, *Panel) {}
+    // A caching client applies the changes at the end of each transaction, as
+    // the device pane's does.
+    explicit TPane(bool caching = false)
+        : M(caching), Panel(M.InTransaction([&] { return TVfhCordane::Create(M.Client); })), Context(*M.Client, *Panel)
+    {
+    }
     TVfcStorageAbstractClient& C() { return *M.Client; }
     template <class T>
     T* ById(std::int32_t id)
@@ -324,6 +329,27 @@ INSTANTIATE_TEST_SUITE_P(
                           TVfhCordaneZone::Create(&p.C(), p.ById<TVfhCordaneGroup>(2), id++, type);
               }}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(CordaneFiles, APaneWithACachingClientReadsAFileWholeOrNotAtAll)
+{
+    TPane source;
+    source.M.InTransaction([&] { CordaneFileSample::Fill(source.C(), source.Panel); });
+    const TVfhCaFileBytes file = source.Save();
+    TPane target(true);
+    target.Open(file);
+    EXPECT_EQ(Difference(source.Dump(), target.Dump()), "");
+
+    // The same file with a zone of a group it does not hold.
+    std::vector<TBlock> blocks = Blocks(file);
+    TVfhCaFileBytes& zones = Find(blocks, 24, 2).Body;
+    const TVfhCaFileBytes bad = TRecord().I32(1).Text("").I32(9).U8(4).U8(0).Done();
+    zones.insert(zones.end(), bad.begin(), bad.end());
+    TPane other(true);
+    const std::vector<std::string> before = other.Dump();
+    EXPECT_THROW(other.Open(Seal(blocks)), EVfhCaFileUnknownFormat);
+    EXPECT_EQ(Difference(before, other.Dump()), "");
+    EXPECT_TRUE(other.Panel->Default);
+}
 
 TEST_F(CordaneFiles, PhoneNumbersAreRenumberedDenselyInTheirOrder)
 {
