@@ -71,7 +71,8 @@ void TVfhCaFileRecord::Write(TObject* object, TVfhCaFileFields fields, TVfhCaFil
             TVfhCaFileBlock::WriteInteger(buffer, position, static_cast<std::int32_t>(value.ToInteger() & 0xFFFF));
             break;
         case TVfhCaFileForm::Code:
-            TVfhCaFileBlock::WriteByte(buffer, position, field.Codes->ToCode(static_cast<std::uint64_t>(value.ToInteger())));
+            TVfhCaFileBlock::WriteByte(buffer, position,
+                                       field.Codes->ToCode(static_cast<std::uint64_t>(value.ToInteger())));
             break;
         case TVfhCaFileForm::Flag:
             TVfhCaFileBlock::WriteByte(buffer, position, value.ToInteger() != 0 ? 1 : 2);
@@ -112,7 +113,8 @@ void TVfhCaFileRecord::Read(TObject* object, TVfhCaFileFields fields, const TVfh
             continue;
         case TVfhCaFileForm::Word32:
             attribute.DataAccessor()->Store(
-                value, static_cast<std::uint64_t>(static_cast<std::uint32_t>(FBlock.ReadInteger(bytes, position)) & 0xFFFF));
+                value,
+                static_cast<std::uint64_t>(static_cast<std::uint32_t>(FBlock.ReadInteger(bytes, position)) & 0xFFFF));
             direct = true;
             break;
         case TVfhCaFileForm::Code: {

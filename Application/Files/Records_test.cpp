@@ -119,7 +119,8 @@ TEST_F(FileRecords, EachFormIsWrittenAsTheFileHoldsIt)
     const TVfhCaFileField fields[] = {VfhFlag("Enabled"),   VfhWord32("Port"),    VfhCode("Kind", kKinds, false),
                                       VfhReserved(7),       VfhKey("Other"),      VfhDropped("Name"),
                                       VfhField("Port", "Child")};
-    EXPECT_EQ(Write(fields), (TVfhCaFileBytes{2, 0x31, 0x75, 0, 0, 9, 7, 2, 0, 0, 0, 1, 0, 0, 0, 0x2F, 0x04, 0x02, 0x01}));
+    EXPECT_EQ(Write(fields),
+              (TVfhCaFileBytes{2, 0x31, 0x75, 0, 0, 9, 7, 2, 0, 0, 0, 1, 0, 0, 0, 0x2F, 0x04, 0x02, 0x01}));
     Model.InTransaction([&] { Item->Other = nullptr; });
     EXPECT_EQ(Write(std::span(fields).subspan(4, 1)), (TVfhCaFileBytes{0, 0, 0, 0}));
 }

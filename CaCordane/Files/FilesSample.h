@@ -50,7 +50,8 @@ inline void Fill(TVfcStorageAbstractClient& c, TVfhCordane* panel)
     group3->Account = 4321;
     c.UpdateInstance(group3);
     c.AddInstance(std::make_unique<TVfhCordaneGroupsLinkage>(ById<TVfhCordaneGroup>(c, 1), group3));
-    c.AddInstance(std::make_unique<TVfhCordaneGroupsLinkage>(ById<TVfhCordaneGroup>(c, 1), ById<TVfhCordaneGroup>(c, 4)));
+    c.AddInstance(
+        std::make_unique<TVfhCordaneGroupsLinkage>(ById<TVfhCordaneGroup>(c, 1), ById<TVfhCordaneGroup>(c, 4)));
 
     for (std::int32_t id = 2; id <= 4; ++id) {
         auto* keypad = TExp::Create<TVfhCordaneExpansionJorral>(&c, panel, id);
@@ -83,7 +84,8 @@ inline void Fill(TVfcStorageAbstractClient& c, TVfhCordane* panel)
     c.UpdateInstance(gsm2->Sim2);
 
     for (std::int32_t id = 5; id <= 64; ++id) {
-        const std::uint8_t type = id % 7 == 0 ? VfhZoneTypeArm : static_cast<std::uint8_t>(id % 22 == 16 ? 17 : id % 22);
+        const std::uint8_t type =
+            id % 7 == 0 ? VfhZoneTypeArm : static_cast<std::uint8_t>(id % 22 == 16 ? 17 : id % 22);
         TVfhCordaneZone::Create(&c, ById<TVfhCordaneGroup>(c, 1 + id % 4), id, type, "Зона " + std::to_string(id));
     }
     auto* arm = static_cast<TVfhCordaneZoneAttributesArm*>(ById<TVfhCordaneZone>(c, 7)->Attributes);
@@ -98,7 +100,8 @@ inline void Fill(TVfcStorageAbstractClient& c, TVfhCordane* panel)
         c.UpdateInstance(user);
         if (id % 3 == 0) {
             user->SetOutputsControlType(&c, vfhListOnlyListed);
-            c.AddInstance(std::make_unique<TVfhCordaneUserOutputControl>(user, ById<TVfhCordaneOutput>(c, 1 + id % 40)));
+            c.AddInstance(
+                std::make_unique<TVfhCordaneUserOutputControl>(user, ById<TVfhCordaneOutput>(c, 1 + id % 40)));
         }
         if (id % 5 == 0)
             c.AddInstance(std::make_unique<TVfhCordaneUserGroupControl>(user, ById<TVfhCordaneGroup>(c, 2)));
@@ -132,7 +135,8 @@ inline void Fill(TVfcStorageAbstractClient& c, TVfhCordane* panel)
     }
     for (TObject* o : c.GetInstances(TVfhCordaneRemoteControlKey::StaticClassInfo())) {
         auto* key = static_cast<TVfhCordaneRemoteControlKey*>(o);
-        key->SetAction(&c, static_cast<std::uint8_t>((key->Id * 3 + static_cast<TVfhCordaneRemoteControl*>(key->Device)->Id) % 12));
+        key->SetAction(&c, static_cast<std::uint8_t>(
+                               (key->Id * 3 + static_cast<TVfhCordaneRemoteControl*>(key->Device)->Id) % 12));
         if (key->Action == 1 || key->Action == 2) {
             key->ActionSource = ById<TVfhCordaneGroup>(c, key->Id);
             c.UpdateInstance(key);

@@ -269,7 +269,8 @@ TEST_F(CordaneFiles, AFileHoldsThe35BlocksInDependencyOrderAndReads30)
         for (const auto& [otherId, otherVersion] : written)
             if (otherId == id && otherVersion > version) skipped.insert({id, version});
     EXPECT_EQ(written.size() - skipped.size(), 30u);
-    EXPECT_EQ(skipped, (std::set<std::pair<std::uint32_t, std::uint32_t>>{{11, 2}, {35, 1}, {35, 2}, {36, 1}, {41, 1}}));
+    EXPECT_EQ(skipped,
+              (std::set<std::pair<std::uint32_t, std::uint32_t>>{{11, 2}, {35, 1}, {35, 2}, {36, 1}, {41, 1}}));
 }
 
 // ---------------------------------------------------------------- round trips
@@ -356,7 +357,8 @@ TEST_F(CordaneFiles, PhoneNumbersAreRenumberedDenselyInTheirOrder)
     TPane source;
     source.M.InTransaction([&] {
         for (std::int32_t id : {1, 3, 4}) {
-            auto* gsm = source.C().AddInstance(std::make_unique<TVfhCordanePhoneNumberGsm>(&source.C(), id, source.Panel));
+            auto* gsm =
+                source.C().AddInstance(std::make_unique<TVfhCordanePhoneNumberGsm>(&source.C(), id, source.Panel));
             gsm->Number = "+7911000000" + std::to_string(id);
             gsm->EnableAlarmMessagesPriority = id == 3;
             source.C().UpdateInstance(gsm);
@@ -406,10 +408,12 @@ TEST_F(CordaneFiles, DeviceSettingsHoldTheirFieldsWithTheCounterResetTimeTwice)
         pane.C().UpdateInstance(pane.Panel->Line);
     });
     blocks = Blocks(pane.Save());
-    blocks.erase(std::find_if(blocks.begin(), blocks.end(), [](const TBlock& b) { return b.Id == 36 && b.Version == 2; }));
+    blocks.erase(
+        std::find_if(blocks.begin(), blocks.end(), [](const TBlock& b) { return b.Id == 36 && b.Version == 2; }));
     TPane target;
     target.Open(Seal(blocks));
-    EXPECT_DOUBLE_EQ(target.Panel->AlarmEventCounterResetTime.ToDays(), MakeDuration(9, TVfcDurationUnits::Minutes).ToDays());
+    EXPECT_DOUBLE_EQ(target.Panel->AlarmEventCounterResetTime.ToDays(),
+                     MakeDuration(9, TVfcDurationUnits::Minutes).ToDays());
     EXPECT_FALSE(target.Panel->Line->PstnAfterGsm);
     EXPECT_FALSE(target.Panel->Line->SendSerialNumber);
 }
@@ -616,16 +620,19 @@ TEST_F(CordaneFiles, KeysOutputCodesAndAnOldScheduleReadAsTheFormatSays)
     Find(blocks, 18, 1).Body = keys;
     // Output 1 with reaction code 15: its type stays, kinds and name are read.
     Find(blocks, 13, 2).Body = TRecord().I32(1).U8(15).U8(0).U8(2).U8(0).Text("Новое").Done();
-    blocks.erase(std::find_if(blocks.begin(), blocks.end(), [](const TBlock& b) { return b.Id == 41 && b.Version == 2; }));
+    blocks.erase(
+        std::find_if(blocks.begin(), blocks.end(), [](const TBlock& b) { return b.Id == 41 && b.Version == 2; }));
 
     TPane target;
     target.Open(Seal(blocks));
     std::map<std::int32_t, std::pair<std::uint8_t, TVfhNativeDeviceItem*>> read;
     for (auto* key : target.M.All<TVfhCordaneRemoteControlKey>()) read[key->Id] = {key->Action, key->ActionSource};
-    EXPECT_EQ(read[1], std::pair(std::uint8_t(1), static_cast<TVfhNativeDeviceItem*>(target.ById<TVfhCordaneGroup>(2))));
+    EXPECT_EQ(read[1],
+              std::pair(std::uint8_t(1), static_cast<TVfhNativeDeviceItem*>(target.ById<TVfhCordaneGroup>(2))));
     EXPECT_EQ(read[2], std::pair(std::uint8_t(3), static_cast<TVfhNativeDeviceItem*>(nullptr)));
     EXPECT_EQ(read[3], std::pair(std::uint8_t(5), static_cast<TVfhNativeDeviceItem*>(nullptr)));
-    EXPECT_EQ(read[4], std::pair(std::uint8_t(4), static_cast<TVfhNativeDeviceItem*>(target.ById<TVfhCordaneOutput>(6))));
+    EXPECT_EQ(read[4],
+              std::pair(std::uint8_t(4), static_cast<TVfhNativeDeviceItem*>(target.ById<TVfhCordaneOutput>(6))));
     auto* output = target.ById<TVfhCordaneOutput>(1);
     EXPECT_EQ(output->ReactionType, 13);
     EXPECT_EQ(output->ReactionGroupsType, 2);

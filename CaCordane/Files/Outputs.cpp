@@ -172,7 +172,8 @@ void TVfhCaCordaneFileBlockOutputReactionGroups::ReadRecord(const TVfhCaFileByte
     const std::int32_t outputId = ReadInteger(bytes, position);
     const std::int32_t groupId = ReadInteger(bytes, position);
     TVfhCordaneOutput* output = FindOutput(client, panel, outputId);
-    auto* group = VfhCaFileFind<TVfhCordaneGroup>(client, groupId, [&](TVfhCordaneGroup* g) { return g->Device == panel; });
+    auto* group =
+        VfhCaFileFind<TVfhCordaneGroup>(client, groupId, [&](TVfhCordaneGroup* g) { return g->Device == panel; });
     if (output && group) client.AddInstance(std::make_unique<TVfhCordaneOutputReactionGroup>(output, group));
 }
 
