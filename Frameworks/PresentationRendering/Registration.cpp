@@ -4,6 +4,7 @@
 
 #include "Frameworks/PresentationRendering/Media/Icons.h"
 #include "Frameworks/PresentationRendering/Renderers/Periphery.h"
+#include "Frameworks/PresentationRendering/Renderers/Control/Editors.h"
 #include "Frameworks/PresentationRendering/Renderers/StaticText.h"
 #include "Frameworks/PresentationServer/Registration.h"
 
@@ -17,6 +18,7 @@ void RegisterPresentationRendering()
         VprRegisterIconResources();
         VprRegisterRenderers();
         VprRegisterPeripheryRenderers();
+        RegisterEditorRenderers();
     });
 }
 
