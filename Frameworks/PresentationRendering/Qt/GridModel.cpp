@@ -37,6 +37,8 @@ int CompareValues(const QVariant& a, const QVariant& b)
     const bool an = a.isNull() || !a.isValid();
     const bool bn = b.isNull() || !b.isValid();
     if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return static_cast<const QString*>(a.constData())->compare(*static_cast<const QString*>(b.constData()), Qt::CaseInsensitive);
     if (IsNumeric(a) && IsNumeric(b)) {
         const double x = a.toDouble();
         const double y = b.toDouble();

@@ -159,6 +159,40 @@ private:
     TVprGridView* FView;
 };
 
+// The row indicator: a narrow strip before the records that marks the focused one.
+class TRowIndicator : public QHeaderView {
+public:
+    explicit TRowIndicator(QTableView* view)
+        : QHeaderView(Qt::Vertical, view), FView(view)
+    {
+        setSectionResizeMode(QHeaderView::Fixed);
+        setSectionsClickable(false);
+        setHighlightSections(false);
+    }
+    QSize sizeHint() const override { return QSize(14, QHeaderView::sizeHint().height()); }
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override
+    {
+        const QPalette& pal = palette();
+        p->fillRect(rect, pal.color(QPalette::Window));
+        p->setPen(pal.color(QPalette::Midlight));
+        p->drawLine(rect.topRight(), rect.bottomRight());
+        p->drawLine(rect.bottomLeft(), rect.bottomRight());
+        if (FView->currentIndex().row() != logicalIndex) return;
+        const int cy = rect.center().y();
+        const int cx = rect.center().x();
+        const QPoint arrow[3] = {QPoint(cx - 2, cy - 4), QPoint(cx + 2, cy), QPoint(cx - 2, cy + 4)};
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(Qt::NoPen);
+        p->setBrush(pal.color(QPalette::WindowText));
+        p->drawPolygon(arrow, 3);
+    }
+
+private:
+    QTableView* FView;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -246,9 +280,8 @@ TVprGridView::TVprGridView(QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The row indicator: a narrow fixed strip before the records.
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setFixedWidth(12);
+    setVerticalHeader(new TRowIndicator(this));
+    verticalHeader()->setFixedWidth(14);
     verticalHeader()->setDefaultSectionSize(LineHeight());
     FHeader->setSectionsMovable(true);
     FHeader->setStretchLastSection(true);
@@ -409,6 +442,7 @@ void TVprGridView::paintEvent(QPaintEvent* event)
 void TVprGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
+    verticalHeader()->viewport()->update();
     if (FFocusing || !FModel || current.row() == previous.row()) return;
     if (OnFocusedRecordChanged) OnFocusedRecordChanged(current.isValid() ? FModel->RecordOfViewRow(current.row()) : -1);
 }
