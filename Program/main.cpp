@@ -1,9 +1,5 @@
-#include "Frameworks/Application/Classes/Registration.h"
-#include "Frameworks/Core/Containers/ObjectAvlTrees.h"
+#include "Application/Registration.h"
 #include "Frameworks/Core/Rtl/Log.h"
-#include "Frameworks/Core/Scripting/Functions.h"
-#include "Frameworks/Hardware/Conventional/Application/Communicators.h"
-#include "Frameworks/Hardware/Conventional/Management/Connections/Local.h"
 
 #include <cstdio>
 #include <exception>
@@ -15,12 +11,8 @@ int main(int, char**)
     try {
         Vek::TVfcLog::Instance();
 
-        // The process-wide registries are filled by explicit calls, lowest layer first.
-        Vek::RegisterObjectAvlTreeContainerInfo();
-        Vek::VfcRegisterScriptFunctions();
-        Vek::VfaRegisterApplicationClasses();
-        Vek::RegisterCommunicatorStates();
-        Vek::RegisterLocalConnectionClasses();
+        // The process-wide registries are filled here, every layer through the top one.
+        Vek::RegisterWorkbench();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "delmaro: %s\n", e.what());
         return 1;

@@ -5,7 +5,6 @@
 
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Scripting/Builders.h"
-#include "Frameworks/Core/Scripting/Functions.h"
 #include "Frameworks/Core/Scripting/Parsers/Parser.h"
 #include "Testing/ScriptModel.h"
 
@@ -18,7 +17,6 @@ using namespace Vek::Testing;
 struct TZoneStore {
     explicit TZoneStore(std::int64_t zoneCount)
     {
-        VfcRegisterScriptFunctions();
         VfcInTransaction(Client, [&] {
             for (int d = 0; d < 100; ++d) Devices.push_back(Client.AddInstance(MakeDevice("Прибор", d)));
             for (std::int64_t i = 0; i < zoneCount; ++i) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Frameworks/Application/Classes/ApplicationModel_test.h"
-#include "Frameworks/Application/Classes/Registration.h"
+#include "Frameworks/Application/Registration.h"
 #include "Frameworks/Application/Classes/Shells.h"
 #include "Frameworks/Core/MetaContainers/InstanceFactory.h"
 
@@ -81,8 +81,7 @@ TEST_F(ApplicationClasses, CatalogueItemsAreUniqueWithinTheirCatalogueAndOffered
 
 TEST_F(ApplicationClasses, RegisteredIconIdsAndTextsFollowTheClassTree)
 {
-    VfaRegisterApplicationClasses();
-    VfaRegisterApplicationClasses();
+    RegisterApplicationFramework();  // made at start-up already: a second call adds nothing
     std::string id;
     ASSERT_TRUE(TVfaClassIconIds::FindIconId(TVfaCatalogStatic::StaticClassInfo(), id));
     EXPECT_EQ(id, "Vek.Application.CatalogStatic");

@@ -5,7 +5,7 @@
 #include "Frameworks/Application/Classes/Filters.h"
 #include "Frameworks/Core/MetaContainers/ScriptEditors.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
-#include "Frameworks/Core/Metadata/Accessors.h"
+#include "Frameworks/Core/Metadata/Attributes.h"
 #include "Frameworks/Core/Metadata/Qualifiers.h"
 #include "Frameworks/Core/Metadata/Visualizers.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
@@ -23,7 +23,6 @@ std::vector<const ClassInfo*>& GridClasses()
 
 const char* const SBehaviourTable = "Таблица";
 
-using TSetter = VfcOnInstance<void(TObject*, TObject*, const TVfcDataContainer&)>;
 
 std::vector<TVfaGridColumn*> ColumnsOf(TObject* client, const TVfaGrid* grid)
 {
@@ -100,28 +99,20 @@ TVfcEditor* TVfaGrid::InstanceClassEditor(TObject*, TObject* client, TObject* in
 
 void TVfaGrid::RegisterAttributes(TVfcMetadataClass* c)
 {
-    auto* behaviour = TVfcMetadataAttribute::CreateEnumeration(
-        *c, "Behaviour", TVfcMetadataAttributeAccessorField<&TVfaGrid::Behaviour>::Create(), 1, 0, 3,
-        {"Таблица", "Карточка", "Множество карточек", "Таблица в виде карточки"}, vfcAttrNoDefaultEditor);
-    behaviour->Caption = "Вид";
-    TVfcMetadataAttributeEditor::Create(*behaviour, *c, TVfcAttributeEditorEvent::FromFunction<&BehaviourEditor>());
-    auto* instanceClass = TVfcMetadataAttribute::Create(
-        *c, "InstanceClass",
-        TVfcMetadataAttributeAccessorField<&TVfaGrid::InstanceClass>::Create(TSetter::Bind<&TVfaGrid::SetInstanceClass>()),
-        TVfcDataAccessorInstanceClass::Class(), 0, std::make_unique<TVfcMetadataAttributeVisualizerInstanceClass>());
-    instanceClass->Caption = "Тип элементов";
-    TVfcMetadataAttributeEditor::Create(*instanceClass, *c,
-                                        TVfcAttributeEditorEvent::FromFunction<&InstanceClassEditor>());
-    auto* order = TVfcMetadataAttribute::Create(
-        *c, "OrderExpressionText", TVfcMetadataAttributeAccessorField<&TVfaGrid::OrderExpressionText>::Create(),
-        TVfcDataAccessorString::Class());
-    order->Caption = "Выражение порядкового номера";
-    TVfcMetadataAttributeEditor::Create(*order, *c, TVfcAttributeEditorEvent::FromFunction<&OrderExpressionEditor>());
-    auto* predicate = TVfcMetadataAttribute::Create(
-        *c, "PredicateText", TVfcMetadataAttributeAccessorField<&TVfaGrid::PredicateText>::Create(),
-        TVfcDataAccessorString::Class());
-    predicate->Caption = "Предикат";
-    TVfcMetadataAttributeEditor::Create(*predicate, *c, TVfcAttributeEditorEvent::FromFunction<&PredicateEditor>());
+    using T = TVfaGrid;
+    using E = TVfcAttributeEditorEvent;
+    VfcAttribute<&T::Behaviour>(
+        *c, "Behaviour", "Вид",
+        {.EditorEvent = E::FromFunction<&BehaviourEditor>(),
+         .Captions = {"Таблица", "Карточка", "Множество карточек", "Таблица в виде карточки"}});
+    VfcAttribute<&T::InstanceClass, &T::SetInstanceClass>(
+        *c, "InstanceClass", "Тип элементов",
+        {.EditorEvent = E::FromFunction<&InstanceClassEditor>(),
+         .Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInstanceClass>()});
+    VfcAttribute<&T::OrderExpressionText>(*c, "OrderExpressionText", "Выражение порядкового номера",
+                                          {.EditorEvent = E::FromFunction<&OrderExpressionEditor>()});
+    VfcAttribute<&T::PredicateText>(*c, "PredicateText", "Предикат",
+                                    {.EditorEvent = E::FromFunction<&PredicateEditor>()});
 }
 
 TVfcMetadataClass* TVfaGrid::RegisterMetadata(TVfcMetadataCatalogue& catalogue,
@@ -188,65 +179,28 @@ void TVfaGridColumn::RegisterAttributes(TVfcMetadataClass* c)
 {
     auto* caption = c->GetAttributeByName("Caption");
     TVfcMetadataAttributeValidation::Create(*caption, *c, TVfcAttributeValidationEvent::FromFunction<&AcceptAnyCaption>());
-    auto* colIndex = TVfcMetadataAttribute::Create(
-        *c, "ColIndex", TVfcMetadataAttributeAccessorField<&TVfaGridColumn::ColIndex>::Create(),
-        TVfcDataAccessorOrdinal32S::Class());
-    colIndex->Caption = "Номер столбца";
-    TVfcMetadataAttributeEditor::Create(*colIndex, *c, TVfcAttributeEditorEvent::FromFunction<&ColIndexEditor>());
-    auto* expression = TVfcMetadataAttribute::Create(
-        *c, "ExpressionText",
-        TVfcMetadataAttributeAccessorField<&TVfaGridColumn::ExpressionText>::Create(
-            TSetter::Bind<&TVfaGridColumn::SetExpressionText>()),
-        TVfcDataAccessorString::Class());
-    expression->Caption = "Выражение";
-    TVfcMetadataAttributeEditor::Create(*expression, *c, TVfcAttributeEditorEvent::FromFunction<&ExpressionEditor>());
-    TVfcMetadataAttribute::CreateBoolean(*c, "FullHeight",
-                                         TVfcMetadataAttributeAccessorField<&TVfaGridColumn::FullHeight>::Create())
-        ->Caption = "Полная высота";
-    TVfcMetadataObjectAttribute::Create(*c, "Grid", TVfcMetadataAttributeAccessorField<&TVfaGridColumn::Grid>::Create(),
-                                        TVfaGrid::StaticClassInfo(), vfcRefCascadeUp)
-        ->Caption = "Таблица";
-    auto* grouping = TVfcMetadataAttribute::Create(
-        *c, "GroupingIndex", TVfcMetadataAttributeAccessorField<&TVfaGridColumn::GroupingIndex>::Create(),
-        TVfcDataAccessorOrdinal32S::Class());
-    grouping->Caption = "Номер группировки";
-    TVfcMetadataAttributeEditorStatic::Create(*grouping, *c, TVfcEditorIntegerLine::CreateRange(-1, INT32_MAX));
-    TVfcMetadataAttribute::CreateBoolean(*c, "HideCaption",
-                                         TVfcMetadataAttributeAccessorField<&TVfaGridColumn::HideCaption>::Create())
-        ->Caption = "Скрыть название";
-    TVfcMetadataAttribute::CreateBoolean(*c, "ReadOnly",
-                                         TVfcMetadataAttributeAccessorField<&TVfaGridColumn::ReadOnly>::Create())
-        ->Caption = "Только для чтения";
-    auto* rowIndex = TVfcMetadataAttribute::Create(
-        *c, "RowIndex", TVfcMetadataAttributeAccessorField<&TVfaGridColumn::RowIndex>::Create(),
-        TVfcDataAccessorOrdinal32S::Class());
-    rowIndex->Caption = "Номер строки";
-    TVfcMetadataAttributeEditor::Create(*rowIndex, *c, TVfcAttributeEditorEvent::FromFunction<&RowIndexEditor>());
-    TVfcMetadataAttribute::CreateEnumeration(*c, "SortingDirection",
-                                             TVfcMetadataAttributeAccessorField<&TVfaGridColumn::SortingDirection>::Create(),
-                                             1, 0, 1, {"По возрастанию", "По убыванию"})
-        ->Caption = "Направление сортировки";
-    auto* sorting = TVfcMetadataAttribute::Create(
-        *c, "SortingIndex", TVfcMetadataAttributeAccessorField<&TVfaGridColumn::SortingIndex>::Create(),
-        TVfcDataAccessorOrdinal32S::Class());
-    sorting->Caption = "Номер сортировки";
-    TVfcMetadataAttributeEditorStatic::Create(*sorting, *c, TVfcEditorIntegerLine::CreateRange(-1, INT32_MAX));
-    TVfcMetadataAttribute::CreateEnumeration(
-        *c, "ViewType", TVfcMetadataAttributeAccessorField<&TVfaGridColumn::ViewType>::Create(), 1, 0, 7,
-        {"Не задан", "Цвет", "Иконка", "Звук", "Соотношение", "Многострочный текст", "Пароль", "IP-адрес"})
-        ->Caption = "Вид";
-    TVfcMetadataAttribute::CreateBoolean(*c, "Visible",
-                                         TVfcMetadataAttributeAccessorField<&TVfaGridColumn::Visible>::Create())
-        ->Caption = "Видимая";
-    auto* width = TVfcMetadataAttribute::Create(*c, "Width",
-                                                TVfcMetadataAttributeAccessorField<&TVfaGridColumn::Width>::Create(),
-                                                TVfcDataAccessorOrdinal32S::Class());
-    width->Caption = "Ширина";
-    TVfcMetadataAttributeEditorStatic::Create(*width, *c, TVfcEditorIntegerLine::CreateRange(0, INT32_MAX));
-    TVfcMetadataAttribute::CreateEnumeration(*c, "WidthType",
-                                             TVfcMetadataAttributeAccessorField<&TVfaGridColumn::WidthType>::Create(), 1,
-                                             0, 1, {"Относительное", "Абсолютное"})
-        ->Caption = "Измерение ширины";
+    using T = TVfaGridColumn;
+    using E = TVfcAttributeEditorEvent;
+    VfcAttribute<&T::ColIndex>(*c, "ColIndex", "Номер столбца", {.EditorEvent = E::FromFunction<&ColIndexEditor>()});
+    VfcAttribute<&T::ExpressionText, &T::SetExpressionText>(*c, "ExpressionText", "Выражение",
+                                                            {.EditorEvent = E::FromFunction<&ExpressionEditor>()});
+    VfcAttribute<&T::FullHeight>(*c, "FullHeight", "Полная высота");
+    VfcAttribute<&T::Grid>(*c, "Grid", "Таблица", {.Reference = vfcRefCascadeUp});
+    VfcAttribute<&T::GroupingIndex>(*c, "GroupingIndex", "Номер группировки",
+                                    {.Editor = TVfcEditorIntegerLine::CreateRange(-1, INT32_MAX)});
+    VfcAttribute<&T::HideCaption>(*c, "HideCaption", "Скрыть название");
+    VfcAttribute<&T::ReadOnly>(*c, "ReadOnly", "Только для чтения");
+    VfcAttribute<&T::RowIndex>(*c, "RowIndex", "Номер строки", {.EditorEvent = E::FromFunction<&RowIndexEditor>()});
+    VfcAttribute<&T::SortingDirection>(*c, "SortingDirection", "Направление сортировки",
+                                       {.Captions = {"По возрастанию", "По убыванию"}});
+    VfcAttribute<&T::SortingIndex>(*c, "SortingIndex", "Номер сортировки",
+                                   {.Editor = TVfcEditorIntegerLine::CreateRange(-1, INT32_MAX)});
+    VfcAttribute<&T::ViewType>(*c, "ViewType", "Вид",
+                               {.Captions = {"Не задан", "Цвет", "Иконка", "Звук", "Соотношение",
+                                             "Многострочный текст", "Пароль", "IP-адрес"}});
+    VfcAttribute<&T::Visible>(*c, "Visible", "Видимая");
+    VfcAttribute<&T::Width>(*c, "Width", "Ширина", {.Editor = TVfcEditorIntegerLine::CreateRange(0, INT32_MAX)});
+    VfcAttribute<&T::WidthType>(*c, "WidthType", "Измерение ширины", {.Captions = {"Относительное", "Абсолютное"}});
 }
 
 TVfcMetadataClass* TVfaGridColumn::RegisterMetadata(TVfcMetadataCatalogue& catalogue)

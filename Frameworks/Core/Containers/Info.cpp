@@ -43,6 +43,11 @@ void TVfcContainerInfoRepository::Finalize()
     Infos().clear();
 }
 
+void TVfcContainerInfoRepository::Swap(std::vector<std::unique_ptr<TVfcContainerInfo>>& infos)
+{
+    Infos().swap(infos);
+}
+
 // ---------------------------------------------------------------------------
 // TVfcInstanceMonitor
 

@@ -3,6 +3,7 @@
 #include "Frameworks/Core/Containers/Notification.h"
 
 #include <memory>
+#include <vector>
 
 namespace Vek {
 
@@ -48,6 +49,10 @@ public:
     static TVfcContainerInfo* GetInfoByContainerClass(const ClassInfo* containerClass);
     // Frees every info (program end).
     static void Finalize();
+    // Exchanges the registered infos with the list given, so a test of the
+    // repository itself can set the process's registrations aside and put
+    // them back.
+    static void Swap(std::vector<std::unique_ptr<TVfcContainerInfo>>& infos);
 };
 
 // Follows the created, changed and destroyed instances of one class in a

@@ -30,12 +30,20 @@ std::unique_ptr<TVfcContainerInfo> InfoFor(const ClassInfo& cls)
 
 class ContainerInfoRepository : public ::testing::Test {
 protected:
-    void SetUp() override { TVfcContainerInfoRepository::Finalize(); }
-    void TearDown() override { TVfcContainerInfoRepository::Finalize(); }
+    // The start-up registrations are set aside while the repository is tested alone.
+    void SetUp() override { TVfcContainerInfoRepository::Swap(FStartUp); }
+    void TearDown() override
+    {
+        TVfcContainerInfoRepository::Finalize();
+        TVfcContainerInfoRepository::Swap(FStartUp);
+    }
     static TVfcContainerInfo* Get(const ClassInfo& cls)
     {
         return TVfcContainerInfoRepository::GetInfoByContainerClass(&cls);
     }
+
+private:
+    std::vector<std::unique_ptr<TVfcContainerInfo>> FStartUp;
 };
 
 TEST_F(ContainerInfoRepository, MostDerivedFirstWhicheverOrderTheyCome)

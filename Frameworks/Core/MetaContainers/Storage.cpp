@@ -42,7 +42,6 @@ TVfcStorage::TVfcStorage(std::unique_ptr<TVfcMetadataCatalogue> catalogue)
 {
     FCatalogue->Build();
     FClients.reserve(16);
-    RegisterContainerInfos();
 }
 
 TVfcStorage::~TVfcStorage()
@@ -153,9 +152,13 @@ void TVfcStorage::Commit(TVfcStorageAbstractClient* committing)
     FLockOwner.store(this);
     bool notifyCommitting = false;
     try {
-        CallHandlers(0, true);
-        FCommitting = true;
+        // Whichever phase refuses the commit, the master goes back to where it
+        // was before the transaction: the log that could undo the change later
+        // is cleared below, and the clients notified after the commit never
+        // hear of it.
         try {
+            CallHandlers(0, true);
+            FCommitting = true;
             std::vector<TVfcStorageAbstractClient*> reacting;
             for (TVfcStorageAbstractClient* c : FClients)
                 if (c->FMode == TVfcStorageAbstractClient::vfcClientReacting) reacting.push_back(c);

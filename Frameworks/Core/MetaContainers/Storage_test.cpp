@@ -54,6 +54,17 @@ void RefuseCommit(TVfcStorage*, std::uint8_t phase, bool)
     if (phase == 1) throw std::runtime_error("commit refused");
 }
 
+// Refuses the commit at one phase and records what phase 3 is told.
+struct TPhaseRefusal {
+    std::uint8_t Phase = 0;
+    std::vector<bool> Finished;
+    void On(TVfcStorage*, std::uint8_t phase, bool success)
+    {
+        if (phase == 3) Finished.push_back(success);
+        if (phase == Phase) throw std::runtime_error("commit refused");
+    }
+};
+
 class Storage : public ::testing::Test {
 protected:
     TTestItem* Commit(TVfcStorageAbstractClient& client, const char* name, std::int32_t value = 0)
@@ -158,6 +169,44 @@ TEST_F(Storage, AFailedTransactionOrCommitLeavesTheStoreAsItWas)
     EXPECT_EQ(a.Depth(), 0);
     Commit(b, "z");  // the store is free again
     EXPECT_EQ(Store.Master().Count(), 2u);
+}
+
+TEST_F(Storage, ACommitRefusedAtAnyPhaseRestoresTheMasterAndSaysItFailed)
+{
+    for (std::uint8_t phase : {0, 1, 2}) {
+        SCOPED_TRACE(int(phase));
+        TVfcStorage store{Testing::MakeTestCatalogue()};
+        TVfcStorageClient a(store), b(store);
+        TTestItem* item = Commit(a, "x", 1);
+        TRecorder heardByB;
+        heardByB.SubscribeTo(b, 3);
+        TPhaseRefusal refusal{phase, {}};
+        const auto handler = TVfcStorageCommittingEvent::Bind<&TPhaseRefusal::On>(&refusal);
+        store.AddCommittingHandler(handler);
+        EXPECT_THROW(VfcInTransaction(a,
+                                      [&] {
+                                          item->Value = 2;
+                                          a.UpdateInstance(item);
+                                          a.AddInstance(Testing::MakeItem("y"));
+                                      }),
+                     std::runtime_error);
+        store.RemoveCommittingHandler(handler);
+        EXPECT_EQ(item->Value, 1);
+        EXPECT_EQ(store.Master().Count(), 1u);
+        EXPECT_TRUE(heardByB.Entries.empty());
+        EXPECT_EQ(refusal.Finished, std::vector<bool>{false});
+        EXPECT_EQ(store.LockOwner(), nullptr);
+        EXPECT_EQ(a.Depth(), 0);
+
+        // Usable afterwards, by either client.
+        VfcInTransaction(b, [&] {
+            item->Value = 5;
+            b.UpdateInstance(item);
+        });
+        EXPECT_EQ(item->Value, 5);
+        Commit(a, "z");
+        EXPECT_EQ(store.Master().Count(), 2u);
+    }
 }
 
 TEST_F(Storage, AClientWhoseSubscriberFailsIsCutOffAndTheOthersStillHear)

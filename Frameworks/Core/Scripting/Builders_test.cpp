@@ -22,7 +22,6 @@ class ScriptBuilders : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        VfcRegisterScriptFunctions();
         VfcInTransaction(Client, [&] {
             North = Client.AddInstance(MakeDevice("Север", 1));
             A = Client.AddInstance(MakeZone("Б", 2, North));

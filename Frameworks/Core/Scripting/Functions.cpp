@@ -15,6 +15,7 @@ TVfcScriptFilterTraits& FilterTraits()
 } // namespace
 
 void VfcSetScriptFilterTraits(const TVfcScriptFilterTraits& traits) { FilterTraits() = traits; }
+const TVfcScriptFilterTraits& VfcGetScriptFilterTraits() { return FilterTraits(); }
 
 TVfaScriptExpressionFunctionIsInstanceAcceptable::TVfaScriptExpressionFunctionIsInstanceAcceptable(
     TVfcScriptExpressionDynArray arguments)

@@ -17,6 +17,7 @@ struct TVfcScriptFilterTraits {
     std::string (*PredicateText)(TObject* filter) = nullptr;
 };
 void VfcSetScriptFilterTraits(const TVfcScriptFilterTraits& traits);
+const TVfcScriptFilterTraits& VfcGetScriptFilterTraits();
 
 // IsInstanceAcceptable(filter, instance): whether the filter's predicate
 // accepts the instance. A nil filter accepts; anything that is no filter, an

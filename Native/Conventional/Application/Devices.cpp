@@ -7,7 +7,7 @@
 
 #include "Frameworks/Core/Containers/Editors.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
-#include "Frameworks/Core/Metadata/Accessors.h"
+#include "Frameworks/Core/Metadata/Attributes.h"
 #include "Frameworks/Core/Metadata/Qualifiers.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 
@@ -208,35 +208,17 @@ void TVfhNativeDevice::ReadTypeCaption(TObject*, TVfcDataContainer& value) { val
 
 void TVfhNativeDevice::RegisterAttributes(TVfcMetadataClass* c)
 {
-    auto* account = TVfcMetadataAttribute::Create(
-        *c, "Account", TVfcMetadataAttributeAccessorField<&TVfhNativeDevice::Account>::Create(),
-        TVfcDataAccessorOrdinal16U::Class(), 0, std::make_unique<TVfcMetadataAttributeVisualizerInteger>(true, false));
-    account->Caption = "Аккаунт";
-    TVfcMetadataAttributeEditorStatic::Create(*account, *c, TVfcEditorIntegerLine::CreateRange(0, 65534, 1));
-
-    TVfcMetadataAttribute::CreateBoolean(*c, "Default",
-                                         TVfcMetadataAttributeAccessorField<&TVfhNativeDevice::Default>::Create())
-        ->Caption = "В заводских настройках";
-    TVfcMetadataAttribute::Create(*c, "FirmwareVersion",
-                                  TVfcMetadataAttributeAccessorField<&TVfhNativeDevice::FirmwareVersion>::Create(),
-                                  TVfcDataAccessorOrdinal16U::Class(), 0,
-                                  std::make_unique<TVfhVisualizerDeviceFirmwareVersion>())
-        ->Caption = "Версия";
-    TVfcMetadataAttribute::Create(*c, "Serial", TVfcMetadataAttributeAccessorField<&TVfhNativeDevice::Serial>::Create(),
-                                  TVfcDataAccessorString::Class())
-        ->Caption = "Серийный №";
-    TVfcMetadataAttribute::Create(
-        *c, "TypeCaption",
-        TVfcMetadataAttributeAccessorCalculated::Create(
-            VfcOnInstance<void(TObject*, TObject*, TVfcDataContainer&)>::Bind<&TVfhNativeDevice::ReadTypeCaption>()),
-        TVfcDataAccessorString::Class())
-        ->Caption = "Тип устройства";
-    TVfcMetadataAttribute::Create(
-        *c, "TypeId",
-        TVfcMetadataAttributeAccessorField<&TVfhNativeDevice::TypeId>::Create(
-            VfcOnInstance<void(TObject*, TObject*, const TVfcDataContainer&)>::Bind<&TVfhNativeDevice::WriteTypeId>()),
-        TVfcDataAccessorOrdinal16U::Class(), 0, std::make_unique<TVfhVisualizerDeviceTypeId>())
-        ->Caption = "Тип";
+    using T = TVfhNativeDevice;
+    VfcAttribute<&T::Account>(*c, "Account", "Аккаунт",
+                              {.Editor = TVfcEditorIntegerLine::CreateRange(0, 65534, 1),
+                               .Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInteger>(true, false)});
+    VfcAttribute<&T::Default>(*c, "Default", "В заводских настройках");
+    VfcAttribute<&T::FirmwareVersion>(*c, "FirmwareVersion", "Версия",
+                                      {.Visualizer = std::make_unique<TVfhVisualizerDeviceFirmwareVersion>()});
+    VfcAttribute<&T::Serial>(*c, "Serial", "Серийный №");
+    VfcCalculatedAttribute<std::string, &T::ReadTypeCaption>(*c, "TypeCaption", "Тип устройства");
+    VfcAttribute<&T::TypeId, &T::WriteTypeId>(*c, "TypeId", "Тип",
+                                              {.Visualizer = std::make_unique<TVfhVisualizerDeviceTypeId>()});
 }
 
 TVfcMetadataClass* TVfhNativeDevice::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
@@ -322,16 +304,9 @@ void TVfhNativeDeviceItem::InitializeInstance(TObject* client, bool added)
 
 void TVfhNativeDeviceItem::RegisterAttributes(TVfcMetadataClass* c)
 {
-    TVfcMetadataObjectAttribute::Create(*c, "Device",
-                                        TVfcMetadataAttributeAccessorField<&TVfhNativeDeviceItem::Device>::Create(),
-                                        TVfhNativeDevice::StaticClassInfo(), vfcRefCascadeUp)
-        ->Caption = "Настройки устройства";
-    auto* id = TVfcMetadataAttribute::Create(
-        *c, "Id",
-        TVfcMetadataAttributeAccessorField<&TVfhNativeDeviceItem::Id>::Create(
-            VfcOnInstance<void(TObject*, TObject*, const TVfcDataContainer&)>::Bind<&TVfhNativeDeviceItem::WriteId>()),
-        TVfcDataAccessorOrdinal32S::Class());
-    id->Caption = "№";
+    using T = TVfhNativeDeviceItem;
+    VfcAttribute<&T::Device>(*c, "Device", "Настройки устройства", {.Reference = vfcRefCascadeUp});
+    auto* id = VfcAttribute<&T::Id, &T::WriteId>(*c, "Id", "№");
     TVfcMetadataAttributeValidation::Create(*id, *c, TVfcAttributeValidationEvent::FromFunction<&ValidateId>());
 }
 
@@ -373,11 +348,8 @@ void TVfhNativeDeviceItemBattery::ResetStates(TVfcStorageAbstractClient* client)
 
 void TVfhNativeDeviceItemBattery::RegisterAttributes(TVfcMetadataClass* c)
 {
-    TVfcMetadataAttribute::Create(*c, "Voltage",
-                                  TVfcMetadataAttributeAccessorField<&TVfhNativeDeviceItemBattery::Voltage>::Create(),
-                                  TVfcDataAccessorDouble::Class(), 0,
-                                  std::make_unique<TVfhVisualizerDeviceItemBatteryVoltage>())
-        ->Caption = "Напряжение";
+    VfcAttribute<&TVfhNativeDeviceItemBattery::Voltage>(
+        *c, "Voltage", "Напряжение", {.Visualizer = std::make_unique<TVfhVisualizerDeviceItemBatteryVoltage>()});
 }
 
 TVfcMetadataClass* TVfhNativeDeviceItemBattery::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
@@ -407,10 +379,8 @@ void TVfhNativeDeviceItemCommunicatorGsm::ResetStates(TVfcStorageAbstractClient*
 
 void TVfhNativeDeviceItemCommunicatorGsm::RegisterAttributes(TVfcMetadataClass* c)
 {
-    TVfcMetadataAttribute::Create(
-        *c, "Signal", TVfcMetadataAttributeAccessorField<&TVfhNativeDeviceItemCommunicatorGsm::Signal>::Create(),
-        TVfcDataAccessorOrdinal32S::Class(), 0, std::make_unique<TVfhVisualizerCommunicatorGsmSignal>())
-        ->Caption = "Уровень сигнала";
+    VfcAttribute<&TVfhNativeDeviceItemCommunicatorGsm::Signal>(
+        *c, "Signal", "Уровень сигнала", {.Visualizer = std::make_unique<TVfhVisualizerCommunicatorGsmSignal>()});
 }
 
 TVfcMetadataClass* TVfhNativeDeviceItemCommunicatorGsm::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
@@ -454,21 +424,12 @@ void TVfhNativeDeviceItemCommunicatorSrd::ReadSignalNoiseText(TObject*, TVfcData
 
 void TVfhNativeDeviceItemCommunicatorSrd::RegisterAttributes(TVfcMetadataClass* c)
 {
-    TVfcMetadataAttribute::Create(
-        *c, "Noise", TVfcMetadataAttributeAccessorField<&TVfhNativeDeviceItemCommunicatorSrd::Noise>::Create(),
-        TVfcDataAccessorOrdinal32S::Class(), 0, std::make_unique<TVfhVisualizerCommunicatorSrdSignal>())
-        ->Caption = "Уровень шума";
-    TVfcMetadataAttribute::Create(
-        *c, "Signal", TVfcMetadataAttributeAccessorField<&TVfhNativeDeviceItemCommunicatorSrd::Signal>::Create(),
-        TVfcDataAccessorOrdinal32S::Class(), 0, std::make_unique<TVfhVisualizerCommunicatorSrdSignal>())
-        ->Caption = "Уровень сигнала";
-    TVfcMetadataAttribute::Create(
-        *c, "SignalNoiseText",
-        TVfcMetadataAttributeAccessorCalculated::Create(
-            VfcOnInstance<void(TObject*, TObject*, TVfcDataContainer&)>::Bind<
-                &TVfhNativeDeviceItemCommunicatorSrd::ReadSignalNoiseText>()),
-        TVfcDataAccessorString::Class())
-        ->Caption = "Уровень сигнал/шум";
+    using T = TVfhNativeDeviceItemCommunicatorSrd;
+    VfcAttribute<&T::Noise>(*c, "Noise", "Уровень шума",
+                            {.Visualizer = std::make_unique<TVfhVisualizerCommunicatorSrdSignal>()});
+    VfcAttribute<&T::Signal>(*c, "Signal", "Уровень сигнала",
+                             {.Visualizer = std::make_unique<TVfhVisualizerCommunicatorSrdSignal>()});
+    VfcCalculatedAttribute<std::string, &T::ReadSignalNoiseText>(*c, "SignalNoiseText", "Уровень сигнал/шум");
 }
 
 TVfcMetadataClass* TVfhNativeDeviceItemCommunicatorSrd::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
@@ -524,10 +485,7 @@ void TVfhNativeDevicePhoneNumber::InstanceDeleted(TObject* client, TObject* inst
 
 void TVfhNativeDevicePhoneNumber::RegisterAttributes(TVfcMetadataClass* c)
 {
-    TVfcMetadataAttribute::Create(*c, "Number",
-                                  TVfcMetadataAttributeAccessorField<&TVfhNativeDevicePhoneNumber::Number>::Create(),
-                                  TVfcDataAccessorString::Class())
-        ->Caption = "№ телефона";
+    VfcAttribute<&TVfhNativeDevicePhoneNumber::Number>(*c, "Number", "№ телефона");
 }
 
 TVfcMetadataClass* TVfhNativeDevicePhoneNumber::RegisterMetadata(TVfcMetadataCatalogue& catalogue)

@@ -7,7 +7,7 @@
 
 #include "Frameworks/Core/Containers/Editors.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
-#include "Frameworks/Core/Metadata/Accessors.h"
+#include "Frameworks/Core/Metadata/Attributes.h"
 #include "Frameworks/Core/Metadata/Qualifiers.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
@@ -96,28 +96,11 @@ TVfhStateDescriptor::TVfhStateDescriptor(std::string caption, std::int32_t prior
 
 void TVfhStateDescriptor::RegisterAttributes(TVfcMetadataClass* c)
 {
-    auto* background = TVfcMetadataAttribute::Create(
-        *c, "BackgroundColor", TVfcMetadataAttributeAccessorField<&TVfhStateDescriptor::BackgroundColor>::Create(),
-        TVfcDataAccessorOrdinal32S::Class());
-    background->Caption = "Цвет фона";
-    TVfcMetadataAttributeEditorStatic::Create(*background, *c, new TVfcEditorColor());
-
-    TVfcMetadataObjectAttribute::Create(*c, "Icon",
-                                        TVfcMetadataAttributeAccessorField<&TVfhStateDescriptor::Icon>::Create(),
-                                        TVfaIcon::StaticClassInfo(), vfcRefOwnedClear)
-        ->Caption = "Пиктограмма";
-
-    auto* priority = TVfcMetadataAttribute::Create(
-        *c, "Priority", TVfcMetadataAttributeAccessorField<&TVfhStateDescriptor::Priority>::Create(),
-        TVfcDataAccessorOrdinal32S::Class());
-    priority->Caption = "Приоритет";
-    TVfcMetadataAttributeEditorStatic::Create(*priority, *c, TVfcEditorIntegerLine::CreateRange(0, INT_MAX));
-
-    auto* text = TVfcMetadataAttribute::Create(
-        *c, "TextColor", TVfcMetadataAttributeAccessorField<&TVfhStateDescriptor::TextColor>::Create(),
-        TVfcDataAccessorOrdinal32S::Class());
-    text->Caption = "Цвет шрифта";
-    TVfcMetadataAttributeEditorStatic::Create(*text, *c, new TVfcEditorColor());
+    using T = TVfhStateDescriptor;
+    VfcAttribute<&T::BackgroundColor>(*c, "BackgroundColor", "Цвет фона", {.Editor = new TVfcEditorColor()});
+    VfcAttribute<&T::Icon>(*c, "Icon", "Пиктограмма", {.Reference = vfcRefOwnedClear});
+    VfcAttribute<&T::Priority>(*c, "Priority", "Приоритет", {.Editor = TVfcEditorIntegerLine::CreateRange(0, INT_MAX)});
+    VfcAttribute<&T::TextColor>(*c, "TextColor", "Цвет шрифта", {.Editor = new TVfcEditorColor()});
 }
 
 TVfcMetadataClass* TVfhStateDescriptor::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
@@ -140,10 +123,8 @@ TVfhState::TVfhState(std::string caption, std::uint8_t stateCode, std::int32_t p
 void TVfhState::RegisterAttributes(TVfcMetadataClass* c)
 {
     std::vector<std::string> names(VfhStateNames().begin(), VfhStateNames().end());
-    TVfcMetadataAttribute::CreateEnumeration(*c, "StateCode",
-                                             TVfcMetadataAttributeAccessorField<&TVfhState::StateCode>::Create(), 1, 0,
-                                             VfhStateCodeCount - 1, std::move(names), vfcAttrNoDefaultEditor)
-        ->Caption = "Код состояния";
+    VfcAttribute<&TVfhState::StateCode>(*c, "StateCode", "Код состояния",
+                                        {.Captions = std::move(names), .Flags = vfcAttrNoDefaultEditor});
 }
 
 TVfcMetadataClass* TVfhState::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
@@ -180,40 +161,19 @@ void TVfhEvent::Appearance(TObject*, TObject* instance, std::uint32_t& backgroun
 
 void TVfhEvent::RegisterAttributes(TVfcMetadataClass* c)
 {
-    TVfcMetadataAttribute::Create(*c, "Account", TVfcMetadataAttributeAccessorField<&TVfhEvent::Account>::Create(),
-                                  TVfcDataAccessorOrdinal16U::Class(), 0,
-                                  std::make_unique<TVfcMetadataAttributeVisualizerInteger>(true, false))
-        ->Caption = "Аккаунт";
-    TVfcMetadataAttribute::Create(*c, "Aux", TVfcMetadataAttributeAccessorField<&TVfhEvent::Aux>::Create(),
-                                  TVfcDataAccessorString::Class())
-        ->Caption = "Дополнительно";
-    TVfcMetadataAttribute::Create(
-        *c, "Channel",
-        TVfcMetadataAttributeAccessorCalculated::Create(
-            VfcOnInstance<void(TObject*, TObject*, TVfcDataContainer&)>::Bind<&TVfhEvent::ReadChannel>()),
-        TVfcDataAccessorString::Class())
-        ->Caption = "Канал связи";
-    TVfcMetadataAttribute::Create(*c, "Code", TVfcMetadataAttributeAccessorField<&TVfhEvent::Code>::Create(),
-                                  TVfcDataAccessorOrdinal16U::Class(), 0,
-                                  std::make_unique<TVfcMetadataAttributeVisualizerInteger>(true, false))
-        ->Caption = "Код";
-    TVfcMetadataAttribute::Create(*c, "Color", TVfcMetadataAttributeAccessorField<&TVfhEvent::Color>::Create(),
-                                  TVfcDataAccessorOrdinal32U::Class());
-    TVfcMetadataAttribute::Create(*c, "Id", TVfcMetadataAttributeAccessorField<&TVfhEvent::Id>::Create(),
-                                  TVfcDataAccessorOrdinal32U::Class())
-        ->Caption = "№ записи";
-    TVfcMetadataAttribute::Create(*c, "Issued", TVfcMetadataAttributeAccessorField<&TVfhEvent::Issued>::Create(),
-                                  TVfcDataAccessorDateTime::Class())
-        ->Caption = "Дата";
-    TVfcMetadataAttribute::Create(*c, "Serial", TVfcMetadataAttributeAccessorField<&TVfhEvent::Serial>::Create(),
-                                  TVfcDataAccessorString::Class())
-        ->Caption = "Серийный №";
-    TVfcMetadataAttribute::Create(*c, "Source", TVfcMetadataAttributeAccessorField<&TVfhEvent::Source>::Create(),
-                                  TVfcDataAccessorString::Class())
-        ->Caption = "Источник";
-    TVfcMetadataAttribute::Create(*c, "Text", TVfcMetadataAttributeAccessorField<&TVfhEvent::Text>::Create(),
-                                  TVfcDataAccessorString::Class())
-        ->Caption = "Событие";
+    using T = TVfhEvent;
+    // Account and code read as four hexadecimal digits.
+    const auto hex = [] { return std::make_unique<TVfcMetadataAttributeVisualizerInteger>(true, false); };
+    VfcAttribute<&T::Account>(*c, "Account", "Аккаунт", {.Visualizer = hex()});
+    VfcAttribute<&T::Aux>(*c, "Aux", "Дополнительно");
+    VfcCalculatedAttribute<std::string, &T::ReadChannel>(*c, "Channel", "Канал связи");
+    VfcAttribute<&T::Code>(*c, "Code", "Код", {.Visualizer = hex()});
+    VfcAttribute<&T::Color>(*c, "Color", "");
+    VfcAttribute<&T::Id>(*c, "Id", "№ записи");
+    VfcAttribute<&T::Issued>(*c, "Issued", "Дата", {.Data = TVfcDataAccessorDateTime::Class()});
+    VfcAttribute<&T::Serial>(*c, "Serial", "Серийный №");
+    VfcAttribute<&T::Source>(*c, "Source", "Источник");
+    VfcAttribute<&T::Text>(*c, "Text", "Событие");
 }
 
 TVfcMetadataClass* TVfhEvent::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
@@ -411,34 +371,19 @@ void TVfhEventSource::Appearance(TObject*, TObject* instance, std::uint32_t& bac
 void TVfhEventSource::RegisterAttributes(TVfcMetadataClass* c)
 {
     std::vector<std::string> names(VfhStateNames().begin(), VfhStateNames().end());
-    auto* mode = TVfcMetadataAttribute::Create(
-        *c, "Mode",
-        TVfcMetadataAttributeAccessorCalculated::Create(
-            VfcOnInstance<void(TObject*, TObject*, TVfcDataContainer&)>::Bind<&TVfhEventSource::ReadMode>(),
-            VfcOnInstance<void(TObject*, TObject*, const TVfcDataContainer&)>::Bind<&TVfhEventSource::WriteMode>()),
-        TVfcDataAccessorOrdinal8U::Class(), 0,
-        std::make_unique<TVfcMetadataAttributeVisualizerEnumeration>(0, names, VfhStateCodeCount - 1));
-    mode->Caption = "Режим";
+    using T = TVfhEventSource;
+    // Only the three modes a user may choose are offered.
     auto* lookup = new TVfcEditorLookup(1);
     lookup->AddItem(vfhStateNormal, names[vfhStateNormal], 0);
     lookup->AddItem(vfhStateSupervision, names[vfhStateSupervision], 1);
     lookup->AddItem(vfhStateDisabled, names[vfhStateDisabled], 2);
-    TVfcMetadataAttributeEditorStatic::Create(*mode, *c, lookup);
-
-    TVfcMetadataObjectAttribute::Create(*c, "State",
-                                        TVfcMetadataAttributeAccessorField<&TVfhEventSource::State>::Create(),
-                                        Events::TVfhState::StaticClassInfo(), vfcRefClear)
-        ->Caption = "Состояние";
-    TVfcMetadataAttribute::Create(*c, "StateMask",
-                                  TVfcMetadataAttributeAccessorField<&TVfhEventSource::StateMask>::Create(),
-                                  TVfcDataAccessorOrdinal32S::Class())
-        ->Caption = "Маска состояний";
-    TVfcMetadataAttribute::Create(
-        *c, "StateMaskText",
-        TVfcMetadataAttributeAccessorCalculated::Create(
-            VfcOnInstance<void(TObject*, TObject*, TVfcDataContainer&)>::Bind<&TVfhEventSource::ReadStateMaskText>()),
-        TVfcDataAccessorString::Class())
-        ->Caption = "Комплексное состояние";
+    VfcCalculatedAttribute<std::uint8_t, &T::ReadMode, &T::WriteMode>(
+        *c, "Mode", "Режим",
+        {.Editor = lookup,
+         .Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerEnumeration>(0, names, VfhStateCodeCount - 1)});
+    VfcAttribute<&T::State>(*c, "State", "Состояние", {.Reference = vfcRefClear});
+    VfcAttribute<&T::StateMask>(*c, "StateMask", "Маска состояний");
+    VfcCalculatedAttribute<std::string, &T::ReadStateMaskText>(*c, "StateMaskText", "Комплексное состояние");
 }
 
 TVfcMetadataClass* TVfhEventSource::RegisterMetadata(TVfcMetadataCatalogue& catalogue)

@@ -219,7 +219,6 @@ class EventRows : public EventSources {
 public:
     void SetUp() override
     {
-        VfcRegisterScriptFunctions();
         TVfhEventSource::SetPredicateEvaluator(&EvaluateEventPredicate);
     }
 };

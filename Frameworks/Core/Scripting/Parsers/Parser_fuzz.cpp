@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "Frameworks/Core/MetaContainers/Storage.h"
-#include "Frameworks/Core/Scripting/Functions.h"
+#include "Frameworks/Core/Registration.h"
 #include "Testing/ScriptModel.h"
 
 // Filter and column texts come from users and stored files: any bytes must
@@ -22,7 +22,7 @@ struct TWorld {
 
     TWorld()
     {
-        Vek::VfcRegisterScriptFunctions();
+        Vek::RegisterCore();
         Vek::VfcInTransaction(Client, [&] {
             auto* device = Client.AddInstance(Vek::Testing::MakeDevice("Север", 1));
             Zone = Client.AddInstance(Vek::Testing::MakeZone("Вход", 144, device));

@@ -26,7 +26,6 @@ class ScriptParser : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        VfcRegisterScriptFunctions();
         VfcInTransaction(Client, [&] {
             North = Client.AddInstance(MakeDevice("Север", 1));
             South = Client.AddInstance(MakeDevice("Юг", 2));
@@ -292,6 +291,7 @@ TEST_F(ScriptParser, SubqueriesWithAndWithoutPath)
 
 TEST_F(ScriptParser, IsInstanceAcceptableUsesTheFilterItIsGiven)
 {
+    const TVfcScriptFilterTraits startUp = VfcGetScriptFilterTraits();
     VfcSetScriptFilterTraits({&TScFilter::StaticClassInfo(), &TScFilter::TargetOf, &TScFilter::TextOf});
     TScFilter filter;
     filter.Target = &TScZone::StaticClassInfo();
@@ -314,7 +314,7 @@ TEST_F(ScriptParser, IsInstanceAcceptableUsesTheFilterItIsGiven)
     EXPECT_TRUE(verdict(A));
     variables.SetValue("Filter", TVfcDataAccessorInstance::FromValue(North));
     EXPECT_FALSE(verdict(A));
-    VfcSetScriptFilterTraits({});
+    VfcSetScriptFilterTraits(startUp);
 }
 
 } // namespace

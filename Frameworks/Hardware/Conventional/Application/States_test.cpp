@@ -1,4 +1,5 @@
 #include "Frameworks/Hardware/Conventional/Application/States.h"
+#include "Frameworks/Hardware/Registration.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,7 @@ public:
 
 TEST(HardwareStates, ANewCommunicatorStateStartsUnknown)
 {
-    RegisterCommunicatorStates();
-    RegisterCommunicatorStates();  // once only
+    RegisterHardware();  // made at start-up already: a second call adds nothing
     TVfhCommunicatorEthernet ethernet;
     auto state = ethernet.CreateState();
     EXPECT_EQ(state->Flags(), 1u);
@@ -51,7 +51,6 @@ TEST(HardwareStates, ANewCommunicatorStateStartsUnknown)
 
 TEST(HardwareStates, AGsmStateForgetsItsLevelOnlyWhenLeavingTheSilencingStates)
 {
-    RegisterCommunicatorStates();
     TVfhCommunicatorGsm gsm;
     auto state = gsm.CreateState();
     ASSERT_TRUE(state->Is<TVfhCommunicatorGsmState>());

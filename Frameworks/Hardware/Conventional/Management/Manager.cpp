@@ -41,15 +41,6 @@ bool UnsubscribeFromManager(TObject* container, TVfcSubscription& subscription)
     return true;
 }
 
-void RegisterManagerInfo()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        TVfcContainerInfoRepository::Register(std::make_unique<TVfcContainerInfo>(
-            TVfhMcManager::StaticClassInfo(), nullptr, nullptr, &SubscribeToManager, &UnsubscribeFromManager, nullptr));
-    });
-}
-
 // Posts the event to the notifier as a created instance and delivers it.
 bool NotifyEvent(TVfcNotifier& notifier, TVfhMcEvent& event)
 {
@@ -63,6 +54,15 @@ bool NotifyEvent(TVfcNotifier& notifier, TVfhMcEvent& event)
 }
 
 } // namespace
+
+void RegisterManagerInfo()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        TVfcContainerInfoRepository::Register(std::make_unique<TVfcContainerInfo>(
+            TVfhMcManager::StaticClassInfo(), nullptr, nullptr, &SubscribeToManager, &UnsubscribeFromManager, nullptr));
+    });
+}
 
 // ---------------------------------------------------------------------------
 // Events
@@ -260,7 +260,6 @@ TVfhMcManager::TVfhMcManager()
       FWorkerNotifier(std::make_unique<TVfcNotifier>(this, this)), FOwnerThreadId(GetCurrentThreadId()),
       FWorkerQueue(TVfcApcQueue::Create())
 {
-    RegisterManagerInfo();
     if (!TVfcMainThread::IsMainThread()) {
         FOwnerQueue = TVfcApcQueue::CurrentShared();
         // Drains reach a non-main owner as APCs, so it must have a queue.

@@ -391,4 +391,8 @@ private:
     TVfcThreadId FWorkerThreadId = 0;
 };
 
+// The container info through which clients subscribe to a manager's events
+// (once per process, from the hardware layer's start-up registration).
+void RegisterManagerInfo();
+
 } // namespace Vek

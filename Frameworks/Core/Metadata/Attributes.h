@@ -1,0 +1,127 @@
+#pragma once
+// One-line attribute declarations for a class's RegisterAttributes.
+//
+// The attribute's kind follows the member's type: bool makes a Boolean
+// attribute (with its check-box editor), an instance pointer an object
+// attribute of the pointee's class, an integer an ordinal of its width and
+// sign, double, std::string, TVfcDuration and the rest their own kinds.
+// Options name what differs from that: a static editor or an editor callback, a visualizer, another
+// data accessor of the same storage (DateTime over a double), the reference
+// kind of an object attribute, enumeration captions, flags. A second template
+// argument names a setter method that changes the value through the owner's
+// own rules.
+//
+//   void TVfhNativeDevice::RegisterAttributes(TVfcMetadataClass* c)
+//   {
+//       VfcAttribute<&TVfhNativeDevice::Account>(*c, "Account", "Аккаунт",
+//           {.Editor = TVfcEditorIntegerLine::CreateRange(0, 65534, 1)});
+//       VfcAttribute<&TVfhNativeDevice::Default>(*c, "Default", "В заводских настройках");
+//       VfcAttribute<&TVfhNativeDevice::TypeId, &TVfhNativeDevice::WriteTypeId>(*c, "TypeId", "Тип");
+//       VfcAttribute<&TVfhNativeDeviceItem::Device>(*c, "Device", "Настройки устройства",
+//           {.Reference = vfcRefCascadeUp});
+//       VfcCalculatedAttribute<std::string, &TVfhNativeDevice::ReadTypeCaption>(*c, "TypeCaption", "Тип устройства");
+//   }
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "Frameworks/Core/Metadata/Accessors.h"
+#include "Frameworks/Core/Metadata/Catalogue.h"
+#include "Frameworks/Core/Metadata/Qualifiers.h"
+#include "Frameworks/Core/Metadata/Visualizers.h"
+
+namespace Vek {
+
+class TVfcEditor;
+
+struct TVfcAttributeOptions {
+    // Shared by every instance; the attribute takes its own reference.
+    TVfcEditor* Editor = nullptr;
+    // Or an editor made for each instance (the instance is the receiver).
+    TVfcAttributeEditorEvent EditorEvent = {};
+    std::unique_ptr<TVfcMetadataAttributeVisualizer> Visualizer = nullptr;
+    // Nil: the member type's own data accessor.
+    const TVfcDataAccessor* Data = nullptr;
+    // Object attributes only: what deleting the target does.
+    std::uint8_t Reference = vfcRefRestrict;
+    // Non-empty: an enumeration of these captions, numbered from Low (a bool takes
+    // two: false, true).
+    std::vector<std::string> Captions = {};
+    std::int32_t Low = 0;
+    std::uint32_t Flags = 0;
+};
+
+namespace Detail {
+
+template <auto Setter>
+TVfcAttributeSetter SetterOf()
+{
+    if constexpr (std::is_same_v<decltype(Setter), std::nullptr_t>) return {};
+    else return VfcOnInstance<void(TObject*, TObject*, const TVfcDataContainer&)>::template Bind<Setter>();
+}
+
+TVfcMetadataAttribute* FinishAttribute(TVfcMetadataClass& metaClass, TVfcMetadataAttribute* attribute,
+                                       std::string caption, const TVfcAttributeOptions& options);
+
+} // namespace Detail
+
+// A stored attribute kept in the member.
+template <auto Member, auto Setter = nullptr>
+TVfcMetadataAttribute* VfcAttribute(TVfcMetadataClass& metaClass, std::string name, std::string caption,
+                                    TVfcAttributeOptions options = {})
+{
+    using TField = typename Detail::TFieldOf<decltype(Member)>::Field;
+    constexpr bool ordinal = std::is_integral_v<TField> || std::is_enum_v<TField>;
+    auto accessor = TVfcMetadataAttributeAccessorField<Member>::Create(Detail::SetterOf<Setter>());
+    TVfcMetadataAttribute* a = nullptr;
+    // Captions only make sense over an ordinal member.
+    VFC_ASSERT(ordinal || options.Captions.empty());
+    if constexpr (Detail::TIsObjectPointer<TField>::value) {
+        a = TVfcMetadataObjectAttribute::Create(metaClass, std::move(name), std::move(accessor),
+                                                std::remove_pointer_t<TField>::StaticClassInfo(), options.Reference,
+                                                options.Flags, std::move(options.Visualizer));
+    } else if (ordinal && !options.Captions.empty()) {
+        VFC_ASSERT(!options.Visualizer && !options.Data);
+        // An explicit editor replaces the lookup of the captions.
+        const std::uint32_t flags =
+            options.Flags | (options.Editor || options.EditorEvent ? std::uint32_t(vfcAttrNoDefaultEditor) : 0u);
+        if constexpr (std::is_same_v<TField, bool>) {
+            VFC_ASSERT(options.Captions.size() == 2);
+            a = TVfcMetadataAttribute::CreateBooleanEnumeration(metaClass, std::move(name), std::move(accessor),
+                                                                options.Captions[0], options.Captions[1], flags);
+        } else {
+            const auto high = options.Low + static_cast<std::int32_t>(options.Captions.size()) - 1;
+            a = TVfcMetadataAttribute::CreateEnumeration(metaClass, std::move(name), std::move(accessor),
+                                                         sizeof(TField), options.Low, high,
+                                                         std::move(options.Captions), flags);
+        }
+    } else if (std::is_same_v<TField, bool> && !options.Editor && !options.EditorEvent && !options.Visualizer &&
+               !options.Data) {
+        a = TVfcMetadataAttribute::CreateBoolean(metaClass, std::move(name), std::move(accessor), options.Flags);
+    } else {
+        const TVfcDataAccessor* data = options.Data ? options.Data : Detail::DefaultDataAccessorOf<TField>();
+        a = TVfcMetadataAttribute::Create(metaClass, std::move(name), std::move(accessor), data, options.Flags,
+                                          std::move(options.Visualizer));
+    }
+    return Detail::FinishAttribute(metaClass, a, std::move(caption), options);
+}
+
+// A calculated attribute of values of type TValue (or options.Data), read by
+// the getter method, changed only through the setter method when given.
+template <class TValue, auto Getter, auto Setter = nullptr>
+TVfcMetadataAttribute* VfcCalculatedAttribute(TVfcMetadataClass& metaClass, std::string name, std::string caption,
+                                              TVfcAttributeOptions options = {})
+{
+    VFC_ASSERT(options.Captions.empty() && options.Reference == vfcRefRestrict);
+    auto accessor = TVfcMetadataAttributeAccessorCalculated::Create(
+        VfcOnInstance<void(TObject*, TObject*, TVfcDataContainer&)>::template Bind<Getter>(),
+        Detail::SetterOf<Setter>());
+    const TVfcDataAccessor* data = options.Data ? options.Data : Detail::DefaultDataAccessorOf<TValue>();
+    TVfcMetadataAttribute* a = TVfcMetadataAttribute::Create(metaClass, std::move(name), std::move(accessor), data,
+                                                             options.Flags, std::move(options.Visualizer));
+    return Detail::FinishAttribute(metaClass, a, std::move(caption), options);
+}
+
+} // namespace Vek

@@ -1,0 +1,184 @@
+#include "Frameworks/PresentationRendering/Renderers/Dialogs.h"
+
+#include "Frameworks/Core/Rtl/Synchronization.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace Vek {
+
+namespace {
+
+TVfcSingletonSlot GDialogsSlot;
+
+QString ToQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Line breaks in the system's messages are LF CR; the box wants plain LF.
+QString MessageText(std::string_view message)
+{
+    QString text = ToQString(message);
+    text.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text;
+}
+
+QWidget* DialogParent()
+{
+    QWidget* parent = QApplication::activeWindow();
+    if (!parent) parent = QApplication::activeModalWidget();
+    return parent;
+}
+
+} // namespace
+
+QStringList VprFileDialogFilters(std::string_view filterText)
+{
+    QStringList filters;
+    if (filterText.empty()) return filters;
+    const QStringList parts = ToQString(filterText).split(QLatin1Char('|'));
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        QString masks = i + 1 < parts.size() ? parts[i + 1].trimmed() : QString();
+        QStringList patterns;
+        for (const QString& m : masks.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (!m.trimmed().isEmpty()) patterns << m.trimmed();
+        if (patterns.isEmpty()) patterns << QStringLiteral("*");
+        if (description.isEmpty() && patterns.size() == 1 && patterns[0] == QLatin1String("*")) continue;
+        filters << (description.isEmpty() ? patterns.join(QLatin1Char(' ')) : description) + QLatin1String(" (") +
+                       patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters;
+}
+
+TVprDialogs* TVprDialogs::Instance() { return EnsureSingleton<TVprDialogs>(GDialogsSlot); }
+
+std::uint8_t TVprDialogs::Confirm(std::string_view, std::string_view message, std::uint8_t messageType,
+                                  std::uint8_t buttons, std::uint8_t defaultButton)
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (messageType) {
+    case 0: icon = QMessageBox::Information; break;
+    case 1: icon = QMessageBox::Warning; break;
+    case 2: icon = QMessageBox::Critical; break;
+    default: break;
+    }
+    QMessageBox::StandardButtons shown;
+    switch (buttons) {
+    case 0: shown = QMessageBox::Yes | QMessageBox::No; break;
+    case 1: shown = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case 2: shown = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    default: shown = QMessageBox::Ok; break;
+    }
+    QMessageBox box(icon, QApplication::applicationDisplayName(), MessageText(message), shown, DialogParent());
+    box.setTextFormat(Qt::PlainText);
+    QMessageBox::StandardButton preferred = QMessageBox::NoButton;
+    switch (defaultButton) {
+    case 0: preferred = QMessageBox::Yes; break;
+    case 1: preferred = QMessageBox::Ok; break;
+    case 2: preferred = QMessageBox::No; break;
+    case 3: preferred = QMessageBox::Cancel; break;
+    default: break;
+    }
+    if (preferred != QMessageBox::NoButton && (shown & preferred)) box.setDefaultButton(preferred);
+    box.exec();
+    switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Ok: return VprDialogResultOk;
+    case QMessageBox::Yes: return VprDialogResultYes;
+    case QMessageBox::No: return VprDialogResultNo;
+    default: return VprDialogResultCancel;
+    }
+}
+
+std::string TVprDialogs::RememberedFolder(std::string_view filterText) const
+{
+    for (const auto& [filter, folder] : FFolders)
+        if (filter == filterText) return folder;
+    return {};
+}
+
+bool TVprDialogs::OpenFile(std::string& fileName, int& filterIndex, std::string_view filterText,
+                           std::string_view title)
+{
+    return RunFileDialog(false, fileName, filterIndex, filterText, title);
+}
+
+bool TVprDialogs::SaveFile(std::string& fileName, int& filterIndex, std::string_view filterText,
+                           std::string_view title)
+{
+    return RunFileDialog(true, fileName, filterIndex, filterText, title);
+}
+
+bool TVprDialogs::RunFileDialog(bool save, std::string& fileName, int& filterIndex, std::string_view filterText,
+                                std::string_view title)
+{
+    const QString given = QString::fromStdString(fileName);
+    const QFileInfo givenInfo(given);
+    QString folder;
+    if (given.contains(QLatin1Char('/'))) folder = givenInfo.path();
+    if (folder.isEmpty()) folder = QString::fromStdString(RememberedFolder(filterText));
+
+    QFileDialog dialog(DialogParent(), title.empty() ? QString::fromUtf8(save ? SaveTitle : OpenTitle) : ToQString(title));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The descriptions already name their masks; showing Qt's own copy too
+    // would double them.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setOption(QFileDialog::ReadOnly);
+    }
+    const QStringList filters = VprFileDialogFilters(filterText);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        if (filterIndex >= 1 && filterIndex <= filters.size()) dialog.selectNameFilter(filters[filterIndex - 1]);
+    }
+    if (!folder.isEmpty()) dialog.setDirectory(folder);
+    if (!givenInfo.fileName().isEmpty()) dialog.selectFile(givenInfo.fileName());
+
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return false;
+    QString path = chosen.first();
+    // With the masks hidden, the dialog may answer the shown text only.
+    const QString selected = dialog.selectedNameFilter();
+    qsizetype chosenFilter = filters.indexOf(selected);
+    for (qsizetype i = 0; chosenFilter < 0 && i < filters.size(); ++i)
+        if (filters[i].left(filters[i].lastIndexOf(QLatin1String(" ("))) == selected) chosenFilter = i;
+    if (chosenFilter >= 0) filterIndex = static_cast<int>(chosenFilter) + 1;
+
+    // A name typed without extension in the save dialog takes the chosen
+    // filter's extension when that filter names exactly one.
+    if (save && QFileInfo(path).suffix().isEmpty() && chosenFilter >= 0) {
+        const QString entry = filters[chosenFilter];
+        const QString masks = entry.mid(entry.lastIndexOf(QLatin1Char('(')) + 1).chopped(1);
+        const QStringList patterns = masks.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString extension = patterns.size() == 1 && patterns[0].startsWith(QLatin1String("*."))
+                                      ? patterns[0].mid(2)
+                                      : QString();
+        if (!extension.isEmpty() && !extension.contains(QLatin1Char('*')) && !extension.contains(QLatin1Char('?')))
+            path += QLatin1Char('.') + extension;
+    }
+
+    fileName = path.toStdString();
+    const std::string chosenFolder = QFileInfo(path).path().toStdString();
+    bool found = false;
+    for (auto& [filter, remembered] : FFolders)
+        if (filter == filterText) {
+            remembered = chosenFolder;
+            found = true;
+            break;
+        }
+    if (!found) FFolders.emplace_back(std::string(filterText), chosenFolder);
+    return true;
+}
+
+} // namespace Vek

@@ -1,0 +1,63 @@
+#pragma once
+#include <QStringList>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class QWidget;
+
+namespace Vek {
+
+// Answer codes of dialogs, as the model's result events carry them.
+inline constexpr std::uint8_t VprDialogResultOk = 0;
+inline constexpr std::uint8_t VprDialogResultCancel = 1;
+inline constexpr std::uint8_t VprDialogResultYes = 3;
+inline constexpr std::uint8_t VprDialogResultNo = 4;
+
+// A file-filter text "Описание|*.a;*.b|Все файлы (*.*)|*.*" as the name
+// filters of a file dialog: one entry per description, its masks in
+// parentheses at the end. A description without masks gets "*".
+QStringList VprFileDialogFilters(std::string_view filterText);
+
+// The message box and the file dialogs of the program, with a memory of the
+// last folder used for each file-filter text (kept until the program ends).
+class TVprDialogs {
+public:
+    static TVprDialogs* Instance();
+
+    TVprDialogs() = default;
+    TVprDialogs(const TVprDialogs&) = delete;
+    TVprDialogs& operator=(const TVprDialogs&) = delete;
+
+    // A modal message box in front of the active window. Message type 0
+    // information, 1 warning, 2 error; buttons 0 Yes/No, 1 OK/Cancel,
+    // 2 Yes/No/Cancel, 3 OK; default button 0 Yes, 1 OK, 2 No, 3 Cancel.
+    // Answers 0 for OK, 3 for Yes, 4 for No and 1 for anything else. The
+    // caption is not shown: the box carries the program's name.
+    std::uint8_t Confirm(std::string_view caption, std::string_view message, std::uint8_t messageType,
+                         std::uint8_t buttons, std::uint8_t defaultButton);
+
+    // Modal file dialogs. The dialog starts in the folder of `fileName`, else
+    // in the folder last chosen with the same filter text. On acceptance
+    // `fileName` becomes the chosen full path and `filterIndex` (1-based) the
+    // chosen filter, and the folder is remembered; on cancel nothing changes.
+    bool OpenFile(std::string& fileName, int& filterIndex, std::string_view filterText, std::string_view title = {});
+    bool SaveFile(std::string& fileName, int& filterIndex, std::string_view filterText, std::string_view title = {});
+
+    // The folder remembered for a filter text (compared with case), empty when none.
+    std::string RememberedFolder(std::string_view filterText) const;
+
+    static constexpr const char* OpenTitle = "Открыть файл";
+    static constexpr const char* SaveTitle = "Сохранить файл";
+
+private:
+    bool RunFileDialog(bool save, std::string& fileName, int& filterIndex, std::string_view filterText,
+                       std::string_view title);
+
+    std::vector<std::pair<std::string, std::string>> FFolders;   // filter text, folder
+};
+
+} // namespace Vek

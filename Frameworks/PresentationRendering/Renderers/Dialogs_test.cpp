@@ -1,0 +1,169 @@
+#include "Frameworks/PresentationRendering/Renderers/Dialogs.h"
+
+#include "Frameworks/PresentationRendering/Classes/TestModal.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace Vek {
+namespace {
+
+using Testing::AnswerModal;
+
+TEST(VprFileDialogFilters, DescriptionsKeepTheirTextAndGainTheirMasks)
+{
+    EXPECT_EQ(VprFileDialogFilters("Конфигурация (*.dlc)|*.dlc;*.old|Все файлы (*.*)|*.*"),
+              (QStringList{"Конфигурация (*.dlc) (*.dlc *.old)", "Все файлы (*.*) (*.*)"}));
+    EXPECT_EQ(VprFileDialogFilters("Файлы микропрограмм (*.bin)|*.bin"), QStringList{"Файлы микропрограмм (*.bin) (*.bin)"});
+    EXPECT_EQ(VprFileDialogFilters(""), QStringList{});
+    EXPECT_EQ(VprFileDialogFilters("Без масок"), QStringList{"Без масок (*)"});
+    EXPECT_EQ(VprFileDialogFilters("A| ; *.a ;|B|*.b"), (QStringList{"A (*.a)", "B (*.b)"}));
+}
+
+struct TBoxCase {
+    std::uint8_t Type, Buttons, Default;
+    QMessageBox::Icon Icon;
+    QMessageBox::StandardButtons Shown;
+    QMessageBox::StandardButton Focused;
+    QMessageBox::StandardButton Press;   // NoButton: close the window
+    std::uint8_t Answer;
+};
+
+TEST(VprDialogs, ConfirmMapsCodesToTheBoxAndTheAnswerBack)
+{
+    const TBoxCase cases[] = {
+        {0, 0, 0, QMessageBox::Information, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::Yes, 3},
+        {0, 0, 2, QMessageBox::Information, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QMessageBox::No, 4},
+        {1, 1, 1, QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, QMessageBox::Ok, 0},
+        {1, 1, 3, QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, QMessageBox::Cancel, 1},
+        {2, 2, 2, QMessageBox::Critical, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No,
+         QMessageBox::NoButton, 1},
+        {2, 3, 1, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, 0},
+    };
+    for (const TBoxCase& c : cases) {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons shown;
+        QString text;
+        QMessageBox::StandardButton focused = QMessageBox::NoButton;
+        AnswerModal<QMessageBox>([&](QMessageBox* box) {
+            icon = box->icon();
+            shown = box->standardButtons();
+            text = box->text();
+            focused = box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
+            if (c.Press == QMessageBox::NoButton)
+                box->close();
+            else
+                box->button(c.Press)->click();
+        });
+        const std::uint8_t answer =
+            TVprDialogs::Instance()->Confirm("Заголовок", "Конфигурация не сохранена.\n\rХотите выйти?", c.Type,
+                                             c.Buttons, c.Default);
+        EXPECT_EQ(answer, c.Answer) << int(c.Buttons) << "/" << int(c.Default);
+        EXPECT_EQ(icon, c.Icon);
+        EXPECT_EQ(shown, c.Shown);
+        EXPECT_EQ(focused, c.Focused);
+        EXPECT_EQ(text, QString("Конфигурация не сохранена.\nХотите выйти?"));
+    }
+}
+
+class VprFileDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FRoot.isValid());
+        ASSERT_TRUE(QDir(FRoot.path()).mkdir("first"));
+        ASSERT_TRUE(QDir(FRoot.path()).mkdir("second"));
+        Touch("first/panel.dlc");
+        Touch("second/remote.dlrc");
+    }
+    void Touch(const QString& relative)
+    {
+        QFile f(FRoot.filePath(relative));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    QString Path(const QString& relative) const { return QDir::cleanPath(FRoot.filePath(relative)); }
+
+    QTemporaryDir FRoot;
+};
+
+TEST_F(VprFileDialogsTest, OpenRemembersTheFolderPerFilterText)
+{
+    const std::string filter = "Конфигурация (*.dlc)|*.dlc|Удаленная конфигурация (*.dlrc)|*.dlrc|Все файлы (*.*)|*.*";
+    std::string name;
+    int index = 1;
+    QString title;
+    AnswerModal<QFileDialog>([&](QFileDialog* dialog) {
+        title = dialog->windowTitle();
+        dialog->selectNameFilter(dialog->nameFilters()[2]);
+        dialog->selectFile(Path("first/panel.dlc"));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    ASSERT_TRUE(TVprDialogs::Instance()->OpenFile(name, index, filter));
+    EXPECT_EQ(title, QString("Открыть файл"));
+    EXPECT_EQ(QString::fromStdString(name), Path("first/panel.dlc"));
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(QString::fromStdString(TVprDialogs::Instance()->RememberedFolder(filter)), Path("first"));
+
+    // The same filter text and no folder in the name: the dialog starts there.
+    QString startedIn;
+    std::string again = "";
+    int againIndex = 1;
+    AnswerModal<QFileDialog>([&](QFileDialog* dialog) {
+        startedIn = QDir::cleanPath(dialog->directory().absolutePath());
+        dialog->reject();
+    });
+    EXPECT_FALSE(TVprDialogs::Instance()->OpenFile(again, againIndex, filter));
+    EXPECT_EQ(startedIn, Path("first"));
+    EXPECT_EQ(again, "") << "a cancelled dialog changes nothing";
+    EXPECT_EQ(againIndex, 1);
+
+    // Another filter text does not start in that folder; a name with a folder
+    // starts in its own folder.
+    const std::string other = "Файлы микропрограмм (*.bin)|*.bin";
+    std::string named = Path("second/remote.dlrc").toStdString();
+    AnswerModal<QFileDialog>([&](QFileDialog* dialog) {
+        startedIn = QDir::cleanPath(dialog->directory().absolutePath());
+        dialog->reject();
+    });
+    EXPECT_FALSE(TVprDialogs::Instance()->OpenFile(named, againIndex, other));
+    EXPECT_EQ(startedIn, Path("second"));
+    EXPECT_EQ(TVprDialogs::Instance()->RememberedFolder(other), "");
+    EXPECT_EQ(TVprDialogs::Instance()->RememberedFolder(
+                  "конфигурация (*.dlc)|*.dlc|Удаленная конфигурация (*.dlrc)|*.dlrc|Все файлы (*.*)|*.*"),
+              "")
+        << "filter texts are compared with case";
+}
+
+TEST_F(VprFileDialogsTest, SaveAddsTheChosenFiltersExtensionToABareName)
+{
+    const std::string filter = "Карты памяти (*.map)|*.map|Все файлы (*.*)|*.*";
+    std::string name = Path("second/Панель").toStdString();
+    int index = 1;
+    QString title;
+    AnswerModal<QFileDialog>([&](QFileDialog* dialog) {
+        title = dialog->windowTitle();
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    ASSERT_TRUE(TVprDialogs::Instance()->SaveFile(name, index, filter, "Сохранить карту"));
+    EXPECT_EQ(title, QString("Сохранить карту"));
+    EXPECT_EQ(name, Path("second/Панель.map").toStdString());
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(QString::fromStdString(TVprDialogs::Instance()->RememberedFolder(filter)), Path("second"));
+
+    name = Path("second/Панель").toStdString();
+    index = 2;
+    AnswerModal<QFileDialog>([&](QFileDialog* dialog) { static_cast<QDialog*>(dialog)->accept(); });
+    ASSERT_TRUE(TVprDialogs::Instance()->SaveFile(name, index, filter));
+    EXPECT_EQ(QString::fromStdString(name), Path("second/Панель")) << "all files: the name stays as typed";
+}
+
+} // namespace
+} // namespace Vek

@@ -1,0 +1,269 @@
+#include "Frameworks/PresentationRendering/Renderers/Editors.h"
+
+#include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Frameworks/PresentationRendering/Qt/TestApplication.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace Vek {
+namespace {
+
+using V = TVfcVariant;
+using U = TVfcDurationUnits;
+
+TEST(ValuesValidator, IntegersOutsideTheIntervalsTakeTheNearestBound)
+{
+    const std::vector<TVprIntegerInterval> line{{1, 10}, {20, 30}};
+    const struct {
+        std::int32_t given, kept;
+    } cases[] = {{15, 10}, {16, 20}, {5, 5}, {20, 20}, {-3, 1}, {100, 30}, {std::numeric_limits<int>::min(), 1}};
+    for (const auto& c : cases) EXPECT_EQ(TVprValuesValidator::ClampInteger(c.given, line), c.kept) << c.given;
+    EXPECT_EQ(TVprValuesValidator::ClampInteger(42, {}), 0);
+}
+
+TEST(ValuesValidator, IntegerTextIsCheckedClampedAndShownCanonically)
+{
+    const std::vector<TVprIntegerInterval> line{{1, 10}, {20, 30}};
+    const V old = V::FromInteger(7);
+    V value = V::FromString("15");
+    TVprValuesValidator::CorrectIntegerLine(0, line, old, value);
+    EXPECT_EQ(value, V::FromInteger(10));
+    for (const char* bad : {"abc", "99999999999", "", "1 2"}) {
+        value = V::FromString(bad);
+        TVprValuesValidator::CorrectIntegerLine(0, line, old, value);
+        EXPECT_EQ(value, old) << bad;
+    }
+
+    const std::vector<TVprIntegerInterval> word{{0, 0xFFFF}};
+    const V oldHex = V::FromString("A");
+    const struct {
+        const char* given;
+        const char* shown;
+    } hex[] = {{"ff", "FF"}, {"00fF", "FF"}, {"1FFFF", "FFFF"}, {"fg", "A"}, {"123456789", "A"}};
+    for (const auto& c : hex) {
+        value = V::FromString(c.given);
+        TVprValuesValidator::CorrectIntegerLine(1, word, oldHex, value);
+        EXPECT_EQ(value.AsString(), c.shown) << c.given;
+    }
+    value = V::FromString("1");
+    EXPECT_THROW(TVprValuesValidator::CorrectIntegerLine(3, word, oldHex, value), Exception);
+}
+
+TEST(ValuesValidator, TimesParseAndShowByType)
+{
+    EXPECT_EQ(TVprValuesValidator::FormatTime(4, 90000), "25");
+    EXPECT_EQ(TVprValuesValidator::FormatTime(6, 3660), "01");
+    EXPECT_EQ(TVprValuesValidator::FormatTime(2, 3725), "01:02:05");
+    EXPECT_EQ(TVprValuesValidator::FormatTime(3, 3725), "01:02");
+    EXPECT_EQ(TVprValuesValidator::FormatTime(5, 3725), "02:05");
+    EXPECT_EQ(TVprValuesValidator::FormatTime(7, 90000), "90000");
+    EXPECT_EQ(TVprValuesValidator::FormatTime(1, 5), "");
+
+    const struct {
+        std::uint8_t type;
+        const char* text;
+        bool ok;
+        std::int64_t seconds;
+    } cases[] = {{2, "1:02:03", true, 3723}, {3, "10:30", true, 37800}, {4, "25", true, 90000},
+                 {5, "2:05", true, 125},     {6, "7", true, 420},       {7, "90000", true, 90000},
+                 {3, "1:2:3", false, 0},     {4, "x", false, 0},        {2, "1::3", false, 0},
+                 {0, "1", false, 0},         {8, "1", false, 0}};
+    for (const auto& c : cases) {
+        std::int64_t seconds = -1;
+        EXPECT_EQ(TVprValuesValidator::ParseTime(c.type, c.text, seconds), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(seconds, c.seconds) << c.text;
+        }
+    }
+}
+
+TEST(ValuesValidator, DateTimeBoundsReplaceTheValueByTheirText)
+{
+    const double bound = 45000.5; // 15.03.2023 12:00:00
+    const double upper = 45001.0;
+    V value = V::FromDate(bound);
+    TVprValuesValidator::CorrectDateTime(0, 1, bound, 0, 0, V(), value);
+    EXPECT_EQ(value.AsString(), "15.03.2023 12:00:01");
+
+    value = V::FromDate(bound);
+    TVprValuesValidator::CorrectDateTime(0, 2, bound, 0, 0, V(), value);
+    EXPECT_EQ(value, V::FromDate(bound)); // an inclusive bound keeps the value
+
+    value = V::FromString("16.03.2023 0:00:00");
+    TVprValuesValidator::CorrectDateTime(0, 2, bound, 1, upper, V(), value);
+    EXPECT_EQ(value.AsString(), "15.03.2023 23:59:59");
+
+    value = V::FromString("16.03.2023");
+    TVprValuesValidator::CorrectDateTime(1, 0, 0, 2, upper, V(), value);
+    EXPECT_EQ(value.AsString(), "16.03.2023"); // on the bound: kept
+
+    const V old = V::FromString("01.01.2020");
+    for (const char* bad : {"31.02.2023", "15.03.2023 25:00", "завтра", "15.03.2023 12:00:00 x"}) {
+        value = V::FromString(bad);
+        TVprValuesValidator::CorrectDateTime(0, 2, bound, 0, 0, old, value);
+        EXPECT_EQ(value, old) << bad;
+    }
+
+    // Time types count in seconds; bounds are day fractions.
+    value = V::FromString("00:30:00");
+    TVprValuesValidator::CorrectDateTime(2, 2, 1.0 / 24, 0, 0, V(), value);
+    EXPECT_EQ(value.AsString(), "01:00:00");
+    value = V::FromString("02:00");
+    TVprValuesValidator::CorrectDateTime(3, 0, 0, 1, 2.0 / 24, V(), value);
+    EXPECT_EQ(value.AsString(), "01:59");
+    value = V::FromString("1:2:3:4");
+    TVprValuesValidator::CorrectDateTime(2, 0, 0, 0, 0, V::FromString("00:00:01"), value);
+    EXPECT_EQ(value.AsString(), "00:00:01");
+}
+
+TEST(ValuesValidator, AddressesFollowDottedQuadRules)
+{
+    const struct {
+        const char* text;
+        bool ok;
+        std::uint32_t address;
+    } cases[] = {{"255.255.255.255", true, 0xFFFFFFFF},
+                 {"192.168.1.2", true, 0x0201A8C0},
+                 {"0.0.0.0", true, 0},
+                 {"256.1.1.1", false, 0},
+                 {"1.2.3", false, 0},
+                 {"1.2.3.4.5", false, 0},
+                 {"01.2.3.4", false, 0},
+                 {" 1.2.3.4", false, 0},
+                 {"1.2.3.4 ", false, 0},
+                 {"1..2.3", false, 0}};
+    for (const auto& c : cases) {
+        std::uint32_t address = 0;
+        EXPECT_EQ(TVprValuesValidator::ParseIPv4(c.text, address), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(address, c.address) << c.text;
+            EXPECT_EQ(TVprValuesValidator::FormatIPv4(address), c.text);
+        }
+    }
+    const V old = V::FromString("10.0.0.1");
+    V value = V::FromString("255.255.255.255");
+    TVprValuesValidator::CorrectIPAddress(old, value);
+    EXPECT_EQ(value.AsString(), "255.255.255.255");
+    value = V::FromString("300.0.0.1");
+    TVprValuesValidator::CorrectIPAddress(old, value);
+    EXPECT_EQ(value, old);
+    value = V::FromString("");
+    TVprValuesValidator::CorrectIPAddress(old, value);
+    EXPECT_EQ(value.AsString(), "");
+}
+
+TEST(ValuesValidator, EmptyTextIsRefusedOnlyWhenTheEditorSaysSo)
+{
+    const V old = V::FromString("Зона 1");
+    V value = V::FromString("");
+    TVprValuesValidator::CorrectString(0, old, value);
+    EXPECT_EQ(value.AsString(), "");
+    TVprValuesValidator::CorrectString(1, old, value);
+    EXPECT_EQ(value, old);
+}
+
+// Types any text, Cyrillic included, one key press per character.
+void TypeText(QWidget* widget, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+class CellEditorTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { EnsureTestApplication(); }
+};
+
+TEST_F(CellEditorTest, DurationBoundsAreAppliedInTheEditorsUnits)
+{
+    TVprDurationEdit editor;
+    editor.SetValue(MakeDuration(30, U::Seconds));
+    const V old = V::FromString("30 с");
+    V value = V::FromString("10 с");
+    TVprValuesValidator::CorrectDuration(&editor, 1, MakeDuration(10, U::Seconds), 0, {}, old, value);
+    EXPECT_EQ(value.AsString(), "11 с");
+
+    value = V::FromString("3 мин 0 с");
+    TVprValuesValidator::CorrectDuration(&editor, 0, {}, 2, MakeDuration(2, U::Minutes), old, value);
+    EXPECT_EQ(value.AsString(), "2 мин 0 с");
+
+    // A bound that does not fit the entered units stays in its own, and the
+    // editor takes them.
+    value = V::FromString("10 с");
+    TVprValuesValidator::CorrectDuration(&editor, 2, MakeDuration(20, U::Hours), 0, {}, old, value);
+    EXPECT_EQ(value.AsString(), "20 ч");
+    EXPECT_EQ(editor.Units(), U::Hours);
+
+    value = V::FromString("пять");
+    TVprValuesValidator::CorrectDuration(&editor, 0, {}, 0, {}, old, value);
+    EXPECT_EQ(value, old);
+
+    QLineEdit other;
+    EXPECT_THROW(TVprValuesValidator::CorrectDuration(&other, 0, {}, 0, {}, old, value), Exception);
+}
+
+TEST_F(CellEditorTest, MasksMatchTheWholeTextWithAsciiWordCharacters)
+{
+    EXPECT_EQ(IntegerLineMask(1, 0xFFFF), "(\\d|[a-f]|[A-F]){0,4}");
+    EXPECT_EQ(IntegerLineMask(1, 0x10000), "[0-7]{0,1}(\\d|[a-f]|[A-F]){0,7}");
+    EXPECT_EQ(IntegerLineMask(2, 5), "[0-7]{0,1}\\d{0,7}");
+    EXPECT_EQ(TimeMask(2), "(0?\\d|\\d\\d):[0-5]\\d:[0-5]\\d");
+    EXPECT_EQ(TimeMask(1), "");
+
+    const struct {
+        QString mask;
+        QString typed;
+        QString kept;
+    } cases[] = {
+        {QString::fromLatin1(IPAddressMask), QStringLiteral("300"), QStringLiteral("30")},
+        {QString::fromLatin1(IPAddressMask), QStringLiteral("10.0.0.255"), QStringLiteral("10.0.0.255")},
+        {QStringLiteral("\\w+"), QStringLiteral("abЖ_1"), QStringLiteral("ab_1")},
+        {QString::fromStdString(IntegerLineMask(1, 0xFFFF)), QStringLiteral("fFg12"), QStringLiteral("fF12")},
+    };
+    for (const auto& c : cases) {
+        TVprCellEditorProperties properties;
+        properties.Kind = TVprCellEditorKind::Mask;
+        properties.Mask = c.mask;
+        std::unique_ptr<QWidget> editor(CreateCellEditorWidget(properties, nullptr));
+        TypeText(editor.get(), c.typed);
+        EXPECT_EQ(static_cast<QLineEdit*>(editor.get())->text(), c.kept) << c.typed.toStdString();
+        EXPECT_EQ(GetCellEditorValue(editor.get()).AsString(), c.kept.toStdString());
+    }
+}
+
+TEST_F(CellEditorTest, SpinAndComboFollowTheirProperties)
+{
+    TVprCellEditorProperties spin;
+    spin.Kind = TVprCellEditorKind::Spin;
+    spin.HasLimits = true;
+    spin.Min = 1;
+    spin.Max = 30;
+    std::unique_ptr<QWidget> spinEditor(CreateCellEditorWidget(spin, nullptr));
+    SetCellEditorValue(spinEditor.get(), V::FromInteger(99));
+    EXPECT_EQ(GetCellEditorValue(spinEditor.get()), V::FromInteger(30));
+
+    TVprCellEditorProperties combo;
+    combo.Kind = TVprCellEditorKind::Combo;
+    combo.Items = {QStringLiteral("Шлейф"), QStringLiteral("Адрес"), QStringLiteral("Выход")};
+    combo.SortItems = true;
+    std::unique_ptr<QWidget> comboEditor(CreateCellEditorWidget(combo, nullptr));
+    auto* box = static_cast<QComboBox*>(comboEditor.get());
+    EXPECT_EQ(box->itemText(0), QStringLiteral("Адрес"));
+    EXPECT_EQ(box->maxVisibleItems(), 28);
+    SetCellEditorValue(box, V::FromString("Шлейф"));
+    EXPECT_EQ(GetCellEditorValue(box).AsString(), "Шлейф");
+}
+
+} // namespace
+} // namespace Vek

@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+
+#include <cstdint>
+
+namespace Vek {
+
+class TVprTimeGrid;
+
+// What the schedule's edit fields accept: a start from 00:00 to 23:59, an end
+// from 00:01 to 24:00 (00:00 would be an empty day).
+inline constexpr const char* VprScheduleStartMask = "(([0-1][0-9])|([2][0-3])):([0-5][0-9])";
+inline constexpr const char* VprScheduleEndMask =
+    "(00:((0[1-9])|([1-5][0-9])))|(((0[1-9])|(1[0-9])|(2[0-3])):[0-5][0-9])|24:00";
+
+// Two-digit hours and minutes of a time of day; an end at 00:00 reads "24:00".
+QString FormatScheduleStart(double time);
+QString FormatScheduleEnd(double time);
+// The time of day of the start field's text; false when it is none.
+bool ParseScheduleStart(const QString& text, double& time);
+// The end field: "hh:nn", with 24 standing for the end of the day.
+bool ParseScheduleEnd(const QString& text, double& time);
+
+// The caption of line `index`: weekday names from Monday on for schedule type
+// 0, numbers from 1 for any other.
+QString ScheduleLineCaption(uint8_t scheduleType, int index);
+
+// Puts the bars of a model interval on the grid. Start and finish carry the
+// line in their whole part and the time of day in their fraction; an interval
+// may run over several lines, and may end at 0:00 of the line after its last.
+// Intervals outside the grid's lines are left out.
+void PlaceScheduleInterval(TVprTimeGrid& grid, double start, double finish, const void* model);
+
+} // namespace Vek

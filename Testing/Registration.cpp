@@ -1,0 +1,9 @@
+#include "Testing/Registration.h"
+
+#include "Application/Registration.h"
+
+namespace Vek::Testing {
+
+void TRegistrationEnvironment::SetUp() { RegisterWorkbench(); }
+
+} // namespace Vek::Testing
