@@ -422,6 +422,16 @@ void TVprGridView::resizeEvent(QResizeEvent* event)
     ApplyWidths();
 }
 
+void TVprGridView::mousePressEvent(QMouseEvent* event)
+{
+    const int row = rowAt(event->position().toPoint().y());
+    if (FModel && event->button() == Qt::LeftButton && FModel->IsGroupRow(row)) {
+        FModel->ToggleGroup(row);
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
 void TVprGridView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const QModelIndex i = indexAt(event->position().toPoint());
@@ -432,6 +442,43 @@ void TVprGridView::mouseDoubleClickEvent(QMouseEvent* event)
 void TVprGridView::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
+    if (FModel) {
+        // Group rows span the whole width: an arrow, the column and the value, the count.
+        QPainter p(viewport());
+        const int first = std::max(0, rowAt(0));
+        const int last = rowAt(viewport()->height() - 1) < 0 ? FModel->rowCount() - 1 : rowAt(viewport()->height() - 1);
+        for (int row = first; row <= last && row < FModel->rowCount(); ++row) {
+            const auto* g = FModel->GroupOfViewRow(row);
+            if (!g) continue;
+            const QRect r(0, rowViewportPosition(row), viewport()->width(), rowHeight(row));
+            p.fillRect(r, palette().color(QPalette::Window).darker(103));
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawLine(r.bottomLeft(), r.bottomRight());
+            const int indent = 6 + g->Level * 16;
+            const int cy = r.top() + LineHeight() / 2;
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(palette().color(QPalette::WindowText));
+            if (g->Collapsed) {
+                const QPoint a[3] = {QPoint(indent, cy - 4), QPoint(indent + 5, cy), QPoint(indent, cy + 4)};
+                p.drawPolygon(a, 3);
+            } else {
+                const QPoint a[3] = {QPoint(indent - 1, cy - 2), QPoint(indent + 7, cy - 2), QPoint(indent + 3, cy + 3)};
+                p.drawPolygon(a, 3);
+            }
+            p.restore();
+            QFont bold = font();
+            bold.setBold(true);
+            p.setFont(bold);
+            p.setPen(palette().color(QPalette::WindowText));
+            const QString text = FModel->data(FModel->index(row, 0)).toString() +
+                                 QStringLiteral(" (%1)").arg(g->Count);
+            p.drawText(QRect(r.left() + indent + 14, r.top(), r.width() - indent - 14, LineHeight()),
+                       Qt::AlignVCenter | Qt::AlignLeft, text);
+            p.setFont(font());
+        }
+    }
     if (FModel && FModel->rowCount() == 0) {
         QPainter p(viewport());
         p.setPen(palette().color(QPalette::PlaceholderText));
@@ -662,6 +709,7 @@ void TVprCardView::PaintCard(QPainter& p, const QRect& card, int record, bool fo
         for (int r = 0; r < TableRows(); ++r) {
             const QRect row(card.left() + CardPadding, card.top() + CardPadding + r * line, card.width() - 2 * CardPadding, line);
             const int rec = FModel->RecordOfViewRow(r);
+            if (rec < 0) continue;
             if (rec == FFocused) p.fillRect(row, pal.color(QPalette::Highlight).lighter(170));
             if (const auto* rs = FModel->RecordStyle(rec); rs && rs->Background != QColor(255, 255, 255))
                 p.fillRect(row.adjusted(captionWidth, 0, 0, 0), rs->Background);
@@ -748,6 +796,7 @@ void TVprCardView::paintEvent(QPaintEvent*)
         if (card.top() > viewport()->height()) break;
         if (card.bottom() < 0) continue;
         const int record = FModel->RecordOfViewRow(r);
+        if (record < 0) continue;
         PaintCard(p, card, record, record == FFocused);
     }
 }
