@@ -262,7 +262,20 @@ void TVprBandedHeader::paintSection(QPainter* painter, const QRect& rect, int lo
 void TVprBandedHeader::mousePressEvent(QMouseEvent* event)
 {
     FPressPos = event->position().toPoint();
+    FPressed = true;
+    FResized.clear();
     QHeaderView::mousePressEvent(event);
+}
+
+void TVprBandedHeader::mouseReleaseEvent(QMouseEvent* event)
+{
+    QHeaderView::mouseReleaseEvent(event);
+    FPressed = false;
+    // A drag of a section edge is reported once, with the width it ended at.
+    const auto resized = std::move(FResized);
+    FResized.clear();
+    for (int section : resized)
+        if (FView->OnColumnResized) FView->OnColumnResized(section, sectionSize(section));
 }
 
 // ---------------------------------------------------------------------------
@@ -523,10 +536,13 @@ void TVprGridView::SectionMoved()
     if (changed && OnColumnMoved) OnColumnMoved();
 }
 
-void TVprGridView::SectionResized(int logical, int, int newSize)
+void TVprGridView::SectionResized(int logical, int, int)
 {
-    if (FApplying || !FModel || logical >= FModel->ColumnCount()) return;
-    if (OnColumnResized) OnColumnResized(logical, newSize);
+    // Only the user's drags count; the view's own sizing (stretching the last
+    // section, applying widths) does not.
+    if (FApplying || !FModel || logical >= FModel->ColumnCount() || !FHeader->FPressed) return;
+    if (std::find(FHeader->FResized.begin(), FHeader->FResized.end(), logical) == FHeader->FResized.end())
+        FHeader->FResized.push_back(logical);
 }
 
 // ---------------------------------------------------------------------------

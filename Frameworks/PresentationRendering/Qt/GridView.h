@@ -57,10 +57,13 @@ public:
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     TVprGridView* FView;
     QPoint FPressPos;
+    bool FPressed = false;
+    std::vector<int> FResized; // sections the user resized while pressing
     friend class TVprGridView;
 };
 
