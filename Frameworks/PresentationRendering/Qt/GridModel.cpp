@@ -34,11 +34,15 @@ bool IsNumeric(const QVariant& v)
 // Empty values first; numbers by value; everything else by text, ignoring case.
 int CompareValues(const QVariant& a, const QVariant& b)
 {
-    const bool an = a.isNull() || !a.isValid();
-    const bool bn = b.isNull() || !b.isValid();
-    if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
-    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+    // Text against text first: the common case of a sort, without the cost of the
+    // null checks.
+    const int at = a.typeId();
+    const int bt = b.typeId();
+    if (at == QMetaType::QString && bt == QMetaType::QString)
         return static_cast<const QString*>(a.constData())->compare(*static_cast<const QString*>(b.constData()), Qt::CaseInsensitive);
+    const bool an = !a.isValid() || a.isNull();
+    const bool bn = !b.isValid() || b.isNull();
+    if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
     if (IsNumeric(a) && IsNumeric(b)) {
         const double x = a.toDouble();
         const double y = b.toDouble();
@@ -376,29 +380,44 @@ void TVprGridDataModel::Invalidate()
         return;
     }
     FDirty = false;
-    std::vector<int> oldView = FView;
-    // The set of shown records is recomputed first: when it is the same, the change
+    // The new order is computed first: when it shows the same records, the change
     // is a move of rows and the view keeps its current row and selection.
     std::vector<TGroup> groups;
     std::vector<int> newView = BuildView(groups);
-    const bool sameGroups = groups.empty() && FGroups.empty();
-    if (sameGroups && newView.size() == oldView.size() &&
-        std::is_permutation(newView.begin(), newView.end(), oldView.begin())) {
+    bool sameRecords = groups.empty() && FGroups.empty() && newView.size() == FView.size();
+    if (sameRecords) {
+        std::vector<char> shown(FRecords.size(), 0);
+        for (int r : FView) shown[static_cast<size_t>(r)] = 1;
+        for (int r : newView)
+            if (!shown[static_cast<size_t>(r)]) {
+                sameRecords = false;
+                break;
+            }
+    }
+    if (sameRecords) {
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
         const QModelIndexList persistent = persistentIndexList();
-        Rebuild();
+        std::vector<int> oldRecords;
+        oldRecords.reserve(static_cast<size_t>(persistent.size()));
+        for (const QModelIndex& p : persistent)
+            oldRecords.push_back(p.row() >= 0 && p.row() < static_cast<int>(FView.size()) ? FView[static_cast<size_t>(p.row())] : -1);
+        FView = std::move(newView);
+        FGroups = std::move(groups);
+        RebuildPositions();
         QModelIndexList moved;
         moved.reserve(persistent.size());
-        for (const QModelIndex& p : persistent) {
-            const int record = p.row() < static_cast<int>(oldView.size()) ? oldView[static_cast<size_t>(p.row())] : -1;
+        for (qsizetype i = 0; i < persistent.size(); ++i) {
+            const int record = oldRecords[static_cast<size_t>(i)];
             const int row = record >= 0 ? FViewOfRecord[static_cast<size_t>(record)] : -1;
-            moved.push_back(row >= 0 ? index(row, p.column()) : QModelIndex());
+            moved.push_back(row >= 0 ? index(row, persistent[i].column()) : QModelIndex());
         }
         changePersistentIndexList(persistent, moved);
         emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     } else {
         beginResetModel();
-        Rebuild();
+        FView = std::move(newView);
+        FGroups = std::move(groups);
+        RebuildPositions();
         endResetModel();
     }
 }
