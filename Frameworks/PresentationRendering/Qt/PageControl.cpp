@@ -107,7 +107,7 @@ void TVprPageTabBar::paintEvent(QPaintEvent*)
 
 void TVprPageTabBar::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::MiddleButton) {
+    if (event->button() == Qt::MiddleButton && FControl->MiddleClickCloses) {
         const int index = tabAt(event->position().toPoint());
         if (index >= 0 && FControl->OnCloseRequest) FControl->OnCloseRequest(index);
         return;

@@ -51,6 +51,8 @@ public:
 
     // 1: the active tab is drawn as active; 0: drawn like the others.
     uint8_t MarkActivePage = 1;
+    // A middle click on a tab asks to close its page.
+    bool MiddleClickCloses = true;
 
     // Tab position: 0 top, 1 bottom, 2 left, 3 right.
     void SetPagesPosition(uint8_t position);
