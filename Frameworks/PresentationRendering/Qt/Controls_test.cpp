@@ -332,6 +332,17 @@ TEST(NavBar, NonExpandableGroupCannotCollapseAndClicksToggleTheOthers)
     EXPECT_EQ(reported, (std::vector<bool>{false}));
 }
 
+TEST(NavBar, AGroupFreedByItsOwnerLeavesTheBar)
+{
+    TVprNavBar bar(TVprNavBar::NavigationPane);
+    auto* a = bar.AddGroup();
+    auto* b = bar.AddGroup();
+    bar.SetActiveGroup(a);
+    delete a;
+    EXPECT_EQ(bar.GroupCount(), 1);
+    EXPECT_EQ(bar.ActiveGroup(), b);
+}
+
 TEST(NavBar, RestSpaceGroupFillsTheBar)
 {
     TVprNavBar bar(TVprNavBar::ExplorerBar);
