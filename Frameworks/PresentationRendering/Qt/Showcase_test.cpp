@@ -2,6 +2,7 @@
 // together: ribbon, tree and pages in a split panel, a grid with a card of the
 // selected row below it. Setting VEK_SCREENSHOT to a file name saves a picture
 // of it (look at it under Xvfb to judge the result as a user would).
+#include "Frameworks/PresentationRendering/Media/Icons.h"
 #include "Frameworks/PresentationRendering/Qt/GridModel.h"
 #include "Frameworks/PresentationRendering/Qt/GridView.h"
 #include "Frameworks/PresentationRendering/Qt/NavBar.h"
@@ -32,16 +33,18 @@ TObject* Key(int i)
     return reinterpret_cast<TObject*>(&keys[i]);
 }
 
-QIcon StandardIcon(QStyle::StandardPixmap p)
+// The program's own icons, by resource name.
+QIcon Icon(const char* name)
 {
-    return QApplication::style()->standardIcon(p);
+    const int index = TVprIconsManager::Instance()->GetImageIndex(name);
+    return index >= 0 ? TVprIconsManager::Instance()->GetIcon(index) : QIcon();
 }
 
-std::unique_ptr<TVprRibbonButton> RibbonButton(const QString& caption, QStyle::StandardPixmap icon, int32_t order)
+std::unique_ptr<TVprRibbonButton> RibbonButton(const QString& caption, const char* icon, int32_t order)
 {
     auto b = std::make_unique<TVprRibbonButton>();
     b->SetCaption(caption);
-    b->SetIcon(StandardIcon(icon));
+    b->SetIcon(Icon(icon));
     b->Order = order;
     return b;
 }
@@ -89,12 +92,12 @@ struct TShowcase {
         Ribbon->AddTab(QStringLiteral("Вид"));
         auto* file = Ribbon->AddBar(QStringLiteral("Файл"));
         Ribbon->PlaceBar(file, home);
-        file->Append(RibbonButton(QStringLiteral("Создать"), QStyle::SP_FileIcon, 256));
-        file->Append(RibbonButton(QStringLiteral("Открыть"), QStyle::SP_DialogOpenButton, 257));
-        file->Append(RibbonButton(QStringLiteral("Сохранить"), QStyle::SP_DialogSaveButton, 258));
+        file->Append(RibbonButton(QStringLiteral("Создать"), "vek.hardware.presentation.action.new", 256));
+        file->Append(RibbonButton(QStringLiteral("Открыть"), "vek.hardware.presentation.action.open", 257));
+        file->Append(RibbonButton(QStringLiteral("Сохранить"), "vek.hardware.presentation.action.save", 258));
         auto* link = Ribbon->AddBar(QStringLiteral("Соединение"));
         Ribbon->PlaceBar(link, home);
-        link->Append(RibbonButton(QStringLiteral("Подключить"), QStyle::SP_DriveNetIcon, 11 * 256));
+        link->Append(RibbonButton(QStringLiteral("Подключить"), "vek.hardware.presentation.action.connect", 11 * 256));
         auto* port = new QComboBox;
         port->addItems({QStringLiteral("ttyUSB0"), QStringLiteral("ttyUSB1"), QStringLiteral("ttyS0")});
         auto portField = std::make_unique<TVprRibbonField>(port);
@@ -114,15 +117,15 @@ struct TShowcase {
         Ribbon->PlaceBar(device, home);
         auto read = std::make_unique<TVprRibbonDropDown>();
         read->SetCaption(QStringLiteral("Чтение"));
-        read->SetIcon(StandardIcon(QStyle::SP_ArrowDown));
-        read->Add(RibbonButton(QStringLiteral("Вычитать конфигурацию"), QStyle::SP_ArrowDown, 20 * 256));
-        read->Add(RibbonButton(QStringLiteral("Вычитать журнал"), QStyle::SP_FileDialogDetailedView, 20 * 256 + 1));
+        read->SetIcon(Icon("vek.hardware.presentation.action.read"));
+        read->Add(RibbonButton(QStringLiteral("Вычитать конфигурацию"), "vek.hardware.presentation.action.read", 20 * 256));
+        read->Add(RibbonButton(QStringLiteral("Вычитать журнал"), "vek.hardware.presentation.action.readlog", 20 * 256 + 1));
         device->Append(std::move(read));
-        device->Append(RibbonButton(QStringLiteral("Записать"), QStyle::SP_ArrowUp, 21 * 256));
-        auto clock = RibbonButton(QStringLiteral("Часы"), QStyle::SP_BrowserReload, 22 * 256);
+        device->Append(RibbonButton(QStringLiteral("Записать"), "vek.hardware.presentation.action.write", 21 * 256));
+        auto clock = RibbonButton(QStringLiteral("Часы"), "vek.hardware.presentation.action.settime", 22 * 256);
         clock->Separated = true;
         device->Append(std::move(clock));
-        device->Append(RibbonButton(QStringLiteral("Перезапуск"), QStyle::SP_BrowserStop, 23 * 256));
+        device->Append(RibbonButton(QStringLiteral("Перезапуск"), "vek.hardware.presentation.action.restart", 23 * 256));
         Ribbon->ArrangeAll();
     }
 
@@ -130,24 +133,24 @@ struct TShowcase {
     {
         Tree = new TVprTreeWidget;
         Tree->SetOrdered(true);
-        auto add = [&](QTreeWidgetItem* parent, const QString& caption, int order, QStyle::StandardPixmap icon) {
+        auto add = [&](QTreeWidgetItem* parent, const QString& caption, int order, const char* icon) {
             auto* item = new TVprTreeItem;
             item->setText(TVprTreeWidget::CaptionColumn, caption);
             item->SetOrder(order);
-            item->setIcon(TVprTreeWidget::CaptionColumn, StandardIcon(icon));
+            item->setIcon(TVprTreeWidget::CaptionColumn, Icon(icon));
             if (parent) parent->addChild(item);
             else Tree->addTopLevelItem(item);
             return item;
         };
-        auto* root = add(nullptr, QStringLiteral("Кордан-8 (адрес 1)"), 0, QStyle::SP_ComputerIcon);
-        add(root, QStringLiteral("Системные настройки"), 0, QStyle::SP_FileDialogInfoView);
-        add(root, QStringLiteral("Разделы"), 1, QStyle::SP_DirIcon);
-        auto* zones = add(root, QStringLiteral("Зоны"), 2, QStyle::SP_DirIcon);
-        auto* wired = add(zones, QStringLiteral("Проводные зоны"), 0, QStyle::SP_DirIcon);
-        add(zones, QStringLiteral("Радиозоны"), 1, QStyle::SP_DirIcon);
-        add(root, QStringLiteral("Выходы"), 3, QStyle::SP_DirIcon);
-        add(root, QStringLiteral("Пользователи"), 4, QStyle::SP_DirIcon);
-        add(root, QStringLiteral("Журнал событий"), 5, QStyle::SP_FileDialogDetailedView);
+        auto* root = add(nullptr, QStringLiteral("Кордан-8 (адрес 1)"), 0, "vek.hardware.application.device");
+        add(root, QStringLiteral("Системные настройки"), 0, "vek.hardware.presentation.common.settings");
+        add(root, QStringLiteral("Разделы"), 1, "vek.hardware.presentation.common.groups");
+        auto* zones = add(root, QStringLiteral("Зоны"), 2, "vek.hardware.presentation.common.zones");
+        auto* wired = add(zones, QStringLiteral("Проводные зоны"), 0, "vek.hardware.presentation.common.modulewiredzones");
+        add(zones, QStringLiteral("Радиозоны"), 1, "vek.hardware.presentation.common.modulewirelesszones");
+        add(root, QStringLiteral("Выходы"), 3, "vek.hardware.presentation.common.outputs");
+        add(root, QStringLiteral("Пользователи"), 4, "vek.hardware.presentation.common.users");
+        add(root, QStringLiteral("Журнал событий"), 5, "vek.hardware.presentation.action.readlog");
         Tree->expandAll();
         Tree->setCurrentItem(wired);
         QFont bold = root->font(0);
@@ -164,7 +167,7 @@ struct TShowcase {
         auto* details = new TVprNavBar(TVprNavBar::ExplorerBar);
         auto* group = details->AddGroup();
         group->SetCaption(QStringLiteral("Свойства зоны 3"));
-        group->SetIcon(StandardIcon(QStyle::SP_FileDialogInfoView));
+        group->SetIcon(Icon("vek.hardware.presentation.common.zones"));
         group->SetContentHeight(-1);
         auto* card = new TVprCardView(TVprCardView::TableAsCard, group->Control());
         auto* cardLayout = new QVBoxLayout(group->Control());
@@ -178,9 +181,9 @@ struct TShowcase {
         bar->SetPosition(0.34);
         bar->SetProportional(true);
         zonesPage->SetBar(bar);
-        Pages->addTab(zonesPage, StandardIcon(QStyle::SP_DirIcon), QStringLiteral("Проводные зоны"));
-        Pages->addTab(new QWidget, StandardIcon(QStyle::SP_DirIcon), QStringLiteral("Разделы"));
-        Pages->addTab(new QWidget, StandardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Журнал событий"));
+        Pages->addTab(zonesPage, Icon("vek.hardware.presentation.common.modulewiredzones"), QStringLiteral("Проводные зоны"));
+        Pages->addTab(new QWidget, Icon("vek.hardware.presentation.common.groups"), QStringLiteral("Разделы"));
+        Pages->addTab(new QWidget, Icon("vek.hardware.presentation.action.readlog"), QStringLiteral("Журнал событий"));
         Pages->SetTabColor(1, 0x00E6F0D8);
         Pages->SetTabHighlighted(2, true);
         Pages->setCurrentIndex(0);
