@@ -190,6 +190,33 @@ TEST(PageControl, MiddleClickAndCloseButtonAskToCloseWithoutClosing)
     EXPECT_EQ(active, (std::vector<int>{1}));
 }
 
+TEST(PageControl, RestingOnABackgroundTabPeeksAtItAndAClickInThePageKeepsIt)
+{
+    TVprPageControl pages;
+    auto* first = new QLabel(QStringLiteral("1"));
+    auto* second = new QLabel(QStringLiteral("2"));
+    pages.addTab(first, QStringLiteral("Зоны"));
+    pages.addTab(second, QStringLiteral("Разделы"));
+    pages.SetAutoActivate(true);
+    pages.resize(400, 300);
+    pages.show();
+    std::vector<int> active;
+    pages.OnActiveChanged = [&](int i) { active.push_back(i); };
+    const QPoint over = pages.TabBar()->tabRect(1).center();
+    QMouseEvent move(QEvent::MouseMove, over, pages.TabBar()->mapToGlobal(over), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(pages.TabBar(), &move);
+    QElapsedTimer clock;
+    clock.start();
+    while (pages.currentIndex() != 1 && clock.elapsed() < 5000) QTest::qWait(20);
+    ASSERT_EQ(pages.currentIndex(), 1);
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_EQ(pages.PeekTab(), 1);
+    EXPECT_TRUE(active.empty()); // shown, not chosen
+    QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(pages.PeekTab(), -1);
+    EXPECT_EQ(active, (std::vector<int>{1}));
+}
+
 // ---------------------------------------------------------------------------
 // Ribbon
 
