@@ -1,4 +1,4 @@
-#include "Application/Registration.h"
+#include "Native/Cordane/Application/Cordane.h"
 #include "Frameworks/Core/Rtl/Log.h"
 
 #include <cstdio>
@@ -11,8 +11,9 @@ int main(int, char**)
     try {
         Vek::TVfcLog::Instance();
 
-        // The process-wide registries are filled here, every layer through the top one.
-        Vek::RegisterWorkbench();
+        // The process-wide registries are filled here: each family registers
+        // itself after the layers below it.
+        Vek::RegisterCordaneModel();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "delmaro: %s\n", e.what());
         return 1;

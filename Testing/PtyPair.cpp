@@ -23,8 +23,15 @@ TPtyPair::TPtyPair()
 TPtyPair::~TPtyPair()
 {
     StopResponder();
-    ::close(FMaster);
+    if (FMaster >= 0) ::close(FMaster);
     ::close(FSlave);
+}
+
+void TPtyPair::CloseMaster()
+{
+    StopResponder();
+    if (FMaster >= 0) ::close(FMaster);
+    FMaster = -1;
 }
 
 void TPtyPair::Write(const TBytes& bytes)

@@ -28,6 +28,8 @@ public:
 
     // The device's side.
     void Write(const TBytes& bytes);
+    // The device hangs up (an adapter pulled): its end of the line closes.
+    void CloseMaster();
     // Reads until at least `count` bytes came or the time ran out.
     TBytes Read(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 

@@ -108,15 +108,15 @@ int CompareByVersionDescending(const TBlockDescriptor& item, const TBlockDescrip
 // Restores stored bytes in place; false when they are no configuration file.
 bool Restore(TVfhCaFileBytes& bytes)
 {
-    if (bytes.size() < TVfhCaFile::HeaderSize) return false;
-    // The cipher and the CRC count in 32 bits.
-    if (bytes.size() - TVfhCaFile::HeaderSize > std::numeric_limits<uint32_t>::max()) return false;
+    if (bytes.size() < TVfhCaFile::HeaderSize || bytes.size() > TVfhCaFile::MaxFileSize) return false;
     const TVfcGostIv iv = VectorOf(bytes.data());
     for (size_t i = 0; i < TVfhCaFile::HeaderSize; ++i) bytes[i] ^= TVfhCaFile::HeaderMask;
-    const uint32_t bodySize = static_cast<uint32_t>(bytes.size() - TVfhCaFile::HeaderSize);
-    VfhFileCipher().DecryptCfb(bytes.data() + TVfhCaFile::HeaderSize, bodySize, iv);
+    // The header is checked before the body is deciphered: bytes that are no
+    // configuration file are refused at the cost of 64 bytes, not the whole.
     if (Crc32(bytes.data(), kHeaderCrcAt) != LoadLE32(&bytes[kHeaderCrcAt])) return false;
     if (LoadLE32(&bytes[kFormatAt]) > 1) return false;
+    const uint32_t bodySize = static_cast<uint32_t>(bytes.size() - TVfhCaFile::HeaderSize);
+    VfhFileCipher().DecryptCfb(bytes.data() + TVfhCaFile::HeaderSize, bodySize, iv);
     return Crc32(bytes.data() + TVfhCaFile::HeaderSize, bodySize) == LoadLE32(&bytes[kBodyCrcAt]);
 }
 
@@ -390,14 +390,17 @@ std::unique_ptr<TVfhCaFileBlock> TVfhCaFile::CreateBlock(const TBlockDescriptor&
 // TVfhCaFileReader
 
 TVfhCaFileReader::TVfhCaFileReader(std::span<const uint8_t> bytes)
-    : FBytes(bytes.begin(), bytes.end())
 {
+    // Not even copied when too large to be a configuration.
+    if (bytes.size() > MaxFileSize) throw EVfhCaFileUnknownFormat();
+    FBytes.assign(bytes.begin(), bytes.end());
     if (!Restore(FBytes)) throw EVfhCaFileUnknownFormat();
     std::copy_n(FBytes.begin(), HeaderSize, FHeader.begin());
 }
 
 bool TVfhCaFileReader::IsConfigurationFile(std::span<const uint8_t> bytes)
 {
+    if (bytes.size() > MaxFileSize) return false;
     TVfhCaFileBytes copy(bytes.begin(), bytes.end());
     return Restore(copy);
 }

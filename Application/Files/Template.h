@@ -225,6 +225,11 @@ public:
     static constexpr uint8_t HeaderMask = 0x3E;
     // Block ids with an entry in the dependency table.
     static constexpr unsigned DependencyCount = 62;
+    // Larger files are refused unread. The largest configuration (a panel's
+    // whole memory image with every name and list) stays well under 1 MiB;
+    // 16 MiB leaves room for any family to come while keeping a hostile file
+    // from costing seconds of deciphering and gigabytes of memory.
+    static constexpr size_t MaxFileSize = size_t(16) << 20;
 
     // Appends a descriptor. Registering one (device type, block id, version)
     // twice is an assertion: "<class>[<version>] is already registered".
@@ -256,7 +261,7 @@ class TVfhCaFileReader : public TVfhCaFile {
     VEK_CLASS_IN(TVfhCaFileReader, TVfhCaFile, "Vek.Hardware.Application.Files.Template")
 public:
     // Copies, restores and checks the bytes: raises EVfhCaFileUnknownFormat
-    // when they are no configuration file.
+    // when they are no configuration file (or one over MaxFileSize).
     explicit TVfhCaFileReader(std::span<const uint8_t> bytes);
 
     // True when a copy of the bytes passes the reader's checks.

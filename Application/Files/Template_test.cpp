@@ -168,6 +168,19 @@ TEST_F(FileTemplate, DamagedFilesAreRefused)
     EXPECT_TRUE(TVfhCaFileReader::IsConfigurationFile(file));
 }
 
+TEST_F(FileTemplate, WellFormedFilesLargerThanAnyConfigurationAreRefused)
+{
+    // One unknown block fills the file to the size given; it would be skipped.
+    const auto sized = [](size_t size) {
+        const size_t body = size - TVfhCaFile::HeaderSize - TVfhCaFile::BlockHeaderSize;
+        return SealPlain(PlainFile(TypeAll, {{200, 1, TVfhCaFileBytes(body, 0)}}));
+    };
+    EXPECT_TRUE(TVfhCaFileReader::IsConfigurationFile(sized(4096)));
+    const TVfhCaFileBytes over = sized(TVfhCaFile::MaxFileSize + 1);
+    EXPECT_FALSE(TVfhCaFileReader::IsConfigurationFile(over));
+    EXPECT_EQ(MessageOf([&] { TVfhCaFileReader reader(over); }), "Неизвестный формат файла");
+}
+
 TEST_F(FileTemplate, FormatsZeroAndOneAreAcceptedOthersNot)
 {
     for (uint32_t format : {0u, 1u, 2u, 0x100u}) {

@@ -332,12 +332,33 @@ std::unique_ptr<TVfcObjectEnumerationClass> TVfcStorageAbstractClient::Enumerate
 {
     CheckOperation();
     const ClassInfo* cls = parameters.InstanceClass ? parameters.InstanceClass : &TObject::StaticClassInfo();
-    TVfcInstanceDynArray items = Context().Collect(*cls);
-    if (FStorage->DomainFilter && FUser && FUser->Domain) {
-        TObject* domain = FUser->Domain;
-        std::erase_if(items, [&](TObject* instance) { return !FStorage->DomainFilter(domain, instance); });
-    }
-    return TVfcObjectEnumerationClass::CreateFromArray(std::move(items), parameters);
+    auto enumeration = TVfcObjectEnumerationClass::CreateFromArray(Context().Collect(*cls), parameters);
+    if (FStorage->DomainFilter && FUser && FUser->Domain)
+        return std::make_unique<TVfcStorageDomainEnumerator>(std::move(enumeration), FStorage->DomainFilter,
+                                                             FUser->Domain);
+    return enumeration;
+}
+
+// ---------------------------------------------------------------------------
+
+TVfcStorageDomainEnumerator::TVfcStorageDomainEnumerator(std::unique_ptr<TVfcObjectEnumerationClass> inner,
+                                                         TVfcStorageDomainFilter filter, TObject* domain)
+    : TVfcObjectEnumerationClass(TObject::StaticClassInfo(),
+                                 TVfcEnumerationSourceStep::Bind<&TVfcStorageDomainEnumerator::Step>(this),
+                                 TVfcEnumerationParameters::Create(inner->Parameters().Container, nullptr)),
+      FInner(std::move(inner)), FFilter(filter), FDomain(domain)
+{
+    VFC_ASSERT(FFilter && FDomain);
+}
+
+bool TVfcStorageDomainEnumerator::Step(TObject*& item)
+{
+    while (TObject* next = FInner->GetNext())
+        if (FFilter(FDomain, next)) {
+            item = next;
+            return true;
+        }
+    return false;
 }
 
 TVfcInstanceDynArray TVfcStorageAbstractClient::GetInstances(const ClassInfo& cls)

@@ -41,6 +41,23 @@ using TVfcStorageCommittingEvent = Delegate<void(TVfcStorage* storage, std::uint
 // Whether an instance belongs to a user's domain.
 using TVfcStorageDomainFilter = Delegate<bool(TObject* domain, TObject* instance)>;
 
+// What a client whose user has a domain sees of an enumeration: the
+// instances of the inner enumeration (its filter and order already applied)
+// that the storage's domain filter accepts for that domain.
+class TVfcStorageDomainEnumerator : public TVfcObjectEnumerationClass {
+    VEK_CLASS_IN(TVfcStorageDomainEnumerator, TVfcObjectEnumerationClass, "Vek.Core.MetaContainers.Storage")
+public:
+    TVfcStorageDomainEnumerator(std::unique_ptr<TVfcObjectEnumerationClass> inner, TVfcStorageDomainFilter filter,
+                                TObject* domain);
+
+private:
+    bool Step(TObject*& item);
+
+    std::unique_ptr<TVfcObjectEnumerationClass> FInner;
+    TVfcStorageDomainFilter FFilter;
+    TObject* FDomain;
+};
+
 // One in-memory object store shared by its clients. All reading and writing
 // goes through a client; the storage, its clients and their notifications
 // belong to the thread that created the storage.

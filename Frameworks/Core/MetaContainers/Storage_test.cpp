@@ -318,6 +318,16 @@ TEST_F(Storage, ADomainFilterHidesInstancesOfOtherDomains)
     EXPECT_EQ(heard.Entries[0].Instance, inside);
     EXPECT_EQ(reader.GetInstances(TTestItem::StaticClassInfo()), TVfcInstanceDynArray{inside});
     EXPECT_EQ(writer.GetInstances(TTestItem::StaticClassInfo()).size(), 3u);
+
+    // Walked step by step as well; a user without a domain sees everything.
+    auto walk = reader.Enumerate(TVfcEnumerationParameters::Create(&reader, &TTestItem::StaticClassInfo()));
+    EXPECT_TRUE(walk->Is<TVfcStorageDomainEnumerator>());
+    ASSERT_TRUE(walk->MoveNext());
+    EXPECT_EQ(walk->Current(), inside);
+    EXPECT_FALSE(walk->MoveNext());
+    auto whole = writer.Enumerate(TVfcEnumerationParameters::Create(&writer, &TTestItem::StaticClassInfo()));
+    EXPECT_FALSE(whole->Is<TVfcStorageDomainEnumerator>());
+    EXPECT_EQ(whole->ToArray().size(), 3u);
 }
 
 // ---------------------------------------------------------------------------

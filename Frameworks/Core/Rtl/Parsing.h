@@ -39,6 +39,8 @@ public:
     void Feed(const uint8_t* data, size_t length);
     // Back to the start state; a partly collected frame is dropped silently.
     void Reset();
+    // Whether the bytes fed so far end inside a frame.
+    bool Pending() const noexcept { return FCollected > 0; }
 
 protected:
     // Writes the marker at the start of the buffer (sized to at least the

@@ -662,6 +662,12 @@ void TVfhMcPort::Dispatch(const uint8_t* data, size_t length)
         if (std::find(FParsers.begin(), FParsers.end(), p) != FParsers.end()) p->Feed(data, length);
 }
 
+void TVfhMcPort::DropPartialFrames()
+{
+    for (TVfhMcPortParser* p : FParsers)
+        if (p->DropPartialFrame()) ++FPartialFramesDropped;
+}
+
 void TVfhMcPort::InternalFinalize()
 {
     VFC_ASSERT(!FHolder);

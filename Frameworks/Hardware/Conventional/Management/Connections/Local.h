@@ -290,6 +290,8 @@ public:
 
     TVfhMcPort* Port() const noexcept { return FPort; }
     virtual void Feed(const uint8_t* data, size_t length) = 0;
+    // Forgets a partly received frame; true when there was one.
+    virtual bool DropPartialFrame() { return false; }
 
     void CheckAccept(TVfhMcProtocolTransport* transport, bool& accept);
     TVfhMcProtocolTransport* FindTransport(TVfhMcDevice* device, const ClassInfo& transportClass, const void* argument);
@@ -329,6 +331,11 @@ public:
     void SendCompleted();
     // Hands a received block to every parser, newest first.
     void Dispatch(const uint8_t* data, size_t length);
+    // The parsers forget what they hold of a frame whose rest is not coming
+    // (the datagram ended, the line fell silent, another source speaks).
+    void DropPartialFrames();
+    // Worker: how many partly received frames were dropped so far.
+    uint32_t PartialFramesDropped() const noexcept { return FPartialFramesDropped; }
 
     void AddConnection(TVfhMcConnectionLocal* connection);
     void RemoveConnection(TVfhMcConnectionLocal* connection);
@@ -385,6 +392,7 @@ private:
     TVfcWaitableTimer FTimer;
     TVfhMcMediumState FMediumState = vfhMediumIdle;
     uint32_t FReactivationMs = 10000;
+    uint32_t FPartialFramesDropped = 0;
 };
 
 class TVfhMcEventPortActivated : public TVfhMcEventExternal {

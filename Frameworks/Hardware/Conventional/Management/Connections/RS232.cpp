@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -64,8 +65,9 @@ struct TVfhMcPortRS232Operation {
 } // namespace
 
 struct TVfhMcPortRS232::TIo {
-    explicit TIo(asio::io_context& context) : Stream(context) {}
+    explicit TIo(asio::io_context& context) : Stream(context), Silence(context) {}
     asio::posix::stream_descriptor Stream;
+    asio::steady_timer Silence;
     std::shared_ptr<TVfhMcPortRS232Operation> Receive;
     std::shared_ptr<TVfhMcPortRS232Operation> SendOp;
 };
@@ -112,14 +114,46 @@ void TVfhMcPortRS232::StartRead()
                                 [op](const std::error_code& ec, size_t count) {
                                     TVfhMcPortRS232* port = op->Port;
                                     if (!port) return; // abandoned
+                                    if (ec == asio::error::eof) {
+                                        // The far end hung up (an adapter pulled, a
+                                        // pseudo-terminal's master closed): the line
+                                        // went away, as a read error says.
+                                        port->FailWithOSError(EIO);
+                                        return;
+                                    }
                                     if (ec) {
                                         port->FailWithOSError(ec.value());
                                         return;
                                     }
                                     port->Dispatch(op->Buffer, count);
                                     // Dispatching may have closed the port.
-                                    if (op->Port) port->StartRead();
+                                    if (!op->Port) return;
+                                    port->WatchSilence();
+                                    port->StartRead();
                                 });
+}
+
+std::chrono::milliseconds TVfhMcPortRS232::SilenceLimit() const noexcept
+{
+    // Ten character times of ten bits at the line's rate, but never under
+    // 40 ms: USB serial adapters hand over what they received at most every
+    // 16 ms, and scheduling adds to that, so a shorter pause is no sign that
+    // a frame was cut off. A device sends a frame's bytes back to back.
+    const uint32_t characters = FBaudRate ? (100 * 1000 + FBaudRate - 1) / FBaudRate : 0;
+    return std::chrono::milliseconds(std::max<uint32_t>(40, characters));
+}
+
+void TVfhMcPortRS232::WatchSilence()
+{
+    // Re-armed by every block: it fires only after a pause, and a frame
+    // begun before the pause is then dropped, so its bytes cannot swallow
+    // the next reply.
+    std::shared_ptr<TVfhMcPortRS232Operation> op = FIo->Receive;
+    FIo->Silence.expires_after(SilenceLimit());
+    FIo->Silence.async_wait([op](const std::error_code& ec) {
+        if (ec || !op->Port) return;
+        op->Port->DropPartialFrames();
+    });
 }
 
 void TVfhMcPortRS232::Send(const uint8_t* frame, uint32_t length, TVfhMcConnectionLocal*)

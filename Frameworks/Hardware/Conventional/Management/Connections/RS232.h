@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -41,6 +42,8 @@ public:
 
     uint32_t ComNumber() const noexcept { return FComNumber; }
     uint32_t BaudRate() const noexcept { return FBaudRate; }
+    // A partly received frame is dropped after the line stayed silent this long.
+    std::chrono::milliseconds SilenceLimit() const noexcept;
 
 protected:
     void Open() override;
@@ -51,6 +54,7 @@ protected:
 private:
     struct TIo;
     void StartRead();
+    void WatchSilence();
 
     uint32_t FBaudRate;
     uint32_t FComNumber;

@@ -144,6 +144,20 @@ TEST_F(RS232Test, QueuedTaskFailsWithThePortsText)
     EXPECT_NE(job->GetLogText().find("Port deactivated \"" + SystemErrorText(EIO) + "\""), std::string::npos);
 }
 
+TEST_F(RS232Test, AHangUpOfTheFarEndFailsTheWaitingTaskWithAnInputOutputError)
+{
+    auto* port = McNew<TVfhMcPortRS232>(&Manager, Number(), 115200);
+    auto* connection = McNew<TTestSerialConnection>(port, Device, 3);
+    auto* task = new TTestRequestTask(connection, {0x20});
+    TVfhMcJob* job = McNew<TVfhMcJob>(&Manager, task);
+    ASSERT_TRUE(Pump.PumpUntil([&] { return task->Phase() == vfhPhaseWaiting; }));
+    Pty.CloseMaster();
+    ASSERT_TRUE(Pump.PumpUntil([&] { return Finished.count(job) > 0; }));
+    EXPECT_EQ(task->ErrorCode(), vfhErrPortDeactivated);
+    EXPECT_NE(job->GetLogText().find("Port deactivated \"" + SystemErrorText(EIO) + "\""), std::string::npos)
+        << job->GetLogText();
+}
+
 TEST(SerialPortRegistry, NumbersStayWithTheirNodesAndShowTheNodeName)
 {
     auto& registry = TVfhMcSerialPortRegistry::Instance();

@@ -1,5 +1,6 @@
 #include "Frameworks/Hardware/Conventional/Management/Connections/TCP.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Frameworks/Core/Rtl/Asio.h"
@@ -24,6 +25,7 @@ struct TVfhMcServerTCP::TImpl {
     explicit TImpl(asio::io_context& context) : Context(context), Acceptor(context) {}
     asio::io_context& Context;
     asio::ip::tcp::acceptor Acceptor;
+    asio::steady_timer Retry{Context};
     std::shared_ptr<bool> Alive = std::make_shared<bool>(true);
 };
 
@@ -174,6 +176,7 @@ TVfhMcServerTCP::~TVfhMcServerTCP()
 {
     *FImpl->Alive = false;
     std::error_code ec;
+    FImpl->Retry.cancel();
     FImpl->Acceptor.close(ec);
     if (ec) LogOSError(ec.value(), "closesocket");
     while (!FUnbound.empty()) {
@@ -192,7 +195,21 @@ void TVfhMcServerTCP::StartAccept()
         if (!*alive) return;
         if (ec) {
             if (ec == asio::error::operation_aborted) return;
-            LogOSError(ec.value(), "WSAAccept");
+            // The cause (no descriptors left, no memory) outlasts the call:
+            // an accept retried at once fails again at once, without end.
+            // Wait a little, and write each kind of failure to the log once.
+            ++FAcceptFailures;
+            if (std::find(FLoggedAcceptErrors.begin(), FLoggedAcceptErrors.end(), ec.value()) ==
+                FLoggedAcceptErrors.end()) {
+                FLoggedAcceptErrors.push_back(ec.value());
+                LogOSError(ec.value(), "WSAAccept");
+            }
+            FImpl->Retry.expires_after(std::chrono::milliseconds(AcceptRetryDelayMs));
+            FImpl->Retry.async_wait([this, alive](const std::error_code& waited) {
+                if (waited || !*alive) return;
+                StartAccept();
+            });
+            return;
         } else {
             auto* socket = new TVfhMcSocketTCP(this, state);
             FUnbound.push_back(socket);
@@ -204,5 +221,12 @@ void TVfhMcServerTCP::StartAccept()
 }
 
 void TVfhMcServerTCP::Forget(TVfhMcSocketTCP* socket) { std::erase(FUnbound, socket); }
+
+uint16_t TVfhMcServerTCP::LocalPort() const
+{
+    std::error_code ec;
+    const auto endpoint = FImpl->Acceptor.local_endpoint(ec);
+    return ec ? 0 : endpoint.port();
+}
 
 } // namespace Vek

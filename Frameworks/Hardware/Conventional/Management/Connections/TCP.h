@@ -75,6 +75,10 @@ public:
     TVfhMcServerTCP& operator=(const TVfhMcServerTCP&) = delete;
 
     size_t UnboundCount() const noexcept { return FUnbound.size(); }
+    uint16_t LocalPort() const;
+    // Accepts that failed so far (each retried after AcceptRetryDelay).
+    uint32_t AcceptFailures() const noexcept { return FAcceptFailures; }
+    static constexpr uint32_t AcceptRetryDelayMs = 100;
 
 private:
     friend class TVfhMcSocketTCP;
@@ -86,6 +90,9 @@ private:
     TVfhMcTcpDataHandler FHandler;
     uint32_t FIdleMs;
     std::vector<TVfhMcSocketTCP*> FUnbound;
+    uint32_t FAcceptFailures = 0;
+    // Error codes already written to the diagnostic log.
+    std::vector<int> FLoggedAcceptErrors;
 };
 
 } // namespace Vek

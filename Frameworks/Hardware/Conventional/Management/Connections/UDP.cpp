@@ -82,8 +82,14 @@ void TVfhMcPortUDP::StartReceive()
                                        port->FSourceAddress = op->Source.address().to_v4().to_uint();
                                        port->FSourcePort = op->Source.port();
                                        port->FSourceIsStream = false;
+                                       port->FLastStream = nullptr;
                                        port->Dispatch(op->Buffer, count);
-                                       if (op->Port) port->StartReceive();
+                                       if (!op->Port) return;
+                                       // A datagram is parsed on its own: a frame
+                                       // it leaves unfinished is never finished by
+                                       // another datagram, from whichever sender.
+                                       port->DropPartialFrames();
+                                       port->StartReceive();
                                    });
 }
 
@@ -94,6 +100,10 @@ void TVfhMcPortUDP::TcpData(const uint8_t* data, size_t length, TVfhMcSocketTCP*
     FSourceAddress = socket->PeerAddress();
     FSourcePort = socket->PeerPort();
     FSourceIsStream = true;
+    // The port's parsers are shared by the unbound streams: a frame begun by
+    // another one is not continued by these bytes.
+    if (FLastStream != socket) DropPartialFrames();
+    FLastStream = socket;
     Dispatch(data, length);
     FCurrentTcp = nullptr;
 }

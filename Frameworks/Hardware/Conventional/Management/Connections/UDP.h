@@ -46,6 +46,9 @@ private:
     void BindToSocket(TVfhMcConnectionUDP* connection, TVfhMcSocketTCP* socket);
 
     TVfhMcSocketTCP* FCurrentTcp = nullptr;
+    // The unbound stream whose bytes the port's parsers took last (nil: a
+    // datagram, which never leaves a partial frame behind).
+    const TVfhMcSocketTCP* FLastStream = nullptr;
     uint16_t FLocalPort;
     std::atomic<uint16_t> FBoundPort{0};
     uint32_t FDispatchCounter = 0;

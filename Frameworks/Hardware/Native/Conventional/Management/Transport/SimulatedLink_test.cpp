@@ -52,6 +52,7 @@ struct SimulatedLink : ::testing::TestWithParam<TLinkCase> {
     TPtyPair Pty;
     TLoopbackUdpPeer Peer;
     TVfhMcPortUDP* UdpPort = nullptr;
+    TVfhMcPort* Port = nullptr;
     TVfhMcManager Manager;
 
     void SetUp() override
@@ -111,9 +112,11 @@ struct SimulatedLink : ::testing::TestWithParam<TLinkCase> {
         if (GetParam().Medium == TMedium::Pty) {
             const uint32_t number = TVfhMcSerialPortRegistry::Instance().NumberOf(Pty.SlavePath());
             auto* port = McNew<TVfhMcPortRS232>(&Manager, number, 115200);
+            Port = port;
             connection = new TVfhMcConnectionRS232(port, device, MakeTransport(), new TTestCommand, 0);
         } else {
             UdpPort = McNew<TVfhMcPortUDP>(&Manager, 0);
+            Port = UdpPort;
             connection = new TVfhMcConnectionUDP(UdpPort, device, MakeTransport(), new TTestCommand, 0, Localhost,
                                                  Peer.Port());
         }
@@ -164,6 +167,41 @@ TEST_P(SimulatedLink, RequestsAreAnsweredAndMessagesDelivered)
     if (GetParam().Framing == TFraming::T53 || GetParam().Framing == TFraming::T5B) {
         EXPECT_TRUE(Pump.PumpUntil([&] { return Sim.AcknowledgementsSeen() == 4; }));
     }
+}
+
+// The first bytes of a frame whose header announces a long body, then
+// nothing: the next reply must not be taken for the rest of that body.
+TEST_P(SimulatedLink, HalfAFrameThenSilenceCostsTheNextRequestNothing)
+{
+    Sim.Answer = [](const TBytes& r) { return r; };
+    auto* connection = Connect(3000);
+    StartDevice();
+    const TBytes frame = Sim.Message(TBytes(200, 0x33));
+    const TBytes half(frame.begin(), frame.begin() + 12);
+    // Opening the line purges what came before.
+    ASSERT_TRUE(Pump.PumpUntil([&] {
+        bool active = false;
+        Testing::RunInWorker(Manager, [&] { active = Port->PortState() == vfhPortActive; });
+        return active;
+    }));
+    if (GetParam().Medium == TMedium::Pty) {
+        DeviceSends(half);
+    } else {
+        // From a stranger: the port listens on every interface.
+        TLoopbackUdpPeer stray;
+        stray.SendTo(UdpPort->BoundPort(), half);
+    }
+    const auto dropped = [&] {
+        uint32_t n = 0;
+        Testing::RunInWorker(Manager, [&] { n = Port->PartialFramesDropped(); });
+        return n;
+    };
+    ASSERT_TRUE(Pump.PumpUntil([&] { return dropped() == 1; }));
+
+    auto* task = new TTestRequestTask(connection, {0x46, 1, 2});
+    ASSERT_EQ(Run(task), vfhTaskSucceeded);
+    EXPECT_EQ(task->Reply, (TBytes{0x46, 1, 2}));
+    EXPECT_EQ(Sim.Requests().size(), 1u);  // answered at the first try
 }
 
 TEST_P(SimulatedLink, NamedFailuresOfTheDevice)

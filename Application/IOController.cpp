@@ -1,0 +1,715 @@
+#include "Application/IOController.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Core/Rtl/LogSink.h"
+#include "Frameworks/Core/Rtl/Synchronization.h"
+#include "Frameworks/Hardware/Conventional/Management/Connections/RS232.h"
+#include "Frameworks/Hardware/Conventional/Management/Connections/UDP.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/Firmware.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/Transport/T54.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/Transport/TE1.h"
+#include "Frameworks/Hardware/Native/Harvel/Management/Classes.h"
+#include "Native/Conventional/Application/Devices.h"
+
+namespace Vek {
+
+// ---------------------------------------------------------------------------
+// Manager
+
+namespace {
+
+TVfcSingletonSlot IOManagerSlot{nullptr};
+
+} // namespace
+
+TVfhCaDeviceIOManager::~TVfhCaDeviceIOManager() { Shutdown(); }
+
+TVfhCaDeviceIOManager* TVfhCaDeviceIOManager::Instance()
+{
+    return EnsureSingleton<TVfhCaDeviceIOManager>(IOManagerSlot);
+}
+
+void TVfhCaDeviceIOManager::FreeInstance()
+{
+    void* current = IOManagerSlot.load(std::memory_order_acquire);
+    if (!current || current == reinterpret_cast<void*>(1)) return;
+    if (!IOManagerSlot.compare_exchange_strong(current, nullptr, std::memory_order_acq_rel)) return;
+    delete static_cast<TVfhCaDeviceIOManager*>(current);
+}
+
+TVfhMcObjectExternal* TVfhCaDeviceIOManager::CachedKey(const TVfhNativeMdDeviceKey* record) const
+{
+    auto it = FKeys.find(record);
+    return it == FKeys.end() ? nullptr : it->second;
+}
+
+TVfhMcProtocolTransport* TVfhCaDeviceIOManager::CreateTransport(const TVfhNativeMdDeviceDescriptorExtended& descriptor,
+                                                                uint8_t mode)
+{
+    VFC_ASSERT(mode == vfhTransportSerial || mode == vfhTransportUdp);
+    const TVfhNativeMdDeviceKey* record = descriptor.GetKeyRecord();
+    VFC_ASSERT(record);
+    VFC_ASSERT(record->Kind == 0 || record->Kind == 1);
+    TVfhMcObjectExternal*& key = FKeys[record];
+    if (!key) {
+        if (record->Kind == 0)
+            key = McNew<TVfhT54McKey>(this, *record->Key, *record->SBox);
+        else
+            key = McNew<TVfhTE1McKey>(this, *record->Key, *record->SBox);
+    }
+    VFC_ASSERT(key);
+    const uint32_t frameSize =
+        mode == vfhTransportSerial ? descriptor.GetSerialFrameSize() : descriptor.GetUdpFrameSize();
+    if (record->Kind == 0) return new TVfhT54McProtocol(static_cast<TVfhT54McKey*>(key), 1, frameSize);
+    // Outgoing data packets carry 2; the peer's communicator identifier is 9
+    // on a serial link and 2 over UDP, with 0 as its second byte.
+    return new TVfhTE1McProtocol({static_cast<TVfhTE1McKey*>(key)}, 0, mode == vfhTransportSerial ? 9 : 2, 2,
+                                 frameSize);
+}
+
+// ---------------------------------------------------------------------------
+// Controller
+
+TVfhCaDeviceIOController::TVfhCaDeviceIOController(TVfcStorageAbstractClient* client, TVfhNativeDevice* device)
+    : FClient(client), FDevice(device)
+{
+    VFC_ASSERT(client && device);
+}
+
+TVfhCaDeviceIOController::~TVfhCaDeviceIOController()
+{
+    OnNotify = nullptr;
+    OnSourceStates = nullptr;
+    try {
+        if (FConnectionJob) FConnectionJob->Free();
+    } catch (const std::exception& e) {
+        LogMessage(2, std::string("Disconnecting failed: ") + e.what());
+    }
+    // Jobs still running would report to a controller that is gone.
+    while (!FJobs.empty()) {
+        try {
+            FJobs.back()->Free();
+        } catch (const std::exception& e) {
+            LogMessage(2, std::string("Freeing a device job failed: ") + e.what());
+        }
+    }
+}
+
+void TVfhCaDeviceIOController::Notify(TVfhCaDeviceIOControllerJob* job, uint8_t kind,
+                                      const TVfhCaDeviceIONotifyValue& value)
+{
+    if (OnNotify) OnNotify(job, kind, value);
+}
+
+// ---------------------------------------------------------------------------
+// Controller job
+
+TVfhCaDeviceIOControllerJob::TVfhCaDeviceIOControllerJob(TVfhCaDeviceIOController* controller, uint8_t flags)
+    : FController(controller), FFlags(flags)
+{
+    VFC_ASSERT(controller);
+    controller->FJobs.push_back(this);
+}
+
+TVfhCaDeviceIOControllerJob::~TVfhCaDeviceIOControllerJob() = default;
+
+TVfhCaDeviceIOControllerJob* TVfhCaDeviceIOControllerJob::CreateForJob(TVfhCaDeviceIOController* controller,
+                                                                       uint8_t flags, TVfhMcJob* job)
+{
+    auto* result = new TVfhCaDeviceIOControllerJob(controller, flags);
+    try {
+        result->Attach(job);
+    } catch (...) {
+        result->Free();
+        throw;
+    }
+    return result;
+}
+
+void TVfhCaDeviceIOControllerJob::StartWith(TVfhMcTask* root)
+{
+    try {
+        TVfhMcManager* manager = GetManager();
+        VFC_ASSERT(manager);
+        Attach(McNew<TVfhMcJob>(manager, root));
+    } catch (...) {
+        FDone = true; // never started: nothing to report
+        Free();
+        throw;
+    }
+}
+
+TVfhMcManager* TVfhCaDeviceIOControllerJob::GetManager() const
+{
+    return FController->ConnectionJob() ? FController->ConnectionJob()->GetManager() : nullptr;
+}
+
+void TVfhCaDeviceIOControllerJob::Attach(TVfhMcJob* job)
+{
+    VFC_ASSERT(!FJob);
+    VFC_ASSERT(job);
+    FJob = job;
+    FManager = GetManager();
+    VFC_ASSERT(FManager);
+    FStartedSubscription = FManager->Subscribe(
+        TVfhMcEventJobStarted::StaticClassInfo(), [this](TVfhMcEvent&) { Dispatch([this] { JobStarted(); }); },
+        [this](const TVfhMcEvent& e) { return static_cast<const TVfhMcEventJobStarted&>(e).Job() == FJob; });
+    FFinishedSubscription = FManager->Subscribe(
+        TVfhMcEventJobFinished::StaticClassInfo(),
+        [this](TVfhMcEvent& e) {
+            const TVfhMcTaskState state = static_cast<TVfhMcEventJobFinished&>(e).State;
+            Dispatch([this, state] {
+                // Taken first: the job ends while it reports.
+                TVfhCaDeviceIOController* controller = FController;
+                const uint8_t flags = FFlags;
+                JobFinished(state);
+                if ((flags & FlagDropConnection) && state == vfhTaskSucceeded && controller->ConnectionJob())
+                    controller->ConnectionJob()->Free();
+            });
+        },
+        [this](const TVfhMcEvent& e) { return static_cast<const TVfhMcEventJobFinished&>(e).Job() == FJob; });
+}
+
+void TVfhCaDeviceIOControllerJob::JobStarted() { FController->Notify(this, vfhNotifyStarted); }
+
+void TVfhCaDeviceIOControllerJob::JobFinished(TVfhMcTaskState state) { Finish(state); }
+
+void TVfhCaDeviceIOControllerJob::Finish(TVfhMcTaskState state, const std::string& errorText)
+{
+    TVfhCaDeviceIONotifyValue value;
+    value.Number = state;
+    value.ErrorText = errorText;
+    FController->Notify(this, vfhNotifyFinished, value);
+    if (!FDone) {
+        FDone = true;
+        Free();
+    }
+}
+
+bool TVfhCaDeviceIOControllerJob::HandOver(const std::function<void()>& body)
+{
+    try {
+        body();
+        return true;
+    } catch (const std::exception& e) {
+        // The pane refused the result (a parser rejecting odd device data):
+        // the job has failed, and it must still end.
+        if (!FDone) Finish(vfhTaskFailed, e.what());
+        return false;
+    }
+}
+
+void TVfhCaDeviceIOControllerJob::Dispatch(const std::function<void()>& body)
+{
+    ++FDispatchDepth;
+    try {
+        body();
+    } catch (...) {
+        if (--FDispatchDepth == 0 && FDeletePending) delete this;
+        throw;
+    }
+    if (--FDispatchDepth == 0 && FDeletePending) delete this;
+}
+
+void TVfhCaDeviceIOControllerJob::Free()
+{
+    if (FReleased) return;
+    FReleased = true;
+    std::exception_ptr error;
+    try {
+        Release();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    Delete();
+    if (error) std::rethrow_exception(error);
+}
+
+void TVfhCaDeviceIOControllerJob::Delete()
+{
+    if (FDispatchDepth > 0)
+        FDeletePending = true; // the handler running now lets it go when it returns
+    else
+        delete this;
+}
+
+void TVfhCaDeviceIOControllerJob::Release()
+{
+    if (FManager) {
+        FManager->Unsubscribe(FStartedSubscription);
+        FManager->Unsubscribe(FFinishedSubscription);
+    }
+    if (FJob && FJob->IsAlive()) FJob->Finalize();
+    std::erase(FController->FJobs, this);
+    if (!FDone) {
+        FDone = true;
+        TVfhCaDeviceIONotifyValue value;
+        value.Number = vfhTaskCancelled;
+        FController->Notify(this, vfhNotifyFinished, value);
+    }
+}
+
+TVfhCaDeviceIOControllerJobConnection* TVfhCaDeviceIOControllerJob::RequireConnection() const
+{
+    TVfhCaDeviceIOControllerJobConnection* connection = FController->ConnectionJob();
+    VFC_ASSERT(connection);
+    return connection;
+}
+
+TVfhMcTask* TVfhCaDeviceIOControllerJob::Locked(TVfhMcTask* task) const
+{
+    return new TVfhMcTaskInstanceLock(task, RequireConnection()->Master());
+}
+
+// ---------------------------------------------------------------------------
+// Progress job
+
+void TVfhCaDeviceIOControllerJobProgress::Attach(TVfhMcJob* job)
+{
+    TVfhCaDeviceIOControllerJob::Attach(job);
+    FProgressSubscription = FManager->Subscribe(
+        TVfhMcEventJobProgress::StaticClassInfo(),
+        [this](TVfhMcEvent& e) {
+            const int percent = static_cast<TVfhMcEventJobProgress&>(e).Percent;
+            Dispatch([this, percent] { JobProgress(percent); });
+        },
+        [this](const TVfhMcEvent& e) { return static_cast<const TVfhMcEventJobProgress&>(e).Job() == FJob; });
+}
+
+void TVfhCaDeviceIOControllerJobProgress::Release()
+{
+    if (FManager) FManager->Unsubscribe(FProgressSubscription);
+    TVfhCaDeviceIOControllerJob::Release();
+}
+
+void TVfhCaDeviceIOControllerJobProgress::JobProgress(int percent)
+{
+    TVfhCaDeviceIONotifyValue value;
+    value.Number = percent;
+    FController->Notify(this, vfhNotifyProgress, value);
+}
+
+// ---------------------------------------------------------------------------
+// Connection job
+
+TVfhCaDeviceIOControllerJobConnection::TVfhCaDeviceIOControllerJobConnection(TVfhCaDeviceIOController* controller,
+                                                                             TVfhGildoranMcProtocol* protocol)
+    : TVfhCaDeviceIOControllerJob(controller, 0), FProtocol(protocol)
+{
+}
+
+TVfhMcManager* TVfhCaDeviceIOControllerJobConnection::GetManager() const { return TVfhCaDeviceIOManager::Instance(); }
+
+TVfhNativeMcDeviceMaster* TVfhCaDeviceIOControllerJobConnection::CreateDeviceMaster()
+{
+    return McNew<TVfhNativeMcDeviceMaster>(GetManager(), TVfhNativeSerial{}, FController->Device()->TypeId);
+}
+
+TVfhMcTask* TVfhCaDeviceIOControllerJobConnection::CreateConnectionTask(TVfhGildoranMcProtocol* protocol)
+{
+    return new TVfhCaDeviceIOTaskConnection(protocol, *FController->Device()->Descriptor, FReadsImage, FMaster);
+}
+
+void TVfhCaDeviceIOControllerJobConnection::OpenSerial(TVfhMcProtocolTransport* transport, uint32_t portNumber,
+                                                       uint32_t baudRate)
+{
+    TVfhMcConnectionLocal* connection = nullptr;
+    try {
+        // A second connection is a programming error: checked before anything is made.
+        VFC_ASSERT(!FController->FConnectionJob);
+        auto* port = McNew<TVfhMcPortRS232>(GetManager(), portNumber, baudRate);
+        FPort = port;
+        FMaster = CreateDeviceMaster();
+        connection = new TVfhMcConnectionRS232(port, FMaster, transport, FProtocol, 0);
+        transport = nullptr; // the connection owns both protocols now
+        connection->Register();
+        FConnection = connection;
+    } catch (...) {
+        if (!FConnection) {
+            if (connection)
+                delete connection;
+            else {
+                delete transport;
+                delete FProtocol;
+            }
+        }
+        FProtocol = nullptr;
+        FDone = true;
+        Free();
+        throw;
+    }
+    OpenCommon(connection);
+}
+
+void TVfhCaDeviceIOControllerJobConnection::OpenUdp(TVfhMcProtocolTransport* transport, uint32_t remoteAddress,
+                                                    uint16_t localPort, uint16_t remotePort)
+{
+    TVfhMcConnectionLocal* connection = nullptr;
+    try {
+        VFC_ASSERT(!FController->FConnectionJob);
+        auto* port = McNew<TVfhMcPortUDP>(GetManager(), localPort);
+        FPort = port;
+        FMaster = CreateDeviceMaster();
+        connection = new TVfhMcConnectionUDP(port, FMaster, transport, FProtocol, 0, remoteAddress, remotePort);
+        transport = nullptr;
+        connection->Register();
+        FConnection = connection;
+    } catch (...) {
+        if (!FConnection) {
+            if (connection)
+                delete connection;
+            else {
+                delete transport;
+                delete FProtocol;
+            }
+        }
+        FProtocol = nullptr;
+        FDone = true;
+        Free();
+        throw;
+    }
+    OpenCommon(connection);
+}
+
+void TVfhCaDeviceIOControllerJobConnection::OpenCommon(TVfhMcConnectionLocal*)
+{
+    TVfhNativeDevice* device = FController->Device();
+    FReadsImage = (device->Descriptor->GetFlags() & DeviceFlagReadWhenDefault) && device->Default;
+    TVfhMcTask* root = nullptr;
+    try {
+        root = CreateConnectionTask(FProtocol);
+        TVfhMcJob* job = McNew<TVfhMcJob>(GetManager(), root);
+        root = nullptr;
+        FController->FConnectionJob = this;
+        FSerial = device->Serial;
+        Attach(job);
+    } catch (...) {
+        delete root;
+        FDone = true;
+        Free();
+        throw;
+    }
+}
+
+void TVfhCaDeviceIOControllerJobConnection::Attach(TVfhMcJob* job)
+{
+    TVfhCaDeviceIOControllerJob::Attach(job);
+    FExternalSubscription = FManager->Subscribe(TVfhMcEventExternal::StaticClassInfo(), [this](TVfhMcEvent& e) {
+        Dispatch([this, &e] { ExternalEvent(static_cast<TVfhMcEventExternal&>(e)); });
+    });
+}
+
+bool TVfhCaDeviceIOControllerJobConnection::IsOwnEvent(const TVfhMcEventExternal& event) const
+{
+    TVfhMcObjectExternal* target = event.Target();
+    if (!target || !FMaster) return false;
+    if (target == FMaster) return true;
+    return target->Is<TVfhMcConnection>() && static_cast<TVfhMcConnection*>(target)->Device() == FMaster;
+}
+
+void TVfhCaDeviceIOControllerJobConnection::ExternalEvent(TVfhMcEventExternal& event)
+{
+    TVfhNativeDevice* device = FController->Device();
+    TVfcStorageAbstractClient* client = FController->Client();
+    if (!IsOwnEvent(event)) {
+        const TVfhMcObjectExternal* target = event.Target();
+        if ((event.Is<TVfhMcEventPortDeactivated>() && target == FPort) ||
+            (event.Is<TVfhMcEventJobFinished>() && target == FJob))
+            Finish(vfhTaskFailed);
+        return;
+    }
+    if (event.Is<TVfhNativeMcEventLogPublish>()) {
+        const auto& records = static_cast<TVfhNativeMcEventLogPublish&>(event).Records;
+        VfcInTransaction(*client, [&] {
+            for (const TVfhNativeMcLogRecord& record : records) device->CreateEvent(client, VfhEventLogEntryOf(record));
+        });
+    } else if (event.Is<TVfhNativeMcEventSourceStatePublish>()) {
+        auto& publish = static_cast<TVfhNativeMcEventSourceStatePublish&>(event);
+        VfcInTransaction(*client, [&] {
+            for (const TVfhNativeMcSourceState& state : publish.States) device->ApplySourceState(client, state);
+            if (FController->OnSourceStates) FController->OnSourceStates(device, publish);
+        });
+    } else if (event.Is<TVfhNativeMcEventDeviceSerialChanged>()) {
+        const auto& changed = static_cast<TVfhNativeMcEventDeviceSerialChanged&>(event);
+        VfcInTransaction(*client, [&] {
+            device->Serial = MacAddressToText(changed.Serial);
+            client->UpdateInstance(device);
+        });
+    } else if (event.Is<TVfhNativeMcEventTypePublish>()) {
+        const auto& type = static_cast<TVfhNativeMcEventTypePublish&>(event);
+        if (type.Version != device->FirmwareVersion)
+            VfcInTransaction(*client, [&] {
+                device->FirmwareVersion = type.Version;
+                client->UpdateInstance(device);
+            });
+        // With an image to read first, the connection is reported once it is here.
+        if (!FReadsImage) ReportConnected({});
+    } else if (event.Is<TVfhCaDeviceIOEventConnectionImage>()) {
+        ReportConnected(static_cast<TVfhCaDeviceIOEventConnectionImage&>(event).Image);
+    } else if (event.Is<TVfhNativeMcEventDeviceAnnounce>()) {
+        device->ApplyDeviceAnnounce(client, static_cast<TVfhNativeMcEventDeviceAnnounce&>(event).Record);
+    }
+}
+
+void TVfhCaDeviceIOControllerJobConnection::ReportConnected(std::span<const uint8_t> image)
+{
+    if (FConnected) return;
+    FConnected = true;
+    Connected(image);
+}
+
+void TVfhCaDeviceIOControllerJobConnection::Connected(std::span<const uint8_t> image)
+{
+    TVfhCaDeviceIONotifyValue value;
+    value.Image = image;
+    if (!HandOver([&] { FController->Notify(this, vfhNotifyImage, value); })) return;
+    FController->Notify(this, vfhNotifyConnected);
+}
+
+void TVfhCaDeviceIOControllerJobConnection::Release()
+{
+    std::exception_ptr error;
+    TVfhNativeDevice* device = FController->Device();
+    TVfcStorageAbstractClient* client = FController->Client();
+    // The live states of a device no longer connected are unknown; a serial
+    // learned from the device goes back to the one the model had.
+    if (FJob) try {
+            VfcInTransaction(*client, [&] {
+                if (device->Serial != FSerial) {
+                    device->Serial = FSerial;
+                    client->UpdateInstance(device);
+                }
+                device->ResetStates(client);
+            });
+        } catch (...) {
+            error = std::current_exception();
+        }
+    if (FManager) FManager->Unsubscribe(FExternalSubscription);
+    for (TVfhMcObjectExternal* object : {static_cast<TVfhMcObjectExternal*>(FJob),
+                                         static_cast<TVfhMcObjectExternal*>(FConnection),
+                                         static_cast<TVfhMcObjectExternal*>(FPort),
+                                         static_cast<TVfhMcObjectExternal*>(FMaster)})
+        if (object && object->IsAlive()) object->Finalize();
+    TVfhCaDeviceIOControllerJob::Release();
+    if (FController->FConnectionJob == this) FController->FConnectionJob = nullptr;
+    if (error) std::rethrow_exception(error);
+}
+
+// ---------------------------------------------------------------------------
+// Connection task
+
+TVfhCaDeviceIOTaskConnection::TVfhCaDeviceIOTaskConnection(TVfhGildoranMcProtocol* protocol,
+                                                           const TVfhNativeMdDeviceDescriptorExtended& descriptor,
+                                                           bool readImage, TVfhMcDevice* master)
+    : TVfhMcTaskBlock(2), FDescriptor(&descriptor), FMaster(master)
+{
+    FTypeTask = new TVfhGildoranMcTaskTypeGet(protocol, true);
+    FList.push_back(FTypeTask);
+    if (readImage) {
+        FReadTask = new TVfhHarvelMcTaskEepromGetEx(protocol, 0, descriptor.GetMemorySize());
+        FList.push_back(FReadTask);
+    }
+    if (descriptor.GetFlags() & DeviceFlagStateAfterRead) FList.push_back(new TVfhGildoranMcTaskStateGet(protocol, true));
+    auto* poll = new TVfhMcTaskBlock({new TVfhGildoranMcTaskTypeGet(protocol, false),
+                                      new TVfhMcTaskDelay(descriptor.GetPollInterval())},
+                                     2);
+    FList.push_back(new TVfhMcTaskLoop(poll, 2));
+    SetTasks(FList.data(), int(FList.size()));
+}
+
+void TVfhCaDeviceIOTaskConnection::ChildFinished(TVfhMcTask* child, uint8_t& verdict)
+{
+    if (child == FTypeTask) {
+        if (FTypeTask->Type() != FDescriptor->GetTypeId()) {
+            Log("Unexpected device type", VfhLogError);
+            verdict = vfhTaskFailed;
+        }
+    } else if (child == FReadTask) {
+        const std::vector<uint8_t>& data = static_cast<TVfhHarvelMcTaskEepromGetEx*>(FReadTask)->Data();
+        std::vector<uint8_t> image(FDescriptor->GetMemorySize());
+        std::copy_n(data.begin(), std::min(data.size(), image.size()), image.begin());
+        TVfhMcEvent::Post<TVfhCaDeviceIOEventConnectionImage>(FMaster, std::move(image));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Other jobs
+
+TVfhCaDeviceIOControllerJobGetSettings* TVfhCaDeviceIOControllerJobGetSettings::Create(
+    TVfhCaDeviceIOController* controller)
+{
+    TVfhCaDeviceIOControllerJobConnection* connection = controller->ConnectionJob();
+    VFC_ASSERT(connection);
+    TVfhGildoranMcProtocol* protocol = connection->Protocol();
+    const uint32_t size = controller->Device()->Descriptor->GetMemorySize();
+    TVfhMcTask* read = protocol->Is<TVfhHarvelMcProtocol>()
+                           ? static_cast<TVfhMcTask*>(new TVfhHarvelMcTaskEepromGetEx(protocol, 0, size))
+                           : new TVfhGildoranMcTaskEepromGetEx(protocol, 0, size, 4096);
+    return CreateForTask(controller, read);
+}
+
+TVfhCaDeviceIOControllerJobGetSettings* TVfhCaDeviceIOControllerJobGetSettings::CreateForTask(
+    TVfhCaDeviceIOController* controller, TVfhMcTask* readTask)
+{
+    VFC_ASSERT(readTask);
+    auto* job = new TVfhCaDeviceIOControllerJobGetSettings(controller, readTask);
+    TVfhMcTask* body = readTask;
+    if (controller->Device()->Descriptor->GetFlags() & DeviceFlagStateAfterRead) {
+        TVfhCaDeviceIOControllerJobConnection* connection = controller->ConnectionJob();
+        VFC_ASSERT(connection);
+        body = new TVfhMcTaskBlock({readTask, new TVfhGildoranMcTaskStateGet(connection->Protocol(), true)}, 2);
+    }
+    return Start(job, job->Locked(body));
+}
+
+void TVfhCaDeviceIOControllerJobGetSettings::JobFinished(TVfhMcTaskState state)
+{
+    // Only the two image reads carry bytes to hand over.
+    const bool harvel = FReadTask->Is<TVfhHarvelMcTaskEepromGetEx>();
+    if (state == vfhTaskSucceeded && (harvel || FReadTask->Is<TVfhGildoranMcTaskEepromGetEx>())) {
+        TVfhCaDeviceIONotifyValue value;
+        if (harvel)
+            value.Image = static_cast<TVfhHarvelMcTaskEepromGetEx*>(FReadTask)->Data();
+        else
+            value.Image = static_cast<TVfhGildoranMcTaskEepromGetEx*>(FReadTask)->Data();
+        if (!HandOver([&] { FController->Notify(this, vfhNotifyImage, value); })) return;
+    }
+    Finish(state);
+}
+
+TVfhMcTask* TVfhCaDeviceIOControllerJobGetLog::CreateLogTask(TVfhGildoranMcProtocol* protocol, uint32_t position)
+{
+    return new TVfhHarvelMcTaskLogGetExRegardlessPresence(protocol, position);
+}
+
+void TVfhCaDeviceIOControllerJobGetLog::StartLog(uint32_t position)
+{
+    TVfhMcTask* task = nullptr;
+    try {
+        task = CreateLogTask(RequireConnection()->Protocol(), position);
+    } catch (...) {
+        FDone = true;
+        Free();
+        throw;
+    }
+    FLogTask = task;
+    StartWith(task);
+}
+
+uint32_t TVfhCaDeviceIOControllerJobGetLog::GetLogPosition() const
+{
+    if (FLogTask && FLogTask->Is<TVfhHarvelMcTaskLogGetExRegardlessPresence>())
+        return static_cast<TVfhHarvelMcTaskLogGetExRegardlessPresence*>(FLogTask)->Number();
+    return 0;
+}
+
+namespace {
+
+// The protocol of the controller's connection (assertion without one).
+TVfhGildoranMcProtocol* ConnectionProtocol(TVfhCaDeviceIOController* controller)
+{
+    VFC_ASSERT(controller->ConnectionJob());
+    return controller->ConnectionJob()->Protocol();
+}
+
+} // namespace
+
+TVfhCaDeviceIOControllerJobRestart* TVfhCaDeviceIOControllerJobRestart::Create(TVfhCaDeviceIOController* controller)
+{
+    TVfhGildoranMcProtocol* protocol = ConnectionProtocol(controller);
+    auto* job = new TVfhCaDeviceIOControllerJobRestart(controller, FlagDropConnection);
+    return Start(job, job->Locked(new TVfhGildoranMcTaskReboot(protocol)));
+}
+
+TVfhCaDeviceIOControllerJobSetDateTime* TVfhCaDeviceIOControllerJobSetDateTime::Create(
+    TVfhCaDeviceIOController* controller)
+{
+    TVfhGildoranMcProtocol* protocol = ConnectionProtocol(controller);
+    auto* job = new TVfhCaDeviceIOControllerJobSetDateTime(controller, 0);
+    return Start(job, job->Locked(new TVfhGildoranMcTaskDateTimeSet(protocol, false)));
+}
+
+TVfhCaDeviceIOControllerJobSetFactorySettings* TVfhCaDeviceIOControllerJobSetFactorySettings::Create(
+    TVfhCaDeviceIOController* controller)
+{
+    TVfhGildoranMcProtocol* protocol = ConnectionProtocol(controller);
+    auto* job = new TVfhCaDeviceIOControllerJobSetFactorySettings(controller, FlagDropConnection);
+    return Start(job, job->Locked(new TVfhGildoranMcTaskFactorySettingsSet(protocol)));
+}
+
+TVfhCaDeviceIOControllerJobRegisterExpansions* TVfhCaDeviceIOControllerJobRegisterExpansions::Make(
+    TVfhCaDeviceIOController* controller, bool start)
+{
+    TVfhGildoranMcProtocol* protocol = ConnectionProtocol(controller);
+    TVfhNativeMcSourceState state;
+    state.Init(0, 0);
+    state.Flags |= TVfhNativeMcSourceState::HasStates;
+    // Bit 31: search for new modules; bit 14: normal operation.
+    state.SetState(start ? 31 : 14, true);
+    auto* job = new TVfhCaDeviceIOControllerJobRegisterExpansions(controller, start);
+    return Start(job, job->Locked(new TVfhGildoranMcTaskStateSet(protocol, &state, 1)));
+}
+
+TVfhCaDeviceIOControllerJobRegisterExpansions* TVfhCaDeviceIOControllerJobRegisterExpansions::CreateStart(
+    TVfhCaDeviceIOController* controller)
+{
+    return Make(controller, true);
+}
+
+TVfhCaDeviceIOControllerJobRegisterExpansions* TVfhCaDeviceIOControllerJobRegisterExpansions::CreateStop(
+    TVfhCaDeviceIOController* controller)
+{
+    return Make(controller, false);
+}
+
+void TVfhCaDeviceIOControllerJobRegisterExpansions::JobFinished(TVfhMcTaskState state)
+{
+    if (state == vfhTaskSucceeded) {
+        TVfcStorageAbstractClient* client = FController->Client();
+        TVfhNativeDevice* device = FController->Device();
+        const uint32_t searching = VfhStateMask({vfhStateSearching});
+        if (!HandOver([&] {
+                VfcInTransaction(*client, [&] {
+                    if (FStart)
+                        device->ChangeStates(client, 0, searching);
+                    else
+                        device->ChangeStates(client, searching, 0);
+                });
+            }))
+            return;
+    }
+    Finish(state);
+}
+
+TVfhCaDeviceIOControllerJobFirmwareUpdate* TVfhCaDeviceIOControllerJobFirmwareUpdate::Create(
+    TVfhCaDeviceIOController* controller, const TVfhNativeMdFirmware& firmware)
+{
+    TVfhGildoranMcProtocol* protocol = ConnectionProtocol(controller);
+    auto* job = new TVfhCaDeviceIOControllerJobFirmwareUpdate(controller, FlagDropConnection);
+    // The device itself, without the leading state change and log emptying.
+    return Start(job, job->Locked(new TVfhGildoranMcTaskFirmwareUpdate(protocol, firmware, 0, 0, true)));
+}
+
+// ---------------------------------------------------------------------------
+
+TVfhEventLogEntry VfhEventLogEntryOf(const TVfhNativeMcLogRecord& record)
+{
+    using R = TVfhNativeMcLogRecord;
+    TVfhEventLogEntry entry;
+    entry.EventCode = record.Code;
+    entry.Issued = record.Time;
+    if (record.Flags & R::HasValue1) entry.Account = record.Value1;
+    if (record.Flags & R::HasValue20) entry.GroupNumber = record.Value20;
+    if (record.Flags & R::HasValue40) entry.RecordId = record.Value40;
+    if (record.Flags & R::HasValue1000) entry.ZoneNumber = record.Value1000;
+    if (record.Flags & R::HasSerial) entry.Serial = record.Serial;
+    if (record.Flags & R::HasValue4) entry.ChannelNumber = record.Value4;
+    if (record.Flags & R::HasValue2000) entry.ChannelKind = record.Value2000;
+    return entry;
+}
+
+} // namespace Vek

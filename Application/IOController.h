@@ -1,0 +1,423 @@
+#pragma once
+// The bridge between a device pane (main thread, domain store, device model)
+// and the hardware manager (worker thread, jobs and task trees): the
+// application's hardware manager with its transport factory, the pane's
+// input/output controller, and the controller jobs that follow one manager job
+// each and report to the pane (unit Vek.Hardware.Application.IO).
+//
+// Controller jobs are created, used and freed on the main thread. A job frees
+// itself once it has reported its end; freeing it earlier (Free) reports it as
+// cancelled. A job freed from inside one of its own event handlers is taken
+// apart at once but its memory is let go only after that handler has returned,
+// so nothing the manager is still running touches a freed object.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Frameworks/Hardware/Conventional/Management/Tasks.h"
+#include "Frameworks/Hardware/Native/Gildoran/Management/Tasks.h"
+#include "Native/Conventional/Application/Descriptors.h"
+
+namespace Vek {
+
+class TVfcStorageAbstractClient;
+class TVfhNativeDevice;
+class TVfhNativeMdFirmware;
+class TVfhNativeMcDeviceMaster;
+class TVfhNativeMcEventSourceStatePublish;
+class TVfhCaDeviceIOController;
+class TVfhCaDeviceIOControllerJob;
+class TVfhCaDeviceIOControllerJobConnection;
+
+// ---------------------------------------------------------------------------
+// The application's hardware manager
+
+enum TVfhCaDeviceIOTransportMode : uint8_t { vfhTransportSerial = 0, vfhTransportUdp = 1 };
+
+class TVfhCaDeviceIOManager : public TVfhMcManager {
+    VEK_CLASS_IN(TVfhCaDeviceIOManager, TVfhMcManager, "Vek.Hardware.Application.IO")
+public:
+    TVfhCaDeviceIOManager() = default;
+    ~TVfhCaDeviceIOManager() override;
+
+    // The process-wide manager, made on first use; the thread that first asks
+    // for it is its owner (the main thread).
+    static TVfhCaDeviceIOManager* Instance();
+    // Shuts the process-wide manager down and frees it ahead of process exit,
+    // on its owner thread while that is still the main thread (tests, orderly
+    // shutdown). A later Instance makes a new one.
+    static void FreeInstance();
+
+    // The enciphered frame transport a device type is reached through; the
+    // key object of its key record is made once per manager and shared.
+    TVfhMcProtocolTransport* CreateTransport(const TVfhNativeMdDeviceDescriptorExtended& descriptor, uint8_t mode);
+    TVfhMcProtocolTransport* CreateSerialTransport(const TVfhNativeMdDeviceDescriptorExtended& descriptor)
+    {
+        return CreateTransport(descriptor, vfhTransportSerial);
+    }
+    // The cached key object of a key record; nil before its first transport.
+    TVfhMcObjectExternal* CachedKey(const TVfhNativeMdDeviceKey* record) const;
+
+private:
+    std::map<const TVfhNativeMdDeviceKey*, TVfhMcObjectExternal*> FKeys;
+};
+
+// ---------------------------------------------------------------------------
+// Notifications to the pane
+
+enum TVfhCaDeviceIONotifyKind : uint8_t {
+    vfhNotifyConnected = 0, // the connection is established
+    vfhNotifyStarted = 1,   // a job has started
+    vfhNotifyFinished = 2,  // a job has ended; Number is its end state
+    vfhNotifyProgress = 3,  // Number is the percent done
+    vfhNotifyImage = 4,     // a memory image was read; Image is empty when there is none
+};
+
+struct TVfhCaDeviceIONotifyValue {
+    int32_t Number = 0;
+    // Valid during the call only: a handler that keeps the image copies it.
+    std::span<const uint8_t> Image;
+    // A failed end whose cause is known here (a handler that refused the data
+    // it was given): the text for the pane to show.
+    std::string ErrorText;
+};
+
+using TVfhCaDeviceIONotifyHandler =
+    std::function<void(TVfhCaDeviceIOControllerJob* job, uint8_t kind, const TVfhCaDeviceIONotifyValue& value)>;
+using TVfhCaDeviceIOSourceStatesHandler =
+    std::function<void(TVfhNativeDevice* device, const TVfhNativeMcEventSourceStatePublish& event)>;
+
+// ---------------------------------------------------------------------------
+// The controller
+
+class TVfhCaDeviceIOController : public TObject {
+    VEK_CLASS_IN(TVfhCaDeviceIOController, TObject, "Vek.Hardware.Application.IO")
+public:
+    TVfhCaDeviceIOController(TVfcStorageAbstractClient* client, TVfhNativeDevice* device);
+    // Clears OnNotify, then frees the connection job (which disconnects).
+    ~TVfhCaDeviceIOController() override;
+    TVfhCaDeviceIOController(const TVfhCaDeviceIOController&) = delete;
+    TVfhCaDeviceIOController& operator=(const TVfhCaDeviceIOController&) = delete;
+
+    TVfcStorageAbstractClient* Client() const noexcept { return FClient; }
+    TVfhNativeDevice* Device() const noexcept { return FDevice; }
+    TVfhCaDeviceIOControllerJobConnection* ConnectionJob() const noexcept { return FConnectionJob; }
+
+    TVfhCaDeviceIOSourceStatesHandler OnSourceStates;
+    TVfhCaDeviceIONotifyHandler OnNotify;
+
+    void Notify(TVfhCaDeviceIOControllerJob* job, uint8_t kind, const TVfhCaDeviceIONotifyValue& value = {});
+
+private:
+    friend class TVfhCaDeviceIOControllerJob;
+    friend class TVfhCaDeviceIOControllerJobConnection;
+    TVfcStorageAbstractClient* FClient;
+    std::vector<TVfhCaDeviceIOControllerJob*> FJobs; // every job not yet freed
+    TVfhCaDeviceIOControllerJobConnection* FConnectionJob = nullptr;
+    TVfhNativeDevice* FDevice;
+};
+
+// ---------------------------------------------------------------------------
+// Controller jobs
+
+class TVfhCaDeviceIOControllerJob : public TObject {
+    VEK_CLASS_IN(TVfhCaDeviceIOControllerJob, TObject, "Vek.Hardware.Application.IO")
+public:
+    // Bit 0 of Flags: free the controller's connection job when this job succeeds.
+    static constexpr uint8_t FlagDropConnection = 0x01;
+
+    // Binds an existing manager job.
+    static TVfhCaDeviceIOControllerJob* CreateForJob(TVfhCaDeviceIOController* controller, uint8_t flags,
+                                                     TVfhMcJob* job);
+
+    TVfhCaDeviceIOControllerJob(const TVfhCaDeviceIOControllerJob&) = delete;
+    TVfhCaDeviceIOControllerJob& operator=(const TVfhCaDeviceIOControllerJob&) = delete;
+
+    // Frees the job: a running one is reported as cancelled (notification 2
+    // with end state 4). Inside one of its own handlers the memory is let go
+    // once that handler has returned.
+    void Free();
+
+    TVfhCaDeviceIOController* Controller() const noexcept { return FController; }
+    TVfhMcJob* Job() const noexcept { return FJob; }
+    uint8_t Flags() const noexcept { return FFlags; }
+    bool Done() const noexcept { return FDone; }
+    // The manager the job runs in: that of the controller's connection.
+    virtual TVfhMcManager* GetManager() const;
+
+protected:
+    TVfhCaDeviceIOControllerJob(TVfhCaDeviceIOController* controller, uint8_t flags);
+    // Use Free: a job is never deleted from outside.
+    ~TVfhCaDeviceIOControllerJob() override;
+
+    // Creates the manager job for the root task in the job's manager and
+    // attaches it; a failure frees this controller job and passes the error on.
+    template <class T>
+    static T* Start(T* job, TVfhMcTask* root)
+    {
+        job->StartWith(root);
+        return job;
+    }
+    void StartWith(TVfhMcTask* root);
+
+    virtual void JobFinished(TVfhMcTaskState state);
+    virtual void JobStarted();
+    virtual void Attach(TVfhMcJob* job);
+    // Takes the job apart: ends its subscriptions, finalizes its hardware
+    // objects and reports an end not yet reported as cancelled. Runs once, from Free.
+    virtual void Release();
+
+    // Notification 2, then frees the job unless its end was reported before.
+    void Finish(TVfhMcTaskState state, const std::string& errorText = {});
+    // Runs an event handler of this job; Free inside it is deferred.
+    void Dispatch(const std::function<void()>& body);
+    // Hands a result to the pane; a pane that refuses it ends the job as
+    // failed with the refusal's text (answers false then).
+    bool HandOver(const std::function<void()>& body);
+
+    // The connection job of the controller (assertion without one).
+    TVfhCaDeviceIOControllerJobConnection* RequireConnection() const;
+    // The device lock of the connection's master device around a task.
+    TVfhMcTask* Locked(TVfhMcTask* task) const;
+
+    TVfhCaDeviceIOController* FController;
+    TVfhMcJob* FJob = nullptr;
+    TVfhMcManager* FManager = nullptr; // where the subscriptions are
+    uint8_t FFlags;
+    bool FDone = false;
+    TVfhMcSubscription FStartedSubscription;
+    TVfhMcSubscription FFinishedSubscription;
+
+private:
+    void Delete();
+    int FDispatchDepth = 0;
+    bool FReleased = false;
+    bool FDeletePending = false;
+};
+
+class TVfhCaDeviceIOControllerJobProgress : public TVfhCaDeviceIOControllerJob {
+    VEK_CLASS_IN(TVfhCaDeviceIOControllerJobProgress, TVfhCaDeviceIOControllerJob, "Vek.Hardware.Application.IO")
+protected:
+    using TVfhCaDeviceIOControllerJob::TVfhCaDeviceIOControllerJob;
+    void Attach(TVfhMcJob* job) override;
+    void Release() override;
+    virtual void JobProgress(int percent);
+
+    TVfhMcSubscription FProgressSubscription;
+};
+
+// The open connection: a job that keeps polling the device and applies what
+// the device reports to the device model.
+class TVfhCaDeviceIOControllerJobConnection : public TVfhCaDeviceIOControllerJob {
+    VEK_CLASS_IN(TVfhCaDeviceIOControllerJobConnection, TVfhCaDeviceIOControllerJob, "Vek.Hardware.Application.IO")
+public:
+    // The job takes the transport and the command protocol (the connection
+    // owns them once made). Port numbers come from the serial port registry.
+    // A family's own connection class needs a public (controller, protocol)
+    // constructor to be made here.
+    template <class T = TVfhCaDeviceIOControllerJobConnection>
+    static T* CreateSerial(TVfhCaDeviceIOController* controller, TVfhMcProtocolTransport* transport,
+                           TVfhGildoranMcProtocol* protocol, uint32_t portNumber, uint32_t baudRate)
+    {
+        T* job = new T(controller, protocol);
+        job->OpenSerial(transport, portNumber, baudRate);
+        return job;
+    }
+    // Address in host byte order.
+    template <class T = TVfhCaDeviceIOControllerJobConnection>
+    static T* CreateUdp(TVfhCaDeviceIOController* controller, TVfhMcProtocolTransport* transport,
+                        TVfhGildoranMcProtocol* protocol, uint32_t remoteAddress, uint16_t localPort,
+                        uint16_t remotePort)
+    {
+        T* job = new T(controller, protocol);
+        job->OpenUdp(transport, remoteAddress, localPort, remotePort);
+        return job;
+    }
+
+    bool IsConnected() const noexcept { return FConnected; }
+    TVfhGildoranMcProtocol* Protocol() const noexcept { return FProtocol; }
+    TVfhNativeMcDeviceMaster* Master() const noexcept { return FMaster; }
+    TVfhMcConnectionLocal* Connection() const noexcept { return FConnection; }
+    TVfhMcPort* Port() const noexcept { return FPort; }
+    // Whether the connection task reads the whole image before reporting the
+    // connection (descriptor flag 0x400 and a model at factory defaults).
+    bool ReadsImage() const noexcept { return FReadsImage; }
+    // The application's hardware manager.
+    TVfhMcManager* GetManager() const override;
+
+protected:
+    TVfhCaDeviceIOControllerJobConnection(TVfhCaDeviceIOController* controller, TVfhGildoranMcProtocol* protocol);
+
+    void OpenSerial(TVfhMcProtocolTransport* transport, uint32_t portNumber, uint32_t baudRate);
+    void OpenUdp(TVfhMcProtocolTransport* transport, uint32_t remoteAddress, uint16_t localPort, uint16_t remotePort);
+
+    // Notification 4 with the image read while connecting (none: empty), then 0.
+    virtual void Connected(std::span<const uint8_t> image);
+    virtual TVfhMcTask* CreateConnectionTask(TVfhGildoranMcProtocol* protocol);
+    virtual TVfhNativeMcDeviceMaster* CreateDeviceMaster();
+    virtual void ExternalEvent(TVfhMcEventExternal& event);
+
+    void Attach(TVfhMcJob* job) override;
+    void Release() override;
+
+private:
+    void OpenCommon(TVfhMcConnectionLocal* connection);
+    void ReportConnected(std::span<const uint8_t> image);
+    bool IsOwnEvent(const TVfhMcEventExternal& event) const;
+
+    bool FConnected = false;
+    bool FReadsImage = false;
+    TVfhMcConnectionLocal* FConnection = nullptr;
+    TVfhNativeMcDeviceMaster* FMaster = nullptr;
+    TVfhMcPort* FPort = nullptr;
+    std::string FSerial;
+    TVfhGildoranMcProtocol* FProtocol;
+    TVfhMcSubscription FExternalSubscription;
+};
+
+// Reads the whole memory image; on success notification 4 with the bytes, then 2.
+class TVfhCaDeviceIOControllerJobGetSettings : public TVfhCaDeviceIOControllerJobProgress {
+    VEK_CLASS_IN(TVfhCaDeviceIOControllerJobGetSettings, TVfhCaDeviceIOControllerJobProgress,
+                 "Vek.Hardware.Application.IO")
+public:
+    static TVfhCaDeviceIOControllerJobGetSettings* Create(TVfhCaDeviceIOController* controller);
+    // A read task of the family's own (a Harvel or Gildoran image read).
+    static TVfhCaDeviceIOControllerJobGetSettings* CreateForTask(TVfhCaDeviceIOController* controller,
+                                                                 TVfhMcTask* readTask);
+
+protected:
+    TVfhCaDeviceIOControllerJobGetSettings(TVfhCaDeviceIOController* controller, TVfhMcTask* readTask)
+        : TVfhCaDeviceIOControllerJobProgress(controller, 0), FReadTask(readTask) {}
+    void JobFinished(TVfhMcTaskState state) override;
+
+private:
+    TVfhMcTask* FReadTask;
+};
+
+class TVfhCaDeviceIOControllerJobGetLog : public TVfhCaDeviceIOControllerJob {
+    VEK_CLASS_IN(TVfhCaDeviceIOControllerJobGetLog, TVfhCaDeviceIOControllerJob, "Vek.Hardware.Application.IO")
+public:
+    template <class T = TVfhCaDeviceIOControllerJobGetLog>
+    static T* Create(TVfhCaDeviceIOController* controller, uint32_t position)
+    {
+        T* job = new T(controller);
+        job->StartLog(position);
+        return job;
+    }
+    // The log position the task has reached (0 without a task); read it once
+    // the job has ended.
+    virtual uint32_t GetLogPosition() const;
+
+protected:
+    explicit TVfhCaDeviceIOControllerJobGetLog(TVfhCaDeviceIOController* controller)
+        : TVfhCaDeviceIOControllerJob(controller, 0) {}
+    virtual TVfhMcTask* CreateLogTask(TVfhGildoranMcProtocol* protocol, uint32_t position);
+    void StartLog(uint32_t position);
+
+    TVfhMcTask* FLogTask = nullptr;
+};
+
+class TVfhCaDeviceIOControllerJobRestart : public TVfhCaDeviceIOControllerJob {
+    VEK_CLASS_IN(TVfhCaDeviceIOControllerJobRestart, TVfhCaDeviceIOControllerJob, "Vek.Hardware.Application.IO")
+public:
+    static TVfhCaDeviceIOControllerJobRestart* Create(TVfhCaDeviceIOController* controller);
+
+protected:
+    using TVfhCaDeviceIOControllerJob::TVfhCaDeviceIOControllerJob;
+};
+
+class TVfhCaDeviceIOControllerJobSetDateTime : public TVfhCaDeviceIOControllerJob {
+    VEK_CLASS_IN(TVfhCaDeviceIOControllerJobSetDateTime, TVfhCaDeviceIOControllerJob, "Vek.Hardware.Application.IO")
+public:
+    static TVfhCaDeviceIOControllerJobSetDateTime* Create(TVfhCaDeviceIOController* controller);
+
+protected:
+    using TVfhCaDeviceIOControllerJob::TVfhCaDeviceIOControllerJob;
+};
+
+class TVfhCaDeviceIOControllerJobSetFactorySettings : public TVfhCaDeviceIOControllerJob {
+    VEK_CLASS_IN(TVfhCaDeviceIOControllerJobSetFactorySettings, TVfhCaDeviceIOControllerJob,
+                 "Vek.Hardware.Application.IO")
+public:
+    static TVfhCaDeviceIOControllerJobSetFactorySettings* Create(TVfhCaDeviceIOController* controller);
+
+protected:
+    using TVfhCaDeviceIOControllerJob::TVfhCaDeviceIOControllerJob;
+};
+
+// Switches the device into the search for new expansion modules (start) and
+// back to normal operation (stop); the device model shows state 21 meanwhile.
+class TVfhCaDeviceIOControllerJobRegisterExpansions : public TVfhCaDeviceIOControllerJob {
+    VEK_CLASS_IN(TVfhCaDeviceIOControllerJobRegisterExpansions, TVfhCaDeviceIOControllerJob,
+                 "Vek.Hardware.Application.IO")
+public:
+    static TVfhCaDeviceIOControllerJobRegisterExpansions* CreateStart(TVfhCaDeviceIOController* controller);
+    static TVfhCaDeviceIOControllerJobRegisterExpansions* CreateStop(TVfhCaDeviceIOController* controller);
+
+protected:
+    TVfhCaDeviceIOControllerJobRegisterExpansions(TVfhCaDeviceIOController* controller, bool start)
+        : TVfhCaDeviceIOControllerJob(controller, 0), FStart(start) {}
+    void JobFinished(TVfhMcTaskState state) override;
+
+private:
+    static TVfhCaDeviceIOControllerJobRegisterExpansions* Make(TVfhCaDeviceIOController* controller, bool start);
+    bool FStart;
+};
+
+class TVfhCaDeviceIOControllerJobFirmwareUpdate : public TVfhCaDeviceIOControllerJobProgress {
+    VEK_CLASS_IN(TVfhCaDeviceIOControllerJobFirmwareUpdate, TVfhCaDeviceIOControllerJobProgress,
+                 "Vek.Hardware.Application.IO")
+public:
+    static TVfhCaDeviceIOControllerJobFirmwareUpdate* Create(TVfhCaDeviceIOController* controller,
+                                                             const TVfhNativeMdFirmware& firmware);
+
+protected:
+    using TVfhCaDeviceIOControllerJobProgress::TVfhCaDeviceIOControllerJobProgress;
+};
+
+// ---------------------------------------------------------------------------
+// The connection task (worker thread)
+
+// The memory image read while connecting, handed to the main thread with the
+// event (never through a field both threads touch).
+class TVfhCaDeviceIOEventConnectionImage : public TVfhMcEventExternal {
+    VEK_CLASS_IN(TVfhCaDeviceIOEventConnectionImage, TVfhMcEventExternal, "Vek.Hardware.Application.IO")
+public:
+    TVfhCaDeviceIOEventConnectionImage(TVfhMcDevice* master, std::vector<uint8_t> image)
+        : TVfhMcEventExternal(master), Image(std::move(image)) {}
+    std::vector<uint8_t> Image;
+};
+
+// Type check, the optional image read and state query, then a loop of type
+// queries at the poll interval. It never succeeds: it fails at a wrong type or
+// once the device stops answering, and is cancelled when the connection closes.
+class TVfhCaDeviceIOTaskConnection : private TVfhMcTaskListHolder, public TVfhMcTaskBlock {
+    VEK_CLASS_IN(TVfhCaDeviceIOTaskConnection, TVfhMcTaskBlock, "Vek.Hardware.Application.IO")
+public:
+    // Built on the main thread: whether to read the image is decided here.
+    TVfhCaDeviceIOTaskConnection(TVfhGildoranMcProtocol* protocol,
+                                 const TVfhNativeMdDeviceDescriptorExtended& descriptor, bool readImage,
+                                 TVfhMcDevice* master);
+
+    TVfhGildoranMcTaskTypeGet* TypeTask() const noexcept { return FTypeTask; }
+    TVfhMcTask* ReadTask() const noexcept { return FReadTask; }
+
+protected:
+    void ChildFinished(TVfhMcTask* child, uint8_t& verdict) override;
+
+private:
+    const TVfhNativeMdDeviceDescriptorExtended* FDescriptor;
+    TVfhGildoranMcTaskTypeGet* FTypeTask;
+    TVfhMcTask* FReadTask = nullptr;
+    TVfhMcDevice* FMaster;
+};
+
+// What an event row takes from a device log record.
+struct TVfhEventLogEntry;
+struct TVfhNativeMcLogRecord;
+TVfhEventLogEntry VfhEventLogEntryOf(const TVfhNativeMcLogRecord& record);
+
+} // namespace Vek

@@ -1,0 +1,1059 @@
+#pragma once
+// The model shapes the control-panel families share: the panel with its owned
+// settings objects, expansion modules, groups, outputs with their reaction
+// lists, phone numbers, radio sensors, key fobs, users with their control
+// lists, zones with their attributes, the weekly schedule and its holidays,
+// and the editors that keep numbers, ranges and association choices current.
+//
+// Each shape is a class template over a family's traits (F). A family names
+// its classes (TVfhCordaneZone derives from TVfhPanelZoneT<TVfhCordaneTraits>)
+// and states in its traits what differs: capacities, numbering, defaults and
+// which rules it has. The bodies live in PanelsImpl.h, which only a family's
+// source includes, so each family compiles its instantiation once.
+//
+// What a traits type gives (see Native/Cordane/Application/Cordane.h):
+//   using Panel, EventsDelivery, Line, Schedule, Holiday, Group, GroupsLinkage,
+//         Output, OutputReactionGroup, OutputReactionTrouble, OutputReactionZone,
+//         PhoneNumberCallback, PhoneNumberGsm, PhoneNumberSms, PhoneNumberLine,
+//         Sensor, RemoteControl, RemoteControlKey, User, UserGroupControl,
+//         UserOutputControl, Zone, ZoneAttributes, ZoneAttributesArm,
+//         ZoneAttributesCommon, Expansion, ExpansionJorral, ExpansionLormand,
+//         ExpansionMirvane, ExpansionKalvet, ExpansionIstrin, ExpansionNorvath,
+//         ExpansionNorvathSim, ExpansionPardel;
+//   constants Unit, PanelTypeId, PanelZones, LastZoneId, Groups, PanelOutputs,
+//         OrdinaryUsers, RelayOutputOffset, TransistorOutputOffset, HasSchedule,
+//         GroupAutomatic, OutputRules, Sim2Installed, KeypadFlags,
+//         Zone2ForcedArm, OrdinaryUserRights, AdminCode, EngineerCode,
+//         SmsUsersCode, DefaultOutputs.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Frameworks/Application/Classes/AssociationEditors.h"
+#include "Frameworks/Core/Containers/Editors.h"
+#include "Frameworks/Core/MetaContainers/AttributeEditors.h"
+#include "Native/Conventional/Application/Devices.h"
+
+namespace Vek {
+
+class TVfcStorageAbstractClient;
+
+// ---------------------------------------------------------------- shared tables
+
+// The kinds of an association list (output reactions, user controls).
+enum TVfhListKind : std::uint8_t {
+    vfhListAll = 0,
+    vfhListOnlyListed = 1,
+    vfhListAllButListed = 2,
+    vfhListNone = 3,
+};
+const std::vector<std::string>& VfhListKindCaptions();
+
+// Output reaction types with the lists each uses: 0 none, 1 groups,
+// 2 troubles, 3 groups and zones.
+inline constexpr std::uint8_t VfhReactionTypeCount = 14;
+const std::vector<std::string>& VfhReactionTypeCaptions();
+std::uint8_t VfhReactionClass(std::uint8_t reactionType) noexcept;
+
+inline constexpr std::uint8_t VfhTroubleTypeCount = 13;
+const std::vector<std::string>& VfhTroubleTypeCaptions();
+
+// Zone types 0..22; the zone-type editor offers all but 16 and 22.
+inline constexpr std::uint8_t VfhZoneTypeArm = 11;
+inline constexpr std::uint8_t VfhZoneTypeNoDelay = 12;
+inline constexpr std::uint8_t VfhZoneTypeCorridor = 15;
+inline constexpr std::uint8_t VfhZoneTypePanicButton = 6;
+const std::vector<std::string>& VfhZoneTypeCaptions();
+
+// Key fob key actions 0..11; 4, 5 and 6 drive an output.
+const std::vector<std::string>& VfhKeyActionCaptions();
+inline bool VfhIsOutputAction(std::uint8_t action) noexcept { return action >= 4 && action <= 6; }
+
+// Days of a month for holidays: February counts 29.
+std::int32_t VfhHolidayMonthDays(std::int32_t month) noexcept;
+// The month of the local date today, 1..12.
+std::uint8_t VfhCurrentMonth();
+
+// "nn:ss, <signal>[, Инверсия][, Управление пользователем]".
+std::string VfhOutputDescription(const TVfcDuration& duration, std::uint8_t signalType, bool inversed,
+                                 bool allowUserEditing);
+
+// The messages of the model rules.
+inline constexpr const char* SVfhUserCodeLength = "Введите %d символов";
+inline constexpr const char* SVfhUserCodeExists = "Пользователь с указанным кодом уже существует";
+inline constexpr const char* SVfhUserCodeIsDuress =
+    "Указанный код уже используется в качестве кода \"под принуждением\" другого пользователя";
+inline constexpr const char* SVfhUserCodeNoDuress =
+    "Для указанного кода невозможно сгенерировать код \"под принуждением\"";
+inline constexpr const char* SVfhSensorInZoneNotUnique =
+    "Значение поля должно быть уникальным в пределах выбранной зоны";
+inline constexpr const char* SVfhRemoteControlTypeUnknown = "Неизвестный тип брелка";
+inline constexpr const char* SVfhGlobalGroup = "<Глобальный>";
+inline constexpr const char* SVfhUndefined = "<Не определено>";
+
+// The code message of a user code against the codes of the other users of
+// its device (empty: accepted). Codes that are not numbers pass: a hidden
+// code read from a device is six '*'.
+std::string VfhCheckUserCode(const std::string& code, std::span<const std::string> otherCodes);
+
+// Records a change of an instance the client already holds. A new instance
+// still owned by its maker is stored by that maker, never here.
+void VfhStore(TVfcStorageAbstractClient* client, TObject* instance);
+// Deletes the instances together (one deletion with its cascade).
+void VfhDeleteAll(TVfcStorageAbstractClient* client, const std::vector<TObject*>& instances);
+template <class T>
+void VfhDeleteAll(TVfcStorageAbstractClient* client, const std::vector<T*>& instances)
+{
+    VfhDeleteAll(client, std::vector<TObject*>(instances.begin(), instances.end()));
+}
+// Sets a list kind; 0 and 3 then delete every association whose owner
+// attribute names the owner. False when the value was already set.
+bool VfhSetListKind(TVfcStorageAbstractClient* client, TObject* owner, std::uint8_t& kind, std::uint8_t value,
+                    const ClassInfo& associationClass, const char* ownerAttribute);
+
+// A code of up to `length` decimal digits (the SMS users code): refused when
+// typed otherwise, and reported by validation when stored otherwise.
+class TVfhEditorDigitsCode : public TVfcEditorStringMasked {
+    VEK_CLASS_IN(TVfhEditorDigitsCode, TVfcEditorStringMasked, "Vek.Hardware.Native.Application.Panels")
+public:
+    explicit TVfhEditorDigitsCode(std::int32_t length);
+    // Longer: "Длина значения поля не может превышать %d"; other than digits:
+    // "Значение поля выходит за границы".
+    void Validate(const TVfcDataContainer& value, std::string& error) override;
+    // The restriction of six-digit codes: raises the validation message.
+    static void Refuse6(TObject* client, TObject* instance, const TVfcDataContainer& value);
+
+private:
+    std::int32_t FLength;
+};
+
+// One output a new panel starts with.
+struct TVfhPanelDefaultOutput {
+    std::int32_t Id;
+    const char* Name;  // empty: the default name
+    std::uint8_t ReactionType;
+    bool ReactsToGroup1;            // groups list "only listed" with group 1
+    bool Following;                 // signal type 1
+    std::uint16_t DurationSeconds;  // 0: none
+    std::uint16_t DurationMinutes;
+};
+
+// Which output rules a family has.
+enum TVfhOutputRules : std::uint8_t {
+    vfhOutputRulesNone = 0,    // plain attributes
+    vfhOutputRulesGroups = 1,  // only the groups list kind deletes its reactions
+    vfhOutputRulesAll = 2,     // reaction type resets the lists; every list kind deletes
+};
+
+// ---------------------------------------------------------------- settings objects
+
+class TVfhPanelEventsDeliveryBase : public TVfaObject {
+public:
+    bool AlarmEventFinishedBySms = false;
+    std::uint8_t AlarmProtocol = 3;
+    bool AlarmEventStartedWithSms = false;
+    bool NonAlarmEventFinishedBySms = false;
+    std::uint8_t NonAlarmProtocol = 3;
+    static void RegisterAttributes(TVfcMetadataClass* c);
+};
+
+class TVfhPanelLineBase : public TVfaObject {
+public:
+    std::uint8_t AlarmProtocol = 1;
+    std::uint8_t DialType = 0;
+    bool Enabled = false;
+    bool LineControl = false;
+    std::uint8_t NonAlarmProtocol = 1;
+    TVfcDuration TestPeriod = MakeDuration(24, TVfcDurationUnits::Hours);
+    bool SendSerialNumber = false;
+    bool SystemEventsByGsmOnly = false;
+    bool PstnAfterGsm = false;
+    static void RegisterAttributes(TVfcMetadataClass* c);
+};
+
+class TVfhPanelScheduleBase : public TVfaObject {
+public:
+    bool Monday = true, Tuesday = true, Wednesday = true, Thursday = true, Friday = true;
+    bool Saturday = false, Sunday = false;
+    TVfcDuration ArmDelay = MakeDuration(0, TVfcDurationUnits::Minutes);
+    bool EnableUserEditingOfSchedules = true;
+    bool EnableUserEditingOfTime = true;
+    bool EnableUserEditingOfTimeout = true;
+    TVfcDuration ExitTimeoutBeforeAutoArm = MakeDuration(5, TVfcDurationUnits::Minutes);
+    static void RegisterAttributes(TVfcMetadataClass* c);
+};
+
+class TVfhPanelExpansionNorvathSimBase : public TVfaDomainObject {
+public:
+    using TVfaDomainObject::TVfaDomainObject;
+    std::string AccessPoint;
+    bool Enabled = false;
+    bool GprsAllowed = false;
+    std::string Login;
+    std::string Password;
+    static void RegisterAttributes(TVfcMetadataClass* c);
+};
+
+// Zone attributes: the arm-zone and ordinary-zone kinds derive from the
+// family's own attributes class, so their fields come as mixins over it.
+template <class Base>
+class TVfhPanelZoneAttributesArmT : public Base {
+public:
+    std::uint8_t ArmSignalType = 0;
+    bool AllowArm = false;
+    bool AllowBurglaryAlarmCancel = false;
+    bool AllowDisarm = false;
+    bool AllowFireAlarmCancel = false;
+    bool AllowSystemAlarmCancel = false;
+    static void RegisterAttributes(TVfcMetadataClass* c);
+};
+
+template <class Base>
+class TVfhPanelZoneAttributesCommonT : public Base {
+public:
+    bool AllowAlarmsOverflowCounter = false;
+    bool AllowForcedArm = false;
+    bool AllowBypass = false;
+    static void RegisterAttributes(TVfcMetadataClass* c);
+};
+
+// ---------------------------------------------------------------- panel
+
+template <class F>
+class TVfhPanelT : public TVfhNativeDevice {
+public:
+    TVfhPanelT() : TVfhNativeDevice(nullptr, F::PanelTypeId) {}
+    explicit TVfhPanelT(TVfcStorageAbstractClient* client) : TVfhNativeDevice(client, F::PanelTypeId) {}
+
+    TVfcDuration Ac220LossTimeout = MakeDuration(15, TVfcDurationUnits::Minutes);
+    TVfcDuration AlarmEventCounterResetTime = MakeDuration(5, TVfcDurationUnits::Minutes);
+    bool AllowUserCodeChange = false;
+    std::uint8_t ArmConfirmationType = 1;
+    bool BellControl = false;
+    bool ButtonFireEnabled = true;
+    bool ButtonPanicEnabled = true;
+    bool CardReaderEnabled = false;
+    std::int32_t EventOverflowCounter = 6;
+    typename F::EventsDelivery* EventsDelivery = nullptr;
+    bool FastExitAllowed = false;
+    bool FullExitTimeout = true;
+    std::uint8_t InputTerminalResistanceType = 0;
+    std::uint8_t InputSensivity = 1;
+    TVfcDuration KeyboardAlarmSoundDuration = MakeDuration(90, TVfcDurationUnits::Seconds);
+    typename F::Line* Line = nullptr;
+    bool NearAlarmEventEnabled = false;
+    std::uint8_t PowerCheckMode = 0;
+    bool RearmAfterRemoteControlDisarm = false;
+    bool RestoreEventsOnAlarmCancelEnabled = false;
+    typename F::Schedule* Schedule = nullptr;
+    TVfcDuration SensorTroublesSendDelay = MakeDuration(5, TVfcDurationUnits::Minutes);
+    bool SmsEnabled = false;
+    bool SmsDisarmProtected = false;
+    std::uint8_t SmsLanguage = 2;
+    std::string SmsUsersCode = F::SmsUsersCode;
+    bool SystemEventCounterEnabled = true;
+    TVfcDuration SystemEventCounterResetTime = MakeDuration(3, TVfcDurationUnits::Hours);
+    std::uint8_t TestAlarmConfirmationType = 1;
+    TVfcDuration TestAlarmTimeout = MakeDuration(30, TVfcDurationUnits::Seconds);
+    TVfcDuration TestPeriodGsm = MakeDuration(180, TVfcDurationUnits::Minutes);
+
+    // A new panel in the store with the whole default configuration.
+    static typename F::Panel* Create(TVfcStorageAbstractClient* client);
+    void InitializeDefaults(TVfcStorageAbstractClient* client) override;
+
+    static TVfcMetadataClass* RegisterMetadata(TVfcMetadataCatalogue& catalogue);
+    static void RegisterAttributes(TVfcMetadataClass* c);
+};
+
+// ---------------------------------------------------------------- expansion modules
+
+template <class F>
+class TVfhPanelExpansionT : public TVfhNativeDevice {
+public:
+    TVfhPanelExpansionT() = default;
+    TVfhPanelExpansionT(TVfcStorageAbstractClient* client, typename F::Panel* master, std::int32_t id,
+                        std::uint16_t typeId)
+        : TVfhNativeDevice(client, typeId), Id(id), Master(master)
+    {
+        ApplyDefaultCaption();
+    }
+
+    std::int32_t Id = 0;
+    typename F::Panel* Master = nullptr;
+
+    // "<model name> №<Id>".
+    std::string GetDefaultCaption() const override;
+    // The module type code of the class; the largest Id a panel may have.
+    virtual std::uint16_t GetExpansionTypeId() const { return TypeId; }
+    virtual std::int32_t GetMaxId() const { return 1; }
+
+    // A new module of class T in the store, with its defaults.
+    template <class T>
+    static T* Create(TVfcStorageAbstractClient* client, typename F::Panel* master, std::int32_t id);
+
+    static void RegisterAttributes(TVfcMetadataClass* c);
+    static TVfcEditor* IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute* attribute);
+};
+
+// The module classes name their type code and Id range.
+template <class F, class Base, std::uint16_t Type, std::int32_t MaxId>
+class TVfhPanelExpansionKindT : public Base {
+public:
+    static constexpr std::uint16_t ExpansionTypeId = Type;
+    static constexpr std::int32_t MaxModuleId = MaxId;
+    TVfhPanelExpansionKindT()
+    {
+        this->TypeId = Type;
+        this->Descriptor = &GetDeviceDescriptor(Type);
+    }
+    TVfhPanelExpansionKindT(TVfcStorageAbstractClient* client, typename F::Panel* master, std::int32_t id)
+        : Base(client, master, id, Type)
+    {
+    }
+    std::uint16_t GetExpansionTypeId() const override { return Type; }
+    std::int32_t GetMaxId() const override { return MaxId; }
+};
+
+template <class F>
+class TVfhPanelExpansionJorralT : public TVfhPanelExpansionKindT<F, typename F::Expansion, 47, 4> {
+public:
+    using TVfhPanelExpansionKindT<F, typename F::Expansion, 47, 4>::TVfhPanelExpansionKindT;
+    bool AlarmBuzzerEnabled = false;
+    bool ConnectionControlEnabled = false;
+    bool ExitBuzzerEnabled = false;
+    typename F::Group* Group = nullptr;
+    static void RegisterAttributes(TVfcMetadataClass* c);
+
+private:
+    static TVfcEditor* GroupEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+};
+
+template <class F>
+class TVfhPanelExpansionLormandT : public TVfhPanelExpansionKindT<F, typename F::Expansion, 56, 4> {
+public:
+    using TVfhPanelExpansionKindT<F, typename F::Expansion, 56, 4>::TVfhPanelExpansionKindT;
+    // Zones first-last of module n.
+    static std::int32_t FirstZone(std::int32_t n) { return F::PanelZones + 8 * (n - 1) + 1; }
+    static std::int32_t LastZone(std::int32_t n) { return F::PanelZones + 8 * n; }
+    static void RegisterAttributes(TVfcMetadataClass* c);
+    static TVfcEditor* LormandIdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+};
+
+// Output modules create their outputs (reaction type 2, default names).
+template <class F, std::uint16_t Type, std::int32_t MaxId, std::int32_t Outputs>
+class TVfhPanelExpansionOutputsT : public TVfhPanelExpansionKindT<F, typename F::Expansion, Type, MaxId> {
+public:
+    using TVfhPanelExpansionKindT<F, typename F::Expansion, Type, MaxId>::TVfhPanelExpansionKindT;
+    static std::int32_t FirstOutput(std::int32_t n);
+    static std::int32_t LastOutput(std::int32_t n) { return FirstOutput(n) + Outputs - 1; }
+    void InitializeDefaults(TVfcStorageAbstractClient* client) override;
+};
+template <class F>
+using TVfhPanelExpansionMirvaneT = TVfhPanelExpansionOutputsT<F, 55, 4, 8>;
+template <class F>
+using TVfhPanelExpansionPardelT = TVfhPanelExpansionOutputsT<F, 54, 2, 4>;
+
+template <class F>
+class TVfhPanelExpansionKalvetT : public TVfhPanelExpansionKindT<F, typename F::Expansion, 66, 1> {
+public:
+    using TVfhPanelExpansionKindT<F, typename F::Expansion, 66, 1>::TVfhPanelExpansionKindT;
+    std::int32_t DNServer = 0;
+    bool Enabled = true;
+    std::int32_t Gateway1 = 0;
+    std::int32_t Gateway2 = 0;
+    std::int32_t IpAddress = 0;
+    std::uint16_t Port = 30001;
+    std::int32_t ServerAddress1 = 0;
+    std::int32_t ServerAddress2 = 0;
+    std::string ServerName1;
+    std::string ServerName2;
+    std::uint16_t ServerPort = 30001;
+    std::int32_t SubnetMask = 0;
+    TVfcDuration TestPeriod = MakeDuration(30, TVfcDurationUnits::Seconds);
+    TVfcDuration WaitTimeout = MakeDuration(10, TVfcDurationUnits::Seconds);
+    void InitializeDefaults(TVfcStorageAbstractClient* client) override;
+    static void RegisterAttributes(TVfcMetadataClass* c);
+};
+
+template <class F>
+class TVfhPanelExpansionIstrinT : public TVfhPanelExpansionKindT<F, typename F::Expansion, 57, 2> {
+public:
+    using TVfhPanelExpansionKindT<F, typename F::Expansion, 57, 2>::TVfhPanelExpansionKindT;
+    // The range 256..256 means "no zones".
+    static constexpr std::int32_t NoZone = 256;
+    std::int32_t FirstZoneId = 0;
+    std::int32_t LastZoneId = 0;
+    std::uint8_t UseOption = 0;
+
+    // Raising the first (lowering the last) number deletes the module's zones
+    // that fall out of the range.
+    void SetFirstZoneId(TVfcStorageAbstractClient* client, std::int32_t value);
+    void SetLastZoneId(TVfcStorageAbstractClient* client, std::int32_t value);
+    // Then moves both numbers to the lowest admitted when they no longer are.
+    void SetUseOption(TVfcStorageAbstractClient* client, std::uint8_t value);
+    bool CoversZones() const { return FirstZoneId != NoZone && UseOption != 0; }
+
+    static void RegisterAttributes(TVfcMetadataClass* c);
+
+private:
+    void WriteFirstZoneId(TObject* client, const TVfcDataContainer& value);
+    void WriteLastZoneId(TObject* client, const TVfcDataContainer& value);
+    void WriteUseOption(TObject* client, const TVfcDataContainer& value);
+    static TVfcEditor* FirstEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+    static TVfcEditor* LastEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+    static TVfcEditor* UseOptionEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+};
+
+template <class F>
+class TVfhPanelExpansionNorvathT : public TVfhPanelExpansionKindT<F, typename F::Expansion, 87, 2> {
+public:
+    using TVfhPanelExpansionKindT<F, typename F::Expansion, 87, 2>::TVfhPanelExpansionKindT;
+    bool Enabled = true;
+    std::uint8_t HeartBeatSendingType = 0;
+    std::uint8_t InternetProtocol = 0;
+    bool ReturningToPreviousSim = false;
+    bool SendHeartBeatBeforeEvent = false;
+    std::int32_t ServerAddress1 = 0;
+    std::int32_t ServerAddress2 = 0;
+    std::string ServerName1;
+    std::string ServerName2;
+    std::uint16_t Server1Port = 30001;
+    std::uint16_t Server2Port = 30001;
+    typename F::ExpansionNorvathSim* Sim1 = nullptr;
+    typename F::ExpansionNorvathSim* Sim2 = nullptr;
+    TVfcDuration TestPeriodGprs = MakeDuration(90, TVfcDurationUnits::Seconds);
+    TVfcDuration WaitTimeout = MakeDuration(10, TVfcDurationUnits::Seconds);
+
+    // Module 1 is the built-in communicator.
+    std::string GetDefaultCaption() const override;
+    void InitializeDefaults(TVfcStorageAbstractClient* client) override;
+    static void RegisterAttributes(TVfcMetadataClass* c);
+};
+
+// ---------------------------------------------------------------- groups, outputs
+
+template <class F>
+class TVfhPanelGroupT : public TVfhNativeDeviceItem {
+public:
+    TVfhPanelGroupT() = default;
+    TVfhPanelGroupT(TVfcStorageAbstractClient* client, TVfhNativeDevice* device, std::int32_t id, std::string name)
+        : TVfhNativeDeviceItem(client, id, std::string(), device), Name(std::move(name))
+    {
+    }
+
+    std::uint16_t Account = 0;
+    bool AutomaticArmEnabled = false;
+    TVfcDuration AutomaticArmTime = MakeDuration(0, TVfcDurationUnits::Minutes);
+    bool AutomaticDisarmEnabled = false;
+    TVfcDuration AutomaticDisarmTime = MakeDuration(0, TVfcDurationUnits::Minutes);
+    TVfcDuration EnterTimeout = MakeDuration(30, TVfcDurationUnits::Seconds);
+    TVfcDuration ExitTimeout = MakeDuration(30, TVfcDurationUnits::Seconds);
+    TVfcDuration FireDelayedZoneTimeout = MakeDuration(10, TVfcDurationUnits::Seconds);
+    std::string Name;
+
+    static typename F::Group* Create(TVfcStorageAbstractClient* client, TVfhNativeDevice* device, std::int32_t id,
+                                     std::string name = {});
+    void InitializeDefaults(TVfcStorageAbstractClient* client) override;
+    // "Name (caption)" when the caption is set and differs from the name.
+    std::string ToString() const override;
+    std::int32_t GetZonesCount(TVfcStorageAbstractClient* client) const;
+
+    static void RegisterAttributes(TVfcMetadataClass* c);
+
+private:
+    void ReadZonesCount(TObject* client, TVfcDataContainer& value);
+    static TVfcEditor* IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute* attribute);
+};
+
+template <class F>
+class TVfhPanelOutputT : public TVfhNativeDeviceItem {
+public:
+    TVfhPanelOutputT() = default;
+    TVfhPanelOutputT(TVfcStorageAbstractClient* client, TVfhNativeDevice* device, std::int32_t id, std::string name)
+        : TVfhNativeDeviceItem(client, id, std::string(), device), Name(std::move(name))
+    {
+    }
+
+    std::uint8_t SignalType = 0;
+    bool Inversed = false;
+    bool AllowUserEditing = false;
+    TVfcDuration Duration = MakeDuration(0, TVfcDurationUnits::Seconds);
+    std::string Name;
+    std::uint8_t ReactionGroupsType = 0;
+    std::uint8_t ReactionTroublesType = 0;
+    std::uint8_t ReactionType = 0;
+    std::uint8_t ReactionZonesType = 0;
+
+    // The reaction type is set as given, without resetting the lists.
+    static typename F::Output* Create(TVfcStorageAbstractClient* client, TVfhNativeDevice* device, std::int32_t id,
+                                      std::string name, std::uint8_t reactionType);
+    void InitializeDefaults(TVfcStorageAbstractClient* client) override;
+    std::string ToString() const override;
+    // The panel: the device, or the module's panel.
+    TVfhNativeDevice* GetManagedBy() const;
+    std::string GetDescription() const;
+
+    void SetReactionType(TVfcStorageAbstractClient* client, std::uint8_t value);
+    void SetReactionGroupsType(TVfcStorageAbstractClient* client, std::uint8_t value);
+    void SetReactionTroublesType(TVfcStorageAbstractClient* client, std::uint8_t value);
+    void SetReactionZonesType(TVfcStorageAbstractClient* client, std::uint8_t value);
+
+    static void RegisterAttributes(TVfcMetadataClass* c);
+
+private:
+    void WriteReactionType(TObject* client, const TVfcDataContainer& value);
+    void WriteReactionGroupsType(TObject* client, const TVfcDataContainer& value);
+    void WriteReactionTroublesType(TObject* client, const TVfcDataContainer& value);
+    void WriteReactionZonesType(TObject* client, const TVfcDataContainer& value);
+    void ReadManagedBy(TObject* client, TVfcDataContainer& value);
+    void ReadDescription(TObject* client, TVfcDataContainer& value);
+    // Editors of the list kinds follow the reaction class: none when the
+    // current reaction type does not use the list.
+    static TVfcEditor* GroupsKindEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+    static TVfcEditor* TroublesKindEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+    static TVfcEditor* ZonesKindEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+};
+
+template <class F>
+class TVfhPanelGroupsLinkageBase : public TVfaObject {
+public:
+    TVfhPanelGroupsLinkageBase() = default;
+    TVfhPanelGroupsLinkageBase(typename F::Group* master, typename F::Group* slave) : Master(master), Slave(slave) {}
+    typename F::Group* Master = nullptr;
+    typename F::Group* Slave = nullptr;
+    static void RegisterAttributes(TVfcMetadataClass* c);
+};
+
+template <class F>
+class TVfhPanelOutputReactionGroupBase : public TVfaObject {
+public:
+    TVfhPanelOutputReactionGroupBase() = default;
+    TVfhPanelOutputReactionGroupBase(typename F::Output* output, typename F::Group* group)
+        : Output(output), Group(group)
+    {
+    }
+    typename F::Output* Output = nullptr;
+    typename F::Group* Group = nullptr;
+    static void RegisterAttributes(TVfcMetadataClass* c);
+};
+
+template <class F>
+class TVfhPanelOutputReactionTroubleBase : public TVfaObject {
+public:
+    TVfhPanelOutputReactionTroubleBase() = default;
+    TVfhPanelOutputReactionTroubleBase(typename F::Output* output, std::uint8_t troubleType)
+        : Output(output), TroubleType(troubleType)
+    {
+    }
+    typename F::Output* Output = nullptr;
+    std::uint8_t TroubleType = 0;
+    static void RegisterAttributes(TVfcMetadataClass* c);
+};
+
+template <class F>
+class TVfhPanelOutputReactionZoneBase : public TVfaObject {
+public:
+    TVfhPanelOutputReactionZoneBase() = default;
+    TVfhPanelOutputReactionZoneBase(typename F::Output* output, typename F::Zone* zone) : Output(output), Zone(zone) {}
+    typename F::Output* Output = nullptr;
+    typename F::Zone* Zone = nullptr;
+    static void RegisterAttributes(TVfcMetadataClass* c);
+};
+
+// ---------------------------------------------------------------- phone numbers
+
+// A phone-number class: its Id range and number mask, plus its own flags.
+template <class F, std::int32_t MaxId>
+class TVfhPanelPhoneNumberT : public TVfhNativeDevicePhoneNumber {
+public:
+    static constexpr std::int32_t MaxNumberId = MaxId;
+    TVfhPanelPhoneNumberT() = default;
+    TVfhPanelPhoneNumberT(TVfcStorageAbstractClient* client, std::int32_t id, TVfhNativeDevice* device)
+        : TVfhNativeDevicePhoneNumber(client, id, std::string(), device)
+    {
+    }
+    static void RegisterNumberAttributes(TVfcMetadataClass* c, const char* mask);
+    static TVfcEditor* IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute* attribute);
+};
+
+template <class F>
+class TVfhPanelPhoneNumberCallbackT : public TVfhPanelPhoneNumberT<F, 6> {
+public:
+    using TVfhPanelPhoneNumberT<F, 6>::TVfhPanelPhoneNumberT;
+    std::uint8_t CallType = 0;
+    static void RegisterAttributes(TVfcMetadataClass* c);
+};
+
+template <class F>
+class TVfhPanelPhoneNumberGsmT : public TVfhPanelPhoneNumberT<F, 8> {
+public:
+    using TVfhPanelPhoneNumberT<F, 8>::TVfhPanelPhoneNumberT;
+    bool EnableAlarmMessagesPriority = false;
+    bool SameOperator = false;
+    static void RegisterAttributes(TVfcMetadataClass* c);
+};
+
+template <class F>
+class TVfhPanelPhoneNumberSmsT : public TVfhPanelPhoneNumberT<F, 4> {
+public:
+    using TVfhPanelPhoneNumberT<F, 4>::TVfhPanelPhoneNumberT;
+    bool AlarmCallBreak = false;
+    bool SendEventsAlarmRestore = false;
+    bool SendEventsArmDisarm = false;
+    bool SendEventsSystem = false;
+    bool SmsArmAllowed = false;
+    bool SmsDisarmAllowed = false;
+    bool SmsManagementAllowed = false;
+    bool SmsGetStateAllowed = false;
+    static void RegisterAttributes(TVfcMetadataClass* c);
+};
+
+template <class F>
+class TVfhPanelPhoneNumberLineT : public TVfhPanelPhoneNumberT<F, 4> {
+public:
+    using TVfhPanelPhoneNumberT<F, 4>::TVfhPanelPhoneNumberT;
+    bool EnableAlarmMessagesPriority = false;
+    static void RegisterAttributes(TVfcMetadataClass* c);
+};
+
+// ---------------------------------------------------------------- sensors, key fobs
+
+template <class F>
+class TVfhPanelSensorT : public TVfhNativeDevice {
+public:
+    static constexpr std::int32_t MaxSensors = 68;
+    TVfhPanelSensorT() = default;
+    TVfhPanelSensorT(TVfcStorageAbstractClient* client, std::int32_t id, std::uint16_t typeId,
+                     typename F::Panel* master)
+        : TVfhNativeDevice(client, typeId), Id(id), Master(master)
+    {
+        ApplyDefaultCaption();
+    }
+
+    std::int32_t Id = 0;
+    std::int32_t InZoneId = 0;
+    typename F::Panel* Master = nullptr;
+    typename F::Zone* Zone = nullptr;
+
+    static typename F::Sensor* Create(TVfcStorageAbstractClient* client, std::int32_t id, std::uint16_t typeId,
+                                      typename F::Panel* master);
+    // "<model name> <Id>".
+    std::string GetDefaultCaption() const override;
+    // A caption that was the default one follows the new number.
+    void SetId(std::int32_t value);
+    // Takes the lowest position of the zone the panel's other sensors leave
+    // free (0 when none is).
+    void SetZone(TVfcStorageAbstractClient* client, typename F::Zone* zone);
+
+    static void RegisterAttributes(TVfcMetadataClass* c);
+
+private:
+    void WriteZone(TObject* client, const TVfcDataContainer& value);
+    static void ValidateInZoneId(TObject* client, TObject* instance, std::string& text);
+    static TVfcEditor* IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute* attribute);
+    static TVfcEditor* ZoneEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+};
+
+template <class F>
+class TVfhPanelRemoteControlT : public TVfhNativeDevice {
+public:
+    static constexpr std::int32_t MaxRemoteControls = 60;
+    static constexpr std::uint16_t RemoteControlTypeId = 131;
+    TVfhPanelRemoteControlT() = default;
+    TVfhPanelRemoteControlT(TVfcStorageAbstractClient* client, std::int32_t id, std::uint16_t typeId,
+                            typename F::Panel* master)
+        : TVfhNativeDevice(client, typeId), Id(id), Master(master)
+    {
+    }
+
+    std::int32_t Id = 0;
+    typename F::Panel* Master = nullptr;
+
+    // With its keys 1 to 4.
+    static typename F::RemoteControl* Create(TVfcStorageAbstractClient* client, std::int32_t id, std::uint16_t typeId,
+                                             typename F::Panel* master);
+    void InitializeDefaults(TVfcStorageAbstractClient* client) override;
+
+    static void RegisterAttributes(TVfcMetadataClass* c);
+
+private:
+    static void ValidateTypeId(TObject* client, TObject* instance, std::string& text);
+    static TVfcEditor* IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute* attribute);
+};
+
+template <class F>
+class TVfhPanelRemoteControlKeyT : public TVfhNativeDeviceItem {
+public:
+    TVfhPanelRemoteControlKeyT() = default;
+    TVfhPanelRemoteControlKeyT(TVfcStorageAbstractClient* client, std::int32_t id, TVfhNativeDevice* device)
+        : TVfhNativeDeviceItem(client, id, std::string(), device)
+    {
+    }
+
+    std::uint8_t Action = 0;
+    TVfhNativeDeviceItem* ActionSource = nullptr;
+
+    // Output actions take the panel's first output unless the key already
+    // drives one; other actions clear the source.
+    void SetAction(TVfcStorageAbstractClient* client, std::uint8_t value);
+
+    static void RegisterAttributes(TVfcMetadataClass* c);
+
+private:
+    void WriteAction(TObject* client, const TVfcDataContainer& value);
+    static TVfcEditor* ActionSourceEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+};
+
+// ---------------------------------------------------------------- users
+
+template <class F>
+class TVfhPanelUserT : public TVfhNativeDeviceItem {
+public:
+    static constexpr std::int32_t Admin = F::OrdinaryUsers + 1;
+    static constexpr std::int32_t Admin2 = F::OrdinaryUsers + 2;
+    static constexpr std::int32_t Engineer = F::OrdinaryUsers + 3;
+    static constexpr std::int32_t Remote = F::OrdinaryUsers + 4;
+    static constexpr std::int32_t System = F::OrdinaryUsers + 5;
+
+    TVfhPanelUserT() = default;
+    TVfhPanelUserT(TVfcStorageAbstractClient* client, TVfhNativeDevice* device, std::int32_t id, std::string name)
+        : TVfhNativeDeviceItem(client, id, std::string(), device), Name(std::move(name))
+    {
+    }
+
+    std::string Code;
+    bool AllowArm = false;
+    bool AllowBurglaryAlarmCancel = false;
+    bool AllowCommandMode = false;
+    bool AllowDisarm = false;
+    bool AllowFireAlarmCancel = false;
+    bool AllowRCArm = false;
+    bool AllowRCDisarm = false;
+    bool AllowRCOutputManagement = false;
+    bool AllowSystemAlarmCancel = false;
+    bool AllowZonesBypass = false;
+    std::uint8_t GroupsControlType = 0;
+    std::string Name;
+    std::uint8_t OutputsControlType = 0;
+
+    static typename F::User* Create(TVfcStorageAbstractClient* client, TVfhNativeDevice* device, std::int32_t id,
+                                    std::string name = {});
+    void InitializeDefaults(TVfcStorageAbstractClient* client) override;
+    void SetGroupsControlType(TVfcStorageAbstractClient* client, std::uint8_t value);
+    void SetOutputsControlType(TVfcStorageAbstractClient* client, std::uint8_t value);
+    // Users whose code may stay empty.
+    bool MayHaveNoCode() const { return Id == Admin2 || Id == Remote || Id == System; }
+
+    static void RegisterAttributes(TVfcMetadataClass* c);
+
+private:
+    void SetAllRights(bool value);
+    static TVfcEditor* IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute* attribute);
+    void WriteGroupsControlType(TObject* client, const TVfcDataContainer& value);
+    void WriteOutputsControlType(TObject* client, const TVfcDataContainer& value);
+    static void ValidateCode(TObject* client, TObject* instance, std::string& text);
+    static TVfcEditor* CodeEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+    static TVfcEditor* RightEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+    static TVfcEditor* ControlKindEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+};
+
+template <class F>
+class TVfhPanelUserGroupControlBase : public TVfaObject {
+public:
+    TVfhPanelUserGroupControlBase() = default;
+    TVfhPanelUserGroupControlBase(typename F::User* user, typename F::Group* group) : Group(group), User(user) {}
+    typename F::Group* Group = nullptr;
+    typename F::User* User = nullptr;
+    static void RegisterAttributes(TVfcMetadataClass* c);
+};
+
+template <class F>
+class TVfhPanelUserOutputControlBase : public TVfaObject {
+public:
+    TVfhPanelUserOutputControlBase() = default;
+    TVfhPanelUserOutputControlBase(typename F::User* user, typename F::Output* output) : Output(output), User(user) {}
+    typename F::Output* Output = nullptr;
+    typename F::User* User = nullptr;
+    static void RegisterAttributes(TVfcMetadataClass* c);
+};
+
+// ---------------------------------------------------------------- zones
+
+template <class F>
+class TVfhPanelZoneT : public TVfhNativeDeviceItem {
+public:
+    TVfhPanelZoneT() = default;
+    TVfhPanelZoneT(TVfcStorageAbstractClient* client, TVfhNativeDevice* device, std::int32_t id, std::string name)
+        : TVfhNativeDeviceItem(client, id, std::string(), device), Name(std::move(name))
+    {
+    }
+
+    typename F::ZoneAttributes* Attributes = nullptr;
+    typename F::Group* Group = nullptr;
+    std::string Name;
+    std::uint8_t ZoneType = VfhZoneTypeNoDelay;
+
+    // Made with the managing device of its number on the group's panel, then
+    // given the group and the type.
+    static typename F::Zone* Create(TVfcStorageAbstractClient* client, typename F::Group* group, std::int32_t id,
+                                    std::uint8_t zoneType, std::string name = {});
+    // The panel for its own numbers, else the wireless-zone module whose range
+    // holds the number, else the wired-zone module of its block.
+    static bool FindManagingDevice(TVfcStorageAbstractClient* client, typename F::Panel* panel, std::int32_t id,
+                                   TVfhNativeDevice*& device);
+    static bool HasManagingDevice(TVfcStorageAbstractClient* client, typename F::Panel* panel, std::int32_t id);
+    // Asserts that a device manages the number.
+    static TVfhNativeDevice* GetManagingDevice(TVfcStorageAbstractClient* client, typename F::Panel* panel,
+                                               std::int32_t id);
+    // The zone's panel: its device, or its module's panel.
+    TVfhNativeDevice* GetManagedBy() const;
+    static typename F::Panel* GetZonePanel(TObject* zone);
+
+    void InitializeDefaults(TVfcStorageAbstractClient* client) override;
+    void SetId(std::int32_t number, TVfcStorageAbstractClient* client) override;
+    void SetZoneType(TVfcStorageAbstractClient* client, std::uint8_t type);
+    std::string ToString() const override;
+
+    static void RegisterAttributes(TVfcMetadataClass* c);
+
+private:
+    void WriteZoneType(TObject* client, const TVfcDataContainer& value);
+    void ReadManagedBy(TObject* client, TVfcDataContainer& value);
+    static TVfcEditor* IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+    static TVfcEditor* GroupEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+};
+
+// ---------------------------------------------------------------- holidays
+
+template <class F>
+class TVfhPanelScheduleHolidayT : public TVfaObject {
+public:
+    static constexpr std::int32_t MaxHolidays = 16;
+    TVfhPanelScheduleHolidayT() = default;
+    TVfhPanelScheduleHolidayT(std::int32_t id, typename F::Schedule* schedule) : Id(id), Schedule(schedule) {}
+
+    std::uint8_t Day = 0;
+    std::int32_t Id = 0;
+    std::uint8_t Month = 1;
+    typename F::Schedule* Schedule = nullptr;
+
+    // A day beyond the new month's length becomes its last day.
+    void SetMonth(TVfcStorageAbstractClient* client, std::uint8_t month);
+    std::uint16_t GetDateKey() const { return static_cast<std::uint16_t>(Month * 100 + Day); }
+
+    static void RegisterAttributes(TVfcMetadataClass* c);
+    // The month of today (a new holiday's month); tests replace it.
+    static std::uint8_t (*CurrentMonth)();
+    // A holiday being prepared as a new object takes the current month.
+    void InitializeInstance(TObject* client, bool added);
+
+private:
+    void WriteMonth(TObject* client, const TVfcDataContainer& value);
+    void ReadDateKey(TObject* client, TVfcDataContainer& value);
+    static TVfcEditor* DayEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+    static TVfcEditor* IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute* attribute);
+};
+
+// ---------------------------------------------------------------- editors
+
+// Ids 1..max of modules of one class, type and panel.
+template <class F>
+class TVfhEditorPanelExpansionIdT : public TVfcEditorIntegerAttributeExclusive {
+public:
+    using TVfcEditorIntegerAttributeExclusive::TVfcEditorIntegerAttributeExclusive;
+    bool AcceptInstance(TObject* instance) override;
+};
+
+// Ids unique among the objects of one class with the same Master.
+template <class F, class T>
+class TVfhEditorPanelMasterIdT : public TVfcEditorIntegerAttributeExclusive {
+public:
+    using TVfcEditorIntegerAttributeExclusive::TVfcEditorIntegerAttributeExclusive;
+    bool AcceptInstance(TObject* instance) override;
+};
+
+// An integer line recomputed whenever a watched class changes in the store.
+class TVfhEditorRecomputedLine : public TVfcEditorIntegerLine {
+    VEK_CLASS_IN(TVfhEditorRecomputedLine, TVfcEditorIntegerLine, "Vek.Hardware.Native.Application.Panels")
+public:
+    TVfhEditorRecomputedLine(TObject* client, TObject* instance, std::initializer_list<const ClassInfo*> watched);
+    ~TVfhEditorRecomputedLine() override;
+
+    template <class T, class... Args>
+    static T* Create(Args&&... args)
+    {
+        auto editor = std::make_unique<T>(std::forward<Args>(args)...);
+        editor->Recompute();
+        return editor.release();
+    }
+
+    TVfcStorageAbstractClient* StorageClient() const;
+    void Detach() override;
+    void Refresh(TObject* notificationObject) override;
+    // Sets the line to the admitted values, as one modification.
+    void Recompute();
+
+protected:
+    virtual void Compute(TVfcIntegerLine& admitted) = 0;
+
+private:
+    void OnAny(TObject* instance);
+    void OnAnyChanged(TObject* instance, TObject* oldCopy);
+    std::vector<std::unique_ptr<TVfcInstanceMonitor>> FMonitors;
+};
+
+// Wired-zone module numbers: only its own while it has zones.
+template <class F>
+class TVfhEditorPanelExpansionLormandIdT : public TVfhEditorRecomputedLine {
+public:
+    TVfhEditorPanelExpansionLormandIdT(TObject* client, TObject* instance);
+
+protected:
+    void Compute(TVfcIntegerLine& admitted) override;
+};
+
+// The zone numbers a wireless-zone module may take (first number), the
+// numbers its range may end at (last number), or whether zones are free at
+// all (use option).
+template <class F>
+class TVfhEditorPanelExpansionIstrinZoneIdT : public TVfhEditorRecomputedLine {
+public:
+    enum TMode : std::uint8_t { FirstZone, LastZone };
+    TVfhEditorPanelExpansionIstrinZoneIdT(TObject* client, TObject* instance, TMode mode);
+    // Free zone numbers of the panel as the module sees them.
+    static void FreeZones(TVfcStorageAbstractClient* client, typename F::ExpansionIstrin* module, bool asZoneModule,
+                          TVfcIntegerLine& line);
+
+protected:
+    void Compute(TVfcIntegerLine& admitted) override;
+
+private:
+    TMode FMode;
+};
+
+template <class F>
+class TVfhEditorPanelExpansionIstrinUseOptionT : public TVfcEditorLookup {
+public:
+    TVfhEditorPanelExpansionIstrinUseOptionT(TObject* client, TObject* instance);
+    ~TVfhEditorPanelExpansionIstrinUseOptionT() override;
+    void Detach() override;
+    void Refresh(TObject* notificationObject) override;
+    void Recompute();
+
+private:
+    void OnAny(TObject* instance);
+    void OnAnyChanged(TObject* instance, TObject* oldCopy);
+    TVfcInstanceMonitor FWired;
+    TVfcInstanceMonitor FWireless;
+};
+
+// Zone numbers: the panel's own, the blocks of its wired-zone modules and the
+// ranges of its wireless-zone modules, less the numbers of its other zones.
+template <class F>
+class TVfhEditorPanelZoneIdT : public TVfhEditorRecomputedLine {
+public:
+    TVfhEditorPanelZoneIdT(TObject* client, TObject* instance);
+
+protected:
+    void Compute(TVfcIntegerLine& admitted) override;
+};
+
+// Holiday days: 1..days of its month less the days of the schedule's other
+// holidays of that month.
+template <class F>
+class TVfhEditorPanelScheduleHolidayDayT : public TVfhEditorRecomputedLine {
+public:
+    TVfhEditorPanelScheduleHolidayDayT(TObject* client, TObject* instance);
+
+protected:
+    void Compute(TVfcIntegerLine& admitted) override;
+};
+
+// Groups of a panel by Id: the keypad's group (with "<Глобальный>") and the
+// zone's group (no empty choice).
+template <class F>
+class TVfhEditorPanelGroupChoiceT : public TVfcEditorLookupInstanceMonitored {
+public:
+    TVfhEditorPanelGroupChoiceT(TObject* client, TObject* instance, TVfhNativeDevice* panel, std::string emptyText);
+    void GetItemText(TObject* instance, std::string& text) override;
+    std::int32_t GetItemOrder(TObject* instance) override;
+    bool AcceptInstance(TObject* instance) override;
+
+private:
+    TVfhNativeDevice* FPanel;
+};
+
+// Zones of the panel's wireless-zone modules with a position left.
+template <class F>
+class TVfhEditorPanelSensorZoneT : public TVfcEditorLookup {
+public:
+    TVfhEditorPanelSensorZoneT(TObject* client, TObject* instance);
+    ~TVfhEditorPanelSensorZoneT() override;
+    void Detach() override;
+    void Refresh(TObject* notificationObject) override;
+    void Recompute();
+
+protected:
+    TVfcDataContainer MakeValue(std::uint64_t value) const override;
+
+private:
+    void OnAny(TObject* instance);
+    void OnAnyChanged(TObject* instance, TObject* oldCopy);
+    TVfcInstanceMonitor FSensors;
+    TVfcInstanceMonitor FZones;
+};
+
+// Outputs of the key fob's panel, offered while the key drives an output.
+template <class F>
+class TVfhEditorPanelKeyActionSourceT : public TVfcEditorLookupInstanceMonitored {
+public:
+    TVfhEditorPanelKeyActionSourceT(TObject* client, TObject* instance);
+    std::int32_t GetItemOrder(TObject* instance) override;
+    bool AcceptInstance(TObject* instance) override;
+    void Refresh(TObject* notificationObject) override;
+};
+
+// The association editors of output reactions and user controls.
+template <class F>
+class TVfhEditorLookupPanelOutputReactionTroubleItemT : public TVfaEditorLookupAssociationItem {
+public:
+    TVfhEditorLookupPanelOutputReactionTroubleItemT(TObject* client, TObject* output);
+    void GetItemText(const TVfcDataContainer& target, std::string& text) override;
+    std::int32_t GetItemOrder(const TVfcDataContainer& target) override;
+    void FillItems() override;
+};
+
+enum TVfhPanelAssociationRule : std::uint8_t {
+    vfhAssociationOutputGroup,
+    vfhAssociationOutputZone,
+    vfhAssociationUserGroup,
+    vfhAssociationUserOutput,
+};
+
+template <class F, TVfhPanelAssociationRule Rule>
+class TVfhEditorLookupAssociationPanelT : public TVfaEditorLookupAssociationItemInstance {
+public:
+    TVfhEditorLookupAssociationPanelT(TObject* client, TObject* owner);
+    bool AcceptInstance(TObject* instance) override;
+    std::int32_t GetItemOrder(const TVfcDataContainer& target) override;
+
+private:
+    TVfhNativeDevice* FPanel = nullptr;
+};
+
+// The panel of a device: the device, or the module's panel.
+template <class F>
+TVfhNativeDevice* VfhPanelOf(TVfhNativeDevice* device);
+
+// Registers the metadata of every class of a family, its catalogue classes
+// in table order.
+template <class F>
+void VfhRegisterPanelFamilyMetadata(TVfcMetadataCatalogue& catalogue);
+// Registers the icon ids of a family's classes.
+template <class F>
+void VfhRegisterPanelFamilyIcons(bool eventsDeliveryIcon);
+
+} // namespace Vek

@@ -1,0 +1,111 @@
+#pragma once
+// A pane-like store over the Cordane (and twin) model for the family's tests:
+// the plain client by default, or a caching client that applies at the end of
+// each transaction, as the device pane's client does.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Native/Cordane/Application/Cordane.h"
+#include "Native/Morvid/Application/Morvid.h"
+#include "Native/Zeltan/Application/Zeltan.h"
+#include "Testing/DeviceModelStore.h"
+
+namespace Vek::Testing {
+
+inline void RegisterPanelFamilies(TVfcMetadataCatalogue& catalogue)
+{
+    RegisterCordaneMetadata(catalogue);
+    RegisterZeltanMetadata(catalogue);
+    RegisterMorvidMetadata(catalogue);
+}
+
+class TPanelModel {
+public:
+    explicit TPanelModel(bool caching = false) : Model(true, &RegisterPanelFamilies)
+    {
+        if (caching)
+            FCaching = std::make_unique<TVfcStorageCachingClient>(
+                Model.Store, 0, nullptr, true,
+                TVfcMetadataValidationTree::TChangeEvent::FromFunction<&TPanelModel::OnValidation>());
+        Client = FCaching ? static_cast<TVfcStorageAbstractClient*>(FCaching.get()) : &Model.Client;
+    }
+
+    template <class F>
+    decltype(auto) InTransaction(F&& f)
+    {
+        return VfcInTransaction(*Client, std::forward<F>(f));
+    }
+
+    template <class T>
+    std::vector<T*> All()
+    {
+        std::vector<T*> result;
+        for (TObject* instance : Client->GetInstances(T::StaticClassInfo()))
+            if (&instance->GetClassInfo() == &T::StaticClassInfo()) result.push_back(static_cast<T*>(instance));
+        return result;
+    }
+    template <class T>
+    T* ById(std::int32_t id)
+    {
+        for (T* item : All<T>())
+            if (item->Id == id) return item;
+        return nullptr;
+    }
+    TVfcMetadataAttribute* Attribute(TObject* instance, const char* name)
+    {
+        return Client->Catalogue().GetMetadata(instance)->GetAttributeByName(name);
+    }
+    void Set(TObject* instance, const char* name, TVfcDataContainer value)
+    {
+        InTransaction([&] { Attribute(instance, name)->SetValue(Client, instance, value); });
+    }
+    void SetInt(TObject* instance, const char* name, std::int32_t value)
+    {
+        TVfcMetadataAttribute* attribute = Attribute(instance, name);
+        TVfcDataContainer container = attribute->EmptyValue();
+        container = TVfcDataAccessorOrdinal32S::FromValue(value);
+        Set(instance, name, container);
+    }
+    // The messages of the validation tree of the client, for one instance
+    // (every instance when nil).
+    std::vector<std::string> Messages(TObject* instance = nullptr, const char* attribute = nullptr) const
+    {
+        std::vector<std::string> texts;
+        Client->ValidationTree()->ForEach([&](const TVfcMetadataValidationMessage& m) {
+            if (instance && m.Instance != instance) return;
+            if (attribute && (!m.Attribute || m.Attribute->Name() != attribute)) return;
+            texts.push_back(m.Text);
+        });
+        return texts;
+    }
+    // The editor of an attribute for an instance; the caller holds it.
+    TVfcAutoRef<TVfcEditor> Editor(TObject* instance, const char* name)
+    {
+        TVfcMetadataAttribute* attribute = Attribute(instance, name);
+        return TVfcAutoRef<TVfcEditor>(
+            attribute->GetEditor(Client, instance, *Client->Catalogue().GetMetadata(instance)));
+    }
+    // The admitted values of an integer-line editor.
+    static std::vector<std::int32_t> Admitted(TVfcEditor* editor, std::int32_t low = -10, std::int32_t high = 300)
+    {
+        std::vector<std::int32_t> values;
+        auto* line = dynamic_cast<TVfcEditorIntegerLine*>(editor);
+        if (!line) return values;
+        for (std::int32_t v = low; v <= high; ++v)
+            if (line->Line.Contains(v)) values.push_back(v);
+        return values;
+    }
+
+    static void OnValidation(TVfcMetadataValidationTree*, const TVfcMetadataValidationMessage&, TVfcInstanceState) {}
+
+    TDeviceModelStore Model;
+    TVfcStorageAbstractClient* Client = nullptr;
+
+private:
+    std::unique_ptr<TVfcStorageCachingClient> FCaching;
+};
+
+} // namespace Vek::Testing
