@@ -47,13 +47,22 @@ TEST_P(SplitterSizes, ProportionOfTheSideThatOwnsIt)
     EXPECT_EQ(horizontal ? fixed->width() : fixed->height(), c.Expected);
 }
 
+std::string SplitCaseName(const ::testing::TestParamInfo<TSplitCase>& info)
+{
+    static const char* sides[] = {"Left", "Right", "Top", "Bottom"};
+    const int permille = static_cast<int>(info.param.Position * 1000);
+    return std::string(sides[static_cast<int>(info.param.Side)]) + (permille < 0 ? "Minus" : "Plus") +
+           std::to_string(permille < 0 ? -permille : permille) + "In" + std::to_string(info.param.Extent);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, SplitterSizes,
     ::testing::Values(TSplitCase{TVprSplitSide::Left, -0.25, 800, 200}, TSplitCase{TVprSplitSide::Left, 0.25, 800, 600},
                       TSplitCase{TVprSplitSide::Right, 0.25, 800, 200}, TSplitCase{TVprSplitSide::Right, -0.25, 800, 600},
                       TSplitCase{TVprSplitSide::Top, -0.4, 500, 200}, TSplitCase{TVprSplitSide::Bottom, 0.1, 500, 50},
                       // No proportion yet: the fixed part keeps its minimum.
-                      TSplitCase{TVprSplitSide::Left, 0, 800, 1}));
+                      TSplitCase{TVprSplitSide::Left, 0, 800, 1}),
+    SplitCaseName);
 
 TEST(Splitter, FollowsTheContainerAndPlacesTheBarBesideTheFixedPart)
 {
