@@ -11,6 +11,7 @@
 #include "Frameworks/PresentationRendering/Qt/GridView.h"
 
 #include <QHeaderView>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -24,6 +25,20 @@ constexpr int SearchFrame = 5;
 
 // The grid control's own colour, seen around the view while a frame is drawn.
 const QColor GridColor(0xF7, 0xBE, 0x57);
+
+// The grid control: its colour shows only as the frame around the view, and
+// its palette stays the views' own.
+class TGridHost : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), GridColor);
+    }
+};
 
 } // namespace
 
@@ -65,11 +80,7 @@ QVariant TVprGridRenderer::CellValue(const TVfcDataContainer& value)
 
 QWidget* TVprGridRenderer::CreateControl()
 {
-    auto* control = new QWidget(ParentControl());
-    control->setAutoFillBackground(true);
-    QPalette pal = control->palette();
-    pal.setColor(QPalette::Window, GridColor);
-    control->setPalette(pal);
+    auto* control = new TGridHost(ParentControl());
     auto* layout = new QVBoxLayout(control);
     layout->setContentsMargins(0, 0, 0, 0);
     FData = new TVprGridDataModel(control);
