@@ -62,6 +62,18 @@ std::vector<TVfpEditorLookupItem*> LookupItems(TVfcStorageAbstractClient& client
     return items;
 }
 
+// The allowed intervals of an integer line, ascending.
+std::vector<TVprIntegerInterval> Intervals(TVfcStorageAbstractClient& client, const TVfpEditor* editor)
+{
+    std::vector<TVprIntegerInterval> out;
+    for (TObject* o : client.GetInstances(TVfpEditorIntegerInterval::StaticClassInfo())) {
+        auto* interval = static_cast<TVfpEditorIntegerInterval*>(o);
+        if (interval->Editor == editor) out.push_back({interval->Start, interval->Finish});
+    }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.Start < b.Start; });
+    return out;
+}
+
 std::string TextOf(const TVfcDataContainer& value)
 {
     return value.Kind == vfcKindString ? std::get<std::string>(value.Value) : value.ToText(vfcTextDisplay);
@@ -197,6 +209,13 @@ std::unique_ptr<TVprRibbonItem> TVprActionManager::MakeItem(TVfpActionControl* c
     } else if (editor->Is<TVfpEditorIntegerLine>()) {
         auto* spin = new QSpinBox;
         QObject::connect(spin, &QSpinBox::valueChanged, spin, [this, control](int value) { IntegerChanged(control, value); });
+        QObject::connect(spin, &QSpinBox::editingFinished, spin, [this, control, spin] {
+            // A value between two allowed intervals goes to the nearest bound.
+            const auto intervals = Intervals(FApplication.PresentationClient(), control->Editor);
+            if (intervals.empty()) return;
+            const int clamped = TVprValuesValidator::ClampInteger(spin->value(), intervals);
+            if (clamped != spin->value()) spin->setValue(clamped);
+        });
         item = std::make_unique<TVprRibbonField>(spin);
     } else if (editor->Is<TVfpEditorString>()) {
         auto* extended = dynamic_cast<TVfpEditorStringExtended*>(editor);
@@ -393,13 +412,11 @@ void TVprActionManager::Refresh(TVprRibbonItem* item, TVfpActionControl* control
         spin->setReadOnly(!enabled);
         int low = INT_MIN;
         int high = INT_MAX;
-        bool limited = false;
-        for (TObject* o : FApplication.PresentationClient().GetInstances(TVfpEditorIntegerInterval::StaticClassInfo())) {
-            auto* interval = static_cast<TVfpEditorIntegerInterval*>(o);
-            if (interval->Editor != control->Editor) continue;
-            low = limited ? std::min(low, interval->Start) : interval->Start;
-            high = limited ? std::max(high, interval->Finish) : interval->Finish;
-            limited = true;
+        const auto intervals = Intervals(FApplication.PresentationClient(), control->Editor);
+        if (!intervals.empty()) {
+            low = intervals.front().Start;
+            high = intervals.front().Finish;
+            for (const auto& i : intervals) high = std::max(high, i.Finish);
         }
         spin->setRange(low, high);
         if (!spin->hasFocus()) spin->setValue(control->Value.ToInteger());

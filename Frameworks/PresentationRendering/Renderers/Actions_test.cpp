@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTest>
 
 namespace Vek {
@@ -133,6 +134,31 @@ TEST_F(ActionManager, ClickRunsTheActionAndAnAddressThatDoesNotParseStores0)
     QTest::keyClicks(edit, QStringLiteral("1"));
     Flush();
     EXPECT_EQ(address->Value.ToInteger(), 0);
+}
+
+TEST_F(ActionManager, SpinValueBetweenIntervalsGoesToTheNearestBoundAndIsStored)
+{
+    auto* a = Action("", "Соединение", 1);
+    auto* control = VfcInTransaction(Server, [&] {
+        auto* editor = Server.AddInstance(std::make_unique<TVfpEditorIntegerLine>());
+        Server.AddInstance(std::make_unique<TVfpEditorIntegerInterval>(editor, 1, 10));
+        Server.AddInstance(std::make_unique<TVfpEditorIntegerInterval>(editor, 20, 30));
+        return Server.AddInstance(std::make_unique<TVfpActionControl>(a, 2, "Адрес", editor, true, "", nullptr, 0, false,
+                                                                       true, 80));
+    });
+    auto manager = Make();
+    auto* spin = static_cast<QSpinBox*>(static_cast<TVprRibbonField*>(manager->ItemOf(control))->Editor());
+    EXPECT_EQ(spin->minimum(), 1);
+    EXPECT_EQ(spin->maximum(), 30);
+    Window.show();
+    QApplication::setActiveWindow(&Window);
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, QStringLiteral("14"));
+    QTest::keyClick(spin, Qt::Key_Return);
+    Flush();
+    EXPECT_EQ(spin->value(), 10);
+    EXPECT_EQ(control->Value.ToInteger(), 10);
 }
 
 } // namespace

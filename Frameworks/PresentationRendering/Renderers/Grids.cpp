@@ -333,6 +333,7 @@ void TVprGridRenderer::BeginPostponedUpdate()
 
 void TVprGridRenderer::PostponedUpdate()
 {
+    ShowNewCells();
     if (FViewUpdating) {
         FViewUpdating = false;
         FData->EndUpdate();
@@ -410,11 +411,19 @@ void TVprGridRenderer::ItemInserted(TObject*, const TVfcNotification& notificati
     if (!Ours(row->Grid) || FGridMapper.FindRow(row) >= 0) return;
     RequestPostponedUpdate();
     AddRecord(row);
-    // Cells stored with the row in the same commit.
+    // Its cells, stored in the same commit, are shown by the update: one pass over
+    // the cells for every row that came with the commit.
+    FNewRows.insert(row);
+}
+
+void TVprGridRenderer::ShowNewCells()
+{
+    if (FNewRows.empty()) return;
     for (TObject* o : Application().PresentationClient().GetInstances(TVfpGridItemField::StaticClassInfo())) {
         auto* cell = static_cast<TVfpGridItemField*>(o);
-        if (cell->GridItem == row) ShowCell(cell);
+        if (FNewRows.count(cell->GridItem)) ShowCell(cell);
     }
+    FNewRows.clear();
 }
 
 void TVprGridRenderer::ItemChanged(TObject*, const TVfcNotification& notification)
@@ -438,6 +447,7 @@ void TVprGridRenderer::ItemRemoved(TObject*, const TVfcNotification& notificatio
     const int record = FGridMapper.FindRow(row);
     if (record < 0) return;
     RequestPostponedUpdate();
+    FNewRows.erase(row);
     FGridMapper.RemoveRow(row);
     FData->RemoveRecord(record);
 }

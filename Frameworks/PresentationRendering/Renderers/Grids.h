@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Vek {
@@ -65,6 +66,7 @@ private:
     TVprGridColumn ColumnOf(const TVfpGridField& field) const;
     int AddRecord(TVfpGridItem* row);
     void ShowCell(TVfpGridItemField* cell);
+    void ShowNewCells();
     const TVprGridRecordStyle* RecordStyleOf(TVprStyle* style);
     void ApplyWidths();
     void ApplySearch();
@@ -92,6 +94,7 @@ private:
     TVprCardView* FCards = nullptr;
     TVprGridMapper FGridMapper;
     std::unordered_map<const TVprStyle*, std::unique_ptr<TVprGridRecordStyle>> FRecordStyles;
+    std::unordered_set<const TVfpGridItem*> FNewRows; // inserted rows whose cells are not shown yet
     int FLeftOver = 0;
     bool FViewUpdating = false;
     bool FFocusHandler = true;
