@@ -131,6 +131,33 @@ public:
     {
     }
 
+    // Editing goes through the view's handlers: the owner makes the editor for
+    // the cell and stores what was entered.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        auto* model = FView->DataModel();
+        if (!model || !FView->OnCreateEditor) return nullptr;
+        const int record = model->RecordOfViewRow(index.row());
+        if (record < 0) return nullptr;
+        return FView->OnCreateEditor(parent, record, index.column());
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* model = FView->DataModel();
+        if (model && FView->OnEditorData) FView->OnEditorData(editor, model->RecordOfViewRow(index.row()), index.column());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
+    {
+        auto* model = FView->DataModel();
+        if (model && FView->OnStoreEditor) FView->OnStoreEditor(editor, model->RecordOfViewRow(index.row()), index.column());
+    }
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        QRect r = option.rect;
+        r.setHeight(std::max(r.height(), editor->sizeHint().height()));
+        editor->setGeometry(r);
+    }
+
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         auto* model = FView->DataModel();
@@ -395,6 +422,9 @@ void TVprGridView::ApplyWidths()
 void TVprGridView::SetReadOnly(bool readOnly)
 {
     setSelectionBehavior(readOnly ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed);
 }
 
 void TVprGridView::SetFrameWidth(int width)

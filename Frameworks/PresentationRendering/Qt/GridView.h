@@ -103,6 +103,11 @@ public:
     std::function<void()> OnSortingChanged;
     std::function<void()> OnColumnMoved;
     std::function<void(int column, int width)> OnColumnResized;
+    // Editing a cell: the editor for it (nil: the cell is not edited), the
+    // value put into it, and what was entered.
+    std::function<QWidget*(QWidget* parent, int record, int column)> OnCreateEditor;
+    std::function<void(QWidget* editor, int record, int column)> OnEditorData;
+    std::function<void(QWidget* editor, int record, int column)> OnStoreEditor;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

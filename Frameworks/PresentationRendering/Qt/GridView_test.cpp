@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTest>
 
 namespace Vek {
@@ -149,6 +150,44 @@ TEST_F(GridViewTest, UserResizeAndMoveAreReportedProgramChangesAreNot)
     EXPECT_EQ(model.Column(2).ColIndex, 0);
     EXPECT_EQ(model.Column(0).ColIndex, 1);
     EXPECT_EQ(model.Column(1).ColIndex, 2);
+}
+
+TEST_F(GridViewTest, EditingAsksTheOwnerForTheEditorAndHandsBackWhatWasEntered)
+{
+    auto c = Column(0, QStringLiteral("Название"), 0);
+    c.Editable = true;
+    model.AddColumn(c);
+    Fill(2);
+    TVprGridView view;
+    view.SetDataModel(&model);
+    view.SetReadOnly(false);
+    view.resize(400, 200);
+    view.show();
+    std::vector<std::pair<int, QString>> stored;
+    view.OnCreateEditor = [](QWidget* parent, int, int) { return new QLineEdit(parent); };
+    view.OnEditorData = [&](QWidget* editor, int record, int column) {
+        static_cast<QLineEdit*>(editor)->setText(model.Value(record, column).toString());
+    };
+    view.OnStoreEditor = [&](QWidget* editor, int record, int) {
+        stored.emplace_back(record, static_cast<QLineEdit*>(editor)->text());
+    };
+    view.setCurrentIndex(model.index(1, 0));
+    view.edit(model.index(1, 0));
+    auto* editor = view.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("1-0"));
+    editor->setText(QStringLiteral("Окно"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents(); // the delegate commits from a queued call
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0], std::make_pair(1, QStringLiteral("Окно")));
+
+    // Without an editor from the owner the cell is not edited.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    view.OnCreateEditor = [](QWidget*, int, int) -> QWidget* { return nullptr; };
+    view.edit(model.index(0, 0));
+    EXPECT_EQ(view.indexWidget(model.index(0, 0)), nullptr);
+    EXPECT_EQ(view.findChildren<QLineEdit*>().size(), 0);
 }
 
 TEST_F(GridViewTest, CardsLayLayersSideBySideAndTheWidthSumsTheirColumns)
