@@ -88,6 +88,7 @@ void TVprEditControlRenderer::Init()
     panelLayout->setContentsMargins(8, 8, 8, 8);
     FLabel = new QLabel(FPanel);
     FLabel->setWordWrap(true);
+    FLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     panelLayout->addWidget(FLabel);
     FPanel->hide();
     static_cast<QBoxLayout*>(Control()->layout())->addWidget(FPanel);
@@ -140,9 +141,8 @@ void TVprEditControlRenderer::OnMessageInserted(TObject*, const TVfcNotification
     QPalette palette = FPanel->palette();
     palette.setColor(QPalette::Window, ValidationMessageColor(message->Severity));
     FPanel->setPalette(palette);
+    // The layout gives the band the wrapped label's height plus its margins.
     FPanel->show();
-    FLabel->adjustSize();
-    FPanel->setFixedHeight(FLabel->heightForWidth(std::max(FPanel->width() - 16, 50)) + 16);
     RequestLayout();
 }
 
