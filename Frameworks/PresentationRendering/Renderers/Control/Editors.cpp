@@ -12,6 +12,7 @@
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Classes/RichText.h"
 #include "Frameworks/PresentationRendering/Media/Icons.h"
+#include "Frameworks/PresentationRendering/Media/Images.h"
 #include "Frameworks/PresentationRendering/Qt/ToolBar.h"
 #include "Frameworks/PresentationRendering/Renderers/Dialogs.h"
 #include "Frameworks/PresentationRendering/Renderers/Editors.h"
@@ -19,6 +20,7 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
@@ -613,6 +615,8 @@ void TVprImageListRenderer::Init()
         QObject::connect(FRemove, &QPushButton::clicked, Control(), [this] { RemoveImage(); });
         QObject::connect(FCards, &QListWidget::currentRowChanged, Control(), [this] { UpdateState(); });
     }
+    QObject::connect(FCards, &QListWidget::itemDoubleClicked, Control(),
+                     [this](QListWidgetItem* entry) { Preview(FCards->row(entry)); });
     UpdateState();
 }
 
@@ -697,6 +701,27 @@ void TVprImageListRenderer::AddImage()
         const QByteArray bytes = file.readAll();
         Application().PostEvent(std::make_unique<TVfpImageListItemAddEvent>(
             FList, TVfcByteDynArray(bytes.begin(), bytes.end())));
+    } catch (const std::exception& error) {
+        TVprApplication::HandleException(error);
+    }
+}
+
+void TVprImageListRenderer::Preview(int row)
+{
+    TVfpImageListItem* item = ItemOfCard(row);
+    if (!item || !item->Image || item->Image->Data.empty()) return;
+    // The picture goes to the previews' folder under its description and
+    // opens in the desktop's viewer, as server-requested previews do.
+    try {
+        const QString path = QDir(TVprImagePreview::Folder())
+                                 .filePath(QString::fromStdString(TVprImagePreview::FileNameFor(item->Image->Description)));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(reinterpret_cast<const char*>(item->Image->Data.data()),
+                       static_cast<qint64>(item->Image->Data.size())) != static_cast<qint64>(item->Image->Data.size()))
+            throw Exception("Не удалось записать файл " + path.toStdString() + ": " + file.errorString().toStdString());
+        file.close();
+        if (TVprImagePreview::Opener) TVprImagePreview::Opener(path);
     } catch (const std::exception& error) {
         TVprApplication::HandleException(error);
     }

@@ -164,6 +164,8 @@ public:
 
     void AddImage();
     void RemoveImage();
+    // Opens the card's picture in the desktop's viewer.
+    void Preview(int row);
 
 protected:
     void Init() override;

@@ -151,6 +151,7 @@ TEST_F(EditControlRendererTest, RichTextWritesOnceWhenEditingStartsAndNotOnAnIdl
 // ---------------------------------------------------------------- image lists
 
 #include "Frameworks/Presentation/Images.h"
+#include "Frameworks/PresentationRendering/Media/Images.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -261,6 +262,22 @@ TEST_F(ImageListRendererTest, AddingReadsTheFileAndDescriptionsAreWrittenBack)
     description->setText(QStringLiteral("Склад 2"));
     emit description->editingFinished();
     EXPECT_EQ(item->Image->Description, "Склад 2");
+
+    // A double-click opens the picture in the desktop's viewer.
+    const auto savedOpener = TVprImagePreview::Opener;
+    QString opened;
+    TVprImagePreview::Opener = [&](const QString& file) {
+        opened = file;
+        return true;
+    };
+    qputenv("TEMP", folder.path().toUtf8());
+    emit renderer->Cards()->itemDoubleClicked(renderer->Cards()->item(0));
+    TVprImagePreview::Opener = savedOpener;
+    qunsetenv("TEMP");
+    ASSERT_FALSE(opened.isEmpty());
+    QFile shown(opened);
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shown.readAll().size(), static_cast<qsizetype>(item->Image->Data.size()));
 }
 
 TEST_F(ImageListRendererTest, AReadOnlyListHasNoTools)
