@@ -13,6 +13,7 @@
 #include "Frameworks/PresentationRendering/Qt/Popup.h"
 #include "Frameworks/PresentationRendering/Qt/ToolBar.h"
 #include "Frameworks/PresentationRendering/Renderers/Editors.h"
+#include "Frameworks/PresentationRendering/Renderers/Grids.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -446,16 +447,16 @@ void TVprToolBarRenderer::ExportChosen(TVfpToolButtonSaveAs* button, int format)
     VFC_ASSERT(FPopup != nullptr && button != nullptr);
     ReleasePopup();
     try {
-        TVprAbstractRenderer* grid = nullptr;
-        if (!button->Control || !Application().InstanceMapper().TryGetTarget(button->Control, grid) || !grid)
-            throw Exception("Таблица для экспорта не найдена");
-        auto* exporter = dynamic_cast<TVprGridExporter*>(grid);
-        if (!exporter) throw Exception("Таблица не поддерживает экспорт");
+        TVprAbstractRenderer* renderer = nullptr;
+        if (button->Control) Application().InstanceMapper().TryGetTarget(button->Control, renderer);
+        auto* grid = dynamic_cast<TVprGridRenderer*>(renderer);
+        // The button is disabled while it has no grid; a grid not shown has nothing to export.
+        if (!grid) throw Exception("Таблица для экспорта не найдена");
         const QString path = VprGridExportPath(QString::fromStdString(button->FileName), format, Now());
         if (!QDir().mkpath(QFileInfo(path).absolutePath()))
             throw Exception("Не удалось создать папку " + QFileInfo(path).absolutePath().toStdString());
         QString error;
-        if (!exporter->ExportGrid(format, path, error)) throw Exception(error.toStdString());
+        if (!grid->ExportToFile(format, path, &error)) throw Exception(error.toStdString());
         OpenFile(path);
     } catch (const std::exception& error) {
         TVprApplication::HandleException(error);
