@@ -185,9 +185,6 @@ void TVprToolBarRenderer::AddItem(TVprToolBar* bar, TVfpToolItem* item, bool beg
 
 QWidget* TVprToolBarRenderer::MakeControl(TVfpToolItem* item, QWidget* existing)
 {
-    TVfcStorageAbstractClient& client = Application().PresentationClient();
-    const auto reuse = [existing](auto* typed) { return typed; };
-    (void)reuse;
     if (item->Is<TVfpToolButton>() || item->Is<TVfpToolBoolean>() || item->Is<TVfpToolButtonSaveAs>()) {
         auto* button = qobject_cast<QPushButton*>(existing);
         if (!button) {
@@ -245,7 +242,6 @@ QWidget* TVprToolBarRenderer::MakeControl(TVfpToolItem* item, QWidget* existing)
         spin->setFixedWidth(ScaleToolWidth(ToolSpinWidth, editorItem->Size));
         const QSignalBlocker block(spin);
         spin->setValue(editorItem->Value.ToInteger());
-        (void)client;
         return spin;
     }
     if (const auto* dateEditor = dynamic_cast<const TVfpEditorDateTime*>(editor)) {
