@@ -17,6 +17,8 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QDateTimeEdit>
 #include <QDesktopServices>
 #include <QDir>
@@ -47,7 +49,16 @@ void FitToolCombo(QComboBox* combo, int scaledWidth)
     int widest = 0;
     const QFontMetrics metrics = combo->fontMetrics();
     for (int i = 0; i < combo->count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(i)));
-    const int width = std::min(std::max(scaledWidth, widest + 25), ToolComboMaxWidth);
+    // The style's own measure keeps the arrow and frame from covering the text.
+    int fitted = 0;
+    if (combo->count() > 0) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        const QSize contents(widest, metrics.height());
+        fitted = std::max(widest + 25,
+                          combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, combo).width());
+    }
+    const int width = std::min(std::max(scaledWidth, fitted), ToolComboMaxWidth);
     combo->setFixedWidth(width);
 }
 

@@ -25,7 +25,9 @@ TEST(ToolBarRendererMetrics, ComboIsAsWideAsItsEntriesUpTo390Pixels)
     EXPECT_EQ(combo.width(), 60);
     combo.addItem(QStringLiteral("Все разделы"));
     FitToolCombo(&combo, 60);
-    EXPECT_EQ(combo.width(), std::max(60, combo.fontMetrics().horizontalAdvance(QStringLiteral("Все разделы")) + 25));
+    EXPECT_GE(combo.width(), combo.fontMetrics().horizontalAdvance(QStringLiteral("Все разделы")) + 25);
+    combo.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    EXPECT_GE(combo.width(), combo.sizeHint().width());
     combo.addItem(QString(300, u'Ш'));
     FitToolCombo(&combo, 120);
     EXPECT_EQ(combo.width(), 390);

@@ -280,7 +280,10 @@ TVprTooledRenderer::TVprTooledRenderer(TVprApplication& application, TVprAbstrac
 {
 }
 
-QWidget* TVprTooledRenderer::CreateControl() { return new TVprContainer(ParentControl()); }
+QWidget* TVprTooledRenderer::CreateControl()
+{
+    return new TVprContainer(ParentControl() ? ParentControl() : Application().MainWindow());
+}
 
 void TVprTooledRenderer::Init()
 {
