@@ -185,6 +185,9 @@ TVpsTree::~TVpsTree()
     BeginDestroy();
     VfcUnsubscribe(FModelChanged, &PresentationClient());
     FSelectedNode = nullptr;
+    // The nodes reach the manager through the tree while they go: empty it
+    // before it is released.
+    FNodes->Clear();
     FNodes.reset();
 }
 
