@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(build-essential python3 cmake ninja-build ccache pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
           libasio-dev libudev-dev qt6-base-dev qt6-svg-dev qt6-multimedia-dev
-          libxlsxwriter-dev xvfb xauth fonts-dejavu-core
+          libxlsxwriter-dev qt6-translations-l10n xvfb xauth fonts-dejavu-core
           clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

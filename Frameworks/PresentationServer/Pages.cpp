@@ -185,8 +185,7 @@ TVpsTree::~TVpsTree()
     BeginDestroy();
     VfcUnsubscribe(FModelChanged, &PresentationClient());
     FSelectedNode = nullptr;
-    // The nodes reach the manager through the tree while they go: empty it
-    // before it is released.
+    // The nodes reach the manager while they go: clear it before it goes.
     FNodes->Clear();
     FNodes.reset();
 }

@@ -4,6 +4,8 @@
 // the caller chose another.
 #include <gtest/gtest.h>
 
+#include "Frameworks/PresentationRendering/Media/Icons.h"
+
 #include <QApplication>
 
 #include <cstdlib>
@@ -19,7 +21,12 @@ public:
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
         FApplication = std::make_unique<QApplication>(FArgc, FArgv);
     }
-    void TearDown() override { FApplication.reset(); }
+    void TearDown() override
+    {
+        // Cached images go before the application that made them.
+        Vek::TVprIconsManager::Instance()->Clear();
+        FApplication.reset();
+    }
 
 private:
     int FArgc = 1;

@@ -3,6 +3,7 @@
 #include "Frameworks/Application/Classes/Objects.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Frameworks/Core/Rtl/Synchronization.h"
+#include "Frameworks/Presentation/Icons.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -27,6 +28,7 @@ namespace {
 
 constexpr const char* IconFolder = ":/vek/icons/";
 constexpr const char* GenericIcon = "generic";
+constexpr const char* ModifiedIcon = "vek.presentationserver.common.modified";
 
 TVfcSingletonSlot GIconsSlot;
 
@@ -76,46 +78,20 @@ bool LooksLikeSvg(std::span<const std::uint8_t> bytes)
     return text.find("<svg") != std::string_view::npos;
 }
 
-std::uint16_t Le16(std::span<const std::uint8_t> b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8)); }
-
-std::uint32_t Le32(std::span<const std::uint8_t> b, std::size_t at)
-{
-    return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
-           (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-
-int SizeClassOfDimension(int width, int height)
-{
-    if (width == 24 && height == 24) return 1;
-    if (width == 32 && height == 32) return 2;
-    return 0;
-}
-
-// The directory entry of an icon file that is best for a size class (largest
-// bits per pixel); -1 when the bytes are no icon file or have no such image.
-// Entries whose image lies outside the file are not counted.
+// The directory index of the model's best image of a size class; -1 when the
+// bytes are no icon file or lack a whole image of that class.
 int FindIconFileImage(std::span<const std::uint8_t> bytes, int sizeClass)
 {
-    if (bytes.size() < 6 || Le16(bytes, 0) != 0 || Le16(bytes, 2) != 1) return -1;
-    const std::size_t count = Le16(bytes, 4);
-    if (bytes.size() < 6 + count * 16) return -1;
-    int best = -1;
-    int bestBits = -1;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t entry = 6 + i * 16;
-        int width = bytes[entry] ? bytes[entry] : 256;
-        int height = bytes[entry + 1] ? bytes[entry + 1] : 256;
-        int bits = Le16(bytes, entry + 6);
-        std::uint64_t size = Le32(bytes, entry + 8);
-        std::uint64_t offset = Le32(bytes, entry + 12);
-        if (size == 0 || offset + size > bytes.size()) continue;
-        if (SizeClassOfDimension(width, height) != sizeClass) continue;
-        if (bits > bestBits) {
-            best = static_cast<int>(i);
-            bestBits = bits;
-        }
+    TVfpIconDirectoryEntry entry;
+    if (!TVfpIcon::FindImage(bytes, static_cast<std::uint8_t>(sizeClass), entry)) return -1;
+    const std::size_t count = static_cast<std::size_t>(bytes[4] | (bytes[5] << 8));
+    for (std::size_t i = 0; i < count && 6 + i * 16 + 16 <= bytes.size(); ++i) {
+        const std::uint8_t* e = bytes.data() + 6 + i * 16;
+        const std::uint32_t offset = static_cast<std::uint32_t>(e[12] | (e[13] << 8) | (e[14] << 16)) |
+                                     (static_cast<std::uint32_t>(e[15]) << 24);
+        if (offset == entry.ImageOffset && e[0] == entry.Width && e[1] == entry.Height) return static_cast<int>(i);
     }
-    return best;
+    return -1;
 }
 
 QImage RenderIconFile(std::span<const std::uint8_t> bytes, int sizeClass)
@@ -225,7 +201,8 @@ bool TVprIconsManager::IsUsable(std::span<const std::uint8_t> bytes)
     return true;
 }
 
-int TVprIconsManager::Lookup(std::string name, const TVfpIcon* model, std::span<const std::uint8_t> bytes)
+int TVprIconsManager::Lookup(std::string name, const TVfpIcon* model, std::span<const std::uint8_t> bytes,
+                             bool modified)
 {
     // Equal keys always carry equal bytes for named icons; a model icon may
     // have been replaced by another at the same address, so icons are matched
@@ -233,16 +210,24 @@ int TVprIconsManager::Lookup(std::string name, const TVfpIcon* model, std::span<
     if (!bytes.empty())
         for (std::size_t i = 0; i < FItems.size(); ++i) {
             const TItem& item = FItems[i];
-            if (item.Bytes.size() == bytes.size() && std::memcmp(item.Bytes.data(), bytes.data(), bytes.size()) == 0)
+            if (item.Modified == modified && item.Bytes.size() == bytes.size() &&
+                std::memcmp(item.Bytes.data(), bytes.data(), bytes.size()) == 0)
                 return static_cast<int>(i);
         }
     if (!IsUsable(bytes)) return -1;
     QImage images[VprIconSizeClassCount];
+    std::span<const std::uint8_t> overlay;
+    if (modified) VprFindIconResource(ModifiedIcon, overlay);
     for (int c = 0; c < VprIconSizeClassCount; ++c) {
         images[c] = Render(bytes, c);
         if (images[c].isNull()) return -1;
+        // The "modified" mark is drawn over the icon at every size.
+        if (!overlay.empty()) {
+            QPainter painter(&images[c]);
+            painter.drawImage(0, 0, Render(overlay, c));
+        }
     }
-    FItems.push_back({std::move(name), model, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+    FItems.push_back({std::move(name), model, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), modified});
     for (int c = 0; c < VprIconSizeClassCount; ++c) FLists[c].push_back(QPixmap::fromImage(images[c]));
     return static_cast<int>(FItems.size()) - 1;
 }
@@ -251,12 +236,42 @@ int TVprIconsManager::GetImageIndex(std::string_view resourceName)
 {
     std::span<const std::uint8_t> bytes;
     if (!VprFindIconResource(resourceName, bytes)) VprFindIconResource(GenericIcon, bytes);
-    return Lookup(AsciiLower(resourceName), nullptr, bytes);
+    return Lookup(AsciiLower(resourceName), nullptr, bytes, false);
+}
+
+int TVprIconsManager::GetImageIndex(const TVfpIcon* icon)
+{
+    if (!icon) return -1;
+    // Icons made from the program's own icons are drawn from the drawings
+    // of their id; others from the bytes they carry.
+    std::span<const std::uint8_t> bytes(icon->Data.data(), icon->Data.size());
+    if (!icon->ResourceName.empty()) {
+        std::span<const std::uint8_t> own;
+        if (VprFindIconResource(icon->ResourceName, own))
+            bytes = own;
+        else if (bytes.empty())
+            VprFindIconResource(GenericIcon, bytes);
+        return Lookup(AsciiLower(icon->ResourceName), icon, bytes, icon->Modified);
+    }
+    return Lookup({}, icon, bytes, false);
+}
+
+const QPixmap* TVprIconsManager::GetBitmap(int sizeClass, const TVfpIcon* icon)
+{
+    return ShareBitmap(GetImageIndex(icon), sizeClass);
+}
+
+std::span<const std::uint8_t> TVprIconsManager::GetStream(const TVfpIcon* icon)
+{
+    const int index = GetImageIndex(icon);
+    if (index < 0) return {};
+    const auto& bytes = FItems[static_cast<std::size_t>(index)].Bytes;
+    return {bytes.data(), bytes.size()};
 }
 
 int TVprIconsManager::GetImageIndexOfBytes(std::span<const std::uint8_t> bytes)
 {
-    return Lookup({}, nullptr, bytes);
+    return Lookup({}, nullptr, bytes, false);
 }
 
 const QPixmap* TVprIconsManager::ShareBitmap(int index, int sizeClass)

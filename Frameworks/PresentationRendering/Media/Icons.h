@@ -76,8 +76,9 @@ private:
         std::string Name;                 // resource id in lower case, or empty
         const TVfpIcon* Model = nullptr;  // model icon, or nil
         std::vector<std::uint8_t> Bytes;
+        bool Modified = false;            // drawn with the "modified" mark
     };
-    int Lookup(std::string name, const TVfpIcon* model, std::span<const std::uint8_t> bytes);
+    int Lookup(std::string name, const TVfpIcon* model, std::span<const std::uint8_t> bytes, bool modified);
     const QPixmap* ShareBitmap(int index, int sizeClass);
 
     std::vector<TItem> FItems;

@@ -111,7 +111,6 @@ TEST(VprIconResources, RegisteredForTheDomainLayerWhateverTheLetterCase)
     ASSERT_TRUE(VprFindIconResource("vek.hardware.presentation.action.save", own));
     EXPECT_EQ(data.data(), own.data());
     EXPECT_FALSE(TVfaResources::TryLoad(nullptr, "Vek.No.Such.Icon", data));
-    TVfaResources::Clear();
 }
 
 TEST(VprIconsManager, IdsAreFoundWithoutRegardToCaseAndUnknownIdsGetTheGenericIcon)

@@ -2,11 +2,16 @@
 
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Frameworks/Core/Rtl/Log.h"
+#include "Frameworks/PresentationRendering/Classes/Application.h"
+#include "Frameworks/PresentationRendering/Qt/ApplicationHint.h"
 #include "Frameworks/PresentationRendering/Qt/Settings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QPushButton>
 #include <QSettings>
 #include <QStyleFactory>
@@ -66,8 +71,25 @@ QFont VprApplicationFont()
     return font;
 }
 
+void VprInstallTranslations()
+{
+    // Qt's own dialogs (file dialogs, standard buttons) speak the program's
+    // language; without the translation files they stay in English.
+    static QTranslator* translator = nullptr;
+    if (translator || !qApp) return;
+    auto* loaded = new QTranslator(qApp);
+    if (loaded->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(loaded);
+        translator = loaded;
+    } else {
+        delete loaded;
+    }
+}
+
 void VprApplyApplicationLook()
 {
+    VprInstallTranslations();
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
     QApplication::setPalette(BluePalette());
     QApplication::setFont(VprApplicationFont());
@@ -115,6 +137,8 @@ TVprFormApplication::TVprFormApplication(QWidget* parent) : QMainWindow(parent)
     if (ReadDesktopMode())
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                        Qt::WindowCloseButtonHint);
+    // The program's one focus-hint balloon belongs to its main window.
+    if (!TVprApplicationHint::Current()) new TVprApplicationHint(this);
     PostStartMessage();
 }
 
@@ -126,7 +150,18 @@ TVprFormApplication::~TVprFormApplication()
     } catch (const std::exception& e) {
         TVfcLog::Instance()->LogError(std::string("Saving the window placement failed: ") + e.what());
     }
+    ReleaseApplication();
 }
+
+TVprApplication* TVprFormApplication::CreateApplication(TVfcStorage& storage, std::string text)
+{
+    ReleaseApplication();
+    FApplication = std::make_unique<TVprApplication>(this, storage, std::move(text));
+    FApplication->OnStoreLost = [this] { PostExitMessage(); };
+    return FApplication.get();
+}
+
+void TVprFormApplication::ReleaseApplication() { FApplication.reset(); }
 
 bool TVprFormApplication::ReadDesktopMode()
 {

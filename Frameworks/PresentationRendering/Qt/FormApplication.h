@@ -4,10 +4,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class QPushButton;
 
 namespace Vek {
+
+class TVfcStorage;
+class TVprApplication;
 
 // Modal results of the exit prompt.
 inline constexpr int VprCloseExit = 1000;    // "Выйти": end the work, then the program
@@ -17,6 +21,8 @@ inline constexpr int VprCloseCancel = 2;     // "Отмена"
 // Colours, style and font of every window of the program: Fusion with a calm
 // blue palette. Applied by the main window when it is made.
 void VprApplyApplicationLook();
+// Loads Qt's Russian texts for its own dialogs once, when they are installed.
+void VprInstallTranslations();
 QFont VprApplicationFont();
 
 // The question asked when the user closes the main window.
@@ -63,6 +69,12 @@ public:
     void PostStartMessage();
     void PostExitMessage();
 
+    // The rendering application of the window, on the presentation store; a
+    // lost store posts the exit request. Release frees it and every renderer.
+    TVprApplication* CreateApplication(TVfcStorage& storage, std::string text = {});
+    void ReleaseApplication();
+    TVprApplication* Application() const noexcept { return FApplication.get(); }
+
     static constexpr int DefaultHeight = 600;
     static constexpr int DefaultWidth = 800;
 
@@ -83,6 +95,7 @@ private:
     void HandleExitMessage();
 
     bool FApplyingPlacement = false;
+    std::unique_ptr<TVprApplication> FApplication;
 };
 
 } // namespace Vek

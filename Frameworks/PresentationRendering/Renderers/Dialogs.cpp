@@ -1,12 +1,18 @@
 #include "Frameworks/PresentationRendering/Renderers/Dialogs.h"
 
+#include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Rtl/Synchronization.h"
+#include "Frameworks/Presentation/Dialogs.h"
+#include "Frameworks/PresentationRendering/Classes/Application.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace Vek {
 
@@ -77,6 +83,10 @@ std::uint8_t TVprDialogs::Confirm(std::string_view, std::string_view message, st
     }
     QMessageBox box(icon, QApplication::applicationDisplayName(), MessageText(message), shown, DialogParent());
     box.setTextFormat(Qt::PlainText);
+    const std::pair<QMessageBox::StandardButton, const char*> texts[] = {
+        {QMessageBox::Yes, "Да"}, {QMessageBox::No, "Нет"}, {QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "Отмена"}};
+    for (const auto& [which, text] : texts)
+        if (QAbstractButton* b = box.button(which)) b->setText(QString::fromUtf8(text));
     QMessageBox::StandardButton preferred = QMessageBox::NoButton;
     switch (defaultButton) {
     case 0: preferred = QMessageBox::Yes; break;
@@ -179,6 +189,75 @@ bool TVprDialogs::RunFileDialog(bool save, std::string& fileName, int& filterInd
         }
     if (!found) FFolders.emplace_back(std::string(filterText), chosenFolder);
     return true;
+}
+
+// ---------------------------------------------------------------------------
+
+std::vector<TVfpDialogFileFilter*> TVprDialogsExecuteEvent::FiltersOf(TVprApplication& application,
+                                                                      const TVfpDialogFile* dialog)
+{
+    std::vector<TVfpDialogFileFilter*> filters;
+    for (TObject* instance :
+         application.PresentationClient().GetInstances(TVfpDialogFileFilter::StaticClassInfo()))
+        if (auto* filter = dynamic_cast<TVfpDialogFileFilter*>(instance); filter && filter->DialogFile == dialog)
+            filters.push_back(filter);
+    std::stable_sort(filters.begin(), filters.end(),
+                     [](const TVfpDialogFileFilter* a, const TVfpDialogFileFilter* b) { return a->Order < b->Order; });
+    return filters;
+}
+
+TVprDialogsExecuteEvent::TVprDialogsExecuteEvent(TVprApplication& application, TVfpDialogExecuteEvent* event)
+    : FApplication(&application), FEvent(event)
+{
+    TVfpObject* sender = event->Sender;
+    if (auto* dialog = dynamic_cast<TVfpDialogFile*>(sender)) {
+        FFileName = dialog->Filename;
+        int index = dialog->Filter ? dialog->Filter->Order + 1 : 1;
+        const std::vector<TVfpDialogFileFilter*> filters = FiltersOf(application, dialog);
+        std::string filterText;
+        for (const TVfpDialogFileFilter* f : filters) {
+            if (!filterText.empty()) filterText += '|';
+            filterText += f->Caption;
+        }
+        const bool open = dynamic_cast<TVfpDialogFileOpen*>(dialog) != nullptr;
+        const bool accepted = open ? TVprDialogs::Instance()->OpenFile(FFileName, index, filterText, dialog->Caption)
+                                   : TVprDialogs::Instance()->SaveFile(FFileName, index, filterText, dialog->Caption);
+        FResult = accepted ? VprDialogResultOk : VprDialogResultCancel;
+        if (index >= 1 && static_cast<std::size_t>(index) <= filters.size())
+            FFilter = filters[static_cast<std::size_t>(index) - 1];
+    } else if (auto* question = dynamic_cast<TVfpDialogConfirmation*>(sender)) {
+        FResult = TVprDialogs::Instance()->Confirm(question->Caption, question->Message, question->MessageType,
+                                                   question->Buttons, question->DefaultButton);
+    }
+}
+
+void TVprDialogsExecuteEvent::WriteAnswer()
+{
+    TVprApplication& application = *FApplication;
+    if (application.Destroying()) return;
+    TVfcStorageClient& client = application.PresentationClient();
+    if (!client.Storage() || !client.ContainsInstance(FEvent)) return;
+    TVfpObject* sender = FEvent->Sender;
+    if (!sender || !client.ContainsInstance(sender)) return;
+    if (FFilter && !client.ContainsInstance(FFilter)) FFilter = nullptr;
+    auto* dialog = dynamic_cast<TVfpDialog*>(sender);
+    application.BeginChange();
+    try {
+        auto* file = dynamic_cast<TVfpDialogFile*>(sender);
+        if (file && file->Filename != FFileName) {
+            file->Filename = FFileName;
+            client.UpdateInstance(file);
+        }
+        client.DeleteInstance(FEvent);
+        if (auto* open = dynamic_cast<TVfpDialogFileOpen*>(sender))
+            client.AddInstance(std::make_unique<TVfpDialogOpenFileResultEvent>(open, FResult, FFilter));
+        else
+            client.AddInstance(std::make_unique<TVfpDialogResultEvent>(dialog, FResult, FFilter));
+        application.EndChange();
+    } catch (...) {
+        application.CancelChange();
+        throw;
+    }
 }
 
 } // namespace Vek

@@ -11,6 +11,11 @@ class QWidget;
 
 namespace Vek {
 
+class TVfpDialogExecuteEvent;
+class TVfpDialogFile;
+class TVfpDialogFileFilter;
+class TVprApplication;
+
 // Answer codes of dialogs, as the model's result events carry them.
 inline constexpr std::uint8_t VprDialogResultOk = 0;
 inline constexpr std::uint8_t VprDialogResultCancel = 1;
@@ -58,6 +63,34 @@ private:
                        std::string_view title);
 
     std::vector<std::pair<std::string, std::string>> FFolders;   // filter text, folder
+};
+
+// Shows the dialog a model execute event asks for (file open, file save or a
+// question) as soon as it is made; WriteAnswer, run when the application frees
+// it, puts the answer into the store as a result event and removes the request.
+class TVprDialogsExecuteEvent {
+public:
+    TVprDialogsExecuteEvent(TVprApplication& application, TVfpDialogExecuteEvent* event);
+    TVprDialogsExecuteEvent(const TVprDialogsExecuteEvent&) = delete;
+    TVprDialogsExecuteEvent& operator=(const TVprDialogsExecuteEvent&) = delete;
+
+    // Nothing while the application itself goes away, or when the request or
+    // its dialog left the store meanwhile.
+    void WriteAnswer();
+
+    std::uint8_t Result() const noexcept { return FResult; }
+    TVfpDialogFileFilter* ChosenFilter() const noexcept { return FFilter; }
+    const std::string& FileName() const noexcept { return FFileName; }
+
+    // The filters of a file dialog in their order.
+    static std::vector<TVfpDialogFileFilter*> FiltersOf(TVprApplication& application, const TVfpDialogFile* dialog);
+
+private:
+    TVprApplication* FApplication;
+    TVfpDialogExecuteEvent* FEvent;
+    std::string FFileName;
+    TVfpDialogFileFilter* FFilter = nullptr;
+    std::uint8_t FResult = VprDialogResultCancel;
 };
 
 } // namespace Vek

@@ -285,13 +285,13 @@ def triangle(color, mark=WHITE):
 
 
 def signal_bars(n, color):
+    # Plain filled bars on even coordinates: sharp at 16 pixels as at 32.
     g = ""
     for i in range(4):
-        h = 6 + i * 6
-        x = 4 + i * 7
-        fill = color if i < n else GREY_L
-        g += rect(x, 28 - h, 5, h, fill, INK if i < n else GREY, 1, 1)
-    return g
+        h = 8 + i * 6
+        x = 2 + i * 8
+        g += rect(x, 28 - h, 6, h, color if i < n else "#b8c2cc", None, 0)
+    return g + line(0, 29, 32, 29, INK, 2, "butt")
 
 
 def text_lines(align):

@@ -1,0 +1,104 @@
+#pragma once
+// A presentation store with the server's reacting client and a rendering
+// application on a real main window, for the tests of the renderers: the test
+// plays the server, writing model objects through its client, and watches the
+// widgets and the events the renderers post back.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMainWindow>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Core/Registration.h"
+#include "Frameworks/Presentation/Catalogue.h"
+#include "Frameworks/Presentation/Forms.h"
+#include "Frameworks/PresentationRendering/Classes/Application.h"
+#include "Frameworks/PresentationRendering/Classes/Renderers.h"
+
+namespace Vek::Testing {
+
+// Processes events until the condition holds or the time is up.
+inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5))
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+class RenderingFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterCore();
+        Window.resize(640, 400);
+        App = std::make_unique<TVprApplication>(&Window, Presentation, std::string());
+    }
+    void TearDown() override
+    {
+        App.reset();
+        TVprApplication::OnError = nullptr;
+    }
+
+    // Adds a model object as the server does, in one commit.
+    template <class T>
+    T* Add(std::unique_ptr<T> instance)
+    {
+        return VfcInTransaction(Server, [&] { return Server.AddInstance(std::move(instance)); });
+    }
+    // Changes a model object as the server does, in one commit.
+    template <class T, class F>
+    void Change(T* instance, F&& change)
+    {
+        VfcInTransaction(Server, [&] {
+            change(*instance);
+            Server.UpdateInstance(instance);
+        });
+    }
+    void Delete(TObject* instance)
+    {
+        VfcInTransaction(Server, [&] { Server.DeleteInstance(instance); });
+    }
+
+    // A form with the given content, as the server's main form makes it.
+    TVfpForm* AddForm(const char* caption, TVfpControl* content = nullptr)
+    {
+        return VfcInTransaction(Server, [&] {
+            auto form = std::make_unique<TVfpForm>();
+            form->Caption = caption;
+            TVfpForm* stored = Server.AddInstance(std::move(form));
+            if (content) stored->SetControl(Server, content);
+            return stored;
+        });
+    }
+
+    // Runs the flushes the renderers queued.
+    static void Flush()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    template <class T>
+    std::vector<T*> Instances()
+    {
+        std::vector<T*> found;
+        for (TObject* o : Server.GetInstances(T::StaticClassInfo()))
+            if (auto* t = dynamic_cast<T*>(o)) found.push_back(t);
+        return found;
+    }
+
+    TVfcStorage Presentation{BuildPresentationCatalogue()};
+    TVfcStorageClient Server{Presentation, TVfcStorageAbstractClient::vfcClientReacting};
+    QMainWindow Window;
+    std::unique_ptr<TVprApplication> App;
+};
+
+} // namespace Vek::Testing
