@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Frameworks/Application/Classes/Objects.h"
+#include "Frameworks/Core/MetaContainers/InstanceFactory.h"
+#include "Frameworks/Presentation/Dialogs.h"
 #include "Frameworks/Core/Scripting/Parsers/Parser.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Editors.h"
@@ -282,6 +285,49 @@ TEST_F(ServerGrids, MoveToolsFollowTheSelectedRowsPlaceAndTheOrderExpression)
     EXPECT_TRUE(tooled->DownButton()->GetHidden());
     VfcInTransaction(Server, [&] { tooled->SetReadOnly(true); });
     EXPECT_TRUE(tooled->AddButton()->GetHidden());
+}
+
+TEST_F(ServerGrids, TheAddToolTakesTheFactorysInstanceAndTheRemoveToolAsksTheClassQuestion)
+{
+    TVfaClassManagementStrings::Register(Testing::TTestDevice::StaticClassInfo(), "Добавить подэлемент",
+                                         "Удалить подэлемент", "Удалить выбранный подэлемент?");
+    auto* tooled = VfcInTransaction(Server, [&] {
+        Form->SetChild(std::make_unique<TVpsTooledGrid>(Application()));
+        auto* t = static_cast<TVpsTooledGrid*>(Form->Child());
+        auto grid = std::make_unique<TVpsGridCustom>(Application(), 0, Testing::TTestDevice::StaticClassInfo(), 0);
+        TVpsGridColumnCustom::Create(*grid, "$.[Name]", 0, 0, {});
+        grid->SetMonitoredRows(nullptr, nullptr);
+        t->SetGrid(std::move(grid));
+        return t;
+    });
+    EXPECT_EQ(tooled->AddButton()->Model()->Hint, "Добавить подэлемент");
+    EXPECT_EQ(tooled->RemoveButton()->Model()->Hint, "Удалить подэлемент");
+    ASSERT_NE(tooled->RemoveButton()->Confirmation(), nullptr);
+    EXPECT_EQ(tooled->RemoveButton()->Confirmation()->Message, "Удалить выбранный подэлемент?");
+    EXPECT_FALSE(tooled->AddButton()->GetDisabled()) << "no factory: adding is the handler's business";
+    EXPECT_TRUE(tooled->RemoveButton()->GetDisabled()) << "nothing selected";
+
+    // A factory whose instance lacks a required reference is not ready.
+    VfcInTransaction(Server, [&] {
+        tooled->SetInstanceFactory(std::make_unique<TVfcInstanceFactory>(&DomainClient, TTestItem::StaticClassInfo()));
+    });
+    EXPECT_TRUE(tooled->AddButton()->GetDisabled());
+    VfcInTransaction(Server, [&] {
+        auto factory = std::make_unique<TVfcInstanceFactory>(&DomainClient, Testing::TTestDevice::StaticClassInfo());
+        factory->AddAttributeDefinition("Name", TVfcDataAccessorString::FromValue("Новое"));
+        tooled->SetInstanceFactory(std::move(factory));
+    });
+    ASSERT_FALSE(tooled->AddButton()->GetDisabled());
+    VfcInTransaction(Renderer, [&] {
+        Renderer.AddInstance(std::make_unique<TVfpToolButtonClickEvent>(tooled->AddButton()->Button(),
+                                                                        tooled->AddButton()->Button(), nullptr));
+    });
+    EXPECT_EQ(tooled->Grid()->Rows()->Count(), 1u);
+    TObject* added = tooled->Grid()->GetSelectedInstance();
+    ASSERT_NE(added, nullptr);
+    EXPECT_TRUE(DomainClient.ContainsInstance(added));
+    EXPECT_FALSE(tooled->RemoveButton()->GetDisabled());
+    EXPECT_FALSE(tooled->AddButton()->GetDisabled()) << "the factory is armed again";
 }
 
 TEST_F(ServerGrids, ACustomGridTakesRowsByHandAndCaptionsColumnsByTheirAttribute)
