@@ -7,6 +7,7 @@
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Bars.h"
 #include "Frameworks/PresentationServer/EditControls.h"
+#include "Frameworks/PresentationServer/Media.h"
 #include "Frameworks/PresentationServer/PresentationFixture_test.h"
 #include "Frameworks/PresentationServer/SystemMessages.h"
 
@@ -168,6 +169,43 @@ TEST_F(ServerForms, ClosingAModifiedFormAsksAndFollowsTheAnswer)
             DomainClient.UpdateInstance(First);
         });
     }
+}
+
+TEST_F(ServerForms, InvalidEditsKeepTheFormOpenWithTheirMessagesAndTheOverlayOnItsPage)
+{
+    using Testing::TTestDevice;
+    TVfaClassIconIds::Register(TTestDevice::StaticClassInfo(), "Test.Device");
+    auto device = std::make_unique<TTestDevice>();
+    device->Name = "Пульт";
+    TTestDevice* stored = AddDomain(DomainClient, std::move(device));
+    TVpsForm* form = Open(stored);
+    TVfpPage* page = Pane->PageOf(form)->Model();
+    TVpsResourceIconManager& icons = form->Application()->ResourceIconManager();
+    EXPECT_EQ(page->Icon, icons.GetIcon("Test.Device", false));
+
+    TVfcStorageAbstractClient& own = *form->Application()->DomainClient();
+    VfcInTransaction(own, [&] {
+        static_cast<TTestDevice*>(form->Instance())->Name.clear();
+        own.UpdateInstance(form->Instance());
+    });
+    EXPECT_EQ(page->Icon, icons.GetIcon("Test.Device", true));
+    Click(form->ApplyButton());
+    EXPECT_EQ(form->EditState(), TVpsForm::Invalid);
+    EXPECT_FALSE(form->ApplyButton()->GetDisabled());
+    EXPECT_FALSE(Notice(form).empty()) << "the validation message is shown";
+    EXPECT_EQ(stored->Name, "Пульт");
+    EXPECT_EQ(page->Icon, icons.GetIcon("Test.Device", true));
+
+    VfcInTransaction(Server, [&] { form->RequestClose(); });
+    ASSERT_NE(form->CloseQuestion(), nullptr);
+    EXPECT_EQ(form->CloseQuestion()->Message, "Некоторые некорректные данные не могут быть сохранены.\n\rЗакрыть форму?");
+    EXPECT_EQ(form->CloseQuestion()->DefaultButton, vfpDefaultNo);
+    Answer(form->CloseQuestion(), vfpResultNo);
+    EXPECT_EQ(Manager->Count(), 1u);
+    VfcInTransaction(Server, [&] { form->RequestClose(); });
+    Answer(form->CloseQuestion(), vfpResultYes);
+    EXPECT_EQ(Manager->Count(), 0u);
+    EXPECT_EQ(stored->Name, "Пульт");
 }
 
 TEST_F(ServerForms, AnObjectDeletedElsewhereLeavesANotice)
