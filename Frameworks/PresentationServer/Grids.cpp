@@ -924,6 +924,10 @@ void TVpsTooledGridAssociations::AddClicked()
         return stored;
     });
     if (Grid()) Grid()->SelectInstance(added);
+    // The editor tells of a removed choice while the choice is still listed:
+    // ask again now that the new link has taken it away.
+    TVfcDataContainer choice;
+    SetCanAdd(FEditor->GetDefaultValue(choice));
 }
 
 } // namespace Vek

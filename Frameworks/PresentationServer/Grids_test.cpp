@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Frameworks/Application/Classes/AssociationEditors.h"
 #include "Frameworks/Application/Classes/Objects.h"
 #include "Frameworks/Core/MetaContainers/InstanceFactory.h"
 #include "Frameworks/Presentation/Dialogs.h"
@@ -328,6 +329,96 @@ TEST_F(ServerGrids, TheAddToolTakesTheFactorysInstanceAndTheRemoveToolAsksTheCla
     EXPECT_TRUE(DomainClient.ContainsInstance(added));
     EXPECT_FALSE(tooled->RemoveButton()->GetDisabled());
     EXPECT_FALSE(tooled->AddButton()->GetDisabled()) << "the factory is armed again";
+}
+
+// The groups a group may be linked to: every other group, by number.
+class TGroupLinks : public TVfaEditorLookupAssociationItemInstance {
+public:
+    TGroupLinks(TObject* client, TTestGroup* owner)
+        : TVfaEditorLookupAssociationItemInstance(client, owner, Testing::TTestLink::StaticClassInfo(), "Fixed",
+                                                  "Target", TTestGroup::StaticClassInfo(), 1),
+          FOwner(owner)
+    {
+    }
+    std::int32_t GetItemOrder(const TVfcDataContainer& target) override
+    {
+        return static_cast<TTestGroup*>(TVfcDataAccessorInstance::GetValue(target))->Number;
+    }
+    bool AcceptInstance(TObject* instance) override { return instance != FOwner; }
+
+private:
+    TTestGroup* FOwner;
+};
+
+TEST_F(ServerGrids, AnAssociationsGridLinksTheChosenCandidateAndFollowsItsOwner)
+{
+    auto group = [&](const char* name, std::int32_t number) {
+        return VfcInTransaction(DomainClient, [&] {
+            auto owned = std::make_unique<TTestGroup>();
+            owned->Name = name;
+            owned->Number = number;
+            return DomainClient.AddInstance(std::move(owned));
+        });
+    };
+    TTestGroup* owner = group("Владелец", 1);
+    TTestGroup* south = group("Юг", 5);
+    VfcInTransaction(DomainClient, [&] {
+        North->Number = 4;
+        DomainClient.UpdateInstance(North);
+    });
+    TVfcAutoRef<TGroupLinks> editor(TVfaEditorLookupAssociationItem::Create<TGroupLinks>(&DomainClient, owner));
+    auto* tooled = VfcInTransaction(Server, [&] {
+        Form->SetChild(std::make_unique<TVpsTooledGridAssociations>(Application(), "Number", editor.Get()));
+        auto* t = static_cast<TVpsTooledGridAssociations*>(Form->Child());
+        auto grid = std::make_unique<TVpsGridCustom>(Application(), 0, Testing::TTestLink::StaticClassInfo(), 0);
+        TVpsGridColumnCustom::Create(*grid, "$.[Target].[Name]", 0, 0, {});
+        grid->SetMonitoredRows(nullptr, nullptr);
+        t->SetGrid(std::move(grid));
+        return t;
+    });
+    EXPECT_EQ(tooled->NewItemEditor()->Model()->Caption, "Новый элемент");
+    auto* lookup = static_cast<TVpsEditorLookup*>(tooled->NewItemEditor()->ServerEditor());
+    ASSERT_NE(lookup, nullptr);
+    EXPECT_EQ(lookup->Items().Count(), 2u);
+    EXPECT_FALSE(tooled->AddButton()->GetDisabled());
+
+    auto link = [&](TTestGroup* target) {
+        TVpsEditorLookupItem* choice = nullptr;
+        for (TVpsItem* item : lookup->Items().GetItems())
+            if (static_cast<TVpsEditorLookupItem*>(item)->ModelItem()->Caption == target->Name)
+                choice = static_cast<TVpsEditorLookupItem*>(item);
+        ASSERT_NE(choice, nullptr);
+        VfcInTransaction(Renderer, [&] {
+            lookup->Model()->SelectedItem = choice->ModelItem();
+            Renderer.UpdateInstance(lookup->Model());
+        });
+        VfcInTransaction(Renderer, [&] {
+            Renderer.AddInstance(std::make_unique<TVfpToolButtonClickEvent>(tooled->AddButton()->Button(),
+                                                                            tooled->AddButton()->Button(), nullptr));
+        });
+    };
+    link(south);
+    ASSERT_EQ(tooled->Grid()->Rows()->Count(), 1u);
+    auto* made = static_cast<Testing::TTestLink*>(tooled->Grid()->GetSelectedInstance());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Fixed, owner);
+    EXPECT_EQ(made->Target, south);
+    EXPECT_EQ(lookup->Items().Count(), 1u) << "a linked group is not offered again";
+    link(North);
+    EXPECT_TRUE(tooled->AddButton()->GetDisabled()) << "nothing left to link";
+
+    // The owner's governing value decides whether the tools show.
+    for (std::int32_t number : {0, 3, 2}) {
+        VfcInTransaction(DomainClient, [&] {
+            owner->Number = number;
+            DomainClient.UpdateInstance(owner);
+        });
+        const bool hidden = number == 0 || number > 2;
+        EXPECT_EQ(tooled->EditGroup()->GetHidden(), hidden) << number;
+        EXPECT_EQ(tooled->NewItemEditor()->Group().GetHidden(), hidden) << number;
+    }
+    VfcInTransaction(Server, [&] { Form->SetChild(nullptr); });
+    editor->Detach();
 }
 
 TEST_F(ServerGrids, ACustomGridTakesRowsByHandAndCaptionsColumnsByTheirAttribute)
