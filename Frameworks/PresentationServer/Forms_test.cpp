@@ -208,6 +208,24 @@ TEST_F(ServerForms, InvalidEditsKeepTheFormOpenWithTheirMessagesAndTheOverlayOnI
     EXPECT_EQ(stored->Name, "Пульт");
 }
 
+TEST_F(ServerForms, AnUnchangedFormClosesAtOnceFromItsToolOrItsPageButNotWhilePinned)
+{
+    TVpsForm* form = Open(First);
+    VfcInTransaction(Server, [&] { form->PinToggle()->SetChecked(true); });
+    Click(form->CloseButton());
+    EXPECT_EQ(Manager->Count(), 1u) << "a pinned form stays";
+    VfcInTransaction(Server, [&] { form->PinToggle()->SetChecked(false); });
+    Click(form->CloseButton());
+    EXPECT_EQ(Manager->Count(), 0u);
+    EXPECT_EQ(Pane->ActivePage(), nullptr);
+
+    form = Open(Second);
+    VfcInTransaction(Renderer, [&] {
+        Renderer.AddInstance(std::make_unique<TVfpCloseQueryEvent>(Pane->PageOf(form)->Model()));
+    });
+    EXPECT_EQ(Manager->Count(), 0u);
+}
+
 TEST_F(ServerForms, AnObjectDeletedElsewhereLeavesANotice)
 {
     TVpsForm* form = Open(First);
