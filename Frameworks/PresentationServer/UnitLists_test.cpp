@@ -99,6 +99,15 @@ TEST_F(UnitListsAndPanes, TheMostDerivedViewIsChosenWhenNoneIsGiven)
     EXPECT_EQ(Shown(), (std::vector<TObject*>{A, B, C}));
     EXPECT_FALSE(List->FindEditor()->GetHidden());
     EXPECT_FALSE(List->ViewEditor()->GetDisabled());
+    // The find text reaches the grid, and a new grid takes it over.
+    VfcInTransaction(Renderer, [&] {
+        List->FindEditor()->Editor()->Value = TVfcDataAccessorString::FromValue("Б");
+        Renderer.UpdateInstance(List->FindEditor()->Editor());
+    });
+    EXPECT_EQ(List->Grid()->Model()->SearchText, "Б");
+    Pick(List->ViewEditor(), ItemView);
+    VfcInTransaction(Server, [&] { List->Configure(&TTestItem::StaticClassInfo(), ItemView, nullptr); });
+    EXPECT_EQ(List->Grid()->Model()->SearchText, "Б");
     EXPECT_TRUE(List->RemoveButton()->GetHidden());
     // Nothing configured: no grid, no find field.
     VfcInTransaction(Server, [&] { List->Configure(nullptr, nullptr, nullptr); });
