@@ -542,6 +542,7 @@ TVpsGridColumnCustom* TVpsGridColumnCustom::Create(TVpsGridCustom& grid, const s
     model->Width = look.Width;
     model->Visible = look.Visible;
     model->HideCaption = look.HideCaption;
+    model->FullHeight = look.FullHeight;
     column.SetModel(grid.PresentationClient().AddInstance(std::move(model)));
     grid.Columns()->InsertItem(std::move(owned));
     if (TVpsItemManagerApplication* rows = grid.Rows())

@@ -61,7 +61,8 @@ public:
     TVfaFilter* SelectedFilter() const noexcept { return FSelectedFilter; }
     TVpsSoConfigurationUnitList* Setting() const noexcept { return FSetting; }
     TVpsSoUnitListController* Controller() const noexcept { return FController; }
-    // Grids made by the list keep the rows' order (grid option 3, not 1).
+    // Grids made by the list take their row looks from the rows' class
+    // (grid options 3 instead of 1); off after construction.
     bool Ordered = false;
 
     Delegate<void(TVpsSoUnitList* list)> OnSelectionChanged;

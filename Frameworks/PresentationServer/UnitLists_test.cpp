@@ -109,6 +109,10 @@ TEST_F(UnitListsAndPanes, TheMostDerivedViewIsChosenWhenNoneIsGiven)
     VfcInTransaction(Server, [&] { List->Configure(&TTestItem::StaticClassInfo(), ItemView, nullptr); });
     EXPECT_EQ(List->Grid()->Model()->SearchText, "Б");
     EXPECT_TRUE(List->RemoveButton()->GetHidden());
+    EXPECT_EQ(List->Grid()->Options(), TVpsGrid::ReadOnly);
+    List->Ordered = true;
+    VfcInTransaction(Server, [&] { List->Configure(&TTestItem::StaticClassInfo(), ItemView, nullptr); });
+    EXPECT_EQ(List->Grid()->Options(), TVpsGrid::ReadOnly | TVpsGrid::StyledRows);
     // Nothing configured: no grid, no find field.
     VfcInTransaction(Server, [&] { List->Configure(nullptr, nullptr, nullptr); });
     EXPECT_EQ(List->Grid(), nullptr);
