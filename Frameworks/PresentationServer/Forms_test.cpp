@@ -334,6 +334,16 @@ TEST_F(RemovalPlan, EachRowStartsWithWhatItsReferenceAllowsAndOffersOnlyThat)
     EXPECT_EQ(edit(rowOf(A)), (std::vector<std::string>{"Очистить ссылку", "Удалить элемент"}));
     EXPECT_EQ(CountModel(TVfpEditorLookup::StaticClassInfo()), 1u) << "the earlier lookup went";
 
+    // A reference that may not be cleared keeps its action whatever the cell says.
+    edit(rowOf(B));
+    VfcInTransaction(Renderer, [&] {
+        TVfpGridItemField* cell = rowOf(B)->Cell(grid.ActionColumn());
+        cell->SetValue(TVfcDataAccessorString::FromValue("Очистить ссылку"));
+        Renderer.UpdateInstance(cell);
+    });
+    EXPECT_EQ(rowOf(B)->Action(), TVpsGridRemovalPlanItem::DeleteElement);
+    edit(rowOf(A));
+
     // The renderer picks "Удалить элемент" for A.
     VfcInTransaction(Renderer, [&] {
         TVfpGridItemField* cell = rowOf(A)->Cell(grid.ActionColumn());
