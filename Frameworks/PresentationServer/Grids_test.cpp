@@ -4,6 +4,7 @@
 
 #include "Frameworks/Application/Classes/AssociationEditors.h"
 #include "Frameworks/Application/Classes/Objects.h"
+#include "Frameworks/Application/Classes/Shells.h"
 #include "Frameworks/Core/MetaContainers/InstanceFactory.h"
 #include "Frameworks/Presentation/Dialogs.h"
 #include "Frameworks/Core/Scripting/Parsers/Parser.h"
@@ -419,6 +420,35 @@ TEST_F(ServerGrids, AnAssociationsGridLinksTheChosenCandidateAndFollowsItsOwner)
     }
     VfcInTransaction(Server, [&] { Form->SetChild(nullptr); });
     editor->Detach();
+}
+
+TEST_F(ServerGrids, ASoundCellShowsTheModelSoundAndHintsComeFromTheHandler)
+{
+    using Testing::TTestDevice;
+    auto sound = std::make_unique<TVfaSound>();
+    sound->Data = {'R', 'I', 'F', 'F'};
+    TVfaSound* stored = AddDomain(DomainClient, std::move(sound));
+    auto device = std::make_unique<TTestDevice>();
+    device->Name = "Сирена";
+    device->Sound = stored;
+    TTestDevice* siren = AddDomain(DomainClient, std::move(device));
+    struct THints {
+        void On(TVpsGridItem* row, TVpsGridColumn*, std::string& hint) { hint = "о " + row->Instance()->ToString(); }
+    } hints;
+    auto* grid = VfcInTransaction(Server, [&] {
+        Form->SetChild(std::make_unique<TVpsGridCustom>(Application(), 0, TTestDevice::StaticClassInfo(), 0));
+        auto* g = static_cast<TVpsGridCustom*>(Form->Child());
+        g->OnGetCellHint =
+            Delegate<void(TVpsGridItem*, TVpsGridColumn*, std::string&)>::Bind<&THints::On>(&hints);
+        TVpsGridColumnCustom::Create(*g, "$.[Sound]", 0, 0, {});
+        g->SetMonitoredRows(nullptr, nullptr);
+        return g;
+    });
+    TVfpGridField* column = static_cast<TVpsGridColumn*>(grid->Columns()->GetItems().front())->Column();
+    TVfpGridItemField* cell = RowOf(*grid, siren)->Cell(column);
+    ASSERT_EQ(cell->Value.Kind, vfcKindInstance);
+    EXPECT_EQ(std::get<TObject*>(cell->Value.Value), Application().SoundManager()->Add(stored)->Model());
+    EXPECT_EQ(cell->Hint, "о Сирена");
 }
 
 TEST_F(ServerGrids, ACustomGridTakesRowsByHandAndCaptionsColumnsByTheirAttribute)
