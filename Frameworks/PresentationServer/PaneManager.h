@@ -29,7 +29,9 @@ class TVpsSoModeController {
 public:
     enum : std::uint8_t { KeepFormFolders = 0x01, EditableUnitList = 0x02 };
 
-    // The three parts must be given and share one application.
+    // The three parts must be given and share one application. The
+    // constructor, Start and the destructor run inside a presentation
+    // transaction of the caller.
     TVpsSoModeController(TVpsApplication& application, TVpsTree* tree, TVpsSoUnitList* unitList,
                          TVpsDetailPane* detailPane, std::uint8_t flags);
     // Removes every handler it installed and frees its unit-list controller.
