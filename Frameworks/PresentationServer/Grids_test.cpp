@@ -9,6 +9,7 @@
 #include "Frameworks/Presentation/Dialogs.h"
 #include "Frameworks/Core/Scripting/Parsers/Parser.h"
 #include "Frameworks/PresentationServer/Application.h"
+#include "Frameworks/PresentationServer/Configurations.h"
 #include "Frameworks/PresentationServer/Editors.h"
 #include "Frameworks/PresentationServer/PresentationFixture_test.h"
 
@@ -449,6 +450,35 @@ TEST_F(ServerGrids, ASoundCellShowsTheModelSoundAndHintsComeFromTheHandler)
     ASSERT_EQ(cell->Value.Kind, vfcKindInstance);
     EXPECT_EQ(std::get<TObject*>(cell->Value.Value), Application().SoundManager()->Add(stored)->Model());
     EXPECT_EQ(cell->Hint, "о Сирена");
+}
+
+TEST_F(ServerGrids, ReportGridsFindTheirDefinitionByConfigurationId)
+{
+    TVfaGrid* definition = Definition("$.[Value]");
+    VfcInTransaction(Setup, [&] {
+        definition->PredicateText = "$.[Value] > 1";
+        Setup.UpdateInstance(definition);
+    });
+    TVpsConfigurationObjectId::Create(DomainClient, definition, 41, "Таблица", "", Current, true);
+    // By hand: only the rows added.
+    auto* manual = VfcInTransaction(Server, [&] {
+        Form->SetChild(std::make_unique<TVpsGridReport>(Application(), 41, TVpsGrid::ReadOnly));
+        auto* g = static_cast<TVpsGridReport*>(Form->Child());
+        g->Rows()->Add(A);
+        return g;
+    });
+    EXPECT_EQ(manual->Definition(), definition);
+    EXPECT_TRUE(manual->Model()->ReadOnly);
+    EXPECT_EQ(manual->Rows()->Count(), 1u);
+    EXPECT_EQ(manual->Columns()->Count(), 3u);
+    // Monitored without a predicate: the definition's own filter.
+    auto* monitored = VfcInTransaction(Server, [&] {
+        Form->SetChild(TVpsGridReport::CreateMonitored(Application(), 41, nullptr, nullptr, 0));
+        return static_cast<TVpsGridReport*>(Form->Child());
+    });
+    EXPECT_EQ(monitored->Rows()->Count(), 2u);
+    EXPECT_EQ(monitored->Rows()->FindItemByInstance(A), nullptr);
+    EXPECT_THROW(VfcInTransaction(Server, [&] { TVpsGridReport(Application(), 42, 0); }), EAssertionFailed);
 }
 
 TEST_F(ServerGrids, ACustomGridTakesRowsByHandAndCaptionsColumnsByTheirAttribute)
