@@ -185,6 +185,8 @@ TVpsTree::~TVpsTree()
     BeginDestroy();
     VfcUnsubscribe(FModelChanged, &PresentationClient());
     FSelectedNode = nullptr;
+    // The nodes reach the manager while they go: clear it before it goes.
+    FNodes->Clear();
     FNodes.reset();
 }
 

@@ -1,0 +1,167 @@
+#include "Native/Conventional/Presentation/So/Forms/EventsLog.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/Classes.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
+
+namespace Vek {
+
+namespace {
+
+struct TColumn {
+    const char* Caption;
+    std::int32_t ColIndex;
+    std::int32_t Width;
+    std::int32_t SortingIndex;
+    std::uint8_t SortingDirection;
+};
+
+enum : std::size_t {
+    ColDate = 0,
+    ColCode,
+    ColAccount,
+    ColPartition,
+    ColZone,
+    ColPhone,
+    ColSerial,
+    ColAdditional,
+    ColLineCard,
+    ColCard,
+    ColDeliveryFlags,
+    ColAction,
+    ColDeviceElement,
+    ColElementType,
+    ColRecordNumber,
+};
+
+constexpr TColumn Columns[TVfhSoGridEventsLog::ColumnCount] = {
+    {"Дата", 0, 10, 1, TVfpGridField::Descending},
+    {"Код", 2, 5, -1, 0},
+    {"Аккаунт", 3, 5, -1, 0},
+    {"Раздел", 7, 5, -1, 0},
+    {"Зона", 8, 5, -1, 0},
+    {"№ телефона", 9, 10, -1, 0},
+    {"Серийный №", 4, 10, -1, 0},
+    {"Дополнительно", 10, 10, -1, 0},
+    {"Линейная карта", 5, 5, -1, 0},
+    {"Карточка", 11, 5, -1, 0},
+    {"Флаги доставки", 6, 5, -1, 0},
+    {"Действие", 12, 5, -1, 0},
+    {"Элемент устройства", 13, 5, -1, 0},
+    {"Тип элемента", 14, 5, -1, 0},
+    {"№ записи", 1, 5, -1, 0},
+    {"", 15, 5, -1, 0},
+    {"", 16, 5, -1, 0},
+};
+
+std::string Hex(std::uint32_t value, int digits)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*X", digits, value);
+    return text;
+}
+
+template <class A, class T>
+TVfcDataContainer Number(T value)
+{
+    return A::FromValue(value);
+}
+
+} // namespace
+
+TVfhSoGridEventsLog::TVfhSoGridEventsLog(TVpsApplication& application, TVfhMcManager& manager)
+    : TVpsControl(&application), FManager(&manager)
+{
+    FModel = PresentationClient().AddInstance(std::make_unique<TVfpGrid>(true));
+    SetModel(FModel);
+    for (std::size_t position = 0; position < ColumnCount; ++position) AddField(position);
+    FPublished = manager.Subscribe<TVfhNativeMcEventLogPublish>(
+        [this](TVfhNativeMcEventLogPublish& event) { LogPublished(event); });
+}
+
+TVfhSoGridEventsLog::~TVfhSoGridEventsLog()
+{
+    BeginDestroy();
+    FManager->Unsubscribe(FPublished);
+}
+
+void TVfhSoGridEventsLog::AddField(std::size_t position)
+{
+    VFC_ASSERT(FFields[position] == nullptr);
+    const TColumn& c = Columns[position];
+    auto field = std::make_unique<TVfpGridField>(FModel, false);
+    field->Caption = c.Caption;
+    field->ColIndex = c.ColIndex;
+    field->SortingIndex = c.SortingIndex;
+    field->SortingDirection = c.SortingDirection;
+    field->WidthType = TVfpGridField::Relative;
+    field->Width = c.Width;
+    field->Visible = false;
+    FFields[position] = PresentationClient().AddInstance(std::move(field));
+}
+
+void TVfhSoGridEventsLog::LogPublished(TVfhNativeMcEventLogPublish& event)
+{
+    VfcInTransaction(PresentationClient(), [&] {
+        for (const TVfhNativeMcLogRecord& record : event.Records) AddRecord(record);
+    });
+}
+
+void TVfhSoGridEventsLog::ShowColumn(std::size_t position)
+{
+    TVfpGridField* field = FFields[position];
+    if (field->Visible) return;
+    field->Visible = true;
+    PresentationClient().UpdateInstance(field);
+}
+
+void TVfhSoGridEventsLog::AddCell(TVfpGridItem* row, std::size_t position, const TVfcDataContainer& value)
+{
+    auto cell = std::make_unique<TVfpGridItemField>(row, FFields[position]);
+    cell->SetValue(value);
+    PresentationClient().AddInstance(std::move(cell));
+    ShowColumn(position);
+}
+
+void TVfhSoGridEventsLog::AddRecord(const TVfhNativeMcLogRecord& record)
+{
+    using R = TVfhNativeMcLogRecord;
+    using U8 = TVfcDataAccessorOrdinal8U;
+    using U16 = TVfcDataAccessorOrdinal16U;
+    TVfpGridItem* row = PresentationClient().AddInstance(std::make_unique<TVfpGridItem>(FModel));
+    const std::uint16_t flags = record.Flags;
+
+    AddCell(row, ColRecordNumber, Number<TVfcDataAccessorOrdinal64U>(std::uint64_t(record.Value40)));
+    AddCell(row, ColCode, TVfcDataAccessorString::FromValue(Hex(record.Code, 1)));
+    if (record.Time != 0) AddCell(row, ColDate, TVfcDataAccessorDateTime::FromValue(record.Time));
+    if (flags & R::HasValue200) {
+        AddCell(row, ColAction, Number<U8>(record.Value200[0]));
+        AddCell(row, ColDeviceElement, Number<U8>(record.Value200[1]));
+        AddCell(row, ColElementType, Number<U8>(record.Value200[2]));
+    }
+    if (flags & R::HasValue1) AddCell(row, ColAccount, TVfcDataAccessorString::FromValue(Hex(record.Value1, 4)));
+    if (flags & R::HasValue2) AddCell(row, ColAdditional, Number<U16>(record.Value2));
+    if (flags & R::HasValue4) AddCell(row, ColLineCard, Number<U8>(record.Value4));
+    if (flags & R::HasValue8) {
+        // The card number is the first four bytes of the five-byte value.
+        std::uint32_t card = std::uint32_t(record.Value8[0]) | std::uint32_t(record.Value8[1]) << 8 |
+                             std::uint32_t(record.Value8[2]) << 16 | std::uint32_t(record.Value8[3]) << 24;
+        AddCell(row, ColCard, Number<TVfcDataAccessorOrdinal32U>(card));
+    }
+    if (flags & R::HasValue20) AddCell(row, ColPartition, Number<U16>(record.Value20));
+    if (flags & R::HasText) {
+        TVfhCountedText text{};
+        text[0] = static_cast<std::uint8_t>(std::min<std::uint32_t>(record.TextLength, R::MaxText));
+        std::memcpy(text.data() + 1, record.Text, R::MaxText);
+        AddCell(row, ColPhone, TVfcDataAccessorString::FromValue(CountedTextToString(text)));
+    }
+    if (flags & R::HasSerial) AddCell(row, ColSerial, TVfcDataAccessorString::FromValue(MacAddressToText(record.Serial)));
+    if (flags & R::HasValue1000) AddCell(row, ColZone, Number<U16>(record.Value1000));
+    if (flags & R::HasValue2000) AddCell(row, ColDeliveryFlags, Number<U8>(record.Value2000));
+}
+
+} // namespace Vek

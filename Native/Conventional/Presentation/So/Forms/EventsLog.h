@@ -1,0 +1,49 @@
+#pragma once
+// The live event log of a connected device (unit
+// Vek.Hardware.Native.Presentation.So.Forms.EventsLog): a grid whose rows are
+// the log records the device's event-log job publishes through the hardware
+// manager, not objects of any store, and the form that shows it.
+#include <array>
+#include <cstdint>
+
+#include "Frameworks/Hardware/Conventional/Management/Manager.h"
+#include "Frameworks/Presentation/Grids.h"
+#include "Frameworks/PresentationServer/Objects.h"
+
+namespace Vek {
+
+class TVfhNativeMcEventLogPublish;
+struct TVfhNativeMcLogRecord;
+
+class TVfhSoGridEventsLog : public TVpsControl {
+    VEK_CLASS_IN(TVfhSoGridEventsLog, TVpsControl, "Vek.Hardware.Native.Presentation.So.Forms.EventsLog")
+public:
+    static constexpr std::size_t ColumnCount = 17;
+
+    // The grid with every column hidden; a column shows once a record fills
+    // it. Listens to the log records published in the manager (caller's
+    // presentation transaction).
+    TVfhSoGridEventsLog(TVpsApplication& application, TVfhMcManager& manager);
+    ~TVfhSoGridEventsLog() override;
+
+    TVfpGrid* Model() const noexcept { return FModel; }
+    TVfhMcManager& Manager() const noexcept { return *FManager; }
+    // The column at a position of the table (0 date ... 14 record number).
+    TVfpGridField* Column(std::size_t position) const { return FFields.at(position); }
+
+    // One row for the record (caller's presentation transaction).
+    void AddRecord(const TVfhNativeMcLogRecord& record);
+
+private:
+    void AddField(std::size_t position);
+    void LogPublished(TVfhNativeMcEventLogPublish& event);
+    void AddCell(TVfpGridItem* row, std::size_t position, const TVfcDataContainer& value);
+    void ShowColumn(std::size_t position);
+
+    std::array<TVfpGridField*, ColumnCount> FFields{};
+    TVfpGrid* FModel;
+    TVfhMcSubscription FPublished;
+    TVfhMcManager* FManager;
+};
+
+} // namespace Vek

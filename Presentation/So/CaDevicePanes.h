@@ -1,0 +1,304 @@
+#pragma once
+// The device pane: one open device configuration with its own domain store,
+// device model, server application, mode controller, input/output controller
+// and ribbon actions; and the factory that ties each device type to the pane
+// class of its family (unit Vek.Hardware.Presentation.So.CaDevicePanes).
+//
+// Panes are made through TVfhSoDevicePaneFactory::CreatePane or
+// TVfhSoCaDevicePane::Create<T>: construction runs the family's virtual steps
+// (catalogue, population, device, mode controller, jobs), which a C++
+// constructor cannot reach, so it is done in two steps behind these calls.
+// Everything here runs on the main thread.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Frameworks/Core/Containers/Notification.h"
+#include "Frameworks/Core/Data/DataAccessors.h"
+#include "Frameworks/Core/Metadata/Validation.h"
+#include "Frameworks/Core/Rtl/Delegate.h"
+#include "Frameworks/PresentationServer/Pages.h"
+
+namespace Vek {
+
+class TVfcMetadataCatalogue;
+class TVfcStorage;
+class TVfcStorageAbstractClient;
+class TVfcStorageCachingClient;
+class TVfhCaDeviceIOController;
+class TVfhCaDeviceIOControllerJob;
+class TVfhCaDeviceIOControllerJobGetLog;
+class TVfhNativeDevice;
+class TVfhNativeMdFirmware;
+class TVfhNativeMdRemoteEeprom;
+class TVfhSoCaDevicePane;
+class TVfhSoFormEventsLog;
+class TVfhSoActionDeviceConnect;
+class TVfpAction;
+class TVfpActionControl;
+class TVpsAction;
+class TVpsActionButton;
+class TVpsActionButtonBoolean;
+class TVpsActionButtonConfirmation;
+class TVpsActionFileOpen;
+class TVpsActionFileSave;
+class TVpsApplication;
+class TVpsForm;
+class TVpsFormManager;
+class TVpsSoModeController;
+struct TVfhCaDeviceIONotifyValue;
+struct TVfhNativeMdDeviceDescriptorExtended;
+
+// ---------------------------------------------------------------------------
+// Pane classes and the factory
+
+// Initial channel of a new pane's connect action.
+enum : std::uint8_t {
+    vfhChannelNone = 0,
+    vfhChannelSerial = 1,
+    vfhChannelUdp = 2,
+};
+
+// A family's pane class: its identity and the call that makes and builds one.
+struct TVfhSoCaDevicePaneClass {
+    using TCreate = std::unique_ptr<TVfhSoCaDevicePane> (*)(TVpsApplication& application, std::uint8_t channel);
+    const ClassInfo* Info = nullptr;
+    TCreate Create = nullptr;
+};
+
+struct TDevicePaneDescriptor {
+    const TVfhNativeMdDeviceDescriptorExtended* Descriptor = nullptr;
+    // 0 monitoring receivers, 1 control panels, 3 communication modules.
+    std::uint8_t Kind = 0;
+    // Position within the kind among the create-device actions.
+    std::uint8_t Order = 0;
+    TVfhSoCaDevicePaneClass PaneClass;
+};
+
+enum : std::uint8_t {
+    vfhPaneKindReceiver = 0,
+    vfhPaneKindPanel = 1,
+    vfhPaneKindModule = 3,
+};
+
+class TVfhSoDevicePaneFactory : public TObject {
+    VEK_CLASS_IN(TVfhSoDevicePaneFactory, TObject, "Vek.Hardware.Presentation.So.CaDevicePanes")
+public:
+    TVfhSoDevicePaneFactory();
+    ~TVfhSoDevicePaneFactory() override;
+
+    // The process-wide registry, made empty on first use.
+    static TVfhSoDevicePaneFactory* Instance();
+
+    // Appends an entry; the descriptor of an unknown type is the default one.
+    void RegisterPane(std::uint8_t order, TVfhSoCaDevicePaneClass paneClass, std::uint16_t deviceType,
+                      std::uint8_t kind);
+    // Sorts the entries in place by kind, then order, and hands them out; the
+    // lookups below see the sorted order from then on.
+    const std::vector<TDevicePaneDescriptor>& GetDescriptors();
+    // The first entry, in the current order, of the type.
+    bool FindByDeviceType(std::uint16_t deviceType, TDevicePaneDescriptor& entry) const;
+    // The first control-panel entry, in the current order, whose memory image
+    // has this length (never 0).
+    bool FindPanelByMemorySize(std::uint32_t length, TDevicePaneDescriptor& entry) const;
+    // A new pane of the type with no channel chosen; "Неизвестный тип
+    // устройства" when no pane is registered for it.
+    std::unique_ptr<TVfhSoCaDevicePane> CreatePane(std::uint16_t deviceType, TVpsApplication& application) const;
+
+    // Drops every entry (tests).
+    void Clear() { FDescriptors.clear(); }
+
+private:
+    std::vector<TDevicePaneDescriptor> FDescriptors;
+};
+
+// ---------------------------------------------------------------------------
+// The device pane
+
+// (pane, change kind: vfhPaneChangedCaption, vfhPaneChangedState, vfhPaneChangedProgress).
+using TVfhSoCaDevicePaneChangedEvent = Delegate<void(TVfhSoCaDevicePane* pane, std::uint8_t kind)>;
+
+class TVfhSoCaDevicePane : public TVpsSplitterCustom {
+    VEK_CLASS_IN(TVfhSoCaDevicePane, TVpsSplitterCustom, "Vek.Hardware.Presentation.So.CaDevicePanes")
+public:
+    // StateFlags.
+    enum : std::uint8_t {
+        StateConnected = 0x01,
+        StateBusy = 0x02,
+        StateModified = 0x04,
+        StateOpenedFromFile = 0x08,
+        StateReadingLog = 0x10,
+    };
+    // GetPaneFlags.
+    enum : std::uint8_t {
+        PaneDeviceInformation = 0x01,
+        PaneSaveToFile = 0x02,
+        PaneMemoryMaps = 0x04,
+    };
+    // Change kinds heard by the change listeners.
+    enum : std::uint8_t {
+        vfhPaneChangedCaption = 0,
+        vfhPaneChangedState = 1,
+        vfhPaneChangedProgress = 2,
+    };
+
+    // The save filters; the first is also the main form's first open filter.
+    static constexpr const char* FilterConfiguration = "Конфигурация (*.dlc)|*.dlc";
+    static constexpr const char* FilterRemoteConfiguration = "Удаленная конфигурация (*.dlrc)|*.dlrc";
+
+    ~TVfhSoCaDevicePane() override;
+
+    // Makes and builds a pane of class T on the main form's server application
+    // (the caller holds a presentation transaction open); T needs a
+    // constructor (application, channel).
+    template <class T>
+    static std::unique_ptr<TVfhSoCaDevicePane> Create(TVpsApplication& application, std::uint8_t channel)
+    {
+        std::unique_ptr<TVfhSoCaDevicePane> pane(new T(application, channel));
+        pane->Construct();
+        return pane;
+    }
+    template <class T>
+    static TVfhSoCaDevicePaneClass ClassOf()
+    {
+        return {&T::StaticClassInfo(), &Create<T>};
+    }
+
+    // Opens the bytes of a file by their content (remote configuration
+    // image, configuration file, raw memory map in private builds) as a new
+    // pane of the right device type. "Неизвестный формат файла" or
+    // "Неизвестный тип устройства" otherwise; nothing half-built is left.
+    static std::unique_ptr<TVfhSoCaDevicePane> OpenByContent(TVpsApplication& application,
+                                                             std::span<const std::uint8_t> bytes,
+                                                             const std::string& fileName);
+
+    // Save handler of the save action: nothing unless modified.
+    void Save(const std::string& filter, const std::string& fileName);
+    // Sets the port in the connect action and connects, unless connected.
+    void ConnectSerial(std::uint32_t port);
+
+    void AddChangedHandler(TVfhSoCaDevicePaneChangedEvent handler);
+    // Removes every registration of the handler.
+    void RemoveChangedHandler(TVfhSoCaDevicePaneChangedEvent handler);
+
+    // The model name, then " - " and the file's name without its folder.
+    std::string GetCaption() const;
+    TVpsFormManager* GetFormManager() const;
+    bool FindOpenForm(const ClassInfo& formClass, TVpsForm*& form) const;
+    void SetAdditionalInfo(const std::string& text);
+    void StopRegisterExpansions();
+
+    void SetFileName(const std::string& name);
+    void SetState(std::uint8_t flags, const std::string& text, bool showError = false);
+    void SetProgress(std::int32_t value);
+    void NotifyChanged(std::uint8_t kind);
+
+    std::uint8_t StateFlags() const noexcept { return FStateFlags; }
+    const std::string& StatusText() const noexcept { return FStatusText; }
+    std::int32_t Progress() const noexcept { return FProgress; }
+    const std::string& FileName() const noexcept { return FFileName; }
+    std::uint32_t LogPosition() const noexcept { return FLogPosition; }
+    bool IsLive() const noexcept { return FLive; }
+
+    TVfcStorage& Store() const noexcept { return *FStore; }
+    TVfcStorageCachingClient& Client() const noexcept { return *FClient; }
+    TVfhNativeDevice* Device() const noexcept { return FDevice; }
+    TVfhCaDeviceIOController* Controller() const noexcept { return FController.get(); }
+    TVfhCaDeviceIOControllerJob* ConnectionJob() const noexcept { return FConnectionJob; }
+    TVfhNativeMdRemoteEeprom* RemoteImage() const noexcept { return FRemoteImage.get(); }
+    TVpsSoModeController* ModeController() const;
+    // The actions; nil for those the device or the pane does not offer.
+    TVfhSoActionDeviceConnect* ConnectAction() const;
+    TVpsActionFileSave* SaveAction() const;
+    TVpsActionButton* ReadAction() const;
+    TVpsActionButton* WriteAction() const;
+    TVpsActionButtonBoolean* EventsLogAction() const;
+    TVpsActionButtonBoolean* RegisterExpansionsAction() const;
+    TVpsActionButtonConfirmation* FactorySettingsAction() const;
+    TVpsActionButton* SetTimeAction() const;
+    TVpsActionButtonConfirmation* RestartAction() const;
+    TVpsActionFileOpen* FirmwareAction() const;
+    TVpsActionFileSave* MemoryMapDownloadAction() const;
+    TVpsActionFileSave* MemoryMapExportAction() const;
+    // The model group of the device information; nil without one.
+    TVfpAction* DeviceInformation() const noexcept { return FDeviceInformation; }
+    // The validation messages the strip shows (at most three).
+    const std::vector<TVfcMetadataValidationMessage>& ShownMessages() const noexcept { return FShownMessages; }
+    // Every failing validation of the store, in arrival order.
+    const std::vector<TVfcMetadataValidationMessage>& ValidationMessages() const noexcept { return FMessages; }
+
+    // The controller's callback: job events of kind vfhNotifyConnected ..
+    // vfhNotifyImage (Application/IOController.h).
+    void ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::uint8_t kind, const TVfhCaDeviceIONotifyValue& value);
+
+protected:
+    // The family's constructor passes the main form's server application and
+    // the initial channel on; the pane's own application, store and controls
+    // are made by Construct.
+    TVfhSoCaDevicePane(TVpsApplication& application, std::uint8_t channel);
+
+    // The steps of construction a family overrides, in order of use.
+    virtual std::unique_ptr<TVfcMetadataCatalogue> CreateCatalogue();
+    virtual void Populate();
+    virtual TVfhNativeDevice* CreateDevice() = 0;
+    virtual std::unique_ptr<TVpsSoModeController> CreateModeController() = 0;
+    virtual std::uint8_t GetPaneFlags() const = 0;
+
+    // Jobs. Each returns the controller job it started (nil for none).
+    virtual TVfhCaDeviceIOControllerJob* CreateConnectionJob(TVfhSoActionDeviceConnect& action) = 0;
+    virtual TVfhCaDeviceIOControllerJob* CreateReadJob();
+    virtual TVfhCaDeviceIOControllerJob* CreateWriteJob() = 0;
+    virtual TVfhCaDeviceIOControllerJob* CreateMemoryMapDownloadJob(const std::string& fileName);
+    virtual TVfhCaDeviceIOControllerJob* CreateFirmwareUpdateJob(const TVfhNativeMdFirmware& firmware);
+    virtual TVfhCaDeviceIOControllerJobGetLog* CreateGetLogJob(std::uint32_t position);
+    virtual TVfhSoFormEventsLog* GetEventsLogForm();
+
+    // Memory images.
+    virtual void ExportMemoryImage(TVfcByteDynArray& bytes);
+    virtual void GenerateMemoryImage(TVfcByteDynArray& bytes);
+    virtual void GenerateRemoteMemoryImage(TVfcByteDynArray& bytes);
+    virtual void LoadMemoryImage(std::span<const std::uint8_t> bytes);
+
+    virtual void UpdateActions();
+
+    void CreateFactorySettingsJob();
+    void CreateRestartJob();
+    void CreateSetDateTimeJob();
+
+private:
+    void Construct();
+
+    TVfpActionControl* FAdditionalInfoControl = nullptr;
+    TVfpActionControl* FSerialControl = nullptr;
+    TVfpActionControl* FVersionControl = nullptr;
+    TVfpAction* FDeviceInformation = nullptr;
+    std::unique_ptr<TVfcStorage> FStore;
+    TVfcStorageCachingClient* FClient = nullptr; // owned by the pane's application
+    TVfhNativeDevice* FDevice = nullptr;         // owned by the store
+    std::unique_ptr<TVfhNativeMdRemoteEeprom> FRemoteImage;
+    std::string FFileName;
+    std::unique_ptr<TVfhCaDeviceIOController> FController;
+    TVfhCaDeviceIOControllerJob* FConnectionJob = nullptr;
+    TVfhCaDeviceIOControllerJobGetLog* FLogJob = nullptr;
+    std::uint32_t FLogPosition = 0;
+    TVfhCaDeviceIOControllerJob* FRegisterExpansionsJob = nullptr;
+    std::vector<TVfhSoCaDevicePaneChangedEvent> FChangedHandlers;
+    std::int32_t FProgress = 0;
+    std::vector<TVfcMetadataValidationMessage> FShownMessages;
+    TVpsSplitter* FFolderTreeSplitter = nullptr; // owned through the pane's first part
+    TVpsSplitter* FUnitListSplitter = nullptr;   // owned through the folder-tree splitter
+    std::uint8_t FStateFlags = 0;
+    std::string FStatusText;
+    TVfcSubscription FDeviceDestroyed;
+    TVfcSubscription FDeviceChangedSubscription;
+    TVfcSubscription FObjectDestroyed;
+    TVfcSubscription FObjectCreated;
+    TVfcSubscription FObjectChanged;
+    std::vector<TVfcMetadataValidationMessage> FMessages;
+    std::uint8_t FChannel;
+    bool FLive = false;
+};
+
+} // namespace Vek
