@@ -1,5 +1,6 @@
 #include "Testing/CommandLayerFixture.h"
 
+#include "Testing/JobRun.h"
 #include "Testing/WorkerCall.h"
 
 namespace Vek::Testing {
@@ -25,10 +26,7 @@ void TCommandLayerFixture::Open(TSimulatedGildoran* panel, TVfhMcProtocolCommand
 
 TVfhMcTaskState TCommandLayerFixture::Run(TVfhMcTask* task, TVfhMcJob** jobOut)
 {
-    TVfhMcJob* job = McNew<TVfhMcJob>(&Manager, task);
-    if (jobOut) *jobOut = job;
-    EXPECT_TRUE(Pump.PumpUntil([&] { return Finished.count(job) > 0; }, std::chrono::seconds(30)));
-    return Finished.count(job) ? Finished[job] : vfhTaskExecuted;
+    return RunJob(Manager, Pump, Finished, task, jobOut);
 }
 
 void TCommandLayerFixture::Inject(const TBytes& payload)

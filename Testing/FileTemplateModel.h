@@ -297,8 +297,9 @@ inline TVfcGostIv Iv(const TVfhCaFileBytes& stored)
 
 } // namespace Detail
 
-// The plain form of a stored file and back, built from the documented layout
-// alone (not from the reader and writer).
+// The plain form of a stored file and back, built from the file layout written
+// out at the top of Template.h alone (not from the reader and writer), so that
+// a reader and writer that agree on a wrong layout are caught.
 inline TVfhCaFileBytes OpenPlain(TVfhCaFileBytes stored)
 {
     VFC_ASSERT(stored.size() >= 64);

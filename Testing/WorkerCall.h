@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "Frameworks/Hardware/Conventional/Management/Manager.h"
+#include "Testing/MainThreadPump.h"
 
 namespace Vek::Testing {
 
@@ -17,6 +18,19 @@ inline void RunInWorker(TVfhMcManager& manager, const std::function<void()>& bod
         done = true;
     });
     while (!done) std::this_thread::yield();
+}
+
+// A barrier, not a pause: lets everything the worker was already asked to do
+// run, and what it posted to the main thread arrive, twice over (a delivery
+// on the main thread may ask the worker for one more step). A test that
+// checks that nothing more happens checks it after this.
+inline void Settle(TVfhMcManager& manager, TMainThreadPump& pump)
+{
+    for (int round = 0; round < 2; ++round) {
+        RunInWorker(manager, [] {});
+        while (pump.PumpOnce() > 0) {
+        }
+    }
 }
 
 } // namespace Vek::Testing

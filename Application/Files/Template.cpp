@@ -629,8 +629,13 @@ void TVfhCaFileBlock::WriteAttribute(TObject* instance, std::string_view name, T
 {
     TVfcStorageAbstractClient& client = GetClient();
     TVfcMetadataAttribute* attribute = FindAttribute(client, instance, name);
-    const uint8_t kind = attribute->DataAccessor()->GetKind();
-    const TVfcDataContainer value = attribute->ReadFor(&client, instance);
+    WriteValue(*attribute, attribute->ReadFor(&client, instance), buffer, position);
+}
+
+void TVfhCaFileBlock::WriteValue(const TVfcMetadataAttribute& attribute, const TVfcDataContainer& value,
+                                 TVfhCaFileBytes& buffer, size_t& position)
+{
+    const uint8_t kind = attribute.DataAccessor()->GetKind();
     if (const unsigned width = OrdinalWidth(kind)) {
         const uint64_t raw = value.IsEmpty() ? 0 : std::get<uint64_t>(value.Value);
         uint8_t bytes[8];
@@ -666,7 +671,13 @@ void TVfhCaFileBlock::ReadAttribute(TObject* instance, std::string_view name, co
 {
     TVfcStorageAbstractClient& client = GetClient();
     TVfcMetadataAttribute* attribute = FindAttribute(client, instance, name);
-    const TVfcDataAccessor* accessor = attribute->DataAccessor();
+    attribute->SetValue(&client, instance, ReadValue(*attribute, bytes, position));
+}
+
+TVfcDataContainer TVfhCaFileBlock::ReadValue(const TVfcMetadataAttribute& attribute, const TVfhCaFileBytes& bytes,
+                                             size_t& position) const
+{
+    const TVfcDataAccessor* accessor = attribute.DataAccessor();
     const uint8_t kind = accessor->GetKind();
     TVfcDataContainer value;
     if (const unsigned width = OrdinalWidth(kind)) {
@@ -677,29 +688,29 @@ void TVfhCaFileBlock::ReadAttribute(TObject* instance, std::string_view name, co
             number |= ~uint64_t(0) << (8 * width);
         if (kind == vfcKindBoolean) number = number != 0;
         accessor->Store(value, number);
-    } else {
-        switch (kind) {
-        case vfcKindDateTime:
-        case vfcKindDouble: {
-            uint8_t raw[8];
-            ReadBytes(bytes, position, sizeof raw, raw);
-            const uint64_t bits = LoadLE64(raw);
-            double number = 0;
-            std::memcpy(&number, &bits, sizeof number);
-            accessor->Store(value, number);
-            break;
-        }
-        case vfcKindString:
-            accessor->Store(value, ReadString(bytes, position));
-            break;
-        case vfcKindDuration:
-            accessor->Store(value, ReadDuration(bytes, position));
-            break;
-        default:
-            VFC_ASSERT(false);
-        }
+        return value;
     }
-    attribute->SetValue(&client, instance, value);
+    switch (kind) {
+    case vfcKindDateTime:
+    case vfcKindDouble: {
+        uint8_t raw[8];
+        ReadBytes(bytes, position, sizeof raw, raw);
+        const uint64_t bits = LoadLE64(raw);
+        double number = 0;
+        std::memcpy(&number, &bits, sizeof number);
+        accessor->Store(value, number);
+        break;
+    }
+    case vfcKindString:
+        accessor->Store(value, ReadString(bytes, position));
+        break;
+    case vfcKindDuration:
+        accessor->Store(value, ReadDuration(bytes, position));
+        break;
+    default:
+        VFC_ASSERT(false);
+    }
+    return value;
 }
 
 // ---------------------------------------------------------------------------

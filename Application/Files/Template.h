@@ -36,7 +36,9 @@
 namespace Vek {
 
 class TVfcInstanceFilter;
+class TVfcMetadataAttribute;
 class TVfcStorageAbstractClient;
+struct TVfcDataContainer;
 class TVfhNativeDevice;
 
 using TVfhCaFileBytes = std::vector<uint8_t>;
@@ -149,6 +151,13 @@ public:
     void WriteAttribute(TObject* instance, std::string_view name, TVfhCaFileBytes& buffer, size_t& position) const;
     void ReadAttribute(TObject* instance, std::string_view name, const TVfhCaFileBytes& bytes,
                        size_t& position) const;
+    // The same forms for a value of the attribute's kind, without an instance:
+    // for blocks that store a value into a field without its setter, hold it,
+    // or read it only to step over it.
+    static void WriteValue(const TVfcMetadataAttribute& attribute, const TVfcDataContainer& value,
+                           TVfhCaFileBytes& buffer, size_t& position);
+    TVfcDataContainer ReadValue(const TVfcMetadataAttribute& attribute, const TVfhCaFileBytes& bytes,
+                                size_t& position) const;
 
 protected:
     virtual void WriteBody(TVfhCaFileBytes& buffer, size_t& position) = 0;

@@ -106,7 +106,7 @@ TEST_F(FileTemplate, WrittenThenReadGivesTheSameObjects)
     EXPECT_THAT(context.ReadLog, ElementsAre("TTestBlockSettings2", "TTestBlockGroups", "TTestBlockItems"));
 }
 
-TEST_F(FileTemplate, StoredLayoutIsTheDocumentedOne)
+TEST_F(FileTemplate, StoredLayoutIsTheOneTheHeaderDescribes)
 {
     const TVfhCaFileBytes stored = Save(SampleModel());
     const TVfhCaFileBytes plain = OpenPlain(stored);

@@ -3,6 +3,8 @@
 #include <mutex>
 
 #include "Frameworks/PresentationRendering/Media/Icons.h"
+#include "Frameworks/PresentationRendering/Renderers/Periphery.h"
+#include "Frameworks/PresentationRendering/Renderers/Control/Editors.h"
 #include "Frameworks/PresentationRendering/Renderers/StaticText.h"
 #include "Frameworks/PresentationServer/Registration.h"
 
@@ -15,6 +17,8 @@ void RegisterPresentationRendering()
     std::call_once(once, [] {
         VprRegisterIconResources();
         VprRegisterRenderers();
+        VprRegisterPeripheryRenderers();
+        RegisterEditorRenderers();
     });
 }
 

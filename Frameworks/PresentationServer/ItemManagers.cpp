@@ -241,6 +241,20 @@ void TVpsItemManagerApplication::EvaluateKey(TVpsItem& item, TVfcDataContainer& 
     }
 }
 
+void TVpsItemManagerApplication::EvaluateForItem(TVpsItem& item, TVfcScriptExpression& expression,
+                                                 TVfcDataContainer& value)
+{
+    if (!FDependencyTree) {
+        expression.Evaluate(FDomainClient, item.FInstance, value);
+        return;
+    }
+    TVfcScriptContext context;
+    context.Init(item.FInstance, FDependencyTree.get(), this, item.FDependencyNode, true);
+    expression.EvaluateInContext(context);
+    item.FDependencyNode = context.Key;
+    value = std::move(context.Result);
+}
+
 namespace {
 
 // Three-way comparison of order keys; keys of different kinds (an empty key

@@ -206,6 +206,12 @@ public:
     TVpsItem* InsertItem(std::unique_ptr<TVpsItem> item) override;
     void Clear() override;
 
+    // Evaluates the expression for the item's instance. With the dependency
+    // tree the value comes in display form and every instance it reads is
+    // recorded for the item, so that their changes re-evaluate it; without,
+    // it is evaluated plainly.
+    void EvaluateForItem(TVpsItem& item, TVfcScriptExpression& expression, TVfcDataContainer& value);
+
     // Swaps the item with the one at the target position by swapping the
     // values of their ordering attribute in the domain store; only for an
     // order expression that is a plain attribute path. Nothing when no item

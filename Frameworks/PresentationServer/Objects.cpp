@@ -15,6 +15,31 @@ void VpsDeleteModel(TVfcStorageAbstractClient& client, TObject* model)
     else VfcInTransaction(client, [&] { client.DeleteInstance(model); });
 }
 
+void VpsSubscribeCreated(TVfcStorageAbstractClient& client, const ClassInfo& eventClass, const char* attribute,
+                         TObject* target, std::uint8_t origins, TVfcNotificationHandler handler,
+                         TVfcSubscription& subscription)
+{
+    TVfcScriptPredicateRef filter =
+        TVfcScriptBuilder::EqualsInstance(TVfcScriptBuilder::Attribute(TVfcScriptBuilder::Instance(), attribute), target)
+            .PreparePredicate(&client, eventClass);
+    TVfcSubscriptionRequest::ForClass(eventClass)
+        .From(&client)
+        .OnState(vfcInstanceCreated)
+        .WithOrigins(origins)
+        .WhereWithOrigins(filter.Get())
+        .SubscribeFiltered(handler, subscription);
+}
+
+void VpsSubscribeInstance(TObject& container, TObject* instance, TVfcInstanceState state, std::uint8_t origins,
+                          TVfcNotificationHandler handler, TVfcSubscription& subscription)
+{
+    TVfcSubscriptionRequest::ForInstance(instance)
+        .From(&container)
+        .OnState(state)
+        .WithOrigins(origins)
+        .SubscribeWithOrigins(handler, subscription);
+}
+
 // ---------------------------------------------------------------------------
 // TVpsObject
 

@@ -30,6 +30,18 @@ class TVpsItemControl;
 // client's open transaction or, when none is open, a transaction of its own.
 void VpsDeleteModel(TVfcStorageAbstractClient& client, TObject* model);
 
+// A handler that gets the object it concerns.
+using TVpsNotifyEvent = Delegate<void(TObject* sender)>;
+
+// Subscribes to the creation of events (or other objects) of the class whose
+// reference attribute names the target, committed with one of the origins.
+void VpsSubscribeCreated(TVfcStorageAbstractClient& client, const ClassInfo& eventClass, const char* attribute,
+                         TObject* target, std::uint8_t origins, TVfcNotificationHandler handler,
+                         TVfcSubscription& subscription);
+// Subscribes to one instance's changes (or destruction) with the origins.
+void VpsSubscribeInstance(TObject& container, TObject* instance, TVfcInstanceState state, std::uint8_t origins,
+                          TVfcNotificationHandler handler, TVfcSubscription& subscription);
+
 // Root of all server objects.
 class TVpsObject : public TObject {
     VEK_CLASS_IN(TVpsObject, TObject, "Vek.PresentationServer.Objects")

@@ -183,6 +183,9 @@ public:
     // the same control again does nothing.
     void SetFirstControl(std::unique_ptr<TVpsControl> control);
     void SetSecondControl(std::unique_ptr<TVpsControl> control);
+    // Places the main control: the second part here; a form puts it below
+    // its message area.
+    virtual void SetContent(std::unique_ptr<TVpsControl> control) { SetSecondControl(std::move(control)); }
 
     void ChildRemoved(TVpsControl& child) override;
 

@@ -68,6 +68,39 @@ public:
     }
 };
 
+// Refers to groups twice, both refusing the group's deletion: Target may be
+// cleared instead, Fixed may not.
+class TTestLink : public TObject {
+    VEK_CLASS(TTestLink, TObject)
+public:
+    std::string Name;
+    TTestGroup* Target = nullptr;
+    TTestGroup* Fixed = nullptr;
+    std::string ToString() const override { return Name; }
+
+    static void RegisterAttributes(TVfcMetadataClass* c)
+    {
+        TVfcMetadataAttribute::Create(*c, "Name", TVfcMetadataAttributeAccessorField<&TTestLink::Name>::Create(),
+                                      TVfcDataAccessorString::Class())
+            ->Caption = "Имя";
+        TVfcMetadataObjectAttribute::Create(*c, "Target",
+                                            TVfcMetadataAttributeAccessorField<&TTestLink::Target>::Create(),
+                                            TTestGroup::StaticClassInfo(), vfcRefRestrict, vfcAttrMayBeEmpty)
+            ->Caption = "Цель";
+        TVfcMetadataObjectAttribute::Create(*c, "Fixed",
+                                            TVfcMetadataAttributeAccessorField<&TTestLink::Fixed>::Create(),
+                                            TTestGroup::StaticClassInfo(), vfcRefRestrict, 0)
+            ->Caption = "Опора";
+    }
+    static TVfcMetadataClass* RegisterMetadata(TVfcMetadataCatalogue& catalogue)
+    {
+        TVfcMetadataClass* c = TVfcMetadataClass::Create(
+            catalogue, TVfcMetadataRegistrationEvent::FromFunction<&RegisterAttributes>(), StaticClassInfo(), 1);
+        c->Caption = "Связь";
+        return c;
+    }
+};
+
 inline std::unique_ptr<TVfcMetadataCatalogue> MakeDomainCatalogue()
 {
     auto catalogue = std::make_unique<TVfcMetadataCatalogue>();
@@ -94,6 +127,7 @@ inline std::unique_ptr<TVfcMetadataCatalogue> MakeDomainCatalogue()
     TTestItem::RegisterMetadata(*catalogue);
     TTestSubItem::RegisterMetadata(*catalogue);
     TTestDevice::RegisterMetadata(*catalogue);
+    TTestLink::RegisterMetadata(*catalogue);
     catalogue->Build();
     return catalogue;
 }

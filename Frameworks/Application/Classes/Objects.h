@@ -119,10 +119,10 @@ class TVfaDomainAssignment : public TVfaObject {
     VEK_CLASS_IN(TVfaDomainAssignment, TVfaObject, "Vek.Application.Classes.Objects")
 };
 
-// Raw-data resources of the program and its modules. The Windows build found
-// them in the executable; here the program registers its embedded data at
-// start-up, keyed by module (nil for the program) and name, names compared
-// without regard to Latin case. The data must outlive the process's use of it.
+// Raw-data resources of the program and its modules: the program registers its
+// embedded data at start-up, keyed by module (nil for the program) and name,
+// names compared without regard to Latin case. The data must outlive the
+// process's use of it.
 class TVfaResources {
 public:
     static void Register(const void* module, std::string_view name, std::span<const std::uint8_t> data);

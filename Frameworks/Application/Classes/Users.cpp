@@ -5,7 +5,7 @@
 #include "Frameworks/Core/Containers/Editors.h"
 #include "Frameworks/Core/Containers/Info.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
-#include "Frameworks/Core/Metadata/Accessors.h"
+#include "Frameworks/Core/Metadata/Attributes.h"
 #include "Frameworks/Core/Metadata/Qualifiers.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Frameworks/Core/Rtl/Md5.h"
@@ -62,15 +62,6 @@ TVfaShortCutList* FindDefaultList(TObject* client)
     return nullptr;
 }
 
-// Values of strings shown in plain string editors.
-void AddStringAttribute(TVfcMetadataClass* c, const char* name, std::unique_ptr<TVfcMetadataAttributeAccessor> accessor,
-                        const char* caption, TVfcEditor* editor)
-{
-    auto* a = TVfcMetadataAttribute::Create(*c, name, std::move(accessor), TVfcDataAccessorString::Class());
-    a->Caption = caption;
-    TVfcMetadataAttributeEditorStatic::Create(*a, *c, editor);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- person
@@ -88,28 +79,16 @@ void TVfaPerson::ReadFullName(TObject*, TVfcDataContainer& value) { value = TVfc
 
 void TVfaPerson::RegisterAttributes(TVfcMetadataClass* c)
 {
-    AddStringAttribute(c, "CellularPhone", TVfcMetadataAttributeAccessorField<&TVfaPerson::CellularPhone>::Create(),
-                       "Мобильный телефон", new TVfcEditorString());
-    AddStringAttribute(c, "Description", TVfcMetadataAttributeAccessorField<&TVfaPerson::Description>::Create(),
-                       "Дополнительно", new TVfcEditorString());
-    AddStringAttribute(c, "Email", TVfcMetadataAttributeAccessorField<&TVfaPerson::Email>::Create(), "E-mail",
-                       new TVfcEditorStringMasked(EmailMask));
-    AddStringAttribute(c, "FirstName", TVfcMetadataAttributeAccessorField<&TVfaPerson::FirstName>::Create(), "Имя",
-                       new TVfcEditorString());
-    TVfcMetadataAttribute::Create(*c, "FullName",
-                                  TVfcMetadataAttributeAccessorCalculated::Create(
-                                      VfcOnInstance<void(TObject*, TObject*, TVfcDataContainer&)>::Bind<
-                                          &TVfaPerson::ReadFullName>()),
-                                  TVfcDataAccessorString::Class())
-        ->Caption = "Полное имя";
-    AddStringAttribute(c, "HomePhone", TVfcMetadataAttributeAccessorField<&TVfaPerson::HomePhone>::Create(),
-                       "Домашний телефон", new TVfcEditorString());
-    AddStringAttribute(c, "LastName", TVfcMetadataAttributeAccessorField<&TVfaPerson::LastName>::Create(), "Фамилия",
-                       new TVfcEditorString());
-    AddStringAttribute(c, "MiddleNames", TVfcMetadataAttributeAccessorField<&TVfaPerson::MiddleNames>::Create(),
-                       "Отчество", new TVfcEditorString());
-    AddStringAttribute(c, "WorkPhone", TVfcMetadataAttributeAccessorField<&TVfaPerson::WorkPhone>::Create(),
-                       "Рабочий телефон", new TVfcEditorString());
+    using T = TVfaPerson;
+    VfcAttribute<&T::CellularPhone>(*c, "CellularPhone", "Мобильный телефон", {.Editor = new TVfcEditorString()});
+    VfcAttribute<&T::Description>(*c, "Description", "Дополнительно", {.Editor = new TVfcEditorString()});
+    VfcAttribute<&T::Email>(*c, "Email", "E-mail", {.Editor = new TVfcEditorStringMasked(EmailMask)});
+    VfcAttribute<&T::FirstName>(*c, "FirstName", "Имя", {.Editor = new TVfcEditorString()});
+    VfcCalculatedAttribute<std::string, &T::ReadFullName>(*c, "FullName", "Полное имя");
+    VfcAttribute<&T::HomePhone>(*c, "HomePhone", "Домашний телефон", {.Editor = new TVfcEditorString()});
+    VfcAttribute<&T::LastName>(*c, "LastName", "Фамилия", {.Editor = new TVfcEditorString()});
+    VfcAttribute<&T::MiddleNames>(*c, "MiddleNames", "Отчество", {.Editor = new TVfcEditorString()});
+    VfcAttribute<&T::WorkPhone>(*c, "WorkPhone", "Рабочий телефон", {.Editor = new TVfcEditorString()});
 }
 
 TVfcMetadataClass* TVfaPerson::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
@@ -138,10 +117,8 @@ void TVfaShortCutList::InitializeInstance(TObject* client, bool added)
 
 void TVfaShortCutList::RegisterAttributes(TVfcMetadataClass* c)
 {
-    TVfcMetadataAttribute::CreateBooleanEnumeration(*c, "Default",
-                                                    TVfcMetadataAttributeAccessorField<&TVfaShortCutList::Default>::Create(),
-                                                    "Нет", "Да", vfcAttrNoDefaultEditor)
-        ->Caption = "По умолчанию";
+    VfcAttribute<&TVfaShortCutList::Default>(*c, "Default", "По умолчанию",
+                                             {.Captions = {"Нет", "Да"}, .Flags = vfcAttrNoDefaultEditor});
 }
 
 TVfcMetadataClass* TVfaShortCutList::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
@@ -169,19 +146,12 @@ void TVfaShortCut::RegisterAttributes(TVfcMetadataClass* c)
 {
     TVfcMetadataAttributeEditor::Create(*c->GetAttributeByName("Caption"), *c,
                                         TVfcAttributeEditorEvent::FromFunction<&NoEditor>());
-    TVfcMetadataObjectAttribute::Create(*c, "List", TVfcMetadataAttributeAccessorField<&TVfaShortCut::List>::Create(),
-                                        TVfaShortCutList::StaticClassInfo(), vfcRefCascadeUp)
-        ->Caption = "Шаблон комбинаций клавиш";
-    auto* shortCut = TVfcMetadataAttribute::Create(
-        *c, "ShortCut", TVfcMetadataAttributeAccessorField<&TVfaShortCut::ShortCut>::Create(),
-        TVfcDataAccessorString::Class());
-    shortCut->Caption = "Значение";
-    TVfcMetadataAttributeEditorStatic::Create(*shortCut, *c, new TVfcEditorShortCut());
+    using T = TVfaShortCut;
+    VfcAttribute<&T::List>(*c, "List", "Шаблон комбинаций клавиш", {.Reference = vfcRefCascadeUp});
+    auto* shortCut = VfcAttribute<&T::ShortCut>(*c, "ShortCut", "Значение", {.Editor = new TVfcEditorShortCut()});
     TVfcMetadataAttributeValidation::Create(*shortCut, *c,
                                             TVfcAttributeValidationEvent::FromFunction<&ValidateShortCut>());
-    TVfcMetadataAttribute::Create(*c, "ShortCutId", TVfcMetadataAttributeAccessorField<&TVfaShortCut::ShortCutId>::Create(),
-                                  TVfcDataAccessorOrdinal32S::Class())
-        ->Caption = "Идентификатор";
+    VfcAttribute<&T::ShortCutId>(*c, "ShortCutId", "Идентификатор");
 }
 
 TVfcMetadataClass* TVfaShortCut::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
@@ -325,13 +295,10 @@ TVfcEditor* TVfaUser::DomainEditor(TObject*, TObject* client, TObject* instance,
 
 void TVfaUser::RegisterAttributes(TVfcMetadataClass* c)
 {
-    TVfcMetadataAttribute::CreateEnumeration(*c, "AuthenticationType",
-                                             TVfcMetadataAttributeAccessorField<&TVfaUser::AuthenticationType>::Create(),
-                                             1, 0, 1, {"VEK", "Windows"})
-        ->Caption = "Аутентификация";
-    TVfcMetadataObjectAttribute::Create(*c, "CoreUser", TVfcMetadataAttributeAccessorField<&TVfaUser::CoreUser>::Create(),
-                                        TVfcUser::StaticClassInfo(), vfcRefOwned)
-        ->Caption = "Системный пользователь";
+    using T = TVfaUser;
+    using E = TVfcAttributeEditorEvent;
+    VfcAttribute<&T::AuthenticationType>(*c, "AuthenticationType", "Аутентификация", {.Captions = {"VEK", "Windows"}});
+    VfcAttribute<&T::CoreUser>(*c, "CoreUser", "Системный пользователь", {.Reference = vfcRefOwned});
     auto* domain = TVfcMetadataObjectAttribute::Create(
         *c, "Domain",
         TVfcMetadataAttributeAccessorCalculated::Create(
@@ -340,25 +307,16 @@ void TVfaUser::RegisterAttributes(TVfcMetadataClass* c)
         TVfaCatalogStaticItem::StaticClassInfo(), vfcRefRestrict);
     domain->Caption = "Домен";
     TVfcMetadataAttributeEditor::Create(*domain, *c, TVfcAttributeEditorEvent::FromFunction<&DomainEditor>());
-    auto* login = TVfcMetadataAttribute::Create(*c, "Login", TVfcMetadataAttributeAccessorField<&TVfaUser::Login>::Create(),
-                                                TVfcDataAccessorString::Class());
-    login->Caption = "Логин";
-    TVfcMetadataAttributeEditor::Create(*login, *c, TVfcAttributeEditorEvent::FromFunction<&LoginEditor>());
+    auto* login = VfcAttribute<&T::Login>(*c, "Login", "Логин", {.EditorEvent = E::FromFunction<&LoginEditor>()});
     TVfcMetadataAttributeValidation::Create(*login, *c, TVfcAttributeValidationEvent::FromFunction<&ValidateLogin>());
-    auto* allowed = TVfcMetadataAttribute::CreateBoolean(
-        *c, "LoginAllowed", TVfcMetadataAttributeAccessorField<&TVfaUser::LoginAllowed>::Create(), vfcAttrNoDefaultEditor);
-    allowed->Caption = "Вход в систему";
-    TVfcMetadataAttributeEditor::Create(*allowed, *c, TVfcAttributeEditorEvent::FromFunction<&LoginAllowedEditor>());
-    auto* password = TVfcMetadataAttribute::Create(
-        *c, "Password", TVfcMetadataAttributeAccessorField<&TVfaUser::Password>::Create(), TVfcDataAccessorString::Class());
-    password->Caption = "Пароль";
+    VfcAttribute<&T::LoginAllowed>(
+        *c, "LoginAllowed", "Вход в систему",
+        {.EditorEvent = E::FromFunction<&LoginAllowedEditor>(), .Flags = vfcAttrNoDefaultEditor});
+    auto* password = VfcAttribute<&T::Password>(*c, "Password", "Пароль");
     TVfcMetadataAttributeValidation::Create(*password, *c,
                                             TVfcAttributeValidationEvent::FromFunction<&ValidatePassword>());
-    auto* list = TVfcMetadataObjectAttribute::Create(
-        *c, "ShortCutList", TVfcMetadataAttributeAccessorField<&TVfaUser::ShortCutList>::Create(),
-        TVfaShortCutList::StaticClassInfo(), vfcRefRestrict, vfcAttrMayBeEmpty);
-    list->Caption = "Шаблон комбинаций клавиш";
-    TVfcMetadataAttributeEditor::Create(*list, *c, TVfcAttributeEditorEvent::FromFunction<&ShortCutListEditor>());
+    VfcAttribute<&T::ShortCutList>(*c, "ShortCutList", "Шаблон комбинаций клавиш",
+                                   {.EditorEvent = E::FromFunction<&ShortCutListEditor>(), .Flags = vfcAttrMayBeEmpty});
 }
 
 TVfcMetadataClass* TVfaUser::RegisterMetadata(TVfcMetadataCatalogue& catalogue)

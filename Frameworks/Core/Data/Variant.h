@@ -65,8 +65,9 @@ public:
     bool IsFloat() const noexcept { return FType == TVfcVarType::Double || FType == TVfcVarType::Date; }
 
     // Conversions; a value that cannot be converted raises EConvertError.
-    // Integer conversions of floating-point values round half to even, as the
-    // loosely typed values of the original platform do.
+    // Integer conversions of floating-point values round half to even, so that
+    // script results and stored values come out the same however a value
+    // reached its integer form.
     std::int64_t AsInt64() const;
     std::uint64_t AsUInt64() const;
     std::int32_t AsInteger() const { return static_cast<std::int32_t>(AsInt64()); }

@@ -154,23 +154,19 @@ void TVfcReferenceRemovalPlan::CollectFor(TObject* deleted)
 {
     const TVfcMetadataClass& metaClass = *FCatalogue.GetMetadata(deleted);
     TVfcDataContainer value;
-    for (const TVfcMetadataAttribute* a : metaClass.ObjectAttributes()) {
+    // The references the deleted instance makes go with it; what it owns
+    // (object attributes of kind 3 and 4) goes along on a cascade.
+    const auto outgoing = [&](const TVfcMetadataAttribute* a, bool owning) {
         a->Accessor().Read(deleted, value);
         TObject* target = TVfcReferenceTree::ReferencedInstance(*a, value);
-        if (!target) continue;
+        if (!target) return;
         TVfcReferenceTree::TEntry* entry = FTree.Find({target, deleted, a});
         VFC_ASSERT(entry);
         List(*entry, 2);
-        if (FCascade && (a->Kind() == vfcRefOwned || a->Kind() == vfcRefOwnedClear)) Add(target);
-    }
-    for (const TVfcMetadataAttribute* a : metaClass.ContainerAttributes()) {
-        a->Accessor().Read(deleted, value);
-        TObject* target = TVfcReferenceTree::ReferencedInstance(*a, value);
-        if (!target) continue;
-        TVfcReferenceTree::TEntry* entry = FTree.Find({target, deleted, a});
-        VFC_ASSERT(entry);
-        List(*entry, 2);
-    }
+        if (owning && FCascade && (a->Kind() == vfcRefOwned || a->Kind() == vfcRefOwnedClear)) Add(target);
+    };
+    for (const TVfcMetadataAttribute* a : metaClass.ObjectAttributes()) outgoing(a, true);
+    for (const TVfcMetadataAttribute* a : metaClass.ContainerAttributes()) outgoing(a, false);
     FTree.ForEachReferenceTo(deleted, [&](TVfcReferenceTree::TEntry& entry) {
         if (FCascade && entry.Reference.Attribute->Kind() == vfcRefCascadeUp) Add(entry.Reference.Source);
         else if (!(entry.Marks & 1)) List(entry, 0);

@@ -222,6 +222,29 @@ TEST_F(StatefulContainer, ReferenceKindsDecideWhatADeletionDoes)
     Master.ClearLog();
 }
 
+// Kind 4 is owned as well as cleared: when its owner goes, the target goes
+// along, and so does what that target owns in turn.
+TEST_F(StatefulContainer, AnOwnedClearedTargetGoesWithItsOwnerDownTheChain)
+{
+    TTestItem* owner = AddItem("owner");
+    TTestItem* extra = AddItem("extra");
+    TTestItem* deeper = AddItem("deeper");
+    TTestItem* bystander = AddItem("bystander");
+    extra->Extra = deeper;
+    Master.Store(extra);
+    owner->Extra = extra;
+    Master.Store(owner);
+    ASSERT_TRUE(Close());
+    Master.ClearLog();
+
+    TVfcInstanceDynArray deleted;
+    Delete({owner}, &deleted);
+    EXPECT_EQ(std::set<TObject*>(deleted.begin(), deleted.end()), (std::set<TObject*>{owner, extra, deeper}));
+    EXPECT_EQ(Master.Count(), 1u);
+    EXPECT_TRUE(Master.Contains(bystander));
+    ASSERT_TRUE(Close());
+}
+
 TEST_F(StatefulContainer, StoringAnInstanceTakesWhatItRefersToAlong)
 {
     auto item = Testing::MakeItem("a");

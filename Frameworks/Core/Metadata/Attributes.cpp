@@ -6,7 +6,8 @@ TVfcMetadataAttribute* FinishAttribute(TVfcMetadataClass& metaClass, TVfcMetadat
                                        std::string caption, const TVfcAttributeOptions& options)
 {
     VFC_ASSERT(!(options.Editor && options.EditorEvent));
-    attribute->Caption = std::move(caption);
+    // An object attribute without a caption of its own keeps its target's.
+    if (!caption.empty()) attribute->Caption = std::move(caption);
     if (options.Editor) TVfcMetadataAttributeEditorStatic::Create(*attribute, metaClass, options.Editor);
     if (options.EditorEvent) TVfcMetadataAttributeEditor::Create(*attribute, metaClass, options.EditorEvent);
     return attribute;

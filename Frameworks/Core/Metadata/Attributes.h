@@ -4,23 +4,29 @@
 // The attribute's kind follows the member's type: bool makes a Boolean
 // attribute (with its check-box editor), an instance pointer an object
 // attribute of the pointee's class, an integer an ordinal of its width and
-// sign, double, std::string, TVfcDuration and the rest their own kinds.
-// Options name what differs from that: a static editor or an editor callback, a visualizer, another
-// data accessor of the same storage (DateTime over a double), the reference
-// kind of an object attribute, enumeration captions, flags. A second template
+// sign, double, std::string, TVfcDuration and the rest their own kinds. An
+// empty caption leaves the default (the attribute's name; for an object
+// attribute its target class's caption). Options name what differs from
+// that: a static editor or an editor callback, a visualizer, another data
+// accessor of the same storage (DateTime over a double), the reference kind
+// of an object attribute, enumeration captions, flags. A second template
 // argument names a setter method that changes the value through the owner's
 // own rules.
 //
 //   void TVfhNativeDevice::RegisterAttributes(TVfcMetadataClass* c)
 //   {
-//       VfcAttribute<&TVfhNativeDevice::Account>(*c, "Account", "Аккаунт",
-//           {.Editor = TVfcEditorIntegerLine::CreateRange(0, 65534, 1)});
-//       VfcAttribute<&TVfhNativeDevice::Default>(*c, "Default", "В заводских настройках");
-//       VfcAttribute<&TVfhNativeDevice::TypeId, &TVfhNativeDevice::WriteTypeId>(*c, "TypeId", "Тип");
-//       VfcAttribute<&TVfhNativeDeviceItem::Device>(*c, "Device", "Настройки устройства",
-//           {.Reference = vfcRefCascadeUp});
-//       VfcCalculatedAttribute<std::string, &TVfhNativeDevice::ReadTypeCaption>(*c, "TypeCaption", "Тип устройства");
+//       using T = TVfhNativeDevice;
+//       VfcAttribute<&T::Account>(*c, "Account", "Аккаунт",
+//                                 {.Editor = TVfcEditorIntegerLine::CreateRange(0, 65534, 1)});
+//       VfcAttribute<&T::Default>(*c, "Default", "В заводских настройках");      // bool: Boolean
+//       VfcAttribute<&T::TypeId, &T::WriteTypeId>(*c, "TypeId", "Тип");          // set through a method
+//       VfcCalculatedAttribute<std::string, &T::ReadTypeCaption>(*c, "TypeCaption", "Тип устройства");
 //   }
+//
+// and an object attribute of an item class:
+//
+//       VfcAttribute<&TVfhNativeDeviceItem::Device>(*c, "Device", "Настройки устройства",
+//                                                   {.Reference = vfcRefCascadeUp});
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -87,8 +87,9 @@ TVfcDuration TVfcDuration::FromDays(double days, bool precise)
     return CreateFromCount(static_cast<std::int64_t>(micro), TVfcDurationUnits::Microseconds, precise);
 }
 
-// Configuration files written by earlier versions hold the count times the rounded
-// reciprocal, so the same product is written here to keep files byte-identical.
+// Stored configuration files hold the count times the rounded reciprocal of the
+// unit's share of a day; the same product is written here so that saving a file
+// read from disk gives the same bytes.
 double TVfcDuration::ToDays() const
 {
     static const double DayFraction[DurationUnitsCount] = {

@@ -89,6 +89,12 @@ TVfcInstanceDynArray TVfcScriptQuery::ToArray() const { return Enumerate()->ToAr
 
 TObject* TVfcScriptQuery::First() const { return FirstOf(Enumerate()); }
 
+void TVfcScriptQuery::Delete() const
+{
+    VFC_ASSERT_MSG(FSource.Info && FSource.Info->DeleteMatching, "Container does not support deleting");
+    FSource.Info->DeleteMatching(FSource.Container, FSource.InstanceClass, FPredicate.Get());
+}
+
 // ---------------------------------------------------------------------------
 // Subscriptions
 

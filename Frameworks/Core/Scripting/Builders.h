@@ -64,6 +64,9 @@ public:
     TVfcInstanceDynArray ToArray() const;
     // The first match (the smallest by the keys when ordered), nil when none.
     TObject* First() const;
+    // Deletes every match through the container (caller's transaction); a
+    // container that cannot delete is a programming error.
+    void Delete() const;
 
     const TVfcScriptQuerySource& Source() const noexcept { return FSource; }
     TVfcScriptPredicate* Predicate() const noexcept { return FPredicate.Get(); }

@@ -77,6 +77,16 @@ TEST_F(ScriptBuilders, QueriesSelectFilterAndOrder)
     EXPECT_EQ(TVfcScriptQuery::From(TScRadioZone::StaticClassInfo(), &Client).First(), C);
 }
 
+TEST_F(ScriptBuilders, AQueryDeletesExactlyItsMatches)
+{
+    auto zones = TVfcScriptQuery::Select<TScZone>().From(&Client);
+    VfcInTransaction(Client, [&] { zones.Where(Parse("$.[Number] = 2").Get()).Delete(); });
+    EXPECT_EQ(zones.ToArray(), (TVfcInstanceDynArray{C}));
+    // No predicate: every instance of the class goes.
+    VfcInTransaction(Client, [&] { zones.Where(nullptr).Delete(); });
+    EXPECT_TRUE(zones.ToArray().empty());
+}
+
 TEST_F(ScriptBuilders, CodeBuiltExpressionsAndPredicates)
 {
     auto caption = TVfcScriptBuilder::Attribute(TVfcScriptBuilder::Attribute(TVfcScriptBuilder::Instance(), "Device"),

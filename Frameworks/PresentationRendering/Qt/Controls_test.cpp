@@ -47,13 +47,22 @@ TEST_P(SplitterSizes, ProportionOfTheSideThatOwnsIt)
     EXPECT_EQ(horizontal ? fixed->width() : fixed->height(), c.Expected);
 }
 
+std::string SplitCaseName(const ::testing::TestParamInfo<TSplitCase>& info)
+{
+    static const char* sides[] = {"Left", "Right", "Top", "Bottom"};
+    const int permille = static_cast<int>(info.param.Position * 1000);
+    return std::string(sides[static_cast<int>(info.param.Side)]) + (permille < 0 ? "Minus" : "Plus") +
+           std::to_string(permille < 0 ? -permille : permille) + "In" + std::to_string(info.param.Extent);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, SplitterSizes,
     ::testing::Values(TSplitCase{TVprSplitSide::Left, -0.25, 800, 200}, TSplitCase{TVprSplitSide::Left, 0.25, 800, 600},
                       TSplitCase{TVprSplitSide::Right, 0.25, 800, 200}, TSplitCase{TVprSplitSide::Right, -0.25, 800, 600},
                       TSplitCase{TVprSplitSide::Top, -0.4, 500, 200}, TSplitCase{TVprSplitSide::Bottom, 0.1, 500, 50},
                       // No proportion yet: the fixed part keeps its minimum.
-                      TSplitCase{TVprSplitSide::Left, 0, 800, 1}));
+                      TSplitCase{TVprSplitSide::Left, 0, 800, 1}),
+    SplitCaseName);
 
 TEST(Splitter, FollowsTheContainerAndPlacesTheBarBesideTheFixedPart)
 {
@@ -187,6 +196,33 @@ TEST(PageControl, MiddleClickAndCloseButtonAskToCloseWithoutClosing)
     std::vector<int> active;
     pages.OnActiveChanged = [&](int i) { active.push_back(i); };
     QTest::mouseClick(pages.TabBar(), Qt::LeftButton, {}, pages.TabBar()->tabRect(1).center());
+    EXPECT_EQ(active, (std::vector<int>{1}));
+}
+
+TEST(PageControl, RestingOnABackgroundTabPeeksAtItAndAClickInThePageKeepsIt)
+{
+    TVprPageControl pages;
+    auto* first = new QLabel(QStringLiteral("1"));
+    auto* second = new QLabel(QStringLiteral("2"));
+    pages.addTab(first, QStringLiteral("Зоны"));
+    pages.addTab(second, QStringLiteral("Разделы"));
+    pages.SetAutoActivate(true);
+    pages.resize(400, 300);
+    pages.show();
+    std::vector<int> active;
+    pages.OnActiveChanged = [&](int i) { active.push_back(i); };
+    const QPoint over = pages.TabBar()->tabRect(1).center();
+    QMouseEvent move(QEvent::MouseMove, over, pages.TabBar()->mapToGlobal(over), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(pages.TabBar(), &move);
+    QElapsedTimer clock;
+    clock.start();
+    while (pages.currentIndex() != 1 && clock.elapsed() < 5000) QTest::qWait(20);
+    ASSERT_EQ(pages.currentIndex(), 1);
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_EQ(pages.PeekTab(), 1);
+    EXPECT_TRUE(active.empty()); // shown, not chosen
+    QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(pages.PeekTab(), -1);
     EXPECT_EQ(active, (std::vector<int>{1}));
 }
 
@@ -330,6 +366,17 @@ TEST(NavBar, NonExpandableGroupCannotCollapseAndClicksToggleTheOthers)
     EXPECT_FALSE(open->Expanded());
     EXPECT_FALSE(open->Control()->isVisible());
     EXPECT_EQ(reported, (std::vector<bool>{false}));
+}
+
+TEST(NavBar, AGroupFreedByItsOwnerLeavesTheBar)
+{
+    TVprNavBar bar(TVprNavBar::NavigationPane);
+    auto* a = bar.AddGroup();
+    auto* b = bar.AddGroup();
+    bar.SetActiveGroup(a);
+    delete a;
+    EXPECT_EQ(bar.GroupCount(), 1);
+    EXPECT_EQ(bar.ActiveGroup(), b);
 }
 
 TEST(NavBar, RestSpaceGroupFillsTheBar)

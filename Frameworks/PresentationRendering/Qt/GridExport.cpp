@@ -67,6 +67,7 @@ bool WriteText(const TVprGridDataModel& model, const std::vector<int>& columns, 
     for (int c : columns) fields << CsvField(model.Column(c).Caption);
     line(fields);
     for (int r = 0; r < model.rowCount(); ++r) {
+        if (model.IsGroupRow(r)) continue;
         fields.clear();
         for (int c : columns) fields << CsvField(CellText(model, r, c));
         line(fields);
@@ -94,6 +95,7 @@ bool WriteXml(const TVprGridDataModel& model, const std::vector<int>& columns, Q
     xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("records"));
     for (int r = 0; r < model.rowCount(); ++r) {
+        if (model.IsGroupRow(r)) continue;
         xml.writeStartElement(QStringLiteral("record"));
         for (size_t i = 0; i < columns.size(); ++i) {
             xml.writeStartElement(QStringLiteral("cell"));
@@ -119,6 +121,7 @@ bool WriteHtml(const TVprGridDataModel& model, const std::vector<int>& columns, 
     for (int c : columns) html += QStringLiteral("<th>") + model.Column(c).Caption.toHtmlEscaped() + QStringLiteral("</th>");
     html += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
     for (int r = 0; r < model.rowCount(); ++r) {
+        if (model.IsGroupRow(r)) continue;
         const auto* style = model.RecordStyle(model.RecordOfViewRow(r));
         QString attributes;
         if (style) {
@@ -169,11 +172,14 @@ bool WriteSpreadsheet(const TVprGridDataModel& model, const std::vector<int>& co
         const lxw_error e = worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(i), SpreadsheetText(caption).constData(), header);
         if (e != LXW_NO_ERROR) status = e;
     }
+    lxw_row_t line = 0;
     for (int r = 0; r < model.rowCount() && sheet; ++r) {
+        if (model.IsGroupRow(r)) continue;
+        ++line;
         for (size_t i = 0; i < columns.size(); ++i) {
             const QModelIndex index = model.index(r, columns[i]);
             const QVariant value = model.data(index, Qt::EditRole);
-            const auto row = static_cast<lxw_row_t>(r + 1);
+            const lxw_row_t row = line;
             const auto col = static_cast<lxw_col_t>(i);
             lxw_error e;
             if (IsNumber(value) && std::isfinite(value.toDouble())) {

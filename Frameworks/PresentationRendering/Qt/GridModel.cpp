@@ -34,8 +34,14 @@ bool IsNumeric(const QVariant& v)
 // Empty values first; numbers by value; everything else by text, ignoring case.
 int CompareValues(const QVariant& a, const QVariant& b)
 {
-    const bool an = a.isNull() || !a.isValid();
-    const bool bn = b.isNull() || !b.isValid();
+    // Text against text first: the common case of a sort, without the cost of the
+    // null checks.
+    const int at = a.typeId();
+    const int bt = b.typeId();
+    if (at == QMetaType::QString && bt == QMetaType::QString)
+        return static_cast<const QString*>(a.constData())->compare(*static_cast<const QString*>(b.constData()), Qt::CaseInsensitive);
+    const bool an = !a.isValid() || a.isNull();
+    const bool bn = !b.isValid() || b.isNull();
     if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
     if (IsNumeric(a) && IsNumeric(b)) {
         const double x = a.toDouble();
@@ -174,6 +180,8 @@ void TVprGridDataModel::RemoveRecord(int record)
         for (int& v : FViewOfRecord)
             if (v > row) --v;
     if (row >= 0 && !FResetting) endRemoveRows();
+    // A group may have lost its last record.
+    if (!FGroups.empty()) Invalidate();
 }
 
 void TVprGridDataModel::ClearRecords()
@@ -297,7 +305,27 @@ int TVprGridDataModel::ViewRowOfRecord(int record) const
 int TVprGridDataModel::RecordOfViewRow(int row) const
 {
     VFC_ASSERT(row >= 0 && row < static_cast<int>(FView.size()));
-    return FView[static_cast<size_t>(row)];
+    const int entry = FView[static_cast<size_t>(row)];
+    return entry >= 0 ? entry : -1;
+}
+
+bool TVprGridDataModel::IsGroupRow(int row) const
+{
+    return row >= 0 && row < static_cast<int>(FView.size()) && FView[static_cast<size_t>(row)] < 0;
+}
+
+const TVprGridDataModel::TGroup* TVprGridDataModel::GroupOfViewRow(int row) const
+{
+    if (!IsGroupRow(row)) return nullptr;
+    return &FGroups[static_cast<size_t>(-FView[static_cast<size_t>(row)] - 1)];
+}
+
+void TVprGridDataModel::ToggleGroup(int row)
+{
+    const TGroup* g = GroupOfViewRow(row);
+    if (!g) return;
+    if (FCollapsed.erase(g->Path) == 0) FCollapsed.insert(g->Path);
+    Invalidate();
 }
 
 bool TVprGridDataModel::SortByColumnClick(int column)
@@ -352,29 +380,44 @@ void TVprGridDataModel::Invalidate()
         return;
     }
     FDirty = false;
-    std::vector<int> oldView = FView;
-    // The set of shown records is recomputed first: when it is the same, the change
+    // The new order is computed first: when it shows the same records, the change
     // is a move of rows and the view keeps its current row and selection.
-    std::vector<int> newView;
-    newView.reserve(FRecords.size());
-    for (size_t i = 0; i < FRecords.size(); ++i)
-        if (Matches(FRecords[i])) newView.push_back(static_cast<int>(i));
-    if (newView.size() == oldView.size() && std::is_permutation(newView.begin(), newView.end(), oldView.begin())) {
+    std::vector<TGroup> groups;
+    std::vector<int> newView = BuildView(groups);
+    bool sameRecords = groups.empty() && FGroups.empty() && newView.size() == FView.size();
+    if (sameRecords) {
+        std::vector<char> shown(FRecords.size(), 0);
+        for (int r : FView) shown[static_cast<size_t>(r)] = 1;
+        for (int r : newView)
+            if (!shown[static_cast<size_t>(r)]) {
+                sameRecords = false;
+                break;
+            }
+    }
+    if (sameRecords) {
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
         const QModelIndexList persistent = persistentIndexList();
-        Rebuild();
+        std::vector<int> oldRecords;
+        oldRecords.reserve(static_cast<size_t>(persistent.size()));
+        for (const QModelIndex& p : persistent)
+            oldRecords.push_back(p.row() >= 0 && p.row() < static_cast<int>(FView.size()) ? FView[static_cast<size_t>(p.row())] : -1);
+        FView = std::move(newView);
+        FGroups = std::move(groups);
+        RebuildPositions();
         QModelIndexList moved;
         moved.reserve(persistent.size());
-        for (const QModelIndex& p : persistent) {
-            const int record = p.row() < static_cast<int>(oldView.size()) ? oldView[static_cast<size_t>(p.row())] : -1;
+        for (qsizetype i = 0; i < persistent.size(); ++i) {
+            const int record = oldRecords[static_cast<size_t>(i)];
             const int row = record >= 0 ? FViewOfRecord[static_cast<size_t>(record)] : -1;
-            moved.push_back(row >= 0 ? index(row, p.column()) : QModelIndex());
+            moved.push_back(row >= 0 ? index(row, persistent[i].column()) : QModelIndex());
         }
         changePersistentIndexList(persistent, moved);
         emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     } else {
         beginResetModel();
-        Rebuild();
+        FView = std::move(newView);
+        FGroups = std::move(groups);
+        RebuildPositions();
         endResetModel();
     }
 }
@@ -439,20 +482,73 @@ bool TVprGridDataModel::Less(int a, int b, const std::vector<TSortKey>& keys) co
     return a < b;
 }
 
+std::vector<int> TVprGridDataModel::BuildView(std::vector<TGroup>& groups) const
+{
+    std::vector<int> shown;
+    shown.reserve(FRecords.size());
+    for (size_t i = 0; i < FRecords.size(); ++i)
+        if (Matches(FRecords[i])) shown.push_back(static_cast<int>(i));
+    const auto keys = SortKeys();
+    if (!keys.empty()) std::sort(shown.begin(), shown.end(), [&](int a, int b) { return Less(a, b, keys); });
+    // Grouped columns in grouping order; they lead the sort keys.
+    std::vector<int> grouped;
+    for (const auto& k : keys) {
+        if (k.Column < 0 || FColumns[static_cast<size_t>(k.Column)].GroupingIndex < 0) break;
+        grouped.push_back(k.Column);
+    }
+    groups.clear();
+    if (grouped.empty()) return shown;
+    // A group row before each run of equal values, level by level; records under a
+    // collapsed group are left out.
+    std::vector<int> view;
+    view.reserve(shown.size() + 16);
+    std::vector<QString> current(grouped.size());
+    std::vector<int> open(grouped.size(), -1);
+    bool first = true;
+    for (int record : shown) {
+        const auto& values = FRecords[static_cast<size_t>(record)].Values;
+        size_t level = 0;
+        if (!first)
+            while (level < grouped.size() &&
+                   DisplayText(values[static_cast<size_t>(grouped[level])]) == current[level])
+                ++level;
+        first = false;
+        for (size_t l = level; l < grouped.size(); ++l) {
+            current[l] = DisplayText(values[static_cast<size_t>(grouped[l])]);
+            TGroup g;
+            g.Level = static_cast<int>(l);
+            g.Column = grouped[l];
+            g.Value = current[l];
+            g.Path = l == 0 ? current[l] : groups[static_cast<size_t>(open[l - 1])].Path + QChar(0x1F) + current[l];
+            groups.push_back(g);
+            open[l] = static_cast<int>(groups.size()) - 1;
+            bool hidden = false;
+            for (size_t up = 0; up < l; ++up)
+                if (FCollapsed.count(groups[static_cast<size_t>(open[up])].Path)) hidden = true;
+            if (!hidden) view.push_back(-static_cast<int>(groups.size()));
+        }
+        bool hidden = false;
+        for (size_t l = 0; l < grouped.size(); ++l) {
+            ++groups[static_cast<size_t>(open[l])].Count;
+            if (FCollapsed.count(groups[static_cast<size_t>(open[l])].Path)) hidden = true;
+        }
+        if (!hidden) view.push_back(record);
+    }
+    for (auto& g : groups) g.Collapsed = FCollapsed.count(g.Path) > 0;
+    return view;
+}
+
 void TVprGridDataModel::Rebuild()
 {
-    FView.clear();
-    for (size_t i = 0; i < FRecords.size(); ++i)
-        if (Matches(FRecords[i])) FView.push_back(static_cast<int>(i));
-    const auto keys = SortKeys();
-    if (!keys.empty()) std::sort(FView.begin(), FView.end(), [&](int a, int b) { return Less(a, b, keys); });
+    FView = BuildView(FGroups);
     RebuildPositions();
 }
 
 void TVprGridDataModel::RebuildPositions()
 {
     FViewOfRecord.assign(FRecords.size(), -1);
-    for (size_t row = 0; row < FView.size(); ++row) FViewOfRecord[static_cast<size_t>(FView[row])] = static_cast<int>(row);
+    for (size_t row = 0; row < FView.size(); ++row)
+        if (FView[row] >= 0) FViewOfRecord[static_cast<size_t>(FView[row])] = static_cast<int>(row);
 }
 
 int TVprGridDataModel::rowCount(const QModelIndex& parent) const
@@ -470,6 +566,12 @@ QVariant TVprGridDataModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= static_cast<int>(FView.size()) || index.column() >= ColumnCount())
         return {};
     const int record = FView[static_cast<size_t>(index.row())];
+    if (record < 0) {
+        const auto& g = FGroups[static_cast<size_t>(-record - 1)];
+        if (role == Qt::DisplayRole && index.column() == 0)
+            return FColumns[static_cast<size_t>(g.Column)].Caption + QStringLiteral(": ") + g.Value;
+        return {};
+    }
     const auto& r = FRecords[static_cast<size_t>(record)];
     const auto column = static_cast<size_t>(index.column());
     switch (role) {
@@ -506,7 +608,7 @@ QVariant TVprGridDataModel::headerData(int section, Qt::Orientation orientation,
 
 Qt::ItemFlags TVprGridDataModel::flags(const QModelIndex& index) const
 {
-    if (!index.isValid()) return Qt::NoItemFlags;
+    if (!index.isValid() || IsGroupRow(index.row())) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (index.column() < ColumnCount() && FColumns[static_cast<size_t>(index.column())].Editable) f |= Qt::ItemIsEditable;
     return f;

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 namespace Vek {
@@ -94,10 +95,26 @@ public:
     void SetSearchText(const QString& text);
     const QString& SearchText() const noexcept { return FSearchText; }
     int ViewRowOfRecord(int record) const;
+    // -1 for a group row.
     int RecordOfViewRow(int row) const;
     // Sorts by this column alone (a header click), flipping the direction when it
     // already is the only key. Answers false when the grid is ordered.
     bool SortByColumnClick(int column);
+
+    // Grouping: the records are sorted by the grouped columns first, and a group
+    // row precedes each run of equal values (one level per grouped column). A
+    // collapsed group hides the rows below it.
+    struct TGroup {
+        int Level = 0;
+        int Column = -1;
+        QString Value;
+        QString Path; // the values from the top level down, identifying the group
+        int Count = 0; // records in the group
+        bool Collapsed = false;
+    };
+    bool IsGroupRow(int row) const;
+    const TGroup* GroupOfViewRow(int row) const;
+    void ToggleGroup(int row);
 
     // Structural changes and re-sorting inside the bracket are applied once, at
     // the outermost end.
@@ -134,13 +151,16 @@ private:
     bool Less(int a, int b, const std::vector<TSortKey>& keys) const;
     bool IsSortColumn(int column) const;
     bool IsSearchColumn(int column) const;
+    std::vector<int> BuildView(std::vector<TGroup>& groups) const;
     void Rebuild();
     void RebuildPositions();
     void Invalidate();
 
     std::vector<TVprGridColumn> FColumns;
     std::vector<TRecord> FRecords;
-    std::vector<int> FView;        // view row -> record
+    std::vector<int> FView;        // view row -> record; -(g + 1) for the group row of FGroups[g]
+    std::vector<TGroup> FGroups;
+    std::set<QString> FCollapsed;  // paths of collapsed groups
     std::vector<int> FViewOfRecord; // record -> view row, -1 hidden
     QString FSearchText;
     bool FOrdered = false;

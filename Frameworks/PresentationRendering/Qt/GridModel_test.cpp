@@ -157,6 +157,45 @@ TEST_F(GridModelTest, UpdateBracketSortsOnceAtTheEnd)
     EXPECT_EQ(ViewColumn(0).last(), QStringLiteral("100"));
 }
 
+TEST_F(GridModelTest, GroupedColumnLeadsTheOrderWithAGroupRowPerValueThatCollapses)
+{
+    model.AddColumn(MakeColumn(keys[2], QStringLiteral("Раздел"), 2));
+    const QStringList sections = {QStringLiteral("Второй"), QStringLiteral("Первый"), QStringLiteral("Второй")};
+    for (int r = 0; r < 3; ++r) model.SetValue(r, 2, sections[r]);
+    auto c = model.Column(2);
+    c.GroupingIndex = 0;
+    model.SetColumn(2, c);
+    // Group "Второй" (records 0 and 2), then group "Первый" (record 1).
+    ASSERT_EQ(model.rowCount(), 5);
+    EXPECT_TRUE(model.IsGroupRow(0));
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("Раздел: Второй"));
+    EXPECT_EQ(model.GroupOfViewRow(0)->Count, 2);
+    EXPECT_EQ(model.RecordOfViewRow(1), 0);
+    EXPECT_EQ(model.RecordOfViewRow(2), 2);
+    EXPECT_TRUE(model.IsGroupRow(3));
+    EXPECT_EQ(model.RecordOfViewRow(3), -1);
+    EXPECT_EQ(model.flags(model.index(3, 1)), Qt::NoItemFlags);
+    EXPECT_EQ(model.RecordOfViewRow(4), 1);
+
+    model.ToggleGroup(0);
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.ViewRowOfRecord(0), -1);
+    EXPECT_TRUE(model.GroupOfViewRow(0)->Collapsed);
+    model.ToggleGroup(0);
+    EXPECT_EQ(model.rowCount(), 5);
+
+    // The export writes the records in grouped order, without group lines.
+    Testing::TempDir dir;
+    const QString csv = QString::fromStdString((dir / "g.csv").string());
+    ASSERT_TRUE(VprExportGrid(model, VprGridExportColumns(model), gefText, csv));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("3;")));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("1;")));
+}
+
 TEST(GridBands, ColumnsOfRowZeroSplitBandsByFullHeightAndLaterRowsJoinTheirBand)
 {
     TKeys k;

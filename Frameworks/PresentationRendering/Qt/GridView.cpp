@@ -131,6 +131,33 @@ public:
     {
     }
 
+    // Editing goes through the view's handlers: the owner makes the editor for
+    // the cell and stores what was entered.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        auto* model = FView->DataModel();
+        if (!model || !FView->OnCreateEditor) return nullptr;
+        const int record = model->RecordOfViewRow(index.row());
+        if (record < 0) return nullptr;
+        return FView->OnCreateEditor(parent, record, index.column());
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* model = FView->DataModel();
+        if (model && FView->OnEditorData) FView->OnEditorData(editor, model->RecordOfViewRow(index.row()), index.column());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
+    {
+        auto* model = FView->DataModel();
+        if (model && FView->OnStoreEditor) FView->OnStoreEditor(editor, model->RecordOfViewRow(index.row()), index.column());
+    }
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        QRect r = option.rect;
+        r.setHeight(std::max(r.height(), editor->sizeHint().height()));
+        editor->setGeometry(r);
+    }
+
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         auto* model = FView->DataModel();
@@ -157,6 +184,40 @@ public:
 
 private:
     TVprGridView* FView;
+};
+
+// The row indicator: a narrow strip before the records that marks the focused one.
+class TRowIndicator : public QHeaderView {
+public:
+    explicit TRowIndicator(QTableView* view)
+        : QHeaderView(Qt::Vertical, view), FView(view)
+    {
+        setSectionResizeMode(QHeaderView::Fixed);
+        setSectionsClickable(false);
+        setHighlightSections(false);
+    }
+    QSize sizeHint() const override { return QSize(14, QHeaderView::sizeHint().height()); }
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override
+    {
+        const QPalette& pal = palette();
+        p->fillRect(rect, pal.color(QPalette::Window));
+        p->setPen(pal.color(QPalette::Midlight));
+        p->drawLine(rect.topRight(), rect.bottomRight());
+        p->drawLine(rect.bottomLeft(), rect.bottomRight());
+        if (FView->currentIndex().row() != logicalIndex) return;
+        const int cy = rect.center().y();
+        const int cx = rect.center().x();
+        const QPoint arrow[3] = {QPoint(cx - 2, cy - 4), QPoint(cx + 2, cy), QPoint(cx - 2, cy + 4)};
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(Qt::NoPen);
+        p->setBrush(pal.color(QPalette::WindowText));
+        p->drawPolygon(arrow, 3);
+    }
+
+private:
+    QTableView* FView;
 };
 
 } // namespace
@@ -228,7 +289,20 @@ void TVprBandedHeader::paintSection(QPainter* painter, const QRect& rect, int lo
 void TVprBandedHeader::mousePressEvent(QMouseEvent* event)
 {
     FPressPos = event->position().toPoint();
+    FPressed = true;
+    FResized.clear();
     QHeaderView::mousePressEvent(event);
+}
+
+void TVprBandedHeader::mouseReleaseEvent(QMouseEvent* event)
+{
+    QHeaderView::mouseReleaseEvent(event);
+    FPressed = false;
+    // A drag of a section edge is reported once, with the width it ended at.
+    const auto resized = std::move(FResized);
+    FResized.clear();
+    for (int section : resized)
+        if (FView->OnColumnResized) FView->OnColumnResized(section, sectionSize(section));
 }
 
 // ---------------------------------------------------------------------------
@@ -246,9 +320,8 @@ TVprGridView::TVprGridView(QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The row indicator: a narrow fixed strip before the records.
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setFixedWidth(12);
+    setVerticalHeader(new TRowIndicator(this));
+    verticalHeader()->setFixedWidth(14);
     verticalHeader()->setDefaultSectionSize(LineHeight());
     FHeader->setSectionsMovable(true);
     FHeader->setStretchLastSection(true);
@@ -349,6 +422,9 @@ void TVprGridView::ApplyWidths()
 void TVprGridView::SetReadOnly(bool readOnly)
 {
     setSelectionBehavior(readOnly ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed);
 }
 
 void TVprGridView::SetFrameWidth(int width)
@@ -389,6 +465,16 @@ void TVprGridView::resizeEvent(QResizeEvent* event)
     ApplyWidths();
 }
 
+void TVprGridView::mousePressEvent(QMouseEvent* event)
+{
+    const int row = rowAt(event->position().toPoint().y());
+    if (FModel && event->button() == Qt::LeftButton && FModel->IsGroupRow(row)) {
+        FModel->ToggleGroup(row);
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
 void TVprGridView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const QModelIndex i = indexAt(event->position().toPoint());
@@ -399,6 +485,43 @@ void TVprGridView::mouseDoubleClickEvent(QMouseEvent* event)
 void TVprGridView::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
+    if (FModel) {
+        // Group rows span the whole width: an arrow, the column and the value, the count.
+        QPainter p(viewport());
+        const int first = std::max(0, rowAt(0));
+        const int last = rowAt(viewport()->height() - 1) < 0 ? FModel->rowCount() - 1 : rowAt(viewport()->height() - 1);
+        for (int row = first; row <= last && row < FModel->rowCount(); ++row) {
+            const auto* g = FModel->GroupOfViewRow(row);
+            if (!g) continue;
+            const QRect r(0, rowViewportPosition(row), viewport()->width(), rowHeight(row));
+            p.fillRect(r, palette().color(QPalette::Window).darker(103));
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawLine(r.bottomLeft(), r.bottomRight());
+            const int indent = 6 + g->Level * 16;
+            const int cy = r.top() + LineHeight() / 2;
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(palette().color(QPalette::WindowText));
+            if (g->Collapsed) {
+                const QPoint a[3] = {QPoint(indent, cy - 4), QPoint(indent + 5, cy), QPoint(indent, cy + 4)};
+                p.drawPolygon(a, 3);
+            } else {
+                const QPoint a[3] = {QPoint(indent - 1, cy - 2), QPoint(indent + 7, cy - 2), QPoint(indent + 3, cy + 3)};
+                p.drawPolygon(a, 3);
+            }
+            p.restore();
+            QFont bold = font();
+            bold.setBold(true);
+            p.setFont(bold);
+            p.setPen(palette().color(QPalette::WindowText));
+            const QString text = FModel->data(FModel->index(row, 0)).toString() +
+                                 QStringLiteral(" (%1)").arg(g->Count);
+            p.drawText(QRect(r.left() + indent + 14, r.top(), r.width() - indent - 14, LineHeight()),
+                       Qt::AlignVCenter | Qt::AlignLeft, text);
+            p.setFont(font());
+        }
+    }
     if (FModel && FModel->rowCount() == 0) {
         QPainter p(viewport());
         p.setPen(palette().color(QPalette::PlaceholderText));
@@ -409,6 +532,7 @@ void TVprGridView::paintEvent(QPaintEvent* event)
 void TVprGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
+    verticalHeader()->viewport()->update();
     if (FFocusing || !FModel || current.row() == previous.row()) return;
     if (OnFocusedRecordChanged) OnFocusedRecordChanged(current.isValid() ? FModel->RecordOfViewRow(current.row()) : -1);
 }
@@ -442,10 +566,13 @@ void TVprGridView::SectionMoved()
     if (changed && OnColumnMoved) OnColumnMoved();
 }
 
-void TVprGridView::SectionResized(int logical, int, int newSize)
+void TVprGridView::SectionResized(int logical, int, int)
 {
-    if (FApplying || !FModel || logical >= FModel->ColumnCount()) return;
-    if (OnColumnResized) OnColumnResized(logical, newSize);
+    // Only the user's drags count; the view's own sizing (stretching the last
+    // section, applying widths) does not.
+    if (FApplying || !FModel || logical >= FModel->ColumnCount() || !FHeader->FPressed) return;
+    if (std::find(FHeader->FResized.begin(), FHeader->FResized.end(), logical) == FHeader->FResized.end())
+        FHeader->FResized.push_back(logical);
 }
 
 // ---------------------------------------------------------------------------
@@ -628,6 +755,7 @@ void TVprCardView::PaintCard(QPainter& p, const QRect& card, int record, bool fo
         for (int r = 0; r < TableRows(); ++r) {
             const QRect row(card.left() + CardPadding, card.top() + CardPadding + r * line, card.width() - 2 * CardPadding, line);
             const int rec = FModel->RecordOfViewRow(r);
+            if (rec < 0) continue;
             if (rec == FFocused) p.fillRect(row, pal.color(QPalette::Highlight).lighter(170));
             if (const auto* rs = FModel->RecordStyle(rec); rs && rs->Background != QColor(255, 255, 255))
                 p.fillRect(row.adjusted(captionWidth, 0, 0, 0), rs->Background);
@@ -714,6 +842,7 @@ void TVprCardView::paintEvent(QPaintEvent*)
         if (card.top() > viewport()->height()) break;
         if (card.bottom() < 0) continue;
         const int record = FModel->RecordOfViewRow(r);
+        if (record < 0) continue;
         PaintCard(p, card, record, record == FFocused);
     }
 }

@@ -57,10 +57,13 @@ public:
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     TVprGridView* FView;
     QPoint FPressPos;
+    bool FPressed = false;
+    std::vector<int> FResized; // sections the user resized while pressing
     friend class TVprGridView;
 };
 
@@ -100,9 +103,15 @@ public:
     std::function<void()> OnSortingChanged;
     std::function<void()> OnColumnMoved;
     std::function<void(int column, int width)> OnColumnResized;
+    // Editing a cell: the editor for it (nil: the cell is not edited), the
+    // value put into it, and what was entered.
+    std::function<QWidget*(QWidget* parent, int record, int column)> OnCreateEditor;
+    std::function<void(QWidget* editor, int record, int column)> OnEditorData;
+    std::function<void(QWidget* editor, int record, int column)> OnStoreEditor;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

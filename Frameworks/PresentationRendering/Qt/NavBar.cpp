@@ -219,20 +219,33 @@ TVprNavBar::TVprNavBar(TView view, QWidget* parent)
 
 TVprNavBar::~TVprNavBar()
 {
-    for (auto* g : FGroups) delete g;
+    auto groups = std::move(FGroups);
     FGroups.clear();
+    for (auto* g : groups) delete g;
 }
 
 TVprNavBarGroup* TVprNavBar::AddGroup()
 {
     auto* g = new TVprNavBarGroup(this);
     FGroups.push_back(g);
+    // A group freed by its owner leaves the bar.
+    QObject::connect(g, &QObject::destroyed, this, [this, g] { Forget(g); });
     if (FView == NavigationPane) {
         g->FHeader->hide();
         if (!FActive) FActive = g;
     }
     Relayout();
     return g;
+}
+
+void TVprNavBar::Forget(TVprNavBarGroup* group)
+{
+    auto it = std::find(FGroups.begin(), FGroups.end(), group);
+    if (it == FGroups.end()) return;
+    FGroups.erase(it);
+    if (FActive == group) FActive = FGroups.empty() ? nullptr : FGroups.front();
+    if (FPressed == group) FPressed = nullptr;
+    Relayout();
 }
 
 void TVprNavBar::RemoveGroup(TVprNavBarGroup* group)

@@ -129,6 +129,7 @@ private:
     void HeaderPressed(TVprNavBarGroup* group);
     void HeaderReleased(TVprNavBarGroup* group, const QPoint& globalPos);
     void ActivateByUser(TVprNavBarGroup* group);
+    void Forget(TVprNavBarGroup* group);
     TVprNavBarGroup* GroupAtGlobal(const QPoint& globalPos) const;
 
     TView FView;

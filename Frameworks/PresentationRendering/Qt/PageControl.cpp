@@ -11,13 +11,14 @@
 
 namespace Vek {
 
-QColor VprColorFromBgr(int32_t bgr)
+namespace {
+
+// A stored 0x00BBGGRR colour.
+QColor ColorFromBgr(int32_t bgr)
 {
     const auto v = static_cast<uint32_t>(bgr);
     return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
 }
-
-namespace {
 
 const QColor HighlightedTabColor(245, 176, 65);
 
@@ -69,8 +70,8 @@ void TVprPageTabBar::paintEvent(QPaintEvent*)
         p.fillRect(r.adjusted(0, 0, -1, -1), body);
         // Own colour (or the highlight) over the tab body, one pixel in from the edges.
         const int32_t color = FControl->TabColor(i);
-        if (highlighted || color != VprDefaultColor) {
-            QColor c = highlighted ? HighlightedTabColor : VprColorFromBgr(color);
+        if (highlighted || color != TVprPageControl::NoColor) {
+            QColor c = highlighted ? HighlightedTabColor : ColorFromBgr(color);
             c.setAlpha(160);
             p.fillRect(r.adjusted(1, 1, -2, -2), c);
         }
@@ -106,7 +107,7 @@ void TVprPageTabBar::paintEvent(QPaintEvent*)
 
 void TVprPageTabBar::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::MiddleButton) {
+    if (event->button() == Qt::MiddleButton && FControl->MiddleClickCloses) {
         const int index = tabAt(event->position().toPoint());
         if (index >= 0 && FControl->OnCloseRequest) FControl->OnCloseRequest(index);
         return;
@@ -200,7 +201,7 @@ void TVprPageControl::SetTabColor(int index, int32_t color)
 int32_t TVprPageControl::TabColor(int index) const
 {
     const auto* s = FindState(index);
-    return s ? s->Color : VprDefaultColor;
+    return s ? s->Color : TVprPageControl::NoColor;
 }
 
 void TVprPageControl::SetTabHighlighted(int index, bool highlighted)

@@ -12,12 +12,6 @@ class QToolButton;
 
 namespace Vek {
 
-// The colour value that means "no colour of its own" (the tab keeps the look's).
-constexpr int32_t VprDefaultColor = 0x20000000;
-
-// Converts a stored 0x00BBGGRR colour.
-QColor VprColorFromBgr(int32_t bgr);
-
 class TVprPageControl;
 
 // Tabs of the page control: each tab may carry a colour of its own and be
@@ -47,6 +41,8 @@ public:
     static constexpr int BlinkInterval = 400;
     static constexpr int TabHeight = 21;
     static constexpr int CaptionlessTabWidth = 56;
+    // The colour value that means "no colour of its own" (the tab keeps the look's).
+    static constexpr int32_t NoColor = 0x20000000;
 
     explicit TVprPageControl(QWidget* parent = nullptr);
     ~TVprPageControl() override;
@@ -55,6 +51,8 @@ public:
 
     // 1: the active tab is drawn as active; 0: drawn like the others.
     uint8_t MarkActivePage = 1;
+    // A middle click on a tab asks to close its page.
+    bool MiddleClickCloses = true;
 
     // Tab position: 0 top, 1 bottom, 2 left, 3 right.
     void SetPagesPosition(uint8_t position);
@@ -98,7 +96,7 @@ protected:
 private:
     friend class TVprPageTabBar;
     struct TTabState {
-        int32_t Color = VprDefaultColor;
+        int32_t Color = NoColor;
         bool Highlighted = false;
         QPointer<QTimer> BlinkTimer;
     };

@@ -58,7 +58,13 @@ void TVprSplitPanel::Relayout()
     const bool barShown = fixedShown && FBar && !FBar->isHidden();
     const int extent = Extent();
     const int barSize = barShown ? (Horizontal() ? FBar->width() : FBar->height()) : 0;
-    const int size = fixedShown ? std::clamp(FFixedSize, 0, std::max(0, extent - barSize)) : 0;
+    int size = fixedShown ? std::clamp(FFixedSize, 0, std::max(0, extent - barSize)) : 0;
+    // A part that cannot grow or shrink that far (a collapsed pane) keeps its own limits.
+    if (fixedShown) {
+        const int least = Horizontal() ? FFixed->minimumWidth() : FFixed->minimumHeight();
+        const int most = Horizontal() ? FFixed->maximumWidth() : FFixed->maximumHeight();
+        size = std::clamp(size, std::min(least, most), most);
+    }
     QRect fixed;
     QRect bar;
     QRect fill;

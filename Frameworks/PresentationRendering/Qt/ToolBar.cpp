@@ -1,6 +1,7 @@
 #include "Frameworks/PresentationRendering/Qt/ToolBar.h"
 
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Frameworks/PresentationRendering/Qt/Hooks.h"
 #include "Frameworks/PresentationRendering/Qt/Popup.h"
 
 #include <QAbstractButton>
@@ -8,7 +9,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShortcut>
 #include <QStyle>
 #include <QStyleOption>
 
@@ -49,9 +49,8 @@ TVprToolItem::TVprToolItem(TVprToolBar* toolBar, const QPixmap& glyph, const QSt
 TVprToolItem::~TVprToolItem()
 {
     if (FToolBar) FToolBar->RemoveItem(this);
-    delete FShortCutObject;
-    FShortCutObject = nullptr;
     if (FControl) {
+        if (FRegistered) TVprKeyboard::Instance()->Unregister(FControl);
         disconnect(FControlDestroyed);
         delete FControl.data();
     }
@@ -74,9 +73,9 @@ void TVprToolItem::SetShowCaption(int mode)
 void TVprToolItem::SetControl(QWidget* control)
 {
     if (control == FControl) return;
-    delete FShortCutObject;
-    FShortCutObject = nullptr;
     if (FControl) {
+        if (FRegistered) TVprKeyboard::Instance()->Unregister(FControl);
+        FRegistered = false;
         disconnect(FControlDestroyed);
         delete FControl.data();
     }
@@ -87,39 +86,34 @@ void TVprToolItem::SetControl(QWidget* control)
             button->setIcon(QIcon(FGlyph));
         control->setToolTip(QString());
         FToolBar->HostControl(this, control);
-        const QString shortCut = FShortCut;
-        FShortCut.clear();
-        SetShortCut(shortCut);
+        Register();
     }
     Resize();
 }
 
 void TVprToolItem::SetShortCut(const QString& text)
 {
-    if (text == FShortCut && (FShortCutObject || text.isEmpty())) return;
+    if (text == FShortCut) return;
+    if (FControl && FRegistered) TVprKeyboard::Instance()->Unregister(FControl);
+    FRegistered = false;
     FShortCut = text;
-    delete FShortCutObject;
-    FShortCutObject = nullptr;
-    if (!FControl || text.isEmpty()) return;
-    const QKeySequence sequence(text);
-    if (sequence.isEmpty()) return;
-    // Bound to the bar's window, so that it works also while the control sits
-    // in the overflow menu.
-    FShortCutObject = new QShortcut(sequence, FToolBar, nullptr, nullptr, Qt::WindowShortcut);
-    connect(FShortCutObject, &QShortcut::activated, this, &TVprToolItem::ActivateShortCut);
+    Register();
 }
 
-void TVprToolItem::ActivateShortCut()
+// The keyboard hook clicks a button control and focuses any other, wherever
+// the focus is, also while the control sits in the overflow menu.
+void TVprToolItem::Register()
 {
-    if (!FControl || !FControl->isEnabled()) return;
-    if (auto* button = qobject_cast<QAbstractButton*>(FControl.data())) button->click();
-    else FControl->setFocus(Qt::ShortcutFocusReason);
+    if (!FControl || FShortCut.isEmpty()) return;
+    TVprKeyboard::Instance()->Register(FControl, FShortCut.toStdString());
+    FRegistered = true;
 }
 
 void TVprToolItem::ControlDestroyed()
 {
-    delete FShortCutObject;
-    FShortCutObject = nullptr;
+    // The hook holds the control through a guarded pointer, which is already
+    // cleared: a freed control is never clicked.
+    FRegistered = false;
     FControl = nullptr;
     if (FToolBar) FToolBar->ItemChanged();
 }
@@ -244,6 +238,10 @@ TVprToolBar::~TVprToolBar()
     FHintTimer.stop();
     FTip->CanHide = nullptr;
     FTip->OnHide = nullptr;
+    // No layout while going: moving controls between windows that are being
+    // torn down would touch freed focus chains.
+    FUpdateCount = 1;
+    FInLayout = true;
     // Items free their controls; they go before the bar's own parts.
     while (!FItems.empty()) delete FItems.back();
 }

@@ -6,8 +6,6 @@
 
 #include <vector>
 
-class QShortcut;
-
 namespace Vek {
 
 class TVprToolBar;
@@ -61,7 +59,7 @@ private:
     bool HasIconPrefix() const;
     bool HasCaptionPrefix() const;
     void ControlDestroyed();
-    void ActivateShortCut();
+    void Register();
 
     TVprToolBar* FToolBar;
     QString FCaption;
@@ -72,7 +70,7 @@ private:
     bool FBeginsGroup;
     QPixmap FGlyph;
     QString FShortCut;
-    QShortcut* FShortCutObject = nullptr;
+    bool FRegistered = false;
     int FX = -1;
 };
 

@@ -1,5 +1,6 @@
 #include "Frameworks/PresentationRendering/Qt/ToolBar.h"
 
+#include "Frameworks/PresentationRendering/Qt/Hooks.h"
 #include "Frameworks/PresentationRendering/Qt/Popup.h"
 #include "Frameworks/PresentationRendering/Qt/TestApplication.h"
 
@@ -125,19 +126,48 @@ TEST_F(ToolBarTest, TipWaitsBeforeShowingAndSwitchesAtOnceWhileShown)
     EXPECT_EQ(FBar->HintItem(), nullptr);
 }
 
-TEST_F(ToolBarTest, ItemForgetsAControlFreedElsewhereAndItsShortcutRuns)
+TEST_F(ToolBarTest, ShortcutsAreRegisteredWithTheKeyboardHookWhileTheControlLives)
 {
+    auto registered = [](QWidget* control) {
+        int count = 0;
+        for (const auto& subscription : TVprKeyboard::Instance()->Subscriptions())
+            for (const auto& c : subscription->Controls)
+                if (c.data() == control) ++count;
+        return count;
+    };
     TVprToolItem* a = AddButton(QStringLiteral("Удалить"));
-    int clicks = 0;
-    QObject::connect(static_cast<QPushButton*>(a->Control()), &QPushButton::clicked, [&] { ++clicks; });
+    QWidget* first = a->Control();
     a->SetShortCut(QStringLiteral("Ctrl+Shift+P"));
-    EXPECT_TRUE(FBar->HasVisibleItems());
+    EXPECT_EQ(registered(first), 1);
+    a->SetShortCut(QStringLiteral("Ctrl+Shift+P"));
+    EXPECT_EQ(registered(first), 1);
+
+    // A new control takes the registration over.
+    auto* second = new QPushButton;
+    a->SetControl(second);
+    EXPECT_EQ(registered(second), 1);
+    a->SetShortCut(QString());
+    EXPECT_EQ(registered(second), 0);
+    a->SetShortCut(QStringLiteral("Ctrl+L"));
+
+    // A control freed elsewhere is forgotten.
     delete a->Control();
     EXPECT_EQ(a->Control(), nullptr);
     EXPECT_FALSE(FBar->HasVisibleItems());
     delete a;
     EXPECT_EQ(FBar->ItemCount(), 0);
-    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(ToolBarTest, GoesWithItsWindowWhileItemsOverflow)
+{
+    AddEdit(QString(), 300);
+    TVprToolItem* b = AddEdit(QString(), 150);
+    AddEdit(QString(), 200, true);
+    FBar->Relayout();
+    ASSERT_FALSE(FBar->IsOnBar(b));
+    // Freeing the last item would bring b back onto the bar: not while the
+    // window goes.
+    FWindow.reset();
 }
 
 } // namespace

@@ -16,7 +16,6 @@ TVprTrackBar::TVprTrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent)
     setAttribute(Qt::WA_Hover);
     FThumbColor = palette().color(QPalette::Button);
     FHotColor = palette().color(QPalette::Highlight).lighter(150);
-    connect(this, &QSlider::sliderReleased, this, [this] { emit ValuePosted(value()); });
 }
 
 QColor TVprTrackBar::ThumbColor() const { return FThumbColor; }
@@ -61,6 +60,7 @@ void TVprTrackBar::paintEvent(QPaintEvent*)
 
 void TVprTrackBar::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton) FPressed = true;
     if (event->button() == Qt::LeftButton && !ThumbRect().contains(event->position().toPoint())) {
         // A click on the track jumps there and starts a drag from there.
         QStyleOptionSlider option;
@@ -76,12 +76,12 @@ void TVprTrackBar::mousePressEvent(QMouseEvent* event)
 
 void TVprTrackBar::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool wasDown = isSliderDown();
     QSlider::mouseReleaseEvent(event);
-    if (!wasDown && event->button() == Qt::LeftButton) {
-        triggerAction(QAbstractSlider::SliderMove);
-        emit ValuePosted(value());
-    }
+    if (!FPressed || event->button() != Qt::LeftButton) return;
+    FPressed = false;
+    // The position becomes the value only now, and is posted once.
+    if (sliderPosition() != value()) setValue(sliderPosition());
+    emit ValuePosted(value());
 }
 
 void TVprTrackBar::enterEvent(QEnterEvent* event)

@@ -34,6 +34,7 @@ private:
     QColor FThumbColor;
     QColor FHotColor;
     bool FHot = false;
+    bool FPressed = false;
 };
 
 } // namespace Vek

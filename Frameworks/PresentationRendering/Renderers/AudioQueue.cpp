@@ -6,7 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Rtl/LogSink.h"
+#include "Frameworks/Core/Scripting/Builders.h"
+#include "Frameworks/Presentation/Sounds.h"
+#include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/Core/Rtl/Threads.h"
 
 namespace Vek {
@@ -357,6 +361,65 @@ void TVprAudioQueue::SoundRemoved(const void* sound)
 {
     for (uint8_t type = VprPlayQueued; type <= VprPlayWhenIdle; ++type) FImpl->Sounds.erase({type, sound});
     FImpl->Buffers.erase(sound);
+}
+
+// ---------------------------------------------------------------------------
+// The queue of a rendering application: the server's play requests in the
+// presentation store become sounds.
+
+namespace {
+
+class TAudioExtension : public TVprApplicationExtension {
+public:
+    explicit TAudioExtension(TVprApplication& application) : FApplication(application)
+    {
+        TVfcStorageAbstractClient& client = FApplication.PresentationClient();
+        TVfcSubscriptionRequest::ForClass<TVfpSoundPlay>()
+            .From(&client)
+            .OnState(vfcInstanceCreated)
+            .WithOrigins(2)
+            .SubscribeWithOrigins(TVfcNotificationHandler::Bind<&TAudioExtension::PlayRequested>(this), FSubs[0]);
+        TVfcSubscriptionRequest::ForClass<TVfpSoundPlay>()
+            .From(&client)
+            .OnState(vfcInstanceDestroyed)
+            .WithOrigins(2)
+            .SubscribeWithOrigins(TVfcNotificationHandler::Bind<&TAudioExtension::PlayRemoved>(this), FSubs[1]);
+        TVfcSubscriptionRequest::ForClass<TVfpSound>()
+            .From(&client)
+            .OnState(vfcInstanceDestroyed)
+            .WithOrigins(2)
+            .SubscribeWithOrigins(TVfcNotificationHandler::Bind<&TAudioExtension::SoundRemoved>(this), FSubs[2]);
+    }
+
+    ~TAudioExtension() override
+    {
+        TVfcStorageAbstractClient& client = FApplication.PresentationClient();
+        if (client.Storage())
+            for (auto& subscription : FSubs) VfcUnsubscribe(subscription, &client);
+    }
+
+    TVprAudioQueue& Queue() noexcept { return FQueue; }
+
+private:
+    void PlayRequested(TObject*, const TVfcNotification& notification)
+    {
+        auto* request = dynamic_cast<TVfpSoundPlay*>(notification.Instance);
+        if (!request || !request->Sound) return;
+        FQueue.Play(request, request->Sound, request->Sound->Data, request->PlayType);
+    }
+    void PlayRemoved(TObject*, const TVfcNotification& notification) { FQueue.RequestRemoved(notification.Instance); }
+    void SoundRemoved(TObject*, const TVfcNotification& notification) { FQueue.SoundRemoved(notification.Instance); }
+
+    TVprApplication& FApplication;
+    TVprAudioQueue FQueue;
+    TVfcSubscription FSubs[3];
+};
+
+} // namespace
+
+std::unique_ptr<TVprApplicationExtension> VprCreateAudioQueueExtension(TVprApplication& application)
+{
+    return std::make_unique<TAudioExtension>(application);
 }
 
 } // namespace Vek

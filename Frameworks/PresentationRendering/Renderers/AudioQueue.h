@@ -7,6 +7,9 @@
 
 namespace Vek {
 
+class TVprApplication;
+class TVprApplicationExtension;
+
 // How a play request is played.
 enum : uint8_t {
     // Played once, in arrival order.
@@ -54,5 +57,9 @@ private:
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
 };
+
+// The audio queue of a rendering application, bound to its presentation
+// client: sound play requests inserted by the server are played.
+std::unique_ptr<TVprApplicationExtension> VprCreateAudioQueueExtension(TVprApplication& application);
 
 } // namespace Vek

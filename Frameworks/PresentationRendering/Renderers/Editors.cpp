@@ -1,16 +1,24 @@
 #include "Frameworks/PresentationRendering/Renderers/Editors.h"
 
+#include "Frameworks/Application/Classes/Users.h"
 #include "Frameworks/Core/Data/DataAccessors.h"
+#include "Frameworks/PresentationRendering/Media/Icons.h"
+#include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Frameworks/Presentation/Editors.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -401,7 +409,33 @@ QWidget* CreateCellEditorWidget(const TVprCellEditorProperties& properties, QWid
         editor = spin;
         break;
     }
-    case TVprCellEditorKind::Combo: case TVprCellEditorKind::Color: {
+    case TVprCellEditorKind::Color: {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(false);
+        combo->setMaxVisibleItems(properties.DropDownRows);
+        combo->addItem(QString::fromUtf8(NoColorText), NoColorValue);
+        const int side = combo->fontMetrics().height() - 2;
+        for (const QString& name : QColor::colorNames()) {
+            const QColor color = QColor::fromString(name);
+            QPixmap swatch(side, side);
+            swatch.fill(color);
+            // Stored as the platform's colour value: red in the low byte.
+            const std::int32_t value = color.red() | color.green() << 8 | color.blue() << 16;
+            if (combo->findData(value) >= 0) continue;
+            combo->addItem(QIcon(swatch), QStringLiteral("#%1").arg(color.rgb() & 0xFFFFFF, 6, 16, QChar(u'0')).toUpper(),
+                           value);
+        }
+        combo->setEnabled(!properties.ReadOnly);
+        editor = combo;
+        break;
+    }
+    case TVprCellEditorKind::Image: case TVprCellEditorKind::Sound: {
+        auto* buttons = new TVprEditorButtons(properties.Kind == TVprCellEditorKind::Image, parent);
+        buttons->setEnabled(!properties.ReadOnly);
+        editor = buttons;
+        break;
+    }
+    case TVprCellEditorKind::Combo: {
         auto* combo = new QComboBox(parent);
         combo->setEditable(false);
         combo->setMaxVisibleItems(properties.DropDownRows);
@@ -464,8 +498,29 @@ void SetCellEditorValue(QWidget* editor, const TVfcVariant& value)
         } catch (const Exception&) {
             spin->setValue(0);
         }
+    } else if (auto* combo = qobject_cast<QComboBox*>(editor); combo && KindOf(editor) == TVprCellEditorKind::Color) {
+        std::int32_t color = NoColorValue;
+        try {
+            if (!value.IsNull()) color = value.AsInteger();
+        } catch (const Exception&) {
+        }
+        int index = combo->findData(color);
+        if (index < 0) {
+            // A colour off the list still shows as itself.
+            const QColor c(color & 0xFF, color >> 8 & 0xFF, color >> 16 & 0xFF);
+            combo->addItem(QStringLiteral("#%1").arg(c.rgb() & 0xFFFFFF, 6, 16, QChar(u'0')).toUpper(), color);
+            index = combo->count() - 1;
+        }
+        combo->setCurrentIndex(index);
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         combo->setCurrentIndex(combo->findText(QString::fromStdString(VariantText(value))));
+    } else if (auto* buttons = qobject_cast<TVprEditorButtons*>(editor)) {
+        std::vector<std::uint8_t> bytes;
+        try {
+            if (value.Type() == TVfcVarType::Bytes) bytes = value.AsBytes();
+        } catch (const Exception&) {
+        }
+        buttons->SetImage(bytes);
     } else if (auto* check = qobject_cast<QCheckBox*>(editor)) {
         bool on = false;
         try {
@@ -497,8 +552,15 @@ TVfcVariant GetCellEditorValue(const QWidget* editor)
     case TVprCellEditorKind::Memo:
         return TVfcVariant::FromString(static_cast<const QPlainTextEdit*>(editor)->toPlainText().toStdString());
     case TVprCellEditorKind::Spin: return TVfcVariant::FromInteger(static_cast<const QSpinBox*>(editor)->value());
-    case TVprCellEditorKind::Combo: case TVprCellEditorKind::Color:
+    case TVprCellEditorKind::Combo:
         return TVfcVariant::FromString(static_cast<const QComboBox*>(editor)->currentText().toStdString());
+    case TVprCellEditorKind::Color:
+        return TVfcVariant::FromInteger(static_cast<const QComboBox*>(editor)->currentData().toInt());
+    case TVprCellEditorKind::Image: case TVprCellEditorKind::Sound:
+        return TVfcVariant::FromBytes(static_cast<const TVprEditorButtons*>(editor)->Image());
+    case TVprCellEditorKind::Duration:
+        return TVfcVariant::FromInteger(
+            TVprDurationValueType::ToInteger(static_cast<const TVprDurationEdit*>(editor)->EditValue()));
     case TVprCellEditorKind::Check:
         return TVfcVariant::FromBoolean(static_cast<const QCheckBox*>(editor)->isChecked());
     case TVprCellEditorKind::Date:
@@ -506,6 +568,227 @@ TVfcVariant GetCellEditorValue(const QWidget* editor)
     default:
         return TVfcVariant::FromString(static_cast<const QLineEdit*>(editor)->text().toStdString());
     }
+}
+
+// ---------------------------------------------------------------- button editors
+
+TVprEditorButtons::TVprEditorButtons(bool withImage, QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    if (withImage) {
+        FImageLabel = new QLabel(this);
+        FImageLabel->setAlignment(Qt::AlignCenter);
+        FImageLabel->setMinimumSize(32, 32);
+        layout->addWidget(FImageLabel, 1);
+    }
+    TVprIconsManager* icons = TVprIconsManager::Instance();
+    for (int i = 0; i < ButtonCount; ++i) {
+        auto* button = new QPushButton(this);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->hide();
+        if (i == 1 || i == 4) {
+            if (const QPixmap* glyph = icons->GetBitmap(0, "EDITORS.LOAD")) button->setIcon(QIcon(*glyph));
+            button->setText(QStringLiteral("Загрузить"));
+        } else if (i == 2 || i == 5) {
+            if (const QPixmap* glyph = icons->GetBitmap(0, "EDITORS.REMOVE")) button->setIcon(QIcon(*glyph));
+            button->setText(QStringLiteral("Очистить"));
+        } else if (i == 3) {
+            button->setText(QStringLiteral(">"));
+            button->setFixedWidth(30);
+        }
+        connect(button, &QPushButton::clicked, this, [this, i] { emit ButtonClicked(i); });
+        layout->addWidget(button);
+        FButtons.push_back(button);
+    }
+    if (withImage) {
+        FButtons[1]->show();
+        FButtons[2]->show();
+    } else {
+        layout->addStretch();
+        FButtons[3]->show();
+        FButtons[4]->show();
+        FButtons[5]->show();
+    }
+}
+
+bool TVprEditorButtons::HasImage() const { return FImageLabel && FImageLabel->pixmap().isNull() == false; }
+
+void TVprEditorButtons::SetImage(const std::vector<std::uint8_t>& bytes)
+{
+    FImage = bytes;
+    if (!FImageLabel) return;
+    QImage image;
+    if (!bytes.empty()) {
+        image = TVprIconsManager::Render(bytes, 2);
+        if (image.isNull())
+            image.loadFromData(bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), INT32_MAX)));
+    }
+    FImageLabel->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+}
+
+// ---------------------------------------------------------------- storing
+
+TVfcDataContainer ConvertEnteredValue(TVprStoreRule rule, const TVfcVariant& entered,
+                                      const TVfcDataContainer& current, std::uint8_t dateTimeType)
+{
+    switch (rule) {
+    case TVprStoreRule::IPAddress: {
+        std::uint32_t address = 0;
+        if (!TVprValuesValidator::ParseIPv4(VariantText(entered), address)) address = 0;
+        return TVfcDataAccessorOrdinal32S::FromValue(static_cast<std::int32_t>(address));
+    }
+    case TVprStoreRule::Password: {
+        const std::string text = VariantText(entered);
+        return TVfcDataAccessorString::FromValue(text.empty() ? std::string() : TVfaUser::EncodePassword(text));
+    }
+    case TVprStoreRule::Boolean: return TVfcDataAccessorBoolean::FromValue(entered.AsBoolean());
+    case TVprStoreRule::Text: return TVfcDataAccessorString::FromValue(VariantText(entered));
+    case TVprStoreRule::Integer:
+        if (!current.IsEmpty()) return current.Accessor->MakeFromVariant(entered);
+        return TVfcDataAccessorOrdinal32S::FromValue(entered.AsInteger());
+    case TVprStoreRule::Color: return TVfcDataAccessorOrdinal32S::FromValue(entered.AsInteger());
+    case TVprStoreRule::DateTime: {
+        if (entered.Type() == TVfcVarType::Date) return TVfcDataAccessorDateTime::FromValue(entered.AsDate());
+        std::int64_t seconds = 0;
+        // The editor's mask lets no other text through; one that gets here anyway is refused.
+        if (!TVprValuesValidator::ParseTime(dateTimeType, VariantText(entered), seconds))
+            throw EConvertError("Неверное значение времени");
+        return TVfcDataAccessorDateTime::FromValue(static_cast<double>(seconds) / 86400.0);
+    }
+    case TVprStoreRule::Duration:
+        return TVfcDataAccessorDuration::FromValue(
+            entered.IsInteger() ? TVfcDataAccessorDuration::FromRaw(static_cast<std::uint32_t>(entered.AsInteger()))
+                                : TVfcDuration{});
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------- model descriptors
+
+std::vector<TVprIntegerInterval> IntegerLineIntervals(TVfcStorageAbstractClient& client,
+                                                      const TVfpEditorIntegerLine* descriptor)
+{
+    std::vector<TVprIntegerInterval> intervals;
+    for (TObject* object : client.GetInstances(TVfpEditorIntegerInterval::StaticClassInfo())) {
+        const auto* interval = static_cast<const TVfpEditorIntegerInterval*>(object);
+        if (interval->Editor == descriptor) intervals.push_back({interval->Start, interval->Finish});
+    }
+    std::stable_sort(intervals.begin(), intervals.end(),
+                     [](const TVprIntegerInterval& a, const TVprIntegerInterval& b) { return a.Start < b.Start; });
+    return intervals;
+}
+
+void CorrectValue(TVfcStorageAbstractClient& client, QWidget* control, const TVfpEditor* descriptor,
+                  const TVfcVariant& oldValue, TVfcVariant& value)
+{
+    if (!descriptor) return;
+    if (const auto* line = dynamic_cast<const TVfpEditorIntegerLine*>(descriptor)) {
+        TVprValuesValidator::CorrectIntegerLine(line->ValueType, IntegerLineIntervals(client, line), oldValue, value);
+    } else if (const auto* text = dynamic_cast<const TVfpEditorString*>(descriptor)) {
+        TVprValuesValidator::CorrectString(text->Emptyness, oldValue, value);
+    } else if (const auto* date = dynamic_cast<const TVfpEditorDateTime*>(descriptor)) {
+        TVprValuesValidator::CorrectDateTime(date->DateTimeType, date->MinBoundType, date->MinValue,
+                                             date->MaxBoundType, date->MaxValue, oldValue, value);
+    } else if (const auto* duration = dynamic_cast<const TVfpEditorDuration*>(descriptor)) {
+        TVprValuesValidator::CorrectDuration(control, duration->MinBoundType, duration->MinValue,
+                                             duration->MaxBoundType, duration->MaxValue, oldValue, value);
+    } else if (dynamic_cast<const TVfpEditorIPAddress*>(descriptor)) {
+        TVprValuesValidator::CorrectIPAddress(oldValue, value);
+    }
+}
+
+bool CellEditorProperties(TVfcStorageAbstractClient& client, const TVfpEditor* descriptor,
+                          TVprCellEditorProperties& properties)
+{
+    properties = {};
+    if (!descriptor) return false;
+    using K = TVprCellEditorKind;
+    if (const auto* masked = dynamic_cast<const TVfpEditorStringMasked*>(descriptor)) {
+        properties.Kind = K::Mask;
+        properties.Mask = QString::fromStdString(masked->Mask);
+        properties.Password = masked->EchoMode == 1;
+    } else if (const auto* extended = dynamic_cast<const TVfpEditorStringExtended*>(descriptor)) {
+        properties.Kind = extended->StringType == 2 ? K::Memo : K::Text;
+        properties.MaxLength = extended->MaxLength > 0 ? extended->MaxLength : 0;
+        properties.Password = extended->StringType == 1;
+    } else if (dynamic_cast<const TVfpEditorString*>(descriptor)) {
+        properties.Kind = K::Text;
+    } else if (const auto* line = dynamic_cast<const TVfpEditorIntegerLine*>(descriptor)) {
+        const std::vector<TVprIntegerInterval> intervals = IntegerLineIntervals(client, line);
+        if (line->ValueType == 0) {
+            properties.Kind = K::Spin;
+            properties.HasLimits = !intervals.empty();
+            if (properties.HasLimits) {
+                properties.Min = intervals.front().Start;
+                properties.Max = intervals.back().Finish;
+            }
+        } else {
+            properties.Kind = K::Mask;
+            properties.Mask = QString::fromStdString(
+                IntegerLineMask(line->ValueType, intervals.empty() ? 0 : intervals.back().Finish));
+        }
+    } else if (const auto* lookup = dynamic_cast<const TVfpEditorLookup*>(descriptor)) {
+        properties.Kind = K::Combo;
+        properties.PostAtOnce = true;
+        std::vector<const TVfpEditorLookupItem*> items;
+        for (TObject* object : client.GetInstances(TVfpEditorLookupItem::StaticClassInfo())) {
+            const auto* item = static_cast<const TVfpEditorLookupItem*>(object);
+            if (item->Editor == lookup) items.push_back(item);
+        }
+        std::stable_sort(items.begin(), items.end(),
+                         [](const TVfpEditorLookupItem* a, const TVfpEditorLookupItem* b) { return a->Order < b->Order; });
+        for (const TVfpEditorLookupItem* item : items) properties.Items << QString::fromStdString(item->Caption);
+        properties.SortItems = lookup->OrderType == 0;
+    } else if (dynamic_cast<const TVfpEditorBoolean*>(descriptor)) {
+        properties.Kind = K::Check;
+        properties.PostAtOnce = true;
+    } else if (const auto* date = dynamic_cast<const TVfpEditorDateTime*>(descriptor)) {
+        if (date->DateTimeType <= 1) {
+            properties.Kind = K::Date;
+            properties.ShowTime = date->DateTimeType == 0;
+        } else {
+            properties.Kind = K::Mask;
+            properties.Mask = QString::fromStdString(TimeMask(date->DateTimeType));
+        }
+    } else if (const auto* duration = dynamic_cast<const TVfpEditorDuration*>(descriptor)) {
+        properties.Kind = K::Duration;
+        properties.Duration.Min = duration->MinValue;
+        properties.Duration.Max = duration->MaxValue;
+        properties.Duration.HasMin = duration->MinBoundType != 0;
+        properties.Duration.HasMax = duration->MaxBoundType != 0;
+    } else if (dynamic_cast<const TVfpEditorShortCut*>(descriptor)) {
+        properties.Kind = K::ShortCut;
+    } else if (dynamic_cast<const TVfpEditorIPAddress*>(descriptor)) {
+        properties.Kind = K::Mask;
+        properties.Mask = QString::fromLatin1(IPAddressMask);
+    } else if (dynamic_cast<const TVfpEditorColor*>(descriptor)) {
+        properties.Kind = K::Color;
+        properties.PostAtOnce = true;
+    } else if (dynamic_cast<const TVfpEditorIcon*>(descriptor)) {
+        properties.Kind = K::Image;
+    } else if (dynamic_cast<const TVfpEditorSound*>(descriptor)) {
+        properties.Kind = K::Sound;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+TVprStoreRule StoreRuleOf(const TVfpEditor* descriptor)
+{
+    VFC_ASSERT(descriptor != nullptr);
+    if (dynamic_cast<const TVfpEditorIPAddress*>(descriptor)) return TVprStoreRule::IPAddress;
+    if (const auto* extended = dynamic_cast<const TVfpEditorStringExtended*>(descriptor);
+        extended && extended->StringType == 1)
+        return TVprStoreRule::Password;
+    if (dynamic_cast<const TVfpEditorBoolean*>(descriptor)) return TVprStoreRule::Boolean;
+    if (dynamic_cast<const TVfpEditorIntegerLine*>(descriptor)) return TVprStoreRule::Integer;
+    if (dynamic_cast<const TVfpEditorColor*>(descriptor)) return TVprStoreRule::Color;
+    if (dynamic_cast<const TVfpEditorDateTime*>(descriptor)) return TVprStoreRule::DateTime;
+    if (dynamic_cast<const TVfpEditorDuration*>(descriptor)) return TVprStoreRule::Duration;
+    return TVprStoreRule::Text;
 }
 
 } // namespace Vek

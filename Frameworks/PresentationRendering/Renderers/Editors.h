@@ -4,6 +4,7 @@
 #include "Frameworks/PresentationRendering/Qt/DurationEditor.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -12,9 +13,13 @@
 #include <string_view>
 #include <vector>
 
+class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace Vek {
+
+struct TVfcDataContainer;
 
 // One allowed interval of an integer editor, Start..Finish inclusive.
 struct TVprIntegerInterval {
@@ -109,6 +114,38 @@ struct TVprCellEditorProperties {
     TVprDurationEditProperties Duration;
 };
 
+// The colour value that stands for "no colour" (the platform's default colour).
+inline constexpr std::int32_t NoColorValue = 0x20000000;
+inline constexpr const char* NoColorText = "Цвет не задан";
+
+// The editor of an image or a sound value: an image area (images only) and a
+// row of up to six buttons. Buttons 1 and 4 load, 2 and 5 clear, 3 plays; the
+// owner maps the clicks (1 load icon, 2 clear icon, 3 play, 4 load sound,
+// 5 clear sound).
+class TVprEditorButtons : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int ButtonCount = 6;
+
+    // withImage: an icon editor (buttons 1 and 2 shown); otherwise a sound
+    // editor (buttons 3, 4 and 5 shown, no text area).
+    TVprEditorButtons(bool withImage, QWidget* parent = nullptr);
+
+    QPushButton* Button(int index) const { return FButtons.at(static_cast<std::size_t>(index)); }
+    // The image shown; empty bytes clear it. Unreadable bytes show nothing.
+    void SetImage(const std::vector<std::uint8_t>& bytes);
+    const std::vector<std::uint8_t>& Image() const { return FImage; }
+    bool HasImage() const;
+
+signals:
+    void ButtonClicked(int index);
+
+private:
+    std::vector<QPushButton*> FButtons;
+    QLabel* FImageLabel = nullptr;
+    std::vector<std::uint8_t> FImage;
+};
+
 // The key of the dynamic property that marks a shortcut cell editor.
 inline constexpr const char* ShortCutEditorProperty = "vekShortCutEditor";
 
@@ -117,5 +154,46 @@ QWidget* CreateCellEditorWidget(const TVprCellEditorProperties& properties, QWid
 // Puts a value into an editor made above, and reads it back.
 void SetCellEditorValue(QWidget* editor, const TVfcVariant& value);
 TVfcVariant GetCellEditorValue(const QWidget* editor);
+
+// How an entered cell value is kept, by the class of the cell's editor.
+enum class TVprStoreRule : std::uint8_t {
+    IPAddress, // dotted text to the signed 32-bit address; an invalid text stores 0
+    Password,  // a non-empty text becomes its password digest
+    Boolean,
+    Text,      // strings, lookups (the chosen caption), shortcuts
+    Integer,   // by the kind the cell holds, else signed 32-bit
+    Color,     // signed 32-bit
+    DateTime,  // a date as it is; a time text of the editor's type as seconds / 86400
+    Duration,
+};
+
+// The tagged value to store for an entered value. `current` is the cell's
+// value before the edit (its kind decides how integers are kept). A value that
+// cannot be converted raises EConvertError; the cell keeps its value then.
+TVfcDataContainer ConvertEnteredValue(TVprStoreRule rule, const TVfcVariant& entered,
+                                      const TVfcDataContainer& current, std::uint8_t dateTimeType = 0);
+
+
+class TVfcStorageAbstractClient;
+class TVfpEditor;
+class TVfpEditorIntegerLine;
+
+// The intervals of an integer descriptor in ascending Start.
+std::vector<TVprIntegerInterval> IntegerLineIntervals(TVfcStorageAbstractClient& client,
+                                                      const TVfpEditorIntegerLine* descriptor);
+
+// Corrects a typed value by the model descriptor of its editor (integer,
+// string, date-time, duration and address descriptors; any other leaves it).
+// A duration descriptor needs the duration editor as `control`.
+void CorrectValue(TVfcStorageAbstractClient& client, QWidget* control, const TVfpEditor* descriptor,
+                  const TVfcVariant& oldValue, TVfcVariant& value);
+
+// The cell editor of a descriptor; false without one (no descriptor, or a
+// descriptor no cell edits).
+bool CellEditorProperties(TVfcStorageAbstractClient& client, const TVfpEditor* descriptor,
+                          TVprCellEditorProperties& properties);
+
+// How the value entered through a descriptor is stored.
+TVprStoreRule StoreRuleOf(const TVfpEditor* descriptor);
 
 } // namespace Vek

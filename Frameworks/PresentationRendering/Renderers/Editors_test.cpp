@@ -1,11 +1,20 @@
 #include "Frameworks/PresentationRendering/Renderers/Editors.h"
 
+#include "Frameworks/Application/Classes/Users.h"
+#include "Frameworks/Core/Data/DataAccessors.h"
+#include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Frameworks/Core/Scripting/Functions.h"
+#include "Frameworks/Application/Classes/Registration.h"
+#include "Frameworks/Presentation/Catalogue.h"
+#include "Frameworks/Presentation/Editors.h"
+#include "Frameworks/PresentationServer/Registration.h"
 #include "Frameworks/PresentationRendering/Qt/TestApplication.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -263,6 +272,193 @@ TEST_F(CellEditorTest, SpinAndComboFollowTheirProperties)
     EXPECT_EQ(box->maxVisibleItems(), 28);
     SetCellEditorValue(box, V::FromString("Шлейф"));
     EXPECT_EQ(GetCellEditorValue(box).AsString(), "Шлейф");
+}
+
+TEST_F(CellEditorTest, ColourAndButtonEditorsKeepTheirValues)
+{
+    TVprCellEditorProperties colour;
+    colour.Kind = TVprCellEditorKind::Color;
+    std::unique_ptr<QWidget> colourEditor(CreateCellEditorWidget(colour, nullptr));
+    auto* box = static_cast<QComboBox*>(colourEditor.get());
+    EXPECT_EQ(box->itemText(0), QStringLiteral("Цвет не задан"));
+    EXPECT_EQ(GetCellEditorValue(box), V::FromInteger(NoColorValue));
+    SetCellEditorValue(box, V::FromInteger(0x0000FF)); // red, red in the low byte
+    EXPECT_EQ(box->currentText(), QStringLiteral("#FF0000"));
+    EXPECT_EQ(GetCellEditorValue(box), V::FromInteger(0x0000FF));
+    SetCellEditorValue(box, V::FromInteger(0x123456)); // off the list
+    EXPECT_EQ(GetCellEditorValue(box), V::FromInteger(0x123456));
+
+    TVprCellEditorProperties sound;
+    sound.Kind = TVprCellEditorKind::Sound;
+    std::unique_ptr<QWidget> soundEditor(CreateCellEditorWidget(sound, nullptr));
+    auto* buttons = static_cast<TVprEditorButtons*>(soundEditor.get());
+    EXPECT_EQ(buttons->Button(3)->text(), QStringLiteral(">"));
+    EXPECT_EQ(buttons->Button(3)->width(), 30);
+    EXPECT_FALSE(buttons->Button(3)->isHidden());
+    EXPECT_EQ(buttons->Button(4)->text(), QStringLiteral("Загрузить"));
+    EXPECT_EQ(buttons->Button(5)->text(), QStringLiteral("Очистить"));
+    EXPECT_TRUE(buttons->Button(1)->isHidden());
+    int clicked = -1;
+    QObject::connect(buttons, &TVprEditorButtons::ButtonClicked, [&](int index) { clicked = index; });
+    buttons->Button(4)->click();
+    EXPECT_EQ(clicked, 4);
+    SetCellEditorValue(buttons, V::FromBytes({1, 2, 3}));
+    EXPECT_EQ(GetCellEditorValue(buttons), V::FromBytes({1, 2, 3}));
+
+    TVprCellEditorProperties icon;
+    icon.Kind = TVprCellEditorKind::Image;
+    std::unique_ptr<QWidget> iconEditor(CreateCellEditorWidget(icon, nullptr));
+    auto* image = static_cast<TVprEditorButtons*>(iconEditor.get());
+    EXPECT_FALSE(image->Button(1)->isHidden());
+    EXPECT_FALSE(image->Button(2)->isHidden());
+    EXPECT_TRUE(image->Button(3)->isHidden());
+    image->SetImage({0xFF, 0x00, 0x13}); // unreadable: nothing shown, bytes kept
+    EXPECT_FALSE(image->HasImage());
+    EXPECT_EQ(image->Image().size(), 3u);
+}
+
+TEST(StoredCellValue, EnteredValuesBecomeTaggedValuesByRule)
+{
+    using R = TVprStoreRule;
+    EXPECT_EQ(ConvertEnteredValue(R::IPAddress, V::FromString("192.168.0.1"), {}).ToInteger(), 0x0100A8C0);
+    EXPECT_EQ(ConvertEnteredValue(R::IPAddress, V::FromString("255.255.255.255"), {}).ToInteger(), -1);
+    EXPECT_EQ(ConvertEnteredValue(R::IPAddress, V::FromString("1.2.3"), {}).ToInteger(), 0);
+    EXPECT_EQ(ConvertEnteredValue(R::IPAddress, V::FromString("1.2.3"), {}).Kind, vfcKindOrdinal32S);
+
+    const TVfcDataContainer digest = ConvertEnteredValue(R::Password, V::FromString("секрет"), {});
+    EXPECT_EQ(digest.ToText(), TVfaUser::EncodePassword("секрет"));
+    EXPECT_EQ(ConvertEnteredValue(R::Password, V::FromString(""), {}).ToText(), "");
+
+    // Integers keep the kind the cell holds.
+    const TVfcDataContainer word = TVfcDataAccessorOrdinal16U::FromValue(5);
+    EXPECT_EQ(ConvertEnteredValue(R::Integer, V::FromInteger(300), word).Kind, vfcKindOrdinal16U);
+    EXPECT_EQ(ConvertEnteredValue(R::Integer, V::FromInteger(300), {}).Kind, vfcKindOrdinal32S);
+
+    const TVfcDataContainer time = ConvertEnteredValue(R::DateTime, V::FromString("01:30"), {}, 3);
+    EXPECT_DOUBLE_EQ(TVfcDataAccessorDateTime::GetValue(time), 5400.0 / 86400.0);
+    EXPECT_THROW(ConvertEnteredValue(R::DateTime, V::FromString("1:2:3"), {}, 3), EConvertError);
+    EXPECT_DOUBLE_EQ(TVfcDataAccessorDateTime::GetValue(ConvertEnteredValue(R::DateTime, V::FromDate(45000.25), {})),
+                     45000.25);
+
+    const TVfcDuration d = MakeDuration(90, U::Seconds, true);
+    const TVfcDataContainer duration =
+        ConvertEnteredValue(R::Duration, V::FromInteger(TVprDurationValueType::ToInteger(d)), {});
+    EXPECT_EQ(TVfcDataAccessorDuration::GetValue(duration).Count, 90);
+    EXPECT_TRUE(TVfcDataAccessorBoolean::GetValue(ConvertEnteredValue(R::Boolean, V::FromBoolean(true), {})));
+}
+
+// Descriptors as the server leaves them in a presentation store.
+class EditorDescriptorTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        EnsureTestApplication();
+        VfcRegisterScriptFunctions();
+        VfaRegisterApplicationClasses();
+        RegisterPresentation();
+    }
+
+    template <class T>
+    T* Add(std::unique_ptr<T> object)
+    {
+        return VfcInTransaction(Client, [&] { return Client.AddInstance(std::move(object)); });
+    }
+
+    TVfcStorage Presentation{BuildPresentationCatalogue()};
+    TVfcStorageClient Client{Presentation};
+};
+
+TEST_F(EditorDescriptorTest, IntegerDescriptorsCorrectAndLimitByTheirIntervals)
+{
+    auto* line = Add(std::make_unique<TVfpEditorIntegerLine>(TVfpEditorIntegerLine::Decimal));
+    Add(std::make_unique<TVfpEditorIntegerInterval>(line, 20, 30));
+    Add(std::make_unique<TVfpEditorIntegerInterval>(line, 1, 10));
+    auto* other = Add(std::make_unique<TVfpEditorIntegerLine>(TVfpEditorIntegerLine::Hexadecimal));
+    Add(std::make_unique<TVfpEditorIntegerInterval>(other, 0, 0x1FFFF));
+
+    const auto intervals = IntegerLineIntervals(Client, line);
+    ASSERT_EQ(intervals.size(), 2u);
+    EXPECT_EQ(intervals[0].Start, 1);
+    V value = V::FromString("15");
+    CorrectValue(Client, nullptr, line, V::FromInteger(3), value);
+    EXPECT_EQ(value, V::FromInteger(10));
+    value = V::FromString("16");
+    CorrectValue(Client, nullptr, line, V::FromInteger(3), value);
+    EXPECT_EQ(value, V::FromInteger(20));
+
+    TVprCellEditorProperties properties;
+    ASSERT_TRUE(CellEditorProperties(Client, line, properties));
+    EXPECT_EQ(properties.Kind, TVprCellEditorKind::Spin);
+    EXPECT_TRUE(properties.HasLimits);
+    EXPECT_EQ(properties.Min, 1);
+    EXPECT_EQ(properties.Max, 30);
+    ASSERT_TRUE(CellEditorProperties(Client, other, properties));
+    EXPECT_EQ(properties.Kind, TVprCellEditorKind::Mask);
+    EXPECT_EQ(properties.Mask.toStdString(), IntegerLineMask(1, 0x1FFFF));
+    EXPECT_EQ(StoreRuleOf(line), TVprStoreRule::Integer);
+}
+
+TEST_F(EditorDescriptorTest, EachDescriptorGetsItsCellEditor)
+{
+    auto* lookup = Add(std::make_unique<TVfpEditorLookup>(std::uint8_t{1}));
+    for (auto [caption, order] : {std::pair{"Шлейф", 2}, std::pair{"Адрес", 3}, std::pair{"Выход", 1}}) {
+        auto item = std::make_unique<TVfpEditorLookupItem>(lookup);
+        item->Caption = caption;
+        item->Order = order;
+        Add(std::move(item));
+    }
+    auto* masked = Add(std::make_unique<TVfpEditorStringMasked>("[0-9]{4}", 1, 1));
+    auto* password = Add(std::make_unique<TVfpEditorStringExtended>(16, TVfpEditorStringExtended::Password, 0));
+    auto* memo = Add(std::make_unique<TVfpEditorStringExtended>(0, TVfpEditorStringExtended::MultiLine, 0));
+    auto* time = Add(std::make_unique<TVfpEditorDateTime>(TVfpEditorDateTime::HoursMinutes));
+    auto* date = Add(std::make_unique<TVfpEditorDateTime>(TVfpEditorDateTime::DateOnly));
+    auto durationOwned = std::make_unique<TVfpEditorDuration>();
+    durationOwned->MinBoundType = vfpBoundInclusive;
+    durationOwned->MinValue = MakeDuration(1, U::Seconds);
+    auto* duration = Add(std::move(durationOwned));
+    auto* address = Add(std::make_unique<TVfpEditorIPAddress>());
+    auto* colour = Add(std::make_unique<TVfpEditorColor>());
+    auto* button = Add(std::make_unique<TVfpEditorButton>());
+
+    TVprCellEditorProperties p;
+    ASSERT_TRUE(CellEditorProperties(Client, lookup, p));
+    EXPECT_EQ(p.Kind, TVprCellEditorKind::Combo);
+    EXPECT_EQ(p.Items, QStringList({QStringLiteral("Выход"), QStringLiteral("Шлейф"), QStringLiteral("Адрес")}));
+    EXPECT_FALSE(p.SortItems); // order type 1 keeps the item order
+    ASSERT_TRUE(CellEditorProperties(Client, masked, p));
+    EXPECT_EQ(p.Kind, TVprCellEditorKind::Mask);
+    EXPECT_EQ(p.Mask, QStringLiteral("[0-9]{4}"));
+    EXPECT_TRUE(p.Password);
+    ASSERT_TRUE(CellEditorProperties(Client, password, p));
+    EXPECT_TRUE(p.Password);
+    EXPECT_EQ(p.MaxLength, 16);
+    EXPECT_EQ(StoreRuleOf(password), TVprStoreRule::Password);
+    ASSERT_TRUE(CellEditorProperties(Client, memo, p));
+    EXPECT_EQ(p.Kind, TVprCellEditorKind::Memo);
+    ASSERT_TRUE(CellEditorProperties(Client, time, p));
+    EXPECT_EQ(p.Mask.toStdString(), TimeMask(3));
+    ASSERT_TRUE(CellEditorProperties(Client, date, p));
+    EXPECT_EQ(p.Kind, TVprCellEditorKind::Date);
+    EXPECT_FALSE(p.ShowTime);
+    ASSERT_TRUE(CellEditorProperties(Client, duration, p));
+    EXPECT_EQ(p.Kind, TVprCellEditorKind::Duration);
+    EXPECT_TRUE(p.Duration.HasMin);
+    EXPECT_FALSE(p.Duration.HasMax);
+    ASSERT_TRUE(CellEditorProperties(Client, address, p));
+    EXPECT_EQ(p.Mask, QString::fromLatin1(IPAddressMask));
+    EXPECT_EQ(StoreRuleOf(address), TVprStoreRule::IPAddress);
+    ASSERT_TRUE(CellEditorProperties(Client, colour, p));
+    EXPECT_EQ(p.Kind, TVprCellEditorKind::Color);
+    EXPECT_FALSE(CellEditorProperties(Client, button, p));
+    EXPECT_FALSE(CellEditorProperties(Client, nullptr, p));
+
+    // Address and date corrections go by their descriptors too.
+    V value = V::FromString("255.255.255.255");
+    CorrectValue(Client, nullptr, address, V::FromString("1.1.1.1"), value);
+    EXPECT_EQ(value.AsString(), "255.255.255.255");
+    value = V::FromString("1:7:5");
+    CorrectValue(Client, nullptr, time, V::FromString("01:00"), value);
+    EXPECT_EQ(value.AsString(), "01:00");
 }
 
 } // namespace

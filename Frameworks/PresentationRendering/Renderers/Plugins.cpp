@@ -12,7 +12,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Frameworks/Core/Scripting/Builders.h"
+#include "Frameworks/Presentation/Plugins.h"
+#include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/Core/Rtl/FileReader.h"
 #include "Frameworks/Core/Rtl/Files.h"
 #include "Frameworks/Core/Rtl/LogSink.h"
@@ -212,13 +216,19 @@ void TVprPluginsManager::Check()
         }
         return;
     }
-    // Nothing left to hash. The hasher stays until the manager goes: it may
-    // be the very hasher whose completion brought us here.
+    // Nothing left to hash: the hasher goes, unless it is the very one whose
+    // completion brought us here (then the next check frees it).
+    if (!FInHashHandler) FHasher.reset();
 }
 
 void TVprPluginsManager::HashDone()
 {
     if (FClosing) return;
+    FInHashHandler = true;
+    struct TLeave {
+        bool& Flag;
+        ~TLeave() { Flag = false; }
+    } leave{FInHashHandler};
     TEntry* entry = std::exchange(FHashing, nullptr);
     // A plug-in dropped while its file was hashed is no longer listed.
     if (entry && std::none_of(FEntries.begin(), FEntries.end(), [&](const auto& e) { return e.get() == entry; }))
@@ -305,8 +315,8 @@ void TVprPluginsManager::PluginDestroyed(const void* plugin)
     if (it == FEntries.end()) return;
     TEntry& entry = **it;
     std::vector<const void*> calls;
-    for (const auto& [id, pending] : FIdCalls)
-        if (pending.second == plugin) calls.push_back(pending.first);
+    for (const auto& [call, owner] : FCallPlugins)
+        if (owner == plugin) calls.push_back(call);
     for (const void* call : calls) Cancel(call, true);
     if (FHashing == &entry) FHashing = nullptr;
     Unload(entry);
@@ -377,13 +387,13 @@ void TVprPluginsManager::CallCreated(const void* call, const void* plugin, const
     if (prototype != 1) return;
     const uint64_t id = ++FLastId;
     // Recorded before the call: a library may complete it before returning.
-    FCallIds[call] = id;
-    FIdCalls[id] = {call, plugin};
+    FCallIds.Add(call, id);
+    FCallPlugins[call] = plugin;
     reinterpret_cast<TVprPluginAsyncCall>(function)(&status, input.data(), inputLength, static_cast<uint32_t>(id),
                                                     static_cast<uint32_t>(id >> 32), &Completion, &Failure);
     if (status.Kind != 0 || status.Code != 0) {
-        FCallIds.erase(call);
-        FIdCalls.erase(id);
+        FCallIds.Remove(call);
+        FCallPlugins.erase(call);
         Result(call, false, ErrorText(entry, status));
     }
 }
@@ -395,12 +405,11 @@ void TVprPluginsManager::CallDestroyed(const void* call)
 
 void TVprPluginsManager::Cancel(const void* call, bool closeInLibrary)
 {
-    auto it = FCallIds.find(call);
-    if (it == FCallIds.end()) return;
-    const uint64_t id = it->second;
-    const void* plugin = FIdCalls[id].second;
-    FCallIds.erase(it);
-    FIdCalls.erase(id);
+    uint64_t id = 0;
+    if (!FCallIds.TryGetIdentifier(call, id)) return;
+    const void* plugin = FCallPlugins[call];
+    FCallIds.Remove(call);
+    FCallPlugins.erase(call);
     TEntry* entry = Find(plugin);
     if (!closeInLibrary || !entry || entry->State != TVprPluginState::Ready || !entry->Library) return;
     // Closing is optional for a library.
@@ -438,18 +447,139 @@ void TVprPluginsManager::Failure(uint32_t idLo, uint32_t idHi, const TVprPluginS
 
 void TVprPluginsManager::Completed(uint64_t id, std::vector<uint8_t> data)
 {
-    auto it = FIdCalls.find(id);
-    if (it == FIdCalls.end()) return;
-    Result(it->second.first, true, {}, std::move(data));
+    const void* call = nullptr;
+    if (!FCallIds.TryGetModel(id, call)) return;
+    Result(call, true, {}, std::move(data));
 }
 
 void TVprPluginsManager::Failed(uint64_t id, TVprPluginStatus status)
 {
-    auto it = FIdCalls.find(id);
-    if (it == FIdCalls.end()) return;
+    const void* call = nullptr;
+    if (!FCallIds.TryGetModel(id, call)) return;
     // A failure reported as success is still a failure.
     if (status.Kind == 0 && status.Code == 0) status = {0xFF, {}, -1};
-    Result(it->second.first, false, ErrorText(Find(it->second.second), status));
+    Result(call, false, ErrorText(Find(FCallPlugins[call]), status));
+}
+
+// ---------------------------------------------------------------------------
+// The manager of a rendering application: it hears of plug-ins and calls in
+// the presentation store and answers with model events.
+
+namespace {
+
+class TPluginsExtension : public TVprApplicationExtension {
+public:
+    explicit TPluginsExtension(TVprApplication& application) : FApplication(application)
+    {
+        FManager.OnInitialization = [this](const void* plugin, uint8_t stage) {
+            Post(std::make_unique<TVfpPluginInitialization>(
+                const_cast<TVfpPlugin*>(static_cast<const TVfpPlugin*>(plugin)), stage));
+        };
+        FManager.OnCallResult = [this](const void* call, bool success, const std::string& message,
+                                       std::vector<uint8_t> data) {
+            Post(std::make_unique<TVfpPluginCallResult>(
+                const_cast<TVfpPluginCall*>(static_cast<const TVfpPluginCall*>(call)), success, message,
+                std::move(data)));
+        };
+        TVfcStorageAbstractClient& client = FApplication.PresentationClient();
+        auto plugins = TVfcSubscriptionRequest::ForClass<TVfpPlugin>().From(&client).WithOrigins(2);
+        auto calls = TVfcSubscriptionRequest::ForClass<TVfpPluginCall>().From(&client).WithOrigins(2);
+        plugins.OnState(vfcInstanceCreated)
+            .SubscribeWithOrigins(TVfcNotificationHandler::Bind<&TPluginsExtension::PluginCreated>(this), FSubs[0]);
+        plugins.OnState(vfcInstanceChanged)
+            .SubscribeWithOrigins(TVfcNotificationHandler::Bind<&TPluginsExtension::PluginChanged>(this), FSubs[1]);
+        plugins.OnState(vfcInstanceDestroyed)
+            .SubscribeWithOrigins(TVfcNotificationHandler::Bind<&TPluginsExtension::PluginDestroyed>(this), FSubs[2]);
+        calls.OnState(vfcInstanceCreated)
+            .SubscribeWithOrigins(TVfcNotificationHandler::Bind<&TPluginsExtension::CallCreated>(this), FSubs[3]);
+        calls.OnState(vfcInstanceDestroyed)
+            .SubscribeWithOrigins(TVfcNotificationHandler::Bind<&TPluginsExtension::CallDestroyed>(this), FSubs[4]);
+    }
+
+    ~TPluginsExtension() override
+    {
+        TVfcStorageAbstractClient& client = FApplication.PresentationClient();
+        if (client.Storage())
+            for (auto& subscription : FSubs) VfcUnsubscribe(subscription, &client);
+        FApplication.ForgetTarget(this);
+    }
+
+    TVprPluginsManager& Manager() noexcept { return FManager; }
+
+private:
+    // Work that may post events waits until the notification is over; it is
+    // voided when its model object goes first.
+    void Later(const void* target, std::function<void()> call) { FApplication.Postpone(target, std::move(call)); }
+
+    void Post(std::unique_ptr<TVfpEvent> event)
+    {
+        if (FApplication.Destroying()) return;
+        try {
+            FApplication.PostEvent(std::move(event));
+        } catch (const std::exception& e) {
+            TVprApplication::HandleException(e);
+        }
+    }
+
+    void PluginCreated(TObject*, const TVfcNotification& notification)
+    {
+        auto* plugin = dynamic_cast<TVfpPlugin*>(notification.Instance);
+        if (!plugin) return;
+        // The digest's halves hold its bytes in order, each little-endian.
+        uint8_t digest[16];
+        for (int i = 0; i < 8; ++i) {
+            digest[i] = static_cast<uint8_t>(static_cast<uint64_t>(plugin->HashLo) >> (8 * i));
+            digest[8 + i] = static_cast<uint8_t>(static_cast<uint64_t>(plugin->HashHi) >> (8 * i));
+        }
+        Later(plugin, [this, plugin, name = plugin->Name, bytes = std::vector<uint8_t>(digest, digest + 16)] {
+            uint8_t d[16];
+            std::copy(bytes.begin(), bytes.end(), d);
+            FManager.PluginCreated(plugin, name, d);
+        });
+    }
+    void PluginChanged(TObject*, const TVfcNotification& notification)
+    {
+        auto* plugin = dynamic_cast<TVfpPlugin*>(notification.Instance);
+        if (!plugin) return;
+        Later(plugin, [this, plugin, data = plugin->Data] { FManager.PluginChanged(plugin, data); });
+    }
+    void PluginDestroyed(TObject*, const TVfcNotification& notification)
+    {
+        // At once: nothing may be reported for it any more.
+        FApplication.ForgetTarget(notification.Instance);
+        FManager.PluginDestroyed(notification.Instance);
+    }
+    void CallCreated(TObject*, const TVfcNotification& notification)
+    {
+        auto* call = dynamic_cast<TVfpPluginCall*>(notification.Instance);
+        if (!call) return;
+        Later(call, [this, call, plugin = call->Plugin, name = call->Name, data = call->Data,
+                     prototype = call->Prototype] { FManager.CallCreated(call, plugin, name, data, prototype); });
+    }
+    void CallDestroyed(TObject*, const TVfcNotification& notification)
+    {
+        FApplication.ForgetTarget(notification.Instance);
+        FManager.CallDestroyed(notification.Instance);
+    }
+
+    TVprApplication& FApplication;
+    TVprPluginsManager FManager;
+    TVfcSubscription FSubs[5];
+};
+
+} // namespace
+
+std::unique_ptr<TVprApplicationExtension> VprCreatePluginsExtension(TVprApplication& application)
+{
+    // One manager serves the process: the library callbacks know no other.
+    if (TVprPluginsManager::Instance()) return nullptr;
+    try {
+        return std::make_unique<TPluginsExtension>(application);
+    } catch (const std::exception& e) {
+        // Without a plug-ins folder the program runs on, without plug-ins.
+        LogMessage(2, std::string("Plug-in calls unavailable: ") + e.what());
+        return nullptr;
+    }
 }
 
 } // namespace Vek

@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "Frameworks/PresentationRendering/Mappers/Mappers.h"
+
 namespace Vek {
 
 class TVfcFileHashMd5;
+class TVprApplication;
+class TVprApplicationExtension;
 
 // The status record a plug-in library fills in (8 bytes). Kind 0 with code 0
 // is success; kind 1 carries an operating-system error code; kind 2 a loader
@@ -95,7 +99,9 @@ public:
     TVprPluginState State(const void* plugin) const;
     std::string FilePath(const void* plugin) const;
     // Asynchronous calls waiting for their library.
-    size_t PendingCalls() const noexcept { return FCallIds.size(); }
+    size_t PendingCalls() const noexcept { return FCallIds.Count(); }
+    // Whether the file hasher (and its thread) exists.
+    bool HasHasher() const noexcept { return FHasher != nullptr; }
 
 private:
     struct TEntry;
@@ -119,12 +125,19 @@ private:
     std::string FFolder;
     std::vector<std::unique_ptr<TEntry>> FEntries;
     uint64_t FLastId = 0;
-    // Pending asynchronous calls: call -> id, id -> (call, plug-in).
-    std::map<const void*, uint64_t> FCallIds;
-    std::map<uint64_t, std::pair<const void*, const void*>> FIdCalls;
+    // Pending asynchronous calls and their ids, and the plug-in of each.
+    TVprInstanceIdentifierMap FCallIds;
+    std::map<const void*, const void*> FCallPlugins;
     std::unique_ptr<TVfcFileHashMd5> FHasher;
     TEntry* FHashing = nullptr;
     bool FClosing = false;
+    bool FInHashHandler = false;
 };
+
+// The plug-in manager of a rendering application, bound to its presentation
+// client: plug-ins and calls inserted by the server are stored and called,
+// and the outcome goes back as initialisation and call-result events. None
+// when another manager exists already.
+std::unique_ptr<TVprApplicationExtension> VprCreatePluginsExtension(TVprApplication& application);
 
 } // namespace Vek

@@ -137,6 +137,11 @@ TEST_F(PluginsTest, AStoredLibraryIsHashedFirstAndCallsWaitForIt)
     EXPECT_EQ(FManager.State(&FPlugins[0]), TVprPluginState::Ready);
     EXPECT_EQ(LastStage(&FPlugins[0]), 0);
     EXPECT_TRUE(Call(&FPlugins[1], "Echo", {5}).Success);
+    // With nothing left to check, the next check lets the hasher go.
+    EXPECT_TRUE(FManager.HasHasher());
+    FManager.PluginCreated(&FPlugins[2], "c.so", FLibrary.Digest);
+    EXPECT_EQ(FManager.State(&FPlugins[2]), TVprPluginState::Missing);
+    EXPECT_FALSE(FManager.HasHasher());
 }
 
 TEST_F(PluginsTest, AStoredFileThatDiffersIsAskedForAgain)

@@ -3,6 +3,12 @@
 
 #include <cstdint>
 
+#include "Frameworks/Core/Containers/Notification.h"
+#include "Frameworks/PresentationRendering/Classes/Renderers.h"
+
+class QLineEdit;
+class QToolButton;
+
 namespace Vek {
 
 class TVprTimeGrid;
@@ -30,5 +36,58 @@ QString ScheduleLineCaption(uint8_t scheduleType, int index);
 // may run over several lines, and may end at 0:00 of the line after its last.
 // Intervals outside the grid's lines are left out.
 void PlaceScheduleInterval(TVprTimeGrid& grid, double start, double finish, const void* model);
+
+class TVfpSchedule;
+class TVfpScheduleInterval;
+class TVprToolBar;
+
+// Shows a model schedule on a time grid; unless the schedule was read-only
+// when it was shown, a tool bar with "Выделить" and "Снять выделение" and the
+// selection's start and end fields posts area edits back to the server.
+class TVprScheduleRenderer : public TVprAbstractRenderer {
+public:
+    TVprScheduleRenderer(TVprApplication& application, TVprAbstractRenderer* parent, TVfpControl* model);
+
+    TVfpSchedule* Schedule() const;
+    TVprTimeGrid* Grid() const noexcept { return FGrid; }
+    // Nil for a read-only schedule.
+    TVprToolBar* ToolBar() const noexcept { return FToolBar; }
+    QToolButton* SelectButton() const noexcept { return FSelect; }
+    QToolButton* DeselectButton() const noexcept { return FDeselect; }
+    QLineEdit* StartEdit() const noexcept { return FStartEdit; }
+    QLineEdit* EndEdit() const noexcept { return FEndEdit; }
+
+    int GetPreferredHeight() const override;
+    void Release() override;
+
+protected:
+    QWidget* CreateControl() override;
+    void Init() override;
+    void Subscribe() override;
+    void Unsubscribe() override;
+    void ModelChanged(const TVfcNotification& notification) override;
+
+private:
+    void Rebuild();
+    void Place(const TVfpScheduleInterval& interval);
+    void SelectionChanged();
+    void StartEdited(const QString& text);
+    void EndEdited(const QString& text);
+    void Pressed(std::uint8_t action);
+    void OnIntervalCreated(TObject* sender, const TVfcNotification& notification);
+    void OnIntervalChanged(TObject* sender, const TVfcNotification& notification);
+    void OnIntervalDestroyed(TObject* sender, const TVfcNotification& notification);
+
+    bool FReadOnly = false;
+    TVprTimeGrid* FGrid = nullptr;
+    TVprToolBar* FToolBar = nullptr;
+    QToolButton* FSelect = nullptr;
+    QToolButton* FDeselect = nullptr;
+    QLineEdit* FStartEdit = nullptr;
+    QLineEdit* FEndEdit = nullptr;
+    TVfcSubscription FCreated;
+    TVfcSubscription FChanged;
+    TVfcSubscription FDestroyed;
+};
 
 } // namespace Vek

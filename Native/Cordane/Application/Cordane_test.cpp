@@ -24,10 +24,27 @@ public:
         Panel = M.InTransaction([&] { return TVfhCordane::Create(M.Client); });
     }
 
-    TVfhCordaneOutput* Output(std::int32_t id) { return M.ById<TVfhCordaneOutput>(id); }
-    TVfhCordaneZone* Zone(std::int32_t id) { return M.ById<TVfhCordaneZone>(id); }
-    TVfhCordaneGroup* Group(std::int32_t id) { return M.ById<TVfhCordaneGroup>(id); }
-    TVfhCordaneUser* User(std::int32_t id) { return M.ById<TVfhCordaneUser>(id); }
+    // The objects of the test's panel: a test may add a second panel, and the
+    // store's order says nothing about which panel's object comes first.
+    template <class T>
+    T* Own(std::int32_t id)
+    {
+        for (T* item : M.All<T>())
+            if (item->Id == id && VfhPanelOfItem(item) == Panel) return item;
+        return nullptr;
+    }
+    template <class T>
+    TVfhNativeDevice* VfhPanelOfItem(T* item)
+    {
+        if constexpr (requires { item->GetManagedBy(); })
+            return item->GetManagedBy();
+        else
+            return item->Device;
+    }
+    TVfhCordaneOutput* Output(std::int32_t id) { return Own<TVfhCordaneOutput>(id); }
+    TVfhCordaneZone* Zone(std::int32_t id) { return Own<TVfhCordaneZone>(id); }
+    TVfhCordaneGroup* Group(std::int32_t id) { return Own<TVfhCordaneGroup>(id); }
+    TVfhCordaneUser* User(std::int32_t id) { return Own<TVfhCordaneUser>(id); }
 
     template <class T>
     T* NewModule(std::int32_t id)

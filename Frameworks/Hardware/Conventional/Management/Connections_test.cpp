@@ -57,7 +57,9 @@ TEST_F(ConnectionsTest, WatchdogReportsEstablishedMissingAndOneRestore)
     InWorker([&] { connection->NotifyActivity(); });
     ASSERT_TRUE(Pump.PumpUntil([&] { return Activity.size() == 3; }));
     EXPECT_EQ(Activity.back(), "restore");
-    Pump.PumpUntil([&] { return false; }, 20ms);
+    // The second activity restores nothing more.
+    Testing::Settle(Manager, Pump);
+    EXPECT_EQ(Activity.size(), 3u);
     EXPECT_EQ(Activity.size(), 3u);
 }
 

@@ -231,9 +231,9 @@ private:
     std::atomic<TVfhMcObjectState> FState{vfhMcObjectNew};
 };
 
-// Creates and registers an external object (the two steps Delphi's
-// AfterConstruction joins): from the owner thread no created event is posted,
-// from the worker one is.
+// Creates and registers an external object in one step, so that no caller
+// can hold one that is built but not yet known to its manager: from the owner
+// thread no created event is posted, from the worker one is.
 template <class T, class... A>
 T* McNew(A&&... args)
 {

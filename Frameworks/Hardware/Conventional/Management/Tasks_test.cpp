@@ -169,7 +169,7 @@ TEST_F(TasksTest, CancellingAnExecutingLeafReachesTheRootAndPostsOneFinishedEven
     ASSERT_TRUE(Pump.PumpUntil([&] { return leaf->Running.load(); }));
     InWorker([&] { leaf->SetState(vfhTaskCancelled); });
     ASSERT_TRUE(Pump.PumpUntil([&] { return !Finished[job].empty(); }));
-    Pump.PumpUntil([] { return false; }, std::chrono::milliseconds(20));
+    Testing::Settle(Manager, Pump);
     EXPECT_EQ(Finished[job], std::vector<TVfhMcTaskState>{vfhTaskCancelled});
     EXPECT_EQ(root->State(), vfhTaskCancelled);
     EXPECT_EQ(inner->State(), vfhTaskCancelled);
@@ -305,7 +305,7 @@ TEST_F(TasksTest, TwoJobsLockingOneDeviceRunOneAfterTheOther)
     ASSERT_TRUE(Pump.PumpUntil([&] { return first->Running.load(); }));
     // Nested lock of the first job on the same device: granted at once.
     TVfhMcJob* job2 = Start(new TVfhMcTaskInstanceLock(second, &device));
-    Pump.PumpUntil([] { return false; }, std::chrono::milliseconds(20));
+    Testing::Settle(Manager, Pump);
     EXPECT_EQ(second->Runs, 0);
     InWorker([&] { first->SetState(vfhTaskSucceeded); });
     ASSERT_TRUE(Pump.PumpUntil([&] { return !Finished[job2].empty(); }));

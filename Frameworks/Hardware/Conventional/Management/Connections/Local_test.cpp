@@ -245,7 +245,8 @@ TEST_F(LocalTest, SerialLineIsHeldUntilTheReplyWhileReadyFramesGoInBetween)
     ASSERT_TRUE(Pump.PumpUntil([&] { return tb->Phase() == vfhPhaseQueued; }));
     const uint8_t ack[] = {0x06};
     InWorker([&] { b->Command()->SendFrame(ack, 1); });
-    Pump.PumpUntil([] { return false; }, 20ms);
+    ASSERT_TRUE(Pump.PumpUntil([&] { return port->SentFrames().size() == 2; }));
+    Testing::Settle(Manager, Pump);
     // The acknowledgement went out; b's request waits for a's reply.
     EXPECT_EQ(port->SentFrames(), (std::vector<TBytes>{TestFrame(1, {0x10}), TestFrame(2, {0x06})}));
     InWorker([&] { port->Receive(TestFrame(1, {0x10})); });
@@ -302,4 +303,41 @@ TEST_F(LocalTest, MinimumGapDelaysTheSameSendersNextFrame)
     // The gap runs from the first frame's completion, which comes after its send.
     const auto times = port->SendTimes();
     EXPECT_GE(times[1] - times[0], 30ms);
+}
+
+// Resending (a transport's resynchronisation asks for it) sends the request
+// again at once, without spending a try; a request still waiting for the
+// medium has nothing to resend.
+TEST_F(LocalTest, ResendSendsAWaitingRequestAgainButLeavesAQueuedOneAlone)
+{
+    auto* port = McNew<TMemoryPort>(&Manager);
+    auto* holder = McNew<TTestConnection>(port, Device, 1, 10'000);
+    auto* other = McNew<TTestConnection>(port, McNew<TVfhMcDevice>(&Manager), 2, 10'000);
+    auto* waiting = new TTestRequestTask(holder, {0x10, 1});
+    TVfhMcJob* first = Start(waiting);
+    ASSERT_TRUE(Pump.PumpUntil([&] { return waiting->Phase() == vfhPhaseWaiting; }));
+    // The medium stays with the first connection until its reply: the second waits in the queue.
+    auto* queued = new TTestRequestTask(other, {0x20, 2});
+    TVfhMcJob* second = Start(queued);
+    ASSERT_TRUE(Pump.PumpUntil([&] { return queued->Phase() == vfhPhaseQueued; }));
+
+    InWorker([&] {
+        queued->Resend("not yet sent");
+        waiting->Resend("packet id synchronization");
+    });
+    ASSERT_TRUE(Pump.PumpUntil([&] { return port->SentFrames().size() == 2; }));
+    EXPECT_EQ(port->SentFrames(), (std::vector<TBytes>{TestFrame(1, {0x10, 1}), TestFrame(1, {0x10, 1})}));
+    EXPECT_EQ(queued->Phase(), vfhPhaseQueued);
+
+    InWorker([&] { port->Responder = [](TMemoryPort& p, const TBytes& frame) { p.Receive(frame); }; });
+    InWorker([&] { port->Receive(TestFrame(1, {0x10, 1})); });
+    ASSERT_TRUE(WaitEnd(first));
+    ASSERT_TRUE(WaitEnd(second));
+    EXPECT_EQ(Finished[first], vfhTaskSucceeded);
+    EXPECT_EQ(Finished[second], vfhTaskSucceeded);
+    const auto lines = Lines(first->GetLogText());
+    EXPECT_EQ(Count(lines, "TTestRequestTask: Resending request. Reason: packet id synchronization"), 1);
+    EXPECT_EQ(Count(lines, "TTestRequestTask: Request sent. Waiting for reply"), 2);
+    EXPECT_EQ(Count(lines, "TTestRequestTask: Timeout exhausted. Retrying"), 0);
+    EXPECT_EQ(Count(Lines(second->GetLogText()), "TTestRequestTask: Resending request. Reason: not yet sent"), 0);
 }

@@ -11,6 +11,7 @@
 #include "Testing/MainThreadPump.h"
 #include "Testing/MemoryMedium.h"
 #include "Testing/PtyPair.h"
+#include "Testing/JobRun.h"
 
 using namespace Vek;
 using namespace Vek::Testing;
@@ -51,12 +52,7 @@ struct RS232Test : ::testing::Test {
 
     uint32_t Number() { return TVfhMcSerialPortRegistry::Instance().NumberOf(Pty.SlavePath()); }
 
-    TVfhMcTaskState Run(TVfhMcTask* task)
-    {
-        TVfhMcJob* job = McNew<TVfhMcJob>(&Manager, task);
-        EXPECT_TRUE(Pump.PumpUntil([&] { return Finished.count(job) > 0; }));
-        return Finished.count(job) ? Finished[job] : vfhTaskExecuted;
-    }
+    TVfhMcTaskState Run(TVfhMcTask* task) { return Testing::RunJob(Manager, Pump, Finished, task); }
 
     void EchoFrames()
     {

@@ -8,6 +8,7 @@
 #include "Testing/WorkerCall.h"
 #include "Testing/MainThreadPump.h"
 #include "Testing/MemoryMedium.h"
+#include "Testing/JobRun.h"
 
 using namespace Vek;
 using namespace Vek::Testing;
@@ -70,12 +71,7 @@ struct UDPTest : ::testing::Test {
         return c;
     }
 
-    TVfhMcTaskState Run(TVfhMcTask* task)
-    {
-        TVfhMcJob* job = McNew<TVfhMcJob>(&Manager, task);
-        EXPECT_TRUE(Pump.PumpUntil([&] { return Finished.count(job) > 0; }));
-        return Finished.count(job) ? Finished[job] : vfhTaskExecuted;
-    }
+    TVfhMcTaskState Run(TVfhMcTask* task) { return Testing::RunJob(Manager, Pump, Finished, task); }
 
     void InWorker(const std::function<void()>& body) { Testing::RunInWorker(Manager, body); }
 };

@@ -942,6 +942,10 @@ void TVfhCarvexMcTaskLogGet::DecodeRecords(const uint8_t* reply, uint32_t length
                                            TVfhNativeMcLogRecords& records, uint32_t& count)
 {
     const uint32_t size = kind == 0 ? 20 : 27;
+    count = 0;
+    // A reply too short for its head holds no records (the task's minimum
+    // reply length keeps such replies away; the decoder does not rely on it).
+    if (length < 6) return;
     count = (length - 6) / size; // whole records only
     uint32_t running = LoadLE32(reply + 2);
     for (uint32_t k = 0; k < count; ++k, ++running) {
@@ -1031,18 +1035,12 @@ TVfhCarvexMcTaskLogGetExRegardlessPresence::TVfhCarvexMcTaskLogGetExRegardlessPr
 void TVfhCarvexMcTaskLogGetExRegardlessPresence::ChildFinished(TVfhMcTask* child, uint8_t& verdict)
 {
     if (child != FList[0]) return;
-    const TVfhNativeMcSourceState* found = nullptr;
-    for (const auto& s : static_cast<TVfhGildoranMcTaskStateGet*>(child)->States())
-        if (s.Kind == 0 && (s.Flags & s.HasValue64)) {
-            found = &s;
-            break;
-        }
-    if (!found) {
+    uint32_t position = 0;
+    if (!static_cast<TVfhGildoranMcTaskStateGet*>(child)->FindLogPosition(position)) {
         Log("Cannot find log id", VfhLogError);
         verdict = vfhTaskFailed;
         return;
     }
-    const uint32_t position = static_cast<uint32_t>(found->Value64);
     if (position == *FIndex) {
         if (FList.size() > 1) verdict = vfhTaskSucceeded;
         return;

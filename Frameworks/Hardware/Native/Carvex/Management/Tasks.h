@@ -697,7 +697,7 @@ public:
     uint32_t GetMinReplyLength() override { return 6; }
     void PrepareRequest(uint8_t& verdict) override;
     bool ProcessReply(const TVfhMcReply& reply) override;
-    // The records of a reply; false when it is garbled.
+    // The records of a reply (whole ones only; none in a reply shorter than its head).
     static void DecodeRecords(const uint8_t* reply, uint32_t length, uint8_t kind, bool eventOnly,
                               TVfhNativeMcLogRecords& records, uint32_t& count);
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <optional>
+
 #include "Frameworks/Core/Rtl/ByteOrder.h"
 #include "Testing/CommandLayerFixture.h"
 #include "Testing/SimulatedCarvex.h"
@@ -32,7 +35,40 @@ struct CarvexTasks : TCommandLayerFixture {
     }
 };
 
+// A receiver whose specific replies name another device type than the one
+// asked for.
+class TMisnamingCarvex : public TSimulatedCarvex {
+public:
+    std::atomic<bool> Misname{false};
+
+protected:
+    std::optional<TBytes> AnswerSpecific(const TBytes& request) override
+    {
+        std::optional<TBytes> reply = TSimulatedCarvex::AnswerSpecific(request);
+        if (reply && Misname && reply->size() >= 4 && (*reply)[0] == 0x92) (*reply)[1] ^= 0x01;
+        return reply;
+    }
+};
+
+struct CarvexMisnamed : TCommandLayerFixture {
+    TMisnamingCarvex Sim;
+    TVfhCarvexMcProtocol* Protocol = new TVfhCarvexMcProtocol;
+};
+
 } // namespace
+
+// A specific reply is taken only from the device type the request was for:
+// one naming another type is no answer, and the request times out.
+TEST_F(CarvexMisnamed, ASpecificReplyNamingAnotherDeviceTypeIsNotTaken)
+{
+    Open(&Sim, Protocol, 250, 100);
+    Sim.Misname = true;
+    auto* misnamed = new TVfhCarvexMcTaskBridgeAccountGet(Protocol);
+    EXPECT_EQ(Run(misnamed), vfhTaskFailed);
+    EXPECT_EQ(misnamed->ErrorCode(), vfhErrTimeout);
+    Sim.Misname = false;
+    EXPECT_EQ(Run(new TVfhCarvexMcTaskBridgeAccountGet(Protocol)), vfhTaskSucceeded);
+}
 
 TEST(CarvexAccounts, MergeDeletesTheUnwantedAndAddsTheMissingOrChanged)
 {

@@ -1,7 +1,10 @@
 // Feeds arbitrary bytes to every decoder of device messages and replies of the
-// command layer. Byte 0 picks the decoder, the rest is the message; the
-// sanitizers catch any read past it.
+// command layer: state reports, announces, log replies and records of both
+// forms, initial settings, user codes and descriptor bodies. Byte 0 picks the
+// decoder, the rest is the message; the sanitizers catch any read past it.
 #include "Frameworks/Hardware/Native/Gildoran/Management/Classes.h"
+
+#include <cstdlib>
 
 using namespace Vek;
 
@@ -12,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> message(data + 1, data + size);
     const uint8_t* m = message.data();
     const uint32_t n = uint32_t(message.size());
-    switch (data[0] % 6) {
+    switch (data[0] % 9) {
     case 0: {
         auto states = TVfhNativeMcSourceStateArray::InitCapacity16();
         TVfhGildoranMcProtocol::ParseStateReport(m, n, states, true);
@@ -29,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TVfhGildoranMcProtocol protocol;
         TVfhNativeMcLogRecords records;
         bool more = false;
-        if (n > 0) message[0] = data[0] % 6 == 2 ? 0x75 : 0xC9;
+        if (n > 0) message[0] = data[0] % 9 == 2 ? 0x75 : 0xC9;
         protocol.ParseLogReply(m, n, records, more, 1996);
         break;
     }
@@ -38,9 +41,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TVfhGildoranMcProtocol::DecodeInitialSettings(s, m, n, [](const std::string&, uint8_t) {});
         break;
     }
-    default: {
+    case 5: {
         uint16_t code;
         TVfhGildoranMcProtocol::DecodeUserCode(m, n, code);
+        break;
+    }
+    case 6: {
+        TVfhNativeMcLogRecords records;
+        TVfhGildoranMcProtocol::ParseLogRecords(m, n, records, 1996);
+        break;
+    }
+    case 7: {
+        // Only whole 11-byte records are decoded.
+        TVfhNativeMcLogRecords records;
+        TVfhGildoranMcProtocol::ParseLogRecords11(m, n, records, 1996);
+        if (records.size() > n / 11) std::abort();
+        break;
+    }
+    default: {
+        // Every descriptor handed on lies inside the body.
+        DecodeDescriptors(
+            m, n, [](const std::string&, uint8_t) {},
+            [](uint8_t tag, uint32_t) { return tag % 3 == 0 ? -1 : int(tag % 8); },
+            [&](uint8_t, const uint8_t* p, uint32_t size) {
+                if (p < m || p + size > m + n) std::abort();
+            });
         break;
     }
     }

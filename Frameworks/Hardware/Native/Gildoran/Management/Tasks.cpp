@@ -154,6 +154,16 @@ bool TVfhGildoranMcTaskStateGet::ProcessReply(const TVfhMcReply& reply)
     return true;
 }
 
+bool TVfhGildoranMcTaskStateGet::FindLogPosition(uint32_t& position) const
+{
+    for (const auto& s : FStates)
+        if (s.Kind == 0 && (s.Flags & s.HasValue64)) {
+            position = static_cast<uint32_t>(s.Value64);
+            return true;
+        }
+    return false;
+}
+
 void TVfhGildoranMcTaskStateGet::Resetting(TVfhMcTaskState previous)
 {
     FStates.Clear();

@@ -83,6 +83,9 @@ class TVfhGildoranMcTaskStateGet : public TVfhGildoranMcTask {
 public:
     TVfhGildoranMcTaskStateGet(TVfhGildoranMcProtocol* protocol, bool publish);
     const TVfhNativeMcSourceStateArray& States() const noexcept { return FStates; }
+    // The device's log position (its own state's 64-bit value); false when the
+    // state read carries none.
+    bool FindLogPosition(uint32_t& position) const;
     uint8_t GetReplyOpcode() override { return 0x73; }
     bool ProcessReply(const TVfhMcReply& reply) override;
 

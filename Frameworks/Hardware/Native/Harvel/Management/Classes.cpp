@@ -245,19 +245,12 @@ TVfhHarvelMcTaskLogGetExRegardlessPresence::TVfhHarvelMcTaskLogGetExRegardlessPr
 void TVfhHarvelMcTaskLogGetExRegardlessPresence::ChildFinished(TVfhMcTask* child, uint8_t& verdict)
 {
     if (child != FList[0]) return;
-    const auto& states = static_cast<TVfhGildoranMcTaskStateGet*>(child)->States();
-    const TVfhNativeMcSourceState* found = nullptr;
-    for (const auto& s : states)
-        if (s.Kind == 0 && (s.Flags & s.HasValue64)) {
-            found = &s;
-            break;
-        }
-    if (!found) {
+    uint32_t position = 0;
+    if (!static_cast<TVfhGildoranMcTaskStateGet*>(child)->FindLogPosition(position)) {
         Log("Cannot find log id", VfhLogError);
         verdict = vfhTaskFailed;
         return;
     }
-    const uint32_t position = static_cast<uint32_t>(found->Value64);
     if (position != FNumber) {
         if (position < FNumber) FNumber = 0;
         if (FList.size() == 1) {

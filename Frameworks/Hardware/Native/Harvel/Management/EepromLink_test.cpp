@@ -12,6 +12,7 @@
 #include "Testing/PtyPair.h"
 #include "Testing/SimulatedDevice.h"
 #include "Testing/SimulatedGildoran.h"
+#include "Testing/JobRun.h"
 
 using namespace Vek;
 using namespace Vek::Testing;
@@ -55,9 +56,8 @@ struct EepromLink : ::testing::Test {
 
     TVfhMcTaskState Run(TVfhMcTask* task, TVfhMcJob*& job)
     {
-        job = McNew<TVfhMcJob>(&Manager, new TVfhMcTaskInstanceLock(task, Device));
-        EXPECT_TRUE(Pump.PumpUntil([&] { return Finished.count(job) > 0; }, std::chrono::seconds(60)));
-        return Finished.count(job) ? Finished[job] : vfhTaskExecuted;
+        return Testing::RunJob(Manager, Pump, Finished, new TVfhMcTaskInstanceLock(task, Device), &job,
+                               std::chrono::seconds(60));
     }
 };
 

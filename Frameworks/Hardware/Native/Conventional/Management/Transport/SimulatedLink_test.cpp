@@ -16,6 +16,7 @@
 #include "Testing/MainThreadPump.h"
 #include "Testing/PtyPair.h"
 #include "Testing/SimulatedDevice.h"
+#include "Testing/JobRun.h"
 
 using namespace Vek;
 using namespace Vek::Testing;
@@ -128,12 +129,7 @@ struct SimulatedLink : ::testing::TestWithParam<TLinkCase> {
         return connection;
     }
 
-    TVfhMcTaskState Run(TVfhMcTask* task)
-    {
-        TVfhMcJob* job = McNew<TVfhMcJob>(&Manager, task);
-        EXPECT_TRUE(Pump.PumpUntil([&] { return Finished.count(job) > 0; }));
-        return Finished.count(job) ? Finished[job] : vfhTaskExecuted;
-    }
+    TVfhMcTaskState Run(TVfhMcTask* task) { return Testing::RunJob(Manager, Pump, Finished, task); }
 
     std::vector<TBytes> Messages(TVfhMcConnectionLocal* connection)
     {
@@ -246,15 +242,8 @@ class SimulatedStream : public SimulatedLink {};
 TEST_P(SimulatedStream, StreamBoundToTheConnectionCarriesRequestsAndReplies)
 {
     auto* connection = Connect(2000);
-    std::unique_ptr<TLoopbackTcpClient> client;
-    for (int attempt = 0; !client && attempt < 50; ++attempt) {
-        try {
-            client = std::make_unique<TLoopbackTcpClient>(UdpPort->BoundPort());
-        } catch (const std::exception&) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the listener starts after the socket
-        }
-    }
-    ASSERT_TRUE(client);
+    // The port's number is published once the listener takes connections too.
+    auto client = std::make_unique<TLoopbackTcpClient>(UdpPort->BoundPort());
     client->Send(Sim.Message({0x61}));
     ASSERT_TRUE(Pump.PumpUntil([&] { return !Messages(connection).empty(); }));
     std::atomic<bool> stop{false};

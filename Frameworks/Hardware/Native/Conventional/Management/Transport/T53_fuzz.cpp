@@ -4,6 +4,7 @@
 //
 // Input: byte 0 picks the start byte and seeds the cutting, the rest is the stream.
 #include "Frameworks/Hardware/Native/Conventional/Management/Transport/T5B.h"
+#include "Testing/FuzzFeed.h"
 
 #include <cstdlib>
 
@@ -37,12 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         parser = std::make_unique<Vek::TVfhT5BMcPacketParser>(handler);
     else
         parser = std::make_unique<Vek::TVfhT53McPacketParser>(handler);
-    size_t piece = 1 + (data[0] >> 1);
-    for (size_t at = 1; at < size;) {
-        const size_t n = std::min(piece, size - at);
-        parser->Feed(data + at, n);
-        at += n;
-        piece = 1 + (piece * 7 + 3) % 61;
-    }
+    Vek::Testing::FeedInPieces(*parser, data + 1, size - 1, 1 + (data[0] >> 1));
     return 0;
 }

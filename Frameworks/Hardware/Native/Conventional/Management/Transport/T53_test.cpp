@@ -10,6 +10,7 @@
 #include "Testing/MainThreadPump.h"
 #include "Testing/WorkerCall.h"
 #include "Testing/MemoryMedium.h"
+#include "Testing/JobRun.h"
 
 using namespace Vek;
 using namespace Vek::Testing;
@@ -55,12 +56,7 @@ struct T53Test : ::testing::Test {
     void TearDown() override { SetJobDiagnosticWriter(nullptr); }
 
     void InWorker(const std::function<void()>& body) { Testing::RunInWorker(Manager, body); }
-    TVfhMcTaskState Run(TVfhMcTask* task)
-    {
-        TVfhMcJob* job = McNew<TVfhMcJob>(&Manager, task);
-        EXPECT_TRUE(Pump.PumpUntil([&] { return Finished.count(job) > 0; }));
-        return Finished.count(job) ? Finished[job] : vfhTaskExecuted;
-    }
+    TVfhMcTaskState Run(TVfhMcTask* task) { return Testing::RunJob(Manager, Pump, Finished, task); }
     // Sends are recorded once they complete in the worker.
     std::vector<TBytes> SentAfterWorkerTurns()
     {

@@ -9,6 +9,7 @@
 //    payload CRC) sees every shape of body; a decoded payload must lie inside
 //    the decoded stream.
 #include "Frameworks/Hardware/Native/Conventional/Management/Transport/T54.h"
+#include "Testing/FuzzFeed.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -43,13 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TCheck check;
         // Without keys no frame deciphers; the framing checks still run on everything.
         Vek::TVfhT54McPacketParser parser(nullptr, Vek::TVfcParserMhdf::TPacketHandler::Bind<&TCheck::OnPacket>(&check));
-        size_t piece = 1 + (data[0] >> 1);
-        for (size_t at = 1; at < size;) {
-            const size_t n = std::min(piece, size - at);
-            parser.Feed(data + at, n);
-            at += n;
-            piece = 1 + (piece * 7 + 3) % 97;
-        }
+        Vek::Testing::FeedInPieces(parser, data + 1, size - 1, 1 + (data[0] >> 1));
         return 0;
     }
     const size_t plain = std::min<size_t>(size - 1, 1010);

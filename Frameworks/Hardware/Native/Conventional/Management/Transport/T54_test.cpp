@@ -10,6 +10,7 @@
 #include "Testing/MainThreadPump.h"
 #include "Testing/WorkerCall.h"
 #include "Testing/SimulatedDevice.h"
+#include "Testing/JobRun.h"
 
 using namespace Vek;
 using namespace Vek::Testing;
@@ -57,18 +58,9 @@ struct T54Test : ::testing::Test {
     void TearDown() override { SetJobDiagnosticWriter(nullptr); }
 
     void InWorker(const std::function<void()>& body) { Testing::RunInWorker(Manager, body); }
-    TVfhMcTaskState Run(TVfhMcTask* task)
-    {
-        TVfhMcJob* job = McNew<TVfhMcJob>(&Manager, task);
-        EXPECT_TRUE(Pump.PumpUntil([&] { return Finished.count(job) > 0; }));
-        return Finished.count(job) ? Finished[job] : vfhTaskExecuted;
-    }
+    TVfhMcTaskState Run(TVfhMcTask* task) { return Testing::RunJob(Manager, Pump, Finished, task); }
     // Lets posted events reach the owner.
-    void Settle()
-    {
-        InWorker([] {});
-        Pump.PumpUntil([] { return false; }, std::chrono::milliseconds(50));
-    }
+    void Settle() { Testing::Settle(Manager, Pump); }
     void AnswerWithSimulator()
     {
         InWorker([&] { Port->Responder = [&](TMemoryPort& p, const TBytes& frame) { p.Receive(Sim.Handle(frame)); }; });
@@ -144,6 +136,27 @@ TEST_F(T54Test, RequestIsAnsweredByTheDevice)
     Settle();
     EXPECT_TRUE(Changed.empty());
     EXPECT_TRUE(BusSabotage.empty());
+}
+
+// A frame is the reply only when it carries the pending request's counter: a
+// device message that arrives first goes to the command layer, and the reply
+// after it still reaches the request.
+TEST_F(T54Test, AMessageArrivingWhileARequestWaitsIsNoReply)
+{
+    auto* key = McNew<TVfhT54McKey>(&Manager, VfhGostKeyT54);
+    auto* device = McNew<TVfhNativeMcDevice>(&Manager, Sim.Serial, 1);
+    auto* connection = Connect(device, key, 3);
+    InWorker([&] {
+        Port->Responder = [&](TMemoryPort& p, const TBytes& frame) {
+            // It even starts like the reply would.
+            p.Receive(Sim.Message({0x10, 0x99}));
+            p.Receive(Sim.Handle(frame));
+        };
+    });
+    auto* task = new TTestRequestTask(connection, {0x10, 7});
+    EXPECT_EQ(Run(task), vfhTaskSucceeded);
+    EXPECT_EQ(task->Reply, (TBytes{0x10, 7}));
+    InWorker([&] { EXPECT_EQ(connection->TestCommand()->Messages, (std::vector<TBytes>{{0x10, 0x99}})); });
 }
 
 TEST_F(T54Test, KeyIsLearnedFromTheKeyThatDeciphers)

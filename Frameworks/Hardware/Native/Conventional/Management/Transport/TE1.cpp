@@ -77,7 +77,10 @@ bool TVfhTE1McPacketParser::HeaderValid(const uint8_t* frame, size_t length, siz
 {
     if (length < VfhTE1HeaderSize) return false;
     bodyLength = LoadLE16(frame + 1);
-    return bodyLength <= VfhTE1MaxBody && TVfcHashCrc8::Instance().Calculate(frame, 7) == frame[7];
+    // A body too short for the packet head can never be read: refused before
+    // a byte of it is collected.
+    return bodyLength >= VfhTE1BodyHead && bodyLength <= VfhTE1MaxBody &&
+           TVfcHashCrc8::Instance().Calculate(frame, 7) == frame[7];
 }
 
 bool TVfhTE1McPacketParser::CheckHeader(const uint8_t* buffer, size_t length, size_t& dataLength)
@@ -92,8 +95,19 @@ bool TVfhTE1McPacketParser::Decode(const TVfcGost& cipher, const uint8_t* frame,
     const size_t bodyLength = LoadLE16(frame + 1);
     // A body without the packet head would be read past its end.
     if (length != bodyLength + VfhTE1HeaderSize || bodyLength < VfhTE1BodyHead) return false;
-    body.assign(frame + VfhTE1HeaderSize, frame + length);
-    cipher.DecryptCfb(body.data(), uint32_t(body.size()), HeaderIv(frame));
+    // The packet type sits in the first block: deciphering that block alone
+    // refuses nearly every false candidate (noise, or a peer sending header
+    // after header) for 8 bytes of work instead of the whole body. The rest
+    // is deciphered on from there, each byte once: in feedback mode the
+    // vector of the next block is the stored first block.
+    const uint8_t* stored = frame + VfhTE1HeaderSize;
+    body.assign(stored, stored + 8);
+    cipher.DecryptCfb(body.data(), 8, HeaderIv(frame));
+    if (body[0] < vfhTE1Data || body[0] > vfhTE1KeyConfirm) return false;
+    TVfcGostIv next;
+    std::memcpy(next.data(), stored, 8);
+    body.insert(body.end(), stored + 8, frame + length);
+    cipher.DecryptCfb(body.data() + 8, uint32_t(body.size() - 8), next);
     return TVfcHashCrc16::Instance().Calculate(body.data(), uint32_t(body.size())) == LoadLE16(frame + 3);
 }
 

@@ -95,7 +95,8 @@ public:
     static bool FindRecord(const std::vector<uint8_t>& body, uint8_t tag, const uint8_t*& value, uint32_t& length);
 
     // Deciphers a frame whose header was checked into `body`; false unless the
-    // key gives the body's CRC and the body holds the packet head.
+    // key gives a known packet type and the body's CRC, and the body holds the
+    // packet head.
     static bool Decode(const TVfcGost& cipher, const uint8_t* frame, size_t length, std::vector<uint8_t>& body);
     static bool HeaderValid(const uint8_t* frame, size_t length, size_t& bodyLength);
 

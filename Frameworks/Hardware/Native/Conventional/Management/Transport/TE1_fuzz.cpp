@@ -7,6 +7,7 @@
 //    framed and enciphered with the transport's key, deciphered again, and its
 //    records are walked for every tag; a record found must lie inside the body.
 #include "Frameworks/Hardware/Native/Conventional/Management/Transport/TE1.h"
+#include "Testing/FuzzFeed.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -38,13 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if ((data[0] & 1) == 0) {
         TCheck check;
         Vek::TVfhTE1McPacketParser parser(nullptr, Vek::TVfcParserMhdf::TPacketHandler::Bind<&TCheck::OnPacket>(&check));
-        size_t piece = 1 + (data[0] >> 1);
-        for (size_t at = 1; at < size;) {
-            const size_t n = std::min(piece, size - at);
-            parser.Feed(data + at, n);
-            at += n;
-            piece = 1 + (piece * 7 + 3) % 97;
-        }
+        Vek::Testing::FeedInPieces(parser, data + 1, size - 1, 1 + (data[0] >> 1));
         return 0;
     }
     const size_t bodyLength = std::min<size_t>(size - 1, Vek::VfhTE1MaxBody);
@@ -60,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Cipher().EncryptCfb(frame.data() + 8, uint32_t(bodyLength), iv);
     std::vector<uint8_t> body;
     if (!Vek::TVfhTE1McPacketParser::Decode(Cipher(), frame.data(), frame.size(), body)) {
-        if (bodyLength >= Vek::VfhTE1BodyHead) std::abort(); // the right key must decipher a whole body
+        // The right key must decipher a whole body of a known packet type.
+        if (bodyLength >= Vek::VfhTE1BodyHead && data[1] >= Vek::vfhTE1Data && data[1] <= Vek::vfhTE1KeyConfirm)
+            std::abort();
         return 0;
     }
     for (uint8_t tag = 0; tag < 64; ++tag) {

@@ -10,6 +10,7 @@
 #include "Testing/MainThreadPump.h"
 #include "Testing/WorkerCall.h"
 #include "Testing/SimulatedDevice.h"
+#include "Testing/JobRun.h"
 
 using namespace Vek;
 using namespace Vek::Testing;
@@ -53,18 +54,8 @@ struct TE1Test : ::testing::Test {
     void TearDown() override { SetJobDiagnosticWriter(nullptr); }
 
     void InWorker(const std::function<void()>& body) { Testing::RunInWorker(Manager, body); }
-    TVfhMcTaskState Run(TVfhMcTask* task)
-    {
-        TVfhMcJob* job = McNew<TVfhMcJob>(&Manager, task);
-        EXPECT_TRUE(Pump.PumpUntil([&] { return Finished.count(job) > 0; }));
-        return Finished.count(job) ? Finished[job] : vfhTaskExecuted;
-    }
-    void Settle()
-    {
-        InWorker([] {});
-        InWorker([] {});
-        Pump.PumpUntil([] { return false; }, std::chrono::milliseconds(50));
-    }
+    TVfhMcTaskState Run(TVfhMcTask* task) { return Testing::RunJob(Manager, Pump, Finished, task); }
+    void Settle() { Testing::Settle(Manager, Pump); }
     // Frames the program sent reach the simulated device, whose answers come back.
     void AnswerWithSimulator()
     {

@@ -1,0 +1,162 @@
+#pragma once
+// The shapes that the device families' file blocks repeat: a record per
+// object, its fields named by attribute, and fixed code tables between model
+// values and the codes a file holds in their place. A family's block declares
+// its record as a table of fields and keeps only what is its own in code
+// (which objects, how a key is followed, what a missing object means).
+//
+// A record's fields are written and read in table order. Each field lives on
+// the record's object or on an object reached from it through a path of
+// reference attributes ("Line", "Master.EventsDelivery").
+#include "Application/Files/Template.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "Frameworks/Core/Containers/Definitions.h"
+#include "Frameworks/Core/Data/DataAccessors.h"
+#include "Frameworks/Core/MetaContainers/Storage.h"
+
+namespace Vek {
+
+// A writer's and a reader's table between the values of an enumeration and
+// its file codes. A value the writer has no code for is a programming error;
+// a code the reader maps to -1 has no value, and a code past the reader's
+// table reads as Beyond (RefuseBeyond: the file is refused).
+struct TVfhCaFileCodeTable {
+    static constexpr std::int16_t RefuseBeyond = -2;
+    std::span<const std::int16_t> Codes;   // by model value
+    std::span<const std::int16_t> Values;  // by file code
+    std::int16_t Beyond = RefuseBeyond;
+
+    std::uint8_t ToCode(std::uint64_t value) const;
+    // The value of a code, or -1; raises EVfhCaFileUnknownFormat for a code
+    // the table refuses.
+    std::int32_t ToValue(std::uint64_t code) const;
+};
+
+enum class TVfhCaFileForm : std::uint8_t {
+    // In the form of the attribute's kind; read through the attribute, so its
+    // setter runs (Direct: into the field, without the setter).
+    Attribute,
+    // A 16-bit attribute as a zero-extended int32; read: the low 16 bits.
+    Word32,
+    // A byte: the value through the code table; read back through it. A code
+    // without a value leaves the attribute as it was.
+    Code,
+    // A byte, 1 for true and 2 for false; read: 1 is true, anything else false.
+    Flag,
+    // An int32: the Id of the object the reference attribute names, 0 for
+    // none. Read as a held value: following the key is the block's.
+    Key,
+    // A byte written as Fill; read and dropped.
+    Reserved,
+    // Written as Attribute; read and dropped.
+    Dropped,
+};
+
+struct TVfhCaFileField {
+    TVfhCaFileForm Form = TVfhCaFileForm::Attribute;
+    const char* Name = "";   // the attribute
+    const char* Owner = "";  // path from the record's object; empty: that object
+    const TVfhCaFileCodeTable* Codes = nullptr;
+    bool Direct = false;  // read into the field without the setter
+    bool Held = false;    // read and handed back to the block, not assigned
+    std::uint8_t Fill = 0;
+};
+
+// Shorthands for field tables.
+constexpr TVfhCaFileField VfhField(const char* name, const char* owner = "")
+{
+    return {.Name = name, .Owner = owner};
+}
+constexpr TVfhCaFileField VfhFieldDirect(const char* name, const char* owner = "")
+{
+    return {.Name = name, .Owner = owner, .Direct = true};
+}
+constexpr TVfhCaFileField VfhFieldHeld(const char* name, const char* owner = "",
+                                       const TVfhCaFileCodeTable* codes = nullptr)
+{
+    return {.Form = codes ? TVfhCaFileForm::Code : TVfhCaFileForm::Attribute,
+            .Name = name,
+            .Owner = owner,
+            .Codes = codes,
+            .Held = true};
+}
+constexpr TVfhCaFileField VfhWord32(const char* name) { return {.Form = TVfhCaFileForm::Word32, .Name = name}; }
+constexpr TVfhCaFileField VfhCode(const char* name, const TVfhCaFileCodeTable& codes, bool direct)
+{
+    return {.Form = TVfhCaFileForm::Code, .Name = name, .Codes = &codes, .Direct = direct};
+}
+constexpr TVfhCaFileField VfhFlag(const char* name) { return {.Form = TVfhCaFileForm::Flag, .Name = name}; }
+constexpr TVfhCaFileField VfhKey(const char* name) { return {.Form = TVfhCaFileForm::Key, .Name = name}; }
+constexpr TVfhCaFileField VfhReserved(std::uint8_t fill = 0)
+{
+    return {.Form = TVfhCaFileForm::Reserved, .Fill = fill};
+}
+constexpr TVfhCaFileField VfhDropped(const char* name) { return {.Form = TVfhCaFileForm::Dropped, .Name = name}; }
+
+using TVfhCaFileFields = std::span<const TVfhCaFileField>;
+
+// Writing and reading records by their field tables, for a block over the
+// storage client of its context.
+class TVfhCaFileRecord {
+public:
+    TVfhCaFileRecord(const TVfhCaFileBlock& block, TVfcStorageAbstractClient& client) : FBlock(block), FClient(client)
+    {
+    }
+
+    void Write(TObject* object, TVfhCaFileFields fields, TVfhCaFileBytes& buffer, size_t& position) const;
+    // Assigns the fields to the object (and the objects its paths reach), and
+    // hands the held ones and the keys back in table order. An object path
+    // that reaches nothing is a malformed file.
+    void Read(TObject* object, TVfhCaFileFields fields, const TVfhCaFileBytes& bytes, size_t& position,
+              std::vector<TVfcDataContainer>* held = nullptr) const;
+    // Reads the fields of an object of the class and drops them: a record
+    // whose object is missing is stepped over whole.
+    void Skip(const ClassInfo& instanceClass, TVfhCaFileFields fields, const TVfhCaFileBytes& bytes,
+              size_t& position) const;
+
+    // Stores a value into the attribute's field without its setter and
+    // records the object as changed.
+    void StoreDirect(TObject* object, std::string_view name, const TVfcDataContainer& value) const;
+    // The object at the end of a path of reference attributes (nil when a
+    // step names none).
+    TObject* Follow(TObject* object, std::string_view path) const;
+    // The Id of an object, 0 for none.
+    std::int32_t IdOf(TObject* object) const;
+
+private:
+    const TVfcMetadataAttribute& Attribute(const ClassInfo& instanceClass, std::string_view name) const;
+
+    const TVfhCaFileBlock& FBlock;
+    TVfcStorageAbstractClient& FClient;
+};
+
+// A selection filter over a test of the instance.
+class TVfhCaFileFilter : public TVfcInstanceFilter {
+    VEK_CLASS_IN(TVfhCaFileFilter, TVfcInstanceFilter, "Vek.Hardware.Application.Files.Records")
+public:
+    explicit TVfhCaFileFilter(std::function<bool(TObject*)> test);
+
+private:
+    bool Test(TObject* container, TObject* instance);
+    std::function<bool(TObject*)> FTest;
+};
+
+// The first instance of the class (or a subclass) with that Id that the test
+// accepts: how blocks follow the keys of their records.
+template <class T, class Test>
+T* VfhCaFileFind(TVfcStorageAbstractClient& client, std::int32_t id, Test&& test)
+{
+    for (TObject* instance : client.GetInstances(T::StaticClassInfo()))
+        if (instance->InheritsFrom(T::StaticClassInfo()) && static_cast<T*>(instance)->Id == id &&
+            test(static_cast<T*>(instance)))
+            return static_cast<T*>(instance);
+    return nullptr;
+}
+
+} // namespace Vek

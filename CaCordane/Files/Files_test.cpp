@@ -1,0 +1,740 @@
+// Cordane configuration files: the blocks a file holds and their order, model
+// -> file -> model round trips, the record forms and code tables, and the files
+// that are refused whole.
+#include "CaCordane/Files/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <tuple>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CaCordane/Files/FilesSample.h"
+#include "CaCordane/Files/Outputs.h"
+#include "CaCordane/Files/Zones.h"
+#include "Frameworks/Core/Metadata/Catalogue.h"
+#include "Native/Cordane/Application/CordaneFixture.h"
+#include "Testing/FileTemplateModel.h"
+
+namespace Vek {
+namespace {
+
+using FileTesting::OpenPlain;
+using FileTesting::SealPlain;
+using Testing::TPanelModel;
+
+// ---------------------------------------------------------------- model dump
+
+// A text of every stored attribute of the configuration's objects, objects
+// named by class and number, owned objects written inline: two stores with
+// equal dumps hold equal configurations.
+class TDump {
+public:
+    explicit TDump(TVfcStorageAbstractClient& client) : FClient(client) {}
+
+    std::vector<std::string> Lines()
+    {
+        static const ClassInfo* const classes[] = {
+            &TVfhCordane::StaticClassInfo(),
+            &TVfhCordaneExpansionJorral::StaticClassInfo(),
+            &TVfhCordaneExpansionLormand::StaticClassInfo(),
+            &TVfhCordaneExpansionMirvane::StaticClassInfo(),
+            &TVfhCordaneExpansionKalvet::StaticClassInfo(),
+            &TVfhCordaneExpansionIstrin::StaticClassInfo(),
+            &TVfhCordaneExpansionNorvath::StaticClassInfo(),
+            &TVfhCordaneExpansionPardel::StaticClassInfo(),
+            &TVfhCordaneGroup::StaticClassInfo(),
+            &TVfhCordaneGroupsLinkage::StaticClassInfo(),
+            &TVfhCordaneOutput::StaticClassInfo(),
+            &TVfhCordaneOutputReactionGroup::StaticClassInfo(),
+            &TVfhCordaneOutputReactionTrouble::StaticClassInfo(),
+            &TVfhCordaneOutputReactionZone::StaticClassInfo(),
+            &TVfhCordanePhoneNumberCallback::StaticClassInfo(),
+            &TVfhCordanePhoneNumberGsm::StaticClassInfo(),
+            &TVfhCordanePhoneNumberSms::StaticClassInfo(),
+            &TVfhCordanePhoneNumberLine::StaticClassInfo(),
+            &TVfhCordaneSensor::StaticClassInfo(),
+            &TVfhCordaneRemoteControl::StaticClassInfo(),
+            &TVfhCordaneRemoteControlKey::StaticClassInfo(),
+            &TVfhCordaneUser::StaticClassInfo(),
+            &TVfhCordaneUserGroupControl::StaticClassInfo(),
+            &TVfhCordaneUserOutputControl::StaticClassInfo(),
+            &TVfhCordaneZone::StaticClassInfo(),
+            &TVfhCordaneScheduleHoliday::StaticClassInfo(),
+            // Owned objects are dumped with their owners; their count shows
+            // that none was left behind.
+            &TVfhCordaneZoneAttributesArm::StaticClassInfo(),
+            &TVfhCordaneZoneAttributesCommon::StaticClassInfo(),
+            &TVfhCordaneExpansionNorvathSim::StaticClassInfo(),
+        };
+        std::vector<std::string> lines;
+        for (const ClassInfo* cls : classes) {
+            size_t count = 0;
+            for (TObject* o : FClient.GetInstances(*cls)) {
+                if (&o->GetClassInfo() != cls) continue;
+                ++count;
+                if (!Owned(*cls)) lines.push_back(std::string(cls->Name()) + " " + Object(o));
+            }
+            lines.push_back(std::string(cls->Name()) + " count " + std::to_string(count));
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+
+private:
+    static bool Owned(const ClassInfo& cls)
+    {
+        return cls.InheritsFrom(TVfhCordaneZoneAttributes::StaticClassInfo()) ||
+               &cls == &TVfhCordaneExpansionNorvathSim::StaticClassInfo();
+    }
+
+    std::string Object(TObject* o)
+    {
+        std::string text;
+        for (const TVfcMetadataAttribute* a : FClient.Catalogue().GetMetadata(o)->StoredAttributes()) {
+            if (a->Name() == "Default") continue;  // a file read clears it
+            const TVfcDataContainer value = a->ReadFor(&FClient, o);
+            std::string shown;
+            if (a->IsObject())
+                shown = Ref(TVfcDataAccessorInstance::GetValue(value));
+            else if (a->DataAccessor()->GetKind() == vfcKindDuration)  // the unit a duration is shown in may differ
+                shown = std::to_string(value.IsEmpty() ? 0.0 : std::get<TVfcDuration>(value.Value).ToDays());
+            else
+                shown = value.ToText(0);
+            text += a->Name() + "=" + shown;
+            text += ";";
+        }
+        return text;
+    }
+
+    std::string Ref(TObject* o)
+    {
+        if (!o) return "nil";
+        if (o->InheritsFrom(TVfhCordane::StaticClassInfo())) return "panel";
+        TVfcMetadataAttribute* id = nullptr;
+        if (!FClient.Catalogue().GetMetadata(o)->TryGetAttributeByName("Id", id)) return "{" + Object(o) + "}";
+        std::string text = std::string(o->ClassName()) + "#" + id->ReadFor(&FClient, o).ToText(0);
+        if (o->InheritsFrom(TVfhCordaneRemoteControlKey::StaticClassInfo()))
+            text += "@" + Ref(static_cast<TVfhCordaneRemoteControlKey*>(o)->Device);
+        return text;
+    }
+
+    TVfcStorageAbstractClient& FClient;
+};
+
+// The lines only one of two dumps has.
+std::string Difference(const std::vector<std::string>& expected, const std::vector<std::string>& actual)
+{
+    std::vector<std::string> missing, extra;
+    std::set_difference(expected.begin(), expected.end(), actual.begin(), actual.end(), std::back_inserter(missing));
+    std::set_difference(actual.begin(), actual.end(), expected.begin(), expected.end(), std::back_inserter(extra));
+    std::string text;
+    for (const std::string& line : missing) text += "- " + line + "\n";
+    for (const std::string& line : extra) text += "+ " + line + "\n";
+    return text;
+}
+
+// ---------------------------------------------------------------- panes and files
+
+struct TPane {
+    // A caching client applies the changes at the end of each transaction, as
+    // the device pane's does.
+    explicit TPane(bool caching = false)
+        : M(caching), Panel(M.InTransaction([&] { return TVfhCordane::Create(M.Client); })), Context(*M.Client, *Panel)
+    {
+    }
+    TVfcStorageAbstractClient& C() { return *M.Client; }
+    template <class T>
+    T* ById(std::int32_t id)
+    {
+        return CordaneFileSample::ById<T>(C(), id);
+    }
+    std::vector<std::string> Dump() { return TDump(C()).Lines(); }
+    TVfhCaFileBytes Save()
+    {
+        TVfhCaFileBytes file;
+        TVfhCaFileWriter::WriteToBytes(Context, file);
+        return file;
+    }
+    void Open(const TVfhCaFileBytes& file) { TVfhCaFileReader(file).ReadInto(Context); }
+
+    TPanelModel M;
+    TVfhCordane* Panel;
+    TVfhCaFileModelContext Context;
+};
+
+struct TBlock {
+    std::uint32_t Id;
+    std::uint32_t Version;
+    TVfhCaFileBytes Body;
+};
+
+std::uint32_t Le32(const std::uint8_t* p) { return FileTesting::Detail::Le32(p); }
+
+std::vector<TBlock> Blocks(const TVfhCaFileBytes& stored)
+{
+    const TVfhCaFileBytes plain = OpenPlain(stored);
+    std::vector<TBlock> blocks;
+    for (size_t at = 64; at < plain.size();) {
+        const std::uint32_t length = Le32(&plain[at + 8]);
+        blocks.push_back({Le32(&plain[at]), Le32(&plain[at + 4]),
+                          TVfhCaFileBytes(plain.begin() + at + 16, plain.begin() + at + 16 + length)});
+        at += 16 + length;
+    }
+    return blocks;
+}
+
+TVfhCaFileBytes Seal(const std::vector<TBlock>& blocks)
+{
+    TVfhCaFileBytes plain(64, 0);
+    plain[0] = 1;
+    plain[4] = VfhCordaneFileTypeId;
+    for (const TBlock& b : blocks) {
+        size_t at = plain.size();
+        plain.resize(at + 16, 0);
+        for (int i = 0; i < 4; ++i) {
+            plain[at + i] = static_cast<std::uint8_t>(b.Id >> (8 * i));
+            plain[at + 4 + i] = static_cast<std::uint8_t>(b.Version >> (8 * i));
+            plain[at + 8 + i] = static_cast<std::uint8_t>(b.Body.size() >> (8 * i));
+        }
+        plain.insert(plain.end(), b.Body.begin(), b.Body.end());
+    }
+    return SealPlain(std::move(plain));
+}
+
+TBlock& Find(std::vector<TBlock>& blocks, std::uint32_t id, std::uint32_t version)
+{
+    for (TBlock& b : blocks)
+        if (b.Id == id && b.Version == version) return b;
+    ADD_FAILURE() << "no block " << id << " version " << version;
+    static TBlock none;
+    return none;
+}
+
+// Record bytes composed with the file primitives.
+struct TRecord {
+    TVfhCaFileBytes Bytes;
+    size_t At = 0;
+    TRecord& I32(std::int32_t v)
+    {
+        TVfhCaFileBlock::WriteInteger(Bytes, At, v);
+        return *this;
+    }
+    TRecord& U8(std::uint8_t v)
+    {
+        TVfhCaFileBlock::WriteByte(Bytes, At, v);
+        return *this;
+    }
+    TRecord& Text(const std::string& v)
+    {
+        TVfhCaFileBlock::WriteString(Bytes, At, v);
+        return *this;
+    }
+    TVfhCaFileBytes Done() const { return TVfhCaFileBytes(Bytes.begin(), Bytes.begin() + At); }
+};
+
+class CordaneFiles : public ::testing::Test {
+public:
+    CordaneFiles()
+    {
+        RegisterCordaneModel();
+        RegisterCordaneFileBlocks();
+    }
+};
+
+// ---------------------------------------------------------------- blocks and order
+
+TEST_F(CordaneFiles, AFileHoldsThe35BlocksInDependencyOrderAndReads30)
+{
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {
+        {21, 4}, {11, 4}, {35, 3}, {5, 3},  {11, 2}, {4, 3},  {6, 2},  {8, 2},  {24, 2}, {41, 2}, {31, 2}, {7, 2},
+        {10, 2}, {13, 2}, {15, 2}, {35, 2}, {36, 2}, {29, 1}, {22, 1}, {23, 1}, {41, 1}, {36, 1}, {42, 1}, {25, 1},
+        {26, 1}, {12, 1}, {35, 1}, {20, 1}, {19, 1}, {18, 1}, {28, 1}, {30, 1}, {17, 1}, {14, 1}, {16, 1},
+    };
+    TPane pane;
+    const std::vector<TBlock> blocks = Blocks(pane.Save());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> written;
+    for (const TBlock& b : blocks) written.emplace_back(b.Id, b.Version);
+    EXPECT_EQ(written, expected);
+
+    // The reader takes, for each id, the newest version present and registered.
+    std::set<std::pair<std::uint32_t, std::uint32_t>> skipped;
+    for (const auto& [id, version] : written)
+        for (const auto& [otherId, otherVersion] : written)
+            if (otherId == id && otherVersion > version) skipped.insert({id, version});
+    EXPECT_EQ(written.size() - skipped.size(), 30u);
+    EXPECT_EQ(skipped,
+              (std::set<std::pair<std::uint32_t, std::uint32_t>>{{11, 2}, {35, 1}, {35, 2}, {36, 1}, {41, 1}}));
+}
+
+// ---------------------------------------------------------------- round trips
+
+struct TEdit {
+    const char* Name;
+    std::function<void(TPane&)> Apply;
+};
+
+std::ostream& operator<<(std::ostream& out, const TEdit& edit) { return out << edit.Name; }
+
+class CordaneFileRoundTrip : public CordaneFiles, public ::testing::WithParamInterface<TEdit> {};
+
+TEST_P(CordaneFileRoundTrip, SaveThenOpenGivesAnEqualModel)
+{
+    TPane source;
+    source.M.InTransaction([&] { GetParam().Apply(source); });
+    const std::vector<std::string> before = source.Dump();
+
+    TPane target;
+    target.Open(source.Save());
+    EXPECT_FALSE(target.Panel->Default);
+    EXPECT_EQ(Difference(before, target.Dump()), "");
+    // And a second save of what was read gives the same blocks.
+    EXPECT_EQ(Blocks(target.Save()).size(), 35u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, CordaneFileRoundTrip,
+    ::testing::Values(
+        TEdit{"Defaults", [](TPane&) {}},
+        TEdit{"FullyPopulated", [](TPane& p) { CordaneFileSample::Fill(p.C(), p.Panel); }},
+        TEdit{"ReactionAndControlKinds",
+              [](TPane& p) {
+                  auto* output = p.ById<TVfhCordaneOutput>(2);
+                  output->SetReactionType(&p.C(), 4);  // groups and zones
+                  output->SetReactionGroupsType(&p.C(), vfhListAllButListed);
+                  output->SetReactionZonesType(&p.C(), vfhListOnlyListed);
+                  p.C().AddInstance(
+                      std::make_unique<TVfhCordaneOutputReactionZone>(output, p.ById<TVfhCordaneZone>(3)));
+                  auto* admin2 = p.ById<TVfhCordaneUser>(62);
+                  admin2->SetGroupsControlType(&p.C(), vfhListOnlyListed);
+                  p.C().AddInstance(
+                      std::make_unique<TVfhCordaneUserGroupControl>(admin2, p.ById<TVfhCordaneGroup>(4)));
+                  auto* zone = p.ById<TVfhCordaneZone>(3);
+                  zone->SetZoneType(&p.C(), VfhZoneTypeArm);  // attributes object of the arm kind
+                  static_cast<TVfhCordaneZoneAttributesArm*>(zone->Attributes)->AllowSystemAlarmCancel = true;
+                  p.C().UpdateInstance(zone->Attributes);
+              }},
+        TEdit{"EveryZoneTypeTheEditorOffers",
+              [](TPane& p) {
+                  for (std::int32_t module = 1; module <= 3; ++module)
+                      TVfhCordaneExpansion::Create<TVfhCordaneExpansionLormand>(&p.C(), p.Panel, module);
+                  std::int32_t id = 5;
+                  for (std::uint8_t type = 0; type <= 21; ++type)
+                      if (type != 16)
+                          TVfhCordaneZone::Create(&p.C(), p.ById<TVfhCordaneGroup>(2), id++, type);
+              }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(CordaneFiles, APaneWithACachingClientReadsAFileWholeOrNotAtAll)
+{
+    TPane source;
+    source.M.InTransaction([&] { CordaneFileSample::Fill(source.C(), source.Panel); });
+    const TVfhCaFileBytes file = source.Save();
+    TPane target(true);
+    target.Open(file);
+    EXPECT_EQ(Difference(source.Dump(), target.Dump()), "");
+
+    // The same file with a zone of a group it does not hold.
+    std::vector<TBlock> blocks = Blocks(file);
+    TVfhCaFileBytes& zones = Find(blocks, 24, 2).Body;
+    const TVfhCaFileBytes bad = TRecord().I32(1).Text("").I32(9).U8(4).U8(0).Done();
+    zones.insert(zones.end(), bad.begin(), bad.end());
+    TPane other(true);
+    const std::vector<std::string> before = other.Dump();
+    EXPECT_THROW(other.Open(Seal(blocks)), EVfhCaFileUnknownFormat);
+    EXPECT_EQ(Difference(before, other.Dump()), "");
+    EXPECT_TRUE(other.Panel->Default);
+}
+
+TEST_F(CordaneFiles, PhoneNumbersAreRenumberedDenselyInTheirOrder)
+{
+    TPane source;
+    source.M.InTransaction([&] {
+        for (std::int32_t id : {1, 3, 4}) {
+            auto* gsm =
+                source.C().AddInstance(std::make_unique<TVfhCordanePhoneNumberGsm>(&source.C(), id, source.Panel));
+            gsm->Number = "+7911000000" + std::to_string(id);
+            gsm->EnableAlarmMessagesPriority = id == 3;
+            source.C().UpdateInstance(gsm);
+        }
+    });
+    TPane target;
+    target.M.InTransaction([&] {  // numbers the file replaces
+        target.C().AddInstance(std::make_unique<TVfhCordanePhoneNumberGsm>(&target.C(), 7, target.Panel));
+    });
+    target.Open(source.Save());
+    std::vector<std::pair<std::int32_t, std::string>> numbers;
+    for (auto* gsm : target.M.All<TVfhCordanePhoneNumberGsm>()) numbers.emplace_back(gsm->Id, gsm->Number);
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, (std::vector<std::pair<std::int32_t, std::string>>{
+                           {1, "+79110000001"}, {2, "+79110000003"}, {3, "+79110000004"}}));
+    EXPECT_TRUE(target.ById<TVfhCordanePhoneNumberGsm>(2)->EnableAlarmMessagesPriority);
+}
+
+// ---------------------------------------------------------------- record forms
+
+TEST_F(CordaneFiles, DeviceSettingsHoldTheirFieldsWithTheCounterResetTimeTwice)
+{
+    TPane pane;
+    pane.M.InTransaction([&] {
+        pane.Panel->AlarmEventCounterResetTime = MakeDuration(9, TVfcDurationUnits::Minutes);
+        pane.C().UpdateInstance(pane.Panel);
+    });
+    std::vector<TBlock> blocks = Blocks(pane.Save());
+    const TVfhCaFileBytes& v1 = Find(blocks, 36, 1).Body;
+    const TVfhCaFileBytes& v2 = Find(blocks, 36, 2).Body;
+    // 8 durations, the account, the counter, the SMS code of 6 digits and 24
+    // one-byte fields: 35 fields.
+    ASSERT_EQ(v1.size(), 8u * 8 + 2 + 4 + (4 + 2 * 6) + 24);
+    EXPECT_EQ(TVfhCaFileBytes(v2.begin(), v2.begin() + v1.size()), v1);
+    EXPECT_EQ(v2.size(), v1.size() + 3);
+    // Field 3 sits after the 8-byte loss timeout and the account; field 18
+    // after 17 fields (3 durations, account, counter, 12 bytes).
+    const size_t field3 = 8 + 2, field18 = 3 * 8 + 2 + 4 + 12;
+    EXPECT_EQ(TVfhCaFileBytes(v1.begin() + field3, v1.begin() + field3 + 8),
+              TVfhCaFileBytes(v1.begin() + field18, v1.begin() + field18 + 8));
+
+    // A file with version 1 only leaves the three line settings of version 2
+    // as the new panel has them.
+    pane.M.InTransaction([&] {
+        pane.Panel->Line->PstnAfterGsm = true;
+        pane.Panel->Line->SendSerialNumber = true;
+        pane.C().UpdateInstance(pane.Panel->Line);
+    });
+    blocks = Blocks(pane.Save());
+    blocks.erase(
+        std::find_if(blocks.begin(), blocks.end(), [](const TBlock& b) { return b.Id == 36 && b.Version == 2; }));
+    TPane target;
+    target.Open(Seal(blocks));
+    EXPECT_DOUBLE_EQ(target.Panel->AlarmEventCounterResetTime.ToDays(),
+                     MakeDuration(9, TVfcDurationUnits::Minutes).ToDays());
+    EXPECT_FALSE(target.Panel->Line->PstnAfterGsm);
+    EXPECT_FALSE(target.Panel->Line->SendSerialNumber);
+}
+
+TEST_F(CordaneFiles, CodeTablesOfZoneTypesTroublesAndUserKinds)
+{
+    EXPECT_EQ(VfhCordaneZoneTypeToCode(15).Type, 4);
+    EXPECT_EQ(VfhCordaneZoneTypeToCode(15).SubCode, 2);
+    EXPECT_EQ(VfhCordaneZoneTypeFromCode(4, 2), 15);
+    EXPECT_EQ(VfhCordaneZoneTypeFromCode(4, 1), 12);
+    EXPECT_EQ(VfhCordaneZoneTypeFromCode(4, 0x82), 15);  // the top bit is not part of the sub-code
+    for (std::uint8_t type = 0; type <= 21; ++type) {
+        const TVfhCordaneZoneTypeCode code = VfhCordaneZoneTypeToCode(type);
+        EXPECT_EQ(VfhCordaneZoneTypeFromCode(code.Type, code.SubCode), type) << int(type);
+    }
+    EXPECT_EQ(VfhCordaneZoneTypeFromCode(4, 4), -1);
+    EXPECT_EQ(VfhCordaneZoneTypeFromCode(4, 127), -1);
+    EXPECT_EQ(VfhCordaneZoneTypeFromCode(20, 0), -1);
+
+    EXPECT_EQ(VfhCordaneTroubleCodes().ToCode(2), 14);
+    EXPECT_EQ(VfhCordaneTroubleCodes().ToValue(14), 2);
+    EXPECT_EQ(VfhCordaneTroubleCodes().ToValue(5), -1);
+    EXPECT_THROW(VfhCordaneTroubleCodes().ToValue(18), EVfhCaFileUnknownFormat);
+    EXPECT_EQ(VfhCordaneReactionTypeCodes().ToValue(15), -1);
+    EXPECT_THROW(VfhCordaneReactionTypeCodes().ToValue(18), EVfhCaFileUnknownFormat);
+}
+
+// The users block: Id, name, kind byte, code, ten rights, two list kinds,
+// then 0 and the system-alarm right again.
+TEST_F(CordaneFiles, UserRecordsCarryTheKindByteAndEndWithZeroAndTheSystemAlarmRight)
+{
+    TPane pane;
+    pane.M.InTransaction([&] {
+        auto* user = TVfhCordaneUser::Create(&pane.C(), pane.Panel, 5, "Пятый");
+        user->AllowSystemAlarmCancel = true;
+        pane.C().UpdateInstance(user);
+        pane.ById<TVfhCordaneUser>(62)->AllowSystemAlarmCancel = false;
+        pane.C().UpdateInstance(pane.ById<TVfhCordaneUser>(62));
+    });
+    std::vector<TBlock> blocks = Blocks(pane.Save());
+    const TVfhCaFileBytes& body = Find(blocks, 21, 4).Body;
+    std::vector<std::tuple<std::int32_t, std::uint8_t, std::uint8_t, std::uint8_t>> records;
+    for (size_t at = 0; at < body.size();) {
+        const std::int32_t id = static_cast<std::int32_t>(Le32(&body[at]));
+        at += 4;
+        at += 4 + 2 * Le32(&body[at]);
+        const std::uint8_t kind = body[at++];
+        at += 4 + 2 * Le32(&body[at]);
+        const std::uint8_t system = body[at + 5];  // sixth right
+        at += 10 + 2;
+        EXPECT_EQ(body[at], 0) << id;
+        EXPECT_EQ(body[at + 1], system) << id;
+        records.emplace_back(id, kind, body[at], body[at + 1]);
+        at += 2;
+    }
+    EXPECT_EQ(records, (std::vector<std::tuple<std::int32_t, std::uint8_t, std::uint8_t, std::uint8_t>>{
+                           {5, 0, 0, 1}, {61, 1, 0, 1}, {62, 1, 0, 0}, {63, 2, 0, 0}, {64, 3, 0, 0}, {65, 4, 0, 0}}));
+
+    // The kind byte is dropped on reading, and the special users keep their
+    // captions whatever name the record has.
+    TBlock& users = Find(blocks, 21, 4);
+    users.Body = TRecord()
+                     .I32(61).Text("Чужое имя").U8(9).Text("111111")
+                     .U8(1).U8(1).U8(1).U8(1).U8(1).U8(1).U8(1).U8(1).U8(1).U8(1).U8(0).U8(0).U8(0).U8(1)
+                     .Done();
+    TPane target;
+    target.Open(Seal(blocks));
+    ASSERT_EQ(target.M.All<TVfhCordaneUser>().size(), 1u);
+    EXPECT_EQ(target.ById<TVfhCordaneUser>(61)->Name, "Админ.");
+    EXPECT_EQ(target.ById<TVfhCordaneUser>(61)->Code, "111111");
+}
+
+TEST_F(CordaneFiles, AnEthernetPortIsWrittenAsFourBytes)
+{
+    TPane pane;
+    pane.M.InTransaction([&] { TVfhCordaneExpansion::Create<TVfhCordaneExpansionKalvet>(&pane.C(), pane.Panel, 1); });
+    std::vector<TBlock> blocks = Blocks(pane.Save());
+    const TVfhCaFileBytes& body = Find(blocks, 5, 3).Body;
+    // Id, empty serial, Enabled, TestPeriod, five addresses, then Port.
+    const size_t port = 4 + 4 + 1 + 8 + 5 * 4;
+    EXPECT_EQ(TVfhCaFileBytes(body.begin() + port, body.begin() + port + 8),
+              (TVfhCaFileBytes{0x31, 0x75, 0, 0, 0x31, 0x75, 0, 0}));
+    TPane target;
+    target.Open(Seal(blocks));
+    EXPECT_EQ(target.ById<TVfhCordaneExpansionKalvet>(1)->Port, 30001);
+}
+
+TEST_F(CordaneFiles, ATroubleReactionOfTypeTwoIsWrittenWithCodeFourteen)
+{
+    TPane pane;
+    pane.M.InTransaction([&] {
+        auto* output = pane.ById<TVfhCordaneOutput>(3);
+        output->SetReactionType(&pane.C(), 7);
+        output->SetReactionTroublesType(&pane.C(), vfhListOnlyListed);
+        pane.C().AddInstance(std::make_unique<TVfhCordaneOutputReactionTrouble>(output, 2));
+    });
+    std::vector<TBlock> blocks = Blocks(pane.Save());
+    EXPECT_EQ(Find(blocks, 15, 2).Body, TRecord().I32(3).U8(14).Done());
+    // Code 5 has no trouble kind: the record is dropped.
+    Find(blocks, 15, 2).Body = TRecord().I32(3).U8(14).I32(3).U8(5).Done();
+    TPane target;
+    target.Open(Seal(blocks));
+    const auto reactions = target.M.All<TVfhCordaneOutputReactionTrouble>();
+    ASSERT_EQ(reactions.size(), 1u);
+    EXPECT_EQ(reactions[0]->TroubleType, 2);
+}
+
+// ---------------------------------------------------------------- reading rules
+
+TEST_F(CordaneFiles, OnlyTheBuiltInModulesRecordSetsThePanelsGsmSettings)
+{
+    TPane source;
+    source.M.InTransaction([&] {
+        TVfhCordaneExpansion::Create<TVfhCordaneExpansionNorvath>(&source.C(), source.Panel, 2);
+        source.Panel->TestPeriodGsm = MakeDuration(11, TVfcDurationUnits::Minutes);
+        source.Panel->EventsDelivery->AlarmProtocol = 2;
+        source.C().UpdateInstance(source.Panel);
+        source.C().UpdateInstance(source.Panel->EventsDelivery);
+    });
+    std::vector<TBlock> blocks = Blocks(source.Save());
+    // Module 2's record first, carrying other settings than module 1's.
+    TPane other;
+    other.M.InTransaction([&] {
+        TVfhCordaneExpansion::Create<TVfhCordaneExpansionNorvath>(&other.C(), other.Panel, 2);
+        other.Panel->TestPeriodGsm = MakeDuration(99, TVfcDurationUnits::Minutes);
+        other.C().UpdateInstance(other.Panel);
+    });
+    std::vector<TBlock> otherBlocks = Blocks(other.Save());
+    const TVfhCaFileBytes mine = Find(blocks, 35, 3).Body, theirs = Find(otherBlocks, 35, 3).Body;
+    const size_t half = mine.size() / 2;
+    ASSERT_EQ(mine.size(), theirs.size());
+    TVfhCaFileBytes swapped(theirs.begin() + half, theirs.end());
+    swapped.insert(swapped.end(), mine.begin(), mine.begin() + half);
+    Find(blocks, 35, 3).Body = swapped;
+    TPane target;
+    target.Open(Seal(blocks));
+    EXPECT_DOUBLE_EQ(target.Panel->TestPeriodGsm.ToDays(), MakeDuration(11, TVfcDurationUnits::Minutes).ToDays());
+    EXPECT_EQ(target.Panel->EventsDelivery->AlarmProtocol, 2);
+    EXPECT_EQ(target.M.All<TVfhCordaneExpansionNorvath>().size(), 2u);
+}
+
+TEST_F(CordaneFiles, RecordsNamingMissingObjectsAreDroppedOrLeftEmpty)
+{
+    TPane pane;
+    pane.M.InTransaction([&] {
+        auto* keypad = pane.ById<TVfhCordaneExpansionJorral>(1);
+        keypad->Group = pane.ById<TVfhCordaneGroup>(2);
+        pane.C().UpdateInstance(keypad);
+    });
+    std::vector<TBlock> blocks = Blocks(pane.Save());
+    // A keypad naming group 9: no group. An output-parameters record of a
+    // missing output is stepped over and the next one read. A callback code 1
+    // reads as "Сервисный". A key action 3 never takes a target.
+    TVfhCaFileBytes& keypads = Find(blocks, 4, 3).Body;
+    keypads[keypads.size() - 4] = 9;
+    {
+        TVfhCaFileBytes parameters;
+        size_t at = 0;
+        for (std::int32_t id : {77, 2}) {
+            TVfhCaFileBlock::WriteInteger(parameters, at, id);
+            TVfhCaFileBlock::WriteDuration(parameters, at, MakeDuration(44, TVfcDurationUnits::Seconds));
+            TVfhCaFileBlock::WriteBoolean(parameters, at, true);
+            TVfhCaFileBlock::WriteByte(parameters, at, 1);
+            TVfhCaFileBlock::WriteBoolean(parameters, at, true);
+        }
+        parameters.resize(at);
+        Find(blocks, 14, 1).Body = parameters;
+    }
+    Find(blocks, 30, 1).Body = TRecord().Text("+79000000000").U8(1).Text("+79000000001").U8(2).Done();
+    TPane target;
+    target.Open(Seal(blocks));
+    EXPECT_EQ(target.ById<TVfhCordaneExpansionJorral>(1)->Group, nullptr);
+    auto* output = target.ById<TVfhCordaneOutput>(2);
+    EXPECT_DOUBLE_EQ(output->Duration.ToDays(), MakeDuration(44, TVfcDurationUnits::Seconds).ToDays());
+    EXPECT_TRUE(output->Inversed);
+    EXPECT_TRUE(output->AllowUserEditing);
+    EXPECT_EQ(target.ById<TVfhCordanePhoneNumberCallback>(1)->CallType, 0);
+    EXPECT_EQ(target.ById<TVfhCordanePhoneNumberCallback>(2)->CallType, 1);
+}
+
+TEST_F(CordaneFiles, KeysOutputCodesAndAnOldScheduleReadAsTheFormatSays)
+{
+    TPane source;
+    source.M.InTransaction([&] {
+        auto* remote = TVfhCordaneRemoteControl::Create(&source.C(), 1, 131, source.Panel);
+        (void)remote;
+        for (auto* key : source.M.All<TVfhCordaneRemoteControlKey>()) {
+            key->SetAction(&source.C(), key->Id == 1 ? 1 : key->Id == 2 ? 3 : 5);
+            if (key->Id == 1) key->ActionSource = source.ById<TVfhCordaneGroup>(2);
+            source.C().UpdateInstance(key);
+        }
+        source.Panel->Schedule->ArmDelay = MakeDuration(30, TVfcDurationUnits::Minutes);
+        source.C().UpdateInstance(source.Panel->Schedule);
+    });
+    std::vector<TBlock> blocks = Blocks(source.Save());
+    // Key 2 (action 3) names a target all the same; key 3 (action 5) names an
+    // output the panel does not have.
+    TVfhCaFileBytes keys;
+    for (const auto& [key, action, target] : {std::tuple{1, 1, 2}, {2, 3, 2}, {3, 5, 99}, {4, 4, 6}}) {
+        const TVfhCaFileBytes record =
+            TRecord().I32(1).I32(key).U8(static_cast<std::uint8_t>(action)).I32(target).Done();
+        keys.insert(keys.end(), record.begin(), record.end());
+    }
+    Find(blocks, 18, 1).Body = keys;
+    // Output 1 with reaction code 15: its type stays, kinds and name are read.
+    Find(blocks, 13, 2).Body = TRecord().I32(1).U8(15).U8(0).U8(2).U8(0).Text("Новое").Done();
+    blocks.erase(
+        std::find_if(blocks.begin(), blocks.end(), [](const TBlock& b) { return b.Id == 41 && b.Version == 2; }));
+
+    TPane target;
+    target.Open(Seal(blocks));
+    std::map<std::int32_t, std::pair<std::uint8_t, TVfhNativeDeviceItem*>> read;
+    for (auto* key : target.M.All<TVfhCordaneRemoteControlKey>()) read[key->Id] = {key->Action, key->ActionSource};
+    EXPECT_EQ(read[1],
+              std::pair(std::uint8_t(1), static_cast<TVfhNativeDeviceItem*>(target.ById<TVfhCordaneGroup>(2))));
+    EXPECT_EQ(read[2], std::pair(std::uint8_t(3), static_cast<TVfhNativeDeviceItem*>(nullptr)));
+    EXPECT_EQ(read[3], std::pair(std::uint8_t(5), static_cast<TVfhNativeDeviceItem*>(nullptr)));
+    EXPECT_EQ(read[4],
+              std::pair(std::uint8_t(4), static_cast<TVfhNativeDeviceItem*>(target.ById<TVfhCordaneOutput>(6))));
+    auto* output = target.ById<TVfhCordaneOutput>(1);
+    EXPECT_EQ(output->ReactionType, 13);
+    EXPECT_EQ(output->ReactionGroupsType, 2);
+    EXPECT_EQ(output->Name, "Новое");
+    // Version 1 of the schedule leaves the arming delay of the new panel.
+    EXPECT_DOUBLE_EQ(target.Panel->Schedule->ArmDelay.ToDays(), MakeDuration(0, TVfcDurationUnits::Minutes).ToDays());
+}
+
+// ---------------------------------------------------------------- refusals
+
+struct TRefusal {
+    const char* Name;
+    std::uint32_t Id;
+    std::uint32_t Version;
+    std::function<TVfhCaFileBytes()> Body;
+};
+
+std::ostream& operator<<(std::ostream& out, const TRefusal& refusal) { return out << refusal.Name; }
+
+class CordaneFileRefusal : public CordaneFiles, public ::testing::WithParamInterface<TRefusal> {};
+
+TEST_P(CordaneFileRefusal, TheFileIsRefusedAndTheStoreKept)
+{
+    TPane source;
+    std::vector<TBlock> blocks = Blocks(source.Save());
+    Find(blocks, GetParam().Id, GetParam().Version).Body = GetParam().Body();
+    const TVfhCaFileBytes file = Seal(blocks);
+
+    TPane target;
+    target.M.InTransaction([&] { CordaneFileSample::Fill(target.C(), target.Panel); });
+    const std::vector<std::string> before = target.Dump();
+    EXPECT_THROW(target.Open(file), EVfhCaFileUnknownFormat);
+    EXPECT_EQ(Difference(before, target.Dump()), "");
+    EXPECT_TRUE(target.Panel->Default);
+}
+
+TVfhCaFileBytes Zone(std::int32_t id, std::int32_t group, std::uint8_t type, std::uint8_t subCode)
+{
+    return TRecord().I32(id).Text("Зона").I32(group).U8(type).U8(subCode).Done();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CordaneFileRefusal,
+    ::testing::Values(
+        TRefusal{"ZoneSubCodeAboveThree", 24, 2, [] { return Zone(1, 1, 4, 4); }},
+        TRefusal{"ZoneSubCode127", 24, 2, [] { return Zone(1, 1, 4, 0x7F); }},
+        TRefusal{"ZoneTypeCodePastTheTable", 24, 2, [] { return Zone(1, 1, 20, 0); }},
+        TRefusal{"ZoneTypeWithoutType", 24, 2, [] { return Zone(1, 1, 19, 0); }},
+        TRefusal{"ZoneOfAMissingGroup", 24, 2, [] { return Zone(1, 9, 4, 0); }},
+        TRefusal{"ZonePastItsModules", 24, 2, [] { return Zone(13, 1, 4, 0); }},
+        TRefusal{"TroubleCodeAbove17", 15, 2, [] { return TRecord().I32(1).U8(18).Done(); }},
+        TRefusal{"OutputTheModulesDoNotHave", 13, 2,
+                 [] { return TRecord().I32(15).U8(2).U8(0).U8(0).U8(0).Text("").Done(); }},
+        TRefusal{"ReactionTypeCodeAbove17", 13, 2,
+                 [] { return TRecord().I32(1).U8(18).U8(0).U8(0).U8(0).Text("").Done(); }},
+        TRefusal{"ArmParametersOfAnOrdinaryZone", 25, 1,
+                 [] { return TRecord().I32(3).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).Done(); }},
+        TRefusal{"ParametersOfAMissingZone", 26, 1, [] { return TRecord().I32(40).U8(0).U8(0).U8(0).Done(); }},
+        TRefusal{"KeyActionPastTheModel", 18, 1, [] { return TRecord().I32(1).I32(1).U8(12).I32(0).Done(); }},
+        TRefusal{"UserNumberNoPanelHas", 21, 4,
+                 [] {
+                     return TRecord().I32(-2147483625).Text("").U8(0).Text("").U8(0).U8(0).U8(0).U8(0).U8(0)
+                         .U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).Done();
+                 }},
+        TRefusal{"ModuleNumberPastItsClass", 7, 2, [] { return TRecord().I32(5).Text("").Done(); }},
+        TRefusal{"ReceiverZoneNumberPastThePanel", 8, 2,
+                 [] { return TRecord().I32(1).Text("").I32(-2147483647 - 1).I32(64).Done(); }},
+        TRefusal{"TruncatedUserRecord", 21, 4, [] { return TRecord().I32(5).Text("Пятый").U8(0).Done(); }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+} // namespace
+} // namespace Vek
+
+namespace Vek {
+// Writes the fuzz target's seed files when VEK_WRITE_SEEDS names a folder.
+TEST(CordaneFileSeeds, WriteWhenAsked)
+{
+    const char* dir = std::getenv("VEK_WRITE_SEEDS");
+    if (!dir) GTEST_SKIP();
+    RegisterCordaneModel();
+    RegisterCordaneFileBlocks();
+    auto write = [&](const char* name, const TVfhCaFileBytes& bytes, bool plain) {
+        TVfhCaFileBytes out{static_cast<std::uint8_t>(plain ? 1 : 0)};
+        if (plain) {
+            const TVfhCaFileBytes p = FileTesting::OpenPlain(bytes);
+            out.insert(out.end(), p.begin() + 64, p.end());
+        } else {
+            out.insert(out.end(), bytes.begin(), bytes.end());
+        }
+        FILE* f = std::fopen((std::string(dir) + "/" + name).c_str(), "wb");
+        std::fwrite(out.data(), 1, out.size(), f);
+        std::fclose(f);
+    };
+    {
+        TPane pane;
+        write("plain_default", pane.Save(), true);
+        write("stored_default", pane.Save(), false);
+    }
+    {
+        TPane pane;
+        pane.M.InTransaction([&] { CordaneFileSample::Fill(pane.C(), pane.Panel); });
+        write("plain_populated", pane.Save(), true);
+    }
+}
+} // namespace Vek

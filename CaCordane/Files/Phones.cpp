@@ -1,0 +1,98 @@
+#include "CaCordane/Files/Phones.h"
+
+#include "Native/Cordane/Application/Cordane.h"
+
+namespace Vek {
+
+namespace {
+
+// Call types 0 "Сервисный", 1 "Опрос состояния", 2 "Подтверждение
+// постановки", 3 "Подтверждение КТС"; unknown codes read as 0.
+constexpr std::int16_t kCallTypeCodes[] = {0, 2, 3, 4};
+constexpr std::int16_t kCallTypeValues[] = {0, 0, 1, 2, 3};
+constexpr TVfhCaFileCodeTable kCallTypes{kCallTypeCodes, kCallTypeValues, 0};
+
+constexpr TVfhCaFileField kGsm[] = {
+    VfhField("Number"),
+    VfhFlag("EnableAlarmMessagesPriority"),
+    VfhFlag("SameOperator"),
+};
+
+constexpr TVfhCaFileField kCallback[] = {
+    VfhField("Number"),
+    VfhCode("CallType", kCallTypes, true),
+};
+
+constexpr TVfhCaFileField kSms[] = {
+    VfhField("Number"),
+    VfhField("SmsArmAllowed"),
+    VfhField("SmsManagementAllowed"),
+    VfhField("SmsDisarmAllowed"),
+    VfhField("SmsGetStateAllowed"),
+    VfhField("SendEventsAlarmRestore"),
+    VfhField("SendEventsArmDisarm"),
+    VfhField("AlarmCallBreak"),
+    VfhField("SendEventsSystem"),
+};
+
+constexpr TVfhCaFileField kLine[] = {
+    VfhField("Number"),
+    VfhFlag("EnableAlarmMessagesPriority"),
+};
+
+} // namespace
+
+void TVfhCaCordaneFileBlockPhones::GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter,
+                                                std::string& order)
+{
+    instanceClass = &GetPhoneNumberClass();
+    const TVfhNativeDevice* panel = &GetDevice();
+    const ClassInfo* exact = instanceClass;
+    filter = new TVfhCaFileFilter([panel, exact](TObject* o) {
+        return &o->GetClassInfo() == exact && static_cast<TVfhNativeDeviceItem*>(o)->Device == panel;
+    });
+    order = "Id";
+}
+
+void TVfhCaCordaneFileBlockPhones::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position)
+{
+    TVfhCaFileRecord(*this, GetClient()).Write(instance, GetFields(), buffer, position);
+}
+
+void TVfhCaCordaneFileBlockPhones::ReadRecord(const TVfhCaFileBytes& bytes, size_t& position)
+{
+    TObject* number = CreateNextPhoneNumber();
+    TVfhCaFileRecord(*this, GetClient()).Read(number, GetFields(), bytes, position);
+    GetClient().UpdateInstance(number);
+}
+
+TObject* TVfhCaCordaneFileBlockPhones::CreateNextPhoneNumber()
+{
+    std::int32_t highest = 0;
+    const TVfhNativeDevice* panel = &GetDevice();
+    for (TObject* o : GetClient().GetInstances(GetPhoneNumberClass())) {
+        auto* number = static_cast<TVfhNativeDeviceItem*>(o);
+        if (&o->GetClassInfo() == &GetPhoneNumberClass() && number->Device == panel && number->Id > highest)
+            highest = number->Id;
+    }
+    return CreatePhoneNumber(highest + 1);
+}
+
+template <class T>
+TObject* TVfhCaCordaneFileBlockPhonesOf<T>::CreatePhoneNumber(std::int32_t id)
+{
+    TVfcStorageAbstractClient& client = GetClient();
+    return client.AddInstance(std::make_unique<T>(&client, id, &GetDevice()));
+}
+
+template class TVfhCaCordaneFileBlockPhonesOf<TVfhCordanePhoneNumberGsm>;
+template class TVfhCaCordaneFileBlockPhonesOf<TVfhCordanePhoneNumberCallback>;
+template class TVfhCaCordaneFileBlockPhonesOf<TVfhCordanePhoneNumberSms>;
+template class TVfhCaCordaneFileBlockPhonesOf<TVfhCordanePhoneNumberLine>;
+
+TVfhCaFileFields TVfhCaCordaneFileBlockPhonesGsm::GetFields() const { return kGsm; }
+TVfhCaFileFields TVfhCaCordaneFileBlockPhonesCallback::GetFields() const { return kCallback; }
+TVfhCaFileFields TVfhCaCordaneFileBlockPhonesSms2::GetFields() const { return kSms; }
+TVfhCaFileFields TVfhCaCordaneFileBlockPhonesLine::GetFields() const { return kLine; }
+
+} // namespace Vek

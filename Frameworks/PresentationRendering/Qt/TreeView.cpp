@@ -1,0 +1,56 @@
+#include "Frameworks/PresentationRendering/Qt/TreeView.h"
+
+#include <QHeaderView>
+
+namespace Vek {
+
+TVprTreeItem::TVprTreeItem()
+    : QTreeWidgetItem(UserType)
+{
+}
+
+void TVprTreeItem::SetOrder(int32_t order)
+{
+    setData(TVprTreeWidget::OrderColumn, Qt::DisplayRole, order);
+}
+
+int32_t TVprTreeItem::Order() const
+{
+    return data(TVprTreeWidget::OrderColumn, Qt::DisplayRole).toInt();
+}
+
+bool TVprTreeItem::operator<(const QTreeWidgetItem& other) const
+{
+    const QTreeWidget* tree = treeWidget();
+    const int column = tree ? tree->sortColumn() : TVprTreeWidget::CaptionColumn;
+    if (column == TVprTreeWidget::OrderColumn)
+        return data(column, Qt::DisplayRole).toInt() < other.data(column, Qt::DisplayRole).toInt();
+    return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
+}
+
+TVprTreeWidget::TVprTreeWidget(QWidget* parent)
+    : QTreeWidget(parent)
+{
+    setColumnCount(2);
+    setHeaderHidden(true);
+    setColumnHidden(OrderColumn, true);
+    setFrameShape(QFrame::NoFrame);
+    setUniformRowHeights(false);
+    setWordWrap(true);
+    setIconSize(QSize(16, 16));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setExpandsOnDoubleClick(true);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(CaptionColumn, QHeaderView::Stretch);
+    setSortingEnabled(true);
+    sortByColumn(CaptionColumn, Qt::AscendingOrder);
+}
+
+void TVprTreeWidget::SetOrdered(bool ordered)
+{
+    FOrdered = ordered;
+    sortByColumn(ordered ? OrderColumn : CaptionColumn, Qt::AscendingOrder);
+}
+
+} // namespace Vek

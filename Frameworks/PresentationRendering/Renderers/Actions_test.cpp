@@ -1,0 +1,165 @@
+// The ribbon built from the actions of the presentation store.
+#include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
+
+#include "Frameworks/Presentation/Actions.h"
+#include "Frameworks/Presentation/Editors.h"
+#include "Frameworks/PresentationRendering/Qt/Ribbon.h"
+#include "Frameworks/PresentationRendering/Renderers/Actions.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+
+namespace Vek {
+namespace {
+
+class ActionManager : public Testing::RenderingFixture {
+protected:
+    TVfpAction* Action(const char* menu, const char* group, std::uint8_t order, const char* category = "")
+    {
+        return Add(std::make_unique<TVfpAction>(category, true, group, menu, order, true));
+    }
+    TVfpActionControl* Button(TVfpAction* action, const char* caption, std::uint8_t order)
+    {
+        return VfcInTransaction(Server, [&] {
+            TVfpEditor* editor = Server.AddInstance(std::make_unique<TVfpEditorButton>());
+            return Server.AddInstance(std::make_unique<TVfpActionControl>(action, TVfpActionControl::RunsAction, caption,
+                                                                           editor, true, "", nullptr, order, false, true, 0));
+        });
+    }
+    std::unique_ptr<TVprActionManager> Make()
+    {
+        auto manager = std::make_unique<TVprActionManager>(*App, &Window);
+        Flush();
+        return manager;
+    }
+    QStringList Captions(TVprRibbonBar* bar)
+    {
+        QStringList out;
+        for (const auto& l : bar->Links()) out << l.Item->Caption();
+        return out;
+    }
+};
+
+TEST_F(ActionManager, KeysOrderTheItemsAndAnEmptyMenuGoesToTheHomeTab)
+{
+    auto* second = Action("", "Файл", 2);
+    auto* first = Action("", "Файл", 1);
+    Button(second, "Открыть", 0); // key 512
+    Button(first, "Создать", 5);  // key 261
+    auto manager = Make();
+    TVprRibbon* ribbon = manager->Ribbon();
+    ASSERT_EQ(ribbon->TabCount(), 1);
+    EXPECT_EQ(ribbon->TabCaption(0), QStringLiteral("Главная"));
+    EXPECT_FALSE(ribbon->TabHeadersVisible());
+    TVprRibbonBar* bar = ribbon->FindBar(QStringLiteral("Файл"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(Captions(bar), (QStringList{"Создать", "Открыть"}));
+
+    Action("Вид", "Окна", 1);
+    auto* view = Action("Вид", "Окна", 1);
+    Button(view, "Сетка", 0);
+    Flush();
+    EXPECT_EQ(ribbon->TabCount(), 2);
+    EXPECT_TRUE(ribbon->TabHeadersVisible());
+}
+
+TEST_F(ActionManager, SameCategoryFoldsIntoADropDownAndRemovingOneLeavesAPlainButton)
+{
+    auto* a = Action("", "Устройство", 1, "Чтение");
+    auto* b = Action("", "Устройство", 2, "Чтение");
+    Button(a, "Вычитать конфигурацию", 0);
+    auto* second = Button(b, "Вычитать журнал", 0);
+    auto manager = Make();
+    TVprRibbonBar* bar = manager->Ribbon()->FindBar(QStringLiteral("Устройство"));
+    ASSERT_EQ(bar->LinkCount(), 1);
+    EXPECT_EQ(bar->Link(0)->Kind(), TVprRibbonItem::DropDown);
+    EXPECT_EQ(bar->Link(0)->Caption(), QStringLiteral("Чтение"));
+    Delete(second);
+    Flush();
+    ASSERT_EQ(bar->LinkCount(), 1);
+    EXPECT_EQ(bar->Link(0)->Kind(), TVprRibbonItem::Button);
+    EXPECT_EQ(bar->Link(0)->Caption(), QStringLiteral("Вычитать конфигурацию"));
+}
+
+TEST_F(ActionManager, HiddenActionsHideTheirBarAndTheLastControlTakesBarAndTab)
+{
+    auto* a = Action("Сервис", "Журнал", 1);
+    auto* control = Button(a, "События", 0);
+    auto manager = Make();
+    TVprRibbon* ribbon = manager->Ribbon();
+    TVprRibbonBar* bar = ribbon->FindBar(QStringLiteral("Журнал"));
+    ASSERT_NE(bar, nullptr);
+    Change(a, [](TVfpAction& x) { x.Visible = false; });
+    Flush();
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_FALSE(ribbon->GroupsVisible());
+    Delete(control);
+    Flush();
+    EXPECT_EQ(ribbon->FindBar(QStringLiteral("Журнал")), nullptr);
+    EXPECT_EQ(ribbon->TabCount(), 0);
+}
+
+TEST_F(ActionManager, ClickRunsTheActionAndAnAddressThatDoesNotParseStores0)
+{
+    auto* a = Action("", "Соединение", 1);
+    Button(a, "Подключить", 0);
+    auto* address = VfcInTransaction(Server, [&] {
+        TVfpEditor* editor = Server.AddInstance(std::make_unique<TVfpEditorIPAddress>());
+        return Server.AddInstance(std::make_unique<TVfpActionControl>(a, 2, "Адрес", editor, true, "", nullptr, 1, false,
+                                                                       true, 120));
+    });
+    auto manager = Make();
+    TVprRibbonBar* bar = manager->Ribbon()->FindBar(QStringLiteral("Соединение"));
+    auto* button = static_cast<TVprRibbonButton*>(bar->Link(0));
+    button->Action()->trigger();
+    Flush();
+    auto runs = Instances<TVfpActionExecuteEvent>();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0]->Sender, a);
+
+    auto* field = static_cast<TVprRibbonField*>(manager->ItemOf(address));
+    auto* edit = static_cast<QLineEdit*>(field->Editor());
+    // The user types into the focused field.
+    Window.show();
+    QApplication::setActiveWindow(&Window);
+    edit->setFocus();
+    EXPECT_EQ(edit->text(), QStringLiteral("0.0.0.0"));
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("10.0.0.7"));
+    Flush();
+    EXPECT_EQ(static_cast<std::uint32_t>(address->Value.ToInteger()), 0x0700000Au);
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("1"));
+    Flush();
+    EXPECT_EQ(address->Value.ToInteger(), 0);
+}
+
+TEST_F(ActionManager, SpinValueBetweenIntervalsGoesToTheNearestBoundAndIsStored)
+{
+    auto* a = Action("", "Соединение", 1);
+    auto* control = VfcInTransaction(Server, [&] {
+        auto* editor = Server.AddInstance(std::make_unique<TVfpEditorIntegerLine>());
+        Server.AddInstance(std::make_unique<TVfpEditorIntegerInterval>(editor, 1, 10));
+        Server.AddInstance(std::make_unique<TVfpEditorIntegerInterval>(editor, 20, 30));
+        return Server.AddInstance(std::make_unique<TVfpActionControl>(a, 2, "Адрес", editor, true, "", nullptr, 0, false,
+                                                                       true, 80));
+    });
+    auto manager = Make();
+    auto* spin = static_cast<QSpinBox*>(static_cast<TVprRibbonField*>(manager->ItemOf(control))->Editor());
+    EXPECT_EQ(spin->minimum(), 1);
+    EXPECT_EQ(spin->maximum(), 30);
+    Window.show();
+    QApplication::setActiveWindow(&Window);
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, QStringLiteral("14"));
+    QTest::keyClick(spin, Qt::Key_Return);
+    Flush();
+    EXPECT_EQ(spin->value(), 10);
+    EXPECT_EQ(control->Value.ToInteger(), 10);
+}
+
+} // namespace
+} // namespace Vek

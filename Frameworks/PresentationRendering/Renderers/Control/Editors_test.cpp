@@ -1,0 +1,149 @@
+#include "Frameworks/PresentationRendering/Renderers/Control/Editors.h"
+
+#include "Frameworks/Core/Scripting/Builders.h"
+#include "Frameworks/Presentation/EditControl.h"
+#include "Frameworks/Presentation/Editors.h"
+#include "Frameworks/Presentation/Events.h"
+#include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
+#include "Frameworks/PresentationRendering/Classes/RichText.h"
+#include "Frameworks/PresentationRendering/Qt/ToolBar.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+
+namespace Vek {
+namespace {
+
+struct TCounter {
+    int Count = 0;
+    void On(TObject*, const TVfcNotification&) { ++Count; }
+};
+
+class EditControlRendererTest : public Testing::RenderingFixture {
+protected:
+    void SetUp() override
+    {
+        RenderingFixture::SetUp();
+        RegisterEditorRenderers();
+    }
+
+    TVfpEditControl* Show(std::uint8_t stringType, const std::string& text, bool readOnly = false)
+    {
+        auto* editor = Add(std::make_unique<TVfpEditorStringExtended>(0, stringType, 0));
+        auto model = std::make_unique<TVfpEditControl>(editor);
+        model->Value = TVfcDataAccessorString::FromValue(text);
+        model->ReadOnly = readOnly;
+        TVfpEditControl* stored = Add(std::move(model));
+        AddForm("Окно", stored);
+        Window.show();
+        Flush();
+        return stored;
+    }
+    TVprEditControlRenderer* RendererOf(TVfpEditControl* model)
+    {
+        TVprAbstractRenderer* renderer = nullptr;
+        if (!App->InstanceMapper().TryGetTarget(model, renderer)) return nullptr;
+        return dynamic_cast<TVprEditControlRenderer*>(renderer);
+    }
+    static void Leave(QWidget* widget)
+    {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(widget, &out);
+    }
+};
+
+TEST_F(EditControlRendererTest, MultiLineTextFollowsTheModelAndStoresOnLeaving)
+{
+    TVfpEditControl* model = Show(TVfpEditorStringExtended::MultiLine, "Первая строка");
+    TVprEditControlRenderer* renderer = RendererOf(model);
+    ASSERT_NE(renderer, nullptr);
+    auto* text = dynamic_cast<TVprTextEditRenderer*>(renderer->InnerRenderer());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->Memo()->toPlainText(), QStringLiteral("Первая строка"));
+    EXPECT_EQ(renderer->GetPreferredHeight(), 150);
+
+    Change(model, [](TVfpEditControl& m) { m.Value = TVfcDataAccessorString::FromValue("От сервера"); });
+    EXPECT_EQ(text->Memo()->toPlainText(), QStringLiteral("От сервера"));
+
+    text->Memo()->selectAll();
+    QTest::keyClicks(text->Memo(), QStringLiteral("typed"));
+    Leave(text->Memo());
+    EXPECT_EQ(model->Value.ToText(), "typed");
+}
+
+TEST_F(EditControlRendererTest, CtrlSpaceReachesTheServerAsAKeyPress)
+{
+    TVfpEditControl* model = Show(TVfpEditorStringExtended::MultiLine, "abc");
+    auto* text = dynamic_cast<TVprTextEditRenderer*>(RendererOf(model)->InnerRenderer());
+    text->Memo()->moveCursor(QTextCursor::End);
+    QTest::keyClick(text->Memo(), Qt::Key_Space, Qt::ControlModifier);
+    const auto presses = Instances<TVfpKeyPressEvent>();
+    ASSERT_EQ(presses.size(), 1u);
+    EXPECT_EQ(presses[0]->Sender, model);
+    EXPECT_TRUE(presses[0]->CtrlPressed);
+    EXPECT_FALSE(presses[0]->ShiftPressed);
+    EXPECT_EQ(presses[0]->Key, 32);
+    EXPECT_EQ(presses[0]->CurrentText, "abc");
+    EXPECT_EQ(presses[0]->CurrentPosition, 3);
+    EXPECT_EQ(text->Memo()->toPlainText(), QStringLiteral("abc")); // the key went no further
+}
+
+TEST_F(EditControlRendererTest, ValidationMessagesShowAndHideTheBand)
+{
+    TVfpEditControl* model = Show(TVfpEditorStringExtended::MultiLine, "");
+    TVprEditControlRenderer* renderer = RendererOf(model);
+    auto message = std::make_unique<TVfpEditControlValidationMessage>();
+    message->EditControl = model;
+    message->Severity = 2;
+    message->Hint = "Значение поля не может быть пустым";
+    TVfpEditControlValidationMessage* first = Add(std::move(message));
+    EXPECT_FALSE(renderer->MessagePanel()->isHidden());
+    EXPECT_EQ(renderer->MessageLabel()->text(), QStringLiteral("Значение поля не может быть пустым"));
+    EXPECT_EQ(renderer->MessagePanel()->palette().color(QPalette::Window), QColor(0xFE, 0xAB, 0xAB));
+
+    auto second = std::make_unique<TVfpEditControlValidationMessage>();
+    second->EditControl = model;
+    second->Severity = 1;
+    second->Hint = "Проверьте значение";
+    Add(std::move(second));
+    EXPECT_EQ(renderer->MessageLabel()->text(), QStringLiteral("Проверьте значение"));
+    EXPECT_EQ(renderer->MessagePanel()->palette().color(QPalette::Window), QColor(0xFC, 0xEB, 0xA2));
+
+    Delete(first);
+    EXPECT_TRUE(renderer->MessagePanel()->isHidden());
+}
+
+TEST_F(EditControlRendererTest, RichTextWritesOnceWhenEditingStartsAndNotOnAnIdleLeave)
+{
+    TVprRichTextParagraph paragraph;
+    paragraph.Runs.push_back({QStringLiteral("Жирный"), true});
+    const std::string rtf = WriteRtf(TVprRichText{{paragraph}});
+    TVfpEditControl* model = Show(TVfpEditorStringExtended::RichText, rtf);
+    auto* rich = dynamic_cast<TVprRichEditRenderer*>(RendererOf(model)->InnerRenderer());
+    ASSERT_NE(rich, nullptr);
+    EXPECT_EQ(rich->Editor()->toPlainText(), QStringLiteral("Жирный"));
+    ASSERT_NE(rich->ToolBar(), nullptr);
+    rich->Editor()->moveCursor(QTextCursor::End);
+    rich->RefreshTools();
+    EXPECT_TRUE(rich->Tool(0)->isChecked());
+
+    TCounter writes;
+    TVfcSubscription heard;
+    TVfcSubscriptionRequest::ForInstance(model).From(&Server).OnState(vfcInstanceChanged).WithOrigins(2)
+        .SubscribeWithOrigins(TVfcNotificationHandler::Bind<&TCounter::On>(&writes), heard);
+    Leave(rich->Editor());
+    EXPECT_EQ(writes.Count, 0);
+    QTest::keyClicks(rich->Editor(), QStringLiteral("xy"));
+    EXPECT_EQ(writes.Count, 1);
+    Leave(rich->Editor());
+    EXPECT_EQ(writes.Count, 2);
+    EXPECT_EQ(ParseRtf(model->Value.ToText()).PlainText(), QStringLiteral("Жирныйxy"));
+    VfcUnsubscribe(heard, &Server);
+}
+
+} // namespace
+} // namespace Vek

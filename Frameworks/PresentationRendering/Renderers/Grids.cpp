@@ -1,0 +1,605 @@
+#include "Frameworks/PresentationRendering/Renderers/Grids.h"
+
+#include "Frameworks/Core/Data/DataAccessors.h"
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Frameworks/Core/Scripting/Builders.h"
+#include "Frameworks/Presentation/Grids.h"
+#include "Frameworks/PresentationRendering/Classes/Application.h"
+#include "Frameworks/PresentationRendering/Qt/GridExport.h"
+#include "Frameworks/PresentationRendering/Qt/GridModel.h"
+#include "Frameworks/PresentationRendering/Qt/GridView.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace Vek {
+
+namespace {
+
+constexpr int SearchFrame = 5;
+
+// The grid control's own colour, seen around the view while a frame is drawn.
+const QColor GridColor(0xF7, 0xBE, 0x57);
+
+// The grid control: its colour shows only as the frame around the view, and
+// its palette stays the views' own.
+class TGridHost : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), GridColor);
+    }
+};
+
+} // namespace
+
+TVprGridRenderer::TVprGridRenderer(TVprApplication& application, TVprAbstractRenderer* parent, TVfpControl* model)
+    : TVprAbstractRenderer(application, parent, model)
+{
+}
+
+TVprGridRenderer::~TVprGridRenderer() = default;
+
+TVfpGrid* TVprGridRenderer::Grid() const
+{
+    return static_cast<TVfpGrid*>(Model());
+}
+
+QVariant TVprGridRenderer::CellValue(const TVfcDataContainer& value)
+{
+    switch (value.Kind) {
+    case vfcKindEmpty:
+        return {};
+    case vfcKindOrdinal8U:
+    case vfcKindOrdinal16U:
+    case vfcKindOrdinal32U:
+    case vfcKindOrdinal64U:
+        return QVariant::fromValue<qulonglong>(std::get<std::uint64_t>(value.Value));
+    case vfcKindOrdinal8S:
+    case vfcKindOrdinal16S:
+    case vfcKindOrdinal32S:
+    case vfcKindOrdinal64S:
+        return QVariant::fromValue<qlonglong>(static_cast<qlonglong>(std::get<std::uint64_t>(value.Value)));
+    case vfcKindDouble:
+        return std::get<double>(value.Value);
+    case vfcKindBoolean:
+        return value.IsNil() ? QStringLiteral("Нет") : QStringLiteral("Да");
+    default:
+        return QString::fromStdString(value.ToText(vfcTextDisplay));
+    }
+}
+
+QWidget* TVprGridRenderer::CreateControl()
+{
+    auto* control = new TGridHost(ParentControl());
+    auto* layout = new QVBoxLayout(control);
+    layout->setContentsMargins(0, 0, 0, 0);
+    FData = new TVprGridDataModel(control);
+    return control;
+}
+
+void TVprGridRenderer::Init()
+{
+    TVprAbstractRenderer::Init();
+    BuildView();
+    RequestPostponedUpdate();
+    if (Grid()->Behaviour == TVfpGrid::TableAsCard) LoadTableAsCard();
+    else LoadRecords();
+}
+
+TVprGridColumn TVprGridRenderer::ColumnOf(const TVfpGridField& field) const
+{
+    TVprGridColumn c;
+    c.Key = const_cast<TVfpGridField*>(&field);
+    c.Caption = QString::fromStdString(field.Caption);
+    c.RowIndex = field.RowIndex;
+    c.ColIndex = field.ColIndex;
+    c.SortingIndex = field.SortingIndex;
+    c.SortingDirection = field.SortingDirection;
+    c.GroupingIndex = field.GroupingIndex;
+    c.WidthType = field.WidthType;
+    c.Width = field.Width;
+    c.ViewType = field.ViewType;
+    c.IsSection = field.IsSection;
+    c.FullHeight = field.FullHeight;
+    c.HideCaption = field.HideCaption;
+    c.Visible = field.Visible;
+    c.Editable = !Grid()->ReadOnly && !field.IsSection;
+    return c;
+}
+
+int TVprGridRenderer::AddColumn(TVfpGridField* field)
+{
+    // A section belongs to card layouts only.
+    VFC_ASSERT(!(field->IsSection && Grid()->Behaviour == TVfpGrid::Table));
+    const int index = FData->AddColumn(ColumnOf(*field));
+    const int mapped = FGridMapper.AddField(field);
+    VFC_ASSERT(index == mapped);
+    return index;
+}
+
+void TVprGridRenderer::BuildView()
+{
+    QWidget* control = Control();
+    delete FTable;
+    delete FCards;
+    FTable = nullptr;
+    FCards = nullptr;
+    FGridMapper.ClearRows();
+    FGridMapper.ClearFields();
+    FData->BeginLoad();
+    FData->ClearRecords();
+    FData->ClearColumns();
+    FData->SetOrdered(Grid()->Ordered);
+
+    std::vector<TVfpGridField*> fields;
+    for (TObject* o : Application().PresentationClient().GetInstances(TVfpGridField::StaticClassInfo())) {
+        auto* f = static_cast<TVfpGridField*>(o);
+        if (Ours(f->Grid)) fields.push_back(f);
+    }
+    const bool table = Grid()->Behaviour == TVfpGrid::Table;
+    std::stable_sort(fields.begin(), fields.end(), [table](auto* a, auto* b) {
+        if (table) return a->RowIndex != b->RowIndex ? a->RowIndex < b->RowIndex : a->ColIndex < b->ColIndex;
+        return a->ColIndex != b->ColIndex ? a->ColIndex < b->ColIndex : a->RowIndex < b->RowIndex;
+    });
+    for (TVfpGridField* f : fields) AddColumn(f);
+    FData->EndUpdate();
+
+    QWidget* view = nullptr;
+    switch (Grid()->Behaviour) {
+    case TVfpGrid::Table: {
+        FTable = new TVprGridView(control);
+        FTable->SetMaxTextLines(Grid()->ItemTextMaxLineCount);
+        FTable->SetReadOnly(Grid()->ReadOnly);
+        FTable->SetDataModel(FData);
+        FTable->setVerticalScrollBarPolicy(Grid()->ItemsHeight == 0 && !Model()->OccupyRestSpace ? Qt::ScrollBarAlwaysOff
+                                                                                                  : Qt::ScrollBarAsNeeded);
+        FTable->OnFocusedRecordChanged = [this](int r) { FocusedRecordChanged(r); };
+        FTable->OnDoubleClick = [this](int r) { DoubleClicked(r); };
+        FTable->OnSortingChanged = [this] { SortingChanged(); };
+        FTable->OnColumnMoved = [this] { ColumnMoved(); };
+        FTable->OnColumnResized = [this](int c, int w) { ColumnResized(c, w); };
+        view = FTable;
+        break;
+    }
+    case TVfpGrid::Card:
+    case TVfpGrid::Cards:
+    case TVfpGrid::TableAsCard: {
+        const auto mode = Grid()->Behaviour == TVfpGrid::Card    ? TVprCardView::Single
+                          : Grid()->Behaviour == TVfpGrid::Cards ? TVprCardView::Multiple
+                                                                 : TVprCardView::TableAsCard;
+        FCards = new TVprCardView(mode, control);
+        FCards->SetDataModel(FData);
+        FCards->OnFocusedRecordChanged = [this](int r) { FocusedRecordChanged(r); };
+        FCards->OnDoubleClick = [this](int r) { DoubleClicked(r); };
+        view = FCards;
+        break;
+    }
+    default:
+        VFC_ASSERT(false);
+    }
+    control->layout()->addWidget(view);
+    ApplyWidths();
+}
+
+void TVprGridRenderer::ApplyWidths()
+{
+    if (FTable) {
+        FTable->ApplyWidths();
+        FLeftOver = FTable->WidthLeftOver();
+    } else {
+        FLeftOver = Control()->width();
+    }
+}
+
+const TVprGridRecordStyle* TVprGridRenderer::RecordStyleOf(TVprStyle* style)
+{
+    if (!style) return nullptr;
+    auto& slot = FRecordStyles[style];
+    if (!slot) {
+        slot = std::make_unique<TVprGridRecordStyle>();
+        slot->Background = style->Background();
+        slot->Text = style->TextColor();
+        slot->Font = style->Font();
+    }
+    return slot.get();
+}
+
+int TVprGridRenderer::AddRecord(TVfpGridItem* row)
+{
+    const int index = FGridMapper.AddRow(row, Application().StyleMapper(), VprRowLook(*row));
+    TVprStyle* style = nullptr;
+    FGridMapper.StyleAt(index, style);
+    const int record = FData->AppendRecord(row->Order, RecordStyleOf(style));
+    VFC_ASSERT(record == index);
+    return record;
+}
+
+void TVprGridRenderer::ShowCell(TVfpGridItemField* cell)
+{
+    const int record = FGridMapper.FindRow(cell->GridItem);
+    int column = FGridMapper.IndexOfField(cell->GridField);
+    if (record < 0) return;
+    if (column < 0) {
+        // A cell of a column not shown yet: the column comes first.
+        if (!cell->GridField || !Ours(cell->GridField->Grid)) return;
+        column = AddColumn(cell->GridField);
+    }
+    FData->SetValue(record, column, CellValue(cell->Value));
+    FData->SetHint(record, column, QString::fromStdString(cell->Hint));
+}
+
+void TVprGridRenderer::LoadRecords()
+{
+    FData->BeginLoad();
+    std::vector<TVfpGridItem*> rows;
+    for (TObject* o : Application().PresentationClient().GetInstances(TVfpGridItem::StaticClassInfo())) {
+        auto* r = static_cast<TVfpGridItem*>(o);
+        if (Ours(r->Grid)) rows.push_back(r);
+    }
+    FData->ReserveRecords(static_cast<int>(rows.size()));
+    for (TVfpGridItem* r : rows) AddRecord(r);
+    for (TObject* o : Application().PresentationClient().GetInstances(TVfpGridItemField::StaticClassInfo())) {
+        auto* cell = static_cast<TVfpGridItemField*>(o);
+        if (cell->GridItem && Ours(cell->GridItem->Grid)) ShowCell(cell);
+    }
+    FData->EndUpdate();
+    if (FCards) FCards->ApplyLayout();
+}
+
+void TVprGridRenderer::LoadTableAsCard()
+{
+    // The same records as a table; the card shows each row's ColIndex 0 cell as the
+    // caption and its ColIndex 1 cell as the value, in the rows' order.
+    FData->SetOrdered(true);
+    LoadRecords();
+    int captionColumn = -1;
+    int valueColumn = -1;
+    for (int i = 0; i < FData->ColumnCount(); ++i) {
+        if (FData->Column(i).ColIndex == 0 && captionColumn < 0) captionColumn = i;
+        if (FData->Column(i).ColIndex == 1 && valueColumn < 0) valueColumn = i;
+    }
+    if (FData->RecordCount() > 0) VFC_ASSERT(captionColumn >= 0 && valueColumn >= 0);
+}
+
+void TVprGridRenderer::Subscribe()
+{
+    TVprAbstractRenderer::Subscribe();
+    if (Grid()->Behaviour == TVfpGrid::TableAsCard) return;
+    TVfcStorageAbstractClient& client = Application().PresentationClient();
+    auto subscribe = [&](const ClassInfo& cls, TVfcInstanceState state, TVfcNotificationHandler handler,
+                         TVfcSubscription& subscription) {
+        TVfcSubscriptionRequest::ForClass(cls).From(&client).OnState(state).WithOrigins(2).SubscribeWithOrigins(handler, subscription);
+    };
+    const ClassInfo& field = TVfpGridField::StaticClassInfo();
+    const ClassInfo& item = TVfpGridItem::StaticClassInfo();
+    subscribe(field, vfcInstanceChanged, TVfcNotificationHandler::Bind<&TVprGridRenderer::FieldChanged>(this), FFieldChanged);
+    subscribe(field, vfcInstanceCreated, TVfcNotificationHandler::Bind<&TVprGridRenderer::FieldInserted>(this), FFieldInserted);
+    subscribe(field, vfcInstanceDestroyed, TVfcNotificationHandler::Bind<&TVprGridRenderer::FieldRemoved>(this), FFieldRemoved);
+    subscribe(item, vfcInstanceCreated, TVfcNotificationHandler::Bind<&TVprGridRenderer::ItemInserted>(this), FItemInserted);
+    subscribe(item, vfcInstanceChanged, TVfcNotificationHandler::Bind<&TVprGridRenderer::ItemChanged>(this), FItemChanged);
+    subscribe(item, vfcInstanceDestroyed, TVfcNotificationHandler::Bind<&TVprGridRenderer::ItemRemoved>(this), FItemRemoved);
+    subscribe(TVfpGridItemField::StaticClassInfo(), vfcInstanceChanged,
+              TVfcNotificationHandler::Bind<&TVprGridRenderer::CellChanged>(this), FCellChanged);
+}
+
+void TVprGridRenderer::Unsubscribe()
+{
+    TVfcStorageAbstractClient& client = Application().PresentationClient();
+    for (TVfcSubscription* s : {&FFieldChanged, &FFieldInserted, &FFieldRemoved, &FItemInserted, &FItemChanged,
+                                &FItemRemoved, &FCellChanged})
+        VfcUnsubscribe(*s, &client);
+    TVprAbstractRenderer::Unsubscribe();
+}
+
+void TVprGridRenderer::Release()
+{
+    if (Released()) return;
+    if (FViewUpdating) {
+        FViewUpdating = false;
+        FData->EndUpdate();
+    }
+    if (FTable) {
+        FTable->OnFocusedRecordChanged = nullptr;
+        FTable->OnDoubleClick = nullptr;
+        FTable->OnSortingChanged = nullptr;
+        FTable->OnColumnMoved = nullptr;
+        FTable->OnColumnResized = nullptr;
+    }
+    if (FCards) {
+        FCards->OnFocusedRecordChanged = nullptr;
+        FCards->OnDoubleClick = nullptr;
+    }
+    TVprAbstractRenderer::Release();
+}
+
+void TVprGridRenderer::BeginPostponedUpdate()
+{
+    if (!FViewUpdating) {
+        FViewUpdating = true;
+        FData->BeginUpdate();
+    }
+    FFocusHandler = false;
+}
+
+void TVprGridRenderer::PostponedUpdate()
+{
+    ShowNewCells();
+    if (FViewUpdating) {
+        FViewUpdating = false;
+        FData->EndUpdate();
+    }
+    ApplySearch();
+    if (FCards) FCards->ApplyLayout();
+    RequestLayout();
+    FocusSelected();
+    FFocusHandler = true;
+}
+
+void TVprGridRenderer::ApplySearch()
+{
+    const QString text = QString::fromStdString(Grid()->SearchText);
+    FData->SetSearchText(text);
+    const int frame = !text.isEmpty() || Grid()->Highlighted ? SearchFrame : 0;
+    Control()->layout()->setContentsMargins(frame, frame, frame, frame);
+}
+
+void TVprGridRenderer::FocusSelected()
+{
+    const int record = Grid()->SelectedItem ? FGridMapper.FindRow(Grid()->SelectedItem) : -1;
+    if (FTable) FTable->FocusRecord(record);
+    if (FCards) FCards->FocusRecord(record);
+}
+
+void TVprGridRenderer::ModelChanged(const TVfcNotification& notification)
+{
+    TVprAbstractRenderer::ModelChanged(notification);
+    // The search text, the selected row or the frame may have changed: one update
+    // applies them all.
+    RequestPostponedUpdate();
+}
+
+// ---------------------------------------------------------------------------
+// Store notifications
+
+void TVprGridRenderer::FieldChanged(TObject*, const TVfcNotification& notification)
+{
+    auto* field = static_cast<TVfpGridField*>(notification.Instance);
+    if (!Ours(field->Grid)) return;
+    RequestPostponedUpdate();
+    const int column = FGridMapper.IndexOfField(field);
+    if (column < 0) return;
+    FData->SetColumn(column, ColumnOf(*field));
+    if (FTable) FTable->ApplyLayout();
+    if (FCards) FCards->ApplyLayout();
+    ApplyWidths();
+}
+
+void TVprGridRenderer::FieldInserted(TObject*, const TVfcNotification& notification)
+{
+    auto* field = static_cast<TVfpGridField*>(notification.Instance);
+    if (!Ours(field->Grid)) return;
+    RequestPostponedUpdate();
+    if (FGridMapper.IndexOfField(field) < 0) AddColumn(field);
+    if (FCards) FCards->ApplyLayout();
+}
+
+void TVprGridRenderer::FieldRemoved(TObject*, const TVfcNotification& notification)
+{
+    // The column may be gone already: it is found by its address only.
+    const auto* field = static_cast<const TVfpGridField*>(notification.Instance);
+    const int column = FGridMapper.IndexOfField(field);
+    if (column < 0) return;
+    RequestPostponedUpdate();
+    FData->RemoveColumn(column);
+    FGridMapper.RemoveField(field);
+    if (FCards) FCards->ApplyLayout();
+}
+
+void TVprGridRenderer::ItemInserted(TObject*, const TVfcNotification& notification)
+{
+    auto* row = static_cast<TVfpGridItem*>(notification.Instance);
+    if (!Ours(row->Grid) || FGridMapper.FindRow(row) >= 0) return;
+    RequestPostponedUpdate();
+    AddRecord(row);
+    // Its cells, stored in the same commit, are shown by the update: one pass over
+    // the cells for every row that came with the commit.
+    FNewRows.insert(row);
+}
+
+void TVprGridRenderer::ShowNewCells()
+{
+    if (FNewRows.empty()) return;
+    for (TObject* o : Application().PresentationClient().GetInstances(TVfpGridItemField::StaticClassInfo())) {
+        auto* cell = static_cast<TVfpGridItemField*>(o);
+        if (FNewRows.count(cell->GridItem)) ShowCell(cell);
+    }
+    FNewRows.clear();
+}
+
+void TVprGridRenderer::ItemChanged(TObject*, const TVfcNotification& notification)
+{
+    auto* row = static_cast<TVfpGridItem*>(notification.Instance);
+    if (!Ours(row->Grid)) return;
+    const int record = FGridMapper.FindRow(row);
+    if (record < 0) return;
+    RequestPostponedUpdate();
+    if (FGridMapper.RestyleRow(row, Application().StyleMapper(), VprRowLook(*row))) {
+        TVprStyle* style = nullptr;
+        FGridMapper.StyleAt(record, style);
+        FData->SetRecordStyle(record, RecordStyleOf(style));
+    }
+    FData->SetOrder(record, row->Order);
+}
+
+void TVprGridRenderer::ItemRemoved(TObject*, const TVfcNotification& notification)
+{
+    const auto* row = static_cast<const TVfpGridItem*>(notification.Instance);
+    const int record = FGridMapper.FindRow(row);
+    if (record < 0) return;
+    RequestPostponedUpdate();
+    FNewRows.erase(row);
+    FGridMapper.RemoveRow(row);
+    FData->RemoveRecord(record);
+}
+
+void TVprGridRenderer::CellChanged(TObject*, const TVfcNotification& notification)
+{
+    auto* cell = static_cast<TVfpGridItemField*>(notification.Instance);
+    if (!cell->GridItem || !Ours(cell->GridItem->Grid)) return;
+    RequestPostponedUpdate();
+    ShowCell(cell);
+}
+
+// ---------------------------------------------------------------------------
+// The user's changes
+
+void TVprGridRenderer::PostChanges(const std::vector<TObject*>& changed)
+{
+    if (changed.empty()) return;
+    TVprApplication& app = Application();
+    try {
+        app.BeginChange();
+        try {
+            for (TObject* o : changed) app.PresentationClient().UpdateInstance(o);
+        } catch (...) {
+            app.CancelChange();
+            throw;
+        }
+        app.EndChange();
+    } catch (const std::exception& e) {
+        TVprApplication::HandleException(e);
+    }
+}
+
+void TVprGridRenderer::FocusedRecordChanged(int record)
+{
+    if (!FFocusHandler || Released() || !Application().IsIdle()) return;
+    TVfpGridItem* row = record >= 0 && record < FGridMapper.RowCount() ? FGridMapper.RowAt(record) : nullptr;
+    if (Grid()->SelectedItem == row) return;
+    Grid()->SelectedItem = row;
+    PostChanges({Grid()});
+}
+
+void TVprGridRenderer::SortingChanged()
+{
+    if (Released() || !Application().IsIdle()) return;
+    std::vector<TObject*> changed;
+    for (int i = 0; i < FData->ColumnCount(); ++i) {
+        TVfpGridField* field = FGridMapper.FieldAt(i);
+        if (!field) continue;
+        const auto& c = FData->Column(i);
+        const std::uint8_t direction = c.SortingDirection == 1 ? 1 : 0;
+        if (field->SortingIndex == c.SortingIndex && field->SortingDirection == direction) continue;
+        field->SortingIndex = c.SortingIndex;
+        field->SortingDirection = direction;
+        changed.push_back(field);
+    }
+    PostChanges(changed);
+}
+
+void TVprGridRenderer::ColumnMoved()
+{
+    if (Released() || !Application().IsIdle()) return;
+    std::vector<TObject*> changed;
+    for (int i = 0; i < FData->ColumnCount(); ++i) {
+        TVfpGridField* field = FGridMapper.FieldAt(i);
+        if (!field) continue;
+        const auto& c = FData->Column(i);
+        if (field->ColIndex == c.ColIndex && field->RowIndex == c.RowIndex) continue;
+        field->ColIndex = c.ColIndex;
+        field->RowIndex = c.RowIndex;
+        changed.push_back(field);
+    }
+    PostChanges(changed);
+    RequestLayout();
+}
+
+void TVprGridRenderer::ColumnResized(int column, int)
+{
+    if (Released() || !Application().IsIdle() || !FTable) return;
+    TVfpGridField* resized = FGridMapper.FieldAt(column);
+    if (!resized) return;
+    // Every visible column of the resized one's header row takes the width it now
+    // shows: absolute ones first, as they change what the relative ones share.
+    std::vector<int> columns;
+    for (int i = 0; i < FData->ColumnCount(); ++i) {
+        TVfpGridField* f = FGridMapper.FieldAt(i);
+        if (f && f->Visible && f->RowIndex == resized->RowIndex && !FTable->SlotOf(i).empty()) columns.push_back(i);
+    }
+    std::stable_sort(columns.begin(), columns.end(), [&](int a, int b) {
+        return FGridMapper.FieldAt(a)->WidthType > FGridMapper.FieldAt(b)->WidthType;
+    });
+    std::vector<TObject*> changed;
+    for (int i : columns) {
+        TVfpGridField* f = FGridMapper.FieldAt(i);
+        const int shown = FTable->columnWidth(i);
+        if (f->WidthType == TVfpGridField::Absolute) {
+            if (shown == f->Width) continue;
+            FLeftOver -= shown - f->Width;
+            f->Width = shown;
+        } else {
+            if (FLeftOver <= 0) continue;
+            const int width = static_cast<int>(static_cast<int64_t>(shown) * 100 / FLeftOver);
+            if (width == f->Width) continue;
+            f->Width = width;
+        }
+        auto c = FData->Column(i);
+        c.Width = f->Width;
+        FData->SetColumn(i, c);
+        changed.push_back(f);
+    }
+    PostChanges(changed);
+    RequestLayout();
+}
+
+void TVprGridRenderer::DoubleClicked(int record)
+{
+    if (Released() || !Application().IsIdle()) return;
+    TVfpGridItem* row = record >= 0 && record < FGridMapper.RowCount() ? FGridMapper.RowAt(record) : nullptr;
+    try {
+        Application().PostEvent(std::make_unique<TVfpGridDoubleClickEvent>(Grid(), row));
+    } catch (const std::exception& e) {
+        TVprApplication::HandleException(e);
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+int TVprGridRenderer::GetPreferredHeight() const
+{
+    const int base = TVprAbstractRenderer::GetPreferredHeight();
+    if (base == -1) return -1;
+    const auto margins = Control()->layout()->contentsMargins();
+    int height = 48;
+    if (FCards) {
+        height = FCards->ContentHeight();
+    } else if (FTable) {
+        if (Grid()->ItemsHeight > 0) {
+            height = Grid()->ItemsHeight;
+        } else {
+            const int header = FTable->horizontalHeader()->isHidden() ? 0 : FTable->horizontalHeader()->height();
+            int rows = 0;
+            for (int r = 0; r < FData->rowCount(); ++r) rows += FTable->rowHeight(r);
+            height = FData->rowCount() > 0 ? header + rows : header + FTable->fontMetrics().height() + 5;
+        }
+    }
+    return height + margins.top() + margins.bottom();
+}
+
+bool TVprGridRenderer::ExportToFile(int format, const QString& fileName, QString* error) const
+{
+    if (VprGridExportExtension(format).isEmpty()) return false;
+    return VprExportGrid(*FData, VprGridExportColumns(*FData), format, fileName, error);
+}
+
+} // namespace Vek

@@ -1,0 +1,190 @@
+// The grid renderer, driven through the presentation store as the server
+// drives it.
+#include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
+
+#include "Frameworks/Core/Data/DataAccessors.h"
+#include "Frameworks/Presentation/Grids.h"
+#include "Frameworks/PresentationRendering/Qt/GridExport.h"
+#include "Frameworks/PresentationRendering/Qt/GridModel.h"
+#include "Frameworks/PresentationRendering/Qt/GridView.h"
+#include "Frameworks/PresentationRendering/Renderers/Grids.h"
+#include "Frameworks/PresentationRendering/Renderers/Layouts.h"
+#include "Testing/TempDir.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QLayout>
+#include <QTest>
+
+namespace Vek {
+namespace {
+
+class GridRenderer : public Testing::RenderingFixture {
+protected:
+    void SetUp() override
+    {
+        RenderingFixture::SetUp();
+        VprRegisterLayoutRenderers();
+        Grid = Add(std::make_unique<TVfpGrid>(true));
+    }
+
+    TVfpGridField* Column(const char* caption, int col, std::uint8_t widthType = TVfpGridField::Relative, int width = 50)
+    {
+        auto f = std::make_unique<TVfpGridField>(Grid);
+        f->Caption = caption;
+        f->ColIndex = col;
+        f->WidthType = widthType;
+        f->Width = width;
+        return Add(std::move(f));
+    }
+
+    // A row with its cells, in one commit as the server stores them.
+    TVfpGridItem* Row(int order, std::vector<std::pair<TVfpGridField*, std::string>> cells)
+    {
+        return VfcInTransaction(Server, [&] {
+            auto row = std::make_unique<TVfpGridItem>(Grid);
+            row->Order = order;
+            TVfpGridItem* stored = Server.AddInstance(std::move(row));
+            for (auto& [field, text] : cells) {
+                auto cell = std::make_unique<TVfpGridItemField>(stored, field);
+                cell->SetValue(TVfcDataAccessorString::FromValue(text));
+                Server.AddInstance(std::move(cell));
+            }
+            return stored;
+        });
+    }
+
+    TVprGridRenderer* Render(QSize size = QSize(600, 300))
+    {
+        auto* r = dynamic_cast<TVprGridRenderer*>(App->CreateRenderer(nullptr, Grid));
+        r->Control()->resize(size);
+        r->Control()->show();
+        Flush();
+        return r;
+    }
+
+    QStringList Shown(TVprGridRenderer* r, int column) const
+    {
+        QStringList out;
+        for (int i = 0; i < r->Data().rowCount(); ++i) out << r->Data().data(r->Data().index(i, column)).toString();
+        return out;
+    }
+
+    TVfpGrid* Grid = nullptr;
+};
+
+TEST_F(GridRenderer, LoadsRowsAndFollowsTheirChangesOneRowAtATime)
+{
+    auto* name = Column("Название", 0);
+    auto* kind = Column("Тип", 1);
+    Row(0, {{name, "Вход"}, {kind, "Входная"}});
+    auto* second = Row(1, {{name, "Окно"}, {kind, "Охранная"}});
+    auto* r = Render();
+    EXPECT_EQ(Shown(r, 0), (QStringList{"Вход", "Окно"}));
+
+    // A cell change reaches its cell.
+    TVfpGridItemField* cell = nullptr;
+    for (auto* c : Instances<TVfpGridItemField>())
+        if (c->GridItem == second && c->GridField == kind) cell = c;
+    ASSERT_NE(cell, nullptr);
+    Change(cell, [](TVfpGridItemField& c) { c.SetValue(TVfcDataAccessorString::FromValue("Пожарная")); });
+    Flush();
+    EXPECT_EQ(Shown(r, 1), (QStringList{"Входная", "Пожарная"}));
+
+    // A row's look: the same style for equal looks.
+    Change(second, [](TVfpGridItem& row) { row.BackgroundColor = 0x0000FF; });
+    Flush();
+    EXPECT_EQ(r->Data().RecordStyle(1)->Background, QColor(255, 0, 0));
+
+    // Rows come and go.
+    Row(2, {{name, "Дверь"}});
+    Flush();
+    EXPECT_EQ(r->Data().rowCount(), 3);
+    Delete(second);
+    Flush();
+    EXPECT_EQ(Shown(r, 0), (QStringList{"Вход", "Дверь"}));
+    EXPECT_EQ(r->GridMapper().RowCount(), 2);
+}
+
+TEST_F(GridRenderer, SearchHidesRowsWithoutTheTextAndDrawsTheFrame)
+{
+    auto* name = Column("Название", 0);
+    Row(0, {{name, "Входная дверь"}});
+    Row(1, {{name, "Окно"}});
+    auto* r = Render();
+    Change(Grid, [](TVfpGrid& g) { g.SearchText = "ДВЕР"; });
+    Flush();
+    EXPECT_EQ(Shown(r, 0), (QStringList{"Входная дверь"}));
+    EXPECT_EQ(r->Control()->layout()->contentsMargins().left(), 5);
+    Change(Grid, [](TVfpGrid& g) { g.SearchText.clear(); });
+    Flush();
+    EXPECT_EQ(r->Data().rowCount(), 2);
+    EXPECT_EQ(r->Control()->layout()->contentsMargins().left(), 0);
+}
+
+TEST_F(GridRenderer, DoubleClickBelowTheRowsPostsAnEventWithoutRowAndFocusWritesTheSelection)
+{
+    auto* name = Column("Название", 0);
+    auto* row = Row(0, {{name, "Вход"}});
+    auto* r = Render();
+    QTest::mouseDClick(r->Table()->viewport(), Qt::LeftButton, {}, QPoint(30, 250));
+    Flush();
+    auto events = Instances<TVfpGridDoubleClickEvent>();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]->ClickedGridItem, nullptr);
+    EXPECT_EQ(events[0]->Sender, Grid);
+    QTest::mouseClick(r->Table()->viewport(), Qt::LeftButton, {}, r->Table()->visualRect(r->Data().index(0, 0)).center());
+    Flush();
+    EXPECT_EQ(Grid->SelectedItem, row);
+}
+
+TEST_F(GridRenderer, HidingAnAbsoluteColumnWidensTheRelativeOnesAndSortingIsWrittenBack)
+{
+    auto* number = Column("№", 0, TVfpGridField::Absolute, 100);
+    auto* name = Column("Название", 1, TVfpGridField::Relative, 50);
+    Row(0, {{number, "2"}, {name, "Б"}});
+    Row(1, {{number, "1"}, {name, "А"}});
+    auto* r = Render();
+    const int before = r->Table()->columnWidth(1);
+    Change(number, [](TVfpGridField& f) { f.Visible = false; });
+    Flush();
+    EXPECT_GT(r->Table()->columnWidth(1), before);
+
+    auto* header = r->Table()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    Flush();
+    EXPECT_EQ(name->SortingIndex, 0);
+    EXPECT_EQ(name->SortingDirection, 0);
+    EXPECT_EQ(Shown(r, 1), (QStringList{"А", "Б"}));
+}
+
+TEST_F(GridRenderer, ExportWritesTheShownCellsAsSemicolonText)
+{
+    auto* name = Column("Название", 0);
+    auto* kind = Column("Тип", 1);
+    Row(0, {{name, "Вход"}, {kind, "Входная"}});
+    auto* r = Render();
+    Testing::TempDir dir;
+    const QString file = QString::fromStdString((dir / "Зоны.csv").string());
+    ASSERT_TRUE(r->ExportToFile(gefText, file));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("Название;Тип\r\nВход;Входная\r\n"));
+    EXPECT_FALSE(r->ExportToFile(9, file + QStringLiteral(".x")));
+}
+
+TEST_F(GridRenderer, TableShownAsACardListsNameAndValueLinesInRowOrder)
+{
+    Change(Grid, [](TVfpGrid& g) { g.Behaviour = TVfpGrid::TableAsCard; });
+    auto* caption = Column("Имя", 0);
+    auto* value = Column("Значение", 1);
+    Row(1, {{caption, "Задержка"}, {value, "30 с"}});
+    Row(0, {{caption, "Номер"}, {value, "3"}});
+    auto* r = Render();
+    ASSERT_NE(r->Cards(), nullptr);
+    EXPECT_EQ(Shown(r, 0), (QStringList{"Номер", "Задержка"}));
+}
+
+} // namespace
+} // namespace Vek

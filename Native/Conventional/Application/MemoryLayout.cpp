@@ -1,0 +1,229 @@
+#include "Native/Conventional/Application/MemoryLayout.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "Application/IO.h"
+#include "Frameworks/Core/Metadata/Catalogue.h"
+#include "Frameworks/Core/Rtl/Exceptions.h"
+
+namespace Vek {
+
+std::uint32_t TVfhImageTable::Record(std::uint32_t n) const
+{
+    VFC_ASSERT(n >= 1 && n <= Count);
+    return Offset + RecordSize * (n - 1);
+}
+
+TVfhImageField TVfhImageTable::Field(std::uint32_t n, const TVfhImageField& field) const
+{
+    VFC_ASSERT(field.FitsIn(RecordSize));
+    return field.At(Record(n));
+}
+
+TVfhImageField TVfhImageTable::Whole(std::uint32_t n) const
+{
+    return VfhField::Set(Record(n), RecordSize);
+}
+
+// ---- Reader -------------------------------------------------------------------
+
+std::span<const std::uint8_t> TVfhImageReader::Bytes(const TVfhImageField& field) const
+{
+    VFC_ASSERT(field.Width > 0);
+    return ImageField(FImage, field.Offset, field.Width);
+}
+
+std::uint32_t TVfhImageReader::Get(const TVfhImageField& field) const
+{
+    const auto bytes = Bytes(field);
+    switch (field.Codec) {
+    case TVfhFieldCodec::Byte: return bytes[0];
+    case TVfhFieldCodec::Bits:
+        VFC_ASSERT(field.FitsIn(field.End()));
+        return (bytes[0] >> field.Bit) & ((1u << field.BitCount) - 1);
+    case TVfhFieldCodec::U16BE: return std::uint32_t(bytes[0]) << 8 | bytes[1];
+    case TVfhFieldCodec::U16LE: return std::uint32_t(bytes[1]) << 8 | bytes[0];
+    case TVfhFieldCodec::U32LE:
+        return std::uint32_t(bytes[3]) << 24 | std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[1]) << 8 | bytes[0];
+    default: AssertionFailure(__FILE__, __LINE__);
+    }
+}
+
+std::string TVfhImageReader::GetText(const TVfhImageField& field) const
+{
+    VFC_ASSERT(field.Codec == TVfhFieldCodec::Name || field.Codec == TVfhFieldCodec::Text);
+    return ReadText(Bytes(field));
+}
+
+std::string TVfhImageReader::GetPhone(const TVfhImageField& field) const
+{
+    VFC_ASSERT(field.Codec == TVfhFieldCodec::Phone);
+    return DecodePhoneNumber(Bytes(field));
+}
+
+std::string TVfhImageReader::GetCode(const TVfhImageField& field) const
+{
+    VFC_ASSERT(field.Codec == TVfhFieldCodec::Code);
+    const auto bytes = Bytes(field);
+    std::string digits(2 * bytes.size(), '0');
+    BytesToHex(bytes, digits);
+    return digits;
+}
+
+bool TVfhImageReader::AllEqual(const TVfhImageField& field, std::uint8_t value) const
+{
+    const auto bytes = Bytes(field);
+    return std::all_of(bytes.begin(), bytes.end(), [&](std::uint8_t b) { return b == value; });
+}
+
+// ---- Writer -------------------------------------------------------------------
+
+std::span<std::uint8_t> TVfhImageWriter::Bytes(const TVfhImageField& field) const
+{
+    VFC_ASSERT(field.Width > 0);
+    return ImageField(FBytes, field.Offset, field.Width);
+}
+
+void TVfhImageWriter::Set(const TVfhImageField& field, std::uint32_t value) const
+{
+    const auto bytes = Bytes(field);
+    switch (field.Codec) {
+    case TVfhFieldCodec::Byte: bytes[0] = std::uint8_t(value); break;
+    case TVfhFieldCodec::Bits: {
+        VFC_ASSERT(field.FitsIn(field.End()));
+        const std::uint32_t mask = ((1u << field.BitCount) - 1) << field.Bit;
+        bytes[0] = std::uint8_t((bytes[0] & ~mask) | ((value << field.Bit) & mask));
+        break;
+    }
+    case TVfhFieldCodec::U16BE:
+        bytes[0] = std::uint8_t(value >> 8);
+        bytes[1] = std::uint8_t(value);
+        break;
+    case TVfhFieldCodec::U16LE:
+        bytes[0] = std::uint8_t(value);
+        bytes[1] = std::uint8_t(value >> 8);
+        break;
+    case TVfhFieldCodec::U32LE:
+        for (int i = 0; i < 4; ++i) bytes[i] = std::uint8_t(value >> (8 * i));
+        break;
+    default: AssertionFailure(__FILE__, __LINE__);
+    }
+}
+
+void TVfhImageWriter::SetText(const TVfhImageField& field, std::string_view text) const
+{
+    const auto bytes = Bytes(field);
+    if (field.Codec == TVfhFieldCodec::Name) {
+        std::fill(bytes.begin(), bytes.end(), 0);
+        const std::string encoded = EncodeCodePageText(SystemAnsiCodePage, text);
+        std::copy_n(encoded.begin(), std::min(encoded.size(), bytes.size()), bytes.begin());
+        return;
+    }
+    VFC_ASSERT(field.Codec == TVfhFieldCodec::Text);
+    WriteText(text, bytes);
+}
+
+void TVfhImageWriter::SetPhone(const TVfhImageField& field, std::string_view number) const
+{
+    VFC_ASSERT(field.Codec == TVfhFieldCodec::Phone);
+    EncodePhoneNumber(number, Bytes(field));
+}
+
+void TVfhImageWriter::SetCode(const TVfhImageField& field, std::string_view code) const
+{
+    VFC_ASSERT(field.Codec == TVfhFieldCodec::Code);
+    HexNumberToBytes(code, Bytes(field));
+}
+
+void TVfhImageWriter::Fill(const TVfhImageField& field, std::uint8_t value) const
+{
+    const auto bytes = Bytes(field);
+    std::fill(bytes.begin(), bytes.end(), value);
+}
+
+// ---- Lists --------------------------------------------------------------------
+
+void VfhWriteListSet(std::span<std::uint8_t> set, std::uint8_t kind, std::span<const std::uint32_t> listedBits)
+{
+    const bool filled = kind == 0 || kind == 2;
+    const bool listedSet = kind == 0 || kind == 1;
+    std::fill(set.begin(), set.end(), filled ? 0xFF : 0x00);
+    for (std::uint32_t bit : listedBits)
+        if (bit < 8 * set.size()) WriteBit(set, bit, listedSet);
+}
+
+TVfhListSet VfhReadListSet(std::span<const std::uint8_t> set, std::uint32_t meaningfulBits)
+{
+    meaningfulBits = std::min<std::uint32_t>(meaningfulBits, std::uint32_t(8 * set.size()));
+    TVfhListSet list;
+    if (std::all_of(set.begin(), set.end(), [](std::uint8_t b) { return b == 0; })) return list;
+    bool all = true;
+    for (std::uint32_t bit = 0; bit < meaningfulBits && all; ++bit) all = ReadBit(set, bit);
+    if (all) {
+        list.Kind = 0;
+        return list;
+    }
+    list.Kind = 1;
+    for (std::uint32_t bit = 0; bit < meaningfulBits; ++bit)
+        if (ReadBit(set, bit)) list.Bits.push_back(bit);
+    return list;
+}
+
+// ---- Resources ----------------------------------------------------------------
+
+namespace {
+
+struct TResource {
+    TVfhMemoryMapBuilder Builder = nullptr;
+    std::unique_ptr<std::vector<std::uint8_t>> Bytes;
+};
+
+std::mutex& ResourceMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<std::pair<std::string, TResource>>& Resources()
+{
+    static std::vector<std::pair<std::string, TResource>> resources;
+    return resources;
+}
+
+TResource* FindResource(std::string_view name)
+{
+    for (auto& [key, resource] : Resources())
+        if (VfcSameText(key, name)) return &resource;
+    return nullptr;
+}
+
+} // namespace
+
+void VfhRegisterMemoryMapResource(std::string_view name, TVfhMemoryMapBuilder builder)
+{
+    VFC_ASSERT(builder);
+    std::lock_guard lock(ResourceMutex());
+    if (FindResource(name)) return;
+    Resources().emplace_back(std::string(name), TResource{builder, nullptr});
+}
+
+std::span<const std::uint8_t> VfhMemoryMapResource(std::string_view name)
+{
+    std::lock_guard lock(ResourceMutex());
+    TResource* resource = FindResource(name);
+    if (!resource) return {};
+    if (!resource->Bytes) resource->Bytes = std::make_unique<std::vector<std::uint8_t>>(resource->Builder());
+    return *resource->Bytes;
+}
+
+void VfhLoadMemoryMapResource(std::string_view name, std::span<std::uint8_t> area)
+{
+    const auto bytes = VfhMemoryMapResource(name);
+    if (bytes.size() < area.size()) throw Exception("Stream read error");
+    std::copy_n(bytes.begin(), area.size(), area.begin());
+}
+
+} // namespace Vek
