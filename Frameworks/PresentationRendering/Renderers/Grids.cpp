@@ -4,11 +4,13 @@
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Frameworks/Core/Scripting/Builders.h"
+#include "Frameworks/Presentation/Editors.h"
 #include "Frameworks/Presentation/Grids.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Qt/GridExport.h"
 #include "Frameworks/PresentationRendering/Qt/GridModel.h"
 #include "Frameworks/PresentationRendering/Qt/GridView.h"
+#include "Frameworks/PresentationRendering/Renderers/Editors.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -168,6 +170,11 @@ void TVprGridRenderer::BuildView()
         FTable->OnSortingChanged = [this] { SortingChanged(); };
         FTable->OnColumnMoved = [this] { ColumnMoved(); };
         FTable->OnColumnResized = [this](int c, int w) { ColumnResized(c, w); };
+        if (!Grid()->ReadOnly) {
+            FTable->OnCreateEditor = [this](QWidget* parent, int record, int column) { return CreateEditor(parent, record, column); };
+            FTable->OnEditorData = [this](QWidget* editor, int, int) { EditorData(editor); };
+            FTable->OnStoreEditor = [this](QWidget* editor, int, int) { StoreEditor(editor); };
+        }
         view = FTable;
         break;
     }
@@ -309,6 +316,10 @@ void TVprGridRenderer::Release()
         FData->EndUpdate();
     }
     if (FTable) {
+        // An open editor is dropped, not stored.
+        FTable->OnCreateEditor = nullptr;
+        FTable->OnEditorData = nullptr;
+        FTable->OnStoreEditor = nullptr;
         FTable->OnFocusedRecordChanged = nullptr;
         FTable->OnDoubleClick = nullptr;
         FTable->OnSortingChanged = nullptr;
@@ -448,6 +459,7 @@ void TVprGridRenderer::ItemRemoved(TObject*, const TVfcNotification& notificatio
     if (record < 0) return;
     RequestPostponedUpdate();
     FNewRows.erase(row);
+    if (FEditingCell && FEditingCell->GridItem == row) FEditingCell = nullptr;
     FGridMapper.RemoveRow(row);
     FData->RemoveRecord(record);
 }
@@ -568,6 +580,73 @@ void TVprGridRenderer::DoubleClicked(int record)
     TVfpGridItem* row = record >= 0 && record < FGridMapper.RowCount() ? FGridMapper.RowAt(record) : nullptr;
     try {
         Application().PostEvent(std::make_unique<TVfpGridDoubleClickEvent>(Grid(), row));
+    } catch (const std::exception& e) {
+        TVprApplication::HandleException(e);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Editing a cell
+
+TVfpGridItemField* TVprGridRenderer::CellAt(int record, int column) const
+{
+    if (record < 0 || record >= FGridMapper.RowCount()) return nullptr;
+    TVfpGridItem* row = FGridMapper.RowAt(record);
+    TVfpGridField* field = FGridMapper.FieldAt(column);
+    if (!field) return nullptr;
+    for (TObject* o : Application().PresentationClient().GetInstances(TVfpGridItemField::StaticClassInfo())) {
+        auto* cell = static_cast<TVfpGridItemField*>(o);
+        if (cell->GridItem == row && cell->GridField == field) return cell;
+    }
+    return nullptr;
+}
+
+QWidget* TVprGridRenderer::CreateEditor(QWidget* parent, int record, int column)
+{
+    if (Released() || !Application().IsIdle()) return nullptr;
+    TVfpGridItemField* cell = CellAt(record, column);
+    if (!cell) return nullptr;
+    try {
+        if (Grid()->EditingItemField != cell) {
+            // The server answers at once with the cell's editor descriptor.
+            Grid()->EditingItemField = cell;
+            Application().PostModelChange(Grid());
+        }
+        TVprCellEditorProperties properties;
+        if (!CellEditorProperties(Application().PresentationClient(), Grid()->Editor, properties)) return nullptr;
+        // Image and sound cells are changed by their own buttons, not by typing.
+        if (properties.Kind == TVprCellEditorKind::Image || properties.Kind == TVprCellEditorKind::Sound) return nullptr;
+        QWidget* editor = CreateCellEditorWidget(properties, parent);
+        DisableMouseWheel(editor);
+        FEditingCell = cell;
+        return editor;
+    } catch (const std::exception& e) {
+        TVprApplication::HandleException(e);
+        return nullptr;
+    }
+}
+
+void TVprGridRenderer::EditorData(QWidget* editor)
+{
+    if (FEditingCell) SetCellEditorValue(editor, FEditingCell->Value.ToVariant());
+}
+
+void TVprGridRenderer::StoreEditor(QWidget* editor)
+{
+    TVfpGridItemField* cell = FEditingCell;
+    const TVfpEditor* descriptor = Grid()->Editor;
+    if (!cell || !descriptor || Released() || !Application().IsIdle()) return;
+    try {
+        TVfcVariant entered = GetCellEditorValue(editor);
+        // Out-of-range values are brought into range; nonsense gives the old value back.
+        CorrectValue(Application().PresentationClient(), editor, descriptor, cell->Value.ToVariant(), entered);
+        std::uint8_t dateTimeType = 0;
+        if (auto* dateTime = dynamic_cast<const TVfpEditorDateTime*>(descriptor)) dateTimeType = dateTime->DateTimeType;
+        TVfcDataContainer value = ConvertEnteredValue(StoreRuleOf(descriptor), entered, cell->Value, dateTimeType);
+        if (value.Kind == cell->Value.Kind && value.Equals(cell->Value)) return;
+        cell->SetValue(value);
+        Application().PostModelChange(cell);
+        ShowCell(cell);
     } catch (const std::exception& e) {
         TVprApplication::HandleException(e);
     }

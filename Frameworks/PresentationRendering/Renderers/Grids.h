@@ -88,6 +88,10 @@ private:
     void DoubleClicked(int record);
     // Writes the changed model objects in one change of the application.
     void PostChanges(const std::vector<TObject*>& changed);
+    TVfpGridItemField* CellAt(int record, int column) const;
+    QWidget* CreateEditor(QWidget* parent, int record, int column);
+    void EditorData(QWidget* editor);
+    void StoreEditor(QWidget* editor);
 
     TVprGridDataModel* FData = nullptr; // owned by the control
     TVprGridView* FTable = nullptr;
@@ -95,6 +99,7 @@ private:
     TVprGridMapper FGridMapper;
     std::unordered_map<const TVprStyle*, std::unique_ptr<TVprGridRecordStyle>> FRecordStyles;
     std::unordered_set<const TVfpGridItem*> FNewRows; // inserted rows whose cells are not shown yet
+    TVfpGridItemField* FEditingCell = nullptr; // the cell whose editor is open
     int FLeftOver = 0;
     bool FViewUpdating = false;
     bool FFocusHandler = true;

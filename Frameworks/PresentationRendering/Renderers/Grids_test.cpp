@@ -3,6 +3,7 @@
 #include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
 
 #include "Frameworks/Core/Data/DataAccessors.h"
+#include "Frameworks/Presentation/Editors.h"
 #include "Frameworks/Presentation/Grids.h"
 #include "Frameworks/PresentationRendering/Qt/GridExport.h"
 #include "Frameworks/PresentationRendering/Qt/GridModel.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLayout>
+#include <QLineEdit>
 #include <QTest>
 
 namespace Vek {
@@ -172,6 +174,33 @@ TEST_F(GridRenderer, ExportWritesTheShownCellsAsSemicolonText)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("Название;Тип\r\nВход;Входная\r\n"));
     EXPECT_FALSE(r->ExportToFile(9, file + QStringLiteral(".x")));
+}
+
+TEST_F(GridRenderer, EditingACellAsksForItsEditorAndStoresTheTypedValue)
+{
+    Change(Grid, [](TVfpGrid& g) { g.ReadOnly = false; });
+    auto* name = Column("Название", 0);
+    Row(0, {{name, "Вход"}});
+    // The server keeps one string descriptor for the cells of this grid.
+    VfcInTransaction(Server, [&] {
+        Grid->Editor = Server.AddInstance(std::make_unique<TVfpEditorString>());
+        Server.UpdateInstance(Grid);
+    });
+    auto* r = Render();
+    TVfpGridItemField* cell = Instances<TVfpGridItemField>().front();
+    const QModelIndex index = r->Data().index(0, 0);
+    r->Table()->setCurrentIndex(index);
+    r->Table()->edit(index);
+    Flush();
+    EXPECT_EQ(Grid->EditingItemField, cell);
+    auto* editor = r->Table()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("Вход"));
+    editor->setText(QStringLiteral("Входная дверь"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    Flush();
+    EXPECT_EQ(cell->Value.ToText(vfcTextDisplay), "Входная дверь");
+    EXPECT_EQ(Shown(r, 0), (QStringList{"Входная дверь"}));
 }
 
 TEST_F(GridRenderer, TableShownAsACardListsNameAndValueLinesInRowOrder)
