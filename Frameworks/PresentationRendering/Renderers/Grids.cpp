@@ -6,10 +6,14 @@
 #include "Frameworks/Core/Scripting/Builders.h"
 #include "Frameworks/Presentation/Editors.h"
 #include "Frameworks/Presentation/Grids.h"
+#include "Frameworks/Presentation/Icons.h"
+#include "Frameworks/Presentation/Sounds.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Qt/GridExport.h"
 #include "Frameworks/PresentationRendering/Qt/GridModel.h"
 #include "Frameworks/PresentationRendering/Qt/GridView.h"
+#include "Frameworks/PresentationRendering/Renderers/AudioQueue.h"
+#include "Frameworks/PresentationRendering/Renderers/Dialogs.h"
 #include "Frameworks/PresentationRendering/Renderers/Editors.h"
 
 #include <QHeaderView>
@@ -49,7 +53,30 @@ TVprGridRenderer::TVprGridRenderer(TVprApplication& application, TVprAbstractRen
 {
 }
 
-TVprGridRenderer::~TVprGridRenderer() = default;
+TVprGridRenderer::~TVprGridRenderer()
+{
+    // The views outlive this part of the renderer (the base frees the control):
+    // what they report on the way out (an editor losing its focus) reaches nobody.
+    DetachViewHandlers();
+}
+
+void TVprGridRenderer::DetachViewHandlers()
+{
+    if (FTable) {
+        FTable->OnCreateEditor = nullptr;
+        FTable->OnEditorData = nullptr;
+        FTable->OnStoreEditor = nullptr;
+        FTable->OnFocusedRecordChanged = nullptr;
+        FTable->OnDoubleClick = nullptr;
+        FTable->OnSortingChanged = nullptr;
+        FTable->OnColumnMoved = nullptr;
+        FTable->OnColumnResized = nullptr;
+    }
+    if (FCards) {
+        FCards->OnFocusedRecordChanged = nullptr;
+        FCards->OnDoubleClick = nullptr;
+    }
+}
 
 TVfpGrid* TVprGridRenderer::Grid() const
 {
@@ -315,21 +342,8 @@ void TVprGridRenderer::Release()
         FViewUpdating = false;
         FData->EndUpdate();
     }
-    if (FTable) {
-        // An open editor is dropped, not stored.
-        FTable->OnCreateEditor = nullptr;
-        FTable->OnEditorData = nullptr;
-        FTable->OnStoreEditor = nullptr;
-        FTable->OnFocusedRecordChanged = nullptr;
-        FTable->OnDoubleClick = nullptr;
-        FTable->OnSortingChanged = nullptr;
-        FTable->OnColumnMoved = nullptr;
-        FTable->OnColumnResized = nullptr;
-    }
-    if (FCards) {
-        FCards->OnFocusedRecordChanged = nullptr;
-        FCards->OnDoubleClick = nullptr;
-    }
+    // An open editor is dropped, not stored.
+    DetachViewHandlers();
     TVprAbstractRenderer::Release();
 }
 
@@ -459,7 +473,10 @@ void TVprGridRenderer::ItemRemoved(TObject*, const TVfcNotification& notificatio
     if (record < 0) return;
     RequestPostponedUpdate();
     FNewRows.erase(row);
-    if (FEditingCell && FEditingCell->GridItem == row) FEditingCell = nullptr;
+    if (FEditingCell && FEditingCell->GridItem == row) {
+        FEditingCell = nullptr;
+        FOpenEditor = nullptr;
+    }
     FGridMapper.RemoveRow(row);
     FData->RemoveRecord(record);
 }
@@ -470,6 +487,8 @@ void TVprGridRenderer::CellChanged(TObject*, const TVfcNotification& notificatio
     if (!cell->GridItem || !Ours(cell->GridItem->Grid)) return;
     RequestPostponedUpdate();
     ShowCell(cell);
+    // The open editor of that cell shows the new value.
+    if (cell == FEditingCell && FOpenEditor) SetCellEditorValue(FOpenEditor, cell->Value.ToVariant());
 }
 
 // ---------------------------------------------------------------------------
@@ -614,11 +633,15 @@ QWidget* TVprGridRenderer::CreateEditor(QWidget* parent, int record, int column)
         }
         TVprCellEditorProperties properties;
         if (!CellEditorProperties(Application().PresentationClient(), Grid()->Editor, properties)) return nullptr;
-        // Image and sound cells are changed by their own buttons, not by typing.
-        if (properties.Kind == TVprCellEditorKind::Image || properties.Kind == TVprCellEditorKind::Sound) return nullptr;
         QWidget* editor = CreateCellEditorWidget(properties, parent);
         DisableMouseWheel(editor);
         FEditingCell = cell;
+        FOpenEditor = editor;
+        // Image and sound cells change through their buttons, never by what is typed.
+        FButtonEditor = properties.Kind == TVprCellEditorKind::Image || properties.Kind == TVprCellEditorKind::Sound;
+        if (auto* buttons = qobject_cast<TVprEditorButtons*>(editor))
+            QObject::connect(buttons, &TVprEditorButtons::ButtonClicked, buttons,
+                             [this, cell](int index) { EditorButtonClicked(cell, index); });
         return editor;
     } catch (const std::exception& e) {
         TVprApplication::HandleException(e);
@@ -631,11 +654,47 @@ void TVprGridRenderer::EditorData(QWidget* editor)
     if (FEditingCell) SetCellEditorValue(editor, FEditingCell->Value.ToVariant());
 }
 
+void TVprGridRenderer::EditorButtonClicked(TVfpGridItemField* cell, int index)
+{
+    if (Released() || !Application().IsIdle() || cell != FEditingCell) return;
+    TVfpEditor* descriptor = Grid()->Editor;
+    try {
+        std::string fileName;
+        int filterIndex = 1;
+        switch (index) {
+        case 1:
+            if (TVprDialogs::Instance()->OpenFile(fileName, filterIndex, "(*.ico)|*.ico"))
+                Application().PostEvent(std::make_unique<TVfpIconAddEvent>(cell, descriptor, fileName));
+            break;
+        case 2:
+            Application().PostEvent(std::make_unique<TVfpIconRemoveEvent>(cell, descriptor));
+            break;
+        case 3:
+            if (cell->Value.Kind == vfcKindByteDynArray) {
+                if (!FAudio) FAudio = std::make_unique<TVprAudioQueue>();
+                FAudio->Play(cell, cell, std::get<TVfcByteDynArray>(cell->Value.Value), VprPlayWhenIdle);
+            }
+            break;
+        case 4:
+            if (TVprDialogs::Instance()->OpenFile(fileName, filterIndex, "(*.wav)|*.wav"))
+                Application().PostEvent(std::make_unique<TVfpSoundAddEvent>(cell, descriptor, fileName));
+            break;
+        case 5:
+            Application().PostEvent(std::make_unique<TVfpSoundRemoveEvent>(cell, descriptor));
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& e) {
+        TVprApplication::HandleException(e);
+    }
+}
+
 void TVprGridRenderer::StoreEditor(QWidget* editor)
 {
     TVfpGridItemField* cell = FEditingCell;
     const TVfpEditor* descriptor = Grid()->Editor;
-    if (!cell || !descriptor || Released() || !Application().IsIdle()) return;
+    if (!cell || !descriptor || FButtonEditor || Released() || !Application().IsIdle()) return;
     try {
         TVfcVariant entered = GetCellEditorValue(editor);
         // Out-of-range values are brought into range; nonsense gives the old value back.

@@ -5,9 +5,11 @@
 #include "Frameworks/Core/Data/DataAccessors.h"
 #include "Frameworks/Presentation/Editors.h"
 #include "Frameworks/Presentation/Grids.h"
+#include "Frameworks/Presentation/Icons.h"
 #include "Frameworks/PresentationRendering/Qt/GridExport.h"
 #include "Frameworks/PresentationRendering/Qt/GridModel.h"
 #include "Frameworks/PresentationRendering/Qt/GridView.h"
+#include "Frameworks/PresentationRendering/Renderers/Editors.h"
 #include "Frameworks/PresentationRendering/Renderers/Grids.h"
 #include "Frameworks/PresentationRendering/Renderers/Layouts.h"
 #include "Testing/TempDir.h"
@@ -16,6 +18,7 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace Vek {
@@ -201,6 +204,32 @@ TEST_F(GridRenderer, EditingACellAsksForItsEditorAndStoresTheTypedValue)
     Flush();
     EXPECT_EQ(cell->Value.ToText(vfcTextDisplay), "Входная дверь");
     EXPECT_EQ(Shown(r, 0), (QStringList{"Входная дверь"}));
+}
+
+TEST_F(GridRenderer, IconCellButtonsPostTheirRequestsForTheCell)
+{
+    Change(Grid, [](TVfpGrid& g) { g.ReadOnly = false; });
+    auto* icon = Column("Иконка", 0);
+    Row(0, {{icon, ""}});
+    TVfpEditor* descriptor = VfcInTransaction(Server, [&] {
+        Grid->Editor = Server.AddInstance(std::make_unique<TVfpEditorIcon>());
+        Server.UpdateInstance(Grid);
+        return Grid->Editor;
+    });
+    auto* r = Render();
+    TVfpGridItemField* cell = Instances<TVfpGridItemField>().front();
+    const QModelIndex index = r->Data().index(0, 0);
+    r->Table()->setCurrentIndex(index);
+    r->Table()->edit(index);
+    Flush();
+    auto* buttons = r->Table()->findChild<TVprEditorButtons*>();
+    ASSERT_NE(buttons, nullptr);
+    QTest::mouseClick(buttons->Button(2), Qt::LeftButton);
+    Flush();
+    const auto removed = Instances<TVfpIconRemoveEvent>();
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0]->Sender, cell);
+    EXPECT_EQ(removed[0]->Editor, descriptor);
 }
 
 TEST_F(GridRenderer, TableShownAsACardListsNameAndValueLinesInRowOrder)
