@@ -73,6 +73,9 @@ void TVprGridRenderer::DetachViewHandlers()
         FTable->OnColumnResized = nullptr;
     }
     if (FCards) {
+        FCards->OnCreateEditor = nullptr;
+        FCards->OnEditorData = nullptr;
+        FCards->OnStoreEditor = nullptr;
         FCards->OnFocusedRecordChanged = nullptr;
         FCards->OnDoubleClick = nullptr;
     }
@@ -215,6 +218,11 @@ void TVprGridRenderer::BuildView()
         FCards->SetDataModel(FData);
         FCards->OnFocusedRecordChanged = [this](int r) { FocusedRecordChanged(r); };
         FCards->OnDoubleClick = [this](int r) { DoubleClicked(r); };
+        if (!Grid()->ReadOnly) {
+            FCards->OnCreateEditor = [this](QWidget* parent, int record, int column) { return CreateEditor(parent, record, column); };
+            FCards->OnEditorData = [this](QWidget* editor, int, int) { EditorData(editor); };
+            FCards->OnStoreEditor = [this](QWidget* editor, int, int) { StoreEditor(editor); };
+        }
         view = FCards;
         break;
     }

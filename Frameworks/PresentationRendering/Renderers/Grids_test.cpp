@@ -232,6 +232,49 @@ TEST_F(GridRenderer, IconCellButtonsPostTheirRequestsForTheCell)
     EXPECT_EQ(removed[0]->Editor, descriptor);
 }
 
+TEST_F(GridRenderer, ACardsValueIsEditedWhereItIsShown)
+{
+    Change(Grid, [](TVfpGrid& g) {
+        g.ReadOnly = false;
+        g.Behaviour = TVfpGrid::Card;
+    });
+    auto* section = Add(std::make_unique<TVfpGridField>(Grid, true));
+    Change(section, [](TVfpGridField& f) { f.Caption = "Основные"; });
+    auto* name = Column("Название", 0);
+    Change(name, [](TVfpGridField& f) { f.RowIndex = 1; });
+    Row(0, {{name, "Вход"}});
+    VfcInTransaction(Server, [&] {
+        Grid->Editor = Server.AddInstance(std::make_unique<TVfpEditorString>());
+        Server.UpdateInstance(Grid);
+    });
+    auto* r = Render(QSize(500, 200));
+    ASSERT_NE(r->Cards(), nullptr);
+    // The value line lies below the section title: find it by scanning the card.
+    TVprCardView::TValueAt value;
+    for (int y = 0; y < 100 && value.Record < 0; y += 2) value = r->Cards()->ValueAt(QPoint(300, y));
+    ASSERT_EQ(value.Record, 0);
+    QTest::mouseClick(r->Cards()->viewport(), Qt::LeftButton, {}, value.Rect.center());
+    Flush();
+    auto* editor = qobject_cast<QLineEdit*>(r->Cards()->Editor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("Вход"));
+    editor->setText(QStringLiteral("Входная дверь"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    Flush();
+    TVfpGridItemField* cell = Instances<TVfpGridItemField>().front();
+    EXPECT_EQ(cell->Value.ToText(vfcTextDisplay), "Входная дверь");
+    EXPECT_FALSE(r->Cards()->Editing());
+
+    // Escape leaves the value as it was.
+    QTest::mouseClick(r->Cards()->viewport(), Qt::LeftButton, {}, value.Rect.center());
+    editor = qobject_cast<QLineEdit*>(r->Cards()->Editor());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Не то"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    Flush();
+    EXPECT_EQ(cell->Value.ToText(vfcTextDisplay), "Входная дверь");
+}
+
 TEST_F(GridRenderer, TableShownAsACardListsNameAndValueLinesInRowOrder)
 {
     Change(Grid, [](TVfpGrid& g) { g.Behaviour = TVfpGrid::TableAsCard; });
