@@ -288,6 +288,8 @@ void TVprGridRenderer::LoadRecords()
         auto* r = static_cast<TVfpGridItem*>(o);
         if (Ours(r->Grid)) rows.push_back(r);
     }
+    // The store hands rows out in no fixed order: records follow the server's order.
+    std::stable_sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->Order < b->Order; });
     FData->ReserveRecords(static_cast<int>(rows.size()));
     for (TVfpGridItem* r : rows) AddRecord(r);
     for (TObject* o : Application().PresentationClient().GetInstances(TVfpGridItemField::StaticClassInfo())) {
