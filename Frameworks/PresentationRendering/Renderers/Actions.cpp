@@ -87,12 +87,17 @@ TVprActionManager::TVprActionManager(TVprApplication& application, QWidget* form
               FControlChanged);
     subscribe(control, vfcInstanceDestroyed, TVfcNotificationHandler::Bind<&TVprActionManager::ControlRemoved>(this),
               FControlRemoved);
-    bool any = false;
-    for (TObject* o : client.GetInstances(control)) {
-        AddControl(static_cast<TVfpActionControl*>(o));
-        any = true;
-    }
-    if (any) ScheduleUpdate();
+    // The store hands controls out in no fixed order: tabs and bars are made in
+    // the controls' own order, so that they come out the same on every start.
+    std::vector<TVfpActionControl*> controls;
+    for (TObject* o : client.GetInstances(control)) controls.push_back(static_cast<TVfpActionControl*>(o));
+    std::stable_sort(controls.begin(), controls.end(), [](auto* a, auto* b) {
+        const int ka = (a->Action ? a->Action->Order : 0) * 256 + a->Order;
+        const int kb = (b->Action ? b->Action->Order : 0) * 256 + b->Order;
+        return ka < kb;
+    });
+    for (TVfpActionControl* c : controls) AddControl(c);
+    if (!controls.empty()) ScheduleUpdate();
 }
 
 TVprActionManager::~TVprActionManager()
