@@ -2,6 +2,7 @@
 #include "Frameworks/PresentationRendering/Classes/Renderers.h"
 #include "Frameworks/PresentationRendering/Mappers/Grid.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -18,6 +19,7 @@ class TVfpGridItem;
 class TVfpGridItemField;
 class TVprCardView;
 class TVprGridDataModel;
+class TVprAudioQueue;
 class TVprGridView;
 struct TVprGridColumn;
 struct TVprGridRecordStyle;
@@ -88,6 +90,12 @@ private:
     void DoubleClicked(int record);
     // Writes the changed model objects in one change of the application.
     void PostChanges(const std::vector<TObject*>& changed);
+    void DetachViewHandlers();
+    TVfpGridItemField* CellAt(int record, int column) const;
+    QWidget* CreateEditor(QWidget* parent, int record, int column);
+    void EditorData(QWidget* editor);
+    void StoreEditor(QWidget* editor);
+    void EditorButtonClicked(TVfpGridItemField* cell, int index);
 
     TVprGridDataModel* FData = nullptr; // owned by the control
     TVprGridView* FTable = nullptr;
@@ -95,6 +103,10 @@ private:
     TVprGridMapper FGridMapper;
     std::unordered_map<const TVprStyle*, std::unique_ptr<TVprGridRecordStyle>> FRecordStyles;
     std::unordered_set<const TVfpGridItem*> FNewRows; // inserted rows whose cells are not shown yet
+    TVfpGridItemField* FEditingCell = nullptr; // the cell whose editor is open
+    QPointer<QWidget> FOpenEditor;
+    bool FButtonEditor = false;
+    std::unique_ptr<TVprAudioQueue> FAudio; // plays a sound cell, made on first use
     int FLeftOver = 0;
     bool FViewUpdating = false;
     bool FFocusHandler = true;
