@@ -5,6 +5,7 @@
 #include "Frameworks/PresentationRendering/Qt/TestApplication.h"
 
 #include <QAbstractButton>
+#include <QFocusEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -194,6 +195,19 @@ TEST_F(DurationEditorTest, MenuChoiceConvertsTheValueOrRefusesAnOverflow)
     EXPECT_THROW(FEdit.ChooseUnits(U::Milliseconds, false), Exception);
     EXPECT_EQ(FEdit.Value().Count, 65535);
     EXPECT_EQ(FEdit.Value().Units, U::Seconds);
+}
+
+TEST_F(DurationEditorTest, EnteringSelectsTheFirstNumberAndLeavingShowsZeroAsZero)
+{
+    FEdit.SetValue(MakeDuration(150, U::Seconds, true));
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(&FEdit, &in);
+    EXPECT_EQ(FEdit.selectedText(), QStringLiteral("2"));
+
+    FEdit.SetValue(MakeDuration(0, U::Minutes));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(&FEdit, &out);
+    EXPECT_EQ(FEdit.text(), QStringLiteral("0"));
 }
 
 TEST(DurationValueType, KeepsTheFourBytesOfADuration)
