@@ -42,6 +42,7 @@ TEST(DurationText, ParsesInTheEditorsUnits)
         {"45 мс", U::Milliseconds, true, MakeDuration(45, U::Milliseconds)},
         {"1 мс 500 мкс", U::Microseconds, true, MakeDuration(1500, U::Microseconds, true)},
         {"5 ч", U::Minutes, true, MakeDuration(5, U::Minutes)}, // the unit name is not read
+        {"7000 с", U::Seconds, true, MakeDuration(7000, U::Seconds, true)}, // kept as typed, not rounded to minutes
         {"1092 мин 59 с", U::Seconds, false, {}},                // would wrap past 65535
         {"70000 с", U::Seconds, false, {}},
         {"abc", U::Seconds, false, {}},
