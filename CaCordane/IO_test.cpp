@@ -780,3 +780,25 @@ TEST_F(CordaneImage, HolidaysTakeTheirMonthsLengthAndEmptyRecordsRemoveThem)
 
 } // namespace
 } // namespace Vek
+
+namespace Vek {
+namespace {
+
+TEST_F(CordaneImage, ASensorWithoutAZoneOrAPlaceInItIsRefusedNotWrittenHalf)
+{
+    NewWireless(1, 9, 12);
+    NewZone(9);
+    auto* sensor = M.InTransaction([&] { return TVfhCordaneSensor::Create(M.Client, 1, 126, Panel); });
+    EXPECT_THROW(Generate(), EAssertionFailed);
+    M.InTransaction([&] { sensor->SetZone(M.Client, Zone(9)); });
+    ASSERT_EQ(sensor->InZoneId, 1);
+    EXPECT_EQ(Generate()[RadioSlots.Record(1)], 8);
+    M.InTransaction([&] {
+        sensor->InZoneId = 0;
+        M.Client->UpdateInstance(sensor);
+    });
+    EXPECT_THROW(Generate(), EAssertionFailed);
+}
+
+} // namespace
+} // namespace Vek

@@ -1,15 +1,55 @@
 #include "Presentation/So/CaDevicePanes.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "Application/Files/Template.h"
 #include "Application/IOController.h"
+#include "Application/Setups/States.h"
+#include "Frameworks/Application/Classes/Catalogs.h"
+#include "Frameworks/Application/Classes/Filters.h"
+#include "Frameworks/Application/Classes/Grids.h"
+#include "Frameworks/Application/Classes/Objects.h"
+#include "Frameworks/Application/Classes/Shells.h"
+#include "Frameworks/Application/Classes/Users.h"
+#include "Frameworks/Application/Setups/Setups.h"
 #include "Frameworks/Core/Containers/QuickSort.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Core/MetaContainers/User.h"
+#include "Frameworks/Core/Metadata/Catalogue.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Frameworks/Core/Rtl/LogSink.h"
+#include "Frameworks/Core/Rtl/ModuleInfo.h"
 #include "Frameworks/Core/Rtl/Synchronization.h"
+#include "Frameworks/Core/Scripting/Builders.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/Firmware.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/RemoteEeprom.h"
+#include "Frameworks/Presentation/Actions.h"
+#include "Frameworks/Presentation/Dialogs.h"
+#include "Frameworks/Presentation/Editors.h"
+#include "Frameworks/PresentationServer/Application.h"
+#include "Frameworks/PresentationServer/Configurations.h"
+#include "Frameworks/PresentationServer/Dialogs.h"
+#include "Frameworks/PresentationServer/EditControls.h"
 #include "Native/Conventional/Application/Descriptors.h"
 #include "Native/Conventional/Application/Devices.h"
+#include "Native/Conventional/Application/Events.h"
+#include "Presentation/So/Settings.h"
 
 namespace Vek {
+
+namespace {
+
+const char* const CannotExecute = "Невозможно выполнить команду";
+
+std::string WithoutFolder(const std::string& path)
+{
+    std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------
 // TVfhSoDevicePaneFactory
@@ -78,60 +118,357 @@ std::unique_ptr<TVfhSoCaDevicePane> TVfhSoDevicePaneFactory::CreatePane(std::uin
 }
 
 // ---------------------------------------------------------------------------
-// TVfhSoCaDevicePane (being built)
+// TVfhSoCaDevicePane: construction and destruction
+
+TVfhSoCaDevicePaneStore::~TVfhSoCaDevicePaneStore() = default;
 
 TVfhSoCaDevicePane::TVfhSoCaDevicePane(TVpsApplication& application, std::uint8_t channel)
     : TVpsSplitterCustom(application, TVfpSplitter::Stacked, TVfpSplitter::SecondFixed, false), FChannel(channel)
 {
 }
 
-TVfhSoCaDevicePane::~TVfhSoCaDevicePane() = default;
-
-void TVfhSoCaDevicePane::Construct() { FLive = true; }
-
-std::unique_ptr<TVfhSoCaDevicePane> TVfhSoCaDevicePane::OpenByContent(TVpsApplication&, std::span<const std::uint8_t>,
-                                                                      const std::string&)
+template <class F>
+void TVfhSoCaDevicePane::InPresentation(F&& body)
 {
-    throw Exception("Неизвестный формат файла");
+    VfcInTransaction(PresentationClient(), std::forward<F>(body));
 }
 
-void TVfhSoCaDevicePane::Save(const std::string&, const std::string&) {}
-void TVfhSoCaDevicePane::ConnectSerial(std::uint32_t) {}
-
-void TVfhSoCaDevicePane::AddChangedHandler(TVfhSoCaDevicePaneChangedEvent handler)
+template <class F>
+void TVfhSoCaDevicePane::InDomain(F&& body)
 {
-    FChangedHandlers.push_back(handler);
+    VfcInTransaction(*FClient, std::forward<F>(body));
 }
 
-void TVfhSoCaDevicePane::RemoveChangedHandler(TVfhSoCaDevicePaneChangedEvent handler)
+void TVfhSoCaDevicePane::Construct()
 {
-    for (std::size_t i = FChangedHandlers.size(); i-- > 0;)
-        if (FChangedHandlers[i] == handler) FChangedHandlers.erase(FChangedHandlers.begin() + i);
+    TVpsApplication& parent = *Application();
+
+    std::unique_ptr<TVfcMetadataCatalogue> catalogue = CreateCatalogue();
+    if (!catalogue->Built()) catalogue->Build();
+    FStore = std::make_unique<TVfcStorage>(std::move(catalogue));
+
+    auto client = std::make_unique<TVfcStorageCachingClient>(
+        *FStore, TVfcStorageAbstractClient::vfcClientNotifiedAfterCommit, FStore->GetSystemUser(true), true,
+        TVfcMetadataValidationTree::TChangeEvent::Bind<&TVfhSoCaDevicePane::ValidationChanged>(this));
+    client->ValidateAll = true;
+    FClient = client.get();
+    // The pane's application owns the client from here on.
+    TVpsApplication::CreateChild(*this, parent, *client, true);
+    client.release();
+
+    FStore->AddCommittingHandler(TVfcStorageCommittingEvent::Bind<&TVfhSoCaDevicePane::StorageCommitting>(this));
+    FClient->OnStateChanged =
+        Delegate<void(TVfcStorageAbstractClient*)>::Bind<&TVfhSoCaDevicePane::ClientStateChanged>(this);
+    FClient->OnApplied = Delegate<void(TVfcStorageCachingClient*)>::Bind<&TVfhSoCaDevicePane::ChangesApplied>(this);
+
+    InDomain([&] {
+        Populate();
+        FDevice = FClient->AddInstance(CreateDevice());
+    });
+
+    double folderTree = 0.16, unitList = 0.4;
+    LoadSplitterPositions(folderTree, unitList);
+
+    FController = std::make_unique<TVfhCaDeviceIOController>(FClient, FDevice);
+    FController->OnNotify = [this](TVfhCaDeviceIOControllerJob* job, std::uint8_t kind,
+                                   const TVfhCaDeviceIONotifyValue& value) { ControllerEvent(job, kind, value); };
+
+    if (GetPaneFlags() & PaneDeviceInformation) CreateDeviceInformation();
+
+    Subscribe();
+    LogMessage(0, std::string(ClassName()) + " open");
+    FLive = true;
+    InPresentation([&] { UpdateActions(); });
 }
 
-std::string TVfhSoCaDevicePane::GetCaption() const { return {}; }
-TVpsFormManager* TVfhSoCaDevicePane::GetFormManager() const { return nullptr; }
-bool TVfhSoCaDevicePane::FindOpenForm(const ClassInfo&, TVpsForm*& form) const
+void TVfhSoCaDevicePane::Subscribe()
 {
-    form = nullptr;
-    return false;
+    auto on = [&](TObject* instance, const ClassInfo* cls, TVfcInstanceState state, TVfcNotificationHandler handler,
+                  TVfcSubscription& subscription) {
+        TVfcSubscriptionRequest request =
+            instance ? TVfcSubscriptionRequest::ForInstance(instance) : TVfcSubscriptionRequest::ForClass(*cls);
+        request.From(FClient).OnState(state).WithOrigins(3).SubscribeWithOrigins(handler, subscription);
+    };
+    on(FDevice, nullptr, vfcInstanceDestroyed,
+       TVfcNotificationHandler::Bind<&TVfhSoCaDevicePane::DeviceDestroyed>(this), FDeviceDestroyed);
+    on(FDevice, nullptr, vfcInstanceChanged, TVfcNotificationHandler::Bind<&TVfhSoCaDevicePane::DeviceChanged>(this),
+       FDeviceChangedSubscription);
+    auto changed = TVfcNotificationHandler::Bind<&TVfhSoCaDevicePane::StoreChanged>(this);
+    on(nullptr, &TObject::StaticClassInfo(), vfcInstanceDestroyed, changed, FObjectDestroyed);
+    on(nullptr, &TObject::StaticClassInfo(), vfcInstanceCreated, changed, FObjectCreated);
+    on(nullptr, &TObject::StaticClassInfo(), vfcInstanceChanged, changed, FObjectChanged);
 }
-void TVfhSoCaDevicePane::SetAdditionalInfo(const std::string&) {}
-void TVfhSoCaDevicePane::StopRegisterExpansions() {}
+
+void TVfhSoCaDevicePane::ReleaseSubscriptions()
+{
+    if (!FClient) return;
+    for (TVfcSubscription* s :
+         {&FDeviceDestroyed, &FDeviceChangedSubscription, &FObjectDestroyed, &FObjectCreated, &FObjectChanged})
+        VfcUnsubscribe(*s, FClient);
+}
+
+TVfhSoCaDevicePane::~TVfhSoCaDevicePane()
+{
+    BeginDestroy();
+    FLive = false;
+    // Keeping the layout is worth a try but never worth a failed close.
+    if (FFolderTreeSplitter && FUnitListSplitter) {
+        try {
+            SaveSplitterPositions(FFolderTreeSplitter->Model()->Position, FUnitListSplitter->Model()->Position);
+        } catch (const std::exception& e) {
+            LogMessage(2, std::string("Saving the splitter positions failed: ") + e.what());
+        }
+    }
+    try {
+        if (FDeviceInformation) {
+            TVfcStorageAbstractClient& client = PresentationClient();
+            VpsDeleteModel(client, FDeviceInformation);
+            for (TVfpObject* editor : FDeviceInformationEditors) VpsDeleteModel(client, editor);
+        }
+    } catch (const std::exception& e) {
+        LogMessage(2, std::string("Removing the device information failed: ") + e.what());
+    }
+    FDeviceInformation = nullptr;
+    ReleaseSubscriptions();
+    FController.reset();
+    FRemoteImage.reset();
+    FErrorBoxes.clear();
+    if (FClient) {
+        FClient->OnStateChanged = {};
+        FClient->OnApplied = {};
+    }
+    if (FStore)
+        FStore->RemoveCommittingHandler(TVfcStorageCommittingEvent::Bind<&TVfhSoCaDevicePane::StorageCommitting>(this));
+    FMessages.clear();
+    FShownMessages.clear();
+    // The splitter's controls and the pane's application (with the caching
+    // client) go with the base; the store after them.
+}
+
+// ---------------------------------------------------------------------------
+// Catalogue and population
+
+std::unique_ptr<TVfcMetadataCatalogue> TVfhSoCaDevicePane::CreateCatalogue()
+{
+    TVfcVersion version;
+    TryTextToVersion("3.001.3619", version);
+    auto catalogue = std::make_unique<TVfcMetadataCatalogue>(version);
+    TVfcUser::RegisterMetadata(*catalogue);
+    TVfaPerson::RegisterMetadata(*catalogue);
+    TVfaShortCut::RegisterMetadata(*catalogue);
+    TVfaShortCutList::RegisterMetadata(*catalogue);
+    TVfaUser::RegisterMetadata(*catalogue);
+    TVfaObject::RegisterMetadata(*catalogue);
+    TVfaDomainObject::RegisterMetadata(*catalogue);
+    TVfaBinaryObject::RegisterMetadata(*catalogue);
+    TVfaIcon::RegisterMetadata(*catalogue);
+    TVfaFilter::RegisterMetadata(*catalogue);
+    TVfaCatalog::RegisterMetadata(*catalogue);
+    TVfaCatalogStatic::RegisterMetadata(*catalogue);
+    TVfaCatalogStaticItem::RegisterMetadata(*catalogue);
+    TVfaGrid::RegisterMetadata(*catalogue);
+    TVfaGridColumn::RegisterMetadata(*catalogue);
+    RegisterConfigurationMetadata(*catalogue);
+    RegisterEventsMetadata(*catalogue);
+    RegisterDevicesMetadata(*catalogue);
+    return catalogue;
+}
+
+void TVfhSoCaDevicePane::Populate()
+{
+    TVfcStorageAbstractClient& client = *FClient;
+    TVfaGrid* grid = CreateGridConfiguration(client, &TVfhEvent::StaticClassInfo(), nullptr, nullptr, 0, "",
+                                             "История событий", 16001);
+    struct TColumn {
+        std::int32_t Col;
+        const char* Expression;
+        std::int32_t Width;
+        std::uint8_t SortingDirection;
+        std::int32_t SortingIndex;
+    };
+    static constexpr TColumn Columns[] = {
+        {2, "$.[Issued]", 10, 1, 1}, {3, "$.[Text]", 30, 0, -1},   {4, "$.[Code]", 5, 0, -1},
+        {5, "$.[Account]", 6, 0, -1}, {6, "$.[Serial]", 13, 0, -1}, {7, "$.[Source]", 15, 0, -1},
+        {8, "$.[Id]", 5, 1, 2},       {9, "$.[Aux]", 10, 0, -1},    {10, "$.[Channel]", 6, 0, -1},
+    };
+    for (const TColumn& c : Columns)
+        AddGridColumnConfiguration(client, grid, false, true, c.Width, 0, -1, c.SortingDirection, c.SortingIndex, 0,
+                                   nullptr, c.Col, 0, c.Expression);
+    TVfaSetup setup(&client, {&TVfhSetupStates::StaticClassInfo()});
+    setup.Run();
+}
+
+// ---------------------------------------------------------------------------
+// Store reactions
+
+void TVfhSoCaDevicePane::StorageCommitting(TVfcStorage*, std::uint8_t phase, bool success)
+{
+    // Everything the presentation makes of one domain commit lands in one
+    // presentation commit.
+    TVfcStorageAbstractClient& client = PresentationClient();
+    if (phase == 0) {
+        client.BeginTransaction();
+    } else if (phase == 3) {
+        if (success) client.EndTransaction();
+        else client.CancelTransaction();
+    }
+}
+
+void TVfhSoCaDevicePane::ClientStateChanged(TVfcStorageAbstractClient*)
+{
+    if (!FLive) return;
+    InPresentation([&] { UpdateActions(); });
+}
+
+void TVfhSoCaDevicePane::ChangesApplied(TVfcStorageCachingClient*)
+{
+    if (!FLive) return;
+    InPresentation([&] { SetSecondControl(nullptr); });
+}
+
+void TVfhSoCaDevicePane::StoreChanged(TObject*, const TVfcNotification&)
+{
+    if (FStateFlags & StateModified) return;
+    InPresentation([&] {
+        SetState(FStateFlags | StateModified, FStatusText);
+        UpdateActions();
+    });
+}
+
+void TVfhSoCaDevicePane::DeviceChanged(TObject*, const TVfcNotification&)
+{
+    if (FStateFlags & StateOpenedFromFile) return;
+    std::string name = FDevice->GetModelName();
+    if (FDevice->Account != 0) {
+        char account[8];
+        std::snprintf(account, sizeof account, "-%04X", unsigned(FDevice->Account));
+        name += account;
+    }
+    if (!FDevice->Serial.empty()) {
+        std::string serial = FDevice->Serial;
+        std::replace(serial.begin(), serial.end(), ':', '-');
+        name += "-" + serial;
+    }
+    SetFileName(name);
+}
+
+void TVfhSoCaDevicePane::DeviceDestroyed(TObject*, const TVfcNotification&)
+{
+    // The device lives as long as the pane.
+    VFC_ASSERT(false);
+}
+
+// ---------------------------------------------------------------------------
+// Validation strip
+
+void TVfhSoCaDevicePane::ValidationChanged(TVfcMetadataValidationTree*, const TVfcMetadataValidationMessage& message,
+                                           TVfcInstanceState kind)
+{
+    auto same = [&](const TVfcMetadataValidationMessage& m) {
+        return m.Instance == message.Instance && m.Attribute == message.Attribute;
+    };
+    if (kind == vfcInstanceCreated) {
+        FMessages.push_back(message);
+    } else if (kind == vfcInstanceDestroyed) {
+        auto it = std::find_if(FMessages.begin(), FMessages.end(), same);
+        if (it != FMessages.end()) FMessages.erase(it);
+    } else if (kind == vfcInstanceChanged) {
+        // A message whose text or value changed keeps its place.
+        auto it = std::find_if(FMessages.begin(), FMessages.end(), same);
+        if (it != FMessages.end()) *it = message;
+    }
+    UpdateValidationStrip();
+}
+
+std::string TVfhSoCaDevicePane::ValidationLine(const TVfcMetadataValidationMessage& message) const
+{
+    std::string line;
+    if (message.Instance) {
+        line = message.Instance->ToString();
+        if (line.empty() || line == message.Instance->ClassName()) {
+            TVfcMetadataClass* metaClass = FClient->Catalogue().FindMetadataByInstanceClass(
+                &message.Instance->GetClassInfo());
+            line = metaClass ? metaClass->Caption : std::string();
+        }
+    }
+    line += ", ";
+    if (message.Attribute) line += message.Attribute->Caption;
+    std::string value = message.Value.ToText(vfcTextDisplay);
+    if (!value.empty()) line += "[" + value + "]";
+    line += ": " + message.Text;
+    return line;
+}
+
+namespace {
+bool SameMessage(const TVfcMetadataValidationMessage& a, const TVfcMetadataValidationMessage& b)
+{
+    return a.Instance == b.Instance && a.Attribute == b.Attribute && a.Text == b.Text &&
+           a.Value.ToText(vfcTextDisplay) == b.Value.ToText(vfcTextDisplay);
+}
+} // namespace
+
+void TVfhSoCaDevicePane::UpdateValidationStrip()
+{
+    const std::size_t n = std::min<std::size_t>(FMessages.size(), 3);
+    if (n == 0) {
+        FShownMessages.clear();
+        InPresentation([&] { SetSecondControl(nullptr); });
+        return;
+    }
+    if (n == 3 && FShownMessages.size() == 3 &&
+        std::equal(FShownMessages.begin(), FShownMessages.end(), FMessages.begin(), SameMessage))
+        return;
+    FShownMessages.assign(FMessages.begin(), FMessages.begin() + static_cast<std::ptrdiff_t>(n));
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i) text += "\n\r";
+        text += ValidationLine(FShownMessages[i]);
+    }
+    InPresentation([&] {
+        auto strip = std::make_unique<TVpsStaticText>(PaneApplication(), text, 0);
+        strip->SetOnClick(TVpsStaticText::TClickEvent::Bind<&TVfhSoCaDevicePane::OpenValidationLine>(this));
+        SetSecondControl(std::move(strip));
+    });
+}
+
+void TVfhSoCaDevicePane::OpenValidationLine(std::int32_t line)
+{
+    if (line < 0 || static_cast<std::size_t>(line) >= FShownMessages.size()) return;
+    TVpsFormManager* manager = GetFormManager();
+    if (!manager) return;
+    OpenFormFor(*manager, FShownMessages[static_cast<std::size_t>(line)].Instance);
+}
+
+// ---------------------------------------------------------------------------
+// State and listeners
 
 void TVfhSoCaDevicePane::SetFileName(const std::string& name)
 {
     if (name == FFileName) return;
     FFileName = name;
+    InPresentation([&] { FileNameChanged(); });
     NotifyChanged(vfhPaneChangedCaption);
 }
 
-void TVfhSoCaDevicePane::SetState(std::uint8_t flags, const std::string& text, bool)
+void TVfhSoCaDevicePane::SetState(std::uint8_t flags, const std::string& text, bool showError)
 {
-    if (flags == FStateFlags && text == FStatusText) return;
-    FStateFlags = flags;
-    FStatusText = text;
-    NotifyChanged(vfhPaneChangedState);
+    if (flags != FStateFlags || text != FStatusText) {
+        FStateFlags = flags;
+        FStatusText = text;
+        NotifyChanged(vfhPaneChangedState);
+    }
+    if (showError) ShowError(text);
+}
+
+void TVfhSoCaDevicePane::ShowError(const std::string& text)
+{
+    // The pane keeps its error boxes: they go with it rather than outlive the
+    // application they belong to.
+    InPresentation([&] {
+        auto box = std::make_unique<TVpsDialogConfirmation>(PaneApplication(), text, 2, 3, 1);
+        box->Execute();
+        FErrorBoxes.push_back(std::move(box));
+    });
 }
 
 void TVfhSoCaDevicePane::SetProgress(std::int32_t value)
@@ -143,9 +480,308 @@ void TVfhSoCaDevicePane::SetProgress(std::int32_t value)
 
 void TVfhSoCaDevicePane::NotifyChanged(std::uint8_t kind)
 {
-    for (std::size_t i = 0; i < FChangedHandlers.size(); ++i) FChangedHandlers[i](this, kind);
+    // A listener may add or remove listeners while it is told.
+    const std::vector<TVfhSoCaDevicePaneChangedEvent> handlers = FChangedHandlers;
+    for (const auto& handler : handlers) handler(this, kind);
 }
 
+void TVfhSoCaDevicePane::AddChangedHandler(TVfhSoCaDevicePaneChangedEvent handler)
+{
+    FChangedHandlers.push_back(handler);
+}
+
+void TVfhSoCaDevicePane::RemoveChangedHandler(TVfhSoCaDevicePaneChangedEvent handler)
+{
+    for (std::size_t i = FChangedHandlers.size(); i-- > 0;)
+        if (FChangedHandlers[i] == handler) FChangedHandlers.erase(FChangedHandlers.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+std::string TVfhSoCaDevicePane::GetCaption() const
+{
+    std::string caption = FDevice ? FDevice->GetModelName() : std::string();
+    if (!FFileName.empty()) caption += " - " + WithoutFolder(FFileName);
+    return caption;
+}
+
+// ---------------------------------------------------------------------------
+// Device information group
+
+void TVfhSoCaDevicePane::CreateDeviceInformation()
+{
+    InPresentation([&] {
+        TVfcStorageAbstractClient& client = PresentationClient();
+        FDeviceInformation =
+            client.AddInstance(std::make_unique<TVfpAction>("", false, "Информация об устройстве", "", 20, true));
+        auto control = [&](std::uint8_t order, const char* caption, const char* hint) {
+            TVfpEditor* editor = client.AddInstance(std::make_unique<TVfpEditorString>());
+            FDeviceInformationEditors.push_back(editor);
+            return client.AddInstance(std::make_unique<TVfpActionControl>(
+                FDeviceInformation, TVfpActionControl::RunsAction, caption, editor, false, hint, nullptr, order,
+                false, false, 120));
+        };
+        FSerialControl = control(1, "Серийный номер", "Серийный номер устройства");
+        FVersionControl = control(2, "Версия", "Версия прошивки устройства");
+        FAdditionalInfoControl = control(3, "Дополнительно", "Дополнительная информация об устройстве");
+    });
+}
+
+void TVfhSoCaDevicePane::SetControl(TVfpActionControl* control, const std::string& value, bool visible)
+{
+    const bool sameValue = control->Value.ToText(vfcTextDisplay) == value && !control->Value.IsEmpty();
+    if (sameValue && control->Visible == visible) return;
+    control->SetValue(TVfcDataAccessorString::FromValue(value));
+    control->Visible = visible;
+    PresentationClient().UpdateInstance(control);
+}
+
+void TVfhSoCaDevicePane::UpdateDeviceInformation()
+{
+    if (!FDeviceInformation || !FDevice) return;
+    const bool connected = FStateFlags & StateConnected;
+    SetControl(FSerialControl, FDevice->Serial, !FDevice->Serial.empty());
+    std::string version =
+        std::to_string(FDevice->FirmwareVersion >> 8) + "." + std::to_string(FDevice->FirmwareVersion & 0xFF);
+    SetControl(FVersionControl, version, connected);
+    std::string additional = FAdditionalInfoControl->Value.ToText(vfcTextDisplay);
+    SetControl(FAdditionalInfoControl, additional, connected && !additional.empty());
+}
+
+void TVfhSoCaDevicePane::SetAdditionalInfo(const std::string& text)
+{
+    if (!FAdditionalInfoControl || FAdditionalInfoControl->Value.ToText(vfcTextDisplay) == text) return;
+    InPresentation([&] {
+        FAdditionalInfoControl->SetValue(TVfcDataAccessorString::FromValue(text));
+        UpdateActions();
+        PresentationClient().UpdateInstance(FAdditionalInfoControl);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Controller events
+
+void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::uint8_t kind,
+                                         const TVfhCaDeviceIONotifyValue& value)
+{
+    if (kind == vfhNotifyImage) {
+        if (value.Image.empty()) return;
+        InDomain([&] {
+            LoadMemoryImage(value.Image);
+            FDevice->Default = false;
+            FClient->UpdateInstance(FDevice);
+        });
+        return;
+    }
+    InPresentation([&] {
+        std::uint8_t flags = FStateFlags;
+        std::string text = FStatusText;
+        bool showError = false;
+        const bool isConnection = job && job->Is<TVfhCaDeviceIOControllerJobConnection>();
+        const bool isLog = job && job->Is<TVfhCaDeviceIOControllerJobGetLog>();
+        const bool isRegistration = job && job->Is<TVfhCaDeviceIOControllerJobRegisterExpansions>();
+        switch (kind) {
+        case vfhNotifyConnected:
+            ConnectionShown(true);
+            flags |= StateConnected;
+            break;
+        case vfhNotifyStarted:
+            if (isConnection) {
+                ConnectionShown(true);
+            } else if (isLog) {
+                flags |= StateReadingLog;
+            } else {
+                flags |= StateBusy;
+                if (job && job->Is<TVfhCaDeviceIOControllerJobProgress>()) SetProgress(0);
+            }
+            break;
+        case vfhNotifyFinished:
+            if (isConnection) {
+                if (job == FConnectionJob) FConnectionJob = nullptr;
+                ConnectionShown(false);
+                RegistrationShown(false);
+                flags &= ~StateConnected;
+            } else if (isLog) {
+                flags &= ~StateReadingLog;
+                FLogPosition = std::max(FLogPosition,
+                                        static_cast<TVfhCaDeviceIOControllerJobGetLog*>(job)->GetLogPosition());
+                if (job == FLogJob) FLogJob = nullptr;
+                EventsLogShown(false);
+            } else if (isRegistration) {
+                if (job == FRegisterExpansionsJob) FRegisterExpansionsJob = nullptr;
+                if ((flags & StateConnected) && value.Number == vfhTaskFailed) RegistrationFlippedBack();
+                flags &= ~StateBusy;
+            } else {
+                flags &= ~StateBusy;
+                text = value.Number == vfhTaskSucceeded ? std::string() : std::string(CannotExecute);
+                showError = value.Number == vfhTaskFailed;
+                if (job && job->Is<TVfhCaDeviceIOControllerJobProgress>()) SetProgress(0);
+            }
+            break;
+        case vfhNotifyProgress:
+            SetProgress(value.Number);
+            break;
+        default:
+            break;
+        }
+        SetState(flags, text);
+        if (showError) ShowError(value.ErrorText.empty() ? text : value.ErrorText);
+        UpdateActions();
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Jobs
+
+TVfhCaDeviceIOControllerJob* TVfhSoCaDevicePane::CreateReadJob()
+{
+    return TVfhCaDeviceIOControllerJobGetSettings::Create(FController.get());
+}
+
+TVfhCaDeviceIOControllerJob* TVfhSoCaDevicePane::CreateMemoryMapDownloadJob(const std::string&) { return nullptr; }
+
+TVfhCaDeviceIOControllerJob* TVfhSoCaDevicePane::CreateFirmwareUpdateJob(const TVfhNativeMdFirmware& firmware)
+{
+    return TVfhCaDeviceIOControllerJobFirmwareUpdate::Create(FController.get(), firmware);
+}
+
+TVfhCaDeviceIOControllerJobGetLog* TVfhSoCaDevicePane::CreateGetLogJob(std::uint32_t position)
+{
+    return TVfhCaDeviceIOControllerJobGetLog::Create(FController.get(), position);
+}
+
+void TVfhSoCaDevicePane::CreateFactorySettingsJob()
+{
+    TVfhCaDeviceIOControllerJobSetFactorySettings::Create(FController.get());
+}
+
+void TVfhSoCaDevicePane::CreateRestartJob() { TVfhCaDeviceIOControllerJobRestart::Create(FController.get()); }
+
+void TVfhSoCaDevicePane::CreateSetDateTimeJob() { TVfhCaDeviceIOControllerJobSetDateTime::Create(FController.get()); }
+
+void TVfhSoCaDevicePane::ExportMemoryImage(TVfcByteDynArray& bytes) { GenerateMemoryImage(bytes); }
+void TVfhSoCaDevicePane::GenerateMemoryImage(TVfcByteDynArray& bytes) { bytes.clear(); }
+void TVfhSoCaDevicePane::GenerateRemoteMemoryImage(TVfcByteDynArray& bytes) { GenerateMemoryImage(bytes); }
+void TVfhSoCaDevicePane::LoadMemoryImage(std::span<const std::uint8_t>) {}
+
+// ---------------------------------------------------------------------------
+// Save and open
+
+void TVfhSoCaDevicePane::Save(const std::string& filter, const std::string& fileName)
+{
+    if (!(FStateFlags & StateModified)) return;
+    InPresentation([&] {
+        TVfcByteDynArray bytes;
+        if (VfcSameText(filter, FilterRemoteConfiguration)) {
+            TVfhNativeMdRemoteEeprom::TSerial serial{};
+            TVfhNativeMdRemoteEeprom::TSerial parsed{};
+            if (ParseMacAddress(parsed, FDevice->Serial) == vfhMacParsed) serial = parsed;
+            TVfcByteDynArray image;
+            GenerateRemoteMemoryImage(image);
+            // The first remote image fixes the device type, serial and mask;
+            // later saves refresh only the account and the image.
+            std::uint16_t type = FDevice->Descriptor ? FDevice->Descriptor->GetTypeId() : 0;
+            std::vector<std::uint8_t> mask;
+            if (FRemoteImage) {
+                type = FRemoteImage->GetDeviceType();
+                serial = FRemoteImage->GetSerial();
+                mask = FRemoteImage->GetMask();
+                if (!mask.empty() && mask.size() != image.size())
+                    throw Exception("Размер образа памяти не совпадает с маской удаленной конфигурации");
+            }
+            auto remote = std::make_unique<TVfhNativeMdRemoteEeprom>(type, FDevice->Account, serial, image, mask);
+            bytes = remote->SaveToBytes();
+            FRemoteImage = std::move(remote);
+        } else if (VfcSameText(filter, FilterConfiguration)) {
+            TVfhCaFileModelContext context(*FClient, *FDevice);
+            TVfhCaFileWriter::WriteToBytes(context, bytes);
+        } else {
+            throw Exception("Неизвестный формат файла");
+        }
+        PresentationClient().AddInstance(
+            std::make_unique<TVfpDialogSaveExecute>(fileName, std::move(bytes), TVfpDialogSaveExecute::Overwrite));
+        SetFileName(fileName);
+        SetState(FStateFlags & ~StateModified, std::string());
+        UpdateActions();
+    });
+}
+
+bool TVfhSoCaDevicePane::IsPrivateBuild()
+{
+    const TVfcModuleVersionInfo& info = TVfcModuleInfo::Instance().VersionInfo();
+    return info.HasVersion && (info.FileFlags & info.FileFlagsMask & 0x08) != 0;
+}
+
+std::unique_ptr<TVfhSoCaDevicePane> TVfhSoCaDevicePane::OpenByContent(TVpsApplication& application,
+                                                                      std::span<const std::uint8_t> bytes,
+                                                                      const std::string& fileName)
+{
+    return OpenByContent(application, bytes, fileName, IsPrivateBuild());
+}
+
+std::unique_ptr<TVfhSoCaDevicePane> TVfhSoCaDevicePane::OpenByContent(TVpsApplication& application,
+                                                                      std::span<const std::uint8_t> bytes,
+                                                                      const std::string& fileName, bool privateBuild)
+{
+    TVfhSoDevicePaneFactory& factory = *TVfhSoDevicePaneFactory::Instance();
+    std::unique_ptr<TVfhSoCaDevicePane> pane;
+    std::uint16_t deviceType = 0;
+    TDevicePaneDescriptor entry;
+    if (TVfhNativeMdRemoteEeprom::ReadDeviceType(bytes, deviceType)) {
+        pane = factory.CreatePane(deviceType, application);
+        pane->FRemoteImage =
+            std::make_unique<TVfhNativeMdRemoteEeprom>(TVfhNativeMdRemoteEeprom::CreateFromBytes(bytes));
+        TVfhSoCaDevicePane& p = *pane;
+        p.InDomain([&] {
+            p.LoadMemoryImage(p.FRemoteImage->GetImage());
+            p.FDevice->Serial = MacAddressToText(p.FRemoteImage->GetSerial());
+            p.FDevice->Default = false;
+            p.FClient->UpdateInstance(p.FDevice);
+        });
+        p.InPresentation([&] { p.RemoteFormatChosen(); });
+    } else if (TVfhCaFileReader::IsConfigurationFile(bytes)) {
+        TVfhCaFileReader reader(bytes);
+        pane = factory.CreatePane(reader.GetDeviceType(), application);
+        TVfhCaFileModelContext context(*pane->FClient, *pane->FDevice);
+        reader.ReadInto(context);
+    } else if (privateBuild && factory.FindPanelByMemorySize(static_cast<std::uint32_t>(bytes.size()), entry)) {
+        pane = factory.CreatePane(entry.Descriptor->GetTypeId(), application);
+        TVfhSoCaDevicePane& p = *pane;
+        p.InDomain([&] {
+            p.LoadMemoryImage(bytes);
+            p.FDevice->Default = false;
+            p.FClient->UpdateInstance(p.FDevice);
+        });
+    } else {
+        throw Exception("Неизвестный формат файла");
+    }
+    pane->SetFileName(fileName);
+    pane->SetState(pane->FStateFlags | StateOpenedFromFile, std::string());
+    return pane;
+}
+
+} // namespace Vek
+
+namespace Vek {
+
+// ---------------------------------------------------------------------------
+// Actions
+
+void TVfhSoCaDevicePane::UpdateActions() { UpdateDeviceInformation(); }
+void TVfhSoCaDevicePane::FileNameChanged() {}
+void TVfhSoCaDevicePane::ConnectionShown(bool) {}
+void TVfhSoCaDevicePane::RegistrationShown(bool) {}
+void TVfhSoCaDevicePane::RegistrationFlippedBack() {}
+void TVfhSoCaDevicePane::EventsLogShown(bool) {}
+void TVfhSoCaDevicePane::RemoteFormatChosen() {}
+void TVfhSoCaDevicePane::OpenFormFor(TVpsFormManager&, TObject*) {}
+void TVfhSoCaDevicePane::ConnectSerial(std::uint32_t) {}
+void TVfhSoCaDevicePane::StopRegisterExpansions() {}
+TVfhSoFormEventsLog* TVfhSoCaDevicePane::GetEventsLogForm() { return nullptr; }
+TVpsFormManager* TVfhSoCaDevicePane::GetFormManager() const { return nullptr; }
+bool TVfhSoCaDevicePane::FindOpenForm(const ClassInfo&, TVpsForm*& form) const
+{
+    form = nullptr;
+    return false;
+}
 TVpsSoModeController* TVfhSoCaDevicePane::ModeController() const { return nullptr; }
 TVfhSoActionDeviceConnect* TVfhSoCaDevicePane::ConnectAction() const { return nullptr; }
 TVpsActionFileSave* TVfhSoCaDevicePane::SaveAction() const { return nullptr; }
@@ -159,26 +795,5 @@ TVpsActionButtonConfirmation* TVfhSoCaDevicePane::RestartAction() const { return
 TVpsActionFileOpen* TVfhSoCaDevicePane::FirmwareAction() const { return nullptr; }
 TVpsActionFileSave* TVfhSoCaDevicePane::MemoryMapDownloadAction() const { return nullptr; }
 TVpsActionFileSave* TVfhSoCaDevicePane::MemoryMapExportAction() const { return nullptr; }
-
-void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob*, std::uint8_t, const TVfhCaDeviceIONotifyValue&) {}
-
-std::unique_ptr<TVfcMetadataCatalogue> TVfhSoCaDevicePane::CreateCatalogue() { return nullptr; }
-void TVfhSoCaDevicePane::Populate() {}
-TVfhCaDeviceIOControllerJob* TVfhSoCaDevicePane::CreateReadJob() { return nullptr; }
-TVfhCaDeviceIOControllerJob* TVfhSoCaDevicePane::CreateMemoryMapDownloadJob(const std::string&) { return nullptr; }
-TVfhCaDeviceIOControllerJob* TVfhSoCaDevicePane::CreateFirmwareUpdateJob(const TVfhNativeMdFirmware&)
-{
-    return nullptr;
-}
-TVfhCaDeviceIOControllerJobGetLog* TVfhSoCaDevicePane::CreateGetLogJob(std::uint32_t) { return nullptr; }
-TVfhSoFormEventsLog* TVfhSoCaDevicePane::GetEventsLogForm() { return nullptr; }
-void TVfhSoCaDevicePane::ExportMemoryImage(TVfcByteDynArray& bytes) { bytes.clear(); }
-void TVfhSoCaDevicePane::GenerateMemoryImage(TVfcByteDynArray& bytes) { bytes.clear(); }
-void TVfhSoCaDevicePane::GenerateRemoteMemoryImage(TVfcByteDynArray& bytes) { GenerateMemoryImage(bytes); }
-void TVfhSoCaDevicePane::LoadMemoryImage(std::span<const std::uint8_t>) {}
-void TVfhSoCaDevicePane::UpdateActions() {}
-void TVfhSoCaDevicePane::CreateFactorySettingsJob() {}
-void TVfhSoCaDevicePane::CreateRestartJob() {}
-void TVfhSoCaDevicePane::CreateSetDateTimeJob() {}
 
 } // namespace Vek

@@ -45,6 +45,9 @@ class TVpsActionButtonConfirmation;
 class TVpsActionFileOpen;
 class TVpsActionFileSave;
 class TVpsApplication;
+class TVpsDialogConfirmation;
+class TVfcMetadataValidationTree;
+class TVfpObject;
 class TVpsForm;
 class TVpsFormManager;
 class TVpsSoModeController;
@@ -120,7 +123,15 @@ private:
 // (pane, change kind: vfhPaneChangedCaption, vfhPaneChangedState, vfhPaneChangedProgress).
 using TVfhSoCaDevicePaneChangedEvent = Delegate<void(TVfhSoCaDevicePane* pane, std::uint8_t kind)>;
 
-class TVfhSoCaDevicePane : public TVpsSplitterCustom {
+// Holds the pane's domain store. A base listed before the splitter, so the
+// store goes only after the splitter's controls and the pane's application
+// (with the caching client it owns) have gone.
+struct TVfhSoCaDevicePaneStore {
+    std::unique_ptr<TVfcStorage> FStore;
+    ~TVfhSoCaDevicePaneStore();
+};
+
+class TVfhSoCaDevicePane : private TVfhSoCaDevicePaneStore, public TVpsSplitterCustom {
     VEK_CLASS_IN(TVfhSoCaDevicePane, TVpsSplitterCustom, "Vek.Hardware.Presentation.So.CaDevicePanes")
 public:
     // StateFlags.
@@ -173,6 +184,13 @@ public:
     static std::unique_ptr<TVfhSoCaDevicePane> OpenByContent(TVpsApplication& application,
                                                              std::span<const std::uint8_t> bytes,
                                                              const std::string& fileName);
+    // The same for a build of the given kind: raw memory maps open only in
+    // private builds.
+    static std::unique_ptr<TVfhSoCaDevicePane> OpenByContent(TVpsApplication& application,
+                                                             std::span<const std::uint8_t> bytes,
+                                                             const std::string& fileName, bool privateBuild);
+    // Whether the program is a private build (its version marks it so).
+    static bool IsPrivateBuild();
 
     // Save handler of the save action: nothing unless modified.
     void Save(const std::string& filter, const std::string& fileName);
@@ -242,8 +260,7 @@ protected:
     // The steps of construction a family overrides, in order of use.
     virtual std::unique_ptr<TVfcMetadataCatalogue> CreateCatalogue();
     virtual void Populate();
-    virtual TVfhNativeDevice* CreateDevice() = 0;
-    virtual std::unique_ptr<TVpsSoModeController> CreateModeController() = 0;
+    virtual std::unique_ptr<TVfhNativeDevice> CreateDevice() = 0;
     virtual std::uint8_t GetPaneFlags() const = 0;
 
     // Jobs. Each returns the controller job it started (nil for none).
@@ -267,14 +284,46 @@ protected:
     void CreateRestartJob();
     void CreateSetDateTimeJob();
 
+    // The pane's server application (its own, bound to the caching client).
+    TVpsApplication& PaneApplication() const { return *Application(); }
+
 private:
     void Construct();
+    void Subscribe();
+    void ReleaseSubscriptions();
+    template <class F>
+    void InPresentation(F&& body);
+    template <class F>
+    void InDomain(F&& body);
+
+    void StorageCommitting(TVfcStorage* storage, std::uint8_t phase, bool success);
+    void ClientStateChanged(TVfcStorageAbstractClient* client);
+    void ChangesApplied(TVfcStorageCachingClient* client);
+    void StoreChanged(TObject* sender, const TVfcNotification& notification);
+    void DeviceChanged(TObject* sender, const TVfcNotification& notification);
+    void DeviceDestroyed(TObject* sender, const TVfcNotification& notification);
+    void ValidationChanged(TVfcMetadataValidationTree* tree, const TVfcMetadataValidationMessage& message,
+                           TVfcInstanceState kind);
+    void UpdateValidationStrip();
+    void OpenValidationLine(std::int32_t line);
+    std::string ValidationLine(const TVfcMetadataValidationMessage& message) const;
+    void ShowError(const std::string& text);
+    void CreateDeviceInformation();
+    void UpdateDeviceInformation();
+    void SetControl(TVfpActionControl* control, const std::string& value, bool visible);
+    // What the actions show of the pane's state.
+    void FileNameChanged();
+    void ConnectionShown(bool connected);
+    void RegistrationShown(bool on);
+    void RegistrationFlippedBack();
+    void EventsLogShown(bool on);
+    void RemoteFormatChosen();
+    static void OpenFormFor(TVpsFormManager& manager, TObject* instance);
 
     TVfpActionControl* FAdditionalInfoControl = nullptr;
     TVfpActionControl* FSerialControl = nullptr;
     TVfpActionControl* FVersionControl = nullptr;
     TVfpAction* FDeviceInformation = nullptr;
-    std::unique_ptr<TVfcStorage> FStore;
     TVfcStorageCachingClient* FClient = nullptr; // owned by the pane's application
     TVfhNativeDevice* FDevice = nullptr;         // owned by the store
     std::unique_ptr<TVfhNativeMdRemoteEeprom> FRemoteImage;
@@ -297,6 +346,8 @@ private:
     TVfcSubscription FObjectCreated;
     TVfcSubscription FObjectChanged;
     std::vector<TVfcMetadataValidationMessage> FMessages;
+    std::vector<std::unique_ptr<TVpsDialogConfirmation>> FErrorBoxes;
+    std::vector<TVfpObject*> FDeviceInformationEditors;
     std::uint8_t FChannel;
     bool FLive = false;
 };

@@ -261,6 +261,13 @@ TEST_F(CellEditorTest, SpinAndComboFollowTheirProperties)
     std::unique_ptr<QWidget> spinEditor(CreateCellEditorWidget(spin, nullptr));
     SetCellEditorValue(spinEditor.get(), V::FromInteger(99));
     EXPECT_EQ(GetCellEditorValue(spinEditor.get()), V::FromInteger(30));
+    // Widgets made elsewhere read by their own class.
+    QSpinBox plain;
+    plain.setValue(7);
+    EXPECT_EQ(GetCellEditorValue(&plain), V::FromInteger(7));
+    TVprDurationEdit duration;
+    duration.setText(QStringLiteral("2 мин 30 с"));
+    EXPECT_EQ(GetCellEditorValue(&duration).AsString(), "2 мин 30 с");
 
     TVprCellEditorProperties combo;
     combo.Kind = TVprCellEditorKind::Combo;
@@ -345,6 +352,17 @@ TEST(StoredCellValue, EnteredValuesBecomeTaggedValuesByRule)
         ConvertEnteredValue(R::Duration, V::FromInteger(TVprDurationValueType::ToInteger(d)), {});
     EXPECT_EQ(TVfcDataAccessorDuration::GetValue(duration).Count, 90);
     EXPECT_TRUE(TVfcDataAccessorBoolean::GetValue(ConvertEnteredValue(R::Boolean, V::FromBoolean(true), {})));
+
+    // The corrected text of a duration editor names its units.
+    const TVfcDuration typed = TVfcDataAccessorDuration::GetValue(
+        ConvertEnteredValue(R::Duration, V::FromString("2 мин 30 с"), {}));
+    EXPECT_EQ(typed.Count, 150);
+    EXPECT_EQ(typed.Units, U::Seconds);
+    EXPECT_TRUE(typed.Compound);
+    EXPECT_EQ(TVfcDataAccessorDuration::GetValue(ConvertEnteredValue(R::Duration, V::FromString("5 мс"), {})).Units,
+              U::Milliseconds);
+    EXPECT_EQ(TVfcDataAccessorDuration::GetValue(ConvertEnteredValue(R::Duration, V::FromString("0"), {})).Count, 0);
+    EXPECT_THROW(ConvertEnteredValue(R::Duration, V::FromString("5 лет"), {}), EConvertError);
 }
 
 // Descriptors as the server leaves them in a presentation store.

@@ -409,9 +409,6 @@ void TVprToolBarRenderer::ValueEdited(TVfpToolItem* item)
             return;
         }
         TVfcVariant value = GetCellEditorValue(control);
-        if (auto* spin = qobject_cast<QSpinBox*>(control)) value = TVfcVariant::FromInteger(spin->value());
-        else if (auto* edit = qobject_cast<QLineEdit*>(control)) value = TVfcVariant::FromString(edit->text().toStdString());
-        else if (auto* date = qobject_cast<QDateTimeEdit*>(control)) value = GetCellEditorValue(date);
         CorrectValue(client, control, editorItem->Editor, editorItem->Value.ToVariant(), value);
         // The corrected value goes back into the field before it is stored.
         if (auto* spin = qobject_cast<QSpinBox*>(control)) {

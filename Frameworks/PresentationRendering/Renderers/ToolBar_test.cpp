@@ -46,6 +46,8 @@ TEST(ToolBarRendererMetrics, ComboIsAsWideAsItsEntriesUpTo390Pixels)
 #include "Frameworks/PresentationRendering/Renderers/Control/Editors.h"
 
 #include <QAbstractButton>
+#include <QDateTimeEdit>
+#include <QSpinBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -246,6 +248,41 @@ TEST_F(ToolBarRendererTest, TypedTextIsCorrectedAndStoredInTheItem)
     emit edit->editingFinished();
     EXPECT_EQ(edit->text(), QStringLiteral("шлейф")); // an empty text is refused
     EXPECT_EQ(search->Value.ToText(), "шлейф");
+}
+
+TEST_F(ToolBarRendererTest, NumbersAndDatesAreCorrectedAndStored)
+{
+    auto* count = AddItem<TVfpToolEditor>(Group, "Число", 0);
+    auto* line = Add(std::make_unique<TVfpEditorIntegerLine>(TVfpEditorIntegerLine::Decimal));
+    Add(std::make_unique<TVfpEditorIntegerInterval>(line, 1, 10));
+    count->Editor = line;
+    count->Size = TVfpToolEditor::SizeDouble;
+    count->Value = TVfcDataAccessorOrdinal32S::FromValue(5);
+    auto* day = AddItem<TVfpToolEditor>(Group, "День", 1);
+    auto* dateEditor = Add(std::make_unique<TVfpEditorDateTime>(TVfpEditorDateTime::DateOnly));
+    dateEditor->MinBoundType = vfpBoundInclusive;
+    dateEditor->MinValue = 45000;
+    day->Editor = dateEditor;
+    day->Value = TVfcDataAccessorDateTime::FromValue(45010);
+    TVprToolBarRenderer* renderer = Render();
+
+    auto* spin = qobject_cast<QSpinBox*>(renderer->ItemOf(count)->Control());
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->width(), 2 * ToolSpinWidth);
+    EXPECT_EQ(spin->value(), 5);
+    spin->setValue(15);
+    emit spin->editingFinished();
+    EXPECT_EQ(spin->value(), 10);
+    EXPECT_EQ(count->Value.ToInteger(), 10);
+    EXPECT_EQ(count->Value.Kind, vfcKindOrdinal32S);
+
+    auto* date = qobject_cast<QDateTimeEdit*>(renderer->ItemOf(day)->Control());
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->width(), ToolDateWidth);
+    EXPECT_EQ(date->date(), QDate(2023, 3, 25));
+    date->setDate(QDate(2023, 3, 30));
+    emit date->editingFinished();
+    EXPECT_DOUBLE_EQ(TVfcDataAccessorDateTime::GetValue(day->Value), 45015);
 }
 
 TEST_F(ToolBarRendererTest, ExportWritesTheGridIntoTheDocumentsFolderUnderOneNamePerSecond)

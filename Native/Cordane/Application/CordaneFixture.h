@@ -4,6 +4,7 @@
 // each transaction, as the device pane's client does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,10 @@ public:
         std::vector<T*> result;
         for (TObject* instance : Client->GetInstances(T::StaticClassInfo()))
             if (&instance->GetClassInfo() == &T::StaticClassInfo()) result.push_back(static_cast<T*>(instance));
+        // The store hands instances out in no fixed order; tests that walk a
+        // class and edit as they go must see the same order on every run.
+        if constexpr (requires(T* item) { item->Id; })
+            std::stable_sort(result.begin(), result.end(), [](T* a, T* b) { return a->Id < b->Id; });
         return result;
     }
     template <class T>

@@ -7,6 +7,10 @@
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Classes.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
+#include "Frameworks/Presentation/ToolBars.h"
+#include "Frameworks/PresentationServer/Application.h"
+#include "Frameworks/PresentationServer/Media.h"
+#include "Frameworks/PresentationServer/ToolBars.h"
 
 namespace Vek {
 
@@ -162,6 +166,48 @@ void TVfhSoGridEventsLog::AddRecord(const TVfhNativeMcLogRecord& record)
     if (flags & R::HasSerial) AddCell(row, ColSerial, TVfcDataAccessorString::FromValue(MacAddressToText(record.Serial)));
     if (flags & R::HasValue1000) AddCell(row, ColZone, Number<U16>(record.Value1000));
     if (flags & R::HasValue2000) AddCell(row, ColDeliveryFlags, Number<U8>(record.Value2000));
+}
+
+// ---------------------------------------------------------------------------
+// TVfhSoFormEventsLog
+
+TVfpToolButtonSaveAs* VfhAddSaveAsButton(TVpsForm& form, TVfpControl* grid, const char* iconId)
+{
+    TVpsApplication& application = *form.Application();
+    auto* group = new TVpsToolGroup(form.Section());
+    auto button = std::make_unique<TVfpToolButtonSaveAs>(group->Model());
+    button->Order = 1;
+    button->Caption = "Сохранить как";
+    button->FileName = "Журнал событий";
+    button->Hint = "Сохранить отчет в файл";
+    button->Icon = application.ResourceIconManager().GetIcon(iconId, false);
+    button->SetControl(grid);
+    return form.PresentationClient().AddInstance(std::move(button));
+}
+
+TVfhSoFormEventsLog::TVfhSoFormEventsLog(TVpsFormManager& manager, TVfhMcManager& hardware)
+    : TVpsForm(manager, nullptr, ModeView)
+{
+    auto grid = std::make_unique<TVfhSoGridEventsLog>(*Application(), hardware);
+    grid->SetOccupyRestSpace(true);
+    FGrid = grid.get();
+    SetContent(std::move(grid));
+    FSaveAs = VfhAddSaveAsButton(*this, FGrid->Model(), "Vek.Hardware.Presentation.Action.Save");
+}
+
+TVfhSoFormEventsLog::~TVfhSoFormEventsLog() { ReleaseContent(); }
+
+void TVfhSoFormEventsLog::ReleaseContent()
+{
+    if (FSaveAs) VpsDeleteModel(PresentationClient(), FSaveAs);
+    FSaveAs = nullptr;
+    FGrid = nullptr;
+    TVpsForm::ReleaseContent();
+}
+
+TVfpIcon* TVfhSoFormEventsLog::GetIcon() const
+{
+    return Application()->ResourceIconManager().GetIcon("Vek.Hardware.Presentation.Action.ReadLog", false);
 }
 
 } // namespace Vek

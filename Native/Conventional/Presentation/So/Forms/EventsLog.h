@@ -8,6 +8,7 @@
 
 #include "Frameworks/Hardware/Conventional/Management/Manager.h"
 #include "Frameworks/Presentation/Grids.h"
+#include "Frameworks/PresentationServer/Forms.h"
 #include "Frameworks/PresentationServer/Objects.h"
 
 namespace Vek {
@@ -45,5 +46,32 @@ private:
     TVfhMcSubscription FPublished;
     TVfhMcManager* FManager;
 };
+
+class TVfpToolButtonSaveAs;
+
+// The live log as a page of the detail pane, with a tool that saves the grid.
+class TVfhSoFormEventsLog : public TVpsForm {
+    VEK_CLASS_IN(TVfhSoFormEventsLog, TVpsForm, "Vek.Hardware.Native.Presentation.So.Forms.EventsLog")
+public:
+    // A view form without an object; the caller holds a presentation
+    // transaction open and opens it (Open) once made.
+    TVfhSoFormEventsLog(TVpsFormManager& manager, TVfhMcManager& hardware);
+    ~TVfhSoFormEventsLog() override;
+
+    TVfhSoGridEventsLog* Grid() const noexcept { return FGrid; }
+    TVfpToolButtonSaveAs* SaveAsButton() const noexcept { return FSaveAs; }
+    TVfpIcon* GetIcon() const override;
+
+protected:
+    void ReleaseContent() override;
+
+private:
+    TVfpToolButtonSaveAs* FSaveAs = nullptr;
+    TVfhSoGridEventsLog* FGrid = nullptr; // the form's content
+};
+
+// A save-as tool in a new group of a form's tool section, bound to a grid
+// (the model is the caller's to delete).
+TVfpToolButtonSaveAs* VfhAddSaveAsButton(TVpsForm& form, TVfpControl* grid, const char* iconId);
 
 } // namespace Vek

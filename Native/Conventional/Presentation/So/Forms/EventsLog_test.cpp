@@ -9,6 +9,8 @@
 #include "Frameworks/Hardware/Conventional/Management/Connections/RS232.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Classes.h"
 #include "Frameworks/Hardware/Native/Harvel/Management/Classes.h"
+#include "Frameworks/Presentation/Icons.h"
+#include "Frameworks/Presentation/ToolBars.h"
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
 #include "Testing/DeviceModelStore.h"
 #include "Testing/MainThreadPump.h"
@@ -187,6 +189,42 @@ TEST_F(EventsLogGrid, RecordsPublishedByAConnectionBecomeRows)
 
     controller.reset();
     line.Stop();
+}
+
+class NoForms : public TVpsFormManager {
+public:
+    using TVpsFormManager::TVpsFormManager;
+
+protected:
+    TVpsForm* CreateFormFor(TObject*) override { return nullptr; }
+};
+
+TEST_F(EventsLogGrid, TheLogFormShowsTheGridAndSavesIt)
+{
+    // Forms work for a domain client: a main form over a device model's store.
+    TDeviceModelStore model;
+    auto main = VfcInTransaction(Server, [&] { return std::make_unique<TVpsMainForm>(Server, &model.Client); });
+    auto pages = VfcInTransaction(Server, [&] {
+        return std::make_unique<TVpsDetailPane>(*main->Application(), std::make_unique<NoForms>(*main));
+    });
+    auto* form = VfcInTransaction(Server, [&] {
+        auto* f = new TVfhSoFormEventsLog(pages->FormManager(), *TVfhCaDeviceIOManager::Instance());
+        f->Open();
+        return f;
+    });
+    EXPECT_EQ(pages->FormManager().Forms(), std::vector<TVpsForm*>{form});
+    EXPECT_EQ(form->Content(), form->Grid());
+    EXPECT_EQ(form->Mode(), TVpsForm::ModeView);
+    ASSERT_NE(form->SaveAsButton(), nullptr);
+    EXPECT_EQ(form->SaveAsButton()->Control, form->Grid()->Model());
+    EXPECT_EQ(form->SaveAsButton()->Caption, "Сохранить как");
+    EXPECT_EQ(form->SaveAsButton()->Hint, "Сохранить отчет в файл");
+    EXPECT_EQ(form->SaveAsButton()->FileName, "Журнал событий");
+    EXPECT_EQ(form->SaveAsButton()->Icon->ResourceName, "Vek.Hardware.Presentation.Action.Save");
+    EXPECT_EQ(form->GetIcon()->ResourceName, "Vek.Hardware.Presentation.Action.ReadLog");
+    VfcInTransaction(Server, [&] { pages.reset(); });
+    EXPECT_EQ(CountModel<TVfpToolButtonSaveAs>(), 0u);
+    VfcInTransaction(Server, [&] { main.reset(); });
 }
 
 } // namespace

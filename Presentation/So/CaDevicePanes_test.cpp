@@ -1,0 +1,423 @@
+#include "Presentation/So/CaDevicePanes.h"
+
+#include <gtest/gtest.h>
+
+#include "Application/IOController.h"
+#include "Frameworks/Application/Classes/Grids.h"
+#include "Frameworks/Core/Scripting/Builders.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/RemoteEeprom.h"
+#include "Frameworks/Presentation/Actions.h"
+#include "Frameworks/Presentation/Dialogs.h"
+#include "Frameworks/Presentation/EditControl.h"
+#include "Frameworks/PresentationServer/EditControls.h"
+#include "Native/Conventional/Application/Events.h"
+#include "Native/Conventional/Presentation/So/ServerFixture_test.h"
+#include "Presentation/So/TestPane_test.h"
+
+namespace Vek {
+extern int SavedSplitterPositions;
+}
+
+namespace Vek::Testing {
+namespace {
+
+struct THeardChanges {
+    std::vector<std::uint8_t> Kinds;
+    void On(TVfhSoCaDevicePane*, std::uint8_t kind) { Kinds.push_back(kind); }
+    TVfhSoCaDevicePaneChangedEvent Handler() { return TVfhSoCaDevicePaneChangedEvent::Bind<&THeardChanges::On>(this); }
+};
+
+class DevicePane : public ServerFixture {
+protected:
+    std::unique_ptr<TVfhSoCaDevicePane> Pane;
+    THeardChanges Heard;
+
+    static void SetUpTestSuite() { TTestDevicePane::Register(); }
+
+    void SetUp() override
+    {
+        TTestDevicePane::PaneFlags = TVfhSoCaDevicePane::PaneDeviceInformation | TVfhSoCaDevicePane::PaneSaveToFile;
+        Pane = Make();
+    }
+    void TearDown() override { Drop(Pane); }
+
+    std::unique_ptr<TVfhSoCaDevicePane> Make()
+    {
+        auto pane = VfcInTransaction(Server, [&] {
+            return TVfhSoDevicePaneFactory::Instance()->CreatePane(TTestDevicePane::Type, Root());
+        });
+        pane->AddChangedHandler(Heard.Handler());
+        return pane;
+    }
+    void Drop(std::unique_ptr<TVfhSoCaDevicePane>& pane)
+    {
+        VfcInTransaction(Server, [&] { pane.reset(); });
+    }
+    TVfhNativeDevice& Device() const { return *Pane->Device(); }
+    TVfcStorageCachingClient& Client() const { return Pane->Client(); }
+    template <class F>
+    void InDomain(F&& f)
+    {
+        VfcInTransaction(Client(), std::forward<F>(f));
+    }
+    std::vector<std::string> ErrorBoxes()
+    {
+        std::vector<std::string> out;
+        for (TObject* o : Renderer.GetInstances(TVfpDialogConfirmation::StaticClassInfo())) {
+            auto* box = static_cast<TVfpDialogConfirmation*>(o);
+            if (box->MessageType == 2 && box->Buttons == 3 && box->DefaultButton == 1) out.push_back(box->Message);
+        }
+        return out;
+    }
+    std::string StripText() const
+    {
+        auto* strip = dynamic_cast<TVpsStaticText*>(Pane->SecondControl());
+        return strip ? strip->Model()->Text : std::string();
+    }
+};
+
+TEST_F(DevicePane, ANewPaneHoldsTheCommonModelAndIsNotModified)
+{
+    EXPECT_EQ(Pane->StateFlags(), 0);
+    EXPECT_TRUE(Pane->IsLive());
+    EXPECT_EQ(Pane->StatusText(), "");
+    EXPECT_EQ(Pane->FileName(), "");
+    EXPECT_EQ(Pane->GetCaption(), "Cordane");
+    EXPECT_TRUE(Device().Default);
+    EXPECT_EQ(Pane->Store().Catalogue().Version(), (TVfcVersion{3, 1, 3619}));
+    EXPECT_EQ(Client().GetInstances(Events::TVfhStateDescriptor::StaticClassInfo()).size(), 22u);
+
+    auto grids = Client().GetInstances(TVfaGrid::StaticClassInfo());
+    ASSERT_EQ(grids.size(), 1u);
+    EXPECT_EQ(static_cast<TVfaGrid*>(grids[0])->InstanceClass, &TVfhEvent::StaticClassInfo());
+    std::map<std::int32_t, std::tuple<std::string, std::int32_t, std::uint8_t, std::int32_t>> columns;
+    for (TObject* o : Client().GetInstances(TVfaGridColumn::StaticClassInfo())) {
+        auto* c = static_cast<TVfaGridColumn*>(o);
+        EXPECT_EQ(c->Grid, grids[0]);
+        EXPECT_TRUE(c->Visible);
+        EXPECT_EQ(c->RowIndex, 0);
+        columns[c->ColIndex] = {c->ExpressionText, c->Width, c->SortingDirection, c->SortingIndex};
+    }
+    ASSERT_EQ(columns.size(), 9u);
+    EXPECT_EQ(columns[2], std::make_tuple(std::string("$.[Issued]"), 10, std::uint8_t(1), 1));
+    EXPECT_EQ(columns[8], std::make_tuple(std::string("$.[Id]"), 5, std::uint8_t(1), 2));
+    EXPECT_EQ(columns[10], std::make_tuple(std::string("$.[Channel]"), 6, std::uint8_t(0), -1));
+
+    TVfpSplitter* splitter = Pane->Model();
+    EXPECT_EQ(splitter->Orientation, TVfpSplitter::Stacked);
+    EXPECT_EQ(splitter->Alignment, TVfpSplitter::SecondFixed);
+    EXPECT_FALSE(splitter->Resizable);
+    EXPECT_EQ(Pane->SecondControl(), nullptr);
+
+    // The device information group: the serial is hidden while empty, the
+    // version and additional information while not connected.
+    TVfpAction* info = Pane->DeviceInformation();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->Group, "Информация об устройстве");
+    EXPECT_EQ(info->Order, 20);
+    EXPECT_FALSE(info->Enabled);
+    std::map<std::string, bool> visible;
+    for (TObject* o : Renderer.GetInstances(TVfpActionControl::StaticClassInfo())) {
+        auto* c = static_cast<TVfpActionControl*>(o);
+        if (c->Action == info) visible[c->Caption] = c->Visible;
+    }
+    EXPECT_EQ(visible, (std::map<std::string, bool>{{"Серийный номер", false}, {"Версия", false}, {"Дополнительно", false}}));
+}
+
+TEST_F(DevicePane, AStoreChangeMarksItModifiedAndTheDeviceNamesTheFile)
+{
+    InDomain([&] {
+        Device().Account = 255;
+        Device().Serial = "00:0C:18:01:02:03";
+        Client().UpdateInstance(&Device());
+    });
+    EXPECT_EQ(Pane->StateFlags(), TVfhSoCaDevicePane::StateModified);
+    EXPECT_EQ(Pane->FileName(), "Cordane-00FF-00-0C-18-01-02-03");
+    EXPECT_EQ(Pane->GetCaption(), "Cordane - Cordane-00FF-00-0C-18-01-02-03");
+    EXPECT_EQ(Heard.Kinds, (std::vector<std::uint8_t>{TVfhSoCaDevicePane::vfhPaneChangedCaption,
+                                                      TVfhSoCaDevicePane::vfhPaneChangedState}));
+    // The serial control shows the serial now.
+    bool serialShown = false;
+    for (TObject* o : Renderer.GetInstances(TVfpActionControl::StaticClassInfo())) {
+        auto* c = static_cast<TVfpActionControl*>(o);
+        if (c->Caption == "Серийный номер")
+            serialShown = c->Visible && c->Value.ToText(vfcTextDisplay) == "00:0C:18:01:02:03";
+    }
+    EXPECT_TRUE(serialShown);
+
+    // A removed listener hears nothing more; account 0 and no serial leave the model name alone.
+    Pane->RemoveChangedHandler(Heard.Handler());
+    InDomain([&] {
+        Device().Account = 0;
+        Device().Serial.clear();
+        Client().UpdateInstance(&Device());
+    });
+    EXPECT_EQ(Pane->FileName(), "Cordane");
+    EXPECT_EQ(Heard.Kinds.size(), 2u);
+}
+
+TEST_F(DevicePane, JobEventsSetTheStateAndAFailureIsShown)
+{
+    TVfhCaDeviceIONotifyValue value;
+    auto event = [&](std::uint8_t kind, std::int32_t number) {
+        value.Number = number;
+        Pane->ControllerEvent(nullptr, kind, value);
+    };
+    event(vfhNotifyStarted, 0);
+    EXPECT_EQ(Pane->StateFlags(), TVfhSoCaDevicePane::StateBusy);
+    event(vfhNotifyProgress, 40);
+    EXPECT_EQ(Pane->Progress(), 40);
+    event(vfhNotifyFinished, vfhTaskSucceeded);
+    EXPECT_EQ(Pane->StateFlags(), 0);
+    EXPECT_EQ(Pane->StatusText(), "");
+    EXPECT_TRUE(ErrorBoxes().empty());
+
+    event(vfhNotifyStarted, 0);
+    event(vfhNotifyFinished, vfhTaskCancelled);
+    EXPECT_EQ(Pane->StatusText(), "Невозможно выполнить команду");
+    EXPECT_TRUE(ErrorBoxes().empty());
+
+    event(vfhNotifyStarted, 0);
+    value.ErrorText = "Образ не подходит";
+    event(vfhNotifyFinished, vfhTaskFailed);
+    EXPECT_EQ(Pane->StateFlags(), 0);
+    EXPECT_EQ(Pane->StatusText(), "Невозможно выполнить команду");
+    EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{"Образ не подходит"});
+    EXPECT_EQ(Renderer.GetInstances(TVfpDialogExecuteEvent::StaticClassInfo()).size(), 1u);
+}
+
+TEST_F(DevicePane, AnImageLoadsIntoTheModelAndARefusedOneLeavesItAlone)
+{
+    std::vector<std::uint8_t> image(TTestDevicePane::ImageSize, 0);
+    image[0] = 0x12;
+    image[1] = 0x34;
+    TVfhCaDeviceIONotifyValue value;
+    value.Image = image;
+    Pane->ControllerEvent(nullptr, vfhNotifyImage, value);
+    EXPECT_EQ(Device().Account, 0x1234);
+    EXPECT_FALSE(Device().Default);
+    EXPECT_TRUE(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified);
+
+    image[0] = 0;
+    image[2] = 0xEE;
+    value.Image = image;
+    EXPECT_THROW(Pane->ControllerEvent(nullptr, vfhNotifyImage, value), Exception);
+    EXPECT_EQ(Device().Account, 0x1234);
+    EXPECT_EQ(Client().Depth(), 0);
+    EXPECT_EQ(Server.Depth(), 0);
+}
+
+TEST_F(DevicePane, TheStripShowsTheFirstThreeFailingValidations)
+{
+    std::vector<TTestPaneItem*> items;
+    InDomain([&] {
+        for (int i = 1; i <= 4; ++i) {
+            auto item = std::make_unique<TTestPaneItem>();
+            item->Name = "Элемент " + std::to_string(i);
+            items.push_back(Client().AddInstance(std::move(item)));
+        }
+    });
+    EXPECT_EQ(StripText(), "");
+    InDomain([&] {
+        for (TTestPaneItem* item : items) {
+            item->Name.clear();
+            Client().UpdateInstance(item);
+        }
+    });
+    const std::string line = "Тестовый элемент, Имя: Имя не задано";
+    EXPECT_EQ(Pane->ValidationMessages().size(), 4u);
+    EXPECT_EQ(StripText(), line + "\n\r" + line + "\n\r" + line);
+    const auto shown = Pane->ShownMessages();
+    ASSERT_EQ(shown.size(), 3u);
+
+    // Mending one of the three shows the fourth in its place.
+    TTestPaneItem* mended = static_cast<TTestPaneItem*>(shown[1].Instance);
+    InDomain([&] {
+        mended->Name = "Исправлен";
+        Client().UpdateInstance(mended);
+    });
+    ASSERT_EQ(Pane->ShownMessages().size(), 3u);
+    for (const auto& m : Pane->ShownMessages()) EXPECT_NE(m.Instance, mended);
+    EXPECT_EQ(StripText(), line + "\n\r" + line + "\n\r" + line);
+
+    InDomain([&] {
+        for (TTestPaneItem* item : items) {
+            item->Name = "Снова";
+            Client().UpdateInstance(item);
+        }
+    });
+    EXPECT_TRUE(Pane->ValidationMessages().empty());
+    EXPECT_EQ(Pane->SecondControl(), nullptr);
+}
+
+TEST_F(DevicePane, SavingWritesNothingUntilSomethingChanged)
+{
+    Pane->Save(TVfhSoCaDevicePane::FilterConfiguration, "/tmp/x.dlc");
+    EXPECT_TRUE(Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo()).empty());
+    EXPECT_EQ(Pane->FileName(), "");
+}
+
+TEST_F(DevicePane, ARemoteImageNeedsAnAccountAndASerialAndKeepsItsFirstSerial)
+{
+    InDomain([&] {
+        Device().Serial = "00:0C:18:01:02:03";
+        Client().UpdateInstance(&Device());
+    });
+    const std::string filter = "Удаленная конфигурация (*.DLRC)|*.DLRC";
+    try {
+        VfcInTransaction(Server, [&] { Pane->Save(filter, "/tmp/a.dlrc"); });
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Неправильное значение аккаунта");
+    }
+    EXPECT_TRUE(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified);
+    EXPECT_TRUE(Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo()).empty());
+
+    InDomain([&] {
+        Device().Account = 0x0102;
+        Device().Serial = "";
+        Client().UpdateInstance(&Device());
+    });
+    EXPECT_THROW(VfcInTransaction(Server, [&] { Pane->Save(filter, "/tmp/a.dlrc"); }), Exception);
+
+    InDomain([&] {
+        Device().Serial = "00:0C:18:01:02:03";
+        Client().UpdateInstance(&Device());
+    });
+    VfcInTransaction(Server, [&] { Pane->Save(filter, "/tmp/a.dlrc"); });
+    EXPECT_EQ(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified, 0);
+    EXPECT_EQ(Pane->FileName(), "/tmp/a.dlrc");
+    auto saves = Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo());
+    ASSERT_EQ(saves.size(), 1u);
+    auto* save = static_cast<TVfpDialogSaveExecute*>(saves[0]);
+    EXPECT_EQ(save->Filename, "/tmp/a.dlrc");
+    EXPECT_EQ(save->Mode, TVfpDialogSaveExecute::Overwrite);
+    auto remote = TVfhNativeMdRemoteEeprom::CreateFromBytes(save->Data);
+    EXPECT_EQ(remote.GetDeviceType(), 85);
+    EXPECT_EQ(remote.GetAccount(), 0x0102);
+    EXPECT_EQ(remote.GetSerial(), (TVfhNativeMdRemoteEeprom::TSerial{0x00, 0x0C, 0x18, 0x01, 0x02, 0x03}));
+    EXPECT_EQ(remote.GetImage()[1], 0x02);
+
+    // The second save keeps the first serial and takes the new account.
+    InDomain([&] {
+        Device().Account = 0x0A0B;
+        Device().Serial = "00:0C:18:09:09:09";
+        Client().UpdateInstance(&Device());
+    });
+    VfcInTransaction(Server, [&] { Pane->Save(filter, "/tmp/b.dlrc"); });
+    auto* second = static_cast<TVfpDialogSaveExecute*>(
+        Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo()).back());
+    auto again = TVfhNativeMdRemoteEeprom::CreateFromBytes(second->Data);
+    EXPECT_EQ(again.GetAccount(), 0x0A0B);
+    EXPECT_EQ(again.GetSerial(), remote.GetSerial());
+
+    InDomain([&] {
+        Device().Account = 1;
+        Client().UpdateInstance(&Device());
+    });
+    try {
+        VfcInTransaction(Server, [&] { Pane->Save("Все файлы (*.*)|*.*", "/tmp/c"); });
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Неизвестный формат файла");
+    }
+}
+
+class DevicePaneOpen : public DevicePane {
+protected:
+    std::vector<std::uint8_t> SavedBytes(const char* filter, const char* name)
+    {
+        InDomain([&] {
+            Device().Account = 0x00FF;
+            Device().Serial = "00:0C:18:01:02:03";
+            Client().UpdateInstance(&Device());
+        });
+        VfcInTransaction(Server, [&] { Pane->Save(filter, name); });
+        auto saves = Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo());
+        return static_cast<TVfpDialogSaveExecute*>(saves.back())->Data;
+    }
+    std::unique_ptr<TVfhSoCaDevicePane> Open(const std::vector<std::uint8_t>& bytes, const std::string& name,
+                                             bool privateBuild = false)
+    {
+        auto pane = VfcInTransaction(
+            Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), bytes, name, privateBuild); });
+        return pane;
+    }
+    static std::string OpenError(DevicePaneOpen& self, const std::vector<std::uint8_t>& bytes, bool privateBuild)
+    {
+        try {
+            auto pane = self.Open(bytes, "x", privateBuild);
+            self.Drop(pane);
+        } catch (const Exception& e) {
+            return e.what();
+        }
+        return "opened";
+    }
+};
+
+TEST_F(DevicePaneOpen, ARemoteImageOpensAsAModifiedPaneOfItsType)
+{
+    auto bytes = SavedBytes(TVfhSoCaDevicePane::FilterRemoteConfiguration, "/tmp/r.dlrc");
+    auto opened = Open(bytes, "/home/u/r.dlrc");
+    EXPECT_EQ(opened->StateFlags(), TVfhSoCaDevicePane::StateModified | TVfhSoCaDevicePane::StateOpenedFromFile);
+    EXPECT_EQ(opened->FileName(), "/home/u/r.dlrc");
+    EXPECT_EQ(opened->GetCaption(), "Cordane - r.dlrc");
+    EXPECT_EQ(opened->Device()->Account, 0x00FF);
+    EXPECT_EQ(opened->Device()->Serial, "00:0C:18:01:02:03");
+    EXPECT_FALSE(opened->Device()->Default);
+    ASSERT_NE(opened->RemoteImage(), nullptr);
+    // The file name no longer follows the device.
+    VfcInTransaction(opened->Client(), [&] {
+        opened->Device()->Account = 7;
+        opened->Client().UpdateInstance(opened->Device());
+    });
+    EXPECT_EQ(opened->FileName(), "/home/u/r.dlrc");
+    Drop(opened);
+}
+
+TEST_F(DevicePaneOpen, AConfigurationFileOpensAsModifiedToo)
+{
+    auto bytes = SavedBytes(TVfhSoCaDevicePane::FilterConfiguration, "/tmp/c.dlc");
+    auto opened = Open(bytes, "c.dlc");
+    EXPECT_EQ(opened->StateFlags(), TVfhSoCaDevicePane::StateModified | TVfhSoCaDevicePane::StateOpenedFromFile);
+    EXPECT_FALSE(opened->Device()->Default);
+    EXPECT_EQ(opened->RemoteImage(), nullptr);
+    Drop(opened);
+}
+
+TEST_F(DevicePaneOpen, WhatIsNotAKnownFileIsRefused)
+{
+    auto remote = SavedBytes(TVfhSoCaDevicePane::FilterRemoteConfiguration, "/tmp/r.dlrc");
+    auto damaged = remote;
+    damaged.back() ^= 0x55;
+    std::vector<std::uint8_t> raw(2728, 0);
+    std::vector<std::uint8_t> cordaneMap(6882, 0);
+    EXPECT_EQ(OpenError(*this, damaged, false), "Неизвестный формат файла");
+    EXPECT_EQ(OpenError(*this, {}, false), "Неизвестный формат файла");
+    EXPECT_EQ(OpenError(*this, cordaneMap, false), "Неизвестный формат файла");
+    // Raw maps open in private builds only, by their size.
+    EXPECT_EQ(OpenError(*this, raw, true), "Неизвестный формат файла");
+    auto opened = Open(cordaneMap, "m.map", true);
+    EXPECT_EQ(opened->Device()->Descriptor->GetTypeId(), 85);
+    EXPECT_EQ(opened->StateFlags(), TVfhSoCaDevicePane::StateModified | TVfhSoCaDevicePane::StateOpenedFromFile);
+    Drop(opened);
+    // A map the family refuses leaves nothing behind.
+    cordaneMap[2] = 0xEE;
+    EXPECT_EQ(OpenError(*this, cordaneMap, true), "Образ не подходит");
+
+    // A remote image of a type without a pane.
+    TVfhNativeMdRemoteEeprom other(84, 1, {0, 0x0C, 0x18, 1, 2, 3}, std::vector<std::uint8_t>(2728, 0));
+    EXPECT_EQ(OpenError(*this, other.SaveToBytes(), false), "Неизвестный тип устройства");
+}
+
+TEST_F(DevicePane, DestroyingThePaneLeavesNoModelBehind)
+{
+    const std::size_t before = Renderer.GetInstances(TVfpObject::StaticClassInfo()).size();
+    auto second = Make();
+    EXPECT_GT(Renderer.GetInstances(TVfpObject::StaticClassInfo()).size(), before);
+    Drop(second);
+    EXPECT_EQ(Renderer.GetInstances(TVfpObject::StaticClassInfo()).size(), before);
+}
+
+} // namespace
+} // namespace Vek::Testing

@@ -1,0 +1,95 @@
+#pragma once
+// A small device family for the pane tests: a device pane over the common
+// device model of the Cordane type (a 6882-byte image over the serial line),
+// whose image carries the account in its first two bytes (big-endian) and a
+// refusal mark in the third, and one class of named items whose name must
+// not be empty.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Frameworks/Core/Metadata/Catalogue.h"
+#include "Frameworks/Core/Metadata/Qualifiers.h"
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Native/Conventional/Application/Devices.h"
+#include "Presentation/So/CaDevicePanes.h"
+
+namespace Vek::Testing {
+
+class TTestPaneItem : public TObject {
+    VEK_CLASS(TTestPaneItem, TObject)
+public:
+    std::string Name = "Элемент";
+    std::string ToString() const override { return Name; }
+
+    static void Validate(TObject*, TObject* instance, std::string& text)
+    {
+        text = static_cast<TTestPaneItem*>(instance)->Name.empty() ? "Имя не задано" : "";
+    }
+    static void RegisterAttributes(TVfcMetadataClass* c)
+    {
+        auto* name = TVfcMetadataAttribute::Create(*c, "Name",
+                                                   TVfcMetadataAttributeAccessorField<&TTestPaneItem::Name>::Create(),
+                                                   TVfcDataAccessorString::Class());
+        name->Caption = "Имя";
+        TVfcMetadataAttributeValidation::Create(*name, *c, TVfcAttributeValidationEvent::FromFunction<&Validate>());
+    }
+    static void RegisterMetadata(TVfcMetadataCatalogue& catalogue)
+    {
+        TVfcMetadataClass* c = TVfcMetadataClass::Create(
+            catalogue, TVfcMetadataRegistrationEvent::FromFunction<&RegisterAttributes>(), StaticClassInfo(), 1);
+        c->Caption = "Тестовый элемент";
+    }
+};
+
+class TTestDevicePane : public TVfhSoCaDevicePane {
+    VEK_CLASS(TTestDevicePane, TVfhSoCaDevicePane)
+public:
+    static constexpr std::uint16_t Type = 85;
+    static constexpr std::size_t ImageSize = 6882;
+    // The feature set the next pane answers.
+    static inline std::uint8_t PaneFlags = PaneDeviceInformation | PaneSaveToFile;
+
+    TTestDevicePane(TVpsApplication& application, std::uint8_t channel) : TVfhSoCaDevicePane(application, channel) {}
+
+    static void Register()
+    {
+        TDevicePaneDescriptor entry;
+        if (!TVfhSoDevicePaneFactory::Instance()->FindByDeviceType(Type, entry))
+            TVfhSoDevicePaneFactory::Instance()->RegisterPane(4, ClassOf<TTestDevicePane>(), Type, vfhPaneKindPanel);
+    }
+
+    using TVfhSoCaDevicePane::GenerateRemoteMemoryImage;
+
+protected:
+    std::unique_ptr<TVfcMetadataCatalogue> CreateCatalogue() override
+    {
+        auto catalogue = TVfhSoCaDevicePane::CreateCatalogue();
+        TTestPaneItem::RegisterMetadata(*catalogue);
+        return catalogue;
+    }
+    std::unique_ptr<TVfhNativeDevice> CreateDevice() override
+    {
+        return TVfhNativeDevice::Create(&Client(), Type);
+    }
+    std::uint8_t GetPaneFlags() const override { return PaneFlags; }
+    TVfhCaDeviceIOControllerJob* CreateConnectionJob(TVfhSoActionDeviceConnect&) override { return nullptr; }
+    TVfhCaDeviceIOControllerJob* CreateWriteJob() override { return nullptr; }
+
+    void GenerateMemoryImage(TVfcByteDynArray& bytes) override
+    {
+        bytes.assign(ImageSize, 0);
+        bytes[0] = static_cast<std::uint8_t>(Device()->Account >> 8);
+        bytes[1] = static_cast<std::uint8_t>(Device()->Account);
+    }
+    void LoadMemoryImage(std::span<const std::uint8_t> bytes) override
+    {
+        if (bytes.size() != ImageSize || bytes[2] == 0xEE) throw Exception("Образ не подходит");
+        Device()->Account = static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+        Client().UpdateInstance(Device());
+    }
+};
+
+} // namespace Vek::Testing
