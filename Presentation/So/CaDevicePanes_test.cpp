@@ -17,6 +17,9 @@
 #include "Frameworks/PresentationServer/ToolBars.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Application/Events.h"
+#include "Frameworks/PresentationServer/Bars.h"
+#include "Frameworks/PresentationServer/Configurations.h"
+#include "Native/Conventional/Presentation/So/Forms.h"
 #include "Native/Conventional/Presentation/So/Forms/Events.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Presentation/So/Actions.h"
@@ -592,6 +595,32 @@ TEST_F(DevicePane, TheHistoryFormShowsTheStoresEvents)
         Device().CreateEvent(&Client(), entry);
     });
     EXPECT_EQ(form->Report()->Rows()->Count(), 2u);
+}
+
+TEST_F(DevicePane, TheGenericFormShowsItsObjectThroughTheStoredLayouts)
+{
+    TTestPaneItem* item = nullptr;
+    InDomain([&] {
+        TVpsConfigurationExplorerBar* bar = CreateExplorerBarConfiguration(Client(), 501, "", "Элемент");
+        CreateExplorerBarItemConfiguration(Client(), 502, false, true, 1, nullptr, nullptr, "", "Основные", bar);
+        TVfaGrid* grid = CreateGridConfiguration(Client(), &TTestPaneItem::StaticClassInfo(), nullptr, nullptr, 1, "",
+                                                 "Элемент", 503);
+        AddGridColumnConfigurationSized(Client(), grid, 100, 0, 0, 0, "$.[Name]");
+        item = Client().AddInstance(std::make_unique<TTestPaneItem>());
+    });
+    for (std::uint8_t mode : {TVpsForm::ModeView, TVpsForm::ModeEditImmediate}) {
+        auto* form = VfcInTransaction(Server, [&] {
+            auto* f = new TVfhNativeSoForm(*Pane->GetFormManager(), item, mode, 501, 502, 503);
+            f->Open();
+            return f;
+        });
+        EXPECT_EQ(form->Content(), form->ExplorerBar());
+        ASSERT_NE(form->Report(), nullptr);
+        EXPECT_EQ(form->Report()->Rows()->Count(), 1u);
+        EXPECT_EQ(form->Report()->Model()->ReadOnly, mode == TVpsForm::ModeView) << int(mode);
+        EXPECT_EQ(form->ExplorerBar()->ItemControlByConfigurationId(502)->Child(), form->Report());
+        VfcInTransaction(Server, [&] { Pane->GetFormManager()->FreeItem(form->ItemLink()); });
+    }
 }
 
 TEST_F(DevicePane, DestroyingThePaneLeavesNoModelBehind)
