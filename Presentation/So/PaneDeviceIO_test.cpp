@@ -32,6 +32,7 @@ protected:
         TTestDevicePane::Register();
         Line = std::make_unique<TSimulatedPanelLine>(TTestDevicePane::Type, TTestDevicePane::ImageSize);
         Line->Start();
+        TTestDevicePane::LinePort = Line->PortNumber();
         Pane = VfcInTransaction(Server, [&] {
             return TVfhSoDevicePaneFactory::Instance()->CreatePane(TTestDevicePane::Type, Root());
         });
@@ -40,6 +41,7 @@ protected:
     {
         VfcInTransaction(Server, [&] { Pane.reset(); });
         TVfhCaDeviceIOManager::FreeInstance();
+        TTestDevicePane::LinePort = 0;
         Line->Stop();
         SetJobDiagnosticWriter(nullptr);
     }

@@ -83,6 +83,8 @@ public:
     static constexpr std::size_t ImageSize = 6882;
     // The feature set the next pane answers.
     static inline std::uint8_t PaneFlags = PaneDeviceInformation | PaneSaveToFile;
+    // The line the next connection goes to (0: the connect action's choice).
+    static inline std::uint32_t LinePort = 0;
 
     TTestDevicePane(TVpsApplication& application, std::uint8_t channel) : TVfhSoCaDevicePane(application, channel) {}
 
@@ -117,13 +119,15 @@ protected:
                                                      parts.DetailPane.get(), 0);
     }
     std::uint8_t GetPaneFlags() const override { return PaneFlags; }
-    // A serial connection to the port the connect action holds.
+    // A serial connection to the test's line when it named one, else to the
+    // port the connect action holds.
     TVfhCaDeviceIOControllerJob* CreateConnectionJob(TVfhSoActionDeviceConnect& action) override
     {
+        const std::uint32_t port = LinePort ? LinePort : action.GetSerialPort();
         const TVfhNativeMdDeviceDescriptorExtended& descriptor = *Device()->Descriptor;
         auto* manager = TVfhCaDeviceIOManager::Instance();
         return TVfhCaDeviceIOControllerJobConnection::CreateSerial(Controller(), manager->CreateSerialTransport(descriptor),
-                                                                   new TVfhHarvelMcProtocol, action.GetSerialPort(),
+                                                                   new TVfhHarvelMcProtocol, port,
                                                                    descriptor.GetBaudRate());
     }
     TVfhCaDeviceIOControllerJob* CreateWriteJob() override { return nullptr; }
