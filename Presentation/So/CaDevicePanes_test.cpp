@@ -26,6 +26,7 @@
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
 #include "Presentation/So/TestPane_test.h"
 #include "Testing/MainThreadPump.h"
+#include "Testing/TestSerialPortSource.h"
 
 namespace Vek {
 extern int SavedSplitterPositions;
@@ -48,6 +49,8 @@ protected:
     // The connect action follows the process's serial-port scanner, which
     // works for the main thread.
     TMainThreadPump Pump;
+    std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> Scanner =
+        std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::make_unique<TTestSerialPortSource>());
     std::unique_ptr<TVfhSoCaDevicePane> Pane;
     THeardChanges Heard;
 
@@ -55,10 +58,17 @@ protected:
 
     void SetUp() override
     {
+        TTestDevicePane::Scanner = Scanner.get();
         TTestDevicePane::PaneFlags = TVfhSoCaDevicePane::PaneDeviceInformation | TVfhSoCaDevicePane::PaneSaveToFile;
         Pane = Make();
     }
-    void TearDown() override { Drop(Pane); }
+    void TearDown() override
+    {
+        Drop(Pane);
+        TTestDevicePane::Scanner = nullptr;
+        Scanner.reset();
+        TVfhCaDeviceIOManager::FreeInstance();
+    }
 
     std::unique_ptr<TVfhSoCaDevicePane> Make()
     {

@@ -15,7 +15,8 @@ std::uint32_t StandInPort = 0;
 } // namespace
 
 TVfhSoActionDeviceConnect::TVfhSoActionDeviceConnect(TVpsApplication& application, std::uint8_t initialChannel,
-                                                     std::uint8_t channels, std::uint8_t order)
+                                                     std::uint8_t channels, std::uint8_t order,
+                                                     TVfhCaDeviceIOSerialPortsScanner*)
     : TVpsAction(application, TAppearance{"", "Соединение", order, ""})
 {
     StandInChannel = initialChannel ? initialChannel : (channels & ChannelUdp ? 2 : 1);
