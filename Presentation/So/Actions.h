@@ -7,6 +7,7 @@
 // connection's state back through SetConnected.
 #include <cstdint>
 
+#include "Application/IOScanner.h"
 #include "Frameworks/PresentationServer/Actions.h"
 
 namespace Vek {
@@ -19,8 +20,9 @@ public:
 
     // initialChannel: 0 none chosen, 1 COM, 2 UDP; channels: ChannelSerial,
     // ChannelUdp or both. The caller holds a presentation transaction open.
+    // The scanner is the process's own unless one is given (tests).
     TVfhSoActionDeviceConnect(TVpsApplication& application, std::uint8_t initialChannel, std::uint8_t channels,
-                              std::uint8_t order);
+                              std::uint8_t order, TVfhCaDeviceIOSerialPortsScanner* scanner = nullptr);
     ~TVfhSoActionDeviceConnect() override;
 
     bool GetConnected() const noexcept { return FConnected; }
