@@ -356,8 +356,7 @@ void TVprActionManager::ScheduleUpdate()
 void TVprActionManager::Refresh(TVprRibbonItem* item, TVfpActionControl* control)
 {
     TApplying applying(FApplying);
-    TVfpAction* action = control->Action;
-    const bool enabled = control->Behaviour == TVfpActionControl::OwnEnabled ? control->Enabled : action->Enabled;
+    const bool enabled = control->IsEnabled();
     item->SetCaption(QString::fromStdString(control->Caption));
     item->SetHint(QString::fromStdString(control->Hint));
     const int image = control->Icon ? TVprIconsManager::Instance()->GetImageIndex(control->Icon) : -1;
