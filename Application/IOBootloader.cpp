@@ -1,7 +1,12 @@
 #include "Application/IOBootloader.h"
 
-#include <atomic>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+
+#include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Frameworks/Core/Rtl/Log.h"
 #include "Frameworks/Core/Rtl/Threads.h"
 #include "Frameworks/Hardware/Conventional/Management/Connections/RS232.h"
@@ -17,6 +22,20 @@ namespace {
 
 std::atomic<int> RunningUpdates{0};
 
+// A line that cannot be opened would fail every start request at once, and
+// the start is repeated for the whole waiting time: such a line is refused
+// before anything starts.
+void CheckLine(std::uint8_t port)
+{
+    const TVfhMcSerialPortRegistry& registry = TVfhMcSerialPortRegistry::Instance();
+    const std::string path = registry.PathOf(port);
+    const std::string refused = "Не удалось открыть порт " + registry.DisplayName(port);
+    if (path.empty()) RaiseOSError(ENOENT, refused);
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) RaiseLastOSError(refused);
+    ::close(fd);
+}
+
 } // namespace
 
 int TVfhCaBootloaderFirmwareUpdate::Running() noexcept { return RunningUpdates.load(); }
@@ -27,6 +46,7 @@ TVfhCaBootloaderFirmwareUpdate* TVfhCaBootloaderFirmwareUpdate::Create(std::uint
                                                                        std::uint32_t waitSeconds,
                                                                        TVfhCaBootloaderProgressEvent progress)
 {
+    CheckLine(port);
     return new TVfhCaBootloaderFirmwareUpdate(port, speed, busNumber, firmware, waitSeconds, progress);
 }
 
@@ -122,14 +142,15 @@ void TVfhCaBootloaderFirmwareUpdate::JobFinished(TVfhMcEventJobFinished& event)
 {
     if (event.Job() != FJob || FEnded) return;
     FEnded = true;
-    // This runs inside the manager's own dispatch: the manager cannot be
-    // freed (nor its worker joined) from here, so the object goes from the
-    // main thread's queue once the dispatch is over.
-    TVfcMainThread::Instance()->Queue([this] { delete this; });
     if (event.State == vfhTaskSucceeded)
         Report(vfhBootloaderFinished | vfhBootloaderText, 0, TaskStateText(event.State));
     else
         Report(vfhBootloaderFinished | vfhBootloaderText | vfhBootloaderError, 0, TaskStateText(event.State));
+    // This runs inside the manager's own dispatch, where the manager can be
+    // neither freed nor its worker joined. The worker hands the deletion
+    // back to the main thread, which runs it once this dispatch is over.
+    TVfhCaBootloaderFirmwareUpdate* self = this;
+    FManager->PostToWorker([self] { TVfcMainThread::Instance()->Queue([self] { delete self; }); });
 }
 
 } // namespace Vek

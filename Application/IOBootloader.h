@@ -39,8 +39,8 @@ class TVfhCaBootloaderFirmwareUpdate : public TObject {
 public:
     // Starts the update at once (main thread). Nobody keeps the object: it
     // lives until its job has ended and is then freed from the main thread's
-    // queue, after its last report, together with its manager. Raises when
-    // the port cannot be set up; nothing is left running then.
+    // queue, after its last report, together with its manager. A serial line
+    // that cannot be opened raises EOSError, and nothing starts.
     static TVfhCaBootloaderFirmwareUpdate* Create(std::uint8_t port, std::uint32_t speed, std::uint8_t busNumber,
                                                   const TVfhNativeMdFirmware& firmware, std::uint32_t waitSeconds,
                                                   TVfhCaBootloaderProgressEvent progress);
