@@ -210,6 +210,8 @@ void TVfhDelmaroMainForm::PaneChanged(TVfhSoCaDevicePane* pane, std::uint8_t kin
     case TVfhSoCaDevicePane::vfhPaneChangedState:
         FModified = (pane->StateFlags() & TVfhSoCaDevicePane::StateModified) != 0;
         SetStatusText(pane->StatusText());
+        // A job that ended without a last progress report leaves no bar behind.
+        if (FProgress && !(pane->StateFlags() & TVfhSoCaDevicePane::StateBusy)) SetProgress(0, true);
         break;
     case TVfhSoCaDevicePane::vfhPaneChangedProgress:
         SetProgress(pane->Progress(), (pane->StateFlags() & TVfhSoCaDevicePane::StateBusy) == 0);
