@@ -7,6 +7,7 @@
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Bars.h"
 #include "Frameworks/PresentationServer/EditControls.h"
+#include "Frameworks/PresentationServer/Media.h"
 #include "Frameworks/PresentationServer/PresentationFixture_test.h"
 #include "Frameworks/PresentationServer/SystemMessages.h"
 
@@ -170,6 +171,61 @@ TEST_F(ServerForms, ClosingAModifiedFormAsksAndFollowsTheAnswer)
     }
 }
 
+TEST_F(ServerForms, InvalidEditsKeepTheFormOpenWithTheirMessagesAndTheOverlayOnItsPage)
+{
+    using Testing::TTestDevice;
+    TVfaClassIconIds::Register(TTestDevice::StaticClassInfo(), "Test.Device");
+    auto device = std::make_unique<TTestDevice>();
+    device->Name = "Пульт";
+    TTestDevice* stored = AddDomain(DomainClient, std::move(device));
+    TVpsForm* form = Open(stored);
+    TVfpPage* page = Pane->PageOf(form)->Model();
+    TVpsResourceIconManager& icons = form->Application()->ResourceIconManager();
+    EXPECT_EQ(page->Icon, icons.GetIcon("Test.Device", false));
+
+    TVfcStorageAbstractClient& own = *form->Application()->DomainClient();
+    VfcInTransaction(own, [&] {
+        static_cast<TTestDevice*>(form->Instance())->Name.clear();
+        own.UpdateInstance(form->Instance());
+    });
+    EXPECT_EQ(page->Icon, icons.GetIcon("Test.Device", true));
+    Click(form->ApplyButton());
+    EXPECT_EQ(form->EditState(), TVpsForm::Invalid);
+    EXPECT_FALSE(form->ApplyButton()->GetDisabled());
+    EXPECT_FALSE(Notice(form).empty()) << "the validation message is shown";
+    EXPECT_EQ(stored->Name, "Пульт");
+    EXPECT_EQ(page->Icon, icons.GetIcon("Test.Device", true));
+
+    VfcInTransaction(Server, [&] { form->RequestClose(); });
+    ASSERT_NE(form->CloseQuestion(), nullptr);
+    EXPECT_EQ(form->CloseQuestion()->Message, "Некоторые некорректные данные не могут быть сохранены.\n\rЗакрыть форму?");
+    EXPECT_EQ(form->CloseQuestion()->DefaultButton, vfpDefaultNo);
+    Answer(form->CloseQuestion(), vfpResultNo);
+    EXPECT_EQ(Manager->Count(), 1u);
+    VfcInTransaction(Server, [&] { form->RequestClose(); });
+    Answer(form->CloseQuestion(), vfpResultYes);
+    EXPECT_EQ(Manager->Count(), 0u);
+    EXPECT_EQ(stored->Name, "Пульт");
+}
+
+TEST_F(ServerForms, AnUnchangedFormClosesAtOnceFromItsToolOrItsPageButNotWhilePinned)
+{
+    TVpsForm* form = Open(First);
+    VfcInTransaction(Server, [&] { form->PinToggle()->SetChecked(true); });
+    Click(form->CloseButton());
+    EXPECT_EQ(Manager->Count(), 1u) << "a pinned form stays";
+    VfcInTransaction(Server, [&] { form->PinToggle()->SetChecked(false); });
+    Click(form->CloseButton());
+    EXPECT_EQ(Manager->Count(), 0u);
+    EXPECT_EQ(Pane->ActivePage(), nullptr);
+
+    form = Open(Second);
+    VfcInTransaction(Renderer, [&] {
+        Renderer.AddInstance(std::make_unique<TVfpCloseQueryEvent>(Pane->PageOf(form)->Model()));
+    });
+    EXPECT_EQ(Manager->Count(), 0u);
+}
+
 TEST_F(ServerForms, AnObjectDeletedElsewhereLeavesANotice)
 {
     TVpsForm* form = Open(First);
@@ -277,6 +333,16 @@ TEST_F(RemovalPlan, EachRowStartsWithWhatItsReferenceAllowsAndOffersOnlyThat)
     EXPECT_EQ(edit(rowOf(B)), std::vector<std::string>{"Удалить элемент"});
     EXPECT_EQ(edit(rowOf(A)), (std::vector<std::string>{"Очистить ссылку", "Удалить элемент"}));
     EXPECT_EQ(CountModel(TVfpEditorLookup::StaticClassInfo()), 1u) << "the earlier lookup went";
+
+    // A reference that may not be cleared keeps its action whatever the cell says.
+    edit(rowOf(B));
+    VfcInTransaction(Renderer, [&] {
+        TVfpGridItemField* cell = rowOf(B)->Cell(grid.ActionColumn());
+        cell->SetValue(TVfcDataAccessorString::FromValue("Очистить ссылку"));
+        Renderer.UpdateInstance(cell);
+    });
+    EXPECT_EQ(rowOf(B)->Action(), TVpsGridRemovalPlanItem::DeleteElement);
+    edit(rowOf(A));
 
     // The renderer picks "Удалить элемент" for A.
     VfcInTransaction(Renderer, [&] {

@@ -542,6 +542,7 @@ TVpsGridColumnCustom* TVpsGridColumnCustom::Create(TVpsGridCustom& grid, const s
     model->Width = look.Width;
     model->Visible = look.Visible;
     model->HideCaption = look.HideCaption;
+    model->FullHeight = look.FullHeight;
     column.SetModel(grid.PresentationClient().AddInstance(std::move(model)));
     grid.Columns()->InsertItem(std::move(owned));
     if (TVpsItemManagerApplication* rows = grid.Rows())
@@ -924,6 +925,10 @@ void TVpsTooledGridAssociations::AddClicked()
         return stored;
     });
     if (Grid()) Grid()->SelectInstance(added);
+    // The editor tells of a removed choice while the choice is still listed:
+    // ask again now that the new link has taken it away.
+    TVfcDataContainer choice;
+    SetCanAdd(FEditor->GetDefaultValue(choice));
 }
 
 } // namespace Vek

@@ -216,6 +216,7 @@ public:
         std::int32_t Width = 0;
         bool Visible = true;
         bool HideCaption = false;
+        bool FullHeight = false;
     };
     // Adds the column to the custom grid, which owns it.
     static TVpsGridColumnCustom* Create(class TVpsGridCustom& grid, const std::string& expressionText,

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "Frameworks/Application/Classes/AssociationEditors.h"
+#include "Frameworks/Application/Classes/Objects.h"
+#include "Frameworks/Application/Classes/Shells.h"
+#include "Frameworks/Core/MetaContainers/InstanceFactory.h"
+#include "Frameworks/Presentation/Dialogs.h"
 #include "Frameworks/Core/Scripting/Parsers/Parser.h"
 #include "Frameworks/PresentationServer/Application.h"
+#include "Frameworks/PresentationServer/Configurations.h"
 #include "Frameworks/PresentationServer/Editors.h"
 #include "Frameworks/PresentationServer/PresentationFixture_test.h"
 
@@ -282,6 +288,197 @@ TEST_F(ServerGrids, MoveToolsFollowTheSelectedRowsPlaceAndTheOrderExpression)
     EXPECT_TRUE(tooled->DownButton()->GetHidden());
     VfcInTransaction(Server, [&] { tooled->SetReadOnly(true); });
     EXPECT_TRUE(tooled->AddButton()->GetHidden());
+}
+
+TEST_F(ServerGrids, TheAddToolTakesTheFactorysInstanceAndTheRemoveToolAsksTheClassQuestion)
+{
+    TVfaClassManagementStrings::Register(Testing::TTestDevice::StaticClassInfo(), "Добавить подэлемент",
+                                         "Удалить подэлемент", "Удалить выбранный подэлемент?");
+    auto* tooled = VfcInTransaction(Server, [&] {
+        Form->SetChild(std::make_unique<TVpsTooledGrid>(Application()));
+        auto* t = static_cast<TVpsTooledGrid*>(Form->Child());
+        auto grid = std::make_unique<TVpsGridCustom>(Application(), 0, Testing::TTestDevice::StaticClassInfo(), 0);
+        TVpsGridColumnCustom::Create(*grid, "$.[Name]", 0, 0, {});
+        grid->SetMonitoredRows(nullptr, nullptr);
+        t->SetGrid(std::move(grid));
+        return t;
+    });
+    EXPECT_EQ(tooled->AddButton()->Model()->Hint, "Добавить подэлемент");
+    EXPECT_EQ(tooled->RemoveButton()->Model()->Hint, "Удалить подэлемент");
+    ASSERT_NE(tooled->RemoveButton()->Confirmation(), nullptr);
+    EXPECT_EQ(tooled->RemoveButton()->Confirmation()->Message, "Удалить выбранный подэлемент?");
+    EXPECT_FALSE(tooled->AddButton()->GetDisabled()) << "no factory: adding is the handler's business";
+    EXPECT_TRUE(tooled->RemoveButton()->GetDisabled()) << "nothing selected";
+
+    // A factory whose instance lacks a required reference is not ready.
+    VfcInTransaction(Server, [&] {
+        tooled->SetInstanceFactory(std::make_unique<TVfcInstanceFactory>(&DomainClient, TTestItem::StaticClassInfo()));
+    });
+    EXPECT_TRUE(tooled->AddButton()->GetDisabled());
+    VfcInTransaction(Server, [&] {
+        auto factory = std::make_unique<TVfcInstanceFactory>(&DomainClient, Testing::TTestDevice::StaticClassInfo());
+        factory->AddAttributeDefinition("Name", TVfcDataAccessorString::FromValue("Новое"));
+        tooled->SetInstanceFactory(std::move(factory));
+    });
+    ASSERT_FALSE(tooled->AddButton()->GetDisabled());
+    VfcInTransaction(Renderer, [&] {
+        Renderer.AddInstance(std::make_unique<TVfpToolButtonClickEvent>(tooled->AddButton()->Button(),
+                                                                        tooled->AddButton()->Button(), nullptr));
+    });
+    EXPECT_EQ(tooled->Grid()->Rows()->Count(), 1u);
+    TObject* added = tooled->Grid()->GetSelectedInstance();
+    ASSERT_NE(added, nullptr);
+    EXPECT_TRUE(DomainClient.ContainsInstance(added));
+    EXPECT_FALSE(tooled->RemoveButton()->GetDisabled());
+    EXPECT_FALSE(tooled->AddButton()->GetDisabled()) << "the factory is armed again";
+}
+
+// The groups a group may be linked to: every other group, by number.
+class TGroupLinks : public TVfaEditorLookupAssociationItemInstance {
+public:
+    TGroupLinks(TObject* client, TTestGroup* owner)
+        : TVfaEditorLookupAssociationItemInstance(client, owner, Testing::TTestLink::StaticClassInfo(), "Fixed",
+                                                  "Target", TTestGroup::StaticClassInfo(), 1),
+          FOwner(owner)
+    {
+    }
+    std::int32_t GetItemOrder(const TVfcDataContainer& target) override
+    {
+        return static_cast<TTestGroup*>(TVfcDataAccessorInstance::GetValue(target))->Number;
+    }
+    bool AcceptInstance(TObject* instance) override { return instance != FOwner; }
+
+private:
+    TTestGroup* FOwner;
+};
+
+TEST_F(ServerGrids, AnAssociationsGridLinksTheChosenCandidateAndFollowsItsOwner)
+{
+    auto group = [&](const char* name, std::int32_t number) {
+        return VfcInTransaction(DomainClient, [&] {
+            auto owned = std::make_unique<TTestGroup>();
+            owned->Name = name;
+            owned->Number = number;
+            return DomainClient.AddInstance(std::move(owned));
+        });
+    };
+    TTestGroup* owner = group("Владелец", 1);
+    TTestGroup* south = group("Юг", 5);
+    VfcInTransaction(DomainClient, [&] {
+        North->Number = 4;
+        DomainClient.UpdateInstance(North);
+    });
+    TVfcAutoRef<TGroupLinks> editor(TVfaEditorLookupAssociationItem::Create<TGroupLinks>(&DomainClient, owner));
+    auto* tooled = VfcInTransaction(Server, [&] {
+        Form->SetChild(std::make_unique<TVpsTooledGridAssociations>(Application(), "Number", editor.Get()));
+        auto* t = static_cast<TVpsTooledGridAssociations*>(Form->Child());
+        auto grid = std::make_unique<TVpsGridCustom>(Application(), 0, Testing::TTestLink::StaticClassInfo(), 0);
+        TVpsGridColumnCustom::Create(*grid, "$.[Target].[Name]", 0, 0, {});
+        grid->SetMonitoredRows(nullptr, nullptr);
+        t->SetGrid(std::move(grid));
+        return t;
+    });
+    EXPECT_EQ(tooled->NewItemEditor()->Model()->Caption, "Новый элемент");
+    auto* lookup = static_cast<TVpsEditorLookup*>(tooled->NewItemEditor()->ServerEditor());
+    ASSERT_NE(lookup, nullptr);
+    EXPECT_EQ(lookup->Items().Count(), 2u);
+    EXPECT_FALSE(tooled->AddButton()->GetDisabled());
+
+    auto link = [&](TTestGroup* target) {
+        TVpsEditorLookupItem* choice = nullptr;
+        for (TVpsItem* item : lookup->Items().GetItems())
+            if (static_cast<TVpsEditorLookupItem*>(item)->ModelItem()->Caption == target->Name)
+                choice = static_cast<TVpsEditorLookupItem*>(item);
+        ASSERT_NE(choice, nullptr);
+        VfcInTransaction(Renderer, [&] {
+            lookup->Model()->SelectedItem = choice->ModelItem();
+            Renderer.UpdateInstance(lookup->Model());
+        });
+        VfcInTransaction(Renderer, [&] {
+            Renderer.AddInstance(std::make_unique<TVfpToolButtonClickEvent>(tooled->AddButton()->Button(),
+                                                                            tooled->AddButton()->Button(), nullptr));
+        });
+    };
+    link(south);
+    ASSERT_EQ(tooled->Grid()->Rows()->Count(), 1u);
+    auto* made = static_cast<Testing::TTestLink*>(tooled->Grid()->GetSelectedInstance());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Fixed, owner);
+    EXPECT_EQ(made->Target, south);
+    EXPECT_EQ(lookup->Items().Count(), 1u) << "a linked group is not offered again";
+    link(North);
+    EXPECT_TRUE(tooled->AddButton()->GetDisabled()) << "nothing left to link";
+
+    // The owner's governing value decides whether the tools show.
+    for (std::int32_t number : {0, 3, 2}) {
+        VfcInTransaction(DomainClient, [&] {
+            owner->Number = number;
+            DomainClient.UpdateInstance(owner);
+        });
+        const bool hidden = number == 0 || number > 2;
+        EXPECT_EQ(tooled->EditGroup()->GetHidden(), hidden) << number;
+        EXPECT_EQ(tooled->NewItemEditor()->Group().GetHidden(), hidden) << number;
+    }
+    VfcInTransaction(Server, [&] { Form->SetChild(nullptr); });
+    editor->Detach();
+}
+
+TEST_F(ServerGrids, ASoundCellShowsTheModelSoundAndHintsComeFromTheHandler)
+{
+    using Testing::TTestDevice;
+    auto sound = std::make_unique<TVfaSound>();
+    sound->Data = {'R', 'I', 'F', 'F'};
+    TVfaSound* stored = AddDomain(DomainClient, std::move(sound));
+    auto device = std::make_unique<TTestDevice>();
+    device->Name = "Сирена";
+    device->Sound = stored;
+    TTestDevice* siren = AddDomain(DomainClient, std::move(device));
+    struct THints {
+        void On(TVpsGridItem* row, TVpsGridColumn*, std::string& hint) { hint = "о " + row->Instance()->ToString(); }
+    } hints;
+    auto* grid = VfcInTransaction(Server, [&] {
+        Form->SetChild(std::make_unique<TVpsGridCustom>(Application(), 0, TTestDevice::StaticClassInfo(), 0));
+        auto* g = static_cast<TVpsGridCustom*>(Form->Child());
+        g->OnGetCellHint =
+            Delegate<void(TVpsGridItem*, TVpsGridColumn*, std::string&)>::Bind<&THints::On>(&hints);
+        TVpsGridColumnCustom::Create(*g, "$.[Sound]", 0, 0, {});
+        g->SetMonitoredRows(nullptr, nullptr);
+        return g;
+    });
+    TVfpGridField* column = static_cast<TVpsGridColumn*>(grid->Columns()->GetItems().front())->Column();
+    TVfpGridItemField* cell = RowOf(*grid, siren)->Cell(column);
+    ASSERT_EQ(cell->Value.Kind, vfcKindInstance);
+    EXPECT_EQ(std::get<TObject*>(cell->Value.Value), Application().SoundManager()->Add(stored)->Model());
+    EXPECT_EQ(cell->Hint, "о Сирена");
+}
+
+TEST_F(ServerGrids, ReportGridsFindTheirDefinitionByConfigurationId)
+{
+    TVfaGrid* definition = Definition("$.[Value]");
+    VfcInTransaction(Setup, [&] {
+        definition->PredicateText = "$.[Value] > 1";
+        Setup.UpdateInstance(definition);
+    });
+    TVpsConfigurationObjectId::Create(DomainClient, definition, 41, "Таблица", "", Current, true);
+    // By hand: only the rows added.
+    auto* manual = VfcInTransaction(Server, [&] {
+        Form->SetChild(std::make_unique<TVpsGridReport>(Application(), 41, TVpsGrid::ReadOnly));
+        auto* g = static_cast<TVpsGridReport*>(Form->Child());
+        g->Rows()->Add(A);
+        return g;
+    });
+    EXPECT_EQ(manual->Definition(), definition);
+    EXPECT_TRUE(manual->Model()->ReadOnly);
+    EXPECT_EQ(manual->Rows()->Count(), 1u);
+    EXPECT_EQ(manual->Columns()->Count(), 3u);
+    // Monitored without a predicate: the definition's own filter.
+    auto* monitored = VfcInTransaction(Server, [&] {
+        Form->SetChild(TVpsGridReport::CreateMonitored(Application(), 41, nullptr, nullptr, 0));
+        return static_cast<TVpsGridReport*>(Form->Child());
+    });
+    EXPECT_EQ(monitored->Rows()->Count(), 2u);
+    EXPECT_EQ(monitored->Rows()->FindItemByInstance(A), nullptr);
+    EXPECT_THROW(VfcInTransaction(Server, [&] { TVpsGridReport(Application(), 42, 0); }), EAssertionFailed);
 }
 
 TEST_F(ServerGrids, ACustomGridTakesRowsByHandAndCaptionsColumnsByTheirAttribute)

@@ -286,9 +286,44 @@ TVpsSplitterCustom::TVpsSplitterCustom(TVpsApplication& application, std::uint8_
     SetModel(FModel);
 }
 
+TVpsSplitterCustom::TVpsSplitterCustom(TVpsApplication& application, std::int32_t configurationId,
+                                       std::uint8_t orientation, std::uint8_t alignment, bool resizable)
+    : TVpsSplitterCustom(application, orientation, alignment, resizable)
+{
+    if (configurationId == 0) return;
+    TVfcStorageAbstractClient& domain = *application.DomainClient();
+    FSetting = application.FindConfiguration(configurationId);
+    FPosition = domain.Catalogue().GetMetadata(FSetting)->GetAttributeByName("Position");
+    VFC_ASSERT(FPosition);
+    const TVfcDataContainer stored = FPosition->Read(FSetting);
+    const double position = stored.Kind == vfcKindDouble ? std::get<double>(stored.Value) : 0.0;
+    if (FModel->Position != position) {
+        FModel->Position = position;
+        PresentationClient().UpdateInstance(FModel);
+    }
+    TVfcSubscriptionRequest::ForInstance(FModel)
+        .From(&PresentationClient())
+        .OnState(vfcInstanceChanged)
+        .WithOrigins(2)
+        .SubscribeWithOrigins(TVfcNotificationHandler::Bind<&TVpsSplitterCustom::OnPositionChanged>(this),
+                              FModelChanged);
+}
+
+void TVpsSplitterCustom::OnPositionChanged(TObject*, const TVfcNotification&)
+{
+    const TVfcDataContainer stored = FPosition->Read(FSetting);
+    if (stored.Kind == vfcKindDouble && std::get<double>(stored.Value) == FModel->Position) return;
+    TVfcStorageAbstractClient& domain = *Application()->DomainClient();
+    VfcInTransaction(domain, [&] {
+        FPosition->SetValue(&domain, FSetting, TVfcDataAccessorDouble::FromValue(FModel->Position));
+        domain.UpdateInstance(FSetting);
+    });
+}
+
 TVpsSplitterCustom::~TVpsSplitterCustom()
 {
     BeginDestroy();
+    if (FSetting) VfcUnsubscribe(FModelChanged, &PresentationClient());
     FFirst.reset();
     FSecond.reset();
 }

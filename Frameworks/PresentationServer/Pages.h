@@ -15,6 +15,7 @@
 
 namespace Vek {
 
+class TVfcMetadataAttribute;
 class TVfpIcon;
 class TVpsPage;
 
@@ -172,8 +173,17 @@ public:
     // the model; from then on the position lives in the model alone.
     TVpsSplitterCustom(TVpsApplication& application, std::uint8_t orientation, std::uint8_t alignment,
                        bool resizable);
+    // With a configuration id other than 0 the position is bound to the
+    // current user's stored setting under that id: the model starts from its
+    // "Position" attribute (which the setting must have) and every position
+    // the user drags is written back to it.
+    TVpsSplitterCustom(TVpsApplication& application, std::int32_t configurationId, std::uint8_t orientation,
+                       std::uint8_t alignment, bool resizable);
     // Frees both parts.
     ~TVpsSplitterCustom() override;
+
+    // The stored setting the position is bound to; nil when none.
+    TObject* Setting() const noexcept { return FSetting; }
 
     TVfpSplitter* Model() const noexcept { return FModel; }
     TVpsControl* FirstControl() const noexcept { return FFirst.get(); }
@@ -191,8 +201,12 @@ public:
 
 private:
     void SetPart(std::unique_ptr<TVpsControl>& part, std::unique_ptr<TVpsControl> control, bool first);
+    void OnPositionChanged(TObject*, const TVfcNotification&);
 
     TVfpSplitter* FModel;
+    TObject* FSetting = nullptr;
+    const TVfcMetadataAttribute* FPosition = nullptr;
+    TVfcSubscription FModelChanged;
     std::unique_ptr<TVpsControl> FFirst;
     std::unique_ptr<TVpsControl> FSecond;
 };

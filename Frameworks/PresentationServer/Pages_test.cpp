@@ -216,6 +216,35 @@ struct TAnswers {
     }
 };
 
+TEST_F(LayoutControls, ASplitterWithAStoredConfigurationKeepsItsPositionInTheUsersSetting)
+{
+    auto* setting = VfcInTransaction(DomainClient, [&] {
+        auto owned = std::make_unique<Testing::TTestSplitterSetting>();
+        owned->Position = -0.25;
+        auto* stored = DomainClient.AddInstance(std::move(owned));
+        TVpsConfigurationObjectId::Create(DomainClient, stored, 31, "Разделитель", "", Current, true);
+        return stored;
+    });
+    auto* splitter = VfcInTransaction(Server, [&] {
+        Form->SetChild(std::make_unique<TVpsSplitter>(Application(), 31, 0, 0, true));
+        return static_cast<TVpsSplitter*>(Form->Child());
+    });
+    EXPECT_EQ(splitter->Setting(), setting);
+    EXPECT_EQ(splitter->Model()->Position, -0.25);
+    VfcInTransaction(Renderer, [&] {
+        splitter->Model()->Position = -0.5;
+        Renderer.UpdateInstance(splitter->Model());
+    });
+    EXPECT_EQ(setting->Position, -0.5);
+    // Without a configuration nothing is bound.
+    auto* plain = VfcInTransaction(Server, [&] {
+        Form->SetChild(std::make_unique<TVpsSplitter>(Application(), 0, 0, 0, true));
+        return static_cast<TVpsSplitter*>(Form->Child());
+    });
+    EXPECT_EQ(plain->Setting(), nullptr);
+    EXPECT_EQ(plain->Model()->Position, 0.0);
+}
+
 TEST_F(LayoutControls, EachConfirmationHearsOnlyItsOwnAnswerInsideATransactionOfItsClient)
 {
     TAnswers first, second;

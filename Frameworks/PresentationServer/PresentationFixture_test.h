@@ -101,6 +101,25 @@ public:
     }
 };
 
+// A stored layout setting with a splitter position.
+class TTestSplitterSetting : public TVpsConfigurationObject {
+    VEK_CLASS(TTestSplitterSetting, TVpsConfigurationObject)
+public:
+    double Position = 0;
+
+    static void RegisterAttributes(TVfcMetadataClass* c)
+    {
+        TVfcMetadataAttribute::Create(*c, "Position",
+                                      TVfcMetadataAttributeAccessorField<&TTestSplitterSetting::Position>::Create(),
+                                      TVfcDataAccessorDouble::Class());
+    }
+    static TVfcMetadataClass* RegisterMetadata(TVfcMetadataCatalogue& catalogue)
+    {
+        return TVfcMetadataClass::Create(catalogue, TVfcMetadataRegistrationEvent::FromFunction<&RegisterAttributes>(),
+                                         StaticClassInfo(), 0);
+    }
+};
+
 inline std::unique_ptr<TVfcMetadataCatalogue> MakeDomainCatalogue()
 {
     auto catalogue = std::make_unique<TVfcMetadataCatalogue>();
@@ -128,6 +147,7 @@ inline std::unique_ptr<TVfcMetadataCatalogue> MakeDomainCatalogue()
     TTestSubItem::RegisterMetadata(*catalogue);
     TTestDevice::RegisterMetadata(*catalogue);
     TTestLink::RegisterMetadata(*catalogue);
+    TTestSplitterSetting::RegisterMetadata(*catalogue);
     catalogue->Build();
     return catalogue;
 }

@@ -23,6 +23,10 @@ void RegisterPresentation()
                                    "Vek.PresentationServer.UnitList.View");
         TVfaClassIconIds::Register(TVpsSoConfigurationUnitList::StaticClassInfo(),
                                    "Vek.PresentationServer.UnitList.View");
+        TVfaClassManagementStrings::Register(TVpsSoConfigurationUnitListView::StaticClassInfo(),
+                                             "Добавить вид списка элементов",
+                                             "Удалить выбранный вид списка элементов",
+                                             "Вы действительно хотите удалить выбранный вид списка элементов?");
     });
 }
 

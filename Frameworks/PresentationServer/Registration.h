@@ -6,8 +6,8 @@ namespace Vek {
 
 // The application framework's registrations, then the presentation's: the
 // application item managers' container info, the server editor of each
-// core editor class and the class icon ids of the layout settings. Safe to
-// call more than once.
+// core editor class, the class icon ids of the layout settings and the add
+// and delete texts of unit-list views. Safe to call more than once.
 void RegisterPresentation();
 
 } // namespace Vek

@@ -1,6 +1,6 @@
 #include "Frameworks/Application/Classes/Catalogs.h"
 
-#include "Frameworks/Core/Metadata/Accessors.h"
+#include "Frameworks/Core/Metadata/Attributes.h"
 #include "Frameworks/Core/Metadata/Qualifiers.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Frameworks/Core/Scripting/Parsers/Parser.h"
@@ -81,10 +81,8 @@ void TVfaCatalogStaticItem::RegisterAttributes(TVfcMetadataClass* c)
 {
     TVfcMetadataAttributeValidation::Create(*c->GetAttributeByName("Caption"), *c,
                                             TVfcAttributeValidationEvent::FromFunction<&ValidateCaption>());
-    TVfcMetadataObjectAttribute::Create(*c, "Catalog",
-                                        TVfcMetadataAttributeAccessorField<&TVfaCatalogStaticItem::Catalog>::Create(),
-                                        TVfaCatalogStatic::StaticClassInfo(), vfcRefCascadeUp)
-        ->Caption = "Статический справочник";
+    VfcAttribute<&TVfaCatalogStaticItem::Catalog>(*c, "Catalog", "Статический справочник",
+                                                  {.Reference = vfcRefCascadeUp});
 }
 
 TVfcMetadataClass* TVfaCatalogStaticItem::RegisterMetadata(TVfcMetadataCatalogue& catalogue)

@@ -1,7 +1,7 @@
 #include "Frameworks/Application/Classes/Filters.h"
 
 #include "Frameworks/Core/MetaContainers/ScriptEditors.h"
-#include "Frameworks/Core/Metadata/Accessors.h"
+#include "Frameworks/Core/Metadata/Attributes.h"
 #include "Frameworks/Core/Metadata/Qualifiers.h"
 #include "Frameworks/Core/Metadata/Visualizers.h"
 #include "Frameworks/Core/Scripting/Parsers/Parser.h"
@@ -78,18 +78,13 @@ void TVfaFilter::RegisterAttributes(TVfcMetadataClass* c)
 {
     TVfcMetadataAttributeValidation::Create(*c->GetAttributeByName("Caption"), *c,
                                             TVfcAttributeValidationEvent::FromFunction<&ValidateCaption>());
-    auto* predicate = TVfcMetadataAttribute::Create(
-        *c, "PredicateText", TVfcMetadataAttributeAccessorField<&TVfaFilter::PredicateText>::Create(),
-        TVfcDataAccessorString::Class());
-    predicate->Caption = "Условие";
-    TVfcMetadataAttributeEditor::Create(*predicate, *c, TVfcAttributeEditorEvent::FromFunction<&PredicateEditor>());
-    auto* target = TVfcMetadataAttribute::Create(
-        *c, "TargetClass",
-        TVfcMetadataAttributeAccessorField<&TVfaFilter::TargetClass>::Create(
-            VfcOnInstance<void(TObject*, TObject*, const TVfcDataContainer&)>::Bind<&TVfaFilter::SetTargetClass>()),
-        TVfcDataAccessorInstanceClass::Class(), 0, std::make_unique<TVfcMetadataAttributeVisualizerInstanceClass>());
-    target->Caption = "Применить к";
-    TVfcMetadataAttributeEditorStatic::Create(*target, *c, new TVfaEditorLookupClass(c->Catalogue(), FilterClasses()));
+    using T = TVfaFilter;
+    VfcAttribute<&T::PredicateText>(*c, "PredicateText", "Условие",
+                                    {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&PredicateEditor>()});
+    VfcAttribute<&T::TargetClass, &T::SetTargetClass>(
+        *c, "TargetClass", "Применить к",
+        {.Editor = new TVfaEditorLookupClass(c->Catalogue(), FilterClasses()),
+         .Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInstanceClass>()});
 }
 
 TVfcMetadataClass* TVfaFilter::RegisterMetadata(TVfcMetadataCatalogue& catalogue,

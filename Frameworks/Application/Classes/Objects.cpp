@@ -9,7 +9,7 @@
 #include "Frameworks/Core/Containers/Editors.h"
 #include "Frameworks/Core/Containers/Info.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
-#include "Frameworks/Core/Metadata/Accessors.h"
+#include "Frameworks/Core/Metadata/Attributes.h"
 #include "Frameworks/Core/Metadata/Qualifiers.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Frameworks/Core/Rtl/Unicode.h"
@@ -173,11 +173,8 @@ void TVfaDomainObject::InitializeInstance(TObject*, bool added)
 
 void TVfaDomainObject::RegisterAttributes(TVfcMetadataClass* c)
 {
-    auto* caption = TVfcMetadataAttribute::Create(
-        *c, "Caption", TVfcMetadataAttributeAccessorField<&TVfaDomainObject::Caption>::Create(),
-        TVfcDataAccessorString::Class());
-    caption->Caption = "Название";
-    TVfcMetadataAttributeEditorStatic::Create(*caption, *c, new TVfcEditorString());
+    auto* caption =
+        VfcAttribute<&TVfaDomainObject::Caption>(*c, "Caption", "Название", {.Editor = new TVfcEditorString()});
     TVfcMetadataAttributeValidation::Create(*caption, *c,
                                             TVfcAttributeValidationEvent::FromFunction<&ValidateCaption>());
 }
@@ -227,9 +224,7 @@ void TVfaBinaryObject::LoadFromResource(const void* module, std::string_view res
 
 void TVfaBinaryObject::RegisterAttributes(TVfcMetadataClass* c)
 {
-    TVfcMetadataAttribute::Create(*c, "Data", TVfcMetadataAttributeAccessorField<&TVfaBinaryObject::Data>::Create(),
-                                  TVfcDataAccessorByteDynArray::Class())
-        ->Caption = "Данные";
+    VfcAttribute<&TVfaBinaryObject::Data>(*c, "Data", "Данные");
 }
 
 TVfcMetadataClass* TVfaBinaryObject::RegisterMetadata(TVfcMetadataCatalogue& catalogue)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace Vek {
@@ -41,6 +42,9 @@ public:
     void Reset();
     // Whether the bytes fed so far end inside a frame.
     bool Pending() const noexcept { return FCollected > 0; }
+    // The bytes of that frame so far (empty when none). Fed again after a
+    // Reset, they bring the parser back to where it was.
+    std::span<const uint8_t> PendingBytes() const noexcept { return {FBuffer.data(), FCollected}; }
 
 protected:
     // Writes the marker at the start of the buffer (sized to at least the

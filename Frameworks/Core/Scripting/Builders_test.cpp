@@ -189,6 +189,10 @@ TEST_F(ScriptBuilders, ContainersWithoutTheCallbacksAreProgrammingErrors)
     EXPECT_NE(message([&] { TVfcSubscriptionRequest::ForClass<TScZone>().From(&container); })
                   .find("Container does not support notification subscription"),
               std::string::npos);
+    // ... nor delete by query.
+    EXPECT_NE(message([&] { TVfcScriptQuery::Select<TScZone>().From(&container).Where(nullptr).Delete(); })
+                  .find("Container does not support deleting"),
+              std::string::npos);
     TVfcSubscription empty;
     EXPECT_FALSE(VfcUnsubscribe(empty, &plain));
 }

@@ -3,6 +3,7 @@
 #include "Frameworks/Core/Rtl/Exceptions.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -114,6 +115,10 @@ void PaintCell(QPainter* p, const QStyleOptionViewItem& base, const QModelIndex&
         p->drawText(r, Qt::AlignCenter, QString::number(static_cast<int>(v)) + QStringLiteral("%"));
         return;
     }
+    case 5: // multi-line text: wrapped, as many lines as the row holds
+        opt.features |= QStyleOptionViewItem::WrapText;
+        opt.displayAlignment = Qt::AlignLeft | Qt::AlignTop;
+        break;
     case 6: // password
         if (!opt.text.isEmpty()) opt.text = QString(opt.text.size(), QChar(0x2022));
         break;
@@ -156,6 +161,23 @@ public:
         QRect r = option.rect;
         r.setHeight(std::max(r.height(), editor->sizeHint().height()));
         editor->setGeometry(r);
+    }
+
+    // Multi-line cells ask for the lines their text needs, at most the grid's
+    // line limit; every other cell for one line per header row.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        auto* model = FView->DataModel();
+        const int base = FView->LineHeight() * FView->LineCount();
+        if (!model || index.column() >= model->ColumnCount() || model->Column(index.column()).ViewType != 5)
+            return QSize(0, base);
+        const QString text = index.data().toString();
+        const int width = std::max(20, FView->columnWidth(index.column()) - 8);
+        const QFontMetrics fm(option.font);
+        const QRect needed = fm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text);
+        const int lines = std::clamp((needed.height() + fm.lineSpacing() - 1) / std::max(1, fm.lineSpacing()), 1,
+                                     std::max(1, FView->MaxTextLines()));
+        return QSize(0, std::max(base, lines * fm.lineSpacing() + 6));
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -397,6 +419,11 @@ void TVprGridView::ApplyLayout()
     }
     FLines = std::max(1, FLayout.HeaderRows);
     verticalHeader()->setDefaultSectionSize(LineHeight() * FLines);
+    // Rows grow with multi-line text only where there is some: measuring every row
+    // of a large plain grid would cost more than it shows.
+    bool multiLine = false;
+    for (const auto& c : columns) multiLine = multiLine || (c.Visible && c.ViewType == 5);
+    verticalHeader()->setSectionResizeMode(multiLine ? QHeaderView::ResizeToContents : QHeaderView::Fixed);
     FHeader->setFixedHeight(FHeader->sizeHint().height());
     --FApplying;
     ApplyWidths();
@@ -740,18 +767,11 @@ void TVprCardView::PaintCard(QPainter& p, const QRect& card, int record, bool fo
     const QColor captionColor = pal.color(QPalette::PlaceholderText).darker(130);
     const QColor textColor = style ? style->Text : pal.color(QPalette::Text);
     if (FMode == TableAsCard) {
-        // Name and value lines: the column of ColIndex 0 names, ColIndex 1 holds the value.
         int nameCol = -1;
         int valueCol = -1;
-        for (int i = 0; i < FModel->ColumnCount(); ++i) {
-            if (FModel->Column(i).ColIndex == 0 && nameCol < 0) nameCol = i;
-            if (FModel->Column(i).ColIndex == 1 && valueCol < 0) valueCol = i;
-        }
+        TableColumns(nameCol, valueCol);
         const QFontMetrics fm(font());
-        int captionWidth = 0;
-        for (int r = 0; r < TableRows() && nameCol >= 0; ++r)
-            captionWidth = std::max(captionWidth, fm.horizontalAdvance(FModel->data(FModel->index(r, nameCol)).toString()) + 16);
-        captionWidth = std::min(captionWidth, card.width() / 2);
+        const int captionWidth = TableCaptionWidth(card.width(), nameCol);
         for (int r = 0; r < TableRows(); ++r) {
             const QRect row(card.left() + CardPadding, card.top() + CardPadding + r * line, card.width() - 2 * CardPadding, line);
             const int rec = FModel->RecordOfViewRow(r);
@@ -817,6 +837,131 @@ void TVprCardView::PaintCard(QPainter& p, const QRect& card, int record, bool fo
     }
 }
 
+void TVprCardView::TableColumns(int& nameColumn, int& valueColumn) const
+{
+    // Name and value lines: the column of ColIndex 0 names, ColIndex 1 holds the value.
+    nameColumn = -1;
+    valueColumn = -1;
+    for (int i = 0; i < FModel->ColumnCount(); ++i) {
+        if (FModel->Column(i).ColIndex == 0 && nameColumn < 0) nameColumn = i;
+        if (FModel->Column(i).ColIndex == 1 && valueColumn < 0) valueColumn = i;
+    }
+}
+
+int TVprCardView::TableCaptionWidth(int cardWidth, int nameColumn) const
+{
+    const QFontMetrics fm(font());
+    int captionWidth = 0;
+    for (int r = 0; r < TableRows() && nameColumn >= 0; ++r)
+        captionWidth = std::max(captionWidth, fm.horizontalAdvance(FModel->data(FModel->index(r, nameColumn)).toString()) + 16);
+    return std::min(captionWidth, cardWidth / 2);
+}
+
+TVprCardView::TValueAt TVprCardView::ValueAt(const QPoint& pos) const
+{
+    TValueAt at;
+    if (!FModel) return at;
+    const int line = fontMetrics().height() + 6;
+    if (FMode == TableAsCard) {
+        if (TableRows() == 0) return at;
+        const QRect card = CardRect(0);
+        int nameCol = -1;
+        int valueCol = -1;
+        TableColumns(nameCol, valueCol);
+        const int r = (pos.y() - card.top() - CardPadding) / line;
+        if (pos.y() < card.top() + CardPadding || r >= TableRows() || valueCol < 0) return at;
+        const QRect row(card.left() + CardPadding, card.top() + CardPadding + r * line, card.width() - 2 * CardPadding, line);
+        const QRect value = row.adjusted(TableCaptionWidth(card.width(), nameCol), 0, 0, 0);
+        if (!value.contains(pos)) return at;
+        at.Record = FModel->RecordOfViewRow(r);
+        at.Column = valueCol;
+        at.Rect = value;
+        return at;
+    }
+    for (int r = 0; r < FModel->rowCount(); ++r) {
+        const QRect card = CardRect(r);
+        if (!card.contains(pos)) continue;
+        int x = card.left() + CardPadding;
+        const int totalWidth = card.width() - 2 * CardPadding;
+        for (const auto& layer : FLayers) {
+            const int w = FMode == Multiple ? layer.Width : totalWidth / static_cast<int>(FLayers.size());
+            int y = card.top() + CardPadding;
+            for (const auto& l : layer.Lines) {
+                const QRect row(x, y, w, line);
+                if (l.Column >= 0) {
+                    const QRect value = row.adjusted(l.ShowCaption ? layer.CaptionWidth : 0, 1, -2, -1);
+                    if (value.contains(pos)) {
+                        at.Record = FModel->RecordOfViewRow(r);
+                        at.Column = l.Column;
+                        at.Rect = value;
+                        return at;
+                    }
+                }
+                y += line;
+            }
+            x += w;
+        }
+        break;
+    }
+    return at;
+}
+
+bool TVprCardView::EditValue(const TValueAt& value)
+{
+    CloseEditor(true);
+    if (value.Record < 0 || value.Column < 0 || !OnCreateEditor) return false;
+    if (!FModel->Column(value.Column).Editable) return false;
+    QWidget* editor = OnCreateEditor(viewport(), value.Record, value.Column);
+    if (!editor) return false;
+    FEditor = editor;
+    FEditRecord = value.Record;
+    FEditColumn = value.Column;
+    QRect r = value.Rect;
+    r.setHeight(std::max(r.height(), editor->sizeHint().height()));
+    editor->setGeometry(r);
+    if (OnEditorData) OnEditorData(editor, value.Record, value.Column);
+    editor->installEventFilter(this);
+    editor->show();
+    editor->setFocus();
+    // Leaving the editor for another widget stores what was entered.
+    FFocusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (FEditor && now && now != FEditor && !FEditor->isAncestorOf(now))
+            QMetaObject::invokeMethod(this, [this] { CloseEditor(true); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void TVprCardView::CloseEditor(bool store)
+{
+    if (!FEditor) return;
+    QWidget* editor = FEditor;
+    FEditor = nullptr;
+    disconnect(FFocusWatch);
+    editor->removeEventFilter(this);
+    if (store && OnStoreEditor) OnStoreEditor(editor, FEditRecord, FEditColumn);
+    editor->hide();
+    editor->deleteLater();
+    FEditRecord = -1;
+    FEditColumn = -1;
+    viewport()->update();
+}
+
+bool TVprCardView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FEditor && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            CloseEditor(true);
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            CloseEditor(false);
+            return true;
+        }
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
 void TVprCardView::paintEvent(QPaintEvent*)
 {
     QPainter p(viewport());
@@ -875,12 +1020,15 @@ void TVprCardView::FocusRecord(int record)
 
 void TVprCardView::mousePressEvent(QMouseEvent* event)
 {
-    const int record = RecordAt(event->position().toPoint());
+    CloseEditor(true);
+    const QPoint pos = event->position().toPoint();
+    const int record = RecordAt(pos);
     if (record != FFocused) {
         FFocused = record;
         viewport()->update();
         if (OnFocusedRecordChanged) OnFocusedRecordChanged(record);
     }
+    if (event->button() == Qt::LeftButton) EditValue(ValueAt(pos));
 }
 
 void TVprCardView::mouseDoubleClickEvent(QMouseEvent* event)

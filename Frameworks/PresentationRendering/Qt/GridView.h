@@ -3,6 +3,7 @@
 
 #include <QAbstractScrollArea>
 #include <QHeaderView>
+#include <QPointer>
 #include <QTableView>
 
 #include <functional>
@@ -90,7 +91,9 @@ public:
     int LineHeight() const;
 
     void SetReadOnly(bool readOnly);
+    // Most lines a multi-line cell shows.
     void SetMaxTextLines(int lines) { FMaxTextLines = lines; }
+    int MaxTextLines() const noexcept { return FMaxTextLines; }
     void SetFrameWidth(int width); // 5 while searching or highlighted, else 0
     int FrameWidth() const noexcept { return FFrameWidth; }
     // Focuses the record's row (-1 clears the focus) without reporting it.
@@ -162,14 +165,37 @@ public:
 
     std::function<void(int record)> OnFocusedRecordChanged;
     std::function<void(int record)> OnDoubleClick;
+    // Editing a value, as in the table: the owner makes the editor, fills it and
+    // stores what was entered. A click on a value opens its editor; Return
+    // stores, Escape drops, moving the focus elsewhere stores.
+    std::function<QWidget*(QWidget* parent, int record, int column)> OnCreateEditor;
+    std::function<void(QWidget* editor, int record, int column)> OnEditorData;
+    std::function<void(QWidget* editor, int record, int column)> OnStoreEditor;
+
+    // The record and column of the value under a point (-1 when none), and where
+    // the value is drawn.
+    struct TValueAt {
+        int Record = -1;
+        int Column = -1;
+        QRect Rect;
+    };
+    TValueAt ValueAt(const QPoint& pos) const;
+    bool Editing() const noexcept { return FEditor != nullptr; }
+    QWidget* Editor() const { return FEditor; }
+    // Opens the editor of a value; stores or drops the one open.
+    bool EditValue(const TValueAt& value);
+    void CloseEditor(bool store);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void TableColumns(int& nameColumn, int& valueColumn) const;
+    int TableCaptionWidth(int cardWidth, int nameColumn) const;
     struct TLine {
         int Column = -1; // -1 for a section title
         QString Caption;
@@ -192,6 +218,10 @@ private:
     int FCardWidth = 0;
     int FFocused = -1;
     int FFrameWidth = 0;
+    QPointer<QWidget> FEditor;
+    int FEditRecord = -1;
+    int FEditColumn = -1;
+    QMetaObject::Connection FFocusWatch;
 };
 
 } // namespace Vek

@@ -62,18 +62,6 @@ std::vector<TVfpEditorLookupItem*> LookupItems(TVfcStorageAbstractClient& client
     return items;
 }
 
-// The allowed intervals of an integer line, ascending.
-std::vector<TVprIntegerInterval> Intervals(TVfcStorageAbstractClient& client, const TVfpEditor* editor)
-{
-    std::vector<TVprIntegerInterval> out;
-    for (TObject* o : client.GetInstances(TVfpEditorIntegerInterval::StaticClassInfo())) {
-        auto* interval = static_cast<TVfpEditorIntegerInterval*>(o);
-        if (interval->Editor == editor) out.push_back({interval->Start, interval->Finish});
-    }
-    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.Start < b.Start; });
-    return out;
-}
-
 std::string TextOf(const TVfcDataContainer& value)
 {
     return value.Kind == vfcKindString ? std::get<std::string>(value.Value) : value.ToText(vfcTextDisplay);
@@ -99,12 +87,17 @@ TVprActionManager::TVprActionManager(TVprApplication& application, QWidget* form
               FControlChanged);
     subscribe(control, vfcInstanceDestroyed, TVfcNotificationHandler::Bind<&TVprActionManager::ControlRemoved>(this),
               FControlRemoved);
-    bool any = false;
-    for (TObject* o : client.GetInstances(control)) {
-        AddControl(static_cast<TVfpActionControl*>(o));
-        any = true;
-    }
-    if (any) ScheduleUpdate();
+    // The store hands controls out in no fixed order: tabs and bars are made in
+    // the controls' own order, so that they come out the same on every start.
+    std::vector<TVfpActionControl*> controls;
+    for (TObject* o : client.GetInstances(control)) controls.push_back(static_cast<TVfpActionControl*>(o));
+    std::stable_sort(controls.begin(), controls.end(), [](auto* a, auto* b) {
+        const int ka = (a->Action ? a->Action->Order : 0) * 256 + a->Order;
+        const int kb = (b->Action ? b->Action->Order : 0) * 256 + b->Order;
+        return ka < kb;
+    });
+    for (TVfpActionControl* c : controls) AddControl(c);
+    if (!controls.empty()) ScheduleUpdate();
 }
 
 TVprActionManager::~TVprActionManager()
@@ -211,7 +204,7 @@ std::unique_ptr<TVprRibbonItem> TVprActionManager::MakeItem(TVfpActionControl* c
         QObject::connect(spin, &QSpinBox::valueChanged, spin, [this, control](int value) { IntegerChanged(control, value); });
         QObject::connect(spin, &QSpinBox::editingFinished, spin, [this, control, spin] {
             // A value between two allowed intervals goes to the nearest bound.
-            const auto intervals = Intervals(FApplication.PresentationClient(), control->Editor);
+            const auto intervals = IntegerLineIntervals(FApplication.PresentationClient(), static_cast<const TVfpEditorIntegerLine*>(control->Editor));
             if (intervals.empty()) return;
             const int clamped = TVprValuesValidator::ClampInteger(spin->value(), intervals);
             if (clamped != spin->value()) spin->setValue(clamped);
@@ -411,7 +404,7 @@ void TVprActionManager::Refresh(TVprRibbonItem* item, TVfpActionControl* control
         spin->setReadOnly(!enabled);
         int low = INT_MIN;
         int high = INT_MAX;
-        const auto intervals = Intervals(FApplication.PresentationClient(), control->Editor);
+        const auto intervals = IntegerLineIntervals(FApplication.PresentationClient(), static_cast<const TVfpEditorIntegerLine*>(control->Editor));
         if (!intervals.empty()) {
             low = intervals.front().Start;
             high = intervals.front().Finish;

@@ -548,26 +548,24 @@ void SetCellEditorValue(QWidget* editor, const TVfcVariant& value)
 
 TVfcVariant GetCellEditorValue(const QWidget* editor)
 {
-    switch (KindOf(editor)) {
-    case TVprCellEditorKind::Memo:
-        return TVfcVariant::FromString(static_cast<const QPlainTextEdit*>(editor)->toPlainText().toStdString());
-    case TVprCellEditorKind::Spin: return TVfcVariant::FromInteger(static_cast<const QSpinBox*>(editor)->value());
-    case TVprCellEditorKind::Combo:
-        return TVfcVariant::FromString(static_cast<const QComboBox*>(editor)->currentText().toStdString());
-    case TVprCellEditorKind::Color:
-        return TVfcVariant::FromInteger(static_cast<const QComboBox*>(editor)->currentData().toInt());
-    case TVprCellEditorKind::Image: case TVprCellEditorKind::Sound:
-        return TVfcVariant::FromBytes(static_cast<const TVprEditorButtons*>(editor)->Image());
-    case TVprCellEditorKind::Duration:
-        return TVfcVariant::FromInteger(
-            TVprDurationValueType::ToInteger(static_cast<const TVprDurationEdit*>(editor)->EditValue()));
-    case TVprCellEditorKind::Check:
-        return TVfcVariant::FromBoolean(static_cast<const QCheckBox*>(editor)->isChecked());
-    case TVprCellEditorKind::Date:
-        return TVfcVariant::FromDate(DaysFromDateTime(static_cast<const QDateTimeEdit*>(editor)->dateTime()));
-    default:
-        return TVfcVariant::FromString(static_cast<const QLineEdit*>(editor)->text().toStdString());
+    // By the widget's own class, so that editors made elsewhere read safely too.
+    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(editor))
+        return TVfcVariant::FromString(memo->toPlainText().toStdString());
+    if (const auto* spin = qobject_cast<const QSpinBox*>(editor)) return TVfcVariant::FromInteger(spin->value());
+    if (const auto* combo = qobject_cast<const QComboBox*>(editor)) {
+        if (KindOf(editor) == TVprCellEditorKind::Color) return TVfcVariant::FromInteger(combo->currentData().toInt());
+        return TVfcVariant::FromString(combo->currentText().toStdString());
     }
+    if (const auto* buttons = qobject_cast<const TVprEditorButtons*>(editor))
+        return TVfcVariant::FromBytes(buttons->Image());
+    if (const auto* check = qobject_cast<const QCheckBox*>(editor)) return TVfcVariant::FromBoolean(check->isChecked());
+    if (const auto* date = qobject_cast<const QDateTimeEdit*>(editor))
+        return TVfcVariant::FromDate(DaysFromDateTime(date->dateTime()));
+    // A duration editor answers its text, which the correction reads in the
+    // editor's units.
+    if (const auto* line = qobject_cast<const QLineEdit*>(editor))
+        return TVfcVariant::FromString(line->text().toStdString());
+    return {};
 }
 
 // ---------------------------------------------------------------- button editors
@@ -657,10 +655,24 @@ TVfcDataContainer ConvertEnteredValue(TVprStoreRule rule, const TVfcVariant& ent
             throw EConvertError("Неверное значение времени");
         return TVfcDataAccessorDateTime::FromValue(static_cast<double>(seconds) / 86400.0);
     }
-    case TVprStoreRule::Duration:
-        return TVfcDataAccessorDuration::FromValue(
-            entered.IsInteger() ? TVfcDataAccessorDuration::FromRaw(static_cast<std::uint32_t>(entered.AsInteger()))
-                                : TVfcDuration{});
+    case TVprStoreRule::Duration: {
+        if (entered.IsInteger())
+            return TVfcDataAccessorDuration::FromValue(
+                TVfcDataAccessorDuration::FromRaw(static_cast<std::uint32_t>(entered.AsInteger())));
+        // A duration text names its units last ("2 мин 30 с" counts seconds).
+        const QString text = QString::fromStdString(VariantText(entered)).trimmed();
+        const QString last = text.section(u' ', -1);
+        for (int u = 0; u < DurationUnitsCount; ++u) {
+            const auto units = static_cast<TVfcDurationUnits>(u);
+            TVfcDuration value;
+            if (last == QString::fromUtf8(DurationUnitName(units).data(),
+                                          static_cast<qsizetype>(DurationUnitName(units).size())) &&
+                ParseDurationText(text, units, value))
+                return TVfcDataAccessorDuration::FromValue(value);
+        }
+        if (text.isEmpty() || text == QStringLiteral("0")) return TVfcDataAccessorDuration::FromValue({});
+        throw EConvertError("Неверное значение длительности");
+    }
     }
     return {};
 }

@@ -218,6 +218,15 @@ TEST_F(CellEditorTest, DurationBoundsAreAppliedInTheEditorsUnits)
     TVprValuesValidator::CorrectDuration(&editor, 0, {}, 0, {}, old, value);
     EXPECT_EQ(value, old);
 
+    // The step past an exclusive bound never wraps the 16-bit count.
+    editor.SetValue(MakeDuration(1, U::Seconds));
+    value = V::FromString("0 с");
+    TVprValuesValidator::CorrectDuration(&editor, 0, {}, 1, MakeDuration(0, U::Seconds), old, value);
+    EXPECT_EQ(value.AsString(), "0 с");
+    value = V::FromString("65535 с");
+    TVprValuesValidator::CorrectDuration(&editor, 1, MakeDuration(65535, U::Seconds), 0, {}, old, value);
+    EXPECT_EQ(value.AsString(), "1092 мин 15 с"); // 65535 s, in the entered value's compound form
+
     QLineEdit other;
     EXPECT_THROW(TVprValuesValidator::CorrectDuration(&other, 0, {}, 0, {}, old, value), Exception);
 }
@@ -261,6 +270,13 @@ TEST_F(CellEditorTest, SpinAndComboFollowTheirProperties)
     std::unique_ptr<QWidget> spinEditor(CreateCellEditorWidget(spin, nullptr));
     SetCellEditorValue(spinEditor.get(), V::FromInteger(99));
     EXPECT_EQ(GetCellEditorValue(spinEditor.get()), V::FromInteger(30));
+    // Widgets made elsewhere read by their own class.
+    QSpinBox plain;
+    plain.setValue(7);
+    EXPECT_EQ(GetCellEditorValue(&plain), V::FromInteger(7));
+    TVprDurationEdit duration;
+    duration.setText(QStringLiteral("2 мин 30 с"));
+    EXPECT_EQ(GetCellEditorValue(&duration).AsString(), "2 мин 30 с");
 
     TVprCellEditorProperties combo;
     combo.Kind = TVprCellEditorKind::Combo;
@@ -345,6 +361,17 @@ TEST(StoredCellValue, EnteredValuesBecomeTaggedValuesByRule)
         ConvertEnteredValue(R::Duration, V::FromInteger(TVprDurationValueType::ToInteger(d)), {});
     EXPECT_EQ(TVfcDataAccessorDuration::GetValue(duration).Count, 90);
     EXPECT_TRUE(TVfcDataAccessorBoolean::GetValue(ConvertEnteredValue(R::Boolean, V::FromBoolean(true), {})));
+
+    // The corrected text of a duration editor names its units.
+    const TVfcDuration typed = TVfcDataAccessorDuration::GetValue(
+        ConvertEnteredValue(R::Duration, V::FromString("2 мин 30 с"), {}));
+    EXPECT_EQ(typed.Count, 150);
+    EXPECT_EQ(typed.Units, U::Seconds);
+    EXPECT_TRUE(typed.Compound);
+    EXPECT_EQ(TVfcDataAccessorDuration::GetValue(ConvertEnteredValue(R::Duration, V::FromString("5 мс"), {})).Units,
+              U::Milliseconds);
+    EXPECT_EQ(TVfcDataAccessorDuration::GetValue(ConvertEnteredValue(R::Duration, V::FromString("0"), {})).Count, 0);
+    EXPECT_THROW(ConvertEnteredValue(R::Duration, V::FromString("5 лет"), {}), EConvertError);
 }
 
 // Descriptors as the server leaves them in a presentation store.

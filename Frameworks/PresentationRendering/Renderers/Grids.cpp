@@ -4,11 +4,17 @@
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Frameworks/Core/Scripting/Builders.h"
+#include "Frameworks/Presentation/Editors.h"
 #include "Frameworks/Presentation/Grids.h"
+#include "Frameworks/Presentation/Icons.h"
+#include "Frameworks/Presentation/Sounds.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Qt/GridExport.h"
 #include "Frameworks/PresentationRendering/Qt/GridModel.h"
 #include "Frameworks/PresentationRendering/Qt/GridView.h"
+#include "Frameworks/PresentationRendering/Renderers/AudioQueue.h"
+#include "Frameworks/PresentationRendering/Renderers/Dialogs.h"
+#include "Frameworks/PresentationRendering/Renderers/Editors.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -47,7 +53,33 @@ TVprGridRenderer::TVprGridRenderer(TVprApplication& application, TVprAbstractRen
 {
 }
 
-TVprGridRenderer::~TVprGridRenderer() = default;
+TVprGridRenderer::~TVprGridRenderer()
+{
+    // The views outlive this part of the renderer (the base frees the control):
+    // what they report on the way out (an editor losing its focus) reaches nobody.
+    DetachViewHandlers();
+}
+
+void TVprGridRenderer::DetachViewHandlers()
+{
+    if (FTable) {
+        FTable->OnCreateEditor = nullptr;
+        FTable->OnEditorData = nullptr;
+        FTable->OnStoreEditor = nullptr;
+        FTable->OnFocusedRecordChanged = nullptr;
+        FTable->OnDoubleClick = nullptr;
+        FTable->OnSortingChanged = nullptr;
+        FTable->OnColumnMoved = nullptr;
+        FTable->OnColumnResized = nullptr;
+    }
+    if (FCards) {
+        FCards->OnCreateEditor = nullptr;
+        FCards->OnEditorData = nullptr;
+        FCards->OnStoreEditor = nullptr;
+        FCards->OnFocusedRecordChanged = nullptr;
+        FCards->OnDoubleClick = nullptr;
+    }
+}
 
 TVfpGrid* TVprGridRenderer::Grid() const
 {
@@ -168,6 +200,11 @@ void TVprGridRenderer::BuildView()
         FTable->OnSortingChanged = [this] { SortingChanged(); };
         FTable->OnColumnMoved = [this] { ColumnMoved(); };
         FTable->OnColumnResized = [this](int c, int w) { ColumnResized(c, w); };
+        if (!Grid()->ReadOnly) {
+            FTable->OnCreateEditor = [this](QWidget* parent, int record, int column) { return CreateEditor(parent, record, column); };
+            FTable->OnEditorData = [this](QWidget* editor, int, int) { EditorData(editor); };
+            FTable->OnStoreEditor = [this](QWidget* editor, int, int) { StoreEditor(editor); };
+        }
         view = FTable;
         break;
     }
@@ -181,6 +218,11 @@ void TVprGridRenderer::BuildView()
         FCards->SetDataModel(FData);
         FCards->OnFocusedRecordChanged = [this](int r) { FocusedRecordChanged(r); };
         FCards->OnDoubleClick = [this](int r) { DoubleClicked(r); };
+        if (!Grid()->ReadOnly) {
+            FCards->OnCreateEditor = [this](QWidget* parent, int record, int column) { return CreateEditor(parent, record, column); };
+            FCards->OnEditorData = [this](QWidget* editor, int, int) { EditorData(editor); };
+            FCards->OnStoreEditor = [this](QWidget* editor, int, int) { StoreEditor(editor); };
+        }
         view = FCards;
         break;
     }
@@ -246,6 +288,8 @@ void TVprGridRenderer::LoadRecords()
         auto* r = static_cast<TVfpGridItem*>(o);
         if (Ours(r->Grid)) rows.push_back(r);
     }
+    // The store hands rows out in no fixed order: records follow the server's order.
+    std::stable_sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->Order < b->Order; });
     FData->ReserveRecords(static_cast<int>(rows.size()));
     for (TVfpGridItem* r : rows) AddRecord(r);
     for (TObject* o : Application().PresentationClient().GetInstances(TVfpGridItemField::StaticClassInfo())) {
@@ -308,17 +352,8 @@ void TVprGridRenderer::Release()
         FViewUpdating = false;
         FData->EndUpdate();
     }
-    if (FTable) {
-        FTable->OnFocusedRecordChanged = nullptr;
-        FTable->OnDoubleClick = nullptr;
-        FTable->OnSortingChanged = nullptr;
-        FTable->OnColumnMoved = nullptr;
-        FTable->OnColumnResized = nullptr;
-    }
-    if (FCards) {
-        FCards->OnFocusedRecordChanged = nullptr;
-        FCards->OnDoubleClick = nullptr;
-    }
+    // An open editor is dropped, not stored.
+    DetachViewHandlers();
     TVprAbstractRenderer::Release();
 }
 
@@ -448,6 +483,10 @@ void TVprGridRenderer::ItemRemoved(TObject*, const TVfcNotification& notificatio
     if (record < 0) return;
     RequestPostponedUpdate();
     FNewRows.erase(row);
+    if (FEditingCell && FEditingCell->GridItem == row) {
+        FEditingCell = nullptr;
+        FOpenEditor = nullptr;
+    }
     FGridMapper.RemoveRow(row);
     FData->RemoveRecord(record);
 }
@@ -458,6 +497,8 @@ void TVprGridRenderer::CellChanged(TObject*, const TVfcNotification& notificatio
     if (!cell->GridItem || !Ours(cell->GridItem->Grid)) return;
     RequestPostponedUpdate();
     ShowCell(cell);
+    // The open editor of that cell shows the new value.
+    if (cell == FEditingCell && FOpenEditor) SetCellEditorValue(FOpenEditor, cell->Value.ToVariant());
 }
 
 // ---------------------------------------------------------------------------
@@ -574,6 +615,113 @@ void TVprGridRenderer::DoubleClicked(int record)
 }
 
 // ---------------------------------------------------------------------------
+// Editing a cell
+
+TVfpGridItemField* TVprGridRenderer::CellAt(int record, int column) const
+{
+    if (record < 0 || record >= FGridMapper.RowCount()) return nullptr;
+    TVfpGridItem* row = FGridMapper.RowAt(record);
+    TVfpGridField* field = FGridMapper.FieldAt(column);
+    if (!field) return nullptr;
+    for (TObject* o : Application().PresentationClient().GetInstances(TVfpGridItemField::StaticClassInfo())) {
+        auto* cell = static_cast<TVfpGridItemField*>(o);
+        if (cell->GridItem == row && cell->GridField == field) return cell;
+    }
+    return nullptr;
+}
+
+QWidget* TVprGridRenderer::CreateEditor(QWidget* parent, int record, int column)
+{
+    if (Released() || !Application().IsIdle()) return nullptr;
+    TVfpGridItemField* cell = CellAt(record, column);
+    if (!cell) return nullptr;
+    try {
+        if (Grid()->EditingItemField != cell) {
+            // The server answers at once with the cell's editor descriptor.
+            Grid()->EditingItemField = cell;
+            Application().PostModelChange(Grid());
+        }
+        TVprCellEditorProperties properties;
+        if (!CellEditorProperties(Application().PresentationClient(), Grid()->Editor, properties)) return nullptr;
+        QWidget* editor = CreateCellEditorWidget(properties, parent);
+        DisableMouseWheel(editor);
+        FEditingCell = cell;
+        FOpenEditor = editor;
+        // Image and sound cells change through their buttons, never by what is typed.
+        FButtonEditor = properties.Kind == TVprCellEditorKind::Image || properties.Kind == TVprCellEditorKind::Sound;
+        if (auto* buttons = qobject_cast<TVprEditorButtons*>(editor))
+            QObject::connect(buttons, &TVprEditorButtons::ButtonClicked, buttons,
+                             [this, cell](int index) { EditorButtonClicked(cell, index); });
+        return editor;
+    } catch (const std::exception& e) {
+        TVprApplication::HandleException(e);
+        return nullptr;
+    }
+}
+
+void TVprGridRenderer::EditorData(QWidget* editor)
+{
+    if (FEditingCell) SetCellEditorValue(editor, FEditingCell->Value.ToVariant());
+}
+
+void TVprGridRenderer::EditorButtonClicked(TVfpGridItemField* cell, int index)
+{
+    if (Released() || !Application().IsIdle() || cell != FEditingCell) return;
+    TVfpEditor* descriptor = Grid()->Editor;
+    try {
+        std::string fileName;
+        int filterIndex = 1;
+        switch (index) {
+        case 1:
+            if (TVprDialogs::Instance()->OpenFile(fileName, filterIndex, "(*.ico)|*.ico"))
+                Application().PostEvent(std::make_unique<TVfpIconAddEvent>(cell, descriptor, fileName));
+            break;
+        case 2:
+            Application().PostEvent(std::make_unique<TVfpIconRemoveEvent>(cell, descriptor));
+            break;
+        case 3:
+            if (cell->Value.Kind == vfcKindByteDynArray) {
+                if (!FAudio) FAudio = std::make_unique<TVprAudioQueue>();
+                FAudio->Play(cell, cell, std::get<TVfcByteDynArray>(cell->Value.Value), VprPlayWhenIdle);
+            }
+            break;
+        case 4:
+            if (TVprDialogs::Instance()->OpenFile(fileName, filterIndex, "(*.wav)|*.wav"))
+                Application().PostEvent(std::make_unique<TVfpSoundAddEvent>(cell, descriptor, fileName));
+            break;
+        case 5:
+            Application().PostEvent(std::make_unique<TVfpSoundRemoveEvent>(cell, descriptor));
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& e) {
+        TVprApplication::HandleException(e);
+    }
+}
+
+void TVprGridRenderer::StoreEditor(QWidget* editor)
+{
+    TVfpGridItemField* cell = FEditingCell;
+    const TVfpEditor* descriptor = Grid()->Editor;
+    if (!cell || !descriptor || FButtonEditor || Released() || !Application().IsIdle()) return;
+    try {
+        TVfcVariant entered = GetCellEditorValue(editor);
+        // Out-of-range values are brought into range; nonsense gives the old value back.
+        CorrectValue(Application().PresentationClient(), editor, descriptor, cell->Value.ToVariant(), entered);
+        std::uint8_t dateTimeType = 0;
+        if (auto* dateTime = dynamic_cast<const TVfpEditorDateTime*>(descriptor)) dateTimeType = dateTime->DateTimeType;
+        TVfcDataContainer value = ConvertEnteredValue(StoreRuleOf(descriptor), entered, cell->Value, dateTimeType);
+        if (value.Kind == cell->Value.Kind && value.Equals(cell->Value)) return;
+        cell->SetValue(value);
+        Application().PostModelChange(cell);
+        ShowCell(cell);
+    } catch (const std::exception& e) {
+        TVprApplication::HandleException(e);
+    }
+}
+
+// ---------------------------------------------------------------------------
 
 int TVprGridRenderer::GetPreferredHeight() const
 {
@@ -594,6 +742,11 @@ int TVprGridRenderer::GetPreferredHeight() const
         }
     }
     return height + margins.top() + margins.bottom();
+}
+
+bool TVprGridRenderer::ExportGrid(int format, const QString& fileName, QString& error)
+{
+    return ExportToFile(format, fileName, &error);
 }
 
 bool TVprGridRenderer::ExportToFile(int format, const QString& fileName, QString* error) const

@@ -1,7 +1,9 @@
 #pragma once
 #include "Frameworks/PresentationRendering/Classes/Renderers.h"
 #include "Frameworks/PresentationRendering/Mappers/Grid.h"
+#include "Frameworks/PresentationRendering/Renderers/ToolBar.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -18,6 +20,7 @@ class TVfpGridItem;
 class TVfpGridItemField;
 class TVprCardView;
 class TVprGridDataModel;
+class TVprAudioQueue;
 class TVprGridView;
 struct TVprGridColumn;
 struct TVprGridRecordStyle;
@@ -26,7 +29,7 @@ struct TVprGridRecordStyle;
 // its columns, rows and cells through store subscriptions (one view update per
 // batch of changes), writes back what the user changes (focused row, sorting,
 // column order and widths) and posts double-clicks; exports the grid to files.
-class TVprGridRenderer : public TVprAbstractRenderer {
+class TVprGridRenderer : public TVprAbstractRenderer, public TVprGridExporter {
 public:
     TVprGridRenderer(TVprApplication& application, TVprAbstractRenderer* parent, TVfpControl* model);
     ~TVprGridRenderer() override;
@@ -42,6 +45,8 @@ public:
     // 2 HTML, 3 text (";"-separated, .csv). Other formats do nothing. False with
     // the reason when the file could not be written.
     bool ExportToFile(int format, const QString& fileName, QString* error = nullptr) const;
+    // The export button's way in.
+    bool ExportGrid(int format, const QString& fileName, QString& error) override;
 
     // A cell's value as the grid shows it.
     static QVariant CellValue(const TVfcDataContainer& value);
@@ -88,6 +93,12 @@ private:
     void DoubleClicked(int record);
     // Writes the changed model objects in one change of the application.
     void PostChanges(const std::vector<TObject*>& changed);
+    void DetachViewHandlers();
+    TVfpGridItemField* CellAt(int record, int column) const;
+    QWidget* CreateEditor(QWidget* parent, int record, int column);
+    void EditorData(QWidget* editor);
+    void StoreEditor(QWidget* editor);
+    void EditorButtonClicked(TVfpGridItemField* cell, int index);
 
     TVprGridDataModel* FData = nullptr; // owned by the control
     TVprGridView* FTable = nullptr;
@@ -95,6 +106,10 @@ private:
     TVprGridMapper FGridMapper;
     std::unordered_map<const TVprStyle*, std::unique_ptr<TVprGridRecordStyle>> FRecordStyles;
     std::unordered_set<const TVfpGridItem*> FNewRows; // inserted rows whose cells are not shown yet
+    TVfpGridItemField* FEditingCell = nullptr; // the cell whose editor is open
+    QPointer<QWidget> FOpenEditor;
+    bool FButtonEditor = false;
+    std::unique_ptr<TVprAudioQueue> FAudio; // plays a sound cell, made on first use
     int FLeftOver = 0;
     bool FViewUpdating = false;
     bool FFocusHandler = true;

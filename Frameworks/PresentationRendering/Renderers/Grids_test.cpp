@@ -3,10 +3,13 @@
 #include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
 
 #include "Frameworks/Core/Data/DataAccessors.h"
+#include "Frameworks/Presentation/Editors.h"
 #include "Frameworks/Presentation/Grids.h"
+#include "Frameworks/Presentation/Icons.h"
 #include "Frameworks/PresentationRendering/Qt/GridExport.h"
 #include "Frameworks/PresentationRendering/Qt/GridModel.h"
 #include "Frameworks/PresentationRendering/Qt/GridView.h"
+#include "Frameworks/PresentationRendering/Renderers/Editors.h"
 #include "Frameworks/PresentationRendering/Renderers/Grids.h"
 #include "Frameworks/PresentationRendering/Renderers/Layouts.h"
 #include "Testing/TempDir.h"
@@ -14,6 +17,8 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace Vek {
@@ -172,6 +177,110 @@ TEST_F(GridRenderer, ExportWritesTheShownCellsAsSemicolonText)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("Название;Тип\r\nВход;Входная\r\n"));
     EXPECT_FALSE(r->ExportToFile(9, file + QStringLiteral(".x")));
+
+    // The tool bar's export button reaches the grid through its exporter side.
+    auto* exporter = dynamic_cast<TVprGridExporter*>(static_cast<TVprAbstractRenderer*>(r));
+    ASSERT_NE(exporter, nullptr);
+    const QString html = QString::fromStdString((dir / "Зоны.html").string());
+    QString error;
+    ASSERT_TRUE(exporter->ExportGrid(gefHtml, html, error)) << error.toStdString();
+    EXPECT_TRUE(QFile::exists(html));
+}
+
+TEST_F(GridRenderer, EditingACellAsksForItsEditorAndStoresTheTypedValue)
+{
+    Change(Grid, [](TVfpGrid& g) { g.ReadOnly = false; });
+    auto* name = Column("Название", 0);
+    Row(0, {{name, "Вход"}});
+    // The server keeps one string descriptor for the cells of this grid.
+    VfcInTransaction(Server, [&] {
+        Grid->Editor = Server.AddInstance(std::make_unique<TVfpEditorString>());
+        Server.UpdateInstance(Grid);
+    });
+    auto* r = Render();
+    TVfpGridItemField* cell = Instances<TVfpGridItemField>().front();
+    const QModelIndex index = r->Data().index(0, 0);
+    r->Table()->setCurrentIndex(index);
+    r->Table()->edit(index);
+    Flush();
+    EXPECT_EQ(Grid->EditingItemField, cell);
+    auto* editor = r->Table()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("Вход"));
+    editor->setText(QStringLiteral("Входная дверь"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    Flush();
+    EXPECT_EQ(cell->Value.ToText(vfcTextDisplay), "Входная дверь");
+    EXPECT_EQ(Shown(r, 0), (QStringList{"Входная дверь"}));
+}
+
+TEST_F(GridRenderer, IconCellButtonsPostTheirRequestsForTheCell)
+{
+    Change(Grid, [](TVfpGrid& g) { g.ReadOnly = false; });
+    auto* icon = Column("Иконка", 0);
+    Row(0, {{icon, ""}});
+    TVfpEditor* descriptor = VfcInTransaction(Server, [&] {
+        Grid->Editor = Server.AddInstance(std::make_unique<TVfpEditorIcon>());
+        Server.UpdateInstance(Grid);
+        return Grid->Editor;
+    });
+    auto* r = Render();
+    TVfpGridItemField* cell = Instances<TVfpGridItemField>().front();
+    const QModelIndex index = r->Data().index(0, 0);
+    r->Table()->setCurrentIndex(index);
+    r->Table()->edit(index);
+    Flush();
+    auto* buttons = r->Table()->findChild<TVprEditorButtons*>();
+    ASSERT_NE(buttons, nullptr);
+    QTest::mouseClick(buttons->Button(2), Qt::LeftButton);
+    Flush();
+    const auto removed = Instances<TVfpIconRemoveEvent>();
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0]->Sender, cell);
+    EXPECT_EQ(removed[0]->Editor, descriptor);
+}
+
+TEST_F(GridRenderer, ACardsValueIsEditedWhereItIsShown)
+{
+    Change(Grid, [](TVfpGrid& g) {
+        g.ReadOnly = false;
+        g.Behaviour = TVfpGrid::Card;
+    });
+    auto* section = Add(std::make_unique<TVfpGridField>(Grid, true));
+    Change(section, [](TVfpGridField& f) { f.Caption = "Основные"; });
+    auto* name = Column("Название", 0);
+    Change(name, [](TVfpGridField& f) { f.RowIndex = 1; });
+    Row(0, {{name, "Вход"}});
+    VfcInTransaction(Server, [&] {
+        Grid->Editor = Server.AddInstance(std::make_unique<TVfpEditorString>());
+        Server.UpdateInstance(Grid);
+    });
+    auto* r = Render(QSize(500, 200));
+    ASSERT_NE(r->Cards(), nullptr);
+    // The value line lies below the section title: find it by scanning the card.
+    TVprCardView::TValueAt value;
+    for (int y = 0; y < 100 && value.Record < 0; y += 2) value = r->Cards()->ValueAt(QPoint(300, y));
+    ASSERT_EQ(value.Record, 0);
+    QTest::mouseClick(r->Cards()->viewport(), Qt::LeftButton, {}, value.Rect.center());
+    Flush();
+    auto* editor = qobject_cast<QLineEdit*>(r->Cards()->Editor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("Вход"));
+    editor->setText(QStringLiteral("Входная дверь"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    Flush();
+    TVfpGridItemField* cell = Instances<TVfpGridItemField>().front();
+    EXPECT_EQ(cell->Value.ToText(vfcTextDisplay), "Входная дверь");
+    EXPECT_FALSE(r->Cards()->Editing());
+
+    // Escape leaves the value as it was.
+    QTest::mouseClick(r->Cards()->viewport(), Qt::LeftButton, {}, value.Rect.center());
+    editor = qobject_cast<QLineEdit*>(r->Cards()->Editor());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Не то"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    Flush();
+    EXPECT_EQ(cell->Value.ToText(vfcTextDisplay), "Входная дверь");
 }
 
 TEST_F(GridRenderer, TableShownAsACardListsNameAndValueLinesInRowOrder)

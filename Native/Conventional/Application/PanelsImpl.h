@@ -1576,7 +1576,8 @@ template <class F>
 void TVfhPanelUserT<F>::InitializeDefaults(TVfcStorageAbstractClient* client)
 {
     TVfhNativeDeviceItem::InitializeDefaults(client);
-    switch (Id - F::OrdinaryUsers) {
+    // Widened: a number far below the special users' must not overflow.
+    switch (static_cast<std::int64_t>(Id) - F::OrdinaryUsers) {
     case 1:
         Name = "Админ.";
         if (Code.empty()) Code = F::AdminCode;

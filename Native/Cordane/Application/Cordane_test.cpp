@@ -420,6 +420,11 @@ TEST_P(CordaneModel, UserCodesKeepApartFromTheirDuressCodes)
     EXPECT_EQ(user->OutputsControlType, vfhListNone);
     ASSERT_EQ(Count<TVfhCordaneUserGroupControl>(), 1u);
     EXPECT_EQ(M.All<TVfhCordaneUserGroupControl>().front()->Group, Group(1));
+    // A number no panel has is an ordinary user still, without overflow.
+    auto* far = M.InTransaction([&] { return TVfhCordaneUser::Create(M.Client, Panel, -2147483625); });
+    EXPECT_FALSE(far->AllowCommandMode);
+    EXPECT_EQ(far->OutputsControlType, vfhListNone);
+    M.InTransaction([&] { M.Client->DeleteInstance(far); });
 
     const struct {
         const char* Code;

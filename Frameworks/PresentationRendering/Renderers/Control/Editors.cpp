@@ -7,16 +7,25 @@
 #include "Frameworks/Presentation/EditControl.h"
 #include "Frameworks/Presentation/Editors.h"
 #include "Frameworks/Presentation/Events.h"
+#include "Frameworks/Presentation/Images.h"
 #include "Frameworks/Presentation/ToolBars.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Classes/RichText.h"
 #include "Frameworks/PresentationRendering/Media/Icons.h"
+#include "Frameworks/PresentationRendering/Media/Images.h"
 #include "Frameworks/PresentationRendering/Qt/ToolBar.h"
+#include "Frameworks/PresentationRendering/Renderers/Dialogs.h"
 #include "Frameworks/PresentationRendering/Renderers/Editors.h"
 #include "Frameworks/PresentationRendering/Renderers/ToolBar.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -41,16 +50,6 @@ TVfcDataContainer TextValue(const TVfpEditControl* control, const std::string& t
     if (control->Value.IsEmpty()) return TVfcDataAccessorString::FromValue(text);
     return control->Value.Accessor->MakeFromVariant(value);
 }
-
-// Routes the events of a widget to a renderer's handler.
-class TEventHook : public QObject {
-public:
-    explicit TEventHook(std::function<bool(QObject*, QEvent*)> handler) : FHandler(std::move(handler)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override { return FHandler(watched, event); }
-
-private:
-    std::function<bool(QObject*, QEvent*)> FHandler;
-};
 
 } // namespace
 
@@ -88,6 +87,7 @@ void TVprEditControlRenderer::Init()
     panelLayout->setContentsMargins(8, 8, 8, 8);
     FLabel = new QLabel(FPanel);
     FLabel->setWordWrap(true);
+    FLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     panelLayout->addWidget(FLabel);
     FPanel->hide();
     static_cast<QBoxLayout*>(Control()->layout())->addWidget(FPanel);
@@ -140,9 +140,8 @@ void TVprEditControlRenderer::OnMessageInserted(TObject*, const TVfcNotification
     QPalette palette = FPanel->palette();
     palette.setColor(QPalette::Window, ValidationMessageColor(message->Severity));
     FPanel->setPalette(palette);
+    // The layout gives the band the wrapped label's height plus its margins.
     FPanel->show();
-    FLabel->adjustSize();
-    FPanel->setFixedHeight(FLabel->heightForWidth(std::max(FPanel->width() - 16, 50)) + 16);
     RequestLayout();
 }
 
@@ -281,7 +280,10 @@ TVprTooledRenderer::TVprTooledRenderer(TVprApplication& application, TVprAbstrac
 {
 }
 
-QWidget* TVprTooledRenderer::CreateControl() { return new TVprContainer(ParentControl()); }
+QWidget* TVprTooledRenderer::CreateControl()
+{
+    return new TVprContainer(ParentControl() ? ParentControl() : Application().MainWindow());
+}
 
 void TVprTooledRenderer::Init()
 {
@@ -530,6 +532,254 @@ void TVprRichEditRenderer::Release()
     TVprTooledRenderer::Release();
 }
 
+// ---------------------------------------------------------------- image list
+
+namespace {
+
+constexpr int CardWidth = 300;
+constexpr int CardImageHeight = 110;
+constexpr int CardIndent = 7;
+constexpr int DescriptionMaxLength = 22;
+constexpr int OrderRole = Qt::UserRole + 1;
+constexpr int ItemRole = Qt::UserRole + 2;
+
+} // namespace
+
+std::function<QString(QWidget* parent)> TVprImageListRenderer::ChooseFile = [](QWidget* parent) {
+    const QStringList filters = VprFileDialogFilters("Файлы JPG, JPEG|*.jpg;*.jpeg");
+    return QFileDialog::getOpenFileName(parent, QString(), QString(), filters.join(QStringLiteral(";;")));
+};
+
+TVprImageListRenderer::TVprImageListRenderer(TVprApplication& application, TVprAbstractRenderer* parent,
+                                             TVfpControl* model)
+    : TVprTooledRenderer(application, parent, model, static_cast<TVfpImageList*>(model)->ReadOnly),
+      FList(static_cast<TVfpImageList*>(model))
+{
+    VFC_ASSERT(model->Is<TVfpImageList>());
+}
+
+TVprImageListRenderer::~TVprImageListRenderer() = default;
+
+void TVprImageListRenderer::Init()
+{
+    TVprTooledRenderer::Init();
+    FCards = new QListWidget(Control());
+    FCards->setFrameShape(QFrame::NoFrame);
+    FCards->setFlow(QListView::LeftToRight);
+    FCards->setWrapping(false);
+    FCards->setSpacing(CardIndent);
+    FCards->setSelectionMode(QAbstractItemView::SingleSelection);
+    FCards->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    FCards->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TVprAbstractRenderer::DisableMouseWheel(FCards);
+    static_cast<QBoxLayout*>(Control()->layout())->addWidget(FCards, 1);
+    FEmpty = new QLabel(QStringLiteral("Пусто"), FCards->viewport());
+    FEmpty->setAlignment(Qt::AlignCenter);
+    FEmpty->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    std::vector<TVfpImageListItem*> items;
+    for (TObject* object : Application().PresentationClient().GetInstances(TVfpImageListItem::StaticClassInfo())) {
+        auto* item = static_cast<TVfpImageListItem*>(object);
+        if (item->ImageList == FList) items.push_back(item);
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const TVfpImageListItem* a, const TVfpImageListItem* b) { return a->Order < b->Order; });
+    for (TVfpImageListItem* item : items) AddCard(item);
+    // No card is chosen until the user chooses one.
+    FCards->setCurrentRow(-1);
+
+    if (!FReadOnly) {
+        auto makeTool = [this](const char* icon, const QString& caption, const QString& hint, const QString& shortCut) {
+            auto* button = new QPushButton(caption);
+            button->setFlat(true);
+            button->setFocusPolicy(Qt::NoFocus);
+            button->setFixedSize(button->fontMetrics().horizontalAdvance(caption) + 26, 22);
+            TVprToolItem* item = AddTool(icon, caption, hint, shortCut, button);
+            item->SetShowCaption(1);
+            return button;
+        };
+        FToolBar->BeginUpdate();
+        FAdd = makeTool("TOOLEDGRID.ADDIMAGE", QStringLiteral("Добавить"), QStringLiteral("Добавить изображение в список"),
+                        QStringLiteral("Ctrl+P"));
+        FRemove = makeTool("TOOLEDGRID.DELETEIMAGE", QStringLiteral("Удалить"),
+                           QStringLiteral("Удалить изображение из списка"), QStringLiteral("Ctrl+Shift+P"));
+        FToolBar->EndUpdate();
+        QObject::connect(FAdd, &QPushButton::clicked, Control(), [this] { AddImage(); });
+        QObject::connect(FRemove, &QPushButton::clicked, Control(), [this] { RemoveImage(); });
+        QObject::connect(FCards, &QListWidget::currentRowChanged, Control(), [this] { UpdateState(); });
+    }
+    QObject::connect(FCards, &QListWidget::itemDoubleClicked, Control(),
+                     [this](QListWidgetItem* entry) { Preview(FCards->row(entry)); });
+    UpdateState();
+}
+
+void TVprImageListRenderer::AddCard(TVfpImageListItem* item)
+{
+    auto* card = new QFrame;
+    card->setFrameShape(QFrame::Box);
+    card->setLineWidth(1);
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(3, 3, 3, 3);
+    auto* image = new QLabel(card);
+    image->setAlignment(Qt::AlignCenter);
+    image->setFixedHeight(CardImageHeight);
+    QImage picture;
+    if (item->Image && !item->Image->Data.empty())
+        picture.loadFromData(item->Image->Data.data(),
+                             static_cast<int>(std::min<std::size_t>(item->Image->Data.size(), INT32_MAX)));
+    if (!picture.isNull())
+        image->setPixmap(QPixmap::fromImage(picture.scaled(CardWidth - 8, CardImageHeight, Qt::KeepAspectRatio,
+                                                           Qt::SmoothTransformation)));
+    layout->addWidget(image);
+    layout->addWidget(new QLabel(QStringLiteral("Описание"), card));
+    auto* description = new QLineEdit(card);
+    description->setMaxLength(DescriptionMaxLength);
+    description->setReadOnly(FReadOnly);
+    description->setText(item->Image ? QString::fromStdString(item->Image->Description) : QString());
+    QObject::connect(description, &QLineEdit::editingFinished, Control(),
+                     [this, item, description] { DescriptionEdited(item, description->text()); });
+    layout->addWidget(description);
+
+    // Cards stand in ascending Order.
+    int row = 0;
+    while (row < FCards->count() && FCards->item(row)->data(OrderRole).toInt() <= item->Order) ++row;
+    auto* entry = new QListWidgetItem;
+    entry->setData(OrderRole, item->Order);
+    entry->setData(ItemRole, QVariant::fromValue(static_cast<void*>(item)));
+    entry->setSizeHint(QSize(CardWidth, card->sizeHint().height()));
+    FCards->insertItem(row, entry);
+    FCards->setItemWidget(entry, card);
+    UpdateState();
+}
+
+void TVprImageListRenderer::RemoveCard(TVfpImageListItem* item)
+{
+    for (int row = 0; row < FCards->count(); ++row) {
+        if (FCards->item(row)->data(ItemRole).value<void*>() != item) continue;
+        delete FCards->takeItem(row);
+        break;
+    }
+    UpdateState();
+}
+
+TVfpImageListItem* TVprImageListRenderer::ItemOfCard(int row) const
+{
+    QListWidgetItem* entry = FCards->item(row);
+    return entry ? static_cast<TVfpImageListItem*>(entry->data(ItemRole).value<void*>()) : nullptr;
+}
+
+QLineEdit* TVprImageListRenderer::DescriptionOfCard(int row) const
+{
+    QListWidgetItem* entry = FCards->item(row);
+    QWidget* card = entry ? FCards->itemWidget(entry) : nullptr;
+    return card ? card->findChild<QLineEdit*>() : nullptr;
+}
+
+void TVprImageListRenderer::UpdateState()
+{
+    FEmpty->setVisible(FCards->count() == 0);
+    FEmpty->resize(FCards->viewport()->size());
+    if (FRemove) FRemove->setEnabled(FCards->currentRow() >= 0 && FCards->count() > 0);
+}
+
+void TVprImageListRenderer::AddImage()
+{
+    if (!Application().IsIdle() || Released() || FReadOnly) return;
+    const QString path = ChooseFile(Control());
+    if (path.isEmpty()) return;
+    try {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Exception("Не удалось открыть файл " + path.toStdString() + ": " + file.errorString().toStdString());
+        const QByteArray bytes = file.readAll();
+        Application().PostEvent(std::make_unique<TVfpImageListItemAddEvent>(
+            FList, TVfcByteDynArray(bytes.begin(), bytes.end())));
+    } catch (const std::exception& error) {
+        TVprApplication::HandleException(error);
+    }
+}
+
+void TVprImageListRenderer::Preview(int row)
+{
+    TVfpImageListItem* item = ItemOfCard(row);
+    if (!item || !item->Image || item->Image->Data.empty()) return;
+    // The picture goes to the previews' folder under its description and
+    // opens in the desktop's viewer, as server-requested previews do.
+    try {
+        const QString path = QDir(TVprImagePreview::Folder())
+                                 .filePath(QString::fromStdString(TVprImagePreview::FileNameFor(item->Image->Description)));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(reinterpret_cast<const char*>(item->Image->Data.data()),
+                       static_cast<qint64>(item->Image->Data.size())) != static_cast<qint64>(item->Image->Data.size()))
+            throw Exception("Не удалось записать файл " + path.toStdString() + ": " + file.errorString().toStdString());
+        file.close();
+        if (TVprImagePreview::Opener) TVprImagePreview::Opener(path);
+    } catch (const std::exception& error) {
+        TVprApplication::HandleException(error);
+    }
+}
+
+void TVprImageListRenderer::RemoveImage()
+{
+    if (!Application().IsIdle() || Released() || FReadOnly) return;
+    TVfpImageListItem* item = ItemOfCard(FCards->currentRow());
+    if (!item) return;
+    try {
+        Application().PostEvent(std::make_unique<TVfpImageListItemRemoveEvent>(FList, item));
+    } catch (const std::exception& error) {
+        TVprApplication::HandleException(error);
+    }
+}
+
+void TVprImageListRenderer::DescriptionEdited(TVfpImageListItem* item, const QString& text)
+{
+    if (!Application().IsIdle() || Released() || FReadOnly || !item->Image) return;
+    const std::string description = text.toStdString();
+    if (description == item->Image->Description) return;
+    try {
+        item->Image->Description = description;
+        Application().PostModelChange(item->Image);
+    } catch (const std::exception& error) {
+        TVprApplication::HandleException(error);
+    }
+}
+
+void TVprImageListRenderer::Subscribe()
+{
+    TVprTooledRenderer::Subscribe();
+    TVfcStorageAbstractClient& client = Application().PresentationClient();
+    TVfcSubscriptionRequest::ForClass<TVfpImageListItem>().From(&client).OnState(vfcInstanceCreated)
+        .Subscribe(TVfcNotificationHandler::Bind<&TVprImageListRenderer::OnItemInserted>(this), FInserted);
+    TVfcSubscriptionRequest::ForClass<TVfpImageListItem>().From(&client).OnState(vfcInstanceDestroyed)
+        .Subscribe(TVfcNotificationHandler::Bind<&TVprImageListRenderer::OnItemRemoved>(this), FRemoved);
+}
+
+void TVprImageListRenderer::Unsubscribe()
+{
+    TVfcStorageAbstractClient& client = Application().PresentationClient();
+    VfcUnsubscribe(FInserted, &client);
+    VfcUnsubscribe(FRemoved, &client);
+    TVprTooledRenderer::Unsubscribe();
+}
+
+void TVprImageListRenderer::OnItemInserted(TObject*, const TVfcNotification& notification)
+{
+    auto* item = static_cast<TVfpImageListItem*>(notification.Instance);
+    if (!Released() && item->ImageList == FList) AddCard(item);
+}
+
+void TVprImageListRenderer::OnItemRemoved(TObject*, const TVfcNotification& notification)
+{
+    if (!Released()) RemoveCard(static_cast<TVfpImageListItem*>(notification.Instance));
+}
+
+int TVprImageListRenderer::GetPreferredHeight() const
+{
+    const int base = TVprTooledRenderer::GetPreferredHeight();
+    return base < 0 ? base : base + 165;
+}
+
 // ---------------------------------------------------------------- registration
 
 namespace {
@@ -540,11 +790,18 @@ TVprAbstractRenderer* MakeEditControlRenderer(TVprApplication& application, TVpr
     return TVprAbstractRenderer::Make<TVprEditControlRenderer>(application, parent, model);
 }
 
+TVprAbstractRenderer* MakeImageListRenderer(TVprApplication& application, TVprAbstractRenderer* parent,
+                                            TVfpControl* model)
+{
+    return TVprAbstractRenderer::Make<TVprImageListRenderer>(application, parent, model);
+}
+
 } // namespace
 
 void RegisterEditorRenderers()
 {
     TVprApplication::RegisterRenderer(TVfpEditControl::StaticClassInfo(), &MakeEditControlRenderer);
+    TVprApplication::RegisterRenderer(TVfpImageList::StaticClassInfo(), &MakeImageListRenderer);
     TVprApplication::RegisterRenderer(TVfpToolBar::StaticClassInfo(), &CreateToolBarRenderer);
 }
 

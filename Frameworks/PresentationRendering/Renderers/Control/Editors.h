@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@ class QFrame;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTextEdit;
@@ -142,8 +144,53 @@ private:
     bool FEditing = false;
 };
 
-// Registers the renderers of edit controls and tool bars with the rendering
-// application.
+// A model image list as a row of cards, each an image over its description;
+// unless read-only, with tools to add a picture file and remove the chosen card.
+class TVprImageListRenderer : public TVprTooledRenderer {
+public:
+    TVprImageListRenderer(TVprApplication& application, TVprAbstractRenderer* parent, TVfpControl* model);
+    ~TVprImageListRenderer() override;
+
+    QListWidget* Cards() const { return FCards; }
+    QLabel* EmptyLabel() const { return FEmpty; }
+    QPushButton* AddButton() const { return FAdd; }
+    QPushButton* RemoveButton() const { return FRemove; }
+    TVfpImageListItem* ItemOfCard(int row) const;
+    QLineEdit* DescriptionOfCard(int row) const;
+    int GetPreferredHeight() const override;
+
+    // Asks for the picture file to add; a file dialog unless replaced (tests).
+    static std::function<QString(QWidget* parent)> ChooseFile;
+
+    void AddImage();
+    void RemoveImage();
+    // Opens the card's picture in the desktop's viewer.
+    void Preview(int row);
+
+protected:
+    void Init() override;
+    void Subscribe() override;
+    void Unsubscribe() override;
+
+private:
+    void AddCard(TVfpImageListItem* item);
+    void RemoveCard(TVfpImageListItem* item);
+    void DescriptionEdited(TVfpImageListItem* item, const QString& text);
+    void UpdateState();
+    void OnItemInserted(TObject* sender, const TVfcNotification& notification);
+    void OnItemRemoved(TObject* sender, const TVfcNotification& notification);
+
+    TVfpImageList* FList;
+    QListWidget* FCards = nullptr;
+    QLabel* FEmpty = nullptr;
+    QPushButton* FAdd = nullptr;
+    QPushButton* FRemove = nullptr;
+    TVfcSubscription FInserted;
+    TVfcSubscription FRemoved;
+};
+
+// Registers the renderers of edit controls, image lists and tool bars with the
+// rendering application.
 void RegisterEditorRenderers();
 
 } // namespace Vek

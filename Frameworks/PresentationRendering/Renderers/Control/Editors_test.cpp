@@ -147,3 +147,147 @@ TEST_F(EditControlRendererTest, RichTextWritesOnceWhenEditingStartsAndNotOnAnIdl
 
 } // namespace
 } // namespace Vek
+
+// ---------------------------------------------------------------- image lists
+
+#include "Frameworks/Presentation/Images.h"
+#include "Frameworks/PresentationRendering/Media/Images.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+namespace Vek {
+namespace {
+
+class ImageListRendererTest : public Testing::RenderingFixture {
+protected:
+    void SetUp() override
+    {
+        RenderingFixture::SetUp();
+        RegisterEditorRenderers();
+        List = Add(std::make_unique<TVfpImageList>());
+    }
+    void TearDown() override
+    {
+        TVprImageListRenderer::ChooseFile = Saved;
+        RenderingFixture::TearDown();
+    }
+    static TVfcByteDynArray Jpeg(QColor color)
+    {
+        QImage image(40, 20, QImage::Format_RGB32);
+        image.fill(color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG");
+        return TVfcByteDynArray(bytes.begin(), bytes.end());
+    }
+    TVfpImageListItem* AddImage(const char* description, std::int32_t order)
+    {
+        auto image = std::make_unique<TVfpImage>();
+        image->Data = Jpeg(Qt::red);
+        image->Description = description;
+        TVfpImage* stored = Add(std::move(image));
+        return Add(std::make_unique<TVfpImageListItem>(List, stored, order));
+    }
+    TVprImageListRenderer* Render()
+    {
+        AddForm("Окно", List);
+        Window.show();
+        Flush();
+        TVprAbstractRenderer* renderer = nullptr;
+        return App->InstanceMapper().TryGetTarget(List, renderer) ? dynamic_cast<TVprImageListRenderer*>(renderer)
+                                                                  : nullptr;
+    }
+
+    TVfpImageList* List = nullptr;
+    std::function<QString(QWidget*)> Saved = TVprImageListRenderer::ChooseFile;
+};
+
+TEST_F(ImageListRendererTest, CardsFollowTheItemsInOrderAndRemovingTheLastLeavesEmpty)
+{
+    AddImage("Вход", 2);
+    TVfpImageListItem* first = AddImage("Склад", 1);
+    TVprImageListRenderer* renderer = Render();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_EQ(renderer->Cards()->count(), 2);
+    EXPECT_EQ(renderer->ItemOfCard(0), first);
+    EXPECT_EQ(renderer->DescriptionOfCard(0)->text(), QStringLiteral("Склад"));
+    EXPECT_EQ(renderer->DescriptionOfCard(0)->maxLength(), 22);
+    EXPECT_TRUE(renderer->EmptyLabel()->isHidden());
+    renderer->Cards()->setCurrentRow(-1);
+    EXPECT_FALSE(renderer->RemoveButton()->isEnabled()); // no card chosen
+
+    renderer->Cards()->setCurrentRow(0);
+    EXPECT_TRUE(renderer->RemoveButton()->isEnabled());
+    renderer->RemoveButton()->click();
+    const auto removals = Instances<TVfpImageListItemRemoveEvent>();
+    ASSERT_EQ(removals.size(), 1u);
+    EXPECT_EQ(removals[0]->ImageListItem, first);
+    EXPECT_EQ(removals[0]->Sender, List);
+
+    // The server takes both away: the list is empty again.
+    for (TVfpImageListItem* item : Instances<TVfpImageListItem>()) Delete(item);
+    EXPECT_EQ(renderer->Cards()->count(), 0);
+    EXPECT_FALSE(renderer->EmptyLabel()->isHidden());
+    EXPECT_EQ(renderer->EmptyLabel()->text(), QStringLiteral("Пусто"));
+    EXPECT_FALSE(renderer->RemoveButton()->isEnabled());
+
+    AddImage("Новый", 5);
+    EXPECT_EQ(renderer->Cards()->count(), 1);
+}
+
+TEST_F(ImageListRendererTest, AddingReadsTheFileAndDescriptionsAreWrittenBack)
+{
+    TVfpImageListItem* item = AddImage("Склад", 0);
+    TVprImageListRenderer* renderer = Render();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("план.jpg"));
+    const TVfcByteDynArray bytes = Jpeg(Qt::blue);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    }
+    TVprImageListRenderer::ChooseFile = [&](QWidget*) { return path; };
+    renderer->AddButton()->click();
+    const auto additions = Instances<TVfpImageListItemAddEvent>();
+    ASSERT_EQ(additions.size(), 1u);
+    EXPECT_EQ(additions[0]->Data, bytes);
+
+    QLineEdit* description = renderer->DescriptionOfCard(0);
+    description->setText(QStringLiteral("Склад 2"));
+    emit description->editingFinished();
+    EXPECT_EQ(item->Image->Description, "Склад 2");
+
+    // A double-click opens the picture in the desktop's viewer.
+    const auto savedOpener = TVprImagePreview::Opener;
+    QString opened;
+    TVprImagePreview::Opener = [&](const QString& file) {
+        opened = file;
+        return true;
+    };
+    qputenv("TEMP", folder.path().toUtf8());
+    emit renderer->Cards()->itemDoubleClicked(renderer->Cards()->item(0));
+    TVprImagePreview::Opener = savedOpener;
+    qunsetenv("TEMP");
+    ASSERT_FALSE(opened.isEmpty());
+    QFile shown(opened);
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shown.readAll().size(), static_cast<qsizetype>(item->Image->Data.size()));
+}
+
+TEST_F(ImageListRendererTest, AReadOnlyListHasNoTools)
+{
+    Change(List, [](TVfpImageList& l) { l.ReadOnly = true; });
+    AddImage("Склад", 0);
+    TVprImageListRenderer* renderer = Render();
+    EXPECT_EQ(renderer->ToolBar(), nullptr);
+    EXPECT_TRUE(renderer->DescriptionOfCard(0)->isReadOnly());
+}
+
+} // namespace
+} // namespace Vek

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Frameworks/Core/Rtl/LogSink.h"
+#include "Frameworks/Core/Rtl/Parsing.h"
 #include "Frameworks/Hardware/Conventional/Management/Locks.h"
 
 namespace Vek {
@@ -427,6 +428,25 @@ TVfhMcPortParser::TVfhMcPortParser(TVfhMcPort* port) : FPort(port)
 }
 
 TVfhMcPortParser::~TVfhMcPortParser() { std::erase(FPort->FParsers, this); }
+
+bool TVfhMcPortParser::DropPartialFrame()
+{
+    TVfcParserMhdf* framer = Framer();
+    if (!framer) return false;
+    const bool pending = framer->Pending();
+    framer->Reset();
+    return pending;
+}
+
+std::vector<uint8_t> TVfhMcPortParser::TakePartialFrame()
+{
+    TVfcParserMhdf* framer = Framer();
+    if (!framer) return {};
+    const std::span<const uint8_t> pending = framer->PendingBytes();
+    std::vector<uint8_t> bytes(pending.begin(), pending.end());
+    framer->Reset();
+    return bytes;
+}
 
 void TVfhMcPortParser::CheckAccept(TVfhMcProtocolTransport* transport, bool& accept)
 {

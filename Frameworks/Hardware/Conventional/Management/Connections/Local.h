@@ -12,6 +12,8 @@
 
 namespace Vek {
 
+class TVfcParserMhdf;
+
 // A local connection binds a device to a port of this computer (a serial line
 // or a UDP socket) through a frame transport and a command protocol. The port
 // is the shared medium: it queues the connections that want to send, sends one
@@ -291,11 +293,20 @@ public:
     TVfhMcPort* Port() const noexcept { return FPort; }
     virtual void Feed(const uint8_t* data, size_t length) = 0;
     // Forgets a partly received frame; true when there was one.
-    virtual bool DropPartialFrame() { return false; }
+    bool DropPartialFrame();
+    // Hands over the bytes of a partly received frame and forgets them, so a
+    // port whose sources interleave keeps each source's own; feeding them back
+    // resumes that frame.
+    std::vector<uint8_t> TakePartialFrame();
 
     void CheckAccept(TVfhMcProtocolTransport* transport, bool& accept);
     TVfhMcProtocolTransport* FindTransport(TVfhMcDevice* device, const ClassInfo& transportClass, const void* argument);
     TVfhMcProtocolTransport* FindUnidentified(const ClassInfo& transportClass);
+
+protected:
+    // The framer that cuts the received bytes; nil for parsers that keep no
+    // partial frames.
+    virtual TVfcParserMhdf* Framer() { return nullptr; }
 
 private:
     TVfhMcPort* FPort;

@@ -222,6 +222,11 @@ void TVfhMcServerTCP::StartAccept()
 
 void TVfhMcServerTCP::Forget(TVfhMcSocketTCP* socket) { std::erase(FUnbound, socket); }
 
+bool TVfhMcServerTCP::IsUnbound(const TVfhMcSocketTCP* socket) const noexcept
+{
+    return std::find(FUnbound.begin(), FUnbound.end(), socket) != FUnbound.end();
+}
+
 uint16_t TVfhMcServerTCP::LocalPort() const
 {
     std::error_code ec;

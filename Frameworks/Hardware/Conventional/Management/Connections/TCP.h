@@ -75,6 +75,8 @@ public:
     TVfhMcServerTCP& operator=(const TVfhMcServerTCP&) = delete;
 
     size_t UnboundCount() const noexcept { return FUnbound.size(); }
+    // Whether the socket is one of the accepted streams no connection took yet.
+    bool IsUnbound(const TVfhMcSocketTCP* socket) const noexcept;
     uint16_t LocalPort() const;
     // Accepts that failed so far (each retried after AcceptRetryDelay).
     uint32_t AcceptFailures() const noexcept { return FAcceptFailures; }

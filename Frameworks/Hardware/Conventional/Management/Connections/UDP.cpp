@@ -82,7 +82,6 @@ void TVfhMcPortUDP::StartReceive()
                                        port->FSourceAddress = op->Source.address().to_v4().to_uint();
                                        port->FSourcePort = op->Source.port();
                                        port->FSourceIsStream = false;
-                                       port->FLastStream = nullptr;
                                        port->Dispatch(op->Buffer, count);
                                        if (!op->Port) return;
                                        // A datagram is parsed on its own: a frame
@@ -100,12 +99,24 @@ void TVfhMcPortUDP::TcpData(const uint8_t* data, size_t length, TVfhMcSocketTCP*
     FSourceAddress = socket->PeerAddress();
     FSourcePort = socket->PeerPort();
     FSourceIsStream = true;
-    // The port's parsers are shared by the unbound streams: a frame begun by
-    // another one is not continued by these bytes.
-    if (FLastStream != socket) DropPartialFrames();
-    FLastStream = socket;
+    // Streams that went away leave nothing behind.
+    std::erase_if(FStreamPartials, [this](const auto& entry) { return !FServer->IsUnbound(entry.first); });
+    // The parsers hold nothing between blocks: this stream's own partial frame
+    // goes back in first, and what is left of one afterwards is kept for it.
+    auto& partials = FStreamPartials[socket];
+    for (TVfhMcPortParser* p : Parsers())
+        if (auto it = partials.find(p); it != partials.end()) p->Feed(it->second.data(), it->second.size());
+    partials.clear();
     Dispatch(data, length);
     FCurrentTcp = nullptr;
+    // Dispatching may have closed the port.
+    if (!IsActiveOrActivating()) return;
+    auto& left = FStreamPartials[socket];
+    for (TVfhMcPortParser* p : Parsers()) {
+        std::vector<uint8_t> bytes = p->TakePartialFrame();
+        if (!bytes.empty()) left[p] = std::move(bytes);
+    }
+    if (left.empty()) FStreamPartials.erase(socket);
 }
 
 void TVfhMcPortUDP::AcceptFrame(TVfhMcConnectionLocal* connection, bool& accept)
@@ -163,6 +174,7 @@ void TVfhMcPortUDP::Send(const uint8_t* frame, uint32_t length, TVfhMcConnection
 void TVfhMcPortUDP::Close()
 {
     FServer.reset();
+    FStreamPartials.clear();
     if (!FIo) return;
     std::error_code ec;
     FIo->Socket.close(ec);

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "Frameworks/Hardware/Conventional/Management/Connections/Local.h"
 #include "Frameworks/Hardware/Conventional/Management/Connections/TCP.h"
@@ -30,6 +32,8 @@ public:
     uint16_t SourcePort() const noexcept { return FSourcePort; }
     bool SourceIsStream() const noexcept { return FSourceIsStream; }
     TVfhMcServerTCP* Server() const noexcept { return FServer.get(); }
+    // Worker: how many unbound streams have a partly received frame kept.
+    size_t StreamsWithPartialFrames() const noexcept { return FStreamPartials.size(); }
 
 protected:
     void Open() override;
@@ -46,9 +50,9 @@ private:
     void BindToSocket(TVfhMcConnectionUDP* connection, TVfhMcSocketTCP* socket);
 
     TVfhMcSocketTCP* FCurrentTcp = nullptr;
-    // The unbound stream whose bytes the port's parsers took last (nil: a
-    // datagram, which never leaves a partial frame behind).
-    const TVfhMcSocketTCP* FLastStream = nullptr;
+    // What each unbound stream left of a frame, per parser, until its next
+    // bytes: the streams share the port's parsers but each has its own frame.
+    std::map<const TVfhMcSocketTCP*, std::map<const TVfhMcPortParser*, std::vector<uint8_t>>> FStreamPartials;
     uint16_t FLocalPort;
     std::atomic<uint16_t> FBoundPort{0};
     uint32_t FDispatchCounter = 0;

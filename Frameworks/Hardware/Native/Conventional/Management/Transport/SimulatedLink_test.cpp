@@ -264,6 +264,31 @@ TEST_P(SimulatedStream, StreamBoundToTheConnectionCarriesRequestsAndReplies)
     EXPECT_EQ(Messages(connection), std::vector<TBytes>{{0x61}});
 }
 
+// Unbound streams and datagrams share the port's parsers, but a frame half
+// sent over a stream is that stream's own: a datagram arriving meanwhile is
+// read on its own, and the stream's next bytes finish its frame.
+TEST_P(SimulatedStream, AStreamKeepsItsHalfFrameWhileADatagramIsRead)
+{
+    auto* connection = Connect(2000);
+    TLoopbackTcpClient client(UdpPort->BoundPort());
+    const TBytes datagram = Sim.Message({0x81});
+    const TBytes streamed = Sim.Message({0x71, 0x72, 0x73});
+    const size_t half = streamed.size() / 2;
+    client.Send(TBytes(streamed.begin(), streamed.begin() + long(half)));
+    const auto kept = [&] {
+        size_t n = 0;
+        Testing::RunInWorker(Manager, [&] { n = UdpPort->StreamsWithPartialFrames(); });
+        return n;
+    };
+    ASSERT_TRUE(Pump.PumpUntil([&] { return kept() == 1; }));
+    DeviceSends(datagram);
+    ASSERT_TRUE(Pump.PumpUntil([&] { return Messages(connection).size() == 1; }));
+    client.Send(TBytes(streamed.begin() + long(half), streamed.end()));
+    ASSERT_TRUE(Pump.PumpUntil([&] { return Messages(connection).size() == 2; }));
+    EXPECT_EQ(Messages(connection), (std::vector<TBytes>{{0x81}, {0x71, 0x72, 0x73}}));
+    EXPECT_EQ(kept(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Native, SimulatedStream,
                          ::testing::Values(TLinkCase{TFraming::T53, TMedium::Udp}, TLinkCase{TFraming::T54, TMedium::Udp},
                                            TLinkCase{TFraming::TE1, TMedium::Udp}),

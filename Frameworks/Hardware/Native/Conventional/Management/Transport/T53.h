@@ -83,14 +83,11 @@ public:
     ~TVfhT53McPortParser() override;
 
     void Feed(const uint8_t* data, size_t length) override { FParser->Feed(data, length); }
-    bool DropPartialFrame() override
-    {
-        const bool pending = FParser->Pending();
-        FParser->Reset();
-        return pending;
-    }
     const TVfhT53McPacketParser& PacketParser() const noexcept { return *FParser; }
     std::vector<TVfhT53McProtocol*>& Protocols() noexcept { return FProtocols; }
+
+protected:
+    TVfcParserMhdf* Framer() override { return FParser.get(); }
 
 private:
     void OnPacket(TVfcParserMhdf* sender, const uint8_t* frame, size_t length);

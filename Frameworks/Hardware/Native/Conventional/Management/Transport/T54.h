@@ -149,14 +149,11 @@ class TVfhT54McPortParser : public TVfhMcPortParser {
 public:
     explicit TVfhT54McPortParser(TVfhMcPort* port);
     void Feed(const uint8_t* data, size_t length) override { FParser.Feed(data, length); }
-    bool DropPartialFrame() override
-    {
-        const bool pending = FParser.Pending();
-        FParser.Reset();
-        return pending;
-    }
     TVfhT54McKeyManager* KeyManager() const noexcept { return FKeys; }
     int Users = 0;
+
+protected:
+    TVfcParserMhdf* Framer() override { return &FParser; }
 
 private:
     void OnPacket(TVfcParserMhdf* sender, const uint8_t* frame, size_t length);

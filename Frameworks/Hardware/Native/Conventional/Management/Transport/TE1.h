@@ -190,15 +190,12 @@ class TVfhTE1McPortParser : public TVfhMcPortParser {
 public:
     explicit TVfhTE1McPortParser(TVfhMcPort* port);
     void Feed(const uint8_t* data, size_t length) override { FParser.Feed(data, length); }
-    bool DropPartialFrame() override
-    {
-        const bool pending = FParser.Pending();
-        FParser.Reset();
-        return pending;
-    }
     TVfhTE1McKeyManager* KeyManager() const noexcept { return FKeys; }
     const TVfhNativeSerial& HostSerial() const noexcept { return FHostSerial; }
     int Users = 0;
+
+protected:
+    TVfcParserMhdf* Framer() override { return &FParser; }
 
 private:
     void OnPacket(TVfcParserMhdf* sender, const uint8_t* frame, size_t length);
