@@ -744,11 +744,6 @@ int TVprGridRenderer::GetPreferredHeight() const
     return height + margins.top() + margins.bottom();
 }
 
-bool TVprGridRenderer::ExportGrid(int format, const QString& fileName, QString& error)
-{
-    return ExportToFile(format, fileName, &error);
-}
-
 bool TVprGridRenderer::ExportToFile(int format, const QString& fileName, QString* error) const
 {
     if (VprGridExportExtension(format).isEmpty()) return false;

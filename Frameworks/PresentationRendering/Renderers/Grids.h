@@ -29,7 +29,7 @@ struct TVprGridRecordStyle;
 // its columns, rows and cells through store subscriptions (one view update per
 // batch of changes), writes back what the user changes (focused row, sorting,
 // column order and widths) and posts double-clicks; exports the grid to files.
-class TVprGridRenderer : public TVprAbstractRenderer, public TVprGridExporter {
+class TVprGridRenderer : public TVprAbstractRenderer {
 public:
     TVprGridRenderer(TVprApplication& application, TVprAbstractRenderer* parent, TVfpControl* model);
     ~TVprGridRenderer() override;
@@ -45,8 +45,6 @@ public:
     // 2 HTML, 3 text (";"-separated, .csv). Other formats do nothing. False with
     // the reason when the file could not be written.
     bool ExportToFile(int format, const QString& fileName, QString* error = nullptr) const;
-    // The export button's way in.
-    bool ExportGrid(int format, const QString& fileName, QString& error) override;
 
     // A cell's value as the grid shows it.
     static QVariant CellValue(const TVfcDataContainer& value);

@@ -178,13 +178,6 @@ TEST_F(GridRenderer, ExportWritesTheShownCellsAsSemicolonText)
     EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("Название;Тип\r\nВход;Входная\r\n"));
     EXPECT_FALSE(r->ExportToFile(9, file + QStringLiteral(".x")));
 
-    // The tool bar's export button reaches the grid through its exporter side.
-    auto* exporter = dynamic_cast<TVprGridExporter*>(static_cast<TVprAbstractRenderer*>(r));
-    ASSERT_NE(exporter, nullptr);
-    const QString html = QString::fromStdString((dir / "Зоны.html").string());
-    QString error;
-    ASSERT_TRUE(exporter->ExportGrid(gefHtml, html, error)) << error.toStdString();
-    EXPECT_TRUE(QFile::exists(html));
 }
 
 TEST_F(GridRenderer, EditingACellAsksForItsEditorAndStoresTheTypedValue)
