@@ -19,7 +19,12 @@
 #include "Native/Conventional/Application/Descriptors.h"
 #include "Presentation/So/Actions.h"
 #include "Presentation/So/TestPane_test.h"
+#include "Frameworks/Hardware/Conventional/Management/Tasks.h"
+#include "Testing/FirmwareFile.h"
 #include "Testing/MainThreadPump.h"
+#include "Testing/PtyPair.h"
+#include "Testing/SimulatedBootloader.h"
+#include "Testing/SimulatedDevice.h"
 #include "Testing/TempDir.h"
 #include "Testing/TestSerialPortSource.h"
 
@@ -321,6 +326,45 @@ TEST_F(MainForm, TheBootloaderUpdateLocksTheActionsAndReportsItsEnd)
     EXPECT_EQ(form.ErrorBox()->Model()->MessageType, vfpMessageError);
     EXPECT_EQ(form.ErrorBox()->Model()->Buttons, vfpButtonsOk);
     EXPECT_EQ(enabled(), 7);
+}
+
+void IgnoreDiagnostic(int, std::string_view) {}
+
+TEST_F(MainForm, TheBootloaderActionUploadsAChosenFileThroughTheChosenPort)
+{
+    SetJobDiagnosticWriter(&IgnoreDiagnostic);
+    TPtyPair pty;
+    TSimulatedDevice device(TSimulatedDevice::Framing::T5B);
+    TSimulatedBootloader bootloader;
+    device.Answer = [&](const TPtyPair::TBytes& r) { return bootloader.Answer(r).value_or(TPtyPair::TBytes{}); };
+    pty.StartResponder([&](const TPtyPair::TBytes& chunk) { return device.Handle(chunk); });
+
+    TVfhDelmaroMainForm& form = Make();
+    TVfhSoActionDeviceBootloaderFirmwareUpdate& action = *form.BootloaderAction();
+    Source->Plug(pty.SlavePath());
+    const std::uint32_t port = TVfhMcSerialPortRegistry::Instance().NumberOf(pty.SlavePath());
+    ASSERT_TRUE(Pump.PumpUntil([&] { return action.PortLookup().GetPort() == port && Scanner->Probes().empty(); }));
+    EXPECT_TRUE(action.UpdateControl()->Enabled);
+
+    const auto file = Lines / "firmware.bin";
+    const auto bytes = MakeFirmwareFile(1500);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    Press(action);
+    VfcInTransaction(Renderer, [&] {
+        for (TObject* o : Renderer.GetInstances(TVfpDialogExecuteEvent::StaticClassInfo())) Renderer.DeleteInstance(o);
+        action.Dialog()->Filename = file.string();
+        Renderer.UpdateInstance(action.Dialog());
+        Renderer.AddInstance(std::make_unique<TVfpDialogOpenFileResultEvent>(action.Dialog(), vfpResultAccepted, nullptr));
+    });
+    ASSERT_TRUE(Pump.PumpUntil([] { return TVfhCaBootloaderFirmwareUpdate::Running() == 0; }, std::chrono::seconds(20)));
+    EXPECT_EQ(form.StatusTextItem()->Value.ToText(vfcTextDisplay), "Succeeded");
+    EXPECT_TRUE(form.OpenAction()->GetEnabled());
+    EXPECT_EQ(form.ProgressItem(), nullptr);
+    EXPECT_EQ(form.ErrorBox(), nullptr);
+    const TVfhNativeMdFirmware firmware(bytes.data(), bytes.size());
+    EXPECT_EQ(bootloader.Received(), firmware.GetBlock(0).Data);
+    pty.StopResponder();
+    SetJobDiagnosticWriter(nullptr);
 }
 
 } // namespace
