@@ -80,7 +80,7 @@ TVfhDelmaroMainForm::TVfhDelmaroMainForm(TVfcStorageAbstractClient& presentation
                                          const std::vector<std::string>& parameters,
                                          TVfhCaDeviceIOSerialPortsScanner* scanner)
     : TVpsMainForm(presentationClient),
-      FScanner(scanner ? scanner : TVfhCaDeviceIOSerialPortsScanner::Instance())
+      FScanner(scanner ? scanner : &VfhHostSerialPortsScanner())
 {
     TVpsApplication& application = *Application();
     auto splitter = std::make_unique<TVpsSplitter>(application, 1, 1, false);

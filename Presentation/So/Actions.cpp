@@ -14,9 +14,11 @@ namespace Vek {
 
 namespace {
 
+TVfhCaDeviceIOSerialPortsScanner* HostScanner = nullptr;
+
 TVfhCaDeviceIOSerialPortsScanner& ScannerOr(TVfhCaDeviceIOSerialPortsScanner* scanner)
 {
-    return scanner ? *scanner : *TVfhCaDeviceIOSerialPortsScanner::Instance();
+    return scanner ? *scanner : VfhHostSerialPortsScanner();
 }
 
 TVfpActionControl* AddModelControl(TVfcStorageAbstractClient& client, TVfpAction* action, std::uint8_t behaviour,
@@ -53,6 +55,25 @@ std::vector<TVfpEditorLookupItem*> ItemsOf(TVfcStorageAbstractClient& client, co
     return items;
 }
 
+// The parts of the action's own editors that the action's removal does not
+// take along: the choices of its lookups and the intervals of its numbers.
+void DeleteEditorParts(TVfcStorageAbstractClient& client, std::initializer_list<TVfpActionControl*> controls)
+{
+    if (!client.Storage()) return;
+    auto remove = [&] {
+        for (TVfpActionControl* control : controls) {
+            if (!control || !client.ContainsInstance(control) || !control->Editor) continue;
+            const TVfpEditor* editor = control->Editor;
+            for (TObject* o : client.GetInstances(TVfpEditorLookupItem::StaticClassInfo()))
+                if (static_cast<TVfpEditorLookupItem*>(o)->Editor == editor) client.DeleteInstance(o);
+            for (TObject* o : client.GetInstances(TVfpEditorIntegerInterval::StaticClassInfo()))
+                if (static_cast<TVfpEditorIntegerInterval*>(o)->Editor == editor) client.DeleteInstance(o);
+        }
+    };
+    if (client.Depth() > 0) remove();
+    else VfcInTransaction(client, remove);
+}
+
 std::string TextOf(const TVfcDataContainer& value)
 {
     return value.Kind == vfcKindString ? std::get<std::string>(value.Value) : std::string();
@@ -82,6 +103,13 @@ std::int64_t IntegerOf(const TVfpActionControl* control, std::int64_t low, std::
 
 } // namespace
 
+TVfhCaDeviceIOSerialPortsScanner& VfhHostSerialPortsScanner()
+{
+    return HostScanner ? *HostScanner : *TVfhCaDeviceIOSerialPortsScanner::Instance();
+}
+
+void VfhSetHostSerialPortsScanner(TVfhCaDeviceIOSerialPortsScanner* scanner) { HostScanner = scanner; }
+
 // ---------------------------------------------------------------------------
 // TVfhEditorHostSerialPorts
 
@@ -108,6 +136,9 @@ TVfhEditorHostSerialPorts::~TVfhEditorHostSerialPorts()
                 client.UpdateInstance(Lookup());
             }
             for (TVfpEditorLookupItem* item : ItemsOf(client, Lookup())) client.DeleteInstance(item);
+            // The lookup goes too, also when its owner control is going and
+            // would leave it to a model that never held it.
+            client.DeleteInstance(Lookup());
         };
         if (client.Depth() > 0) remove();
         else VfcInTransaction(client, remove);
@@ -304,6 +335,14 @@ TVfhSoActionDeviceConnect::~TVfhSoActionDeviceConnect()
 {
     VfcUnsubscribe(FChannelChanges, &PresentationClient());
     FPortLookup.reset();
+    if (auto* lookup = static_cast<TVfpEditorLookup*>(FChannelControl->Editor); lookup && lookup->SelectedItem) {
+        TVfcStorageAbstractClient& client = PresentationClient();
+        if (client.Storage() && client.ContainsInstance(lookup)) {
+            lookup->SelectedItem = nullptr;
+            client.UpdateInstance(lookup);
+        }
+    }
+    DeleteEditorParts(PresentationClient(), {FChannelControl, FIpPortControl});
 }
 
 std::uint8_t TVfhSoActionDeviceConnect::GetChannel() const
@@ -442,6 +481,12 @@ TVfhSoActionDeviceBootloaderFirmwareUpdate::~TVfhSoActionDeviceBootloaderFirmwar
     VfcUnsubscribe(FResults, &client);
     VpsDeleteModel(client, FDialog);
     FPortLookup.reset();
+    if (auto* bus = static_cast<TVfpEditorLookup*>(FBusNumberControl->Editor);
+        bus && bus->SelectedItem && client.Storage() && client.ContainsInstance(bus)) {
+        bus->SelectedItem = nullptr;
+        client.UpdateInstance(bus);
+    }
+    DeleteEditorParts(client, {FSpeedControl, FBusNumberControl, FWaitControl});
 }
 
 void TVfhSoActionDeviceBootloaderFirmwareUpdate::PortSelectionChanged()

@@ -20,6 +20,12 @@ namespace Vek {
 
 class TVfhNativeMdFirmware;
 
+// The scanner whose serial ports the workbench's port choices and
+// create-device actions follow when none is given: the process's own unless
+// one is set (a test program sets one over lines of its own). Main thread.
+TVfhCaDeviceIOSerialPortsScanner& VfhHostSerialPortsScanner();
+void VfhSetHostSerialPortsScanner(TVfhCaDeviceIOSerialPortsScanner* scanner);
+
 // The serial ports of this machine as a lookup: one item per port that the
 // scanner lists (caption the port's name, Order its number), following ports
 // that come and go. A new port becomes the selection; when the selected port

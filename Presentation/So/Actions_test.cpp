@@ -290,5 +290,23 @@ TEST_F(HostPorts, AChosenFirmwareFileGoesToTheHandlerWithTheChosenValues)
     EXPECT_EQ(calls.size(), 1u);
 }
 
+TEST_F(HostPorts, TheActionsTakeAllTheirModelAlongWhenTheyGo)
+{
+    Plug("adapter");
+    auto makeAndDrop = [&] {
+        MakeConnect(0, TVfhSoActionDeviceConnect::ChannelSerial | TVfhSoActionDeviceConnect::ChannelUdp);
+        MakeBootloader();
+        VfcInTransaction(Server, [&] {
+            Connect.reset();
+            Bootloader.reset();
+        });
+    };
+    // The first round leaves the icons, which the application keeps.
+    makeAndDrop();
+    const std::size_t before = CountModel<TVfpObject>();
+    makeAndDrop();
+    EXPECT_EQ(CountModel<TVfpObject>(), before);
+}
+
 } // namespace
 } // namespace Vek::Testing

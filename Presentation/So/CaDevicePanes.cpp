@@ -35,6 +35,14 @@
 #include "Native/Conventional/Application/Descriptors.h"
 #include "Native/Conventional/Application/Devices.h"
 #include "Native/Conventional/Application/Events.h"
+#include "Frameworks/PresentationServer/Actions.h"
+#include "Frameworks/PresentationServer/Forms.h"
+#include "Frameworks/PresentationServer/PaneManager.h"
+#include "Frameworks/PresentationServer/ToolBars.h"
+#include "Frameworks/PresentationServer/UnitLists.h"
+#include "Native/Conventional/Presentation/So/Forms/EventsLog.h"
+#include "Native/Conventional/Presentation/So/Trees.h"
+#include "Presentation/So/Actions.h"
 #include "Presentation/So/Settings.h"
 
 namespace Vek {
@@ -169,16 +177,46 @@ void TVfhSoCaDevicePane::Construct()
     double folderTree = 0.16, unitList = 0.4;
     LoadSplitterPositions(folderTree, unitList);
 
+    TModeParts parts;
+    FModeController = CreateModeController(parts);
+    VFC_ASSERT(FModeController && parts.Tree && parts.UnitList && parts.DetailPane);
+    if (TVpsToolGroup* views = parts.UnitList->ViewGroup()) views->SetHidden(true);
+    parts.DetailPane->FormManager().AutoClose = true;
+    BuildLayout(parts, folderTree, unitList);
+    FModeController->Start();
+
     FController = std::make_unique<TVfhCaDeviceIOController>(FClient, FDevice);
     FController->OnNotify = [this](TVfhCaDeviceIOControllerJob* job, std::uint8_t kind,
                                    const TVfhCaDeviceIONotifyValue& value) { ControllerEvent(job, kind, value); };
 
-    if (GetPaneFlags() & PaneDeviceInformation) CreateDeviceInformation();
+    CreateActions();
 
     Subscribe();
     LogMessage(0, std::string(ClassName()) + " open");
     FLive = true;
     InPresentation([&] { UpdateActions(); });
+}
+
+void TVfhSoCaDevicePane::BuildLayout(TModeParts& parts, double folderTree, double unitList)
+{
+    TVpsApplication& application = PaneApplication();
+    auto folders = std::make_unique<TVpsSplitter>(application, TVfpSplitter::SideBySide, TVfpSplitter::FirstFixed, true);
+    auto units = std::make_unique<TVpsSplitter>(application, TVfpSplitter::SideBySide, TVfpSplitter::FirstFixed, true);
+    // A negative position gives the first part that share of the splitter.
+    folders->Model()->Position = -folderTree;
+    units->Model()->Position = -unitList;
+    PresentationClient().UpdateInstance(folders->Model());
+    PresentationClient().UpdateInstance(units->Model());
+    FTree = parts.Tree.get();
+    FUnitList = parts.UnitList.get();
+    FDetailPane = parts.DetailPane.get();
+    FFolderTreeSplitter = folders.get();
+    FUnitListSplitter = units.get();
+    units->SetFirstControl(std::move(parts.UnitList));
+    units->SetSecondControl(std::move(parts.DetailPane));
+    folders->SetFirstControl(std::move(parts.Tree));
+    folders->SetSecondControl(std::move(units));
+    SetFirstControl(std::move(folders));
 }
 
 void TVfhSoCaDevicePane::Subscribe()
@@ -230,8 +268,20 @@ TVfhSoCaDevicePane::~TVfhSoCaDevicePane()
     }
     FDeviceInformation = nullptr;
     ReleaseSubscriptions();
+    FConnectAction.reset();
+    FFirmwareAction.reset();
+    FReadAction.reset();
+    FWriteAction.reset();
+    FSaveAction.reset();
+    FMemoryMapDownloadAction.reset();
+    FMemoryMapExportAction.reset();
+    FEventsLogAction.reset();
     FController.reset();
     FRemoteImage.reset();
+    FSetTimeAction.reset();
+    FFactorySettingsAction.reset();
+    FRestartAction.reset();
+    FRegisterExpansionsAction.reset();
     FErrorBoxes.clear();
     if (FClient) {
         FClient->OnStateChanged = {};
@@ -239,6 +289,7 @@ TVfhSoCaDevicePane::~TVfhSoCaDevicePane()
     }
     if (FStore)
         FStore->RemoveCommittingHandler(TVfcStorageCommittingEvent::Bind<&TVfhSoCaDevicePane::StorageCommitting>(this));
+    FModeController.reset();
     FMessages.clear();
     FShownMessages.clear();
     // The splitter's controls and the pane's application (with the caching
@@ -364,6 +415,8 @@ void TVfhSoCaDevicePane::DeviceDestroyed(TObject*, const TVfcNotification&)
 void TVfhSoCaDevicePane::ValidationChanged(TVfcMetadataValidationTree*, const TVfcMetadataValidationMessage& message,
                                            TVfcInstanceState kind)
 {
+    // The client goes with the pane's application, after the strip.
+    if (IsDestroying()) return;
     auto same = [&](const TVfcMetadataValidationMessage& m) {
         return m.Instance == message.Instance && m.Attribute == message.Attribute;
     };
@@ -760,40 +813,324 @@ std::unique_ptr<TVfhSoCaDevicePane> TVfhSoCaDevicePane::OpenByContent(TVpsApplic
 
 } // namespace Vek
 
+
 namespace Vek {
 
 // ---------------------------------------------------------------------------
 // Actions
 
-void TVfhSoCaDevicePane::UpdateActions() { UpdateDeviceInformation(); }
-void TVfhSoCaDevicePane::FileNameChanged() {}
-void TVfhSoCaDevicePane::ConnectionShown(bool) {}
-void TVfhSoCaDevicePane::RegistrationShown(bool) {}
-void TVfhSoCaDevicePane::RegistrationFlippedBack() {}
-void TVfhSoCaDevicePane::EventsLogShown(bool) {}
-void TVfhSoCaDevicePane::RemoteFormatChosen() {}
-void TVfhSoCaDevicePane::OpenFormFor(TVpsFormManager&, TObject*) {}
-void TVfhSoCaDevicePane::ConnectSerial(std::uint32_t) {}
-void TVfhSoCaDevicePane::StopRegisterExpansions() {}
-TVfhSoFormEventsLog* TVfhSoCaDevicePane::GetEventsLogForm() { return nullptr; }
-TVpsFormManager* TVfhSoCaDevicePane::GetFormManager() const { return nullptr; }
-bool TVfhSoCaDevicePane::FindOpenForm(const ClassInfo&, TVpsForm*& form) const
+namespace {
+
+std::string WithMapExtension(const std::string& name)
+{
+    std::size_t slash = name.find_last_of("/\\");
+    std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return name.substr(0, dot) + ".map";
+    return name + ".map";
+}
+
+} // namespace
+
+void TVfhSoCaDevicePane::CreateActions()
+{
+    using A = TVpsAction::TAppearance;
+    using B = TVpsAction::TButton;
+    TVpsApplication& application = PaneApplication();
+    const TVfhNativeMdDeviceDescriptorExtended& descriptor = *FDevice->Descriptor;
+    const std::uint16_t flags = descriptor.GetFlags();
+    const std::uint8_t paneFlags = GetPaneFlags();
+    const std::string modelName = FDevice->GetModelName();
+    auto disabled = [](TVpsAction& action) { action.SetEnabled(false); };
+
+    TDevicePaneDescriptor registered;
+    if ((paneFlags & PaneSaveToFile) &&
+        TVfhSoDevicePaneFactory::Instance()->FindByDeviceType(descriptor.GetTypeId(), registered)) {
+        FSaveAction = std::make_unique<TVpsActionFileSave>(
+            application, std::vector<std::string>{FilterConfiguration, FilterRemoteConfiguration}, modelName,
+            A{"Сохранить", "Файл", 10, ""},
+            B{"Сохранить шаблон", "Сохранить настройки в файл", "Vek.Hardware.Presentation.Action.Save", 0, false});
+        FSaveAction->OnSave =
+            Delegate<void(const std::string&, const std::string&)>::Bind<&TVfhSoCaDevicePane::Save>(this);
+        disabled(*FSaveAction);
+    }
+    if (flags & (DeviceFlagSerial | DeviceFlagUdp)) {
+        std::uint8_t channels = 0;
+        if (flags & DeviceFlagSerial) channels |= TVfhSoActionDeviceConnect::ChannelSerial;
+        if (flags & DeviceFlagUdp) channels |= TVfhSoActionDeviceConnect::ChannelUdp;
+        FConnectAction = std::make_unique<TVfhSoActionDeviceConnect>(application, FChannel, channels, 11);
+        FConnectAction->OnExecute = TVpsNotifyEvent::Bind<&TVfhSoCaDevicePane::OnToggleConnection>(this);
+    }
+    if (flags & DeviceFlagSettings) {
+        FReadAction = std::make_unique<TVpsActionButton>(
+            application, A{"", "Работа с устройством", 12, ""},
+            B{"Вычитать", "Получить настройки из устройства", "Vek.Hardware.Presentation.Action.Read", 0, false});
+        FReadAction->OnExecute = TVpsNotifyEvent::Bind<&TVfhSoCaDevicePane::OnRead>(this);
+        disabled(*FReadAction);
+        FWriteAction = std::make_unique<TVpsActionButton>(
+            application, A{"", "Работа с устройством", 13, ""},
+            B{"Записать", "Сохранить изменения в устройстве", "Vek.Hardware.Presentation.Action.Write", 0, false});
+        FWriteAction->OnExecute = TVpsNotifyEvent::Bind<&TVfhSoCaDevicePane::OnWrite>(this);
+        disabled(*FWriteAction);
+        if (flags & DeviceFlagFactorySettings) {
+            FFactorySettingsAction = std::make_unique<TVpsActionButtonConfirmation>(
+                application, A{"", "Дополнительно", 16, ""},
+                B{"Заводские настройки", "Восстановить заводские настройки",
+                  "Vek.Hardware.Presentation.Action.FactorySettings", 0, false},
+                "Восстановить заводские настройки?");
+            FFactorySettingsAction->OnExecute = TVpsNotifyEvent::Bind<&TVfhSoCaDevicePane::OnFactorySettings>(this);
+            disabled(*FFactorySettingsAction);
+        }
+    }
+    if (flags & DeviceFlagEventLog) {
+        FEventsLogAction = std::make_unique<TVpsActionButtonBoolean>(
+            application, A{"", "Работа с устройством", 15, ""},
+            B{"Вычитать события", "Вычитать журнал событий устройства", "Vek.Hardware.Presentation.Action.ReadLog", 0,
+              true},
+            B{"Прервать вычитку", "Прервать вычитку журнала событий", "Vek.Hardware.Presentation.Action.Stop", 0,
+              true});
+        FEventsLogAction->OnExecute = TVpsNotifyEvent::Bind<&TVfhSoCaDevicePane::OnToggleEventsLog>(this);
+        disabled(*FEventsLogAction);
+    }
+    if (paneFlags & PaneDeviceInformation) CreateDeviceInformation();
+    if ((paneFlags & PaneMemoryMaps) && IsPrivateBuild()) {
+        const std::vector<std::string> filters{"Карты памяти (*.map)|*.map", "Все файлы (*.*)|*.*"};
+        FMemoryMapDownloadAction = std::make_unique<TVpsActionFileSave>(
+            application, filters, modelName, A{"Сохранить", "Файл", 19, ""},
+            B{"Сохранить \"map\" из устройства", "Вычитать и сохранить настройки устройства в \"сыром\" виде",
+              "Vek.Hardware.Presentation.Action.Download.Debug", 0, false});
+        FMemoryMapDownloadAction->OnSave =
+            Delegate<void(const std::string&, const std::string&)>::Bind<&TVfhSoCaDevicePane::OnMemoryMapDownload>(
+                this);
+        disabled(*FMemoryMapDownloadAction);
+        FMemoryMapExportAction = std::make_unique<TVpsActionFileSave>(
+            application, filters, modelName, A{"Сохранить", "Файл", 20, ""},
+            B{"Сохранить \"map\" конфигуратора", "Сгенерировать и выполнить экспорт настроек в \"сыром\" виде",
+              "Vek.Hardware.Presentation.Action.Export", 0, false});
+        FMemoryMapExportAction->OnGetData =
+            Delegate<void(const std::string&, TVfcByteDynArray&)>::Bind<&TVfhSoCaDevicePane::OnMemoryMapExport>(this);
+    }
+    if (flags & DeviceFlagRestart) {
+        FRestartAction = std::make_unique<TVpsActionButtonConfirmation>(
+            application, A{"", "Дополнительно", 18, ""},
+            B{"Перезапуск", "Перезапуск устройства", "Vek.Hardware.Presentation.Action.Restart", 0, false},
+            "Выполнить перезапуск устройства?");
+        FRestartAction->OnExecute = TVpsNotifyEvent::Bind<&TVfhSoCaDevicePane::OnRestart>(this);
+        disabled(*FRestartAction);
+    }
+    if (flags & DeviceFlagClock) {
+        FSetTimeAction = std::make_unique<TVpsActionButton>(
+            application, A{"", "Дополнительно", 17, ""},
+            B{"Установить время", "Синхронизировать время в устройстве", "Vek.Hardware.Presentation.Action.SetTime", 0,
+              false});
+        FSetTimeAction->OnExecute = TVpsNotifyEvent::Bind<&TVfhSoCaDevicePane::OnSetTime>(this);
+        disabled(*FSetTimeAction);
+    }
+    if (flags & DeviceFlagFirmware) {
+        FFirmwareAction = std::make_unique<TVpsActionFileOpen>(
+            application, std::vector<std::string>{"Файлы микропрограмм (*.bin)|*.bin"},
+            A{"", "Работа с устройством", 21, ""},
+            B{"Обновить ПО", "Обновить микропрограмму устройства", "Vek.Hardware.Presentation.Action.UploadFirmware", 0,
+              false});
+        FFirmwareAction->OnExecute = TVpsNotifyEvent::Bind<&TVfhSoCaDevicePane::OnUploadFirmware>(this);
+        disabled(*FFirmwareAction);
+    }
+    if (flags & DeviceFlagRegistration) {
+        FRegisterExpansionsAction = std::make_unique<TVpsActionButtonBoolean>(
+            application, A{"", "Работа с устройством", 14, ""},
+            B{"Регистрация модулей и датчиков",
+              "Перевести устройство в режим поиска и регистрации модулей расширения",
+              "Vek.Hardware.Presentation.Action.RegisterExpansions", 0, true},
+            B{"Остановить регистрацию", "Прервать поиск и регистрацию новых модулей",
+              "Vek.Hardware.Presentation.Action.Stop", 0, true});
+        FRegisterExpansionsAction->OnExecute =
+            TVpsNotifyEvent::Bind<&TVfhSoCaDevicePane::OnToggleRegisterExpansions>(this);
+        disabled(*FRegisterExpansionsAction);
+    }
+}
+
+void TVfhSoCaDevicePane::UpdateActions()
+{
+    const bool connected = FStateFlags & StateConnected;
+    const bool busy = FStateFlags & StateBusy;
+    const bool modified = FStateFlags & StateModified;
+    const bool valid = FClient && FClient->State() < TVfcStorageAbstractClient::vfcClientPendingInvalid;
+    auto enable = [](TVpsAction* action, bool enabled) {
+        if (action && action->GetEnabled() != enabled) action->SetEnabled(enabled);
+    };
+    enable(FConnectAction.get(), !busy);
+    const bool ready = connected && !busy;
+    enable(FReadAction.get(), ready);
+    enable(FWriteAction.get(), ready && valid);
+    enable(FMemoryMapDownloadAction.get(), ready);
+    enable(FRestartAction.get(), ready);
+    enable(FFactorySettingsAction.get(), ready);
+    enable(FSetTimeAction.get(), ready);
+    enable(FFirmwareAction.get(), ready);
+    enable(FSaveAction.get(), modified && valid);
+    enable(FMemoryMapExportAction.get(), valid);
+    if (FEventsLogAction) enable(FEventsLogAction.get(), connected && (FEventsLogAction->GetChecked() || !busy));
+    if (FRegisterExpansionsAction)
+        enable(FRegisterExpansionsAction.get(), connected && (FRegisterExpansionsAction->GetChecked() || !busy));
+    UpdateDeviceInformation();
+}
+
+void TVfhSoCaDevicePane::FileNameChanged()
+{
+    if (FSaveAction) FSaveAction->SetFileName(FFileName);
+    if (FMemoryMapDownloadAction) FMemoryMapDownloadAction->SetFileName(WithMapExtension(FFileName));
+    if (FMemoryMapExportAction) FMemoryMapExportAction->SetFileName(WithMapExtension(FFileName));
+}
+
+void TVfhSoCaDevicePane::ConnectionShown(bool connected)
+{
+    if (FConnectAction) FConnectAction->SetConnected(connected);
+}
+
+void TVfhSoCaDevicePane::RegistrationShown(bool on)
+{
+    if (FRegisterExpansionsAction) FRegisterExpansionsAction->SetChecked(on);
+}
+
+void TVfhSoCaDevicePane::RegistrationFlippedBack()
+{
+    if (FRegisterExpansionsAction) FRegisterExpansionsAction->SetChecked(!FRegisterExpansionsAction->GetChecked());
+}
+
+void TVfhSoCaDevicePane::EventsLogShown(bool on)
+{
+    if (FEventsLogAction) FEventsLogAction->SetChecked(on);
+}
+
+void TVfhSoCaDevicePane::RemoteFormatChosen()
+{
+    if (FSaveAction) FSaveAction->SetFilterIndex(1);
+}
+
+void TVfhSoCaDevicePane::OpenFormFor(TVpsFormManager& manager, TObject* instance)
+{
+    if (instance) manager.OpenFormFor(instance);
+}
+
+TVpsFormManager* TVfhSoCaDevicePane::GetFormManager() const
+{
+    return FDetailPane ? &FDetailPane->FormManager() : nullptr;
+}
+
+bool TVfhSoCaDevicePane::FindOpenForm(const ClassInfo& formClass, TVpsForm*& form) const
 {
     form = nullptr;
+    if (TVpsFormManager* manager = GetFormManager())
+        for (TVpsForm* open : manager->Forms())
+            if (open->InheritsFrom(formClass)) {
+                form = open;
+                return true;
+            }
     return false;
 }
-TVpsSoModeController* TVfhSoCaDevicePane::ModeController() const { return nullptr; }
-TVfhSoActionDeviceConnect* TVfhSoCaDevicePane::ConnectAction() const { return nullptr; }
-TVpsActionFileSave* TVfhSoCaDevicePane::SaveAction() const { return nullptr; }
-TVpsActionButton* TVfhSoCaDevicePane::ReadAction() const { return nullptr; }
-TVpsActionButton* TVfhSoCaDevicePane::WriteAction() const { return nullptr; }
-TVpsActionButtonBoolean* TVfhSoCaDevicePane::EventsLogAction() const { return nullptr; }
-TVpsActionButtonBoolean* TVfhSoCaDevicePane::RegisterExpansionsAction() const { return nullptr; }
-TVpsActionButtonConfirmation* TVfhSoCaDevicePane::FactorySettingsAction() const { return nullptr; }
-TVpsActionButton* TVfhSoCaDevicePane::SetTimeAction() const { return nullptr; }
-TVpsActionButtonConfirmation* TVfhSoCaDevicePane::RestartAction() const { return nullptr; }
-TVpsActionFileOpen* TVfhSoCaDevicePane::FirmwareAction() const { return nullptr; }
-TVpsActionFileSave* TVfhSoCaDevicePane::MemoryMapDownloadAction() const { return nullptr; }
-TVpsActionFileSave* TVfhSoCaDevicePane::MemoryMapExportAction() const { return nullptr; }
+
+// The handlers the actions run.
+void TVfhSoCaDevicePane::OnToggleConnection(TObject*) { ToggleConnection(); }
+void TVfhSoCaDevicePane::OnRead(TObject*) { CreateReadJob(); }
+void TVfhSoCaDevicePane::OnWrite(TObject*) { CreateWriteJob(); }
+void TVfhSoCaDevicePane::OnFactorySettings(TObject*) { CreateFactorySettingsJob(); }
+void TVfhSoCaDevicePane::OnRestart(TObject*) { CreateRestartJob(); }
+void TVfhSoCaDevicePane::OnSetTime(TObject*) { CreateSetDateTimeJob(); }
+void TVfhSoCaDevicePane::OnToggleEventsLog(TObject*) { ToggleEventsLog(); }
+void TVfhSoCaDevicePane::OnToggleRegisterExpansions(TObject*) { ToggleRegisterExpansions(); }
+void TVfhSoCaDevicePane::OnUploadFirmware(TObject*) { UploadFirmwareFile(); }
+void TVfhSoCaDevicePane::OnMemoryMapDownload(const std::string&, const std::string& fileName)
+{
+    CreateMemoryMapDownloadJob(fileName);
+}
+void TVfhSoCaDevicePane::OnMemoryMapExport(const std::string&, TVfcByteDynArray& bytes) { ExportMemoryImage(bytes); }
+
+void TVfhSoCaDevicePane::ToggleConnection()
+{
+    if (FConnectionJob) {
+        // Its finish report clears the field.
+        FConnectionJob->Free();
+        VFC_ASSERT(FConnectionJob == nullptr);
+        return;
+    }
+    if (!FConnectAction) return;
+    try {
+        FConnectionJob = CreateConnectionJob(*FConnectAction);
+    } catch (const std::exception& e) {
+        // The raise is in the diagnostic log already; the user sees the
+        // action fall back to disconnected.
+        InPresentation([&] { FConnectAction->SetConnected(false); });
+    }
+}
+
+void TVfhSoCaDevicePane::ConnectSerial(std::uint32_t port)
+{
+    if (!FConnectAction || FConnectAction->GetConnected()) return;
+    InPresentation([&] {
+        FConnectAction->SetSerialPort(port);
+        ToggleConnection();
+    });
+}
+
+void TVfhSoCaDevicePane::ToggleEventsLog()
+{
+    InPresentation([&] {
+        TVfhSoFormEventsLog* form = GetEventsLogForm();
+        if (FLogJob) {
+            FLogJob->Free();
+            VFC_ASSERT(FLogJob == nullptr);
+            return;
+        }
+        try {
+            FLogJob = CreateGetLogJob(FLogPosition);
+            if (FEventsLogAction) FEventsLogAction->SetChecked(true);
+            if (form) form->Activate();
+        } catch (...) {
+            if (FEventsLogAction) FEventsLogAction->SetChecked(false);
+            throw;
+        }
+    });
+}
+
+TVfhSoFormEventsLog* TVfhSoCaDevicePane::GetEventsLogForm()
+{
+    TVpsForm* open = nullptr;
+    if (FindOpenForm(TVfhSoFormEventsLog::StaticClassInfo(), open)) return static_cast<TVfhSoFormEventsLog*>(open);
+    TVpsFormManager* manager = GetFormManager();
+    if (!manager) return nullptr;
+    // The connection's manager is the application's; without a connection
+    // the form listens there all the same.
+    TVfhMcManager* hardware = FController->ConnectionJob() ? FController->ConnectionJob()->GetManager()
+                                                           : TVfhCaDeviceIOManager::Instance();
+    auto* form = new TVfhSoFormEventsLog(*manager, *hardware);
+    form->PinToggle()->SetChecked(true);
+    form->Open();
+    FLogPosition = 0;
+    return form;
+}
+
+void TVfhSoCaDevicePane::ToggleRegisterExpansions()
+{
+    if (!FRegisterExpansionsAction) return;
+    FRegisterExpansionsJob = FRegisterExpansionsAction->GetChecked()
+                                 ? TVfhCaDeviceIOControllerJobRegisterExpansions::CreateStart(FController.get())
+                                 : TVfhCaDeviceIOControllerJobRegisterExpansions::CreateStop(FController.get());
+}
+
+void TVfhSoCaDevicePane::StopRegisterExpansions()
+{
+    if (!FRegisterExpansionsAction || !FRegisterExpansionsAction->GetChecked()) return;
+    InPresentation([&] {
+        FRegisterExpansionsJob = TVfhCaDeviceIOControllerJobRegisterExpansions::CreateStop(FController.get());
+        FRegisterExpansionsAction->SetChecked(false);
+    });
+}
+
+void TVfhSoCaDevicePane::UploadFirmwareFile()
+{
+    if (!FFirmwareAction) return;
+    const TVfcByteDynArray& bytes = FFirmwareAction->Data();
+    TVfhNativeMdFirmware firmware(bytes.data(), bytes.size());
+    CreateFirmwareUpdateJob(firmware);
+}
 
 } // namespace Vek

@@ -51,6 +51,9 @@ class TVfpObject;
 class TVpsForm;
 class TVpsFormManager;
 class TVpsSoModeController;
+class TVpsSoUnitList;
+class TVpsDetailPane;
+class TVfhNativeSoTreePane;
 struct TVfhCaDeviceIONotifyValue;
 struct TVfhNativeMdDeviceDescriptorExtended;
 
@@ -226,26 +229,37 @@ public:
     TVfhCaDeviceIOController* Controller() const noexcept { return FController.get(); }
     TVfhCaDeviceIOControllerJob* ConnectionJob() const noexcept { return FConnectionJob; }
     TVfhNativeMdRemoteEeprom* RemoteImage() const noexcept { return FRemoteImage.get(); }
-    TVpsSoModeController* ModeController() const;
+    TVpsSoModeController* ModeController() const noexcept { return FModeController.get(); }
+    TVfhNativeSoTreePane* FolderTree() const noexcept { return FTree; }
+    TVpsSoUnitList* UnitList() const noexcept { return FUnitList; }
+    TVpsDetailPane* DetailPane() const noexcept { return FDetailPane; }
+    TVpsSplitter* FolderTreeSplitter() const noexcept { return FFolderTreeSplitter; }
+    TVpsSplitter* UnitListSplitter() const noexcept { return FUnitListSplitter; }
     // The actions; nil for those the device or the pane does not offer.
-    TVfhSoActionDeviceConnect* ConnectAction() const;
-    TVpsActionFileSave* SaveAction() const;
-    TVpsActionButton* ReadAction() const;
-    TVpsActionButton* WriteAction() const;
-    TVpsActionButtonBoolean* EventsLogAction() const;
-    TVpsActionButtonBoolean* RegisterExpansionsAction() const;
-    TVpsActionButtonConfirmation* FactorySettingsAction() const;
-    TVpsActionButton* SetTimeAction() const;
-    TVpsActionButtonConfirmation* RestartAction() const;
-    TVpsActionFileOpen* FirmwareAction() const;
-    TVpsActionFileSave* MemoryMapDownloadAction() const;
-    TVpsActionFileSave* MemoryMapExportAction() const;
+    TVfhSoActionDeviceConnect* ConnectAction() const noexcept { return FConnectAction.get(); }
+    TVpsActionFileSave* SaveAction() const noexcept { return FSaveAction.get(); }
+    TVpsActionButton* ReadAction() const noexcept { return FReadAction.get(); }
+    TVpsActionButton* WriteAction() const noexcept { return FWriteAction.get(); }
+    TVpsActionButtonBoolean* EventsLogAction() const noexcept { return FEventsLogAction.get(); }
+    TVpsActionButtonBoolean* RegisterExpansionsAction() const noexcept { return FRegisterExpansionsAction.get(); }
+    TVpsActionButtonConfirmation* FactorySettingsAction() const noexcept { return FFactorySettingsAction.get(); }
+    TVpsActionButton* SetTimeAction() const noexcept { return FSetTimeAction.get(); }
+    TVpsActionButtonConfirmation* RestartAction() const noexcept { return FRestartAction.get(); }
+    TVpsActionFileOpen* FirmwareAction() const noexcept { return FFirmwareAction.get(); }
+    TVpsActionFileSave* MemoryMapDownloadAction() const noexcept { return FMemoryMapDownloadAction.get(); }
+    TVpsActionFileSave* MemoryMapExportAction() const noexcept { return FMemoryMapExportAction.get(); }
     // The model group of the device information; nil without one.
     TVfpAction* DeviceInformation() const noexcept { return FDeviceInformation; }
     // The validation messages the strip shows (at most three).
     const std::vector<TVfcMetadataValidationMessage>& ShownMessages() const noexcept { return FShownMessages; }
     // Every failing validation of the store, in arrival order.
     const std::vector<TVfcMetadataValidationMessage>& ValidationMessages() const noexcept { return FMessages; }
+
+    // The action handlers.
+    void ToggleConnection();
+    void ToggleEventsLog();
+    void ToggleRegisterExpansions();
+    void UploadFirmwareFile();
 
     // The controller's callback: job events of kind vfhNotifyConnected ..
     // vfhNotifyImage (Application/IOController.h).
@@ -261,6 +275,16 @@ protected:
     virtual std::unique_ptr<TVfcMetadataCatalogue> CreateCatalogue();
     virtual void Populate();
     virtual std::unique_ptr<TVfhNativeDevice> CreateDevice() = 0;
+    // The family's navigation: it makes the folder tree, the unit list and
+    // the detail pane (on the pane's application, PaneApplication()), hands
+    // them over in the parts, and answers the mode controller that keeps
+    // them in step. The pane places and owns the three parts.
+    struct TModeParts {
+        std::unique_ptr<TVfhNativeSoTreePane> Tree;
+        std::unique_ptr<TVpsSoUnitList> UnitList;
+        std::unique_ptr<TVpsDetailPane> DetailPane;
+    };
+    virtual std::unique_ptr<TVpsSoModeController> CreateModeController(TModeParts& parts) = 0;
     virtual std::uint8_t GetPaneFlags() const = 0;
 
     // Jobs. Each returns the controller job it started (nil for none).
@@ -308,7 +332,9 @@ private:
     void OpenValidationLine(std::int32_t line);
     std::string ValidationLine(const TVfcMetadataValidationMessage& message) const;
     void ShowError(const std::string& text);
+    void CreateActions();
     void CreateDeviceInformation();
+    void BuildLayout(TModeParts& parts, double folderTree, double unitList);
     void UpdateDeviceInformation();
     void SetControl(TVfpActionControl* control, const std::string& value, bool visible);
     // What the actions show of the pane's state.
@@ -319,11 +345,34 @@ private:
     void EventsLogShown(bool on);
     void RemoteFormatChosen();
     static void OpenFormFor(TVpsFormManager& manager, TObject* instance);
+    void OnToggleConnection(TObject*);
+    void OnRead(TObject*);
+    void OnWrite(TObject*);
+    void OnFactorySettings(TObject*);
+    void OnRestart(TObject*);
+    void OnSetTime(TObject*);
+    void OnToggleEventsLog(TObject*);
+    void OnToggleRegisterExpansions(TObject*);
+    void OnUploadFirmware(TObject*);
+    void OnMemoryMapDownload(const std::string& filter, const std::string& fileName);
+    void OnMemoryMapExport(const std::string& filter, TVfcByteDynArray& bytes);
 
+    std::unique_ptr<TVfhSoActionDeviceConnect> FConnectAction;
     TVfpActionControl* FAdditionalInfoControl = nullptr;
     TVfpActionControl* FSerialControl = nullptr;
     TVfpActionControl* FVersionControl = nullptr;
     TVfpAction* FDeviceInformation = nullptr;
+    std::unique_ptr<TVpsActionFileSave> FMemoryMapDownloadAction;
+    std::unique_ptr<TVpsActionFileSave> FMemoryMapExportAction;
+    std::unique_ptr<TVpsActionFileOpen> FFirmwareAction;
+    std::unique_ptr<TVpsActionButtonBoolean> FEventsLogAction;
+    std::unique_ptr<TVpsActionButton> FReadAction;
+    std::unique_ptr<TVpsActionButtonBoolean> FRegisterExpansionsAction;
+    std::unique_ptr<TVpsActionButtonConfirmation> FRestartAction;
+    std::unique_ptr<TVpsActionFileSave> FSaveAction;
+    std::unique_ptr<TVpsActionButton> FWriteAction;
+    std::unique_ptr<TVpsActionButtonConfirmation> FFactorySettingsAction;
+    std::unique_ptr<TVpsActionButton> FSetTimeAction;
     TVfcStorageCachingClient* FClient = nullptr; // owned by the pane's application
     TVfhNativeDevice* FDevice = nullptr;         // owned by the store
     std::unique_ptr<TVfhNativeMdRemoteEeprom> FRemoteImage;
@@ -333,6 +382,10 @@ private:
     TVfhCaDeviceIOControllerJobGetLog* FLogJob = nullptr;
     std::uint32_t FLogPosition = 0;
     TVfhCaDeviceIOControllerJob* FRegisterExpansionsJob = nullptr;
+    std::unique_ptr<TVpsSoModeController> FModeController;
+    TVfhNativeSoTreePane* FTree = nullptr;     // owned through the folder-tree splitter
+    TVpsSoUnitList* FUnitList = nullptr;       // owned through the unit-list splitter
+    TVpsDetailPane* FDetailPane = nullptr;     // owned through the unit-list splitter
     std::vector<TVfhSoCaDevicePaneChangedEvent> FChangedHandlers;
     std::int32_t FProgress = 0;
     std::vector<TVfcMetadataValidationMessage> FShownMessages;

@@ -9,13 +9,28 @@
 #include "Frameworks/Presentation/Actions.h"
 #include "Frameworks/Presentation/Dialogs.h"
 #include "Frameworks/Presentation/EditControl.h"
+#include "Frameworks/Presentation/Icons.h"
+#include "Frameworks/PresentationServer/Grids.h"
 #include "Frameworks/PresentationServer/EditControls.h"
+#include "Frameworks/PresentationServer/Actions.h"
+#include "Frameworks/PresentationServer/Forms.h"
+#include "Frameworks/PresentationServer/ToolBars.h"
+#include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Application/Events.h"
+#include "Frameworks/PresentationServer/Bars.h"
+#include "Frameworks/PresentationServer/Configurations.h"
+#include "Native/Conventional/Presentation/So/Forms.h"
+#include "Native/Conventional/Presentation/So/Forms/Events.h"
+#include "Native/Conventional/Presentation/So/Trees.h"
+#include "Presentation/So/Actions.h"
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
 #include "Presentation/So/TestPane_test.h"
 
 namespace Vek {
 extern int SavedSplitterPositions;
+extern double SavedFolderTree;
+extern double SavedUnitList;
+extern bool SaveSplitterPositionsFails;
 }
 
 namespace Vek::Testing {
@@ -408,6 +423,204 @@ TEST_F(DevicePaneOpen, WhatIsNotAKnownFileIsRefused)
     // A remote image of a type without a pane.
     TVfhNativeMdRemoteEeprom other(84, 1, {0, 0x0C, 0x18, 1, 2, 3}, std::vector<std::uint8_t>(2728, 0));
     EXPECT_EQ(OpenError(*this, other.SaveToBytes(), false), "Неизвестный тип устройства");
+}
+
+
+TEST_F(DevicePane, TheLayoutHoldsTheFamilysTreeUnitListAndDetailPane)
+{
+    TVpsSplitter* folders = Pane->FolderTreeSplitter();
+    TVpsSplitter* units = Pane->UnitListSplitter();
+    ASSERT_NE(folders, nullptr);
+    ASSERT_NE(units, nullptr);
+    EXPECT_EQ(Pane->FirstControl(), folders);
+    EXPECT_EQ(folders->FirstControl(), Pane->FolderTree());
+    EXPECT_EQ(folders->SecondControl(), units);
+    EXPECT_EQ(units->FirstControl(), Pane->UnitList());
+    EXPECT_EQ(units->SecondControl(), Pane->DetailPane());
+    for (TVpsSplitter* s : {folders, units}) {
+        EXPECT_TRUE(s->Model()->Resizable);
+        EXPECT_EQ(s->Model()->Orientation, TVfpSplitter::SideBySide);
+        EXPECT_EQ(s->Model()->Alignment, TVfpSplitter::FirstFixed);
+    }
+    EXPECT_DOUBLE_EQ(folders->Model()->Position, -0.16);
+    EXPECT_DOUBLE_EQ(units->Model()->Position, -0.4);
+    EXPECT_TRUE(Pane->UnitList()->ViewGroup()->GetHidden());
+    EXPECT_TRUE(Pane->DetailPane()->FormManager().AutoClose);
+    EXPECT_EQ(Pane->FolderTree()->Nodes().Count(), 2u);
+    EXPECT_EQ(Pane->GetFormManager(), &Pane->DetailPane()->FormManager());
+
+    // Closing keeps the positions the user left.
+    VfcInTransaction(Renderer, [&] {
+        folders->Model()->Position = -0.3337;
+        Renderer.UpdateInstance(folders->Model());
+    });
+    const int saved = SavedSplitterPositions;
+    Drop(Pane);
+    EXPECT_EQ(SavedSplitterPositions, saved + 1);
+    EXPECT_DOUBLE_EQ(SavedFolderTree, -0.3337);
+    EXPECT_DOUBLE_EQ(SavedUnitList, -0.4);
+}
+
+TEST_F(DevicePane, APositionThatCannotBeKeptDoesNotStopThePaneGoing)
+{
+    SaveSplitterPositionsFails = true;
+    EXPECT_NO_THROW(Drop(Pane));
+    SaveSplitterPositionsFails = false;
+    EXPECT_EQ(Pane, nullptr);
+    EXPECT_EQ(Server.Depth(), 0);
+}
+
+TEST_F(DevicePane, TheActionsFollowTheDeviceAndThePaneState)
+{
+    // Type 85 reads and writes its settings and its log over a serial line.
+    EXPECT_NE(Pane->ConnectAction(), nullptr);
+    EXPECT_NE(Pane->ReadAction(), nullptr);
+    EXPECT_NE(Pane->WriteAction(), nullptr);
+    EXPECT_NE(Pane->EventsLogAction(), nullptr);
+    EXPECT_NE(Pane->SaveAction(), nullptr);
+    EXPECT_EQ(Pane->FactorySettingsAction(), nullptr);
+    EXPECT_EQ(Pane->SetTimeAction(), nullptr);
+    EXPECT_EQ(Pane->RestartAction(), nullptr);
+    EXPECT_EQ(Pane->FirmwareAction(), nullptr);
+    EXPECT_EQ(Pane->RegisterExpansionsAction(), nullptr);
+    EXPECT_EQ(Pane->MemoryMapDownloadAction(), nullptr);
+    EXPECT_EQ(Pane->MemoryMapExportAction(), nullptr);
+
+    EXPECT_TRUE(Pane->ConnectAction()->GetEnabled());
+    for (TVpsAction* a : std::initializer_list<TVpsAction*>{Pane->ReadAction(), Pane->WriteAction(),
+                                                           Pane->EventsLogAction(), Pane->SaveAction()})
+        EXPECT_FALSE(a->GetEnabled()) << a->Model()->Group;
+    TVfpAction* save = Pane->SaveAction()->Model();
+    EXPECT_EQ(save->Group, "Файл");
+    EXPECT_EQ(save->Category, "Сохранить");
+    EXPECT_EQ(save->Order, 10);
+    EXPECT_EQ(Pane->SaveAction()->Control()->Caption, "Сохранить шаблон");
+    EXPECT_EQ(Pane->SaveAction()->Dialog()->Filename, "Cordane");
+    EXPECT_EQ(Pane->ReadAction()->Model()->Group, "Работа с устройством");
+    EXPECT_EQ(Pane->ReadAction()->Control()->Caption, "Вычитать");
+    EXPECT_EQ(Pane->EventsLogAction()->Control()->Caption, "Вычитать события");
+
+    // A change enables saving; a failing validation disables it again.
+    TTestPaneItem* item = nullptr;
+    InDomain([&] { item = Client().AddInstance(std::make_unique<TTestPaneItem>()); });
+    EXPECT_TRUE(Pane->SaveAction()->GetEnabled());
+    InDomain([&] {
+        item->Name.clear();
+        Client().UpdateInstance(item);
+    });
+    EXPECT_FALSE(Pane->SaveAction()->GetEnabled());
+    InDomain([&] {
+        item->Name = "Снова";
+        Client().UpdateInstance(item);
+    });
+    EXPECT_TRUE(Pane->SaveAction()->GetEnabled());
+
+    // The device names the file the save dialog proposes.
+    InDomain([&] {
+        Device().Account = 255;
+        Client().UpdateInstance(&Device());
+    });
+    EXPECT_EQ(Pane->SaveAction()->Dialog()->Filename, "Cordane-00FF");
+}
+
+TEST_F(DevicePane, ChoosingTheSaveDialogsRemoteFilterSavesARemoteImage)
+{
+    InDomain([&] {
+        Device().Account = 5;
+        Device().Serial = "00:0C:18:01:02:03";
+        Client().UpdateInstance(&Device());
+    });
+    TVfpDialogFileSave* dialog = Pane->SaveAction()->Dialog();
+    TVfpDialogFileFilter* remote = nullptr;
+    for (TObject* o : Renderer.GetInstances(TVfpDialogFileFilter::StaticClassInfo())) {
+        auto* f = static_cast<TVfpDialogFileFilter*>(o);
+        if (f->DialogFile == dialog && f->Order == 1) remote = f;
+    }
+    ASSERT_NE(remote, nullptr);
+    EXPECT_EQ(remote->Caption, "Удаленная конфигурация (*.dlrc)|*.dlrc");
+    // The renderer answers the dialog with the remote filter chosen.
+    VfcInTransaction(Renderer, [&] {
+        Renderer.AddInstance(std::make_unique<TVfpDialogResultEvent>(dialog, vfpResultAccepted, remote));
+    });
+    auto saves = Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo());
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(TVfhNativeMdRemoteEeprom::CreateFromBytes(static_cast<TVfpDialogSaveExecute*>(saves[0])->Data)
+                  .GetAccount(),
+              5);
+    EXPECT_FALSE(Pane->SaveAction()->GetEnabled());
+}
+
+TEST_F(DevicePane, AClickOnAStripLineOpensTheFormOfItsObject)
+{
+    TTestPaneItem* item = nullptr;
+    InDomain([&] {
+        auto owned = std::make_unique<TTestPaneItem>();
+        owned->Name.clear();
+        item = Client().AddInstance(std::move(owned));
+    });
+    auto* strip = dynamic_cast<TVpsStaticText*>(Pane->SecondControl());
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->Model()->Text, "Тестовый элемент, Имя: Имя не задано");
+    VfcInTransaction(Renderer, [&] {
+        Renderer.AddInstance(std::make_unique<TVfpStaticTextClickEvent>(strip->Model(), 0));
+    });
+    auto& manager = static_cast<TTestFormManager&>(*Pane->GetFormManager());
+    ASSERT_EQ(manager.Asked.size(), 1u);
+    EXPECT_EQ(manager.Asked[0], item);
+}
+
+TEST_F(DevicePane, TheHistoryFormShowsTheStoresEvents)
+{
+    InDomain([&] {
+        TVfhEventLogEntry entry;
+        entry.EventCode = 0x03000001;
+        entry.RecordId = 9;
+        Device().CreateEvent(&Client(), entry);
+    });
+    auto* form = VfcInTransaction(Server, [&] {
+        auto* f = new TVfhSoFormEvents(*Pane->GetFormManager());
+        f->Open();
+        return f;
+    });
+    ASSERT_NE(form->Report(), nullptr);
+    EXPECT_EQ(form->Report()->Rows()->Count(), 1u);
+    ASSERT_NE(form->SaveAsButton(), nullptr);
+    EXPECT_EQ(form->SaveAsButton()->Control, form->Report()->Model());
+    EXPECT_EQ(form->SaveAsButton()->FileName, "Журнал событий");
+    EXPECT_EQ(form->GetIcon()->ResourceName, "Vek.Hardware.Presentation.Forms.Events");
+    InDomain([&] {
+        TVfhEventLogEntry entry;
+        entry.EventCode = 0x03000002;
+        entry.RecordId = 10;
+        Device().CreateEvent(&Client(), entry);
+    });
+    EXPECT_EQ(form->Report()->Rows()->Count(), 2u);
+}
+
+TEST_F(DevicePane, TheGenericFormShowsItsObjectThroughTheStoredLayouts)
+{
+    TTestPaneItem* item = nullptr;
+    InDomain([&] {
+        TVpsConfigurationExplorerBar* bar = CreateExplorerBarConfiguration(Client(), 501, "", "Элемент");
+        CreateExplorerBarItemConfiguration(Client(), 502, false, true, 1, nullptr, nullptr, "", "Основные", bar);
+        TVfaGrid* grid = CreateGridConfiguration(Client(), &TTestPaneItem::StaticClassInfo(), nullptr, nullptr, 1, "",
+                                                 "Элемент", 503);
+        AddGridColumnConfigurationSized(Client(), grid, 100, 0, 0, 0, "$.[Name]");
+        item = Client().AddInstance(std::make_unique<TTestPaneItem>());
+    });
+    for (std::uint8_t mode : {TVpsForm::ModeView, TVpsForm::ModeEditImmediate}) {
+        auto* form = VfcInTransaction(Server, [&] {
+            auto* f = new TVfhNativeSoForm(*Pane->GetFormManager(), item, mode, 501, 502, 503);
+            f->Open();
+            return f;
+        });
+        EXPECT_EQ(form->Content(), form->ExplorerBar());
+        ASSERT_NE(form->Report(), nullptr);
+        EXPECT_EQ(form->Report()->Rows()->Count(), 1u);
+        EXPECT_EQ(form->Report()->Model()->ReadOnly, mode == TVpsForm::ModeView) << int(mode);
+        EXPECT_EQ(form->ExplorerBar()->ItemControlByConfigurationId(502)->Child(), form->Report());
+        VfcInTransaction(Server, [&] { Pane->GetFormManager()->FreeItem(form->ItemLink()); });
+    }
 }
 
 TEST_F(DevicePane, DestroyingThePaneLeavesNoModelBehind)

@@ -9,11 +9,18 @@
 #include <memory>
 #include <string>
 
+#include "Application/IOController.h"
 #include "Frameworks/Core/Metadata/Catalogue.h"
+#include "Frameworks/Hardware/Native/Harvel/Management/Classes.h"
+#include "Presentation/So/Actions.h"
 #include "Frameworks/Core/Metadata/Qualifiers.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Frameworks/PresentationServer/Forms.h"
+#include "Frameworks/PresentationServer/PaneManager.h"
+#include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Application/Devices.h"
+#include "Native/Conventional/Presentation/So/Trees.h"
 #include "Presentation/So/CaDevicePanes.h"
 
 namespace Vek::Testing {
@@ -44,6 +51,31 @@ public:
     }
 };
 
+// Forms for nothing: the pane tests look at the pane, not at family forms.
+class TTestFormManager : public TVpsFormManager {
+    VEK_CLASS(TTestFormManager, TVpsFormManager)
+public:
+    using TVpsFormManager::TVpsFormManager;
+    std::vector<TObject*> Asked;
+
+protected:
+    TVpsForm* CreateFormFor(TObject* instance) override
+    {
+        Asked.push_back(instance);
+        return nullptr;
+    }
+};
+
+// Folders 2 (modules) and 12 (zones); the selected folder is only remembered.
+class TTestModeController : public TVpsSoModeController {
+public:
+    using TVpsSoModeController::TVpsSoModeController;
+    int NodeChanges = 0;
+
+protected:
+    void TreeNodeChanged() override { ++NodeChanges; }
+};
+
 class TTestDevicePane : public TVfhSoCaDevicePane {
     VEK_CLASS(TTestDevicePane, TVfhSoCaDevicePane)
 public:
@@ -51,6 +83,8 @@ public:
     static constexpr std::size_t ImageSize = 6882;
     // The feature set the next pane answers.
     static inline std::uint8_t PaneFlags = PaneDeviceInformation | PaneSaveToFile;
+    // The line the next connection goes to (0: the connect action's choice).
+    static inline std::uint32_t LinePort = 0;
 
     TTestDevicePane(TVpsApplication& application, std::uint8_t channel) : TVfhSoCaDevicePane(application, channel) {}
 
@@ -74,8 +108,28 @@ protected:
     {
         return TVfhNativeDevice::Create(&Client(), Type);
     }
+    std::unique_ptr<TVpsSoModeController> CreateModeController(TModeParts& parts) override
+    {
+        TVpsApplication& application = PaneApplication();
+        parts.Tree = std::make_unique<TVfhNativeSoTreePane>(application, (1u << 2) | (1u << 12));
+        parts.UnitList = std::make_unique<TVpsSoUnitList>(application, TVpsSoUnitList::ViewChoice);
+        parts.DetailPane =
+            std::make_unique<TVpsDetailPane>(application, std::make_unique<TTestFormManager>(*this));
+        return std::make_unique<TTestModeController>(application, parts.Tree.get(), parts.UnitList.get(),
+                                                     parts.DetailPane.get(), 0);
+    }
     std::uint8_t GetPaneFlags() const override { return PaneFlags; }
-    TVfhCaDeviceIOControllerJob* CreateConnectionJob(TVfhSoActionDeviceConnect&) override { return nullptr; }
+    // A serial connection to the test's line when it named one, else to the
+    // port the connect action holds.
+    TVfhCaDeviceIOControllerJob* CreateConnectionJob(TVfhSoActionDeviceConnect& action) override
+    {
+        const std::uint32_t port = LinePort ? LinePort : action.GetSerialPort();
+        const TVfhNativeMdDeviceDescriptorExtended& descriptor = *Device()->Descriptor;
+        auto* manager = TVfhCaDeviceIOManager::Instance();
+        return TVfhCaDeviceIOControllerJobConnection::CreateSerial(Controller(), manager->CreateSerialTransport(descriptor),
+                                                                   new TVfhHarvelMcProtocol, port,
+                                                                   descriptor.GetBaudRate());
+    }
     TVfhCaDeviceIOControllerJob* CreateWriteJob() override { return nullptr; }
 
     void GenerateMemoryImage(TVfcByteDynArray& bytes) override
