@@ -118,9 +118,13 @@ TVprRibbon* TVprActionManager::Ribbon()
 {
     if (FRibbon) return FRibbon;
     if (!FForm) return nullptr;
-    if (auto* found = FForm->findChild<TVprRibbon*>()) {
-        FRibbon = found;
-        return FRibbon;
+    // The ribbon class has no meta-object of its own, so a lookup by Qt's
+    // class test would take any widget for it: test each child for real.
+    for (QWidget* child : FForm->findChildren<QWidget*>()) {
+        if (auto* found = dynamic_cast<TVprRibbon*>(child)) {
+            FRibbon = found;
+            return FRibbon;
+        }
     }
     auto* ribbon = new TVprRibbon;
     if (auto* window = qobject_cast<QMainWindow*>(FForm.data())) {
@@ -349,8 +353,7 @@ void TVprActionManager::ScheduleUpdate()
 void TVprActionManager::Refresh(TVprRibbonItem* item, TVfpActionControl* control)
 {
     TApplying applying(FApplying);
-    TVfpAction* action = control->Action;
-    const bool enabled = control->Behaviour == TVfpActionControl::OwnEnabled ? control->Enabled : action->Enabled;
+    const bool enabled = control->IsEnabled();
     item->SetCaption(QString::fromStdString(control->Caption));
     item->SetHint(QString::fromStdString(control->Hint));
     const int image = control->Icon ? TVprIconsManager::Instance()->GetImageIndex(control->Icon) : -1;
@@ -371,9 +374,13 @@ void TVprActionManager::Refresh(TVprRibbonItem* item, TVfpActionControl* control
             TApplying inner(FApplying);
             const QString current = combo->currentText();
             combo->clear();
+            // The store keeps no order among the items: an ordered lookup
+            // sorts them by their Order.
+            std::vector<TVfpEditorLookupItem*> items = LookupItems(FApplication.PresentationClient(), lookup);
+            std::stable_sort(items.begin(), items.end(),
+                             [](const TVfpEditorLookupItem* a, const TVfpEditorLookupItem* b) { return a->Order < b->Order; });
             QStringList captions;
-            for (TVfpEditorLookupItem* i : LookupItems(FApplication.PresentationClient(), lookup))
-                captions << QString::fromStdString(i->Caption);
+            for (TVfpEditorLookupItem* i : items) captions << QString::fromStdString(i->Caption);
             if (lookup->OrderType == TVfpEditorLookup::OrderAlphabetical) captions.sort(Qt::CaseInsensitive);
             combo->addItems(captions);
             combo->setCurrentIndex(combo->findText(current));
@@ -387,6 +394,8 @@ void TVprActionManager::Refresh(TVprRibbonItem* item, TVfpActionControl* control
             index = combo->count() - 1;
         }
         combo->setCurrentIndex(index);
+        // Room for the longest choice, now that the choices are there.
+        field->SetWidth(control->Width);
         return;
     }
     // Edit fields stay usable for reading and copying; disabled means read-only.
@@ -413,6 +422,8 @@ void TVprActionManager::Refresh(TVprRibbonItem* item, TVfpActionControl* control
         }
         spin->setRange(low, high);
         if (!spin->hasFocus()) spin->setValue(control->Value.ToInteger());
+        // Room for the widest value of the range.
+        field->SetWidth(control->Width);
     }
 }
 
