@@ -14,6 +14,10 @@
 #include "Native/Cordane/Presentation/So/Forms/Group.h"
 #include "Native/Cordane/Presentation/So/Forms/Istrin.h"
 #include "Native/Cordane/Presentation/So/Forms/Output.h"
+#include "Native/Cordane/Presentation/So/Forms/PhoneNumbers.h"
+#include "Native/Cordane/Presentation/So/Forms/Schedule.h"
+#include "Frameworks/PresentationServer/Media.h"
+#include "Frameworks/PresentationServer/Application.h"
 #include "Native/Cordane/Presentation/So/Forms/Settings.h"
 #include "Native/Cordane/Presentation/So/Forms/User.h"
 #include "Native/Cordane/Presentation/So/Forms/Zone.h"
@@ -281,6 +285,79 @@ TEST_F(CordaneController, TheReceiverShowsItsZoneRangeOnlyWhileItServesZones)
     SetInt(client, form->Instance(), "UseOption", 1);
     EXPECT_TRUE(VfhCardLineVisible(*form->Report(), "$.[FirstZoneId]"));
     EXPECT_TRUE(VfhCardLineVisible(*form->Report(), "$.[LastZoneId]"));
+}
+
+} // namespace
+} // namespace Vek
+
+namespace Vek {
+namespace {
+
+class CordaneDeviceForms : public CordaneController {
+protected:
+    template <class T>
+    T* Control(TVpsForm* form, std::int32_t item)
+    {
+        auto* bar = static_cast<TVpsExplorerBar*>(form->Content());
+        return dynamic_cast<T*>(bar->ItemControlByConfigurationId(item)->Child());
+    }
+    void Click(TVpsToolButton* button)
+    {
+        VfcInTransaction(Renderer, [&] {
+            Renderer.AddInstance(std::make_unique<TVfpToolButtonClickEvent>(button->Button(), button->Button(), nullptr));
+        });
+    }
+};
+
+TEST_F(CordaneDeviceForms, ANumberAddedInThePhoneFormBelongsToThePanelAndComesLast)
+{
+    Select(15);
+    ASSERT_EQ(OpenForms().size(), 1u);
+    TVpsForm* form = OpenForms()[0];
+    ASSERT_NE(dynamic_cast<TVfhCordaneSoFormPhoneNumbers*>(form), nullptr);
+    EXPECT_FALSE(DeleteShown(form));
+    auto* sms = Control<TVpsTooledGrid>(form, TVfhCordaneSoFormPhoneNumbers::SmsItem);
+    ASSERT_NE(sms, nullptr);
+    const std::size_t before = sms->Grid()->Rows()->Count();
+    ASSERT_FALSE(sms->AddButton()->GetDisabled());
+    Click(sms->AddButton());
+    ASSERT_EQ(sms->Grid()->Rows()->Count(), before + 1);
+    std::vector<TVfhCordanePhoneNumberSms*> numbers = All<TVfhCordanePhoneNumberSms>();
+    ASSERT_EQ(numbers.size(), before + 1);
+    EXPECT_EQ(numbers.back()->Device, Panel);
+    // Rows follow Id: the new number is the last row.
+    std::vector<TVpsItem*> rows = sms->Grid()->Rows()->GetItems();
+    std::int32_t highest = 0;
+    for (TVpsItem* row : rows) highest = std::max(highest, static_cast<TVfhCordanePhoneNumberSms*>(row->Instance())->Id);
+    EXPECT_EQ(highest, numbers.back()->Id);
+
+    // The page keeps the plain phone-number icon even with changes pending.
+    EXPECT_EQ(form->GetIcon(), form->Application()->ResourceIconManager().GetIcon(
+                                   "Vek.Hardware.Presentation.Common.PhoneNumbers", false));
+}
+
+TEST_F(CordaneDeviceForms, TheHolidaysOfTheScheduleAreAddedAndRemovedButNotMoved)
+{
+    Select(19);
+    ASSERT_EQ(OpenForms().size(), 1u);
+    TVpsForm* form = OpenForms()[0];
+    ASSERT_NE(dynamic_cast<TVfhCordaneSoFormSchedule*>(form), nullptr);
+    auto* holidays = Control<TVpsTooledGrid>(form, TVfhCordaneSoFormSchedule::HolidaysItem);
+    ASSERT_NE(holidays, nullptr);
+    EXPECT_TRUE(holidays->MoveGroup()->GetHidden());
+    EXPECT_FALSE(holidays->EditGroup()->GetHidden());
+    EXPECT_NE(holidays->InstanceFactory(), nullptr);
+    EXPECT_EQ(holidays->Grid()->Rows()->Count(), 0u);
+    auto* groups = Control<TVpsGridReport>(form, TVfhCordaneSoFormSchedule::GroupsItem);
+    ASSERT_NE(groups, nullptr);
+    EXPECT_EQ(groups->Rows()->Count(), 4u);
+
+    // The schedule form on anything but the panel is a wrong cast.
+    EXPECT_THROW(InPresentation([&] {
+                     std::unique_ptr<TVpsForm> wrong(new TVfhCordaneSoFormSchedule(
+                         Controller->Forms(), TVpsForm::ModeView, ById<TVfhCordaneZone>(1)));
+                 }),
+                 EInvalidCast);
 }
 
 } // namespace
