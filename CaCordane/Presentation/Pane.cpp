@@ -4,8 +4,11 @@
 
 #include "CaCordane/Files/Files.h"
 #include "CaCordane/IO.h"
+#include "CaCordane/Presentation/Controller.h"
+#include "Frameworks/PresentationServer/UnitLists.h"
 #include "CaCordane/Presentation/Layouts.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Native/Conventional/Presentation/So/Trees.h"
 #include "Native/Cordane/Application/Cordane.h"
 #include "Presentation/So/Actions.h"
 
@@ -44,6 +47,17 @@ std::unique_ptr<TVfhNativeDevice> TVfhSoCaCordanePane::CreateDevice()
     auto panel = std::make_unique<TVfhCordane>(&Client());
     panel->InitializeDefaults(&Client());
     return panel;
+}
+
+std::unique_ptr<TVpsSoModeController> TVfhSoCaCordanePane::CreateModeController(TModeParts& parts)
+{
+    TVfhSoCaCordaneController::TParts own;
+    std::unique_ptr<TVfhSoCaCordaneController> controller = TVfhSoCaCordaneController::Create(
+        *this, TVpsSoModeController::KeepFormFolders | TVpsSoModeController::EditableUnitList, Panel(), own);
+    parts.Tree = std::move(own.Tree);
+    parts.UnitList = std::move(own.UnitList);
+    parts.DetailPane = std::move(own.DetailPane);
+    return controller;
 }
 
 std::uint8_t TVfhSoCaCordanePane::GetPaneFlags() const

@@ -31,6 +31,7 @@ protected:
     std::unique_ptr<TVfcMetadataCatalogue> CreateCatalogue() override;
     void Populate() override;
     std::unique_ptr<TVfhNativeDevice> CreateDevice() override;
+    std::unique_ptr<TVpsSoModeController> CreateModeController(TModeParts& parts) override;
     std::uint8_t GetPaneFlags() const override;
     TVfhCaDeviceIOControllerJob* CreateConnectionJob(TVfhSoActionDeviceConnect& action) override;
     TVfhCaDeviceIOControllerJob* CreateWriteJob() override;
