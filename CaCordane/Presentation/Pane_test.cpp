@@ -37,6 +37,7 @@ class TTestCordanePane : public TVfhSoCaCordanePane {
 public:
     static inline TVfhCaDeviceIOSerialPortsScanner* Scanner = nullptr;
     using TVfhSoCaCordanePane::TVfhSoCaCordanePane;
+    using TVfhSoCaCordanePane::CreateConnectionJob;
 
 protected:
     std::unique_ptr<TVfhSoActionDeviceConnect> CreateConnectAction(std::uint8_t initialChannel, std::uint8_t channels,
@@ -177,6 +178,21 @@ TEST_F(CordanePane, AConfigurationFileOpensAsTheSameModel)
 
 namespace Vek::Testing {
 namespace {
+
+TEST_F(CordanePane, OnlyTheSerialChannelMakesAConnection)
+{
+    // Were the UDP channel offered, choosing it would make no job.
+    auto& pane = static_cast<TTestCordanePane&>(*Pane);
+    auto udp = VfcInTransaction(Server, [&] {
+        return std::make_unique<TVfhSoActionDeviceConnect>(
+            Root(), 2, TVfhSoActionDeviceConnect::ChannelSerial | TVfhSoActionDeviceConnect::ChannelUdp,
+            0, Scanner.get());
+    });
+    ASSERT_EQ(udp->GetChannel(), 2);
+    EXPECT_EQ(pane.CreateConnectionJob(*udp), nullptr);
+    EXPECT_EQ(Pane->ConnectionJob(), nullptr);
+    VfcInTransaction(Server, [&] { udp.reset(); });
+}
 
 TEST_F(CordanePane, OpensOnTheSettingsCardWithTheUnitListHidden)
 {
