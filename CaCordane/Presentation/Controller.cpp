@@ -48,7 +48,8 @@ TVpsForm* TVfhSoCaCordaneController::TFormManager::CreateFormFor(TObject* instan
     }
     if (exactly.operator()<TVfhCordaneGroup>()) return new TVfhCordaneSoFormGroup(*this, mode, instance);
     if (exactly.operator()<TVfhCordaneOutput>()) return new TVfhCordaneSoFormOutput(*this, mode, instance);
-    if (exactly.operator()<TVfhCordaneRemoteControl>()) return new TVfhCordaneSoFormRemoteControl(*this, mode, instance);
+    if (exactly.operator()<TVfhCordaneRemoteControl>())
+        return new TVfhCordaneSoFormRemoteControl(*this, mode, instance);
     if (exactly.operator()<TVfhCordaneSensor>())
         return new TVfhNativeSoForm(*this, instance, mode, F::SensorBar, F::SensorItem, F::SensorGrid);
     if (exactly.operator()<TVfhCordaneUser>()) {

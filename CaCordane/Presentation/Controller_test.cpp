@@ -140,8 +140,8 @@ TEST_F(CordaneController, AZoneAddedFromTheListBelongsToThePanelAndOpensItsForm)
     ASSERT_FALSE(Parts.UnitList->AddButton()->GetDisabled());
     const std::size_t zones = All<TVfhCordaneZone>().size();
     VfcInTransaction(Renderer, [&] {
-        Renderer.AddInstance(std::make_unique<TVfpToolButtonClickEvent>(Parts.UnitList->AddButton()->Button(),
-                                                                        Parts.UnitList->AddButton()->Button(), nullptr));
+        Renderer.AddInstance(std::make_unique<TVfpToolButtonClickEvent>(
+            Parts.UnitList->AddButton()->Button(), Parts.UnitList->AddButton()->Button(), nullptr));
     });
     ASSERT_EQ(OpenForms().size(), 1u);
     auto* form = dynamic_cast<TVfhCordaneSoFormZone*>(OpenForms()[0]);
@@ -304,7 +304,8 @@ protected:
     void Click(TVpsToolButton* button)
     {
         VfcInTransaction(Renderer, [&] {
-            Renderer.AddInstance(std::make_unique<TVfpToolButtonClickEvent>(button->Button(), button->Button(), nullptr));
+            Renderer.AddInstance(
+                std::make_unique<TVfpToolButtonClickEvent>(button->Button(), button->Button(), nullptr));
         });
     }
 };
@@ -328,7 +329,8 @@ TEST_F(CordaneDeviceForms, ANumberAddedInThePhoneFormBelongsToThePanelAndComesLa
     // Rows follow Id: the new number is the last row.
     std::vector<TVpsItem*> rows = sms->Grid()->Rows()->GetItems();
     std::int32_t highest = 0;
-    for (TVpsItem* row : rows) highest = std::max(highest, static_cast<TVfhCordanePhoneNumberSms*>(row->Instance())->Id);
+    for (TVpsItem* row : rows)
+        highest = std::max(highest, static_cast<TVfhCordanePhoneNumberSms*>(row->Instance())->Id);
     EXPECT_EQ(highest, numbers.back()->Id);
 
     // The page keeps the plain phone-number icon even with changes pending.

@@ -152,7 +152,8 @@ TEST_F(CordanePane, ARemoteConfigurationCarriesTheWholeGeneratedImage)
     EXPECT_EQ(remote.GetImage(), Image(Pane));
 
     // It opens again as a Cordane pane whose model gives the same image.
-    Opened = VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), bytes, "r.dlrc", false); });
+    Opened =
+        VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), bytes, "r.dlrc", false); });
     ASSERT_NE(dynamic_cast<TVfhSoCaCordanePane*>(Opened.get()), nullptr);
     EXPECT_EQ(ById<TVfhCordaneZone>(*Opened, 1)->Name, "Холл");
 }

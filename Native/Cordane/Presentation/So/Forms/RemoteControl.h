@@ -9,7 +9,8 @@ namespace Vek {
 class TVfcStorageAbstractClient;
 
 class TVfhCordaneSoFormRemoteControl : public TVpsForm {
-    VEK_CLASS_IN(TVfhCordaneSoFormRemoteControl, TVpsForm, "Vek.Hardware.Native.Cordane.Presentation.So.Forms.RemoteControl")
+    VEK_CLASS_IN(TVfhCordaneSoFormRemoteControl, TVpsForm,
+                 "Vek.Hardware.Native.Cordane.Presentation.So.Forms.RemoteControl")
 public:
     enum : std::int32_t { Bar = 19250, GeneralItem = 19251, KeysItem = 19252, GeneralGrid = 19253, KeysGrid = 19254 };
 

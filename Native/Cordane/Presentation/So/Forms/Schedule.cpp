@@ -30,8 +30,8 @@ TVfhCordaneSoFormSchedule::TVfhCordaneSoFormSchedule(TVpsFormManager& manager, s
     auto holidays = std::make_unique<TVpsTooledGrid>(application);
     holidays->SetGrid(VfhTableReport(application, HolidaysGrid, "Schedule", schedule, readOnly));
     holidays->MoveGroup()->SetHidden(true);
-    auto factory =
-        std::make_unique<TVfcInstanceFactory>(application.DomainClient(), TVfhCordaneScheduleHoliday::StaticClassInfo());
+    auto factory = std::make_unique<TVfcInstanceFactory>(application.DomainClient(),
+                                                         TVfhCordaneScheduleHoliday::StaticClassInfo());
     factory->AddAttributeDefinition("Schedule", TVfcDataAccessorInstance::FromValue(schedule));
     holidays->SetInstanceFactory(std::move(factory));
     bar->ItemControlByConfigurationId(HolidaysItem)->SetChild(std::move(holidays));

@@ -1,5 +1,6 @@
 #pragma once
-// The panel's schedule: settings, working week, holidays and the groups' automatic arming (unit Vek.Hardware.Native.Cordane.Presentation.So.Forms.Schedule).
+// The panel's schedule: settings, working week, holidays and the groups' automatic arming (unit
+// Vek.Hardware.Native.Cordane.Presentation.So.Forms.Schedule).
 #include <cstdint>
 
 #include "Frameworks/PresentationServer/Forms.h"
@@ -11,7 +12,17 @@ class TVfcStorageAbstractClient;
 class TVfhCordaneSoFormSchedule : public TVpsForm {
     VEK_CLASS_IN(TVfhCordaneSoFormSchedule, TVpsForm, "Vek.Hardware.Native.Cordane.Presentation.So.Forms.Schedule")
 public:
-    enum : std::int32_t { Bar = 19270, GeneralItem = 19271, WeekItem = 19272, HolidaysItem = 19273, GroupsItem = 19274, GeneralGrid = 19275, WeekGrid = 19276, HolidaysGrid = 19277, GroupsGrid = 19278 };
+    enum : std::int32_t {
+        Bar = 19270,
+        GeneralItem = 19271,
+        WeekItem = 19272,
+        HolidaysItem = 19273,
+        GroupsItem = 19274,
+        GeneralGrid = 19275,
+        WeekGrid = 19276,
+        HolidaysGrid = 19277,
+        GroupsGrid = 19278
+    };
 
     // Stores the form's default layout settings (the pane runs it while it is populated).
     static void DefineConfigurations(TVfcStorageAbstractClient& client);
