@@ -171,6 +171,17 @@ void TVfhCaFileRecord::Skip(const ClassInfo& instanceClass, TVfhCaFileFields fie
     }
 }
 
+void TVfhCaFileRecord::MarkChanged(TObject* object, TVfhCaFileFields fields) const
+{
+    std::vector<TObject*> changed;
+    for (const TVfhCaFileField& field : fields) {
+        if (field.Form == TVfhCaFileForm::Reserved) continue;
+        TObject* target = Follow(object, field.Owner);
+        if (target && std::find(changed.begin(), changed.end(), target) == changed.end()) changed.push_back(target);
+    }
+    for (TObject* target : changed) FClient.UpdateInstance(target);
+}
+
 // ---------------------------------------------------------------------------
 
 void TVfhCaFileBlockDeviceRecord::WriteBody(TVfhCaFileBytes& buffer, size_t& position)
@@ -183,13 +194,7 @@ void TVfhCaFileBlockDeviceRecord::ReadBody(const TVfhCaFileBytes& bytes, size_t&
     TVfhCaFileRecord record(*this, GetClient());
     const TVfhCaFileFields fields = GetFields();
     record.Read(&GetDevice(), fields, bytes, position);
-    std::vector<TObject*> changed;
-    for (const TVfhCaFileField& field : fields) {
-        if (field.Form == TVfhCaFileForm::Reserved) continue;
-        TObject* target = record.Follow(&GetDevice(), field.Owner);
-        if (std::find(changed.begin(), changed.end(), target) == changed.end()) changed.push_back(target);
-    }
-    for (TObject* object : changed) GetClient().UpdateInstance(object);
+    record.MarkChanged(&GetDevice(), fields);
 }
 
 // ---------------------------------------------------------------------------

@@ -121,6 +121,9 @@ public:
     // whose object is missing is stepped over whole.
     void Skip(const ClassInfo& instanceClass, TVfhCaFileFields fields, const TVfhCaFileBytes& bytes,
               size_t& position) const;
+    // Records as changed each object the fields were read into (the object or
+    // those its paths reach), once each, in field order.
+    void MarkChanged(TObject* object, TVfhCaFileFields fields) const;
 
     // Stores a value into the attribute's field without its setter and
     // records the object as changed.
@@ -161,6 +164,16 @@ T* VfhCaFileFind(TVfcStorageAbstractClient& client, std::int32_t id, Test&& test
     return nullptr;
 }
 
+// A block's selection: the objects of T that the test accepts, in ascending
+// Id order.
+template <class T, class Test>
+void VfhCaFileSelect(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter, std::string& order, Test test)
+{
+    instanceClass = &T::StaticClassInfo();
+    filter = new TVfhCaFileFilter([test](TObject* o) { return test(static_cast<T*>(o)); });
+    order = "Id";
+}
+
 // A block whose body is one record of the block's device: its fields and
 // those of the objects their paths reach. A later version appends fields, so a
 // family keeps one table for all versions and gives each its prefix.
@@ -174,6 +187,47 @@ protected:
     void WriteBody(TVfhCaFileBytes& buffer, size_t& position) override;
     // Reading records every object it assigned fields of as changed, once.
     void ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t length) override;
+};
+
+// A block with a record per object of the device that the objects come with
+// (the block never creates or deletes them): the object's Id, then its fields.
+// TBase is TVfhCaFileBlockCycle or TVfhCaFileBlockCycleWithReplace.
+template <class TBase, class T>
+class TVfhCaFileBlockRecordsOf : public TBase {
+public:
+    using TBase::TBase;
+
+protected:
+    virtual TVfhCaFileFields GetFields() const = 0;
+    // The objects the block writes, and those a record may name.
+    virtual bool Has(T* object) const = 0;
+    // A record naming no such object refuses the file, unless the block steps
+    // over it.
+    virtual bool SkipsMissing() const { return false; }
+
+    void GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter, std::string& order) override
+    {
+        VfhCaFileSelect<T>(instanceClass, filter, order, [this](T* o) { return Has(o); });
+    }
+    void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override
+    {
+        this->WriteInteger(buffer, position, static_cast<T*>(instance)->Id);
+        TVfhCaFileRecord(*this, this->GetClient()).Write(instance, GetFields(), buffer, position);
+    }
+    void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override
+    {
+        TVfhCaFileRecord record(*this, this->GetClient());
+        const std::int32_t id = this->ReadInteger(bytes, position);
+        T* object = VfhCaFileFind<T>(this->GetClient(), id, [this](T* o) { return Has(o); });
+        if (!object) {
+            if (!SkipsMissing()) throw EVfhCaFileUnknownFormat();
+            // Stepped over whole, so the next record starts where it was written.
+            record.Skip(T::StaticClassInfo(), GetFields(), bytes, position);
+            return;
+        }
+        record.Read(object, GetFields(), bytes, position);
+        record.MarkChanged(object, GetFields());
+    }
 };
 
 // A block of links from an object of the block's device (the link's first

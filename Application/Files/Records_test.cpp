@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Frameworks/Core/Metadata/Attributes.h"
@@ -47,6 +49,29 @@ public:
             ->Caption = "Запись";
     }
 };
+
+// A link from one item to another.
+class TRecordLink : public TVfaObject {
+    VEK_CLASS(TRecordLink, TVfaObject)
+public:
+    TRecordLink() = default;
+    TRecordLink(TRecordItem* from, TRecordItem* to) : From(from), To(to) {}
+    TRecordItem* From = nullptr;
+    TRecordItem* To = nullptr;
+
+    static void RegisterAttributes(TVfcMetadataClass* c)
+    {
+        VfcAttribute<&TRecordLink::From>(*c, "From", "Откуда", {.Reference = vfcRefClear});
+        VfcAttribute<&TRecordLink::To>(*c, "To", "Куда", {.Reference = vfcRefClear});
+    }
+};
+
+void RegisterRecordClasses(TVfcMetadataCatalogue& catalogue)
+{
+    TRecordItem::RegisterMetadata(catalogue);
+    const auto attributes = TVfcMetadataRegistrationEvent::FromFunction<&TRecordLink::RegisterAttributes>();
+    TVfcMetadataClass::Create(catalogue, attributes, TRecordLink::StaticClassInfo(), 0)->Caption = "Связь";
+}
 
 // A block that only lends its read primitives to the records.
 class TRecordBlock : public TVfhCaFileBlock {
@@ -99,7 +124,7 @@ public:
         return bytes;
     }
 
-    Testing::TDeviceModelStore Model{true, &TRecordItem::RegisterMetadata};
+    Testing::TDeviceModelStore Model{true, &RegisterRecordClasses};
     TVfhNativeDevice* Device = Model.Add(TVfhNativeDevice::Create(&Model.Client, 9102));
     TVfhCaFileModelContext Context{Model.Client, *Device};
     TRecordBlock Block{Context};
@@ -196,6 +221,119 @@ TEST_F(FileRecords, AnOwnerPathThatEndsNowhereRefusesAndSkippingReadsAWholeRecor
     at = 0;
     EXPECT_THROW(TVfhCaFileRecord(Block, Model.Client).Skip(TRecordItem::StaticClassInfo(), fields, cut, at),
                  EVfhCaFileUnknownFormat);
+}
+
+// A block of a record per item of the device the file names by Id: Port and
+// Name after the Id.
+class TItemsBlock : public TVfhCaFileBlockRecordsOf<TVfhCaFileBlockCycle, TRecordItem> {
+    VEK_CLASS(TItemsBlock, TVfhCaFileBlockCycle)
+public:
+    using TVfhCaFileBlockRecordsOf::TVfhCaFileBlockRecordsOf;
+    using TVfhCaFileBlockCycle::WriteBody;
+    bool Skips = false;
+
+protected:
+    TVfhCaFileFields GetFields() const override
+    {
+        static constexpr TVfhCaFileField fields[] = {VfhField("Port"), VfhField("Name")};
+        return fields;
+    }
+    bool Has(TRecordItem* item) const override { return item->Device == &GetDevice(); }
+    bool SkipsMissing() const override { return Skips; }
+};
+
+TEST_F(FileRecords, ARecordPerObjectIsReadIntoTheObjectItNamesAndAMissingOneRefusesOrIsSteppedOver)
+{
+    Model.InTransaction([&] {
+        Item->Port = 0x1234;
+        Item->Name = "Вход";
+        Child->Port = 7;
+    });
+    TItemsBlock items{Context};
+    TVfhCaFileBytes bytes;
+    size_t end = 0;
+    items.WriteBody(bytes, end);
+    bytes.resize(end);
+    ASSERT_EQ(bytes.size(), 2 * (4 + 2 + 4) + 2 * 4);
+    EXPECT_EQ(bytes[0], 1);   // Id order
+    EXPECT_EQ(bytes[18], 2);  // past 4 + 2 + 4 + 4 * 2 bytes
+
+    const auto readInto = [&](const TVfhCaFileBytes& body) {
+        Model.InTransaction([&] {
+            size_t at = 0;
+            items.Read(body, at, body.size());
+            EXPECT_EQ(at, body.size());
+        });
+    };
+    Model.InTransaction([&] {
+        Item->Port = 0;
+        Item->Name.clear();
+        Child->Port = 0;
+    });
+    readInto(bytes);
+    EXPECT_EQ(Item->Port, 0x1234);
+    EXPECT_EQ(Item->Name, "Вход");
+    EXPECT_EQ(Child->Port, 7);
+
+    // The second record names an object the device does not have.
+    TVfhCaFileBytes missing = bytes;
+    missing[18] = 5;
+    Model.InTransaction([&] { Item->Port = 0; });
+    EXPECT_THROW(readInto(missing), EVfhCaFileUnknownFormat);
+    items.Skips = true;
+    Model.InTransaction([&] { Child->Port = 0; });
+    readInto(missing);
+    EXPECT_EQ(Item->Port, 0x1234);
+    EXPECT_EQ(Child->Port, 0);
+}
+
+// The links from the device's items to its items, replaced by the file's.
+class TLinksBlock
+    : public TVfhCaFileBlockLinks<TVfhCaFileBlockCycleWithReplace, TRecordLink, TRecordItem, TRecordItem> {
+    VEK_CLASS(TLinksBlock, TVfhCaFileBlockCycleWithReplace)
+public:
+    using TVfhCaFileBlockLinks::TVfhCaFileBlockLinks;
+    using TVfhCaFileBlockCycle::WriteBody;
+
+protected:
+    TVfhCaFileFields GetLinkFields() const override
+    {
+        static constexpr TVfhCaFileField fields[] = {VfhKey("From"), VfhKey("To")};
+        return fields;
+    }
+    bool HasFrom(TRecordItem* item) const override { return item->Device == &GetDevice(); }
+    bool HasTo(TRecordItem* item) const override { return item->Device == &GetDevice(); }
+};
+
+TEST_F(FileRecords, LinksAreTheDevicesAndARecordNamingAnObjectItDoesNotHaveIsDropped)
+{
+    TVfhNativeDevice* other = Model.Add(TVfhNativeDevice::Create(&Model.Client, 9102));
+    TRecordItem* stranger = nullptr;
+    Model.InTransaction([&] {
+        stranger = Model.Client.AddInstance(std::make_unique<TRecordItem>(&Model.Client, 3, "", other));
+        Model.Client.AddInstance(std::make_unique<TRecordLink>(Item, Child));
+        Model.Client.AddInstance(std::make_unique<TRecordLink>(stranger, Item));
+    });
+    TLinksBlock links{Context};
+    TVfhCaFileBytes bytes;
+    size_t end = 0;
+    links.WriteBody(bytes, end);
+    bytes.resize(end);
+    EXPECT_EQ(bytes, (TVfhCaFileBytes{1, 0, 0, 0, 2, 0, 0, 0}));
+
+    // Child to item, item to the other device's item, a missing item to item.
+    const TVfhCaFileBytes body{2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0, 9, 0, 0, 0, 1, 0, 0, 0};
+    Model.InTransaction([&] {
+        size_t at = 0;
+        links.Read(body, at, body.size());
+        EXPECT_EQ(at, body.size());
+    });
+    std::vector<std::pair<TRecordItem*, TRecordItem*>> read;
+    for (TObject* o : Model.Client.GetInstances(TRecordLink::StaticClassInfo()))
+        read.emplace_back(static_cast<TRecordLink*>(o)->From, static_cast<TRecordLink*>(o)->To);
+    EXPECT_EQ(read.size(), 2u);
+    EXPECT_NE(std::find(read.begin(), read.end(), std::make_pair(Child, Item)), read.end());
+    EXPECT_NE(std::find(read.begin(), read.end(), std::make_pair(stranger, Item)), read.end());
 }
 
 } // namespace

@@ -71,13 +71,8 @@ constexpr TKeyTarget kKeyTargets[] = {NoTarget,     GroupTarget,  GroupTarget,  
 TVfhCaFileFilter* MasterIs(const TVfhNativeDevice* panel)
 {
     return new TVfhCaFileFilter([panel](TObject* o) {
-        if (o->InheritsFrom(TVfhCordaneExpansion::StaticClassInfo()))
-            return static_cast<TVfhCordaneExpansion*>(o)->Master == panel;
-        if (o->InheritsFrom(TVfhCordaneSensor::StaticClassInfo()))
-            return static_cast<TVfhCordaneSensor*>(o)->Master == panel;
-        if (o->InheritsFrom(TVfhCordaneRemoteControl::StaticClassInfo()))
-            return static_cast<TVfhCordaneRemoteControl*>(o)->Master == panel;
-        return false;
+        return o->InheritsFrom(TVfhCordaneExpansion::StaticClassInfo()) &&
+               static_cast<TVfhCordaneExpansion*>(o)->Master == panel;
     });
 }
 
@@ -227,9 +222,9 @@ void TVfhCaCordaneFileBlockExtensionsNorvath::ReadExpansionFields(TVfhCordaneExp
 void TVfhCaCordaneFileBlockSensors::GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter,
                                                  std::string& order)
 {
-    instanceClass = &TVfhCordaneSensor::StaticClassInfo();
-    filter = MasterIs(&GetDevice());
-    order = "Id";
+    const TVfhNativeDevice* panel = &GetDevice();
+    VfhCaFileSelect<TVfhCordaneSensor>(instanceClass, filter, order,
+                                       [panel](TVfhCordaneSensor* o) { return o->Master == panel; });
 }
 
 void TVfhCaCordaneFileBlockSensors::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position)
@@ -263,9 +258,9 @@ void TVfhCaCordaneFileBlockSensors::ReadRecord(const TVfhCaFileBytes& bytes, siz
 void TVfhCaCordaneFileBlockRemoteControls::GetSelection(const ClassInfo*& instanceClass,
                                                         TVfcInstanceFilter*& filter, std::string& order)
 {
-    instanceClass = &TVfhCordaneRemoteControl::StaticClassInfo();
-    filter = MasterIs(&GetDevice());
-    order = "Id";
+    const TVfhNativeDevice* panel = &GetDevice();
+    VfhCaFileSelect<TVfhCordaneRemoteControl>(instanceClass, filter, order,
+                                          [panel](TVfhCordaneRemoteControl* o) { return o->Master == panel; });
 }
 
 void TVfhCaCordaneFileBlockRemoteControls::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer,

@@ -89,7 +89,10 @@ bool VfhCordaneOwns(const TVfhNativeDevice* panel, const TVfhCordaneZone* zone)
     return VfhCordaneOfPanelOrModules(zone->Device, panel);
 }
 
-TVfhCaFileFields TVfhCaCordaneFileBlockDeviceSettings::GetFields() const { return TVfhCaFileFields(kSettings).first(35); }
+TVfhCaFileFields TVfhCaCordaneFileBlockDeviceSettings::GetFields() const
+{
+    return TVfhCaFileFields(kSettings).first(35);
+}
 
 TVfhCaFileFields TVfhCaCordaneFileBlockDeviceSettings2::GetFields() const { return kSettings; }
 

@@ -37,6 +37,14 @@ T* VfhCordaneFind(TVfcStorageAbstractClient& client, const TVfhNativeDevice* pan
     return VfhCaFileFind<T>(client, id, [panel](T* o) { return VfhCordaneOwns(panel, o); });
 }
 
+// A block's selection of the panel's objects of T, in ascending Id order.
+template <class T>
+void VfhCordaneSelect(const TVfhNativeDevice* panel, const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter,
+                      std::string& order)
+{
+    VfhCaFileSelect<T>(instanceClass, filter, order, [panel](T* o) { return VfhCordaneOwns(panel, o); });
+}
+
 // A Cordane block of links between two of the panel's objects.
 template <class TBase, class TLink, class TFrom, class TTo>
 class TVfhCaCordaneFileBlockLinks : public TVfhCaFileBlockLinks<TBase, TLink, TFrom, TTo> {

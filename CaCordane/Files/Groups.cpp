@@ -30,10 +30,7 @@ TVfhCaFileFields TVfhCaCordaneFileBlockGroups4::GetGroupFields() const { return 
 void TVfhCaCordaneFileBlockGroups2::GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter,
                                                  std::string& order)
 {
-    instanceClass = &TVfhCordaneGroup::StaticClassInfo();
-    const TVfhNativeDevice* panel = &GetDevice();
-    filter = new TVfhCaFileFilter([panel](TObject* o) { return static_cast<TVfhCordaneGroup*>(o)->Device == panel; });
-    order = "Id";
+    VfhCordaneSelect<TVfhCordaneGroup>(&GetDevice(), instanceClass, filter, order);
 }
 
 void TVfhCaCordaneFileBlockGroups2::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position)

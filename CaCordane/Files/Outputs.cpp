@@ -37,22 +37,6 @@ constexpr TVfhCaFileField kTroubleReaction[] = {VfhKey("Output"), VfhCode("Troub
 constexpr TVfhCaFileField kGroupReaction[] = {VfhKey("Output"), VfhKey("Group")};
 constexpr TVfhCaFileField kZoneReaction[] = {VfhKey("Output"), VfhKey("Zone")};
 
-TVfhCordaneOutput* FindOutput(TVfcStorageAbstractClient& client, const TVfhNativeDevice* panel, std::int32_t id,
-                              bool statusToo = true)
-{
-    return VfhCaFileFind<TVfhCordaneOutput>(client, id, [&](TVfhCordaneOutput* o) {
-        return VfhCordaneOwns(panel, o) && (statusToo || o->ReactionType != kStatusReaction);
-    });
-}
-
-TVfhCaFileFilter* OutputsOf(const TVfhNativeDevice* panel, bool statusToo)
-{
-    return new TVfhCaFileFilter([panel, statusToo](TObject* o) {
-        auto* output = static_cast<TVfhCordaneOutput*>(o);
-        return VfhCordaneOwns(panel, output) && (statusToo || output->ReactionType != kStatusReaction);
-    });
-}
-
 } // namespace
 
 const TVfhCaFileCodeTable& VfhCordaneReactionTypeCodes() { return kReactionTypes; }
@@ -60,58 +44,20 @@ const TVfhCaFileCodeTable& VfhCordaneTroubleCodes() { return kTroubles; }
 
 // ---------------------------------------------------------------------------
 
-void TVfhCaCordaneFileBlockOutputs2::GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter,
-                                                  std::string& order)
+TVfhCaFileFields TVfhCaCordaneFileBlockOutputs2::GetFields() const { return kOutput; }
+
+// The outputs come with the panel and the expanders read before: one the file
+// names but does not hold means the file cannot be read.
+bool TVfhCaCordaneFileBlockOutputs2::Has(TVfhCordaneOutput* output) const
 {
-    instanceClass = &TVfhCordaneOutput::StaticClassInfo();
-    filter = OutputsOf(&GetDevice(), true);
-    order = "Id";
+    return VfhCordaneOwns(&GetDevice(), output);
 }
 
-void TVfhCaCordaneFileBlockOutputs2::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position)
-{
-    WriteInteger(buffer, position, static_cast<TVfhCordaneOutput*>(instance)->Id);
-    TVfhCaFileRecord(*this, GetClient()).Write(instance, kOutput, buffer, position);
-}
+TVfhCaFileFields TVfhCaCordaneFileBlockOutputParametersCustom::GetFields() const { return kParameters; }
 
-void TVfhCaCordaneFileBlockOutputs2::ReadRecord(const TVfhCaFileBytes& bytes, size_t& position)
+bool TVfhCaCordaneFileBlockOutputParametersCustom::Has(TVfhCordaneOutput* output) const
 {
-    TVfcStorageAbstractClient& client = GetClient();
-    TVfhCordaneOutput* output = FindOutput(client, &GetDevice(), ReadInteger(bytes, position));
-    // The outputs come with the panel and the expanders read before: one the
-    // file names but does not hold means the file cannot be read.
-    if (!output) throw EVfhCaFileUnknownFormat();
-    TVfhCaFileRecord(*this, client).Read(output, kOutput, bytes, position);
-    client.UpdateInstance(output);
-}
-
-void TVfhCaCordaneFileBlockOutputParametersCustom::GetSelection(const ClassInfo*& instanceClass,
-                                                                TVfcInstanceFilter*& filter, std::string& order)
-{
-    instanceClass = &TVfhCordaneOutput::StaticClassInfo();
-    filter = OutputsOf(&GetDevice(), false);
-    order = "Id";
-}
-
-void TVfhCaCordaneFileBlockOutputParametersCustom::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer,
-                                                               size_t& position)
-{
-    WriteInteger(buffer, position, static_cast<TVfhCordaneOutput*>(instance)->Id);
-    TVfhCaFileRecord(*this, GetClient()).Write(instance, kParameters, buffer, position);
-}
-
-void TVfhCaCordaneFileBlockOutputParametersCustom::ReadRecord(const TVfhCaFileBytes& bytes, size_t& position)
-{
-    TVfcStorageAbstractClient& client = GetClient();
-    TVfhCaFileRecord record(*this, client);
-    TVfhCordaneOutput* output = FindOutput(client, &GetDevice(), ReadInteger(bytes, position), false);
-    if (!output) {
-        // Stepped over whole, so the next record starts where it was written.
-        record.Skip(TVfhCordaneOutput::StaticClassInfo(), kParameters, bytes, position);
-        return;
-    }
-    record.Read(output, kParameters, bytes, position);
-    client.UpdateInstance(output);
+    return VfhCordaneOwns(&GetDevice(), output) && output->ReactionType != kStatusReaction;
 }
 
 // ---------------------------------------------------------------------------
@@ -130,7 +76,7 @@ void TVfhCaCordaneFileBlockOutputReactionTroubles2::ReadRecord(const TVfhCaFileB
     // A code past the table refuses the file; one without a trouble kind
     // drops the record.
     const std::int32_t trouble = kTroubles.ToValue(ReadByte(bytes, position));
-    TVfhCordaneOutput* output = FindOutput(client, &GetDevice(), outputId);
+    auto* output = VfhCordaneFind<TVfhCordaneOutput>(client, &GetDevice(), outputId);
     if (output && trouble >= 0)
         client.AddInstance(
             std::make_unique<TVfhCordaneOutputReactionTrouble>(output, static_cast<std::uint8_t>(trouble)));

@@ -19,28 +19,28 @@ const TVfhCaFileCodeTable& VfhCordaneTroubleCodes();
 
 // Reaction type, the kinds of its three lists and name; an output the panel
 // and its modules do not have refuses the file.
-class TVfhCaCordaneFileBlockOutputs2 : public TVfhCaFileBlockCycle {
+class TVfhCaCordaneFileBlockOutputs2 : public TVfhCaFileBlockRecordsOf<TVfhCaFileBlockCycle, TVfhCordaneOutput> {
     VEK_CLASS_IN(TVfhCaCordaneFileBlockOutputs2, TVfhCaFileBlockCycle, VFH_CORDANE_FILES_OUTPUTS)
 public:
-    using TVfhCaFileBlockCycle::TVfhCaFileBlockCycle;
+    using TVfhCaFileBlockRecordsOf::TVfhCaFileBlockRecordsOf;
 
 protected:
-    void GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter, std::string& order) override;
-    void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override;
-    void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override;
+    TVfhCaFileFields GetFields() const override;
+    bool Has(TVfhCordaneOutput* output) const override;
 };
 
 // Duration, inversion, signal type and user editing of the outputs that are
-// not status outputs.
-class TVfhCaCordaneFileBlockOutputParametersCustom : public TVfhCaFileBlockCycle {
+// not status outputs; a record of another output is stepped over.
+class TVfhCaCordaneFileBlockOutputParametersCustom
+    : public TVfhCaFileBlockRecordsOf<TVfhCaFileBlockCycle, TVfhCordaneOutput> {
     VEK_CLASS_IN(TVfhCaCordaneFileBlockOutputParametersCustom, TVfhCaFileBlockCycle, VFH_CORDANE_FILES_OUTPUTS)
 public:
-    using TVfhCaFileBlockCycle::TVfhCaFileBlockCycle;
+    using TVfhCaFileBlockRecordsOf::TVfhCaFileBlockRecordsOf;
 
 protected:
-    void GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter, std::string& order) override;
-    void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override;
-    void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override;
+    TVfhCaFileFields GetFields() const override;
+    bool Has(TVfhCordaneOutput* output) const override;
+    bool SkipsMissing() const override { return true; }
 };
 
 // The reaction links of one class (output and target), replaced by the

@@ -38,11 +38,9 @@ TVfhCaFileFields TVfhCaCordaneFileBlockSchedule2::GetFields() const { return kWe
 void TVfhCaCordaneFileBlockScheduleHolidays::GetSelection(const ClassInfo*& instanceClass,
                                                           TVfcInstanceFilter*& filter, std::string& order)
 {
-    instanceClass = &TVfhCordaneScheduleHoliday::StaticClassInfo();
     const TVfhCordaneSchedule* schedule = VfhCordaneFilePanel(GetDevice()).Schedule;
-    filter = new TVfhCaFileFilter(
-        [schedule](TObject* o) { return static_cast<TVfhCordaneScheduleHoliday*>(o)->Schedule == schedule; });
-    order = "Id";
+    VfhCaFileSelect<TVfhCordaneScheduleHoliday>(
+        instanceClass, filter, order, [schedule](TVfhCordaneScheduleHoliday* h) { return h->Schedule == schedule; });
 }
 
 void TVfhCaCordaneFileBlockScheduleHolidays::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer,

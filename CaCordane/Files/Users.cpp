@@ -46,10 +46,7 @@ std::uint8_t VfhCordaneUserKind(std::int32_t userId)
 void TVfhCaCordaneFileBlockUsers4::GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter,
                                                 std::string& order)
 {
-    instanceClass = &TVfhCordaneUser::StaticClassInfo();
-    const TVfhNativeDevice* panel = &GetDevice();
-    filter = new TVfhCaFileFilter([panel](TObject* o) { return static_cast<TVfhCordaneUser*>(o)->Device == panel; });
-    order = "Id";
+    VfhCordaneSelect<TVfhCordaneUser>(&GetDevice(), instanceClass, filter, order);
 }
 
 void TVfhCaCordaneFileBlockUsers4::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position)

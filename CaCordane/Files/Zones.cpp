@@ -36,15 +36,6 @@ constexpr TVfhCaFileField kGeneric[] = {
     VfhField("AllowForcedArm", "Attributes"),
 };
 
-TVfhCaFileFilter* ZonesOf(const TVfhNativeDevice* panel, const ClassInfo* attributes = nullptr)
-{
-    return new TVfhCaFileFilter([panel, attributes](TObject* o) {
-        auto* zone = static_cast<TVfhCordaneZone*>(o);
-        return VfhCordaneOfPanelOrModules(zone->Device, panel) &&
-               (!attributes || (zone->Attributes && zone->Attributes->InheritsFrom(*attributes)));
-    });
-}
-
 } // namespace
 
 TVfhCordaneZoneTypeCode VfhCordaneZoneTypeToCode(std::uint8_t zoneType)
@@ -67,9 +58,7 @@ std::int32_t VfhCordaneZoneTypeFromCode(std::uint8_t type, std::uint8_t subCode)
 void TVfhCaCordaneFileBlockZones2::GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter,
                                                 std::string& order)
 {
-    instanceClass = &TVfhCordaneZone::StaticClassInfo();
-    filter = ZonesOf(&GetDevice());
-    order = "Id";
+    VfhCordaneSelect<TVfhCordaneZone>(&GetDevice(), instanceClass, filter, order);
 }
 
 void TVfhCaCordaneFileBlockZones2::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position)
@@ -103,29 +92,10 @@ void TVfhCaCordaneFileBlockZones2::ReadRecord(const TVfhCaFileBytes& bytes, size
 
 // ---------------------------------------------------------------------------
 
-void TVfhCaCordaneFileBlockZoneParameters::GetSelection(const ClassInfo*& instanceClass,
-                                                        TVfcInstanceFilter*& filter, std::string& order)
+bool TVfhCaCordaneFileBlockZoneParameters::Has(TVfhCordaneZone* zone) const
 {
-    instanceClass = &TVfhCordaneZone::StaticClassInfo();
-    filter = ZonesOf(&GetDevice(), &GetAttributesClass());
-    order = "Id";
-}
-
-void TVfhCaCordaneFileBlockZoneParameters::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer,
-                                                       size_t& position)
-{
-    WriteInteger(buffer, position, static_cast<TVfhCordaneZone*>(instance)->Id);
-    TVfhCaFileRecord(*this, GetClient()).Write(instance, GetFields(), buffer, position);
-}
-
-void TVfhCaCordaneFileBlockZoneParameters::ReadRecord(const TVfhCaFileBytes& bytes, size_t& position)
-{
-    TVfcStorageAbstractClient& client = GetClient();
-    auto* zone = VfhCordaneFind<TVfhCordaneZone>(client, &GetDevice(), ReadInteger(bytes, position));
-    if (!zone || !zone->Attributes || !zone->Attributes->InheritsFrom(GetAttributesClass()))
-        throw EVfhCaFileUnknownFormat();
-    TVfhCaFileRecord(*this, client).Read(zone, GetFields(), bytes, position);
-    client.UpdateInstance(zone->Attributes);
+    return VfhCordaneOwns(&GetDevice(), zone) && zone->Attributes &&
+           zone->Attributes->InheritsFrom(GetAttributesClass());
 }
 
 const ClassInfo& TVfhCaCordaneFileBlockZoneParametersArm::GetAttributesClass() const

@@ -5,6 +5,8 @@
 
 namespace Vek {
 
+class TVfhCordaneZone;
+
 #define VFH_CORDANE_FILES_ZONES "Vek.Hardware.CaCordane.Files.Zones"
 
 // Zone types as the pair (type code, sub-code) a file holds: the writer's
@@ -33,16 +35,14 @@ protected:
 // The attributes of the zones whose attributes object is of one class; a
 // record whose zone is missing or of the other class refuses the file.
 // (A shared body, not a block class of its own.)
-class TVfhCaCordaneFileBlockZoneParameters : public TVfhCaFileBlockCycle {
+class TVfhCaCordaneFileBlockZoneParameters
+    : public TVfhCaFileBlockRecordsOf<TVfhCaFileBlockCycle, TVfhCordaneZone> {
 public:
-    using TVfhCaFileBlockCycle::TVfhCaFileBlockCycle;
+    using TVfhCaFileBlockRecordsOf::TVfhCaFileBlockRecordsOf;
 
 protected:
     virtual const ClassInfo& GetAttributesClass() const = 0;
-    virtual TVfhCaFileFields GetFields() const = 0;
-    void GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter, std::string& order) override;
-    void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override;
-    void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override;
+    bool Has(TVfhCordaneZone* zone) const override;
 };
 
 class TVfhCaCordaneFileBlockZoneParametersArm : public TVfhCaCordaneFileBlockZoneParameters {
