@@ -26,7 +26,7 @@ protected:
         Second = CreateExplorerBarItemConfiguration(Setup, 12, true, true, 0, &TVfaFilter::StaticClassInfo(),
                                                     nullptr, "", "Вторая", Bar);
         Third = CreateExplorerBarItemConfiguration(Setup, 13, false, false, 2, nullptr, nullptr, "", "Третья", Bar);
-        Form = VfcInTransaction(Server, [&] { return std::make_unique<TVpsMainForm>(Server, &SystemClient); });
+        Form = MakeMainForm(SystemClient);
     }
     void TearDown() override
     {

@@ -37,7 +37,7 @@ TEST_F(LayoutConfigurations, SettingsAreFoundPerUserByIdAndAMissingOneIsAProgram
                   ->User,
               SystemUser);
 
-    auto form = VfcInTransaction(Server, [&] { return std::make_unique<TVpsMainForm>(Server, &DomainClient); });
+    auto form = MakeMainForm(DomainClient);
     TVpsApplication& application = *form->Application();
     EXPECT_EQ(application.FindConfiguration(7), ownBar);
     EXPECT_THROW(application.FindConfiguration(8), EAssertionFailed);
@@ -154,7 +154,7 @@ TEST_F(LayoutConfigurations, GridDefinitionsMadeInCodeTakeTheirColumnCaptionsFro
     EXPECT_EQ(named->GroupingIndex, 2);
     EXPECT_EQ(named->Grid, grid);
 
-    auto form = VfcInTransaction(Server, [&] { return std::make_unique<TVpsMainForm>(Server, &Setup); });
+    auto form = MakeMainForm(Setup);
     // Setup works for no account: the settings of the system user are not its own.
     EXPECT_THROW(form->Application()->FindConfiguration(11), EAssertionFailed);
     VfcInTransaction(Server, [&] { form.reset(); });

@@ -19,15 +19,8 @@ TVpsDialogConfirmation::TVpsDialogConfirmation(TVpsApplication& application, std
     model->DefaultButton = defaultButton;
     FModel = client.AddInstance(std::move(model));
     if (!onResult && !freeOnAnswer) return;
-    TVfcScriptPredicateRef answers =
-        TVfcScriptBuilder::EqualsInstance(TVfcScriptBuilder::Attribute(TVfcScriptBuilder::Instance(), "Sender"), FModel)
-            .PreparePredicate(&client, TVfpDialogResultEvent::StaticClassInfo());
-    TVfcSubscriptionRequest::ForClass<TVfpDialogResultEvent>()
-        .From(&client)
-        .OnState(vfcInstanceCreated)
-        .WithOrigins(2)
-        .WhereWithOrigins(answers.Get())
-        .SubscribeFiltered(TVfcNotificationHandler::Bind<&TVpsDialogConfirmation::OnResult>(this), FResults);
+    VpsSubscribeCreated(client, TVfpDialogResultEvent::StaticClassInfo(), "Sender", FModel, 2,
+                        TVfcNotificationHandler::Bind<&TVpsDialogConfirmation::OnResult>(this), FResults);
 }
 
 TVpsDialogConfirmation::~TVpsDialogConfirmation()

@@ -8,17 +8,6 @@
 
 namespace Vek {
 
-namespace {
-
-TVfcScriptPredicateRef SenderIs(TVfcStorageAbstractClient& client, const ClassInfo& eventClass, TObject* sender)
-{
-    return TVfcScriptBuilder::EqualsInstance(TVfcScriptBuilder::Attribute(TVfcScriptBuilder::Instance(), "Sender"),
-                                             sender)
-        .PreparePredicate(&client, eventClass);
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------
 // TVpsEditControl
 
@@ -56,13 +45,8 @@ TVpsEditControl::TVpsEditControl(TVpsApplication& application, TObject* instance
         .SubscribeWithOrigins(TVfcNotificationHandler::Bind<&TVpsEditControl::OnDomainChanged>(this), FDomainChanged);
     anything.OnState(vfcInstanceDestroyed)
         .SubscribeWithOrigins(TVfcNotificationHandler::Bind<&TVpsEditControl::OnDomainRemoved>(this), FDomainRemoved);
-    TVfcScriptPredicateRef keys = SenderIs(client, TVfpKeyPressEvent::StaticClassInfo(), FModel);
-    TVfcSubscriptionRequest::ForClass<TVfpKeyPressEvent>()
-        .From(&client)
-        .OnState(vfcInstanceCreated)
-        .WithOrigins(2)
-        .WhereWithOrigins(keys.Get())
-        .SubscribeFiltered(TVfcNotificationHandler::Bind<&TVpsEditControl::OnKeyPress>(this), FKeyPresses);
+    VpsSubscribeCreated(client, TVfpKeyPressEvent::StaticClassInfo(), "Sender", FModel, 2,
+                        TVfcNotificationHandler::Bind<&TVpsEditControl::OnKeyPress>(this), FKeyPresses);
 }
 
 TVpsEditControl::~TVpsEditControl()
@@ -156,13 +140,8 @@ TVpsStaticText::TVpsStaticText(TVpsApplication& application, std::string text, s
     model->ReadOnly = true;
     FModel = client.AddInstance(std::move(model));
     SetModel(FModel);
-    TVfcScriptPredicateRef clicks = SenderIs(client, TVfpStaticTextClickEvent::StaticClassInfo(), FModel);
-    TVfcSubscriptionRequest::ForClass<TVfpStaticTextClickEvent>()
-        .From(&client)
-        .OnState(vfcInstanceCreated)
-        .WithOrigins(2)
-        .WhereWithOrigins(clicks.Get())
-        .SubscribeFiltered(TVfcNotificationHandler::Bind<&TVpsStaticText::OnClickEvent>(this), FClicks);
+    VpsSubscribeCreated(client, TVfpStaticTextClickEvent::StaticClassInfo(), "Sender", FModel, 2,
+                        TVfcNotificationHandler::Bind<&TVpsStaticText::OnClickEvent>(this), FClicks);
 }
 
 TVpsStaticText::~TVpsStaticText()

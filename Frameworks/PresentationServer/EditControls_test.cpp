@@ -17,7 +17,7 @@ class EditControls : public Testing::PresentationFixture {
 protected:
     void SetUp() override
     {
-        Form = VfcInTransaction(Server, [&] { return std::make_unique<TVpsMainForm>(Server, &DomainClient); });
+        Form = MakeMainForm(DomainClient);
         Parent = AddDevice("Пульт");
         Device = AddDevice("Датчик", Parent);
     }
@@ -141,7 +141,7 @@ TEST_F(EditControls, AFailingValidationIsReportedWithItsMessage)
     } messages;
     TVfcStorageClient validating(Domain, 0, Current->CoreUser, nullptr,
                                  TVfcMetadataValidationTree::TChangeEvent::Bind<&TMessages::On>(&messages));
-    auto form = VfcInTransaction(Server, [&] { return std::make_unique<TVpsMainForm>(Server, &validating); });
+    auto form = MakeMainForm(validating);
     TVpsEditControl* name = VfcInTransaction(Server, [&] {
         form->SetChild(std::make_unique<TVpsEditControl>(*form->Application(), Device, "$.[Name]", false, false));
         return static_cast<TVpsEditControl*>(form->Child());

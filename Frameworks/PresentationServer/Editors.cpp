@@ -491,25 +491,10 @@ TVpsEditorMedia<TModel, TAddEvent, TRemoveEvent, TDomain>::TVpsEditorMedia(TVpsC
 {
     TVfpEditor* model = InsertModel(std::make_unique<TModel>());
     TVfcStorageAbstractClient& client = PresentationClient();
-    auto forThis = [&](const ClassInfo& cls) {
-        return TVfcScriptBuilder::EqualsInstance(TVfcScriptBuilder::Attribute(TVfcScriptBuilder::Instance(), "Editor"),
-                                                 model)
-            .PreparePredicate(&client, cls);
-    };
-    TVfcScriptPredicateRef adds = forThis(TAddEvent::StaticClassInfo());
-    TVfcScriptPredicateRef removes = forThis(TRemoveEvent::StaticClassInfo());
-    TVfcSubscriptionRequest::ForClass<TAddEvent>()
-        .From(&client)
-        .OnState(vfcInstanceCreated)
-        .WithOrigins(2)
-        .WhereWithOrigins(adds.Get())
-        .SubscribeFiltered(TVfcNotificationHandler::Bind<&TVpsEditorMedia::OnAdd>(this), FAdd);
-    TVfcSubscriptionRequest::ForClass<TRemoveEvent>()
-        .From(&client)
-        .OnState(vfcInstanceCreated)
-        .WithOrigins(2)
-        .WhereWithOrigins(removes.Get())
-        .SubscribeFiltered(TVfcNotificationHandler::Bind<&TVpsEditorMedia::OnRemove>(this), FRemove);
+    VpsSubscribeCreated(client, TAddEvent::StaticClassInfo(), "Editor", model, 2,
+                        TVfcNotificationHandler::Bind<&TVpsEditorMedia::OnAdd>(this), FAdd);
+    VpsSubscribeCreated(client, TRemoveEvent::StaticClassInfo(), "Editor", model, 2,
+                        TVfcNotificationHandler::Bind<&TVpsEditorMedia::OnRemove>(this), FRemove);
 }
 
 template <class TModel, class TAddEvent, class TRemoveEvent, class TDomain>

@@ -16,21 +16,12 @@ namespace {
 using Testing::TTestDevice;
 using Testing::TTestItem;
 
-// A control that hosts editors in tests.
-class THost : public TVpsControl {
-public:
-    explicit THost(TVpsApplication& application) : TVpsControl(&application)
-    {
-        SetModel(PresentationClient().AddInstance(std::make_unique<TVfpGrid>()));
-    }
-};
-
 class ServerEditors : public Testing::PresentationFixture {
 protected:
     void SetUp() override
     {
-        Form = VfcInTransaction(Server, [&] { return std::make_unique<TVpsMainForm>(Server, &DomainClient); });
-        Host = VfcInTransaction(Server, [&] { return std::make_unique<THost>(*Form->Application()); });
+        Form = MakeMainForm(DomainClient);
+        Host = VfcInTransaction(Server, [&] { return std::make_unique<Testing::TTestGridControl>(*Form->Application()); });
     }
     void TearDown() override
     {
@@ -49,7 +40,7 @@ protected:
     }
 
     std::unique_ptr<TVpsMainForm> Form;
-    std::unique_ptr<THost> Host;
+    std::unique_ptr<Testing::TTestGridControl> Host;
 };
 
 TEST_F(ServerEditors, EachCoreEditorGetsTheServerEditorOfItsMostDerivedRegisteredAncestor)

@@ -36,7 +36,7 @@ protected:
     {
         First = AddItem("Первый", 1);
         Second = AddItem("Второй", 2);
-        Form = VfcInTransaction(Server, [&] { return std::make_unique<TVpsMainForm>(Server, &DomainClient); });
+        Form = MakeMainForm(DomainClient);
         Pane = VfcInTransaction(Server, [&] {
             auto manager = std::make_unique<TTestFormManager>(*Form);
             Manager = manager.get();

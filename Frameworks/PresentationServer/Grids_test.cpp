@@ -36,7 +36,7 @@ protected:
             A->Group = North;
             DomainClient.UpdateInstance(A);
         });
-        Form = VfcInTransaction(Server, [&] { return std::make_unique<TVpsMainForm>(Server, &DomainClient); });
+        Form = MakeMainForm(DomainClient);
     }
     void TearDown() override
     {

@@ -61,7 +61,7 @@ class ItemManagers : public Testing::PresentationFixture {
 protected:
     void SetUp() override
     {
-        Form = VfcInTransaction(Server, [&] { return std::make_unique<TVpsMainForm>(Server, &DomainClient, false); });
+        Form = MakeMainForm(DomainClient);
     }
     void TearDown() override
     {

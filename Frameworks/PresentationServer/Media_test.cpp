@@ -16,7 +16,7 @@ class MediaItems : public Testing::PresentationFixture {
 protected:
     void SetUp() override
     {
-        Form = VfcInTransaction(Server, [&] { return std::make_unique<TVpsMainForm>(Server, &DomainClient); });
+        Form = MakeMainForm(DomainClient);
     }
     void TearDown() override { VfcInTransaction(Server, [&] { Form.reset(); }); }
     TVpsApplication& Application() { return *Form->Application(); }

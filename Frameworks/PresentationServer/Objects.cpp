@@ -173,16 +173,8 @@ TVpsMainForm::TVpsMainForm(TVfcStorageAbstractClient& presentationClient, TVfcSt
     TVpsApplication::CreateRoot(*this, presentationClient, domainClient, ownsClient);
     FForm = presentationClient.AddInstance(std::make_unique<TVfpForm>());
     SetModel(FForm);
-    TVfcScriptPredicateRef forThisForm = TVfcScriptBuilder::EqualsInstance(
-        TVfcScriptBuilder::Attribute(TVfcScriptBuilder::Instance(), "Sender"), FForm)
-                                             .PreparePredicate(&presentationClient,
-                                                               TVfpCloseQueryEvent::StaticClassInfo());
-    TVfcSubscriptionRequest::ForClass<TVfpCloseQueryEvent>()
-        .From(&presentationClient)
-        .OnState(vfcInstanceCreated)
-        .WithOrigins(2)
-        .WhereWithOrigins(forThisForm.Get())
-        .SubscribeFiltered(TVfcNotificationHandler::Bind<&TVpsMainForm::OnCloseQuery>(this), FCloseQuery);
+    VpsSubscribeCreated(presentationClient, TVfpCloseQueryEvent::StaticClassInfo(), "Sender", FForm, 2,
+                        TVfcNotificationHandler::Bind<&TVpsMainForm::OnCloseQuery>(this), FCloseQuery);
 }
 
 TVpsMainForm::~TVpsMainForm()

@@ -69,18 +69,11 @@ private:
     TVfcSubscription FClicks;
 };
 
-class ServerObjects : public Testing::PresentationFixture {
-protected:
-    // The server's main form over the presentation client, with the domain client.
-    std::unique_ptr<TVpsMainForm> MakeMainForm()
-    {
-        return VfcInTransaction(Server, [&] { return std::make_unique<TVpsMainForm>(Server, &DomainClient, false); });
-    }
-};
+class ServerObjects : public Testing::PresentationFixture {};
 
 TEST_F(ServerObjects, ARendererClickReachesTheServerWhoseAnswerJoinsTheSameCommit)
 {
-    auto form = MakeMainForm();
+    auto form = MakeMainForm(DomainClient);
     auto* counter = VfcInTransaction(Server, [&] {
         form->SetChild(std::make_unique<TClickCounter>(*form->Application()));
         return static_cast<TClickCounter*>(form->Child());
@@ -123,21 +116,13 @@ public:
     }
 };
 
-class TTestLeaf : public TVpsControl {
-public:
-    explicit TTestLeaf(TVpsApplication& application) : TVpsControl(&application)
-    {
-        SetModel(PresentationClient().AddInstance(std::make_unique<TVfpGrid>()));
-    }
-    static TVpsControl* Make(TVpsApplication& application) { return new TTestLeaf(application); }
-};
 
 TEST_F(ServerObjects, ModelFlagsRecordAChangeOnlyWhenTheValueDiffers)
 {
-    auto form = MakeMainForm();
-    TTestLeaf* leaf = VfcInTransaction(Server, [&] {
-        form->SetChild(std::make_unique<TTestLeaf>(*form->Application()));
-        return static_cast<TTestLeaf*>(form->Child());
+    auto form = MakeMainForm(DomainClient);
+    Testing::TTestGridControl* leaf = VfcInTransaction(Server, [&] {
+        form->SetChild(std::make_unique<Testing::TTestGridControl>(*form->Application()));
+        return static_cast<Testing::TTestGridControl*>(form->Child());
     });
     THeard renderer;
     renderer.Listen(Renderer, 2);
@@ -158,12 +143,12 @@ TEST_F(ServerObjects, ModelFlagsRecordAChangeOnlyWhenTheValueDiffers)
 
 TEST_F(ServerObjects, DestroyingANestedContainerDeletesOneModelThroughTheServerAndLeavesNoneOfTheSubtree)
 {
-    auto form = MakeMainForm();
+    auto form = MakeMainForm(DomainClient);
     VfcInTransaction(Server, [&] {
         auto outer = std::make_unique<TTestPanel>(*form->Application());
         auto middle = std::make_unique<TTestPanel>(*form->Application());
         auto inner = std::make_unique<TTestPanel>(*form->Application());
-        inner->SetChild(std::make_unique<TTestLeaf>(*form->Application()));
+        inner->SetChild(std::make_unique<Testing::TTestGridControl>(*form->Application()));
         middle->SetChild(std::move(inner));
         outer->SetChild(std::move(middle));
         form->SetChild(std::move(outer));
@@ -187,11 +172,11 @@ TEST_F(ServerObjects, DestroyingANestedContainerDeletesOneModelThroughTheServerA
 
 TEST_F(ServerObjects, AnItemLinkAndItsControlGoTogetherWhicheverIsFreedFirst)
 {
-    auto form = MakeMainForm();
+    auto form = MakeMainForm(DomainClient);
     VfcInTransaction(Server, [&] {
         TVpsItemManagerWrapper pages(*form, TVpsItemControl::StaticClassInfo(), 0);
-        auto* first = new TTestLeaf(*form->Application());
-        auto* second = new TTestLeaf(*form->Application());
+        auto* first = new Testing::TTestGridControl(*form->Application());
+        auto* second = new Testing::TTestGridControl(*form->Application());
         TVpsItemControl* firstItem = first->CreateItemLink(pages);
         second->CreateItemLink(pages);
         EXPECT_EQ(pages.Count(), 2u);
@@ -209,7 +194,7 @@ TEST_F(ServerObjects, AnItemLinkAndItsControlGoTogetherWhicheverIsFreedFirst)
 
 TEST_F(ServerObjects, ACloseRequestOfAnotherClientIsAnsweredOnce)
 {
-    auto form = MakeMainForm();
+    auto form = MakeMainForm(DomainClient);
     THeard renderer;
     renderer.Listen(Renderer, 2);
     VfcInTransaction(Renderer, [&] { Renderer.AddInstance(std::make_unique<TVfpCloseQueryEvent>(form->Form())); });
@@ -227,7 +212,7 @@ TEST_F(ServerObjects, ACloseRequestOfAnotherClientIsAnsweredOnce)
 
 TEST_F(ServerObjects, AChildApplicationSharesTheRootsManagersUnlessOneOfTheTwoClientsCaches)
 {
-    auto form = MakeMainForm();
+    auto form = MakeMainForm(DomainClient);
     TVpsApplication& root = *form->Application();
     EXPECT_EQ(&root.Root(), &root);
     EXPECT_EQ(root.CurrentUser(), Current);
@@ -287,7 +272,7 @@ TEST_F(ServerObjects, AChildApplicationSharesTheRootsManagersUnlessOneOfTheTwoCl
 
 TEST_F(ServerObjects, ADeletionRefusedByReferencesGoesToTheHandlerOrIsRaisedAfterTheTransactionWasCancelled)
 {
-    auto form = MakeMainForm();
+    auto form = MakeMainForm(DomainClient);
     TVpsApplication& application = *form->Application();
     auto* group = AddDomain(DomainClient, std::make_unique<Testing::TTestGroup>());
     auto* item = AddItem("Зона", 1);

@@ -12,19 +12,11 @@
 namespace Vek {
 namespace {
 
-class TGridControl : public TVpsControl {
-public:
-    explicit TGridControl(TVpsApplication& application) : TVpsControl(&application)
-    {
-        SetModel(PresentationClient().AddInstance(std::make_unique<TVfpGrid>()));
-    }
-};
-
 class LayoutControls : public Testing::PresentationFixture {
 protected:
     void SetUp() override
     {
-        Form = VfcInTransaction(Server, [&] { return std::make_unique<TVpsMainForm>(Server, &DomainClient); });
+        Form = MakeMainForm(DomainClient);
     }
     void TearDown() override { VfcInTransaction(Server, [&] { Form.reset(); }); }
     TVpsApplication& Application() { return *Form->Application(); }
@@ -37,7 +29,7 @@ protected:
             TVpsPageList* raw = list.get();
             for (const char* caption : {"Первая", "Вторая", "Третья", "Четвёртая"}) {
                 TVpsPage* page = TVpsPage::Create(*raw, caption, nullptr);
-                page->SetChild(std::make_unique<TGridControl>(Application()));
+                page->SetChild(std::make_unique<Testing::TTestGridControl>(Application()));
             }
             Form->SetChild(std::move(list));
             return raw;
@@ -181,13 +173,13 @@ TEST_F(LayoutControls, ASplitterReplacesAndFreesItsParts)
         return static_cast<TVpsSplitter*>(Form->Child());
     });
     VfcInTransaction(Server, [&] {
-        splitter->SetFirstControl(std::make_unique<TGridControl>(Application()));
-        splitter->SetSecondControl(std::make_unique<TGridControl>(Application()));
+        splitter->SetFirstControl(std::make_unique<Testing::TTestGridControl>(Application()));
+        splitter->SetSecondControl(std::make_unique<Testing::TTestGridControl>(Application()));
     });
     TVfpControl* firstModel = splitter->FirstControl()->GetModel();
     EXPECT_EQ(splitter->Model()->FirstControl, firstModel);
     EXPECT_EQ(firstModel->Parent, splitter->Model());
-    VfcInTransaction(Server, [&] { splitter->SetFirstControl(std::make_unique<TGridControl>(Application())); });
+    VfcInTransaction(Server, [&] { splitter->SetFirstControl(std::make_unique<Testing::TTestGridControl>(Application())); });
     EXPECT_FALSE(Renderer.ContainsInstance(firstModel));
     EXPECT_EQ(CountModel(TVfpGrid::StaticClassInfo()), 2u);
 

@@ -21,7 +21,9 @@
 #include "Frameworks/Core/Metadata/Visualizers.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Presentation/Catalogue.h"
+#include "Frameworks/Presentation/Grids.h"
 #include "Frameworks/PresentationServer/Configurations.h"
+#include "Frameworks/PresentationServer/Objects.h"
 #include "Frameworks/PresentationServer/Registration.h"
 #include "Testing/StoreModel.h"
 
@@ -189,6 +191,16 @@ struct THeard {
     }
 };
 
+// A control whose model is a plain grid: something to put on a form, a page
+// or a splitter, or to host editors.
+class TTestGridControl : public TVpsControl {
+public:
+    explicit TTestGridControl(TVpsApplication& application) : TVpsControl(&application)
+    {
+        SetModel(PresentationClient().AddInstance(std::make_unique<TVfpGrid>()));
+    }
+};
+
 class PresentationFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -244,6 +256,11 @@ protected:
         });
     }
     std::size_t CountModel(const ClassInfo& cls) { return Renderer.GetInstances(cls).size(); }
+    // The server's main form over the presentation store, working with the given domain client.
+    std::unique_ptr<TVpsMainForm> MakeMainForm(TVfcStorageAbstractClient& domain)
+    {
+        return VfcInTransaction(Server, [&] { return std::make_unique<TVpsMainForm>(Server, &domain); });
+    }
 };
 
 } // namespace Vek::Testing

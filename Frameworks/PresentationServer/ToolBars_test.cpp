@@ -36,7 +36,7 @@ protected:
             Current->ShortCutList = List;
             DomainClient.UpdateInstance(Current);
         });
-        Form = VfcInTransaction(Server, [&] { return std::make_unique<TVpsMainForm>(Server, &DomainClient); });
+        Form = MakeMainForm(DomainClient);
         Tooled = VfcInTransaction(Server, [&] {
             Form->SetChild(std::make_unique<TVpsTooledControl>(*Form->Application()));
             return static_cast<TVpsTooledControl*>(Form->Child());
@@ -134,7 +134,7 @@ TEST_F(ServerToolBars, TheShortCutTextFollowsTheUsersShortCutList)
 TEST_F(ServerToolBars, ItemsMadeWithoutAUserShowNoShortCut)
 {
     TVfcStorageClient anonymous{Domain};
-    auto form = VfcInTransaction(Server, [&] { return std::make_unique<TVpsMainForm>(Server, &anonymous); });
+    auto form = MakeMainForm(anonymous);
     auto* button = VfcInTransaction(Server, [&] {
         auto* group = new TVpsToolGroup(*new TVpsToolSection(*new TVpsToolBar(*form->Application()), ""));
         return new TVpsToolButton(*group, "Кнопка", nullptr, "", 101, false);

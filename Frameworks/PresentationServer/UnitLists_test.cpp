@@ -39,7 +39,7 @@ protected:
             filter->PredicateText = "$.[Value] > 1";
             return DomainClient.AddInstance(std::move(filter));
         });
-        Form = VfcInTransaction(Server, [&] { return std::make_unique<TVpsMainForm>(Server, &DomainClient); });
+        Form = MakeMainForm(DomainClient);
         List = VfcInTransaction(Server, [&] {
             return std::make_unique<TVpsSoUnitList>(Application(), TVpsSoUnitList::ViewChoice |
                                                                        TVpsSoUnitList::FilterChoice |

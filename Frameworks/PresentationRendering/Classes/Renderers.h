@@ -115,6 +115,14 @@ private:
     TVfcSubscription FRemovedSubscription;
 };
 
+// The factory a renderer class is registered with (see
+// TVprApplication::RegisterRenderer).
+template <class T>
+TVprAbstractRenderer* VprMakeRenderer(TVprApplication& application, TVprAbstractRenderer* parent, TVfpControl* model)
+{
+    return TVprAbstractRenderer::Make<T>(application, parent, model);
+}
+
 // A renderer of a container with one child (a form, a page): the child is
 // rendered at once, and again whenever the model's Control changes.
 class TVprSimpleContainerRenderer : public TVprAbstractRenderer {

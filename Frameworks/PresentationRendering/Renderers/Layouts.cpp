@@ -14,26 +14,16 @@
 
 namespace Vek {
 
-namespace {
-
-template <class T>
-TVprAbstractRenderer* Make(TVprApplication& application, TVprAbstractRenderer* parent, TVfpControl* model)
-{
-    return TVprAbstractRenderer::Make<T>(application, parent, model);
-}
-
-} // namespace
-
 void VprRegisterLayoutRenderers()
 {
-    TVprApplication::RegisterRenderer(TVfpGrid::StaticClassInfo(), &Make<TVprGridRenderer>);
-    TVprApplication::RegisterRenderer(TVfpPageList::StaticClassInfo(), &Make<TVprPageListRenderer>);
-    TVprApplication::RegisterRenderer(TVfpTree::StaticClassInfo(), &Make<TVprTreeRenderer>);
-    TVprApplication::RegisterRenderer(TVfpSplitter::StaticClassInfo(), &Make<TVprSplitterRenderer>);
-    TVprApplication::RegisterRenderer(TVfpNavigationBar::StaticClassInfo(), &Make<TVprNavigationBarRenderer>);
-    TVprApplication::RegisterRenderer(TVfpExplorerBar::StaticClassInfo(), &Make<TVprExplorerBarRenderer>);
-    TVprApplication::RegisterRenderer(TVfpNavigationBarItem::StaticClassInfo(), &Make<TVprBarItemRenderer>);
-    TVprApplication::RegisterRenderer(TVfpExplorerBarItem::StaticClassInfo(), &Make<TVprBarItemRenderer>);
+    TVprApplication::RegisterRenderer(TVfpGrid::StaticClassInfo(), &VprMakeRenderer<TVprGridRenderer>);
+    TVprApplication::RegisterRenderer(TVfpPageList::StaticClassInfo(), &VprMakeRenderer<TVprPageListRenderer>);
+    TVprApplication::RegisterRenderer(TVfpTree::StaticClassInfo(), &VprMakeRenderer<TVprTreeRenderer>);
+    TVprApplication::RegisterRenderer(TVfpSplitter::StaticClassInfo(), &VprMakeRenderer<TVprSplitterRenderer>);
+    TVprApplication::RegisterRenderer(TVfpNavigationBar::StaticClassInfo(), &VprMakeRenderer<TVprNavigationBarRenderer>);
+    TVprApplication::RegisterRenderer(TVfpExplorerBar::StaticClassInfo(), &VprMakeRenderer<TVprExplorerBarRenderer>);
+    TVprApplication::RegisterRenderer(TVfpNavigationBarItem::StaticClassInfo(), &VprMakeRenderer<TVprBarItemRenderer>);
+    TVprApplication::RegisterRenderer(TVfpExplorerBarItem::StaticClassInfo(), &VprMakeRenderer<TVprBarItemRenderer>);
 }
 
 } // namespace Vek

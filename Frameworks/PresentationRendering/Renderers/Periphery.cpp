@@ -14,22 +14,12 @@
 
 namespace Vek {
 
-namespace {
-
-template <class T>
-TVprAbstractRenderer* Create(TVprApplication& application, TVprAbstractRenderer* parent, TVfpControl* model)
-{
-    return TVprAbstractRenderer::Make<T>(application, parent, model);
-}
-
-} // namespace
-
 void VprRegisterPeripheryRenderers()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        TVprApplication::RegisterRenderer(TVfpClock::StaticClassInfo(), &Create<TVprClockRenderer>);
-        TVprApplication::RegisterRenderer(TVfpSchedule::StaticClassInfo(), &Create<TVprScheduleRenderer>);
+        TVprApplication::RegisterRenderer(TVfpClock::StaticClassInfo(), &VprMakeRenderer<TVprClockRenderer>);
+        TVprApplication::RegisterRenderer(TVfpSchedule::StaticClassInfo(), &VprMakeRenderer<TVprScheduleRenderer>);
         TVprApplication::RegisterRenderer(TVfpStatistics::StaticClassInfo(), &TVprAbstractStatisticsRenderer::Create);
         TVprApplication::RegisterExtension(&VprCreatePluginsExtension);
         TVprApplication::RegisterExtension(&VprCreateAudioQueueExtension);

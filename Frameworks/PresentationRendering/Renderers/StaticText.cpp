@@ -11,17 +11,11 @@ namespace {
 
 constexpr int IconSizeClass = 1;   // 24 pixels
 
-TVprAbstractRenderer* CreateStaticTextRenderer(TVprApplication& application, TVprAbstractRenderer* parent,
-                                               TVfpControl* model)
-{
-    return TVprAbstractRenderer::Make<TVprStaticTextRenderer>(application, parent, model);
-}
-
 } // namespace
 
 void VprRegisterRenderers()
 {
-    TVprApplication::RegisterRenderer(TVfpStaticText::StaticClassInfo(), &CreateStaticTextRenderer);
+    TVprApplication::RegisterRenderer(TVfpStaticText::StaticClassInfo(), &VprMakeRenderer<TVprStaticTextRenderer>);
 }
 
 TVprStaticTextRenderer::TVprStaticTextRenderer(TVprApplication& application, TVprAbstractRenderer* parent,

@@ -35,7 +35,7 @@ protected:
         TVprApplication::OnError = [this](const std::string& message) { Errors.push_back(message); };
         Window.resize(640, 400);
         App = std::make_unique<TVprApplication>(&Window, Presentation, std::string());
-        Form = VfcInTransaction(Server, [&] { return std::make_unique<TVpsMainForm>(Server, &DomainClient); });
+        Form = MakeMainForm(DomainClient);
         Button = VfcInTransaction(Server, [&] {
             auto bar = std::make_unique<TVpsToolBar>(*Form->Application());
             auto* section = new TVpsToolSection(*bar, "Правка");

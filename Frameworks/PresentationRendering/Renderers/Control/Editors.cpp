@@ -782,26 +782,10 @@ int TVprImageListRenderer::GetPreferredHeight() const
 
 // ---------------------------------------------------------------- registration
 
-namespace {
-
-TVprAbstractRenderer* MakeEditControlRenderer(TVprApplication& application, TVprAbstractRenderer* parent,
-                                              TVfpControl* model)
-{
-    return TVprAbstractRenderer::Make<TVprEditControlRenderer>(application, parent, model);
-}
-
-TVprAbstractRenderer* MakeImageListRenderer(TVprApplication& application, TVprAbstractRenderer* parent,
-                                            TVfpControl* model)
-{
-    return TVprAbstractRenderer::Make<TVprImageListRenderer>(application, parent, model);
-}
-
-} // namespace
-
 void RegisterEditorRenderers()
 {
-    TVprApplication::RegisterRenderer(TVfpEditControl::StaticClassInfo(), &MakeEditControlRenderer);
-    TVprApplication::RegisterRenderer(TVfpImageList::StaticClassInfo(), &MakeImageListRenderer);
+    TVprApplication::RegisterRenderer(TVfpEditControl::StaticClassInfo(), &VprMakeRenderer<TVprEditControlRenderer>);
+    TVprApplication::RegisterRenderer(TVfpImageList::StaticClassInfo(), &VprMakeRenderer<TVprImageListRenderer>);
     TVprApplication::RegisterRenderer(TVfpToolBar::StaticClassInfo(), &CreateToolBarRenderer);
 }
 

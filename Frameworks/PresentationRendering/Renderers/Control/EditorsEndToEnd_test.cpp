@@ -40,7 +40,7 @@ protected:
         TVprApplication::OnError = [this](const std::string& message) { Errors.push_back(message); };
         Window.resize(640, 400);
         App = std::make_unique<TVprApplication>(&Window, Presentation, std::string());
-        Form = VfcInTransaction(Server, [&] { return std::make_unique<TVpsMainForm>(Server, &Validating); });
+        Form = MakeMainForm(Validating);
         auto filter = std::make_unique<TVfaFilter>("Крупные");
         filter->TargetClass = &Testing::TTestItem::StaticClassInfo();
         Filter = AddDomain(Validating, std::move(filter));
