@@ -54,10 +54,10 @@ protected:
     std::unique_ptr<TVfhSoCaDevicePane> Pane;
     THeardChanges Heard;
 
-    static void SetUpTestSuite() { TTestDevicePane::Register(); }
-
     void SetUp() override
     {
+        // Other suites may have emptied the process's pane registry.
+        TTestDevicePane::Register();
         TTestDevicePane::Scanner = Scanner.get();
         TTestDevicePane::PaneFlags = TVfhSoCaDevicePane::PaneDeviceInformation | TVfhSoCaDevicePane::PaneSaveToFile;
         Pane = Make();
