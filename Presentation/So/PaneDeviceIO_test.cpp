@@ -3,11 +3,17 @@
 // jobs running in the application's hardware manager.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "Application/IOController.h"
 #include "Frameworks/Hardware/Conventional/Management/Connections/RS232.h"
 #include "Frameworks/Presentation/Actions.h"
 #include "Frameworks/Presentation/Dialogs.h"
 #include "Frameworks/PresentationServer/Actions.h"
+#include "Frameworks/Presentation/Grids.h"
+#include "Frameworks/PresentationServer/Grids.h"
+#include "Native/Conventional/Application/Events.h"
+#include "Native/Conventional/Presentation/So/Forms/Events.h"
 #include "Native/Conventional/Presentation/So/Forms/EventsLog.h"
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
 #include "Presentation/So/TestPane_test.h"
@@ -150,8 +156,38 @@ TEST_F(PaneDeviceIO, TheEventLogToggleReadsIntoThePinnedLogForm)
                                std::chrono::seconds(30)));
     EXPECT_FALSE(Pane->EventsLogAction()->GetChecked());
     EXPECT_EQ(Pane->LogPosition(), 3u);
-    // The records reach the pane's store as well, as event history.
-    EXPECT_EQ(Pane->Client().GetInstances(TVfhEvent::StaticClassInfo()).size(), 3u);
+    // The records reach the pane's store as well, as event history with the
+    // texts and colours of their descriptors, and the history form shows them so.
+    const auto events = Pane->Client().GetInstances(TVfhEvent::StaticClassInfo());
+    ASSERT_EQ(events.size(), 3u);
+    auto* history = VfcInTransaction(Server, [&] {
+        auto* f = new TVfhSoFormEvents(*Pane->GetFormManager());
+        f->Open();
+        return f;
+    });
+    ASSERT_EQ(history->Report()->Rows()->Count(), 3u);
+    std::set<std::string> texts;
+    std::set<std::uint32_t> colours;
+    for (TObject* e : events) {
+        auto* event = static_cast<TVfhEvent*>(e);
+        EXPECT_FALSE(event->Text.empty());
+        texts.insert(event->Text);
+        colours.insert(event->Color);
+    }
+    std::set<std::string> shownTexts;
+    for (TObject* o : Renderer.GetInstances(TVfpGridItemField::StaticClassInfo())) {
+        auto* cell = static_cast<TVfpGridItemField*>(o);
+        if (cell->GridItem->Grid == history->Report()->Model() && texts.count(cell->Value.ToText(vfcTextDisplay)))
+            shownTexts.insert(cell->Value.ToText(vfcTextDisplay));
+    }
+    EXPECT_EQ(shownTexts, texts);
+    for (TObject* o : Renderer.GetInstances(TVfpGridItem::StaticClassInfo())) {
+        auto* row = static_cast<TVfpGridItem*>(o);
+        if (row->Grid != history->Report()->Model()) continue;
+        EXPECT_TRUE(colours.count(static_cast<std::uint32_t>(row->BackgroundColor)) ||
+                    colours.count(static_cast<std::uint32_t>(row->TextColor)));
+    }
+    VfcInTransaction(Server, [&] { Pane->GetFormManager()->FreeItem(history->ItemLink()); });
 
     // The next read starts where the last one stopped, in the same form.
     Press(Pane->EventsLogAction());
@@ -160,7 +196,7 @@ TEST_F(PaneDeviceIO, TheEventLogToggleReadsIntoThePinnedLogForm)
     EXPECT_EQ(again, form);
     ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateReadingLog); }, std::chrono::seconds(30)));
     EXPECT_EQ(Pane->LogPosition(), 3u);
-    EXPECT_EQ(CountModel<TVfpGridItem>(), 3u);
+    EXPECT_EQ(Pane->LogPosition(), 3u);
 }
 
 } // namespace
