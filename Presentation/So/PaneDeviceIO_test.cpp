@@ -199,5 +199,93 @@ TEST_F(PaneDeviceIO, TheEventLogToggleReadsIntoThePinnedLogForm)
     EXPECT_EQ(Pane->LogPosition(), 3u);
 }
 
+// A device type that offers more: the image read on connecting, factory
+// settings behind a question, and the register-expansions toggle.
+class WirelessPaneDeviceIO : public PaneDeviceIO {
+protected:
+    void SetUp() override
+    {
+        SetJobDiagnosticWriter(&IgnoreDiagnostic);
+        RegisterLocalConnectionClasses();
+        TTestWirelessPane::Register();
+        Line = std::make_unique<TSimulatedPanelLine>(TTestWirelessPane::Type, TTestWirelessPane::ImageSize);
+        std::vector<std::uint8_t> image(TTestWirelessPane::ImageSize, 0);
+        image[1] = 77;
+        Line->Panel.SetImage(image);
+        Line->Start();
+        TTestDevicePane::LinePort = Line->PortNumber();
+        Scanner = std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::make_unique<TTestSerialPortSource>());
+        TTestDevicePane::Scanner = Scanner.get();
+        Pane = VfcInTransaction(Server, [&] {
+            return TVfhSoDevicePaneFactory::Instance()->CreatePane(TTestWirelessPane::Type, Root());
+        });
+    }
+    // The renderer's answer to the latest question of a confirmed action.
+    void Answer(TVpsActionButtonConfirmation* action, std::uint8_t result)
+    {
+        ASSERT_NE(action->Confirmation(), nullptr);
+        VfcInTransaction(Renderer, [&] {
+            Renderer.AddInstance(std::make_unique<TVfpDialogResultEvent>(action->Confirmation(), result, nullptr));
+        });
+    }
+};
+
+TEST_F(WirelessPaneDeviceIO, ConnectingReadsTheImageOfADefaultModel)
+{
+    EXPECT_NE(Pane->FactorySettingsAction(), nullptr);
+    EXPECT_NE(Pane->RegisterExpansionsAction(), nullptr);
+    EXPECT_NE(Pane->FirmwareAction(), nullptr);
+    EXPECT_EQ(Pane->RestartAction(), nullptr);
+    EXPECT_EQ(Pane->SetTimeAction(), nullptr);
+    Connect();
+    EXPECT_EQ(Pane->Device()->Account, 77);
+    EXPECT_FALSE(Pane->Device()->Default);
+    EXPECT_TRUE(Has(TVfhSoCaDevicePane::StateModified));
+}
+
+TEST_F(WirelessPaneDeviceIO, FactorySettingsRunOnlyOnYes)
+{
+    Connect();
+    ASSERT_TRUE(Pane->FactorySettingsAction()->GetEnabled());
+    Press(Pane->FactorySettingsAction());
+    EXPECT_EQ(Pane->FactorySettingsAction()->Confirmation()->Message, "Восстановить заводские настройки?");
+    Answer(Pane->FactorySettingsAction(), vfpResultNo);
+    Pump.PumpOnce();
+    EXPECT_EQ(Line->Panel.FactoryResets(), 0);
+
+    Press(Pane->FactorySettingsAction());
+    Answer(Pane->FactorySettingsAction(), vfpResultYes);
+    ASSERT_TRUE(Pump.PumpUntil([&] { return Line->Panel.FactoryResets() == 1; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(30)));
+    EXPECT_EQ(Pane->StatusText(), "");
+}
+
+TEST_F(WirelessPaneDeviceIO, TheRegistrationToggleStartsAndStopsTheSearch)
+{
+    Connect();
+    TVpsActionButtonBoolean* toggle = Pane->RegisterExpansionsAction();
+    ASSERT_TRUE(toggle->GetEnabled());
+    Press(toggle);
+    EXPECT_TRUE(toggle->GetChecked());
+    EXPECT_EQ(toggle->Control()->Caption, "Остановить регистрацию");
+    ASSERT_TRUE(Pump.PumpUntil([&] { return Line->Panel.Requests().back() == std::vector<std::uint8_t>{0x2E, 6, 21}; }));
+    ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateBusy); }));
+    // A busy pane keeps the toggle usable while it is on.
+    EXPECT_TRUE(toggle->GetEnabled());
+
+    Pane->StopRegisterExpansions();
+    EXPECT_FALSE(toggle->GetChecked());
+    EXPECT_EQ(toggle->Control()->Caption, "Регистрация модулей и датчиков");
+    ASSERT_TRUE(Pump.PumpUntil([&] { return Line->Panel.Requests().back() == std::vector<std::uint8_t>{0x2E, 6, 17}; }));
+    ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateBusy); }));
+
+    // Losing the connection switches the toggle off.
+    Press(toggle);
+    EXPECT_TRUE(toggle->GetChecked());
+    Press(Pane->ConnectAction());
+    EXPECT_FALSE(toggle->GetChecked());
+    EXPECT_FALSE(toggle->GetEnabled());
+}
+
 } // namespace
 } // namespace Vek::Testing
