@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -21,6 +23,7 @@
 #include "Frameworks/Core/Metadata/Catalogue.h"
 #include "Native/Cordane/Application/CordaneFixture.h"
 #include "Testing/FileTemplateModel.h"
+#include "Testing/FuzzSeeds.h"
 
 namespace Vek {
 namespace {
@@ -703,38 +706,24 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusal{"TruncatedUserRecord", 21, 4, [] { return TRecord().I32(5).Text("Пятый").U8(0).Done(); }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-} // namespace
-} // namespace Vek
-
-namespace Vek {
-// Writes the fuzz target's seed files when VEK_WRITE_SEEDS names a folder.
-TEST(CordaneFileSeeds, WriteWhenAsked)
+// Writes the plain seeds of the fuzz target (bodies as this program writes
+// them) when VEK_WRITE_SEEDS=1. They are not compared otherwise: records of
+// links are written in the store's order, which follows where objects lie in
+// memory.
+TEST_F(CordaneFiles, FuzzSeedsAreWrittenWhenAsked)
 {
-    const char* dir = std::getenv("VEK_WRITE_SEEDS");
-    if (!dir) GTEST_SKIP();
-    RegisterCordaneModel();
-    RegisterCordaneFileBlocks();
-    auto write = [&](const char* name, const TVfhCaFileBytes& bytes, bool plain) {
-        TVfhCaFileBytes out{static_cast<std::uint8_t>(plain ? 1 : 0)};
-        if (plain) {
-            const TVfhCaFileBytes p = FileTesting::OpenPlain(bytes);
-            out.insert(out.end(), p.begin() + 64, p.end());
-        } else {
-            out.insert(out.end(), bytes.begin(), bytes.end());
-        }
-        FILE* f = std::fopen((std::string(dir) + "/" + name).c_str(), "wb");
-        std::fwrite(out.data(), 1, out.size(), f);
-        std::fclose(f);
+    if (!std::getenv("VEK_WRITE_SEEDS")) GTEST_SKIP();
+    auto body = [](const TVfhCaFileBytes& stored) {
+        const TVfhCaFileBytes plain = OpenPlain(stored);
+        return std::vector<std::uint8_t>(plain.begin() + 64, plain.end());
     };
-    {
-        TPane pane;
-        write("plain_default", pane.Save(), true);
-        write("stored_default", pane.Save(), false);
-    }
-    {
-        TPane pane;
-        pane.M.InTransaction([&] { CordaneFileSample::Fill(pane.C(), pane.Panel); });
-        write("plain_populated", pane.Save(), true);
-    }
+    const std::filesystem::path corpus = "CaCordane/Files/Files_fuzz_corpus";
+    TPane plain;
+    Testing::CheckSeed(corpus, "plain_default", 1, body(plain.Save()));
+    TPane populated;
+    populated.M.InTransaction([&] { CordaneFileSample::Fill(populated.C(), populated.Panel); });
+    Testing::CheckSeed(corpus, "plain_populated", 1, body(populated.Save()));
 }
+
+} // namespace
 } // namespace Vek

@@ -27,7 +27,9 @@ TVfpActionControl::TVfpActionControl(TVfpAction* action, std::uint8_t behaviour,
 bool TVfpActionControl::IsEnabled() const
 {
     if (Behaviour == OwnEnabled) return Enabled;
-    return Action && Action->Enabled;
+    // A control that runs its action is usable when the action is and the
+    // control itself is not switched off.
+    return Action && Action->Enabled && Enabled;
 }
 
 void TVfpActionControl::RegisterAttributes(TVfcMetadataClass* c)

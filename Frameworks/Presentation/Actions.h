@@ -38,8 +38,9 @@ class TVfpActionControl : public TVfpObject {
     VEK_CLASS_IN(TVfpActionControl, TVfpObject, "Vek.Presentation.Actions")
     VFP_METADATA
 public:
-    // RunsAction: using the control posts TVfpActionExecuteEvent and its
-    // enabled state follows the action; OwnEnabled: its own Enabled decides.
+    // RunsAction: using the control posts TVfpActionExecuteEvent, and it can
+    // be used while both the action and the control are enabled; OwnEnabled:
+    // its own Enabled decides.
     enum : std::uint8_t { RunsAction = 1, OwnEnabled = 2 };
 
     TVfpActionControl() = default;

@@ -5,6 +5,7 @@
 #include "Frameworks/PresentationRendering/Media/Icons.h"
 #include "Frameworks/PresentationRendering/Renderers/Periphery.h"
 #include "Frameworks/PresentationRendering/Renderers/Control/Editors.h"
+#include "Frameworks/PresentationRendering/Renderers/Layouts.h"
 #include "Frameworks/PresentationRendering/Renderers/StaticText.h"
 #include "Frameworks/PresentationServer/Registration.h"
 
@@ -19,6 +20,7 @@ void RegisterPresentationRendering()
         VprRegisterRenderers();
         VprRegisterPeripheryRenderers();
         RegisterEditorRenderers();
+        VprRegisterLayoutRenderers();
     });
 }
 

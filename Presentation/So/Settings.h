@@ -1,12 +1,56 @@
 #pragma once
-// The per-user values the device pane keeps between runs: the positions of its
-// folder-tree and unit-list splitters, as fractions of the splitter (defaults
-// 0.16 and 0.4). Each call opens the settings, acts and closes them again.
+// The program's per-user values: window placement, the open dialog's filter,
+// the device pane's splitter positions, the last UDP address of the connect
+// action and the last selected folder of the navigation tree. Every call opens
+// the settings, acts and closes them again: nothing is cached between uses,
+// so two windows or two runs always see each other's latest values.
+//
+// Where the values live is the program's business: it binds an opener at
+// start-up (an INI file in the user's settings folder). Without one, every
+// value reads as its default and nothing is written.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
 namespace Vek {
 
-// A stored value is taken only when it is below 1.0 as a fraction.
+// The program's settings, opened for one use.
+class TVfhSettingsKey {
+public:
+    virtual ~TVfhSettingsKey() = default;
+    // False when the value is absent or is no unsigned 32-bit number; the
+    // caller then keeps its default.
+    virtual bool ReadInteger(std::string_view name, std::uint32_t& value) = 0;
+    // Raises the operating-system error when the value cannot be stored.
+    virtual void WriteIntegerChecked(std::string_view name, std::uint32_t value) = 0;
+};
+
+// Opens the settings for reading or, with create, for writing (creating them
+// when missing); nil when they cannot be opened.
+using TVfhSettingsOpener = std::unique_ptr<TVfhSettingsKey> (*)(bool create);
+void VfhSetSettingsOpener(TVfhSettingsOpener opener);
+std::unique_ptr<TVfhSettingsKey> OpenSettingsKey(bool create);
+
+// Readers: a missing key or value gives the default. Writers: settings that
+// cannot be opened are skipped silently; a value that cannot be written raises.
+
+// A stored value is taken only when it is below 1.0 as a fraction
+// (defaults 0.16 and 0.4).
 void LoadSplitterPositions(double& folderTree, double& unitList);
-// Stores the absolute value of each position; a failed write raises.
+// Stores the absolute value of each position, in thousandths.
 void SaveSplitterPositions(double folderTree, double unitList);
+
+// The position of the open dialog's last chosen filter (0 when absent).
+std::uint32_t LoadOpenFileFilter();
+void SaveOpenFileFilter(std::uint32_t index);
+
+// The node kind of the last selected navigation-tree folder (0 when absent).
+void LoadFolderTreeIndex(std::uint32_t& index);
+void SaveFolderTreeIndex(std::uint32_t index);
+
+// The last address and port of a UDP connection (0 and 30001 when absent;
+// only the port's low 16 bits count).
+void LoadLastUsedUdp(std::uint32_t& address, std::uint16_t& port);
+void SaveLastUsedUdp(std::uint32_t address, std::uint16_t port);
 
 } // namespace Vek

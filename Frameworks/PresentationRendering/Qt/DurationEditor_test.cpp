@@ -5,6 +5,7 @@
 #include "Frameworks/PresentationRendering/Qt/TestApplication.h"
 
 #include <QAbstractButton>
+#include <QFocusEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -41,6 +42,7 @@ TEST(DurationText, ParsesInTheEditorsUnits)
         {"45 мс", U::Milliseconds, true, MakeDuration(45, U::Milliseconds)},
         {"1 мс 500 мкс", U::Microseconds, true, MakeDuration(1500, U::Microseconds, true)},
         {"5 ч", U::Minutes, true, MakeDuration(5, U::Minutes)}, // the unit name is not read
+        {"7000 с", U::Seconds, true, MakeDuration(7000, U::Seconds, true)}, // kept as typed, not rounded to minutes
         {"1092 мин 59 с", U::Seconds, false, {}},                // would wrap past 65535
         {"70000 с", U::Seconds, false, {}},
         {"abc", U::Seconds, false, {}},
@@ -194,6 +196,19 @@ TEST_F(DurationEditorTest, MenuChoiceConvertsTheValueOrRefusesAnOverflow)
     EXPECT_THROW(FEdit.ChooseUnits(U::Milliseconds, false), Exception);
     EXPECT_EQ(FEdit.Value().Count, 65535);
     EXPECT_EQ(FEdit.Value().Units, U::Seconds);
+}
+
+TEST_F(DurationEditorTest, EnteringSelectsTheFirstNumberAndLeavingShowsZeroAsZero)
+{
+    FEdit.SetValue(MakeDuration(150, U::Seconds, true));
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(&FEdit, &in);
+    EXPECT_EQ(FEdit.selectedText(), QStringLiteral("2"));
+
+    FEdit.SetValue(MakeDuration(0, U::Minutes));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(&FEdit, &out);
+    EXPECT_EQ(FEdit.text(), QStringLiteral("0"));
 }
 
 TEST(DurationValueType, KeepsTheFourBytesOfADuration)

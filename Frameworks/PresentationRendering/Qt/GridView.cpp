@@ -115,6 +115,10 @@ void PaintCell(QPainter* p, const QStyleOptionViewItem& base, const QModelIndex&
         p->drawText(r, Qt::AlignCenter, QString::number(static_cast<int>(v)) + QStringLiteral("%"));
         return;
     }
+    case 5: // multi-line text: wrapped, as many lines as the row holds
+        opt.features |= QStyleOptionViewItem::WrapText;
+        opt.displayAlignment = Qt::AlignLeft | Qt::AlignTop;
+        break;
     case 6: // password
         if (!opt.text.isEmpty()) opt.text = QString(opt.text.size(), QChar(0x2022));
         break;
@@ -157,6 +161,23 @@ public:
         QRect r = option.rect;
         r.setHeight(std::max(r.height(), editor->sizeHint().height()));
         editor->setGeometry(r);
+    }
+
+    // Multi-line cells ask for the lines their text needs, at most the grid's
+    // line limit; every other cell for one line per header row.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        auto* model = FView->DataModel();
+        const int base = FView->LineHeight() * FView->LineCount();
+        if (!model || index.column() >= model->ColumnCount() || model->Column(index.column()).ViewType != 5)
+            return QSize(0, base);
+        const QString text = index.data().toString();
+        const int width = std::max(20, FView->columnWidth(index.column()) - 8);
+        const QFontMetrics fm(option.font);
+        const QRect needed = fm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text);
+        const int lines = std::clamp((needed.height() + fm.lineSpacing() - 1) / std::max(1, fm.lineSpacing()), 1,
+                                     std::max(1, FView->MaxTextLines()));
+        return QSize(0, std::max(base, lines * fm.lineSpacing() + 6));
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -398,6 +419,11 @@ void TVprGridView::ApplyLayout()
     }
     FLines = std::max(1, FLayout.HeaderRows);
     verticalHeader()->setDefaultSectionSize(LineHeight() * FLines);
+    // Rows grow with multi-line text only where there is some: measuring every row
+    // of a large plain grid would cost more than it shows.
+    bool multiLine = false;
+    for (const auto& c : columns) multiLine = multiLine || (c.Visible && c.ViewType == 5);
+    verticalHeader()->setSectionResizeMode(multiLine ? QHeaderView::ResizeToContents : QHeaderView::Fixed);
     FHeader->setFixedHeight(FHeader->sizeHint().height());
     --FApplying;
     ApplyWidths();

@@ -91,7 +91,9 @@ public:
     int LineHeight() const;
 
     void SetReadOnly(bool readOnly);
+    // Most lines a multi-line cell shows.
     void SetMaxTextLines(int lines) { FMaxTextLines = lines; }
+    int MaxTextLines() const noexcept { return FMaxTextLines; }
     void SetFrameWidth(int width); // 5 while searching or highlighted, else 0
     int FrameWidth() const noexcept { return FFrameWidth; }
     // Focuses the record's row (-1 clears the focus) without reporting it.

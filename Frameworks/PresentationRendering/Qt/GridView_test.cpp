@@ -190,6 +190,26 @@ TEST_F(GridViewTest, EditingAsksTheOwnerForTheEditorAndHandsBackWhatWasEntered)
     EXPECT_EQ(view.findChildren<QLineEdit*>().size(), 0);
 }
 
+TEST_F(GridViewTest, MultiLineCellsGrowTheirRowUpToTheLineLimit)
+{
+    auto note = Column(0, QStringLiteral("Примечание"), 0, 0, 1, 120);
+    note.ViewType = 5;
+    model.AddColumn(note);
+    for (const char* text : {"Коротко", "Первая строка\nвторая\nтретья\nчетвёртая\nпятая\nшестая"}) {
+        const int r = model.AppendRecord(0);
+        model.SetValue(r, 0, QString::fromUtf8(text));
+    }
+    TVprGridView view;
+    view.SetMaxTextLines(4);
+    view.SetDataModel(&model);
+    view.resize(300, 400);
+    view.show();
+    QApplication::processEvents();
+    const int line = view.fontMetrics().lineSpacing();
+    EXPECT_EQ(view.rowHeight(0), view.LineHeight());
+    EXPECT_EQ(view.rowHeight(1), 4 * line + 6);
+}
+
 TEST_F(GridViewTest, CardsLayLayersSideBySideAndTheWidthSumsTheirColumns)
 {
     model.AddColumn(Column(0, QStringLiteral("Номер"), 0, 0, 1, 120));

@@ -232,7 +232,10 @@ void TVprRibbonField::SetEnabled(bool enabled)
 
 void TVprRibbonField::SetWidth(int width)
 {
-    if (width > 0) FEditor->setFixedWidth(width);
+    // The width asked for is the least the editor gets; a value or choice
+    // that needs more room (a speed of six digits beside its arrows) still
+    // shows whole.
+    if (width > 0) FEditor->setFixedWidth(std::max(width, FEditor->sizeHint().width()));
 }
 
 QWidget* TVprRibbonField::Widget()

@@ -7,6 +7,7 @@
 #include "Frameworks/Presentation/Actions.h"
 #include "Frameworks/Presentation/Editors.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
+#include "Frameworks/PresentationRendering/Classes/Applying.h"
 #include "Frameworks/PresentationRendering/Media/Icons.h"
 #include "Frameworks/PresentationRendering/Qt/Ribbon.h"
 #include "Frameworks/PresentationRendering/Renderers/Editors.h"
@@ -25,15 +26,6 @@
 namespace Vek {
 
 namespace {
-
-class TApplying {
-public:
-    explicit TApplying(int& counter) : FCounter(counter) { ++FCounter; }
-    ~TApplying() { --FCounter; }
-
-private:
-    int& FCounter;
-};
 
 // A choice-only combo whose list is filled again each time it drops down.
 class TLookupCombo : public QComboBox {
@@ -118,9 +110,13 @@ TVprRibbon* TVprActionManager::Ribbon()
 {
     if (FRibbon) return FRibbon;
     if (!FForm) return nullptr;
-    if (auto* found = FForm->findChild<TVprRibbon*>()) {
-        FRibbon = found;
-        return FRibbon;
+    // The ribbon class has no meta-object of its own, so a lookup by Qt's
+    // class test would take any widget for it: test each child for real.
+    for (QWidget* child : FForm->findChildren<QWidget*>()) {
+        if (auto* found = dynamic_cast<TVprRibbon*>(child)) {
+            FRibbon = found;
+            return FRibbon;
+        }
     }
     auto* ribbon = new TVprRibbon;
     if (auto* window = qobject_cast<QMainWindow*>(FForm.data())) {
@@ -194,7 +190,7 @@ std::unique_ptr<TVprRibbonItem> TVprActionManager::MakeItem(TVfpActionControl* c
             // A text that is no address gives way to the field's value, without a message.
             std::uint32_t address = 0;
             if (!edit->text().isEmpty() && !TVprValuesValidator::ParseIPv4(edit->text().toStdString(), address)) {
-                TApplying applying(FApplying);
+                TVprApplying applying(FApplying);
                 edit->setText(QString::fromStdString(TVprValuesValidator::FormatIPv4(static_cast<std::uint32_t>(control->Value.ToInteger()))));
             }
         });
@@ -237,7 +233,7 @@ std::unique_ptr<TVprRibbonItem> TVprActionManager::MakeItem(TVfpActionControl* c
                                                    TVfcVariant::FromString(TextOf(control->Value)), value);
                 const QString corrected = QString::fromStdString(value.AsString());
                 if (corrected != edit->text()) {
-                    TApplying applying(FApplying);
+                    TVprApplying applying(FApplying);
                     edit->setText(corrected);
                 }
             });
@@ -348,9 +344,8 @@ void TVprActionManager::ScheduleUpdate()
 
 void TVprActionManager::Refresh(TVprRibbonItem* item, TVfpActionControl* control)
 {
-    TApplying applying(FApplying);
-    TVfpAction* action = control->Action;
-    const bool enabled = control->Behaviour == TVfpActionControl::OwnEnabled ? control->Enabled : action->Enabled;
+    TVprApplying applying(FApplying);
+    const bool enabled = control->IsEnabled();
     item->SetCaption(QString::fromStdString(control->Caption));
     item->SetHint(QString::fromStdString(control->Hint));
     const int image = control->Icon ? TVprIconsManager::Instance()->GetImageIndex(control->Icon) : -1;
@@ -368,12 +363,16 @@ void TVprActionManager::Refresh(TVprRibbonItem* item, TVfpActionControl* control
         field->SetEnabled(enabled);
         auto* lookup = static_cast<TVfpEditorLookup*>(control->Editor);
         auto fill = [this, combo, lookup] {
-            TApplying inner(FApplying);
+            TVprApplying inner(FApplying);
             const QString current = combo->currentText();
             combo->clear();
+            // The store keeps no order among the items: an ordered lookup
+            // sorts them by their Order.
+            std::vector<TVfpEditorLookupItem*> items = LookupItems(FApplication.PresentationClient(), lookup);
+            std::stable_sort(items.begin(), items.end(),
+                             [](const TVfpEditorLookupItem* a, const TVfpEditorLookupItem* b) { return a->Order < b->Order; });
             QStringList captions;
-            for (TVfpEditorLookupItem* i : LookupItems(FApplication.PresentationClient(), lookup))
-                captions << QString::fromStdString(i->Caption);
+            for (TVfpEditorLookupItem* i : items) captions << QString::fromStdString(i->Caption);
             if (lookup->OrderType == TVfpEditorLookup::OrderAlphabetical) captions.sort(Qt::CaseInsensitive);
             combo->addItems(captions);
             combo->setCurrentIndex(combo->findText(current));
@@ -387,6 +386,8 @@ void TVprActionManager::Refresh(TVprRibbonItem* item, TVfpActionControl* control
             index = combo->count() - 1;
         }
         combo->setCurrentIndex(index);
+        // Room for the longest choice, now that the choices are there.
+        field->SetWidth(control->Width);
         return;
     }
     // Edit fields stay usable for reading and copying; disabled means read-only.
@@ -413,6 +414,8 @@ void TVprActionManager::Refresh(TVprRibbonItem* item, TVfpActionControl* control
         }
         spin->setRange(low, high);
         if (!spin->hasFocus()) spin->setValue(control->Value.ToInteger());
+        // Room for the widest value of the range.
+        field->SetWidth(control->Width);
     }
 }
 
@@ -478,14 +481,9 @@ void TVprActionManager::ControlRemoved(TObject*, const TVfcNotification& notific
 void TVprActionManager::Post(TVfpActionControl* control, std::initializer_list<TObject*> changed)
 {
     try {
-        FApplication.BeginChange();
-        try {
+        FApplication.InChange([&] {
             for (TObject* o : changed) FApplication.PresentationClient().UpdateInstance(o);
-        } catch (...) {
-            FApplication.CancelChange();
-            throw;
-        }
-        FApplication.EndChange();
+        });
         if (control->Behaviour == TVfpActionControl::RunsAction)
             FApplication.PostEvent(std::make_unique<TVfpActionExecuteEvent>(control->Action));
     } catch (const std::exception& e) {

@@ -218,6 +218,15 @@ TEST_F(CellEditorTest, DurationBoundsAreAppliedInTheEditorsUnits)
     TVprValuesValidator::CorrectDuration(&editor, 0, {}, 0, {}, old, value);
     EXPECT_EQ(value, old);
 
+    // The step past an exclusive bound never wraps the 16-bit count.
+    editor.SetValue(MakeDuration(1, U::Seconds));
+    value = V::FromString("0 с");
+    TVprValuesValidator::CorrectDuration(&editor, 0, {}, 1, MakeDuration(0, U::Seconds), old, value);
+    EXPECT_EQ(value.AsString(), "0 с");
+    value = V::FromString("65535 с");
+    TVprValuesValidator::CorrectDuration(&editor, 1, MakeDuration(65535, U::Seconds), 0, {}, old, value);
+    EXPECT_EQ(value.AsString(), "1092 мин 15 с"); // 65535 s, in the entered value's compound form
+
     QLineEdit other;
     EXPECT_THROW(TVprValuesValidator::CorrectDuration(&other, 0, {}, 0, {}, old, value), Exception);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "Frameworks/PresentationRendering/Classes/Renderers.h"
 #include "Frameworks/PresentationRendering/Mappers/Grid.h"
+#include "Frameworks/PresentationRendering/Renderers/ToolBar.h"
 
 #include <QPointer>
 #include <QString>

@@ -13,9 +13,12 @@
 #include "Frameworks/PresentationRendering/Qt/Popup.h"
 #include "Frameworks/PresentationRendering/Qt/ToolBar.h"
 #include "Frameworks/PresentationRendering/Renderers/Editors.h"
+#include "Frameworks/PresentationRendering/Renderers/Grids.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QDateTimeEdit>
 #include <QDesktopServices>
 #include <QDir>
@@ -46,7 +49,16 @@ void FitToolCombo(QComboBox* combo, int scaledWidth)
     int widest = 0;
     const QFontMetrics metrics = combo->fontMetrics();
     for (int i = 0; i < combo->count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(i)));
-    const int width = std::min(std::max(scaledWidth, widest + 25), ToolComboMaxWidth);
+    // The style's own measure keeps the arrow and frame from covering the text.
+    int fitted = 0;
+    if (combo->count() > 0) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        const QSize contents(widest, metrics.height());
+        fitted = std::max(widest + 25,
+                          combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, combo).width());
+    }
+    const int width = std::min(std::max(scaledWidth, fitted), ToolComboMaxWidth);
     combo->setFixedWidth(width);
 }
 
@@ -184,9 +196,6 @@ void TVprToolBarRenderer::AddItem(TVprToolBar* bar, TVfpToolItem* item, bool beg
 
 QWidget* TVprToolBarRenderer::MakeControl(TVfpToolItem* item, QWidget* existing)
 {
-    TVfcStorageAbstractClient& client = Application().PresentationClient();
-    const auto reuse = [existing](auto* typed) { return typed; };
-    (void)reuse;
     if (item->Is<TVfpToolButton>() || item->Is<TVfpToolBoolean>() || item->Is<TVfpToolButtonSaveAs>()) {
         auto* button = qobject_cast<QPushButton*>(existing);
         if (!button) {
@@ -244,7 +253,6 @@ QWidget* TVprToolBarRenderer::MakeControl(TVfpToolItem* item, QWidget* existing)
         spin->setFixedWidth(ScaleToolWidth(ToolSpinWidth, editorItem->Size));
         const QSignalBlocker block(spin);
         spin->setValue(editorItem->Value.ToInteger());
-        (void)client;
         return spin;
     }
     if (const auto* dateEditor = dynamic_cast<const TVfpEditorDateTime*>(editor)) {
@@ -364,19 +372,14 @@ void TVprToolBarRenderer::ChoiceMade(TVfpToolButton* button, int index)
     ReleasePopup();
     if (!Application().IsIdle()) return;
     try {
-        Application().BeginChange();
-        try {
+        Application().InChange([&] {
             TVfcStorageAbstractClient& client = Application().PresentationClient();
             if (button->Lookup->SelectedItem != chosen) {
                 button->Lookup->SelectedItem = chosen;
                 client.UpdateInstance(button->Lookup);
             }
             client.AddInstance(std::make_unique<TVfpToolButtonClickEvent>(FToolBar, button, chosen));
-            Application().EndChange();
-        } catch (...) {
-            Application().CancelChange();
-            throw;
-        }
+        });
     } catch (const std::exception& error) {
         TVprApplication::HandleException(error);
     }
@@ -393,19 +396,14 @@ void TVprToolBarRenderer::ValueEdited(TVfpToolItem* item)
         if (auto* combo = qobject_cast<QComboBox*>(control)) {
             auto* chosen = static_cast<TVfpEditorLookupItem*>(combo->currentData().value<void*>());
             auto* lookup = static_cast<TVfpEditorLookup*>(editorItem->Editor);
-            Application().BeginChange();
-            try {
+            Application().InChange([&] {
                 if (chosen && lookup->SelectedItem != chosen) {
                     lookup->SelectedItem = chosen;
                     client.UpdateInstance(lookup);
                 }
                 editorItem->SetValue(ConvertLike(editorItem->Value, TVfcVariant::FromString(combo->currentText().toStdString())));
                 client.UpdateInstance(editorItem);
-                Application().EndChange();
-            } catch (...) {
-                Application().CancelChange();
-                throw;
-            }
+            });
             return;
         }
         TVfcVariant value = GetCellEditorValue(control);
@@ -446,16 +444,16 @@ void TVprToolBarRenderer::ExportChosen(TVfpToolButtonSaveAs* button, int format)
     VFC_ASSERT(FPopup != nullptr && button != nullptr);
     ReleasePopup();
     try {
-        TVprAbstractRenderer* grid = nullptr;
-        if (!button->Control || !Application().InstanceMapper().TryGetTarget(button->Control, grid) || !grid)
-            throw Exception("Таблица для экспорта не найдена");
-        auto* exporter = dynamic_cast<TVprGridExporter*>(grid);
-        if (!exporter) throw Exception("Таблица не поддерживает экспорт");
+        TVprAbstractRenderer* renderer = nullptr;
+        if (button->Control) Application().InstanceMapper().TryGetTarget(button->Control, renderer);
+        auto* grid = dynamic_cast<TVprGridRenderer*>(renderer);
+        // The button is disabled while it has no grid; a grid not shown has nothing to export.
+        if (!grid) throw Exception("Таблица для экспорта не найдена");
         const QString path = VprGridExportPath(QString::fromStdString(button->FileName), format, Now());
         if (!QDir().mkpath(QFileInfo(path).absolutePath()))
             throw Exception("Не удалось создать папку " + QFileInfo(path).absolutePath().toStdString());
         QString error;
-        if (!exporter->ExportGrid(format, path, error)) throw Exception(error.toStdString());
+        if (!grid->ExportToFile(format, path, &error)) throw Exception(error.toStdString());
         OpenFile(path);
     } catch (const std::exception& error) {
         TVprApplication::HandleException(error);

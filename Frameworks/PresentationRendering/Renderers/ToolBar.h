@@ -44,15 +44,6 @@ class TVprPopupMenu;
 class TVprToolBar;
 class TVprToolItem;
 
-// A renderer that can write its grid to a file: what the export button of a
-// tool bar asks of the renderer of its grid.
-class TVprGridExporter {
-public:
-    virtual ~TVprGridExporter() = default;
-    // Answers false with the reason when nothing was written.
-    virtual bool ExportGrid(int format, const QString& fileName, QString& error) = 0;
-};
-
 // Shows a model tool bar: one bar per section, stacked in ascending Order, one
 // item per model tool item hosting a button, text field, list, number or date
 // field. Clicks come back as click events, values as changes of the model

@@ -25,7 +25,9 @@ TEST(ToolBarRendererMetrics, ComboIsAsWideAsItsEntriesUpTo390Pixels)
     EXPECT_EQ(combo.width(), 60);
     combo.addItem(QStringLiteral("Все разделы"));
     FitToolCombo(&combo, 60);
-    EXPECT_EQ(combo.width(), std::max(60, combo.fontMetrics().horizontalAdvance(QStringLiteral("Все разделы")) + 25));
+    EXPECT_GE(combo.width(), combo.fontMetrics().horizontalAdvance(QStringLiteral("Все разделы")) + 25);
+    combo.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    EXPECT_GE(combo.width(), combo.sizeHint().width());
     combo.addItem(QString(300, u'Ш'));
     FitToolCombo(&combo, 120);
     EXPECT_EQ(combo.width(), 390);
@@ -39,11 +41,14 @@ TEST(ToolBarRendererMetrics, ComboIsAsWideAsItsEntriesUpTo390Pixels)
 // ---------------------------------------------------------------- the renderer
 
 #include "Frameworks/Presentation/EditControl.h"
+#include "Frameworks/Presentation/Grids.h"
 #include "Frameworks/Presentation/ToolBars.h"
 #include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
 #include "Frameworks/PresentationRendering/Qt/Popup.h"
 #include "Frameworks/PresentationRendering/Qt/ToolBar.h"
 #include "Frameworks/PresentationRendering/Renderers/Control/Editors.h"
+#include "Frameworks/PresentationRendering/Renderers/Grids.h"
+#include "Frameworks/PresentationRendering/Renderers/Layouts.h"
 
 #include <QAbstractButton>
 #include <QDateTimeEdit>
@@ -56,30 +61,6 @@ TEST(ToolBarRendererMetrics, ComboIsAsWideAsItsEntriesUpTo390Pixels)
 
 namespace Vek {
 namespace {
-
-// Stands for a grid renderer: writes one line naming the format.
-class TFakeGridRenderer : public TVprAbstractRenderer, public TVprGridExporter {
-public:
-    TFakeGridRenderer(TVprApplication& application, TVprAbstractRenderer* parent, TVfpControl* model)
-        : TVprAbstractRenderer(application, parent, model)
-    {
-    }
-    bool ExportGrid(int format, const QString& fileName, QString& error) override
-    {
-        QFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly)) {
-            error = file.errorString();
-            return false;
-        }
-        file.write(QByteArray::number(format));
-        ++Exports;
-        return true;
-    }
-    int Exports = 0;
-
-protected:
-    QWidget* CreateControl() override { return new QWidget(ParentControl()); }
-};
 
 class ToolBarRendererTest : public Testing::RenderingFixture {
 protected:
@@ -288,11 +269,22 @@ TEST_F(ToolBarRendererTest, NumbersAndDatesAreCorrectedAndStored)
 TEST_F(ToolBarRendererTest, ExportWritesTheGridIntoTheDocumentsFolderUnderOneNamePerSecond)
 {
     QStandardPaths::setTestModeEnabled(true);
-    auto* note = Add(std::make_unique<TVfpStaticText>());
-    auto* grid = TVprAbstractRenderer::Make<TFakeGridRenderer>(*App, nullptr, note);
+    VprRegisterLayoutRenderers();
+    auto* grid = Add(std::make_unique<TVfpGrid>(true));
+    auto field = std::make_unique<TVfpGridField>(grid);
+    field->Caption = "Зона";
+    TVfpGridField* column = Add(std::move(field));
+    VfcInTransaction(Server, [&] {
+        TVfpGridItem* row = Server.AddInstance(std::make_unique<TVfpGridItem>(grid));
+        auto cell = std::make_unique<TVfpGridItemField>(row, column);
+        cell->SetValue(TVfcDataAccessorString::FromValue("Вход"));
+        Server.AddInstance(std::move(cell));
+    });
+    TVprAbstractRenderer* gridRenderer = App->CreateRenderer(nullptr, grid);
+    ASSERT_NE(dynamic_cast<TVprGridRenderer*>(gridRenderer), nullptr);
     auto* saveAs = AddItem<TVfpToolButtonSaveAs>(Group, "Сохранить", 0);
     Change(saveAs, [&](TVfpToolButtonSaveAs& b) {
-        b.SetControl(note);
+        b.SetControl(grid);
         b.FileName = "События";
     });
     TVprToolBarRenderer* renderer = Render();
@@ -311,7 +303,10 @@ TEST_F(ToolBarRendererTest, ExportWritesTheGridIntoTheDocumentsFolderUnderOneNam
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0], opened[1]);
     EXPECT_TRUE(opened[0].endsWith(QStringLiteral("VEK/События (2026_12_12_09_05_07).csv"))) << opened[0].toStdString();
-    EXPECT_EQ(grid->Exports, 2);
+    QFile file(opened[0]);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("Зона\r\nВход\r\n"));
+    file.close();
     QFile::remove(opened[0]);
     QStandardPaths::setTestModeEnabled(false);
 }

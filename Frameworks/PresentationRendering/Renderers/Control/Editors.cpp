@@ -51,16 +51,6 @@ TVfcDataContainer TextValue(const TVfpEditControl* control, const std::string& t
     return control->Value.Accessor->MakeFromVariant(value);
 }
 
-// Routes the events of a widget to a renderer's handler.
-class TEventHook : public QObject {
-public:
-    explicit TEventHook(std::function<bool(QObject*, QEvent*)> handler) : FHandler(std::move(handler)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override { return FHandler(watched, event); }
-
-private:
-    std::function<bool(QObject*, QEvent*)> FHandler;
-};
-
 } // namespace
 
 QColor ValidationMessageColor(std::uint8_t severity)
@@ -290,7 +280,10 @@ TVprTooledRenderer::TVprTooledRenderer(TVprApplication& application, TVprAbstrac
 {
 }
 
-QWidget* TVprTooledRenderer::CreateControl() { return new TVprContainer(ParentControl()); }
+QWidget* TVprTooledRenderer::CreateControl()
+{
+    return new TVprContainer(ParentControl() ? ParentControl() : Application().MainWindow());
+}
 
 void TVprTooledRenderer::Init()
 {

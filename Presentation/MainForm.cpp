@@ -1,0 +1,333 @@
+#include "Presentation/MainForm.h"
+
+#include "Application/IOBootloader.h"
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Frameworks/Hardware/Conventional/Management/Connections/RS232.h"
+#include "Frameworks/Presentation/Files.h"
+#include "Frameworks/Presentation/Forms.h"
+#include "Frameworks/PresentationServer/Application.h"
+#include "Frameworks/PresentationServer/Dialogs.h"
+#include "Frameworks/PresentationServer/Pages.h"
+#include "Native/Conventional/Application/Descriptors.h"
+#include "Presentation/So/Actions.h"
+#include "Presentation/So/Settings.h"
+
+namespace Vek {
+
+namespace {
+
+// The open dialog's first filter lists older configuration files too; what
+// is read is decided by the content, never by the name.
+const std::vector<std::string> OpenFilters = {
+    "Конфигурация (*.dlc)|*.dlc;*.dlk;*.dlm;*.dlp;*.dlr;*.dlt;*.dlw;*.dlx",
+    "Удаленная конфигурация (*.dlrc)|*.dlrc",
+    "Все файлы (*.*)|*.*",
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TActionCreateDevice
+
+TVfhDelmaroMainForm::TActionCreateDevice::TActionCreateDevice(TVfhDelmaroMainForm& form,
+                                                              const TDevicePaneDescriptor& descriptor,
+                                                              std::uint8_t order, bool separated)
+    : TVpsAction(*form.Application(), {"Новый", "Файл", order, ""}), FDescriptor(descriptor)
+{
+    VFC_ASSERT(descriptor.Descriptor != nullptr);
+    const TVfhNativeMdDeviceDescriptorExtended& d = *descriptor.Descriptor;
+    FButton = AddControl({GetCaption(d, 0), GetHint(d, 0), GetIconId(d, 0), 0, separated},
+                         std::make_unique<TVfpEditorButton>());
+    OnExecute = TVpsNotifyEvent::Bind<&TVfhDelmaroMainForm::CreatePaneForAction>(&form);
+}
+
+std::string TVfhDelmaroMainForm::TActionCreateDevice::GetCaption(const TVfhNativeMdDeviceDescriptorExtended& descriptor,
+                                                                 std::uint8_t port)
+{
+    std::string caption(descriptor.GetModelName());
+    if (port != 0) caption += " (" + TVfhMcSerialPortRegistry::Instance().DisplayName(port) + ")";
+    return caption;
+}
+
+std::string TVfhDelmaroMainForm::TActionCreateDevice::GetHint(const TVfhNativeMdDeviceDescriptorExtended& descriptor,
+                                                              std::uint8_t port)
+{
+    return (port != 0 ? "Установить соединение с устройством " : "Начать конфигурирование ") +
+           std::string(descriptor.GetModelName());
+}
+
+std::string TVfhDelmaroMainForm::TActionCreateDevice::GetIconId(const TVfhNativeMdDeviceDescriptorExtended&,
+                                                                std::uint8_t port)
+{
+    return port != 0 ? "Vek.Hardware.Presentation.Action.Connect" : "Vek.Hardware.Presentation.Action.New";
+}
+
+void TVfhDelmaroMainForm::TActionCreateDevice::SetPort(std::uint8_t port)
+{
+    FPort = port;
+    const TVfhNativeMdDeviceDescriptorExtended& d = *FDescriptor.Descriptor;
+    FButton->Caption = GetCaption(d, port);
+    FButton->Hint = GetHint(d, port);
+    FButton->Icon = IconOf(GetIconId(d, port));
+    PresentationClient().UpdateInstance(FButton);
+}
+
+// ---------------------------------------------------------------------------
+// TVfhDelmaroMainForm
+
+TVfhDelmaroMainForm::TVfhDelmaroMainForm(TVfcStorageAbstractClient& presentationClient,
+                                         const std::vector<std::string>& parameters,
+                                         TVfhCaDeviceIOSerialPortsScanner* scanner)
+    : TVpsMainForm(presentationClient),
+      FScanner(scanner ? scanner : &VfhHostSerialPortsScanner())
+{
+    TVpsApplication& application = *Application();
+    auto splitter = std::make_unique<TVpsSplitter>(application, 1, 1, false);
+    FSplitter = splitter.get();
+    SetChild(std::move(splitter));
+
+    const std::vector<TDevicePaneDescriptor>& descriptors = TVfhSoDevicePaneFactory::Instance()->GetDescriptors();
+    FCreateActions.reserve(descriptors.size());
+    for (std::size_t i = 0; i < descriptors.size(); ++i) {
+        const bool separated = i > 0 && descriptors[i].Kind != descriptors[i - 1].Kind;
+        FCreateActions.push_back(
+            std::make_unique<TActionCreateDevice>(*this, descriptors[i], static_cast<std::uint8_t>(i), separated));
+    }
+
+    FOpenAction = std::make_unique<TVpsActionFileOpen>(
+        application, OpenFilters, TVpsAction::TAppearance{"", "Файл", 1, ""},
+        TVpsAction::TButton{"Открыть", "Восстановить настройки из файла", "Vek.Hardware.Presentation.Action.Open", 0,
+                            false});
+    FOpenAction->SetFilterIndex(static_cast<std::int32_t>(LoadOpenFileFilter()));
+    FOpenAction->OnExecute = TVpsNotifyEvent::Bind<&TVfhDelmaroMainForm::OpenActionExecuted>(this);
+
+    if (parameters.empty()) {
+        FBootloaderAction = std::make_unique<TVfhSoActionDeviceBootloaderFirmwareUpdate>(application, 2, FScanner);
+        FBootloaderAction->OnUpdate =
+            TVfhSoActionDeviceBootloaderFirmwareUpdate::TUpdateEvent::Bind<&TVfhDelmaroMainForm::CreateBootloaderUpdate>(
+                this);
+        SetTitle({});
+    } else {
+        TVfcByteDynArray bytes;
+        ReadWholeFile(parameters[0], bytes);
+        OpenFile(parameters[0], bytes);
+    }
+
+    FScanner->AddPortsChangedHandler(
+        TVfhCaDeviceIOSerialPortsScannerChange::Bind<&TVfhDelmaroMainForm::PortsChanged>(this));
+    FScanner->AddDeviceFoundHandler(
+        TVfhCaDeviceIOSerialPortsScannerDeviceFound::Bind<&TVfhDelmaroMainForm::DeviceFound>(this));
+}
+
+TVfhDelmaroMainForm::~TVfhDelmaroMainForm()
+{
+    FScanner->RemoveDeviceFoundHandler(
+        TVfhCaDeviceIOSerialPortsScannerDeviceFound::Bind<&TVfhDelmaroMainForm::DeviceFound>(this));
+    FScanner->RemovePortsChangedHandler(
+        TVfhCaDeviceIOSerialPortsScannerChange::Bind<&TVfhDelmaroMainForm::PortsChanged>(this));
+    // An update still running reports to nobody from now on; it ends by itself.
+    if (FBootloaderUpdate) FBootloaderUpdate->DetachProgress();
+    FErrorBox.reset();
+    FOpenAction.reset();
+    FBootloaderAction.reset();
+    while (!FCreateActions.empty()) FCreateActions.pop_back();
+    TVfcStorageAbstractClient& client = PresentationClient();
+    VpsDeleteModel(client, FStatusText);
+    VpsDeleteModel(client, FProgress);
+    FStatusText = nullptr;
+    FProgress = nullptr;
+    // The pane goes with the content splitter, in the base destructor.
+}
+
+TVfhSoCaDevicePane* TVfhDelmaroMainForm::Pane() const
+{
+    return static_cast<TVfhSoCaDevicePane*>(FSplitter->SecondControl());
+}
+
+std::string TVfhDelmaroMainForm::TitleText(const std::string& caption, const TVfcModuleVersionInfo& version)
+{
+    std::string text = caption.empty() ? std::string("Конфигуратор оборудования") : "Конфигуратор " + caption;
+    if (version.HasVersion) {
+        if (version.FileFlags & 0x08)
+            text += " (Сборка для внутреннего использования " + std::to_string(version.ProductVersion.Build) + ")";
+        else
+            text += " " + VersionToText(version.ProductVersion);
+    }
+    return text;
+}
+
+void TVfhDelmaroMainForm::ReadWholeFile(const std::string& fileName, TVfcByteDynArray& bytes)
+{
+    bytes = VfpReadWholeFile(fileName);
+}
+
+void TVfhDelmaroMainForm::DropBootloaderAction()
+{
+    FBootloaderAction.reset();
+    FSplitter->SetFirstControl(nullptr);
+}
+
+void TVfhDelmaroMainForm::ShowPane(std::unique_ptr<TVfhSoCaDevicePane> pane)
+{
+    TVfhSoCaDevicePane* shown = pane.get();
+    // The previous pane goes now, after the new one was made.
+    FSplitter->SetSecondControl(std::move(pane));
+    shown->AddChangedHandler(TVfhSoCaDevicePaneChangedEvent::Bind<&TVfhDelmaroMainForm::PaneChanged>(this));
+    FModified = (shown->StateFlags() & TVfhSoCaDevicePane::StateModified) != 0;
+    SetStatusText(shown->StatusText());
+    SetTitle(shown->GetCaption());
+}
+
+void TVfhDelmaroMainForm::CreatePaneForAction(TObject* sender)
+{
+    auto* action = static_cast<TActionCreateDevice*>(sender);
+    DropBootloaderAction();
+    const std::uint8_t port = action->Port();
+    std::unique_ptr<TVfhSoCaDevicePane> pane =
+        action->Descriptor().PaneClass.Create(*Application(), port != 0 ? vfhChannelSerial : vfhChannelNone);
+    TVfhSoCaDevicePane* shown = pane.get();
+    ShowPane(std::move(pane));
+    if (port != 0) shown->ConnectSerial(port);
+}
+
+void TVfhDelmaroMainForm::OpenActionExecuted(TObject*)
+{
+    SaveOpenFileFilter(static_cast<std::uint32_t>(FOpenAction->GetFilterIndex()));
+    OpenFile(FOpenAction->GetFileName(), FOpenAction->Data());
+}
+
+void TVfhDelmaroMainForm::OpenFile(const std::string& fileName, const TVfcByteDynArray& bytes)
+{
+    DropBootloaderAction();
+    ShowPane(TVfhSoCaDevicePane::OpenByContent(*Application(), bytes, fileName));
+}
+
+void TVfhDelmaroMainForm::PaneChanged(TVfhSoCaDevicePane* pane, std::uint8_t kind)
+{
+    switch (kind) {
+    case TVfhSoCaDevicePane::vfhPaneChangedCaption: SetTitle(pane->GetCaption()); break;
+    case TVfhSoCaDevicePane::vfhPaneChangedState:
+        FModified = (pane->StateFlags() & TVfhSoCaDevicePane::StateModified) != 0;
+        SetStatusText(pane->StatusText());
+        // A job that ended without a last progress report leaves no bar behind.
+        if (FProgress && !(pane->StateFlags() & TVfhSoCaDevicePane::StateBusy)) SetProgress(0, true);
+        break;
+    case TVfhSoCaDevicePane::vfhPaneChangedProgress:
+        SetProgress(pane->Progress(), (pane->StateFlags() & TVfhSoCaDevicePane::StateBusy) == 0);
+        break;
+    default: break;
+    }
+}
+
+void TVfhDelmaroMainForm::SetTitle(const std::string& caption)
+{
+    const std::string text = TitleText(caption, TVfcModuleInfo::Instance().VersionInfo());
+    if (Form()->Caption == text) return;
+    TVfcStorageAbstractClient& client = PresentationClient();
+    VfcInTransaction(client, [&] {
+        Form()->Caption = text;
+        client.UpdateInstance(Form());
+    });
+}
+
+void TVfhDelmaroMainForm::SetStatusText(const std::string& text)
+{
+    TVfcStorageAbstractClient& client = PresentationClient();
+    VfcInTransaction(client, [&] {
+        if (!FStatusText)
+            FStatusText = client.AddInstance(std::make_unique<TVfpStatusItem>(0, TVfpStatusItem::ViewText, false));
+        FStatusText->SetValue(TVfcDataAccessorString::FromValue(text));
+        client.UpdateInstance(FStatusText);
+    });
+}
+
+void TVfhDelmaroMainForm::SetProgress(std::int32_t value, bool remove)
+{
+    TVfcStorageAbstractClient& client = PresentationClient();
+    VfcInTransaction(client, [&] {
+        if (remove) {
+            if (FProgress) client.DeleteInstance(FProgress);
+            FProgress = nullptr;
+            return;
+        }
+        if (!FProgress)
+            FProgress = client.AddInstance(std::make_unique<TVfpStatusItem>(1, TVfpStatusItem::ViewProgress, true));
+        FProgress->SetValue(TVfcDataAccessorOrdinal32S::FromValue(value));
+        client.UpdateInstance(FProgress);
+    });
+}
+
+void TVfhDelmaroMainForm::ShowError(const std::string& text)
+{
+    // Only the latest error box is kept; an earlier one still open goes.
+    FErrorBox = std::make_unique<TVpsDialogConfirmation>(
+        *Application(), text, vfpMessageError, vfpButtonsOk, vfpDefaultOk,
+        TVpsDialogResultEvent::Bind<&TVfhDelmaroMainForm::ErrorAnswered>(this));
+    FErrorBox->Execute();
+}
+
+void TVfhDelmaroMainForm::BootloaderProgress(std::uint8_t flags, std::int32_t progress, const std::string& text)
+{
+    TVfcStorageAbstractClient& client = PresentationClient();
+    VfcInTransaction(client, [&] {
+        auto enableAll = [&](bool enabled) {
+            for (auto& action : FCreateActions) action->SetEnabled(enabled);
+            FOpenAction->SetEnabled(enabled);
+            if (FBootloaderAction) FBootloaderAction->SetEnabled(enabled);
+        };
+        if (flags & vfhBootloaderStarted) {
+            enableAll(false);
+            SetStatusText({});
+        }
+        if (flags & vfhBootloaderFinished) {
+            enableAll(true);
+            FBootloaderUpdate = nullptr;
+        }
+        if (flags & vfhBootloaderProgress) SetProgress(progress, false);
+        if (flags & vfhBootloaderFinished) SetProgress(0, true);
+        if (flags & (vfhBootloaderText | vfhBootloaderError)) {
+            SetStatusText(text);
+            if (flags & vfhBootloaderError) ShowError(text);
+        }
+    });
+}
+
+void TVfhDelmaroMainForm::CreateBootloaderUpdate(std::uint8_t port, std::uint32_t speed, std::uint8_t busNumber,
+                                                 std::uint32_t waitSeconds, const TVfhNativeMdFirmware& firmware)
+{
+    FBootloaderUpdate = TVfhCaBootloaderFirmwareUpdate::Create(
+        port, speed, busNumber, firmware, waitSeconds,
+        TVfhCaBootloaderProgressEvent::Bind<&TVfhDelmaroMainForm::BootloaderProgress>(this));
+}
+
+void TVfhDelmaroMainForm::DeviceFound(std::uint8_t port, const TVfhNativeMdDeviceDescriptorExtended* descriptor)
+{
+    if (!descriptor) return;
+    for (auto& action : FCreateActions) {
+        if (!action->Descriptor().Descriptor->IsSameType(*descriptor)) continue;
+        VfcInTransaction(PresentationClient(), [&] { action->SetPort(port); });
+        return;
+    }
+}
+
+void TVfhDelmaroMainForm::PortsChanged(const TVfhCaDeviceIOSerialPortsSet&, const TVfhCaDeviceIOSerialPortsSet& removed)
+{
+    if (removed.none()) return;
+    VfcInTransaction(PresentationClient(), [&] {
+        for (auto& action : FCreateActions) {
+            if (action->Port() == 0 || !removed[action->Port()]) continue;
+            // Another device of the same type still attached keeps the action
+            // a connect action, now for that port.
+            std::uint8_t other = 0;
+            for (std::uint32_t n = 1; n < removed.size() && other == 0; ++n) {
+                if (removed[n] || !FScanner->Ports()[n]) continue;
+                const TVfhNativeMdDeviceDescriptorExtended* found = FScanner->FoundDescriptor(static_cast<std::uint8_t>(n));
+                if (found && action->Descriptor().Descriptor->IsSameType(*found)) other = static_cast<std::uint8_t>(n);
+            }
+            action->SetPort(other);
+        }
+    });
+}
+
+} // namespace Vek

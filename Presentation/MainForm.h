@@ -1,0 +1,118 @@
+#pragma once
+// The workbench's main form, the server side of the program's window (unit
+// Vek.Delmaro.MainForm): the create-device actions of the registered device
+// families, the open action, the bootloader firmware update before the first
+// configuration, the status bar, and at most one device pane at a time.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Application/IOScanner.h"
+#include "Frameworks/Core/Rtl/ModuleInfo.h"
+#include "Frameworks/PresentationServer/Actions.h"
+#include "Frameworks/PresentationServer/Objects.h"
+#include "Presentation/So/CaDevicePanes.h"
+
+namespace Vek {
+
+class TVfhCaBootloaderFirmwareUpdate;
+class TVfhNativeMdFirmware;
+class TVfhSoActionDeviceBootloaderFirmwareUpdate;
+class TVfpStatusItem;
+class TVpsDialogConfirmation;
+class TVpsSplitter;
+
+class TVfhDelmaroMainForm : public TVpsMainForm {
+    VEK_CLASS_IN(TVfhDelmaroMainForm, TVpsMainForm, "Vek.Delmaro.MainForm")
+public:
+    // One create-device action per registered device type. While the scanner
+    // reports a device of its type on a port, it connects to it at once.
+    class TActionCreateDevice : public TVpsAction {
+        VEK_CLASS_IN(TActionCreateDevice, TVpsAction, "Vek.Delmaro.MainForm")
+    public:
+        TActionCreateDevice(TVfhDelmaroMainForm& form, const TDevicePaneDescriptor& descriptor, std::uint8_t order,
+                            bool separated);
+
+        // The button's texts for the descriptor and a port (0 for none).
+        static std::string GetCaption(const TVfhNativeMdDeviceDescriptorExtended& descriptor, std::uint8_t port);
+        static std::string GetHint(const TVfhNativeMdDeviceDescriptorExtended& descriptor, std::uint8_t port);
+        static std::string GetIconId(const TVfhNativeMdDeviceDescriptorExtended& descriptor, std::uint8_t port);
+
+        const TDevicePaneDescriptor& Descriptor() const noexcept { return FDescriptor; }
+        TVfpActionControl* Button() const noexcept { return FButton; }
+        std::uint8_t Port() const noexcept { return FPort; }
+        // Sets the port and gives the button the look that goes with it
+        // (caller's presentation transaction).
+        void SetPort(std::uint8_t port);
+
+    private:
+        TDevicePaneDescriptor FDescriptor;
+        TVfpActionControl* FButton;
+        std::uint8_t FPort = 0;
+    };
+
+    // The main form on the window's presentation client (inside a
+    // transaction of it). With a file among the parameters the file is
+    // opened at once (a failure raises); without one the bootloader update
+    // is offered. The scanner is the process's own unless one is given.
+    TVfhDelmaroMainForm(TVfcStorageAbstractClient& presentationClient, const std::vector<std::string>& parameters,
+                        TVfhCaDeviceIOSerialPortsScanner* scanner = nullptr);
+    ~TVfhDelmaroMainForm() override;
+
+    // The window title for the pane caption (empty: none) and the program's version.
+    static std::string TitleText(const std::string& caption, const TVfcModuleVersionInfo& version);
+    // The whole file; raises the operating-system error when it cannot be read.
+    static void ReadWholeFile(const std::string& fileName, TVfcByteDynArray& bytes);
+
+    // The open pane; nil before the first.
+    TVfhSoCaDevicePane* Pane() const;
+    bool Modified() const noexcept { return FModified; }
+    const std::vector<std::unique_ptr<TActionCreateDevice>>& CreateActions() const noexcept { return FCreateActions; }
+    TVpsActionFileOpen* OpenAction() const noexcept { return FOpenAction.get(); }
+    TVfhSoActionDeviceBootloaderFirmwareUpdate* BootloaderAction() const noexcept { return FBootloaderAction.get(); }
+    TVfpStatusItem* StatusTextItem() const noexcept { return FStatusText; }
+    TVfpStatusItem* ProgressItem() const noexcept { return FProgress; }
+    // The error box last shown; nil before the first.
+    TVpsDialogConfirmation* ErrorBox() const noexcept { return FErrorBox.get(); }
+
+    // A create-device action was used: a new pane of its type replaces the
+    // open one, connecting at once over the port the action stands for.
+    void CreatePaneForAction(TObject* action);
+    // Opens the file's bytes as a new pane; a failure raises and keeps the open pane.
+    void OpenFile(const std::string& fileName, const TVfcByteDynArray& bytes);
+
+    void SetTitle(const std::string& caption);
+    void SetStatusText(const std::string& text);
+    void SetProgress(std::int32_t value, bool remove);
+
+    // The bootloader update's reports (flags as vfhBootloader*).
+    void BootloaderProgress(std::uint8_t flags, std::int32_t progress, const std::string& text);
+    void CreateBootloaderUpdate(std::uint8_t port, std::uint32_t speed, std::uint8_t busNumber,
+                                std::uint32_t waitSeconds, const TVfhNativeMdFirmware& firmware);
+
+    // The scanner's reports.
+    void DeviceFound(std::uint8_t port, const TVfhNativeMdDeviceDescriptorExtended* descriptor);
+    void PortsChanged(const TVfhCaDeviceIOSerialPortsSet& added, const TVfhCaDeviceIOSerialPortsSet& removed);
+
+private:
+    void OpenActionExecuted(TObject* action);
+    void PaneChanged(TVfhSoCaDevicePane* pane, std::uint8_t kind);
+    void ShowPane(std::unique_ptr<TVfhSoCaDevicePane> pane);
+    void DropBootloaderAction();
+    void ShowError(const std::string& text);
+    void ErrorAnswered(TVpsDialogConfirmation*, std::uint8_t) {}
+
+    TVpsSplitter* FSplitter = nullptr; // owned as the form's content
+    std::unique_ptr<TVpsActionFileOpen> FOpenAction;
+    std::unique_ptr<TVfhSoActionDeviceBootloaderFirmwareUpdate> FBootloaderAction;
+    std::vector<std::unique_ptr<TActionCreateDevice>> FCreateActions;
+    TVfpStatusItem* FStatusText = nullptr;
+    TVfpStatusItem* FProgress = nullptr;
+    bool FModified = false;
+    TVfhCaDeviceIOSerialPortsScanner* FScanner;
+    TVfhCaBootloaderFirmwareUpdate* FBootloaderUpdate = nullptr; // frees itself
+    std::unique_ptr<TVpsDialogConfirmation> FErrorBox;
+};
+
+} // namespace Vek

@@ -1,0 +1,371 @@
+// The workbench's main form on a presentation store: its create-device
+// actions over the registered panes, the scanner's devices, panes created and
+// opened, the bootloader update's reports and the window title.
+#include "Presentation/MainForm.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "Application/IOBootloader.h"
+#include "Application/IOController.h"
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Hardware/Conventional/Management/Connections/RS232.h"
+#include "Frameworks/Presentation/Catalogue.h"
+#include "Frameworks/Presentation/Dialogs.h"
+#include "Frameworks/Presentation/Forms.h"
+#include "Frameworks/PresentationServer/Application.h"
+#include "Frameworks/PresentationServer/Dialogs.h"
+#include "Native/Conventional/Application/Descriptors.h"
+#include "Presentation/So/Actions.h"
+#include "Presentation/So/TestPane_test.h"
+#include "Frameworks/Hardware/Conventional/Management/Tasks.h"
+#include "Testing/FirmwareFile.h"
+#include "Testing/MainThreadPump.h"
+#include "Testing/PtyPair.h"
+#include "Testing/SimulatedBootloader.h"
+#include "Testing/SimulatedDevice.h"
+#include "Testing/TempDir.h"
+#include "Testing/TestSerialPortSource.h"
+
+namespace Vek::Testing {
+namespace {
+
+std::unique_ptr<TVfhSoCaDevicePane> NoPane(TVpsApplication&, std::uint8_t) { return nullptr; }
+
+class MainForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Two receivers, two panels (the test family's among them) and a
+        // module, registered out of order.
+        auto& factory = *TVfhSoDevicePaneFactory::Instance();
+        factory.Clear();
+        factory.RegisterPane(4, TVfhSoCaDevicePane::ClassOf<TTestDevicePane>(), TTestDevicePane::Type, vfhPaneKindPanel);
+        factory.RegisterPane(1, {nullptr, &NoPane}, 770, vfhPaneKindModule);
+        factory.RegisterPane(1, {nullptr, &NoPane}, 262, vfhPaneKindPanel);
+        factory.RegisterPane(2, {nullptr, &NoPane}, 261, vfhPaneKindReceiver);
+        factory.RegisterPane(1, {nullptr, &NoPane}, 37, vfhPaneKindReceiver);
+        auto source = std::make_unique<TTestSerialPortSource>();
+        Source = source.get();
+        Scanner = std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::move(source));
+        Pump.PumpUntil([&] { return Pump.WakeUpCount() > 0; });
+    }
+    void TearDown() override
+    {
+        Drop();
+        Scanner.reset();
+        TVfhCaDeviceIOManager::FreeInstance();
+        TVfhSoDevicePaneFactory::Instance()->Clear();
+    }
+
+    TVfhDelmaroMainForm& Make(const std::vector<std::string>& parameters = {})
+    {
+        Drop();
+        VfcInTransaction(Server, [&] {
+            Form = std::make_unique<TVfhDelmaroMainForm>(Server, parameters, Scanner.get());
+        });
+        return *Form;
+    }
+    void Drop()
+    {
+        if (Form) VfcInTransaction(Server, [&] { Form.reset(); });
+    }
+    // The user presses an action's button, as the renderer reports it.
+    void Press(TVpsAction& action)
+    {
+        VfcInTransaction(Renderer, [&] { Renderer.AddInstance(std::make_unique<TVfpActionExecuteEvent>(action.Model())); });
+    }
+    TVfhDelmaroMainForm::TActionCreateDevice& ActionOf(std::uint16_t type)
+    {
+        for (auto& a : Form->CreateActions())
+            if (a->Descriptor().Descriptor->GetTypeId() == type) return *a;
+        throw Exception("no action for the type");
+    }
+    std::uint32_t Plug(const std::string& name)
+    {
+        const std::string path = (Lines.Path() / name).string();
+        std::ofstream(path).put('\n');
+        Source->Plug(path);
+        const std::uint32_t port = TVfhMcSerialPortRegistry::Instance().NumberOf(path);
+        EXPECT_TRUE(Pump.PumpUntil([&] { return Scanner->Ports()[port]; }));
+        return port;
+    }
+    void Unplug(const std::string& name, std::uint32_t port)
+    {
+        Source->Unplug((Lines.Path() / name).string());
+        EXPECT_TRUE(Pump.PumpUntil([&] { return !Scanner->Ports()[port]; }));
+    }
+    template <class T>
+    std::vector<T*> Models()
+    {
+        std::vector<T*> out;
+        for (TObject* o : Renderer.GetInstances(T::StaticClassInfo())) out.push_back(static_cast<T*>(o));
+        return out;
+    }
+    // A remote configuration image of the test family (its account travels
+    // in the image), saved by a pane of its own.
+    std::string SavedConfiguration()
+    {
+        auto& form = Make();
+        Press(ActionOf(TTestDevicePane::Type));
+        TVfhSoCaDevicePane& pane = *form.Pane();
+        VfcInTransaction(pane.Client(), [&] {
+            pane.Device()->Account = 42;
+            pane.Device()->Serial = "00:0C:18:01:02:03";
+            pane.Client().UpdateInstance(pane.Device());
+        });
+        const std::string file = (Lines.Path() / "saved.dlrc").string();
+        VfcInTransaction(Server, [&] { pane.Save(TVfhSoCaDevicePane::FilterRemoteConfiguration, file); });
+        auto saves = Models<TVfpDialogSaveExecute>();
+        EXPECT_EQ(saves.size(), 1u);
+        if (!saves.empty()) {
+            std::ofstream out(file, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(saves[0]->Data.data()), saves[0]->Data.size());
+            VfcInTransaction(Renderer, [&] { Renderer.DeleteInstance(saves[0]); });
+        }
+        return file;
+    }
+
+    TVfcStorage Presentation{BuildPresentationCatalogue()};
+    TVfcStorageClient Server{Presentation, TVfcStorageAbstractClient::vfcClientReacting};
+    TVfcStorageClient Renderer{Presentation, TVfcStorageAbstractClient::vfcClientNotifiedAfterCommit};
+    TMainThreadPump Pump;
+    TempDir Lines;
+    TTestSerialPortSource* Source = nullptr;
+    std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> Scanner;
+    std::unique_ptr<TVfhDelmaroMainForm> Form;
+};
+
+TEST(MainFormTitle, NamesTheProgramTheConfigurationAndTheVersion)
+{
+    TVfcModuleVersionInfo release;
+    release.HasVersion = true;
+    release.ProductVersion = {3, 130, 0, 5870};
+    TVfcModuleVersionInfo privateBuild = release;
+    privateBuild.FileFlags = 0x08;
+    const TVfcModuleVersionInfo none;
+    struct TCase {
+        std::string Caption;
+        const TVfcModuleVersionInfo* Version;
+        std::string Expected;
+    };
+    const TCase cases[] = {
+        {"", &release, "Конфигуратор оборудования 3.130 (Build 5870)"},
+        {"Cordane - c.dlc", &release, "Конфигуратор Cordane - c.dlc 3.130 (Build 5870)"},
+        {"", &privateBuild, "Конфигуратор оборудования (Сборка для внутреннего использования 5870)"},
+        {"", &none, "Конфигуратор оборудования"},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(TVfhDelmaroMainForm::TitleText(c.Caption, *c.Version), c.Expected);
+}
+
+TEST_F(MainForm, TheNewGroupListsTheRegistrationsByKindWithSeparators)
+{
+    TVfhDelmaroMainForm& form = Make();
+    struct TSeen {
+        std::uint16_t Type;
+        std::uint8_t Order;
+        bool Separated;
+        std::string Caption, Hint;
+        bool operator==(const TSeen&) const = default;
+    };
+    std::vector<TSeen> seen;
+    for (auto& a : form.CreateActions()) {
+        EXPECT_EQ(a->Model()->Category, "Новый");
+        EXPECT_EQ(a->Model()->Group, "Файл");
+        seen.push_back({a->Descriptor().Descriptor->GetTypeId(), a->Model()->Order, a->Button()->Separated,
+                        a->Button()->Caption, a->Button()->Hint});
+    }
+    const std::vector<TSeen> expected = {
+        {37, 0, false, "Carvex", "Начать конфигурирование Carvex"},
+        {261, 1, false, "Vossic", "Начать конфигурирование Vossic"},
+        {262, 2, true, "Wendal", "Начать конфигурирование Wendal"},
+        {85, 3, false, "Cordane", "Начать конфигурирование Cordane"},
+        {770, 4, true, "Tormel", "Начать конфигурирование Tormel"},
+    };
+    EXPECT_EQ(seen, expected);
+    ASSERT_NE(form.OpenAction(), nullptr);
+    EXPECT_EQ(form.OpenAction()->Control()->Caption, "Открыть");
+    EXPECT_NE(form.BootloaderAction(), nullptr) << "started without a file";
+    EXPECT_EQ(form.Form()->Caption,
+              TVfhDelmaroMainForm::TitleText("", TVfcModuleInfo::Instance().VersionInfo()));
+    EXPECT_EQ(form.Pane(), nullptr);
+    EXPECT_FALSE(form.Modified());
+    // The lookups that follow the registrations' order.
+    TDevicePaneDescriptor entry;
+    ASSERT_TRUE(TVfhSoDevicePaneFactory::Instance()->FindPanelByMemorySize(2728, entry));
+    EXPECT_EQ(entry.Descriptor->GetTypeId(), 262);
+}
+
+TEST_F(MainForm, ADeviceOnAPortTurnsItsActionIntoAConnectActionUntilTheLastOneGoes)
+{
+    TVfhDelmaroMainForm& form = Make();
+    const std::uint32_t a = Plug("first");
+    const std::uint32_t b = Plug("second");
+    TVfhDelmaroMainForm::TActionCreateDevice& action = ActionOf(85);
+    auto& registry = TVfhMcSerialPortRegistry::Instance();
+
+    Scanner->DeviceFound(static_cast<std::uint8_t>(a), GetDeviceDescriptor(85));
+    ASSERT_TRUE(Pump.PumpUntil([&] { return action.Port() == a; }));
+    EXPECT_EQ(action.Button()->Caption, "Cordane (" + registry.DisplayName(a) + ")");
+    EXPECT_EQ(action.Button()->Hint, "Установить соединение с устройством Cordane");
+    Scanner->DeviceFound(static_cast<std::uint8_t>(b), GetDeviceDescriptor(85));
+    ASSERT_TRUE(Pump.PumpUntil([&] { return action.Port() == b; })) << "the port reported last wins";
+
+    // The other device of the type is still there: the action stays a
+    // connect action, now for it.
+    Unplug("second", b);
+    EXPECT_EQ(action.Port(), a);
+    EXPECT_EQ(action.Button()->Caption, "Cordane (" + registry.DisplayName(a) + ")");
+    Unplug("first", a);
+    EXPECT_EQ(action.Port(), 0);
+    EXPECT_EQ(action.Button()->Caption, "Cordane");
+    EXPECT_EQ(action.Button()->Hint, "Начать конфигурирование Cordane");
+    EXPECT_EQ(ActionOf(262).Port(), 0) << "other types are left alone";
+    (void)form;
+}
+
+TEST_F(MainForm, ACreatedPaneReplacesTheOpenOneAndIsNotModified)
+{
+    TVfhDelmaroMainForm& form = Make();
+    Press(ActionOf(TTestDevicePane::Type));
+    TVfhSoCaDevicePane* first = form.Pane();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(form.BootloaderAction(), nullptr) << "the bootloader update goes with the first pane";
+    EXPECT_FALSE(form.Modified());
+    EXPECT_EQ(form.Form()->Caption, TVfhDelmaroMainForm::TitleText("Cordane", TVfcModuleInfo::Instance().VersionInfo()));
+
+    // A read through the device marks the configuration modified, and the
+    // form hears it.
+    std::vector<std::uint8_t> image(TTestDevicePane::ImageSize, 0);
+    image[1] = 7;
+    TVfhCaDeviceIONotifyValue value;
+    value.Image = image;
+    first->ControllerEvent(nullptr, vfhNotifyImage, value);
+    first->ControllerEvent(nullptr, vfhNotifyStarted, value);
+    value.Number = 40;
+    first->ControllerEvent(nullptr, vfhNotifyProgress, value);
+    ASSERT_NE(form.ProgressItem(), nullptr) << "a job with progress shows it";
+    EXPECT_EQ(form.ProgressItem()->Value.ToInteger(), 40);
+    EXPECT_TRUE(form.ProgressItem()->RightSnap);
+    value.Number = vfhTaskSucceeded;
+    first->ControllerEvent(nullptr, vfhNotifyFinished, value);
+    EXPECT_TRUE(form.Modified());
+    EXPECT_EQ(form.ProgressItem(), nullptr) << "no job, no progress";
+    ASSERT_NE(form.StatusTextItem(), nullptr);
+    EXPECT_EQ(form.StatusTextItem()->Value.ToText(vfcTextDisplay), "");
+
+    // A second device discards the modified one without a question.
+    Press(ActionOf(TTestDevicePane::Type));
+    EXPECT_NE(form.Pane(), nullptr);
+    EXPECT_FALSE(form.Modified());
+    EXPECT_TRUE(Models<TVfpDialogConfirmation>().empty());
+}
+
+TEST_F(MainForm, AFileThatFitsNoFormatKeepsTheOpenPane)
+{
+    TVfhDelmaroMainForm& form = Make();
+    Press(ActionOf(TTestDevicePane::Type));
+    TVfhSoCaDevicePane* pane = form.Pane();
+    const std::string title = form.Form()->Caption;
+    const TVfcByteDynArray junk = {1, 2, 3, 4, 5};
+    try {
+        VfcInTransaction(Server, [&] { form.OpenFile("/tmp/junk.dlc", junk); });
+        ADD_FAILURE() << "a junk file opened";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Неизвестный формат файла");
+    }
+    EXPECT_EQ(form.Pane(), pane);
+    EXPECT_EQ(form.Form()->Caption, title);
+}
+
+TEST_F(MainForm, AFileNamedAtStartIsOpenAtOnceAndTheBootloaderIsNotOffered)
+{
+    const std::string file = SavedConfiguration();
+    TVfhDelmaroMainForm& form = Make({file});
+    ASSERT_NE(form.Pane(), nullptr);
+    EXPECT_EQ(form.BootloaderAction(), nullptr);
+    EXPECT_EQ(form.Pane()->Device()->Account, 42);
+    EXPECT_TRUE(form.Modified()) << "an opened configuration counts as modified";
+    EXPECT_EQ(form.Form()->Caption,
+              TVfhDelmaroMainForm::TitleText("Cordane - saved.dlrc", TVfcModuleInfo::Instance().VersionInfo()));
+
+    // A file that cannot be read fails the start.
+    Drop();
+    EXPECT_THROW(VfcInTransaction(Server, [&] {
+        Form = std::make_unique<TVfhDelmaroMainForm>(Server, std::vector<std::string>{file + ".missing"},
+                                                     Scanner.get());
+    }),
+                 EOSError);
+}
+
+TEST_F(MainForm, TheBootloaderUpdateLocksTheActionsAndReportsItsEnd)
+{
+    TVfhDelmaroMainForm& form = Make();
+    auto enabled = [&] {
+        int count = 0;
+        for (auto& a : form.CreateActions()) count += a->GetEnabled();
+        return count + form.OpenAction()->GetEnabled() + form.BootloaderAction()->GetEnabled();
+    };
+    form.BootloaderProgress(vfhBootloaderStarted, 0, {});
+    EXPECT_EQ(enabled(), 0);
+    form.BootloaderProgress(vfhBootloaderProgress, 55, {});
+    ASSERT_NE(form.ProgressItem(), nullptr);
+    EXPECT_EQ(form.ProgressItem()->Value.ToInteger(), 55);
+    form.BootloaderProgress(vfhBootloaderFinished | vfhBootloaderText, 0, "Succeeded");
+    EXPECT_EQ(enabled(), 7);
+    EXPECT_EQ(form.ProgressItem(), nullptr);
+    EXPECT_EQ(form.StatusTextItem()->Value.ToText(vfcTextDisplay), "Succeeded");
+    EXPECT_EQ(form.ErrorBox(), nullptr) << "success shows no box";
+
+    form.BootloaderProgress(vfhBootloaderStarted, 0, {});
+    form.BootloaderProgress(vfhBootloaderFinished | vfhBootloaderText | vfhBootloaderError, 0, "Failed");
+    EXPECT_EQ(form.StatusTextItem()->Value.ToText(vfcTextDisplay), "Failed");
+    ASSERT_NE(form.ErrorBox(), nullptr);
+    EXPECT_EQ(form.ErrorBox()->Model()->Message, "Failed");
+    EXPECT_EQ(form.ErrorBox()->Model()->MessageType, vfpMessageError);
+    EXPECT_EQ(form.ErrorBox()->Model()->Buttons, vfpButtonsOk);
+    EXPECT_EQ(enabled(), 7);
+}
+
+void IgnoreDiagnostic(int, std::string_view) {}
+
+TEST_F(MainForm, TheBootloaderActionUploadsAChosenFileThroughTheChosenPort)
+{
+    SetJobDiagnosticWriter(&IgnoreDiagnostic);
+    TPtyPair pty;
+    TSimulatedDevice device(TSimulatedDevice::Framing::T5B);
+    TSimulatedBootloader bootloader;
+    device.Answer = [&](const TPtyPair::TBytes& r) { return bootloader.Answer(r).value_or(TPtyPair::TBytes{}); };
+    pty.StartResponder([&](const TPtyPair::TBytes& chunk) { return device.Handle(chunk); });
+
+    TVfhDelmaroMainForm& form = Make();
+    TVfhSoActionDeviceBootloaderFirmwareUpdate& action = *form.BootloaderAction();
+    Source->Plug(pty.SlavePath());
+    const std::uint32_t port = TVfhMcSerialPortRegistry::Instance().NumberOf(pty.SlavePath());
+    ASSERT_TRUE(Pump.PumpUntil([&] { return action.PortLookup().GetPort() == port && Scanner->Probes().empty(); }));
+    EXPECT_TRUE(action.UpdateControl()->Enabled);
+
+    const auto file = Lines / "firmware.bin";
+    const auto bytes = MakeFirmwareFile(1500);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    Press(action);
+    VfcInTransaction(Renderer, [&] {
+        for (TObject* o : Renderer.GetInstances(TVfpDialogExecuteEvent::StaticClassInfo())) Renderer.DeleteInstance(o);
+        action.Dialog()->Filename = file.string();
+        Renderer.UpdateInstance(action.Dialog());
+        Renderer.AddInstance(std::make_unique<TVfpDialogOpenFileResultEvent>(action.Dialog(), vfpResultAccepted, nullptr));
+    });
+    ASSERT_TRUE(Pump.PumpUntil([] { return TVfhCaBootloaderFirmwareUpdate::Running() == 0; }, std::chrono::seconds(20)));
+    EXPECT_EQ(form.StatusTextItem()->Value.ToText(vfcTextDisplay), "Succeeded");
+    EXPECT_TRUE(form.OpenAction()->GetEnabled());
+    EXPECT_EQ(form.ProgressItem(), nullptr);
+    EXPECT_EQ(form.ErrorBox(), nullptr);
+    const TVfhNativeMdFirmware firmware(bytes.data(), bytes.size());
+    EXPECT_EQ(bootloader.Received(), firmware.GetBlock(0).Data);
+    pty.StopResponder();
+    SetJobDiagnosticWriter(nullptr);
+}
+
+} // namespace
+} // namespace Vek::Testing

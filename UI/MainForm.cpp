@@ -1,0 +1,93 @@
+#include "UI/MainForm.h"
+
+#include <QMessageBox>
+
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Frameworks/Core/Rtl/Log.h"
+#include "Frameworks/Presentation/Catalogue.h"
+#include "Frameworks/PresentationServer/Application.h"
+#include "Frameworks/PresentationServer/Dialogs.h"
+#include "Presentation/MainForm.h"
+
+namespace Vek {
+
+TVfhDelmaroUIMainForm::TVfhDelmaroUIMainForm(std::vector<std::string> parameters,
+                                             TVfhCaDeviceIOSerialPortsScanner* scanner)
+    : FParameters(std::move(parameters)), FScanner(scanner)
+{
+}
+
+TVfhDelmaroUIMainForm::~TVfhDelmaroUIMainForm()
+{
+    try {
+        ReleaseMainForm();
+    } catch (const std::exception& e) {
+        TVfcLog::Instance()->LogError(std::string("Releasing the main form failed: ") + e.what());
+    }
+}
+
+void TVfhDelmaroUIMainForm::Initialize()
+{
+    ++FStartCount;
+    try {
+        FStore = std::make_unique<TVfcStorage>(BuildPresentationCatalogue());
+        CreateApplication(*FStore);
+        FClient = std::make_unique<TVfcStorageClient>(*FStore, TVfcStorageAbstractClient::vfcClientReacting);
+        VfcInTransaction(*FClient, [&] {
+            FMainForm = std::make_unique<TVfhDelmaroMainForm>(*FClient, FParameters, FScanner);
+        });
+    } catch (const Exception& e) {
+        ReleaseMainForm();
+        // A file named on the command line that failed to open fails the
+        // same way every time: the next start goes without it.
+        FParameters.clear();
+        if (OnStartError)
+            OnStartError(e.Message());
+        else
+            QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.Message()));
+        PostStartMessage();
+    }
+}
+
+void TVfhDelmaroUIMainForm::ReleaseMainForm()
+{
+    // No renderer may outlive the store.
+    ReleaseApplication();
+    if (FMainForm) {
+        VfcInTransaction(*FClient, [&] {
+            std::unique_ptr<TVfhDelmaroMainForm> form = std::move(FMainForm);
+            FCloseQuestion.reset();
+            form.reset();
+        });
+    }
+    FCloseQuestion.reset();
+    std::unique_ptr<TVfcStorageClient> client = std::move(FClient);
+    client.reset();
+    std::unique_ptr<TVfcStorage> store = std::move(FStore);
+    store.reset();
+}
+
+void TVfhDelmaroUIMainForm::ExitRequested() { ReleaseMainForm(); }
+
+void TVfhDelmaroUIMainForm::FormCloseQuery(bool& canClose)
+{
+    canClose = FCloseConfirmed || !FMainForm || !FMainForm->Modified();
+    if (canClose) return;
+    VfcInTransaction(*FClient, [&] {
+        // Only the latest question is answered; an earlier one still open goes.
+        FCloseQuestion = std::make_unique<TVpsDialogConfirmation>(
+            *FMainForm->Application(), CloseQuestion, vfpMessageWarning, vfpButtonsYesNo, vfpDefaultYes,
+            TVpsDialogResultEvent::Bind<&TVfhDelmaroUIMainForm::CloseAnswered>(this));
+        FCloseQuestion->Execute();
+    });
+}
+
+void TVfhDelmaroUIMainForm::CloseAnswered(TVpsDialogConfirmation*, std::uint8_t answer)
+{
+    FCloseConfirmed = answer == vfpResultYes;
+    // The window closes once the answer's own commit is over.
+    if (FCloseConfirmed) QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+} // namespace Vek

@@ -1,0 +1,217 @@
+// The program's window as the program starts it, offscreen, with the test
+// device family registered: start, title, a new pane, the unsaved-changes
+// question, save and open, and a start that fails. Setting
+// VEK_SCREENSHOT_DIR saves pictures of the window empty, with a new pane
+// and during a read (look at them under Xvfb as a user would).
+#include "UI/MainForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+#include "Application/IOController.h"
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Presentation/Forms.h"
+#include "Frameworks/PresentationRendering/Classes/Application.h"
+#include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
+#include "Frameworks/PresentationRendering/Classes/TestModal.h"
+#include "Frameworks/PresentationRendering/Qt/TestApplication.h"
+#include "Frameworks/PresentationServer/Application.h"
+#include "Presentation/MainForm.h"
+#include "Presentation/So/TestPane_test.h"
+#include "Testing/TestSerialPortSource.h"
+#include "UI/Registration.h"
+
+namespace Vek::Testing {
+namespace {
+
+class ProgramWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        EnsureTestApplication();
+        VprBindMainThread();
+        RegisterWorkbenchUI();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(Folder.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Folder.path());
+        TTestDevicePane::Register();
+        Scanner = std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::make_unique<TTestSerialPortSource>());
+    }
+    void TearDown() override
+    {
+        Window.reset();
+        Scanner.reset();
+        TVfhCaDeviceIOManager::FreeInstance();
+    }
+
+    TVfhDelmaroUIMainForm& Start(std::vector<std::string> parameters = {})
+    {
+        Window = std::make_unique<TVfhDelmaroUIMainForm>(std::move(parameters), Scanner.get());
+        Window->resize(1100, 700);
+        Window->show();
+        EXPECT_TRUE(WaitUntil([&] { return Window->MainForm() != nullptr; }));
+        return *Window;
+    }
+    TVfhDelmaroMainForm& Form() const { return *Window->MainForm(); }
+    // Runs f as a server reaction inside the window's presentation client.
+    template <class F>
+    void InPresentation(F&& f)
+    {
+        VfcInTransaction(*Window->Client(), std::forward<F>(f));
+        QCoreApplication::processEvents();
+    }
+    // The user presses an action's button.
+    void Press(TVpsAction& action)
+    {
+        Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(action.Model()));
+        QCoreApplication::processEvents();
+    }
+    TVfhDelmaroMainForm::TActionCreateDevice& TestFamilyAction()
+    {
+        for (auto& a : Form().CreateActions())
+            if (a->Descriptor().Descriptor->GetTypeId() == TTestDevicePane::Type) return *a;
+        throw Exception("the test family is not offered");
+    }
+    void Modify(std::uint16_t account)
+    {
+        TVfhSoCaDevicePane& pane = *Form().Pane();
+        VfcInTransaction(pane.Client(), [&] {
+            pane.Device()->Account = account;
+            pane.Device()->Serial = "00:0C:18:01:02:03";
+            pane.Client().UpdateInstance(pane.Device());
+        });
+        QCoreApplication::processEvents();
+    }
+    void Screenshot(const char* name)
+    {
+        const char* dir = std::getenv("VEK_SCREENSHOT_DIR");
+        if (!dir || !*dir) return;
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        Window->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+    }
+
+    QTemporaryDir Folder;
+    std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> Scanner;
+    std::unique_ptr<TVfhDelmaroUIMainForm> Window;
+};
+
+TEST_F(ProgramWindow, StartsWithTheTitleAndClosesAtOnceWithoutAPane)
+{
+    TVfhDelmaroUIMainForm& window = Start();
+    EXPECT_EQ(window.windowTitle().toStdString(),
+              TVfhDelmaroMainForm::TitleText("", TVfcModuleInfo::Instance().VersionInfo()));
+    EXPECT_EQ(window.StartCount(), 1);
+    EXPECT_NE(Form().BootloaderAction(), nullptr);
+    Screenshot("delmaro-empty");
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(ProgramWindow, AModifiedConfigurationAsksBeforeTheWindowCloses)
+{
+    TVfhDelmaroUIMainForm& window = Start();
+    Press(TestFamilyAction());
+    ASSERT_NE(Form().Pane(), nullptr);
+    EXPECT_EQ(window.windowTitle().toStdString(),
+              TVfhDelmaroMainForm::TitleText("Cordane", TVfcModuleInfo::Instance().VersionInfo()));
+    Screenshot("delmaro-pane");
+    // Not modified yet: it would close at once; modify it first.
+    Modify(255);
+    ASSERT_TRUE(Form().Modified());
+
+    QString asked;
+    AnswerModal<QMessageBox>([&](QMessageBox* box) {
+        asked = box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_FALSE(window.close());
+    ASSERT_TRUE(WaitUntil([&] { return !asked.isEmpty(); }));
+    EXPECT_EQ(asked, QString("Конфигурация не сохранена.\nХотите закрыть приложение без сохранения?"));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(window.isVisible()) << "No keeps the window";
+    ASSERT_NE(Form().Pane(), nullptr);
+
+    asked.clear();
+    AnswerModal<QMessageBox>([&](QMessageBox* box) {
+        asked = box->text();
+        box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_FALSE(window.close()) << "asked again";
+    ASSERT_TRUE(WaitUntil([&] { return !window.isVisible(); }));
+    EXPECT_FALSE(asked.isEmpty());
+}
+
+TEST_F(ProgramWindow, ASavedConfigurationOpensAgainAndClosesWithoutAQuestion)
+{
+    TVfhDelmaroUIMainForm& window = Start();
+    Press(TestFamilyAction());
+    Modify(77);
+    const std::string file = Folder.filePath("panel.dlrc").toStdString();
+    // The save goes through the renderer, which writes the file.
+    InPresentation([&] { Form().Pane()->Save(TVfhSoCaDevicePane::FilterRemoteConfiguration, file); });
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(file)); }));
+    EXPECT_FALSE(Form().Modified());
+
+    TVfcByteDynArray bytes;
+    TVfhDelmaroMainForm::ReadWholeFile(file, bytes);
+    InPresentation([&] { Form().OpenFile(file, bytes); });
+    ASSERT_NE(Form().Pane(), nullptr);
+    EXPECT_EQ(Form().Pane()->Device()->Account, 77);
+    EXPECT_TRUE(Form().Modified()) << "an opened configuration counts as modified";
+    EXPECT_EQ(window.windowTitle().toStdString(),
+              TVfhDelmaroMainForm::TitleText("Cordane - panel.dlrc", TVfcModuleInfo::Instance().VersionInfo()));
+
+    InPresentation([&] { Form().Pane()->Save(TVfhSoCaDevicePane::FilterRemoteConfiguration, file); });
+    EXPECT_FALSE(Form().Modified());
+    EXPECT_TRUE(window.close()) << "nothing unsaved: no question";
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(ProgramWindow, AReadShowsItsProgressInTheStatusBar)
+{
+    TVfhDelmaroUIMainForm& window = Start();
+    Press(TestFamilyAction());
+    TVfhSoCaDevicePane& pane = *Form().Pane();
+    TVfhCaDeviceIONotifyValue value;
+    InPresentation([&] {
+        pane.ControllerEvent(nullptr, vfhNotifyStarted, value);
+        value.Number = 40;
+        pane.ControllerEvent(nullptr, vfhNotifyProgress, value);
+    });
+    ASSERT_NE(Form().ProgressItem(), nullptr);
+    Screenshot("delmaro-read");
+    InPresentation([&] {
+        value.Number = vfhTaskSucceeded;
+        pane.ControllerEvent(nullptr, vfhNotifyFinished, value);
+    });
+    EXPECT_EQ(Form().ProgressItem(), nullptr);
+    (void)window;
+}
+
+TEST_F(ProgramWindow, AFileThatFailsAtStartIsShownOnceAndTheStartGoesOnWithoutIt)
+{
+    auto window = std::make_unique<TVfhDelmaroUIMainForm>(
+        std::vector<std::string>{Folder.filePath("missing.dlc").toStdString()}, Scanner.get());
+    std::vector<std::string> errors;
+    window->OnStartError = [&](const std::string& text) { errors.push_back(text); };
+    window->show();
+    ASSERT_TRUE(WaitUntil([&] { return window->MainForm() != nullptr; }));
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(window->StartCount(), 2);
+    EXPECT_NE(window->MainForm()->BootloaderAction(), nullptr) << "the second start goes as one without a file";
+    Window = std::move(window);
+}
+
+} // namespace
+} // namespace Vek::Testing

@@ -1,0 +1,46 @@
+#include "UI/Registration.h"
+
+#include <memory>
+#include <mutex>
+
+#include "Application/Registration.h"
+#include "CaCordane/Presentation/Pane.h"
+#include "Frameworks/PresentationRendering/Classes/Application.h"
+#include "Frameworks/PresentationRendering/Registration.h"
+#include "Frameworks/PresentationRendering/Renderers/Actions.h"
+#include "Frameworks/PresentationRendering/Renderers/ApplicationRenderer.h"
+#include "UI/Settings.h"
+
+namespace Vek {
+
+namespace {
+
+// The ribbon of the workbench window: the actions of the main form and of
+// its pane, for as long as the form is shown.
+class TVfhRibbonExtension : public TVprFormExtension {
+public:
+    explicit TVfhRibbonExtension(TVprApplication& application) : FActions(application, application.MainWindow()) {}
+
+private:
+    TVprActionManager FActions;
+};
+
+std::unique_ptr<TVprFormExtension> CreateRibbon(TVprApplicationRenderer& renderer)
+{
+    return std::make_unique<TVfhRibbonExtension>(renderer.Application());
+}
+
+} // namespace
+
+void RegisterWorkbenchUI()
+{
+    RegisterPresentationRendering();
+    RegisterWorkbench();
+    // Each family registers its model, device jobs, file blocks and pane.
+    RegisterCordane();
+    static std::once_flag once;
+    std::call_once(once, [] { TVprApplicationRenderer::RegisterFormExtension(&CreateRibbon); });
+    VfhSetSettingsOpener(&VfhOpenProgramSettings);
+}
+
+} // namespace Vek
