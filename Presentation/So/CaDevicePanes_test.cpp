@@ -279,6 +279,23 @@ TEST_F(DevicePane, TheStripShowsTheFirstThreeFailingValidations)
     EXPECT_EQ(Pane->SecondControl(), nullptr);
 }
 
+TEST_F(DevicePane, AMessageWhoseTextChangesIsShownAnew)
+{
+    TTestPaneItem* item = nullptr;
+    InDomain([&] {
+        auto owned = std::make_unique<TTestPaneItem>();
+        owned->Name.clear();
+        item = Client().AddInstance(std::move(owned));
+    });
+    EXPECT_EQ(StripText(), "Тестовый элемент, Имя: Имя не задано");
+    InDomain([&] {
+        item->Name = "!";
+        Client().UpdateInstance(item);
+    });
+    ASSERT_EQ(Pane->ValidationMessages().size(), 1u);
+    EXPECT_EQ(StripText(), "!, Имя[!]: Имя недопустимо");
+}
+
 TEST_F(DevicePane, SavingWritesNothingUntilSomethingChanged)
 {
     Pane->Save(TVfhSoCaDevicePane::FilterConfiguration, "/tmp/x.dlc");

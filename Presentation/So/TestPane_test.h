@@ -33,7 +33,8 @@ public:
 
     static void Validate(TObject*, TObject* instance, std::string& text)
     {
-        text = static_cast<TTestPaneItem*>(instance)->Name.empty() ? "Имя не задано" : "";
+        const std::string& name = static_cast<TTestPaneItem*>(instance)->Name;
+        text = name.empty() ? "Имя не задано" : name == "!" ? "Имя недопустимо" : "";
     }
     static void RegisterAttributes(TVfcMetadataClass* c)
     {
