@@ -83,7 +83,8 @@ TVfhDelmaroMainForm::TVfhDelmaroMainForm(TVfcStorageAbstractClient& presentation
       FScanner(scanner ? scanner : &VfhHostSerialPortsScanner())
 {
     TVpsApplication& application = *Application();
-    auto splitter = std::make_unique<TVpsSplitter>(application, 1, 1, false);
+    // The pane fills the window below the never-filled first part.
+    auto splitter = std::make_unique<TVpsSplitter>(application, 1, 0, false);
     FSplitter = splitter.get();
     SetChild(std::move(splitter));
 

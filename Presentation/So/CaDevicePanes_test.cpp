@@ -54,10 +54,10 @@ protected:
     std::unique_ptr<TVfhSoCaDevicePane> Pane;
     THeardChanges Heard;
 
-    static void SetUpTestSuite() { TTestDevicePane::Register(); }
-
     void SetUp() override
     {
+        // Other suites may have emptied the process's pane registry.
+        TTestDevicePane::Register();
         TTestDevicePane::Scanner = Scanner.get();
         TTestDevicePane::PaneFlags = TVfhSoCaDevicePane::PaneDeviceInformation | TVfhSoCaDevicePane::PaneSaveToFile;
         Pane = Make();
@@ -277,6 +277,23 @@ TEST_F(DevicePane, TheStripShowsTheFirstThreeFailingValidations)
     });
     EXPECT_TRUE(Pane->ValidationMessages().empty());
     EXPECT_EQ(Pane->SecondControl(), nullptr);
+}
+
+TEST_F(DevicePane, AMessageWhoseTextChangesIsShownAnew)
+{
+    TTestPaneItem* item = nullptr;
+    InDomain([&] {
+        auto owned = std::make_unique<TTestPaneItem>();
+        owned->Name.clear();
+        item = Client().AddInstance(std::move(owned));
+    });
+    EXPECT_EQ(StripText(), "Тестовый элемент, Имя: Имя не задано");
+    InDomain([&] {
+        item->Name = "!";
+        Client().UpdateInstance(item);
+    });
+    ASSERT_EQ(Pane->ValidationMessages().size(), 1u);
+    EXPECT_EQ(StripText(), "!, Имя[!]: Имя недопустимо");
 }
 
 TEST_F(DevicePane, SavingWritesNothingUntilSomethingChanged)

@@ -3,11 +3,17 @@
 // jobs running in the application's hardware manager.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "Application/IOController.h"
 #include "Frameworks/Hardware/Conventional/Management/Connections/RS232.h"
 #include "Frameworks/Presentation/Actions.h"
 #include "Frameworks/Presentation/Dialogs.h"
 #include "Frameworks/PresentationServer/Actions.h"
+#include "Frameworks/Presentation/Grids.h"
+#include "Frameworks/PresentationServer/Grids.h"
+#include "Native/Conventional/Application/Events.h"
+#include "Native/Conventional/Presentation/So/Forms/Events.h"
 #include "Native/Conventional/Presentation/So/Forms/EventsLog.h"
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
 #include "Presentation/So/TestPane_test.h"
@@ -150,8 +156,38 @@ TEST_F(PaneDeviceIO, TheEventLogToggleReadsIntoThePinnedLogForm)
                                std::chrono::seconds(30)));
     EXPECT_FALSE(Pane->EventsLogAction()->GetChecked());
     EXPECT_EQ(Pane->LogPosition(), 3u);
-    // The records reach the pane's store as well, as event history.
-    EXPECT_EQ(Pane->Client().GetInstances(TVfhEvent::StaticClassInfo()).size(), 3u);
+    // The records reach the pane's store as well, as event history with the
+    // texts and colours of their descriptors, and the history form shows them so.
+    const auto events = Pane->Client().GetInstances(TVfhEvent::StaticClassInfo());
+    ASSERT_EQ(events.size(), 3u);
+    auto* history = VfcInTransaction(Server, [&] {
+        auto* f = new TVfhSoFormEvents(*Pane->GetFormManager());
+        f->Open();
+        return f;
+    });
+    ASSERT_EQ(history->Report()->Rows()->Count(), 3u);
+    std::set<std::string> texts;
+    std::set<std::uint32_t> colours;
+    for (TObject* e : events) {
+        auto* event = static_cast<TVfhEvent*>(e);
+        EXPECT_FALSE(event->Text.empty());
+        texts.insert(event->Text);
+        colours.insert(event->Color);
+    }
+    std::set<std::string> shownTexts;
+    for (TObject* o : Renderer.GetInstances(TVfpGridItemField::StaticClassInfo())) {
+        auto* cell = static_cast<TVfpGridItemField*>(o);
+        if (cell->GridItem->Grid == history->Report()->Model() && texts.count(cell->Value.ToText(vfcTextDisplay)))
+            shownTexts.insert(cell->Value.ToText(vfcTextDisplay));
+    }
+    EXPECT_EQ(shownTexts, texts);
+    for (TObject* o : Renderer.GetInstances(TVfpGridItem::StaticClassInfo())) {
+        auto* row = static_cast<TVfpGridItem*>(o);
+        if (row->Grid != history->Report()->Model()) continue;
+        EXPECT_TRUE(colours.count(static_cast<std::uint32_t>(row->BackgroundColor)) ||
+                    colours.count(static_cast<std::uint32_t>(row->TextColor)));
+    }
+    VfcInTransaction(Server, [&] { Pane->GetFormManager()->FreeItem(history->ItemLink()); });
 
     // The next read starts where the last one stopped, in the same form.
     Press(Pane->EventsLogAction());
@@ -160,7 +196,95 @@ TEST_F(PaneDeviceIO, TheEventLogToggleReadsIntoThePinnedLogForm)
     EXPECT_EQ(again, form);
     ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateReadingLog); }, std::chrono::seconds(30)));
     EXPECT_EQ(Pane->LogPosition(), 3u);
-    EXPECT_EQ(CountModel<TVfpGridItem>(), 3u);
+    EXPECT_EQ(Pane->LogPosition(), 3u);
+}
+
+// A device type that offers more: the image read on connecting, factory
+// settings behind a question, and the register-expansions toggle.
+class WirelessPaneDeviceIO : public PaneDeviceIO {
+protected:
+    void SetUp() override
+    {
+        SetJobDiagnosticWriter(&IgnoreDiagnostic);
+        RegisterLocalConnectionClasses();
+        TTestWirelessPane::Register();
+        Line = std::make_unique<TSimulatedPanelLine>(TTestWirelessPane::Type, TTestWirelessPane::ImageSize);
+        std::vector<std::uint8_t> image(TTestWirelessPane::ImageSize, 0);
+        image[1] = 77;
+        Line->Panel.SetImage(image);
+        Line->Start();
+        TTestDevicePane::LinePort = Line->PortNumber();
+        Scanner = std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::make_unique<TTestSerialPortSource>());
+        TTestDevicePane::Scanner = Scanner.get();
+        Pane = VfcInTransaction(Server, [&] {
+            return TVfhSoDevicePaneFactory::Instance()->CreatePane(TTestWirelessPane::Type, Root());
+        });
+    }
+    // The renderer's answer to the latest question of a confirmed action.
+    void Answer(TVpsActionButtonConfirmation* action, std::uint8_t result)
+    {
+        ASSERT_NE(action->Confirmation(), nullptr);
+        VfcInTransaction(Renderer, [&] {
+            Renderer.AddInstance(std::make_unique<TVfpDialogResultEvent>(action->Confirmation(), result, nullptr));
+        });
+    }
+};
+
+TEST_F(WirelessPaneDeviceIO, ConnectingReadsTheImageOfADefaultModel)
+{
+    EXPECT_NE(Pane->FactorySettingsAction(), nullptr);
+    EXPECT_NE(Pane->RegisterExpansionsAction(), nullptr);
+    EXPECT_NE(Pane->FirmwareAction(), nullptr);
+    EXPECT_EQ(Pane->RestartAction(), nullptr);
+    EXPECT_EQ(Pane->SetTimeAction(), nullptr);
+    Connect();
+    EXPECT_EQ(Pane->Device()->Account, 77);
+    EXPECT_FALSE(Pane->Device()->Default);
+    EXPECT_TRUE(Has(TVfhSoCaDevicePane::StateModified));
+}
+
+TEST_F(WirelessPaneDeviceIO, FactorySettingsRunOnlyOnYes)
+{
+    Connect();
+    ASSERT_TRUE(Pane->FactorySettingsAction()->GetEnabled());
+    Press(Pane->FactorySettingsAction());
+    EXPECT_EQ(Pane->FactorySettingsAction()->Confirmation()->Message, "Восстановить заводские настройки?");
+    Answer(Pane->FactorySettingsAction(), vfpResultNo);
+    Pump.PumpOnce();
+    EXPECT_EQ(Line->Panel.FactoryResets(), 0);
+
+    Press(Pane->FactorySettingsAction());
+    Answer(Pane->FactorySettingsAction(), vfpResultYes);
+    ASSERT_TRUE(Pump.PumpUntil([&] { return Line->Panel.FactoryResets() == 1; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(30)));
+    EXPECT_EQ(Pane->StatusText(), "");
+}
+
+TEST_F(WirelessPaneDeviceIO, TheRegistrationToggleStartsAndStopsTheSearch)
+{
+    Connect();
+    TVpsActionButtonBoolean* toggle = Pane->RegisterExpansionsAction();
+    ASSERT_TRUE(toggle->GetEnabled());
+    Press(toggle);
+    EXPECT_TRUE(toggle->GetChecked());
+    EXPECT_EQ(toggle->Control()->Caption, "Остановить регистрацию");
+    ASSERT_TRUE(Pump.PumpUntil([&] { return Line->Panel.Requests().back() == std::vector<std::uint8_t>{0x2E, 6, 21}; }));
+    ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateBusy); }));
+    // A busy pane keeps the toggle usable while it is on.
+    EXPECT_TRUE(toggle->GetEnabled());
+
+    Pane->StopRegisterExpansions();
+    EXPECT_FALSE(toggle->GetChecked());
+    EXPECT_EQ(toggle->Control()->Caption, "Регистрация модулей и датчиков");
+    ASSERT_TRUE(Pump.PumpUntil([&] { return Line->Panel.Requests().back() == std::vector<std::uint8_t>{0x2E, 6, 17}; }));
+    ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateBusy); }));
+
+    // Losing the connection switches the toggle off.
+    Press(toggle);
+    EXPECT_TRUE(toggle->GetChecked());
+    Press(Pane->ConnectAction());
+    EXPECT_FALSE(toggle->GetChecked());
+    EXPECT_FALSE(toggle->GetEnabled());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// The splitter positions for the pane tests while the per-user settings are
-// not part of this library: every read answers the defaults, writes are
-// counted (or fail, when a test asks). Goes away once the settings are defined beside their header.
+// The splitter positions as the pane tests see them: every read answers the
+// defaults, every write is recorded (or fails, when a test asks). The
+// program's own pair lives in a file of its own, so this test program's pair
+// takes its place.
 #include "Presentation/So/Settings.h"
 
 #include "Frameworks/Core/Rtl/Exceptions.h"

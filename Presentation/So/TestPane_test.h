@@ -33,7 +33,8 @@ public:
 
     static void Validate(TObject*, TObject* instance, std::string& text)
     {
-        text = static_cast<TTestPaneItem*>(instance)->Name.empty() ? "Имя не задано" : "";
+        const std::string& name = static_cast<TTestPaneItem*>(instance)->Name;
+        text = name.empty() ? "Имя не задано" : name == "!" ? "Имя недопустимо" : "";
     }
     static void RegisterAttributes(TVfcMetadataClass* c)
     {
@@ -111,9 +112,12 @@ protected:
     {
         return std::make_unique<TVfhSoActionDeviceConnect>(PaneApplication(), initialChannel, channels, order, Scanner);
     }
+    // The device type the family's panes are made for.
+    virtual std::uint16_t DeviceType() const { return Type; }
+    std::size_t ImageBytes() const { return Device()->Descriptor->GetMemorySize(); }
     std::unique_ptr<TVfhNativeDevice> CreateDevice() override
     {
-        return TVfhNativeDevice::Create(&Client(), Type);
+        return TVfhNativeDevice::Create(&Client(), DeviceType());
     }
     std::unique_ptr<TVpsSoModeController> CreateModeController(TModeParts& parts) override
     {
@@ -141,16 +145,38 @@ protected:
 
     void GenerateMemoryImage(TVfcByteDynArray& bytes) override
     {
-        bytes.assign(ImageSize, 0);
+        bytes.assign(ImageBytes(), 0);
         bytes[0] = static_cast<std::uint8_t>(Device()->Account >> 8);
         bytes[1] = static_cast<std::uint8_t>(Device()->Account);
     }
     void LoadMemoryImage(std::span<const std::uint8_t> bytes) override
     {
-        if (bytes.size() != ImageSize || bytes[2] == 0xEE) throw Exception("Образ не подходит");
+        if (bytes.size() != ImageBytes() || bytes[2] == 0xEE) throw Exception("Образ не подходит");
         Device()->Account = static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
         Client().UpdateInstance(Device());
     }
+};
+
+// The same family for a wireless panel type that also restores its factory
+// settings, registers expansion modules and takes firmware, and whose image
+// is read on connecting while the model is at its defaults.
+class TTestWirelessPane : public TTestDevicePane {
+    VEK_CLASS(TTestWirelessPane, TTestDevicePane)
+public:
+    static constexpr std::uint16_t Type = 144;
+    static constexpr std::size_t ImageSize = 2244;
+
+    using TTestDevicePane::TTestDevicePane;
+
+    static void Register()
+    {
+        TDevicePaneDescriptor entry;
+        if (!TVfhSoDevicePaneFactory::Instance()->FindByDeviceType(Type, entry))
+            TVfhSoDevicePaneFactory::Instance()->RegisterPane(8, ClassOf<TTestWirelessPane>(), Type, vfhPaneKindPanel);
+    }
+
+protected:
+    std::uint16_t DeviceType() const override { return Type; }
 };
 
 } // namespace Vek::Testing
