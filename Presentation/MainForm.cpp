@@ -6,6 +6,7 @@
 #include "Frameworks/Hardware/Conventional/Management/Connections/RS232.h"
 #include "Frameworks/Presentation/Files.h"
 #include "Frameworks/Presentation/Forms.h"
+#include "Frameworks/Presentation/Splitters.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Dialogs.h"
 #include "Frameworks/PresentationServer/Pages.h"
@@ -83,7 +84,8 @@ TVfhDelmaroMainForm::TVfhDelmaroMainForm(TVfcStorageAbstractClient& presentation
       FScanner(scanner ? scanner : &VfhHostSerialPortsScanner())
 {
     TVpsApplication& application = *Application();
-    auto splitter = std::make_unique<TVpsSplitter>(application, 1, 1, false);
+    // The pane fills the window below the ribbon; the first part stays empty.
+    auto splitter = std::make_unique<TVpsSplitter>(application, TVfpSplitter::Stacked, TVfpSplitter::FirstFixed, false);
     FSplitter = splitter.get();
     SetChild(std::move(splitter));
 
