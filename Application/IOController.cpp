@@ -314,65 +314,75 @@ TVfhMcTask* TVfhCaDeviceIOControllerJobConnection::CreateConnectionTask(TVfhGild
     return new TVfhCaDeviceIOTaskConnection(protocol, *FController->Device()->Descriptor, FReadsImage, FMaster);
 }
 
-void TVfhCaDeviceIOControllerJobConnection::OpenSerial(TVfhMcProtocolTransport* transport, uint32_t portNumber,
-                                                       uint32_t baudRate)
+namespace {
+
+// Makes a job's connection on its transport and registers it. Until the
+// connection is made the job owns the transport and the protocol, afterwards
+// the connection does: on failure whatever nothing else owns is deleted, the
+// job's protocol is cleared and the error passes on.
+template <class Make>
+void VfhRegisterConnection(TVfhMcProtocolTransport* transport, TVfhGildoranMcProtocol*& protocol,
+                           TVfhMcConnectionLocal*& registered, Make&& make)
 {
     TVfhMcConnectionLocal* connection = nullptr;
     try {
-        // A second connection is a programming error: checked before anything is made.
-        VFC_ASSERT(!FController->FConnectionJob);
-        auto* port = McNew<TVfhMcPortRS232>(GetManager(), portNumber, baudRate);
-        FPort = port;
-        FMaster = CreateDeviceMaster();
-        connection = new TVfhMcConnectionRS232(port, FMaster, transport, FProtocol, 0);
-        transport = nullptr; // the connection owns both protocols now
+        connection = make(transport);
+        transport = nullptr;
         connection->Register();
-        FConnection = connection;
+        registered = connection;
     } catch (...) {
-        if (!FConnection) {
+        if (!registered) {
             if (connection)
                 delete connection;
             else {
                 delete transport;
-                delete FProtocol;
+                delete protocol;
             }
         }
-        FProtocol = nullptr;
+        protocol = nullptr;
+        throw;
+    }
+}
+
+} // namespace
+
+void TVfhCaDeviceIOControllerJobConnection::OpenSerial(TVfhMcProtocolTransport* transport, uint32_t portNumber,
+                                                       uint32_t baudRate)
+{
+    try {
+        VfhRegisterConnection(transport, FProtocol, FConnection, [&](TVfhMcProtocolTransport* owned) {
+            // A second connection is a programming error: checked before anything is made.
+            VFC_ASSERT(!FController->FConnectionJob);
+            auto* port = McNew<TVfhMcPortRS232>(GetManager(), portNumber, baudRate);
+            FPort = port;
+            FMaster = CreateDeviceMaster();
+            return new TVfhMcConnectionRS232(port, FMaster, owned, FProtocol, 0);
+        });
+    } catch (...) {
         FDone = true;
         Free();
         throw;
     }
-    OpenCommon(connection);
+    OpenCommon(FConnection);
 }
 
 void TVfhCaDeviceIOControllerJobConnection::OpenUdp(TVfhMcProtocolTransport* transport, uint32_t remoteAddress,
                                                     uint16_t localPort, uint16_t remotePort)
 {
-    TVfhMcConnectionLocal* connection = nullptr;
     try {
-        VFC_ASSERT(!FController->FConnectionJob);
-        auto* port = McNew<TVfhMcPortUDP>(GetManager(), localPort);
-        FPort = port;
-        FMaster = CreateDeviceMaster();
-        connection = new TVfhMcConnectionUDP(port, FMaster, transport, FProtocol, 0, remoteAddress, remotePort);
-        transport = nullptr;
-        connection->Register();
-        FConnection = connection;
+        VfhRegisterConnection(transport, FProtocol, FConnection, [&](TVfhMcProtocolTransport* owned) {
+            VFC_ASSERT(!FController->FConnectionJob);
+            auto* port = McNew<TVfhMcPortUDP>(GetManager(), localPort);
+            FPort = port;
+            FMaster = CreateDeviceMaster();
+            return new TVfhMcConnectionUDP(port, FMaster, owned, FProtocol, 0, remoteAddress, remotePort);
+        });
     } catch (...) {
-        if (!FConnection) {
-            if (connection)
-                delete connection;
-            else {
-                delete transport;
-                delete FProtocol;
-            }
-        }
-        FProtocol = nullptr;
         FDone = true;
         Free();
         throw;
     }
-    OpenCommon(connection);
+    OpenCommon(FConnection);
 }
 
 void TVfhCaDeviceIOControllerJobConnection::OpenCommon(TVfhMcConnectionLocal*)

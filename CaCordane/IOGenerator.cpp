@@ -20,6 +20,17 @@ using VfhCordaneIO::SelectById;
 std::uint32_t Seconds(const TVfcDuration& d) { return std::uint32_t(d.ToInt64(TVfcDurationUnits::Seconds)); }
 std::uint32_t Minutes(const TVfcDuration& d) { return std::uint32_t(d.ToInt64(TVfcDurationUnits::Minutes)); }
 
+// The list-set bits of an owner's association records: target Id n at bit n-1.
+template <class Assoc, class Owner, class OwnerOf, class TargetOf>
+std::vector<std::uint32_t> ListedBits(TVfcStorageAbstractClient* client, Owner* owner, OwnerOf ownerOf,
+                                      TargetOf targetOf)
+{
+    std::vector<std::uint32_t> bits;
+    for (Assoc* r : Select<Assoc>(client, [&](Assoc* r) { return r->*ownerOf == owner; }))
+        if (auto* target = r->*targetOf; target && target->Id >= 1) bits.push_back(std::uint32_t(target->Id - 1));
+    return bits;
+}
+
 class TGenerator {
 public:
     TGenerator(TVfcStorageAbstractClient* client, TVfhCordane* panel, std::span<std::uint8_t> image)
@@ -170,11 +181,11 @@ private:
              SelectById<TVfhCordaneOutput>(FClient, [&](auto* o) { return o->GetManagedBy() == FPanel; })) {
             VFH_CORDANE_CHECK(output->Id >= 1 && std::uint32_t(output->Id) <= Outputs.Count);
             const std::uint32_t n = std::uint32_t(output->Id);
-            std::vector<std::uint32_t> groups, zones, troubles;
-            for (auto* r : Select<TVfhCordaneOutputReactionGroup>(FClient, [&](auto* r) { return r->Output == output; }))
-                if (r->Group && r->Group->Id >= 1) groups.push_back(std::uint32_t(r->Group->Id - 1));
-            for (auto* r : Select<TVfhCordaneOutputReactionZone>(FClient, [&](auto* r) { return r->Output == output; }))
-                if (r->Zone && r->Zone->Id >= 1) zones.push_back(std::uint32_t(r->Zone->Id - 1));
+            const auto groups = ListedBits<TVfhCordaneOutputReactionGroup>(
+                FClient, output, &TVfhCordaneOutputReactionGroup::Output, &TVfhCordaneOutputReactionGroup::Group);
+            const auto zones = ListedBits<TVfhCordaneOutputReactionZone>(
+                FClient, output, &TVfhCordaneOutputReactionZone::Output, &TVfhCordaneOutputReactionZone::Zone);
+            std::vector<std::uint32_t> troubles;
             for (auto* r :
                  Select<TVfhCordaneOutputReactionTrouble>(FClient, [&](auto* r) { return r->Output == output; }))
                 if (r->TroubleType < TroubleBits.size()) troubles.push_back(TroubleBits[r->TroubleType]);
@@ -211,11 +222,10 @@ private:
         for (auto* user : Select<TVfhCordaneUser>(FClient, [&](auto* u) { return u->Device == FPanel; })) {
             VFH_CORDANE_CHECK(user->Id >= 1 && std::uint32_t(user->Id) <= Users.Count);
             const std::uint32_t n = std::uint32_t(user->Id);
-            std::vector<std::uint32_t> groups, outputs;
-            for (auto* c : Select<TVfhCordaneUserGroupControl>(FClient, [&](auto* c) { return c->User == user; }))
-                if (c->Group && c->Group->Id >= 1) groups.push_back(std::uint32_t(c->Group->Id - 1));
-            for (auto* c : Select<TVfhCordaneUserOutputControl>(FClient, [&](auto* c) { return c->User == user; }))
-                if (c->Output && c->Output->Id >= 1) outputs.push_back(std::uint32_t(c->Output->Id - 1));
+            const auto groups = ListedBits<TVfhCordaneUserGroupControl>(
+                FClient, user, &TVfhCordaneUserGroupControl::User, &TVfhCordaneUserGroupControl::Group);
+            const auto outputs = ListedBits<TVfhCordaneUserOutputControl>(
+                FClient, user, &TVfhCordaneUserOutputControl::User, &TVfhCordaneUserOutputControl::Output);
             // Codes are write-only: a code shown hidden ("******") stays as the panel has it.
             if (!user->Code.empty() && user->Code.front() != '*')
                 FImage.SetCode(Users.Field(n, UserRecord::Code), user->Code);

@@ -72,6 +72,17 @@ bool HasBit(const TVfhListSet& list, std::int64_t bit)
     return bit >= 0 && std::find(list.Bits.begin(), list.Bits.end(), std::uint32_t(bit)) != list.Bits.end();
 }
 
+template <class Assoc, class Owner, class Target, class OwnerOf, class TargetOf>
+void ReconcileListed(TVfcStorageAbstractClient* client, Owner* owner, OwnerOf ownerOf, TargetOf targetOf,
+                     const std::vector<Target*>& targets, const TVfhListSet& list)
+{
+    std::vector<bool> wanted;
+    for (auto* target : targets) wanted.push_back(HasBit(list, target->Id - 1));
+    Reconcile<Assoc>(
+        client, targets, [&](Assoc* r) { return r->*ownerOf == owner; }, [&](Assoc* r) { return r->*targetOf; },
+        wanted, [&](Target* target) { return std::make_unique<Assoc>(owner, target); });
+}
+
 class TParser {
 public:
     TParser(TVfcStorageAbstractClient* client, TVfhCordane* panel, std::span<const std::uint8_t> image)
@@ -297,18 +308,19 @@ private:
 
     // ---- 5. Outputs
 
+    // Whether an output module of class M of the panel has output n.
+    template <class M>
+    bool ModuleOutput(std::uint32_t n)
+    {
+        for (auto* m : Select<M>(C, [&](auto* m) { return m->Master == P; }))
+            if (std::int32_t(n) >= M::FirstOutput(m->Id) && std::int32_t(n) <= M::LastOutput(m->Id)) return true;
+        return false;
+    }
+
     bool ValidOutput(std::uint32_t n)
     {
-        if (n >= 1 && n <= 6) return true;
-        for (auto* m : Select<TVfhCordaneExpansionPardel>(C, [&](auto* m) { return m->Master == P; }))
-            if (std::int32_t(n) >= TVfhCordaneExpansionPardel::FirstOutput(m->Id) &&
-                std::int32_t(n) <= TVfhCordaneExpansionPardel::LastOutput(m->Id))
-                return true;
-        for (auto* m : Select<TVfhCordaneExpansionMirvane>(C, [&](auto* m) { return m->Master == P; }))
-            if (std::int32_t(n) >= TVfhCordaneExpansionMirvane::FirstOutput(m->Id) &&
-                std::int32_t(n) <= TVfhCordaneExpansionMirvane::LastOutput(m->Id))
-                return true;
-        return false;
+        return (n >= 1 && n <= 6) || ModuleOutput<TVfhCordaneExpansionPardel>(n) ||
+               ModuleOutput<TVfhCordaneExpansionMirvane>(n);
     }
 
     void ReadOutputs()
@@ -346,24 +358,18 @@ private:
                 VfhReadListSet(I.Bytes(Outputs.Field(n, OutputRecord::GroupsSet)), OutputRecord::GroupBits);
             output->SetReactionGroupsType(C, list.Kind);
             if (output->ReactionGroupsType != vfhListOnlyListed) return;
-            const auto groups = PanelGroups(panel);
-            std::vector<bool> wanted;
-            for (auto* g : groups) wanted.push_back(HasBit(list, g->Id - 1));
-            Reconcile<TVfhCordaneOutputReactionGroup>(
-                C, groups, [&](auto* r) { return r->Output == output; }, [](auto* r) { return r->Group; }, wanted,
-                [&](TVfhCordaneGroup* g) { return std::make_unique<TVfhCordaneOutputReactionGroup>(output, g); });
+            ReconcileListed<TVfhCordaneOutputReactionGroup>(C, output, &TVfhCordaneOutputReactionGroup::Output,
+                                                            &TVfhCordaneOutputReactionGroup::Group,
+                                                            PanelGroups(panel), list);
         };
         auto readZones = [&] {
             const TVfhListSet list =
                 VfhReadListSet(I.Bytes(Outputs.Field(n, OutputRecord::ZonesSet)), OutputRecord::ZoneBits);
             output->SetReactionZonesType(C, list.Kind);
             if (output->ReactionZonesType != vfhListOnlyListed) return;
-            const auto zones = Select<TVfhCordaneZone>(C, [&](auto* z) { return z->GetManagedBy() == panel; });
-            std::vector<bool> wanted;
-            for (auto* z : zones) wanted.push_back(HasBit(list, z->Id - 1));
-            Reconcile<TVfhCordaneOutputReactionZone>(
-                C, zones, [&](auto* r) { return r->Output == output; }, [](auto* r) { return r->Zone; }, wanted,
-                [&](TVfhCordaneZone* z) { return std::make_unique<TVfhCordaneOutputReactionZone>(output, z); });
+            ReconcileListed<TVfhCordaneOutputReactionZone>(
+                C, output, &TVfhCordaneOutputReactionZone::Output, &TVfhCordaneOutputReactionZone::Zone,
+                Select<TVfhCordaneZone>(C, [&](auto* z) { return z->GetManagedBy() == panel; }), list);
         };
         auto readTroubles = [&] {
             const TVfhListSet list =
@@ -454,25 +460,16 @@ private:
     {
         const TVfhListSet groups = VfhReadListSet(I.Bytes(Users.Field(n, UserRecord::GroupsSet)), UserRecord::GroupBits);
         user->SetGroupsControlType(C, groups.Kind);
-        if (user->GroupsControlType == vfhListOnlyListed) {
-            const auto targets = PanelGroups(P);
-            std::vector<bool> wanted;
-            for (auto* g : targets) wanted.push_back(HasBit(groups, g->Id - 1));
-            Reconcile<TVfhCordaneUserGroupControl>(
-                C, targets, [&](auto* c) { return c->User == user; }, [](auto* c) { return c->Group; }, wanted,
-                [&](TVfhCordaneGroup* g) { return std::make_unique<TVfhCordaneUserGroupControl>(user, g); });
-        }
+        if (user->GroupsControlType == vfhListOnlyListed)
+            ReconcileListed<TVfhCordaneUserGroupControl>(C, user, &TVfhCordaneUserGroupControl::User,
+                                                         &TVfhCordaneUserGroupControl::Group, PanelGroups(P), groups);
         const TVfhListSet outputs =
             VfhReadListSet(I.Bytes(Users.Field(n, UserRecord::OutputsSet)), UserRecord::OutputBits);
         user->SetOutputsControlType(C, outputs.Kind);
-        if (user->OutputsControlType == vfhListOnlyListed) {
-            const auto targets = Select<TVfhCordaneOutput>(C, [&](auto* o) { return o->GetManagedBy() == P; });
-            std::vector<bool> wanted;
-            for (auto* o : targets) wanted.push_back(HasBit(outputs, o->Id - 1));
-            Reconcile<TVfhCordaneUserOutputControl>(
-                C, targets, [&](auto* c) { return c->User == user; }, [](auto* c) { return c->Output; }, wanted,
-                [&](TVfhCordaneOutput* o) { return std::make_unique<TVfhCordaneUserOutputControl>(user, o); });
-        }
+        if (user->OutputsControlType == vfhListOnlyListed)
+            ReconcileListed<TVfhCordaneUserOutputControl>(
+                C, user, &TVfhCordaneUserOutputControl::User, &TVfhCordaneUserOutputControl::Output,
+                Select<TVfhCordaneOutput>(C, [&](auto* o) { return o->GetManagedBy() == P; }), outputs);
     }
 
     // ---- 7. Phone numbers (from communicator block 0)

@@ -1,14 +1,32 @@
 #include "CaCordane/Memorymap.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace Vek::VfhCordaneImage {
 
-std::uint8_t ZoneTypeToCode(std::uint8_t zoneType) noexcept
+namespace {
+
+// A value's code by its table; 0 for a value beyond the table.
+template <std::size_t N>
+std::uint8_t CodeOf(const std::array<std::uint8_t, N>& codes, std::uint8_t value) noexcept
 {
-    return zoneType < ZoneTypeCodes.size() ? ZoneTypeCodes[zoneType] : 0;
+    return value < N ? codes[value] : 0;
 }
+
+// The first value a table gives the code; fallback for a code no value has.
+template <std::size_t N>
+std::uint8_t ValueOf(const std::array<std::uint8_t, N>& codes, std::uint8_t code, std::uint8_t fallback) noexcept
+{
+    for (std::uint8_t value = 0; value < N; ++value)
+        if (codes[value] == code) return value;
+    return fallback;
+}
+
+} // namespace
+
+std::uint8_t ZoneTypeToCode(std::uint8_t zoneType) noexcept { return CodeOf(ZoneTypeCodes, zoneType); }
 
 std::uint8_t ZoneTypeFromCode(std::uint8_t code) noexcept
 {
@@ -18,29 +36,13 @@ std::uint8_t ZoneTypeFromCode(std::uint8_t code) noexcept
     return 12;
 }
 
-std::uint8_t ReactionToCode(std::uint8_t reactionType) noexcept
-{
-    return reactionType < ReactionCodes.size() ? ReactionCodes[reactionType] : 0;
-}
+std::uint8_t ReactionToCode(std::uint8_t reactionType) noexcept { return CodeOf(ReactionCodes, reactionType); }
 
-std::uint8_t ReactionFromCode(std::uint8_t code) noexcept
-{
-    for (std::uint8_t value = 0; value < ReactionCodes.size(); ++value)
-        if (ReactionCodes[value] == code) return value;
-    return 1;
-}
+std::uint8_t ReactionFromCode(std::uint8_t code) noexcept { return ValueOf(ReactionCodes, code, 1); }
 
-std::uint8_t CallTypeToCode(std::uint8_t callType) noexcept
-{
-    return callType < CallTypeCodes.size() ? CallTypeCodes[callType] : 0;
-}
+std::uint8_t CallTypeToCode(std::uint8_t callType) noexcept { return CodeOf(CallTypeCodes, callType); }
 
-std::uint8_t CallTypeFromCode(std::uint8_t code) noexcept
-{
-    for (std::uint8_t value = 0; value < CallTypeCodes.size(); ++value)
-        if (CallTypeCodes[value] == code) return value;
-    return 0;
-}
+std::uint8_t CallTypeFromCode(std::uint8_t code) noexcept { return ValueOf(CallTypeCodes, code, 0); }
 
 bool KeyActionStored(std::uint8_t action) noexcept
 {

@@ -4,12 +4,11 @@
 #include <mutex>
 
 #include "Application/Registration.h"
-#include "CaCordane/IO.h"
+#include "CaCordane/Presentation/Pane.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Registration.h"
 #include "Frameworks/PresentationRendering/Renderers/Actions.h"
 #include "Frameworks/PresentationRendering/Renderers/ApplicationRenderer.h"
-#include "Native/Cordane/Application/Cordane.h"
 #include "UI/Settings.h"
 
 namespace Vek {
@@ -37,10 +36,8 @@ void RegisterWorkbenchUI()
 {
     RegisterPresentationRendering();
     RegisterWorkbench();
-    // Each family registers its model and device jobs; a family's pane and
-    // file blocks join the pane factory here once the family has them.
-    RegisterCordaneModel();
-    RegisterCordaneIO();
+    // Each family registers its model, device jobs, file blocks and pane.
+    RegisterCordane();
     static std::once_flag once;
     std::call_once(once, [] { TVprApplicationRenderer::RegisterFormExtension(&CreateRibbon); });
     VfhSetSettingsOpener(&VfhOpenProgramSettings);

@@ -1,6 +1,9 @@
 #include "Application/Files/Records.h"
 
+#include <algorithm>
+
 #include "Frameworks/Core/Metadata/Catalogue.h"
+#include "Native/Conventional/Application/Devices.h"
 
 namespace Vek {
 
@@ -166,6 +169,27 @@ void TVfhCaFileRecord::Skip(const ClassInfo& instanceClass, TVfhCaFileFields fie
             break;
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+
+void TVfhCaFileBlockDeviceRecord::WriteBody(TVfhCaFileBytes& buffer, size_t& position)
+{
+    TVfhCaFileRecord(*this, GetClient()).Write(&GetDevice(), GetFields(), buffer, position);
+}
+
+void TVfhCaFileBlockDeviceRecord::ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t)
+{
+    TVfhCaFileRecord record(*this, GetClient());
+    const TVfhCaFileFields fields = GetFields();
+    record.Read(&GetDevice(), fields, bytes, position);
+    std::vector<TObject*> changed;
+    for (const TVfhCaFileField& field : fields) {
+        if (field.Form == TVfhCaFileForm::Reserved) continue;
+        TObject* target = record.Follow(&GetDevice(), field.Owner);
+        if (std::find(changed.begin(), changed.end(), target) == changed.end()) changed.push_back(target);
+    }
+    for (TObject* object : changed) GetClient().UpdateInstance(object);
 }
 
 // ---------------------------------------------------------------------------

@@ -12,7 +12,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -158,5 +160,71 @@ T* VfhCaFileFind(TVfcStorageAbstractClient& client, std::int32_t id, Test&& test
             return static_cast<T*>(instance);
     return nullptr;
 }
+
+// A block whose body is one record of the block's device: its fields and
+// those of the objects their paths reach. A later version appends fields, so a
+// family keeps one table for all versions and gives each its prefix.
+// (A shared body, not a block class of its own.)
+class TVfhCaFileBlockDeviceRecord : public TVfhCaFileBlock {
+public:
+    using TVfhCaFileBlock::TVfhCaFileBlock;
+
+protected:
+    virtual TVfhCaFileFields GetFields() const = 0;
+    void WriteBody(TVfhCaFileBytes& buffer, size_t& position) override;
+    // Reading records every object it assigned fields of as changed, once.
+    void ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t length) override;
+};
+
+// A block of links from an object of the block's device (the link's first
+// key field) to another object. A family's block gives the link's key fields
+// and which objects are its device's; TBase is TVfhCaFileBlockCycle or, for
+// links the file replaces, TVfhCaFileBlockCycleWithReplace.
+template <class TBase, class TLink, class TFrom>
+class TVfhCaFileBlockLinksFrom : public TBase {
+public:
+    using TBase::TBase;
+
+protected:
+    virtual TVfhCaFileFields GetLinkFields() const = 0;
+    virtual bool HasFrom(TFrom* from) const = 0;
+
+    // The links whose first object is the device's, in the store's order.
+    void GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter, std::string&) override
+    {
+        instanceClass = &TLink::StaticClassInfo();
+        filter = new TVfhCaFileFilter([this](TObject* link) {
+            auto* from = static_cast<TFrom*>(
+                TVfhCaFileRecord(*this, this->GetClient()).Follow(link, GetLinkFields()[0].Name));
+            return from && HasFrom(from);
+        });
+    }
+    void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override
+    {
+        TVfhCaFileRecord(*this, this->GetClient()).Write(instance, GetLinkFields(), buffer, position);
+    }
+};
+
+// The same with a key to the second object too: a record is the two Ids, and
+// reading adds a link for each record whose two objects are the device's and
+// drops the others.
+template <class TBase, class TLink, class TFrom, class TTo>
+class TVfhCaFileBlockLinks : public TVfhCaFileBlockLinksFrom<TBase, TLink, TFrom> {
+public:
+    using TVfhCaFileBlockLinksFrom<TBase, TLink, TFrom>::TVfhCaFileBlockLinksFrom;
+
+protected:
+    virtual bool HasTo(TTo* to) const = 0;
+
+    void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override
+    {
+        const std::int32_t fromId = this->ReadInteger(bytes, position);
+        const std::int32_t toId = this->ReadInteger(bytes, position);
+        TVfcStorageAbstractClient& client = this->GetClient();
+        TFrom* from = VfhCaFileFind<TFrom>(client, fromId, [this](TFrom* o) { return this->HasFrom(o); });
+        TTo* to = VfhCaFileFind<TTo>(client, toId, [this](TTo* o) { return HasTo(o); });
+        if (from && to) client.AddInstance(std::make_unique<TLink>(from, to));
+    }
+};
 
 } // namespace Vek

@@ -161,9 +161,7 @@ void TVfhCaCordaneFileBlockExtensionsJorral3::ReadExpansionFields(TVfhCordaneExp
     std::vector<TVfcDataContainer> held;
     record.Read(expansion, kJorral, bytes, position, &held);
     // No such group (0 included): a keypad of every group.
-    TVfhNativeDevice* panel = &GetDevice();
-    auto* group = VfhCaFileFind<TVfhCordaneGroup>(GetClient(), held.at(0).ToInteger(),
-                                                  [&](TVfhCordaneGroup* g) { return g->Device == panel; });
+    auto* group = VfhCordaneFind<TVfhCordaneGroup>(GetClient(), &GetDevice(), held.at(0).ToInteger());
     record.StoreDirect(expansion, "Group", TVfcDataAccessorInstance::FromValue(group));
 }
 
@@ -254,8 +252,7 @@ void TVfhCaCordaneFileBlockSensors::ReadRecord(const TVfhCaFileBytes& bytes, siz
     const std::int32_t id = ReadInteger(bytes, position);
     TVfhCordaneSensor* sensor = TVfhCordaneSensor::Create(&client, id, type, &panel);
     const std::int32_t zoneId = ReadInteger(bytes, position);
-    auto* zone = VfhCaFileFind<TVfhCordaneZone>(
-        client, zoneId, [&](TVfhCordaneZone* z) { return VfhCordaneOfPanelOrModules(z->Device, &panel); });
+    auto* zone = VfhCordaneFind<TVfhCordaneZone>(client, &panel, zoneId);
     TVfhCaFileRecord record(*this, client);
     record.StoreDirect(sensor, "Zone", TVfcDataAccessorInstance::FromValue(zone));
     ReadAttribute(sensor, "InZoneId", bytes, position);
@@ -333,11 +330,9 @@ void TVfhCaCordaneFileBlockRemoteControlKeys::ReadRecord(const TVfhCaFileBytes& 
     if (!key) return;
     TVfhNativeDeviceItem* target = nullptr;
     if (kKeyTargets[action] == GroupTarget)
-        target = VfhCaFileFind<TVfhCordaneGroup>(client, targetId,
-                                                 [&](TVfhCordaneGroup* g) { return g->Device == &panel; });
+        target = VfhCordaneFind<TVfhCordaneGroup>(client, &panel, targetId);
     else if (kKeyTargets[action] == OutputTarget)
-        target = VfhCaFileFind<TVfhCordaneOutput>(
-            client, targetId, [&](TVfhCordaneOutput* o) { return VfhCordaneOfPanelOrModules(o->Device, &panel); });
+        target = VfhCordaneFind<TVfhCordaneOutput>(client, &panel, targetId);
     key->SetAction(&client, action);
     TVfhCaFileRecord(*this, client).StoreDirect(key, "ActionSource", TVfcDataAccessorInstance::FromValue(target));
     client.UpdateInstance(key);

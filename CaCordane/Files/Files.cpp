@@ -17,6 +17,7 @@ namespace {
 
 // Fields 1 to 29 on the panel, 30 to 35 on its line; the alarm-event counter
 // reset time is held twice (field 18), as the format has always had it.
+// Version 2 appends three more line settings.
 constexpr TVfhCaFileField kSettings[] = {
     VfhField("Ac220LossTimeout"),
     VfhField("Account"),
@@ -53,9 +54,6 @@ constexpr TVfhCaFileField kSettings[] = {
     VfhField("LineControl", "Line"),
     VfhField("AlarmProtocol", "Line"),
     VfhField("NonAlarmProtocol", "Line"),
-};
-
-constexpr TVfhCaFileField kSettings2[] = {
     VfhField("SendSerialNumber", "Line"),
     VfhField("SystemEventsByGsmOnly", "Line"),
     VfhField("PstnAfterGsm", "Line"),
@@ -77,35 +75,23 @@ TVfhCordane& VfhCordaneFilePanel(TVfhNativeDevice& device)
     return static_cast<TVfhCordane&>(device);
 }
 
-TVfhCaFileFields TVfhCaCordaneFileBlockDeviceSettings::Fields() { return kSettings; }
-TVfhCaFileFields TVfhCaCordaneFileBlockDeviceSettings2::Fields2() { return kSettings2; }
+bool VfhCordaneOwns(const TVfhNativeDevice* panel, const TVfhCordaneGroup* group) { return group->Device == panel; }
 
-void TVfhCaCordaneFileBlockDeviceSettings::WriteBody(TVfhCaFileBytes& buffer, size_t& position)
+bool VfhCordaneOwns(const TVfhNativeDevice* panel, const TVfhCordaneOutput* output)
 {
-    TVfhCaFileRecord(*this, GetClient()).Write(&VfhCordaneFilePanel(GetDevice()), kSettings, buffer, position);
+    return VfhCordaneOfPanelOrModules(output->Device, panel);
 }
 
-void TVfhCaCordaneFileBlockDeviceSettings::ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t)
+bool VfhCordaneOwns(const TVfhNativeDevice* panel, const TVfhCordaneUser* user) { return user->Device == panel; }
+
+bool VfhCordaneOwns(const TVfhNativeDevice* panel, const TVfhCordaneZone* zone)
 {
-    TVfhCordane& panel = VfhCordaneFilePanel(GetDevice());
-    TVfhCaFileRecord(*this, GetClient()).Read(&panel, kSettings, bytes, position);
-    GetClient().UpdateInstance(&panel);
-    if (panel.Line) GetClient().UpdateInstance(panel.Line);
+    return VfhCordaneOfPanelOrModules(zone->Device, panel);
 }
 
-void TVfhCaCordaneFileBlockDeviceSettings2::WriteBody(TVfhCaFileBytes& buffer, size_t& position)
-{
-    TVfhCaCordaneFileBlockDeviceSettings::WriteBody(buffer, position);
-    TVfhCaFileRecord(*this, GetClient()).Write(&VfhCordaneFilePanel(GetDevice()), kSettings2, buffer, position);
-}
+TVfhCaFileFields TVfhCaCordaneFileBlockDeviceSettings::GetFields() const { return TVfhCaFileFields(kSettings).first(35); }
 
-void TVfhCaCordaneFileBlockDeviceSettings2::ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t length)
-{
-    TVfhCaCordaneFileBlockDeviceSettings::ReadBody(bytes, position, length);
-    TVfhCordane& panel = VfhCordaneFilePanel(GetDevice());
-    TVfhCaFileRecord(*this, GetClient()).Read(&panel, kSettings2, bytes, position);
-    if (panel.Line) GetClient().UpdateInstance(panel.Line);
-}
+TVfhCaFileFields TVfhCaCordaneFileBlockDeviceSettings2::GetFields() const { return kSettings; }
 
 void RegisterCordaneFileBlocks()
 {

@@ -11,6 +11,10 @@
 namespace Vek {
 
 class TVfhCordane;
+class TVfhCordaneGroup;
+class TVfhCordaneOutput;
+class TVfhCordaneUser;
+class TVfhCordaneZone;
 
 inline constexpr std::uint16_t VfhCordaneFileTypeId = 85;
 
@@ -19,16 +23,39 @@ bool VfhCordaneOfPanelOrModules(const TVfhNativeDevice* device, const TVfhNative
 // The Cordane panel of a block's device; any other device is a programming error.
 TVfhCordane& VfhCordaneFilePanel(TVfhNativeDevice& device);
 
-// Panel settings and phone-line settings (block 36, version 1).
-class TVfhCaCordaneFileBlockDeviceSettings : public TVfhCaFileBlock {
-    VEK_CLASS_IN(TVfhCaCordaneFileBlockDeviceSettings, TVfhCaFileBlock, "Vek.Hardware.CaCordane.Files")
+// Whether an object a record names by Id is the panel's: groups and users are
+// the panel's own, zones and outputs the panel's or its modules'.
+bool VfhCordaneOwns(const TVfhNativeDevice* panel, const TVfhCordaneGroup* group);
+bool VfhCordaneOwns(const TVfhNativeDevice* panel, const TVfhCordaneOutput* output);
+bool VfhCordaneOwns(const TVfhNativeDevice* panel, const TVfhCordaneUser* user);
+bool VfhCordaneOwns(const TVfhNativeDevice* panel, const TVfhCordaneZone* zone);
+
+// The panel's object of the class with that Id (nil: none).
+template <class T>
+T* VfhCordaneFind(TVfcStorageAbstractClient& client, const TVfhNativeDevice* panel, std::int32_t id)
+{
+    return VfhCaFileFind<T>(client, id, [panel](T* o) { return VfhCordaneOwns(panel, o); });
+}
+
+// A Cordane block of links between two of the panel's objects.
+template <class TBase, class TLink, class TFrom, class TTo>
+class TVfhCaCordaneFileBlockLinks : public TVfhCaFileBlockLinks<TBase, TLink, TFrom, TTo> {
 public:
-    using TVfhCaFileBlock::TVfhCaFileBlock;
-    static TVfhCaFileFields Fields();
+    using TVfhCaFileBlockLinks<TBase, TLink, TFrom, TTo>::TVfhCaFileBlockLinks;
 
 protected:
-    void WriteBody(TVfhCaFileBytes& buffer, size_t& position) override;
-    void ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t length) override;
+    bool HasFrom(TFrom* from) const override { return VfhCordaneOwns(&this->GetDevice(), from); }
+    bool HasTo(TTo* to) const override { return VfhCordaneOwns(&this->GetDevice(), to); }
+};
+
+// Panel settings and phone-line settings (block 36, version 1).
+class TVfhCaCordaneFileBlockDeviceSettings : public TVfhCaFileBlockDeviceRecord {
+    VEK_CLASS_IN(TVfhCaCordaneFileBlockDeviceSettings, TVfhCaFileBlock, "Vek.Hardware.CaCordane.Files")
+public:
+    using TVfhCaFileBlockDeviceRecord::TVfhCaFileBlockDeviceRecord;
+
+protected:
+    TVfhCaFileFields GetFields() const override;
 };
 
 // The same and three more line settings (version 2).
@@ -37,11 +64,9 @@ class TVfhCaCordaneFileBlockDeviceSettings2 : public TVfhCaCordaneFileBlockDevic
                  "Vek.Hardware.CaCordane.Files")
 public:
     using TVfhCaCordaneFileBlockDeviceSettings::TVfhCaCordaneFileBlockDeviceSettings;
-    static TVfhCaFileFields Fields2();
 
 protected:
-    void WriteBody(TVfhCaFileBytes& buffer, size_t& position) override;
-    void ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t length) override;
+    TVfhCaFileFields GetFields() const override;
 };
 
 // Registers every Cordane block version with the file reader for device type

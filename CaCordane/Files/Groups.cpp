@@ -70,21 +70,6 @@ void TVfhCaCordaneFileBlockMasterGroups::GetSelection(const ClassInfo*& instance
     });
 }
 
-void TVfhCaCordaneFileBlockMasterGroups::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position)
-{
-    TVfhCaFileRecord(*this, GetClient()).Write(instance, kLinkage, buffer, position);
-}
-
-void TVfhCaCordaneFileBlockMasterGroups::ReadRecord(const TVfhCaFileBytes& bytes, size_t& position)
-{
-    const std::int32_t masterId = ReadInteger(bytes, position);
-    const std::int32_t slaveId = ReadInteger(bytes, position);
-    TVfcStorageAbstractClient& client = GetClient();
-    const TVfhNativeDevice* panel = &GetDevice();
-    auto ofPanel = [&](TVfhCordaneGroup* g) { return g->Device == panel; };
-    auto* master = VfhCaFileFind<TVfhCordaneGroup>(client, masterId, ofPanel);
-    auto* slave = VfhCaFileFind<TVfhCordaneGroup>(client, slaveId, ofPanel);
-    if (master && slave) client.AddInstance(std::make_unique<TVfhCordaneGroupsLinkage>(master, slave));
-}
+TVfhCaFileFields TVfhCaCordaneFileBlockMasterGroups::GetLinkFields() const { return kLinkage; }
 
 } // namespace Vek

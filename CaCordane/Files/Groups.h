@@ -6,6 +6,7 @@
 namespace Vek {
 
 class TVfhCordaneGroup;
+class TVfhCordaneGroupsLinkage;
 
 #define VFH_CORDANE_FILES_GROUPS "Vek.Hardware.CaCordane.Files.Groups"
 
@@ -33,15 +34,17 @@ public:
 };
 
 // Master/slave links between groups; reading only adds links.
-class TVfhCaCordaneFileBlockMasterGroups : public TVfhCaFileBlockCycle {
+class TVfhCaCordaneFileBlockMasterGroups
+    : public TVfhCaCordaneFileBlockLinks<TVfhCaFileBlockCycle, TVfhCordaneGroupsLinkage, TVfhCordaneGroup,
+                                         TVfhCordaneGroup> {
     VEK_CLASS_IN(TVfhCaCordaneFileBlockMasterGroups, TVfhCaFileBlockCycle, VFH_CORDANE_FILES_GROUPS)
 public:
-    using TVfhCaFileBlockCycle::TVfhCaFileBlockCycle;
+    using TVfhCaCordaneFileBlockLinks::TVfhCaCordaneFileBlockLinks;
 
 protected:
+    TVfhCaFileFields GetLinkFields() const override;
+    // Only links whose two groups are the panel's.
     void GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter, std::string& order) override;
-    void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override;
-    void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override;
 };
 
 #undef VFH_CORDANE_FILES_GROUPS

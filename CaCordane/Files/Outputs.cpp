@@ -41,7 +41,7 @@ TVfhCordaneOutput* FindOutput(TVfcStorageAbstractClient& client, const TVfhNativ
                               bool statusToo = true)
 {
     return VfhCaFileFind<TVfhCordaneOutput>(client, id, [&](TVfhCordaneOutput* o) {
-        return VfhCordaneOfPanelOrModules(o->Device, panel) && (statusToo || o->ReactionType != kStatusReaction);
+        return VfhCordaneOwns(panel, o) && (statusToo || o->ReactionType != kStatusReaction);
     });
 }
 
@@ -49,8 +49,7 @@ TVfhCaFileFilter* OutputsOf(const TVfhNativeDevice* panel, bool statusToo)
 {
     return new TVfhCaFileFilter([panel, statusToo](TObject* o) {
         auto* output = static_cast<TVfhCordaneOutput*>(o);
-        return VfhCordaneOfPanelOrModules(output->Device, panel) &&
-               (statusToo || output->ReactionType != kStatusReaction);
+        return VfhCordaneOwns(panel, output) && (statusToo || output->ReactionType != kStatusReaction);
     });
 }
 
@@ -117,33 +116,12 @@ void TVfhCaCordaneFileBlockOutputParametersCustom::ReadRecord(const TVfhCaFileBy
 
 // ---------------------------------------------------------------------------
 
-void TVfhCaCordaneFileBlockOutputReactions::GetSelection(const ClassInfo*& instanceClass,
-                                                         TVfcInstanceFilter*& filter, std::string&)
-{
-    instanceClass = &GetReactionClass();
-    const TVfhNativeDevice* panel = &GetDevice();
-    // Every reaction class names its output by the attribute "Output".
-    TVfcMetadataAttribute* owner =
-        GetClient().Catalogue().GetMetadataByInstanceClass(instanceClass)->GetAttributeByName("Output");
-    TVfcStorageAbstractClient* client = &GetClient();
-    filter = new TVfhCaFileFilter([panel, owner, client](TObject* o) {
-        auto* output = static_cast<TVfhCordaneOutput*>(TVfcDataAccessorInstance::GetValue(owner->ReadFor(client, o)));
-        return output && VfhCordaneOfPanelOrModules(output->Device, panel);
-    });
-}
+TVfhCaFileFields TVfhCaCordaneFileBlockOutputReactionTroubles2::GetLinkFields() const { return kTroubleReaction; }
 
-void TVfhCaCordaneFileBlockOutputReactions::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer,
-                                                        size_t& position)
+bool TVfhCaCordaneFileBlockOutputReactionTroubles2::HasFrom(TVfhCordaneOutput* output) const
 {
-    TVfhCaFileRecord(*this, GetClient()).Write(instance, GetFields(), buffer, position);
+    return VfhCordaneOwns(&GetDevice(), output);
 }
-
-const ClassInfo& TVfhCaCordaneFileBlockOutputReactionTroubles2::GetReactionClass() const
-{
-    return TVfhCordaneOutputReactionTrouble::StaticClassInfo();
-}
-
-TVfhCaFileFields TVfhCaCordaneFileBlockOutputReactionTroubles2::GetFields() const { return kTroubleReaction; }
 
 void TVfhCaCordaneFileBlockOutputReactionTroubles2::ReadRecord(const TVfhCaFileBytes& bytes, size_t& position)
 {
@@ -158,42 +136,8 @@ void TVfhCaCordaneFileBlockOutputReactionTroubles2::ReadRecord(const TVfhCaFileB
             std::make_unique<TVfhCordaneOutputReactionTrouble>(output, static_cast<std::uint8_t>(trouble)));
 }
 
-const ClassInfo& TVfhCaCordaneFileBlockOutputReactionGroups::GetReactionClass() const
-{
-    return TVfhCordaneOutputReactionGroup::StaticClassInfo();
-}
+TVfhCaFileFields TVfhCaCordaneFileBlockOutputReactionGroups::GetLinkFields() const { return kGroupReaction; }
 
-TVfhCaFileFields TVfhCaCordaneFileBlockOutputReactionGroups::GetFields() const { return kGroupReaction; }
-
-void TVfhCaCordaneFileBlockOutputReactionGroups::ReadRecord(const TVfhCaFileBytes& bytes, size_t& position)
-{
-    TVfcStorageAbstractClient& client = GetClient();
-    const TVfhNativeDevice* panel = &GetDevice();
-    const std::int32_t outputId = ReadInteger(bytes, position);
-    const std::int32_t groupId = ReadInteger(bytes, position);
-    TVfhCordaneOutput* output = FindOutput(client, panel, outputId);
-    auto* group =
-        VfhCaFileFind<TVfhCordaneGroup>(client, groupId, [&](TVfhCordaneGroup* g) { return g->Device == panel; });
-    if (output && group) client.AddInstance(std::make_unique<TVfhCordaneOutputReactionGroup>(output, group));
-}
-
-const ClassInfo& TVfhCaCordaneFileBlockOutputReactionZones::GetReactionClass() const
-{
-    return TVfhCordaneOutputReactionZone::StaticClassInfo();
-}
-
-TVfhCaFileFields TVfhCaCordaneFileBlockOutputReactionZones::GetFields() const { return kZoneReaction; }
-
-void TVfhCaCordaneFileBlockOutputReactionZones::ReadRecord(const TVfhCaFileBytes& bytes, size_t& position)
-{
-    TVfcStorageAbstractClient& client = GetClient();
-    const TVfhNativeDevice* panel = &GetDevice();
-    const std::int32_t outputId = ReadInteger(bytes, position);
-    const std::int32_t zoneId = ReadInteger(bytes, position);
-    TVfhCordaneOutput* output = FindOutput(client, panel, outputId);
-    auto* zone = VfhCaFileFind<TVfhCordaneZone>(
-        client, zoneId, [&](TVfhCordaneZone* z) { return VfhCordaneOfPanelOrModules(z->Device, panel); });
-    if (output && zone) client.AddInstance(std::make_unique<TVfhCordaneOutputReactionZone>(output, zone));
-}
+TVfhCaFileFields TVfhCaCordaneFileBlockOutputReactionZones::GetLinkFields() const { return kZoneReaction; }
 
 } // namespace Vek

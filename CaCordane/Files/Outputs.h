@@ -7,6 +7,10 @@
 
 namespace Vek {
 
+class TVfhCordaneOutputReactionGroup;
+class TVfhCordaneOutputReactionTrouble;
+class TVfhCordaneOutputReactionZone;
+
 #define VFH_CORDANE_FILES_OUTPUTS "Vek.Hardware.CaCordane.Files.Outputs"
 
 // The reaction type codes and the trouble codes of the files.
@@ -39,53 +43,44 @@ protected:
     void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override;
 };
 
-// The reaction links of one class (output and target), replaced by the file's.
-// (A shared body, not a block class of its own.)
-class TVfhCaCordaneFileBlockOutputReactions : public TVfhCaFileBlockCycleWithReplace {
-public:
-    using TVfhCaFileBlockCycleWithReplace::TVfhCaFileBlockCycleWithReplace;
-
-protected:
-    virtual const ClassInfo& GetReactionClass() const = 0;
-    virtual TVfhCaFileFields GetFields() const = 0;
-    void GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter, std::string& order) override;
-    void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override;
-};
-
-class TVfhCaCordaneFileBlockOutputReactionTroubles2 : public TVfhCaCordaneFileBlockOutputReactions {
+// The reaction links of one class (output and target), replaced by the
+// file's. A record whose output or target the panel does not have is dropped.
+class TVfhCaCordaneFileBlockOutputReactionTroubles2
+    : public TVfhCaFileBlockLinksFrom<TVfhCaFileBlockCycleWithReplace, TVfhCordaneOutputReactionTrouble,
+                                      TVfhCordaneOutput> {
     VEK_CLASS_IN(TVfhCaCordaneFileBlockOutputReactionTroubles2, TVfhCaFileBlockCycleWithReplace,
                  VFH_CORDANE_FILES_OUTPUTS)
 public:
-    using TVfhCaCordaneFileBlockOutputReactions::TVfhCaCordaneFileBlockOutputReactions;
+    using TVfhCaFileBlockLinksFrom::TVfhCaFileBlockLinksFrom;
 
 protected:
-    const ClassInfo& GetReactionClass() const override;
-    TVfhCaFileFields GetFields() const override;
+    TVfhCaFileFields GetLinkFields() const override;
+    bool HasFrom(TVfhCordaneOutput* output) const override;
     void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override;
 };
 
-class TVfhCaCordaneFileBlockOutputReactionGroups : public TVfhCaCordaneFileBlockOutputReactions {
+class TVfhCaCordaneFileBlockOutputReactionGroups
+    : public TVfhCaCordaneFileBlockLinks<TVfhCaFileBlockCycleWithReplace, TVfhCordaneOutputReactionGroup,
+                                         TVfhCordaneOutput, TVfhCordaneGroup> {
     VEK_CLASS_IN(TVfhCaCordaneFileBlockOutputReactionGroups, TVfhCaFileBlockCycleWithReplace,
                  VFH_CORDANE_FILES_OUTPUTS)
 public:
-    using TVfhCaCordaneFileBlockOutputReactions::TVfhCaCordaneFileBlockOutputReactions;
+    using TVfhCaCordaneFileBlockLinks::TVfhCaCordaneFileBlockLinks;
 
 protected:
-    const ClassInfo& GetReactionClass() const override;
-    TVfhCaFileFields GetFields() const override;
-    void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override;
+    TVfhCaFileFields GetLinkFields() const override;
 };
 
-class TVfhCaCordaneFileBlockOutputReactionZones : public TVfhCaCordaneFileBlockOutputReactions {
+class TVfhCaCordaneFileBlockOutputReactionZones
+    : public TVfhCaCordaneFileBlockLinks<TVfhCaFileBlockCycleWithReplace, TVfhCordaneOutputReactionZone,
+                                         TVfhCordaneOutput, TVfhCordaneZone> {
     VEK_CLASS_IN(TVfhCaCordaneFileBlockOutputReactionZones, TVfhCaFileBlockCycleWithReplace,
                  VFH_CORDANE_FILES_OUTPUTS)
 public:
-    using TVfhCaCordaneFileBlockOutputReactions::TVfhCaCordaneFileBlockOutputReactions;
+    using TVfhCaCordaneFileBlockLinks::TVfhCaCordaneFileBlockLinks;
 
 protected:
-    const ClassInfo& GetReactionClass() const override;
-    TVfhCaFileFields GetFields() const override;
-    void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override;
+    TVfhCaFileFields GetLinkFields() const override;
 };
 
 #undef VFH_CORDANE_FILES_OUTPUTS

@@ -6,13 +6,12 @@ namespace Vek {
 
 namespace {
 
+// The working days; version 2 appends the arming delay, the users' editing
+// rights and the exit timeout before automatic arming.
 constexpr TVfhCaFileField kWeek[] = {
     VfhField("Monday", "Schedule"),   VfhField("Tuesday", "Schedule"), VfhField("Wednesday", "Schedule"),
     VfhField("Thursday", "Schedule"), VfhField("Friday", "Schedule"),  VfhField("Saturday", "Schedule"),
     VfhField("Sunday", "Schedule"),
-};
-
-constexpr TVfhCaFileField kWeek2[] = {
     VfhField("ArmDelay", "Schedule"),
     VfhField("EnableUserEditingOfSchedules", "Schedule"),
     VfhField("EnableUserEditingOfTime", "Schedule"),
@@ -32,31 +31,9 @@ TVfhCordaneSchedule* ScheduleOf(TVfhNativeDevice& device)
 
 } // namespace
 
-void TVfhCaCordaneFileBlockSchedule::WriteBody(TVfhCaFileBytes& buffer, size_t& position)
-{
-    TVfhCaFileRecord(*this, GetClient()).Write(&VfhCordaneFilePanel(GetDevice()), kWeek, buffer, position);
-}
+TVfhCaFileFields TVfhCaCordaneFileBlockSchedule::GetFields() const { return TVfhCaFileFields(kWeek).first(7); }
 
-void TVfhCaCordaneFileBlockSchedule::ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t)
-{
-    TVfhCordaneSchedule* schedule = ScheduleOf(GetDevice());
-    TVfhCaFileRecord(*this, GetClient()).Read(&VfhCordaneFilePanel(GetDevice()), kWeek, bytes, position);
-    GetClient().UpdateInstance(schedule);
-}
-
-void TVfhCaCordaneFileBlockSchedule2::WriteBody(TVfhCaFileBytes& buffer, size_t& position)
-{
-    TVfhCaCordaneFileBlockSchedule::WriteBody(buffer, position);
-    TVfhCaFileRecord(*this, GetClient()).Write(&VfhCordaneFilePanel(GetDevice()), kWeek2, buffer, position);
-}
-
-void TVfhCaCordaneFileBlockSchedule2::ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t length)
-{
-    TVfhCaCordaneFileBlockSchedule::ReadBody(bytes, position, length);
-    TVfhCordaneSchedule* schedule = ScheduleOf(GetDevice());
-    TVfhCaFileRecord(*this, GetClient()).Read(&VfhCordaneFilePanel(GetDevice()), kWeek2, bytes, position);
-    GetClient().UpdateInstance(schedule);
-}
+TVfhCaFileFields TVfhCaCordaneFileBlockSchedule2::GetFields() const { return kWeek; }
 
 void TVfhCaCordaneFileBlockScheduleHolidays::GetSelection(const ClassInfo*& instanceClass,
                                                           TVfcInstanceFilter*& filter, std::string& order)

@@ -7,14 +7,13 @@ namespace Vek {
 #define VFH_CORDANE_FILES_SCHEDULE "Vek.Hardware.CaCordane.Files.Schedule"
 
 // The working days of the week.
-class TVfhCaCordaneFileBlockSchedule : public TVfhCaFileBlock {
+class TVfhCaCordaneFileBlockSchedule : public TVfhCaFileBlockDeviceRecord {
     VEK_CLASS_IN(TVfhCaCordaneFileBlockSchedule, TVfhCaFileBlock, VFH_CORDANE_FILES_SCHEDULE)
 public:
-    using TVfhCaFileBlock::TVfhCaFileBlock;
+    using TVfhCaFileBlockDeviceRecord::TVfhCaFileBlockDeviceRecord;
 
 protected:
-    void WriteBody(TVfhCaFileBytes& buffer, size_t& position) override;
-    void ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t length) override;
+    TVfhCaFileFields GetFields() const override;
 };
 
 // The same, then the arming delay, the users' editing rights and the exit
@@ -25,8 +24,7 @@ public:
     using TVfhCaCordaneFileBlockSchedule::TVfhCaCordaneFileBlockSchedule;
 
 protected:
-    void WriteBody(TVfhCaFileBytes& buffer, size_t& position) override;
-    void ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t length) override;
+    TVfhCaFileFields GetFields() const override;
 };
 
 // The schedule's holidays, replaced by the file's.

@@ -26,10 +26,8 @@ constexpr TVfhCaFileField kUser[] = {
     VfhDropped("AllowSystemAlarmCancel"),
 };
 
-TVfhCordaneUser* FindUser(TVfcStorageAbstractClient& client, const TVfhNativeDevice* panel, std::int32_t id)
-{
-    return VfhCaFileFind<TVfhCordaneUser>(client, id, [&](TVfhCordaneUser* u) { return u->Device == panel; });
-}
+constexpr TVfhCaFileField kOutputControl[] = {VfhKey("User"), VfhKey("Output")};
+constexpr TVfhCaFileField kGroupControl[] = {VfhKey("User"), VfhKey("Group")};
 
 } // namespace
 
@@ -85,55 +83,8 @@ void TVfhCaCordaneFileBlockUsers4::ReadRecord(const TVfhCaFileBytes& bytes, size
     client.UpdateInstance(user);
 }
 
-void TVfhCaCordaneFileBlockUserControls::GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter,
-                                                      std::string&)
-{
-    instanceClass = &GetControlClass();
-    const TVfhNativeDevice* panel = &GetDevice();
-    TVfcMetadataAttribute* owner =
-        GetClient().Catalogue().GetMetadataByInstanceClass(instanceClass)->GetAttributeByName("User");
-    TVfcStorageAbstractClient* client = &GetClient();
-    filter = new TVfhCaFileFilter([panel, owner, client](TObject* o) {
-        auto* user = static_cast<TVfhCordaneUser*>(TVfcDataAccessorInstance::GetValue(owner->ReadFor(client, o)));
-        return user && user->Device == panel;
-    });
-}
+TVfhCaFileFields TVfhCaCordaneFileBlockUserOutputControls::GetLinkFields() const { return kOutputControl; }
 
-void TVfhCaCordaneFileBlockUserControls::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position)
-{
-    const TVfhCaFileField fields[] = {VfhKey("User"), VfhKey(GetTargetAttribute())};
-    TVfhCaFileRecord(*this, GetClient()).Write(instance, fields, buffer, position);
-}
-
-const ClassInfo& TVfhCaCordaneFileBlockUserOutputControls::GetControlClass() const
-{
-    return TVfhCordaneUserOutputControl::StaticClassInfo();
-}
-
-void TVfhCaCordaneFileBlockUserOutputControls::ReadRecord(const TVfhCaFileBytes& bytes, size_t& position)
-{
-    TVfcStorageAbstractClient& client = GetClient();
-    const TVfhNativeDevice* panel = &GetDevice();
-    TVfhCordaneUser* user = FindUser(client, panel, ReadInteger(bytes, position));
-    auto* output = VfhCaFileFind<TVfhCordaneOutput>(client, ReadInteger(bytes, position), [&](TVfhCordaneOutput* o) {
-        return VfhCordaneOfPanelOrModules(o->Device, panel);
-    });
-    if (user && output) client.AddInstance(std::make_unique<TVfhCordaneUserOutputControl>(user, output));
-}
-
-const ClassInfo& TVfhCaCordaneFileBlockUserGroupControls::GetControlClass() const
-{
-    return TVfhCordaneUserGroupControl::StaticClassInfo();
-}
-
-void TVfhCaCordaneFileBlockUserGroupControls::ReadRecord(const TVfhCaFileBytes& bytes, size_t& position)
-{
-    TVfcStorageAbstractClient& client = GetClient();
-    const TVfhNativeDevice* panel = &GetDevice();
-    TVfhCordaneUser* user = FindUser(client, panel, ReadInteger(bytes, position));
-    auto* group = VfhCaFileFind<TVfhCordaneGroup>(client, ReadInteger(bytes, position),
-                                                  [&](TVfhCordaneGroup* g) { return g->Device == panel; });
-    if (user && group) client.AddInstance(std::make_unique<TVfhCordaneUserGroupControl>(user, group));
-}
+TVfhCaFileFields TVfhCaCordaneFileBlockUserGroupControls::GetLinkFields() const { return kGroupControl; }
 
 } // namespace Vek

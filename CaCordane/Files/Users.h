@@ -5,6 +5,9 @@
 
 namespace Vek {
 
+class TVfhCordaneUserGroupControl;
+class TVfhCordaneUserOutputControl;
+
 #define VFH_CORDANE_FILES_USERS "Vek.Hardware.CaCordane.Files.Users"
 
 // The byte a user record holds after the name: 1 for users 61 and 62, 2 for
@@ -23,38 +26,27 @@ protected:
     void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override;
 };
 
-// (A shared body of the two control blocks, not a block class of its own.)
-class TVfhCaCordaneFileBlockUserControls : public TVfhCaFileBlockCycle {
-public:
-    using TVfhCaFileBlockCycle::TVfhCaFileBlockCycle;
-
-protected:
-    virtual const ClassInfo& GetControlClass() const = 0;
-    virtual const char* GetTargetAttribute() const = 0;
-    void GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter, std::string& order) override;
-    void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override;
-};
-
-class TVfhCaCordaneFileBlockUserOutputControls : public TVfhCaCordaneFileBlockUserControls {
+// The outputs and groups each user controls; reading only adds controls.
+class TVfhCaCordaneFileBlockUserOutputControls
+    : public TVfhCaCordaneFileBlockLinks<TVfhCaFileBlockCycle, TVfhCordaneUserOutputControl, TVfhCordaneUser,
+                                         TVfhCordaneOutput> {
     VEK_CLASS_IN(TVfhCaCordaneFileBlockUserOutputControls, TVfhCaFileBlockCycle, VFH_CORDANE_FILES_USERS)
 public:
-    using TVfhCaCordaneFileBlockUserControls::TVfhCaCordaneFileBlockUserControls;
+    using TVfhCaCordaneFileBlockLinks::TVfhCaCordaneFileBlockLinks;
 
 protected:
-    const ClassInfo& GetControlClass() const override;
-    const char* GetTargetAttribute() const override { return "Output"; }
-    void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override;
+    TVfhCaFileFields GetLinkFields() const override;
 };
 
-class TVfhCaCordaneFileBlockUserGroupControls : public TVfhCaCordaneFileBlockUserControls {
+class TVfhCaCordaneFileBlockUserGroupControls
+    : public TVfhCaCordaneFileBlockLinks<TVfhCaFileBlockCycle, TVfhCordaneUserGroupControl, TVfhCordaneUser,
+                                         TVfhCordaneGroup> {
     VEK_CLASS_IN(TVfhCaCordaneFileBlockUserGroupControls, TVfhCaFileBlockCycle, VFH_CORDANE_FILES_USERS)
 public:
-    using TVfhCaCordaneFileBlockUserControls::TVfhCaCordaneFileBlockUserControls;
+    using TVfhCaCordaneFileBlockLinks::TVfhCaCordaneFileBlockLinks;
 
 protected:
-    const ClassInfo& GetControlClass() const override;
-    const char* GetTargetAttribute() const override { return "Group"; }
-    void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override;
+    TVfhCaFileFields GetLinkFields() const override;
 };
 
 #undef VFH_CORDANE_FILES_USERS

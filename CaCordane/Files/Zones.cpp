@@ -94,8 +94,7 @@ void TVfhCaCordaneFileBlockZones2::ReadRecord(const TVfhCaFileBytes& bytes, size
     const std::uint8_t subCode = ReadByte(bytes, position);
     // A group, a type or a managing module the file does not hold is a file
     // that cannot be read, not a fault of the program.
-    auto* group =
-        VfhCaFileFind<TVfhCordaneGroup>(client, groupId, [&](TVfhCordaneGroup* g) { return g->Device == &panel; });
+    auto* group = VfhCordaneFind<TVfhCordaneGroup>(client, &panel, groupId);
     const std::int32_t zoneType = VfhCordaneZoneTypeFromCode(type, subCode);
     if (!group || zoneType < 0 || !TVfhCordaneZone::HasManagingDevice(&client, &panel, id))
         throw EVfhCaFileUnknownFormat();
@@ -122,10 +121,7 @@ void TVfhCaCordaneFileBlockZoneParameters::WriteRecord(TObject* instance, TVfhCa
 void TVfhCaCordaneFileBlockZoneParameters::ReadRecord(const TVfhCaFileBytes& bytes, size_t& position)
 {
     TVfcStorageAbstractClient& client = GetClient();
-    const TVfhNativeDevice* panel = &GetDevice();
-    const std::int32_t id = ReadInteger(bytes, position);
-    auto* zone = VfhCaFileFind<TVfhCordaneZone>(
-        client, id, [&](TVfhCordaneZone* z) { return VfhCordaneOfPanelOrModules(z->Device, panel); });
+    auto* zone = VfhCordaneFind<TVfhCordaneZone>(client, &GetDevice(), ReadInteger(bytes, position));
     if (!zone || !zone->Attributes || !zone->Attributes->InheritsFrom(GetAttributesClass()))
         throw EVfhCaFileUnknownFormat();
     TVfhCaFileRecord(*this, client).Read(zone, GetFields(), bytes, position);

@@ -5,7 +5,9 @@
 // works on the domain store, for the tests of the family's forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "CaCordane/Presentation/Layouts.h"
 #include "Frameworks/Application/Classes/Catalogs.h"
@@ -54,6 +56,43 @@ protected:
         VfhCordaneDefineLayouts(Domain);
         return TVfhCordane::Create(&Domain);
     });
+
+    // The presentation side: the server writes through a reacting client.
+    TVfcStorage Presentation{BuildPresentationCatalogue()};
+    TVfcStorageClient Server{Presentation, TVfcStorageAbstractClient::vfcClientReacting};
+    TVfcStorageClient Renderer{Presentation, TVfcStorageAbstractClient::vfcClientNotifiedAfterCommit};
+
+    template <class F>
+    decltype(auto) InPresentation(F&& f)
+    {
+        return VfcInTransaction(Server, std::forward<F>(f));
+    }
+    template <class T>
+    std::vector<T*> All()
+    {
+        std::vector<T*> result;
+        for (TObject* instance : Domain.GetInstances(T::StaticClassInfo()))
+            if (&instance->GetClassInfo() == &T::StaticClassInfo()) result.push_back(static_cast<T*>(instance));
+        std::sort(result.begin(), result.end(), [](T* a, T* b) { return a->Id < b->Id; });
+        return result;
+    }
+    template <class T>
+    T* ById(std::int32_t id)
+    {
+        for (T* item : All<T>())
+            if (item->Id == id) return item;
+        return nullptr;
+    }
+    // Sets an attribute through its setter, as an editor does.
+    void SetInt(TVfcStorageAbstractClient& client, TObject* instance, const char* name, std::int32_t value)
+    {
+        VfcInTransaction(client, [&] {
+            TVfcMetadataAttribute* attribute = client.Catalogue().GetMetadata(instance)->GetAttributeByName(name);
+            TVfcDataContainer container = attribute->EmptyValue();
+            container = TVfcDataAccessorOrdinal32S::FromValue(value);
+            attribute->SetValue(&client, instance, container);
+        });
+    }
 };
 
 } // namespace Vek::Testing

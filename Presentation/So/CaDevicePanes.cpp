@@ -247,7 +247,6 @@ void TVfhSoCaDevicePane::ReleaseSubscriptions()
 
 TVfhSoCaDevicePane::~TVfhSoCaDevicePane()
 {
-    BeginDestroy();
     FLive = false;
     // Keeping the layout is worth a try but never worth a failed close.
     if (FFolderTreeSplitter && FUnitListSplitter) {
@@ -283,6 +282,9 @@ TVfhSoCaDevicePane::~TVfhSoCaDevicePane()
     FRestartAction.reset();
     FRegisterExpansionsAction.reset();
     FErrorBoxes.clear();
+    // Only now: the actions' editors remove their models themselves while
+    // the pane is not yet going.
+    BeginDestroy();
     if (FClient) {
         FClient->OnStateChanged = {};
         FClient->OnApplied = {};
@@ -857,7 +859,7 @@ void TVfhSoCaDevicePane::CreateActions()
         std::uint8_t channels = 0;
         if (flags & DeviceFlagSerial) channels |= TVfhSoActionDeviceConnect::ChannelSerial;
         if (flags & DeviceFlagUdp) channels |= TVfhSoActionDeviceConnect::ChannelUdp;
-        FConnectAction = std::make_unique<TVfhSoActionDeviceConnect>(application, FChannel, channels, 11);
+        FConnectAction = CreateConnectAction(FChannel, channels, 11);
         FConnectAction->OnExecute = TVpsNotifyEvent::Bind<&TVfhSoCaDevicePane::OnToggleConnection>(this);
     }
     if (flags & DeviceFlagSettings) {
@@ -946,6 +948,13 @@ void TVfhSoCaDevicePane::CreateActions()
             TVpsNotifyEvent::Bind<&TVfhSoCaDevicePane::OnToggleRegisterExpansions>(this);
         disabled(*FRegisterExpansionsAction);
     }
+}
+
+std::unique_ptr<TVfhSoActionDeviceConnect> TVfhSoCaDevicePane::CreateConnectAction(std::uint8_t initialChannel,
+                                                                                  std::uint8_t channels,
+                                                                                  std::uint8_t order)
+{
+    return std::make_unique<TVfhSoActionDeviceConnect>(PaneApplication(), initialChannel, channels, order);
 }
 
 void TVfhSoCaDevicePane::UpdateActions()

@@ -287,6 +287,11 @@ protected:
     virtual std::unique_ptr<TVpsSoModeController> CreateModeController(TModeParts& parts) = 0;
     virtual std::uint8_t GetPaneFlags() const = 0;
 
+    // The connect action over the offered channels (ChannelSerial,
+    // ChannelUdp); the base follows the process's serial ports.
+    virtual std::unique_ptr<TVfhSoActionDeviceConnect> CreateConnectAction(std::uint8_t initialChannel,
+                                                                           std::uint8_t channels, std::uint8_t order);
+
     // Jobs. Each returns the controller job it started (nil for none).
     virtual TVfhCaDeviceIOControllerJob* CreateConnectionJob(TVfhSoActionDeviceConnect& action) = 0;
     virtual TVfhCaDeviceIOControllerJob* CreateReadJob();

@@ -25,6 +25,8 @@
 #include "Presentation/So/Actions.h"
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
 #include "Presentation/So/TestPane_test.h"
+#include "Testing/MainThreadPump.h"
+#include "Testing/TestSerialPortSource.h"
 
 namespace Vek {
 extern int SavedSplitterPositions;
@@ -44,6 +46,11 @@ struct THeardChanges {
 
 class DevicePane : public ServerFixture {
 protected:
+    // The connect action follows the process's serial-port scanner, which
+    // works for the main thread.
+    TMainThreadPump Pump;
+    std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> Scanner =
+        std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::make_unique<TTestSerialPortSource>());
     std::unique_ptr<TVfhSoCaDevicePane> Pane;
     THeardChanges Heard;
 
@@ -51,10 +58,17 @@ protected:
 
     void SetUp() override
     {
+        TTestDevicePane::Scanner = Scanner.get();
         TTestDevicePane::PaneFlags = TVfhSoCaDevicePane::PaneDeviceInformation | TVfhSoCaDevicePane::PaneSaveToFile;
         Pane = Make();
     }
-    void TearDown() override { Drop(Pane); }
+    void TearDown() override
+    {
+        Drop(Pane);
+        TTestDevicePane::Scanner = nullptr;
+        Scanner.reset();
+        TVfhCaDeviceIOManager::FreeInstance();
+    }
 
     std::unique_ptr<TVfhSoCaDevicePane> Make()
     {
@@ -625,11 +639,12 @@ TEST_F(DevicePane, TheGenericFormShowsItsObjectThroughTheStoredLayouts)
 
 TEST_F(DevicePane, DestroyingThePaneLeavesNoModelBehind)
 {
-    const std::size_t before = Renderer.GetInstances(TVfpObject::StaticClassInfo()).size();
+    const auto before = Renderer.GetInstances(TVfpObject::StaticClassInfo());
     auto second = Make();
-    EXPECT_GT(Renderer.GetInstances(TVfpObject::StaticClassInfo()).size(), before);
+    EXPECT_GT(Renderer.GetInstances(TVfpObject::StaticClassInfo()).size(), before.size());
     Drop(second);
-    EXPECT_EQ(Renderer.GetInstances(TVfpObject::StaticClassInfo()).size(), before);
+    for (TObject* o : Renderer.GetInstances(TVfpObject::StaticClassInfo()))
+        if (std::find(before.begin(), before.end(), o) == before.end()) ADD_FAILURE() << "left behind: " << o->ClassName();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "Presentation/So/TestPane_test.h"
 #include "Testing/MainThreadPump.h"
 #include "Testing/SimulatedPanelLine.h"
+#include "Testing/TestSerialPortSource.h"
 
 namespace Vek::Testing {
 namespace {
@@ -23,6 +24,7 @@ class PaneDeviceIO : public ServerFixture {
 protected:
     TMainThreadPump Pump;
     std::unique_ptr<TSimulatedPanelLine> Line;
+    std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> Scanner;
     std::unique_ptr<TVfhSoCaDevicePane> Pane;
 
     void SetUp() override
@@ -33,6 +35,8 @@ protected:
         Line = std::make_unique<TSimulatedPanelLine>(TTestDevicePane::Type, TTestDevicePane::ImageSize);
         Line->Start();
         TTestDevicePane::LinePort = Line->PortNumber();
+        Scanner = std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::make_unique<TTestSerialPortSource>());
+        TTestDevicePane::Scanner = Scanner.get();
         Pane = VfcInTransaction(Server, [&] {
             return TVfhSoDevicePaneFactory::Instance()->CreatePane(TTestDevicePane::Type, Root());
         });
@@ -40,6 +44,8 @@ protected:
     void TearDown() override
     {
         VfcInTransaction(Server, [&] { Pane.reset(); });
+        TTestDevicePane::Scanner = nullptr;
+        Scanner.reset();
         TVfhCaDeviceIOManager::FreeInstance();
         TTestDevicePane::LinePort = 0;
         Line->Stop();

@@ -85,6 +85,8 @@ public:
     static inline std::uint8_t PaneFlags = PaneDeviceInformation | PaneSaveToFile;
     // The line the next connection goes to (0: the connect action's choice).
     static inline std::uint32_t LinePort = 0;
+    // The scanner the next pane's connect action follows (nil: the process's).
+    static inline TVfhCaDeviceIOSerialPortsScanner* Scanner = nullptr;
 
     TTestDevicePane(TVpsApplication& application, std::uint8_t channel) : TVfhSoCaDevicePane(application, channel) {}
 
@@ -103,6 +105,11 @@ protected:
         auto catalogue = TVfhSoCaDevicePane::CreateCatalogue();
         TTestPaneItem::RegisterMetadata(*catalogue);
         return catalogue;
+    }
+    std::unique_ptr<TVfhSoActionDeviceConnect> CreateConnectAction(std::uint8_t initialChannel, std::uint8_t channels,
+                                                                   std::uint8_t order) override
+    {
+        return std::make_unique<TVfhSoActionDeviceConnect>(PaneApplication(), initialChannel, channels, order, Scanner);
     }
     std::unique_ptr<TVfhNativeDevice> CreateDevice() override
     {

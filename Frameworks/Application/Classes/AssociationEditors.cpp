@@ -21,9 +21,9 @@ TVfaEditorLookupAssociationItem::TVfaEditorLookupAssociationItem(TObject* client
                                                                  std::uint8_t orderType)
     : TVfcEditorLookup(orderType, client, instance, false), FStorageClient(client), FOwner(instance)
 {
-    VFC_ASSERT(client && client->InheritsFrom(TVfcStorageClient::StaticClassInfo()));
+    VFC_ASSERT(client && client->InheritsFrom(TVfcStorageAbstractClient::StaticClassInfo()));
     const TVfcMetadataClass* metaClass =
-        static_cast<TVfcStorageClient*>(client)->Catalogue().GetMetadataByInstanceClass(&associationClass);
+        static_cast<TVfcStorageAbstractClient*>(client)->Catalogue().GetMetadataByInstanceClass(&associationClass);
     FOwnerAttribute = metaClass->GetAttributeByName(ownerAttribute);
     FTargetAttribute = metaClass->GetAttributeByName(targetAttribute);
     FAssociations.Init(client, &associationClass, 3);

@@ -204,26 +204,12 @@ void TVprApplication::EndChange()
 
 void TVprApplication::PostEvent(std::unique_ptr<TVfpEvent> event)
 {
-    BeginChange();
-    try {
-        FPresentationClient->AddInstance(std::move(event));
-        EndChange();
-    } catch (...) {
-        CancelChange();
-        throw;
-    }
+    InChange([&] { FPresentationClient->AddInstance(std::move(event)); });
 }
 
 void TVprApplication::PostModelChange(TObject* model)
 {
-    BeginChange();
-    try {
-        FPresentationClient->UpdateInstance(model);
-        EndChange();
-    } catch (...) {
-        CancelChange();
-        throw;
-    }
+    InChange([&] { FPresentationClient->UpdateInstance(model); });
 }
 
 void TVprApplication::ApplyModelChange(TObject* model)
@@ -426,8 +412,7 @@ void TVprApplication::RunDialogRequest(TObject* request)
 void TVprApplication::RunSaveRequest(TObject* object)
 {
     auto* request = static_cast<TVfpDialogSaveExecute*>(object);
-    BeginChange();
-    try {
+    InChange([&] {
         bool write = false;
         if (request->Mode == TVfpDialogSaveExecute::Overwrite) {
             write = true;
@@ -452,11 +437,7 @@ void TVprApplication::RunSaveRequest(TObject* object)
                 RaiseOSError(EIO, "writing " + request->Filename + ": " + file.errorString().toStdString());
         }
         FPresentationClient->DeleteInstance(request);
-        EndChange();
-    } catch (...) {
-        CancelChange();
-        throw;
-    }
+    });
 }
 
 std::uint8_t TVprApplication::ExecuteProcess(const std::string& path, const std::string& parameters)

@@ -89,6 +89,22 @@ public:
     // gives the focus back to the widget that had it.
     void EndChange();
     void CancelChange();
+    // Runs `body` as one change: commits it, or, when the body or the commit
+    // fails, cancels it and passes the failure on. A commit that fails leaves
+    // the transaction open; cancelling it is what frees the client for the
+    // user's next change.
+    template <class F>
+    void InChange(F&& body)
+    {
+        BeginChange();
+        try {
+            body();
+            EndChange();
+        } catch (...) {
+            CancelChange();
+            throw;
+        }
+    }
     // Inserts the event in one change; a failure cancels it and is passed on.
     void PostEvent(std::unique_ptr<TVfpEvent> event);
     // Records a change the renderer already wrote into the model object.

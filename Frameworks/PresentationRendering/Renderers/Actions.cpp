@@ -7,6 +7,7 @@
 #include "Frameworks/Presentation/Actions.h"
 #include "Frameworks/Presentation/Editors.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
+#include "Frameworks/PresentationRendering/Classes/Applying.h"
 #include "Frameworks/PresentationRendering/Media/Icons.h"
 #include "Frameworks/PresentationRendering/Qt/Ribbon.h"
 #include "Frameworks/PresentationRendering/Renderers/Editors.h"
@@ -25,15 +26,6 @@
 namespace Vek {
 
 namespace {
-
-class TApplying {
-public:
-    explicit TApplying(int& counter) : FCounter(counter) { ++FCounter; }
-    ~TApplying() { --FCounter; }
-
-private:
-    int& FCounter;
-};
 
 // A choice-only combo whose list is filled again each time it drops down.
 class TLookupCombo : public QComboBox {
@@ -198,7 +190,7 @@ std::unique_ptr<TVprRibbonItem> TVprActionManager::MakeItem(TVfpActionControl* c
             // A text that is no address gives way to the field's value, without a message.
             std::uint32_t address = 0;
             if (!edit->text().isEmpty() && !TVprValuesValidator::ParseIPv4(edit->text().toStdString(), address)) {
-                TApplying applying(FApplying);
+                TVprApplying applying(FApplying);
                 edit->setText(QString::fromStdString(TVprValuesValidator::FormatIPv4(static_cast<std::uint32_t>(control->Value.ToInteger()))));
             }
         });
@@ -241,7 +233,7 @@ std::unique_ptr<TVprRibbonItem> TVprActionManager::MakeItem(TVfpActionControl* c
                                                    TVfcVariant::FromString(TextOf(control->Value)), value);
                 const QString corrected = QString::fromStdString(value.AsString());
                 if (corrected != edit->text()) {
-                    TApplying applying(FApplying);
+                    TVprApplying applying(FApplying);
                     edit->setText(corrected);
                 }
             });
@@ -352,7 +344,7 @@ void TVprActionManager::ScheduleUpdate()
 
 void TVprActionManager::Refresh(TVprRibbonItem* item, TVfpActionControl* control)
 {
-    TApplying applying(FApplying);
+    TVprApplying applying(FApplying);
     const bool enabled = control->IsEnabled();
     item->SetCaption(QString::fromStdString(control->Caption));
     item->SetHint(QString::fromStdString(control->Hint));
@@ -371,7 +363,7 @@ void TVprActionManager::Refresh(TVprRibbonItem* item, TVfpActionControl* control
         field->SetEnabled(enabled);
         auto* lookup = static_cast<TVfpEditorLookup*>(control->Editor);
         auto fill = [this, combo, lookup] {
-            TApplying inner(FApplying);
+            TVprApplying inner(FApplying);
             const QString current = combo->currentText();
             combo->clear();
             // The store keeps no order among the items: an ordered lookup
@@ -489,14 +481,9 @@ void TVprActionManager::ControlRemoved(TObject*, const TVfcNotification& notific
 void TVprActionManager::Post(TVfpActionControl* control, std::initializer_list<TObject*> changed)
 {
     try {
-        FApplication.BeginChange();
-        try {
+        FApplication.InChange([&] {
             for (TObject* o : changed) FApplication.PresentationClient().UpdateInstance(o);
-        } catch (...) {
-            FApplication.CancelChange();
-            throw;
-        }
-        FApplication.EndChange();
+        });
         if (control->Behaviour == TVfpActionControl::RunsAction)
             FApplication.PostEvent(std::make_unique<TVfpActionExecuteEvent>(control->Action));
     } catch (const std::exception& e) {

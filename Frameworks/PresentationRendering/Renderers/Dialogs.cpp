@@ -241,8 +241,7 @@ void TVprDialogsExecuteEvent::WriteAnswer()
     if (!sender || !client.ContainsInstance(sender)) return;
     if (FFilter && !client.ContainsInstance(FFilter)) FFilter = nullptr;
     auto* dialog = dynamic_cast<TVfpDialog*>(sender);
-    application.BeginChange();
-    try {
+    application.InChange([&] {
         auto* file = dynamic_cast<TVfpDialogFile*>(sender);
         if (file && file->Filename != FFileName) {
             file->Filename = FFileName;
@@ -253,11 +252,7 @@ void TVprDialogsExecuteEvent::WriteAnswer()
             client.AddInstance(std::make_unique<TVfpDialogOpenFileResultEvent>(open, FResult, FFilter));
         else
             client.AddInstance(std::make_unique<TVfpDialogResultEvent>(dialog, FResult, FFilter));
-        application.EndChange();
-    } catch (...) {
-        application.CancelChange();
-        throw;
-    }
+    });
 }
 
 } // namespace Vek

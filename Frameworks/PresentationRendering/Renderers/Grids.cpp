@@ -509,14 +509,9 @@ void TVprGridRenderer::PostChanges(const std::vector<TObject*>& changed)
     if (changed.empty()) return;
     TVprApplication& app = Application();
     try {
-        app.BeginChange();
-        try {
+        app.InChange([&] {
             for (TObject* o : changed) app.PresentationClient().UpdateInstance(o);
-        } catch (...) {
-            app.CancelChange();
-            throw;
-        }
-        app.EndChange();
+        });
     } catch (const std::exception& e) {
         TVprApplication::HandleException(e);
     }

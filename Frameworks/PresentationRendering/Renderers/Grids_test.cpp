@@ -68,6 +68,34 @@ protected:
         return r;
     }
 
+    // The one descriptor the server keeps for the cells of this grid.
+    template <class E>
+    E* GiveCellsEditor()
+    {
+        return VfcInTransaction(Server, [&] {
+            auto* editor = Server.AddInstance(std::make_unique<E>());
+            Grid->Editor = editor;
+            Server.UpdateInstance(Grid);
+            return editor;
+        });
+    }
+
+    static void OpenCellEditor(TVprGridRenderer* r, int row, int column)
+    {
+        const QModelIndex index = r->Data().index(row, column);
+        r->Table()->setCurrentIndex(index);
+        r->Table()->edit(index);
+        Flush();
+    }
+
+    static void ClickHeader(TVprGridRenderer* r, int column)
+    {
+        auto* header = r->Table()->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+        Flush();
+    }
+
     QStringList Shown(TVprGridRenderer* r, int column) const
     {
         QStringList out;
@@ -155,13 +183,46 @@ TEST_F(GridRenderer, HidingAnAbsoluteColumnWidensTheRelativeOnesAndSortingIsWrit
     Flush();
     EXPECT_GT(r->Table()->columnWidth(1), before);
 
-    auto* header = r->Table()->horizontalHeader();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
-    Flush();
+    ClickHeader(r, 1);
     EXPECT_EQ(name->SortingIndex, 0);
     EXPECT_EQ(name->SortingDirection, 0);
     EXPECT_EQ(Shown(r, 1), (QStringList{"А", "Б"}));
+}
+
+// A commit the store refuses is reported and cancelled: the user's next change
+// is committed, not swallowed by a transaction left open.
+TEST_F(GridRenderer, ARefusedCommitOfTheUsersSortingIsReportedAndTheNextOneCommits)
+{
+    struct TRefusal {
+        bool Armed = true;
+        int Committed = 0;
+        void On(TVfcStorage*, std::uint8_t phase, bool success)
+        {
+            if (phase == 3 && success) ++Committed;
+            if (phase == 0 && Armed) throw std::runtime_error("commit refused");
+        }
+    } refusal;
+    std::vector<std::string> errors;
+    TVprApplication::OnError = [&](const std::string& message) { errors.push_back(message); };
+    auto* name = Column("Название", 0);
+    Row(0, {{name, "Б"}});
+    Row(1, {{name, "А"}});
+    auto* r = Render();
+    const auto handler = TVfcStorageCommittingEvent::Bind<&TRefusal::On>(&refusal);
+    Presentation.AddCommittingHandler(handler);
+
+    ClickHeader(r, 0);
+    ASSERT_TRUE(Testing::WaitUntil([&] { return !errors.empty(); }));
+    EXPECT_NE(errors.front().find("commit refused"), std::string::npos) << errors.front();
+    EXPECT_EQ(App->PresentationClient().Depth(), 0);
+    EXPECT_EQ(refusal.Committed, 0);
+
+    refusal.Armed = false;
+    ClickHeader(r, 0);
+    Presentation.RemoveCommittingHandler(handler);
+    EXPECT_EQ(refusal.Committed, 1);
+    EXPECT_EQ(App->PresentationClient().Depth(), 0);
+    EXPECT_EQ(errors.size(), 1u);
 }
 
 TEST_F(GridRenderer, ExportWritesTheShownCellsAsSemicolonText)
@@ -185,17 +246,10 @@ TEST_F(GridRenderer, EditingACellAsksForItsEditorAndStoresTheTypedValue)
     Change(Grid, [](TVfpGrid& g) { g.ReadOnly = false; });
     auto* name = Column("Название", 0);
     Row(0, {{name, "Вход"}});
-    // The server keeps one string descriptor for the cells of this grid.
-    VfcInTransaction(Server, [&] {
-        Grid->Editor = Server.AddInstance(std::make_unique<TVfpEditorString>());
-        Server.UpdateInstance(Grid);
-    });
+    GiveCellsEditor<TVfpEditorString>();
     auto* r = Render();
     TVfpGridItemField* cell = Instances<TVfpGridItemField>().front();
-    const QModelIndex index = r->Data().index(0, 0);
-    r->Table()->setCurrentIndex(index);
-    r->Table()->edit(index);
-    Flush();
+    OpenCellEditor(r, 0, 0);
     EXPECT_EQ(Grid->EditingItemField, cell);
     auto* editor = r->Table()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
@@ -212,17 +266,10 @@ TEST_F(GridRenderer, IconCellButtonsPostTheirRequestsForTheCell)
     Change(Grid, [](TVfpGrid& g) { g.ReadOnly = false; });
     auto* icon = Column("Иконка", 0);
     Row(0, {{icon, ""}});
-    TVfpEditor* descriptor = VfcInTransaction(Server, [&] {
-        Grid->Editor = Server.AddInstance(std::make_unique<TVfpEditorIcon>());
-        Server.UpdateInstance(Grid);
-        return Grid->Editor;
-    });
+    TVfpEditor* descriptor = GiveCellsEditor<TVfpEditorIcon>();
     auto* r = Render();
     TVfpGridItemField* cell = Instances<TVfpGridItemField>().front();
-    const QModelIndex index = r->Data().index(0, 0);
-    r->Table()->setCurrentIndex(index);
-    r->Table()->edit(index);
-    Flush();
+    OpenCellEditor(r, 0, 0);
     auto* buttons = r->Table()->findChild<TVprEditorButtons*>();
     ASSERT_NE(buttons, nullptr);
     QTest::mouseClick(buttons->Button(2), Qt::LeftButton);
@@ -244,10 +291,7 @@ TEST_F(GridRenderer, ACardsValueIsEditedWhereItIsShown)
     auto* name = Column("Название", 0);
     Change(name, [](TVfpGridField& f) { f.RowIndex = 1; });
     Row(0, {{name, "Вход"}});
-    VfcInTransaction(Server, [&] {
-        Grid->Editor = Server.AddInstance(std::make_unique<TVfpEditorString>());
-        Server.UpdateInstance(Grid);
-    });
+    GiveCellsEditor<TVfpEditorString>();
     auto* r = Render(QSize(500, 200));
     ASSERT_NE(r->Cards(), nullptr);
     // The value line lies below the section title: find it by scanning the card.

@@ -41,6 +41,44 @@ protected:
         Flush();
         return renderer;
     }
+
+    // A splitter between two trees, as the server builds one; a position of 0
+    // is the one a new splitter starts with.
+    TVfpSplitter* AddSplitter(std::uint8_t orientation, std::uint8_t alignment, double position = 0)
+    {
+        auto* splitter = Add(std::make_unique<TVfpSplitter>(orientation, alignment, true));
+        auto* first = Add(std::make_unique<TVfpTree>());
+        auto* second = Add(std::make_unique<TVfpTree>());
+        Change(splitter, [&](TVfpSplitter& s) {
+            s.SetFirstControl(Server, first);
+            s.SetSecondControl(Server, second);
+            s.Position = position;
+        });
+        return splitter;
+    }
+
+    // Drags the splitter's bar from `start` (on the bar) to `to` (on the panel).
+    static void DragBar(TVprSplitterRenderer* r, QPoint start, QPoint to)
+    {
+        TVprSplitter* bar = r->Bar();
+        QTest::mousePress(bar, Qt::LeftButton, {}, start);
+        const QPoint target = bar->mapFrom(r->Panel(), to);
+        QMouseEvent move(QEvent::MouseMove, target, bar->mapToGlobal(target), Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(bar, &move);
+        // The bar has followed the pointer: the release is where it now is.
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->mapFrom(r->Panel(), to));
+        Flush();
+    }
+
+    TVfpTreeNode* AddNode(TVfpTree* tree, const char* caption, TVfpTreeNode* parent = nullptr, int order = 0)
+    {
+        auto n = std::make_unique<TVfpTreeNode>();
+        n->Tree = tree;
+        n->Parent = parent;
+        n->Caption = caption;
+        n->Order = order;
+        return Add(std::move(n));
+    }
 };
 
 // ---------------------------------------------------------------------------
@@ -49,14 +87,7 @@ protected:
 TEST_F(LayoutRenderers, SplitterSizesTheFixedPartFromTheSignedShare)
 {
     for (const auto& [position, expected, wider] : {std::tuple{-0.25, 200, 250}, std::tuple{0.25, 600, 750}}) {
-        auto* splitter = Add(std::make_unique<TVfpSplitter>(TVfpSplitter::SideBySide, TVfpSplitter::FirstFixed, true));
-        auto* first = Add(std::make_unique<TVfpTree>());
-        auto* second = Add(std::make_unique<TVfpTree>());
-        Change(splitter, [&](TVfpSplitter& s) {
-            s.SetFirstControl(Server, first);
-            s.SetSecondControl(Server, second);
-            s.Position = position;
-        });
+        auto* splitter = AddSplitter(TVfpSplitter::SideBySide, TVfpSplitter::FirstFixed, position);
         auto* r = Render<TVprSplitterRenderer>(splitter);
         ASSERT_NE(r, nullptr);
         QWidget* fixed = r->FixedRenderer()->Control();
@@ -71,48 +102,22 @@ TEST_F(LayoutRenderers, SplitterSizesTheFixedPartFromTheSignedShare)
 
 TEST_F(LayoutRenderers, DraggingTheBarWritesTheShareAndHidingTheFixedPartHidesTheBar)
 {
-    auto* splitter = Add(std::make_unique<TVfpSplitter>(TVfpSplitter::SideBySide, TVfpSplitter::FirstFixed, true));
-    auto* first = Add(std::make_unique<TVfpTree>());
-    auto* second = Add(std::make_unique<TVfpTree>());
-    Change(splitter, [&](TVfpSplitter& s) {
-        s.SetFirstControl(Server, first);
-        s.SetSecondControl(Server, second);
-        s.Position = -0.25;
-    });
+    auto* splitter = AddSplitter(TVfpSplitter::SideBySide, TVfpSplitter::FirstFixed, -0.25);
     auto* r = Render<TVprSplitterRenderer>(splitter);
     TVprSplitter* bar = r->Bar();
-    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(1, 10));
-    const QPoint to = bar->mapFrom(r->Panel(), QPoint(400, 10));
-    QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::LeftButton, Qt::LeftButton, {});
-    QApplication::sendEvent(bar, &move);
-    // The bar has followed the pointer: the release is where it now is.
-    QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->mapFrom(r->Panel(), QPoint(400, 10)));
-    Flush();
+    DragBar(r, QPoint(1, 10), QPoint(400, 10));
     EXPECT_DOUBLE_EQ(splitter->Position, -0.5);
 
-    Change(first, [](TVfpTree& t) { t.Hidden = true; });
+    Change(static_cast<TVfpTree*>(splitter->FirstControl), [](TVfpTree& t) { t.Hidden = true; });
     Flush();
     EXPECT_TRUE(bar->isHidden());
 }
 
 TEST_F(LayoutRenderers, SplitterThatStartsWithoutAPositionStoresAShareWhenDragged)
 {
-    auto* splitter = Add(std::make_unique<TVfpSplitter>(TVfpSplitter::Stacked, TVfpSplitter::SecondFixed, true));
-    auto* first = Add(std::make_unique<TVfpTree>());
-    auto* second = Add(std::make_unique<TVfpTree>());
-    Change(splitter, [&](TVfpSplitter& s) {
-        s.SetFirstControl(Server, first);
-        s.SetSecondControl(Server, second);
-    });
+    auto* splitter = AddSplitter(TVfpSplitter::Stacked, TVfpSplitter::SecondFixed);
     auto* r = Render<TVprSplitterRenderer>(splitter, QSize(300, 500));
-    TVprSplitter* bar = r->Bar();
-    const QPoint start(10, 1);
-    QTest::mousePress(bar, Qt::LeftButton, {}, start);
-    const QPoint to = bar->mapFrom(r->Panel(), QPoint(10, 400));
-    QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::LeftButton, Qt::LeftButton, {});
-    QApplication::sendEvent(bar, &move);
-    QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->mapFrom(r->Panel(), QPoint(10, 400)));
-    Flush();
+    DragBar(r, QPoint(10, 1), QPoint(10, 400));
     // The second part (bottom) is 100 of 500 pixels: a share of 0.2, never 100 pixels.
     EXPECT_DOUBLE_EQ(splitter->Position, 0.2);
     // A server change makes the bar read the position again: the part keeps its size.
@@ -132,18 +137,10 @@ struct TTreeModel {
 TEST_F(LayoutRenderers, TreeSortsByCaptionOrByOrderAndFollowsItsNodes)
 {
     auto* tree = Add(std::make_unique<TVfpTree>());
-    auto node = [&](const char* caption, int order, TVfpTreeNode* parent = nullptr) {
-        auto n = std::make_unique<TVfpTreeNode>();
-        n->Tree = tree;
-        n->Parent = parent;
-        n->Caption = caption;
-        n->Order = order;
-        return Add(std::move(n));
-    };
-    auto* b = node("Бета", 0);
-    auto* a = node("Альфа", 1);
-    auto* child = node("Дочерний", 0, b);
-    auto* grandchild = node("Внук", 0, child);
+    auto* b = AddNode(tree, "Бета", nullptr, 0);
+    auto* a = AddNode(tree, "Альфа", nullptr, 1);
+    auto* child = AddNode(tree, "Дочерний", b);
+    auto* grandchild = AddNode(tree, "Внук", child);
     auto* r = Render<TVprTreeRenderer>(tree);
     ASSERT_NE(r, nullptr);
     TVprTreeWidget* w = r->TreeControl();
@@ -173,15 +170,8 @@ TEST_F(LayoutRenderers, TreeSortsByCaptionOrByOrderAndFollowsItsNodes)
 TEST_F(LayoutRenderers, TreeWritesTheUsersSelectionAndExpandingButNotTheServersOwn)
 {
     auto* tree = Add(std::make_unique<TVfpTree>());
-    auto make = [&](const char* caption, TVfpTreeNode* parent) {
-        auto n = std::make_unique<TVfpTreeNode>();
-        n->Tree = tree;
-        n->Parent = parent;
-        n->Caption = caption;
-        return Add(std::move(n));
-    };
-    auto* root = make("Корень", nullptr);
-    auto* leaf = make("Лист", root);
+    auto* root = AddNode(tree, "Корень");
+    auto* leaf = AddNode(tree, "Лист", root);
     auto* r = Render<TVprTreeRenderer>(tree);
     TVprTreeWidget* w = r->TreeControl();
     w->expandItem(r->ItemOf(root));

@@ -116,19 +116,14 @@ void TVprBarRenderer::GroupsReordered()
     if (Released() || !Application().IsIdle()) return;
     TVprApplication& app = Application();
     try {
-        app.BeginChange();
-        try {
+        app.InChange([&] {
             for (int i = 0; i < Bar()->GroupCount(); ++i) {
                 TVfpBarItem* item = ItemOfGroup(Bar()->Group(i));
                 if (!item || item->Order == i) continue;
                 item->Order = i;
                 app.PresentationClient().UpdateInstance(item);
             }
-        } catch (...) {
-            app.CancelChange();
-            throw;
-        }
-        app.EndChange();
+        });
     } catch (const std::exception& e) {
         TVprApplication::HandleException(e);
     }

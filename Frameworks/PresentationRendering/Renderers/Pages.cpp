@@ -6,6 +6,7 @@
 #include "Frameworks/Presentation/Dialogs.h"
 #include "Frameworks/Presentation/Pages.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
+#include "Frameworks/PresentationRendering/Classes/Applying.h"
 #include "Frameworks/PresentationRendering/Media/Icons.h"
 #include "Frameworks/PresentationRendering/Qt/PageControl.h"
 
@@ -14,15 +15,6 @@
 namespace Vek {
 
 namespace {
-
-class TApplying {
-public:
-    explicit TApplying(int& counter) : FCounter(counter) { ++FCounter; }
-    ~TApplying() { --FCounter; }
-
-private:
-    int& FCounter;
-};
 
 constexpr int MinimumHeight = 70;
 
@@ -115,7 +107,7 @@ QWidget* TVprPageListRenderer::SheetOfPage(const TVfpPage* page) const
 
 void TVprPageListRenderer::SheetReleased(TVfpPage* page, QWidget* sheet)
 {
-    TApplying applying(FApplying);
+    TVprApplying applying(FApplying);
     if (PageControl()) {
         const int index = PageControl()->indexOf(sheet);
         if (index >= 0) PageControl()->removeTab(index);
@@ -139,7 +131,7 @@ QWidget* TVprPageListRenderer::CreateControl()
 
 void TVprPageListRenderer::Init()
 {
-    TApplying applying(FApplying);
+    TVprApplying applying(FApplying);
     TVprContainerRenderer::Init();
     RequestPostponedUpdate();
     TVprPageControl* control = PageControl();
@@ -200,7 +192,7 @@ void TVprPageListRenderer::PageCreated(TObject*, const TVfcNotification& notific
     auto* page = static_cast<TVfpPage*>(notification.Instance);
     if (page->Parent != List()) return;
     RequestPostponedUpdate();
-    TApplying applying(FApplying);
+    TVprApplying applying(FApplying);
     AddPage(page);
 }
 
@@ -212,7 +204,7 @@ void TVprPageListRenderer::ModelChanged(const TVfcNotification& notification)
 
 void TVprPageListRenderer::PostponedUpdate()
 {
-    TApplying applying(FApplying);
+    TVprApplying applying(FApplying);
     TVprPageControl* control = PageControl();
     control->SetPagesPosition(List()->PagesPosition);
     // Sheets in the pages' order.

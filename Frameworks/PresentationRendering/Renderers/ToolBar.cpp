@@ -372,19 +372,14 @@ void TVprToolBarRenderer::ChoiceMade(TVfpToolButton* button, int index)
     ReleasePopup();
     if (!Application().IsIdle()) return;
     try {
-        Application().BeginChange();
-        try {
+        Application().InChange([&] {
             TVfcStorageAbstractClient& client = Application().PresentationClient();
             if (button->Lookup->SelectedItem != chosen) {
                 button->Lookup->SelectedItem = chosen;
                 client.UpdateInstance(button->Lookup);
             }
             client.AddInstance(std::make_unique<TVfpToolButtonClickEvent>(FToolBar, button, chosen));
-            Application().EndChange();
-        } catch (...) {
-            Application().CancelChange();
-            throw;
-        }
+        });
     } catch (const std::exception& error) {
         TVprApplication::HandleException(error);
     }
@@ -401,19 +396,14 @@ void TVprToolBarRenderer::ValueEdited(TVfpToolItem* item)
         if (auto* combo = qobject_cast<QComboBox*>(control)) {
             auto* chosen = static_cast<TVfpEditorLookupItem*>(combo->currentData().value<void*>());
             auto* lookup = static_cast<TVfpEditorLookup*>(editorItem->Editor);
-            Application().BeginChange();
-            try {
+            Application().InChange([&] {
                 if (chosen && lookup->SelectedItem != chosen) {
                     lookup->SelectedItem = chosen;
                     client.UpdateInstance(lookup);
                 }
                 editorItem->SetValue(ConvertLike(editorItem->Value, TVfcVariant::FromString(combo->currentText().toStdString())));
                 client.UpdateInstance(editorItem);
-                Application().EndChange();
-            } catch (...) {
-                Application().CancelChange();
-                throw;
-            }
+            });
             return;
         }
         TVfcVariant value = GetCellEditorValue(control);

@@ -4,6 +4,7 @@
 #include "Frameworks/Core/Scripting/Builders.h"
 #include "Frameworks/Presentation/Trees.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
+#include "Frameworks/PresentationRendering/Classes/Applying.h"
 #include "Frameworks/PresentationRendering/Media/Icons.h"
 #include "Frameworks/PresentationRendering/Qt/TreeView.h"
 
@@ -25,15 +26,6 @@ std::vector<TVfpTreeNode*> ChildrenOf(TVfcStorageAbstractClient& client, const T
     }
     return out;
 }
-
-class TApplying {
-public:
-    explicit TApplying(int& counter) : FCounter(counter) { ++FCounter; }
-    ~TApplying() { --FCounter; }
-
-private:
-    int& FCounter;
-};
 
 } // namespace
 
@@ -84,7 +76,7 @@ QWidget* TVprTreeRenderer::CreateControl()
 
 void TVprTreeRenderer::Init()
 {
-    TApplying applying(FApplying);
+    TVprApplying applying(FApplying);
     TreeControl()->setUpdatesEnabled(false);
     TVprAbstractRenderer::Init();
     Load();
@@ -141,7 +133,7 @@ void TVprTreeRenderer::ApplySort()
 
 void TVprTreeRenderer::FocusSelected()
 {
-    TApplying applying(FApplying);
+    TVprApplying applying(FApplying);
     if (TVprTreeItem* item = ItemOf(Tree()->SelectedNode)) {
         TreeControl()->setCurrentItem(item);
         TreeControl()->scrollToItem(item);
@@ -196,7 +188,7 @@ void TVprTreeRenderer::NodeCreated(TObject*, const TVfcNotification& notificatio
 {
     auto* node = static_cast<TVfpTreeNode*>(notification.Instance);
     if (!Ours(node) || ItemOf(node)) return;
-    TApplying applying(FApplying);
+    TVprApplying applying(FApplying);
     if (!node->Parent) {
         AddNode(node, nullptr);
         return;
@@ -211,7 +203,7 @@ void TVprTreeRenderer::NodeChanged(TObject*, const TVfcNotification& notificatio
     if (!Ours(node)) return;
     TVprTreeItem* item = ItemOf(node);
     if (!item) return;
-    TApplying applying(FApplying);
+    TVprApplying applying(FApplying);
     ApplyNode(node, item);
     QTreeWidgetItem* parent = ItemOf(node->Parent);
     if (parent != item->parent()) {
@@ -236,7 +228,7 @@ void TVprTreeRenderer::NodeRemoved(TObject*, const TVfcNotification& notificatio
     auto* node = static_cast<TVfpTreeNode*>(notification.Instance);
     TVprTreeItem* item = ItemOf(node);
     if (!item) return;
-    TApplying applying(FApplying);
+    TVprApplying applying(FApplying);
     RemoveItem(item);
 }
 

@@ -225,38 +225,12 @@ void TVfhEditorDigitsCode::Refuse6(TObject*, TObject*, const TVfcDataContainer& 
 
 TVfhEditorRecomputedLine::TVfhEditorRecomputedLine(TObject* client, TObject* instance,
                                                    std::initializer_list<const ClassInfo*> watched)
-    : TVfcEditorIntegerLine(0, client, instance, true)
+    : TVfhEditorRecomputedT(watched, 0, client, instance, true)
 {
     VFC_ASSERT(client && instance);
-    for (const ClassInfo* cls : watched) {
-        auto monitor = std::make_unique<TVfcInstanceMonitor>();
-        monitor->Init(client, cls, 3);
-        monitor->SetOnCreated(TVfcInstanceMonitor::TInstanceHandler::Bind<&TVfhEditorRecomputedLine::OnAny>(this));
-        monitor->SetOnChanged(
-            TVfcInstanceMonitor::TChangedHandler::Bind<&TVfhEditorRecomputedLine::OnAnyChanged>(this));
-        monitor->SetOnDestroyed(TVfcInstanceMonitor::TInstanceHandler::Bind<&TVfhEditorRecomputedLine::OnAny>(this));
-        FMonitors.push_back(std::move(monitor));
-    }
-}
-
-TVfhEditorRecomputedLine::~TVfhEditorRecomputedLine()
-{
-    for (auto& monitor : FMonitors) monitor->Finalize();
 }
 
 TVfcStorageAbstractClient* TVfhEditorRecomputedLine::StorageClient() const { return VfhCheckClient(Client()); }
-
-void TVfhEditorRecomputedLine::Detach()
-{
-    for (auto& monitor : FMonitors) monitor->Finalize();
-    TVfcEditorIntegerLine::Detach();
-}
-
-void TVfhEditorRecomputedLine::Refresh(TObject*) { Recompute(); }
-
-void TVfhEditorRecomputedLine::OnAny(TObject*) { Recompute(); }
-
-void TVfhEditorRecomputedLine::OnAnyChanged(TObject*, TObject*) { Recompute(); }
 
 void TVfhEditorRecomputedLine::Recompute()
 {

@@ -875,13 +875,28 @@ public:
     bool AcceptInstance(TObject* instance) override;
 };
 
-// An integer line recomputed whenever a watched class changes in the store.
-class TVfhEditorRecomputedLine : public TVfcEditorIntegerLine {
-    VEK_CLASS_IN(TVfhEditorRecomputedLine, TVfcEditorIntegerLine, "Vek.Hardware.Native.Application.Panels")
+// An editor (Base) that recomputes its values whenever an instance of a
+// watched class is created, changed or destroyed in the store.
+template <class Base>
+class TVfhEditorRecomputedT : public Base {
 public:
-    TVfhEditorRecomputedLine(TObject* client, TObject* instance, std::initializer_list<const ClassInfo*> watched);
-    ~TVfhEditorRecomputedLine() override;
+    template <class... BaseArgs>
+    TVfhEditorRecomputedT(std::initializer_list<const ClassInfo*> watched, BaseArgs&&... baseArgs)
+        : Base(std::forward<BaseArgs>(baseArgs)...)
+    {
+        for (const ClassInfo* cls : watched) {
+            auto monitor = std::make_unique<TVfcInstanceMonitor>();
+            monitor->Init(this->Client(), cls, 3);
+            monitor->SetOnCreated(TVfcInstanceMonitor::TInstanceHandler::Bind<&TVfhEditorRecomputedT::OnAny>(this));
+            monitor->SetOnChanged(
+                TVfcInstanceMonitor::TChangedHandler::Bind<&TVfhEditorRecomputedT::OnAnyChanged>(this));
+            monitor->SetOnDestroyed(TVfcInstanceMonitor::TInstanceHandler::Bind<&TVfhEditorRecomputedT::OnAny>(this));
+            FMonitors.push_back(std::move(monitor));
+        }
+    }
+    ~TVfhEditorRecomputedT() override { StopWatching(); }
 
+    // A new editor of class T with its values computed.
     template <class T, class... Args>
     static T* Create(Args&&... args)
     {
@@ -890,19 +905,36 @@ public:
         return editor.release();
     }
 
+    void Detach() override
+    {
+        StopWatching();
+        Base::Detach();
+    }
+    void Refresh(TObject*) override { Recompute(); }
+    virtual void Recompute() = 0;
+
+private:
+    void StopWatching()
+    {
+        for (auto& monitor : FMonitors) monitor->Finalize();
+    }
+    void OnAny(TObject*) { Recompute(); }
+    void OnAnyChanged(TObject*, TObject*) { Recompute(); }
+    std::vector<std::unique_ptr<TVfcInstanceMonitor>> FMonitors;
+};
+
+// An integer line recomputed whenever a watched class changes in the store.
+class TVfhEditorRecomputedLine : public TVfhEditorRecomputedT<TVfcEditorIntegerLine> {
+    VEK_CLASS_IN(TVfhEditorRecomputedLine, TVfcEditorIntegerLine, "Vek.Hardware.Native.Application.Panels")
+public:
+    TVfhEditorRecomputedLine(TObject* client, TObject* instance, std::initializer_list<const ClassInfo*> watched);
+
     TVfcStorageAbstractClient* StorageClient() const;
-    void Detach() override;
-    void Refresh(TObject* notificationObject) override;
     // Sets the line to the admitted values, as one modification.
-    void Recompute();
+    void Recompute() final;
 
 protected:
     virtual void Compute(TVfcIntegerLine& admitted) = 0;
-
-private:
-    void OnAny(TObject* instance);
-    void OnAnyChanged(TObject* instance, TObject* oldCopy);
-    std::vector<std::unique_ptr<TVfcInstanceMonitor>> FMonitors;
 };
 
 // Wired-zone module numbers: only its own while it has zones.
@@ -935,19 +967,10 @@ private:
 };
 
 template <class F>
-class TVfhEditorPanelExpansionIstrinUseOptionT : public TVfcEditorLookup {
+class TVfhEditorPanelExpansionIstrinUseOptionT : public TVfhEditorRecomputedT<TVfcEditorLookup> {
 public:
     TVfhEditorPanelExpansionIstrinUseOptionT(TObject* client, TObject* instance);
-    ~TVfhEditorPanelExpansionIstrinUseOptionT() override;
-    void Detach() override;
-    void Refresh(TObject* notificationObject) override;
-    void Recompute();
-
-private:
-    void OnAny(TObject* instance);
-    void OnAnyChanged(TObject* instance, TObject* oldCopy);
-    TVfcInstanceMonitor FWired;
-    TVfcInstanceMonitor FWireless;
+    void Recompute() override;
 };
 
 // Zone numbers: the panel's own, the blocks of its wired-zone modules and the
@@ -988,22 +1011,13 @@ private:
 
 // Zones of the panel's wireless-zone modules with a position left.
 template <class F>
-class TVfhEditorPanelSensorZoneT : public TVfcEditorLookup {
+class TVfhEditorPanelSensorZoneT : public TVfhEditorRecomputedT<TVfcEditorLookup> {
 public:
     TVfhEditorPanelSensorZoneT(TObject* client, TObject* instance);
-    ~TVfhEditorPanelSensorZoneT() override;
-    void Detach() override;
-    void Refresh(TObject* notificationObject) override;
-    void Recompute();
+    void Recompute() override;
 
 protected:
     TVfcDataContainer MakeValue(std::uint64_t value) const override;
-
-private:
-    void OnAny(TObject* instance);
-    void OnAnyChanged(TObject* instance, TObject* oldCopy);
-    TVfcInstanceMonitor FSensors;
-    TVfcInstanceMonitor FZones;
 };
 
 // Outputs of the key fob's panel, offered while the key drives an output.

@@ -23,6 +23,17 @@ std::vector<T*> VfhSelect(TVfcStorageAbstractClient* client, Test&& test)
     return result;
 }
 
+// Stores a new T made of the arguments, then gives it its defaults (a
+// stored object's defaults may store objects that refer to it).
+template <class T, class... Args>
+T* VfhStoreWithDefaults(TVfcStorageAbstractClient* client, Args&&... args)
+{
+    VFC_ASSERT(client);
+    T* made = client->AddInstance(std::make_unique<T>(std::forward<Args>(args)...));
+    made->InitializeDefaults(client);
+    return made;
+}
+
 // ---------------------------------------------------------------- declaring attributes
 
 // The duration editor of an inclusive range (an open top with vfcBoundNone).
@@ -102,10 +113,7 @@ void TVfhPanelZoneAttributesCommonT<Base>::RegisterAttributes(TVfcMetadataClass*
 template <class F>
 typename F::Panel* TVfhPanelT<F>::Create(TVfcStorageAbstractClient* client)
 {
-    VFC_ASSERT(client);
-    typename F::Panel* panel = client->AddInstance(std::make_unique<typename F::Panel>(client));
-    panel->InitializeDefaults(client);
-    return panel;
+    return VfhStoreWithDefaults<typename F::Panel>(client, client);
 }
 
 template <class F>
@@ -514,9 +522,8 @@ template <class F>
 TVfcEditor* TVfhPanelExpansionIstrinT<F>::UseOptionEditor(TObject*, TObject* client, TObject* instance,
                                                           const TVfcMetadataAttribute*)
 {
-    auto* editor = new TVfhEditorPanelExpansionIstrinUseOptionT<F>(client, instance);
-    editor->Recompute();
-    return editor;
+    return TVfhEditorRecomputedT<TVfcEditorLookup>::Create<TVfhEditorPanelExpansionIstrinUseOptionT<F>>(client,
+                                                                                                       instance);
 }
 
 template <class F>
@@ -581,52 +588,10 @@ void TVfhEditorPanelExpansionIstrinZoneIdT<F>::Compute(TVfcIntegerLine& admitted
 
 template <class F>
 TVfhEditorPanelExpansionIstrinUseOptionT<F>::TVfhEditorPanelExpansionIstrinUseOptionT(TObject* client,
-                                                                                      TObject* instance)
-    : TVfcEditorLookup(0, client, instance, false)
+                                                                                  TObject* instance)
+    : TVfhEditorRecomputedT({&F::ExpansionLormand::StaticClassInfo(), &F::ExpansionIstrin::StaticClassInfo()}, 0,
+                            client, instance, false)
 {
-    FWired.Init(client, &F::ExpansionLormand::StaticClassInfo(), 3);
-    FWireless.Init(client, &F::ExpansionIstrin::StaticClassInfo(), 3);
-    for (TVfcInstanceMonitor* m : {&FWired, &FWireless}) {
-        m->SetOnCreated(
-            TVfcInstanceMonitor::TInstanceHandler::Bind<&TVfhEditorPanelExpansionIstrinUseOptionT::OnAny>(this));
-        m->SetOnChanged(
-            TVfcInstanceMonitor::TChangedHandler::Bind<&TVfhEditorPanelExpansionIstrinUseOptionT::OnAnyChanged>(this));
-        m->SetOnDestroyed(
-            TVfcInstanceMonitor::TInstanceHandler::Bind<&TVfhEditorPanelExpansionIstrinUseOptionT::OnAny>(this));
-    }
-}
-
-template <class F>
-TVfhEditorPanelExpansionIstrinUseOptionT<F>::~TVfhEditorPanelExpansionIstrinUseOptionT()
-{
-    FWired.Finalize();
-    FWireless.Finalize();
-}
-
-template <class F>
-void TVfhEditorPanelExpansionIstrinUseOptionT<F>::Detach()
-{
-    FWired.Finalize();
-    FWireless.Finalize();
-    TVfcEditorLookup::Detach();
-}
-
-template <class F>
-void TVfhEditorPanelExpansionIstrinUseOptionT<F>::Refresh(TObject*)
-{
-    Recompute();
-}
-
-template <class F>
-void TVfhEditorPanelExpansionIstrinUseOptionT<F>::OnAny(TObject*)
-{
-    Recompute();
-}
-
-template <class F>
-void TVfhEditorPanelExpansionIstrinUseOptionT<F>::OnAnyChanged(TObject*, TObject*)
-{
-    Recompute();
 }
 
 template <class F>
@@ -755,48 +720,8 @@ bool TVfhEditorPanelGroupChoiceT<F>::AcceptInstance(TObject* instance)
 
 template <class F>
 TVfhEditorPanelSensorZoneT<F>::TVfhEditorPanelSensorZoneT(TObject* client, TObject* instance)
-    : TVfcEditorLookup(1, client, instance, false)
+    : TVfhEditorRecomputedT({&F::Sensor::StaticClassInfo(), &F::Zone::StaticClassInfo()}, 1, client, instance, false)
 {
-    FSensors.Init(client, &F::Sensor::StaticClassInfo(), 3);
-    FZones.Init(client, &F::Zone::StaticClassInfo(), 3);
-    for (TVfcInstanceMonitor* m : {&FSensors, &FZones}) {
-        m->SetOnCreated(TVfcInstanceMonitor::TInstanceHandler::Bind<&TVfhEditorPanelSensorZoneT::OnAny>(this));
-        m->SetOnChanged(TVfcInstanceMonitor::TChangedHandler::Bind<&TVfhEditorPanelSensorZoneT::OnAnyChanged>(this));
-        m->SetOnDestroyed(TVfcInstanceMonitor::TInstanceHandler::Bind<&TVfhEditorPanelSensorZoneT::OnAny>(this));
-    }
-}
-
-template <class F>
-TVfhEditorPanelSensorZoneT<F>::~TVfhEditorPanelSensorZoneT()
-{
-    FSensors.Finalize();
-    FZones.Finalize();
-}
-
-template <class F>
-void TVfhEditorPanelSensorZoneT<F>::Detach()
-{
-    FSensors.Finalize();
-    FZones.Finalize();
-    TVfcEditorLookup::Detach();
-}
-
-template <class F>
-void TVfhEditorPanelSensorZoneT<F>::Refresh(TObject*)
-{
-    Recompute();
-}
-
-template <class F>
-void TVfhEditorPanelSensorZoneT<F>::OnAny(TObject*)
-{
-    Recompute();
-}
-
-template <class F>
-void TVfhEditorPanelSensorZoneT<F>::OnAnyChanged(TObject*, TObject*)
-{
-    Recompute();
 }
 
 template <class F>
@@ -955,11 +880,7 @@ template <class F>
 typename F::Group* TVfhPanelGroupT<F>::Create(TVfcStorageAbstractClient* client, TVfhNativeDevice* device,
                                               std::int32_t id, std::string name)
 {
-    VFC_ASSERT(client);
-    typename F::Group* group =
-        client->AddInstance(std::make_unique<typename F::Group>(client, device, id, std::move(name)));
-    group->InitializeDefaults(client);
-    return group;
+    return VfhStoreWithDefaults<typename F::Group>(client, client, device, id, std::move(name));
 }
 
 template <class F>
@@ -1046,10 +967,7 @@ template <class F>
 typename F::Output* TVfhPanelOutputT<F>::Create(TVfcStorageAbstractClient* client, TVfhNativeDevice* device,
                                                 std::int32_t id, std::string name, std::uint8_t reactionType)
 {
-    VFC_ASSERT(client);
-    typename F::Output* output =
-        client->AddInstance(std::make_unique<typename F::Output>(client, device, id, std::move(name)));
-    output->InitializeDefaults(client);
+    auto* output = VfhStoreWithDefaults<typename F::Output>(client, client, device, id, std::move(name));
     output->ReactionType = reactionType;
     client->UpdateInstance(output);
     return output;
@@ -1347,10 +1265,7 @@ template <class F>
 typename F::Sensor* TVfhPanelSensorT<F>::Create(TVfcStorageAbstractClient* client, std::int32_t id,
                                                 std::uint16_t typeId, typename F::Panel* master)
 {
-    VFC_ASSERT(client);
-    typename F::Sensor* sensor = client->AddInstance(std::make_unique<typename F::Sensor>(client, id, typeId, master));
-    sensor->InitializeDefaults(client);
-    return sensor;
+    return VfhStoreWithDefaults<typename F::Sensor>(client, client, id, typeId, master);
 }
 
 template <class F>
@@ -1423,9 +1338,7 @@ TVfcEditor* TVfhPanelSensorT<F>::IdEditor(TObject*, TObject* client, TObject* in
 template <class F>
 TVfcEditor* TVfhPanelSensorT<F>::ZoneEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*)
 {
-    auto* editor = new TVfhEditorPanelSensorZoneT<F>(client, instance);
-    editor->Recompute();
-    return editor;
+    return TVfhEditorRecomputedT<TVfcEditorLookup>::Create<TVfhEditorPanelSensorZoneT<F>>(client, instance);
 }
 
 template <class F>
@@ -1451,11 +1364,7 @@ template <class F>
 typename F::RemoteControl* TVfhPanelRemoteControlT<F>::Create(TVfcStorageAbstractClient* client, std::int32_t id,
                                                               std::uint16_t typeId, typename F::Panel* master)
 {
-    VFC_ASSERT(client);
-    typename F::RemoteControl* remote =
-        client->AddInstance(std::make_unique<typename F::RemoteControl>(client, id, typeId, master));
-    remote->InitializeDefaults(client);
-    return remote;
+    return VfhStoreWithDefaults<typename F::RemoteControl>(client, client, id, typeId, master);
 }
 
 template <class F>
@@ -1463,10 +1372,8 @@ void TVfhPanelRemoteControlT<F>::InitializeDefaults(TVfcStorageAbstractClient* c
 {
     TVfhNativeDevice::InitializeDefaults(client);
     if (!client) return;
-    for (std::int32_t key = 1; key <= 4; ++key) {
-        auto* made = client->AddInstance(std::make_unique<typename F::RemoteControlKey>(client, key, this));
-        made->InitializeDefaults(client);
-    }
+    for (std::int32_t key = 1; key <= 4; ++key)
+        VfhStoreWithDefaults<typename F::RemoteControlKey>(client, client, key, this);
 }
 
 template <class F>
@@ -1558,11 +1465,7 @@ template <class F>
 typename F::User* TVfhPanelUserT<F>::Create(TVfcStorageAbstractClient* client, TVfhNativeDevice* device,
                                             std::int32_t id, std::string name)
 {
-    VFC_ASSERT(client);
-    typename F::User* user =
-        client->AddInstance(std::make_unique<typename F::User>(client, device, id, std::move(name)));
-    user->InitializeDefaults(client);
-    return user;
+    return VfhStoreWithDefaults<typename F::User>(client, client, device, id, std::move(name));
 }
 
 template <class F>
@@ -1827,9 +1730,7 @@ typename F::Zone* TVfhPanelZoneT<F>::Create(TVfcStorageAbstractClient* client, t
     VFC_ASSERT(client && group);
     auto* panel = static_cast<typename F::Panel*>(group->Device);
     TVfhNativeDevice* device = GetManagingDevice(client, panel, id);
-    typename F::Zone* zone =
-        client->AddInstance(std::make_unique<typename F::Zone>(client, device, id, std::move(name)));
-    zone->InitializeDefaults(client);
+    auto* zone = VfhStoreWithDefaults<typename F::Zone>(client, client, device, id, std::move(name));
     zone->Group = group;
     zone->SetZoneType(client, zoneType);
     client->UpdateInstance(zone);

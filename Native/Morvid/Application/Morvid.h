@@ -4,80 +4,16 @@
 // the Morvid capacities and defaults of TVfhMorvidTraits. Nothing in the program
 // makes these objects yet; the classes exist so the family can be completed
 // on the Cordane pattern.
-#include "Native/Conventional/Application/Panels.h"
+#include "Native/Conventional/Application/PanelFamily.h"
 
 namespace Vek {
 
-class TVfhMorvid;
-class TVfhMorvidEventsDelivery;
-class TVfhMorvidExpansion;
-class TVfhMorvidExpansionJorral;
-class TVfhMorvidExpansionLormand;
-class TVfhMorvidExpansionMirvane;
-class TVfhMorvidExpansionKalvet;
-class TVfhMorvidExpansionIstrin;
-class TVfhMorvidExpansionNorvath;
-class TVfhMorvidExpansionNorvathSim;
-class TVfhMorvidExpansionPardel;
-class TVfhMorvidGroup;
-class TVfhMorvidGroupsLinkage;
-class TVfhMorvidLine;
-class TVfhMorvidOutput;
-class TVfhMorvidOutputReactionGroup;
-class TVfhMorvidOutputReactionTrouble;
-class TVfhMorvidOutputReactionZone;
-class TVfhMorvidPhoneNumberCallback;
-class TVfhMorvidPhoneNumberGsm;
-class TVfhMorvidPhoneNumberSms;
-class TVfhMorvidPhoneNumberLine;
-class TVfhMorvidSensor;
-class TVfhMorvidRemoteControl;
-class TVfhMorvidRemoteControlKey;
-class TVfhMorvidUser;
-class TVfhMorvidUserGroupControl;
-class TVfhMorvidUserOutputControl;
-class TVfhMorvidZone;
-class TVfhMorvidZoneAttributes;
-class TVfhMorvidZoneAttributesArm;
-class TVfhMorvidZoneAttributesCommon;
-class TVfhMorvidSchedule;
-class TVfhMorvidScheduleHoliday;
+VFH_PANEL_FAMILY_FORWARD(Morvid)
+VFH_PANEL_FAMILY_SCHEDULE_FORWARD(Morvid)
 
 struct TVfhMorvidTraits {
-    using Panel = TVfhMorvid;
-    using EventsDelivery = TVfhMorvidEventsDelivery;
-    using Expansion = TVfhMorvidExpansion;
-    using ExpansionJorral = TVfhMorvidExpansionJorral;
-    using ExpansionLormand = TVfhMorvidExpansionLormand;
-    using ExpansionMirvane = TVfhMorvidExpansionMirvane;
-    using ExpansionKalvet = TVfhMorvidExpansionKalvet;
-    using ExpansionIstrin = TVfhMorvidExpansionIstrin;
-    using ExpansionNorvath = TVfhMorvidExpansionNorvath;
-    using ExpansionNorvathSim = TVfhMorvidExpansionNorvathSim;
-    using ExpansionPardel = TVfhMorvidExpansionPardel;
-    using Group = TVfhMorvidGroup;
-    using GroupsLinkage = TVfhMorvidGroupsLinkage;
-    using Line = TVfhMorvidLine;
-    using Output = TVfhMorvidOutput;
-    using OutputReactionGroup = TVfhMorvidOutputReactionGroup;
-    using OutputReactionTrouble = TVfhMorvidOutputReactionTrouble;
-    using OutputReactionZone = TVfhMorvidOutputReactionZone;
-    using PhoneNumberCallback = TVfhMorvidPhoneNumberCallback;
-    using PhoneNumberGsm = TVfhMorvidPhoneNumberGsm;
-    using PhoneNumberSms = TVfhMorvidPhoneNumberSms;
-    using PhoneNumberLine = TVfhMorvidPhoneNumberLine;
-    using Sensor = TVfhMorvidSensor;
-    using RemoteControl = TVfhMorvidRemoteControl;
-    using RemoteControlKey = TVfhMorvidRemoteControlKey;
-    using User = TVfhMorvidUser;
-    using UserGroupControl = TVfhMorvidUserGroupControl;
-    using UserOutputControl = TVfhMorvidUserOutputControl;
-    using Zone = TVfhMorvidZone;
-    using ZoneAttributes = TVfhMorvidZoneAttributes;
-    using ZoneAttributesArm = TVfhMorvidZoneAttributesArm;
-    using ZoneAttributesCommon = TVfhMorvidZoneAttributesCommon;
-    using Schedule = TVfhMorvidSchedule;
-    using Holiday = TVfhMorvidScheduleHoliday;
+    VFH_PANEL_FAMILY_TYPES(Morvid)
+    VFH_PANEL_FAMILY_SCHEDULE_TYPES(Morvid)
 
     static constexpr const char* Unit = "Vek.Hardware.Native.Morvid.Application";
     // The family has no device type code of its own in the descriptor table.
@@ -104,22 +40,11 @@ struct TVfhMorvidTraits {
     };
 };
 
-#define VFH_MORVID_UNIT "Vek.Hardware.Native.Morvid.Application"
-
-class TVfhMorvidEventsDelivery : public TVfhPanelEventsDeliveryBase {
-    VEK_CLASS_IN(TVfhMorvidEventsDelivery, TVfaObject, VFH_MORVID_UNIT)
-};
-
-class TVfhMorvidLine : public TVfhPanelLineBase {
-    VEK_CLASS_IN(TVfhMorvidLine, TVfaObject, VFH_MORVID_UNIT)
-};
-
-class TVfhMorvidSchedule : public TVfhPanelScheduleBase {
-    VEK_CLASS_IN(TVfhMorvidSchedule, TVfaObject, VFH_MORVID_UNIT)
-};
+VFH_PANEL_FAMILY_CLASSES(Morvid)
+VFH_PANEL_FAMILY_SCHEDULE_CLASSES(Morvid)
 
 class TVfhMorvid : public TVfhPanelT<TVfhMorvidTraits> {
-    VEK_CLASS_IN(TVfhMorvid, TVfhNativeDevice, VFH_MORVID_UNIT)
+    VEK_CLASS_IN(TVfhMorvid, TVfhNativeDevice, TVfhMorvidTraits::Unit)
 public:
     using TVfhPanelT::TVfhPanelT;
 
@@ -131,182 +56,6 @@ public:
 
     static void RegisterAttributes(TVfcMetadataClass* c);
 };
-
-class TVfhMorvidExpansion : public TVfhPanelExpansionT<TVfhMorvidTraits> {
-    VEK_CLASS_IN(TVfhMorvidExpansion, TVfhNativeDevice, VFH_MORVID_UNIT)
-public:
-    using TVfhPanelExpansionT::TVfhPanelExpansionT;
-};
-
-class TVfhMorvidExpansionJorral : public TVfhPanelExpansionJorralT<TVfhMorvidTraits> {
-    VEK_CLASS_IN(TVfhMorvidExpansionJorral, TVfhMorvidExpansion, VFH_MORVID_UNIT)
-public:
-    using TVfhPanelExpansionJorralT::TVfhPanelExpansionJorralT;
-};
-
-class TVfhMorvidExpansionLormand : public TVfhPanelExpansionLormandT<TVfhMorvidTraits> {
-    VEK_CLASS_IN(TVfhMorvidExpansionLormand, TVfhMorvidExpansion, VFH_MORVID_UNIT)
-public:
-    using TVfhPanelExpansionLormandT::TVfhPanelExpansionLormandT;
-};
-
-class TVfhMorvidExpansionMirvane : public TVfhPanelExpansionMirvaneT<TVfhMorvidTraits> {
-    VEK_CLASS_IN(TVfhMorvidExpansionMirvane, TVfhMorvidExpansion, VFH_MORVID_UNIT)
-public:
-    using TVfhPanelExpansionOutputsT::TVfhPanelExpansionOutputsT;
-};
-
-class TVfhMorvidExpansionKalvet : public TVfhPanelExpansionKalvetT<TVfhMorvidTraits> {
-    VEK_CLASS_IN(TVfhMorvidExpansionKalvet, TVfhMorvidExpansion, VFH_MORVID_UNIT)
-public:
-    using TVfhPanelExpansionKalvetT::TVfhPanelExpansionKalvetT;
-};
-
-class TVfhMorvidExpansionIstrin : public TVfhPanelExpansionIstrinT<TVfhMorvidTraits> {
-    VEK_CLASS_IN(TVfhMorvidExpansionIstrin, TVfhMorvidExpansion, VFH_MORVID_UNIT)
-public:
-    using TVfhPanelExpansionIstrinT::TVfhPanelExpansionIstrinT;
-};
-
-class TVfhMorvidExpansionNorvath : public TVfhPanelExpansionNorvathT<TVfhMorvidTraits> {
-    VEK_CLASS_IN(TVfhMorvidExpansionNorvath, TVfhMorvidExpansion, VFH_MORVID_UNIT)
-public:
-    using TVfhPanelExpansionNorvathT::TVfhPanelExpansionNorvathT;
-};
-
-class TVfhMorvidExpansionNorvathSim : public TVfhPanelExpansionNorvathSimBase {
-    VEK_CLASS_IN(TVfhMorvidExpansionNorvathSim, TVfaDomainObject, VFH_MORVID_UNIT)
-public:
-    using TVfhPanelExpansionNorvathSimBase::TVfhPanelExpansionNorvathSimBase;
-};
-
-class TVfhMorvidExpansionPardel : public TVfhPanelExpansionPardelT<TVfhMorvidTraits> {
-    VEK_CLASS_IN(TVfhMorvidExpansionPardel, TVfhMorvidExpansion, VFH_MORVID_UNIT)
-public:
-    using TVfhPanelExpansionOutputsT::TVfhPanelExpansionOutputsT;
-};
-
-class TVfhMorvidGroup : public TVfhPanelGroupT<TVfhMorvidTraits> {
-    VEK_CLASS_IN(TVfhMorvidGroup, TVfhNativeDeviceItem, VFH_MORVID_UNIT)
-public:
-    using TVfhPanelGroupT::TVfhPanelGroupT;
-};
-
-class TVfhMorvidGroupsLinkage : public TVfhPanelGroupsLinkageBase<TVfhMorvidTraits> {
-    VEK_CLASS_IN(TVfhMorvidGroupsLinkage, TVfaObject, VFH_MORVID_UNIT)
-public:
-    using TVfhPanelGroupsLinkageBase::TVfhPanelGroupsLinkageBase;
-};
-
-class TVfhMorvidOutput : public TVfhPanelOutputT<TVfhMorvidTraits> {
-    VEK_CLASS_IN(TVfhMorvidOutput, TVfhNativeDeviceItem, VFH_MORVID_UNIT)
-public:
-    using TVfhPanelOutputT::TVfhPanelOutputT;
-};
-
-class TVfhMorvidOutputReactionGroup : public TVfhPanelOutputReactionGroupBase<TVfhMorvidTraits> {
-    VEK_CLASS_IN(TVfhMorvidOutputReactionGroup, TVfaObject, VFH_MORVID_UNIT)
-public:
-    using TVfhPanelOutputReactionGroupBase::TVfhPanelOutputReactionGroupBase;
-};
-
-class TVfhMorvidOutputReactionTrouble : public TVfhPanelOutputReactionTroubleBase<TVfhMorvidTraits> {
-    VEK_CLASS_IN(TVfhMorvidOutputReactionTrouble, TVfaObject, VFH_MORVID_UNIT)
-public:
-    using TVfhPanelOutputReactionTroubleBase::TVfhPanelOutputReactionTroubleBase;
-};
-
-class TVfhMorvidOutputReactionZone : public TVfhPanelOutputReactionZoneBase<TVfhMorvidTraits> {
-    VEK_CLASS_IN(TVfhMorvidOutputReactionZone, TVfaObject, VFH_MORVID_UNIT)
-public:
-    using TVfhPanelOutputReactionZoneBase::TVfhPanelOutputReactionZoneBase;
-};
-
-class TVfhMorvidPhoneNumberCallback : public TVfhPanelPhoneNumberCallbackT<TVfhMorvidTraits> {
-    VEK_CLASS_IN(TVfhMorvidPhoneNumberCallback, TVfhNativeDevicePhoneNumber, VFH_MORVID_UNIT)
-public:
-    using TVfhPanelPhoneNumberCallbackT::TVfhPanelPhoneNumberCallbackT;
-};
-
-class TVfhMorvidPhoneNumberGsm : public TVfhPanelPhoneNumberGsmT<TVfhMorvidTraits> {
-    VEK_CLASS_IN(TVfhMorvidPhoneNumberGsm, TVfhNativeDevicePhoneNumber, VFH_MORVID_UNIT)
-public:
-    using TVfhPanelPhoneNumberGsmT::TVfhPanelPhoneNumberGsmT;
-};
-
-class TVfhMorvidPhoneNumberSms : public TVfhPanelPhoneNumberSmsT<TVfhMorvidTraits> {
-    VEK_CLASS_IN(TVfhMorvidPhoneNumberSms, TVfhNativeDevicePhoneNumber, VFH_MORVID_UNIT)
-public:
-    using TVfhPanelPhoneNumberSmsT::TVfhPanelPhoneNumberSmsT;
-};
-
-class TVfhMorvidPhoneNumberLine : public TVfhPanelPhoneNumberLineT<TVfhMorvidTraits> {
-    VEK_CLASS_IN(TVfhMorvidPhoneNumberLine, TVfhNativeDevicePhoneNumber, VFH_MORVID_UNIT)
-public:
-    using TVfhPanelPhoneNumberLineT::TVfhPanelPhoneNumberLineT;
-};
-
-class TVfhMorvidSensor : public TVfhPanelSensorT<TVfhMorvidTraits> {
-    VEK_CLASS_IN(TVfhMorvidSensor, TVfhNativeDevice, VFH_MORVID_UNIT)
-public:
-    using TVfhPanelSensorT::TVfhPanelSensorT;
-};
-
-class TVfhMorvidRemoteControl : public TVfhPanelRemoteControlT<TVfhMorvidTraits> {
-    VEK_CLASS_IN(TVfhMorvidRemoteControl, TVfhNativeDevice, VFH_MORVID_UNIT)
-public:
-    using TVfhPanelRemoteControlT::TVfhPanelRemoteControlT;
-};
-
-class TVfhMorvidRemoteControlKey : public TVfhPanelRemoteControlKeyT<TVfhMorvidTraits> {
-    VEK_CLASS_IN(TVfhMorvidRemoteControlKey, TVfhNativeDeviceItem, VFH_MORVID_UNIT)
-public:
-    using TVfhPanelRemoteControlKeyT::TVfhPanelRemoteControlKeyT;
-};
-
-class TVfhMorvidUser : public TVfhPanelUserT<TVfhMorvidTraits> {
-    VEK_CLASS_IN(TVfhMorvidUser, TVfhNativeDeviceItem, VFH_MORVID_UNIT)
-public:
-    using TVfhPanelUserT::TVfhPanelUserT;
-};
-
-class TVfhMorvidUserGroupControl : public TVfhPanelUserGroupControlBase<TVfhMorvidTraits> {
-    VEK_CLASS_IN(TVfhMorvidUserGroupControl, TVfaObject, VFH_MORVID_UNIT)
-public:
-    using TVfhPanelUserGroupControlBase::TVfhPanelUserGroupControlBase;
-};
-
-class TVfhMorvidUserOutputControl : public TVfhPanelUserOutputControlBase<TVfhMorvidTraits> {
-    VEK_CLASS_IN(TVfhMorvidUserOutputControl, TVfaObject, VFH_MORVID_UNIT)
-public:
-    using TVfhPanelUserOutputControlBase::TVfhPanelUserOutputControlBase;
-};
-
-class TVfhMorvidZone : public TVfhPanelZoneT<TVfhMorvidTraits> {
-    VEK_CLASS_IN(TVfhMorvidZone, TVfhNativeDeviceItem, VFH_MORVID_UNIT)
-public:
-    using TVfhPanelZoneT::TVfhPanelZoneT;
-};
-
-class TVfhMorvidZoneAttributes : public TVfaObject {
-    VEK_CLASS_IN(TVfhMorvidZoneAttributes, TVfaObject, VFH_MORVID_UNIT)
-};
-
-class TVfhMorvidZoneAttributesArm : public TVfhPanelZoneAttributesArmT<TVfhMorvidZoneAttributes> {
-    VEK_CLASS_IN(TVfhMorvidZoneAttributesArm, TVfhMorvidZoneAttributes, VFH_MORVID_UNIT)
-};
-
-class TVfhMorvidZoneAttributesCommon : public TVfhPanelZoneAttributesCommonT<TVfhMorvidZoneAttributes> {
-    VEK_CLASS_IN(TVfhMorvidZoneAttributesCommon, TVfhMorvidZoneAttributes, VFH_MORVID_UNIT)
-};
-
-class TVfhMorvidScheduleHoliday : public TVfhPanelScheduleHolidayT<TVfhMorvidTraits> {
-    VEK_CLASS_IN(TVfhMorvidScheduleHoliday, TVfaObject, VFH_MORVID_UNIT)
-public:
-    using TVfhPanelScheduleHolidayT::TVfhPanelScheduleHolidayT;
-};
-
-#undef VFH_MORVID_UNIT
 
 // Registers the metadata of every Morvid class in a catalogue (the device model
 // classes must be registered before). No pane does so yet.

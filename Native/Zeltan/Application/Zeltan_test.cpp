@@ -146,5 +146,50 @@ TEST(MorvidModel, ANewPanelDiffersFromTheCordaneOneOnlyWhereItShould)
     EXPECT_EQ(m.All<TVfhMorvidOutputReactionGroup>().size(), 4u);
 }
 
+// The family classes are generated from one declaration: each must still carry
+// its own name, its place in the class tree and its family's unit.
+TEST(PanelFamilies, EveryClassCarriesItsNameParentAndUnit)
+{
+    const struct {
+        const ClassInfo& Class;
+        const char* Name;
+        const char* Parent;
+        const char* Unit;
+    } classes[] = {
+        {TVfhZeltan::StaticClassInfo(), "TVfhZeltan", "TVfhNativeDevice", TVfhZeltanTraits::Unit},
+        {TVfhZeltanExpansionJorral::StaticClassInfo(), "TVfhZeltanExpansionJorral", "TVfhZeltanExpansion",
+         TVfhZeltanTraits::Unit},
+        {TVfhZeltanExpansionNorvathSim::StaticClassInfo(), "TVfhZeltanExpansionNorvathSim", "TVfaDomainObject",
+         TVfhZeltanTraits::Unit},
+        {TVfhZeltanPhoneNumberSms::StaticClassInfo(), "TVfhZeltanPhoneNumberSms", "TVfhNativeDevicePhoneNumber",
+         TVfhZeltanTraits::Unit},
+        {TVfhZeltanZoneAttributesArm::StaticClassInfo(), "TVfhZeltanZoneAttributesArm", "TVfhZeltanZoneAttributes",
+         TVfhZeltanTraits::Unit},
+        {TVfhMorvid::StaticClassInfo(), "TVfhMorvid", "TVfhNativeDevice", TVfhMorvidTraits::Unit},
+        {TVfhMorvidScheduleHoliday::StaticClassInfo(), "TVfhMorvidScheduleHoliday", "TVfaObject",
+         TVfhMorvidTraits::Unit},
+        {TVfhMorvidUserOutputControl::StaticClassInfo(), "TVfhMorvidUserOutputControl", "TVfaObject",
+         TVfhMorvidTraits::Unit},
+        {TVfhCordaneExpansionMirvane::StaticClassInfo(), "TVfhCordaneExpansionMirvane", "TVfhCordaneExpansion",
+         TVfhCordaneTraits::Unit},
+        {TVfhCordaneZone::StaticClassInfo(), "TVfhCordaneZone", "TVfhNativeDeviceItem", TVfhCordaneTraits::Unit},
+    };
+    for (const auto& c : classes) {
+        EXPECT_STREQ(c.Class.Name(), c.Name);
+        ASSERT_TRUE(c.Class.Parent()) << c.Name;
+        EXPECT_STREQ(c.Class.Parent()->Name(), c.Parent) << c.Name;
+        EXPECT_STREQ(c.Class.UnitName(), c.Unit) << c.Name;
+    }
+    EXPECT_STREQ(TVfhZeltanTraits::Unit, "Vek.Hardware.Native.Zeltan.Application");
+    EXPECT_STREQ(TVfhMorvidTraits::Unit, "Vek.Hardware.Native.Morvid.Application");
+
+    // A module made from a family class still takes the shape's constructors.
+    TPanelModel m;
+    TVfhMorvid* panel = m.InTransaction([&] { return TVfhMorvid::Create(m.Client); });
+    auto* relay =
+        m.InTransaction([&] { return TVfhMorvidExpansion::Create<TVfhMorvidExpansionPardel>(m.Client, panel, 1); });
+    EXPECT_EQ(relay->GetClassInfo().Name(), std::string("TVfhMorvidExpansionPardel"));
+}
+
 } // namespace
 } // namespace Vek

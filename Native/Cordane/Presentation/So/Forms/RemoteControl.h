@@ -15,6 +15,9 @@ public:
 
     // Stores the form's default layout settings (the pane runs it while it is populated).
     static void DefineConfigurations(TVfcStorageAbstractClient& client);
+
+    // Caller's presentation transaction; the object as the manager knows it.
+    TVfhCordaneSoFormRemoteControl(TVpsFormManager& manager, std::uint8_t mode, TObject* instance);
 };
 
 } // namespace Vek

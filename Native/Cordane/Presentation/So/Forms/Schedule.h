@@ -15,6 +15,12 @@ public:
 
     // Stores the form's default layout settings (the pane runs it while it is populated).
     static void DefineConfigurations(TVfcStorageAbstractClient& client);
+
+    // Caller's presentation transaction; the object as the manager knows it.
+    TVfhCordaneSoFormSchedule(TVpsFormManager& manager, std::uint8_t mode, TObject* instance);
+
+    // The schedule's class icon, with the overlay while edits are unsaved or invalid.
+    TVfpIcon* GetIcon() const override;
 };
 
 } // namespace Vek

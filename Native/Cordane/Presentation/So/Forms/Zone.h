@@ -7,6 +7,8 @@
 namespace Vek {
 
 class TVfcStorageAbstractClient;
+class TVpsExplorerBar;
+class TVpsGridReport;
 
 class TVfhCordaneSoFormZone : public TVpsForm {
     VEK_CLASS_IN(TVfhCordaneSoFormZone, TVpsForm, "Vek.Hardware.Native.Cordane.Presentation.So.Forms.Zone")
@@ -15,6 +17,26 @@ public:
 
     // Stores the form's default layout settings (the pane runs it while it is populated).
     static void DefineConfigurations(TVfcStorageAbstractClient& client);
+
+    // Caller's presentation transaction; the object as the manager knows it.
+    TVfhCordaneSoFormZone(TVpsFormManager& manager, std::uint8_t mode, TObject* instance);
+
+    TVpsExplorerBar* ExplorerBar() const noexcept { return FExplorerBar; }
+    // The attributes card; nil when the zone has no attributes object.
+    TVpsGridReport* AttributesCard() const noexcept { return FAttributesCard; }
+
+protected:
+    void ReleaseContent() override;
+
+private:
+    void SetAttributesItem();
+    void OnZoneChanged(TObject*, const TVfcNotification& notification);
+
+    TVpsExplorerBar* FExplorerBar = nullptr;
+    TVpsGridReport* FAttributesCard = nullptr;
+    // The attributes object the item shows.
+    TObject* FShownAttributes = nullptr;
+    TVfcSubscription FZoneChanged;
 };
 
 } // namespace Vek

@@ -1,0 +1,286 @@
+#include "CaCordane/Presentation/Pane.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/RemoteEeprom.h"
+#include "Frameworks/Presentation/Dialogs.h"
+#include "Frameworks/PresentationServer/Configurations.h"
+#include "Native/Conventional/Presentation/So/ServerFixture_test.h"
+#include "Native/Cordane/Application/Cordane.h"
+#include "Application/IOController.h"
+#include "Testing/MainThreadPump.h"
+#include "Testing/SimulatedPanelLine.h"
+#include "Presentation/So/Actions.h"
+#include "Application/IOScanner.h"
+#include "Testing/TestSerialPortSource.h"
+#include "CaCordane/Memorymap.h"
+#include "Frameworks/Hardware/Conventional/Management/Connections/Local.h"
+#include "Frameworks/Hardware/Conventional/Management/Tasks.h"
+#include "Frameworks/Presentation/Actions.h"
+#include "Frameworks/PresentationServer/Actions.h"
+#include "Frameworks/PresentationServer/Grids.h"
+#include "Frameworks/PresentationServer/UnitLists.h"
+#include "Native/Conventional/Presentation/So/Trees.h"
+#include "Native/Cordane/Presentation/So/Forms/Settings.h"
+#include "Native/Cordane/Presentation/So/Forms/Zone.h"
+
+namespace Vek::Testing {
+namespace {
+
+// The Cordane pane whose connect action lists the lines of the test's own
+// serial-port scanner, not the machine's.
+class TTestCordanePane : public TVfhSoCaCordanePane {
+    VEK_CLASS(TTestCordanePane, TVfhSoCaCordanePane)
+public:
+    static inline TVfhCaDeviceIOSerialPortsScanner* Scanner = nullptr;
+    using TVfhSoCaCordanePane::TVfhSoCaCordanePane;
+
+protected:
+    std::unique_ptr<TVfhSoActionDeviceConnect> CreateConnectAction(std::uint8_t initialChannel, std::uint8_t channels,
+                                                                   std::uint8_t order) override
+    {
+        return std::make_unique<TVfhSoActionDeviceConnect>(PaneApplication(), initialChannel, channels, order, Scanner);
+    }
+};
+
+class CordanePane : public ServerFixture {
+protected:
+    TMainThreadPump Pump;
+    TTestSerialPortSource* Source = nullptr;
+    std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> Scanner;
+
+    static void SetUpTestSuite() { RegisterCordane(); }
+
+    void SetUp() override
+    {
+        auto source = std::make_unique<TTestSerialPortSource>();
+        Source = source.get();
+        Scanner = std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::move(source));
+        TTestCordanePane::Scanner = Scanner.get();
+        Pane = Make();
+    }
+    void TearDown() override
+    {
+        for (auto* pane : {&Pane, &Opened}) VfcInTransaction(Server, [&] { pane->reset(); });
+        TTestCordanePane::Scanner = nullptr;
+        Scanner.reset();
+    }
+
+    std::unique_ptr<TVfhSoCaDevicePane> Make()
+    {
+        return VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::Create<TTestCordanePane>(Root(), 0); });
+    }
+    static TVfhSoCaCordanePane& Cordane(std::unique_ptr<TVfhSoCaDevicePane>& pane)
+    {
+        return static_cast<TVfhSoCaCordanePane&>(*pane);
+    }
+    template <class T>
+    static T* ById(TVfhSoCaDevicePane& pane, std::int32_t id)
+    {
+        for (TObject* o : pane.Client().GetInstances(T::StaticClassInfo()))
+            if (static_cast<T*>(o)->Id == id) return static_cast<T*>(o);
+        return nullptr;
+    }
+    void RenameZone(TVfhSoCaDevicePane& pane, std::int32_t id, const char* name)
+    {
+        VfcInTransaction(pane.Client(), [&] {
+            TVfhCordaneZone* zone = ById<TVfhCordaneZone>(pane, id);
+            zone->Name = name;
+            pane.Client().UpdateInstance(zone);
+        });
+    }
+    std::vector<std::uint8_t> Saved(const char* filter, const char* name)
+    {
+        VfcInTransaction(Server, [&] { Pane->Save(filter, name); });
+        auto saves = Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo());
+        EXPECT_FALSE(saves.empty());
+        return saves.empty() ? std::vector<std::uint8_t>{}
+                             : static_cast<TVfpDialogSaveExecute*>(saves.back())->Data;
+    }
+    std::vector<std::uint8_t> Image(std::unique_ptr<TVfhSoCaDevicePane>& pane)
+    {
+        TVfcByteDynArray image;
+        Cordane(pane).GenerateMemoryImage(image);
+        return image;
+    }
+
+    std::unique_ptr<TVfhSoCaDevicePane> Pane;
+    std::unique_ptr<TVfhSoCaDevicePane> Opened;
+};
+
+TEST_F(CordanePane, ANewPaneHoldsTheDefaultPanelAndEveryLayoutAndIsNotModified)
+{
+    // The factory makes the Cordane pane for type 85.
+    std::unique_ptr<TVfhSoCaDevicePane> made =
+        VfcInTransaction(Server, [&] { return TVfhSoDevicePaneFactory::Instance()->CreatePane(85, Root()); });
+    EXPECT_EQ(&made->GetClassInfo(), &TVfhSoCaCordanePane::StaticClassInfo());
+    VfcInTransaction(Server, [&] { made.reset(); });
+
+    auto* panel = dynamic_cast<TVfhCordane*>(Pane->Device());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(ById<TVfhCordaneZone>(*Pane, 4)->Device, panel);
+    EXPECT_NE(ById<TVfhCordaneUser>(*Pane, 61), nullptr);
+    EXPECT_FALSE(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified);
+
+    std::set<std::int32_t> ids;
+    for (TObject* k : Pane->Client().GetInstances(TVpsConfigurationObjectId::StaticClassInfo())) {
+        const std::int32_t id = static_cast<TVpsConfigurationObjectId*>(k)->ConfigurationId;
+        if (id >= 19200 && id <= 19315) ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), 72u);
+    EXPECT_EQ(Image(Pane).size(), 6882u);
+}
+
+TEST_F(CordanePane, ARemoteConfigurationCarriesTheWholeGeneratedImage)
+{
+    RenameZone(*Pane, 1, "Холл");
+    VfcInTransaction(Pane->Client(), [&] {
+        // A remote configuration names the panel by account and serial.
+        Pane->Device()->Account = 0x0042;
+        Pane->Device()->Serial = "00:0C:18:01:02:03";
+        Pane->Client().UpdateInstance(Pane->Device());
+    });
+    ASSERT_TRUE(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified);
+    std::vector<std::uint8_t> bytes = Saved(TVfhSoCaDevicePane::FilterRemoteConfiguration, "/tmp/cordane.dlrc");
+    TVfhNativeMdRemoteEeprom remote = TVfhNativeMdRemoteEeprom::CreateFromBytes(bytes);
+    EXPECT_EQ(remote.GetDeviceType(), 85);
+    EXPECT_EQ(remote.GetImage().size(), 6882u);
+    EXPECT_EQ(remote.GetImage(), Image(Pane));
+
+    // It opens again as a Cordane pane whose model gives the same image.
+    Opened = VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), bytes, "r.dlrc", false); });
+    ASSERT_NE(dynamic_cast<TVfhSoCaCordanePane*>(Opened.get()), nullptr);
+    EXPECT_EQ(ById<TVfhCordaneZone>(*Opened, 1)->Name, "Холл");
+}
+
+TEST_F(CordanePane, AConfigurationFileOpensAsTheSameModel)
+{
+    RenameZone(*Pane, 2, "Коридор 2");
+    VfcInTransaction(Pane->Client(), [&] {
+        Pane->Device()->Account = 0x1234;
+        Pane->Client().UpdateInstance(Pane->Device());
+    });
+    std::vector<std::uint8_t> bytes = Saved(TVfhSoCaDevicePane::FilterConfiguration, "/tmp/cordane.dlc");
+    Opened = VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), bytes, "c.dlc", false); });
+    ASSERT_NE(dynamic_cast<TVfhSoCaCordanePane*>(Opened.get()), nullptr);
+    EXPECT_TRUE(Opened->StateFlags() & TVfhSoCaDevicePane::StateOpenedFromFile);
+    EXPECT_EQ(ById<TVfhCordaneZone>(*Opened, 2)->Name, "Коридор 2");
+    EXPECT_EQ(Opened->Device()->Account, 0x1234);
+    EXPECT_EQ(Image(Opened), Image(Pane));
+}
+
+} // namespace
+} // namespace Vek::Testing
+
+namespace Vek::Testing {
+namespace {
+
+TEST_F(CordanePane, OpensOnTheSettingsCardWithTheUnitListHidden)
+{
+    TVfhNativeSoTreePane* tree = Pane->FolderTree();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->GetSelectedKind(), 18);
+    EXPECT_TRUE(Pane->UnitList()->GetHidden());
+    TVpsForm* form = nullptr;
+    ASSERT_TRUE(Pane->FindOpenForm(TVfhCordaneSoFormSettings::StaticClassInfo(), form));
+    EXPECT_EQ(static_cast<TVfhCordaneSoFormSettings*>(form)->Card()->Columns()->Count(), 48u);
+}
+
+void IgnoreDiagnostic(int, std::string_view) {}
+
+// The program's road: edit in the forms, write to a panel on a serial line,
+// read it back into a new pane.
+class CordanePaneOnALine : public CordanePane {
+protected:
+    std::unique_ptr<TSimulatedPanelLine> Line;
+
+    void SetUp() override
+    {
+        SetJobDiagnosticWriter(&IgnoreDiagnostic);
+        RegisterLocalConnectionClasses();
+        Line = std::make_unique<TSimulatedPanelLine>();
+        std::span<const std::uint8_t> factory = VfhCordaneImage::FactoryImage();
+        Line->Panel.SetImage(std::vector<std::uint8_t>(factory.begin(), factory.end()));
+        Line->Start();
+        CordanePane::SetUp();
+        // The line is plugged in: the scanner lists it and the connect action
+        // offers it. Its probe (in the other framing, which the panel leaves
+        // unanswered) is over before a pane opens the line.
+        Source->Plug(Line->Path());
+        ASSERT_TRUE(Pump.PumpUntil([&] { return Scanner->Ports()[Line->PortNumber()] && Scanner->Probes().empty(); },
+                                   std::chrono::seconds(60)));
+    }
+    void TearDown() override
+    {
+        CordanePane::TearDown();
+        TVfhCaDeviceIOManager::FreeInstance();
+        Line->Stop();
+        SetJobDiagnosticWriter(nullptr);
+    }
+    void Press(TVpsAction* action)
+    {
+        ASSERT_NE(action, nullptr);
+        VfcInTransaction(Renderer,
+                         [&] { Renderer.AddInstance(std::make_unique<TVfpActionExecuteEvent>(action->Model())); });
+    }
+    static bool Has(TVfhSoCaDevicePane& pane, std::uint8_t flag) { return pane.StateFlags() & flag; }
+    void Connect(TVfhSoCaDevicePane& pane)
+    {
+        pane.ConnectSerial(Line->PortNumber());
+        ASSERT_TRUE(Pump.PumpUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateConnected); },
+                                   std::chrono::seconds(30)));
+    }
+    void RunJob(TVfhSoCaDevicePane& pane, TVpsAction* action)
+    {
+        Press(action);
+        ASSERT_TRUE(Pump.PumpUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateBusy); },
+                                   std::chrono::seconds(30)));
+        ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateBusy); },
+                                   std::chrono::seconds(60)));
+    }
+    // Sets an attribute in the form's own client, as its editor does.
+    void EditInForm(TVpsForm* form, const char* attribute, const std::string& text)
+    {
+        TVfcStorageAbstractClient& client = *form->Application()->DomainClient();
+        VfcInTransaction(client, [&] {
+            TVfcMetadataAttribute* a = client.Catalogue().GetMetadata(form->Instance())->GetAttributeByName(attribute);
+            a->SetValue(&client, form->Instance(), TVfcDataAccessorString::FromValue(text));
+        });
+    }
+};
+
+TEST_F(CordanePaneOnALine, AZoneNamedInItsFormIsWrittenToThePanelAndReadBack)
+{
+    TVpsFormManager& forms = *Pane->GetFormManager();
+    TVpsForm* zoneForm =
+        VfcInTransaction(Server, [&] { return forms.OpenFormFor(ById<TVfhCordaneZone>(*Pane, 1)); });
+    ASSERT_NE(dynamic_cast<TVfhCordaneSoFormZone*>(zoneForm), nullptr);
+    EditInForm(zoneForm, "Name", "Склад");
+    TVpsForm* codeForm =
+        VfcInTransaction(Server, [&] { return forms.OpenFormFor(ById<TVfhCordaneUser>(*Pane, 61)); });
+    ASSERT_NE(codeForm, nullptr);
+    EditInForm(codeForm, "Code", "739182");
+    EXPECT_EQ(ById<TVfhCordaneZone>(*Pane, 1)->Name, "Склад");
+    EXPECT_EQ(ById<TVfhCordaneUser>(*Pane, 61)->Code, "739182");
+
+    Connect(*Pane);
+    RunJob(*Pane, Pane->WriteAction());
+    EXPECT_FALSE(Has(*Pane, TVfhSoCaDevicePane::StateConnected)) << "a successful write drops the connection";
+    // The panel holds the image of the model, the new code included.
+    EXPECT_EQ(Line->Panel.Image(), Image(Pane));
+
+    Opened = Make();
+    EXPECT_NE(ById<TVfhCordaneZone>(*Opened, 1)->Name, "Склад");
+    Connect(*Opened);
+    RunJob(*Opened, Opened->ReadAction());
+    EXPECT_TRUE(Has(*Opened, TVfhSoCaDevicePane::StateModified));
+    EXPECT_EQ(ById<TVfhCordaneZone>(*Opened, 1)->Name, "Склад");
+    // Codes are write-only: the read shows them masked.
+    EXPECT_EQ(ById<TVfhCordaneUser>(*Opened, 61)->Code, "******");
+}
+
+} // namespace
+} // namespace Vek::Testing

@@ -1,0 +1,91 @@
+#include "Native/Conventional/Presentation/So/FormParts.h"
+
+#include "Frameworks/Application/Classes/Grids.h"
+#include "Frameworks/Core/Data/DataAccessors.h"
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/PresentationServer/Application.h"
+#include "Frameworks/PresentationServer/Bars.h"
+#include "Frameworks/PresentationServer/Forms.h"
+#include "Frameworks/PresentationServer/Grids.h"
+
+namespace Vek {
+
+std::unique_ptr<TVpsGridReport> VfhCardReport(TVpsApplication& application, std::int32_t gridId, TObject* instance,
+                                              bool readOnly)
+{
+    auto report = std::make_unique<TVpsGridReport>(application, gridId, readOnly ? TVpsGrid::ReadOnly : 0);
+    if (instance) report->Rows()->Add(instance);
+    return report;
+}
+
+std::unique_ptr<TVpsGridReport> VfhTableReport(TVpsApplication& application, std::int32_t gridId,
+                                               const char* variable, TObject* value, bool readOnly)
+{
+    TVfcScriptVariableList variables;
+    variables.SetValue(variable, TVfcDataAccessorInstance::FromValue(value));
+    return TVpsGridReport::CreateMonitored(application, gridId, nullptr, &variables,
+                                           readOnly ? TVpsGrid::ReadOnly : 0);
+}
+
+TVpsGridReport* VfhHostCard(TVpsExplorerBar& bar, std::int32_t itemId, std::int32_t gridId, TObject* instance,
+                            bool readOnly)
+{
+    std::unique_ptr<TVpsGridReport> report = VfhCardReport(*bar.Application(), gridId, instance, readOnly);
+    TVpsGridReport* result = report.get();
+    bar.ItemControlByConfigurationId(itemId)->SetChild(std::move(report));
+    return result;
+}
+
+TVpsGridReport* VfhHostTable(TVpsExplorerBar& bar, std::int32_t itemId, std::int32_t gridId, const char* variable,
+                             TObject* value, bool readOnly)
+{
+    std::unique_ptr<TVpsGridReport> report = VfhTableReport(*bar.Application(), gridId, variable, value, readOnly);
+    TVpsGridReport* result = report.get();
+    bar.ItemControlByConfigurationId(itemId)->SetChild(std::move(report));
+    return result;
+}
+
+void VfhSetDeleteToolHidden(TVpsForm& form, bool hidden)
+{
+    if (form.DeleteButton()) form.DeleteButton()->SetHidden(hidden);
+}
+
+namespace {
+
+template <class F>
+void ForLines(const TVpsGridReport& card, const std::string& expression, F&& f)
+{
+    for (TVpsItem* item : card.Columns()->GetItems()) {
+        auto* column = dynamic_cast<TVpsGridColumnReport*>(item);
+        if (column && column->Definition() && column->Definition()->ExpressionText == expression) f(*column);
+    }
+}
+
+} // namespace
+
+bool VfhSetCardLineVisible(TVpsGridReport& card, const std::string& expression, bool visible)
+{
+    bool changed = false;
+    ForLines(card, expression, [&](TVpsGridColumnReport& column) {
+        TVfpGridField* model = column.Column();
+        if (!model || model->Visible == visible) return;
+        TVfcStorageAbstractClient& client = card.PresentationClient();
+        VfcInTransaction(client, [&] {
+            model->Visible = visible;
+            client.UpdateInstance(model);
+        });
+        changed = true;
+    });
+    return changed;
+}
+
+bool VfhCardLineVisible(const TVpsGridReport& card, const std::string& expression)
+{
+    bool visible = false;
+    ForLines(card, expression, [&](TVpsGridColumnReport& column) {
+        if (column.Column() && column.Column()->Visible) visible = true;
+    });
+    return visible;
+}
+
+} // namespace Vek

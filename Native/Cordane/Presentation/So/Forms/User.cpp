@@ -1,0 +1,40 @@
+#include "Native/Cordane/Presentation/So/Forms/User.h"
+
+#include "Frameworks/PresentationServer/Application.h"
+#include "Frameworks/PresentationServer/Bars.h"
+#include "Frameworks/PresentationServer/Grids.h"
+#include "Native/Conventional/Presentation/So/FormParts.h"
+#include "Native/Cordane/Application/Cordane.h"
+
+namespace Vek {
+
+TVfhCordaneSoFormUser::TVfhCordaneSoFormUser(TVpsFormManager& manager, std::uint8_t mode, TObject* instance)
+    : TVpsForm(manager, instance, mode)
+{
+    VFC_ASSERT(Instance() && Instance()->Is<TVfhCordaneUser>());
+    TVpsApplication& application = *Application();
+    auto owned = std::make_unique<TVpsExplorerBar>(application, Bar);
+    TVpsExplorerBar* bar = owned.get();
+    SetContent(std::move(owned));
+    const bool readOnly = mode == ModeView;
+    VfhHostCard(*bar, GeneralItem, GeneralGrid, Instance(), readOnly);
+
+    auto associations = [&](std::int32_t item, std::int32_t grid, TVfaEditorLookupAssociationItem* editor,
+                            const char* typeAttribute) {
+        auto tooled = std::make_unique<TVpsTooledGridAssociations>(application, typeAttribute, editor);
+        tooled->SetReadOnly(readOnly);
+        tooled->SetGrid(VfhTableReport(application, grid, "User", Instance(), true));
+        bar->ItemControlByConfigurationId(item)->SetChild(std::move(tooled));
+    };
+    TVfcStorageAbstractClient* client = application.DomainClient();
+    TVfcAutoRef<TVfhEditorLookupAssociationCordaneUserGroupControl> groups(
+        TVfaEditorLookupAssociationItem::Create<TVfhEditorLookupAssociationCordaneUserGroupControl>(client,
+                                                                                                    Instance()));
+    associations(GroupsItem, GroupsGrid, groups.Get(), "GroupsControlType");
+    TVfcAutoRef<TVfhEditorLookupAssociationCordaneUserOutputControl> outputs(
+        TVfaEditorLookupAssociationItem::Create<TVfhEditorLookupAssociationCordaneUserOutputControl>(client,
+                                                                                                     Instance()));
+    associations(OutputsItem, OutputsGrid, outputs.Get(), "OutputsControlType");
+}
+
+} // namespace Vek
