@@ -6,6 +6,7 @@
 #include "Frameworks/Hardware/Conventional/Management/Connections/RS232.h"
 #include "Frameworks/Presentation/Files.h"
 #include "Frameworks/Presentation/Forms.h"
+#include "Frameworks/Presentation/Splitters.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Dialogs.h"
 #include "Frameworks/PresentationServer/Pages.h"
@@ -83,8 +84,8 @@ TVfhDelmaroMainForm::TVfhDelmaroMainForm(TVfcStorageAbstractClient& presentation
       FScanner(scanner ? scanner : &VfhHostSerialPortsScanner())
 {
     TVpsApplication& application = *Application();
-    // The pane fills the window below the never-filled first part.
-    auto splitter = std::make_unique<TVpsSplitter>(application, 1, 0, false);
+    // The pane fills the window below the ribbon; the first part stays empty.
+    auto splitter = std::make_unique<TVpsSplitter>(application, TVfpSplitter::Stacked, TVfpSplitter::FirstFixed, false);
     FSplitter = splitter.get();
     SetChild(std::move(splitter));
 

@@ -1,6 +1,8 @@
-// The device mode controller remembers the last selected folder kind among
-// the per-user values, writing it only when it changes.
+// The per-user values the workbench's server objects keep: the device mode
+// controller's last selected folder kind, written only when it changes, and
+// the connect action's last UDP address and port.
 #include "Presentation/So/ModeController.h"
+#include "Presentation/So/Actions.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +37,7 @@ protected:
     void TreeNodeChanged() override {}
 };
 
-class DeviceModeController : public PresentationFixture {
+class RememberedChoices : public PresentationFixture {
 protected:
     void SetUp() override
     {
@@ -77,7 +79,7 @@ protected:
     std::unique_ptr<TFolderController> Controller;
 };
 
-TEST_F(DeviceModeController, StartsOnTheStoredFolderKindAndStoresOnlyChanges)
+TEST_F(RememberedChoices, StartsOnTheStoredFolderKindAndStoresOnlyChanges)
 {
     EXPECT_EQ(Make().FolderTreeIndex(), 0u) << "nothing stored yet";
     VfcInTransaction(Server, [&] { Controller.reset(); });
@@ -94,6 +96,40 @@ TEST_F(DeviceModeController, StartsOnTheStoredFolderKindAndStoresOnlyChanges)
     EXPECT_EQ(VprProgramSettings()->value("FolderTreeIndex").toUInt(), 3u);
     controller.SetFolderTreeIndex(4);
     EXPECT_EQ(VprProgramSettings()->value("FolderTreeIndex").toUInt(), 4u);
+}
+
+TEST_F(RememberedChoices, TheConnectActionStartsWithTheLastUdpAddressAndKeepsTheOneItConnectsWith)
+{
+    VprProgramSettings()->setValue("LastUsedDeviceIp", 0x0A000001u);
+    VprProgramSettings()->setValue("LastUsedDevicePort", 4000);
+    std::unique_ptr<TVfhSoActionDeviceConnect> action;
+    VfcInTransaction(Server, [&] {
+        action = std::make_unique<TVfhSoActionDeviceConnect>(*Form->Application(), 0, TVfhSoActionDeviceConnect::ChannelUdp,
+                                                             11);
+    });
+    EXPECT_EQ(action->GetChannel(), 2);
+    EXPECT_EQ(action->GetIpAddress(), 0x0A000001u);
+    EXPECT_EQ(action->GetIpPort(), 4000);
+
+    // The user types another address and port, as the renderer stores them.
+    VfcInTransaction(Renderer, [&] {
+        action->IpAddressControl()->Value = TVfcDataAccessorOrdinal32S::FromValue(static_cast<std::int32_t>(0xC0A80102u));
+        action->IpPortControl()->Value = TVfcDataAccessorOrdinal32S::FromValue(5000);
+        Renderer.UpdateInstance(action->IpAddressControl());
+        Renderer.UpdateInstance(action->IpPortControl());
+    });
+    VfcInTransaction(Server, [&] { action->SetConnected(true); });
+    EXPECT_EQ(VprProgramSettings()->value("LastUsedDeviceIp").toUInt(), 0xC0A80102u);
+    EXPECT_EQ(VprProgramSettings()->value("LastUsedDevicePort").toUInt(), 5000u);
+    // The port's editor admits 1 to 65535 only.
+    bool bounded = false;
+    for (TObject* o : Renderer.GetInstances(TVfpEditorIntegerInterval::StaticClassInfo())) {
+        auto* interval = static_cast<TVfpEditorIntegerInterval*>(o);
+        if (interval->Editor == action->IpPortControl()->Editor)
+            bounded = interval->Start == 1 && interval->Finish == 65535;
+    }
+    EXPECT_TRUE(bounded);
+    VfcInTransaction(Server, [&] { action.reset(); });
 }
 
 } // namespace
