@@ -80,6 +80,21 @@ protected:
         });
     }
 
+    // The renderer the application keeps for `model`; nil when it has none of class R.
+    template <class R>
+    R* RendererOf(const void* model) const
+    {
+        TVprAbstractRenderer* renderer = nullptr;
+        return App->InstanceMapper().TryGetTarget(model, renderer) ? dynamic_cast<R*>(renderer) : nullptr;
+    }
+    // Shows `model` as the content of a form in the shown main window.
+    void ShowOnForm(TVfpControl* model)
+    {
+        AddForm("Окно", model);
+        Window.show();
+        Flush();
+    }
+
     // Runs the flushes the renderers queued.
     static void Flush()
     {

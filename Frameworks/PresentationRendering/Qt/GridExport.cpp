@@ -24,23 +24,6 @@ bool Fail(QString* error, const QString& text)
     return false;
 }
 
-bool IsNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString CsvField(const QString& text)
 {
     if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
@@ -182,7 +165,7 @@ bool WriteSpreadsheet(const TVprGridDataModel& model, const std::vector<int>& co
             const lxw_row_t row = line;
             const auto col = static_cast<lxw_col_t>(i);
             lxw_error e;
-            if (IsNumber(value) && std::isfinite(value.toDouble())) {
+            if (VprIsNumber(value) && std::isfinite(value.toDouble())) {
                 e = worksheet_write_number(sheet, row, col, value.toDouble(), nullptr);
             } else {
                 const QString text = model.data(index, Qt::DisplayRole).toString();

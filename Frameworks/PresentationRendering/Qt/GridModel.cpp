@@ -8,11 +8,9 @@
 
 namespace Vek {
 
-namespace {
-
-bool IsNumeric(const QVariant& v)
+bool VprIsNumber(const QVariant& value)
 {
-    switch (v.typeId()) {
+    switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -21,13 +19,25 @@ bool IsNumeric(const QVariant& v)
     case QMetaType::Float:
     case QMetaType::Short:
     case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// Sorting also orders characters and Booleans by their value.
+bool IsNumeric(const QVariant& v)
+{
+    switch (v.typeId()) {
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
     case QMetaType::Bool:
         return true;
     default:
-        return false;
+        return VprIsNumber(v);
     }
 }
 

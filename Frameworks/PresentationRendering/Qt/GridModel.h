@@ -41,6 +41,10 @@ struct TVprGridColumn {
     bool Editable = false;
 };
 
+// True for a value that holds an integer or floating-point number (characters
+// and Booleans are not numbers here).
+bool VprIsNumber(const QVariant& value);
+
 // The records of a grid behind a QTableView or a card view: one record per model
 // row, one value per column, kept in the order rows arrive (the record index),
 // shown sorted by the sort keys and filtered by the search text (the view row).

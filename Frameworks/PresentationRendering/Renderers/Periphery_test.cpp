@@ -66,12 +66,8 @@ protected:
     template <class R>
     R* Show(TVfpControl* model)
     {
-        AddForm("Окно", model);
-        Window.show();
-        Flush();
-        TVprAbstractRenderer* renderer = nullptr;
-        App->InstanceMapper().TryGetTarget(model, renderer);
-        return dynamic_cast<R*>(renderer);
+        ShowOnForm(model);
+        return RendererOf<R>(model);
     }
     TVfpStatisticsItem* AddItem(TVfpStatistics* statistics, const char* caption, int32_t value, int32_t order,
                                 int32_t colour = VprDefaultColor)

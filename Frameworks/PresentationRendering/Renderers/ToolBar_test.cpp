@@ -102,12 +102,8 @@ protected:
     }
     TVprToolBarRenderer* Render()
     {
-        AddForm("Окно", Bar);
-        Window.show();
-        Flush();
-        TVprAbstractRenderer* renderer = nullptr;
-        return App->InstanceMapper().TryGetTarget(Bar, renderer) ? dynamic_cast<TVprToolBarRenderer*>(renderer)
-                                                                 : nullptr;
+        ShowOnForm(Bar);
+        return RendererOf<TVprToolBarRenderer>(Bar);
     }
 
     TVfpToolBar* Bar = nullptr;

@@ -38,16 +38,12 @@ protected:
         model->Value = TVfcDataAccessorString::FromValue(text);
         model->ReadOnly = readOnly;
         TVfpEditControl* stored = Add(std::move(model));
-        AddForm("Окно", stored);
-        Window.show();
-        Flush();
+        ShowOnForm(stored);
         return stored;
     }
-    TVprEditControlRenderer* RendererOf(TVfpEditControl* model)
+    TVprEditControlRenderer* RendererOf(TVfpEditControl* model) const
     {
-        TVprAbstractRenderer* renderer = nullptr;
-        if (!App->InstanceMapper().TryGetTarget(model, renderer)) return nullptr;
-        return dynamic_cast<TVprEditControlRenderer*>(renderer);
+        return RenderingFixture::RendererOf<TVprEditControlRenderer>(model);
     }
     static void Leave(QWidget* widget)
     {
@@ -195,12 +191,8 @@ protected:
     }
     TVprImageListRenderer* Render()
     {
-        AddForm("Окно", List);
-        Window.show();
-        Flush();
-        TVprAbstractRenderer* renderer = nullptr;
-        return App->InstanceMapper().TryGetTarget(List, renderer) ? dynamic_cast<TVprImageListRenderer*>(renderer)
-                                                                  : nullptr;
+        ShowOnForm(List);
+        return RendererOf<TVprImageListRenderer>(List);
     }
 
     TVfpImageList* List = nullptr;
