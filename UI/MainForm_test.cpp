@@ -1,6 +1,6 @@
-// The program's window as the program starts it, offscreen, with the test
-// device family registered: start, title, a new pane, the unsaved-changes
-// question, save and open, and a start that fails. Setting
+// The program's window as the program starts it, offscreen, with the
+// families it registers (the Cordane panel): start, title, a new pane, the
+// unsaved-changes question, save and open, and a start that fails. Setting
 // VEK_SCREENSHOT_DIR saves pictures of the window empty, with a new pane
 // and during a read (look at them under Xvfb as a user would).
 #include "UI/MainForm.h"
@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "Application/IOController.h"
+#include "Native/Conventional/Application/Devices.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Presentation/Forms.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
@@ -25,7 +26,6 @@
 #include "Frameworks/PresentationRendering/Qt/TestApplication.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Presentation/MainForm.h"
-#include "Presentation/So/TestPane_test.h"
 #include "Testing/TestSerialPortSource.h"
 #include "UI/Registration.h"
 
@@ -45,7 +45,6 @@ protected:
     {
         ASSERT_TRUE(Folder.isValid());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Folder.path());
-        TTestDevicePane::Register();
         Scanner = std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::make_unique<TTestSerialPortSource>());
     }
     void TearDown() override
@@ -77,11 +76,11 @@ protected:
         Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(action.Model()));
         QCoreApplication::processEvents();
     }
-    TVfhDelmaroMainForm::TActionCreateDevice& TestFamilyAction()
+    TVfhDelmaroMainForm::TActionCreateDevice& CordaneAction()
     {
         for (auto& a : Form().CreateActions())
-            if (a->Descriptor().Descriptor->GetTypeId() == TTestDevicePane::Type) return *a;
-        throw Exception("the test family is not offered");
+            if (a->Descriptor().Descriptor->GetTypeId() == 85) return *a;
+        throw Exception("the Cordane panel is not offered");
     }
     void Modify(std::uint16_t account)
     {
@@ -121,7 +120,7 @@ TEST_F(ProgramWindow, StartsWithTheTitleAndClosesAtOnceWithoutAPane)
 TEST_F(ProgramWindow, AModifiedConfigurationAsksBeforeTheWindowCloses)
 {
     TVfhDelmaroUIMainForm& window = Start();
-    Press(TestFamilyAction());
+    Press(CordaneAction());
     ASSERT_NE(Form().Pane(), nullptr);
     EXPECT_EQ(window.windowTitle().toStdString(),
               TVfhDelmaroMainForm::TitleText("Cordane", TVfcModuleInfo::Instance().VersionInfo()));
@@ -155,7 +154,7 @@ TEST_F(ProgramWindow, AModifiedConfigurationAsksBeforeTheWindowCloses)
 TEST_F(ProgramWindow, ASavedConfigurationOpensAgainAndClosesWithoutAQuestion)
 {
     TVfhDelmaroUIMainForm& window = Start();
-    Press(TestFamilyAction());
+    Press(CordaneAction());
     Modify(77);
     const std::string file = Folder.filePath("panel.dlrc").toStdString();
     // The save goes through the renderer, which writes the file.
@@ -181,7 +180,7 @@ TEST_F(ProgramWindow, ASavedConfigurationOpensAgainAndClosesWithoutAQuestion)
 TEST_F(ProgramWindow, AReadShowsItsProgressInTheStatusBar)
 {
     TVfhDelmaroUIMainForm& window = Start();
-    Press(TestFamilyAction());
+    Press(CordaneAction());
     TVfhSoCaDevicePane& pane = *Form().Pane();
     TVfhCaDeviceIONotifyValue value;
     InPresentation([&] {
