@@ -1,4 +1,5 @@
 #include "Application/IOController.h"
+#include "Application/IOScanner.h"
 
 #include <algorithm>
 #include <exception>
@@ -35,6 +36,8 @@ TVfhCaDeviceIOManager* TVfhCaDeviceIOManager::Instance()
 
 void TVfhCaDeviceIOManager::FreeInstance()
 {
+    // The process-wide scanner's probes are objects of this manager.
+    TVfhCaDeviceIOSerialPortsScanner::FreeInstance();
     void* current = IOManagerSlot.load(std::memory_order_acquire);
     if (!current || current == reinterpret_cast<void*>(1)) return;
     if (!IOManagerSlot.compare_exchange_strong(current, nullptr, std::memory_order_acq_rel)) return;

@@ -130,6 +130,14 @@ TVfhCaDeviceIOSerialPortsScanner* TVfhCaDeviceIOSerialPortsScanner::Instance()
         ScannerSlot, [] { return new TVfhCaDeviceIOSerialPortsScanner(std::make_unique<TVfhCaSystemSerialPortSource>()); });
 }
 
+void TVfhCaDeviceIOSerialPortsScanner::FreeInstance()
+{
+    void* current = ScannerSlot.load(std::memory_order_acquire);
+    if (!current || current == reinterpret_cast<void*>(1)) return;
+    if (!ScannerSlot.compare_exchange_strong(current, nullptr, std::memory_order_acq_rel)) return;
+    delete static_cast<TVfhCaDeviceIOSerialPortsScanner*>(current);
+}
+
 TVfhCaDeviceIOSerialPortsScanner::TVfhCaDeviceIOSerialPortsScanner(std::unique_ptr<TVfhCaSerialPortSource> source)
     : FSource(std::move(source)), FSelf(std::make_shared<TVfhCaDeviceIOSerialPortsScanner*>(this))
 {

@@ -99,6 +99,10 @@ public:
     // The process-wide scanner over udev and VEK_SERIAL_PORTS, made on first
     // use (main thread) and freed at exit.
     static TVfhCaDeviceIOSerialPortsScanner* Instance();
+    // Stops and frees the process-wide scanner ahead of exit, if it was made;
+    // its probes live in the hardware manager, so this comes before the
+    // manager goes.
+    static void FreeInstance();
 
     // Main thread. A handler already registered is not added twice; a new one
     // hears at once of what is known: the listed lines as found, and the

@@ -10,6 +10,7 @@
 #include "Frameworks/Hardware/Conventional/Management/Connections/RS232.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Transport/T5B.h"
 #include "Testing/MainThreadPump.h"
+#include "Testing/PtyPair.h"
 #include "Testing/SimulatedPanelLine.h"
 #include "Testing/TempDir.h"
 #include "Testing/TestSerialPortSource.h"
@@ -242,3 +243,22 @@ TEST_F(SerialPortScanner, TheProgramsSourceOffersTheLinesOfTheEnvironment)
 }
 
 } // namespace
+
+TEST_F(SerialPortScanner, FreeingTheManagerFirstStopsTheProcessScannerWithItsProbes)
+{
+    // A probe still waiting on a silent line belongs to the manager: freeing
+    // the manager ahead of exit must not leave the scanner holding it.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Testing::TPtyPair line;
+            ::setenv("VEK_SERIAL_PORTS", line.SlavePath().c_str(), 1);
+            TVfhCaDeviceIOSerialPortsScanner* scanner = TVfhCaDeviceIOSerialPortsScanner::Instance();
+            const bool probing = Pump.PumpUntil([&] { return !scanner->Probes().empty(); });
+            TVfhCaDeviceIOManager::FreeInstance();
+            std::exit(probing ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}
