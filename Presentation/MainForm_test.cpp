@@ -10,6 +10,7 @@
 #include "Application/IOBootloader.h"
 #include "Application/IOController.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Hardware/Conventional/Management/Connections/Local.h"
 #include "Frameworks/Hardware/Conventional/Management/Connections/RS232.h"
 #include "Frameworks/Presentation/Catalogue.h"
 #include "Frameworks/Presentation/Dialogs.h"
@@ -25,6 +26,7 @@
 #include "Testing/PtyPair.h"
 #include "Testing/SimulatedBootloader.h"
 #include "Testing/SimulatedDevice.h"
+#include "Testing/SimulatedPanelLine.h"
 #include "Testing/TempDir.h"
 #include "Testing/TestSerialPortSource.h"
 
@@ -364,6 +366,37 @@ TEST_F(MainForm, TheBootloaderActionUploadsAChosenFileThroughTheChosenPort)
     const TVfhNativeMdFirmware firmware(bytes.data(), bytes.size());
     EXPECT_EQ(bootloader.Received(), firmware.GetBlock(0).Data);
     pty.StopResponder();
+    SetJobDiagnosticWriter(nullptr);
+}
+
+TEST_F(MainForm, AConnectActionCreatesThePaneAndConnectsAtOnceOverItsPort)
+{
+    SetJobDiagnosticWriter(&IgnoreDiagnostic);
+    RegisterLocalConnectionClasses();
+    TTestDevicePane::Scanner = Scanner.get();
+    TSimulatedPanelLine line(TTestDevicePane::Type, TTestDevicePane::ImageSize);
+    line.Start();
+    TVfhDelmaroMainForm& form = Make();
+    Source->Plug(line.Path());
+    const std::uint32_t port = line.PortNumber();
+    ASSERT_TRUE(Pump.PumpUntil([&] { return Scanner->Ports()[port] && Scanner->Probes().empty(); }));
+    // The probe's answer, as the scanner reports a panel of the type on the line.
+    TVfhDelmaroMainForm::TActionCreateDevice& action = ActionOf(TTestDevicePane::Type);
+    Scanner->DeviceFound(static_cast<std::uint8_t>(port), GetDeviceDescriptor(TTestDevicePane::Type));
+    ASSERT_TRUE(Pump.PumpUntil([&] { return action.Port() == port; }));
+
+    Press(action);
+    TVfhSoCaDevicePane* pane = form.Pane();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(pane->ConnectAction(), nullptr);
+    EXPECT_EQ(pane->ConnectAction()->GetChannel(), 1) << "the serial channel is chosen";
+    EXPECT_EQ(pane->ConnectAction()->GetSerialPort(), port);
+    ASSERT_TRUE(Pump.PumpUntil([&] { return pane->StateFlags() & TVfhSoCaDevicePane::StateConnected; }));
+    EXPECT_TRUE(pane->ConnectAction()->GetConnected());
+
+    Drop();
+    TTestDevicePane::Scanner = nullptr;
+    line.Stop();
     SetJobDiagnosticWriter(nullptr);
 }
 
