@@ -55,6 +55,9 @@ void RegisterServerEditors()
         RegisterServerEditor(TVfcEditorDuration::StaticClassInfo(), &VpsMakeEditor<TVpsEditorDuration>);
         RegisterServerEditor(TVfcEditorShortCut::StaticClassInfo(), &VpsMakeEditor<TVpsEditorShortCut>);
         RegisterServerEditor(TVfcEditorIPAddress::StaticClassInfo(), &VpsMakeEditor<TVpsEditorIPAddress>);
+        RegisterServerEditor(TVfaEditorSound::StaticClassInfo(), &VpsMakeEditor<TVpsEditorSound>);
+        RegisterServerEditor(TVfaEditorIcon::StaticClassInfo(), &VpsMakeEditor<TVpsEditorIcon>);
+        RegisterServerEditor(TVfaEditorImageList::StaticClassInfo(), &VpsMakeEditor<TVpsEditorImageList>);
     });
 }
 

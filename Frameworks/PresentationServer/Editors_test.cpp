@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Frameworks/Application/Classes/Shells.h"
 #include "Frameworks/Core/MetaContainers/ScriptEditors.h"
 #include "Frameworks/Core/Scripting/Parsers/Parser.h"
 #include "Frameworks/Presentation/Grids.h"
@@ -68,6 +69,8 @@ TEST_F(ServerEditors, EachCoreEditorGetsTheServerEditorOfItsMostDerivedRegistere
         {new TVfcEditorIPAddress(), TVpsEditorIPAddress::StaticClassInfo(), TVfpEditorIPAddress::StaticClassInfo()},
         {new TVfcEditorDuration(), TVpsEditorDuration::StaticClassInfo(), TVfpEditorDuration::StaticClassInfo()},
         {new TVfcEditorDateTime(), TVpsEditorDateTime::StaticClassInfo(), TVfpEditorDateTime::StaticClassInfo()},
+        {new TVfaEditorIcon(), TVpsEditorIcon::StaticClassInfo(), TVfpEditorIcon::StaticClassInfo()},
+        {new TVfaEditorImageList(), TVpsEditorImageList::StaticClassInfo(), TVfpEditorImageList::StaticClassInfo()},
     };
     for (const auto& c : cases) {
         auto editor = Make(c.Core);
@@ -220,15 +223,9 @@ TEST_F(ServerEditors, AnInstanceLookupStartsOnItsEmptyChoiceAndSelectsWhatTheRen
     EXPECT_EQ(CountModel(TVfpEditorLookupItem::StaticClassInfo()), 0u);
 }
 
-// A core editor class of the application layer: the sound editor.
-class TTestSoundEditor : public TVfcEditor {
-    VEK_CLASS(TTestSoundEditor, TVfcEditor)
-};
-
 TEST_F(ServerEditors, ASoundAddedOnScreenBecomesADomainSoundAssignedToTheAttribute)
 {
-    RegisterServerEditor(TTestSoundEditor::StaticClassInfo(), &VpsMakeEditor<TVpsEditorSound>);
-    TVfcAutoRef<TVfcEditor> core(new TTestSoundEditor());
+    TVfcAutoRef<TVfcEditor> core(new TVfaEditorSound());
     auto editor = Make(core.Get());
     ASSERT_TRUE(editor->Is<TVpsEditorSound>());
     auto* device = AddDomain(DomainClient, std::make_unique<TTestDevice>());

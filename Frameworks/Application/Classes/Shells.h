@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Frameworks/Application/Classes/Objects.h"
+#include "Frameworks/Core/Containers/Editors.h"
 
 namespace Vek {
 
@@ -51,6 +52,27 @@ class TVfaImage : public TVfaBinaryObject {
 
 class TVfaImageList : public TVfaBinaryObject {
     VEK_CLASS_IN(TVfaImageList, TVfaBinaryObject, "Vek.Application.Classes.Shells")
+};
+
+// Editors of attributes that hold a sound, an icon or an image list: they
+// carry no settings of their own; the presentation server turns each into the
+// editor that loads and removes such objects.
+class TVfaEditorSound : public TVfcEditor {
+    VEK_CLASS_IN(TVfaEditorSound, TVfcEditor, "Vek.Application.Classes.Shells")
+public:
+    using TVfcEditor::TVfcEditor;
+};
+
+class TVfaEditorIcon : public TVfcEditor {
+    VEK_CLASS_IN(TVfaEditorIcon, TVfcEditor, "Vek.Application.Classes.Shells")
+public:
+    using TVfcEditor::TVfcEditor;
+};
+
+class TVfaEditorImageList : public TVfcEditor {
+    VEK_CLASS_IN(TVfaEditorImageList, TVfcEditor, "Vek.Application.Classes.Shells")
+public:
+    using TVfcEditor::TVfcEditor;
 };
 
 class TVfaMessage : public TVfaDomainObject {
