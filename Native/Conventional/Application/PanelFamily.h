@@ -13,23 +13,26 @@
 //         VFH_PANEL_FAMILY_SCHEDULE_TYPES(Cordane)    // or Schedule/Holiday = TVfaObject
 //         ... capacities, numbering and defaults ...
 //     };
-//     VFH_PANEL_FAMILY_CLASSES(Cordane)
-//     VFH_PANEL_FAMILY_SCHEDULE_CLASSES(Cordane)
-//     VFH_PANEL_FAMILY_PANEL(Cordane)                 // or its own panel class
+//     class TVfhCordaneZone : public TVfhPanelZoneT<TVfhCordaneTraits> {
+//         VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneZone, TVfhPanelZoneT<TVfhCordaneTraits>,
+//                                     TVfhNativeDeviceItem, TVfhCordaneTraits)
+//     };
+//     ... one such declaration per class the traits name ...
 //
-// A family whose panel carries settings of its own writes its panel class by
-// hand, deriving from TVfhPanelT<its traits>.
+// Each class is written out so that its name can be found where it is
+// declared; only its body is shared. A family whose panel carries settings of
+// its own gives its panel class more than that body, deriving from
+// TVfhPanelT<its traits>.
 #include "Native/Conventional/Application/Panels.h"
 
-// One family class: Cls is the shape Shape registered under the class-info
-// parent Parent, taking the shape's constructors.
-#define VFH_PANEL_FAMILY_CLASS_(F, Cls, Shape, Parent)                                                                 \
-    class Cls : public Shape {                                                                                         \
-        VEK_CLASS_IN(Cls, Parent, TVfh##F##Traits::Unit)                                                               \
-    public:                                                                                                            \
-        using TShape = Shape;                                                                                          \
-        using TShape::TShape;                                                                                          \
-    };
+// The body of one family class Cls: the class info under the family's unit
+// with the class-info parent Parent, and the constructors of the shape it
+// instantiates.
+#define VFH_PANEL_FAMILY_CLASS_BODY(Cls, Shape, Parent, Traits)                                                       \
+    VEK_CLASS_IN(Cls, Parent, Traits::Unit)                                                                            \
+public:                                                                                                                \
+    using TShape = Shape;                                                                                              \
+    using TShape::TShape;
 
 #define VFH_PANEL_FAMILY_FORWARD(F)                                                                                    \
     class TVfh##F;                                                                                                     \
@@ -107,62 +110,3 @@
 #define VFH_PANEL_FAMILY_SCHEDULE_TYPES(F)                                                                             \
     using Schedule = TVfh##F##Schedule;                                                                                \
     using Holiday = TVfh##F##ScheduleHoliday;
-
-// Every family class but the panel and the schedule ones.
-#define VFH_PANEL_FAMILY_CLASSES(F)                                                                                    \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##EventsDelivery, TVfhPanelEventsDeliveryBase, TVfaObject)                       \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##Line, TVfhPanelLineBase, TVfaObject)                                           \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##Expansion, TVfhPanelExpansionT<TVfh##F##Traits>, TVfhNativeDevice)             \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##ExpansionJorral, TVfhPanelExpansionJorralT<TVfh##F##Traits>,                   \
-                            TVfh##F##Expansion)                                                                        \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##ExpansionLormand, TVfhPanelExpansionLormandT<TVfh##F##Traits>,                 \
-                            TVfh##F##Expansion)                                                                        \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##ExpansionMirvane, TVfhPanelExpansionMirvaneT<TVfh##F##Traits>,                 \
-                            TVfh##F##Expansion)                                                                        \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##ExpansionKalvet, TVfhPanelExpansionKalvetT<TVfh##F##Traits>,                   \
-                            TVfh##F##Expansion)                                                                        \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##ExpansionIstrin, TVfhPanelExpansionIstrinT<TVfh##F##Traits>,                   \
-                            TVfh##F##Expansion)                                                                        \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##ExpansionNorvath, TVfhPanelExpansionNorvathT<TVfh##F##Traits>,                 \
-                            TVfh##F##Expansion)                                                                        \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##ExpansionNorvathSim, TVfhPanelExpansionNorvathSimBase, TVfaDomainObject)       \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##ExpansionPardel, TVfhPanelExpansionPardelT<TVfh##F##Traits>,                   \
-                            TVfh##F##Expansion)                                                                        \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##Group, TVfhPanelGroupT<TVfh##F##Traits>, TVfhNativeDeviceItem)                 \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##GroupsLinkage, TVfhPanelGroupsLinkageBase<TVfh##F##Traits>, TVfaObject)        \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##Output, TVfhPanelOutputT<TVfh##F##Traits>, TVfhNativeDeviceItem)               \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##OutputReactionGroup, TVfhPanelOutputReactionGroupBase<TVfh##F##Traits>,        \
-                            TVfaObject)                                                                                \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##OutputReactionTrouble, TVfhPanelOutputReactionTroubleBase<TVfh##F##Traits>,    \
-                            TVfaObject)                                                                                \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##OutputReactionZone, TVfhPanelOutputReactionZoneBase<TVfh##F##Traits>,          \
-                            TVfaObject)                                                                                \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##PhoneNumberCallback, TVfhPanelPhoneNumberCallbackT<TVfh##F##Traits>,           \
-                            TVfhNativeDevicePhoneNumber)                                                               \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##PhoneNumberGsm, TVfhPanelPhoneNumberGsmT<TVfh##F##Traits>,                     \
-                            TVfhNativeDevicePhoneNumber)                                                               \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##PhoneNumberSms, TVfhPanelPhoneNumberSmsT<TVfh##F##Traits>,                     \
-                            TVfhNativeDevicePhoneNumber)                                                               \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##PhoneNumberLine, TVfhPanelPhoneNumberLineT<TVfh##F##Traits>,                   \
-                            TVfhNativeDevicePhoneNumber)                                                               \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##Sensor, TVfhPanelSensorT<TVfh##F##Traits>, TVfhNativeDevice)                   \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##RemoteControl, TVfhPanelRemoteControlT<TVfh##F##Traits>, TVfhNativeDevice)     \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##RemoteControlKey, TVfhPanelRemoteControlKeyT<TVfh##F##Traits>,                 \
-                            TVfhNativeDeviceItem)                                                                      \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##User, TVfhPanelUserT<TVfh##F##Traits>, TVfhNativeDeviceItem)                   \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##UserGroupControl, TVfhPanelUserGroupControlBase<TVfh##F##Traits>, TVfaObject)  \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##UserOutputControl, TVfhPanelUserOutputControlBase<TVfh##F##Traits>,            \
-                            TVfaObject)                                                                                \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##Zone, TVfhPanelZoneT<TVfh##F##Traits>, TVfhNativeDeviceItem)                   \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##ZoneAttributes, TVfaObject, TVfaObject)                                        \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##ZoneAttributesArm, TVfhPanelZoneAttributesArmT<TVfh##F##ZoneAttributes>,       \
-                            TVfh##F##ZoneAttributes)                                                                   \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##ZoneAttributesCommon,                                                          \
-                            TVfhPanelZoneAttributesCommonT<TVfh##F##ZoneAttributes>, TVfh##F##ZoneAttributes)
-
-#define VFH_PANEL_FAMILY_SCHEDULE_CLASSES(F)                                                                           \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##Schedule, TVfhPanelScheduleBase, TVfaObject)                                   \
-    VFH_PANEL_FAMILY_CLASS_(F, TVfh##F##ScheduleHoliday, TVfhPanelScheduleHolidayT<TVfh##F##Traits>, TVfaObject)
-
-// The panel class of a family with no settings beyond the shared ones.
-#define VFH_PANEL_FAMILY_PANEL(F) VFH_PANEL_FAMILY_CLASS_(F, TVfh##F, TVfhPanelT<TVfh##F##Traits>, TVfhNativeDevice)

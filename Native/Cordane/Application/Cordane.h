@@ -41,9 +41,137 @@ struct TVfhCordaneTraits {
     };
 };
 
-VFH_PANEL_FAMILY_CLASSES(Cordane)
-VFH_PANEL_FAMILY_SCHEDULE_CLASSES(Cordane)
-VFH_PANEL_FAMILY_PANEL(Cordane)
+class TVfhCordaneEventsDelivery : public TVfhPanelEventsDeliveryBase {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneEventsDelivery, TVfhPanelEventsDeliveryBase, TVfaObject, TVfhCordaneTraits)
+};
+class TVfhCordaneLine : public TVfhPanelLineBase {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneLine, TVfhPanelLineBase, TVfaObject, TVfhCordaneTraits)
+};
+class TVfhCordaneExpansion : public TVfhPanelExpansionT<TVfhCordaneTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneExpansion, TVfhPanelExpansionT<TVfhCordaneTraits>,
+                                TVfhNativeDevice, TVfhCordaneTraits)
+};
+class TVfhCordaneExpansionJorral : public TVfhPanelExpansionJorralT<TVfhCordaneTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneExpansionJorral, TVfhPanelExpansionJorralT<TVfhCordaneTraits>,
+                                TVfhCordaneExpansion, TVfhCordaneTraits)
+};
+class TVfhCordaneExpansionLormand : public TVfhPanelExpansionLormandT<TVfhCordaneTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneExpansionLormand, TVfhPanelExpansionLormandT<TVfhCordaneTraits>,
+                                TVfhCordaneExpansion, TVfhCordaneTraits)
+};
+class TVfhCordaneExpansionMirvane : public TVfhPanelExpansionMirvaneT<TVfhCordaneTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneExpansionMirvane, TVfhPanelExpansionMirvaneT<TVfhCordaneTraits>,
+                                TVfhCordaneExpansion, TVfhCordaneTraits)
+};
+class TVfhCordaneExpansionKalvet : public TVfhPanelExpansionKalvetT<TVfhCordaneTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneExpansionKalvet, TVfhPanelExpansionKalvetT<TVfhCordaneTraits>,
+                                TVfhCordaneExpansion, TVfhCordaneTraits)
+};
+class TVfhCordaneExpansionIstrin : public TVfhPanelExpansionIstrinT<TVfhCordaneTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneExpansionIstrin, TVfhPanelExpansionIstrinT<TVfhCordaneTraits>,
+                                TVfhCordaneExpansion, TVfhCordaneTraits)
+};
+class TVfhCordaneExpansionNorvath : public TVfhPanelExpansionNorvathT<TVfhCordaneTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneExpansionNorvath, TVfhPanelExpansionNorvathT<TVfhCordaneTraits>,
+                                TVfhCordaneExpansion, TVfhCordaneTraits)
+};
+class TVfhCordaneExpansionNorvathSim : public TVfhPanelExpansionNorvathSimBase {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneExpansionNorvathSim, TVfhPanelExpansionNorvathSimBase,
+                                TVfaDomainObject, TVfhCordaneTraits)
+};
+class TVfhCordaneExpansionPardel : public TVfhPanelExpansionPardelT<TVfhCordaneTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneExpansionPardel, TVfhPanelExpansionPardelT<TVfhCordaneTraits>,
+                                TVfhCordaneExpansion, TVfhCordaneTraits)
+};
+class TVfhCordaneGroup : public TVfhPanelGroupT<TVfhCordaneTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneGroup, TVfhPanelGroupT<TVfhCordaneTraits>,
+                                TVfhNativeDeviceItem, TVfhCordaneTraits)
+};
+class TVfhCordaneGroupsLinkage : public TVfhPanelGroupsLinkageBase<TVfhCordaneTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneGroupsLinkage, TVfhPanelGroupsLinkageBase<TVfhCordaneTraits>,
+                                TVfaObject, TVfhCordaneTraits)
+};
+class TVfhCordaneOutput : public TVfhPanelOutputT<TVfhCordaneTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneOutput, TVfhPanelOutputT<TVfhCordaneTraits>,
+                                TVfhNativeDeviceItem, TVfhCordaneTraits)
+};
+class TVfhCordaneOutputReactionGroup : public TVfhPanelOutputReactionGroupBase<TVfhCordaneTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneOutputReactionGroup, TVfhPanelOutputReactionGroupBase<TVfhCordaneTraits>,
+                                TVfaObject, TVfhCordaneTraits)
+};
+class TVfhCordaneOutputReactionTrouble : public TVfhPanelOutputReactionTroubleBase<TVfhCordaneTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneOutputReactionTrouble, TVfhPanelOutputReactionTroubleBase<TVfhCordaneTraits>,
+                                TVfaObject, TVfhCordaneTraits)
+};
+class TVfhCordaneOutputReactionZone : public TVfhPanelOutputReactionZoneBase<TVfhCordaneTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneOutputReactionZone, TVfhPanelOutputReactionZoneBase<TVfhCordaneTraits>,
+                                TVfaObject, TVfhCordaneTraits)
+};
+class TVfhCordanePhoneNumberCallback : public TVfhPanelPhoneNumberCallbackT<TVfhCordaneTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordanePhoneNumberCallback, TVfhPanelPhoneNumberCallbackT<TVfhCordaneTraits>,
+                                TVfhNativeDevicePhoneNumber, TVfhCordaneTraits)
+};
+class TVfhCordanePhoneNumberGsm : public TVfhPanelPhoneNumberGsmT<TVfhCordaneTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordanePhoneNumberGsm, TVfhPanelPhoneNumberGsmT<TVfhCordaneTraits>,
+                                TVfhNativeDevicePhoneNumber, TVfhCordaneTraits)
+};
+class TVfhCordanePhoneNumberSms : public TVfhPanelPhoneNumberSmsT<TVfhCordaneTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordanePhoneNumberSms, TVfhPanelPhoneNumberSmsT<TVfhCordaneTraits>,
+                                TVfhNativeDevicePhoneNumber, TVfhCordaneTraits)
+};
+class TVfhCordanePhoneNumberLine : public TVfhPanelPhoneNumberLineT<TVfhCordaneTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordanePhoneNumberLine, TVfhPanelPhoneNumberLineT<TVfhCordaneTraits>,
+                                TVfhNativeDevicePhoneNumber, TVfhCordaneTraits)
+};
+class TVfhCordaneSensor : public TVfhPanelSensorT<TVfhCordaneTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneSensor, TVfhPanelSensorT<TVfhCordaneTraits>,
+                                TVfhNativeDevice, TVfhCordaneTraits)
+};
+class TVfhCordaneRemoteControl : public TVfhPanelRemoteControlT<TVfhCordaneTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneRemoteControl, TVfhPanelRemoteControlT<TVfhCordaneTraits>,
+                                TVfhNativeDevice, TVfhCordaneTraits)
+};
+class TVfhCordaneRemoteControlKey : public TVfhPanelRemoteControlKeyT<TVfhCordaneTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneRemoteControlKey, TVfhPanelRemoteControlKeyT<TVfhCordaneTraits>,
+                                TVfhNativeDeviceItem, TVfhCordaneTraits)
+};
+class TVfhCordaneUser : public TVfhPanelUserT<TVfhCordaneTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneUser, TVfhPanelUserT<TVfhCordaneTraits>,
+                                TVfhNativeDeviceItem, TVfhCordaneTraits)
+};
+class TVfhCordaneUserGroupControl : public TVfhPanelUserGroupControlBase<TVfhCordaneTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneUserGroupControl, TVfhPanelUserGroupControlBase<TVfhCordaneTraits>,
+                                TVfaObject, TVfhCordaneTraits)
+};
+class TVfhCordaneUserOutputControl : public TVfhPanelUserOutputControlBase<TVfhCordaneTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneUserOutputControl, TVfhPanelUserOutputControlBase<TVfhCordaneTraits>,
+                                TVfaObject, TVfhCordaneTraits)
+};
+class TVfhCordaneZone : public TVfhPanelZoneT<TVfhCordaneTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneZone, TVfhPanelZoneT<TVfhCordaneTraits>,
+                                TVfhNativeDeviceItem, TVfhCordaneTraits)
+};
+class TVfhCordaneZoneAttributes : public TVfaObject {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneZoneAttributes, TVfaObject, TVfaObject, TVfhCordaneTraits)
+};
+class TVfhCordaneZoneAttributesArm : public TVfhPanelZoneAttributesArmT<TVfhCordaneZoneAttributes> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneZoneAttributesArm, TVfhPanelZoneAttributesArmT<TVfhCordaneZoneAttributes>,
+                                TVfhCordaneZoneAttributes, TVfhCordaneTraits)
+};
+class TVfhCordaneZoneAttributesCommon : public TVfhPanelZoneAttributesCommonT<TVfhCordaneZoneAttributes> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneZoneAttributesCommon, TVfhPanelZoneAttributesCommonT<TVfhCordaneZoneAttributes>,
+                                TVfhCordaneZoneAttributes, TVfhCordaneTraits)
+};
+class TVfhCordaneSchedule : public TVfhPanelScheduleBase {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneSchedule, TVfhPanelScheduleBase, TVfaObject, TVfhCordaneTraits)
+};
+class TVfhCordaneScheduleHoliday : public TVfhPanelScheduleHolidayT<TVfhCordaneTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordaneScheduleHoliday, TVfhPanelScheduleHolidayT<TVfhCordaneTraits>,
+                                TVfaObject, TVfhCordaneTraits)
+};
+class TVfhCordane : public TVfhPanelT<TVfhCordaneTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhCordane, TVfhPanelT<TVfhCordaneTraits>, TVfhNativeDevice, TVfhCordaneTraits)
+};
 
 // The editors of the family, by the names the forms use.
 using TVfhEditorCordaneExpansionId = TVfhEditorPanelExpansionIdT<TVfhCordaneTraits>;

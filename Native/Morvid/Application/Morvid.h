@@ -40,8 +40,134 @@ struct TVfhMorvidTraits {
     };
 };
 
-VFH_PANEL_FAMILY_CLASSES(Morvid)
-VFH_PANEL_FAMILY_SCHEDULE_CLASSES(Morvid)
+class TVfhMorvidEventsDelivery : public TVfhPanelEventsDeliveryBase {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidEventsDelivery, TVfhPanelEventsDeliveryBase, TVfaObject, TVfhMorvidTraits)
+};
+class TVfhMorvidLine : public TVfhPanelLineBase {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidLine, TVfhPanelLineBase, TVfaObject, TVfhMorvidTraits)
+};
+class TVfhMorvidExpansion : public TVfhPanelExpansionT<TVfhMorvidTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidExpansion, TVfhPanelExpansionT<TVfhMorvidTraits>,
+                                TVfhNativeDevice, TVfhMorvidTraits)
+};
+class TVfhMorvidExpansionJorral : public TVfhPanelExpansionJorralT<TVfhMorvidTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidExpansionJorral, TVfhPanelExpansionJorralT<TVfhMorvidTraits>,
+                                TVfhMorvidExpansion, TVfhMorvidTraits)
+};
+class TVfhMorvidExpansionLormand : public TVfhPanelExpansionLormandT<TVfhMorvidTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidExpansionLormand, TVfhPanelExpansionLormandT<TVfhMorvidTraits>,
+                                TVfhMorvidExpansion, TVfhMorvidTraits)
+};
+class TVfhMorvidExpansionMirvane : public TVfhPanelExpansionMirvaneT<TVfhMorvidTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidExpansionMirvane, TVfhPanelExpansionMirvaneT<TVfhMorvidTraits>,
+                                TVfhMorvidExpansion, TVfhMorvidTraits)
+};
+class TVfhMorvidExpansionKalvet : public TVfhPanelExpansionKalvetT<TVfhMorvidTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidExpansionKalvet, TVfhPanelExpansionKalvetT<TVfhMorvidTraits>,
+                                TVfhMorvidExpansion, TVfhMorvidTraits)
+};
+class TVfhMorvidExpansionIstrin : public TVfhPanelExpansionIstrinT<TVfhMorvidTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidExpansionIstrin, TVfhPanelExpansionIstrinT<TVfhMorvidTraits>,
+                                TVfhMorvidExpansion, TVfhMorvidTraits)
+};
+class TVfhMorvidExpansionNorvath : public TVfhPanelExpansionNorvathT<TVfhMorvidTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidExpansionNorvath, TVfhPanelExpansionNorvathT<TVfhMorvidTraits>,
+                                TVfhMorvidExpansion, TVfhMorvidTraits)
+};
+class TVfhMorvidExpansionNorvathSim : public TVfhPanelExpansionNorvathSimBase {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidExpansionNorvathSim, TVfhPanelExpansionNorvathSimBase,
+                                TVfaDomainObject, TVfhMorvidTraits)
+};
+class TVfhMorvidExpansionPardel : public TVfhPanelExpansionPardelT<TVfhMorvidTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidExpansionPardel, TVfhPanelExpansionPardelT<TVfhMorvidTraits>,
+                                TVfhMorvidExpansion, TVfhMorvidTraits)
+};
+class TVfhMorvidGroup : public TVfhPanelGroupT<TVfhMorvidTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidGroup, TVfhPanelGroupT<TVfhMorvidTraits>,
+                                TVfhNativeDeviceItem, TVfhMorvidTraits)
+};
+class TVfhMorvidGroupsLinkage : public TVfhPanelGroupsLinkageBase<TVfhMorvidTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidGroupsLinkage, TVfhPanelGroupsLinkageBase<TVfhMorvidTraits>,
+                                TVfaObject, TVfhMorvidTraits)
+};
+class TVfhMorvidOutput : public TVfhPanelOutputT<TVfhMorvidTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidOutput, TVfhPanelOutputT<TVfhMorvidTraits>,
+                                TVfhNativeDeviceItem, TVfhMorvidTraits)
+};
+class TVfhMorvidOutputReactionGroup : public TVfhPanelOutputReactionGroupBase<TVfhMorvidTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidOutputReactionGroup, TVfhPanelOutputReactionGroupBase<TVfhMorvidTraits>,
+                                TVfaObject, TVfhMorvidTraits)
+};
+class TVfhMorvidOutputReactionTrouble : public TVfhPanelOutputReactionTroubleBase<TVfhMorvidTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidOutputReactionTrouble, TVfhPanelOutputReactionTroubleBase<TVfhMorvidTraits>,
+                                TVfaObject, TVfhMorvidTraits)
+};
+class TVfhMorvidOutputReactionZone : public TVfhPanelOutputReactionZoneBase<TVfhMorvidTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidOutputReactionZone, TVfhPanelOutputReactionZoneBase<TVfhMorvidTraits>,
+                                TVfaObject, TVfhMorvidTraits)
+};
+class TVfhMorvidPhoneNumberCallback : public TVfhPanelPhoneNumberCallbackT<TVfhMorvidTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidPhoneNumberCallback, TVfhPanelPhoneNumberCallbackT<TVfhMorvidTraits>,
+                                TVfhNativeDevicePhoneNumber, TVfhMorvidTraits)
+};
+class TVfhMorvidPhoneNumberGsm : public TVfhPanelPhoneNumberGsmT<TVfhMorvidTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidPhoneNumberGsm, TVfhPanelPhoneNumberGsmT<TVfhMorvidTraits>,
+                                TVfhNativeDevicePhoneNumber, TVfhMorvidTraits)
+};
+class TVfhMorvidPhoneNumberSms : public TVfhPanelPhoneNumberSmsT<TVfhMorvidTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidPhoneNumberSms, TVfhPanelPhoneNumberSmsT<TVfhMorvidTraits>,
+                                TVfhNativeDevicePhoneNumber, TVfhMorvidTraits)
+};
+class TVfhMorvidPhoneNumberLine : public TVfhPanelPhoneNumberLineT<TVfhMorvidTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidPhoneNumberLine, TVfhPanelPhoneNumberLineT<TVfhMorvidTraits>,
+                                TVfhNativeDevicePhoneNumber, TVfhMorvidTraits)
+};
+class TVfhMorvidSensor : public TVfhPanelSensorT<TVfhMorvidTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidSensor, TVfhPanelSensorT<TVfhMorvidTraits>,
+                                TVfhNativeDevice, TVfhMorvidTraits)
+};
+class TVfhMorvidRemoteControl : public TVfhPanelRemoteControlT<TVfhMorvidTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidRemoteControl, TVfhPanelRemoteControlT<TVfhMorvidTraits>,
+                                TVfhNativeDevice, TVfhMorvidTraits)
+};
+class TVfhMorvidRemoteControlKey : public TVfhPanelRemoteControlKeyT<TVfhMorvidTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidRemoteControlKey, TVfhPanelRemoteControlKeyT<TVfhMorvidTraits>,
+                                TVfhNativeDeviceItem, TVfhMorvidTraits)
+};
+class TVfhMorvidUser : public TVfhPanelUserT<TVfhMorvidTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidUser, TVfhPanelUserT<TVfhMorvidTraits>,
+                                TVfhNativeDeviceItem, TVfhMorvidTraits)
+};
+class TVfhMorvidUserGroupControl : public TVfhPanelUserGroupControlBase<TVfhMorvidTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidUserGroupControl, TVfhPanelUserGroupControlBase<TVfhMorvidTraits>,
+                                TVfaObject, TVfhMorvidTraits)
+};
+class TVfhMorvidUserOutputControl : public TVfhPanelUserOutputControlBase<TVfhMorvidTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidUserOutputControl, TVfhPanelUserOutputControlBase<TVfhMorvidTraits>,
+                                TVfaObject, TVfhMorvidTraits)
+};
+class TVfhMorvidZone : public TVfhPanelZoneT<TVfhMorvidTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidZone, TVfhPanelZoneT<TVfhMorvidTraits>,
+                                TVfhNativeDeviceItem, TVfhMorvidTraits)
+};
+class TVfhMorvidZoneAttributes : public TVfaObject {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidZoneAttributes, TVfaObject, TVfaObject, TVfhMorvidTraits)
+};
+class TVfhMorvidZoneAttributesArm : public TVfhPanelZoneAttributesArmT<TVfhMorvidZoneAttributes> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidZoneAttributesArm, TVfhPanelZoneAttributesArmT<TVfhMorvidZoneAttributes>,
+                                TVfhMorvidZoneAttributes, TVfhMorvidTraits)
+};
+class TVfhMorvidZoneAttributesCommon : public TVfhPanelZoneAttributesCommonT<TVfhMorvidZoneAttributes> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidZoneAttributesCommon, TVfhPanelZoneAttributesCommonT<TVfhMorvidZoneAttributes>,
+                                TVfhMorvidZoneAttributes, TVfhMorvidTraits)
+};
+class TVfhMorvidSchedule : public TVfhPanelScheduleBase {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidSchedule, TVfhPanelScheduleBase, TVfaObject, TVfhMorvidTraits)
+};
+class TVfhMorvidScheduleHoliday : public TVfhPanelScheduleHolidayT<TVfhMorvidTraits> {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhMorvidScheduleHoliday, TVfhPanelScheduleHolidayT<TVfhMorvidTraits>,
+                                TVfaObject, TVfhMorvidTraits)
+};
 
 class TVfhMorvid : public TVfhPanelT<TVfhMorvidTraits> {
     VEK_CLASS_IN(TVfhMorvid, TVfhNativeDevice, TVfhMorvidTraits::Unit)
