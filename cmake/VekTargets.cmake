@@ -71,6 +71,10 @@ function(vek_library name)
         # The seed corpus lives beside the target in a folder named after it.
         add_test(NAME ${fuzz_name}_replay
                  COMMAND ${fuzz_name}_replay ${fuzz_dir}/${fuzz_name}_corpus 4000)
+        # Refused inputs raise and log; like the other tests, the replays keep
+        # their diagnostic logs in the build tree, not in the user's own.
+        set_tests_properties(${fuzz_name}_replay PROPERTIES
+          ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VEK_LOG_DIR=${CMAKE_BINARY_DIR}/test-logs")
       endif()
     endforeach()
   endif()
