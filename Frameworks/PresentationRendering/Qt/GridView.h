@@ -69,7 +69,8 @@ private:
 };
 
 // The table view of a grid: a QTableView over the grid's data model with banded
-// headers, the Part's widths, and the user's changes reported through handlers.
+// headers, the grid's column width rules, and the user's changes reported
+// through handlers.
 class TVprGridView : public QTableView {
 public:
     explicit TVprGridView(QWidget* parent = nullptr);
