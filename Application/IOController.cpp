@@ -14,6 +14,7 @@
 #include "Frameworks/Hardware/Native/Conventional/Management/Transport/T54.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Transport/TE1.h"
 #include "Frameworks/Hardware/Native/Harvel/Management/Classes.h"
+#include "Frameworks/Presentation/Dialogs.h"
 #include "Native/Conventional/Application/Devices.h"
 
 namespace Vek {
@@ -590,6 +591,35 @@ void TVfhCaDeviceIOControllerJobGetSettings::JobFinished(TVfhMcTaskState state)
         else
             value.Image = static_cast<TVfhGildoranMcTaskEepromGetEx*>(FReadTask)->Data();
         if (!HandOver([&] { FController->Notify(this, vfhNotifyImage, value); })) return;
+    }
+    Finish(state);
+}
+
+TVfhCaDeviceIOControllerJobDownloadAndSaveMemoryMap* TVfhCaDeviceIOControllerJobDownloadAndSaveMemoryMap::Create(
+    TVfhCaDeviceIOController* controller, TVfcStorageAbstractClient* client, uint32_t byteCount,
+    uint32_t startAddress, const std::string& fileName)
+{
+    VFC_ASSERT(client);
+    TVfhCaDeviceIOControllerJobConnection* connection = controller->ConnectionJob();
+    VFC_ASSERT(connection);
+    auto* read = new TVfhHarvelMcTaskEepromGetEx(connection->Protocol(), startAddress, byteCount);
+    auto* job = new TVfhCaDeviceIOControllerJobDownloadAndSaveMemoryMap(controller, client, fileName);
+    job->FReadTask = read;
+    return Start(job, job->Locked(read));
+}
+
+void TVfhCaDeviceIOControllerJobDownloadAndSaveMemoryMap::JobFinished(TVfhMcTaskState state)
+{
+    if (state == vfhTaskSucceeded) {
+        TVfcByteDynArray bytes(FReadTask->Data().begin(), FReadTask->Data().end());
+        // A store that refuses the request ends the job as failed with its reason.
+        if (!HandOver([&] {
+                VfcInTransaction(*FClient, [&] {
+                    FClient->AddInstance(std::make_unique<TVfpDialogSaveExecute>(
+                        FFileName, std::move(bytes), TVfpDialogSaveExecute::AskBeforeOverwrite));
+                });
+            }))
+            return;
     }
     Finish(state);
 }

@@ -24,6 +24,7 @@
 namespace Vek {
 
 class TVfcStorageAbstractClient;
+class TVfhHarvelMcTaskEepromGetEx;
 class TVfhNativeDevice;
 class TVfhNativeMdFirmware;
 class TVfhNativeMcDeviceMaster;
@@ -295,6 +296,32 @@ protected:
 
 private:
     TVfhMcTask* FReadTask;
+};
+
+// Reads a range of the device memory as it is and asks the user, through the
+// presentation store, where to save it; on success the save request, then 2.
+class TVfhCaDeviceIOControllerJobDownloadAndSaveMemoryMap : public TVfhCaDeviceIOControllerJobProgress {
+    VEK_CLASS_IN(TVfhCaDeviceIOControllerJobDownloadAndSaveMemoryMap, TVfhCaDeviceIOControllerJobProgress,
+                 "Vek.Hardware.Application.IO")
+public:
+    // The client is the presentation store's, where the save request goes.
+    static TVfhCaDeviceIOControllerJobDownloadAndSaveMemoryMap* Create(TVfhCaDeviceIOController* controller,
+                                                                      TVfcStorageAbstractClient* client,
+                                                                      uint32_t byteCount, uint32_t startAddress,
+                                                                      const std::string& fileName);
+
+protected:
+    TVfhCaDeviceIOControllerJobDownloadAndSaveMemoryMap(TVfhCaDeviceIOController* controller,
+                                                        TVfcStorageAbstractClient* client, std::string fileName)
+        : TVfhCaDeviceIOControllerJobProgress(controller, 0), FClient(client), FFileName(std::move(fileName))
+    {
+    }
+    void JobFinished(TVfhMcTaskState state) override;
+
+private:
+    TVfcStorageAbstractClient* FClient;
+    std::string FFileName;
+    TVfhHarvelMcTaskEepromGetEx* FReadTask = nullptr;
 };
 
 class TVfhCaDeviceIOControllerJobGetLog : public TVfhCaDeviceIOControllerJob {

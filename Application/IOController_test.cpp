@@ -14,6 +14,8 @@
 #include "Frameworks/Hardware/Native/Conventional/Management/Transport/T54.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Transport/TE1.h"
 #include "Frameworks/Hardware/Native/Harvel/Management/Classes.h"
+#include "Frameworks/Presentation/Catalogue.h"
+#include "Frameworks/Presentation/Dialogs.h"
 #include "Testing/DeviceModelStore.h"
 #include "Testing/LoopbackPeers.h"
 #include "Testing/MainThreadPump.h"
@@ -288,6 +290,52 @@ TEST_F(DeviceIO, AReadReturnsTheWholeImageInRequestsOfTheMaximumPayloadLessSeven
     EXPECT_GT(progress.back(), 0);
     EXPECT_LE(progress.back(), 100);
     EXPECT_TRUE(HasNote(job, vfhNotifyStarted));
+}
+
+TEST_F(DeviceIO, ADownloadedMemoryMapIsOfferedForSavingAsTheDeviceHoldsIt)
+{
+    Make(85, 6882);
+    Connected();
+    TVfcStorage presentation{BuildPresentationCatalogue()};
+    TVfcStorageClient client{presentation};
+    struct TCase {
+        uint32_t Start;
+        uint32_t Count;
+    };
+    for (const TCase c : {TCase{0, 6882}, TCase{1000, 333}}) {
+        SCOPED_TRACE(c.Start);
+        auto* job = TVfhCaDeviceIOControllerJobDownloadAndSaveMemoryMap::Create(Controller.get(), &client, c.Count,
+                                                                               c.Start, "Панель.map");
+        const auto notes = RunJob(job);
+        // The bytes go to the save request, not to the pane.
+        ASSERT_EQ(Kinds(notes), (std::vector<uint8_t>{vfhNotifyFinished}));
+        EXPECT_EQ(notes[0].Number, vfhTaskSucceeded);
+        EXPECT_TRUE(HasNote(job, vfhNotifyStarted));
+
+        auto saves = client.GetInstances(TVfpDialogSaveExecute::StaticClassInfo());
+        ASSERT_FALSE(saves.empty());
+        auto* save = static_cast<TVfpDialogSaveExecute*>(saves.back());
+        EXPECT_EQ(save->Filename, "Панель.map");
+        EXPECT_EQ(save->Mode, TVfpDialogSaveExecute::AskBeforeOverwrite);
+        const std::vector<uint8_t>& image = Line->Panel.Image();
+        EXPECT_EQ(save->Data, std::vector<uint8_t>(image.begin() + c.Start, image.begin() + c.Start + c.Count));
+    }
+    EXPECT_EQ(client.GetInstances(TVfpDialogSaveExecute::StaticClassInfo()).size(), 2u);
+}
+
+TEST_F(DeviceIO, ADownloadThatFailsAsksToSaveNothing)
+{
+    Make(85, 6882);
+    Connected();
+    TVfcStorage presentation{BuildPresentationCatalogue()};
+    TVfcStorageClient client{presentation};
+    // Beyond the end of the panel's memory: the panel refuses the read.
+    auto* job =
+        TVfhCaDeviceIOControllerJobDownloadAndSaveMemoryMap::Create(Controller.get(), &client, 100, 6850, "x.map");
+    const auto notes = RunJob(job);
+    ASSERT_EQ(Kinds(notes), (std::vector<uint8_t>{vfhNotifyFinished}));
+    EXPECT_NE(notes[0].Number, vfhTaskSucceeded);
+    EXPECT_TRUE(client.GetInstances(TVfpDialogSaveExecute::StaticClassInfo()).empty());
 }
 
 TEST_F(DeviceIO, AReadOverThePlainCommandLayerKeepsItsRequestsWithinPages)

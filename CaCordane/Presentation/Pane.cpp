@@ -76,6 +76,14 @@ TVfhCaDeviceIOControllerJob* TVfhSoCaCordanePane::CreateWriteJob()
     return TVfhCordaneIOJobSetSettings::Create(Controller());
 }
 
+TVfhCaDeviceIOControllerJob* TVfhSoCaCordanePane::CreateMemoryMapDownloadJob(const std::string& fileName)
+{
+    // The save request is the renderer's business, so it goes to the
+    // presentation store, not the domain one.
+    return TVfhCaDeviceIOControllerJobDownloadAndSaveMemoryMap::Create(Controller(), &PresentationClient(),
+                                                                      ImageSize, 0, fileName);
+}
+
 void TVfhSoCaCordanePane::ExportMemoryImage(TVfcByteDynArray& bytes)
 {
     bytes.clear();

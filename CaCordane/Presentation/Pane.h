@@ -5,6 +5,7 @@
 // workbench's pane.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "Presentation/So/CaDevicePanes.h"
 
@@ -35,6 +36,7 @@ protected:
     std::uint8_t GetPaneFlags() const override;
     TVfhCaDeviceIOControllerJob* CreateConnectionJob(TVfhSoActionDeviceConnect& action) override;
     TVfhCaDeviceIOControllerJob* CreateWriteJob() override;
+    TVfhCaDeviceIOControllerJob* CreateMemoryMapDownloadJob(const std::string& fileName) override;
 };
 
 // Start-up registration of the pane with the device pane factory (a control

@@ -38,6 +38,7 @@ public:
     static inline TVfhCaDeviceIOSerialPortsScanner* Scanner = nullptr;
     using TVfhSoCaCordanePane::TVfhSoCaCordanePane;
     using TVfhSoCaCordanePane::CreateConnectionJob;
+    using TVfhSoCaCordanePane::CreateMemoryMapDownloadJob;
 
 protected:
     std::unique_ptr<TVfhSoActionDeviceConnect> CreateConnectAction(std::uint8_t initialChannel, std::uint8_t channels,
@@ -297,6 +298,26 @@ TEST_F(CordanePaneOnALine, AZoneNamedInItsFormIsWrittenToThePanelAndReadBack)
     EXPECT_EQ(ById<TVfhCordaneZone>(*Opened, 1)->Name, "Склад");
     // Codes are write-only: the read shows them masked.
     EXPECT_EQ(ById<TVfhCordaneUser>(*Opened, 61)->Code, "******");
+}
+
+TEST_F(CordanePaneOnALine, AMemoryMapDownloadOffersThePanelsWholeImageForSaving)
+{
+    Connect(*Pane);
+    const bool modified = Has(*Pane, TVfhSoCaDevicePane::StateModified);
+    const std::vector<std::uint8_t> model = Image(Pane);
+    auto& pane = static_cast<TTestCordanePane&>(*Pane);
+    ASSERT_NE(pane.CreateMemoryMapDownloadJob("Кордан.map"), nullptr);
+    auto saves = [&] { return Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo()); };
+    ASSERT_TRUE(Pump.PumpUntil([&] { return !saves().empty(); }, std::chrono::seconds(60)));
+    auto* save = static_cast<TVfpDialogSaveExecute*>(saves().back());
+    EXPECT_EQ(save->Filename, "Кордан.map");
+    EXPECT_EQ(save->Mode, TVfpDialogSaveExecute::AskBeforeOverwrite);
+    EXPECT_EQ(save->Data, Line->Panel.Image());
+    // Only a copy was saved: the model and the connection are as they were.
+    ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(*Pane, TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(Has(*Pane, TVfhSoCaDevicePane::StateConnected));
+    EXPECT_EQ(Has(*Pane, TVfhSoCaDevicePane::StateModified), modified);
+    EXPECT_EQ(Image(Pane), model);
 }
 
 } // namespace

@@ -81,7 +81,7 @@ void TVprMouse::Subscribe(std::uint32_t actions, TVprMouseActionCallback callbac
 void TVprMouse::Unsubscribe(TVprMouseActionCallback callback)
 {
     auto it = std::find_if(FSubscriptions.begin(), FSubscriptions.end(),
-                           [&](const TSubscription& s) { return s.Callback == callback; });
+                           [&](const TVprMouseActionSubscription& s) { return s.Callback == callback; });
     if (it == FSubscriptions.end()) return;
     FSubscriptions.erase(it);
     if (FSubscriptions.empty()) Unhook();
@@ -173,7 +173,7 @@ void TVprMouse::Dispatch(const TVprMouseActionInfo& info)
     // from reading past the end.
     const std::size_t count = FSubscriptions.size();
     for (std::size_t i = 0; i < count && i < FSubscriptions.size(); ++i) {
-        TSubscription s = FSubscriptions[i];
+        TVprMouseActionSubscription s = FSubscriptions[i];
         if (!s.Callback) continue;
         if (s.Actions & (1u << bit)) s.Callback(info);
     }

@@ -61,6 +61,13 @@ struct TVprMouseActionInfo {
 
 using TVprMouseActionCallback = Delegate<void(const TVprMouseActionInfo&)>;
 
+// One subscriber of the mouse watch: the kinds it wants (bit k = kind k;
+// kinds above 31 cannot be asked for) and whom to tell.
+struct TVprMouseActionSubscription {
+    TVprMouseActionCallback Callback;
+    std::uint32_t Actions = 0;
+};
+
 // Notches of a wheel turn: the delta as a signed 16-bit number over 120,
 // truncated toward zero (half a notch is no step).
 std::int32_t VprWheelSteps(int delta) noexcept;
@@ -93,15 +100,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct TSubscription {
-        TVprMouseActionCallback Callback;
-        std::uint32_t Actions = 0;
-    };
     void Hook();
     void Unhook();
     void Dispatch(const TVprMouseActionInfo& info);
 
-    std::vector<TSubscription> FSubscriptions;
+    std::vector<TVprMouseActionSubscription> FSubscriptions;
     bool FHooked = false;
 };
 

@@ -6,6 +6,10 @@
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Frameworks/Presentation/Editors.h"
+#include "Frameworks/Presentation/Grids.h"
+#include "Frameworks/PresentationRendering/Classes/Application.h"
+#include "Frameworks/PresentationRendering/Qt/GridModel.h"
+#include "Frameworks/PresentationRendering/Renderers/Grids.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -801,6 +805,36 @@ TVprStoreRule StoreRuleOf(const TVfpEditor* descriptor)
     if (dynamic_cast<const TVfpEditorDateTime*>(descriptor)) return TVprStoreRule::DateTime;
     if (dynamic_cast<const TVfpEditorDuration*>(descriptor)) return TVprStoreRule::Duration;
     return TVprStoreRule::Text;
+}
+
+// ---------------------------------------------------------------------------
+// Grid cells
+
+void TVprGridItemFieldsRenderer::SetupCellView(int record, TVprGridDataModel& data, int column,
+                                               const TVfpGridItemField& cell)
+{
+    data.SetValue(record, column, TVprGridRenderer::CellValue(cell.Value));
+    data.SetHint(record, column, QString::fromStdString(cell.Hint));
+}
+
+bool TVprGridItemFieldsRenderer::CreateCellEditor(TVfcStorageAbstractClient& client, const TVfpGridItemField&,
+                                                  const TVfpEditor* descriptor, TVprCellEditorProperties& properties)
+{
+    // The server sends the cell's descriptor when the cell starts editing:
+    // the descriptor alone decides the editor.
+    return CellEditorProperties(client, descriptor, properties);
+}
+
+bool TVprGridItemFieldsRenderer::StoreCellValue(TVprApplication& application, const TVfcVariant& entered,
+                                                const TVfpEditor* descriptor, TVfpGridItemField& cell)
+{
+    std::uint8_t dateTimeType = 0;
+    if (auto* dateTime = dynamic_cast<const TVfpEditorDateTime*>(descriptor)) dateTimeType = dateTime->DateTimeType;
+    TVfcDataContainer value = ConvertEnteredValue(StoreRuleOf(descriptor), entered, cell.Value, dateTimeType);
+    if (value.Kind == cell.Value.Kind && value.Equals(cell.Value)) return false;
+    cell.SetValue(value);
+    application.PostModelChange(&cell);
+    return true;
 }
 
 } // namespace Vek

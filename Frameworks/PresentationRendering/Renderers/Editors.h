@@ -196,4 +196,28 @@ bool CellEditorProperties(TVfcStorageAbstractClient& client, const TVfpEditor* d
 // How the value entered through a descriptor is stored.
 TVprStoreRule StoreRuleOf(const TVfpEditor* descriptor);
 
+class TVfpGridItemField;
+class TVprApplication;
+class TVprGridDataModel;
+
+// The grid cell's side of the editors: how a cell shows in its column, which
+// editor edits it, and how an entered value gets into the cell. No state.
+class TVprGridItemFieldsRenderer {
+public:
+    TVprGridItemFieldsRenderer() = delete;
+
+    // Puts the cell's value (and hint) into the grid's data at the record and
+    // column; the column's view type decides how the view draws it, read-only.
+    static void SetupCellView(int record, TVprGridDataModel& data, int column, const TVfpGridItemField& cell);
+    // The in-place editor of the cell under its descriptor; false without one.
+    static bool CreateCellEditor(TVfcStorageAbstractClient& client, const TVfpGridItemField& cell,
+                                 const TVfpEditor* descriptor, TVprCellEditorProperties& properties);
+    // Converts an entered (already corrected) value by the descriptor, stores
+    // it in the cell and posts the cell's change to the server. False when
+    // the cell already held that value (nothing posted). A value that cannot
+    // be converted raises EConvertError and leaves the cell as it was.
+    static bool StoreCellValue(TVprApplication& application, const TVfcVariant& entered,
+                               const TVfpEditor* descriptor, TVfpGridItemField& cell);
+};
+
 } // namespace Vek

@@ -276,8 +276,7 @@ void TVprGridRenderer::ShowCell(TVfpGridItemField* cell)
         if (!cell->GridField || !Ours(cell->GridField->Grid)) return;
         column = AddColumn(cell->GridField);
     }
-    FData->SetValue(record, column, CellValue(cell->Value));
-    FData->SetHint(record, column, QString::fromStdString(cell->Hint));
+    TVprGridItemFieldsRenderer::SetupCellView(record, *FData, column, *cell);
 }
 
 void TVprGridRenderer::LoadRecords()
@@ -637,7 +636,9 @@ QWidget* TVprGridRenderer::CreateEditor(QWidget* parent, int record, int column)
             Application().PostModelChange(Grid());
         }
         TVprCellEditorProperties properties;
-        if (!CellEditorProperties(Application().PresentationClient(), Grid()->Editor, properties)) return nullptr;
+        if (!TVprGridItemFieldsRenderer::CreateCellEditor(Application().PresentationClient(), *cell, Grid()->Editor,
+                                                          properties))
+            return nullptr;
         QWidget* editor = CreateCellEditorWidget(properties, parent);
         DisableMouseWheel(editor);
         FEditingCell = cell;
@@ -704,13 +705,7 @@ void TVprGridRenderer::StoreEditor(QWidget* editor)
         TVfcVariant entered = GetCellEditorValue(editor);
         // Out-of-range values are brought into range; nonsense gives the old value back.
         CorrectValue(Application().PresentationClient(), editor, descriptor, cell->Value.ToVariant(), entered);
-        std::uint8_t dateTimeType = 0;
-        if (auto* dateTime = dynamic_cast<const TVfpEditorDateTime*>(descriptor)) dateTimeType = dateTime->DateTimeType;
-        TVfcDataContainer value = ConvertEnteredValue(StoreRuleOf(descriptor), entered, cell->Value, dateTimeType);
-        if (value.Kind == cell->Value.Kind && value.Equals(cell->Value)) return;
-        cell->SetValue(value);
-        Application().PostModelChange(cell);
-        ShowCell(cell);
+        if (TVprGridItemFieldsRenderer::StoreCellValue(Application(), entered, descriptor, *cell)) ShowCell(cell);
     } catch (const std::exception& e) {
         TVprApplication::HandleException(e);
     }

@@ -261,6 +261,26 @@ TEST_F(GridRenderer, EditingACellAsksForItsEditorAndStoresTheTypedValue)
     EXPECT_EQ(Shown(r, 0), (QStringList{"Входная дверь"}));
 }
 
+TEST_F(GridRenderer, AnEnteredValueReachesTheCellOnlyWhenItConvertsAndDiffers)
+{
+    auto* time = Column("Время", 0);
+    Row(0, {{time, "—"}});
+    auto* descriptor = GiveCellsEditor<TVfpEditorDateTime>();
+    Change(descriptor, [](TVfpEditorDateTime& d) { d.DateTimeType = 3; });
+    Render();
+    TVfpGridItemField* cell = Instances<TVfpGridItemField>().front();
+    using F = TVprGridItemFieldsRenderer;
+
+    // A time of the wrong shape is refused and the cell keeps its value.
+    EXPECT_THROW(F::StoreCellValue(*App, TVfcVariant::FromString("1:2:3"), descriptor, *cell), EConvertError);
+    EXPECT_EQ(cell->Value.ToText(vfcTextDisplay), "—");
+
+    EXPECT_TRUE(F::StoreCellValue(*App, TVfcVariant::FromString("01:30"), descriptor, *cell));
+    EXPECT_DOUBLE_EQ(TVfcDataAccessorDateTime::GetValue(cell->Value), 5400.0 / 86400.0);
+    // The same time again changes nothing and posts nothing.
+    EXPECT_FALSE(F::StoreCellValue(*App, TVfcVariant::FromString("1:30"), descriptor, *cell));
+}
+
 TEST_F(GridRenderer, IconCellButtonsPostTheirRequestsForTheCell)
 {
     Change(Grid, [](TVfpGrid& g) { g.ReadOnly = false; });
