@@ -6,9 +6,6 @@
 #include <stdexcept>
 
 #include "Application/IOController.h"
-#include "Frameworks/Core/Rtl/ByteOrder.h"
-#include "Frameworks/Core/Rtl/Crc.h"
-#include "Frameworks/Core/Rtl/Md5.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Firmware.h"
 #include "Frameworks/Hardware/Conventional/Management/Connections/RS232.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Transport/T54.h"
@@ -17,6 +14,7 @@
 #include "Frameworks/Presentation/Catalogue.h"
 #include "Frameworks/Presentation/Dialogs.h"
 #include "Testing/DeviceModelStore.h"
+#include "Testing/FirmwareFile.h"
 #include "Testing/LoopbackPeers.h"
 #include "Testing/MainThreadPump.h"
 #include "Testing/SimulatedPanelLine.h"
@@ -416,25 +414,9 @@ TEST_F(DeviceIO, AReadWhoseImageThePaneRefusesEndsAsFailedWithTheReason)
     EXPECT_EQ(again[1].Number, vfhTaskSucceeded);
 }
 
-// A firmware file of the first format: one block of 16 header bytes and 500 data bytes.
-TBytes FirmwareFile()
-{
-    TBytes data(516);
-    for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 3);
-    TBytes file(24, 0);
-    file[0] = 'C', file[1] = 'G', file[2] = 'F', file[3] = 1;
-    StoreLE32(file.data() + 10, 0x2000);
-    StoreLE16(file.data() + 22, TVfcHashCrc16::Instance().Calculate(file.data(), 22));
-    file.insert(file.end(), data.begin(), data.end());
-    TVfcMd5Digest digest;
-    TVfcMd5Digest::Calculate(digest, data.data(), uint32_t(data.size()));
-    file.insert(file.end(), digest.Bytes, digest.Bytes + 16);
-    return file;
-}
-
 TEST_F(DeviceIO, JobsThatRestartTheDeviceEndTheConnectionAfterReportingTheirOwnSuccess)
 {
-    const TBytes file = FirmwareFile();
+    const TBytes file = MakeFirmwareFile();
     const TVfhNativeMdFirmware firmware(file.data(), file.size());
     struct TCase {
         const char* Name;

@@ -21,6 +21,7 @@
 #include "Presentation/So/Actions.h"
 #include "Presentation/So/TestPane_test.h"
 #include "Frameworks/Hardware/Conventional/Management/Tasks.h"
+#include "Presentation/So/HostLines_test.h"
 #include "Testing/FirmwareFile.h"
 #include "Testing/MainThreadPump.h"
 #include "Testing/PtyPair.h"
@@ -84,19 +85,10 @@ protected:
             if (a->Descriptor().Descriptor->GetTypeId() == type) return *a;
         throw Exception("no action for the type");
     }
-    std::uint32_t Plug(const std::string& name)
-    {
-        const std::string path = (Lines.Path() / name).string();
-        std::ofstream(path).put('\n');
-        Source->Plug(path);
-        const std::uint32_t port = TVfhMcSerialPortRegistry::Instance().NumberOf(path);
-        EXPECT_TRUE(Pump.PumpUntil([&] { return Scanner->Ports()[port]; }));
-        return port;
-    }
+    std::uint32_t Plug(const std::string& name) { return PlugHostLine(Pump, Lines, *Source, *Scanner, name); }
     void Unplug(const std::string& name, std::uint32_t port)
     {
-        Source->Unplug((Lines.Path() / name).string());
-        EXPECT_TRUE(Pump.PumpUntil([&] { return !Scanner->Ports()[port]; }));
+        UnplugHostLine(Pump, Lines, *Source, *Scanner, name, port);
     }
     template <class T>
     std::vector<T*> Models()

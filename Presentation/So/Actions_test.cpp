@@ -11,6 +11,7 @@
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
 #include "Presentation/So/Actions.h"
 #include "Presentation/So/Settings.h"
+#include "Presentation/So/HostLines_test.h"
 #include "Testing/FirmwareFile.h"
 #include "Testing/MainThreadPump.h"
 #include "Testing/TempDir.h"
@@ -61,19 +62,10 @@ protected:
     }
 
     // Plugs a line in (or out) and waits for the scanner to list (or drop) it.
-    std::uint32_t Plug(const std::string& name)
-    {
-        const std::string path = (Lines.Path() / name).string();
-        std::ofstream(path).put('\n');
-        Source->Plug(path);
-        const std::uint32_t port = TVfhMcSerialPortRegistry::Instance().NumberOf(path);
-        EXPECT_TRUE(Pump.PumpUntil([&] { return Scanner->Ports()[port]; }));
-        return port;
-    }
+    std::uint32_t Plug(const std::string& name) { return PlugHostLine(Pump, Lines, *Source, *Scanner, name); }
     void Unplug(const std::string& name, std::uint32_t port)
     {
-        Source->Unplug((Lines.Path() / name).string());
-        EXPECT_TRUE(Pump.PumpUntil([&] { return !Scanner->Ports()[port]; }));
+        UnplugHostLine(Pump, Lines, *Source, *Scanner, name, port);
     }
 
     TVfhSoActionDeviceConnect& MakeConnect(std::uint8_t initial, std::uint8_t channels)

@@ -113,4 +113,21 @@ private:
     std::unique_ptr<TVfcStorageCachingClient> FCaching;
 };
 
+// A module in a Cordane panel's expansion list.
+template <class T>
+T* NewCordaneModule(TPanelModel& m, TVfhCordane* panel, std::int32_t id)
+{
+    return m.InTransaction([&] { return TVfhCordaneExpansion::Create<T>(m.Client, panel, id); });
+}
+// A wireless module in use, serving the zones first..last.
+inline TVfhCordaneExpansionIstrin* NewCordaneWireless(TPanelModel& m, TVfhCordane* panel, std::int32_t id,
+                                                      std::int32_t first, std::int32_t last)
+{
+    auto* module = NewCordaneModule<TVfhCordaneExpansionIstrin>(m, panel, id);
+    m.SetInt(module, "UseOption", 1);
+    m.SetInt(module, "FirstZoneId", first);
+    m.SetInt(module, "LastZoneId", last);
+    return module;
+}
+
 } // namespace Vek::Testing

@@ -49,15 +49,11 @@ public:
     template <class T>
     T* NewModule(std::int32_t id)
     {
-        return M.InTransaction([&] { return TVfhCordaneExpansion::Create<T>(M.Client, Panel, id); });
+        return Testing::NewCordaneModule<T>(M, Panel, id);
     }
     TVfhCordaneExpansionIstrin* NewWireless(std::int32_t id, std::int32_t first, std::int32_t last)
     {
-        auto* module = NewModule<TVfhCordaneExpansionIstrin>(id);
-        M.SetInt(module, "UseOption", 1);
-        M.SetInt(module, "FirstZoneId", first);
-        M.SetInt(module, "LastZoneId", last);
-        return module;
+        return Testing::NewCordaneWireless(M, Panel, id, first, last);
     }
     TVfhCordaneZone* NewZone(std::int32_t id, std::uint8_t type = VfhZoneTypeNoDelay)
     {

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Frameworks/Core/Rtl/ByteOrder.h"
 #include "Frameworks/Core/Rtl/Crc.h"
-#include "Frameworks/Core/Rtl/Md5.h"
 #include "Testing/CommandLayerFixture.h"
+#include "Testing/FirmwareFile.h"
 #include "Testing/WorkerCall.h"
 
 using namespace Vek;
@@ -208,17 +207,10 @@ TEST_F(GildoranTasks, StateBlocksOfTheBusGoToTheirDevicesAndUnknownIdsAreSkipped
 
 TEST_F(GildoranTasks, FirmwareUpdateSendsTheFirstBlockInPiecesAndEndsWithItsCrc)
 {
-    // A firmware file of the first format: one block of 16 header bytes and 500 data bytes.
-    TBytes data(516);
-    for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 3);
-    TBytes file(24, 0);
-    file[0] = 'C', file[1] = 'G', file[2] = 'F', file[3] = 1;
-    StoreLE32(file.data() + 10, 0x2000);
-    StoreLE16(file.data() + 22, TVfcHashCrc16::Instance().Calculate(file.data(), 22));
-    file.insert(file.end(), data.begin(), data.end());
-    TVfcMd5Digest digest;
-    TVfcMd5Digest::Calculate(digest, data.data(), uint32_t(data.size()));
-    file.insert(file.end(), digest.Bytes, digest.Bytes + 16);
+    // One block of 16 header bytes and 500 data bytes; the data sits between
+    // the 24-byte file header and the 16-byte digest.
+    const TBytes file = MakeFirmwareFile();
+    const TBytes data(file.begin() + 24, file.end() - 16);
     const TVfhNativeMdFirmware firmware(file.data(), file.size());
 
     ASSERT_EQ(Run(new TVfhGildoranMcTaskFirmwareUpdate(Protocol, firmware, 0, 0, false)), vfhTaskSucceeded);
