@@ -1,4 +1,5 @@
 #include "Application/IOBootloader.h"
+#include "Application/IOController.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,7 +15,6 @@
 #include "Frameworks/Hardware/Native/Carvex/Management/Classes.h"
 #include "Frameworks/Hardware/Native/Carvex/Management/Tasks.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Classes.h"
-#include "Frameworks/Hardware/Native/Conventional/Management/Transport/T5B.h"
 
 namespace Vek {
 
@@ -58,22 +58,10 @@ TVfhCaBootloaderFirmwareUpdate::TVfhCaBootloaderFirmwareUpdate(std::uint8_t port
     : FManager(new TVfhMcManager), FProgress(progress)
 {
     ++RunningUpdates;
-    auto* protocol = new TVfhCarvexMcProtocol;
-    TVfhMcProtocolTransport* transport = nullptr;
     try {
         FDevice = McNew<TVfhNativeMcDevice>(FManager, TVfhNativeSerial{}, std::uint16_t(37));
         FPort = McNew<TVfhMcPortRS232>(FManager, port, speed);
-        transport = new TVfhT5BMcProtocol(1);
-        FConnection = new TVfhMcConnectionRS232(FPort, FDevice, transport, protocol, 0);
-        protocol = nullptr; // the connection owns both protocols now
-        transport = nullptr;
-        try {
-            FConnection->Register();
-        } catch (...) {
-            if (FConnection->State() == vfhMcObjectNew) delete FConnection;
-            FConnection = nullptr;
-            throw;
-        }
+        FConnection = VfhCaOpenSerialConnection(FPort, FDevice, new TVfhCarvexMcProtocol);
         auto* command = static_cast<TVfhGildoranMcProtocol*>(FConnection->Command());
         auto* task = new TVfhCarvexMcTaskFirmwareUpdate(command, busNumber, firmware, waitSeconds * 1000, 64);
         auto* root = new TVfhMcTaskInstanceLock(task, FDevice);
@@ -83,8 +71,6 @@ TVfhCaBootloaderFirmwareUpdate::TVfhCaBootloaderFirmwareUpdate(std::uint8_t port
             FManager->Subscribe<TVfhMcEventJobProgress>([this](TVfhMcEventJobProgress& e) { JobProgress(e); });
         FJob = McNew<TVfhMcJob>(FManager, root);
     } catch (...) {
-        delete protocol;
-        delete transport;
         Release();
         --RunningUpdates;
         throw;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Rtl/LogSink.h"
@@ -12,6 +13,7 @@
 #include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Firmware.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Transport/T54.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/Transport/T5B.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Transport/TE1.h"
 #include "Frameworks/Hardware/Native/Harvel/Management/Classes.h"
 #include "Frameworks/Presentation/Dialogs.h"
@@ -753,6 +755,23 @@ TVfhEventLogEntry VfhEventLogEntryOf(const TVfhNativeMcLogRecord& record)
     if (record.Flags & R::HasValue4) entry.ChannelNumber = record.Value4;
     if (record.Flags & R::HasValue2000) entry.ChannelKind = record.Value2000;
     return entry;
+}
+
+TVfhMcConnectionRS232* VfhCaOpenSerialConnection(TVfhMcPortRS232* port, TVfhMcDevice* device,
+                                                 TVfhMcProtocolCommand* command)
+{
+    std::unique_ptr<TVfhMcProtocolCommand> ownedCommand(command);
+    auto transport = std::make_unique<TVfhT5BMcProtocol>(1);
+    auto* connection = new TVfhMcConnectionRS232(port, device, transport.get(), ownedCommand.get(), 0);
+    transport.release(); // the connection owns both protocols now
+    ownedCommand.release();
+    try {
+        connection->Register();
+    } catch (...) {
+        if (connection->State() == vfhMcObjectNew) delete connection;
+        throw;
+    }
+    return connection;
 }
 
 } // namespace Vek

@@ -24,6 +24,10 @@
 namespace Vek {
 
 class TVfcStorageAbstractClient;
+class TVfhMcConnectionRS232;
+class TVfhMcDevice;
+class TVfhMcPortRS232;
+class TVfhMcProtocolCommand;
 class TVfhHarvelMcTaskEepromGetEx;
 class TVfhNativeDevice;
 class TVfhNativeMdFirmware;
@@ -446,5 +450,12 @@ private:
 struct TVfhEventLogEntry;
 struct TVfhNativeMcLogRecord;
 TVfhEventLogEntry VfhEventLogEntryOf(const TVfhNativeMcLogRecord& record);
+
+// A registered connection to `device` over a serial port, with the framed
+// transport the devices on a serial line speak. It takes `command` whatever
+// happens; when it cannot be made or registered it throws and leaves nothing of
+// its own behind (the device and the port stay the caller's).
+TVfhMcConnectionRS232* VfhCaOpenSerialConnection(TVfhMcPortRS232* port, TVfhMcDevice* device,
+                                                 TVfhMcProtocolCommand* command);
 
 } // namespace Vek

@@ -11,7 +11,6 @@
 #include "Frameworks/Core/Rtl/LogSink.h"
 #include "Frameworks/Core/Rtl/Synchronization.h"
 #include "Frameworks/Hardware/Conventional/Management/Connections/RS232.h"
-#include "Frameworks/Hardware/Native/Conventional/Management/Transport/T5B.h"
 
 namespace Vek {
 
@@ -23,22 +22,10 @@ TVfhCaDeviceIOSerialPortsScanDevice::TVfhCaDeviceIOSerialPortsScanDevice(uint8_t
     : FResult(std::move(result)), FFreed(std::move(freed)), FPortNumber(port),
       FManager(TVfhCaDeviceIOManager::Instance())
 {
-    auto* protocol = new TVfhGildoranMcProtocol;
-    TVfhMcProtocolTransport* transport = nullptr;
     try {
         FDevice = McNew<TVfhNativeMcDevice>(FManager, TVfhNativeSerial{}, uint16_t(0));
         FPort = McNew<TVfhMcPortRS232>(FManager, port, 115200);
-        transport = new TVfhT5BMcProtocol(1);
-        FConnection = new TVfhMcConnectionRS232(FPort, FDevice, transport, protocol, 0);
-        protocol = nullptr; // the connection owns both protocols now
-        transport = nullptr;
-        try {
-            FConnection->Register();
-        } catch (...) {
-            if (FConnection->State() == vfhMcObjectNew) delete FConnection;
-            FConnection = nullptr;
-            throw;
-        }
+        FConnection = VfhCaOpenSerialConnection(FPort, FDevice, new TVfhGildoranMcProtocol);
         FTask = new TVfhCaDeviceIOSerialPortsScanDeviceTask(static_cast<TVfhGildoranMcProtocol*>(FConnection->Command()),
                                                             false);
         FJob = McNew<TVfhMcJob>(FManager, FTask);
@@ -46,8 +33,6 @@ TVfhCaDeviceIOSerialPortsScanDevice::TVfhCaDeviceIOSerialPortsScanDevice(uint8_t
             if (e.Job() == FJob) JobFinished(e);
         });
     } catch (...) {
-        delete protocol;
-        delete transport;
         // The memory goes with the failed construction; only the hardware objects are ended here.
         Teardown();
         throw;

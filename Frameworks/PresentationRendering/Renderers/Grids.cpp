@@ -525,37 +525,37 @@ void TVprGridRenderer::FocusedRecordChanged(int record)
     PostChanges({Grid()});
 }
 
-void TVprGridRenderer::SortingChanged()
+void TVprGridRenderer::TakeColumnState(bool (*take)(TVfpGridField& field, const TVprGridColumn& column))
 {
-    if (Released() || !Application().IsIdle()) return;
     std::vector<TObject*> changed;
     for (int i = 0; i < FData->ColumnCount(); ++i) {
         TVfpGridField* field = FGridMapper.FieldAt(i);
-        if (!field) continue;
-        const auto& c = FData->Column(i);
-        const std::uint8_t direction = c.SortingDirection == 1 ? 1 : 0;
-        if (field->SortingIndex == c.SortingIndex && field->SortingDirection == direction) continue;
-        field->SortingIndex = c.SortingIndex;
-        field->SortingDirection = direction;
-        changed.push_back(field);
+        if (field && take(*field, FData->Column(i))) changed.push_back(field);
     }
     PostChanges(changed);
+}
+
+void TVprGridRenderer::SortingChanged()
+{
+    if (Released() || !Application().IsIdle()) return;
+    TakeColumnState([](TVfpGridField& field, const TVprGridColumn& c) {
+        const std::uint8_t direction = c.SortingDirection == 1 ? 1 : 0;
+        if (field.SortingIndex == c.SortingIndex && field.SortingDirection == direction) return false;
+        field.SortingIndex = c.SortingIndex;
+        field.SortingDirection = direction;
+        return true;
+    });
 }
 
 void TVprGridRenderer::ColumnMoved()
 {
     if (Released() || !Application().IsIdle()) return;
-    std::vector<TObject*> changed;
-    for (int i = 0; i < FData->ColumnCount(); ++i) {
-        TVfpGridField* field = FGridMapper.FieldAt(i);
-        if (!field) continue;
-        const auto& c = FData->Column(i);
-        if (field->ColIndex == c.ColIndex && field->RowIndex == c.RowIndex) continue;
-        field->ColIndex = c.ColIndex;
-        field->RowIndex = c.RowIndex;
-        changed.push_back(field);
-    }
-    PostChanges(changed);
+    TakeColumnState([](TVfpGridField& field, const TVprGridColumn& c) {
+        if (field.ColIndex == c.ColIndex && field.RowIndex == c.RowIndex) return false;
+        field.ColIndex = c.ColIndex;
+        field.RowIndex = c.RowIndex;
+        return true;
+    });
     RequestLayout();
 }
 

@@ -87,6 +87,9 @@ private:
     void FocusedRecordChanged(int record);
     void SortingChanged();
     void ColumnMoved();
+    // Copies what the view's columns now hold onto the fields (`take` says
+    // whether a field changed) and writes the changed ones in one change.
+    void TakeColumnState(bool (*take)(TVfpGridField& field, const TVprGridColumn& column));
     void ColumnResized(int column, int width);
     void DoubleClicked(int record);
     // Writes the changed model objects in one change of the application.
