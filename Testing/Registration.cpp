@@ -7,20 +7,35 @@
 
 namespace Vek::Testing {
 
+namespace {
+
+// Made only when a test first asks for the host's ports: a scanner's thread
+// hands its first reading to the main thread at a moment of its own, which
+// tests of the layers below would see as a stray wake-up.
+std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> QuietScanner;
+
+TVfhCaDeviceIOSerialPortsScanner* MakeQuietScanner()
+{
+    QuietScanner = std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::make_unique<TTestSerialPortSource>());
+    return QuietScanner.get();
+}
+
+} // namespace
+
 TRegistrationEnvironment::TRegistrationEnvironment() = default;
 TRegistrationEnvironment::~TRegistrationEnvironment() = default;
 
 void TRegistrationEnvironment::SetUp()
 {
     RegisterWorkbench();
-    FScanner = std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::make_unique<TTestSerialPortSource>());
-    VfhSetHostSerialPortsScanner(FScanner.get());
+    VfhSetHostSerialPortsScannerFactory(&MakeQuietScanner);
 }
 
 void TRegistrationEnvironment::TearDown()
 {
+    VfhSetHostSerialPortsScannerFactory(nullptr);
     VfhSetHostSerialPortsScanner(nullptr);
-    FScanner.reset();
+    QuietScanner.reset();
 }
 
 } // namespace Vek::Testing

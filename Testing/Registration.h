@@ -24,9 +24,6 @@ public:
     ~TRegistrationEnvironment() override;
     void SetUp() override;
     void TearDown() override;
-
-private:
-    std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> FScanner;
 };
 
 } // namespace Vek::Testing

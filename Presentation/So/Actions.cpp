@@ -15,6 +15,7 @@ namespace Vek {
 namespace {
 
 TVfhCaDeviceIOSerialPortsScanner* HostScanner = nullptr;
+TVfhCaDeviceIOSerialPortsScanner* (*HostScannerFactory)() = nullptr;
 
 TVfhCaDeviceIOSerialPortsScanner& ScannerOr(TVfhCaDeviceIOSerialPortsScanner* scanner)
 {
@@ -105,10 +106,16 @@ std::int64_t IntegerOf(const TVfpActionControl* control, std::int64_t low, std::
 
 TVfhCaDeviceIOSerialPortsScanner& VfhHostSerialPortsScanner()
 {
+    if (!HostScanner && HostScannerFactory) HostScanner = HostScannerFactory();
     return HostScanner ? *HostScanner : *TVfhCaDeviceIOSerialPortsScanner::Instance();
 }
 
 void VfhSetHostSerialPortsScanner(TVfhCaDeviceIOSerialPortsScanner* scanner) { HostScanner = scanner; }
+
+void VfhSetHostSerialPortsScannerFactory(TVfhCaDeviceIOSerialPortsScanner* (*factory)())
+{
+    HostScannerFactory = factory;
+}
 
 // ---------------------------------------------------------------------------
 // TVfhEditorHostSerialPorts

@@ -25,6 +25,9 @@ class TVfhNativeMdFirmware;
 // one is set (a test program sets one over lines of its own). Main thread.
 TVfhCaDeviceIOSerialPortsScanner& VfhHostSerialPortsScanner();
 void VfhSetHostSerialPortsScanner(TVfhCaDeviceIOSerialPortsScanner* scanner);
+// Makes the scanner the first time one is asked for and none is set, so a
+// program that never offers ports starts no scanner thread.
+void VfhSetHostSerialPortsScannerFactory(TVfhCaDeviceIOSerialPortsScanner* (*factory)());
 
 // The serial ports of this machine as a lookup: one item per port that the
 // scanner lists (caption the port's name, Order its number), following ports

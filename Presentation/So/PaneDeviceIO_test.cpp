@@ -3,6 +3,7 @@
 // jobs running in the application's hardware manager.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "Application/IOController.h"
@@ -265,18 +266,27 @@ TEST_F(WirelessPaneDeviceIO, TheRegistrationToggleStartsAndStopsTheSearch)
     Connect();
     TVpsActionButtonBoolean* toggle = Pane->RegisterExpansionsAction();
     ASSERT_TRUE(toggle->GetEnabled());
+    // The connection's type polls may come in between: look for the record
+    // among everything the panel heard since the mark.
+    const auto sentSince = [&](std::size_t mark, const std::vector<std::uint8_t>& record) {
+        const auto requests = Line->Panel.Requests();
+        return std::find(requests.begin() + std::ptrdiff_t(std::min(mark, requests.size())), requests.end(), record) !=
+               requests.end();
+    };
+    std::size_t mark = Line->Panel.Requests().size();
     Press(toggle);
     EXPECT_TRUE(toggle->GetChecked());
     EXPECT_EQ(toggle->Control()->Caption, "Остановить регистрацию");
-    ASSERT_TRUE(Pump.PumpUntil([&] { return Line->Panel.Requests().back() == std::vector<std::uint8_t>{0x2E, 6, 21}; }));
+    ASSERT_TRUE(Pump.PumpUntil([&] { return sentSince(mark, {0x2E, 6, 21}); }));
     ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateBusy); }));
     // A busy pane keeps the toggle usable while it is on.
     EXPECT_TRUE(toggle->GetEnabled());
 
+    mark = Line->Panel.Requests().size();
     Pane->StopRegisterExpansions();
     EXPECT_FALSE(toggle->GetChecked());
     EXPECT_EQ(toggle->Control()->Caption, "Регистрация модулей и датчиков");
-    ASSERT_TRUE(Pump.PumpUntil([&] { return Line->Panel.Requests().back() == std::vector<std::uint8_t>{0x2E, 6, 17}; }));
+    ASSERT_TRUE(Pump.PumpUntil([&] { return sentSince(mark, {0x2E, 6, 17}); }));
     ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateBusy); }));
 
     // Losing the connection switches the toggle off.
