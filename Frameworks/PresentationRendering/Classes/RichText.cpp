@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdio>
 
+#include "Frameworks/Core/Rtl/CodePages.h"
+
 namespace Vek {
 
 namespace {
@@ -33,9 +35,16 @@ std::array<char16_t, 128> UpperHalf(int codePage)
     return table;
 }
 
+// The program's own 1251 table; its undefined byte reads as the replacement
+// character, as other pages' undefined bytes do.
 const std::array<char16_t, 128>& Cp1251()
 {
-    static const std::array<char16_t, 128> table = UpperHalf(DefaultCodePage);
+    static const std::array<char16_t, 128> table = [] {
+        std::array<char16_t, 128> t = VfcCodePageTable(DefaultCodePage);
+        for (char16_t& c : t)
+            if (c == 0) c = u'\uFFFD';
+        return t;
+    }();
     return table;
 }
 
