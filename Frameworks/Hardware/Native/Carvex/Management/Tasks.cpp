@@ -609,6 +609,16 @@ const std::vector<uint8_t>& TVfhCarvexMcTaskTransitEepromDownload::Data() const
     return static_cast<TVfhCarvexMcTaskTransitEepromGetEx*>(FList[1])->Data();
 }
 
+uint16_t TVfhCarvexMcTaskTransitEepromDownload::RemoteType() const
+{
+    return static_cast<const TVfhCarvexMcTaskTransitTypeGet*>(FList[0])->RemoteType();
+}
+
+TVfhNativeSerial TVfhCarvexMcTaskTransitEepromDownload::RemoteSerial() const
+{
+    return static_cast<const TVfhCarvexMcTaskTransitTypeGet*>(FList[0])->RemoteSerial();
+}
+
 void TVfhCarvexMcTaskTransitEepromDownload::ChildFinished(TVfhMcTask* child, uint8_t& verdict)
 {
     if (child != FList[0] || FList.size() > 1) return;
@@ -754,6 +764,11 @@ TVfhCarvexMcTaskTransitEepromUpload::TVfhCarvexMcTaskTransitEepromUpload(
                                                      std::move(newImage), pageSize),
              new TVfhCarvexMcTaskTransitEepromCommit(protocol, 0, &serial)};
     SetTasks(FList.data(), 3);
+}
+
+const std::vector<uint8_t>& TVfhCarvexMcTaskTransitEepromUpload::Reference() const
+{
+    return static_cast<const TVfhCarvexMcTaskTransitEepromSetEx2*>(FList[1])->OldImage();
 }
 
 void TVfhCarvexMcTaskTransitEepromUpload::ChildFinished(TVfhMcTask* child, uint8_t& verdict)
@@ -1166,6 +1181,12 @@ TVfhCarvexMcTaskTransitFirmwareUpload::TVfhCarvexMcTaskTransitFirmwareUpload(
     std::vector<uint8_t> args;
     TVfhHarvelMcProtocol::WriteFirmwareSource(args, source, modeIndex, value, flagIndex);
     AppendInner(args.data(), uint32_t(args.size()));
+}
+
+TVfhCarvexMcTaskTransitStateGet::TVfhCarvexMcTaskTransitStateGet(TVfhGildoranMcProtocol* protocol,
+                                                                 const TVfhNativeSerial& serial)
+    : TVfhGildoranMcTaskTransit(protocol, serial, 11)
+{
 }
 
 } // namespace Vek

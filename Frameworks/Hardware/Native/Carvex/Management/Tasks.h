@@ -464,6 +464,9 @@ public:
                                           uint32_t pageSize);
     // Empty until the read succeeded.
     const std::vector<uint8_t>& Data() const;
+    // What the remote panel reported of itself; read once the task has ended.
+    uint16_t RemoteType() const;
+    TVfhNativeSerial RemoteSerial() const;
 
 protected:
     void ChildFinished(TVfhMcTask* child, uint8_t& verdict) override;
@@ -551,12 +554,24 @@ public:
                                         const TVfhNativeSerial& serial, uint32_t start, std::vector<uint8_t> oldImage,
                                         std::vector<uint8_t> newImage, uint32_t pageSize);
 
+    // The old image with every block the write took: what the panel now
+    // holds as far as the writes went. Read once the task has ended.
+    const std::vector<uint8_t>& Reference() const;
+
 protected:
     void ChildFinished(TVfhMcTask* child, uint8_t& verdict) override;
 
 private:
     uint16_t FExpectedType;
     TVfhNativeSerial FExpectedSerial;
+};
+
+// Asks the remote panel with the serial for its state; succeeds on the acknowledgement.
+class TVfhCarvexMcTaskTransitStateGet : public TVfhGildoranMcTaskTransit {
+    VEK_CLASS_IN(TVfhCarvexMcTaskTransitStateGet, TVfhGildoranMcTaskTransit,
+                 "Vek.Hardware.Native.Carvex.Management.Classes")
+public:
+    TVfhCarvexMcTaskTransitStateGet(TVfhGildoranMcProtocol* protocol, const TVfhNativeSerial& serial);
 };
 
 class TVfhCarvexMcTaskTransitArm : public TVfhGildoranMcTaskTransit {

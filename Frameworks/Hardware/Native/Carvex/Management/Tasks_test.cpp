@@ -353,3 +353,38 @@ TEST_F(CarvexTasks, LogIsReadInTheNewerFormOrTheOlderOneWhenTheDeviceRefusesIt)
     ASSERT_TRUE(Pump.PumpUntil([&] { return indexes.size() == 5; }));
     EXPECT_EQ(indexes, (std::vector<uint32_t>{100, 101, 102, 103, 104}));
 }
+
+// Call-statistics phone numbers use the receiver's own digits: "+" is 0xB,
+// not "#", and 0xC to 0xE are blanks; 0xF ends the number.
+TEST(CarvexCallStatistics, PhoneDigitsOfEveryNibble)
+{
+    const char expected[] = "0123456789*+   ";
+    for (uint8_t nibble = 0; nibble < 15; ++nibble) {
+        SCOPED_TRACE(int(nibble));
+        uint8_t record[16] = {};
+        record[8] = uint8_t(nibble << 4 | 0x0F);
+        TVfhCarvexMcCallStatisticsRecord r;
+        ASSERT_TRUE(TVfhCarvexMcProtocol::DecodeCallStatistics(record, r));
+        EXPECT_EQ(r.PhoneNumber, std::string(1, expected[nibble]));
+    }
+    // "+79000000001": 0xB7 0x90 0x00 0x00 0x00 0x01 then the end.
+    uint8_t call[16] = {};
+    const uint8_t digits[] = {0xB7, 0x90, 0x00, 0x00, 0x00, 0x01, 0xFF, 0xFF};
+    std::copy(std::begin(digits), std::end(digits), call + 8);
+    TVfhCarvexMcCallStatisticsRecord r;
+    ASSERT_TRUE(TVfhCarvexMcProtocol::DecodeCallStatistics(call, r));
+    EXPECT_EQ(r.PhoneNumber, "+79000000001");
+}
+
+TEST_F(CarvexTasks, TheTransitStateQueryNamesThePanelBySerial)
+{
+    OpenWith(250);
+    const TVfhNativeSerial serial{9, 8, 7, 6, 5, 4};
+    Sim.SetRemote(85, TBytes(serial.begin(), serial.end()), TBytes(16));
+    ASSERT_EQ(Run(new TVfhCarvexMcTaskTransitStateGet(Protocol, serial)), vfhTaskSucceeded);
+    const auto commands = Sim.RemoteCommands();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0], TBytes{11});
+    const TBytes request = Sim.Requests().back();
+    EXPECT_EQ(TBytes(request.begin(), request.begin() + 7), (TBytes{0x95, 9, 8, 7, 6, 5, 4}));
+}

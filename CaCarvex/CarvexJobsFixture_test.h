@@ -1,0 +1,78 @@
+#pragma once
+// The receiver's jobs end to end: the model in a store, the application's
+// hardware manager, and a simulated receiver at the far end of a
+// pseudo-terminal (or a loopback UDP socket) speaking the enciphered bus
+// framing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "CaCarvex/IO.h"
+#include "Frameworks/Hardware/Conventional/Management/Connections/Local.h"
+#include "Native/Carvex/Application/CarvexFixture.h"
+#include "Testing/MainThreadPump.h"
+#include "Testing/SimulatedCarvex.h"
+
+namespace Vek::Testing {
+
+using namespace std::chrono_literals;
+
+struct TCarvexNote {
+    TVfhCaDeviceIOControllerJob* Job;
+    std::uint8_t Kind;
+    std::int32_t Number;
+    std::string ErrorText;
+};
+
+class CarvexJobs : public ::testing::Test, public TCarvexModel {
+public:
+    static void IgnoreDiagnostic(int, std::string_view) {}
+
+    TMainThreadPump Pump;
+    std::unique_ptr<TSimulatedCarvexLine> Line = std::make_unique<TSimulatedCarvexLine>();
+    std::unique_ptr<TVfhCaDeviceIOController> Controller;
+    std::vector<TCarvexNote> Notes;
+
+    void SetUp() override
+    {
+        SetJobDiagnosticWriter(&IgnoreDiagnostic);
+        RegisterLocalConnectionClasses();
+        Line->Start();
+        Controller = std::make_unique<TVfhCaDeviceIOController>(Client, Receiver);
+        Controller->OnNotify = [this](TVfhCaDeviceIOControllerJob* job, std::uint8_t kind,
+                                      const TVfhCaDeviceIONotifyValue& value) {
+            Notes.push_back({job, kind, value.Number, value.ErrorText});
+        };
+    }
+    void TearDown() override
+    {
+        Controller.reset();
+        TVfhCaDeviceIOManager::FreeInstance();
+        Line->Stop();
+        SetJobDiagnosticWriter(nullptr);
+    }
+
+    const TCarvexNote* Note(TVfhCaDeviceIOControllerJob* job, std::uint8_t kind) const
+    {
+        for (const TCarvexNote& n : Notes)
+            if (n.Job == job && n.Kind == kind) return &n;
+        return nullptr;
+    }
+    // The job's end state once it has reported it (pumping up to the limit).
+    std::int32_t End(TVfhCaDeviceIOControllerJob* job, std::chrono::milliseconds limit = 30s)
+    {
+        EXPECT_TRUE(Pump.PumpUntil([&] { return Note(job, vfhNotifyFinished) != nullptr; }, limit));
+        const TCarvexNote* note = Note(job, vfhNotifyFinished);
+        return note ? note->Number : -1;
+    }
+
+    TVfhCaCarvexIOJobConnection* Connected()
+    {
+        auto* connection = TVfhCaCarvexIOJobConnection::CreateSerial(Controller.get(), Line->PortNumber());
+        EXPECT_TRUE(Pump.PumpUntil([&] { return Note(connection, vfhNotifyConnected) != nullptr; }));
+        return connection;
+    }
+};
+
+} // namespace Vek::Testing
