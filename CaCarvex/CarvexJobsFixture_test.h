@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 
 #include "CaCarvex/IO.h"
 #include "Frameworks/Hardware/Conventional/Management/Connections/Local.h"
@@ -33,6 +34,7 @@ public:
     std::unique_ptr<TSimulatedCarvexLine> Line = std::make_unique<TSimulatedCarvexLine>();
     std::unique_ptr<TVfhCaDeviceIOController> Controller;
     std::vector<TCarvexNote> Notes;
+    std::map<TVfhCaDeviceIOControllerJob*, std::uint32_t> LogPositions;
 
     void SetUp() override
     {
@@ -43,6 +45,9 @@ public:
         Controller->OnNotify = [this](TVfhCaDeviceIOControllerJob* job, std::uint8_t kind,
                                       const TVfhCaDeviceIONotifyValue& value) {
             Notes.push_back({job, kind, value.Number, value.ErrorText});
+            // A log job is gone once it has reported its end: its position is taken here.
+            if (kind == vfhNotifyFinished && job->InheritsFrom(TVfhCaDeviceIOControllerJobGetLog::StaticClassInfo()))
+                LogPositions[job] = static_cast<TVfhCaDeviceIOControllerJobGetLog*>(job)->GetLogPosition();
         };
     }
     void TearDown() override

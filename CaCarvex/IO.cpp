@@ -408,7 +408,8 @@ TVfhCaCarvexIOJobSetSettings* TVfhCaCarvexIOJobSetSettings::Create(TVfhCaDeviceI
 
 TVfhCaCarvexIOJobConnection::TVfhCaCarvexIOJobConnection(TVfhCaDeviceIOController* controller,
                                                          TVfhGildoranMcProtocol* protocol)
-    : TVfhCaDeviceIOControllerJobConnection(controller, protocol)
+    : TVfhCaDeviceIOControllerJobConnection(controller, protocol),
+      LineCardPollInterval(controller->Device()->Descriptor->GetPollInterval())
 {
     // Cards of an earlier connection are taken over by their slots.
     TVfcStorageAbstractClient* client = controller->Client();
@@ -461,8 +462,7 @@ void TVfhCaCarvexIOJobConnection::Connected(std::span<const std::uint8_t> image)
 {
     TVfhCaDeviceIOControllerJobConnection::Connected(image);
     if (Done() || FCardJob) return;
-    FCardJob = McNew<TVfhMcJob>(GetManager(), new TVfhCarvexMcTaskCommunicatorsPoll(
-                                                  Protocol(), FController->Device()->Descriptor->GetPollInterval()));
+    FCardJob = McNew<TVfhMcJob>(GetManager(), new TVfhCarvexMcTaskCommunicatorsPoll(Protocol(), LineCardPollInterval));
 }
 
 void TVfhCaCarvexIOJobConnection::Release()
@@ -486,6 +486,11 @@ void TVfhCaCarvexIOJobConnection::ExternalEvent(TVfhMcEventExternal& event)
             CardFinalized(card);
         return;
     }
+    // A device of another type is no connection: the task fails right after
+    // publishing what it found, and the pane must not see it connected first.
+    if (event.Is<TVfhNativeMcEventTypePublish>() && target == Master() &&
+        static_cast<TVfhNativeMcEventTypePublish&>(event).Type != FController->Device()->TypeId)
+        return;
     TVfhCaDeviceIOControllerJobConnection::ExternalEvent(event);
 }
 

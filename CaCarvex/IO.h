@@ -128,6 +128,9 @@ public:
 
     // Called after a line card was added (true) or removed (false), with its slot.
     std::function<void(bool added, std::int32_t slot)> OnLineCard;
+    // How often the line cards are asked (the descriptor's poll interval);
+    // read when the connection is established.
+    std::uint32_t LineCardPollInterval;
     // The card the job keeps for a slot (nil when none).
     TVfhCarvexCommunicator* Card(std::int32_t slot) const;
 

@@ -923,9 +923,14 @@ std::vector<TVfhMcTask*> TVfhCarvexMcTaskFirmwareUpdate::Build(TVfhGildoranMcPro
     std::vector<TVfhMcTask*> list{new TVfhCarvexMcTaskFirmwareUpdateStartEx(protocol, line, timeLimitMs),
                                   new TVfhCarvexMcTaskFirmwareUpdateData(protocol, line, block.Address,
                                                                          block.Data.data(), chunks.HeaderLength)};
-    for (const auto& c : chunks.Chunks)
-        list.push_back(new TVfhCarvexMcTaskFirmwareUpdateData(protocol, line, c.Address + chunks.HeaderLength,
-                                                              block.Data.data() + c.Offset, c.Length));
+    // The data follows the header in the card's address space: its pages are
+    // counted from there, so that no block crosses a page of the card.
+    const uint32_t header = chunks.HeaderLength;
+    TVfhGildoranMemoryChunks c(block.Address + header, uint32_t(block.Data.size()) - header, pageSize,
+                               protocol->GetMaxPayload() - 9);
+    while (c.Next())
+        list.push_back(new TVfhCarvexMcTaskFirmwareUpdateData(protocol, line, c.Address,
+                                                              block.Data.data() + header + c.Offset, c.Length));
     list.push_back(new TVfhCarvexMcTaskFirmwareUpdateCrc(protocol, line, chunks.Crc));
     return list;
 }
