@@ -475,6 +475,7 @@ void TSimulatedCarvexLine::Start()
         Pace(chunk.size());
         TBytes reply = Device.Handle(chunk);
         Pace(reply.size());
+        FLineBytes += chunk.size() + reply.size();
         return reply;
     });
 }

@@ -143,6 +143,8 @@ public:
     void StartUdp();
     void Stop();
     uint32_t PortNumber() const;
+    // Bytes that crossed the serial line both ways.
+    uint64_t LineBytes() const { return FLineBytes.load(); }
     uint16_t UdpPort() const { return FUdp ? FUdp->Port() : 0; }
     using TBytes = TSimulatedCarvex::TBytes;
     // The 0x91 requests the receiver got with the sub-command (all when 0).
@@ -151,6 +153,7 @@ public:
 private:
     void Pace(size_t bytes) const;
     std::unique_ptr<TLoopbackUdpPeer> FUdp;
+    std::atomic<uint64_t> FLineBytes{0};
 };
 
 } // namespace Vek::Testing
