@@ -15,32 +15,18 @@
 #include <memory>
 #include <vector>
 
-#include "Application/Setups/States.h"
 #include "CaCarvex/IO.h"
-#include "Frameworks/Application/Classes/Objects.h"
-#include "Frameworks/Core/MetaContainers/Storage.h"
-#include "Frameworks/Core/MetaContainers/User.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Native/Carvex/Application/Carvex.h"
+// Header only: the store of the device model, without the test fixtures' library.
+#include "Testing/DeviceModelStore.h"
 
 using namespace Vek;
 
 namespace {
 
 struct TModel {
-    TVfcStorage Store{[] {
-        auto catalogue = std::make_unique<TVfcMetadataCatalogue>();
-        TVfcUser::RegisterMetadata(*catalogue);
-        TVfaObject::RegisterMetadata(*catalogue);
-        TVfaDomainObject::RegisterMetadata(*catalogue);
-        TVfaBinaryObject::RegisterMetadata(*catalogue);
-        TVfaIcon::RegisterMetadata(*catalogue);
-        RegisterEventsMetadata(*catalogue);
-        RegisterDevicesMetadata(*catalogue);
-        RegisterCarvexMetadata(*catalogue);
-        catalogue->Build();
-        return catalogue;
-    }()};
+    TVfcStorage Store{Testing::MakeDeviceModelCatalogue(&RegisterCarvexMetadata)};
     TVfcStorageClient Client{Store, 0, nullptr, nullptr, {}};
     TVfhCarvex* Receiver = VfcInTransaction(Client, [&] { return TVfhCarvex::Create(&Client); });
 };

@@ -24,6 +24,7 @@ struct TCarvexNote {
     std::uint8_t Kind;
     std::int32_t Number;
     std::string ErrorText;
+    std::string LogText;  // the manager job's log, at the end
 };
 
 class CarvexJobs : public ::testing::Test, public TCarvexModel {
@@ -44,7 +45,8 @@ public:
         Controller = std::make_unique<TVfhCaDeviceIOController>(Client, Receiver);
         Controller->OnNotify = [this](TVfhCaDeviceIOControllerJob* job, std::uint8_t kind,
                                       const TVfhCaDeviceIONotifyValue& value) {
-            Notes.push_back({job, kind, value.Number, value.ErrorText});
+            const bool ended = kind == vfhNotifyFinished && job->Job();
+            Notes.push_back({job, kind, value.Number, value.ErrorText, ended ? job->Job()->GetLogText() : ""});
             // A log job is gone once it has reported its end: its position is taken here.
             if (kind == vfhNotifyFinished && job->InheritsFrom(TVfhCaDeviceIOControllerJobGetLog::StaticClassInfo()))
                 LogPositions[job] = static_cast<TVfhCaDeviceIOControllerJobGetLog*>(job)->GetLogPosition();
@@ -70,6 +72,13 @@ public:
         EXPECT_TRUE(Pump.PumpUntil([&] { return Note(job, vfhNotifyFinished) != nullptr; }, limit));
         const TCarvexNote* note = Note(job, vfhNotifyFinished);
         return note ? note->Number : -1;
+    }
+
+    // Whether the job's log holds the text.
+    bool Logged(TVfhCaDeviceIOControllerJob* job, const std::string& text) const
+    {
+        const TCarvexNote* note = Note(job, vfhNotifyFinished);
+        return note && note->LogText.find(text) != std::string::npos;
     }
 
     TVfhCaCarvexIOJobConnection* Connected()

@@ -146,6 +146,7 @@ TEST_F(CarvexConnection, TheLogIsReadFromThePositionTheNextReadResumesAt)
     Line->Receiver.SetStateReport({25});
     auto* none = TVfhCaDeviceIOControllerJobGetLog::Create<TVfhCaCarvexIOJobGetLog>(Controller.get(), 7);
     EXPECT_EQ(End(none), vfhTaskFailed);
+    EXPECT_TRUE(Logged(none, "Cannot find log id"));
 }
 
 TEST_F(CarvexConnection, ReceiverFirmwareEndsTheConnectionOnSuccess)

@@ -211,6 +211,7 @@ TEST_F(CarvexSettings, NetworkChangesNeedSetupModeButTheNameDoesNot)
     });
     auto* refused = TVfhCaCarvexIOJobSetSettings::Create(Controller.get());
     EXPECT_EQ(End(refused), vfhTaskFailed);
+    EXPECT_TRUE(Logged(refused, "Device must be in setup mode"));
     for (const TBytes& r : Line->Device.Requests()) EXPECT_NE(r[0], 0xB5);
 
     InTransaction([&] {

@@ -184,6 +184,7 @@ TEST_F(CarvexTransit, APanelOfAnUnknownTypeFailsTheReadWithoutADialog)
     Line->Receiver.SetRemote(999, TBytes(PanelSerial.begin(), PanelSerial.end()), Image(100, 2));
     auto* job = TVfhCaCarvexIOJobTransitEepromDownload::Create(Controller.get(), 0x1A2B, &Server);
     EXPECT_EQ(End(job), vfhTaskFailed);
+    EXPECT_TRUE(Logged(job, "Unknown type of device: 999"));
     EXPECT_TRUE(Model<TVfpDialogFileSave>().empty());
 }
 

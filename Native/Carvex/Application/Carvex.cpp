@@ -51,26 +51,22 @@ bool AnyOtherSystemAccount(TVfcStorageAbstractClient* client, const TVfhCarvexAc
     return false;
 }
 
-// Steps 1, 2 and the store query of the phone validations; the same account's
-// other number is compared by the caller.
-void ValidatePhone(TObject* client, const TVfhCarvexAccountSystem* account, const std::string& value,
-                   std::string& text)
+// A number the receiver cannot store, or too short a number; empty when the
+// form is right.
+std::string PhoneFormatError(const std::string& value)
 {
-    text.clear();
-    if (value.empty()) return;
     // Values the mask lets through, or a file or the receiver brought, that
     // the receiver's phone record cannot hold.
-    text = VfhCarvexPhoneStorableError(value);
-    if (!text.empty()) return;
-    if (value.size() <= 9) {
-        text = SPhoneShort;
-        return;
-    }
-    TVfcStorageAbstractClient* storageClient = VfhCheckClient(client);
-    if (AnyOtherSystemAccount(storageClient, account, [&](const TVfhCarvexAccountSystem* other) {
-            return other->PhoneNumber1 == value || other->PhoneNumber2 == value;
-        }))
-        text = SPhoneNotUnique;
+    std::string text = VfhCarvexPhoneStorableError(value);
+    if (text.empty() && value.size() <= 9) text = SPhoneShort;
+    return text;
+}
+
+bool PhoneTaken(TObject* client, const TVfhCarvexAccountSystem* account, const std::string& value)
+{
+    return AnyOtherSystemAccount(VfhCheckClient(client), account, [&](const TVfhCarvexAccountSystem* other) {
+        return other->PhoneNumber1 == value || other->PhoneNumber2 == value;
+    });
 }
 
 } // namespace
@@ -334,28 +330,21 @@ bool TVfhCarvexAccountSystem::HasNoSerial() const
 void TVfhCarvexAccountSystem::ValidatePhone1(TObject* client, TObject* instance, std::string& text)
 {
     auto* account = static_cast<TVfhCarvexAccountSystem*>(instance);
-    VfhCheckClient(client);
-    text.clear();
     const std::string& value = account->PhoneNumber1;
+    text.clear();
     if (value.empty()) return;
-    // What the receiver cannot hold, or a short number, is reported first.
-    std::string own = VfhCarvexPhoneStorableError(value);
-    if (own.empty() && value.size() <= 9) own = SPhoneShort;
-    if (!own.empty()) {
-        text = own;
-        return;
-    }
-    if (value == account->PhoneNumber2) {
-        text = SPhoneNotUnique;
-        return;
-    }
-    ValidatePhone(client, account, value, text);
+    text = PhoneFormatError(value);
+    if (text.empty() && (value == account->PhoneNumber2 || PhoneTaken(client, account, value))) text = SPhoneNotUnique;
 }
 
 void TVfhCarvexAccountSystem::ValidatePhone2(TObject* client, TObject* instance, std::string& text)
 {
     auto* account = static_cast<TVfhCarvexAccountSystem*>(instance);
-    ValidatePhone(client, account, account->PhoneNumber2, text);
+    const std::string& value = account->PhoneNumber2;
+    text.clear();
+    if (value.empty()) return;
+    text = PhoneFormatError(value);
+    if (text.empty() && PhoneTaken(client, account, value)) text = SPhoneNotUnique;
 }
 
 void TVfhCarvexAccountSystem::ValidateSerial(TObject* client, TObject* instance, std::string& text)

@@ -233,5 +233,17 @@ TEST(CarvexEditors, TheRs232HeartbeatFitsItsByte)
     EXPECT_EQ(error, "Значение поля выходит за границы");
 }
 
+TEST(CarvexRegistration, TheModelRegistersItsClassIcons)
+{
+    RegisterCarvexModel();
+    std::string icon;
+    ASSERT_TRUE(TVfaClassIconIds::FindIconId(TVfhCarvexAccountSystem::StaticClassInfo(), icon));
+    EXPECT_EQ(icon, "Vek.Hardware.Presentation.Common.Accounts");
+    ASSERT_TRUE(TVfaClassIconIds::FindIconId(TVfhCarvexCommunicator::StaticClassInfo(), icon));
+    EXPECT_EQ(icon, "Vek.Hardware.Application.Communicator");
+    ASSERT_TRUE(TVfaClassIconIds::FindIconId(TVfhCarvexRS232::StaticClassInfo(), icon));
+    EXPECT_EQ(icon, "Vek.Hardware.Presentation.Common.Line");
+}
+
 } // namespace
 } // namespace Vek
