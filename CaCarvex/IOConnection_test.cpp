@@ -63,6 +63,8 @@ TEST_F(CarvexConnection, LineCardsFollowWhatTheReceiverReports)
     EXPECT_EQ(card->Device, Receiver);
     EXPECT_EQ(card->TypeId, 38);
     ASSERT_TRUE(Pump.PumpUntil([&] { return card->FirmwareVersion == 0x0102; }));
+    // The card's own state report reaches it: level 20 is -73 dBm.
+    ASSERT_TRUE(Pump.PumpUntil([&] { return card->Signal == -73; }));
     EXPECT_EQ(connection->Card(2)->TypeId, 0xFF0E);
     EXPECT_EQ(connection->Card(2)->Caption, "Неизвестная линейная карта");
 
