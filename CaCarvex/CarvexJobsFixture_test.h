@@ -36,6 +36,7 @@ public:
     std::unique_ptr<TVfhCaDeviceIOController> Controller;
     std::vector<TCarvexNote> Notes;
     std::map<TVfhCaDeviceIOControllerJob*, std::uint32_t> LogPositions;
+    std::map<TVfhCaDeviceIOControllerJob*, std::size_t> Marks;
 
     void SetUp() override
     {
@@ -60,10 +61,21 @@ public:
         SetJobDiagnosticWriter(nullptr);
     }
 
+    // Makes a job and remembers where its notes start: a freed job's address
+    // may be taken by the next one, whose notes must not be the old ones.
+    template <class F>
+    auto Job(F&& create)
+    {
+        const std::size_t mark = Notes.size();
+        auto* job = create();
+        Marks[job] = mark;
+        return job;
+    }
     const TCarvexNote* Note(TVfhCaDeviceIOControllerJob* job, std::uint8_t kind) const
     {
-        for (const TCarvexNote& n : Notes)
-            if (n.Job == job && n.Kind == kind) return &n;
+        const auto mark = Marks.find(job);
+        for (std::size_t i = mark == Marks.end() ? 0 : mark->second; i < Notes.size(); ++i)
+            if (Notes[i].Job == job && Notes[i].Kind == kind) return &Notes[i];
         return nullptr;
     }
     // The job's end state once it has reported it (pumping up to the limit).
@@ -83,7 +95,8 @@ public:
 
     TVfhCaCarvexIOJobConnection* Connected()
     {
-        auto* connection = TVfhCaCarvexIOJobConnection::CreateSerial(Controller.get(), Line->PortNumber());
+        auto* connection =
+            Job([&] { return TVfhCaCarvexIOJobConnection::CreateSerial(Controller.get(), Line->PortNumber()); });
         EXPECT_TRUE(Pump.PumpUntil([&] { return Note(connection, vfhNotifyConnected) != nullptr; }));
         return connection;
     }

@@ -32,7 +32,7 @@ TEST_F(CarvexConnection, AReceiverOfAnotherTypeEndsTheConnection)
 {
     Line = std::make_unique<TSimulatedCarvexLine>(VfhVossicTypeId);
     Line->Start();
-    auto* connection = TVfhCaCarvexIOJobConnection::CreateSerial(Controller.get(), Line->PortNumber());
+    auto* connection = Job([&] { return TVfhCaCarvexIOJobConnection::CreateSerial(Controller.get(), Line->PortNumber()); });
     EXPECT_EQ(End(connection), vfhTaskFailed);
     EXPECT_EQ(Note(connection, vfhNotifyConnected), nullptr);
     EXPECT_EQ(Controller->ConnectionJob(), nullptr);
@@ -41,10 +41,10 @@ TEST_F(CarvexConnection, AReceiverOfAnotherTypeEndsTheConnection)
 TEST_F(CarvexConnection, OverUdpTheReceiverIsReachedAtItsAddress)
 {
     Line->StartUdp();
-    auto* connection = TVfhCaCarvexIOJobConnection::CreateUdp(Controller.get(), Line->UdpPort(), 0, 0x7F000001);
+    auto* connection = Job([&] { return TVfhCaCarvexIOJobConnection::CreateUdp(Controller.get(), Line->UdpPort(), 0, 0x7F000001); });
     ASSERT_TRUE(Pump.PumpUntil([&] { return Note(connection, vfhNotifyConnected) != nullptr; }));
     Line->Receiver.SetBridgeAccount(0x0321);
-    ASSERT_EQ(End(TVfhCaCarvexIOJobGetSettings::Create(Controller.get())), vfhTaskSucceeded);
+    ASSERT_EQ(End(Job([&] { return TVfhCaCarvexIOJobGetSettings::Create(Controller.get()); })), vfhTaskSucceeded);
     EXPECT_EQ(Receiver->Dialup->Account, 0x0321);
     connection->Free();
 }
@@ -54,7 +54,7 @@ TEST_F(CarvexConnection, LineCardsFollowWhatTheReceiverReports)
     std::vector<std::pair<bool, std::int32_t>> calls;
     Line->Receiver.SetCommunicator(4, 38, 0x0102);
     Line->Receiver.SetCommunicator(2, 0, 0);
-    auto* connection = TVfhCaCarvexIOJobConnection::CreateSerial(Controller.get(), Line->PortNumber());
+    auto* connection = Job([&] { return TVfhCaCarvexIOJobConnection::CreateSerial(Controller.get(), Line->PortNumber()); });
     connection->LineCardPollInterval = 100;
     connection->OnLineCard = [&](bool added, std::int32_t slot) { calls.emplace_back(added, slot); };
     ASSERT_TRUE(Pump.PumpUntil([&] { return connection->Card(4) && connection->Card(2); }));
@@ -98,7 +98,7 @@ TEST_F(CarvexConnection, LineCardsFollowWhatTheReceiverReports)
     ASSERT_TRUE(Pump.PumpUntil([&] { return kept->FirmwareVersion == 0x0201; }));
     connection->Free();
     EXPECT_EQ(kept->FirmwareVersion, 0);
-    auto* again = TVfhCaCarvexIOJobConnection::CreateSerial(Controller.get(), Line->PortNumber());
+    auto* again = Job([&] { return TVfhCaCarvexIOJobConnection::CreateSerial(Controller.get(), Line->PortNumber()); });
     again->LineCardPollInterval = 100;
     EXPECT_EQ(again->Card(4), kept);
     ASSERT_TRUE(Pump.PumpUntil([&] { return kept->FirmwareVersion == 0x0201; }));
@@ -123,7 +123,7 @@ TEST_F(CarvexConnection, TheLogIsReadFromThePositionTheNextReadResumesAt)
         return ids;
     };
 
-    auto* first = TVfhCaDeviceIOControllerJobGetLog::Create<TVfhCaCarvexIOJobGetLog>(Controller.get(), 0);
+    auto* first = Job([&] { return TVfhCaDeviceIOControllerJobGetLog::Create<TVfhCaCarvexIOJobGetLog>(Controller.get(), 0); });
     ASSERT_EQ(End(first), vfhTaskSucceeded);
     EXPECT_EQ(LogPositions[first], 5u);
     ASSERT_TRUE(Pump.PumpUntil([&] { return events().size() == 5; }));
@@ -134,7 +134,7 @@ TEST_F(CarvexConnection, TheLogIsReadFromThePositionTheNextReadResumesAt)
     for (std::uint8_t i = 5; i < 7; ++i) Line->Receiver.AddLogRecord(record(std::uint8_t(100 + i)));
     Line->Receiver.SetStateReport({15, 7, 0, 0, 0});
     const std::size_t before = Line->Device.Requests().size();
-    auto* next = TVfhCaDeviceIOControllerJobGetLog::Create<TVfhCaCarvexIOJobGetLog>(Controller.get(), 5);
+    auto* next = Job([&] { return TVfhCaDeviceIOControllerJobGetLog::Create<TVfhCaCarvexIOJobGetLog>(Controller.get(), 5); });
     ASSERT_EQ(End(next), vfhTaskSucceeded);
     EXPECT_EQ(LogPositions[next], 7u);
     ASSERT_TRUE(Pump.PumpUntil([&] { return events().size() == 7; }));
@@ -146,7 +146,7 @@ TEST_F(CarvexConnection, TheLogIsReadFromThePositionTheNextReadResumesAt)
 
     // A state without a log position.
     Line->Receiver.SetStateReport({25});
-    auto* none = TVfhCaDeviceIOControllerJobGetLog::Create<TVfhCaCarvexIOJobGetLog>(Controller.get(), 7);
+    auto* none = Job([&] { return TVfhCaDeviceIOControllerJobGetLog::Create<TVfhCaCarvexIOJobGetLog>(Controller.get(), 7); });
     EXPECT_EQ(End(none), vfhTaskFailed);
     EXPECT_TRUE(Logged(none, "Cannot find log id"));
 }
@@ -156,7 +156,7 @@ TEST_F(CarvexConnection, ReceiverFirmwareEndsTheConnectionOnSuccess)
     const auto file = MakeFirmwareFile();
     const TVfhNativeMdFirmware firmware(file.data(), file.size());
     Connected();
-    auto* job = TVfhCaCarvexIOJobFirmwareUpdate::Create(Controller.get(), 5, firmware, 127);
+    auto* job = Job([&] { return TVfhCaCarvexIOJobFirmwareUpdate::Create(Controller.get(), 5, firmware, 127); });
     EXPECT_EQ(End(job), vfhTaskSucceeded);
     EXPECT_FALSE(Line->Receiver.FirmwarePieces().empty());
     ASSERT_TRUE(Pump.PumpUntil([&] { return Controller->ConnectionJob() == nullptr; }));
@@ -168,7 +168,7 @@ TEST_F(CarvexConnection, LineCardFirmwareRepeatsTheStartAndKeepsItsBlocksInsideP
     const TVfhNativeMdFirmware firmware(file.data(), file.size());
     Line->Receiver.StartRefusals = 2;
     Connected();
-    auto* job = TVfhCaCarvexIOJobFirmwareUpdate::Create(Controller.get(), 10, firmware, 6);
+    auto* job = Job([&] { return TVfhCaCarvexIOJobFirmwareUpdate::Create(Controller.get(), 10, firmware, 6); });
     EXPECT_EQ(End(job), vfhTaskSucceeded);
     EXPECT_NE(Controller->ConnectionJob(), nullptr) << "a line card's update keeps the connection";
     EXPECT_EQ(Line->Receiver.CardFirmwareStarts(), 3);
@@ -213,14 +213,14 @@ TEST_F(CarvexConnection, CallStatisticsSpanPagesAndSurviveALaterFailure)
         got = records;
         ++handed;
     };
-    ASSERT_EQ(End(TVfhCaCarvexIOJobCallStatisticsGet::Create(Controller.get(), handler)), vfhTaskSucceeded);
+    ASSERT_EQ(End(Job([&] { return TVfhCaCarvexIOJobCallStatisticsGet::Create(Controller.get(), handler); })), vfhTaskSucceeded);
     ASSERT_EQ(got.size(), 5u);
     EXPECT_EQ(got[0].Kind, 1);
     EXPECT_EQ(got[4].Value8, 4);
     EXPECT_EQ(got[0].PhoneNumber, "+79001");
 
     Line->Receiver.PagesBeforeRefusal = 1;
-    EXPECT_EQ(End(TVfhCaCarvexIOJobCallStatisticsGet::Create(Controller.get(), handler)), vfhTaskFailed);
+    EXPECT_EQ(End(Job([&] { return TVfhCaCarvexIOJobCallStatisticsGet::Create(Controller.get(), handler); })), vfhTaskFailed);
     EXPECT_EQ(handed, 2);
     EXPECT_EQ(got.size(), 2u) << "the first page is still shown";
 }

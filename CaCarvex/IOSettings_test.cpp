@@ -51,7 +51,7 @@ TEST_F(CarvexSettings, AReadAsksForEachPartAndRebuildsTheAccounts)
     });
 
     Connected();
-    auto* job = TVfhCaCarvexIOJobGetSettings::Create(Controller.get());
+    auto* job = Job([&] { return TVfhCaCarvexIOJobGetSettings::Create(Controller.get()); });
     ASSERT_EQ(End(job), vfhTaskSucceeded);
 
     // The parts in order; the account and phone reads page from index 0.
@@ -121,7 +121,7 @@ TEST_F(CarvexSettings, NumbersTheReceiverDoesNotHaveAreClearedByARead)
     });
     Line->Receiver.SetPhoneNumbers({"777"});
     Connected();
-    ASSERT_EQ(End(TVfhCaCarvexIOJobGetSettings::Create(Controller.get())), vfhTaskSucceeded);
+    ASSERT_EQ(End(Job([&] { return TVfhCaCarvexIOJobGetSettings::Create(Controller.get()); })), vfhTaskSucceeded);
     EXPECT_EQ(Receiver->Dialup->OutgoingPhoneNumber1, "777");
     for (int i = 1; i < 4; ++i) EXPECT_EQ(Receiver->Dialup->OutgoingPhoneNumber(i), "");
 }
@@ -136,7 +136,7 @@ TEST_F(CarvexSettings, AReceiverFallingSilentMidReadChangesNothing)
     const int answered = int(Line->Device.Requests().size()) + 1;
     Line->Device.StopAfterCount = answered;
     Line->Device.Mode = TSimulatedDevice::Failure::StopAfter;
-    auto* job = TVfhCaCarvexIOJobGetSettings::Create(Controller.get());
+    auto* job = Job([&] { return TVfhCaCarvexIOJobGetSettings::Create(Controller.get()); });
     EXPECT_EQ(End(job, 60s), vfhTaskFailed);
     ASSERT_EQ(Accounts().size(), 1u);
     EXPECT_EQ(Accounts()[0]->Account, 0x10);
@@ -162,7 +162,7 @@ TEST_F(CarvexSettings, AWriteSendsWhatDiffersInTheReceiversUnits)
     });
     Line->Receiver.SetBridgeAccount(0x0555);
     Connected();
-    ASSERT_EQ(End(TVfhCaCarvexIOJobSetSettings::Create(Controller.get())), vfhTaskSucceeded);
+    ASSERT_EQ(End(Job([&] { return TVfhCaCarvexIOJobSetSettings::Create(Controller.get()); })), vfhTaskSucceeded);
 
     const auto records = Line->Receiver.AccountRecords();
     ASSERT_EQ(records.size(), 2u);
@@ -182,7 +182,7 @@ TEST_F(CarvexSettings, AWriteSendsWhatDiffersInTheReceiversUnits)
         Client->UpdateInstance(Receiver->RS232);
         Client->UpdateInstance(Receiver);
     });
-    ASSERT_EQ(End(TVfhCaCarvexIOJobSetSettings::Create(Controller.get())), vfhTaskSucceeded);
+    ASSERT_EQ(End(Job([&] { return TVfhCaCarvexIOJobSetSettings::Create(Controller.get()); })), vfhTaskSucceeded);
     EXPECT_EQ(Line->Receiver.BridgeAccount(), 0x0888);
 }
 
@@ -191,7 +191,7 @@ TEST_F(CarvexSettings, AnUnchangedModelSendsNoSetCommand)
     Line->Receiver.SetupMode = true;
     Connected();
     const std::size_t before = Line->Device.Requests().size();
-    ASSERT_EQ(End(TVfhCaCarvexIOJobSetSettings::Create(Controller.get())), vfhTaskSucceeded);
+    ASSERT_EQ(End(Job([&] { return TVfhCaCarvexIOJobSetSettings::Create(Controller.get()); })), vfhTaskSucceeded);
     const auto all = Line->Device.Requests();
     for (std::size_t i = before; i < all.size(); ++i) {
         const TBytes& r = all[i];
@@ -209,7 +209,7 @@ TEST_F(CarvexSettings, NetworkChangesNeedSetupModeButTheNameDoesNot)
         Receiver->Ethernet->Server1 = VfhIPv4(10, 0, 0, 1);
         Client->UpdateInstance(Receiver->Ethernet);
     });
-    auto* refused = TVfhCaCarvexIOJobSetSettings::Create(Controller.get());
+    auto* refused = Job([&] { return TVfhCaCarvexIOJobSetSettings::Create(Controller.get()); });
     EXPECT_EQ(End(refused), vfhTaskFailed);
     EXPECT_TRUE(Logged(refused, "Device must be in setup mode"));
     for (const TBytes& r : Line->Device.Requests()) EXPECT_NE(r[0], 0xB5);
@@ -220,7 +220,7 @@ TEST_F(CarvexSettings, NetworkChangesNeedSetupModeButTheNameDoesNot)
         Receiver->MagicString = "склад 2";
         Client->UpdateInstance(Receiver);
     });
-    ASSERT_EQ(End(TVfhCaCarvexIOJobSetSettings::Create(Controller.get())), vfhTaskSucceeded);
+    ASSERT_EQ(End(Job([&] { return TVfhCaCarvexIOJobSetSettings::Create(Controller.get()); })), vfhTaskSucceeded);
     const TBytes settings = Line->Receiver.ReceiverSettings();
     // The name travels in the single-byte code page.
     const TBytes name{11, 7, 0xF1, 0xEA, 0xEB, 0xE0, 0xE4, ' ', '2'};

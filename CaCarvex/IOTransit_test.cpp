@@ -100,7 +100,7 @@ public:
     {
         Line->Receiver.BusId = account;
         Line->Receiver.SetRemote(type, TBytes(PanelSerial.begin(), PanelSerial.end()), image);
-        auto* job = TVfhCaCarvexIOJobTransitEepromDownload::Create(Controller.get(), account, &Server);
+        auto* job = Job([&] { return TVfhCaCarvexIOJobTransitEepromDownload::Create(Controller.get(), account, &Server); });
         auto* dialog = WaitFor<TVfpDialogFileSave>();
         if (!dialog) return {};
         AnswerSave(dialog, (Dir / "panel.dlrc").string());
@@ -120,7 +120,7 @@ TEST_F(CarvexTransit, AReadOfAnAccountProposesANamedFileHoldingTheImageTwice)
     Line->Receiver.BusId = 0x1A2B;
     Line->Receiver.SetRemote(85, TBytes(PanelSerial.begin(), PanelSerial.end()), image);
     const std::size_t before = Line->Device.Requests().size();
-    auto* job = TVfhCaCarvexIOJobTransitEepromDownload::Create(Controller.get(), 0x1A2B, &Server);
+    auto* job = Job([&] { return TVfhCaCarvexIOJobTransitEepromDownload::Create(Controller.get(), 0x1A2B, &Server); });
     auto* dialog = WaitFor<TVfpDialogFileSave>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->Caption, "Вычитать ППК");
@@ -155,7 +155,7 @@ TEST_F(CarvexTransit, APanelNamedBySerialIsReachedThroughTheSerialCommand)
     Connected();
     Line->Receiver.SetRemote(144, TBytes(PanelSerial.begin(), PanelSerial.end()), image);
     const std::size_t before = Line->Device.Requests().size();
-    auto* job = TVfhCaCarvexIOJobTransitEepromDownload::CreateBySerial(Controller.get(), PanelSerial, 0x0042, &Server);
+    auto* job = Job([&] { return TVfhCaCarvexIOJobTransitEepromDownload::CreateBySerial(Controller.get(), PanelSerial, 0x0042, &Server); });
     auto* dialog = WaitFor<TVfpDialogFileSave>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->Filename, std::string(GetDeviceDescriptor(144).GetModelName()) + "-0042-01-02-03-04-05-06");
@@ -169,7 +169,7 @@ TEST_F(CarvexTransit, APanelNamedBySerialIsReachedThroughTheSerialCommand)
 
     // A write expecting another panel refuses the file.
     const std::string path = Write("serial.dlrc", bytes);
-    auto* upload = TVfhCaCarvexIOJobTransitEepromUpload::CreateBySerial(Controller.get(), {9, 9, 9, 9, 9, 9}, &Server);
+    auto* upload = Job([&] { return TVfhCaCarvexIOJobTransitEepromUpload::CreateBySerial(Controller.get(), {9, 9, 9, 9, 9, 9}, &Server); });
     auto* open = WaitFor<TVfpDialogFileOpen>();
     ASSERT_NE(open, nullptr);
     AnswerOpen(open, path);
@@ -182,7 +182,7 @@ TEST_F(CarvexTransit, APanelOfAnUnknownTypeFailsTheReadWithoutADialog)
     Connected();
     Line->Receiver.BusId = 0x1A2B;
     Line->Receiver.SetRemote(999, TBytes(PanelSerial.begin(), PanelSerial.end()), Image(100, 2));
-    auto* job = TVfhCaCarvexIOJobTransitEepromDownload::Create(Controller.get(), 0x1A2B, &Server);
+    auto* job = Job([&] { return TVfhCaCarvexIOJobTransitEepromDownload::Create(Controller.get(), 0x1A2B, &Server); });
     EXPECT_EQ(End(job), vfhTaskFailed);
     EXPECT_TRUE(Logged(job, "Unknown type of device: 999"));
     EXPECT_TRUE(Model<TVfpDialogFileSave>().empty());
@@ -195,7 +195,7 @@ TEST_F(CarvexTransit, AFileOfAnotherAccountIsRefusedBeforeAnyCommand)
     ASSERT_FALSE(bytes.empty());
     const std::string path = Write("panel.dlrc", bytes);
     const std::size_t before = Line->Device.Requests().size();
-    auto* job = TVfhCaCarvexIOJobTransitEepromUpload::Create(Controller.get(), 0x1A2C, &Server);
+    auto* job = Job([&] { return TVfhCaCarvexIOJobTransitEepromUpload::Create(Controller.get(), 0x1A2C, &Server); });
     auto* dialog = WaitFor<TVfpDialogFileOpen>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->Caption, "Записать ППК");
@@ -225,7 +225,7 @@ TEST_F(CarvexTransit, AnUnchangedFileWritesOnlyTheClearedBytesAndTheNextWriteIsD
             SCOPED_TRACE(round);
             const std::size_t before = Line->Device.Requests().size();
             const std::size_t writesBefore = Line->Receiver.RemoteWrites().size();
-            auto* job = TVfhCaCarvexIOJobTransitEepromUpload::Create(Controller.get(), 0x1A2B, &Server);
+            auto* job = Job([&] { return TVfhCaCarvexIOJobTransitEepromUpload::Create(Controller.get(), 0x1A2B, &Server); });
             auto* dialog = WaitFor<TVfpDialogFileOpen>();
             ASSERT_NE(dialog, nullptr);
             AnswerOpen(dialog, path);
@@ -265,7 +265,7 @@ TEST_F(CarvexTransit, FilesWhoseImageDoesNotFitTheirTypeAreRefusedBeforeAnyComma
         const TVfhNativeMdRemoteEeprom file(c.Type, 0x1A2B, PanelSerial, Image(c.Size, 5));
         const std::string path = Write("odd.dlrc", file.SaveToBytes());
         const std::size_t before = Line->Device.Requests().size();
-        auto* job = TVfhCaCarvexIOJobTransitEepromUpload::Create(Controller.get(), 0x1A2B, &Server);
+        auto* job = Job([&] { return TVfhCaCarvexIOJobTransitEepromUpload::Create(Controller.get(), 0x1A2B, &Server); });
         auto* dialog = WaitFor<TVfpDialogFileOpen>();
         ASSERT_NE(dialog, nullptr);
         AnswerOpen(dialog, path);
@@ -280,7 +280,7 @@ TEST_F(CarvexTransit, AnOpenDialogOutlivingTheConnectionEndsTheJobAsFailed)
     auto* connection = Connected();
     const auto bytes = Download(0x1A2B, 85, Image(6882, 6));
     const std::string path = Write("panel.dlrc", bytes);
-    auto* job = TVfhCaCarvexIOJobTransitEepromUpload::Create(Controller.get(), 0x1A2B, &Server);
+    auto* job = Job([&] { return TVfhCaCarvexIOJobTransitEepromUpload::Create(Controller.get(), 0x1A2B, &Server); });
     auto* dialog = WaitFor<TVfpDialogFileOpen>();
     ASSERT_NE(dialog, nullptr);
     connection->Free();
@@ -290,7 +290,7 @@ TEST_F(CarvexTransit, AnOpenDialogOutlivingTheConnectionEndsTheJobAsFailed)
     // A cancelled dialog sends nothing and ends the job as cancelled.
     Connected();
     const std::size_t before = Line->Device.Requests().size();
-    auto* cancelled = TVfhCaCarvexIOJobTransitEepromUpload::Create(Controller.get(), 0x1A2B, &Server);
+    auto* cancelled = Job([&] { return TVfhCaCarvexIOJobTransitEepromUpload::Create(Controller.get(), 0x1A2B, &Server); });
     auto* again = WaitFor<TVfpDialogFileOpen>();
     ASSERT_NE(again, nullptr);
     AnswerOpen(again, path, false);
@@ -305,7 +305,7 @@ TEST_F(CarvexTransit, RemoteFirmwareIsOneRequestWithTheAddressParts)
     Line->Receiver.SetRemote(85, TBytes(PanelSerial.begin(), PanelSerial.end()), Image(16, 7));
     TVfcUrl url;
     ASSERT_TRUE(TVfcUrl::Parse("ftp://user:pw@fw.example:2121/panels/c85.bin", url));
-    auto* job = TVfhCaCarvexIOJobTransitFirmwareUpdate::Create(Controller.get(), 30, 1, url, 0x1A2B);
+    auto* job = Job([&] { return TVfhCaCarvexIOJobTransitFirmwareUpdate::Create(Controller.get(), 30, 1, url, 0x1A2B); });
     EXPECT_EQ(End(job), vfhTaskSucceeded);
     const auto commands = Line->Receiver.RemoteCommands();
     ASSERT_EQ(commands.size(), 1u);
