@@ -4,11 +4,10 @@
 // write's checks. Nothing may crash or fail an assertion; refusals are fine.
 //
 // Byte 0 even: a settings read. Bytes 1 to 4 are the lengths of the bridge
-// settings descriptors, the outgoing numbers (each a length byte and its
-// text), the initial settings descriptors and the call-statistics records,
-// bytes 5 and 6 the bridge account, then those parts in order, then account
-// records of arbitrary fields (the reply tasks need a connection; the
-// records hold whatever a 0x39 reply can bring).
+// settings descriptors, the outgoing-number reply (0x3D, after its header),
+// the initial settings descriptors and the call-statistics records, bytes 5
+// and 6 the bridge account, then those parts in order, then account replies
+// (0x39, after their headers), each a length byte and its bytes.
 // Byte 0 odd: a remote configuration file; with bit 1 set the rest is a
 // type, an account and an image that the harness makes into a valid file.
 #include <cstdlib>
@@ -45,23 +44,12 @@ struct TReader {
     }
 };
 
-// An account record of arbitrary fields, as many as a 0x39 reply could
-// carry: 19 bytes of fields, then the two texts of up to 20 bytes.
-TVfhCarvexMdAccount Account(TReader& in)
+// A reply of the specific command: its header, then the body.
+std::vector<uint8_t> Specific(uint8_t sub, const std::vector<uint8_t>& body)
 {
-    TVfhCarvexMdAccount a;
-    a.Number = uint16_t(in.Byte() | in.Byte() << 8);
-    a.Value16a = uint16_t(in.Byte() | in.Byte() << 8);
-    a.Value8 = in.Byte();
-    a.Value32 = uint32_t(in.Byte()) | uint32_t(in.Byte()) << 8 | uint32_t(in.Byte()) << 16 | uint32_t(in.Byte()) << 24;
-    a.Value16b = uint16_t(in.Byte() | in.Byte() << 8);
-    for (auto& b : a.Serial) b = in.Byte();
-    for (auto [text, length] : {std::pair{a.Text1, &a.Text1Length}, std::pair{a.Text2, &a.Text2Length}}) {
-        const auto bytes = in.Take(in.Byte() % (VfhCarvexMaxText + 1));
-        std::copy(bytes.begin(), bytes.end(), text);
-        *length = uint8_t(bytes.size());
-    }
-    return a;
+    std::vector<uint8_t> reply{0x92, 0x25, 0x00, sub, 0x7F, 0x7F};
+    reply.insert(reply.end(), body.begin(), body.end());
+    return reply;
 }
 
 void SettingsRead(TReader& in)
@@ -77,16 +65,10 @@ void SettingsRead(TReader& in)
     const auto bridge = in.Take(bridgeLength);
     TVfhCarvexBridgeSettings settings;
     if (DecodeBridgeSettings(settings, bridge.data(), uint32_t(bridge.size()), quiet)) read.Bridge = settings;
-    TReader numbers{nullptr, 0};
-    const auto numberBytes = in.Take(numbersLength);
-    numbers = {numberBytes.data(), numberBytes.size()};
-    while (numbers.At < numbers.Size) {
-        TVfhCarvexMdPhoneNumber number;
-        const auto text = numbers.Take(numbers.Byte() % (VfhCarvexMaxText + 1));
-        std::copy(text.begin(), text.end(), number.Text);
-        number.Length = uint8_t(text.size());
-        read.OutgoingNumbers.push_back(number);
-    }
+    uint16_t next = 0;
+    const auto numbers = Specific(0x3D, in.Take(numbersLength));
+    TVfhCarvexMcTaskBridgeOutgoingPhoneNumberGet::DecodeNumbers(numbers.data(), uint32_t(numbers.size()), next,
+                                                                read.OutgoingNumbers);
     const auto initial = in.Take(initialLength);
     TVfhGildoranInitialSettings initialSettings;
     if (TVfhGildoranMcProtocol::DecodeInitialSettings(initialSettings, initial.data(), uint32_t(initial.size()), quiet))
@@ -96,7 +78,10 @@ void SettingsRead(TReader& in)
         TVfhCarvexMcCallStatisticsRecord record;
         TVfhCarvexMcProtocol::DecodeCallStatistics(calls.data() + i, record);
     }
-    while (in.At < in.Size) read.Accounts.push_back(Account(in));
+    while (in.At < in.Size) {
+        const auto page = Specific(0x39, in.Take(in.Byte()));
+        TVfhCarvexMcTaskAccountGet::DecodeAccounts(page.data(), uint32_t(page.size()), next, read.Accounts);
+    }
 
     // Any read applies; what it brought may then be refused by the write, never asserted on.
     VfhCarvexApplySettings(&model.Client, model.Receiver, read);

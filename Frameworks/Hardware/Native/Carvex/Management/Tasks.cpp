@@ -169,11 +169,14 @@ void TVfhCarvexMcTaskAccountGet::PrepareRequest(uint8_t& verdict)
     TVfhGildoranMcTaskSpecificGet::PrepareRequest(verdict);
 }
 
-bool TVfhCarvexMcTaskAccountGet::ProcessReply(const TVfhMcReply& reply)
+bool TVfhCarvexMcTaskAccountGet::DecodeAccounts(const uint8_t* r, uint32_t n, uint16_t& next,
+                                                std::vector<TVfhCarvexMdAccount>& out)
 {
-    const uint8_t* r = reply.Data;
-    const uint32_t n = reply.DataLength;
-    FNext = LoadLE16(r + 6);
+    if (n < 8) return false;
+    next = LoadLE16(r + 6);
+    // Taken only whole: a reply that fails is asked again, and what it gave
+    // before failing would be read twice.
+    std::vector<TVfhCarvexMdAccount> records;
     uint32_t i = 8;
     while (i < n) {
         // number, two values, byte, 32-bit value, serial, then two counted texts.
@@ -195,10 +198,17 @@ bool TVfhCarvexMcTaskAccountGet::ProcessReply(const TVfhMcReply& reply)
         if (length2 > n - j) break;
         a.SetText2(std::string(reinterpret_cast<const char*>(r + j), length2));
         j += length2;
-        FList->push_back(a);
+        records.push_back(a);
         i = j;
     }
-    if (i < n) {
+    if (i < n) return false;
+    out.insert(out.end(), records.begin(), records.end());
+    return true;
+}
+
+bool TVfhCarvexMcTaskAccountGet::ProcessReply(const TVfhMcReply& reply)
+{
+    if (!DecodeAccounts(reply.Data, reply.DataLength, FNext, *FList)) {
         Log("Unexpected end of packet", VfhLogError);
         return false;
     }
@@ -313,22 +323,30 @@ void TVfhCarvexMcTaskBridgeOutgoingPhoneNumberGet::PrepareRequest(uint8_t& verdi
     TVfhGildoranMcTaskSpecificGet::PrepareRequest(verdict);
 }
 
-bool TVfhCarvexMcTaskBridgeOutgoingPhoneNumberGet::ProcessReply(const TVfhMcReply& reply)
+bool TVfhCarvexMcTaskBridgeOutgoingPhoneNumberGet::DecodeNumbers(const uint8_t* r, uint32_t n, uint16_t& next,
+                                                                 std::vector<TVfhCarvexMdPhoneNumber>& out)
 {
-    const uint8_t* r = reply.Data;
-    const uint32_t n = reply.DataLength;
-    FNext = LoadLE16(r + 6);
+    if (n < 8) return false;
+    next = LoadLE16(r + 6);
+    std::vector<TVfhCarvexMdPhoneNumber> numbers;
     for (uint32_t i = 8; i < n;) {
         const uint32_t length = r[i++];
-        if (length > n - i) {
-            Log("Unexpected end of packet", VfhLogError);
-            return false;
-        }
+        if (length > n - i) return false;
         TVfhCarvexMdPhoneNumber number;
         number.Length = static_cast<uint8_t>(std::min<uint32_t>(length, VfhCarvexMaxText));
         std::memcpy(number.Text, r + i, number.Length);
-        FList->push_back(number);
+        numbers.push_back(number);
         i += length;
+    }
+    out.insert(out.end(), numbers.begin(), numbers.end());
+    return true;
+}
+
+bool TVfhCarvexMcTaskBridgeOutgoingPhoneNumberGet::ProcessReply(const TVfhMcReply& reply)
+{
+    if (!DecodeNumbers(reply.Data, reply.DataLength, FNext, *FList)) {
+        Log("Unexpected end of packet", VfhLogError);
+        return false;
     }
     return true;
 }

@@ -175,6 +175,9 @@ public:
     uint32_t GetMinReplyLength() override { return 8; }
     void PrepareRequest(uint8_t& verdict) override;
     bool ProcessReply(const TVfhMcReply& reply) override;
+    // The records of a 0x39 reply, appended only when they fill it exactly.
+    static bool DecodeAccounts(const uint8_t* reply, uint32_t length, uint16_t& next,
+                               std::vector<TVfhCarvexMdAccount>& out);
 
 protected:
     void Resetting(TVfhMcTaskState previous) override;
@@ -247,6 +250,9 @@ public:
     uint32_t GetMinReplyLength() override { return 8; }
     void PrepareRequest(uint8_t& verdict) override;
     bool ProcessReply(const TVfhMcReply& reply) override;
+    // The numbers of a 0x3D reply, appended only when they fill it exactly.
+    static bool DecodeNumbers(const uint8_t* reply, uint32_t length, uint16_t& next,
+                              std::vector<TVfhCarvexMdPhoneNumber>& out);
 
 protected:
     void Resetting(TVfhMcTaskState previous) override;

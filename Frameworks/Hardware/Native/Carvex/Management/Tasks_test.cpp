@@ -388,3 +388,40 @@ TEST_F(CarvexTasks, TheTransitStateQueryNamesThePanelBySerial)
     const TBytes request = Sim.Requests().back();
     EXPECT_EQ(TBytes(request.begin(), request.begin() + 7), (TBytes{0x95, 9, 8, 7, 6, 5, 4}));
 }
+
+// A reply whose last record or number is cut adds nothing: the page is asked
+// again, and the records before the cut would otherwise be read twice.
+TEST(CarvexReplies, AccountAndNumberPagesAreTakenWholeOrNotAtAll)
+{
+    const TBytes header{0x92, 0x25, 0x00, 0x39, 0x7F, 0x7F, 0x02, 0x00};
+    TBytes record{0x20, 0x00, 5, 0, 3, 1, 2, 3, 4, 5, 6, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 2, '+', '7', 0};
+    TBytes whole = header;
+    whole.insert(whole.end(), record.begin(), record.end());
+    whole.insert(whole.end(), record.begin(), record.end());
+    struct TCase {
+        size_t Length;
+        size_t Records;
+        bool Taken;
+    };
+    for (const TCase& c : {TCase{whole.size(), 2, true}, TCase{whole.size() - 1, 0, false},
+                           TCase{whole.size() - record.size(), 1, true}, TCase{8, 0, true}, TCase{7, 0, false}}) {
+        SCOPED_TRACE(c.Length);
+        std::vector<TVfhCarvexMdAccount> out(1);
+        uint16_t next = 0;
+        EXPECT_EQ(TVfhCarvexMcTaskAccountGet::DecodeAccounts(whole.data(), uint32_t(c.Length), next, out), c.Taken);
+        EXPECT_EQ(out.size(), 1 + c.Records);
+        if (c.Records) {
+            EXPECT_EQ(std::string(out[1].Text1, out[1].Text1Length), "+7");
+        }
+    }
+
+    const TBytes numbers{0x92, 0x25, 0x00, 0x3D, 0x7F, 0x7F, 0x00, 0x00, 3, '1', '2', '3', 2, '4'};
+    std::vector<TVfhCarvexMdPhoneNumber> out;
+    uint16_t next = 0;
+    EXPECT_FALSE(TVfhCarvexMcTaskBridgeOutgoingPhoneNumberGet::DecodeNumbers(numbers.data(), uint32_t(numbers.size()),
+                                                                             next, out));
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(TVfhCarvexMcTaskBridgeOutgoingPhoneNumberGet::DecodeNumbers(numbers.data(), 12, next, out));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].ToString(), "123");
+}
