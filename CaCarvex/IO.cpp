@@ -104,6 +104,14 @@ void ApplyAccounts(TVfcStorageAbstractClient* client, TVfhCarvex* receiver, std:
 {
     std::stable_sort(records.begin(), records.end(),
                      [](const TVfhCarvexMdAccount& a, const TVfhCarvexMdAccount& b) { return a.Number < b.Number; });
+    // A number the receiver reports twice is one account: the first record holds.
+    const auto repeated = std::unique(records.begin(), records.end(), [](const auto& a, const auto& b) {
+        return a.Number == b.Number;
+    });
+    if (repeated != records.end()) {
+        LogMessage(2, "Carvex read: " + std::to_string(records.end() - repeated) + " repeated account numbers skipped");
+        records.erase(repeated, records.end());
+    }
     std::vector<TVfhCarvexAccount*> working = AccountsOf(client, receiver);
     std::vector<TVfhCarvexAccountSystem*> changed;
     std::vector<TVfhCarvexAccountSystem*> unchanged;

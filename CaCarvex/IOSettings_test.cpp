@@ -113,6 +113,24 @@ TEST_F(CarvexSettings, AReadAsksForEachPartAndRebuildsTheAccounts)
     EXPECT_EQ(Receiver->MagicString, "dev.name");
 }
 
+TEST(CarvexSettingsApply, ANumberReportedTwiceMakesOneAccount)
+{
+    TCarvexModel m;
+    TVfhCarvexSettingsRead read;
+    for (const char* phone : {"+79000000001", "+79000000002"}) {
+        TVfhCarvexAccountValues v;
+        v.Number = 0x20;
+        v.Serial = VfhCarvexNoSerial;
+        v.HeartBeatGsm = VfhReceiverMinutes(1);
+        v.Phone1 = phone;
+        read.Accounts.push_back(VfhCarvexAccountToRecord(v));
+    }
+    VfhCarvexApplySettings(m.Client, m.Receiver, read);
+    const auto accounts = m.Accounts<TVfhCarvexAccountSystem>();
+    ASSERT_EQ(accounts.size(), 1u);
+    EXPECT_EQ(accounts[0]->PhoneNumber1, "+79000000001");
+}
+
 TEST_F(CarvexSettings, NumbersTheReceiverDoesNotHaveAreClearedByARead)
 {
     InTransaction([&] {

@@ -155,7 +155,7 @@ public:
     TVfhCarvex* Carvex = nullptr;
 
     // The number in hexadecimal without padding.
-    std::string ToString() const;
+    std::string ToString() const override;
 
     static TVfcMetadataClass* RegisterMetadata(TVfcMetadataCatalogue& catalogue);
 
