@@ -270,12 +270,19 @@ TEST_F(CarvexTasks, CommunicatorSlotsBecomeDevicesAndOnlyOccupiedSlotsAreAskedFo
     Sim.SetCommunicator(0, 87);
     Sim.SetCommunicator(2, 0); // empty
     std::vector<std::pair<uint8_t, uint16_t>> created;
-    Manager.Subscribe<TVfhMcEventInstanceCreated>([&](TVfhMcEventInstanceCreated& e) {
+    // The handlers capture this test's locals: they go with them, before the
+    // manager finalises the remaining communicators at its shutdown.
+    struct TScoped {
+        TVfhMcManager& Manager;
+        TVfhMcSubscription Subscription;
+        ~TScoped() { Manager.Unsubscribe(Subscription); }
+    };
+    TScoped creations{Manager, Manager.Subscribe<TVfhMcEventInstanceCreated>([&](TVfhMcEventInstanceCreated& e) {
         if (e.Target()->InheritsFrom(TVfhCarvexMcCommunicator::StaticClassInfo())) {
             auto* c = static_cast<TVfhCarvexMcCommunicator*>(e.Target());
             created.emplace_back(c->Slot(), c->Type());
         }
-    });
+    })};
     auto* publish = new TVfhCarvexMcTaskCommunicatorsPublish(Protocol);
     ASSERT_EQ(Run(publish), vfhTaskSucceeded);
     ASSERT_TRUE(Pump.PumpUntil([&] { return created.size() == 2; }));
@@ -285,10 +292,11 @@ TEST_F(CarvexTasks, CommunicatorSlotsBecomeDevicesAndOnlyOccupiedSlotsAreAskedFo
 
     // The slot that stops answering loses its communicator.
     std::vector<uint8_t> finalized; // slots
-    Manager.Subscribe<TVfhMcEventInstanceFinalized>([&](TVfhMcEventInstanceFinalized& e) {
-        if (e.Target()->InheritsFrom(TVfhCarvexMcCommunicator::StaticClassInfo()))
-            finalized.push_back(static_cast<TVfhCarvexMcCommunicator*>(e.Target())->Slot());
-    });
+    TScoped finalizations{Manager,
+                          Manager.Subscribe<TVfhMcEventInstanceFinalized>([&](TVfhMcEventInstanceFinalized& e) {
+                              if (e.Target()->InheritsFrom(TVfhCarvexMcCommunicator::StaticClassInfo()))
+                                  finalized.push_back(static_cast<TVfhCarvexMcCommunicator*>(e.Target())->Slot());
+                          })};
     Sim.ClearCommunicators();
     Sim.SetCommunicator(0, 87);
     ASSERT_EQ(Run(new TVfhCarvexMcTaskCommunicatorsPublish(Protocol)), vfhTaskSucceeded);
