@@ -30,12 +30,51 @@ TEST_F(CarvexConnection, TheStatePollReachesTheReceiversItems)
 
 TEST_F(CarvexConnection, AReceiverOfAnotherTypeEndsTheConnection)
 {
-    Line = std::make_unique<TSimulatedCarvexLine>(VfhVossicTypeId);
-    Line->Start();
-    auto* connection = Job([&] { return TVfhCaCarvexIOJobConnection::CreateSerial(Controller.get(), Line->PortNumber()); });
-    EXPECT_EQ(End(connection), vfhTaskFailed);
-    EXPECT_EQ(Note(connection, vfhNotifyConnected), nullptr);
-    EXPECT_EQ(Controller->ConnectionJob(), nullptr);
+    for (const bool udp : {false, true}) {
+        SCOPED_TRACE(udp ? "udp" : "serial");
+        Line = std::make_unique<TSimulatedCarvexLine>(VfhVossicTypeId);
+        Line->Start();
+        if (udp) Line->StartUdp();
+        auto* connection = Job([&] {
+            return udp ? TVfhCaCarvexIOJobConnection::CreateUdp(Controller.get(), Line->UdpPort(), 0, 0x7F000001)
+                       : TVfhCaCarvexIOJobConnection::CreateSerial(Controller.get(), Line->PortNumber());
+        });
+        EXPECT_EQ(End(connection), vfhTaskFailed);
+        EXPECT_EQ(Note(connection, vfhNotifyConnected), nullptr);
+        EXPECT_EQ(Controller->ConnectionJob(), nullptr);
+    }
+}
+
+TEST(CarvexVossic, TheVossicReceiverSharesTheJobs)
+{
+    SetJobDiagnosticWriter(&CarvexJobs::IgnoreDiagnostic);
+    RegisterLocalConnectionClasses();
+    TMainThreadPump pump;
+    TCarvexModel model(VfhVossicTypeId);
+    TSimulatedCarvexLine line(VfhVossicTypeId);
+    line.Receiver.SetBridgeAccount(0x0261);
+    line.Start();
+    {
+        TVfhCaDeviceIOController controller(model.Client, model.Receiver);
+        bool connected = false;
+        std::int32_t end = -1;
+        controller.OnNotify = [&](TVfhCaDeviceIOControllerJob*, std::uint8_t kind, const TVfhCaDeviceIONotifyValue& v) {
+            if (kind == vfhNotifyConnected) connected = true;
+            if (kind == vfhNotifyFinished) end = v.Number;
+        };
+        TVfhCaCarvexIOJobConnection::CreateSerial(&controller, line.PortNumber());
+        EXPECT_TRUE(pump.PumpUntil([&] { return connected; }));
+        if (connected) {
+            TVfhCaCarvexIOJobGetSettings::Create(&controller);
+            EXPECT_TRUE(pump.PumpUntil([&] { return end >= 0; }, 30s));
+            EXPECT_EQ(end, vfhTaskSucceeded);
+            EXPECT_EQ(model.Receiver->Dialup->Account, 0x0261);
+            for (const TBytes& r : line.Specific()) EXPECT_EQ(r[1] | r[2] << 8, VfhVossicTypeId);
+        }
+    }
+    TVfhCaDeviceIOManager::FreeInstance();
+    line.Stop();
+    SetJobDiagnosticWriter(nullptr);
 }
 
 TEST_F(CarvexConnection, OverUdpTheReceiverIsReachedAtItsAddress)
