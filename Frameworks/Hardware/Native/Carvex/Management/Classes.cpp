@@ -217,7 +217,8 @@ bool TVfhCarvexMcProtocol::DecodeStateReply(const uint8_t* reply, uint32_t lengt
 
 bool TVfhCarvexMcProtocol::DecodeCallStatistics(const uint8_t* p, TVfhCarvexMcCallStatisticsRecord& r)
 {
-    static const char Digits[] = "0123456789*#WT,F";
+    // The digits of the receiver's own records: "+" is 0xB, 0xC to 0xE are blanks.
+    static const char Digits[] = "0123456789*+   F";
     r.Time = DecodePackedTime(p);
     r.Value8 = p[4];
     r.Kind = p[5] & 7;

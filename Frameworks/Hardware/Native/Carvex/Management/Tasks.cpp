@@ -169,11 +169,14 @@ void TVfhCarvexMcTaskAccountGet::PrepareRequest(uint8_t& verdict)
     TVfhGildoranMcTaskSpecificGet::PrepareRequest(verdict);
 }
 
-bool TVfhCarvexMcTaskAccountGet::ProcessReply(const TVfhMcReply& reply)
+bool TVfhCarvexMcTaskAccountGet::DecodeAccounts(const uint8_t* r, uint32_t n, uint16_t& next,
+                                                std::vector<TVfhCarvexMdAccount>& out)
 {
-    const uint8_t* r = reply.Data;
-    const uint32_t n = reply.DataLength;
-    FNext = LoadLE16(r + 6);
+    if (n < 8) return false;
+    next = LoadLE16(r + 6);
+    // Taken only whole: a reply that fails is asked again, and what it gave
+    // before failing would be read twice.
+    std::vector<TVfhCarvexMdAccount> records;
     uint32_t i = 8;
     while (i < n) {
         // number, two values, byte, 32-bit value, serial, then two counted texts.
@@ -195,10 +198,17 @@ bool TVfhCarvexMcTaskAccountGet::ProcessReply(const TVfhMcReply& reply)
         if (length2 > n - j) break;
         a.SetText2(std::string(reinterpret_cast<const char*>(r + j), length2));
         j += length2;
-        FList->push_back(a);
+        records.push_back(a);
         i = j;
     }
-    if (i < n) {
+    if (i < n) return false;
+    out.insert(out.end(), records.begin(), records.end());
+    return true;
+}
+
+bool TVfhCarvexMcTaskAccountGet::ProcessReply(const TVfhMcReply& reply)
+{
+    if (!DecodeAccounts(reply.Data, reply.DataLength, FNext, *FList)) {
         Log("Unexpected end of packet", VfhLogError);
         return false;
     }
@@ -313,22 +323,30 @@ void TVfhCarvexMcTaskBridgeOutgoingPhoneNumberGet::PrepareRequest(uint8_t& verdi
     TVfhGildoranMcTaskSpecificGet::PrepareRequest(verdict);
 }
 
-bool TVfhCarvexMcTaskBridgeOutgoingPhoneNumberGet::ProcessReply(const TVfhMcReply& reply)
+bool TVfhCarvexMcTaskBridgeOutgoingPhoneNumberGet::DecodeNumbers(const uint8_t* r, uint32_t n, uint16_t& next,
+                                                                 std::vector<TVfhCarvexMdPhoneNumber>& out)
 {
-    const uint8_t* r = reply.Data;
-    const uint32_t n = reply.DataLength;
-    FNext = LoadLE16(r + 6);
+    if (n < 8) return false;
+    next = LoadLE16(r + 6);
+    std::vector<TVfhCarvexMdPhoneNumber> numbers;
     for (uint32_t i = 8; i < n;) {
         const uint32_t length = r[i++];
-        if (length > n - i) {
-            Log("Unexpected end of packet", VfhLogError);
-            return false;
-        }
+        if (length > n - i) return false;
         TVfhCarvexMdPhoneNumber number;
         number.Length = static_cast<uint8_t>(std::min<uint32_t>(length, VfhCarvexMaxText));
         std::memcpy(number.Text, r + i, number.Length);
-        FList->push_back(number);
+        numbers.push_back(number);
         i += length;
+    }
+    out.insert(out.end(), numbers.begin(), numbers.end());
+    return true;
+}
+
+bool TVfhCarvexMcTaskBridgeOutgoingPhoneNumberGet::ProcessReply(const TVfhMcReply& reply)
+{
+    if (!DecodeNumbers(reply.Data, reply.DataLength, FNext, *FList)) {
+        Log("Unexpected end of packet", VfhLogError);
+        return false;
     }
     return true;
 }
@@ -609,6 +627,16 @@ const std::vector<uint8_t>& TVfhCarvexMcTaskTransitEepromDownload::Data() const
     return static_cast<TVfhCarvexMcTaskTransitEepromGetEx*>(FList[1])->Data();
 }
 
+uint16_t TVfhCarvexMcTaskTransitEepromDownload::RemoteType() const
+{
+    return static_cast<const TVfhCarvexMcTaskTransitTypeGet*>(FList[0])->RemoteType();
+}
+
+TVfhNativeSerial TVfhCarvexMcTaskTransitEepromDownload::RemoteSerial() const
+{
+    return static_cast<const TVfhCarvexMcTaskTransitTypeGet*>(FList[0])->RemoteSerial();
+}
+
 void TVfhCarvexMcTaskTransitEepromDownload::ChildFinished(TVfhMcTask* child, uint8_t& verdict)
 {
     if (child != FList[0] || FList.size() > 1) return;
@@ -754,6 +782,11 @@ TVfhCarvexMcTaskTransitEepromUpload::TVfhCarvexMcTaskTransitEepromUpload(
                                                      std::move(newImage), pageSize),
              new TVfhCarvexMcTaskTransitEepromCommit(protocol, 0, &serial)};
     SetTasks(FList.data(), 3);
+}
+
+const std::vector<uint8_t>& TVfhCarvexMcTaskTransitEepromUpload::Reference() const
+{
+    return static_cast<const TVfhCarvexMcTaskTransitEepromSetEx2*>(FList[1])->OldImage();
 }
 
 void TVfhCarvexMcTaskTransitEepromUpload::ChildFinished(TVfhMcTask* child, uint8_t& verdict)
@@ -908,9 +941,14 @@ std::vector<TVfhMcTask*> TVfhCarvexMcTaskFirmwareUpdate::Build(TVfhGildoranMcPro
     std::vector<TVfhMcTask*> list{new TVfhCarvexMcTaskFirmwareUpdateStartEx(protocol, line, timeLimitMs),
                                   new TVfhCarvexMcTaskFirmwareUpdateData(protocol, line, block.Address,
                                                                          block.Data.data(), chunks.HeaderLength)};
-    for (const auto& c : chunks.Chunks)
-        list.push_back(new TVfhCarvexMcTaskFirmwareUpdateData(protocol, line, c.Address + chunks.HeaderLength,
-                                                              block.Data.data() + c.Offset, c.Length));
+    // The data follows the header in the card's address space: its pages are
+    // counted from there, so that no block crosses a page of the card.
+    const uint32_t header = chunks.HeaderLength;
+    TVfhGildoranMemoryChunks c(block.Address + header, uint32_t(block.Data.size()) - header, pageSize,
+                               protocol->GetMaxPayload() - 9);
+    while (c.Next())
+        list.push_back(new TVfhCarvexMcTaskFirmwareUpdateData(protocol, line, c.Address,
+                                                              block.Data.data() + header + c.Offset, c.Length));
     list.push_back(new TVfhCarvexMcTaskFirmwareUpdateCrc(protocol, line, chunks.Crc));
     return list;
 }
@@ -1166,6 +1204,12 @@ TVfhCarvexMcTaskTransitFirmwareUpload::TVfhCarvexMcTaskTransitFirmwareUpload(
     std::vector<uint8_t> args;
     TVfhHarvelMcProtocol::WriteFirmwareSource(args, source, modeIndex, value, flagIndex);
     AppendInner(args.data(), uint32_t(args.size()));
+}
+
+TVfhCarvexMcTaskTransitStateGet::TVfhCarvexMcTaskTransitStateGet(TVfhGildoranMcProtocol* protocol,
+                                                                 const TVfhNativeSerial& serial)
+    : TVfhGildoranMcTaskTransit(protocol, serial, 11)
+{
 }
 
 } // namespace Vek

@@ -175,6 +175,9 @@ public:
     uint32_t GetMinReplyLength() override { return 8; }
     void PrepareRequest(uint8_t& verdict) override;
     bool ProcessReply(const TVfhMcReply& reply) override;
+    // The records of a 0x39 reply, appended only when they fill it exactly.
+    static bool DecodeAccounts(const uint8_t* reply, uint32_t length, uint16_t& next,
+                               std::vector<TVfhCarvexMdAccount>& out);
 
 protected:
     void Resetting(TVfhMcTaskState previous) override;
@@ -247,6 +250,9 @@ public:
     uint32_t GetMinReplyLength() override { return 8; }
     void PrepareRequest(uint8_t& verdict) override;
     bool ProcessReply(const TVfhMcReply& reply) override;
+    // The numbers of a 0x3D reply, appended only when they fill it exactly.
+    static bool DecodeNumbers(const uint8_t* reply, uint32_t length, uint16_t& next,
+                              std::vector<TVfhCarvexMdPhoneNumber>& out);
 
 protected:
     void Resetting(TVfhMcTaskState previous) override;
@@ -464,6 +470,9 @@ public:
                                           uint32_t pageSize);
     // Empty until the read succeeded.
     const std::vector<uint8_t>& Data() const;
+    // What the remote panel reported of itself; read once the task has ended.
+    uint16_t RemoteType() const;
+    TVfhNativeSerial RemoteSerial() const;
 
 protected:
     void ChildFinished(TVfhMcTask* child, uint8_t& verdict) override;
@@ -551,12 +560,24 @@ public:
                                         const TVfhNativeSerial& serial, uint32_t start, std::vector<uint8_t> oldImage,
                                         std::vector<uint8_t> newImage, uint32_t pageSize);
 
+    // The old image with every block the write took: what the panel now
+    // holds as far as the writes went. Read once the task has ended.
+    const std::vector<uint8_t>& Reference() const;
+
 protected:
     void ChildFinished(TVfhMcTask* child, uint8_t& verdict) override;
 
 private:
     uint16_t FExpectedType;
     TVfhNativeSerial FExpectedSerial;
+};
+
+// Asks the remote panel with the serial for its state; succeeds on the acknowledgement.
+class TVfhCarvexMcTaskTransitStateGet : public TVfhGildoranMcTaskTransit {
+    VEK_CLASS_IN(TVfhCarvexMcTaskTransitStateGet, TVfhGildoranMcTaskTransit,
+                 "Vek.Hardware.Native.Carvex.Management.Classes")
+public:
+    TVfhCarvexMcTaskTransitStateGet(TVfhGildoranMcProtocol* protocol, const TVfhNativeSerial& serial);
 };
 
 class TVfhCarvexMcTaskTransitArm : public TVfhGildoranMcTaskTransit {

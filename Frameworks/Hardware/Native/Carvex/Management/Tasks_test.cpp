@@ -270,12 +270,19 @@ TEST_F(CarvexTasks, CommunicatorSlotsBecomeDevicesAndOnlyOccupiedSlotsAreAskedFo
     Sim.SetCommunicator(0, 87);
     Sim.SetCommunicator(2, 0); // empty
     std::vector<std::pair<uint8_t, uint16_t>> created;
-    Manager.Subscribe<TVfhMcEventInstanceCreated>([&](TVfhMcEventInstanceCreated& e) {
+    // The handlers capture this test's locals: they go with them, before the
+    // manager finalises the remaining communicators at its shutdown.
+    struct TScoped {
+        TVfhMcManager& Manager;
+        TVfhMcSubscription Subscription;
+        ~TScoped() { Manager.Unsubscribe(Subscription); }
+    };
+    TScoped creations{Manager, Manager.Subscribe<TVfhMcEventInstanceCreated>([&](TVfhMcEventInstanceCreated& e) {
         if (e.Target()->InheritsFrom(TVfhCarvexMcCommunicator::StaticClassInfo())) {
             auto* c = static_cast<TVfhCarvexMcCommunicator*>(e.Target());
             created.emplace_back(c->Slot(), c->Type());
         }
-    });
+    })};
     auto* publish = new TVfhCarvexMcTaskCommunicatorsPublish(Protocol);
     ASSERT_EQ(Run(publish), vfhTaskSucceeded);
     ASSERT_TRUE(Pump.PumpUntil([&] { return created.size() == 2; }));
@@ -285,10 +292,11 @@ TEST_F(CarvexTasks, CommunicatorSlotsBecomeDevicesAndOnlyOccupiedSlotsAreAskedFo
 
     // The slot that stops answering loses its communicator.
     std::vector<uint8_t> finalized; // slots
-    Manager.Subscribe<TVfhMcEventInstanceFinalized>([&](TVfhMcEventInstanceFinalized& e) {
-        if (e.Target()->InheritsFrom(TVfhCarvexMcCommunicator::StaticClassInfo()))
-            finalized.push_back(static_cast<TVfhCarvexMcCommunicator*>(e.Target())->Slot());
-    });
+    TScoped finalizations{Manager,
+                          Manager.Subscribe<TVfhMcEventInstanceFinalized>([&](TVfhMcEventInstanceFinalized& e) {
+                              if (e.Target()->InheritsFrom(TVfhCarvexMcCommunicator::StaticClassInfo()))
+                                  finalized.push_back(static_cast<TVfhCarvexMcCommunicator*>(e.Target())->Slot());
+                          })};
     Sim.ClearCommunicators();
     Sim.SetCommunicator(0, 87);
     ASSERT_EQ(Run(new TVfhCarvexMcTaskCommunicatorsPublish(Protocol)), vfhTaskSucceeded);
@@ -352,4 +360,76 @@ TEST_F(CarvexTasks, LogIsReadInTheNewerFormOrTheOlderOneWhenTheDeviceRefusesIt)
     EXPECT_EQ(index, 5u);
     ASSERT_TRUE(Pump.PumpUntil([&] { return indexes.size() == 5; }));
     EXPECT_EQ(indexes, (std::vector<uint32_t>{100, 101, 102, 103, 104}));
+}
+
+// Call-statistics phone numbers use the receiver's own digits: "+" is 0xB,
+// not "#", and 0xC to 0xE are blanks; 0xF ends the number.
+TEST(CarvexCallStatistics, PhoneDigitsOfEveryNibble)
+{
+    const char expected[] = "0123456789*+   ";
+    for (uint8_t nibble = 0; nibble < 15; ++nibble) {
+        SCOPED_TRACE(int(nibble));
+        uint8_t record[16] = {};
+        record[8] = uint8_t(nibble << 4 | 0x0F);
+        TVfhCarvexMcCallStatisticsRecord r;
+        ASSERT_TRUE(TVfhCarvexMcProtocol::DecodeCallStatistics(record, r));
+        EXPECT_EQ(r.PhoneNumber, std::string(1, expected[nibble]));
+    }
+    // "+79000000001": 0xB7 0x90 0x00 0x00 0x00 0x01 then the end.
+    uint8_t call[16] = {};
+    const uint8_t digits[] = {0xB7, 0x90, 0x00, 0x00, 0x00, 0x01, 0xFF, 0xFF};
+    std::copy(std::begin(digits), std::end(digits), call + 8);
+    TVfhCarvexMcCallStatisticsRecord r;
+    ASSERT_TRUE(TVfhCarvexMcProtocol::DecodeCallStatistics(call, r));
+    EXPECT_EQ(r.PhoneNumber, "+79000000001");
+}
+
+TEST_F(CarvexTasks, TheTransitStateQueryNamesThePanelBySerial)
+{
+    OpenWith(250);
+    const TVfhNativeSerial serial{9, 8, 7, 6, 5, 4};
+    Sim.SetRemote(85, TBytes(serial.begin(), serial.end()), TBytes(16));
+    ASSERT_EQ(Run(new TVfhCarvexMcTaskTransitStateGet(Protocol, serial)), vfhTaskSucceeded);
+    const auto commands = Sim.RemoteCommands();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0], TBytes{11});
+    const TBytes request = Sim.Requests().back();
+    EXPECT_EQ(TBytes(request.begin(), request.begin() + 7), (TBytes{0x95, 9, 8, 7, 6, 5, 4}));
+}
+
+// A reply whose last record or number is cut adds nothing: the page is asked
+// again, and the records before the cut would otherwise be read twice.
+TEST(CarvexReplies, AccountAndNumberPagesAreTakenWholeOrNotAtAll)
+{
+    const TBytes header{0x92, 0x25, 0x00, 0x39, 0x7F, 0x7F, 0x02, 0x00};
+    TBytes record{0x20, 0x00, 5, 0, 3, 1, 2, 3, 4, 5, 6, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 2, '+', '7', 0};
+    TBytes whole = header;
+    whole.insert(whole.end(), record.begin(), record.end());
+    whole.insert(whole.end(), record.begin(), record.end());
+    struct TCase {
+        size_t Length;
+        size_t Records;
+        bool Taken;
+    };
+    for (const TCase& c : {TCase{whole.size(), 2, true}, TCase{whole.size() - 1, 0, false},
+                           TCase{whole.size() - record.size(), 1, true}, TCase{8, 0, true}, TCase{7, 0, false}}) {
+        SCOPED_TRACE(c.Length);
+        std::vector<TVfhCarvexMdAccount> out(1);
+        uint16_t next = 0;
+        EXPECT_EQ(TVfhCarvexMcTaskAccountGet::DecodeAccounts(whole.data(), uint32_t(c.Length), next, out), c.Taken);
+        EXPECT_EQ(out.size(), 1 + c.Records);
+        if (c.Records) {
+            EXPECT_EQ(std::string(out[1].Text1, out[1].Text1Length), "+7");
+        }
+    }
+
+    const TBytes numbers{0x92, 0x25, 0x00, 0x3D, 0x7F, 0x7F, 0x00, 0x00, 3, '1', '2', '3', 2, '4'};
+    std::vector<TVfhCarvexMdPhoneNumber> out;
+    uint16_t next = 0;
+    EXPECT_FALSE(TVfhCarvexMcTaskBridgeOutgoingPhoneNumberGet::DecodeNumbers(numbers.data(), uint32_t(numbers.size()),
+                                                                             next, out));
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(TVfhCarvexMcTaskBridgeOutgoingPhoneNumberGet::DecodeNumbers(numbers.data(), 12, next, out));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].ToString(), "123");
 }
