@@ -119,7 +119,9 @@ protected:
     {
         Source->Plug(path);
         const std::uint32_t port = TVfhMcSerialPortRegistry::Instance().NumberOf(path);
-        EXPECT_TRUE(WaitUntil([&] { return Scanner->Ports()[port]; }));
+        // The scanner's probe has the line to itself until it is done.
+        EXPECT_TRUE(WaitUntil([&] { return Scanner->Ports()[port] && Scanner->Probes().empty(); },
+                              std::chrono::seconds(10)));
         return port;
     }
     void NewCordanePane()
