@@ -318,6 +318,25 @@ TEST_F(MainFormReplace, AModifiedConfigurationIsReplacedOnlyWhenTheUserSaysSo)
     EXPECT_FALSE(form.Modified());
 }
 
+TEST_F(MainFormReplace, AFileOpenedOverAModifiedConfigurationWaitsForTheAnswer)
+{
+    const std::string file = SavedConfiguration();
+    TVfhDelmaroMainForm& form = Make();
+    TVfhSoCaDevicePane* pane = ModifiedPane(form, 9);
+    TVfpDialogFileOpen* dialog = form.OpenAction()->Dialog();
+    VfcInTransaction(Renderer, [&] {
+        dialog->Filename = file;
+        Renderer.UpdateInstance(dialog);
+        Renderer.AddInstance(std::make_unique<TVfpDialogOpenFileResultEvent>(dialog, vfpResultAccepted, nullptr));
+    });
+    ASSERT_NE(form.ReplaceQuestion(), nullptr);
+    EXPECT_EQ(form.Pane(), pane);
+    Answer(form.ReplaceQuestion()->Model(), vfpResultNo);
+    ASSERT_TRUE(Pump.PumpUntil([&] { return form.Pane() != pane; }));
+    EXPECT_EQ(form.Pane()->Device()->Account, 42);
+    EXPECT_FALSE(form.Modified());
+}
+
 TEST_F(MainFormReplace, NothingIsReplacedWhileADeviceJobRuns)
 {
     TVfhDelmaroMainForm& form = Make();

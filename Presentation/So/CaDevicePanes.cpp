@@ -116,6 +116,7 @@ std::string FailureReason(std::uint8_t failure, std::int32_t code, const std::st
         case EPIPE:
         case ECONNRESET:
         case ECONNREFUSED: return port + " закрыт: устройство отключено.";
+        case 0: return port + " недоступен.";
         default: return port + " недоступен (ошибка " + std::to_string(code) + ").";
         }
     case vfhFailureNoAnswer: return "Устройство не отвечает.";
