@@ -2,6 +2,7 @@
 #include "Application/IOScanner.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <memory>
 
@@ -189,10 +190,55 @@ void TVfhCaDeviceIOControllerJob::Finish(TVfhMcTaskState state, const std::strin
     TVfhCaDeviceIONotifyValue value;
     value.Number = state;
     value.ErrorText = errorText;
+    if (!errorText.empty()) {
+        value.Failure = vfhFailureRejected;
+    } else if (state != vfhTaskSucceeded) {
+        // Knowing why is worth a try, never worth an end that goes unreported.
+        try {
+            DescribeFailure(value);
+        } catch (const std::exception& e) {
+            LogMessage(2, std::string("Telling why a device job failed went wrong: ") + e.what());
+        }
+    }
     FController->Notify(this, vfhNotifyFinished, value);
     if (!FDone) {
         FDone = true;
         Free();
+    }
+}
+
+void TVfhCaDeviceIOControllerJob::DescribeFailure(TVfhCaDeviceIONotifyValue& value) const
+{
+    TVfhMcTask* root = FJob ? FJob->RootTask() : nullptr;
+    if (root) {
+        std::vector<TVfhMcTask*> tasks{root};
+        root->EnumerateDescendants(tasks);
+        // The first exchange that failed is where the job broke off; those
+        // after it only followed.
+        for (TVfhMcTask* task : tasks) {
+            if (task->State() != vfhTaskFailed || !task->Is<TVfhMcProtocolTask>()) continue;
+            auto* exchange = static_cast<TVfhMcProtocolTask*>(task);
+            switch (exchange->ErrorCode()) {
+            case vfhErrPortDeactivated:
+            case vfhErrNotSendable:
+                value.Failure = vfhFailurePort;
+                value.FailureCode = FController->PortError();
+                return;
+            case vfhErrTimeout: value.Failure = vfhFailureNoAnswer; return;
+            case vfhErrRefusal:
+                value.Failure = vfhFailureRefused;
+                if (task->Is<TVfhGildoranMcTask>())
+                    value.FailureCode = static_cast<TVfhGildoranMcTask*>(task)->RefusalReason();
+                return;
+            case vfhErrBadReply: value.Failure = vfhFailureBadReply; return;
+            default: break;
+            }
+        }
+    }
+    // A job cut off by its connection's port has no failed exchange of its own.
+    if (FController->PortError() != 0) {
+        value.Failure = vfhFailurePort;
+        value.FailureCode = FController->PortError();
     }
 }
 
@@ -361,6 +407,8 @@ void TVfhCaDeviceIOControllerJobConnection::OpenSerial(TVfhMcProtocolTransport* 
             VFC_ASSERT(!FController->FConnectionJob);
             auto* port = McNew<TVfhMcPortRS232>(GetManager(), portNumber, baudRate);
             FPort = port;
+            FController->FPortName = TVfhMcSerialPortRegistry::Instance().DisplayName(portNumber);
+            FController->FPortError = 0;
             FMaster = CreateDeviceMaster();
             return new TVfhMcConnectionRS232(port, FMaster, owned, FProtocol, 0);
         });
@@ -380,6 +428,11 @@ void TVfhCaDeviceIOControllerJobConnection::OpenUdp(TVfhMcProtocolTransport* tra
             VFC_ASSERT(!FController->FConnectionJob);
             auto* port = McNew<TVfhMcPortUDP>(GetManager(), localPort);
             FPort = port;
+            FController->FPortName = std::to_string(remoteAddress >> 24) + "." +
+                                     std::to_string((remoteAddress >> 16) & 0xFF) + "." +
+                                     std::to_string((remoteAddress >> 8) & 0xFF) + "." +
+                                     std::to_string(remoteAddress & 0xFF) + ":" + std::to_string(remotePort);
+            FController->FPortError = 0;
             FMaster = CreateDeviceMaster();
             return new TVfhMcConnectionUDP(port, FMaster, owned, FProtocol, 0, remoteAddress, remotePort);
         });
@@ -433,9 +486,15 @@ void TVfhCaDeviceIOControllerJobConnection::ExternalEvent(TVfhMcEventExternal& e
     TVfcStorageAbstractClient* client = FController->Client();
     if (!IsOwnEvent(event)) {
         const TVfhMcObjectExternal* target = event.Target();
-        if ((event.Is<TVfhMcEventPortDeactivated>() && target == FPort) ||
-            (event.Is<TVfhMcEventJobFinished>() && target == FJob))
+        if (event.Is<TVfhMcEventPortDeactivated>() && target == FPort) {
+            FPortClosed = true;
+            FPortCode = static_cast<TVfhMcEventPortDeactivated&>(event).Code;
+            // Any code at all: the jobs cut off with the port tell that as their reason.
+            FController->FPortError = FPortCode != 0 ? FPortCode : EIO;
             Finish(vfhTaskFailed);
+        } else if (event.Is<TVfhMcEventJobFinished>() && target == FJob) {
+            Finish(vfhTaskFailed);
+        }
         return;
     }
     if (event.Is<TVfhNativeMcEventLogPublish>()) {
@@ -457,6 +516,10 @@ void TVfhCaDeviceIOControllerJobConnection::ExternalEvent(TVfhMcEventExternal& e
         });
     } else if (event.Is<TVfhNativeMcEventTypePublish>()) {
         const auto& type = static_cast<TVfhNativeMcEventTypePublish&>(event);
+        // The reply is published before the connection task checks it: a
+        // device of another type is never taken for the pane's, not even
+        // until the task's failure arrives.
+        if (!TVfhCaDeviceIOTaskConnection::Accepts(*device->Descriptor, type.Type)) return;
         if (type.Version != device->FirmwareVersion)
             VfcInTransaction(*client, [&] {
                 device->FirmwareVersion = type.Version;
@@ -484,6 +547,24 @@ void TVfhCaDeviceIOControllerJobConnection::Connected(std::span<const uint8_t> i
     value.Image = image;
     if (!HandOver([&] { FController->Notify(this, vfhNotifyImage, value); })) return;
     FController->Notify(this, vfhNotifyConnected);
+}
+
+void TVfhCaDeviceIOControllerJobConnection::DescribeFailure(TVfhCaDeviceIONotifyValue& value) const
+{
+    // Ended by its port's event, the task tree may still be running: only
+    // what the event said is used.
+    if (FPortClosed) {
+        value.Failure = vfhFailurePort;
+        value.FailureCode = FController->PortError();
+        return;
+    }
+    if (FJob && FJob->RootTask() && FJob->RootTask()->Is<TVfhCaDeviceIOTaskConnection>())
+        if (const uint16_t type = static_cast<TVfhCaDeviceIOTaskConnection*>(FJob->RootTask())->WrongType()) {
+            value.Failure = vfhFailureWrongType;
+            value.FailureCode = type;
+            return;
+        }
+    TVfhCaDeviceIOControllerJob::DescribeFailure(value);
 }
 
 void TVfhCaDeviceIOControllerJobConnection::Release()
@@ -537,11 +618,17 @@ TVfhCaDeviceIOTaskConnection::TVfhCaDeviceIOTaskConnection(TVfhGildoranMcProtoco
     SetTasks(FList.data(), int(FList.size()));
 }
 
+bool TVfhCaDeviceIOTaskConnection::Accepts(const TVfhNativeMdDeviceDescriptorExtended& descriptor, uint16_t type)
+{
+    return type == descriptor.GetTypeId();
+}
+
 void TVfhCaDeviceIOTaskConnection::ChildFinished(TVfhMcTask* child, uint8_t& verdict)
 {
     if (child == FTypeTask) {
-        if (FTypeTask->Type() != FDescriptor->GetTypeId()) {
+        if (!Accepts(*FDescriptor, FTypeTask->Type())) {
             Log("Unexpected device type", VfhLogError);
+            FWrongType = FTypeTask->Type() != 0 ? FTypeTask->Type() : 0xFFFF;
             verdict = vfhTaskFailed;
         }
     } else if (child == FReadTask) {

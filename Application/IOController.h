@@ -81,6 +81,17 @@ enum TVfhCaDeviceIONotifyKind : uint8_t {
     vfhNotifyImage = 4,     // a memory image was read; Image is empty when there is none
 };
 
+// Why a job did not succeed, as far as the controller can tell.
+enum TVfhCaDeviceIOFailure : uint8_t {
+    vfhFailureUnknown = 0,
+    vfhFailurePort = 1,      // the port could not be opened or closed under the job; Code: the system error
+    vfhFailureNoAnswer = 2,  // the device did not answer
+    vfhFailureRefused = 3,   // the device refused a request; Code: its reason
+    vfhFailureBadReply = 4,  // the device answered what the request cannot take
+    vfhFailureWrongType = 5, // a device of another type answered; Code: its type
+    vfhFailureRejected = 6,  // the pane refused what the device sent; ErrorText says why
+};
+
 struct TVfhCaDeviceIONotifyValue {
     int32_t Number = 0;
     // Valid during the call only: a handler that keeps the image copies it.
@@ -88,6 +99,9 @@ struct TVfhCaDeviceIONotifyValue {
     // A failed end whose cause is known here (a handler that refused the data
     // it was given): the text for the pane to show.
     std::string ErrorText;
+    // With an end other than succeeded: why (vfhFailure*), and the code that goes with it.
+    uint8_t Failure = vfhFailureUnknown;
+    int32_t FailureCode = 0;
 };
 
 using TVfhCaDeviceIONotifyHandler =
@@ -116,9 +130,18 @@ public:
 
     void Notify(TVfhCaDeviceIOControllerJob* job, uint8_t kind, const TVfhCaDeviceIONotifyValue& value = {});
 
+    // The name the user knows the last connection's port by ("ttyUSB0", an
+    // address and port); empty before the first connection.
+    const std::string& PortName() const noexcept { return FPortName; }
+    // The system error that closed the last connection's port; 0 while it
+    // has not failed. Jobs that ran on the port tell their failure by it.
+    int PortError() const noexcept { return FPortError; }
+
 private:
     friend class TVfhCaDeviceIOControllerJob;
     friend class TVfhCaDeviceIOControllerJobConnection;
+    std::string FPortName;
+    int FPortError = 0;
     TVfcStorageAbstractClient* FClient;
     std::vector<TVfhCaDeviceIOControllerJob*> FJobs; // every job not yet freed
     TVfhCaDeviceIOControllerJobConnection* FConnectionJob = nullptr;
@@ -176,7 +199,12 @@ protected:
     virtual void Release();
 
     // Notification 2, then frees the job unless its end was reported before.
+    // An end other than succeeded says why (DescribeFailure, or the refusal's
+    // text when there is one).
     void Finish(TVfhMcTaskState state, const std::string& errorText = {});
+    // What is known of why the job did not succeed. The base reads the task
+    // tree of the manager job, so it is asked only once that job has ended.
+    virtual void DescribeFailure(TVfhCaDeviceIONotifyValue& value) const;
     // Runs an event handler of this job; Free inside it is deferred.
     void Dispatch(const std::function<void()>& body);
     // Hands a result to the pane; a pane that refuses it ends the job as
@@ -267,6 +295,7 @@ protected:
 
     void Attach(TVfhMcJob* job) override;
     void Release() override;
+    void DescribeFailure(TVfhCaDeviceIONotifyValue& value) const override;
 
 private:
     void OpenCommon(TVfhMcConnectionLocal* connection);
@@ -275,6 +304,8 @@ private:
 
     bool FConnected = false;
     bool FReadsImage = false;
+    bool FPortClosed = false; // the port closed under the connection
+    int FPortCode = 0;
     TVfhMcConnectionLocal* FConnection = nullptr;
     TVfhNativeMcDeviceMaster* FMaster = nullptr;
     TVfhMcPort* FPort = nullptr;
@@ -435,6 +466,12 @@ public:
 
     TVfhGildoranMcTaskTypeGet* TypeTask() const noexcept { return FTypeTask; }
     TVfhMcTask* ReadTask() const noexcept { return FReadTask; }
+    // Whether a device that reports the type is the one the descriptor
+    // stands for (the check of the first type reply).
+    static bool Accepts(const TVfhNativeMdDeviceDescriptorExtended& descriptor, uint16_t type);
+    // The type of another device that answered the first query (the task
+    // failed on it), 0 for none; read it once the job has ended.
+    uint16_t WrongType() const noexcept { return FWrongType; }
 
 protected:
     void ChildFinished(TVfhMcTask* child, uint8_t& verdict) override;
@@ -444,6 +481,7 @@ private:
     TVfhGildoranMcTaskTypeGet* FTypeTask;
     TVfhMcTask* FReadTask = nullptr;
     TVfhMcDevice* FMaster;
+    uint16_t FWrongType = 0;
 };
 
 // What an event row takes from a device log record.

@@ -3,6 +3,8 @@
 // a pseudo-terminal speaking the enciphered bus framing (0x54).
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <stdexcept>
 
 #include "Application/IOController.h"
@@ -35,6 +37,8 @@ struct TNote {
     bool HasImage;
     std::vector<uint8_t> Image;
     std::string Error;
+    uint8_t Failure = vfhFailureUnknown;
+    int32_t FailureCode = 0;
 };
 
 struct DeviceIO : ::testing::Test {
@@ -71,7 +75,8 @@ struct DeviceIO : ::testing::Test {
         Controller->OnNotify = [this](TVfhCaDeviceIOControllerJob* job, uint8_t kind,
                                       const TVfhCaDeviceIONotifyValue& value) {
             Notes.push_back({job, kind, value.Number, !value.Image.empty(),
-                             std::vector<uint8_t>(value.Image.begin(), value.Image.end()), value.ErrorText});
+                             std::vector<uint8_t>(value.Image.begin(), value.Image.end()), value.ErrorText,
+                             value.Failure, value.FailureCode});
             if (OnNote) OnNote(Notes.back());
         };
     }
@@ -149,7 +154,10 @@ TEST_F(DeviceIO, AConnectionIsReportedWithoutImageThenPollsTheTypeAtItsInterval)
     EXPECT_EQ(Device->Serial, "");
 }
 
-TEST_F(DeviceIO, ADeviceOfAnotherTypeIsReportedAndThenTheConnectionFails)
+// The type reply reaches the main thread before the task's check fails the
+// connection: it is refused there too, so the pane never shows it connected
+// and nothing of the other device reaches the model.
+TEST_F(DeviceIO, ADeviceOfAnotherTypeIsRefusedBeforeItIsReportedConnected)
 {
     Make(85, 6882, false);
     Line->Panel.Type = 84;
@@ -157,9 +165,12 @@ TEST_F(DeviceIO, ADeviceOfAnotherTypeIsReportedAndThenTheConnectionFails)
     auto* connection = Connect();
     RunJob(connection);
     const auto notes = NotesOf(connection);
-    ASSERT_EQ(Kinds(notes), (std::vector<uint8_t>{vfhNotifyImage, vfhNotifyConnected, vfhNotifyFinished}));
-    EXPECT_EQ(notes[2].Number, vfhTaskFailed);
+    ASSERT_EQ(Kinds(notes), (std::vector<uint8_t>{vfhNotifyFinished}));
+    EXPECT_EQ(notes[0].Number, vfhTaskFailed);
+    EXPECT_EQ(notes[0].Failure, vfhFailureWrongType);
+    EXPECT_EQ(notes[0].FailureCode, 84);
     EXPECT_EQ(Controller->ConnectionJob(), nullptr);
+    EXPECT_EQ(Device->FirmwareVersion, 0);
 }
 
 TEST_F(DeviceIO, ASilentDeviceEndsTheConnectionAfterThreeUnansweredQueries)
@@ -171,6 +182,7 @@ TEST_F(DeviceIO, ASilentDeviceEndsTheConnectionAfterThreeUnansweredQueries)
     const auto notes = RunJob(connection);
     ASSERT_EQ(Kinds(notes), (std::vector<uint8_t>{vfhNotifyFinished}));
     EXPECT_EQ(notes[0].Number, vfhTaskFailed);
+    EXPECT_EQ(notes[0].Failure, vfhFailureNoAnswer);
     // Three attempts with the serial reply time-out of 1000 ms each.
     EXPECT_GE(std::chrono::steady_clock::now() - begin, 2900ms);
     EXPECT_EQ(Controller->ConnectionJob(), nullptr);
@@ -187,6 +199,9 @@ TEST_F(DeviceIO, ALineThatCannotBeOpenedEndsTheConnectionAsFailed)
     const auto notes = RunJob(connection);
     ASSERT_EQ(Kinds(notes), (std::vector<uint8_t>{vfhNotifyFinished}));
     EXPECT_EQ(notes[0].Number, vfhTaskFailed);
+    EXPECT_EQ(notes[0].Failure, vfhFailurePort);
+    EXPECT_EQ(notes[0].FailureCode, ENOENT);
+    EXPECT_EQ(Controller->PortName(), "ttyUSB9");
     EXPECT_EQ(Controller->ConnectionJob(), nullptr);
 }
 

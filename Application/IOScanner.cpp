@@ -211,8 +211,7 @@ void TVfhCaDeviceIOSerialPortsScanner::Execute()
         if (fds[2].revents) {
             try {
                 if (fds[2].revents & (POLLERR | POLLHUP | POLLNVAL)) throw Exception("Serial port monitor closed");
-                FSource->ReadMonitor();
-                QueueToMain(&TVfhCaDeviceIOSerialPortsScanner::UpdatePorts);
+                if (FSource->ReadMonitor()) QueueToMain(&TVfhCaDeviceIOSerialPortsScanner::UpdatePorts);
             } catch (const std::exception& e) {
                 LogMessage(2, std::string("Serial port monitoring stopped: ") + e.what());
                 FSource->CloseMonitor();

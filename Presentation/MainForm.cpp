@@ -3,6 +3,8 @@
 #include "Application/IOBootloader.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Frameworks/Core/Rtl/LogSink.h"
+#include "Frameworks/Core/Rtl/Threads.h"
 #include "Frameworks/Hardware/Conventional/Management/Connections/RS232.h"
 #include "Frameworks/Presentation/Files.h"
 #include "Frameworks/Presentation/Forms.h"
@@ -124,6 +126,10 @@ TVfhDelmaroMainForm::TVfhDelmaroMainForm(TVfcStorageAbstractClient& presentation
 
 TVfhDelmaroMainForm::~TVfhDelmaroMainForm()
 {
+    *FSelf = nullptr;
+    if (TVfhSoCaDevicePane* pane = Pane(); pane && pane == FSavingPane && pane->SaveAction())
+        pane->SaveAction()->OnDialogClosed = {};
+    FReplaceQuestion.reset();
     FScanner->RemoveDeviceFoundHandler(
         TVfhCaDeviceIOSerialPortsScannerDeviceFound::Bind<&TVfhDelmaroMainForm::DeviceFound>(this));
     FScanner->RemovePortsChangedHandler(
@@ -179,15 +185,21 @@ void TVfhDelmaroMainForm::ShowPane(std::unique_ptr<TVfhSoCaDevicePane> pane)
     FModified = (shown->StateFlags() & TVfhSoCaDevicePane::StateModified) != 0;
     SetStatusText(shown->StatusText());
     SetTitle(shown->GetCaption());
+    UpdateReplaceActions();
 }
 
 void TVfhDelmaroMainForm::CreatePaneForAction(TObject* sender)
 {
     auto* action = static_cast<TActionCreateDevice*>(sender);
+    ReplacePane([this, action] { CreatePane(*action); });
+}
+
+void TVfhDelmaroMainForm::CreatePane(TActionCreateDevice& action)
+{
     DropBootloaderAction();
-    const std::uint8_t port = action->Port();
+    const std::uint8_t port = action.Port();
     std::unique_ptr<TVfhSoCaDevicePane> pane =
-        action->Descriptor().PaneClass.Create(*Application(), port != 0 ? vfhChannelSerial : vfhChannelNone);
+        action.Descriptor().PaneClass.Create(*Application(), port != 0 ? vfhChannelSerial : vfhChannelNone);
     TVfhSoCaDevicePane* shown = pane.get();
     ShowPane(std::move(pane));
     if (port != 0) shown->ConnectSerial(port);
@@ -196,7 +208,93 @@ void TVfhDelmaroMainForm::CreatePaneForAction(TObject* sender)
 void TVfhDelmaroMainForm::OpenActionExecuted(TObject*)
 {
     SaveOpenFileFilter(static_cast<std::uint32_t>(FOpenAction->GetFilterIndex()));
-    OpenFile(FOpenAction->GetFileName(), FOpenAction->Data());
+    ReplacePane([this, name = FOpenAction->GetFileName(), bytes = FOpenAction->Data()] { OpenFile(name, bytes); });
+}
+
+void TVfhDelmaroMainForm::ReplacePane(std::function<void()> replace)
+{
+    TVfhSoCaDevicePane* pane = Pane();
+    if (!pane || !(pane->StateFlags() & TVfhSoCaDevicePane::StateModified)) {
+        replace();
+        return;
+    }
+    FPendingReplace = std::move(replace);
+    VfcInTransaction(PresentationClient(), [&] {
+        // Only the latest question is answered; an earlier one still open goes.
+        FReplaceQuestion = std::make_unique<TVpsDialogConfirmation>(
+            *Application(), ReplaceQuestionText, vfpMessageWarning, vfpButtonsYesNoCancel, vfpDefaultYes,
+            TVpsDialogResultEvent::Bind<&TVfhDelmaroMainForm::ReplaceAnswered>(this));
+        FReplaceQuestion->Execute();
+    });
+}
+
+void TVfhDelmaroMainForm::ReplaceAnswered(TVpsDialogConfirmation* dialog, std::uint8_t answer)
+{
+    if (dialog != FReplaceQuestion.get()) return;
+    std::function<void()> replace = std::move(FPendingReplace);
+    FPendingReplace = nullptr;
+    if (!replace) return;
+    TVfhSoCaDevicePane* pane = Pane();
+    if (answer == vfpResultNo || !pane) {
+        RunReplacement(std::move(replace));
+        return;
+    }
+    if (answer != vfpResultYes) return; // the configuration stays
+    TVpsActionFileSave* save = pane->SaveAction();
+    if (!save || !save->GetEnabled()) {
+        // A configuration with failing values cannot be saved: it stays, and the user hears why.
+        ShowError("Конфигурация содержит ошибки и не может быть сохранена. Исправьте их или откажитесь от "
+                  "сохранения.");
+        return;
+    }
+    // The save dialog's answer decides: saved, the replacement goes on; cancelled, the configuration stays.
+    FPendingReplace = std::move(replace);
+    FSavingPane = pane;
+    save->OnDialogClosed = Delegate<void(bool)>::Bind<&TVfhDelmaroMainForm::SaveDialogClosed>(this);
+    save->Execute();
+}
+
+void TVfhDelmaroMainForm::SaveDialogClosed(bool saved)
+{
+    TVfhSoCaDevicePane* pane = Pane();
+    if (FSavingPane && FSavingPane == pane && pane->SaveAction()) pane->SaveAction()->OnDialogClosed = {};
+    FSavingPane = nullptr;
+    std::function<void()> replace = std::move(FPendingReplace);
+    FPendingReplace = nullptr;
+    if (!saved || !replace || !pane || (pane->StateFlags() & TVfhSoCaDevicePane::StateModified)) return;
+    RunReplacement(std::move(replace));
+}
+
+void TVfhDelmaroMainForm::RunReplacement(std::function<void()> replace)
+{
+    // The answer arrives inside handlers of the dialog or of the old pane's
+    // own save action: the pane is replaced once they have returned.
+    std::weak_ptr<TVfhDelmaroMainForm*> self = FSelf;
+    TVfcMainThread::Instance()->Queue([self, replace = std::move(replace)] {
+        auto held = self.lock();
+        TVfhDelmaroMainForm* form = held ? *held : nullptr;
+        if (!form) return;
+        try {
+            VfcInTransaction(form->PresentationClient(), [&] { replace(); });
+        } catch (const std::exception& e) {
+            LogMessage(2, std::string("Replacing the configuration failed: ") + e.what());
+            form->ShowError(e.what());
+        }
+    });
+}
+
+void TVfhDelmaroMainForm::UpdateReplaceActions()
+{
+    TVfhSoCaDevicePane* pane = Pane();
+    const bool busy = pane && (pane->StateFlags() & TVfhSoCaDevicePane::StateBusy);
+    const bool enabled = !busy && !FBootloaderRunning;
+    VfcInTransaction(PresentationClient(), [&] {
+        for (auto& action : FCreateActions)
+            if (action->GetEnabled() != enabled) action->SetEnabled(enabled);
+        if (FOpenAction->GetEnabled() != enabled) FOpenAction->SetEnabled(enabled);
+        if (FBootloaderAction && FBootloaderAction->GetEnabled() != !FBootloaderRunning)
+            FBootloaderAction->SetEnabled(!FBootloaderRunning);
+    });
 }
 
 void TVfhDelmaroMainForm::OpenFile(const std::string& fileName, const TVfcByteDynArray& bytes)
@@ -212,6 +310,7 @@ void TVfhDelmaroMainForm::PaneChanged(TVfhSoCaDevicePane* pane, std::uint8_t kin
     case TVfhSoCaDevicePane::vfhPaneChangedState:
         FModified = (pane->StateFlags() & TVfhSoCaDevicePane::StateModified) != 0;
         SetStatusText(pane->StatusText());
+        UpdateReplaceActions();
         // A job that ended without a last progress report leaves no bar behind.
         if (FProgress && !(pane->StateFlags() & TVfhSoCaDevicePane::StateBusy)) SetProgress(0, true);
         break;
@@ -273,17 +372,14 @@ void TVfhDelmaroMainForm::BootloaderProgress(std::uint8_t flags, std::int32_t pr
 {
     TVfcStorageAbstractClient& client = PresentationClient();
     VfcInTransaction(client, [&] {
-        auto enableAll = [&](bool enabled) {
-            for (auto& action : FCreateActions) action->SetEnabled(enabled);
-            FOpenAction->SetEnabled(enabled);
-            if (FBootloaderAction) FBootloaderAction->SetEnabled(enabled);
-        };
         if (flags & vfhBootloaderStarted) {
-            enableAll(false);
+            FBootloaderRunning = true;
+            UpdateReplaceActions();
             SetStatusText({});
         }
         if (flags & vfhBootloaderFinished) {
-            enableAll(true);
+            FBootloaderRunning = false;
+            UpdateReplaceActions();
             FBootloaderUpdate = nullptr;
         }
         if (flags & vfhBootloaderProgress) SetProgress(progress, false);

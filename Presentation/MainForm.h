@@ -4,6 +4,7 @@
 // families, the open action, the bootloader firmware update before the first
 // configuration, the status bar, and at most one device pane at a time.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,9 +76,14 @@ public:
     TVfpStatusItem* ProgressItem() const noexcept { return FProgress; }
     // The error box last shown; nil before the first.
     TVpsDialogConfirmation* ErrorBox() const noexcept { return FErrorBox.get(); }
+    // The question asked before a modified configuration is replaced; nil
+    // before the first.
+    TVpsDialogConfirmation* ReplaceQuestion() const noexcept { return FReplaceQuestion.get(); }
+    static constexpr const char* ReplaceQuestionText = "Конфигурация не сохранена.\n\rСохранить изменения?";
 
     // A create-device action was used: a new pane of its type replaces the
-    // open one, connecting at once over the port the action stands for.
+    // open one, connecting at once over the port the action stands for. A
+    // modified configuration is not dropped before the user said so.
     void CreatePaneForAction(TObject* action);
     // Opens the file's bytes as a new pane; a failure raises and keeps the open pane.
     void OpenFile(const std::string& fileName, const TVfcByteDynArray& bytes);
@@ -97,6 +103,19 @@ public:
 
 private:
     void OpenActionExecuted(TObject* action);
+    void CreatePane(TActionCreateDevice& action);
+    // Runs `replace` (which puts a new pane in place of the open one) now
+    // when nothing unsaved would go, otherwise once the user has answered
+    // the question: save first, drop the changes, or keep the configuration.
+    void ReplacePane(std::function<void()> replace);
+    void ReplaceAnswered(TVpsDialogConfirmation* dialog, std::uint8_t answer);
+    void SaveDialogClosed(bool saved);
+    // Runs a replacement the user agreed to, after the answer's own handling;
+    // a failure is shown, the open pane stays.
+    void RunReplacement(std::function<void()> replace);
+    // The create-device and open actions while a device job or the
+    // bootloader update runs: disabled, so nothing is replaced under them.
+    void UpdateReplaceActions();
     void PaneChanged(TVfhSoCaDevicePane* pane, std::uint8_t kind);
     void ShowPane(std::unique_ptr<TVfhSoCaDevicePane> pane);
     void DropBootloaderAction();
@@ -113,6 +132,12 @@ private:
     TVfhCaDeviceIOSerialPortsScanner* FScanner;
     TVfhCaBootloaderFirmwareUpdate* FBootloaderUpdate = nullptr; // frees itself
     std::unique_ptr<TVpsDialogConfirmation> FErrorBox;
+    std::unique_ptr<TVpsDialogConfirmation> FReplaceQuestion;
+    std::function<void()> FPendingReplace;
+    TVfhSoCaDevicePane* FSavingPane = nullptr; // the pane whose save dialog a replacement waits for
+    bool FBootloaderRunning = false;
+    // Calls queued for later check it: the form may be gone by then.
+    std::shared_ptr<TVfhDelmaroMainForm*> FSelf = std::make_shared<TVfhDelmaroMainForm*>(this);
 };
 
 } // namespace Vek

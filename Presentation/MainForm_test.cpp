@@ -247,13 +247,109 @@ TEST_F(MainForm, ACreatedPaneReplacesTheOpenOneAndIsNotModified)
     EXPECT_TRUE(form.Modified());
     EXPECT_EQ(form.ProgressItem(), nullptr) << "no job, no progress";
     ASSERT_NE(form.StatusTextItem(), nullptr);
-    EXPECT_EQ(form.StatusTextItem()->Value.ToText(vfcTextDisplay), "");
+    EXPECT_EQ(form.StatusTextItem()->Value.ToText(vfcTextDisplay), "Команда выполнена");
+}
 
-    // A second device discards the modified one without a question.
+class MainFormReplace : public MainForm {
+protected:
+    // The renderer's answer to a dialog.
+    void Answer(TVfpDialog* dialog, std::uint8_t result, TVfpDialogFileFilter* filter = nullptr)
+    {
+        VfcInTransaction(Renderer,
+                         [&] { Renderer.AddInstance(std::make_unique<TVfpDialogResultEvent>(dialog, result, filter)); });
+        Pump.PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+    }
+    TVfhSoCaDevicePane* ModifiedPane(TVfhDelmaroMainForm& form, std::uint16_t account)
+    {
+        Press(ActionOf(TTestDevicePane::Type));
+        Pump.PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+        TVfhSoCaDevicePane* pane = form.Pane();
+        VfcInTransaction(pane->Client(), [&] {
+            pane->Device()->Account = account;
+            pane->Device()->Serial = "00:0C:18:01:02:03";
+            pane->Client().UpdateInstance(pane->Device());
+        });
+        EXPECT_TRUE(form.Modified());
+        return pane;
+    }
+};
+
+TEST_F(MainFormReplace, AModifiedConfigurationIsReplacedOnlyWhenTheUserSaysSo)
+{
+    TVfhDelmaroMainForm& form = Make();
+    TVfhSoCaDevicePane* pane = ModifiedPane(form, 5);
+
+    // Cancel keeps it.
     Press(ActionOf(TTestDevicePane::Type));
-    EXPECT_NE(form.Pane(), nullptr);
+    ASSERT_NE(form.ReplaceQuestion(), nullptr);
+    TVfpDialogConfirmation* question = form.ReplaceQuestion()->Model();
+    EXPECT_EQ(question->Message, "Конфигурация не сохранена.\n\rСохранить изменения?");
+    EXPECT_EQ(question->Buttons, vfpButtonsYesNoCancel);
+    EXPECT_EQ(form.Pane(), pane) << "nothing goes before the answer";
+    Answer(question, vfpResultCancelled);
+    EXPECT_EQ(form.Pane(), pane);
+    EXPECT_TRUE(form.Modified());
+
+    // Saving first, with the save dialog cancelled, keeps it as well.
+    Press(ActionOf(TTestDevicePane::Type));
+    Answer(form.ReplaceQuestion()->Model(), vfpResultYes);
+    TVfpDialogFileSave* save = pane->SaveAction()->Dialog();
+    Answer(save, vfpResultCancelled);
+    EXPECT_EQ(form.Pane(), pane);
+    EXPECT_TRUE(form.Modified());
+
+    // Saved, it is replaced.
+    TVfpDialogFileFilter* configuration = nullptr;
+    for (auto* f : Models<TVfpDialogFileFilter>())
+        if (f->DialogFile == save && f->Order == 0) configuration = f;
+    ASSERT_NE(configuration, nullptr);
+    Press(ActionOf(TTestDevicePane::Type));
+    Answer(form.ReplaceQuestion()->Model(), vfpResultYes);
+    Answer(save, vfpResultAccepted, configuration);
+    ASSERT_TRUE(Pump.PumpUntil([&] { return form.Pane() != pane; }));
     EXPECT_FALSE(form.Modified());
-    EXPECT_TRUE(Models<TVfpDialogConfirmation>().empty());
+    EXPECT_EQ(Models<TVfpDialogSaveExecute>().size(), 1u) << "the configuration went to be saved";
+
+    // Not saving replaces it.
+    pane = ModifiedPane(form, 6);
+    Press(ActionOf(TTestDevicePane::Type));
+    Answer(form.ReplaceQuestion()->Model(), vfpResultNo);
+    ASSERT_TRUE(Pump.PumpUntil([&] { return form.Pane() != pane; }));
+    EXPECT_FALSE(form.Modified());
+}
+
+TEST_F(MainFormReplace, AFileOpenedOverAModifiedConfigurationWaitsForTheAnswer)
+{
+    const std::string file = SavedConfiguration();
+    TVfhDelmaroMainForm& form = Make();
+    TVfhSoCaDevicePane* pane = ModifiedPane(form, 9);
+    TVfpDialogFileOpen* dialog = form.OpenAction()->Dialog();
+    VfcInTransaction(Renderer, [&] {
+        dialog->Filename = file;
+        Renderer.UpdateInstance(dialog);
+        Renderer.AddInstance(std::make_unique<TVfpDialogOpenFileResultEvent>(dialog, vfpResultAccepted, nullptr));
+    });
+    ASSERT_NE(form.ReplaceQuestion(), nullptr);
+    EXPECT_EQ(form.Pane(), pane);
+    Answer(form.ReplaceQuestion()->Model(), vfpResultNo);
+    ASSERT_TRUE(Pump.PumpUntil([&] { return form.Pane() != pane; }));
+    EXPECT_EQ(form.Pane()->Device()->Account, 42);
+    EXPECT_FALSE(form.Modified());
+}
+
+TEST_F(MainFormReplace, NothingIsReplacedWhileADeviceJobRuns)
+{
+    TVfhDelmaroMainForm& form = Make();
+    Press(ActionOf(TTestDevicePane::Type));
+    TVfhSoCaDevicePane* pane = form.Pane();
+    TVfhCaDeviceIONotifyValue value;
+    pane->ControllerEvent(nullptr, vfhNotifyStarted, value);
+    EXPECT_FALSE(form.OpenAction()->GetEnabled());
+    for (auto& action : form.CreateActions()) EXPECT_FALSE(action->GetEnabled());
+    value.Number = vfhTaskSucceeded;
+    pane->ControllerEvent(nullptr, vfhNotifyFinished, value);
+    EXPECT_TRUE(form.OpenAction()->GetEnabled());
+    for (auto& action : form.CreateActions()) EXPECT_TRUE(action->GetEnabled());
 }
 
 TEST_F(MainForm, AFileThatFitsNoFormatKeepsTheOpenPane)
@@ -280,7 +376,7 @@ TEST_F(MainForm, AFileNamedAtStartIsOpenAtOnceAndTheBootloaderIsNotOffered)
     ASSERT_NE(form.Pane(), nullptr);
     EXPECT_EQ(form.BootloaderAction(), nullptr);
     EXPECT_EQ(form.Pane()->Device()->Account, 42);
-    EXPECT_TRUE(form.Modified()) << "an opened configuration counts as modified";
+    EXPECT_FALSE(form.Modified()) << "an opened, unchanged configuration is not modified";
     EXPECT_EQ(form.Form()->Caption,
               TVfhDelmaroMainForm::TitleText("Cordane - saved.dlrc", TVfcModuleInfo::Instance().VersionInfo()));
 

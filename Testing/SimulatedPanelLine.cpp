@@ -32,9 +32,14 @@ void TSimulatedPanelLine::Start()
         }
         return Panel.Answer(request).value_or(TBytes{});
     };
+    ProbeDevice.Answer = Device.Answer;
     Pty.StartResponder([this](const TBytes& chunk) {
         Pace(chunk.size()); // the request arriving
         TBytes reply = Device.Handle(chunk);
+        if (AnswerProbes) {
+            const TBytes probe = ProbeDevice.Handle(chunk);
+            reply.insert(reply.end(), probe.begin(), probe.end());
+        }
         Pace(reply.size()); // the reply leaving
         FLineBytes += chunk.size() + reply.size();
         return reply;

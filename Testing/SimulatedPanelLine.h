@@ -33,6 +33,10 @@ public:
 
     TSimulatedGildoran Panel;
     TSimulatedDevice Device;
+    // The panel answers the port scanner's probe (the 0x5B bus framing) as
+    // well when set before Start.
+    bool AnswerProbes = false;
+    TSimulatedDevice ProbeDevice{TSimulatedDevice::Framing::T5B};
     TPtyPair Pty;
     // Bytes per second of the paced line (8N1 at 115200 baud: 11520); 0 is unpaced.
     std::atomic<double> BytesPerSecond{0};

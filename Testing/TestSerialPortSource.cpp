@@ -48,10 +48,11 @@ int TTestSerialPortSource::OpenMonitor()
     return FEvent;
 }
 
-void TTestSerialPortSource::ReadMonitor()
+bool TTestSerialPortSource::ReadMonitor()
 {
     uint64_t value;
     [[maybe_unused]] const ssize_t n = ::read(FEvent, &value, sizeof value);
+    return true;
 }
 
 std::vector<std::string> TTestSerialPortSource::ListPorts()

@@ -22,7 +22,7 @@ public:
     void Touch();
 
     int OpenMonitor() override;
-    void ReadMonitor() override;
+    bool ReadMonitor() override;
     void CloseMonitor() noexcept override {}
     std::vector<std::string> ListPorts() override;
 

@@ -167,11 +167,32 @@ TEST_F(ProgramWindow, ASavedConfigurationOpensAgainAndClosesWithoutAQuestion)
     InPresentation([&] { Form().OpenFile(file, bytes); });
     ASSERT_NE(Form().Pane(), nullptr);
     EXPECT_EQ(Form().Pane()->Device()->Account, 77);
-    EXPECT_TRUE(Form().Modified()) << "an opened configuration counts as modified";
+    EXPECT_FALSE(Form().Modified()) << "an opened, unchanged configuration is not modified";
     EXPECT_EQ(window.windowTitle().toStdString(),
               TVfhDelmaroMainForm::TitleText("Cordane - panel.dlrc", TVfcModuleInfo::Instance().VersionInfo()));
 
     InPresentation([&] { Form().Pane()->Save(TVfhSoCaDevicePane::FilterRemoteConfiguration, file); });
+    EXPECT_FALSE(Form().Modified());
+    EXPECT_TRUE(window.close()) << "nothing unsaved: no question";
+    EXPECT_FALSE(window.isVisible());
+}
+
+// The start-up check (VEK_EXIT_WHEN_IDLE) quits by closing the window: with
+// a file named at start that must not ask.
+TEST_F(ProgramWindow, AFileNamedAtStartClosesWithoutAQuestion)
+{
+    TVfhDelmaroUIMainForm& first = Start();
+    Press(CordaneAction());
+    Modify(12);
+    const std::string file = Folder.filePath("start.dlc").toStdString();
+    InPresentation([&] { Form().Pane()->Save(TVfhSoCaDevicePane::FilterConfiguration, file); });
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(file)); }));
+    first.close();
+    Window.reset();
+
+    TVfhDelmaroUIMainForm& window = Start({file});
+    ASSERT_NE(Form().Pane(), nullptr);
+    EXPECT_EQ(Form().Pane()->Device()->Account, 12);
     EXPECT_FALSE(Form().Modified());
     EXPECT_TRUE(window.close()) << "nothing unsaved: no question";
     EXPECT_FALSE(window.isVisible());

@@ -288,21 +288,30 @@ void TVpsActionFileSave::OnResult(TObject*, const TVfcNotification& notification
 {
     auto* event = static_cast<TVfpDialogResultEvent*>(notification.Instance);
     TVfcStorageAbstractClient& client = PresentationClient();
-    VfcInTransaction(client, [&] {
-        if (event->Result == vfpResultAccepted) {
-            const std::string filter = event->Filter ? event->Filter->Caption : std::string();
-            if (OnSave) {
-                OnSave(filter, FDialog->Filename);
-            } else {
-                VFC_ASSERT(OnGetData);
-                TVfcByteDynArray data;
-                OnGetData(filter, data);
-                client.AddInstance(std::make_unique<TVfpDialogSaveExecute>(FDialog->Filename, std::move(data),
-                                                                           TVfpDialogSaveExecute::Overwrite));
+    bool saved = false;
+    const auto closed = OnDialogClosed;
+    try {
+        VfcInTransaction(client, [&] {
+            if (event->Result == vfpResultAccepted) {
+                const std::string filter = event->Filter ? event->Filter->Caption : std::string();
+                if (OnSave) {
+                    OnSave(filter, FDialog->Filename);
+                } else {
+                    VFC_ASSERT(OnGetData);
+                    TVfcByteDynArray data;
+                    OnGetData(filter, data);
+                    client.AddInstance(std::make_unique<TVfpDialogSaveExecute>(FDialog->Filename, std::move(data),
+                                                                               TVfpDialogSaveExecute::Overwrite));
+                }
+                saved = true;
             }
-        }
-        client.DeleteInstance(event);
-    });
+            client.DeleteInstance(event);
+        });
+    } catch (...) {
+        if (closed) closed(false);
+        throw;
+    }
+    if (closed) closed(saved);
 }
 
 } // namespace Vek

@@ -157,6 +157,10 @@ public:
     TVfpDialogFileSave* Dialog() const noexcept { return FDialog; }
     Delegate<void(const std::string& filter, const std::string& fileName)> OnSave;
     Delegate<void(const std::string& filter, TVfcByteDynArray& data)> OnGetData;
+    // Hears, last, that the dialog was answered: true when the data went to
+    // be saved, false when the user cancelled or saving raised (the raise
+    // passes on). Whoever set it clears it; clearing it inside the call is safe.
+    Delegate<void(bool saved)> OnDialogClosed;
 
     std::int32_t GetFilterIndex() const;
     void SetFilterIndex(std::int32_t index);

@@ -5,6 +5,7 @@
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Scripting/Builders.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Frameworks/Core/Rtl/LogSink.h"
 #include "Frameworks/Hardware/Conventional/Management/Connections/RS232.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Firmware.h"
 #include "Frameworks/PresentationServer/Application.h"
@@ -340,16 +341,26 @@ TVfhSoActionDeviceConnect::TVfhSoActionDeviceConnect(TVpsApplication& applicatio
 
 TVfhSoActionDeviceConnect::~TVfhSoActionDeviceConnect()
 {
-    VfcUnsubscribe(FChannelChanges, &PresentationClient());
-    FPortLookup.reset();
-    if (auto* lookup = static_cast<TVfpEditorLookup*>(FChannelControl->Editor); lookup && lookup->SelectedItem) {
+    // A destructor never raises: what cannot be taken down is logged.
+    try {
+        VfcUnsubscribe(FChannelChanges, &PresentationClient());
+        FPortLookup.reset();
         TVfcStorageAbstractClient& client = PresentationClient();
-        if (client.Storage() && client.ContainsInstance(lookup)) {
-            lookup->SelectedItem = nullptr;
-            client.UpdateInstance(lookup);
-        }
+        auto remove = [&] {
+            if (auto* lookup = static_cast<TVfpEditorLookup*>(FChannelControl->Editor); lookup && lookup->SelectedItem) {
+                if (client.Storage() && client.ContainsInstance(lookup)) {
+                    lookup->SelectedItem = nullptr;
+                    client.UpdateInstance(lookup);
+                }
+            }
+            DeleteEditorParts(client, {FChannelControl, FIpPortControl});
+        };
+        // Also when the pane goes outside a presentation transaction.
+        if (client.Depth() > 0 || !client.Storage()) remove();
+        else VfcInTransaction(client, remove);
+    } catch (const std::exception& e) {
+        LogMessage(2, std::string("Removing the connect action failed: ") + e.what());
     }
-    DeleteEditorParts(PresentationClient(), {FChannelControl, FIpPortControl});
 }
 
 std::uint8_t TVfhSoActionDeviceConnect::GetChannel() const

@@ -1,6 +1,7 @@
 #include "Presentation/So/CaDevicePanes.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "Application/Files/Template.h"
@@ -50,6 +51,90 @@ namespace Vek {
 namespace {
 
 const char* const CannotExecute = "Невозможно выполнить команду";
+
+// What the user is told of a device operation: the status while it runs and
+// once it is done, and the first line of the message when it fails.
+struct TOperationTexts {
+    const char* Running;
+    const char* Done;
+    const char* Failed;
+};
+
+constexpr TOperationTexts ReadTexts{"Вычитка настроек из устройства...", "Настройки вычитаны из устройства",
+                                    "Не удалось вычитать настройки из устройства"};
+constexpr TOperationTexts WriteTexts{"Запись настроек в устройство...", "Настройки записаны в устройство",
+                                     "Не удалось записать настройки в устройство"};
+constexpr TOperationTexts LogTexts{"Вычитка журнала событий...", "Журнал событий вычитан",
+                                   "Не удалось вычитать журнал событий"};
+constexpr TOperationTexts OtherTexts{"Выполнение команды...", "Команда выполнена", CannotExecute};
+
+const char* const Connecting = "Установка соединения с устройством...";
+const char* const Connected = "Соединение с устройством установлено";
+const char* const ConnectFailed = "Не удалось установить соединение с устройством";
+const char* const ConnectionLost = "Соединение с устройством потеряно";
+const char* const ConnectionClosed = "Соединение с устройством завершено";
+const char* const ConnectionDropped = ", соединение завершено";
+const char* const PartlyWritten =
+    "В устройстве может остаться частично записанная конфигурация: запишите настройки еще раз.";
+
+TOperationTexts TextsOf(TVfhCaDeviceIOControllerJob* job)
+{
+    if (!job) return OtherTexts;
+    if (job->Is<TVfhCaDeviceIOControllerJobGetSettings>()) return ReadTexts;
+    if (job->Is<TVfhCaDeviceIOControllerJobGetLog>()) return LogTexts;
+    if (job->Is<TVfhCaDeviceIOControllerJobRestart>())
+        return {"Перезапуск устройства...", "Устройство перезапущено", "Не удалось перезапустить устройство"};
+    if (job->Is<TVfhCaDeviceIOControllerJobSetFactorySettings>())
+        return {"Восстановление заводских настроек...", "Заводские настройки восстановлены",
+                "Не удалось восстановить заводские настройки"};
+    if (job->Is<TVfhCaDeviceIOControllerJobSetDateTime>())
+        return {"Установка времени в устройстве...", "Время в устройстве установлено",
+                "Не удалось установить время в устройстве"};
+    if (job->Is<TVfhCaDeviceIOControllerJobFirmwareUpdate>())
+        return {"Обновление микропрограммы устройства...", "Микропрограмма устройства обновлена",
+                "Не удалось обновить микропрограмму устройства"};
+    if (job->Is<TVfhCaDeviceIOControllerJobDownloadAndSaveMemoryMap>())
+        return {"Вычитка карты памяти...", "Карта памяти вычитана", "Не удалось вычитать карту памяти"};
+    return OtherTexts;
+}
+
+// Why, in a sentence of its own; empty when nothing is known.
+std::string FailureReason(std::uint8_t failure, std::int32_t code, const std::string& errorText,
+                          const std::string& portName)
+{
+    const std::string port = portName.empty() ? std::string("Порт") : "Порт " + portName;
+    switch (failure) {
+    case vfhFailurePort:
+        switch (code) {
+        case ENOENT:
+        case ENODEV:
+        case ENXIO: return port + " не найден: устройство отключено или линия закрыта.";
+        case EBUSY: return port + " занят другой программой.";
+        case EACCES:
+        case EPERM: return "Нет доступа к порту" + (portName.empty() ? std::string() : " " + portName) + ".";
+        case EIO:
+        case EPIPE:
+        case ECONNRESET:
+        case ECONNREFUSED: return port + " закрыт: устройство отключено.";
+        case 0: return port + " недоступен.";
+        default: return port + " недоступен (ошибка " + std::to_string(code) + ").";
+        }
+    case vfhFailureNoAnswer: return "Устройство не отвечает.";
+    case vfhFailureRefused: return "Устройство отказалось выполнить команду (код " + std::to_string(code) + ").";
+    case vfhFailureBadReply: return "Устройство прислало ответ, который не удалось разобрать.";
+    case vfhFailureWrongType: {
+        const auto type = static_cast<std::uint16_t>(code);
+        const TVfhNativeMdDeviceDescriptorExtended& found = GetDeviceDescriptor(type);
+        const std::string name = found.GetTypeId() == type ? std::string(found.GetModelName())
+                                                            : "код типа " + std::to_string(type);
+        return "Ответило устройство другого типа: " + name + ".";
+    }
+    case vfhFailureRejected:
+        if (errorText.empty()) return {};
+        return errorText.back() == '.' ? errorText : errorText + ".";
+    default: return errorText;
+    }
+}
 
 std::string WithoutFolder(const std::string& path)
 {
@@ -129,6 +214,21 @@ std::unique_ptr<TVfhSoCaDevicePane> TVfhSoDevicePaneFactory::CreatePane(std::uin
 // TVfhSoCaDevicePane: construction and destruction
 
 TVfhSoCaDevicePaneStore::~TVfhSoCaDevicePaneStore() = default;
+
+TVfhSoCaDevicePaneTeardown::~TVfhSoCaDevicePaneTeardown()
+{
+    if (!FTeardownClient) return;
+    try {
+        FTeardownClient->EndTransaction();
+    } catch (const std::exception& e) {
+        LogMessage(2, std::string("Ending the transaction of a closed device pane failed: ") + e.what());
+        try {
+            if (FTeardownClient->Depth() > 0) FTeardownClient->CancelTransaction();
+        } catch (const std::exception& again) {
+            LogMessage(2, std::string("Cancelling it failed as well: ") + again.what());
+        }
+    }
+}
 
 TVfhSoCaDevicePane::TVfhSoCaDevicePane(TVpsApplication& application, std::uint8_t channel)
     : TVpsSplitterCustom(application, TVfpSplitter::Stacked, TVfpSplitter::SecondFixed, false), FChannel(channel)
@@ -248,6 +348,17 @@ void TVfhSoCaDevicePane::ReleaseSubscriptions()
 TVfhSoCaDevicePane::~TVfhSoCaDevicePane()
 {
     FLive = false;
+    // The pane's controls and actions take their models out of the
+    // presentation store as they go, which takes a transaction.
+    try {
+        TVfcStorageAbstractClient& client = PresentationClient();
+        if (client.Storage() && client.Depth() == 0) {
+            client.BeginTransaction();
+            FTeardownClient = &client;
+        }
+    } catch (const std::exception& e) {
+        LogMessage(2, std::string("Opening a transaction for a closed device pane failed: ") + e.what());
+    }
     // Keeping the layout is worth a try but never worth a failed close.
     if (FFolderTreeSplitter && FUnitListSplitter) {
         try {
@@ -629,46 +740,103 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
     InPresentation([&] {
         std::uint8_t flags = FStateFlags;
         std::string text = FStatusText;
-        bool showError = false;
+        std::string box;
         const bool isConnection = job && job->Is<TVfhCaDeviceIOControllerJobConnection>();
         const bool isLog = job && job->Is<TVfhCaDeviceIOControllerJobGetLog>();
         const bool isRegistration = job && job->Is<TVfhCaDeviceIOControllerJobRegisterExpansions>();
+        const bool isWrite = job && job == FWriteJob;
+        const TOperationTexts texts = isWrite ? WriteTexts : TextsOf(job);
+        const std::string portName = FController ? FController->PortName() : std::string();
         switch (kind) {
         case vfhNotifyConnected:
             ConnectionShown(true);
             flags |= StateConnected;
+            text = Connected;
             break;
         case vfhNotifyStarted:
             if (isConnection) {
+                // The toggle offers to break off while the device is asked.
                 ConnectionShown(true);
+                text = Connecting;
             } else if (isLog) {
                 flags |= StateReadingLog;
+                text = texts.Running;
             } else {
                 flags |= StateBusy;
+                if (!isRegistration) text = texts.Running;
                 if (job && job->Is<TVfhCaDeviceIOControllerJobProgress>()) SetProgress(0);
             }
             break;
         case vfhNotifyFinished:
             if (isConnection) {
+                const bool wasConnected = flags & StateConnected;
                 if (job == FConnectionJob) FConnectionJob = nullptr;
                 ConnectionShown(false);
                 RegistrationShown(false);
                 flags &= ~StateConnected;
+                FLostFailure = value.Failure;
+                FLostFailureCode = value.Number == vfhTaskFailed ? value.FailureCode : 0;
+                if (value.Number == vfhTaskFailed) {
+                    const std::string reason = FailureReason(value.Failure, value.FailureCode, value.ErrorText, portName);
+                    text = wasConnected ? ConnectionLost : ConnectFailed;
+                    // A job running on it tells the loss as its own failure.
+                    if (!(flags & StateBusy)) box = text + "." + (reason.empty() ? std::string() : "\n" + reason);
+                } else if (FDropExpected) {
+                    // A job that succeeded closed it: its own text stays.
+                } else {
+                    text = ConnectionClosed;
+                }
+                FDropExpected = false;
             } else if (isLog) {
                 flags &= ~StateReadingLog;
                 FLogPosition = std::max(FLogPosition,
                                         static_cast<TVfhCaDeviceIOControllerJobGetLog*>(job)->GetLogPosition());
                 if (job == FLogJob) FLogJob = nullptr;
                 EventsLogShown(false);
+                if (value.Number == vfhTaskSucceeded) {
+                    text = texts.Done;
+                } else if (value.Number == vfhTaskFailed && (flags & StateConnected)) {
+                    text = texts.Failed;
+                    const std::string reason = FailureReason(value.Failure, value.FailureCode, value.ErrorText, portName);
+                    box = text + "." + (reason.empty() ? std::string() : "\n" + reason);
+                } else if (flags & StateConnected) {
+                    text = "Вычитка журнала событий прервана";
+                }
             } else if (isRegistration) {
                 if (job == FRegisterExpansionsJob) FRegisterExpansionsJob = nullptr;
                 if ((flags & StateConnected) && value.Number == vfhTaskFailed) RegistrationFlippedBack();
                 flags &= ~StateBusy;
             } else {
                 flags &= ~StateBusy;
-                text = value.Number == vfhTaskSucceeded ? std::string() : std::string(CannotExecute);
-                showError = value.Number == vfhTaskFailed;
+                if (value.Number == vfhTaskSucceeded) {
+                    text = texts.Done;
+                    if (job && (job->Flags() & TVfhCaDeviceIOControllerJob::FlagDropConnection)) {
+                        text += ConnectionDropped;
+                        FDropExpected = true;
+                    }
+                } else {
+                    // Nothing here is stopped on purpose while the pane lives: an
+                    // end short of success is a failure the user hears of, with
+                    // the connection's loss as its reason when it has none.
+                    text = texts.Failed;
+                    std::uint8_t failure = value.Failure;
+                    std::int32_t code = value.FailureCode;
+                    if (failure == vfhFailureUnknown && !(flags & StateConnected)) {
+                        failure = FLostFailure;
+                        code = FLostFailureCode;
+                    }
+                    std::string reason = FailureReason(failure, code, value.ErrorText, portName);
+                    if (reason.empty() && value.Number == vfhTaskCancelled && !(flags & StateConnected))
+                        reason = std::string(ConnectionLost) + ".";
+                    box = text + "." + (reason.empty() ? std::string() : "\n" + reason);
+                    if (isWrite) {
+                        const std::string done =
+                            FProgress > 0 ? "Запись прервана на " + std::to_string(FProgress) + " %. " : "Запись прервана. ";
+                        box += "\n" + done + PartlyWritten;
+                    }
+                }
                 if (job && job->Is<TVfhCaDeviceIOControllerJobProgress>()) SetProgress(0);
+                if (job == FWriteJob) FWriteJob = nullptr;
             }
             break;
         case vfhNotifyProgress:
@@ -678,7 +846,7 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
             break;
         }
         SetState(flags, text);
-        if (showError) ShowError(value.ErrorText.empty() ? text : value.ErrorText);
+        if (!box.empty()) ShowError(box);
         UpdateActions();
     });
 }
@@ -809,7 +977,10 @@ std::unique_ptr<TVfhSoCaDevicePane> TVfhSoCaDevicePane::OpenByContent(TVpsApplic
         throw Exception("Неизвестный формат файла");
     }
     pane->SetFileName(fileName);
-    pane->SetState(pane->FStateFlags | StateOpenedFromFile, std::string());
+    // The load changed the store, but what the pane holds is what the file
+    // holds: nothing is unsaved until the user changes something.
+    pane->SetState((pane->FStateFlags & ~StateModified) | StateOpenedFromFile, std::string());
+    pane->InPresentation([&] { pane->UpdateActions(); });
     return pane;
 }
 
@@ -1040,7 +1211,7 @@ bool TVfhSoCaDevicePane::FindOpenForm(const ClassInfo& formClass, TVpsForm*& for
 // The handlers the actions run.
 void TVfhSoCaDevicePane::OnToggleConnection(TObject*) { ToggleConnection(); }
 void TVfhSoCaDevicePane::OnRead(TObject*) { CreateReadJob(); }
-void TVfhSoCaDevicePane::OnWrite(TObject*) { CreateWriteJob(); }
+void TVfhSoCaDevicePane::OnWrite(TObject*) { FWriteJob = CreateWriteJob(); }
 void TVfhSoCaDevicePane::OnFactorySettings(TObject*) { CreateFactorySettingsJob(); }
 void TVfhSoCaDevicePane::OnRestart(TObject*) { CreateRestartJob(); }
 void TVfhSoCaDevicePane::OnSetTime(TObject*) { CreateSetDateTimeJob(); }
@@ -1064,10 +1235,15 @@ void TVfhSoCaDevicePane::ToggleConnection()
     if (!FConnectAction) return;
     try {
         FConnectionJob = CreateConnectionJob(*FConnectAction);
+        if (FConnectionJob) InPresentation([&] { SetState(FStateFlags, Connecting); });
     } catch (const std::exception& e) {
-        // The raise is in the diagnostic log already; the user sees the
-        // action fall back to disconnected.
-        InPresentation([&] { FConnectAction->SetConnected(false); });
+        // The raise is in the diagnostic log already; the user hears why
+        // the action falls back to disconnected.
+        InPresentation([&] {
+            FConnectAction->SetConnected(false);
+            SetState(FStateFlags, ConnectFailed);
+            ShowError(std::string(ConnectFailed) + ".\n" + e.what());
+        });
     }
 }
 

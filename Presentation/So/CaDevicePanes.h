@@ -134,7 +134,17 @@ struct TVfhSoCaDevicePaneStore {
     ~TVfhSoCaDevicePaneStore();
 };
 
-class TVfhSoCaDevicePane : private TVfhSoCaDevicePaneStore, public TVpsSplitterCustom {
+// A pane that goes outside a presentation transaction opens one for its
+// going, ended (and a failure logged) only after the splitter base with
+// everything it holds has gone: the base is listed before the splitter.
+struct TVfhSoCaDevicePaneTeardown {
+    TVfcStorageAbstractClient* FTeardownClient = nullptr;
+    ~TVfhSoCaDevicePaneTeardown();
+};
+
+class TVfhSoCaDevicePane : private TVfhSoCaDevicePaneStore,
+                           private TVfhSoCaDevicePaneTeardown,
+                           public TVpsSplitterCustom {
     VEK_CLASS_IN(TVfhSoCaDevicePane, TVpsSplitterCustom, "Vek.Hardware.Presentation.So.CaDevicePanes")
 public:
     // StateFlags.
@@ -387,6 +397,13 @@ private:
     TVfhCaDeviceIOControllerJobGetLog* FLogJob = nullptr;
     std::uint32_t FLogPosition = 0;
     TVfhCaDeviceIOControllerJob* FRegisterExpansionsJob = nullptr;
+    TVfhCaDeviceIOControllerJob* FWriteJob = nullptr; // the running write job, not owned
+    // A job that drops the connection on success has just succeeded: the
+    // connection's end keeps the job's text.
+    bool FDropExpected = false;
+    // Why the last connection ended (vfhFailure*), the reason of a job cut off with it.
+    std::uint8_t FLostFailure = 0;
+    std::int32_t FLostFailureCode = 0;
     std::unique_ptr<TVpsSoModeController> FModeController;
     TVfhNativeSoTreePane* FTree = nullptr;     // owned through the folder-tree splitter
     TVpsSoUnitList* FUnitList = nullptr;       // owned through the unit-list splitter

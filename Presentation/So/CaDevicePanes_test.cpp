@@ -198,21 +198,24 @@ TEST_F(DevicePane, JobEventsSetTheStateAndAFailureIsShown)
     EXPECT_EQ(Pane->Progress(), 40);
     event(vfhNotifyFinished, vfhTaskSucceeded);
     EXPECT_EQ(Pane->StateFlags(), 0);
-    EXPECT_EQ(Pane->StatusText(), "");
+    EXPECT_EQ(Pane->StatusText(), "Команда выполнена");
     EXPECT_TRUE(ErrorBoxes().empty());
 
+    // Nothing cancels a job of its own while the pane lives: a cancelled end
+    // is a failure the user hears of.
     event(vfhNotifyStarted, 0);
     event(vfhNotifyFinished, vfhTaskCancelled);
     EXPECT_EQ(Pane->StatusText(), "Невозможно выполнить команду");
-    EXPECT_TRUE(ErrorBoxes().empty());
+    EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{"Невозможно выполнить команду.\nСоединение с устройством потеряно."});
 
     event(vfhNotifyStarted, 0);
     value.ErrorText = "Образ не подходит";
+    value.Failure = vfhFailureRejected;
     event(vfhNotifyFinished, vfhTaskFailed);
     EXPECT_EQ(Pane->StateFlags(), 0);
     EXPECT_EQ(Pane->StatusText(), "Невозможно выполнить команду");
-    EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{"Образ не подходит"});
-    EXPECT_EQ(Renderer.GetInstances(TVfpDialogExecuteEvent::StaticClassInfo()).size(), 1u);
+    EXPECT_EQ(ErrorBoxes().back(), "Невозможно выполнить команду.\nОбраз не подходит.");
+    EXPECT_EQ(Renderer.GetInstances(TVfpDialogExecuteEvent::StaticClassInfo()).size(), 2u);
 }
 
 TEST_F(DevicePane, AnImageLoadsIntoTheModelAndARefusedOneLeavesItAlone)
@@ -401,11 +404,13 @@ protected:
     }
 };
 
-TEST_F(DevicePaneOpen, ARemoteImageOpensAsAModifiedPaneOfItsType)
+TEST_F(DevicePaneOpen, ARemoteImageOpensAsAnUnmodifiedPaneOfItsType)
 {
     auto bytes = SavedBytes(TVfhSoCaDevicePane::FilterRemoteConfiguration, "/tmp/r.dlrc");
     auto opened = Open(bytes, "/home/u/r.dlrc");
-    EXPECT_EQ(opened->StateFlags(), TVfhSoCaDevicePane::StateModified | TVfhSoCaDevicePane::StateOpenedFromFile);
+    // What it holds is what the file holds: nothing to save, nothing to ask about.
+    EXPECT_EQ(opened->StateFlags(), TVfhSoCaDevicePane::StateOpenedFromFile);
+    EXPECT_FALSE(opened->SaveAction()->GetEnabled());
     EXPECT_EQ(opened->FileName(), "/home/u/r.dlrc");
     EXPECT_EQ(opened->GetCaption(), "Cordane - r.dlrc");
     EXPECT_EQ(opened->Device()->Account, 0x00FF);
@@ -418,14 +423,17 @@ TEST_F(DevicePaneOpen, ARemoteImageOpensAsAModifiedPaneOfItsType)
         opened->Client().UpdateInstance(opened->Device());
     });
     EXPECT_EQ(opened->FileName(), "/home/u/r.dlrc");
+    // A change makes it modified.
+    EXPECT_EQ(opened->StateFlags(), TVfhSoCaDevicePane::StateModified | TVfhSoCaDevicePane::StateOpenedFromFile);
+    EXPECT_TRUE(opened->SaveAction()->GetEnabled());
     Drop(opened);
 }
 
-TEST_F(DevicePaneOpen, AConfigurationFileOpensAsModifiedToo)
+TEST_F(DevicePaneOpen, AConfigurationFileOpensUnmodifiedToo)
 {
     auto bytes = SavedBytes(TVfhSoCaDevicePane::FilterConfiguration, "/tmp/c.dlc");
     auto opened = Open(bytes, "c.dlc");
-    EXPECT_EQ(opened->StateFlags(), TVfhSoCaDevicePane::StateModified | TVfhSoCaDevicePane::StateOpenedFromFile);
+    EXPECT_EQ(opened->StateFlags(), TVfhSoCaDevicePane::StateOpenedFromFile);
     EXPECT_FALSE(opened->Device()->Default);
     EXPECT_EQ(opened->RemoteImage(), nullptr);
     Drop(opened);
@@ -445,7 +453,7 @@ TEST_F(DevicePaneOpen, WhatIsNotAKnownFileIsRefused)
     EXPECT_EQ(OpenError(*this, raw, true), "Неизвестный формат файла");
     auto opened = Open(cordaneMap, "m.map", true);
     EXPECT_EQ(opened->Device()->Descriptor->GetTypeId(), 85);
-    EXPECT_EQ(opened->StateFlags(), TVfhSoCaDevicePane::StateModified | TVfhSoCaDevicePane::StateOpenedFromFile);
+    EXPECT_EQ(opened->StateFlags(), TVfhSoCaDevicePane::StateOpenedFromFile);
     Drop(opened);
     // A map the family refuses leaves nothing behind.
     cordaneMap[2] = 0xEE;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "Application/IOController.h"
@@ -20,16 +21,29 @@
 #include "Presentation/So/TestPane_test.h"
 #include "Testing/MainThreadPump.h"
 #include "Testing/SimulatedPanelLine.h"
+#include "Testing/TempDir.h"
 #include "Testing/TestSerialPortSource.h"
+#include "Native/Conventional/Application/Descriptors.h"
 
 namespace Vek::Testing {
 namespace {
 
 void IgnoreDiagnostic(int, std::string_view) {}
 
+// Hears every state change of a pane.
+struct THeardStates {
+    std::function<void()> Check;
+    void On(TVfhSoCaDevicePane*, std::uint8_t kind)
+    {
+        if (kind == TVfhSoCaDevicePane::vfhPaneChangedState) Check();
+    }
+    TVfhSoCaDevicePaneChangedEvent Handler() { return TVfhSoCaDevicePaneChangedEvent::Bind<&THeardStates::On>(this); }
+};
+
 class PaneDeviceIO : public ServerFixture {
 protected:
     TMainThreadPump Pump;
+    TempDir Lines;
     std::unique_ptr<TSimulatedPanelLine> Line;
     std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> Scanner;
     std::unique_ptr<TVfhSoCaDevicePane> Pane;
@@ -50,7 +64,7 @@ protected:
     }
     void TearDown() override
     {
-        VfcInTransaction(Server, [&] { Pane.reset(); });
+        if (Pane) VfcInTransaction(Server, [&] { Pane.reset(); });
         TTestDevicePane::Scanner = nullptr;
         Scanner.reset();
         TVfhCaDeviceIOManager::FreeInstance();
@@ -100,9 +114,10 @@ TEST_F(PaneDeviceIO, AReadMarksThePaneModifiedAndEnablesSaving)
     ASSERT_TRUE(Pump.PumpUntil([&] { return Has(TVfhSoCaDevicePane::StateBusy); }));
     EXPECT_FALSE(Pane->ReadAction()->GetEnabled());
     EXPECT_FALSE(Pane->ConnectAction()->GetEnabled());
+    EXPECT_EQ(Pane->StatusText(), "Вычитка настроек из устройства...");
     ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(30)));
     EXPECT_TRUE(Has(TVfhSoCaDevicePane::StateModified));
-    EXPECT_EQ(Pane->StatusText(), "");
+    EXPECT_EQ(Pane->StatusText(), "Настройки вычитаны из устройства");
     EXPECT_EQ(Pane->Device()->Account, 1234);
     EXPECT_FALSE(Pane->Device()->Default);
     EXPECT_TRUE(Pane->SaveAction()->GetEnabled());
@@ -111,6 +126,7 @@ TEST_F(PaneDeviceIO, AReadMarksThePaneModifiedAndEnablesSaving)
     // Pressing the toggle again disconnects.
     Press(Pane->ConnectAction());
     EXPECT_FALSE(Has(TVfhSoCaDevicePane::StateConnected));
+    EXPECT_EQ(Pane->StatusText(), "Соединение с устройством завершено");
     EXPECT_EQ(Pane->ConnectionJob(), nullptr);
     EXPECT_FALSE(Pane->ReadAction()->GetEnabled());
 }
@@ -124,8 +140,8 @@ TEST_F(PaneDeviceIO, AnImageTheFamilyRefusesEndsTheReadAsFailed)
     Press(Pane->ReadAction());
     ASSERT_TRUE(Pump.PumpUntil([&] { return !ErrorBoxes().empty(); }, std::chrono::seconds(30)));
     EXPECT_FALSE(Has(TVfhSoCaDevicePane::StateBusy));
-    EXPECT_EQ(Pane->StatusText(), "Невозможно выполнить команду");
-    EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{"Образ не подходит"});
+    EXPECT_EQ(Pane->StatusText(), "Не удалось вычитать настройки из устройства");
+    EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{"Не удалось вычитать настройки из устройства.\nОбраз не подходит."});
     EXPECT_TRUE(Pane->Device()->Default);
     EXPECT_EQ(Pane->Device()->Account, 0);
     EXPECT_TRUE(Pane->ReadAction()->GetEnabled());
@@ -138,8 +154,131 @@ TEST_F(PaneDeviceIO, ARefusedReadSaysSoInTheStatusAndABox)
     Press(Pane->ReadAction());
     ASSERT_TRUE(Pump.PumpUntil([&] { return !ErrorBoxes().empty(); }, std::chrono::seconds(30)));
     EXPECT_FALSE(Has(TVfhSoCaDevicePane::StateBusy));
-    EXPECT_EQ(Pane->StatusText(), "Невозможно выполнить команду");
-    EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{"Невозможно выполнить команду"});
+    EXPECT_EQ(Pane->StatusText(), "Не удалось вычитать настройки из устройства");
+    EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{"Не удалось вычитать настройки из устройства.\n"
+                                                     "Устройство отказалось выполнить команду (код 10)."});
+}
+
+// Every way a connection can fail to come about ends with the reason, and
+// the pane never looks connected on the way: no read can start.
+TEST_F(PaneDeviceIO, AConnectionThatCannotBeMadeIsNeverShownConnectedAndSaysWhy)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void()> Arrange;
+        std::string Reason;
+    };
+    const std::string gonePath = (Lines.Path() / "ttyGone").string();
+    const std::vector<TCase> cases = {
+        {"vanished port",
+         [&] { TTestDevicePane::LinePort = TVfhMcSerialPortRegistry::Instance().NumberOf(gonePath); },
+         "Порт ttyGone не найден: устройство отключено или линия закрыта."},
+        {"silent device",
+         [this] {
+             TTestDevicePane::LinePort = Line->PortNumber();
+             Line->Panel.Mode = TSimulatedGildoran::Fault::Silent;
+         },
+         "Устройство не отвечает."},
+        {"another type",
+         [this] {
+             Line->Stop();
+             Line = std::make_unique<TSimulatedPanelLine>(TTestWirelessPane::Type, TTestWirelessPane::ImageSize);
+             Line->Start();
+             TTestDevicePane::LinePort = Line->PortNumber();
+         },
+         "Ответило устройство другого типа: " +
+             std::string(GetDeviceDescriptor(TTestWirelessPane::Type).GetModelName()) + "."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        VfcInTransaction(Server, [&] { Pane.reset(); });
+        VfcInTransaction(Renderer, [&] {
+            for (TObject* o : Renderer.GetInstances(TVfpDialogConfirmation::StaticClassInfo())) Renderer.DeleteInstance(o);
+        });
+        Pane = VfcInTransaction(Server, [&] {
+            return TVfhSoDevicePaneFactory::Instance()->CreatePane(TTestDevicePane::Type, Root());
+        });
+        c.Arrange();
+        bool shownConnected = false;
+        THeardStates heard{[&] {
+            shownConnected = shownConnected || Has(TVfhSoCaDevicePane::StateConnected) ||
+                             Pane->ReadAction()->GetEnabled();
+        }};
+        Pane->AddChangedHandler(heard.Handler());
+        Pane->ConnectSerial(Line->PortNumber());
+        EXPECT_EQ(Pane->StatusText(), "Установка соединения с устройством...");
+        ASSERT_TRUE(Pump.PumpUntil([&] { return Pane->ConnectionJob() == nullptr; }, std::chrono::seconds(30)));
+        Pane->RemoveChangedHandler(heard.Handler());
+        EXPECT_FALSE(shownConnected);
+        EXPECT_FALSE(Pane->ConnectAction()->GetConnected());
+        EXPECT_EQ(Pane->StatusText(), "Не удалось установить соединение с устройством");
+        EXPECT_EQ(ErrorBoxes(),
+                  std::vector<std::string>{"Не удалось установить соединение с устройством.\n" + c.Reason});
+        EXPECT_EQ(Pane->Device()->FirmwareVersion, 0) << "nothing of another device is taken";
+    }
+}
+
+TEST_F(PaneDeviceIO, ALostConnectionSaysSo)
+{
+    Connect();
+    EXPECT_EQ(Pane->StatusText(), "Соединение с устройством установлено");
+    Line->Stop();
+    Line->Pty.CloseMaster();
+    ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateConnected); }, std::chrono::seconds(30)));
+    EXPECT_EQ(Pane->StatusText(), "Соединение с устройством потеряно");
+    const std::string port = TVfhMcSerialPortRegistry::Instance().DisplayName(Line->PortNumber());
+    EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{"Соединение с устройством потеряно.\nПорт " + port +
+                                                     " закрыт: устройство отключено."});
+}
+
+TEST_F(PaneDeviceIO, AWriteThatSucceedsSaysSoAndThatItClosedTheConnection)
+{
+    Connect();
+    VfcInTransaction(Pane->Client(), [&] {
+        Pane->Device()->Account = 0x0A0B;
+        Pane->Client().UpdateInstance(Pane->Device());
+    });
+    Press(Pane->WriteAction());
+    ASSERT_TRUE(Pump.PumpUntil([&] { return Has(TVfhSoCaDevicePane::StateBusy); }));
+    EXPECT_EQ(Pane->StatusText(), "Запись настроек в устройство...");
+    ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(30)));
+    Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateConnected); });
+    EXPECT_FALSE(Has(TVfhSoCaDevicePane::StateConnected));
+    EXPECT_EQ(Pane->StatusText(), "Настройки записаны в устройство, соединение завершено");
+    EXPECT_TRUE(ErrorBoxes().empty());
+    EXPECT_EQ(Line->Panel.Image()[1], 0x0B);
+}
+
+TEST_F(PaneDeviceIO, AWriteCutOffByAHangUpSaysTheConfigurationMayBePartlyWritten)
+{
+    Connect();
+    // A line slow enough to be cut in the middle of the image.
+    Line->BytesPerSecond = 4000;
+    Press(Pane->WriteAction());
+    ASSERT_TRUE(Pump.PumpUntil([&] { return Line->Panel.MemoryWrites() >= 2; }, std::chrono::seconds(30)));
+    Line->Stop();
+    Line->Pty.CloseMaster();
+    ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(30)));
+    EXPECT_FALSE(Has(TVfhSoCaDevicePane::StateConnected));
+    EXPECT_EQ(Pane->StatusText(), "Не удалось записать настройки в устройство");
+    const auto boxes = ErrorBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << "one message for the write and the connection it lost";
+    const std::string port = TVfhMcSerialPortRegistry::Instance().DisplayName(Line->PortNumber());
+    EXPECT_EQ(boxes[0].rfind("Не удалось записать настройки в устройство.\nПорт " + port +
+                                 " закрыт: устройство отключено.\nЗапись прервана",
+                             0),
+              0u)
+        << boxes[0];
+    EXPECT_NE(boxes[0].find("частично записанная конфигурация"), std::string::npos) << boxes[0];
+}
+
+TEST_F(PaneDeviceIO, APaneWhoseConnectionEndedGoesQuietlyOutsideATransaction)
+{
+    Connect();
+    Press(Pane->ConnectAction());
+    ASSERT_FALSE(Has(TVfhSoCaDevicePane::StateConnected));
+    EXPECT_NO_THROW(Pane.reset());
+    EXPECT_EQ(Server.Depth(), 0);
 }
 
 TEST_F(PaneDeviceIO, TheEventLogToggleReadsIntoThePinnedLogForm)
@@ -258,7 +397,7 @@ TEST_F(WirelessPaneDeviceIO, FactorySettingsRunOnlyOnYes)
     Answer(Pane->FactorySettingsAction(), vfpResultYes);
     ASSERT_TRUE(Pump.PumpUntil([&] { return Line->Panel.FactoryResets() == 1; }, std::chrono::seconds(30)));
     ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(30)));
-    EXPECT_EQ(Pane->StatusText(), "");
+    EXPECT_EQ(Pane->StatusText(), "Заводские настройки восстановлены, соединение завершено");
 }
 
 TEST_F(WirelessPaneDeviceIO, TheRegistrationToggleStartsAndStopsTheSearch)

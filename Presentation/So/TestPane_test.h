@@ -52,6 +52,27 @@ public:
     }
 };
 
+// The family's write: the whole image from address 0 under the device lock;
+// a success drops the connection, as the panels' writes do.
+class TTestWriteJob : public TVfhCaDeviceIOControllerJobProgress {
+    VEK_CLASS(TTestWriteJob, TVfhCaDeviceIOControllerJobProgress)
+public:
+    static TTestWriteJob* Create(TVfhCaDeviceIOController* controller, const std::vector<std::uint8_t>& image)
+    {
+        TVfhCaDeviceIOControllerJobConnection* connection = controller->ConnectionJob();
+        auto* write = new TVfhHarvelMcTaskEepromSetEx(connection->Protocol(), 0, image.data(),
+                                                      static_cast<std::uint32_t>(image.size()));
+        auto* job = new TTestWriteJob(controller);
+        return Start(job, job->Locked(write));
+    }
+
+protected:
+    explicit TTestWriteJob(TVfhCaDeviceIOController* controller)
+        : TVfhCaDeviceIOControllerJobProgress(controller, FlagDropConnection)
+    {
+    }
+};
+
 // Forms for nothing: the pane tests look at the pane, not at family forms.
 class TTestFormManager : public TVpsFormManager {
     VEK_CLASS(TTestFormManager, TVpsFormManager)
@@ -141,7 +162,12 @@ protected:
                                                                    new TVfhHarvelMcProtocol, port,
                                                                    descriptor.GetBaudRate());
     }
-    TVfhCaDeviceIOControllerJob* CreateWriteJob() override { return nullptr; }
+    TVfhCaDeviceIOControllerJob* CreateWriteJob() override
+    {
+        TVfcByteDynArray image;
+        GenerateMemoryImage(image);
+        return TTestWriteJob::Create(Controller(), image);
+    }
 
     void GenerateMemoryImage(TVfcByteDynArray& bytes) override
     {

@@ -509,22 +509,22 @@ void TVfhMcPort::Activate()
 void TVfhMcPort::FailWithOSError(int code)
 {
     LogOSError(code, ClassName());
-    Deactivate(SystemErrorText(code));
+    Deactivate(SystemErrorText(code), code);
 }
 
-void TVfhMcPort::ClosePort()
+void TVfhMcPort::ClosePort(int code)
 {
     FTimer.Cancel(false);
     if (FPortState == vfhPortInactive) return;
     Close();
     FMediumState = vfhMediumIdle;
     FPortState = vfhPortInactive;
-    TVfhMcEvent::Post<TVfhMcEventPortDeactivated>(this, std::string());
+    TVfhMcEvent::Post<TVfhMcEventPortDeactivated>(this, std::string(), code);
 }
 
-void TVfhMcPort::Deactivate(std::string_view text)
+void TVfhMcPort::Deactivate(std::string_view text, int code)
 {
-    ClosePort();
+    ClosePort(code);
     for (TVfhMcConnectionLocal* c : FSendQueue) c->FPendingFrame = {};
     FSendQueue.clear();
     const std::string reason(text);

@@ -337,7 +337,8 @@ public:
 
     void Activate();
     void FailWithOSError(int code);
-    void Deactivate(std::string_view text);
+    // `code` is the system error behind it, 0 when there is none.
+    void Deactivate(std::string_view text, int code = 0);
     void Schedule();
     void SendCompleted();
     // Hands a received block to every parser, newest first.
@@ -388,7 +389,8 @@ private:
     friend class TVfhMcPortParser;
     friend class TVfhMcConnectionLocal;
 
-    void ClosePort();
+    // The deactivation event carries the system error that closed the port.
+    void ClosePort(int code = 0);
     void RecomputeActive();
     TVfhMcConnectionLocal* Pick(std::deque<TVfhMcConnectionLocal*>& queue, int64_t& wait);
 
@@ -415,8 +417,12 @@ public:
 class TVfhMcEventPortDeactivated : public TVfhMcEventExternal {
     VEK_CLASS_IN(TVfhMcEventPortDeactivated, TVfhMcEventExternal, "Vek.Hardware.Management.Connections.Local")
 public:
-    TVfhMcEventPortDeactivated(TVfhMcPort* port, std::string text) : TVfhMcEventExternal(port), Text(std::move(text)) {}
+    TVfhMcEventPortDeactivated(TVfhMcPort* port, std::string text, int code = 0)
+        : TVfhMcEventExternal(port), Text(std::move(text)), Code(code) {}
     std::string Text;
+    // The system error that closed the port (the line vanished, the far end
+    // hung up); 0 when it was closed on purpose or for no system reason.
+    int Code;
 };
 
 // The system's text for an error code.

@@ -33,6 +33,7 @@ struct RS232Test : ::testing::Test {
     TPtyPair Pty;
     std::map<TVfhMcJob*, TVfhMcTaskState> Finished;
     std::vector<std::string> Deactivated;
+    std::vector<int> DeactivationCodes;
     int Activated = 0;
     TVfhMcDevice* Device = nullptr;
 
@@ -45,7 +46,10 @@ struct RS232Test : ::testing::Test {
         Manager.Subscribe<TVfhMcEventJobFinished>([this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; });
         Manager.Subscribe<TVfhMcEventPortActivated>([this](TVfhMcEventPortActivated&) { ++Activated; });
         Manager.Subscribe<TVfhMcEventPortDeactivated>(
-            [this](TVfhMcEventPortDeactivated& e) { Deactivated.push_back(e.Text); });
+            [this](TVfhMcEventPortDeactivated& e) {
+                Deactivated.push_back(e.Text);
+                DeactivationCodes.push_back(e.Code);
+            });
         Device = McNew<TVfhMcDevice>(&Manager);
     }
     void TearDown() override { SetJobDiagnosticWriter(nullptr); }
@@ -122,8 +126,10 @@ TEST_F(RS232Test, MissingNodeDeactivatesThePortWithTheSystemTextAndRetries)
     McNew<TTestSerialConnection>(port, Device, 3);
     ASSERT_TRUE(Pump.PumpUntil([&] { return Deactivated.size() >= 3; }));
     EXPECT_EQ(Activated, 0);
-    // The port posts its deactivation with an empty text; the text reaches the tasks' logs.
+    // The port posts its deactivation with an empty text and the system
+    // error (what the user is told); the text reaches the tasks' logs.
     EXPECT_EQ(Deactivated[0], "");
+    EXPECT_EQ(DeactivationCodes[0], ENOENT);
 }
 
 TEST_F(RS232Test, QueuedTaskFailsWithThePortsText)

@@ -74,7 +74,7 @@ void TVfhMcPortUDP::StartReceive()
                                        TVfhMcPortUDP* port = op->Port;
                                        if (!port) return;
                                        if (ec) {
-                                           port->Deactivate(SystemErrorText(ec.value()));
+                                           port->Deactivate(SystemErrorText(ec.value()), ec.value());
                                            return;
                                        }
                                        port->FDispatchCounter = 0;
@@ -164,7 +164,7 @@ void TVfhMcPortUDP::Send(const uint8_t* frame, uint32_t length, TVfhMcConnection
         TVfhMcPortUDP* port = op->Port;
         if (!port) return;
         if (ec) {
-            port->Deactivate(SystemErrorText(ec.value()));
+            port->Deactivate(SystemErrorText(ec.value()), ec.value());
             return;
         }
         port->SendCompleted();

@@ -1,0 +1,348 @@
+// The program's window against a simulated Cordane panel on a
+// pseudo-terminal, offscreen: what the user is told when a connection cannot
+// be made or is lost, when a write ends or is cut off, the question before a
+// modified configuration is replaced, and the port list following the lines
+// of VEK_SERIAL_PORTS. Setting VEK_SCREENSHOT_DIR saves pictures of the whole
+// screen at the moments that matter (run under Xvfb with a window manager).
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "Application/IOController.h"
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Hardware/Conventional/Management/Connections/RS232.h"
+#include "Frameworks/Presentation/Actions.h"
+#include "Frameworks/Presentation/Forms.h"
+#include "Frameworks/PresentationRendering/Classes/Application.h"
+#include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
+#include "Frameworks/PresentationRendering/Classes/TestModal.h"
+#include "Frameworks/PresentationRendering/Qt/TestApplication.h"
+#include "Frameworks/PresentationServer/Actions.h"
+#include "Frameworks/PresentationServer/Application.h"
+#include "Native/Conventional/Application/Descriptors.h"
+#include "Native/Conventional/Application/Devices.h"
+#include "Presentation/MainForm.h"
+#include "Presentation/So/Actions.h"
+#include "Presentation/So/CaDevicePanes.h"
+#include "Testing/SimulatedPanelLine.h"
+#include "Testing/TestSerialPortSource.h"
+#include "UI/MainForm.h"
+#include "UI/Registration.h"
+
+namespace Vek::Testing {
+namespace {
+
+void IgnoreDiagnostic(int, std::string_view) {}
+
+class DeviceIOWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        EnsureTestApplication();
+        VprBindMainThread();
+        RegisterWorkbenchUI();
+    }
+    void SetUp() override
+    {
+        SetJobDiagnosticWriter(&IgnoreDiagnostic);
+        ASSERT_TRUE(Folder.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Folder.path());
+    }
+    void TearDown() override
+    {
+        Window.reset();
+        VfhSetHostSerialPortsScanner(nullptr);
+        Scanner.reset();
+        TVfhCaDeviceIOManager::FreeInstance();
+        if (Line) Line->Stop();
+        SetJobDiagnosticWriter(nullptr);
+    }
+
+    TVfhDelmaroUIMainForm& Start(std::unique_ptr<TVfhCaSerialPortSource> source = nullptr)
+    {
+        if (!source) {
+            auto test = std::make_unique<TTestSerialPortSource>();
+            Source = test.get();
+            source = std::move(test);
+        }
+        Scanner = std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::move(source));
+        // The panes' port lists follow it too.
+        VfhSetHostSerialPortsScanner(Scanner.get());
+        Window = std::make_unique<TVfhDelmaroUIMainForm>(std::vector<std::string>{}, Scanner.get());
+        const char* size = std::getenv("VEK_SCREENSHOT_WINDOW");
+        if (size && std::string(size) == "maximized") {
+            Window->showMaximized();
+        } else {
+            Window->resize(1280, 800);
+            Window->show();
+        }
+        EXPECT_TRUE(WaitUntil([&] { return Window->MainForm() != nullptr; }));
+        return *Window;
+    }
+    TVfhDelmaroMainForm& Form() const { return *Window->MainForm(); }
+    TVfhSoCaDevicePane& Pane() const { return *Form().Pane(); }
+    template <class F>
+    void InPresentation(F&& f)
+    {
+        VfcInTransaction(*Window->Client(), std::forward<F>(f));
+        QCoreApplication::processEvents();
+    }
+    void Press(TVpsAction& action)
+    {
+        Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(action.Model()));
+        QCoreApplication::processEvents();
+    }
+    TVfhDelmaroMainForm::TActionCreateDevice& CordaneAction()
+    {
+        for (auto& a : Form().CreateActions())
+            if (a->Descriptor().Descriptor->GetTypeId() == 85) return *a;
+        throw Exception("the Cordane panel is not offered");
+    }
+    // A simulated panel of the type on a line of its own.
+    void StartLine(std::uint16_t type = 85)
+    {
+        const auto& descriptor = GetDeviceDescriptor(type);
+        Line = std::make_unique<TSimulatedPanelLine>(type, descriptor.GetMemorySize());
+        Line->AnswerProbes = true;
+        Line->Start();
+    }
+    std::uint32_t Plug(const std::string& path)
+    {
+        Source->Plug(path);
+        const std::uint32_t port = TVfhMcSerialPortRegistry::Instance().NumberOf(path);
+        // The scanner's probe has the line to itself until it is done.
+        EXPECT_TRUE(WaitUntil([&] { return Scanner->Ports()[port] && Scanner->Probes().empty(); },
+                              std::chrono::seconds(10)));
+        return port;
+    }
+    void NewCordanePane()
+    {
+        Press(CordaneAction());
+        ASSERT_TRUE(WaitUntil([&] { return Form().Pane() != nullptr; }));
+    }
+    void Modify(std::uint16_t account)
+    {
+        VfcInTransaction(Pane().Client(), [&] {
+            Pane().Device()->Account = account;
+            Pane().Client().UpdateInstance(Pane().Device());
+        });
+        QCoreApplication::processEvents();
+    }
+    // The text of the next message box, answered with the button.
+    std::shared_ptr<QString> Answer(QMessageBox::StandardButton button, const char* screenshot = nullptr)
+    {
+        auto text = std::make_shared<QString>();
+        AnswerModal<QMessageBox>(
+            [this, text, button, screenshot](QMessageBox* box) {
+                *text = box->text();
+                if (screenshot) Screenshot(screenshot);
+                box->button(button)->click();
+            },
+            3000);
+        return text;
+    }
+    std::string StatusBar() const
+    {
+        return Form().StatusTextItem() ? Form().StatusTextItem()->Value.ToText(vfcTextDisplay) : std::string();
+    }
+    bool Connected() const { return Pane().StateFlags() & TVfhSoCaDevicePane::StateConnected; }
+    bool Busy() const { return Pane().StateFlags() & TVfhSoCaDevicePane::StateBusy; }
+    void Connect(std::uint32_t port)
+    {
+        InPresentation([&] { Pane().ConnectSerial(port); });
+        ASSERT_TRUE(WaitUntil([&] { return Connected(); }, std::chrono::seconds(15)));
+    }
+    // The whole screen, message boxes and the window manager's frames included.
+    void Screenshot(const char* name)
+    {
+        const char* dir = std::getenv("VEK_SCREENSHOT_DIR");
+        if (!dir || !*dir) return;
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        QPixmap shot;
+        if (QGuiApplication::platformName() != "offscreen")
+            if (QScreen* screen = QGuiApplication::primaryScreen()) shot = screen->grabWindow(0);
+        if (shot.isNull()) shot = Window->grab();
+        shot.save(QString::fromUtf8(dir) + "/" + name + ".png");
+    }
+
+    QTemporaryDir Folder;
+    TTestSerialPortSource* Source = nullptr;
+    std::unique_ptr<TSimulatedPanelLine> Line;
+    std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> Scanner;
+    std::unique_ptr<TVfhDelmaroUIMainForm> Window;
+};
+
+TEST_F(DeviceIOWindow, ReplacingAModifiedConfigurationAsksAndCancelKeepsIt)
+{
+    Start();
+    NewCordanePane();
+    TVfhSoCaDevicePane* first = Form().Pane();
+    // Nothing unsaved: a new configuration replaces it without a word.
+    NewCordanePane();
+    ASSERT_NE(Form().Pane(), first);
+    first = Form().Pane();
+    Modify(321);
+    ASSERT_TRUE(Form().Modified());
+
+    auto asked = Answer(QMessageBox::Cancel);
+    Press(CordaneAction());
+    ASSERT_TRUE(WaitUntil([&] { return !asked->isEmpty(); }));
+    EXPECT_EQ(*asked, QString("Конфигурация не сохранена.\nСохранить изменения?"));
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(Form().Pane(), first) << "cancel keeps the configuration";
+    EXPECT_EQ(Pane().Device()->Account, 321);
+    EXPECT_TRUE(Form().Modified());
+
+    // Not saving replaces it.
+    asked = Answer(QMessageBox::No);
+    Press(CordaneAction());
+    ASSERT_TRUE(WaitUntil([&] { return Form().Pane() != first; }));
+    EXPECT_FALSE(asked->isEmpty());
+    EXPECT_EQ(Pane().Device()->Account, 0);
+    EXPECT_FALSE(Form().Modified());
+}
+
+TEST_F(DeviceIOWindow, AConnectionThatCannotBeMadeEndsWithAMessage)
+{
+    Start();
+    const std::string cordaneName(GetDeviceDescriptor(85).GetModelName());
+
+    // A port whose line vanished after the panel on it was found: the
+    // found device's button connects, and the user hears the port is gone.
+    StartLine();
+    const std::string link = Folder.filePath("ttyV85").toStdString();
+    std::filesystem::create_symlink(Line->Path(), link);
+    const std::uint32_t linked = Plug(link);
+    ASSERT_TRUE(WaitUntil([&] { return CordaneAction().Port() == linked; }, std::chrono::seconds(10)));
+    EXPECT_EQ(CordaneAction().Button()->Caption, cordaneName + " (ttyV85)");
+    std::filesystem::remove(link);
+    auto said = Answer(QMessageBox::Ok, "failed-connect");
+    Press(CordaneAction());
+    ASSERT_TRUE(WaitUntil([&] { return !said->isEmpty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(said->toStdString(), std::string("Не удалось установить соединение с устройством.\nПорт ttyV85 не найден: устройство "
+                             "отключено или линия закрыта."));
+    EXPECT_FALSE(Connected());
+    EXPECT_EQ(StatusBar(), "Не удалось установить соединение с устройством");
+    EXPECT_FALSE(Pane().ConnectAction()->GetConnected());
+
+    // A panel that does not answer.
+    Line->Panel.Mode = TSimulatedGildoran::Fault::Silent;
+    const std::uint32_t silent = Plug(Line->Path());
+    said = Answer(QMessageBox::Ok);
+    InPresentation([&] { Pane().ConnectSerial(silent); });
+    ASSERT_TRUE(WaitUntil([&] { return !said->isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(said->toStdString(), std::string("Не удалось установить соединение с устройством.\nУстройство не отвечает."));
+    EXPECT_FALSE(Connected());
+
+    // A device of another type.
+    Line->Stop();
+    StartLine(144);
+    const std::uint32_t other = Plug(Line->Path());
+    bool shownConnected = false;
+    said = Answer(QMessageBox::Ok);
+    InPresentation([&] { Pane().ConnectSerial(other); });
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            shownConnected = shownConnected || Connected();
+            return !said->isEmpty();
+        },
+        std::chrono::seconds(20)));
+    EXPECT_EQ(said->toStdString(), std::string("Не удалось установить соединение с устройством.\nОтветило устройство "
+                                            "другого типа: " +
+                                            std::string(GetDeviceDescriptor(144).GetModelName()) + "."));
+    EXPECT_FALSE(shownConnected);
+}
+
+TEST_F(DeviceIOWindow, AFinishedWriteSaysItClosedTheConnectionAndLocksNothingAfterwards)
+{
+    Start();
+    StartLine();
+    const std::uint32_t port = Plug(Line->Path());
+    NewCordanePane();
+    Connect(port);
+    EXPECT_EQ(StatusBar(), "Соединение с устройством установлено");
+    Modify(0x1234);
+    Press(*Pane().WriteAction());
+    ASSERT_TRUE(WaitUntil([&] { return Busy(); }));
+    // Nothing may replace the pane under a running job.
+    EXPECT_FALSE(Form().OpenAction()->GetEnabled());
+    EXPECT_FALSE(CordaneAction().GetEnabled());
+    ASSERT_TRUE(WaitUntil([&] { return !Busy() && !Connected(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(StatusBar(), "Настройки записаны в устройство, соединение завершено");
+    EXPECT_TRUE(Form().OpenAction()->GetEnabled());
+    EXPECT_TRUE(CordaneAction().GetEnabled());
+    Screenshot("finished-write");
+}
+
+TEST_F(DeviceIOWindow, AWriteCutOffByAHangUpSaysSo)
+{
+    Start();
+    StartLine();
+    const std::uint32_t port = Plug(Line->Path());
+    NewCordanePane();
+    Connect(port);
+    Line->BytesPerSecond = 4000;
+    Press(*Pane().WriteAction());
+    ASSERT_TRUE(WaitUntil([&] { return Line->Panel.MemoryWrites() >= 2; }, std::chrono::seconds(30)));
+    auto said = Answer(QMessageBox::Ok, "cut-write");
+    Line->Stop();
+    Line->Pty.CloseMaster();
+    ASSERT_TRUE(WaitUntil([&] { return !said->isEmpty(); }, std::chrono::seconds(20)));
+    const std::string name = TVfhMcSerialPortRegistry::Instance().DisplayName(port);
+    EXPECT_TRUE(said->startsWith(QString::fromStdString("Не удалось записать настройки в устройство.\nПорт " + name +
+                                                        " закрыт: устройство отключено.\nЗапись прервана")))
+        << said->toStdString();
+    EXPECT_TRUE(said->contains("частично записанная конфигурация")) << said->toStdString();
+    EXPECT_EQ(StatusBar(), "Не удалось записать настройки в устройство");
+    EXPECT_FALSE(Busy());
+    EXPECT_FALSE(Connected());
+}
+
+// The lines of VEK_SERIAL_PORTS are read again as udev's are: a path that
+// goes is no longer offered, one that comes back is probed again.
+TEST_F(DeviceIOWindow, ASerialPortsPathThatGoesAndComesBackIsDroppedAndProbedAgain)
+{
+    StartLine();
+    const std::string link = Folder.filePath("ttyV85").toStdString();
+    std::filesystem::create_symlink(Line->Path(), link);
+    const char* before = std::getenv("VEK_SERIAL_PORTS");
+    const std::string saved = before ? before : "";
+    ::setenv("VEK_SERIAL_PORTS", link.c_str(), 1);
+    struct TRestore {
+        std::string Value;
+        bool Had;
+        ~TRestore()
+        {
+            if (Had) ::setenv("VEK_SERIAL_PORTS", Value.c_str(), 1);
+            else ::unsetenv("VEK_SERIAL_PORTS");
+        }
+    } restore{saved, before != nullptr};
+
+    Start(std::make_unique<TVfhCaSystemSerialPortSource>());
+    const std::uint32_t port = TVfhMcSerialPortRegistry::Instance().NumberOf(link);
+    const std::string cordaneName(GetDeviceDescriptor(85).GetModelName());
+    ASSERT_TRUE(WaitUntil([&] { return CordaneAction().Port() == port; }, std::chrono::seconds(10)));
+    EXPECT_EQ(CordaneAction().Button()->Caption, cordaneName + " (ttyV85)");
+
+    std::filesystem::remove(link);
+    ASSERT_TRUE(WaitUntil([&] { return !Scanner->Ports()[port]; }, std::chrono::seconds(10)));
+    EXPECT_EQ(CordaneAction().Port(), 0);
+    EXPECT_EQ(CordaneAction().Button()->Caption, cordaneName);
+
+    std::filesystem::create_symlink(Line->Path(), link);
+    // Found again only if probed again.
+    ASSERT_TRUE(WaitUntil([&] { return CordaneAction().Port() == port; }, std::chrono::seconds(10)));
+    EXPECT_EQ(CordaneAction().Button()->Caption, cordaneName + " (ttyV85)");
+}
+
+} // namespace
+} // namespace Vek::Testing
