@@ -438,6 +438,15 @@ bool TVfhMcPortParser::DropPartialFrame()
     return pending;
 }
 
+bool TVfhMcConnectionParser::DropPartialFrame()
+{
+    TVfcParserMhdf* framer = Framer();
+    if (!framer) return false;
+    const bool pending = framer->Pending();
+    framer->Reset();
+    return pending;
+}
+
 std::vector<uint8_t> TVfhMcPortParser::TakePartialFrame()
 {
     TVfcParserMhdf* framer = Framer();
