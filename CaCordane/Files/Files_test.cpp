@@ -360,8 +360,8 @@ TEST_F(CordaneFiles, PhoneNumbersAreRenumberedDenselyInTheirOrder)
     TPane source;
     source.M.InTransaction([&] {
         for (std::int32_t id : {1, 3, 4}) {
-            auto* gsm =
-                source.C().AddInstance(std::make_unique<TVfhCordanePhoneNumberGsm>(&source.C(), id, source.Panel));
+            auto* gsm = source.C().AddInstance(
+                TVfhNativeDeviceItem::Create<TVfhCordanePhoneNumberGsm>(&source.C(), id, source.Panel));
             gsm->Number = "+7911000000" + std::to_string(id);
             gsm->EnableAlarmMessagesPriority = id == 3;
             source.C().UpdateInstance(gsm);
@@ -378,6 +378,9 @@ TEST_F(CordaneFiles, PhoneNumbersAreRenumberedDenselyInTheirOrder)
     EXPECT_EQ(numbers, (std::vector<std::pair<std::int32_t, std::string>>{
                            {1, "+79110000001"}, {2, "+79110000003"}, {3, "+79110000004"}}));
     EXPECT_TRUE(target.ById<TVfhCordanePhoneNumberGsm>(2)->EnableAlarmMessagesPriority);
+    // A number read from a file is made with its defaults, as a number the
+    // panel's image gives: its name is never left empty.
+    for (auto* gsm : target.M.All<TVfhCordanePhoneNumberGsm>()) EXPECT_FALSE(gsm->Caption.empty()) << gsm->Id;
 }
 
 // ---------------------------------------------------------------- record forms

@@ -81,8 +81,10 @@ TObject* TVfhCaCordaneFileBlockPhones::CreateNextPhoneNumber()
 template <class T>
 TObject* TVfhCaCordaneFileBlockPhonesOf<T>::CreatePhoneNumber(std::int32_t id)
 {
+    // Made as the model makes its items, defaults (the number's name among
+    // them) included: the record holds only what the panel stores.
     TVfcStorageAbstractClient& client = GetClient();
-    return client.AddInstance(std::make_unique<T>(&client, id, &GetDevice()));
+    return client.AddInstance(TVfhNativeDeviceItem::Create<T>(&client, id, &GetDevice()));
 }
 
 template class TVfhCaCordaneFileBlockPhonesOf<TVfhCordanePhoneNumberGsm>;
