@@ -40,6 +40,38 @@ constexpr TVfhCaFileField kLine[] = {
     VfhFlag("EnableAlarmMessagesPriority"),
 };
 
+constexpr TVfhCaFileField kGsm2[] = {
+    VfhField("Id"),
+    VfhField("Number"),
+    VfhFlag("EnableAlarmMessagesPriority"),
+    VfhFlag("SameOperator"),
+};
+
+constexpr TVfhCaFileField kCallback2[] = {
+    VfhField("Id"),
+    VfhField("Number"),
+    VfhCode("CallType", kCallTypes, true),
+};
+
+constexpr TVfhCaFileField kSms3[] = {
+    VfhField("Id"),
+    VfhField("Number"),
+    VfhField("SmsArmAllowed"),
+    VfhField("SmsManagementAllowed"),
+    VfhField("SmsDisarmAllowed"),
+    VfhField("SmsGetStateAllowed"),
+    VfhField("SendEventsAlarmRestore"),
+    VfhField("SendEventsArmDisarm"),
+    VfhField("AlarmCallBreak"),
+    VfhField("SendEventsSystem"),
+};
+
+constexpr TVfhCaFileField kLine2[] = {
+    VfhField("Id"),
+    VfhField("Number"),
+    VfhFlag("EnableAlarmMessagesPriority"),
+};
+
 } // namespace
 
 void TVfhCaCordaneFileBlockPhones::GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter,
@@ -63,6 +95,17 @@ void TVfhCaCordaneFileBlockPhones::ReadRecord(const TVfhCaFileBytes& bytes, size
 {
     TObject* number = CreateNextPhoneNumber();
     TVfhCaFileRecord(*this, GetClient()).Read(number, GetFields(), bytes, position);
+    // More numbers than the panel has places for, or one place twice (a
+    // record's own Id), is no file this program wrote: the image could not
+    // hold them.
+    const auto* read = static_cast<TVfhNativeDeviceItem*>(number);
+    if (read->Id < 1 || read->Id > GetMaxId()) throw EVfhCaFileUnknownFormat();
+    for (TObject* o : GetClient().GetInstances(GetPhoneNumberClass())) {
+        const auto* other = static_cast<TVfhNativeDeviceItem*>(o);
+        if (o != number && &o->GetClassInfo() == &GetPhoneNumberClass() && other->Device == read->Device &&
+            other->Id == read->Id)
+            throw EVfhCaFileUnknownFormat();
+    }
     GetClient().UpdateInstance(number);
 }
 
@@ -87,6 +130,12 @@ TObject* TVfhCaCordaneFileBlockPhonesOf<T>::CreatePhoneNumber(std::int32_t id)
     return client.AddInstance(TVfhNativeDeviceItem::Create<T>(&client, id, &GetDevice()));
 }
 
+template <class T>
+std::int32_t TVfhCaCordaneFileBlockPhonesOf<T>::GetMaxId() const
+{
+    return T::MaxNumberId;
+}
+
 template class TVfhCaCordaneFileBlockPhonesOf<TVfhCordanePhoneNumberGsm>;
 template class TVfhCaCordaneFileBlockPhonesOf<TVfhCordanePhoneNumberCallback>;
 template class TVfhCaCordaneFileBlockPhonesOf<TVfhCordanePhoneNumberSms>;
@@ -96,5 +145,10 @@ TVfhCaFileFields TVfhCaCordaneFileBlockPhonesGsm::GetFields() const { return kGs
 TVfhCaFileFields TVfhCaCordaneFileBlockPhonesCallback::GetFields() const { return kCallback; }
 TVfhCaFileFields TVfhCaCordaneFileBlockPhonesSms2::GetFields() const { return kSms; }
 TVfhCaFileFields TVfhCaCordaneFileBlockPhonesLine::GetFields() const { return kLine; }
+
+TVfhCaFileFields TVfhCaCordaneFileBlockPhonesGsm2::GetFields() const { return kGsm2; }
+TVfhCaFileFields TVfhCaCordaneFileBlockPhonesCallback2::GetFields() const { return kCallback2; }
+TVfhCaFileFields TVfhCaCordaneFileBlockPhonesSms3::GetFields() const { return kSms3; }
+TVfhCaFileFields TVfhCaCordaneFileBlockPhonesLine2::GetFields() const { return kLine2; }
 
 } // namespace Vek
