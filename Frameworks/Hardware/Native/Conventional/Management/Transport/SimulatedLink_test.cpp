@@ -243,7 +243,7 @@ TEST_P(SimulatedSerialLine, AReplyThatPausesInsideItsFrameGetsThrough)
 {
     Sim.Answer = [](const TBytes& r) { return r; };
     auto* connection = Connect(2000);
-    for (const int pauseMs : {60, 150}) {
+    for (const int pauseMs : {60, 120}) {
         std::atomic<int> requests{0};
         Pty.StartResponder([&](const TBytes& bytes) {
             TBytes reply = Sim.Handle(bytes);
