@@ -12,18 +12,23 @@ constexpr std::int16_t kCallTypeCodes[] = {0, 2, 3, 4};
 constexpr std::int16_t kCallTypeValues[] = {0, 0, 1, 2, 3};
 constexpr TVfhCaFileCodeTable kCallTypes{kCallTypeCodes, kCallTypeValues, 0};
 
+// Each list's record after the number's Id: the first form of a block is
+// the record without its first field.
 constexpr TVfhCaFileField kGsm[] = {
+    VfhField("Id"),
     VfhField("Number"),
     VfhFlag("EnableAlarmMessagesPriority"),
     VfhFlag("SameOperator"),
 };
 
 constexpr TVfhCaFileField kCallback[] = {
+    VfhField("Id"),
     VfhField("Number"),
     VfhCode("CallType", kCallTypes, true),
 };
 
 constexpr TVfhCaFileField kSms[] = {
+    VfhField("Id"),
     VfhField("Number"),
     VfhField("SmsArmAllowed"),
     VfhField("SmsManagementAllowed"),
@@ -36,41 +41,12 @@ constexpr TVfhCaFileField kSms[] = {
 };
 
 constexpr TVfhCaFileField kLine[] = {
-    VfhField("Number"),
-    VfhFlag("EnableAlarmMessagesPriority"),
-};
-
-constexpr TVfhCaFileField kGsm2[] = {
-    VfhField("Id"),
-    VfhField("Number"),
-    VfhFlag("EnableAlarmMessagesPriority"),
-    VfhFlag("SameOperator"),
-};
-
-constexpr TVfhCaFileField kCallback2[] = {
-    VfhField("Id"),
-    VfhField("Number"),
-    VfhCode("CallType", kCallTypes, true),
-};
-
-constexpr TVfhCaFileField kSms3[] = {
-    VfhField("Id"),
-    VfhField("Number"),
-    VfhField("SmsArmAllowed"),
-    VfhField("SmsManagementAllowed"),
-    VfhField("SmsDisarmAllowed"),
-    VfhField("SmsGetStateAllowed"),
-    VfhField("SendEventsAlarmRestore"),
-    VfhField("SendEventsArmDisarm"),
-    VfhField("AlarmCallBreak"),
-    VfhField("SendEventsSystem"),
-};
-
-constexpr TVfhCaFileField kLine2[] = {
     VfhField("Id"),
     VfhField("Number"),
     VfhFlag("EnableAlarmMessagesPriority"),
 };
+
+TVfhCaFileFields WithoutId(TVfhCaFileFields fields) { return fields.subspan(1); }
 
 } // namespace
 
@@ -141,14 +117,14 @@ template class TVfhCaCordaneFileBlockPhonesOf<TVfhCordanePhoneNumberCallback>;
 template class TVfhCaCordaneFileBlockPhonesOf<TVfhCordanePhoneNumberSms>;
 template class TVfhCaCordaneFileBlockPhonesOf<TVfhCordanePhoneNumberLine>;
 
-TVfhCaFileFields TVfhCaCordaneFileBlockPhonesGsm::GetFields() const { return kGsm; }
-TVfhCaFileFields TVfhCaCordaneFileBlockPhonesCallback::GetFields() const { return kCallback; }
-TVfhCaFileFields TVfhCaCordaneFileBlockPhonesSms2::GetFields() const { return kSms; }
-TVfhCaFileFields TVfhCaCordaneFileBlockPhonesLine::GetFields() const { return kLine; }
+TVfhCaFileFields TVfhCaCordaneFileBlockPhonesGsm::GetFields() const { return WithoutId(kGsm); }
+TVfhCaFileFields TVfhCaCordaneFileBlockPhonesCallback::GetFields() const { return WithoutId(kCallback); }
+TVfhCaFileFields TVfhCaCordaneFileBlockPhonesSms2::GetFields() const { return WithoutId(kSms); }
+TVfhCaFileFields TVfhCaCordaneFileBlockPhonesLine::GetFields() const { return WithoutId(kLine); }
 
-TVfhCaFileFields TVfhCaCordaneFileBlockPhonesGsm2::GetFields() const { return kGsm2; }
-TVfhCaFileFields TVfhCaCordaneFileBlockPhonesCallback2::GetFields() const { return kCallback2; }
-TVfhCaFileFields TVfhCaCordaneFileBlockPhonesSms3::GetFields() const { return kSms3; }
-TVfhCaFileFields TVfhCaCordaneFileBlockPhonesLine2::GetFields() const { return kLine2; }
+TVfhCaFileFields TVfhCaCordaneFileBlockPhonesGsm2::GetFields() const { return kGsm; }
+TVfhCaFileFields TVfhCaCordaneFileBlockPhonesCallback2::GetFields() const { return kCallback; }
+TVfhCaFileFields TVfhCaCordaneFileBlockPhonesSms3::GetFields() const { return kSms; }
+TVfhCaFileFields TVfhCaCordaneFileBlockPhonesLine2::GetFields() const { return kLine; }
 
 } // namespace Vek
