@@ -1,5 +1,6 @@
 #include "Presentation/MainForm.h"
 
+#include "Application/Files/Template.h"
 #include "Application/IOBootloader.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
@@ -104,6 +105,8 @@ TVfhDelmaroMainForm::TVfhDelmaroMainForm(TVfcStorageAbstractClient& presentation
         TVpsAction::TButton{"Открыть", "Восстановить настройки из файла", "Vek.Hardware.Presentation.Action.Open", 0,
                             false});
     FOpenAction->SetFilterIndex(static_cast<std::int32_t>(LoadOpenFileFilter()));
+    FOpenAction->Dialog()->MaxSize = static_cast<std::int32_t>(MaxOpenFileSize);
+    PresentationClient().UpdateInstance(FOpenAction->Dialog());
     FOpenAction->OnExecute = TVpsNotifyEvent::Bind<&TVfhDelmaroMainForm::OpenActionExecuted>(this);
 
     if (parameters.empty()) {
@@ -165,9 +168,24 @@ std::string TVfhDelmaroMainForm::TitleText(const std::string& caption, const TVf
     return text;
 }
 
+namespace {
+
+constexpr const char* UnknownFormatText = "Неизвестный формат файла";
+
+[[noreturn]] void RaiseUnknownFormat(const std::string& fileName)
+{
+    throw Exception(std::string(UnknownFormatText) + "\n" + fileName);
+}
+
+} // namespace
+
+// Every format read by content (configuration files, remote configurations,
+// memory images) stays far below the configuration file's cap.
+const std::uint32_t TVfhDelmaroMainForm::MaxOpenFileSize = static_cast<std::uint32_t>(TVfhCaFile::MaxFileSize);
+
 void TVfhDelmaroMainForm::ReadWholeFile(const std::string& fileName, TVfcByteDynArray& bytes)
 {
-    bytes = VfpReadWholeFile(fileName);
+    if (!VfpReadWholeFile(fileName, MaxOpenFileSize, bytes)) RaiseUnknownFormat(fileName);
 }
 
 void TVfhDelmaroMainForm::DropBootloaderAction()
@@ -208,6 +226,7 @@ void TVfhDelmaroMainForm::CreatePane(TActionCreateDevice& action)
 void TVfhDelmaroMainForm::OpenActionExecuted(TObject*)
 {
     SaveOpenFileFilter(static_cast<std::uint32_t>(FOpenAction->GetFilterIndex()));
+    if (FOpenAction->Oversized()) RaiseUnknownFormat(FOpenAction->GetFileName());
     ReplacePane([this, name = FOpenAction->GetFileName(), bytes = FOpenAction->Data()] { OpenFile(name, bytes); });
 }
 
@@ -300,7 +319,15 @@ void TVfhDelmaroMainForm::UpdateReplaceActions()
 void TVfhDelmaroMainForm::OpenFile(const std::string& fileName, const TVfcByteDynArray& bytes)
 {
     DropBootloaderAction();
-    ShowPane(TVfhSoCaDevicePane::OpenByContent(*Application(), bytes, fileName));
+    std::unique_ptr<TVfhSoCaDevicePane> pane;
+    try {
+        pane = TVfhSoCaDevicePane::OpenByContent(*Application(), bytes, fileName);
+    } catch (const Exception& e) {
+        // The fixed text stays the first line: the user learns which file it was.
+        if (e.Message() == UnknownFormatText) RaiseUnknownFormat(fileName);
+        throw;
+    }
+    ShowPane(std::move(pane));
 }
 
 void TVfhDelmaroMainForm::PaneChanged(TVfhSoCaDevicePane* pane, std::uint8_t kind)

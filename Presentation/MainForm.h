@@ -63,7 +63,12 @@ public:
 
     // The window title for the pane caption (empty: none) and the program's version.
     static std::string TitleText(const std::string& caption, const TVfcModuleVersionInfo& version);
-    // The whole file; raises the operating-system error when it cannot be read.
+    // Files larger than this are no configuration of any kind: they are
+    // refused unread.
+    static const std::uint32_t MaxOpenFileSize;
+    // The whole file; raises EOSError naming the file when it cannot be
+    // read, and "Неизвестный формат файла" with the file's name on the next
+    // line, unread, when it is larger than MaxOpenFileSize.
     static void ReadWholeFile(const std::string& fileName, TVfcByteDynArray& bytes);
 
     // The open pane; nil before the first.
@@ -85,7 +90,9 @@ public:
     // open one, connecting at once over the port the action stands for. A
     // modified configuration is not dropped before the user said so.
     void CreatePaneForAction(TObject* action);
-    // Opens the file's bytes as a new pane; a failure raises and keeps the open pane.
+    // Opens the file's bytes as a new pane; a failure raises and keeps the
+    // open pane ("Неизвестный формат файла" gets the file's name on a line
+    // of its own).
     void OpenFile(const std::string& fileName, const TVfcByteDynArray& bytes);
 
     void SetTitle(const std::string& caption);

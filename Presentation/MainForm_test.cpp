@@ -363,10 +363,65 @@ TEST_F(MainForm, AFileThatFitsNoFormatKeepsTheOpenPane)
         VfcInTransaction(Server, [&] { form.OpenFile("/tmp/junk.dlc", junk); });
         ADD_FAILURE() << "a junk file opened";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "Неизвестный формат файла");
+        EXPECT_EQ(e.Message(), "Неизвестный формат файла\n/tmp/junk.dlc");
     }
     EXPECT_EQ(form.Pane(), pane);
     EXPECT_EQ(form.Form()->Caption, title);
+}
+
+// What the process has read from files and pipes so far.
+std::uint64_t BytesReadByTheProcess()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+// A file that cannot be read says why in the user's words and names the
+// file; one too large for any configuration is refused before it is read,
+// on the command line's road and on the open dialog's alike.
+TEST_F(MainForm, OpenRefusalsNameTheFileAndAFileOverTheCapIsNeverRead)
+{
+    TVfhDelmaroMainForm& form = Make();
+    const std::string missing = (Lines.Path() / "missing.dlc").string();
+    TVfcByteDynArray bytes;
+    try {
+        TVfhDelmaroMainForm::ReadWholeFile(missing, bytes);
+        ADD_FAILURE() << "a missing file was read";
+    } catch (const EOSError& e) {
+        EXPECT_EQ(e.Message(), "Невозможно открыть файл \"" + missing + "\".\nФайл не найден.");
+    }
+
+    const std::string huge = (Lines.Path() / "huge.dlc").string();
+    {
+        std::ofstream out(huge, std::ios::binary);
+        out.seekp(100 << 20);
+        out.put('\0');
+    }
+    const std::uint64_t before = BytesReadByTheProcess();
+    try {
+        TVfhDelmaroMainForm::ReadWholeFile(huge, bytes);
+        ADD_FAILURE() << "a file of 100 MB was read";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Неизвестный формат файла\n" + huge);
+    }
+    EXPECT_TRUE(bytes.empty());
+
+    TVfpDialogFileOpen* dialog = form.OpenAction()->Dialog();
+    EXPECT_EQ(static_cast<std::uint32_t>(dialog->MaxSize), TVfhDelmaroMainForm::MaxOpenFileSize);
+    dialog->Filename = huge;
+    TVfpDialogOpenFileResultEvent chosen(dialog, vfpResultAccepted, nullptr);
+    EXPECT_TRUE(chosen.Oversized);
+    EXPECT_TRUE(chosen.Data.empty());
+    EXPECT_LT(BytesReadByTheProcess() - before, std::uint64_t(1) << 20) << "read before the size was checked";
+
+    // A file under the cap is read whole.
+    const std::string saved = SavedConfiguration();
+    TVfhDelmaroMainForm::ReadWholeFile(saved, bytes);
+    EXPECT_FALSE(bytes.empty());
 }
 
 TEST_F(MainForm, AFileNamedAtStartIsOpenAtOnceAndTheBootloaderIsNotOffered)

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "Application/IOController.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
@@ -20,13 +22,16 @@
 #include "Frameworks/PresentationServer/Forms.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
+#include "CaCordane/Memorymap.h"
 #include "Native/Cordane/Application/Cordane.h"
 #include "Native/Cordane/Presentation/So/Forms/Settings.h"
 #include "Native/Cordane/Presentation/So/Forms/Zone.h"
 #include "Presentation/MainForm.h"
 #include "Presentation/So/CaDevicePanes.h"
+#include "Testing/SimulatedPanelLine.h"
 #include "Testing/TestSerialPortSource.h"
 #include "UI/MainForm.h"
+#include "UI/PanelRoundTrip_test.h"
 #include "UI/Registration.h"
 
 namespace Vek::Testing {
@@ -44,7 +49,9 @@ protected:
     {
         ASSERT_TRUE(Folder.isValid());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Folder.path());
-        Scanner = std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::make_unique<TTestSerialPortSource>());
+        auto source = std::make_unique<TTestSerialPortSource>();
+        Source = source.get();
+        Scanner = std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::move(source));
         Window = std::make_unique<TVfhDelmaroUIMainForm>(std::vector<std::string>{}, Scanner.get());
         Window->resize(1280, 800);
         Window->show();
@@ -77,6 +84,7 @@ protected:
     }
 
     QTemporaryDir Folder;
+    TTestSerialPortSource* Source = nullptr;
     std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> Scanner;
     std::unique_ptr<TVfhDelmaroUIMainForm> Window;
 };
@@ -109,6 +117,35 @@ TEST_F(CordaneWindow, ANewConfigurationShowsItsSettingsZonesAndForms)
     InPresentation([&] { pane.FolderTree()->SelectKind(13); });
     InPresentation([&] { pane.GetFormManager()->OpenFormFor(ById<TVfhCordaneOutput>(pane, 2)); });
     Screenshot("cordane-output-form");
+}
+
+// A fully used panel read, saved to a configuration file, opened again and
+// written back: the panel ends with the image it started with, and no step
+// leaves a validation message (phone numbers read from a file keep their
+// names).
+TEST_F(CordaneWindow, AConfigurationReadFromThePanelGoesThroughAFileAndBackUnchanged)
+{
+    TSimulatedPanelLine line;
+    std::ifstream sample(std::string(VEK_TEST_DATA_DIR) + "/cordane/edited-model.bin", std::ios::binary);
+    line.Panel.SetImage(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(sample), {}));
+    ASSERT_EQ(line.Panel.Image().size(), 6882u);
+    line.Start();
+    // The users' codes are write-only: read back hidden, never written again.
+    // The modules' firmware versions are what the modules report, not
+    // settings, and a configuration file does not carry them.
+    const auto notCarried = [](std::size_t at) {
+        using namespace VfhCordaneImage;
+        const auto inRecord = [at](const TVfhImageTable& table, std::uint32_t first, std::uint32_t last) {
+            return at >= table.Offset && at < table.End() && (at - table.Offset) % table.RecordSize >= first &&
+                   (at - table.Offset) % table.RecordSize <= last;
+        };
+        return inRecord(Users, 5, 7) || inRecord(Modules, 7, 8);
+    };
+    PanelRoundTrip(*Window, *Scanner, *Source, line, 85, Folder.filePath("panel.dlc").toStdString(), notCarried);
+    // The window lets go of the line before the line goes.
+    Window.reset();
+    TVfhCaDeviceIOManager::FreeInstance();
+    line.Stop();
 }
 
 } // namespace

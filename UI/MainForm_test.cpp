@@ -17,6 +17,8 @@
 #include <cstdlib>
 
 #include "Application/IOController.h"
+#include "CaCordane/Memorymap.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/RemoteEeprom.h"
 #include "Native/Conventional/Application/Devices.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Presentation/Forms.h"
@@ -217,6 +219,28 @@ TEST_F(ProgramWindow, AReadShowsItsProgressInTheStatusBar)
     });
     EXPECT_EQ(Form().ProgressItem(), nullptr);
     (void)window;
+}
+
+// A remote configuration whose image does not fit its panel is refused
+// after its pane was made: what that pane put into the presentation (its
+// action icons among it) goes with the refused transaction, so a good file
+// opens after it and the window goes without touching any of it again.
+TEST_F(ProgramWindow, AFileRefusedAsTheFirstPaneLeavesNothingBehindForTheNextOne)
+{
+    Start();
+    const TVfhNativeMdRemoteEeprom::TSerial serial{0x00, 0x0C, 0x18, 0x01, 0x02, 0x03};
+    const std::vector<std::uint8_t> bad =
+        TVfhNativeMdRemoteEeprom(85, 42, serial, std::vector<std::uint8_t>(100, 0)).SaveToBytes();
+    EXPECT_ANY_THROW(InPresentation([&] { Form().OpenFile("bad.dlrc", bad); }));
+    EXPECT_EQ(Form().Pane(), nullptr);
+
+    std::span<const std::uint8_t> factory = VfhCordaneImage::FactoryImage();
+    const std::vector<std::uint8_t> good = TVfhNativeMdRemoteEeprom(85, 42, serial, factory).SaveToBytes();
+    InPresentation([&] { Form().OpenFile("good.dlrc", good); });
+    ASSERT_NE(Form().Pane(), nullptr);
+    EXPECT_TRUE(Form().Pane()->StateFlags() & TVfhSoCaDevicePane::StateOpenedFromFile);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    Window.reset();
 }
 
 TEST_F(ProgramWindow, AFileThatFailsAtStartIsShownOnceAndTheStartGoesOnWithoutIt)

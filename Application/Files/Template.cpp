@@ -405,6 +405,19 @@ bool TVfhCaFileReader::IsConfigurationFile(std::span<const uint8_t> bytes)
     return Restore(copy);
 }
 
+TVfhCaFileReader::TVfhCaFileReader(TVfhCaFileBytes restored, TRestored) : FBytes(std::move(restored))
+{
+    std::copy_n(FBytes.begin(), HeaderSize, FHeader.begin());
+}
+
+std::unique_ptr<TVfhCaFileReader> TVfhCaFileReader::TryCreate(std::span<const uint8_t> bytes)
+{
+    if (bytes.size() > MaxFileSize) return nullptr;
+    TVfhCaFileBytes copy(bytes.begin(), bytes.end());
+    if (!Restore(copy)) return nullptr;
+    return std::unique_ptr<TVfhCaFileReader>(new TVfhCaFileReader(std::move(copy), TRestored{}));
+}
+
 uint16_t TVfhCaFileReader::GetDeviceType() const noexcept { return LoadLE16(&FHeader[kDeviceTypeAt]); }
 
 uint32_t TVfhCaFileReader::GetFormat() const noexcept { return LoadLE32(&FHeader[kFormatAt]); }

@@ -275,6 +275,9 @@ public:
 
     // True when a copy of the bytes passes the reader's checks.
     static bool IsConfigurationFile(std::span<const uint8_t> bytes);
+    // A reader of the bytes, or nil when they are no configuration file: the
+    // check and the reading share one copy, restored once.
+    static std::unique_ptr<TVfhCaFileReader> TryCreate(std::span<const uint8_t> bytes);
 
     uint16_t GetDeviceType() const noexcept;
     uint32_t GetFormat() const noexcept;
@@ -286,6 +289,9 @@ public:
     void ReadInto(TVfhCaFileContext& context);
 
 private:
+    struct TRestored {};
+    TVfhCaFileReader(TVfhCaFileBytes restored, TRestored);
+
     TVfhCaFileBytes FBytes;
     size_t FPosition = HeaderSize;
     std::array<uint8_t, HeaderSize> FHeader{};

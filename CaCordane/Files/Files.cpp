@@ -127,6 +127,10 @@ void RegisterCordaneFileBlocks()
         TVfhCaFile::RegisterBlock<TVfhCaCordaneFileBlockPhonesCallback>(30, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaCordaneFileBlockPhonesSms2>(31, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaCordaneFileBlockPhonesLine>(29, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaCordaneFileBlockPhonesGsm2>(28, type, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaCordaneFileBlockPhonesCallback2>(30, type, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaCordaneFileBlockPhonesSms3>(31, type, 3);
+        TVfhCaFile::RegisterBlock<TVfhCaCordaneFileBlockPhonesLine2>(29, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaCordaneFileBlockUsers4>(21, type, 4);
         TVfhCaFile::RegisterBlock<TVfhCaCordaneFileBlockUserOutputControls>(22, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaCordaneFileBlockUserGroupControls>(23, type, 1);

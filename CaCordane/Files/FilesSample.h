@@ -144,23 +144,23 @@ inline void Fill(TVfcStorageAbstractClient& c, TVfhCordane* panel)
     }
 
     for (std::int32_t id = 1; id <= 8; ++id) {
-        auto* gsm = c.AddInstance(std::make_unique<TVfhCordanePhoneNumberGsm>(&c, id, panel));
+        auto* gsm = c.AddInstance(TVfhNativeDeviceItem::Create<TVfhCordanePhoneNumberGsm>(&c, id, panel));
         gsm->Number = "+7900000000" + std::to_string(id);
         gsm->SameOperator = id % 2 == 1;
         c.UpdateInstance(gsm);
     }
     for (std::int32_t id = 1; id <= 6; ++id) {
-        auto* callback = c.AddInstance(std::make_unique<TVfhCordanePhoneNumberCallback>(&c, id, panel));
+        auto* callback = c.AddInstance(TVfhNativeDeviceItem::Create<TVfhCordanePhoneNumberCallback>(&c, id, panel));
         callback->Number = "+790000001" + std::to_string(id);
         callback->CallType = static_cast<std::uint8_t>(id % 4);
         c.UpdateInstance(callback);
     }
     for (std::int32_t id = 1; id <= 4; ++id) {
-        auto* sms = c.AddInstance(std::make_unique<TVfhCordanePhoneNumberSms>(&c, id, panel));
+        auto* sms = c.AddInstance(TVfhNativeDeviceItem::Create<TVfhCordanePhoneNumberSms>(&c, id, panel));
         sms->Number = "+790000002" + std::to_string(id);
         sms->SmsDisarmAllowed = true;
         c.UpdateInstance(sms);
-        auto* line = c.AddInstance(std::make_unique<TVfhCordanePhoneNumberLine>(&c, id, panel));
+        auto* line = c.AddInstance(TVfhNativeDeviceItem::Create<TVfhCordanePhoneNumberLine>(&c, id, panel));
         line->Number = "8w495123456" + std::to_string(id);
         line->EnableAlarmMessagesPriority = id == 2;
         c.UpdateInstance(line);

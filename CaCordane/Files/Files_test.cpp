@@ -253,27 +253,37 @@ public:
 
 // ---------------------------------------------------------------- blocks and order
 
-TEST_F(CordaneFiles, AFileHoldsThe35BlocksInDependencyOrderAndReads30)
+// The 35 blocks of the panel's first forms, and the second forms of the
+// phone-number blocks that keep each number's place.
+TEST_F(CordaneFiles, AFileHoldsThe39BlocksInDependencyOrderAndReads30)
 {
-    const std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {
+    using TBlockKey = std::pair<std::uint32_t, std::uint32_t>;
+    const std::set<TBlockKey> expected = {
         {21, 4}, {11, 4}, {35, 3}, {5, 3},  {11, 2}, {4, 3},  {6, 2},  {8, 2},  {24, 2}, {41, 2}, {31, 2}, {7, 2},
         {10, 2}, {13, 2}, {15, 2}, {35, 2}, {36, 2}, {29, 1}, {22, 1}, {23, 1}, {41, 1}, {36, 1}, {42, 1}, {25, 1},
         {26, 1}, {12, 1}, {35, 1}, {20, 1}, {19, 1}, {18, 1}, {28, 1}, {30, 1}, {17, 1}, {14, 1}, {16, 1},
+        {28, 2}, {29, 2}, {30, 2}, {31, 3},
     };
     TPane pane;
     const std::vector<TBlock> blocks = Blocks(pane.Save());
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> written;
+    std::vector<TBlockKey> written;
     for (const TBlock& b : blocks) written.emplace_back(b.Id, b.Version);
-    EXPECT_EQ(written, expected);
+    EXPECT_EQ(written.size(), expected.size());
+    EXPECT_EQ(std::set<TBlockKey>(written.begin(), written.end()), expected);
+    // Each block comes after every block of the ids it depends on.
+    for (std::size_t i = 0; i < written.size(); ++i)
+        for (std::size_t k = i + 1; k < written.size(); ++k)
+            EXPECT_FALSE(TVfhCaFile::GetDependencies(written[i].first) & (std::uint64_t(1) << written[k].first))
+                << written[i].first << " before " << written[k].first;
 
     // The reader takes, for each id, the newest version present and registered.
-    std::set<std::pair<std::uint32_t, std::uint32_t>> skipped;
+    std::set<TBlockKey> skipped;
     for (const auto& [id, version] : written)
         for (const auto& [otherId, otherVersion] : written)
             if (otherId == id && otherVersion > version) skipped.insert({id, version});
     EXPECT_EQ(written.size() - skipped.size(), 30u);
-    EXPECT_EQ(skipped,
-              (std::set<std::pair<std::uint32_t, std::uint32_t>>{{11, 2}, {35, 1}, {35, 2}, {36, 1}, {41, 1}}));
+    EXPECT_EQ(skipped, (std::set<TBlockKey>{{11, 2}, {28, 1}, {29, 1}, {30, 1}, {31, 2}, {35, 1}, {35, 2}, {36, 1},
+                                            {41, 1}}));
 }
 
 // ---------------------------------------------------------------- round trips
@@ -298,7 +308,7 @@ TEST_P(CordaneFileRoundTrip, SaveThenOpenGivesAnEqualModel)
     EXPECT_FALSE(target.Panel->Default);
     EXPECT_EQ(Difference(before, target.Dump()), "");
     // And a second save of what was read gives the same blocks.
-    EXPECT_EQ(Blocks(target.Save()).size(), 35u);
+    EXPECT_EQ(Blocks(target.Save()).size(), 39u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -355,29 +365,88 @@ TEST_F(CordaneFiles, APaneWithACachingClientReadsAFileWholeOrNotAtAll)
     EXPECT_TRUE(other.Panel->Default);
 }
 
-TEST_F(CordaneFiles, PhoneNumbersAreRenumberedDenselyInTheirOrder)
+// Numbers keep their places through a file (the block's second form holds
+// each one's Id); a file with the first form alone numbers them densely in
+// record order. Either way a number read is made with its defaults, its
+// name among them.
+TEST_F(CordaneFiles, PhoneNumbersKeepTheirPlacesAndOlderFilesNumberThemInOrder)
 {
     TPane source;
     source.M.InTransaction([&] {
         for (std::int32_t id : {1, 3, 4}) {
-            auto* gsm =
-                source.C().AddInstance(std::make_unique<TVfhCordanePhoneNumberGsm>(&source.C(), id, source.Panel));
+            auto* gsm = source.C().AddInstance(
+                TVfhNativeDeviceItem::Create<TVfhCordanePhoneNumberGsm>(&source.C(), id, source.Panel));
             gsm->Number = "+7911000000" + std::to_string(id);
             gsm->EnableAlarmMessagesPriority = id == 3;
             source.C().UpdateInstance(gsm);
         }
     });
-    TPane target;
-    target.M.InTransaction([&] {  // numbers the file replaces
-        target.C().AddInstance(std::make_unique<TVfhCordanePhoneNumberGsm>(&target.C(), 7, target.Panel));
-    });
-    target.Open(source.Save());
-    std::vector<std::pair<std::int32_t, std::string>> numbers;
-    for (auto* gsm : target.M.All<TVfhCordanePhoneNumberGsm>()) numbers.emplace_back(gsm->Id, gsm->Number);
-    std::sort(numbers.begin(), numbers.end());
-    EXPECT_EQ(numbers, (std::vector<std::pair<std::int32_t, std::string>>{
-                           {1, "+79110000001"}, {2, "+79110000003"}, {3, "+79110000004"}}));
-    EXPECT_TRUE(target.ById<TVfhCordanePhoneNumberGsm>(2)->EnableAlarmMessagesPriority);
+    const TVfhCaFileBytes file = source.Save();
+    std::vector<TBlock> blocks = Blocks(file);
+    std::erase_if(blocks, [](const TBlock& b) { return b.Id == 28 && b.Version == 2; });
+    const TVfhCaFileBytes firstFormOnly = Seal(blocks);
+
+    using TNumbers = std::vector<std::pair<std::int32_t, std::string>>;
+    const struct {
+        const char* Name;
+        const TVfhCaFileBytes& File;
+        TNumbers Expected;
+        std::int32_t Priority;
+    } cases[] = {
+        {"both forms", file, {{1, "+79110000001"}, {3, "+79110000003"}, {4, "+79110000004"}}, 3},
+        {"first form alone", firstFormOnly, {{1, "+79110000001"}, {2, "+79110000003"}, {3, "+79110000004"}}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPane target;
+        target.M.InTransaction([&] {  // numbers the file replaces
+            target.C().AddInstance(std::make_unique<TVfhCordanePhoneNumberGsm>(&target.C(), 7, target.Panel));
+        });
+        target.Open(c.File);
+        TNumbers numbers;
+        for (auto* gsm : target.M.All<TVfhCordanePhoneNumberGsm>()) {
+            numbers.emplace_back(gsm->Id, gsm->Number);
+            EXPECT_EQ(gsm->Caption, "GSM номер " + std::to_string(gsm->Id));
+        }
+        std::sort(numbers.begin(), numbers.end());
+        EXPECT_EQ(numbers, c.Expected);
+        EXPECT_TRUE(target.ById<TVfhCordanePhoneNumberGsm>(c.Priority)->EnableAlarmMessagesPriority);
+    }
+}
+
+// A number the panel has no place for, or one place twice, is refused with
+// the file, whichever form carries it: the image could not hold it.
+TEST_F(CordaneFiles, PhoneNumbersBeyondThePanelsPlacesAreRefused)
+{
+    const auto gsm2 = [](std::int32_t id) {
+        return TRecord().I32(id).Text("+79110000000").U8(0).U8(0).Done();
+    };
+    const auto gsm1 = TRecord().Text("+79110000000").U8(0).U8(0).Done();
+    const auto join = [](std::vector<TVfhCaFileBytes> records) {
+        TVfhCaFileBytes body;
+        for (const auto& r : records) body.insert(body.end(), r.begin(), r.end());
+        return body;
+    };
+    const struct {
+        const char* Name;
+        std::uint32_t Version;
+        TVfhCaFileBytes Body;
+    } cases[] = {
+        {"number 9 of 8", 2, join({gsm2(9)})},
+        {"number 0", 2, join({gsm2(0)})},
+        {"number 2 twice", 2, join({gsm2(2), gsm2(2)})},
+        {"nine numbers in record order", 1, join(std::vector<TVfhCaFileBytes>(9, gsm1))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPane source;
+        std::vector<TBlock> blocks = Blocks(source.Save());
+        std::erase_if(blocks, [](const TBlock& b) { return b.Id == 28; });
+        blocks.push_back({28, c.Version, c.Body});
+        TPane target;
+        EXPECT_THROW(target.Open(Seal(blocks)), EVfhCaFileUnknownFormat);
+        EXPECT_TRUE(target.M.All<TVfhCordanePhoneNumberGsm>().empty());
+    }
 }
 
 // ---------------------------------------------------------------- record forms
@@ -586,6 +655,7 @@ TEST_F(CordaneFiles, RecordsNamingMissingObjectsAreDroppedOrLeftEmpty)
         Find(blocks, 14, 1).Body = parameters;
     }
     Find(blocks, 30, 1).Body = TRecord().Text("+79000000000").U8(1).Text("+79000000001").U8(2).Done();
+    std::erase_if(blocks, [](const TBlock& b) { return b.Id == 30 && b.Version == 2; });
     TPane target;
     target.Open(Seal(blocks));
     EXPECT_EQ(target.ById<TVfhCordaneExpansionJorral>(1)->Group, nullptr);

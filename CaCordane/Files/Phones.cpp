@@ -12,18 +12,23 @@ constexpr std::int16_t kCallTypeCodes[] = {0, 2, 3, 4};
 constexpr std::int16_t kCallTypeValues[] = {0, 0, 1, 2, 3};
 constexpr TVfhCaFileCodeTable kCallTypes{kCallTypeCodes, kCallTypeValues, 0};
 
+// Each list's record after the number's Id: the first form of a block is
+// the record without its first field.
 constexpr TVfhCaFileField kGsm[] = {
+    VfhField("Id"),
     VfhField("Number"),
     VfhFlag("EnableAlarmMessagesPriority"),
     VfhFlag("SameOperator"),
 };
 
 constexpr TVfhCaFileField kCallback[] = {
+    VfhField("Id"),
     VfhField("Number"),
     VfhCode("CallType", kCallTypes, true),
 };
 
 constexpr TVfhCaFileField kSms[] = {
+    VfhField("Id"),
     VfhField("Number"),
     VfhField("SmsArmAllowed"),
     VfhField("SmsManagementAllowed"),
@@ -36,9 +41,12 @@ constexpr TVfhCaFileField kSms[] = {
 };
 
 constexpr TVfhCaFileField kLine[] = {
+    VfhField("Id"),
     VfhField("Number"),
     VfhFlag("EnableAlarmMessagesPriority"),
 };
+
+TVfhCaFileFields WithoutId(TVfhCaFileFields fields) { return fields.subspan(1); }
 
 } // namespace
 
@@ -63,6 +71,17 @@ void TVfhCaCordaneFileBlockPhones::ReadRecord(const TVfhCaFileBytes& bytes, size
 {
     TObject* number = CreateNextPhoneNumber();
     TVfhCaFileRecord(*this, GetClient()).Read(number, GetFields(), bytes, position);
+    // More numbers than the panel has places for, or one place twice (a
+    // record's own Id), is no file this program wrote: the image could not
+    // hold them.
+    const auto* read = static_cast<TVfhNativeDeviceItem*>(number);
+    if (read->Id < 1 || read->Id > GetMaxId()) throw EVfhCaFileUnknownFormat();
+    for (TObject* o : GetClient().GetInstances(GetPhoneNumberClass())) {
+        const auto* other = static_cast<TVfhNativeDeviceItem*>(o);
+        if (o != number && &o->GetClassInfo() == &GetPhoneNumberClass() && other->Device == read->Device &&
+            other->Id == read->Id)
+            throw EVfhCaFileUnknownFormat();
+    }
     GetClient().UpdateInstance(number);
 }
 
@@ -81,8 +100,16 @@ TObject* TVfhCaCordaneFileBlockPhones::CreateNextPhoneNumber()
 template <class T>
 TObject* TVfhCaCordaneFileBlockPhonesOf<T>::CreatePhoneNumber(std::int32_t id)
 {
+    // Made as the model makes its items, defaults (the number's name among
+    // them) included: the record holds only what the panel stores.
     TVfcStorageAbstractClient& client = GetClient();
-    return client.AddInstance(std::make_unique<T>(&client, id, &GetDevice()));
+    return client.AddInstance(TVfhNativeDeviceItem::Create<T>(&client, id, &GetDevice()));
+}
+
+template <class T>
+std::int32_t TVfhCaCordaneFileBlockPhonesOf<T>::GetMaxId() const
+{
+    return T::MaxNumberId;
 }
 
 template class TVfhCaCordaneFileBlockPhonesOf<TVfhCordanePhoneNumberGsm>;
@@ -90,9 +117,14 @@ template class TVfhCaCordaneFileBlockPhonesOf<TVfhCordanePhoneNumberCallback>;
 template class TVfhCaCordaneFileBlockPhonesOf<TVfhCordanePhoneNumberSms>;
 template class TVfhCaCordaneFileBlockPhonesOf<TVfhCordanePhoneNumberLine>;
 
-TVfhCaFileFields TVfhCaCordaneFileBlockPhonesGsm::GetFields() const { return kGsm; }
-TVfhCaFileFields TVfhCaCordaneFileBlockPhonesCallback::GetFields() const { return kCallback; }
-TVfhCaFileFields TVfhCaCordaneFileBlockPhonesSms2::GetFields() const { return kSms; }
-TVfhCaFileFields TVfhCaCordaneFileBlockPhonesLine::GetFields() const { return kLine; }
+TVfhCaFileFields TVfhCaCordaneFileBlockPhonesGsm::GetFields() const { return WithoutId(kGsm); }
+TVfhCaFileFields TVfhCaCordaneFileBlockPhonesCallback::GetFields() const { return WithoutId(kCallback); }
+TVfhCaFileFields TVfhCaCordaneFileBlockPhonesSms2::GetFields() const { return WithoutId(kSms); }
+TVfhCaFileFields TVfhCaCordaneFileBlockPhonesLine::GetFields() const { return WithoutId(kLine); }
+
+TVfhCaFileFields TVfhCaCordaneFileBlockPhonesGsm2::GetFields() const { return kGsm; }
+TVfhCaFileFields TVfhCaCordaneFileBlockPhonesCallback2::GetFields() const { return kCallback; }
+TVfhCaFileFields TVfhCaCordaneFileBlockPhonesSms3::GetFields() const { return kSms; }
+TVfhCaFileFields TVfhCaCordaneFileBlockPhonesLine2::GetFields() const { return kLine; }
 
 } // namespace Vek

@@ -17,7 +17,11 @@ void TVfpDialogFile::RegisterAttributes(TVfcMetadataClass* c)
 }
 VFP_REGISTER(TVfpDialogFile, 0)
 
-VFP_REGISTER_PLAIN(TVfpDialogFileOpen, 0)
+void TVfpDialogFileOpen::RegisterAttributes(TVfcMetadataClass* c)
+{
+    VfpAttribute<&TVfpDialogFileOpen::MaxSize>(*c, "MaxSize");
+}
+VFP_REGISTER(TVfpDialogFileOpen, 0)
 VFP_REGISTER_PLAIN(TVfpDialogFileSave, 0)
 
 void TVfpDialogFileFilter::RegisterAttributes(TVfcMetadataClass* c)
@@ -51,12 +55,17 @@ TVfpDialogOpenFileResultEvent::TVfpDialogOpenFileResultEvent(TVfpDialogFileOpen*
     : TVfpDialogResultEvent(dialog, result, filter)
 {
     VFC_ASSERT(dialog);
-    if (result == vfpResultAccepted) Data = VfpReadWholeFile(dialog->Filename);
+    if (result != vfpResultAccepted) return;
+    if (dialog->MaxSize > 0)
+        Oversized = !VfpReadWholeFile(dialog->Filename, static_cast<std::uint64_t>(dialog->MaxSize), Data);
+    else
+        Data = VfpReadWholeFile(dialog->Filename);
 }
 
 void TVfpDialogOpenFileResultEvent::RegisterAttributes(TVfcMetadataClass* c)
 {
     VfpAttribute<&TVfpDialogOpenFileResultEvent::Data>(*c, "Data");
+    VfpAttribute<&TVfpDialogOpenFileResultEvent::Oversized>(*c, "Oversized");
 }
 VFP_REGISTER(TVfpDialogOpenFileResultEvent, 0)
 

@@ -31,9 +31,11 @@ public:
 
 class TVfpDialogFileOpen : public TVfpDialogFile {
     VEK_CLASS_IN(TVfpDialogFileOpen, TVfpDialogFile, "Vek.Presentation.Dialogs")
+    VFP_METADATA
 public:
     using TVfpDialogFile::TVfpDialogFile;
-    static TVfcMetadataClass* RegisterMetadata(TVfcMetadataCatalogue& catalogue);
+    // A chosen file larger than this many bytes is not read (0: any size).
+    std::int32_t MaxSize = 0;
 };
 
 class TVfpDialogFileSave : public TVfpDialogFile {
@@ -103,10 +105,13 @@ class TVfpDialogOpenFileResultEvent : public TVfpDialogResultEvent {
 public:
     TVfpDialogOpenFileResultEvent() = default;
     // With result 0 the file named by the dialog's Filename is read whole
-    // (an unreadable file raises EOSError); otherwise Data stays empty.
+    // (an unreadable file raises EOSError), unless it is larger than the
+    // dialog's MaxSize: then it is left unread and Oversized is set;
+    // otherwise Data stays empty.
     TVfpDialogOpenFileResultEvent(TVfpDialogFileOpen* dialog, std::uint8_t result, TVfpDialogFileFilter* filter);
 
     TVfcByteDynArray Data;
+    bool Oversized = false;
 };
 
 // The rendering application writes Data to Filename: Mode 1 without asking,

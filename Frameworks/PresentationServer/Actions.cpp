@@ -225,6 +225,7 @@ void TVpsActionFileOpen::Execute()
     TVfcStorageAbstractClient& client = PresentationClient();
     VfcInTransaction(client, [&] {
         FData.clear();
+        FOversized = false;
         client.AddInstance(std::make_unique<TVfpDialogExecuteEvent>(FDialog));
     });
 }
@@ -236,6 +237,7 @@ void TVpsActionFileOpen::OnResult(TObject*, const TVfcNotification& notification
     VfcInTransaction(client, [&] {
         if (event->Result == vfpResultAccepted) {
             FData = event->Data;
+            FOversized = event->Oversized;
             if (event->Filter != FDialog->Filter) {
                 FDialog->Filter = event->Filter;
                 client.UpdateInstance(FDialog);

@@ -130,6 +130,8 @@ public:
 
     TVfpDialogFileOpen* Dialog() const noexcept { return FDialog; }
     const TVfcByteDynArray& Data() const noexcept { return FData; }
+    // The chosen file was larger than the dialog's MaxSize and left unread.
+    bool Oversized() const noexcept { return FOversized; }
     const std::string& GetFileName() const { return FDialog->Filename; }
     std::int32_t GetFilterIndex() const;
     // An index without a filter changes nothing (caller's presentation transaction).
@@ -141,6 +143,7 @@ private:
 
     TVfpDialogFileOpen* FDialog;
     TVfcByteDynArray FData;
+    bool FOversized = false;
     TVfcSubscription FResults;
 };
 

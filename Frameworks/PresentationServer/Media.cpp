@@ -2,6 +2,7 @@
 
 #include "Frameworks/Application/Classes/Objects.h"
 #include "Frameworks/Application/Classes/Shells.h"
+#include "Frameworks/Core/MetaContainers/Stateful.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Metadata/Catalogue.h"
 #include "Frameworks/Presentation/Icons.h"
@@ -63,13 +64,25 @@ std::unique_ptr<TVfpIcon> LoadIcon(std::string_view iconId)
 } // namespace
 
 TVpsResourceIconManager::TVpsResourceIconManager(TVfcStorageAbstractClient& presentationClient)
-    : FClient(&presentationClient), FModifiedIcon(LoadIcon(ModifiedIconId))
+    : FClient(&presentationClient), FContext(&presentationClient.Context()), FModifiedIcon(LoadIcon(ModifiedIconId))
 {
+    // An icon is made in the transaction of whoever asks first; when that
+    // transaction is refused, the icon goes with it and must not stay cached.
+    FContext->AddCreationUndoneHandler(
+        TVfcStatefulContainer::TCreationUndoneHandler::Bind<&TVpsResourceIconManager::CreationUndone>(this));
 }
 
 TVpsResourceIconManager::~TVpsResourceIconManager()
 {
+    if (!FClient->Storage()) return;
+    FContext->RemoveCreationUndoneHandler(
+        TVfcStatefulContainer::TCreationUndoneHandler::Bind<&TVpsResourceIconManager::CreationUndone>(this));
     for (auto& [key, icon] : FIcons) VpsDeleteModel(*FClient, icon);
+}
+
+void TVpsResourceIconManager::CreationUndone(TObject* instance)
+{
+    std::erase_if(FIcons, [instance](const auto& entry) { return entry.second == instance; });
 }
 
 TVfpIcon* TVpsResourceIconManager::GetIcon(std::string_view iconId, bool modified)

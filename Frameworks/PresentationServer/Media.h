@@ -12,6 +12,8 @@
 
 namespace Vek {
 
+class TObject;
+class TVfcStatefulContainer;
 class TVfcStorageAbstractClient;
 class TVfpIcon;
 
@@ -59,6 +61,9 @@ public:
     std::size_t Count() const noexcept { return FIcons.size(); }
 
 private:
+    // A rollback undid the creation of one of the icons: the cache forgets it.
+    void CreationUndone(TObject* instance);
+
     struct TKey {
         bool Modified;
         std::string Name;
@@ -68,6 +73,7 @@ private:
     };
 
     TVfcStorageAbstractClient* FClient;
+    TVfcStatefulContainer* FContext;
     std::unique_ptr<TVfpIcon> FModifiedIcon;
     std::map<TKey, TVfpIcon*, TKeyLess> FIcons;
 };

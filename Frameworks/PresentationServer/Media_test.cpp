@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Frameworks/Presentation/IconFiles_test.h"
 #include "Frameworks/Presentation/Icons.h"
 #include "Frameworks/Presentation/Sounds.h"
@@ -68,6 +70,37 @@ TEST_F(MediaItems, ResourceIconsAreMadeOncePerIdWhateverTheLetterCaseAndPerOverl
     EXPECT_TRUE(save->Data.empty());
     EXPECT_EQ(Application().ResourceIconManager().Count(), 2u);
     EXPECT_EQ(CountModel(TVfpIcon::StaticClassInfo()), 2u);
+}
+
+// The first user of an icon makes it in its own transaction; when that
+// transaction is refused the icon is undone with it, and the manager must
+// neither hand it out again nor delete it a second time when it goes.
+TEST(ResourceIcons, AnIconUndoneWithARefusedTransactionIsMadeAgainAndNeverDeletedTwice)
+{
+    TVfcStorage store(BuildPresentationCatalogue());
+    TVfcStorageClient client(store, TVfcStorageAbstractClient::vfcClientReacting);
+    {
+        TVpsResourceIconManager icons(client);
+        TVfpIcon* kept = VfcInTransaction(client, [&] { return icons.GetIcon("Test.Kept"); });
+        EXPECT_THROW(VfcInTransaction(client,
+                                      [&] {
+                                          icons.GetIcon("Test.Refused");
+                                          icons.GetIcon("Test.Kept");
+                                          icons.GetIcon("Test.Refused", true);
+                                          throw Exception("refused");
+                                      }),
+                     Exception);
+        EXPECT_EQ(icons.Count(), 1u);
+        // Another transaction commits in between, as the window's next pane does.
+        VfcInTransaction(client, [&] { client.AddInstance(std::make_unique<TVfpIcon>()); });
+        TVfpIcon* again = VfcInTransaction(client, [&] { return icons.GetIcon("test.refused"); });
+        EXPECT_TRUE(client.ContainsInstance(again));
+        EXPECT_EQ(again->ResourceName, "test.refused");
+        EXPECT_EQ(icons.GetIcon("Test.Kept"), kept);
+        EXPECT_EQ(icons.Count(), 2u);
+        EXPECT_EQ(client.GetInstances(TVfpIcon::StaticClassInfo()).size(), 3u);
+    }
+    EXPECT_EQ(client.GetInstances(TVfpIcon::StaticClassInfo()).size(), 1u);
 }
 
 TEST(ResourceIcons, AnIconFileOfTheProgramIsLoadedAndDrawnOverWithTheModifiedIcon)

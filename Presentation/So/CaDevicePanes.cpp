@@ -946,12 +946,12 @@ std::unique_ptr<TVfhSoCaDevicePane> TVfhSoCaDevicePane::OpenByContent(TVpsApplic
 {
     TVfhSoDevicePaneFactory& factory = *TVfhSoDevicePaneFactory::Instance();
     std::unique_ptr<TVfhSoCaDevicePane> pane;
-    std::uint16_t deviceType = 0;
     TDevicePaneDescriptor entry;
-    if (TVfhNativeMdRemoteEeprom::ReadDeviceType(bytes, deviceType)) {
-        pane = factory.CreatePane(deviceType, application);
-        pane->FRemoteImage =
-            std::make_unique<TVfhNativeMdRemoteEeprom>(TVfhNativeMdRemoteEeprom::CreateFromBytes(bytes));
+    // Each format's checks decipher the file; what passes them is read from
+    // that one deciphering.
+    if (std::unique_ptr<TVfhNativeMdRemoteEeprom> remote = TVfhNativeMdRemoteEeprom::TryCreateFromBytes(bytes)) {
+        pane = factory.CreatePane(remote->GetDeviceType(), application);
+        pane->FRemoteImage = std::move(remote);
         TVfhSoCaDevicePane& p = *pane;
         p.InDomain([&] {
             p.LoadMemoryImage(p.FRemoteImage->GetImage());
@@ -960,11 +960,10 @@ std::unique_ptr<TVfhSoCaDevicePane> TVfhSoCaDevicePane::OpenByContent(TVpsApplic
             p.FClient->UpdateInstance(p.FDevice);
         });
         p.InPresentation([&] { p.RemoteFormatChosen(); });
-    } else if (TVfhCaFileReader::IsConfigurationFile(bytes)) {
-        TVfhCaFileReader reader(bytes);
-        pane = factory.CreatePane(reader.GetDeviceType(), application);
+    } else if (std::unique_ptr<TVfhCaFileReader> reader = TVfhCaFileReader::TryCreate(bytes)) {
+        pane = factory.CreatePane(reader->GetDeviceType(), application);
         TVfhCaFileModelContext context(*pane->FClient, *pane->FDevice);
-        reader.ReadInto(context);
+        reader->ReadInto(context);
     } else if (privateBuild && factory.FindPanelByMemorySize(static_cast<std::uint32_t>(bytes.size()), entry)) {
         pane = factory.CreatePane(entry.Descriptor->GetTypeId(), application);
         TVfhSoCaDevicePane& p = *pane;

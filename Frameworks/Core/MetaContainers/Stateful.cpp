@@ -422,6 +422,11 @@ void TVfcStatefulContainer::Rollback(std::int32_t k, TVfcNotificationDynArray* s
         ForEachCopyReference(node->MetaClass(), *node->Copy, [&](TObject* target, const TVfcMetadataAttribute* a) {
             FReferences.Insert({target, node->Instance(), a});
         });
+    if (!FCreationUndone.empty()) {
+        const std::vector<TCreationUndoneHandler> handlers = FCreationUndone;
+        for (auto& node : dropped)
+            for (const auto& h : handlers) h(node->Instance());
+    }
     for (auto& node : dropped) {
         // Whatever referred to an instance created in the range was made in
         // the range too, and has just been undone.

@@ -142,6 +142,11 @@ public:
     void CollectNotifications(TVfcNotificationDynArray& notifications, std::int32_t& position, std::uint8_t origin);
     // Undoes every transaction from k on; the sink hears what was undone.
     void Rollback(std::int32_t k, TVfcNotificationDynArray* sink = nullptr);
+    // Handlers told of each instance whose creation a rollback undid, before
+    // it goes: whoever keeps pointers to instances it made forgets them.
+    using TCreationUndoneHandler = Delegate<void(TObject* instance)>;
+    void AddCreationUndoneHandler(TCreationUndoneHandler handler) { FCreationUndone.push_back(handler); }
+    void RemoveCreationUndoneHandler(TCreationUndoneHandler handler) { std::erase(FCreationUndone, handler); }
     void ClearLog();
     void ValidateChanges(TVfcMetadataValidationTree& tree, TObject* client, bool all);
 
@@ -190,6 +195,7 @@ protected:
     // Nodes of deleted instances, kept until the log is cleared or rolled back.
     std::unordered_map<TVfcStatefulNode*, std::unique_ptr<TVfcStatefulNode>> FDeleted;
     std::vector<std::unique_ptr<TObject>> FGarbage;
+    std::vector<TCreationUndoneHandler> FCreationUndone;
 };
 
 // The container of a storage: owns the real instances.

@@ -429,14 +429,22 @@ TVfhMcPortParser::TVfhMcPortParser(TVfhMcPort* port) : FPort(port)
 
 TVfhMcPortParser::~TVfhMcPortParser() { std::erase(FPort->FParsers, this); }
 
-bool TVfhMcPortParser::DropPartialFrame()
+namespace {
+
+// Forgets what the framer holds of a frame; true when it held some.
+bool DropPending(TVfcParserMhdf* framer)
 {
-    TVfcParserMhdf* framer = Framer();
     if (!framer) return false;
     const bool pending = framer->Pending();
     framer->Reset();
     return pending;
 }
+
+} // namespace
+
+bool TVfhMcPortParser::DropPartialFrame() { return DropPending(Framer()); }
+
+bool TVfhMcConnectionParser::DropPartialFrame() { return DropPending(Framer()); }
 
 std::vector<uint8_t> TVfhMcPortParser::TakePartialFrame()
 {

@@ -317,7 +317,21 @@ class TVfhMcConnectionParser {
 public:
     virtual ~TVfhMcConnectionParser() = default;
     virtual void Feed(const uint8_t* data, size_t length) = 0;
+    // Forgets a partly received frame; true when there was one.
+    bool DropPartialFrame();
+
+protected:
+    // The framer that cuts the stream; nil for parsers that keep no partial frames.
+    virtual TVfcParserMhdf* Framer() { return nullptr; }
 };
+
+// A pause this long inside a frame means the rest is not coming: a line
+// drops what it holds of the frame then (a serial line waits longer still
+// at low rates). Virtual lines carried over a network (socat, ser2net, a
+// device's own TCP stream) pause well over 100 ms inside a frame, so the
+// limit is long enough for them; a stray half frame still costs no more
+// than the retry it spoils.
+inline constexpr uint32_t VfhMcPartialFrameSilenceMs = 250;
 
 class TVfhMcPortManager : public TVfhMcObjectExternalManager {
     VEK_CLASS_IN(TVfhMcPortManager, TVfhMcObjectExternalManager, "Vek.Hardware.Management.Connections.Local")
@@ -376,6 +390,8 @@ public:
 
 protected:
     TVfhMcObjectExternalManager* AcquireManagerObject() override;
+    // A partial frame held outside the port's parsers (a bound stream's) was dropped.
+    void CountPartialFrameDropped() noexcept { ++FPartialFramesDropped; }
 
     // On failure they call FailWithOSError or Deactivate.
     virtual void Open() = 0;

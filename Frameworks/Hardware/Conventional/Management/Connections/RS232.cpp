@@ -136,11 +136,12 @@ void TVfhMcPortRS232::StartRead()
 std::chrono::milliseconds TVfhMcPortRS232::SilenceLimit() const noexcept
 {
     // Ten character times of ten bits at the line's rate, but never under
-    // 40 ms: USB serial adapters hand over what they received at most every
-    // 16 ms, and scheduling adds to that, so a shorter pause is no sign that
-    // a frame was cut off. A device sends a frame's bytes back to back.
+    // the common limit: USB serial adapters hand over what they received at
+    // most every 16 ms, and a line carried over a network (socat, ser2net)
+    // pauses far longer inside a frame, so a shorter pause is no sign that a
+    // frame was cut off.
     const uint32_t characters = FBaudRate ? (100 * 1000 + FBaudRate - 1) / FBaudRate : 0;
-    return std::chrono::milliseconds(std::max<uint32_t>(40, characters));
+    return std::chrono::milliseconds(std::max<uint32_t>(VfhMcPartialFrameSilenceMs, characters));
 }
 
 void TVfhMcPortRS232::WatchSilence()

@@ -73,6 +73,21 @@ void TVfhMcSocketTCP::ArmIdle()
     });
 }
 
+void TVfhMcSocketTCP::WatchSilence()
+{
+    // A bound stream's timer watches for a pause inside a frame: re-armed by
+    // every block, it fires only when the stream fell silent, and a frame
+    // begun before the pause is then dropped, so its bytes cannot swallow
+    // the next reply.
+    std::shared_ptr<TState> state = FState;
+    state->Idle.expires_after(std::chrono::milliseconds(VfhMcPartialFrameSilenceMs));
+    state->Idle.async_wait([state](const std::error_code& ec) {
+        TVfhMcSocketTCP* self = state->Owner;
+        if (ec || !self || !self->FParser) return;
+        if (self->FParser->DropPartialFrame() && self->FPartialDropped) self->FPartialDropped();
+    });
+}
+
 void TVfhMcSocketTCP::StartReceive()
 {
     std::shared_ptr<TState> state = FState;
@@ -100,6 +115,7 @@ void TVfhMcSocketTCP::Received(size_t count)
     if (FParser) {
         if (FOnBlock) FOnBlock();
         FParser->Feed(state->ReceiveBuffer, count);
+        if (state->Owner) state->Owner->WatchSilence();
     } else if (FServer) {
         // An idle socket is one that sends nothing: data re-arms its timer.
         ArmIdle();
@@ -110,12 +126,14 @@ void TVfhMcSocketTCP::Received(size_t count)
 }
 
 void TVfhMcSocketTCP::Bind(std::unique_ptr<TVfhMcConnectionParser> parser, std::function<void()> onBlock,
-                           std::function<void()> closed, std::function<void()> sendCompleted)
+                           std::function<void()> closed, std::function<void()> sendCompleted,
+                           std::function<void()> partialDropped)
 {
     FParser = std::move(parser);
     FOnBlock = std::move(onBlock);
     FClosed = std::move(closed);
     FSendCompleted = std::move(sendCompleted);
+    FPartialDropped = std::move(partialDropped);
     FState->Idle.cancel();
     if (FServer) {
         FServer->Forget(this);

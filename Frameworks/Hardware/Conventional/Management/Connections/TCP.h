@@ -29,9 +29,12 @@ public:
     TVfhMcSocketTCP& operator=(const TVfhMcSocketTCP&) = delete;
 
     // Later data goes straight to the parser (after `onBlock`); the idle timer
-    // stops and the server lets go of the socket.
+    // stops and the server lets go of the socket. A frame the stream leaves
+    // unfinished for VfhMcPartialFrameSilenceMs is dropped (then
+    // `partialDropped` is called), as a serial line drops one.
     void Bind(std::unique_ptr<TVfhMcConnectionParser> parser, std::function<void()> onBlock,
-              std::function<void()> closed, std::function<void()> sendCompleted);
+              std::function<void()> closed, std::function<void()> sendCompleted,
+              std::function<void()> partialDropped = {});
     void Send(const uint8_t* frame, uint32_t length);
     bool SendPending() const noexcept;
     bool IsBound() const noexcept { return FParser != nullptr; }
@@ -53,6 +56,7 @@ private:
     TVfhMcSocketTCP(class TVfhMcServerTCP* server, std::shared_ptr<TState> state);
     void StartReceive();
     void ArmIdle();
+    void WatchSilence();
     void Received(size_t count);
 
     class TVfhMcServerTCP* FServer;
@@ -61,6 +65,7 @@ private:
     std::function<void()> FOnBlock;
     std::function<void()> FClosed;
     std::function<void()> FSendCompleted;
+    std::function<void()> FPartialDropped;
     uint32_t FPeerAddress = 0;
     uint16_t FPeerPort = 0;
 };

@@ -140,7 +140,8 @@ void TVfhMcPortUDP::BindToSocket(TVfhMcConnectionUDP* connection, TVfhMcSocketTC
             FSourcePort = peerPort;
             FSourceIsStream = true;
         },
-        [connection] { connection->SocketClosed(); }, [this] { SendCompleted(); });
+        [connection] { connection->SocketClosed(); }, [this] { SendCompleted(); },
+        [this] { CountPartialFrameDropped(); });
     TVfhMcSocketTCP* previous = std::exchange(connection->FBoundSocket, socket);
     if (previous) {
         if (previous->SendPending()) SendCompleted();

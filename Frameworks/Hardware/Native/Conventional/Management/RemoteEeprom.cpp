@@ -67,15 +67,22 @@ TVfhNativeMdRemoteEeprom::TVfhNativeMdRemoteEeprom(uint16_t deviceType, uint16_t
 
 TVfhNativeMdRemoteEeprom TVfhNativeMdRemoteEeprom::CreateFromBytes(std::span<const uint8_t> bytes)
 {
+    std::unique_ptr<TVfhNativeMdRemoteEeprom> read = TryCreateFromBytes(bytes);
+    if (!read) RaiseUnknownFormat();
+    return std::move(*read);
+}
+
+std::unique_ptr<TVfhNativeMdRemoteEeprom> TVfhNativeMdRemoteEeprom::TryCreateFromBytes(std::span<const uint8_t> bytes)
+{
     const std::vector<uint8_t> plain = Restore(bytes);
-    if (plain.empty()) RaiseUnknownFormat();
-    TVfhNativeMdRemoteEeprom result;
-    result.FDeviceType = LoadLE16(&plain[22]);
-    result.FAccount = LoadLE16(&plain[24]);
-    std::copy_n(&plain[26], result.FSerial.size(), result.FSerial.begin());
+    if (plain.empty()) return nullptr;
+    std::unique_ptr<TVfhNativeMdRemoteEeprom> result(new TVfhNativeMdRemoteEeprom());
+    result->FDeviceType = LoadLE16(&plain[22]);
+    result->FAccount = LoadLE16(&plain[24]);
+    std::copy_n(&plain[26], result->FSerial.size(), result->FSerial.begin());
     const size_t n = (plain.size() - HeadSize) / 2;
-    result.FImage.assign(plain.begin() + HeadSize, plain.begin() + static_cast<ptrdiff_t>(HeadSize + n));
-    result.FMask.assign(plain.begin() + static_cast<ptrdiff_t>(HeadSize + n), plain.end());
+    result->FImage.assign(plain.begin() + HeadSize, plain.begin() + static_cast<ptrdiff_t>(HeadSize + n));
+    result->FMask.assign(plain.begin() + static_cast<ptrdiff_t>(HeadSize + n), plain.end());
     return result;
 }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -39,6 +40,8 @@ public:
 
     // The same checks without making an object: false and type 0 when the file fails.
     static bool ReadDeviceType(std::span<const uint8_t> bytes, uint16_t& deviceType);
+    // The file read once: nil when it fails the checks.
+    static std::unique_ptr<TVfhNativeMdRemoteEeprom> TryCreateFromBytes(std::span<const uint8_t> bytes);
 
     void SaveToBytes(std::vector<uint8_t>& bytes) const;
     std::vector<uint8_t> SaveToBytes() const;

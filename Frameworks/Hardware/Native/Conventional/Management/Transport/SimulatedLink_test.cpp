@@ -234,6 +234,39 @@ INSTANTIATE_TEST_SUITE_P(Native, SimulatedLink,
                                            TLinkCase{TFraming::TE1, TMedium::Udp}),
                          CaseName);
 
+class SimulatedSerialLine : public SimulatedLink {};
+
+// A reply that pauses inside its frame (a line carried over a network) is
+// still read whole, at the first try, as long as the pause is shorter than
+// the limit at which a partial frame is dropped.
+TEST_P(SimulatedSerialLine, AReplyThatPausesInsideItsFrameGetsThrough)
+{
+    Sim.Answer = [](const TBytes& r) { return r; };
+    auto* connection = Connect(2000);
+    for (const int pauseMs : {60, 120}) {
+        std::atomic<int> requests{0};
+        Pty.StartResponder([&](const TBytes& bytes) {
+            TBytes reply = Sim.Handle(bytes);
+            if (reply.size() < 2) return reply;
+            ++requests;
+            const size_t half = reply.size() / 2;
+            Pty.Write(TBytes(reply.begin(), reply.begin() + long(half)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+            return TBytes(reply.begin() + long(half), reply.end());
+        });
+        auto* task = new TTestRequestTask(connection, {0x47, uint8_t(pauseMs), 2, 3, 4, 5, 6, 7, 8});
+        EXPECT_EQ(Run(task), vfhTaskSucceeded) << pauseMs << " ms";
+        EXPECT_EQ(task->Reply, (TBytes{0x47, uint8_t(pauseMs), 2, 3, 4, 5, 6, 7, 8})) << pauseMs << " ms";
+        EXPECT_EQ(requests.load(), 1) << pauseMs << " ms: answered at the first try";
+        Pty.StopResponder();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Native, SimulatedSerialLine,
+                         ::testing::Values(TLinkCase{TFraming::T53, TMedium::Pty}, TLinkCase{TFraming::T5B, TMedium::Pty},
+                                           TLinkCase{TFraming::T54, TMedium::Pty}, TLinkCase{TFraming::TE1, TMedium::Pty}),
+                         CaseName);
+
 // A device that reaches the program over a TCP stream on the UDP port's
 // number: the stream is bound to the connection by the first frame and parsed
 // by the transport's connection parser from then on, in both directions.
@@ -287,6 +320,44 @@ TEST_P(SimulatedStream, AStreamKeepsItsHalfFrameWhileADatagramIsRead)
     ASSERT_TRUE(Pump.PumpUntil([&] { return Messages(connection).size() == 2; }));
     EXPECT_EQ(Messages(connection), (std::vector<TBytes>{{0x81}, {0x71, 0x72, 0x73}}));
     EXPECT_EQ(kept(), 0u);
+}
+
+// The serial line's rule on a bound stream: half a frame and then a pause
+// is dropped, so the reply to the next request is read at the first try.
+TEST_P(SimulatedStream, HalfAFrameOnTheBoundStreamThenSilenceCostsTheNextRequestNothing)
+{
+    auto* connection = Connect(3000);
+    TLoopbackTcpClient client(UdpPort->BoundPort());
+    client.Send(Sim.Message({0x61}));
+    ASSERT_TRUE(Pump.PumpUntil([&] { return !Messages(connection).empty(); }));
+    const TBytes frame = Sim.Message(TBytes(200, 0x33));
+    client.Send(TBytes(frame.begin(), frame.begin() + 12));
+    const auto dropped = [&] {
+        uint32_t n = 0;
+        Testing::RunInWorker(Manager, [&] { n = Port->PartialFramesDropped(); });
+        return n;
+    };
+    ASSERT_TRUE(Pump.PumpUntil([&] { return dropped() == 1; }));
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> requests{0};
+    std::thread device([&] {
+        while (!stop) {
+            const TBytes chunk = client.Receive(1, std::chrono::milliseconds(20));
+            if (chunk.empty()) continue;
+            const TBytes reply = Sim.Handle(chunk);
+            if (reply.empty()) continue;
+            ++requests;
+            client.Send(reply);
+        }
+    });
+    auto* task = new TTestRequestTask(connection, {0x46, 1, 2});
+    const TVfhMcTaskState state = Run(task);
+    stop = true;
+    device.join();
+    EXPECT_EQ(state, vfhTaskSucceeded);
+    EXPECT_EQ(task->Reply, (TBytes{0x46, 1, 2}));
+    EXPECT_EQ(requests.load(), 1) << "answered at the first try";
 }
 
 INSTANTIATE_TEST_SUITE_P(Native, SimulatedStream,

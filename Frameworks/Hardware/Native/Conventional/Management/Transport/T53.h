@@ -102,6 +102,9 @@ public:
     explicit TVfhT53McConnectionParser(TVfhT53McProtocol* protocol);
     void Feed(const uint8_t* data, size_t length) override { FParser->Feed(data, length); }
 
+protected:
+    TVfcParserMhdf* Framer() override { return FParser.get(); }
+
 private:
     void OnPacket(TVfcParserMhdf* sender, const uint8_t* frame, size_t length);
     TVfhT53McProtocol* FProtocol;

@@ -168,6 +168,9 @@ public:
     TVfhT54McConnectionParser(TVfhT54McProtocol* protocol, TVfhT54McKeyManager* keys);
     void Feed(const uint8_t* data, size_t length) override { FParser.Feed(data, length); }
 
+protected:
+    TVfcParserMhdf* Framer() override { return &FParser; }
+
 private:
     void OnPacket(TVfcParserMhdf* sender, const uint8_t* frame, size_t length);
     TVfhT54McProtocol* FProtocol;

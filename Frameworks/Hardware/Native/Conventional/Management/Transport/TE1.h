@@ -211,6 +211,9 @@ public:
     TVfhTE1McConnectionParser(TVfhTE1McProtocol* protocol, TVfhTE1McKeyManager* keys);
     void Feed(const uint8_t* data, size_t length) override { FParser.Feed(data, length); }
 
+protected:
+    TVfcParserMhdf* Framer() override { return &FParser; }
+
 private:
     void OnPacket(TVfcParserMhdf* sender, const uint8_t* frame, size_t length);
     TVfhTE1McProtocol* FProtocol;

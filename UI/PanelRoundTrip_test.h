@@ -1,0 +1,152 @@
+#pragma once
+// The round trip a user makes with a panel, in the program's window
+// (offscreen): a new pane of the panel's type connects to a simulated panel
+// on a pseudo-terminal and reads it, the configuration is saved to a file,
+// the file is opened again through the main form's open (the pane's own
+// open, validation on), and the opened configuration is written back to
+// the panel. No step may leave a validation message, and the panel must end
+// with the image it started with. Every family calls it with its type and
+// its simulated line:
+//
+//   TSimulatedPanelLine line(type, imageSize, framing);
+//   line.Panel.SetImage(factoryImage);
+//   PanelRoundTrip(window, scanner, source, line, type, folder + "/panel.dlc", notCarried);
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Application/IOScanner.h"
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Presentation/Actions.h"
+#include "Frameworks/PresentationRendering/Classes/Application.h"
+#include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
+#include "Frameworks/PresentationServer/Actions.h"
+#include "Presentation/MainForm.h"
+#include "Presentation/So/Actions.h"
+#include "Presentation/So/CaDevicePanes.h"
+#include "Testing/SimulatedPanelLine.h"
+#include "Testing/TestSerialPortSource.h"
+#include "UI/MainForm.h"
+
+namespace Vek::Testing {
+
+// The messages of the pane's validation strip, one line each.
+inline std::string PaneValidationMessages(const TVfhSoCaDevicePane& pane)
+{
+    std::string text;
+    for (const TVfcMetadataValidationMessage& m : pane.ValidationMessages()) text += m.Text + "\n";
+    return text;
+}
+
+namespace PanelRoundTripSteps {
+
+// The first offsets at which two images differ, with both bytes; offsets
+// the predicate names are left out.
+inline std::string ImageDifferences(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after,
+                                    const std::function<bool(std::size_t)>& skipped)
+{
+    if (before.size() != after.size())
+        return "size " + std::to_string(before.size()) + " -> " + std::to_string(after.size());
+    std::string text;
+    int shown = 0;
+    for (std::size_t i = 0; i < before.size() && shown < 16; ++i)
+        if (before[i] != after[i] && !(skipped && skipped(i))) {
+            text += std::to_string(i) + ": " + std::to_string(before[i]) + " -> " + std::to_string(after[i]) + "\n";
+            ++shown;
+        }
+    return text;
+}
+
+inline bool Has(const TVfhSoCaDevicePane& pane, std::uint8_t flag) { return (pane.StateFlags() & flag) != 0; }
+
+inline void InPresentation(TVfhDelmaroUIMainForm& window, const std::function<void()>& f)
+{
+    VfcInTransaction(*window.Client(), f);
+    QCoreApplication::processEvents();
+}
+
+// Connects the window's pane to the line, runs the action's job to its end,
+// and expects it to succeed with no validation message.
+inline void RunJob(TVfhDelmaroUIMainForm& window, const TSimulatedPanelLine& line, TVpsAction* action,
+                   const char* step)
+{
+    SCOPED_TRACE(step);
+    TVfhSoCaDevicePane& pane = *window.MainForm()->Pane();
+    InPresentation(window, [&] { pane.ConnectSerial(line.PortNumber()); });
+    ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateConnected); }, std::chrono::seconds(30)));
+    ASSERT_NE(action, nullptr);
+    window.Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(action->Model()));
+    ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(60)));
+    EXPECT_EQ(PaneValidationMessages(pane), "");
+}
+
+} // namespace PanelRoundTripSteps
+
+// The round trip above in a window already started over `scanner`, whose
+// port source is `source`: the line is plugged into the host for it (and
+// the panes' connect actions list the scanner's lines meanwhile).
+// `fileName` is where the configuration is saved (its extension chooses the
+// file format). `notCarried` names the image's bytes that no configuration
+// carries back to the panel (write-only codes a read shows hidden, what the
+// devices report of themselves), which the last comparison skips.
+inline void PanelRoundTrip(TVfhDelmaroUIMainForm& window, TVfhCaDeviceIOSerialPortsScanner& scanner,
+                           TTestSerialPortSource& source, const TSimulatedPanelLine& line, std::uint16_t typeId,
+                           const std::string& fileName, const std::function<bool(std::size_t)>& notCarried = {})
+{
+    using namespace PanelRoundTripSteps;
+    TVfhDelmaroMainForm& form = *window.MainForm();
+    const std::vector<std::uint8_t> started = line.Panel.Image();
+
+    struct THostScanner {
+        TVfhCaDeviceIOSerialPortsScanner* Previous = &VfhHostSerialPortsScanner();
+        explicit THostScanner(TVfhCaDeviceIOSerialPortsScanner& s) { VfhSetHostSerialPortsScanner(&s); }
+        ~THostScanner() { VfhSetHostSerialPortsScanner(Previous); }
+    } host(scanner);
+    // Plugged in: listed, and its probe (which the panel may leave
+    // unanswered) over before a pane opens the line.
+    source.Plug(line.Path());
+    ASSERT_TRUE(WaitUntil([&] { return scanner.Ports()[line.PortNumber()] && scanner.Probes().empty(); },
+                          std::chrono::seconds(60)));
+
+    // A new pane of the panel's type reads the panel.
+    TVfhDelmaroMainForm::TActionCreateDevice* create = nullptr;
+    for (auto& a : form.CreateActions())
+        if (a->Descriptor().Descriptor->GetTypeId() == typeId) create = a.get();
+    ASSERT_NE(create, nullptr) << "type " << typeId << " is not offered";
+    window.Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(create->Model()));
+    ASSERT_TRUE(WaitUntil([&] { return form.Pane() != nullptr; }));
+    RunJob(window, line, form.Pane()->ReadAction(), "read");
+    if (::testing::Test::HasFatalFailure()) return;
+
+    // Saved: the renderer writes the file.
+    const std::string filter = fileName.ends_with(".dlrc") ? TVfhSoCaDevicePane::FilterRemoteConfiguration
+                                                           : TVfhSoCaDevicePane::FilterConfiguration;
+    InPresentation(window, [&] { form.Pane()->Save(filter, fileName); });
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(fileName)); }));
+    EXPECT_EQ(PaneValidationMessages(*form.Pane()), "") << "after the save";
+
+    // Opened again as the user opens it; the open pane makes way.
+    const TVfhSoCaDevicePane* read = form.Pane();
+    TVfcByteDynArray bytes;
+    TVfhDelmaroMainForm::ReadWholeFile(fileName, bytes);
+    InPresentation(window, [&] { form.OpenFile(fileName, bytes); });
+    ASSERT_NE(form.Pane(), nullptr);
+    ASSERT_NE(form.Pane(), read);
+    EXPECT_EQ(PaneValidationMessages(*form.Pane()), "") << "after the open";
+
+    // Written back: the panel holds what it held before the read.
+    const int writes = line.Panel.MemoryWrites();
+    RunJob(window, line, form.Pane()->WriteAction(), "write");
+    if (::testing::Test::HasFatalFailure()) return;
+    EXPECT_GT(line.Panel.MemoryWrites(), writes) << "nothing was written";
+    EXPECT_EQ(ImageDifferences(started, line.Panel.Image(), notCarried), "") << "the panel's image changed on the way";
+}
+
+} // namespace Vek::Testing
