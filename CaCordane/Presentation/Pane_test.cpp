@@ -8,6 +8,7 @@
 #include "Frameworks/Hardware/Native/Conventional/Management/RemoteEeprom.h"
 #include "Frameworks/Presentation/Dialogs.h"
 #include "Frameworks/PresentationServer/Configurations.h"
+#include "Frameworks/PresentationServer/EditControls.h"
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
 #include "Native/Cordane/Application/Cordane.h"
 #include "Application/IOController.h"
@@ -194,6 +195,24 @@ TEST_F(CordanePane, OnlyTheSerialChannelMakesAConnection)
     EXPECT_EQ(pane.CreateConnectionJob(*udp), nullptr);
     EXPECT_EQ(Pane->ConnectionJob(), nullptr);
     VfcInTransaction(Server, [&] { udp.reset(); });
+}
+
+// A user whose PIN is too short: the strip warns in the warning look and shows
+// the PIN as its field does, hidden.
+TEST_F(CordanePane, TheStripWarnsAboutAShortPinWithoutShowingIt)
+{
+    TVfhCordaneUser* user = ById<TVfhCordaneUser>(*Pane, 61);
+    ASSERT_NE(user, nullptr);
+    VfcInTransaction(Pane->Client(), [&] {
+        user->Code = "1234";
+        Pane->Client().UpdateInstance(user);
+    });
+    auto* strip = dynamic_cast<TVpsStaticText*>(Pane->SecondControl());
+    ASSERT_NE(strip, nullptr);
+    const std::string text = strip->Model()->Text;
+    EXPECT_EQ(text.find("1234"), std::string::npos) << text;
+    EXPECT_NE(text.find("PIN Код[\u2022\u2022\u2022\u2022]: "), std::string::npos) << text;
+    EXPECT_EQ(strip->Model()->TextType, 2);
 }
 
 TEST_F(CordanePane, OpensOnTheSettingsCardWithTheUnitListHidden)
