@@ -29,7 +29,8 @@
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Forms.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
-#include "Native/Conventional/Application/Events.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/Classes.h"
+#include "Native/Conventional/Presentation/So/Forms/EventsLog.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Native/Cordane/Application/Cordane.h"
 #include "Native/Cordane/Presentation/So/Forms/Settings.h"
@@ -173,19 +174,26 @@ TEST_F(CordaneWindow, TablesAFailingPinAndTheEventLogStayReadable)
     VfcInTransaction(pane.Client(), [&] {
         user->Code = "1234";
         pane.Client().UpdateInstance(user);
-        const char* texts[] = {"Тревога зоны", "Снятие с охраны", "Постановка под охрану", "Неисправность питания"};
-        for (std::uint32_t i = 0; i < 4; ++i) {
-            auto event = std::make_unique<TVfhEvent>();
-            event->Id = i + 1;
-            event->Code = static_cast<std::uint16_t>(1130 + i);
-            event->Account = 1234;
-            event->Issued = 46000.5 + i / 24.0;
-            event->Text = texts[i];
-            event->Source = "Зона " + std::to_string(i + 1);
-            pane.Client().AddInstance(std::move(event));
-        }
     });
     QCoreApplication::processEvents();
+    // The event log as the panel's records fill it: a few columns only.
+    TVfhSoFormEventsLog* log = nullptr;
+    InPresentation([&] {
+        // Pinned, as the pane opens it, so that other forms leave it open.
+        log = new TVfhSoFormEventsLog(*pane.GetFormManager(), *TVfhCaDeviceIOManager::Instance());
+        log->PinToggle()->SetChecked(true);
+        log->Open();
+        for (std::uint32_t i = 0; i < 6; ++i) {
+            TVfhNativeMcLogRecord record;
+            record.Code = 0x1130 + i;
+            record.Time = 46000.5 + i / 24.0;
+            record.Value40 = 100 + i;
+            record.Flags = TVfhNativeMcLogRecord::HasValue1 | TVfhNativeMcLogRecord::HasValue1000;
+            record.Value1 = 0x1234;
+            record.Value1000 = static_cast<std::uint16_t>(i + 1);
+            log->Grid()->AddRecord(record);
+        }
+    });
 
     for (const QSize size : {QSize(1920, 1080), QSize(1024, 700)}) {
         Window->resize(size);
@@ -221,7 +229,7 @@ TEST_F(CordaneWindow, TablesAFailingPinAndTheEventLogStayReadable)
         }
         EXPECT_GT(tabs, 0);
 
-        InPresentation([&] { pane.FolderTree()->SelectKind(25); });
+        InPresentation([&] { log->Activate(); });
         Screenshot("event-log" + suffix);
         ExpectReadableColumns("event log" + suffix, roomy);
     }

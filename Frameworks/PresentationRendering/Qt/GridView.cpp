@@ -914,7 +914,8 @@ void TVprCardView::PaintCard(QPainter& p, const QRect& card, int record, bool fo
                 opt.displayAlignment = Qt::AlignVCenter | Qt::AlignLeft;
                 opt.features |= QStyleOptionViewItem::HasDisplay;
                 opt.palette.setColor(QPalette::Text, textColor);
-                opt.state &= ~QStyle::State_Selected;
+                // The keyboard's line is marked once, not each value with a focus frame.
+                opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
                 PaintCell(&p, opt, index, FModel->Column(l.Column), this);
             }
             y += line;
