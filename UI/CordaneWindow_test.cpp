@@ -22,6 +22,7 @@
 #include "Frameworks/Presentation/Actions.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
+#include "Frameworks/PresentationRendering/Qt/ApplicationHint.h"
 #include "Frameworks/PresentationRendering/Qt/GridView.h"
 #include "Frameworks/PresentationRendering/Qt/StaticText.h"
 #include "Frameworks/PresentationRendering/Qt/TestApplication.h"
@@ -296,6 +297,10 @@ TEST_F(CordaneWindow, AZoneCardIsFilledFromTheKeyboard)
     settle();
     EXPECT_FALSE(cards->Editing());
     EXPECT_TRUE(cards->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    // No ribbon field took the focus, so no hint balloon hangs over the ribbon.
+    if (const auto* hint = TVprApplicationHint::Current()) {
+        EXPECT_FALSE(hint->Shown()) << hint->Text().toStdString();
+    }
     EXPECT_NE(choice, before);
     EXPECT_EQ(cards->DataModel()->Value(line.Record, line.Column).toString(), choice);
     Screenshot("zone-card-keyboard");
