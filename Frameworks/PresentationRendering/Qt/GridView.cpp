@@ -515,7 +515,8 @@ void TVprGridView::ApplyWidths()
         TVprRelativeSection section{-1, 0};
         for (int c : slot) {
             const auto& column = columns[static_cast<size_t>(c)];
-            if (column.WidthType != 1) section.Percent = std::max(section.Percent, column.Width);
+            VFC_ASSERT(column.WidthType <= 1);
+            if (column.WidthType == 0) section.Percent = std::max(section.Percent, column.Width);
             section.Fit = std::max(section.Fit, HeaderFit(column));
         }
         if (section.Percent < 0) continue;
