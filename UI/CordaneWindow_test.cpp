@@ -218,6 +218,15 @@ TEST_F(CordaneWindow, TablesAFailingPinAndTheEventLogStayReadable)
         EXPECT_TRUE(strip->Text().contains(QStringLiteral("[••••]"))) << strip->Text().toStdString();
         EXPECT_EQ(strip->TextColor(), QColor(Qt::black));
         EXPECT_EQ(strip->ColorTop(), QColor(252, 235, 162));
+        // The form marks the failing field.
+        bool marked = false;
+        for (auto* widget : Window->findChildren<QWidget*>()) {
+            auto* cards = dynamic_cast<TVprCardView*>(widget);
+            if (!cards || !cards->isVisible() || !cards->DataModel()) continue;
+            for (const auto& line : cards->ValueLines())
+                marked = marked || cards->DataModel()->Invalid(line.Record, line.Column);
+        }
+        EXPECT_TRUE(marked);
         // The form's tab, an icon only, says what it holds.
         int tabs = 0;
         for (auto* bar : Window->findChildren<QTabBar*>()) {

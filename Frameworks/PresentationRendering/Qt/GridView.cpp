@@ -133,8 +133,33 @@ namespace {
 
 // Paints one cell of a column by its view type: colour swatch, ratio bar,
 // hidden password, or text.
+void PaintCellValue(QPainter* p, const QStyleOptionViewItem& base, const QModelIndex& index, const TVprGridColumn& column,
+                    const QWidget* widget);
+
+// Paints a cell, and marks it when its value fails its validation: a warm
+// tint and a red frame, whatever the value's view.
 void PaintCell(QPainter* p, const QStyleOptionViewItem& base, const QModelIndex& index, const TVprGridColumn& column,
                const QWidget* widget)
+{
+    const auto* model = dynamic_cast<const TVprGridDataModel*>(index.model());
+    const int record = model ? model->RecordOfViewRow(index.row()) : -1;
+    if (record < 0 || !model->Invalid(record, index.column())) {
+        PaintCellValue(p, base, index, column, widget);
+        return;
+    }
+    p->fillRect(base.rect, QColor(255, 228, 225));
+    QStyleOptionViewItem opt = base;
+    opt.backgroundBrush = Qt::NoBrush;
+    PaintCellValue(p, opt, index, column, widget);
+    p->save();
+    p->setPen(QPen(QColor(214, 48, 49), 1));
+    p->setBrush(Qt::NoBrush);
+    p->drawRect(base.rect.adjusted(0, 0, -1, -1));
+    p->restore();
+}
+
+void PaintCellValue(QPainter* p, const QStyleOptionViewItem& base, const QModelIndex& index, const TVprGridColumn& column,
+                    const QWidget* widget)
 {
     QStyleOptionViewItem opt = base;
     const QVariant value = index.data(Qt::EditRole);
