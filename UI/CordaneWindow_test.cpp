@@ -3,9 +3,17 @@
 // VEK_SCREENSHOT_DIR saves pictures of each (look at them under Xvfb).
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTabBar>
 
 #include <cstdlib>
 #include <fstream>
@@ -16,11 +24,16 @@
 #include "Frameworks/Presentation/Actions.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
+#include "Frameworks/PresentationRendering/Qt/ApplicationHint.h"
+#include "Frameworks/PresentationRendering/Qt/GridView.h"
+#include "Frameworks/PresentationRendering/Qt/StaticText.h"
 #include "Frameworks/PresentationRendering/Qt/TestApplication.h"
 #include "Frameworks/PresentationServer/Actions.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Forms.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/Classes.h"
+#include "Native/Conventional/Presentation/So/Forms/EventsLog.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "CaCordane/Memorymap.h"
 #include "Native/Cordane/Application/Cordane.h"
@@ -69,11 +82,50 @@ protected:
         VfcInTransaction(*Window->Client(), std::forward<F>(f));
         QCoreApplication::processEvents();
     }
-    void Screenshot(const char* name)
+    void Screenshot(const QString& name)
     {
         for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
         const char* dir = std::getenv("VEK_SCREENSHOT_DIR");
-        if (dir && *dir) Window->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+        if (!dir || !*dir) return;
+        // On a real display the window is taken from the screen, with the
+        // window manager's frame.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen") && QGuiApplication::primaryScreen()) {
+            const QRect frame = Window->frameGeometry();
+            QGuiApplication::primaryScreen()
+                ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                .save(QString::fromUtf8(dir) + "/" + name + ".png");
+        } else
+            Window->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+    }
+    // Every table column on view is wide enough to be read: no sliver, and
+    // where the window has room its whole caption.
+    void ExpectReadableColumns(const QString& where, bool roomy)
+    {
+        for (auto* widget : Window->findChildren<QWidget*>()) {
+            auto* view = dynamic_cast<TVprGridView*>(widget);
+            if (!view || !view->isVisible() || !view->DataModel()) continue;
+            auto* header = view->horizontalHeader();
+            for (int c = 0; c < view->DataModel()->ColumnCount(); ++c) {
+                if (view->isColumnHidden(c)) continue;
+                const QString caption = view->DataModel()->Column(c).Caption;
+                EXPECT_GE(header->sectionSize(c), 40) << where.toStdString() << ": " << caption.toStdString();
+                if (roomy) {
+                    EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(caption))
+                        << where.toStdString() << ": " << caption.toStdString();
+                }
+            }
+        }
+    }
+    TVfhSoCaDevicePane& NewCordane()
+    {
+        TVfhDelmaroMainForm& form = *Window->MainForm();
+        TVpsAction* create = nullptr;
+        for (auto& a : form.CreateActions())
+            if (a->Descriptor().Descriptor->GetTypeId() == 85) create = a.get();
+        EXPECT_NE(create, nullptr);
+        Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(create->Model()));
+        EXPECT_TRUE(WaitUntil([&] { return form.Pane() != nullptr; }));
+        return *form.Pane();
     }
     template <class T>
     static TObject* ById(TVfhSoCaDevicePane& pane, std::int32_t id)
@@ -146,6 +198,158 @@ TEST_F(CordaneWindow, AConfigurationReadFromThePanelGoesThroughAFileAndBackUncha
     Window.reset();
     TVfhCaDeviceIOManager::FreeInstance();
     line.Stop();
+}
+
+// The phone-number tables, a user whose PIN is too short and the event log, at
+// a large and a small window: columns keep their captions, the validation strip
+// hides the PIN, and the form's tab names its form.
+TEST_F(CordaneWindow, TablesAFailingPinAndTheEventLogStayReadable)
+{
+    TVfhSoCaDevicePane& pane = NewCordane();
+    // The master user, whose PIN the panel requires.
+    auto* user = static_cast<TVfhCordaneUser*>(ById<TVfhCordaneUser>(pane, 61));
+    ASSERT_NE(user, nullptr);
+    VfcInTransaction(pane.Client(), [&] {
+        user->Code = "1234";
+        pane.Client().UpdateInstance(user);
+    });
+    QCoreApplication::processEvents();
+    // The event log as the panel's records fill it: a few columns only.
+    TVfhSoFormEventsLog* log = nullptr;
+    InPresentation([&] {
+        // Pinned, as the pane opens it, so that other forms leave it open.
+        log = new TVfhSoFormEventsLog(*pane.GetFormManager(), *TVfhCaDeviceIOManager::Instance());
+        log->PinToggle()->SetChecked(true);
+        log->Open();
+        for (std::uint32_t i = 0; i < 6; ++i) {
+            TVfhNativeMcLogRecord record;
+            record.Code = 0x1130 + i;
+            record.Time = 46000.5 + i / 24.0;
+            record.Value40 = 100 + i;
+            record.Flags = TVfhNativeMcLogRecord::HasValue1 | TVfhNativeMcLogRecord::HasValue1000;
+            record.Value1 = 0x1234;
+            record.Value1000 = static_cast<std::uint16_t>(i + 1);
+            log->Grid()->AddRecord(record);
+        }
+    });
+
+    for (const QSize size : {QSize(1920, 1080), QSize(1024, 700)}) {
+        Window->resize(size);
+        const QString suffix = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
+        const bool roomy = size.width() >= 1900;
+
+        InPresentation([&] { pane.FolderTree()->SelectKind(15); });
+        Screenshot("phone-numbers" + suffix);
+        ExpectReadableColumns("phone numbers" + suffix, roomy);
+
+        InPresentation([&] { pane.FolderTree()->SelectKind(14); });
+        InPresentation([&] { pane.GetFormManager()->OpenFormFor(user); });
+        Screenshot("user-failing-pin" + suffix);
+        // The pane's strip: readable on its band, the PIN hidden.
+        const TVprStaticText* strip = nullptr;
+        for (auto* widget : Window->findChildren<QWidget*>())
+            if (auto* text = dynamic_cast<TVprStaticText*>(widget); text && text->isVisible() && text->Text().contains("PIN"))
+                strip = text;
+        ASSERT_NE(strip, nullptr);
+        EXPECT_FALSE(strip->Text().contains("1234")) << strip->Text().toStdString();
+        EXPECT_TRUE(strip->Text().contains(QStringLiteral("[••••]"))) << strip->Text().toStdString();
+        EXPECT_EQ(strip->TextColor(), QColor(Qt::black));
+        EXPECT_EQ(strip->ColorTop(), QColor(252, 235, 162));
+        // The form marks the failing field.
+        bool marked = false;
+        for (auto* widget : Window->findChildren<QWidget*>()) {
+            auto* cards = dynamic_cast<TVprCardView*>(widget);
+            if (!cards || !cards->isVisible() || !cards->DataModel()) continue;
+            for (const auto& line : cards->ValueLines())
+                marked = marked || cards->DataModel()->Invalid(line.Record, line.Column);
+        }
+        EXPECT_TRUE(marked);
+        // The form's tab, an icon only, says what it holds.
+        int tabs = 0;
+        for (auto* bar : Window->findChildren<QTabBar*>()) {
+            for (int i = 0; i < bar->count(); ++i) {
+                if (bar->isVisible() && bar->isTabVisible(i) && bar->tabText(i).isEmpty()) {
+                    ++tabs;
+                    EXPECT_FALSE(bar->tabToolTip(i).isEmpty()) << i;
+                }
+            }
+        }
+        EXPECT_GT(tabs, 0);
+
+        InPresentation([&] { log->Activate(); });
+        Screenshot("event-log" + suffix);
+        ExpectReadableColumns("event log" + suffix, roomy);
+    }
+}
+
+// A zone's card filled from the keyboard in the program's window: a lookup's
+// list opens, a choice is taken and stored, and the focus stays in the card.
+TEST_F(CordaneWindow, AZoneCardIsFilledFromTheKeyboard)
+{
+    TVfhSoCaDevicePane& pane = NewCordane();
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    InPresentation([&] { pane.FolderTree()->SelectKind(12); });
+    InPresentation([&] { pane.GetFormManager()->OpenFormFor(ById<TVfhCordaneZone>(pane, 2)); });
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    auto settle = [] {
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    };
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget()->focusWidget()
+                                                           : QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, k, modifiers);
+        settle();
+    };
+    // The first card with a lookup line.
+    TVprCardView* cards = nullptr;
+    int lookupLine = -1;
+    for (auto* widget : Window->findChildren<QWidget*>()) {
+        auto* view = dynamic_cast<TVprCardView*>(widget);
+        if (!view || !view->isVisible()) continue;
+        const auto lines = view->ValueLines();
+        for (size_t i = 0; i < lines.size() && lookupLine < 0; ++i) {
+            if (!view->EditValue(lines[i])) continue;
+            if (qobject_cast<QComboBox*>(view->Editor())) {
+                cards = view;
+                lookupLine = static_cast<int>(i);
+            }
+            view->CloseEditor(false);
+        }
+        if (cards) break;
+    }
+    ASSERT_NE(cards, nullptr);
+    settle();
+    const auto line = cards->ValueLines()[static_cast<size_t>(lookupLine)];
+    const QString before = cards->DataModel()->Value(line.Record, line.Column).toString();
+    ASSERT_TRUE(cards->SetCurrentLine(line.Record, line.Column));
+    cards->setFocus();
+    settle();
+    key(Qt::Key_F2);
+    auto* lookup = qobject_cast<QComboBox*>(cards->Editor());
+    ASSERT_NE(lookup, nullptr);
+    ASSERT_GT(lookup->count(), 1);
+    key(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_EQ(cards->Editor(), lookup);
+    ASSERT_TRUE(lookup->view()->isVisible());
+    const int chosen = (lookup->currentIndex() + 1) % lookup->count();
+    const QString choice = lookup->itemText(chosen);
+    if (chosen == 0) key(Qt::Key_Home);
+    else key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    ASSERT_EQ(cards->Editor(), lookup);
+    key(Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(cards->Editing());
+    EXPECT_TRUE(cards->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    // No ribbon field took the focus, so no hint balloon hangs over the ribbon.
+    if (const auto* hint = TVprApplicationHint::Current()) {
+        EXPECT_FALSE(hint->Shown()) << hint->Text().toStdString();
+    }
+    EXPECT_NE(choice, before);
+    EXPECT_EQ(cards->DataModel()->Value(line.Record, line.Column).toString(), choice);
+    Screenshot("zone-card-keyboard");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Frameworks/Presentation/Catalogue.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Dialogs.h"
+#include "Frameworks/PresentationRendering/Renderers/Dialogs.h"
 #include "Presentation/MainForm.h"
 
 namespace Vek {
@@ -16,6 +17,10 @@ TVfhDelmaroUIMainForm::TVfhDelmaroUIMainForm(std::vector<std::string> parameters
                                              TVfhCaDeviceIOSerialPortsScanner* scanner)
     : FParameters(std::move(parameters)), FScanner(scanner)
 {
+    // The program's message boxes carry its title, not the name of its file,
+    // and Qt's own dialogs speak its language.
+    TVprDialogs::Instance()->SetProgramTitle(TVfhDelmaroMainForm::TitleText({}, {}));
+    VprInstallQtTranslations();
 }
 
 TVfhDelmaroUIMainForm::~TVfhDelmaroUIMainForm()
@@ -45,7 +50,8 @@ void TVfhDelmaroUIMainForm::Initialize()
         if (OnStartError)
             OnStartError(e.Message());
         else
-            QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.Message()));
+            QMessageBox::critical(this, QString::fromStdString(TVprDialogs::Instance()->ProgramTitle()),
+                                  QString::fromStdString(e.Message()));
         PostStartMessage();
     }
 }

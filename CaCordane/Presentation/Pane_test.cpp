@@ -7,7 +7,9 @@
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/RemoteEeprom.h"
 #include "Frameworks/Presentation/Dialogs.h"
+#include "Frameworks/Presentation/Grids.h"
 #include "Frameworks/PresentationServer/Configurations.h"
+#include "Frameworks/PresentationServer/EditControls.h"
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
 #include "Native/Cordane/Application/Cordane.h"
 #include "Application/IOController.h"
@@ -194,6 +196,46 @@ TEST_F(CordanePane, OnlyTheSerialChannelMakesAConnection)
     EXPECT_EQ(pane.CreateConnectionJob(*udp), nullptr);
     EXPECT_EQ(Pane->ConnectionJob(), nullptr);
     VfcInTransaction(Server, [&] { udp.reset(); });
+}
+
+// A user whose PIN is too short: the strip warns in the warning look and shows
+// the PIN as its field does, hidden, and the user's form marks the field.
+TEST_F(CordanePane, TheStripWarnsAboutAShortPinWithoutShowingIt)
+{
+    TVfhCordaneUser* user = ById<TVfhCordaneUser>(*Pane, 61);
+    ASSERT_NE(user, nullptr);
+    VfcInTransaction(Pane->Client(), [&] {
+        user->Code = "1234";
+        Pane->Client().UpdateInstance(user);
+    });
+    auto* strip = dynamic_cast<TVpsStaticText*>(Pane->SecondControl());
+    ASSERT_NE(strip, nullptr);
+    const std::string text = strip->Model()->Text;
+    EXPECT_EQ(text.find("1234"), std::string::npos) << text;
+    EXPECT_NE(text.find("PIN Код[\u2022\u2022\u2022\u2022]: "), std::string::npos) << text;
+    EXPECT_EQ(strip->Model()->TextType, 2);
+
+    // The user's form marks the failing field and says why in its hint; a PIN
+    // of six digits clears the mark.
+    VfcInTransaction(Server, [&] { Pane->GetFormManager()->OpenFormFor(user); });
+    auto pinCell = [&]() -> const TVfpGridItemField* {
+        for (TObject* o : Renderer.GetInstances(TVfpGridItemField::StaticClassInfo())) {
+            auto* cell = static_cast<TVfpGridItemField*>(o);
+            if (cell->GridField && cell->GridField->Caption == "PIN Код") return cell;
+        }
+        return nullptr;
+    };
+    ASSERT_NE(pinCell(), nullptr);
+    EXPECT_TRUE(pinCell()->Invalid);
+    EXPECT_EQ(pinCell()->Hint, "Введите 6 символов");
+    VfcInTransaction(Pane->Client(), [&] {
+        user->Code = "123456";
+        Pane->Client().UpdateInstance(user);
+    });
+    ASSERT_NE(pinCell(), nullptr);
+    EXPECT_FALSE(pinCell()->Invalid);
+    EXPECT_EQ(pinCell()->Hint, "");
+    EXPECT_EQ(Pane->SecondControl(), nullptr);
 }
 
 TEST_F(CordanePane, OpensOnTheSettingsCardWithTheUnitListHidden)

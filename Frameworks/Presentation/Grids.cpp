@@ -73,6 +73,7 @@ void TVfpGridItemField::RegisterAttributes(TVfcMetadataClass* c)
     VfpReference<&TVfpGridItemField::GridField>(*c, "GridField", vfcRefCascadeUp);
     VfpAttribute<&TVfpGridItemField::Value>(*c, "Value");
     VfpAttribute<&TVfpGridItemField::Hint>(*c, "Hint");
+    VfpAttribute<&TVfpGridItemField::Invalid>(*c, "Invalid");
 }
 VFP_REGISTER(TVfpGridItemField, 0)
 

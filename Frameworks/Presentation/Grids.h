@@ -102,6 +102,8 @@ public:
     // Display form.
     TVfcDataContainer Value;
     std::string Hint;
+    // The value fails its validation (the hint then says why).
+    bool Invalid = false;
 
     void SetValue(const TVfcDataContainer& value) { Value = value; }
     bool IsChildOf(const TObject* object) const override;

@@ -20,6 +20,7 @@ void TVfpPage::RegisterAttributes(TVfcMetadataClass* c)
     VfpAttribute<&TVfpPage::Caption>(*c, "Caption");
     VfpAttribute<&TVfpPage::Color>(*c, "Color");
     VfpAttribute<&TVfpPage::Highlighted>(*c, "Highlighted");
+    VfpAttribute<&TVfpPage::Hint>(*c, "Hint");
     VfpReference<&TVfpPage::Icon>(*c, "Icon", vfcRefClear, vfcAttrMayBeEmpty);
     VfpAttribute<&TVfpPage::Order>(*c, "Order");
 }

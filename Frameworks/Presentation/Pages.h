@@ -34,6 +34,8 @@ public:
     static constexpr std::int32_t DefaultColor = 0x20000000;
 
     std::string Caption;
+    // Shown when the pointer rests on the tab (a tab may show an icon only).
+    std::string Hint;
     std::int32_t Color = DefaultColor;
     bool Highlighted = false;
     TVfpIcon* Icon = nullptr;

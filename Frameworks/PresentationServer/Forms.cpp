@@ -262,6 +262,18 @@ void TVpsForm::Delete()
     Application()->DeleteInstances(instances);
 }
 
+std::string TVpsForm::GetTitle() const
+{
+    std::string title = GetCaption();
+    if (!title.empty() || !FInstance) return title;
+    title = FInstance->ToString();
+    if (!title.empty() && title != FInstance->ClassName()) return title;
+    TVfcStorageAbstractClient* client = Application()->DomainClient();
+    const TVfcMetadataClass* metaClass =
+        client ? client->Catalogue().FindMetadataByInstanceClass(&FInstance->GetClassInfo()) : nullptr;
+    return metaClass ? metaClass->Caption : std::string();
+}
+
 TVfpIcon* TVpsForm::GetIcon() const
 {
     if (!FInstance) return nullptr;
@@ -481,9 +493,11 @@ void TVpsDetailPane::FormOpened(TVpsItemManager*, TVpsItem* item, std::uint8_t)
     TVfpPage* model = page->Model();
     TVfpIcon* icon = form->GetIcon();
     const std::int32_t color = form->GetColor();
-    if (model->Icon != icon || model->Color != color) {
+    std::string hint = form->GetTitle();
+    if (model->Icon != icon || model->Color != color || model->Hint != hint) {
         model->Icon = icon;
         model->Color = color;
+        model->Hint = std::move(hint);
         PresentationClient().UpdateInstance(model);
     }
     if (OnFormOpened) OnFormOpened(form);
@@ -513,8 +527,11 @@ void TVpsDetailPane::FormEditStateChanged(TVpsForm* form)
     TVpsPage* page = PageOf(form);
     if (!page) return;
     TVfpIcon* icon = form->GetIcon();
-    if (page->Model()->Icon == icon) return;
+    // A name edited in the form reaches its tab's hint with the edit.
+    std::string hint = form->GetTitle();
+    if (page->Model()->Icon == icon && page->Model()->Hint == hint) return;
     page->Model()->Icon = icon;
+    page->Model()->Hint = std::move(hint);
     PresentationClient().UpdateInstance(page->Model());
 }
 

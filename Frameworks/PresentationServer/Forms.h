@@ -81,6 +81,10 @@ public:
     void ShowNotice(const std::string& text, bool keepLeftGroup, std::uint8_t textType);
 
     virtual std::string GetCaption() const { return {}; }
+    // What the form is about, for its tab's hint: the caption, else the
+    // object's name, else its class's caption; a form without an object names
+    // itself.
+    virtual std::string GetTitle() const;
     virtual std::int32_t GetColor() const { return 0x20000000; }
     // The class icon of the object, with the modified overlay while edits
     // are unsaved or invalid; nil without object or icon id.

@@ -1,5 +1,7 @@
 #include "Frameworks/PresentationServer/Grids.h"
 
+#include "Frameworks/Core/Metadata/Validation.h"
+
 #include <algorithm>
 
 #include "Frameworks/Application/Classes/AssociationEditors.h"
@@ -366,11 +368,39 @@ bool TVpsGridColumn::EvaluateCell(TVpsGridItem& row, TVfpGridItemField& cell)
     Evaluate(row, value);
     std::string hint;
     if (FGrid->OnGetCellHint) FGrid->OnGetCellHint(&row, this, hint);
+    std::string failure;
+    const bool invalid = FailingValidation(row, failure);
+    if (invalid) hint = std::move(failure);
     const bool same = value.IsEmpty() ? cell.Value.IsEmpty() : value.Equals(cell.Value);
-    if (same && hint == cell.Hint) return false;
+    if (same && hint == cell.Hint && invalid == cell.Invalid) return false;
     cell.SetValue(value);
     cell.Hint = std::move(hint);
+    cell.Invalid = invalid;
     return true;
+}
+
+bool TVpsGridColumn::FailingValidation(TVpsGridItem&, std::string&)
+{
+    return false;
+}
+
+bool TVpsGridColumnExpression::FailingValidation(TVpsGridItem& row, std::string& text)
+{
+    if (!FAttribute) return false;
+    // The domain client validates each commit before it tells of it, so the
+    // row's re-evaluation sees the verdict on the value it shows.
+    const TVfcMetadataValidationTree* tree = DomainOf(*FGrid).ValidationTree();
+    if (!tree || tree->IsEmpty()) return false;
+    TObject* holder = AttributeHolder(row);
+    if (!holder) return false;
+    bool found = false;
+    tree->ForEach([&](const TVfcMetadataValidationMessage& message) {
+        if (!found && message.Instance == holder && message.Attribute == FAttribute) {
+            text = message.Text;
+            found = true;
+        }
+    });
+    return found;
 }
 
 bool TVpsGridColumnExpression::Parse(const std::string& text, const ClassInfo& instanceClass,

@@ -145,8 +145,12 @@ public:
     virtual std::unique_ptr<TVpsEditor> CreateEditor(TVpsGridItem& row) = 0;
     virtual void Evaluate(TVpsGridItem& row, TVfcDataContainer& value) = 0;
     // Evaluates the cell and its hint; true when either changed (the
-    // caller then records the cell).
+    // caller then records the cell). A value that fails its validation marks
+    // the cell, and the validation's text becomes its hint.
     bool EvaluateCell(TVpsGridItem& row, TVfpGridItemField& cell);
+    // The validation text of the row's value in this column; false when the
+    // value passes or the column shows no attribute.
+    virtual bool FailingValidation(TVpsGridItem& row, std::string& text);
 
 protected:
     TVpsGridColumn() = default;
@@ -165,6 +169,7 @@ public:
 
     std::unique_ptr<TVpsEditor> CreateEditor(TVpsGridItem& row) override;
     void Evaluate(TVpsGridItem& row, TVfcDataContainer& value) override;
+    bool FailingValidation(TVpsGridItem& row, std::string& text) override;
 
 protected:
     TVpsGridColumnExpression() = default;

@@ -14,6 +14,8 @@
 #include "Frameworks/Application/Classes/Shells.h"
 #include "Frameworks/Application/Classes/Users.h"
 #include "Frameworks/Application/Setups/Setups.h"
+#include "Frameworks/Core/Containers/Definitions.h"
+#include "Frameworks/Core/Containers/Editors.h"
 #include "Frameworks/Core/Containers/QuickSort.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/MetaContainers/User.h"
@@ -560,9 +562,33 @@ std::string TVfhSoCaDevicePane::ValidationLine(const TVfcMetadataValidationMessa
     line += ", ";
     if (message.Attribute) line += message.Attribute->Caption;
     std::string value = message.Value.ToText(vfcTextDisplay);
+    // A value its field hides (a PIN) is hidden here too: one dot per character.
+    if (!value.empty() && MaskedAttribute(message)) value = MaskedText(value);
     if (!value.empty()) line += "[" + value + "]";
     line += ": " + message.Text;
     return line;
+}
+
+bool TVfhSoCaDevicePane::MaskedAttribute(const TVfcMetadataValidationMessage& message) const
+{
+    if (!message.Instance || !message.Attribute) return false;
+    TVfcMetadataClass* metaClass = FClient->Catalogue().FindMetadataByInstanceClass(&message.Instance->GetClassInfo());
+    if (!metaClass) return false;
+    TVfcEditor* editor = message.Attribute->GetEditor(FClient, message.Instance, *metaClass);
+    if (!editor) return false;
+    TVfcAutoRef<TVfcEditor> hold(editor);
+    if (const auto* masked = dynamic_cast<const TVfcEditorStringMasked*>(editor)) return masked->EchoMode == 1;
+    if (const auto* extended = dynamic_cast<const TVfcEditorStringExtended*>(editor)) return extended->StringType == 1;
+    return false;
+}
+
+std::string TVfhSoCaDevicePane::MaskedText(const std::string& value)
+{
+    std::string dots;
+    // Characters, not bytes: a UTF-8 continuation byte adds none.
+    for (unsigned char c : value)
+        if ((c & 0xC0) != 0x80) dots += "\u2022";
+    return dots;
 }
 
 namespace {
@@ -591,7 +617,8 @@ void TVfhSoCaDevicePane::UpdateValidationStrip()
         text += ValidationLine(FShownMessages[i]);
     }
     InPresentation([&] {
-        auto strip = std::make_unique<TVpsStaticText>(PaneApplication(), text, 0);
+        // A warning: the configuration is not lost, but cannot be written as it is.
+        auto strip = std::make_unique<TVpsStaticText>(PaneApplication(), text, 2);
         strip->SetOnClick(TVpsStaticText::TClickEvent::Bind<&TVfhSoCaDevicePane::OpenValidationLine>(this));
         SetSecondControl(std::move(strip));
     });

@@ -346,6 +346,9 @@ private:
     void UpdateValidationStrip();
     void OpenValidationLine(std::int32_t line);
     std::string ValidationLine(const TVfcMetadataValidationMessage& message) const;
+    // Whether the failing attribute's editor hides what is typed (a PIN).
+    bool MaskedAttribute(const TVfcMetadataValidationMessage& message) const;
+    static std::string MaskedText(const std::string& value);
     void ShowError(const std::string& text);
     void CreateActions();
     void CreateDeviceInformation();

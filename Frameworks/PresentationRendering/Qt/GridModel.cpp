@@ -94,6 +94,7 @@ int TVprGridDataModel::AddColumn(const TVprGridColumn& column)
     for (auto& r : FRecords) {
         r.Values.emplace_back();
         if (!r.Hints.empty()) r.Hints.emplace_back();
+        if (!r.Invalid.empty()) r.Invalid.push_back(false);
     }
     endInsertColumns();
     if (IsSortColumn(index)) Invalidate();
@@ -109,6 +110,7 @@ void TVprGridDataModel::RemoveColumn(int column)
     for (auto& r : FRecords) {
         r.Values.erase(r.Values.begin() + column);
         if (!r.Hints.empty()) r.Hints.erase(r.Hints.begin() + column);
+        if (!r.Invalid.empty()) r.Invalid.erase(r.Invalid.begin() + column);
     }
     endRemoveColumns();
     if (reorder) Invalidate();
@@ -142,6 +144,7 @@ void TVprGridDataModel::ClearColumns()
     for (auto& r : FRecords) {
         r.Values.clear();
         r.Hints.clear();
+        r.Invalid.clear();
     }
     Rebuild();
     endResetModel();
@@ -251,6 +254,32 @@ QString TVprGridDataModel::Hint(int record, int column) const
     CheckColumn(column);
     const auto& r = FRecords[static_cast<size_t>(record)];
     return r.Hints.empty() ? QString() : r.Hints[static_cast<size_t>(column)];
+}
+
+void TVprGridDataModel::SetInvalid(int record, int column, bool invalid)
+{
+    CheckRecord(record);
+    CheckColumn(column);
+    auto& r = FRecords[static_cast<size_t>(record)];
+    if (r.Invalid.empty()) {
+        if (!invalid) return;
+        r.Invalid.resize(FColumns.size());
+    }
+    if (r.Invalid[static_cast<size_t>(column)] == invalid) return;
+    r.Invalid[static_cast<size_t>(column)] = invalid;
+    const int row = FViewOfRecord[static_cast<size_t>(record)];
+    if (row >= 0 && !FResetting) {
+        const QModelIndex i = index(row, column);
+        emit dataChanged(i, i);
+    }
+}
+
+bool TVprGridDataModel::Invalid(int record, int column) const
+{
+    CheckRecord(record);
+    CheckColumn(column);
+    const auto& r = FRecords[static_cast<size_t>(record)];
+    return !r.Invalid.empty() && r.Invalid[static_cast<size_t>(column)];
 }
 
 void TVprGridDataModel::SetOrder(int record, int32_t order)

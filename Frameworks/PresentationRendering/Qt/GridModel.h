@@ -85,6 +85,9 @@ public:
     const QVariant& Value(int record, int column) const;
     void SetHint(int record, int column, const QString& hint);
     QString Hint(int record, int column) const;
+    // A value that fails its validation: the views mark it.
+    void SetInvalid(int record, int column, bool invalid);
+    bool Invalid(int record, int column) const;
     void SetOrder(int record, int32_t order);
     int32_t Order(int record) const;
     void SetRecordStyle(int record, const TVprGridRecordStyle* style);
@@ -142,6 +145,7 @@ private:
         const TVprGridRecordStyle* Style = nullptr;
         std::vector<QVariant> Values;
         std::vector<QString> Hints; // empty until a hint is set
+        std::vector<bool> Invalid;  // empty until a value fails
     };
     struct TSortKey {
         int Column;

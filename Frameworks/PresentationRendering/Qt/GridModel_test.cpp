@@ -126,6 +126,24 @@ TEST_F(GridModelTest, ChangingOneValueSignalsOnlyThatCellAndOneLookOnlyThatRow)
     EXPECT_EQ(reset.size() + layout.size(), 0);
 }
 
+TEST_F(GridModelTest, AFailingValueIsMarkedUntilItPassesAndTheMarkMovesWithItsColumn)
+{
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.SetInvalid(1, 1, true);
+    EXPECT_TRUE(model.Invalid(1, 1));
+    EXPECT_FALSE(model.Invalid(1, 0));
+    EXPECT_FALSE(model.Invalid(0, 1));
+    EXPECT_EQ(changed.size(), 1);
+    model.SetInvalid(1, 1, true);
+    EXPECT_EQ(changed.size(), 1) << "an unchanged mark repaints nothing";
+    model.RemoveColumn(0);
+    EXPECT_TRUE(model.Invalid(1, 0));
+    model.AddColumn(MakeColumn(keys[2], QStringLiteral("Тип"), 2));
+    EXPECT_FALSE(model.Invalid(1, 1));
+    model.SetInvalid(1, 0, false);
+    EXPECT_FALSE(model.Invalid(1, 0));
+}
+
 TEST_F(GridModelTest, RemovingRecordsKeepsViewAndRecordIndexesInStep)
 {
     auto c = model.Column(0);

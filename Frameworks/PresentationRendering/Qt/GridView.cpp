@@ -79,12 +79,87 @@ int VprColumnWidth(const TVprGridColumn& column, int leftOver)
     return static_cast<int>(static_cast<int64_t>(leftOver) * column.Width / 100);
 }
 
+std::vector<int> VprShareRelativeWidths(int leftOver, const std::vector<TVprRelativeSection>& sections)
+{
+    const size_t n = sections.size();
+    std::vector<int> widths(n, 0);
+    if (n == 0) return widths;
+    leftOver = std::max(leftOver, 0);
+    int64_t fits = 0;
+    for (const auto& s : sections) fits += std::max(s.Fit, 0);
+    if (fits >= leftOver) {
+        for (size_t i = 0; i < n; ++i)
+            widths[i] = fits == 0 ? 0 : static_cast<int>(int64_t{leftOver} * std::max(sections[i].Fit, 0) / fits);
+        return widths;
+    }
+    // Sections held at their header's width leave the share of the others; a
+    // section whose share would not hold its header joins them, and the rest
+    // is shared again.
+    std::vector<bool> held(n, false);
+    for (size_t i = 0; i < n; ++i) held[i] = sections[i].Percent <= 0;
+    bool anyWeighted = false;
+    for (size_t i = 0; i < n; ++i) anyWeighted = anyWeighted || !held[i];
+    if (!anyWeighted) {
+        const int64_t rest = leftOver - fits;
+        for (size_t i = 0; i < n; ++i)
+            widths[i] = std::max(sections[i].Fit, 0) + static_cast<int>(rest / static_cast<int64_t>(n)) +
+                        (i + 1 == n ? static_cast<int>(rest % static_cast<int64_t>(n)) : 0);
+        return widths;
+    }
+    for (;;) {
+        int64_t rest = leftOver;
+        int64_t weight = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (held[i]) rest -= std::max(sections[i].Fit, 0);
+            else weight += sections[i].Percent;
+        }
+        bool changed = false;
+        for (size_t i = 0; i < n; ++i) {
+            if (held[i]) {
+                widths[i] = std::max(sections[i].Fit, 0);
+                continue;
+            }
+            widths[i] = weight > 0 ? static_cast<int>(rest * sections[i].Percent / weight) : 0;
+            if (widths[i] < sections[i].Fit) {
+                held[i] = true;
+                changed = true;
+            }
+        }
+        if (!changed) return widths;
+    }
+}
+
 namespace {
 
 // Paints one cell of a column by its view type: colour swatch, ratio bar,
 // hidden password, or text.
+void PaintCellValue(QPainter* p, const QStyleOptionViewItem& base, const QModelIndex& index, const TVprGridColumn& column,
+                    const QWidget* widget);
+
+// Paints a cell, and marks it when its value fails its validation: a warm
+// tint and a red frame, whatever the value's view.
 void PaintCell(QPainter* p, const QStyleOptionViewItem& base, const QModelIndex& index, const TVprGridColumn& column,
                const QWidget* widget)
+{
+    const auto* model = dynamic_cast<const TVprGridDataModel*>(index.model());
+    const int record = model ? model->RecordOfViewRow(index.row()) : -1;
+    if (record < 0 || !model->Invalid(record, index.column())) {
+        PaintCellValue(p, base, index, column, widget);
+        return;
+    }
+    p->fillRect(base.rect, QColor(255, 228, 225));
+    QStyleOptionViewItem opt = base;
+    opt.backgroundBrush = Qt::NoBrush;
+    PaintCellValue(p, opt, index, column, widget);
+    p->save();
+    p->setPen(QPen(QColor(214, 48, 49), 1));
+    p->setBrush(Qt::NoBrush);
+    p->drawRect(base.rect.adjusted(0, 0, -1, -1));
+    p->restore();
+}
+
+void PaintCellValue(QPainter* p, const QStyleOptionViewItem& base, const QModelIndex& index, const TVprGridColumn& column,
+                    const QWidget* widget)
 {
     QStyleOptionViewItem opt = base;
     const QVariant value = index.data(Qt::EditRole);
@@ -286,8 +361,18 @@ void TVprBandedHeader::paintSection(QPainter* painter, const QRect& rect, int lo
         initStyleOption(&opt);
         opt.rect = r;
         opt.section = logicalIndex;
-        opt.text = c.HideCaption ? QString() : c.Caption;
         opt.textAlignment = Qt::AlignCenter;
+        if (c.HideCaption) {
+            opt.text.clear();
+        } else {
+            // A caption wider than its section is cut at the end, never in the middle of a glyph.
+            const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+            int room = r.width() - 2 * margin - 2;
+            if (c.SortingIndex >= 0 && !model->Ordered())
+                room -= style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, this) + margin;
+            opt.text = fontMetrics().elidedText(c.Caption, Qt::ElideRight, std::max(room, 0));
+            if (opt.text != c.Caption) opt.textAlignment = Qt::AlignVCenter | Qt::AlignLeft;
+        }
         opt.position = QStyleOptionHeader::Middle;
         if (c.SortingIndex >= 0 && !model->Ordered())
             opt.sortIndicator = c.SortingDirection == 1 ? QStyleOptionHeader::SortDown : QStyleOptionHeader::SortUp;
@@ -430,6 +515,15 @@ void TVprGridView::ApplyLayout()
     FHeader->viewport()->update();
 }
 
+int TVprGridView::HeaderFit(const TVprGridColumn& column) const
+{
+    const int margin = FHeader->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, FHeader);
+    int fit = 2 * margin + 8;
+    if (!column.HideCaption) fit += FHeader->fontMetrics().horizontalAdvance(column.Caption);
+    if (column.SortingIndex >= 0) fit += FHeader->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, FHeader) + margin;
+    return fit;
+}
+
 void TVprGridView::ApplyWidths()
 {
     if (!FModel) return;
@@ -437,10 +531,32 @@ void TVprGridView::ApplyWidths()
     std::vector<TVprGridColumn> columns;
     for (int i = 0; i < FModel->ColumnCount(); ++i) columns.push_back(FModel->Column(i));
     FLeftOver = VprWidthLeftOver(viewport()->width(), columns);
+    // Relative sections share the width left over between them; a section of
+    // stacked columns is as wide as its widest.
+    std::vector<int> relative;
+    std::vector<TVprRelativeSection> sections;
     for (int i = 0; i < FModel->ColumnCount(); ++i) {
-        if (FSlots[static_cast<size_t>(i)].empty()) continue;
+        const auto& slot = FSlots[static_cast<size_t>(i)];
+        TVprRelativeSection section{-1, 0};
+        for (int c : slot) {
+            const auto& column = columns[static_cast<size_t>(c)];
+            VFC_ASSERT(column.WidthType <= 1);
+            if (column.WidthType == 0) section.Percent = std::max(section.Percent, column.Width);
+            section.Fit = std::max(section.Fit, HeaderFit(column));
+        }
+        if (section.Percent < 0) continue;
+        relative.push_back(i);
+        sections.push_back(section);
+    }
+    const std::vector<int> shares = VprShareRelativeWidths(FLeftOver, sections);
+    for (int i = 0; i < FModel->ColumnCount(); ++i) {
+        const auto& slot = FSlots[static_cast<size_t>(i)];
+        if (slot.empty()) continue;
         int w = 0;
-        for (int c : FSlots[static_cast<size_t>(i)]) w = std::max(w, VprColumnWidth(columns[static_cast<size_t>(c)], FLeftOver));
+        for (int c : slot)
+            if (columns[static_cast<size_t>(c)].WidthType == 1) w = std::max(w, VprColumnWidth(columns[static_cast<size_t>(c)], FLeftOver));
+        const auto at = std::find(relative.begin(), relative.end(), i);
+        if (at != relative.end()) w = std::max(w, shares[static_cast<size_t>(at - relative.begin())]);
         FHeader->resizeSection(i, std::max(w, 8));
     }
     --FApplying;
@@ -824,7 +940,8 @@ void TVprCardView::PaintCard(QPainter& p, const QRect& card, int record, bool fo
                 opt.displayAlignment = Qt::AlignVCenter | Qt::AlignLeft;
                 opt.features |= QStyleOptionViewItem::HasDisplay;
                 opt.palette.setColor(QPalette::Text, textColor);
-                opt.state &= ~QStyle::State_Selected;
+                // The keyboard's line is marked once, not each value with a focus frame.
+                opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
                 PaintCell(&p, opt, index, FModel->Column(l.Column), this);
             }
             y += line;
@@ -857,53 +974,111 @@ int TVprCardView::TableCaptionWidth(int cardWidth, int nameColumn) const
     return std::min(captionWidth, cardWidth / 2);
 }
 
-TVprCardView::TValueAt TVprCardView::ValueAt(const QPoint& pos) const
+std::vector<TVprCardView::TValueAt> TVprCardView::ValueLines() const
 {
-    TValueAt at;
-    if (!FModel) return at;
+    std::vector<TValueAt> lines;
+    if (!FModel) return lines;
     const int line = fontMetrics().height() + 6;
     if (FMode == TableAsCard) {
-        if (TableRows() == 0) return at;
-        const QRect card = CardRect(0);
         int nameCol = -1;
         int valueCol = -1;
         TableColumns(nameCol, valueCol);
-        const int r = (pos.y() - card.top() - CardPadding) / line;
-        if (pos.y() < card.top() + CardPadding || r >= TableRows() || valueCol < 0) return at;
-        const QRect row(card.left() + CardPadding, card.top() + CardPadding + r * line, card.width() - 2 * CardPadding, line);
-        const QRect value = row.adjusted(TableCaptionWidth(card.width(), nameCol), 0, 0, 0);
-        if (!value.contains(pos)) return at;
-        at.Record = FModel->RecordOfViewRow(r);
-        at.Column = valueCol;
-        at.Rect = value;
-        return at;
+        if (TableRows() == 0 || valueCol < 0) return lines;
+        const QRect card = CardRect(0);
+        const int captionWidth = TableCaptionWidth(card.width(), nameCol);
+        for (int r = 0; r < TableRows(); ++r) {
+            const int record = FModel->RecordOfViewRow(r);
+            if (record < 0) continue;
+            const QRect row(card.left() + CardPadding, card.top() + CardPadding + r * line, card.width() - 2 * CardPadding, line);
+            lines.push_back({record, valueCol, row.adjusted(captionWidth, 0, 0, 0)});
+        }
+        return lines;
     }
     for (int r = 0; r < FModel->rowCount(); ++r) {
+        const int record = FModel->RecordOfViewRow(r);
+        if (record < 0) continue;
         const QRect card = CardRect(r);
-        if (!card.contains(pos)) continue;
         int x = card.left() + CardPadding;
         const int totalWidth = card.width() - 2 * CardPadding;
         for (const auto& layer : FLayers) {
             const int w = FMode == Multiple ? layer.Width : totalWidth / static_cast<int>(FLayers.size());
             int y = card.top() + CardPadding;
             for (const auto& l : layer.Lines) {
-                const QRect row(x, y, w, line);
-                if (l.Column >= 0) {
-                    const QRect value = row.adjusted(l.ShowCaption ? layer.CaptionWidth : 0, 1, -2, -1);
-                    if (value.contains(pos)) {
-                        at.Record = FModel->RecordOfViewRow(r);
-                        at.Column = l.Column;
-                        at.Rect = value;
-                        return at;
-                    }
-                }
+                if (l.Column >= 0)
+                    lines.push_back({record, l.Column, QRect(x, y, w, line).adjusted(l.ShowCaption ? layer.CaptionWidth : 0, 1, -2, -1)});
                 y += line;
             }
             x += w;
         }
-        break;
     }
-    return at;
+    return lines;
+}
+
+TVprCardView::TValueAt TVprCardView::ValueAt(const QPoint& pos) const
+{
+    for (const auto& value : ValueLines())
+        if (value.Rect.contains(pos)) return value;
+    return {};
+}
+
+TVprCardView::TValueAt TVprCardView::CurrentLine() const
+{
+    if (FCurrentRecord < 0) return {};
+    for (const auto& value : ValueLines())
+        if (value.Record == FCurrentRecord && value.Column == FCurrentColumn) return value;
+    return {};
+}
+
+bool TVprCardView::SetCurrentLine(int record, int column)
+{
+    const auto lines = ValueLines();
+    const auto it = std::find_if(lines.begin(), lines.end(),
+                                 [&](const TValueAt& v) { return v.Record == record && v.Column == column; });
+    if (it == lines.end()) return false;
+    FCurrentRecord = record;
+    FCurrentColumn = column;
+    if (FMode == Multiple) {
+        // The line comes into view.
+        QScrollBar* bar = verticalScrollBar();
+        if (it->Rect.top() < 0) bar->setValue(bar->value() + it->Rect.top() - CardIndent);
+        else if (it->Rect.bottom() > viewport()->height())
+            bar->setValue(bar->value() + it->Rect.bottom() - viewport()->height() + CardIndent);
+    }
+    if (record != FFocused) {
+        FFocused = record;
+        if (OnFocusedRecordChanged) OnFocusedRecordChanged(record);
+    }
+    viewport()->update();
+    return true;
+}
+
+bool TVprCardView::MoveCurrentLine(int step)
+{
+    const auto lines = ValueLines();
+    if (lines.empty()) return false;
+    auto it = std::find_if(lines.begin(), lines.end(),
+                           [&](const TValueAt& v) { return v.Record == FCurrentRecord && v.Column == FCurrentColumn; });
+    std::ptrdiff_t at;
+    if (it == lines.end()) {
+        // No line yet: the first line of the focused card, or the first of all.
+        auto first = std::find_if(lines.begin(), lines.end(), [&](const TValueAt& v) { return v.Record == FFocused; });
+        at = first == lines.end() ? 0 : first - lines.begin();
+        if (step < 0) at = static_cast<std::ptrdiff_t>(lines.size()) - 1;
+    } else {
+        at = (it - lines.begin()) + step;
+        if (at < 0 || at >= static_cast<std::ptrdiff_t>(lines.size())) return false;
+    }
+    const auto& value = lines[static_cast<size_t>(at)];
+    return SetCurrentLine(value.Record, value.Column);
+}
+
+bool TVprCardView::InEditor(const QWidget* widget) const
+{
+    // A list or calendar the editor drops down is a window of its own, but its
+    // parent is still the editor.
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (w == FEditor) return true;
+    return false;
 }
 
 bool TVprCardView::EditValue(const TValueAt& value)
@@ -911,22 +1086,29 @@ bool TVprCardView::EditValue(const TValueAt& value)
     CloseEditor(true);
     if (value.Record < 0 || value.Column < 0 || !OnCreateEditor) return false;
     if (!FModel->Column(value.Column).Editable) return false;
+    SetCurrentLine(value.Record, value.Column);
+    // Bringing the line into view may have moved it.
+    const TValueAt line = CurrentLine();
     QWidget* editor = OnCreateEditor(viewport(), value.Record, value.Column);
     if (!editor) return false;
     FEditor = editor;
     FEditRecord = value.Record;
     FEditColumn = value.Column;
-    QRect r = value.Rect;
+    QRect r = line.Record >= 0 ? line.Rect : value.Rect;
     r.setHeight(std::max(r.height(), editor->sizeHint().height()));
     editor->setGeometry(r);
     if (OnEditorData) OnEditorData(editor, value.Record, value.Column);
     editor->installEventFilter(this);
+    for (QWidget* child : editor->findChildren<QWidget*>()) child->installEventFilter(this);
     editor->show();
     editor->setFocus();
     // Leaving the editor for another widget stores what was entered.
     FFocusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (FEditor && now && now != FEditor && !FEditor->isAncestorOf(now))
-            QMetaObject::invokeMethod(this, [this] { CloseEditor(true); }, Qt::QueuedConnection);
+        if (FEditor && now && !InEditor(now))
+            QMetaObject::invokeMethod(this, [this] {
+                // The focus may have come back (a list closed) before this ran.
+                if (FEditor && !InEditor(QApplication::focusWidget())) CloseEditor(true);
+            }, Qt::QueuedConnection);
     });
     return true;
 }
@@ -935,10 +1117,15 @@ void TVprCardView::CloseEditor(bool store)
 {
     if (!FEditor) return;
     QWidget* editor = FEditor;
+    const bool hadFocus = InEditor(QApplication::focusWidget());
     FEditor = nullptr;
     disconnect(FFocusWatch);
     editor->removeEventFilter(this);
+    for (QWidget* child : editor->findChildren<QWidget*>()) child->removeEventFilter(this);
     if (store && OnStoreEditor) OnStoreEditor(editor, FEditRecord, FEditColumn);
+    // The focus comes back to the card before the editor hides, or hiding it
+    // would hand the focus on to the next widget of the window.
+    if (hadFocus) setFocus(Qt::OtherFocusReason);
     editor->hide();
     editor->deleteLater();
     FEditRecord = -1;
@@ -948,18 +1135,80 @@ void TVprCardView::CloseEditor(bool store)
 
 bool TVprCardView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == FEditor && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (FEditor && event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        InEditor(static_cast<QWidget*>(watched))) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
             CloseEditor(true);
+            MoveCurrentLine(1);
             return true;
-        }
-        if (key == Qt::Key_Escape) {
+        case Qt::Key_Escape:
             CloseEditor(false);
             return true;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            if (!plain) break;
+            CloseEditor(true);
+            if (!MoveCurrentLine(key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier) ? -1 : 1))
+                QAbstractScrollArea::focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        default:
+            break;
         }
     }
     return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void TVprCardView::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+        if (CurrentLine().Record < 0) MoveCurrentLine(1);
+        EditValue(CurrentLine());
+        return;
+    case Qt::Key_Down:
+        MoveCurrentLine(1);
+        return;
+    case Qt::Key_Up:
+        MoveCurrentLine(-1);
+        return;
+    default:
+        break;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+bool TVprCardView::focusNextPrevChild(bool next)
+{
+    // Tab walks the lines of the cards; past the last one it leaves them.
+    if (!FEditor && hasFocus() && MoveCurrentLine(next ? 1 : -1)) return true;
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void TVprCardView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    if (CurrentLine().Record < 0 && !FEditor) {
+        auto first = ValueLines();
+        auto it = std::find_if(first.begin(), first.end(), [&](const TValueAt& v) { return v.Record == FFocused; });
+        if (it == first.end() && !first.empty()) it = first.begin();
+        if (it != first.end()) {
+            FCurrentRecord = it->Record;
+            FCurrentColumn = it->Column;
+        }
+    }
+    viewport()->update();
+}
+
+void TVprCardView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
 }
 
 void TVprCardView::paintEvent(QPaintEvent*)
@@ -974,6 +1223,7 @@ void TVprCardView::paintEvent(QPaintEvent*)
     }
     if (FMode == TableAsCard) {
         if (TableRows() > 0) PaintCard(p, CardRect(0), -1, false);
+        PaintCurrentLine(p);
         return;
     }
     const int rows = FModel->rowCount();
@@ -990,6 +1240,21 @@ void TVprCardView::paintEvent(QPaintEvent*)
         if (record < 0) continue;
         PaintCard(p, card, record, record == FFocused);
     }
+    PaintCurrentLine(p);
+}
+
+void TVprCardView::PaintCurrentLine(QPainter& p) const
+{
+    // The keyboard's line, while the card has the focus and no editor is open.
+    if (!hasFocus() || FEditor) return;
+    const TValueAt line = CurrentLine();
+    if (line.Record < 0) return;
+    QColor mark = palette().color(QPalette::Highlight);
+    p.setPen(QPen(mark, 1));
+    mark.setAlpha(40);
+    p.setBrush(mark);
+    p.drawRect(line.Rect.adjusted(0, 0, -1, -1));
+    p.setBrush(Qt::NoBrush);
 }
 
 void TVprCardView::resizeEvent(QResizeEvent* event)
@@ -1015,6 +1280,13 @@ int TVprCardView::RecordAt(const QPoint& pos) const
 void TVprCardView::FocusRecord(int record)
 {
     FFocused = record;
+    // The keyboard's line follows to the same field of the record.
+    if (record >= 0 && record != FCurrentRecord && FCurrentRecord >= 0) {
+        const auto lines = ValueLines();
+        const bool has = std::any_of(lines.begin(), lines.end(),
+                                     [&](const TValueAt& v) { return v.Record == record && v.Column == FCurrentColumn; });
+        FCurrentRecord = has ? record : -1;
+    }
     viewport()->update();
 }
 
@@ -1028,7 +1300,9 @@ void TVprCardView::mousePressEvent(QMouseEvent* event)
         viewport()->update();
         if (OnFocusedRecordChanged) OnFocusedRecordChanged(record);
     }
-    if (event->button() == Qt::LeftButton) EditValue(ValueAt(pos));
+    const TValueAt value = ValueAt(pos);
+    if (value.Record >= 0) SetCurrentLine(value.Record, value.Column);
+    if (event->button() == Qt::LeftButton) EditValue(value);
 }
 
 void TVprCardView::mouseDoubleClickEvent(QMouseEvent* event)

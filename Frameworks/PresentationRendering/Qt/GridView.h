@@ -44,6 +44,18 @@ int VprWidthLeftOver(int controlWidth, const std::vector<TVprGridColumn>& column
 // an assertion failure.
 int VprColumnWidth(const TVprGridColumn& column, int leftOver);
 
+// A section of relative width in a table: its percentage (0: none given) and
+// the width its header needs.
+struct TVprRelativeSection {
+    int Percent = 0;
+    int Fit = 0;
+};
+// Shares the width left over among the relative sections, filling it: each
+// gets at least what its header needs, the rest goes by percentage (evenly when
+// none has one). When not even the headers fit, each gets a part of the width
+// in proportion to what its header needs, and the header is elided.
+std::vector<int> VprShareRelativeWidths(int leftOver, const std::vector<TVprRelativeSection>& sections);
+
 class TVprGridView;
 
 // Header of the banded table: one line per header row; the columns stacked in
@@ -124,6 +136,8 @@ private:
     void HeaderClicked(int column);
     void SectionMoved();
     void SectionResized(int logical, int oldSize, int newSize);
+    // Width a column's header needs to show its caption whole.
+    int HeaderFit(const TVprGridColumn& column) const;
 
     TVprGridDataModel* FModel = nullptr;
     TVprBandedHeader* FHeader;
@@ -149,6 +163,7 @@ public:
     ~TVprCardView() override;
 
     void SetDataModel(TVprGridDataModel* model);
+    TVprGridDataModel* DataModel() const noexcept { return FModel; }
     TMode Mode() const noexcept { return FMode; }
     // Re-reads the card rows from the columns (ColIndex, then RowIndex); a row with
     // no column of the same ColIndex and a smaller RowIndex begins a new layer.
@@ -167,8 +182,10 @@ public:
     std::function<void(int record)> OnFocusedRecordChanged;
     std::function<void(int record)> OnDoubleClick;
     // Editing a value, as in the table: the owner makes the editor, fills it and
-    // stores what was entered. A click on a value opens its editor; Return
-    // stores, Escape drops, moving the focus elsewhere stores.
+    // stores what was entered. A click on a value, or F2 or Return on the
+    // current line, opens its editor; Return and Tab store and go on to the next
+    // line, Escape drops; the focus comes back to the card either way. Moving
+    // the focus elsewhere stores (a list the editor drops down is part of it).
     std::function<QWidget*(QWidget* parent, int record, int column)> OnCreateEditor;
     std::function<void(QWidget* editor, int record, int column)> OnEditorData;
     std::function<void(QWidget* editor, int record, int column)> OnStoreEditor;
@@ -181,6 +198,12 @@ public:
         QRect Rect;
     };
     TValueAt ValueAt(const QPoint& pos) const;
+    // Every value line of the cards, in the order the keyboard walks them.
+    std::vector<TValueAt> ValueLines() const;
+    // The line the keyboard is on (Record -1: none).
+    TValueAt CurrentLine() const;
+    // Puts the keyboard on a record's line of a column; false when there is none.
+    bool SetCurrentLine(int record, int column);
     bool Editing() const noexcept { return FEditor != nullptr; }
     QWidget* Editor() const { return FEditor; }
     // Opens the editor of a value; stores or drops the one open.
@@ -192,9 +215,16 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Moves the keyboard by lines (negative: back); false at either end.
+    bool MoveCurrentLine(int step);
+    bool InEditor(const QWidget* widget) const;
     void TableColumns(int& nameColumn, int& valueColumn) const;
     int TableCaptionWidth(int cardWidth, int nameColumn) const;
     struct TLine {
@@ -211,6 +241,7 @@ private:
     int CardsPerRow() const;
     void UpdateScrollBars();
     void PaintCard(QPainter& p, const QRect& card, int record, bool focused) const;
+    void PaintCurrentLine(QPainter& p) const;
     int TableRows() const;
 
     TMode FMode;
@@ -222,6 +253,8 @@ private:
     QPointer<QWidget> FEditor;
     int FEditRecord = -1;
     int FEditColumn = -1;
+    int FCurrentRecord = -1;
+    int FCurrentColumn = -1;
     QMetaObject::Connection FFocusWatch;
 };
 

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace Vek {
 namespace {
@@ -254,6 +257,233 @@ TEST_F(GridViewTest, TableAsCardShowsNameAndValueLines)
     card.OnFocusedRecordChanged = [&](int r) { focused.push_back(r); };
     QTest::mouseClick(card.viewport(), Qt::LeftButton, {}, QPoint(50, 4 + 2 * line + line / 2));
     EXPECT_EQ(focused, (std::vector<int>{2}));
+}
+
+// Relative widths fill the width left over, and a column without a percentage
+// gets at least what its header needs instead of a sliver.
+TEST(GridWidths, RelativeSectionsShareTheWidthAndKeepTheirHeaders)
+{
+    struct Case {
+        const char* what;
+        int leftOver;
+        std::vector<TVprRelativeSection> sections;
+        std::vector<int> widths;
+    };
+    const Case cases[] = {
+        {"percentages as given", 1000, {{10, 30}, {90, 50}}, {100, 900}},
+        {"percentages short of 100 still fill", 600, {{10, 30}, {5, 30}}, {400, 200}},
+        {"no percentage: the header's width", 1000, {{50, 40}, {0, 120}, {50, 40}}, {440, 120, 440}},
+        {"none has one: the width shared evenly", 400, {{0, 60}, {0, 100}}, {180, 220}},
+        {"a share below the header holds the header", 300, {{90, 40}, {10, 120}}, {180, 120}},
+        {"headers wider than the room shrink together", 100, {{0, 100}, {50, 100}}, {50, 50}},
+    };
+    for (const auto& c : cases) {
+        const auto widths = VprShareRelativeWidths(c.leftOver, c.sections);
+        EXPECT_EQ(widths, c.widths) << c.what;
+    }
+}
+
+TEST_F(GridViewTest, ColumnsWithoutAWidthShowTheirHeadersAndTheLastDoesNotTakeTheRest)
+{
+    // A phone-number table: number, then three unsized flags.
+    model.AddColumn(Column(0, QStringLiteral("№"), 0, 0, 1, 40));
+    model.AddColumn(Column(1, QStringLiteral("Номер телефона"), 1, 0, 0, 0));
+    model.AddColumn(Column(2, QStringLiteral("Тревоги"), 2, 0, 0, 0));
+    model.AddColumn(Column(3, QStringLiteral("Неисправности"), 3, 0, 0, 0));
+    Fill(2);
+    TVprGridView view;
+    view.SetDataModel(&model);
+    view.resize(700, 200);
+    view.show();
+    QApplication::processEvents();
+    const QFontMetrics fm(view.horizontalHeader()->font());
+    int total = 0;
+    for (int c = 1; c < 4; ++c) {
+        EXPECT_GE(view.columnWidth(c), fm.horizontalAdvance(model.Column(c).Caption)) << c;
+        total += view.columnWidth(c);
+    }
+    EXPECT_EQ(total, view.WidthLeftOver());
+
+    // An event log with few columns shown: each keeps its share, the last no more.
+    TVprGridDataModel log;
+    log.AddColumn(Column(0, QStringLiteral("Дата"), 0, 0, 0, 10));
+    log.AddColumn(Column(1, QStringLiteral("Код"), 1, 0, 0, 5));
+    log.AddColumn(Column(2, QStringLiteral("Действие"), 2, 0, 0, 5));
+    TVprGridView logView;
+    logView.SetDataModel(&log);
+    logView.resize(1000, 200);
+    logView.show();
+    QApplication::processEvents();
+    EXPECT_NEAR(logView.columnWidth(0), 2 * logView.columnWidth(1), 2);
+    EXPECT_LE(logView.columnWidth(2), logView.columnWidth(1) + 2);
+}
+
+// A window like the program's: a combo box before the card takes the focus
+// when the card lets it go.
+class CardEditingTest : public GridViewTest {
+protected:
+    void SetUp() override
+    {
+        for (int c = 0; c < 3; ++c) {
+            auto column = Column(c, Captions[c], 0, c);
+            column.Editable = c < 2;
+            model.AddColumn(column);
+        }
+        const int r = model.AppendRecord(0);
+        model.SetValue(r, 0, QStringLiteral("Вход"));
+        model.SetValue(r, 1, QStringLiteral("Дверь"));
+        model.SetValue(r, 2, QStringLiteral("-"));
+        auto* layout = new QVBoxLayout(&window);
+        ribbon = new QComboBox(&window);
+        ribbon->addItems({QStringLiteral("ttyV0")});
+        layout->addWidget(ribbon);
+        cards = new TVprCardView(TVprCardView::Single, &window);
+        layout->addWidget(cards);
+        cards->SetDataModel(&model);
+        cards->OnCreateEditor = [](QWidget* parent, int, int column) -> QWidget* {
+            if (column != 0) return new QLineEdit(parent);
+            auto* combo = new QComboBox(parent);
+            combo->addItems({QStringLiteral("Нет"), QStringLiteral("Вход"), QStringLiteral("Выход")});
+            return combo;
+        };
+        cards->OnEditorData = [this](QWidget* editor, int record, int column) {
+            const QString text = model.Value(record, column).toString();
+            if (auto* combo = qobject_cast<QComboBox*>(editor)) combo->setCurrentText(text);
+            else static_cast<QLineEdit*>(editor)->setText(text);
+        };
+        cards->OnStoreEditor = [this](QWidget* editor, int record, int column) {
+            const QString text = qobject_cast<QComboBox*>(editor) ? static_cast<QComboBox*>(editor)->currentText()
+                                                                  : static_cast<QLineEdit*>(editor)->text();
+            stored.emplace_back(column, text);
+            model.SetValue(record, column, text);
+        };
+        window.resize(500, 300);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    void TearDown() override
+    {
+        cards->CloseEditor(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Lets queued calls (the editor's focus watch) run.
+    static void Settle()
+    {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+    QComboBox* Lookup() const { return qobject_cast<QComboBox*>(cards->Editor()); }
+    static void Key(int key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget()->focusWidget()
+                                                           : QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+        Settle();
+    }
+
+    const QString Captions[3] = {QStringLiteral("Тип"), QStringLiteral("Название"), QStringLiteral("Примечание")};
+    QWidget window;
+    QComboBox* ribbon = nullptr;
+    TVprCardView* cards = nullptr;
+    std::vector<std::pair<int, QString>> stored;
+};
+
+TEST_F(CardEditingTest, ALookupListOpensAndAValueIsChosenByMouse)
+{
+    const auto lines = cards->ValueLines();
+    ASSERT_EQ(lines.size(), 3u);
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, lines[0].Rect.center());
+    Settle();
+    QComboBox* lookup = Lookup();
+    ASSERT_NE(lookup, nullptr);
+    // A click on the arrow drops the list down; the editor stays open.
+    QTest::mouseClick(lookup, Qt::LeftButton, {}, QPoint(lookup->width() - 6, lookup->height() / 2));
+    Settle();
+    ASSERT_EQ(Lookup(), lookup);
+    ASSERT_TRUE(lookup->view()->isVisible());
+    QAbstractItemView* list = lookup->view();
+    // The list takes no release that comes as quickly as a double click's.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QRect third = list->visualRect(list->model()->index(2, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third.center());
+    Settle();
+    EXPECT_FALSE(list->isVisible());
+    ASSERT_EQ(Lookup(), lookup);
+    EXPECT_EQ(lookup->currentText(), QStringLiteral("Выход"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(stored, (std::vector<std::pair<int, QString>>{{0, QStringLiteral("Выход")}}));
+    EXPECT_FALSE(cards->Editing());
+    EXPECT_TRUE(cards->hasFocus());
+    EXPECT_FALSE(ribbon->hasFocus());
+    EXPECT_EQ(cards->CurrentLine().Column, 1);
+}
+
+TEST_F(CardEditingTest, ACardIsFilledFromTheKeyboardAndKeepsTheFocus)
+{
+    cards->setFocus();
+    Settle();
+    EXPECT_EQ(cards->CurrentLine().Column, 0);
+    // F2 opens the lookup, Alt+Down its list; Down and Return choose.
+    Key(Qt::Key_F2);
+    QComboBox* lookup = Lookup();
+    ASSERT_NE(lookup, nullptr);
+    EXPECT_EQ(lookup->currentText(), QStringLiteral("Вход"));
+    Key(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_EQ(Lookup(), lookup);
+    ASSERT_TRUE(lookup->view()->isVisible());
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Return);
+    ASSERT_EQ(Lookup(), lookup);
+    EXPECT_FALSE(lookup->view()->isVisible());
+    EXPECT_EQ(lookup->currentText(), QStringLiteral("Выход"));
+    // Return stores and goes on to the next line, the focus stays in the card.
+    Key(Qt::Key_Return);
+    EXPECT_EQ(stored, (std::vector<std::pair<int, QString>>{{0, QStringLiteral("Выход")}}));
+    EXPECT_TRUE(cards->hasFocus());
+    EXPECT_EQ(cards->CurrentLine().Column, 1);
+
+    // Return opens the next line; Escape drops what was typed.
+    Key(Qt::Key_Return);
+    auto* line = qobject_cast<QLineEdit*>(cards->Editor());
+    ASSERT_NE(line, nullptr);
+    line->setText(QStringLiteral("Окно"));
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(cards->Editing());
+    EXPECT_EQ(stored.size(), 1u);
+    EXPECT_TRUE(cards->hasFocus());
+    EXPECT_EQ(cards->CurrentLine().Column, 1);
+
+    // Tab in the editor stores and reaches the next line.
+    Key(Qt::Key_F2);
+    line = qobject_cast<QLineEdit*>(cards->Editor());
+    ASSERT_NE(line, nullptr);
+    line->setText(QStringLiteral("Окно"));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(stored.back(), std::make_pair(1, QStringLiteral("Окно")));
+    EXPECT_TRUE(cards->hasFocus());
+    EXPECT_EQ(cards->CurrentLine().Column, 2);
+    // Back by Shift+Tab, then past the last line Tab leaves the card.
+    Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(cards->CurrentLine().Column, 1);
+    Key(Qt::Key_Tab);
+    EXPECT_TRUE(cards->hasFocus());
+    Key(Qt::Key_Tab);
+    EXPECT_FALSE(cards->hasFocus());
+}
+
+TEST_F(CardEditingTest, LeavingTheEditorForAnotherWidgetStoresAndLeavesTheFocusThere)
+{
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->ValueLines()[1].Rect.center());
+    Settle();
+    auto* line = qobject_cast<QLineEdit*>(cards->Editor());
+    ASSERT_NE(line, nullptr);
+    line->setText(QStringLiteral("Окно"));
+    ribbon->setFocus();
+    Settle();
+    EXPECT_FALSE(cards->Editing());
+    EXPECT_EQ(stored.back(), std::make_pair(1, QStringLiteral("Окно")));
+    EXPECT_TRUE(ribbon->hasFocus());
 }
 
 } // namespace

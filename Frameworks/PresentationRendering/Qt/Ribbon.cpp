@@ -84,6 +84,14 @@ void TVprRibbonButton::SetCaption(const QString& caption)
     QString text = caption;
     text.replace(QLatin1Char('&'), QStringLiteral("&&"));
     FAction->setText(text);
+    KeepWidth();
+}
+
+void TVprRibbonButton::KeepWidth()
+{
+    // A button never narrows: a toggle whose caption changes with its state
+    // stays where the pointer left it.
+    if (FButton) FButton->setMinimumWidth(std::max(FButton->minimumWidth(), FButton->sizeHint().width()));
 }
 
 void TVprRibbonButton::SetHint(const QString& hint)
@@ -119,6 +127,7 @@ QWidget* TVprRibbonButton::Widget()
     if (!FButton) {
         FButton = MakeLargeButton();
         FButton->setDefaultAction(FAction);
+        KeepWidth();
     }
     return FButton;
 }
@@ -235,7 +244,8 @@ void TVprRibbonField::SetWidth(int width)
     // The width asked for is the least the editor gets; a value or choice
     // that needs more room (a speed of six digits beside its arrows) still
     // shows whole.
-    if (width > 0) FEditor->setFixedWidth(std::max(width, FEditor->sizeHint().width()));
+    // It never narrows either: what follows it in the bar stays in place.
+    if (width > 0) FEditor->setFixedWidth(std::max({width, FEditor->sizeHint().width(), FEditor->minimumWidth()}));
 }
 
 QWidget* TVprRibbonField::Widget()

@@ -82,6 +82,7 @@ public:
 
 private:
     friend class TVprRibbonDropDown;
+    void KeepWidth();
     QAction* FAction;
     QPointer<QToolButton> FButton;
 };

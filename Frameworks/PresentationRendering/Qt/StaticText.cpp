@@ -123,6 +123,15 @@ void TVprStaticText::resizeEvent(QResizeEvent* event)
     UpdateHeight();
 }
 
+QColor TVprStaticText::TextColor() const
+{
+    // A band of custom colours may be dark (an unset colour is black): the
+    // text stays readable on it, whatever the desktop's palette.
+    const auto lightness = [](const QColor& c) { return 0.299 * c.redF() + 0.587 * c.greenF() + 0.114 * c.blueF(); };
+    const double band = (lightness(FColorTop) + lightness(FColorBottom)) / 2;
+    return band < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
 void TVprStaticText::paintEvent(QPaintEvent*)
 {
     if (FText.isEmpty()) return;
@@ -132,7 +141,7 @@ void TVprStaticText::paintEvent(QPaintEvent*)
     gradient.setColorAt(1, FColorBottom);
     painter.fillRect(rect(), gradient);
     if (!FIcon.isNull()) painter.drawPixmap(Margin, (height() - FIcon.height()) / 2, FIcon);
-    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setPen(TextColor());
     if (FClickable) {
         for (int i = 0; i < FLines.size(); ++i) {
             QFont font = painter.font();

@@ -27,6 +27,8 @@ public:
     void SetColorBottom(QColor colour);
     QColor ColorTop() const noexcept { return FColorTop; }
     QColor ColorBottom() const noexcept { return FColorBottom; }
+    // The colour of the text: black on a light band, white on a dark one.
+    QColor TextColor() const;
     // Keeps its own copy; a null pixmap removes the icon.
     void SetIcon(const QPixmap& icon);
     const QPixmap& Icon() const noexcept { return FIcon; }

@@ -48,6 +48,17 @@ protected:
     std::vector<int> FClicks;
 };
 
+TEST_F(VprStaticTextTest, TheTextStaysReadableOnADarkBand)
+{
+    // Custom colours left unset are black.
+    FText.SetColorTop(QColor(0, 0, 0));
+    FText.SetColorBottom(QColor(0, 0, 0));
+    EXPECT_EQ(FText.TextColor(), QColor(Qt::white));
+    FText.SetColorTop(QColor(252, 235, 162));
+    FText.SetColorBottom(QColor(252, 235, 162));
+    EXPECT_EQ(FText.TextColor(), QColor(Qt::black));
+}
+
 TEST_F(VprStaticTextTest, HeightFollowsTheTextAndAnEmptyTextTakesNone)
 {
     const int two = FText.height();

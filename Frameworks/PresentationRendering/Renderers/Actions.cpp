@@ -12,6 +12,7 @@
 #include "Frameworks/PresentationRendering/Qt/Ribbon.h"
 #include "Frameworks/PresentationRendering/Renderers/Editors.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLayout>
 #include <QLineEdit>
@@ -38,6 +39,9 @@ public:
     }
 };
 
+// Characters a lookup of the ribbon has room for ("ttyUSB10").
+constexpr int LookupCharacters = 8;
+
 QString MenuOf(const TVfpAction* action)
 {
     return action->Menu.empty() ? QString::fromUtf8(VprDefaultRibbonTab) : QString::fromStdString(action->Menu);
@@ -52,6 +56,21 @@ std::vector<TVfpEditorLookupItem*> LookupItems(TVfcStorageAbstractClient& client
     }
     std::stable_sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->Order < b->Order; });
     return items;
+}
+
+// A field the user cannot change looks so: the window's colour instead of the
+// edit colour, no frame, and it takes no focus; the mouse still selects its
+// text and its menu copies it.
+void ShowReadOnly(QWidget* edit, bool readOnly)
+{
+    if (edit->property("vekReadOnlyLook").toBool() == readOnly) return;
+    edit->setProperty("vekReadOnlyLook", readOnly);
+    QPalette palette = edit->palette();
+    if (readOnly) palette.setBrush(QPalette::Base, palette.brush(QPalette::Window));
+    else palette = QPalette();
+    edit->setPalette(palette);
+    edit->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
+    if (auto* line = qobject_cast<QLineEdit*>(edit)) line->setFrame(!readOnly);
 }
 
 std::string TextOf(const TVfcDataContainer& value)
@@ -177,6 +196,10 @@ std::unique_ptr<TVprRibbonItem> TVprActionManager::MakeItem(TVfpActionControl* c
         auto* combo = new TLookupCombo;
         combo->setEditable(false);
         combo->setMaxVisibleItems(20);
+        // The width follows the control, not the choices the list holds at
+        // the moment: filling it must not move the buttons beside it.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(LookupCharacters);
         QObject::connect(combo, &QComboBox::textActivated, combo,
                          [this, control](const QString& text) { ComboChanged(control, text); });
         item = std::make_unique<TVprRibbonField>(combo);
@@ -376,6 +399,10 @@ void TVprActionManager::Refresh(TVprRibbonItem* item, TVfpActionControl* control
             if (lookup->OrderType == TVfpEditorLookup::OrderAlphabetical) captions.sort(Qt::CaseInsensitive);
             combo->addItems(captions);
             combo->setCurrentIndex(combo->findText(current));
+            // The list that drops down shows the longest choice whole.
+            int widest = 0;
+            for (const QString& caption : captions) widest = std::max(widest, combo->fontMetrics().horizontalAdvance(caption));
+            combo->view()->setMinimumWidth(widest + 32);
         };
         combo->OnPopup = fill;
         fill();
@@ -393,6 +420,7 @@ void TVprActionManager::Refresh(TVprRibbonItem* item, TVfpActionControl* control
     // Edit fields stay usable for reading and copying; disabled means read-only.
     if (auto* edit = dynamic_cast<QLineEdit*>(editor)) {
         edit->setReadOnly(!enabled);
+        ShowReadOnly(edit, !enabled);
         const QString text = control->Editor->Is<TVfpEditorIPAddress>()
                                  ? QString::fromStdString(TVprValuesValidator::FormatIPv4(static_cast<std::uint32_t>(control->Value.ToInteger())))
                                  : QString::fromStdString(TextOf(control->Value));
@@ -400,6 +428,7 @@ void TVprActionManager::Refresh(TVprRibbonItem* item, TVfpActionControl* control
         if (!edit->hasFocus() && edit->text() != text) edit->setText(text);
     } else if (auto* memo = dynamic_cast<QPlainTextEdit*>(editor)) {
         memo->setReadOnly(!enabled);
+        ShowReadOnly(memo, !enabled);
         const QString text = QString::fromStdString(TextOf(control->Value));
         if (!memo->hasFocus() && memo->toPlainText() != text) memo->setPlainText(text);
     } else if (auto* spin = dynamic_cast<QSpinBox*>(editor)) {

@@ -6,7 +6,9 @@
 #include "Frameworks/PresentationRendering/Qt/Ribbon.h"
 #include "Frameworks/PresentationRendering/Renderers/Actions.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
@@ -159,6 +161,72 @@ TEST_F(ActionManager, SpinValueBetweenIntervalsGoesToTheNearestBoundAndIsStored)
     Flush();
     EXPECT_EQ(spin->value(), 10);
     EXPECT_EQ(control->Value.ToInteger(), 10);
+}
+
+// Buttons do not move under the pointer: a lookup keeps its width while its
+// list fills, a toggle whose caption shortens keeps its width.
+TEST_F(ActionManager, LookupsAndTogglesKeepTheirWidths)
+{
+    auto* a = Action("", "Соединение", 1);
+    TVfpEditorLookup* lookup = nullptr;
+    auto* port = VfcInTransaction(Server, [&] {
+        lookup = Server.AddInstance(std::make_unique<TVfpEditorLookup>(1));
+        return Server.AddInstance(std::make_unique<TVfpActionControl>(a, 2, "Порт", lookup, true, "", nullptr, 0, false,
+                                                                       true, 60));
+    });
+    auto* toggle = VfcInTransaction(Server, [&] {
+        TVfpEditor* editor = Server.AddInstance(std::make_unique<TVfpEditorBoolean>());
+        return Server.AddInstance(std::make_unique<TVfpActionControl>(a, 1, "Разъединиться", editor, true, "", nullptr,
+                                                                       1, false, true, 100));
+    });
+    auto manager = Make();
+    Window.show();
+    Flush();
+    auto* combo = static_cast<QComboBox*>(static_cast<TVprRibbonField*>(manager->ItemOf(port))->Editor());
+    QWidget* button = manager->ItemOf(toggle)->Widget();
+    const int comboWidth = combo->width();
+    const int buttonWidth = button->width();
+    VfcInTransaction(Server, [&] {
+        auto* item = Server.AddInstance(std::make_unique<TVfpEditorLookupItem>(lookup));
+        item->Caption = "Cordane (ttyUSB0) на шине";
+        Server.UpdateInstance(item);
+        lookup->SelectedItem = item;
+        Server.UpdateInstance(lookup);
+        port->Caption = "Порт";
+        Server.UpdateInstance(port);
+        toggle->Caption = "Связь";
+        Server.UpdateInstance(toggle);
+    });
+    Flush();
+    QApplication::processEvents();
+    EXPECT_EQ(combo->count(), 1);
+    EXPECT_EQ(combo->width(), comboWidth);
+    EXPECT_EQ(button->width(), buttonWidth);
+    EXPECT_GE(combo->view()->minimumWidth(), combo->fontMetrics().horizontalAdvance(combo->itemText(0)));
+}
+
+// Fields the user cannot change (a device's serial number) look read-only and
+// take no focus.
+TEST_F(ActionManager, ADisabledFieldLooksReadOnlyAndTakesNoFocus)
+{
+    auto* a = Action("", "Информация об устройстве", 1);
+    auto* serial = VfcInTransaction(Server, [&] {
+        TVfpEditor* editor = Server.AddInstance(std::make_unique<TVfpEditorString>());
+        return Server.AddInstance(std::make_unique<TVfpActionControl>(a, 1, "Серийный номер", editor, false, "", nullptr,
+                                                                       0, false, true, 120));
+    });
+    auto manager = Make();
+    auto* edit = static_cast<QLineEdit*>(static_cast<TVprRibbonField*>(manager->ItemOf(serial))->Editor());
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_EQ(edit->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(edit->palette().color(QPalette::Base), edit->palette().color(QPalette::Window));
+    VfcInTransaction(Server, [&] {
+        serial->Enabled = true;
+        Server.UpdateInstance(serial);
+    });
+    Flush();
+    EXPECT_FALSE(edit->isReadOnly());
+    EXPECT_EQ(edit->focusPolicy(), Qt::StrongFocus);
 }
 
 } // namespace

@@ -9,8 +9,14 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTranslator>
 
 #include <algorithm>
 
@@ -33,6 +39,29 @@ QString MessageText(std::string_view message)
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return text;
 }
+
+// The file list of the file dialog with sizes and dates in Russian: Qt writes
+// them in the system's locale, which is often not.
+class TRussianFileList : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid()) return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const QLocale russian(QLocale::Russian, QLocale::Russia);
+        switch (index.column()) {
+        case 1:
+            if (files->isDir(source)) return QIdentityProxyModel::data(index, role);
+            return russian.formattedDataSize(files->size(source));
+        case 3:
+            return russian.toString(files->lastModified(source), QLocale::ShortFormat);
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+};
 
 QWidget* DialogParent()
 {
@@ -62,6 +91,18 @@ QStringList VprFileDialogFilters(std::string_view filterText)
     return filters;
 }
 
+void VprInstallQtTranslations()
+{
+    auto* application = QCoreApplication::instance();
+    if (!application || application->property("vekQtTranslations").toBool()) return;
+    application->setProperty("vekQtTranslations", true);
+    auto* translator = new QTranslator(application);
+    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 TVprDialogs* TVprDialogs::Instance() { return EnsureSingleton<TVprDialogs>(GDialogsSlot); }
 
 std::uint8_t TVprDialogs::Confirm(std::string_view, std::string_view message, std::uint8_t messageType,
@@ -81,7 +122,8 @@ std::uint8_t TVprDialogs::Confirm(std::string_view, std::string_view message, st
     case 2: shown = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
     default: shown = QMessageBox::Ok; break;
     }
-    QMessageBox box(icon, QApplication::applicationDisplayName(), MessageText(message), shown, DialogParent());
+    const QString title = FProgramTitle.empty() ? QApplication::applicationDisplayName() : ToQString(FProgramTitle);
+    QMessageBox box(icon, title, MessageText(message), shown, DialogParent());
     box.setTextFormat(Qt::PlainText);
     const std::pair<QMessageBox::StandardButton, const char*> texts[] = {
         {QMessageBox::Yes, "Да"}, {QMessageBox::No, "Нет"}, {QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "Отмена"}};
@@ -112,6 +154,14 @@ std::string TVprDialogs::RememberedFolder(std::string_view filterText) const
     return {};
 }
 
+QString TVprDialogs::StartFolder() const
+{
+    if (!FLastFolder.empty() && QFileInfo(ToQString(FLastFolder)).isDir()) return ToQString(FLastFolder);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+    return QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+}
+
 bool TVprDialogs::OpenFile(std::string& fileName, int& filterIndex, std::string_view filterText,
                            std::string_view title)
 {
@@ -132,12 +182,15 @@ bool TVprDialogs::RunFileDialog(bool save, std::string& fileName, int& filterInd
     QString folder;
     if (given.contains(QLatin1Char('/'))) folder = givenInfo.path();
     if (folder.isEmpty()) folder = QString::fromStdString(RememberedFolder(filterText));
+    if (folder.isEmpty()) folder = StartFolder();
 
+    VprInstallQtTranslations();
     QFileDialog dialog(DialogParent(), title.empty() ? QString::fromUtf8(save ? SaveTitle : OpenTitle) : ToQString(title));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     // The descriptions already name their masks; showing Qt's own copy too
     // would double them.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setProxyModel(new TRussianFileList(&dialog));
     if (save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -180,6 +233,7 @@ bool TVprDialogs::RunFileDialog(bool save, std::string& fileName, int& filterInd
 
     fileName = path.toStdString();
     const std::string chosenFolder = QFileInfo(path).path().toStdString();
+    FLastFolder = chosenFolder;
     bool found = false;
     for (auto& [filter, remembered] : FFolders)
         if (filter == filterText) {

@@ -27,6 +27,10 @@ inline constexpr std::uint8_t VprDialogResultNo = 4;
 // parentheses at the end. A description without masks gets "*".
 QStringList VprFileDialogFilters(std::string_view filterText);
 
+// Qt's own texts (file dialog, edit menus) in Russian, from Qt's translations
+// where they are installed. Once per application; later calls do nothing.
+void VprInstallQtTranslations();
+
 // The message box and the file dialogs of the program, with a memory of the
 // last folder used for each file-filter text (kept until the program ends).
 class TVprDialogs {
@@ -41,7 +45,7 @@ public:
     // information, 1 warning, 2 error; buttons 0 Yes/No, 1 OK/Cancel,
     // 2 Yes/No/Cancel, 3 OK; default button 0 Yes, 1 OK, 2 No, 3 Cancel.
     // Answers 0 for OK, 3 for Yes, 4 for No and 1 for anything else. The
-    // caption is not shown: the box carries the program's name.
+    // caption is not shown: the box carries the program's title.
     std::uint8_t Confirm(std::string_view caption, std::string_view message, std::uint8_t messageType,
                          std::uint8_t buttons, std::uint8_t defaultButton);
 
@@ -55,6 +59,15 @@ public:
     // The folder remembered for a filter text (compared with case), empty when none.
     std::string RememberedFolder(std::string_view filterText) const;
 
+    // The title of the message boxes: the program's, set at start-up (until
+    // then Qt's application name).
+    void SetProgramTitle(std::string title) { FProgramTitle = std::move(title); }
+    const std::string& ProgramTitle() const noexcept { return FProgramTitle; }
+    // Where a file dialog starts when neither the file name nor its filter
+    // text names a folder: the folder chosen last, else the user's documents
+    // folder, else the home folder; never the working directory.
+    QString StartFolder() const;
+
     static constexpr const char* OpenTitle = "Открыть файл";
     static constexpr const char* SaveTitle = "Сохранить файл";
 
@@ -63,6 +76,8 @@ private:
                        std::string_view title);
 
     std::vector<std::pair<std::string, std::string>> FFolders;   // filter text, folder
+    std::string FLastFolder;
+    std::string FProgramTitle;
 };
 
 // Shows the dialog a model execute event asks for (file open, file save or a

@@ -142,6 +142,55 @@ TEST_F(VprFileDialogsTest, OpenRemembersTheFolderPerFilterText)
         << "filter texts are compared with case";
 }
 
+TEST_F(VprFileDialogsTest, WithoutAFolderTheDialogStartsInTheDocumentsOrTheLastFolderNeverTheWorkingOne)
+{
+    TVprDialogs dialogs;
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(Path("first")));
+    QString startedIn;
+    QString nameLabel;
+    AnswerModal<QFileDialog>([&](QFileDialog* dialog) {
+        startedIn = QDir::cleanPath(dialog->directory().absolutePath());
+        nameLabel = dialog->labelText(QFileDialog::FileName);
+        dialog->reject();
+    });
+    std::string name;
+    int index = 1;
+    EXPECT_FALSE(dialogs.OpenFile(name, index, "Конфигурация (*.dlc)|*.dlc"));
+    QDir::setCurrent(working);
+    // Qt's own texts of the dialog are Russian too.
+    EXPECT_EQ(nameLabel, QString("&Имя файла:"));
+    EXPECT_EQ(startedIn, QDir::cleanPath(dialogs.StartFolder()));
+    EXPECT_NE(startedIn, Path("first"));
+
+    // A folder chosen with one filter is where a dialog of another starts.
+    AnswerModal<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->selectFile(Path("second/remote.dlrc"));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    ASSERT_TRUE(dialogs.OpenFile(name, index, "Удаленная конфигурация (*.dlrc)|*.dlrc"));
+    AnswerModal<QFileDialog>([&](QFileDialog* dialog) {
+        startedIn = QDir::cleanPath(dialog->directory().absolutePath());
+        dialog->reject();
+    });
+    std::string other;
+    EXPECT_FALSE(dialogs.OpenFile(other, index, "Файлы микропрограмм (*.bin)|*.bin"));
+    EXPECT_EQ(startedIn, Path("second"));
+}
+
+TEST(VprDialogs, TheBoxCarriesTheProgramsTitle)
+{
+    TVprDialogs dialogs;
+    dialogs.SetProgramTitle("Конфигуратор оборудования");
+    QString title;
+    AnswerModal<QMessageBox>([&](QMessageBox* box) {
+        title = box->windowTitle();
+        box->button(QMessageBox::Ok)->click();
+    });
+    dialogs.Confirm("", "Готово", 0, 3, 1);
+    EXPECT_EQ(title, QString("Конфигуратор оборудования"));
+}
+
 TEST_F(VprFileDialogsTest, SaveAddsTheChosenFiltersExtensionToABareName)
 {
     const std::string filter = "Карты памяти (*.map)|*.map|Все файлы (*.*)|*.*";

@@ -815,6 +815,7 @@ void TVprGridItemFieldsRenderer::SetupCellView(int record, TVprGridDataModel& da
 {
     data.SetValue(record, column, TVprGridRenderer::CellValue(cell.Value));
     data.SetHint(record, column, QString::fromStdString(cell.Hint));
+    data.SetInvalid(record, column, cell.Invalid);
 }
 
 bool TVprGridItemFieldsRenderer::CreateCellEditor(TVfcStorageAbstractClient& client, const TVfpGridItemField&,

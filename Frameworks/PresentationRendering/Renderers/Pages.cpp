@@ -230,6 +230,8 @@ void TVprPageListRenderer::RefreshTabs()
         if (!page) continue;
         control->setTabVisible(i, !page->Hidden);
         control->setTabText(i, QString::fromStdString(page->Caption));
+        // An icon-only tab says what it holds when the pointer rests on it.
+        control->setTabToolTip(i, QString::fromStdString(page->Hint.empty() ? page->Caption : page->Hint));
         control->setTabEnabled(i, !page->Locked);
         const int image = page->Icon ? TVprIconsManager::Instance()->GetImageIndex(page->Icon) : -1;
         control->setTabIcon(i, image >= 0 ? TVprIconsManager::Instance()->GetIcon(image) : QIcon());

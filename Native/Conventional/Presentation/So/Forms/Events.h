@@ -21,6 +21,7 @@ public:
     TVpsGridReport* Report() const noexcept { return FReport; }
     TVfpToolButtonSaveAs* SaveAsButton() const noexcept { return FSaveAs; }
     TVfpIcon* GetIcon() const override;
+    std::string GetTitle() const override { return "История событий"; }
 
 protected:
     void ReleaseContent() override;

@@ -61,6 +61,7 @@ public:
     TVfhSoGridEventsLog* Grid() const noexcept { return FGrid; }
     TVfpToolButtonSaveAs* SaveAsButton() const noexcept { return FSaveAs; }
     TVfpIcon* GetIcon() const override;
+    std::string GetTitle() const override { return "Журнал событий"; }
 
 protected:
     void ReleaseContent() override;
