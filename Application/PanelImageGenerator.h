@@ -342,7 +342,9 @@ private:
             WriteAddress(slot, sensor->Serial);
         }
 
-        for (auto* remote : Select<typename F::RemoteControl>([&](auto* r) { return r->Master == FPanel; })) {
+        // In the order of their numbers, so that the slots they take do not
+        // depend on how the store enumerates them.
+        for (auto* remote : SelectById<typename F::RemoteControl>([&](auto* r) { return r->Master == FPanel; })) {
             // Its keys go to the key record of its Id: an Id beyond the key
             // table would overwrite the communicator block.
             const std::uint32_t id = Within(remote->Id, M.Keys.Count);

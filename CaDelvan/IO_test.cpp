@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 
 #include "CaDelvan/DelvanImageFixture.h"
+#include "CaDelvan/DelvanSample.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 
 namespace Vek {
@@ -318,6 +322,42 @@ TEST_F(DelvanImage, EditedModelsComeBackByteForByte)
         EXPECT_EQ(target.M.Messages(), std::vector<std::string>{}) << edit.Name;
         EXPECT_EQ(DifferencesAfterCodes(target.Generate(), written), std::vector<std::uint32_t>{}) << edit.Name;
     }
+}
+
+TEST_F(DelvanImage, AFullyPopulatedModelComesBackByteForByte)
+{
+    M.InTransaction([&] { DelvanSample::Fill(M.Client, Panel); });
+    ASSERT_EQ(M.Messages(), std::vector<std::string>{});
+    const TImage written = Generate();
+    TDelvanImageModel target;
+    target.Parse(written);
+    EXPECT_EQ(target.M.All<TVfhDelvanSensor>().size(), 32u);
+    EXPECT_EQ(target.M.All<TVfhDelvanRemoteControl>().size(), 16u);
+    EXPECT_EQ(target.Ids<TVfhDelvanZone>().size(), 12u);
+    EXPECT_EQ(target.Ids<TVfhDelvanOutput>().size(), 15u);
+    EXPECT_EQ(target.M.Messages(), std::vector<std::string>{});
+    EXPECT_EQ(DifferencesAfterCodes(target.Generate(), written), std::vector<std::uint32_t>{});
+}
+
+// Run from the top of the source tree with VEK_WRITE_SEEDS=1 to write the
+// whole-image seeds of the parser's fuzz target.
+TEST_F(DelvanImage, FuzzSeedsAreWrittenWhenAsked)
+{
+    if (!std::getenv("VEK_WRITE_SEEDS")) GTEST_SKIP();
+    const std::filesystem::path corpus = "CaDelvan/DelvanIOParser_fuzz_corpus";
+    std::filesystem::create_directories(corpus);
+    auto write = [&](const char* name, const TImage& image) {
+        std::ofstream(corpus / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    };
+    write("factory.bin", Factory());
+    write("new-model.bin", Generate());
+    EditRadioExpander2Alone(*this);
+    EditGsmModule2Alone(*this);
+    write("modules.bin", Generate());
+    TDelvanImageModel populated;
+    populated.M.InTransaction([&] { DelvanSample::Fill(populated.M.Client, populated.Panel); });
+    write("populated.bin", populated.Generate());
 }
 
 TEST_F(DelvanImage, ModulesReadBackUnderTheirOwnNumbers)
