@@ -28,15 +28,8 @@ std::string Padded3(std::uint32_t n)
     return text;
 }
 
-void Bytes(const TVfhImageWriter& image, std::uint32_t offset, std::initializer_list<std::uint8_t> bytes)
-{
-    std::copy(bytes.begin(), bytes.end(), image.Bytes(Set(offset, std::uint32_t(bytes.size()))).begin());
-}
-
-void FillRange(const TVfhImageWriter& image, std::uint32_t first, std::uint32_t last, std::uint8_t value)
-{
-    image.Fill(Set(first, last - first + 1), value);
-}
+constexpr auto Bytes = &VfhPanelImage::PutBytes;
+using VfhPanelImage::FillRange;
 
 } // namespace
 

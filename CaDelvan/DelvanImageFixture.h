@@ -10,8 +10,7 @@
 
 #include "CaDelvan/IO.h"
 #include "CaDelvan/Memorymap.h"
-#include "Native/Cordane/Application/CordaneFixture.h"
-#include "Native/Delvan/Application/Delvan.h"
+#include "Native/Delvan/Application/DelvanFixture.h"
 
 namespace Vek::Testing {
 
@@ -60,19 +59,15 @@ public:
     template <class T>
     T* NewModule(std::int32_t id)
     {
-        return M.InTransaction([&] { return TVfhDelvanExpansion::Create<T>(M.Client, Panel, id); });
+        return NewDelvanModule<T>(M, Panel, id);
     }
     TVfhDelvanExpansionIstrin* NewWireless(std::int32_t id, std::int32_t first, std::int32_t last)
     {
-        auto* module = NewModule<TVfhDelvanExpansionIstrin>(id);
-        M.SetInt(module, "UseOption", 1);
-        M.SetInt(module, "FirstZoneId", first);
-        M.SetInt(module, "LastZoneId", last);
-        return module;
+        return NewDelvanWireless(M, Panel, id, first, last);
     }
     TVfhDelvanZone* NewZone(std::int32_t id, std::uint8_t type = VfhZoneTypeNoDelay, std::int32_t group = 1)
     {
-        return M.InTransaction([&] { return TVfhDelvanZone::Create(M.Client, Group(group), id, type); });
+        return NewDelvanZone(M, Group(group), id, type);
     }
     // A radio sensor placed in a zone.
     TVfhDelvanSensor* NewSensor(std::int32_t id, TVfhDelvanZone* zone, std::string serial = {})

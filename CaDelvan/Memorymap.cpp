@@ -12,15 +12,8 @@ std::uint8_t KeyActionFromCode(std::uint8_t code) noexcept { return KeyActionSto
 
 namespace {
 
-void Bytes(const TVfhImageWriter& image, std::uint32_t offset, std::initializer_list<std::uint8_t> bytes)
-{
-    std::copy(bytes.begin(), bytes.end(), image.Bytes(Set(offset, std::uint32_t(bytes.size()))).begin());
-}
-
-void FillRange(const TVfhImageWriter& image, std::uint32_t first, std::uint32_t last, std::uint8_t value)
-{
-    image.Fill(Set(first, last - first + 1), value);
-}
+constexpr auto Bytes = &VfhPanelImage::PutBytes;
+using VfhPanelImage::FillRange;
 
 // The text padded with blanks to the width.
 std::string Padded(std::string text, std::size_t characters)

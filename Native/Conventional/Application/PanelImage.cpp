@@ -66,4 +66,14 @@ std::uint8_t TensOfMinutes(std::int64_t minutes) noexcept
     return static_cast<std::uint8_t>(tens);
 }
 
+void PutBytes(const TVfhImageWriter& image, std::uint32_t offset, std::initializer_list<std::uint8_t> bytes)
+{
+    std::copy(bytes.begin(), bytes.end(), image.Bytes(Set(offset, std::uint32_t(bytes.size()))).begin());
+}
+
+void FillRange(const TVfhImageWriter& image, std::uint32_t first, std::uint32_t last, std::uint8_t value)
+{
+    image.Fill(Set(first, last - first + 1), value);
+}
+
 } // namespace Vek::VfhPanelImage

@@ -15,6 +15,7 @@
 // Record fields are relative to their record (or block).
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 #include "Native/Conventional/Application/MemoryLayout.h"
 
@@ -388,5 +389,12 @@ std::uint8_t PowerCheckModeFromBits(std::uint8_t bits) noexcept;
 
 // Minutes in tens of minutes, rounded to the nearest, halves to even.
 std::uint8_t TensOfMinutes(std::int64_t minutes) noexcept;
+
+// ---- Factory images ------------------------------------------------------------------
+
+// The bytes from the offset on, as a factory table lists them.
+void PutBytes(const TVfhImageWriter& image, std::uint32_t offset, std::initializer_list<std::uint8_t> bytes);
+// The value from first to last, both included.
+void FillRange(const TVfhImageWriter& image, std::uint32_t first, std::uint32_t last, std::uint8_t value);
 
 } // namespace Vek::VfhPanelImage

@@ -155,6 +155,25 @@ struct TVfhPanelModuleIds {
     std::int32_t Relay;
 };
 
+// The numbers the shapes had fixed before a second family shared them: the
+// Cordane family and its twins take them as they are.
+struct TVfhPanelTraitsFirstShapes {
+    static constexpr TVfhPanelModuleIds ModuleIds{.Keypads = 4, .WiredZone = 4, .Transistor = 4, .Ethernet = 1,
+                                                  .Wireless = 2, .Gsm = 2, .Relay = 2};
+    static constexpr bool ModuleOutputsFixed = false;
+    static constexpr std::int32_t Sensors = 68;
+    static constexpr std::int32_t RemoteControls = 60;
+    static constexpr bool HasLine = true;
+    static constexpr bool HasCommunicatorMode = false;
+    static constexpr std::size_t SmsLanguages = 4;
+    static constexpr std::uint8_t PowerCheckModeDefault = 0;
+    static constexpr bool SystemEventCounterDefault = true;
+    static constexpr bool GsmEnabled = true;
+    static constexpr std::uint16_t GsmServerPort = 30001;
+    static constexpr bool Sim1Installed = true;
+    static constexpr bool OrdinaryUserRemoteRights = false;
+};
+
 // Which output rules a family has.
 enum TVfhOutputRules : std::uint8_t {
     vfhOutputRulesNone = 0,    // plain attributes

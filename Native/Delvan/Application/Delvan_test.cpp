@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Native/Cordane/Application/CordaneFixture.h"
+#include "Native/Delvan/Application/DelvanFixture.h"
 
 namespace Vek {
 namespace {
@@ -31,19 +31,15 @@ public:
     template <class T>
     T* NewModule(std::int32_t id)
     {
-        return M.InTransaction([&] { return TVfhDelvanExpansion::Create<T>(M.Client, Panel, id); });
+        return Testing::NewDelvanModule<T>(M, Panel, id);
     }
     TVfhDelvanExpansionIstrin* NewWireless(std::int32_t id, std::int32_t first, std::int32_t last)
     {
-        auto* module = NewModule<TVfhDelvanExpansionIstrin>(id);
-        M.SetInt(module, "UseOption", 1);
-        M.SetInt(module, "FirstZoneId", first);
-        M.SetInt(module, "LastZoneId", last);
-        return module;
+        return Testing::NewDelvanWireless(M, Panel, id, first, last);
     }
     TVfhDelvanZone* NewZone(std::int32_t id, std::uint8_t type = VfhZoneTypeNoDelay)
     {
-        return M.InTransaction([&] { return TVfhDelvanZone::Create(M.Client, Group(1), id, type); });
+        return Testing::NewDelvanZone(M, Group(1), id, type);
     }
     std::vector<std::int32_t> ZoneIds()
     {

@@ -11,7 +11,7 @@ namespace Vek {
 VFH_PANEL_FAMILY_FORWARD(Morvid)
 VFH_PANEL_FAMILY_SCHEDULE_FORWARD(Morvid)
 
-struct TVfhMorvidTraits {
+struct TVfhMorvidTraits : TVfhPanelTraitsFirstShapes {
     VFH_PANEL_FAMILY_TYPES(Morvid)
     VFH_PANEL_FAMILY_SCHEDULE_TYPES(Morvid)
 
@@ -31,23 +31,9 @@ struct TVfhMorvidTraits {
     static constexpr bool KeypadFlags = false;
     static constexpr bool Zone2ForcedArm = true;
     static constexpr bool OrdinaryUserRights = true;
-    static constexpr bool OrdinaryUserRemoteRights = false;
     static constexpr const char* AdminCode = "905162";
     static constexpr const char* EngineerCode = "519364";
     static constexpr const char* SmsUsersCode = "213046";
-    static constexpr TVfhPanelModuleIds ModuleIds{.Keypads = 4, .WiredZone = 4, .Transistor = 4, .Ethernet = 1,
-                                                  .Wireless = 2, .Gsm = 2, .Relay = 2};
-    static constexpr bool ModuleOutputsFixed = false;
-    static constexpr std::int32_t Sensors = 68;
-    static constexpr std::int32_t RemoteControls = 60;
-    static constexpr bool HasLine = true;
-    static constexpr bool HasCommunicatorMode = false;
-    static constexpr std::size_t SmsLanguages = 4;
-    static constexpr std::uint8_t PowerCheckModeDefault = 0;
-    static constexpr bool SystemEventCounterDefault = true;
-    static constexpr bool GsmEnabled = true;
-    static constexpr std::uint16_t GsmServerPort = 30001;
-    static constexpr bool Sim1Installed = true;
     static constexpr TVfhPanelDefaultOutput DefaultOutputs[] = {
         {1, "Реле", 13, true, false, 0, 0}, {2, "ОК 1", 8, true, true, 120, 0},  {3, "ОК 2", 7, false, true, 120, 0},
         {4, "ОК 3", 13, true, false, 0, 0}, {5, "Сирена", 4, true, false, 0, 2}, {6, "LED", 13, true, false, 0, 0},

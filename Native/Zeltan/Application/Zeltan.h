@@ -10,7 +10,7 @@ namespace Vek {
 
 VFH_PANEL_FAMILY_FORWARD(Zeltan)
 
-struct TVfhZeltanTraits {
+struct TVfhZeltanTraits : TVfhPanelTraitsFirstShapes {
     VFH_PANEL_FAMILY_TYPES(Zeltan)
     // No schedule: the panel's Schedule stays empty and is not an attribute.
     using Schedule = TVfaObject;
@@ -32,23 +32,9 @@ struct TVfhZeltanTraits {
     static constexpr bool KeypadFlags = false;
     static constexpr bool Zone2ForcedArm = false;
     static constexpr bool OrdinaryUserRights = false;
-    static constexpr bool OrdinaryUserRemoteRights = false;
     static constexpr const char* AdminCode = "905162";
     static constexpr const char* EngineerCode = "740318";
     static constexpr const char* SmsUsersCode = "213046";
-    static constexpr TVfhPanelModuleIds ModuleIds{.Keypads = 4, .WiredZone = 4, .Transistor = 4, .Ethernet = 1,
-                                                  .Wireless = 2, .Gsm = 2, .Relay = 2};
-    static constexpr bool ModuleOutputsFixed = false;
-    static constexpr std::int32_t Sensors = 68;
-    static constexpr std::int32_t RemoteControls = 60;
-    static constexpr bool HasLine = true;
-    static constexpr bool HasCommunicatorMode = false;
-    static constexpr std::size_t SmsLanguages = 4;
-    static constexpr std::uint8_t PowerCheckModeDefault = 0;
-    static constexpr bool SystemEventCounterDefault = true;
-    static constexpr bool GsmEnabled = true;
-    static constexpr std::uint16_t GsmServerPort = 30001;
-    static constexpr bool Sim1Installed = true;
     static constexpr TVfhPanelDefaultOutput DefaultOutputs[] = {
         {1, "", 13, false, false, 0, 0},
         {2, "", 4, false, false, 0, 0},
