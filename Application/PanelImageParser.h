@@ -208,7 +208,7 @@ private:
         if (id < 1 || std::uint32_t(id) > M.Zones.Count) return zone;
         const std::uint32_t record = std::uint32_t(id);
         const std::uint8_t type = ZoneTypeFromCode(std::uint8_t(R.Get(M.Zones.Field(record, ZoneRecord::Type))));
-        if ((type == 16 && !force) || !Zone::HasManagingDevice(C, panel, id)) return zone;
+        if ((type == 16 && !force) || !Zone::HasOwner(C, panel, id)) return zone;
 
         const std::uint32_t groupByte = R.Get(M.Zones.Field(record, ZoneRecord::Group));
         Group* group = PanelGroup(panel, std::int32_t(groupByte + 1));
@@ -259,7 +259,7 @@ private:
         for (auto* zone : Select<Zone>([&](auto* z) { return z->GetManagedBy() == P; })) existing.Add(zone);
         for (std::uint32_t n = 1; n <= M.Zones.Count; ++n) {
             const std::uint8_t type = ZoneTypeFromCode(std::uint8_t(R.Get(M.Zones.Field(n, ZoneRecord::Type))));
-            if (type == 16 || !Zone::HasManagingDevice(C, P, std::int32_t(n))) continue;
+            if (type == 16 || !Zone::HasOwner(C, P, std::int32_t(n))) continue;
             ApplyZone(n, static_cast<Zone*>(existing.ExtractById(std::int32_t(n))), false);
         }
         existing.DeleteRemaining(*C);

@@ -843,6 +843,21 @@ public:
     // Asserts that a device manages the number.
     static TVfhNativeDevice* GetManagingDevice(TVfcStorageAbstractClient* client, typename F::Panel* panel,
                                                std::int32_t id);
+    // The same by the names later families give it: the device that carries
+    // the zone number (its owner), and whether there is one.
+    static bool FindOwner(TVfcStorageAbstractClient* client, typename F::Panel* panel, std::int32_t id,
+                          TVfhNativeDevice*& device)
+    {
+        return FindManagingDevice(client, panel, id, device);
+    }
+    static bool HasOwner(TVfcStorageAbstractClient* client, typename F::Panel* panel, std::int32_t id)
+    {
+        return HasManagingDevice(client, panel, id);
+    }
+    static TVfhNativeDevice* GetOwner(TVfcStorageAbstractClient* client, typename F::Panel* panel, std::int32_t id)
+    {
+        return GetManagingDevice(client, panel, id);
+    }
     // The zone's panel: its device, or its module's panel.
     TVfhNativeDevice* GetManagedBy() const;
     static typename F::Panel* GetZonePanel(TObject* zone);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Native/Delvan/Application/DelvanFixture.h"
 
 namespace Vek {
@@ -201,9 +202,10 @@ TEST_P(DelvanModel, TheWiredZoneModuleTakesOnlyNumberOneAndNotBesideARadioRange)
 
     // Zones 5 to 12 belong to the wired-zone module.
     TVfhNativeDevice* owner = nullptr;
-    EXPECT_TRUE(TVfhDelvanZone::FindManagingDevice(M.Client, Panel, 12, owner));
+    EXPECT_TRUE(TVfhDelvanZone::FindOwner(M.Client, Panel, 12, owner));
     EXPECT_EQ(owner, blocked);
-    EXPECT_FALSE(TVfhDelvanZone::HasManagingDevice(M.Client, Panel, 13));
+    EXPECT_FALSE(TVfhDelvanZone::HasOwner(M.Client, Panel, 13));
+    EXPECT_THROW(TVfhDelvanZone::GetOwner(M.Client, Panel, 13), EAssertionFailed);
 }
 
 TEST_P(DelvanModel, TheRadioRangeDeletesTheZonesItGivesUp)
