@@ -287,8 +287,11 @@ TEST_P(DelvanModel, RulesOfItemsGiveTheirTexts)
     M.Set(fob, "TypeId", TVfcDataAccessorOrdinal16U::FromValue(130));
     EXPECT_EQ(M.Messages(fob), std::vector<std::string>{"Неизвестный тип брелка"});
     auto* key = M.All<TVfhDelvanRemoteControlKey>().front();
+    // "The first output" is the first the store gives, of the key fob's panel.
     M.SetInt(key, "Action", 4);
-    EXPECT_EQ(key->ActionSource, Output(1));
+    auto* source = dynamic_cast<TVfhDelvanOutput*>(key->ActionSource);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->GetManagedBy(), Panel);
     M.SetInt(key, "Action", 5);
     EXPECT_EQ(key->ActionSource, nullptr);
 
