@@ -416,6 +416,81 @@ TEST_F(DelvanImage, ListsAndKeepsAsThePanelHasThem)
     EXPECT_EQ(Slice(written, 163 + 14 * 17 + 5, 3), (TImage{0xFF, 0xFF, 0xFF}));
 }
 
+TEST_F(DelvanImage, TheGeneratorWritesTheFieldsAsThePanelReadsThem)
+{
+    NewModule<TVfhDelvanExpansionKalvet>(1);
+    M.InTransaction([&] {
+        auto* client = M.Client;
+        Panel->Account = 0x1234;
+        client->UpdateInstance(Panel);
+        auto* ethernet = M.All<TVfhDelvanExpansionKalvet>().front();
+        ethernet->Port = 30001;
+        ethernet->Enabled = true;
+        client->UpdateInstance(ethernet);
+        auto callback = TVfhNativeDeviceItem::Create<TVfhDelvanPhoneNumberCallback>(client, 1, Panel);
+        callback->Number = "+71234567890";
+        client->AddInstance(std::move(callback));
+        Group(2)->Name = "";
+        client->UpdateInstance(Group(2));
+        // A status output keeps the panel's signal bits and duration.
+        Output(1)->Duration = MakeDuration(9, TVfcDurationUnits::Seconds);
+        Output(1)->Inversed = true;
+        client->UpdateInstance(Output(1));
+    });
+    const TImage image = Generate();
+    EXPECT_EQ(Slice(image, 2, 2), (TImage{0x12, 0x34}));
+    EXPECT_EQ(Slice(image, 2497 + 28, 2), (TImage{0x31, 0x75}));
+    EXPECT_EQ(image[10] & 0x08, 0x08);
+    // The last ten digits of a longer call-back number, in both blocks, and
+    // its call type in the low half of its last byte; the other numbers read
+    // as absent.
+    for (std::uint32_t block : {1661u, 2079u}) {
+        EXPECT_EQ(Slice(image, block + 136, 6), (TImage{0x12, 0x34, 0x56, 0x78, 0x90, 0xF2}));
+        EXPECT_EQ(Slice(image, block + 142, 6), TImage(6, 0xFF));
+        EXPECT_EQ(Slice(image, block, 8), TImage(8, 0xFF));
+    }
+    EXPECT_EQ(Slice(image, 601 + 12, 12), TImage(12, 0x00));
+    EXPECT_EQ(Slice(image, 88, 2), (TImage{0x2C, 0x78}));
+}
+
+TEST_F(DelvanImage, WhatTheImageNoLongerHoldsLeavesTheModel)
+{
+    // A model with modules, outputs, a user, a number and a key fob.
+    NewModule<TVfhDelvanExpansionPardel>(1);
+    NewModule<TVfhDelvanExpansionLormand>(1);
+    NewZone(7);
+    M.InTransaction([&] {
+        TVfhDelvanUser::Create(M.Client, Panel, 3)->Code = "123456";
+        auto* fob = TVfhDelvanRemoteControl::Create(M.Client, 2, 131, Panel);
+        fob->Serial = "00:00:83:00:00:02";
+        M.Client->UpdateInstance(fob);
+    });
+    TImage image = Generate();
+    const std::uint32_t fobSlot = 1245;
+    ASSERT_EQ(image[fobSlot], 0xFE);
+    image[fobSlot + 2] = 130;             // not a key fob's type
+    image[163 + 14 * 2 + 8] = 2;          // user 3 not in use
+    image[1117] = 0xFF;                   // no relay module
+    image[1135] = 0xFF;                   // no wired-zone module: zone 7 has no owner
+    image[1162] = 0x00;                   // the built-in GSM module stays
+    image[6] = 3;                         // an SMS language the panel lacks
+    image[5] = 0x07;                      // power check bits 3
+    M.InTransaction([&] {
+        Panel->SmsLanguage = 1;
+        M.Client->UpdateInstance(Panel);
+    });
+    Parse(image);
+
+    EXPECT_TRUE(M.All<TVfhDelvanRemoteControl>().empty());
+    EXPECT_EQ(Ids<TVfhDelvanUser>(), (std::vector<std::int32_t>{17, 18, 19, 20, 21}));
+    EXPECT_EQ(Ids<TVfhDelvanOutput>(), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(Ids<TVfhDelvanZone>(), (std::vector<std::int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(Ids<TVfhDelvanExpansionNorvath>(), std::vector<std::int32_t>{1});
+    EXPECT_EQ(Panel->SmsLanguage, 1);
+    EXPECT_EQ(Panel->PowerCheckMode, 1);
+    EXPECT_TRUE(Panel->FastExitAllowed);
+}
+
 // ---------------------------------------------------------------------------
 // Code tables
 
