@@ -997,6 +997,13 @@ protected:
     void Compute(TVfcIntegerLine& admitted) override;
 };
 
+// The wired-zone module's number editor of a family; a family whose rule
+// differs specialises it in its own header.
+template <class F>
+struct TVfhPanelLormandIdEditorOf {
+    using Type = TVfhEditorPanelExpansionLormandIdT<F>;
+};
+
 // The zone numbers a wireless-zone module may take (first number), the
 // numbers its range may end at (last number), or whether zones are free at
 // all (use option).

@@ -313,7 +313,7 @@ template <class F>
 TVfcEditor* TVfhPanelExpansionLormandT<F>::LormandIdEditor(TObject*, TObject* client, TObject* instance,
                                                            const TVfcMetadataAttribute*)
 {
-    return TVfhEditorRecomputedLine::Create<TVfhEditorPanelExpansionLormandIdT<F>>(client, instance);
+    return TVfhEditorRecomputedLine::Create<typename TVfhPanelLormandIdEditorOf<F>::Type>(client, instance);
 }
 
 template <class F>

@@ -178,9 +178,24 @@ class TVfhDelvan : public TVfhPanelT<TVfhDelvanTraits> {
     VFH_PANEL_FAMILY_CLASS_BODY(TVfhDelvan, TVfhPanelT<TVfhDelvanTraits>, TVfhNativeDevice, TVfhDelvanTraits)
 };
 
+// The wired-zone module's number: 1 alone, and not while a radio expander of
+// the panel serves zones from 5 on. Unlike the first family's, a module that
+// already carries zones gets no number of its own then.
+class TVfhEditorDelvanExpansionLormandId : public TVfhEditorRecomputedLine {
+    VEK_CLASS_IN(TVfhEditorDelvanExpansionLormandId, TVfcEditorIntegerLine, TVfhDelvanTraits::Unit)
+public:
+    TVfhEditorDelvanExpansionLormandId(TObject* client, TObject* instance);
+
+protected:
+    void Compute(TVfcIntegerLine& admitted) override;
+};
+template <>
+struct TVfhPanelLormandIdEditorOf<TVfhDelvanTraits> {
+    using Type = TVfhEditorDelvanExpansionLormandId;
+};
+
 // The editors of the family, by the names the forms use.
 using TVfhEditorDelvanExpansionId = TVfhEditorPanelExpansionIdT<TVfhDelvanTraits>;
-using TVfhEditorDelvanExpansionLormandId = TVfhEditorPanelExpansionLormandIdT<TVfhDelvanTraits>;
 using TVfhEditorDelvanExpansionIstrinZoneId = TVfhEditorPanelExpansionIstrinZoneIdT<TVfhDelvanTraits>;
 using TVfhEditorDelvanExpansionIstrinUseOption = TVfhEditorPanelExpansionIstrinUseOptionT<TVfhDelvanTraits>;
 using TVfhEditorDelvanExpansionJorralGroup = TVfhEditorPanelGroupChoiceT<TVfhDelvanTraits>;

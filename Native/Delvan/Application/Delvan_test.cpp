@@ -206,6 +206,17 @@ TEST_P(DelvanModel, TheWiredZoneModuleTakesOnlyNumberOneAndNotBesideARadioRange)
     EXPECT_EQ(owner, blocked);
     EXPECT_FALSE(TVfhDelvanZone::HasOwner(M.Client, Panel, 13));
     EXPECT_THROW(TVfhDelvanZone::GetOwner(M.Client, Panel, 13), EAssertionFailed);
+
+    // A module carrying zones keeps no number beside a radio range from 5 on
+    // (as a file may hold them together).
+    NewZone(7);
+    EXPECT_EQ(Zone(7)->Device, blocked);
+    M.InTransaction([&] {
+        radio->FirstZoneId = 9;
+        radio->LastZoneId = 12;
+        M.Client->UpdateInstance(radio);
+    });
+    EXPECT_EQ(TPanelModel::Admitted(M.Editor(blocked, "Id").Get(), 1, 10), std::vector<std::int32_t>{});
 }
 
 TEST_P(DelvanModel, TheRadioRangeDeletesTheZonesItGivesUp)
