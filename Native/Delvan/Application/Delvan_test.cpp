@@ -315,6 +315,36 @@ TEST_P(DelvanModel, RulesOfItemsGiveTheirTexts)
     EXPECT_EQ(Output(1)->GetDescription(), "");
 }
 
+TEST_P(DelvanModel, PanelSettingsKeepTheirRanges)
+{
+    const std::vector<std::string> none, outOfBounds{"Значение поля выходит за границы"};
+    const struct {
+        const char* Attribute;
+        TVfcDuration Value;
+        const std::vector<std::string>& Messages;
+    } durations[] = {
+        {"TestPeriodGsm", MakeDuration(5999, TVfcDurationUnits::Minutes), none},
+        {"TestPeriodGsm", MakeDuration(6000, TVfcDurationUnits::Minutes), outOfBounds},
+        {"Ac220LossTimeout", MakeDuration(0, TVfcDurationUnits::Seconds), none},
+        {"TestAlarmTimeout", MakeDuration(9, TVfcDurationUnits::Seconds), outOfBounds},
+    };
+    for (const auto& d : durations) {
+        M.Set(Panel, d.Attribute, TVfcDataAccessorDuration::FromValue(d.Value));
+        EXPECT_EQ(M.Messages(Panel, d.Attribute), d.Messages) << d.Attribute;
+    }
+
+    // The SMS users code: digits only, at most six, and may be empty.
+    M.Set(Panel, "SmsUsersCode", TVfcDataAccessorString::FromValue(""));
+    EXPECT_EQ(Panel->SmsUsersCode, "");
+    EXPECT_THROW(M.Set(Panel, "SmsUsersCode", TVfcDataAccessorString::FromValue("1234567")),
+                 EVfcMetadataAttributeValidationError);
+    EXPECT_EQ(Panel->SmsUsersCode, "");
+    auto editor = M.Editor(Panel, "SmsUsersCode");
+    std::string error;
+    editor->Validate(TVfcDataAccessorString::FromValue("1234567"), error);
+    EXPECT_EQ(error, "Длина значения поля не может превышать 6");
+}
+
 TEST(DelvanRegistration, ThePanelIsCaptionedWithItsModelName)
 {
     RegisterDelvanModel();
