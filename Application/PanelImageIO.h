@@ -95,19 +95,20 @@ template <class Assoc, class Owner, class Target, class OwnerOf, class TargetOf>
 void ReconcileListed(TVfcStorageAbstractClient* client, Owner* owner, OwnerOf ownerOf, TargetOf targetOf,
                      const std::vector<Target*>& targets, const TVfhListSet& list)
 {
+    std::vector<bool> wanted;
+    wanted.reserve(targets.size());
+    for (Target* target : targets) wanted.push_back(HasBit(list, target->Id - 1));
     std::vector<TObject*> superfluous;
     std::vector<bool> present(targets.size(), false);
     for (Assoc* record : Select<Assoc>(client, [&](Assoc* r) { return r->*ownerOf == owner; })) {
         bool keep = false;
         for (std::size_t i = 0; i < targets.size(); ++i)
-            if (record->*targetOf == targets[i] && HasBit(list, targets[i]->Id - 1) && !present[i])
-                keep = present[i] = true;
+            if (record->*targetOf == targets[i] && wanted[i] && !present[i]) keep = present[i] = true;
         if (!keep) superfluous.push_back(record);
     }
     VfhDeleteAll(client, superfluous);
     for (std::size_t i = 0; i < targets.size(); ++i)
-        if (!present[i] && HasBit(list, targets[i]->Id - 1))
-            client->AddInstance(std::make_unique<Assoc>(owner, targets[i]));
+        if (wanted[i] && !present[i]) client->AddInstance(std::make_unique<Assoc>(owner, targets[i]));
 }
 
 } // namespace Vek::VfhPanelIO
