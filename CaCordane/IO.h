@@ -7,13 +7,12 @@
 #include <cstdint>
 #include <span>
 
-#include "Application/IOController.h"
+#include "Application/PanelIOJobs.h"
 
 namespace Vek {
 
 class TVfcStorageAbstractClient;
 class TVfhCordane;
-class TVfhHarvelMcTaskEepromSetEx;
 
 // Turns the model of a panel into its 6882-byte image: the factory image with
 // the model's values written over it. Reads the store only.
@@ -53,20 +52,17 @@ protected:
 
 // Writes the whole configuration as one image from address 0; the image is
 // generated when the job is created, and a success drops the connection.
-class TVfhCordaneIOJobSetSettings : public TVfhCaDeviceIOControllerJobProgress {
+class TVfhCordaneIOJobSetSettings
+    : public TVfhPanelIOJobSetSettingsT<TVfhCordane, &TVfhCordaneIOMemorymapGenerator::Generate, 6882> {
     VEK_CLASS_IN(TVfhCordaneIOJobSetSettings, TVfhCaDeviceIOControllerJobProgress, "Vek.Hardware.CaCordane.IO")
 public:
     // Needs a connected controller whose device is a Cordane panel. Errors of
     // the generator propagate and no job is made.
     static TVfhCordaneIOJobSetSettings* Create(TVfhCaDeviceIOController* controller);
 
-    TVfhHarvelMcTaskEepromSetEx* WriteTask() const noexcept { return FWriteTask; }
-
 protected:
-    explicit TVfhCordaneIOJobSetSettings(TVfhCaDeviceIOController* controller);
-
-private:
-    TVfhHarvelMcTaskEepromSetEx* FWriteTask = nullptr;
+    using TVfhPanelIOJobSetSettingsT::TVfhPanelIOJobSetSettingsT;
+    friend class TVfhPanelIOJobSetSettingsT;
 };
 
 // Start-up registration of the unit: the factory image resource. Later calls

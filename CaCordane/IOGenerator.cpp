@@ -20,16 +20,7 @@ using VfhCordaneIO::SelectById;
 std::uint32_t Seconds(const TVfcDuration& d) { return std::uint32_t(d.ToInt64(TVfcDurationUnits::Seconds)); }
 std::uint32_t Minutes(const TVfcDuration& d) { return std::uint32_t(d.ToInt64(TVfcDurationUnits::Minutes)); }
 
-// The list-set bits of an owner's association records: target Id n at bit n-1.
-template <class Assoc, class Owner, class OwnerOf, class TargetOf>
-std::vector<std::uint32_t> ListedBits(TVfcStorageAbstractClient* client, Owner* owner, OwnerOf ownerOf,
-                                      TargetOf targetOf)
-{
-    std::vector<std::uint32_t> bits;
-    for (Assoc* r : Select<Assoc>(client, [&](Assoc* r) { return r->*ownerOf == owner; }))
-        if (auto* target = r->*targetOf; target && target->Id >= 1) bits.push_back(std::uint32_t(target->Id - 1));
-    return bits;
-}
+using VfhPanelIO::ListedBits;
 
 class TGenerator {
 public:

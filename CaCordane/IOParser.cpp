@@ -29,58 +29,14 @@ void Skipped(const std::string& what)
     LogMessage(1, "Cordane memory image: " + what);
 }
 
-std::string HexPair(std::uint8_t b)
-{
-    static constexpr char digits[] = "0123456789ABCDEF";
-    return {digits[b >> 4], digits[b & 15]};
-}
-
-// "00:" (or "00:00:") followed by the bytes as upper-case pairs.
-std::string SerialText(std::string prefix, std::span<const std::uint8_t> bytes)
-{
-    for (std::size_t i = 0; i < bytes.size(); ++i) prefix += (i ? ":" : "") + HexPair(bytes[i]);
-    return prefix;
-}
-
-// Makes the associations of an owner match a set: one record per target
-// whose bit is set, none for the others.
-template <class Assoc, class Target, class OwnerOf, class TargetOf, class Make>
-void Reconcile(TVfcStorageAbstractClient* client, const std::vector<Target*>& targets, OwnerOf&& isOwned,
-               TargetOf&& targetOf, const std::vector<bool>& wanted, Make&& make)
-{
-    std::vector<TObject*> superfluous;
-    std::vector<bool> present(targets.size(), false);
-    for (Assoc* record : Select<Assoc>(client, isOwned)) {
-        bool keep = false;
-        for (std::size_t i = 0; i < targets.size(); ++i)
-            if (targetOf(record) == targets[i] && wanted[i] && !present[i]) keep = present[i] = true;
-        if (!keep) superfluous.push_back(record);
-    }
-    VfhDeleteAll(client, superfluous);
-    for (std::size_t i = 0; i < targets.size(); ++i)
-        if (wanted[i] && !present[i]) client->AddInstance(make(targets[i]));
-}
+using VfhPanelIO::HasBit;
+using VfhPanelIO::ReconcileListed;
+using VfhPanelIO::SerialText;
 
 template <class Assoc>
 void DeleteOf(TVfcStorageAbstractClient* client, TVfhCordaneOutput* output)
 {
     VfhDeleteAll(client, Select<Assoc>(client, [&](Assoc* r) { return r->Output == output; }));
-}
-
-bool HasBit(const TVfhListSet& list, std::int64_t bit)
-{
-    return bit >= 0 && std::find(list.Bits.begin(), list.Bits.end(), std::uint32_t(bit)) != list.Bits.end();
-}
-
-template <class Assoc, class Owner, class Target, class OwnerOf, class TargetOf>
-void ReconcileListed(TVfcStorageAbstractClient* client, Owner* owner, OwnerOf ownerOf, TargetOf targetOf,
-                     const std::vector<Target*>& targets, const TVfhListSet& list)
-{
-    std::vector<bool> wanted;
-    for (auto* target : targets) wanted.push_back(HasBit(list, target->Id - 1));
-    Reconcile<Assoc>(
-        client, targets, [&](Assoc* r) { return r->*ownerOf == owner; }, [&](Assoc* r) { return r->*targetOf; },
-        wanted, [&](Target* target) { return std::make_unique<Assoc>(owner, target); });
 }
 
 class TParser {

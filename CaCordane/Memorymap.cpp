@@ -6,44 +6,6 @@
 
 namespace Vek::VfhCordaneImage {
 
-namespace {
-
-// A value's code by its table; 0 for a value beyond the table.
-template <std::size_t N>
-std::uint8_t CodeOf(const std::array<std::uint8_t, N>& codes, std::uint8_t value) noexcept
-{
-    return value < N ? codes[value] : 0;
-}
-
-// The first value a table gives the code; fallback for a code no value has.
-template <std::size_t N>
-std::uint8_t ValueOf(const std::array<std::uint8_t, N>& codes, std::uint8_t code, std::uint8_t fallback) noexcept
-{
-    for (std::uint8_t value = 0; value < N; ++value)
-        if (codes[value] == code) return value;
-    return fallback;
-}
-
-} // namespace
-
-std::uint8_t ZoneTypeToCode(std::uint8_t zoneType) noexcept { return CodeOf(ZoneTypeCodes, zoneType); }
-
-std::uint8_t ZoneTypeFromCode(std::uint8_t code) noexcept
-{
-    if (code == 0) return 16;
-    for (std::uint8_t value = 0; value < 22; ++value)
-        if (value != 16 && ZoneTypeCodes[value] == code) return value;
-    return 12;
-}
-
-std::uint8_t ReactionToCode(std::uint8_t reactionType) noexcept { return CodeOf(ReactionCodes, reactionType); }
-
-std::uint8_t ReactionFromCode(std::uint8_t code) noexcept { return ValueOf(ReactionCodes, code, 1); }
-
-std::uint8_t CallTypeToCode(std::uint8_t callType) noexcept { return CodeOf(CallTypeCodes, callType); }
-
-std::uint8_t CallTypeFromCode(std::uint8_t code) noexcept { return ValueOf(CallTypeCodes, code, 0); }
-
 bool KeyActionStored(std::uint8_t action) noexcept
 {
     return action <= 7 || action == 10 || action == 11;
@@ -52,30 +14,6 @@ bool KeyActionStored(std::uint8_t action) noexcept
 std::uint8_t KeyActionFromCode(std::uint8_t code) noexcept
 {
     return KeyActionStored(code) ? code : 0;
-}
-
-bool IsSensorTypeCode(std::uint8_t code) noexcept
-{
-    return std::find(SensorTypeCodes.begin(), SensorTypeCodes.end(), code) != SensorTypeCodes.end();
-}
-
-std::uint8_t PowerCheckModeToBits(std::uint8_t mode) noexcept
-{
-    return mode == 1 ? 1 : mode == 2 ? 2 : 0;
-}
-
-std::uint8_t PowerCheckModeFromBits(std::uint8_t bits) noexcept
-{
-    return bits == 2 ? 2 : bits == 0 ? 0 : 1;
-}
-
-std::uint8_t TensOfMinutes(std::int64_t minutes) noexcept
-{
-    if (minutes < 0) minutes = 0;
-    std::int64_t tens = minutes / 10;
-    const std::int64_t rest = minutes % 10;
-    if (rest > 5 || (rest == 5 && tens % 2 == 1)) ++tens;
-    return static_cast<std::uint8_t>(tens);
 }
 
 // ---- Factory image ----------------------------------------------------------------
@@ -90,15 +28,8 @@ std::string Padded3(std::uint32_t n)
     return text;
 }
 
-void Bytes(const TVfhImageWriter& image, std::uint32_t offset, std::initializer_list<std::uint8_t> bytes)
-{
-    std::copy(bytes.begin(), bytes.end(), image.Bytes(Set(offset, std::uint32_t(bytes.size()))).begin());
-}
-
-void FillRange(const TVfhImageWriter& image, std::uint32_t first, std::uint32_t last, std::uint8_t value)
-{
-    image.Fill(Set(first, last - first + 1), value);
-}
+constexpr auto Bytes = &VfhPanelImage::PutBytes;
+using VfhPanelImage::FillRange;
 
 } // namespace
 

@@ -7,8 +7,8 @@
     template class TVfhPanelExpansionT<F>;                                                                             \
     template class TVfhPanelExpansionJorralT<F>;                                                                       \
     template class TVfhPanelExpansionLormandT<F>;                                                                      \
-    template class TVfhPanelExpansionOutputsT<F, 55, 4, 8>;                                                            \
-    template class TVfhPanelExpansionOutputsT<F, 54, 2, 4>;                                                            \
+    template class TVfhPanelExpansionOutputsT<F, 55, F::ModuleIds.Transistor, 8>;                                                     \
+    template class TVfhPanelExpansionOutputsT<F, 54, F::ModuleIds.Relay, 4>;                                                     \
     template class TVfhPanelExpansionKalvetT<F>;                                                                       \
     template class TVfhPanelExpansionIstrinT<F>;                                                                       \
     template class TVfhPanelExpansionNorvathT<F>;                                                                      \

@@ -23,8 +23,11 @@
 //   constants Unit, PanelTypeId, PanelZones, LastZoneId, Groups, PanelOutputs,
 //         OrdinaryUsers, RelayOutputOffset, TransistorOutputOffset, HasSchedule,
 //         GroupAutomatic, OutputRules, Sim2Installed, KeypadFlags,
-//         Zone2ForcedArm, OrdinaryUserRights, AdminCode, EngineerCode,
-//         SmsUsersCode, DefaultOutputs.
+//         Zone2ForcedArm, OrdinaryUserRights, OrdinaryUserRemoteRights, AdminCode, EngineerCode,
+//         SmsUsersCode, DefaultOutputs, ModuleIds, ModuleOutputsFixed, Sensors,
+//         RemoteControls, HasLine, HasCommunicatorMode, SmsLanguages,
+//         PowerCheckModeDefault, SystemEventCounterDefault, GsmEnabled,
+//         GsmServerPort, Sim1Installed.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -141,6 +144,36 @@ struct TVfhPanelDefaultOutput {
     std::uint16_t DurationMinutes;
 };
 
+// The largest Id of each module class on one panel.
+struct TVfhPanelModuleIds {
+    std::int32_t Keypads;
+    std::int32_t WiredZone;
+    std::int32_t Transistor;
+    std::int32_t Ethernet;
+    std::int32_t Wireless;
+    std::int32_t Gsm;
+    std::int32_t Relay;
+};
+
+// The numbers the shapes had fixed before a second family shared them: the
+// Cordane family and its twins take them as they are.
+struct TVfhPanelTraitsFirstShapes {
+    static constexpr TVfhPanelModuleIds ModuleIds{.Keypads = 4, .WiredZone = 4, .Transistor = 4, .Ethernet = 1,
+                                                  .Wireless = 2, .Gsm = 2, .Relay = 2};
+    static constexpr bool ModuleOutputsFixed = false;
+    static constexpr std::int32_t Sensors = 68;
+    static constexpr std::int32_t RemoteControls = 60;
+    static constexpr bool HasLine = true;
+    static constexpr bool HasCommunicatorMode = false;
+    static constexpr std::size_t SmsLanguages = 4;
+    static constexpr std::uint8_t PowerCheckModeDefault = 0;
+    static constexpr bool SystemEventCounterDefault = true;
+    static constexpr bool GsmEnabled = true;
+    static constexpr std::uint16_t GsmServerPort = 30001;
+    static constexpr bool Sim1Installed = true;
+    static constexpr bool OrdinaryUserRemoteRights = false;
+};
+
 // Which output rules a family has.
 enum TVfhOutputRules : std::uint8_t {
     vfhOutputRulesNone = 0,    // plain attributes
@@ -236,6 +269,8 @@ public:
     bool ButtonFireEnabled = true;
     bool ButtonPanicEnabled = true;
     bool CardReaderEnabled = false;
+    // Only families with a communicator mode register it.
+    bool CommunicatorMode = false;
     std::int32_t EventOverflowCounter = 6;
     typename F::EventsDelivery* EventsDelivery = nullptr;
     bool FastExitAllowed = false;
@@ -245,7 +280,7 @@ public:
     TVfcDuration KeyboardAlarmSoundDuration = MakeDuration(90, TVfcDurationUnits::Seconds);
     typename F::Line* Line = nullptr;
     bool NearAlarmEventEnabled = false;
-    std::uint8_t PowerCheckMode = 0;
+    std::uint8_t PowerCheckMode = F::PowerCheckModeDefault;
     bool RearmAfterRemoteControlDisarm = false;
     bool RestoreEventsOnAlarmCancelEnabled = false;
     typename F::Schedule* Schedule = nullptr;
@@ -254,7 +289,7 @@ public:
     bool SmsDisarmProtected = false;
     std::uint8_t SmsLanguage = 2;
     std::string SmsUsersCode = F::SmsUsersCode;
-    bool SystemEventCounterEnabled = true;
+    bool SystemEventCounterEnabled = F::SystemEventCounterDefault;
     TVfcDuration SystemEventCounterResetTime = MakeDuration(3, TVfcDurationUnits::Hours);
     std::uint8_t TestAlarmConfirmationType = 1;
     TVfcDuration TestAlarmTimeout = MakeDuration(30, TVfcDurationUnits::Seconds);
@@ -318,9 +353,9 @@ public:
 };
 
 template <class F>
-class TVfhPanelExpansionJorralT : public TVfhPanelExpansionKindT<F, typename F::Expansion, 47, 4> {
+class TVfhPanelExpansionJorralT : public TVfhPanelExpansionKindT<F, typename F::Expansion, 47, F::ModuleIds.Keypads> {
 public:
-    using TVfhPanelExpansionKindT<F, typename F::Expansion, 47, 4>::TVfhPanelExpansionKindT;
+    using TVfhPanelExpansionKindT<F, typename F::Expansion, 47, F::ModuleIds.Keypads>::TVfhPanelExpansionKindT;
     bool AlarmBuzzerEnabled = false;
     bool ConnectionControlEnabled = false;
     bool ExitBuzzerEnabled = false;
@@ -332,9 +367,9 @@ private:
 };
 
 template <class F>
-class TVfhPanelExpansionLormandT : public TVfhPanelExpansionKindT<F, typename F::Expansion, 56, 4> {
+class TVfhPanelExpansionLormandT : public TVfhPanelExpansionKindT<F, typename F::Expansion, 56, F::ModuleIds.WiredZone> {
 public:
-    using TVfhPanelExpansionKindT<F, typename F::Expansion, 56, 4>::TVfhPanelExpansionKindT;
+    using TVfhPanelExpansionKindT<F, typename F::Expansion, 56, F::ModuleIds.WiredZone>::TVfhPanelExpansionKindT;
     // Zones first-last of module n.
     static std::int32_t FirstZone(std::int32_t n) { return F::PanelZones + 8 * (n - 1) + 1; }
     static std::int32_t LastZone(std::int32_t n) { return F::PanelZones + 8 * n; }
@@ -352,14 +387,14 @@ public:
     void InitializeDefaults(TVfcStorageAbstractClient* client) override;
 };
 template <class F>
-using TVfhPanelExpansionMirvaneT = TVfhPanelExpansionOutputsT<F, 55, 4, 8>;
+using TVfhPanelExpansionMirvaneT = TVfhPanelExpansionOutputsT<F, 55, F::ModuleIds.Transistor, 8>;
 template <class F>
-using TVfhPanelExpansionPardelT = TVfhPanelExpansionOutputsT<F, 54, 2, 4>;
+using TVfhPanelExpansionPardelT = TVfhPanelExpansionOutputsT<F, 54, F::ModuleIds.Relay, 4>;
 
 template <class F>
-class TVfhPanelExpansionKalvetT : public TVfhPanelExpansionKindT<F, typename F::Expansion, 66, 1> {
+class TVfhPanelExpansionKalvetT : public TVfhPanelExpansionKindT<F, typename F::Expansion, 66, F::ModuleIds.Ethernet> {
 public:
-    using TVfhPanelExpansionKindT<F, typename F::Expansion, 66, 1>::TVfhPanelExpansionKindT;
+    using TVfhPanelExpansionKindT<F, typename F::Expansion, 66, F::ModuleIds.Ethernet>::TVfhPanelExpansionKindT;
     std::int32_t DNServer = 0;
     bool Enabled = true;
     std::int32_t Gateway1 = 0;
@@ -379,9 +414,9 @@ public:
 };
 
 template <class F>
-class TVfhPanelExpansionIstrinT : public TVfhPanelExpansionKindT<F, typename F::Expansion, 57, 2> {
+class TVfhPanelExpansionIstrinT : public TVfhPanelExpansionKindT<F, typename F::Expansion, 57, F::ModuleIds.Wireless> {
 public:
-    using TVfhPanelExpansionKindT<F, typename F::Expansion, 57, 2>::TVfhPanelExpansionKindT;
+    using TVfhPanelExpansionKindT<F, typename F::Expansion, 57, F::ModuleIds.Wireless>::TVfhPanelExpansionKindT;
     // The range 256..256 means "no zones".
     static constexpr std::int32_t NoZone = 256;
     std::int32_t FirstZoneId = 0;
@@ -408,10 +443,10 @@ private:
 };
 
 template <class F>
-class TVfhPanelExpansionNorvathT : public TVfhPanelExpansionKindT<F, typename F::Expansion, 87, 2> {
+class TVfhPanelExpansionNorvathT : public TVfhPanelExpansionKindT<F, typename F::Expansion, 87, F::ModuleIds.Gsm> {
 public:
-    using TVfhPanelExpansionKindT<F, typename F::Expansion, 87, 2>::TVfhPanelExpansionKindT;
-    bool Enabled = true;
+    using TVfhPanelExpansionKindT<F, typename F::Expansion, 87, F::ModuleIds.Gsm>::TVfhPanelExpansionKindT;
+    bool Enabled = F::GsmEnabled;
     std::uint8_t HeartBeatSendingType = 0;
     std::uint8_t InternetProtocol = 0;
     bool ReturningToPreviousSim = false;
@@ -420,8 +455,8 @@ public:
     std::int32_t ServerAddress2 = 0;
     std::string ServerName1;
     std::string ServerName2;
-    std::uint16_t Server1Port = 30001;
-    std::uint16_t Server2Port = 30001;
+    std::uint16_t Server1Port = F::GsmServerPort;
+    std::uint16_t Server2Port = F::GsmServerPort;
     typename F::ExpansionNorvathSim* Sim1 = nullptr;
     typename F::ExpansionNorvathSim* Sim2 = nullptr;
     TVfcDuration TestPeriodGprs = MakeDuration(90, TVfcDurationUnits::Seconds);
@@ -624,7 +659,7 @@ public:
 template <class F>
 class TVfhPanelSensorT : public TVfhNativeDevice {
 public:
-    static constexpr std::int32_t MaxSensors = 68;
+    static constexpr std::int32_t MaxSensors = F::Sensors;
     TVfhPanelSensorT() = default;
     TVfhPanelSensorT(TVfcStorageAbstractClient* client, std::int32_t id, std::uint16_t typeId,
                      typename F::Panel* master)
@@ -660,7 +695,7 @@ private:
 template <class F>
 class TVfhPanelRemoteControlT : public TVfhNativeDevice {
 public:
-    static constexpr std::int32_t MaxRemoteControls = 60;
+    static constexpr std::int32_t MaxRemoteControls = F::RemoteControls;
     static constexpr std::uint16_t RemoteControlTypeId = 131;
     TVfhPanelRemoteControlT() = default;
     TVfhPanelRemoteControlT(TVfcStorageAbstractClient* client, std::int32_t id, std::uint16_t typeId,
@@ -808,6 +843,21 @@ public:
     // Asserts that a device manages the number.
     static TVfhNativeDevice* GetManagingDevice(TVfcStorageAbstractClient* client, typename F::Panel* panel,
                                                std::int32_t id);
+    // The same by the names later families give it: the device that carries
+    // the zone number (its owner), and whether there is one.
+    static bool FindOwner(TVfcStorageAbstractClient* client, typename F::Panel* panel, std::int32_t id,
+                          TVfhNativeDevice*& device)
+    {
+        return FindManagingDevice(client, panel, id, device);
+    }
+    static bool HasOwner(TVfcStorageAbstractClient* client, typename F::Panel* panel, std::int32_t id)
+    {
+        return HasManagingDevice(client, panel, id);
+    }
+    static TVfhNativeDevice* GetOwner(TVfcStorageAbstractClient* client, typename F::Panel* panel, std::int32_t id)
+    {
+        return GetManagingDevice(client, panel, id);
+    }
     // The zone's panel: its device, or its module's panel.
     TVfhNativeDevice* GetManagedBy() const;
     static typename F::Panel* GetZonePanel(TObject* zone);
@@ -945,6 +995,13 @@ public:
 
 protected:
     void Compute(TVfcIntegerLine& admitted) override;
+};
+
+// The wired-zone module's number editor of a family; a family whose rule
+// differs specialises it in its own header.
+template <class F>
+struct TVfhPanelLormandIdEditorOf {
+    using Type = TVfhEditorPanelExpansionLormandIdT<F>;
 };
 
 // The zone numbers a wireless-zone module may take (first number), the

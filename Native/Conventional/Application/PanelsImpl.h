@@ -167,7 +167,7 @@ void TVfhPanelT<F>::InitializeDefaults(TVfcStorageAbstractClient* client)
     }
     F::Expansion::template Create<typename F::ExpansionNorvath>(client, self, 1);
 
-    Line = client->AddInstance(std::make_unique<typename F::Line>());
+    if constexpr (F::HasLine) Line = client->AddInstance(std::make_unique<typename F::Line>());
     if constexpr (F::HasSchedule) Schedule = client->AddInstance(std::make_unique<typename F::Schedule>());
     client->UpdateInstance(this);
 }
@@ -190,6 +190,8 @@ void TVfhPanelT<F>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::ButtonFireEnabled>(*c, "ButtonFireEnabled", "Кнопка \"Пожар\"");
     VfcAttribute<&T::ButtonPanicEnabled>(*c, "ButtonPanicEnabled", "Кнопка \"Паника\"");
     VfcAttribute<&T::CardReaderEnabled>(*c, "CardReaderEnabled", "Считыватель карточек");
+    if constexpr (F::HasCommunicatorMode)
+        VfcAttribute<&T::CommunicatorMode>(*c, "CommunicatorMode", "Режим коммуникатора");
     VfcAttribute<&T::EventOverflowCounter>(*c, "EventOverflowCounter", "Значение счётчика переполнения событий",
                                            {.Editor = TVfcEditorIntegerLine::CreateRange(0, 99)});
     VfcAttribute<&T::EventsDelivery>(*c, "EventsDelivery", "Доставка извещений", {.Reference = vfcRefOwned});
@@ -202,7 +204,8 @@ void TVfhPanelT<F>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::KeyboardAlarmSoundDuration>(*c, "KeyboardAlarmSoundDuration",
                                                  "Продолжительность звуковой сигнализации тревог на клавиатуре",
                                                  {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
-    VfcAttribute<&T::Line>(*c, "Line", "Настройки телефонной линии", {.Reference = vfcRefOwned});
+    if constexpr (F::HasLine)
+        VfcAttribute<&T::Line>(*c, "Line", "Настройки телефонной линии", {.Reference = vfcRefOwned});
     VfcAttribute<&T::NearAlarmEventEnabled>(*c, "NearAlarmEventEnabled", "Предтревога по зоне с задержкой");
     VfcAttribute<&T::PowerCheckMode>(*c, "PowerCheckMode", "Контроль питания",
                                      {.Captions = {"Не производится", "PSU", "+E1 +E2"}});
@@ -216,8 +219,9 @@ void TVfhPanelT<F>::RegisterAttributes(TVfcMetadataClass* c)
                                               {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(10))});
     VfcAttribute<&T::SmsEnabled>(*c, "SmsEnabled", "SMS доступ (извещения, управление с мобильного телефона)");
     VfcAttribute<&T::SmsDisarmProtected>(*c, "SmsDisarmProtected", "Необходимость звонка перед командой снятия");
-    VfcAttribute<&T::SmsLanguage>(*c, "SmsLanguage", "Язык SMS-сообщений",
-                                  {.Captions = {"Русский", "Английский", "Транслитерация", "Украинский"}});
+    std::vector<std::string> languages{"Русский", "Английский", "Транслитерация", "Украинский"};
+    languages.resize(F::SmsLanguages);
+    VfcAttribute<&T::SmsLanguage>(*c, "SmsLanguage", "Язык SMS-сообщений", {.Captions = languages});
     // The code is written to the device as packed digits: only digits are
     // taken, where they are typed and when a configuration is checked.
     auto* sms = VfcAttribute<&T::SmsUsersCode>(*c, "SmsUsersCode", "Код SMS-пользователей");
@@ -309,7 +313,7 @@ template <class F>
 TVfcEditor* TVfhPanelExpansionLormandT<F>::LormandIdEditor(TObject*, TObject* client, TObject* instance,
                                                            const TVfcMetadataAttribute*)
 {
-    return TVfhEditorRecomputedLine::Create<TVfhEditorPanelExpansionLormandIdT<F>>(client, instance);
+    return TVfhEditorRecomputedLine::Create<typename TVfhPanelLormandIdEditorOf<F>::Type>(client, instance);
 }
 
 template <class F>
@@ -321,6 +325,8 @@ void TVfhPanelExpansionLormandT<F>::RegisterAttributes(TVfcMetadataClass* c)
 template <class F, std::uint16_t Type, std::int32_t MaxId, std::int32_t Outputs>
 std::int32_t TVfhPanelExpansionOutputsT<F, Type, MaxId, Outputs>::FirstOutput(std::int32_t n)
 {
+    // Some families number a module's outputs alike whatever its Id.
+    if constexpr (F::ModuleOutputsFixed) n = 1;
     if constexpr (Outputs == 4)
         return 4 * n + F::RelayOutputOffset;
     else
@@ -393,7 +399,7 @@ void TVfhPanelExpansionNorvathT<F>::InitializeDefaults(TVfcStorageAbstractClient
         made->GprsAllowed = installed;
         return client->AddInstance(std::move(made));
     };
-    if (!Sim1) Sim1 = sim("SIM1", true);
+    if (!Sim1) Sim1 = sim("SIM1", F::Sim1Installed);
     if (!Sim2) Sim2 = sim("SIM2", F::Sim2Installed);
     VfhStore(client, this);
 }
@@ -1513,6 +1519,18 @@ void TVfhPanelUserT<F>::InitializeDefaults(TVfcStorageAbstractClient* client)
         }
         break;
     default:
+        if constexpr (F::OrdinaryUserRemoteRights) {
+            // Only a user made without a name takes the ordinary rights, the
+            // remote-control ones included, over every group.
+            if (!Name.empty()) break;
+            Name = GetDefaultCaption(client);
+            SetAllRights(false);
+            AllowArm = AllowBurglaryAlarmCancel = AllowDisarm = AllowFireAlarmCancel = true;
+            AllowRCArm = AllowRCDisarm = AllowRCOutputManagement = true;
+            GroupsControlType = vfhListAll;
+            OutputsControlType = vfhListNone;
+            break;
+        }
         if (Name.empty()) Name = GetDefaultCaption(client);
         if constexpr (F::OrdinaryUserRights) {
             SetAllRights(false);
@@ -1935,7 +1953,8 @@ void VfhRegisterPanelFamilyMetadata(TVfcMetadataCatalogue& catalogue)
     module.template operator()<typename F::ExpansionPardel, &NoAttributes>();
     Class<typename F::Group, &F::Group::RegisterAttributes>(catalogue, "Раздел");
     Class<typename F::GroupsLinkage, &F::GroupsLinkage::RegisterAttributes>(catalogue, "Назначение ведущего раздела");
-    Class<typename F::Line, &TVfhPanelLineBase::RegisterAttributes>(catalogue, "Настройки телефонной линии");
+    if constexpr (F::HasLine)
+        Class<typename F::Line, &TVfhPanelLineBase::RegisterAttributes>(catalogue, "Настройки телефонной линии");
     Class<typename F::Output, &F::Output::RegisterAttributes>(catalogue, "Выход");
     Class<typename F::OutputReactionGroup, &F::OutputReactionGroup::RegisterAttributes>(catalogue,
                                                                                         "Реакция на разделы");
@@ -1946,7 +1965,8 @@ void VfhRegisterPanelFamilyMetadata(TVfcMetadataCatalogue& catalogue)
                                                                                         "Номер для обратных команд");
     Class<typename F::PhoneNumberGsm, &F::PhoneNumberGsm::RegisterAttributes>(catalogue, "GSM номер");
     Class<typename F::PhoneNumberSms, &F::PhoneNumberSms::RegisterAttributes>(catalogue, "SMS номер");
-    Class<typename F::PhoneNumberLine, &F::PhoneNumberLine::RegisterAttributes>(catalogue, "PSTN номер");
+    if constexpr (F::HasLine)
+        Class<typename F::PhoneNumberLine, &F::PhoneNumberLine::RegisterAttributes>(catalogue, "PSTN номер");
     Class<typename F::Sensor, &F::Sensor::RegisterAttributes>(catalogue, "Датчик");
     Class<typename F::RemoteControl, &F::RemoteControl::RegisterAttributes>(catalogue, "Брелок");
     Class<typename F::RemoteControlKey, &F::RemoteControlKey::RegisterAttributes>(catalogue, "Кнопка");
@@ -1987,7 +2007,7 @@ void VfhRegisterPanelFamilyIcons(bool eventsDeliveryIcon)
     icon(F::ExpansionPardel::StaticClassInfo(), "ModuleRelayOutputs");
     icon(F::Group::StaticClassInfo(), "Groups");
     icon(F::GroupsLinkage::StaticClassInfo(), "Groups");
-    icon(F::Line::StaticClassInfo(), "Bell");
+    if constexpr (F::HasLine) icon(F::Line::StaticClassInfo(), "Bell");
     icon(F::Output::StaticClassInfo(), "Outputs");
     icon(F::OutputReactionGroup::StaticClassInfo(), "Groups");
     icon(F::OutputReactionTrouble::StaticClassInfo(), "Outputs");
@@ -1995,7 +2015,7 @@ void VfhRegisterPanelFamilyIcons(bool eventsDeliveryIcon)
     icon(F::PhoneNumberCallback::StaticClassInfo(), "PhoneNumbers");
     icon(F::PhoneNumberGsm::StaticClassInfo(), "PhoneNumbers");
     icon(F::PhoneNumberSms::StaticClassInfo(), "PhoneNumbers");
-    icon(F::PhoneNumberLine::StaticClassInfo(), "PhoneNumbers");
+    if constexpr (F::HasLine) icon(F::PhoneNumberLine::StaticClassInfo(), "PhoneNumbers");
     icon(F::Sensor::StaticClassInfo(), "Sensors");
     icon(F::RemoteControl::StaticClassInfo(), "RemoteControls");
     icon(F::RemoteControlKey::StaticClassInfo(), "RemoteControlKey");

@@ -13,7 +13,7 @@ namespace Vek {
 VFH_PANEL_FAMILY_FORWARD(Cordane)
 VFH_PANEL_FAMILY_SCHEDULE_FORWARD(Cordane)
 
-struct TVfhCordaneTraits {
+struct TVfhCordaneTraits : TVfhPanelTraitsFirstShapes {
     VFH_PANEL_FAMILY_TYPES(Cordane)
     VFH_PANEL_FAMILY_SCHEDULE_TYPES(Cordane)
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +26,10 @@ inline void RegisterPanelFamilies(TVfcMetadataCatalogue& catalogue)
 
 class TPanelModel {
 public:
-    explicit TPanelModel(bool caching = false) : Model(true, &RegisterPanelFamilies)
+    // Another family's tests pass the registration of their own classes.
+    explicit TPanelModel(bool caching = false,
+                         const std::function<void(TVfcMetadataCatalogue&)>& families = &RegisterPanelFamilies)
+        : Model(true, families)
     {
         if (caching)
             FCaching = std::make_unique<TVfcStorageCachingClient>(

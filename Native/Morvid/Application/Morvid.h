@@ -11,7 +11,7 @@ namespace Vek {
 VFH_PANEL_FAMILY_FORWARD(Morvid)
 VFH_PANEL_FAMILY_SCHEDULE_FORWARD(Morvid)
 
-struct TVfhMorvidTraits {
+struct TVfhMorvidTraits : TVfhPanelTraitsFirstShapes {
     VFH_PANEL_FAMILY_TYPES(Morvid)
     VFH_PANEL_FAMILY_SCHEDULE_TYPES(Morvid)
 

@@ -10,7 +10,7 @@ namespace Vek {
 
 VFH_PANEL_FAMILY_FORWARD(Zeltan)
 
-struct TVfhZeltanTraits {
+struct TVfhZeltanTraits : TVfhPanelTraitsFirstShapes {
     VFH_PANEL_FAMILY_TYPES(Zeltan)
     // No schedule: the panel's Schedule stays empty and is not an attribute.
     using Schedule = TVfaObject;

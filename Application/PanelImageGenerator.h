@@ -1,0 +1,501 @@
+#pragma once
+// The memory image generator the panel families share: the factory image with
+// the model's values written over it, field by field through the family's
+// image declaration. A family gives its model traits (F) and its image
+// traits (I):
+//
+//   I::Unit, I::ImageSize, I::ResourceName, I::Map (a TPanelImageMap),
+//   I::KeyActionStored(action), and I::WriteFamily(panel, writer) for the
+//   bytes only the family has.
+//
+// Numbers that index the image's tables are checked first (an assertion of
+// the family's unit): a model that would write beyond a table, or a sensor
+// without a zone or a place in it, is refused before any byte is sent.
+#include <array>
+#include <span>
+#include <string>
+#include <tuple>
+#include <type_traits>
+
+#include "Application/PanelImageIO.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
+#include "Native/Conventional/Application/PanelImage.h"
+
+namespace Vek {
+
+template <class F, class I>
+class TVfhPanelImageGeneratorT {
+public:
+    static void Generate(TVfcStorageAbstractClient* client, typename F::Panel* panel, std::span<std::uint8_t> image)
+    {
+        VFH_PANEL_IO_CHECK(I::Unit, client && panel && image.size() == I::ImageSize);
+        // A model with open validation errors is never turned into an image.
+        VFH_PANEL_IO_CHECK(I::Unit, client->State() != TVfcStorageAbstractClient::vfcClientPendingInvalid);
+        TVfhPanelImageGeneratorT(client, panel, image).Run();
+    }
+
+private:
+    using Panel = typename F::Panel;
+    using Expansion = typename F::Expansion;
+    using Zone = typename F::Zone;
+    using Output = typename F::Output;
+    using User = typename F::User;
+    static constexpr const VfhPanelImage::TPanelImageMap& M = I::Map;
+
+    TVfhPanelImageGeneratorT(TVfcStorageAbstractClient* client, Panel* panel, std::span<std::uint8_t> image)
+        : FClient(client), FPanel(panel), FImage(image)
+    {
+    }
+
+    static std::uint32_t Seconds(const TVfcDuration& d) { return std::uint32_t(d.ToInt64(TVfcDurationUnits::Seconds)); }
+    static std::uint32_t Minutes(const TVfcDuration& d) { return std::uint32_t(d.ToInt64(TVfcDurationUnits::Minutes)); }
+    template <class T, class Test>
+    std::vector<T*> Select(Test&& test)
+    {
+        return VfhPanelIO::Select<T>(FClient, std::forward<Test>(test));
+    }
+    template <class T, class Test>
+    std::vector<T*> SelectById(Test&& test)
+    {
+        return VfhPanelIO::SelectById<T>(FClient, std::forward<Test>(test));
+    }
+    // A number within 1..count, or an assertion.
+    static std::uint32_t Within(std::int32_t id, std::uint32_t count)
+    {
+        VFH_PANEL_IO_CHECK(I::Unit, id >= 1 && std::uint32_t(id) <= count);
+        return std::uint32_t(id);
+    }
+
+    void Run()
+    {
+        VfhLoadMemoryMapResource(I::ResourceName, FImage.Bytes(VfhField::Set(0, I::ImageSize)));
+        WriteGroups();
+        WriteModules();
+        WriteWirelessRanges();
+        WriteZones();
+        WriteOutputs();
+        WriteUsers();
+        WritePhoneNumbers();
+        WriteRadio();
+        WriteGsmModules();
+        WriteEthernet();
+        WritePanel();
+        WriteEventsDelivery();
+        I::WriteFamily(FPanel, FImage);
+    }
+
+    // The same field in both communicator blocks.
+    template <class Write>
+    void BothBlocks(Write&& write)
+    {
+        for (std::uint32_t block = 1; block <= M.Communicators.Count; ++block) write(M.Communicators.Record(block));
+    }
+
+    void WriteGroups()
+    {
+        using namespace VfhPanelImage;
+        for (auto* group : Select<typename F::Group>([&](auto* g) { return g->Device == FPanel; })) {
+            const std::uint32_t n = Within(group->Id, M.Groups.Count);
+            std::vector<std::uint32_t> masters;
+            for (auto* link : Select<typename F::GroupsLinkage>([&](auto* l) { return l->Slave == group; }))
+                if (link->Master && link->Master->Id >= 1) masters.push_back(std::uint32_t(link->Master->Id - 1));
+            FImage.Set(M.Groups.Field(n, GroupRecord::Account), group->Account);
+            FImage.Set(M.Groups.Field(n, GroupRecord::EnterTimeout), Seconds(group->EnterTimeout));
+            FImage.Set(M.Groups.Field(n, GroupRecord::ExitTimeout), Seconds(group->ExitTimeout));
+            FImage.Set(M.Groups.Field(n, GroupRecord::FireDelayedZoneTimeout), Seconds(group->FireDelayedZoneTimeout));
+            VfhWriteListSet(FImage.Bytes(M.Groups.Field(n, GroupRecord::Masters)), vfhListOnlyListed, masters);
+            FImage.SetText(M.GroupNames.Field(n, NameField), group->Name);
+        }
+    }
+
+    template <class T>
+    void WriteModuleClass(const TVfhImageTable& slots)
+    {
+        using namespace VfhPanelImage;
+        const auto modules = SelectById<T>([&](auto* m) { return m->Master == FPanel; });
+        VFH_PANEL_IO_CHECK(I::Unit, modules.size() <= slots.Count);
+        for (T* module : modules) {
+            VFH_PANEL_IO_CHECK(I::Unit, module->Id > 0);
+            if (std::uint32_t(module->Id) > slots.Count) continue;
+            const std::uint32_t n = std::uint32_t(module->Id);
+            std::array<std::uint8_t, 6> serial{};
+            if (ParseMacAddress(serial, module->Serial) == vfhMacParsed)
+                std::copy(serial.begin() + 1, serial.end(), FImage.Bytes(slots.Field(n, ModuleRecord::Serial)).begin());
+            // The built-in communicator keeps its presence and version bytes.
+            const bool builtIn = std::is_same_v<T, typename F::ExpansionNorvath> && n == 1;
+            if (!builtIn) {
+                FImage.Set(slots.Field(n, ModuleRecord::Present), 1);
+                FImage.Set(slots.Field(n, ModuleRecord::FirmwareVersion), module->FirmwareVersion);
+            }
+            if constexpr (std::is_same_v<T, typename F::ExpansionJorral>) {
+                FImage.Set(slots.Field(n, ModuleRecord::KeypadGroup), module->Group ? module->Group->Id : 0);
+                FImage.Put(slots.Field(n, ModuleRecord::ConnectionControlEnabled), module->ConnectionControlEnabled);
+                FImage.Put(slots.Field(n, ModuleRecord::ExitBuzzerEnabled), module->ExitBuzzerEnabled);
+                FImage.Put(slots.Field(n, ModuleRecord::AlarmBuzzerEnabled), module->AlarmBuzzerEnabled);
+            }
+        }
+    }
+
+    void WriteModules()
+    {
+        WriteModuleClass<typename F::ExpansionJorral>(M.KeypadSlots);
+        WriteModuleClass<typename F::ExpansionLormand>(M.WiredZoneSlots);
+        WriteModuleClass<typename F::ExpansionMirvane>(M.TransistorSlots);
+        WriteModuleClass<typename F::ExpansionKalvet>(M.EthernetSlots);
+        WriteModuleClass<typename F::ExpansionIstrin>(M.WirelessZoneSlots);
+        WriteModuleClass<typename F::ExpansionNorvath>(M.GsmSlots);
+        WriteModuleClass<typename F::ExpansionPardel>(M.RelaySlots);
+    }
+
+    // Entry k - 1 belongs to module k, the entry the parser reads it from,
+    // whichever modules exist.
+    void WriteWirelessRanges()
+    {
+        using namespace VfhPanelImage;
+        const auto modules = SelectById<typename F::ExpansionIstrin>([&](auto* m) { return m->Master == FPanel; });
+        VFH_PANEL_IO_CHECK(I::Unit, modules.size() <= M.WirelessRanges.Count);
+        for (auto* module : modules) {
+            if (module->Id < 1 || std::uint32_t(module->Id) > M.WirelessRanges.Count) continue;
+            const std::uint32_t n = std::uint32_t(module->Id);
+            FImage.Set(M.WirelessRanges.Field(n, WirelessRange::First), std::uint32_t(module->FirstZoneId - 1));
+            FImage.Set(M.WirelessRanges.Field(n, WirelessRange::Last), std::uint32_t(module->LastZoneId - 1));
+        }
+    }
+
+    void WriteZones()
+    {
+        using namespace VfhPanelImage;
+        for (std::uint32_t n = 1; n <= M.Zones.Count; ++n) FImage.Set(M.Zones.Field(n, ZoneRecord::Type), 0);
+        for (auto* zone : SelectById<Zone>([&](auto* z) { return z->GetManagedBy() == FPanel; })) {
+            const std::uint32_t n = Within(zone->Id, M.Zones.Count);
+            FImage.Set(M.Zones.Field(n, ZoneRecord::Type), ZoneTypeToCode(zone->ZoneType));
+            if (auto* a = zone->Attributes; a && a->InheritsFrom(F::ZoneAttributesCommon::StaticClassInfo())) {
+                auto* common = static_cast<typename F::ZoneAttributesCommon*>(a);
+                FImage.Put(M.Zones.Field(n, ZoneRecord::AllowForcedArm), common->AllowForcedArm);
+                FImage.Put(M.Zones.Field(n, ZoneRecord::AllowBypass), common->AllowBypass);
+                FImage.Put(M.Zones.Field(n, ZoneRecord::AllowAlarmsOverflowCounter),
+                           common->AllowAlarmsOverflowCounter);
+            } else if (a && a->InheritsFrom(F::ZoneAttributesArm::StaticClassInfo())) {
+                auto* arm = static_cast<typename F::ZoneAttributesArm*>(a);
+                FImage.Set(M.Zones.Field(n, ZoneRecord::ArmSignalType), arm->ArmSignalType);
+                FImage.Put(M.Zones.Field(n, ZoneRecord::AllowBurglaryAlarmCancel), arm->AllowBurglaryAlarmCancel);
+                FImage.Put(M.Zones.Field(n, ZoneRecord::AllowFireAlarmCancel), arm->AllowFireAlarmCancel);
+                FImage.Put(M.Zones.Field(n, ZoneRecord::AllowDisarm), arm->AllowDisarm);
+                FImage.Put(M.Zones.Field(n, ZoneRecord::AllowArm), arm->AllowArm);
+                FImage.Put(M.Zones.Field(n, ZoneRecord::AllowSystemAlarmCancel), arm->AllowSystemAlarmCancel);
+            }
+            FImage.Set(M.Zones.Field(n, ZoneRecord::Group), zone->Group ? std::uint32_t(zone->Group->Id - 1) : 0);
+            FImage.SetText(M.ZoneNames.Field(n, NameField), zone->Name);
+        }
+    }
+
+    void WriteOutputs()
+    {
+        using namespace VfhPanelImage;
+        using VfhPanelIO::ListedBits;
+        for (auto* output : SelectById<Output>([&](auto* o) { return o->GetManagedBy() == FPanel; })) {
+            const std::uint32_t n = Within(output->Id, M.Outputs.Count);
+            const auto groups = ListedBits<typename F::OutputReactionGroup>(
+                FClient, output, &F::OutputReactionGroup::Output, &F::OutputReactionGroup::Group);
+            const auto zones = ListedBits<typename F::OutputReactionZone>(
+                FClient, output, &F::OutputReactionZone::Output, &F::OutputReactionZone::Zone);
+            std::vector<std::uint32_t> troubles;
+            for (auto* r : Select<typename F::OutputReactionTrouble>([&](auto* r) { return r->Output == output; }))
+                if (r->TroubleType < TroubleBits.size()) troubles.push_back(TroubleBits[r->TroubleType]);
+
+            FImage.Set(M.Outputs.Field(n, OutputRecord::Code), ReactionToCode(output->ReactionType));
+            const auto groupsSet = FImage.Bytes(M.Outputs.Field(n, OutputRecord::GroupsSet));
+            // "Status" outputs keep the panel's signal bits and duration.
+            if (output->ReactionType == 13) {
+                VfhWriteListSet(groupsSet, output->ReactionGroupsType, groups);
+            } else {
+                FImage.Set(M.Outputs.Field(n, OutputRecord::Duration), Seconds(output->Duration));
+                FImage.Set(M.Outputs.Field(n, OutputRecord::SignalType), output->SignalType);
+                FImage.Put(M.Outputs.Field(n, OutputRecord::Inversed), output->Inversed);
+                FImage.Put(M.Outputs.Field(n, OutputRecord::AllowUserEditing), output->AllowUserEditing);
+                switch (VfhReactionClass(output->ReactionType)) {
+                case 1: VfhWriteListSet(groupsSet, output->ReactionGroupsType, groups); break;
+                case 2:
+                    VfhWriteListSet(FImage.Bytes(M.Outputs.Field(n, OutputRecord::TroublesSet)),
+                                    output->ReactionTroublesType, troubles);
+                    break;
+                case 3:
+                    VfhWriteListSet(groupsSet, output->ReactionGroupsType, groups);
+                    VfhWriteListSet(FImage.Bytes(M.Outputs.Field(n, M.OutputZonesSet)), output->ReactionZonesType,
+                                    zones);
+                    break;
+                default: break;
+                }
+            }
+            FImage.SetText(M.OutputNames.Field(n, NameField), output->Name);
+        }
+    }
+
+    void WriteUsers()
+    {
+        using namespace VfhPanelImage;
+        using VfhPanelIO::ListedBits;
+        // Ordinary users the model lacks are absent from the panel.
+        for (std::uint32_t n = 1; n <= std::uint32_t(F::OrdinaryUsers) && n <= M.Users.Count; ++n)
+            FImage.Set(M.Users.Field(n, UserRecord::InUse), 0);
+        for (auto* user : Select<User>([&](auto* u) { return u->Device == FPanel; })) {
+            const std::uint32_t n = Within(user->Id, M.Users.Count);
+            const auto groups = ListedBits<typename F::UserGroupControl>(FClient, user, &F::UserGroupControl::User,
+                                                                         &F::UserGroupControl::Group);
+            const auto outputs = ListedBits<typename F::UserOutputControl>(FClient, user, &F::UserOutputControl::User,
+                                                                           &F::UserOutputControl::Output);
+            // Codes are write-only: a code shown hidden ("******") stays as the panel has it.
+            if (!user->Code.empty() && user->Code.front() != '*')
+                FImage.SetCode(M.Users.Field(n, UserRecord::Code), user->Code);
+            FImage.Set(M.Users.Field(n, UserRecord::InUse), 1);
+            FImage.Put(M.Users.Field(n, UserRecord::AllowArm), user->AllowArm);
+            FImage.Put(M.Users.Field(n, UserRecord::AllowDisarm), user->AllowDisarm);
+            FImage.Put(M.Users.Field(n, UserRecord::AllowZonesBypass), user->AllowZonesBypass);
+            FImage.Put(M.Users.Field(n, UserRecord::AllowCommandMode), user->AllowCommandMode);
+            FImage.Put(M.Users.Field(n, UserRecord::AllowBurglaryAlarmCancel), user->AllowBurglaryAlarmCancel);
+            FImage.Put(M.Users.Field(n, UserRecord::AllowFireAlarmCancel), user->AllowFireAlarmCancel);
+            FImage.Put(M.Users.Field(n, UserRecord::AllowSystemAlarmCancel), user->AllowSystemAlarmCancel);
+            FImage.Put(M.Users.Field(n, UserRecord::AllowRCArm), user->AllowRCArm);
+            FImage.Put(M.Users.Field(n, UserRecord::AllowRCDisarm), user->AllowRCDisarm);
+            FImage.Put(M.Users.Field(n, UserRecord::AllowRCOutputManagement), user->AllowRCOutputManagement);
+            VfhWriteListSet(FImage.Bytes(M.Users.Field(n, UserRecord::GroupsSet)), user->GroupsControlType, groups);
+            VfhWriteListSet(FImage.Bytes(M.Users.Field(n, M.UserOutputsSet)), user->OutputsControlType, outputs);
+            FImage.SetText(M.UserNames.Field(n, NameField), user->Name);
+        }
+    }
+
+    void WritePhoneNumbers()
+    {
+        using namespace VfhPanelImage;
+        namespace C = CommunicatorBlock;
+        BothBlocks([&](std::uint32_t block) {
+            FImage.Fill(VfhField::Set(block + C::CallbackNumbers.Offset, C::CallbackNumbers.Size()), 0xFF);
+            FImage.Fill(VfhField::Set(block + C::GsmNumbers.Offset, C::GsmNumbers.Size()), 0xFF);
+            FImage.Fill(VfhField::Set(block + C::SmsNumbers.Offset, C::SmsNumbers.Size()), 0xFF);
+        });
+        auto ofPanel = [&](auto* p) { return p->Device == FPanel; };
+        for (auto* number : Select<typename F::PhoneNumberCallback>(ofPanel)) {
+            const std::uint32_t n = Within(number->Id, C::CallbackNumbers.Count);
+            // The panel keeps the last ten digits.
+            const std::string& text = number->Number;
+            const std::string last = text.size() > 10 ? text.substr(text.size() - 10) : text;
+            BothBlocks([&](std::uint32_t block) {
+                FImage.SetPhone(C::CallbackNumbers.Field(n, C::CallbackNumber).At(block), last);
+                FImage.Set(C::CallbackNumbers.Field(n, C::CallbackType).At(block), CallTypeToCode(number->CallType));
+            });
+        }
+        for (auto* number : Select<typename F::PhoneNumberGsm>(ofPanel)) {
+            const std::uint32_t n = Within(number->Id, C::GsmNumbers.Count);
+            BothBlocks([&](std::uint32_t block) {
+                FImage.SetPhone(C::GsmNumbers.Field(n, C::Number8).At(block), number->Number);
+                FImage.Put(C::GsmPriority(n).At(block), number->EnableAlarmMessagesPriority);
+                FImage.Put(C::GsmSameOperator(n).At(block), number->SameOperator);
+            });
+        }
+        for (auto* number : Select<typename F::PhoneNumberSms>(ofPanel)) {
+            const std::uint32_t n = Within(number->Id, C::SmsNumbers.Count);
+            BothBlocks([&](std::uint32_t block) {
+                FImage.SetPhone(C::SmsNumbers.Field(n, C::Number8).At(block), number->Number);
+            });
+            FImage.Put(SmsNumberFlags.Field(n, SmsFlag::SendEventsAlarmRestore), number->SendEventsAlarmRestore);
+            FImage.Put(SmsNumberFlags.Field(n, SmsFlag::SendEventsArmDisarm), number->SendEventsArmDisarm);
+            FImage.Put(SmsNumberFlags.Field(n, SmsFlag::SendEventsSystem), number->SendEventsSystem);
+            FImage.Put(SmsNumberFlags.Field(n, SmsFlag::AlarmCallBreak), number->AlarmCallBreak);
+            FImage.Put(SmsNumberFlags.Field(n, SmsFlag::SmsArmAllowed), number->SmsArmAllowed);
+            FImage.Put(SmsNumberFlags.Field(n, SmsFlag::SmsDisarmAllowed), number->SmsDisarmAllowed);
+            FImage.Put(SmsNumberFlags.Field(n, SmsFlag::SmsManagementAllowed), number->SmsManagementAllowed);
+            FImage.Put(SmsNumberFlags.Field(n, SmsFlag::SmsGetStateAllowed), number->SmsGetStateAllowed);
+        }
+    }
+
+    // The serial bytes s4 to s6 of a radio device, when its serial parses.
+    void WriteAddress(std::uint32_t slot, const std::string& serialText)
+    {
+        std::array<std::uint8_t, 6> serial{};
+        if (ParseMacAddress(serial, serialText) == vfhMacParsed)
+            std::copy(serial.begin() + 3, serial.end(),
+                      FImage.Bytes(M.RadioSlots.Field(slot, VfhPanelImage::RadioSlot::Address)).begin());
+    }
+
+    void WriteRadio()
+    {
+        using namespace VfhPanelImage;
+        for (std::uint32_t n = 1; n <= M.RadioSlots.Count; ++n)
+            FImage.Set(M.RadioSlots.Field(n, RadioSlot::Zone), RadioSlot::Free);
+        FImage.Fill(VfhField::Set(M.ZoneSensors.Offset, M.ZoneSensors.Size()), 0xFF);
+
+        for (auto* sensor : Select<typename F::Sensor>([&](auto* s) { return s->Master == FPanel; })) {
+            const std::uint32_t slot = Within(sensor->Id, M.RadioSlots.Count);
+            // A sensor without a zone or a place in it fails the model's
+            // validation (a full zone gives place 0); writing it would put its
+            // entry into the previous zone's.
+            VFH_PANEL_IO_CHECK(I::Unit, sensor->Zone && sensor->InZoneId >= 1 && sensor->InZoneId <= 4);
+            const std::uint32_t zone = Within(sensor->Zone->Id, M.Zones.Count);
+            FImage.Set(M.ZoneSensors.Field(zone, ZoneSensorPosition(std::uint32_t(sensor->InZoneId))), slot - 1);
+            FImage.Set(M.RadioSlots.Field(slot, RadioSlot::Zone), zone - 1);
+            FImage.Set(M.RadioSlots.Field(slot, RadioSlot::InZone), std::uint32_t(sensor->InZoneId - 1));
+            TVfhNativeDevice* device = sensor->Zone->Device;
+            if (device && device->InheritsFrom(F::ExpansionIstrin::StaticClassInfo()))
+                FImage.Set(M.RadioSlots.Field(slot, RadioSlot::Module),
+                           std::uint32_t(static_cast<typename F::ExpansionIstrin*>(device)->Id - 1));
+            FImage.Set(M.RadioSlots.Field(slot, RadioSlot::Type), sensor->TypeId);
+            WriteAddress(slot, sensor->Serial);
+        }
+
+        // In the order of their numbers, so that the slots they take do not
+        // depend on how the store enumerates them.
+        for (auto* remote : SelectById<typename F::RemoteControl>([&](auto* r) { return r->Master == FPanel; })) {
+            // Its keys go to the key record of its Id: an Id beyond the key
+            // table would overwrite the communicator block.
+            const std::uint32_t id = Within(remote->Id, M.Keys.Count);
+            std::uint32_t slot = 0;
+            for (std::uint32_t n = 1; n <= M.RadioSlots.Count && slot == 0; ++n)
+                if (FImage.Get(M.RadioSlots.Field(n, RadioSlot::Zone)) == RadioSlot::Free) slot = n;
+            VFH_PANEL_IO_CHECK(I::Unit, slot != 0);
+            FImage.Set(M.RadioSlots.Field(slot, RadioSlot::Zone), RadioSlot::RemoteControlMark);
+            FImage.Set(M.RadioSlots.Field(slot, RadioSlot::RemoteId), id - 1);
+            FImage.Set(M.RadioSlots.Field(slot, RadioSlot::Type), remote->TypeId);
+            WriteAddress(slot, remote->Serial);
+            for (auto* key : Select<typename F::RemoteControlKey>([&](auto* k) { return k->Device == remote; })) {
+                if (key->Id < 1 || key->Id > 4) continue;
+                const std::uint32_t k = std::uint32_t(key->Id);
+                if (I::KeyActionStored(key->Action)) FImage.Set(M.Keys.Field(id, KeyAction(k)), key->Action);
+                if (key->ActionSource)
+                    FImage.Set(M.Keys.Field(id, KeyTarget(k)), std::uint32_t(key->ActionSource->Id - 1));
+            }
+        }
+    }
+
+    // Module k goes into block k and header bit k, where the parser reads
+    // module k from, whichever modules exist.
+    void WriteGsmModules()
+    {
+        using namespace VfhPanelImage;
+        namespace C = CommunicatorBlock;
+        for (const TVfhImageField& enabled : HeaderField::GsmEnabled) FImage.Put(enabled, false);
+        const auto modules = SelectById<typename F::ExpansionNorvath>([&](auto* m) { return m->Master == FPanel; });
+        VFH_PANEL_IO_CHECK(I::Unit, modules.size() <= M.Communicators.Count);
+        for (auto* module : modules) {
+            if (module->Id < 1 || std::uint32_t(module->Id) > M.Communicators.Count) continue;
+            const std::uint32_t k = std::uint32_t(module->Id);
+            const std::uint32_t block = M.Communicators.Record(k);
+            FImage.Put(HeaderField::GsmEnabled[k - 1], module->Enabled);
+            if (module->Sim1) {
+                FImage.Put(C::Sim1Enabled.At(block), module->Sim1->Enabled);
+                FImage.Put(C::Sim1GprsAllowed.At(block), module->Sim1->GprsAllowed);
+            }
+            if (module->Sim2) {
+                FImage.Put(C::Sim2Enabled.At(block), module->Sim2->Enabled);
+                FImage.Put(C::Sim2GprsAllowed.At(block), module->Sim2->GprsAllowed);
+            }
+            FImage.Put(C::ReturningToPreviousSim.At(block), module->ReturningToPreviousSim);
+            FImage.Put(C::SendHeartBeatBeforeEvent.At(block), module->SendHeartBeatBeforeEvent);
+            FImage.Put(C::HeartBeatSendingType.At(block), module->HeartBeatSendingType == 1);
+            FImage.Put(C::InternetProtocol.At(block), module->InternetProtocol == 1);
+            std::uint32_t s = 1;
+            for (auto* sim : {module->Sim1, module->Sim2}) {
+                if (sim) {
+                    FImage.SetText(C::SimTexts.Field(s, C::AccessPoint).At(block), sim->AccessPoint);
+                    FImage.SetText(C::SimTexts.Field(s, C::Login).At(block), sim->Login);
+                    FImage.SetText(C::SimTexts.Field(s, C::Password).At(block), sim->Password);
+                }
+                ++s;
+            }
+            FImage.Set(C::Servers.Field(1, C::ServerPort).At(block), module->Server1Port);
+            FImage.Set(C::Servers.Field(1, C::ServerAddress).At(block), std::uint32_t(module->ServerAddress1));
+            FImage.SetText(C::Servers.Field(1, C::ServerName).At(block), module->ServerName1);
+            FImage.Set(C::Servers.Field(2, C::ServerPort).At(block), module->Server2Port);
+            FImage.Set(C::Servers.Field(2, C::ServerAddress).At(block), std::uint32_t(module->ServerAddress2));
+            FImage.SetText(C::Servers.Field(2, C::ServerName).At(block), module->ServerName2);
+            FImage.Set(C::TestPeriodGprs.At(block), Seconds(module->TestPeriodGprs));
+            FImage.Set(C::WaitTimeout.At(block), Seconds(module->WaitTimeout));
+        }
+    }
+
+    void WriteEthernet()
+    {
+        using namespace VfhPanelImage;
+        const auto modules = Select<typename F::ExpansionKalvet>([&](auto* m) { return m->Master == FPanel; });
+        auto* module = modules.empty() ? nullptr : modules.front();
+        FImage.Put(HeaderField::EthernetEnabled, module && module->Enabled);
+        if (!module) return;
+        namespace E = EthernetBlock;
+        const std::uint32_t at = M.Ethernet.Offset;
+        FImage.Set(E::IpAddress.At(at), std::uint32_t(module->IpAddress));
+        FImage.Set(E::SubnetMask.At(at), std::uint32_t(module->SubnetMask));
+        FImage.Set(E::Gateway1.At(at), std::uint32_t(module->Gateway1));
+        FImage.Set(E::Gateway2.At(at), std::uint32_t(module->Gateway2));
+        FImage.Set(E::DNServer.At(at), std::uint32_t(module->DNServer));
+        FImage.Set(E::ServerAddress1.At(at), std::uint32_t(module->ServerAddress1));
+        FImage.Set(E::ServerAddress2.At(at), std::uint32_t(module->ServerAddress2));
+        FImage.Set(E::Port.At(at), module->Port);
+        FImage.Set(E::ServerPort.At(at), module->ServerPort);
+        FImage.Set(E::TestPeriod.At(at), Seconds(module->TestPeriod));
+        FImage.Set(E::WaitTimeout.At(at), Seconds(module->WaitTimeout));
+        FImage.SetText(E::ServerName1.At(at), module->ServerName1);
+        FImage.SetText(E::ServerName2.At(at), module->ServerName2);
+    }
+
+    void WritePanel()
+    {
+        using namespace VfhPanelImage;
+        namespace H = HeaderField;
+        Panel* p = FPanel;
+        FImage.Put(H::ButtonPanicEnabled, p->ButtonPanicEnabled);
+        FImage.Put(H::ButtonFireEnabled, p->ButtonFireEnabled);
+        FImage.Put(H::SystemEventCounterEnabled, p->SystemEventCounterEnabled);
+        FImage.Put(H::RestoreEventsOnAlarmCancelEnabled, p->RestoreEventsOnAlarmCancelEnabled);
+        FImage.Set(H::ArmConfirmationType, p->ArmConfirmationType);
+        FImage.Put(H::NearAlarmEventEnabled, p->NearAlarmEventEnabled);
+        FImage.Put(H::BellControl, p->BellControl);
+        FImage.Put(H::AllowUserCodeChange, p->AllowUserCodeChange);
+        FImage.Set(H::InputTerminalResistanceType, p->InputTerminalResistanceType);
+        FImage.Set(H::InputSensivity, p->InputSensivity);
+        FImage.Put(H::FullExitTimeout, p->FullExitTimeout);
+        FImage.Set(H::TestAlarmConfirmationType, p->TestAlarmConfirmationType);
+        FImage.Put(H::CardReaderEnabled, p->CardReaderEnabled);
+        FImage.Put(H::SmsEnabled, p->SmsEnabled);
+        FImage.Put(H::SmsDisarmProtected, p->SmsDisarmProtected);
+        FImage.Put(H::RearmAfterRemoteControlDisarm, p->RearmAfterRemoteControlDisarm);
+        FImage.Set(H::Account, p->Account);
+        FImage.Set(H::EventOverflowCounter, std::uint32_t(p->EventOverflowCounter));
+        FImage.Put(H::FastExitAllowed, p->FastExitAllowed);
+        FImage.Set(H::PowerCheckMode, PowerCheckModeToBits(p->PowerCheckMode));
+        if (p->SmsLanguage < F::SmsLanguages) FImage.Set(H::SmsLanguage, p->SmsLanguage);
+        FImage.Set(H::Ac220LossTimeout, Minutes(p->Ac220LossTimeout));
+        FImage.Set(H::SystemEventCounterResetTime,
+                   TensOfMinutes(p->SystemEventCounterResetTime.ToInt64(TVfcDurationUnits::Minutes)));
+        FImage.Set(H::TestAlarmTimeout, Seconds(p->TestAlarmTimeout));
+        FImage.Set(H::AlarmEventCounterResetTime, Minutes(p->AlarmEventCounterResetTime));
+        FImage.SetCode(H::SmsUsersCode, p->SmsUsersCode);
+        FImage.Set(H::SensorTroublesSendDelay, Minutes(p->SensorTroublesSendDelay));
+        FImage.Set(H::KeyboardAlarmSoundDuration, Seconds(p->KeyboardAlarmSoundDuration));
+    }
+
+    void WriteEventsDelivery()
+    {
+        using namespace VfhPanelImage;
+        namespace C = CommunicatorBlock;
+        const std::uint32_t block = M.Communicators.Record(1);
+        if (auto* d = FPanel->EventsDelivery) {
+            for (auto [byte, protocol, finished] :
+                 {std::tuple{C::AlarmDelivery, d->AlarmProtocol, d->AlarmEventFinishedBySms},
+                  std::tuple{C::NonAlarmDelivery, d->NonAlarmProtocol, d->NonAlarmEventFinishedBySms}}) {
+                FImage.Put(C::FinishedBySms(byte).At(block), finished);
+                FImage.Put(C::GsmCsd(byte).At(block), protocol == 1);
+                FImage.Put(C::Bell110(byte).At(block), protocol == 3);
+                FImage.Put(C::GsmDtmf(byte).At(block), protocol == 2);
+            }
+            FImage.Put(C::StartedWithSms(C::AlarmDelivery).At(block), d->AlarmEventStartedWithSms);
+        }
+        const std::uint32_t minutes = Minutes(FPanel->TestPeriodGsm);
+        FImage.Set(C::TestPeriodGsmHours.At(block), minutes / 60);
+        FImage.Set(C::TestPeriodGsmMinutes.At(block), minutes % 60);
+    }
+
+    TVfcStorageAbstractClient* FClient;
+    Panel* FPanel;
+    TVfhImageWriter FImage;
+};
+
+} // namespace Vek

@@ -1,0 +1,114 @@
+#pragma once
+// What the panel families' image generators and parsers share: selecting the
+// model's objects from the store, the unit's own assertion, the module list
+// a parser reconciles by number, serial texts, and bringing an owner's
+// association records in line with a bit set read from an image.
+#include <algorithm>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Application/IO.h"
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Native/Conventional/Application/MemoryLayout.h"
+#include "Native/Conventional/Application/Panels.h"
+
+namespace Vek::VfhPanelIO {
+
+// A unit's own checks name the unit and the line.
+#define VFH_PANEL_IO_CHECK(unit, cond)                                                                                 \
+    do {                                                                                                               \
+        if (!(cond)) ::Vek::AssertionFailure((unit), __LINE__);                                                        \
+    } while (0)
+
+// The instances of T (subclasses included) the test accepts, in store order.
+template <class T, class Test>
+std::vector<T*> Select(TVfcStorageAbstractClient* client, Test&& test)
+{
+    std::vector<T*> result;
+    for (TObject* instance : client->GetInstances(T::StaticClassInfo()))
+        if (instance->InheritsFrom(T::StaticClassInfo()) && test(static_cast<T*>(instance)))
+            result.push_back(static_cast<T*>(instance));
+    return result;
+}
+
+// The same in ascending order of Id.
+template <class T, class Test>
+std::vector<T*> SelectById(TVfcStorageAbstractClient* client, Test&& test)
+{
+    std::vector<T*> result = Select<T>(client, std::forward<Test>(test));
+    std::stable_sort(result.begin(), result.end(), [](const T* a, const T* b) { return a->Id < b->Id; });
+    return result;
+}
+
+// The modules of one class of a panel while a parser reconciles them by
+// number: taken out as the image claims them, the rest deleted.
+template <class Expansion>
+struct TVfhCaExpansionsGrowArrayT {
+    std::vector<Expansion*> Items;
+
+    void Add(Expansion* module) { Items.push_back(module); }
+    // The first module whose Id equals the key, taken out of the list; nil
+    // when none.
+    Expansion* ExtractById(std::int32_t id)
+    {
+        for (auto& slot : Items)
+            if (slot && slot->Id == id) return std::exchange(slot, nullptr);
+        return nullptr;
+    }
+    void DeleteRemaining(TVfcStorageAbstractClient& client)
+    {
+        TVfhCaDevicesGrowArray devices;
+        for (Expansion* module : Items)
+            if (module) devices.Add(module);
+        Items.clear();
+        devices.DeleteRemaining(client);
+    }
+};
+
+// "00:" (or "00:00:") followed by the bytes as upper-case pairs.
+std::string SerialText(std::string prefix, std::span<const std::uint8_t> bytes);
+
+// The bit's item is listed in the set read.
+inline bool HasBit(const TVfhListSet& list, std::int64_t bit)
+{
+    return bit >= 0 && std::find(list.Bits.begin(), list.Bits.end(), std::uint32_t(bit)) != list.Bits.end();
+}
+
+// The list-set bits of an owner's association records: target Id n at bit n-1.
+template <class Assoc, class Owner, class OwnerOf, class TargetOf>
+std::vector<std::uint32_t> ListedBits(TVfcStorageAbstractClient* client, Owner* owner, OwnerOf ownerOf,
+                                      TargetOf targetOf)
+{
+    std::vector<std::uint32_t> bits;
+    for (Assoc* r : Select<Assoc>(client, [&](Assoc* r) { return r->*ownerOf == owner; }))
+        if (auto* target = r->*targetOf; target && target->Id >= 1) bits.push_back(std::uint32_t(target->Id - 1));
+    return bits;
+}
+
+// Makes an owner's association records match the set: one record per target
+// whose bit (Id - 1) is set, none for the others.
+template <class Assoc, class Owner, class Target, class OwnerOf, class TargetOf>
+void ReconcileListed(TVfcStorageAbstractClient* client, Owner* owner, OwnerOf ownerOf, TargetOf targetOf,
+                     const std::vector<Target*>& targets, const TVfhListSet& list)
+{
+    std::vector<bool> wanted;
+    wanted.reserve(targets.size());
+    for (Target* target : targets) wanted.push_back(HasBit(list, target->Id - 1));
+    std::vector<TObject*> superfluous;
+    std::vector<bool> present(targets.size(), false);
+    for (Assoc* record : Select<Assoc>(client, [&](Assoc* r) { return r->*ownerOf == owner; })) {
+        bool keep = false;
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            if (record->*targetOf == targets[i] && wanted[i] && !present[i]) keep = present[i] = true;
+        if (!keep) superfluous.push_back(record);
+    }
+    VfhDeleteAll(client, superfluous);
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        if (wanted[i] && !present[i]) client->AddInstance(std::make_unique<Assoc>(owner, targets[i]));
+}
+
+} // namespace Vek::VfhPanelIO
