@@ -190,6 +190,7 @@ void TVfhSoCaDevicePane::Construct()
                                    const TVfhCaDeviceIONotifyValue& value) { ControllerEvent(job, kind, value); };
 
     CreateActions();
+    CreateFamilyActions();
 
     Subscribe();
     LogMessage(0, std::string(ClassName()) + " open");
@@ -781,6 +782,9 @@ std::unique_ptr<TVfhSoCaDevicePane> TVfhSoCaDevicePane::OpenByContent(TVpsApplic
     std::uint16_t deviceType = 0;
     TDevicePaneDescriptor entry;
     if (TVfhNativeMdRemoteEeprom::ReadDeviceType(bytes, deviceType)) {
+        // The receivers have no memory image to load one into.
+        for (std::uint16_t receiver : {37, 261, 263, 264})
+            if (deviceType == receiver) throw Exception("Неизвестный формат файла");
         pane = factory.CreatePane(deviceType, application);
         pane->FRemoteImage =
             std::make_unique<TVfhNativeMdRemoteEeprom>(TVfhNativeMdRemoteEeprom::CreateFromBytes(bytes));
@@ -847,8 +851,11 @@ void TVfhSoCaDevicePane::CreateActions()
     TDevicePaneDescriptor registered;
     if ((paneFlags & PaneSaveToFile) &&
         TVfhSoDevicePaneFactory::Instance()->FindByDeviceType(descriptor.GetTypeId(), registered)) {
+        // A remote configuration is a memory image: no use to a device without one.
+        std::vector<std::string> filters{FilterConfiguration};
+        if (descriptor.GetMemorySize() > 0) filters.push_back(FilterRemoteConfiguration);
         FSaveAction = std::make_unique<TVpsActionFileSave>(
-            application, std::vector<std::string>{FilterConfiguration, FilterRemoteConfiguration}, modelName,
+            application, filters, modelName,
             A{"Сохранить", "Файл", 10, ""},
             B{"Сохранить шаблон", "Сохранить настройки в файл", "Vek.Hardware.Presentation.Action.Save", 0, false});
         FSaveAction->OnSave =
