@@ -127,8 +127,9 @@ void TVfhCaCarvexFileBlockAccounts::WriteBody(TVfhCaFileBytes& buffer, size_t& p
     // A main account of an identity already written would read back as an
     // additional account and shift every field after it.
     const ClassInfo* instanceClass = nullptr;
+    const std::vector<TObject*> selected = Select(instanceClass);
     std::vector<TVfhCarvexAccountSystem*> mains;
-    for (TObject* o : Select(instanceClass)) {
+    for (TObject* o : selected) {
         if (!IsMain(o)) continue;
         auto* main = static_cast<TVfhCarvexAccountSystem*>(o);
         const bool noSerial = main->HasNoSerial();
@@ -136,7 +137,27 @@ void TVfhCaCarvexFileBlockAccounts::WriteBody(TVfhCaFileBytes& buffer, size_t& p
             throw Exception(noSerial ? SPhoneNotUnique : SSerialNotUnique);
         mains.push_back(main);
     }
-    TVfhCaFileBlockCycleWithReplace::WriteBody(buffer, position);
+    // Records go in ascending number, but an additional account numbered
+    // below its main account waits for it: read first, it would become a
+    // main account of that identity, and its main account an additional one.
+    std::vector<std::pair<TVfhCarvexAccountSystem*, TObject*>> waiting;
+    std::vector<TVfhCarvexAccountSystem*> written;
+    for (TObject* o : selected) {
+        if (!IsMain(o)) {
+            TVfhCarvexAccountSystem* main = static_cast<TVfhCarvexAccountAdditional*>(o)->SystemAccount;
+            if (std::find(written.begin(), written.end(), main) == written.end() &&
+                std::find(mains.begin(), mains.end(), main) != mains.end()) {
+                waiting.emplace_back(main, o);
+                continue;
+            }
+            WriteRecord(o, buffer, position);
+            continue;
+        }
+        WriteRecord(o, buffer, position);
+        written.push_back(static_cast<TVfhCarvexAccountSystem*>(o));
+        for (auto& [main, additional] : waiting)
+            if (main == o) WriteRecord(additional, buffer, position);
+    }
 }
 
 void TVfhCaCarvexFileBlockAccounts::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position)

@@ -144,6 +144,26 @@ TEST(CarvexFiles, MainAndAdditionalAccountsRoundTripWithTheirOwnFields)
     EXPECT_EQ(additional[1]->SystemAccount, mains[1]);
 }
 
+TEST(CarvexFiles, AnAdditionalAccountNumberedBelowItsMainAccountKeepsItsKind)
+{
+    TReceiverFile source;
+    TVfhCarvexAccountSystem* main = source.NewAccount(0x30, "01:02:03:04:05:06");
+    source.InTransaction([&] { main->Description = "главный"; });
+    source.NewAdditional(main, 0x10);
+    source.NewAccount(0x40, "01:02:03:04:05:07");
+    TReceiverFile target;
+    target.Open(source.Save());
+    const auto mains = target.Accounts<TVfhCarvexAccountSystem>();
+    const auto additional = target.Accounts<TVfhCarvexAccountAdditional>();
+    ASSERT_EQ(mains.size(), 2u);
+    ASSERT_EQ(additional.size(), 1u);
+    EXPECT_EQ(mains[0]->Account, 0x30);
+    EXPECT_EQ(mains[0]->Description, "главный");
+    EXPECT_EQ(mains[1]->Account, 0x40);
+    EXPECT_EQ(additional[0]->Account, 0x10);
+    EXPECT_EQ(additional[0]->SystemAccount, mains[0]);
+}
+
 TEST(CarvexFiles, TheBridgeAccountFollowsTheProtocolAndTheBroadcastServerIsNotRestored)
 {
     // (protocol, dialup account read back, RS232 account read back)
