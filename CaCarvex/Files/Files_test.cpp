@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "Native/Carvex/Application/CarvexFixture.h"
 #include "Testing/FileTemplateModel.h"
+#include "Testing/FuzzSeeds.h"
 
 namespace Vek {
 namespace {
@@ -257,6 +260,31 @@ TEST(CarvexFiles, AnAccountsBodyCutShortIsRefusedAndTheStoreKept)
     const auto accounts = target.Accounts();
     ASSERT_EQ(accounts.size(), 1u);
     EXPECT_EQ(accounts[0]->Account, 0x55);
+}
+
+// The plain seeds of the fuzz target (bodies as this program writes them),
+// compared with the committed ones; written when VEK_WRITE_SEEDS=1.
+TEST(CarvexFiles, FuzzSeedsAreTheFilesThisProgramWrites)
+{
+    auto body = [](const TVfhCaFileBytes& stored) {
+        const TVfhCaFileBytes plain = FileTesting::OpenPlain(stored);
+        return std::vector<std::uint8_t>(plain.begin() + 64, plain.end());
+    };
+    const std::filesystem::path corpus = "CaCarvex/Files/CarvexFiles_fuzz_corpus";
+    for (std::uint16_t type : {VfhCarvexTypeId, VfhVossicTypeId}) {
+        TReceiverFile file(type);
+        TVfhCarvexAccountSystem* main = file.NewAccount(0x20, "01:02:03:04:05:06", "+7111", "222");
+        file.InTransaction([&] {
+            main->Description = "Склад";
+            file.Receiver->Protocol = 1;
+            file.Receiver->Dialup->Account = 0x77;
+        });
+        file.NewAdditional(main, 0x21);
+        TVfhCarvexAccountSystem* bare = file.NewAccount(0x30, VfhCarvexNoSerial, "555", "666");
+        file.NewAdditional(bare, 0x31);
+        const bool vossic = type == VfhVossicTypeId;
+        Testing::CheckSeed(corpus, vossic ? "plain_vossic" : "plain_carvex", vossic ? 3 : 1, body(file.Save()));
+    }
 }
 
 } // namespace
