@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <mutex>
+#include <set>
 
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
@@ -62,20 +64,9 @@ constexpr TVfhCaFileField kAdditionalPhones[] = {VfhField("PhoneNumber1", "Syste
 
 bool IsMain(TObject* o) { return o->GetClassInfo().InheritsFrom(TVfhCarvexAccountSystem::StaticClassInfo()); }
 
-// The main account a record of this identity reads as an additional account
-// of: the serial's bytes, or both phones among the main accounts without one.
-TVfhCarvexAccountSystem* FindByIdentity(const std::vector<TVfhCarvexAccountSystem*>& mains,
-                                        const std::array<std::uint8_t, 6>& serial, bool noSerial,
-                                        const std::string& phone1, const std::string& phone2)
+bool IsNoSerial(const std::array<std::uint8_t, 6>& serial)
 {
-    for (TVfhCarvexAccountSystem* main : mains) {
-        if (noSerial) {
-            if (main->HasNoSerial() && main->PhoneNumber1 == phone1 && main->PhoneNumber2 == phone2) return main;
-        } else if (main->SerialBytes() == serial) {
-            return main;
-        }
-    }
-    return nullptr;
+    return std::all_of(serial.begin(), serial.end(), [](std::uint8_t b) { return b == 0xFF; });
 }
 
 } // namespace
@@ -112,6 +103,30 @@ bool VfhCarvexParseIPv4(std::string_view text, std::int32_t& address)
 // ---------------------------------------------------------------------------
 // Accounts
 
+// A record is an additional account of the first main account before it with
+// the same serial bytes, or, without serial, of the first main account without
+// serial with the same two phone numbers.
+TVfhCarvexAccountSystem* TVfhCaCarvexFileBlockAccounts::TIdentities::Find(const std::array<std::uint8_t, 6>& serial,
+                                                                         const std::string& phone1,
+                                                                         const std::string& phone2) const
+{
+    if (IsNoSerial(serial)) {
+        auto found = FByPhones.find({phone1, phone2});
+        return found == FByPhones.end() ? nullptr : found->second;
+    }
+    auto found = FBySerial.find(serial);
+    return found == FBySerial.end() ? nullptr : found->second;
+}
+
+void TVfhCaCarvexFileBlockAccounts::TIdentities::Add(TVfhCarvexAccountSystem* main)
+{
+    const std::array<std::uint8_t, 6> serial = main->SerialBytes();
+    if (IsNoSerial(serial))
+        FByPhones.emplace(std::make_pair(main->PhoneNumber1, main->PhoneNumber2), main);
+    else
+        FBySerial.emplace(serial, main);
+}
+
 void TVfhCaCarvexFileBlockAccounts::GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter,
                                                  std::string& order)
 {
@@ -128,35 +143,36 @@ void TVfhCaCarvexFileBlockAccounts::WriteBody(TVfhCaFileBytes& buffer, size_t& p
     // additional account and shift every field after it.
     const ClassInfo* instanceClass = nullptr;
     const std::vector<TObject*> selected = Select(instanceClass);
-    std::vector<TVfhCarvexAccountSystem*> mains;
+    std::set<TVfhCarvexAccountSystem*> mains;
+    TIdentities identities;
     for (TObject* o : selected) {
         if (!IsMain(o)) continue;
         auto* main = static_cast<TVfhCarvexAccountSystem*>(o);
-        const bool noSerial = main->HasNoSerial();
-        if (FindByIdentity(mains, main->SerialBytes(), noSerial, main->PhoneNumber1, main->PhoneNumber2))
-            throw Exception(noSerial ? SPhoneNotUnique : SSerialNotUnique);
-        mains.push_back(main);
+        const std::array<std::uint8_t, 6> serial = main->SerialBytes();
+        if (identities.Find(serial, main->PhoneNumber1, main->PhoneNumber2))
+            throw Exception(IsNoSerial(serial) ? SPhoneNotUnique : SSerialNotUnique);
+        identities.Add(main);
+        mains.insert(main);
     }
     // Records go in ascending number, but an additional account numbered
     // below its main account waits for it: read first, it would become a
     // main account of that identity, and its main account an additional one.
-    std::vector<std::pair<TVfhCarvexAccountSystem*, TObject*>> waiting;
-    std::vector<TVfhCarvexAccountSystem*> written;
+    std::multimap<TVfhCarvexAccountSystem*, TObject*> waiting;
+    std::set<TVfhCarvexAccountSystem*> written;
     for (TObject* o : selected) {
         if (!IsMain(o)) {
             TVfhCarvexAccountSystem* main = static_cast<TVfhCarvexAccountAdditional*>(o)->SystemAccount;
-            if (std::find(written.begin(), written.end(), main) == written.end() &&
-                std::find(mains.begin(), mains.end(), main) != mains.end()) {
-                waiting.emplace_back(main, o);
-                continue;
-            }
-            WriteRecord(o, buffer, position);
+            if (mains.count(main) && !written.count(main))
+                waiting.emplace(main, o);
+            else
+                WriteRecord(o, buffer, position);
             continue;
         }
-        WriteRecord(o, buffer, position);
-        written.push_back(static_cast<TVfhCarvexAccountSystem*>(o));
-        for (auto& [main, additional] : waiting)
-            if (main == o) WriteRecord(additional, buffer, position);
+        auto* main = static_cast<TVfhCarvexAccountSystem*>(o);
+        WriteRecord(main, buffer, position);
+        written.insert(main);
+        auto [first, last] = waiting.equal_range(main);
+        for (auto it = first; it != last; ++it) WriteRecord(it->second, buffer, position);
     }
 }
 
@@ -187,7 +203,6 @@ void TVfhCaCarvexFileBlockAccounts::ReadRecord(const TVfhCaFileBytes& bytes, siz
     const std::uint16_t number = ReadWord(bytes, position);
     std::array<std::uint8_t, 6> serial{};
     ReadBytes(bytes, position, serial.size(), serial.data());
-    const bool noSerial = std::all_of(serial.begin(), serial.end(), [](std::uint8_t b) { return b == 0xFF; });
     std::string phone1 = ReadString(bytes, position);
     std::string phone2 = ReadString(bytes, position);
     const TVfcDuration gsm = ReadDuration(bytes, position);
@@ -195,13 +210,7 @@ void TVfhCaCarvexFileBlockAccounts::ReadRecord(const TVfhCaFileBytes& bytes, siz
 
     TVfcStorageAbstractClient& client = GetClient();
     auto* receiver = static_cast<TVfhCarvex*>(&GetDevice());
-    // The block deleted the receiver's accounts first: only those of earlier
-    // records are found.
-    std::vector<TVfhCarvexAccountSystem*> mains;
-    for (TObject* o : client.GetInstances(TVfhCarvexAccountSystem::StaticClassInfo()))
-        if (static_cast<TVfhCarvexAccountSystem*>(o)->Carvex == receiver)
-            mains.push_back(static_cast<TVfhCarvexAccountSystem*>(o));
-    if (TVfhCarvexAccountSystem* main = FindByIdentity(mains, serial, noSerial, phone1, phone2)) {
+    if (TVfhCarvexAccountSystem* main = FRead.Find(serial, phone1, phone2)) {
         auto additional = std::make_unique<TVfhCarvexAccountAdditional>(receiver, main);
         additional->Account = number;
         client.AddInstance(std::move(additional));
@@ -215,6 +224,7 @@ void TVfhCaCarvexFileBlockAccounts::ReadRecord(const TVfhCaFileBytes& bytes, siz
     main->PhoneNumber1 = std::move(phone1);
     main->PhoneNumber2 = std::move(phone2);
     FReadMain = static_cast<TVfhCarvexAccountSystem*>(client.AddInstance(std::move(main)));
+    FRead.Add(FReadMain);
 }
 
 void TVfhCaCarvexFileBlockAccounts2::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position)

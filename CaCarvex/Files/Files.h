@@ -10,6 +10,10 @@
 // file that reads back as something else.
 #include "Application/Files/Records.h"
 
+#include <array>
+#include <map>
+#include <utility>
+
 namespace Vek {
 
 class TVfhCarvex;
@@ -30,6 +34,24 @@ protected:
     // The main account the last record created; nil when it added an
     // additional account. Later versions read their fields only for it.
     TVfhCarvexAccountSystem* FReadMain = nullptr;
+
+public:
+    // The main accounts of a block by identity, the first of each.
+    class TIdentities {
+    public:
+        // The main account the identity belongs to (nil: none yet).
+        TVfhCarvexAccountSystem* Find(const std::array<std::uint8_t, 6>& serial, const std::string& phone1,
+                                      const std::string& phone2) const;
+        void Add(TVfhCarvexAccountSystem* main);
+
+    private:
+        std::map<std::array<std::uint8_t, 6>, TVfhCarvexAccountSystem*> FBySerial;
+        std::map<std::pair<std::string, std::string>, TVfhCarvexAccountSystem*> FByPhones;
+    };
+
+private:
+    // The main accounts read so far (the block deleted the older ones first).
+    TIdentities FRead;
 };
 
 // Appends the description of main accounts.
