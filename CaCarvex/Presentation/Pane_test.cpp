@@ -166,6 +166,12 @@ TEST_F(CarvexPane, ANewPaneOpensOnTheStateWithTheCardsAndTheAccountsListOnlyUnde
     EXPECT_FALSE(Pane->UnitList()->GetHidden());
     ASSERT_NE(Pane->UnitList()->InstanceFactory(), nullptr);
     EXPECT_EQ(Pane->UnitList()->InstanceFactory()->GetInstanceClass(), &TVfhCarvexAccountSystem::StaticClassInfo());
+    // The add tool makes a main account of this receiver and opens its form.
+    VfcInTransaction(Server, [&] { Pane->UnitList()->OnAdd(Pane->UnitList()); });
+    auto* added = OpenForm<TVfhCarvexSoFormAccount>(*Pane);
+    ASSERT_NE(added, nullptr);
+    ASSERT_NE(dynamic_cast<TVfhCarvexAccountSystem*>(added->Instance()), nullptr);
+    EXPECT_EQ(static_cast<TVfhCarvexAccountSystem*>(added->Instance())->Carvex, Receiver(*Pane));
     SelectKind(*Pane, 16);
     EXPECT_TRUE(Pane->UnitList()->GetHidden());
     EXPECT_EQ(Pane->UnitList()->InstanceFactory(), nullptr);
