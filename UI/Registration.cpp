@@ -4,7 +4,9 @@
 #include <mutex>
 
 #include "Application/Registration.h"
+#include "CaCarvex/Presentation/Pane.h"
 #include "CaCordane/Presentation/Pane.h"
+#include "CaVossic/Presentation/Pane.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Registration.h"
 #include "Frameworks/PresentationRendering/Renderers/Actions.h"
@@ -38,6 +40,8 @@ void RegisterWorkbenchUI()
     RegisterWorkbench();
     // Each family registers its model, device jobs, file blocks and pane.
     RegisterCordane();
+    RegisterCarvex();
+    RegisterVossic();
     static std::once_flag once;
     std::call_once(once, [] { TVprApplicationRenderer::RegisterFormExtension(&CreateRibbon); });
     VfhSetSettingsOpener(&VfhOpenProgramSettings);

@@ -292,6 +292,7 @@ void TVfhSoCaDevicePane::Construct()
                                    const TVfhCaDeviceIONotifyValue& value) { ControllerEvent(job, kind, value); };
 
     CreateActions();
+    CreateFamilyActions();
 
     Subscribe();
     LogMessage(0, std::string(ClassName()) + " open");
@@ -977,6 +978,9 @@ std::unique_ptr<TVfhSoCaDevicePane> TVfhSoCaDevicePane::OpenByContent(TVpsApplic
     // Each format's checks decipher the file; what passes them is read from
     // that one deciphering.
     if (std::unique_ptr<TVfhNativeMdRemoteEeprom> remote = TVfhNativeMdRemoteEeprom::TryCreateFromBytes(bytes)) {
+        // The receivers have no memory image to load one into.
+        for (std::uint16_t receiver : {37, 261, 263, 264})
+            if (remote->GetDeviceType() == receiver) throw Exception("Неизвестный формат файла");
         pane = factory.CreatePane(remote->GetDeviceType(), application);
         pane->FRemoteImage = std::move(remote);
         TVfhSoCaDevicePane& p = *pane;
@@ -1044,8 +1048,11 @@ void TVfhSoCaDevicePane::CreateActions()
     TDevicePaneDescriptor registered;
     if ((paneFlags & PaneSaveToFile) &&
         TVfhSoDevicePaneFactory::Instance()->FindByDeviceType(descriptor.GetTypeId(), registered)) {
+        // A remote configuration is a memory image: no use to a device without one.
+        std::vector<std::string> filters{FilterConfiguration};
+        if (descriptor.GetMemorySize() > 0) filters.push_back(FilterRemoteConfiguration);
         FSaveAction = std::make_unique<TVpsActionFileSave>(
-            application, std::vector<std::string>{FilterConfiguration, FilterRemoteConfiguration}, modelName,
+            application, filters, modelName,
             A{"Сохранить", "Файл", 10, ""},
             B{"Сохранить шаблон", "Сохранить настройки в файл", "Vek.Hardware.Presentation.Action.Save", 0, false});
         FSaveAction->OnSave =

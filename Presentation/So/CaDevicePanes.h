@@ -318,6 +318,9 @@ protected:
     virtual void LoadMemoryImage(std::span<const std::uint8_t> bytes);
 
     virtual void UpdateActions();
+    // The family's own actions, made after the pane's (caller's presentation
+    // transaction).
+    virtual void CreateFamilyActions() {}
 
     void CreateFactorySettingsJob();
     void CreateRestartJob();

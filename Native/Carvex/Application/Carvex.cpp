@@ -381,7 +381,9 @@ void TVfhCarvexAccountSystem::RegisterAttributes(TVfcMetadataClass* c)
     using T = TVfhCarvexAccountSystem;
     TVfcMetadataAttributeEditor::Create(*c->GetAttributeByName("Account"), *c,
                                         TVfcAttributeEditorEvent::FromFunction<&T::AccountEditor>());
-    VfcAttribute<&T::Description>(*c, "Description", "Описание");
+    // Free text of several lines, edited in the account's form.
+    VfcAttribute<&T::Description>(*c, "Description", "Описание",
+                                  {.Editor = new TVfcEditorStringExtended(0, 2, 0)});
     VfcAttribute<&T::HeartBeatPeriodGsm>(
         *c, "HeartBeatPeriodGsm", "Время ожидания теста по GSM",
         {.Editor = VfhReceiverDurationEditor(VfhReceiverMinutes(0), VfhReceiverMinutes(7200))});

@@ -89,7 +89,7 @@ void VfhStoreLayoutViews(TVfcStorageAbstractClient& client, const std::vector<TV
             for (const TVfhLayoutViewColumn& c : view.Columns) {
                 const bool key = col == 0;
                 AddGridColumnConfiguration(client, stored->Grid, false, true, c.Width, 0, -1, 0, key ? 0 : -1, 0,
-                                           c.Caption, col, 0, c.Expression);
+                                           c.Caption, c.Col < 0 ? col : c.Col, c.Row, c.Expression);
                 ++col;
             }
         }

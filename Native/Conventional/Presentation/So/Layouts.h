@@ -65,11 +65,15 @@ struct TVfhLayoutForm {
 };
 
 // A view of a unit list: a table of the class, each column in row 0 at the
-// position of its place in the list, the first sorted ascending.
+// position of its place in the list (unless it gives its own column), the
+// first sorted ascending.
 struct TVfhLayoutViewColumn {
     const char* Expression = "";
     std::int32_t Width = 0;
     const char* Caption = nullptr;
+    // A column of two lines: its column (-1: its place in the list) and line.
+    std::int32_t Col = -1;
+    std::int32_t Row = 0;
 };
 struct TVfhLayoutView {
     std::int32_t Id = 0;

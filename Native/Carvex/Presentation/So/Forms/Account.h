@@ -1,0 +1,39 @@
+#pragma once
+// The form of a main account of the Carvex receiver: its card, its additional
+// accounts and its description (unit
+// Vek.Hardware.Native.Carvex.Presentation.So.Forms.Account).
+#include <cstdint>
+
+#include "Frameworks/PresentationServer/Forms.h"
+
+namespace Vek {
+
+class TVfcStorageAbstractClient;
+class TVpsTooledGrid;
+
+class TVfhCarvexSoFormAccount : public TVpsForm {
+    VEK_CLASS_IN(TVfhCarvexSoFormAccount, TVpsForm, "Vek.Hardware.Native.Carvex.Presentation.So.Forms.Account")
+public:
+    enum : std::int32_t {
+        Bar = 19100,
+        AccountItem = 19101,
+        AdditionalItem = 19102,
+        DescriptionItem = 19103,
+        AccountGrid = 19104,
+        AdditionalGrid = 19105,
+    };
+
+    // Caller's presentation transaction; anything but a main account is a
+    // programming error.
+    TVfhCarvexSoFormAccount(TVpsFormManager& manager, std::uint8_t mode, TObject* account);
+
+    TVpsTooledGrid* Additional() const noexcept { return FAdditional; }
+
+protected:
+    void ReleaseContent() override;
+
+private:
+    TVpsTooledGrid* FAdditional = nullptr;
+};
+
+} // namespace Vek

@@ -1,0 +1,308 @@
+// A Carvex receiver in the program's window, offscreen: made from "Новый",
+// its state, accounts and forms; then a receiver on a pseudo-terminal and on
+// UDP loopback read, edited, written, saved to a file and opened again, and a
+// remote panel read through it into a remote configuration. Setting
+// VEK_SCREENSHOT_DIR saves pictures of the forms (look at them under Xvfb).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <functional>
+#include <fstream>
+#include <iterator>
+
+#include "Application/IOController.h"
+#include "Application/IOScanner.h"
+#include "CaCarvex/Presentation/Pane.h"
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Hardware/Conventional/Management/Connections/Local.h"
+#include "Frameworks/Hardware/Native/Carvex/Management/Classes.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/RemoteEeprom.h"
+#include "Frameworks/Presentation/Actions.h"
+#include "Frameworks/Presentation/Editors.h"
+#include "Frameworks/PresentationRendering/Classes/Application.h"
+#include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
+#include "Frameworks/PresentationRendering/Classes/TestModal.h"
+#include "Frameworks/PresentationRendering/Qt/TestApplication.h"
+#include "Frameworks/PresentationServer/Actions.h"
+#include "Frameworks/PresentationServer/Application.h"
+#include "Frameworks/PresentationServer/Forms.h"
+#include "Frameworks/PresentationServer/UnitLists.h"
+#include "Native/Carvex/Application/Carvex.h"
+#include "Native/Carvex/Presentation/So/Forms/CallStatistics.h"
+#include "Native/Carvex/Presentation/So/Forms/Settings.h"
+#include "Native/Carvex/Presentation/So/Forms/State.h"
+#include "Native/Conventional/Presentation/So/Trees.h"
+#include "Presentation/MainForm.h"
+#include "Presentation/So/Actions.h"
+#include "Presentation/So/CaDevicePanes.h"
+#include "Frameworks/Hardware/Conventional/Management/Tasks.h"
+#include "Testing/SimulatedCarvex.h"
+#include "Testing/TestSerialPortSource.h"
+#include "UI/MainForm.h"
+#include "UI/Registration.h"
+
+namespace Vek::Testing {
+namespace {
+
+void IgnoreDiagnostic(int, std::string_view) {}
+
+class CarvexWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        EnsureTestApplication();
+        VprBindMainThread();
+        RegisterWorkbenchUI();
+    }
+    void SetUp() override
+    {
+        SetJobDiagnosticWriter(&IgnoreDiagnostic);
+        RegisterLocalConnectionClasses();
+        ASSERT_TRUE(Folder.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Folder.path());
+        auto source = std::make_unique<TTestSerialPortSource>();
+        Source = source.get();
+        Scanner = std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::move(source));
+        // The panes' connect actions list the lines of this scanner.
+        VfhSetHostSerialPortsScanner(Scanner.get());
+        Window = std::make_unique<TVfhDelmaroUIMainForm>(std::vector<std::string>{}, Scanner.get());
+        Window->resize(1280, 800);
+        Window->show();
+        ASSERT_TRUE(WaitUntil([&] { return Window->MainForm() != nullptr; }));
+    }
+    void TearDown() override
+    {
+        Window.reset();
+        VfhSetHostSerialPortsScanner(nullptr);
+        Scanner.reset();
+        TVfhCaDeviceIOManager::FreeInstance();
+        if (Line) Line->Stop();
+        SetJobDiagnosticWriter(nullptr);
+    }
+    template <class F>
+    void InPresentation(F&& f)
+    {
+        VfcInTransaction(*Window->Client(), std::forward<F>(f));
+        QCoreApplication::processEvents();
+    }
+    void Screenshot(const char* name)
+    {
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        const char* dir = std::getenv("VEK_SCREENSHOT_DIR");
+        if (dir && *dir) Window->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+    }
+    TVfhSoCaCarvexPane& Create(std::uint16_t type)
+    {
+        TVfhDelmaroMainForm& form = *Window->MainForm();
+        TVpsAction* create = nullptr;
+        for (auto& a : form.CreateActions())
+            if (a->Descriptor().Descriptor->GetTypeId() == type) create = a.get();
+        EXPECT_NE(create, nullptr);
+        Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(create->Model()));
+        EXPECT_TRUE(WaitUntil([&] { return form.Pane() != nullptr; }));
+        return static_cast<TVfhSoCaCarvexPane&>(*form.Pane());
+    }
+    void Press(TVpsAction* action)
+    {
+        ASSERT_NE(action, nullptr);
+        Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(action->Model()));
+    }
+    static bool Has(TVfhSoCaDevicePane& pane, std::uint8_t flag) { return pane.StateFlags() & flag; }
+    // Presses the action and waits until the pane is idle with the job's outcome.
+    void RunJob(TVfhSoCaDevicePane& pane, TVpsAction* action, const std::function<bool()>& done)
+    {
+        ASSERT_TRUE(WaitUntil([&] { return action->GetEnabled(); }, std::chrono::seconds(30)));
+        Press(action);
+        ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateBusy) && done(); },
+                              std::chrono::seconds(60)));
+    }
+    void StartLine()
+    {
+        Line = std::make_unique<TSimulatedCarvexLine>();
+        TSimulatedCarvex::TAccount account;
+        account.Number = 0x20;
+        account.Serial = {0x00, 0x0C, 0x18, 0x01, 0x02, 0x03};
+        account.Phone1 = "+79001112233";
+        account.Phone2 = "";
+        Line->Receiver.SetAccountRecords({account});
+        Line->Start();
+        Line->StartUdp();
+        Source->Plug(Line->Pty.SlavePath());
+        ASSERT_TRUE(WaitUntil([&] { return Scanner->Ports()[Line->PortNumber()] && Scanner->Probes().empty(); },
+                              std::chrono::seconds(60)));
+    }
+    // Chooses the connect action's channel (1 COM, 2 UDP) as the user does.
+    void SelectChannel(TVfhSoCaDevicePane& pane, std::int32_t channel)
+    {
+        InPresentation([&] {
+            TVfcStorageAbstractClient& client = *Window->Client();
+            auto* channels = static_cast<TVfpEditorLookup*>(pane.ConnectAction()->ChannelControl()->Editor);
+            for (TObject* o : client.GetInstances(TVfpEditorLookupItem::StaticClassInfo()))
+                if (static_cast<TVfpEditorLookupItem*>(o)->Editor == channels &&
+                    static_cast<TVfpEditorLookupItem*>(o)->Order == channel)
+                    channels->SelectedItem = static_cast<TVfpEditorLookupItem*>(o);
+            client.UpdateInstance(channels);
+        });
+    }
+    static TVfhCarvexAccountSystem* Main(TVfhSoCaDevicePane& pane, std::uint16_t number)
+    {
+        for (TObject* o : pane.Client().GetInstances(TVfhCarvexAccountSystem::StaticClassInfo()))
+            if (static_cast<TVfhCarvexAccountSystem*>(o)->Account == number)
+                return static_cast<TVfhCarvexAccountSystem*>(o);
+        return nullptr;
+    }
+
+    QTemporaryDir Folder;
+    TTestSerialPortSource* Source = nullptr;
+    std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> Scanner;
+    std::unique_ptr<TVfhDelmaroUIMainForm> Window;
+    std::unique_ptr<TSimulatedCarvexLine> Line;
+};
+
+TEST_F(CarvexWindow, ANewReceiverShowsItsStateAccountsAndForms)
+{
+    // The receivers come first among the offered devices.
+    const auto& offered = Window->MainForm()->CreateActions();
+    ASSERT_GE(offered.size(), 2u);
+    EXPECT_EQ(offered[0]->Descriptor().Descriptor->GetTypeId(), VfhCarvexTypeId);
+    EXPECT_EQ(offered[1]->Descriptor().Descriptor->GetTypeId(), VfhVossicTypeId);
+
+    TVfhSoCaCarvexPane& pane = Create(VfhCarvexTypeId);
+    TVfhCarvex* receiver = pane.Receiver();
+    VfcInTransaction(pane.Client(), [&] {
+        for (std::int32_t slot : {0, 6})
+            pane.Client().AddInstance(std::make_unique<TVfhCarvexCommunicator>(&pane.Client(), slot, 40, receiver));
+    });
+    TVpsForm* open = nullptr;
+    ASSERT_TRUE(pane.FindOpenForm(TVfhCarvexSoFormState::StaticClassInfo(), open));
+    EXPECT_EQ(static_cast<TVfhCarvexSoFormState*>(open)->CardsGrid()->Rows()->Count(), 2u);
+    Screenshot("carvex-state");
+
+    VfcInTransaction(pane.Client(), [&] {
+        for (std::uint16_t n : {0x20, 0x21}) {
+            auto account = std::make_unique<TVfhCarvexAccountSystem>(receiver);
+            account->Account = n;
+            account->Serial = n == 0x20 ? "00:0C:18:01:02:03" : "00:0C:18:01:02:04";
+            account->Description = n == 0x20 ? "Склад" : "Офис";
+            account->PhoneNumber1 = "+7900111223" + std::to_string(n & 0xF);
+            pane.Client().AddInstance(std::move(account));
+        }
+    });
+    InPresentation([&] { pane.FolderTree()->SelectKind(1); });
+    EXPECT_FALSE(pane.UnitList()->GetHidden());
+    ASSERT_NE(pane.UnitList()->Grid(), nullptr);
+    EXPECT_EQ(pane.UnitList()->Grid()->Rows()->Count(), 2u);
+    Screenshot("carvex-accounts");
+
+    InPresentation([&] { pane.GetFormManager()->OpenFormFor(Main(pane, 0x20)); });
+    EXPECT_EQ(pane.AccountControl()->Value.ToText(vfcTextDisplay), "0020");
+    Screenshot("carvex-account-form");
+
+    InPresentation([&] { pane.FolderTree()->SelectKind(16); });
+    EXPECT_TRUE(pane.FindOpenForm(TVfhCarvexSoFormSettings::StaticClassInfo(), open));
+    Screenshot("carvex-settings");
+
+    std::vector<TVfhCarvexMcCallStatisticsRecord> records(3);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        records[i].Kind = static_cast<std::uint8_t>(i + 1);
+        records[i].Time = 46000.5 + static_cast<double>(i);
+        records[i].Value16 = static_cast<std::uint16_t>(30 * (i + 1));
+        records[i].PhoneNumber = "+7900111223" + std::to_string(i);
+    }
+    pane.CallStatisticsReceived(records);
+    EXPECT_TRUE(pane.FindOpenForm(TVfhSoFormCallStatistics::StaticClassInfo(), open));
+    Screenshot("carvex-call-statistics");
+}
+
+TEST_F(CarvexWindow, AReceiverOnALineIsReadEditedWrittenSavedAndOpenedAgain)
+{
+    StartLine();
+    TVfhSoCaCarvexPane& pane = Create(VfhCarvexTypeId);
+    SelectChannel(pane, 1);
+    pane.ConnectSerial(Line->PortNumber());
+    ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateConnected); }, std::chrono::seconds(30)));
+    RunJob(pane, pane.ReadAction(), [&] { return Main(pane, 0x20) != nullptr; });
+    TVfhCarvexAccountSystem* main = Main(pane, 0x20);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->PhoneNumber1, "+79001112233");
+
+    VfcInTransaction(pane.Client(), [&] {
+        main->Description = "Склад №2";
+        main->PhoneNumber2 = "84951234567";
+        pane.Client().UpdateInstance(main);
+    });
+    RunJob(pane, pane.WriteAction(), [&] {
+        auto written = Line->Receiver.AccountRecords();
+        return written.size() == 1 && written[0].Phone2 == "84951234567";
+    });
+    auto records = Line->Receiver.AccountRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Phone2, "84951234567");
+
+    // Saved through the save action's dialog, and opened again.
+    const QString path = Folder.path() + "/receiver.dlc";
+    AnswerModal<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    Press(pane.SaveAction());
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(path); }, std::chrono::seconds(10)));
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    const TVfcByteDynArray bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    InPresentation([&] { Window->MainForm()->OpenFile(path.toStdString(), bytes); });
+    TVfhSoCaDevicePane* reopened = Window->MainForm()->Pane();
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened, &pane);
+    TVfhCarvexAccountSystem* back = Main(*reopened, 0x20);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Description, "Склад №2");
+    EXPECT_EQ(back->PhoneNumber2, "84951234567");
+}
+
+TEST_F(CarvexWindow, OverUdpARemotePanelIsReadIntoARemoteConfiguration)
+{
+    StartLine();
+    const std::vector<std::uint8_t> image(6882, 0x5A);
+    Line->Receiver.BusId = 0x20;
+    Line->Receiver.SetRemote(85, {0x00, 0x0C, 0x18, 0x01, 0x02, 0x03}, image);
+    TVfhSoCaCarvexPane& pane = Create(VfhCarvexTypeId);
+    TVfhSoActionDeviceConnect& connect = *pane.ConnectAction();
+    SelectChannel(pane, 2);
+    // The channel's change brings the remembered address back; the user types over it.
+    InPresentation([&] {
+        TVfcStorageAbstractClient& client = *Window->Client();
+        connect.IpAddressControl()->SetValue(TVfcDataAccessorOrdinal32S::FromValue(std::int32_t(0x7F000001)));
+        connect.IpPortControl()->SetValue(TVfcDataAccessorOrdinal32S::FromValue(std::int32_t(Line->UdpPort())));
+        client.UpdateInstance(connect.IpAddressControl());
+        client.UpdateInstance(connect.IpPortControl());
+    });
+    ASSERT_EQ(connect.GetChannel(), 2);
+    pane.ToggleConnection();
+    ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateConnected); }, std::chrono::seconds(30)));
+
+    pane.AccountSelected(0x20);
+    EXPECT_TRUE(pane.RemoteReadAction()->GetEnabled());
+    const QString path = Folder.path() + "/remote.dlrc";
+    AnswerModal<QFileDialog>(
+        [&](QFileDialog* dialog) {
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();
+        },
+        3000);
+    Press(pane.RemoteReadAction());
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(path); }, std::chrono::seconds(60)));
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const TVfhNativeMdRemoteEeprom remote = TVfhNativeMdRemoteEeprom::CreateFromBytes(bytes);
+    EXPECT_EQ(remote.GetDeviceType(), 85);
+    EXPECT_EQ(remote.GetAccount(), 0x20);
+}
+
+} // namespace
+} // namespace Vek::Testing
