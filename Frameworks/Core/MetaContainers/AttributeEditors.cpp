@@ -11,6 +11,7 @@ TVfcEditorIntegerAttributeExclusive::TVfcEditorIntegerAttributeExclusive(TObject
                                                                          bool watchChanges)
     : TVfcEditorIntegerLine(0, client, instance, watchChanges), FAttribute(&attribute),
       FInstanceClass(instanceClass ? instanceClass : (instance ? &instance->GetClassInfo() : nullptr)),
+      FClassGiven(instanceClass != nullptr),
       FEditedInstance(instance), FMonitorClient(client), FLow(low), FHigh(high)
 {
     VFC_ASSERT(client && FInstanceClass && low <= high);
@@ -118,6 +119,33 @@ void TVfcEditorIntegerAttributeExclusive::Recount()
 }
 
 void TVfcEditorIntegerAttributeExclusive::Refresh(TObject*) { Recount(); }
+
+bool TVfcEditorIntegerAttributeExclusive::CanValidateFor(TObject* instance) const
+{
+    if (!instance || !FEditedInstance) return false;
+    if (instance == FEditedInstance) return true;
+    if (!FClassGiven && &instance->GetClassInfo() != FInstanceClass) return false;
+    return FCounted.contains(instance);
+}
+
+void TVfcEditorIntegerAttributeExclusive::ValidateFor(TObject* instance, const TVfcDataContainer& value,
+                                                      std::string& error)
+{
+    VFC_ASSERT(CanValidateFor(instance));
+    if (instance == FEditedInstance) {
+        Validate(value, error);
+        return;
+    }
+    // The others of the instance: those counted here but the instance itself,
+    // and the edited instance, which is not counted here.
+    const std::int32_t v = value.ToInteger();
+    std::int32_t uses = 0;
+    if (auto it = FUses.find(v); it != FUses.end()) uses = it->second;
+    if (FCounted.at(instance) == v) --uses;
+    if (ValueOf(FEditedInstance) == v) ++uses;
+    error.clear();
+    if (v < FLow || v > FHigh || uses > 0) error = SVfcEditorValueOutOfBounds;
+}
 
 void TVfcEditorIntegerAttributeExclusive::Detach()
 {

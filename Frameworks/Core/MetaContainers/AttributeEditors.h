@@ -49,6 +49,17 @@ public:
     // grid, the modules of one device).
     virtual bool AcceptInstance(TObject* instance);
 
+    // Stands for every instance it counts: taking part is taken to be mutual
+    // and to hold between all the instances that take part together (one
+    // grid, one device, one module type), and the editors of those instances
+    // to share the range (and, without a class given, the class). A subclass
+    // for which that does not hold answers false here.
+    bool CanValidateFor(TObject* instance) const override;
+    // The value of a counted instance against the range less the values of
+    // the others, the edited instance included: in the range and held by no
+    // other, or "Значение поля выходит за границы".
+    void ValidateFor(TObject* instance, const TVfcDataContainer& value, std::string& error) override;
+
     void Detach() override;
     void Refresh(TObject* notificationObject) override;
 
@@ -69,6 +80,8 @@ private:
 
     const TVfcMetadataAttribute* FAttribute;
     const ClassInfo* FInstanceClass;
+    // The class was given, not taken from the edited instance.
+    bool FClassGiven;
     TObject* FEditedInstance;
     TObject* FMonitorClient;
     std::int32_t FLow;

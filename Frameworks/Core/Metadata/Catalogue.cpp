@@ -298,15 +298,15 @@ void TVfcMetadataClass::GetInstanceAppearance(TObject* client, TObject* instance
     if (AppearanceCallback) AppearanceCallback(client, instance, background, text, highlight);
 }
 
-void TVfcMetadataClass::ValidateInstance(TObject* client, TObject* instance, TVfcMetadataValidationTree& tree) const
+void TVfcMetadataClass::ValidateInstance(TObject* client, TObject* instance, TVfcMetadataValidationTree& tree,
+                                         TVfcMetadataEditorCache* editors) const
 {
+    TVfcMetadataEditorCache own;
+    if (!editors) editors = &own;
     for (const auto& [attribute, set] : FQualifierIndex) {
         if (attribute->IsCalculated()) continue;
         TVfcMetadataValidationMessage message{instance, attribute, {}, attribute->Read(instance)};
-        if (TVfcEditor* editor = attribute->GetEditor(client, instance, *this)) {
-            TVfcAutoRef<TVfcEditor> hold(editor);
-            editor->Validate(message.Value, message.Text);
-        }
+        editors->Validate(client, instance, *attribute, *this, message.Value, message.Text);
         for (const TVfcMetadataAttributeValidation* v : set->Validations) {
             std::string text;
             v->Validate(client, instance, text);

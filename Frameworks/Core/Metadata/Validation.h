@@ -3,11 +3,41 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "Frameworks/Core/Containers/Definitions.h"
 #include "Frameworks/Core/Containers/Notification.h"
 #include "Frameworks/Core/Metadata/Catalogue.h"
 
 namespace Vek {
+
+class TVfcEditor;
+
+// The editors one validation pass has made. Where the editor made for one
+// instance can stand for another (TVfcEditor::CanValidateFor) the pass asks
+// it instead of making one per instance and check, so a pass over the
+// instances of a class makes an attribute's editor once per group of
+// instances that count for each other, and an editor that counts the store
+// counts it once. A pass changes nothing in the store, so what the editors
+// counted holds until the pass ends; the cache goes with the pass.
+class TVfcMetadataEditorCache {
+public:
+    TVfcMetadataEditorCache();
+    ~TVfcMetadataEditorCache();
+    TVfcMetadataEditorCache(const TVfcMetadataEditorCache&) = delete;
+    TVfcMetadataEditorCache& operator=(const TVfcMetadataEditorCache&) = delete;
+
+    // What the attribute's editor for the instance (in its class) says of the
+    // value: an empty error when it has none or accepts the value.
+    void Validate(TObject* client, TObject* instance, const TVfcMetadataAttribute& attribute,
+                  const TVfcMetadataClass& metaClass, const TVfcDataContainer& value, std::string& error);
+
+private:
+    // Editors kept per attribute and class; the groups of one attribute are few.
+    static constexpr std::size_t MaxPerAttribute = 4;
+    using TKey = std::pair<std::uintptr_t, std::uintptr_t>;
+    std::map<TKey, std::vector<TVfcAutoRef<TVfcEditor>>> FEditors;
+};
 
 struct TVfcMetadataValidationMessage {
     TObject* Instance = nullptr;

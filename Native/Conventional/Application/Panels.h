@@ -661,6 +661,7 @@ template <class F>
 class TVfhPanelRemoteControlT : public TVfhNativeDevice {
 public:
     static constexpr std::int32_t MaxRemoteControls = 60;
+    static constexpr std::int32_t KeyCount = 4;
     static constexpr std::uint16_t RemoteControlTypeId = 131;
     TVfhPanelRemoteControlT() = default;
     TVfhPanelRemoteControlT(TVfcStorageAbstractClient* client, std::int32_t id, std::uint16_t typeId,

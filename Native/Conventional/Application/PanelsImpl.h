@@ -1372,7 +1372,7 @@ void TVfhPanelRemoteControlT<F>::InitializeDefaults(TVfcStorageAbstractClient* c
 {
     TVfhNativeDevice::InitializeDefaults(client);
     if (!client) return;
-    for (std::int32_t key = 1; key <= 4; ++key)
+    for (std::int32_t key = 1; key <= KeyCount; ++key)
         VfhStoreWithDefaults<typename F::RemoteControlKey>(client, client, key, this);
 }
 
