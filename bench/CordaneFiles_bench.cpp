@@ -11,6 +11,7 @@
 
 #include "CaCordane/Files/Files.h"
 #include "CaCordane/Files/FilesSample.h"
+#include "CaCordane/IO.h"
 #include "CaCordane/Presentation/Pane.h"
 #include "Frameworks/Core/Rtl/ByteOrder.h"
 #include "Frameworks/Presentation/Catalogue.h"
@@ -106,18 +107,55 @@ struct TWindow {
     }
 };
 
+// One window for the whole run, as the program has; it stays to the end.
+TWindow& Window()
+{
+    static TWindow* const window = new TWindow;
+    return *window;
+}
+
 // The whole open road of the window: making the pane, reading the file into
 // it and dropping it again.
 void BM_CordanePaneOpen(benchmark::State& state)
 {
     const TVfhCaFileBytes& file = PopulatedFile();
-    TWindow window;
+    TWindow& window = Window();
     int messages = 0;
     for (auto _ : state) messages = window.Open(file);
     state.counters["bytes"] = static_cast<double>(file.size());
     state.counters["messages"] = messages;
 }
 BENCHMARK(BM_CordanePaneOpen)->Unit(benchmark::kMillisecond);
+
+// The memory image of the populated configuration read into a new pane, as
+// the end of a read from the panel does: parsed in one transaction of the
+// pane's client. Making and dropping the pane are not timed.
+void BM_CordanePaneImageParse(benchmark::State& state)
+{
+    RegisterCordaneIO();
+    std::vector<std::uint8_t> image(6882);  // a Cordane memory image
+    {
+        const std::unique_ptr<TPane> source = Populated();
+        TVfhCordaneIOMemorymapGenerator::Generate(&source->Model.Client, source->Panel, image);
+    }
+    TWindow& window = Window();
+    int messages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TVfhSoCaDevicePane> pane = VfcInTransaction(window.Server, [&] {
+            return TVfhSoCaDevicePane::Create<TVfhSoCaCordanePane>(*window.MainForm->Application(), 0);
+        });
+        auto& cordane = static_cast<TVfhSoCaCordanePane&>(*pane);
+        state.ResumeTiming();
+        VfcInTransaction(pane->Client(), [&] { cordane.LoadMemoryImage(image); });
+        state.PauseTiming();
+        messages = pane->Client().ValidationTree()->MessageCount();
+        VfcInTransaction(window.Server, [&] { pane.reset(); });
+        state.ResumeTiming();
+    }
+    state.counters["messages"] = messages;
+}
+BENCHMARK(BM_CordanePaneImageParse)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------- hostile files
 
@@ -158,7 +196,7 @@ TVfhCaFileBytes Crafted(std::size_t records, std::size_t blocks)
 void BM_CordaneZoneRecords(benchmark::State& state)
 {
     const TVfhCaFileBytes file = Crafted(static_cast<std::size_t>(state.range(0)), 1);
-    TWindow window;
+    TWindow& window = Window();
     int refused = 0;
     for (auto _ : state) {
         try {
@@ -179,7 +217,7 @@ void BM_CordaneZoneBlocksMegabyte(benchmark::State& state)
     const TVfhCaFileBytes one = Crafted(64, 1);
     const std::size_t blockSize = one.size() - PopulatedFile().size();
     const TVfhCaFileBytes file = Crafted(64, (std::size_t(1) << 20) / blockSize);
-    TWindow window;
+    TWindow& window = Window();
     int refused = 0;
     for (auto _ : state) {
         try {

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "CaCordane/IO.h"
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "CaCordane/Files/FilesSample.h"
 #include "CaCordane/Memorymap.h"
 #include "Native/Cordane/Application/Cordane.h"
-#include "CaCordane/Files/FilesSample.h"
 #include "Testing/DeviceModelStore.h"
 
 namespace {

@@ -67,7 +67,7 @@ public:
     // gives for the instance what Validate of an editor made for that
     // instance would give. The base stands for its own instance alone (and
     // an editor made for no instance for none).
-    virtual bool CanValidateFor(TObject* instance) const { return instance && instance == FInstance; }
+    virtual bool CanValidateFor(TObject* instance) { return instance && instance == FInstance; }
     virtual void ValidateFor(TObject* instance, const TVfcDataContainer& value, std::string& error);
 
     void AddModifyHandler(TVfcEditorModifyEvent handler);

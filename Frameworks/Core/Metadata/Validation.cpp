@@ -18,7 +18,27 @@ bool SameValue(const TVfcDataContainer& a, const TVfcDataContainer& b)
 
 } // namespace
 
+namespace {
+
+thread_local TVfcMetadataEditorCache* tCurrent = nullptr;
+
+} // namespace
+
+TVfcMetadataEditorCache::TScope::TScope(TVfcMetadataEditorCache* cache) noexcept
+    : FPrevious(std::exchange(tCurrent, cache))
+{
+}
+
+TVfcMetadataEditorCache::TScope::~TScope() { tCurrent = FPrevious; }
+
 TVfcMetadataEditorCache::TVfcMetadataEditorCache() = default;
+
+TVfcMetadataEditorCache* TVfcMetadataEditorCache::Current() noexcept { return tCurrent; }
+
+std::shared_ptr<void>& TVfcMetadataEditorCache::Shared(const void* a, const void* b, const void* c)
+{
+    return FShared[{a, b, c}];
+}
 
 TVfcMetadataEditorCache::~TVfcMetadataEditorCache() = default;
 

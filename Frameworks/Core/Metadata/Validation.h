@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -32,10 +34,34 @@ public:
     void Validate(TObject* client, TObject* instance, const TVfcMetadataAttribute& attribute,
                   const TVfcMetadataClass& metaClass, const TVfcDataContainer& value, std::string& error);
 
+    // The cache of the validation pass checking an instance on this thread,
+    // or nil. What an editor made for a pass, or a validation, would count
+    // in the store again for every instance it may take from data the pass
+    // keeps (Shared): the editors live no longer than the pass, and nothing
+    // changes in the store while it runs.
+    static TVfcMetadataEditorCache* Current() noexcept;
+    // The pass's slot for data shared under a key of three identities (for
+    // example client, attribute and class); empty until an editor fills it.
+    std::shared_ptr<void>& Shared(const void* a, const void* b, const void* c);
+
+    // Makes the cache the thread's current one for as long as it lives.
+    class TScope {
+    public:
+        explicit TScope(TVfcMetadataEditorCache* cache) noexcept;
+        ~TScope();
+        TScope(const TScope&) = delete;
+        TScope& operator=(const TScope&) = delete;
+
+    private:
+        TVfcMetadataEditorCache* FPrevious;
+    };
+
 private:
     // Editors kept per attribute and class; the groups of one attribute are few.
     static constexpr std::size_t MaxPerAttribute = 4;
     using TKey = std::pair<std::uintptr_t, std::uintptr_t>;
+    // Declared first, so that the editors using it go before it.
+    std::map<std::tuple<const void*, const void*, const void*>, std::shared_ptr<void>> FShared;
     std::map<TKey, std::vector<TVfcAutoRef<TVfcEditor>>> FEditors;
 };
 
