@@ -54,6 +54,14 @@ TVfcGostIv VectorOf(const uint8_t* storedHeader)
 struct TRegistry {
     TVfcRecords16GrowArray Descriptors = InitRecords16(400, 0, 2, 1);
     std::vector<std::pair<const ClassInfo*, TVfhCaFileBlockCreator>> Creators;
+    // Beside the descriptors, which stay 16 bytes: the capped blocks.
+    struct TCapacity {
+        uint16_t DeviceType;
+        uint8_t BlockId;
+        uint32_t Version;
+        uint32_t MaxRecords;
+    };
+    std::vector<TCapacity> Capacities;
 };
 
 TRegistry& Registry()
@@ -303,7 +311,7 @@ void TVfhCaFileBlock::ReadBytes(const TVfhCaFileBytes& bytes, size_t& position, 
 // TVfhCaFile
 
 void TVfhCaFile::RegisterBlock(const ClassInfo& blockClass, TVfhCaFileBlockCreator create, uint8_t blockId,
-                               uint16_t deviceType, uint32_t version)
+                               uint16_t deviceType, uint32_t version, uint32_t maxRecords)
 {
     VFC_ASSERT(create != nullptr);
     TRegistry& registry = Registry();
@@ -319,6 +327,7 @@ void TVfhCaFile::RegisterBlock(const ClassInfo& blockClass, TVfhCaFileBlockCreat
     descriptor.Version = version;
     descriptor.DeviceType = deviceType;
     registry.Descriptors.Add(descriptor);
+    if (maxRecords != 0) registry.Capacities.push_back({deviceType, blockId, version, maxRecords});
     const auto known = std::find_if(registry.Creators.begin(), registry.Creators.end(),
                                     [&](const auto& entry) { return entry.first == &blockClass; });
     if (known == registry.Creators.end()) registry.Creators.emplace_back(&blockClass, create);
@@ -378,11 +387,23 @@ std::vector<TBlockDescriptor> TVfhCaFile::GetWriteOrder(uint16_t deviceType)
     return order;
 }
 
+uint32_t TVfhCaFile::GetMaxRecords(const TBlockDescriptor& descriptor)
+{
+    for (const TRegistry::TCapacity& c : Registry().Capacities)
+        if (c.DeviceType == descriptor.DeviceType && c.BlockId == descriptor.BlockId && c.Version == descriptor.Version)
+            return c.MaxRecords;
+    return 0;
+}
+
 std::unique_ptr<TVfhCaFileBlock> TVfhCaFile::CreateBlock(const TBlockDescriptor& descriptor,
                                                          TVfhCaFileContext& context)
 {
     for (const auto& [cls, create] : Registry().Creators)
-        if (cls == descriptor.BlockClass) return create(context);
+        if (cls == descriptor.BlockClass) {
+            std::unique_ptr<TVfhCaFileBlock> block = create(context);
+            block->FMaxRecords = GetMaxRecords(descriptor);
+            return block;
+        }
     AssertionFailure(__FILE__, __LINE__);
 }
 
@@ -762,7 +783,8 @@ void TVfhCaFileBlockCycle::WriteBody(TVfhCaFileBytes& buffer, size_t& position)
 void TVfhCaFileBlockCycle::ReadRecords(const TVfhCaFileBytes& bytes, size_t& position, size_t length)
 {
     const size_t end = std::min(position + length, bytes.size());
-    while (position < end) {
+    for (uint32_t records = 0; position < end; ++records) {
+        if (GetMaxRecords() != 0 && records == GetMaxRecords()) throw EVfhCaFileUnknownFormat();
         const size_t before = position;
         ReadRecord(bytes, position);
         // A record that reads nothing would loop for ever.

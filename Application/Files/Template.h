@@ -164,6 +164,8 @@ protected:
     virtual void ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t length) = 0;
 
     TVfhCaFileContext& GetContext() const noexcept { return FContext; }
+    // The most records any device of the type holds in the block; 0: no limit.
+    uint32_t GetMaxRecords() const noexcept { return FMaxRecords; }
     // The context's model; a context without one is a programming error.
     TVfcStorageAbstractClient& GetClient() const;
     TVfhNativeDevice& GetDevice() const;
@@ -171,7 +173,9 @@ protected:
 private:
     const uint8_t* Take(const TVfhCaFileBytes& bytes, size_t& position, size_t count) const;
 
+    friend class TVfhCaFile;
     TVfhCaFileContext& FContext;
+    uint32_t FMaxRecords = 0;
     // Where the header of the block being written starts; -1 otherwise.
     int64_t FHeaderPosition = -1;
     // End of the body being read; nothing can be read outside a body.
@@ -196,7 +200,8 @@ protected:
 
     void WriteBody(TVfhCaFileBytes& buffer, size_t& position) override;
     void ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t length) override;
-    // Records until the body's end; a record that reads nothing is a malformed file.
+    // Records until the body's end; a record that reads nothing is a malformed
+    // file, and so is a record beyond the block's registered capacity.
     void ReadRecords(const TVfhCaFileBytes& bytes, size_t& position, size_t length);
     // The selected objects of the context's store.
     std::vector<TObject*> Select(const ClassInfo*& instanceClass);
@@ -242,13 +247,18 @@ public:
 
     // Appends a descriptor. Registering one (device type, block id, version)
     // twice is an assertion: "<class>[<version>] is already registered".
+    // maxRecords is what the largest device of the type can hold in a block
+    // of records (0: no limit): a file whose block holds more is no file of
+    // such a device, and is refused before its extra records cost anything.
     static void RegisterBlock(const ClassInfo& blockClass, TVfhCaFileBlockCreator create, uint8_t blockId,
-                              uint16_t deviceType, uint32_t version);
+                              uint16_t deviceType, uint32_t version, uint32_t maxRecords = 0);
     template <class TBlock>
-    static void RegisterBlock(uint8_t blockId, uint16_t deviceType, uint32_t version)
+    static void RegisterBlock(uint8_t blockId, uint16_t deviceType, uint32_t version, uint32_t maxRecords = 0)
     {
-        RegisterBlock(TBlock::StaticClassInfo(), &CreateFileBlock<TBlock>, blockId, deviceType, version);
+        RegisterBlock(TBlock::StaticClassInfo(), &CreateFileBlock<TBlock>, blockId, deviceType, version, maxRecords);
     }
+    // The capacity registered with the descriptor's block (0: none).
+    static uint32_t GetMaxRecords(const TBlockDescriptor& descriptor);
 
     // The first descriptor of the class for the device type; none is an assertion.
     static void GetBlockIdAndVersion(const ClassInfo& blockClass, uint16_t deviceType, uint8_t& blockId,

@@ -747,6 +747,23 @@ TVfhCaFileBytes Zone(std::int32_t id, std::int32_t group, std::uint8_t type, std
     return TRecord().I32(id).Text("Зона").I32(group).U8(type).U8(subCode).Done();
 }
 
+// A block of `count` records, each made from its index.
+TVfhCaFileBytes Repeated(int count, const std::function<TVfhCaFileBytes(int)>& record)
+{
+    TVfhCaFileBytes body;
+    for (int i = 0; i < count; ++i) {
+        const TVfhCaFileBytes one = record(i);
+        body.insert(body.end(), one.begin(), one.end());
+    }
+    return body;
+}
+
+// The panel's own zones 1..4 again and again.
+TVfhCaFileBytes Zones(int count)
+{
+    return Repeated(count, [](int i) { return Zone(1 + i % 4, 1, 4, 0); });
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, CordaneFileRefusal,
     ::testing::Values(
@@ -773,8 +790,24 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusal{"ModuleNumberPastItsClass", 7, 2, [] { return TRecord().I32(5).Text("").Done(); }},
         TRefusal{"ReceiverZoneNumberPastThePanel", 8, 2,
                  [] { return TRecord().I32(1).Text("").I32(-2147483647 - 1).I32(64).Done(); }},
-        TRefusal{"TruncatedUserRecord", 21, 4, [] { return TRecord().I32(5).Text("Пятый").U8(0).Done(); }}),
+        TRefusal{"TruncatedUserRecord", 21, 4, [] { return TRecord().I32(5).Text("Пятый").U8(0).Done(); }},
+        // More records than any Cordane panel holds: the block is no panel's.
+        TRefusal{"ZonesBeyondThePanel", 24, 2, [] { return Zones(65); }},
+        TRefusal{"HolidaysBeyondTheSchedule", 42, 1,
+                 [] { return Repeated(17, [](int i) { return TRecord().I32(1 + i % 16).U8(1).U8(1).Done(); }); }},
+        TRefusal{"GroupLinksBeyondEveryPair", 12, 1,
+                 [] { return Repeated(17, [](int) { return TRecord().I32(1).I32(2).Done(); }); }}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(CordaneFiles, ABlockAsLargeAsThePanelHoldsIsRead)
+{
+    TPane source;
+    std::vector<TBlock> blocks = Blocks(source.Save());
+    Find(blocks, 24, 2).Body = Zones(64);
+    TPane target;
+    target.Open(Seal(blocks));
+    EXPECT_EQ(target.M.All<TVfhCordaneZone>().size(), 64u);
+}
 
 // Writes the plain seeds of the fuzz target (bodies as this program writes
 // them) when VEK_WRITE_SEEDS=1. They are not compared otherwise: records of

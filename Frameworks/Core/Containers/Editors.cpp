@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <map>
+#include <mutex>
 
 namespace Vek {
 
@@ -14,6 +16,27 @@ std::string FormatInt(const char* pattern, std::int32_t value)
     std::size_t at = text.find("%d");
     if (at != std::string::npos) text.replace(at, 2, std::to_string(value));
     return text;
+}
+
+// Patterns stay compiled for the life of the process; a program has a handful
+// of masks. Editors are made on any thread that owns a client, so the cache
+// is locked.
+std::shared_ptr<const std::regex> CompiledMask(const std::string& mask)
+{
+    static std::mutex lock;
+    static std::map<std::string, std::shared_ptr<const std::regex>, std::less<>> compiled;
+    {
+        std::lock_guard guard(lock);
+        if (auto it = compiled.find(mask); it != compiled.end()) return it->second;
+    }
+    std::shared_ptr<const std::regex> regex;
+    try {
+        regex = std::make_shared<const std::regex>(mask, std::regex::ECMAScript);
+    } catch (const std::regex_error& e) {
+        throw Exception("Invalid mask \"" + mask + "\": " + e.what());
+    }
+    std::lock_guard guard(lock);
+    return compiled.emplace(mask, std::move(regex)).first->second;
 }
 
 std::string FormatText(const char* pattern, const std::string& value)
@@ -153,6 +176,12 @@ bool TVfcEditor::ParseDisplayValue(const TVfcDataContainer& shown, const TVfcDat
 
 void TVfcEditor::Validate(const TVfcDataContainer&, std::string& error) { error.clear(); }
 
+void TVfcEditor::ValidateFor(TObject* instance, const TVfcDataContainer& value, std::string& error)
+{
+    VFC_ASSERT(CanValidateFor(instance));
+    Validate(value, error);
+}
+
 void TVfcEditor::OnInstanceDestroyed(TObject*, const TVfcNotification&) { Detach(); }
 
 void TVfcEditor::OnInstanceChanged(TObject*, const TVfcNotification& notification)
@@ -220,18 +249,14 @@ void TVfcEditorStringExtended::Validate(const TVfcDataContainer& value, std::str
 
 TVfcEditorStringMasked::TVfcEditorStringMasked(std::string mask, std::uint8_t emptyness, std::uint8_t echoMode,
                                                TObject* client, TObject* instance, bool watchChanges)
-    : TVfcEditorString(emptyness, client, instance, watchChanges), EchoMode(echoMode), FMask(std::move(mask))
+    : TVfcEditorString(emptyness, client, instance, watchChanges), EchoMode(echoMode), FMask(std::move(mask)),
+      FRegex(CompiledMask(FMask))
 {
-    try {
-        FRegex = std::regex(FMask, std::regex::ECMAScript);
-    } catch (const std::regex_error& e) {
-        throw Exception("Invalid mask \"" + FMask + "\": " + e.what());
-    }
 }
 
 bool TVfcEditorStringMasked::MatchesMask(const std::string& text) const
 {
-    return FMask.empty() || std::regex_match(text, FRegex);
+    return FMask.empty() || std::regex_match(text, *FRegex);
 }
 
 // ---------------------------------------------------------------- date-time

@@ -61,6 +61,14 @@ public:
                                    TVfcDataContainer& stored);
     // An empty error means the value is accepted.
     virtual void Validate(const TVfcDataContainer& value, std::string& error);
+    // A validation pass over many instances asks the editor made for one of
+    // them to stand for the others where it can, instead of making an editor
+    // per instance and check: an editor answers true when its ValidateFor
+    // gives for the instance what Validate of an editor made for that
+    // instance would give. The base stands for its own instance alone (and
+    // an editor made for no instance for none).
+    virtual bool CanValidateFor(TObject* instance) { return instance && instance == FInstance; }
+    virtual void ValidateFor(TObject* instance, const TVfcDataContainer& value, std::string& error);
 
     void AddModifyHandler(TVfcEditorModifyEvent handler);
     void RemoveModifyHandler(TVfcEditorModifyEvent handler);
@@ -134,7 +142,10 @@ public:
 
 private:
     std::string FMask;
-    std::regex FRegex;
+    // Compiled once per mask text for the whole process: editors of a masked
+    // attribute are made per instance and per check, and compiling a pattern
+    // costs far more than matching it.
+    std::shared_ptr<const std::regex> FRegex;
 };
 
 class TVfcEditorColor : public TVfcEditor {

@@ -49,12 +49,30 @@ public:
     // grid, the modules of one device).
     virtual bool AcceptInstance(TObject* instance);
 
+    // Stands for every instance it counts: taking part is taken to be mutual
+    // and to hold between all the instances that take part together (one
+    // grid, one device, one module type), and the editors of those instances
+    // to share the range (and, without a class given, the class). A subclass
+    // for which that does not hold answers false here.
+    bool CanValidateFor(TObject* instance) override;
+    // The value of a counted instance against the range less the values of
+    // the others, the edited instance included: in the range and held by no
+    // other, or "Значение поля выходит за границы".
+    void ValidateFor(TObject* instance, const TVfcDataContainer& value, std::string& error) override;
+    void Validate(const TVfcDataContainer& value, std::string& error) override;
+
     void Detach() override;
     void Refresh(TObject* notificationObject) override;
 
 protected:
     // Clears the line and the counts, includes low..high and counts every
     // instance again, as one modification.
+    //
+    // An editor made for a validation pass counts nothing itself: the
+    // instances of the class and their values are listed once per pass for
+    // all the editors of the attribute (the line stays the whole range), and
+    // a value is checked against those that hold it. It counts as any other
+    // editor again should the store change under it.
     void Recount();
     std::int32_t ValueOf(TObject* instance) const;
 
@@ -66,9 +84,15 @@ private:
     void OnCreated(TObject* instance);
     void OnChanged(TObject* instance, TObject* oldCopy);
     void OnDestroyed(TObject* instance);
+    // The pass's list, or nil.
+    struct TPassValues;
+    bool TakenInPass(TObject* instance, std::int32_t value);
+    void LeavePass();
 
     const TVfcMetadataAttribute* FAttribute;
     const ClassInfo* FInstanceClass;
+    // The class was given, not taken from the edited instance.
+    bool FClassGiven;
     TObject* FEditedInstance;
     TObject* FMonitorClient;
     std::int32_t FLow;
@@ -77,6 +101,7 @@ private:
     std::unordered_map<TObject*, std::int32_t> FCounted;
     // How many counted instances use each value.
     std::map<std::int32_t, std::int32_t> FUses;
+    std::shared_ptr<TPassValues> FPass;
     TVfcInstanceMonitor FMonitor;
 };
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Core/Metadata/Qualifiers.h"
 #include "Testing/StoreModel.h"
 
 namespace Vek {
@@ -132,6 +136,127 @@ TEST_F(ExclusiveEditor, ASubclassCountsOnlyTheInstancesItAccepts)
     });
     EXPECT_EQ(Allowed(*editor), (std::vector<std::int32_t>{2, 3, 4}));
     editor->Detach();
+}
+
+
+// ---------------------------------------------------------------- validation
+
+// A store whose items' values are unique within their group (1..8), checked
+// by the validation of a pane-like caching client: every transaction applied
+// at once, every instance validated at apply.
+class ExclusiveValidation : public ::testing::Test {
+public:
+    ExclusiveValidation()
+    {
+        TVfcMetadataClass* items = Store.Catalogue().GetMetadataByInstanceClass(&TTestItem::StaticClassInfo());
+        const TVfcMetadataAttribute& value = *items->GetAttributeByName("Value");
+        TVfcMetadataAttributeEditor::Create(value, *items, TVfcAttributeEditorEvent::FromFunction<&MakeEditor>());
+        TVfcMetadataAttributeValidation::Create(value, *items, TVfcAttributeValidationEvent::FromFunction<&Checked>());
+        Caching.ValidateAll = true;
+        EditorsMade = ValidationsRun = 0;
+    }
+
+    static TVfcEditor* MakeEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute* attribute)
+    {
+        ++EditorsMade;
+        return TVfcEditorIntegerAttributeExclusive::Create<TGroupExclusive>(client, instance, *attribute, 1, 8);
+    }
+    static void Checked(TObject*, TObject*, std::string&) { ++ValidationsRun; }
+
+    Testing::TTestGroup* Group()
+    {
+        return VfcInTransaction(Caching, [&] { return Caching.AddInstance(std::make_unique<Testing::TTestGroup>()); });
+    }
+    TTestItem* Add(const char* name, std::int32_t value, Testing::TTestGroup* group)
+    {
+        return VfcInTransaction(Caching, [&] {
+            auto item = Testing::MakeItem(name, value);
+            item->Group = group;
+            return Caching.AddInstance(std::move(item));
+        });
+    }
+    template <class F>
+    void Change(TTestItem* item, F&& change)
+    {
+        VfcInTransaction(Caching, [&] {
+            change(*item);
+            Caching.UpdateInstance(item);
+        });
+    }
+    // The names of the items with a message, each message the editor's.
+    std::set<std::string> Flagged() const
+    {
+        std::set<std::string> names;
+        Caching.ValidationTree()->ForEach([&](const TVfcMetadataValidationMessage& m) {
+            EXPECT_EQ(m.Text, "Значение поля выходит за границы");
+            names.insert(m.Instance->ToString());
+        });
+        return names;
+    }
+    void OnMessage(TVfcMetadataValidationTree*, const TVfcMetadataValidationMessage&, TVfcInstanceState) {}
+
+    static inline int EditorsMade = 0;
+    static inline int ValidationsRun = 0;
+    TVfcStorage Store{Testing::MakeTestCatalogue()};
+    TVfcStorageCachingClient Caching{
+        Store, TVfcStorageAbstractClient::vfcClientNotifiedAfterCommit, nullptr, true,
+        TVfcMetadataValidationTree::TChangeEvent::Bind<&ExclusiveValidation::OnMessage>(this)};
+};
+
+TEST_F(ExclusiveValidation, MessagesFollowTheValuesThroughInsertChangeDeleteAndRollback)
+{
+    using Names = std::set<std::string>;
+    Testing::TTestGroup* first = Group();
+    Testing::TTestGroup* second = Group();
+    TTestItem* a = Add("a", 1, first);
+    TTestItem* b = Add("b", 2, first);
+    TTestItem* c = Add("c", 1, second);  // another group may repeat a value
+    EXPECT_EQ(Flagged(), Names{});
+
+    TTestItem* d = Add("d", 2, first);  // both holders of 2 are told
+    EXPECT_EQ(Flagged(), (Names{"b", "d"}));
+    Change(d, [](TTestItem& i) { i.Value = 3; });
+    EXPECT_EQ(Flagged(), Names{});
+    Change(c, [&](TTestItem& i) { i.Group = first; });  // moving into the group takes its values along
+    EXPECT_EQ(Flagged(), (Names{"a", "c"}));
+    VfcInTransaction(Caching, [&] { Caching.DeleteInstance(a); });
+    EXPECT_EQ(Flagged(), Names{});
+
+    // A cancelled transaction leaves nothing counted behind.
+    Caching.BeginTransaction();
+    b->Value = 1;
+    Caching.UpdateInstance(b);
+    Caching.CancelTransaction();
+    EXPECT_EQ(b->Value, 2);
+    Change(d, [](TTestItem& i) { i.Name = "d2"; });
+    EXPECT_EQ(Flagged(), Names{});
+    Change(b, [](TTestItem& i) { i.Value = 3; });
+    EXPECT_EQ(Flagged(), (Names{"b", "d2"}));
+    Change(d, [](TTestItem& i) { i.Value = 9; });  // 3 is free again, 9 is out of range
+    EXPECT_EQ(Flagged(), Names{"d2"});
+    Change(d, [](TTestItem& i) { i.Value = 8; });
+    EXPECT_EQ(Flagged(), Names{});
+}
+
+TEST_F(ExclusiveValidation, APassMakesTheEditorOncePerGroupAndValidatesEachChangeOnce)
+{
+    Testing::TTestGroup* first = Group();
+    Testing::TTestGroup* second = Group();
+    EditorsMade = ValidationsRun = 0;
+    VfcInTransaction(Caching, [&] {
+        for (std::int32_t n = 0; n < 40; ++n) {
+            auto item = Testing::MakeItem("i", 1 + n % 8);
+            item->Group = n < 8 ? first : nullptr;
+            if (n == 39) item->Group = second;
+            Caching.AddInstance(std::move(item));
+        }
+    });
+    // Ungrouped items repeat values, so the transaction is not applied.
+    EXPECT_EQ(Caching.State(), TVfcStorageAbstractClient::vfcClientPendingInvalid);
+    EXPECT_EQ(Caching.ValidationTree()->MessageCount(), 31);
+    // One editor for the first group, one for the ungrouped, one for the second.
+    EXPECT_EQ(EditorsMade, 3);
+    EXPECT_EQ(ValidationsRun, 40);
 }
 
 } // namespace

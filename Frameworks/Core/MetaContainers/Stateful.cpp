@@ -226,12 +226,14 @@ void TVfcStatefulContainer::AppendRecord(TVfcStatefulNode& node, std::unique_ptr
     change.SideEffect = sideEffect;
     FLog.push_back(std::move(change));
     node.Newest = LogLength() - 1;
+    ++FStamp;
 }
 
 void TVfcStatefulContainer::RemoveRecord(std::int32_t index)
 {
     VFC_ASSERT(index >= 0 && index < LogLength() && FLog[static_cast<std::size_t>(index)].Transaction == FTransaction);
     FLog.erase(FLog.begin() + index);
+    ++FStamp;
     for (std::int32_t i = index; i < LogLength(); ++i) {
         TChange& c = FLog[static_cast<std::size_t>(i)];
         if (c.Previous > index) --c.Previous;
@@ -322,12 +324,15 @@ bool TVfcStatefulContainer::CloseTransaction(std::int32_t& position, TVfcMetadat
     const std::int32_t start = FStarts[static_cast<std::size_t>(FTransaction)];
     const bool records = start < LogLength();
     if (records) {
-        if (tree)
+        if (tree) {
+            TVfcMetadataEditorCache editors;
             for (std::int32_t r = start; r < LogLength(); ++r) {
                 const TChange& c = FLog[static_cast<std::size_t>(r)];
                 if (c.State == vfcInstanceDestroyed) tree->RemoveInstanceMessages(c.Node->Instance());
-                else c.Node->MetaClass().ValidateInstance(client, c.Node->Instance(), *tree);
+                else c.Node->MetaClass().ValidateInstance(client, c.Node->Instance(), *tree, &editors);
             }
+            FValidated = {start, FStamp, tree, client};
+        }
         ++FTransaction;
         FStarts.push_back(LogLength());
         position = FTransaction;
@@ -435,6 +440,7 @@ void TVfcStatefulContainer::Rollback(std::int32_t k, TVfcNotificationDynArray* s
     }
 
     FLog.erase(FLog.begin() + start, FLog.end());
+    ++FStamp;
     FStarts.resize(static_cast<std::size_t>(k) + 1);
     FTransaction = k;
     for (TVfcStatefulNode* node : survivors) node->Level = GetNodeChangeLevel(*node);
@@ -450,6 +456,7 @@ void TVfcStatefulContainer::ClearLog()
         c.Node->Level = 0;
     }
     FLog.clear();
+    ++FStamp;
     for (auto& [node, owned] : FDeleted) NodeDestroyed(*owned);
     FDeleted.clear();
     FTransaction = 0;
@@ -459,16 +466,27 @@ void TVfcStatefulContainer::ClearLog()
 
 void TVfcStatefulContainer::ValidateChanges(TVfcMetadataValidationTree& tree, TObject* client, bool all)
 {
+    // What the latest close validated, when nothing has been recorded, undone
+    // or taken in since, would give the same messages again: each change is
+    // validated once.
+    const bool fresh = FValidated.Stamp == FStamp && FValidated.Tree == &tree && FValidated.Client == client;
+    const std::int32_t validatedFrom = fresh ? FValidated.Start : LogLength();
+    TVfcMetadataEditorCache editors;
     if (all) {
+        std::unordered_set<const TVfcStatefulNode*> validated;
+        for (std::int32_t r = validatedFrom; r < LogLength(); ++r) validated.insert(FLog[static_cast<std::size_t>(r)].Node);
         std::vector<TVfcStatefulNode*> nodes;
-        FVault.EnumerateClass(TObject::StaticClassInfo(), [&](TVfcStatefulNode& n) { nodes.push_back(&n); });
-        for (TVfcStatefulNode* n : nodes) n->MetaClass().ValidateInstance(client, n->Instance(), tree);
+        FVault.EnumerateClass(TObject::StaticClassInfo(), [&](TVfcStatefulNode& n) {
+            if (!validated.contains(&n)) nodes.push_back(&n);
+        });
+        for (TVfcStatefulNode* n : nodes) n->MetaClass().ValidateInstance(client, n->Instance(), tree, &editors);
         return;
     }
-    for (const TChange& c : FLog) {
+    for (std::int32_t r = 0; r < validatedFrom; ++r) {
+        const TChange& c = FLog[static_cast<std::size_t>(r)];
         if (c.VisibleFrom != 0) continue;
         if (c.State == vfcInstanceDestroyed) tree.RemoveInstanceMessages(c.Node->Instance());
-        else c.Node->MetaClass().ValidateInstance(client, c.Node->Instance(), tree);
+        else c.Node->MetaClass().ValidateInstance(client, c.Node->Instance(), tree, &editors);
     }
 }
 
@@ -606,6 +624,7 @@ TVfcNotificationDynArray TVfcStatefulContainerSlave::ApplyMasterNotifications(
 {
     conflict = false;
     TVfcNotificationDynArray result;
+    if (!notifications.empty()) ++FStamp;
     for (const TVfcNotification& n : notifications) {
         TVfcNotification out = n;
         out.OldCopy = nullptr;

@@ -196,6 +196,17 @@ protected:
     std::unordered_map<TVfcStatefulNode*, std::unique_ptr<TVfcStatefulNode>> FDeleted;
     std::vector<std::unique_ptr<TObject>> FGarbage;
     std::vector<TCreationUndoneHandler> FCreationUndone;
+    // Counts every change of the log and of the copies' values; what was
+    // validated against one count holds while the count stays.
+    std::uint64_t FStamp = 0;
+    // The records from Start on were validated at the latest close with that
+    // tree and client, at that stamp.
+    struct TValidated {
+        std::int32_t Start = 0;
+        std::uint64_t Stamp = UINT64_MAX;
+        const TVfcMetadataValidationTree* Tree = nullptr;
+        const TObject* Client = nullptr;
+    } FValidated;
 };
 
 // The container of a storage: owns the real instances.

@@ -298,21 +298,26 @@ void TVfcMetadataClass::GetInstanceAppearance(TObject* client, TObject* instance
     if (AppearanceCallback) AppearanceCallback(client, instance, background, text, highlight);
 }
 
-void TVfcMetadataClass::ValidateInstance(TObject* client, TObject* instance, TVfcMetadataValidationTree& tree) const
+void TVfcMetadataClass::ValidateInstance(TObject* client, TObject* instance, TVfcMetadataValidationTree& tree,
+                                         TVfcMetadataEditorCache* editors) const
 {
+    TVfcMetadataEditorCache own;
+    if (!editors) editors = &own;
     for (const auto& [attribute, set] : FQualifierIndex) {
         if (attribute->IsCalculated()) continue;
         TVfcMetadataValidationMessage message{instance, attribute, {}, attribute->Read(instance)};
-        if (TVfcEditor* editor = attribute->GetEditor(client, instance, *this)) {
-            TVfcAutoRef<TVfcEditor> hold(editor);
-            editor->Validate(message.Value, message.Text);
-        }
-        for (const TVfcMetadataAttributeValidation* v : set->Validations) {
-            std::string text;
-            v->Validate(client, instance, text);
-            if (!text.empty()) {
-                if (!message.Text.empty()) message.Text += '\r';
-                message.Text += text;
+        {
+            // Only the checks see the pass: whatever the tree's listeners
+            // make when told of a message is theirs to keep.
+            TVfcMetadataEditorCache::TScope scope(editors);
+            editors->Validate(client, instance, *attribute, *this, message.Value, message.Text);
+            for (const TVfcMetadataAttributeValidation* v : set->Validations) {
+                std::string text;
+                v->Validate(client, instance, text);
+                if (!text.empty()) {
+                    if (!message.Text.empty()) message.Text += '\r';
+                    message.Text += text;
+                }
             }
         }
         tree.AddMessage(message);

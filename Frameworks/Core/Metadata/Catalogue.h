@@ -25,6 +25,7 @@ class TVfcMetadataAttributeVisualizer;
 class TVfcMetadataAttributeQualifiers;
 class TVfcMetadataAttributeQualifier;
 class TVfcMetadataValidationTree;
+class TVfcMetadataEditorCache;
 class TVfcEditor;
 
 // Names of classes and attributes are looked up ignoring ASCII case.
@@ -205,7 +206,9 @@ public:
     void NotifyInstanceDeleted(TObject* client, TObject* instance) const;
     void GetInstanceAppearance(TObject* client, TObject* instance, std::uint32_t& background, std::uint32_t& text,
                                bool& highlight) const;
-    void ValidateInstance(TObject* client, TObject* instance, TVfcMetadataValidationTree& tree) const;
+    // A pass over many instances hands every call the same editor cache.
+    void ValidateInstance(TObject* client, TObject* instance, TVfcMetadataValidationTree& tree,
+                          TVfcMetadataEditorCache* editors = nullptr) const;
 
     // Snapshot operations. A mapper, when given, maps every non-nil instance
     // reference before it is written.

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "Frameworks/Core/Containers/Editors.h"
+#include "Frameworks/Core/Metadata/Qualifiers.h"
 #include "Frameworks/Core/Metadata/Visualizers.h"
 
 namespace Vek {
@@ -15,6 +17,63 @@ bool SameValue(const TVfcDataContainer& a, const TVfcDataContainer& b)
 }
 
 } // namespace
+
+namespace {
+
+thread_local TVfcMetadataEditorCache* tCurrent = nullptr;
+
+} // namespace
+
+TVfcMetadataEditorCache::TScope::TScope(TVfcMetadataEditorCache* cache) noexcept
+    : FPrevious(std::exchange(tCurrent, cache))
+{
+}
+
+TVfcMetadataEditorCache::TScope::~TScope() { tCurrent = FPrevious; }
+
+TVfcMetadataEditorCache::TVfcMetadataEditorCache() = default;
+
+TVfcMetadataEditorCache* TVfcMetadataEditorCache::Current() noexcept { return tCurrent; }
+
+std::shared_ptr<void>& TVfcMetadataEditorCache::Shared(const void* a, const void* b, const void* c)
+{
+    return FShared[{a, b, c}];
+}
+
+TVfcMetadataEditorCache::~TVfcMetadataEditorCache() = default;
+
+void TVfcMetadataEditorCache::Validate(TObject* client, TObject* instance, const TVfcMetadataAttribute& attribute,
+                                       const TVfcMetadataClass& metaClass, const TVfcDataContainer& value,
+                                       std::string& error)
+{
+    error.clear();
+    // An editor chosen by the instance's context may differ from instance to
+    // instance in ways no editor can tell: those are made for every check.
+    const TVfcMetadataAttributeQualifiers* set = metaClass.GetQualifiers(&attribute);
+    if (set && !set->ContextEditors.empty()) {
+        if (TVfcEditor* editor = attribute.GetEditor(client, instance, metaClass)) {
+            TVfcAutoRef<TVfcEditor> hold(editor);
+            editor->Validate(value, error);
+        }
+        return;
+    }
+    std::vector<TVfcAutoRef<TVfcEditor>>& kept =
+        FEditors[{reinterpret_cast<std::uintptr_t>(&metaClass), reinterpret_cast<std::uintptr_t>(&attribute)}];
+    for (const TVfcAutoRef<TVfcEditor>& editor : kept)
+        if (editor->CanValidateFor(instance)) {
+            editor->ValidateFor(instance, value, error);
+            return;
+        }
+    TVfcEditor* editor = attribute.GetEditor(client, instance, metaClass);
+    if (!editor) return;
+    TVfcAutoRef<TVfcEditor> hold(editor);
+    editor->Validate(value, error);
+    // An editor made for no instance in particular (a shared one, or one of
+    // fixed settings) stands for none.
+    if (!editor->CanValidateFor(instance)) return;
+    if (kept.size() == MaxPerAttribute) kept.erase(kept.begin());
+    kept.push_back(hold);
+}
 
 void TVfcMetadataValidationTree::AddMessage(const TVfcMetadataValidationMessage& message)
 {

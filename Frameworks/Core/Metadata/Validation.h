@@ -1,13 +1,69 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
+#include "Frameworks/Core/Containers/Definitions.h"
 #include "Frameworks/Core/Containers/Notification.h"
 #include "Frameworks/Core/Metadata/Catalogue.h"
 
 namespace Vek {
+
+class TVfcEditor;
+
+// The editors one validation pass has made. Where the editor made for one
+// instance can stand for another (TVfcEditor::CanValidateFor) the pass asks
+// it instead of making one per instance and check, so a pass over the
+// instances of a class makes an attribute's editor once per group of
+// instances that count for each other, and an editor that counts the store
+// counts it once. A pass changes nothing in the store, so what the editors
+// counted holds until the pass ends; the cache goes with the pass.
+class TVfcMetadataEditorCache {
+public:
+    TVfcMetadataEditorCache();
+    ~TVfcMetadataEditorCache();
+    TVfcMetadataEditorCache(const TVfcMetadataEditorCache&) = delete;
+    TVfcMetadataEditorCache& operator=(const TVfcMetadataEditorCache&) = delete;
+
+    // What the attribute's editor for the instance (in its class) says of the
+    // value: an empty error when it has none or accepts the value.
+    void Validate(TObject* client, TObject* instance, const TVfcMetadataAttribute& attribute,
+                  const TVfcMetadataClass& metaClass, const TVfcDataContainer& value, std::string& error);
+
+    // The cache of the validation pass checking an instance on this thread,
+    // or nil. What an editor made for a pass, or a validation, would count
+    // in the store again for every instance it may take from data the pass
+    // keeps (Shared): the editors live no longer than the pass, and nothing
+    // changes in the store while it runs.
+    static TVfcMetadataEditorCache* Current() noexcept;
+    // The pass's slot for data shared under a key of three identities (for
+    // example client, attribute and class); empty until an editor fills it.
+    std::shared_ptr<void>& Shared(const void* a, const void* b, const void* c);
+
+    // Makes the cache the thread's current one for as long as it lives.
+    class TScope {
+    public:
+        explicit TScope(TVfcMetadataEditorCache* cache) noexcept;
+        ~TScope();
+        TScope(const TScope&) = delete;
+        TScope& operator=(const TScope&) = delete;
+
+    private:
+        TVfcMetadataEditorCache* FPrevious;
+    };
+
+private:
+    // Editors kept per attribute and class; the groups of one attribute are few.
+    static constexpr std::size_t MaxPerAttribute = 4;
+    using TKey = std::pair<std::uintptr_t, std::uintptr_t>;
+    // Declared first, so that the editors using it go before it.
+    std::map<std::tuple<const void*, const void*, const void*>, std::shared_ptr<void>> FShared;
+    std::map<TKey, std::vector<TVfcAutoRef<TVfcEditor>>> FEditors;
+};
 
 struct TVfcMetadataValidationMessage {
     TObject* Instance = nullptr;

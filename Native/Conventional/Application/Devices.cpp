@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "Frameworks/Core/Containers/Editors.h"
@@ -282,11 +286,42 @@ void TVfhNativeDeviceItem::WriteId(TObject* client, const TVfcDataContainer& val
     IdChanged(storageClient);
 }
 
+namespace {
+
+// The items of one class in a validation pass, and how many of them hold each
+// number of each device.
+struct TItemNumbers {
+    std::unordered_set<const TObject*> Items;
+    std::map<std::pair<const TVfhNativeDevice*, std::int32_t>, std::int32_t> Holders;
+};
+const char kItemNumbers = 0;
+
+} // namespace
+
 void TVfhNativeDeviceItem::ValidateId(TObject* client, TObject* instance, std::string& text)
 {
     text.clear();
     auto* item = static_cast<TVfhNativeDeviceItem*>(instance);
     TVfcStorageAbstractClient* storageClient = VfhCheckClient(client);
+    // A pass over many items lists their class once, not once per item.
+    if (TVfcMetadataEditorCache* pass = TVfcMetadataEditorCache::Current()) {
+        std::shared_ptr<void>& shared = pass->Shared(storageClient, &item->GetClassInfo(), &kItemNumbers);
+        if (!shared) {
+            auto numbers = std::make_shared<TItemNumbers>();
+            for (TObject* other : storageClient->GetInstances(item->GetClassInfo())) {
+                if (&other->GetClassInfo() != &item->GetClassInfo()) continue;
+                const auto* sibling = static_cast<const TVfhNativeDeviceItem*>(other);
+                numbers->Items.insert(other);
+                ++numbers->Holders[{sibling->Device, sibling->Id}];
+            }
+            shared = numbers;
+        }
+        const auto& numbers = *static_cast<const TItemNumbers*>(shared.get());
+        const auto it = numbers.Holders.find({item->Device, item->Id});
+        const std::int32_t others = it == numbers.Holders.end() ? 0 : it->second - (numbers.Items.contains(item) ? 1 : 0);
+        if (others > 0) text = Format1(SNumberNotUnique, SItemClassCaption);
+        return;
+    }
     for (TObject* other : storageClient->GetInstances(item->GetClassInfo())) {
         if (other == item || &other->GetClassInfo() != &item->GetClassInfo()) continue;
         const auto* sibling = static_cast<const TVfhNativeDeviceItem*>(other);

@@ -33,6 +33,8 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Frameworks/Application/Classes/AssociationEditors.h"
@@ -696,6 +698,7 @@ template <class F>
 class TVfhPanelRemoteControlT : public TVfhNativeDevice {
 public:
     static constexpr std::int32_t MaxRemoteControls = F::RemoteControls;
+    static constexpr std::int32_t KeyCount = 4;
     static constexpr std::uint16_t RemoteControlTypeId = 131;
     TVfhPanelRemoteControlT() = default;
     TVfhPanelRemoteControlT(TVfcStorageAbstractClient* client, std::int32_t id, std::uint16_t typeId,
@@ -1032,13 +1035,25 @@ public:
 
 // Zone numbers: the panel's own, the blocks of its wired-zone modules and the
 // ranges of its wireless-zone modules, less the numbers of its other zones.
+// It stands for every zone of the same panel in a validation pass.
 template <class F>
 class TVfhEditorPanelZoneIdT : public TVfhEditorRecomputedLine {
 public:
     TVfhEditorPanelZoneIdT(TObject* client, TObject* instance);
 
+    bool CanValidateFor(TObject* instance) override;
+    void ValidateFor(TObject* instance, const TVfcDataContainer& value, std::string& error) override;
+
 protected:
     void Compute(TVfcIntegerLine& admitted) override;
+
+private:
+    // As last computed: the zone's panel, the numbers its modules give, and
+    // how many of its other zones hold each number.
+    TVfhNativeDevice* FPanel = nullptr;
+    TVfcIntegerLine FNumbers;
+    std::unordered_map<std::int32_t, std::int32_t> FTaken;
+    std::unordered_set<const TObject*> FOthers;
 };
 
 // Holiday days: 1..days of its month less the days of the schedule's other
@@ -1054,16 +1069,22 @@ protected:
 
 // Groups of a panel by Id: the keypad's group (with "<Глобальный>") and the
 // zone's group (no empty choice).
+// In a validation pass it stands for the instances of the edited one's class
+// whose panel (as panelOf finds it) is the same; without panelOf for none.
 template <class F>
 class TVfhEditorPanelGroupChoiceT : public TVfcEditorLookupInstanceMonitored {
 public:
-    TVfhEditorPanelGroupChoiceT(TObject* client, TObject* instance, TVfhNativeDevice* panel, std::string emptyText);
+    using TPanelOf = TVfhNativeDevice* (*)(TObject* instance);
+    TVfhEditorPanelGroupChoiceT(TObject* client, TObject* instance, TVfhNativeDevice* panel, std::string emptyText,
+                                TPanelOf panelOf = nullptr);
     void GetItemText(TObject* instance, std::string& text) override;
     std::int32_t GetItemOrder(TObject* instance) override;
     bool AcceptInstance(TObject* instance) override;
+    bool CanValidateFor(TObject* instance) override;
 
 private:
     TVfhNativeDevice* FPanel;
+    TPanelOf FPanelOf;
 };
 
 // Zones of the panel's wireless-zone modules with a position left.
@@ -1085,6 +1106,9 @@ public:
     std::int32_t GetItemOrder(TObject* instance) override;
     bool AcceptInstance(TObject* instance) override;
     void Refresh(TObject* notificationObject) override;
+    // Stands for the keys whose choices are the same: keys of key fobs of the
+    // same panel whose actions both drive an output, or both do not.
+    bool CanValidateFor(TObject* instance) override;
 };
 
 // The association editors of output reactions and user controls.

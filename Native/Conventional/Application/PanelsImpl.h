@@ -304,9 +304,11 @@ template <class F>
 TVfcEditor* TVfhPanelExpansionJorralT<F>::GroupEditor(TObject*, TObject* client, TObject* instance,
                                                       const TVfcMetadataAttribute*)
 {
-    auto* keypad = static_cast<TVfhPanelExpansionJorralT<F>*>(instance);
-    return TVfcEditorLookupInstanceMonitored::Create<TVfhEditorPanelGroupChoiceT<F>>(client, instance, keypad->Master,
-                                                                                     std::string(SVfhGlobalGroup));
+    auto panelOf = [](TObject* keypad) -> TVfhNativeDevice* {
+        return static_cast<TVfhPanelExpansionJorralT<F>*>(keypad)->Master;
+    };
+    return TVfcEditorLookupInstanceMonitored::Create<TVfhEditorPanelGroupChoiceT<F>>(
+        client, instance, panelOf(instance), std::string(SVfhGlobalGroup), +panelOf);
 }
 
 template <class F>
@@ -674,9 +676,41 @@ void TVfhEditorPanelZoneIdT<F>::Compute(TVfcIntegerLine& admitted)
          }))
         if (wireless->FirstZoneId <= wireless->LastZoneId)
             admitted.AddInterval(wireless->FirstZoneId, wireless->LastZoneId);
+    FPanel = panel;
+    FNumbers.Copy(admitted);
+    FTaken.clear();
+    FOthers.clear();
     for (auto* other : VfhSelect<typename F::Zone>(
-             client, [&](typename F::Zone* z) { return z != zone && z->GetManagedBy() == panel; }))
+             client, [&](typename F::Zone* z) { return z != zone && z->GetManagedBy() == panel; })) {
         admitted.RemoveInterval(other->Id, other->Id);
+        ++FTaken[other->Id];
+        FOthers.insert(other);
+    }
+}
+
+template <class F>
+bool TVfhEditorPanelZoneIdT<F>::CanValidateFor(TObject* instance)
+{
+    return instance && Instance() && (instance == Instance() || FOthers.contains(instance));
+}
+
+template <class F>
+void TVfhEditorPanelZoneIdT<F>::ValidateFor(TObject* instance, const TVfcDataContainer& value, std::string& error)
+{
+    VFC_ASSERT(CanValidateFor(instance));
+    if (instance == Instance()) {
+        Validate(value, error);
+        return;
+    }
+    // The other zones of that zone: those counted here but itself, and the
+    // zone this editor was made for.
+    const std::int32_t id = value.ToInteger();
+    std::int32_t taken = 0;
+    if (auto it = FTaken.find(id); it != FTaken.end()) taken = it->second;
+    if (static_cast<typename F::Zone*>(instance)->Id == id) --taken;
+    if (static_cast<typename F::Zone*>(Instance())->Id == id) ++taken;
+    error.clear();
+    if (!FNumbers.Contains(id) || taken > 0) error = SVfcEditorValueOutOfBounds;
 }
 
 template <class F>
@@ -700,10 +734,18 @@ void TVfhEditorPanelScheduleHolidayDayT<F>::Compute(TVfcIntegerLine& admitted)
 
 template <class F>
 TVfhEditorPanelGroupChoiceT<F>::TVfhEditorPanelGroupChoiceT(TObject* client, TObject* instance, TVfhNativeDevice* panel,
-                                                            std::string emptyText)
+                                                            std::string emptyText, TPanelOf panelOf)
     : TVfcEditorLookupInstanceMonitored(client, &F::Group::StaticClassInfo(), std::move(emptyText), 1, instance),
-      FPanel(panel)
+      FPanel(panel), FPanelOf(panelOf)
 {
+}
+
+template <class F>
+bool TVfhEditorPanelGroupChoiceT<F>::CanValidateFor(TObject* instance)
+{
+    if (!instance || !Instance()) return false;
+    if (instance == Instance()) return true;
+    return FPanelOf && &instance->GetClassInfo() == &Instance()->GetClassInfo() && FPanelOf(instance) == FPanel;
 }
 
 template <class F>
@@ -778,6 +820,21 @@ bool TVfhEditorPanelKeyActionSourceT<F>::AcceptInstance(TObject* instance)
     auto* remote = static_cast<typename F::RemoteControl*>(key->Device);
     auto* output = static_cast<typename F::Output*>(instance);
     return remote && output->GetManagedBy() == remote->Master;
+}
+
+template <class F>
+bool TVfhEditorPanelKeyActionSourceT<F>::CanValidateFor(TObject* instance)
+{
+    if (!instance || !Instance()) return false;
+    if (instance == Instance()) return true;
+    if (&instance->GetClassInfo() != &Instance()->GetClassInfo()) return false;
+    auto panelOf = [](typename F::RemoteControlKey* key) -> TVfhNativeDevice* {
+        auto* remote = static_cast<typename F::RemoteControl*>(key->Device);
+        return remote ? remote->Master : nullptr;
+    };
+    auto* mine = static_cast<typename F::RemoteControlKey*>(Instance());
+    auto* other = static_cast<typename F::RemoteControlKey*>(instance);
+    return VfhIsOutputAction(mine->Action) == VfhIsOutputAction(other->Action) && panelOf(mine) == panelOf(other);
 }
 
 template <class F>
@@ -1378,7 +1435,7 @@ void TVfhPanelRemoteControlT<F>::InitializeDefaults(TVfcStorageAbstractClient* c
 {
     TVfhNativeDevice::InitializeDefaults(client);
     if (!client) return;
-    for (std::int32_t key = 1; key <= 4; ++key)
+    for (std::int32_t key = 1; key <= KeyCount; ++key)
         VfhStoreWithDefaults<typename F::RemoteControlKey>(client, client, key, this);
 }
 
@@ -1836,8 +1893,9 @@ TVfcEditor* TVfhPanelZoneT<F>::IdEditor(TObject*, TObject* client, TObject* inst
 template <class F>
 TVfcEditor* TVfhPanelZoneT<F>::GroupEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*)
 {
-    return TVfcEditorLookupInstanceMonitored::Create<TVfhEditorPanelGroupChoiceT<F>>(
-        client, instance, static_cast<typename F::Zone*>(instance)->GetManagedBy(), std::string());
+    auto panelOf = [](TObject* zone) { return static_cast<typename F::Zone*>(zone)->GetManagedBy(); };
+    return TVfcEditorLookupInstanceMonitored::Create<TVfhEditorPanelGroupChoiceT<F>>(client, instance, panelOf(instance),
+                                                                                     std::string(), +panelOf);
 }
 
 template <class F>

@@ -341,6 +341,46 @@ TEST_P(CordaneModel, ModuleAndZoneNumbersFollowTheirNeighbours)
     EXPECT_THROW(TVfhCordaneZone::GetManagingDevice(M.Client, Panel, 40), EAssertionFailed);
 }
 
+TEST_P(CordaneModel, AZoneNumberIsCheckedAgainstThePanelsOtherZones)
+{
+    // Zones renumbered together are checked in one pass, so that the editor
+    // made for one answers for the others.
+    auto renumber = [&](std::initializer_list<std::pair<TVfhCordaneZone*, std::int32_t>> ids) {
+        M.InTransaction([&] {
+            for (auto [zone, id] : ids) {
+                zone->Id = id;
+                M.Client->UpdateInstance(zone);
+            }
+        });
+    };
+    TVfhCordaneZone* first = Zone(1);
+    TVfhCordaneZone* second = Zone(2);
+    TVfhCordaneZone* third = Zone(3);
+    TVfhCordaneZone* fourth = Zone(4);
+    // 1 where the number editor refuses the zone's number (a repeated number
+    // also has the device item's own message after it).
+    auto flagged = [&] {
+        std::vector<std::int32_t> flags;
+        for (TVfhCordaneZone* zone : {first, second, third, fourth}) {
+            const std::vector<std::string> messages = M.Messages(zone, "Id");
+            flags.push_back(messages.empty() ? 0 : messages[0].starts_with("Значение поля выходит за границы") ? 1 : -1);
+        }
+        return flags;
+    };
+    renumber({{second, 1}, {third, 1}});
+    EXPECT_EQ(flagged(), (std::vector<std::int32_t>{0, 1, 1, 0}));
+    renumber({{second, 2}, {third, 3}});
+    EXPECT_EQ(flagged(), (std::vector<std::int32_t>{0, 0, 0, 0}));
+    // Past the panel's own numbers while no module gives more.
+    renumber({{fourth, 9}, {third, 4}});
+    EXPECT_EQ(flagged(), (std::vector<std::int32_t>{0, 0, 0, 1}));
+    NewModule<TVfhCordaneExpansionLormand>(1);  // zones 5..12
+    renumber({{fourth, 10}, {third, 3}});
+    EXPECT_EQ(flagged(), (std::vector<std::int32_t>{0, 0, 0, 0}));
+    renumber({{third, 10}, {first, 12}});
+    EXPECT_EQ(flagged(), (std::vector<std::int32_t>{0, 0, 1, 0}));
+}
+
 TEST_P(CordaneModel, SensorsTakeTheLowestFreePositionOfTheirZone)
 {
     NewWireless(1, 9, 9);
