@@ -98,13 +98,17 @@ struct TasksTest : ::testing::Test {
 
     // Last: subscribers above must outlive the manager's shutdown.
     TVfhMcManager Manager;
+    // The fixture's own handlers, ended before the manager.
+    std::vector<TVfhMcScopedSubscription> Subscriptions;
 
     void SetUp() override
     {
         SetJobDiagnosticWriter(&CaptureDiagnostic);
         Diagnostics.clear();
-        Manager.Subscribe<TVfhMcEventJobFinished>([this](TVfhMcEventJobFinished& e) { Finished[e.Job()].push_back(e.State); });
-        Manager.Subscribe<TVfhMcEventJobStarted>([this](TVfhMcEventJobStarted& e) { ++Started[e.Job()]; });
+        Subscriptions.push_back(Manager.SubscribeScoped<TVfhMcEventJobFinished>(
+            [this](TVfhMcEventJobFinished& e) { Finished[e.Job()].push_back(e.State); }));
+        Subscriptions.push_back(
+            Manager.SubscribeScoped<TVfhMcEventJobStarted>([this](TVfhMcEventJobStarted& e) { ++Started[e.Job()]; }));
     }
     void TearDown() override { SetJobDiagnosticWriter(nullptr); }
 

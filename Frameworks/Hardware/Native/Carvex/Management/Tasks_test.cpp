@@ -227,7 +227,7 @@ TEST_F(CarvexTasks, EventMessagesArePublishedAndAnsweredOnceTakenOver)
 {
     OpenWith(240);
     std::vector<uint32_t> codes;
-    Manager.Subscribe<TVfhNativeMcEventLogPublish>([&](TVfhNativeMcEventLogPublish& e) {
+    auto published = Manager.SubscribeScoped<TVfhNativeMcEventLogPublish>([&](TVfhNativeMcEventLogPublish& e) {
         for (const auto& r : e.Records) codes.push_back(r.Code);
     });
     TBytes message(26, 0);
@@ -270,7 +270,7 @@ TEST_F(CarvexTasks, CommunicatorSlotsBecomeDevicesAndOnlyOccupiedSlotsAreAskedFo
     Sim.SetCommunicator(0, 87);
     Sim.SetCommunicator(2, 0); // empty
     std::vector<std::pair<uint8_t, uint16_t>> created;
-    Manager.Subscribe<TVfhMcEventInstanceCreated>([&](TVfhMcEventInstanceCreated& e) {
+    auto creations = Manager.SubscribeScoped<TVfhMcEventInstanceCreated>([&](TVfhMcEventInstanceCreated& e) {
         if (e.Target()->InheritsFrom(TVfhCarvexMcCommunicator::StaticClassInfo())) {
             auto* c = static_cast<TVfhCarvexMcCommunicator*>(e.Target());
             created.emplace_back(c->Slot(), c->Type());
@@ -285,7 +285,7 @@ TEST_F(CarvexTasks, CommunicatorSlotsBecomeDevicesAndOnlyOccupiedSlotsAreAskedFo
 
     // The slot that stops answering loses its communicator.
     std::vector<uint8_t> finalized; // slots
-    Manager.Subscribe<TVfhMcEventInstanceFinalized>([&](TVfhMcEventInstanceFinalized& e) {
+    auto finalizations = Manager.SubscribeScoped<TVfhMcEventInstanceFinalized>([&](TVfhMcEventInstanceFinalized& e) {
         if (e.Target()->InheritsFrom(TVfhCarvexMcCommunicator::StaticClassInfo()))
             finalized.push_back(static_cast<TVfhCarvexMcCommunicator*>(e.Target())->Slot());
     });
@@ -332,7 +332,7 @@ TEST_F(CarvexTasks, LogIsReadInTheNewerFormOrTheOlderOneWhenTheDeviceRefusesIt)
     }
     Sim.SetStateReport({15, 5, 0, 0, 0}); // log position 5
     std::vector<uint32_t> indexes;
-    Manager.Subscribe<TVfhNativeMcEventLogPublish>([&](TVfhNativeMcEventLogPublish& e) {
+    auto published = Manager.SubscribeScoped<TVfhNativeMcEventLogPublish>([&](TVfhNativeMcEventLogPublish& e) {
         for (const auto& r : e.Records) indexes.push_back(r.Value40);
     });
     uint32_t index = 0;
