@@ -153,6 +153,9 @@ TEST_F(TasksTest, BlockModesDecideTheEndState)
         EXPECT_EQ(RunToEnd(block, &job), c.expected) << int(c.mode);
         for (size_t i = 0; i < children.size(); ++i) EXPECT_EQ(children[i]->State(), c.after[i]) << int(c.mode) << " " << i;
         job->Finalize();
+        // Freed, its address may well be the next case's job.
+        Finished.erase(job);
+        Started.erase(job);
     }
 }
 

@@ -138,6 +138,8 @@ TEST_F(LocalTest, RepliesAreRoutedByWhatTheyAre)
         }
         InWorker([&] { EXPECT_EQ(connection->TestCommand()->Messages.size(), c.messages); });
         job->Finalize();
+        // Freed, its address may well be the next case's job.
+        Finished.erase(job);
     }
 }
 
