@@ -85,10 +85,10 @@ protected:
             if (a->Descriptor().Descriptor->GetTypeId() == type) return *a;
         throw Exception("no action for the type");
     }
-    std::uint32_t Plug(const std::string& name) { return PlugHostLine(Pump, Lines, *Source, *Scanner, name); }
+    std::uint32_t Plug(const std::string& name) { return PlugHostLine(Pump, *Source, *Scanner, name); }
     void Unplug(const std::string& name, std::uint32_t port)
     {
-        UnplugHostLine(Pump, Lines, *Source, *Scanner, name, port);
+        UnplugHostLine(Pump, *Source, *Scanner, name, port);
     }
     template <class T>
     std::vector<T*> Models()
