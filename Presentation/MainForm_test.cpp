@@ -337,7 +337,12 @@ TEST_F(MainForm, TheBootloaderActionUploadsAChosenFileThroughTheChosenPort)
     TVfhSoActionDeviceBootloaderFirmwareUpdate& action = *form.BootloaderAction();
     Source->Plug(pty.SlavePath());
     const std::uint32_t port = TVfhMcSerialPortRegistry::Instance().NumberOf(pty.SlavePath());
-    ASSERT_TRUE(Pump.PumpUntil([&] { return action.PortLookup().GetPort() == port && Scanner->Probes().empty(); }));
+    // The update opens the line itself: the scanner's probe must have let go
+    // of it, which its hardware manager does after the probe has left the list.
+    ASSERT_TRUE(Pump.PumpUntil([&] {
+        return action.PortLookup().GetPort() == port && Scanner->Probes().empty() &&
+               TVfhCaDeviceIOManager::Instance()->FinalizingExternals() == 0;
+    }));
     EXPECT_TRUE(action.UpdateControl()->Enabled);
 
     const auto file = Lines / "firmware.bin";
