@@ -3,7 +3,9 @@
 // a pseudo-terminal speaking the enciphered bus framing (0x54).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <map>
 
 #include <stdexcept>
 
@@ -32,6 +34,7 @@ void IgnoreDiagnostic(int, std::string_view) {}
 
 struct TNote {
     TVfhCaDeviceIOControllerJob* Job;
+    uint64_t Index; // counts every note of the test, clearing included
     uint8_t Kind;
     int32_t Number;
     bool HasImage;
@@ -50,6 +53,13 @@ struct DeviceIO : ::testing::Test {
     std::vector<TNote> Notes;
     // Set by a test: runs after a note was recorded (may raise).
     std::function<void(const TNote&)> OnNote;
+    // Jobs are told apart by address, and a job is freed once it has reported
+    // its end: the next job may well get the same address. A job's notes are
+    // those from the index it began at; an address whose last note was an end
+    // begins again at its next note, or when a test starts waiting for it.
+    uint64_t NoteCount = 0;
+    std::map<TVfhCaDeviceIOControllerJob*, uint64_t> Begun;
+    std::map<TVfhCaDeviceIOControllerJob*, bool> Ended;
 
     void SetUp() override
     {
@@ -74,7 +84,9 @@ struct DeviceIO : ::testing::Test {
         Controller = std::make_unique<TVfhCaDeviceIOController>(&Model.Client, Device);
         Controller->OnNotify = [this](TVfhCaDeviceIOControllerJob* job, uint8_t kind,
                                       const TVfhCaDeviceIONotifyValue& value) {
-            Notes.push_back({job, kind, value.Number, !value.Image.empty(),
+            if (Ended[job]) Begun[job] = NoteCount;
+            Ended[job] = kind == vfhNotifyFinished;
+            Notes.push_back({job, NoteCount++, kind, value.Number, !value.Image.empty(),
                              std::vector<uint8_t>(value.Image.begin(), value.Image.end()), value.ErrorText,
                              value.Failure, value.FailureCode});
             if (OnNote) OnNote(Notes.back());
@@ -98,15 +110,21 @@ struct DeviceIO : ::testing::Test {
         return connection;
     }
 
+    bool Of(const TNote& note, TVfhCaDeviceIOControllerJob* job) const
+    {
+        if (note.Job != job) return false;
+        const auto begun = Begun.find(job);
+        return begun == Begun.end() || note.Index >= begun->second;
+    }
     bool HasNote(TVfhCaDeviceIOControllerJob* job, uint8_t kind) const
     {
-        return std::any_of(Notes.begin(), Notes.end(), [&](const TNote& n) { return n.Job == job && n.Kind == kind; });
+        return std::any_of(Notes.begin(), Notes.end(), [&](const TNote& n) { return Of(n, job) && n.Kind == kind; });
     }
     std::vector<TNote> NotesOf(TVfhCaDeviceIOControllerJob* job, std::initializer_list<uint8_t> kinds = {0, 2, 4})
     {
         std::vector<TNote> out;
         for (const TNote& n : Notes)
-            if (n.Job == job && std::find(kinds.begin(), kinds.end(), n.Kind) != kinds.end()) out.push_back(n);
+            if (Of(n, job) && std::find(kinds.begin(), kinds.end(), n.Kind) != kinds.end()) out.push_back(n);
         return out;
     }
     static std::vector<uint8_t> Kinds(const std::vector<TNote>& notes)
@@ -118,6 +136,11 @@ struct DeviceIO : ::testing::Test {
     // Runs a job to its end and answers its notes (start and progress left out).
     std::vector<TNote> RunJob(TVfhCaDeviceIOControllerJob* job, std::chrono::milliseconds timeout = 20s)
     {
+        // A job just made at the address of one that has ended.
+        if (Ended[job]) {
+            Begun[job] = NoteCount;
+            Ended[job] = false;
+        }
         EXPECT_TRUE(Pump.PumpUntil([&] { return HasNote(job, vfhNotifyFinished); }, timeout));
         return NotesOf(job, {vfhNotifyImage, vfhNotifyFinished});
     }
@@ -317,6 +340,9 @@ TEST_F(DeviceIO, ADownloadedMemoryMapIsOfferedForSavingAsTheDeviceHoldsIt)
     };
     for (const TCase c : {TCase{0, 6882}, TCase{1000, 333}}) {
         SCOPED_TRACE(c.Start);
+        // The store lists its instances in no particular order: the new
+        // request is the one that was not there before.
+        const auto before = client.GetInstances(TVfpDialogSaveExecute::StaticClassInfo());
         auto* job = TVfhCaDeviceIOControllerJobDownloadAndSaveMemoryMap::Create(Controller.get(), &client, c.Count,
                                                                                c.Start, "Панель.map");
         const auto notes = RunJob(job);
@@ -326,8 +352,9 @@ TEST_F(DeviceIO, ADownloadedMemoryMapIsOfferedForSavingAsTheDeviceHoldsIt)
         EXPECT_TRUE(HasNote(job, vfhNotifyStarted));
 
         auto saves = client.GetInstances(TVfpDialogSaveExecute::StaticClassInfo());
-        ASSERT_FALSE(saves.empty());
-        auto* save = static_cast<TVfpDialogSaveExecute*>(saves.back());
+        std::erase_if(saves, [&](TObject* o) { return std::find(before.begin(), before.end(), o) != before.end(); });
+        ASSERT_EQ(saves.size(), 1u);
+        auto* save = static_cast<TVfpDialogSaveExecute*>(saves[0]);
         EXPECT_EQ(save->Filename, "Панель.map");
         EXPECT_EQ(save->Mode, TVfpDialogSaveExecute::AskBeforeOverwrite);
         const std::vector<uint8_t>& image = Line->Panel.Image();
@@ -383,14 +410,21 @@ TEST_F(DeviceIO, AReadFreedBeforeItEndsIsReportedCancelledAndBringsNoImage)
     job->Free();
     ASSERT_EQ(Kinds(NotesOf(job, {1, 2, 4})), (std::vector<uint8_t>{vfhNotifyStarted, vfhNotifyFinished}));
     EXPECT_EQ(Notes.back().Number, vfhTaskCancelled);
+    const uint64_t cancelled = NoteCount;
 
-    // The device is free for the next job, and the cancelled read says nothing more.
+    // The device is free for the next job, and the cancelled read says nothing
+    // more: every later note is the next job's (which may have the freed
+    // read's address).
     Line->BytesPerSecond = 0;
     auto* clock = TVfhCaDeviceIOControllerJobSetDateTime::Create(Controller.get());
     const auto notes = RunJob(clock);
     ASSERT_EQ(Kinds(notes), (std::vector<uint8_t>{vfhNotifyFinished}));
     EXPECT_EQ(notes[0].Number, vfhTaskSucceeded);
-    EXPECT_EQ(Kinds(NotesOf(job, {1, 2, 3, 4})), (std::vector<uint8_t>{vfhNotifyStarted, vfhNotifyFinished}));
+    for (const TNote& n : Notes) {
+        if (n.Index >= cancelled && n.Job != Controller->ConnectionJob()) {
+            EXPECT_EQ(n.Job, clock) << int(n.Kind);
+        }
+    }
 }
 
 TEST_F(DeviceIO, AControllerFreedWhileAJobRunsEndsItsJobsWithoutReporting)
@@ -482,19 +516,17 @@ TEST_F(DeviceIO, RegisteringExpansionsSendsTheSearchAndNormalStatesAndShowsTheSe
     EXPECT_EQ(Line->Panel.Requests().back(), (std::vector<uint8_t>{0x2E, 6, 17})); // state bit 14
 }
 
-// Counts the events each commit of a client adds.
+// Counts the events each commit of a client adds, and keeps the order they
+// were made in (the store lists its instances in no particular order), while
+// it lives (a failed assertion leaves the test early).
 struct TCommitCounter {
     std::vector<size_t> Batches;
     size_t Current = 0;
+    std::vector<TObject*> Order; // the created instances, as their notifications came
+    TVfcStorageAbstractClient& Client;
     TVfcSubscription Subscription;
 
-    void Created(TObject*, const TVfcNotification&) { ++Current; }
-    void Delivered(TVfcNotifier*)
-    {
-        if (Current) Batches.push_back(Current);
-        Current = 0;
-    }
-    void Watch(TVfcStorageAbstractClient& client)
+    explicit TCommitCounter(TVfcStorageAbstractClient& client) : Client(client)
     {
         client.Notifier().Subscribe(
             TVfcSubscriptionParameters::Create(nullptr, &TVfhEvent::StaticClassInfo(), vfcInstanceCreated, 3, false,
@@ -502,10 +534,23 @@ struct TCommitCounter {
             Subscription);
         client.Notifier().AfterDelivery = Delegate<void(TVfcNotifier*)>::Bind<&TCommitCounter::Delivered>(this);
     }
-    void Unwatch(TVfcStorageAbstractClient& client)
+    TCommitCounter(const TCommitCounter&) = delete;
+    TCommitCounter& operator=(const TCommitCounter&) = delete;
+    ~TCommitCounter()
     {
-        client.Notifier().Unsubscribe(Subscription);
-        client.Notifier().AfterDelivery = {};
+        Client.Notifier().Unsubscribe(Subscription);
+        Client.Notifier().AfterDelivery = {};
+    }
+
+    void Created(TObject*, const TVfcNotification& n)
+    {
+        ++Current;
+        Order.push_back(n.Instance);
+    }
+    void Delivered(TVfcNotifier*)
+    {
+        if (Current) Batches.push_back(Current);
+        Current = 0;
     }
 };
 
@@ -513,8 +558,7 @@ TEST_F(DeviceIO, ALogBatchBecomesEventsInRecordOrderUnknownCodesIncluded)
 {
     Make(85, 6882);
     auto* connection = Connected();
-    TCommitCounter commits;
-    commits.Watch(Model.Client);
+    TCommitCounter commits(Model.Client);
     TVfhNativeMcLogRecords records(3);
     const uint32_t codes[] = {0x3001120, 0x3001999, 0x3001130};
     for (uint32_t i = 0; i < 3; ++i) {
@@ -528,14 +572,14 @@ TEST_F(DeviceIO, ALogBatchBecomesEventsInRecordOrderUnknownCodesIncluded)
         TVfhMcEvent::Post<TVfhNativeMcEventLogPublish>(connection->Connection(), nullptr, records);
     });
     ASSERT_TRUE(Pump.PumpUntil([&] { return Model.Client.GetInstances(TVfhEvent::StaticClassInfo()).size() == 3; }));
-    const auto events = Model.Client.GetInstances(TVfhEvent::StaticClassInfo());
+    const auto& events = commits.Order;
+    ASSERT_EQ(events.size(), 3u);
     std::vector<uint32_t> ids;
     for (TObject* e : events) ids.push_back(static_cast<TVfhEvent*>(e)->Id);
     EXPECT_EQ(ids, (std::vector<uint32_t>{10, 11, 12}));
     EXPECT_EQ(static_cast<TVfhEvent*>(events[1])->Text, "Неизвестное событие");
     EXPECT_EQ(static_cast<TVfhEvent*>(events[0])->Account, 0x12AB);
     EXPECT_EQ(commits.Batches, (std::vector<size_t>{3}));
-    commits.Unwatch(Model.Client);
 
     // The log job reads the device's records up to its log position; they
     // reach the model through the connection.

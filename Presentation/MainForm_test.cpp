@@ -85,10 +85,10 @@ protected:
             if (a->Descriptor().Descriptor->GetTypeId() == type) return *a;
         throw Exception("no action for the type");
     }
-    std::uint32_t Plug(const std::string& name) { return PlugHostLine(Pump, Lines, *Source, *Scanner, name); }
+    std::uint32_t Plug(const std::string& name) { return PlugHostLine(Pump, *Source, *Scanner, name); }
     void Unplug(const std::string& name, std::uint32_t port)
     {
-        UnplugHostLine(Pump, Lines, *Source, *Scanner, name, port);
+        UnplugHostLine(Pump, *Source, *Scanner, name, port);
     }
     template <class T>
     std::vector<T*> Models()
@@ -488,7 +488,12 @@ TEST_F(MainForm, TheBootloaderActionUploadsAChosenFileThroughTheChosenPort)
     TVfhSoActionDeviceBootloaderFirmwareUpdate& action = *form.BootloaderAction();
     Source->Plug(pty.SlavePath());
     const std::uint32_t port = TVfhMcSerialPortRegistry::Instance().NumberOf(pty.SlavePath());
-    ASSERT_TRUE(Pump.PumpUntil([&] { return action.PortLookup().GetPort() == port && Scanner->Probes().empty(); }));
+    // The update opens the line itself: the scanner's probe must have let go
+    // of it, which its hardware manager does after the probe has left the list.
+    ASSERT_TRUE(Pump.PumpUntil([&] {
+        return action.PortLookup().GetPort() == port && Scanner->Probes().empty() &&
+               TVfhCaDeviceIOManager::Instance()->FinalizingExternals() == 0;
+    }));
     EXPECT_TRUE(action.UpdateControl()->Enabled);
 
     const auto file = Lines / "firmware.bin";

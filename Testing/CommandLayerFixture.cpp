@@ -10,7 +10,8 @@ void TCommandLayerFixture::Open(TSimulatedGildoran* panel, TVfhMcProtocolCommand
 {
     Panel = panel;
     SetJobDiagnosticWriter(&IgnoreDiagnostic);
-    Manager.Subscribe<TVfhMcEventJobFinished>([this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; });
+    Subscriptions.push_back(Manager.SubscribeScoped<TVfhMcEventJobFinished>(
+        [this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; }));
     Device = McNew<TVfhNativeMcDevice>(&Manager, TVfhNativeSerial{1, 2, 3, 4, 5, 6}, panel->Type);
     Port = McNew<TMemoryPort>(&Manager);
     Port->Responder = [this](TMemoryPort& port, const TBytes& frame) {

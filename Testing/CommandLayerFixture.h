@@ -50,6 +50,8 @@ struct TCommandLayerFixture : ::testing::Test {
     TSimulatedGildoran* Panel = nullptr;
     // Last: subscribers above must outlive the manager's shutdown.
     TVfhMcManager Manager;
+    // The fixture's own handlers, ended before the manager.
+    std::vector<TVfhMcScopedSubscription> Subscriptions;
 
     static void IgnoreDiagnostic(int, std::string_view) {}
 

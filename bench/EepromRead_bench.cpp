@@ -53,7 +53,7 @@ void BM_EepromRead(benchmark::State& state)
         TVfhMcManager manager;
         std::atomic<int> finished{0};
         std::atomic<bool> lastOk{false};
-        manager.Subscribe<TVfhMcEventJobFinished>([&](TVfhMcEventJobFinished& e) {
+        auto jobEnds = manager.SubscribeScoped<TVfhMcEventJobFinished>([&](TVfhMcEventJobFinished& e) {
             lastOk = e.State == vfhTaskSucceeded;
             ++finished;
             e.Job()->Finalize();

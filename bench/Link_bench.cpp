@@ -121,7 +121,7 @@ void RunExchanges(benchmark::State& state, TVfhMcManager& manager, TVfhMcConnect
     constexpr int PerJob = 100;
     std::atomic<int> finished{0};
     std::atomic<int> failed{0};
-    manager.Subscribe<TVfhMcEventJobFinished>([&](TVfhMcEventJobFinished& e) {
+    auto jobEnds = manager.SubscribeScoped<TVfhMcEventJobFinished>([&](TVfhMcEventJobFinished& e) {
         if (e.State != vfhTaskSucceeded) ++failed;
         ++finished;
         e.Job()->Finalize();

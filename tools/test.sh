@@ -1,14 +1,30 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test configuration (warnings as errors,
-# AddressSanitizer, UndefinedBehaviorSanitizer, LeakSanitizer) and runs every test.
+# Installs what is missing, then builds and runs every test in two
+# configurations: the test configuration (warnings as errors, AddressSanitizer,
+# UndefinedBehaviorSanitizer, LeakSanitizer) and the optimised one (Release,
+# warnings as errors), whose timing and object layout are the ones users meet.
+# Arguments go to both ctest runs. Both run to their end; the script fails if
+# either does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh
 jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+status=0
+
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DVEK_WERROR=ON -DVEK_SANITIZE=ON -DVEK_TESTS=ON -DVEK_BENCH=ON >/dev/null
 cmake --build build/test -j "$jobs"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300 "$@"
+# Stack frames stay poisoned after their function returns, so that a handler
+# or callback still holding a finished scope's locals is caught.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300 "$@" || status=1
+
+# Its own folder: tools/run.sh keeps build/release for the program alone.
+cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DVEK_WERROR=ON -DVEK_SANITIZE=OFF -DVEK_TESTS=ON -DVEK_BENCH=OFF >/dev/null
+cmake --build build/test-release -j "$jobs"
+ctest --test-dir build/test-release --output-on-failure -j "$jobs" --timeout 300 "$@" || status=1
+
+exit "$status"

@@ -62,10 +62,10 @@ protected:
     }
 
     // Plugs a line in (or out) and waits for the scanner to list (or drop) it.
-    std::uint32_t Plug(const std::string& name) { return PlugHostLine(Pump, Lines, *Source, *Scanner, name); }
+    std::uint32_t Plug(const std::string& name) { return PlugHostLine(Pump, *Source, *Scanner, name); }
     void Unplug(const std::string& name, std::uint32_t port)
     {
-        UnplugHostLine(Pump, Lines, *Source, *Scanner, name, port);
+        UnplugHostLine(Pump, *Source, *Scanner, name, port);
     }
 
     TVfhSoActionDeviceConnect& MakeConnect(std::uint8_t initial, std::uint8_t channels)

@@ -354,8 +354,11 @@ TEST_F(DevicePane, ARemoteImageNeedsAnAccountAndASerialAndKeepsItsFirstSerial)
         Client().UpdateInstance(&Device());
     });
     VfcInTransaction(Server, [&] { Pane->Save(filter, "/tmp/b.dlrc"); });
-    auto* second = static_cast<TVfpDialogSaveExecute*>(
-        Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo()).back());
+    // The store lists its instances in no particular order.
+    TVfpDialogSaveExecute* second = nullptr;
+    for (TObject* o : Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo()))
+        if (static_cast<TVfpDialogSaveExecute*>(o)->Filename == "/tmp/b.dlrc") second = static_cast<TVfpDialogSaveExecute*>(o);
+    ASSERT_NE(second, nullptr);
     auto again = TVfhNativeMdRemoteEeprom::CreateFromBytes(second->Data);
     EXPECT_EQ(again.GetAccount(), 0x0A0B);
     EXPECT_EQ(again.GetSerial(), remote.GetSerial());

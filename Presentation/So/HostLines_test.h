@@ -15,10 +15,19 @@
 
 namespace Vek::Testing {
 
-inline std::uint32_t PlugHostLine(TMainThreadPump& pump, const TempDir& lines, TTestSerialPortSource& source,
+// The port registry numbers every path it meets for the life of the process,
+// and the scanner offers the first 256: the lines keep one folder for the
+// process, so that a repeated run (--gtest_repeat) plugs the same paths again.
+inline const TempDir& HostLinesFolder()
+{
+    static const TempDir folder;
+    return folder;
+}
+
+inline std::uint32_t PlugHostLine(TMainThreadPump& pump, TTestSerialPortSource& source,
                                   TVfhCaDeviceIOSerialPortsScanner& scanner, const std::string& name)
 {
-    const std::string path = (lines.Path() / name).string();
+    const std::string path = (HostLinesFolder().Path() / name).string();
     std::ofstream(path).put('\n');
     source.Plug(path);
     const std::uint32_t port = TVfhMcSerialPortRegistry::Instance().NumberOf(path);
@@ -26,10 +35,10 @@ inline std::uint32_t PlugHostLine(TMainThreadPump& pump, const TempDir& lines, T
     return port;
 }
 
-inline void UnplugHostLine(TMainThreadPump& pump, const TempDir& lines, TTestSerialPortSource& source,
+inline void UnplugHostLine(TMainThreadPump& pump, TTestSerialPortSource& source,
                            TVfhCaDeviceIOSerialPortsScanner& scanner, const std::string& name, std::uint32_t port)
 {
-    source.Unplug((lines.Path() / name).string());
+    source.Unplug((HostLinesFolder().Path() / name).string());
     EXPECT_TRUE(pump.PumpUntil([&] { return !scanner.Ports()[port]; }));
 }
 

@@ -110,6 +110,9 @@ TEST_F(PaneDeviceIO, AReadMarksThePaneModifiedAndEnablesSaving)
     // The device reports its firmware version on connecting: the model changed.
     EXPECT_EQ(Pane->Device()->FirmwareVersion, 0x0102);
 
+    // A slow line, so that the read is still running when the test looks: a
+    // fast one may start and end between two looks.
+    Line->BytesPerSecond = 4000;
     Press(Pane->ReadAction());
     ASSERT_TRUE(Pump.PumpUntil([&] { return Has(TVfhSoCaDevicePane::StateBusy); }));
     EXPECT_FALSE(Pane->ReadAction()->GetEnabled());
@@ -150,6 +153,10 @@ TEST_F(PaneDeviceIO, AnImageTheFamilyRefusesEndsTheReadAsFailed)
 TEST_F(PaneDeviceIO, ARefusedReadSaysSoInTheStatusAndABox)
 {
     Connect();
+    // The connection's first type poll follows its check at once; refused, it
+    // would end the connection (and cancel the read) instead. The next poll
+    // comes seconds later.
+    ASSERT_TRUE(Pump.PumpUntil([&] { return Line->RequestTimes(0x02).size() >= 2; }));
     Line->Panel.Mode = TSimulatedGildoran::Fault::Refuse;
     Press(Pane->ReadAction());
     ASSERT_TRUE(Pump.PumpUntil([&] { return !ErrorBoxes().empty(); }, std::chrono::seconds(30)));

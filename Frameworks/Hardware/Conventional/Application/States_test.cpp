@@ -22,6 +22,10 @@ class TTestPanel : public TVfhDeviceItem {
 class TTestPanelPart : public TTestPanel {
     VEK_CLASS(TTestPanelPart, TTestPanel)
 };
+// Never given a state key.
+class TTestUnkeyed : public TVfhDeviceItem {
+    VEK_CLASS(TTestUnkeyed, TVfhDeviceItem)
+};
 
 class TTestCaption : public TVfhEquipmentDescriptorCaption {
     VEK_CLASS(TTestCaption, TVfhEquipmentDescriptorCaption)
@@ -77,9 +81,34 @@ TEST(HardwareStates, AGsmStateForgetsItsLevelOnlyWhenLeavingTheSilencingStates)
     }
 }
 
+// Registrations last as long as the process: a repeated run of the tests
+// (--gtest_repeat) finds them made.
+void RegisterSirensOnce()
+{
+    static const bool registered = [] {
+        RegisterStateClass(TTestSiren::StaticClassInfo(), 2, nullptr, 4);
+        return true;
+    }();
+    (void)registered;
+}
+
+void RegisterPanelsOnce()
+{
+    static const bool registered = [] {
+        RegisterStateClass(TTestPanel::StaticClassInfo(), 1, nullptr, 2);
+        TVfhEquipmentSpecification::Register(
+            std::make_unique<TVfhDeviceItemSpecification>(TTestPanel::StaticClassInfo()))
+            ->Descriptors.Add(std::make_unique<TTestCaption>());
+        TVfhEquipmentSpecification::Register(
+            std::make_unique<TVfhDeviceItemSpecification>(TTestSiren::StaticClassInfo()));
+        return true;
+    }();
+    (void)registered;
+}
+
 TEST(HardwareStates, KeysOfRelatedClassesAreRefused)
 {
-    RegisterStateClass(TTestSiren::StaticClassInfo(), 2, nullptr, 4);
+    RegisterSirensOnce();
     EXPECT_THROW(TVfhStateDescriptorKey::Create(TTestLoudSiren::StaticClassInfo()), EAssertionFailed);
     EXPECT_THROW(TVfhStateDescriptorKey::Create(TVfhDeviceItem::StaticClassInfo()), EAssertionFailed);
     EXPECT_THROW(TVfhStateDescriptorKey::Create(TTestSiren::StaticClassInfo()), EAssertionFailed);
@@ -100,16 +129,13 @@ TEST(HardwareStates, KeysOfRelatedClassesAreRefused)
     EXPECT_THROW(TVfhStateDescriptorId::Create(*key, 1, 1), EAssertionFailed);
 
     // An item class without a key is a programming error.
-    TTestPanel panel;
-    EXPECT_THROW(panel.CreateState(), EAssertionFailed);
+    TTestUnkeyed unkeyed;
+    EXPECT_THROW(unkeyed.CreateState(), EAssertionFailed);
 }
 
 TEST(HardwareStates, AnItemReadsItsParentsStateAndDescriptors)
 {
-    RegisterStateClass(TTestPanel::StaticClassInfo(), 1, nullptr, 2);
-    auto* spec = TVfhEquipmentSpecification::Register(
-        std::make_unique<TVfhDeviceItemSpecification>(TTestPanel::StaticClassInfo()));
-    spec->Descriptors.Add(std::make_unique<TTestCaption>());
+    RegisterPanelsOnce();
 
     TTestPanel panel;
     auto panelState = panel.CreateState();
@@ -118,7 +144,6 @@ TEST(HardwareStates, AnItemReadsItsParentsStateAndDescriptors)
     part.Parent = &panel;
     EXPECT_EQ(part.GetDefaultCaption(), "Сирена");
     // A siren's own class has no caption; as part of the panel it takes the panel's.
-    TVfhEquipmentSpecification::Register(std::make_unique<TVfhDeviceItemSpecification>(TTestSiren::StaticClassInfo()));
     TTestSiren siren;
     EXPECT_EQ(siren.GetDefaultCaption(), "Оборудование");
     siren.Parent = &panel;

@@ -25,15 +25,20 @@ struct ConnectionsTest : ::testing::Test {
 
     // Last: subscribers above must outlive the manager's shutdown.
     TVfhMcManager Manager;
+    // The fixture's own handlers, ended before the manager.
+    std::vector<TVfhMcScopedSubscription> Subscriptions;
 
     void SetUp() override
     {
         auto record = [this](const char* what) {
             return [this, what](TVfhMcEvent&) { Activity.push_back(what); };
         };
-        Manager.Subscribe(TVfhMcEventConnectionActivityEstablished::StaticClassInfo(), record("established"));
-        Manager.Subscribe(TVfhMcEventConnectionActivityMissing::StaticClassInfo(), record("missing"));
-        Manager.Subscribe(TVfhMcEventConnectionActivityRestore::StaticClassInfo(), record("restore"));
+        Subscriptions.push_back(Manager.SubscribeScoped(TVfhMcEventConnectionActivityEstablished::StaticClassInfo(),
+                                                        record("established")));
+        Subscriptions.push_back(
+            Manager.SubscribeScoped(TVfhMcEventConnectionActivityMissing::StaticClassInfo(), record("missing")));
+        Subscriptions.push_back(
+            Manager.SubscribeScoped(TVfhMcEventConnectionActivityRestore::StaticClassInfo(), record("restore")));
     }
 
     void InWorker(const std::function<void()>& body) { Testing::RunInWorker(Manager, body); }
@@ -110,7 +115,8 @@ TEST_F(ConnectionsTest, FinalizingADeviceCancelsTheTasksOfAllItsConnections)
     auto* t1 = new TIdleTask(first);
     auto* t2 = new TIdleTask(second);
     std::vector<TVfhMcTaskState> finished;
-    Manager.Subscribe<TVfhMcEventJobFinished>([&](TVfhMcEventJobFinished& e) { finished.push_back(e.State); });
+    auto jobEnds = Manager.SubscribeScoped<TVfhMcEventJobFinished>(
+        [&](TVfhMcEventJobFinished& e) { finished.push_back(e.State); });
     McNew<TVfhMcJob>(&Manager, t1);
     McNew<TVfhMcJob>(&Manager, t2);
     InWorker([] {});

@@ -27,7 +27,10 @@ struct LocksTest : ::testing::Test {
     }
 };
 
-int Job1, Job2;
+// Owners and devices are compared by address: each is an object of its own
+// (an address one past another is the next global's once the optimiser lays
+// them side by side).
+int Job1, Job2, Job3;
 int Device, OtherDevice;
 
 } // namespace
@@ -39,7 +42,7 @@ TEST_F(LocksTest, ReleasePassesTheDeviceToTheOldestWaiterWithAllItsRequests)
         uint64_t holder = 0, a = 0, b = 0, c = 0;
         locks.Request(&Device, &Job2, [&](uint64_t) { order += "H"; }, holder);
         locks.Request(&Device, &Job1, [&](uint64_t) { order += "A"; }, a);
-        locks.Request(&Device, &Job2 + 1, [&](uint64_t) { order += "B"; }, b);
+        locks.Request(&Device, &Job3, [&](uint64_t) { order += "B"; }, b);
         locks.Request(&Device, &Job1, [&](uint64_t) { order += "C"; }, c);
         EXPECT_EQ(order, "H");
         EXPECT_EQ(holder, 1u);
@@ -97,12 +100,12 @@ TEST_F(LocksTest, ReleasingAWaitingRequestLeavesTheHolderAlone)
         uint64_t holder = 0, waiting = 0, later = 0;
         locks.Request(&Device, &Job1, [](uint64_t) {}, holder);
         locks.Request(&Device, &Job2, [&](uint64_t) { ++granted2; }, waiting);
-        locks.Request(&Device, &Job2 + 1, [&](uint64_t) { ++granted2; }, later);
+        locks.Request(&Device, &Job3, [&](uint64_t) { ++granted2; }, later);
         locks.Release(waiting);
         EXPECT_EQ(locks.OwnerOf(&Device), &Job1);
         locks.Release(holder);
         EXPECT_EQ(granted2, 1);
-        EXPECT_EQ(locks.OwnerOf(&Device), &Job2 + 1);
+        EXPECT_EQ(locks.OwnerOf(&Device), &Job3);
         locks.Release(later);
     });
 }

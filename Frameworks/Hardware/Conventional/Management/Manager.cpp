@@ -343,6 +343,44 @@ void TVfhMcManager::Unsubscribe(TVfhMcSubscription& subscription)
     std::erase_if(CurrentRecords(), [id](const auto& r) { return r->Id == id; });
 }
 
+TVfhMcScopedSubscription::TVfhMcScopedSubscription(TVfhMcManager& manager, TVfhMcSubscription subscription) noexcept
+    : FManager(&manager), FSubscription(subscription), FWorkerSide(manager.IsWorkerThread())
+{
+}
+
+TVfhMcScopedSubscription::TVfhMcScopedSubscription(TVfhMcScopedSubscription&& other) noexcept
+    : FManager(std::exchange(other.FManager, nullptr)), FSubscription(std::exchange(other.FSubscription, {})),
+      FWorkerSide(other.FWorkerSide)
+{
+}
+
+TVfhMcScopedSubscription& TVfhMcScopedSubscription::operator=(TVfhMcScopedSubscription&& other) noexcept
+{
+    if (this != &other) {
+        Reset();
+        FManager = std::exchange(other.FManager, nullptr);
+        FSubscription = std::exchange(other.FSubscription, {});
+        FWorkerSide = other.FWorkerSide;
+    }
+    return *this;
+}
+
+TVfhMcScopedSubscription::~TVfhMcScopedSubscription() { Reset(); }
+
+void TVfhMcScopedSubscription::Reset() noexcept
+{
+    TVfhMcManager* manager = std::exchange(FManager, nullptr);
+    if (!manager) return;
+    // Each side keeps its own table, and a destructor must not raise: ended
+    // from another thread, the subscription is left and the fault logged.
+    if (FWorkerSide ? !manager->IsWorkerThread() : !manager->IsOwnerThread()) {
+        LogMessage(2, "Hardware event subscription ended outside the thread that made it");
+        return;
+    }
+    manager->Unsubscribe(FSubscription);
+    FSubscription = {};
+}
+
 void TVfhMcManager::RunCascade(TVfhMcExternalArray items, std::function<void()> completion)
 {
     VFC_ASSERT(IsWorkerThread());

@@ -49,6 +49,31 @@ struct TVfhMcSubscription {
     bool Assigned() const noexcept { return Handle.Id != 0; }
 };
 
+// A subscription that ends with the scope holding it. A handler that captures
+// locals must not outlive them: the manager goes on delivering events after
+// the subscriber's scope has ended (its shutdown finalizes what is left), so
+// such a handler is held by one of these, declared after what it captures and
+// after the manager. Ends on the side (owner or worker thread) that made it.
+class TVfhMcScopedSubscription {
+public:
+    TVfhMcScopedSubscription() noexcept = default;
+    TVfhMcScopedSubscription(TVfhMcManager& manager, TVfhMcSubscription subscription) noexcept;
+    TVfhMcScopedSubscription(TVfhMcScopedSubscription&& other) noexcept;
+    TVfhMcScopedSubscription& operator=(TVfhMcScopedSubscription&& other) noexcept;
+    TVfhMcScopedSubscription(const TVfhMcScopedSubscription&) = delete;
+    TVfhMcScopedSubscription& operator=(const TVfhMcScopedSubscription&) = delete;
+    ~TVfhMcScopedSubscription();
+
+    bool Assigned() const noexcept { return FSubscription.Assigned(); }
+    // Unsubscribes now; the handler is not called again.
+    void Reset() noexcept;
+
+private:
+    TVfhMcManager* FManager = nullptr;
+    TVfhMcSubscription FSubscription;
+    bool FWorkerSide = false;
+};
+
 // ---------------------------------------------------------------------------
 // Events
 
@@ -327,6 +352,17 @@ public:
         return Subscribe(E::StaticClassInfo(), [h = std::move(handler)](TVfhMcEvent& e) { h(static_cast<E&>(e)); });
     }
     void Unsubscribe(TVfhMcSubscription& subscription);
+    // As Subscribe, for a handler that ends with the returned object's scope.
+    [[nodiscard]] TVfhMcScopedSubscription SubscribeScoped(const ClassInfo& eventClass, TVfhMcEventHandler handler,
+                                                           TVfhMcEventPredicate predicate = {})
+    {
+        return TVfhMcScopedSubscription(*this, Subscribe(eventClass, std::move(handler), std::move(predicate)));
+    }
+    template <class E>
+    [[nodiscard]] TVfhMcScopedSubscription SubscribeScoped(std::function<void(E&)> handler)
+    {
+        return TVfhMcScopedSubscription(*this, Subscribe<E>(std::move(handler)));
+    }
     // The notifier of the calling thread (owner or worker).
     TVfcNotifier& CurrentNotifier();
 

@@ -85,7 +85,7 @@ TEST_F(ManagerTest, BackToBackEventsScheduleOneDrainAndArriveInOrder)
 {
     TVfhMcManager manager;
     std::vector<int> seen;
-    auto sub = manager.Subscribe<TTestEvent>([&](TTestEvent& e) { seen.push_back(e.Value); });
+    auto heard = manager.SubscribeScoped<TTestEvent>([&](TTestEvent& e) { seen.push_back(e.Value); });
     const int before = Pump.WakeUpCount();
     RunInWorker(manager, [&] {
         TVfhMcEvent::Post<TTestEvent>(&manager, 1);
@@ -94,7 +94,6 @@ TEST_F(ManagerTest, BackToBackEventsScheduleOneDrainAndArriveInOrder)
     ASSERT_TRUE(Pump.PumpUntil([&] { return seen.size() == 2; }));
     EXPECT_EQ(Pump.WakeUpCount() - before, 1);
     EXPECT_EQ(seen, (std::vector<int>{1, 2}));
-    manager.Unsubscribe(sub);
 }
 
 TEST_F(ManagerTest, WorkerSubscribersHearEventsAtOnceAndCallbacksRunInTheWorker)
@@ -103,7 +102,7 @@ TEST_F(ManagerTest, WorkerSubscribersHearEventsAtOnceAndCallbacksRunInTheWorker)
     std::atomic<int> workerHeard{0};
     std::atomic<bool> callbackInWorker{false};
     RunInWorker(manager, [&] {
-        manager.Subscribe<TTestEvent>([&](TTestEvent&) { ++workerHeard; });
+        auto heard = manager.SubscribeScoped<TTestEvent>([&](TTestEvent&) { ++workerHeard; });
         TVfhMcEvent::Post<TTestEvent>(&manager, 7, [&](TVfhMcEventExternal& e) {
             callbackInWorker = manager.IsWorkerThread() && e.Delivered();
         });
@@ -116,9 +115,12 @@ TEST_F(ManagerTest, SubscriberErrorIsKeptAndSkipsTheCallback)
 {
     TVfhMcManager manager;
     std::atomic<bool> called{false};
-    manager.Subscribe<TTestEvent>([](TTestEvent&) { throw Exception("boom"); });
+    auto failing = manager.SubscribeScoped<TTestEvent>([](TTestEvent&) { throw Exception("boom"); });
     int delivered = 0;
-    manager.Subscribe<TTestEvent>([&](TTestEvent& e) { ++delivered; (void)e; });
+    auto counting = manager.SubscribeScoped<TTestEvent>([&](TTestEvent& e) {
+        ++delivered;
+        (void)e;
+    });
     RunInWorker(manager, [&] { TVfhMcEvent::Post<TTestEvent>(&manager, 1, [&](TVfhMcEventExternal&) { called = true; }); });
     ASSERT_TRUE(Pump.PumpUntil([&] { return Pump.PumpOnce() == 0 && !manager.FinalizingExternals(); },
                                std::chrono::milliseconds(200)));
@@ -131,7 +133,7 @@ TEST_F(ManagerTest, EventForFinalizingTargetIsDroppedWithoutCallback)
     auto* object = McNew<TTestObject>(&manager);
     int heard = 0;
     bool callback = false;
-    manager.Subscribe<TTestEvent>([&](TTestEvent&) { ++heard; });
+    auto counting = manager.SubscribeScoped<TTestEvent>([&](TTestEvent&) { ++heard; });
     RunInWorker(manager, [&] { TVfhMcEvent::Post<TTestEvent>(object, 1, [&](TVfhMcEventExternal&) { callback = true; }); });
     object->Finalize();
     ASSERT_TRUE(Pump.PumpUntil([&] { return Freed == 1; }));
@@ -143,7 +145,8 @@ TEST_F(ManagerTest, CreatedEventOnlyForObjectsMadeInTheWorker)
 {
     TVfhMcManager manager;
     std::vector<TVfhMcObjectExternal*> created;
-    manager.Subscribe<TVfhMcEventInstanceCreated>([&](TVfhMcEventInstanceCreated& e) { created.push_back(e.Target()); });
+    auto heard = manager.SubscribeScoped<TVfhMcEventInstanceCreated>(
+        [&](TVfhMcEventInstanceCreated& e) { created.push_back(e.Target()); });
     auto* fromOwner = McNew<TTestObject>(&manager);
     EXPECT_TRUE(fromOwner->IsAlive());
     TTestObject* fromWorker = nullptr;
@@ -161,11 +164,46 @@ TEST_F(ManagerTest, FinalizingTearsDependentsDownFirst)
     auto* middle = McNew<TTestObject>(&manager, std::vector<TTestObject*>{leaf});
     auto* top = McNew<TTestObject>(&manager, std::vector<TTestObject*>{middle});
     std::vector<TVfhMcObjectExternal*> finalized;
-    manager.Subscribe<TVfhMcEventInstanceFinalized>(
+    auto heard = manager.SubscribeScoped<TVfhMcEventInstanceFinalized>(
         [&](TVfhMcEventInstanceFinalized& e) { finalized.push_back(e.Target()); });
     top->Finalize();
     ASSERT_TRUE(Pump.PumpUntil([&] { return Freed == 3; }));
     EXPECT_EQ(finalized, (std::vector<TVfhMcObjectExternal*>{leaf, middle, top}));
+}
+
+// A handler held by a scoped subscription is not called once its scope has
+// ended, though the manager goes on: shutdown finalizes what is left, and each
+// finalized object raises an event. Each side ends its own subscriptions, and a
+// moved subscription ends once.
+TEST_F(ManagerTest, AScopedSubscriptionEndsWithItsScopeShutdownIncluded)
+{
+    TVfhMcManager manager;
+    auto* first = McNew<TTestObject>(&manager);
+    McNew<TTestObject>(&manager);
+    int ownerHeard = 0;
+    {
+        std::vector<TVfhMcObjectExternal*> finalized;
+        auto heard = manager.SubscribeScoped<TVfhMcEventInstanceFinalized>([&](TVfhMcEventInstanceFinalized& e) {
+            finalized.push_back(e.Target());
+            ++ownerHeard;
+        });
+        TVfhMcScopedSubscription moved = std::move(heard);
+        EXPECT_FALSE(heard.Assigned());
+        EXPECT_TRUE(moved.Assigned());
+        first->Finalize();
+        ASSERT_TRUE(Pump.PumpUntil([&] { return Freed == 1; }));
+        EXPECT_EQ(finalized, (std::vector<TVfhMcObjectExternal*>{first}));
+    }
+    std::atomic<int> workerHeard{0};
+    RunInWorker(manager, [&] {
+        auto counting = manager.SubscribeScoped<TTestEvent>([&](TTestEvent&) { ++workerHeard; });
+        TVfhMcEvent::Post<TTestEvent>(&manager, 1);
+    });
+    RunInWorker(manager, [&] { TVfhMcEvent::Post<TTestEvent>(&manager, 2); });
+    manager.Shutdown();
+    EXPECT_EQ(Freed, 2);
+    EXPECT_EQ(ownerHeard, 1);
+    EXPECT_EQ(workerHeard, 1);
 }
 
 TEST_F(ManagerTest, ShutdownFinalizesEveryObjectAndStopsTheWorker)
@@ -188,7 +226,7 @@ TEST_F(ManagerTest, EventPostedWhileASubscriberPumpsComesAfterTheCurrentChain)
     TVfhMcManager manager;
     std::vector<int> seen;
     bool nested = false;
-    manager.Subscribe<TTestEvent>([&](TTestEvent& e) {
+    auto heard = manager.SubscribeScoped<TTestEvent>([&](TTestEvent& e) {
         seen.push_back(e.Value);
         if (e.Value == 1) {
             RunInWorker(manager, [&] { TVfhMcEvent::Post<TTestEvent>(&manager, 3); });
@@ -215,7 +253,7 @@ TEST_F(ManagerTest, OwnerOtherThanMainReceivesEventsAsApcs)
         {
             TVfhMcManager manager;
             const TVfcThreadId self = GetCurrentThreadId();
-            manager.Subscribe<TTestEvent>([&](TTestEvent&) {
+            auto counting = manager.SubscribeScoped<TTestEvent>([&](TTestEvent&) {
                 if (GetCurrentThreadId() == self) ++heard;
             });
             auto* object = McNew<TTestObject>(&manager);

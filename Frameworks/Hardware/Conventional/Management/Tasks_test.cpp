@@ -98,13 +98,17 @@ struct TasksTest : ::testing::Test {
 
     // Last: subscribers above must outlive the manager's shutdown.
     TVfhMcManager Manager;
+    // The fixture's own handlers, ended before the manager.
+    std::vector<TVfhMcScopedSubscription> Subscriptions;
 
     void SetUp() override
     {
         SetJobDiagnosticWriter(&CaptureDiagnostic);
         Diagnostics.clear();
-        Manager.Subscribe<TVfhMcEventJobFinished>([this](TVfhMcEventJobFinished& e) { Finished[e.Job()].push_back(e.State); });
-        Manager.Subscribe<TVfhMcEventJobStarted>([this](TVfhMcEventJobStarted& e) { ++Started[e.Job()]; });
+        Subscriptions.push_back(Manager.SubscribeScoped<TVfhMcEventJobFinished>(
+            [this](TVfhMcEventJobFinished& e) { Finished[e.Job()].push_back(e.State); }));
+        Subscriptions.push_back(
+            Manager.SubscribeScoped<TVfhMcEventJobStarted>([this](TVfhMcEventJobStarted& e) { ++Started[e.Job()]; }));
     }
     void TearDown() override { SetJobDiagnosticWriter(nullptr); }
 
@@ -149,6 +153,9 @@ TEST_F(TasksTest, BlockModesDecideTheEndState)
         EXPECT_EQ(RunToEnd(block, &job), c.expected) << int(c.mode);
         for (size_t i = 0; i < children.size(); ++i) EXPECT_EQ(children[i]->State(), c.after[i]) << int(c.mode) << " " << i;
         job->Finalize();
+        // Freed, its address may well be the next case's job.
+        Finished.erase(job);
+        Started.erase(job);
     }
 }
 

@@ -45,13 +45,16 @@ struct LocalTest : ::testing::Test {
 
     // Last: subscribers above must outlive the manager's shutdown.
     TVfhMcManager Manager;
+    // The fixture's own handlers, ended before the manager.
+    std::vector<TVfhMcScopedSubscription> Subscriptions;
 
     void SetUp() override
     {
         SetJobDiagnosticWriter(&IgnoreDiagnostic);
-        Manager.Subscribe<TVfhMcEventJobFinished>([this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; });
-        Manager.Subscribe<TVfhMcEventConnectionChanged>(
-            [this](TVfhMcEventConnectionChanged& e) { Changes.emplace_back(e.Connection(), e.Active); });
+        Subscriptions.push_back(Manager.SubscribeScoped<TVfhMcEventJobFinished>(
+            [this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; }));
+        Subscriptions.push_back(Manager.SubscribeScoped<TVfhMcEventConnectionChanged>(
+            [this](TVfhMcEventConnectionChanged& e) { Changes.emplace_back(e.Connection(), e.Active); }));
         Device = McNew<TVfhMcDevice>(&Manager);
     }
     void TearDown() override { SetJobDiagnosticWriter(nullptr); }
@@ -135,6 +138,8 @@ TEST_F(LocalTest, RepliesAreRoutedByWhatTheyAre)
         }
         InWorker([&] { EXPECT_EQ(connection->TestCommand()->Messages.size(), c.messages); });
         job->Finalize();
+        // Freed, its address may well be the next case's job.
+        Finished.erase(job);
     }
 }
 
@@ -178,8 +183,10 @@ TEST_F(LocalTest, PortThatFailsToOpenFailsQueuedTasksAndRetries)
     port->Register();
     std::vector<std::string> deactivations;
     int activations = 0;
-    Manager.Subscribe<TVfhMcEventPortDeactivated>([&](TVfhMcEventPortDeactivated& e) { deactivations.push_back(e.Text); });
-    Manager.Subscribe<TVfhMcEventPortActivated>([&](TVfhMcEventPortActivated&) { ++activations; });
+    auto deactivated = Manager.SubscribeScoped<TVfhMcEventPortDeactivated>(
+        [&](TVfhMcEventPortDeactivated& e) { deactivations.push_back(e.Text); });
+    auto activated =
+        Manager.SubscribeScoped<TVfhMcEventPortActivated>([&](TVfhMcEventPortActivated&) { ++activations; });
     auto* connection = McNew<TTestConnection>(port, Device, 1, 5'000);
     auto* task = new TTestRequestTask(connection, {0x10});
     TVfhMcJob* job = Start(task);

@@ -39,17 +39,21 @@ struct RS232Test : ::testing::Test {
 
     // Last: subscribers above must outlive the manager's shutdown.
     TVfhMcManager Manager;
+    // The fixture's own handlers, ended before the manager.
+    std::vector<TVfhMcScopedSubscription> Subscriptions;
 
     void SetUp() override
     {
         SetJobDiagnosticWriter(&IgnoreDiagnostic);
-        Manager.Subscribe<TVfhMcEventJobFinished>([this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; });
-        Manager.Subscribe<TVfhMcEventPortActivated>([this](TVfhMcEventPortActivated&) { ++Activated; });
-        Manager.Subscribe<TVfhMcEventPortDeactivated>(
+        Subscriptions.push_back(Manager.SubscribeScoped<TVfhMcEventJobFinished>(
+            [this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; }));
+        Subscriptions.push_back(
+            Manager.SubscribeScoped<TVfhMcEventPortActivated>([this](TVfhMcEventPortActivated&) { ++Activated; }));
+        Subscriptions.push_back(Manager.SubscribeScoped<TVfhMcEventPortDeactivated>(
             [this](TVfhMcEventPortDeactivated& e) {
                 Deactivated.push_back(e.Text);
                 DeactivationCodes.push_back(e.Code);
-            });
+            }));
         Device = McNew<TVfhMcDevice>(&Manager);
     }
     void TearDown() override { SetJobDiagnosticWriter(nullptr); }

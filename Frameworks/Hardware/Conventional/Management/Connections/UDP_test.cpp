@@ -46,17 +46,22 @@ struct UDPTest : ::testing::Test {
 
     // Last: subscribers above must outlive the manager's shutdown.
     TVfhMcManager Manager;
+    // The fixture's own handlers, ended before the manager.
+    std::vector<TVfhMcScopedSubscription> Subscriptions;
 
     void SetUp() override
     {
         SetJobDiagnosticWriter(&IgnoreDiagnostic);
-        Manager.Subscribe<TVfhMcEventJobFinished>([this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; });
-        Manager.Subscribe<TVfhMcEventConnectionUDPChanged>([this](TVfhMcEventConnectionUDPChanged& e) {
-            Changed.push_back({e.PeerAddress, e.PeerPort, e.Outgoing});
-        });
-        Manager.Subscribe<TVfhMcEventConnectionUDPSabotage>([this](TVfhMcEventConnectionUDPSabotage& e) {
-            Sabotage.emplace_back(e.ExpectedAddress, e.SenderAddress);
-        });
+        Subscriptions.push_back(Manager.SubscribeScoped<TVfhMcEventJobFinished>(
+            [this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; }));
+        Subscriptions.push_back(
+            Manager.SubscribeScoped<TVfhMcEventConnectionUDPChanged>([this](TVfhMcEventConnectionUDPChanged& e) {
+                Changed.push_back({e.PeerAddress, e.PeerPort, e.Outgoing});
+            }));
+        Subscriptions.push_back(
+            Manager.SubscribeScoped<TVfhMcEventConnectionUDPSabotage>([this](TVfhMcEventConnectionUDPSabotage& e) {
+                Sabotage.emplace_back(e.ExpectedAddress, e.SenderAddress);
+            }));
         Device = McNew<TVfhMcDevice>(&Manager);
         Port = new TVfhMcPortUDP(&Manager, 0);
         Port->SetTcpIdleTimeout(100);

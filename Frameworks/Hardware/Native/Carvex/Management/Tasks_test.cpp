@@ -227,7 +227,7 @@ TEST_F(CarvexTasks, EventMessagesArePublishedAndAnsweredOnceTakenOver)
 {
     OpenWith(240);
     std::vector<uint32_t> codes;
-    Manager.Subscribe<TVfhNativeMcEventLogPublish>([&](TVfhNativeMcEventLogPublish& e) {
+    auto published = Manager.SubscribeScoped<TVfhNativeMcEventLogPublish>([&](TVfhNativeMcEventLogPublish& e) {
         for (const auto& r : e.Records) codes.push_back(r.Code);
     });
     TBytes message(26, 0);
@@ -270,19 +270,12 @@ TEST_F(CarvexTasks, CommunicatorSlotsBecomeDevicesAndOnlyOccupiedSlotsAreAskedFo
     Sim.SetCommunicator(0, 87);
     Sim.SetCommunicator(2, 0); // empty
     std::vector<std::pair<uint8_t, uint16_t>> created;
-    // The handlers capture this test's locals: they go with them, before the
-    // manager finalises the remaining communicators at its shutdown.
-    struct TScoped {
-        TVfhMcManager& Manager;
-        TVfhMcSubscription Subscription;
-        ~TScoped() { Manager.Unsubscribe(Subscription); }
-    };
-    TScoped creations{Manager, Manager.Subscribe<TVfhMcEventInstanceCreated>([&](TVfhMcEventInstanceCreated& e) {
+    auto creations = Manager.SubscribeScoped<TVfhMcEventInstanceCreated>([&](TVfhMcEventInstanceCreated& e) {
         if (e.Target()->InheritsFrom(TVfhCarvexMcCommunicator::StaticClassInfo())) {
             auto* c = static_cast<TVfhCarvexMcCommunicator*>(e.Target());
             created.emplace_back(c->Slot(), c->Type());
         }
-    })};
+    });
     auto* publish = new TVfhCarvexMcTaskCommunicatorsPublish(Protocol);
     ASSERT_EQ(Run(publish), vfhTaskSucceeded);
     ASSERT_TRUE(Pump.PumpUntil([&] { return created.size() == 2; }));
@@ -292,11 +285,10 @@ TEST_F(CarvexTasks, CommunicatorSlotsBecomeDevicesAndOnlyOccupiedSlotsAreAskedFo
 
     // The slot that stops answering loses its communicator.
     std::vector<uint8_t> finalized; // slots
-    TScoped finalizations{Manager,
-                          Manager.Subscribe<TVfhMcEventInstanceFinalized>([&](TVfhMcEventInstanceFinalized& e) {
-                              if (e.Target()->InheritsFrom(TVfhCarvexMcCommunicator::StaticClassInfo()))
-                                  finalized.push_back(static_cast<TVfhCarvexMcCommunicator*>(e.Target())->Slot());
-                          })};
+    auto finalizations = Manager.SubscribeScoped<TVfhMcEventInstanceFinalized>([&](TVfhMcEventInstanceFinalized& e) {
+        if (e.Target()->InheritsFrom(TVfhCarvexMcCommunicator::StaticClassInfo()))
+            finalized.push_back(static_cast<TVfhCarvexMcCommunicator*>(e.Target())->Slot());
+    });
     Sim.ClearCommunicators();
     Sim.SetCommunicator(0, 87);
     ASSERT_EQ(Run(new TVfhCarvexMcTaskCommunicatorsPublish(Protocol)), vfhTaskSucceeded);
@@ -340,7 +332,7 @@ TEST_F(CarvexTasks, LogIsReadInTheNewerFormOrTheOlderOneWhenTheDeviceRefusesIt)
     }
     Sim.SetStateReport({15, 5, 0, 0, 0}); // log position 5
     std::vector<uint32_t> indexes;
-    Manager.Subscribe<TVfhNativeMcEventLogPublish>([&](TVfhNativeMcEventLogPublish& e) {
+    auto published = Manager.SubscribeScoped<TVfhNativeMcEventLogPublish>([&](TVfhNativeMcEventLogPublish& e) {
         for (const auto& r : e.Records) indexes.push_back(r.Value40);
     });
     uint32_t index = 0;

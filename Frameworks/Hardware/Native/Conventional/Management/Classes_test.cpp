@@ -18,13 +18,15 @@ struct NativeClassesTest : ::testing::Test {
     std::vector<TVfhNativeSerial> SerialChanges;
     std::vector<std::vector<TVfhNativeMcSourceState>> Published;
     TVfhMcManager Manager;
+    // The fixture's own handlers, ended before the manager.
+    std::vector<TVfhMcScopedSubscription> Subscriptions;
 
     void SetUp() override
     {
-        Manager.Subscribe<TVfhNativeMcEventDeviceSerialChanged>(
-            [this](TVfhNativeMcEventDeviceSerialChanged& e) { SerialChanges.push_back(e.Serial); });
-        Manager.Subscribe<TVfhNativeMcEventSourceStatePublish>(
-            [this](TVfhNativeMcEventSourceStatePublish& e) { Published.push_back(e.States); });
+        Subscriptions.push_back(Manager.SubscribeScoped<TVfhNativeMcEventDeviceSerialChanged>(
+            [this](TVfhNativeMcEventDeviceSerialChanged& e) { SerialChanges.push_back(e.Serial); }));
+        Subscriptions.push_back(Manager.SubscribeScoped<TVfhNativeMcEventSourceStatePublish>(
+            [this](TVfhNativeMcEventSourceStatePublish& e) { Published.push_back(e.States); }));
     }
     void InWorker(const std::function<void()>& body) { Testing::RunInWorker(Manager, body); }
 };

@@ -105,7 +105,7 @@ TEST_F(GildoranTasks, LogIsConfirmedAfterThePublishAndTheLoopEndsWithTheLastPage
     Sim.AddLogRecord({0x85, 10, 20, 30, 3, 2, 22, 1, 2, 3, 4, 5});
     Sim.AddLogRecord({12, 10, 20, 30, 3, 2, 22});
     std::vector<uint32_t> codes;
-    Manager.Subscribe<TVfhNativeMcEventLogPublish>([&](TVfhNativeMcEventLogPublish& e) {
+    auto published = Manager.SubscribeScoped<TVfhNativeMcEventLogPublish>([&](TVfhNativeMcEventLogPublish& e) {
         for (const auto& r : e.Records) codes.push_back(r.Code);
     });
     ASSERT_EQ(Run(new TVfhGildoranMcTaskLogGetFull(Protocol)), vfhTaskSucceeded);
@@ -119,7 +119,7 @@ TEST_F(GildoranTasks, LogIsConfirmedAfterThePublishAndTheLoopEndsWithTheLastPage
 TEST_F(GildoranTasks, LogNotTakenOverIsRejectedSoTheDeviceKeepsIt)
 {
     Sim.AddLogRecord({12, 10, 20, 30, 3, 2, 22});
-    Manager.Subscribe<TVfhNativeMcEventLogPublish>(
+    auto refusing = Manager.SubscribeScoped<TVfhNativeMcEventLogPublish>(
         [](TVfhNativeMcEventLogPublish&) { throw Exception("store is read-only"); });
     TVfhMcJob* job = nullptr;
     ASSERT_EQ(Run(new TVfhGildoranMcTaskLogGetEx(Protocol), &job), vfhTaskSucceeded);
@@ -175,7 +175,7 @@ TEST_F(GildoranTasks, FirmwareSendsTheHeaderPieceTheChunksAndTheCrc)
 TEST_F(GildoranTasks, DeviceMessagesAreAnsweredAndRaiseTheirEvents)
 {
     std::vector<uint16_t> codes;
-    Manager.Subscribe<TVfhGildoranMcEventUserCodeAnnouncement>(
+    auto announced = Manager.SubscribeScoped<TVfhGildoranMcEventUserCodeAnnouncement>(
         [&](TVfhGildoranMcEventUserCodeAnnouncement& e) { codes.push_back(e.Code); });
     Inject({0x3E, 0x34, 0x12});
     Inject({0x3E, 0x3A, 0x12});
@@ -190,9 +190,8 @@ TEST_F(GildoranTasks, DeviceMessagesAreAnsweredAndRaiseTheirEvents)
 TEST_F(GildoranTasks, StateBlocksOfTheBusGoToTheirDevicesAndUnknownIdsAreSkipped)
 {
     std::vector<std::pair<TVfhMcObjectExternal*, size_t>> published;
-    Manager.Subscribe<TVfhNativeMcEventSourceStatePublish>([&](TVfhNativeMcEventSourceStatePublish& e) {
-        published.emplace_back(e.Target(), e.States.size());
-    });
+    auto statesHeard = Manager.SubscribeScoped<TVfhNativeMcEventSourceStatePublish>(
+        [&](TVfhNativeMcEventSourceStatePublish& e) { published.emplace_back(e.Target(), e.States.size()); });
     Inject({0xCF, 0x7F, 2, 16, 40, 0x05, 1, 5});
     ASSERT_TRUE(Pump.PumpUntil([&] { return SentMessages().size() == 1; }));
     ASSERT_TRUE(Pump.PumpUntil([&] { return published.size() == 1; }));

@@ -150,7 +150,7 @@ TEST_F(HarvelTasks, LogIsReadFromTheDevicePositionUntilNoMoreFollow)
 {
     for (uint8_t i = 0; i < 5; ++i) Sim.AddHarvelLogRecord({0, i, 0, uint8_t(0x20 + i), 0, 0, 0});
     std::vector<uint32_t> numbers;
-    Manager.Subscribe<TVfhNativeMcEventLogPublish>([&](TVfhNativeMcEventLogPublish& e) {
+    auto published = Manager.SubscribeScoped<TVfhNativeMcEventLogPublish>([&](TVfhNativeMcEventLogPublish& e) {
         for (const auto& r : e.Records) numbers.push_back(r.Value40);
     });
     // The state says the log position is 5; reading starts at the requested 1.

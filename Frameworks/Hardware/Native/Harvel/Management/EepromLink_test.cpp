@@ -30,11 +30,14 @@ struct EepromLink : ::testing::Test {
     TVfhNativeMcDevice* Device = nullptr;
     TVfhHarvelMcProtocol* Protocol = nullptr;
     TVfhMcManager Manager;
+    // The fixture's own handlers, ended before the manager.
+    std::vector<TVfhMcScopedSubscription> Subscriptions;
 
     void SetUp() override
     {
         SetJobDiagnosticWriter(&IgnoreDiagnostic);
-        Manager.Subscribe<TVfhMcEventJobFinished>([this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; });
+        Subscriptions.push_back(Manager.SubscribeScoped<TVfhMcEventJobFinished>(
+            [this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; }));
         // Silence from the panel is an empty payload: no request takes it.
         Sim.Answer = [this](const TBytes& request) { return Panel.Answer(request).value_or(TBytes{}); };
         Pty.StartResponder([this](const TBytes& bytes) { return Sim.Handle(bytes); });

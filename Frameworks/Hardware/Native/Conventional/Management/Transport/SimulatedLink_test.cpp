@@ -55,11 +55,14 @@ struct SimulatedLink : ::testing::TestWithParam<TLinkCase> {
     TVfhMcPortUDP* UdpPort = nullptr;
     TVfhMcPort* Port = nullptr;
     TVfhMcManager Manager;
+    // The fixture's own handlers, ended before the manager.
+    std::vector<TVfhMcScopedSubscription> Subscriptions;
 
     void SetUp() override
     {
         SetJobDiagnosticWriter(&IgnoreDiagnostic);
-        Manager.Subscribe<TVfhMcEventJobFinished>([this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; });
+        Subscriptions.push_back(Manager.SubscribeScoped<TVfhMcEventJobFinished>(
+            [this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; }));
     }
     void TearDown() override
     {

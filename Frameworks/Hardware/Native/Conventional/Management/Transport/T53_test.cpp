@@ -42,14 +42,18 @@ struct T53Test : ::testing::Test {
     TVfhMcDevice* Device = nullptr;
     TMemoryPort* Port = nullptr;
     TVfhMcManager Manager;
+    // The fixture's own handlers, ended before the manager.
+    std::vector<TVfhMcScopedSubscription> Subscriptions;
 
     void SetUp() override
     {
         SetJobDiagnosticWriter(&IgnoreDiagnostic);
-        Manager.Subscribe<TVfhMcEventJobFinished>([this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; });
-        Manager.Subscribe<TVfhT53McEventProtocolChanged>([this](TVfhT53McEventProtocolChanged& e) {
-            Changed.emplace_back(static_cast<TVfhMcConnectionLocal*>(e.Target()), e.BusAddress);
-        });
+        Subscriptions.push_back(Manager.SubscribeScoped<TVfhMcEventJobFinished>(
+            [this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; }));
+        Subscriptions.push_back(
+            Manager.SubscribeScoped<TVfhT53McEventProtocolChanged>([this](TVfhT53McEventProtocolChanged& e) {
+                Changed.emplace_back(static_cast<TVfhMcConnectionLocal*>(e.Target()), e.BusAddress);
+            }));
         Device = McNew<TVfhMcDevice>(&Manager);
         Port = McNew<TMemoryPort>(&Manager);
     }

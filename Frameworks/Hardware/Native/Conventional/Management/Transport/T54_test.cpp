@@ -36,22 +36,24 @@ struct T54Test : ::testing::Test {
     TMemoryPort* Port = nullptr;
     TSimulatedDevice Sim{TSimulatedDevice::Framing::T54};
     TVfhMcManager Manager;
+    // The fixture's own handlers, ended before the manager.
+    std::vector<TVfhMcScopedSubscription> Subscriptions;
 
     void SetUp() override
     {
         SetJobDiagnosticWriter(&IgnoreDiagnostic);
-        Manager.Subscribe<TVfhMcEventJobFinished>([this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; });
-        Manager.Subscribe<TVfhT54McEventProtocolChanged>(
-            [this](TVfhT54McEventProtocolChanged& e) { Changed.emplace_back(e.BusId, e.Key); });
-        Manager.Subscribe<TVfhT54McEventProtocolSabotageBusId>([this](TVfhT54McEventProtocolSabotageBusId& e) {
-            BusSabotage.emplace_back(e.OwnBusId, e.ReceivedBusId);
-        });
-        Manager.Subscribe<TVfhT54McEventProtocolSabotageKey>(
-            [this](TVfhT54McEventProtocolSabotageKey& e) { KeySabotage.emplace_back(e.OwnKey, e.ReceivedKey); });
-        Manager.Subscribe<TVfhNativeMcEventDeviceAnnounce>(
-            [this](TVfhNativeMcEventDeviceAnnounce& e) { Announced.push_back(e.Record.Serial); });
-        Manager.Subscribe<TVfhNativeMcEventDeviceSerialChanged>(
-            [this](TVfhNativeMcEventDeviceSerialChanged& e) { SerialChanges.push_back(e.Serial); });
+        Subscriptions.push_back(Manager.SubscribeScoped<TVfhMcEventJobFinished>(
+            [this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; }));
+        Subscriptions.push_back(Manager.SubscribeScoped<TVfhT54McEventProtocolChanged>(
+            [this](TVfhT54McEventProtocolChanged& e) { Changed.emplace_back(e.BusId, e.Key); }));
+        Subscriptions.push_back(Manager.SubscribeScoped<TVfhT54McEventProtocolSabotageBusId>(
+            [this](TVfhT54McEventProtocolSabotageBusId& e) { BusSabotage.emplace_back(e.OwnBusId, e.ReceivedBusId); }));
+        Subscriptions.push_back(Manager.SubscribeScoped<TVfhT54McEventProtocolSabotageKey>(
+            [this](TVfhT54McEventProtocolSabotageKey& e) { KeySabotage.emplace_back(e.OwnKey, e.ReceivedKey); }));
+        Subscriptions.push_back(Manager.SubscribeScoped<TVfhNativeMcEventDeviceAnnounce>(
+            [this](TVfhNativeMcEventDeviceAnnounce& e) { Announced.push_back(e.Record.Serial); }));
+        Subscriptions.push_back(Manager.SubscribeScoped<TVfhNativeMcEventDeviceSerialChanged>(
+            [this](TVfhNativeMcEventDeviceSerialChanged& e) { SerialChanges.push_back(e.Serial); }));
         Port = McNew<TMemoryPort>(&Manager);
         Sim.BusAddress = 3;
     }

@@ -35,20 +35,24 @@ struct TE1Test : ::testing::Test {
     TMemoryPort* Port = nullptr;
     TSimulatedDevice Sim{TSimulatedDevice::Framing::TE1};
     TVfhMcManager Manager;
+    // The fixture's own handlers, ended before the manager.
+    std::vector<TVfhMcScopedSubscription> Subscriptions;
 
     void SetUp() override
     {
         SetJobDiagnosticWriter(&IgnoreDiagnostic);
-        Manager.Subscribe<TVfhMcEventJobFinished>([this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; });
-        Manager.Subscribe<TVfhTE1McEventProtocolChanged>(
-            [this](TVfhTE1McEventProtocolChanged& e) { Changed.push_back(e.Key); });
-        Manager.Subscribe<TVfhTE1McEventProtocolSabotageKey>(
-            [this](TVfhTE1McEventProtocolSabotageKey& e) { KeySabotage.emplace_back(e.CurrentKey, e.ReceivedKey); });
-        Manager.Subscribe<TVfhTE1McEventProtocolSabotageSerial>([this](TVfhTE1McEventProtocolSabotageSerial& e) {
-            SerialSabotage.emplace_back(e.DeviceSerial, e.ReceivedSerial);
-        });
-        Manager.Subscribe<TVfhNativeMcEventDeviceAnnounce>(
-            [this](TVfhNativeMcEventDeviceAnnounce& e) { Announced.push_back(e.Record); });
+        Subscriptions.push_back(Manager.SubscribeScoped<TVfhMcEventJobFinished>(
+            [this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; }));
+        Subscriptions.push_back(Manager.SubscribeScoped<TVfhTE1McEventProtocolChanged>(
+            [this](TVfhTE1McEventProtocolChanged& e) { Changed.push_back(e.Key); }));
+        Subscriptions.push_back(Manager.SubscribeScoped<TVfhTE1McEventProtocolSabotageKey>(
+            [this](TVfhTE1McEventProtocolSabotageKey& e) { KeySabotage.emplace_back(e.CurrentKey, e.ReceivedKey); }));
+        Subscriptions.push_back(Manager.SubscribeScoped<TVfhTE1McEventProtocolSabotageSerial>(
+            [this](TVfhTE1McEventProtocolSabotageSerial& e) {
+                SerialSabotage.emplace_back(e.DeviceSerial, e.ReceivedSerial);
+            }));
+        Subscriptions.push_back(Manager.SubscribeScoped<TVfhNativeMcEventDeviceAnnounce>(
+            [this](TVfhNativeMcEventDeviceAnnounce& e) { Announced.push_back(e.Record); }));
         Port = McNew<TMemoryPort>(&Manager);
     }
     void TearDown() override { SetJobDiagnosticWriter(nullptr); }
