@@ -359,7 +359,8 @@ private:
         }
 
         // In the order of their numbers, so that the slots they take do not
-        // depend on how the store enumerates them.
+        // depend on how the store enumerates them (unless the family's panels
+        // were always written in the store's order).
         auto ofPanel = [&](auto* r) { return r->Master == FPanel; };
         const auto remotes = RemotesInStoreOrder ? Select<typename F::RemoteControl>(ofPanel)
                                                  : SelectById<typename F::RemoteControl>(ofPanel);

@@ -66,8 +66,8 @@ void WriteLine(TVfhCordane* panel, const TVfhImageWriter& image)
         image.Put(C::SendSerialNumber.At(block), line->SendSerialNumber);
         image.Put(C::SystemEventsByGsmOnly.At(block), line->SystemEventsByGsmOnly);
         image.Put(C::PstnAfterGsm.At(block), line->PstnAfterGsm);
-        for (auto [byte, protocol] :
-             {std::pair{C::AlarmDelivery, line->AlarmProtocol}, std::pair{C::NonAlarmDelivery, line->NonAlarmProtocol}}) {
+        for (auto [byte, protocol] : {std::pair{C::AlarmDelivery, line->AlarmProtocol},
+                                      std::pair{C::NonAlarmDelivery, line->NonAlarmProtocol}}) {
             image.Put(C::LineBell110(byte).At(block), protocol == 1);
             image.Put(C::LineDtmf(byte).At(block), protocol == 2);
         }

@@ -93,8 +93,8 @@ void TCordaneImage::ReadGroup(TVfhCordaneGroup* group, std::uint32_t n, const TV
     namespace A = GroupAutomaticRecord;
     group->AutomaticArmEnabled = image.Test(GroupsAutomatic.Field(n, A::ArmEnabled));
     group->AutomaticDisarmEnabled = image.Test(GroupsAutomatic.Field(n, A::DisarmEnabled));
-    group->AutomaticArmTime =
-        Minutes(image.Get(GroupsAutomatic.Field(n, A::ArmHours)) * 60 + image.Get(GroupsAutomatic.Field(n, A::ArmMinutes)));
+    group->AutomaticArmTime = Minutes(image.Get(GroupsAutomatic.Field(n, A::ArmHours)) * 60 +
+                                      image.Get(GroupsAutomatic.Field(n, A::ArmMinutes)));
     group->AutomaticDisarmTime = Minutes(image.Get(GroupsAutomatic.Field(n, A::DisarmHours)) * 60 +
                                          image.Get(GroupsAutomatic.Field(n, A::DisarmMinutes)));
 }
