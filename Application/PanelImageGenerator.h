@@ -5,8 +5,16 @@
 // traits (I):
 //
 //   I::Unit, I::ImageSize, I::ResourceName, I::Map (a TPanelImageMap),
-//   I::KeyActionStored(action), and I::WriteFamily(panel, writer) for the
-//   bytes only the family has.
+//   I::KeyActionStored(action), and I::WriteFamily(client, panel, writer)
+//   for the bytes only the family has.
+//
+// A family may also give hooks for records it adds to the shared ones,
+// I::WriteGroup(group, n, writer) and I::WritePhoneNumbers(client, panel,
+// writer), and switches where its panels were written otherwise:
+// GsmModulesByOrder (communicator blocks taken by the modules in order of Id
+// rather than by Id), RemotesInStoreOrder (key fobs take free radio slots in
+// the store's order), KeepsAbsentUsers (ordinary users the model lacks keep
+// their panel record).
 //
 // Numbers that index the image's tables are checked first (an assertion of
 // the family's unit): a model that would write beyond a table, or a sensor
@@ -81,8 +89,12 @@ private:
         WriteEthernet();
         WritePanel();
         WriteEventsDelivery();
-        I::WriteFamily(FPanel, FImage);
+        I::WriteFamily(FClient, FPanel, FImage);
     }
+
+    static constexpr bool GsmModulesByOrder = requires { requires I::GsmModulesByOrder; };
+    static constexpr bool RemotesInStoreOrder = requires { requires I::RemotesInStoreOrder; };
+    static constexpr bool KeepsAbsentUsers = requires { requires I::KeepsAbsentUsers; };
 
     // The same field in both communicator blocks.
     template <class Write>
@@ -104,6 +116,7 @@ private:
             FImage.Set(M.Groups.Field(n, GroupRecord::ExitTimeout), Seconds(group->ExitTimeout));
             FImage.Set(M.Groups.Field(n, GroupRecord::FireDelayedZoneTimeout), Seconds(group->FireDelayedZoneTimeout));
             VfhWriteListSet(FImage.Bytes(M.Groups.Field(n, GroupRecord::Masters)), vfhListOnlyListed, masters);
+            if constexpr (requires { I::WriteGroup(group, n, FImage); }) I::WriteGroup(group, n, FImage);
             FImage.SetText(M.GroupNames.Field(n, NameField), group->Name);
         }
     }
@@ -236,8 +249,9 @@ private:
         using namespace VfhPanelImage;
         using VfhPanelIO::ListedBits;
         // Ordinary users the model lacks are absent from the panel.
-        for (std::uint32_t n = 1; n <= std::uint32_t(F::OrdinaryUsers) && n <= M.Users.Count; ++n)
-            FImage.Set(M.Users.Field(n, UserRecord::InUse), 0);
+        if constexpr (!KeepsAbsentUsers)
+            for (std::uint32_t n = 1; n <= std::uint32_t(F::OrdinaryUsers) && n <= M.Users.Count; ++n)
+                FImage.Set(M.Users.Field(n, UserRecord::InUse), 0);
         for (auto* user : Select<User>([&](auto* u) { return u->Device == FPanel; })) {
             const std::uint32_t n = Within(user->Id, M.Users.Count);
             const auto groups = ListedBits<typename F::UserGroupControl>(FClient, user, &F::UserGroupControl::User,
@@ -284,6 +298,8 @@ private:
                 FImage.Set(C::CallbackNumbers.Field(n, C::CallbackType).At(block), CallTypeToCode(number->CallType));
             });
         }
+        if constexpr (requires { I::WritePhoneNumbers(FClient, FPanel, FImage); })
+            I::WritePhoneNumbers(FClient, FPanel, FImage);
         for (auto* number : Select<typename F::PhoneNumberGsm>(ofPanel)) {
             const std::uint32_t n = Within(number->Id, C::GsmNumbers.Count);
             BothBlocks([&](std::uint32_t block) {
@@ -343,8 +359,12 @@ private:
         }
 
         // In the order of their numbers, so that the slots they take do not
-        // depend on how the store enumerates them.
-        for (auto* remote : SelectById<typename F::RemoteControl>([&](auto* r) { return r->Master == FPanel; })) {
+        // depend on how the store enumerates them (unless the family's panels
+        // were always written in the store's order).
+        auto ofPanel = [&](auto* r) { return r->Master == FPanel; };
+        const auto remotes = RemotesInStoreOrder ? Select<typename F::RemoteControl>(ofPanel)
+                                                 : SelectById<typename F::RemoteControl>(ofPanel);
+        for (auto* remote : remotes) {
             // Its keys go to the key record of its Id: an Id beyond the key
             // table would overwrite the communicator block.
             const std::uint32_t id = Within(remote->Id, M.Keys.Count);
@@ -367,7 +387,8 @@ private:
     }
 
     // Module k goes into block k and header bit k, where the parser reads
-    // module k from, whichever modules exist.
+    // module k from, whichever modules exist; by order, the k-th module in
+    // order of Id does.
     void WriteGsmModules()
     {
         using namespace VfhPanelImage;
@@ -375,9 +396,10 @@ private:
         for (const TVfhImageField& enabled : HeaderField::GsmEnabled) FImage.Put(enabled, false);
         const auto modules = SelectById<typename F::ExpansionNorvath>([&](auto* m) { return m->Master == FPanel; });
         VFH_PANEL_IO_CHECK(I::Unit, modules.size() <= M.Communicators.Count);
-        for (auto* module : modules) {
-            if (module->Id < 1 || std::uint32_t(module->Id) > M.Communicators.Count) continue;
-            const std::uint32_t k = std::uint32_t(module->Id);
+        for (std::uint32_t i = 0; i < modules.size(); ++i) {
+            auto* module = modules[i];
+            if (!GsmModulesByOrder && (module->Id < 1 || std::uint32_t(module->Id) > M.Communicators.Count)) continue;
+            const std::uint32_t k = GsmModulesByOrder ? i + 1 : std::uint32_t(module->Id);
             const std::uint32_t block = M.Communicators.Record(k);
             FImage.Put(HeaderField::GsmEnabled[k - 1], module->Enabled);
             if (module->Sim1) {

@@ -9,6 +9,14 @@
 //   I::KeyActionFromCode(code), and I::ReadFamily(client, panel, reader) for
 //   the bytes only the family has.
 //
+// A family may also give hooks for records it adds to the shared ones,
+// I::ReadGroup(group, n, reader) and I::ReadPhoneNumbers(parser), and
+// switches where its panels were read otherwise: RadioBySetters (wireless
+// ranges and sensor zones set through the model's setters), SkipsMissingOutputs
+// (an output the model lacks is logged and skipped rather than made), and
+// TroublesOnlyWhenListed (trouble records follow the bits only when the list
+// is "only listed").
+//
 // Device bytes are untrusted: every number taken from the image is checked
 // against the table it indexes before it is used, and what the model cannot
 // hold is skipped with a line in the diagnostic log.
@@ -42,6 +50,9 @@ public:
     }
 
 private:
+    // The family's hooks read through the parser's own steps.
+    friend I;
+
     using Panel = typename F::Panel;
     using Group = typename F::Group;
     using Zone = typename F::Zone;
@@ -53,6 +64,10 @@ private:
         : C(client), P(panel), R(image)
     {
     }
+
+    static constexpr bool RadioBySetters = requires { requires I::RadioBySetters; };
+    static constexpr bool SkipsMissingOutputs = requires { requires I::SkipsMissingOutputs; };
+    static constexpr bool TroublesOnlyWhenListed = requires { requires I::TroublesOnlyWhenListed; };
 
     static TVfcDuration Seconds(std::uint32_t n) { return MakeDuration(std::uint16_t(n), TVfcDurationUnits::Seconds); }
     static TVfcDuration Minutes(std::uint32_t n) { return MakeDuration(std::uint16_t(n), TVfcDurationUnits::Minutes); }
@@ -109,6 +124,7 @@ private:
             group->EnterTimeout = Seconds(R.Get(M.Groups.Field(n, GroupRecord::EnterTimeout)));
             group->ExitTimeout = Seconds(R.Get(M.Groups.Field(n, GroupRecord::ExitTimeout)));
             group->FireDelayedZoneTimeout = Seconds(R.Get(M.Groups.Field(n, GroupRecord::FireDelayedZoneTimeout)));
+            if constexpr (requires { I::ReadGroup(group, n, R); }) I::ReadGroup(group, n, R);
             C->UpdateInstance(group);
         }
         VfhDeleteAll(C, Select<typename F::GroupsLinkage>([&](auto* l) { return l->Slave && l->Slave->Device == P; }));
@@ -185,8 +201,13 @@ private:
             if (!module) continue;
             const std::uint32_t first = R.Get(M.WirelessRanges.Field(n, WirelessRange::First));
             const std::uint32_t last = R.Get(M.WirelessRanges.Field(n, WirelessRange::Last));
-            module->FirstZoneId = std::int32_t(first + 1);
-            module->LastZoneId = std::int32_t(last + 1);
+            if constexpr (RadioBySetters) {
+                module->SetFirstZoneId(C, std::int32_t(first + 1));
+                module->SetLastZoneId(C, std::int32_t(last + 1));
+            } else {
+                module->FirstZoneId = std::int32_t(first + 1);
+                module->LastZoneId = std::int32_t(last + 1);
+            }
             module->SetUseOption(C, first != 0xFF ? 1 : 0);
             C->UpdateInstance(module);
         }
@@ -291,6 +312,10 @@ private:
             const std::uint8_t type = ReactionFromCode(std::uint8_t(R.Get(M.Outputs.Field(n, OutputRecord::Code))));
             const std::string name = R.GetText(M.OutputNames.Field(n, NameField));
             auto* output = static_cast<Output*>(existing.ExtractById(std::int32_t(n)));
+            if (SkipsMissingOutputs && !output) {
+                Skipped("output " + std::to_string(n) + " has no object in the model");
+                continue;
+            }
             if (output) {
                 output->Name = name;
                 output->SetReactionType(C, type);
@@ -336,6 +361,7 @@ private:
             const TVfhListSet list =
                 VfhReadListSet(R.Bytes(M.Outputs.Field(n, OutputRecord::TroublesSet)), OutputRecord::TroubleBits);
             output->SetReactionTroublesType(C, list.Kind);
+            if (TroublesOnlyWhenListed && output->ReactionTroublesType != vfhListOnlyListed) return;
             const bool all = output->ReactionTroublesType == vfhListAll;
             auto wanted = [&](std::uint8_t t) { return all || HasBit(list, TroubleBits[t]); };
             std::vector<TObject*> superfluous;
@@ -460,6 +486,7 @@ private:
                 number->CallType =
                     CallTypeFromCode(std::uint8_t(R.Get(B::CallbackNumbers.Field(n, B::CallbackType).At(block))));
             });
+        if constexpr (requires { I::ReadPhoneNumbers(*this); }) I::ReadPhoneNumbers(*this);
         ReadNumbers<typename F::PhoneNumberGsm>(B::GsmNumbers, B::Number8,
                                                 [&](auto* number, std::uint32_t n, std::uint32_t block) {
                                                     number->EnableAlarmMessagesPriority =
@@ -513,7 +540,10 @@ private:
                         ", beyond the zone table; no zone taken");
             else
                 zone = ApplyZone(zoneByte + 1, PanelZone(std::int32_t(zoneByte + 1)), true);
-            sensor->Zone = zone;
+            if constexpr (RadioBySetters)
+                sensor->SetZone(C, zone);
+            else
+                sensor->Zone = zone;
             sensor->InZoneId = std::int32_t(R.Get(M.RadioSlots.Field(slot, RadioSlot::InZone)) + 1);
             C->UpdateInstance(sensor);
         }

@@ -3,7 +3,6 @@
 // parser at hand, for the family's image and job tests.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,65 +14,36 @@
 #include "CaCordane/IO.h"
 #include "CaCordane/Memorymap.h"
 #include "Native/Cordane/Application/CordaneFixture.h"
+#include "Testing/PanelImageModel.h"
 
 namespace Vek::Testing {
 
-using TImage = std::vector<std::uint8_t>;
+struct TCordaneImageFamily {
+    using Traits = TVfhCordaneTraits;
+    static constexpr std::uint32_t ImageSize = VfhCordaneImage::ImageSize;
+    static constexpr auto Generate = &TVfhCordaneIOMemorymapGenerator::Generate;
+    static constexpr auto Parse = &TVfhCordaneIOMemorymapParser::Parse;
+    template <class T>
+    static T* NewModule(TPanelModel& m, TVfhCordane* panel, std::int32_t id)
+    {
+        return NewCordaneModule<T>(m, panel, id);
+    }
+    static constexpr auto NewWireless = &NewCordaneWireless;
+};
 
-class TCordaneImageModel {
+class TCordaneImageModel : public TPanelImageModelT<TCordaneImageFamily> {
 public:
     // A caching client applies at the end of each transaction, as the pane's does.
-    explicit TCordaneImageModel(bool caching = false) : M((RegisterCordaneModel(), RegisterCordaneIO(), caching))
+    explicit TCordaneImageModel(bool caching = false)
+        : TPanelImageModelT((RegisterCordaneModel(), RegisterCordaneIO(), caching))
     {
-        Panel = M.InTransaction([&] { return TVfhCordane::Create(M.Client); });
     }
 
-    TImage Generate()
-    {
-        TImage image(VfhCordaneImage::ImageSize);
-        TVfhCordaneIOMemorymapGenerator::Generate(M.Client, Panel, image);
-        return image;
-    }
-    void Parse(const TImage& image)
-    {
-        M.InTransaction([&] { TVfhCordaneIOMemorymapParser::Parse(M.Client, Panel, image); });
-    }
-
-    template <class T>
-    T* ById(std::int32_t id)
-    {
-        return M.ById<T>(id);
-    }
-    TVfhCordaneOutput* Output(std::int32_t id) { return ById<TVfhCordaneOutput>(id); }
-    TVfhCordaneGroup* Group(std::int32_t id) { return ById<TVfhCordaneGroup>(id); }
-    TVfhCordaneZone* Zone(std::int32_t id) { return ById<TVfhCordaneZone>(id); }
-    TVfhCordaneUser* User(std::int32_t id) { return ById<TVfhCordaneUser>(id); }
-
-    template <class T>
-    std::vector<std::int32_t> Ids()
-    {
-        std::vector<std::int32_t> ids;
-        for (T* item : M.All<T>()) ids.push_back(item->Id);
-        std::sort(ids.begin(), ids.end());
-        return ids;
-    }
-    template <class T>
-    T* NewModule(std::int32_t id)
-    {
-        return NewCordaneModule<T>(M, Panel, id);
-    }
-    TVfhCordaneExpansionIstrin* NewWireless(std::int32_t id, std::int32_t first, std::int32_t last)
-    {
-        return NewCordaneWireless(M, Panel, id, first, last);
-    }
     TVfhCordaneZone* NewZone(std::int32_t id, std::uint8_t type = VfhZoneTypeNoDelay, std::int32_t group = 1)
     {
         return M.InTransaction(
             [&] { return TVfhCordaneZone::Create(M.Client, ById<TVfhCordaneGroup>(group), id, type); });
     }
-
-    TPanelModel M;
-    TVfhCordane* Panel = nullptr;
 };
 
 // Testing/data/cordane of the source tree.

@@ -1,202 +1,38 @@
-// The Cordane connection and write jobs end to end: the device model in a
-// store, the application's hardware manager, and a simulated type-85 panel
-// at the far end of a pseudo-terminal speaking the enciphered bus framing.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-
+// The Cordane connection and write jobs end to end against a simulated
+// type-85 panel (the shared job tests over the Cordane data).
 #include "CaCordane/CordaneImageFixture.h"
 #include "CaCordane/IO.h"
-#include "Frameworks/Hardware/Conventional/Management/Connections/Local.h"
-#include "Frameworks/Hardware/Conventional/Management/Tasks.h"
-#include "Frameworks/Hardware/Native/Harvel/Management/Classes.h"
-#include "Testing/MainThreadPump.h"
-#include "Testing/SimulatedPanelLine.h"
+#include "Testing/PanelJobsTests.h"
 
-namespace Vek {
+namespace Vek::Testing {
 namespace {
 
-using namespace std::chrono_literals;
-using Testing::TImage;
+struct TCordaneJobs {
+    using Model = TCordaneImageModel;
+    using Connection = TVfhCordaneIOJobConnection;
+    using SetSettings = TVfhCordaneIOJobSetSettings;
+    using WiredZoneModule = TVfhCordaneExpansionLormand;
+    using User = TVfhCordaneUser;
+    using RemoteControl = TVfhCordaneRemoteControl;
+    static constexpr std::uint32_t ImageSize = 6882;
+    static constexpr std::int32_t ZoneGroup = 3;
+    static constexpr std::uint32_t WriteOnlyUsers[] = {61, 63};
+    static constexpr const char* UserCode = "4711";
+    static constexpr std::int32_t FobBeyondKeys = 61;
+    static constexpr bool ChecksMessages = false;
 
-void IgnoreDiagnostic(int, std::string_view) {}
-
-struct TNote {
-    TVfhCaDeviceIOControllerJob* Job;
-    std::uint8_t Kind;
-    std::int32_t Number;
-    TImage Image;
+    static std::unique_ptr<TSimulatedPanelLine> MakeLine()
+    {
+        auto line = std::make_unique<TSimulatedPanelLine>();
+        line->Panel.SetImage(TImage(VfhCordaneImage::FactoryImage().begin(), VfhCordaneImage::FactoryImage().end()));
+        return line;
+    }
+    static std::uint32_t UserRecord(std::uint32_t n) { return VfhCordaneImage::Users.Record(n); }
+    static void EditFamily(TVfhCordane*) {}
 };
-
-class CordaneJobs : public ::testing::Test, public Testing::TCordaneImageModel {
-public:
-    Testing::TMainThreadPump Pump;
-    std::unique_ptr<Testing::TSimulatedPanelLine> Line;
-    std::unique_ptr<TVfhCaDeviceIOController> Controller;
-    std::vector<TNote> Notes;
-
-    void SetUp() override
-    {
-        SetJobDiagnosticWriter(&IgnoreDiagnostic);
-        RegisterLocalConnectionClasses();
-        Line = std::make_unique<Testing::TSimulatedPanelLine>();
-        Line->Panel.SetImage(TImage(VfhCordaneImage::FactoryImage().begin(), VfhCordaneImage::FactoryImage().end()));
-        Line->Start();
-        Controller = std::make_unique<TVfhCaDeviceIOController>(M.Client, Panel);
-        Controller->OnNotify = [this](TVfhCaDeviceIOControllerJob* job, std::uint8_t kind,
-                                      const TVfhCaDeviceIONotifyValue& value) {
-            Notes.push_back({job, kind, value.Number, TImage(value.Image.begin(), value.Image.end())});
-        };
-    }
-
-    void TearDown() override
-    {
-        Controller.reset();
-        TVfhCaDeviceIOManager::FreeInstance();
-        Line->Stop();
-        SetJobDiagnosticWriter(nullptr);
-    }
-
-    bool HasNote(TVfhCaDeviceIOControllerJob* job, std::uint8_t kind) const
-    {
-        return std::any_of(Notes.begin(), Notes.end(), [&](const TNote& n) { return n.Job == job && n.Kind == kind; });
-    }
-    const TNote* Note(TVfhCaDeviceIOControllerJob* job, std::uint8_t kind) const
-    {
-        for (const TNote& n : Notes)
-            if (n.Job == job && n.Kind == kind) return &n;
-        return nullptr;
-    }
-
-    TVfhCordaneIOJobConnection* Connected()
-    {
-        auto* connection = TVfhCordaneIOJobConnection::Create(Controller.get(), Line->PortNumber());
-        EXPECT_TRUE(Pump.PumpUntil([&] { return HasNote(connection, vfhNotifyConnected); }));
-        EXPECT_EQ(Controller->ConnectionJob(), connection);
-        return connection;
-    }
-
-    // The model a user would have edited.
-    void Edit()
-    {
-        NewWireless(1, 9, 12);
-        NewZone(10, 4, 2);
-        M.InTransaction([&] {
-            Panel->Account = 0x0777;
-            M.Client->UpdateInstance(Panel);
-            auto* user = TVfhCordaneUser::Create(M.Client, Panel, 4, "Петров");
-            user->Code = "4711";
-            M.Client->UpdateInstance(user);
-        });
-    }
-
-    // The 0x91 memory writes the panel received.
-    std::vector<TImage> Writes() const
-    {
-        std::vector<TImage> writes;
-        for (const TImage& r : Line->Panel.Requests())
-            if (r.size() >= 8 && r[0] == 0x91 && r[3] == 0x09) writes.push_back(r);
-        return writes;
-    }
-};
-
-TEST_F(CordaneJobs, TheReadJobBringsTheImageThatTheParserLoads)
-{
-    // A panel configured elsewhere.
-    TCordaneImageModel elsewhere;
-    elsewhere.NewModule<TVfhCordaneExpansionLormand>(1);
-    elsewhere.NewZone(7, 1, 3);
-    const TImage configured = elsewhere.Generate();
-    Line->Panel.SetImage(configured);
-
-    Connected();
-    auto* job = TVfhCaDeviceIOControllerJobGetSettings::Create(Controller.get());
-    ASSERT_TRUE(Pump.PumpUntil([&] { return HasNote(job, vfhNotifyFinished); }, 30s));
-    ASSERT_EQ(Note(job, vfhNotifyFinished)->Number, vfhTaskSucceeded);
-    const TNote* image = Note(job, vfhNotifyImage);
-    ASSERT_TRUE(image);
-    ASSERT_EQ(image->Image, configured);
-
-    Parse(image->Image);
-    ASSERT_NE(Zone(7), nullptr);
-    EXPECT_EQ(Zone(7)->ZoneType, 1);
-    EXPECT_EQ(Zone(7)->Group, Group(3));
-    EXPECT_EQ(Ids<TVfhCordaneExpansionLormand>(), std::vector<std::int32_t>{1});
-    TImage again = Generate();
-    // The engineer's and the administrator's codes are write-only.
-    for (std::uint32_t n : {61u, 63u})
-        std::copy_n(configured.begin() + VfhCordaneImage::Users.Record(n) + 5, 3,
-                    again.begin() + VfhCordaneImage::Users.Record(n) + 5);
-    EXPECT_EQ(again, configured);
-}
-
-TEST_F(CordaneJobs, TheWriteJobLeavesTheGeneratedImageInThePanelAndEndsTheConnection)
-{
-    Edit();
-    const TImage expected = Generate();
-    auto* connection = Connected();
-    const std::size_t before = Line->Panel.Requests().size();
-    auto* job = TVfhCordaneIOJobSetSettings::Create(Controller.get());
-    ASSERT_NE(job->WriteTask(), nullptr);
-    // Later edits do not reach the job.
-    M.InTransaction([&] {
-        Panel->Account = 0x0999;
-        M.Client->UpdateInstance(Panel);
-    });
-    ASSERT_TRUE(Pump.PumpUntil([&] { return HasNote(connection, vfhNotifyFinished); }, 30s));
-
-    EXPECT_EQ(Note(job, vfhNotifyFinished)->Number, vfhTaskSucceeded);
-    EXPECT_EQ(Note(connection, vfhNotifyFinished)->Number, vfhTaskCancelled);
-    EXPECT_EQ(Controller->ConnectionJob(), nullptr);
-    EXPECT_TRUE(HasNote(job, vfhNotifyStarted));
-    EXPECT_EQ(Line->Panel.Image(), expected);
-
-    // Chunks from address 0, each flagged 1 but the last (0).
-    std::vector<TImage> writes = Writes();
-    ASSERT_GE(writes.size(), 2u);
-    ASSERT_GE(Line->Panel.Requests().size(), before + writes.size());
-    std::uint32_t next = 0;
-    for (std::size_t i = 0; i < writes.size(); ++i) {
-        const TImage& w = writes[i];
-        EXPECT_EQ(w[4], i + 1 < writes.size() ? 1 : 0) << i;
-        EXPECT_EQ(std::uint32_t(w[5] | w[6] << 8), next) << i;
-        EXPECT_EQ(w.size(), std::size_t(w[7]) + 8);
-        next += w[7];
-    }
-    EXPECT_EQ(next, 6882u);
-}
-
-TEST_F(CordaneJobs, AFailedWriteKeepsTheConnectionAndLeavesTheModelAsItWas)
-{
-    Edit();
-    const TImage model = Generate();
-    Line->Panel.FaultAfter = 3;
-    Line->Panel.Mode = Testing::TSimulatedGildoran::Fault::RefuseMidWrite;
-    auto* connection = Connected();
-    auto* job = TVfhCordaneIOJobSetSettings::Create(Controller.get());
-    ASSERT_TRUE(Pump.PumpUntil([&] { return HasNote(job, vfhNotifyFinished); }, 30s));
-
-    EXPECT_EQ(Note(job, vfhNotifyFinished)->Number, vfhTaskFailed);
-    EXPECT_EQ(Controller->ConnectionJob(), connection);
-    EXPECT_FALSE(HasNote(connection, vfhNotifyFinished));
-    EXPECT_EQ(Generate(), model);
-    EXPECT_NE(Line->Panel.Image(), model);
-    connection->Free();
-}
-
-TEST_F(CordaneJobs, AModelTheGeneratorRefusesMakesNoJob)
-{
-    Connected();
-    M.InTransaction([&] {
-        auto* fob = TVfhCordaneRemoteControl::Create(M.Client, 61, 131, Panel);
-        M.Client->UpdateInstance(fob);
-    });
-    const std::size_t notes = Notes.size();
-    EXPECT_THROW(TVfhCordaneIOJobSetSettings::Create(Controller.get()), EAssertionFailed);
-    EXPECT_EQ(Notes.size(), notes);
-    EXPECT_TRUE(Writes().empty());
-    EXPECT_NE(Controller->ConnectionJob(), nullptr);
-}
 
 } // namespace
-} // namespace Vek
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Cordane, PanelJobs, TCordaneJobs);
+
+} // namespace Vek::Testing

@@ -1,62 +1,29 @@
-// Images read from a panel are untrusted: the parser must reconcile any
-// 6882 bytes into a model without an assertion, a crash or an access out of
-// range, and refuse any other size. The model it leaves must then either
-// become an image again or be refused with an error.
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-#include <vector>
-
+// The Cordane image parser against untrusted images of 6882 bytes and of
+// other sizes (the shared fuzz body).
 #include "CaCordane/IO.h"
 #include "CaCordane/Memorymap.h"
-#include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Native/Cordane/Application/Cordane.h"
-#include "Testing/DeviceModelStore.h"
+#include "Testing/PanelImageParserFuzz.h"
 
 namespace {
 
-// A whole image as given; otherwise the first two bytes place the rest over
-// the factory image (one byte alone: an image of the wrong size).
-std::vector<std::uint8_t> ImageOf(const std::uint8_t* data, std::size_t size)
-{
-    using namespace Vek::VfhCordaneImage;
-    if (size == ImageSize) return std::vector<std::uint8_t>(data, data + size);
-    if (size < 2) return std::vector<std::uint8_t>(data, data + size);
-    const auto factory = FactoryImage();
-    std::vector<std::uint8_t> image(factory.begin(), factory.end());
-    const std::size_t offset = (data[0] | std::size_t(data[1]) << 8) % ImageSize;
-    const std::size_t count = std::min(size - 2, ImageSize - offset);
-    std::copy_n(data + 2, count, image.begin() + std::ptrdiff_t(offset));
-    return image;
-}
+struct TCordaneFamily {
+    using Panel = Vek::TVfhCordane;
+    static constexpr std::size_t ImageSize = Vek::VfhCordaneImage::ImageSize;
+    static auto FactoryImage() { return Vek::VfhCordaneImage::FactoryImage(); }
+    static void Register()
+    {
+        Vek::RegisterCordaneModel();
+        Vek::RegisterCordaneIO();
+    }
+    static void RegisterMetadata(Vek::TVfcMetadataCatalogue& catalogue) { Vek::RegisterCordaneMetadata(catalogue); }
+    static constexpr auto Parse = &Vek::TVfhCordaneIOMemorymapParser::Parse;
+    static constexpr auto Generate = &Vek::TVfhCordaneIOMemorymapGenerator::Generate;
+};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    using namespace Vek;
-    static const bool registered = (RegisterCordaneModel(), RegisterCordaneIO(), true);
-    (void)registered;
-    const std::vector<std::uint8_t> image = ImageOf(data, size);
-
-    // One model for every input, as a pane reads one panel again and again:
-    // each image is reconciled with what the previous ones left.
-    static Testing::TDeviceModelStore model(
-        true, [](TVfcMetadataCatalogue& catalogue) { RegisterCordaneMetadata(catalogue); });
-    static TVfhCordane* panel = model.InTransaction([&] { return TVfhCordane::Create(&model.Client); });
-    try {
-        model.InTransaction([&] { TVfhCordaneIOMemorymapParser::Parse(&model.Client, panel, image); });
-    } catch (const EAssertionFailed&) {
-        std::abort();
-    } catch (const Exception&) {
-        // A refused image (wrong size) is an error, not a fault.
-        if (image.size() == VfhCordaneImage::ImageSize) std::abort();
-    }
-    try {
-        std::vector<std::uint8_t> out(VfhCordaneImage::ImageSize);
-        TVfhCordaneIOMemorymapGenerator::Generate(&model.Client, panel, out);
-    } catch (const Exception&) {
-        // Values the device holds but the model's validation rejects.
-    }
-    return 0;
+    return Vek::Testing::FuzzPanelImageParser<TCordaneFamily>(data, size);
 }

@@ -21,7 +21,7 @@ struct TDelvanImage {
     {
         return VfhDelvanImage::KeyActionFromCode(code);
     }
-    static void WriteFamily(TVfhDelvan* panel, const TVfhImageWriter& image)
+    static void WriteFamily(TVfcStorageAbstractClient*, TVfhDelvan* panel, const TVfhImageWriter& image)
     {
         namespace D = VfhDelvanImage::DelvanHeader;
         image.Set(D::CommunicatorMode, panel->CommunicatorMode ? D::CommunicatorModeOn : 0);

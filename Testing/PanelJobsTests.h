@@ -1,0 +1,233 @@
+#pragma once
+// The connection and write jobs of a panel family end to end: the device
+// model in a store, the application's hardware manager, and a simulated
+// panel at the far end of a pseudo-terminal speaking the enciphered bus
+// framing. One suite of typed tests; each family instantiates it with its
+// own data (Family):
+//
+//   Model (its image model fixture), Connection and SetSettings (its jobs),
+//   WiredZoneModule, User, RemoteControl, ImageSize, MakeLine() (the
+//   simulated panel holding the factory image), ZoneGroup (the group of the
+//   zone configured elsewhere), WriteOnlyUsers and UserRecord(n) (the special
+//   users whose codes the panel never gives back), UserCode (a code the model
+//   accepts), EditFamily(panel) (family settings a user would have edited),
+//   FobBeyondKeys (a key fob number beyond the key table), ChecksMessages
+//   (the model keeps validation messages, none expected after a read).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Frameworks/Hardware/Conventional/Management/Connections/Local.h"
+#include "Frameworks/Hardware/Conventional/Management/Tasks.h"
+#include "Frameworks/Hardware/Native/Harvel/Management/Classes.h"
+#include "Testing/MainThreadPump.h"
+#include "Testing/SimulatedPanelLine.h"
+
+namespace Vek::Testing {
+
+using TImage = std::vector<std::uint8_t>;
+
+template <class Family>
+class PanelJobs : public ::testing::Test, public Family::Model {
+public:
+    struct TNote {
+        TVfhCaDeviceIOControllerJob* Job;
+        std::uint8_t Kind;
+        std::int32_t Number;
+        TImage Image;
+    };
+
+    TMainThreadPump Pump;
+    std::unique_ptr<TSimulatedPanelLine> Line;
+    std::unique_ptr<TVfhCaDeviceIOController> Controller;
+    std::vector<TNote> Notes;
+
+    static void IgnoreDiagnostic(int, std::string_view) {}
+
+    void SetUp() override
+    {
+        SetJobDiagnosticWriter(&IgnoreDiagnostic);
+        RegisterLocalConnectionClasses();
+        Line = Family::MakeLine();
+        Line->Start();
+        Controller = std::make_unique<TVfhCaDeviceIOController>(this->M.Client, this->Panel);
+        Controller->OnNotify = [this](TVfhCaDeviceIOControllerJob* job, std::uint8_t kind,
+                                      const TVfhCaDeviceIONotifyValue& value) {
+            Notes.push_back({job, kind, value.Number, TImage(value.Image.begin(), value.Image.end())});
+        };
+    }
+
+    void TearDown() override
+    {
+        Controller.reset();
+        TVfhCaDeviceIOManager::FreeInstance();
+        Line->Stop();
+        SetJobDiagnosticWriter(nullptr);
+    }
+
+    bool HasNote(TVfhCaDeviceIOControllerJob* job, std::uint8_t kind) const
+    {
+        return std::any_of(Notes.begin(), Notes.end(), [&](const TNote& n) { return n.Job == job && n.Kind == kind; });
+    }
+    const TNote* Note(TVfhCaDeviceIOControllerJob* job, std::uint8_t kind) const
+    {
+        for (const TNote& n : Notes)
+            if (n.Job == job && n.Kind == kind) return &n;
+        return nullptr;
+    }
+
+    typename Family::Connection* Connected()
+    {
+        auto* connection = Family::Connection::Create(Controller.get(), Line->PortNumber());
+        EXPECT_TRUE(Pump.PumpUntil([&] { return HasNote(connection, vfhNotifyConnected); }));
+        EXPECT_EQ(Controller->ConnectionJob(), connection);
+        return connection;
+    }
+
+    // The model a user would have edited.
+    void Edit()
+    {
+        this->NewWireless(1, 9, 12);
+        this->NewZone(10, 4, 2);
+        auto& m = this->M;
+        m.InTransaction([&] {
+            this->Panel->Account = 0x0777;
+            Family::EditFamily(this->Panel);
+            m.Client->UpdateInstance(this->Panel);
+            auto* user = Family::User::Create(m.Client, this->Panel, 4, "Петров");
+            user->Code = Family::UserCode;
+            m.Client->UpdateInstance(user);
+        });
+    }
+
+    // The 0x91 memory writes the panel received.
+    std::vector<TImage> Writes() const
+    {
+        std::vector<TImage> writes;
+        for (const TImage& r : Line->Panel.Requests())
+            if (r.size() >= 8 && r[0] == 0x91 && r[3] == 0x09) writes.push_back(r);
+        return writes;
+    }
+};
+
+TYPED_TEST_SUITE_P(PanelJobs);
+
+TYPED_TEST_P(PanelJobs, TheReadJobBringsTheImageThatTheParserLoads)
+{
+    using namespace std::chrono_literals;
+    using Family = TypeParam;
+    // A panel configured elsewhere.
+    typename Family::Model elsewhere;
+    elsewhere.template NewModule<typename Family::WiredZoneModule>(1);
+    elsewhere.NewZone(7, 1, Family::ZoneGroup);
+    const TImage configured = elsewhere.Generate();
+    this->Line->Panel.SetImage(configured);
+
+    this->Connected();
+    auto* job = TVfhCaDeviceIOControllerJobGetSettings::Create(this->Controller.get());
+    ASSERT_TRUE(this->Pump.PumpUntil([&] { return this->HasNote(job, vfhNotifyFinished); }, 30s));
+    ASSERT_EQ(this->Note(job, vfhNotifyFinished)->Number, vfhTaskSucceeded);
+    const auto* image = this->Note(job, vfhNotifyImage);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->Image, configured);
+
+    this->Parse(image->Image);
+    ASSERT_NE(this->Zone(7), nullptr);
+    EXPECT_EQ(this->Zone(7)->ZoneType, 1);
+    EXPECT_EQ(this->Zone(7)->Group, this->Group(Family::ZoneGroup));
+    EXPECT_EQ(this->template Ids<typename Family::WiredZoneModule>(), std::vector<std::int32_t>{1});
+    if constexpr (Family::ChecksMessages) {
+        EXPECT_EQ(this->M.Messages(), std::vector<std::string>{});
+    }
+    TImage again = this->Generate();
+    // The engineer's and the administrator's codes are write-only.
+    for (std::uint32_t n : Family::WriteOnlyUsers)
+        std::copy_n(configured.begin() + Family::UserRecord(n) + 5, 3, again.begin() + Family::UserRecord(n) + 5);
+    EXPECT_EQ(again, configured);
+}
+
+TYPED_TEST_P(PanelJobs, TheWriteJobLeavesTheGeneratedImageInThePanelAndEndsTheConnection)
+{
+    using namespace std::chrono_literals;
+    using Family = TypeParam;
+    this->Edit();
+    const TImage expected = this->Generate();
+    auto* connection = this->Connected();
+    const std::size_t before = this->Line->Panel.Requests().size();
+    auto* job = Family::SetSettings::Create(this->Controller.get());
+    ASSERT_NE(job->WriteTask(), nullptr);
+    // Later edits do not reach the job.
+    this->M.InTransaction([&] {
+        this->Panel->Account = 0x0999;
+        this->M.Client->UpdateInstance(this->Panel);
+    });
+    ASSERT_TRUE(this->Pump.PumpUntil([&] { return this->HasNote(connection, vfhNotifyFinished); }, 30s));
+
+    EXPECT_EQ(this->Note(job, vfhNotifyFinished)->Number, vfhTaskSucceeded);
+    EXPECT_EQ(this->Note(connection, vfhNotifyFinished)->Number, vfhTaskCancelled);
+    EXPECT_EQ(this->Controller->ConnectionJob(), nullptr);
+    EXPECT_TRUE(this->HasNote(job, vfhNotifyStarted));
+    EXPECT_EQ(this->Line->Panel.Image(), expected);
+
+    // Chunks from address 0, each flagged 1 but the last (0).
+    std::vector<TImage> writes = this->Writes();
+    ASSERT_GE(writes.size(), 2u);
+    ASSERT_GE(this->Line->Panel.Requests().size(), before + writes.size());
+    std::uint32_t next = 0;
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        const TImage& w = writes[i];
+        EXPECT_EQ(w[4], i + 1 < writes.size() ? 1 : 0) << i;
+        EXPECT_EQ(std::uint32_t(w[5] | w[6] << 8), next) << i;
+        EXPECT_EQ(w.size(), std::size_t(w[7]) + 8);
+        next += w[7];
+    }
+    EXPECT_EQ(next, Family::ImageSize);
+}
+
+TYPED_TEST_P(PanelJobs, AFailedWriteKeepsTheConnectionAndLeavesTheModelAsItWas)
+{
+    using namespace std::chrono_literals;
+    using Family = TypeParam;
+    this->Edit();
+    const TImage model = this->Generate();
+    this->Line->Panel.FaultAfter = 3;
+    this->Line->Panel.Mode = TSimulatedGildoran::Fault::RefuseMidWrite;
+    auto* connection = this->Connected();
+    auto* job = Family::SetSettings::Create(this->Controller.get());
+    ASSERT_TRUE(this->Pump.PumpUntil([&] { return this->HasNote(job, vfhNotifyFinished); }, 30s));
+
+    EXPECT_EQ(this->Note(job, vfhNotifyFinished)->Number, vfhTaskFailed);
+    EXPECT_EQ(this->Controller->ConnectionJob(), connection);
+    EXPECT_FALSE(this->HasNote(connection, vfhNotifyFinished));
+    EXPECT_EQ(this->Generate(), model);
+    EXPECT_EQ(this->Panel->Account, 0x0777);
+    EXPECT_NE(this->Line->Panel.Image(), model);
+    connection->Free();
+}
+
+TYPED_TEST_P(PanelJobs, AModelTheGeneratorRefusesMakesNoJob)
+{
+    using Family = TypeParam;
+    this->Connected();
+    this->M.InTransaction([&] {
+        auto* fob = Family::RemoteControl::Create(this->M.Client, Family::FobBeyondKeys, 131, this->Panel);
+        this->M.Client->UpdateInstance(fob);
+    });
+    const std::size_t notes = this->Notes.size();
+    EXPECT_THROW(Family::SetSettings::Create(this->Controller.get()), EAssertionFailed);
+    EXPECT_EQ(this->Notes.size(), notes);
+    EXPECT_TRUE(this->Writes().empty());
+    EXPECT_NE(this->Controller->ConnectionJob(), nullptr);
+}
+
+REGISTER_TYPED_TEST_SUITE_P(PanelJobs, TheReadJobBringsTheImageThatTheParserLoads,
+                            TheWriteJobLeavesTheGeneratedImageInThePanelAndEndsTheConnection,
+                            AFailedWriteKeepsTheConnectionAndLeavesTheModelAsItWas,
+                            AModelTheGeneratorRefusesMakesNoJob);
+
+} // namespace Vek::Testing
