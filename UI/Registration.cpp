@@ -5,6 +5,7 @@
 
 #include "Application/Registration.h"
 #include "CaCordane/Presentation/Pane.h"
+#include "CaDelvan/Presentation/Pane.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Registration.h"
 #include "Frameworks/PresentationRendering/Renderers/Actions.h"
@@ -38,6 +39,7 @@ void RegisterWorkbenchUI()
     RegisterWorkbench();
     // Each family registers its model, device jobs, file blocks and pane.
     RegisterCordane();
+    RegisterDelvan();
     static std::once_flag once;
     std::call_once(once, [] { TVprApplicationRenderer::RegisterFormExtension(&CreateRibbon); });
     VfhSetSettingsOpener(&VfhOpenProgramSettings);
