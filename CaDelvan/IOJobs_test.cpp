@@ -132,6 +132,27 @@ TEST_F(DelvanJobs, TheReadJobBringsTheImageThatTheParserLoads)
     EXPECT_EQ(again, configured);
 }
 
+// The panel's descriptor asks for its image on connect while the model is at
+// factory defaults; a model holding the user's changes is never replaced.
+TEST_F(DelvanJobs, ConnectingReadsTheImageOnlyIntoAnUnchangedNewModel)
+{
+    ASSERT_TRUE(Panel->Default);
+    for (const bool holds : {false, true}) {
+        Notes.clear();
+        Controller->SetHoldsChanges(holds);
+        TVfhCaDelvanIOJobConnection* connection = Connected();
+        const TNote* image = Note(connection, vfhNotifyImage);
+        if (holds) {
+            EXPECT_TRUE(!image || image->Image.empty());
+        } else {
+            ASSERT_TRUE(image);
+            EXPECT_EQ(image->Image, Factory());
+        }
+        connection->Free();
+        ASSERT_TRUE(Pump.PumpUntil([&] { return HasNote(connection, vfhNotifyFinished); }, 30s));
+    }
+}
+
 TEST_F(DelvanJobs, TheWriteJobLeavesTheGeneratedImageInThePanelAndEndsTheConnection)
 {
     Edit();
