@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <utility>
 
 #include "CaDelvan/DelvanSample.h"
 #include "Native/Delvan/Application/DelvanFixture.h"
+#include "Testing/FuzzSeeds.h"
 #include "Testing/PanelFileTesting.h"
 
 namespace Vek {
@@ -326,6 +329,23 @@ INSTANTIATE_TEST_SUITE_P(
                      for (int i = 0; i < 9; ++i) r.Text("7").U8(1).U8(1);
                      Find(b, 28, 1).Body = r.Done();
                  }}));
+
+// The fuzz target's seeds: plain bodies of a new and a populated panel,
+// written (or checked) when VEK_WRITE_SEEDS=1.
+TEST_F(DelvanFiles, FuzzSeedsAreWrittenWhenAsked)
+{
+    if (!std::getenv("VEK_WRITE_SEEDS")) GTEST_SKIP();
+    auto body = [](const TVfhCaFileBytes& stored) {
+        const TVfhCaFileBytes plain = OpenPlain(stored);
+        return std::vector<std::uint8_t>(plain.begin() + 64, plain.end());
+    };
+    const std::filesystem::path corpus = "CaDelvan/Files/DelvanFiles_fuzz_corpus";
+    TPane plain;
+    Testing::CheckSeed(corpus, "plain_default", 1, body(plain.Save()));
+    TPane populated;
+    populated.M.InTransaction([&] { DelvanSample::Fill(&populated.C(), populated.Panel); });
+    Testing::CheckSeed(corpus, "plain_populated", 1, body(populated.Save()));
+}
 
 } // namespace
 } // namespace Vek
