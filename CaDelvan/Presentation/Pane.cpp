@@ -64,6 +64,17 @@ TVpsForm* FormFor(TVpsFormManager& manager, TObject* instance)
     }
     if (exactly.operator()<TVfhDelvanSensor>())
         return new TVfhNativeSoForm(manager, instance, mode, F::SensorBar, F::SensorItem, F::SensorGrid);
+    if (exactly.operator()<TVfhDelvanUser>()) {
+        // The remote and system users have no form; the administrators and
+        // the engineer have their code alone, and stay.
+        const std::int32_t id = static_cast<TVfhDelvanUser*>(instance)->Id;
+        if (id == TVfhDelvanUser::Remote || id == TVfhDelvanUser::System) return nullptr;
+        if (id >= TVfhDelvanUser::Admin) {
+            auto* form = new TVfhNativeSoForm(manager, instance, mode, F::CodeUserBar, F::CodeUserItem, F::CodeUserGrid);
+            VfhSetDeleteToolHidden(*form, true);
+            return form;
+        }
+    }
     return nullptr;
 }
 

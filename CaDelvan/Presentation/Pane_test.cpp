@@ -104,7 +104,7 @@ TEST_F(DelvanPane, PopulateStoresTheGenericLayoutsAndTheSevenViews)
         if (id >= 19000 && id <= 19099) ids.insert(id);
     }
     for (std::int32_t id : {19000, 19001, 19002, 19003, 19004, 19005, 19006, 19010, 19011, 19012, 19013, 19014,
-                            19016, 19060, 19061, 19062, 19070, 19071, 19072})
+                            19016, 19060, 19061, 19062, 19070, 19071, 19072, 19081, 19082, 19087})
         EXPECT_TRUE(ids.count(id)) << id;
 }
 
@@ -122,8 +122,17 @@ TEST_F(DelvanPane, OnlyGroupsZonesAndUsersAreAddedFromTheUnitList)
     EXPECT_FALSE(Pane->UnitList()->GetHidden());
 }
 
-TEST_F(DelvanPane, TheFirstGsmModuleKeepsItsDeleteToolHidden)
+TEST_F(DelvanPane, SpecialUsersAndTheFirstGsmModuleKeepTheirDeleteToolHidden)
 {
+    EXPECT_EQ(Open(ById<TVfhDelvanUser>(*Pane, 20)), nullptr);
+    EXPECT_EQ(Open(ById<TVfhDelvanUser>(*Pane, 21)), nullptr);
+    for (std::int32_t id : {17, 18, 19}) {
+        auto* form = dynamic_cast<TVfhNativeSoForm*>(Open(ById<TVfhDelvanUser>(*Pane, id)));
+        ASSERT_NE(form, nullptr) << id;
+        EXPECT_EQ(form->Report()->Columns()->GetItems().size(), 1u) << id;
+        EXPECT_FALSE(DeleteShown(form)) << id;
+    }
+
     auto* second = VfcInTransaction(Pane->Client(), [&] {
         return TVfhDelvanExpansion::Create<TVfhDelvanExpansionNorvath>(&Pane->Client(),
                                                                       static_cast<TVfhDelvan*>(Pane->Device()), 2);

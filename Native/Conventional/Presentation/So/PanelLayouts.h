@@ -1,7 +1,8 @@
 #pragma once
 // The stored layouts every panel family of the first shapes repeats, written
-// once over the family's traits: the generic expansion-module form (a card
-// per module class), the radio sensor form. A family gives its ids.
+// once over the family's traits: the code-only user's PIN card, the generic
+// expansion-module form (a card per module class), the radio sensor form. A
+// family gives its ids.
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct TVfhPanelGenericLayoutIds {
     std::int32_t ModuleBar, ModuleItem, ModuleGrid, JorralGrid, KalvetGrid;
     std::int32_t IstrinGrid;  // 0: the family's receiver form stores its own
     std::int32_t NorvathGrid, SensorBar, SensorItem, SensorGrid;
+    // The PIN card of the users who have a code alone.
+    std::int32_t CodeUserBar, CodeUserItem, CodeUserGrid;
 };
 
 // Stores them (inside the caller's transaction), captions with the panel model.
@@ -20,6 +23,19 @@ template <class F>
 void VfhPanelStoreGenericLayouts(TVfcStorageAbstractClient& client, const TVfhPanelGenericLayoutIds& ids,
                                  const std::string& panel)
 {
+    const ClassInfo* user = &F::User::StaticClassInfo();
+    VfhStoreLayout(client,
+                   {.Frame = "Хозорган {panel}",
+                    .BarId = ids.CodeUserBar,
+                    .BarCaption = "Хозорган PIN Код",
+                    .Items = {{.Id = ids.CodeUserItem, .IconClass = user, .Caption = "PIN Код", .Order = 0}},
+                    .Grids = {{.Id = ids.CodeUserGrid,
+                               .Class = user,
+                               .Caption = "PIN Код",
+                               .Behaviour = 1,
+                               .Columns = {{.Expression = "$.[Code]", .Row = 0, .ViewType = 6}}}}},
+                   panel);
+
     std::vector<TVfhLayoutColumn> kalvet = VfhLayoutLines({"$.[FirmwareVersion]", "$.[Serial]", "$.[Enabled]",
                                                            "$.[TestPeriod]"});
     auto line = [](std::vector<TVfhLayoutColumn>& lines, const char* expression, const char* caption = nullptr,

@@ -68,7 +68,7 @@ void TVfhDelvanSoForms::DefineConfigurations(TVfcStorageAbstractClient& client)
     const std::string panel = VfhDelvanPanelModel();
     VfhPanelStoreGenericLayouts<TVfhDelvanTraits>(
         client, {ModuleBar, ModuleItem, ModuleGrid, JorralGrid, KalvetGrid, 0, NorvathGrid, SensorBar, SensorItem,
-                 SensorGrid},
+                 SensorGrid, CodeUserBar, CodeUserItem, CodeUserGrid},
         panel);
 
     std::vector<TVfhLayoutColumn> settings;

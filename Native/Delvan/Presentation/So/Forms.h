@@ -1,7 +1,7 @@
 #pragma once
 // The stored layouts of the Delvan forms that have no form class of their own
 // (unit Vek.Hardware.Native.Delvan.Presentation.So.Forms): the generic
-// module, sensor and panel-settings forms.
+// module, sensor, code-only user and panel-settings forms.
 #include <cstdint>
 #include <string>
 
@@ -29,6 +29,9 @@ public:
         SettingsBar = 19070,
         SettingsItem = 19071,
         SettingsGrid = 19072,
+        CodeUserBar = 19081,
+        CodeUserGrid = 19082,
+        CodeUserItem = 19087,
     };
 
     // Stores the default settings (the pane runs it while it is populated).
