@@ -447,7 +447,8 @@ void TVfhCaDeviceIOControllerJobConnection::OpenUdp(TVfhMcProtocolTransport* tra
 void TVfhCaDeviceIOControllerJobConnection::OpenCommon(TVfhMcConnectionLocal*)
 {
     TVfhNativeDevice* device = FController->Device();
-    FReadsImage = (device->Descriptor->GetFlags() & DeviceFlagReadWhenDefault) && device->Default;
+    FReadsImage = (device->Descriptor->GetFlags() & DeviceFlagReadWhenDefault) && device->Default &&
+                  !FController->HoldsChanges();
     TVfhMcTask* root = nullptr;
     try {
         root = CreateConnectionTask(FProtocol);

@@ -137,7 +137,14 @@ public:
     // has not failed. Jobs that ran on the port tell their failure by it.
     int PortError() const noexcept { return FPortError; }
 
+    // Whether the model holds changes the user made (the pane's modified
+    // state): a connection then never replaces the model by the device's
+    // image, even while the model still counts as factory defaults.
+    bool HoldsChanges() const noexcept { return FHoldsChanges; }
+    void SetHoldsChanges(bool holds) noexcept { FHoldsChanges = holds; }
+
 private:
+    bool FHoldsChanges = false;
     friend class TVfhCaDeviceIOControllerJob;
     friend class TVfhCaDeviceIOControllerJobConnection;
     std::string FPortName;
@@ -276,7 +283,8 @@ public:
     TVfhMcConnectionLocal* Connection() const noexcept { return FConnection; }
     TVfhMcPort* Port() const noexcept { return FPort; }
     // Whether the connection task reads the whole image before reporting the
-    // connection (descriptor flag 0x400 and a model at factory defaults).
+    // connection (descriptor flag 0x400 and a model at factory defaults that
+    // holds no change of the user's).
     bool ReadsImage() const noexcept { return FReadsImage; }
     // The application's hardware manager.
     TVfhMcManager* GetManager() const override;

@@ -31,6 +31,29 @@ struct TDelvanJobs {
     static void EditFamily(TVfhDelvan* panel) { panel->CommunicatorMode = true; }
 };
 
+// The panel's descriptor asks for its image on connect while the model is at
+// factory defaults; a model holding the user's changes is never replaced.
+using DelvanJobs = PanelJobs<TDelvanJobs>;
+TEST_F(DelvanJobs, ConnectingReadsTheImageOnlyIntoAnUnchangedNewModel)
+{
+    using namespace std::chrono_literals;
+    ASSERT_TRUE(Panel->Default);
+    for (const bool holds : {false, true}) {
+        Notes.clear();
+        Controller->SetHoldsChanges(holds);
+        TVfhCaDelvanIOJobConnection* connection = Connected();
+        const TNote* image = Note(connection, vfhNotifyImage);
+        if (holds) {
+            EXPECT_TRUE(!image || image->Image.empty());
+        } else {
+            ASSERT_TRUE(image);
+            EXPECT_EQ(image->Image, Factory());
+        }
+        connection->Free();
+        ASSERT_TRUE(Pump.PumpUntil([&] { return HasNote(connection, vfhNotifyFinished); }, 30s));
+    }
+}
+
 } // namespace
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Delvan, PanelJobs, TDelvanJobs);

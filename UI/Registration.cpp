@@ -6,6 +6,7 @@
 #include "Application/Registration.h"
 #include "CaCarvex/Presentation/Pane.h"
 #include "CaCordane/Presentation/Pane.h"
+#include "CaDelvan/Presentation/Pane.h"
 #include "CaVossic/Presentation/Pane.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Registration.h"
@@ -42,6 +43,7 @@ void RegisterWorkbenchUI()
     RegisterCordane();
     RegisterCarvex();
     RegisterVossic();
+    RegisterDelvan();
     static std::once_flag once;
     std::call_once(once, [] { TVprApplicationRenderer::RegisterFormExtension(&CreateRibbon); });
     VfhSetSettingsOpener(&VfhOpenProgramSettings);

@@ -1267,6 +1267,10 @@ void TVfhSoCaDevicePane::ToggleConnection()
     }
     if (!FConnectAction) return;
     try {
+        // A new configuration the user has edited is still at factory
+        // defaults: reading the device's image on connect would replace the
+        // edits silently.
+        FController->SetHoldsChanges(FStateFlags & StateModified);
         FConnectionJob = CreateConnectionJob(*FConnectAction);
         if (FConnectionJob) InPresentation([&] { SetState(FStateFlags, Connecting); });
     } catch (const std::exception& e) {

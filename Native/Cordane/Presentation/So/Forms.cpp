@@ -1,7 +1,7 @@
 #include "Native/Cordane/Presentation/So/Forms.h"
 
 #include "Native/Conventional/Application/Descriptors.h"
-#include "Native/Conventional/Presentation/So/Layouts.h"
+#include "Native/Conventional/Presentation/So/PanelLayouts.h"
 #include "Native/Cordane/Application/Cordane.h"
 
 namespace Vek {
@@ -14,128 +14,11 @@ std::string VfhCordanePanelModel()
 void TVfhCordaneSoForms::DefineConfigurations(TVfcStorageAbstractClient& client)
 {
     const std::string panel = VfhCordanePanelModel();
-    const ClassInfo* user = &TVfhCordaneUser::StaticClassInfo();
-
-    VfhStoreLayout(client,
-                   {.Frame = "Хозорган {panel}",
-                    .BarId = CodeUserBar,
-                    .BarCaption = "Хозорган PIN Код",
-                    .Items = {{.Id = CodeUserItem, .IconClass = user, .Caption = "PIN Код", .Order = 0}},
-                    .Grids = {{.Id = CodeUserGrid,
-                               .Class = user,
-                               .Caption = "PIN Код",
-                               .Behaviour = 1,
-                               .Columns = {{.Expression = "$.[Code]", .Row = 0, .ViewType = 6}}}}},
-                   panel);
-
-    std::vector<TVfhLayoutColumn> kalvet = VfhLayoutLines({"$.[FirmwareVersion]", "$.[Serial]", "$.[Enabled]",
-                                                           "$.[TestPeriod]"});
-    auto line = [](std::vector<TVfhLayoutColumn>& lines, const char* expression, const char* caption = nullptr,
-                   std::uint8_t viewType = 0) {
-        lines.push_back({.Expression = expression ? expression : "",
-                         .Row = static_cast<std::int32_t>(lines.size()),
-                         .Caption = caption,
-                         .ViewType = viewType});
-    };
-    line(kalvet, nullptr, "Настройки сети");
-    for (const char* e : {"$.[IpAddress]", "$.[SubnetMask]", "$.[Gateway1]", "$.[Gateway2]", "$.[DNServer]"})
-        line(kalvet, e, nullptr, 7);
-    line(kalvet, nullptr, "Доставка извещений");
-    line(kalvet, "$.[Port]", "Порт чтения");
-    line(kalvet, "$.[ServerPort]", "Порт записи");
-    line(kalvet, "$.[WaitTimeout]");
-    line(kalvet, nullptr, "Сервер 1");
-    line(kalvet, "$.[ServerName1]");
-    line(kalvet, "$.[ServerAddress1]", nullptr, 7);
-    line(kalvet, nullptr, "Сервер 2");
-    line(kalvet, "$.[ServerName2]");
-    line(kalvet, "$.[ServerAddress2]", nullptr, 7);
-
-    std::vector<TVfhLayoutColumn> norvath = VfhLayoutLines({"$.[FirmwareVersion]", "$.[Serial]", "$.[Enabled]"});
-    line(norvath, "$.[Sim1].[Enabled]", "SIM1: Установлена");
-    line(norvath, "$.[Sim2].[Enabled]", "SIM2: Установлена");
-    for (const char* e : {"$.[ReturningToPreviousSim]", "$.[Master].[TestPeriodGsm]", "$.[TestPeriodGprs]",
-                          "$.[WaitTimeout]", "$.[SendHeartBeatBeforeEvent]", "$.[HeartBeatSendingType]",
-                          "$.[InternetProtocol]"})
-        line(norvath, e);
-    line(norvath, nullptr, "Доставка тревожных извещений");
-    line(norvath, "$.[Master].[EventsDelivery].[AlarmEventStartedWithSms]");
-    line(norvath, "$.[Master].[EventsDelivery].[AlarmProtocol]");
-    line(norvath, "$.[Master].[EventsDelivery].[AlarmEventFinishedBySms]");
-    line(norvath, nullptr, "Доставка нетревожных извещений");
-    line(norvath, "$.[Master].[EventsDelivery].[NonAlarmProtocol]");
-    line(norvath, "$.[Master].[EventsDelivery].[NonAlarmEventFinishedBySms]");
-    line(norvath, nullptr, "Сервер 1");
-    line(norvath, "$.[ServerName1]");
-    line(norvath, "$.[ServerAddress1]", nullptr, 7);
-    line(norvath, "$.[Server1Port]");
-    line(norvath, nullptr, "Сервер 2");
-    line(norvath, "$.[ServerName2]");
-    line(norvath, "$.[ServerAddress2]", nullptr, 7);
-    line(norvath, "$.[Server2Port]");
-    line(norvath, nullptr, "SIM1");
-    line(norvath, "$.[Sim1].[GprsAllowed]", "SIM1: GPRS-канал");
-    line(norvath, "$.[Sim1].[AccessPoint]", "SIM1: Точка доступа");
-    line(norvath, "$.[Sim1].[Login]", "SIM1: Пользователь");
-    line(norvath, "$.[Sim1].[Password]", "SIM1: Пароль");
-    line(norvath, nullptr, "SIM2");
-    line(norvath, "$.[Sim2].[GprsAllowed]", "SIM2: GPRS-канал");
-    line(norvath, "$.[Sim2].[AccessPoint]", "SIM2: Точка доступа");
-    line(norvath, "$.[Sim2].[Login]", "SIM2: Пользователь");
-    line(norvath, "$.[Sim2].[Password]", "SIM2: Пароль");
-
-    VfhStoreLayout(
-        client,
-        {.Frame = "Модуль расширения {panel}",
-         .BarId = ModuleBar,
-         .BarCaption = "Модуль расширения",
-         .Items = {{.Id = ModuleItem, .IconClass = &TVfhCordaneExpansion::StaticClassInfo(), .Caption = "Общие"}},
-         .Grids = {{.Id = ModuleGrid,
-                    .Class = &TVfhCordaneExpansion::StaticClassInfo(),
-                    .Caption = "Модуль расширения",
-                    .Behaviour = 1,
-                    .Columns = VfhLayoutLines({"$.[FirmwareVersion]", "$.[Serial]"})},
-                   {.Id = JorralGrid,
-                    .Class = &TVfhCordaneExpansionJorral::StaticClassInfo(),
-                    .Caption = "{class}",
-                    .Behaviour = 1,
-                    .Columns = VfhLayoutLines({"$.[FirmwareVersion]", "$.[Serial]", "$.[Group]",
-                                               "$.[ConnectionControlEnabled]", "$.[ExitBuzzerEnabled]",
-                                               "$.[AlarmBuzzerEnabled]"}),
-                    .Frame = "{class} {panel}"},
-                   {.Id = KalvetGrid,
-                    .Class = &TVfhCordaneExpansionKalvet::StaticClassInfo(),
-                    .Caption = "{class}",
-                    .Behaviour = 1,
-                    .Columns = kalvet,
-                    .Frame = "{class} {panel}"},
-                   {.Id = IstrinGrid,
-                    .Class = &TVfhCordaneExpansionIstrin::StaticClassInfo(),
-                    .Caption = "{class}",
-                    .Behaviour = 1,
-                    .Columns = VfhLayoutLines({"$.[FirmwareVersion]", "$.[Serial]", "$.[UseOption]",
-                                               "$.[FirstZoneId]", "$.[LastZoneId]"}),
-                    .Frame = "{class} {panel}"},
-                   {.Id = NorvathGrid,
-                    .Class = &TVfhCordaneExpansionNorvath::StaticClassInfo(),
-                    .Caption = "Настройки GPRS",
-                    .Behaviour = 1,
-                    .Columns = norvath,
-                    .Frame = "Настройки GSM"}}},
-        panel);
-
-    VfhStoreLayout(
-        client,
-        {.Frame = "Датчик {panel}",
-         .BarId = SensorBar,
-         .BarCaption = "Датчик",
-         .Items = {{.Id = SensorItem, .IconClass = &TVfhCordaneSensor::StaticClassInfo(), .Caption = "Общие"}},
-         .Grids = {{.Id = SensorGrid,
-                    .Class = &TVfhCordaneSensor::StaticClassInfo(),
-                    .Caption = "Общие",
-                    .Behaviour = 1,
-                    .Columns = VfhLayoutLines({"$.[TypeCaption]", "$.[Serial]", "$.[Zone]", "$.[InZoneId]"}, 1)}}},
-        panel);
+    VfhPanelStoreGenericLayouts<TVfhCordaneTraits>(client,
+                                                   {ModuleBar, ModuleItem, ModuleGrid, JorralGrid, KalvetGrid,
+                                                    IstrinGrid, NorvathGrid, SensorBar, SensorItem, SensorGrid,
+                                                    CodeUserBar, CodeUserItem, CodeUserGrid},
+                                                   panel);
 }
 
 } // namespace Vek

@@ -1,0 +1,258 @@
+#include "CaDelvan/Presentation/Pane.h"
+
+#include <mutex>
+
+#include "CaDelvan/Presentation/Controller.h"
+#include "CaDelvan/IO.h"
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/PresentationServer/UnitLists.h"
+#include "Native/Conventional/Presentation/So/FormParts.h"
+#include "Native/Conventional/Presentation/So/Forms.h"
+#include "Native/Conventional/Presentation/So/Layouts.h"
+#include "Native/Conventional/Presentation/So/Trees.h"
+#include "Native/Delvan/Application/Delvan.h"
+#include "Native/Delvan/Presentation/So/Forms.h"
+#include "Presentation/So/Actions.h"
+
+namespace Vek {
+
+namespace {
+
+constexpr std::size_t ImageSize = 2728;
+
+template <class T>
+const ClassInfo* Of()
+{
+    return &T::StaticClassInfo();
+}
+
+const TVfhSoCaPanelFolder kFolders[] = {
+    {3, vfhDelvanViewModules, Of<TVfhDelvanExpansionLormand>(), false},
+    {4, vfhDelvanViewModules, Of<TVfhDelvanExpansionIstrin>(), false},
+    {5, vfhDelvanViewModules, Of<TVfhDelvanExpansionPardel>(), false},
+    {6, vfhDelvanViewModules, Of<TVfhDelvanExpansionMirvane>(), false},
+    {7, vfhDelvanViewModules, Of<TVfhDelvanExpansionJorral>(), false},
+    {8, vfhDelvanViewModules, Of<TVfhDelvanExpansionKalvet>(), false},
+    {10, vfhDelvanViewModules, Of<TVfhDelvanExpansionNorvath>(), false},
+    {11, vfhDelvanViewGroups, Of<TVfhDelvanGroup>(), true},
+    {12, vfhDelvanViewZones, Of<TVfhDelvanZone>(), true},
+    {13, vfhDelvanViewOutputs, Of<TVfhDelvanOutput>(), false},
+    {14, vfhDelvanViewUsers, Of<TVfhDelvanUser>(), true},
+    {21, vfhDelvanViewSensors, Of<TVfhDelvanSensor>(), false},
+    {22, vfhDelvanViewRemoteControls, Of<TVfhDelvanRemoteControl>(), false},
+};
+
+constexpr std::uint8_t kHidden[] = {2, 15, 18};
+
+TVpsForm* FormFor(TVpsFormManager& manager, TObject* instance)
+{
+    constexpr std::uint8_t mode = TVpsForm::ModeEditImmediate;
+    using F = TVfhDelvanSoForms;
+    const ClassInfo& cls = instance->GetClassInfo();
+    auto exactly = [&]<class T>() { return &cls == &T::StaticClassInfo(); };
+
+    if (exactly.operator()<TVfhDelvanExpansionNorvath>()) {
+        auto* form = new TVfhNativeSoForm(manager, instance, mode, F::ModuleBar, F::ModuleItem, F::NorvathGrid);
+        VfhSetDeleteToolHidden(*form, static_cast<TVfhDelvanExpansionNorvath*>(instance)->Id == 1);
+        return form;
+    }
+    if (instance->Is<TVfhDelvanExpansion>()) {
+        std::int32_t grid = F::ModuleGrid;
+        if (exactly.operator()<TVfhDelvanExpansionJorral>()) grid = F::JorralGrid;
+        if (exactly.operator()<TVfhDelvanExpansionKalvet>()) grid = F::KalvetGrid;
+        return new TVfhNativeSoForm(manager, instance, mode, F::ModuleBar, F::ModuleItem, grid);
+    }
+    if (exactly.operator()<TVfhDelvanSensor>())
+        return new TVfhNativeSoForm(manager, instance, mode, F::SensorBar, F::SensorItem, F::SensorGrid);
+    if (exactly.operator()<TVfhDelvanUser>()) {
+        // The remote and system users have no form; the administrators and
+        // the engineer have their code alone, and stay.
+        const std::int32_t id = static_cast<TVfhDelvanUser*>(instance)->Id;
+        if (id == TVfhDelvanUser::Remote || id == TVfhDelvanUser::System) return nullptr;
+        if (id >= TVfhDelvanUser::Admin) {
+            auto* form = new TVfhNativeSoForm(manager, instance, mode, F::CodeUserBar, F::CodeUserItem, F::CodeUserGrid);
+            VfhSetDeleteToolHidden(*form, true);
+            return form;
+        }
+    }
+    return nullptr;
+}
+
+TVpsForm* FormById(TVpsFormManager& manager, std::int32_t kind, TObject* panel)
+{
+    constexpr std::uint8_t mode = TVpsForm::ModeEditImmediate;
+    using F = TVfhDelvanSoForms;
+    if (kind != TVfhSoCaDelvanController::SettingsKind) return nullptr;
+    auto* form = new TVfhNativeSoForm(manager, panel, mode, F::SettingsBar, F::SettingsItem, F::SettingsGrid);
+    VfhSetDeleteToolHidden(*form, true);
+    return form;
+}
+
+const TVfhSoCaPanelKinds kKinds{
+    .NodeMask = TVfhSoCaDelvanController::NodeMask,
+    .SettingsKind = TVfhSoCaDelvanController::SettingsKind,
+    .Folders = kFolders,
+    .HiddenKinds = kHidden,
+    .FormFor = &FormFor,
+    .FormById = &FormById,
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+const TVfhSoCaPanelKinds& TVfhSoCaDelvanController::Kinds() { return kKinds; }
+
+std::unique_ptr<TVfhSoCaDelvanController> TVfhSoCaDelvanController::Create(TVpsObject& owner, std::uint8_t flags,
+                                                                           TVfhDelvan* panel, TParts& parts)
+{
+    MakeParts(owner, kKinds, parts);
+    return std::make_unique<TVfhSoCaDelvanController>(*owner.Application(), flags, kKinds, panel, parts);
+}
+
+void VfhDelvanDefineLayouts(TVfcStorageAbstractClient& client)
+{
+    VfcInTransaction(client, [&] {
+        TVfhDelvanSoForms::DefineConfigurations(client);
+
+        VfhStoreLayoutViews(
+            client,
+            {{vfhDelvanViewModules,
+              Of<TVfhDelvanExpansion>(),
+              "Модули расширения",
+              {{"$.[Id]", 10}, {"$.[Caption]", 30}, {"$.[Serial]", 60}}},
+             {vfhDelvanViewGroups,
+              Of<TVfhDelvanGroup>(),
+              "Разделы (группы)",
+              {{"$.[Id]", 5}, {"$.[Name]", 20}, {"$.[Account]", 10}, {"$.[EnterTimeout]", 0}, {"$.[ExitTimeout]", 0}}},
+             {vfhDelvanViewRemoteControls,
+              Of<TVfhDelvanRemoteControl>(),
+              "Брелоки",
+              {{"$.[Id]", 10}, {"$.[TypeCaption]", 30}, {"$.[Serial]", 50}}},
+             {vfhDelvanViewSensors,
+              Of<TVfhDelvanSensor>(),
+              "Датчики",
+              {{"$.[Id]", 10}, {"$.[TypeCaption]", 20}, {"$.[Serial]", 30}, {"$.[Zone]", 30}, {"$.[InZoneId]", 10}}},
+             {vfhDelvanViewOutputs,
+              Of<TVfhDelvanOutput>(),
+              "Выходы",
+              {{"$.[Id]", 8},
+               {"$.[Name]", 23},
+               {"$.[ReactionType]", 23},
+               {"$.[Description]", 23},
+               {"$.[Device]", 23, "Модуль"}}},
+             {vfhDelvanViewUsers,
+              Of<TVfhDelvanUser>(),
+              "Пользователи и SMS информирование",
+              {{"$.[Id]", 10}, {"$.[Name]", 90}}},
+             {vfhDelvanViewZones,
+              Of<TVfhDelvanZone>(),
+              "Зоны",
+              {{"$.[Id]", 10},
+               {"$.[Name]", 30},
+               {"$.[Group].[Id]", 10, "Раздел"},
+               {"$.[ZoneType]", 30},
+               {"$.[Device]", 20, "Модуль"}}}});
+    });
+}
+
+// ---------------------------------------------------------------------------
+
+TVfhSoCaDelvanPane::TVfhSoCaDelvanPane(TVpsApplication& application, std::uint8_t channel)
+    : TVfhSoCaDevicePane(application, channel)
+{
+}
+
+TVfhDelvan* TVfhSoCaDelvanPane::Panel() const { return static_cast<TVfhDelvan*>(Device()); }
+
+std::unique_ptr<TVfcMetadataCatalogue> TVfhSoCaDelvanPane::CreateCatalogue()
+{
+    std::unique_ptr<TVfcMetadataCatalogue> catalogue = TVfhSoCaDevicePane::CreateCatalogue();
+    RegisterDelvanMetadata(*catalogue);
+    return catalogue;
+}
+
+void TVfhSoCaDelvanPane::Populate()
+{
+    TVfhSoCaDevicePane::Populate();
+    VfhDelvanDefineLayouts(Client());
+}
+
+std::unique_ptr<TVfhNativeDevice> TVfhSoCaDelvanPane::CreateDevice()
+{
+    // The default configuration refers to the panel; the pane stores the
+    // panel in the same transaction.
+    auto panel = std::make_unique<TVfhDelvan>(&Client());
+    panel->InitializeDefaults(&Client());
+    return panel;
+}
+
+std::unique_ptr<TVpsSoModeController> TVfhSoCaDelvanPane::CreateModeController(TModeParts& parts)
+{
+    TVfhSoCaPanelController::TParts own;
+    std::unique_ptr<TVfhSoCaDelvanController> controller = TVfhSoCaDelvanController::Create(
+        *this, TVpsSoModeController::KeepFormFolders | TVpsSoModeController::EditableUnitList, Panel(), own);
+    parts.Tree = std::move(own.Tree);
+    parts.UnitList = std::move(own.UnitList);
+    parts.DetailPane = std::move(own.DetailPane);
+    return controller;
+}
+
+std::uint8_t TVfhSoCaDelvanPane::GetPaneFlags() const
+{
+    return PaneDeviceInformation | PaneSaveToFile | PaneMemoryMaps;
+}
+
+TVfhCaDeviceIOControllerJob* TVfhSoCaDelvanPane::CreateConnectionJob(TVfhSoActionDeviceConnect& action)
+{
+    if (action.GetChannel() != vfhChannelSerial) return nullptr;
+    return TVfhCaDelvanIOJobConnection::Create(Controller(), action.GetSerialPort());
+}
+
+TVfhCaDeviceIOControllerJob* TVfhSoCaDelvanPane::CreateWriteJob()
+{
+    return TVfhCaDelvanIOJobSetSettings::Create(Controller());
+}
+
+TVfhCaDeviceIOControllerJob* TVfhSoCaDelvanPane::CreateMemoryMapDownloadJob(const std::string& fileName)
+{
+    // The save request is the renderer's business, so it goes to the
+    // presentation store, not the domain one.
+    return TVfhCaDeviceIOControllerJobDownloadAndSaveMemoryMap::Create(Controller(), &PresentationClient(),
+                                                                      ImageSize, 0, fileName);
+}
+
+void TVfhSoCaDelvanPane::ExportMemoryImage(TVfcByteDynArray& bytes)
+{
+    bytes.clear();
+    TVfcByteDynArray image;
+    GenerateMemoryImage(image);
+    bytes = std::move(image);
+}
+
+void TVfhSoCaDelvanPane::GenerateMemoryImage(TVfcByteDynArray& bytes)
+{
+    bytes.assign(ImageSize, 0);
+    TVfhCaDelvanIOMemorymapGenerator::Generate(&Client(), Panel(), bytes);
+}
+
+void TVfhSoCaDelvanPane::LoadMemoryImage(std::span<const std::uint8_t> bytes)
+{
+    TVfhCaDelvanIOMemorymapParser::Parse(&Client(), Panel(), bytes);
+}
+
+void RegisterDelvanPane()
+{
+    RegisterDelvanModel();
+    RegisterDelvanIO();
+    static std::once_flag once;
+    std::call_once(once, [] {
+        TDevicePaneDescriptor entry;
+        TVfhSoDevicePaneFactory& factory = *TVfhSoDevicePaneFactory::Instance();
+        if (!factory.FindByDeviceType(TVfhDelvanTraits::PanelTypeId, entry))
+            factory.RegisterPane(7, TVfhSoCaDevicePane::ClassOf<TVfhSoCaDelvanPane>(), TVfhDelvanTraits::PanelTypeId,
+                                 vfhPaneKindPanel);
+    });
+}
+
+} // namespace Vek

@@ -1,0 +1,102 @@
+#include "Presentation/So/CaPanelController.h"
+
+#include <algorithm>
+
+#include "Frameworks/Core/MetaContainers/InstanceFactory.h"
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/PresentationServer/Application.h"
+#include "Frameworks/PresentationServer/Configurations.h"
+#include "Frameworks/PresentationServer/UnitLists.h"
+#include "Native/Conventional/Presentation/So/Trees.h"
+
+namespace Vek {
+
+TVpsForm* TVfhSoCaPanelController::TFormManager::CreateFormFor(TObject* instance)
+{
+    if (!instance || !FKinds.FormFor) return nullptr;
+    return FKinds.FormFor(*this, instance);
+}
+
+TVpsForm* TVfhSoCaPanelController::TFormManager::CreateFormById(std::int32_t id)
+{
+    if (!FKinds.FormById) return nullptr;
+    return FKinds.FormById(*this, id, FDevice);
+}
+
+void TVfhSoCaPanelController::MakeParts(TVpsObject& owner, const TVfhSoCaPanelKinds& kinds, TParts& parts)
+{
+    TVpsApplication& application = *owner.Application();
+    parts.Tree = std::make_unique<TVfhNativeSoTreePane>(application, kinds.NodeMask);
+    parts.UnitList = std::make_unique<TVpsSoUnitList>(application, UnitListTools);
+    parts.DetailPane = std::make_unique<TVpsDetailPane>(application, std::make_unique<TFormManager>(owner, kinds));
+}
+
+TVfhSoCaPanelController::TVfhSoCaPanelController(TVpsApplication& application, std::uint8_t flags,
+                                                 const TVfhSoCaPanelKinds& kinds, TObject* device, TParts& parts)
+    : TVpsSoModeController(application, parts.Tree.get(), parts.UnitList.get(), parts.DetailPane.get(), flags),
+      FKinds(kinds),
+      FFolderTree(parts.Tree.get())
+{
+    UnitList().Ordered = false;
+    Forms().SetDevice(device);
+    FFolderTree->SelectKind(kinds.SettingsKind);
+}
+
+TVfhSoCaPanelController::TFormManager& TVfhSoCaPanelController::Forms() const
+{
+    return static_cast<TFormManager&>(DetailPane().FormManager());
+}
+
+TVfhSoCaPanelFolder TVfhSoCaPanelController::FolderOf(std::uint8_t kind) const
+{
+    for (const TVfhSoCaPanelFolder& folder : FKinds.Folders)
+        if (folder.Kind == kind) return folder;
+    return {};
+}
+
+void TVfhSoCaPanelController::UpdateDetailPane()
+{
+    TVpsSoModeController::UpdateDetailPane();
+    Forms().OpenFormById(FFolderTree->GetSelectedKind());
+}
+
+void TVfhSoCaPanelController::SetupUnitList()
+{
+    TVpsSoModeController::SetupUnitList();
+    UnitList().Ordered = false;
+}
+
+void TVfhSoCaPanelController::NewUnitListItem(TVpsTooledGrid* sender, TVpsGridItem*& item)
+{
+    TVpsSoModeController::NewUnitListItem(sender, item);
+    item = nullptr;
+    TVfcInstanceFactory* factory = UnitList().InstanceFactory();
+    if (!factory) return;
+    std::unique_ptr<TObject> made = factory->ExtractInstance();
+    factory->Prepare();
+    // The form takes the new object and adds it to the store.
+    if (made) Forms().OpenFormFor(made.release());
+}
+
+void TVfhSoCaPanelController::TreeNodeChanged()
+{
+    const std::uint8_t kind = FFolderTree->GetSelectedKind();
+    const TVfhSoCaPanelFolder folder = (Flags() & EditableUnitList) ? FolderOf(kind) : TVfhSoCaPanelFolder{};
+    TVpsSoUnitList& list = UnitList();
+
+    std::unique_ptr<TVfcInstanceFactory> factory;
+    if (folder.CanAdd) {
+        factory = std::make_unique<TVfcInstanceFactory>(list.Application()->DomainClient(), *folder.Class);
+        factory->AddAttributeDefinition("Device", TVfcDataAccessorInstance::FromValue(Forms().Device()));
+    }
+    TVpsSoConfigurationUnitList* setting = nullptr;
+    if (folder.View != 0)
+        setting = static_cast<TVpsSoConfigurationUnitList*>(list.Application()->FindConfiguration(folder.View));
+    list.SetView(folder.Class, setting);
+    const bool canAdd = factory != nullptr;
+    list.SetInstanceFactory(std::move(factory));
+    list.SetCanAdd(canAdd);
+    list.SetHidden(kind == 0 || std::ranges::find(FKinds.HiddenKinds, kind) != FKinds.HiddenKinds.end());
+}
+
+} // namespace Vek

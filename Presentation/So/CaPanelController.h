@@ -1,0 +1,92 @@
+#pragma once
+// The mode controller of a control panel's device pane, shared by the panel
+// families: the folder tree of the panel's kinds, the unit list each folder
+// shows, and the form opened for the selected object or folder. What differs
+// between families is one record of data (TVfhSoCaPanelKinds).
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "Frameworks/PresentationServer/Forms.h"
+#include "Frameworks/PresentationServer/PaneManager.h"
+
+namespace Vek {
+
+class TVfhNativeSoTreePane;
+class TVpsSoUnitList;
+
+// What a folder kind shows in the unit list: the view, the class and whether
+// objects are added from the list (made with the panel as their Device).
+struct TVfhSoCaPanelFolder {
+    std::uint8_t Kind = 0;
+    std::int32_t View = 0;
+    const ClassInfo* Class = nullptr;
+    bool CanAdd = false;
+};
+
+struct TVfhSoCaPanelKinds {
+    std::uint32_t NodeMask = 0;
+    // The folder selected when the pane opens.
+    std::uint8_t SettingsKind = 0;
+    std::span<const TVfhSoCaPanelFolder> Folders;
+    // Kinds whose folder hides the unit list (0 always does).
+    std::span<const std::uint8_t> HiddenKinds;
+    // The form of an object (nil: none), by its class and Id.
+    TVpsForm* (*FormFor)(TVpsFormManager& manager, TObject* instance) = nullptr;
+    // The form of a folder (nil: none), on the panel.
+    TVpsForm* (*FormById)(TVpsFormManager& manager, std::int32_t kind, TObject* panel) = nullptr;
+};
+
+class TVfhSoCaPanelController : public TVpsSoModeController {
+public:
+    // Unit-list tools: the view choice and the find box.
+    static constexpr std::uint8_t UnitListTools = 0x05;
+
+    class TFormManager : public TVpsFormManager {
+    public:
+        TFormManager(TVpsObject& owner, const TVfhSoCaPanelKinds& kinds) : TVpsFormManager(owner), FKinds(kinds) {}
+
+        TObject* Device() const noexcept { return FDevice; }
+        void SetDevice(TObject* device) noexcept { FDevice = device; }
+
+    protected:
+        TVpsForm* CreateFormFor(TObject* instance) override;
+        TVpsForm* CreateFormById(std::int32_t id) override;
+
+    private:
+        const TVfhSoCaPanelKinds& FKinds;
+        TObject* FDevice = nullptr;  // the pane's, borrowed
+    };
+
+    // The three parts the pane places and owns.
+    struct TParts {
+        std::unique_ptr<TVfhNativeSoTreePane> Tree;
+        std::unique_ptr<TVpsSoUnitList> UnitList;
+        std::unique_ptr<TVpsDetailPane> DetailPane;
+    };
+    // Makes the parts on the owner's application (the pane's); the controller
+    // over them then selects the settings folder (caller's presentation
+    // transaction).
+    static void MakeParts(TVpsObject& owner, const TVfhSoCaPanelKinds& kinds, TParts& parts);
+
+    TVfhSoCaPanelController(TVpsApplication& application, std::uint8_t flags, const TVfhSoCaPanelKinds& kinds,
+                            TObject* device, TParts& parts);
+
+    TVfhNativeSoTreePane& FolderTree() const noexcept { return *FFolderTree; }
+    TFormManager& Forms() const;
+    const TVfhSoCaPanelKinds& Kinds() const noexcept { return FKinds; }
+    // The folder of a kind (an empty one when the kind shows no list).
+    TVfhSoCaPanelFolder FolderOf(std::uint8_t kind) const;
+
+protected:
+    void UpdateDetailPane() override;
+    void SetupUnitList() override;
+    void NewUnitListItem(TVpsTooledGrid* sender, TVpsGridItem*& item) override;
+    void TreeNodeChanged() override;
+
+private:
+    const TVfhSoCaPanelKinds& FKinds;
+    TVfhNativeSoTreePane* FFolderTree;
+};
+
+} // namespace Vek

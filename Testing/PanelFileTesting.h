@@ -1,0 +1,182 @@
+#pragma once
+// Test helpers for configuration files of the panel families: a dump of a
+// store's configuration to compare two stores, the blocks of a stored file,
+// and composing files and records byte by byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Application/Files/Records.h"
+#include "Frameworks/Core/Metadata/Catalogue.h"
+#include "Native/Conventional/Application/Devices.h"
+#include "Testing/FileTemplateModel.h"
+
+namespace Vek::PanelFileTesting {
+
+using FileTesting::OpenPlain;
+using FileTesting::SealPlain;
+
+// A text of every stored attribute of the configuration's objects, objects
+// named by class and number, owned objects written inline: two stores with
+// equal dumps hold equal configurations.
+class TDump {
+public:
+    // classes: what is dumped; owned: classes dumped inline with their
+    // owners; panel: the configuration's panel class; inner: classes whose
+    // objects are named with their device (remote-control keys).
+    TDump(TVfcStorageAbstractClient& client, std::span<const ClassInfo* const> classes,
+          std::span<const ClassInfo* const> owned, const ClassInfo& panel, const ClassInfo& inner)
+        : FClient(client), FClasses(classes), FOwned(owned), FPanel(panel), FInner(inner)
+    {
+    }
+
+    std::vector<std::string> Lines()
+    {
+        std::vector<std::string> lines;
+        for (const ClassInfo* cls : FClasses) {
+            size_t count = 0;
+            for (TObject* o : FClient.GetInstances(*cls)) {
+                if (&o->GetClassInfo() != cls) continue;
+                ++count;
+                if (!Owned(*cls)) lines.push_back(std::string(cls->Name()) + " " + Object(o));
+            }
+            lines.push_back(std::string(cls->Name()) + " count " + std::to_string(count));
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+
+private:
+    bool Owned(const ClassInfo& cls) const
+    {
+        for (const ClassInfo* owned : FOwned)
+            if (cls.InheritsFrom(*owned)) return true;
+        return false;
+    }
+
+    std::string Object(TObject* o)
+    {
+        std::string text;
+        for (const TVfcMetadataAttribute* a : FClient.Catalogue().GetMetadata(o)->StoredAttributes()) {
+            if (a->Name() == "Default") continue;  // a file read clears it
+            const TVfcDataContainer value = a->ReadFor(&FClient, o);
+            std::string shown;
+            if (a->IsObject())
+                shown = Ref(TVfcDataAccessorInstance::GetValue(value));
+            else if (a->DataAccessor()->GetKind() == vfcKindDuration)  // the unit a duration is shown in may differ
+                shown = std::to_string(value.IsEmpty() ? 0.0 : std::get<TVfcDuration>(value.Value).ToDays());
+            else
+                shown = value.ToText(0);
+            text += a->Name() + "=" + shown;
+            text += ";";
+        }
+        return text;
+    }
+
+    std::string Ref(TObject* o)
+    {
+        if (!o) return "nil";
+        if (o->InheritsFrom(FPanel)) return "panel";
+        TVfcMetadataAttribute* id = nullptr;
+        if (!FClient.Catalogue().GetMetadata(o)->TryGetAttributeByName("Id", id)) return "{" + Object(o) + "}";
+        std::string text = std::string(o->ClassName()) + "#" + id->ReadFor(&FClient, o).ToText(0);
+        if (o->InheritsFrom(FInner)) text += "@" + Ref(static_cast<TVfhNativeDeviceItem*>(o)->Device);
+        return text;
+    }
+
+    TVfcStorageAbstractClient& FClient;
+    std::span<const ClassInfo* const> FClasses;
+    std::span<const ClassInfo* const> FOwned;
+    const ClassInfo& FPanel;
+    const ClassInfo& FInner;
+};
+
+// The lines only one of two dumps has.
+inline std::string Difference(const std::vector<std::string>& expected, const std::vector<std::string>& actual)
+{
+    std::vector<std::string> missing, extra;
+    std::set_difference(expected.begin(), expected.end(), actual.begin(), actual.end(), std::back_inserter(missing));
+    std::set_difference(actual.begin(), actual.end(), expected.begin(), expected.end(), std::back_inserter(extra));
+    std::string text;
+    for (const std::string& line : missing) text += "- " + line + "\n";
+    for (const std::string& line : extra) text += "+ " + line + "\n";
+    return text;
+}
+
+struct TBlock {
+    std::uint32_t Id;
+    std::uint32_t Version;
+    TVfhCaFileBytes Body;
+};
+
+inline std::uint32_t Le32(const std::uint8_t* p) { return FileTesting::Detail::Le32(p); }
+
+inline std::vector<TBlock> Blocks(const TVfhCaFileBytes& stored)
+{
+    const TVfhCaFileBytes plain = OpenPlain(stored);
+    std::vector<TBlock> blocks;
+    for (size_t at = 64; at < plain.size();) {
+        const std::uint32_t length = Le32(&plain[at + 8]);
+        blocks.push_back({Le32(&plain[at]), Le32(&plain[at + 4]),
+                          TVfhCaFileBytes(plain.begin() + at + 16, plain.begin() + at + 16 + length)});
+        at += 16 + length;
+    }
+    return blocks;
+}
+
+inline TVfhCaFileBytes Seal(const std::vector<TBlock>& blocks, std::uint16_t deviceType)
+{
+    TVfhCaFileBytes plain(64, 0);
+    plain[0] = 1;
+    plain[4] = static_cast<std::uint8_t>(deviceType);
+    plain[5] = static_cast<std::uint8_t>(deviceType >> 8);
+    for (const TBlock& b : blocks) {
+        size_t at = plain.size();
+        plain.resize(at + 16, 0);
+        for (int i = 0; i < 4; ++i) {
+            plain[at + i] = static_cast<std::uint8_t>(b.Id >> (8 * i));
+            plain[at + 4 + i] = static_cast<std::uint8_t>(b.Version >> (8 * i));
+            plain[at + 8 + i] = static_cast<std::uint8_t>(b.Body.size() >> (8 * i));
+        }
+        plain.insert(plain.end(), b.Body.begin(), b.Body.end());
+    }
+    return SealPlain(std::move(plain));
+}
+
+inline TBlock& Find(std::vector<TBlock>& blocks, std::uint32_t id, std::uint32_t version)
+{
+    for (TBlock& b : blocks)
+        if (b.Id == id && b.Version == version) return b;
+    ADD_FAILURE() << "no block " << id << " version " << version;
+    static TBlock none;
+    return none;
+}
+
+// Record bytes composed with the file primitives.
+struct TRecord {
+    TVfhCaFileBytes Bytes;
+    size_t At = 0;
+    TRecord& I32(std::int32_t v)
+    {
+        TVfhCaFileBlock::WriteInteger(Bytes, At, v);
+        return *this;
+    }
+    TRecord& U8(std::uint8_t v)
+    {
+        TVfhCaFileBlock::WriteByte(Bytes, At, v);
+        return *this;
+    }
+    TRecord& Text(const std::string& v)
+    {
+        TVfhCaFileBlock::WriteString(Bytes, At, v);
+        return *this;
+    }
+    TVfhCaFileBytes Done() const { return TVfhCaFileBytes(Bytes.begin(), Bytes.begin() + At); }
+};
+
+
+} // namespace Vek::PanelFileTesting

@@ -1,0 +1,102 @@
+#pragma once
+// The configuration-file fuzz harness of a panel family, over its traits.
+// Byte 0 steers it: bit 0 set means the rest is a plain body of blocks that
+// the harness puts behind a valid header of the family's device type and seals
+// as a writer would, so that mutated blocks get past the CRC gates and reach
+// every block reader. A file is either read whole or refused, leaving the store
+// as it was; an assertion is a fault.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "Application/Files/Template.h"
+#include "Testing/DeviceModelStore.h"
+#include "Testing/FileTemplateModel.h"
+
+namespace Vek::Testing {
+
+template <class F>
+class TPanelFilesFuzz {
+public:
+    using TRegisterMetadata = void (*)(TVfcMetadataCatalogue&);
+
+    TPanelFilesFuzz(TRegisterMetadata metadata, std::uint16_t deviceType) : FMetadata(metadata), FType(deviceType) {}
+
+    int Run(const std::uint8_t* data, std::size_t size)
+    {
+        if (size < 1) return 0;
+        // One pane for every input: files read into what the earlier ones
+        // left, made anew when links have piled up.
+        if (FPane) {
+            std::size_t total = 0;
+            for (std::size_t count : Fingerprint()) total += count;
+            if (total > 20000) FPane.reset();
+        }
+        if (!FPane) FPane = std::make_unique<TPane>(FMetadata);
+
+        TVfhCaFileBytes file;
+        if (data[0] & 1) {
+            file.assign(64, 0);
+            file[0] = 1;
+            file[4] = static_cast<std::uint8_t>(FType);
+            file[5] = static_cast<std::uint8_t>(FType >> 8);
+            file.insert(file.end(), data + 1, data + size);
+            file = FileTesting::SealPlain(std::move(file));
+        } else {
+            file.assign(data + 1, data + size);
+        }
+        std::unique_ptr<TVfhCaFileReader> reader;
+        try {
+            reader = std::make_unique<TVfhCaFileReader>(file);
+        } catch (const EVfhCaFileUnknownFormat&) {
+            return 0;
+        }
+        const std::vector<std::size_t> before = Fingerprint();
+        try {
+            reader->ReadInto(FPane->Context);
+            if (FPane->Panel->Default) std::abort();
+        } catch (const EAssertionFailed&) {
+            std::abort();
+        } catch (const Exception&) {
+            // Refused whole (the format, or a value an attribute does not take).
+            if (Fingerprint() != before) std::abort();
+        }
+        return 0;
+    }
+
+private:
+    struct TPane {
+        explicit TPane(TRegisterMetadata metadata) : Model(true, metadata) {}
+        TDeviceModelStore Model;
+        typename F::Panel* Panel = Model.InTransaction([&] { return F::Panel::Create(&Model.Client); });
+        TVfhCaFileModelContext Context{Model.Client, *Panel};
+    };
+
+    // What a refused file must not have changed, cheap enough to take per input.
+    std::vector<std::size_t> Fingerprint() const
+    {
+        const ClassInfo* const classes[] = {
+            &F::Group::StaticClassInfo(),          &F::GroupsLinkage::StaticClassInfo(),
+            &F::Zone::StaticClassInfo(),           &F::ZoneAttributes::StaticClassInfo(),
+            &F::Output::StaticClassInfo(),         &F::OutputReactionGroup::StaticClassInfo(),
+            &F::OutputReactionTrouble::StaticClassInfo(), &F::OutputReactionZone::StaticClassInfo(),
+            &F::User::StaticClassInfo(),           &F::UserGroupControl::StaticClassInfo(),
+            &F::UserOutputControl::StaticClassInfo(), &F::Expansion::StaticClassInfo(),
+            &F::ExpansionNorvathSim::StaticClassInfo(), &F::Sensor::StaticClassInfo(),
+            &F::RemoteControl::StaticClassInfo(),  &F::RemoteControlKey::StaticClassInfo(),
+            &TVfhNativeDevicePhoneNumber::StaticClassInfo(),
+        };
+        std::vector<std::size_t> counts;
+        for (const ClassInfo* cls : classes) counts.push_back(FPane->Model.Client.GetInstances(*cls).size());
+        counts.push_back(FPane->Panel->Default);
+        counts.push_back(FPane->Panel->Account);
+        return counts;
+    }
+
+    TRegisterMetadata FMetadata;
+    std::uint16_t FType;
+    std::unique_ptr<TPane> FPane;
+};
+
+} // namespace Vek::Testing
