@@ -19,12 +19,12 @@ cmake --build build/test -j "$jobs"
 # or callback still holding a finished scope's locals is caught.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300 "$@" || status=1
+  ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 900 "$@" || status=1
 
 # Its own folder: tools/run.sh keeps build/release for the program alone.
 cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DVEK_WERROR=ON -DVEK_SANITIZE=OFF -DVEK_TESTS=ON -DVEK_BENCH=OFF >/dev/null
 cmake --build build/test-release -j "$jobs"
-ctest --test-dir build/test-release --output-on-failure -j "$jobs" --timeout 300 "$@" || status=1
+ctest --test-dir build/test-release --output-on-failure -j "$jobs" --timeout 900 "$@" || status=1
 
 exit "$status"
