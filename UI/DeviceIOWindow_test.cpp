@@ -271,6 +271,8 @@ TEST_F(DeviceIOWindow, AFinishedWriteSaysItClosedTheConnectionAndLocksNothingAft
     Connect(port);
     EXPECT_EQ(StatusBar(), "Соединение с устройством установлено");
     Modify(0x1234);
+    // Paced, so that the running job can be seen in an optimised build too.
+    Line->BytesPerSecond = 20000;
     Press(*Pane().WriteAction());
     ASSERT_TRUE(WaitUntil([&] { return Busy(); }));
     // Nothing may replace the pane under a running job.

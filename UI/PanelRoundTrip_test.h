@@ -73,7 +73,7 @@ inline void InPresentation(TVfhDelmaroUIMainForm& window, const std::function<vo
 
 // Connects the window's pane to the line, runs the action's job to its end,
 // and expects it to succeed with no validation message.
-inline void RunJob(TVfhDelmaroUIMainForm& window, const TSimulatedPanelLine& line, TVpsAction* action,
+inline void RunJob(TVfhDelmaroUIMainForm& window, TSimulatedPanelLine& line, TVpsAction* action,
                    const char* step)
 {
     SCOPED_TRACE(step);
@@ -81,6 +81,13 @@ inline void RunJob(TVfhDelmaroUIMainForm& window, const TSimulatedPanelLine& lin
     InPresentation(window, [&] { pane.ConnectSerial(line.PortNumber()); });
     ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateConnected); }, std::chrono::seconds(30)));
     ASSERT_NE(action, nullptr);
+    // An unpaced line ends a whole job between two looks in an optimised
+    // build: paced, the job stays busy long enough to be seen.
+    struct TPaced {
+        TSimulatedPanelLine& Line;
+        ~TPaced() { Line.BytesPerSecond = 0; }
+    } paced{line};
+    line.BytesPerSecond = 20000;
     window.Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(action->Model()));
     ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(30)));
     ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(60)));
@@ -97,7 +104,7 @@ inline void RunJob(TVfhDelmaroUIMainForm& window, const TSimulatedPanelLine& lin
 // carries back to the panel (write-only codes a read shows hidden, what the
 // devices report of themselves), which the last comparison skips.
 inline void PanelRoundTrip(TVfhDelmaroUIMainForm& window, TVfhCaDeviceIOSerialPortsScanner& scanner,
-                           TTestSerialPortSource& source, const TSimulatedPanelLine& line, std::uint16_t typeId,
+                           TTestSerialPortSource& source, TSimulatedPanelLine& line, std::uint16_t typeId,
                            const std::string& fileName, const std::function<bool(std::size_t)>& notCarried = {})
 {
     using namespace PanelRoundTripSteps;
