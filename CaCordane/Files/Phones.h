@@ -22,50 +22,58 @@ inline constexpr TVfhCaFileField kVfhCordanePhoneLineFields[] = {
 
 #define VFH_CORDANE_FILES_PHONES "Vek.Hardware.CaCordane.Files.Phones"
 
-class TVfhCaCordaneFileBlockPhonesGsm : public TVfhCaPanelFileBlockPhonesT<TVfhCordanePhoneNumberGsm, kVfhPanelPhoneGsmFields, 4, false> {
+class TVfhCaCordaneFileBlockPhonesGsm
+    : public TVfhCaPanelFileBlockPhonesT<TVfhCordanePhoneNumberGsm, kVfhPanelPhoneGsmFields, 4, false> {
     VEK_CLASS_IN(TVfhCaCordaneFileBlockPhonesGsm, TVfhCaFileBlockCycleWithReplace, VFH_CORDANE_FILES_PHONES)
 public:
     using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
 };
 
-class TVfhCaCordaneFileBlockPhonesCallback : public TVfhCaPanelFileBlockPhonesT<TVfhCordanePhoneNumberCallback, kVfhPanelPhoneCallbackFields, 3, false> {
+class TVfhCaCordaneFileBlockPhonesCallback
+    : public TVfhCaPanelFileBlockPhonesT<TVfhCordanePhoneNumberCallback, kVfhPanelPhoneCallbackFields, 3, false> {
     VEK_CLASS_IN(TVfhCaCordaneFileBlockPhonesCallback, TVfhCaFileBlockCycleWithReplace, VFH_CORDANE_FILES_PHONES)
 public:
     using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
 };
 
-class TVfhCaCordaneFileBlockPhonesSms2 : public TVfhCaPanelFileBlockPhonesT<TVfhCordanePhoneNumberSms, kVfhPanelPhoneSmsFields, 10, false> {
+class TVfhCaCordaneFileBlockPhonesSms2
+    : public TVfhCaPanelFileBlockPhonesT<TVfhCordanePhoneNumberSms, kVfhPanelPhoneSmsFields, 10, false> {
     VEK_CLASS_IN(TVfhCaCordaneFileBlockPhonesSms2, TVfhCaFileBlockCycleWithReplace, VFH_CORDANE_FILES_PHONES)
 public:
     using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
 };
 
-class TVfhCaCordaneFileBlockPhonesLine : public TVfhCaPanelFileBlockPhonesT<TVfhCordanePhoneNumberLine, kVfhCordanePhoneLineFields, 3, false> {
+class TVfhCaCordaneFileBlockPhonesLine
+    : public TVfhCaPanelFileBlockPhonesT<TVfhCordanePhoneNumberLine, kVfhCordanePhoneLineFields, 3, false> {
     VEK_CLASS_IN(TVfhCaCordaneFileBlockPhonesLine, TVfhCaFileBlockCycleWithReplace, VFH_CORDANE_FILES_PHONES)
 public:
     using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
 };
 
 // The forms that keep each number's Id.
-class TVfhCaCordaneFileBlockPhonesGsm2 : public TVfhCaPanelFileBlockPhonesT<TVfhCordanePhoneNumberGsm, kVfhPanelPhoneGsmFields, 4, true> {
+class TVfhCaCordaneFileBlockPhonesGsm2
+    : public TVfhCaPanelFileBlockPhonesT<TVfhCordanePhoneNumberGsm, kVfhPanelPhoneGsmFields, 4, true> {
     VEK_CLASS_IN(TVfhCaCordaneFileBlockPhonesGsm2, TVfhCaFileBlockCycleWithReplace, VFH_CORDANE_FILES_PHONES)
 public:
     using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
 };
 
-class TVfhCaCordaneFileBlockPhonesCallback2 : public TVfhCaPanelFileBlockPhonesT<TVfhCordanePhoneNumberCallback, kVfhPanelPhoneCallbackFields, 3, true> {
+class TVfhCaCordaneFileBlockPhonesCallback2
+    : public TVfhCaPanelFileBlockPhonesT<TVfhCordanePhoneNumberCallback, kVfhPanelPhoneCallbackFields, 3, true> {
     VEK_CLASS_IN(TVfhCaCordaneFileBlockPhonesCallback2, TVfhCaFileBlockCycleWithReplace, VFH_CORDANE_FILES_PHONES)
 public:
     using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
 };
 
-class TVfhCaCordaneFileBlockPhonesSms3 : public TVfhCaPanelFileBlockPhonesT<TVfhCordanePhoneNumberSms, kVfhPanelPhoneSmsFields, 10, true> {
+class TVfhCaCordaneFileBlockPhonesSms3
+    : public TVfhCaPanelFileBlockPhonesT<TVfhCordanePhoneNumberSms, kVfhPanelPhoneSmsFields, 10, true> {
     VEK_CLASS_IN(TVfhCaCordaneFileBlockPhonesSms3, TVfhCaFileBlockCycleWithReplace, VFH_CORDANE_FILES_PHONES)
 public:
     using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
 };
 
-class TVfhCaCordaneFileBlockPhonesLine2 : public TVfhCaPanelFileBlockPhonesT<TVfhCordanePhoneNumberLine, kVfhCordanePhoneLineFields, 3, true> {
+class TVfhCaCordaneFileBlockPhonesLine2
+    : public TVfhCaPanelFileBlockPhonesT<TVfhCordanePhoneNumberLine, kVfhCordanePhoneLineFields, 3, true> {
     VEK_CLASS_IN(TVfhCaCordaneFileBlockPhonesLine2, TVfhCaFileBlockCycleWithReplace, VFH_CORDANE_FILES_PHONES)
 public:
     using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
