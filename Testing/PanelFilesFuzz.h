@@ -20,8 +20,15 @@ template <class F>
 class TPanelFilesFuzz {
 public:
     using TRegisterMetadata = void (*)(TVfcMetadataCatalogue&);
+    // What else a family's refused file must not have changed (its own
+    // classes and panel fields), appended to the shared fingerprint.
+    using TMoreFingerprint = void (*)(TDeviceModelStore& model, typename F::Panel& panel,
+                                      std::vector<std::size_t>& counts);
 
-    TPanelFilesFuzz(TRegisterMetadata metadata, std::uint16_t deviceType) : FMetadata(metadata), FType(deviceType) {}
+    TPanelFilesFuzz(TRegisterMetadata metadata, std::uint16_t deviceType, TMoreFingerprint more = nullptr)
+        : FMetadata(metadata), FType(deviceType), FMore(more)
+    {
+    }
 
     int Run(const std::uint8_t* data, std::size_t size)
     {
@@ -91,11 +98,13 @@ private:
         for (const ClassInfo* cls : classes) counts.push_back(FPane->Model.Client.GetInstances(*cls).size());
         counts.push_back(FPane->Panel->Default);
         counts.push_back(FPane->Panel->Account);
+        if (FMore) FMore(FPane->Model, *FPane->Panel, counts);
         return counts;
     }
 
     TRegisterMetadata FMetadata;
     std::uint16_t FType;
+    TMoreFingerprint FMore;
     std::unique_ptr<TPane> FPane;
 };
 

@@ -15,39 +15,10 @@ namespace Vek {
 
 namespace {
 
-// Fields 1 to 29 on the panel, 30 to 35 on its line; the alarm-event counter
-// reset time is held twice (field 18), as the format has always had it.
-// Version 2 appends three more line settings.
+// The shared 29 panel settings, then 30 to 35 on the panel's line. Version 2
+// appends three more line settings.
 constexpr TVfhCaFileField kSettings[] = {
-    VfhField("Ac220LossTimeout"),
-    VfhField("Account"),
-    VfhField("AlarmEventCounterResetTime"),
-    VfhField("AllowUserCodeChange"),
-    VfhField("ArmConfirmationType"),
-    VfhField("BellControl"),
-    VfhField("ButtonFireEnabled"),
-    VfhField("ButtonPanicEnabled"),
-    VfhField("CardReaderEnabled"),
-    VfhField("EventOverflowCounter"),
-    VfhField("FastExitAllowed"),
-    VfhField("FullExitTimeout"),
-    VfhField("InputTerminalResistanceType"),
-    VfhField("InputSensivity"),
-    VfhField("KeyboardAlarmSoundDuration"),
-    VfhField("NearAlarmEventEnabled"),
-    VfhField("PowerCheckMode"),
-    VfhField("AlarmEventCounterResetTime"),
-    VfhField("RearmAfterRemoteControlDisarm"),
-    VfhField("RestoreEventsOnAlarmCancelEnabled"),
-    VfhField("SensorTroublesSendDelay"),
-    VfhField("SmsEnabled"),
-    VfhField("SmsDisarmProtected"),
-    VfhField("SmsLanguage"),
-    VfhField("SmsUsersCode"),
-    VfhField("SystemEventCounterEnabled"),
-    VfhField("SystemEventCounterResetTime"),
-    VfhField("TestAlarmConfirmationType"),
-    VfhField("TestAlarmTimeout"),
+    VFH_PANEL_FILE_SETTINGS_FIELDS,
     VfhField("Enabled", "Line"),
     VfhField("TestPeriod", "Line"),
     VfhField("DialType", "Line"),
@@ -60,34 +31,6 @@ constexpr TVfhCaFileField kSettings[] = {
 };
 
 } // namespace
-
-bool VfhCordaneOfPanelOrModules(const TVfhNativeDevice* device, const TVfhNativeDevice* panel)
-{
-    if (!device || !panel) return false;
-    if (device == panel) return true;
-    return device->InheritsFrom(TVfhCordaneExpansion::StaticClassInfo()) &&
-           static_cast<const TVfhCordaneExpansion*>(device)->Master == panel;
-}
-
-TVfhCordane& VfhCordaneFilePanel(TVfhNativeDevice& device)
-{
-    VFC_ASSERT(device.InheritsFrom(TVfhCordane::StaticClassInfo()));
-    return static_cast<TVfhCordane&>(device);
-}
-
-bool VfhCordaneOwns(const TVfhNativeDevice* panel, const TVfhCordaneGroup* group) { return group->Device == panel; }
-
-bool VfhCordaneOwns(const TVfhNativeDevice* panel, const TVfhCordaneOutput* output)
-{
-    return VfhCordaneOfPanelOrModules(output->Device, panel);
-}
-
-bool VfhCordaneOwns(const TVfhNativeDevice* panel, const TVfhCordaneUser* user) { return user->Device == panel; }
-
-bool VfhCordaneOwns(const TVfhNativeDevice* panel, const TVfhCordaneZone* zone)
-{
-    return VfhCordaneOfPanelOrModules(zone->Device, panel);
-}
 
 TVfhCaFileFields TVfhCaCordaneFileBlockDeviceSettings::GetFields() const
 {

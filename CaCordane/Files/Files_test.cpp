@@ -24,124 +24,53 @@
 #include "Native/Cordane/Application/CordaneFixture.h"
 #include "Testing/FileTemplateModel.h"
 #include "Testing/FuzzSeeds.h"
+#include "Testing/PanelFileTesting.h"
 
 namespace Vek {
 namespace {
 
-using FileTesting::OpenPlain;
-using FileTesting::SealPlain;
+using namespace PanelFileTesting;
 using Testing::TPanelModel;
 
 // ---------------------------------------------------------------- model dump
 
-// A text of every stored attribute of the configuration's objects, objects
-// named by class and number, owned objects written inline: two stores with
-// equal dumps hold equal configurations.
-class TDump {
-public:
-    explicit TDump(TVfcStorageAbstractClient& client) : FClient(client) {}
-
-    std::vector<std::string> Lines()
-    {
-        static const ClassInfo* const classes[] = {
-            &TVfhCordane::StaticClassInfo(),
-            &TVfhCordaneExpansionJorral::StaticClassInfo(),
-            &TVfhCordaneExpansionLormand::StaticClassInfo(),
-            &TVfhCordaneExpansionMirvane::StaticClassInfo(),
-            &TVfhCordaneExpansionKalvet::StaticClassInfo(),
-            &TVfhCordaneExpansionIstrin::StaticClassInfo(),
-            &TVfhCordaneExpansionNorvath::StaticClassInfo(),
-            &TVfhCordaneExpansionPardel::StaticClassInfo(),
-            &TVfhCordaneGroup::StaticClassInfo(),
-            &TVfhCordaneGroupsLinkage::StaticClassInfo(),
-            &TVfhCordaneOutput::StaticClassInfo(),
-            &TVfhCordaneOutputReactionGroup::StaticClassInfo(),
-            &TVfhCordaneOutputReactionTrouble::StaticClassInfo(),
-            &TVfhCordaneOutputReactionZone::StaticClassInfo(),
-            &TVfhCordanePhoneNumberCallback::StaticClassInfo(),
-            &TVfhCordanePhoneNumberGsm::StaticClassInfo(),
-            &TVfhCordanePhoneNumberSms::StaticClassInfo(),
-            &TVfhCordanePhoneNumberLine::StaticClassInfo(),
-            &TVfhCordaneSensor::StaticClassInfo(),
-            &TVfhCordaneRemoteControl::StaticClassInfo(),
-            &TVfhCordaneRemoteControlKey::StaticClassInfo(),
-            &TVfhCordaneUser::StaticClassInfo(),
-            &TVfhCordaneUserGroupControl::StaticClassInfo(),
-            &TVfhCordaneUserOutputControl::StaticClassInfo(),
-            &TVfhCordaneZone::StaticClassInfo(),
-            &TVfhCordaneScheduleHoliday::StaticClassInfo(),
-            // Owned objects are dumped with their owners; their count shows
-            // that none was left behind.
-            &TVfhCordaneZoneAttributesArm::StaticClassInfo(),
-            &TVfhCordaneZoneAttributesCommon::StaticClassInfo(),
-            &TVfhCordaneExpansionNorvathSim::StaticClassInfo(),
-        };
-        std::vector<std::string> lines;
-        for (const ClassInfo* cls : classes) {
-            size_t count = 0;
-            for (TObject* o : FClient.GetInstances(*cls)) {
-                if (&o->GetClassInfo() != cls) continue;
-                ++count;
-                if (!Owned(*cls)) lines.push_back(std::string(cls->Name()) + " " + Object(o));
-            }
-            lines.push_back(std::string(cls->Name()) + " count " + std::to_string(count));
-        }
-        std::sort(lines.begin(), lines.end());
-        return lines;
-    }
-
-private:
-    static bool Owned(const ClassInfo& cls)
-    {
-        return cls.InheritsFrom(TVfhCordaneZoneAttributes::StaticClassInfo()) ||
-               &cls == &TVfhCordaneExpansionNorvathSim::StaticClassInfo();
-    }
-
-    std::string Object(TObject* o)
-    {
-        std::string text;
-        for (const TVfcMetadataAttribute* a : FClient.Catalogue().GetMetadata(o)->StoredAttributes()) {
-            if (a->Name() == "Default") continue;  // a file read clears it
-            const TVfcDataContainer value = a->ReadFor(&FClient, o);
-            std::string shown;
-            if (a->IsObject())
-                shown = Ref(TVfcDataAccessorInstance::GetValue(value));
-            else if (a->DataAccessor()->GetKind() == vfcKindDuration)  // the unit a duration is shown in may differ
-                shown = std::to_string(value.IsEmpty() ? 0.0 : std::get<TVfcDuration>(value.Value).ToDays());
-            else
-                shown = value.ToText(0);
-            text += a->Name() + "=" + shown;
-            text += ";";
-        }
-        return text;
-    }
-
-    std::string Ref(TObject* o)
-    {
-        if (!o) return "nil";
-        if (o->InheritsFrom(TVfhCordane::StaticClassInfo())) return "panel";
-        TVfcMetadataAttribute* id = nullptr;
-        if (!FClient.Catalogue().GetMetadata(o)->TryGetAttributeByName("Id", id)) return "{" + Object(o) + "}";
-        std::string text = std::string(o->ClassName()) + "#" + id->ReadFor(&FClient, o).ToText(0);
-        if (o->InheritsFrom(TVfhCordaneRemoteControlKey::StaticClassInfo()))
-            text += "@" + Ref(static_cast<TVfhCordaneRemoteControlKey*>(o)->Device);
-        return text;
-    }
-
-    TVfcStorageAbstractClient& FClient;
+const ClassInfo* const kDumped[] = {
+    &TVfhCordane::StaticClassInfo(),
+    &TVfhCordaneExpansionJorral::StaticClassInfo(),
+    &TVfhCordaneExpansionLormand::StaticClassInfo(),
+    &TVfhCordaneExpansionMirvane::StaticClassInfo(),
+    &TVfhCordaneExpansionKalvet::StaticClassInfo(),
+    &TVfhCordaneExpansionIstrin::StaticClassInfo(),
+    &TVfhCordaneExpansionNorvath::StaticClassInfo(),
+    &TVfhCordaneExpansionPardel::StaticClassInfo(),
+    &TVfhCordaneGroup::StaticClassInfo(),
+    &TVfhCordaneGroupsLinkage::StaticClassInfo(),
+    &TVfhCordaneOutput::StaticClassInfo(),
+    &TVfhCordaneOutputReactionGroup::StaticClassInfo(),
+    &TVfhCordaneOutputReactionTrouble::StaticClassInfo(),
+    &TVfhCordaneOutputReactionZone::StaticClassInfo(),
+    &TVfhCordanePhoneNumberCallback::StaticClassInfo(),
+    &TVfhCordanePhoneNumberGsm::StaticClassInfo(),
+    &TVfhCordanePhoneNumberSms::StaticClassInfo(),
+    &TVfhCordanePhoneNumberLine::StaticClassInfo(),
+    &TVfhCordaneSensor::StaticClassInfo(),
+    &TVfhCordaneRemoteControl::StaticClassInfo(),
+    &TVfhCordaneRemoteControlKey::StaticClassInfo(),
+    &TVfhCordaneUser::StaticClassInfo(),
+    &TVfhCordaneUserGroupControl::StaticClassInfo(),
+    &TVfhCordaneUserOutputControl::StaticClassInfo(),
+    &TVfhCordaneZone::StaticClassInfo(),
+    &TVfhCordaneScheduleHoliday::StaticClassInfo(),
+    // Owned objects are dumped with their owners; their count shows that none
+    // was left behind.
+    &TVfhCordaneZoneAttributesArm::StaticClassInfo(),
+    &TVfhCordaneZoneAttributesCommon::StaticClassInfo(),
+    &TVfhCordaneExpansionNorvathSim::StaticClassInfo(),
 };
-
-// The lines only one of two dumps has.
-std::string Difference(const std::vector<std::string>& expected, const std::vector<std::string>& actual)
-{
-    std::vector<std::string> missing, extra;
-    std::set_difference(expected.begin(), expected.end(), actual.begin(), actual.end(), std::back_inserter(missing));
-    std::set_difference(actual.begin(), actual.end(), expected.begin(), expected.end(), std::back_inserter(extra));
-    std::string text;
-    for (const std::string& line : missing) text += "- " + line + "\n";
-    for (const std::string& line : extra) text += "+ " + line + "\n";
-    return text;
-}
+const ClassInfo* const kOwned[] = {
+    &TVfhCordaneZoneAttributes::StaticClassInfo(),
+    &TVfhCordaneExpansionNorvathSim::StaticClassInfo(),
+};
 
 // ---------------------------------------------------------------- panes and files
 
@@ -158,7 +87,12 @@ struct TPane {
     {
         return CordaneFileSample::ById<T>(C(), id);
     }
-    std::vector<std::string> Dump() { return TDump(C()).Lines(); }
+    std::vector<std::string> Dump()
+    {
+        return TDump(C(), kDumped, kOwned, TVfhCordane::StaticClassInfo(),
+                     TVfhCordaneRemoteControlKey::StaticClassInfo())
+            .Lines();
+    }
     TVfhCaFileBytes Save()
     {
         TVfhCaFileBytes file;
@@ -172,75 +106,8 @@ struct TPane {
     TVfhCaFileModelContext Context;
 };
 
-struct TBlock {
-    std::uint32_t Id;
-    std::uint32_t Version;
-    TVfhCaFileBytes Body;
-};
-
-std::uint32_t Le32(const std::uint8_t* p) { return FileTesting::Detail::Le32(p); }
-
-std::vector<TBlock> Blocks(const TVfhCaFileBytes& stored)
-{
-    const TVfhCaFileBytes plain = OpenPlain(stored);
-    std::vector<TBlock> blocks;
-    for (size_t at = 64; at < plain.size();) {
-        const std::uint32_t length = Le32(&plain[at + 8]);
-        blocks.push_back({Le32(&plain[at]), Le32(&plain[at + 4]),
-                          TVfhCaFileBytes(plain.begin() + at + 16, plain.begin() + at + 16 + length)});
-        at += 16 + length;
-    }
-    return blocks;
-}
-
-TVfhCaFileBytes Seal(const std::vector<TBlock>& blocks)
-{
-    TVfhCaFileBytes plain(64, 0);
-    plain[0] = 1;
-    plain[4] = VfhCordaneFileTypeId;
-    for (const TBlock& b : blocks) {
-        size_t at = plain.size();
-        plain.resize(at + 16, 0);
-        for (int i = 0; i < 4; ++i) {
-            plain[at + i] = static_cast<std::uint8_t>(b.Id >> (8 * i));
-            plain[at + 4 + i] = static_cast<std::uint8_t>(b.Version >> (8 * i));
-            plain[at + 8 + i] = static_cast<std::uint8_t>(b.Body.size() >> (8 * i));
-        }
-        plain.insert(plain.end(), b.Body.begin(), b.Body.end());
-    }
-    return SealPlain(std::move(plain));
-}
-
-TBlock& Find(std::vector<TBlock>& blocks, std::uint32_t id, std::uint32_t version)
-{
-    for (TBlock& b : blocks)
-        if (b.Id == id && b.Version == version) return b;
-    ADD_FAILURE() << "no block " << id << " version " << version;
-    static TBlock none;
-    return none;
-}
-
-// Record bytes composed with the file primitives.
-struct TRecord {
-    TVfhCaFileBytes Bytes;
-    size_t At = 0;
-    TRecord& I32(std::int32_t v)
-    {
-        TVfhCaFileBlock::WriteInteger(Bytes, At, v);
-        return *this;
-    }
-    TRecord& U8(std::uint8_t v)
-    {
-        TVfhCaFileBlock::WriteByte(Bytes, At, v);
-        return *this;
-    }
-    TRecord& Text(const std::string& v)
-    {
-        TVfhCaFileBlock::WriteString(Bytes, At, v);
-        return *this;
-    }
-    TVfhCaFileBytes Done() const { return TVfhCaFileBytes(Bytes.begin(), Bytes.begin() + At); }
-};
+// A file of the blocks behind a Cordane header.
+TVfhCaFileBytes Seal(const std::vector<TBlock>& blocks) { return PanelFileTesting::Seal(blocks, VfhCordaneFileTypeId); }
 
 class CordaneFiles : public ::testing::Test {
 public:

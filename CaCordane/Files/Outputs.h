@@ -1,86 +1,56 @@
 #pragma once
 // Cordane file blocks of the settings of the panel's outputs (those of the
 // panel and of its output expanders) and of their reactions to trouble kinds,
-// groups and zones. Outputs are never created or deleted here: they come with
-// the panel and its modules.
+// groups and zones, over the shapes the panel families share. Outputs are
+// never created or deleted here: they come with the panel and its modules.
+#include "Application/Files/PanelBlocks.h"
 #include "CaCordane/Files/Files.h"
+#include "Native/Cordane/Application/Cordane.h"
 
 namespace Vek {
-
-class TVfhCordaneOutputReactionGroup;
-class TVfhCordaneOutputReactionTrouble;
-class TVfhCordaneOutputReactionZone;
 
 #define VFH_CORDANE_FILES_OUTPUTS "Vek.Hardware.CaCordane.Files.Outputs"
 
 // The reaction type codes and the trouble codes of the files.
-const TVfhCaFileCodeTable& VfhCordaneReactionTypeCodes();
-const TVfhCaFileCodeTable& VfhCordaneTroubleCodes();
+inline const TVfhCaFileCodeTable& VfhCordaneReactionTypeCodes() { return kVfhPanelReactionTypes; }
+inline const TVfhCaFileCodeTable& VfhCordaneTroubleCodes() { return kVfhPanelTroubles; }
 
-// Reaction type, the kinds of its three lists and name; an output the panel
-// and its modules do not have refuses the file.
-class TVfhCaCordaneFileBlockOutputs2 : public TVfhCaFileBlockRecordsOf<TVfhCaFileBlockCycle, TVfhCordaneOutput> {
+class TVfhCaCordaneFileBlockOutputs2 : public TVfhCaPanelFileBlockOutputsT<TVfhCordaneTraits> {
     VEK_CLASS_IN(TVfhCaCordaneFileBlockOutputs2, TVfhCaFileBlockCycle, VFH_CORDANE_FILES_OUTPUTS)
 public:
-    using TVfhCaFileBlockRecordsOf::TVfhCaFileBlockRecordsOf;
-
-protected:
-    TVfhCaFileFields GetFields() const override;
-    bool Has(TVfhCordaneOutput* output) const override;
+    using TVfhCaPanelFileBlockOutputsT::TVfhCaPanelFileBlockOutputsT;
 };
 
-// Duration, inversion, signal type and user editing of the outputs that are
-// not status outputs; a record of another output is stepped over.
-class TVfhCaCordaneFileBlockOutputParametersCustom
-    : public TVfhCaFileBlockRecordsOf<TVfhCaFileBlockCycle, TVfhCordaneOutput> {
+class TVfhCaCordaneFileBlockOutputParametersCustom : public TVfhCaPanelFileBlockOutputParametersT<TVfhCordaneTraits> {
     VEK_CLASS_IN(TVfhCaCordaneFileBlockOutputParametersCustom, TVfhCaFileBlockCycle, VFH_CORDANE_FILES_OUTPUTS)
 public:
-    using TVfhCaFileBlockRecordsOf::TVfhCaFileBlockRecordsOf;
-
-protected:
-    TVfhCaFileFields GetFields() const override;
-    bool Has(TVfhCordaneOutput* output) const override;
-    bool SkipsMissing() const override { return true; }
+    using TVfhCaPanelFileBlockOutputParametersT::TVfhCaPanelFileBlockOutputParametersT;
 };
 
-// The reaction links of one class (output and target), replaced by the
-// file's. A record whose output or target the panel does not have is dropped.
 class TVfhCaCordaneFileBlockOutputReactionTroubles2
-    : public TVfhCaFileBlockLinksFrom<TVfhCaFileBlockCycleWithReplace, TVfhCordaneOutputReactionTrouble,
-                                      TVfhCordaneOutput> {
+    : public TVfhCaPanelFileBlockOutputReactionTroublesT<TVfhCordaneTraits> {
     VEK_CLASS_IN(TVfhCaCordaneFileBlockOutputReactionTroubles2, TVfhCaFileBlockCycleWithReplace,
                  VFH_CORDANE_FILES_OUTPUTS)
 public:
-    using TVfhCaFileBlockLinksFrom::TVfhCaFileBlockLinksFrom;
-
-protected:
-    TVfhCaFileFields GetLinkFields() const override;
-    bool HasFrom(TVfhCordaneOutput* output) const override;
-    void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override;
+    using TVfhCaPanelFileBlockOutputReactionTroublesT::TVfhCaPanelFileBlockOutputReactionTroublesT;
 };
 
 class TVfhCaCordaneFileBlockOutputReactionGroups
-    : public TVfhCaCordaneFileBlockLinks<TVfhCaFileBlockCycleWithReplace, TVfhCordaneOutputReactionGroup,
-                                         TVfhCordaneOutput, TVfhCordaneGroup> {
+    : public TVfhCaPanelFileBlockOutputReactionsT<TVfhCordaneTraits, TVfhCordaneOutputReactionGroup,
+                                                  TVfhCordaneGroup, kVfhPanelGroupReactionFields> {
     VEK_CLASS_IN(TVfhCaCordaneFileBlockOutputReactionGroups, TVfhCaFileBlockCycleWithReplace,
                  VFH_CORDANE_FILES_OUTPUTS)
 public:
-    using TVfhCaCordaneFileBlockLinks::TVfhCaCordaneFileBlockLinks;
-
-protected:
-    TVfhCaFileFields GetLinkFields() const override;
+    using TVfhCaPanelFileBlockOutputReactionsT::TVfhCaPanelFileBlockOutputReactionsT;
 };
 
 class TVfhCaCordaneFileBlockOutputReactionZones
-    : public TVfhCaCordaneFileBlockLinks<TVfhCaFileBlockCycleWithReplace, TVfhCordaneOutputReactionZone,
-                                         TVfhCordaneOutput, TVfhCordaneZone> {
+    : public TVfhCaPanelFileBlockOutputReactionsT<TVfhCordaneTraits, TVfhCordaneOutputReactionZone, TVfhCordaneZone,
+                                                  kVfhPanelZoneReactionFields> {
     VEK_CLASS_IN(TVfhCaCordaneFileBlockOutputReactionZones, TVfhCaFileBlockCycleWithReplace,
                  VFH_CORDANE_FILES_OUTPUTS)
 public:
-    using TVfhCaCordaneFileBlockLinks::TVfhCaCordaneFileBlockLinks;
-
-protected:
-    TVfhCaFileFields GetLinkFields() const override;
+    using TVfhCaPanelFileBlockOutputReactionsT::TVfhCaPanelFileBlockOutputReactionsT;
 };
 
 #undef VFH_CORDANE_FILES_OUTPUTS

@@ -1,109 +1,82 @@
 #pragma once
-// Cordane file blocks of the panel's four lists of phone numbers. A record
-// of the first form of each block holds no number: the numbers read are
-// numbered 1, 2, 3 ... in record order, so a panel whose SMS number 3 alone
-// is set would come back with it as number 1. The next version of each block
-// holds the same fields after the number's own Id; files carry both forms,
-// and a reader takes the newest it knows.
+// Cordane file blocks of the panel's four lists of phone numbers, over the
+// shapes the panel families share. A record of the first form of each block
+// holds no number: the numbers read are numbered 1, 2, 3 ... in record order,
+// so a panel whose SMS number 3 alone is set would come back with it as
+// number 1. The next version of each block holds the same fields after the
+// number's own Id; files carry both forms, and a reader takes the newest it
+// knows.
+#include "Application/Files/PanelBlocks.h"
 #include "CaCordane/Files/Files.h"
+#include "Native/Cordane/Application/Cordane.h"
 
 namespace Vek {
 
+// The line numbers are Cordane's own: the number's Id, the number and the
+// alarm-message priority.
+inline constexpr TVfhCaFileField kVfhCordanePhoneLineFields[] = {
+    VfhField("Id"),
+    VfhField("Number"),
+    VfhFlag("EnableAlarmMessagesPriority"),
+};
+
 #define VFH_CORDANE_FILES_PHONES "Vek.Hardware.CaCordane.Files.Phones"
 
-// The numbers of one class, replaced by the file's.
-class TVfhCaCordaneFileBlockPhones : public TVfhCaFileBlockCycleWithReplace {
-    VEK_CLASS_IN(TVfhCaCordaneFileBlockPhones, TVfhCaFileBlockCycleWithReplace, VFH_CORDANE_FILES_PHONES)
+class TVfhCaCordaneFileBlockPhonesGsm
+    : public TVfhCaPanelFileBlockPhonesT<TVfhCordanePhoneNumberGsm, kVfhPanelPhoneGsmFields, 4, false> {
+    VEK_CLASS_IN(TVfhCaCordaneFileBlockPhonesGsm, TVfhCaFileBlockCycleWithReplace, VFH_CORDANE_FILES_PHONES)
 public:
-    using TVfhCaFileBlockCycleWithReplace::TVfhCaFileBlockCycleWithReplace;
-
-    virtual const ClassInfo& GetPhoneNumberClass() const = 0;
-    virtual TVfhCaFileFields GetFields() const = 0;
-    // The highest number the panel has a place for.
-    virtual std::int32_t GetMaxId() const = 0;
-
-protected:
-    void GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter, std::string& order) override;
-    void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override;
-    void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override;
-    // A new number of the class for the panel, numbered after the highest.
-    TObject* CreateNextPhoneNumber();
-    virtual TObject* CreatePhoneNumber(std::int32_t id) = 0;
+    using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
 };
 
-// The class-bound part of each number block.
-template <class T>
-class TVfhCaCordaneFileBlockPhonesOf : public TVfhCaCordaneFileBlockPhones {
+class TVfhCaCordaneFileBlockPhonesCallback
+    : public TVfhCaPanelFileBlockPhonesT<TVfhCordanePhoneNumberCallback, kVfhPanelPhoneCallbackFields, 3, false> {
+    VEK_CLASS_IN(TVfhCaCordaneFileBlockPhonesCallback, TVfhCaFileBlockCycleWithReplace, VFH_CORDANE_FILES_PHONES)
 public:
-    using TVfhCaCordaneFileBlockPhones::TVfhCaCordaneFileBlockPhones;
-    const ClassInfo& GetPhoneNumberClass() const override { return T::StaticClassInfo(); }
-    std::int32_t GetMaxId() const override;
-
-protected:
-    TObject* CreatePhoneNumber(std::int32_t id) override;
+    using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
 };
 
-class TVfhCordanePhoneNumberGsm;
-class TVfhCordanePhoneNumberCallback;
-class TVfhCordanePhoneNumberSms;
-class TVfhCordanePhoneNumberLine;
-
-class TVfhCaCordaneFileBlockPhonesGsm : public TVfhCaCordaneFileBlockPhonesOf<TVfhCordanePhoneNumberGsm> {
-    VEK_CLASS_IN(TVfhCaCordaneFileBlockPhonesGsm, TVfhCaCordaneFileBlockPhones, VFH_CORDANE_FILES_PHONES)
+class TVfhCaCordaneFileBlockPhonesSms2
+    : public TVfhCaPanelFileBlockPhonesT<TVfhCordanePhoneNumberSms, kVfhPanelPhoneSmsFields, 10, false> {
+    VEK_CLASS_IN(TVfhCaCordaneFileBlockPhonesSms2, TVfhCaFileBlockCycleWithReplace, VFH_CORDANE_FILES_PHONES)
 public:
-    using TVfhCaCordaneFileBlockPhonesOf::TVfhCaCordaneFileBlockPhonesOf;
-    TVfhCaFileFields GetFields() const override;
+    using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
 };
 
-class TVfhCaCordaneFileBlockPhonesCallback : public TVfhCaCordaneFileBlockPhonesOf<TVfhCordanePhoneNumberCallback> {
-    VEK_CLASS_IN(TVfhCaCordaneFileBlockPhonesCallback, TVfhCaCordaneFileBlockPhones, VFH_CORDANE_FILES_PHONES)
+class TVfhCaCordaneFileBlockPhonesLine
+    : public TVfhCaPanelFileBlockPhonesT<TVfhCordanePhoneNumberLine, kVfhCordanePhoneLineFields, 3, false> {
+    VEK_CLASS_IN(TVfhCaCordaneFileBlockPhonesLine, TVfhCaFileBlockCycleWithReplace, VFH_CORDANE_FILES_PHONES)
 public:
-    using TVfhCaCordaneFileBlockPhonesOf::TVfhCaCordaneFileBlockPhonesOf;
-    TVfhCaFileFields GetFields() const override;
-};
-
-class TVfhCaCordaneFileBlockPhonesSms2 : public TVfhCaCordaneFileBlockPhonesOf<TVfhCordanePhoneNumberSms> {
-    VEK_CLASS_IN(TVfhCaCordaneFileBlockPhonesSms2, TVfhCaCordaneFileBlockPhones, VFH_CORDANE_FILES_PHONES)
-public:
-    using TVfhCaCordaneFileBlockPhonesOf::TVfhCaCordaneFileBlockPhonesOf;
-    TVfhCaFileFields GetFields() const override;
-};
-
-class TVfhCaCordaneFileBlockPhonesLine : public TVfhCaCordaneFileBlockPhonesOf<TVfhCordanePhoneNumberLine> {
-    VEK_CLASS_IN(TVfhCaCordaneFileBlockPhonesLine, TVfhCaCordaneFileBlockPhones, VFH_CORDANE_FILES_PHONES)
-public:
-    using TVfhCaCordaneFileBlockPhonesOf::TVfhCaCordaneFileBlockPhonesOf;
-    TVfhCaFileFields GetFields() const override;
+    using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
 };
 
 // The forms that keep each number's Id.
-class TVfhCaCordaneFileBlockPhonesGsm2 : public TVfhCaCordaneFileBlockPhonesGsm {
-    VEK_CLASS_IN(TVfhCaCordaneFileBlockPhonesGsm2, TVfhCaCordaneFileBlockPhonesGsm, VFH_CORDANE_FILES_PHONES)
+class TVfhCaCordaneFileBlockPhonesGsm2
+    : public TVfhCaPanelFileBlockPhonesT<TVfhCordanePhoneNumberGsm, kVfhPanelPhoneGsmFields, 4, true> {
+    VEK_CLASS_IN(TVfhCaCordaneFileBlockPhonesGsm2, TVfhCaFileBlockCycleWithReplace, VFH_CORDANE_FILES_PHONES)
 public:
-    using TVfhCaCordaneFileBlockPhonesGsm::TVfhCaCordaneFileBlockPhonesGsm;
-    TVfhCaFileFields GetFields() const override;
+    using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
 };
 
-class TVfhCaCordaneFileBlockPhonesCallback2 : public TVfhCaCordaneFileBlockPhonesCallback {
-    VEK_CLASS_IN(TVfhCaCordaneFileBlockPhonesCallback2, TVfhCaCordaneFileBlockPhonesCallback,
-                 VFH_CORDANE_FILES_PHONES)
+class TVfhCaCordaneFileBlockPhonesCallback2
+    : public TVfhCaPanelFileBlockPhonesT<TVfhCordanePhoneNumberCallback, kVfhPanelPhoneCallbackFields, 3, true> {
+    VEK_CLASS_IN(TVfhCaCordaneFileBlockPhonesCallback2, TVfhCaFileBlockCycleWithReplace, VFH_CORDANE_FILES_PHONES)
 public:
-    using TVfhCaCordaneFileBlockPhonesCallback::TVfhCaCordaneFileBlockPhonesCallback;
-    TVfhCaFileFields GetFields() const override;
+    using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
 };
 
-class TVfhCaCordaneFileBlockPhonesSms3 : public TVfhCaCordaneFileBlockPhonesSms2 {
-    VEK_CLASS_IN(TVfhCaCordaneFileBlockPhonesSms3, TVfhCaCordaneFileBlockPhonesSms2, VFH_CORDANE_FILES_PHONES)
+class TVfhCaCordaneFileBlockPhonesSms3
+    : public TVfhCaPanelFileBlockPhonesT<TVfhCordanePhoneNumberSms, kVfhPanelPhoneSmsFields, 10, true> {
+    VEK_CLASS_IN(TVfhCaCordaneFileBlockPhonesSms3, TVfhCaFileBlockCycleWithReplace, VFH_CORDANE_FILES_PHONES)
 public:
-    using TVfhCaCordaneFileBlockPhonesSms2::TVfhCaCordaneFileBlockPhonesSms2;
-    TVfhCaFileFields GetFields() const override;
+    using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
 };
 
-class TVfhCaCordaneFileBlockPhonesLine2 : public TVfhCaCordaneFileBlockPhonesLine {
-    VEK_CLASS_IN(TVfhCaCordaneFileBlockPhonesLine2, TVfhCaCordaneFileBlockPhonesLine, VFH_CORDANE_FILES_PHONES)
+class TVfhCaCordaneFileBlockPhonesLine2
+    : public TVfhCaPanelFileBlockPhonesT<TVfhCordanePhoneNumberLine, kVfhCordanePhoneLineFields, 3, true> {
+    VEK_CLASS_IN(TVfhCaCordaneFileBlockPhonesLine2, TVfhCaFileBlockCycleWithReplace, VFH_CORDANE_FILES_PHONES)
 public:
-    using TVfhCaCordaneFileBlockPhonesLine::TVfhCaCordaneFileBlockPhonesLine;
-    TVfhCaFileFields GetFields() const override;
+    using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
 };
 
 #undef VFH_CORDANE_FILES_PHONES

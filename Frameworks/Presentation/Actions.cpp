@@ -46,6 +46,7 @@ void TVfpActionControl::RegisterAttributes(TVfcMetadataClass* c)
     VfpAttribute<&TVfpActionControl::Value>(*c, "Value");
     VfpAttribute<&TVfpActionControl::Visible>(*c, "Visible");
     VfpAttribute<&TVfpActionControl::Width>(*c, "Width");
+    VfpAttribute<&TVfpActionControl::DownCaption>(*c, "DownCaption");
 }
 VFP_REGISTER(TVfpActionControl, 0)
 

@@ -61,6 +61,9 @@ public:
     TVfcDataContainer Value;
     bool Visible = false;
     std::int32_t Width = 0;
+    // A two-state control's caption while down, when it differs from the
+    // caption while up: renderers keep room for the wider of the two.
+    std::string DownCaption;
 
     void SetValue(const TVfcDataContainer& value) { Value = value; }
     // Whether the user can use the control now.

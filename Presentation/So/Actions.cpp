@@ -332,6 +332,7 @@ TVfhSoActionDeviceConnect::TVfhSoActionDeviceConnect(TVpsApplication& applicatio
                                 "Установить соединение с устройством", 4, false, 100,
                                 IconOf("Vek.Hardware.Presentation.Action.Connect"));
     FToggleControl->Value = TVfcDataAccessorBoolean::FromValue(false);
+    FToggleControl->DownCaption = "Разъединиться";
     client.UpdateInstance(FToggleControl);
     VpsSubscribeInstance(client, lookup, vfcInstanceChanged, 2,
                          TVfcNotificationHandler::Bind<&TVfhSoActionDeviceConnect::ChannelChanged>(this),

@@ -151,6 +151,8 @@ TEST_F(HostPorts, ConnectingLocksTheChoiceAndTheToggleShowsTheReportedState)
     TRecorder recorder;
     const int& presses = recorder.Presses;
     action.OnExecute = TVpsNotifyEvent::Bind<&TRecorder::Press>(&recorder);
+    // The renderer keeps room for the caption while connected from the start.
+    EXPECT_EQ(action.ToggleControl()->DownCaption, "Разъединиться");
     VfcInTransaction(Server, [&] { action.SetConnected(true); });
     EXPECT_FALSE(action.ChannelControl()->Enabled);
     EXPECT_FALSE(action.IpAddressControl()->Enabled);

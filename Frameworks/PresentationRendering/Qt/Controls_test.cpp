@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QToolButton>
 #include <QTest>
@@ -315,6 +316,60 @@ TEST(Ribbon, BarsMoveBetweenTabsAndTheirButtonsClick)
     EXPECT_EQ(clicks, 1);
     ribbon.RemoveBar(bar);
     EXPECT_EQ(ribbon.FindBar(QStringLiteral("Соединение")), nullptr);
+}
+
+TEST(Ribbon, ConnectingMovesNoButtonTheToggleWidensNorTheDeviceGroupAppearing)
+{
+    TVprRibbon ribbon;
+    const int tab = ribbon.AddTab(QStringLiteral("Главная"));
+    // The device's group is placed first but shows only while connected.
+    auto* info = ribbon.AddBar(QStringLiteral("Информация"));
+    auto* link = ribbon.AddBar(QStringLiteral("Соединение"));
+    auto* file = ribbon.AddBar(QStringLiteral("Файл"));
+    for (auto* bar : {info, link, file}) ribbon.PlaceBar(bar, tab);
+    auto device = Button(QStringLiteral("Об устройстве"), 0);
+    device->Visible = false;
+    auto* deviceRaw = device.get();
+    info->Append(std::move(device));
+    auto toggle = std::make_unique<TVprRibbonButton>(true);
+    auto* toggleRaw = toggle.get();
+    toggle->ReserveCaption(QStringLiteral("Разъединиться"));
+    toggle->SetCaption(QStringLiteral("Соединиться"));
+    link->Append(std::move(toggle));
+    auto open = Button(QStringLiteral("Открыть"), 0);
+    auto* openRaw = open.get();
+    file->Append(std::move(open));
+    ribbon.ArrangeAll();
+    ribbon.resize(800, 130);
+    ribbon.show();
+    QApplication::processEvents();
+    auto place = [&](TVprRibbonItem* item) {
+        for (auto* bar : {info, link, file}) {
+            if (auto* page = bar->parentWidget(); page && page->layout()) page->layout()->activate();
+            if (bar->layout()) bar->layout()->activate();
+        }
+        QApplication::processEvents();
+        QWidget* w = item->Widget();
+        return QRect(w->mapTo(&ribbon, QPoint(0, 0)), w->size());
+    };
+    const QRect toggleAt = place(toggleRaw);
+    const QRect openAt = place(openRaw);
+
+    auto connect = [&](bool connected) {
+        toggleRaw->SetCaption(connected ? QStringLiteral("Разъединиться") : QStringLiteral("Соединиться"));
+        deviceRaw->Visible = connected;
+        ribbon.ArrangeAll();
+        QApplication::processEvents();
+    };
+    for (bool connected : {true, false, true}) {
+        SCOPED_TRACE(connected);
+        connect(connected);
+        EXPECT_EQ(place(toggleRaw), toggleAt);
+        EXPECT_EQ(place(openRaw), openAt);
+        EXPECT_EQ(info->isVisible(), connected);
+    }
+    // The longer caption fits the width kept from the start.
+    EXPECT_GE(toggleAt.width(), toggleRaw->Widget()->sizeHint().width());
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "Frameworks/Core/Rtl/Exceptions.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -131,8 +132,8 @@ std::vector<int> VprShareRelativeWidths(int leftOver, const std::vector<TVprRela
 
 namespace {
 
-// Paints one cell of a column by its view type: colour swatch, ratio bar,
-// hidden password, or text.
+// Paints one cell of a column by its view type: colour swatch, icon, ratio
+// bar, hidden password, or text.
 void PaintCellValue(QPainter* p, const QStyleOptionViewItem& base, const QModelIndex& index, const TVprGridColumn& column,
                     const QWidget* widget);
 
@@ -176,6 +177,23 @@ void PaintCellValue(QPainter* p, const QStyleOptionViewItem& base, const QModelI
             p->fillRect(r, c);
             p->setPen(QColor(120, 120, 120));
             p->drawRect(r.adjusted(0, 0, -1, -1));
+        }
+        return;
+    }
+    case 2: { // icon: the picture alone, centred, at the small icon size
+        opt.text.clear();
+        opt.icon = QIcon();
+        opt.features &= ~QStyleOptionViewItem::HasDisplay;
+        opt.features &= ~QStyleOptionViewItem::HasDecoration;
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, widget);
+        if (value.typeId() == QMetaType::QIcon) {
+            const int side = std::min({16, opt.rect.width() - 2, opt.rect.height() - 2});
+            if (side > 0) {
+                const QRect r(opt.rect.left() + (opt.rect.width() - side) / 2,
+                              opt.rect.top() + (opt.rect.height() - side) / 2, side, side);
+                value.value<QIcon>().paint(p, r, Qt::AlignCenter,
+                                           opt.state & QStyle::State_Enabled ? QIcon::Normal : QIcon::Disabled);
+            }
         }
         return;
     }

@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -191,6 +194,36 @@ TEST_F(GridViewTest, EditingAsksTheOwnerForTheEditorAndHandsBackWhatWasEntered)
     view.edit(model.index(0, 0));
     EXPECT_EQ(view.indexWidget(model.index(0, 0)), nullptr);
     EXPECT_EQ(view.findChildren<QLineEdit*>().size(), 0);
+}
+
+TEST_F(GridViewTest, AnIconCellShowsThePictureCentredAndNoText)
+{
+    auto name = Column(0, QStringLiteral("Название"), 0, 0, 1, 100);
+    auto state = Column(1, QStringLiteral("Состояние"), 1, 0, 1, 80);
+    state.ViewType = 2;
+    model.AddColumn(name);
+    model.AddColumn(state);
+    QPixmap red(16, 16);
+    red.fill(QColor(255, 0, 0));
+    const int r = model.AppendRecord(0);
+    model.SetValue(r, 0, QStringLiteral("Линия 1"));
+    model.SetValue(r, 1, QIcon(red));
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), QString());
+    TVprGridView view;
+    view.SetDataModel(&model);
+    view.resize(300, 120);
+    view.show();
+    QApplication::processEvents();
+    const QRect cell = view.visualRect(model.index(0, 1));
+    const QImage shot = view.viewport()->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(cell.center())), QColor(255, 0, 0));
+    // Centred: as much cell to the left of the picture as to its right.
+    int left = cell.left();
+    while (left < cell.right() && QColor(shot.pixel(left, cell.center().y())) != QColor(255, 0, 0)) ++left;
+    int right = cell.right();
+    while (right > cell.left() && QColor(shot.pixel(right, cell.center().y())) != QColor(255, 0, 0)) --right;
+    EXPECT_EQ(right - left + 1, 16);
+    EXPECT_LE(std::abs((left - cell.left()) - (cell.right() - right)), 1);
 }
 
 TEST_F(GridViewTest, MultiLineCellsGrowTheirRowUpToTheLineLimit)

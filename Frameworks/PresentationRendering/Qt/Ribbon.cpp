@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace Vek {
 
@@ -87,11 +88,31 @@ void TVprRibbonButton::SetCaption(const QString& caption)
     KeepWidth();
 }
 
+void TVprRibbonButton::ReserveCaption(const QString& caption)
+{
+    if (FReserved == caption) return;
+    FReserved = caption;
+    KeepWidth();
+}
+
 void TVprRibbonButton::KeepWidth()
 {
     // A button never narrows: a toggle whose caption changes with its state
     // stays where the pointer left it.
-    if (FButton) FButton->setMinimumWidth(std::max(FButton->minimumWidth(), FButton->sizeHint().width()));
+    if (!FButton) return;
+    int width = std::max(FButton->minimumWidth(), FButton->sizeHint().width());
+    if (!FReserved.isEmpty()) {
+        // The same button with the other caption, measured and not shown.
+        std::unique_ptr<QToolButton> probe(MakeLargeButton());
+        probe->setFont(FButton->font());
+        probe->setStyle(FButton->style());
+        probe->setIcon(FAction->icon());
+        QString text = FReserved;
+        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        probe->setText(text);
+        width = std::max(width, probe->sizeHint().width());
+    }
+    FButton->setMinimumWidth(width);
 }
 
 void TVprRibbonButton::SetHint(const QString& hint)
@@ -572,6 +593,7 @@ void TVprRibbon::RemoveBar(TVprRibbonBar* bar)
     auto it = std::find(FBars.begin(), FBars.end(), bar);
     VFC_ASSERT(it != FBars.end());
     FBars.erase(it);
+    FShown.erase(std::remove(FShown.begin(), FShown.end(), bar), FShown.end());
     for (auto& page : FPageList) {
         auto b = std::find(page.Bars.begin(), page.Bars.end(), bar);
         if (b != page.Bars.end()) {
@@ -625,7 +647,34 @@ int TVprRibbon::CurrentTab() const
 void TVprRibbon::ArrangeAll()
 {
     bool any = false;
-    for (auto* bar : FBars) any = bar->Arrange() || any;
+    std::vector<const TVprRibbonBar*> appearing;
+    for (auto* bar : FBars) {
+        const bool visible = bar->Arrange();
+        any = visible || any;
+        if (visible && std::find(FShown.begin(), FShown.end(), bar) == FShown.end()) appearing.push_back(bar);
+    }
+    if (!appearing.empty()) {
+        for (auto& page : FPageList) {
+            auto shownBefore = [this](const TVprRibbonBar* b) {
+                return std::find(FShown.begin(), FShown.end(), b) != FShown.end();
+            };
+            auto isAppearing = [&](const TVprRibbonBar* b) {
+                return std::find(appearing.begin(), appearing.end(), b) != appearing.end();
+            };
+            std::vector<TVprRibbonBar*> order;
+            for (auto* b : page.Bars)
+                if (shownBefore(b)) order.push_back(b);
+            for (auto* b : page.Bars)
+                if (isAppearing(b)) order.push_back(b);
+            for (auto* b : page.Bars)
+                if (!shownBefore(b) && !isAppearing(b)) order.push_back(b);
+            if (order == page.Bars) continue;
+            for (auto* b : order) page.Layout->removeWidget(b);
+            for (auto* b : order) page.Layout->insertWidget(page.Layout->count() - 1, b);
+            page.Bars = std::move(order);
+        }
+        FShown.insert(FShown.end(), appearing.begin(), appearing.end());
+    }
     SetGroupsVisible(any);
 }
 

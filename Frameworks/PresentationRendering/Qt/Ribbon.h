@@ -75,6 +75,10 @@ public:
     void SetEnabled(bool enabled) override;
     void SetDown(bool down);
     bool Down() const;
+    // Another caption the button may show (a toggle's caption while down): the
+    // button is as wide as the wider of the two from the start, so that the
+    // first change of caption moves nothing beside it.
+    void ReserveCaption(const QString& caption);
     QAction* Action() const noexcept { return FAction; }
     QWidget* Widget() override;
     // Called with the new down state of a two-state button.
@@ -84,6 +88,7 @@ private:
     friend class TVprRibbonDropDown;
     void KeepWidth();
     QAction* FAction;
+    QString FReserved;
     QPointer<QToolButton> FButton;
 };
 
@@ -210,7 +215,10 @@ public:
     void SetCurrentTab(int index);
     int CurrentTab() const;
 
-    // Arranges every bar; the groups show only when some bar is visible.
+    // Arranges every bar; the groups show only when some bar is visible. A
+    // group that shows for the first time takes its place after the groups
+    // shown before, so that groups coming and going (a device's groups on
+    // connect) move no button already under the pointer.
     void ArrangeAll();
 
     void BeginUpdate();
@@ -229,6 +237,9 @@ private:
     QWidget* FHeaderRow;
     std::vector<TPage> FPageList;
     std::vector<TVprRibbonBar*> FBars;
+    // Groups that have been shown: they keep their places on their page, and a
+    // group showing for the first time goes after them.
+    std::vector<const TVprRibbonBar*> FShown;
     bool FHeadersVisible = false;
     bool FGroupsVisible = true;
     int FUpdating = 0;

@@ -369,6 +369,8 @@ void TVprActionManager::Refresh(TVprRibbonItem* item, TVfpActionControl* control
 {
     TVprApplying applying(FApplying);
     const bool enabled = control->IsEnabled();
+    if (item->Kind() == TVprRibbonItem::CheckButton)
+        static_cast<TVprRibbonButton*>(item)->ReserveCaption(QString::fromStdString(control->DownCaption));
     item->SetCaption(QString::fromStdString(control->Caption));
     item->SetHint(QString::fromStdString(control->Hint));
     const int image = control->Icon ? TVprIconsManager::Instance()->GetImageIndex(control->Icon) : -1;

@@ -205,6 +205,36 @@ TEST_F(ActionManager, LookupsAndTogglesKeepTheirWidths)
     EXPECT_GE(combo->view()->minimumWidth(), combo->fontMetrics().horizontalAdvance(combo->itemText(0)));
 }
 
+// A toggle is as wide as its caption while down from the start: the first
+// press widens nothing.
+TEST_F(ActionManager, AToggleKeepsRoomForItsCaptionWhileDown)
+{
+    auto* a = Action("", "Соединение", 1);
+    auto* toggle = VfcInTransaction(Server, [&] {
+        TVfpEditor* editor = Server.AddInstance(std::make_unique<TVfpEditorBoolean>());
+        auto* control = Server.AddInstance(std::make_unique<TVfpActionControl>(a, 1, "Соединиться", editor, true, "",
+                                                                              nullptr, 1, false, true, 100));
+        control->DownCaption = "Разъединиться";
+        Server.UpdateInstance(control);
+        return control;
+    });
+    auto manager = Make();
+    Window.show();
+    Flush();
+    QApplication::processEvents();
+    QWidget* button = manager->ItemOf(toggle)->Widget();
+    const int width = button->width();
+    VfcInTransaction(Server, [&] {
+        toggle->Caption = "Разъединиться";
+        toggle->Value = TVfcDataAccessorBoolean::FromValue(true);
+        Server.UpdateInstance(toggle);
+    });
+    Flush();
+    QApplication::processEvents();
+    EXPECT_EQ(button->width(), width);
+    EXPECT_GE(width, button->sizeHint().width());
+}
+
 // Fields the user cannot change (a device's serial number) look read-only and
 // take no focus.
 TEST_F(ActionManager, ADisabledFieldLooksReadOnlyAndTakesNoFocus)

@@ -813,7 +813,14 @@ TVprStoreRule StoreRuleOf(const TVfpEditor* descriptor)
 void TVprGridItemFieldsRenderer::SetupCellView(int record, TVprGridDataModel& data, int column,
                                                const TVfpGridItemField& cell)
 {
-    data.SetValue(record, column, TVprGridRenderer::CellValue(cell.Value));
+    // An address column shows the dotted text, which is also what the search
+    // finds and the export writes.
+    if (data.Column(column).ViewType == TVfpGridField::ViewIPAddress && cell.Value.ToVariant().IsInteger()) {
+        const auto address = static_cast<std::uint32_t>(cell.Value.ToInteger());
+        data.SetValue(record, column, QString::fromStdString(TVprValuesValidator::FormatIPv4(address)));
+    } else {
+        data.SetValue(record, column, TVprGridRenderer::CellValue(cell.Value));
+    }
     data.SetHint(record, column, QString::fromStdString(cell.Hint));
     data.SetInvalid(record, column, cell.Invalid);
 }

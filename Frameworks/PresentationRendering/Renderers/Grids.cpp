@@ -1,5 +1,6 @@
 #include "Frameworks/PresentationRendering/Renderers/Grids.h"
 
+#include "Frameworks/Application/Classes/Objects.h"
 #include "Frameworks/Core/Data/DataAccessors.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
@@ -9,6 +10,7 @@
 #include "Frameworks/Presentation/Icons.h"
 #include "Frameworks/Presentation/Sounds.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
+#include "Frameworks/PresentationRendering/Media/Icons.h"
 #include "Frameworks/PresentationRendering/Qt/GridExport.h"
 #include "Frameworks/PresentationRendering/Qt/GridModel.h"
 #include "Frameworks/PresentationRendering/Qt/GridView.h"
@@ -86,6 +88,38 @@ TVfpGrid* TVprGridRenderer::Grid() const
     return static_cast<TVfpGrid*>(Model());
 }
 
+namespace {
+
+// A cell's picture comes either as a model icon (resource icons and icons the
+// server has mapped) or as the domain icon itself, carrying the icon bytes.
+bool IsIconObject(const TObject* object)
+{
+    return object && (object->Is<TVfpIcon>() || object->Is<TVfaIcon>());
+}
+
+// What the cell's editor starts from: an address editor works on the dotted
+// text, every other editor on the value itself.
+TVfcVariant EditorValueOf(const TVfpGridItemField& cell, const TVfpEditor* descriptor)
+{
+    TVfcVariant value = cell.Value.ToVariant();
+    if (dynamic_cast<const TVfpEditorIPAddress*>(descriptor) && value.IsInteger())
+        value = TVfcVariant::FromString(
+            TVprValuesValidator::FormatIPv4(static_cast<std::uint32_t>(cell.Value.ToInteger())));
+    return value;
+}
+
+QIcon IconOf(const TObject* object)
+{
+    if (!object) return {};
+    TVprIconsManager* icons = TVprIconsManager::Instance();
+    int index = -1;
+    if (object->Is<TVfpIcon>()) index = icons->GetImageIndex(static_cast<const TVfpIcon*>(object));
+    else if (object->Is<TVfaIcon>()) index = icons->GetImageIndexOfBytes(static_cast<const TVfaIcon*>(object)->Data);
+    return index >= 0 ? icons->GetIcon(index) : QIcon();
+}
+
+} // namespace
+
 QVariant TVprGridRenderer::CellValue(const TVfcDataContainer& value)
 {
     switch (value.Kind) {
@@ -105,6 +139,11 @@ QVariant TVprGridRenderer::CellValue(const TVfcDataContainer& value)
         return std::get<double>(value.Value);
     case vfcKindBoolean:
         return value.IsNil() ? QStringLiteral("Нет") : QStringLiteral("Да");
+    case vfcKindInstance:
+        if (const QIcon icon = IconOf(std::get<TObject*>(value.Value)); !icon.isNull()) return icon;
+        // An icon whose bytes draw nothing shows nothing rather than its class name.
+        if (IsIconObject(std::get<TObject*>(value.Value))) return {};
+        return QString::fromStdString(value.ToText(vfcTextDisplay));
     default:
         return QString::fromStdString(value.ToText(vfcTextDisplay));
     }
@@ -497,7 +536,7 @@ void TVprGridRenderer::CellChanged(TObject*, const TVfcNotification& notificatio
     RequestPostponedUpdate();
     ShowCell(cell);
     // The open editor of that cell shows the new value.
-    if (cell == FEditingCell && FOpenEditor) SetCellEditorValue(FOpenEditor, cell->Value.ToVariant());
+    if (cell == FEditingCell && FOpenEditor) SetCellEditorValue(FOpenEditor, EditorValueOf(*cell, Grid()->Editor));
 }
 
 // ---------------------------------------------------------------------------
@@ -657,7 +696,7 @@ QWidget* TVprGridRenderer::CreateEditor(QWidget* parent, int record, int column)
 
 void TVprGridRenderer::EditorData(QWidget* editor)
 {
-    if (FEditingCell) SetCellEditorValue(editor, FEditingCell->Value.ToVariant());
+    if (FEditingCell) SetCellEditorValue(editor, EditorValueOf(*FEditingCell, Grid()->Editor));
 }
 
 void TVprGridRenderer::EditorButtonClicked(TVfpGridItemField* cell, int index)
@@ -704,7 +743,7 @@ void TVprGridRenderer::StoreEditor(QWidget* editor)
     try {
         TVfcVariant entered = GetCellEditorValue(editor);
         // Out-of-range values are brought into range; nonsense gives the old value back.
-        CorrectValue(Application().PresentationClient(), editor, descriptor, cell->Value.ToVariant(), entered);
+        CorrectValue(Application().PresentationClient(), editor, descriptor, EditorValueOf(*cell, descriptor), entered);
         if (TVprGridItemFieldsRenderer::StoreCellValue(Application(), entered, descriptor, *cell)) ShowCell(cell);
     } catch (const std::exception& e) {
         TVprApplication::HandleException(e);

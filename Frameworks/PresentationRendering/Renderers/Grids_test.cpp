@@ -2,10 +2,12 @@
 // drives it.
 #include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
 
+#include "Frameworks/Application/Classes/Objects.h"
 #include "Frameworks/Core/Data/DataAccessors.h"
 #include "Frameworks/Presentation/Editors.h"
 #include "Frameworks/Presentation/Grids.h"
 #include "Frameworks/Presentation/Icons.h"
+#include "Frameworks/PresentationRendering/Media/Icons.h"
 #include "Frameworks/PresentationRendering/Qt/GridExport.h"
 #include "Frameworks/PresentationRendering/Qt/GridModel.h"
 #include "Frameworks/PresentationRendering/Qt/GridView.h"
@@ -279,6 +281,94 @@ TEST_F(GridRenderer, AnEnteredValueReachesTheCellOnlyWhenItConvertsAndDiffers)
     EXPECT_DOUBLE_EQ(TVfcDataAccessorDateTime::GetValue(cell->Value), 5400.0 / 86400.0);
     // The same time again changes nothing and posts nothing.
     EXPECT_FALSE(F::StoreCellValue(*App, TVfcVariant::FromString("1:30"), descriptor, *cell));
+}
+
+TEST_F(GridRenderer, StateIconCellsHoldThePictureNotTheClassName)
+{
+    std::span<const std::uint8_t> bytes;
+    ASSERT_TRUE(VprFindIconResource("Vek.Hardware.Presentation.Common.States", bytes));
+    // The domain icon itself, as a state column's expression yields it.
+    TVfaIcon domainIcon;
+    domainIcon.Data.assign(bytes.begin(), bytes.end());
+    const QVariant domain = TVprGridRenderer::CellValue(TVfcDataAccessorInstance::FromValue(&domainIcon));
+    ASSERT_EQ(domain.typeId(), QMetaType::QIcon);
+    EXPECT_FALSE(domain.value<QIcon>().isNull());
+    TVfaIcon noPicture;
+    EXPECT_FALSE(TVprGridRenderer::CellValue(TVfcDataAccessorInstance::FromValue(&noPicture)).isValid());
+
+    // Model icons in the cells of a shown grid: one named by its resource, one
+    // without a usable picture, which shows nothing rather than its class.
+    auto* named = Add(std::make_unique<TVfpIcon>());
+    Change(named, [](TVfpIcon& i) { i.ResourceName = "Vek.Hardware.Presentation.Common.States"; });
+    auto* empty = Add(std::make_unique<TVfpIcon>());
+    auto* state = Column("Тампер", 0);
+    Change(state, [](TVfpGridField& f) { f.ViewType = TVfpGridField::ViewIcon; });
+    int order = 0;
+    for (TVfpIcon* icon : {named, empty})
+        VfcInTransaction(Server, [&] {
+            auto item = std::make_unique<TVfpGridItem>(Grid);
+            item->Order = order++;
+            TVfpGridItem* row = Server.AddInstance(std::move(item));
+            auto cell = std::make_unique<TVfpGridItemField>(row, state);
+            cell->SetValue(TVfcDataAccessorInstance::FromValue(icon));
+            Server.AddInstance(std::move(cell));
+        });
+    auto* r = Render();
+    ASSERT_EQ(r->Data().RecordCount(), 2);
+    const QVariant shown = r->Data().Value(0, 0);
+    ASSERT_EQ(shown.typeId(), QMetaType::QIcon);
+    EXPECT_FALSE(shown.value<QIcon>().isNull());
+    EXPECT_FALSE(r->Data().Value(1, 0).isValid());
+    EXPECT_EQ(Shown(r, 0), (QStringList{"", ""}));
+}
+
+TEST_F(GridRenderer, AddressCellsShowAndEditDottedTextInTheModelsByteOrder)
+{
+    Change(Grid, [](TVfpGrid& g) { g.ReadOnly = false; });
+    auto* address = Column("Адрес", 0);
+    Change(address, [](TVfpGridField& f) { f.ViewType = TVfpGridField::ViewIPAddress; });
+    // The first octet is the lowest byte; 255.255.255.240 is a negative number.
+    auto ipv4 = [](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+        return static_cast<std::int32_t>(a | b << 8 | c << 16 | d << 24);
+    };
+    VfcInTransaction(Server, [&] {
+        int order = 0;
+        for (std::int32_t value : {ipv4(192, 168, 1, 20), ipv4(255, 255, 255, 240)}) {
+            auto item = std::make_unique<TVfpGridItem>(Grid);
+            item->Order = order++;
+            TVfpGridItem* row = Server.AddInstance(std::move(item));
+            auto cell = std::make_unique<TVfpGridItemField>(row, address);
+            cell->SetValue(TVfcDataAccessorOrdinal32S::FromValue(value));
+            Server.AddInstance(std::move(cell));
+        }
+    });
+    GiveCellsEditor<TVfpEditorIPAddress>();
+    auto* r = Render();
+    EXPECT_EQ(Shown(r, 0), (QStringList{"192.168.1.20", "255.255.255.240"}));
+    r->Data().SetSearchText(QStringLiteral("168.1"));
+    EXPECT_EQ(r->Data().rowCount(), 1);
+    r->Data().SetSearchText({});
+
+    TVfpGridItemField* cell = nullptr;
+    for (auto* c : Instances<TVfpGridItemField>())
+        if (c->Value.ToInteger() == ipv4(192, 168, 1, 20)) cell = c;
+    ASSERT_NE(cell, nullptr);
+    OpenCellEditor(r, 0, 0);
+    auto* editor = r->Table()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("192.168.1.20"));
+
+    // Half an address keeps the value the cell had.
+    editor->setText(QStringLiteral("10.0.0"));
+    r->Table()->itemDelegate()->setModelData(editor, &r->Data(), r->Data().index(0, 0));
+    Flush();
+    EXPECT_EQ(cell->Value.ToInteger(), ipv4(192, 168, 1, 20));
+
+    editor->setText(QStringLiteral("10.0.0.254"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    Flush();
+    EXPECT_EQ(cell->Value.ToInteger(), ipv4(10, 0, 0, 254));
+    EXPECT_EQ(Shown(r, 0).front(), QStringLiteral("10.0.0.254"));
 }
 
 TEST_F(GridRenderer, IconCellButtonsPostTheirRequestsForTheCell)
