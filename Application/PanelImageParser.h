@@ -22,6 +22,7 @@
 // hold is skipped with a line in the diagnostic log.
 #include <array>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -109,6 +110,36 @@ private:
     std::vector<Group*> PanelGroups(TVfhNativeDevice* panel)
     {
         return Select<Group>([&](auto* g) { return g->Device == panel; });
+    }
+
+    // The targets an output's or a user's list is matched against. They are
+    // read once the groups, zones and outputs are in place and do not change
+    // while the lists are read, so one enumeration serves every owner; a
+    // panel's whole class was otherwise enumerated again for each of them.
+    struct TListTargets {
+        std::map<TVfhNativeDevice*, std::vector<Group*>> Groups;
+        std::map<TVfhNativeDevice*, std::vector<Zone*>> Zones;
+        std::map<TVfhNativeDevice*, std::vector<Output*>> Outputs;
+    };
+    template <class T, class Test>
+    const std::vector<T*>& Targets(std::map<TVfhNativeDevice*, std::vector<T*>>& kept, TVfhNativeDevice* panel,
+                                   Test&& test)
+    {
+        auto it = kept.find(panel);
+        if (it == kept.end()) it = kept.emplace(panel, Select<T>(std::forward<Test>(test))).first;
+        return it->second;
+    }
+    const std::vector<Group*>& GroupsOf(TVfhNativeDevice* panel)
+    {
+        return Targets(FListTargets.Groups, panel, [&](auto* g) { return g->Device == panel; });
+    }
+    const std::vector<Zone*>& ZonesOf(TVfhNativeDevice* panel)
+    {
+        return Targets(FListTargets.Zones, panel, [&](auto* z) { return z->GetManagedBy() == panel; });
+    }
+    const std::vector<Output*>& OutputsOf(TVfhNativeDevice* panel)
+    {
+        return Targets(FListTargets.Outputs, panel, [&](auto* o) { return o->GetManagedBy() == panel; });
     }
 
     // ---- Groups
@@ -345,15 +376,14 @@ private:
             output->SetReactionGroupsType(C, list.Kind);
             if (output->ReactionGroupsType != vfhListOnlyListed) return;
             ReconcileListed<typename F::OutputReactionGroup>(C, output, &F::OutputReactionGroup::Output,
-                                                             &F::OutputReactionGroup::Group, PanelGroups(panel), list);
+                                                             &F::OutputReactionGroup::Group, GroupsOf(panel), list);
         };
         auto readZones = [&] {
             const TVfhListSet list = VfhReadListSet(R.Bytes(M.Outputs.Field(n, M.OutputZonesSet)), M.ZoneBits);
             output->SetReactionZonesType(C, list.Kind);
             if (output->ReactionZonesType != vfhListOnlyListed) return;
             ReconcileListed<typename F::OutputReactionZone>(
-                C, output, &F::OutputReactionZone::Output, &F::OutputReactionZone::Zone,
-                Select<Zone>([&](auto* z) { return z->GetManagedBy() == panel; }), list);
+                C, output, &F::OutputReactionZone::Output, &F::OutputReactionZone::Zone, ZonesOf(panel), list);
         };
         // Trouble records follow the bits whatever the list kind.
         auto readTroubles = [&] {
@@ -448,13 +478,12 @@ private:
         user->SetGroupsControlType(C, groups.Kind);
         if (user->GroupsControlType == vfhListOnlyListed)
             ReconcileListed<typename F::UserGroupControl>(C, user, &F::UserGroupControl::User,
-                                                          &F::UserGroupControl::Group, PanelGroups(P), groups);
+                                                          &F::UserGroupControl::Group, GroupsOf(P), groups);
         const TVfhListSet outputs = VfhReadListSet(R.Bytes(M.Users.Field(n, M.UserOutputsSet)), M.OutputBits);
         user->SetOutputsControlType(C, outputs.Kind);
         if (user->OutputsControlType == vfhListOnlyListed)
             ReconcileListed<typename F::UserOutputControl>(
-                C, user, &F::UserOutputControl::User, &F::UserOutputControl::Output,
-                Select<Output>([&](auto* o) { return o->GetManagedBy() == P; }), outputs);
+                C, user, &F::UserOutputControl::User, &F::UserOutputControl::Output, OutputsOf(P), outputs);
     }
 
     // ---- Phone numbers (from communicator block 1)
@@ -726,6 +755,7 @@ private:
     TVfcStorageAbstractClient* C;
     Panel* P;
     TVfhImageReader R;
+    TListTargets FListTargets;
 };
 
 } // namespace Vek
