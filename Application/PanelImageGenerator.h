@@ -12,8 +12,7 @@
 // I::WriteGroup(group, n, writer) and I::WritePhoneNumbers(client, panel,
 // writer), and switches where its panels were written otherwise:
 // GsmModulesByOrder (communicator blocks taken by the modules in order of Id
-// rather than by Id), RemotesInStoreOrder (key fobs take free radio slots in
-// the store's order), KeepsAbsentUsers (ordinary users the model lacks keep
+// rather than by Id), KeepsAbsentUsers (ordinary users the model lacks keep
 // their panel record).
 //
 // Numbers that index the image's tables are checked first (an assertion of
@@ -93,7 +92,6 @@ private:
     }
 
     static constexpr bool GsmModulesByOrder = requires { requires I::GsmModulesByOrder; };
-    static constexpr bool RemotesInStoreOrder = requires { requires I::RemotesInStoreOrder; };
     static constexpr bool KeepsAbsentUsers = requires { requires I::KeepsAbsentUsers; };
 
     // The same field in both communicator blocks.
@@ -359,11 +357,8 @@ private:
         }
 
         // In the order of their numbers, so that the slots they take do not
-        // depend on how the store enumerates them (unless the family's panels
-        // were always written in the store's order).
-        auto ofPanel = [&](auto* r) { return r->Master == FPanel; };
-        const auto remotes = RemotesInStoreOrder ? Select<typename F::RemoteControl>(ofPanel)
-                                                 : SelectById<typename F::RemoteControl>(ofPanel);
+        // depend on how the store enumerates them.
+        const auto remotes = SelectById<typename F::RemoteControl>([&](auto* r) { return r->Master == FPanel; });
         for (auto* remote : remotes) {
             // Its keys go to the key record of its Id: an Id beyond the key
             // table would overwrite the communicator block.

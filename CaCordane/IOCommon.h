@@ -29,7 +29,6 @@ struct TCordaneImage {
     static constexpr std::string_view ResourceName = VfhCordaneImage::ResourceName;
     static constexpr const VfhPanelImage::TPanelImageMap& Map = VfhCordaneImage::Map;
     static constexpr bool GsmModulesByOrder = true;
-    static constexpr bool RemotesInStoreOrder = true;
     static constexpr bool KeepsAbsentUsers = true;
 
     static bool KeyActionStored(std::uint8_t action) noexcept { return VfhCordaneImage::KeyActionStored(action); }

@@ -711,6 +711,20 @@ TEST_F(CordaneImage, TheGeneratorLeavesTheBytesItDoesNotOwnAtTheirFactoryValues)
     EXPECT_EQ(Slice(image, Keys.Record(2), 8), (TImage{7, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 10, 0xFF}));
 }
 
+// Key fobs take free radio slots in the order of their numbers, whatever order
+// the store lists them in, so that one model always gives one image.
+TEST_F(CordaneImage, KeyFobsTakeRadioSlotsInTheOrderOfTheirNumbers)
+{
+    M.InTransaction([&] {
+        for (std::int32_t id : {3, 1, 2}) TVfhCordaneRemoteControl::Create(M.Client, id, 131, Panel);
+    });
+    const TImage image = Generate();
+    for (std::uint32_t slot = 1; slot <= 3; ++slot) {
+        EXPECT_EQ(image[RadioSlots.Record(slot)], 0xFE) << "slot " << slot;
+        EXPECT_EQ(image[RadioSlots.Record(slot) + 1], slot - 1) << "slot " << slot;
+    }
+}
+
 } // namespace
 } // namespace Vek
 
