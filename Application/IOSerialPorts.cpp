@@ -266,14 +266,15 @@ void TVfhCaSystemSerialPortSource::WatchPathFolders(const std::vector<std::strin
 
 std::vector<std::string> TVfhCaSystemSerialPortSource::ListPorts()
 {
+    const std::vector<std::string> listed = VfhSerialPortsFromEnvironment();
     // Watched first: a path that goes while it is listed is heard of.
-    WatchPathFolders(VfhSerialPortsFromEnvironment());
+    WatchPathFolders(listed);
     std::vector<std::string> ports = UdevPorts();
     std::set<std::string> seen;
     for (const std::string& port : ports) seen.insert(CanonicalPath(port));
     // Lines udev does not announce: virtual lines, pseudo-terminals. A path
     // that does not exist now is no line now.
-    for (const std::string& path : VfhSerialPortsFromEnvironment()) {
+    for (const std::string& path : listed) {
         const std::string canonical = CanonicalPath(path);
         if (canonical.empty() || !seen.insert(canonical).second) continue;
         ports.push_back(path);

@@ -56,10 +56,8 @@ TVfpDialogOpenFileResultEvent::TVfpDialogOpenFileResultEvent(TVfpDialogFileOpen*
 {
     VFC_ASSERT(dialog);
     if (result != vfpResultAccepted) return;
-    if (dialog->MaxSize > 0)
-        Oversized = !VfpReadWholeFile(dialog->Filename, static_cast<std::uint64_t>(dialog->MaxSize), Data);
-    else
-        Data = VfpReadWholeFile(dialog->Filename);
+    const std::uint64_t cap = dialog->MaxSize > 0 ? static_cast<std::uint64_t>(dialog->MaxSize) : UINT64_MAX;
+    Oversized = !VfpReadWholeFile(dialog->Filename, cap, Data);
 }
 
 void TVfpDialogOpenFileResultEvent::RegisterAttributes(TVfcMetadataClass* c)

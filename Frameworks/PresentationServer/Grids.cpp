@@ -393,14 +393,9 @@ bool TVpsGridColumnExpression::FailingValidation(TVpsGridItem& row, std::string&
     if (!tree || tree->IsEmpty()) return false;
     TObject* holder = AttributeHolder(row);
     if (!holder) return false;
-    bool found = false;
-    tree->ForEach([&](const TVfcMetadataValidationMessage& message) {
-        if (!found && message.Instance == holder && message.Attribute == FAttribute) {
-            text = message.Text;
-            found = true;
-        }
-    });
-    return found;
+    const TVfcMetadataValidationMessage* message = tree->Find(holder, FAttribute);
+    if (message) text = message->Text;
+    return message != nullptr;
 }
 
 bool TVpsGridColumnExpression::Parse(const std::string& text, const ClassInfo& instanceClass,

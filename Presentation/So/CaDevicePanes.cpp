@@ -101,6 +101,12 @@ TOperationTexts TextsOf(TVfhCaDeviceIOControllerJob* job)
 }
 
 // Why, in a sentence of its own; empty when nothing is known.
+// A failure's box: what failed, then why when that is known.
+std::string FailureBox(const std::string& what, const std::string& reason)
+{
+    return what + "." + (reason.empty() ? std::string() : "\n" + reason);
+}
+
 std::string FailureReason(std::uint8_t failure, std::int32_t code, const std::string& errorText,
                           const std::string& portName)
 {
@@ -808,7 +814,7 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                     const std::string reason = FailureReason(value.Failure, value.FailureCode, value.ErrorText, portName);
                     text = wasConnected ? ConnectionLost : ConnectFailed;
                     // A job running on it tells the loss as its own failure.
-                    if (!(flags & StateBusy)) box = text + "." + (reason.empty() ? std::string() : "\n" + reason);
+                    if (!(flags & StateBusy)) box = FailureBox(text, reason);
                 } else if (FDropExpected) {
                     // A job that succeeded closed it: its own text stays.
                 } else {
@@ -826,7 +832,7 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                 } else if (value.Number == vfhTaskFailed && (flags & StateConnected)) {
                     text = texts.Failed;
                     const std::string reason = FailureReason(value.Failure, value.FailureCode, value.ErrorText, portName);
-                    box = text + "." + (reason.empty() ? std::string() : "\n" + reason);
+                    box = FailureBox(text, reason);
                 } else if (flags & StateConnected) {
                     text = "Вычитка журнала событий прервана";
                 }
@@ -856,7 +862,7 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                     std::string reason = FailureReason(failure, code, value.ErrorText, portName);
                     if (reason.empty() && value.Number == vfhTaskCancelled && !(flags & StateConnected))
                         reason = std::string(ConnectionLost) + ".";
-                    box = text + "." + (reason.empty() ? std::string() : "\n" + reason);
+                    box = FailureBox(text, reason);
                     if (isWrite) {
                         const std::string done =
                             FProgress > 0 ? "Запись прервана на " + std::to_string(FProgress) + " %. " : "Запись прервана. ";

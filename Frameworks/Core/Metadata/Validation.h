@@ -95,6 +95,13 @@ public:
     // One line per message of the first maxCount, then "... (n)" for the rest.
     std::string GetMessageText(int maxCount) const;
 
+    // The message on one attribute of one instance, or none.
+    const TVfcMetadataValidationMessage* Find(const TObject* instance,
+                                              const TVfcMetadataAttribute* attribute) const
+    {
+        const auto it = FMessages.find(KeyOf(instance, attribute));
+        return it == FMessages.end() ? nullptr : &it->second;
+    }
     template <class F>
     void ForEach(F&& f) const
     {

@@ -495,8 +495,9 @@ TVprRibbon::TVprRibbon(QWidget* parent)
     FTabs->setDrawBase(false);
     FTabs->setExpanding(false);
     FTabs->setDocumentMode(true);
-    header->addWidget(FTabs);
-    header->addStretch(1);
+    // The bar takes the row's width: held to its first size hint, a second
+    // tab added later was cut behind scroll arrows.
+    header->addWidget(FTabs, 1);
     column->addWidget(FHeaderRow);
     FPages->setObjectName(QStringLiteral("VekRibbonPages"));
     FPages->setFixedHeight(96);
