@@ -84,13 +84,6 @@ TVfhCaDeviceIOControllerJob* TVfhSoCaCordanePane::CreateMemoryMapDownloadJob(con
                                                                       ImageSize, 0, fileName);
 }
 
-void TVfhSoCaCordanePane::ExportMemoryImage(TVfcByteDynArray& bytes)
-{
-    bytes.clear();
-    TVfcByteDynArray image;
-    GenerateMemoryImage(image);
-    bytes = std::move(image);
-}
 
 void TVfhSoCaCordanePane::GenerateMemoryImage(TVfcByteDynArray& bytes)
 {

@@ -222,13 +222,6 @@ TVfhCaDeviceIOControllerJob* TVfhSoCaDelvanPane::CreateMemoryMapDownloadJob(cons
                                                                       ImageSize, 0, fileName);
 }
 
-void TVfhSoCaDelvanPane::ExportMemoryImage(TVfcByteDynArray& bytes)
-{
-    bytes.clear();
-    TVfcByteDynArray image;
-    GenerateMemoryImage(image);
-    bytes = std::move(image);
-}
 
 void TVfhSoCaDelvanPane::GenerateMemoryImage(TVfcByteDynArray& bytes)
 {

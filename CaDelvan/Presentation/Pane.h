@@ -23,7 +23,6 @@ public:
     // The image hooks, public for the pane's owner and tests: a fresh image
     // of the model (2728 bytes), and the model brought into line with an
     // image (inside the caller's domain transaction).
-    void ExportMemoryImage(TVfcByteDynArray& bytes) override;
     void GenerateMemoryImage(TVfcByteDynArray& bytes) override;
     void LoadMemoryImage(std::span<const std::uint8_t> bytes) override;
     using TVfhSoCaDevicePane::GenerateRemoteMemoryImage;

@@ -914,7 +914,14 @@ void TVfhSoCaDevicePane::CreateRestartJob() { TVfhCaDeviceIOControllerJobRestart
 
 void TVfhSoCaDevicePane::CreateSetDateTimeJob() { TVfhCaDeviceIOControllerJobSetDateTime::Create(FController.get()); }
 
-void TVfhSoCaDevicePane::ExportMemoryImage(TVfcByteDynArray& bytes) { GenerateMemoryImage(bytes); }
+void TVfhSoCaDevicePane::ExportMemoryImage(TVfcByteDynArray& bytes)
+{
+    // Generated aside: a generator that refuses the model leaves no half image.
+    bytes.clear();
+    TVfcByteDynArray image;
+    GenerateMemoryImage(image);
+    bytes = std::move(image);
+}
 void TVfhSoCaDevicePane::GenerateMemoryImage(TVfcByteDynArray& bytes) { bytes.clear(); }
 void TVfhSoCaDevicePane::GenerateRemoteMemoryImage(TVfcByteDynArray& bytes) { GenerateMemoryImage(bytes); }
 void TVfhSoCaDevicePane::LoadMemoryImage(std::span<const std::uint8_t>) {}
