@@ -82,6 +82,12 @@ public:
     using Exception::Exception;
 };
 
+// A period the receivers keep in one byte of seconds: above 255 s it cannot
+// be sent unchanged, and raises EVfhCarvexSettings naming what it is.
+std::uint8_t VfhCarvexByteOfSeconds(const TVfcDuration& period, const std::string& what);
+// The code page of the receivers' 8-bit texts.
+inline constexpr int VfhReceiverCodePage = 1251;
+
 // ---------------------------------------------------------------------------
 // Settings jobs
 

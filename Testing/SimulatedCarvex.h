@@ -13,8 +13,8 @@ namespace Vek::Testing {
 
 // A simulated monitoring receiver (type 37, or 261, 263, 264 given at
 // construction): the panel commands plus its own sub-commands of 0x91
-// (accounts, bridge account, bridge settings, outgoing phone numbers, line
-// card types and states), the initial settings with a switchable setup mode,
+// (accounts and their deletion by number or serial, bridge account, bridge
+// settings, outgoing phone numbers, line card types and states), the initial settings with a switchable setup mode,
 // call statistics, line-card firmware, the event log, and transit access
 // (0xD9 by bus id, 0x95 by serial) to one remote panel with an image of its own.
 // Respond answers every request; the panel commands go to Answer.
@@ -90,6 +90,9 @@ public:
     // log form adds the serial and a byte to each, unless the device is old.
     void AddLogRecord(const TBytes& record);
     std::atomic<bool> OldLogOnly{false};
+
+    // Not 0: the reason every delete by serial (0x40) is refused with.
+    std::atomic<uint8_t> SerialDeleteRefusal{0};
 
     std::atomic<uint16_t> BusId{3};
     std::atomic<int> AccountsPerReply{2};
