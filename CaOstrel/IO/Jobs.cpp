@@ -298,8 +298,10 @@ TVfhMcTask* TVfhCaOstrelIOJobGetLog::CreateLogTask(TVfhGildoranMcProtocol* proto
 TVfhCaOstrelIOJobAccountRemove* TVfhCaOstrelIOJobAccountRemove::Create(TVfhCaDeviceIOController* controller,
                                                                        TVfhOstrelAccount* account)
 {
-    VFC_ASSERT(controller && controller->ConnectionJob() && account);
+    VFC_ASSERT(controller && account);
+    // The serial first: an account that fails its validation is the user's to fix.
     const TVfhNativeSerial serial = VfhOstrelCheckedSerial(controller->Client(), account);
+    VFC_ASSERT(controller->ConnectionJob());
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
     auto* job = new TVfhCaOstrelIOJobAccountRemove(controller, account);
     return Start(job, job->Locked(new TVfhCarvexMcTaskSerialDeleteEx(protocol, {serial})));

@@ -63,8 +63,7 @@ TVfhOstrelSoCaFormAccount::TVfhOstrelSoCaFormAccount(TVfhSoCaOstrelPane& pane, s
     // Deleting an account means removing it in the receiver: the store
     // follows once the receiver has acknowledged.
     if (DeleteButton()) DeleteButton()->OnClick = TVpsNotifyEvent::Bind<&TVfhOstrelSoCaFormAccount::OnRemove>(this);
-    pane.AddChangedHandler(TVfhSoCaDevicePaneChangedEvent::Bind<&TVfhOstrelSoCaFormAccount::PaneChanged>(this));
-    FHandlerAdded = true;
+    pane.AttachPage(this);
 
     TVpsApplication& application = *Application();
     auto owned = std::make_unique<TVpsExplorerBar>(application, vfhOstrelAccountBar);
@@ -136,9 +135,7 @@ TVfhOstrelSoCaFormAccount::~TVfhOstrelSoCaFormAccount() { ReleaseContent(); }
 void TVfhOstrelSoCaFormAccount::ReleaseContent()
 {
     TVpsForm::ReleaseContent();
-    if (FHandlerAdded)
-        FPane->RemoveChangedHandler(TVfhSoCaDevicePaneChangedEvent::Bind<&TVfhOstrelSoCaFormAccount::PaneChanged>(this));
-    FHandlerAdded = false;
+    if (FPane) FPane->DetachPage(this);
     FCard = nullptr;
     FEvents = nullptr;
     FQuery = FArm = FDownload = FUpload = FFirmware = nullptr;
@@ -170,9 +167,16 @@ void TVfhOstrelSoCaFormAccount::PaneChanged(TVfhSoCaDevicePane*, std::uint8_t ki
 
 void TVfhOstrelSoCaFormAccount::OnAddressChanged(TObject*) { UpdateTools(); }
 
+TVfhSoCaOstrelPane& TVfhOstrelSoCaFormAccount::Pane() const
+{
+    // A page outlives its pane only while both are taken apart.
+    if (!FPane) throw Exception("The account page has no pane");
+    return *FPane;
+}
+
 void TVfhOstrelSoCaFormAccount::UpdateTools()
 {
-    if (!FQuery) return;
+    if (!FQuery || !FPane) return;
     const std::uint8_t flags = FPane->StateFlags();
     const bool busy = !(flags & TVfhSoCaDevicePane::StateConnected) || (flags & TVfhSoCaDevicePane::StateBusy);
     Disable(DeleteButton(), busy);
@@ -186,26 +190,26 @@ void TVfhOstrelSoCaFormAccount::UpdateTools()
 
 std::array<std::uint8_t, 6> TVfhOstrelSoCaFormAccount::Serial() const
 {
-    return VfhOstrelCheckedSerial(&FPane->Client(), Account());
+    return VfhOstrelCheckedSerial(&Pane().Client(), Account());
 }
 
-void TVfhOstrelSoCaFormAccount::QueryState() { FPane->CreateTransitStateGetJob(Serial()); }
+void TVfhOstrelSoCaFormAccount::QueryState() { Pane().CreateTransitStateGetJob(Serial()); }
 
 void TVfhOstrelSoCaFormAccount::Arm()
 {
     const auto serial = Serial();
     const TVfcDataContainer& value = FGroup->GetValue();
     const std::int64_t group = value.IsEmpty() ? 1 : value.ToInteger();
-    FPane->CreateTransitArmJob(serial, static_cast<std::uint8_t>(group & 0xFF));
+    Pane().CreateTransitArmJob(serial, static_cast<std::uint8_t>(group & 0xFF));
 }
 
 void TVfhOstrelSoCaFormAccount::DownloadPanel()
 {
     const auto serial = Serial();
-    FPane->CreateTransitEepromDownloadJob(Account()->Account, serial);
+    Pane().CreateTransitEepromDownloadJob(Account()->Account, serial);
 }
 
-void TVfhOstrelSoCaFormAccount::UploadPanel() { FPane->CreateTransitEepromUploadJob(Serial()); }
+void TVfhOstrelSoCaFormAccount::UploadPanel() { Pane().CreateTransitEepromUploadJob(Serial()); }
 
 void TVfhOstrelSoCaFormAccount::UpdateFirmware()
 {
@@ -214,9 +218,9 @@ void TVfhOstrelSoCaFormAccount::UpdateFirmware()
     // The mask lets through an address the parser refuses (a port out of
     // range): the user's error, told as such.
     if (!TVfcUrl::Parse(TextOf(FAddress), url)) throw Exception(SBadFtpAddress);
-    FPane->CreateTransitFirmwareUpdateJob(serial, url);
+    Pane().CreateTransitFirmwareUpdateJob(serial, url);
 }
 
-void TVfhOstrelSoCaFormAccount::RemoveAccount() { FPane->CreateAccountRemoveJob(Account()); }
+void TVfhOstrelSoCaFormAccount::RemoveAccount() { Pane().CreateAccountRemoveJob(Account()); }
 
 } // namespace Vek

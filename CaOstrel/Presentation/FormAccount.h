@@ -53,13 +53,17 @@ public:
     void RemoveAccount();
     // Every tool follows the pane's state; the firmware tool also the address.
     void UpdateTools();
+    // The pane's change listener (kind 1: its state).
+    void PaneChanged(TVfhSoCaDevicePane* pane, std::uint8_t kind);
+    // The pane is going: the page no longer reaches it.
+    void PaneGone() noexcept { FPane = nullptr; }
 
 protected:
     void ReleaseContent() override;
 
 private:
     std::array<std::uint8_t, 6> Serial() const;
-    void PaneChanged(TVfhSoCaDevicePane* pane, std::uint8_t kind);
+    TVfhSoCaOstrelPane& Pane() const;
     void OnQuery(TObject*) { QueryState(); }
     void OnArm(TObject*) { Arm(); }
     void OnDownload(TObject*) { DownloadPanel(); }
@@ -78,7 +82,6 @@ private:
     TVpsToolButton* FUpload = nullptr;
     TVpsToolEditor* FAddress = nullptr;
     TVpsToolButton* FFirmware = nullptr;
-    bool FHandlerAdded = false;
 };
 
 } // namespace Vek

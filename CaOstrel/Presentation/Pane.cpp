@@ -1,10 +1,12 @@
 #include "CaOstrel/Presentation/Pane.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "CaCarvex/IO.h"
 #include "CaOstrel/IO/Jobs.h"
 #include "CaOstrel/Presentation/Controller.h"
+#include "CaOstrel/Presentation/FormAccount.h"
 #include "CaOstrel/Presentation/Layouts.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/PresentationServer/Application.h"
@@ -23,7 +25,27 @@ TVfhSoCaOstrelPane::TVfhSoCaOstrelPane(TVpsApplication& application, std::uint8_
 {
 }
 
-TVfhSoCaOstrelPane::~TVfhSoCaOstrelPane() { FAccounts.reset(); }
+TVfhSoCaOstrelPane::~TVfhSoCaOstrelPane()
+{
+    // The pages go with the base's controls, after this pane has gone.
+    for (TVfhOstrelSoCaFormAccount* page : std::vector<TVfhOstrelSoCaFormAccount*>(FPages)) DetachPage(page);
+    FAccounts.reset();
+}
+
+void TVfhSoCaOstrelPane::AttachPage(TVfhOstrelSoCaFormAccount* page)
+{
+    FPages.push_back(page);
+    AddChangedHandler(TVfhSoCaDevicePaneChangedEvent::Bind<&TVfhOstrelSoCaFormAccount::PaneChanged>(page));
+}
+
+void TVfhSoCaOstrelPane::DetachPage(TVfhOstrelSoCaFormAccount* page)
+{
+    const auto it = std::find(FPages.begin(), FPages.end(), page);
+    if (it == FPages.end()) return;
+    FPages.erase(it);
+    RemoveChangedHandler(TVfhSoCaDevicePaneChangedEvent::Bind<&TVfhOstrelSoCaFormAccount::PaneChanged>(page));
+    page->PaneGone();
+}
 
 TVfhOstrel* TVfhSoCaOstrelPane::Receiver() const { return static_cast<TVfhOstrel*>(Device()); }
 

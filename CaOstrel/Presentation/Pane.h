@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Presentation/So/CaDevicePanes.h"
 
@@ -15,6 +16,7 @@ namespace Vek {
 
 class TVfhOstrel;
 class TVfhOstrelAccount;
+class TVfhOstrelSoCaFormAccount;
 class TVfhSoReceiverAccounts;
 struct TVfcUrl;
 
@@ -45,6 +47,11 @@ public:
     // (caller's presentation transaction).
     virtual TVpsForm* CreateSettingsForm(TVpsFormManager& manager, TVfhOstrel* device);
 
+    // An account page hears the pane's state changes for as long as both
+    // live: the pane lets go of its pages before it goes.
+    void AttachPage(TVfhOstrelSoCaFormAccount* page);
+    void DetachPage(TVfhOstrelSoCaFormAccount* page);
+
 protected:
     std::unique_ptr<TVfcMetadataCatalogue> CreateCatalogue() override;
     void Populate() override;
@@ -64,6 +71,7 @@ protected:
 private:
     std::uint16_t FTypeId;
     std::unique_ptr<TVfhSoReceiverAccounts> FAccounts;
+    std::vector<TVfhOstrelSoCaFormAccount*> FPages;
 };
 
 // Start-up registration of the pane (a receiver, order 4, device type 264).
