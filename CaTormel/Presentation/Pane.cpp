@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "CaTormel/IO/Jobs.h"
+#include "CaTormel/Presentation/Controller.h"
 #include "Frameworks/Core/MetaContainers/InstanceFactory.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/UnitLists.h"

@@ -57,7 +57,7 @@ TVfcMetadataClass* TVfhTormelEthernet::RegisterMetadata(TVfcMetadataCatalogue& c
 
 void TVfhTormelWifi::SetNetworkType(TVfcStorageAbstractClient* client, std::uint8_t value)
 {
-    VFC_ASSERT(client && client->InheritsFrom(TVfcStorageClient::StaticClassInfo()));
+    VfhCheckClient(client);
     if (value == NetworkType) return;
     NetworkType = value;
     client->UpdateInstance(this);
@@ -67,7 +67,7 @@ void TVfhTormelWifi::SetNetworkType(TVfcStorageAbstractClient* client, std::uint
 
 void TVfhTormelWifi::SetSecurityMode(TVfcStorageAbstractClient* client, std::uint8_t value)
 {
-    VFC_ASSERT(client && client->InheritsFrom(TVfcStorageClient::StaticClassInfo()));
+    VfhCheckClient(client);
     if (value == SecurityMode) return;
     SecurityMode = value;
     SecurityKey.clear();
@@ -98,7 +98,7 @@ std::string TVfhTormelWifi::ValidateSecurityKey() const
 
 void TVfhTormelWifi::Validate(TObject* client, TObject* instance, std::string& text)
 {
-    VFC_ASSERT(client && client->InheritsFrom(TVfcStorageClient::StaticClassInfo()));
+    VfhCheckClient(client);
     text = static_cast<TVfhTormelWifi*>(instance)->ValidateSecurityKey();
 }
 
