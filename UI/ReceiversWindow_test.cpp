@@ -124,6 +124,7 @@ TEST_F(ReceiversWindow, AGprsReceiverReadsArmsReadsAPanelAndRemovesAnAccount)
     pane.ToggleEventsLog();
     ASSERT_TRUE(WaitUntil([&] { return page->Events()->Rows()->Count() == 3; }, std::chrono::seconds(30)));
     pane.ToggleEventsLog();
+    InPresentation([&] { page->Activate(); });
     Screenshot("ostrel-account");
 
     InPresentation([&] {
