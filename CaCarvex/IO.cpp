@@ -36,21 +36,11 @@ std::string Hex4(std::uint16_t value)
 
 TVfhCarvex* ReceiverOf(TVfhCaDeviceIOController* controller)
 {
-    TVfhNativeDevice* device = controller->Device();
-    if (!device || !device->InheritsFrom(TVfhCarvex::StaticClassInfo()))
-        throw Exception("The controller's device is not a Carvex receiver");
-    return static_cast<TVfhCarvex*>(device);
+    return static_cast<TVfhCarvex*>(
+        VfhReceiverDeviceOf(controller, TVfhCarvex::StaticClassInfo(), "a Carvex receiver"));
 }
 
-TVfhCarvexMcProtocol* ProtocolOf(TVfhCaDeviceIOController* controller)
-{
-    TVfhCaDeviceIOControllerJobConnection* connection = controller->ConnectionJob();
-    VFC_ASSERT(connection);
-    TVfhGildoranMcProtocol* protocol = connection->Protocol();
-    if (!protocol || !protocol->InheritsFrom(TVfhCarvexMcProtocol::StaticClassInfo()))
-        throw Exception("The connection does not speak the receiver's protocol");
-    return static_cast<TVfhCarvexMcProtocol*>(protocol);
-}
+TVfhCarvexMcProtocol* ProtocolOf(TVfhCaDeviceIOController* controller) { return VfhCarvexProtocolOf(controller); }
 
 std::uint32_t WholeSeconds(const TVfcDuration& d) { return std::uint32_t(d.ToInt64(TVfcDurationUnits::Seconds)); }
 
@@ -177,6 +167,23 @@ void ApplyAccounts(TVfcStorageAbstractClient* client, TVfhCarvex* receiver, std:
 }
 
 } // namespace
+
+TVfhNativeDevice* VfhReceiverDeviceOf(TVfhCaDeviceIOController* controller, const ClassInfo& cls, const char* what)
+{
+    TVfhNativeDevice* device = controller->Device();
+    if (!device || !device->InheritsFrom(cls)) throw Exception(std::string("The controller's device is not ") + what);
+    return device;
+}
+
+TVfhCarvexMcProtocol* VfhCarvexProtocolOf(TVfhCaDeviceIOController* controller)
+{
+    TVfhCaDeviceIOControllerJobConnection* connection = controller->ConnectionJob();
+    VFC_ASSERT(connection);
+    TVfhGildoranMcProtocol* protocol = connection->Protocol();
+    if (!protocol || !protocol->InheritsFrom(TVfhCarvexMcProtocol::StaticClassInfo()))
+        throw Exception("The connection does not speak the receiver's protocol");
+    return static_cast<TVfhCarvexMcProtocol*>(protocol);
+}
 
 std::uint8_t VfhCarvexByteOfSeconds(const TVfcDuration& period, const std::string& what)
 {

@@ -88,6 +88,13 @@ std::uint8_t VfhCarvexByteOfSeconds(const TVfcDuration& period, const std::strin
 // The code page of the receivers' 8-bit texts.
 inline constexpr int VfhReceiverCodePage = 1251;
 
+// The controller's device when it is of the class, else an exception naming
+// what the job needs ("a Carvex receiver").
+TVfhNativeDevice* VfhReceiverDeviceOf(TVfhCaDeviceIOController* controller, const ClassInfo& cls, const char* what);
+// The connection's command protocol when it is the receivers' (an exception
+// otherwise); the controller must have a connection.
+TVfhCarvexMcProtocol* VfhCarvexProtocolOf(TVfhCaDeviceIOController* controller);
+
 // ---------------------------------------------------------------------------
 // Settings jobs
 

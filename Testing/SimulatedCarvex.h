@@ -36,6 +36,23 @@ public:
 
     explicit TSimulatedCarvex(uint16_t type = 37);
 
+    // An account record of the number and serial, heartbeats 0, no phones.
+    static TAccount Account(uint16_t number, const TSerial& serial)
+    {
+        TAccount a;
+        a.Number = number;
+        a.Serial = serial;
+        return a;
+    }
+    // A 20-byte event record of the log (an alarm) with the record id.
+    static TBytes LogRecord(uint8_t id)
+    {
+        TBytes r(20, 0);
+        r[5] = 0x41;
+        r[16] = id;
+        return r;
+    }
+
     // The reply for a request: the receiver's own commands here, the rest by Answer.
     std::optional<TBytes> Respond(const TBytes& request);
 

@@ -35,12 +35,9 @@ using TAccount = TSimulatedCarvex::TAccount;
 // The simulated receiver's log records carry this panel's serial.
 constexpr TSimulatedCarvex::TSerial PanelSerial{6, 5, 4, 3, 2, 1};
 
-TAccount Record(std::uint16_t number, TSimulatedCarvex::TSerial serial)
+TAccount Record(std::uint16_t number, const TSimulatedCarvex::TSerial& serial)
 {
-    TAccount a;
-    a.Number = number;
-    a.Serial = serial;
-    return a;
+    return TSimulatedCarvex::Account(number, serial);
 }
 
 class ReceiversWindow : public ReceiverWindow {
@@ -100,12 +97,7 @@ TEST_F(ReceiversWindow, AGprsReceiverReadsArmsReadsAPanelAndRemovesAnAccount)
     StartLine(VfhOstrelTypeId, ThreeAccounts());
     Line->Receiver.SetRemote(85, TSimulatedCarvex::TBytes(PanelSerial.begin(), PanelSerial.end()),
                              std::vector<std::uint8_t>(6882, 0x5A));
-    auto record = [](std::uint8_t id) {
-        TSimulatedCarvex::TBytes r(20, 0);
-        r[5] = 0x41;
-        r[16] = id;
-        return r;
-    };
+    auto record = &TSimulatedCarvex::LogRecord;
     for (std::uint8_t i = 0; i < 3; ++i) Line->Receiver.AddLogRecord(record(std::uint8_t(100 + i)));
     Line->Receiver.SetStateReport({15, 3, 0, 0, 0});
 

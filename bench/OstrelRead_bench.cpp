@@ -15,6 +15,7 @@
 #include "Testing/DeviceModelStore.h"
 #include "Testing/MainThreadPump.h"
 #include "Testing/SimulatedCarvex.h"
+#include "bench/ReceiverLineRead.h"
 
 using namespace Vek;
 using namespace Vek::Testing;
@@ -23,8 +24,6 @@ namespace {
 
 constexpr double LineBytesPerSecond = 115200.0 / 10;
 constexpr int Accounts = 1000;
-
-void IgnoreDiagnostic(int, std::string_view) {}
 
 std::vector<TSimulatedCarvex::TAccount> Records()
 {
@@ -49,11 +48,8 @@ TVfhOstrel* NewReceiver(TDeviceModelStore& model)
 
 void BM_OstrelReadOverTheLine(benchmark::State& state)
 {
-    SetJobDiagnosticWriter(&IgnoreDiagnostic);
+    SetJobDiagnosticWriter(&IgnoreBenchDiagnostic);
     RegisterLocalConnectionClasses();
-    uint64_t failed = 0;
-    double elapsed = 0;
-    uint64_t lineBytes = 0;
     {
         TMainThreadPump pump;
         TSimulatedCarvexLine line(VfhOstrelTypeId);
@@ -63,42 +59,11 @@ void BM_OstrelReadOverTheLine(benchmark::State& state)
         line.BytesPerSecond = LineBytesPerSecond;
         line.Start();
         TDeviceModelStore model(true, &RegisterOstrelMetadata);
-        TVfhOstrel* receiver = NewReceiver(model);
-        {
-            TVfhCaDeviceIOController controller(&model.Client, receiver);
-            bool connected = false, finished = false, succeeded = false;
-            controller.OnNotify = [&](TVfhCaDeviceIOControllerJob*, uint8_t kind, const TVfhCaDeviceIONotifyValue& v) {
-                if (kind == vfhNotifyConnected) connected = true;
-                if (kind == vfhNotifyFinished) {
-                    finished = true;
-                    succeeded = v.Number == vfhTaskSucceeded;
-                }
-            };
-            TVfhCaOstrelIOJobConnection::CreateSerial(&controller, line.PortNumber());
-            if (!pump.PumpUntil([&] { return connected; }, std::chrono::seconds(30))) {
-                state.SkipWithError("no connection");
-                return;
-            }
-            for (auto _ : state) {
-                finished = succeeded = false;
-                const uint64_t bytesBefore = line.LineBytes();
-                const auto begin = std::chrono::steady_clock::now();
-                TVfhCaOstrelIOJobGetSettings::Create(&controller);
-                pump.PumpUntil([&] { return finished; }, std::chrono::seconds(300));
-                elapsed += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-                lineBytes += line.LineBytes() - bytesBefore;
-                if (!succeeded) ++failed;
-            }
-        }
-        TVfhCaDeviceIOManager::FreeInstance();
+        BenchReadOverTheLine<TVfhCaOstrelIOJobConnection, TVfhCaOstrelIOJobGetSettings>(state, pump, line,
+                                                                                       &model.Client, NewReceiver(model));
         line.Stop();
     }
     SetJobDiagnosticWriter(nullptr);
-    const double bound = double(lineBytes) / LineBytesPerSecond;
-    state.counters["line_bytes"] = double(lineBytes) / double(state.iterations());
-    state.counters["bound_ms"] = bound * 1000 / double(state.iterations());
-    state.counters["ratio"] = elapsed / bound;
-    if (failed) state.SkipWithError("a read failed");
 }
 BENCHMARK(BM_OstrelReadOverTheLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

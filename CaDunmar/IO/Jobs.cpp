@@ -12,14 +12,10 @@ namespace {
 
 TVfhDunmar* ReceiverOf(TVfhCaDeviceIOController* controller)
 {
-    TVfhNativeDevice* device = controller->Device();
-    if (!device || !device->InheritsFrom(TVfhDunmar::StaticClassInfo()))
-        throw Exception("The controller's device is not an Ethernet receiver");
-    return static_cast<TVfhDunmar*>(device);
+    return static_cast<TVfhDunmar*>(
+        VfhReceiverDeviceOf(controller, TVfhDunmar::StaticClassInfo(), "an Ethernet receiver"));
 }
 
-std::string Text(const std::string& eightBit) { return DecodeCodePageText(VfhReceiverCodePage, eightBit); }
-std::string EightBit(const std::string& text) { return EncodeCodePageText(VfhReceiverCodePage, text); }
 
 } // namespace
 
@@ -34,14 +30,10 @@ void VfhDunmarApplyInitialSettings(TVfcStorageAbstractClient* client, TVfhDunmar
         receiver->UseEthernetServer = s.Server1 != 0;
     }
     if (s.Flags & S::HasServerPort) receiver->EthernetServerPort = s.ServerPort;
-    receiver->UseGprsReceiver = false;
-    if (s.Flags & S::HasAccessPoint) {
-        receiver->GprsReceiverAccessPoint = Text(GetInitialSettingsAccessPoint(s));
-        receiver->UseGprsReceiver = !receiver->GprsReceiverAccessPoint.empty();
-    }
-    if (s.Flags & S::HasLogin) receiver->GprsReceiverAccessPointLogin = Text(GetInitialSettingsAccessPointLogin(s));
-    if (s.Flags & S::HasPassword)
-        receiver->GprsReceiverAccessPointPassword = Text(GetInitialSettingsAccessPointPassword(s));
+    VfhOstrelTakeAccessPoint(s, receiver->GprsReceiverAccessPoint, receiver->GprsReceiverAccessPointLogin,
+                             receiver->GprsReceiverAccessPointPassword);
+    // A name it has not got is no name.
+    receiver->UseGprsReceiver = (s.Flags & S::HasAccessPoint) && !receiver->GprsReceiverAccessPoint.empty();
 }
 
 TVfhGildoranInitialSettings VfhDunmarWantedInitialSettings(const TVfhDunmar* receiver)
@@ -63,9 +55,8 @@ TVfhGildoranInitialSettings VfhDunmarWantedInitialSettings(const TVfhDunmar* rec
         SetInitialSettingsServer1(s, 0);
     }
     if (receiver->UseGprsReceiver) {
-        SetInitialSettingsAccessPoint(s, EightBit(receiver->GprsReceiverAccessPoint));
-        SetInitialSettingsAccessPointLogin(s, EightBit(receiver->GprsReceiverAccessPointLogin));
-        SetInitialSettingsAccessPointPassword(s, EightBit(receiver->GprsReceiverAccessPointPassword));
+        VfhOstrelSetWantedAccessPoint(s, receiver->GprsReceiverAccessPoint, receiver->GprsReceiverAccessPointLogin,
+                                      receiver->GprsReceiverAccessPointPassword);
     } else {
         SetInitialSettingsAccessPoint(s, std::string());
     }

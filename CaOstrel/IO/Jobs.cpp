@@ -22,21 +22,11 @@ constexpr std::uint16_t NoPrefix = 0xFFFF;
 
 TVfhOstrel* ReceiverOf(TVfhCaDeviceIOController* controller)
 {
-    TVfhNativeDevice* device = controller->Device();
-    if (!device || !device->InheritsFrom(TVfhOstrel::StaticClassInfo()))
-        throw Exception("The controller's device is not a GPRS receiver");
-    return static_cast<TVfhOstrel*>(device);
+    return static_cast<TVfhOstrel*>(
+        VfhReceiverDeviceOf(controller, TVfhOstrel::StaticClassInfo(), "a GPRS receiver"));
 }
 
-TVfhCarvexMcProtocol* ProtocolOf(TVfhCaDeviceIOController* controller)
-{
-    TVfhCaDeviceIOControllerJobConnection* connection = controller->ConnectionJob();
-    VFC_ASSERT(connection);
-    TVfhGildoranMcProtocol* protocol = connection->Protocol();
-    if (!protocol || !protocol->InheritsFrom(TVfhCarvexMcProtocol::StaticClassInfo()))
-        throw Exception("The connection does not speak the receiver's protocol");
-    return static_cast<TVfhCarvexMcProtocol*>(protocol);
-}
+TVfhCarvexMcProtocol* ProtocolOf(TVfhCaDeviceIOController* controller) { return VfhCarvexProtocolOf(controller); }
 
 std::string Text(const std::string& eightBit) { return DecodeCodePageText(VfhReceiverCodePage, eightBit); }
 
@@ -109,9 +99,7 @@ void VfhOstrelApplyInitialSettings(TVfcStorageAbstractClient* client, TVfhOstrel
     }
     if (s.Flags & S::HasServer1) e->Server1 = static_cast<std::int32_t>(s.Server1);
     if (s.Flags & S::HasServer2) e->Server2 = static_cast<std::int32_t>(s.Server2);
-    if (s.Flags & S::HasAccessPoint) e->AccessPoint = Text(GetInitialSettingsAccessPoint(s));
-    if (s.Flags & S::HasLogin) e->AccessPointLogin = Text(GetInitialSettingsAccessPointLogin(s));
-    if (s.Flags & S::HasPassword) e->AccessPointPassword = Text(GetInitialSettingsAccessPointPassword(s));
+    VfhOstrelTakeAccessPoint(s, e->AccessPoint, e->AccessPointLogin, e->AccessPointPassword);
     receiver->UseAccountPrefix = false;
     if (s.Flags & S::HasAccountPrefix) {
         const auto prefix = static_cast<std::uint16_t>(s.AccountPrefix);
@@ -144,15 +132,30 @@ void VfhOstrelSetWantedPrefix(TVfhGildoranInitialSettings& s, const TVfhOstrel* 
         s, static_cast<std::int16_t>(receiver->UseAccountPrefix ? receiver->AccountPrefix : NoPrefix));
 }
 
+void VfhOstrelSetWantedAccessPoint(TVfhGildoranInitialSettings& s, const std::string& name, const std::string& login,
+                                   const std::string& password)
+{
+    SetInitialSettingsAccessPoint(s, EncodeCodePageText(VfhReceiverCodePage, name));
+    SetInitialSettingsAccessPointLogin(s, EncodeCodePageText(VfhReceiverCodePage, login));
+    SetInitialSettingsAccessPointPassword(s, EncodeCodePageText(VfhReceiverCodePage, password));
+}
+
+void VfhOstrelTakeAccessPoint(const TVfhGildoranInitialSettings& s, std::string& name, std::string& login,
+                              std::string& password)
+{
+    using S = TVfhGildoranInitialSettings;
+    if (s.Flags & S::HasAccessPoint) name = Text(GetInitialSettingsAccessPoint(s));
+    if (s.Flags & S::HasLogin) login = Text(GetInitialSettingsAccessPointLogin(s));
+    if (s.Flags & S::HasPassword) password = Text(GetInitialSettingsAccessPointPassword(s));
+}
+
 TVfhGildoranInitialSettings VfhOstrelWantedInitialSettings(const TVfhOstrel* receiver)
 {
     VFC_ASSERT(receiver && receiver->Ethernet);
     const TVfhOstrelEthernet* e = receiver->Ethernet;
     TVfhGildoranInitialSettings s;
     SetInitialSettingsDescriptor2(s, 1);
-    SetInitialSettingsAccessPoint(s, EncodeCodePageText(VfhReceiverCodePage, e->AccessPoint));
-    SetInitialSettingsAccessPointLogin(s, EncodeCodePageText(VfhReceiverCodePage, e->AccessPointLogin));
-    SetInitialSettingsAccessPointPassword(s, EncodeCodePageText(VfhReceiverCodePage, e->AccessPointPassword));
+    VfhOstrelSetWantedAccessPoint(s, e->AccessPoint, e->AccessPointLogin, e->AccessPointPassword);
     SetInitialSettingsSetupMode(s, true);
     VfhOstrelSetWantedPrefix(s, receiver);
     return s;

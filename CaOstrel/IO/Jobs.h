@@ -47,6 +47,12 @@ TVfhCarvexBridgeSettings VfhOstrelWantedBridgeSettings(const TVfhOstrel* receive
 TVfhGildoranInitialSettings VfhOstrelWantedInitialSettings(const TVfhOstrel* receiver);
 // The account prefix as the record holds it.
 void VfhOstrelSetWantedPrefix(TVfhGildoranInitialSettings& settings, const TVfhOstrel* receiver);
+// The access point's name, login and password: into the record, in the
+// receiver's code page; out of it, each only when the record has it.
+void VfhOstrelSetWantedAccessPoint(TVfhGildoranInitialSettings& settings, const std::string& name,
+                                   const std::string& login, const std::string& password);
+void VfhOstrelTakeAccessPoint(const TVfhGildoranInitialSettings& settings, std::string& name, std::string& login,
+                              std::string& password);
 
 // The serial of an account as the jobs send it: its text must parse and pass
 // the account's validation (unique among the receiver's accounts), else the

@@ -19,12 +19,9 @@ using TAccount = TSimulatedCarvex::TAccount;
 constexpr TSimulatedCarvex::TSerial NoSerial{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 constexpr TSimulatedCarvex::TSerial PanelSerial{1, 2, 3, 4, 5, 6};
 
-TAccount Record(std::uint16_t number, TSimulatedCarvex::TSerial serial)
+TAccount Record(std::uint16_t number, const TSimulatedCarvex::TSerial& serial)
 {
-    TAccount a;
-    a.Number = number;
-    a.Serial = serial;
-    return a;
+    return TSimulatedCarvex::Account(number, serial);
 }
 
 // Descriptors of the initial settings: tag, length, value.
@@ -267,12 +264,7 @@ TEST_F(OstrelJobs, AnotherTypeEndsTheConnectionAtOnce)
 
 TEST_F(OstrelJobs, TheLogIsReadEverySecondFromWhereItStopped)
 {
-    auto record = [](std::uint8_t id) {
-        TBytes r(20, 0);
-        r[5] = 0x41;
-        r[16] = id;
-        return r;
-    };
+    auto record = &TSimulatedCarvex::LogRecord;
     for (std::uint8_t i = 0; i < 3; ++i) Line->Receiver.AddLogRecord(record(std::uint8_t(100 + i)));
     Line->Receiver.SetStateReport({15, 3, 0, 0, 0});
     Connected();

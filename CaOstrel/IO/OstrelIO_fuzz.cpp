@@ -16,6 +16,7 @@
 #include "Native/Dunmar/Application/Dunmar.h"
 // Header only: the store of the device model, without the test fixtures' library.
 #include "Testing/DeviceModelStore.h"
+#include "Testing/FuzzFeed.h"
 
 using namespace Vek;
 
@@ -38,19 +39,7 @@ struct TModel {
     }
 };
 
-struct TReader {
-    const uint8_t* Data;
-    size_t Size;
-    size_t At = 0;
-    uint8_t Byte() { return At < Size ? Data[At++] : 0; }
-    std::vector<uint8_t> Take(size_t n)
-    {
-        n = std::min(n, Size - At);
-        std::vector<uint8_t> out(Data + At, Data + At + n);
-        At += n;
-        return out;
-    }
-};
+using TReader = Testing::TFuzzReader;
 
 } // namespace
 

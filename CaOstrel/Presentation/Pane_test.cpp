@@ -54,15 +54,6 @@ protected:
             return Pane->Client().AddInstance(std::move(account));
         });
     }
-    std::string AdditionalInfo()
-    {
-        for (TObject* o : Renderer.GetInstances(TVfpActionControl::StaticClassInfo())) {
-            auto* control = static_cast<TVfpActionControl*>(o);
-            if (control->Caption == "Дополнительно")
-                return control->Value.IsEmpty() ? std::string() : control->Value.ToText(vfcTextDisplay);
-        }
-        return "<none>";
-    }
     template <class T>
     T* OpenForm()
     {

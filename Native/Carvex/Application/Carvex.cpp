@@ -12,6 +12,7 @@
 #include "Frameworks/Core/Metadata/Visualizers.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
+#include "Native/Conventional/Application/PanelsImpl.h"
 
 namespace Vek {
 
@@ -22,15 +23,6 @@ constexpr const char* SPhoneShort =
 constexpr const char* SPhoneNotUnique = "Номер телефона должен быть уникальным в пределах ретранслятора";
 constexpr const char* SPhoneTooLong = "Номер телефона не может быть длиннее 20 знаков";
 constexpr const char* SPhoneCharacters = "Номер телефона содержит недопустимые знаки";
-
-template <class T, void (*Attributes)(TVfcMetadataClass*)>
-TVfcMetadataClass* RegisterClass(TVfcMetadataCatalogue& catalogue, std::string caption)
-{
-    TVfcMetadataClass* c = TVfcMetadataClass::Create(
-        catalogue, TVfcMetadataRegistrationEvent::FromFunction<Attributes>(), T::StaticClassInfo(), 0);
-    c->Caption = std::move(caption);
-    return c;
-}
 
 void Validation(TVfcMetadataClass* c, const char* attribute, TVfcAttributeValidationEvent event)
 {
@@ -121,7 +113,7 @@ void TVfhCarvexDialup::RegisterAttributes(TVfcMetadataClass* c)
 
 TVfcMetadataClass* TVfhCarvexDialup::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    return RegisterClass<TVfhCarvexDialup, &RegisterAttributes>(catalogue, "Настройки телефонной линии");
+    return VfhMeta::Class<TVfhCarvexDialup, &RegisterAttributes>(catalogue, "Настройки телефонной линии");
 }
 
 // ---------------------------------------------------------------- Ethernet, RS232
@@ -133,14 +125,14 @@ void TVfhCarvexEthernet::RegisterAttributes(TVfcMetadataClass* c)
 
 TVfcMetadataClass* TVfhCarvexEthernet::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    return RegisterClass<TVfhCarvexEthernet, &RegisterAttributes>(catalogue, "Настройки Ethernet");
+    return VfhMeta::Class<TVfhCarvexEthernet, &RegisterAttributes>(catalogue, "Настройки Ethernet");
 }
 
 void TVfhCarvexRS232::RegisterAttributes(TVfcMetadataClass* c) { RegisterSharedAttributes(c); }
 
 TVfcMetadataClass* TVfhCarvexRS232::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    return RegisterClass<TVfhCarvexRS232, &RegisterAttributes>(catalogue, "Настройки RS232");
+    return VfhMeta::Class<TVfhCarvexRS232, &RegisterAttributes>(catalogue, "Настройки RS232");
 }
 
 // ---------------------------------------------------------------- receiver
@@ -208,7 +200,7 @@ void TVfhCarvex::RegisterAttributes(TVfcMetadataClass* c)
 
 TVfcMetadataClass* TVfhCarvex::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    return RegisterClass<TVfhCarvex, &RegisterAttributes>(catalogue, ClassCaption());
+    return VfhMeta::Class<TVfhCarvex, &RegisterAttributes>(catalogue, ClassCaption());
 }
 
 // ---------------------------------------------------------------- line card
@@ -224,7 +216,7 @@ void TVfhCarvexCommunicator::RegisterAttributes(TVfcMetadataClass* c) { Register
 
 TVfcMetadataClass* TVfhCarvexCommunicator::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    return RegisterClass<TVfhCarvexCommunicator, &RegisterAttributes>(catalogue, "Линейная карта");
+    return VfhMeta::Class<TVfhCarvexCommunicator, &RegisterAttributes>(catalogue, "Линейная карта");
 }
 
 // ---------------------------------------------------------------- accounts
@@ -247,7 +239,7 @@ void TVfhCarvexAccount::RegisterAttributes(TVfcMetadataClass* c)
 
 TVfcMetadataClass* TVfhCarvexAccount::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    return RegisterClass<TVfhCarvexAccount, &RegisterAttributes>(catalogue, "Аккаунт");
+    return VfhMeta::Class<TVfhCarvexAccount, &RegisterAttributes>(catalogue, "Аккаунт");
 }
 
 void TVfhCarvexAccountSystem::InitializeDefaults()
@@ -342,7 +334,7 @@ void TVfhCarvexAccountSystem::RegisterAttributes(TVfcMetadataClass* c)
 
 TVfcMetadataClass* TVfhCarvexAccountSystem::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    TVfcMetadataClass* c = RegisterClass<TVfhCarvexAccountSystem, &RegisterAttributes>(catalogue, "Аккаунт");
+    TVfcMetadataClass* c = VfhMeta::Class<TVfhCarvexAccountSystem, &RegisterAttributes>(catalogue, "Аккаунт");
     c->InitializeCallback =
         VfcOnInstance<void(TObject*, TObject*, bool)>::Bind<&TVfhCarvexAccountSystem::InitializeInstance>();
     return c;
@@ -367,7 +359,7 @@ void TVfhCarvexAccountAdditional::RegisterAttributes(TVfcMetadataClass* c)
 
 TVfcMetadataClass* TVfhCarvexAccountAdditional::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    return RegisterClass<TVfhCarvexAccountAdditional, &RegisterAttributes>(catalogue, "Дополнительный аккаунт");
+    return VfhMeta::Class<TVfhCarvexAccountAdditional, &RegisterAttributes>(catalogue, "Дополнительный аккаунт");
 }
 
 // ---------------------------------------------------------------- account editors

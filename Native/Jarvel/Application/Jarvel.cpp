@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "Frameworks/Core/Metadata/Catalogue.h"
+#include "Native/Conventional/Application/PanelsImpl.h"
 
 namespace Vek {
 
@@ -18,17 +18,11 @@ void TVfhJarvel::InitializeDefaults(TVfcStorageAbstractClient* client)
     InitializeModule(client);
 }
 
-namespace {
-
-void NoAttributes(TVfcMetadataClass*) {}
-
-} // namespace
-
 void RegisterJarvelClasses(TVfcMetadataCatalogue& catalogue)
 {
     for (const ClassInfo* cls : {&TVfhJarvel::StaticClassInfo(), &TVfhJarvelEthernet::StaticClassInfo(),
                                  &TVfhJarvelWifi::StaticClassInfo()})
-        TVfcMetadataClass::Create(catalogue, TVfcMetadataRegistrationEvent::FromFunction<&NoAttributes>(), *cls, 0);
+        TVfcMetadataClass::Create(catalogue, TVfcMetadataRegistrationEvent::FromFunction<&VfhMeta::NoAttributes>(), *cls, 0);
 }
 
 void RegisterJarvelModel()

@@ -9,19 +9,11 @@
 #include "Frameworks/Core/Metadata/Attributes.h"
 #include "Frameworks/Core/Metadata/Qualifiers.h"
 #include "Frameworks/Core/Metadata/Visualizers.h"
+#include "Native/Conventional/Application/PanelsImpl.h"
 
 namespace Vek {
 
 namespace {
-
-template <class T, void (*Attributes)(TVfcMetadataClass*)>
-TVfcMetadataClass* RegisterClass(TVfcMetadataCatalogue& catalogue, std::string caption)
-{
-    TVfcMetadataClass* c = TVfcMetadataClass::Create(
-        catalogue, TVfcMetadataRegistrationEvent::FromFunction<Attributes>(), T::StaticClassInfo(), 0);
-    c->Caption = std::move(caption);
-    return c;
-}
 
 std::string ModelName() { return std::string(GetDeviceDescriptor(VfhOstrelTypeId).GetModelName()); }
 
@@ -42,14 +34,14 @@ void TVfhOstrelEthernet::RegisterAttributes(TVfcMetadataClass* c)
 
 TVfcMetadataClass* TVfhOstrelEthernet::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    return RegisterClass<TVfhOstrelEthernet, &RegisterAttributes>(catalogue, "Настройки Ethernet");
+    return VfhMeta::Class<TVfhOstrelEthernet, &RegisterAttributes>(catalogue, "Настройки Ethernet");
 }
 
 void TVfhOstrelRS232::RegisterAttributes(TVfcMetadataClass* c) { RegisterSharedAttributes(c); }
 
 TVfcMetadataClass* TVfhOstrelRS232::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    return RegisterClass<TVfhOstrelRS232, &RegisterAttributes>(catalogue, "Настройки RS232");
+    return VfhMeta::Class<TVfhOstrelRS232, &RegisterAttributes>(catalogue, "Настройки RS232");
 }
 
 // ---------------------------------------------------------------- receiver
@@ -99,7 +91,7 @@ void TVfhOstrel::RegisterAttributes(TVfcMetadataClass* c)
 
 TVfcMetadataClass* TVfhOstrel::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    return RegisterClass<TVfhOstrel, &RegisterAttributes>(catalogue, "Настройки устройства " + ModelName());
+    return VfhMeta::Class<TVfhOstrel, &RegisterAttributes>(catalogue, "Настройки устройства " + ModelName());
 }
 
 // ---------------------------------------------------------------- account
@@ -156,7 +148,7 @@ void TVfhOstrelAccount::RegisterAttributes(TVfcMetadataClass* c)
 
 TVfcMetadataClass* TVfhOstrelAccount::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    TVfcMetadataClass* c = RegisterClass<TVfhOstrelAccount, &RegisterAttributes>(catalogue, "Аккаунт");
+    TVfcMetadataClass* c = VfhMeta::Class<TVfhOstrelAccount, &RegisterAttributes>(catalogue, "Аккаунт");
     c->InitializeCallback =
         VfcOnInstance<void(TObject*, TObject*, bool)>::Bind<&TVfhOstrelAccount::InitializeInstance>();
     return c;
@@ -168,7 +160,7 @@ void TVfhOstrelCommunicator::RegisterAttributes(TVfcMetadataClass* c) { Register
 
 TVfcMetadataClass* TVfhOstrelCommunicator::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    return RegisterClass<TVfhOstrelCommunicator, &RegisterAttributes>(catalogue, "Линейная карта");
+    return VfhMeta::Class<TVfhOstrelCommunicator, &RegisterAttributes>(catalogue, "Линейная карта");
 }
 
 // ---------------------------------------------------------------- registration

@@ -7,19 +7,11 @@
 #include "Frameworks/Core/MetaContainers/AttributeEditors.h"
 #include "Frameworks/Core/Metadata/Attributes.h"
 #include "Frameworks/Core/Metadata/Qualifiers.h"
+#include "Native/Conventional/Application/PanelsImpl.h"
 
 namespace Vek {
 
 namespace {
-
-template <class T, void (*Attributes)(TVfcMetadataClass*)>
-TVfcMetadataClass* RegisterClass(TVfcMetadataCatalogue& catalogue, std::string caption)
-{
-    TVfcMetadataClass* c = TVfcMetadataClass::Create(
-        catalogue, TVfcMetadataRegistrationEvent::FromFunction<Attributes>(), T::StaticClassInfo(), 0);
-    c->Caption = std::move(caption);
-    return c;
-}
 
 constexpr std::uint8_t SecurityNone = 0;
 constexpr std::uint8_t SecurityWpa = 1;
@@ -50,7 +42,7 @@ void TVfhTormelEthernet::RegisterAttributes(TVfcMetadataClass* c)
 
 TVfcMetadataClass* TVfhTormelEthernet::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    return RegisterClass<TVfhTormelEthernet, &RegisterAttributes>(catalogue, "Настройки Ethernet");
+    return VfhMeta::Class<TVfhTormelEthernet, &RegisterAttributes>(catalogue, "Настройки Ethernet");
 }
 
 // ---------------------------------------------------------------- Wi-Fi
@@ -156,7 +148,7 @@ void TVfhTormelWifi::RegisterAttributes(TVfcMetadataClass* c)
 
 TVfcMetadataClass* TVfhTormelWifi::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    return RegisterClass<TVfhTormelWifi, &RegisterAttributes>(catalogue, "Настройки Wifi");
+    return VfhMeta::Class<TVfhTormelWifi, &RegisterAttributes>(catalogue, "Настройки Wifi");
 }
 
 // ---------------------------------------------------------------- module
@@ -205,7 +197,7 @@ void TVfhTormel::RegisterAttributes(TVfcMetadataClass* c)
 
 TVfcMetadataClass* TVfhTormel::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    return RegisterClass<TVfhTormel, &RegisterAttributes>(catalogue, "Настройки устройства");
+    return VfhMeta::Class<TVfhTormel, &RegisterAttributes>(catalogue, "Настройки устройства");
 }
 
 // ---------------------------------------------------------------- registration

@@ -33,11 +33,7 @@ protected:
         std::sort(result.begin(), result.end(), [](W* a, W* b) { return a->Id < b->Id; });
         return result;
     }
-    TVfcAutoRef<TVfcEditor> Editor(TObject* instance, const char* name)
-    {
-        TVfcMetadataClass* meta = Client->Catalogue().GetMetadata(instance);
-        return TVfcAutoRef<TVfcEditor>(meta->GetAttributeByName(name)->GetEditor(Client, instance, *meta));
-    }
+    TVfcAutoRef<TVfcEditor> Editor(TObject* instance, const char* name) { return Testing::EditorOf(Client, instance, name); }
     // A lookup's texts in value order.
     std::vector<std::string> Choices(TObject* instance, const char* name)
     {
