@@ -9,6 +9,7 @@
 
 #include "Application/Setups/States.h"
 #include "Frameworks/Application/Classes/Objects.h"
+#include "Frameworks/Core/Containers/Editors.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/MetaContainers/User.h"
 #include "Frameworks/Core/Metadata/Validation.h"

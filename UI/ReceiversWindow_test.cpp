@@ -21,6 +21,7 @@
 #include "Frameworks/PresentationServer/ToolBars.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Application/Events.h"
+#include "Native/Conventional/Presentation/So/Forms/Events.h"
 #include "Native/Dunmar/Application/Dunmar.h"
 #include "Native/Tormel/Application/Tormel.h"
 #include "Testing/FirmwareFile.h"
@@ -112,8 +113,19 @@ TEST_F(ReceiversWindow, AGprsReceiverReadsArmsReadsAPanelAndRemovesAnAccount)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->GetCaption(), "0010");
 
+    // The journal, were it closed, comes back pinned with the log.
+    TVpsForm* journal = nullptr;
+    ASSERT_TRUE(pane.FindOpenForm(TVfhSoFormEvents::StaticClassInfo(), journal));
+    InPresentation([&] {
+        journal->PinToggle()->SetChecked(false);
+        journal->RequestClose();
+    });
+    ASSERT_FALSE(pane.FindOpenForm(TVfhSoFormEvents::StaticClassInfo(), journal));
+
     // The events of this panel's serial, as the log brings them.
     pane.ToggleEventsLog();
+    ASSERT_TRUE(pane.FindOpenForm(TVfhSoFormEvents::StaticClassInfo(), journal));
+    EXPECT_TRUE(journal->Pinned());
     ASSERT_TRUE(WaitUntil([&] { return page->Events()->Rows()->Count() == 3; }, std::chrono::seconds(30)));
     pane.ToggleEventsLog();
     InPresentation([&] { page->Activate(); });
@@ -141,6 +153,19 @@ TEST_F(ReceiversWindow, AGprsReceiverReadsArmsReadsAPanelAndRemovesAnAccount)
     const TVfhNativeMdRemoteEeprom remote = TVfhNativeMdRemoteEeprom::CreateFromBytes(bytes);
     EXPECT_EQ(remote.GetDeviceType(), 85);
     EXPECT_EQ(remote.GetAccount(), 0x0010);
+
+    // The panel fetches its firmware once, actively: mode 0, period 0.
+    InPresentation([&] {
+        page->AddressEditor()->Editor()->SetValue(TVfcDataAccessorString::FromValue(std::string("ftp://fw.host/x.bin")));
+        Window->Client()->UpdateInstance(page->AddressEditor()->Editor());
+    });
+    ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(30)));
+    Click(page->FirmwareButton());
+    ASSERT_TRUE(WaitUntil([&] { return Line->Receiver.RemoteCommands().size() == 2; }, std::chrono::seconds(30)));
+    const TSimulatedCarvex::TBytes firmware = Line->Receiver.RemoteCommands().back();
+    EXPECT_EQ(firmware.front(), 7);
+    const std::string host = "fw.host";
+    EXPECT_NE(std::search(firmware.begin(), firmware.end(), host.begin(), host.end()), firmware.end());
 
     ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(30)));
     Click(page->DeleteButton());
