@@ -23,24 +23,33 @@ void TVfhReceiverEthernetShape::RegisterSharedAttributes(TVfcMetadataClass* c,
                                                          const TVfhReceiverEthernetDefaults& defaults)
 {
     using T = TVfhReceiverEthernetShape;
-    // An attribute the family does not let the user edit gets no editor at all.
-    auto ip = [&](std::uint8_t bit) -> TVfcEditor* {
-        return (defaults.Editors & bit) ? new TVfcEditorIPAddress() : nullptr;
-    };
-    VfcAttribute<&T::Address>(*c, "Address", "IP адрес", {.Editor = ip(EditAddress)});
+    VfcAttribute<&T::Address>(*c, "Address", "IP адрес");
     VfcAttribute<&T::HeartBeatPeriod>(*c, "HeartBeatPeriod", "Тестовый период",
                                       {.Editor = VfhReceiverDurationEditor(
                                            VfhReceiverSeconds(defaults.HeartBeatLowSeconds),
                                            VfhReceiverSeconds(defaults.HeartBeatHighSeconds))});
-    VfcAttribute<&T::Gateway>(*c, "Gateway", "IP адрес шлюза", {.Editor = ip(EditGateway)});
-    VfcAttribute<&T::PortIncomming>(
-        *c, "PortIncomming", "Порт",
-        {.Editor = (defaults.Editors & EditPortIncomming) ? TVfcEditorIntegerLine::CreateRange(0, 65535) : nullptr});
+    VfcAttribute<&T::Gateway>(*c, "Gateway", "IP адрес шлюза");
+    VfcAttribute<&T::PortIncomming>(*c, "PortIncomming", "Порт");
     VfcAttribute<&T::PortOutgoing>(*c, "PortOutgoing", "Порт сервера",
                                    {.Editor = TVfcEditorIntegerLine::CreateRange(0, 65535)});
-    VfcAttribute<&T::Server1>(*c, "Server1", "Сервер 1: адрес", {.Editor = ip(EditServers)});
-    VfcAttribute<&T::Server2>(*c, "Server2", "Сервер 2: адрес", {.Editor = ip(EditServers)});
-    VfcAttribute<&T::SubnetMask>(*c, "SubnetMask", "Маска подсети", {.Editor = ip(EditSubnetMask)});
+    VfcAttribute<&T::Server1>(*c, "Server1", "Сервер 1: адрес");
+    VfcAttribute<&T::Server2>(*c, "Server2", "Сервер 2: адрес");
+    VfcAttribute<&T::SubnetMask>(*c, "SubnetMask", "Маска подсети");
+    BindEditors(c, defaults.Editors);
+}
+
+void TVfhReceiverEthernetShape::BindEditors(TVfcMetadataClass* c, std::uint8_t editors)
+{
+    auto bind = [&](std::uint8_t bit, const char* name, auto make) {
+        if (editors & bit) TVfcMetadataAttributeEditorStatic::Create(*c->GetAttributeByName(name), *c, make());
+    };
+    auto ip = [] { return new TVfcEditorIPAddress(); };
+    bind(EditAddress, "Address", ip);
+    bind(EditGateway, "Gateway", ip);
+    bind(EditPortIncomming, "PortIncomming", [] { return TVfcEditorIntegerLine::CreateRange(0, 65535); });
+    bind(EditServers, "Server1", ip);
+    bind(EditServers, "Server2", ip);
+    bind(EditSubnetMask, "SubnetMask", ip);
 }
 
 void TVfhReceiverRS232Shape::ApplyDefaults(const TVfhReceiverRS232Defaults& defaults)

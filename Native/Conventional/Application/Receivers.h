@@ -70,6 +70,8 @@ public:
     void ApplyDefaults(const TVfhReceiverEthernetDefaults& defaults);
     // Address, HeartBeatPeriod, Gateway, the ports, the servers and the mask.
     static void RegisterSharedAttributes(TVfcMetadataClass* c, const TVfhReceiverEthernetDefaults& defaults);
+    // Editors for the attributes of the bits (Edit*) of a registered class.
+    static void BindEditors(TVfcMetadataClass* c, std::uint8_t editors);
 };
 
 struct TVfhReceiverRS232Defaults {

@@ -25,13 +25,10 @@ void TVfhDunmar::RegisterAttributes(TVfcMetadataClass* c)
 
 void TVfhDunmar::BindEthernetEditors(TVfcMetadataClass* c)
 {
-    TVfcMetadataClass* ethernet = c->Catalogue().GetMetadataByInstanceClass(&TVfhOstrelEthernet::StaticClassInfo());
-    auto bind = [&](const char* name, TVfcEditor* editor) {
-        TVfcMetadataAttributeEditorStatic::Create(*ethernet->GetAttributeByName(name), *ethernet, editor);
-    };
-    bind("Address", new TVfcEditorIPAddress());
-    bind("PortIncomming", TVfcEditorIntegerLine::CreateRange(0, 65535));
-    bind("SubnetMask", new TVfcEditorIPAddress());
+    using E = TVfhReceiverEthernetShape;
+    TVfhReceiverEthernetShape::BindEditors(
+        c->Catalogue().GetMetadataByInstanceClass(&TVfhOstrelEthernet::StaticClassInfo()),
+        E::EditAddress | E::EditPortIncomming | E::EditSubnetMask);
 }
 
 TVfcMetadataClass* TVfhDunmar::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
