@@ -145,7 +145,8 @@ private:
 
 // A simulated receiver on a pseudo-terminal (and, when asked, a loopback UDP
 // socket) speaking the enciphered bus framing 0x54; the line can be paced
-// like a real one (19200 baud, 8N1: 1920 bytes a second).
+// like a real one (the Carvex receiver's 19200 baud, 8N1: 1920 bytes a
+// second; the GPRS and Ethernet receivers' 115200 baud: 11520).
 class TSimulatedCarvexLine {
 public:
     explicit TSimulatedCarvexLine(uint16_t type = 37);
