@@ -34,6 +34,22 @@ public:
         M.InTransaction([&] { TVfhCaElvostIOMemoryMapParser::Parse(M.Client, Panel, image); });
     }
 
+    // 250 radio sensors, four in each of zones 1..63 but the last: every
+    // radio slot taken.
+    void FillRadioSlots()
+    {
+        for (std::int32_t module = 1; module <= 7; ++module) NewModule(vfhElvostWiredZones, module);
+        M.InTransaction([&] {
+            for (std::int32_t id = 9; id <= 64; ++id) TVfhElvostZone::Create(M.Client, Group(1), id, 12);
+            const auto zones = M.All<TVfhElvostZone>();
+            for (std::int32_t id = 1; id <= 250; ++id) {
+                auto* s = TVfhElvostExpansion::Create<TVfhElvostSensor>(M.Client, Panel, 128, id);
+                s->Zone = zones[std::size_t((id - 1) / 4)];
+                s->InZoneId = 1 + (id - 1) % 4;
+            }
+        });
+    }
+
     // A model edited through the attributes, as the pages edit it: modules of
     // every kind, zones on them, lists, users, numbers and radio devices.
     void EditBroadly()

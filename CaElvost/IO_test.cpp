@@ -288,7 +288,8 @@ TEST(ElvostImageRefusal, TheGeneratorRefusesNumbersTheImageCannotHold)
     };
     for (const auto& [name, make] : cases) {
         SCOPED_TRACE(name);
-        TElvostImageModel t;
+        // A plain client: the generator's own checks, not a validation, refuse.
+        TElvostImageModel t(false);
         t.NewModule(vfhElvostWiredZones, 15);
         t.NewZone(127);
         t.NewZone(128);
@@ -299,16 +300,7 @@ TEST(ElvostImageRefusal, TheGeneratorRefusesNumbersTheImageCannotHold)
 
 TEST_F(ElvostImage, TwoHundredFiftySensorsLeaveNoSlotForAKeyFob)
 {
-    for (std::int32_t module = 1; module <= 7; ++module) NewModule(vfhElvostWiredZones, module);
-    M.InTransaction([&] {
-        for (std::int32_t id = 9; id <= 64; ++id) TVfhElvostZone::Create(M.Client, Group(1), id, 12);
-        const auto zones = M.All<TVfhElvostZone>();
-        for (std::int32_t id = 1; id <= 250; ++id) {
-            auto* s = TVfhElvostExpansion::Create<TVfhElvostSensor>(M.Client, Panel, 128, id);
-            s->Zone = zones[std::size_t((id - 1) / 4)];
-            s->InZoneId = 1 + (id - 1) % 4;
-        }
-    });
+    FillRadioSlots();
     EXPECT_NO_THROW(Generate());
     NewFob(1);
     EXPECT_THROW(Generate(), Exception);
