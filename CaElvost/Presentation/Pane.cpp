@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "CaElvost/IO.h"
+#include "CaElvost/Presentation/Controller.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
