@@ -8,7 +8,9 @@
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Native/Conventional/Presentation/So/Layouts.h"
+#include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Elvost/Application/Elvost.h"
+#include "Native/Elvost/Presentation/So/Forms.h"
 #include "Presentation/So/Actions.h"
 
 namespace Vek {
@@ -41,13 +43,54 @@ const TVfhSoCaPanelFolder kFolders[] = {
 
 constexpr std::uint8_t kHidden[] = {15, 17, 18};
 
+// The page of an object, by its exact class.
+TVpsForm* FormFor(TVpsFormManager& manager, TObject* instance)
+{
+    constexpr std::uint8_t mode = TVpsForm::ModeEditImmediate;
+    const ClassInfo& cls = instance->GetClassInfo();
+    auto exactly = [&]<class T>() { return &cls == &T::StaticClassInfo(); };
+    auto card = [&](std::int32_t bar, std::int32_t item, std::int32_t grid) -> TVpsForm* {
+        return new TVfhNativeSoForm(manager, instance, mode, bar, item, grid);
+    };
+    if (exactly.operator()<TVfhElvostExpansionJorral>())
+        return card(vfhElvostJorralBar, vfhElvostJorralItem, vfhElvostJorralGrid);
+    if (exactly.operator()<TVfhElvostExpansionIstrin>()) return new TVfhElvostSoFormIstrin(manager, mode, instance);
+    if (exactly.operator()<TVfhElvostExpansion>())
+        return card(vfhElvostExpansionBar, vfhElvostExpansionItem, vfhElvostExpansionGrid);
+    if (exactly.operator()<TVfhElvostGroup>()) return new TVfhElvostSoFormGroup(manager, mode, instance);
+    if (exactly.operator()<TVfhElvostOutput>()) return new TVfhElvostSoFormOutput(manager, mode, instance);
+    if (exactly.operator()<TVfhElvostRemoteControl>())
+        return new TVfhElvostSoFormRemoteControl(manager, mode, instance);
+    if (exactly.operator()<TVfhElvostSensor>()) return card(vfhElvostSensorBar, vfhElvostSensorItem, vfhElvostSensorGrid);
+    if (exactly.operator()<TVfhElvostZone>()) return new TVfhElvostSoFormZone(manager, mode, instance);
+    if (exactly.operator()<TVfhElvostUser>()) {
+        // The administrator and the engineer keep their rights and stay.
+        if (!static_cast<TVfhElvostUser*>(instance)->IsFixed()) return new TVfhElvostSoFormUser(manager, mode, instance);
+        TVpsForm* form = card(vfhElvostCodeUserBar, vfhElvostCodeUserItem, vfhElvostCodeUserGrid);
+        VfhSetDeleteToolHidden(*form, true);
+        return form;
+    }
+    return nullptr;
+}
+
+TVpsForm* FormById(TVpsFormManager& manager, std::int32_t kind, TObject* panel)
+{
+    constexpr std::uint8_t mode = TVpsForm::ModeEditImmediate;
+    switch (kind) {
+    case 15: return new TVfhElvostSoFormPhoneNumbers(manager, mode, panel);
+    case 17: return new TVfhElvostSoFormCommunication(manager, mode, panel);
+    case 18: return new TVfhElvostSoFormSettings(manager, mode, panel);
+    default: return nullptr;
+    }
+}
+
 const TVfhSoCaPanelKinds kKinds{
     .NodeMask = TVfhSoCaElvostController::NodeMask,
     .SettingsKind = TVfhSoCaElvostController::SettingsKind,
     .Folders = kFolders,
     .HiddenKinds = kHidden,
-    .FormFor = nullptr,
-    .FormById = nullptr,
+    .FormFor = &FormFor,
+    .FormById = &FormById,
 };
 
 } // namespace
@@ -64,6 +107,7 @@ std::unique_ptr<TVfhSoCaElvostController> TVfhSoCaElvostController::Create(TVpsO
 void VfhElvostDefineLayouts(TVfcStorageAbstractClient& client)
 {
     VfcInTransaction(client, [&] {
+        VfhElvostDefineFormConfigurations(client);
         VfhStoreLayoutViews(
             client,
             {{vfhElvostViewModules,

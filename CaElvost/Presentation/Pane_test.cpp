@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <set>
 
@@ -17,7 +18,12 @@
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
+#include "Native/Conventional/Presentation/So/FormParts.h"
+#include "Native/Conventional/Presentation/So/Forms.h"
 #include "Native/Elvost/Application/Elvost.h"
+#include "Native/Elvost/Presentation/So/Forms.h"
+#include "Frameworks/Presentation/Grids.h"
+#include "Frameworks/PresentationServer/Bars.h"
 #include "Presentation/So/Actions.h"
 
 namespace Vek::Testing {
@@ -157,6 +163,117 @@ TEST_F(ElvostPane, UdpMakesNoConnectionJob)
     EXPECT_EQ(action->GetChannel(), 2);
     EXPECT_EQ(TConnectAccess::Connect(static_cast<TVfhSoCaElvostPane&>(*Pane), *action), nullptr);
     VfcInTransaction(Server, [&] { action.reset(); });
+}
+
+
+// ---------------------------------------------------------------- pages
+
+class ElvostPages : public ElvostPane {
+protected:
+    TVpsForm* Open(TObject* instance)
+    {
+        auto& controller = static_cast<TVfhSoCaElvostController&>(*Pane->ModeController());
+        return VfcInTransaction(Server, [&] { return controller.Forms().OpenFormFor(instance); });
+    }
+    template <class T>
+    T* OpenFolder(std::uint8_t kind)
+    {
+        Select(kind);
+        TVpsForm* form = nullptr;
+        EXPECT_TRUE(Pane->FindOpenForm(T::StaticClassInfo(), form)) << int(kind);
+        return static_cast<T*>(form);
+    }
+    template <class T>
+    T* ById(std::int32_t id)
+    {
+        for (TObject* o : Pane->Client().GetInstances(T::StaticClassInfo()))
+            if (&o->GetClassInfo() == &T::StaticClassInfo() && static_cast<T*>(o)->Id == id) return static_cast<T*>(o);
+        return nullptr;
+    }
+    static bool DeleteShown(TVpsForm* form) { return form->DeleteButton() && !form->DeleteButton()->GetHidden(); }
+    void Set(TObject* instance, const char* name, std::int32_t value)
+    {
+        VfcInTransaction(Pane->Client(), [&] {
+            TVfcMetadataAttribute* a = Pane->Client().Catalogue().GetMetadata(instance)->GetAttributeByName(name);
+            TVfcDataContainer v = a->EmptyValue();
+            v = TVfcDataAccessorOrdinal32S::FromValue(value);
+            a->SetValue(&Pane->Client(), instance, v);
+        });
+    }
+};
+
+TEST_F(ElvostPages, TheSettingsCardAndTheChannelCards)
+{
+    auto* settings = OpenFolder<TVfhElvostSoFormSettings>(18);
+    ASSERT_NE(settings, nullptr);
+    std::vector<TVfpGridField*> lines;
+    for (TVpsItem* item : settings->Card()->Columns()->GetItems())
+        lines.push_back(static_cast<TVpsGridColumn*>(item)->Column());
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](auto* l) { return l->Caption == "Счетчики событий"; }), 1);
+    EXPECT_FALSE(DeleteShown(settings));
+
+    auto* channels = OpenFolder<TVfhElvostSoFormCommunication>(17);
+    ASSERT_NE(channels, nullptr);
+    EXPECT_TRUE(Pane->UnitList()->GetHidden());
+    std::vector<std::pair<std::int32_t, std::string>> items;
+    for (std::int32_t id : {vfhElvostEthernetItem, vfhElvostGsmItem, vfhElvostGprsItem, vfhElvostLineItem}) {
+        auto* setting = channels->ExplorerBar()->ItemControlByConfigurationId(id)->Setting();
+        items.emplace_back(setting->Order, setting->Caption);
+        EXPECT_TRUE(setting->Collapsible);
+    }
+    std::sort(items.begin(), items.end());
+    std::vector<std::string> captions;
+    for (const auto& i : items) captions.push_back(i.second);
+    EXPECT_EQ(captions, (std::vector<std::string>{"Настройки телефонной линии", "Настройки GSM", "Настройки GPRS",
+                                                  "Настройки Ethernet"}));
+    EXPECT_NE(OpenFolder<TVfhElvostSoFormPhoneNumbers>(15), nullptr);
+}
+
+TEST_F(ElvostPages, ABeaconShowsItsNumberReactionAndGroupsOnly)
+{
+    auto* page = dynamic_cast<TVfhElvostSoFormOutput*>(Open(ById<TVfhElvostOutput>(4)));
+    ASSERT_NE(page, nullptr);
+    const std::vector<const char*> visible{"$.[Id]", "$.[ReactionType]", "$.[ReactionGroupsType]"};
+    for (const char* line : {"$.[Id]", "$.[ReactionType]", "$.[Duration]", "$.[Inversed]", "$.[SignalType]",
+                             "$.[AllowUserEditing]", "$.[ReactionTroublesType]", "$.[ReactionGroupsType]",
+                             "$.[ReactionZonesType]"}) {
+        const bool shown = std::find_if(visible.begin(), visible.end(), [&](const char* v) {
+                               return std::string(v) == line;
+                           }) != visible.end();
+        EXPECT_EQ(VfhCardLineVisible(*page->Card(), line), shown) << line;
+    }
+    auto* groups = page->ExplorerBar()->ItemControlByConfigurationId(vfhElvostOutputGroupsItem);
+    EXPECT_TRUE(groups->GetHidden());
+    Set(ById<TVfhElvostOutput>(4), "ReactionGroupsType", vfhListOnlyListed);
+    EXPECT_FALSE(groups->GetHidden());
+    Set(ById<TVfhElvostOutput>(4), "ReactionType", 2);
+    EXPECT_TRUE(VfhCardLineVisible(*page->Card(), "$.[ReactionZonesType]"));
+    EXPECT_TRUE(VfhCardLineVisible(*page->Card(), "$.[Duration]"));
+}
+
+TEST_F(ElvostPages, AZoneTurnedArmZoneShowsTheArmAttributes)
+{
+    auto* page = dynamic_cast<TVfhElvostSoFormZone*>(Open(ById<TVfhElvostZone>(3)));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->AttributesCard(), nullptr);
+    EXPECT_TRUE(page->AttributesCard()->Rows()->GetItems()[0]->Instance()->Is<TVfhElvostZoneAttributesCommon>());
+    Set(ById<TVfhElvostZone>(3), "ZoneType", 11);
+    ASSERT_NE(page->AttributesCard(), nullptr);
+    EXPECT_TRUE(page->AttributesCard()->Rows()->GetItems()[0]->Instance()->Is<TVfhElvostZoneAttributesArm>());
+}
+
+TEST_F(ElvostPages, TheAdministratorAndTheEngineerCannotBeDeleted)
+{
+    for (std::int32_t id : {63, 64}) {
+        TVpsForm* form = Open(ById<TVfhElvostUser>(id));
+        ASSERT_NE(form, nullptr) << id;
+        EXPECT_FALSE(DeleteShown(form)) << id;
+    }
+    auto* user = VfcInTransaction(Pane->Client(), [&] { return TVfhElvostUser::Create(&Pane->Client(), Panel(), 3); });
+    TVpsForm* form = Open(user);
+    ASSERT_NE(dynamic_cast<TVfhElvostSoFormUser*>(form), nullptr);
+    EXPECT_TRUE(DeleteShown(form));
 }
 
 } // namespace

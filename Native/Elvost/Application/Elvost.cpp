@@ -1244,6 +1244,38 @@ void TVfhEditorElvostSensorInZoneId::Compute(TVfcIntegerLine& admitted)
         admitted.RemoveInterval(other->InZoneId, other->InZoneId);
 }
 
+// ---------------------------------------------------------------- association lookups
+
+template class TVfhEditorLookupAssociationPanelT<F, vfhAssociationOutputGroup>;
+template class TVfhEditorLookupAssociationPanelT<F, vfhAssociationOutputZone>;
+template class TVfhEditorLookupAssociationPanelT<F, vfhAssociationUserGroup>;
+template class TVfhEditorLookupAssociationPanelT<F, vfhAssociationUserOutput>;
+
+TVfhEditorLookupElvostOutputReactionTroubleItem::TVfhEditorLookupElvostOutputReactionTroubleItem(TObject* client,
+                                                                                                 TObject* output)
+    : TVfaEditorLookupAssociationItem(client, output, TVfhElvostOutputReactionTrouble::StaticClassInfo(), "Output",
+                                      "TroubleType", 0)
+{
+}
+
+void TVfhEditorLookupElvostOutputReactionTroubleItem::GetItemText(const TVfcDataContainer& target, std::string& text)
+{
+    const std::int32_t type = target.ToInteger();
+    text = type >= 0 && type < VfhElvostTroubleTypeCount ? VfhElvostTroubleTypeCaptions()[std::size_t(type)]
+                                                         : std::to_string(type);
+}
+
+std::int32_t TVfhEditorLookupElvostOutputReactionTroubleItem::GetItemOrder(const TVfcDataContainer& target)
+{
+    return target.ToInteger();
+}
+
+void TVfhEditorLookupElvostOutputReactionTroubleItem::FillItems()
+{
+    for (std::uint8_t type = 0; type < VfhElvostTroubleTypeCount; ++type)
+        AddTarget(TVfcDataAccessorOrdinal8U::FromValue(type));
+}
+
 // ---------------------------------------------------------------- registration
 
 void RegisterElvostMetadata(TVfcMetadataCatalogue& catalogue)

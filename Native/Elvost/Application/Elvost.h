@@ -20,7 +20,11 @@ class TVfhElvost;
 class TVfhElvostExpansion;
 class TVfhElvostGroup;
 class TVfhElvostOutput;
+class TVfhElvostOutputReactionGroup;
+class TVfhElvostOutputReactionZone;
 class TVfhElvostUser;
+class TVfhElvostUserGroupControl;
+class TVfhElvostUserOutputControl;
 class TVfhElvostZone;
 class TVfhElvostZoneAttributes;
 
@@ -30,6 +34,10 @@ struct TVfhElvostTraits {
     using Output = TVfhElvostOutput;
     using User = TVfhElvostUser;
     using Zone = TVfhElvostZone;
+    using OutputReactionGroup = TVfhElvostOutputReactionGroup;
+    using OutputReactionZone = TVfhElvostOutputReactionZone;
+    using UserGroupControl = TVfhElvostUserGroupControl;
+    using UserOutputControl = TVfhElvostUserOutputControl;
     static constexpr const char* Unit = "Vek.Hardware.Native.Elvost.Application";
     static constexpr std::uint16_t PanelTypeId = 48;
     static constexpr std::int32_t PanelZones = 8;
@@ -598,6 +606,25 @@ public:
     using TVfcEditorIntegerAttributeExclusive::TVfcEditorIntegerAttributeExclusive;
     bool AcceptInstance(TObject* instance) override;
 };
+
+// The association lookups of the output and user pages.
+class TVfhEditorLookupElvostOutputReactionTroubleItem : public TVfaEditorLookupAssociationItem {
+    VEK_CLASS_IN(TVfhEditorLookupElvostOutputReactionTroubleItem, TVfaEditorLookupAssociationItem,
+                 TVfhElvostTraits::Unit)
+public:
+    TVfhEditorLookupElvostOutputReactionTroubleItem(TObject* client, TObject* output);
+    void GetItemText(const TVfcDataContainer& target, std::string& text) override;
+    std::int32_t GetItemOrder(const TVfcDataContainer& target) override;
+    void FillItems() override;
+};
+using TVfhEditorLookupAssociationElvostOutputReactionGroup =
+    TVfhEditorLookupAssociationPanelT<TVfhElvostTraits, vfhAssociationOutputGroup>;
+using TVfhEditorLookupAssociationElvostOutputReactionZone =
+    TVfhEditorLookupAssociationPanelT<TVfhElvostTraits, vfhAssociationOutputZone>;
+using TVfhEditorLookupAssociationElvostUserGroupControl =
+    TVfhEditorLookupAssociationPanelT<TVfhElvostTraits, vfhAssociationUserGroup>;
+using TVfhEditorLookupAssociationElvostUserOutputControl =
+    TVfhEditorLookupAssociationPanelT<TVfhElvostTraits, vfhAssociationUserOutput>;
 
 using TVfhEditorElvostExpansionJorralGroup = TVfhEditorPanelGroupChoiceT<TVfhElvostTraits>;
 using TVfhEditorElvostZoneGroup = TVfhEditorPanelGroupChoiceT<TVfhElvostTraits>;
