@@ -85,6 +85,11 @@ TEST_F(ElvostPane, ANewPaneStartsOnTheSystemSettingsWithTheSeventeenFolders)
     EXPECT_TRUE(Pane->UnitList()->GetHidden());
     EXPECT_EQ(std::popcount(TVfhSoCaElvostController::NodeMask), 17);
     EXPECT_EQ(TVfhSoCaElvostController::NodeMask, 0x66FBFCu);
+    // Every stored layout and the new model validate.
+    std::vector<std::string> messages;
+    Pane->Client().ValidationTree()->ForEach(
+        [&](const TVfcMetadataValidationMessage& m) { messages.push_back(m.Instance->GetClassInfo().Name()); });
+    EXPECT_EQ(messages, std::vector<std::string>{});
 
     std::set<std::int32_t> ids;
     for (TObject* k : Pane->Client().GetInstances(TVpsConfigurationObjectId::StaticClassInfo()))

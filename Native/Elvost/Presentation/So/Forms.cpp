@@ -53,6 +53,13 @@ std::vector<TVfhLayoutColumn> Lines(std::initializer_list<TLine> lines)
 
 constexpr std::uint8_t IpView = 7;
 
+// The two columns of a link list: the linked item's number (sorted) and caption.
+std::vector<TVfhLayoutColumn> Linked(const std::string& path)
+{
+    return {{.Expression = path + ".[Id]", .Col = 0, .Width = 10, .SortingIndex = 0},
+            {.Expression = path + ".[Caption]", .Col = 1, .Width = 90}};
+}
+
 constexpr TLine SettingsLines[] = {
     {0, "$.[Account]", "Пультовой номер (аккаунт)"},
     {1, "$.[FullExitTimeout]", nullptr},
@@ -97,23 +104,25 @@ TVfhLayoutGrid Table(std::int32_t id, const ClassInfo* cls, const char* caption,
 void DefineModulePages(TVfcStorageAbstractClient& client, const std::string& panel)
 {
     const ClassInfo* module = Of<TVfhElvostExpansion>();
-    auto page = [&](const char* frame, std::int32_t bar, std::int32_t item, std::int32_t grid, const ClassInfo* cls,
-                    const char* caption, std::initializer_list<const char*> rows) {
+    auto page = [&](const std::string& model, std::int32_t bar, std::int32_t item, std::int32_t grid,
+                    const ClassInfo* cls, std::initializer_list<const char*> rows) {
+        const std::string frame = model + " {panel}";
         VfhStoreLayout(client,
-                       {.Frame = frame,
+                       {.Frame = frame.c_str(),
                         .BarId = bar,
-                        .BarCaption = caption,
+                        .BarCaption = model.c_str(),
                         .Items = {{.Id = item, .IconClass = module, .Caption = "Общие"}},
-                        .Grids = {Card(grid, cls, caption, VfhLayoutLines(rows))}},
+                        .Grids = {Card(grid, cls, model.c_str(), VfhLayoutLines(rows))}},
                        panel);
     };
-    page("Модуль расширения {panel}", vfhElvostExpansionBar, vfhElvostExpansionItem, vfhElvostExpansionGrid, module,
-         "Модуль расширения", {"$.[Id]", "$.[FirmwareVersion]"});
-    page("{class} {panel}", vfhElvostJorralBar, vfhElvostJorralItem, vfhElvostJorralGrid,
-         Of<TVfhElvostExpansionJorral>(), "{class}",
+    const auto model = [](std::uint16_t typeId) { return std::string(GetDeviceDescriptor(typeId).GetModelName()); };
+    page("Модуль расширения", vfhElvostExpansionBar, vfhElvostExpansionItem, vfhElvostExpansionGrid, module,
+         {"$.[Id]", "$.[FirmwareVersion]"});
+    page(model(vfhElvostKeypad), vfhElvostJorralBar, vfhElvostJorralItem, vfhElvostJorralGrid,
+         Of<TVfhElvostExpansionJorral>(),
          {"$.[Id]", "$.[FirmwareVersion]", "$.[Group]", "$.[ConnectionControlEnabled]", "$.[ExitBuzzerEnabled]"});
-    page("{class} {panel}", vfhElvostIstrinBar, vfhElvostIstrinItem, vfhElvostIstrinGrid,
-         Of<TVfhElvostExpansionIstrin>(), "{class}",
+    page(model(vfhElvostRadioExpander), vfhElvostIstrinBar, vfhElvostIstrinItem, vfhElvostIstrinGrid,
+         Of<TVfhElvostExpansionIstrin>(),
          {"$.[Id]", "$.[FirmwareVersion]", "$.[UseOption]", "$.[FirstZoneId]", "$.[LastZoneId]"});
 }
 
@@ -210,7 +219,7 @@ void DefineItemPages(TVfcStorageAbstractClient& client, const std::string& panel
                                                    "$.[FireDelayedZoneTimeout]"})),
                               Table(vfhElvostGroupMastersGrid, Of<TVfhElvostGroupsLinkage>(),
                                     "Назначение ведущего раздела", "$.[Slave] = @[Slave]",
-                                    VfhLayoutAssociation("$.[Master]"))}},
+                                    Linked("$.[Master]"))}},
                    panel);
     VfhStoreLayout(
         client,
@@ -233,9 +242,9 @@ void DefineItemPages(TVfcStorageAbstractClient& client, const std::string& panel
                          "Реакция на неисправности", "$.[Output] = @[Output]",
                          {{.Expression = "$.[TroubleType]", .SortingIndex = 0}}),
                    Table(vfhElvostOutputGroupsGrid, Of<TVfhElvostOutputReactionGroup>(), "Реакция на разделы",
-                         "$.[Output] = @[Output]", VfhLayoutAssociation("$.[Group]")),
+                         "$.[Output] = @[Output]", Linked("$.[Group]")),
                    Table(vfhElvostOutputZonesGrid, Of<TVfhElvostOutputReactionZone>(), "Реакция на зоны",
-                         "$.[Output] = @[Output]", VfhLayoutAssociation("$.[Zone]"))}},
+                         "$.[Output] = @[Output]", Linked("$.[Zone]"))}},
         panel);
     VfhStoreLayout(
         client,
@@ -283,10 +292,10 @@ void DefineItemPages(TVfcStorageAbstractClient& client, const std::string& panel
                     .Grids = {Card(vfhElvostUserGrid, Of<TVfhElvostUser>(), "Общие", user),
                               Table(vfhElvostUserGroupsGrid, Of<TVfhElvostUserGroupControl>(),
                                     "Назначение раздела хозоргану", "$.[User] = @[User]",
-                                    VfhLayoutAssociation("$.[Group]")),
+                                    Linked("$.[Group]")),
                               Table(vfhElvostUserOutputsGrid, Of<TVfhElvostUserOutputControl>(),
                                     "Назначение выхода хозоргану", "$.[User] = @[User]",
-                                    VfhLayoutAssociation("$.[Output]"))}},
+                                    Linked("$.[Output]"))}},
                    panel);
     VfhStoreLayout(client,
                    {.Frame = "Хозорган {panel}",
