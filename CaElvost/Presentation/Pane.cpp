@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "CaElvost/Files/Files.h"
 #include "CaElvost/IO.h"
 #include "CaElvost/Presentation/Controller.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
@@ -223,6 +224,10 @@ void RegisterElvostPane()
     });
 }
 
-void RegisterElvost() { RegisterElvostPane(); }
+void RegisterElvost()
+{
+    RegisterElvostPane();
+    RegisterElvostFileBlocks();
+}
 
 } // namespace Vek
