@@ -152,6 +152,27 @@ TEST_F(ElvostPane, ARemoteConfigurationHoldsTheWholeImage)
     EXPECT_EQ(Opened->Device()->Account, 0x1234);
 }
 
+// Through the pane's save and the workbench's open, with validation on.
+TEST_F(ElvostPane, AConfigurationFileOpensAsTheSameModel)
+{
+    VfcInTransaction(Pane->Client(), [&] {
+        TVfhElvostExpansion::Create(&Pane->Client(), Panel(), vfhElvostRelay, 2);
+        Panel()->Account = 0x4321;
+        Panel()->Line->TestPeriod = MakeDuration(24, TVfcDurationUnits::Hours);
+        Pane->Client().UpdateInstance(Panel());
+        Pane->Client().UpdateInstance(Panel()->Line);
+    });
+    VfcInTransaction(Server, [&] { Pane->Save(TVfhSoCaDevicePane::FilterConfiguration, "/tmp/elvost.dlc"); });
+    auto saves = Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo());
+    ASSERT_FALSE(saves.empty());
+    const std::vector<std::uint8_t> file = static_cast<TVfpDialogSaveExecute*>(saves.back())->Data;
+    Opened = VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), file, "c.dlc", false); });
+    ASSERT_NE(dynamic_cast<TVfhSoCaElvostPane*>(Opened.get()), nullptr);
+    EXPECT_EQ(Opened->Device()->Account, 0x4321);
+    // A configuration file carries the whole model the image is made of.
+    EXPECT_EQ(Image(*Opened), Image(*Pane));
+}
+
 // The pane's own connection choice, reached as the framework reaches it.
 struct TConnectAccess : TVfhSoCaElvostPane {
     static TVfhCaDeviceIOControllerJob* Connect(TVfhSoCaElvostPane& pane, TVfhSoActionDeviceConnect& action)
