@@ -70,37 +70,6 @@ struct TPane : TElvostModel {
     TVfhCaFileModelContext Context;
 };
 
-// Record bytes composed with the file primitives.
-struct TBytes {
-    TVfhCaFileBytes Bytes;
-    size_t At = 0;
-    TBytes& I32(std::int32_t v)
-    {
-        TVfhCaFileBlock::WriteInteger(Bytes, At, v);
-        return *this;
-    }
-    TBytes& U8(std::uint8_t v)
-    {
-        TVfhCaFileBlock::WriteByte(Bytes, At, v);
-        return *this;
-    }
-    TBytes& U16(std::uint16_t v)
-    {
-        TVfhCaFileBlock::WriteWord(Bytes, At, v);
-        return *this;
-    }
-    TBytes& Mac(const char* serial)
-    {
-        TVfhCaFileBlock::WriteMacAddress(Bytes, At, serial);
-        return *this;
-    }
-    TVfhCaFileBytes Done()
-    {
-        Bytes.resize(At);
-        return Bytes;
-    }
-};
-
 TEST(ElvostFiles, AFileHoldsThe41BlocksInDependencyOrderAndReadsTheNewestOfEach)
 {
     TPane pane;
@@ -178,7 +147,7 @@ TEST(ElvostFiles, RecordsHoldTheirBytes)
     // Zone 2, a corridor: group 1, code 4 with sub-code 2.
     const TVfhCaFileBytes zones = body(24, 1);
     EXPECT_EQ(zones.size() % 10, 0u);
-    EXPECT_EQ(TVfhCaFileBytes(zones.begin() + 10, zones.begin() + 20), TBytes{}.I32(2).I32(1).U8(4).U8(2).Done());
+    EXPECT_EQ(TVfhCaFileBytes(zones.begin() + 10, zones.begin() + 20), TRecord{}.I32(2).I32(1).U8(4).U8(2).Done());
     EXPECT_EQ(body(12, 1).size(), 8u);
     EXPECT_EQ(body(25, 1).size() % 10, 0u);
     EXPECT_EQ(body(26, 1).size() % 7, 0u);
@@ -189,8 +158,8 @@ TEST(ElvostFiles, RecordsHoldTheirBytes)
     const TVfhCaFileBytes sensors = body(20, 1);
     ASSERT_EQ(sensors.size(), 2u * 20);
     EXPECT_EQ(TVfhCaFileBytes(sensors.begin(), sensors.begin() + 20),
-              TBytes{}.U16(128).I32(1).I32(41).I32(2).Mac("00:00:80:11:22:33").Done());
-    EXPECT_EQ(body(19, 1), TBytes{}.U16(64).I32(5).Mac("00:00:40:0A:0B:0C").Done());
+              TRecord{}.U16(128).I32(1).I32(41).I32(2).Mac("00:00:80:11:22:33").Done());
+    EXPECT_EQ(body(19, 1), TRecord{}.U16(64).I32(5).Mac("00:00:40:0A:0B:0C").Done());
     EXPECT_EQ(body(18, 1).size(), 4u * 13);
     // 30 s is 30/86400 days.
     const TVfhCaFileBytes groups = body(11, 1);
@@ -254,20 +223,20 @@ void Append(std::vector<TBlock>& blocks, std::uint32_t id, std::uint32_t version
 INSTANTIATE_TEST_SUITE_P(
     Faults, ElvostFileRefusal,
     ::testing::Values(
-        TRefusal{"ZoneOfAMissingGroup", [](auto& b) { Append(b, 24, 1, TBytes{}.I32(5).I32(30).U8(4).U8(0).Done()); }},
-        TRefusal{"ZoneNoDeviceOwns", [](auto& b) { Append(b, 24, 1, TBytes{}.I32(90).I32(1).U8(4).U8(0).Done()); }},
+        TRefusal{"ZoneOfAMissingGroup", [](auto& b) { Append(b, 24, 1, TRecord{}.I32(5).I32(30).U8(4).U8(0).Done()); }},
+        TRefusal{"ZoneNoDeviceOwns", [](auto& b) { Append(b, 24, 1, TRecord{}.I32(90).I32(1).U8(4).U8(0).Done()); }},
         TRefusal{"ParametersOfAMissingZone",
-                 [](auto& b) { Append(b, 26, 1, TBytes{}.I32(70).U8(1).U8(0).U8(0).Done()); }},
+                 [](auto& b) { Append(b, 26, 1, TRecord{}.I32(70).U8(1).U8(0).U8(0).Done()); }},
         TRefusal{"ArmParametersOfAnOrdinaryZone",
-                 [](auto& b) { Append(b, 25, 1, TBytes{}.I32(3).U8(1).U8(1).U8(0).U8(0).U8(0).U8(0).Done()); }},
+                 [](auto& b) { Append(b, 25, 1, TRecord{}.I32(3).U8(1).U8(1).U8(0).U8(0).U8(0).U8(0).Done()); }},
         TRefusal{"OutputThatIsNotThere",
-                 [](auto& b) { Append(b, 13, 1, TBytes{}.I32(40).U8(2).U8(0).U8(0).U8(0).Done()); }},
-        TRefusal{"TroubleAbove13", [](auto& b) { Append(b, 15, 2, TBytes{}.I32(3).U8(14).Done()); }},
-        TRefusal{"RelayModule99", [](auto& b) { Append(b, 10, 2, TBytes{}.I32(99).U8(0).U8(0).U8(0).U8(0).Done()); }},
+                 [](auto& b) { Append(b, 13, 1, TRecord{}.I32(40).U8(2).U8(0).U8(0).U8(0).Done()); }},
+        TRefusal{"TroubleAbove13", [](auto& b) { Append(b, 15, 2, TRecord{}.I32(3).U8(14).Done()); }},
+        TRefusal{"RelayModule99", [](auto& b) { Append(b, 10, 2, TRecord{}.I32(99).U8(0).U8(0).U8(0).U8(0).Done()); }},
         TRefusal{"SensorBeyondTheSlots",
-                 [](auto& b) { Append(b, 20, 1, TBytes{}.U16(128).I32(251).I32(1).I32(1).Mac("").Done()); }},
+                 [](auto& b) { Append(b, 20, 1, TRecord{}.U16(128).I32(251).I32(1).I32(1).Mac("").Done()); }},
         TRefusal{"NumberFiveInAZone",
-                 [](auto& b) { Append(b, 20, 1, TBytes{}.U16(128).I32(9).I32(1).I32(5).Mac("").Done()); }},
+                 [](auto& b) { Append(b, 20, 1, TRecord{}.U16(128).I32(9).I32(1).I32(5).Mac("").Done()); }},
         TRefusal{"ShortDeviceSettings", [](auto& b) { Find(b, 3, 2).Body.resize(20); }}),
     [](const auto& info) { return std::string(info.param.Name); });
 

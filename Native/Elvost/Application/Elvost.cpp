@@ -21,6 +21,20 @@ const char* const ServerNameMask = "[\\w\\d\\.-]{1,32}";
 TVfcEditor* IpEditor() { return new TVfcEditorIPAddress(); }
 TVfcEditor* PortEditor() { return TVfcEditorIntegerLine::CreateRange(0, 65535); }
 
+// The port and the two servers of the Ethernet and GPRS channels.
+template <class T>
+void ServerAttributes(TVfcMetadataClass* c)
+{
+    VfcAttribute<&T::Port>(*c, "Port", "Порт", {.Editor = PortEditor()});
+    VfcAttribute<&T::ServerAddress1>(*c, "ServerAddress1", "Сервер 1: адрес", {.Editor = IpEditor()});
+    VfcAttribute<&T::ServerAddress2>(*c, "ServerAddress2", "Сервер 2: адрес", {.Editor = IpEditor()});
+    VfcAttribute<&T::ServerName1>(*c, "ServerName1", "Сервер 1: доменное имя",
+                                  {.Editor = new TVfcEditorStringMasked(ServerNameMask)});
+    VfcAttribute<&T::ServerName2>(*c, "ServerName2", "Сервер 2: доменное имя",
+                                  {.Editor = new TVfcEditorStringMasked(ServerNameMask)});
+    VfcAttribute<&T::ServerPort>(*c, "ServerPort", "Порт сервера", {.Editor = PortEditor()});
+}
+
 // The zone range of wired-zone module n.
 std::int32_t WiredFirst(std::int32_t n) { return 8 * n + 1; }
 std::int32_t WiredLast(std::int32_t n) { return 8 * n + 8; }
@@ -46,16 +60,6 @@ TVfhElvost* PanelOfDevice(TVfhNativeDevice* device)
     if (device->InheritsFrom(TVfhElvost::StaticClassInfo())) return static_cast<TVfhElvost*>(device);
     if (device->InheritsFrom(TVfhElvostExpansion::StaticClassInfo()))
         return static_cast<TVfhElvostExpansion*>(device)->Device;
-    return nullptr;
-}
-
-// A list-kind lookup when the output's reaction class uses the list.
-TVfcEditor* ListKindEditor(TObject* instance, std::initializer_list<std::uint8_t> classes)
-{
-    auto* output = static_cast<TVfhElvostOutput*>(instance);
-    const std::uint8_t reactionClass = VfhReactionClass(output->ReactionType);
-    for (std::uint8_t c : classes)
-        if (c == reactionClass) return TVfcEditorLookup::CreateWithNames(0, 3, VfhListKindCaptions());
     return nullptr;
 }
 
@@ -153,14 +157,7 @@ void TVfhElvostEthernet::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::Gateway1>(*c, "Gateway1", "IP адрес шлюза 1", {.Editor = IpEditor()});
     VfcAttribute<&T::Gateway2>(*c, "Gateway2", "IP адрес шлюза 2", {.Editor = IpEditor()});
     VfcAttribute<&T::IpAddress>(*c, "IpAddress", "IP адрес", {.Editor = IpEditor()});
-    VfcAttribute<&T::Port>(*c, "Port", "Порт", {.Editor = PortEditor()});
-    VfcAttribute<&T::ServerAddress1>(*c, "ServerAddress1", "Сервер 1: адрес", {.Editor = IpEditor()});
-    VfcAttribute<&T::ServerAddress2>(*c, "ServerAddress2", "Сервер 2: адрес", {.Editor = IpEditor()});
-    VfcAttribute<&T::ServerName1>(*c, "ServerName1", "Сервер 1: доменное имя",
-                                  {.Editor = new TVfcEditorStringMasked(ServerNameMask)});
-    VfcAttribute<&T::ServerName2>(*c, "ServerName2", "Сервер 2: доменное имя",
-                                  {.Editor = new TVfcEditorStringMasked(ServerNameMask)});
-    VfcAttribute<&T::ServerPort>(*c, "ServerPort", "Порт сервера", {.Editor = PortEditor()});
+    ServerAttributes<T>(c);
     VfcAttribute<&T::SubnetMask>(*c, "SubnetMask", "Маска подсети", {.Editor = IpEditor()});
     VfcAttribute<&T::TestPeriod>(*c, "TestPeriod", "Тестовый период",
                                  {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(250))});
@@ -184,14 +181,7 @@ void TVfhElvostGprs::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::Enabled>(*c, "Enabled", "Включен");
     VfcAttribute<&T::Login>(*c, "Login", "Пользователь");
     VfcAttribute<&T::Password>(*c, "Password", "Пароль");
-    VfcAttribute<&T::Port>(*c, "Port", "Порт", {.Editor = PortEditor()});
-    VfcAttribute<&T::ServerAddress1>(*c, "ServerAddress1", "Сервер 1: адрес", {.Editor = IpEditor()});
-    VfcAttribute<&T::ServerAddress2>(*c, "ServerAddress2", "Сервер 2: адрес", {.Editor = IpEditor()});
-    VfcAttribute<&T::ServerName1>(*c, "ServerName1", "Сервер 1: доменное имя",
-                                  {.Editor = new TVfcEditorStringMasked(ServerNameMask)});
-    VfcAttribute<&T::ServerName2>(*c, "ServerName2", "Сервер 2: доменное имя",
-                                  {.Editor = new TVfcEditorStringMasked(ServerNameMask)});
-    VfcAttribute<&T::ServerPort>(*c, "ServerPort", "Порт сервера", {.Editor = PortEditor()});
+    ServerAttributes<T>(c);
     VfcAttribute<&T::TestPeriod>(*c, "TestPeriod", "Тестовый период",
                                  {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(250))});
     VfcAttribute<&T::WaitTimeout>(*c, "WaitTimeout", "Ожидание ответа",
@@ -752,19 +742,8 @@ void TVfhElvostZone::SetZoneType(TVfcStorageAbstractClient* client, std::uint8_t
     VFC_ASSERT(client);
     if (type == ZoneType && Attributes) return;
     ZoneType = type;
-    TVfhElvostZoneAttributes* replaced = nullptr;
-    if (type == VfhZoneTypeArm) {
-        if (!Attributes || !Attributes->InheritsFrom(TVfhElvostZoneAttributesArm::StaticClassInfo())) {
-            replaced = Attributes;
-            Attributes = client->AddInstance(std::make_unique<TVfhElvostZoneAttributesArm>());
-        }
-    } else if (!Attributes || !Attributes->InheritsFrom(TVfhElvostZoneAttributesCommon::StaticClassInfo())) {
-        replaced = Attributes;
-        auto attributes = std::make_unique<TVfhElvostZoneAttributesCommon>();
-        attributes->AllowForcedArm = type == VfhZoneTypeCorridor;
-        attributes->AllowAlarmsOverflowCounter = type != VfhZoneTypePanicButton;
-        Attributes = client->AddInstance(std::move(attributes));
-    }
+    TVfhElvostZoneAttributes* replaced =
+        VfhSwitchZoneAttributes<TVfhElvostZoneAttributesArm, TVfhElvostZoneAttributesCommon>(client, Attributes, type);
     client->UpdateInstance(this);
     if (replaced) client->DeleteInstance(replaced);
 }
@@ -835,22 +814,7 @@ void TVfhElvostOutput::SetReactionType(TVfcStorageAbstractClient* client, std::u
     VFC_ASSERT(client);
     if (value == ReactionType) return;
     ReactionType = value;
-    switch (VfhReactionClass(value)) {
-    case 0:
-        SetReactionZonesType(client, vfhListNone);
-        SetReactionGroupsType(client, vfhListNone);
-        SetReactionTroublesType(client, vfhListNone);
-        break;
-    case 1:
-        SetReactionZonesType(client, vfhListNone);
-        SetReactionTroublesType(client, vfhListNone);
-        break;
-    case 2:
-        SetReactionZonesType(client, vfhListNone);
-        SetReactionGroupsType(client, vfhListNone);
-        break;
-    default: SetReactionTroublesType(client, vfhListNone); break;
-    }
+    VfhExcludeUnusedReactionLists(client, *this, value);
     client->UpdateInstance(this);
 }
 
@@ -904,15 +868,15 @@ void TVfhElvostOutput::ReadDescription(TObject*, TVfcDataContainer& value)
 
 TVfcEditor* TVfhElvostOutput::GroupsKindEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
 {
-    return ListKindEditor(instance, {1, 3});
+    return VfhMeta::ListKindEditor<F>(instance, {1, 3});
 }
 TVfcEditor* TVfhElvostOutput::TroublesKindEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
 {
-    return ListKindEditor(instance, {2});
+    return VfhMeta::ListKindEditor<F>(instance, {2});
 }
 TVfcEditor* TVfhElvostOutput::ZonesKindEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
 {
-    return ListKindEditor(instance, {3});
+    return VfhMeta::ListKindEditor<F>(instance, {3});
 }
 
 void TVfhElvostOutput::RegisterAttributes(TVfcMetadataClass* c)
