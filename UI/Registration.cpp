@@ -10,6 +10,7 @@
 #include "CaDelvan/Presentation/Pane.h"
 #include "CaOstrel/Presentation/Pane.h"
 #include "CaTormel/Presentation/Pane.h"
+#include "CaElvost/Presentation/Pane.h"
 #include "CaVossic/Presentation/Pane.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Registration.h"
@@ -53,6 +54,7 @@ void RegisterWorkbenchUI()
     RegisterTormel();
     // Model only: its class icons are all it registers.
     RegisterJarvelModel();
+    RegisterElvost();
     static std::once_flag once;
     std::call_once(once, [] { TVprApplicationRenderer::RegisterFormExtension(&CreateRibbon); });
     VfhSetSettingsOpener(&VfhOpenProgramSettings);
