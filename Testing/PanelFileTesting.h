@@ -175,6 +175,17 @@ struct TRecord {
         TVfhCaFileBlock::WriteString(Bytes, At, v);
         return *this;
     }
+    TRecord& U16(std::uint16_t v)
+    {
+        TVfhCaFileBlock::WriteWord(Bytes, At, v);
+        return *this;
+    }
+    // n bytes of the value.
+    TRecord& Fill(std::size_t n, std::uint8_t v)
+    {
+        for (std::size_t i = 0; i < n; ++i) TVfhCaFileBlock::WriteByte(Bytes, At, v);
+        return *this;
+    }
     TVfhCaFileBytes Done() const { return TVfhCaFileBytes(Bytes.begin(), Bytes.begin() + At); }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "CaAmbrel/IO.h"
 #include "Native/Ambrel/Presentation/So/Forms.h"
 #include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Conventional/Presentation/So/Forms.h"
@@ -111,6 +112,31 @@ void VfhAmbrelDefineLayouts(TVfcStorageAbstractClient& client)
     });
 }
 
+static_assert(TVfhSoCaAmbrelPaneData::ImageSize == VfhAmbrelImage::ImageSize);
+
+void TVfhSoCaAmbrelPaneData::Generate(TVfcStorageAbstractClient* client, TVfhAmbrel* panel,
+                                      std::span<std::uint8_t> image)
+{
+    TVfhCaAmbrelIOMemorymapGenerator::Generate(client, panel, image);
+}
+
+void TVfhSoCaAmbrelPaneData::Parse(TVfcStorageAbstractClient* client, TVfhAmbrel* panel,
+                                   std::span<const std::uint8_t> image)
+{
+    TVfhCaAmbrelIOMemorymapParser::Parse(client, panel, image);
+}
+
+TVfhCaDeviceIOControllerJob* TVfhSoCaAmbrelPaneData::Connect(TVfhCaDeviceIOController* controller,
+                                                             std::uint32_t port)
+{
+    return TVfhCaAmbrelIOJobConnection::Create(controller, port);
+}
+
+TVfhCaDeviceIOControllerJob* TVfhSoCaAmbrelPaneData::Write(TVfhCaDeviceIOController* controller)
+{
+    return TVfhCaAmbrelIOJobSetSettings::Create(controller);
+}
+
 TVfhSoCaAmbrelPane::TVfhSoCaAmbrelPane(TVpsApplication& application, std::uint8_t channel)
     : TVfhSoCaPanelPaneT(application, channel)
 {
@@ -137,6 +163,6 @@ void RegisterAmbrelPane()
     });
 }
 
-void RegisterAmbrel() { RegisterAmbrelPane(); }
+
 
 } // namespace Vek

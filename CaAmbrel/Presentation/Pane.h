@@ -5,7 +5,6 @@
 // configuration carries no user records.
 #include <cstdint>
 
-#include "CaAmbrel/IO.h"
 #include "CaAmbrel/Presentation/Controller.h"
 #include "Native/Ambrel/Application/Ambrel.h"
 #include "Presentation/So/CaPanelPane.h"
@@ -16,14 +15,15 @@ namespace Vek {
 // of the client).
 void VfhAmbrelDefineLayouts(TVfcStorageAbstractClient& client);
 
+// The family's part of the shared pane; its image and jobs are CaAmbrel/IO.h's.
 struct TVfhSoCaAmbrelPaneData {
     using Panel = TVfhAmbrel;
     using Controller = TVfhSoCaAmbrelController;
-    using Connection = TVfhCaAmbrelIOJobConnection;
-    using SetSettings = TVfhCaAmbrelIOJobSetSettings;
-    static constexpr std::size_t ImageSize = VfhAmbrelImage::ImageSize;
-    static constexpr auto Generate = &TVfhCaAmbrelIOMemorymapGenerator::Generate;
-    static constexpr auto Parse = &TVfhCaAmbrelIOMemorymapParser::Parse;
+    static constexpr std::size_t ImageSize = 2673;
+    static void Generate(TVfcStorageAbstractClient* client, TVfhAmbrel* panel, std::span<std::uint8_t> image);
+    static void Parse(TVfcStorageAbstractClient* client, TVfhAmbrel* panel, std::span<const std::uint8_t> image);
+    static TVfhCaDeviceIOControllerJob* Connect(TVfhCaDeviceIOController* controller, std::uint32_t port);
+    static TVfhCaDeviceIOControllerJob* Write(TVfhCaDeviceIOController* controller);
     static constexpr auto RegisterMetadata = &RegisterAmbrelMetadata;
     static constexpr auto DefineLayouts = &VfhAmbrelDefineLayouts;
 };

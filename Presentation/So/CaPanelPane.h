@@ -4,10 +4,12 @@
 // memory-image hooks in the workbench's pane. A family's pane class derives
 // from TVfhSoCaPanelPaneT over its pane data (P):
 //
-//   using Panel, Controller (a TVfhSoCaPanelController with Kinds()),
-//   Connection, SetSettings; ImageSize; Generate(client, panel, image),
-//   Parse(client, panel, image), RegisterMetadata(catalogue) and
-//   DefineLayouts(client).
+//   using Panel, Controller (a TVfhSoCaPanelController with Kinds());
+//   ImageSize; Generate(client, panel, image), Parse(client, panel, image),
+//   Connect(controller, port), Write(controller) (its serial connection and
+//   write jobs), RegisterMetadata(catalogue) and DefineLayouts(client).
+// The pane data need not bring the image declarations with it, which clash
+// with the file-block ones in one translation unit.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -78,9 +80,9 @@ protected:
     TVfhCaDeviceIOControllerJob* CreateConnectionJob(TVfhSoActionDeviceConnect& action) override
     {
         if (action.GetChannel() != vfhChannelSerial) return nullptr;
-        return P::Connection::Create(Controller(), action.GetSerialPort());
+        return P::Connect(Controller(), action.GetSerialPort());
     }
-    TVfhCaDeviceIOControllerJob* CreateWriteJob() override { return P::SetSettings::Create(Controller()); }
+    TVfhCaDeviceIOControllerJob* CreateWriteJob() override { return P::Write(Controller()); }
     TVfhCaDeviceIOControllerJob* CreateMemoryMapDownloadJob(const std::string& fileName) override
     {
         // The save request is the renderer's business, so it goes to the
