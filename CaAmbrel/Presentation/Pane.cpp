@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "CaAmbrel/IO.h"
-#include "Native/Ambrel/Presentation/So/Forms.h"
+#include "Native/Ambrel/Presentation/So/Pages.h"
 #include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Conventional/Presentation/So/Forms.h"
 #include "Native/Conventional/Presentation/So/PanelLayouts.h"
@@ -37,57 +37,12 @@ const TVfhSoCaPanelFolder kFolders[] = {
 
 constexpr std::uint8_t kHidden[] = {2, 15, 18};
 
-// A page of one card, its delete tool hidden when asked.
-TVpsForm* Card(TVpsFormManager& manager, TObject* instance, std::int32_t bar, std::int32_t item, std::int32_t grid,
-               bool keep = false)
-{
-    auto* form = new TVfhNativeSoForm(manager, instance, TVpsForm::ModeEditImmediate, bar, item, grid);
-    if (keep) VfhSetDeleteToolHidden(*form, true);
-    return form;
-}
-
-TVpsForm* FormFor(TVpsFormManager& manager, TObject* instance)
-{
-    using F = TVfhAmbrelSoForms;
-    const ClassInfo& cls = instance->GetClassInfo();
-    auto exactly = [&]<class T>() { return &cls == &T::StaticClassInfo(); };
-
-    if (exactly.operator()<TVfhAmbrelExpansionNorvath>())
-        return Card(manager, instance, F::ModuleBar, F::ModuleItem, F::NorvathGrid,
-                    static_cast<TVfhAmbrelExpansionNorvath*>(instance)->Id == 1);
-    if (instance->Is<TVfhAmbrelExpansion>()) {
-        std::int32_t grid = F::ModuleGrid;
-        if (exactly.operator()<TVfhAmbrelExpansionIstrin>()) grid = F::IstrinGrid;
-        if (exactly.operator()<TVfhAmbrelExpansionJorral>()) grid = F::JorralGrid;
-        if (exactly.operator()<TVfhAmbrelExpansionKalvet>()) grid = F::KalvetGrid;
-        return Card(manager, instance, F::ModuleBar, F::ModuleItem, grid);
-    }
-    if (exactly.operator()<TVfhAmbrelGroup>())
-        return Card(manager, instance, F::GroupBar, F::GroupItem, F::GroupGrid, true);
-    if (exactly.operator()<TVfhAmbrelOutput>())
-        return Card(manager, instance, F::OutputBar, F::OutputItem, F::OutputGrid, true);
-    if (exactly.operator()<TVfhAmbrelRemoteControl>())
-        return Card(manager, instance, F::RemoteBar, F::RemoteItem, F::RemoteGrid);
-    if (exactly.operator()<TVfhAmbrelSensor>())
-        return Card(manager, instance, F::SensorBar, F::SensorItem, F::SensorGrid);
-    if (exactly.operator()<TVfhAmbrelUser>()) {
-        // The remote and system users have no page; the administrators and
-        // the engineer have their code alone, and stay.
-        const std::int32_t id = static_cast<TVfhAmbrelUser*>(instance)->Id;
-        if (id == TVfhAmbrelUser::Remote || id == TVfhAmbrelUser::System) return nullptr;
-        if (id >= TVfhAmbrelUser::Admin)
-            return Card(manager, instance, F::CodeUserBar, F::CodeUserItem, F::CodeUserGrid, true);
-        return Card(manager, instance, F::UserBar, F::UserItem, F::UserGrid);
-    }
-    if (exactly.operator()<TVfhAmbrelZone>()) return Card(manager, instance, F::ZoneBar, F::ZoneItem, F::ZoneGrid);
-    return nullptr;
-}
-
 TVpsForm* FormById(TVpsFormManager& manager, std::int32_t kind, TObject* panel)
 {
-    using F = TVfhAmbrelSoForms;
-    if (kind == TVfhSoCaAmbrelController::SettingsKind)
-        return Card(manager, panel, F::SettingsBar, F::SettingsItem, F::SettingsGrid, true);
+    constexpr std::uint8_t mode = TVpsForm::ModeEditImmediate;
+    if (kind == TVfhSoCaAmbrelController::SettingsKind) return new TVfhAmbrelSoFormSettings(manager, mode, panel);
+    if (kind == TVfhSoCaAmbrelController::PhoneNumbersKind)
+        return new TVfhAmbrelSoFormPhoneNumbers(manager, mode, panel);
     return nullptr;
 }
 
@@ -96,7 +51,7 @@ const TVfhSoCaPanelKinds kKinds{
     .SettingsKind = TVfhSoCaAmbrelController::SettingsKind,
     .Folders = kFolders,
     .HiddenKinds = kHidden,
-    .FormFor = &FormFor,
+    .FormFor = &VfhPanelFormFor<TVfhAmbrelTraits, TVfhAmbrelSoPages>,
     .FormById = &FormById,
 };
 
@@ -107,7 +62,16 @@ const TVfhSoCaPanelKinds& TVfhSoCaAmbrelController::Kinds() { return kKinds; }
 void VfhAmbrelDefineLayouts(TVfcStorageAbstractClient& client)
 {
     VfcInTransaction(client, [&] {
+        // In the order of the pages' registry, then each page.
         TVfhAmbrelSoForms::CreateConfigurations(client);
+        TVfhAmbrelSoFormSettings::CreateConfigurations(client);
+        TVfhAmbrelSoFormGroup::DefineConfigurations(client);
+        TVfhAmbrelSoFormOutput::DefineConfigurations(client);
+        TVfhAmbrelSoFormPhoneNumbers::DefineConfigurations(client);
+        TVfhAmbrelSoFormRemoteControl::DefineConfigurations(client);
+        TVfhAmbrelSoFormUser::DefineConfigurations(client);
+        TVfhAmbrelSoFormZone::CreateConfigurations(client);
+        TVfhAmbrelSoFormIstrin::DefineConfigurations(client);
         VfhPanelStoreUnitListViews<TVfhAmbrelTraits>(client, vfhAmbrelViewModules);
     });
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Application/IOScanner.h"
@@ -18,6 +19,11 @@
 #include "Native/Conventional/Presentation/So/Forms.h"
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
+#include "Native/Ambrel/Presentation/So/Pages.h"
+#include "Frameworks/PresentationServer/Bars.h"
+#include "Frameworks/PresentationServer/Editors.h"
+#include "Native/Conventional/Presentation/So/FormParts.h"
+#include "Native/Conventional/Presentation/So/StoredLayouts_test.h"
 #include "Testing/TestSerialPortSource.h"
 
 namespace Vek::Testing {
@@ -74,6 +80,18 @@ protected:
         return VfcInTransaction(Server, [&] { return Controller().Forms().OpenFormFor(instance); });
     }
     static bool DeleteShown(TVpsForm* form) { return form->DeleteButton() && !form->DeleteButton()->GetHidden(); }
+    TVfhAmbrel* Panel() { return static_cast<TVfhAmbrel*>(Pane->Device()); }
+    // Sets an attribute as an editor does: through the attribute's setter.
+    void SetInt(TObject* instance, const char* name, std::int32_t value)
+    {
+        TVfcStorageAbstractClient& client = Pane->Client();
+        VfcInTransaction(client, [&] {
+            TVfcMetadataAttribute* attribute = client.Catalogue().GetMetadata(instance)->GetAttributeByName(name);
+            TVfcDataContainer container = attribute->EmptyValue();
+            container = TVfcDataAccessorOrdinal32S::FromValue(value);
+            attribute->SetValue(&client, instance, container);
+        });
+    }
 
     std::unique_ptr<TVfhSoCaDevicePane> Pane;
     std::unique_ptr<TVfhSoCaDevicePane> Opened;
@@ -91,7 +109,7 @@ TEST_F(AmbrelPane, ANewPaneOpensOnTheSettingsCardWithTheUnitListHidden)
     EXPECT_EQ(tree->GetSelectedKind(), 18);
     EXPECT_TRUE(Pane->UnitList()->GetHidden());
     TVpsForm* form = nullptr;
-    ASSERT_TRUE(Pane->FindOpenForm(TVfhNativeSoForm::StaticClassInfo(), form));
+    ASSERT_TRUE(Pane->FindOpenForm(TVfhAmbrelSoFormSettings::StaticClassInfo(), form));
     EXPECT_FALSE(DeleteShown(form));
     std::vector<TVfpGridField*> lines;
     for (TVpsItem* item : static_cast<TVfhNativeSoForm*>(form)->Report()->Columns()->GetItems())
@@ -112,13 +130,17 @@ TEST_F(AmbrelPane, ANewPaneOpensOnTheSettingsCardWithTheUnitListHidden)
 TEST_F(AmbrelPane, PopulateStoresTheLayoutsAndTheSevenViews)
 {
     std::set<std::int32_t> ids;
-    for (TObject* k : Pane->Client().GetInstances(TVpsConfigurationObjectId::StaticClassInfo())) {
-        const std::int32_t id = static_cast<TVpsConfigurationObjectId*>(k)->ConfigurationId;
-        if (id >= 19800 && id <= 19899) ids.insert(id);
-    }
-    for (std::int32_t id = 19800; id <= 19806; ++id) EXPECT_TRUE(ids.count(id)) << id;
-    for (std::int32_t id : {19810, 19815, 19816, 19824, 19838, 19846, 19854, 19862, 19873, 19889, 19892})
-        EXPECT_TRUE(ids.count(id)) << id;
+    for (const auto& [id, key] : StoredLayoutKeys(Pane->Client(), 19800, 19899)) ids.insert(id);
+    const std::set<std::int32_t> expected = {
+        19800, 19801, 19802, 19803, 19804, 19805, 19806, 19810, 19811, 19812, 19813, 19814, 19815, 19816,
+        19820, 19821, 19822, 19823, 19824, 19830, 19831, 19832, 19833, 19834, 19835, 19836, 19837, 19838,
+        19840, 19841, 19842, 19843, 19844, 19845, 19846, 19850, 19851, 19852, 19853, 19854, 19860, 19861,
+        19862, 19870, 19871, 19873, 19880, 19881, 19882, 19883, 19884, 19885, 19886, 19887, 19888, 19889,
+        19890, 19891, 19892};
+    EXPECT_EQ(ids, expected);
+    std::vector<std::string> zone;
+    for (TVfaGridColumn* column : StoredColumns(Pane->Client(), 19892)) zone.push_back(column->ExpressionText);
+    EXPECT_EQ(zone, (std::vector<std::string>{"$.[Name]", "$.[Group]", "$.[ZoneType]", "$.[Device]"}));
 }
 
 TEST_F(AmbrelPane, OnlyGroupsAndZonesAreAddedFromTheUnitList)
@@ -142,7 +164,7 @@ TEST_F(AmbrelPane, OnlyGroupsAndZonesAreAddedFromTheUnitList)
     EXPECT_EQ(Pane->UnitList()->InstanceFactory(), nullptr);
 }
 
-TEST_F(AmbrelPane, PagesFollowTheObjectsClassAndNumber)
+TEST_F(AmbrelPane, SpecialUsersAndTheFirstGsmModuleKeepTheirDeleteToolHidden)
 {
     EXPECT_EQ(Open(ById<TVfhAmbrelUser>(*Pane, 20)), nullptr);
     EXPECT_EQ(Open(ById<TVfhAmbrelUser>(*Pane, 21)), nullptr);
@@ -162,8 +184,6 @@ TEST_F(AmbrelPane, PagesFollowTheObjectsClassAndNumber)
     TVpsForm* other = Open(second);
     ASSERT_NE(other, nullptr);
     EXPECT_TRUE(DeleteShown(other));
-    EXPECT_NE(Open(ById<TVfhAmbrelZone>(*Pane, 1)), nullptr);
-    EXPECT_NE(Open(ById<TVfhAmbrelOutput>(*Pane, 2)), nullptr);
 }
 
 TEST_F(AmbrelPane, OnlyTheSerialChannelMakesAConnection)
@@ -178,6 +198,141 @@ TEST_F(AmbrelPane, OnlyTheSerialChannelMakesAConnection)
     EXPECT_EQ(TConnectionOf::Job(static_cast<TVfhSoCaAmbrelPane&>(*Pane), *udp), nullptr);
     EXPECT_EQ(Pane->ConnectionJob(), nullptr);
     VfcInTransaction(Server, [&] { udp.reset(); });
+}
+
+TEST_F(AmbrelPane, EachObjectOpensItsPage)
+{
+    TVfhAmbrel* panel = Panel();
+    auto [user, fob, receiver] = VfcInTransaction(Pane->Client(), [&] {
+        auto* u = TVfhAmbrelUser::Create(&Pane->Client(), panel, 5);
+        u->Code = "123456";
+        Pane->Client().UpdateInstance(u);
+        return std::tuple(u, TVfhAmbrelRemoteControl::Create(&Pane->Client(), 1, 131, panel),
+                          TVfhAmbrelExpansion::Create<TVfhAmbrelExpansionIstrin>(&Pane->Client(), panel, 1));
+    });
+    struct TCase {
+        TObject* Instance;
+        const ClassInfo* Form;
+        bool DeleteShown;
+    };
+    const TCase cases[] = {
+        {ById<TVfhAmbrelGroup>(*Pane, 1), &TVfhAmbrelSoFormGroup::StaticClassInfo(), false},
+        {ById<TVfhAmbrelOutput>(*Pane, 1), &TVfhAmbrelSoFormOutput::StaticClassInfo(), false},
+        {ById<TVfhAmbrelZone>(*Pane, 1), &TVfhAmbrelSoFormZone::StaticClassInfo(), true},
+        {user, &TVfhAmbrelSoFormUser::StaticClassInfo(), true},
+        {fob, &TVfhAmbrelSoFormRemoteControl::StaticClassInfo(), true},
+        {receiver, &TVfhAmbrelSoFormIstrin::StaticClassInfo(), true},
+    };
+    for (const TCase& c : cases) {
+        ASSERT_NE(c.Instance, nullptr);
+        SCOPED_TRACE(c.Form->Name());
+        TVpsForm* form = Open(c.Instance);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(&form->GetClassInfo(), c.Form);
+        EXPECT_EQ(DeleteShown(form), c.DeleteShown);
+    }
+    // User 5 has its two association lists.
+    auto* bar = static_cast<TVpsExplorerBar*>(Open(user)->Content());
+    for (std::int32_t item : {TVfhAmbrelSoFormUser::GroupsItem, TVfhAmbrelSoFormUser::OutputsItem})
+        EXPECT_NE(bar->ItemControlByConfigurationId(item)->Child(), nullptr) << item;
+
+    // The phone numbers: a new SMS row is the panel's.
+    VfcInTransaction(Server, [&] { Pane->FolderTree()->SelectKind(15); });
+    TVpsForm* phones = nullptr;
+    ASSERT_TRUE(Pane->FindOpenForm(TVfhAmbrelSoFormPhoneNumbers::StaticClassInfo(), phones));
+    EXPECT_FALSE(DeleteShown(phones));
+    auto* sms = dynamic_cast<TVpsTooledGrid*>(static_cast<TVpsExplorerBar*>(phones->Content())
+                                                  ->ItemControlByConfigurationId(TVfhAmbrelSoFormPhoneNumbers::SmsItem)
+                                                  ->Child());
+    ASSERT_NE(sms, nullptr);
+    ASSERT_NE(sms->InstanceFactory(), nullptr);
+    EXPECT_EQ(&sms->InstanceFactory()->MetaClass().InstanceClass(), &TVfhAmbrelPhoneNumberSms::StaticClassInfo());
+    ASSERT_EQ(sms->InstanceFactory()->Definitions().size(), 1u);
+    EXPECT_EQ(TVfcDataAccessorInstance::GetValue(sms->InstanceFactory()->Definitions()[0].Value), panel);
+}
+
+TEST_F(AmbrelPane, OutputLinesAndListsFollowTheReactionType)
+{
+    TVfhAmbrelOutput* output = ById<TVfhAmbrelOutput>(*Pane, 2);
+    auto* form = dynamic_cast<TVfhAmbrelSoFormOutput*>(Open(output));
+    ASSERT_NE(form, nullptr);
+    auto visible = [&](const char* line) { return VfhCardLineVisible(*form->Card(), line); };
+    auto itemShown = [&](std::int32_t id) {
+        return !form->ExplorerBar()->ItemControlByConfigurationId(id)->GetHidden();
+    };
+    const char* timing[] = {"$.[Duration]", "$.[Inversed]", "$.[SignalType]", "$.[AllowUserEditing]"};
+
+    // "Постановка/Снятие" listing group 1: the groups alone.
+    ASSERT_EQ(output->ReactionType, 2);
+    ASSERT_EQ(output->ReactionGroupsType, 1);
+    EXPECT_TRUE(itemShown(TVfhAmbrelSoFormOutput::GroupsItem));
+    EXPECT_TRUE(visible("$.[ReactionGroupsType]"));
+    EXPECT_FALSE(visible("$.[ReactionTroublesType]"));
+    EXPECT_FALSE(visible("$.[ReactionZonesType]"));
+    SetInt(output, "ReactionGroupsType", 0);
+    EXPECT_FALSE(itemShown(TVfhAmbrelSoFormOutput::GroupsItem));
+    EXPECT_TRUE(visible("$.[ReactionGroupsType]"));
+
+    // "Индикация квитирования": no timing and no list at all.
+    SetInt(output, "ReactionType", 5);
+    for (const char* line : timing) EXPECT_FALSE(visible(line)) << line;
+    for (const char* line : {"$.[ReactionGroupsType]", "$.[ReactionTroublesType]", "$.[ReactionZonesType]"})
+        EXPECT_FALSE(visible(line)) << line;
+    for (std::int32_t item : {TVfhAmbrelSoFormOutput::GroupsItem, TVfhAmbrelSoFormOutput::TroublesItem,
+                              TVfhAmbrelSoFormOutput::ZonesItem})
+        EXPECT_FALSE(itemShown(item)) << item;
+    // "Нарушение шлейфов" may list groups and zones.
+    SetInt(output, "ReactionType", 0);
+    SetInt(output, "ReactionGroupsType", 1);
+    SetInt(output, "ReactionZonesType", 2);
+    EXPECT_TRUE(itemShown(TVfhAmbrelSoFormOutput::GroupsItem));
+    EXPECT_TRUE(itemShown(TVfhAmbrelSoFormOutput::ZonesItem));
+    for (const char* line : timing) EXPECT_TRUE(visible(line)) << line;
+}
+
+TEST_F(AmbrelPane, TheRadioExpanderHidesItsRangeWhenItServesKeyFobsOnly)
+{
+    auto* module = VfcInTransaction(Pane->Client(), [&] {
+        return TVfhAmbrelExpansion::Create<TVfhAmbrelExpansionIstrin>(&Pane->Client(), Panel(), 1);
+    });
+    SetInt(module, "UseOption", 1);
+    ASSERT_EQ(module->UseOption, 1);
+    auto* form = dynamic_cast<TVfhAmbrelSoFormIstrin*>(Open(module));
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(VfhCardLineVisible(*form->Report(), "$.[FirstZoneId]"));
+    SetInt(module, "UseOption", 0);
+    EXPECT_FALSE(VfhCardLineVisible(*form->Report(), "$.[FirstZoneId]"));
+    EXPECT_FALSE(VfhCardLineVisible(*form->Report(), "$.[LastZoneId]"));
+}
+
+TEST_F(AmbrelPane, TheMasterChoiceOffersTheOtherGroupUntilEitherLeadsTheOther)
+{
+    TVfhAmbrelGroup* g1 = ById<TVfhAmbrelGroup>(*Pane, 1);
+    TVfhAmbrelGroup* g2 = ById<TVfhAmbrelGroup>(*Pane, 2);
+    auto linkage = [&](TVfhAmbrelGroup* group) {
+        auto* form = dynamic_cast<TVfhAmbrelSoFormGroup*>(Open(group));
+        EXPECT_NE(form, nullptr);
+        auto* bar = static_cast<TVpsExplorerBar*>(form->Content());
+        return dynamic_cast<TVfhAmbrelSoFormGroup::TGroupsLinkage*>(
+            bar->ItemControlByConfigurationId(TVfhAmbrelSoFormGroup::MastersItem)->Child());
+    };
+    auto offered = [&](TVfhAmbrelSoFormGroup::TGroupsLinkage* list) {
+        std::vector<std::int32_t> ids;
+        auto* lookup = static_cast<TVpsEditorLookup*>(list->Lookup()->ServerEditor());
+        for (TVpsItem* item : lookup->Items().GetItems())
+            ids.push_back(static_cast<TVfhAmbrelGroup*>(item->Instance())->Id);
+        EXPECT_EQ(list->Lookup()->GetDisabled(), ids.empty());
+        return ids;
+    };
+    TVfhAmbrelSoFormGroup::TGroupsLinkage* first = linkage(g1);
+    EXPECT_EQ(offered(first), std::vector<std::int32_t>{2});
+    // Master 2 added to group 1: nothing more for group 1, and group 2 may
+    // not follow its own slave.
+    VfcInTransaction(Pane->Client(), [&] {
+        Pane->Client().AddInstance(std::make_unique<TVfhAmbrelGroupsLinkage>(g2, g1));
+    });
+    EXPECT_TRUE(offered(first).empty());
+    EXPECT_TRUE(offered(linkage(g2)).empty());
 }
 
 // A remote configuration carries the image without the user records; opened,

@@ -19,6 +19,19 @@ struct TVfhPanelGenericLayoutIds {
     std::int32_t CodeUserBar, CodeUserItem, CodeUserGrid;
 };
 
+// The wireless-zone receiver's card.
+template <class F>
+TVfhLayoutGrid VfhPanelIstrinLayoutGrid(std::int32_t id)
+{
+    return {.Id = id,
+            .Class = &F::ExpansionIstrin::StaticClassInfo(),
+            .Caption = "{class}",
+            .Behaviour = 1,
+            .Columns = VfhLayoutLines({"$.[FirmwareVersion]", "$.[Serial]", "$.[UseOption]", "$.[FirstZoneId]",
+                                       "$.[LastZoneId]"}),
+            .Frame = "{class} {panel}"};
+}
+
 // Stores them (inside the caller's transaction), captions with the panel model.
 template <class F>
 void VfhPanelStoreGenericLayouts(TVfcStorageAbstractClient& client, const TVfhPanelGenericLayoutIds& ids,
@@ -118,13 +131,7 @@ void VfhPanelStoreGenericLayouts(TVfcStorageAbstractClient& client, const TVfhPa
                     .Behaviour = 1,
                     .Columns = kalvet,
                     .Frame = "{class} {panel}"},
-                   {.Id = ids.IstrinGrid,
-                    .Class = &F::ExpansionIstrin::StaticClassInfo(),
-                    .Caption = "{class}",
-                    .Behaviour = 1,
-                    .Columns = VfhLayoutLines({"$.[FirmwareVersion]", "$.[Serial]", "$.[UseOption]",
-                                               "$.[FirstZoneId]", "$.[LastZoneId]"}),
-                    .Frame = "{class} {panel}"},
+                   VfhPanelIstrinLayoutGrid<F>(ids.IstrinGrid),
                    {.Id = ids.NorvathGrid,
                     .Class = &F::ExpansionNorvath::StaticClassInfo(),
                     .Caption = "Настройки GPRS",
