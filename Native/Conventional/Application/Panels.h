@@ -194,7 +194,7 @@ enum TVfhOutputRules : std::uint8_t {
 //   and KeyActionsOffered (the values the lookups leave out or offer),
 //   ModuleOutputReaction (the reaction of outputs an output module makes),
 //   DefaultZoneTypes, DefaultKeypad, ButtonsEnabled, InputSensivityDefault,
-//   KeypadAlarmSeconds, KeypadSettings, GprsTestMayBeOff (a GPRS test period
+//   KeypadAlarmSeconds, KeypadSettings, ZoneTypeCaption, GprsTestMayBeOff (a GPRS test period
 //   of 0 switches the test off) and SensorsInRadioZonesOnly (a sensor takes
 //   a place only in a radio expander's zone).
 template <class F>
@@ -239,6 +239,10 @@ struct TVfhPanelTables {
     static constexpr bool GprsTestMayBeOff = [] {
         if constexpr (requires { F::GprsTestMayBeOff; }) return F::GprsTestMayBeOff;
         return false;
+    }();
+    static constexpr const char* ZoneTypeCaption = [] {
+        if constexpr (requires { F::ZoneTypeCaption; }) return F::ZoneTypeCaption;
+        return "Тип охранной зоны";
     }();
     static constexpr bool SensorsInRadioZonesOnly = [] {
         if constexpr (requires { F::SensorsInRadioZonesOnly; }) return F::SensorsInRadioZonesOnly;

@@ -1954,7 +1954,8 @@ void TVfhPanelZoneT<F>::RegisterAttributes(TVfcMetadataClass* c)
     Editor(c, "Group", TVfcAttributeEditorEvent::FromFunction<&T::GroupEditor>());
     VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, 12)});
     auto* type = VfcAttribute<&T::ZoneType, &T::WriteZoneType>(
-        *c, "ZoneType", "Тип охранной зоны", {.Captions = VfhZoneTypeCaptions(), .Flags = vfcAttrNoDefaultEditor});
+        *c, "ZoneType", TVfhPanelTables<F>::ZoneTypeCaption,
+        {.Captions = VfhZoneTypeCaptions(), .Flags = vfcAttrNoDefaultEditor});
     auto* lookup = new TVfcEditorLookup();
     for (std::uint8_t value = 0; value < VfhZoneTypeCaptions().size(); ++value)
         if (TVfhPanelTables<F>::OffersZoneType(value)) lookup->AddItem(value, VfhZoneTypeCaptions()[value], value);
