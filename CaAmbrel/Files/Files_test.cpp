@@ -259,9 +259,17 @@ TEST_F(AmbrelFiles, RecordsKeepWhatThePanelHolds)
     ASSERT_EQ(keys.Body.size(), 4u * 13u);
     for (std::size_t k = 1; k < 4; ++k) EXPECT_EQ(Le32(&keys.Body[13 * k + 9]), 0u) << k;
 
+    // Output 2's record with code 1, which names no reaction type, a new
+    // name and the groups kind "all".
+    Find(blocks, 13, 2).Body = TRecord{}.I32(2).U8(1).U8(3).U8(0).U8(3).Text("Сирена").Done();
+
     TModel target;
     target.Open(Seal(blocks, VfhAmbrelFileTypeId));
     auto& c = target.C();
+    auto* output = ById<TVfhAmbrelOutput>(c, 2);
+    EXPECT_EQ(output->ReactionType, 2);
+    EXPECT_EQ(output->ReactionGroupsType, 0);
+    EXPECT_EQ(output->Name, "Сирена");
     // The built-in module made again, with the panel's settings of its record.
     EXPECT_NE(ById<TVfhAmbrelExpansionNorvath>(c, 1), nullptr);
     EXPECT_TRUE(ById<TVfhAmbrelExpansionNorvath>(c, 2)->Enabled);
@@ -364,12 +372,17 @@ protected:
     {
         for (auto* pane : {&Pane, &Opened}) VfcInTransaction(Server, [&] { pane->reset(); });
     }
+    // The data of the save request this save made (the store lists its
+    // instances by address, not by age).
     TVfhCaFileBytes Saved()
     {
+        const auto before = Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo());
         VfcInTransaction(Server, [&] { Pane->Save(TVfhSoCaDevicePane::FilterConfiguration, "/tmp/ambrel.dlc"); });
-        auto saves = Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo());
-        EXPECT_FALSE(saves.empty());
-        return saves.empty() ? TVfhCaFileBytes{} : static_cast<TVfpDialogSaveExecute*>(saves.back())->Data;
+        for (TObject* save : Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo()))
+            if (std::find(before.begin(), before.end(), save) == before.end())
+                return static_cast<TVfpDialogSaveExecute*>(save)->Data;
+        ADD_FAILURE() << "nothing saved";
+        return {};
     }
 
     std::unique_ptr<TVfhSoCaDevicePane> Pane =
