@@ -17,7 +17,7 @@
 #include "Frameworks/PresentationServer/Grids.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Presentation/So/Forms.h"
-#include "Native/Conventional/Presentation/So/ServerFixture_test.h"
+#include "Native/Conventional/Presentation/So/PanelPaneFixture_test.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Native/Ambrel/Presentation/So/Pages.h"
 #include "Frameworks/PresentationServer/Bars.h"
@@ -38,63 +38,10 @@ struct TConnectionOf : TVfhSoCaAmbrelPane {
     }
 };
 
-class AmbrelPane : public ServerFixture {
+class AmbrelPane
+    : public PanelPaneFixture<TVfhSoCaAmbrelPane, TVfhSoCaAmbrelController, TVfhAmbrel, 97> {
 protected:
     static void SetUpTestSuite() { RegisterAmbrel(); }
-
-    void SetUp() override { Pane = Make(); }
-    void TearDown() override
-    {
-        for (auto* pane : {&Pane, &Opened}) VfcInTransaction(Server, [&] { pane->reset(); });
-    }
-
-    std::unique_ptr<TVfhSoCaDevicePane> Make()
-    {
-        return VfcInTransaction(Server, [&] { return TVfhSoDevicePaneFactory::Instance()->CreatePane(97, Root()); });
-    }
-    template <class T>
-    static T* ById(TVfhSoCaDevicePane& pane, std::int32_t id)
-    {
-        for (TObject* o : pane.Client().GetInstances(T::StaticClassInfo()))
-            if (&o->GetClassInfo() == &T::StaticClassInfo() && static_cast<T*>(o)->Id == id)
-                return static_cast<T*>(o);
-        return nullptr;
-    }
-    std::vector<std::uint8_t> Saved(const char* filter, const char* name)
-    {
-        VfcInTransaction(Server, [&] { Pane->Save(filter, name); });
-        auto saves = Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo());
-        EXPECT_FALSE(saves.empty());
-        return saves.empty() ? std::vector<std::uint8_t>{}
-                             : static_cast<TVfpDialogSaveExecute*>(saves.back())->Data;
-    }
-    static std::vector<std::uint8_t> Image(TVfhSoCaDevicePane& pane)
-    {
-        TVfcByteDynArray image;
-        static_cast<TVfhSoCaAmbrelPane&>(pane).GenerateMemoryImage(image);
-        return image;
-    }
-    TVfhSoCaAmbrelController& Controller() { return static_cast<TVfhSoCaAmbrelController&>(*Pane->ModeController()); }
-    TVpsForm* Open(TObject* instance)
-    {
-        return VfcInTransaction(Server, [&] { return Controller().Forms().OpenFormFor(instance); });
-    }
-    static bool DeleteShown(TVpsForm* form) { return form->DeleteButton() && !form->DeleteButton()->GetHidden(); }
-    TVfhAmbrel* Panel() { return static_cast<TVfhAmbrel*>(Pane->Device()); }
-    // Sets an attribute as an editor does: through the attribute's setter.
-    void SetInt(TObject* instance, const char* name, std::int32_t value)
-    {
-        TVfcStorageAbstractClient& client = Pane->Client();
-        VfcInTransaction(client, [&] {
-            TVfcMetadataAttribute* attribute = client.Catalogue().GetMetadata(instance)->GetAttributeByName(name);
-            TVfcDataContainer container = attribute->EmptyValue();
-            container = TVfcDataAccessorOrdinal32S::FromValue(value);
-            attribute->SetValue(&client, instance, container);
-        });
-    }
-
-    std::unique_ptr<TVfhSoCaDevicePane> Pane;
-    std::unique_ptr<TVfhSoCaDevicePane> Opened;
 };
 
 TEST_F(AmbrelPane, ANewPaneOpensOnTheSettingsCardWithTheUnitListHidden)

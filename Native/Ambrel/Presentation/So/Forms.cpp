@@ -19,14 +19,8 @@ const ClassInfo* Of()
     return &T::StaticClassInfo();
 }
 
-struct TLine {
-    std::int32_t Row;
-    const char* Path;  // nil: a section heading
-    const char* Caption;
-};
-
 // The settings card: rows 13 to 19 and 29 stay free, as the layout has them.
-constexpr TLine kSettings[] = {
+constexpr TVfhLayoutRow kSettings[] = {
     {0, "$.[Account]", "Пультовой номер (аккаунт)"},
     {1, "$.[SystemAccountOnly]", nullptr},
     {2, "$.[InputTerminalResistanceType]", nullptr},
@@ -59,9 +53,7 @@ constexpr TLine kSettings[] = {
 void TVfhAmbrelSoFormSettings::CreateConfigurations(TVfcStorageAbstractClient& client)
 {
     const std::string panel = VfhAmbrelPanelModel();
-    std::vector<TVfhLayoutColumn> settings;
-    for (const TLine& line : kSettings)
-        settings.push_back({.Expression = line.Path ? line.Path : "", .Row = line.Row, .Caption = line.Caption});
+    const std::vector<TVfhLayoutColumn> settings = VfhLayoutRows(kSettings);
     VfhStoreLayout(client,
                    {.Frame = "{panel}",
                     .BarId = Bar,
