@@ -84,6 +84,15 @@ TEST_F(AmbrelWindow, NewOffersAmbrelAfterCordaneAndShowsItsPages)
     InPresentation([&] { pane.FolderTree()->SelectKind(14); });
     InPresentation([&] { pane.GetFormManager()->OpenFormFor(ById<TVfhAmbrelUser>(pane, 17)); });
     EXPECT_TRUE(pane.FindOpenForm(TVfhNativeSoForm::StaticClassInfo(), open));
+    Screenshot("ambrel-admin");
+    auto* user = VfcInTransaction(pane.Client(), [&] {
+        auto* u = TVfhAmbrelUser::Create(&pane.Client(), pane.Device(), 5);
+        u->Code = "314159";
+        pane.Client().UpdateInstance(u);
+        return u;
+    });
+    InPresentation([&] { pane.GetFormManager()->OpenFormFor(user); });
+    EXPECT_TRUE(pane.FindOpenForm(TVfhAmbrelSoFormUser::StaticClassInfo(), open));
     Screenshot("ambrel-user");
 
     InPresentation([&] { pane.FolderTree()->SelectKind(15); });
