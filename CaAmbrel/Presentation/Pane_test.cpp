@@ -88,6 +88,16 @@ TEST_F(AmbrelPane, PopulateStoresTheLayoutsAndTheSevenViews)
     std::vector<std::string> zone;
     for (TVfaGridColumn* column : StoredColumns(Pane->Client(), 19892)) zone.push_back(column->ExpressionText);
     EXPECT_EQ(zone, (std::vector<std::string>{"$.[Name]", "$.[Group]", "$.[ZoneType]", "$.[Device]"}));
+    std::vector<std::pair<std::int32_t, std::string>> sms;
+    for (TVfaGridColumn* column : StoredColumns(Pane->Client(), 19846))
+        sms.emplace_back(column->ColIndex, column->ExpressionText);
+    EXPECT_EQ(sms, (std::vector<std::pair<std::int32_t, std::string>>{{1, "$.[Number]"},
+                                                                       {2, "$.[AlarmCallBreak]"},
+                                                                       {3, "$.[SendEventsAlarmRestore]"},
+                                                                       {4, "$.[SendEventsArmDisarm]"},
+                                                                       {5, "$.[SendEventsSystem]"},
+                                                                       {8, "$.[SmsManagementAllowed]"},
+                                                                       {9, "$.[SmsGetStateAllowed]"}}));
 }
 
 TEST_F(AmbrelPane, OnlyGroupsAndZonesAreAddedFromTheUnitList)

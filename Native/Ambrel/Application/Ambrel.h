@@ -87,6 +87,7 @@ struct TVfhAmbrelTraits {
     // "Отключена", "Тест КТС" and "Пожарная автоматическая" are not offered.
     static constexpr std::uint8_t ZoneTypesHidden[] = {16, 21, 22};
     static constexpr const char* ZoneTypeCaption = "Тип зоны";
+    static constexpr bool SmsArmColumns = false;
     // The panel stores no other key action: arming, disarming and the group
     // state would be lost on the way to it.
     static constexpr std::uint8_t KeyActionsOffered[] = {0, 3, 4, 5, 6};

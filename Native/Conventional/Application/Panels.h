@@ -240,6 +240,11 @@ struct TVfhPanelTables {
         if constexpr (requires { F::GprsTestMayBeOff; }) return F::GprsTestMayBeOff;
         return false;
     }();
+    // The phone-number page shows remote arming and disarming of SMS numbers.
+    static constexpr bool SmsArmColumns = [] {
+        if constexpr (requires { F::SmsArmColumns; }) return F::SmsArmColumns;
+        return true;
+    }();
     static constexpr const char* ZoneTypeCaption = [] {
         if constexpr (requires { F::ZoneTypeCaption; }) return F::ZoneTypeCaption;
         return "Тип охранной зоны";

@@ -487,8 +487,16 @@ void TVfhPanelSoFormPhoneNumbersT<F>::Store(TVfcStorageAbstractClient& client, c
                         {"$.[Number]", "$.[CallType]"}),
                   table(ids.SmsGrid, Of<typename F::PhoneNumberSms>(), "SMS номера",
                         {"$.[Number]", "$.[AlarmCallBreak]", "$.[SendEventsAlarmRestore]", "$.[SendEventsArmDisarm]",
-                         "$.[SendEventsSystem]", "$.[SmsArmAllowed]", "$.[SmsDisarmAllowed]",
-                         "$.[SmsManagementAllowed]", "$.[SmsGetStateAllowed]"})}};
+                         "$.[SendEventsSystem]"})}};
+    // Remote arming and disarming in columns 6 and 7 where the family shows
+    // them; remote management and state query stay in 8 and 9.
+    std::vector<TVfhLayoutColumn>& sms = form.Grids.back().Columns;
+    if constexpr (TVfhPanelTables<F>::SmsArmColumns) {
+        sms.push_back({.Expression = "$.[SmsArmAllowed]", .Col = 6});
+        sms.push_back({.Expression = "$.[SmsDisarmAllowed]", .Col = 7});
+    }
+    sms.push_back({.Expression = "$.[SmsManagementAllowed]", .Col = 8});
+    sms.push_back({.Expression = "$.[SmsGetStateAllowed]", .Col = 9});
     if constexpr (F::HasLine) {
         form.Items.push_back({.Id = ids.LineItem, .IconClass = Of<typename F::PhoneNumberLine>(),
                               .Caption = "PSTN номера", .Order = 3, .Collapsible = true});
