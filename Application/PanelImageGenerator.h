@@ -48,6 +48,8 @@ private:
     using Output = typename F::Output;
     using User = typename F::User;
     static constexpr const VfhPanelImage::TPanelImageMap& M = I::Map;
+    static constexpr const VfhPanelImage::TPanelImageCodes& Codes = VfhPanelImage::CodesOf<I>();
+    using Tables = TVfhPanelTables<F>;
 
     TVfhPanelImageGeneratorT(TVfcStorageAbstractClient* client, Panel* panel, std::span<std::uint8_t> image)
         : FClient(client), FPanel(panel), FImage(image)
@@ -138,7 +140,7 @@ private:
                 FImage.Set(slots.Field(n, ModuleRecord::Present), 1);
                 FImage.Set(slots.Field(n, ModuleRecord::FirmwareVersion), module->FirmwareVersion);
             }
-            if constexpr (std::is_same_v<T, typename F::ExpansionJorral>) {
+            if constexpr (std::is_same_v<T, typename F::ExpansionJorral> && Tables::KeypadSettings) {
                 FImage.Set(slots.Field(n, ModuleRecord::KeypadGroup), module->Group ? module->Group->Id : 0);
                 FImage.Put(slots.Field(n, ModuleRecord::ConnectionControlEnabled), module->ConnectionControlEnabled);
                 FImage.Put(slots.Field(n, ModuleRecord::ExitBuzzerEnabled), module->ExitBuzzerEnabled);
@@ -179,7 +181,7 @@ private:
         for (std::uint32_t n = 1; n <= M.Zones.Count; ++n) FImage.Set(M.Zones.Field(n, ZoneRecord::Type), 0);
         for (auto* zone : SelectById<Zone>([&](auto* z) { return z->GetManagedBy() == FPanel; })) {
             const std::uint32_t n = Within(zone->Id, M.Zones.Count);
-            FImage.Set(M.Zones.Field(n, ZoneRecord::Type), ZoneTypeToCode(zone->ZoneType));
+            FImage.Set(M.Zones.Field(n, ZoneRecord::Type), Codes.ZoneTypeToCode(zone->ZoneType));
             if (auto* a = zone->Attributes; a && a->InheritsFrom(F::ZoneAttributesCommon::StaticClassInfo())) {
                 auto* common = static_cast<typename F::ZoneAttributesCommon*>(a);
                 FImage.Put(M.Zones.Field(n, ZoneRecord::AllowForcedArm), common->AllowForcedArm);
@@ -212,22 +214,23 @@ private:
                 FClient, output, &F::OutputReactionZone::Output, &F::OutputReactionZone::Zone);
             std::vector<std::uint32_t> troubles;
             for (auto* r : Select<typename F::OutputReactionTrouble>([&](auto* r) { return r->Output == output; }))
-                if (r->TroubleType < TroubleBits.size()) troubles.push_back(TroubleBits[r->TroubleType]);
+                if (r->TroubleType < Codes.TroubleBits.size()) troubles.push_back(Codes.TroubleBits[r->TroubleType]);
 
-            FImage.Set(M.Outputs.Field(n, OutputRecord::Code), ReactionToCode(output->ReactionType));
+            FImage.Set(M.Outputs.Field(n, OutputRecord::Code), Codes.ReactionToCode(output->ReactionType));
             const auto groupsSet = FImage.Bytes(M.Outputs.Field(n, OutputRecord::GroupsSet));
-            // "Status" outputs keep the panel's signal bits and duration.
-            if (output->ReactionType == 13) {
-                VfhWriteListSet(groupsSet, output->ReactionGroupsType, groups);
+            // "Status" outputs keep the panel's signal bits and duration, and
+            // in some families its lists too.
+            if (output->ReactionType == Tables::StatusReaction) {
+                if (Tables::StatusKeepsGroups) VfhWriteListSet(groupsSet, output->ReactionGroupsType, groups);
             } else {
                 FImage.Set(M.Outputs.Field(n, OutputRecord::Duration), Seconds(output->Duration));
                 FImage.Set(M.Outputs.Field(n, OutputRecord::SignalType), output->SignalType);
                 FImage.Put(M.Outputs.Field(n, OutputRecord::Inversed), output->Inversed);
                 FImage.Put(M.Outputs.Field(n, OutputRecord::AllowUserEditing), output->AllowUserEditing);
-                switch (VfhReactionClass(output->ReactionType)) {
+                switch (Tables::ReactionClass(output->ReactionType)) {
                 case 1: VfhWriteListSet(groupsSet, output->ReactionGroupsType, groups); break;
                 case 2:
-                    VfhWriteListSet(FImage.Bytes(M.Outputs.Field(n, OutputRecord::TroublesSet)),
+                    VfhWriteListSet(FImage.Bytes(M.Outputs.Field(n, Codes.TroublesSet)),
                                     output->ReactionTroublesType, troubles);
                     break;
                 case 3:
@@ -464,7 +467,7 @@ private:
         FImage.Put(H::RestoreEventsOnAlarmCancelEnabled, p->RestoreEventsOnAlarmCancelEnabled);
         FImage.Set(H::ArmConfirmationType, p->ArmConfirmationType);
         FImage.Put(H::NearAlarmEventEnabled, p->NearAlarmEventEnabled);
-        FImage.Put(H::BellControl, p->BellControl);
+        if (Tables::HasBellControl) FImage.Put(H::BellControl, p->BellControl);
         FImage.Put(H::AllowUserCodeChange, p->AllowUserCodeChange);
         FImage.Set(H::InputTerminalResistanceType, p->InputTerminalResistanceType);
         FImage.Set(H::InputSensivity, p->InputSensivity);

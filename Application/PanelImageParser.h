@@ -60,6 +60,8 @@ private:
     using Output = typename F::Output;
     using User = typename F::User;
     static constexpr const VfhPanelImage::TPanelImageMap& M = I::Map;
+    static constexpr const VfhPanelImage::TPanelImageCodes& Codes = VfhPanelImage::CodesOf<I>();
+    using Tables = TVfhPanelTables<F>;
 
     TVfhPanelImageParserT(TVfcStorageAbstractClient* client, Panel* panel, std::span<const std::uint8_t> image)
         : C(client), P(panel), R(image)
@@ -190,7 +192,7 @@ private:
                 module->Serial = serial[0] == 0xFF ? std::string() : VfhPanelIO::SerialText("00:", serial);
                 module->FirmwareVersion = std::uint16_t(R.Get(slots.Field(n, ModuleRecord::FirmwareVersion)));
             }
-            if constexpr (std::is_same_v<T, typename F::ExpansionJorral>) {
+            if constexpr (std::is_same_v<T, typename F::ExpansionJorral> && Tables::KeypadSettings) {
                 module->ConnectionControlEnabled = R.Test(slots.Field(n, ModuleRecord::ConnectionControlEnabled));
                 module->ExitBuzzerEnabled = R.Test(slots.Field(n, ModuleRecord::ExitBuzzerEnabled));
                 module->AlarmBuzzerEnabled = R.Test(slots.Field(n, ModuleRecord::AlarmBuzzerEnabled));
@@ -259,7 +261,7 @@ private:
         }
         if (id < 1 || std::uint32_t(id) > M.Zones.Count) return zone;
         const std::uint32_t record = std::uint32_t(id);
-        const std::uint8_t type = ZoneTypeFromCode(std::uint8_t(R.Get(M.Zones.Field(record, ZoneRecord::Type))));
+        const std::uint8_t type = Codes.ZoneTypeFromCode(std::uint8_t(R.Get(M.Zones.Field(record, ZoneRecord::Type))));
         if ((type == 16 && !force) || !Zone::HasOwner(C, panel, id)) return zone;
 
         const std::uint32_t groupByte = R.Get(M.Zones.Field(record, ZoneRecord::Group));
@@ -310,7 +312,7 @@ private:
         TVfhCaDeviceItemsGrowArray existing;
         for (auto* zone : Select<Zone>([&](auto* z) { return z->GetManagedBy() == P; })) existing.Add(zone);
         for (std::uint32_t n = 1; n <= M.Zones.Count; ++n) {
-            const std::uint8_t type = ZoneTypeFromCode(std::uint8_t(R.Get(M.Zones.Field(n, ZoneRecord::Type))));
+            const std::uint8_t type = Codes.ZoneTypeFromCode(std::uint8_t(R.Get(M.Zones.Field(n, ZoneRecord::Type))));
             if (type == 16 || !Zone::HasOwner(C, P, std::int32_t(n))) continue;
             ApplyZone(n, static_cast<Zone*>(existing.ExtractById(std::int32_t(n))), false);
         }
@@ -340,7 +342,7 @@ private:
         for (std::uint32_t n = 1; n <= M.Outputs.Count; ++n) {
             TVfhNativeDevice* device = OutputDevice(n);
             if (!device) continue;
-            const std::uint8_t type = ReactionFromCode(std::uint8_t(R.Get(M.Outputs.Field(n, OutputRecord::Code))));
+            const std::uint8_t type = Codes.ReactionFromCode(std::uint8_t(R.Get(M.Outputs.Field(n, OutputRecord::Code))));
             const std::string name = R.GetText(M.OutputNames.Field(n, NameField));
             auto* output = static_cast<Output*>(existing.ExtractById(std::int32_t(n)));
             if (SkipsMissingOutputs && !output) {
@@ -364,7 +366,14 @@ private:
         using namespace VfhPanelImage;
         using VfhPanelIO::HasBit;
         using VfhPanelIO::ReconcileListed;
-        if (type != 13) {
+        if (type == Tables::StatusReaction && !Tables::StatusKeepsGroups) {
+            // The panel keeps nothing else of an output that only acknowledges.
+            DeleteOf<typename F::OutputReactionTrouble>(output);
+            DeleteOf<typename F::OutputReactionZone>(output);
+            DeleteOf<typename F::OutputReactionGroup>(output);
+            return;
+        }
+        if (type != Tables::StatusReaction) {
             output->Duration = Seconds(R.Get(M.Outputs.Field(n, OutputRecord::Duration)));
             output->SignalType = std::uint8_t(R.Get(M.Outputs.Field(n, OutputRecord::SignalType)));
             output->Inversed = R.Test(M.Outputs.Field(n, OutputRecord::Inversed));
@@ -389,38 +398,36 @@ private:
         auto readTroubles = [&] {
             using Trouble = typename F::OutputReactionTrouble;
             const TVfhListSet list =
-                VfhReadListSet(R.Bytes(M.Outputs.Field(n, OutputRecord::TroublesSet)), OutputRecord::TroubleBits);
+                VfhReadListSet(R.Bytes(M.Outputs.Field(n, Codes.TroublesSet)), Codes.TroubleSetBits);
             output->SetReactionTroublesType(C, list.Kind);
             if (TroublesOnlyWhenListed && output->ReactionTroublesType != vfhListOnlyListed) return;
             const bool all = output->ReactionTroublesType == vfhListAll;
-            auto wanted = [&](std::uint8_t t) { return all || HasBit(list, TroubleBits[t]); };
+            const auto bits = Codes.TroubleBits;
+            auto wanted = [&](std::uint8_t t) { return all || HasBit(list, bits[t]); };
             std::vector<TObject*> superfluous;
-            std::array<bool, TroubleBits.size()> present{};
+            std::vector<bool> present(bits.size());
             for (auto* r : Select<Trouble>([&](auto* r) { return r->Output == output; })) {
-                if (r->TroubleType < TroubleBits.size() && wanted(r->TroubleType) && !present[r->TroubleType])
+                if (r->TroubleType < bits.size() && wanted(r->TroubleType) && !present[r->TroubleType])
                     present[r->TroubleType] = true;
                 else
                     superfluous.push_back(r);
             }
             VfhDeleteAll(C, superfluous);
-            for (std::uint8_t t = 0; t < TroubleBits.size(); ++t)
+            for (std::uint8_t t = 0; t < bits.size(); ++t)
                 if (!present[t] && wanted(t)) C->AddInstance(std::make_unique<Trouble>(output, t));
         };
-        switch (type) {
-        case 13:
-        case 8:
-        case 9:
+        switch (Tables::ReactionClass(type)) {
+        case 1:
             DeleteOf<typename F::OutputReactionTrouble>(output);
             DeleteOf<typename F::OutputReactionZone>(output);
             readGroups();
             break;
-        case 7:
+        case 2:
             DeleteOf<typename F::OutputReactionZone>(output);
             DeleteOf<typename F::OutputReactionGroup>(output);
             readTroubles();
             break;
-        case 0:
-        case 10: break;
+        case 0: break;
         default:
             DeleteOf<typename F::OutputReactionTrouble>(output);
             readGroups();
@@ -573,7 +580,17 @@ private:
                 sensor->SetZone(C, zone);
             else
                 sensor->Zone = zone;
-            sensor->InZoneId = std::int32_t(R.Get(M.RadioSlots.Field(slot, RadioSlot::InZone)) + 1);
+            const std::int32_t inZone = std::int32_t(R.Get(M.RadioSlots.Field(slot, RadioSlot::InZone)) + 1);
+            if (inZone <= 4) {
+                sensor->InZoneId = inZone;
+            } else {
+                // The zone has four places: the sensor takes a free one.
+                Skipped("sensor " + std::to_string(id) + " has place " + std::to_string(inZone) +
+                        " in its zone; a free place taken");
+                sensor->Zone = nullptr;
+                sensor->InZoneId = 0;
+                sensor->SetZone(C, zone);
+            }
             C->UpdateInstance(sensor);
         }
         existing.DeleteRemaining(*C);
@@ -726,7 +743,7 @@ private:
         p->RestoreEventsOnAlarmCancelEnabled = R.Test(H::RestoreEventsOnAlarmCancelEnabled);
         p->ArmConfirmationType = std::uint8_t(R.Get(H::ArmConfirmationType));
         p->NearAlarmEventEnabled = R.Test(H::NearAlarmEventEnabled);
-        p->BellControl = R.Test(H::BellControl);
+        if (Tables::HasBellControl) p->BellControl = R.Test(H::BellControl);
         p->AllowUserCodeChange = R.Test(H::AllowUserCodeChange);
         p->InputTerminalResistanceType = std::uint8_t(R.Get(H::InputTerminalResistanceType));
         p->InputSensivity = std::uint8_t(R.Get(H::InputSensivity));

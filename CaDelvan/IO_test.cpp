@@ -20,25 +20,12 @@ namespace {
 
 using namespace VfhDelvanImage;
 using Testing::TDelvanImageModel;
+using Testing::Slice;
 using Testing::TImage;
 
-TImage Slice(const TImage& image, std::uint32_t offset, std::uint32_t size)
-{
-    return TImage(image.begin() + offset, image.begin() + offset + size);
-}
-
-// Offsets where two images differ, apart from the user codes, which are
-// write-only: a code read back shows hidden and is not written again.
 std::vector<std::uint32_t> DifferencesAfterCodes(const TImage& a, const TImage& b)
 {
-    std::vector<std::uint32_t> at;
-    for (std::uint32_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-        const bool code = i >= Map.Users.Offset && i < Map.Users.End() &&
-                          (i - Map.Users.Offset) % Map.Users.RecordSize >= 5 &&
-                          (i - Map.Users.Offset) % Map.Users.RecordSize <= 7;
-        if (a[i] != b[i] && !code) at.push_back(i);
-    }
-    return at;
+    return Testing::DifferencesAfterCodes(a, b, Map.Users);
 }
 
 class DelvanImage : public ::testing::Test, public TDelvanImageModel {};

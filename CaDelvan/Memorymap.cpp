@@ -15,15 +15,7 @@ namespace {
 constexpr auto Bytes = &VfhPanelImage::PutBytes;
 using VfhPanelImage::FillRange;
 
-// The text padded with blanks to the width.
-std::string Padded(std::string text, std::size_t characters)
-{
-    // Every name here has one two-byte letter per character before the number.
-    std::size_t length = 0;
-    for (unsigned char c : text) length += (c & 0xC0) != 0x80;
-    if (length < characters) text.append(characters - length, ' ');
-    return text;
-}
+constexpr auto Padded = &VfhPanelImage::PaddedName;
 
 } // namespace
 

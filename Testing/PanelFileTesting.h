@@ -185,6 +185,12 @@ struct TRecord {
         TVfhCaFileBlock::WriteMacAddress(Bytes, At, serial);
         return *this;
     }
+    // n bytes of the value.
+    TRecord& Fill(std::size_t n, std::uint8_t v)
+    {
+        for (std::size_t i = 0; i < n; ++i) TVfhCaFileBlock::WriteByte(Bytes, At, v);
+        return *this;
+    }
     TVfhCaFileBytes Done() const { return TVfhCaFileBytes(Bytes.begin(), Bytes.begin() + At); }
 };
 

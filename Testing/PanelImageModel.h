@@ -7,13 +7,51 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "Native/Conventional/Application/MemoryLayout.h"
 #include "Native/Cordane/Application/CordaneFixture.h"
 
 namespace Vek::Testing {
 
 using TImage = std::vector<std::uint8_t>;
+
+inline TImage Slice(const TImage& image, std::uint32_t offset, std::uint32_t size)
+{
+    return TImage(image.begin() + offset, image.begin() + offset + size);
+}
+
+// Offsets where two images differ, apart from the user codes (bytes 5 to 7
+// of each user record), which are write-only: a code read back shows hidden
+// and is not written again.
+inline std::vector<std::uint32_t> DifferencesAfterCodes(const TImage& a, const TImage& b,
+                                                        const TVfhImageTable& users)
+{
+    std::vector<std::uint32_t> at;
+    for (std::uint32_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        const bool code = i >= users.Offset && i < users.End() && (i - users.Offset) % users.RecordSize >= 5 &&
+                          (i - users.Offset) % users.RecordSize <= 7;
+        if (a[i] != b[i] && !code) at.push_back(i);
+    }
+    return at;
+}
+
+// The family of a panel on the shared image shape: its traits, image size,
+// generator and parser.
+template <class F, std::uint32_t Size, auto GenerateFn, auto ParseFn>
+struct TPanelImageFamilyT {
+    using Traits = F;
+    static constexpr std::uint32_t ImageSize = Size;
+    static constexpr auto Generate = GenerateFn;
+    static constexpr auto Parse = ParseFn;
+    template <class T>
+    static T* NewModule(TPanelModel& m, typename F::Panel* panel, std::int32_t id)
+    {
+        return NewPanelModule<F, T>(m, panel, id);
+    }
+    static constexpr auto NewWireless = &NewPanelWireless<F>;
+};
 
 template <class Family>
 class TPanelImageModelT {
@@ -57,6 +95,21 @@ public:
     typename F::ExpansionIstrin* NewWireless(std::int32_t id, std::int32_t first, std::int32_t last)
     {
         return Family::NewWireless(M, Panel, id, first, last);
+    }
+    typename F::Zone* NewZone(std::int32_t id, std::uint8_t type = VfhZoneTypeNoDelay, std::int32_t group = 1)
+    {
+        return NewPanelZone<F>(M, Group(group), id, type);
+    }
+    // A radio sensor placed in a zone.
+    typename F::Sensor* NewSensor(std::int32_t id, typename F::Zone* zone, std::string serial = {})
+    {
+        return M.InTransaction([&] {
+            auto* s = F::Sensor::Create(M.Client, id, 128, Panel);
+            s->Serial = std::move(serial);
+            s->SetZone(M.Client, zone);
+            M.Client->UpdateInstance(s);
+            return s;
+        });
     }
 
     TPanelModel M;

@@ -93,7 +93,12 @@ public:
     // The model a user would have edited.
     void Edit()
     {
-        this->NewWireless(1, 9, 12);
+        // A radio range ending at the panel's last zone.
+        constexpr std::int32_t last = [] {
+            if constexpr (requires { Family::LastZone; }) return Family::LastZone;
+            return 12;
+        }();
+        this->NewWireless(1, last - 3, last);
         this->NewZone(10, 4, 2);
         auto& m = this->M;
         m.InTransaction([&] {

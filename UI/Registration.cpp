@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Application/Registration.h"
+#include "CaAmbrel/Presentation/Pane.h"
 #include "CaCarvex/Presentation/Pane.h"
 #include "CaCordane/Presentation/Pane.h"
 #include "CaDunmar/Presentation/Pane.h"
@@ -46,6 +47,7 @@ void RegisterWorkbenchUI()
     RegisterWorkbench();
     // Each family registers its model, device jobs, file blocks and pane.
     RegisterCordane();
+    RegisterAmbrel();
     RegisterCarvex();
     RegisterVossic();
     RegisterDelvan();

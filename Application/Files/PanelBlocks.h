@@ -52,13 +52,20 @@ inline TVfhPanelZoneTypeCode VfhPanelZoneTypeToCode(std::uint8_t zoneType)
     return kVfhPanelZoneCodes[zoneType];
 }
 
-// The type of a pair, or -1. The sub-code byte has room for 127 values but the
-// table for 4: a pair past the table is no zone type, never a read beyond it.
-inline std::int32_t VfhPanelZoneTypeFromCode(std::uint8_t type, std::uint8_t subCode)
+// The type of a pair by a family's table, or -1. The sub-code byte has room
+// for 127 values but the table for 4: a pair past the table is no zone type,
+// never a read beyond it.
+using TVfhPanelZoneTypeTable = std::int8_t[20][4];
+inline std::int32_t VfhPanelZoneTypeFromCodeIn(const TVfhPanelZoneTypeTable& table, std::uint8_t type,
+                                               std::uint8_t subCode)
 {
     subCode &= 0x7F;
-    if (type >= std::size(kVfhPanelZoneTypes) || subCode >= std::size(kVfhPanelZoneTypes[0])) return -1;
-    return kVfhPanelZoneTypes[type][subCode];
+    if (type >= std::size(table) || subCode >= std::size(table[0])) return -1;
+    return table[type][subCode];
+}
+inline std::int32_t VfhPanelZoneTypeFromCode(std::uint8_t type, std::uint8_t subCode)
+{
+    return VfhPanelZoneTypeFromCodeIn(kVfhPanelZoneTypes, type, subCode);
 }
 
 // Event-delivery protocols: 0 "Не используется", 1 "GSM CSD", 2 "GSM DTMF",
@@ -233,20 +240,43 @@ inline constexpr TVfhCaFileField kVfhPanelPhoneSmsFields[] = {
     VfhField("SendEventsSystem"),
 };
 
+// What a family's files hold otherwise than the first families': a family
+// specialises TVfhPanelFileCodesOf with its own tables and checks.
+struct TVfhPanelFileCodes {
+    const TVfhPanelZoneTypeTable* ZoneTypes = &kVfhPanelZoneTypes;
+    TVfhCaFileFields OutputFields = kVfhPanelOutputFields;
+    TVfhCaFileFields TroubleReactionFields = kVfhPanelTroubleReactionFields;
+    const TVfhCaFileCodeTable* Troubles = &kVfhPanelTroubles;
+    // Key actions 1, 2, 7, 10 and 11 take a group as their target.
+    bool KeyGroupTargets = true;
+    // Numbers the panel's image cannot hold refuse the file, or the model
+    // would load and never be written: sensors past the radio slots or the
+    // four places of a zone, key fobs and groups past the panel's, a module
+    // number twice. 0: no such check.
+    std::int32_t RadioSlots = 0;
+};
+template <class F>
+struct TVfhPanelFileCodesOf {
+    static constexpr TVfhPanelFileCodes Codes{};
+};
+
 // The panel settings the families of these shapes hold in their device
 // block, in file order; the alarm-event counter reset time is held twice
 // (field 18), as the format has always had it. A family appends its own.
-#define VFH_PANEL_FILE_SETTINGS_FIELDS                                                                               \
+#define VFH_PANEL_FILE_SETTINGS_FIELDS VFH_PANEL_FILE_SETTINGS_HEAD(VfhField("BellControl")), VFH_PANEL_FILE_SETTINGS_TAIL
+// Fields 1 to 25, field 6 given (a family without siren control reserves it),
+// and fields 26 to 29.
+#define VFH_PANEL_FILE_SETTINGS_HEAD(sixth)                                                                           \
     VfhField("Ac220LossTimeout"), VfhField("Account"), VfhField("AlarmEventCounterResetTime"),                        \
-        VfhField("AllowUserCodeChange"), VfhField("ArmConfirmationType"), VfhField("BellControl"),                    \
-        VfhField("ButtonFireEnabled"), VfhField("ButtonPanicEnabled"), VfhField("CardReaderEnabled"),                 \
-        VfhField("EventOverflowCounter"), VfhField("FastExitAllowed"), VfhField("FullExitTimeout"),                   \
-        VfhField("InputTerminalResistanceType"), VfhField("InputSensivity"),                                          \
-        VfhField("KeyboardAlarmSoundDuration"), VfhField("NearAlarmEventEnabled"), VfhField("PowerCheckMode"),        \
-        VfhField("AlarmEventCounterResetTime"), VfhField("RearmAfterRemoteControlDisarm"),                           \
+        VfhField("AllowUserCodeChange"), VfhField("ArmConfirmationType"), sixth, VfhField("ButtonFireEnabled"),       \
+        VfhField("ButtonPanicEnabled"), VfhField("CardReaderEnabled"), VfhField("EventOverflowCounter"),              \
+        VfhField("FastExitAllowed"), VfhField("FullExitTimeout"), VfhField("InputTerminalResistanceType"),            \
+        VfhField("InputSensivity"), VfhField("KeyboardAlarmSoundDuration"), VfhField("NearAlarmEventEnabled"),        \
+        VfhField("PowerCheckMode"), VfhField("AlarmEventCounterResetTime"), VfhField("RearmAfterRemoteControlDisarm"), \
         VfhField("RestoreEventsOnAlarmCancelEnabled"), VfhField("SensorTroublesSendDelay"), VfhField("SmsEnabled"),   \
-        VfhField("SmsDisarmProtected"), VfhField("SmsLanguage"), VfhField("SmsUsersCode"),                            \
-        VfhField("SystemEventCounterEnabled"), VfhField("SystemEventCounterResetTime"),                               \
+        VfhField("SmsDisarmProtected"), VfhField("SmsLanguage"), VfhField("SmsUsersCode")
+#define VFH_PANEL_FILE_SETTINGS_TAIL                                                                                  \
+    VfhField("SystemEventCounterEnabled"), VfhField("SystemEventCounterResetTime"),                                   \
         VfhField("TestAlarmConfirmationType"), VfhField("TestAlarmTimeout")
 
 // The user kind byte of a record: 1 the administrators, 2 the engineer, 3 the
@@ -364,6 +394,13 @@ protected:
         // A module's number places its zones and outputs: one no panel can
         // have cannot be read.
         if (id < 1 || id > T::MaxModuleId) throw EVfhCaFileUnknownFormat();
+        if constexpr (TVfhPanelFileCodesOf<F>::Codes.RadioSlots != 0) {
+            // The block replaced the panel's modules of its class: one already
+            // there came from this file.
+            const TVfhNativeDevice* panel = &GetDevice();
+            if (VfhCaFileFind<T>(GetClient(), id, [panel](T* m) { return m->Master == panel; }))
+                throw EVfhCaFileUnknownFormat();
+        }
         T* module = F::Expansion::template Create<T>(&GetClient(), &VfhPanelFilePanel<F>(GetDevice()), id);
         ReadAttribute(module, "Serial", bytes, position);
         ReadExpansionFields(module, bytes, position);
@@ -375,7 +412,7 @@ protected:
         std::vector<TVfcDataContainer> held;
         const TVfhCaFileFields fields = GetExpansionFields();
         record.Read(module, fields, bytes, position, &held);
-        if constexpr (std::is_base_of_v<typename F::ExpansionJorral, T>) {
+        if constexpr (std::is_base_of_v<typename F::ExpansionJorral, T> && TVfhPanelTables<F>::KeypadSettings) {
             // No such group (0 included): a keypad of every group.
             auto* group =
                 VfhPanelFind<F, typename F::Group>(GetClient(), &GetDevice(), static_cast<std::int32_t>(held.at(0).ToInteger()));
@@ -440,12 +477,15 @@ protected:
         auto& panel = VfhPanelFilePanel<F>(GetDevice());
         const std::uint16_t type = ReadWord(bytes, position);
         const std::int32_t id = ReadInteger(bytes, position);
+        constexpr std::int32_t slots = TVfhPanelFileCodesOf<F>::Codes.RadioSlots;
+        if (slots != 0 && (id < 1 || id > slots)) throw EVfhCaFileUnknownFormat();
         Sensor* sensor = Sensor::Create(&client, id, type, &panel);
         const std::int32_t zoneId = ReadInteger(bytes, position);
         auto* zone = VfhPanelFind<F, typename F::Zone>(client, &panel, zoneId);
         TVfhCaFileRecord record(*this, client);
         record.StoreDirect(sensor, "Zone", TVfcDataAccessorInstance::FromValue(zone));
         ReadAttribute(sensor, "InZoneId", bytes, position);
+        if (slots != 0 && (sensor->InZoneId < 0 || sensor->InZoneId > 4)) throw EVfhCaFileUnknownFormat();
         record.StoreDirect(sensor, "Serial", TVfcDataAccessorString::FromValue(ReadMacAddress(bytes, position)));
         client.UpdateInstance(sensor);
     }
@@ -476,6 +516,8 @@ protected:
         TVfcStorageAbstractClient& client = GetClient();
         const std::uint16_t type = ReadWord(bytes, position);
         const std::int32_t id = ReadInteger(bytes, position);
+        if (TVfhPanelFileCodesOf<F>::Codes.RadioSlots != 0 && (id < 1 || id > F::RemoteControls))
+            throw EVfhCaFileUnknownFormat();
         Remote* remote = Remote::Create(&client, id, type, &VfhPanelFilePanel<F>(GetDevice()));
         TVfhCaFileRecord(*this, client)
             .StoreDirect(remote, "Serial", TVfcDataAccessorString::FromValue(ReadMacAddress(bytes, position)));
@@ -532,7 +574,7 @@ protected:
         });
         if (!key) return;
         TVfhNativeDeviceItem* target = nullptr;
-        if (targets[action] == GroupTarget)
+        if (targets[action] == GroupTarget && TVfhPanelFileCodesOf<F>::Codes.KeyGroupTargets)
             target = VfhPanelFind<F, typename F::Group>(client, panel, targetId);
         else if (targets[action] == OutputTarget)
             target = VfhPanelFind<F, typename F::Output>(client, panel, targetId);
@@ -569,6 +611,8 @@ protected:
     {
         const std::int32_t id = ReadInteger(bytes, position);
         std::string name = ReadString(bytes, position);
+        if (TVfhPanelFileCodesOf<F>::Codes.RadioSlots != 0 && (id < 1 || id > F::Groups))
+            throw EVfhCaFileUnknownFormat();
         Group* group = Group::Create(&GetClient(), &GetDevice(), id, std::move(name));
         TVfhCaFileRecord(*this, GetClient()).Read(group, GetGroupFields(), bytes, position);
         GetClient().UpdateInstance(group);
@@ -634,7 +678,8 @@ protected:
         // A group, a type or a managing module the file does not hold is a
         // file that cannot be read, not a fault of the program.
         auto* group = VfhPanelFind<F, typename F::Group>(client, &panel, groupId);
-        const std::int32_t zoneType = VfhPanelZoneTypeFromCode(type, subCode);
+        const std::int32_t zoneType =
+            VfhPanelZoneTypeFromCodeIn(*TVfhPanelFileCodesOf<F>::Codes.ZoneTypes, type, subCode);
         if (!group || zoneType < 0 || !Zone::HasManagingDevice(&client, &panel, id))
             throw EVfhCaFileUnknownFormat();
         Zone::Create(&client, group, id, static_cast<std::uint8_t>(zoneType), std::move(name));
@@ -665,7 +710,7 @@ public:
     using TVfhCaFileBlockRecordsOf<TVfhCaFileBlockCycle, typename F::Output>::TVfhCaFileBlockRecordsOf;
 
 protected:
-    TVfhCaFileFields GetFields() const override { return kVfhPanelOutputFields; }
+    TVfhCaFileFields GetFields() const override { return TVfhPanelFileCodesOf<F>::Codes.OutputFields; }
     bool Has(typename F::Output* output) const override { return VfhPanelOwns<F>(&this->GetDevice(), output); }
 };
 
@@ -678,7 +723,7 @@ public:
     using TVfhCaFileBlockRecordsOf<TVfhCaFileBlockCycle, typename F::Output>::TVfhCaFileBlockRecordsOf;
 
 protected:
-    static constexpr std::uint8_t StatusReaction = 13;
+    static constexpr std::uint8_t StatusReaction = TVfhPanelTables<F>::StatusReaction;
     TVfhCaFileFields GetFields() const override { return kVfhPanelOutputParameterFields; }
     bool Has(typename F::Output* output) const override
     {
@@ -710,13 +755,13 @@ public:
                                    typename F::Output>::TVfhCaFileBlockLinksFrom;
 
 protected:
-    TVfhCaFileFields GetLinkFields() const override { return kVfhPanelTroubleReactionFields; }
+    TVfhCaFileFields GetLinkFields() const override { return TVfhPanelFileCodesOf<F>::Codes.TroubleReactionFields; }
     bool HasFrom(typename F::Output* output) const override { return VfhPanelOwns<F>(&this->GetDevice(), output); }
     void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override
     {
         TVfcStorageAbstractClient& client = this->GetClient();
         const std::int32_t outputId = this->ReadInteger(bytes, position);
-        const std::int32_t trouble = kVfhPanelTroubles.ToValue(this->ReadByte(bytes, position));
+        const std::int32_t trouble = TVfhPanelFileCodesOf<F>::Codes.Troubles->ToValue(this->ReadByte(bytes, position));
         auto* output = VfhPanelFind<F, typename F::Output>(client, &this->GetDevice(), outputId);
         if (output && trouble >= 0)
             client.AddInstance(

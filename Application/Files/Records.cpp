@@ -1,11 +1,26 @@
 #include "Application/Files/Records.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "Frameworks/Core/Metadata/Catalogue.h"
 #include "Native/Conventional/Application/Devices.h"
 
 namespace Vek {
+
+namespace {
+
+// The local date and time as days since 30 December 1899, as the format holds
+// dates.
+double LocalNowDays()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return double(now + local.tm_gmtoff) / 86400.0 + 25569.0;
+}
+
+} // namespace
 
 std::uint8_t TVfhCaFileCodeTable::ToCode(std::uint64_t value) const
 {
@@ -61,6 +76,10 @@ void TVfhCaFileRecord::Write(TObject* object, TVfhCaFileFields fields, TVfhCaFil
             TVfhCaFileBlock::WriteByte(buffer, position, field.Fill);
             continue;
         }
+        if (field.Form == TVfhCaFileForm::SaveTime) {
+            TVfhCaFileBlock::WriteDuration(buffer, position, TVfcDuration::FromDays(LocalNowDays(), false));
+            continue;
+        }
         TObject* target = Follow(object, field.Owner);
         VFC_ASSERT(target);
         const TVfcMetadataAttribute& attribute = Attribute(target->GetClassInfo(), field.Name);
@@ -84,6 +103,7 @@ void TVfhCaFileRecord::Write(TObject* object, TVfhCaFileFields fields, TVfhCaFil
             TVfhCaFileBlock::WriteInteger(buffer, position, IdOf(TVfcDataAccessorInstance::GetValue(value)));
             break;
         case TVfhCaFileForm::Reserved:
+        case TVfhCaFileForm::SaveTime:
             break;
         }
     }
@@ -95,6 +115,10 @@ void TVfhCaFileRecord::Read(TObject* object, TVfhCaFileFields fields, const TVfh
     for (const TVfhCaFileField& field : fields) {
         if (field.Form == TVfhCaFileForm::Reserved) {
             FBlock.ReadByte(bytes, position);
+            continue;
+        }
+        if (field.Form == TVfhCaFileForm::SaveTime) {
+            FBlock.ReadDuration(bytes, position);
             continue;
         }
         if (field.Form == TVfhCaFileForm::Key) {
@@ -136,6 +160,7 @@ void TVfhCaFileRecord::Read(TObject* object, TVfhCaFileFields fields, const TVfh
             break;
         case TVfhCaFileForm::Key:
         case TVfhCaFileForm::Reserved:
+        case TVfhCaFileForm::SaveTime:
             continue;
         }
         if (field.Held) {
@@ -167,6 +192,9 @@ void TVfhCaFileRecord::Skip(const ClassInfo& instanceClass, TVfhCaFileFields fie
         case TVfhCaFileForm::Reserved:
             FBlock.ReadByte(bytes, position);
             break;
+        case TVfhCaFileForm::SaveTime:
+            FBlock.ReadDuration(bytes, position);
+            break;
         }
     }
 }
@@ -175,7 +203,7 @@ void TVfhCaFileRecord::MarkChanged(TObject* object, TVfhCaFileFields fields) con
 {
     std::vector<TObject*> changed;
     for (const TVfhCaFileField& field : fields) {
-        if (field.Form == TVfhCaFileForm::Reserved) continue;
+        if (field.Form == TVfhCaFileForm::Reserved || field.Form == TVfhCaFileForm::SaveTime) continue;
         TObject* target = Follow(object, field.Owner);
         if (target && std::find(changed.begin(), changed.end(), target) == changed.end()) changed.push_back(target);
     }

@@ -58,6 +58,9 @@ enum class TVfhCaFileForm : std::uint8_t {
     Reserved,
     // Written as Attribute; read and dropped.
     Dropped,
+    // The local date and time of writing, as a duration of days (8 bytes);
+    // read and dropped.
+    SaveTime,
 };
 
 struct TVfhCaFileField {
@@ -100,6 +103,7 @@ constexpr TVfhCaFileField VfhReserved(std::uint8_t fill = 0)
     return {.Form = TVfhCaFileForm::Reserved, .Fill = fill};
 }
 constexpr TVfhCaFileField VfhDropped(const char* name) { return {.Form = TVfhCaFileForm::Dropped, .Name = name}; }
+constexpr TVfhCaFileField VfhSaveTime() { return {.Form = TVfhCaFileForm::SaveTime}; }
 
 using TVfhCaFileFields = std::span<const TVfhCaFileField>;
 

@@ -24,15 +24,22 @@ std::uint8_t ValueOf(const std::array<std::uint8_t, N>& codes, std::uint8_t code
 
 } // namespace
 
-std::uint8_t ZoneTypeToCode(std::uint8_t zoneType) noexcept { return CodeOf(ZoneTypeCodes, zoneType); }
+std::uint8_t ZoneTypeToCodeIn(std::span<const std::uint8_t, 23> codes, std::uint8_t zoneType) noexcept
+{
+    return zoneType < codes.size() ? codes[zoneType] : 0;
+}
 
-std::uint8_t ZoneTypeFromCode(std::uint8_t code) noexcept
+std::uint8_t ZoneTypeFromCodeIn(std::span<const std::uint8_t, 23> codes, std::uint8_t code) noexcept
 {
     if (code == 0) return 16;
     for (std::uint8_t value = 0; value < 22; ++value)
-        if (value != 16 && ZoneTypeCodes[value] == code) return value;
+        if (value != 16 && codes[value] == code) return value;
     return 12;
 }
+
+std::uint8_t ZoneTypeToCode(std::uint8_t zoneType) noexcept { return ZoneTypeToCodeIn(ZoneTypeCodes, zoneType); }
+
+std::uint8_t ZoneTypeFromCode(std::uint8_t code) noexcept { return ZoneTypeFromCodeIn(ZoneTypeCodes, code); }
 
 std::uint8_t ReactionToCode(std::uint8_t reactionType) noexcept { return CodeOf(ReactionCodes, reactionType); }
 
@@ -69,6 +76,15 @@ std::uint8_t TensOfMinutes(std::int64_t minutes) noexcept
 void PutBytes(const TVfhImageWriter& image, std::uint32_t offset, std::initializer_list<std::uint8_t> bytes)
 {
     std::copy(bytes.begin(), bytes.end(), image.Bytes(Set(offset, std::uint32_t(bytes.size()))).begin());
+}
+
+std::string PaddedName(std::string text, std::size_t characters)
+{
+    // Counted in characters: the factory names mix two-byte letters and digits.
+    std::size_t length = 0;
+    for (unsigned char c : text) length += (c & 0xC0) != 0x80;
+    if (length < characters) text.append(characters - length, ' ');
+    return text;
 }
 
 void FillRange(const TVfhImageWriter& image, std::uint32_t first, std::uint32_t last, std::uint8_t value)

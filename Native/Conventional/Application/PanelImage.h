@@ -16,6 +16,8 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
+#include <string>
 
 #include "Native/Conventional/Application/MemoryLayout.h"
 
@@ -390,11 +392,42 @@ std::uint8_t PowerCheckModeFromBits(std::uint8_t bits) noexcept;
 // Minutes in tens of minutes, rounded to the nearest, halves to even.
 std::uint8_t TensOfMinutes(std::int64_t minutes) noexcept;
 
+// The code tables of a family's image: the shared ones above, or a family's
+// own (its image traits give Codes).
+struct TPanelImageCodes {
+    std::uint8_t (*ZoneTypeToCode)(std::uint8_t zoneType) noexcept;
+    std::uint8_t (*ZoneTypeFromCode)(std::uint8_t code) noexcept;
+    std::uint8_t (*ReactionToCode)(std::uint8_t reactionType) noexcept;
+    std::uint8_t (*ReactionFromCode)(std::uint8_t code) noexcept;
+    // Trouble type value to its bit of the output record's troubles set.
+    std::span<const std::uint8_t> TroubleBits;
+    TVfhImageField TroublesSet;
+    std::uint32_t TroubleSetBits;
+};
+inline constexpr TPanelImageCodes SharedCodes{&ZoneTypeToCode,          &ZoneTypeFromCode, &ReactionToCode,
+                                              &ReactionFromCode,        TroubleBits,       OutputRecord::TroublesSet,
+                                              OutputRecord::TroubleBits};
+template <class I>
+constexpr const TPanelImageCodes& CodesOf()
+{
+    if constexpr (requires { I::Codes; })
+        return I::Codes;
+    else
+        return SharedCodes;
+}
+
+// A zone type's code by a family's table of 23 codes, and back: code 0 is
+// "Отключена" (16), a code no other value has "Без задержки" (12).
+std::uint8_t ZoneTypeToCodeIn(std::span<const std::uint8_t, 23> codes, std::uint8_t zoneType) noexcept;
+std::uint8_t ZoneTypeFromCodeIn(std::span<const std::uint8_t, 23> codes, std::uint8_t code) noexcept;
+
 // ---- Factory images ------------------------------------------------------------------
 
 // The bytes from the offset on, as a factory table lists them.
 void PutBytes(const TVfhImageWriter& image, std::uint32_t offset, std::initializer_list<std::uint8_t> bytes);
 // The value from first to last, both included.
 void FillRange(const TVfhImageWriter& image, std::uint32_t first, std::uint32_t last, std::uint8_t value);
+// A factory name: the text padded with blanks to the number of characters.
+std::string PaddedName(std::string text, std::size_t characters);
 
 } // namespace Vek::VfhPanelImage

@@ -267,6 +267,15 @@ void TVfhPanelEventsDeliveryBase::RegisterAttributes(TVfcMetadataClass* c)
                                        {.Captions = protocols});
 }
 
+void TVfhPanelBridgeBase::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhPanelBridgeBase;
+    using namespace VfhMeta;
+    VfcAttribute<&T::Protocol>(*c, "Protocol", "Протокол", {.Captions = {"Режим ППК", "Contact ID", "Атлас 3", "Атлас 6"}});
+    VfcAttribute<&T::Handshake>(*c, "Handshake", "Время ожидания набора номера",
+                                {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(20))});
+}
+
 void TVfhPanelLineBase::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelLineBase;

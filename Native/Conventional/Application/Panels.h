@@ -28,7 +28,9 @@
 //         RemoteControls, HasLine, HasCommunicatorMode, SmsLanguages,
 //         PowerCheckModeDefault, SystemEventCounterDefault, GsmEnabled,
 //         GsmServerPort, Sim1Installed.
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -117,9 +119,8 @@ void VfhDeleteAll(TVfcStorageAbstractClient* client, const std::vector<T*>& inst
 // Sets the lists a reaction type does not use to "Исключить все", through the
 // output's own list setters (which delete their records).
 template <class TOutput>
-void VfhExcludeUnusedReactionLists(TVfcStorageAbstractClient* client, TOutput& output, std::uint8_t reactionType)
+void VfhExcludeUnusedReactionLists(TVfcStorageAbstractClient* client, TOutput& output, std::uint8_t reactionClass)
 {
-    const std::uint8_t reactionClass = VfhReactionClass(reactionType);
     if (reactionClass != 3) output.SetReactionZonesType(client, vfhListNone);
     if (reactionClass == 0 || reactionClass == 2) output.SetReactionGroupsType(client, vfhListNone);
     if (reactionClass != 2) output.SetReactionTroublesType(client, vfhListNone);
@@ -194,6 +195,152 @@ enum TVfhOutputRules : std::uint8_t {
     vfhOutputRulesAll = 2,     // reaction type resets the lists; every list kind deletes
 };
 
+// What a family's traits may state beyond the first families' numbers, with
+// the value those families have when the traits leave it out:
+//   using Bridge (the pairing-channel settings object), HasBellControl,
+//   ReactionCaptions and ReactionClasses (arrays of the output reaction
+//   types), StatusReaction (the type with no description), StatusKeepsGroups
+//   (whether that type still lists groups), TroubleCaptions, ZoneTypesHidden
+//   and KeyActionsOffered (the values the lookups leave out or offer),
+//   ModuleOutputReaction (the reaction of outputs an output module makes),
+//   DefaultZoneTypes, DefaultKeypad, ButtonsEnabled, InputSensivityDefault,
+//   KeypadAlarmSeconds, KeypadSettings, ZoneTypeCaption, GprsTestMayBeOff (a GPRS test period
+//   of 0 switches the test off) and SensorsInRadioZonesOnly (a sensor takes
+//   a place only in a radio expander's zone).
+template <class F>
+struct TVfhPanelTables {
+    static constexpr bool HasBridge = requires { typename F::Bridge; };
+    static constexpr bool HasBellControl = [] {
+        if constexpr (requires { F::HasBellControl; }) return F::HasBellControl;
+        return true;
+    }();
+    static constexpr std::uint8_t StatusReaction = [] {
+        if constexpr (requires { F::StatusReaction; }) return std::uint8_t(F::StatusReaction);
+        return std::uint8_t(13);
+    }();
+    static constexpr bool StatusKeepsGroups = [] {
+        if constexpr (requires { F::StatusKeepsGroups; }) return F::StatusKeepsGroups;
+        return true;
+    }();
+    static constexpr std::uint8_t ModuleOutputReaction = [] {
+        if constexpr (requires { F::ModuleOutputReaction; }) return std::uint8_t(F::ModuleOutputReaction);
+        return std::uint8_t(2);
+    }();
+    static constexpr bool DefaultKeypad = [] {
+        if constexpr (requires { F::DefaultKeypad; }) return F::DefaultKeypad;
+        return true;
+    }();
+    static constexpr bool ButtonsEnabled = [] {
+        if constexpr (requires { F::ButtonsEnabled; }) return F::ButtonsEnabled;
+        return true;
+    }();
+    static constexpr std::uint8_t InputSensivityDefault = [] {
+        if constexpr (requires { F::InputSensivityDefault; }) return std::uint8_t(F::InputSensivityDefault);
+        return std::uint8_t(1);
+    }();
+    static constexpr std::uint16_t KeypadAlarmSeconds = [] {
+        if constexpr (requires { F::KeypadAlarmSeconds; }) return std::uint16_t(F::KeypadAlarmSeconds);
+        return std::uint16_t(90);
+    }();
+    static constexpr bool KeypadSettings = [] {
+        if constexpr (requires { F::KeypadSettings; }) return F::KeypadSettings;
+        return true;
+    }();
+    static constexpr bool GprsTestMayBeOff = [] {
+        if constexpr (requires { F::GprsTestMayBeOff; }) return F::GprsTestMayBeOff;
+        return false;
+    }();
+    // The phone-number page shows remote arming and disarming of SMS numbers.
+    static constexpr bool SmsArmColumns = [] {
+        if constexpr (requires { F::SmsArmColumns; }) return F::SmsArmColumns;
+        return true;
+    }();
+    static constexpr const char* ZoneTypeCaption = [] {
+        if constexpr (requires { F::ZoneTypeCaption; }) return F::ZoneTypeCaption;
+        return "Тип охранной зоны";
+    }();
+    static constexpr bool SensorsInRadioZonesOnly = [] {
+        if constexpr (requires { F::SensorsInRadioZonesOnly; }) return F::SensorsInRadioZonesOnly;
+        return false;
+    }();
+
+    static std::uint8_t ReactionClass(std::uint8_t type) noexcept
+    {
+        if constexpr (requires { F::ReactionClasses; })
+            return type < std::size(F::ReactionClasses) ? F::ReactionClasses[type] : 0;
+        else
+            return VfhReactionClass(type);
+    }
+    static std::uint8_t ReactionTypeCount() noexcept
+    {
+        if constexpr (requires { F::ReactionClasses; })
+            return std::uint8_t(std::size(F::ReactionClasses));
+        else
+            return VfhReactionTypeCount;
+    }
+    static const std::vector<std::string>& ReactionCaptions()
+    {
+        if constexpr (requires { F::ReactionCaptions; }) {
+            static const std::vector<std::string> captions(std::begin(F::ReactionCaptions),
+                                                           std::end(F::ReactionCaptions));
+            return captions;
+        } else {
+            return VfhReactionTypeCaptions();
+        }
+    }
+    static const std::vector<std::string>& TroubleCaptions()
+    {
+        if constexpr (requires { F::TroubleCaptions; }) {
+            static const std::vector<std::string> captions(std::begin(F::TroubleCaptions),
+                                                           std::end(F::TroubleCaptions));
+            return captions;
+        } else {
+            return VfhTroubleTypeCaptions();
+        }
+    }
+    static bool OffersZoneType(std::uint8_t type) noexcept
+    {
+        if constexpr (requires { F::ZoneTypesHidden; })
+            return std::find(std::begin(F::ZoneTypesHidden), std::end(F::ZoneTypesHidden), type) ==
+                   std::end(F::ZoneTypesHidden);
+        else
+            return type != 16 && type != 22;
+    }
+    static std::span<const std::uint8_t> KeyActionsOffered() noexcept
+    {
+        // Arrival of a patrol and alarm cancel are shown but not offered.
+        static constexpr std::uint8_t first[] = {0, 1, 2, 3, 4, 5, 6, 7, 10, 11};
+        if constexpr (requires { F::KeyActionsOffered; })
+            return F::KeyActionsOffered;
+        else
+            return first;
+    }
+    // The zone types of the panel's own zones in a new panel: zone n takes
+    // entry n - 1; none given, the first families' pattern.
+    static std::uint8_t DefaultZoneType(std::int32_t id) noexcept
+    {
+        if constexpr (requires { F::DefaultZoneTypes; }) {
+            return id >= 1 && std::size_t(id) <= std::size(F::DefaultZoneTypes) ? F::DefaultZoneTypes[id - 1]
+                                                                                 : VfhZoneTypeNoDelay;
+        } else {
+            // Entry/exit, corridor, then no-delay zones; the last of the
+            // panel's own zones is the 24-hour one.
+            return id == F::PanelZones ? 4 : id == 1 ? 10 : id == 2 ? VfhZoneTypeCorridor : VfhZoneTypeNoDelay;
+        }
+    }
+};
+
+// The pairing-channel settings object of a family that has one.
+template <class F>
+struct TVfhPanelBridgeOf {
+    using Type = TVfaObject;
+};
+template <class F>
+    requires requires { typename F::Bridge; }
+struct TVfhPanelBridgeOf<F> {
+    using Type = typename F::Bridge;
+};
+
 // ---------------------------------------------------------------- settings objects
 
 class TVfhPanelEventsDeliveryBase : public TVfaObject {
@@ -203,6 +350,14 @@ public:
     bool AlarmEventStartedWithSms = false;
     bool NonAlarmEventFinishedBySms = false;
     std::uint8_t NonAlarmProtocol = 3;
+    static void RegisterAttributes(TVfcMetadataClass* c);
+};
+
+// The pairing channel through which the panel reports to a receiver.
+class TVfhPanelBridgeBase : public TVfaObject {
+public:
+    std::uint8_t Protocol = 1;
+    TVfcDuration Handshake = MakeDuration(10, TVfcDurationUnits::Seconds);
     static void RegisterAttributes(TVfcMetadataClass* c);
 };
 
@@ -279,8 +434,8 @@ public:
     bool AllowUserCodeChange = false;
     std::uint8_t ArmConfirmationType = 1;
     bool BellControl = false;
-    bool ButtonFireEnabled = true;
-    bool ButtonPanicEnabled = true;
+    bool ButtonFireEnabled = TVfhPanelTables<F>::ButtonsEnabled;
+    bool ButtonPanicEnabled = TVfhPanelTables<F>::ButtonsEnabled;
     bool CardReaderEnabled = false;
     // Only families with a communicator mode register it.
     bool CommunicatorMode = false;
@@ -289,8 +444,11 @@ public:
     bool FastExitAllowed = false;
     bool FullExitTimeout = true;
     std::uint8_t InputTerminalResistanceType = 0;
-    std::uint8_t InputSensivity = 1;
-    TVfcDuration KeyboardAlarmSoundDuration = MakeDuration(90, TVfcDurationUnits::Seconds);
+    std::uint8_t InputSensivity = TVfhPanelTables<F>::InputSensivityDefault;
+    TVfcDuration KeyboardAlarmSoundDuration =
+        MakeDuration(TVfhPanelTables<F>::KeypadAlarmSeconds, TVfcDurationUnits::Seconds);
+    // Only families with a pairing channel register it.
+    typename TVfhPanelBridgeOf<F>::Type* Bridge = nullptr;
     typename F::Line* Line = nullptr;
     bool NearAlarmEventEnabled = false;
     std::uint8_t PowerCheckMode = F::PowerCheckModeDefault;
@@ -302,6 +460,8 @@ public:
     bool SmsDisarmProtected = false;
     std::uint8_t SmsLanguage = 2;
     std::string SmsUsersCode = F::SmsUsersCode;
+    // Only families with a pairing channel register it.
+    bool SystemAccountOnly = false;
     bool SystemEventCounterEnabled = F::SystemEventCounterDefault;
     TVfcDuration SystemEventCounterResetTime = MakeDuration(3, TVfcDurationUnits::Hours);
     std::uint8_t TestAlarmConfirmationType = 1;
@@ -477,6 +637,8 @@ public:
 
     // Module 1 is the built-in communicator.
     std::string GetDefaultCaption() const override;
+    // A period of 1 to 9 s (families whose test may be off).
+    static void ValidateTestPeriodGprs(TObject* client, TObject* instance, std::string& text);
     void InitializeDefaults(TVfcStorageAbstractClient* client) override;
     static void RegisterAttributes(TVfcMetadataClass* c);
 };
@@ -1006,6 +1168,19 @@ template <class F>
 class TVfhEditorPanelExpansionLormandIdT : public TVfhEditorRecomputedLine {
 public:
     TVfhEditorPanelExpansionLormandIdT(TObject* client, TObject* instance);
+
+protected:
+    void Compute(TVfcIntegerLine& admitted) override;
+};
+
+// Wired-zone module numbers of families with one such module: 1 alone, and
+// not while a radio expander of the panel serves zones of the module's
+// block. Unlike the first family's, a module that already carries zones gets
+// no number of its own then.
+template <class F>
+class TVfhEditorPanelSoleLormandIdT : public TVfhEditorRecomputedLine {
+public:
+    TVfhEditorPanelSoleLormandIdT(TObject* client, TObject* instance);
 
 protected:
     void Compute(TVfcIntegerLine& admitted) override;

@@ -142,13 +142,8 @@ void TVfhPanelT<F>::InitializeDefaults(TVfcStorageAbstractClient* client)
 
     for (std::int32_t id = F::User::Admin; id <= F::User::System; ++id) F::User::Create(client, this, id);
 
-    // Entry/exit, corridor, then no-delay zones; the last of the panel's own
-    // zones is the 24-hour one.
     for (std::int32_t id = 1; id <= F::PanelZones; ++id) {
-        const std::uint8_t type = id == F::PanelZones ? 4
-                                  : id == 1           ? 10
-                                  : id == 2           ? VfhZoneTypeCorridor
-                                                      : VfhZoneTypeNoDelay;
+        const std::uint8_t type = TVfhPanelTables<F>::DefaultZoneType(id);
         typename F::Zone* zone = F::Zone::Create(client, group1, id, type);
         if (id == 2 && F::Zone2ForcedArm) {
             VFC_ASSERT(zone->Attributes && zone->Attributes->InheritsFrom(F::ZoneAttributesCommon::StaticClassInfo()));
@@ -158,13 +153,17 @@ void TVfhPanelT<F>::InitializeDefaults(TVfcStorageAbstractClient* client)
     }
 
     auto* self = static_cast<typename F::Panel*>(this);
-    auto* keypad = F::Expansion::template Create<typename F::ExpansionJorral>(client, self, 1);
-    if (F::KeypadFlags) {
-        keypad->AlarmBuzzerEnabled = true;
-        keypad->ConnectionControlEnabled = true;
-        keypad->ExitBuzzerEnabled = true;
-        client->UpdateInstance(keypad);
+    if constexpr (TVfhPanelTables<F>::DefaultKeypad) {
+        auto* keypad = F::Expansion::template Create<typename F::ExpansionJorral>(client, self, 1);
+        if (F::KeypadFlags) {
+            keypad->AlarmBuzzerEnabled = true;
+            keypad->ConnectionControlEnabled = true;
+            keypad->ExitBuzzerEnabled = true;
+            client->UpdateInstance(keypad);
+        }
     }
+    if constexpr (TVfhPanelTables<F>::HasBridge)
+        Bridge = client->AddInstance(std::make_unique<typename F::Bridge>());
     F::Expansion::template Create<typename F::ExpansionNorvath>(client, self, 1);
 
     if constexpr (F::HasLine) Line = client->AddInstance(std::make_unique<typename F::Line>());
@@ -186,7 +185,8 @@ void TVfhPanelT<F>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::AllowUserCodeChange>(*c, "AllowUserCodeChange", "Разрешить пользователю смену кода");
     VfcAttribute<&T::ArmConfirmationType>(*c, "ArmConfirmationType", "Подтверждение постановки",
                                           {.Captions = confirmation});
-    VfcAttribute<&T::BellControl>(*c, "BellControl", "Контроль сирены");
+    if constexpr (TVfhPanelTables<F>::HasBellControl)
+        VfcAttribute<&T::BellControl>(*c, "BellControl", "Контроль сирены");
     VfcAttribute<&T::ButtonFireEnabled>(*c, "ButtonFireEnabled", "Кнопка \"Пожар\"");
     VfcAttribute<&T::ButtonPanicEnabled>(*c, "ButtonPanicEnabled", "Кнопка \"Паника\"");
     VfcAttribute<&T::CardReaderEnabled>(*c, "CardReaderEnabled", "Считыватель карточек");
@@ -204,6 +204,8 @@ void TVfhPanelT<F>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::KeyboardAlarmSoundDuration>(*c, "KeyboardAlarmSoundDuration",
                                                  "Продолжительность звуковой сигнализации тревог на клавиатуре",
                                                  {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
+    if constexpr (TVfhPanelTables<F>::HasBridge)
+        VfcAttribute<&T::Bridge>(*c, "Bridge", "Настройки канала сопряжения", {.Reference = vfcRefOwned});
     if constexpr (F::HasLine)
         VfcAttribute<&T::Line>(*c, "Line", "Настройки телефонной линии", {.Reference = vfcRefOwned});
     VfcAttribute<&T::NearAlarmEventEnabled>(*c, "NearAlarmEventEnabled", "Предтревога по зоне с задержкой");
@@ -228,6 +230,8 @@ void TVfhPanelT<F>::RegisterAttributes(TVfcMetadataClass* c)
     TVfcMetadataAttributeEditorStatic::Create(*sms, *c, new TVfhEditorDigitsCode(6));
     TVfcMetadataAttributeRestriction::Create(*sms, *c,
                                              TVfcAttributeCheckEvent::FromFunction<&TVfhEditorDigitsCode::Refuse6>());
+    if constexpr (TVfhPanelTables<F>::HasBridge)
+        VfcAttribute<&T::SystemAccountOnly>(*c, "SystemAccountOnly", "Только системный аккаунт");
     VfcAttribute<&T::SystemEventCounterEnabled>(*c, "SystemEventCounterEnabled",
                                                 "Включить счетчик для системных событий");
     VfcAttribute<&T::SystemEventCounterResetTime>(*c, "SystemEventCounterResetTime",
@@ -291,6 +295,7 @@ template <class F>
 void TVfhPanelExpansionJorralT<F>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelExpansionJorralT<F>;
+    if constexpr (!TVfhPanelTables<F>::KeypadSettings) return;
     VfcAttribute<&T::AlarmBuzzerEnabled>(*c, "AlarmBuzzerEnabled", "Сигнал при тревоге");
     VfcAttribute<&T::ConnectionControlEnabled>(*c, "ConnectionControlEnabled", "Контроль связи");
     VfcAttribute<&T::ExitBuzzerEnabled>(*c, "ExitBuzzerEnabled", "Сигнал при задержке на выход");
@@ -341,7 +346,7 @@ void TVfhPanelExpansionOutputsT<F, Type, MaxId, Outputs>::InitializeDefaults(TVf
     TVfhNativeDevice::InitializeDefaults(client);
     if (!client) return;
     for (std::int32_t id = FirstOutput(this->Id); id <= LastOutput(this->Id); ++id)
-        F::Output::Create(client, this, id, std::string(), 2);
+        F::Output::Create(client, this, id, std::string(), TVfhPanelTables<F>::ModuleOutputReaction);
 }
 
 template <class F>
@@ -381,6 +386,14 @@ void TVfhPanelExpansionKalvetT<F>::RegisterAttributes(TVfcMetadataClass* c)
                                  {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(250))});
     VfcAttribute<&T::WaitTimeout>(*c, "WaitTimeout", "Ожидание ответа",
                                   {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(250))});
+}
+
+template <class F>
+void TVfhPanelExpansionNorvathT<F>::ValidateTestPeriodGprs(TObject*, TObject* instance, std::string& text)
+{
+    const std::int64_t seconds =
+        static_cast<TVfhPanelExpansionNorvathT<F>*>(instance)->TestPeriodGprs.ToInt64(TVfcDurationUnits::Seconds);
+    if (seconds != 0 && seconds < 10) text = SVfcEditorValueOutOfBounds;
 }
 
 template <class F>
@@ -432,8 +445,16 @@ void TVfhPanelExpansionNorvathT<F>::RegisterAttributes(TVfcMetadataClass* c)
                                   {.Editor = TVfcEditorIntegerLine::CreateRange(1025, 65535)});
     VfcAttribute<&T::Sim1>(*c, "Sim1", "SIM1", {.Reference = vfcRefOwned});
     VfcAttribute<&T::Sim2>(*c, "Sim2", "SIM2", {.Reference = vfcRefOwned});
-    VfcAttribute<&T::TestPeriodGprs>(*c, "TestPeriodGprs", "Тестовый период по GPRS",
-                                     {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(250))});
+    if constexpr (TVfhPanelTables<F>::GprsTestMayBeOff) {
+        // 0 switches the test off; a period, when set, is 10 s at least.
+        auto* period = VfcAttribute<&T::TestPeriodGprs>(*c, "TestPeriodGprs", "Тестовый период по GPRS",
+                                                        {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
+        TVfcMetadataAttributeValidation::Create(
+            *period, *c, TVfcAttributeValidationEvent::FromFunction<&T::ValidateTestPeriodGprs>());
+    } else {
+        VfcAttribute<&T::TestPeriodGprs>(*c, "TestPeriodGprs", "Тестовый период по GPRS",
+                                         {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(250))});
+    }
     VfcAttribute<&T::WaitTimeout>(*c, "WaitTimeout", "Ожидание ответа",
                                   {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(30))});
 }
@@ -654,6 +675,28 @@ void TVfhEditorPanelExpansionLormandIdT<F>::Compute(TVfcIntegerLine& admitted)
 }
 
 template <class F>
+TVfhEditorPanelSoleLormandIdT<F>::TVfhEditorPanelSoleLormandIdT(TObject* client, TObject* instance)
+    : TVfhEditorRecomputedLine(client, instance,
+                               {&F::ExpansionLormand::StaticClassInfo(), &F::ExpansionIstrin::StaticClassInfo()})
+{
+}
+
+template <class F>
+void TVfhEditorPanelSoleLormandIdT<F>::Compute(TVfcIntegerLine& admitted)
+{
+    auto* module = static_cast<typename F::ExpansionLormand*>(Instance());
+    TVfcStorageAbstractClient* client = StorageClient();
+    admitted.AddInterval(1, F::ModuleIds.WiredZone);
+    for (auto* other : VfhSelect<typename F::ExpansionLormand>(
+             client, [&](auto* m) { return m != module && m->Master == module->Master; }))
+        admitted.RemoveInterval(other->Id, other->Id);
+    for (auto* radio :
+         VfhSelect<typename F::ExpansionIstrin>(client, [&](auto* m) { return m->Master == module->Master; }))
+        if (radio->FirstZoneId >= F::PanelZones + 1 && radio->FirstZoneId <= F::LastZoneId)
+            admitted.RemoveInterval(1, 1);
+}
+
+template <class F>
 TVfhEditorPanelZoneIdT<F>::TVfhEditorPanelZoneIdT(TObject* client, TObject* instance)
     : TVfhEditorRecomputedLine(client, instance,
                                {&F::ExpansionLormand::StaticClassInfo(), &F::ExpansionIstrin::StaticClassInfo(),
@@ -856,7 +899,8 @@ template <class F>
 void TVfhEditorLookupPanelOutputReactionTroubleItemT<F>::GetItemText(const TVfcDataContainer& target, std::string& text)
 {
     const std::int32_t type = target.ToInteger();
-    text = type >= 0 && type < VfhTroubleTypeCount ? VfhTroubleTypeCaptions()[static_cast<std::size_t>(type)]
+    const auto& captions = TVfhPanelTables<F>::TroubleCaptions();
+    text = type >= 0 && std::size_t(type) < captions.size() ? captions[static_cast<std::size_t>(type)]
                                                    : std::to_string(type);
 }
 
@@ -869,7 +913,7 @@ std::int32_t TVfhEditorLookupPanelOutputReactionTroubleItemT<F>::GetItemOrder(co
 template <class F>
 void TVfhEditorLookupPanelOutputReactionTroubleItemT<F>::FillItems()
 {
-    for (std::uint8_t type = 0; type < VfhTroubleTypeCount; ++type)
+    for (std::uint8_t type = 0; type < TVfhPanelTables<F>::TroubleCaptions().size(); ++type)
         AddTarget(TVfcDataAccessorOrdinal8U::FromValue(type));
 }
 
@@ -1060,7 +1104,7 @@ TVfhNativeDevice* TVfhPanelOutputT<F>::GetManagedBy() const
 template <class F>
 std::string TVfhPanelOutputT<F>::GetDescription() const
 {
-    if (ReactionType == 13) return {};
+    if (ReactionType == TVfhPanelTables<F>::StatusReaction) return {};
     return VfhOutputDescription(Duration, SignalType, Inversed, AllowUserEditing);
 }
 
@@ -1070,7 +1114,7 @@ void TVfhPanelOutputT<F>::SetReactionType(TVfcStorageAbstractClient* client, std
     VFC_ASSERT(client);
     if (value == ReactionType) return;
     ReactionType = value;
-    VfhExcludeUnusedReactionLists(client, *this, value);
+    VfhExcludeUnusedReactionLists(client, *this, TVfhPanelTables<F>::ReactionClass(value));
     client->UpdateInstance(this);
 }
 
@@ -1159,7 +1203,7 @@ template <class F>
 TVfcEditor* ListKindEditor(TObject* instance, std::initializer_list<std::uint8_t> classes)
 {
     auto* output = static_cast<typename F::Output*>(instance);
-    const std::uint8_t reactionClass = VfhReactionClass(output->ReactionType);
+    const std::uint8_t reactionClass = TVfhPanelTables<F>::ReactionClass(output->ReactionType);
     for (std::uint8_t c : classes)
         if (c == reactionClass) return TVfcEditorLookup::CreateWithNames(0, 3, VfhListKindCaptions());
     return nullptr;
@@ -1204,7 +1248,7 @@ void TVfhPanelOutputT<F>::RegisterAttributes(TVfcMetadataClass* c)
         {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::TroublesKindEditor>(),
          .Captions = VfhListKindCaptions()});
     VfcAttribute<&T::ReactionType, &T::WriteReactionType>(*c, "ReactionType", "Тип реакции",
-                                                          {.Captions = VfhReactionTypeCaptions()});
+                                                          {.Captions = TVfhPanelTables<F>::ReactionCaptions()});
     VfcAttribute<&T::ReactionZonesType, &T::WriteReactionZonesType>(
         *c, "ReactionZonesType", "Реакция на зоны",
         {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::ZonesKindEditor>(),
@@ -1229,7 +1273,8 @@ void TVfhPanelOutputReactionTroubleBase<F>::RegisterAttributes(TVfcMetadataClass
 {
     using T = TVfhPanelOutputReactionTroubleBase<F>;
     VfcAttribute<&T::Output>(*c, "Output", "Выход", {.Reference = vfcRefCascadeUp});
-    VfcAttribute<&T::TroubleType>(*c, "TroubleType", "Неисправность", {.Captions = VfhTroubleTypeCaptions()});
+    VfcAttribute<&T::TroubleType>(*c, "TroubleType", "Неисправность",
+                                  {.Captions = TVfhPanelTables<F>::TroubleCaptions()});
 }
 
 template <class F>
@@ -1335,7 +1380,8 @@ void TVfhPanelSensorT<F>::SetZone(TVfcStorageAbstractClient* client, typename F:
     if (zone == Zone) return;
     Zone = zone;
     std::int32_t position = 0;
-    if (zone && zone->GetManagedBy() == Master) {
+    const bool radio = zone && zone->Device && zone->Device->InheritsFrom(F::ExpansionIstrin::StaticClassInfo());
+    if (zone && zone->GetManagedBy() == Master && (radio || !TVfhPanelTables<F>::SensorsInRadioZonesOnly)) {
         int taken = 0;
         for (auto* other : VfhSelect<typename F::Sensor>(
                  client, [&](typename F::Sensor* s) { return s != this && s->Master == Master && s->Zone == zone; }))
@@ -1492,10 +1538,9 @@ void TVfhPanelRemoteControlKeyT<F>::RegisterAttributes(TVfcMetadataClass* c)
     using namespace VfhMeta;
     auto* action = VfcAttribute<&T::Action, &T::WriteAction>(
         *c, "Action", "Реакция", {.Captions = VfhKeyActionCaptions(), .Flags = vfcAttrNoDefaultEditor});
-    // Arrival of a patrol and alarm cancel are shown but not offered.
     auto* lookup = new TVfcEditorLookup(1);
     std::int32_t order = 0;
-    for (std::uint8_t value : {0, 1, 2, 3, 4, 5, 6, 7, 10, 11})
+    for (std::uint8_t value : TVfhPanelTables<F>::KeyActionsOffered())
         lookup->AddItem(value, VfhKeyActionCaptions()[value], order++);
     TVfcMetadataAttributeEditorStatic::Create(*action, *c, lookup);
     VfcAttribute<&T::ActionSource>(
@@ -1904,10 +1949,11 @@ void TVfhPanelZoneT<F>::RegisterAttributes(TVfcMetadataClass* c)
     Editor(c, "Group", TVfcAttributeEditorEvent::FromFunction<&T::GroupEditor>());
     VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, 12)});
     auto* type = VfcAttribute<&T::ZoneType, &T::WriteZoneType>(
-        *c, "ZoneType", "Тип охранной зоны", {.Captions = VfhZoneTypeCaptions(), .Flags = vfcAttrNoDefaultEditor});
+        *c, "ZoneType", TVfhPanelTables<F>::ZoneTypeCaption,
+        {.Captions = VfhZoneTypeCaptions(), .Flags = vfcAttrNoDefaultEditor});
     auto* lookup = new TVfcEditorLookup();
     for (std::uint8_t value = 0; value < VfhZoneTypeCaptions().size(); ++value)
-        if (value != 16 && value != 22) lookup->AddItem(value, VfhZoneTypeCaptions()[value], value);
+        if (TVfhPanelTables<F>::OffersZoneType(value)) lookup->AddItem(value, VfhZoneTypeCaptions()[value], value);
     TVfcMetadataAttributeEditorStatic::Create(*type, *c, lookup);
     auto* managedBy = TVfcMetadataObjectAttribute::Create(
         *c, "ManagedBy", TVfcMetadataAttributeAccessorCalculated::Create(TGetter::Bind<&T::ReadManagedBy>()),
@@ -2006,6 +2052,8 @@ void VfhRegisterPanelFamilyMetadata(TVfcMetadataCatalogue& catalogue)
     module.template operator()<typename F::ExpansionPardel, &NoAttributes>();
     Class<typename F::Group, &F::Group::RegisterAttributes>(catalogue, "Раздел");
     Class<typename F::GroupsLinkage, &F::GroupsLinkage::RegisterAttributes>(catalogue, "Назначение ведущего раздела");
+    if constexpr (TVfhPanelTables<F>::HasBridge)
+        Class<typename F::Bridge, &TVfhPanelBridgeBase::RegisterAttributes>(catalogue, "Настройки канала сопряжения");
     if constexpr (F::HasLine)
         Class<typename F::Line, &TVfhPanelLineBase::RegisterAttributes>(catalogue, "Настройки телефонной линии");
     Class<typename F::Output, &F::Output::RegisterAttributes>(catalogue, "Выход");

@@ -117,6 +117,29 @@ private:
     std::unique_ptr<TVfcStorageCachingClient> FCaching;
 };
 
+// A module in a panel's expansion list, for a family of traits F.
+template <class F, class T>
+T* NewPanelModule(TPanelModel& m, typename F::Panel* panel, std::int32_t id)
+{
+    return m.InTransaction([&] { return F::Expansion::template Create<T>(m.Client, panel, id); });
+}
+// A radio expander in use, serving the zones first..last.
+template <class F>
+typename F::ExpansionIstrin* NewPanelWireless(TPanelModel& m, typename F::Panel* panel, std::int32_t id,
+                                              std::int32_t first, std::int32_t last)
+{
+    auto* module = NewPanelModule<F, typename F::ExpansionIstrin>(m, panel, id);
+    m.SetInt(module, "UseOption", 1);
+    m.SetInt(module, "FirstZoneId", first);
+    m.SetInt(module, "LastZoneId", last);
+    return module;
+}
+template <class F>
+typename F::Zone* NewPanelZone(TPanelModel& m, typename F::Group* group, std::int32_t id, std::uint8_t type)
+{
+    return m.InTransaction([&] { return F::Zone::Create(m.Client, group, id, type); });
+}
+
 // A module in a Cordane panel's expansion list.
 template <class T>
 T* NewCordaneModule(TPanelModel& m, TVfhCordane* panel, std::int32_t id)

@@ -179,15 +179,11 @@ class TVfhDelvan : public TVfhPanelT<TVfhDelvanTraits> {
 };
 
 // The wired-zone module's number: 1 alone, and not while a radio expander of
-// the panel serves zones from 5 on. Unlike the first family's, a module that
-// already carries zones gets no number of its own then.
-class TVfhEditorDelvanExpansionLormandId : public TVfhEditorRecomputedLine {
+// the panel serves zones from 5 on.
+class TVfhEditorDelvanExpansionLormandId : public TVfhEditorPanelSoleLormandIdT<TVfhDelvanTraits> {
     VEK_CLASS_IN(TVfhEditorDelvanExpansionLormandId, TVfcEditorIntegerLine, TVfhDelvanTraits::Unit)
 public:
-    TVfhEditorDelvanExpansionLormandId(TObject* client, TObject* instance);
-
-protected:
-    void Compute(TVfcIntegerLine& admitted) override;
+    using TVfhEditorPanelSoleLormandIdT::TVfhEditorPanelSoleLormandIdT;
 };
 template <>
 struct TVfhPanelLormandIdEditorOf<TVfhDelvanTraits> {

@@ -814,7 +814,7 @@ void TVfhElvostOutput::SetReactionType(TVfcStorageAbstractClient* client, std::u
     VFC_ASSERT(client);
     if (value == ReactionType) return;
     ReactionType = value;
-    VfhExcludeUnusedReactionLists(client, *this, value);
+    VfhExcludeUnusedReactionLists(client, *this, VfhReactionClass(value));
     client->UpdateInstance(this);
 }
 

@@ -14,6 +14,14 @@ std::vector<TVfhLayoutColumn> VfhLayoutLines(std::initializer_list<const char*> 
     return lines;
 }
 
+std::vector<TVfhLayoutColumn> VfhLayoutRows(std::span<const TVfhLayoutRow> rows)
+{
+    std::vector<TVfhLayoutColumn> lines;
+    for (const TVfhLayoutRow& row : rows)
+        lines.push_back({.Expression = row.Path ? row.Path : "", .Row = row.Row, .Caption = row.Caption});
+    return lines;
+}
+
 std::vector<TVfhLayoutColumn> VfhLayoutAssociation(const std::string& path)
 {
     return {{.Expression = path + ".[Id]", .Col = 0, .Width = 10, .SortingIndex = 0},

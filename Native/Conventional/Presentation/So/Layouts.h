@@ -10,6 +10,7 @@
 // class (the model name of an expansion module).
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,14 @@ struct TVfhLayoutView {
 // first row given.
 std::vector<TVfhLayoutColumn> VfhLayoutLines(std::initializer_list<const char*> expressions,
                                              std::int32_t firstRow = 0);
+// A card's lines by row: an expression (nil: a section heading) and its
+// caption (nil: the attribute's), for cards whose rows leave gaps.
+struct TVfhLayoutRow {
+    std::int32_t Row;
+    const char* Path;
+    const char* Caption;
+};
+std::vector<TVfhLayoutColumn> VfhLayoutRows(std::span<const TVfhLayoutRow> rows);
 // The two columns of an association table: the associated object's "Id" (width
 // 10, sorted ascending) and its "Name" (width 90), for a path such as "$.[Group]".
 std::vector<TVfhLayoutColumn> VfhLayoutAssociation(const std::string& path);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Native/Conventional/Application/Panels.h"
 #include "Native/Conventional/Presentation/So/Layouts.h"
 
 namespace Vek {
@@ -17,6 +18,19 @@ struct TVfhPanelGenericLayoutIds {
     // The PIN card of the users who have a code alone.
     std::int32_t CodeUserBar, CodeUserItem, CodeUserGrid;
 };
+
+// The wireless-zone receiver's card.
+template <class F>
+TVfhLayoutGrid VfhPanelIstrinLayoutGrid(std::int32_t id)
+{
+    return {.Id = id,
+            .Class = &F::ExpansionIstrin::StaticClassInfo(),
+            .Caption = "{class}",
+            .Behaviour = 1,
+            .Columns = VfhLayoutLines({"$.[FirmwareVersion]", "$.[Serial]", "$.[UseOption]", "$.[FirstZoneId]",
+                                       "$.[LastZoneId]"}),
+            .Frame = "{class} {panel}"};
+}
 
 // Stores them (inside the caller's transaction), captions with the panel model.
 template <class F>
@@ -105,9 +119,11 @@ void VfhPanelStoreGenericLayouts(TVfcStorageAbstractClient& client, const TVfhPa
                     .Class = &F::ExpansionJorral::StaticClassInfo(),
                     .Caption = "{class}",
                     .Behaviour = 1,
-                    .Columns = VfhLayoutLines({"$.[FirmwareVersion]", "$.[Serial]", "$.[Group]",
-                                               "$.[ConnectionControlEnabled]", "$.[ExitBuzzerEnabled]",
-                                               "$.[AlarmBuzzerEnabled]"}),
+                    .Columns = TVfhPanelTables<F>::KeypadSettings
+                                   ? VfhLayoutLines({"$.[FirmwareVersion]", "$.[Serial]", "$.[Group]",
+                                                     "$.[ConnectionControlEnabled]", "$.[ExitBuzzerEnabled]",
+                                                     "$.[AlarmBuzzerEnabled]"})
+                                   : VfhLayoutLines({"$.[FirmwareVersion]", "$.[Serial]"}),
                     .Frame = "{class} {panel}"},
                    {.Id = ids.KalvetGrid,
                     .Class = &F::ExpansionKalvet::StaticClassInfo(),
@@ -115,13 +131,7 @@ void VfhPanelStoreGenericLayouts(TVfcStorageAbstractClient& client, const TVfhPa
                     .Behaviour = 1,
                     .Columns = kalvet,
                     .Frame = "{class} {panel}"},
-                   {.Id = ids.IstrinGrid,
-                    .Class = &F::ExpansionIstrin::StaticClassInfo(),
-                    .Caption = "{class}",
-                    .Behaviour = 1,
-                    .Columns = VfhLayoutLines({"$.[FirmwareVersion]", "$.[Serial]", "$.[UseOption]",
-                                               "$.[FirstZoneId]", "$.[LastZoneId]"}),
-                    .Frame = "{class} {panel}"},
+                   VfhPanelIstrinLayoutGrid<F>(ids.IstrinGrid),
                    {.Id = ids.NorvathGrid,
                     .Class = &F::ExpansionNorvath::StaticClassInfo(),
                     .Caption = "Настройки GPRS",
@@ -144,6 +154,31 @@ void VfhPanelStoreGenericLayouts(TVfcStorageAbstractClient& client, const TVfhPa
                     .Behaviour = 1,
                     .Columns = VfhLayoutLines({"$.[TypeCaption]", "$.[Serial]", "$.[Zone]", "$.[InZoneId]"}, 1)}}},
         panel);
+}
+
+// The seven unit-list views of a panel's folders, stored at ids first to
+// first + 6: modules, groups, outputs, key fobs, sensors, users, zones.
+template <class F>
+void VfhPanelStoreUnitListViews(TVfcStorageAbstractClient& client, std::int32_t first)
+{
+    VfhStoreLayoutViews(
+        client,
+        {{first, &F::Expansion::StaticClassInfo(), "Модули расширения",
+          {{"$.[Id]", 10}, {"$.[Caption]", 30}, {"$.[Serial]", 60}}},
+         {first + 1, &F::Group::StaticClassInfo(), "Разделы (группы)",
+          {{"$.[Id]", 5}, {"$.[Name]", 20}, {"$.[Account]", 10}, {"$.[ZonesCount]", 10}, {"$.[EnterTimeout]", 0},
+           {"$.[ExitTimeout]", 0}}},
+         {first + 3, &F::RemoteControl::StaticClassInfo(), "Брелоки",
+          {{"$.[Id]", 10}, {"$.[TypeCaption]", 30}, {"$.[Serial]", 50}}},
+         {first + 4, &F::Sensor::StaticClassInfo(), "Датчики",
+          {{"$.[Id]", 10}, {"$.[TypeCaption]", 20}, {"$.[Serial]", 30}, {"$.[Zone]", 30}, {"$.[InZoneId]", 10}}},
+         {first + 2, &F::Output::StaticClassInfo(), "Выходы",
+          {{"$.[Id]", 8}, {"$.[Name]", 23}, {"$.[ReactionType]", 23}, {"$.[Description]", 23},
+           {"$.[Device]", 23, "Модуль"}}},
+         {first + 5, &F::User::StaticClassInfo(), "Пользователи и SMS информирование", {{"$.[Id]", 10}, {"$.[Name]", 90}}},
+         {first + 6, &F::Zone::StaticClassInfo(), "Зоны",
+          {{"$.[Id]", 10}, {"$.[Name]", 30}, {"$.[Group].[Id]", 10, "Раздел"}, {"$.[ZoneType]", 30},
+           {"$.[Device]", 20, "Модуль"}}}});
 }
 
 } // namespace Vek

@@ -8,14 +8,8 @@ namespace Vek {
 
 namespace {
 
-struct TLine {
-    std::int32_t Row;
-    const char* Path;  // nil: a section heading
-    const char* Caption;
-};
-
 // The settings card: row 29 stays free, as the layout has always had it.
-constexpr TLine kSettings[] = {
+constexpr TVfhLayoutRow kSettings[] = {
     {0, "$.[Account]", "Пультовой номер (аккаунт)"},
     {1, "$.[FullExitTimeout]", nullptr},
     {2, "$.[FastExitAllowed]", nullptr},
@@ -71,9 +65,7 @@ void TVfhDelvanSoForms::DefineConfigurations(TVfcStorageAbstractClient& client)
                  SensorGrid, CodeUserBar, CodeUserItem, CodeUserGrid},
         panel);
 
-    std::vector<TVfhLayoutColumn> settings;
-    for (const TLine& line : kSettings)
-        settings.push_back({.Expression = line.Path ? line.Path : "", .Row = line.Row, .Caption = line.Caption});
+    const std::vector<TVfhLayoutColumn> settings = VfhLayoutRows(kSettings);
     VfhStoreLayout(client,
                    {.Frame = "{panel}",
                     .BarId = SettingsBar,
