@@ -183,6 +183,61 @@ enum TVfhOutputRules : std::uint8_t {
     vfhOutputRulesAll = 2,     // reaction type resets the lists; every list kind deletes
 };
 
+// ---------------------------------------------------------------- family knobs
+//
+// What later families state in their traits and the first ones leave out:
+// each knob falls back to the first families' value when a traits type does
+// not name it.
+
+// Name fields' length.
+template <class F>
+constexpr std::int32_t VfhNameLength()
+{
+    if constexpr (requires { F::NameLength; }) return F::NameLength;
+    else return 12;
+}
+// The reaction types with the lists each uses, and the trouble types.
+template <class F>
+const std::vector<std::string>& VfhFamilyReactionCaptions()
+{
+    if constexpr (requires { F::ReactionTypeCaptions(); }) return F::ReactionTypeCaptions();
+    else return VfhReactionTypeCaptions();
+}
+template <class F>
+std::uint8_t VfhFamilyReactionClass(std::uint8_t reactionType) noexcept
+{
+    if constexpr (requires { F::ReactionClass(reactionType); }) return F::ReactionClass(reactionType);
+    else return VfhReactionClass(reactionType);
+}
+// Reaction types whose output shows no description.
+template <class F>
+bool VfhFamilyReactionUndescribed(std::uint8_t reactionType) noexcept
+{
+    if constexpr (requires { F::ReactionUndescribed(reactionType); }) return F::ReactionUndescribed(reactionType);
+    else return reactionType == 13;
+}
+template <class F>
+const std::vector<std::string>& VfhFamilyTroubleCaptions()
+{
+    if constexpr (requires { F::TroubleTypeCaptions(); }) return F::TroubleTypeCaptions();
+    else return VfhTroubleTypeCaptions();
+}
+// Every zone number lies on the panel itself (radio panels: a zone is bound to
+// a sensor, not made by a module).
+template <class F>
+constexpr bool VfhZonesOnPanel()
+{
+    if constexpr (requires { F::ZonesOnPanel; }) return F::ZonesOnPanel;
+    else return false;
+}
+// The zone types the zone-type editor offers.
+template <class F>
+bool VfhZoneTypeOffered(std::uint8_t type) noexcept
+{
+    if constexpr (requires { F::ZoneTypeOffered(type); }) return F::ZoneTypeOffered(type);
+    else return type != 16 && type != 22;
+}
+
 // ---------------------------------------------------------------- settings objects
 
 class TVfhPanelEventsDeliveryBase : public TVfaObject {

@@ -856,8 +856,9 @@ template <class F>
 void TVfhEditorLookupPanelOutputReactionTroubleItemT<F>::GetItemText(const TVfcDataContainer& target, std::string& text)
 {
     const std::int32_t type = target.ToInteger();
-    text = type >= 0 && type < VfhTroubleTypeCount ? VfhTroubleTypeCaptions()[static_cast<std::size_t>(type)]
-                                                   : std::to_string(type);
+    const auto& captions = VfhFamilyTroubleCaptions<F>();
+    text = type >= 0 && std::size_t(type) < captions.size() ? captions[static_cast<std::size_t>(type)]
+                                                           : std::to_string(type);
 }
 
 template <class F>
@@ -869,7 +870,7 @@ std::int32_t TVfhEditorLookupPanelOutputReactionTroubleItemT<F>::GetItemOrder(co
 template <class F>
 void TVfhEditorLookupPanelOutputReactionTroubleItemT<F>::FillItems()
 {
-    for (std::uint8_t type = 0; type < VfhTroubleTypeCount; ++type)
+    for (std::uint8_t type = 0; type < VfhFamilyTroubleCaptions<F>().size(); ++type)
         AddTarget(TVfcDataAccessorOrdinal8U::FromValue(type));
 }
 
@@ -1012,7 +1013,7 @@ void TVfhPanelGroupT<F>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::FireDelayedZoneTimeout>(*c, "FireDelayedZoneTimeout",
                                              "Время задержки для типа зоны \"Пожарная с задержкой\"",
                                              {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(90))});
-    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, 12)});
+    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, VfhNameLength<F>())});
     VfcCalculatedAttribute<std::int32_t, &T::ReadZonesCount>(*c, "ZonesCount", "Количество зон");
 }
 
@@ -1060,7 +1061,7 @@ TVfhNativeDevice* TVfhPanelOutputT<F>::GetManagedBy() const
 template <class F>
 std::string TVfhPanelOutputT<F>::GetDescription() const
 {
-    if (ReactionType == 13) return {};
+    if (VfhFamilyReactionUndescribed<F>(ReactionType)) return {};
     return VfhOutputDescription(Duration, SignalType, Inversed, AllowUserEditing);
 }
 
@@ -1070,7 +1071,7 @@ void TVfhPanelOutputT<F>::SetReactionType(TVfcStorageAbstractClient* client, std
     VFC_ASSERT(client);
     if (value == ReactionType) return;
     ReactionType = value;
-    switch (VfhReactionClass(value)) {
+    switch (VfhFamilyReactionClass<F>(value)) {
     case 0:
         SetReactionZonesType(client, vfhListNone);
         SetReactionGroupsType(client, vfhListNone);
@@ -1176,7 +1177,7 @@ template <class F>
 TVfcEditor* ListKindEditor(TObject* instance, std::initializer_list<std::uint8_t> classes)
 {
     auto* output = static_cast<typename F::Output*>(instance);
-    const std::uint8_t reactionClass = VfhReactionClass(output->ReactionType);
+    const std::uint8_t reactionClass = VfhFamilyReactionClass<F>(output->ReactionType);
     for (std::uint8_t c : classes)
         if (c == reactionClass) return TVfcEditorLookup::CreateWithNames(0, 3, VfhListKindCaptions());
     return nullptr;
@@ -1211,7 +1212,7 @@ void TVfhPanelOutputT<F>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::AllowUserEditing>(*c, "AllowUserEditing", "Управление пользователем");
     VfcAttribute<&T::Duration>(*c, "Duration", "Время работы выхода",
                                {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
-    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, 12)});
+    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, VfhNameLength<F>())});
     VfcAttribute<&T::ReactionGroupsType, &T::WriteReactionGroupsType>(
         *c, "ReactionGroupsType", "Реакция на разделы",
         {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::GroupsKindEditor>(),
@@ -1221,7 +1222,7 @@ void TVfhPanelOutputT<F>::RegisterAttributes(TVfcMetadataClass* c)
         {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::TroublesKindEditor>(),
          .Captions = VfhListKindCaptions()});
     VfcAttribute<&T::ReactionType, &T::WriteReactionType>(*c, "ReactionType", "Тип реакции",
-                                                          {.Captions = VfhReactionTypeCaptions()});
+                                                          {.Captions = VfhFamilyReactionCaptions<F>()});
     VfcAttribute<&T::ReactionZonesType, &T::WriteReactionZonesType>(
         *c, "ReactionZonesType", "Реакция на зоны",
         {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::ZonesKindEditor>(),
@@ -1246,7 +1247,7 @@ void TVfhPanelOutputReactionTroubleBase<F>::RegisterAttributes(TVfcMetadataClass
 {
     using T = TVfhPanelOutputReactionTroubleBase<F>;
     VfcAttribute<&T::Output>(*c, "Output", "Выход", {.Reference = vfcRefCascadeUp});
-    VfcAttribute<&T::TroubleType>(*c, "TroubleType", "Неисправность", {.Captions = VfhTroubleTypeCaptions()});
+    VfcAttribute<&T::TroubleType>(*c, "TroubleType", "Неисправность", {.Captions = VfhFamilyTroubleCaptions<F>()});
 }
 
 template <class F>
@@ -1640,6 +1641,10 @@ template <class F>
 void TVfhPanelUserT<F>::ValidateCode(TObject* client, TObject* instance, std::string& text)
 {
     auto* user = static_cast<typename F::User*>(instance);
+    if constexpr (requires { F::CheckUserCode(VfhMeta::Client(client), user); }) {
+        text = F::CheckUserCode(VfhMeta::Client(client), user);
+        return;
+    }
     std::vector<std::string> others;
     for (auto* other : VfhSelect<typename F::User>(
              VfhMeta::Client(client), [&](typename F::User* u) { return u != user && u->Device == user->Device; }))
@@ -1658,7 +1663,11 @@ template <class F>
 TVfcEditor* TVfhPanelUserT<F>::RightEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
 {
     auto* user = static_cast<typename F::User*>(instance);
-    if (user->Id == Admin || user->Id == Engineer) return nullptr;
+    if constexpr (requires { F::UserRightsFixed(user->Id); }) {
+        if (F::UserRightsFixed(user->Id)) return nullptr;
+    } else if (user->Id == Admin || user->Id == Engineer) {
+        return nullptr;
+    }
     return new TVfcEditorBoolean();
 }
 
@@ -1714,7 +1723,7 @@ void TVfhPanelUserT<F>::RegisterAttributes(TVfcMetadataClass* c)
         *c, "GroupsControlType", "Управление разделами",
         {.Captions = VfhListKindCaptions(), .Flags = vfcAttrNoDefaultEditor});
     Editor(c, "GroupsControlType", TVfcAttributeEditorEvent::FromFunction<&T::ControlKindEditor>());
-    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, 12)});
+    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, VfhNameLength<F>())});
     VfcAttribute<&T::OutputsControlType, &T::WriteOutputsControlType>(
         *c, "OutputsControlType", "Управление выходами",
         {.Captions = VfhListKindCaptions(), .Flags = vfcAttrNoDefaultEditor});
@@ -1748,6 +1757,9 @@ bool TVfhPanelZoneT<F>::FindManagingDevice(TVfcStorageAbstractClient* client, ty
         device = panel;
         return device != nullptr;
     }
+    if constexpr (VfhZonesOnPanel<F>()) {
+        return false;
+    } else {
     for (TObject* instance : client->GetInstances(F::ExpansionIstrin::StaticClassInfo())) {
         auto* module = static_cast<typename F::ExpansionIstrin*>(instance);
         if (module->Master == panel && module->FirstZoneId <= id && module->LastZoneId >= id) {
@@ -1766,6 +1778,7 @@ bool TVfhPanelZoneT<F>::FindManagingDevice(TVfcStorageAbstractClient* client, ty
         }
     }
     return false;
+    }
 }
 
 template <class F>
@@ -1885,9 +1898,13 @@ void TVfhPanelZoneT<F>::ReadManagedBy(TObject*, TVfcDataContainer& value)
 }
 
 template <class F>
-TVfcEditor* TVfhPanelZoneT<F>::IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*)
+TVfcEditor* TVfhPanelZoneT<F>::IdEditor(TObject*, TObject* client, TObject* instance,
+                                        [[maybe_unused]] const TVfcMetadataAttribute* attribute)
 {
-    return TVfhEditorRecomputedLine::Create<TVfhEditorPanelZoneIdT<F>>(client, instance);
+    if constexpr (VfhZonesOnPanel<F>())
+        return TVfcEditorIntegerAttributeExclusive::Create(client, instance, *attribute, 1, F::PanelZones);
+    else
+        return TVfhEditorRecomputedLine::Create<TVfhEditorPanelZoneIdT<F>>(client, instance);
 }
 
 template <class F>
@@ -1907,12 +1924,12 @@ void TVfhPanelZoneT<F>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::Attributes>(*c, "Attributes", "Атрибуты зоны", {.Reference = vfcRefOwned});
     VfcAttribute<&T::Group>(*c, "Group", "Раздел", {.Reference = vfcRefCascadeUp});
     Editor(c, "Group", TVfcAttributeEditorEvent::FromFunction<&T::GroupEditor>());
-    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, 12)});
+    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, VfhNameLength<F>())});
     auto* type = VfcAttribute<&T::ZoneType, &T::WriteZoneType>(
         *c, "ZoneType", "Тип охранной зоны", {.Captions = VfhZoneTypeCaptions(), .Flags = vfcAttrNoDefaultEditor});
     auto* lookup = new TVfcEditorLookup();
     for (std::uint8_t value = 0; value < VfhZoneTypeCaptions().size(); ++value)
-        if (value != 16 && value != 22) lookup->AddItem(value, VfhZoneTypeCaptions()[value], value);
+        if (VfhZoneTypeOffered<F>(value)) lookup->AddItem(value, VfhZoneTypeCaptions()[value], value);
     TVfcMetadataAttributeEditorStatic::Create(*type, *c, lookup);
     auto* managedBy = TVfcMetadataObjectAttribute::Create(
         *c, "ManagedBy", TVfcMetadataAttributeAccessorCalculated::Create(TGetter::Bind<&T::ReadManagedBy>()),

@@ -1,0 +1,116 @@
+#include "Native/Conventional/Application/Wireless.h"
+
+#include <algorithm>
+
+#include "Frameworks/Core/Metadata/Attributes.h"
+
+namespace Vek {
+
+TVfhWirelessKind VfhWirelessKindOf(std::span<const TVfhWirelessTypeCode> table, std::uint32_t code) noexcept
+{
+    for (const TVfhWirelessTypeCode& entry : table)
+        if (entry.Code == code) return entry.Kind;
+    return TVfhWirelessKind::None;
+}
+
+bool VfhWirelessAddressKind(const std::array<std::uint8_t, 6>& address, std::span<const TVfhWirelessTypeCode> table,
+                            std::uint8_t& typeCode, TVfhWirelessKind& kind) noexcept
+{
+    typeCode = 0;
+    kind = TVfhWirelessKind::None;
+    if (address[0] != 0 || address[1] != 8) return false;
+    typeCode = address[2];
+    kind = VfhWirelessKindOf(table, typeCode);
+    return kind != TVfhWirelessKind::None;
+}
+
+const std::vector<std::string>& VfhWirelessReactionTypeCaptions()
+{
+    static const std::vector<std::string> captions{"Пользовательский",
+                                                   "Охранно-пожарная тревога",
+                                                   "Охранная тревога",
+                                                   "Пожарная тревога",
+                                                   "Тревога в зонах",
+                                                   "Нарушение шлейфов",
+                                                   "Тревога или нарушение шлейфов",
+                                                   "Неисправность",
+                                                   "Постановка/Снятие",
+                                                   "Подтверждение постановки",
+                                                   "Тихая тревога",
+                                                   "Обход зоны",
+                                                   "Неисправность пожарной зоны",
+                                                   "Клапан",
+                                                   "Отключен",
+                                                   "Статус"};
+    return captions;
+}
+
+std::uint8_t VfhWirelessReactionClass(std::uint8_t reactionType) noexcept
+{
+    static constexpr std::uint8_t classes[] = {0, 3, 3, 3, 3, 3, 3, 2, 1, 1, 0, 3, 3, 3, 0, 1};
+    return reactionType < std::size(classes) ? classes[reactionType] : 0;
+}
+
+const std::vector<std::string>& VfhWirelessTroubleTypeCaptions()
+{
+    static const std::vector<std::string> captions{"Вскрытие бокса ППК",
+                                                   "Вскрытие беспроводного датчика",
+                                                   "Вскрытие клавиатуры",
+                                                   "Вскрытие модуля",
+                                                   "Отсутствие сети 220В",
+                                                   "Аккумулятор разряжен",
+                                                   "Неисправность связи",
+                                                   "Неисправность клавиатуры",
+                                                   "Неисправность модуля",
+                                                   "Неисправность датчика",
+                                                   "Неисправность батареи датчика"};
+    return captions;
+}
+
+bool VfhWirelessZoneTypeOffered(std::uint8_t type) noexcept { return type != 16 && type != 21 && type != 22; }
+
+bool VfhIsGroupAction(std::uint8_t action) noexcept
+{
+    return action == 1 || action == 2 || action == 7 || action == 10 || action == 11;
+}
+
+std::string VfhUserCodeLengthMessage()
+{
+    std::string text(SVfhUserCodeLength);
+    text.replace(text.find("%d"), 2, "6");
+    return text;
+}
+
+TVfcEditor* VfhCreateSelectionTypeLookup()
+{
+    auto* lookup = new TVfcEditorLookup(1);
+    const auto& captions = VfhListKindCaptions();
+    lookup->AddItem(vfhListAll, captions[vfhListAll], 0);
+    lookup->AddItem(vfhListNone, captions[vfhListNone], 1);
+    lookup->AddItem(vfhListOnlyListed, captions[vfhListOnlyListed], 2);
+    return lookup;
+}
+
+void TVfhVisualizerHiddenCode::Visualize(TVfcDataContainer& value)
+{
+    const std::string& text = TVfcDataAccessorString::GetValue(value);
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c == 'F' || c == 'f'; })) return;
+    value = TVfcDataAccessorString::FromValue(std::string(text.size(), '*'));
+}
+
+void TVfhWirelessUserPhoneNumberBase::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhWirelessUserPhoneNumberBase;
+    VfcAttribute<&T::AlarmCallBreak>(*c, "AlarmCallBreak", "Звонок при тревоге");
+    VfcAttribute<&T::Number>(*c, "Number", "№ телефона (международный формат)",
+                             {.Editor = new TVfcEditorStringMasked("(\\+{0,1}\\d{10,16})?")});
+    VfcAttribute<&T::SendEventsAlarmRestore>(*c, "SendEventsAlarmRestore", "Отправка тревожных извещений");
+    VfcAttribute<&T::SendEventsArmDisarm>(*c, "SendEventsArmDisarm", "Отправка постановок/снятий");
+    VfcAttribute<&T::SendEventsSystem>(*c, "SendEventsSystem", "Отправка системных извещений");
+    VfcAttribute<&T::SmsArmAllowed>(*c, "SmsArmAllowed", "Удаленная постановка");
+    VfcAttribute<&T::SmsDisarmAllowed>(*c, "SmsDisarmAllowed", "Удаленное снятие");
+    VfcAttribute<&T::SmsManagementAllowed>(*c, "SmsManagementAllowed", "Удаленное управление");
+    VfcAttribute<&T::SmsGetStateAllowed>(*c, "SmsGetStateAllowed", "Удаленный опрос");
+}
+
+} // namespace Vek
