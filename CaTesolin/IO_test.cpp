@@ -1,0 +1,175 @@
+// The Tesolin memory image: what the generator writes for a model, what the
+// parser makes of an image, and that the two agree.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "CaTesolin/TesolinImageFixture.h"
+#include "Frameworks/Core/Rtl/Exceptions.h"
+
+namespace Vek::Testing {
+namespace {
+
+using namespace VfhTesolinImage;
+
+TImage Bytes(const TImage& image, std::uint32_t at, std::size_t count)
+{
+    return TImage(image.begin() + at, image.begin() + at + count);
+}
+TImage Repeat(std::uint8_t b, std::size_t n) { return TImage(n, b); }
+TImage Join(std::initializer_list<TImage> parts)
+{
+    TImage all;
+    for (const TImage& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+TEST(TesolinImage, ANewPanelGivesTheGoldenImage)
+{
+    TTesolinImageModel m;
+    const TImage image = m.Generate();
+    // Zones 1-4: entry/exit, corridor with forced arm, two without delay.
+    EXPECT_EQ(Bytes(image, 0x002F, 12), (TImage{0x81, 0, 0, 0xA3, 0, 0, 0x82, 0, 0, 0x82, 0, 0}));
+    EXPECT_EQ(Bytes(image, 0x002F + 12, 3), (TImage{0, 0, 0}));
+    // The administrator: code 905162, in use, all rights, every group and output.
+    EXPECT_EQ(Bytes(image, Users.Record(100), 20),
+              Join({Repeat(0xFF, 5), {0x90, 0x51, 0x62, 0x01, 0x7F, 0x07}, Repeat(0xFF, 8), {0xE0}}));
+    for (std::uint32_t n : {1u, 50u, 99u})
+        EXPECT_EQ(Bytes(image, Users.Record(n), 20),
+                  Join({Repeat(0xFF, 8), {0x00, 0x33, 0x07}, Repeat(0xFF, 4), Repeat(0x00, 5)}))
+            << n;
+    EXPECT_EQ(Bytes(image, RelayTable.Offset, 8), (TImage{0xFE, 0x00, 0xFE, 0x01, 0xFE, 0x02, 0xFF, 0xFF}));
+    EXPECT_EQ(Bytes(image, 0x300B, 2), (TImage{0xE3, 0x04}));
+    EXPECT_EQ(image[Outputs.Record(4)], 0x1F);
+    EXPECT_EQ(image[Outputs.Record(3)] & 0x1F, 31);
+    EXPECT_EQ(Bytes(image, 0x000E, 3), (TImage{0x21, 0x30, 0x46}));
+    EXPECT_EQ(image[0x2FB6], 0x01);  // arm confirmation by output 1
+    const TImage golden = ReadTesolinImageFile(TesolinDataDir() / "new-model.bin");
+    EXPECT_EQ(image, golden);
+}
+
+TEST(TesolinImage, SelectionsFillTheirAllPatterns)
+{
+    TTesolinImageModel m;
+    auto* output = m.Output(2);  // groups and zones
+    auto zones = [&] { return Bytes(m.Generate(), Outputs.Record(2) + 6, 13); };
+    EXPECT_EQ(zones(), Join({Repeat(0xFF, 12), {0xC0}}));
+    m.InTransaction([&] {
+        output->SetReactionZonesType(m.Client, vfhListAllButListed);
+        m.Client->AddInstance(std::make_unique<TVfhTesolinOutputReactionZone>(output, m.Zone(2)));
+    });
+    EXPECT_EQ(zones(), Join({{0xFD}, Repeat(0xFF, 11), {0xC0}}));
+    m.InTransaction([&] { output->SetReactionZonesType(m.Client, vfhListNone); });
+    EXPECT_EQ(zones(), Repeat(0x00, 13));
+
+    // A new "Неисправность" output reacts to every trouble: the word holds all.
+    auto* troubles = m.NewOutput(4, 7);
+    EXPECT_EQ(Bytes(m.Generate(), Outputs.Record(4) + 2, 2), (TImage{0xFF, 0xFF}));
+    m.Parse(m.Generate());
+    EXPECT_EQ(troubles->ReactionTroublesType, vfhListAll);
+}
+
+TEST(TesolinImage, CodesAndTimesAreWrittenAsTheDeviceKeepsThem)
+{
+    struct TCase {
+        std::uint16_t Minutes;
+        std::uint8_t Stored;
+    };
+    for (const TCase c : {TCase{15, 2}, TCase{25, 2}, TCase{35, 4}, TCase{180, 18}}) {
+        TTesolinImageModel m;
+        m.InTransaction([&] {
+            m.Panel->SystemEventCounterResetTime = MakeDuration(c.Minutes, TVfcDurationUnits::Minutes);
+            m.Client->UpdateInstance(m.Panel);
+        });
+        EXPECT_EQ(m.Generate()[8], c.Stored) << c.Minutes;
+    }
+    // A four-digit code is kept in plain and reads back with its F digits.
+    TTesolinImageModel m;
+    auto* user = m.InTransaction([&] {
+        auto* u = TVfhTesolinUser::Create(m.Client, m.Panel, 5);
+        u->Code = "1234";
+        m.Client->UpdateInstance(u);
+        return u;
+    });
+    const TImage image = m.Generate();
+    EXPECT_EQ(Bytes(image, Users.Record(5), 11),
+              Join({Repeat(0xFF, 5), {0x12, 0x34, 0xFF, 0x01}, {image[Users.Record(5) + 9]}, {0x07}}));
+    m.Parse(image);
+    EXPECT_EQ(user->Code, "1234FF");
+    EXPECT_EQ(user->CardCode, "");
+}
+
+TEST(TesolinImage, ARichModelComesBackByteForByte)
+{
+    TTesolinImageModel m;
+    m.BuildRich();
+    const TImage first = m.Generate();
+    TTesolinImageModel other;
+    other.Parse(first);
+    EXPECT_EQ(other.Generate(), first);
+    // Parsing into the same model keeps it as it is.
+    m.Parse(first);
+    EXPECT_EQ(m.Generate(), first);
+
+    EXPECT_EQ(other.All<TVfhTesolinExpansionSensorWireless>().size(), 3u);
+    EXPECT_EQ(other.All<TVfhTesolinExpansionPendant>().size(), 2u);
+    auto* fob = other.ById<TVfhTesolinExpansionPendant>(7);
+    ASSERT_NE(fob, nullptr);
+    EXPECT_EQ(fob->Serial, "00:08:83:A1:B2:16");
+    auto* cancel = other.Item<TVfhTesolinExpansionPendantButton>(fob, 4);
+    EXPECT_EQ(cancel->Action, 9);
+    EXPECT_EQ(cancel->ActionSource, other.Group(4));
+    EXPECT_EQ(other.Panel->CommunicatorGsm->Sim1->Login, "abcdefghijklmnopqrstuvwxyz012345");
+    EXPECT_EQ(other.Panel->FirmwareUpdateUrl, "ftp://user:pw@host.example:2121/dir/fw.bin");
+    EXPECT_EQ(other.Output(5)->ReactionType, 13);
+    EXPECT_EQ(other.Output(6)->Relay->Device->TypeId, 145);
+    EXPECT_EQ(other.Zone(5)->Input->Device->TypeId, 140);
+    EXPECT_EQ(other.User(1)->PhoneNumber->Number, "79012345671");
+}
+
+TEST(TesolinImage, TheParserRefusesOtherSizesAndSkipsWhatTheModelCannotHold)
+{
+    TTesolinImageModel m;
+    TImage image = m.Generate();
+    for (std::size_t size : {std::size_t(0), std::size_t(12333), std::size_t(12335)}) {
+        const TImage wrong(size, 0);
+        EXPECT_THROW(m.Parse(wrong), Exception) << size;
+    }
+    EXPECT_EQ(m.All<TVfhTesolinZone>().size(), 4u);
+
+    // A key fob numbered 210, a zone in group 40, a cancel button with a group.
+    TImage edited = image;
+    std::copy_n(std::begin(ExpansionEntry::Free), 7, edited.begin() + Expansions.Record(1));
+    edited[Expansions.Record(1)] = 209;
+    edited[Expansions.Record(1) + 1] = 131;
+    edited[Expansions.Record(2)] = 0;
+    edited[Expansions.Record(2) + 1] = 131;
+    edited[Fobs.Record(1) + 6] = 9;
+    edited[Fobs.Record(1) + 7] = 0;
+    edited[Zones.Record(3) + 2] = 39;
+    m.Parse(edited);
+    ASSERT_EQ(m.All<TVfhTesolinExpansionPendant>().size(), 1u);
+    auto* fob = m.All<TVfhTesolinExpansionPendant>()[0];
+    EXPECT_EQ(fob->Id, 1);
+    EXPECT_EQ(m.Item<TVfhTesolinExpansionPendantButton>(fob, 4)->ActionSource, m.Group(1));
+    EXPECT_EQ(m.Zone(3)->Group, m.Group(1));
+
+    // Every zone gone: every group goes with them.
+    for (std::uint32_t n = 1; n <= Zones.Count; ++n) std::fill_n(edited.begin() + Zones.Record(n), 3, 0);
+    m.Parse(edited);
+    EXPECT_TRUE(m.All<TVfhTesolinZone>().empty());
+    EXPECT_TRUE(m.All<TVfhTesolinGroup>().empty());
+}
+
+TEST(TesolinImage, NumbersOutsideTheirTablesAreRefusedBeforeAnythingIsWritten)
+{
+    TTesolinImageModel m;
+    m.NewExpansion<TVfhTesolinExpansionKeyboardCorvand>(17);
+    TImage image(ImageSize, 0xAA);
+    EXPECT_THROW(TVfhCaTesolinIOMemorymapGenerator::Generate(m.Client, m.Panel, image), EAssertionFailed);
+    EXPECT_TRUE(std::all_of(image.begin(), image.end(), [](std::uint8_t b) { return b == 0xAA; }));
+}
+
+} // namespace
+} // namespace Vek::Testing
