@@ -493,6 +493,7 @@ public:
 
 private:
     static void ValidateSerial(TObject* client, TObject* instance, std::string& text);
+    static void ValidateRemoteUserCode(TObject* client, TObject* instance, std::string& text);
     static void ValidateFirmwareUpdateUrl(TObject* client, TObject* instance, std::string& text);
     static TVfcEditor* ArmConfirmationOutputEditor(TObject*, TObject* client, TObject* instance,
                                                    const TVfcMetadataAttribute*);

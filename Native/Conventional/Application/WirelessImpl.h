@@ -1106,6 +1106,14 @@ void TVfhWirelessPanelT<W>::ValidateSerial(TObject*, TObject* instance, std::str
 }
 
 template <class W>
+void TVfhWirelessPanelT<W>::ValidateRemoteUserCode(TObject*, TObject* instance, std::string& text)
+{
+    text.clear();
+    if (TVfcDataAccessorString::Utf16Length(static_cast<TVfhWirelessPanelT*>(instance)->RemoteUserCode) != 6)
+        text = VfhUserCodeLengthMessage();
+}
+
+template <class W>
 void TVfhWirelessPanelT<W>::ValidateFirmwareUpdateUrl(TObject*, TObject* instance, std::string& text)
 {
     text.clear();
@@ -1219,6 +1227,8 @@ void TVfhWirelessPanelT<W>::RegisterAttributes(TVfcMetadataClass* c)
     TVfcMetadataAttributeEditorStatic::Create(*code, *c, new TVfhEditorDigitsCode(6));
     TVfcMetadataAttributeRestriction::Create(*code, *c,
                                              TVfcAttributeCheckEvent::FromFunction<&TVfhEditorDigitsCode::Refuse6>());
+    TVfcMetadataAttributeValidation::Create(*code, *c,
+                                            TVfcAttributeValidationEvent::FromFunction<&T::ValidateRemoteUserCode>());
     VfcAttribute<&T::RestoreEventsOnAlarmCancelEnabled>(*c, "RestoreEventsOnAlarmCancelEnabled",
                                                         "Отправка восстановлений после отмены тревоги");
     VfcAttribute<&T::SensorTroublesSendDelay>(*c, "SensorTroublesSendDelay",
