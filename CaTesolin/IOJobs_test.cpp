@@ -93,4 +93,9 @@ TEST_F(TesolinJobs, AFailedWriteKeepsTheModelAndARefusedModelMakesNoJob)
 }
 
 } // namespace
+
+// The typed suite of the wired families ends the connection on a write; this
+// family keeps it, so only the fixture is used.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PanelJobs);
+
 } // namespace Vek::Testing

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CaTesolin/TesolinImageFixture.h"
+#include "CaTesolin/TesolinSample.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 
 namespace Vek::Testing {
@@ -126,6 +127,20 @@ TEST(TesolinImage, ARichModelComesBackByteForByte)
     EXPECT_EQ(other.Output(6)->Relay->Device->TypeId, 145);
     EXPECT_EQ(other.Zone(5)->Input->Device->TypeId, 140);
     EXPECT_EQ(other.User(1)->PhoneNumber->Number, "79012345671");
+}
+
+TEST(TesolinImage, APanelFilledToItsLimitsComesBackByteForByte)
+{
+    TTesolinImageModel m;
+    m.InTransaction([&] { TesolinSample::Fill(m.Client, m.Panel); });
+    EXPECT_EQ(m.All<TVfhTesolinExpansion>().size(), 0u);  // only concrete classes are listed
+    const TImage first = m.Generate();
+    EXPECT_EQ(TVfhCaTesolinIOMemorymapGenerator::FindFreeDirectoryEntry(first), 224u);
+    TTesolinImageModel other;
+    other.Parse(first);
+    EXPECT_EQ(other.All<TVfhTesolinExpansionSensorWireless>().size(), 99u);
+    EXPECT_EQ(other.All<TVfhTesolinUser>().size(), 104u);
+    EXPECT_EQ(other.Generate(), first);
 }
 
 TEST(TesolinImage, TheParserRefusesOtherSizesAndSkipsWhatTheModelCannotHold)
