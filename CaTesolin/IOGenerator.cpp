@@ -351,8 +351,9 @@ private:
         for (auto* sensor : ExpansionsById<TVfhTesolinExpansionSensorWireless>()) {
             const std::uint32_t index = WriteEntry(sensor);
             const auto n = std::uint32_t(sensor->Id);
-            auto* zone = VfhWireless::First<TVfhTesolinZone>(
+            const auto bound = SelectById<TVfhTesolinZone>(
                 C, [&](TVfhTesolinZone* z) { return z->Input && z->Input->Device == sensor; });
+            TVfhTesolinZone* zone = bound.empty() ? nullptr : bound.front();
             W.Set(SensorZones.Field(n, SensorZone), zone ? std::uint32_t(zone->Id - 1) : 0xFF);
             for (auto* output : Select<TVfhTesolinOutput>(
                      C, [&](TVfhTesolinOutput* o) { return o->Relay && o->Relay->Device == sensor; })) {

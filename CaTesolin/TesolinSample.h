@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Native/Tesolin/Application/Tesolin.h"
 
 namespace Vek::TesolinSample {

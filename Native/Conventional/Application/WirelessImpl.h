@@ -23,7 +23,8 @@ T* First(TVfcStorageAbstractClient* client, Test&& test)
     return nullptr;
 }
 
-// The first instance of T whose Device is the device, in ascending Id.
+// The instance of T of the device with the lowest Id: "the first" group or
+// output is the same on every run, whatever order the store lists them in.
 template <class T>
 T* LowestOf(TVfcStorageAbstractClient* client, const TVfhNativeDevice* device)
 {
@@ -318,7 +319,7 @@ void TVfhWirelessPendantButtonT<W>::InitializeDefaults(TVfcStorageAbstractClient
     if (!client || (Id != 1 && Id != 2)) return;
     Action = Id == 1 ? 1 : 2;
     typename W::Panel* panel = GetPanel();
-    ActionSource = VfhWireless::First<typename W::Group>(client, [&](auto* g) { return g->Device == panel; });
+    ActionSource = VfhWireless::LowestOf<typename W::Group>(client, panel);
     VfhStore(client, this);
 }
 
@@ -348,10 +349,10 @@ void TVfhWirelessPendantButtonT<W>::SetAction(TVfcStorageAbstractClient* client,
     typename W::Panel* panel = GetPanel();
     if (VfhIsOutputAction(value)) {
         if (!ActionSource || !ActionSource->InheritsFrom(W::Output::StaticClassInfo()))
-            ActionSource = VfhWireless::First<typename W::Output>(client, [&](auto* o) { return o->Device == panel; });
+            ActionSource = VfhWireless::LowestOf<typename W::Output>(client, panel);
     } else if (VfhIsGroupAction(value)) {
         if (!ActionSource || !ActionSource->InheritsFrom(W::Group::StaticClassInfo()))
-            ActionSource = VfhWireless::First<typename W::Group>(client, [&](auto* g) { return g->Device == panel; });
+            ActionSource = VfhWireless::LowestOf<typename W::Group>(client, panel);
     } else {
         ActionSource = nullptr;
     }
