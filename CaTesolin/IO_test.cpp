@@ -127,6 +127,16 @@ TEST(TesolinImage, ARichModelComesBackByteForByte)
     EXPECT_EQ(other.Output(6)->Relay->Device->TypeId, 145);
     EXPECT_EQ(other.Zone(5)->Input->Device->TypeId, 140);
     EXPECT_EQ(other.User(1)->PhoneNumber->Number, "79012345671");
+
+    // A new panel's image read into the rich model: the groups, outputs and
+    // sensors that references still held go, and the model is a new panel's.
+    TTesolinImageModel fresh;
+    const TImage empty = fresh.Generate();
+    m.Parse(empty);
+    EXPECT_EQ(m.Generate(), empty);
+    EXPECT_TRUE(m.All<TVfhTesolinExpansionSensorWireless>().empty());
+    EXPECT_EQ(m.Panel->ArmGroupByCall, nullptr);
+    EXPECT_EQ(m.Panel->ArmConfirmationOutput, m.Output(1));
 }
 
 TEST(TesolinImage, APanelFilledToItsLimitsComesBackByteForByte)

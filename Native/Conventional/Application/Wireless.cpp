@@ -26,22 +26,13 @@ bool VfhWirelessAddressKind(const std::array<std::uint8_t, 6>& address, std::spa
 
 const std::vector<std::string>& VfhWirelessReactionTypeCaptions()
 {
-    static const std::vector<std::string> captions{"Пользовательский",
-                                                   "Охранно-пожарная тревога",
-                                                   "Охранная тревога",
-                                                   "Пожарная тревога",
-                                                   "Тревога в зонах",
-                                                   "Нарушение шлейфов",
-                                                   "Тревога или нарушение шлейфов",
-                                                   "Неисправность",
-                                                   "Постановка/Снятие",
-                                                   "Подтверждение постановки",
-                                                   "Тихая тревога",
-                                                   "Обход зоны",
-                                                   "Неисправность пожарной зоны",
-                                                   "Клапан",
-                                                   "Отключен",
-                                                   "Статус"};
+    // The wired panels' first thirteen, then the valve and "off"; status last.
+    static const std::vector<std::string> captions = [] {
+        const std::vector<std::string>& wired = VfhReactionTypeCaptions();
+        std::vector<std::string> texts(wired.begin(), wired.begin() + 13);
+        texts.insert(texts.end(), {"Клапан", "Отключен", wired[13]});
+        return texts;
+    }();
     return captions;
 }
 

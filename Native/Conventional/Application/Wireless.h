@@ -163,18 +163,26 @@ public:
     static void RegisterAttributes(TVfcMetadataClass* c);
 };
 
+// A radio device on mains power, with a tamper switch.
+template <class W, class Base>
+class TVfhWirelessMainsT : public Base {
+public:
+    using Base::Base;
+    TVfhNativeDeviceItemPower* Power = nullptr;
+    TVfhNativeDeviceItemTamper* Tamper = nullptr;
+    void InitializeDefaults(TVfcStorageAbstractClient* client) override;
+    static void RegisterAttributes(TVfcMetadataClass* c);
+};
+
 // An Ethernet or Wi-Fi module on the radio link.
 template <class W>
-class TVfhWirelessExpansionEthernetT : public W::ExpansionWireless {
+class TVfhWirelessExpansionEthernetT : public TVfhWirelessMainsT<W, typename W::ExpansionWireless> {
 public:
-    using W::ExpansionWireless::ExpansionWireless;
+    using TVfhWirelessMainsT<W, typename W::ExpansionWireless>::TVfhWirelessMainsT;
     std::int32_t DNS = 0;
     std::int32_t Gateway = 0;
     std::int32_t IPAddress = 0;
     std::int32_t IPMask = 0;
-    TVfhNativeDeviceItemPower* Power = nullptr;
-    TVfhNativeDeviceItemTamper* Tamper = nullptr;
-    void InitializeDefaults(TVfcStorageAbstractClient* client) override;
     static void RegisterAttributes(TVfcMetadataClass* c);
 };
 
@@ -308,12 +316,11 @@ private:
 
 // The radio repeater.
 template <class W>
-class TVfhWirelessTransmitterT : public TVfhWirelessFixedTypeT<typename W::ExpansionWireless, W::TransmitterTypeId> {
+class TVfhWirelessTransmitterT
+    : public TVfhWirelessFixedTypeT<TVfhWirelessMainsT<W, typename W::ExpansionWireless>, W::TransmitterTypeId> {
 public:
-    using TVfhWirelessFixedTypeT<typename W::ExpansionWireless, W::TransmitterTypeId>::TVfhWirelessFixedTypeT;
-    TVfhNativeDeviceItemPower* Power = nullptr;
-    TVfhNativeDeviceItemTamper* Tamper = nullptr;
-    void InitializeDefaults(TVfcStorageAbstractClient* client) override;
+    using TVfhWirelessFixedTypeT<TVfhWirelessMainsT<W, typename W::ExpansionWireless>,
+                                 W::TransmitterTypeId>::TVfhWirelessFixedTypeT;
     static void RegisterAttributes(TVfcMetadataClass* c);
 };
 
@@ -346,6 +353,7 @@ public:
 private:
     void WriteRelay(TObject* client, const TVfcDataContainer& value);
     void ReadExtendedCaption(TObject* client, TVfcDataContainer& value);
+    static TVfcEditor* IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute* attribute);
     static TVfcEditor* RelayEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
     static TVfcEditor* ReactionTypeEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
     static TVfcEditor* DurationEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);

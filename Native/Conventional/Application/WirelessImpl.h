@@ -154,14 +154,22 @@ void TVfhWirelessExpansionRadioT<W>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::Communicator>(*c, "Communicator", "Коммуникатор", {.Reference = vfcRefOwned});
 }
 
-template <class W>
-void TVfhWirelessExpansionEthernetT<W>::InitializeDefaults(TVfcStorageAbstractClient* client)
+template <class W, class Base>
+void TVfhWirelessMainsT<W, Base>::InitializeDefaults(TVfcStorageAbstractClient* client)
 {
-    W::ExpansionWireless::InitializeDefaults(client);
+    Base::InitializeDefaults(client);
     if (!client) return;
     Power = VfhWireless::OwnItem(client, this, Power);
     Tamper = VfhWireless::OwnItem(client, this, Tamper);
     VfhStore(client, this);
+}
+
+template <class W, class Base>
+void TVfhWirelessMainsT<W, Base>::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhWirelessMainsT<W, Base>;
+    VfcAttribute<&T::Power>(*c, "Power", "БП 220В", {.Reference = vfcRefOwned});
+    VfcAttribute<&T::Tamper>(*c, "Tamper", "Тампер", {.Reference = vfcRefOwned});
 }
 
 template <class W>
@@ -172,8 +180,7 @@ void TVfhWirelessExpansionEthernetT<W>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::Gateway>(*c, "Gateway", "IP адрес шлюза", {.Editor = new TVfcEditorIPAddress()});
     VfcAttribute<&T::IPAddress>(*c, "IPAddress", "IP адрес", {.Editor = new TVfcEditorIPAddress()});
     VfcAttribute<&T::IPMask>(*c, "IPMask", "Маска подсети", {.Editor = new TVfcEditorIPAddress()});
-    VfcAttribute<&T::Power>(*c, "Power", "БП 220В", {.Reference = vfcRefOwned});
-    VfcAttribute<&T::Tamper>(*c, "Tamper", "Тампер", {.Reference = vfcRefOwned});
+    TVfhWirelessMainsT<W, typename W::ExpansionWireless>::RegisterAttributes(c);
 }
 
 template <class W>
@@ -548,21 +555,9 @@ void TVfhWirelessSensorT<W>::RegisterAttributes(TVfcMetadataClass* c)
 }
 
 template <class W>
-void TVfhWirelessTransmitterT<W>::InitializeDefaults(TVfcStorageAbstractClient* client)
-{
-    W::ExpansionWireless::InitializeDefaults(client);
-    if (!client) return;
-    Power = VfhWireless::OwnItem(client, this, Power);
-    Tamper = VfhWireless::OwnItem(client, this, Tamper);
-    VfhStore(client, this);
-}
-
-template <class W>
 void TVfhWirelessTransmitterT<W>::RegisterAttributes(TVfcMetadataClass* c)
 {
-    using T = TVfhWirelessTransmitterT<W>;
-    VfcAttribute<&T::Power>(*c, "Power", "БП 220В", {.Reference = vfcRefOwned});
-    VfcAttribute<&T::Tamper>(*c, "Tamper", "Тампер", {.Reference = vfcRefOwned});
+    TVfhWirelessMainsT<W, typename W::ExpansionWireless>::RegisterAttributes(c);
     VfhWireless::KindId<W, typename W::Transmitter, W::Transmitters>(c);
 }
 
@@ -687,6 +682,13 @@ TVfcEditor* TVfhWirelessOutputT<W>::RelayEditor(TObject*, TObject* client, TObje
 }
 
 template <class W>
+TVfcEditor* TVfhWirelessOutputT<W>::IdEditor(TObject*, TObject* client, TObject* instance,
+                                             const TVfcMetadataAttribute* attribute)
+{
+    return TVfcEditorIntegerAttributeExclusive::Create(client, instance, *attribute, 1, W::Outputs);
+}
+
+template <class W>
 TVfcEditor* TVfhWirelessOutputT<W>::ReactionTypeEditor(TObject*, TObject*, TObject* instance,
                                                        const TVfcMetadataAttribute*)
 {
@@ -767,6 +769,7 @@ void TVfhWirelessOutputT<W>::RegisterAttributes(TVfcMetadataClass* c)
     using T = TVfhWirelessOutputT<W>;
     using namespace VfhMeta;
     TVfhPanelOutputT<W>::RegisterAttributes(c);
+    Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
     VfcAttribute<&T::Relay, &T::WriteRelay>(
         *c, "Relay", "Реле",
         {.Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInstance>(SVfhEmpty),

@@ -35,6 +35,7 @@ template class TVfhWirelessCommunicatorGsmT<TTraits>;
 template class TVfhWirelessPanelT<TTraits>;
 template class TVfhWirelessExpansionT<TTraits>;
 template class TVfhWirelessExpansionRadioT<TTraits>;
+template class TVfhWirelessMainsT<TTraits, TVfhTesolinExpansionWireless>;
 template class TVfhWirelessExpansionEthernetT<TTraits>;
 template class TVfhWirelessExpansionWifiT<TTraits>;
 template class TVfhWirelessKeyboardT<TTraits>;
