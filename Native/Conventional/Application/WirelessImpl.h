@@ -450,17 +450,8 @@ void TVfhWirelessSensorT<W>::CreateItems(TVfcStorageAbstractClient* client)
     VFC_ASSERT(client);
     std::array<std::uint8_t, 6> address{};
     const std::string_view ids = this->Descriptor->GetHardwareIds();
-    if (ParseMacAddress(address, this->Serial) != vfhMacParsed || ids.empty() || !MacAddressInList(address, ids)) {
-        std::array<std::uint8_t, 6> serial{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-        std::array<std::uint8_t, 6> prefix{};
-        const std::string_view first = ids.substr(0, ids.find(','));
-        std::size_t count = 0;
-        for (std::size_t at = 0; at + 1 < first.size() && count < 6; at += 3) {
-            prefix[count++] = static_cast<std::uint8_t>(std::stoi(std::string(first.substr(at, 2)), nullptr, 16));
-        }
-        std::copy_n(prefix.begin(), count, serial.begin());
-        this->Serial = MacAddressToText(serial);
-    }
+    if (ParseMacAddress(address, this->Serial) != vfhMacParsed || ids.empty() || !MacAddressInList(address, ids))
+        this->Serial = MacAddressToText(this->Descriptor->GetSerialTemplate());
     auto input = std::make_unique<TVfhNativeDeviceItemInput>(client, 1, std::string(), this);
     client->AddInstance(std::move(input))->InitializeDefaults(client);
     for (const auto& relays : W::SensorRelays) {
