@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 
 #include "CaTesolin/TesolinImageFixture.h"
 #include "CaTesolin/TesolinSample.h"
+#include "Native/Conventional/Application/PanelImage.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 
 namespace Vek::Testing {
@@ -185,6 +187,78 @@ TEST(TesolinImage, TheParserRefusesOtherSizesAndSkipsWhatTheModelCannotHold)
     m.Parse(edited);
     EXPECT_TRUE(m.All<TVfhTesolinZone>().empty());
     EXPECT_TRUE(m.All<TVfhTesolinGroup>().empty());
+}
+
+TEST(TesolinImage, ReactionTroubleAndCallCodesGoBothWays)
+{
+    namespace W = VfhWirelessImage;
+    const std::uint8_t reactionCodes[] = {13, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 10, 17, 31, 12};
+    for (std::uint8_t type = 0; type < 16; ++type) {
+        EXPECT_EQ(W::ReactionToCode(type), reactionCodes[type]) << int(type);
+        EXPECT_EQ(W::ReactionFromCode(reactionCodes[type]), type) << int(type);
+    }
+    for (std::uint8_t code : {14, 15, 16, 18, 30}) EXPECT_EQ(W::ReactionFromCode(code), 1) << int(code);
+    const std::uint8_t troubleBits[] = {4, 8, 6, 5, 1, 2, 0, 10, 11, 9, 13};
+    EXPECT_TRUE(std::equal(std::begin(troubleBits), std::end(troubleBits), W::TroubleBits.begin()));
+    for (std::uint8_t code = 0; code < 16; ++code)
+        EXPECT_EQ(VfhPanelImage::CallTypeFromCode(code), code == 0 ? 1 : code == 1 ? 2 : code == 3 ? 3 : 0);
+}
+
+TEST(TesolinImage, TheParserReadsWhatTheDeviceWrote)
+{
+    TTesolinImageModel m;
+    const TImage base = m.Generate();
+    auto edited = [&](auto&& edit) {
+        TImage image = base;
+        edit(image);
+        m.Parse(image);
+    };
+    // Output 4 "Отключен" is no output; outputs 1 to 3 always are.
+    edited([](TImage& i) { i[Outputs.Record(4)] = 0x1F | 0x40; });
+    EXPECT_EQ(m.Output(4), nullptr);
+    EXPECT_EQ(m.Output(3)->ReactionType, 14);
+    // A user's groups: FF FF FF FF is every group, FF FF FF FE all but group 1.
+    for (const auto& [last, kind, listed] : {std::tuple{0xFF, vfhListAll, 0u}, std::tuple{0xFE, vfhListOnlyListed, 0u}}) {
+        edited([&, last = last](TImage& i) {
+            const std::uint32_t at = Users.Record(5);
+            std::copy_n(base.begin() + Users.Record(100), 20, i.begin() + at);
+            i[at + 11] = std::uint8_t(last);
+        });
+        ASSERT_NE(m.User(5), nullptr);
+        EXPECT_EQ(m.User(5)->GroupsControlType, kind);
+        EXPECT_EQ(m.All<TVfhTesolinUserGroupControl>().size(), listed);  // group 1 alone remains
+    }
+    // FF x 13 is not the zones' "all": every zone is listed.
+    edited([](TImage& i) { std::fill_n(i.begin() + Outputs.Record(2) + 6, 13, 0xFF); });
+    EXPECT_EQ(m.Output(2)->ReactionZonesType, vfhListOnlyListed);
+    EXPECT_EQ(m.All<TVfhTesolinOutputReactionZone>().size(), 4u);
+    // Both protocol bits: DTMF.
+    edited([](TImage& i) { i[0x2E11] = 0x90; });
+    EXPECT_EQ(m.Panel->EventsDelivery->AlarmProtocol, 1);
+    // Firmware locations: no user drops the password; nothing at all is "ftp://".
+    struct TCase {
+        std::string Bytes;
+        const char* Url;
+    };
+    for (const TCase& c : {TCase{std::string("\0pw\0host\0" "21\0\0", 13), "ftp://host:21"},
+                           TCase{std::string(), "ftp://"},
+                           TCase{std::string("u\0\0h\0\0p\0d", 9), "ftp://u@h/p/d"}}) {
+        edited([&](TImage& i) {
+            std::fill_n(i.begin() + 0x2F2B, 128, 0);
+            std::copy(c.Bytes.begin(), c.Bytes.end(), i.begin() + 0x2F2B);
+        });
+        EXPECT_EQ(m.Panel->FirmwareUpdateUrl, c.Url);
+    }
+    // A key fob of type 63 at entry 5 numbered 3.
+    edited([](TImage& i) {
+        const std::uint32_t at = Expansions.Record(6);
+        const std::uint8_t entry[] = {2, 63, 0xAB, 0xCD, 0xEF, 0x01, 0x02};
+        std::copy(std::begin(entry), std::end(entry), i.begin() + at);
+    });
+    ASSERT_EQ(m.All<TVfhTesolinExpansionPendant>().size(), 1u);
+    EXPECT_EQ(m.All<TVfhTesolinExpansionPendant>()[0]->Id, 3);
+    EXPECT_EQ(m.All<TVfhTesolinExpansionPendant>()[0]->Serial, "00:08:3F:AB:CD:EF");
+    EXPECT_EQ(m.All<TVfhTesolinExpansionPendant>()[0]->FirmwareVersion, 0x0102);
 }
 
 TEST(TesolinImage, NumbersOutsideTheirTablesAreRefusedBeforeAnythingIsWritten)
