@@ -134,7 +134,7 @@ private:
             W.Set(Groups.Field(n, GroupRecord::EnterTimeout), Seconds(group->EnterTimeout));
             W.Set(Groups.Field(n, GroupRecord::ExitTimeout), Seconds(group->ExitTimeout));
             W.Set(Groups.Field(n, GroupRecord::FireDelayedZoneTimeout), Seconds(group->FireDelayedZoneTimeout));
-            auto masters = W.Bytes(Groups.Field(n, GroupRecord::Masters));
+            auto masters = W.Bytes(Groups.Field(n, GroupRecord::MastersSet));
             for (auto* link : Select<TVfhTesolinGroupsLinkage>(
                      C, [&](TVfhTesolinGroupsLinkage* l) { return l->Slave == group && l->Master; }))
                 if (link->Master->Id >= 1 && link->Master->Id <= 32) WriteBit(masters, link->Master->Id - 1, true);
@@ -146,7 +146,7 @@ private:
     {
         for (auto* zone : SelectById<TVfhTesolinZone>(C, [&](TVfhTesolinZone* z) { return z->Device == P; })) {
             const auto n = std::uint32_t(zone->Id);
-            W.Set(Zones.Field(n, ZoneRecord::TypeCode), VfhPanelImage::ZoneTypeToCode(zone->ZoneType));
+            W.Set(Zones.Field(n, ZoneRecord::Type), VfhPanelImage::ZoneTypeToCode(zone->ZoneType));
             if (zone->Attributes && zone->Attributes->InheritsFrom(TVfhTesolinZoneAttributesCommon::StaticClassInfo())) {
                 auto* a = static_cast<TVfhTesolinZoneAttributesCommon*>(zone->Attributes);
                 W.Put(Zones.Field(n, ZoneRecord::AllowForcedArm), a->AllowForcedArm);

@@ -88,7 +88,7 @@ private:
                          return l->Slave && l->Slave->Device == P;
                      }));
         for (std::uint32_t n = 1; n <= Groups.Count; ++n) {
-            const auto masters = R.Bytes(Groups.Field(n, GroupRecord::Masters));
+            const auto masters = R.Bytes(Groups.Field(n, GroupRecord::MastersSet));
             for (std::uint32_t bit = 0; bit < 32; ++bit)
                 if (ReadBit(masters, bit))
                     C->AddInstance(std::make_unique<TVfhTesolinGroupsLinkage>(
@@ -101,7 +101,7 @@ private:
     {
         TVfhCaDeviceItemsGrowArray existing = Collect<TVfhTesolinZone>();
         for (std::uint32_t n = 1; n <= Zones.Count; ++n) {
-            const auto code = std::uint8_t(R.Get(Zones.Field(n, ZoneRecord::TypeCode)));
+            const auto code = std::uint8_t(R.Get(Zones.Field(n, ZoneRecord::Type)));
             const std::uint8_t type = VfhPanelImage::ZoneTypeFromCode(code);
             if (type == 16) continue;
             const auto groupId = std::int32_t(R.Get(Zones.Field(n, ZoneRecord::Group)) + 1);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Native/Conventional/Application/MemoryLayout.h"
+#include "Native/Conventional/Application/PanelImage.h"
 
 namespace Vek::VfhTesolinImage {
 
@@ -40,29 +41,19 @@ static_assert(VfhTablesTile({HeaderArea, Zones, Groups, Outputs, Users, ZoneName
 
 inline constexpr TVfhImageField NameField = Name(0, 20);
 
-namespace ZoneRecord {
-inline constexpr TVfhImageField TypeCode = Bits(0, 0, 5);
-inline constexpr TVfhImageField AllowForcedArm = Bit(0, 5);
-inline constexpr TVfhImageField AllowBypass = Bit(0, 6);
-inline constexpr TVfhImageField AllowAlarmsOverflowCounter = Bit(0, 7);
-inline constexpr TVfhImageField ArmSignalType = Bit(1, 0);
-inline constexpr TVfhImageField AllowBurglaryAlarmCancel = Bit(1, 1);
-inline constexpr TVfhImageField AllowFireAlarmCancel = Bit(1, 2);
-inline constexpr TVfhImageField AllowDisarm = Bit(1, 3);
-inline constexpr TVfhImageField AllowArm = Bit(1, 4);
-inline constexpr TVfhImageField AllowSystemAlarmCancel = Bit(1, 5);
-inline constexpr TVfhImageField Group = Byte(2);
-} // namespace ZoneRecord
-static_assert(Zones.Holds({ZoneRecord::TypeCode, ZoneRecord::AllowSystemAlarmCancel, ZoneRecord::Group}));
+// The zone record is the wired panels'; the group record theirs with a
+// 32-group masters mask.
+namespace ZoneRecord = VfhPanelImage::ZoneRecord;
+static_assert(Zones.Holds({ZoneRecord::Type, ZoneRecord::AllowSystemAlarmCancel, ZoneRecord::Group}));
 
 namespace GroupRecord {
-inline constexpr TVfhImageField Account = U16BE(0);
-inline constexpr TVfhImageField EnterTimeout = Byte(2);
-inline constexpr TVfhImageField ExitTimeout = Byte(3);
-inline constexpr TVfhImageField FireDelayedZoneTimeout = Byte(4);
-inline constexpr TVfhImageField Masters = Set(5, 4);
+using VfhPanelImage::GroupRecord::Account;
+using VfhPanelImage::GroupRecord::EnterTimeout;
+using VfhPanelImage::GroupRecord::ExitTimeout;
+using VfhPanelImage::GroupRecord::FireDelayedZoneTimeout;
+inline constexpr TVfhImageField MastersSet = Set(5, 4);
 } // namespace GroupRecord
-static_assert(Groups.Holds({GroupRecord::Account, GroupRecord::Masters}));
+static_assert(Groups.Holds({GroupRecord::Account, GroupRecord::MastersSet}));
 
 namespace OutputRecord {
 inline constexpr TVfhImageField ReactionCode = Bits(0, 0, 5);

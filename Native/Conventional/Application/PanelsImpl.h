@@ -75,6 +75,20 @@ inline TVfcStorageAbstractClient* Client(TObject* client) { return VfhCheckClien
 
 inline TObject* Instance(const TVfcDataContainer& value) { return TVfcDataAccessorInstance::GetValue(value); }
 
+// What the holder of a phone number (an SMS number, a user's own number) is
+// sent and may do by SMS.
+template <class T>
+void PhoneNumberRights(TVfcMetadataClass* c)
+{
+    VfcAttribute<&T::SendEventsAlarmRestore>(*c, "SendEventsAlarmRestore", "Отправка тревожных извещений");
+    VfcAttribute<&T::SendEventsArmDisarm>(*c, "SendEventsArmDisarm", "Отправка постановок/снятий");
+    VfcAttribute<&T::SendEventsSystem>(*c, "SendEventsSystem", "Отправка системных извещений");
+    VfcAttribute<&T::SmsArmAllowed>(*c, "SmsArmAllowed", "Удаленная постановка");
+    VfcAttribute<&T::SmsDisarmAllowed>(*c, "SmsDisarmAllowed", "Удаленное снятие");
+    VfcAttribute<&T::SmsManagementAllowed>(*c, "SmsManagementAllowed", "Удаленное управление");
+    VfcAttribute<&T::SmsGetStateAllowed>(*c, "SmsGetStateAllowed", "Удаленный опрос");
+}
+
 } // namespace VfhMeta
 
 template <class F>
@@ -1300,13 +1314,7 @@ void TVfhPanelPhoneNumberSmsT<F>::RegisterAttributes(TVfcMetadataClass* c)
     using T = TVfhPanelPhoneNumberSmsT<F>;
     T::RegisterNumberAttributes(c, "(\\+{0,1}\\d{10,16})?");
     VfcAttribute<&T::AlarmCallBreak>(*c, "AlarmCallBreak", "Звонок при тревоге");
-    VfcAttribute<&T::SendEventsAlarmRestore>(*c, "SendEventsAlarmRestore", "Отправка тревожных извещений");
-    VfcAttribute<&T::SendEventsArmDisarm>(*c, "SendEventsArmDisarm", "Отправка постановок/снятий");
-    VfcAttribute<&T::SendEventsSystem>(*c, "SendEventsSystem", "Отправка системных извещений");
-    VfcAttribute<&T::SmsArmAllowed>(*c, "SmsArmAllowed", "Удаленная постановка");
-    VfcAttribute<&T::SmsDisarmAllowed>(*c, "SmsDisarmAllowed", "Удаленное снятие");
-    VfcAttribute<&T::SmsManagementAllowed>(*c, "SmsManagementAllowed", "Удаленное управление");
-    VfcAttribute<&T::SmsGetStateAllowed>(*c, "SmsGetStateAllowed", "Удаленный опрос");
+    VfhMeta::PhoneNumberRights<T>(c);
 }
 
 template <class F>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Frameworks/Core/Metadata/Attributes.h"
+#include "Native/Conventional/Application/PanelsImpl.h"
 
 namespace Vek {
 
@@ -44,17 +44,13 @@ std::uint8_t VfhWirelessReactionClass(std::uint8_t reactionType) noexcept
 
 const std::vector<std::string>& VfhWirelessTroubleTypeCaptions()
 {
-    static const std::vector<std::string> captions{"Вскрытие бокса ППК",
-                                                   "Вскрытие беспроводного датчика",
-                                                   "Вскрытие клавиатуры",
-                                                   "Вскрытие модуля",
-                                                   "Отсутствие сети 220В",
-                                                   "Аккумулятор разряжен",
-                                                   "Неисправность связи",
-                                                   "Неисправность клавиатуры",
-                                                   "Неисправность модуля",
-                                                   "Неисправность датчика",
-                                                   "Неисправность батареи датчика"};
+    // The wired panels' troubles without the wired sensor and the loop.
+    static const std::vector<std::string> captions = [] {
+        std::vector<std::string> texts;
+        const std::vector<std::string>& wired = VfhTroubleTypeCaptions();
+        for (std::size_t i : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}) texts.push_back(wired[i]);
+        return texts;
+    }();
     return captions;
 }
 
@@ -95,13 +91,7 @@ void TVfhWirelessUserPhoneNumberBase::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::AlarmCallBreak>(*c, "AlarmCallBreak", "Звонок при тревоге");
     VfcAttribute<&T::Number>(*c, "Number", "№ телефона (международный формат)",
                              {.Editor = new TVfcEditorStringMasked("(\\+{0,1}\\d{10,16})?")});
-    VfcAttribute<&T::SendEventsAlarmRestore>(*c, "SendEventsAlarmRestore", "Отправка тревожных извещений");
-    VfcAttribute<&T::SendEventsArmDisarm>(*c, "SendEventsArmDisarm", "Отправка постановок/снятий");
-    VfcAttribute<&T::SendEventsSystem>(*c, "SendEventsSystem", "Отправка системных извещений");
-    VfcAttribute<&T::SmsArmAllowed>(*c, "SmsArmAllowed", "Удаленная постановка");
-    VfcAttribute<&T::SmsDisarmAllowed>(*c, "SmsDisarmAllowed", "Удаленное снятие");
-    VfcAttribute<&T::SmsManagementAllowed>(*c, "SmsManagementAllowed", "Удаленное управление");
-    VfcAttribute<&T::SmsGetStateAllowed>(*c, "SmsGetStateAllowed", "Удаленный опрос");
+    VfhMeta::PhoneNumberRights<T>(c);
 }
 
 } // namespace Vek
