@@ -284,6 +284,8 @@ TEST_F(TesolinAnnouncements, ANewSensorBindsItsInputToAFreeZone)
         for (auto* relay : m.All<TVfhNativeDeviceItemRelay>())
             if (relay->Device == sensor) relays.push_back(relay->Caption);
         EXPECT_EQ(relays, (std::vector<std::string>{"Реле 1", "Реле 2", "Клапан"}));
+        EXPECT_EQ(Ids<TVfhNativeDeviceItemInput>(m, sensor), std::vector<std::int32_t>{1});
+        EXPECT_EQ(sensor->Serial, "00:08:8C:04:05:06");
         std::int32_t bound = 0;
         for (auto* zone : m.All<TVfhTesolinZone>())
             if (zone->Input && zone->Input->Device == sensor) bound = zone->Id;
