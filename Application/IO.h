@@ -172,6 +172,21 @@ struct TVfhCaDevicesGrowArray {
     void SetLength(std::size_t count) { Items.resize(count, nullptr); }
     // The first device whose Serial equals the text exactly; its slot becomes nil.
     TVfhNativeDevice* ExtractBySerial(std::string_view serial);
+    // The first device of class T (numbered by its Id) with the type code and
+    // number; its slot becomes nil. Nil when none.
+    template <class T, class Device = TVfhNativeDevice>
+    T* ExtractByTypeAndId(std::uint16_t typeId, std::int32_t id)
+    {
+        for (TVfhNativeDevice*& slot : Items) {
+            auto* held = static_cast<Device*>(slot);
+            if (!held || !held->InheritsFrom(T::StaticClassInfo())) continue;
+            auto* device = static_cast<T*>(held);
+            if (device->TypeId != typeId || device->Id != id) continue;
+            slot = nullptr;
+            return device;
+        }
+        return nullptr;
+    }
     void DeleteRemaining(TVfcStorageAbstractClient& client);
 };
 

@@ -64,9 +64,23 @@ std::string TVfhImageReader::GetPhone(const TVfhImageField& field) const
     return DecodePhoneNumber(Bytes(field));
 }
 
+std::string TVfhImageReader::GetName(const TVfhImageField& field, int codePage) const
+{
+    VFC_ASSERT(field.Codec == TVfhFieldCodec::Name);
+    const auto bytes = Bytes(field);
+    const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t(0));
+    return DecodeCodePageText(codePage, std::string(bytes.begin(), end));
+}
+
+std::string TVfhImageReader::GetTextSplit(const TVfhImageField& first, const TVfhImageField& second) const
+{
+    VFC_ASSERT(first.Codec == TVfhFieldCodec::Text && second.Codec == TVfhFieldCodec::Text);
+    return ReadTextSplit(Bytes(first), Bytes(second));
+}
+
 std::string TVfhImageReader::GetCode(const TVfhImageField& field) const
 {
-    VFC_ASSERT(field.Codec == TVfhFieldCodec::Code);
+    VFC_ASSERT(field.Codec == TVfhFieldCodec::Code || field.Codec == TVfhFieldCodec::HexText);
     const auto bytes = Bytes(field);
     std::string digits(2 * bytes.size(), '0');
     BytesToHex(bytes, digits);
@@ -134,8 +148,28 @@ void TVfhImageWriter::SetPhone(const TVfhImageField& field, std::string_view num
 
 void TVfhImageWriter::SetCode(const TVfhImageField& field, std::string_view code) const
 {
+    if (field.Codec == TVfhFieldCodec::HexText) {
+        HexTextToBytes(code, Bytes(field));
+        return;
+    }
     VFC_ASSERT(field.Codec == TVfhFieldCodec::Code);
     HexNumberToBytes(code, Bytes(field));
+}
+
+void TVfhImageWriter::SetName(const TVfhImageField& field, std::string_view text, int codePage) const
+{
+    VFC_ASSERT(field.Codec == TVfhFieldCodec::Name);
+    const auto bytes = Bytes(field);
+    std::fill(bytes.begin(), bytes.end(), 0);
+    const std::string encoded = EncodeCodePageText(codePage, text);
+    std::copy_n(encoded.begin(), std::min(encoded.size(), bytes.size()), bytes.begin());
+}
+
+void TVfhImageWriter::SetTextSplit(const TVfhImageField& first, const TVfhImageField& second,
+                                   std::string_view text) const
+{
+    VFC_ASSERT(first.Codec == TVfhFieldCodec::Text && second.Codec == TVfhFieldCodec::Text);
+    WriteTextSplit(text, Bytes(first), Bytes(second));
 }
 
 void TVfhImageWriter::Fill(const TVfhImageField& field, std::uint8_t value) const
@@ -172,6 +206,53 @@ TVfhListSet VfhReadListSet(std::span<const std::uint8_t> set, std::uint32_t mean
         if (ReadBit(set, bit)) list.Bits.push_back(bit);
     return list;
 }
+
+void VfhWriteListSet(std::span<std::uint8_t> set, const TVfhListSetShape& shape, std::uint8_t kind,
+                     std::span<const std::uint32_t> listedBits)
+{
+    VFC_ASSERT(shape.Valid() && set.size() == shape.All.size());
+    const bool filled = kind == 0 || kind == 2;
+    const bool listedSet = kind == 0 || kind == 1;
+    for (std::uint32_t bit = shape.FirstBit; bit < shape.FirstBit + shape.BitCount; ++bit)
+        WriteBit(set, bit, filled && ReadBit(shape.All, bit));
+    for (std::uint32_t bit : listedBits)
+        if (shape.Holds(bit)) WriteBit(set, bit, listedSet);
+}
+
+TVfhListSet VfhReadListSet(std::span<const std::uint8_t> set, const TVfhListSetShape& shape)
+{
+    VFC_ASSERT(shape.Valid() && set.size() == shape.All.size());
+    TVfhListSet list;
+    bool empty = true;
+    bool all = true;
+    for (std::uint32_t bit = shape.FirstBit; bit < shape.FirstBit + shape.BitCount; ++bit) {
+        const bool value = ReadBit(set, bit);
+        empty = empty && !value;
+        all = all && value == ReadBit(shape.All, bit);
+        if (value) list.Bits.push_back(bit);
+    }
+    if (empty || all) list.Bits.clear();
+    list.Kind = empty ? 3 : all ? 0 : 1;
+    return list;
+}
+
+// ---- Radio panels -------------------------------------------------------------
+
+namespace VfhWirelessImage {
+
+std::uint8_t ReactionToCode(std::uint8_t reactionType) noexcept
+{
+    return reactionType < ReactionCodes.size() ? ReactionCodes[reactionType] : ReactionCodes[1];
+}
+
+std::uint8_t ReactionFromCode(std::uint8_t code) noexcept
+{
+    for (std::size_t type = 0; type < ReactionCodes.size(); ++type)
+        if (ReactionCodes[type] == code) return static_cast<std::uint8_t>(type);
+    return 1;
+}
+
+} // namespace VfhWirelessImage
 
 // ---- Resources ----------------------------------------------------------------
 

@@ -36,6 +36,7 @@ enum class TVfhFieldCodec : std::uint8_t {
     Phone,  // packed phone digits, F after the number
     Code,   // packed hexadecimal digits of a code, right-aligned with leading zeros
     Set,    // a bit set (lists of items)
+    HexText,  // hexadecimal digits of a code, left-aligned; nibbles after it keep their value
 };
 
 struct TVfhImageField {
@@ -91,6 +92,10 @@ constexpr TVfhImageField Code(std::uint32_t offset, std::uint32_t width = 3)
     return {offset, width, TVfhFieldCodec::Code};
 }
 constexpr TVfhImageField Set(std::uint32_t offset, std::uint32_t width) { return {offset, width, TVfhFieldCodec::Set}; }
+constexpr TVfhImageField HexText(std::uint32_t offset, std::uint32_t width)
+{
+    return {offset, width, TVfhFieldCodec::HexText};
+}
 
 } // namespace VfhField
 
@@ -144,8 +149,12 @@ public:
     std::string GetText(const TVfhImageField& field) const;
     // The digits up to the first F nibble; empty for an absent number.
     std::string GetPhone(const TVfhImageField& field) const;
-    // Two upper-case hexadecimal digits a byte.
+    // Two upper-case hexadecimal digits a byte (Code and HexText).
     std::string GetCode(const TVfhImageField& field) const;
+    // A Name in the given code page (1250, 1251, 1252; another is 1251).
+    std::string GetName(const TVfhImageField& field, int codePage) const;
+    // A text kept over two Text fields (ReadTextSplit).
+    std::string GetTextSplit(const TVfhImageField& first, const TVfhImageField& second) const;
     // Every byte of the field equals the value.
     bool AllEqual(const TVfhImageField& field, std::uint8_t value) const;
 
@@ -169,7 +178,13 @@ public:
     void SetText(const TVfhImageField& field, std::string_view text) const;
     void SetPhone(const TVfhImageField& field, std::string_view number) const;
     // Raises EConvertError (and writes nothing) for a code that is not hexadecimal.
+    // A HexText field takes the digits from its first nibble on (HexTextToBytes).
     void SetCode(const TVfhImageField& field, std::string_view code) const;
+    // A Name in the given code page: every byte 0, then the encoded text cut
+    // to the field.
+    void SetName(const TVfhImageField& field, std::string_view text, int codePage) const;
+    // A text over two Text fields (WriteTextSplit).
+    void SetTextSplit(const TVfhImageField& first, const TVfhImageField& second, std::string_view text) const;
     void Fill(const TVfhImageField& field, std::uint8_t value) const;
 
 private:
@@ -199,6 +214,136 @@ struct TVfhListSet {
 };
 // The first `meaningfulBits` bits of the set count (at most the set's size).
 TVfhListSet VfhReadListSet(std::span<const std::uint8_t> set, std::uint32_t meaningfulBits);
+
+// A list set whose "all" pattern and bit range are the family's: only the
+// bits of the range belong to the list (the set's other bits are other fields
+// and keep their value), kind 0 and 2 fill the range with the pattern, and
+// reading gives kind 3 for a range of zeros, kind 0 for a range equal to the
+// pattern and kind 1 with the range's set bits otherwise. Bit numbers are
+// counted from the start of the set.
+//
+//   inline constexpr std::uint8_t OutputsAll[] = {0x70};
+//   inline constexpr TVfhListSetShape UserOutputs{OutputsAll, 4, 3};  // bits 4-6
+struct TVfhListSetShape {
+    std::span<const std::uint8_t> All;  // as many bytes as the set
+    std::uint32_t FirstBit = 0;
+    std::uint32_t BitCount = 0;
+
+    constexpr bool Holds(std::uint32_t bit) const { return bit >= FirstBit && bit - FirstBit < BitCount; }
+    // The range lies inside the pattern.
+    constexpr bool Valid() const { return BitCount > 0 && FirstBit + BitCount <= 8 * All.size(); }
+};
+// Listed bits outside the range are ignored. A set of another size than the
+// pattern is an assertion.
+void VfhWriteListSet(std::span<std::uint8_t> set, const TVfhListSetShape& shape, std::uint8_t kind,
+                     std::span<const std::uint32_t> listedBits);
+TVfhListSet VfhReadListSet(std::span<const std::uint8_t> set, const TVfhListSetShape& shape);
+
+// ---- Radio panels' images ----------------------------------------------------
+//
+// What the images of the radio panels share: the settings header (bytes 0 to
+// 22), the output reaction and trouble codes, and the communicator tail, whose
+// fields lie at the same places from the GSM numbers on up to the
+// arm-confirmation output mask (the family gives the tail's base).
+
+namespace VfhWirelessImage {
+
+namespace Header {
+inline constexpr TVfhImageField ButtonPanicEnabled = VfhField::Bit(0, 0);
+inline constexpr TVfhImageField ButtonFireEnabled = VfhField::Bit(0, 1);
+inline constexpr TVfhImageField SystemEventCounterEnabled = VfhField::Bit(0, 2);
+inline constexpr TVfhImageField RestoreEventsOnAlarmCancelEnabled = VfhField::Bit(0, 3);
+inline constexpr TVfhImageField ArmConfirmationType = VfhField::Bit(0, 4);
+inline constexpr TVfhImageField NearAlarmEventEnabled = VfhField::Bit(0, 5);
+inline constexpr TVfhImageField BellControl = VfhField::Bit(0, 6);
+inline constexpr TVfhImageField InputTerminalResistanceType = VfhField::Bit(1, 0);
+inline constexpr TVfhImageField FullExitTimeout = VfhField::Bit(1, 2);
+inline constexpr TVfhImageField TestAlarmConfirmationType = VfhField::Bit(1, 3);
+inline constexpr TVfhImageField SmsEnabled = VfhField::Bit(1, 5);
+inline constexpr TVfhImageField SmsDisarmProtected = VfhField::Bit(1, 6);
+inline constexpr TVfhImageField RearmAfterRemoteControlDisarm = VfhField::Bit(1, 7);
+inline constexpr TVfhImageField Account = VfhField::U16BE(2);
+inline constexpr TVfhImageField EventOverflowCounter = VfhField::Byte(4);
+inline constexpr TVfhImageField FastExitAllowed = VfhField::Bit(5, 0);
+inline constexpr TVfhImageField PowerCheckMode = VfhField::Bits(5, 1, 2);
+inline constexpr TVfhImageField CancelAlarmAutomatically = VfhField::Bit(5, 5);
+inline constexpr TVfhImageField SmsLanguage = VfhField::Byte(6);
+inline constexpr TVfhImageField Ac220LossTimeout = VfhField::Byte(7);                // minutes
+inline constexpr TVfhImageField SystemEventCounterResetTime = VfhField::Byte(8);     // tens of minutes
+inline constexpr TVfhImageField TestAlarmTimeout = VfhField::Byte(9);                // seconds
+inline constexpr TVfhImageField GsmEnabled = VfhField::Bit(10, 1);
+inline constexpr TVfhImageField AlarmEventCounterResetTime = VfhField::Byte(11);     // minutes
+inline constexpr TVfhImageField RemoteUserCode = VfhField::HexText(14, 3);
+inline constexpr TVfhImageTable UserPhoneFlags{17, 1, 4};
+inline constexpr TVfhImageField SensorTroublesSendDelay = VfhField::Byte(21);        // minutes
+inline constexpr TVfhImageField KeyboardAlarmSoundDuration = VfhField::Byte(22);     // seconds
+} // namespace Header
+
+// The communicator tail, relative to the GSM numbers.
+namespace Tail {
+inline constexpr TVfhImageTable GsmNumbers{0x00, 8, 8};
+inline constexpr TVfhImageField WifiAccessPointName = VfhField::Set(0x40, 32);
+inline constexpr TVfhImageTable UserPhones{0x60, 8, 4};
+inline constexpr TVfhImageField GsmNumberFlags = VfhField::Set(0x80, 4);  // 4 bits a number
+inline constexpr TVfhImageTable CallbackNumbers{0x88, 6, 6};
+inline constexpr TVfhImageField CommunicatorFlags = VfhField::Byte(0xAC);
+inline constexpr TVfhImageField Sim1Enabled = VfhField::Bit(0xAC, 0);
+inline constexpr TVfhImageField Sim2Enabled = VfhField::Bit(0xAC, 1);
+inline constexpr TVfhImageField Sim1GprsAllowed = VfhField::Bit(0xAC, 2);
+inline constexpr TVfhImageField Sim2GprsAllowed = VfhField::Bit(0xAC, 3);
+inline constexpr TVfhImageField ReturningToPreviousSim = VfhField::Bit(0xAC, 4);
+inline constexpr TVfhImageField SendHeartBeatBeforeEvent = VfhField::Bit(0xAC, 5);
+inline constexpr TVfhImageField HeartBeatSendingType = VfhField::Bit(0xAC, 6);
+inline constexpr TVfhImageField InternetProtocol = VfhField::Bit(0xAC, 7);
+inline constexpr TVfhImageField AlarmDelivery = VfhField::U16LE(0xAE);
+inline constexpr TVfhImageField NonAlarmDelivery = VfhField::U16LE(0xB0);
+inline constexpr TVfhImageField TestPeriodGsmHours = VfhField::Byte(0xB2);
+inline constexpr TVfhImageField TestPeriodGsmMinutes = VfhField::Byte(0xB3);
+inline constexpr TVfhImageField Sim1AccessPoint = VfhField::Text(0xC6, 32);
+inline constexpr TVfhImageField Sim1Login = VfhField::Text(0xE6, 16);
+inline constexpr TVfhImageField Sim1Password = VfhField::Text(0xF6, 16);
+inline constexpr TVfhImageField Sim2AccessPoint = VfhField::Text(0x106, 32);
+inline constexpr TVfhImageField Sim2Login = VfhField::Text(0x126, 16);
+inline constexpr TVfhImageField Sim2Password = VfhField::Text(0x136, 16);
+inline constexpr TVfhImageField Server1Port = VfhField::U16LE(0x146);
+inline constexpr TVfhImageField ServerAddress1 = VfhField::U32LE(0x148);
+inline constexpr TVfhImageField ServerName1 = VfhField::Text(0x14C, 32);
+inline constexpr TVfhImageField Server2Port = VfhField::U16LE(0x16C);
+inline constexpr TVfhImageField ServerAddress2 = VfhField::U32LE(0x16E);
+inline constexpr TVfhImageField ServerName2 = VfhField::Text(0x172, 32);
+inline constexpr TVfhImageField CloudServerPort = VfhField::U16LE(0x192);
+inline constexpr TVfhImageField CloudServerAddress = VfhField::U32LE(0x194);
+inline constexpr TVfhImageField CloudServerName = VfhField::Text(0x198, 32);
+inline constexpr TVfhImageField TestPeriodGprs = VfhField::U16LE(0x1B8);  // seconds
+inline constexpr TVfhImageField WaitTimeout = VfhField::Byte(0x1BA);      // seconds
+inline constexpr TVfhImageField FirmwareLocation = VfhField::Text(0x1C8, 128);
+inline constexpr TVfhImageField FirmwareReserved = VfhField::Set(0x248, 3);
+inline constexpr TVfhImageField TriggerOutputByCall = VfhField::Byte(0x24B);
+inline constexpr TVfhImageField ArmGroupByCall = VfhField::Byte(0x24C);
+inline constexpr TVfhImageField SmsDailyLimit = VfhField::Byte(0x24D);
+// The arm-confirmation output mask starts here; its width is the family's.
+inline constexpr std::uint32_t ArmConfirmationOutputs = 0x253;
+} // namespace Tail
+
+// Delivery word bits.
+inline constexpr std::uint32_t DeliveryFinishedBySms = 0;
+inline constexpr std::uint32_t DeliveryStartedWithSms = 3;
+inline constexpr std::uint32_t DeliveryBell110 = 4;
+inline constexpr std::uint32_t DeliveryDtmf = 7;
+
+// Output reaction type (0 to 15) to device code and back; codes outside the
+// table give "Охранно-пожарная тревога" (1).
+inline constexpr std::array<std::uint8_t, 16> ReactionCodes{13, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 10, 17, 31, 12};
+std::uint8_t ReactionToCode(std::uint8_t reactionType) noexcept;
+std::uint8_t ReactionFromCode(std::uint8_t code) noexcept;
+// Trouble type (0 to 10) to its bit of the troubles word.
+inline constexpr std::array<std::uint8_t, 11> TroubleBits{4, 8, 6, 5, 1, 2, 0, 10, 11, 9, 13};
+
+// The selection masks by their "all" patterns.
+inline constexpr std::uint8_t GroupsAll[] = {0xFF, 0xFF, 0xFF, 0xFF};
+inline constexpr std::uint8_t TroublesAll[] = {0xFF, 0xFF};
+
+} // namespace VfhWirelessImage
 
 // ---- Image resources ----------------------------------------------------------
 //

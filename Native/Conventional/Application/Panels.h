@@ -118,6 +118,7 @@ void VfhDeleteAll(TVfcStorageAbstractClient* client, const std::vector<T*>& inst
 }
 // Sets the lists a reaction type does not use to "Исключить все", through the
 // output's own list setters (which delete their records).
+// By the reaction class (0 none, 1 groups, 2 troubles, 3 groups and zones).
 template <class TOutput>
 void VfhExcludeUnusedReactionLists(TVfcStorageAbstractClient* client, TOutput& output, std::uint8_t reactionClass)
 {
@@ -206,7 +207,13 @@ enum TVfhOutputRules : std::uint8_t {
 //   DefaultZoneTypes, DefaultKeypad, ButtonsEnabled, InputSensivityDefault,
 //   KeypadAlarmSeconds, KeypadSettings, ZoneTypeCaption, GprsTestMayBeOff (a GPRS test period
 //   of 0 switches the test off) and SensorsInRadioZonesOnly (a sensor takes
-//   a place only in a radio expander's zone).
+//   a place only in a radio expander's zone),
+//   NameLength (of name fields) and ZonesOnPanel (every zone number lies on
+//   the panel itself: a radio panel's zone is bound to a sensor, not made by
+//   a module).
+// Tables a family computes rather than lists may be stated as functions
+// instead: ReactionTypeCaptions(), ReactionClass(type), ReactionUndescribed(type),
+// TroubleTypeCaptions() and ZoneTypeOffered(type).
 template <class F>
 struct TVfhPanelTables {
     static constexpr bool HasBridge = requires { typename F::Bridge; };
@@ -263,11 +270,21 @@ struct TVfhPanelTables {
         if constexpr (requires { F::SensorsInRadioZonesOnly; }) return F::SensorsInRadioZonesOnly;
         return false;
     }();
+    static constexpr std::int32_t NameLength = [] {
+        if constexpr (requires { F::NameLength; }) return std::int32_t(F::NameLength);
+        return std::int32_t(12);
+    }();
+    static constexpr bool ZonesOnPanel = [] {
+        if constexpr (requires { F::ZonesOnPanel; }) return bool(F::ZonesOnPanel);
+        return false;
+    }();
 
     static std::uint8_t ReactionClass(std::uint8_t type) noexcept
     {
         if constexpr (requires { F::ReactionClasses; })
             return type < std::size(F::ReactionClasses) ? F::ReactionClasses[type] : 0;
+        else if constexpr (requires { F::ReactionClass(type); })
+            return F::ReactionClass(type);
         else
             return VfhReactionClass(type);
     }
@@ -275,6 +292,8 @@ struct TVfhPanelTables {
     {
         if constexpr (requires { F::ReactionClasses; })
             return std::uint8_t(std::size(F::ReactionClasses));
+        else if constexpr (requires { F::ReactionTypeCaptions(); })
+            return std::uint8_t(F::ReactionTypeCaptions().size());
         else
             return VfhReactionTypeCount;
     }
@@ -284,9 +303,19 @@ struct TVfhPanelTables {
             static const std::vector<std::string> captions(std::begin(F::ReactionCaptions),
                                                            std::end(F::ReactionCaptions));
             return captions;
+        } else if constexpr (requires { F::ReactionTypeCaptions(); }) {
+            return F::ReactionTypeCaptions();
         } else {
             return VfhReactionTypeCaptions();
         }
+    }
+    // A reaction type whose output shows no description.
+    static bool Undescribed(std::uint8_t type) noexcept
+    {
+        if constexpr (requires { F::ReactionUndescribed(type); })
+            return F::ReactionUndescribed(type);
+        else
+            return type == StatusReaction;
     }
     static const std::vector<std::string>& TroubleCaptions()
     {
@@ -294,6 +323,8 @@ struct TVfhPanelTables {
             static const std::vector<std::string> captions(std::begin(F::TroubleCaptions),
                                                            std::end(F::TroubleCaptions));
             return captions;
+        } else if constexpr (requires { F::TroubleTypeCaptions(); }) {
+            return F::TroubleTypeCaptions();
         } else {
             return VfhTroubleTypeCaptions();
         }
@@ -303,6 +334,8 @@ struct TVfhPanelTables {
         if constexpr (requires { F::ZoneTypesHidden; })
             return std::find(std::begin(F::ZoneTypesHidden), std::end(F::ZoneTypesHidden), type) ==
                    std::end(F::ZoneTypesHidden);
+        else if constexpr (requires { F::ZoneTypeOffered(type); })
+            return F::ZoneTypeOffered(type);
         else
             return type != 16 && type != 22;
     }

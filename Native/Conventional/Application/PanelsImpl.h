@@ -75,6 +75,20 @@ inline TVfcStorageAbstractClient* Client(TObject* client) { return VfhCheckClien
 
 inline TObject* Instance(const TVfcDataContainer& value) { return TVfcDataAccessorInstance::GetValue(value); }
 
+// What the holder of a phone number (an SMS number, a user's own number) is
+// sent and may do by SMS.
+template <class T>
+void PhoneNumberRights(TVfcMetadataClass* c)
+{
+    VfcAttribute<&T::SendEventsAlarmRestore>(*c, "SendEventsAlarmRestore", "Отправка тревожных извещений");
+    VfcAttribute<&T::SendEventsArmDisarm>(*c, "SendEventsArmDisarm", "Отправка постановок/снятий");
+    VfcAttribute<&T::SendEventsSystem>(*c, "SendEventsSystem", "Отправка системных извещений");
+    VfcAttribute<&T::SmsArmAllowed>(*c, "SmsArmAllowed", "Удаленная постановка");
+    VfcAttribute<&T::SmsDisarmAllowed>(*c, "SmsDisarmAllowed", "Удаленное снятие");
+    VfcAttribute<&T::SmsManagementAllowed>(*c, "SmsManagementAllowed", "Удаленное управление");
+    VfcAttribute<&T::SmsGetStateAllowed>(*c, "SmsGetStateAllowed", "Удаленный опрос");
+}
+
 } // namespace VfhMeta
 
 template <class F>
@@ -1056,7 +1070,7 @@ void TVfhPanelGroupT<F>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::FireDelayedZoneTimeout>(*c, "FireDelayedZoneTimeout",
                                              "Время задержки для типа зоны \"Пожарная с задержкой\"",
                                              {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(90))});
-    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, 12)});
+    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, TVfhPanelTables<F>::NameLength)});
     VfcCalculatedAttribute<std::int32_t, &T::ReadZonesCount>(*c, "ZonesCount", "Количество зон");
 }
 
@@ -1104,7 +1118,7 @@ TVfhNativeDevice* TVfhPanelOutputT<F>::GetManagedBy() const
 template <class F>
 std::string TVfhPanelOutputT<F>::GetDescription() const
 {
-    if (ReactionType == TVfhPanelTables<F>::StatusReaction) return {};
+    if (TVfhPanelTables<F>::Undescribed(ReactionType)) return {};
     return VfhOutputDescription(Duration, SignalType, Inversed, AllowUserEditing);
 }
 
@@ -1238,7 +1252,7 @@ void TVfhPanelOutputT<F>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::AllowUserEditing>(*c, "AllowUserEditing", "Управление пользователем");
     VfcAttribute<&T::Duration>(*c, "Duration", "Время работы выхода",
                                {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
-    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, 12)});
+    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, TVfhPanelTables<F>::NameLength)});
     VfcAttribute<&T::ReactionGroupsType, &T::WriteReactionGroupsType>(
         *c, "ReactionGroupsType", "Реакция на разделы",
         {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::GroupsKindEditor>(),
@@ -1327,13 +1341,7 @@ void TVfhPanelPhoneNumberSmsT<F>::RegisterAttributes(TVfcMetadataClass* c)
     using T = TVfhPanelPhoneNumberSmsT<F>;
     T::RegisterNumberAttributes(c, "(\\+{0,1}\\d{10,16})?");
     VfcAttribute<&T::AlarmCallBreak>(*c, "AlarmCallBreak", "Звонок при тревоге");
-    VfcAttribute<&T::SendEventsAlarmRestore>(*c, "SendEventsAlarmRestore", "Отправка тревожных извещений");
-    VfcAttribute<&T::SendEventsArmDisarm>(*c, "SendEventsArmDisarm", "Отправка постановок/снятий");
-    VfcAttribute<&T::SendEventsSystem>(*c, "SendEventsSystem", "Отправка системных извещений");
-    VfcAttribute<&T::SmsArmAllowed>(*c, "SmsArmAllowed", "Удаленная постановка");
-    VfcAttribute<&T::SmsDisarmAllowed>(*c, "SmsDisarmAllowed", "Удаленное снятие");
-    VfcAttribute<&T::SmsManagementAllowed>(*c, "SmsManagementAllowed", "Удаленное управление");
-    VfcAttribute<&T::SmsGetStateAllowed>(*c, "SmsGetStateAllowed", "Удаленный опрос");
+    VfhMeta::PhoneNumberRights<T>(c);
 }
 
 template <class F>
@@ -1668,6 +1676,10 @@ template <class F>
 void TVfhPanelUserT<F>::ValidateCode(TObject* client, TObject* instance, std::string& text)
 {
     auto* user = static_cast<typename F::User*>(instance);
+    if constexpr (requires { F::CheckUserCode(VfhMeta::Client(client), user); }) {
+        text = F::CheckUserCode(VfhMeta::Client(client), user);
+        return;
+    }
     std::vector<std::string> others;
     for (auto* other : VfhSelect<typename F::User>(
              VfhMeta::Client(client), [&](typename F::User* u) { return u != user && u->Device == user->Device; }))
@@ -1686,7 +1698,11 @@ template <class F>
 TVfcEditor* TVfhPanelUserT<F>::RightEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
 {
     auto* user = static_cast<typename F::User*>(instance);
-    if (user->Id == Admin || user->Id == Engineer) return nullptr;
+    if constexpr (requires { F::UserRightsFixed(user->Id); }) {
+        if (F::UserRightsFixed(user->Id)) return nullptr;
+    } else if (user->Id == Admin || user->Id == Engineer) {
+        return nullptr;
+    }
     return new TVfcEditorBoolean();
 }
 
@@ -1742,7 +1758,7 @@ void TVfhPanelUserT<F>::RegisterAttributes(TVfcMetadataClass* c)
         *c, "GroupsControlType", "Управление разделами",
         {.Captions = VfhListKindCaptions(), .Flags = vfcAttrNoDefaultEditor});
     Editor(c, "GroupsControlType", TVfcAttributeEditorEvent::FromFunction<&T::ControlKindEditor>());
-    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, 12)});
+    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, TVfhPanelTables<F>::NameLength)});
     VfcAttribute<&T::OutputsControlType, &T::WriteOutputsControlType>(
         *c, "OutputsControlType", "Управление выходами",
         {.Captions = VfhListKindCaptions(), .Flags = vfcAttrNoDefaultEditor});
@@ -1776,6 +1792,9 @@ bool TVfhPanelZoneT<F>::FindManagingDevice(TVfcStorageAbstractClient* client, ty
         device = panel;
         return device != nullptr;
     }
+    if constexpr (TVfhPanelTables<F>::ZonesOnPanel) {
+        return false;
+    } else {
     for (TObject* instance : client->GetInstances(F::ExpansionIstrin::StaticClassInfo())) {
         auto* module = static_cast<typename F::ExpansionIstrin*>(instance);
         if (module->Master == panel && module->FirstZoneId <= id && module->LastZoneId >= id) {
@@ -1794,6 +1813,7 @@ bool TVfhPanelZoneT<F>::FindManagingDevice(TVfcStorageAbstractClient* client, ty
         }
     }
     return false;
+    }
 }
 
 template <class F>
@@ -1925,9 +1945,13 @@ void TVfhPanelZoneT<F>::ReadManagedBy(TObject*, TVfcDataContainer& value)
 }
 
 template <class F>
-TVfcEditor* TVfhPanelZoneT<F>::IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*)
+TVfcEditor* TVfhPanelZoneT<F>::IdEditor(TObject*, TObject* client, TObject* instance,
+                                        [[maybe_unused]] const TVfcMetadataAttribute* attribute)
 {
-    return TVfhEditorRecomputedLine::Create<TVfhEditorPanelZoneIdT<F>>(client, instance);
+    if constexpr (TVfhPanelTables<F>::ZonesOnPanel)
+        return TVfcEditorIntegerAttributeExclusive::Create(client, instance, *attribute, 1, F::PanelZones);
+    else
+        return TVfhEditorRecomputedLine::Create<TVfhEditorPanelZoneIdT<F>>(client, instance);
 }
 
 template <class F>
@@ -1947,7 +1971,7 @@ void TVfhPanelZoneT<F>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::Attributes>(*c, "Attributes", "Атрибуты зоны", {.Reference = vfcRefOwned});
     VfcAttribute<&T::Group>(*c, "Group", "Раздел", {.Reference = vfcRefCascadeUp});
     Editor(c, "Group", TVfcAttributeEditorEvent::FromFunction<&T::GroupEditor>());
-    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, 12)});
+    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, TVfhPanelTables<F>::NameLength)});
     auto* type = VfcAttribute<&T::ZoneType, &T::WriteZoneType>(
         *c, "ZoneType", TVfhPanelTables<F>::ZoneTypeCaption,
         {.Captions = VfhZoneTypeCaptions(), .Flags = vfcAttrNoDefaultEditor});

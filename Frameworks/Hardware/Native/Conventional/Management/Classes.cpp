@@ -255,6 +255,7 @@ TVfhNativeMcEventDeviceAnnounce::TVfhNativeMcEventDeviceAnnounce(TVfhMcObjectExt
         States.assign(states, states + count);
         Record.Flags |= TVfhNativeMcDeviceAnnouncement::HasStates;
     }
+    Record.States = States;
 }
 
 // ---------------------------------------------------------------------------

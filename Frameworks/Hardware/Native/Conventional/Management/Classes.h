@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,10 @@ struct TVfhNativeMcDeviceAnnouncement {
     TVfhNativeSerial Serial{};
     uint16_t Type = 0;
     uint16_t Version = 0;
+    // The source-state records that came with the announcement (flag 0x08),
+    // borrowed from whoever holds them: an event's record views the event's
+    // own copy.
+    std::span<const TVfhNativeMcSourceState> States;
 
     void SetBusId(uint8_t busId) noexcept;
     // More than 80 bytes are cut to 80.

@@ -1,0 +1,97 @@
+#include "Native/Conventional/Application/Wireless.h"
+
+#include <algorithm>
+
+#include "Native/Conventional/Application/PanelsImpl.h"
+
+namespace Vek {
+
+TVfhWirelessKind VfhWirelessKindOf(std::span<const TVfhWirelessTypeCode> table, std::uint32_t code) noexcept
+{
+    for (const TVfhWirelessTypeCode& entry : table)
+        if (entry.Code == code) return entry.Kind;
+    return TVfhWirelessKind::None;
+}
+
+bool VfhWirelessAddressKind(const std::array<std::uint8_t, 6>& address, std::span<const TVfhWirelessTypeCode> table,
+                            std::uint8_t& typeCode, TVfhWirelessKind& kind) noexcept
+{
+    typeCode = 0;
+    kind = TVfhWirelessKind::None;
+    if (address[0] != 0 || address[1] != 8) return false;
+    typeCode = address[2];
+    kind = VfhWirelessKindOf(table, typeCode);
+    return kind != TVfhWirelessKind::None;
+}
+
+const std::vector<std::string>& VfhWirelessReactionTypeCaptions()
+{
+    // The wired panels' first thirteen, then the valve and "off"; status last.
+    static const std::vector<std::string> captions = [] {
+        const std::vector<std::string>& wired = VfhReactionTypeCaptions();
+        std::vector<std::string> texts(wired.begin(), wired.begin() + 13);
+        texts.insert(texts.end(), {"Клапан", "Отключен", wired[13]});
+        return texts;
+    }();
+    return captions;
+}
+
+std::uint8_t VfhWirelessReactionClass(std::uint8_t reactionType) noexcept
+{
+    static constexpr std::uint8_t classes[] = {0, 3, 3, 3, 3, 3, 3, 2, 1, 1, 0, 3, 3, 3, 0, 1};
+    return reactionType < std::size(classes) ? classes[reactionType] : 0;
+}
+
+const std::vector<std::string>& VfhWirelessTroubleTypeCaptions()
+{
+    // The wired panels' troubles without the wired sensor and the loop.
+    static const std::vector<std::string> captions = [] {
+        std::vector<std::string> texts;
+        const std::vector<std::string>& wired = VfhTroubleTypeCaptions();
+        for (std::size_t i : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}) texts.push_back(wired[i]);
+        return texts;
+    }();
+    return captions;
+}
+
+bool VfhWirelessZoneTypeOffered(std::uint8_t type) noexcept { return type != 16 && type != 21 && type != 22; }
+
+bool VfhIsGroupAction(std::uint8_t action) noexcept
+{
+    return action == 1 || action == 2 || action == 7 || action == 10 || action == 11;
+}
+
+std::string VfhUserCodeLengthMessage()
+{
+    std::string text(SVfhUserCodeLength);
+    text.replace(text.find("%d"), 2, "6");
+    return text;
+}
+
+TVfcEditor* VfhCreateSelectionTypeLookup()
+{
+    auto* lookup = new TVfcEditorLookup(1);
+    const auto& captions = VfhListKindCaptions();
+    lookup->AddItem(vfhListAll, captions[vfhListAll], 0);
+    lookup->AddItem(vfhListNone, captions[vfhListNone], 1);
+    lookup->AddItem(vfhListOnlyListed, captions[vfhListOnlyListed], 2);
+    return lookup;
+}
+
+void TVfhVisualizerHiddenCode::Visualize(TVfcDataContainer& value)
+{
+    const std::string& text = TVfcDataAccessorString::GetValue(value);
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c == 'F' || c == 'f'; })) return;
+    value = TVfcDataAccessorString::FromValue(std::string(text.size(), '*'));
+}
+
+void TVfhWirelessUserPhoneNumberBase::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhWirelessUserPhoneNumberBase;
+    VfcAttribute<&T::AlarmCallBreak>(*c, "AlarmCallBreak", "Звонок при тревоге");
+    VfcAttribute<&T::Number>(*c, "Number", "№ телефона (международный формат)",
+                             {.Editor = new TVfcEditorStringMasked("(\\+{0,1}\\d{10,16})?")});
+    VfhMeta::PhoneNumberRights<T>(c);
+}
+
+} // namespace Vek

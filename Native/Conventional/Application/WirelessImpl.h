@@ -1,0 +1,1260 @@
+#pragma once
+// The bodies of the radio panels' shapes (Wireless.h). Only a family's own
+// source includes this file (after PanelsImpl.h), then instantiates them.
+#include <algorithm>
+
+#include "Frameworks/Core/MetaContainers/InstanceFactory.h"
+#include "Frameworks/Core/Rtl/Url.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
+#include "Native/Conventional/Application/PanelsImpl.h"
+#include "Native/Conventional/Application/Wireless.h"
+
+namespace Vek {
+
+namespace VfhWireless {
+
+// The first instance of T the test accepts, by the store's order.
+template <class T, class Test>
+T* First(TVfcStorageAbstractClient* client, Test&& test)
+{
+    for (TObject* instance : client->GetInstances(T::StaticClassInfo()))
+        if (instance->InheritsFrom(T::StaticClassInfo()) && test(static_cast<T*>(instance)))
+            return static_cast<T*>(instance);
+    return nullptr;
+}
+
+// The instance of T of the device with the lowest Id: "the first" group or
+// output is the same on every run, whatever order the store lists them in.
+template <class T>
+T* LowestOf(TVfcStorageAbstractClient* client, const TVfhNativeDevice* device)
+{
+    T* best = nullptr;
+    for (T* item : VfhSelect<T>(client, [&](T* t) { return t->Device == device; }))
+        if (!best || item->Id < best->Id) best = item;
+    return best;
+}
+
+template <class T>
+T* ItemOf(TVfcStorageAbstractClient* client, const TVfhNativeDevice* device, std::int32_t id)
+{
+    return First<T>(client, [&](T* t) { return t->Device == device && t->Id == id; });
+}
+
+// An owned item of the device numbered 1, made unless it is there.
+template <class T>
+T* OwnItem(TVfcStorageAbstractClient* client, TVfhNativeDevice* device, T* current)
+{
+    if (current) return current;
+    return client->AddInstance(std::make_unique<T>(client, 1, device));
+}
+
+inline TVfcEditor* SelectionLookup(std::initializer_list<std::uint8_t> values)
+{
+    auto* lookup = new TVfcEditorLookup(1);
+    std::int32_t order = 0;
+    for (std::uint8_t value : values) lookup->AddItem(value, VfhListKindCaptions()[value], order++);
+    return lookup;
+}
+
+} // namespace VfhWireless
+
+// ---------------------------------------------------------------- expansions
+
+template <class W>
+template <class T>
+T* TVfhWirelessExpansionT<W>::Create(TVfcStorageAbstractClient* client, std::int32_t id, typename W::Panel* master,
+                                     std::uint16_t typeId)
+{
+    VFC_ASSERT(client);
+    T* device = client->AddInstance(std::make_unique<T>(client, id, master, typeId));
+    device->ApplyDefaultCaption();
+    device->InitializeDefaults(client);
+    return device;
+}
+
+template <class W>
+template <class T>
+T* TVfhWirelessExpansionT<W>::Create(TVfcStorageAbstractClient* client, std::int32_t id, typename W::Panel* master)
+{
+    VFC_ASSERT(client);
+    T* device = client->AddInstance(std::make_unique<T>(client, id, master));
+    device->ApplyDefaultCaption();
+    device->InitializeDefaults(client);
+    return device;
+}
+
+template <class W>
+std::string TVfhWirelessExpansionT<W>::GetDefaultCaption() const
+{
+    return GetModelName() + " №" + std::to_string(Id);
+}
+
+template <class W>
+void TVfhWirelessExpansionT<W>::SetId(TVfcStorageAbstractClient* client, std::int32_t value)
+{
+    const bool defaultCaption = Caption == GetDefaultCaption();
+    Id = value;
+    if (defaultCaption) Caption = GetDefaultCaption();
+    VfhStore(client, this);
+}
+
+template <class W>
+void TVfhWirelessExpansionT<W>::WriteId(TObject* client, const TVfcDataContainer& value)
+{
+    const auto id = static_cast<std::int32_t>(value.ToInteger());
+    if (id != Id) SetId(VfhMeta::Client(client), id);
+}
+
+template <class W>
+void TVfhWirelessExpansionT<W>::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhWirelessExpansionT<W>;
+    VfcAttribute<&T::Id, &T::WriteId>(*c, "Id", "№");
+    VfcAttribute<&T::Master>(*c, "Master", "Ведущее устройство", {.Reference = vfcRefCascadeUp});
+}
+
+template <class W, class Kind>
+bool TVfhEditorWirelessExpansionIdT<W, Kind>::AcceptInstance(TObject* instance)
+{
+    auto* edited = static_cast<typename W::Expansion*>(Instance());
+    return instance->InheritsFrom(Kind::StaticClassInfo()) && edited &&
+           static_cast<typename W::Expansion*>(instance)->Master == edited->Master;
+}
+
+namespace VfhWireless {
+// The number editor of a kind: 1..max, unique per kind and panel.
+template <class W, class Kind, std::int32_t Max>
+TVfcEditor* KindIdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute* attribute)
+{
+    return TVfcEditorIntegerAttributeExclusive::Create<TVfhEditorWirelessExpansionIdT<W, Kind>>(
+        client, instance, *attribute, 1, Max, &Kind::StaticClassInfo());
+}
+template <class W, class Kind, std::int32_t Max>
+void KindId(TVfcMetadataClass* c)
+{
+    VfhMeta::Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&KindIdEditor<W, Kind, Max>>());
+}
+} // namespace VfhWireless
+
+template <class W>
+void TVfhWirelessExpansionRadioT<W>::InitializeDefaults(TVfcStorageAbstractClient* client)
+{
+    W::Expansion::InitializeDefaults(client);
+    if (!client) return;
+    Battery = VfhWireless::OwnItem(client, this, Battery);
+    Communicator = VfhWireless::OwnItem(client, this, Communicator);
+    VfhStore(client, this);
+}
+
+template <class W>
+void TVfhWirelessExpansionRadioT<W>::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhWirelessExpansionRadioT<W>;
+    VfcAttribute<&T::Battery>(*c, "Battery", "Аккумулятор", {.Reference = vfcRefOwned});
+    VfcAttribute<&T::Communicator>(*c, "Communicator", "Коммуникатор", {.Reference = vfcRefOwned});
+}
+
+template <class W, class Base>
+void TVfhWirelessMainsT<W, Base>::InitializeDefaults(TVfcStorageAbstractClient* client)
+{
+    Base::InitializeDefaults(client);
+    if (!client) return;
+    Power = VfhWireless::OwnItem(client, this, Power);
+    Tamper = VfhWireless::OwnItem(client, this, Tamper);
+    VfhStore(client, this);
+}
+
+template <class W, class Base>
+void TVfhWirelessMainsT<W, Base>::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhWirelessMainsT<W, Base>;
+    VfcAttribute<&T::Power>(*c, "Power", "БП 220В", {.Reference = vfcRefOwned});
+    VfcAttribute<&T::Tamper>(*c, "Tamper", "Тампер", {.Reference = vfcRefOwned});
+}
+
+template <class W>
+void TVfhWirelessExpansionEthernetT<W>::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhWirelessExpansionEthernetT<W>;
+    VfcAttribute<&T::DNS>(*c, "DNS", "DNS сервер", {.Editor = new TVfcEditorIPAddress()});
+    VfcAttribute<&T::Gateway>(*c, "Gateway", "IP адрес шлюза", {.Editor = new TVfcEditorIPAddress()});
+    VfcAttribute<&T::IPAddress>(*c, "IPAddress", "IP адрес", {.Editor = new TVfcEditorIPAddress()});
+    VfcAttribute<&T::IPMask>(*c, "IPMask", "Маска подсети", {.Editor = new TVfcEditorIPAddress()});
+    TVfhWirelessMainsT<W, typename W::ExpansionWireless>::RegisterAttributes(c);
+}
+
+template <class W>
+void TVfhWirelessExpansionWifiT<W>::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhWirelessExpansionWifiT<W>;
+    VfcAttribute<&T::AccessPointName>(*c, "AccessPointName", "Точка доступа",
+                                      {.Editor = new TVfcEditorStringExtended(0, 0, 32)});
+    VfcAttribute<&T::AccessPointPassword>(*c, "AccessPointPassword", "Пароль",
+                                          {.Editor = new TVfcEditorStringExtended(0, 0, 32)});
+    VfhWireless::KindId<W, typename W::ExpansionQuilmet, W::WifiModules>(c);
+}
+
+template <class W>
+void TVfhWirelessKeyboardT<W>::InitializeDefaults(TVfcStorageAbstractClient* client)
+{
+    W::ExpansionWireless::InitializeDefaults(client);
+    AlarmBuzzerEnabled = false;
+    ConnectionControlEnabled = true;
+    ExitBuzzerEnabled = true;
+    IndicationTimeout = VfhSeconds(10);
+    if (!client) return;
+    Tamper = VfhWireless::OwnItem(client, this, Tamper);
+    VfhStore(client, this);
+}
+
+template <class W>
+void TVfhWirelessKeyboardT<W>::SetGroupsAssignmentType(TVfcStorageAbstractClient* client, std::uint8_t value)
+{
+    if (VfhSetListKind(client, this, GroupsAssignmentType, value, W::KeyboardGroup::StaticClassInfo(), "Keyboard"))
+        client->UpdateInstance(this);
+}
+
+template <class W>
+void TVfhWirelessKeyboardT<W>::WriteGroupsAssignmentType(TObject* client, const TVfcDataContainer& value)
+{
+    SetGroupsAssignmentType(VfhMeta::Client(client), static_cast<std::uint8_t>(value.ToInteger()));
+}
+
+template <class W>
+void TVfhWirelessKeyboardT<W>::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhWirelessKeyboardT<W>;
+    VfcAttribute<&T::AlarmBuzzerEnabled>(*c, "AlarmBuzzerEnabled", "Сигнал при тревоге");
+    VfcAttribute<&T::ConnectionControlEnabled>(*c, "ConnectionControlEnabled", "Контроль связи");
+    VfcAttribute<&T::ExitBuzzerEnabled>(*c, "ExitBuzzerEnabled", "Сигнал при задержке на выход");
+    VfcAttribute<&T::GroupsAssignmentType, &T::WriteGroupsAssignmentType>(
+        *c, "GroupsAssignmentType", "Назначение в группы",
+        {.Editor = VfhCreateSelectionTypeLookup(), .Captions = VfhListKindCaptions()});
+    VfcAttribute<&T::IndicationTimeout>(*c, "IndicationTimeout", "Время индикации",
+                                        {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(120))});
+    VfcAttribute<&T::Tamper>(*c, "Tamper", "Тампер", {.Reference = vfcRefOwned});
+    VfhWireless::KindId<W, typename W::Keyboard, W::Keypads>(c);
+}
+
+template <class W>
+void TVfhWirelessKeyboardCorvandT<W>::InitializeDefaults(TVfcStorageAbstractClient* client)
+{
+    W::Keyboard::InitializeDefaults(client);
+    ButtonPanicEnabled = true;
+    ButtonFireEnabled = true;
+    VfhStore(client, this);
+}
+
+template <class W>
+void TVfhWirelessKeyboardCorvandT<W>::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhWirelessKeyboardCorvandT<W>;
+    VfcAttribute<&T::ButtonPanicEnabled>(*c, "ButtonPanicEnabled", "Кнопка \"Паника\"");
+    VfcAttribute<&T::ButtonFireEnabled>(*c, "ButtonFireEnabled", "Кнопка \"Пожар\"");
+}
+
+template <class W>
+void TVfhWirelessKeyboardGroupBase<W>::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhWirelessKeyboardGroupBase<W>;
+    VfcAttribute<&T::Keyboard>(*c, "Keyboard", "Клавиатура", {.Reference = vfcRefCascadeUp});
+    VfcAttribute<&T::Group>(*c, "Group", "Раздел", {.Reference = vfcRefCascadeUp});
+}
+
+// ---------------------------------------------------------------- key fobs
+
+template <class W>
+void TVfhWirelessPendantT<W>::InitializeDefaults(TVfcStorageAbstractClient* client)
+{
+    W::ExpansionWireless::InitializeDefaults(client);
+    if (!client) return;
+    for (std::int32_t id = 1; id <= ButtonCount; ++id)
+        if (!VfhWireless::ItemOf<typename W::PendantButton>(client, this, id))
+            VfhStoreWithDefaults<typename W::PendantButton>(client, client, id, this);
+}
+
+template <class W>
+void TVfhWirelessPendantT<W>::ResetStates(TVfcStorageAbstractClient* client)
+{
+    W::ExpansionWireless::ResetStates(client);
+    if (PressedButton) {
+        PressedButton = nullptr;
+        VfhStore(client, this);
+    }
+}
+
+template <class W>
+void TVfhWirelessPendantT<W>::ApplySourceState(TVfcStorageAbstractClient* client,
+                                               const TVfhNativeMcSourceState& state)
+{
+    W::ExpansionWireless::ApplySourceState(client, state);
+    if (state.Kind != 15 || !(state.Flags & TVfhNativeMcSourceState::HasStates)) return;
+    auto* button = VfhWireless::ItemOf<typename W::PendantButton>(client, this, std::int32_t(state.Number) + 1);
+    if (button)
+        button->ApplyStateReport(client,
+                                 {state.States[0], state.States[1], state.States[2], state.States[3], state.States[4]});
+}
+
+template <class W>
+void TVfhWirelessPendantT<W>::ValidateTypeId(TObject*, TObject* instance, std::string& text)
+{
+    text.clear();
+    if (static_cast<TVfhWirelessPendantT*>(instance)->TypeId != KnownTypeId) text = SVfhRemoteControlTypeUnknown;
+}
+
+template <class W>
+void TVfhWirelessPendantT<W>::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhWirelessPendantT<W>;
+    VfcAttribute<&T::PressedButton>(*c, "PressedButton", "Последнее нажатие", {.Reference = vfcRefClear});
+    TVfcMetadataAttributeValidation::Create(*c->GetAttributeByName("TypeId"), *c,
+                                            TVfcAttributeValidationEvent::FromFunction<&T::ValidateTypeId>());
+    VfhWireless::KindId<W, typename W::Pendant, W::Pendants>(c);
+}
+
+template <class W>
+typename W::Panel* TVfhWirelessPendantButtonT<W>::GetPanel() const
+{
+    if (!Device || !Device->InheritsFrom(W::Expansion::StaticClassInfo())) return nullptr;
+    return static_cast<typename W::Expansion*>(Device)->Master;
+}
+
+template <class W>
+void TVfhWirelessPendantButtonT<W>::InitializeDefaults(TVfcStorageAbstractClient* client)
+{
+    TVfhNativeDeviceItem::InitializeDefaults(client);
+    if (!client || (Id != 1 && Id != 2)) return;
+    Action = Id == 1 ? 1 : 2;
+    typename W::Panel* panel = GetPanel();
+    ActionSource = VfhWireless::LowestOf<typename W::Group>(client, panel);
+    VfhStore(client, this);
+}
+
+template <class W>
+void TVfhWirelessPendantButtonT<W>::StatesChanged(TVfcStorageAbstractClient* client)
+{
+    TVfhNativeDeviceItem::StatesChanged(client);
+    if (!client || !HasState(vfhStateButtonPressed) || !Device ||
+        !Device->InheritsFrom(W::Pendant::StaticClassInfo()))
+        return;
+    auto* fob = static_cast<typename W::Pendant*>(Device);
+    auto* self = static_cast<typename W::PendantButton*>(this);
+    if (fob->PressedButton == self) return;
+    fob->PressedButton = self;
+    VfhStore(client, fob);
+    for (auto* other : VfhSelect<typename W::PendantButton>(
+             client, [&](typename W::PendantButton* b) { return b != self && b->Device == fob; }))
+        other->ChangeStates(client, VfhStateMask({vfhStateButtonPressed}), VfhStateMask({vfhStateTurnedOff}));
+}
+
+template <class W>
+void TVfhWirelessPendantButtonT<W>::SetAction(TVfcStorageAbstractClient* client, std::uint8_t value)
+{
+    VFC_ASSERT(client);
+    if (value == Action) return;
+    Action = value;
+    typename W::Panel* panel = GetPanel();
+    if (VfhIsOutputAction(value)) {
+        if (!ActionSource || !ActionSource->InheritsFrom(W::Output::StaticClassInfo()))
+            ActionSource = VfhWireless::LowestOf<typename W::Output>(client, panel);
+    } else if (VfhIsGroupAction(value)) {
+        if (!ActionSource || !ActionSource->InheritsFrom(W::Group::StaticClassInfo()))
+            ActionSource = VfhWireless::LowestOf<typename W::Group>(client, panel);
+    } else {
+        ActionSource = nullptr;
+    }
+    VfhStore(client, this);
+}
+
+template <class W>
+void TVfhWirelessPendantButtonT<W>::WriteAction(TObject* client, const TVfcDataContainer& value)
+{
+    SetAction(VfhMeta::Client(client), static_cast<std::uint8_t>(value.ToInteger()));
+}
+
+namespace VfhWireless {
+// Groups or outputs of the fob's panel, by number.
+template <class W, class Target>
+class TEditorButtonSource : public TVfcEditorLookupInstanceMonitored {
+public:
+    TEditorButtonSource(TObject* client, TObject* instance, std::string emptyText)
+        : TVfcEditorLookupInstanceMonitored(client, &Target::StaticClassInfo(), std::move(emptyText), 1, instance,
+                                            true)
+    {
+    }
+    std::int32_t GetItemOrder(TObject* instance) override { return static_cast<Target*>(instance)->Id; }
+    bool AcceptInstance(TObject* instance) override
+    {
+        auto* button = static_cast<typename W::PendantButton*>(Instance());
+        return button && static_cast<Target*>(instance)->Device == button->GetPanel();
+    }
+};
+} // namespace VfhWireless
+
+template <class W>
+TVfcEditor* TVfhWirelessPendantButtonT<W>::ActionEditor(TObject*, TObject*, TObject*, const TVfcMetadataAttribute*)
+{
+    auto* lookup = new TVfcEditorLookup(0);
+    for (std::uint8_t action : VfhKeyActionOrder) lookup->AddItem(action, VfhKeyActionCaptions()[action], action);
+    return lookup;
+}
+
+template <class W>
+TVfcEditor* TVfhWirelessPendantButtonT<W>::ActionSourceEditor(TObject*, TObject* client, TObject* instance,
+                                                              const TVfcMetadataAttribute*)
+{
+    auto* button = static_cast<typename W::PendantButton*>(instance);
+    if (button->Action == VfhActionAlarmCancel)
+        return TVfcEditorLookupInstanceMonitored::Create<VfhWireless::TEditorButtonSource<W, typename W::Group>>(
+            client, instance, SVfhUndefined);
+    if (VfhIsGroupAction(button->Action))
+        return TVfcEditorLookupInstanceMonitored::Create<VfhWireless::TEditorButtonSource<W, typename W::Group>>(
+            client, instance, std::string());
+    if (VfhIsOutputAction(button->Action))
+        return TVfcEditorLookupInstanceMonitored::Create<VfhWireless::TEditorButtonSource<W, typename W::Output>>(
+            client, instance, SVfhUndefined);
+    return nullptr;
+}
+
+template <class W>
+void TVfhWirelessPendantButtonT<W>::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhWirelessPendantButtonT<W>;
+    using namespace VfhMeta;
+    VfcAttribute<&T::Action, &T::WriteAction>(
+        *c, "Action", "Реакция",
+        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::ActionEditor>(),
+         .Captions = VfhKeyActionCaptions()});
+    VfcAttribute<&T::ActionSource>(
+        *c, "ActionSource", "Реакция на",
+        {.Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInstance>(SVfhUndefined),
+         .Reference = vfcRefClear});
+    Editor(c, "ActionSource", TVfcAttributeEditorEvent::FromFunction<&T::ActionSourceEditor>());
+}
+
+// ---------------------------------------------------------------- sensors
+
+template <class W>
+void TVfhWirelessSensorT<W>::InitializeDefaults(TVfcStorageAbstractClient* client)
+{
+    W::ExpansionWireless::InitializeDefaults(client);
+    if (!client) return;
+    CreateItems(client);
+    Tamper = VfhWireless::OwnItem(client, this, Tamper);
+    VfhStore(client, this);
+}
+
+template <class W>
+void TVfhWirelessSensorT<W>::CreateItems(TVfcStorageAbstractClient* client)
+{
+    VFC_ASSERT(client);
+    std::array<std::uint8_t, 6> address{};
+    const std::string_view ids = this->Descriptor->GetHardwareIds();
+    if (ParseMacAddress(address, this->Serial) != vfhMacParsed || ids.empty() || !MacAddressInList(address, ids))
+        this->Serial = MacAddressToText(this->Descriptor->GetSerialTemplate());
+    auto input = std::make_unique<TVfhNativeDeviceItemInput>(client, 1, std::string(), this);
+    client->AddInstance(std::move(input))->InitializeDefaults(client);
+    for (const auto& relays : W::SensorRelays) {
+        if (relays.TypeId != this->TypeId) continue;
+        std::int32_t id = 1;
+        for (const char* caption : relays.Captions) {
+            if (!caption) break;
+            client->AddInstance(std::make_unique<TVfhNativeDeviceItemRelay>(client, id++, caption, this));
+        }
+    }
+    VfhStore(client, this);
+}
+
+template <class W>
+void TVfhWirelessSensorT<W>::SetTypeId(TVfcStorageAbstractClient* client, std::uint16_t typeId)
+{
+    if (typeId == this->TypeId) return;
+    W::ExpansionWireless::SetTypeId(client, typeId);
+    VfhDeleteAll(client, VfhSelect<TVfhNativeDeviceItemInput>(client, [&](auto* i) { return i->Device == this; }));
+    VfhDeleteAll(client, VfhSelect<TVfhNativeDeviceItemRelay>(client, [&](auto* r) { return r->Device == this; }));
+    CreateItems(client);
+}
+
+template <class W>
+void TVfhWirelessSensorT<W>::ApplyDeviceAnnounce(TVfcStorageAbstractClient* client,
+                                                 const TVfhNativeMcDeviceAnnouncement& announcement)
+{
+    W::ExpansionWireless::ApplyDeviceAnnounce(client, announcement);
+    auto zones = VfhSelect<typename W::Zone>(
+        client, [&](typename W::Zone* z) { return !z->Input && z->Device == this->Master; });
+    std::sort(zones.begin(), zones.end(), [](auto* a, auto* b) { return a->Id < b->Id; });
+    typename W::Zone* chosen = nullptr;
+    for (auto* zone : zones) {
+        chosen = zone;
+        if (zone->Id > W::PanelInputs) break;
+    }
+    auto* input = VfhWireless::LowestOf<TVfhNativeDeviceItemInput>(client, this);
+    if (chosen && input) chosen->SetInput(client, input);
+}
+
+template <class W>
+void TVfhWirelessSensorT<W>::ApplySourceState(TVfcStorageAbstractClient* client, const TVfhNativeMcSourceState& state)
+{
+    W::ExpansionWireless::ApplySourceState(client, state);
+    if (state.Kind != 1 || !(state.Flags & TVfhNativeMcSourceState::HasStates)) return;
+    const TVfhStateBits bits{state.States[0], state.States[1], state.States[2], state.States[3], state.States[4]};
+    this->ApplyStateReport(client, bits);
+    auto* zone = VfhWireless::First<typename W::Zone>(
+        client, [&](typename W::Zone* z) { return z->Input && z->Input->Device == this; });
+    if (zone) zone->ApplyStateReport(client, bits);
+}
+
+template <class W>
+std::string TVfhWirelessSensorT<W>::GetUses(TVfcStorageAbstractClient* client) const
+{
+    std::string text;
+    auto append = [&](const std::string& caption) { text += (text.empty() ? "" : ", ") + caption; };
+    for (auto* zone : VfhSelect<typename W::Zone>(
+             client, [&](typename W::Zone* z) { return z->Input && z->Input->Device == this; }))
+        append(zone->Caption);
+    auto outputs = VfhSelect<typename W::Output>(
+        client, [&](typename W::Output* o) { return o->Relay && o->Relay->Device == this; });
+    std::sort(outputs.begin(), outputs.end(), [](auto* a, auto* b) { return a->Id < b->Id; });
+    for (auto* output : outputs) append(output->Caption);
+    return text;
+}
+
+template <class W>
+void TVfhWirelessSensorT<W>::ReadUses(TObject* client, TVfcDataContainer& value)
+{
+    value = TVfcDataAccessorString::FromValue(GetUses(VfhMeta::Client(client)));
+}
+
+template <class W>
+TVfcEditor* TVfhWirelessSensorT<W>::TypeIdEditor(TObject*, TObject*, TObject*, const TVfcMetadataAttribute*)
+{
+    auto* lookup = new TVfcEditorLookup(1);
+    std::int32_t order = 0;
+    for (std::uint16_t type : W::SensorTypeChoices)
+        lookup->AddItem(type, std::string(GetDeviceDescriptor(type).GetModelName()), order++);
+    return lookup;
+}
+
+template <class W>
+void TVfhWirelessSensorT<W>::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhWirelessSensorT<W>;
+    VfcAttribute<&T::Tamper>(*c, "Tamper", "Тампер", {.Reference = vfcRefOwned});
+    VfcCalculatedAttribute<std::string, &T::ReadUses>(*c, "Uses", "Используется");
+    VfhMeta::Editor(c, "TypeId", TVfcAttributeEditorEvent::FromFunction<&T::TypeIdEditor>());
+    VfhWireless::KindId<W, typename W::SensorWireless, W::SensorsWireless>(c);
+}
+
+template <class W>
+void TVfhWirelessTransmitterT<W>::RegisterAttributes(TVfcMetadataClass* c)
+{
+    TVfhWirelessMainsT<W, typename W::ExpansionWireless>::RegisterAttributes(c);
+    VfhWireless::KindId<W, typename W::Transmitter, W::Transmitters>(c);
+}
+
+// ---------------------------------------------------------------- outputs
+
+namespace VfhWireless {
+// The order of a relay or input: its number, plus its radio device's number.
+template <class W>
+std::int32_t ItemOrder(TVfhNativeDeviceItem* item)
+{
+    std::int32_t order = item->Id;
+    if (item->Device && item->Device->InheritsFrom(W::Expansion::StaticClassInfo()))
+        order += static_cast<typename W::Expansion*>(item->Device)->Id;
+    return order;
+}
+
+inline bool IsRelayOfType(const TVfhNativeDeviceItemRelay* relay, std::uint16_t type)
+{
+    return relay && relay->Device && relay->Device->TypeId == type;
+}
+
+// A lookup of items of class Item, each used by at most one owner (of class
+// Owner, through its Field), with rules on top.
+template <class W, class Owner, class Item, auto Field>
+class TEditorExclusiveItem : public TVfhEditorRecomputedT<TVfcEditorLookupInstanceMonitored> {
+public:
+    using TAccept = bool (*)(Owner* owner, Item* item);
+    // Other owners taking or leaving an item change the choices.
+    TEditorExclusiveItem(TObject* client, TObject* instance, std::string emptyText, TAccept accept)
+        : TVfhEditorRecomputedT({&Owner::StaticClassInfo()}, client, &Item::StaticClassInfo(), std::move(emptyText), 1,
+                                instance, true),
+          FAccept(accept)
+    {
+    }
+    void GetItemText(TObject* instance, std::string& text) override
+    {
+        text = static_cast<Item*>(instance)->GetFullCaption();
+    }
+    std::int32_t GetItemOrder(TObject* instance) override { return ItemOrder<W>(static_cast<Item*>(instance)); }
+    bool AcceptInstance(TObject* instance) override
+    {
+        auto* owner = static_cast<Owner*>(Instance());
+        auto* item = static_cast<Item*>(instance);
+        if (!owner || !FAccept(owner, item)) return false;
+        auto* client = VfhMeta::Client(Client());
+        return !First<Owner>(client, [&](Owner* other) { return other != owner && other->*Field == item; });
+    }
+    void Recompute() override { TVfcEditorLookupInstanceMonitored::Refresh(nullptr); }
+
+private:
+    TAccept FAccept;
+};
+} // namespace VfhWireless
+
+template <class W>
+void TVfhWirelessOutputT<W>::InitializeDefaults(TVfcStorageAbstractClient* client)
+{
+    TVfhPanelOutputT<W>::InitializeDefaults(client);
+    if (!client || Relay) return;
+    Relay = VfhWireless::ItemOf<TVfhNativeDeviceItemRelay>(client, this->Device, this->Id);
+    if (Relay) VfhStore(client, this);
+}
+
+template <class W>
+void TVfhWirelessOutputT<W>::SetRelay(TVfcStorageAbstractClient* client, TVfhNativeDeviceItemRelay* relay)
+{
+    VFC_ASSERT(client);
+    if (relay == Relay) return;
+    Relay = relay;
+    if (relay) {
+        if (VfhWireless::IsRelayOfType(relay, W::ValveSensorType) && relay->Id == 3 && this->ReactionType != 13 &&
+            this->ReactionType != 14) {
+            this->SetReactionType(client, 13);
+        } else if (VfhWireless::IsRelayOfType(relay, W::ArmConfirmationSensorType) && relay->Id == 1) {
+            this->SetReactionType(client, 9);
+            if (this->Duration.ToInt64(TVfcDurationUnits::Seconds) == 0 ||
+                this->Duration.ToInt64(TVfcDurationUnits::Seconds) > 20)
+                this->Duration = VfhSeconds(10);
+        }
+    }
+    VfhStore(client, this);
+}
+
+template <class W>
+std::string TVfhWirelessOutputT<W>::GetFullCaption() const
+{
+    std::string text = this->Caption;
+    if (!this->Name.empty() && !VfcSameText(this->Name, this->Caption)) text += " (" + this->Name + ")";
+    if (Relay) text += " / " + Relay->GetFullCaption();
+    return text;
+}
+
+template <class W>
+void TVfhWirelessOutputT<W>::WriteRelay(TObject* client, const TVfcDataContainer& value)
+{
+    auto* relay = VfhMeta::Instance(value);
+    SetRelay(VfhMeta::Client(client), relay ? static_cast<TVfhNativeDeviceItemRelay*>(relay) : nullptr);
+}
+
+template <class W>
+void TVfhWirelessOutputT<W>::ReadExtendedCaption(TObject*, TVfcDataContainer& value)
+{
+    value = TVfcDataAccessorString::FromValue(GetFullCaption());
+}
+
+template <class W>
+TVfcEditor* TVfhWirelessOutputT<W>::RelayEditor(TObject*, TObject* client, TObject* instance,
+                                                const TVfcMetadataAttribute*)
+{
+    using TEditor = VfhWireless::TEditorExclusiveItem<W, typename W::Output, TVfhNativeDeviceItemRelay,
+                                                      &TVfhWirelessOutputT::Relay>;
+    auto* output = static_cast<typename W::Output*>(instance);
+    const bool panelRelay = output->Id >= 1 && output->Id <= W::PanelRelays;
+    auto accept = +[](typename W::Output* o, TVfhNativeDeviceItemRelay* r) {
+        const bool fixed = o->Id >= 1 && o->Id <= W::PanelRelays;
+        if (fixed && r->Id >= 1 && r->Id <= W::PanelRelays) return r->Device == o->Device && r->Id == o->Id;
+        return true;
+    };
+    return TVfcEditorLookupInstanceMonitored::Create<TEditor>(client, instance,
+                                                              panelRelay ? std::string() : std::string(SVfhEmpty),
+                                                              accept);
+}
+
+template <class W>
+TVfcEditor* TVfhWirelessOutputT<W>::IdEditor(TObject*, TObject* client, TObject* instance,
+                                             const TVfcMetadataAttribute* attribute)
+{
+    return TVfcEditorIntegerAttributeExclusive::Create(client, instance, *attribute, 1, W::Outputs);
+}
+
+template <class W>
+TVfcEditor* TVfhWirelessOutputT<W>::ReactionTypeEditor(TObject*, TObject*, TObject* instance,
+                                                       const TVfcMetadataAttribute*)
+{
+    auto* output = static_cast<typename W::Output*>(instance);
+    const auto& captions = TVfhPanelTables<W>::ReactionCaptions();
+    if (VfhWireless::IsRelayOfType(output->Relay, W::ValveSensorType) && output->Relay->Id == 3) {
+        auto* lookup = new TVfcEditorLookup(0);
+        lookup->AddItem(14, captions[14], 0);
+        lookup->AddItem(13, captions[13], 0);
+        return lookup;
+    }
+    if (VfhWireless::IsRelayOfType(output->Relay, W::ArmConfirmationSensorType)) {
+        auto* lookup = new TVfcEditorLookup(1);
+        lookup->AddItem(9, captions[9], 0);
+        return lookup;
+    }
+    auto* lookup = new TVfcEditorLookup(0);
+    for (std::uint8_t value = 0; value < captions.size(); ++value)
+        if (value != 13) lookup->AddItem(value, captions[value], 0);
+    return lookup;
+}
+
+template <class W>
+TVfcEditor* TVfhWirelessOutputT<W>::DurationEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
+{
+    auto* output = static_cast<typename W::Output*>(instance);
+    if (VfhWireless::IsRelayOfType(output->Relay, W::ArmConfirmationSensorType))
+        return VfhDurationEditor(VfhSeconds(1), VfhSeconds(20));
+    return VfhDurationEditor(VfhSeconds(0), VfhSeconds(250));
+}
+
+template <class W>
+TVfcEditor* TVfhWirelessOutputT<W>::SignalTypeEditor(TObject*, TObject*, TObject* instance,
+                                                     const TVfcMetadataAttribute*)
+{
+    auto* output = static_cast<typename W::Output*>(instance);
+    auto* lookup = new TVfcEditorLookup(1);
+    lookup->AddItem(0, "Импульсный", 0);
+    if (!output->Device || !output->Device->InheritsFrom(W::SensorWireless::StaticClassInfo()))
+        lookup->AddItem(1, "Следование", 1);
+    return lookup;
+}
+
+template <class W>
+TVfcEditor* TVfhWirelessOutputT<W>::KindEditor(TObject* instance, std::initializer_list<std::uint8_t> classes)
+{
+    const std::uint8_t reactionClass =
+        TVfhPanelTables<W>::ReactionClass(static_cast<typename W::Output*>(instance)->ReactionType);
+    for (std::uint8_t c : classes)
+        if (c == reactionClass) return VfhCreateSelectionTypeLookup();
+    return nullptr;
+}
+
+template <class W>
+TVfcEditor* TVfhWirelessOutputT<W>::GroupsKindEditor(TObject*, TObject*, TObject* instance,
+                                                     const TVfcMetadataAttribute*)
+{
+    return KindEditor(instance, {1, 3});
+}
+
+template <class W>
+TVfcEditor* TVfhWirelessOutputT<W>::TroublesKindEditor(TObject*, TObject*, TObject* instance,
+                                                       const TVfcMetadataAttribute*)
+{
+    return KindEditor(instance, {2});
+}
+
+template <class W>
+TVfcEditor* TVfhWirelessOutputT<W>::ZonesKindEditor(TObject*, TObject*, TObject* instance,
+                                                    const TVfcMetadataAttribute*)
+{
+    return KindEditor(instance, {3});
+}
+
+template <class W>
+void TVfhWirelessOutputT<W>::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhWirelessOutputT<W>;
+    using namespace VfhMeta;
+    TVfhPanelOutputT<W>::RegisterAttributes(c);
+    Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
+    VfcAttribute<&T::Relay, &T::WriteRelay>(
+        *c, "Relay", "Реле",
+        {.Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInstance>(SVfhEmpty),
+         .Reference = vfcRefClear});
+    Editor(c, "Relay", TVfcAttributeEditorEvent::FromFunction<&T::RelayEditor>());
+    Editor(c, "ReactionType", TVfcAttributeEditorEvent::FromFunction<&T::ReactionTypeEditor>());
+    Editor(c, "Duration", TVfcAttributeEditorEvent::FromFunction<&T::DurationEditor>());
+    Editor(c, "SignalType", TVfcAttributeEditorEvent::FromFunction<&T::SignalTypeEditor>());
+    Editor(c, "ReactionGroupsType", TVfcAttributeEditorEvent::FromFunction<&T::GroupsKindEditor>());
+    Editor(c, "ReactionTroublesType", TVfcAttributeEditorEvent::FromFunction<&T::TroublesKindEditor>());
+    Editor(c, "ReactionZonesType", TVfcAttributeEditorEvent::FromFunction<&T::ZonesKindEditor>());
+    VfcCalculatedAttribute<std::string, &T::ReadExtendedCaption>(*c, "ExtendedCaption", "Расширенное название");
+}
+
+// ---------------------------------------------------------------- zones
+
+template <class W>
+void TVfhWirelessZoneT<W>::InitializeDefaults(TVfcStorageAbstractClient* client)
+{
+    TVfhPanelZoneT<W>::InitializeDefaults(client);
+    if (!client || Input) return;
+    Input = VfhWireless::ItemOf<TVfhNativeDeviceItemInput>(client, this->Device, this->Id);
+    if (Input) VfhStore(client, this);
+}
+
+template <class W>
+void TVfhWirelessZoneT<W>::SetInput(TVfcStorageAbstractClient* client, TVfhNativeDeviceItemInput* input)
+{
+    VFC_ASSERT(client);
+    if (input == Input) return;
+    Input = input;
+    if (!input) this->ApplyStateReport(client, TVfhStateBits{});
+    VfhStore(client, this);
+}
+
+template <class W>
+void TVfhWirelessZoneT<W>::WriteInput(TObject* client, const TVfcDataContainer& value)
+{
+    auto* input = VfhMeta::Instance(value);
+    SetInput(VfhMeta::Client(client), input ? static_cast<TVfhNativeDeviceItemInput*>(input) : nullptr);
+}
+
+template <class W>
+TVfcEditor* TVfhWirelessZoneT<W>::InputEditor(TObject*, TObject* client, TObject* instance,
+                                              const TVfcMetadataAttribute*)
+{
+    using TEditor = VfhWireless::TEditorExclusiveItem<W, typename W::Zone, TVfhNativeDeviceItemInput,
+                                                      &TVfhWirelessZoneT::Input>;
+    auto accept = +[](typename W::Zone* z, TVfhNativeDeviceItemInput* i) {
+        return z->Id <= W::PanelInputs || i->Device != z->Device;
+    };
+    return TVfcEditorLookupInstanceMonitored::Create<TEditor>(client, instance, std::string(SVfhEmpty), accept);
+}
+
+template <class W>
+void TVfhWirelessZoneT<W>::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhWirelessZoneT<W>;
+    TVfhPanelZoneT<W>::RegisterAttributes(c);
+    VfcAttribute<&T::Input, &T::WriteInput>(
+        *c, "Input", "Вход",
+        {.Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInstance>(SVfhEmpty),
+         .Reference = vfcRefClear});
+    VfhMeta::Editor(c, "Input", TVfcAttributeEditorEvent::FromFunction<&T::InputEditor>());
+}
+
+// ---------------------------------------------------------------- users
+
+template <class W>
+void TVfhWirelessUserT<W>::InitializeDefaults(TVfcStorageAbstractClient* client)
+{
+    TVfhPanelUserT<W>::InitializeDefaults(client);
+    if (!client || PhoneNumber || this->Id < 1 || this->Id > W::UsersWithPhones) return;
+    PhoneNumber = client->AddInstance(std::make_unique<typename W::UserPhoneNumber>());
+    VfhStore(client, this);
+}
+
+template <class W>
+std::string TVfhWirelessUserT<W>::CheckCode(TVfcStorageAbstractClient* client, const typename W::User* user)
+{
+    const bool checked = (user->Id >= 1 && user->Id <= W::User::Admin) || user->Id == W::User::Engineer;
+    if (!checked) return {};
+    const std::size_t length = user->Code.size();
+    if ((length >= 1 && length < 6) || (user->Code.empty() && user->CardCode.empty()))
+        return VfhUserCodeLengthMessage();
+    if (!user->Code.empty() &&
+        VfhWireless::First<typename W::User>(client, [&](typename W::User* other) {
+            return other != user && other->Device == user->Device && other->Code == user->Code;
+        }))
+        return SVfhUserCodeNotUnique;
+    return {};
+}
+
+template <class W>
+void TVfhWirelessUserT<W>::ValidateCardCode(TObject* client, TObject* instance, std::string& text)
+{
+    text.clear();
+    auto* user = static_cast<typename W::User*>(instance);
+    if (user->CardCode.empty()) return;
+    if (VfhWireless::First<typename W::User>(VfhMeta::Client(client), [&](typename W::User* other) {
+            return other != user && other->Device == user->Device && VfcSameText(other->CardCode, user->CardCode);
+        }))
+        text = SVfhUserCardCodeExists;
+}
+
+namespace VfhWireless {
+// Up to six digits, typed hidden; the code rule says how many are needed.
+inline TVfcEditor* UserCodeEditor(TObject*, TObject*, TObject*, const TVfcMetadataAttribute*)
+{
+    return new TVfcEditorStringMasked("(\\d){1,6}", 0, 1);
+}
+
+template <class W>
+TVfcEditor* UserControlKindEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
+{
+    auto* user = static_cast<typename W::User*>(instance);
+    if (user->Id == W::User::Admin) return SelectionLookup({vfhListAll});
+    if (user->Id == W::User::Engineer) return SelectionLookup({vfhListNone});
+    return VfhCreateSelectionTypeLookup();
+}
+} // namespace VfhWireless
+
+template <class W>
+void TVfhWirelessUserT<W>::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhWirelessUserT<W>;
+    using namespace VfhMeta;
+    TVfhPanelUserT<W>::RegisterAttributes(c);
+    auto* card = VfcAttribute<&T::CardCode>(
+        *c, "CardCode", "Код Proximity-карточки",
+        {.Editor = new TVfcEditorStringMasked("[\\da-fA-F]{1,10}"),
+         .Visualizer = std::make_unique<TVfhVisualizerHiddenCode>()});
+    TVfcMetadataAttributeValidation::Create(*card, *c,
+                                            TVfcAttributeValidationEvent::FromFunction<&T::ValidateCardCode>());
+    Editor(c, "Code", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::UserCodeEditor>());
+    Editor(c, "GroupsControlType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::UserControlKindEditor<W>>());
+    Editor(c, "OutputsControlType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::UserControlKindEditor<W>>());
+    VfcAttribute<&T::PhoneNumber>(*c, "PhoneNumber", "№ телефона (международный формат)",
+                                  {.Reference = vfcRefOwnedClear});
+}
+
+// ---------------------------------------------------------------- panel
+
+template <class W>
+void TVfhWirelessCommunicatorGsmT<W>::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhWirelessCommunicatorGsmT<W>;
+    const auto port = [] { return TVfcEditorIntegerLine::CreateRange(1025, 65535); };
+    const auto name = [] { return new TVfcEditorStringMasked("[\\w\\d\\.-]{1,32}"); };
+    VfcAttribute<&T::CloudServerAddress>(*c, "CloudServerAddress", "Адрес облачного сервера",
+                                         {.Editor = new TVfcEditorIPAddress()});
+    VfcAttribute<&T::CloudServerName>(*c, "CloudServerName", "Доменное имя облачного сервера", {.Editor = name()});
+    VfcAttribute<&T::CloudServerPort>(*c, "CloudServerPort", "Порт облачного сервера", {.Editor = port()});
+    VfcAttribute<&T::Enabled>(*c, "Enabled", "GSM");
+    VfcAttribute<&T::HeartBeatSendingType>(*c, "HeartBeatSendingType",
+                                           "Отправка тестов на сервера (дублирование тестов)",
+                                           {.Captions = {"Только на активный", "Одновременно"}});
+    VfcAttribute<&T::InternetProtocol>(*c, "InternetProtocol", "Сетевой протокол", {.Captions = {"UDP", "TCP"}});
+    VfcAttribute<&T::ReturningToPreviousSim>(*c, "ReturningToPreviousSim", "Возврат к SIM1 через час");
+    VfcAttribute<&T::SendHeartBeatBeforeEvent>(*c, "SendHeartBeatBeforeEvent",
+                                               "Отправка тестового перед отправкой события (атрибут пакета)");
+    VfcAttribute<&T::ServerAddress1>(*c, "ServerAddress1", "Сервер 1: адрес", {.Editor = new TVfcEditorIPAddress()});
+    VfcAttribute<&T::ServerAddress2>(*c, "ServerAddress2", "Сервер 2: адрес", {.Editor = new TVfcEditorIPAddress()});
+    VfcAttribute<&T::ServerName1>(*c, "ServerName1", "Сервер 1: доменное имя", {.Editor = name()});
+    VfcAttribute<&T::ServerName2>(*c, "ServerName2", "Сервер 2: доменное имя", {.Editor = name()});
+    VfcAttribute<&T::Server1Port>(*c, "Server1Port", "Сервер 1: порт", {.Editor = port()});
+    VfcAttribute<&T::Server2Port>(*c, "Server2Port", "Сервер 2: порт", {.Editor = port()});
+    VfcAttribute<&T::Sim1>(*c, "Sim1", "SIM1", {.Reference = vfcRefOwned});
+    VfcAttribute<&T::Sim2>(*c, "Sim2", "SIM2", {.Reference = vfcRefOwned});
+    // The device keeps the period in 16 bits of seconds.
+    VfcAttribute<&T::TestPeriodGprs>(*c, "TestPeriodGprs", "Тестовый период по GPRS",
+                                     {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(65535))});
+    VfcAttribute<&T::WaitTimeout>(*c, "WaitTimeout", "Ожидание ответа",
+                                  {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(30))});
+}
+
+template <class W>
+typename W::Panel* TVfhWirelessPanelT<W>::Create(TVfcStorageAbstractClient* client)
+{
+    return VfhStoreWithDefaults<typename W::Panel>(client, client);
+}
+
+template <class W>
+void TVfhWirelessPanelT<W>::InitializeDefaults(TVfcStorageAbstractClient* client)
+{
+    TVfhNativeDevice::InitializeDefaults(client);
+    if (!client) return;
+    Battery = VfhWireless::OwnItem(client, this, Battery);
+    if (!CommunicatorGsm) {
+        CommunicatorGsm = client->AddInstance(std::make_unique<typename W::CommunicatorGsm>(client, 1, this));
+        auto sim = [&](const char* caption, bool enabled) {
+            auto card = std::make_unique<typename W::Sim>();
+            card->Caption = caption;
+            card->Enabled = enabled;
+            card->GprsAllowed = true;
+            return client->AddInstance(std::move(card));
+        };
+        CommunicatorGsm->Sim1 = sim("SIM1", true);
+        CommunicatorGsm->Sim2 = sim("SIM2", false);
+        VfhStore(client, CommunicatorGsm);
+    }
+    if (!EventsDelivery) {
+        auto delivery = std::make_unique<typename W::EventsDelivery>();
+        delivery->AlarmProtocol = W::DefaultProtocol;
+        delivery->NonAlarmProtocol = W::DefaultProtocol;
+        EventsDelivery = client->AddInstance(std::move(delivery));
+    }
+    Power = VfhWireless::OwnItem(client, this, Power);
+    Tamper = VfhWireless::OwnItem(client, this, Tamper);
+    VfhStore(client, this);
+    W::CreateDefaultItems(client, static_cast<typename W::Panel*>(this));
+}
+
+template <class W>
+std::vector<typename W::Expansion*> VfhWirelessExpansionsOf(TVfcStorageAbstractClient* client,
+                                                            const TVfhNativeDevice* panel)
+{
+    return VfhSelect<typename W::Expansion>(client, [&](typename W::Expansion* e) { return e->Master == panel; });
+}
+
+template <class W>
+TVfhWirelessKindInfo VfhWirelessKindInfo(TVfhWirelessKind kind)
+{
+    auto info = [](const ClassInfo& cls, const ClassInfo& numbers, std::int32_t max) {
+        return TVfhWirelessKindInfo{&cls, &numbers, max};
+    };
+    const ClassInfo& keyboards = W::Keyboard::StaticClassInfo();
+    switch (kind) {
+    case TVfhWirelessKind::KeyboardCorvand: return info(W::KeyboardCorvand::StaticClassInfo(), keyboards, W::Keypads);
+    case TVfhWirelessKind::KeyboardMildrew: return info(W::KeyboardMildrew::StaticClassInfo(), keyboards, W::Keypads);
+    case TVfhWirelessKind::Transmitter:
+        return info(W::Transmitter::StaticClassInfo(), W::Transmitter::StaticClassInfo(), W::Transmitters);
+    case TVfhWirelessKind::Pendant: return info(W::Pendant::StaticClassInfo(), W::Pendant::StaticClassInfo(), W::Pendants);
+    case TVfhWirelessKind::Sensor:
+        return info(W::SensorWireless::StaticClassInfo(), W::SensorWireless::StaticClassInfo(), W::SensorsWireless);
+    case TVfhWirelessKind::Ethernet:
+        if constexpr (requires { typename W::ExpansionVesprin; })
+            return info(W::ExpansionVesprin::StaticClassInfo(), W::ExpansionVesprin::StaticClassInfo(),
+                        W::EthernetModules);
+        break;
+    case TVfhWirelessKind::Wifi:
+        if constexpr (requires { typename W::ExpansionQuilmet; })
+            return info(W::ExpansionQuilmet::StaticClassInfo(), W::ExpansionQuilmet::StaticClassInfo(),
+                        W::WifiModules);
+        break;
+    case TVfhWirelessKind::None: break;
+    }
+    return {};
+}
+
+template <class W>
+std::int32_t VfhWirelessFreeId(TVfcStorageAbstractClient* client, const TVfhNativeDevice* panel,
+                               TVfhWirelessKind kind)
+{
+    const TVfhWirelessKindInfo info = VfhWirelessKindInfo<W>(kind);
+    if (!info.NumberClass) return 0;
+    std::vector<bool> taken(std::size_t(info.MaxId) + 1, false);
+    for (auto* expansion : VfhWirelessExpansionsOf<W>(client, panel))
+        if (expansion->InheritsFrom(*info.NumberClass) && expansion->Id >= 1 && expansion->Id <= info.MaxId)
+            taken[std::size_t(expansion->Id)] = true;
+    for (std::int32_t id = 1; id <= info.MaxId; ++id)
+        if (!taken[std::size_t(id)]) return id;
+    return 0;
+}
+
+template <class W>
+void VfhWirelessResetStates(TVfcStorageAbstractClient* client, typename W::Panel* panel)
+{
+    for (auto* expansion : VfhWirelessExpansionsOf<W>(client, panel)) expansion->ResetStates(client);
+}
+
+template <class W>
+void TVfhWirelessPanelT<W>::ResetStates(TVfcStorageAbstractClient* client)
+{
+    TVfhNativeDevice::ResetStates(client);
+    VfhWirelessResetStates<W>(client, static_cast<typename W::Panel*>(this));
+}
+
+template <class W>
+void VfhWirelessApplyDeviceAnnounce(TVfcStorageAbstractClient* client, typename W::Panel* panel,
+                                    const TVfhNativeMcDeviceAnnouncement& announcement)
+{
+    VFC_ASSERT(client && panel);
+    if (!(announcement.Flags & TVfhNativeMcDeviceAnnouncement::HasSerial)) return;
+    std::array<std::uint8_t, 6> address{};
+    std::copy_n(announcement.Serial.begin(), address.size(), address.begin());
+    const std::string serial = MacAddressToText(address);
+    typename W::Expansion* found = VfhWireless::First<typename W::Expansion>(
+        client, [&](typename W::Expansion* e) { return e->Master == panel && e->Serial == serial; });
+    std::uint8_t typeCode = 0;
+    TVfhWirelessKind kind = TVfhWirelessKind::None;
+    if (!found && panel->HasState(VfhStateRegistering) &&
+        VfhWirelessAddressKind(address, W::TypeCodes, typeCode, kind)) {
+        const TVfhWirelessKindInfo info = VfhWirelessKindInfo<W>(kind);
+        found = VfcInTransaction(*client, [&]() -> typename W::Expansion* {
+            // A kind whose every number is taken makes nothing.
+            if (!info.Class || VfhWirelessFreeId<W>(client, panel, kind) == 0) return nullptr;
+            TVfcInstanceFactory factory(client, *info.Class);
+            factory.AddAttributeDefinition("Master", TVfcDataAccessorInstance::FromValue(panel));
+            factory.AddAttributeDefinition("TypeId", TVfcDataAccessorOrdinal16U::FromValue(typeCode));
+            factory.Prepare();
+            std::unique_ptr<TObject> taken = factory.ExtractInstanceForced();
+            VFC_ASSERT(taken);
+            auto* device = static_cast<typename W::Expansion*>(taken.get());
+            device->Serial = serial;
+            client->AddInstance(std::move(taken));
+            TVfcInstanceFactory::InitializeAddedInstance(client, device);
+            device->ApplyDeviceAnnounce(client, announcement);
+            return device;
+        });
+    }
+    if (!found || !(announcement.Flags & TVfhNativeMcDeviceAnnouncement::HasStates) || announcement.States.empty())
+        return;
+    VfcInTransaction(*client, [&] {
+        for (const TVfhNativeMcSourceState& state : announcement.States) found->ApplySourceState(client, state);
+    });
+}
+
+template <class W>
+void TVfhWirelessPanelT<W>::ApplyDeviceAnnounce(TVfcStorageAbstractClient* client,
+                                                const TVfhNativeMcDeviceAnnouncement& announcement)
+{
+    TVfhNativeDevice::ApplyDeviceAnnounce(client, announcement);
+    VfhWirelessApplyDeviceAnnounce<W>(client, static_cast<typename W::Panel*>(this), announcement);
+}
+
+template <class W>
+void TVfhWirelessPanelT<W>::ValidateSerial(TObject*, TObject* instance, std::string& text)
+{
+    text.clear();
+    const std::string& serial = static_cast<TVfhWirelessPanelT*>(instance)->Serial;
+    if (serial.empty()) return;
+    std::array<std::uint8_t, 6> address{};
+    const TVfhMacParse parsed = ParseMacAddress(address, serial);
+    if (parsed == vfhMacMalformed ||
+        (parsed == vfhMacParsed && std::all_of(address.begin(), address.end(), [](auto b) { return b == 0xFF; })))
+        text = SVfhSerialInvalid;
+}
+
+template <class W>
+void TVfhWirelessPanelT<W>::ValidateRemoteUserCode(TObject*, TObject* instance, std::string& text)
+{
+    text.clear();
+    if (TVfcDataAccessorString::Utf16Length(static_cast<TVfhWirelessPanelT*>(instance)->RemoteUserCode) != 6)
+        text = VfhUserCodeLengthMessage();
+}
+
+template <class W>
+void TVfhWirelessPanelT<W>::ValidateFirmwareUpdateUrl(TObject*, TObject* instance, std::string& text)
+{
+    text.clear();
+    const std::string& url = static_cast<TVfhWirelessPanelT*>(instance)->FirmwareUpdateUrl;
+    TVfcUrl parsed;
+    if (!VfcSameText(url, "ftp://") && !TVfcUrl::Parse(url, parsed)) text = SVfhFtpUrlInvalid;
+}
+
+namespace VfhWireless {
+// Groups or outputs of the panel, by number, with "<Пусто>".
+template <class Target>
+class TEditorPanelChoice : public TVfcEditorLookupInstanceMonitored {
+public:
+    using TAccept = bool (*)(Target*);
+    TEditorPanelChoice(TObject* client, TObject* panel, TAccept accept = nullptr)
+        : TVfcEditorLookupInstanceMonitored(client, &Target::StaticClassInfo(), SVfhEmpty, 1, panel, true),
+          FAccept(accept)
+    {
+    }
+    std::int32_t GetItemOrder(TObject* instance) override { return static_cast<Target*>(instance)->Id; }
+    bool AcceptInstance(TObject* instance) override
+    {
+        auto* target = static_cast<Target*>(instance);
+        return target->Device == Instance() && (!FAccept || FAccept(target));
+    }
+
+private:
+    TAccept FAccept;
+};
+} // namespace VfhWireless
+
+template <class W>
+TVfcEditor* TVfhWirelessPanelT<W>::ArmConfirmationOutputEditor(TObject*, TObject* client, TObject* instance,
+                                                               const TVfcMetadataAttribute*)
+{
+    using TEditor = VfhWireless::TEditorPanelChoice<typename W::Output>;
+    return TVfcEditorLookupInstanceMonitored::Create<TEditor>(
+        client, instance, +[](typename W::Output* o) { return o->ReactionType != 13 && o->ReactionType != 14; });
+}
+
+template <class W>
+TVfcEditor* TVfhWirelessPanelT<W>::ArmGroupByCallEditor(TObject*, TObject* client, TObject* instance,
+                                                        const TVfcMetadataAttribute*)
+{
+    return TVfcEditorLookupInstanceMonitored::Create<VfhWireless::TEditorPanelChoice<typename W::Group>>(client,
+                                                                                                       instance);
+}
+
+template <class W>
+TVfcEditor* TVfhWirelessPanelT<W>::TriggerOutputByCallEditor(TObject*, TObject* client, TObject* instance,
+                                                             const TVfcMetadataAttribute*)
+{
+    return TVfcEditorLookupInstanceMonitored::Create<VfhWireless::TEditorPanelChoice<typename W::Output>>(client,
+                                                                                                        instance);
+}
+
+template <class W>
+void TVfhWirelessPanelT<W>::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhWirelessPanelT<W>;
+    using namespace VfhMeta;
+    const std::vector<std::string> confirmation{"После отправки события", "После подтверждения от ПЦО"};
+    VfcAttribute<&T::Ac220LossTimeout>(*c, "Ac220LossTimeout", "Таймаут отсутствия сети 220В",
+                                       {.Editor = VfhDurationEditor(VfhSeconds(0), VfhMinutes(250))});
+    VfcAttribute<&T::AlarmEventCounterResetTime>(*c, "AlarmEventCounterResetTime",
+                                                 "Время сброса счётчиков тревожных событий",
+                                                 {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250))});
+    VfcAttribute<&T::ArmConfirmationOutput>(
+        *c, "ArmConfirmationOutput", "Подтверждение постановки сиреной",
+        {.Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInstance>(SVfhEmpty),
+         .Reference = vfcRefClear});
+    Editor(c, "ArmConfirmationOutput", TVfcAttributeEditorEvent::FromFunction<&T::ArmConfirmationOutputEditor>());
+    VfcAttribute<&T::ArmConfirmationType>(*c, "ArmConfirmationType", "Подтверждение постановки",
+                                          {.Captions = confirmation});
+    VfcAttribute<&T::ArmGroupByCall>(
+        *c, "ArmGroupByCall", "Постановка группы звонком с обрывом",
+        {.Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInstance>(SVfhEmpty),
+         .Reference = vfcRefClear});
+    Editor(c, "ArmGroupByCall", TVfcAttributeEditorEvent::FromFunction<&T::ArmGroupByCallEditor>());
+    VfcAttribute<&T::Battery>(*c, "Battery", "Аккумулятор", {.Reference = vfcRefOwned});
+    VfcAttribute<&T::BellControl>(*c, "BellControl", "Контроль сирены");
+    VfcAttribute<&T::CancelAlarmAutomatically>(*c, "CancelAlarmAutomatically", "Автоотмена тревоги");
+    VfcAttribute<&T::CodePage>(*c, "CodePage", "Кодовая страница",
+                               {.Captions = {"Центральноевропейская (1250)", "Кириллическая (1251)",
+                                             "Западноевропейская (1252)"}});
+    VfcAttribute<&T::CommunicatorGsm>(*c, "CommunicatorGsm", "Коммуникация", {.Reference = vfcRefOwned});
+    VfcAttribute<&T::EventOverflowCounter>(*c, "EventOverflowCounter", "Значение счётчика переполнения событий",
+                                           {.Editor = TVfcEditorIntegerLine::CreateRange(0, 99)});
+    VfcAttribute<&T::EventsDelivery>(*c, "EventsDelivery", "Доставка извещений", {.Reference = vfcRefOwned});
+    VfcAttribute<&T::FastExitAllowed>(*c, "FastExitAllowed", "Режим \"Быстрый выход\"");
+    auto* url = VfcAttribute<&T::FirmwareUpdateUrl>(*c, "FirmwareUpdateUrl",
+                                                    "ftp-адрес автоскачивания микропрограммы",
+                                                    {.Editor = new TVfcEditorStringMasked("(ftp:\\/\\/){1}.{122}")});
+    TVfcMetadataAttributeValidation::Create(
+        *url, *c, TVfcAttributeValidationEvent::FromFunction<&T::ValidateFirmwareUpdateUrl>());
+    VfcAttribute<&T::FullExitTimeout>(*c, "FullExitTimeout", "Полный отсчёт задержки на выход");
+    VfcAttribute<&T::InputTerminalResistanceType>(*c, "InputTerminalResistanceType", "Оконечные сопротивления",
+                                                  {.Captions = {"Одно", "Два"}});
+    VfcAttribute<&T::KeyboardAlarmSoundDuration>(*c, "KeyboardAlarmSoundDuration",
+                                                 "Продолжительность звуковой сигнализации тревог на клавиатуре",
+                                                 {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
+    VfcAttribute<&T::NearAlarmEventEnabled>(*c, "NearAlarmEventEnabled", "Предтревога по зоне с задержкой");
+    VfcAttribute<&T::Power>(*c, "Power", "БП 220В", {.Reference = vfcRefOwned});
+    VfcAttribute<&T::PowerCheckMode>(*c, "PowerCheckMode", "Контроль питания",
+                                     {.Captions = {"Не производится", "PSU", "+E1 +E2"}});
+    VfcAttribute<&T::RearmAfterRemoteControlDisarm>(*c, "RearmAfterRemoteControlDisarm",
+                                                    "Перепостановка при удаленном снятии или с ПДУ");
+    // Written as packed digits: a code of fewer than six digits would come
+    // back padded, so six are required.
+    auto* code = VfcAttribute<&T::RemoteUserCode>(*c, "RemoteUserCode", "Код SMS-пользователей");
+    TVfcMetadataAttributeEditorStatic::Create(*code, *c, new TVfhEditorDigitsCode(6));
+    TVfcMetadataAttributeRestriction::Create(*code, *c,
+                                             TVfcAttributeCheckEvent::FromFunction<&TVfhEditorDigitsCode::Refuse6>());
+    TVfcMetadataAttributeValidation::Create(*code, *c,
+                                            TVfcAttributeValidationEvent::FromFunction<&T::ValidateRemoteUserCode>());
+    VfcAttribute<&T::RestoreEventsOnAlarmCancelEnabled>(*c, "RestoreEventsOnAlarmCancelEnabled",
+                                                        "Отправка восстановлений после отмены тревоги");
+    VfcAttribute<&T::SensorTroublesSendDelay>(*c, "SensorTroublesSendDelay",
+                                              "Время непрохождения тестового периода от беспроводных датчиков",
+                                              {.Editor = VfhDurationEditor(VfhSeconds(0), VfhMinutes(10))});
+    VfcAttribute<&T::SmsEnabled>(*c, "SmsEnabled", "SMS доступ (извещения, управление с мобильного телефона)");
+    VfcAttribute<&T::SmsDailyLimit>(*c, "SmsDailyLimit", "Лимит отправки SMS в день",
+                                    {.Editor = TVfcEditorIntegerLine::CreateRange(0, 255)});
+    VfcAttribute<&T::SmsDisarmProtected>(*c, "SmsDisarmProtected", "Необходимость звонка перед командой снятия");
+    VfcAttribute<&T::SmsLanguage>(*c, "SmsLanguage", "Язык SMS-сообщений",
+                                  {.Captions = {"Русский", "Английский", "Транслитерация", "Украинский"}});
+    VfcAttribute<&T::SystemEventCounterEnabled>(*c, "SystemEventCounterEnabled",
+                                                "Включить счетчик для системных событий");
+    VfcAttribute<&T::SystemEventCounterResetTime>(*c, "SystemEventCounterResetTime",
+                                                  "Время сброса счётчиков системных событий",
+                                                  {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250))});
+    VfcAttribute<&T::Tamper>(*c, "Tamper", "Тампер", {.Reference = vfcRefOwned});
+    VfcAttribute<&T::TestAlarmConfirmationType>(*c, "TestAlarmConfirmationType", "Подтверждение проверочной тревоги",
+                                                {.Captions = confirmation});
+    // The device keeps the timeout in one byte of seconds.
+    VfcAttribute<&T::TestAlarmTimeout>(*c, "TestAlarmTimeout", "Ожидание сработки проверочной тревоги",
+                                       {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(255))});
+    VfcAttribute<&T::TestPeriodGsm>(*c, "TestPeriodGsm", "Тестовый период по GSM",
+                                    {.Editor = VfhDurationEditor(VfhSeconds(0), VfhMinutes(5999))});
+    VfcAttribute<&T::TriggerOutputByCall>(
+        *c, "TriggerOutputByCall", "Активирование выхода звонком с обрывом",
+        {.Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInstance>(SVfhEmpty),
+         .Reference = vfcRefClear});
+    Editor(c, "TriggerOutputByCall", TVfcAttributeEditorEvent::FromFunction<&T::TriggerOutputByCallEditor>());
+    TVfcMetadataAttributeValidation::Create(*c->GetAttributeByName("Serial"), *c,
+                                            TVfcAttributeValidationEvent::FromFunction<&T::ValidateSerial>());
+}
+
+} // namespace Vek

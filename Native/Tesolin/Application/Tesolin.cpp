@@ -1,0 +1,191 @@
+#include "Native/Tesolin/Application/Tesolin.h"
+
+#include <mutex>
+
+#include "Application/Registration.h"
+#include "Frameworks/Application/Classes/Objects.h"
+#include "Native/Conventional/Application/WirelessImpl.h"
+
+namespace Vek {
+
+using TTraits = TVfhTesolinTraits;
+
+template class TVfhPanelGroupT<TTraits>;
+template class TVfhPanelOutputT<TTraits>;
+template class TVfhPanelGroupsLinkageBase<TTraits>;
+template class TVfhPanelOutputReactionGroupBase<TTraits>;
+template class TVfhPanelOutputReactionTroubleBase<TTraits>;
+template class TVfhPanelOutputReactionZoneBase<TTraits>;
+template class TVfhPanelPhoneNumberT<TTraits, 6>;
+template class TVfhPanelPhoneNumberT<TTraits, 8>;
+template class TVfhPanelPhoneNumberCallbackT<TTraits>;
+template class TVfhPanelPhoneNumberGsmT<TTraits>;
+template class TVfhPanelUserT<TTraits>;
+template class TVfhPanelUserGroupControlBase<TTraits>;
+template class TVfhPanelUserOutputControlBase<TTraits>;
+template class TVfhPanelZoneT<TTraits>;
+template class TVfhPanelZoneAttributesArmT<TVfhTesolinZoneAttributes>;
+template class TVfhPanelZoneAttributesCommonT<TVfhTesolinZoneAttributes>;
+template class TVfhEditorLookupPanelOutputReactionTroubleItemT<TTraits>;
+template class TVfhEditorLookupAssociationPanelT<TTraits, vfhAssociationOutputGroup>;
+template class TVfhEditorLookupAssociationPanelT<TTraits, vfhAssociationOutputZone>;
+template class TVfhEditorLookupAssociationPanelT<TTraits, vfhAssociationUserGroup>;
+template class TVfhEditorLookupAssociationPanelT<TTraits, vfhAssociationUserOutput>;
+template class TVfhWirelessCommunicatorGsmT<TTraits>;
+template class TVfhWirelessPanelT<TTraits>;
+template class TVfhWirelessExpansionT<TTraits>;
+template class TVfhWirelessExpansionRadioT<TTraits>;
+template class TVfhWirelessMainsT<TTraits, TVfhTesolinExpansionWireless>;
+template class TVfhWirelessExpansionEthernetT<TTraits>;
+template class TVfhWirelessExpansionWifiT<TTraits>;
+template class TVfhWirelessKeyboardT<TTraits>;
+template class TVfhWirelessKeyboardCorvandT<TTraits>;
+template class TVfhWirelessKeyboardGroupBase<TTraits>;
+template class TVfhWirelessPendantT<TTraits>;
+template class TVfhWirelessPendantButtonT<TTraits>;
+template class TVfhWirelessSensorT<TTraits>;
+template class TVfhWirelessTransmitterT<TTraits>;
+template class TVfhWirelessOutputT<TTraits>;
+template class TVfhWirelessZoneT<TTraits>;
+template class TVfhWirelessUserT<TTraits>;
+
+std::string TVfhTesolinTraits::CheckUserCode(TVfcStorageAbstractClient* client, const TVfhTesolinUser* user)
+{
+    return TVfhTesolinUser::CheckCode(client, user);
+}
+
+void TVfhTesolinTraits::CreateDefaultItems(TVfcStorageAbstractClient* client, TVfhTesolin* panel)
+{
+    for (std::int32_t id = 1; id <= PanelInputs; ++id)
+        client->AddInstance(std::make_unique<TVfhNativeDeviceItemInput>(client, id, std::string(), panel))
+            ->InitializeDefaults(client);
+    static constexpr const char* relays[] = {"LED", "BL+ (Сирена)", "COM (Реле)"};
+    std::int32_t relay = 1;
+    for (const char* caption : relays)
+        client->AddInstance(std::make_unique<TVfhNativeDeviceItemRelay>(client, relay++, caption, panel));
+    for (std::int32_t id = TVfhTesolinUser::Admin; id <= TVfhTesolinUser::System; ++id)
+        TVfhTesolinUser::Create(client, panel, id);
+    TVfhTesolinGroup* group = TVfhTesolinGroup::Create(client, panel, 1);
+
+    TVfhTesolinZone::Create(client, group, 1, 10);
+    TVfhTesolinZone* corridor = TVfhTesolinZone::Create(client, group, 2, VfhZoneTypeCorridor);
+    // The corridor zone took the common attributes of a no-delay zone first.
+    auto* attributes = static_cast<TVfhTesolinZoneAttributesCommon*>(corridor->Attributes);
+    attributes->AllowForcedArm = true;
+    client->UpdateInstance(attributes);
+    TVfhTesolinZone::Create(client, group, 3, VfhZoneTypeNoDelay);
+    TVfhTesolinZone::Create(client, group, 4, VfhZoneTypeNoDelay);
+
+    TVfhTesolinOutput* output1 = TVfhTesolinOutput::Create(client, panel, 1, {}, 5);
+    output1->Duration = VfhSeconds(2);
+    output1->AllowUserEditing = true;
+    client->UpdateInstance(output1);
+    TVfhTesolinOutput::Create(client, panel, 2, {}, 1);
+    TVfhTesolinOutput::Create(client, panel, 3, {}, 14);
+    panel->ArmConfirmationOutput = output1;
+    client->UpdateInstance(panel);
+}
+
+bool GetTesolinExpansionClass(const std::array<std::uint8_t, 6>& address, std::uint8_t& typeCode,
+                              const ClassInfo*& cls)
+{
+    cls = nullptr;
+    TVfhWirelessKind kind = TVfhWirelessKind::None;
+    if (!VfhWirelessAddressKind(address, TTraits::TypeCodes, typeCode, kind)) return false;
+    cls = VfhWirelessKindInfo<TTraits>(kind).Class;
+    return cls != nullptr;
+}
+
+void RegisterTesolinMetadata(TVfcMetadataCatalogue& catalogue)
+{
+    using namespace VfhMeta;
+    auto model = [](std::uint16_t type) { return std::string(GetDeviceDescriptor(type).GetModelName()); };
+    Class<TVfhTesolin, &TVfhTesolin::RegisterAttributes>(catalogue, "Настройки устройства " + model(147));
+    Class<TVfhTesolinEventsDelivery, &TVfhPanelEventsDeliveryBase::RegisterAttributes>(catalogue,
+                                                                                        "Доставка извещений");
+    Class<TVfhTesolinCommunicatorGsm, &TVfhTesolinCommunicatorGsm::RegisterAttributes>(catalogue, model(87));
+    Class<TVfhTesolinCommunicatorGsmSimCard, &TVfhPanelExpansionNorvathSimBase::RegisterAttributes>(catalogue,
+                                                                                                    "Настройки SIM");
+    Class<TVfhTesolinExpansion, &TVfhTesolinExpansion::RegisterAttributes>(catalogue, "Модуль расширения");
+    Class<TVfhTesolinExpansionWireless, &TVfhTesolinExpansionWireless::RegisterAttributes>(
+        catalogue, "Беспроводный модуль расширения");
+    Class<TVfhTesolinExpansionEthernet, &TVfhTesolinExpansionEthernet::RegisterAttributes>(catalogue,
+                                                                                            "Настройки Ethernet");
+    Class<TVfhTesolinExpansionVesprin, &VfhWireless::KindId<TTraits, TVfhTesolinExpansionVesprin, 1>>(catalogue,
+                                                                                                      model(150));
+    Class<TVfhTesolinExpansionQuilmet, &TVfhTesolinExpansionQuilmet::RegisterAttributes>(catalogue, "Настройки Wifi");
+    Class<TVfhTesolinExpansionKeyboard, &TVfhTesolinExpansionKeyboard::RegisterAttributes>(catalogue, "Клавиатура");
+    Class<TVfhTesolinExpansionKeyboardCorvand, &TVfhTesolinExpansionKeyboardCorvand::RegisterAttributes>(
+        catalogue, model(146));
+    Class<TVfhTesolinExpansionKeyboardMildrew, &NoAttributes>(catalogue, model(143));
+    Class<TVfhTesolinExpansionKeyboardGroup, &TVfhTesolinExpansionKeyboardGroup::RegisterAttributes>(catalogue,
+                                                                                                      "Клавиатура");
+    Class<TVfhTesolinExpansionPendant, &TVfhTesolinExpansionPendant::RegisterAttributes>(catalogue, "Брелок");
+    Class<TVfhTesolinExpansionPendantButton, &TVfhTesolinExpansionPendantButton::RegisterAttributes>(catalogue,
+                                                                                                      "Кнопка");
+    Class<TVfhTesolinExpansionSensorWireless, &TVfhTesolinExpansionSensorWireless::RegisterAttributes>(catalogue,
+                                                                                                        "Датчик");
+    Class<TVfhTesolinExpansionTransmitterTavrik, &TVfhTesolinExpansionTransmitterTavrik::RegisterAttributes>(
+        catalogue, model(139));
+    Class<TVfhTesolinGroup, &TVfhTesolinGroup::RegisterAttributes>(catalogue, "Раздел");
+    Class<TVfhTesolinGroupsLinkage, &TVfhTesolinGroupsLinkage::RegisterAttributes>(catalogue,
+                                                                                    "Назначение ведущего раздела");
+    Class<TVfhTesolinOutput, &TVfhTesolinOutput::RegisterAttributes>(catalogue, "Выход");
+    Class<TVfhTesolinOutputReactionGroup, &TVfhTesolinOutputReactionGroup::RegisterAttributes>(catalogue,
+                                                                                                "Реакция на разделы");
+    Class<TVfhTesolinOutputReactionTrouble, &TVfhTesolinOutputReactionTrouble::RegisterAttributes>(
+        catalogue, "Реакция на неисправности");
+    Class<TVfhTesolinOutputReactionZone, &TVfhTesolinOutputReactionZone::RegisterAttributes>(catalogue,
+                                                                                              "Реакция на зоны");
+    Class<TVfhTesolinPhoneNumberCallback, &TVfhTesolinPhoneNumberCallback::RegisterAttributes>(
+        catalogue, "Номер для обратных команд");
+    Class<TVfhTesolinPhoneNumberGsm, &TVfhTesolinPhoneNumberGsm::RegisterAttributes>(catalogue, "GSM номер");
+    Class<TVfhTesolinUser, &TVfhTesolinUser::RegisterAttributes>(catalogue, "Хозорган");
+    Class<TVfhTesolinUserGroupControl, &TVfhTesolinUserGroupControl::RegisterAttributes>(
+        catalogue, "Назначение раздела хозоргану");
+    Class<TVfhTesolinUserOutputControl, &TVfhTesolinUserOutputControl::RegisterAttributes>(
+        catalogue, "Назначение выхода хозоргану");
+    Class<TVfhTesolinUserPhoneNumber, &TVfhTesolinUserPhoneNumber::RegisterAttributes>(
+        catalogue, "Пользовательский номер телефона");
+    Class<TVfhTesolinZone, &TVfhTesolinZone::RegisterAttributes>(catalogue, "Зона");
+    Class<TVfhTesolinZoneAttributes, &NoAttributes>(catalogue, "Атрибуты зоны");
+    Class<TVfhTesolinZoneAttributesArm, &TVfhTesolinZoneAttributesArm::RegisterAttributes>(
+        catalogue, "Атрибуты зоны постановки/снятия");
+    Class<TVfhTesolinZoneAttributesCommon, &TVfhTesolinZoneAttributesCommon::RegisterAttributes>(
+        catalogue, "Атрибуты обычной зоны");
+}
+
+void RegisterTesolinModel()
+{
+    RegisterWorkbench();
+    static std::once_flag once;
+    std::call_once(once, [] {
+        auto icon = [](const ClassInfo& cls, const char* word) {
+            TVfaClassIconIds::Register(cls, std::string("Vek.Hardware.Presentation.Common.") + word);
+        };
+        icon(TVfhTesolin::StaticClassInfo(), "Settings");
+        icon(TVfhTesolinEventsDelivery::StaticClassInfo(), "Bell");
+        icon(TVfhTesolinExpansion::StaticClassInfo(), "Modules");
+        icon(TVfhTesolinExpansionKeyboard::StaticClassInfo(), "ModuleKeyboards");
+        icon(TVfhTesolinExpansionEthernet::StaticClassInfo(), "ModuleEthernet");
+        icon(TVfhTesolinExpansionTransmitterTavrik::StaticClassInfo(), "ModuleWirelessZones");
+        icon(TVfhTesolinExpansionSensorWireless::StaticClassInfo(), "Sensors");
+        icon(TVfhTesolinExpansionPendant::StaticClassInfo(), "RemoteControls");
+        icon(TVfhTesolinExpansionPendantButton::StaticClassInfo(), "RemoteControlKey");
+        icon(TVfhTesolinGroup::StaticClassInfo(), "Groups");
+        icon(TVfhTesolinGroupsLinkage::StaticClassInfo(), "Groups");
+        icon(TVfhTesolinOutput::StaticClassInfo(), "Outputs");
+        icon(TVfhTesolinOutputReactionGroup::StaticClassInfo(), "Groups");
+        icon(TVfhTesolinOutputReactionTrouble::StaticClassInfo(), "Outputs");
+        icon(TVfhTesolinOutputReactionZone::StaticClassInfo(), "Zones");
+        icon(TVfhTesolinPhoneNumberCallback::StaticClassInfo(), "PhoneNumbers");
+        icon(TVfhTesolinPhoneNumberGsm::StaticClassInfo(), "PhoneNumbers");
+        icon(TVfhTesolinUser::StaticClassInfo(), "Users");
+        icon(TVfhTesolinUserGroupControl::StaticClassInfo(), "Groups");
+        icon(TVfhTesolinUserOutputControl::StaticClassInfo(), "Outputs");
+        icon(TVfhTesolinZone::StaticClassInfo(), "Zones");
+        icon(TVfhTesolinZoneAttributes::StaticClassInfo(), "Zones");
+    });
+}
+
+} // namespace Vek

@@ -1,0 +1,371 @@
+// The Tesolin model: the default configuration, the rules of its items and
+// radio devices, and the routing of live announcements.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Native/Tesolin/Application/TesolinFixture.h"
+
+namespace Vek::Testing {
+namespace {
+
+template <class T>
+std::vector<std::int32_t> Ids(TTesolinModel& m, const TVfhNativeDevice* device)
+{
+    std::vector<std::int32_t> ids;
+    for (T* item : m.All<T>())
+        if (item->Device == device) ids.push_back(item->Id);
+    return ids;
+}
+
+TVfcDataContainer Text(const std::string& text) { return TVfcDataAccessorString::FromValue(text); }
+
+bool Has(const std::vector<std::string>& messages, const std::string& text)
+{
+    return std::find(messages.begin(), messages.end(), text) != messages.end();
+}
+
+TEST(TesolinModel, ANewPanelHoldsExactlyTheDefaultConfiguration)
+{
+    TTesolinModel m;
+    TVfhTesolin* p = m.Panel;
+    for (TVfhNativeDeviceItem* item : std::initializer_list<TVfhNativeDeviceItem*>{p->Battery, p->Power, p->Tamper,
+                                                                                   p->CommunicatorGsm}) {
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Id, 1);
+        EXPECT_EQ(item->Device, p);
+    }
+    EXPECT_EQ(Ids<TVfhNativeDeviceItemInput>(m, p), (std::vector<std::int32_t>{1, 2, 3, 4}));
+    std::vector<std::string> relays;
+    for (auto* relay : m.All<TVfhNativeDeviceItemRelay>()) relays.push_back(relay->Caption);
+    EXPECT_EQ(relays, (std::vector<std::string>{"LED", "BL+ (Сирена)", "COM (Реле)"}));
+    std::vector<std::string> users;
+    for (auto* user : m.All<TVfhTesolinUser>()) users.push_back(std::to_string(user->Id) + " " + user->Name + " " + user->Code);
+    EXPECT_EQ(users, (std::vector<std::string>{"100 Админ. 905162", "101 Админ.2 ", "102 Инженер 719352",
+                                               "103 Удалённый ", "104 Система "}));
+    EXPECT_EQ(Ids<TVfhTesolinGroup>(m, p), std::vector<std::int32_t>{1});
+    std::vector<int> zoneTypes;
+    for (auto* zone : m.All<TVfhTesolinZone>()) zoneTypes.push_back(zone->ZoneType);
+    EXPECT_EQ(zoneTypes, (std::vector<int>{10, 15, 12, 12}));
+    auto* corridor = static_cast<TVfhTesolinZoneAttributesCommon*>(m.Zone(2)->Attributes);
+    EXPECT_TRUE(corridor->AllowForcedArm);
+    EXPECT_EQ(m.Zone(3)->Input, m.Item<TVfhNativeDeviceItemInput>(p, 3));
+    std::vector<int> outputTypes;
+    for (auto* output : m.All<TVfhTesolinOutput>()) outputTypes.push_back(output->ReactionType);
+    EXPECT_EQ(outputTypes, (std::vector<int>{5, 1, 14}));
+    EXPECT_EQ(m.Output(2)->Relay, m.Item<TVfhNativeDeviceItemRelay>(p, 2));
+    EXPECT_EQ(p->ArmConfirmationOutput, m.Output(1));
+    EXPECT_TRUE(p->CommunicatorGsm->Sim1->Enabled);
+    EXPECT_FALSE(p->CommunicatorGsm->Sim2->Enabled);
+    EXPECT_EQ(p->EventsDelivery->AlarmProtocol, 2);
+    EXPECT_TRUE(m.All<TVfhTesolinExpansion>().empty());
+    EXPECT_EQ(m.Messages(), std::vector<std::string>{});
+}
+
+TEST(TesolinModel, AReactionTypeKeepsOnlyTheListsItUses)
+{
+    struct TCase {
+        std::uint8_t Type;
+        bool Groups, Zones, Troubles;
+    };
+    for (const TCase c : {TCase{8, true, false, false}, TCase{11, true, true, false}, TCase{7, false, false, true},
+                          TCase{14, false, false, false}}) {
+        TTesolinModel m;
+        auto* output = m.Output(2);
+        m.InTransaction([&] {
+            auto* client = m.Client;
+            output->ReactionGroupsType = output->ReactionZonesType = output->ReactionTroublesType = 1;
+            client->AddInstance(std::make_unique<TVfhTesolinOutputReactionGroup>(output, m.Group(1)));
+            client->AddInstance(std::make_unique<TVfhTesolinOutputReactionZone>(output, m.Zone(1)));
+            client->AddInstance(std::make_unique<TVfhTesolinOutputReactionTrouble>(output, std::uint8_t(3)));
+            client->UpdateInstance(output);
+        });
+        m.SetInt(output, "ReactionType", c.Type);
+        EXPECT_EQ(m.All<TVfhTesolinOutputReactionGroup>().size(), c.Groups ? 1u : 0u) << int(c.Type);
+        EXPECT_EQ(m.All<TVfhTesolinOutputReactionZone>().size(), c.Zones ? 1u : 0u) << int(c.Type);
+        EXPECT_EQ(m.All<TVfhTesolinOutputReactionTrouble>().size(), c.Troubles ? 1u : 0u) << int(c.Type);
+    }
+}
+
+TEST(TesolinModel, ASensorRelayGivesItsOutputTheRelaysFunction)
+{
+    struct TCase {
+        std::uint16_t Sensor;
+        std::int32_t Relay;
+        std::uint8_t TypeBefore;
+        std::uint16_t SecondsBefore;
+        std::uint8_t TypeAfter;
+        std::uint16_t SecondsAfter;
+    };
+    for (const TCase c : {TCase{145, 1, 2, 0, 9, 10}, TCase{145, 1, 2, 15, 9, 15}, TCase{145, 1, 2, 30, 9, 10},
+                          TCase{140, 3, 2, 5, 13, 5}, TCase{140, 3, 14, 5, 14, 5}, TCase{140, 1, 2, 5, 2, 5}}) {
+        TTesolinModel m;
+        auto* sensor = m.NewExpansion<TVfhTesolinExpansionSensorWireless>(1, c.Sensor);
+        auto* output = m.InTransaction([&] {
+            auto* o = TVfhTesolinOutput::Create(m.Client, m.Panel, 4, {}, c.TypeBefore);
+            o->Duration = MakeDuration(c.SecondsBefore, TVfcDurationUnits::Seconds);
+            return o;
+        });
+        m.Set(output, "Relay", TVfcDataAccessorInstance::FromValue(m.Item<TVfhNativeDeviceItemRelay>(sensor, c.Relay)));
+        EXPECT_EQ(output->ReactionType, c.TypeAfter) << c.Sensor << "/" << c.Relay;
+        EXPECT_EQ(output->Duration.ToInt64(TVfcDurationUnits::Seconds), c.SecondsAfter) << c.Sensor << "/" << c.Relay;
+    }
+}
+
+TEST(TesolinModel, UserCodesFollowTheCodeRules)
+{
+    TTesolinModel m;
+    auto* user = m.InTransaction([&] { return TVfhTesolinUser::Create(m.Client, m.Panel, 5); });
+    EXPECT_EQ(user->Name, "Хозорган 5");
+    EXPECT_EQ(user->OutputsControlType, vfhListNone);
+    EXPECT_EQ(user->PhoneNumber, nullptr);
+    EXPECT_TRUE(Has(m.Messages(user, "Code"), "Введите 6 символов"));  // neither code nor card
+    m.Set(user, "Code", Text("1234"));
+    EXPECT_TRUE(Has(m.Messages(user, "Code"), "Введите 6 символов"));
+    m.Set(user, "Code", Text("905162"));
+    EXPECT_TRUE(Has(m.Messages(user, "Code"), "Код пользователя должен быть уникальным"));
+    m.Set(user, "Code", Text(""));
+    m.Set(user, "CardCode", Text("00ab12"));
+    EXPECT_TRUE(m.Messages(user, "Code").empty());
+    auto* other = m.InTransaction([&] { return TVfhTesolinUser::Create(m.Client, m.Panel, 3); });
+    EXPECT_NE(other->PhoneNumber, nullptr);
+    m.Set(other, "CardCode", Text("00AB12"));
+    EXPECT_TRUE(Has(m.Messages(other, "CardCode"), "Пользователь с указанным кодом карточки уже существует"));
+    // The second administrator needs no code; the device's codes are six digits.
+    EXPECT_TRUE(m.Messages(m.User(101)).empty());
+}
+
+TEST(TesolinModel, SettingsTheDeviceCannotHoldFailValidation)
+{
+    TTesolinModel m;
+    auto seconds = [](std::uint16_t n) { return MakeDuration(n, TVfcDurationUnits::Seconds); };
+    auto minutes = [](std::uint16_t n) { return MakeDuration(n, TVfcDurationUnits::Minutes); };
+    m.Set(m.Panel, "RemoteUserCode", Text("1234"));
+    EXPECT_TRUE(Has(m.Messages(m.Panel, "RemoteUserCode"), "Введите 6 символов"));
+    m.Set(m.Panel, "RemoteUserCode", Text("123456"));
+    EXPECT_TRUE(m.Messages(m.Panel, "RemoteUserCode").empty());
+    struct TCase {
+        const char* Attribute;
+        TVfcDuration Value;
+        bool Valid;
+    };
+    for (const TCase& c : {TCase{"TestAlarmTimeout", seconds(255), true}, TCase{"TestAlarmTimeout", minutes(5), false},
+                           TCase{"TestPeriodGsm", minutes(5999), true}}) {
+        m.InTransaction([&] {
+            m.Panel->TestAlarmTimeout = seconds(30);
+            if (std::string(c.Attribute) == "TestAlarmTimeout") m.Panel->TestAlarmTimeout = c.Value;
+            else m.Panel->TestPeriodGsm = c.Value;
+            m.Client->UpdateInstance(m.Panel);
+        });
+        EXPECT_EQ(m.Messages(m.Panel, c.Attribute).empty(), c.Valid) << c.Attribute;
+    }
+    auto* gsm = m.Panel->CommunicatorGsm;
+    for (const auto& [value, valid] : {std::pair{seconds(65535), true}, std::pair{minutes(5999), false}}) {
+        m.InTransaction([&] {
+            gsm->TestPeriodGprs = value;
+            m.Client->UpdateInstance(gsm);
+        });
+        EXPECT_EQ(m.Messages(gsm, "TestPeriodGprs").empty(), valid);
+    }
+}
+
+TEST(TesolinModel, RadioAddressesNameTheirDeviceClass)
+{
+    struct TCase {
+        std::array<std::uint8_t, 6> Address;
+        const ClassInfo* Class;
+        std::uint8_t Type;
+    };
+    const TCase cases[] = {
+        {{0, 8, 0x92, 1, 2, 3}, &TVfhTesolinExpansionKeyboardCorvand::StaticClassInfo(), 146},
+        {{0, 8, 0x8F, 1, 2, 3}, &TVfhTesolinExpansionKeyboardMildrew::StaticClassInfo(), 143},
+        {{0, 8, 0x8C, 1, 2, 3}, &TVfhTesolinExpansionSensorWireless::StaticClassInfo(), 140},
+        {{0, 8, 0x3F, 1, 2, 3}, &TVfhTesolinExpansionPendant::StaticClassInfo(), 63},
+        {{0, 8, 0x9A, 1, 2, 3}, &TVfhTesolinExpansionQuilmet::StaticClassInfo(), 154},
+        {{0, 8, 0x01, 1, 2, 3}, nullptr, 1},
+        {{0, 9, 0x92, 1, 2, 3}, nullptr, 0},
+    };
+    for (const TCase& c : cases) {
+        std::uint8_t type = 0xEE;
+        const ClassInfo* cls = nullptr;
+        EXPECT_EQ(GetTesolinExpansionClass(c.Address, type, cls), c.Class != nullptr) << int(c.Address[2]);
+        EXPECT_EQ(cls, c.Class) << int(c.Address[2]);
+        EXPECT_EQ(type, c.Type) << int(c.Address[2]);
+    }
+}
+
+class TesolinAnnouncements : public ::testing::Test {
+public:
+    TTesolinModel M;
+
+    void Registering(bool on)
+    {
+        M.InTransaction([&] {
+            M.Panel->ChangeStates(M.Client, on ? 0 : VfhStateMask({VfhStateRegistering}),
+                                  on ? VfhStateMask({VfhStateRegistering}) : 0);
+        });
+    }
+    void Announce(std::array<std::uint8_t, 6> address, std::vector<TVfhNativeMcSourceState> states = {})
+    {
+        TVfhNativeMcDeviceAnnouncement announcement;
+        announcement.SetSerial(address);
+        if (!states.empty()) {
+            announcement.Flags |= TVfhNativeMcDeviceAnnouncement::HasStates;
+            announcement.States = states;
+        }
+        M.Panel->ApplyDeviceAnnounce(M.Client, announcement);
+    }
+    static TVfhNativeMcSourceState Tamper()
+    {
+        TVfhNativeMcSourceState state;
+        state.Init(6, 1);
+        state.Flags |= TVfhNativeMcSourceState::HasStates;
+        state.SetState(6, true);  // the report's tamper bit
+        return state;
+    }
+};
+
+TEST_F(TesolinAnnouncements, OnlyARegisteringPanelMakesTheAnnouncedDevice)
+{
+    Announce({0, 8, 0x8B, 1, 2, 3}, {Tamper()});
+    EXPECT_TRUE(M.All<TVfhTesolinExpansion>().empty());
+
+    Registering(true);
+    M.NewExpansion<TVfhTesolinExpansionTransmitterTavrik>(1);
+    Announce({0, 8, 0x8B, 1, 2, 3}, {Tamper()});
+    auto* made = M.ById<TVfhTesolinExpansionTransmitterTavrik>(2);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Master, M.Panel);
+    EXPECT_EQ(made->Serial, "00:08:8B:01:02:03");
+    EXPECT_EQ(made->TypeId, 139);
+    EXPECT_EQ(made->Caption, "Tavrik №2");
+    EXPECT_TRUE(made->Tamper->HasState(vfhStateTamperViolated));
+
+    // A known serial gets its states only, registering or not.
+    Registering(false);
+    M.InTransaction([&] { made->Tamper->ResetStates(M.Client); });
+    Announce({0, 8, 0x8B, 1, 2, 3}, {Tamper()});
+    EXPECT_EQ(M.All<TVfhTesolinExpansionTransmitterTavrik>().size(), 2u);
+    EXPECT_TRUE(made->Tamper->HasState(vfhStateTamperViolated));
+
+    // Other addresses and kinds with every number taken make nothing.
+    Registering(true);
+    Announce({0, 9, 0x8B, 1, 2, 4});
+    for (std::int32_t id = 3; id <= 8; ++id) M.NewExpansion<TVfhTesolinExpansionTransmitterTavrik>(id);
+    Announce({0, 8, 0x8B, 1, 2, 5});
+    EXPECT_EQ(M.All<TVfhTesolinExpansionTransmitterTavrik>().size(), 8u);
+}
+
+TEST_F(TesolinAnnouncements, ANewSensorBindsItsInputToAFreeZone)
+{
+    struct TCase {
+        std::vector<std::int32_t> Zones;  // besides 1 to 4, bound elsewhere
+        std::vector<std::int32_t> Free;
+        std::int32_t Bound;
+    };
+    for (const TCase& c : {TCase{{5, 6}, {1, 2, 3, 4, 6}, 6}, TCase{{}, {2, 3}, 3}, TCase{{}, {}, 0}}) {
+        TTesolinModel m;
+        m.InTransaction([&] {
+            for (std::int32_t id : c.Zones) TVfhTesolinZone::Create(m.Client, m.Group(1), id, 12);
+            for (auto* zone : m.All<TVfhTesolinZone>()) {
+                const bool free = std::find(c.Free.begin(), c.Free.end(), zone->Id) != c.Free.end();
+                zone->Input = free ? nullptr : m.Item<TVfhNativeDeviceItemInput>(m.Panel, 1);
+            }
+        });
+        m.InTransaction([&] {
+            m.Panel->ChangeStates(m.Client, 0, VfhStateMask({VfhStateRegistering}));
+        });
+        TVfhNativeMcDeviceAnnouncement announcement;
+        announcement.SetSerial({0, 8, 0x8C, 4, 5, 6});
+        m.Panel->ApplyDeviceAnnounce(m.Client, announcement);
+        auto* sensor = m.ById<TVfhTesolinExpansionSensorWireless>(1);
+        ASSERT_NE(sensor, nullptr);
+        std::vector<std::string> relays;
+        for (auto* relay : m.All<TVfhNativeDeviceItemRelay>())
+            if (relay->Device == sensor) relays.push_back(relay->Caption);
+        EXPECT_EQ(relays, (std::vector<std::string>{"Реле 1", "Реле 2", "Клапан"}));
+        EXPECT_EQ(Ids<TVfhNativeDeviceItemInput>(m, sensor), std::vector<std::int32_t>{1});
+        EXPECT_EQ(sensor->Serial, "00:08:8C:04:05:06");
+        std::int32_t bound = 0;
+        for (auto* zone : m.All<TVfhTesolinZone>())
+            if (zone->Input && zone->Input->Device == sensor) bound = zone->Id;
+        EXPECT_EQ(bound, c.Bound);
+    }
+}
+
+TEST(TesolinModel, KeyFobButtonsFollowTheirActionAndThePressedOne)
+{
+    TTesolinModel m;
+    auto* fob = m.NewExpansion<TVfhTesolinExpansionPendant>(1, 131);
+    auto* first = m.Item<TVfhTesolinExpansionPendantButton>(fob, 1);
+    auto* second = m.Item<TVfhTesolinExpansionPendantButton>(fob, 2);
+    EXPECT_EQ(first->ActionSource, m.Group(1));
+    EXPECT_EQ(m.Item<TVfhTesolinExpansionPendantButton>(fob, 3)->Action, 0);
+    struct TCase {
+        std::uint8_t Action;
+        TVfhNativeDeviceItem* Source;
+    };
+    for (const TCase c : {TCase{4, m.Output(1)}, TCase{3, nullptr}, TCase{1, m.Group(1)}, TCase{2, m.Group(1)},
+                          TCase{9, nullptr}}) {
+        m.SetInt(first, "Action", c.Action);
+        EXPECT_EQ(first->ActionSource, c.Source) << int(c.Action);
+    }
+
+    auto press = [&](TVfhTesolinExpansionPendantButton* button) {
+        TVfhNativeMcSourceState state;
+        state.Init(15, std::uint32_t(button->Id - 1));
+        state.Flags |= TVfhNativeMcSourceState::HasStates;
+        state.SetState(30, true);  // the report's pressed bit
+        m.InTransaction([&] { fob->ApplySourceState(m.Client, state); });
+    };
+    press(first);
+    EXPECT_EQ(fob->PressedButton, first);
+    press(second);
+    EXPECT_EQ(fob->PressedButton, second);
+    EXPECT_TRUE(first->HasState(vfhStateTurnedOff));
+    EXPECT_FALSE(first->HasState(vfhStateButtonPressed));
+    m.InTransaction([&] { m.Panel->ResetStates(m.Client); });
+    EXPECT_EQ(fob->PressedButton, nullptr);
+    // Only type 131 is a fob the panel knows.
+    auto* unknown = m.NewExpansion<TVfhTesolinExpansionPendant>(2, 63);
+    EXPECT_TRUE(Has(m.Messages(unknown, "TypeId"), "Неизвестный тип брелка"));
+    EXPECT_TRUE(m.Messages(fob, "TypeId").empty());
+}
+
+TEST(TesolinModel, DevicesAreNumberedPerKindAndPanel)
+{
+    TTesolinModel m;
+    auto* corvand = m.NewExpansion<TVfhTesolinExpansionKeyboardCorvand>(1);
+    auto* mildrew = m.NewExpansion<TVfhTesolinExpansionKeyboardMildrew>(2);
+    auto admitted = TPanelModel::Admitted(m.Editor(mildrew, "Id").Get(), 0, 20);
+    EXPECT_EQ(admitted.front(), 2);
+    EXPECT_EQ(std::count(admitted.begin(), admitted.end(), 1), 0);
+    EXPECT_EQ(admitted.back(), 16);
+    auto outputs = TPanelModel::Admitted(m.Editor(m.Output(3), "Id").Get(), 0, 40);
+    EXPECT_EQ(outputs.size(), 33u);
+    EXPECT_EQ(outputs.front(), 3);
+    EXPECT_EQ(outputs.back(), 35);
+    // Renumbering follows a default caption and keeps one the user gave.
+    m.SetInt(corvand, "Id", 3);
+    EXPECT_EQ(corvand->Caption, "Corvand №3");
+    m.Set(mildrew, "Caption", Text("Прихожая"));
+    m.SetInt(mildrew, "Id", 4);
+    EXPECT_EQ(mildrew->Caption, "Прихожая");
+    // Keypad groups go with "Все" and "Исключить все" only.
+    m.InTransaction([&] {
+        corvand->SetGroupsAssignmentType(m.Client, vfhListOnlyListed);
+        m.Client->AddInstance(std::make_unique<TVfhTesolinExpansionKeyboardGroup>(corvand, m.Group(1)));
+    });
+    m.SetInt(corvand, "GroupsAssignmentType", vfhListAllButListed);
+    EXPECT_EQ(m.All<TVfhTesolinExpansionKeyboardGroup>().size(), 1u);
+    m.SetInt(corvand, "GroupsAssignmentType", vfhListAll);
+    EXPECT_TRUE(m.All<TVfhTesolinExpansionKeyboardGroup>().empty());
+    // A sensor of another type gets that type's items.
+    auto* sensor = m.NewExpansion<TVfhTesolinExpansionSensorWireless>(1, 140);
+    m.InTransaction([&] { sensor->SetTypeId(m.Client, 141); });
+    EXPECT_EQ(Ids<TVfhNativeDeviceItemRelay>(m, sensor), std::vector<std::int32_t>{});
+    EXPECT_EQ(Ids<TVfhNativeDeviceItemInput>(m, sensor), std::vector<std::int32_t>{1});
+}
+
+} // namespace
+} // namespace Vek::Testing
