@@ -449,7 +449,8 @@ void TVfhWendalUser::RegisterAttributes(TVfcMetadataClass* c)
 void RegisterWendalMetadata(TVfcMetadataCatalogue& catalogue)
 {
     using namespace VfhMeta;
-    Class<TVfhWendal, &TVfhWendal::RegisterAttributes>(catalogue, "Настройки устройства " + TVfhWendal().GetModelName());
+    Class<TVfhWendal, &TVfhWendal::RegisterAttributes>(catalogue,
+                                                       "Настройки устройства " + TVfhWendal().GetModelName());
     Class<TVfhWendalEventsDelivery, &TVfhPanelEventsDeliveryBase::RegisterAttributes>(catalogue, "Доставка извещений");
     Class<TVfhWendalExpansion, &TVfhWendalExpansion::RegisterAttributes>(catalogue, "Модуль расширения");
     Class<TVfhWendalExpansionNorvath, &TVfhWendalExpansionNorvath::RegisterAttributes>(
