@@ -26,6 +26,17 @@ public:
     static void Generate(TVfcStorageAbstractClient* client, TVfhWendal* panel, std::span<std::uint8_t> image);
 };
 
+// Brings the model of a panel into line with an image read from the panel.
+// Runs inside the caller's transaction and never commits.
+class TVfhCaWendalIOMemorymapParser {
+public:
+    // An image that is not 2728 bytes is refused ("Невозможно выполнить
+    // команду") before anything changes; an output 1 to 3 the model lacks is
+    // an assertion failure (the caller's transaction then leaves the store as
+    // it was). A read never deletes a user and leaves every code masked.
+    static void Parse(TVfcStorageAbstractClient* client, TVfhWendal* panel, std::span<const std::uint8_t> image);
+};
+
 // Opens and keeps the serial connection to a panel (there is no UDP variant).
 class TVfhCaWendalIOJobConnection : public TVfhCaDeviceIOControllerJobConnection {
     VEK_CLASS_IN(TVfhCaWendalIOJobConnection, TVfhCaDeviceIOControllerJobConnection, "Vek.Hardware.CaWendal.IO")

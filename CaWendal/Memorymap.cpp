@@ -9,6 +9,24 @@ std::uint8_t ZoneTypeToCode(std::uint8_t zoneType) noexcept
     return zoneType < ZoneTypeCodes.size() ? ZoneTypeCodes[zoneType] : std::uint8_t(0);
 }
 
+bool ZoneTypeFromCode(std::uint8_t code, std::uint8_t& zoneType) noexcept
+{
+    if (code == 0) return false;
+    for (std::uint8_t type = 0; type < ZoneTypeCodes.size(); ++type)
+        if (ZoneTypeCodes[type] == code) {
+            zoneType = type;
+            return true;
+        }
+    return false;
+}
+
+std::uint8_t ReactionFromCode(std::uint8_t code) noexcept
+{
+    for (std::uint8_t type = 0; type < ReactionCodes.size(); ++type)
+        if (ReactionCodes[type] == code) return type;
+    return 2;
+}
+
 std::uint8_t ReactionToCode(std::uint8_t reactionType) noexcept
 {
     return reactionType < ReactionCodes.size() ? ReactionCodes[reactionType] : std::uint8_t(0);

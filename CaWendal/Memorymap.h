@@ -27,9 +27,15 @@ inline constexpr std::array<std::uint8_t, 23> ZoneTypeCodes{17, 9, 10, 0, 7, 0, 
                                                               0,  19, 20, 0, 0, 0, 0, 0,  21, 0, 0};
 std::uint8_t ZoneTypeToCode(std::uint8_t zoneType) noexcept;
 
+// The zone type of a device code; false for a code that names none (the zone
+// is not there).
+bool ZoneTypeFromCode(std::uint8_t code, std::uint8_t& zoneType) noexcept;
+
 // Reaction type 0 to 2 to device code.
 inline constexpr std::array<std::uint8_t, 3> ReactionCodes{4, 6, 16};
 std::uint8_t ReactionToCode(std::uint8_t reactionType) noexcept;
+// Codes other than 4 and 6 read as indication.
+std::uint8_t ReactionFromCode(std::uint8_t code) noexcept;
 
 // Trouble type 0 to 8 to its bit of the troubles word.
 inline constexpr std::array<std::uint8_t, 9> TroubleBits{4, 1, 2, 0, 5, 7, 9, 11, 15};
