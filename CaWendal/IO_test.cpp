@@ -11,47 +11,15 @@
 #include <vector>
 
 #include "Frameworks/Core/Rtl/Exceptions.h"
-#include "Native/Cordane/Application/CordaneFixture.h"
-#include "Native/Wendal/Application/Wendal.h"
+#include "CaWendal/WendalImageFixture.h"
 
 namespace Vek {
 namespace {
 
 using Testing::TPanelModel;
+using Testing::TWendalModel;
 using TImage = std::vector<std::uint8_t>;
 namespace W = VfhWendalImage;
-
-// A new Wendal panel in a plain store, and the image the generator makes of it.
-struct TWendalModel {
-    TWendalModel() : M((RegisterWendalModel(), RegisterWendalIO(), false), &RegisterWendalMetadata)
-    {
-        Panel = M.InTransaction([&] { return TVfhWendal::Create(M.Client); });
-    }
-    void Parse(const TImage& image)
-    {
-        M.InTransaction([&] { TVfhCaWendalIOMemorymapParser::Parse(M.Client, Panel, image); });
-    }
-    TImage Generate()
-    {
-        TImage image(W::ImageSize);
-        TVfhCaWendalIOMemorymapGenerator::Generate(M.Client, Panel, image);
-        return image;
-    }
-    static TImage Factory()
-    {
-        RegisterWendalIO();
-        const auto bytes = W::FactoryImage();
-        return TImage(bytes.begin(), bytes.end());
-    }
-    static TImage At(const TImage& image, std::uint32_t offset, std::uint32_t count)
-    {
-        return TImage(image.begin() + offset, image.begin() + offset + count);
-    }
-    std::uint32_t Block(std::uint32_t k) const { return W::Map.Communicators.Record(k); }
-
-    TPanelModel M;
-    TVfhWendal* Panel = nullptr;
-};
 
 class WendalImage : public ::testing::Test, public TWendalModel {};
 
