@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <tuple>
 #include <string>
@@ -342,6 +345,31 @@ TEST_F(WendalImage, TheParserReadsEachEditAsThePanelMeansIt)
         t.Parse(image);
         c.Check(t);
     }
+}
+
+// The fuzz target's seeds: the factory image, a new and a populated panel,
+// and patches of the zone, output, user and module records.
+TEST_F(WendalImage, FuzzSeedsAreWrittenWhenAsked)
+{
+    if (!std::getenv("VEK_WRITE_SEEDS")) GTEST_SKIP();
+    const std::filesystem::path corpus = "CaWendal/WendalIOParser_fuzz_corpus";
+    std::filesystem::create_directories(corpus);
+    auto write = [&](const char* name, const TImage& bytes) {
+        std::ofstream(corpus / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    write("factory.bin", Factory());
+    write("new-model.bin", Generate());
+    TWendalModel populated;
+    Populate(populated, true, true);
+    write("populated.bin", populated.Generate());
+    write("short", {0x00});
+    // Two bytes of offset (little-endian), then what goes there.
+    write("zones", {0x28, 0x00, 0x03, 0x3F, 0x00, 0x16, 0x3F, 0x00, 0x0F, 0x3F, 0x00, 0x1F});
+    write("outputs", {0x58, 0x00, 0x24, 0x10, 0xFF, 0x00, 0xFF, 0x26, 0x00, 0x00, 0x00, 0x00, 0x09});
+    write("users", {0xAB, 0x00, 0x01, 0x33, 0x07});
+    write("modules", {0x8A, 0x04, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x01, 0x01, 0x02, 0x03,
+                      0x04, 0x05, 0x00, 0x03, 0x12, 0x01, 0xFF});
 }
 
 // What a read refuses leaves the store as it was.
