@@ -6,65 +6,23 @@
 #include <chrono>
 
 #include "CaWendal/WendalImageFixture.h"
-#include "Frameworks/Hardware/Conventional/Management/Connections/Local.h"
-#include "Frameworks/Hardware/Conventional/Management/Tasks.h"
-#include "Testing/MainThreadPump.h"
-#include "Testing/SimulatedPanelLine.h"
+#include "Testing/PanelJobsBench.h"
 
 namespace Vek::Testing {
 namespace {
 
-using TImage = std::vector<std::uint8_t>;
 using namespace std::chrono_literals;
 
-class WendalJobs : public ::testing::Test, public TWendalModel {
+class WendalJobs : public ::testing::Test, public TWendalModel, public TPanelJobsBench {
 protected:
-    static void IgnoreDiagnostic(int, std::string_view) {}
-
     void SetUp() override
     {
-        SetJobDiagnosticWriter(&IgnoreDiagnostic);
-        RegisterLocalConnectionClasses();
-        Line = std::make_unique<TSimulatedPanelLine>(262, VfhWendalImage::ImageSize);
-        Line->Panel.SetImage(Factory());
-        Line->Start();
-        Controller = std::make_unique<TVfhCaDeviceIOController>(M.Client, Panel);
-        Controller->OnNotify = [this](TVfhCaDeviceIOControllerJob* job, std::uint8_t kind,
-                                      const TVfhCaDeviceIONotifyValue& value) {
-            Notes.push_back({job, kind, value.Number, TImage(value.Image.begin(), value.Image.end())});
-        };
+        auto line = std::make_unique<TSimulatedPanelLine>(262, VfhWendalImage::ImageSize);
+        line->Panel.SetImage(Factory());
+        StartBench(std::move(line), M.Client, Panel);
     }
-    void TearDown() override
-    {
-        Controller.reset();
-        TVfhCaDeviceIOManager::FreeInstance();
-        Line->Stop();
-        SetJobDiagnosticWriter(nullptr);
-    }
-
-    struct TNote {
-        TVfhCaDeviceIOControllerJob* Job;
-        std::uint8_t Kind;
-        std::int32_t Number;
-        TImage Image;
-    };
-    const TNote* Note(TVfhCaDeviceIOControllerJob* job, std::uint8_t kind) const
-    {
-        for (const TNote& n : Notes)
-            if (n.Job == job && n.Kind == kind) return &n;
-        return nullptr;
-    }
-    TVfhCaWendalIOJobConnection* Connected()
-    {
-        auto* connection = TVfhCaWendalIOJobConnection::Create(Controller.get(), Line->PortNumber());
-        EXPECT_TRUE(Pump.PumpUntil([&] { return Note(connection, vfhNotifyConnected) != nullptr; }));
-        return connection;
-    }
-
-    TMainThreadPump Pump;
-    std::unique_ptr<TSimulatedPanelLine> Line;
-    std::unique_ptr<TVfhCaDeviceIOController> Controller;
-    std::vector<TNote> Notes;
+    void TearDown() override { StopBench(); }
+    TVfhCaWendalIOJobConnection* Connected() { return ConnectedBy<TVfhCaWendalIOJobConnection>(); }
 };
 
 TEST_F(WendalJobs, AReadBringsThePanelsImageThatTheParserLoads)
@@ -80,7 +38,7 @@ TEST_F(WendalJobs, AReadBringsThePanelsImageThatTheParserLoads)
 
     Connected();
     auto* job = TVfhCaDeviceIOControllerJobGetSettings::Create(Controller.get());
-    ASSERT_TRUE(Pump.PumpUntil([&] { return Note(job, vfhNotifyFinished) != nullptr; }, 30s));
+    ASSERT_TRUE(Pump.PumpUntil([&] { return HasNote(job, vfhNotifyFinished); }, 30s));
     ASSERT_EQ(Note(job, vfhNotifyFinished)->Number, vfhTaskSucceeded);
     const TNote* image = Note(job, vfhNotifyImage);
     ASSERT_NE(image, nullptr);
@@ -103,7 +61,7 @@ TEST_F(WendalJobs, AWriteLeavesTheGeneratedImageInThePanelAndEndsTheConnection)
     auto* connection = Connected();
     auto* job = TVfhCaWendalIOJobSetSettings::Create(Controller.get());
     ASSERT_NE(job->WriteTask(), nullptr);
-    ASSERT_TRUE(Pump.PumpUntil([&] { return Note(connection, vfhNotifyFinished) != nullptr; }, 30s));
+    ASSERT_TRUE(Pump.PumpUntil([&] { return HasNote(connection, vfhNotifyFinished); }, 30s));
     EXPECT_EQ(Note(job, vfhNotifyFinished)->Number, vfhTaskSucceeded);
     EXPECT_EQ(Note(connection, vfhNotifyFinished)->Number, vfhTaskCancelled);
     EXPECT_EQ(Controller->ConnectionJob(), nullptr);

@@ -36,15 +36,10 @@ namespace {
 
 constexpr auto Bytes = &VfhPanelImage::PutBytes;
 
-// The factory's name: the word, a blank and the number, padded with blanks
-// to the characters given (one byte each in code page 1251).
+// The factory's name: the word, a blank and the number, padded.
 std::string FactoryName(const char* word, std::uint32_t n, std::size_t characters)
 {
-    std::string text = std::string(word) + " " + std::to_string(n);
-    std::size_t length = 0;
-    for (unsigned char c : text) length += (c & 0xC0) != 0x80;
-    if (length < characters) text.append(characters - length, ' ');
-    return text;
+    return PaddedName(std::string(word) + " " + std::to_string(n), characters);
 }
 
 } // namespace
@@ -62,13 +57,7 @@ std::vector<std::uint8_t> BuildFactoryImage()
         const std::uint8_t code = n == 1 ? 0x11 : n == 2 ? 0x15 : n <= 4 ? 0x00 : 0x02;
         Bytes(image, Map.Zones.Record(n), {code, 0x3F, 0x00});
     }
-    for (std::uint32_t n = 1; n <= Map.Groups.Count; ++n)
-        Bytes(image, Map.Groups.Record(n), {0x00, 0x00, 0x1E, 0x1E, 0x0A, 0x00});
-    for (std::uint32_t n = 1; n <= Map.Outputs.Count; ++n) {
-        static constexpr std::uint8_t own[] = {0x2C, 0x27, 0x26};
-        const std::uint8_t groups = n <= 2 ? 0x01 : 0xFF;
-        Bytes(image, Map.Outputs.Record(n), {n <= 3 ? own[n - 1] : std::uint8_t(0x00), 0x78, groups, 0xFF, 0xFF});
-    }
+    VfhDelvanImage::PutFactoryGroupsAndOutputs(image);
     for (std::uint32_t n = 1; n <= Map.Users.Count; ++n) {
         const std::uint32_t at = Map.Users.Record(n);
         FillRange(image, at, at + 7, 0xFF);
