@@ -158,7 +158,9 @@ TEST_F(WendalPane, FormsFollowTheClassAndNumber)
     ASSERT_NE(troubles, nullptr);
     EXPECT_TRUE(VfhCardLineVisible(*troubles->Card(), "$.[ReactionTroublesType]"));
     EXPECT_FALSE(VfhCardLineVisible(*troubles->Card(), "$.[ReactionZonesType]"));
-    auto hidden = [&](std::int32_t item) { return troubles->ExplorerBar()->ItemControlByConfigurationId(item)->GetHidden(); };
+    auto hidden = [&](std::int32_t item) {
+        return troubles->ExplorerBar()->ItemControlByConfigurationId(item)->GetHidden();
+    };
     EXPECT_FALSE(hidden(TVfhWendalSoFormOutput::TroublesItem));
     EXPECT_TRUE(hidden(TVfhWendalSoFormOutput::ZonesItem));
 }
