@@ -17,7 +17,7 @@
 #include "Frameworks/PresentationServer/Grids.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Presentation/So/Forms.h"
-#include "Native/Conventional/Presentation/So/ServerFixture_test.h"
+#include "Native/Conventional/Presentation/So/PanelPaneFixture_test.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Frameworks/Presentation/ToolBars.h"
 #include "Frameworks/PresentationServer/Bars.h"
@@ -35,48 +35,14 @@
 namespace Vek::Testing {
 namespace {
 
-class DelvanPane : public ServerFixture {
+class DelvanPane : public PanelPaneFixture<84, &RegisterDelvan> {
 protected:
-    static void SetUpTestSuite() { RegisterDelvan(); }
-
-    void SetUp() override { Pane = Make(); }
-    void TearDown() override
-    {
-        for (auto* pane : {&Pane, &Opened}) VfcInTransaction(Server, [&] { pane->reset(); });
-    }
-
-    std::unique_ptr<TVfhSoCaDevicePane> Make()
-    {
-        return VfcInTransaction(Server, [&] { return TVfhSoDevicePaneFactory::Instance()->CreatePane(84, Root()); });
-    }
-    template <class T>
-    static T* ById(TVfhSoCaDevicePane& pane, std::int32_t id)
-    {
-        for (TObject* o : pane.Client().GetInstances(T::StaticClassInfo()))
-            if (&o->GetClassInfo() == &T::StaticClassInfo() && static_cast<T*>(o)->Id == id)
-                return static_cast<T*>(o);
-        return nullptr;
-    }
-    std::vector<std::uint8_t> Saved(const char* filter, const char* name)
-    {
-        VfcInTransaction(Server, [&] { Pane->Save(filter, name); });
-        auto saves = Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo());
-        EXPECT_FALSE(saves.empty());
-        return saves.empty() ? std::vector<std::uint8_t>{}
-                             : static_cast<TVfpDialogSaveExecute*>(saves.back())->Data;
-    }
     static std::vector<std::uint8_t> Image(TVfhSoCaDevicePane& pane)
     {
         TVfcByteDynArray image;
         static_cast<TVfhSoCaDelvanPane&>(pane).GenerateMemoryImage(image);
         return image;
     }
-    TVfhSoCaDelvanController& Controller() { return static_cast<TVfhSoCaDelvanController&>(*Pane->ModeController()); }
-    TVpsForm* Open(TObject* instance)
-    {
-        return VfcInTransaction(Server, [&] { return Controller().Forms().OpenFormFor(instance); });
-    }
-    static bool DeleteShown(TVpsForm* form) { return form->DeleteButton() && !form->DeleteButton()->GetHidden(); }
     TVfhDelvan* Panel() { return static_cast<TVfhDelvan*>(Pane->Device()); }
     // Sets an attribute as an editor does: through the attribute's setter.
     void SetInt(TObject* instance, const char* name, std::int32_t value)
@@ -96,9 +62,6 @@ protected:
             Renderer.AddInstance(std::make_unique<TVfpToolButtonClickEvent>(add->Button(), add->Button(), nullptr));
         });
     }
-
-    std::unique_ptr<TVfhSoCaDevicePane> Pane;
-    std::unique_ptr<TVfhSoCaDevicePane> Opened;
 };
 
 TEST_F(DelvanPane, ANewPaneOpensOnTheSettingsCardWithTheUnitListHidden)

@@ -14,7 +14,7 @@
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Conventional/Presentation/So/Forms.h"
-#include "Native/Conventional/Presentation/So/ServerFixture_test.h"
+#include "Native/Conventional/Presentation/So/PanelPaneFixture_test.h"
 #include "Native/Conventional/Presentation/So/StoredLayouts_test.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Native/Wendal/Application/Wendal.h"
@@ -24,41 +24,12 @@
 namespace Vek::Testing {
 namespace {
 
-class WendalPane : public ServerFixture {
+class WendalPane : public PanelPaneFixture<262, &RegisterWendal> {
 protected:
-    static void SetUpTestSuite() { RegisterWendal(); }
-
-    void SetUp() override { Pane = Make(); }
-    void TearDown() override
-    {
-        for (auto* pane : {&Pane, &Opened}) VfcInTransaction(Server, [&] { pane->reset(); });
-    }
-
-    std::unique_ptr<TVfhSoCaDevicePane> Make()
-    {
-        return VfcInTransaction(Server, [&] { return TVfhSoDevicePaneFactory::Instance()->CreatePane(262, Root()); });
-    }
-    template <class T>
-    static T* ById(TVfhSoCaDevicePane& pane, std::int32_t id)
-    {
-        for (TObject* o : pane.Client().GetInstances(T::StaticClassInfo()))
-            if (&o->GetClassInfo() == &T::StaticClassInfo() && static_cast<T*>(o)->Id == id)
-                return static_cast<T*>(o);
-        return nullptr;
-    }
-    TVfhSoCaPanelController& Controller() { return static_cast<TVfhSoCaPanelController&>(*Pane->ModeController()); }
-    TVpsForm* Open(TObject* instance)
-    {
-        return VfcInTransaction(Server, [&] { return Controller().Forms().OpenFormFor(instance); });
-    }
-    static bool DeleteShown(TVpsForm* form) { return form->DeleteButton() && !form->DeleteButton()->GetHidden(); }
     void Select(std::uint8_t kind)
     {
         VfcInTransaction(Server, [&] { Pane->FolderTree()->SelectKind(kind); });
     }
-
-    std::unique_ptr<TVfhSoCaDevicePane> Pane;
-    std::unique_ptr<TVfhSoCaDevicePane> Opened;
 };
 
 TEST_F(WendalPane, ANewPaneOpensOnTheSettingsCardWithTheUnitListHidden)
@@ -175,10 +146,8 @@ TEST_F(WendalPane, ARemoteConfigurationCarriesNoUsers)
         Pane->Device()->Serial = "00:0C:20:01:02:03";
         Pane->Client().UpdateInstance(Pane->Device());
     });
-    VfcInTransaction(Server, [&] { Pane->Save(TVfhSoCaDevicePane::FilterRemoteConfiguration, "/tmp/wendal.dlrc"); });
-    auto saves = Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo());
-    ASSERT_FALSE(saves.empty());
-    const std::vector<std::uint8_t> file = static_cast<TVfpDialogSaveExecute*>(saves.back())->Data;
+    const std::vector<std::uint8_t> file = Saved(TVfhSoCaDevicePane::FilterRemoteConfiguration, "/tmp/wendal.dlrc");
+    ASSERT_FALSE(file.empty());
     TVfhNativeMdRemoteEeprom eeprom = TVfhNativeMdRemoteEeprom::CreateFromBytes(file);
     EXPECT_EQ(eeprom.GetDeviceType(), 262);
     const auto image = eeprom.GetImage();
