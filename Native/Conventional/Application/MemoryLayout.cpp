@@ -146,10 +146,11 @@ void TVfhImageWriter::Fill(const TVfhImageField& field, std::uint8_t value) cons
 
 // ---- Lists --------------------------------------------------------------------
 
-void VfhWriteListSet(std::span<std::uint8_t> set, std::uint8_t kind, std::span<const std::uint32_t> listedBits)
+void VfhWriteListSet(std::span<std::uint8_t> set, std::uint8_t kind, std::span<const std::uint32_t> listedBits,
+                     TVfhListedBit listed)
 {
     const bool filled = kind == 0 || kind == 2;
-    const bool listedSet = kind == 0 || kind == 1;
+    const bool listedSet = listed == TVfhListedBit::OppositeToFill ? !filled : kind == 0 || kind == 1;
     std::fill(set.begin(), set.end(), filled ? 0xFF : 0x00);
     for (std::uint32_t bit : listedBits)
         if (bit < 8 * set.size()) WriteBit(set, bit, listedSet);

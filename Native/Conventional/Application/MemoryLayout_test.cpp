@@ -132,6 +132,21 @@ TEST(MemoryLayout, ListsWriteByKindAndReadBackAsKindsAndBits)
     EXPECT_TRUE(odd.Bits.empty());
 }
 
+TEST(MemoryLayout, ListedBitsOppositeToTheFillMarkEveryKind)
+{
+    // Such a panel marks the listed items even for "all" and "none".
+    const struct {
+        std::uint8_t Kind;
+        std::uint8_t Byte;
+    } cases[] = {{0, 0xFA}, {1, 0x05}, {2, 0xFA}, {3, 0x05}};
+    const std::vector<std::uint32_t> listed{0, 2};
+    for (const auto& c : cases) {
+        std::uint8_t set = 0x5A;
+        VfhWriteListSet(std::span(&set, 1), c.Kind, listed, TVfhListedBit::OppositeToFill);
+        EXPECT_EQ(set, c.Byte) << int(c.Kind);
+    }
+}
+
 TBytes Three() { return {1, 2, 3}; }
 
 TEST(MemoryLayout, ImageResourcesAreFoundByNameInAnyCase)
