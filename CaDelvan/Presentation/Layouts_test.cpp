@@ -11,7 +11,7 @@
 #include "Frameworks/PresentationServer/Configurations.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Application/Descriptors.h"
-#include "Native/Conventional/Presentation/So/ServerFixture_test.h"
+#include "Native/Conventional/Presentation/So/PanelPaneFixture_test.h"
 #include "Native/Conventional/Presentation/So/StoredLayouts_test.h"
 #include "Native/Delvan/Application/Delvan.h"
 #include "Native/Delvan/Presentation/So/Forms.h"
@@ -19,23 +19,12 @@
 namespace Vek::Testing {
 namespace {
 
-class DelvanLayouts : public ServerFixture {
+class DelvanLayouts : public PanelPaneFixture<TVfhSoCaDelvanPane, TVfhSoCaDelvanController, TVfhDelvan, 84> {
 protected:
     static void SetUpTestSuite() { RegisterDelvan(); }
-    void SetUp() override
-    {
-        Pane = VfcInTransaction(Server, [&] { return TVfhSoDevicePaneFactory::Instance()->CreatePane(84, Root()); });
-    }
-    void TearDown() override
-    {
-        VfcInTransaction(Server, [&] { Pane.reset(); });
-    }
-
     std::map<std::int32_t, TVpsConfigurationObjectId*> Keys() { return StoredLayoutKeys(Pane->Client(), 19000, 19099); }
     TVfaGrid* Grid(std::int32_t id) { return StoredGrid(Pane->Client(), id); }
     std::vector<TVfaGridColumn*> Columns(std::int32_t id) { return StoredColumns(Pane->Client(), id); }
-
-    std::unique_ptr<TVfhSoCaDevicePane> Pane;
 };
 
 TEST_F(DelvanLayouts, TheFiftyFiveLayoutsAndSevenViewsAreStoredOnce)

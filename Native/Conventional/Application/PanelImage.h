@@ -427,7 +427,8 @@ std::uint8_t ZoneTypeFromCodeIn(std::span<const std::uint8_t, 23> codes, std::ui
 void PutBytes(const TVfhImageWriter& image, std::uint32_t offset, std::initializer_list<std::uint8_t> bytes);
 // The value from first to last, both included.
 void FillRange(const TVfhImageWriter& image, std::uint32_t first, std::uint32_t last, std::uint8_t value);
-// A factory name: the text padded with blanks to the number of characters.
+// A factory name padded with blanks to the characters given (one byte each
+// once in the panel's code page).
 std::string PaddedName(std::string text, std::size_t characters);
 
 } // namespace Vek::VfhPanelImage

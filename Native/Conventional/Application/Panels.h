@@ -673,7 +673,10 @@ public:
     // A period of 1 to 9 s (families whose test may be off).
     static void ValidateTestPeriodGprs(TObject* client, TObject* instance, std::string& text);
     void InitializeDefaults(TVfcStorageAbstractClient* client) override;
-    static void RegisterAttributes(TVfcMetadataClass* c);
+    static void RegisterAttributes(TVfcMetadataClass* c) { RegisterFields(c, true); }
+    // The module's attributes; a family whose module has no heartbeat and
+    // protocol settings leaves those three out.
+    static void RegisterFields(TVfcMetadataClass* c, bool heartbeat);
 };
 
 // ---------------------------------------------------------------- groups, outputs

@@ -134,29 +134,7 @@ void TVfhWendalExpansion::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::Master>(*c, "Master", "Ведущее устройство", {.Reference = vfcRefCascadeUp});
 }
 
-void TVfhWendalExpansionNorvath::RegisterAttributes(TVfcMetadataClass* c)
-{
-    using T = TVfhWendalExpansionNorvath;
-    const char* name = "[\\w\\d\\.-]{1,32}";
-    VfcAttribute<&T::Enabled>(*c, "Enabled", "Включен");
-    VfcAttribute<&T::ReturningToPreviousSim>(*c, "ReturningToPreviousSim", "Возврат к SIM1 через час");
-    VfcAttribute<&T::ServerAddress1>(*c, "ServerAddress1", "Сервер 1: адрес", {.Editor = new TVfcEditorIPAddress()});
-    VfcAttribute<&T::ServerAddress2>(*c, "ServerAddress2", "Сервер 2: адрес", {.Editor = new TVfcEditorIPAddress()});
-    VfcAttribute<&T::ServerName1>(*c, "ServerName1", "Сервер 1: доменное имя",
-                                  {.Editor = new TVfcEditorStringMasked(name)});
-    VfcAttribute<&T::ServerName2>(*c, "ServerName2", "Сервер 2: доменное имя",
-                                  {.Editor = new TVfcEditorStringMasked(name)});
-    VfcAttribute<&T::Server1Port>(*c, "Server1Port", "Сервер 1: порт",
-                                  {.Editor = TVfcEditorIntegerLine::CreateRange(1025, 65535)});
-    VfcAttribute<&T::Server2Port>(*c, "Server2Port", "Сервер 2: порт",
-                                  {.Editor = TVfcEditorIntegerLine::CreateRange(1025, 65535)});
-    VfcAttribute<&T::Sim1>(*c, "Sim1", "SIM1", {.Reference = vfcRefOwned});
-    VfcAttribute<&T::Sim2>(*c, "Sim2", "SIM2", {.Reference = vfcRefOwned});
-    VfcAttribute<&T::TestPeriodGprs>(*c, "TestPeriodGprs", "Тестовый период по GPRS",
-                                     {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(250))});
-    VfcAttribute<&T::WaitTimeout>(*c, "WaitTimeout", "Ожидание ответа",
-                                  {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(30))});
-}
+void TVfhWendalExpansionNorvath::RegisterAttributes(TVfcMetadataClass* c) { RegisterFields(c, false); }
 
 // ---------------------------------------------------------------- outputs
 
@@ -176,11 +154,18 @@ void TVfhWendalOutput::InitializeDefaults(TVfcStorageAbstractClient* client)
     VfhStore(client, this);
 }
 
-std::string TVfhWendalOutput::ToString() const
+namespace {
+
+// The name, and the caption after it when it says more.
+std::string NameAndCaption(const std::string& name, const std::string& caption)
 {
-    if (!Caption.empty() && Caption != Name) return Name + " (" + Caption + ")";
-    return Name;
+    if (!caption.empty() && caption != name) return name + " (" + caption + ")";
+    return name;
 }
+
+} // namespace
+
+std::string TVfhWendalOutput::ToString() const { return NameAndCaption(Name, Caption); }
 
 std::string TVfhWendalOutput::GetDescription() const
 {
@@ -358,11 +343,7 @@ void TVfhWendalZone::InitializeDefaults(TVfcStorageAbstractClient* client)
     VfhStore(client, this);
 }
 
-std::string TVfhWendalZone::ToString() const
-{
-    if (!Caption.empty() && Caption != Name) return Name + " (" + Caption + ")";
-    return Name;
-}
+std::string TVfhWendalZone::ToString() const { return NameAndCaption(Name, Caption); }
 
 TVfcEditor* TVfhWendalZone::IdEditor(TObject*, TObject* client, TObject* instance,
                                      const TVfcMetadataAttribute* attribute)
@@ -449,7 +430,8 @@ void TVfhWendalUser::RegisterAttributes(TVfcMetadataClass* c)
 void RegisterWendalMetadata(TVfcMetadataCatalogue& catalogue)
 {
     using namespace VfhMeta;
-    Class<TVfhWendal, &TVfhWendal::RegisterAttributes>(catalogue, "Настройки устройства " + TVfhWendal().GetModelName());
+    Class<TVfhWendal, &TVfhWendal::RegisterAttributes>(catalogue,
+                                                       "Настройки устройства " + TVfhWendal().GetModelName());
     Class<TVfhWendalEventsDelivery, &TVfhPanelEventsDeliveryBase::RegisterAttributes>(catalogue, "Доставка извещений");
     Class<TVfhWendalExpansion, &TVfhWendalExpansion::RegisterAttributes>(catalogue, "Модуль расширения");
     Class<TVfhWendalExpansionNorvath, &TVfhWendalExpansionNorvath::RegisterAttributes>(

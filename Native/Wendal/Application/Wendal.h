@@ -33,6 +33,8 @@ struct TVfhWendalTraits {
     using Panel = TVfhWendal;
     using Expansion = TVfhWendalExpansion;
     using ExpansionNorvathSim = TVfhWendalExpansionNorvathSim;
+    using PhoneNumberGsm = TVfhWendalPhoneNumberGsm;
+    static constexpr bool HasLine = false;
     static constexpr const char* Unit = "Vek.Hardware.Native.Wendal.Application";
     static constexpr std::uint16_t PanelTypeId = 262;
     static constexpr TVfhPanelModuleIds ModuleIds{.Keypads = 0, .WiredZone = 0, .Transistor = 0, .Ethernet = 1,

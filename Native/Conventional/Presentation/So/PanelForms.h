@@ -8,9 +8,11 @@
 // instantiated once per family.
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "Frameworks/PresentationServer/Forms.h"
 #include "Frameworks/PresentationServer/Grids.h"
+#include "Native/Conventional/Application/Panels.h"
 #include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Conventional/Presentation/So/Forms.h"
 
@@ -95,10 +97,32 @@ private:
     TVfcSubscription FModuleChanged;
 };
 
-// An output's card and the lists its reaction type uses.
+// What an output form shows of a family's outputs: the record classes of its
+// lists (Group void: the outputs react to no groups), the lookups of the
+// lists, the reaction type that only shows a state, whether the card has the
+// user-editing and module lines, and the reaction category of each type.
+// The first shapes' rules are these; a family with other outputs gives its own.
 template <class F>
+struct TVfhPanelOutputFormRules {
+    using Output = typename F::Output;
+    using Trouble = typename F::OutputReactionTrouble;
+    using Group = typename F::OutputReactionGroup;
+    using Zone = typename F::OutputReactionZone;
+    using TroubleEditor = TVfhEditorLookupPanelOutputReactionTroubleItemT<F>;
+    using GroupEditor = TVfhEditorLookupAssociationPanelT<F, vfhAssociationOutputGroup>;
+    using ZoneEditor = TVfhEditorLookupAssociationPanelT<F, vfhAssociationOutputZone>;
+    static constexpr std::uint8_t StatusReaction = TVfhPanelTables<F>::StatusReaction;
+    static constexpr bool UserEditing = true;
+    // The reaction classes of the family's model: 0 none, 1 groups, 2
+    // troubles, 3 groups and zones (types past the table: none).
+    static std::uint8_t Category(std::uint8_t reactionType) { return TVfhPanelTables<F>::ReactionClass(reactionType); }
+};
+
+// An output's card and the lists its reaction type uses.
+template <class F, class R = TVfhPanelOutputFormRules<F>>
 class TVfhPanelSoFormOutputT : public TVpsForm {
 public:
+    // GroupsItem and GroupsGrid 0 where the outputs react to no groups.
     struct TIds {
         std::int32_t Bar, GeneralItem, GroupsItem, TroublesItem, ZonesItem;
         std::int32_t GeneralGrid, GroupsGrid, TroublesGrid, ZonesGrid;
@@ -110,7 +134,7 @@ public:
     // Reaction categories of the reaction types.
     enum : std::uint8_t { CategoryNone = 0, CategoryGroups = 1, CategoryTroubles = 2, CategoryZones = 3 };
     // The category of a reaction type (types past the table have none).
-    static std::uint8_t ReactionCategory(std::uint8_t reactionType);
+    static std::uint8_t ReactionCategory(std::uint8_t reactionType) { return R::Category(reactionType); }
 
     TVpsExplorerBar* ExplorerBar() const noexcept { return FExplorerBar; }
     TVpsGridReport* Card() const noexcept { return FCard; }
@@ -119,12 +143,13 @@ protected:
     void ReleaseContent() override;
 
 private:
+    static constexpr bool HasGroups = !std::is_void_v<typename R::Group>;
     void SetCardLines();
     void SetReactionItems();
     void OnOutputChanged(TObject*, const TVfcNotification& notification);
 
     TIds FIds;
-    typename F::Output* FOutput = nullptr;
+    typename R::Output* FOutput = nullptr;
     TVpsExplorerBar* FExplorerBar = nullptr;
     TVpsGridReport* FCard = nullptr;
     TVfcSubscription FOutputChanged;

@@ -71,6 +71,10 @@ inline void HostAssociations(TVpsApplication& application, TVpsExplorerBar& bar,
     bar.ItemControlByConfigurationId(item)->SetChild(std::move(tooled));
 }
 
+// Families with call-back and SMS numbers besides the GSM ones.
+template <class F>
+inline constexpr bool HasCallbackNumbers = requires { typename F::PhoneNumberCallback; };
+
 // The form's explorer bar from its stored setting, made the form's content.
 inline TVpsExplorerBar* MakeBar(TVpsForm& form, std::int32_t barId)
 {
@@ -265,20 +269,13 @@ void TVfhPanelSoFormIstrinT<F>::Store(TVfcStorageAbstractClient& client, const T
 // ---------------------------------------------------------------------------
 // Output
 
-template <class F>
-std::uint8_t TVfhPanelSoFormOutputT<F>::ReactionCategory(std::uint8_t reactionType)
-{
-    // The categories are the reaction classes of the family's model.
-    return TVfhPanelTables<F>::ReactionClass(reactionType);
-}
-
-template <class F>
-TVfhPanelSoFormOutputT<F>::TVfhPanelSoFormOutputT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance,
-                                                  const TIds& ids)
+template <class F, class R>
+TVfhPanelSoFormOutputT<F, R>::TVfhPanelSoFormOutputT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance,
+                                                     const TIds& ids)
     : TVpsForm(manager, instance, mode), FIds(ids)
 {
     VfhSetDeleteToolHidden(*this, true);
-    FOutput = VfhCheckedCast<typename F::Output>(Instance());
+    FOutput = VfhCheckedCast<typename R::Output>(Instance());
     TVpsApplication& application = *Application();
     FExplorerBar = PanelFormsDetail::MakeBar(*this, ids.Bar);
     const bool readOnly = mode == ModeView;
@@ -292,16 +289,14 @@ TVfhPanelSoFormOutputT<F>::TVfhPanelSoFormOutputT(TVpsFormManager& manager, std:
                                            FOutput, readOnly);
     };
     associations(ids.TroublesItem, ids.TroublesGrid,
-                 TVfaEditorLookupAssociationItem::Create<TVfhEditorLookupPanelOutputReactionTroubleItemT<F>>(
-                     client, FOutput),
+                 TVfaEditorLookupAssociationItem::Create<typename R::TroubleEditor>(client, FOutput),
                  "ReactionTroublesType");
-    associations(ids.GroupsItem, ids.GroupsGrid,
-                 TVfaEditorLookupAssociationItem::Create<
-                     TVfhEditorLookupAssociationPanelT<F, vfhAssociationOutputGroup>>(client, FOutput),
-                 "ReactionGroupsType");
+    if constexpr (HasGroups)
+        associations(ids.GroupsItem, ids.GroupsGrid,
+                     TVfaEditorLookupAssociationItem::Create<typename R::GroupEditor>(client, FOutput),
+                     "ReactionGroupsType");
     associations(ids.ZonesItem, ids.ZonesGrid,
-                 TVfaEditorLookupAssociationItem::Create<
-                     TVfhEditorLookupAssociationPanelT<F, vfhAssociationOutputZone>>(client, FOutput),
+                 TVfaEditorLookupAssociationItem::Create<typename R::ZoneEditor>(client, FOutput),
                  "ReactionZonesType");
 
     VpsSubscribeInstance(*client, FOutput, vfcInstanceChanged, 3,
@@ -310,20 +305,23 @@ TVfhPanelSoFormOutputT<F>::TVfhPanelSoFormOutputT(TVpsFormManager& manager, std:
     SetReactionItems();
 }
 
-template <class F>
-void TVfhPanelSoFormOutputT<F>::SetCardLines()
+template <class F, class R>
+void TVfhPanelSoFormOutputT<F, R>::SetCardLines()
 {
     const std::uint8_t category = ReactionCategory(FOutput->ReactionType);
-    const bool timing = FOutput->ReactionType != TVfhPanelTables<F>::StatusReaction;
+    const bool timing = FOutput->ReactionType != R::StatusReaction;
     VfhSetCardLineVisible(*FCard, "$.[ReactionTroublesType]", category == CategoryTroubles);
-    VfhSetCardLineVisible(*FCard, "$.[ReactionGroupsType]", category == CategoryGroups || category == CategoryZones);
+    if constexpr (HasGroups)
+        VfhSetCardLineVisible(*FCard, "$.[ReactionGroupsType]",
+                              category == CategoryGroups || category == CategoryZones);
     VfhSetCardLineVisible(*FCard, "$.[ReactionZonesType]", category == CategoryZones);
-    for (const char* line : {"$.[Duration]", "$.[Inversed]", "$.[SignalType]", "$.[AllowUserEditing]"})
+    for (const char* line : {"$.[Duration]", "$.[Inversed]", "$.[SignalType]"})
         VfhSetCardLineVisible(*FCard, line, timing);
+    if constexpr (R::UserEditing) VfhSetCardLineVisible(*FCard, "$.[AllowUserEditing]", timing);
 }
 
-template <class F>
-void TVfhPanelSoFormOutputT<F>::SetReactionItems()
+template <class F, class R>
+void TVfhPanelSoFormOutputT<F, R>::SetReactionItems()
 {
     const std::uint8_t category = ReactionCategory(FOutput->ReactionType);
     auto listed = [](std::uint8_t kind) { return kind == 1 || kind == 2; };
@@ -331,13 +329,14 @@ void TVfhPanelSoFormOutputT<F>::SetReactionItems()
         FExplorerBar->ItemControlByConfigurationId(item)->SetHidden(!visible);
     };
     show(FIds.TroublesItem, category == CategoryTroubles && listed(FOutput->ReactionTroublesType));
-    show(FIds.GroupsItem,
-         (category == CategoryGroups || category == CategoryZones) && listed(FOutput->ReactionGroupsType));
+    if constexpr (HasGroups)
+        show(FIds.GroupsItem,
+             (category == CategoryGroups || category == CategoryZones) && listed(FOutput->ReactionGroupsType));
     show(FIds.ZonesItem, category == CategoryZones && listed(FOutput->ReactionZonesType));
 }
 
-template <class F>
-void TVfhPanelSoFormOutputT<F>::OnOutputChanged(TObject*, const TVfcNotification& notification)
+template <class F, class R>
+void TVfhPanelSoFormOutputT<F, R>::OnOutputChanged(TObject*, const TVfcNotification& notification)
 {
     if (!FExplorerBar || !FCard) return;
     VfcInTransaction(PresentationClient(), [&] {
@@ -347,8 +346,8 @@ void TVfhPanelSoFormOutputT<F>::OnOutputChanged(TObject*, const TVfcNotification
     });
 }
 
-template <class F>
-void TVfhPanelSoFormOutputT<F>::ReleaseContent()
+template <class F, class R>
+void TVfhPanelSoFormOutputT<F, R>::ReleaseContent()
 {
     if (Application() && Application()->DomainClient())
         VfcUnsubscribe(FOutputChanged, Application()->DomainClient());
@@ -357,61 +356,69 @@ void TVfhPanelSoFormOutputT<F>::ReleaseContent()
     TVpsForm::ReleaseContent();
 }
 
-template <class F>
-void TVfhPanelSoFormOutputT<F>::Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel)
+template <class F, class R>
+void TVfhPanelSoFormOutputT<F, R>::Store(TVfcStorageAbstractClient& client, const TIds& ids,
+                                         const std::string& panel)
 {
     using PanelFormsDetail::Of;
-    std::vector<TVfhLayoutColumn> card =
-        VfhLayoutLines({"$.[Name]", "$.[ReactionType]", "$.[Duration]", "$.[Inversed]", "$.[SignalType]",
-                        "$.[AllowUserEditing]", "$.[ReactionTroublesType]", "$.[ReactionGroupsType]",
-                        "$.[ReactionZonesType]", "$.[Device]"});
-    card.back().Caption = "Модуль";
-    VfhStoreLayout(
-        client,
-        {.Frame = "Выход {panel}",
-         .BarId = ids.Bar,
-         .BarCaption = "Выход",
-         .Items = {{.Id = ids.GeneralItem,
-                    .IconClass = Of<typename F::Output>(),
-                    .Caption = "Общие",
-                    .Order = 0,
-                    .Collapsible = true},
-                   {.Id = ids.TroublesItem,
-                    .IconClass = Of<typename F::OutputReactionTrouble>(),
-                    .Caption = "Реакция на неисправности",
-                    .Order = 1,
-                    .Collapsible = true},
-                   {.Id = ids.GroupsItem,
-                    .IconClass = Of<typename F::OutputReactionGroup>(),
-                    .Caption = "Реакция на разделы",
-                    .Order = 2,
-                    .Collapsible = true},
-                   {.Id = ids.ZonesItem,
-                    .IconClass = Of<typename F::OutputReactionZone>(),
-                    .Caption = "Реакция на зоны",
-                    .Order = 3,
-                    .Collapsible = true}},
-         .Grids = {{.Id = ids.GeneralGrid,
-                    .Class = Of<typename F::Output>(),
-                    .Caption = "Общие",
-                    .Behaviour = 1,
-                    .Columns = card},
-                   {.Id = ids.GroupsGrid,
-                    .Class = Of<typename F::OutputReactionGroup>(),
-                    .Caption = "Реакция на разделы",
-                    .Filter = "$.[Output] = @[Output]",
-                    .Columns = VfhLayoutAssociation("$.[Group]")},
-                   {.Id = ids.TroublesGrid,
-                    .Class = Of<typename F::OutputReactionTrouble>(),
-                    .Caption = "Реакция на неисправности",
-                    .Filter = "$.[Output] = @[Output]",
-                    .Columns = {{.Expression = "$.[TroubleType]", .SortingIndex = 0}}},
-                   {.Id = ids.ZonesGrid,
-                    .Class = Of<typename F::OutputReactionZone>(),
-                    .Caption = "Реакция на зоны",
-                    .Filter = "$.[Output] = @[Output]",
-                    .Columns = VfhLayoutAssociation("$.[Zone]")}}},
-        panel);
+    std::vector<TVfhLayoutColumn> card;
+    if constexpr (R::UserEditing) {
+        card = VfhLayoutLines({"$.[Name]", "$.[ReactionType]", "$.[Duration]", "$.[Inversed]", "$.[SignalType]",
+                               "$.[AllowUserEditing]", "$.[ReactionTroublesType]", "$.[ReactionGroupsType]",
+                               "$.[ReactionZonesType]", "$.[Device]"});
+        card.back().Caption = "Модуль";
+    } else {
+        card = VfhLayoutLines({"$.[Name]", "$.[ReactionType]", "$.[Duration]", "$.[Inversed]", "$.[SignalType]",
+                               "$.[ReactionTroublesType]", "$.[ReactionZonesType]"});
+    }
+    TVfhLayoutForm form{
+        .Frame = "Выход {panel}",
+        .BarId = ids.Bar,
+        .BarCaption = "Выход",
+        .Items = {{.Id = ids.GeneralItem,
+                   .IconClass = Of<typename R::Output>(),
+                   .Caption = "Общие",
+                   .Order = 0,
+                   .Collapsible = true},
+                  {.Id = ids.TroublesItem,
+                   .IconClass = Of<typename R::Trouble>(),
+                   .Caption = "Реакция на неисправности",
+                   .Order = 1,
+                   .Collapsible = true}},
+        .Grids = {{.Id = ids.GeneralGrid,
+                   .Class = Of<typename R::Output>(),
+                   .Caption = "Общие",
+                   .Behaviour = 1,
+                   .Columns = card}}};
+    std::int32_t order = 2;
+    if constexpr (HasGroups) {
+        form.Items.push_back({.Id = ids.GroupsItem,
+                              .IconClass = Of<typename R::Group>(),
+                              .Caption = "Реакция на разделы",
+                              .Order = order++,
+                              .Collapsible = true});
+        form.Grids.push_back({.Id = ids.GroupsGrid,
+                              .Class = Of<typename R::Group>(),
+                              .Caption = "Реакция на разделы",
+                              .Filter = "$.[Output] = @[Output]",
+                              .Columns = VfhLayoutAssociation("$.[Group]")});
+    }
+    form.Items.push_back({.Id = ids.ZonesItem,
+                          .IconClass = Of<typename R::Zone>(),
+                          .Caption = "Реакция на зоны",
+                          .Order = order,
+                          .Collapsible = true});
+    form.Grids.push_back({.Id = ids.TroublesGrid,
+                          .Class = Of<typename R::Trouble>(),
+                          .Caption = "Реакция на неисправности",
+                          .Filter = "$.[Output] = @[Output]",
+                          .Columns = {{.Expression = "$.[TroubleType]", .SortingIndex = 0}}});
+    form.Grids.push_back({.Id = ids.ZonesGrid,
+                          .Class = Of<typename R::Zone>(),
+                          .Caption = "Реакция на зоны",
+                          .Filter = "$.[Output] = @[Output]",
+                          .Columns = VfhLayoutAssociation("$.[Zone]")});
+    VfhStoreLayout(client, form, panel);
 }
 
 // ---------------------------------------------------------------------------
@@ -430,11 +437,11 @@ TVfhPanelSoFormPhoneNumbersT<F>::TVfhPanelSoFormPhoneNumbersT(TVpsFormManager& m
         const ClassInfo* Class;
         std::int32_t Grid, Item;
     };
-    std::vector<TKind> kinds = {
-        {&F::PhoneNumberGsm::StaticClassInfo(), ids.GsmGrid, ids.GsmItem},
-        {&F::PhoneNumberCallback::StaticClassInfo(), ids.CallbackGrid, ids.CallbackItem},
-        {&F::PhoneNumberSms::StaticClassInfo(), ids.SmsGrid, ids.SmsItem},
-    };
+    std::vector<TKind> kinds = {{&F::PhoneNumberGsm::StaticClassInfo(), ids.GsmGrid, ids.GsmItem}};
+    if constexpr (PanelFormsDetail::HasCallbackNumbers<F>) {
+        kinds.push_back({&F::PhoneNumberCallback::StaticClassInfo(), ids.CallbackGrid, ids.CallbackItem});
+        kinds.push_back({&F::PhoneNumberSms::StaticClassInfo(), ids.SmsGrid, ids.SmsItem});
+    }
     if constexpr (F::HasLine) kinds.push_back({&F::PhoneNumberLine::StaticClassInfo(), ids.LineGrid, ids.LineItem});
     for (const TKind& kind : kinds) {
         auto tooled = std::make_unique<TVpsTooledGrid>(application);
@@ -476,27 +483,29 @@ void TVfhPanelSoFormPhoneNumbersT<F>::Store(TVfcStorageAbstractClient& client, c
         .BarId = ids.Bar,
         .BarCaption = Gsm,
         .Items = {{.Id = ids.GsmItem, .IconClass = Of<typename F::PhoneNumberGsm>(), .Caption = Gsm, .Order = 0,
-                   .Collapsible = true},
-                  {.Id = ids.CallbackItem, .IconClass = Of<typename F::PhoneNumberCallback>(), .Caption = Callback,
-                   .Order = 1, .Collapsible = true},
-                  {.Id = ids.SmsItem, .IconClass = Of<typename F::PhoneNumberSms>(), .Caption = "SMS номера",
-                   .Order = 2, .Collapsible = true}},
+                   .Collapsible = true}},
         .Grids = {table(ids.GsmGrid, Of<typename F::PhoneNumberGsm>(), Gsm,
-                        {"$.[Number]", "$.[EnableAlarmMessagesPriority]", "$.[SameOperator]"}),
-                  table(ids.CallbackGrid, Of<typename F::PhoneNumberCallback>(), Callback,
-                        {"$.[Number]", "$.[CallType]"}),
-                  table(ids.SmsGrid, Of<typename F::PhoneNumberSms>(), "SMS номера",
-                        {"$.[Number]", "$.[AlarmCallBreak]", "$.[SendEventsAlarmRestore]", "$.[SendEventsArmDisarm]",
-                         "$.[SendEventsSystem]"})}};
-    // Remote arming and disarming in columns 6 and 7 where the family shows
-    // them; remote management and state query stay in 8 and 9.
-    std::vector<TVfhLayoutColumn>& sms = form.Grids.back().Columns;
-    if constexpr (TVfhPanelTables<F>::SmsArmColumns) {
-        sms.push_back({.Expression = "$.[SmsArmAllowed]", .Col = 6});
-        sms.push_back({.Expression = "$.[SmsDisarmAllowed]", .Col = 7});
+                        {"$.[Number]", "$.[EnableAlarmMessagesPriority]", "$.[SameOperator]"})}};
+    if constexpr (PanelFormsDetail::HasCallbackNumbers<F>) {
+        form.Items.push_back({.Id = ids.CallbackItem, .IconClass = Of<typename F::PhoneNumberCallback>(),
+                              .Caption = Callback, .Order = 1, .Collapsible = true});
+        form.Items.push_back({.Id = ids.SmsItem, .IconClass = Of<typename F::PhoneNumberSms>(),
+                              .Caption = "SMS номера", .Order = 2, .Collapsible = true});
+        form.Grids.push_back(table(ids.CallbackGrid, Of<typename F::PhoneNumberCallback>(), Callback,
+                                   {"$.[Number]", "$.[CallType]"}));
+        form.Grids.push_back(table(ids.SmsGrid, Of<typename F::PhoneNumberSms>(), "SMS номера",
+                                   {"$.[Number]", "$.[AlarmCallBreak]", "$.[SendEventsAlarmRestore]",
+                                    "$.[SendEventsArmDisarm]", "$.[SendEventsSystem]"}));
+        // Remote arming and disarming in columns 6 and 7 where the family
+        // shows them; remote management and state query stay in 8 and 9.
+        std::vector<TVfhLayoutColumn>& sms = form.Grids.back().Columns;
+        if constexpr (TVfhPanelTables<F>::SmsArmColumns) {
+            sms.push_back({.Expression = "$.[SmsArmAllowed]", .Col = 6});
+            sms.push_back({.Expression = "$.[SmsDisarmAllowed]", .Col = 7});
+        }
+        sms.push_back({.Expression = "$.[SmsManagementAllowed]", .Col = 8});
+        sms.push_back({.Expression = "$.[SmsGetStateAllowed]", .Col = 9});
     }
-    sms.push_back({.Expression = "$.[SmsManagementAllowed]", .Col = 8});
-    sms.push_back({.Expression = "$.[SmsGetStateAllowed]", .Col = 9});
     if constexpr (F::HasLine) {
         form.Items.push_back({.Id = ids.LineItem, .IconClass = Of<typename F::PhoneNumberLine>(),
                               .Caption = "PSTN номера", .Order = 3, .Collapsible = true});
