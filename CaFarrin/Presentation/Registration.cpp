@@ -1,0 +1,10 @@
+#include "CaFarrin/Presentation/Pane.h"
+
+namespace Vek {
+
+void RegisterFarrin()
+{
+    RegisterFarrinPane();
+}
+
+} // namespace Vek
