@@ -46,19 +46,38 @@ inline constexpr std::int8_t kVfhPanelZoneTypes[20][4] = {
     {19, 19, 19, 19}, {13, 13, 13, 13}, {14, 14, 14, 14}, {21, 21, 21, 21}, {-1, -1, -1, -1},
 };
 
+// A family's zone-type pairs: the pair written for each zone type (by type)
+// and the type each pair reads as (20 rows of 4 columns, -1 for none). The
+// column byte has room for 127 values but the table for 4: a pair past the
+// table is no zone type, never a read beyond it.
+struct TVfhPanelZonePairs {
+    std::span<const TVfhPanelZoneTypeCode> Codes;
+    const std::int8_t (&Types)[20][4];
+
+    TVfhPanelZoneTypeCode ToCode(std::uint8_t zoneType) const
+    {
+        VFC_ASSERT(zoneType < Codes.size());
+        return Codes[zoneType];
+    }
+    std::int32_t FromCode(std::uint8_t type, std::uint8_t subCode) const
+    {
+        subCode &= 0x7F;
+        if (type >= std::size(Types) || subCode >= std::size(Types[0])) return -1;
+        return Types[type][subCode];
+    }
+};
+
+inline constexpr TVfhPanelZonePairs kVfhPanelZonePairs{kVfhPanelZoneCodes, kVfhPanelZoneTypes};
+
 inline TVfhPanelZoneTypeCode VfhPanelZoneTypeToCode(std::uint8_t zoneType)
 {
-    VFC_ASSERT(zoneType < std::size(kVfhPanelZoneCodes));
-    return kVfhPanelZoneCodes[zoneType];
+    return kVfhPanelZonePairs.ToCode(zoneType);
 }
 
-// The type of a pair, or -1. The sub-code byte has room for 127 values but the
-// table for 4: a pair past the table is no zone type, never a read beyond it.
+// The type of a pair, or -1.
 inline std::int32_t VfhPanelZoneTypeFromCode(std::uint8_t type, std::uint8_t subCode)
 {
-    subCode &= 0x7F;
-    if (type >= std::size(kVfhPanelZoneTypes) || subCode >= std::size(kVfhPanelZoneTypes[0])) return -1;
-    return kVfhPanelZoneTypes[type][subCode];
+    return kVfhPanelZonePairs.FromCode(type, subCode);
 }
 
 // Event-delivery protocols: 0 "Не используется", 1 "GSM CSD", 2 "GSM DTMF",
