@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -12,6 +14,7 @@
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Presentation/Dialogs.h"
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
+#include "Testing/FuzzSeeds.h"
 #include "Testing/PanelFileTesting.h"
 
 namespace Vek::Testing {
@@ -396,6 +399,38 @@ TEST_F(FarrinFiles, MalformedFilesAreRefusedAndTheStoreKeptAsItWas)
         }
         EXPECT_EQ(Difference(before, dumpOf()), "");
     }
+}
+
+// The fuzz target's seeds: plain bodies of a new and an edited panel, written
+// (or checked) when VEK_WRITE_SEEDS=1.
+TEST_F(FarrinFiles, FuzzSeedsAreWrittenWhenAsked)
+{
+    if (!std::getenv("VEK_WRITE_SEEDS")) GTEST_SKIP();
+    auto body = [](const TVfhCaFileBytes& stored) {
+        const TVfhCaFileBytes plain = OpenPlain(stored);
+        return std::vector<std::uint8_t>(plain.begin() + 64, plain.end());
+    };
+    const std::filesystem::path corpus = "CaFarrin/Files/FarrinFiles_fuzz_corpus";
+    Testing::CheckSeed(corpus, "plain_default", 1, body(Saved()));
+    Edit([&] {
+        Device()->SetSlaveModuleRegistered(&Client(), true);
+        Device()->KeyboardRegistered = true;
+        Client().UpdateInstance(Device());
+        TVfhFarrinZone::Create(&Client(), Device(), 4, 11);
+        auto* user = TVfhFarrinUser::Create(&Client(), Device(), 1);
+        user->SetOutputsControlType(&Client(), vfhListOnlyListed);
+        Client().AddInstance(std::make_unique<TVfhFarrinUserOutputControl>(user, ById<TVfhFarrinOutput>(*Pane, 2)));
+        auto* output = ById<TVfhFarrinOutput>(*Pane, 2);
+        output->SetReactionZonesType(&Client(), vfhListOnlyListed);
+        Client().AddInstance(std::make_unique<TVfhFarrinOutputReactionZone>(output, ById<TVfhFarrinZone>(*Pane, 4)));
+        auto* troubles = ById<TVfhFarrinOutput>(*Pane, 3);
+        troubles->SetReactionTroublesType(&Client(), vfhListOnlyListed);
+        Client().AddInstance(std::make_unique<TVfhFarrinOutputReactionTrouble>(troubles, std::uint8_t(7)));
+        Number<TVfhFarrinPhoneNumberGsm>(1, "+79161234567");
+        Number<TVfhFarrinPhoneNumberCallback>(1, "+1234567890");
+        Number<TVfhFarrinPhoneNumberSms>(1, "+1234567890");
+    });
+    Testing::CheckSeed(corpus, "plain_populated", 1, body(Saved()));
 }
 
 } // namespace
