@@ -213,5 +213,21 @@ TEST_F(FarrinPane, ARemoteImageOpensThroughTheParser)
     EXPECT_EQ(Opened->Device()->Account, 0x0123);
 }
 
+// The family has no UDP connection: the UDP channel makes no job.
+TEST_F(FarrinPane, OnlyTheSerialChannelMakesAConnection)
+{
+    struct TAccess : TVfhSoCaFarrinPane {
+        using TVfhSoCaFarrinPane::CreateConnectionJob;
+    };
+    auto udp = VfcInTransaction(Server, [&] {
+        return std::make_unique<TVfhSoActionDeviceConnect>(
+            Root(), 2, TVfhSoActionDeviceConnect::ChannelSerial | TVfhSoActionDeviceConnect::ChannelUdp, 0, nullptr);
+    });
+    ASSERT_EQ(udp->GetChannel(), 2);
+    EXPECT_EQ(static_cast<TAccess&>(static_cast<TVfhSoCaFarrinPane&>(*Pane)).CreateConnectionJob(*udp), nullptr);
+    EXPECT_EQ(Pane->ConnectionJob(), nullptr);
+    VfcInTransaction(Server, [&] { udp.reset(); });
+}
+
 } // namespace
 } // namespace Vek::Testing
