@@ -19,6 +19,7 @@
 #include "Native/Carvex/Application/Carvex.h"
 // Header only: the store of the device model, without the test fixtures' library.
 #include "Testing/DeviceModelStore.h"
+#include "Testing/FuzzFeed.h"
 
 using namespace Vek;
 
@@ -30,19 +31,7 @@ struct TModel {
     TVfhCarvex* Receiver = VfcInTransaction(Client, [&] { return TVfhCarvex::Create(&Client); });
 };
 
-struct TReader {
-    const uint8_t* Data;
-    size_t Size;
-    size_t At = 0;
-    uint8_t Byte() { return At < Size ? Data[At++] : 0; }
-    std::vector<uint8_t> Take(size_t n)
-    {
-        n = std::min(n, Size - At);
-        std::vector<uint8_t> out(Data + At, Data + At + n);
-        At += n;
-        return out;
-    }
-};
+using TReader = Testing::TFuzzReader;
 
 // A reply of the specific command: its header, then the body.
 std::vector<uint8_t> Specific(uint8_t sub, const std::vector<uint8_t>& body)

@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* SUnknownFile = "Неизвестный формат файла";
 constexpr const char* SWrongAccount = "Выбранный файл не содержит конфигурацию для указанного аккаунта";
-constexpr int AnsiCodePage = 1251;
+constexpr int AnsiCodePage = VfhReceiverCodePage;
 
 bool AllBytes(const std::array<std::uint8_t, 6>& bytes, std::uint8_t value)
 {
@@ -36,33 +36,13 @@ std::string Hex4(std::uint16_t value)
 
 TVfhCarvex* ReceiverOf(TVfhCaDeviceIOController* controller)
 {
-    TVfhNativeDevice* device = controller->Device();
-    if (!device || !device->InheritsFrom(TVfhCarvex::StaticClassInfo()))
-        throw Exception("The controller's device is not a Carvex receiver");
-    return static_cast<TVfhCarvex*>(device);
+    return static_cast<TVfhCarvex*>(
+        VfhReceiverDeviceOf(controller, TVfhCarvex::StaticClassInfo(), "a Carvex receiver"));
 }
 
-TVfhCarvexMcProtocol* ProtocolOf(TVfhCaDeviceIOController* controller)
-{
-    TVfhCaDeviceIOControllerJobConnection* connection = controller->ConnectionJob();
-    VFC_ASSERT(connection);
-    TVfhGildoranMcProtocol* protocol = connection->Protocol();
-    if (!protocol || !protocol->InheritsFrom(TVfhCarvexMcProtocol::StaticClassInfo()))
-        throw Exception("The connection does not speak the receiver's protocol");
-    return static_cast<TVfhCarvexMcProtocol*>(protocol);
-}
+TVfhCarvexMcProtocol* ProtocolOf(TVfhCaDeviceIOController* controller) { return VfhCarvexProtocolOf(controller); }
 
 std::uint32_t WholeSeconds(const TVfcDuration& d) { return std::uint32_t(d.ToInt64(TVfcDurationUnits::Seconds)); }
-
-// A period the receiver keeps in one byte of seconds; above 255 s it cannot
-// be sent without changing it.
-std::uint8_t ByteOfSeconds(const TVfcDuration& d, const std::string& what)
-{
-    const std::uint32_t seconds = WholeSeconds(d);
-    if (seconds > 255)
-        throw EVfhCarvexSettings(what + ": " + std::to_string(seconds) + " с не умещается в 255 с");
-    return static_cast<std::uint8_t>(seconds);
-}
 
 void CheckPhone(const std::string& phone, const std::string& what)
 {
@@ -187,6 +167,31 @@ void ApplyAccounts(TVfcStorageAbstractClient* client, TVfhCarvex* receiver, std:
 }
 
 } // namespace
+
+TVfhNativeDevice* VfhReceiverDeviceOf(TVfhCaDeviceIOController* controller, const ClassInfo& cls, const char* what)
+{
+    TVfhNativeDevice* device = controller->Device();
+    if (!device || !device->InheritsFrom(cls)) throw Exception(std::string("The controller's device is not ") + what);
+    return device;
+}
+
+TVfhCarvexMcProtocol* VfhCarvexProtocolOf(TVfhCaDeviceIOController* controller)
+{
+    TVfhCaDeviceIOControllerJobConnection* connection = controller->ConnectionJob();
+    VFC_ASSERT(connection);
+    TVfhGildoranMcProtocol* protocol = connection->Protocol();
+    if (!protocol || !protocol->InheritsFrom(TVfhCarvexMcProtocol::StaticClassInfo()))
+        throw Exception("The connection does not speak the receiver's protocol");
+    return static_cast<TVfhCarvexMcProtocol*>(protocol);
+}
+
+std::uint8_t VfhCarvexByteOfSeconds(const TVfcDuration& period, const std::string& what)
+{
+    const std::uint32_t seconds = WholeSeconds(period);
+    if (seconds > 255)
+        throw EVfhCarvexSettings(what + ": " + std::to_string(seconds) + " с не умещается в 255 с");
+    return static_cast<std::uint8_t>(seconds);
+}
 
 // ---------------------------------------------------------------------------
 // Account records
@@ -325,9 +330,10 @@ TVfhCarvexSettingsWrite VfhCarvexBuildSettings(TVfcStorageAbstractClient* client
     SetBridgeSettingsOptions(w.Bridge, options);
     SetBridgeSettingsProtocol(w.Bridge, receiver->Protocol);
     SetBridgeSettingsBaudRate(w.Bridge, static_cast<std::uint32_t>(receiver->RS232->BaudRate));
-    SetBridgeSettingsHeartBeatPeriod(w.Bridge, ByteOfSeconds(receiver->RS232->HeartBeatPeriod, "Тестовый период RS232"));
+    SetBridgeSettingsHeartBeatPeriod(
+        w.Bridge, VfhCarvexByteOfSeconds(receiver->RS232->HeartBeatPeriod, "Тестовый период RS232"));
     SetBridgeSettingsCommunicationTimeout(
-        w.Bridge, ByteOfSeconds(receiver->SoftwareCommunicationTimeout, "Контроль доставки извещений"));
+        w.Bridge, VfhCarvexByteOfSeconds(receiver->SoftwareCommunicationTimeout, "Контроль доставки извещений"));
 
     w.BridgeAccount = receiver->Protocol == 1   ? receiver->Dialup->Account
                       : receiver->Protocol == 2 ? receiver->RS232->Account

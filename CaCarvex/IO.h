@@ -82,6 +82,19 @@ public:
     using Exception::Exception;
 };
 
+// A period the receivers keep in one byte of seconds: above 255 s it cannot
+// be sent unchanged, and raises EVfhCarvexSettings naming what it is.
+std::uint8_t VfhCarvexByteOfSeconds(const TVfcDuration& period, const std::string& what);
+// The code page of the receivers' 8-bit texts.
+inline constexpr int VfhReceiverCodePage = 1251;
+
+// The controller's device when it is of the class, else an exception naming
+// what the job needs ("a Carvex receiver").
+TVfhNativeDevice* VfhReceiverDeviceOf(TVfhCaDeviceIOController* controller, const ClassInfo& cls, const char* what);
+// The connection's command protocol when it is the receivers' (an exception
+// otherwise); the controller must have a connection.
+TVfhCarvexMcProtocol* VfhCarvexProtocolOf(TVfhCaDeviceIOController* controller);
+
 // ---------------------------------------------------------------------------
 // Settings jobs
 

@@ -147,12 +147,7 @@ TEST_F(CarvexConnection, LineCardsFollowWhatTheReceiverReports)
 
 TEST_F(CarvexConnection, TheLogIsReadFromThePositionTheNextReadResumesAt)
 {
-    auto record = [](std::uint8_t id) {
-        TBytes r(20, 0);
-        r[5] = 0x41;
-        r[16] = id;
-        return r;
-    };
+    auto record = &TSimulatedCarvex::LogRecord;
     for (std::uint8_t i = 0; i < 5; ++i) Line->Receiver.AddLogRecord(record(std::uint8_t(100 + i)));
     Line->Receiver.SetStateReport({15, 5, 0, 0, 0});
     Connected();

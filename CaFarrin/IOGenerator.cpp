@@ -20,6 +20,9 @@ std::uint32_t In(const TVfcDuration& duration, TVfcDurationUnits units)
 // panel's code.
 bool CodeWritten(const std::string& code) { return !code.empty() && code.find('*') == std::string::npos; }
 
+// A listed item's bit is the opposite of the list's fill.
+constexpr TVfhListedBit ListedBit = TVfhListedBit::OppositeToFill;
+
 // Tens of minutes, halves to even.
 std::uint32_t TensOfMinutes(std::uint32_t minutes)
 {
@@ -140,7 +143,7 @@ private:
             FImage.Put(field(OutputRecord::ReactionGroupType), output->ReactionGroupType);
             const auto zones = VfhPanelIO::ListedBits<TVfhFarrinOutputReactionZone>(
                 FClient, output, &TVfhFarrinOutputReactionZone::Output, &TVfhFarrinOutputReactionZone::Zone);
-            VfhWriteListSet(list, OutputRecord::ListShape, output->ReactionZonesType, zones);
+            VfhWriteListSet(list, OutputRecord::ListShape, output->ReactionZonesType, zones, ListedBit);
             break;
         }
         case 1: {
@@ -148,7 +151,7 @@ private:
             for (auto* r : Select<TVfhFarrinOutputReactionTrouble>(
                      FClient, [&](TVfhFarrinOutputReactionTrouble* r) { return r->Output == output; }))
                 if (r->TroubleType < VfhFarrin::TroubleTypeCount) troubles.push_back(r->TroubleType);
-            VfhWriteListSet(list, OutputRecord::ListShape, output->ReactionTroublesType, troubles);
+            VfhWriteListSet(list, OutputRecord::ListShape, output->ReactionTroublesType, troubles, ListedBit);
             break;
         }
         case 2: FImage.Put(field(OutputRecord::ReactionGroupType), output->ReactionGroupType); break;
@@ -181,7 +184,7 @@ private:
                 if (r->Output->Id >= 1) outputs.push_back(UserRecord::OutputBit(r->Output->Id));
             }
         VfhWriteListSet(FImage.Bytes(field(UserRecord::Outputs)), UserRecord::OutputsShape, user->OutputsControlType,
-                        outputs);
+                        outputs, ListedBit);
     }
 
     void GenerateGsmNumber(TVfhFarrinPhoneNumberGsm* number)

@@ -4,11 +4,15 @@
 // a plain client, and the state objects made by their setup step.
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Application/Setups/States.h"
 #include "Frameworks/Application/Classes/Objects.h"
+#include "Frameworks/Core/Containers/Editors.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/MetaContainers/User.h"
+#include "Frameworks/Core/Metadata/Validation.h"
 #include "Native/Conventional/Application/Devices.h"
 #include "Native/Conventional/Application/Events.h"
 
@@ -63,5 +67,26 @@ public:
     TVfcStorage Store;
     TVfcStorageClient Client;
 };
+
+// The attribute of the instance's class.
+inline TVfcMetadataAttribute* AttributeOf(TVfcStorageAbstractClient* client, TObject* instance, const char* name)
+{
+    return client->Catalogue().GetMetadata(instance)->GetAttributeByName(name);
+}
+// The messages of a fresh validation of one instance.
+inline std::vector<std::string> ValidationTexts(TVfcStorageAbstractClient* client, TObject* instance)
+{
+    TVfcMetadataValidationTree tree(client, {});
+    client->Catalogue().GetMetadata(instance)->ValidateInstance(client, instance, tree);
+    std::vector<std::string> texts;
+    tree.ForEach([&](const TVfcMetadataValidationMessage& m) { texts.push_back(m.Text); });
+    return texts;
+}
+// The editor the attribute has for the instance (nil for none).
+inline TVfcAutoRef<TVfcEditor> EditorOf(TVfcStorageAbstractClient* client, TObject* instance, const char* name)
+{
+    TVfcMetadataClass* meta = client->Catalogue().GetMetadata(instance);
+    return TVfcAutoRef<TVfcEditor>(meta->GetAttributeByName(name)->GetEditor(client, instance, *meta));
+}
 
 } // namespace Vek::Testing

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "Frameworks/Core/Rtl/Parsing.h"
 
@@ -21,5 +22,21 @@ inline void FeedInPieces(TVfcParserMhdf& parser, const uint8_t* data, size_t siz
         piece = 1 + (piece * 7 + 3) % 97;
     }
 }
+
+// A fuzz input taken apart by a harness: a byte past the end reads 0, a
+// take past the end is cut short.
+struct TFuzzReader {
+    const uint8_t* Data;
+    size_t Size;
+    size_t At = 0;
+    uint8_t Byte() { return At < Size ? Data[At++] : 0; }
+    std::vector<uint8_t> Take(size_t n)
+    {
+        n = std::min(n, Size - At);
+        std::vector<uint8_t> out(Data + At, Data + At + n);
+        At += n;
+        return out;
+    }
+};
 
 } // namespace Vek::Testing

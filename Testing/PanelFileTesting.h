@@ -175,6 +175,16 @@ struct TRecord {
         TVfhCaFileBlock::WriteString(Bytes, At, v);
         return *this;
     }
+    TRecord& U16(std::uint16_t v)
+    {
+        TVfhCaFileBlock::WriteWord(Bytes, At, v);
+        return *this;
+    }
+    TRecord& Mac(const std::string& serial)
+    {
+        TVfhCaFileBlock::WriteMacAddress(Bytes, At, serial);
+        return *this;
+    }
     TVfhCaFileBytes Done() const { return TVfhCaFileBytes(Bytes.begin(), Bytes.begin() + At); }
 };
 

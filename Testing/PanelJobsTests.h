@@ -11,7 +11,8 @@
 //   zone configured elsewhere), WriteOnlyUsers and UserRecord(n) (the special
 //   users whose codes the panel never gives back), UserCode (a code the model
 //   accepts), EditFamily(panel) (family settings a user would have edited),
-//   FobBeyondKeys (a key fob number beyond the key table), ChecksMessages
+//   FobBeyondKeys (a key fob number beyond the key table), ModuleZone (when
+//   given: a zone of wired-zone module 1 other than 7), ChecksMessages
 //   (the model keeps validation messages, none expected after a read).
 #include <gtest/gtest.h>
 
@@ -117,6 +118,15 @@ public:
 
 TYPED_TEST_SUITE_P(PanelJobs);
 
+// The zone the read test puts on wired-zone module 1: 7 unless the family
+// says otherwise (ModuleZone), where 7 is one of the panel's own.
+template <class Family>
+constexpr std::int32_t PanelJobsModuleZone()
+{
+    if constexpr (requires { Family::ModuleZone; }) return Family::ModuleZone;
+    else return 7;
+}
+
 TYPED_TEST_P(PanelJobs, TheReadJobBringsTheImageThatTheParserLoads)
 {
     using namespace std::chrono_literals;
@@ -124,7 +134,8 @@ TYPED_TEST_P(PanelJobs, TheReadJobBringsTheImageThatTheParserLoads)
     // A panel configured elsewhere.
     typename Family::Model elsewhere;
     elsewhere.template NewModule<typename Family::WiredZoneModule>(1);
-    elsewhere.NewZone(7, 1, Family::ZoneGroup);
+    constexpr std::int32_t zone = PanelJobsModuleZone<Family>();
+    elsewhere.NewZone(zone, 1, Family::ZoneGroup);
     const TImage configured = elsewhere.Generate();
     this->Line->Panel.SetImage(configured);
 
@@ -137,9 +148,9 @@ TYPED_TEST_P(PanelJobs, TheReadJobBringsTheImageThatTheParserLoads)
     ASSERT_EQ(image->Image, configured);
 
     this->Parse(image->Image);
-    ASSERT_NE(this->Zone(7), nullptr);
-    EXPECT_EQ(this->Zone(7)->ZoneType, 1);
-    EXPECT_EQ(this->Zone(7)->Group, this->Group(Family::ZoneGroup));
+    ASSERT_NE(this->Zone(zone), nullptr);
+    EXPECT_EQ(this->Zone(zone)->ZoneType, 1);
+    EXPECT_EQ(this->Zone(zone)->Group, this->Group(Family::ZoneGroup));
     EXPECT_EQ(this->template Ids<typename Family::WiredZoneModule>(), std::vector<std::int32_t>{1});
     if constexpr (Family::ChecksMessages) {
         EXPECT_EQ(this->M.Messages(), std::vector<std::string>{});

@@ -312,6 +312,14 @@ std::optional<TSimulatedCarvex::TBytes> TSimulatedCarvex::AnswerSpecific(const T
     case 0x21: // account delete
         for (size_t i = 6; i + 1 < n; i += 2) FAccounts.erase(LoadLE16(r.data() + i));
         return Ack();
+    case 0x40: { // delete by serial: every account of each serial goes
+        if (SerialDeleteRefusal != 0) return Refusal(SerialDeleteRefusal);
+        for (size_t i = 6; i + 6 <= n; i += 6) {
+            const TSerial serial{r[i], r[i + 1], r[i + 2], r[i + 3], r[i + 4], r[i + 5]};
+            std::erase_if(FAccounts, [&](const auto& entry) { return entry.second.Serial == serial; });
+        }
+        return Ack();
+    }
     case 0x37: // account add
         for (size_t i = 6; i + 13 <= n;) {
             const size_t length1 = r[i + 11];

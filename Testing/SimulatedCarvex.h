@@ -13,8 +13,8 @@ namespace Vek::Testing {
 
 // A simulated monitoring receiver (type 37, or 261, 263, 264 given at
 // construction): the panel commands plus its own sub-commands of 0x91
-// (accounts, bridge account, bridge settings, outgoing phone numbers, line
-// card types and states), the initial settings with a switchable setup mode,
+// (accounts and their deletion by number or serial, bridge account, bridge
+// settings, outgoing phone numbers, line card types and states), the initial settings with a switchable setup mode,
 // call statistics, line-card firmware, the event log, and transit access
 // (0xD9 by bus id, 0x95 by serial) to one remote panel with an image of its own.
 // Respond answers every request; the panel commands go to Answer.
@@ -35,6 +35,23 @@ public:
     };
 
     explicit TSimulatedCarvex(uint16_t type = 37);
+
+    // An account record of the number and serial, heartbeats 0, no phones.
+    static TAccount Account(uint16_t number, const TSerial& serial)
+    {
+        TAccount a;
+        a.Number = number;
+        a.Serial = serial;
+        return a;
+    }
+    // A 20-byte event record of the log (an alarm) with the record id.
+    static TBytes LogRecord(uint8_t id)
+    {
+        TBytes r(20, 0);
+        r[5] = 0x41;
+        r[16] = id;
+        return r;
+    }
 
     // The reply for a request: the receiver's own commands here, the rest by Answer.
     std::optional<TBytes> Respond(const TBytes& request);
@@ -91,6 +108,9 @@ public:
     void AddLogRecord(const TBytes& record);
     std::atomic<bool> OldLogOnly{false};
 
+    // Not 0: the reason every delete by serial (0x40) is refused with.
+    std::atomic<uint8_t> SerialDeleteRefusal{0};
+
     std::atomic<uint16_t> BusId{3};
     std::atomic<int> AccountsPerReply{2};
 
@@ -125,7 +145,8 @@ private:
 
 // A simulated receiver on a pseudo-terminal (and, when asked, a loopback UDP
 // socket) speaking the enciphered bus framing 0x54; the line can be paced
-// like a real one (19200 baud, 8N1: 1920 bytes a second).
+// like a real one (the Carvex receiver's 19200 baud, 8N1: 1920 bytes a
+// second; the GPRS and Ethernet receivers' 115200 baud: 11520).
 class TSimulatedCarvexLine {
 public:
     explicit TSimulatedCarvexLine(uint16_t type = 37);

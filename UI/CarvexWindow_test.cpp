@@ -46,109 +46,22 @@
 #include "Testing/TestSerialPortSource.h"
 #include "UI/MainForm.h"
 #include "UI/Registration.h"
+#include "UI/ReceiverWindowFixture_test.h"
 
 namespace Vek::Testing {
 namespace {
 
-void IgnoreDiagnostic(int, std::string_view) {}
-
-class CarvexWindow : public ::testing::Test {
+class CarvexWindow : public ReceiverWindow {
 protected:
-    static void SetUpTestSuite()
-    {
-        EnsureTestApplication();
-        VprBindMainThread();
-        RegisterWorkbenchUI();
-    }
-    void SetUp() override
-    {
-        SetJobDiagnosticWriter(&IgnoreDiagnostic);
-        RegisterLocalConnectionClasses();
-        ASSERT_TRUE(Folder.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Folder.path());
-        auto source = std::make_unique<TTestSerialPortSource>();
-        Source = source.get();
-        Scanner = std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::move(source));
-        // The panes' connect actions list the lines of this scanner.
-        VfhSetHostSerialPortsScanner(Scanner.get());
-        Window = std::make_unique<TVfhDelmaroUIMainForm>(std::vector<std::string>{}, Scanner.get());
-        Window->resize(1280, 800);
-        Window->show();
-        ASSERT_TRUE(WaitUntil([&] { return Window->MainForm() != nullptr; }));
-    }
-    void TearDown() override
-    {
-        Window.reset();
-        VfhSetHostSerialPortsScanner(nullptr);
-        Scanner.reset();
-        TVfhCaDeviceIOManager::FreeInstance();
-        if (Line) Line->Stop();
-        SetJobDiagnosticWriter(nullptr);
-    }
-    template <class F>
-    void InPresentation(F&& f)
-    {
-        VfcInTransaction(*Window->Client(), std::forward<F>(f));
-        QCoreApplication::processEvents();
-    }
-    void Screenshot(const char* name)
-    {
-        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-        const char* dir = std::getenv("VEK_SCREENSHOT_DIR");
-        if (dir && *dir) Window->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
-    }
-    TVfhSoCaCarvexPane& Create(std::uint16_t type)
-    {
-        TVfhDelmaroMainForm& form = *Window->MainForm();
-        TVpsAction* create = nullptr;
-        for (auto& a : form.CreateActions())
-            if (a->Descriptor().Descriptor->GetTypeId() == type) create = a.get();
-        EXPECT_NE(create, nullptr);
-        Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(create->Model()));
-        EXPECT_TRUE(WaitUntil([&] { return form.Pane() != nullptr; }));
-        return static_cast<TVfhSoCaCarvexPane&>(*form.Pane());
-    }
-    void Press(TVpsAction* action)
-    {
-        ASSERT_NE(action, nullptr);
-        Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(action->Model()));
-    }
-    static bool Has(TVfhSoCaDevicePane& pane, std::uint8_t flag) { return pane.StateFlags() & flag; }
-    // Presses the action and waits until the pane is idle with the job's outcome.
-    void RunJob(TVfhSoCaDevicePane& pane, TVpsAction* action, const std::function<bool()>& done)
-    {
-        ASSERT_TRUE(WaitUntil([&] { return action->GetEnabled(); }, std::chrono::seconds(30)));
-        Press(action);
-        ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateBusy) && done(); },
-                              std::chrono::seconds(60)));
-    }
+    TVfhSoCaCarvexPane& Create(std::uint16_t type) { return ReceiverWindow::Create<TVfhSoCaCarvexPane>(type); }
     void StartLine()
     {
-        Line = std::make_unique<TSimulatedCarvexLine>();
         TSimulatedCarvex::TAccount account;
         account.Number = 0x20;
         account.Serial = {0x00, 0x0C, 0x18, 0x01, 0x02, 0x03};
         account.Phone1 = "+79001112233";
         account.Phone2 = "";
-        Line->Receiver.SetAccountRecords({account});
-        Line->Start();
-        Line->StartUdp();
-        Source->Plug(Line->Pty.SlavePath());
-        ASSERT_TRUE(WaitUntil([&] { return Scanner->Ports()[Line->PortNumber()] && Scanner->Probes().empty(); },
-                              std::chrono::seconds(60)));
-    }
-    // Chooses the connect action's channel (1 COM, 2 UDP) as the user does.
-    void SelectChannel(TVfhSoCaDevicePane& pane, std::int32_t channel)
-    {
-        InPresentation([&] {
-            TVfcStorageAbstractClient& client = *Window->Client();
-            auto* channels = static_cast<TVfpEditorLookup*>(pane.ConnectAction()->ChannelControl()->Editor);
-            for (TObject* o : client.GetInstances(TVfpEditorLookupItem::StaticClassInfo()))
-                if (static_cast<TVfpEditorLookupItem*>(o)->Editor == channels &&
-                    static_cast<TVfpEditorLookupItem*>(o)->Order == channel)
-                    channels->SelectedItem = static_cast<TVfpEditorLookupItem*>(o);
-            client.UpdateInstance(channels);
-        });
+        ReceiverWindow::StartLine(VfhCarvexTypeId, {account});
     }
     static TVfhCarvexAccountSystem* Main(TVfhSoCaDevicePane& pane, std::uint16_t number)
     {
@@ -157,12 +70,6 @@ protected:
                 return static_cast<TVfhCarvexAccountSystem*>(o);
         return nullptr;
     }
-
-    QTemporaryDir Folder;
-    TTestSerialPortSource* Source = nullptr;
-    std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> Scanner;
-    std::unique_ptr<TVfhDelmaroUIMainForm> Window;
-    std::unique_ptr<TSimulatedCarvexLine> Line;
 };
 
 TEST_F(CarvexWindow, ANewReceiverShowsItsStateAccountsAndForms)
@@ -224,9 +131,7 @@ TEST_F(CarvexWindow, AReceiverOnALineIsReadEditedWrittenSavedAndOpenedAgain)
 {
     StartLine();
     TVfhSoCaCarvexPane& pane = Create(VfhCarvexTypeId);
-    SelectChannel(pane, 1);
-    pane.ConnectSerial(Line->PortNumber());
-    ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateConnected); }, std::chrono::seconds(30)));
+    ConnectSerial(pane, Line->PortNumber());
     RunJob(pane, pane.ReadAction(), [&] { return Main(pane, 0x20) != nullptr; });
     TVfhCarvexAccountSystem* main = Main(pane, 0x20);
     ASSERT_NE(main, nullptr);
@@ -272,19 +177,7 @@ TEST_F(CarvexWindow, OverUdpARemotePanelIsReadIntoARemoteConfiguration)
     Line->Receiver.BusId = 0x20;
     Line->Receiver.SetRemote(85, {0x00, 0x0C, 0x18, 0x01, 0x02, 0x03}, image);
     TVfhSoCaCarvexPane& pane = Create(VfhCarvexTypeId);
-    TVfhSoActionDeviceConnect& connect = *pane.ConnectAction();
-    SelectChannel(pane, 2);
-    // The channel's change brings the remembered address back; the user types over it.
-    InPresentation([&] {
-        TVfcStorageAbstractClient& client = *Window->Client();
-        connect.IpAddressControl()->SetValue(TVfcDataAccessorOrdinal32S::FromValue(std::int32_t(0x7F000001)));
-        connect.IpPortControl()->SetValue(TVfcDataAccessorOrdinal32S::FromValue(std::int32_t(Line->UdpPort())));
-        client.UpdateInstance(connect.IpAddressControl());
-        client.UpdateInstance(connect.IpPortControl());
-    });
-    ASSERT_EQ(connect.GetChannel(), 2);
-    pane.ToggleConnection();
-    ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateConnected); }, std::chrono::seconds(30)));
+    ConnectUdp(pane, Line->UdpPort());
 
     pane.AccountSelected(0x20);
     EXPECT_TRUE(pane.RemoteReadAction()->GetEnabled());

@@ -6,13 +6,18 @@
 #include "Application/Registration.h"
 #include "CaCarvex/Presentation/Pane.h"
 #include "CaCordane/Presentation/Pane.h"
+#include "CaDunmar/Presentation/Pane.h"
 #include "CaDelvan/Presentation/Pane.h"
+#include "CaOstrel/Presentation/Pane.h"
+#include "CaTormel/Presentation/Pane.h"
+#include "CaElvost/Presentation/Pane.h"
 #include "CaFarrin/Presentation/Pane.h"
 #include "CaVossic/Presentation/Pane.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Registration.h"
 #include "Frameworks/PresentationRendering/Renderers/Actions.h"
 #include "Frameworks/PresentationRendering/Renderers/ApplicationRenderer.h"
+#include "Native/Jarvel/Application/Jarvel.h"
 #include "UI/Settings.h"
 
 namespace Vek {
@@ -45,6 +50,12 @@ void RegisterWorkbenchUI()
     RegisterCarvex();
     RegisterVossic();
     RegisterDelvan();
+    RegisterDunmar();
+    RegisterOstrel();
+    RegisterTormel();
+    // Model only: its class icons are all it registers.
+    RegisterJarvelModel();
+    RegisterElvost();
     RegisterFarrin();
     static std::once_flag once;
     std::call_once(once, [] { TVprApplicationRenderer::RegisterFormExtension(&CreateRibbon); });

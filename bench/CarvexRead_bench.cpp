@@ -16,6 +16,7 @@
 #include "Testing/DeviceModelStore.h"
 #include "Testing/MainThreadPump.h"
 #include "Testing/SimulatedCarvex.h"
+#include "bench/ReceiverLineRead.h"
 
 using namespace Vek;
 using namespace Vek::Testing;
@@ -24,8 +25,6 @@ namespace {
 
 constexpr double LineBytesPerSecond = 19200.0 / 10;
 constexpr int Accounts = 1000;
-
-void IgnoreDiagnostic(int, std::string_view) {}
 
 // Main accounts with a serial each; every fourth one followed by an
 // additional account of the same panel.
@@ -53,11 +52,8 @@ std::vector<TSimulatedCarvex::TAccount> Records()
 
 void BM_CarvexReadOverTheLine(benchmark::State& state)
 {
-    SetJobDiagnosticWriter(&IgnoreDiagnostic);
+    SetJobDiagnosticWriter(&IgnoreBenchDiagnostic);
     RegisterLocalConnectionClasses();
-    uint64_t failed = 0;
-    double elapsed = 0;
-    uint64_t lineBytes = 0;
     {
         TMainThreadPump pump;
         TSimulatedCarvexLine line;
@@ -67,41 +63,11 @@ void BM_CarvexReadOverTheLine(benchmark::State& state)
         line.Start();
         TDeviceModelStore model(true, &RegisterCarvexMetadata);
         TVfhCarvex* receiver = model.InTransaction([&] { return TVfhCarvex::Create(&model.Client); });
-        {
-            TVfhCaDeviceIOController controller(&model.Client, receiver);
-            bool connected = false, finished = false, succeeded = false;
-            controller.OnNotify = [&](TVfhCaDeviceIOControllerJob*, uint8_t kind, const TVfhCaDeviceIONotifyValue& v) {
-                if (kind == vfhNotifyConnected) connected = true;
-                if (kind == vfhNotifyFinished) {
-                    finished = true;
-                    succeeded = v.Number == vfhTaskSucceeded;
-                }
-            };
-            TVfhCaCarvexIOJobConnection::CreateSerial(&controller, line.PortNumber());
-            if (!pump.PumpUntil([&] { return connected; }, std::chrono::seconds(30))) {
-                state.SkipWithError("no connection");
-                return;
-            }
-            for (auto _ : state) {
-                finished = succeeded = false;
-                const uint64_t bytesBefore = line.LineBytes();
-                const auto begin = std::chrono::steady_clock::now();
-                TVfhCaCarvexIOJobGetSettings::Create(&controller);
-                pump.PumpUntil([&] { return finished; }, std::chrono::seconds(300));
-                elapsed += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-                lineBytes += line.LineBytes() - bytesBefore;
-                if (!succeeded) ++failed;
-            }
-        }
-        TVfhCaDeviceIOManager::FreeInstance();
+        BenchReadOverTheLine<TVfhCaCarvexIOJobConnection, TVfhCaCarvexIOJobGetSettings>(state, pump, line,
+                                                                                       &model.Client, receiver);
         line.Stop();
     }
     SetJobDiagnosticWriter(nullptr);
-    const double bound = double(lineBytes) / LineBytesPerSecond;
-    state.counters["line_bytes"] = double(lineBytes) / double(state.iterations());
-    state.counters["bound_ms"] = bound * 1000 / double(state.iterations());
-    state.counters["ratio"] = elapsed / bound;
-    if (failed) state.SkipWithError("a read failed");
 }
 BENCHMARK(BM_CarvexReadOverTheLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -90,16 +90,6 @@ protected:
             return pane.Client().AddInstance(std::move(account));
         });
     }
-    // The text of the pane's additional information, as the ribbon shows it.
-    std::string AdditionalInfo()
-    {
-        for (TObject* o : Renderer.GetInstances(TVfpActionControl::StaticClassInfo())) {
-            auto* control = static_cast<TVfpActionControl*>(o);
-            if (control->Caption == "Дополнительно")
-                return control->Value.IsEmpty() ? std::string() : control->Value.ToText(vfcTextDisplay);
-        }
-        return "<none>";
-    }
     std::vector<std::string> LookupCaptions(TVfpActionControl* control)
     {
         std::vector<std::string> captions;

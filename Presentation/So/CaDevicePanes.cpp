@@ -1309,7 +1309,7 @@ void TVfhSoCaDevicePane::ConnectSerial(std::uint32_t port)
 void TVfhSoCaDevicePane::ToggleEventsLog()
 {
     InPresentation([&] {
-        TVfhSoFormEventsLog* form = GetEventsLogForm();
+        TVpsForm* form = GetEventsLogForm();
         if (FLogJob) {
             FLogJob->Free();
             VFC_ASSERT(FLogJob == nullptr);
@@ -1326,7 +1326,7 @@ void TVfhSoCaDevicePane::ToggleEventsLog()
     });
 }
 
-TVfhSoFormEventsLog* TVfhSoCaDevicePane::GetEventsLogForm()
+TVpsForm* TVfhSoCaDevicePane::GetEventsLogForm()
 {
     TVpsForm* open = nullptr;
     if (FindOpenForm(TVfhSoFormEventsLog::StaticClassInfo(), open)) return static_cast<TVfhSoFormEventsLog*>(open);

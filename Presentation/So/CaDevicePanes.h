@@ -309,7 +309,8 @@ protected:
     virtual TVfhCaDeviceIOControllerJob* CreateMemoryMapDownloadJob(const std::string& fileName);
     virtual TVfhCaDeviceIOControllerJob* CreateFirmwareUpdateJob(const TVfhNativeMdFirmware& firmware);
     virtual TVfhCaDeviceIOControllerJobGetLog* CreateGetLogJob(std::uint32_t position);
-    virtual TVfhSoFormEventsLog* GetEventsLogForm();
+    // The page the log job's records show on, opened when not open (nil: none).
+    virtual TVpsForm* GetEventsLogForm();
 
     // Memory images.
     virtual void ExportMemoryImage(TVfcByteDynArray& bytes);

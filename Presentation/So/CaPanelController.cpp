@@ -7,9 +7,30 @@
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Configurations.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
+#include "Native/Conventional/Application/Devices.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
 
 namespace Vek {
+
+class TVfhSoCaPanelController::TTypeFilter : public TVpsSoUnitListController {
+public:
+    std::uint16_t TypeId = 0;
+    bool AcceptInstance(TObject* instance, TObject*) override
+    {
+        return TypeId == 0 || !instance->InheritsFrom(TVfhNativeDevice::StaticClassInfo()) ||
+               static_cast<TVfhNativeDevice*>(instance)->TypeId == TypeId;
+    }
+    void Update() override {}
+};
+
+std::unique_ptr<TVpsSoUnitListController> TVfhSoCaPanelController::CreateUnitListController()
+{
+    if (std::ranges::none_of(FKinds.Folders, [](const TVfhSoCaPanelFolder& f) { return f.TypeId != 0; }))
+        return nullptr;
+    auto filter = std::make_unique<TTypeFilter>();
+    FTypeFilter = filter.get();
+    return filter;
+}
 
 TVpsForm* TVfhSoCaPanelController::TFormManager::CreateFormFor(TObject* instance)
 {
@@ -92,6 +113,7 @@ void TVfhSoCaPanelController::TreeNodeChanged()
     TVpsSoConfigurationUnitList* setting = nullptr;
     if (folder.View != 0)
         setting = static_cast<TVpsSoConfigurationUnitList*>(list.Application()->FindConfiguration(folder.View));
+    if (FTypeFilter) FTypeFilter->TypeId = folder.TypeId;
     list.SetView(folder.Class, setting);
     const bool canAdd = factory != nullptr;
     list.SetInstanceFactory(std::move(factory));

@@ -22,6 +22,9 @@ struct TVfhSoCaPanelFolder {
     std::int32_t View = 0;
     const ClassInfo* Class = nullptr;
     bool CanAdd = false;
+    // Non-zero: only the devices of this type code (a family whose modules
+    // are one class keyed by their type).
+    std::uint16_t TypeId = 0;
 };
 
 struct TVfhSoCaPanelKinds {
@@ -79,14 +82,18 @@ public:
     TVfhSoCaPanelFolder FolderOf(std::uint8_t kind) const;
 
 protected:
+    // A list filter by type code, for families whose folders have one.
+    std::unique_ptr<TVpsSoUnitListController> CreateUnitListController() override;
     void UpdateDetailPane() override;
     void SetupUnitList() override;
     void NewUnitListItem(TVpsTooledGrid* sender, TVpsGridItem*& item) override;
     void TreeNodeChanged() override;
 
 private:
+    class TTypeFilter;
     const TVfhSoCaPanelKinds& FKinds;
     TVfhNativeSoTreePane* FFolderTree;
+    TTypeFilter* FTypeFilter = nullptr;  // owned by the base
 };
 
 } // namespace Vek

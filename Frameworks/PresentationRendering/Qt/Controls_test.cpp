@@ -372,6 +372,54 @@ TEST(Ribbon, ConnectingMovesNoButtonTheToggleWidensNorTheDeviceGroupAppearing)
     EXPECT_GE(toggleAt.width(), toggleRaw->Widget()->sizeHint().width());
 }
 
+TEST(Ribbon, ANarrowWindowScrollsTheGroupsInsteadOfPilingButtonsOnEachOther)
+{
+    // The window's layout gives the ribbon the window's width, however
+    // narrow, so it is placed here as the window places it.
+    QWidget window;
+    TVprRibbon ribbon(&window);
+    const int tab = ribbon.AddTab(QStringLiteral("Главная"));
+    std::vector<TVprRibbonItem*> buttons;
+    for (const char* group : {"Файл", "Соединение", "Работа с устройством", "Дополнительно"}) {
+        auto* bar = ribbon.AddBar(QString::fromUtf8(group));
+        ribbon.PlaceBar(bar, tab);
+        for (const char* caption : {"Вычитать", "Записать", "Обновить", "Заводские настройки"}) {
+            auto b = Button(QString::fromUtf8(caption), static_cast<int32_t>(buttons.size()));
+            buttons.push_back(b.get());
+            bar->Append(std::move(b));
+        }
+    }
+    ribbon.ArrangeAll();
+    window.resize(3000, 300);
+    window.show();
+    auto lay = [&](int width) {
+        ribbon.setGeometry(0, 0, width, ribbon.sizeHint().height());
+        QApplication::processEvents();
+        ribbon.setGeometry(0, 0, width, ribbon.sizeHint().height());
+        QApplication::processEvents();
+    };
+    lay(3000);
+    const int rowHeight = ribbon.sizeHint().height();
+    for (int width : {3000, 500}) {
+        SCOPED_TRACE(width);
+        lay(width);
+        std::vector<QRect> placed;
+        for (auto* item : buttons) {
+            QWidget* w = item->Widget();
+            placed.emplace_back(w->mapTo(&window, QPoint(0, 0)), w->size());
+            EXPECT_GE(w->width(), w->minimumWidth());
+        }
+        for (size_t i = 0; i < placed.size(); ++i)
+            for (size_t j = i + 1; j < placed.size(); ++j)
+                EXPECT_FALSE(placed[i].intersects(placed[j])) << i << " overlaps " << j;
+        // The scroll bar adds to the row rather than covering the buttons.
+        if (width < 1000) EXPECT_GT(ribbon.sizeHint().height(), rowHeight);
+        else EXPECT_EQ(ribbon.sizeHint().height(), rowHeight);
+    }
+    lay(3000);
+    EXPECT_EQ(ribbon.sizeHint().height(), rowHeight);
+}
+
 // ---------------------------------------------------------------------------
 // Navigation and explorer bars
 

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -23,6 +25,7 @@ namespace {
 constexpr int LargeIcon = 32;
 constexpr int ButtonWidth = 64;
 constexpr int FieldsPerColumn = 3;
+constexpr int PageHeight = 96;
 
 QToolButton* MakeLargeButton()
 {
@@ -500,14 +503,17 @@ TVprRibbon::TVprRibbon(QWidget* parent)
     header->addWidget(FTabs, 1);
     column->addWidget(FHeaderRow);
     FPages->setObjectName(QStringLiteral("VekRibbonPages"));
-    FPages->setFixedHeight(96);
+    FPages->setFixedHeight(PageHeight);
     column->addWidget(FPages);
     setAutoFillBackground(true);
     FPages->setAutoFillBackground(true);
     QPalette pal = FPages->palette();
     pal.setColor(QPalette::Window, QColor(250, 251, 253));
     FPages->setPalette(pal);
-    QObject::connect(FTabs, &QTabBar::currentChanged, FPages, &QStackedWidget::setCurrentIndex);
+    QObject::connect(FTabs, &QTabBar::currentChanged, this, [this](int index) {
+        FPages->setCurrentIndex(index);
+        FitPageHeight();
+    });
     UpdateHeaders();
 }
 
@@ -545,7 +551,16 @@ int TVprRibbon::AddTab(const QString& caption)
     page.Layout->setContentsMargins(4, 2, 4, 2);
     page.Layout->setSpacing(2);
     page.Layout->addStretch(1);
-    FPages->addWidget(page.Widget);
+    page.Area = new QScrollArea;
+    page.Area->setFrameShape(QFrame::NoFrame);
+    page.Area->setWidgetResizable(true);
+    page.Area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page.Area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    page.Area->setWidget(page.Widget);
+    // The row's own background shows through, as it did without the area.
+    page.Area->viewport()->setAutoFillBackground(false);
+    page.Widget->setAutoFillBackground(false);
+    FPages->addWidget(page.Area);
     FTabs->addTab(caption);
     FPageList.push_back(page);
     UpdateHeaders();
@@ -560,8 +575,8 @@ void TVprRibbon::RemoveTab(int index)
         bar->hide();
         bar->setParent(nullptr);
     }
-    FPages->removeWidget(page.Widget);
-    delete page.Widget;
+    FPages->removeWidget(page.Area);
+    delete page.Area;
     FTabs->removeTab(index);
     FPageList.erase(FPageList.begin() + index);
     UpdateHeaders();
@@ -603,6 +618,7 @@ void TVprRibbon::RemoveBar(TVprRibbonBar* bar)
         }
     }
     delete bar;
+    FitPageHeight();
 }
 
 void TVprRibbon::PlaceBar(TVprRibbonBar* bar, int tab)
@@ -619,6 +635,7 @@ void TVprRibbon::PlaceBar(TVprRibbonBar* bar, int tab)
     to.Bars.push_back(bar);
     // Groups line up from the left; the stretch stays last.
     to.Layout->insertWidget(to.Layout->count() - 1, bar);
+    FitPageHeight();
 }
 
 int TVprRibbon::TabOfBar(const TVprRibbonBar* bar) const
@@ -677,6 +694,7 @@ void TVprRibbon::ArrangeAll()
         FShown.insert(FShown.end(), appearing.begin(), appearing.end());
     }
     SetGroupsVisible(any);
+    FitPageHeight();
 }
 
 void TVprRibbon::BeginUpdate()
@@ -688,6 +706,25 @@ void TVprRibbon::EndUpdate()
 {
     VFC_ASSERT(FUpdating > 0);
     if (--FUpdating == 0) setUpdatesEnabled(true);
+}
+
+void TVprRibbon::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FitPageHeight();
+}
+
+void TVprRibbon::FitPageHeight()
+{
+    const int index = FPages->currentIndex();
+    int height = PageHeight;
+    if (index >= 0 && index < TabCount()) {
+        const auto& page = FPageList[static_cast<size_t>(index)];
+        page.Layout->activate();
+        if (page.Widget->minimumSizeHint().width() > FPages->width())
+            height += page.Area->horizontalScrollBar()->sizeHint().height();
+    }
+    if (FPages->height() != height || FPages->minimumHeight() != height) FPages->setFixedHeight(height);
 }
 
 void TVprRibbon::UpdateHeaders()

@@ -14,6 +14,7 @@ class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
+class QScrollArea;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
@@ -224,14 +225,23 @@ public:
     void BeginUpdate();
     void EndUpdate();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     struct TPage {
         QString Caption;
+        // The page's groups scroll sideways in a window narrower than they
+        // are, rather than being squeezed over one another.
+        QScrollArea* Area;
         QWidget* Widget;
         QHBoxLayout* Layout;
         std::vector<TVprRibbonBar*> Bars;
     };
     void UpdateHeaders();
+    // The page row grows by a scroll bar's height while the current page's
+    // groups are wider than the row, so that the bar covers none of them.
+    void FitPageHeight();
     QTabBar* FTabs;
     QStackedWidget* FPages;
     QWidget* FHeaderRow;

@@ -12,6 +12,7 @@
 #include "Frameworks/Core/Metadata/Visualizers.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
+#include "Native/Conventional/Application/PanelsImpl.h"
 
 namespace Vek {
 
@@ -22,17 +23,6 @@ constexpr const char* SPhoneShort =
 constexpr const char* SPhoneNotUnique = "Номер телефона должен быть уникальным в пределах ретранслятора";
 constexpr const char* SPhoneTooLong = "Номер телефона не может быть длиннее 20 знаков";
 constexpr const char* SPhoneCharacters = "Номер телефона содержит недопустимые знаки";
-constexpr const char* SSerialMalformed = "Неправильное значение серийного номера";
-constexpr const char* SSerialNotUnique = "Значение серийного номера должно быть уникальным";
-
-template <class T, void (*Attributes)(TVfcMetadataClass*)>
-TVfcMetadataClass* RegisterClass(TVfcMetadataCatalogue& catalogue, std::string caption)
-{
-    TVfcMetadataClass* c = TVfcMetadataClass::Create(
-        catalogue, TVfcMetadataRegistrationEvent::FromFunction<Attributes>(), T::StaticClassInfo(), 0);
-    c->Caption = std::move(caption);
-    return c;
-}
 
 void Validation(TVfcMetadataClass* c, const char* attribute, TVfcAttributeValidationEvent event)
 {
@@ -123,7 +113,7 @@ void TVfhCarvexDialup::RegisterAttributes(TVfcMetadataClass* c)
 
 TVfcMetadataClass* TVfhCarvexDialup::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    return RegisterClass<TVfhCarvexDialup, &RegisterAttributes>(catalogue, "Настройки телефонной линии");
+    return VfhMeta::Class<TVfhCarvexDialup, &RegisterAttributes>(catalogue, "Настройки телефонной линии");
 }
 
 // ---------------------------------------------------------------- Ethernet, RS232
@@ -135,14 +125,14 @@ void TVfhCarvexEthernet::RegisterAttributes(TVfcMetadataClass* c)
 
 TVfcMetadataClass* TVfhCarvexEthernet::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    return RegisterClass<TVfhCarvexEthernet, &RegisterAttributes>(catalogue, "Настройки Ethernet");
+    return VfhMeta::Class<TVfhCarvexEthernet, &RegisterAttributes>(catalogue, "Настройки Ethernet");
 }
 
 void TVfhCarvexRS232::RegisterAttributes(TVfcMetadataClass* c) { RegisterSharedAttributes(c); }
 
 TVfcMetadataClass* TVfhCarvexRS232::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    return RegisterClass<TVfhCarvexRS232, &RegisterAttributes>(catalogue, "Настройки RS232");
+    return VfhMeta::Class<TVfhCarvexRS232, &RegisterAttributes>(catalogue, "Настройки RS232");
 }
 
 // ---------------------------------------------------------------- receiver
@@ -187,17 +177,7 @@ void TVfhCarvex::InitializeDefaults(TVfcStorageAbstractClient* client)
 void TVfhCarvex::ApplySourceState(TVfcStorageAbstractClient* client, const TVfhNativeMcSourceState& state)
 {
     TVfhNativeDevice::ApplySourceState(client, state);
-    if (state.Kind != 7) return;
-    for (TObject* instance : client->GetInstances(TVfhCarvexCommunicator::StaticClassInfo())) {
-        auto* card = static_cast<TVfhCarvexCommunicator*>(instance);
-        if (card->Device != this || std::int64_t(card->Id) != std::int64_t(state.Number)) continue;
-        if (state.Flags & TVfhNativeMcSourceState::HasStates)
-            card->ApplyStateReport(client, {state.States[0], state.States[1], state.States[2], state.States[3],
-                                            state.States[4]});
-        if (state.Flags & TVfhNativeMcSourceState::HasValue32a)
-            card->SetSignal(client, static_cast<std::int32_t>(state.Value32a));
-        return;
-    }
+    VfhApplyLineCardState<TVfhCarvexCommunicator>(client, this, state);
 }
 
 void TVfhCarvex::RegisterAttributes(TVfcMetadataClass* c)
@@ -220,64 +200,23 @@ void TVfhCarvex::RegisterAttributes(TVfcMetadataClass* c)
 
 TVfcMetadataClass* TVfhCarvex::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    return RegisterClass<TVfhCarvex, &RegisterAttributes>(catalogue, ClassCaption());
+    return VfhMeta::Class<TVfhCarvex, &RegisterAttributes>(catalogue, ClassCaption());
 }
 
 // ---------------------------------------------------------------- line card
 
 TVfhCarvexCommunicator::TVfhCarvexCommunicator(TVfcStorageAbstractClient* client, std::int32_t slot,
                                                std::uint16_t typeId, TVfhNativeDevice* receiver)
-    : TVfhNativeDeviceItemCommunicatorGsm(client, slot, receiver), TypeId(typeId)
+    : TVfhReceiverCommunicatorShape(client, slot, typeId, receiver)
 {
     VFC_ASSERT(slot >= 0 && slot <= VfhCarvexLastSlot);
-    Caption = GetDefaultCaption();
 }
 
-std::string TVfhCarvexCommunicator::GetDefaultCaption() const
-{
-    return std::string(GetDeviceDescriptor(TypeId).GetModelName());
-}
-
-void TVfhCarvexCommunicator::ResetStates(TVfcStorageAbstractClient* client)
-{
-    TVfhNativeDeviceItemCommunicatorGsm::ResetStates(client);
-    if (FirmwareVersion != 0) {
-        FirmwareVersion = 0;
-        client->UpdateInstance(this);
-    }
-}
-
-void TVfhCarvexCommunicator::ReadTypeCaption(TObject*, TVfcDataContainer& value)
-{
-    value = TVfcDataAccessorString::FromValue(GetDefaultCaption());
-}
-
-void TVfhCarvexCommunicator::InitializeInstance(TObject* client, bool)
-{
-    TVfcStorageAbstractClient* storageClient = VfhCheckClient(client);
-    const std::string caption = GetDefaultCaption();
-    if (Caption != caption) {
-        Caption = caption;
-        if (storageClient->ContainsInstance(this)) storageClient->InstanceChanged(this);
-    }
-    TVfhNativeDeviceItem::InitializeDefaults(storageClient);
-}
-
-void TVfhCarvexCommunicator::RegisterAttributes(TVfcMetadataClass* c)
-{
-    using T = TVfhCarvexCommunicator;
-    VfcAttribute<&T::FirmwareVersion>(*c, "FirmwareVersion", "Версия",
-                                      {.Visualizer = std::make_unique<TVfhVisualizerDeviceFirmwareVersion>()});
-    VfcCalculatedAttribute<std::string, &T::ReadTypeCaption>(*c, "TypeCaption", "Тип устройства");
-    VfcAttribute<&T::TypeId>(*c, "TypeId", "Тип");
-}
+void TVfhCarvexCommunicator::RegisterAttributes(TVfcMetadataClass* c) { RegisterSharedAttributes(c); }
 
 TVfcMetadataClass* TVfhCarvexCommunicator::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    TVfcMetadataClass* c = RegisterClass<TVfhCarvexCommunicator, &RegisterAttributes>(catalogue, "Линейная карта");
-    c->InitializeCallback =
-        VfcOnInstance<void(TObject*, TObject*, bool)>::Bind<&TVfhCarvexCommunicator::InitializeInstance>();
-    return c;
+    return VfhMeta::Class<TVfhCarvexCommunicator, &RegisterAttributes>(catalogue, "Линейная карта");
 }
 
 // ---------------------------------------------------------------- accounts
@@ -300,7 +239,7 @@ void TVfhCarvexAccount::RegisterAttributes(TVfcMetadataClass* c)
 
 TVfcMetadataClass* TVfhCarvexAccount::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    return RegisterClass<TVfhCarvexAccount, &RegisterAttributes>(catalogue, "Аккаунт");
+    return VfhMeta::Class<TVfhCarvexAccount, &RegisterAttributes>(catalogue, "Аккаунт");
 }
 
 void TVfhCarvexAccountSystem::InitializeDefaults()
@@ -351,22 +290,11 @@ void TVfhCarvexAccountSystem::ValidateSerial(TObject* client, TObject* instance,
 {
     auto* account = static_cast<TVfhCarvexAccountSystem*>(instance);
     TVfcStorageAbstractClient* storageClient = VfhCheckClient(client);
-    text.clear();
-    std::array<std::uint8_t, 6> bytes{};
-    const TVfhMacParse parsed = ParseMacAddress(bytes, account->Serial);
-    // The editor refuses an empty serial already: nothing to compare.
-    if (parsed == vfhMacEmpty) return;
-    if (parsed == vfhMacMalformed) {
-        text = SSerialMalformed;
-        return;
-    }
-    if (std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0xFF; })) return;
-    // One serial in two spellings ("0a" and "0A") is still one panel.
-    if (AnyOtherSystemAccount(storageClient, account, [&](const TVfhCarvexAccountSystem* other) {
-            std::array<std::uint8_t, 6> theirs{};
-            return ParseMacAddress(theirs, other->Serial) == vfhMacParsed && theirs == bytes;
-        }))
-        text = SSerialNotUnique;
+    text = VfhReceiverSerialError(account->Serial, [&](const std::array<std::uint8_t, 6>& bytes) {
+        return AnyOtherSystemAccount(storageClient, account, [&](const TVfhCarvexAccountSystem* other) {
+            return VfhReceiverSerialIs(other->Serial, bytes);
+        });
+    });
 }
 
 TVfcEditor* TVfhCarvexAccountSystem::AccountEditor(TObject*, TObject* client, TObject* instance,
@@ -406,7 +334,7 @@ void TVfhCarvexAccountSystem::RegisterAttributes(TVfcMetadataClass* c)
 
 TVfcMetadataClass* TVfhCarvexAccountSystem::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    TVfcMetadataClass* c = RegisterClass<TVfhCarvexAccountSystem, &RegisterAttributes>(catalogue, "Аккаунт");
+    TVfcMetadataClass* c = VfhMeta::Class<TVfhCarvexAccountSystem, &RegisterAttributes>(catalogue, "Аккаунт");
     c->InitializeCallback =
         VfcOnInstance<void(TObject*, TObject*, bool)>::Bind<&TVfhCarvexAccountSystem::InitializeInstance>();
     return c;
@@ -431,7 +359,7 @@ void TVfhCarvexAccountAdditional::RegisterAttributes(TVfcMetadataClass* c)
 
 TVfcMetadataClass* TVfhCarvexAccountAdditional::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    return RegisterClass<TVfhCarvexAccountAdditional, &RegisterAttributes>(catalogue, "Дополнительный аккаунт");
+    return VfhMeta::Class<TVfhCarvexAccountAdditional, &RegisterAttributes>(catalogue, "Дополнительный аккаунт");
 }
 
 // ---------------------------------------------------------------- account editors

@@ -121,27 +121,17 @@ private:
 };
 
 // A line card in one of the receiver's slots; Id is the slot.
-class TVfhCarvexCommunicator : public TVfhNativeDeviceItemCommunicatorGsm {
+class TVfhCarvexCommunicator : public TVfhReceiverCommunicatorShape {
     VEK_CLASS_IN(TVfhCarvexCommunicator, TVfhNativeDeviceItemCommunicatorGsm, VfhCarvexUnit)
 public:
     TVfhCarvexCommunicator() = default;
     TVfhCarvexCommunicator(TVfcStorageAbstractClient* client, std::int32_t slot, std::uint16_t typeId,
                            TVfhNativeDevice* receiver);
 
-    std::uint16_t FirmwareVersion = 0;
-    std::uint16_t TypeId = 0;
-
-    // The model name of TypeId.
-    std::string GetDefaultCaption() const override;
-    // Signal 0, and a firmware version no longer known.
-    void ResetStates(TVfcStorageAbstractClient* client) override;
-
     static TVfcMetadataClass* RegisterMetadata(TVfcMetadataCatalogue& catalogue);
 
 private:
     static void RegisterAttributes(TVfcMetadataClass* c);
-    void ReadTypeCaption(TObject* client, TVfcDataContainer& value);
-    void InitializeInstance(TObject* client, bool added);
 };
 
 // Abstract base of the two account kinds.

@@ -68,25 +68,9 @@ public:
         return result;
     }
 
-    TVfcMetadataAttribute* Attribute(TObject* instance, const char* name)
-    {
-        return Client->Catalogue().GetMetadata(instance)->GetAttributeByName(name);
-    }
-    // The messages of a fresh validation of one instance.
-    std::vector<std::string> Validate(TObject* instance)
-    {
-        TVfcMetadataValidationTree tree(Client, {});
-        Client->Catalogue().GetMetadata(instance)->ValidateInstance(Client, instance, tree);
-        std::vector<std::string> texts;
-        tree.ForEach([&](const TVfcMetadataValidationMessage& m) { texts.push_back(m.Text); });
-        return texts;
-    }
-    TVfcAutoRef<TVfcEditor> Editor(TObject* instance, const char* name)
-    {
-        TVfcMetadataAttribute* attribute = Attribute(instance, name);
-        return TVfcAutoRef<TVfcEditor>(
-            attribute->GetEditor(Client, instance, *Client->Catalogue().GetMetadata(instance)));
-    }
+    TVfcMetadataAttribute* Attribute(TObject* instance, const char* name) { return AttributeOf(Client, instance, name); }
+    std::vector<std::string> Validate(TObject* instance) { return ValidationTexts(Client, instance); }
+    TVfcAutoRef<TVfcEditor> Editor(TObject* instance, const char* name) { return EditorOf(Client, instance, name); }
 
     TDeviceModelStore Model;
     TVfcStorageAbstractClient* Client;

@@ -186,8 +186,12 @@ private:
 // every meaningful bit is set, and kind 1 with the set meaningful bits
 // otherwise; kind 2 therefore reads back as kind 1 with the other items.
 
+// Some panels instead store every listed item's bit opposite to the fill
+// (set for kinds 1 and 3, cleared for 0 and 2).
+enum class TVfhListedBit : std::uint8_t { SetForAllAndListed, OppositeToFill };
 // Bits beyond the set are ignored.
-void VfhWriteListSet(std::span<std::uint8_t> set, std::uint8_t kind, std::span<const std::uint32_t> listedBits);
+void VfhWriteListSet(std::span<std::uint8_t> set, std::uint8_t kind, std::span<const std::uint32_t> listedBits,
+                     TVfhListedBit listed = TVfhListedBit::SetForAllAndListed);
 
 struct TVfhListSet {
     std::uint8_t Kind = 3;
@@ -217,7 +221,8 @@ struct TVfhListSetShape {
 // Listed bits outside the range are ignored. A set of another size than the
 // pattern is an assertion.
 void VfhWriteListSet(std::span<std::uint8_t> set, const TVfhListSetShape& shape, std::uint8_t kind,
-                     std::span<const std::uint32_t> listedBits);
+                     std::span<const std::uint32_t> listedBits,
+                     TVfhListedBit listed = TVfhListedBit::SetForAllAndListed);
 TVfhListSet VfhReadListSet(std::span<const std::uint8_t> set, const TVfhListSetShape& shape);
 
 // ---- Image resources ----------------------------------------------------------

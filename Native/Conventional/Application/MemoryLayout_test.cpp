@@ -177,6 +177,26 @@ TEST(MemoryLayout, ListsOfAnExplicitPatternAndRangeKeepTheOtherBits)
         << "more than the pattern is a list";
     TBytes shorter(1, 0);
     EXPECT_THROW(VfhWriteListSet(shorter, TVfhListSetShape{Wide, 0, 16}, 0, {}), EAssertionFailed);
+    // A panel whose listed bits are the opposite of the fill clears them for "all".
+    TBytes opposite{0x00};
+    VfhWriteListSet(opposite, TVfhListSetShape{Middle, 4, 3}, 0, std::vector<std::uint32_t>{4},
+                    TVfhListedBit::OppositeToFill);
+    EXPECT_EQ(opposite, TBytes{0x60});
+}
+
+TEST(MemoryLayout, ListedBitsOppositeToTheFillMarkEveryKind)
+{
+    // Such a panel marks the listed items even for "all" and "none".
+    const struct {
+        std::uint8_t Kind;
+        std::uint8_t Byte;
+    } cases[] = {{0, 0xFA}, {1, 0x05}, {2, 0xFA}, {3, 0x05}};
+    const std::vector<std::uint32_t> listed{0, 2};
+    for (const auto& c : cases) {
+        std::uint8_t set = 0x5A;
+        VfhWriteListSet(std::span(&set, 1), c.Kind, listed, TVfhListedBit::OppositeToFill);
+        EXPECT_EQ(set, c.Byte) << int(c.Kind);
+    }
 }
 
 TBytes Three() { return {1, 2, 3}; }

@@ -114,6 +114,17 @@ void VfhDeleteAll(TVfcStorageAbstractClient* client, const std::vector<T*>& inst
 {
     VfhDeleteAll(client, std::vector<TObject*>(instances.begin(), instances.end()));
 }
+// Sets the lists a reaction type does not use to "Исключить все", through the
+// output's own list setters (which delete their records).
+template <class TOutput>
+void VfhExcludeUnusedReactionLists(TVfcStorageAbstractClient* client, TOutput& output, std::uint8_t reactionType)
+{
+    const std::uint8_t reactionClass = VfhReactionClass(reactionType);
+    if (reactionClass != 3) output.SetReactionZonesType(client, vfhListNone);
+    if (reactionClass == 0 || reactionClass == 2) output.SetReactionGroupsType(client, vfhListNone);
+    if (reactionClass != 2) output.SetReactionTroublesType(client, vfhListNone);
+}
+
 // Sets a list kind; 0 and 3 then delete every association whose owner
 // attribute names the owner. False when the value was already set.
 bool VfhSetListKind(TVfcStorageAbstractClient* client, TObject* owner, std::uint8_t& kind, std::uint8_t value,

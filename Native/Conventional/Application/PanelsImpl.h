@@ -1070,24 +1070,7 @@ void TVfhPanelOutputT<F>::SetReactionType(TVfcStorageAbstractClient* client, std
     VFC_ASSERT(client);
     if (value == ReactionType) return;
     ReactionType = value;
-    switch (VfhReactionClass(value)) {
-    case 0:
-        SetReactionZonesType(client, vfhListNone);
-        SetReactionGroupsType(client, vfhListNone);
-        SetReactionTroublesType(client, vfhListNone);
-        break;
-    case 1:
-        SetReactionZonesType(client, vfhListNone);
-        SetReactionTroublesType(client, vfhListNone);
-        break;
-    case 2:
-        SetReactionZonesType(client, vfhListNone);
-        SetReactionGroupsType(client, vfhListNone);
-        break;
-    default:
-        SetReactionTroublesType(client, vfhListNone);
-        break;
-    }
+    VfhExcludeUnusedReactionLists(client, *this, value);
     client->UpdateInstance(this);
 }
 
@@ -1830,26 +1813,38 @@ void TVfhPanelZoneT<F>::InitializeDefaults(TVfcStorageAbstractClient* client)
     VfhStore(client, this);
 }
 
+// The attribute set a zone type needs: the arm set for an arm zone, else the
+// common set with the type's defaults; a set of the right kind stays as it
+// is. Returns the set replaced, to be deleted once the zone is stored.
+template <class TArm, class TCommon, class TBase>
+TBase* VfhSwitchZoneAttributes(TVfcStorageAbstractClient* client, TBase*& attributes, std::uint8_t type)
+{
+    TBase* replaced = nullptr;
+    if (type == VfhZoneTypeArm) {
+        if (!attributes || !attributes->InheritsFrom(TArm::StaticClassInfo())) {
+            replaced = attributes;
+            attributes = client->AddInstance(std::make_unique<TArm>());
+        }
+    } else if (!attributes || !attributes->InheritsFrom(TCommon::StaticClassInfo())) {
+        replaced = attributes;
+        auto common = std::make_unique<TCommon>();
+        common->AllowForcedArm = type == VfhZoneTypeCorridor;
+        common->AllowAlarmsOverflowCounter = type != VfhZoneTypePanicButton;
+        common->AllowBypass = false;
+        attributes = client->AddInstance(std::move(common));
+    }
+    return replaced;
+}
+
 template <class F>
 void TVfhPanelZoneT<F>::SetZoneType(TVfcStorageAbstractClient* client, std::uint8_t type)
 {
     VFC_ASSERT(client);
     if (type == ZoneType && Attributes) return;
     ZoneType = type;
-    typename F::ZoneAttributes* replaced = nullptr;
-    if (type == VfhZoneTypeArm) {
-        if (!Attributes || !Attributes->InheritsFrom(F::ZoneAttributesArm::StaticClassInfo())) {
-            replaced = Attributes;
-            Attributes = client->AddInstance(std::make_unique<typename F::ZoneAttributesArm>());
-        }
-    } else if (!Attributes || !Attributes->InheritsFrom(F::ZoneAttributesCommon::StaticClassInfo())) {
-        replaced = Attributes;
-        auto attributes = std::make_unique<typename F::ZoneAttributesCommon>();
-        attributes->AllowForcedArm = type == VfhZoneTypeCorridor;
-        attributes->AllowAlarmsOverflowCounter = type != VfhZoneTypePanicButton;
-        attributes->AllowBypass = false;
-        Attributes = client->AddInstance(std::move(attributes));
-    }
+    typename F::ZoneAttributes* replaced =
+        VfhSwitchZoneAttributes<typename F::ZoneAttributesArm, typename F::ZoneAttributesCommon>(client, Attributes,
+                                                                                              type);
     client->UpdateInstance(this);
     if (replaced) client->DeleteInstance(replaced);
 }

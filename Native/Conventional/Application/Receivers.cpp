@@ -1,6 +1,7 @@
 #include "Native/Conventional/Application/Receivers.h"
 
 #include "Frameworks/Core/Metadata/Qualifiers.h"
+#include "Frameworks/Core/Metadata/Visualizers.h"
 
 namespace Vek {
 
@@ -22,18 +23,33 @@ void TVfhReceiverEthernetShape::RegisterSharedAttributes(TVfcMetadataClass* c,
                                                          const TVfhReceiverEthernetDefaults& defaults)
 {
     using T = TVfhReceiverEthernetShape;
-    VfcAttribute<&T::Address>(*c, "Address", "IP адрес", {.Editor = new TVfcEditorIPAddress()});
+    VfcAttribute<&T::Address>(*c, "Address", "IP адрес");
     VfcAttribute<&T::HeartBeatPeriod>(*c, "HeartBeatPeriod", "Тестовый период",
                                       {.Editor = VfhReceiverDurationEditor(
                                            VfhReceiverSeconds(defaults.HeartBeatLowSeconds),
                                            VfhReceiverSeconds(defaults.HeartBeatHighSeconds))});
-    VfcAttribute<&T::Gateway>(*c, "Gateway", "IP адрес шлюза", {.Editor = new TVfcEditorIPAddress()});
-    VfcAttribute<&T::PortIncomming>(*c, "PortIncomming", "Порт", {.Editor = TVfcEditorIntegerLine::CreateRange(0, 65535)});
+    VfcAttribute<&T::Gateway>(*c, "Gateway", "IP адрес шлюза");
+    VfcAttribute<&T::PortIncomming>(*c, "PortIncomming", "Порт");
     VfcAttribute<&T::PortOutgoing>(*c, "PortOutgoing", "Порт сервера",
                                    {.Editor = TVfcEditorIntegerLine::CreateRange(0, 65535)});
-    VfcAttribute<&T::Server1>(*c, "Server1", "Сервер 1: адрес", {.Editor = new TVfcEditorIPAddress()});
-    VfcAttribute<&T::Server2>(*c, "Server2", "Сервер 2: адрес", {.Editor = new TVfcEditorIPAddress()});
-    VfcAttribute<&T::SubnetMask>(*c, "SubnetMask", "Маска подсети", {.Editor = new TVfcEditorIPAddress()});
+    VfcAttribute<&T::Server1>(*c, "Server1", "Сервер 1: адрес");
+    VfcAttribute<&T::Server2>(*c, "Server2", "Сервер 2: адрес");
+    VfcAttribute<&T::SubnetMask>(*c, "SubnetMask", "Маска подсети");
+    BindEditors(c, defaults.Editors);
+}
+
+void TVfhReceiverEthernetShape::BindEditors(TVfcMetadataClass* c, std::uint8_t editors)
+{
+    auto bind = [&](std::uint8_t bit, const char* name, auto make) {
+        if (editors & bit) TVfcMetadataAttributeEditorStatic::Create(*c->GetAttributeByName(name), *c, make());
+    };
+    auto ip = [] { return new TVfcEditorIPAddress(); };
+    bind(EditAddress, "Address", ip);
+    bind(EditGateway, "Gateway", ip);
+    bind(EditPortIncomming, "PortIncomming", [] { return TVfcEditorIntegerLine::CreateRange(0, 65535); });
+    bind(EditServers, "Server1", ip);
+    bind(EditServers, "Server2", ip);
+    bind(EditSubnetMask, "SubnetMask", ip);
 }
 
 void TVfhReceiverRS232Shape::ApplyDefaults(const TVfhReceiverRS232Defaults& defaults)
@@ -53,6 +69,54 @@ void TVfhReceiverRS232Shape::RegisterSharedAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::HeartBeatPeriod>(
         *c, "HeartBeatPeriod", "Тестовый период",
         {.Editor = VfhReceiverDurationEditor(VfhReceiverSeconds(0), VfhReceiverSeconds(HeartBeatHighSeconds))});
+}
+
+// ---------------------------------------------------------------- line cards
+
+std::string TVfhReceiverCommunicatorShape::GetDefaultCaption() const
+{
+    return std::string(GetDeviceDescriptor(TypeId).GetModelName());
+}
+
+void TVfhReceiverCommunicatorShape::ResetStates(TVfcStorageAbstractClient* client)
+{
+    TVfhNativeDeviceItemCommunicatorGsm::ResetStates(client);
+    if (FirmwareVersion != 0) {
+        FirmwareVersion = 0;
+        client->UpdateInstance(this);
+    }
+}
+
+void TVfhReceiverCommunicatorShape::ReadTypeCaption(TObject*, TVfcDataContainer& value)
+{
+    value = TVfcDataAccessorString::FromValue(GetDefaultCaption());
+}
+
+void TVfhReceiverCommunicatorShape::InitializeInstance(TObject* client, bool)
+{
+    TVfcStorageAbstractClient* storageClient = VfhCheckClient(client);
+    const std::string caption = GetDefaultCaption();
+    if (Caption != caption) {
+        Caption = caption;
+        if (storageClient->ContainsInstance(this)) storageClient->InstanceChanged(this);
+    }
+    TVfhNativeDeviceItem::InitializeDefaults(storageClient);
+}
+
+void TVfhReceiverCommunicatorShape::RegisterSharedAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhReceiverCommunicatorShape;
+    VfcAttribute<&T::FirmwareVersion>(*c, "FirmwareVersion", "Версия",
+                                      {.Visualizer = std::make_unique<TVfhVisualizerDeviceFirmwareVersion>()});
+    VfcCalculatedAttribute<std::string, &T::ReadTypeCaption>(*c, "TypeCaption", "Тип устройства");
+    VfcAttribute<&T::TypeId>(*c, "TypeId", "Тип");
+    c->InitializeCallback = VfcOnInstance<void(TObject*, TObject*, bool)>::Bind<&T::InitializeInstance>();
+}
+
+bool VfhReceiverSerialIs(const std::string& text, const std::array<std::uint8_t, 6>& bytes)
+{
+    std::array<std::uint8_t, 6> parsed{};
+    return ParseMacAddress(parsed, text) == vfhMacParsed && parsed == bytes;
 }
 
 } // namespace Vek

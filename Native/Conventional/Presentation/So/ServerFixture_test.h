@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Presentation/Actions.h"
 #include "Frameworks/Presentation/Catalogue.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Objects.h"
@@ -29,6 +31,16 @@ protected:
     TVpsApplication& Root() { return *MainForm->Application(); }
     template <class T>
     std::size_t CountModel() { return Renderer.GetInstances(T::StaticClassInfo()).size(); }
+    // The text of a pane's additional information, as the ribbon shows it.
+    std::string AdditionalInfo()
+    {
+        for (TObject* o : Renderer.GetInstances(TVfpActionControl::StaticClassInfo())) {
+            auto* control = static_cast<TVfpActionControl*>(o);
+            if (control->Caption == "Дополнительно")
+                return control->Value.IsEmpty() ? std::string() : control->Value.ToText(vfcTextDisplay);
+        }
+        return "<none>";
+    }
 };
 
 } // namespace Vek::Testing

@@ -1,0 +1,81 @@
+#include "CaDunmar/IO/Jobs.h"
+
+#include "Application/IO.h"
+#include "CaCarvex/IO.h"
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Native/Dunmar/Application/Dunmar.h"
+
+namespace Vek {
+
+namespace {
+
+TVfhDunmar* ReceiverOf(TVfhCaDeviceIOController* controller)
+{
+    return static_cast<TVfhDunmar*>(
+        VfhReceiverDeviceOf(controller, TVfhDunmar::StaticClassInfo(), "an Ethernet receiver"));
+}
+
+
+} // namespace
+
+void VfhDunmarApplyInitialSettings(TVfcStorageAbstractClient* client, TVfhDunmar* receiver,
+                                   const TVfhGildoranInitialSettings& s)
+{
+    using S = TVfhGildoranInitialSettings;
+    VfhOstrelApplyInitialSettings(client, receiver, s);
+    receiver->UseEthernetServer = false;
+    if (s.Flags & S::HasServer1) {
+        receiver->EthernetServer = static_cast<std::int32_t>(s.Server1);
+        receiver->UseEthernetServer = s.Server1 != 0;
+    }
+    if (s.Flags & S::HasServerPort) receiver->EthernetServerPort = s.ServerPort;
+    VfhOstrelTakeAccessPoint(s, receiver->GprsReceiverAccessPoint, receiver->GprsReceiverAccessPointLogin,
+                             receiver->GprsReceiverAccessPointPassword);
+    // A name it has not got is no name.
+    receiver->UseGprsReceiver = (s.Flags & S::HasAccessPoint) && !receiver->GprsReceiverAccessPoint.empty();
+}
+
+TVfhGildoranInitialSettings VfhDunmarWantedInitialSettings(const TVfhDunmar* receiver)
+{
+    VFC_ASSERT(receiver && receiver->Ethernet);
+    const TVfhOstrelEthernet* e = receiver->Ethernet;
+    TVfhGildoranInitialSettings s;
+    SetInitialSettingsDescriptor2(s, 1);
+    SetInitialSettingsAddress(s, static_cast<std::uint32_t>(e->Address));
+    SetInitialSettingsSubnetMask(s, static_cast<std::uint32_t>(e->SubnetMask));
+    // The receiver listens and answers on one port.
+    const auto port = static_cast<std::uint16_t>(e->PortIncomming);
+    SetInitialSettingsPorts(s, port, port);
+    SetInitialSettingsSetupMode(s, true);
+    if (receiver->UseEthernetServer) {
+        SetInitialSettingsServer1(s, static_cast<std::uint32_t>(receiver->EthernetServer));
+        SetInitialSettingsServerPort(s, static_cast<std::uint16_t>(receiver->EthernetServerPort));
+    } else {
+        SetInitialSettingsServer1(s, 0);
+    }
+    if (receiver->UseGprsReceiver) {
+        VfhOstrelSetWantedAccessPoint(s, receiver->GprsReceiverAccessPoint, receiver->GprsReceiverAccessPointLogin,
+                                      receiver->GprsReceiverAccessPointPassword);
+    } else {
+        SetInitialSettingsAccessPoint(s, std::string());
+    }
+    VfhOstrelSetWantedPrefix(s, receiver);
+    return s;
+}
+
+void TVfhCaDunmarIOJobGetSettings::ApplyInitialSettings(const TVfhGildoranInitialSettings& settings)
+{
+    VfhDunmarApplyInitialSettings(FController->Client(), ReceiverOf(FController), settings);
+}
+
+TVfhCaDunmarIOJobSetSettings* TVfhCaDunmarIOJobSetSettings::Create(TVfhCaDeviceIOController* controller)
+{
+    VFC_ASSERT(controller && controller->ConnectionJob());
+    const TVfhDunmar* receiver = ReceiverOf(controller);
+    TVfhMcTask* tasks = VfhOstrelSetSettingsTasks(controller, receiver, VfhDunmarWantedInitialSettings(receiver));
+    auto* job = new TVfhCaDunmarIOJobSetSettings(controller, 0);
+    return Start(job, job->Locked(tasks));
+}
+
+} // namespace Vek

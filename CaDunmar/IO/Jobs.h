@@ -1,0 +1,44 @@
+#pragma once
+// The Ethernet receiver's settings jobs (unit Vek.Hardware.CaDunmar.IO): the
+// GPRS receiver's read and write with its own initial-settings values (its
+// address, mask and port, the events server and the GSM receiver's access
+// point). Its other jobs are the GPRS receiver's (CaOstrel/IO).
+#include "CaOstrel/IO/Jobs.h"
+
+namespace Vek {
+
+class TVfhDunmar;
+
+// The GPRS receiver's part, then the server (a non-zero address turns its use
+// on), its port, and the access point (a non-empty name turns its use on).
+void VfhDunmarApplyInitialSettings(TVfcStorageAbstractClient* client, TVfhDunmar* receiver,
+                                   const TVfhGildoranInitialSettings& settings);
+// Address, mask, the incoming port as both ports of the pair, setup mode,
+// the server and its port when used (else server 0 and no port), the access
+// point texts when used (else an empty name), the account prefix.
+TVfhGildoranInitialSettings VfhDunmarWantedInitialSettings(const TVfhDunmar* receiver);
+
+class TVfhCaDunmarIOJobGetSettings : public TVfhCaOstrelIOJobGetSettings {
+    VEK_CLASS_IN(TVfhCaDunmarIOJobGetSettings, TVfhCaOstrelIOJobGetSettings, "Vek.Hardware.CaDunmar.IO")
+public:
+    using TVfhCaOstrelIOJobGetSettings::TVfhCaOstrelIOJobGetSettings;
+    static TVfhCaDunmarIOJobGetSettings* Create(TVfhCaDeviceIOController* controller)
+    {
+        return TVfhCaOstrelIOJobGetSettings::Create<TVfhCaDunmarIOJobGetSettings>(controller);
+    }
+
+protected:
+    void ApplyInitialSettings(const TVfhGildoranInitialSettings& settings) override;
+};
+
+class TVfhCaDunmarIOJobSetSettings : public TVfhCaDeviceIOControllerJobProgress {
+    VEK_CLASS_IN(TVfhCaDunmarIOJobSetSettings, TVfhCaDeviceIOControllerJobProgress, "Vek.Hardware.CaDunmar.IO")
+public:
+    // The controller's device must be an Ethernet receiver.
+    static TVfhCaDunmarIOJobSetSettings* Create(TVfhCaDeviceIOController* controller);
+
+protected:
+    using TVfhCaDeviceIOControllerJobProgress::TVfhCaDeviceIOControllerJobProgress;
+};
+
+} // namespace Vek

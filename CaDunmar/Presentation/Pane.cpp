@@ -1,0 +1,125 @@
+#include "CaDunmar/Presentation/Pane.h"
+
+#include <mutex>
+
+#include "CaDunmar/IO/Jobs.h"
+#include "CaOstrel/Presentation/Layouts.h"
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Core/Scripting/Builders.h"
+#include "Frameworks/PresentationServer/Application.h"
+#include "Frameworks/PresentationServer/Grids.h"
+#include "Frameworks/PresentationServer/Objects.h"
+#include "Native/Conventional/Presentation/So/FormParts.h"
+#include "Native/Dunmar/Application/Dunmar.h"
+
+namespace Vek {
+
+// ---------------------------------------------------------------------------
+// Settings page
+
+TFormCommunicationSettings::TFormCommunicationSettings(TVpsFormManager& manager, TVfhDunmar* device)
+    : TVfhNativeSoForm(manager, device, ModeEditImmediate, vfhOstrelSettingsBar, vfhOstrelSettingsItem,
+                       vfhDunmarSettingsGrid),
+      FDevice(device)
+{
+    UpdateRowVisibility();
+    VpsSubscribeInstance(*Application()->DomainClient(), device, vfcInstanceChanged, 3,
+                         TVfcNotificationHandler::Bind<&TFormCommunicationSettings::DeviceChanged>(this),
+                         FDeviceChanged);
+}
+
+TFormCommunicationSettings::~TFormCommunicationSettings() { ReleaseContent(); }
+
+void TFormCommunicationSettings::ReleaseContent()
+{
+    if (Application() && Application()->DomainClient()) VfcUnsubscribe(FDeviceChanged, Application()->DomainClient());
+    TVfhNativeSoForm::ReleaseContent();
+}
+
+void TFormCommunicationSettings::UpdateRowVisibility()
+{
+    TVpsGridReport* card = Report();
+    if (!card || !FDevice) return;
+    const struct {
+        const char* Expression;
+        bool Visible;
+    } rows[] = {
+        {"$.[EthernetServer]", FDevice->UseEthernetServer},
+        {"$.[EthernetServerPort]", FDevice->UseEthernetServer},
+        {"$.[GprsReceiverAccessPoint]", FDevice->UseGprsReceiver},
+        {"$.[GprsReceiverAccessPointLogin]", FDevice->UseGprsReceiver},
+        {"$.[GprsReceiverAccessPointPassword]", FDevice->UseGprsReceiver},
+        {"$.[AccountPrefix]", FDevice->UseAccountPrefix},
+    };
+    for (const auto& row : rows) VfhSetCardLineVisible(*card, row.Expression, row.Visible);
+}
+
+void TFormCommunicationSettings::DeviceChanged(TObject*, const TVfcNotification&)
+{
+    // Lines change only when their flag did (VfhSetCardLineVisible compares).
+    VfcInTransaction(PresentationClient(), [&] { UpdateRowVisibility(); });
+}
+
+// ---------------------------------------------------------------------------
+// Pane
+
+TVfhSoCaDunmarPane::TVfhSoCaDunmarPane(TVpsApplication& application, std::uint8_t channel)
+    : TVfhSoCaOstrelPane(application, channel, VfhDunmarTypeId)
+{
+}
+
+std::unique_ptr<TVfcMetadataCatalogue> TVfhSoCaDunmarPane::CreateCatalogue()
+{
+    std::unique_ptr<TVfcMetadataCatalogue> catalogue = TVfhSoCaOstrelPane::CreateCatalogue();
+    TVfhDunmar::RegisterMetadata(*catalogue);
+    return catalogue;
+}
+
+void TVfhSoCaDunmarPane::Populate()
+{
+    TVfhSoCaOstrelPane::Populate();
+    VfhDunmarDefineLayouts(Client());
+}
+
+std::unique_ptr<TVfhNativeDevice> TVfhSoCaDunmarPane::CreateDevice()
+{
+    auto receiver = std::make_unique<TVfhDunmar>(&Client());
+    receiver->InitializeDefaults(&Client());
+    return receiver;
+}
+
+TVpsForm* TVfhSoCaDunmarPane::CreateSettingsForm(TVpsFormManager& manager, TVfhOstrel* device)
+{
+    return new TFormCommunicationSettings(manager, VfhCheckedCast<TVfhDunmar>(device));
+}
+
+TVfhCaDeviceIOControllerJob* TVfhSoCaDunmarPane::CreateReadJob()
+{
+    return TVfhCaDunmarIOJobGetSettings::Create(Controller());
+}
+
+TVfhCaDeviceIOControllerJob* TVfhSoCaDunmarPane::CreateWriteJob()
+{
+    return TVfhCaDunmarIOJobSetSettings::Create(Controller());
+}
+
+void RegisterDunmarPane()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        TDevicePaneDescriptor entry;
+        TVfhSoDevicePaneFactory& factory = *TVfhSoDevicePaneFactory::Instance();
+        if (!factory.FindByDeviceType(VfhDunmarTypeId, entry))
+            factory.RegisterPane(3, TVfhSoCaDevicePane::ClassOf<TVfhSoCaDunmarPane>(), VfhDunmarTypeId,
+                                 vfhPaneKindReceiver);
+    });
+}
+
+void RegisterDunmar()
+{
+    RegisterDunmarModel();
+    RegisterOstrelIO();
+    RegisterDunmarPane();
+}
+
+} // namespace Vek

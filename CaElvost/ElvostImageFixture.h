@@ -1,0 +1,39 @@
+#pragma once
+// An Elvost panel model with the image generator and parser at hand, for the
+// family's image, job, fuzz and benchmark code.
+#include <cstdint>
+#include <vector>
+
+#include "CaElvost/IO.h"
+#include "CaElvost/Memorymap.h"
+#include "Native/Elvost/Application/ElvostFixture.h"
+
+namespace Vek::Testing {
+
+using TImage = std::vector<std::uint8_t>;
+
+class TElvostImageModel : public TElvostModel {
+public:
+    explicit TElvostImageModel(bool caching = true) : TElvostModel((RegisterElvostIO(), caching)) {}
+
+    static TImage Factory()
+    {
+        RegisterElvostIO();
+        const auto bytes = VfhMemoryMapResource(VfhElvostImage::ResourceName);
+        return TImage(bytes.begin(), bytes.end());
+    }
+    TImage Generate()
+    {
+        TImage image(VfhElvostImage::ImageSize);
+        TVfhCaElvostIOMemoryMapGenerator::Generate(M.Client, Panel, image);
+        return image;
+    }
+    // In one transaction, as the pane reads: a failure leaves the store as it was.
+    void Parse(const TImage& image)
+    {
+        M.InTransaction([&] { TVfhCaElvostIOMemoryMapParser::Parse(M.Client, Panel, image); });
+    }
+
+};
+
+} // namespace Vek::Testing

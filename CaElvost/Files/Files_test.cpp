@@ -1,0 +1,244 @@
+// Elvost configuration files: the blocks a file holds, model -> file -> model
+// round trips, record bytes, and the files refused whole.
+#include "CaElvost/Files/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <set>
+#include <utility>
+
+#include "Native/Elvost/Application/ElvostFixture.h"
+#include "Testing/PanelFileTesting.h"
+
+namespace Vek {
+namespace {
+
+using namespace PanelFileTesting;
+using Testing::TElvostModel;
+
+const ClassInfo* const kDumped[] = {
+    &TVfhElvost::StaticClassInfo(),
+    &TVfhElvostEthernet::StaticClassInfo(),
+    &TVfhElvostGsm::StaticClassInfo(),
+    &TVfhElvostGprs::StaticClassInfo(),
+    &TVfhElvostLine::StaticClassInfo(),
+    &TVfhElvostExpansion::StaticClassInfo(),
+    &TVfhElvostExpansionJorral::StaticClassInfo(),
+    &TVfhElvostExpansionIstrin::StaticClassInfo(),
+    &TVfhElvostGroup::StaticClassInfo(),
+    &TVfhElvostGroupsLinkage::StaticClassInfo(),
+    &TVfhElvostOutput::StaticClassInfo(),
+    &TVfhElvostOutputReactionGroup::StaticClassInfo(),
+    &TVfhElvostOutputReactionTrouble::StaticClassInfo(),
+    &TVfhElvostOutputReactionZone::StaticClassInfo(),
+    &TVfhElvostPhoneNumberCallback::StaticClassInfo(),
+    &TVfhElvostPhoneNumberGsm::StaticClassInfo(),
+    &TVfhElvostPhoneNumberLine::StaticClassInfo(),
+    &TVfhElvostSensor::StaticClassInfo(),
+    &TVfhElvostRemoteControl::StaticClassInfo(),
+    &TVfhElvostRemoteControlKey::StaticClassInfo(),
+    &TVfhElvostUser::StaticClassInfo(),
+    &TVfhElvostUserGroupControl::StaticClassInfo(),
+    &TVfhElvostUserOutputControl::StaticClassInfo(),
+    &TVfhElvostZone::StaticClassInfo(),
+    &TVfhElvostZoneAttributesArm::StaticClassInfo(),
+    &TVfhElvostZoneAttributesCommon::StaticClassInfo(),
+};
+const ClassInfo* const kOwned[] = {
+    &TVfhElvostZoneAttributes::StaticClassInfo(),
+    &TVfhElvostObject::StaticClassInfo(),
+};
+
+// A pane-like model with the file writer and reader at hand.
+struct TPane : TElvostModel {
+    TPane() : TElvostModel(false), Context(*M.Client, *Panel) { RegisterElvostFileBlocks(); }
+    std::vector<std::string> Dump()
+    {
+        return TDump(*M.Client, kDumped, kOwned, TVfhElvost::StaticClassInfo(),
+                     TVfhElvostRemoteControlKey::StaticClassInfo())
+            .Lines();
+    }
+    TVfhCaFileBytes Save()
+    {
+        TVfhCaFileBytes file;
+        TVfhCaFileWriter::WriteToBytes(Context, file);
+        return file;
+    }
+    void Open(const TVfhCaFileBytes& file) { TVfhCaFileReader(file).ReadInto(Context); }
+    TVfhCaFileModelContext Context;
+};
+
+TEST(ElvostFiles, AFileHoldsThe41BlocksInDependencyOrderAndReadsTheNewestOfEach)
+{
+    TPane pane;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> written;
+    for (const TBlock& b : Blocks(pane.Save())) written.emplace_back(b.Id, b.Version);
+    ASSERT_EQ(written.size(), 41u);
+    std::set<std::uint32_t> ids;
+    for (const auto& w : written) ids.insert(w.first);
+    EXPECT_EQ(ids.size(), 27u);
+    auto at = [&](std::uint32_t id, std::uint32_t version) {
+        return std::find(written.begin(), written.end(), std::pair(id, version)) - written.begin();
+    };
+    EXPECT_LT(at(3, 2), at(3, 1));
+    EXPECT_LT(at(9, 4), at(9, 1));
+    for (std::size_t i = 0; i < written.size(); ++i)
+        for (std::size_t k = i + 1; k < written.size(); ++k)
+            EXPECT_FALSE(TVfhCaFile::GetDependencies(written[i].first) & (std::uint64_t(1) << written[k].first))
+                << written[i].first << " before " << written[k].first;
+}
+
+struct TEdit {
+    const char* Name;
+    std::function<void(TPane&)> Apply;
+};
+std::ostream& operator<<(std::ostream& out, const TEdit& edit) { return out << edit.Name; }
+
+class ElvostFileRoundTrip : public ::testing::TestWithParam<TEdit> {};
+
+TEST_P(ElvostFileRoundTrip, SaveThenOpenGivesAnEqualModel)
+{
+    TPane source;
+    GetParam().Apply(source);
+    // The modules report their firmware; a file does not carry it.
+    source.M.InTransaction([&] {
+        for (TObject* o : source.M.Client->GetInstances(TVfhElvostExpansion::StaticClassInfo()))
+            static_cast<TVfhElvostExpansion*>(o)->FirmwareVersion = 0;
+    });
+    const std::vector<std::string> before = source.Dump();
+    TPane target;
+    target.Open(source.Save());
+    EXPECT_EQ(Difference(before, target.Dump()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, ElvostFileRoundTrip,
+    ::testing::Values(TEdit{"New", [](TPane&) {}},
+                      TEdit{"BroadlyEdited",
+                            [](TPane& p) {
+                                p.EditBroadly();
+                                // Numbers come back 1, 2, 3 in file order.
+                                p.M.InTransaction([&] {
+                                    for (auto* n : p.M.All<TVfhElvostPhoneNumberCallback>()) n->SetId(1, p.M.Client);
+                                });
+                            }},
+                      TEdit{"PortsAndProtocols", [](TPane& p) {
+                                p.NewModule(vfhElvostGsmModule, 1);
+                                p.NewModule(vfhElvostEthernetModule, 1);
+                                p.M.InTransaction([&] {
+                                    p.Panel->Gsm->AlarmProtocol = 2;
+                                    p.Panel->Gsm->NonAlarmProtocol = 1;
+                                    p.Panel->Gprs->Port = 65535;
+                                    p.Panel->Ethernet->ServerPort = 65535;
+                                    p.Panel->Gsm->TestPeriod = MakeDuration(30, TVfcDurationUnits::Seconds);
+                                });
+                            }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(ElvostFiles, RecordsHoldTheirBytes)
+{
+    TPane pane;
+    pane.EditBroadly();
+    const std::vector<TBlock> blocks = Blocks(pane.Save());
+    const auto body = [&](std::uint32_t id, std::uint32_t version) { return Find(const_cast<std::vector<TBlock>&>(blocks), id, version).Body; };
+    EXPECT_EQ(body(11, 1).size(), 16u * 30);
+    // Zone 2, a corridor: group 1, code 4 with sub-code 2.
+    const TVfhCaFileBytes zones = body(24, 1);
+    EXPECT_EQ(zones.size() % 10, 0u);
+    EXPECT_EQ(TVfhCaFileBytes(zones.begin() + 10, zones.begin() + 20), TRecord{}.I32(2).I32(1).U8(4).U8(2).Done());
+    EXPECT_EQ(body(12, 1).size(), 8u);
+    EXPECT_EQ(body(25, 1).size() % 10, 0u);
+    EXPECT_EQ(body(26, 1).size() % 7, 0u);
+    EXPECT_EQ(body(13, 1).size() % 8, 0u);
+    // The beacon (output 4) has no signal record.
+    EXPECT_EQ(body(14, 1).size(), (body(13, 1).size() / 8 - 1) * 15);
+    EXPECT_EQ(body(15, 2).size() % 5, 0u);
+    const TVfhCaFileBytes sensors = body(20, 1);
+    ASSERT_EQ(sensors.size(), 2u * 20);
+    EXPECT_EQ(TVfhCaFileBytes(sensors.begin(), sensors.begin() + 20),
+              TRecord{}.U16(128).I32(1).I32(41).I32(2).Mac("00:00:80:11:22:33").Done());
+    EXPECT_EQ(body(19, 1), TRecord{}.U16(64).I32(5).Mac("00:00:40:0A:0B:0C").Done());
+    EXPECT_EQ(body(18, 1).size(), 4u * 13);
+    // 30 s is 30/86400 days.
+    const TVfhCaFileBytes groups = body(11, 1);
+    double enter = 0;
+    std::memcpy(&enter, groups.data() + 6, 8);
+    EXPECT_DOUBLE_EQ(enter, 30.0 / 86400);
+}
+
+TEST(ElvostFiles, DeviceSettingsVersionOneLeavesTheChannelsItDoesNotHold)
+{
+    TPane source;
+    source.M.InTransaction([&] {
+        source.Panel->Account = 0x1234;
+        source.Panel->Gprs->Enabled = false;
+        source.Panel->Gsm->Enabled = false;
+        source.Panel->Line->DialType = 1;
+    });
+    std::vector<TBlock> blocks = Blocks(source.Save());
+    std::erase_if(blocks, [](const TBlock& b) { return b.Id == 3 && b.Version == 2; });
+    TPane target;
+    target.Open(Seal(blocks, VfhElvostFileTypeId));
+    EXPECT_EQ(target.Panel->Account, 0x1234);
+    EXPECT_EQ(target.Panel->Line->DialType, 1);
+    EXPECT_TRUE(target.Panel->Gprs->Enabled);
+    EXPECT_TRUE(target.Panel->Gsm->Enabled);
+}
+
+struct TRefusal {
+    const char* Name;
+    std::function<void(std::vector<TBlock>&)> Break;
+};
+std::ostream& operator<<(std::ostream& out, const TRefusal& r) { return out << r.Name; }
+
+class ElvostFileRefusal : public ::testing::TestWithParam<TRefusal> {};
+
+// Values the panel cannot hold, or records naming what is not there, refuse
+// the file and leave the model as it was.
+TEST_P(ElvostFileRefusal, TheFileIsRefusedAndTheStoreKept)
+{
+    TPane source;
+    source.EditBroadly();
+    std::vector<TBlock> blocks = Blocks(source.Save());
+    GetParam().Break(blocks);
+
+    TPane target;
+    target.M.InTransaction([&] {
+        target.Panel->Account = 0x0777;
+        target.M.Client->UpdateInstance(target.Panel);
+    });
+    const std::vector<std::string> before = target.Dump();
+    EXPECT_THROW(target.Open(Seal(blocks, VfhElvostFileTypeId)), EVfhCaFileUnknownFormat);
+    EXPECT_EQ(Difference(before, target.Dump()), "");
+}
+
+void Append(std::vector<TBlock>& blocks, std::uint32_t id, std::uint32_t version, const TVfhCaFileBytes& record)
+{
+    TVfhCaFileBytes& body = Find(blocks, id, version).Body;
+    body.insert(body.end(), record.begin(), record.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ElvostFileRefusal,
+    ::testing::Values(
+        TRefusal{"ZoneOfAMissingGroup", [](auto& b) { Append(b, 24, 1, TRecord{}.I32(5).I32(30).U8(4).U8(0).Done()); }},
+        TRefusal{"ZoneNoDeviceOwns", [](auto& b) { Append(b, 24, 1, TRecord{}.I32(90).I32(1).U8(4).U8(0).Done()); }},
+        TRefusal{"ParametersOfAMissingZone",
+                 [](auto& b) { Append(b, 26, 1, TRecord{}.I32(70).U8(1).U8(0).U8(0).Done()); }},
+        TRefusal{"ArmParametersOfAnOrdinaryZone",
+                 [](auto& b) { Append(b, 25, 1, TRecord{}.I32(3).U8(1).U8(1).U8(0).U8(0).U8(0).U8(0).Done()); }},
+        TRefusal{"OutputThatIsNotThere",
+                 [](auto& b) { Append(b, 13, 1, TRecord{}.I32(40).U8(2).U8(0).U8(0).U8(0).Done()); }},
+        TRefusal{"TroubleAbove13", [](auto& b) { Append(b, 15, 2, TRecord{}.I32(3).U8(14).Done()); }},
+        TRefusal{"RelayModule99", [](auto& b) { Append(b, 10, 2, TRecord{}.I32(99).U8(0).U8(0).U8(0).U8(0).Done()); }},
+        TRefusal{"SensorBeyondTheSlots",
+                 [](auto& b) { Append(b, 20, 1, TRecord{}.U16(128).I32(251).I32(1).I32(1).Mac("").Done()); }},
+        TRefusal{"NumberFiveInAZone",
+                 [](auto& b) { Append(b, 20, 1, TRecord{}.U16(128).I32(9).I32(1).I32(5).Mac("").Done()); }},
+        TRefusal{"ShortDeviceSettings", [](auto& b) { Find(b, 3, 2).Body.resize(20); }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+} // namespace
+} // namespace Vek

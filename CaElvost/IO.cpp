@@ -1,0 +1,996 @@
+#include "CaElvost/IO.h"
+
+#include <algorithm>
+#include <map>
+
+#include "Application/PanelImageIO.h"
+#include "Frameworks/Core/Rtl/LogSink.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
+#include "Native/Elvost/Application/Elvost.h"
+
+namespace Vek {
+
+namespace {
+
+using namespace VfhElvostImage;
+using F = TVfhElvostTraits;
+namespace EI = VfhElvostImage;
+
+constexpr const char* Unit = "Vek.Hardware.CaElvost.IO";
+constexpr const char* LogName = "Elvost memory image";
+
+#define ELVOST_CHECK(cond) VFH_PANEL_IO_CHECK(Unit, cond)
+
+std::uint32_t Seconds(const TVfcDuration& d) { return std::uint32_t(d.ToInt64(TVfcDurationUnits::Seconds)); }
+std::uint32_t Minutes(const TVfcDuration& d) { return std::uint32_t(d.ToInt64(TVfcDurationUnits::Minutes)); }
+TVfcDuration SecondsOf(std::uint32_t n) { return MakeDuration(std::uint16_t(n), TVfcDurationUnits::Seconds); }
+TVfcDuration MinutesOf(std::uint32_t n) { return MakeDuration(std::uint16_t(n), TVfcDurationUnits::Minutes); }
+
+// A number within 1..count, or an assertion.
+std::uint32_t Within(std::int32_t id, std::uint32_t count)
+{
+    ELVOST_CHECK(id >= 1 && std::uint32_t(id) <= count);
+    return std::uint32_t(id);
+}
+
+template <class T, class Test>
+std::vector<T*> Of(TVfcStorageAbstractClient* client, Test&& test)
+{
+    return VfhPanelIO::Select<T>(client, std::forward<Test>(test));
+}
+
+// The list-set bits of an owner's links (target Id n at bit n - 1).
+template <class Assoc, class Owner, class OwnerOf, class TargetOf>
+std::vector<std::uint32_t> Listed(TVfcStorageAbstractClient* client, Owner* owner, OwnerOf ownerOf, TargetOf targetOf)
+{
+    return VfhPanelIO::ListedBits<Assoc>(client, owner, ownerOf, targetOf);
+}
+
+void WriteList(const TVfhImageWriter& image, const TVfhImageField& field, std::uint8_t kind,
+               const std::vector<std::uint32_t>& bits)
+{
+    VfhWriteListSet(image.Bytes(field), kind, bits, TVfhListedBit::OppositeToFill);
+}
+
+// A serial's stored bytes; false when the text does not parse.
+bool SerialBytes(const std::string& text, std::array<std::uint8_t, 6>& serial)
+{
+    return ParseMacAddress(serial, text) == vfhMacParsed;
+}
+
+// ---------------------------------------------------------------- generator
+
+class TGenerator {
+public:
+    TGenerator(TVfcStorageAbstractClient* client, TVfhElvost* panel, std::span<std::uint8_t> image)
+        : C(client), P(panel), W(image)
+    {
+    }
+
+    void Run()
+    {
+        VfhLoadMemoryMapResource(ResourceName, W.Bytes(VfhField::Set(0, ImageSize)));
+        WriteGroups();
+        WriteModules();
+        WriteZones();
+        WriteOutputs();
+        WriteUsers();
+        WritePhoneNumbers();
+        WriteRadio();
+        WriteChannels();
+        WriteHeader();
+    }
+
+private:
+    TVfcStorageAbstractClient* C;
+    TVfhElvost* P;
+    TVfhImageWriter W;
+
+    void WriteGroups()
+    {
+        for (auto* group : Of<TVfhElvostGroup>(C, [&](auto* g) { return g->Device == P; })) {
+            if (group->Id < 1 || group->Id > F::Groups) continue;
+            const std::uint32_t n = std::uint32_t(group->Id);
+            W.Set(Groups.Field(n, GroupRecord::Account), group->Account);
+            W.Set(Groups.Field(n, GroupRecord::EnterTimeout), Seconds(group->EnterTimeout));
+            W.Set(Groups.Field(n, GroupRecord::ExitTimeout), Seconds(group->ExitTimeout));
+            W.Set(Groups.Field(n, GroupRecord::FireDelayedZoneTimeout), Seconds(group->FireDelayedZoneTimeout));
+            std::vector<std::uint32_t> masters;
+            for (auto* link : Of<TVfhElvostGroupsLinkage>(C, [&](auto* l) { return l->Slave == group; }))
+                if (link->Master && link->Master->Id >= 1) masters.push_back(std::uint32_t(link->Master->Id - 1));
+            VfhWriteListSet(W.Bytes(Groups.Field(n, ElvostGroup::Masters)), vfhListOnlyListed, masters);
+        }
+    }
+
+    void WriteModule(const TVfhImageTable& table, std::uint32_t n, TVfhElvostExpansion* module)
+    {
+        W.Put(table.Field(n, ElvostModule::Present), true);
+        std::array<std::uint8_t, 6> serial{};
+        if (SerialBytes(module->Serial, serial))
+            std::copy(serial.begin() + 1, serial.end(), W.Bytes(table.Field(n, ModuleRecord::Serial)).begin());
+        W.Set(table.Field(n, ModuleRecord::FirmwareVersion), module->FirmwareVersion);
+    }
+
+    void WriteModules()
+    {
+        for (auto* module : Of<TVfhElvostExpansion>(C, [&](auto* m) { return m->Device == P; })) {
+            const TVfhImageTable* table = ModuleTable(module->TypeId);
+            if (!table) continue;  // sensors, key fobs and unknown kinds
+            std::uint32_t n = 1;
+            if (table->Count > 1) {
+                if (module->Id < 1 || std::uint32_t(module->Id) > table->Count) continue;
+                n = std::uint32_t(module->Id);
+            }
+            WriteModule(*table, n, module);
+            if (module->TypeId == vfhElvostKeypad) {
+                auto* keypad = static_cast<TVfhElvostExpansionJorral*>(module);
+                W.Set(Keypads.Field(n, ElvostModule::KeypadByte), 0xFF);
+                W.Set(Keypads.Field(n, ModuleRecord::KeypadGroup), keypad->Group ? keypad->Group->Id : 0);
+                W.Put(Keypads.Field(n, ModuleRecord::ConnectionControlEnabled), keypad->ConnectionControlEnabled);
+                W.Put(Keypads.Field(n, ElvostModule::KeypadExitBuzzerOff), !keypad->ExitBuzzerEnabled);
+                W.Put(Keypads.Field(n, ElvostModule::KeypadMark), true);
+            } else if (module->TypeId == vfhElvostRadioExpander) {
+                auto* expander = static_cast<TVfhElvostExpansionIstrin*>(module);
+                W.Set(ExpanderRanges.Field(n, ExpanderRange::First), std::uint32_t(expander->FirstZoneId - 1));
+                W.Set(ExpanderRanges.Field(n, ExpanderRange::Last), std::uint32_t(expander->LastZoneId - 1));
+            }
+        }
+    }
+
+    void WriteZones()
+    {
+        for (std::uint32_t n = 1; n <= Zones.Count; ++n) W.Set(Zones.Field(n, ZoneRecord::Type), 0);
+        const std::int32_t firmware = P->FirmwareNumber();
+        for (auto* zone : VfhPanelIO::SelectById<TVfhElvostZone>(C, [&](auto* z) { return z->GetManagedBy() == P; })) {
+            const std::uint32_t n = Within(zone->Id, Zones.Count);
+            W.Set(Zones.Field(n, ZoneRecord::Type), EI::ZoneTypeToCode(zone->ZoneType, firmware));
+            if (zone->Attributes && zone->Attributes->InheritsFrom(TVfhElvostZoneAttributesCommon::StaticClassInfo())) {
+                auto* a = static_cast<TVfhElvostZoneAttributesCommon*>(zone->Attributes);
+                W.Put(Zones.Field(n, ZoneRecord::AllowForcedArm), a->AllowForcedArm);
+                W.Put(Zones.Field(n, ZoneRecord::AllowBypass), a->AllowBypass);
+                W.Put(Zones.Field(n, ZoneRecord::AllowAlarmsOverflowCounter), a->AllowAlarmsOverflowCounter);
+            } else if (zone->Attributes &&
+                       zone->Attributes->InheritsFrom(TVfhElvostZoneAttributesArm::StaticClassInfo())) {
+                auto* a = static_cast<TVfhElvostZoneAttributesArm*>(zone->Attributes);
+                W.Set(Zones.Field(n, ZoneRecord::ArmSignalType), a->ArmSignalType);
+                W.Put(Zones.Field(n, ZoneRecord::AllowBurglaryAlarmCancel), a->AllowBurglaryAlarmCancel);
+                W.Put(Zones.Field(n, ZoneRecord::AllowFireAlarmCancel), a->AllowFireAlarmCancel);
+                W.Put(Zones.Field(n, ZoneRecord::AllowDisarm), a->AllowDisarm);
+                W.Put(Zones.Field(n, ZoneRecord::AllowArm), a->AllowArm);
+                W.Put(Zones.Field(n, ZoneRecord::AllowSystemAlarmCancel), a->AllowSystemAlarmCancel);
+            }
+            ELVOST_CHECK(zone->Group);
+            W.Set(Zones.Field(n, ZoneRecord::Group), std::uint32_t(zone->Group->Id - 1));
+        }
+    }
+
+    void WriteOutputs()
+    {
+        for (auto* output :
+             VfhPanelIO::SelectById<TVfhElvostOutput>(C, [&](auto* o) { return o->GetManagedBy() == P; })) {
+            const std::uint32_t n = Within(output->Id, Outputs.Count);
+            const std::uint8_t type = output->ReactionType;
+            W.Set(Outputs.Field(n, OutputRecord::Code), ReactionToCode(type));
+            const bool beacon = type == 13;
+            if (!beacon) {
+                W.Set(Outputs.Field(n, OutputRecord::SignalType), output->SignalType);
+                W.Put(Outputs.Field(n, OutputRecord::Inversed), output->Inversed);
+                W.Put(Outputs.Field(n, OutputRecord::AllowUserEditing), output->AllowUserEditing);
+                W.Set(Outputs.Field(n, OutputRecord::Duration), Seconds(output->Duration));
+            }
+            const std::uint8_t reactionClass = VfhReactionClass(type);
+            if (reactionClass == 1 || reactionClass == 3)
+                WriteList(W, Outputs.Field(n, ElvostOutput::GroupsSet), output->ReactionGroupsType,
+                          Listed<TVfhElvostOutputReactionGroup>(C, output, &TVfhElvostOutputReactionGroup::Output,
+                                                                 &TVfhElvostOutputReactionGroup::Group));
+            if (reactionClass == 3)
+                WriteList(W, Outputs.Field(n, ElvostOutput::ItemsSet), output->ReactionZonesType,
+                          Listed<TVfhElvostOutputReactionZone>(C, output, &TVfhElvostOutputReactionZone::Output,
+                                                                &TVfhElvostOutputReactionZone::Zone));
+            if (reactionClass == 2) {
+                std::vector<std::uint32_t> bits;
+                for (auto* r : Of<TVfhElvostOutputReactionTrouble>(C, [&](auto* r) { return r->Output == output; }))
+                    if (r->TroubleType < EI::TroubleBits.size() && EI::TroubleBits[r->TroubleType] < ElvostOutput::TroubleBits)
+                        bits.push_back(EI::TroubleBits[r->TroubleType]);
+                WriteList(W, Outputs.Field(n, ElvostOutput::ItemsSet), output->ReactionTroublesType, bits);
+            }
+        }
+    }
+
+    void WriteUsers()
+    {
+        for (std::uint32_t n = 1; n < std::uint32_t(F::Admin); ++n) W.Set(Users.Field(n, UserRecord::InUse), 0);
+        for (auto* user : Of<TVfhElvostUser>(C, [&](auto* u) { return u->Device == P; })) {
+            const std::uint32_t n = Within(user->Id, Users.Count);
+            if (!user->Code.empty() && user->Code.find('*') == std::string::npos)
+                W.SetCode(Users.Field(n, UserRecord::Code), user->Code);
+            W.Set(Users.Field(n, UserRecord::InUse), 1);
+            W.Put(Users.Field(n, UserRecord::AllowArm), user->AllowArm);
+            W.Put(Users.Field(n, UserRecord::AllowDisarm), user->AllowDisarm);
+            W.Put(Users.Field(n, UserRecord::AllowZonesBypass), user->AllowZonesBypass);
+            W.Put(Users.Field(n, UserRecord::AllowCommandMode), user->AllowCommandMode);
+            W.Put(Users.Field(n, UserRecord::AllowBurglaryAlarmCancel), user->AllowBurglaryAlarmCancel);
+            W.Put(Users.Field(n, UserRecord::AllowFireAlarmCancel), user->AllowFireAlarmCancel);
+            W.Put(Users.Field(n, UserRecord::AllowSystemAlarmCancel), user->AllowSystemAlarmCancel);
+            W.Put(Users.Field(n, UserRecord::AllowRCArm), user->AllowRCArm);
+            W.Put(Users.Field(n, UserRecord::AllowRCDisarm), user->AllowRCDisarm);
+            W.Put(Users.Field(n, UserRecord::AllowRCOutputManagement), user->AllowRCOutputManagement);
+            WriteList(W, Users.Field(n, ElvostUser::GroupsSet), user->GroupsControlType,
+                      Listed<TVfhElvostUserGroupControl>(C, user, &TVfhElvostUserGroupControl::User,
+                                                         &TVfhElvostUserGroupControl::Group));
+            WriteList(W, Users.Field(n, ElvostUser::OutputsSet), user->OutputsControlType,
+                      Listed<TVfhElvostUserOutputControl>(C, user, &TVfhElvostUserOutputControl::User,
+                                                          &TVfhElvostUserOutputControl::Output));
+        }
+    }
+
+    void WritePhoneNumbers()
+    {
+        W.Fill(VfhField::Set(GsmNumbers.Offset, GsmNumbers.Size()), 0xFF);
+        W.Fill(Spare2952.Whole(1), 0xFF);
+        for (auto* number : Of<TVfhElvostPhoneNumberGsm>(C, [&](auto* p) { return p->Device == P; })) {
+            const std::uint32_t n = Within(number->Id, GsmNumbers.Count);
+            W.SetPhone(GsmNumbers.Field(n, PhoneNumber8), number->Number);
+            W.Put(GsmPriority(n), number->EnableAlarmMessagesPriority);
+            W.Put(GsmSameOperator(n), number->SameOperator);
+        }
+        for (auto* number : Of<TVfhElvostPhoneNumberCallback>(C, [&](auto* p) { return p->Device == P; })) {
+            const std::uint32_t n = Within(number->Id, CallbackNumbers.Count);
+            const std::string& text = number->Number;
+            const std::string last =
+                text.size() > Callback::Digits ? text.substr(text.size() - Callback::Digits) : text;
+            W.SetPhone(CallbackNumbers.Field(n, Callback::Number), last);
+            W.Set(CallbackNumbers.Field(n, Callback::Type), EI::CallTypeToCode(number->CallType));
+        }
+        for (auto* number : Of<TVfhElvostPhoneNumberLine>(C, [&](auto* p) { return p->Device == P; })) {
+            const std::uint32_t n = Within(number->Id, LineNumbers.Count);
+            W.SetPhone(LineNumbers.Field(n, PhoneNumber8), number->Number);
+            W.Put(LinePriority(n), number->EnableAlarmMessagesPriority);
+            W.Put(LineSecondFlag(n), false);
+        }
+    }
+
+    void WriteSlotTail(std::uint32_t slot, const TVfhElvostExpansion* device)
+    {
+        W.Set(RadioSlots.Field(slot, RadioSlot::Type), device->TypeId & 0xFF);
+        std::array<std::uint8_t, 6> serial{};
+        if (SerialBytes(device->Serial, serial))
+            std::copy(serial.begin() + 3, serial.end(), W.Bytes(RadioSlots.Field(slot, RadioSlot::Address)).begin());
+    }
+
+    void WriteRadio()
+    {
+        for (std::uint32_t k = 1; k <= RadioSlots.Count; ++k) W.Set(RadioSlots.Field(k, RadioSlot::Zone), ElvostSlot::Free);
+        W.Fill(VfhField::Set(ZoneSensors.Offset, ZoneSensors.Size()), 0xFF);
+
+        // Radio devices have no number editor: their numbers are checked here,
+        // before anything outside their own record is written. A sensor of zone
+        // 127 or 128 would carry the markers of a key fob or of a slot the
+        // panel skips.
+        for (auto* sensor : Of<TVfhElvostSensor>(C, [&](auto* s) { return s->Device == P; })) {
+            const std::uint32_t slot = Within(sensor->Id, RadioSlots.Count);
+            const std::uint32_t place = Within(sensor->InZoneId, 4);
+            ELVOST_CHECK(sensor->Zone);
+            const std::uint32_t zone = Within(sensor->Zone->Id, ZoneSensors.Count - 2);
+            W.Set(ZoneSensors.Field(zone, ZoneSensorPosition(place)), slot - 1);
+            W.Set(RadioSlots.Field(slot, RadioSlot::Zone), ElvostSlot::SensorMark + zone - 1);
+            W.Set(RadioSlots.Field(slot, RadioSlot::InZone), place - 1);
+            TVfhNativeDevice* owner = sensor->Zone->Device;
+            if (owner && owner->InheritsFrom(TVfhElvostExpansionIstrin::StaticClassInfo()))
+                W.Set(RadioSlots.Field(slot, RadioSlot::Module),
+                      std::uint32_t(static_cast<TVfhElvostExpansion*>(owner)->Id - 1));
+            WriteSlotTail(slot, sensor);
+        }
+        for (auto* fob : Of<TVfhElvostRemoteControl>(C, [&](auto* r) { return r->Device == P; })) {
+            const std::uint32_t entry = Within(fob->Id, KeyFobs.Count);
+            std::uint32_t slot = 0;
+            for (std::uint32_t k = 1; k <= RadioSlots.Count && slot == 0; ++k)
+                if ((W.Get(RadioSlots.Field(k, RadioSlot::Zone)) & 0x80) == 0) slot = k;
+            ELVOST_CHECK(slot != 0);
+            W.Set(RadioSlots.Field(slot, RadioSlot::Zone), ElvostSlot::RemoteControlMark);
+            W.Set(RadioSlots.Field(slot, RadioSlot::RemoteId), entry - 1);
+            WriteSlotTail(slot, fob);
+            for (auto* key : Of<TVfhElvostRemoteControlKey>(C, [&](auto* k) { return k->Device == fob; })) {
+                if (key->Id < 1 || key->Id > 4) continue;
+                W.Set(KeyFobs.Field(entry, KeyAction(std::uint32_t(key->Id))), key->Action);
+                if (key->ActionSource)
+                    W.Set(KeyFobs.Field(entry, KeyTarget(std::uint32_t(key->Id))),
+                          std::uint32_t(key->ActionSource->Id - 1));
+            }
+        }
+    }
+
+    static void SetProtocol(const TVfhImageWriter& w, const TVfhImageField& one, const TVfhImageField& two,
+                            std::uint8_t value)
+    {
+        w.Put(one, value == 1);
+        w.Put(two, value == 2);
+    }
+
+    void WriteChannels()
+    {
+        namespace E = EthernetBlock;
+        const std::uint32_t base = Ethernet.Offset;
+        if (TVfhElvostEthernet* e = P->Ethernet) {
+            W.Set(E::IpAddress.At(base), std::uint32_t(e->IpAddress));
+            W.Set(E::SubnetMask.At(base), std::uint32_t(e->SubnetMask));
+            W.Set(E::Gateway1.At(base), std::uint32_t(e->Gateway1));
+            W.Set(E::Gateway2.At(base), std::uint32_t(e->Gateway2));
+            W.Set(E::DNServer.At(base), std::uint32_t(e->DNServer));
+            W.Set(E::ServerAddress1.At(base), std::uint32_t(e->ServerAddress1));
+            W.Set(E::ServerAddress2.At(base), std::uint32_t(e->ServerAddress2));
+            W.Set(E::Port.At(base), e->Port);
+            W.Set(E::ServerPort.At(base), e->ServerPort);
+            W.Set(E::TestPeriod.At(base), Seconds(e->TestPeriod));
+            W.Set(E::WaitTimeout.At(base), Seconds(e->WaitTimeout));
+            W.SetText(E::ServerName1.At(base), e->ServerName1);
+            W.SetText(E::ServerName2.At(base), e->ServerName2);
+            W.Put(Channel::EthernetEnabled, e->Enabled);
+        }
+        if (TVfhElvostGprs* g = P->Gprs) {
+            W.SetText(Gprs::AccessPoint, g->AccessPoint);
+            W.SetText(Gprs::Login, g->Login);
+            W.SetText(Gprs::Password, g->Password);
+            W.Set(Gprs::Port, g->Port);
+            W.Set(Gprs::ServerPort, g->ServerPort);
+            W.Set(Gprs::ServerAddress1, std::uint32_t(g->ServerAddress1));
+            W.Set(Gprs::ServerAddress2, std::uint32_t(g->ServerAddress2));
+            W.Set(Gprs::TestPeriod, Seconds(g->TestPeriod));
+            W.Set(Gprs::WaitTimeout, Seconds(g->WaitTimeout));
+            W.SetText(Gprs::ServerName1, g->ServerName1);
+            W.SetText(Gprs::ServerName2, g->ServerName2);
+            W.Put(Channel::GprsEnabled, g->Enabled);
+        }
+        if (TVfhElvostGsm* g = P->Gsm) {
+            using namespace Channel;
+            W.Put(FinishedBySms(Alarm), g->AlarmEventFinishedBySms);
+            SetProtocol(W, GsmProtocol1(Alarm), GsmProtocol2(Alarm), g->AlarmProtocol);
+            W.Put(StartedWithSms, g->AlarmEventStartedWithSms);
+            W.Put(FinishedBySms(NonAlarm), g->NonAlarmEventFinishedBySms);
+            SetProtocol(W, GsmProtocol1(NonAlarm), GsmProtocol2(NonAlarm), g->NonAlarmProtocol);
+            W.Put(GsmPriorDialup, g->GsmPriorDialup);
+            W.Put(GsmEnabled, g->Enabled);
+            W.Put(SystemEventsByGsmOnly, g->SystemEventsByGsmOnly);
+            const std::uint32_t minutes = Minutes(g->TestPeriod);
+            W.Set(GsmTestPeriodHours, minutes / 60);
+            W.Set(GsmTestPeriodMinutes, minutes % 60);
+        }
+        if (TVfhElvostLine* l = P->Line) {
+            using namespace Channel;
+            SetProtocol(W, LineProtocol1(Alarm), LineProtocol2(Alarm), l->AlarmProtocol);
+            SetProtocol(W, LineProtocol1(NonAlarm), LineProtocol2(NonAlarm), l->NonAlarmProtocol);
+            W.Put(LineEnabled, l->Enabled);
+            W.Put(LinePulseDial, l->DialType == 1);
+            W.Put(LineControl, l->LineControl);
+            W.Put(LineSendGid, l->SendGid);
+            const std::uint32_t minutes = Minutes(l->TestPeriod);
+            W.Set(ElvostHeader::LineTestPeriodHours, minutes / 60);
+            W.Set(ElvostHeader::LineTestPeriodMinutes, minutes % 60);
+        }
+    }
+
+    void WriteHeader()
+    {
+        namespace H = HeaderField;
+        W.Put(H::ButtonPanicEnabled, P->ButtonPanicEnabled);
+        W.Put(H::ButtonFireEnabled, P->ButtonFireEnabled);
+        W.Put(H::SystemEventCounterEnabled, P->SystemEventCounterEnabled);
+        W.Put(H::RestoreEventsOnAlarmCancelEnabled, P->RestoreEventsOnAlarmCancelEnabled);
+        W.Set(H::ArmConfirmationType, P->ArmConfirmationType);
+        W.Put(H::NearAlarmEventEnabled, P->NearAlarmEventEnabled);
+        W.Put(H::BellControl, P->BellControl);
+        W.Put(H::AllowUserCodeChange, P->AllowUserCodeChange);
+        W.Set(H::InputTerminalResistanceType, P->InputTerminalResistanceType);
+        W.Set(H::InputSensivity, P->InputSensivity);
+        W.Put(H::FullExitTimeout, P->FullExitTimeout);
+        W.Set(H::TestAlarmConfirmationType, P->TestAlarmConfirmationType);
+        W.Put(H::CardReaderEnabled, P->CardReaderEnabled);
+        W.Put(H::RearmAfterRemoteControlDisarm, P->RearmAfterRemoteControlDisarm);
+        W.Set(H::Account, P->Account);
+        W.Set(H::EventOverflowCounter, std::uint32_t(P->EventOverflowCounter));
+        W.Set(H::SystemEventCounterResetTime, TensOfMinutes(P->SystemEventCounterResetTime.ToInt64(TVfcDurationUnits::Minutes)));
+        W.Set(H::TestAlarmTimeout, Seconds(P->TestAlarmTimeout));
+        W.Set(H::AlarmEventCounterResetTime, Minutes(P->AlarmEventCounterResetTime));
+        W.Set(H::SensorTroublesSendDelay, Minutes(P->SensorTroublesSendDelay));
+    }
+};
+
+// ---------------------------------------------------------------- parser
+
+void Skipped(const std::string& what) { LogMessage(1, std::string(LogName) + ": " + what); }
+
+class TParser {
+public:
+    TParser(TVfcStorageAbstractClient* client, TVfhElvost* panel, std::span<const std::uint8_t> image)
+        : C(client), P(panel), R(image)
+    {
+    }
+
+    void Run()
+    {
+        ReadGroups();
+        ReadModules();
+        ReadRanges();
+        ReadKeypads();
+        ReadZones();
+        ReadOutputs();
+        ReadUsers();
+        ReadCallbackNumbers();
+        ReadGsmNumbers();
+        ReadLineNumbers();
+        ReadSensors();
+        ReadRemoteControls();
+        ReadPanel();
+        ReadChannels();
+    }
+
+private:
+    TVfcStorageAbstractClient* C;
+    TVfhElvost* P;
+    TVfhImageReader R;
+
+    TVfhElvostGroup* Group(std::int32_t id)
+    {
+        for (auto* g : Of<TVfhElvostGroup>(C, [&](auto* g) { return g->Device == P && g->Id == id; })) return g;
+        return nullptr;
+    }
+    std::vector<TVfhElvostExpansion*> Modules(std::uint16_t typeId)
+    {
+        return Of<TVfhElvostExpansion>(C, [&](auto* m) { return m->Device == P && m->TypeId == typeId; });
+    }
+    TVfhElvostExpansion* Module(std::uint16_t typeId, std::int32_t id)
+    {
+        for (auto* m : Modules(typeId))
+            if (m->Id == id) return m;
+        return nullptr;
+    }
+    TVfhElvostZone* PanelZone(std::int32_t id)
+    {
+        for (auto* z : Of<TVfhElvostZone>(C, [&](auto* z) { return z->GetManagedBy() == P && z->Id == id; }))
+            return z;
+        return nullptr;
+    }
+
+    void ReadGroups()
+    {
+        for (std::uint32_t n = 1; n <= Groups.Count; ++n) {
+            TVfhElvostGroup* group = Group(std::int32_t(n));
+            if (!group) group = TVfhElvostGroup::Create(C, P, std::int32_t(n));
+            group->Account = std::uint16_t(R.Get(Groups.Field(n, GroupRecord::Account)));
+            group->EnterTimeout = SecondsOf(R.Get(Groups.Field(n, GroupRecord::EnterTimeout)));
+            group->ExitTimeout = SecondsOf(R.Get(Groups.Field(n, GroupRecord::ExitTimeout)));
+            group->FireDelayedZoneTimeout = SecondsOf(R.Get(Groups.Field(n, GroupRecord::FireDelayedZoneTimeout)));
+            C->UpdateInstance(group);
+        }
+        VfhDeleteAll(C, Of<TVfhElvostGroupsLinkage>(
+                            C, [&](auto* l) { return l->Slave && l->Slave->Device == P; }));
+        for (std::uint32_t n = 1; n <= Groups.Count; ++n) {
+            TVfhElvostGroup* slave = Group(std::int32_t(n));
+            const auto masters = R.Bytes(Groups.Field(n, ElvostGroup::Masters));
+            for (std::uint32_t bit = 0; bit < 16; ++bit)
+                if (ReadBit(masters, bit))
+                    if (TVfhElvostGroup* master = Group(std::int32_t(bit + 1)))
+                        C->AddInstance(std::make_unique<TVfhElvostGroupsLinkage>(master, slave));
+        }
+    }
+
+    template <class T>
+    void ReadModuleKind(std::uint16_t typeId)
+    {
+        const TVfhImageTable& table = *ModuleTable(typeId);
+        VfhPanelIO::TVfhCaExpansionsGrowArrayT<TVfhElvostExpansion> pending;
+        for (auto* module : Modules(typeId)) pending.Add(module);
+        for (std::uint32_t n = 1; n <= table.Count; ++n) {
+            if (!R.Test(table.Field(n, ElvostModule::Present))) continue;
+            TVfhElvostExpansion* module = pending.ExtractById(std::int32_t(n));
+            if (!module) module = TVfhElvostExpansion::Create<T>(C, P, typeId, std::int32_t(n));
+            const auto serial = R.Bytes(table.Field(n, ModuleRecord::Serial));
+            module->Serial = serial[0] == 0xFF ? std::string() : VfhPanelIO::SerialText("00:", serial);
+            module->FirmwareVersion = std::uint16_t(R.Get(table.Field(n, ModuleRecord::FirmwareVersion)));
+            C->UpdateInstance(module);
+        }
+        pending.DeleteRemaining(*C);
+    }
+
+    void ReadModules()
+    {
+        ReadModuleKind<TVfhElvostExpansion>(vfhElvostRelay);
+        ReadModuleKind<TVfhElvostExpansion>(vfhElvostTransistor);
+        ReadModuleKind<TVfhElvostExpansion>(vfhElvostWiredZones);
+        ReadModuleKind<TVfhElvostExpansionIstrin>(vfhElvostRadioExpander);
+        ReadModuleKind<TVfhElvostExpansion>(vfhElvostGsmModule);
+        ReadModuleKind<TVfhElvostExpansion>(vfhElvostEthernetModule);
+        ReadModuleKind<TVfhElvostExpansionJorral>(vfhElvostKeypad);
+    }
+
+    void ReadRanges()
+    {
+        // The panel's bytes are taken as they are: the range editors' rules
+        // (which would move an end another expander of the old model still
+        // holds) are for what a user types.
+        for (std::uint32_t n = 1; n <= RadioExpanders.Count; ++n) {
+            auto* expander = static_cast<TVfhElvostExpansionIstrin*>(Module(vfhElvostRadioExpander, std::int32_t(n)));
+            if (!expander) continue;
+            expander->FirstZoneId = std::int32_t(R.Get(ExpanderRanges.Field(n, ExpanderRange::First))) + 1;
+            expander->LastZoneId = std::int32_t(R.Get(ExpanderRanges.Field(n, ExpanderRange::Last))) + 1;
+            expander->UseOption = expander->FirstZoneId != TVfhElvostExpansionIstrin::NoZone ? 1 : 0;
+            C->UpdateInstance(expander);
+        }
+    }
+
+    void ReadKeypads()
+    {
+        for (std::uint32_t n = 1; n <= Keypads.Count; ++n) {
+            auto* keypad = static_cast<TVfhElvostExpansionJorral*>(Module(vfhElvostKeypad, std::int32_t(n)));
+            if (!keypad) continue;
+            keypad->ConnectionControlEnabled = R.Test(Keypads.Field(n, ModuleRecord::ConnectionControlEnabled));
+            keypad->ExitBuzzerEnabled = !R.Test(Keypads.Field(n, ElvostModule::KeypadExitBuzzerOff));
+            const std::uint32_t g = R.Get(Keypads.Field(n, ModuleRecord::KeypadGroup));
+            keypad->Group = g != 0 ? Group(std::int32_t(g)) : nullptr;
+            C->UpdateInstance(keypad);
+        }
+    }
+
+    // The zone numbers the panel's modules give (1..127).
+    std::vector<bool> ExistingZones()
+    {
+        std::vector<bool> exists(129, false);
+        auto mark = [&](std::int32_t from, std::int32_t to) {
+            for (std::int32_t id = std::max(from, 1); id <= std::min(to, 127); ++id) exists[std::size_t(id)] = true;
+        };
+        mark(1, 8);
+        for (auto* m : Modules(vfhElvostRadioExpander)) {
+            auto* expander = static_cast<TVfhElvostExpansionIstrin*>(m);
+            mark(expander->FirstZoneId, expander->LastZoneId);
+        }
+        for (auto* wired : Modules(vfhElvostWiredZones)) mark(8 * wired->Id + 1, 8 * wired->Id + 8);
+        return exists;
+    }
+
+    // Applies zone record n to the zone (made when missing); nil when the
+    // number has no owner or the zone is off and not forced.
+    TVfhElvostZone* ApplyZone(TVfhElvostZone* zone, std::uint32_t n, bool force)
+    {
+        const std::uint8_t type = EI::ZoneTypeFromCode(std::uint8_t(R.Get(Zones.Field(n, ZoneRecord::Type))));
+        TVfhNativeDevice* owner = nullptr;
+        if (!(force || type != 16) || !TVfhElvostZone::FindOwner(C, P, std::int32_t(n), owner)) return nullptr;
+        const std::uint32_t groupId = R.Get(Zones.Field(n, ZoneRecord::Group)) + 1;
+        TVfhElvostGroup* group = Group(std::int32_t(groupId));
+        if (!group) {
+            Skipped("zone " + std::to_string(n) + " names group " + std::to_string(groupId) + "; read in group 1");
+            group = Group(1);
+            ELVOST_CHECK(group);
+        }
+        if (zone) {
+            zone->Group = group;
+            zone->Device = owner;
+            zone->SetZoneType(C, type);
+            C->UpdateInstance(zone);
+        } else {
+            zone = TVfhElvostZone::Create(C, group, std::int32_t(n), type);
+        }
+        if (zone->Attributes->InheritsFrom(TVfhElvostZoneAttributesCommon::StaticClassInfo())) {
+            auto* a = static_cast<TVfhElvostZoneAttributesCommon*>(zone->Attributes);
+            a->AllowForcedArm = R.Test(Zones.Field(n, ZoneRecord::AllowForcedArm));
+            a->AllowBypass = R.Test(Zones.Field(n, ZoneRecord::AllowBypass));
+            a->AllowAlarmsOverflowCounter = R.Test(Zones.Field(n, ZoneRecord::AllowAlarmsOverflowCounter));
+        } else {
+            auto* a = static_cast<TVfhElvostZoneAttributesArm*>(zone->Attributes);
+            a->ArmSignalType = R.Test(Zones.Field(n, ZoneRecord::ArmSignalType)) ? 1 : 0;
+            a->AllowBurglaryAlarmCancel = R.Test(Zones.Field(n, ZoneRecord::AllowBurglaryAlarmCancel));
+            a->AllowFireAlarmCancel = R.Test(Zones.Field(n, ZoneRecord::AllowFireAlarmCancel));
+            a->AllowDisarm = R.Test(Zones.Field(n, ZoneRecord::AllowDisarm));
+            a->AllowArm = R.Test(Zones.Field(n, ZoneRecord::AllowArm));
+            a->AllowSystemAlarmCancel = R.Test(Zones.Field(n, ZoneRecord::AllowSystemAlarmCancel));
+        }
+        C->UpdateInstance(zone->Attributes);
+        return zone;
+    }
+
+    void ReadZones()
+    {
+        const std::vector<bool> exists = ExistingZones();
+        TVfhCaDeviceItemsGrowArray pending;
+        for (auto* zone : Of<TVfhElvostZone>(C, [&](auto* z) { return z->GetManagedBy() == P; })) pending.Add(zone);
+        for (std::uint32_t n = 1; n <= Zones.Count; ++n) {
+            if (!exists[n] || EI::ZoneTypeFromCode(std::uint8_t(R.Get(Zones.Field(n, ZoneRecord::Type)))) == 16) continue;
+            ApplyZone(static_cast<TVfhElvostZone*>(pending.ExtractById(std::int32_t(n))), n, false);
+        }
+        pending.DeleteRemaining(*C);
+    }
+
+    template <class Assoc>
+    void DeleteLinks(TVfhElvostOutput* output)
+    {
+        VfhDeleteAll(C, Of<Assoc>(C, [&](Assoc* r) { return r->Output == output; }));
+    }
+
+    void ReadOutputGroups(TVfhElvostOutput* output, std::uint32_t n)
+    {
+        const TVfhListSet list = VfhReadListSet(R.Bytes(Outputs.Field(n, ElvostOutput::GroupsSet)), 16);
+        output->SetReactionGroupsType(C, list.Kind);
+        for (std::uint32_t bit : list.Bits)
+            if (TVfhElvostGroup* group = Group(std::int32_t(bit + 1)))
+                C->AddInstance(std::make_unique<TVfhElvostOutputReactionGroup>(output, group));
+    }
+
+    void ReadOutputs()
+    {
+        std::vector<bool> exists(Outputs.Count + 1, false);
+        for (std::uint32_t id = 1; id <= 4; ++id) exists[id] = true;
+        for (std::uint16_t type : {vfhElvostRelay, vfhElvostTransistor})
+            for (auto* module : Modules(type)) {
+                std::int32_t first = 0, last = 0;
+                module->GetOutputRange(first, last);
+                for (std::int32_t id = std::max(first, 1); id <= std::min<std::int32_t>(last, 52) && first > 0; ++id)
+                    exists[std::size_t(id)] = true;
+            }
+        TVfhCaDeviceItemsGrowArray pending;
+        for (auto* o : Of<TVfhElvostOutput>(C, [&](auto* o) { return o->GetManagedBy() == P; })) pending.Add(o);
+        for (std::uint32_t n = 1; n <= Outputs.Count; ++n) {
+            if (!exists[n]) continue;
+            auto* output = static_cast<TVfhElvostOutput*>(pending.ExtractById(std::int32_t(n)));
+            ELVOST_CHECK(output);
+            output->SetReactionType(C, EI::ReactionFromCode(std::uint8_t(R.Get(Outputs.Field(n, OutputRecord::Code)))));
+            DeleteLinks<TVfhElvostOutputReactionGroup>(output);
+            DeleteLinks<TVfhElvostOutputReactionTrouble>(output);
+            DeleteLinks<TVfhElvostOutputReactionZone>(output);
+            const std::uint8_t type = output->ReactionType;
+            if (type == 13) {
+                ReadOutputGroups(output, n);
+            } else {
+                output->Duration = SecondsOf(R.Get(Outputs.Field(n, OutputRecord::Duration)));
+                output->SignalType = R.Test(Outputs.Field(n, OutputRecord::SignalType)) ? 1 : 0;
+                output->Inversed = R.Test(Outputs.Field(n, OutputRecord::Inversed));
+                output->AllowUserEditing = R.Test(Outputs.Field(n, OutputRecord::AllowUserEditing));
+                const std::uint8_t reactionClass = VfhReactionClass(type);
+                if (reactionClass == 1 || reactionClass == 3) ReadOutputGroups(output, n);
+                if (reactionClass == 3) {
+                    const TVfhListSet list = VfhReadListSet(R.Bytes(Outputs.Field(n, ElvostOutput::ItemsSet)), 128);
+                    output->SetReactionZonesType(C, list.Kind);
+                    for (std::uint32_t bit : list.Bits)
+                        if (TVfhElvostZone* zone = PanelZone(std::int32_t(bit + 1)))
+                            C->AddInstance(std::make_unique<TVfhElvostOutputReactionZone>(output, zone));
+                } else if (reactionClass == 2) {
+                    const TVfhListSet list = VfhReadListSet(R.Bytes(Outputs.Field(n, ElvostOutput::ItemsSet)), 128);
+                    output->SetReactionTroublesType(C, list.Kind);
+                    for (std::uint32_t bit : list.Bits)
+                        if (const std::uint8_t trouble = EI::TroubleFromBit(bit); trouble != 255)
+                            C->AddInstance(std::make_unique<TVfhElvostOutputReactionTrouble>(output, trouble));
+                }
+            }
+            C->UpdateInstance(output);
+        }
+        pending.DeleteRemaining(*C);
+    }
+
+    void ReadUsers()
+    {
+        std::map<std::int32_t, TVfhElvostOutput*> outputs;
+        for (auto* o : Of<TVfhElvostOutput>(C, [&](auto* o) { return o->GetManagedBy() == P; }))
+            outputs.emplace(o->Id, o);
+        TVfhCaDeviceItemsGrowArray pending;
+        for (auto* u : Of<TVfhElvostUser>(C, [&](auto* u) { return u->Device == P; })) pending.Add(u);
+        for (std::uint32_t n = 1; n <= Users.Count; ++n) {
+            const bool fixed = n == std::uint32_t(F::Admin) || n == std::uint32_t(F::Engineer);
+            if (R.Get(Users.Field(n, UserRecord::InUse)) != 1 && !fixed) continue;
+            auto* user = static_cast<TVfhElvostUser*>(pending.ExtractById(std::int32_t(n)));
+            if (!user) user = TVfhElvostUser::Create(C, P, std::int32_t(n));
+            user->Code = "******";
+            if (!fixed) {
+                user->AllowArm = R.Test(Users.Field(n, UserRecord::AllowArm));
+                user->AllowDisarm = R.Test(Users.Field(n, UserRecord::AllowDisarm));
+                user->AllowZonesBypass = R.Test(Users.Field(n, UserRecord::AllowZonesBypass));
+                user->AllowCommandMode = R.Test(Users.Field(n, UserRecord::AllowCommandMode));
+                user->AllowBurglaryAlarmCancel = R.Test(Users.Field(n, UserRecord::AllowBurglaryAlarmCancel));
+                user->AllowFireAlarmCancel = R.Test(Users.Field(n, UserRecord::AllowFireAlarmCancel));
+                user->AllowSystemAlarmCancel = R.Test(Users.Field(n, UserRecord::AllowSystemAlarmCancel));
+                user->AllowRCArm = R.Test(Users.Field(n, UserRecord::AllowRCArm));
+                user->AllowRCDisarm = R.Test(Users.Field(n, UserRecord::AllowRCDisarm));
+                user->AllowRCOutputManagement = R.Test(Users.Field(n, UserRecord::AllowRCOutputManagement));
+                const TVfhListSet groups = VfhReadListSet(R.Bytes(Users.Field(n, ElvostUser::GroupsSet)), 16);
+                user->SetGroupsControlType(C, groups.Kind);
+                VfhDeleteAll(C, Of<TVfhElvostUserGroupControl>(C, [&](auto* r) { return r->User == user; }));
+                for (std::uint32_t bit : groups.Bits)
+                    if (TVfhElvostGroup* group = Group(std::int32_t(bit + 1)))
+                        C->AddInstance(std::make_unique<TVfhElvostUserGroupControl>(user, group));
+                const TVfhListSet list = VfhReadListSet(R.Bytes(Users.Field(n, ElvostUser::OutputsSet)), 56);
+                user->SetOutputsControlType(C, list.Kind);
+                VfhDeleteAll(C, Of<TVfhElvostUserOutputControl>(C, [&](auto* r) { return r->User == user; }));
+                for (std::uint32_t bit : list.Bits)
+                    if (auto it = outputs.find(std::int32_t(bit + 1)); it != outputs.end())
+                        C->AddInstance(std::make_unique<TVfhElvostUserOutputControl>(user, it->second));
+            }
+            C->UpdateInstance(user);
+        }
+        pending.DeleteRemaining(*C);
+    }
+
+    template <class T>
+    T* TakeNumber(TVfhCaDeviceItemsGrowArray& pending, std::uint32_t n)
+    {
+        auto* number = static_cast<T*>(pending.ExtractById(std::int32_t(n)));
+        if (!number) {
+            number = C->AddInstance(std::make_unique<T>(C, std::int32_t(n), P));
+            number->InitializeDefaults(C);
+        }
+        return number;
+    }
+
+    template <class T>
+    TVfhCaDeviceItemsGrowArray Pending()
+    {
+        TVfhCaDeviceItemsGrowArray pending;
+        for (auto* p : Of<T>(C, [&](auto* p) { return p->Device == P; })) pending.Add(p);
+        return pending;
+    }
+
+    void ReadCallbackNumbers()
+    {
+        auto pending = Pending<TVfhElvostPhoneNumberCallback>();
+        for (std::uint32_t n = 1; n <= CallbackNumbers.Count; ++n) {
+            const std::string digits = R.GetPhone(CallbackNumbers.Field(n, Callback::Number));
+            if (digits.empty()) continue;
+            auto* number = TakeNumber<TVfhElvostPhoneNumberCallback>(pending, n);
+            number->Number = "+" + digits;
+            EI::CallTypeFromCode(std::uint8_t(R.Get(CallbackNumbers.Field(n, Callback::Type))), number->CallType);
+            C->UpdateInstance(number);
+        }
+        pending.DeleteRemaining(*C);
+    }
+
+    void ReadGsmNumbers()
+    {
+        auto pending = Pending<TVfhElvostPhoneNumberGsm>();
+        for (std::uint32_t n = 1; n <= GsmNumbers.Count; ++n) {
+            const std::string digits = R.GetPhone(GsmNumbers.Field(n, PhoneNumber8));
+            if (digits.empty()) continue;
+            auto* number = TakeNumber<TVfhElvostPhoneNumberGsm>(pending, n);
+            number->Number = "+" + digits;
+            number->EnableAlarmMessagesPriority = R.Test(GsmPriority(n));
+            number->SameOperator = R.Test(GsmSameOperator(n));
+            C->UpdateInstance(number);
+        }
+        pending.DeleteRemaining(*C);
+    }
+
+    void ReadLineNumbers()
+    {
+        auto pending = Pending<TVfhElvostPhoneNumberLine>();
+        for (std::uint32_t n = 1; n <= LineNumbers.Count; ++n) {
+            const std::string digits = R.GetPhone(LineNumbers.Field(n, PhoneNumber8));
+            if (digits.empty()) continue;
+            auto* number = TakeNumber<TVfhElvostPhoneNumberLine>(pending, n);
+            number->Number = digits;
+            number->EnableAlarmMessagesPriority = R.Test(LinePriority(n));
+            C->UpdateInstance(number);
+        }
+        pending.DeleteRemaining(*C);
+    }
+
+    std::string RadioSerial(std::uint32_t slot)
+    {
+        const auto tail = R.Bytes(RadioSlots.Field(slot, RadioSlot::SerialTail));
+        return tail[0] == 0xFF ? std::string() : VfhPanelIO::SerialText("00:00:", tail);
+    }
+
+    // A slot the panel uses: bit 7 of byte 0 set (the generator's own test).
+    bool Used(std::uint32_t slot) { return (R.Get(RadioSlots.Field(slot, RadioSlot::Zone)) & 0x80) != 0; }
+
+    void ReadSensors()
+    {
+        TVfhCaDevicesGrowArray pending;
+        for (auto* s : Of<TVfhElvostSensor>(C, [&](auto* s) { return s->Device == P; })) pending.Add(s);
+        std::int32_t next = 1;
+        for (std::uint32_t k = 1; k <= RadioSlots.Count; ++k) {
+            const std::uint32_t marker = R.Get(RadioSlots.Field(k, RadioSlot::Zone));
+            const auto type = std::uint8_t(R.Get(RadioSlots.Field(k, RadioSlot::Type)));
+            if (!Used(k) || marker == ElvostSlot::Zone127Mark || marker == ElvostSlot::RemoteControlMark ||
+                !IsSensorTypeCode(type))
+                continue;
+            const std::uint32_t zoneId = (marker & 0x7F) + 1;
+            if (!TVfhElvostZone::HasOwner(C, P, std::int32_t(zoneId))) {
+                Skipped("sensor of slot " + std::to_string(k) + " in zone " + std::to_string(zoneId) +
+                        ", which no module of the panel carries; not read");
+                continue;
+            }
+            const std::string serial = RadioSerial(k);
+            auto* sensor = static_cast<TVfhElvostSensor*>(pending.ExtractBySerial(serial));
+            if (!sensor) {
+                sensor = TVfhElvostExpansion::Create<TVfhElvostSensor>(C, P, type, next);
+                sensor->Serial = serial;
+            }
+            sensor->Id = next++;
+            sensor->Zone = ApplyZone(PanelZone(std::int32_t(zoneId)), zoneId, true);
+            std::int32_t place = std::int32_t(R.Get(RadioSlots.Field(k, RadioSlot::InZone))) + 1;
+            if (place > 4) {
+                place = LowestFreePlace(sensor);
+                Skipped("sensor of slot " + std::to_string(k) + " has number " +
+                        std::to_string(R.Get(RadioSlots.Field(k, RadioSlot::InZone)) + 1) + " in its zone; read as " +
+                        std::to_string(place));
+            }
+            sensor->InZoneId = place;
+            C->UpdateInstance(sensor);
+        }
+        pending.DeleteRemaining(*C);
+    }
+
+    // The lowest number 1..4 no other sensor of the zone holds (0: none left).
+    std::int32_t LowestFreePlace(TVfhElvostSensor* sensor)
+    {
+        int taken = 0;
+        for (auto* other : Of<TVfhElvostSensor>(
+                 C, [&](auto* s) { return s != sensor && s->Device == P && s->Zone == sensor->Zone; }))
+            if (other->InZoneId >= 1 && other->InZoneId <= 4) taken |= 1 << other->InZoneId;
+        for (std::int32_t p = 1; p <= 4; ++p)
+            if (!(taken & (1 << p))) return p;
+        return 0;
+    }
+
+    void ReadRemoteControls()
+    {
+        std::map<std::int32_t, TVfhElvostOutput*> outputs;
+        for (auto* o : Of<TVfhElvostOutput>(C, [&](auto* o) { return o->GetManagedBy() == P; }))
+            outputs.emplace(o->Id, o);
+        TVfhCaDevicesGrowArray pending;
+        for (auto* r : Of<TVfhElvostRemoteControl>(C, [&](auto* r) { return r->Device == P; })) pending.Add(r);
+        for (std::uint32_t k = 1; k <= RadioSlots.Count; ++k) {
+            const auto type = std::uint16_t(R.Get(RadioSlots.Field(k, RadioSlot::Type)));
+            if (!Used(k) || !TVfhElvostRemoteControl::IsRemoteControlType(type)) continue;
+            const std::uint32_t entry = R.Get(RadioSlots.Field(k, RadioSlot::RemoteId)) + 1;
+            if (entry > KeyFobs.Count) {
+                Skipped("key fob " + std::to_string(entry) + " of slot " + std::to_string(k) +
+                        " has no entry in the button table; not read");
+                continue;
+            }
+            const std::string serial = RadioSerial(k);
+            auto* fob = static_cast<TVfhElvostRemoteControl*>(pending.ExtractBySerial(serial));
+            if (!fob) {
+                fob = TVfhElvostExpansion::Create<TVfhElvostRemoteControl>(C, P, type, std::int32_t(entry));
+                fob->Serial = serial;
+            }
+            fob->Id = std::int32_t(entry);
+            TVfhCaDeviceItemsGrowArray keys;
+            for (auto* key : Of<TVfhElvostRemoteControlKey>(C, [&](auto* key) { return key->Device == fob; }))
+                keys.Add(key);
+            for (std::uint32_t b = 1; b <= 4; ++b) {
+                auto* key = static_cast<TVfhElvostRemoteControlKey*>(keys.ExtractById(std::int32_t(b)));
+                if (!key) continue;
+                key->SetAction(C, KeyActionFromCode(std::uint8_t(R.Get(KeyFobs.Field(entry, KeyAction(b))))));
+                key->ActionSource = nullptr;
+                if (VfhIsOutputAction(key->Action)) {
+                    const auto it = outputs.find(std::int32_t(R.Get(KeyFobs.Field(entry, KeyTarget(b)))) + 1);
+                    if (it != outputs.end()) key->ActionSource = it->second;
+                }
+                C->UpdateInstance(key);
+            }
+            C->UpdateInstance(fob);
+        }
+        pending.DeleteRemaining(*C);
+    }
+
+    void ReadPanel()
+    {
+        namespace H = HeaderField;
+        P->Account = std::uint16_t(R.Get(H::Account));
+        P->ButtonPanicEnabled = R.Test(H::ButtonPanicEnabled);
+        P->ButtonFireEnabled = R.Test(H::ButtonFireEnabled);
+        P->SystemEventCounterEnabled = R.Test(H::SystemEventCounterEnabled);
+        P->RestoreEventsOnAlarmCancelEnabled = R.Test(H::RestoreEventsOnAlarmCancelEnabled);
+        P->ArmConfirmationType = std::uint8_t(R.Get(H::ArmConfirmationType));
+        P->NearAlarmEventEnabled = R.Test(H::NearAlarmEventEnabled);
+        P->BellControl = R.Test(H::BellControl);
+        P->AllowUserCodeChange = R.Test(H::AllowUserCodeChange);
+        P->InputTerminalResistanceType = std::uint8_t(R.Get(H::InputTerminalResistanceType));
+        P->InputSensivity = std::uint8_t(R.Get(H::InputSensivity));
+        P->FullExitTimeout = R.Test(H::FullExitTimeout);
+        P->TestAlarmConfirmationType = std::uint8_t(R.Get(H::TestAlarmConfirmationType));
+        P->CardReaderEnabled = R.Test(H::CardReaderEnabled);
+        P->RearmAfterRemoteControlDisarm = R.Test(H::RearmAfterRemoteControlDisarm);
+        P->EventOverflowCounter = std::int32_t(R.Get(H::EventOverflowCounter));
+        P->SystemEventCounterResetTime = MinutesOf(R.Get(H::SystemEventCounterResetTime) * 10);
+        P->TestAlarmTimeout = SecondsOf(R.Get(H::TestAlarmTimeout));
+        P->AlarmEventCounterResetTime = MinutesOf(R.Get(H::AlarmEventCounterResetTime));
+        P->SensorTroublesSendDelay = MinutesOf(R.Get(H::SensorTroublesSendDelay));
+        C->UpdateInstance(P);
+    }
+
+    static std::uint8_t Protocol(bool one, bool two) { return two ? 2 : one ? 1 : 0; }
+
+    void ReadChannels()
+    {
+        using namespace Channel;
+        namespace E = EthernetBlock;
+        const std::uint32_t base = Ethernet.Offset;
+        if (TVfhElvostEthernet* e = P->Ethernet) {
+            e->Enabled = R.Test(EthernetEnabled);
+            e->IpAddress = std::int32_t(R.Get(E::IpAddress.At(base)));
+            e->SubnetMask = std::int32_t(R.Get(E::SubnetMask.At(base)));
+            e->Gateway1 = std::int32_t(R.Get(E::Gateway1.At(base)));
+            e->Gateway2 = std::int32_t(R.Get(E::Gateway2.At(base)));
+            e->DNServer = std::int32_t(R.Get(E::DNServer.At(base)));
+            e->ServerAddress1 = std::int32_t(R.Get(E::ServerAddress1.At(base)));
+            e->ServerAddress2 = std::int32_t(R.Get(E::ServerAddress2.At(base)));
+            e->Port = std::uint16_t(R.Get(E::Port.At(base)));
+            e->ServerPort = std::uint16_t(R.Get(E::ServerPort.At(base)));
+            e->TestPeriod = SecondsOf(R.Get(E::TestPeriod.At(base)));
+            e->WaitTimeout = SecondsOf(R.Get(E::WaitTimeout.At(base)));
+            e->ServerName1 = R.GetText(E::ServerName1.At(base));
+            e->ServerName2 = R.GetText(E::ServerName2.At(base));
+            C->UpdateInstance(e);
+        }
+        if (TVfhElvostGprs* g = P->Gprs) {
+            g->Enabled = R.Test(GprsEnabled);
+            g->AccessPoint = R.GetText(Gprs::AccessPoint);
+            g->Login = R.GetText(Gprs::Login);
+            g->Password = R.GetText(Gprs::Password);
+            g->Port = std::uint16_t(R.Get(Gprs::Port));
+            g->ServerPort = std::uint16_t(R.Get(Gprs::ServerPort));
+            g->TestPeriod = SecondsOf(R.Get(Gprs::TestPeriod));
+            g->WaitTimeout = SecondsOf(R.Get(Gprs::WaitTimeout));
+            g->ServerAddress1 = std::int32_t(R.Get(Gprs::ServerAddress1));
+            g->ServerAddress2 = std::int32_t(R.Get(Gprs::ServerAddress2));
+            g->ServerName1 = R.GetText(Gprs::ServerName1);
+            g->ServerName2 = R.GetText(Gprs::ServerName2);
+            C->UpdateInstance(g);
+        }
+        if (TVfhElvostGsm* g = P->Gsm) {
+            g->AlarmEventFinishedBySms = R.Test(FinishedBySms(Alarm));
+            g->AlarmProtocol = Protocol(R.Test(GsmProtocol1(Alarm)), R.Test(GsmProtocol2(Alarm)));
+            g->AlarmEventStartedWithSms = R.Test(StartedWithSms);
+            g->NonAlarmEventFinishedBySms = R.Test(FinishedBySms(NonAlarm));
+            g->NonAlarmProtocol = Protocol(R.Test(GsmProtocol1(NonAlarm)), R.Test(GsmProtocol2(NonAlarm)));
+            g->GsmPriorDialup = R.Test(GsmPriorDialup);
+            g->SystemEventsByGsmOnly = R.Test(SystemEventsByGsmOnly);
+            g->Enabled = R.Test(GsmEnabled);
+            g->TestPeriod = MinutesOf(R.Get(GsmTestPeriodHours) * 60 + R.Get(GsmTestPeriodMinutes));
+            C->UpdateInstance(g);
+        }
+        if (TVfhElvostLine* l = P->Line) {
+            l->Enabled = R.Test(LineEnabled);
+            l->DialType = R.Test(LinePulseDial) ? 1 : 0;
+            l->LineControl = R.Test(LineControl);
+            l->AlarmProtocol = Protocol(R.Test(LineProtocol1(Alarm)), R.Test(LineProtocol2(Alarm)));
+            l->NonAlarmProtocol = Protocol(R.Test(LineProtocol1(NonAlarm)), R.Test(LineProtocol2(NonAlarm)));
+            l->SendGid = R.Test(LineSendGid);
+            l->TestPeriod = MinutesOf(R.Get(ElvostHeader::LineTestPeriodHours) * 60 +
+                                      R.Get(ElvostHeader::LineTestPeriodMinutes));
+            C->UpdateInstance(l);
+        }
+    }
+};
+
+} // namespace
+
+void TVfhCaElvostIOMemoryMapGenerator::Generate(TVfcStorageAbstractClient* client, TVfhElvost* panel,
+                                                std::span<std::uint8_t> image)
+{
+    ELVOST_CHECK(client && panel && image.size() == ImageSize);
+    // A model with open validation errors is never turned into an image.
+    ELVOST_CHECK(client->State() != TVfcStorageAbstractClient::vfcClientPendingInvalid);
+    TGenerator(client, panel, image).Run();
+}
+
+void TVfhCaElvostIOMemoryMapParser::Parse(TVfcStorageAbstractClient* client, TVfhElvost* panel,
+                                          std::span<const std::uint8_t> image)
+{
+    ELVOST_CHECK(client && panel);
+    if (image.size() != ImageSize) {
+        LogMessage(2, std::string(LogName) + " of " + std::to_string(image.size()) + " bytes refused; " +
+                          std::to_string(ImageSize) + " expected");
+        throw Exception("Невозможно выполнить команду");
+    }
+    TParser(client, panel, image).Run();
+}
+
+TVfhCaElvostIOJobSetSettings* TVfhCaElvostIOJobSetSettings::Create(TVfhCaDeviceIOController* controller)
+{
+    return CreateJob<TVfhCaElvostIOJobSetSettings>(controller);
+}
+
+void RegisterElvostIO()
+{
+    VfhRegisterMemoryMapResource(VfhElvostImage::ResourceName, &VfhElvostImage::BuildFactoryImage);
+}
+
+} // namespace Vek

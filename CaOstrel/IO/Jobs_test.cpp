@@ -1,0 +1,364 @@
+// The GPRS and Ethernet receivers' jobs against a simulated receiver on a
+// pseudo-terminal: the settings read and write, the connection, the log,
+// the removal of an account and the transit commands.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "Application/IO.h"
+#include "CaCarvex/IO.h"
+#include "CaDunmar/IO/Jobs.h"
+#include "Native/Ostrel/Application/OstrelFixture.h"
+#include "Testing/ReceiverJobsFixture.h"
+
+namespace Vek::Testing {
+namespace {
+
+using TBytes = TSimulatedCarvex::TBytes;
+using TAccount = TSimulatedCarvex::TAccount;
+constexpr TSimulatedCarvex::TSerial NoSerial{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+constexpr TSimulatedCarvex::TSerial PanelSerial{1, 2, 3, 4, 5, 6};
+
+TAccount Record(std::uint16_t number, const TSimulatedCarvex::TSerial& serial)
+{
+    return TSimulatedCarvex::Account(number, serial);
+}
+
+// Descriptors of the initial settings: tag, length, value.
+TBytes Descriptor(std::uint8_t tag, TBytes value)
+{
+    TBytes out{tag, std::uint8_t(value.size())};
+    out.insert(out.end(), value.begin(), value.end());
+    return out;
+}
+TBytes Join(std::initializer_list<TBytes> parts)
+{
+    TBytes out;
+    for (const TBytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+TBytes Text(const std::string& s) { return TBytes(s.begin(), s.end()); }
+
+template <std::uint16_t Type>
+class ReceiverJobs : public TReceiverJobs<TOstrelModel, Type> {
+public:
+    TVfhCaOstrelIOJobConnection* Connected()
+    {
+        return this->ConnectedBy(
+            [&] { return TVfhCaOstrelIOJobConnection::CreateSerial(this->Controller.get(), this->Line->PortNumber()); });
+    }
+    template <class T>
+    std::int32_t Run()
+    {
+        auto* job = this->Job([&] { return T::Create(this->Controller.get()); });
+        return this->End(job);
+    }
+    // Requests of the receiver that set something.
+    std::vector<TBytes> Sets() const
+    {
+        std::vector<TBytes> out;
+        for (const TBytes& r : this->Line->Device.Requests())
+            if (r[0] == 0xB5 || (r[0] == 0x91 && r.size() > 3 && (r[3] == 0x36 || r[3] == 0x2D))) out.push_back(r);
+        return out;
+    }
+};
+
+using OstrelJobs = ReceiverJobs<VfhOstrelTypeId>;
+using DunmarJobs = ReceiverJobs<VfhDunmarTypeId>;
+
+TEST_F(OstrelJobs, AReadKeepsTheAccountsItFindsByNumberAndSerialText)
+{
+    auto* kept = NewAccount(1, "01:02:03:04:05:06");
+    auto* gone = NewAccount(3, "0A:0B:0C:0D:0E:0F");
+    auto* lower = NewAccount(4, "0a:0b:0c:0d:0e:0f");
+    Line->Receiver.SetAccountRecords({Record(1, PanelSerial), Record(2, NoSerial),
+                                      Record(4, {0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F})});
+    Connected();
+    ASSERT_EQ(Run<TVfhCaOstrelIOJobGetSettings>(), vfhTaskSucceeded);
+
+    const auto accounts = Accounts();
+    ASSERT_EQ(accounts.size(), 3u);
+    EXPECT_EQ(accounts[0], kept);
+    EXPECT_EQ(accounts[1]->Account, 2);
+    EXPECT_EQ(accounts[1]->SerialText, "FF:FF:FF:FF:FF:FF");
+    // The match is textual: the lower-case spelling is replaced.
+    EXPECT_EQ(accounts[2]->SerialText, "0A:0B:0C:0D:0E:0F");
+    for (auto* a : accounts) {
+        EXPECT_NE(a, gone);
+        EXPECT_NE(a, lower);
+    }
+}
+
+TEST_F(OstrelJobs, AReadTakesTheBridgeAndTheNetworkSettings)
+{
+    Line->Receiver.SetBridgeAccount(0x0ABC);
+    Line->Receiver.SetBridgeSettings({1, 1, 2, 2, 3, 0x00, 0x96, 0x00, 3, 1, 45, 5, 1, 0x1F, 6, 1, 30});
+    const std::string point = EncodeCodePageText(VfhReceiverCodePage, "точка.ru");
+    struct TCase {
+        TBytes Descriptors;
+        std::uint16_t Prefix;
+        bool UsePrefix;
+        std::int32_t PortOutgoing;
+    };
+    const TCase cases[] = {
+        // Prefix 0xFFFF is none; the pair's outgoing port without a server port.
+        {Join({Descriptor(16, {0x31, 0x75, 0x32, 0x75}), Descriptor(27, {0xFF, 0xFF}),
+               Descriptor(23, Text(point)), Descriptor(25, Text("user")), Descriptor(24, Text("pass"))}),
+         0, false, 30002},
+        // Prefix 0 is a prefix; the server port wins when it is there.
+        {Join({Descriptor(16, {0x31, 0x75, 0x32, 0x75}), Descriptor(26, {0x39, 0x30}), Descriptor(27, {0, 0})}), 0,
+         true, 12345},
+        {Join({Descriptor(27, {0x34, 0x12})}), 0x1234, true, 30001},
+    };
+    Connected();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Prefix);
+        InTransaction([&] {
+            Receiver->UseAccountPrefix = !c.UsePrefix;
+            Receiver->Ethernet->PortOutgoing = 30001;
+        });
+        Line->Receiver.SetReceiverSettings(c.Descriptors);
+        ASSERT_EQ(Run<TVfhCaOstrelIOJobGetSettings>(), vfhTaskSucceeded);
+        EXPECT_EQ(Receiver->AccountPrefix, c.Prefix);
+        EXPECT_EQ(Receiver->UseAccountPrefix, c.UsePrefix);
+        EXPECT_EQ(Receiver->Ethernet->PortOutgoing, c.PortOutgoing);
+    }
+    EXPECT_EQ(Receiver->Ethernet->AccessPoint, "точка.ru");
+    EXPECT_EQ(Receiver->Ethernet->AccessPointLogin, "user");
+    EXPECT_EQ(Receiver->Ethernet->AccessPointPassword, "pass");
+    EXPECT_EQ(Receiver->Ethernet->PortIncomming, 30002 - 1);
+    EXPECT_EQ(Receiver->RS232->Account, 0x0ABC);
+    EXPECT_EQ(Receiver->RS232->BaudRate, 0x9600);
+    EXPECT_EQ(Receiver->RS232->HeartBeatPeriod, VfhReceiverSeconds(45));
+    EXPECT_EQ(Receiver->SoftwareCommunicationTimeout, VfhReceiverSeconds(30));
+    EXPECT_FALSE(Receiver->UseZeroTerminatedMessages) << "options 0x1F lack 0x20";
+}
+
+TEST_F(DunmarJobs, AnUnsetServerAndAccessPointLeaveTheirUseOff)
+{
+    Connected();
+    InTransaction([&] {
+        Dunmar()->UseEthernetServer = true;
+        Dunmar()->UseGprsReceiver = true;
+    });
+    Line->Receiver.SetReceiverSettings(Join({Descriptor(14, {0, 0, 0, 0}), Descriptor(23, {})}));
+    ASSERT_EQ(Run<TVfhCaDunmarIOJobGetSettings>(), vfhTaskSucceeded);
+    EXPECT_FALSE(Dunmar()->UseEthernetServer);
+    EXPECT_FALSE(Dunmar()->UseGprsReceiver);
+
+    Line->Receiver.SetReceiverSettings(Join({Descriptor(14, {10, 0, 0, 7}), Descriptor(26, {0x39, 0x30}),
+                                            Descriptor(23, Text("apn")), Descriptor(25, Text("u"))}));
+    ASSERT_EQ(Run<TVfhCaDunmarIOJobGetSettings>(), vfhTaskSucceeded);
+    EXPECT_TRUE(Dunmar()->UseEthernetServer);
+    EXPECT_EQ(Dunmar()->EthernetServer, VfhIPv4(10, 0, 0, 7));
+    EXPECT_EQ(Dunmar()->EthernetServerPort, 12345);
+    EXPECT_TRUE(Dunmar()->UseGprsReceiver);
+    EXPECT_EQ(Dunmar()->GprsReceiverAccessPoint, "apn");
+    EXPECT_EQ(Dunmar()->GprsReceiverAccessPointLogin, "u");
+}
+
+TEST_F(OstrelJobs, AReceiverFallingSilentMidReadLeavesTheStore)
+{
+    auto* kept = NewAccount(7, "01:02:03:04:05:06");
+    Line->Receiver.SetAccountRecords({Record(1, NoSerial), Record(2, NoSerial), Record(3, NoSerial)});
+    Line->Receiver.AccountsPerReply = 1;
+    Connected();
+    Line->BytesPerSecond = 500;
+    auto* job = Job([&] { return TVfhCaOstrelIOJobGetSettings::Create(Controller.get()); });
+    ASSERT_TRUE(Pump.PumpUntil([&] { return Line->Specific(0x38).size() >= 1; }));
+    Line->Receiver.Mode = TSimulatedGildoran::Fault::Silent;
+    Line->BytesPerSecond = 0;
+    EXPECT_EQ(End(job), vfhTaskFailed);
+    EXPECT_EQ(Accounts(), std::vector<TVfhOstrelAccount*>{kept});
+}
+
+TEST_F(OstrelJobs, AWriteSendsOnlyWhatDiffersAndOnlyInSetupMode)
+{
+    // The receiver as the model has it: nothing to send, setup mode or not.
+    Line->Receiver.SetBridgeSettings({1, 1, 2, 2, 3, 0x00, 0xC2, 0x01, 3, 1, 0, 5, 1, 0x20, 6, 1, 60});
+    Line->Receiver.SetBridgeAccount(0);
+    Line->Receiver.SetReceiverSettings(Join({Descriptor(27, {0xFF, 0xFF}), Descriptor(23, {})}));
+    Connected();
+    ASSERT_EQ(Run<TVfhCaOstrelIOJobSetSettings>(), vfhTaskSucceeded);
+    EXPECT_TRUE(Sets().empty());
+
+    // A difference outside setup mode is refused, nothing set.
+    InTransaction([&] {
+        Receiver->Ethernet->AccessPoint = "internet";
+        Receiver->RS232->BaudRate = 9600;
+    });
+    auto* refused = Job([&] { return TVfhCaOstrelIOJobSetSettings::Create(Controller.get()); });
+    EXPECT_EQ(End(refused), vfhTaskFailed);
+    EXPECT_TRUE(Logged(refused, "Device must be in setup mode"));
+    EXPECT_TRUE(Sets().empty());
+
+    // In setup mode both go, the bridge always as protocol 2.
+    Line->Receiver.SetupMode = true;
+    ASSERT_EQ(Run<TVfhCaOstrelIOJobSetSettings>(), vfhTaskSucceeded);
+    const TBytes bridge = Line->Receiver.BridgeSettings();
+    EXPECT_EQ(bridge, (TBytes{1, 1, 2, 2, 3, 0x80, 0x25, 0x00, 3, 1, 0, 5, 1, 0x20, 6, 1, 60}));
+    const TBytes settings = Line->Receiver.ReceiverSettings();
+    EXPECT_NE(std::search(settings.begin(), settings.end(), std::begin("internet"), std::end("internet") - 1),
+              settings.end());
+}
+
+TEST_F(OstrelJobs, AWriteRefusesAPeriodItsByteCannotHold)
+{
+    Connected();
+    InTransaction([&] { Receiver->RS232->HeartBeatPeriod = VfhReceiverSeconds(256); });
+    EXPECT_THROW(TVfhCaOstrelIOJobSetSettings::Create(Controller.get()), EVfhCarvexSettings);
+    EXPECT_TRUE(Sets().empty());
+}
+
+TEST_F(DunmarJobs, TheEthernetReceiverSendsItsIncomingPortTwiceAndNoOutgoingPort)
+{
+    Line->Receiver.SetupMode = true;
+    Line->Receiver.SetReceiverSettings(Join({Descriptor(14, {0, 0, 0, 0}), Descriptor(16, {0x31, 0x75, 0x31, 0x75}),
+                                            Descriptor(26, {0, 0}), Descriptor(27, {0xFF, 0xFF})}));
+    InTransaction([&] {
+        Receiver->Ethernet->PortIncomming = 30500;
+        Receiver->Ethernet->PortOutgoing = 40000;
+        Dunmar()->UseEthernetServer = true;
+        Dunmar()->EthernetServer = VfhIPv4(10, 1, 2, 3);
+        Dunmar()->EthernetServerPort = 30100;
+    });
+    Connected();
+    ASSERT_EQ(Run<TVfhCaDunmarIOJobSetSettings>(), vfhTaskSucceeded);
+    std::vector<TBytes> writes;
+    for (const TBytes& r : Line->Device.Requests())
+        if (r[0] == 0xB5) writes.push_back(r);
+    ASSERT_EQ(writes.size(), 1u);
+    const TBytes& w = writes[0];
+    auto has = [&](const TBytes& d) { return std::search(w.begin(), w.end(), d.begin(), d.end()) != w.end(); };
+    const std::uint8_t lo = 30500 & 0xFF, hi = 30500 >> 8;
+    EXPECT_TRUE(has(Descriptor(16, {lo, hi, lo, hi})));
+    EXPECT_TRUE(has(Descriptor(14, {10, 1, 2, 3})));
+    EXPECT_TRUE(has(Descriptor(26, {30100 & 0xFF, 30100 >> 8})));
+    EXPECT_FALSE(has(TBytes{0x40, 0x9C})) << "PortOutgoing 40000 is never sent";
+}
+
+TEST_F(OstrelJobs, TheConnectionChecksTheTypeOnceThenEveryFiveSeconds)
+{
+    auto* connection = Connected();
+    auto types = [&] {
+        std::size_t n = 0;
+        for (const TBytes& r : Line->Device.Requests()) n += r[0] == 0x02 ? 1 : 0;
+        return n;
+    };
+    Pump.PumpUntil([] { return false; }, 3s);
+    EXPECT_EQ(types(), 2u) << "the check and the loop's first query";
+    ASSERT_TRUE(Pump.PumpUntil([&] { return types() == 3; }, 4s));
+    EXPECT_EQ(Note(connection, vfhNotifyFinished), nullptr);
+}
+
+TEST_F(OstrelJobs, AnotherTypeEndsTheConnectionAtOnce)
+{
+    Line->Receiver.Type = VfhDunmarTypeId;
+    const auto started = std::chrono::steady_clock::now();
+    auto* connection =
+        Job([&] { return TVfhCaOstrelIOJobConnection::CreateSerial(Controller.get(), Line->PortNumber()); });
+    EXPECT_EQ(End(connection, 4s), vfhTaskFailed);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
+    EXPECT_EQ(Note(connection, vfhNotifyConnected), nullptr);
+}
+
+TEST_F(OstrelJobs, TheLogIsReadEverySecondFromWhereItStopped)
+{
+    auto record = &TSimulatedCarvex::LogRecord;
+    for (std::uint8_t i = 0; i < 3; ++i) Line->Receiver.AddLogRecord(record(std::uint8_t(100 + i)));
+    Line->Receiver.SetStateReport({15, 3, 0, 0, 0});
+    Connected();
+    auto events = [&] { return Model.Client.GetInstances(TVfhEvent::StaticClassInfo()).size(); };
+    auto* log = Job([&] { return TVfhCaDeviceIOControllerJobGetLog::Create<TVfhCaOstrelIOJobGetLog>(Controller.get(), 0); });
+    ASSERT_TRUE(Pump.PumpUntil([&] { return events() == 3; }));
+    Line->Receiver.AddLogRecord(record(103));
+    Line->Receiver.SetStateReport({15, 4, 0, 0, 0});
+    ASSERT_TRUE(Pump.PumpUntil([&] { return events() == 4; }, 5s));
+    std::vector<std::uint32_t> starts;
+    for (const TBytes& r : Line->Device.Requests())
+        if (r[0] == 0xDB) starts.push_back(r[1]);
+    ASSERT_GE(starts.size(), 3u);
+    EXPECT_EQ(starts.front(), 0u);
+    EXPECT_EQ(starts.back(), 3u) << "the next pass resumes at the kept position";
+    log->Free();
+    EXPECT_EQ(LogPositions[log], 4u);
+}
+
+TEST_F(OstrelJobs, ARemovalDeletesTheSerialAndTheAccountOnlyOnceAcknowledged)
+{
+    Line->Receiver.SetAccountRecords({Record(1, PanelSerial), Record(2, NoSerial)});
+    auto* account = NewAccount(1, "01:02:03:04:05:06");
+    auto* other = NewAccount(2);
+    Connected();
+
+    Line->Receiver.SerialDeleteRefusal = 5;
+    auto* refused = Job([&] { return TVfhCaOstrelIOJobAccountRemove::Create(Controller.get(), account); });
+    EXPECT_EQ(End(refused), vfhTaskFailed);
+    EXPECT_EQ(Accounts().size(), 2u);
+
+    Line->Receiver.SerialDeleteRefusal = 0;
+    auto* removal = Job([&] { return TVfhCaOstrelIOJobAccountRemove::Create(Controller.get(), account); });
+    EXPECT_EQ(End(removal), vfhTaskSucceeded);
+    EXPECT_EQ(Accounts(), std::vector<TVfhOstrelAccount*>{other});
+    const auto deletes = Line->Specific(0x40);
+    ASSERT_EQ(deletes.size(), 2u);
+    EXPECT_EQ(TBytes(deletes.back().begin() + 6, deletes.back().end()), (TBytes{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Line->Receiver.AccountNumbers(), std::vector<std::uint16_t>{2});
+}
+
+TEST_F(OstrelJobs, AnAccountWhoseSerialFailsItsValidationBuildsNoJob)
+{
+    Connected();
+    auto* twin = NewAccount(1, "01:02:03:04:05:06");
+    NewAccount(2, "01:02:03:04:05:06");
+    auto* malformed = NewAccount(3, "01:02:03:04:05:0G");
+    auto* empty = NewAccount(4, "");
+    const struct {
+        TVfhOstrelAccount* Account;
+        const char* Message;
+    } cases[] = {{twin, "Значение серийного номера должно быть уникальным"},
+                 {malformed, "Неправильное значение серийного номера"},
+                 {empty, "Неправильное значение серийного номера"}};
+    for (const auto& c : cases) {
+        try {
+            TVfhCaOstrelIOJobAccountRemove::Create(Controller.get(), c.Account);
+            ADD_FAILURE() << "built";
+        } catch (const Exception& e) {
+            EXPECT_STREQ(e.what(), c.Message);
+        }
+    }
+    Pump.PumpUntil([] { return false; }, 200ms);
+    EXPECT_TRUE(Line->Specific(0x40).empty());
+}
+
+TEST_F(OstrelJobs, TransitCommandsGoBySerialAndAreTakenWhileAReadHoldsTheDevice)
+{
+    Line->Receiver.SetRemote(85, TBytes(PanelSerial.begin(), PanelSerial.end()), TBytes(64, 0));
+    std::vector<TAccount> many;
+    for (std::uint16_t n = 1; n <= 20; ++n) many.push_back(Record(n, NoSerial));
+    Line->Receiver.SetAccountRecords(many);
+    Line->Receiver.AccountsPerReply = 1;
+    Connected();
+
+    // The transit jobs hold no lock of their own: started while the read
+    // holds the device, each request goes out as soon as the line is free.
+    auto* read = Job([&] { return TVfhCaOstrelIOJobGetSettings::Create(Controller.get()); });
+    ASSERT_TRUE(Pump.PumpUntil([&] { return Line->Specific(0x38).size() >= 2; }));
+    auto* arm = Job([&] { return TVfhCaOstrelIOJobTransitArm::Create(Controller.get(), 7, PanelSerial); });
+    auto* state = Job([&] { return TVfhCaOstrelIOJobTransitStateGet::Create(Controller.get(), PanelSerial); });
+    EXPECT_EQ(End(arm), vfhTaskSucceeded);
+    EXPECT_EQ(End(state), vfhTaskSucceeded);
+    EXPECT_EQ(End(read), vfhTaskSucceeded);
+    EXPECT_EQ(Accounts().size(), 20u);
+
+    EXPECT_EQ(Line->Receiver.RemoteCommands(), (std::vector<TBytes>{{12, 7}, {11}}));
+    std::vector<TBytes> transits;
+    for (const TBytes& r : Line->Device.Requests())
+        if (r[0] == 0x95) transits.push_back(TBytes(r.begin(), r.begin() + 8));
+    ASSERT_EQ(transits.size(), 2u);
+    EXPECT_EQ(transits[0], (TBytes{0x95, 1, 2, 3, 4, 5, 6, 12}));
+    EXPECT_EQ(transits[1], (TBytes{0x95, 1, 2, 3, 4, 5, 6, 11}));
+}
+
+} // namespace
+} // namespace Vek::Testing

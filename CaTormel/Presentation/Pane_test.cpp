@@ -1,0 +1,53 @@
+// The Tormel module's pane: one node, no form and no list; its model lives in
+// the pane's store; the connect action offers both channels.
+#include "CaTormel/Presentation/Pane.h"
+
+#include <gtest/gtest.h>
+
+#include "Frameworks/PresentationServer/Forms.h"
+#include "Frameworks/PresentationServer/UnitLists.h"
+#include "Native/Conventional/Presentation/So/ServerFixture_test.h"
+#include "Native/Conventional/Presentation/So/Trees.h"
+#include "Native/Tormel/Application/Tormel.h"
+#include "Presentation/So/Actions.h"
+
+namespace Vek::Testing {
+namespace {
+
+class TormelPane : public ServerFixture {
+protected:
+    static void SetUpTestSuite() { RegisterTormel(); }
+    void SetUp() override
+    {
+        Pane = VfcInTransaction(Server, [&] { return TVfhSoDevicePaneFactory::Instance()->CreatePane(770, Root()); });
+    }
+    void TearDown() override { VfcInTransaction(Server, [&] { Pane.reset(); }); }
+
+    std::unique_ptr<TVfhSoCaDevicePane> Pane;
+};
+
+TEST_F(TormelPane, TheOnlyNodeShowsNoFormAndNoList)
+{
+    ASSERT_EQ(&Pane->GetClassInfo(), &TVfhSoCaTormelPane::StaticClassInfo());
+    TVfhNativeSoTreePane* tree = Pane->FolderTree();
+    for (std::uint8_t kind = 1; kind < VfhNativeSoTreeKindCount; ++kind)
+        EXPECT_EQ(tree->FindKind(kind) != nullptr, kind == 16) << int(kind);
+    EXPECT_EQ(tree->GetSelectedKind(), 16);
+    EXPECT_EQ(static_cast<TVfpTreeNode*>(tree->FindKind(16)->Model())->Caption, "Коммуникация (связь с пультом)");
+    EXPECT_TRUE(Pane->UnitList()->GetHidden());
+    EXPECT_EQ(Pane->UnitList()->InstanceFactory(), nullptr);
+    EXPECT_EQ(Pane->GetFormManager()->Forms().size(), 0u);
+    // The model is in the store all the same, with its two profiles.
+    auto* module = static_cast<TVfhTormel*>(Pane->Device());
+    EXPECT_EQ(module->TypeId, 770);
+    EXPECT_EQ(Pane->Client().GetInstances(TVfhTormelWifi::StaticClassInfo()).size(), 2u);
+    // Serial line and UDP; no read or write of settings.
+    EXPECT_NE(Pane->ConnectAction()->IpAddressControl(), nullptr);
+    EXPECT_EQ(Pane->ReadAction(), nullptr);
+    EXPECT_EQ(Pane->WriteAction(), nullptr);
+    EXPECT_NE(Pane->EventsLogAction(), nullptr);
+    EXPECT_NE(Pane->FirmwareAction(), nullptr);
+}
+
+} // namespace
+} // namespace Vek::Testing

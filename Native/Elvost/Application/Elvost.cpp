@@ -1,0 +1,1326 @@
+#include "Native/Elvost/Application/Elvost.h"
+
+#include <algorithm>
+#include <limits>
+#include <mutex>
+
+#include "Application/Registration.h"
+#include "Native/Conventional/Application/PanelsImpl.h"
+
+namespace Vek {
+
+namespace {
+
+using namespace VfhMeta;
+using F = TVfhElvostTraits;
+
+constexpr std::int32_t TopZone = 127;  // 128 is never offered
+
+const char* const ServerNameMask = "[\\w\\d\\.-]{1,32}";
+
+TVfcEditor* IpEditor() { return new TVfcEditorIPAddress(); }
+TVfcEditor* PortEditor() { return TVfcEditorIntegerLine::CreateRange(0, 65535); }
+
+// The port and the two servers of the Ethernet and GPRS channels.
+template <class T>
+void ServerAttributes(TVfcMetadataClass* c)
+{
+    VfcAttribute<&T::Port>(*c, "Port", "Порт", {.Editor = PortEditor()});
+    VfcAttribute<&T::ServerAddress1>(*c, "ServerAddress1", "Сервер 1: адрес", {.Editor = IpEditor()});
+    VfcAttribute<&T::ServerAddress2>(*c, "ServerAddress2", "Сервер 2: адрес", {.Editor = IpEditor()});
+    VfcAttribute<&T::ServerName1>(*c, "ServerName1", "Сервер 1: доменное имя",
+                                  {.Editor = new TVfcEditorStringMasked(ServerNameMask)});
+    VfcAttribute<&T::ServerName2>(*c, "ServerName2", "Сервер 2: доменное имя",
+                                  {.Editor = new TVfcEditorStringMasked(ServerNameMask)});
+    VfcAttribute<&T::ServerPort>(*c, "ServerPort", "Порт сервера", {.Editor = PortEditor()});
+}
+
+// The zone range of wired-zone module n.
+std::int32_t WiredFirst(std::int32_t n) { return 8 * n + 1; }
+std::int32_t WiredLast(std::int32_t n) { return 8 * n + 8; }
+// The wired-zone module whose block holds the zone number (division towards zero).
+std::int32_t WiredModuleOf(std::int32_t zone) { return (zone - 9) / 8 + 1; }
+
+std::vector<TVfhElvostExpansion*> ModulesOf(TVfcStorageAbstractClient* client, TVfhElvost* panel,
+                                            std::uint16_t typeId)
+{
+    return VfhSelect<TVfhElvostExpansion>(
+        client, [&](TVfhElvostExpansion* m) { return m->Device == panel && m->TypeId == typeId; });
+}
+
+std::vector<TVfhElvostExpansionIstrin*> ExpandersOf(TVfcStorageAbstractClient* client, TVfhElvost* panel)
+{
+    return VfhSelect<TVfhElvostExpansionIstrin>(client,
+                                                 [&](TVfhElvostExpansionIstrin* m) { return m->Device == panel; });
+}
+
+TVfhElvost* PanelOfDevice(TVfhNativeDevice* device)
+{
+    if (!device) return nullptr;
+    if (device->InheritsFrom(TVfhElvost::StaticClassInfo())) return static_cast<TVfhElvost*>(device);
+    if (device->InheritsFrom(TVfhElvostExpansion::StaticClassInfo()))
+        return static_cast<TVfhElvostExpansion*>(device)->Device;
+    return nullptr;
+}
+
+// The zones of a sensor's panel (its own and its modules'), by number.
+class TVfhEditorElvostSensorZone : public TVfcEditorLookupInstanceMonitored {
+public:
+    TVfhEditorElvostSensorZone(TObject* client, TObject* instance)
+        : TVfcEditorLookupInstanceMonitored(client, &TVfhElvostZone::StaticClassInfo(), std::string(), 1, instance)
+    {
+    }
+    void GetItemText(TObject* instance, std::string& text) override
+    {
+        text = static_cast<TVfhElvostZone*>(instance)->Caption;
+    }
+    std::int32_t GetItemOrder(TObject* instance) override { return static_cast<TVfhElvostZone*>(instance)->Id; }
+    bool AcceptInstance(TObject* instance) override
+    {
+        auto* sensor = static_cast<TVfhElvostSensor*>(Instance());
+        return sensor && static_cast<TVfhElvostZone*>(instance)->GetManagedBy() == sensor->Device;
+    }
+};
+
+// The outputs of a key fob's panel, offered while the button drives an output.
+class TVfhEditorNativeDeviceRemoteControlKeyActionSource : public TVfcEditorLookupInstanceMonitored {
+public:
+    TVfhEditorNativeDeviceRemoteControlKeyActionSource(TObject* client, TObject* instance)
+        : TVfcEditorLookupInstanceMonitored(client, &TVfhNativeDeviceItem::StaticClassInfo(), SVfhUndefined, 1,
+                                            instance, true)
+    {
+    }
+    std::int32_t GetItemOrder(TObject* instance) override { return static_cast<TVfhNativeDeviceItem*>(instance)->Id; }
+    bool AcceptInstance(TObject* instance) override
+    {
+        auto* key = static_cast<TVfhElvostRemoteControlKey*>(Instance());
+        if (!key || !VfhIsOutputAction(key->Action) || !instance->InheritsFrom(TVfhElvostOutput::StaticClassInfo()))
+            return false;
+        auto* fob = static_cast<TVfhElvostExpansion*>(key->Device);
+        return fob && static_cast<TVfhElvostOutput*>(instance)->GetManagedBy() == fob->Device;
+    }
+    bool CanValidateFor(TObject* instance) override { return instance && instance == Instance(); }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- captions
+
+const std::vector<std::string>& VfhElvostReactionTypeCaptions()
+{
+    static const std::vector<std::string> captions = [] {
+        std::vector<std::string> c = VfhReactionTypeCaptions();
+        c[11] = "Пропуск зоны";
+        c[13] = "Маяк";
+        return c;
+    }();
+    return captions;
+}
+
+const std::vector<std::string>& VfhElvostTroubleTypeCaptions()
+{
+    static const std::vector<std::string> captions{"Вскрытие бокса ППК",
+                                                   "Вскрытие проводного датчика",
+                                                   "Отсутствие сети 220В",
+                                                   "Аккумулятор разряжен",
+                                                   "Неисправность связи",
+                                                   "Отсутствие аккумулятора",
+                                                   "Неисправность периферии",
+                                                   "Неисправность модуля",
+                                                   "Неисправность беспроводного датчика",
+                                                   "Неисправность пожарного шлейфа",
+                                                   "Батарея беспроводного датчика разряжена",
+                                                   "Неисправность сирены",
+                                                   "Занижено питание",
+                                                   "Неисправность канала сопряжения"};
+    return captions;
+}
+
+// ---------------------------------------------------------------- channels
+
+void TVfhElvostObject::InitializeDefaults(TVfcStorageAbstractClient*) {}
+
+void TVfhElvostEthernet::InitializeDefaults(TVfcStorageAbstractClient* client)
+{
+    TVfhElvostObject::InitializeDefaults(client);
+    Enabled = true;
+    TestPeriod = VfhSeconds(10);
+    WaitTimeout = VfhSeconds(10);
+    VfhStore(client, this);
+}
+
+void TVfhElvostEthernet::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhElvostEthernet;
+    VfcAttribute<&T::DNServer>(*c, "DNServer", "DNS сервер", {.Editor = IpEditor()});
+    VfcAttribute<&T::Enabled>(*c, "Enabled", "Включен");
+    VfcAttribute<&T::Gateway1>(*c, "Gateway1", "IP адрес шлюза 1", {.Editor = IpEditor()});
+    VfcAttribute<&T::Gateway2>(*c, "Gateway2", "IP адрес шлюза 2", {.Editor = IpEditor()});
+    VfcAttribute<&T::IpAddress>(*c, "IpAddress", "IP адрес", {.Editor = IpEditor()});
+    ServerAttributes<T>(c);
+    VfcAttribute<&T::SubnetMask>(*c, "SubnetMask", "Маска подсети", {.Editor = IpEditor()});
+    VfcAttribute<&T::TestPeriod>(*c, "TestPeriod", "Тестовый период",
+                                 {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(250))});
+    VfcAttribute<&T::WaitTimeout>(*c, "WaitTimeout", "Ожидание ответа",
+                                  {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(250))});
+}
+
+void TVfhElvostGprs::InitializeDefaults(TVfcStorageAbstractClient* client)
+{
+    TVfhElvostObject::InitializeDefaults(client);
+    Enabled = true;
+    TestPeriod = VfhSeconds(10);
+    WaitTimeout = VfhSeconds(10);
+    VfhStore(client, this);
+}
+
+void TVfhElvostGprs::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhElvostGprs;
+    VfcAttribute<&T::AccessPoint>(*c, "AccessPoint", "Точка доступа");
+    VfcAttribute<&T::Enabled>(*c, "Enabled", "Включен");
+    VfcAttribute<&T::Login>(*c, "Login", "Пользователь");
+    VfcAttribute<&T::Password>(*c, "Password", "Пароль");
+    ServerAttributes<T>(c);
+    VfcAttribute<&T::TestPeriod>(*c, "TestPeriod", "Тестовый период",
+                                 {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(250))});
+    VfcAttribute<&T::WaitTimeout>(*c, "WaitTimeout", "Ожидание ответа",
+                                  {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(30))});
+}
+
+void TVfhElvostGsm::InitializeDefaults(TVfcStorageAbstractClient* client)
+{
+    TVfhElvostObject::InitializeDefaults(client);
+    Enabled = true;
+    VfhStore(client, this);
+}
+
+void TVfhElvostGsm::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhElvostGsm;
+    const std::vector<std::string> protocols{"Не используется", "DataCall", "Bell 110"};
+    VfcAttribute<&T::AlarmEventFinishedBySms>(*c, "AlarmEventFinishedBySms",
+                                              "Завершить передачу тревожных извещений SMS");
+    VfcAttribute<&T::AlarmProtocol>(*c, "AlarmProtocol", "Протокол передачи тревожных извещений",
+                                    {.Captions = protocols});
+    VfcAttribute<&T::AlarmEventStartedWithSms>(*c, "AlarmEventStartedWithSms",
+                                               "Начать передачу тревожных извещений с SMS");
+    VfcAttribute<&T::Enabled>(*c, "Enabled", "Включен");
+    VfcAttribute<&T::GsmPriorDialup>(*c, "GsmPriorDialup", "Использовать PSTN после GSM");
+    VfcAttribute<&T::NonAlarmEventFinishedBySms>(*c, "NonAlarmEventFinishedBySms",
+                                                 "Завершить передачу нетревожных извещений SMS");
+    VfcAttribute<&T::NonAlarmProtocol>(*c, "NonAlarmProtocol", "Протокол передачи нетревожных извещений",
+                                       {.Captions = protocols});
+    VfcAttribute<&T::SystemEventsByGsmOnly>(*c, "SystemEventsByGsmOnly", "Системные события только по GSM");
+    // The panel keeps whole hours in one byte.
+    VfcAttribute<&T::TestPeriod>(*c, "TestPeriod", "Тестовый период",
+                                 {.Editor = VfhDurationEditor(VfhSeconds(0), VfhMinutes(VfhElvostMaxTestPeriodMinutes))});
+}
+
+void TVfhElvostLine::InitializeDefaults(TVfcStorageAbstractClient* client)
+{
+    TVfhElvostObject::InitializeDefaults(client);
+    Enabled = true;
+    VfhStore(client, this);
+}
+
+void TVfhElvostLine::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhElvostLine;
+    const std::vector<std::string> protocols{"Не используется", "Bell 110", "Dtmf"};
+    VfcAttribute<&T::AlarmProtocol>(*c, "AlarmProtocol", "Протокол передачи тревожных извещений",
+                                    {.Captions = protocols});
+    VfcAttribute<&T::DialType>(*c, "DialType", "Тип набора номера", {.Captions = {"Тоновый", "Импульсный"}});
+    VfcAttribute<&T::Enabled>(*c, "Enabled", "Включен");
+    VfcAttribute<&T::LineControl>(*c, "LineControl", "Контроль напряжения линии");
+    VfcAttribute<&T::NonAlarmProtocol>(*c, "NonAlarmProtocol", "Протокол передачи нетревожных извещений",
+                                       {.Captions = protocols});
+    VfcAttribute<&T::SendGid>(*c, "SendGid", "Передача SN");
+    VfcAttribute<&T::TestPeriod>(*c, "TestPeriod", "Тестовый период",
+                                 {.Editor = VfhDurationEditor(VfhSeconds(0), VfhMinutes(VfhElvostMaxTestPeriodMinutes))});
+}
+
+// ---------------------------------------------------------------- panel
+
+TVfhElvost* TVfhElvost::Create(TVfcStorageAbstractClient* client)
+{
+    return VfhStoreWithDefaults<TVfhElvost>(client, client);
+}
+
+void TVfhElvost::InitializeDefaults(TVfcStorageAbstractClient* client)
+{
+    TVfhNativeDevice::InitializeDefaults(client);
+    FullExitTimeout = SystemEventCounterEnabled = ButtonPanicEnabled = ButtonFireEnabled = true;
+    EventOverflowCounter = 6;
+    SensorTroublesSendDelay = VfhMinutes(5);
+    SystemEventCounterResetTime = MakeDuration(3, TVfcDurationUnits::Hours);
+    AlarmEventCounterResetTime = VfhMinutes(5);
+    TestAlarmTimeout = VfhSeconds(30);
+    if (!client) return;
+
+    auto channel = [&]<class T>(T*& field) {
+        if (field) return;
+        field = client->AddInstance(std::make_unique<T>());
+        field->InitializeDefaults(client);
+    };
+    channel(Ethernet);
+    channel(Gsm);
+    channel(Gprs);
+    channel(Line);
+    VfhStore(client, this);
+
+    TVfhElvostOutput::Create(client, this, 1, 4, "Сирена");
+    TVfhElvostOutput::Create(client, this, 2, 9, "LED");
+    TVfhElvostOutput::Create(client, this, 3, 7, "Реле 1");
+    TVfhElvostOutput::Create(client, this, 4, 13, "Реле 2");
+
+    TVfhElvostUser::Create(client, this, F::Admin)->Code = "905162";
+    TVfhElvostUser::Create(client, this, F::Engineer)->Code = "470531";
+    for (auto* user : VfhSelect<TVfhElvostUser>(client, [&](TVfhElvostUser* u) { return u->Device == this; }))
+        client->UpdateInstance(user);
+
+    TVfhElvostGroup* group1 = nullptr;
+    for (std::int32_t id = 1; id <= F::Groups; ++id) {
+        TVfhElvostGroup* group = TVfhElvostGroup::Create(client, this, id);
+        if (id == 1) group1 = group;
+    }
+    for (std::int32_t id = 1; id <= F::PanelZones; ++id) {
+        const std::uint8_t type = id == 1 ? 10 : id == 2 ? VfhZoneTypeCorridor : id == 8 ? 4 : VfhZoneTypeNoDelay;
+        TVfhElvostZone::Create(client, group1, id, type);
+    }
+    TVfhElvostExpansion::Create<TVfhElvostExpansionJorral>(client, this, vfhElvostKeypad, 1);
+}
+
+void TVfhElvost::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhElvost;
+    const std::vector<std::string> confirmation{"После отправки события", "После подтверждения от ПЦО"};
+    VfcAttribute<&T::AlarmEventCounterResetTime>(*c, "AlarmEventCounterResetTime",
+                                                 "Время сброса счётчиков тревожных событий",
+                                                 {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250))});
+    VfcAttribute<&T::AllowUserCodeChange>(*c, "AllowUserCodeChange", "Разрешить пользователю смену кода");
+    VfcAttribute<&T::ArmConfirmationType>(*c, "ArmConfirmationType", "Подтверждение постановки",
+                                          {.Captions = confirmation});
+    VfcAttribute<&T::BellControl>(*c, "BellControl", "Контроль сирены");
+    VfcAttribute<&T::ButtonFireEnabled>(*c, "ButtonFireEnabled", "Кнопка \"Пожар\"");
+    VfcAttribute<&T::ButtonPanicEnabled>(*c, "ButtonPanicEnabled", "Кнопка \"Паника\"");
+    VfcAttribute<&T::CardReaderEnabled>(*c, "CardReaderEnabled", "Считыватель карточек");
+    VfcAttribute<&T::Ethernet>(*c, "Ethernet", "Настройки Ethernet", {.Reference = vfcRefOwned});
+    VfcAttribute<&T::EventOverflowCounter>(*c, "EventOverflowCounter", "Значение счётчика переполнения событий",
+                                           {.Editor = TVfcEditorIntegerLine::CreateRange(0, 99)});
+    VfcAttribute<&T::FullExitTimeout>(*c, "FullExitTimeout", "Полный отсчёт задержки на выход");
+    VfcAttribute<&T::Gprs>(*c, "Gprs", "Настройки GPRS", {.Reference = vfcRefOwned});
+    VfcAttribute<&T::Gsm>(*c, "Gsm", "Настройки GSM", {.Reference = vfcRefOwned});
+    VfcAttribute<&T::InputTerminalResistanceType>(*c, "InputTerminalResistanceType", "Оконечные сопротивления",
+                                                  {.Captions = {"Одно", "Два"}});
+    VfcAttribute<&T::InputSensivity>(*c, "InputSensivity", "Чувствительность шлейфов",
+                                     {.Captions = {"50-70 мс", "190-200 мс"}});
+    VfcAttribute<&T::Line>(*c, "Line", "Настройки телефонной линии", {.Reference = vfcRefOwned});
+    VfcAttribute<&T::NearAlarmEventEnabled>(*c, "NearAlarmEventEnabled", "Предтревога по зоне с задержкой");
+    VfcAttribute<&T::RearmAfterRemoteControlDisarm>(*c, "RearmAfterRemoteControlDisarm",
+                                                    "Перепостановка при удаленном снятии или с ПДУ");
+    VfcAttribute<&T::RestoreEventsOnAlarmCancelEnabled>(*c, "RestoreEventsOnAlarmCancelEnabled",
+                                                        "Отправка восстановлений после отмены тревоги");
+    VfcAttribute<&T::SensorTroublesSendDelay>(*c, "SensorTroublesSendDelay",
+                                              "Время непрохождения тестового периода от беспроводных датчиков",
+                                              {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(10))});
+    VfcAttribute<&T::SystemEventCounterEnabled>(*c, "SystemEventCounterEnabled",
+                                                "Включить счетчик для системных событий");
+    VfcAttribute<&T::SystemEventCounterResetTime>(*c, "SystemEventCounterResetTime",
+                                                  "Время сброса счётчиков системных событий",
+                                                  {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250))});
+    VfcAttribute<&T::TestAlarmConfirmationType>(*c, "TestAlarmConfirmationType", "Подтверждение проверочной тревоги",
+                                                {.Captions = confirmation});
+    VfcAttribute<&T::TestAlarmTimeout>(*c, "TestAlarmTimeout", "Ожидание сработки проверочной тревоги",
+                                       {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(250))});
+}
+
+// ---------------------------------------------------------------- modules
+
+template <class T>
+T* TVfhElvostExpansion::Create(TVfcStorageAbstractClient* client, TVfhElvost* panel, std::uint16_t typeId,
+                               std::int32_t id)
+{
+    VFC_ASSERT(client);
+    T* module = client->AddInstance(std::make_unique<T>(client, panel, typeId, id));
+    module->InitializeDefaults(client);
+    return module;
+}
+template TVfhElvostExpansion* TVfhElvostExpansion::Create(TVfcStorageAbstractClient*, TVfhElvost*, std::uint16_t,
+                                                          std::int32_t);
+template TVfhElvostExpansionJorral* TVfhElvostExpansion::Create(TVfcStorageAbstractClient*, TVfhElvost*,
+                                                                std::uint16_t, std::int32_t);
+template TVfhElvostExpansionIstrin* TVfhElvostExpansion::Create(TVfcStorageAbstractClient*, TVfhElvost*,
+                                                                std::uint16_t, std::int32_t);
+template TVfhElvostSensor* TVfhElvostExpansion::Create(TVfcStorageAbstractClient*, TVfhElvost*, std::uint16_t,
+                                                       std::int32_t);
+template TVfhElvostRemoteControl* TVfhElvostExpansion::Create(TVfcStorageAbstractClient*, TVfhElvost*,
+                                                              std::uint16_t, std::int32_t);
+
+void TVfhElvostExpansion::GetOutputRange(std::uint16_t typeId, std::int32_t id, std::int32_t& first,
+                                         std::int32_t& last)
+{
+    first = last = 0;
+    if (typeId == vfhElvostRelay) {
+        first = 4 * id + 1;
+        last = 4 * id + 4;
+    } else if (typeId == vfhElvostTransistor) {
+        first = 8 * id + 13;
+        last = 8 * id + 20;
+    }
+}
+
+std::int32_t TVfhElvostExpansion::MaxIdOf(std::uint16_t typeId)
+{
+    switch (typeId) {
+    case vfhElvostKeypad: return 16;
+    case vfhElvostRelay:
+    case vfhElvostTransistor:
+    case vfhElvostRadioExpander: return 4;
+    case vfhElvostWiredZones: return 15;
+    case vfhElvostGsmModule:
+    case vfhElvostEthernetModule: return 1;
+    default: return 0;
+    }
+}
+
+void TVfhElvostExpansion::InitializeDefaults(TVfcStorageAbstractClient* client)
+{
+    TVfhNativeDevice::InitializeDefaults(client);
+    Caption = GetModelName() + " №" + std::to_string(Id);
+    VfhStore(client, this);
+    if (!client || Id <= 0) return;
+    std::int32_t first = 0, last = 0;
+    GetOutputRange(first, last);
+    for (std::int32_t id = first; first > 0 && id <= last; ++id) TVfhElvostOutput::Create(client, this, id, 2);
+}
+
+void TVfhElvostExpansion::SetId(std::int32_t id, TVfcStorageAbstractClient* client)
+{
+    VFC_ASSERT(client);
+    if (id == Id) return;
+    Id = id;
+    client->UpdateInstance(this);
+    std::int32_t first = 0, last = 0;
+    GetOutputRange(first, last);
+    if (first == 0) return;
+    // The module's outputs keep their order in the new range. Outputs added
+    // or deleted by hand would otherwise leave numbers outside the range or
+    // gaps in it: the range is filled and what is beyond it goes.
+    auto outputs = VfhSelect<TVfhElvostOutput>(client, [&](TVfhElvostOutput* o) { return o->Device == this; });
+    std::stable_sort(outputs.begin(), outputs.end(), [](auto* a, auto* b) { return a->Id < b->Id; });
+    std::vector<TObject*> surplus;
+    std::int32_t next = first;
+    for (TVfhElvostOutput* output : outputs) {
+        if (next > last) {
+            surplus.push_back(output);
+            continue;
+        }
+        output->SetId(next++, client);
+        client->UpdateInstance(output);
+    }
+    VfhDeleteAll(client, surplus);
+    for (; next <= last; ++next) TVfhElvostOutput::Create(client, this, next, 2);
+}
+
+void TVfhElvostExpansion::WriteId(TObject* client, const TVfcDataContainer& value)
+{
+    SetId(value.ToInteger(), Client(client));
+}
+
+bool TVfhEditorElvostExpansionId::AcceptInstance(TObject* instance)
+{
+    auto* edited = static_cast<TVfhElvostExpansion*>(Instance());
+    auto* other = static_cast<TVfhElvostExpansion*>(instance);
+    return other->Device == edited->Device && other->TypeId == edited->TypeId;
+}
+
+TVfcEditor* TVfhElvostExpansion::IdEditor(TObject*, TObject* client, TObject* instance,
+                                          const TVfcMetadataAttribute* attribute)
+{
+    auto* module = static_cast<TVfhElvostExpansion*>(instance);
+    if (module->TypeId == vfhElvostWiredZones)
+        return TVfhEditorRecomputedLine::Create<TVfhEditorElvostExpansionLormandId>(client, instance);
+    const std::int32_t max = MaxIdOf(module->TypeId);
+    if (max == 0) return nullptr;
+    return TVfcEditorIntegerAttributeExclusive::Create<TVfhEditorElvostExpansionId>(
+        client, instance, *attribute, 1, max, &TVfhElvostExpansion::StaticClassInfo());
+}
+
+void TVfhElvostExpansion::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhElvostExpansion;
+    VfcAttribute<&T::Device>(*c, "Device", "Ведущее устройство", {.Reference = vfcRefCascadeUp});
+    VfcAttribute<&T::Id, &T::WriteId>(*c, "Id", "№", {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>()});
+    TVfcMetadataAttributeEditorStatic::Create(
+        *c->GetAttributeByName("Serial"), *c,
+        new TVfcEditorStringMasked("((\\d|[A-F]|[a-f]){2}:){5}(\\d|[A-F]|[a-f]){2}"));
+}
+
+TVfcEditor* TVfhElvostExpansionJorral::GroupEditor(TObject*, TObject* client, TObject* instance,
+                                                   const TVfcMetadataAttribute*)
+{
+    auto panelOf = [](TObject* keypad) -> TVfhNativeDevice* {
+        return static_cast<TVfhElvostExpansionJorral*>(keypad)->Device;
+    };
+    return TVfcEditorLookupInstanceMonitored::Create<TVfhEditorElvostExpansionJorralGroup>(
+        client, instance, panelOf(instance), std::string(SVfhGlobalGroup), +panelOf);
+}
+
+void TVfhElvostExpansionJorral::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhElvostExpansionJorral;
+    VfcAttribute<&T::ConnectionControlEnabled>(*c, "ConnectionControlEnabled", "Контроль связи");
+    VfcAttribute<&T::ExitBuzzerEnabled>(*c, "ExitBuzzerEnabled", "Сигнал при задержке на выход");
+    VfcAttribute<&T::Group>(*c, "Group", "Раздел",
+                            {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::GroupEditor>(),
+                             .Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInstance>(SVfhGlobalGroup),
+                             .Reference = vfcRefClear});
+}
+
+void TVfhElvostExpansionIstrin::SetUseOption(TVfcStorageAbstractClient* client, std::uint8_t value)
+{
+    VFC_ASSERT(client);
+    if (value != UseOption) {
+        UseOption = value;
+        client->UpdateInstance(this);
+    }
+    // Each end the editor no longer admits moves to its lowest admitted value.
+    auto settle = [&]<class E>(std::int32_t& field) {
+        std::unique_ptr<E> editor(TVfhEditorRecomputedLine::Create<E>(client, this));
+        std::string error;
+        editor->Validate(TVfcDataAccessorOrdinal32S::FromValue(field), error);
+        if (!error.empty()) {
+            TVfcDataContainer lowest;
+            if (editor->GetDefaultValue(lowest)) field = lowest.ToInteger();
+            client->UpdateInstance(this);
+        }
+        editor->Detach();
+    };
+    settle.operator()<TVfhEditorElvostExpansionIstrinFirstZoneId>(FirstZoneId);
+    settle.operator()<TVfhEditorElvostExpansionIstrinLastZoneId>(LastZoneId);
+}
+
+void TVfhElvostExpansionIstrin::WriteUseOption(TObject* client, const TVfcDataContainer& value)
+{
+    SetUseOption(Client(client), static_cast<std::uint8_t>(value.ToInteger()));
+}
+
+TVfcEditor* TVfhElvostExpansionIstrin::FirstEditor(TObject*, TObject* client, TObject* instance,
+                                                   const TVfcMetadataAttribute*)
+{
+    return TVfhEditorRecomputedLine::Create<TVfhEditorElvostExpansionIstrinFirstZoneId>(client, instance);
+}
+
+TVfcEditor* TVfhElvostExpansionIstrin::LastEditor(TObject*, TObject* client, TObject* instance,
+                                                  const TVfcMetadataAttribute*)
+{
+    return TVfhEditorRecomputedLine::Create<TVfhEditorElvostExpansionIstrinLastZoneId>(client, instance);
+}
+
+TVfcEditor* TVfhElvostExpansionIstrin::UseOptionEditor(TObject*, TObject* client, TObject* instance,
+                                                       const TVfcMetadataAttribute*)
+{
+    return TVfhEditorRecomputedT<TVfcEditorLookup>::Create<TVfhEditorElvostExpansionIstrinUseOption>(client,
+                                                                                                      instance);
+}
+
+void TVfhElvostExpansionIstrin::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhElvostExpansionIstrin;
+    VfcAttribute<&T::FirstZoneId>(*c, "FirstZoneId", "Номер первой зоны",
+                                  {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::FirstEditor>()});
+    VfcAttribute<&T::LastZoneId>(*c, "LastZoneId", "Номер последней зоны",
+                                 {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::LastEditor>()});
+    VfcAttribute<&T::UseOption, &T::WriteUseOption>(
+        *c, "UseOption", "Вариант использования",
+        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::UseOptionEditor>(),
+         .Captions = {"Только брелоки", "Зоны и брелоки"},
+         .Flags = vfcAttrNoDefaultEditor});
+}
+
+TVfcEditor* TVfhElvostSensor::InZoneIdEditor(TObject*, TObject* client, TObject* instance,
+                                             const TVfcMetadataAttribute*)
+{
+    return TVfhEditorRecomputedLine::Create<TVfhEditorElvostSensorInZoneId>(client, instance);
+}
+
+TVfcEditor* TVfhElvostSensor::ZoneEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*)
+{
+    return TVfcEditorLookupInstanceMonitored::Create<TVfhEditorElvostSensorZone>(client, instance);
+}
+
+void TVfhElvostSensor::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhElvostSensor;
+    VfcAttribute<&T::InZoneId>(*c, "InZoneId", "Номер в зоне",
+                               {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::InZoneIdEditor>()});
+    VfcAttribute<&T::Zone>(*c, "Zone", "Охранная зона",
+                           {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::ZoneEditor>(),
+                            .Reference = vfcRefCascadeUp});
+}
+
+std::int32_t TVfhElvostRemoteControl::ButtonsOf(std::uint16_t typeId)
+{
+    return typeId == 63 ? 1 : (typeId == 64 || typeId == 131) ? 4 : 0;
+}
+
+void TVfhElvostRemoteControl::InitializeDefaults(TVfcStorageAbstractClient* client)
+{
+    TVfhElvostExpansion::InitializeDefaults(client);
+    if (!client) return;
+    for (std::int32_t button = 1; button <= ButtonsOf(TypeId); ++button)
+        VfhStoreWithDefaults<TVfhElvostRemoteControlKey>(client, client, button, std::string(), this);
+}
+
+void TVfhElvostRemoteControl::ValidateTypeId(TObject*, TObject* instance, std::string& text)
+{
+    text.clear();
+    if (!IsRemoteControlType(static_cast<TVfhElvostRemoteControl*>(instance)->TypeId))
+        text = SVfhRemoteControlTypeUnknown;
+}
+
+void TVfhElvostRemoteControl::RegisterAttributes(TVfcMetadataClass* c)
+{
+    TVfcMetadataAttributeValidation::Create(
+        *c->GetAttributeByName("TypeId"), *c,
+        TVfcAttributeValidationEvent::FromFunction<&TVfhElvostRemoteControl::ValidateTypeId>());
+}
+
+void TVfhElvostRemoteControlKey::SetAction(TVfcStorageAbstractClient* client, std::uint8_t value)
+{
+    VFC_ASSERT(client);
+    if (value == Action) return;
+    Action = value;
+    const bool drivesOutput = ActionSource && ActionSource->InheritsFrom(TVfhElvostOutput::StaticClassInfo());
+    ActionSource = nullptr;
+    if (VfhIsOutputAction(value) && !drivesOutput) {
+        auto* fob = static_cast<TVfhElvostExpansion*>(Device);
+        for (TObject* instance : client->GetInstances(TVfhElvostOutput::StaticClassInfo()))
+            if (fob && static_cast<TVfhElvostOutput*>(instance)->GetManagedBy() == fob->Device) {
+                ActionSource = static_cast<TVfhElvostOutput*>(instance);
+                break;
+            }
+    }
+    client->UpdateInstance(this);
+}
+
+void TVfhElvostRemoteControlKey::WriteAction(TObject* client, const TVfcDataContainer& value)
+{
+    SetAction(Client(client), static_cast<std::uint8_t>(value.ToInteger()));
+}
+
+TVfcEditor* TVfhElvostRemoteControlKey::ActionSourceEditor(TObject*, TObject* client, TObject* instance,
+                                                           const TVfcMetadataAttribute*)
+{
+    return TVfcEditorLookupInstanceMonitored::Create<TVfhEditorNativeDeviceRemoteControlKeyActionSource>(client,
+                                                                                                         instance);
+}
+
+void TVfhElvostRemoteControlKey::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhElvostRemoteControlKey;
+    auto* action = VfcAttribute<&T::Action, &T::WriteAction>(
+        *c, "Action", "Реакция", {.Captions = VfhKeyActionCaptions(), .Flags = vfcAttrNoDefaultEditor});
+    TVfcMetadataAttributeEditorStatic::Create(*action, *c,
+                                              TVfcEditorLookup::CreateWithNames(0, 7, VfhKeyActionCaptions()));
+    VfcAttribute<&T::ActionSource>(
+        *c, "ActionSource", "Реакция на",
+        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::ActionSourceEditor>(),
+         .Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInstance>(SVfhUndefined),
+         .Reference = vfcRefClear});
+}
+
+// ---------------------------------------------------------------- groups
+
+TVfhElvostGroup* TVfhElvostGroup::Create(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel, std::int32_t id)
+{
+    return VfhStoreWithDefaults<TVfhElvostGroup>(client, client, id, std::string(), panel);
+}
+
+void TVfhElvostGroup::InitializeDefaults(TVfcStorageAbstractClient* client)
+{
+    TVfhNativeDeviceItem::InitializeDefaults(client);
+    EnterTimeout = VfhSeconds(30);
+    ExitTimeout = VfhSeconds(30);
+    FireDelayedZoneTimeout = VfhSeconds(10);
+    VfhStore(client, this);
+}
+
+TVfcEditor* TVfhElvostGroup::IdEditor(TObject*, TObject* client, TObject* instance,
+                                      const TVfcMetadataAttribute* attribute)
+{
+    return TVfcEditorIntegerAttributeExclusive::Create(client, instance, *attribute, 1, F::Groups);
+}
+
+void TVfhElvostGroup::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhElvostGroup;
+    Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
+    auto* account = TVfcMetadataAttribute::Create(
+        *c, "Account", TVfcMetadataAttributeAccessorField<&T::Account>::Create(), TVfcDataAccessorOrdinal16U::Class(),
+        0, std::make_unique<TVfcMetadataAttributeVisualizerInteger>(true, false));
+    account->Caption = "Пультовой номер";
+    TVfcMetadataAttributeEditorStatic::Create(*account, *c, TVfcEditorIntegerLine::CreateRange(0, 0xFFFE, 1));
+    VfcAttribute<&T::EnterTimeout>(*c, "EnterTimeout", "Время задержки на вход",
+                                   {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
+    VfcAttribute<&T::ExitTimeout>(*c, "ExitTimeout", "Время задержки на выход",
+                                  {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
+    VfcAttribute<&T::FireDelayedZoneTimeout>(*c, "FireDelayedZoneTimeout",
+                                             "Время задержки для типа зоны \"Пожарная с задержкой\"",
+                                             {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(90))});
+}
+
+// ---------------------------------------------------------------- zones
+
+bool TVfhElvostZone::FindOwner(TVfcStorageAbstractClient* client, TVfhElvost* panel, std::int32_t id,
+                               TVfhNativeDevice*& owner)
+{
+    owner = nullptr;
+    if (!panel) return false;
+    if (id >= 1 && id <= F::PanelZones) {
+        owner = panel;
+        return true;
+    }
+    if (id <= F::PanelZones || id > F::Zones) return false;
+    for (auto* expander : ExpandersOf(client, panel))
+        if (expander->Covers(id)) {
+            owner = expander;
+            return true;
+        }
+    for (auto* wired : ModulesOf(client, panel, vfhElvostWiredZones))
+        if (wired->Id == WiredModuleOf(id)) {
+            owner = wired;
+            return true;
+        }
+    return false;
+}
+
+TVfhElvost* TVfhElvostZone::GetPanel(const TVfhElvostZone* zone)
+{
+    return zone ? PanelOfDevice(zone->Device) : nullptr;
+}
+
+TVfhNativeDevice* TVfhElvostZone::GetManagedBy() const { return GetPanel(this); }
+
+TVfhElvostZone* TVfhElvostZone::Create(TVfcStorageAbstractClient* client, TVfhElvostGroup* group, std::int32_t id,
+                                       std::uint8_t zoneType, std::string caption)
+{
+    VFC_ASSERT(client && group);
+    TVfhNativeDevice* owner = nullptr;
+    if (!FindOwner(client, PanelOfDevice(group->Device), id, owner)) AssertionFailure(F::Unit, __LINE__);
+    auto* zone = VfhStoreWithDefaults<TVfhElvostZone>(client, client, id, std::move(caption), owner);
+    zone->Group = group;
+    zone->SetZoneType(client, zoneType);
+    client->UpdateInstance(zone);
+    return zone;
+}
+
+void TVfhElvostZone::InitializeDefaults(TVfcStorageAbstractClient* client)
+{
+    TVfhNativeDeviceItem::InitializeDefaults(client);
+    if (client && !Attributes) {
+        ZoneType = VfhZoneTypeNoDelay;
+        auto attributes = std::make_unique<TVfhElvostZoneAttributesCommon>();
+        attributes->AllowAlarmsOverflowCounter = true;
+        Attributes = client->AddInstance(std::move(attributes));
+    }
+    VfhStore(client, this);
+}
+
+void TVfhElvostZone::SetId(std::int32_t number, TVfcStorageAbstractClient* client)
+{
+    TVfhNativeDeviceItem::SetId(number, client);
+    if (!client) return;
+    TVfhNativeDevice* owner = nullptr;
+    if (FindOwner(client, GetPanel(this), number, owner) && owner != Device) Device = owner;
+    VfhStore(client, this);
+}
+
+void TVfhElvostZone::SetZoneType(TVfcStorageAbstractClient* client, std::uint8_t type)
+{
+    VFC_ASSERT(client);
+    if (type == ZoneType && Attributes) return;
+    ZoneType = type;
+    TVfhElvostZoneAttributes* replaced =
+        VfhSwitchZoneAttributes<TVfhElvostZoneAttributesArm, TVfhElvostZoneAttributesCommon>(client, Attributes, type);
+    client->UpdateInstance(this);
+    if (replaced) client->DeleteInstance(replaced);
+}
+
+void TVfhElvostZone::WriteZoneType(TObject* client, const TVfcDataContainer& value)
+{
+    SetZoneType(Client(client), static_cast<std::uint8_t>(value.ToInteger()));
+}
+
+void TVfhElvostZone::ReadManagedBy(TObject*, TVfcDataContainer& value)
+{
+    value = TVfcDataAccessorInstance::FromValue(GetManagedBy());
+}
+
+TVfcEditor* TVfhElvostZone::IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*)
+{
+    return TVfhEditorRecomputedLine::Create<TVfhEditorElvostZoneId>(client, instance);
+}
+
+TVfcEditor* TVfhElvostZone::GroupEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*)
+{
+    auto panelOf = [](TObject* zone) { return static_cast<TVfhElvostZone*>(zone)->GetManagedBy(); };
+    return TVfcEditorLookupInstanceMonitored::Create<TVfhEditorElvostZoneGroup>(client, instance, panelOf(instance),
+                                                                                std::string(), +panelOf);
+}
+
+void TVfhElvostZone::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhElvostZone;
+    Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
+    auto* type = VfcAttribute<&T::ZoneType, &T::WriteZoneType>(
+        *c, "ZoneType", "Тип охранной зоны", {.Captions = VfhZoneTypeCaptions(), .Flags = vfcAttrNoDefaultEditor});
+    auto* lookup = new TVfcEditorLookup();
+    for (std::uint8_t value = 0; value <= 20; ++value)
+        if (value != 16) lookup->AddItem(value, VfhZoneTypeCaptions()[value], value);
+    TVfcMetadataAttributeEditorStatic::Create(*type, *c, lookup);
+    VfcAttribute<&T::Group>(*c, "Group", "Раздел",
+                            {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::GroupEditor>(),
+                             .Reference = vfcRefCascadeUp});
+    VfcAttribute<&T::Attributes>(*c, "Attributes", "Атрибуты зоны", {.Reference = vfcRefOwned});
+    auto* managedBy = TVfcMetadataObjectAttribute::Create(
+        *c, "ManagedBy", TVfcMetadataAttributeAccessorCalculated::Create(TGetter::Bind<&T::ReadManagedBy>()),
+        TVfhNativeDevice::StaticClassInfo(), 0);
+    managedBy->Caption = "Управляется";
+}
+
+// ---------------------------------------------------------------- outputs
+
+TVfhElvostOutput* TVfhElvostOutput::Create(TVfcStorageAbstractClient* client, TVfhNativeDevice* device,
+                                           std::int32_t id, std::uint8_t reactionType, std::string caption)
+{
+    auto* output = VfhStoreWithDefaults<TVfhElvostOutput>(client, client, id, std::move(caption), device);
+    output->ReactionType = reactionType;
+    client->UpdateInstance(output);
+    return output;
+}
+
+TVfhNativeDevice* TVfhElvostOutput::GetManagedBy() const { return PanelOfDevice(Device); }
+
+std::string TVfhElvostOutput::GetDescription() const
+{
+    if (ReactionType == 13) return {};
+    return VfhOutputDescription(Duration, SignalType, Inversed, AllowUserEditing);
+}
+
+void TVfhElvostOutput::SetReactionType(TVfcStorageAbstractClient* client, std::uint8_t value)
+{
+    VFC_ASSERT(client);
+    if (value == ReactionType) return;
+    ReactionType = value;
+    VfhExcludeUnusedReactionLists(client, *this, value);
+    client->UpdateInstance(this);
+}
+
+void TVfhElvostOutput::SetReactionGroupsType(TVfcStorageAbstractClient* client, std::uint8_t value)
+{
+    if (VfhSetListKind(client, this, ReactionGroupsType, value, TVfhElvostOutputReactionGroup::StaticClassInfo(),
+                       "Output"))
+        client->UpdateInstance(this);
+}
+
+void TVfhElvostOutput::SetReactionTroublesType(TVfcStorageAbstractClient* client, std::uint8_t value)
+{
+    if (VfhSetListKind(client, this, ReactionTroublesType, value, TVfhElvostOutputReactionTrouble::StaticClassInfo(),
+                       "Output"))
+        client->UpdateInstance(this);
+}
+
+void TVfhElvostOutput::SetReactionZonesType(TVfcStorageAbstractClient* client, std::uint8_t value)
+{
+    if (VfhSetListKind(client, this, ReactionZonesType, value, TVfhElvostOutputReactionZone::StaticClassInfo(),
+                       "Output"))
+        client->UpdateInstance(this);
+}
+
+void TVfhElvostOutput::WriteReactionType(TObject* client, const TVfcDataContainer& value)
+{
+    SetReactionType(Client(client), static_cast<std::uint8_t>(value.ToInteger()));
+}
+void TVfhElvostOutput::WriteReactionGroupsType(TObject* client, const TVfcDataContainer& value)
+{
+    SetReactionGroupsType(Client(client), static_cast<std::uint8_t>(value.ToInteger()));
+}
+void TVfhElvostOutput::WriteReactionTroublesType(TObject* client, const TVfcDataContainer& value)
+{
+    SetReactionTroublesType(Client(client), static_cast<std::uint8_t>(value.ToInteger()));
+}
+void TVfhElvostOutput::WriteReactionZonesType(TObject* client, const TVfcDataContainer& value)
+{
+    SetReactionZonesType(Client(client), static_cast<std::uint8_t>(value.ToInteger()));
+}
+
+void TVfhElvostOutput::ReadManagedBy(TObject*, TVfcDataContainer& value)
+{
+    value = TVfcDataAccessorInstance::FromValue(GetManagedBy());
+}
+
+void TVfhElvostOutput::ReadDescription(TObject*, TVfcDataContainer& value)
+{
+    value = TVfcDataAccessorString::FromValue(GetDescription());
+}
+
+TVfcEditor* TVfhElvostOutput::GroupsKindEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
+{
+    return VfhMeta::ListKindEditor<F>(instance, {1, 3});
+}
+TVfcEditor* TVfhElvostOutput::TroublesKindEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
+{
+    return VfhMeta::ListKindEditor<F>(instance, {2});
+}
+TVfcEditor* TVfhElvostOutput::ZonesKindEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
+{
+    return VfhMeta::ListKindEditor<F>(instance, {3});
+}
+
+void TVfhElvostOutput::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhElvostOutput;
+    VfcAttribute<&T::SignalType>(*c, "SignalType", "Режим", {.Captions = {"Импульсный", "Следование"}});
+    VfcAttribute<&T::Inversed>(*c, "Inversed", "Инверсия");
+    VfcAttribute<&T::AllowUserEditing>(*c, "AllowUserEditing", "Управление пользователем");
+    VfcAttribute<&T::Duration>(*c, "Duration", "Время работы выхода",
+                               {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
+    auto* managedBy = TVfcMetadataObjectAttribute::Create(
+        *c, "ManagedBy", TVfcMetadataAttributeAccessorCalculated::Create(TGetter::Bind<&T::ReadManagedBy>()),
+        TVfhNativeDevice::StaticClassInfo(), 0);
+    managedBy->Caption = "Управляется";
+    VfcAttribute<&T::ReactionGroupsType, &T::WriteReactionGroupsType>(
+        *c, "ReactionGroupsType", "Реакция на разделы",
+        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::GroupsKindEditor>(),
+         .Captions = VfhListKindCaptions(),
+         .Flags = vfcAttrNoDefaultEditor});
+    VfcAttribute<&T::ReactionTroublesType, &T::WriteReactionTroublesType>(
+        *c, "ReactionTroublesType", "Реакция на неисправности",
+        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::TroublesKindEditor>(),
+         .Captions = VfhListKindCaptions(),
+         .Flags = vfcAttrNoDefaultEditor});
+    VfcAttribute<&T::ReactionType, &T::WriteReactionType>(*c, "ReactionType", "Тип реакции",
+                                                          {.Captions = VfhElvostReactionTypeCaptions()});
+    VfcAttribute<&T::ReactionZonesType, &T::WriteReactionZonesType>(
+        *c, "ReactionZonesType", "Реакция на зоны",
+        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::ZonesKindEditor>(),
+         .Captions = VfhListKindCaptions(),
+         .Flags = vfcAttrNoDefaultEditor});
+    VfcCalculatedAttribute<std::string, &T::ReadDescription>(*c, "Description", "Дополнительно");
+}
+
+void TVfhElvostOutputReactionTrouble::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhElvostOutputReactionTrouble;
+    VfcAttribute<&T::Output>(*c, "Output", "Выход", {.Reference = vfcRefCascadeUp});
+    VfcAttribute<&T::TroubleType>(*c, "TroubleType", "Неисправность", {.Captions = VfhElvostTroubleTypeCaptions()});
+}
+
+// ---------------------------------------------------------------- users
+
+TVfhElvostUser* TVfhElvostUser::Create(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel, std::int32_t id)
+{
+    return VfhStoreWithDefaults<TVfhElvostUser>(client, client, id, std::string(), panel);
+}
+
+void TVfhElvostUser::InitializeDefaults(TVfcStorageAbstractClient* client)
+{
+    TVfhNativeDeviceItem::InitializeDefaults(client);
+    if (Id == F::Engineer) Caption = "Инженер";
+    if (Id == F::Admin) Caption = "Админ.";
+    const bool ordinaryRights = Id != F::Engineer;
+    AllowArm = AllowBurglaryAlarmCancel = AllowDisarm = AllowFireAlarmCancel = ordinaryRights;
+    const bool admin = Id == F::Admin;
+    AllowCommandMode = AllowRCArm = AllowRCDisarm = AllowRCOutputManagement = AllowSystemAlarmCancel =
+        AllowZonesBypass = admin;
+    if (Id == F::Engineer) {
+        GroupsControlType = OutputsControlType = vfhListNone;
+    } else if (admin) {
+        GroupsControlType = OutputsControlType = vfhListAll;
+    } else {
+        GroupsControlType = vfhListAll;
+        OutputsControlType = vfhListNone;
+    }
+    VfhStore(client, this);
+}
+
+void TVfhElvostUser::SetGroupsControlType(TVfcStorageAbstractClient* client, std::uint8_t value)
+{
+    if (VfhSetListKind(client, this, GroupsControlType, value, TVfhElvostUserGroupControl::StaticClassInfo(), "User"))
+        client->UpdateInstance(this);
+}
+
+void TVfhElvostUser::SetOutputsControlType(TVfcStorageAbstractClient* client, std::uint8_t value)
+{
+    if (VfhSetListKind(client, this, OutputsControlType, value, TVfhElvostUserOutputControl::StaticClassInfo(),
+                       "User"))
+        client->UpdateInstance(this);
+}
+
+void TVfhElvostUser::WriteGroupsControlType(TObject* client, const TVfcDataContainer& value)
+{
+    SetGroupsControlType(Client(client), static_cast<std::uint8_t>(value.ToInteger()));
+}
+
+void TVfhElvostUser::WriteOutputsControlType(TObject* client, const TVfcDataContainer& value)
+{
+    SetOutputsControlType(Client(client), static_cast<std::uint8_t>(value.ToInteger()));
+}
+
+std::string TVfhElvostUser::CheckCode(TVfcStorageAbstractClient* client) const
+{
+    std::vector<std::string> others;
+    for (auto* other : VfhSelect<TVfhElvostUser>(
+             client, [&](TVfhElvostUser* u) { return u != this && u->Device == Device; }))
+        others.push_back(other->Code);
+    return VfhCheckUserCode(Code, others);
+}
+
+void TVfhElvostUser::ValidateCode(TObject* client, TObject* instance, std::string& text)
+{
+    text = static_cast<TVfhElvostUser*>(instance)->CheckCode(Client(client));
+}
+
+TVfcEditor* TVfhElvostUser::IdEditor(TObject*, TObject* client, TObject* instance,
+                                     const TVfcMetadataAttribute* attribute)
+{
+    return TVfcEditorIntegerAttributeExclusive::Create(client, instance, *attribute, 1, F::Users);
+}
+
+TVfcEditor* TVfhElvostUser::RightEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
+{
+    return static_cast<TVfhElvostUser*>(instance)->IsFixed() ? nullptr : new TVfcEditorBoolean();
+}
+
+TVfcEditor* TVfhElvostUser::ControlKindEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
+{
+    auto* user = static_cast<TVfhElvostUser*>(instance);
+    const auto& captions = VfhListKindCaptions();
+    if (user->Id == F::Admin) return TVfcEditorLookup::CreateWithNames(0, 0, {captions[0]});
+    if (user->Id == F::Engineer) return TVfcEditorLookup::CreateWithNames(3, 3, {captions[3]});
+    return TVfcEditorLookup::CreateWithNames(0, 3, captions);
+}
+
+void TVfhElvostUser::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhElvostUser;
+    auto* code = VfcAttribute<&T::Code>(*c, "Code", "PIN Код", {.Editor = new TVfcEditorStringMasked("(\\d){1,6}", 0, 1)});
+    TVfcMetadataAttributeValidation::Create(*code, *c, TVfcAttributeValidationEvent::FromFunction<&T::ValidateCode>());
+    const auto right = TVfcAttributeEditorEvent::FromFunction<&T::RightEditor>();
+    auto rightAttribute = [&](auto* attribute) { TVfcMetadataAttributeEditor::Create(*attribute, *c, right); };
+    rightAttribute(VfcAttribute<&T::AllowArm>(*c, "AllowArm", "Постановка под охрану", {.Flags = vfcAttrNoDefaultEditor}));
+    rightAttribute(VfcAttribute<&T::AllowDisarm>(*c, "AllowDisarm", "Снятие с охраны", {.Flags = vfcAttrNoDefaultEditor}));
+    rightAttribute(VfcAttribute<&T::AllowZonesBypass>(*c, "AllowZonesBypass", "Пропуск зон", {.Flags = vfcAttrNoDefaultEditor}));
+    rightAttribute(VfcAttribute<&T::AllowCommandMode>(*c, "AllowCommandMode", "Вход в командный режим",
+                                                      {.Flags = vfcAttrNoDefaultEditor}));
+    rightAttribute(VfcAttribute<&T::AllowBurglaryAlarmCancel>(*c, "AllowBurglaryAlarmCancel", "Отмена охранной тревоги",
+                                                              {.Flags = vfcAttrNoDefaultEditor}));
+    rightAttribute(VfcAttribute<&T::AllowFireAlarmCancel>(*c, "AllowFireAlarmCancel", "Отмена пожарной тревоги",
+                                                          {.Flags = vfcAttrNoDefaultEditor}));
+    rightAttribute(VfcAttribute<&T::AllowSystemAlarmCancel>(*c, "AllowSystemAlarmCancel", "Отмена системной тревоги",
+                                                            {.Flags = vfcAttrNoDefaultEditor}));
+    rightAttribute(VfcAttribute<&T::AllowRCArm>(*c, "AllowRCArm", "Постановка под охрану с ПДУ",
+                                                {.Flags = vfcAttrNoDefaultEditor}));
+    rightAttribute(VfcAttribute<&T::AllowRCDisarm>(*c, "AllowRCDisarm", "Снятие с охраны посредством ПДУ",
+                                                   {.Flags = vfcAttrNoDefaultEditor}));
+    rightAttribute(VfcAttribute<&T::AllowRCOutputManagement>(*c, "AllowRCOutputManagement", "Управление выходом с ПДУ",
+                                                             {.Flags = vfcAttrNoDefaultEditor}));
+    const auto kind = TVfcAttributeEditorEvent::FromFunction<&T::ControlKindEditor>();
+    VfcAttribute<&T::GroupsControlType, &T::WriteGroupsControlType>(
+        *c, "GroupsControlType", "Управление разделами",
+        {.EditorEvent = kind, .Captions = VfhListKindCaptions(), .Flags = vfcAttrNoDefaultEditor});
+    Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
+    VfcAttribute<&T::OutputsControlType, &T::WriteOutputsControlType>(
+        *c, "OutputsControlType", "Управление выходами",
+        {.EditorEvent = kind, .Captions = VfhListKindCaptions(), .Flags = vfcAttrNoDefaultEditor});
+}
+
+// ---------------------------------------------------------------- phone numbers
+
+void TVfhElvostPhoneNumberGsm::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhElvostPhoneNumberGsm;
+    // The panel keeps 16 digits of a GSM number.
+    T::RegisterNumberAttributes(c, "(\\+{0,1}\\d{10,16})?");
+    VfcAttribute<&T::EnableAlarmMessagesPriority>(*c, "EnableAlarmMessagesPriority", "Только тревоги");
+    VfcAttribute<&T::SameOperator>(*c, "SameOperator", "\"Свой\" оператор");
+}
+
+void TVfhElvostPhoneNumberCallback::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhElvostPhoneNumberCallback;
+    T::RegisterNumberAttributes(c, "(\\+{0,1}\\d{10,19})?");
+    VfcAttribute<&T::CallType>(
+        *c, "CallType", "Тип звонка",
+        {.Captions = {"Сервисный", "Опрос состояния", "Подтверждение постановки", "Подтверждение КТС"}});
+}
+
+// ---------------------------------------------------------------- zone numbering editors
+
+TVfhEditorElvostExpansionLormandId::TVfhEditorElvostExpansionLormandId(TObject* client, TObject* instance)
+    : TVfhEditorRecomputedLine(client, instance,
+                               {&TVfhElvostExpansion::StaticClassInfo(), &TVfhElvostZone::StaticClassInfo()})
+{
+    VFC_ASSERT(static_cast<TVfhElvostExpansion*>(instance)->TypeId == vfhElvostWiredZones);
+}
+
+void TVfhEditorElvostExpansionLormandId::Compute(TVfcIntegerLine& admitted)
+{
+    auto* module = static_cast<TVfhElvostExpansion*>(Instance());
+    TVfcStorageAbstractClient* client = StorageClient();
+    if (!VfhSelect<TVfhElvostZone>(client, [&](TVfhElvostZone* z) { return z->Device == module; }).empty()) {
+        admitted.AddInterval(module->Id, module->Id);
+        return;
+    }
+    admitted.AddInterval(1, 15);
+    for (auto* other : ModulesOf(client, module->Device, vfhElvostWiredZones))
+        if (other != module) admitted.RemoveInterval(other->Id, other->Id);
+    for (auto* expander : ExpandersOf(client, module->Device)) {
+        const std::int32_t from = WiredModuleOf(expander->FirstZoneId);
+        const std::int32_t to = WiredModuleOf(expander->LastZoneId);
+        if (from <= to) admitted.RemoveInterval(from, to);
+    }
+}
+
+TVfhEditorElvostExpansionIstrinZoneId::TVfhEditorElvostExpansionIstrinZoneId(TObject* client, TObject* instance)
+    : TVfhEditorRecomputedLine(client, instance,
+                               {&TVfhElvostExpansion::StaticClassInfo(), &TVfhElvostZone::StaticClassInfo()})
+{
+}
+
+void TVfhEditorElvostExpansionIstrinZoneId::Lines(TVfcIntegerLine& free, TVfcIntegerLine& bound)
+{
+    auto* expander = static_cast<TVfhElvostExpansionIstrin*>(Instance());
+    TVfcStorageAbstractClient* client = StorageClient();
+    free.Init(9, std::numeric_limits<std::int32_t>::max());
+    bound.Init(9, std::numeric_limits<std::int32_t>::max());
+    if (expander->UseOption == 0) {
+        free.AddInterval(TVfhElvostExpansionIstrin::NoZone, TVfhElvostExpansionIstrin::NoZone);
+    } else {
+        free.AddInterval(9, TopZone);
+        for (auto* wired : ModulesOf(client, expander->Device, vfhElvostWiredZones))
+            free.RemoveInterval(WiredFirst(wired->Id), WiredLast(wired->Id));
+        for (auto* other : ExpandersOf(client, expander->Device))
+            if (other != expander && other->UseOption != 0 && other->FirstZoneId <= other->LastZoneId)
+                free.RemoveInterval(other->FirstZoneId, other->LastZoneId);
+    }
+    for (auto* zone : VfhSelect<TVfhElvostZone>(client, [&](TVfhElvostZone* z) { return z->Device == expander; }))
+        if (zone->Id >= 9) bound.AddInterval(zone->Id, zone->Id);
+}
+
+void TVfhEditorElvostExpansionIstrinFirstZoneId::Compute(TVfcIntegerLine& admitted)
+{
+    TVfcIntegerLine free, bound;
+    Lines(free, bound);
+    if (bound.Count == 0) {
+        for (std::int32_t i = 0; i < free.Count; ++i)
+            admitted.AddInterval(free.Intervals[std::size_t(i)].Low, free.Intervals[std::size_t(i)].High);
+        return;
+    }
+    const std::int32_t lowest = bound.Intervals[0].Low;
+    const std::int32_t index = free.IndexOf(lowest);
+    if (index >= 0) admitted.AddInterval(free.Intervals[std::size_t(index)].Low, lowest);
+}
+
+void TVfhEditorElvostExpansionIstrinLastZoneId::Compute(TVfcIntegerLine& admitted)
+{
+    auto* expander = static_cast<TVfhElvostExpansionIstrin*>(Instance());
+    TVfcIntegerLine free, bound;
+    Lines(free, bound);
+    const std::int32_t index = free.IndexOf(expander->FirstZoneId);
+    if (index < 0) return;
+    const std::int32_t end = free.Intervals[std::size_t(index)].High;
+    if (bound.Count == 0) {
+        admitted.AddInterval(expander->FirstZoneId, end);
+        return;
+    }
+    const std::int32_t highest = bound.Intervals[std::size_t(bound.Count - 1)].High;
+    if (free.IndexOf(highest) == index) admitted.AddInterval(highest, end);
+}
+
+TVfhEditorElvostExpansionIstrinUseOption::TVfhEditorElvostExpansionIstrinUseOption(TObject* client,
+                                                                                   TObject* instance)
+    : TVfhEditorRecomputedT({&TVfhElvostExpansion::StaticClassInfo()}, 1, client, instance, true)
+{
+}
+
+void TVfhEditorElvostExpansionIstrinUseOption::Recompute()
+{
+    auto* expander = static_cast<TVfhElvostExpansionIstrin*>(Instance());
+    if (!expander || !Client()) return;
+    TVfcStorageAbstractClient* client = VfhMeta::Client(this->Client());
+    TVfcIntegerLine free;
+    free.Init(9, 256);
+    free.AddInterval(9, TopZone);
+    for (auto* wired : ModulesOf(client, expander->Device, vfhElvostWiredZones))
+        free.RemoveInterval(WiredFirst(wired->Id), WiredLast(wired->Id));
+    for (auto* other : ExpandersOf(client, expander->Device))
+        if (other != expander && other->UseOption != 0 && other->FirstZoneId <= other->LastZoneId)
+            free.RemoveInterval(other->FirstZoneId, other->LastZoneId);
+    BeginUpdate();
+    if (!FindItem(0)) AddItem(0, "Только брелоки", 0);
+    if (free.Count > 0) {
+        if (!FindItem(1)) AddItem(1, "Зоны и брелоки", 1);
+    } else {
+        RemoveItem(1);
+    }
+    EndUpdate();
+}
+
+TVfhEditorElvostZoneId::TVfhEditorElvostZoneId(TObject* client, TObject* instance)
+    : TVfhEditorRecomputedLine(client, instance,
+                               {&TVfhElvostExpansion::StaticClassInfo(), &TVfhElvostZone::StaticClassInfo()})
+{
+}
+
+void TVfhEditorElvostZoneId::Compute(TVfcIntegerLine& admitted)
+{
+    auto* zone = static_cast<TVfhElvostZone*>(Instance());
+    TVfcStorageAbstractClient* client = StorageClient();
+    TVfhElvost* panel = TVfhElvostZone::GetPanel(zone);
+    admitted.AddInterval(1, F::PanelZones);
+    for (auto* expander : ExpandersOf(client, panel))
+        if (expander->FirstZoneId <= expander->LastZoneId)
+            admitted.AddInterval(expander->FirstZoneId, expander->LastZoneId);
+    for (auto* wired : ModulesOf(client, panel, vfhElvostWiredZones))
+        admitted.AddInterval(WiredFirst(wired->Id), WiredLast(wired->Id));
+    // 128 upward is never a zone number, also not through an expander's
+    // "key fobs only" range of 256.
+    admitted.RemoveInterval(TopZone + 1, std::numeric_limits<std::int32_t>::max());
+    for (auto* other : VfhSelect<TVfhElvostZone>(
+             client, [&](TVfhElvostZone* z) { return z != zone && z->GetManagedBy() == panel; }))
+        admitted.RemoveInterval(other->Id, other->Id);
+}
+
+TVfhEditorElvostSensorInZoneId::TVfhEditorElvostSensorInZoneId(TObject* client, TObject* instance)
+    : TVfhEditorRecomputedLine(client, instance, {&TVfhElvostSensor::StaticClassInfo()})
+{
+}
+
+void TVfhEditorElvostSensorInZoneId::Compute(TVfcIntegerLine& admitted)
+{
+    auto* sensor = static_cast<TVfhElvostSensor*>(Instance());
+    admitted.AddInterval(1, 4);
+    for (auto* other : VfhSelect<TVfhElvostSensor>(
+             StorageClient(), [&](TVfhElvostSensor* s) { return s != sensor && s->Zone == sensor->Zone; }))
+        admitted.RemoveInterval(other->InZoneId, other->InZoneId);
+}
+
+// ---------------------------------------------------------------- association lookups
+
+template class TVfhEditorLookupAssociationPanelT<F, vfhAssociationOutputGroup>;
+template class TVfhEditorLookupAssociationPanelT<F, vfhAssociationOutputZone>;
+template class TVfhEditorLookupAssociationPanelT<F, vfhAssociationUserGroup>;
+template class TVfhEditorLookupAssociationPanelT<F, vfhAssociationUserOutput>;
+
+TVfhEditorLookupElvostOutputReactionTroubleItem::TVfhEditorLookupElvostOutputReactionTroubleItem(TObject* client,
+                                                                                                 TObject* output)
+    : TVfaEditorLookupAssociationItem(client, output, TVfhElvostOutputReactionTrouble::StaticClassInfo(), "Output",
+                                      "TroubleType", 0)
+{
+}
+
+void TVfhEditorLookupElvostOutputReactionTroubleItem::GetItemText(const TVfcDataContainer& target, std::string& text)
+{
+    const std::int32_t type = target.ToInteger();
+    text = type >= 0 && type < VfhElvostTroubleTypeCount ? VfhElvostTroubleTypeCaptions()[std::size_t(type)]
+                                                         : std::to_string(type);
+}
+
+std::int32_t TVfhEditorLookupElvostOutputReactionTroubleItem::GetItemOrder(const TVfcDataContainer& target)
+{
+    return target.ToInteger();
+}
+
+void TVfhEditorLookupElvostOutputReactionTroubleItem::FillItems()
+{
+    for (std::uint8_t type = 0; type < VfhElvostTroubleTypeCount; ++type)
+        AddTarget(TVfcDataAccessorOrdinal8U::FromValue(type));
+}
+
+// ---------------------------------------------------------------- registration
+
+void RegisterElvostMetadata(TVfcMetadataCatalogue& catalogue)
+{
+    const auto model = [](std::uint16_t typeId) { return std::string(GetDeviceDescriptor(typeId).GetModelName()); };
+    Class<TVfhElvost, &TVfhElvost::RegisterAttributes>(catalogue, "Настройки устройства " + model(F::PanelTypeId));
+    Class<TVfhElvostObject, &NoAttributes>(catalogue, "Настройки элемента устройства");
+    Class<TVfhElvostEthernet, &TVfhElvostEthernet::RegisterAttributes>(catalogue, "Настройки Ethernet");
+    Class<TVfhElvostExpansion, &TVfhElvostExpansion::RegisterAttributes>(catalogue, "Модуль расширения");
+    Class<TVfhElvostExpansionJorral, &TVfhElvostExpansionJorral::RegisterAttributes>(catalogue,
+                                                                                    model(vfhElvostKeypad));
+    Class<TVfhElvostExpansionIstrin, &TVfhElvostExpansionIstrin::RegisterAttributes>(catalogue,
+                                                                                    model(vfhElvostRadioExpander));
+    Class<TVfhElvostGprs, &TVfhElvostGprs::RegisterAttributes>(catalogue, "Настройки GPRS");
+    Class<TVfhElvostGroup, &TVfhElvostGroup::RegisterAttributes>(catalogue, "Раздел");
+    Class<TVfhElvostGroupsLinkage, &TVfhElvostGroupsLinkage::RegisterAttributes>(catalogue,
+                                                                                "Назначение ведущего раздела");
+    Class<TVfhElvostGsm, &TVfhElvostGsm::RegisterAttributes>(catalogue, "Настройки GSM");
+    Class<TVfhElvostLine, &TVfhElvostLine::RegisterAttributes>(catalogue, "Настройки телефонной линии");
+    Class<TVfhElvostOutput, &TVfhElvostOutput::RegisterAttributes>(catalogue, "Выход");
+    Class<TVfhElvostOutputReactionGroup, &TVfhElvostOutputReactionGroup::RegisterAttributes>(catalogue,
+                                                                                            "Реакция на разделы");
+    Class<TVfhElvostOutputReactionTrouble, &TVfhElvostOutputReactionTrouble::RegisterAttributes>(
+        catalogue, "Реакция на неисправности");
+    Class<TVfhElvostOutputReactionZone, &TVfhElvostOutputReactionZone::RegisterAttributes>(catalogue,
+                                                                                          "Реакция на зоны");
+    Class<TVfhElvostPhoneNumberCallback, &TVfhElvostPhoneNumberCallback::RegisterAttributes>(
+        catalogue, "Номер для обратных команд");
+    Class<TVfhElvostPhoneNumberGsm, &TVfhElvostPhoneNumberGsm::RegisterAttributes>(catalogue, "GSM номер");
+    Class<TVfhElvostPhoneNumberLine, &TVfhElvostPhoneNumberLine::RegisterAttributes>(catalogue, "PSTN номер");
+    Class<TVfhElvostRemoteControl, &TVfhElvostRemoteControl::RegisterAttributes>(catalogue, "Брелок");
+    Class<TVfhElvostRemoteControlKey, &TVfhElvostRemoteControlKey::RegisterAttributes>(catalogue, "Кнопка");
+    Class<TVfhElvostSensor, &TVfhElvostSensor::RegisterAttributes>(catalogue, "Датчик");
+    Class<TVfhElvostUser, &TVfhElvostUser::RegisterAttributes>(catalogue, "Хозорган");
+    Class<TVfhElvostUserGroupControl, &TVfhElvostUserGroupControl::RegisterAttributes>(catalogue,
+                                                                                      "Назначение раздела хозоргану");
+    Class<TVfhElvostUserOutputControl, &TVfhElvostUserOutputControl::RegisterAttributes>(
+        catalogue, "Назначение выхода хозоргану");
+    Class<TVfhElvostZone, &TVfhElvostZone::RegisterAttributes>(catalogue, "Зона");
+    Class<TVfhElvostZoneAttributes, &NoAttributes>(catalogue, "Атрибуты зоны");
+    Class<TVfhElvostZoneAttributesArm, &TVfhElvostZoneAttributesArm::RegisterAttributes>(
+        catalogue, "Атрибуты зоны постановки/снятия");
+    Class<TVfhElvostZoneAttributesCommon, &TVfhElvostZoneAttributesCommon::RegisterAttributes>(
+        catalogue, "Атрибуты обычной зоны");
+}
+
+void RegisterElvostModel()
+{
+    RegisterWorkbench();
+    static std::once_flag once;
+    std::call_once(once, [] {
+        auto icon = [](const ClassInfo& cls, const char* word) {
+            TVfaClassIconIds::Register(cls, std::string("Vek.Hardware.Presentation.Common.") + word);
+        };
+        icon(TVfhElvost::StaticClassInfo(), "Settings");
+        icon(TVfhElvostEthernet::StaticClassInfo(), "Ethernet");
+        icon(TVfhElvostExpansion::StaticClassInfo(), "Modules");
+        icon(TVfhElvostExpansionJorral::StaticClassInfo(), "ModuleKeyboards");
+        icon(TVfhElvostGprs::StaticClassInfo(), "Gprs");
+        for (const ClassInfo* cls : {&TVfhElvostGroup::StaticClassInfo(), &TVfhElvostGroupsLinkage::StaticClassInfo(),
+                                     &TVfhElvostOutputReactionGroup::StaticClassInfo(),
+                                     &TVfhElvostUserGroupControl::StaticClassInfo()})
+            icon(*cls, "Groups");
+        icon(TVfhElvostGsm::StaticClassInfo(), "Gsm");
+        icon(TVfhElvostLine::StaticClassInfo(), "Bell");
+        for (const ClassInfo* cls : {&TVfhElvostOutput::StaticClassInfo(),
+                                     &TVfhElvostOutputReactionTrouble::StaticClassInfo(),
+                                     &TVfhElvostUserOutputControl::StaticClassInfo()})
+            icon(*cls, "Outputs");
+        for (const ClassInfo* cls : {&TVfhElvostOutputReactionZone::StaticClassInfo(),
+                                     &TVfhElvostZone::StaticClassInfo(), &TVfhElvostZoneAttributes::StaticClassInfo()})
+            icon(*cls, "Zones");
+        for (const ClassInfo* cls : {&TVfhElvostPhoneNumberCallback::StaticClassInfo(),
+                                     &TVfhElvostPhoneNumberGsm::StaticClassInfo(),
+                                     &TVfhElvostPhoneNumberLine::StaticClassInfo()})
+            icon(*cls, "PhoneNumbers");
+        icon(TVfhElvostRemoteControl::StaticClassInfo(), "RemoteControls");
+        icon(TVfhElvostRemoteControlKey::StaticClassInfo(), "RemoteControlKey");
+        icon(TVfhElvostSensor::StaticClassInfo(), "Sensors");
+        icon(TVfhElvostUser::StaticClassInfo(), "Users");
+    });
+}
+
+} // namespace Vek

@@ -1,0 +1,169 @@
+#pragma once
+// A receiver in the program's window, offscreen: the window over a scanner of
+// the test's own lines, a simulated receiver on a pseudo-terminal and on UDP
+// loopback, and the user's moves (a "Новый" action, an action pressed, a
+// channel chosen). Setting VEK_SCREENSHOT_DIR saves pictures of the window
+// (look at them under Xvfb).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "Application/IOController.h"
+#include "Application/IOScanner.h"
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Hardware/Conventional/Management/Connections/Local.h"
+#include "Frameworks/Presentation/Actions.h"
+#include "Frameworks/Presentation/Editors.h"
+#include "Frameworks/PresentationRendering/Classes/Application.h"
+#include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
+#include "Frameworks/PresentationRendering/Qt/TestApplication.h"
+#include "Frameworks/PresentationServer/Actions.h"
+#include "Frameworks/PresentationServer/Application.h"
+#include "Presentation/MainForm.h"
+#include "Presentation/So/Actions.h"
+#include "Presentation/So/CaDevicePanes.h"
+#include "Testing/SimulatedCarvex.h"
+#include "Testing/TestSerialPortSource.h"
+#include "UI/MainForm.h"
+#include "UI/Registration.h"
+
+namespace Vek::Testing {
+
+class ReceiverWindow : public ::testing::Test {
+protected:
+    static void IgnoreDiagnostic(int, std::string_view) {}
+    static void SetUpTestSuite()
+    {
+        EnsureTestApplication();
+        VprBindMainThread();
+        RegisterWorkbenchUI();
+    }
+    void SetUp() override
+    {
+        SetJobDiagnosticWriter(&IgnoreDiagnostic);
+        RegisterLocalConnectionClasses();
+        ASSERT_TRUE(Folder.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Folder.path());
+        auto source = std::make_unique<TTestSerialPortSource>();
+        Source = source.get();
+        Scanner = std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::move(source));
+        // The panes' connect actions list the lines of this scanner.
+        VfhSetHostSerialPortsScanner(Scanner.get());
+        Window = std::make_unique<TVfhDelmaroUIMainForm>(std::vector<std::string>{}, Scanner.get());
+        Window->resize(1280, 800);
+        Window->show();
+        ASSERT_TRUE(WaitUntil([&] { return Window->MainForm() != nullptr; }));
+    }
+    void TearDown() override
+    {
+        Window.reset();
+        VfhSetHostSerialPortsScanner(nullptr);
+        Scanner.reset();
+        TVfhCaDeviceIOManager::FreeInstance();
+        if (Line) Line->Stop();
+        SetJobDiagnosticWriter(nullptr);
+    }
+    template <class F>
+    void InPresentation(F&& f)
+    {
+        VfcInTransaction(*Window->Client(), std::forward<F>(f));
+        QCoreApplication::processEvents();
+    }
+    void Screenshot(const char* name)
+    {
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        const char* dir = std::getenv("VEK_SCREENSHOT_DIR");
+        if (dir && *dir) Window->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+    }
+    // The pane of the type, made through its "Новый" action.
+    template <class T>
+    T& Create(std::uint16_t type)
+    {
+        TVfhDelmaroMainForm& form = *Window->MainForm();
+        TVpsAction* create = nullptr;
+        for (auto& a : form.CreateActions())
+            if (a->Descriptor().Descriptor->GetTypeId() == type) create = a.get();
+        EXPECT_NE(create, nullptr);
+        Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(create->Model()));
+        EXPECT_TRUE(WaitUntil([&] { return form.Pane() != nullptr; }));
+        return static_cast<T&>(*form.Pane());
+    }
+    void Press(TVpsAction* action)
+    {
+        ASSERT_NE(action, nullptr);
+        Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(action->Model()));
+    }
+    static bool Has(TVfhSoCaDevicePane& pane, std::uint8_t flag) { return pane.StateFlags() & flag; }
+    // Presses the action and waits until the pane is idle with the job's outcome.
+    void RunJob(TVfhSoCaDevicePane& pane, TVpsAction* action, const std::function<bool()>& done)
+    {
+        ASSERT_TRUE(WaitUntil([&] { return action->GetEnabled(); }, std::chrono::seconds(30)));
+        Press(action);
+        ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateBusy) && done(); },
+                              std::chrono::seconds(60)));
+    }
+    // A simulated receiver of the type with the accounts, on a line the
+    // scanner lists (and on UDP loopback).
+    void StartLine(std::uint16_t type, const std::vector<TSimulatedCarvex::TAccount>& accounts)
+    {
+        Line = std::make_unique<TSimulatedCarvexLine>(type);
+        Line->Receiver.SetAccountRecords(accounts);
+        Line->Start();
+        Line->StartUdp();
+        Source->Plug(Line->Pty.SlavePath());
+        ASSERT_TRUE(WaitUntil([&] { return Scanner->Ports()[Line->PortNumber()] && Scanner->Probes().empty(); },
+                              std::chrono::seconds(60)));
+    }
+    // Chooses the connect action's channel (1 COM, 2 UDP) as the user does.
+    void SelectChannel(TVfhSoCaDevicePane& pane, std::int32_t channel)
+    {
+        InPresentation([&] {
+            TVfcStorageAbstractClient& client = *Window->Client();
+            auto* channels = static_cast<TVfpEditorLookup*>(pane.ConnectAction()->ChannelControl()->Editor);
+            for (TObject* o : client.GetInstances(TVfpEditorLookupItem::StaticClassInfo()))
+                if (static_cast<TVfpEditorLookupItem*>(o)->Editor == channels &&
+                    static_cast<TVfpEditorLookupItem*>(o)->Order == channel)
+                    channels->SelectedItem = static_cast<TVfpEditorLookupItem*>(o);
+            client.UpdateInstance(channels);
+        });
+    }
+    // Connects over UDP loopback to the port, as the user types it.
+    void ConnectUdp(TVfhSoCaDevicePane& pane, std::uint16_t port)
+    {
+        TVfhSoActionDeviceConnect& connect = *pane.ConnectAction();
+        SelectChannel(pane, 2);
+        // The channel's change brings the remembered address back; the user types over it.
+        InPresentation([&] {
+            TVfcStorageAbstractClient& client = *Window->Client();
+            connect.IpAddressControl()->SetValue(TVfcDataAccessorOrdinal32S::FromValue(std::int32_t(0x7F000001)));
+            connect.IpPortControl()->SetValue(TVfcDataAccessorOrdinal32S::FromValue(std::int32_t(port)));
+            client.UpdateInstance(connect.IpAddressControl());
+            client.UpdateInstance(connect.IpPortControl());
+        });
+        ASSERT_EQ(connect.GetChannel(), 2);
+        pane.ToggleConnection();
+        ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateConnected); }, std::chrono::seconds(30)));
+    }
+    void ConnectSerial(TVfhSoCaDevicePane& pane, std::uint32_t port)
+    {
+        SelectChannel(pane, 1);
+        pane.ConnectSerial(port);
+        ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateConnected); }, std::chrono::seconds(30)));
+    }
+
+    QTemporaryDir Folder;
+    TTestSerialPortSource* Source = nullptr;
+    std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> Scanner;
+    std::unique_ptr<TVfhDelmaroUIMainForm> Window;
+    std::unique_ptr<TSimulatedCarvexLine> Line;
+};
+
+} // namespace Vek::Testing

@@ -1,0 +1,239 @@
+// The GPRS and Ethernet receivers and the Tormel module in the program's
+// window, offscreen: made from "Новый", connected to simulated devices on a
+// pseudo-terminal and on UDP loopback; accounts read, a remote panel armed
+// and read into a remote configuration, an account removed; the module's
+// type polled and its firmware uploaded. Setting VEK_SCREENSHOT_DIR saves
+// pictures of the pages (look at them under Xvfb).
+#include <QFileDialog>
+
+#include <fstream>
+#include <iterator>
+
+#include "CaDunmar/Presentation/Pane.h"
+#include "CaOstrel/Presentation/FormAccount.h"
+#include "CaOstrel/Presentation/Pane.h"
+#include "CaTormel/Presentation/Pane.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/RemoteEeprom.h"
+#include "Frameworks/Presentation/ToolBars.h"
+#include "Frameworks/PresentationRendering/Classes/TestModal.h"
+#include "Frameworks/PresentationServer/Forms.h"
+#include "Frameworks/PresentationServer/Grids.h"
+#include "Frameworks/PresentationServer/ToolBars.h"
+#include "Frameworks/PresentationServer/UnitLists.h"
+#include "Native/Conventional/Application/Events.h"
+#include "Native/Conventional/Presentation/So/Forms/Events.h"
+#include "Native/Dunmar/Application/Dunmar.h"
+#include "Native/Tormel/Application/Tormel.h"
+#include "Testing/FirmwareFile.h"
+#include "Testing/LoopbackPeers.h"
+#include "Testing/SimulatedPanelLine.h"
+#include "UI/ReceiverWindowFixture_test.h"
+
+namespace Vek::Testing {
+namespace {
+
+using TAccount = TSimulatedCarvex::TAccount;
+// The simulated receiver's log records carry this panel's serial.
+constexpr TSimulatedCarvex::TSerial PanelSerial{6, 5, 4, 3, 2, 1};
+
+TAccount Record(std::uint16_t number, const TSimulatedCarvex::TSerial& serial)
+{
+    return TSimulatedCarvex::Account(number, serial);
+}
+
+class ReceiversWindow : public ReceiverWindow {
+protected:
+    std::vector<TAccount> ThreeAccounts()
+    {
+        return {Record(0x0010, PanelSerial), Record(0x0011, {1, 2, 3, 4, 5, 7}), Record(0x00AB, {1, 2, 3, 4, 5, 8})};
+    }
+    static TVfhOstrelAccount* Account(TVfhSoCaDevicePane& pane, std::uint16_t number)
+    {
+        for (TObject* o : pane.Client().GetInstances(TVfhOstrelAccount::StaticClassInfo()))
+            if (static_cast<TVfhOstrelAccount*>(o)->Account == number) return static_cast<TVfhOstrelAccount*>(o);
+        return nullptr;
+    }
+    std::string AdditionalInfo(TVfhSoCaDevicePane& pane)
+    {
+        for (TObject* o : Window->Client()->GetInstances(TVfpActionControl::StaticClassInfo())) {
+            auto* control = static_cast<TVfpActionControl*>(o);
+            if (control->Caption == "Дополнительно" && control->Action == pane.DeviceInformation())
+                return control->Value.IsEmpty() ? std::string() : control->Value.ToText(vfcTextDisplay);
+        }
+        return "<none>";
+    }
+    TVfhOstrelSoCaFormAccount* OpenPage(TVfhSoCaDevicePane& pane, TVfhOstrelAccount* account)
+    {
+        TVpsForm* form = nullptr;
+        InPresentation([&] { form = pane.GetFormManager()->OpenFormFor(account); });
+        return dynamic_cast<TVfhOstrelSoCaFormAccount*>(form);
+    }
+    // What the renderer posts when the user clicks a tool button.
+    void Click(TVpsToolButton* button)
+    {
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return !button->GetDisabled(); }, std::chrono::seconds(30)));
+        Window->Application()->PostEvent(std::make_unique<TVfpToolButtonClickEvent>(button->Button(), button->Button(), nullptr));
+    }
+    std::size_t Requests(const TSimulatedDevice& device, std::uint8_t opcode)
+    {
+        std::size_t n = 0;
+        for (const auto& r : device.Requests()) n += !r.empty() && r[0] == opcode ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(ReceiversWindow, TheNewGroupOffersTheReceiversBeforeThePanelsAndTheModuleAfter)
+{
+    std::vector<std::uint16_t> order;
+    for (auto& a : Window->MainForm()->CreateActions()) order.push_back(a->Descriptor().Descriptor->GetTypeId());
+    const auto at = [&](std::uint16_t type) { return std::find(order.begin(), order.end(), type) - order.begin(); };
+    EXPECT_LT(at(VfhDunmarTypeId), at(VfhOstrelTypeId));
+    EXPECT_LT(at(VfhOstrelTypeId), at(85));
+    EXPECT_EQ(order.back(), VfhTormelTypeId);
+}
+
+TEST_F(ReceiversWindow, AGprsReceiverReadsArmsReadsAPanelAndRemovesAnAccount)
+{
+    StartLine(VfhOstrelTypeId, ThreeAccounts());
+    Line->Receiver.SetRemote(85, TSimulatedCarvex::TBytes(PanelSerial.begin(), PanelSerial.end()),
+                             std::vector<std::uint8_t>(6882, 0x5A));
+    auto record = &TSimulatedCarvex::LogRecord;
+    for (std::uint8_t i = 0; i < 3; ++i) Line->Receiver.AddLogRecord(record(std::uint8_t(100 + i)));
+    Line->Receiver.SetStateReport({15, 3, 0, 0, 0});
+
+    auto& pane = Create<TVfhSoCaOstrelPane>(VfhOstrelTypeId);
+    EXPECT_EQ(pane.ConnectAction()->IpAddressControl(), nullptr) << "a serial line only";
+    ConnectSerial(pane, Line->PortNumber());
+    RunJob(pane, pane.ReadAction(), [&] { return Account(pane, 0x00AB) != nullptr; });
+    EXPECT_EQ(AdditionalInfo(pane), "Аккаунты: 3");
+    ASSERT_EQ(pane.UnitList()->Grid()->Rows()->Count(), 3u);
+
+    TVfhOstrelSoCaFormAccount* page = OpenPage(pane, Account(pane, 0x0010));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetCaption(), "0010");
+
+    // The journal, were it closed, comes back pinned with the log.
+    TVpsForm* journal = nullptr;
+    ASSERT_TRUE(pane.FindOpenForm(TVfhSoFormEvents::StaticClassInfo(), journal));
+    InPresentation([&] {
+        journal->PinToggle()->SetChecked(false);
+        journal->RequestClose();
+    });
+    ASSERT_FALSE(pane.FindOpenForm(TVfhSoFormEvents::StaticClassInfo(), journal));
+
+    // The events of this panel's serial, as the log brings them.
+    pane.ToggleEventsLog();
+    ASSERT_TRUE(pane.FindOpenForm(TVfhSoFormEvents::StaticClassInfo(), journal));
+    EXPECT_TRUE(journal->Pinned());
+    ASSERT_TRUE(WaitUntil([&] { return page->Events()->Rows()->Count() == 3; }, std::chrono::seconds(30)));
+    pane.ToggleEventsLog();
+    InPresentation([&] { page->Activate(); });
+    Screenshot("ostrel-account");
+
+    InPresentation([&] {
+        page->GroupEditor()->Editor()->SetValue(TVfcDataAccessorOrdinal32S::FromValue(std::int32_t(5)));
+        Window->Client()->UpdateInstance(page->GroupEditor()->Editor());
+    });
+    Click(page->ArmButton());
+    ASSERT_TRUE(WaitUntil([&] { return !Line->Receiver.RemoteCommands().empty(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(Line->Receiver.RemoteCommands().front(), (TSimulatedCarvex::TBytes{12, 5}));
+
+    const QString path = Folder.path() + "/panel.dlrc";
+    AnswerModal<QFileDialog>(
+        [&](QFileDialog* dialog) {
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();
+        },
+        3000);
+    Click(page->DownloadButton());
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(path); }, std::chrono::seconds(60)));
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const TVfhNativeMdRemoteEeprom remote = TVfhNativeMdRemoteEeprom::CreateFromBytes(bytes);
+    EXPECT_EQ(remote.GetDeviceType(), 85);
+    EXPECT_EQ(remote.GetAccount(), 0x0010);
+
+    // The panel fetches its firmware once, actively: mode 0, period 0.
+    InPresentation([&] {
+        page->AddressEditor()->Editor()->SetValue(TVfcDataAccessorString::FromValue(std::string("ftp://fw.host/x.bin")));
+        Window->Client()->UpdateInstance(page->AddressEditor()->Editor());
+    });
+    ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(30)));
+    Click(page->FirmwareButton());
+    ASSERT_TRUE(WaitUntil([&] { return Line->Receiver.RemoteCommands().size() == 2; }, std::chrono::seconds(30)));
+    const TSimulatedCarvex::TBytes firmware = Line->Receiver.RemoteCommands().back();
+    EXPECT_EQ(firmware.front(), 7);
+    const std::string host = "fw.host";
+    EXPECT_NE(std::search(firmware.begin(), firmware.end(), host.begin(), host.end()), firmware.end());
+
+    ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(30)));
+    Click(page->DeleteButton());
+    ASSERT_TRUE(WaitUntil([&] { return AdditionalInfo(pane) == "Аккаунты: 2"; }, std::chrono::seconds(30)));
+    EXPECT_EQ(Account(pane, 0x0010), nullptr);
+    EXPECT_EQ(Line->Receiver.AccountNumbers(), (std::vector<std::uint16_t>{0x0011, 0x00AB}));
+}
+
+TEST_F(ReceiversWindow, AnEthernetReceiverOverUdpReadsItsAccountsAndShowsItsSettings)
+{
+    StartLine(VfhDunmarTypeId, ThreeAccounts());
+    Line->Receiver.SetReceiverSettings({14, 4, 10, 0, 0, 7, 26, 2, 0x39, 0x30, 23, 3, 'a', 'p', 'n'});
+    auto& pane = Create<TVfhSoCaDunmarPane>(VfhDunmarTypeId);
+    ConnectUdp(pane, Line->UdpPort());
+    RunJob(pane, pane.ReadAction(), [&] { return Account(pane, 0x00AB) != nullptr; });
+    EXPECT_EQ(AdditionalInfo(pane), "Аккаунты: 3");
+    auto* dunmar = static_cast<TVfhDunmar*>(pane.Device());
+    EXPECT_TRUE(dunmar->UseEthernetServer);
+    EXPECT_TRUE(dunmar->UseGprsReceiver);
+
+    TVpsForm* settings = nullptr;
+    ASSERT_TRUE(pane.FindOpenForm(TFormCommunicationSettings::StaticClassInfo(), settings));
+    InPresentation([&] { settings->Activate(); });
+    Screenshot("dunmar-settings");
+}
+
+TEST_F(ReceiversWindow, TheModuleIsPolledOnBothChannelsAndItsFirmwareEndsTheConnection)
+{
+    TSimulatedPanelLine line(VfhTormelTypeId, 460);
+    line.Start();
+    Source->Plug(line.Path());
+    ASSERT_TRUE(WaitUntil([&] { return Scanner->Ports()[line.PortNumber()] && Scanner->Probes().empty(); },
+                          std::chrono::seconds(60)));
+    auto& pane = Create<TVfhSoCaTormelPane>(VfhTormelTypeId);
+    TVpsForm* none = nullptr;
+    EXPECT_FALSE(pane.FindOpenForm(TVpsForm::StaticClassInfo(), none));
+    Screenshot("tormel");
+    ConnectSerial(pane, line.PortNumber());
+    const std::size_t first = Requests(line.Device, 0x02);
+    ASSERT_TRUE(WaitUntil([&] { return Requests(line.Device, 0x02) > first; }, std::chrono::seconds(5)));
+
+    const QString path = Folder.path() + "/module.bin";
+    {
+        const auto file = MakeFirmwareFile();
+        std::ofstream out(path.toStdString(), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    }
+    AnswerModal<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    Press(pane.FirmwareAction());
+    ASSERT_TRUE(WaitUntil([&] { return !line.Panel.FirmwarePieces().empty() && !Has(pane, TVfhSoCaDevicePane::StateConnected); },
+                          std::chrono::seconds(60)));
+    line.Stop();
+
+    // The same module over UDP loopback.
+    TSimulatedGildoran module(VfhTormelTypeId, 460);
+    TSimulatedDevice device(TSimulatedDevice::Framing::T54);
+    device.Answer = [&](const TSimulatedGildoran::TBytes& r) { return module.Answer(r).value_or(TSimulatedGildoran::TBytes{}); };
+    TLoopbackUdpPeer udp;
+    udp.StartResponder([&](const TPeerBytes& datagram) { return device.Handle(datagram); });
+    ConnectUdp(pane, udp.Port());
+    const std::size_t before = Requests(device, 0x02);
+    ASSERT_TRUE(WaitUntil([&] { return Requests(device, 0x02) > before; }, std::chrono::seconds(5)));
+    InPresentation([&] { pane.ToggleConnection(); });
+    udp.StopResponder();
+}
+
+} // namespace
+} // namespace Vek::Testing
