@@ -83,6 +83,22 @@ private:
     // What a refused file must not have changed, cheap enough to take per input.
     std::vector<std::size_t> Fingerprint() const
     {
+        std::vector<std::size_t> counts;
+        // A family whose classes are not the first shapes' names its own.
+        if constexpr (requires { F::FingerprintClasses(); }) {
+            for (const ClassInfo* cls : F::FingerprintClasses())
+                counts.push_back(FPane->Model.Client.GetInstances(*cls).size());
+        } else {
+            FirstShapesCounts(counts);
+        }
+        counts.push_back(FPane->Panel->Default);
+        counts.push_back(FPane->Panel->Account);
+        if (FMore) FMore(FPane->Model, *FPane->Panel, counts);
+        return counts;
+    }
+
+    void FirstShapesCounts(std::vector<std::size_t>& counts) const
+    {
         const ClassInfo* const classes[] = {
             &F::Group::StaticClassInfo(),          &F::GroupsLinkage::StaticClassInfo(),
             &F::Zone::StaticClassInfo(),           &F::ZoneAttributes::StaticClassInfo(),
@@ -94,12 +110,7 @@ private:
             &F::RemoteControl::StaticClassInfo(),  &F::RemoteControlKey::StaticClassInfo(),
             &TVfhNativeDevicePhoneNumber::StaticClassInfo(),
         };
-        std::vector<std::size_t> counts;
         for (const ClassInfo* cls : classes) counts.push_back(FPane->Model.Client.GetInstances(*cls).size());
-        counts.push_back(FPane->Panel->Default);
-        counts.push_back(FPane->Panel->Account);
-        if (FMore) FMore(FPane->Model, *FPane->Panel, counts);
-        return counts;
     }
 
     TRegisterMetadata FMetadata;

@@ -123,10 +123,10 @@ protected:
         return *form.Pane();
     }
     template <class T>
-    static TObject* ById(TVfhSoCaDevicePane& pane, std::int32_t id)
+    static T* ById(TVfhSoCaDevicePane& pane, std::int32_t id)
     {
         for (TObject* o : pane.Client().GetInstances(T::StaticClassInfo()))
-            if (static_cast<T*>(o)->Id == id) return o;
+            if (static_cast<T*>(o)->Id == id) return static_cast<T*>(o);
         return nullptr;
     }
 

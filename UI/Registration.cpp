@@ -12,6 +12,7 @@
 #include "CaOstrel/Presentation/Pane.h"
 #include "CaTormel/Presentation/Pane.h"
 #include "CaElvost/Presentation/Pane.h"
+#include "CaFarrin/Presentation/Pane.h"
 #include "CaVossic/Presentation/Pane.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Registration.h"
@@ -57,6 +58,7 @@ void RegisterWorkbenchUI()
     // Model only: its class icons are all it registers.
     RegisterJarvelModel();
     RegisterElvost();
+    RegisterFarrin();
     static std::once_flag once;
     std::call_once(once, [] { TVprApplicationRenderer::RegisterFormExtension(&CreateRibbon); });
     VfhSetSettingsOpener(&VfhOpenProgramSettings);

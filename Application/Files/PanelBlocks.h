@@ -46,16 +46,13 @@ inline constexpr std::int8_t kVfhPanelZoneTypes[20][4] = {
     {19, 19, 19, 19}, {13, 13, 13, 13}, {14, 14, 14, 14}, {21, 21, 21, 21}, {-1, -1, -1, -1},
 };
 
-inline TVfhPanelZoneTypeCode VfhPanelZoneTypeToCode(std::uint8_t zoneType)
-{
-    VFC_ASSERT(zoneType < std::size(kVfhPanelZoneCodes));
-    return kVfhPanelZoneCodes[zoneType];
-}
+// A family's table of the zone type each pair reads as (20 rows of 4
+// columns, -1 for none).
+using TVfhPanelZoneTypeTable = std::int8_t[20][4];
 
 // The type of a pair by a family's table, or -1. The sub-code byte has room
 // for 127 values but the table for 4: a pair past the table is no zone type,
 // never a read beyond it.
-using TVfhPanelZoneTypeTable = std::int8_t[20][4];
 inline std::int32_t VfhPanelZoneTypeFromCodeIn(const TVfhPanelZoneTypeTable& table, std::uint8_t type,
                                                std::uint8_t subCode)
 {
@@ -63,9 +60,34 @@ inline std::int32_t VfhPanelZoneTypeFromCodeIn(const TVfhPanelZoneTypeTable& tab
     if (type >= std::size(table) || subCode >= std::size(table[0])) return -1;
     return table[type][subCode];
 }
+
+// A family's zone-type pairs: the pair written for each zone type (by type)
+// and the type each pair reads as.
+struct TVfhPanelZonePairs {
+    std::span<const TVfhPanelZoneTypeCode> Codes;
+    const TVfhPanelZoneTypeTable& Types;
+
+    TVfhPanelZoneTypeCode ToCode(std::uint8_t zoneType) const
+    {
+        VFC_ASSERT(zoneType < Codes.size());
+        return Codes[zoneType];
+    }
+    std::int32_t FromCode(std::uint8_t type, std::uint8_t subCode) const
+    {
+        return VfhPanelZoneTypeFromCodeIn(Types, type, subCode);
+    }
+};
+
+inline constexpr TVfhPanelZonePairs kVfhPanelZonePairs{kVfhPanelZoneCodes, kVfhPanelZoneTypes};
+
+inline TVfhPanelZoneTypeCode VfhPanelZoneTypeToCode(std::uint8_t zoneType)
+{
+    return kVfhPanelZonePairs.ToCode(zoneType);
+}
+
 inline std::int32_t VfhPanelZoneTypeFromCode(std::uint8_t type, std::uint8_t subCode)
 {
-    return VfhPanelZoneTypeFromCodeIn(kVfhPanelZoneTypes, type, subCode);
+    return kVfhPanelZonePairs.FromCode(type, subCode);
 }
 
 // Event-delivery protocols: 0 "Не используется", 1 "GSM CSD", 2 "GSM DTMF",

@@ -208,11 +208,11 @@ TVfhListSet VfhReadListSet(std::span<const std::uint8_t> set, std::uint32_t mean
 }
 
 void VfhWriteListSet(std::span<std::uint8_t> set, const TVfhListSetShape& shape, std::uint8_t kind,
-                     std::span<const std::uint32_t> listedBits)
+                     std::span<const std::uint32_t> listedBits, TVfhListedBit listed)
 {
     VFC_ASSERT(shape.Valid() && set.size() == shape.All.size());
     const bool filled = kind == 0 || kind == 2;
-    const bool listedSet = kind == 0 || kind == 1;
+    const bool listedSet = listed == TVfhListedBit::OppositeToFill ? !filled : kind == 0 || kind == 1;
     for (std::uint32_t bit = shape.FirstBit; bit < shape.FirstBit + shape.BitCount; ++bit)
         WriteBit(set, bit, filled && ReadBit(shape.All, bit));
     for (std::uint32_t bit : listedBits)

@@ -236,7 +236,8 @@ struct TVfhListSetShape {
 // Listed bits outside the range are ignored. A set of another size than the
 // pattern is an assertion.
 void VfhWriteListSet(std::span<std::uint8_t> set, const TVfhListSetShape& shape, std::uint8_t kind,
-                     std::span<const std::uint32_t> listedBits);
+                     std::span<const std::uint32_t> listedBits,
+                     TVfhListedBit listed = TVfhListedBit::SetForAllAndListed);
 TVfhListSet VfhReadListSet(std::span<const std::uint8_t> set, const TVfhListSetShape& shape);
 
 // ---- Radio panels' images ----------------------------------------------------

@@ -177,6 +177,11 @@ TEST(MemoryLayout, ListsOfAnExplicitPatternAndRangeKeepTheOtherBits)
         << "more than the pattern is a list";
     TBytes shorter(1, 0);
     EXPECT_THROW(VfhWriteListSet(shorter, TVfhListSetShape{Wide, 0, 16}, 0, {}), EAssertionFailed);
+    // A panel whose listed bits are the opposite of the fill clears them for "all".
+    TBytes opposite{0x00};
+    VfhWriteListSet(opposite, TVfhListSetShape{Middle, 4, 3}, 0, std::vector<std::uint32_t>{4},
+                    TVfhListedBit::OppositeToFill);
+    EXPECT_EQ(opposite, TBytes{0x60});
 }
 
 TEST(MemoryLayout, ListedBitsOppositeToTheFillMarkEveryKind)

@@ -1,7 +1,9 @@
 #include "Native/Conventional/Presentation/So/FormParts.h"
 
+#include "Frameworks/Application/Classes/AssociationEditors.h"
 #include "Frameworks/Application/Classes/Grids.h"
 #include "Frameworks/Core/Data/DataAccessors.h"
+#include "Frameworks/Core/MetaContainers/InstanceFactory.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Bars.h"
@@ -43,6 +45,56 @@ TVpsGridReport* VfhHostTable(TVpsExplorerBar& bar, std::int32_t itemId, std::int
     TVpsGridReport* result = report.get();
     bar.ItemControlByConfigurationId(itemId)->SetChild(std::move(report));
     return result;
+}
+
+TVpsGridReport* VfhHostZoneAttributes(TVpsExplorerBar& bar, std::int32_t itemId, TObject* attributes, bool armZone,
+                                      std::int32_t armGrid, std::int32_t commonGrid, bool readOnly)
+{
+    TVpsExplorerBarItem* item = bar.ItemControlByConfigurationId(itemId);
+    if (!attributes) {
+        item->SetChild(nullptr);
+        item->SetHidden(true);
+        return nullptr;
+    }
+    auto card = VfhCardReport(*bar.Application(), armZone ? armGrid : commonGrid, attributes, readOnly);
+    TVpsGridReport* result = card.get();
+    item->SetChild(std::move(card));
+    item->SetHidden(false);
+    return result;
+}
+
+void VfhHostDeviceList(TVpsExplorerBar& bar, std::int32_t itemId, std::int32_t gridId, const ClassInfo& instanceClass,
+                       TObject* device, bool readOnly)
+{
+    TVpsApplication& application = *bar.Application();
+    auto tooled = std::make_unique<TVpsTooledGrid>(application);
+    tooled->SetReadOnly(readOnly);
+    tooled->SetGrid(VfhTableReport(application, gridId, "Device", device, readOnly));
+    auto factory = std::make_unique<TVfcInstanceFactory>(application.DomainClient(), instanceClass);
+    factory->AddAttributeDefinition("Device", TVfcDataAccessorInstance::FromValue(device));
+    tooled->SetInstanceFactory(std::move(factory));
+    bar.ItemControlByConfigurationId(itemId)->SetChild(std::move(tooled));
+}
+
+void VfhHostAssociations(TVpsExplorerBar& bar, std::int32_t itemId, std::int32_t gridId,
+                         TVfaEditorLookupAssociationItem* editor, const char* kindAttribute, const char* variable,
+                         TObject* owner, bool readOnly)
+{
+    TVfcAutoRef<TVfaEditorLookupAssociationItem> held(editor);
+    TVpsApplication& application = *bar.Application();
+    auto tooled = std::make_unique<TVpsTooledGridAssociations>(application, kindAttribute, editor);
+    tooled->SetReadOnly(readOnly);
+    tooled->SetGrid(VfhTableReport(application, gridId, variable, owner, true));
+    bar.ItemControlByConfigurationId(itemId)->SetChild(std::move(tooled));
+}
+
+bool VfhAttributeChanged(TVfcStorageAbstractClient& client, TObject* instance, const TVfcNotification& notification,
+                         const char* attribute)
+{
+    auto* old = static_cast<TVfcInstanceCopy*>(notification.OldCopy);
+    if (!old) return true;
+    const TVfcMetadataAttribute* a = client.Catalogue().GetMetadata(instance)->GetAttributeByName(attribute);
+    return !a->ReadCopy(*old).Equals(a->Read(instance));
 }
 
 void VfhSetDeleteToolHidden(TVpsForm& form, bool hidden)
