@@ -124,15 +124,20 @@ bool VfhSetListKind(TVfcStorageAbstractClient* client, TObject* owner, std::uint
 class TVfhEditorDigitsCode : public TVfcEditorStringMasked {
     VEK_CLASS_IN(TVfhEditorDigitsCode, TVfcEditorStringMasked, "Vek.Hardware.Native.Application.Panels")
 public:
-    explicit TVfhEditorDigitsCode(std::int32_t length);
+    // Hexadecimal: the digits of a code a panel stores as packed hexadecimal
+    // digits (either case).
+    explicit TVfhEditorDigitsCode(std::int32_t length, bool hexadecimal = false);
     // Longer: "Длина значения поля не может превышать %d"; other than digits:
     // "Значение поля выходит за границы".
     void Validate(const TVfcDataContainer& value, std::string& error) override;
     // The restriction of six-digit codes: raises the validation message.
     static void Refuse6(TObject* client, TObject* instance, const TVfcDataContainer& value);
+    // The same for six hexadecimal digits.
+    static void RefuseHex6(TObject* client, TObject* instance, const TVfcDataContainer& value);
 
 private:
     std::int32_t FLength;
+    bool FHexadecimal;
 };
 
 // One output a new panel starts with.
@@ -182,6 +187,31 @@ enum TVfhOutputRules : std::uint8_t {
     vfhOutputRulesGroups = 1,  // only the groups list kind deletes its reactions
     vfhOutputRulesAll = 2,     // reaction type resets the lists; every list kind deletes
 };
+
+// Switches a family's traits may leave out; the first shapes' values hold then.
+//   HasGroups      zones belong to a group (false: a family without groups
+//                  names Group = TVfaObject and its zones have none)
+//   HasExpansions  zones and outputs may sit on expansion modules (false:
+//                  every zone is the panel's own, 1..PanelZones)
+//   ZoneTypeCaption, ZoneTypesOffered  the zone type's caption, and the
+//                  types 0..ZoneTypesOffered-1 its list offers (by default
+//                  every type but 16 and 22)
+template <class F>
+constexpr bool VfhPanelHasGroups()
+{
+    if constexpr (requires { F::HasGroups; })
+        return F::HasGroups;
+    else
+        return true;
+}
+template <class F>
+constexpr bool VfhPanelHasExpansions()
+{
+    if constexpr (requires { F::HasExpansions; })
+        return F::HasExpansions;
+    else
+        return true;
+}
 
 // ---------------------------------------------------------------- settings objects
 
@@ -838,6 +868,10 @@ public:
     // given the group and the type.
     static typename F::Zone* Create(TVfcStorageAbstractClient* client, typename F::Group* group, std::int32_t id,
                                     std::uint8_t zoneType, std::string name = {});
+    // A zone of a family without groups, on the panel (an empty name takes
+    // the default caption).
+    static typename F::Zone* Create(TVfcStorageAbstractClient* client, std::uint8_t zoneType, std::int32_t id,
+                                    std::string name, typename F::Panel* panel);
     // The panel for its own numbers, else the wireless-zone module whose range
     // holds the number, else the wired-zone module of its block.
     static bool FindManagingDevice(TVfcStorageAbstractClient* client, typename F::Panel* panel, std::int32_t id,
@@ -875,7 +909,7 @@ public:
 private:
     void WriteZoneType(TObject* client, const TVfcDataContainer& value);
     void ReadManagedBy(TObject* client, TVfcDataContainer& value);
-    static TVfcEditor* IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+    static TVfcEditor* IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute* attribute);
     static TVfcEditor* GroupEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
 };
 

@@ -1739,15 +1739,11 @@ void TVfhPanelUserOutputControlBase<F>::RegisterAttributes(TVfcMetadataClass* c)
 
 // ---------------------------------------------------------------- zones
 
+// The module of a family with modules that carries the zone number.
 template <class F>
-bool TVfhPanelZoneT<F>::FindManagingDevice(TVfcStorageAbstractClient* client, typename F::Panel* panel, std::int32_t id,
-                                           TVfhNativeDevice*& device)
+bool VfhPanelFindZoneModule(TVfcStorageAbstractClient* client, typename F::Panel* panel, std::int32_t id,
+                            TVfhNativeDevice*& device)
 {
-    device = nullptr;
-    if (id >= 1 && id <= F::PanelZones) {
-        device = panel;
-        return device != nullptr;
-    }
     for (TObject* instance : client->GetInstances(F::ExpansionIstrin::StaticClassInfo())) {
         auto* module = static_cast<typename F::ExpansionIstrin*>(instance);
         if (module->Master == panel && module->FirstZoneId <= id && module->LastZoneId >= id) {
@@ -1769,6 +1765,21 @@ bool TVfhPanelZoneT<F>::FindManagingDevice(TVfcStorageAbstractClient* client, ty
 }
 
 template <class F>
+bool TVfhPanelZoneT<F>::FindManagingDevice(TVfcStorageAbstractClient* client, typename F::Panel* panel, std::int32_t id,
+                                           TVfhNativeDevice*& device)
+{
+    device = nullptr;
+    if (id >= 1 && id <= F::PanelZones) {
+        device = panel;
+        return device != nullptr;
+    }
+    if constexpr (!VfhPanelHasExpansions<F>())
+        return false;
+    else
+        return VfhPanelFindZoneModule<F>(client, panel, id, device);
+}
+
+template <class F>
 bool TVfhPanelZoneT<F>::HasManagingDevice(TVfcStorageAbstractClient* client, typename F::Panel* panel, std::int32_t id)
 {
     TVfhNativeDevice* device = nullptr;
@@ -1787,7 +1798,10 @@ TVfhNativeDevice* TVfhPanelZoneT<F>::GetManagingDevice(TVfcStorageAbstractClient
 template <class F>
 TVfhNativeDevice* TVfhPanelZoneT<F>::GetManagedBy() const
 {
-    return VfhPanelOf<F>(Device);
+    if constexpr (!VfhPanelHasExpansions<F>())
+        return Device;
+    else
+        return VfhPanelOf<F>(Device);
 }
 
 template <class F>
@@ -1802,13 +1816,28 @@ template <class F>
 typename F::Zone* TVfhPanelZoneT<F>::Create(TVfcStorageAbstractClient* client, typename F::Group* group,
                                             std::int32_t id, std::uint8_t zoneType, std::string name)
 {
-    VFC_ASSERT(client && group);
-    auto* panel = static_cast<typename F::Panel*>(group->Device);
+    if constexpr (VfhPanelHasGroups<F>()) {
+        VFC_ASSERT(client && group);
+        auto* panel = static_cast<typename F::Panel*>(group->Device);
+        TVfhNativeDevice* device = GetManagingDevice(client, panel, id);
+        auto* zone = VfhStoreWithDefaults<typename F::Zone>(client, client, device, id, std::move(name));
+        zone->Group = group;
+        zone->SetZoneType(client, zoneType);
+        client->UpdateInstance(zone);
+        return zone;
+    } else {
+        AssertionFailure(F::Unit, __LINE__);
+    }
+}
+
+template <class F>
+typename F::Zone* TVfhPanelZoneT<F>::Create(TVfcStorageAbstractClient* client, std::uint8_t zoneType,
+                                            std::int32_t id, std::string name, typename F::Panel* panel)
+{
+    VFC_ASSERT(client && panel);
     TVfhNativeDevice* device = GetManagingDevice(client, panel, id);
     auto* zone = VfhStoreWithDefaults<typename F::Zone>(client, client, device, id, std::move(name));
-    zone->Group = group;
     zone->SetZoneType(client, zoneType);
-    client->UpdateInstance(zone);
     return zone;
 }
 
@@ -1885,17 +1914,27 @@ void TVfhPanelZoneT<F>::ReadManagedBy(TObject*, TVfcDataContainer& value)
 }
 
 template <class F>
-TVfcEditor* TVfhPanelZoneT<F>::IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*)
+TVfcEditor* TVfhPanelZoneT<F>::IdEditor(TObject*, TObject* client, TObject* instance,
+                                        const TVfcMetadataAttribute* attribute)
 {
-    return TVfhEditorRecomputedLine::Create<TVfhEditorPanelZoneIdT<F>>(client, instance);
+    // Without modules the numbers are the panel's own, each taken once.
+    if constexpr (!VfhPanelHasExpansions<F>())
+        return TVfcEditorIntegerAttributeExclusive::Create(client, instance, *attribute, 1, F::PanelZones,
+                                                           &instance->GetClassInfo());
+    else
+        return TVfhEditorRecomputedLine::Create<TVfhEditorPanelZoneIdT<F>>(client, instance);
 }
 
 template <class F>
 TVfcEditor* TVfhPanelZoneT<F>::GroupEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*)
 {
-    auto panelOf = [](TObject* zone) { return static_cast<typename F::Zone*>(zone)->GetManagedBy(); };
-    return TVfcEditorLookupInstanceMonitored::Create<TVfhEditorPanelGroupChoiceT<F>>(client, instance, panelOf(instance),
-                                                                                     std::string(), +panelOf);
+    if constexpr (!VfhPanelHasGroups<F>()) {
+        return nullptr;
+    } else {
+        auto panelOf = [](TObject* zone) { return static_cast<typename F::Zone*>(zone)->GetManagedBy(); };
+        return TVfcEditorLookupInstanceMonitored::Create<TVfhEditorPanelGroupChoiceT<F>>(
+            client, instance, panelOf(instance), std::string(), +panelOf);
+    }
 }
 
 template <class F>
@@ -1905,14 +1944,24 @@ void TVfhPanelZoneT<F>::RegisterAttributes(TVfcMetadataClass* c)
     using namespace VfhMeta;
     Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
     VfcAttribute<&T::Attributes>(*c, "Attributes", "Атрибуты зоны", {.Reference = vfcRefOwned});
-    VfcAttribute<&T::Group>(*c, "Group", "Раздел", {.Reference = vfcRefCascadeUp});
-    Editor(c, "Group", TVfcAttributeEditorEvent::FromFunction<&T::GroupEditor>());
+    if constexpr (VfhPanelHasGroups<F>()) {
+        VfcAttribute<&T::Group>(*c, "Group", "Раздел", {.Reference = vfcRefCascadeUp});
+        Editor(c, "Group", TVfcAttributeEditorEvent::FromFunction<&T::GroupEditor>());
+    }
     VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, 12)});
+    const char* typeCaption = "Тип охранной зоны";
+    if constexpr (requires { F::ZoneTypeCaption; }) typeCaption = F::ZoneTypeCaption;
     auto* type = VfcAttribute<&T::ZoneType, &T::WriteZoneType>(
-        *c, "ZoneType", "Тип охранной зоны", {.Captions = VfhZoneTypeCaptions(), .Flags = vfcAttrNoDefaultEditor});
+        *c, "ZoneType", typeCaption, {.Captions = VfhZoneTypeCaptions(), .Flags = vfcAttrNoDefaultEditor});
+    auto offered = [](std::uint8_t value) {
+        if constexpr (requires { F::ZoneTypesOffered; })
+            return value < F::ZoneTypesOffered;
+        else
+            return value != 16 && value != 22;
+    };
     auto* lookup = new TVfcEditorLookup();
     for (std::uint8_t value = 0; value < VfhZoneTypeCaptions().size(); ++value)
-        if (value != 16 && value != 22) lookup->AddItem(value, VfhZoneTypeCaptions()[value], value);
+        if (offered(value)) lookup->AddItem(value, VfhZoneTypeCaptions()[value], value);
     TVfcMetadataAttributeEditorStatic::Create(*type, *c, lookup);
     auto* managedBy = TVfcMetadataObjectAttribute::Create(
         *c, "ManagedBy", TVfcMetadataAttributeAccessorCalculated::Create(TGetter::Bind<&T::ReadManagedBy>()),
