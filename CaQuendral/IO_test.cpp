@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "CaQuendral/QuendralImageFixture.h"
@@ -262,6 +265,30 @@ TEST_F(QuendralImage, AnImageOfAnotherSizeIsRefusedBeforeAnythingChanges)
         EXPECT_THROW(Parse(wrong), Exception) << size;
         EXPECT_EQ(Generate(), image);
     }
+}
+
+// Run from the top of the source tree with VEK_WRITE_SEEDS=1 to write the
+// whole-image seeds of the parser's fuzz target.
+TEST_F(QuendralImage, FuzzSeedsAreWrittenWhenAsked)
+{
+    if (!std::getenv("VEK_WRITE_SEEDS")) GTEST_SKIP();
+    const std::filesystem::path corpus = "CaQuendral/QuendralIOParser_fuzz_corpus";
+    std::filesystem::create_directories(corpus);
+    auto write = [&](const char* name, const TImage& image) {
+        std::ofstream(corpus / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    };
+    write("new-model.bin", Generate());
+    Fill();
+    TImage rich = Generate();
+    write("populated.bin", rich);
+    // Every zone code, users in every slot, phone fields of stray nibbles.
+    for (std::uint32_t n = 1; n <= 8; ++n) rich[Zones.Record(n)] = std::uint8_t(n * 4 + 3);
+    for (std::uint32_t n = 1; n <= 21; ++n) rich[Users.Record(n) + 8] = 1;
+    rich[GsmNumbers.Record(3)] = 0xAB;
+    rich[1035] = 0x92;
+    write("odd-codes.bin", rich);
+    write("short", TImage{0x10, 0x00, 0xFF});
 }
 
 } // namespace
