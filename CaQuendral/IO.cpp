@@ -56,6 +56,12 @@ public:
     {
         VFH_PANEL_IO_CHECK(Unit, client && panel && panel->CommunicatorGsm && panel->CommunicatorGsm->Sim1 &&
                                      panel->CommunicatorGsm->Sim2 && panel->EventsDelivery && panel->Bridge);
+        // A byte of seconds and sixteen bits of seconds: a file may bring more,
+        // which its validation reports too; the image refuses it by name.
+        const std::int64_t testAlarm = Seconds(panel->TestAlarmTimeout);
+        const std::int64_t gprs = Seconds(panel->CommunicatorGsm->TestPeriodGprs);
+        if (testAlarm < 0 || testAlarm > 0xFF || gprs < 0 || gprs > 0xFFFF)
+            throw Exception(SVfcEditorValueOutOfBounds);
         VFH_PANEL_IO_CHECK(Unit, client->State() != TVfcStorageAbstractClient::vfcClientPendingInvalid);
         auto within = [&]<class T>(T*, std::int32_t count) {
             for (T* item : Select<T>(client, [&](T* i) { return OfPanel(i, panel); }))
@@ -65,11 +71,6 @@ public:
         within(static_cast<TVfhQuendralPhoneNumberCallback*>(nullptr), std::int32_t(CallbackNumbers.Count));
         within(static_cast<TVfhQuendralPhoneNumberGsm*>(nullptr), std::int32_t(GsmNumbers.Count));
         within(static_cast<TVfhQuendralUser*>(nullptr), std::int32_t(UserPhones.Count));
-        // A byte of seconds and sixteen bits of seconds: a file may bring more.
-        const std::int64_t testAlarm = Seconds(panel->TestAlarmTimeout);
-        const std::int64_t gprs = Seconds(panel->CommunicatorGsm->TestPeriodGprs);
-        if (testAlarm < 0 || testAlarm > 0xFF || gprs < 0 || gprs > 0xFFFF)
-            throw Exception(SVfcEditorValueOutOfBounds);
     }
 
 private:

@@ -3,9 +3,9 @@
 // a user would have filled in (every kind of item, settings off their
 // defaults), for the family's image, file, job and pane tests.
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "CaQuendral/IO.h"
 #include "Native/Quendral/Application/Quendral.h"
 #include "Native/Quendral/Application/QuendralFixture.h"
 
@@ -13,12 +13,10 @@ namespace Vek::Testing {
 
 using TImage = std::vector<std::uint8_t>;
 
-inline TImage GenerateQuendral(TVfcStorageAbstractClient* client, TVfhQuendral* panel)
-{
-    TImage image(VfhQuendralImage::ImageSize);
-    TVfhCaQuendralIOMemorymapGenerator::Generate(client, panel, image);
-    return image;
-}
+// The image generator and parser, reached from here without the image
+// declaration (file tests cannot see it beside the file records' names).
+TImage GenerateQuendral(TVfcStorageAbstractClient* client, TVfhQuendral* panel);
+void ParseQuendral(TVfcStorageAbstractClient* client, TVfhQuendral* panel, const TImage& image);
 
 // Fills a panel as a user would: settings, zones of both attribute kinds,
 // users with phones, GSM numbers 2, 5 and 7, call-back numbers, SIM texts and
@@ -91,6 +89,7 @@ inline void FillQuendral(TVfcStorageAbstractClient* c, TVfhQuendral* p)
     c->UpdateInstance(common);
     zone(4)->SetZoneType(c, 20);
     zone(7)->Name = "Гараж";
+    c->UpdateInstance(zone(7));
     c->DeleteInstance(zone(8));
 
     auto* first = TVfhQuendralUser::Create(c, 1, "Иванов", p);
@@ -127,7 +126,7 @@ public:
     TImage Generate() { return GenerateQuendral(M.Client, Panel); }
     void Parse(const TImage& image)
     {
-        M.InTransaction([&] { TVfhCaQuendralIOMemorymapParser::Parse(M.Client, Panel, image); });
+        M.InTransaction([&] { ParseQuendral(M.Client, Panel, image); });
     }
     void Fill()
     {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Application/Files/Template.h"
+#include "Native/Conventional/Application/Panels.h"
 #include "Testing/DeviceModelStore.h"
 #include "Testing/FileTemplateModel.h"
 
@@ -83,7 +84,23 @@ private:
     // What a refused file must not have changed, cheap enough to take per input.
     std::vector<std::size_t> Fingerprint() const
     {
-        const ClassInfo* const classes[] = {
+        std::vector<std::size_t> counts;
+        for (const ClassInfo* cls : Classes()) counts.push_back(FPane->Model.Client.GetInstances(*cls).size());
+        counts.push_back(FPane->Panel->Default);
+        counts.push_back(FPane->Panel->Account);
+        if (FMore) FMore(FPane->Model, *FPane->Panel, counts);
+        return counts;
+    }
+
+    // The classes of the family's items (a family without groups and modules
+    // has its zones, users and numbers; FMore adds what else it has).
+    static std::vector<const ClassInfo*> Classes()
+    {
+        if constexpr (!VfhPanelHasGroups<F>()) {
+            return {&F::Zone::StaticClassInfo(), &F::ZoneAttributes::StaticClassInfo(), &F::User::StaticClassInfo(),
+                    &TVfhNativeDevicePhoneNumber::StaticClassInfo()};
+        } else {
+            return {
             &F::Group::StaticClassInfo(),          &F::GroupsLinkage::StaticClassInfo(),
             &F::Zone::StaticClassInfo(),           &F::ZoneAttributes::StaticClassInfo(),
             &F::Output::StaticClassInfo(),         &F::OutputReactionGroup::StaticClassInfo(),
@@ -93,13 +110,8 @@ private:
             &F::ExpansionNorvathSim::StaticClassInfo(), &F::Sensor::StaticClassInfo(),
             &F::RemoteControl::StaticClassInfo(),  &F::RemoteControlKey::StaticClassInfo(),
             &TVfhNativeDevicePhoneNumber::StaticClassInfo(),
-        };
-        std::vector<std::size_t> counts;
-        for (const ClassInfo* cls : classes) counts.push_back(FPane->Model.Client.GetInstances(*cls).size());
-        counts.push_back(FPane->Panel->Default);
-        counts.push_back(FPane->Panel->Account);
-        if (FMore) FMore(FPane->Model, *FPane->Panel, counts);
-        return counts;
+            };
+        }
     }
 
     TRegisterMetadata FMetadata;

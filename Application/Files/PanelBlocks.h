@@ -46,6 +46,15 @@ inline constexpr std::int8_t kVfhPanelZoneTypes[20][4] = {
     {19, 19, 19, 19}, {13, 13, 13, 13}, {14, 14, 14, 14}, {21, 21, 21, 21}, {-1, -1, -1, -1},
 };
 
+// The same for the families whose zones take the types 0..20 alone: the pairs
+// of 21 and 22 name no type there.
+inline constexpr std::int8_t kVfhPanelZoneTypesTo20[20][4] = {
+    {16, -1, -1, -1}, {5, 5, 5, 5},     {0, 3, 0, 0},     {6, 6, 6, 6},     {12, 12, 15, 12},
+    {17, 17, 18, 17}, {4, 4, 4, 4},     {10, 10, 10, 10}, {19, 19, 19, 20}, {1, 1, 1, 1},
+    {8, 8, 8, 8},     {9, 9, 9, 9},     {2, 2, 2, 2},     {7, 7, 7, 7},     {11, 11, 11, 11},
+    {19, 19, 19, 19}, {13, 13, 13, 13}, {14, 14, 14, 14}, {-1, -1, -1, -1}, {-1, -1, -1, -1},
+};
+
 inline TVfhPanelZoneTypeCode VfhPanelZoneTypeToCode(std::uint8_t zoneType)
 {
     VFC_ASSERT(zoneType < std::size(kVfhPanelZoneCodes));
@@ -54,11 +63,12 @@ inline TVfhPanelZoneTypeCode VfhPanelZoneTypeToCode(std::uint8_t zoneType)
 
 // The type of a pair, or -1. The sub-code byte has room for 127 values but the
 // table for 4: a pair past the table is no zone type, never a read beyond it.
-inline std::int32_t VfhPanelZoneTypeFromCode(std::uint8_t type, std::uint8_t subCode)
+inline std::int32_t VfhPanelZoneTypeFromCode(std::uint8_t type, std::uint8_t subCode,
+                                             const std::int8_t (&table)[20][4] = kVfhPanelZoneTypes)
 {
     subCode &= 0x7F;
-    if (type >= std::size(kVfhPanelZoneTypes) || subCode >= std::size(kVfhPanelZoneTypes[0])) return -1;
-    return kVfhPanelZoneTypes[type][subCode];
+    if (type >= std::size(table) || subCode >= std::size(table[0])) return -1;
+    return table[type][subCode];
 }
 
 // Event-delivery protocols: 0 "Не используется", 1 "GSM CSD", 2 "GSM DTMF",
@@ -289,7 +299,9 @@ typename F::Panel& VfhPanelFilePanel(TVfhNativeDevice& device)
 template <class F, class T>
 bool VfhPanelOwns(const TVfhNativeDevice* panel, const T* object)
 {
-    if constexpr (std::is_base_of_v<typename F::Zone, T> || std::is_base_of_v<typename F::Output, T>)
+    if constexpr (!VfhPanelHasExpansions<F>())
+        return object->Device == panel;
+    else if constexpr (std::is_base_of_v<typename F::Zone, T> || std::is_base_of_v<typename F::Output, T>)
         return VfhPanelOfPanelOrModules<F>(object->Device, panel);
     else
         return object->Device == panel;
