@@ -7,6 +7,7 @@
 #include "CaCarvex/Presentation/Pane.h"
 #include "CaCordane/Presentation/Pane.h"
 #include "CaDelvan/Presentation/Pane.h"
+#include "CaQuendral/Presentation/Pane.h"
 #include "CaVossic/Presentation/Pane.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Registration.h"
@@ -44,6 +45,7 @@ void RegisterWorkbenchUI()
     RegisterCarvex();
     RegisterVossic();
     RegisterDelvan();
+    RegisterQuendral();
     static std::once_flag once;
     std::call_once(once, [] { TVprApplicationRenderer::RegisterFormExtension(&CreateRibbon); });
     VfhSetSettingsOpener(&VfhOpenProgramSettings);

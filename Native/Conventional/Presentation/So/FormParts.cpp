@@ -2,6 +2,7 @@
 
 #include "Frameworks/Application/Classes/Grids.h"
 #include "Frameworks/Core/Data/DataAccessors.h"
+#include "Frameworks/Core/MetaContainers/InstanceFactory.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Bars.h"
@@ -42,6 +43,21 @@ TVpsGridReport* VfhHostTable(TVpsExplorerBar& bar, std::int32_t itemId, std::int
     std::unique_ptr<TVpsGridReport> report = VfhTableReport(*bar.Application(), gridId, variable, value, readOnly);
     TVpsGridReport* result = report.get();
     bar.ItemControlByConfigurationId(itemId)->SetChild(std::move(report));
+    return result;
+}
+
+TVpsTooledGrid* VfhHostDeviceTable(TVpsExplorerBar& bar, std::int32_t itemId, std::int32_t gridId,
+                                   const ClassInfo& instanceClass, TObject* device, bool readOnly)
+{
+    TVpsApplication& application = *bar.Application();
+    auto tooled = std::make_unique<TVpsTooledGrid>(application);
+    tooled->SetReadOnly(readOnly);
+    tooled->SetGrid(VfhTableReport(application, gridId, "Device", device, readOnly));
+    auto factory = std::make_unique<TVfcInstanceFactory>(application.DomainClient(), instanceClass);
+    factory->AddAttributeDefinition("Device", TVfcDataAccessorInstance::FromValue(device));
+    tooled->SetInstanceFactory(std::move(factory));
+    TVpsTooledGrid* result = tooled.get();
+    bar.ItemControlByConfigurationId(itemId)->SetChild(std::move(tooled));
     return result;
 }
 

@@ -17,6 +17,7 @@ class TVpsApplication;
 class TVpsExplorerBar;
 class TVpsForm;
 class TVpsGridReport;
+class TVpsTooledGrid;
 
 // A form given an object of a class it cannot edit.
 class EInvalidCast : public Exception {
@@ -46,6 +47,13 @@ TVpsGridReport* VfhHostCard(TVpsExplorerBar& bar, std::int32_t itemId, std::int3
                             bool readOnly);
 TVpsGridReport* VfhHostTable(TVpsExplorerBar& bar, std::int32_t itemId, std::int32_t gridId, const char* variable,
                              TObject* value, bool readOnly);
+
+// A tool bar over the table of the class's objects whose Device is the
+// device (grid stored under the id, filter variable "Device"), whose add tool
+// makes one with the device preset; hosted in the bar's item of the item
+// setting. Returns the tooled grid.
+TVpsTooledGrid* VfhHostDeviceTable(TVpsExplorerBar& bar, std::int32_t itemId, std::int32_t gridId,
+                                   const ClassInfo& instanceClass, TObject* device, bool readOnly);
 
 // Hides (or shows) the form's delete tool when it has one.
 void VfhSetDeleteToolHidden(TVpsForm& form, bool hidden);

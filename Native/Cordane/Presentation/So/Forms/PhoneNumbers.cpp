@@ -1,6 +1,5 @@
 #include "Native/Cordane/Presentation/So/Forms/PhoneNumbers.h"
 
-#include "Frameworks/Core/MetaContainers/InstanceFactory.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Bars.h"
 #include "Frameworks/PresentationServer/Grids.h"
@@ -31,15 +30,7 @@ TVfhCordaneSoFormPhoneNumbers::TVfhCordaneSoFormPhoneNumbers(TVpsFormManager& ma
         {&TVfhCordanePhoneNumberSms::StaticClassInfo(), SmsGrid, SmsItem},
         {&TVfhCordanePhoneNumberLine::StaticClassInfo(), LineGrid, LineItem},
     };
-    for (const TKind& kind : kinds) {
-        auto tooled = std::make_unique<TVpsTooledGrid>(application);
-        tooled->SetReadOnly(readOnly);
-        tooled->SetGrid(VfhTableReport(application, kind.Grid, "Device", device, readOnly));
-        auto factory = std::make_unique<TVfcInstanceFactory>(application.DomainClient(), *kind.Class);
-        factory->AddAttributeDefinition("Device", TVfcDataAccessorInstance::FromValue(device));
-        tooled->SetInstanceFactory(std::move(factory));
-        bar->ItemControlByConfigurationId(kind.Item)->SetChild(std::move(tooled));
-    }
+    for (const TKind& kind : kinds) VfhHostDeviceTable(*bar, kind.Item, kind.Grid, *kind.Class, device, readOnly);
     VfhSetDeleteToolHidden(*this, true);
 }
 
