@@ -1,0 +1,201 @@
+// A Quendral configuration in the program's window, offscreen: the settings
+// card at start, the zones list with a zone's form, the communication form,
+// and a configuration written to a simulated panel and read back in a new
+// pane. Setting VEK_SCREENSHOT_DIR saves pictures of the forms (look at them
+// under Xvfb).
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+#include "Application/IOController.h"
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Presentation/Actions.h"
+#include "Frameworks/PresentationRendering/Classes/Application.h"
+#include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
+#include "Frameworks/PresentationRendering/Qt/TestApplication.h"
+#include "Frameworks/PresentationServer/Actions.h"
+#include "Frameworks/PresentationServer/Application.h"
+#include "Frameworks/PresentationServer/Forms.h"
+#include "Frameworks/PresentationServer/UnitLists.h"
+#include "Native/Conventional/Presentation/So/Forms.h"
+#include "Native/Conventional/Presentation/So/Trees.h"
+#include "CaQuendral/Presentation/Pane.h"
+#include "Native/Quendral/Application/Quendral.h"
+#include "Native/Quendral/Presentation/So/Forms/Communication.h"
+#include "Presentation/MainForm.h"
+#include "Presentation/So/CaDevicePanes.h"
+#include "Testing/SimulatedPanelLine.h"
+#include "Testing/TestSerialPortSource.h"
+#include "UI/MainForm.h"
+#include "UI/PanelRoundTrip_test.h"
+#include "UI/Registration.h"
+
+namespace Vek::Testing {
+namespace {
+
+class QuendralWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        EnsureTestApplication();
+        VprBindMainThread();
+        RegisterWorkbenchUI();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(Folder.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Folder.path());
+        auto source = std::make_unique<TTestSerialPortSource>();
+        Source = source.get();
+        Scanner = std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::move(source));
+        Window = std::make_unique<TVfhDelmaroUIMainForm>(std::vector<std::string>{}, Scanner.get());
+        Window->resize(1280, 800);
+        Window->show();
+        ASSERT_TRUE(WaitUntil([&] { return Window->MainForm() != nullptr; }));
+    }
+    void TearDown() override
+    {
+        Window.reset();
+        Scanner.reset();
+        TVfhCaDeviceIOManager::FreeInstance();
+    }
+    template <class F>
+    void InPresentation(F&& f)
+    {
+        VfcInTransaction(*Window->Client(), std::forward<F>(f));
+        QCoreApplication::processEvents();
+    }
+    void Screenshot(const QString& name)
+    {
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        const char* dir = std::getenv("VEK_SCREENSHOT_DIR");
+        if (!dir || !*dir) return;
+        if (QGuiApplication::platformName() != QLatin1String("offscreen") && QGuiApplication::primaryScreen()) {
+            const QRect frame = Window->frameGeometry();
+            QGuiApplication::primaryScreen()
+                ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                .save(QString::fromUtf8(dir) + "/" + name + ".png");
+        } else {
+            Window->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+        }
+    }
+    // A new Quendral pane from "Новый".
+    TVfhSoCaDevicePane& NewQuendral()
+    {
+        TVfhDelmaroMainForm& form = *Window->MainForm();
+        TVpsAction* create = nullptr;
+        for (auto& a : form.CreateActions())
+            if (a->Descriptor().Descriptor->GetTypeId() == 265) create = a.get();
+        EXPECT_NE(create, nullptr);
+        const TVfhSoCaDevicePane* before = form.Pane();
+        Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(create->Model()));
+        EXPECT_TRUE(WaitUntil([&] { return form.Pane() != nullptr && form.Pane() != before; }));
+        return *form.Pane();
+    }
+    template <class T>
+    static T* ById(TVfhSoCaDevicePane& pane, std::int32_t id)
+    {
+        for (TObject* o : pane.Client().GetInstances(T::StaticClassInfo()))
+            if (&o->GetClassInfo() == &T::StaticClassInfo() && static_cast<T*>(o)->Id == id) return static_cast<T*>(o);
+        return nullptr;
+    }
+
+    QTemporaryDir Folder;
+    TTestSerialPortSource* Source = nullptr;
+    std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> Scanner;
+    std::unique_ptr<TVfhDelmaroUIMainForm> Window;
+};
+
+TEST_F(QuendralWindow, NewListsTheQuendralBeforeTheCordane)
+{
+    std::vector<std::uint16_t> types;
+    for (auto& a : Window->MainForm()->CreateActions()) types.push_back(a->Descriptor().Descriptor->GetTypeId());
+    const auto quendral = std::find(types.begin(), types.end(), 265);
+    const auto cordane = std::find(types.begin(), types.end(), 85);
+    ASSERT_NE(quendral, types.end());
+    ASSERT_NE(cordane, types.end());
+    EXPECT_LT(quendral, cordane);
+}
+
+TEST_F(QuendralWindow, ANewConfigurationShowsItsSettingsZonesAndCommunication)
+{
+    TVfhSoCaDevicePane& pane = NewQuendral();
+    TVpsForm* open = nullptr;
+    EXPECT_TRUE(pane.FindOpenForm(TVfhNativeSoForm::StaticClassInfo(), open));
+    EXPECT_TRUE(pane.UnitList()->GetHidden());
+    Screenshot("quendral-settings");
+
+    InPresentation([&] { pane.FolderTree()->SelectKind(12); });
+    EXPECT_FALSE(pane.UnitList()->GetHidden());
+    ASSERT_NE(pane.UnitList()->Grid(), nullptr);
+    EXPECT_EQ(pane.UnitList()->Grid()->Rows()->Count(), 8u);
+    InPresentation([&] { pane.GetFormManager()->OpenFormFor(ById<TVfhQuendralZone>(pane, 2)); });
+    EXPECT_TRUE(pane.FindOpenForm(TVfhNativeSoForm::StaticClassInfo(), open));
+    Screenshot("quendral-zones");
+
+    InPresentation([&] { pane.FolderTree()->SelectKind(16); });
+    EXPECT_TRUE(pane.FindOpenForm(TVfhQuendralSoFormCommunication::StaticClassInfo(), open));
+    EXPECT_TRUE(pane.UnitList()->GetHidden());
+    Screenshot("quendral-communication");
+}
+
+// Created, edited, written to the panel (which ends the connection), and read
+// back in a new pane.
+TEST_F(QuendralWindow, AnEditedConfigurationIsWrittenAndReadBackInANewPane)
+{
+    using namespace PanelRoundTripSteps;
+    TSimulatedPanelLine line(265, 1485);
+    line.Start();
+    struct THostScanner {
+        TVfhCaDeviceIOSerialPortsScanner* Previous = &VfhHostSerialPortsScanner();
+        explicit THostScanner(TVfhCaDeviceIOSerialPortsScanner& s) { VfhSetHostSerialPortsScanner(&s); }
+        ~THostScanner() { VfhSetHostSerialPortsScanner(Previous); }
+    } host(*Scanner);
+    Source->Plug(line.Path());
+    ASSERT_TRUE(WaitUntil([&] { return Scanner->Ports()[line.PortNumber()] && Scanner->Probes().empty(); },
+                          std::chrono::seconds(60)));
+
+    TVfhSoCaDevicePane& pane = NewQuendral();
+    VfcInTransaction(pane.Client(), [&] {
+        TVfhQuendralZone* zone = ById<TVfhQuendralZone>(pane, 3);
+        zone->Name = "Прихожая";
+        pane.Client().UpdateInstance(zone);
+        auto* gsm = pane.Client().AddInstance(
+            TVfhNativeDeviceItem::Create<TVfhQuendralPhoneNumberGsm>(&pane.Client(), 1, pane.Device()));
+        gsm->Number = "+79001112233";
+        pane.Client().UpdateInstance(gsm);
+    });
+    TVfcByteDynArray expected;
+    static_cast<TVfhSoCaQuendralPane&>(pane).GenerateMemoryImage(expected);
+    RunJob(*Window, line, pane.WriteAction(), "write");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(line.Panel.Image(), expected);
+    EXPECT_FALSE(Has(pane, TVfhSoCaDevicePane::StateConnected));
+
+    // Saved, so that a new configuration replaces it without asking.
+    const std::string file = Folder.filePath("edited.dlc").toStdString();
+    InPresentation([&] { pane.Save(TVfhSoCaDevicePane::FilterConfiguration, file); });
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(file)); }));
+    TVfhSoCaDevicePane& again = NewQuendral();
+    ASSERT_NE(&again, &pane);
+    RunJob(*Window, line, again.ReadAction(), "read");
+    if (HasFatalFailure()) return;
+    ASSERT_NE(ById<TVfhQuendralZone>(again, 3), nullptr);
+    EXPECT_EQ(ById<TVfhQuendralZone>(again, 3)->Name, "Прихожая");
+    ASSERT_NE(ById<TVfhQuendralPhoneNumberGsm>(again, 1), nullptr);
+    EXPECT_EQ(ById<TVfhQuendralPhoneNumberGsm>(again, 1)->Number, "79001112233");
+
+    Window.reset();
+    TVfhCaDeviceIOManager::FreeInstance();
+    line.Stop();
+}
+
+} // namespace
+} // namespace Vek::Testing
