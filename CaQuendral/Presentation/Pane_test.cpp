@@ -208,7 +208,7 @@ TEST_F(QuendralPane, TheConnectActionOffersTheSerialLineAlone)
 
 TEST_F(QuendralPane, ConfigurationFilesOpenAsTheSameModel)
 {
-    VfcInTransaction(Pane->Client(), [&] { FillQuendral(&Pane->Client(), Panel()); });
+    VfcInTransaction(Pane->Client(), [&] { QuendralSample::Fill(&Pane->Client(), Panel()); });
     const std::vector<std::uint8_t> file = Saved(TVfhSoCaDevicePane::FilterConfiguration, "/tmp/quendral.dlc");
     Opened = VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), file, "c.dlc", false); });
     ASSERT_NE(dynamic_cast<TVfhSoCaQuendralPane*>(Opened.get()), nullptr);
@@ -231,7 +231,7 @@ TEST_F(QuendralPane, ConfigurationFilesOpenAsTheSameModel)
 TEST_F(QuendralPane, ARemoteImageCarriesNoUsersSoOpeningItDeletesThem)
 {
     VfcInTransaction(Pane->Client(), [&] {
-        FillQuendral(&Pane->Client(), Panel());
+        QuendralSample::Fill(&Pane->Client(), Panel());
         Panel()->Serial = "00:2F:00:01:02:03";
         Pane->Client().UpdateInstance(Panel());
     });
