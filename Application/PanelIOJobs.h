@@ -34,17 +34,18 @@ Derived* VfhCreatePanelConnection(TVfhCaDeviceIOController* controller, std::uin
 }
 
 // Writes the model as one image of ImageSize bytes from address 0; the image
-// is generated when the job is made, so later edits do not reach it, and a
-// success drops the connection. Nothing else is sent.
+// is generated when the job is made, so later edits do not reach it. The
+// controller-job flags say what a success does (by default it drops the
+// connection; 0 keeps it). Nothing else is sent.
 template <class Panel, void (*Generate)(TVfcStorageAbstractClient*, Panel*, std::span<std::uint8_t>),
-          std::uint32_t ImageSize>
+          std::uint32_t ImageSize, std::uint8_t JobFlags = TVfhCaDeviceIOControllerJob::FlagDropConnection>
 class TVfhPanelIOJobSetSettingsT : public TVfhCaDeviceIOControllerJobProgress {
 public:
     TVfhHarvelMcTaskEepromSetEx* WriteTask() const noexcept { return FWriteTask; }
 
 protected:
     explicit TVfhPanelIOJobSetSettingsT(TVfhCaDeviceIOController* controller)
-        : TVfhCaDeviceIOControllerJobProgress(controller, FlagDropConnection)
+        : TVfhCaDeviceIOControllerJobProgress(controller, JobFlags)
     {
     }
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "Application/Files/Template.h"
-#include "Native/Conventional/Application/Panels.h"
 #include "Testing/DeviceModelStore.h"
 #include "Testing/FileTemplateModel.h"
 
@@ -85,22 +84,22 @@ private:
     std::vector<std::size_t> Fingerprint() const
     {
         std::vector<std::size_t> counts;
-        for (const ClassInfo* cls : Classes()) counts.push_back(FPane->Model.Client.GetInstances(*cls).size());
+        // A family whose classes are not the first shapes' names its own.
+        if constexpr (requires { F::FingerprintClasses(); }) {
+            for (const ClassInfo* cls : F::FingerprintClasses())
+                counts.push_back(FPane->Model.Client.GetInstances(*cls).size());
+        } else {
+            FirstShapesCounts(counts);
+        }
         counts.push_back(FPane->Panel->Default);
         counts.push_back(FPane->Panel->Account);
         if (FMore) FMore(FPane->Model, *FPane->Panel, counts);
         return counts;
     }
 
-    // The classes of the family's items (a family without groups and modules
-    // has its zones, users and numbers; FMore adds what else it has).
-    static std::vector<const ClassInfo*> Classes()
+    void FirstShapesCounts(std::vector<std::size_t>& counts) const
     {
-        if constexpr (!VfhPanelHasGroups<F>()) {
-            return {&F::Zone::StaticClassInfo(), &F::ZoneAttributes::StaticClassInfo(), &F::User::StaticClassInfo(),
-                    &TVfhNativeDevicePhoneNumber::StaticClassInfo()};
-        } else {
-            return {
+        const ClassInfo* const classes[] = {
             &F::Group::StaticClassInfo(),          &F::GroupsLinkage::StaticClassInfo(),
             &F::Zone::StaticClassInfo(),           &F::ZoneAttributes::StaticClassInfo(),
             &F::Output::StaticClassInfo(),         &F::OutputReactionGroup::StaticClassInfo(),
@@ -110,8 +109,8 @@ private:
             &F::ExpansionNorvathSim::StaticClassInfo(), &F::Sensor::StaticClassInfo(),
             &F::RemoteControl::StaticClassInfo(),  &F::RemoteControlKey::StaticClassInfo(),
             &TVfhNativeDevicePhoneNumber::StaticClassInfo(),
-            };
-        }
+        };
+        for (const ClassInfo* cls : classes) counts.push_back(FPane->Model.Client.GetInstances(*cls).size());
     }
 
     TRegisterMetadata FMetadata;

@@ -7,6 +7,7 @@
 #include "CaCarvex/Presentation/Pane.h"
 #include "CaCordane/Presentation/Pane.h"
 #include "CaDelvan/Presentation/Pane.h"
+#include "CaFarrin/Presentation/Pane.h"
 #include "CaQuendral/Presentation/Pane.h"
 #include "CaVossic/Presentation/Pane.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
@@ -45,6 +46,7 @@ void RegisterWorkbenchUI()
     RegisterCarvex();
     RegisterVossic();
     RegisterDelvan();
+    RegisterFarrin();
     RegisterQuendral();
     static std::once_flag once;
     std::call_once(once, [] { TVprApplicationRenderer::RegisterFormExtension(&CreateRibbon); });

@@ -46,29 +46,48 @@ inline constexpr std::int8_t kVfhPanelZoneTypes[20][4] = {
     {19, 19, 19, 19}, {13, 13, 13, 13}, {14, 14, 14, 14}, {21, 21, 21, 21}, {-1, -1, -1, -1},
 };
 
-// The same for the families whose zones take the types 0..20 alone: the pairs
-// of 21 and 22 name no type there.
+// A family's zone-type pairs: the pair written for each zone type (by type)
+// and the type each pair reads as (20 rows of 4 columns, -1 for none). The
+// column byte has room for 127 values but the table for 4: a pair past the
+// table is no zone type, never a read beyond it.
+struct TVfhPanelZonePairs {
+    std::span<const TVfhPanelZoneTypeCode> Codes;
+    const std::int8_t (&Types)[20][4];
+
+    TVfhPanelZoneTypeCode ToCode(std::uint8_t zoneType) const
+    {
+        VFC_ASSERT(zoneType < Codes.size());
+        return Codes[zoneType];
+    }
+    std::int32_t FromCode(std::uint8_t type, std::uint8_t subCode) const
+    {
+        subCode &= 0x7F;
+        if (type >= std::size(Types) || subCode >= std::size(Types[0])) return -1;
+        return Types[type][subCode];
+    }
+};
+
+inline constexpr TVfhPanelZonePairs kVfhPanelZonePairs{kVfhPanelZoneCodes, kVfhPanelZoneTypes};
+
+// The reading table of the families whose zones take the types 0..20 alone:
+// the pairs of 21 and 22 name no type there.
 inline constexpr std::int8_t kVfhPanelZoneTypesTo20[20][4] = {
     {16, -1, -1, -1}, {5, 5, 5, 5},     {0, 3, 0, 0},     {6, 6, 6, 6},     {12, 12, 15, 12},
     {17, 17, 18, 17}, {4, 4, 4, 4},     {10, 10, 10, 10}, {19, 19, 19, 20}, {1, 1, 1, 1},
     {8, 8, 8, 8},     {9, 9, 9, 9},     {2, 2, 2, 2},     {7, 7, 7, 7},     {11, 11, 11, 11},
     {19, 19, 19, 19}, {13, 13, 13, 13}, {14, 14, 14, 14}, {-1, -1, -1, -1}, {-1, -1, -1, -1},
 };
+inline constexpr TVfhPanelZonePairs kVfhPanelZonePairsTo20{kVfhPanelZoneCodes, kVfhPanelZoneTypesTo20};
 
 inline TVfhPanelZoneTypeCode VfhPanelZoneTypeToCode(std::uint8_t zoneType)
 {
-    VFC_ASSERT(zoneType < std::size(kVfhPanelZoneCodes));
-    return kVfhPanelZoneCodes[zoneType];
+    return kVfhPanelZonePairs.ToCode(zoneType);
 }
 
-// The type of a pair, or -1. The sub-code byte has room for 127 values but the
-// table for 4: a pair past the table is no zone type, never a read beyond it.
-inline std::int32_t VfhPanelZoneTypeFromCode(std::uint8_t type, std::uint8_t subCode,
-                                             const std::int8_t (&table)[20][4] = kVfhPanelZoneTypes)
+// The type of a pair, or -1.
+inline std::int32_t VfhPanelZoneTypeFromCode(std::uint8_t type, std::uint8_t subCode)
 {
-    subCode &= 0x7F;
-    if (type >= std::size(table) || subCode >= std::size(table[0])) return -1;
-    return table[type][subCode];
+    return kVfhPanelZonePairs.FromCode(type, subCode);
 }
 
 // Event-delivery protocols: 0 "Не используется", 1 "GSM CSD", 2 "GSM DTMF",

@@ -83,6 +83,11 @@ void TVfhCaFileRecord::Write(TObject* object, TVfhCaFileFields fields, TVfhCaFil
         case TVfhCaFileForm::Key:
             TVfhCaFileBlock::WriteInteger(buffer, position, IdOf(TVfcDataAccessorInstance::GetValue(value)));
             break;
+        case TVfhCaFileForm::Milliseconds:
+            TVfhCaFileBlock::WriteInteger(
+                buffer, position,
+                static_cast<std::int32_t>(TVfcDataAccessorDuration::GetValue(value).ToInt64(TVfcDurationUnits::Milliseconds)));
+            break;
         case TVfhCaFileForm::Reserved:
             break;
         }
@@ -134,6 +139,13 @@ void TVfhCaFileRecord::Read(TObject* object, TVfhCaFileFields fields, const TVfh
             attribute.DataAccessor()->Store(value, static_cast<std::uint64_t>(FBlock.ReadByte(bytes, position) == 1));
             direct = true;
             break;
+        case TVfhCaFileForm::Milliseconds: {
+            const std::int32_t milliseconds = FBlock.ReadInteger(bytes, position);
+            if (milliseconds < 0) throw EVfhCaFileUnknownFormat();
+            value = TVfcDataAccessorDuration::FromValue(
+                TVfcDuration::CreateFromCount(milliseconds, TVfcDurationUnits::Milliseconds, true));
+            break;
+        }
         case TVfhCaFileForm::Key:
         case TVfhCaFileForm::Reserved:
             continue;
@@ -160,6 +172,7 @@ void TVfhCaFileRecord::Skip(const ClassInfo& instanceClass, TVfhCaFileFields fie
             break;
         case TVfhCaFileForm::Word32:
         case TVfhCaFileForm::Key:
+        case TVfhCaFileForm::Milliseconds:
             FBlock.ReadInteger(bytes, position);
             break;
         case TVfhCaFileForm::Code:

@@ -56,6 +56,8 @@ enum class TVfhCaFileForm : std::uint8_t {
     Key,
     // A byte written as Fill; read and dropped.
     Reserved,
+    // A duration as an int32 of whole milliseconds; read back as milliseconds.
+    Milliseconds,
     // Written as Attribute; read and dropped.
     Dropped,
 };
@@ -94,6 +96,10 @@ constexpr TVfhCaFileField VfhCode(const char* name, const TVfhCaFileCodeTable& c
     return {.Form = TVfhCaFileForm::Code, .Name = name, .Codes = &codes, .Direct = direct};
 }
 constexpr TVfhCaFileField VfhFlag(const char* name) { return {.Form = TVfhCaFileForm::Flag, .Name = name}; }
+constexpr TVfhCaFileField VfhMilliseconds(const char* name, const char* owner = "")
+{
+    return {.Form = TVfhCaFileForm::Milliseconds, .Name = name, .Owner = owner};
+}
 constexpr TVfhCaFileField VfhKey(const char* name) { return {.Form = TVfhCaFileForm::Key, .Name = name}; }
 constexpr TVfhCaFileField VfhReserved(std::uint8_t fill = 0)
 {

@@ -101,8 +101,9 @@ public:
     explicit TVfhCaFileBlock(TVfhCaFileContext& context);
 
     // Writes the header with the block's registered id and version, the body,
-    // and then the body's length into the header.
-    void Write(TVfhCaFileBytes& buffer, size_t& position);
+    // and then the body's length into the header. A block a family only reads
+    // writes nothing, header included.
+    virtual void Write(TVfhCaFileBytes& buffer, size_t& position);
     // Reads a body of `length` bytes at position (which must lie in the bytes).
     // A read primitive that would pass the body's end raises
     // EVfhCaFileUnknownFormat. The position is left where the body's reading

@@ -170,7 +170,7 @@ void TVfhCaQuendralFileBlockZones::WriteRecord(TObject* instance, TVfhCaFileByte
     auto* zone = static_cast<TVfhQuendralZone*>(instance);
     WriteInteger(buffer, position, zone->Id);
     WriteAttribute(zone, "Name", buffer, position);
-    const TVfhPanelZoneTypeCode code = VfhPanelZoneTypeToCode(zone->ZoneType);
+    const TVfhPanelZoneTypeCode code = kVfhPanelZonePairsTo20.ToCode(zone->ZoneType);
     WriteByte(buffer, position, code.Type);
     WriteByte(buffer, position, code.SubCode);
 }
@@ -184,7 +184,7 @@ void TVfhCaQuendralFileBlockZones::ReadRecord(const TVfhCaFileBytes& bytes, size
     const std::uint8_t type = ReadByte(bytes, position);
     const std::uint8_t subCode = ReadByte(bytes, position);
     CheckNewNumber<TVfhQuendralZone>(client, panel, id, TVfhQuendralTraits::PanelZones);
-    const std::int32_t zoneType = VfhPanelZoneTypeFromCode(type, subCode, kVfhPanelZoneTypesTo20);
+    const std::int32_t zoneType = kVfhPanelZonePairsTo20.FromCode(type, subCode);
     if (zoneType < 0) throw EVfhCaFileUnknownFormat();
     TVfhQuendralZone::Create(&client, std::uint8_t(zoneType), id, NameOf(std::move(name)), &panel);
 }

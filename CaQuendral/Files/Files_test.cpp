@@ -160,12 +160,12 @@ TEST(QuendralFileCodes, ZonePairsProtocolsAndCallTypes)
     } pairs[] = {{4, 2, 15}, {8, 0, 19}, {15, 0, 19}, {8, 3, 20},  {2, 1, 3},   {0, 0, 16}, {0, 1, -1},
                  {18, 0, -1}, {19, 0, -1}, {20, 0, -1}, {4, 0x83, 12}, {4, 4, -1}, {255, 0, -1}};
     for (const auto& p : pairs)
-        EXPECT_EQ(VfhPanelZoneTypeFromCode(p.Type, p.SubCode, kVfhPanelZoneTypesTo20), p.ZoneType)
+        EXPECT_EQ(kVfhPanelZonePairsTo20.FromCode(p.Type, p.SubCode), p.ZoneType)
             << int(p.Type) << "," << int(p.SubCode);
     // Every type the zone editor offers reads back as itself.
     for (std::uint8_t type = 0; type <= 20; ++type) {
-        const TVfhPanelZoneTypeCode code = VfhPanelZoneTypeToCode(type);
-        EXPECT_EQ(VfhPanelZoneTypeFromCode(code.Type, code.SubCode, kVfhPanelZoneTypesTo20), type);
+        const TVfhPanelZoneTypeCode code = kVfhPanelZonePairsTo20.ToCode(type);
+        EXPECT_EQ(kVfhPanelZonePairsTo20.FromCode(code.Type, code.SubCode), type);
     }
 
     const std::uint8_t protocolCodes[] = {0, 1, 4, 5};

@@ -1,5 +1,7 @@
 // Reads arbitrary bytes as a Quendral configuration file into a pane's store
 // (the shared panel-file harness over the Quendral traits).
+#include <vector>
+
 #include "CaQuendral/Files/Files.h"
 #include "Testing/PanelFilesFuzz.h"
 
@@ -7,11 +9,24 @@ using namespace Vek;
 
 namespace {
 
-// What else a refused file must have left: the users' phone numbers and the
-// settings the first block sets.
-void More(Testing::TDeviceModelStore& model, TVfhQuendral& panel, std::vector<std::size_t>& counts)
+struct TQuendralFiles {
+    using Panel = TVfhQuendral;
+    static const std::vector<const ClassInfo*>& FingerprintClasses()
+    {
+        static const std::vector<const ClassInfo*> classes{
+            &TVfhQuendralZone::StaticClassInfo(),
+            &TVfhQuendralZoneAttributes::StaticClassInfo(),
+            &TVfhQuendralUser::StaticClassInfo(),
+            &TVfhQuendralUserPhoneNumber::StaticClassInfo(),
+            &TVfhNativeDevicePhoneNumber::StaticClassInfo(),
+        };
+        return classes;
+    }
+};
+
+// What else a refused file must have left: the settings the first block sets.
+void More(Testing::TDeviceModelStore&, TVfhQuendral& panel, std::vector<std::size_t>& counts)
 {
-    counts.push_back(model.Client.GetInstances(TVfhQuendralUserPhoneNumber::StaticClassInfo()).size());
     counts.push_back(std::size_t(panel.EventOverflowCounter));
     counts.push_back(std::hash<std::string>{}(panel.SmsUsersCode));
     counts.push_back(std::size_t(panel.TestPeriodGsm.ToInt64(TVfcDurationUnits::Seconds)));
@@ -25,7 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     RegisterQuendralModel();
     RegisterQuendralFileBlocks();
-    static Testing::TPanelFilesFuzz<TVfhQuendralTraits> harness(&RegisterQuendralMetadata, VfhQuendralFileTypeId,
-                                                                &More);
+    static Testing::TPanelFilesFuzz<TQuendralFiles> harness(&RegisterQuendralMetadata, VfhQuendralFileTypeId, &More);
     return harness.Run(data, size);
 }

@@ -172,6 +172,35 @@ TVfhListSet VfhReadListSet(std::span<const std::uint8_t> set, std::uint32_t mean
     return list;
 }
 
+void VfhWriteListSet(std::span<std::uint8_t> set, const TVfhListSetShape& shape, std::uint8_t kind,
+                     std::span<const std::uint32_t> listedBits)
+{
+    VFC_ASSERT(shape.Valid() && set.size() == shape.All.size());
+    const bool filled = kind == 0 || kind == 2;
+    const bool listedSet = kind == 0 || kind == 1;
+    for (std::uint32_t bit = shape.FirstBit; bit < shape.FirstBit + shape.BitCount; ++bit)
+        WriteBit(set, bit, filled && ReadBit(shape.All, bit));
+    for (std::uint32_t bit : listedBits)
+        if (shape.Holds(bit)) WriteBit(set, bit, listedSet);
+}
+
+TVfhListSet VfhReadListSet(std::span<const std::uint8_t> set, const TVfhListSetShape& shape)
+{
+    VFC_ASSERT(shape.Valid() && set.size() == shape.All.size());
+    TVfhListSet list;
+    bool empty = true;
+    bool all = true;
+    for (std::uint32_t bit = shape.FirstBit; bit < shape.FirstBit + shape.BitCount; ++bit) {
+        const bool value = ReadBit(set, bit);
+        empty = empty && !value;
+        all = all && value == ReadBit(shape.All, bit);
+        if (value) list.Bits.push_back(bit);
+    }
+    if (empty || all) list.Bits.clear();
+    list.Kind = empty ? 3 : all ? 0 : 1;
+    return list;
+}
+
 // ---- Resources ----------------------------------------------------------------
 
 namespace {

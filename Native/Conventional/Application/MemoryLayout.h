@@ -196,6 +196,30 @@ struct TVfhListSet {
 // The first `meaningfulBits` bits of the set count (at most the set's size).
 TVfhListSet VfhReadListSet(std::span<const std::uint8_t> set, std::uint32_t meaningfulBits);
 
+// A list set whose "all" pattern and bit range are the family's: only the
+// bits of the range belong to the list (the set's other bits are other fields
+// and keep their value), kind 0 and 2 fill the range with the pattern, and
+// reading gives kind 3 for a range of zeros, kind 0 for a range equal to the
+// pattern and kind 1 with the range's set bits otherwise. Bit numbers are
+// counted from the start of the set.
+//
+//   inline constexpr std::uint8_t OutputsAll[] = {0x70};
+//   inline constexpr TVfhListSetShape UserOutputs{OutputsAll, 4, 3};  // bits 4-6
+struct TVfhListSetShape {
+    std::span<const std::uint8_t> All;  // as many bytes as the set
+    std::uint32_t FirstBit = 0;
+    std::uint32_t BitCount = 0;
+
+    constexpr bool Holds(std::uint32_t bit) const { return bit >= FirstBit && bit - FirstBit < BitCount; }
+    // The range lies inside the pattern.
+    constexpr bool Valid() const { return BitCount > 0 && FirstBit + BitCount <= 8 * All.size(); }
+};
+// Listed bits outside the range are ignored. A set of another size than the
+// pattern is an assertion.
+void VfhWriteListSet(std::span<std::uint8_t> set, const TVfhListSetShape& shape, std::uint8_t kind,
+                     std::span<const std::uint32_t> listedBits);
+TVfhListSet VfhReadListSet(std::span<const std::uint8_t> set, const TVfhListSetShape& shape);
+
 // ---- Image resources ----------------------------------------------------------
 //
 // Factory-default images are program resources addressed by name (compared

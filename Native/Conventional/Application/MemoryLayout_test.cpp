@@ -132,6 +132,53 @@ TEST(MemoryLayout, ListsWriteByKindAndReadBackAsKindsAndBits)
     EXPECT_TRUE(odd.Bits.empty());
 }
 
+TEST(MemoryLayout, ListsOfAnExplicitPatternAndRangeKeepTheOtherBits)
+{
+    static constexpr std::uint8_t WholeByte[] = {0xFF};
+    static constexpr std::uint8_t Middle[] = {0x70};
+    static constexpr std::uint8_t Wide[] = {0xFF, 0xC0};
+    struct TCase {
+        const char* Name;
+        TVfhListSetShape Shape;
+        TBytes Before;
+        std::uint8_t Kind;
+        std::vector<std::uint32_t> Listed;
+        TBytes After;
+        std::uint8_t ReadKind;
+        std::vector<std::uint32_t> ReadBits;
+    };
+    const TCase cases[] = {
+        // A whole byte: six items in bits 0-5, and a set of those six is not "all".
+        {"listed", {WholeByte, 0, 8}, {0x5A}, 1, {1, 4}, {0x12}, 1, {1, 4}},
+        {"all but", {WholeByte, 0, 8}, {0x5A}, 2, {1, 4}, {0xED}, 1, {0, 2, 3, 5, 6, 7}},
+        {"all", {WholeByte, 0, 8}, {0x5A}, 0, {}, {0xFF}, 0, {}},
+        {"none", {WholeByte, 0, 8}, {0x5A}, 3, {}, {0x00}, 3, {}},
+        {"six of eight", {WholeByte, 0, 8}, {0x00}, 1, {0, 1, 2, 3, 4, 5}, {0x3F}, 1, {0, 1, 2, 3, 4, 5}},
+        // Bits 4-6 of a byte whose other bits are other fields.
+        {"middle all", {Middle, 4, 3}, {0x8F}, 0, {}, {0xFF}, 0, {}},
+        {"middle none", {Middle, 4, 3}, {0x8F}, 3, {}, {0x8F}, 3, {}},
+        {"middle listed", {Middle, 4, 3}, {0x01}, 1, {4, 5, 2}, {0x31}, 1, {4, 5}},
+        {"middle full list", {Middle, 4, 3}, {0x00}, 1, {4, 5, 6}, {0x70}, 0, {}},
+        // A pattern that is not all ones.
+        {"wide all", {Wide, 0, 16}, {0x00, 0x00}, 0, {}, {0xFF, 0xC0}, 0, {}},
+        {"wide beyond", {Wide, 0, 16}, {0x00, 0x00}, 1, {0, 8}, {0x01, 0x01}, 1, {0, 8}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBytes set = c.Before;
+        VfhWriteListSet(set, c.Shape, c.Kind, c.Listed);
+        EXPECT_EQ(set, c.After);
+        const TVfhListSet read = VfhReadListSet(std::span<const std::uint8_t>(set), c.Shape);
+        EXPECT_EQ(read.Kind, c.ReadKind);
+        EXPECT_EQ(read.Bits, c.ReadBits);
+    }
+    const TBytes all(2, 0xFF);
+    EXPECT_EQ(VfhReadListSet(std::span<const std::uint8_t>(all), TVfhListSetShape{Wide, 0, 16}).Kind, 1)
+        << "more than the pattern is a list";
+    TBytes shorter(1, 0);
+    EXPECT_THROW(VfhWriteListSet(shorter, TVfhListSetShape{Wide, 0, 16}, 0, {}), EAssertionFailed);
+}
+
 TBytes Three() { return {1, 2, 3}; }
 
 TEST(MemoryLayout, ImageResourcesAreFoundByNameInAnyCase)

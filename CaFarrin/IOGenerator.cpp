@@ -1,0 +1,274 @@
+// The Farrin memory image generator: the factory image, then every value the
+// model holds written through the image's declaration.
+#include "CaFarrin/IO.h"
+#include "CaFarrin/IOCommon.h"
+
+namespace Vek {
+
+namespace {
+
+using namespace VfhFarrinImage;
+using namespace VfhFarrinIO;
+
+// The span in whole seconds (minutes ...), of which the image keeps the low bits.
+std::uint32_t In(const TVfcDuration& duration, TVfcDurationUnits units)
+{
+    return static_cast<std::uint32_t>(duration.ToInt64(units));
+}
+
+// Codes are write-only: one read from the panel shows as '*' and keeps the
+// panel's code.
+bool CodeWritten(const std::string& code) { return !code.empty() && code.find('*') == std::string::npos; }
+
+// Tens of minutes, halves to even.
+std::uint32_t TensOfMinutes(std::uint32_t minutes)
+{
+    std::uint32_t tens = minutes / 10;
+    const std::uint32_t rest = minutes % 10;
+    if (rest > 5 || (rest == 5 && tens % 2 == 1)) ++tens;
+    return tens;
+}
+
+class TGenerator {
+public:
+    TGenerator(TVfcStorageAbstractClient* client, TVfhFarrin* device, std::span<std::uint8_t> image)
+        : FClient(client), FDevice(device), FImage(image)
+    {
+    }
+
+    void Run()
+    {
+        VfhLoadMemoryMapResource(ResourceName, FImage.Bytes(Set(0, ImageSize)));
+        GenerateSettings();
+        // A number without a zone (or a disabled zone) keeps code 0.
+        for (std::uint32_t n = 1; n <= Zones.Count; ++n) {
+            FImage.Set(Zones.Field(n, ZoneRecord::Code), 0);
+            FImage.Set(Zones.Field(n, ZoneRecord::CodeHigh), 0);
+        }
+        for (TVfhFarrinZone* zone : Items<TVfhFarrinZone>(Zones)) GenerateZone(zone);
+        GenerateGroup();
+        for (TVfhFarrinOutput* output : Items<TVfhFarrinOutput>(Outputs)) GenerateOutput(output);
+        for (TVfhFarrinUser* user : Items<TVfhFarrinUser>(Users)) GenerateUser(user);
+        for (auto* number : Items<TVfhFarrinPhoneNumberGsm>(GsmNumbers)) GenerateGsmNumber(number);
+        for (auto* number : Items<TVfhFarrinPhoneNumberCallback>(CallbackNumbers)) GenerateCallbackNumber(number);
+        for (auto* number : Items<TVfhFarrinPhoneNumberSms>(SmsNumbers)) GenerateSmsNumber(number);
+        GenerateGsm();
+        GenerateGprs();
+    }
+
+private:
+    // The device's objects of class T whose number has a record in the table:
+    // a number outside 1..count (a file may hold one) would address another
+    // record, so it is passed over.
+    template <class T>
+    std::vector<T*> Items(const TVfhImageTable& table)
+    {
+        return SelectById<T>(FClient, [&](T* item) { return item->Device == FDevice && InTable(item->Id, table); });
+    }
+
+    void GenerateSettings()
+    {
+        namespace S = SettingsField;
+        const TVfhFarrin& d = *FDevice;
+        FImage.Put(S::FireCommunicator, d.FireCommunicator);
+        FImage.Put(S::ZonesNumbering, d.ZonesNumbering == 1);
+        FImage.Put(S::ButtonPanicEnabled, d.ButtonPanicEnabled);
+        FImage.Put(S::ButtonFireEnabled, d.ButtonFireEnabled);
+        FImage.Put(S::SystemEventCounterEnabled, d.SystemEventCounterEnabled);
+        FImage.Set(S::InputTerminalResistanceType, d.InputTerminalResistanceType);
+        FImage.Put(S::RestoreEventsOnAlarmCancelEnabled, d.RestoreEventsOnAlarmCancelEnabled);
+        FImage.Set(S::ArmConfirmationType, d.ArmConfirmationType);
+        FImage.Put(S::CommunicatorMode, d.CommunicatorMode);
+        FImage.Set(S::InputSensivity, d.InputSensivity);
+        FImage.Put(S::FullExitTimeout, d.FullExitTimeout);
+        FImage.Put(S::CardReaderEnabled, d.CardReaderEnabled);
+        FImage.Set(S::TestAlarmConfirmationType, d.TestAlarmConfirmationType);
+        FImage.Put(S::PowerControl, d.PowerControl);
+        FImage.Set(S::Account, d.Account);
+        FImage.Set(S::EventOverflowCounter, static_cast<std::uint32_t>(d.EventOverflowCounter));
+        FImage.Set(S::SystemEventCounterResetTime,
+                   TensOfMinutes(In(d.SystemEventCounterResetTime, TVfcDurationUnits::Minutes)));
+        FImage.Set(S::TestAlarmTimeout, In(d.TestAlarmTimeout, TVfcDurationUnits::Seconds));
+        FImage.Put(S::KeyboardRegistered, d.KeyboardRegistered);
+        FImage.Put(S::SlaveModuleRegistered, d.SlaveModuleRegistered);
+        FImage.Set(S::AlarmEventCounterResetTime, In(d.AlarmEventCounterResetTime, TVfcDurationUnits::Minutes));
+        if (const TVfhFarrinGsm* gsm = d.Gsm) {
+            FImage.Put(S::SmsDisarmProtection, gsm->SmsDisarmProtection);
+            FImage.Put(S::SmsAccessEnabled, gsm->SmsAccessEnabled);
+            const std::uint32_t minutes = In(gsm->TestPeriod, TVfcDurationUnits::Minutes) & 0xFFFF;
+            FImage.Set(S::TestPeriodHours, minutes / 60);
+            FImage.Set(S::TestPeriodMinutes, minutes % 60);
+        }
+    }
+
+    void GenerateZone(TVfhFarrinZone* zone)
+    {
+        const auto n = static_cast<std::uint32_t>(zone->Id);
+        FImage.Set(Zones.Field(n, ZoneRecord::Code), ZoneTypeToCode(zone->ZoneType));
+        if (auto* common = dynamic_cast<TVfhFarrinZoneAttributesCommon*>(zone->Attributes)) {
+            FImage.Put(Zones.Field(n, ZoneRecord::AllowForcedArm), common->AllowForcedArm);
+            FImage.Put(Zones.Field(n, ZoneRecord::AllowZoneBypass), common->AllowZoneBypass);
+            FImage.Put(Zones.Field(n, ZoneRecord::EnableAlarmsOverflowCounter), common->EnableAlarmsOverflowCounter);
+        } else if (auto* arm = dynamic_cast<TVfhFarrinZoneAttributesArm*>(zone->Attributes)) {
+            FImage.Set(Zones.Field(n, ZoneRecord::ArmSignalType), arm->ArmSignalType);
+        }
+    }
+
+    void GenerateGroup()
+    {
+        if (const TVfhFarrinGroup* group = FDevice->Group) {
+            FImage.Set(GroupField::EntranceTimeout, In(group->EntranceTimeout, TVfcDurationUnits::Seconds));
+            FImage.Set(GroupField::ExitTimeout, In(group->ExitTimeout, TVfcDurationUnits::Seconds));
+        }
+    }
+
+    void GenerateOutput(TVfhFarrinOutput* output)
+    {
+        const auto n = static_cast<std::uint32_t>(output->Id);
+        auto field = [&](const TVfhImageField& f) { return Outputs.Field(n, f); };
+        FImage.Set(field(OutputRecord::Reaction), ReactionToCode(output->ReactionType));
+        if (output->ReactionType == VfhFarrin::ReactionBeacon) {
+            FImage.Put(field(OutputRecord::ReactionGroupType), output->ReactionGroupType);
+            return;
+        }
+        FImage.Set(field(OutputRecord::Duration), In(output->Duration, TVfcDurationUnits::Seconds));
+        FImage.Set(field(OutputRecord::SignalType), output->SignalType);
+        FImage.Put(field(OutputRecord::Inversed), output->Inversed);
+        const auto list = FImage.Bytes(field(OutputRecord::List));
+        switch (output->ReactionType) {
+        case 0: {
+            FImage.Put(field(OutputRecord::ReactionGroupType), output->ReactionGroupType);
+            const auto zones = VfhPanelIO::ListedBits<TVfhFarrinOutputReactionZone>(
+                FClient, output, &TVfhFarrinOutputReactionZone::Output, &TVfhFarrinOutputReactionZone::Zone);
+            VfhWriteListSet(list, OutputRecord::ListShape, output->ReactionZonesType, zones);
+            break;
+        }
+        case 1: {
+            std::vector<std::uint32_t> troubles;
+            for (auto* r : Select<TVfhFarrinOutputReactionTrouble>(
+                     FClient, [&](TVfhFarrinOutputReactionTrouble* r) { return r->Output == output; }))
+                if (r->TroubleType < VfhFarrin::TroubleTypeCount) troubles.push_back(r->TroubleType);
+            VfhWriteListSet(list, OutputRecord::ListShape, output->ReactionTroublesType, troubles);
+            break;
+        }
+        case 2: FImage.Put(field(OutputRecord::ReactionGroupType), output->ReactionGroupType); break;
+        default: break;
+        }
+    }
+
+    void GenerateUser(TVfhFarrinUser* user)
+    {
+        const auto n = static_cast<std::uint32_t>(user->Id);
+        auto field = [&](const TVfhImageField& f) { return Users.Field(n, f); };
+        if (CodeWritten(user->Code)) {
+            FImage.SetCode(field(UserRecord::Code), user->Code);
+            FImage.Set(field(UserRecord::CodeEnd), 0);
+        }
+        FImage.Put(field(UserRecord::AllowArm), user->AllowArm);
+        FImage.Put(field(UserRecord::AllowDisarm), user->AllowDisarm);
+        FImage.Put(field(UserRecord::AllowZonesBypass), user->AllowZonesBypass);
+        FImage.Put(field(UserRecord::AllowCommandMode), user->AllowCommandMode);
+        FImage.Put(field(UserRecord::AllowBurglaryAlarmCancel), user->AllowBurglaryAlarmCancel);
+        FImage.Put(field(UserRecord::AllowFireAlarmCancel), user->AllowFireAlarmCancel);
+        FImage.Put(field(UserRecord::AllowSystemAlarmCancel), user->AllowSystemAlarmCancel);
+        FImage.Put(field(UserRecord::AllowUnderDuressCode), user->AllowUnderDuressCode);
+        FImage.Put(field(UserRecord::GroupControl), user->GroupControl);
+        std::vector<std::uint32_t> outputs;
+        for (auto* r : Select<TVfhFarrinUserOutputControl>(
+                 FClient, [&](TVfhFarrinUserOutputControl* r) { return r->User == user; }))
+            if (r->Output) {
+                VFH_FARRIN_CHECK(r->Output->Id <= VfhFarrin::Outputs);
+                if (r->Output->Id >= 1) outputs.push_back(UserRecord::OutputBit(r->Output->Id));
+            }
+        VfhWriteListSet(FImage.Bytes(field(UserRecord::Outputs)), UserRecord::OutputsShape, user->OutputsControlType,
+                        outputs);
+    }
+
+    void GenerateGsmNumber(TVfhFarrinPhoneNumberGsm* number)
+    {
+        const auto n = static_cast<std::uint32_t>(number->Id);
+        FImage.SetPhone(GsmNumbers.Field(n, GsmRecord::Number), number->Number);
+        FImage.Put(GsmNumbers.Field(n, GsmRecord::EnableAlarmMessagesPriority), number->EnableAlarmMessagesPriority);
+        FImage.Put(GsmNumbers.Field(n, GsmRecord::SameOperator), number->SameOperator);
+    }
+
+    void GenerateCallbackNumber(TVfhFarrinPhoneNumberCallback* number)
+    {
+        const auto n = static_cast<std::uint32_t>(number->Id);
+        std::string_view text = number->Number;
+        if (text.size() > CallbackRecord::Digits) text.remove_prefix(text.size() - CallbackRecord::Digits);
+        FImage.SetPhone(CallbackNumbers.Field(n, CallbackRecord::Number), text);
+        FImage.Set(CallbackNumbers.Field(n, CallbackRecord::CallType), CallTypeToCode(number->CallType));
+        FImage.Put(CallbackNumbers.Field(n, CallbackRecord::Marker), true);
+    }
+
+    void GenerateSmsNumber(TVfhFarrinPhoneNumberSms* number)
+    {
+        const auto n = static_cast<std::uint32_t>(number->Id);
+        FImage.SetPhone(SmsNumbers.Field(n, SmsRecord::Number), number->Number);
+        auto flag = [&](const TVfhImageField& f, bool value) { FImage.Put(SmsFlags.Field(n, f), value); };
+        flag(SmsFlag::NotifyAlarmRestore, number->NotifyAlarmRestore);
+        flag(SmsFlag::NotifyArmDisarm, number->NotifyArmDisarm);
+        flag(SmsFlag::NotifySystem, number->NotifySystem);
+        flag(SmsFlag::NotifyCall, number->NotifyCall);
+        flag(SmsFlag::AllowSmsArm, number->AllowSmsArm);
+        flag(SmsFlag::AllowSmsDisarm, number->AllowSmsDisarm);
+        flag(SmsFlag::AllowSmsControl, number->AllowSmsControl);
+        flag(SmsFlag::AllowSmsQuery, number->AllowSmsQuery);
+    }
+
+    void WriteProtocol(const GsmField::TProtocolBits& bits, bool finishedBySms, std::uint8_t protocol)
+    {
+        FImage.Put(bits.FinishedBySms, finishedBySms);
+        FImage.Put(bits.DataCall, protocol == 1);
+        FImage.Put(bits.UltraFast, protocol == 2);
+        FImage.Put(bits.Bell110, protocol == 3);
+    }
+
+    void GenerateGsm()
+    {
+        if (const TVfhFarrinGsm* gsm = FDevice->Gsm) {
+            WriteProtocol(GsmField::Alarm, gsm->AlarmEventFinishedBySms, gsm->AlarmProtocol);
+            FImage.Put(GsmField::AlarmEventStartedWithSms, gsm->AlarmEventStartedWithSms);
+            WriteProtocol(GsmField::NonAlarm, gsm->NonAlarmEventFinishedBySms, gsm->NonAlarmProtocol);
+            if (CodeWritten(gsm->SmsAccessCode)) FImage.SetCode(GsmField::SmsAccessCode, gsm->SmsAccessCode);
+        }
+        if (const TVfhFarrinGprs* gprs = FDevice->Gprs) {
+            FImage.Put(GsmField::GprsEnabled, gprs->Enabled);
+            FImage.Put(GsmField::GprsPacketsAttribute, gprs->PacketsAttribute);
+        }
+    }
+
+    void GenerateGprs()
+    {
+        const TVfhFarrinGprs* gprs = FDevice->Gprs;
+        if (!gprs) return;
+        namespace G = GprsField;
+        FImage.SetText(G::AccessPoint, gprs->AccessPoint);
+        FImage.SetText(G::Login, gprs->Login);
+        FImage.SetText(G::Password, gprs->Password);
+        FImage.Set(G::Port, gprs->Port);
+        FImage.Set(G::ServerPort, gprs->ServerPort);
+        FImage.Set(G::ServerAddress1, static_cast<std::uint32_t>(gprs->ServerAddress1));
+        FImage.Set(G::TestPeriod, In(gprs->TestPeriod, TVfcDurationUnits::Seconds));
+        FImage.Set(G::WaitTimeout, In(gprs->WaitTimeout, TVfcDurationUnits::Seconds));
+        FImage.Set(G::ServerAddress2, static_cast<std::uint32_t>(gprs->ServerAddress2));
+        FImage.SetText(G::ServerName1, gprs->ServerName1);
+        FImage.SetText(G::ServerName2, gprs->ServerName2);
+    }
+
+    TVfcStorageAbstractClient* FClient;
+    TVfhFarrin* FDevice;
+    TVfhImageWriter FImage;
+};
+
+} // namespace
+
+void TVfhCaFarrinIOMemoryMapGenerator::Generate(TVfcStorageAbstractClient* client, TVfhFarrin* device,
+                                                std::span<std::uint8_t> image)
+{
+    VFH_FARRIN_CHECK(client && device && image.size() == VfhFarrinImage::ImageSize);
+    TGenerator(client, device, image).Run();
+}
+
+} // namespace Vek

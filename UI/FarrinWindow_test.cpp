@@ -1,0 +1,184 @@
+// The Farrin panel in the program's window (offscreen, or under Xvfb for the
+// screenshots): "Новый" offers it after Cordane, and a user's edits go to a
+// simulated type-81 panel, come back into a new pane, and survive a file.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+#include "CaFarrin/FarrinImageFixture.h"
+#include "CaFarrin/Presentation/Pane.h"
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Presentation/Actions.h"
+#include "Frameworks/PresentationRendering/Classes/Application.h"
+#include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
+#include "Frameworks/PresentationRendering/Qt/TestApplication.h"
+#include "Frameworks/PresentationServer/Actions.h"
+#include "Frameworks/PresentationServer/Application.h"
+#include "Native/Conventional/Presentation/So/Trees.h"
+#include "Native/Farrin/Presentation/So/Forms.h"
+#include "Presentation/MainForm.h"
+#include "Presentation/So/CaDevicePanes.h"
+#include "Testing/SimulatedPanelLine.h"
+#include "Testing/TestSerialPortSource.h"
+#include "UI/MainForm.h"
+#include "UI/PanelRoundTrip_test.h"
+#include "UI/Registration.h"
+
+namespace Vek::Testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class FarrinWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        EnsureTestApplication();
+        VprBindMainThread();
+        RegisterWorkbenchUI();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(Folder.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Folder.path());
+        auto source = std::make_unique<TTestSerialPortSource>();
+        Source = source.get();
+        Scanner = std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::move(source));
+        Window = std::make_unique<TVfhDelmaroUIMainForm>(std::vector<std::string>{}, Scanner.get());
+        Window->resize(1280, 800);
+        Window->show();
+        ASSERT_TRUE(WaitUntil([&] { return Window->MainForm() != nullptr; }));
+    }
+    void TearDown() override
+    {
+        Window.reset();
+        Scanner.reset();
+        TVfhCaDeviceIOManager::FreeInstance();
+    }
+    void InPresentation(const std::function<void()>& f) { PanelRoundTripSteps::InPresentation(*Window, f); }
+    void Screenshot(const QString& name)
+    {
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        const char* dir = std::getenv("VEK_SCREENSHOT_DIR");
+        if (!dir || !*dir) return;
+        if (QGuiApplication::platformName() != QLatin1String("offscreen") && QGuiApplication::primaryScreen()) {
+            const QRect frame = Window->frameGeometry();
+            QGuiApplication::primaryScreen()
+                ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                .save(QString::fromUtf8(dir) + "/" + name + ".png");
+        } else {
+            Window->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+        }
+    }
+    TVfhSoCaDevicePane& NewFarrin()
+    {
+        TVfhDelmaroMainForm& form = *Window->MainForm();
+        const TVfhSoCaDevicePane* before = form.Pane();
+        TVpsAction* create = nullptr;
+        for (auto& a : form.CreateActions())
+            if (a->Descriptor().Descriptor->GetTypeId() == 81) create = a.get();
+        EXPECT_NE(create, nullptr);
+        Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(create->Model()));
+        EXPECT_TRUE(WaitUntil([&] { return form.Pane() != nullptr && form.Pane() != before; }));
+        return *form.Pane();
+    }
+    template <class T>
+    static T* ById(TVfhSoCaDevicePane& pane, std::int32_t id)
+    {
+        for (TObject* o : pane.Client().GetInstances(T::StaticClassInfo()))
+            if (&o->GetClassInfo() == &T::StaticClassInfo() && static_cast<T*>(o)->Id == id)
+                return static_cast<T*>(o);
+        return nullptr;
+    }
+
+    QTemporaryDir Folder;
+    TTestSerialPortSource* Source = nullptr;
+    std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> Scanner;
+    std::unique_ptr<TVfhDelmaroUIMainForm> Window;
+};
+
+TEST_F(FarrinWindow, NewOffersFarrinAfterCordane)
+{
+    std::vector<std::uint16_t> types;
+    for (auto& a : Window->MainForm()->CreateActions()) types.push_back(a->Descriptor().Descriptor->GetTypeId());
+    const auto cordane = std::find(types.begin(), types.end(), 85);
+    const auto farrin = std::find(types.begin(), types.end(), 81);
+    ASSERT_NE(farrin, types.end());
+    ASSERT_NE(cordane, types.end());
+    EXPECT_LT(cordane, farrin);
+
+    TVfhSoCaDevicePane& pane = NewFarrin();
+    EXPECT_NE(dynamic_cast<TVfhSoCaFarrinPane*>(&pane), nullptr);
+    Screenshot("farrin-settings");
+    InPresentation([&] { pane.FolderTree()->SelectKind(12); });
+    Screenshot("farrin-zones");
+    InPresentation([&] {
+        static_cast<TVfhSoCaPanelController&>(*pane.ModeController()).Forms().OpenFormFor(ById<TVfhFarrinOutput>(pane, 2));
+    });
+    Screenshot("farrin-output");
+}
+
+// Edits written to the panel (the connection then ends), read back into a new
+// pane, saved and opened again.
+TEST_F(FarrinWindow, EditsGoToThePanelAndComeBackThroughAFile)
+{
+    using namespace PanelRoundTripSteps;
+    TSimulatedPanelLine line(81, VfhFarrinImage::ImageSize);
+    line.Panel.SetImage(TFarrinModel::Factory());
+    line.Start();
+    struct THostScanner {
+        TVfhCaDeviceIOSerialPortsScanner* Previous = &VfhHostSerialPortsScanner();
+        explicit THostScanner(TVfhCaDeviceIOSerialPortsScanner& s) { VfhSetHostSerialPortsScanner(&s); }
+        ~THostScanner() { VfhSetHostSerialPortsScanner(Previous); }
+    } host(*Scanner);
+    Source->Plug(line.Path());
+    ASSERT_TRUE(WaitUntil([&] { return Scanner->Ports()[line.PortNumber()] && Scanner->Probes().empty(); }, 60s));
+
+    TVfhSoCaDevicePane& edited = NewFarrin();
+    VfcInTransaction(edited.Client(), [&] {
+        ById<TVfhFarrinZone>(edited, 3)->SetZoneType(&edited.Client(), 9);
+        auto* user = TVfhFarrinUser::Create(&edited.Client(), static_cast<TVfhFarrin*>(edited.Device()), 1);
+        user->Code = "123456";
+        edited.Client().UpdateInstance(user);
+    });
+    RunJob(*Window, line, edited.WriteAction(), "write");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(WaitUntil([&] { return !Has(edited, TVfhSoCaDevicePane::StateConnected); }, 30s))
+        << "a successful write ends the connection";
+    const std::vector<std::uint8_t> written = line.Panel.Image();
+    EXPECT_EQ(written[VfhFarrinImage::Zones.Record(3)], 0x0E);
+    EXPECT_EQ(Slice(written, VfhFarrinImage::Users.Record(1) + 5, 3), (TImage{0x12, 0x34, 0x56}));
+
+    TVfhSoCaDevicePane& read = NewFarrin();
+    RunJob(*Window, line, read.ReadAction(), "read");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(ById<TVfhFarrinZone>(read, 3)->ZoneType, 9);
+    ASSERT_NE(ById<TVfhFarrinUser>(read, 1), nullptr);
+
+    const std::string fileName = Folder.filePath("farrin.dlc").toStdString();
+    InPresentation([&] { read.Save(TVfhSoCaDevicePane::FilterConfiguration, fileName); });
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(fileName)); }));
+    TVfcByteDynArray bytes;
+    TVfhDelmaroMainForm::ReadWholeFile(fileName, bytes);
+    InPresentation([&] { Window->MainForm()->OpenFile(fileName, bytes); });
+    TVfhSoCaDevicePane* opened = Window->MainForm()->Pane();
+    ASSERT_NE(opened, nullptr);
+    ASSERT_NE(dynamic_cast<TVfhSoCaFarrinPane*>(opened), nullptr);
+    EXPECT_EQ(ById<TVfhFarrinZone>(*opened, 3)->ZoneType, 9);
+    ASSERT_NE(ById<TVfhFarrinUser>(*opened, 1), nullptr);
+    EXPECT_EQ(PaneValidationMessages(*opened), "");
+
+    Window.reset();
+    TVfhCaDeviceIOManager::FreeInstance();
+    line.Stop();
+}
+
+} // namespace
+} // namespace Vek::Testing
