@@ -141,16 +141,7 @@ void TVfhQuendralSoForms::DefineConfigurations(TVfcStorageAbstractClient& client
         static constexpr const char* Gsm = "GSM номера (только для дозвона на пульт)";
         static constexpr const char* Callback =
             "GSM номера для обратных команд с пульта охраны (опрос состояния, подтверждение постановки и др.)";
-        auto table = [](std::int32_t id, const ClassInfo* cls, const char* caption,
-                        std::initializer_list<const char*> columns) {
-            return TVfhLayoutGrid{.Id = id,
-                                  .Class = cls,
-                                  .Caption = caption,
-                                  .Filter = "$.[Device] = @[Device]",
-                                  .Order = "$.[Id]",
-                                  .Columns = VfhLayoutTableColumns(columns, 1),
-                                  .Frame = "База номеров {panel}"};
-        };
+        const char* numbers = "База номеров {panel}";
         VfhStoreLayout(
             client,
             {.Frame = "{panel}",
@@ -176,10 +167,11 @@ void TVfhQuendralSoForms::DefineConfigurations(TVfcStorageAbstractClient& client
                         .Caption = "Коммуникация",
                         .Behaviour = 1,
                         .Columns = Lines(kCommunication)},
-                       table(GsmGrid, Of<TVfhQuendralPhoneNumberGsm>(), Gsm,
-                             {"$.[Number]", "$.[EnableAlarmMessagesPriority]", "$.[SameOperator]"}),
-                       table(CallbackGrid, Of<TVfhQuendralPhoneNumberCallback>(), Callback,
-                             {"$.[Number]", "$.[CallType]"})}},
+                       VfhLayoutDeviceTable(GsmGrid, Of<TVfhQuendralPhoneNumberGsm>(), Gsm,
+                                            {"$.[Number]", "$.[EnableAlarmMessagesPriority]", "$.[SameOperator]"},
+                                            numbers),
+                       VfhLayoutDeviceTable(CallbackGrid, Of<TVfhQuendralPhoneNumberCallback>(), Callback,
+                                            {"$.[Number]", "$.[CallType]"}, numbers)}},
             panel);
     });
 }

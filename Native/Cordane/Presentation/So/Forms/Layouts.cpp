@@ -115,15 +115,6 @@ void TVfhCordaneSoFormPhoneNumbers::DefineConfigurations(TVfcStorageAbstractClie
     static constexpr const char* Gsm = "GSM номера (только для дозвона на пульт)";
     static constexpr const char* Callback =
         "GSM номера для обратных команд с пульта охраны (опрос состояния, подтверждение постановки и др.)";
-    auto table = [](std::int32_t id, const ClassInfo* cls, const char* caption,
-                    std::initializer_list<const char*> columns) {
-        return TVfhLayoutGrid{.Id = id,
-                              .Class = cls,
-                              .Caption = caption,
-                              .Filter = "$.[Device] = @[Device]",
-                              .Order = "$.[Id]",
-                              .Columns = VfhLayoutTableColumns(columns, 1)};
-    };
     VfhStoreLayout(
         client,
         {.Frame = "База номеров {panel}",
@@ -137,16 +128,17 @@ void TVfhCordaneSoFormPhoneNumbers::DefineConfigurations(TVfcStorageAbstractClie
                     .Order = 2, .Collapsible = true},
                    {.Id = LineItem, .IconClass = Of<TVfhCordanePhoneNumberLine>(), .Caption = "PSTN номера",
                     .Order = 3, .Collapsible = true}},
-         .Grids = {table(GsmGrid, Of<TVfhCordanePhoneNumberGsm>(), Gsm,
-                         {"$.[Number]", "$.[EnableAlarmMessagesPriority]", "$.[SameOperator]"}),
-                   table(CallbackGrid, Of<TVfhCordanePhoneNumberCallback>(), Callback,
-                         {"$.[Number]", "$.[CallType]"}),
-                   table(SmsGrid, Of<TVfhCordanePhoneNumberSms>(), "SMS номера",
-                         {"$.[Number]", "$.[AlarmCallBreak]", "$.[SendEventsAlarmRestore]", "$.[SendEventsArmDisarm]",
-                          "$.[SendEventsSystem]", "$.[SmsArmAllowed]", "$.[SmsDisarmAllowed]",
-                          "$.[SmsManagementAllowed]", "$.[SmsGetStateAllowed]"}),
-                   table(LineGrid, Of<TVfhCordanePhoneNumberLine>(), "PSTN номера",
-                         {"$.[Number]", "$.[EnableAlarmMessagesPriority]"})}},
+         .Grids = {VfhLayoutDeviceTable(GsmGrid, Of<TVfhCordanePhoneNumberGsm>(), Gsm,
+                                        {"$.[Number]", "$.[EnableAlarmMessagesPriority]", "$.[SameOperator]"}),
+                   VfhLayoutDeviceTable(CallbackGrid, Of<TVfhCordanePhoneNumberCallback>(), Callback,
+                                        {"$.[Number]", "$.[CallType]"}),
+                   VfhLayoutDeviceTable(SmsGrid, Of<TVfhCordanePhoneNumberSms>(), "SMS номера",
+                                        {"$.[Number]", "$.[AlarmCallBreak]", "$.[SendEventsAlarmRestore]",
+                                         "$.[SendEventsArmDisarm]", "$.[SendEventsSystem]", "$.[SmsArmAllowed]",
+                                         "$.[SmsDisarmAllowed]", "$.[SmsManagementAllowed]",
+                                         "$.[SmsGetStateAllowed]"}),
+                   VfhLayoutDeviceTable(LineGrid, Of<TVfhCordanePhoneNumberLine>(), "PSTN номера",
+                                        {"$.[Number]", "$.[EnableAlarmMessagesPriority]"})}},
         VfhCordanePanelModel());
 }
 
