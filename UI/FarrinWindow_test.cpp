@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -18,13 +20,16 @@
 #include "Frameworks/Presentation/Actions.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
+#include "Frameworks/PresentationRendering/Classes/TestModal.h"
 #include "Frameworks/PresentationRendering/Qt/TestApplication.h"
 #include "Frameworks/PresentationServer/Actions.h"
 #include "Frameworks/PresentationServer/Application.h"
+#include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Native/Farrin/Presentation/So/Forms.h"
 #include "Presentation/MainForm.h"
 #include "Presentation/So/CaDevicePanes.h"
+#include "Presentation/So/CaPanelController.h"
 #include "Testing/SimulatedPanelLine.h"
 #include "Testing/TestSerialPortSource.h"
 #include "UI/MainForm.h"
@@ -81,6 +86,9 @@ protected:
     {
         TVfhDelmaroMainForm& form = *Window->MainForm();
         const TVfhSoCaDevicePane* before = form.Pane();
+        // An unsaved configuration makes way unsaved.
+        if (form.Modified())
+            AnswerModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::No)->click(); }, 3000);
         TVpsAction* create = nullptr;
         for (auto& a : form.CreateActions())
             if (a->Descriptor().Descriptor->GetTypeId() == 81) create = a.get();
@@ -119,9 +127,8 @@ TEST_F(FarrinWindow, NewOffersFarrinAfterCordane)
     Screenshot("farrin-settings");
     InPresentation([&] { pane.FolderTree()->SelectKind(12); });
     Screenshot("farrin-zones");
-    InPresentation([&] {
-        static_cast<TVfhSoCaPanelController&>(*pane.ModeController()).Forms().OpenFormFor(ById<TVfhFarrinOutput>(pane, 2));
-    });
+    auto& controller = static_cast<TVfhSoCaPanelController&>(*pane.ModeController());
+    InPresentation([&] { controller.Forms().OpenFormFor(ById<TVfhFarrinOutput>(pane, 2)); });
     Screenshot("farrin-output");
 }
 

@@ -13,7 +13,7 @@
 #include "CaFarrin/Presentation/Pane.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Presentation/Dialogs.h"
-#include "Native/Conventional/Presentation/So/ServerFixture_test.h"
+#include "CaFarrin/Presentation/FarrinPaneFixture_test.h"
 #include "Testing/FuzzSeeds.h"
 #include "Testing/PanelFileTesting.h"
 
@@ -43,29 +43,9 @@ const ClassInfo* const kOwned[] = {&TVfhFarrinZoneAttributes::StaticClassInfo()}
 
 TVfcDuration Sec(std::uint16_t n) { return MakeDuration(n, TVfcDurationUnits::Seconds); }
 
-class FarrinFiles : public ServerFixture {
+class FarrinFiles : public FarrinPaneFixture {
 protected:
-    static void SetUpTestSuite() { RegisterFarrin(); }
-    void SetUp() override { Pane = Make(); }
-    void TearDown() override
-    {
-        for (auto* pane : {&Pane, &Opened}) VfcInTransaction(Server, [&] { pane->reset(); });
-    }
-
-    std::unique_ptr<TVfhSoCaDevicePane> Make()
-    {
-        return VfcInTransaction(Server, [&] { return TVfhSoDevicePaneFactory::Instance()->CreatePane(81, Root()); });
-    }
     TVfcStorageAbstractClient& Client() { return Pane->Client(); }
-    TVfhFarrin* Device() { return static_cast<TVfhFarrin*>(Pane->Device()); }
-    template <class T>
-    static T* ById(TVfhSoCaDevicePane& pane, std::int32_t id)
-    {
-        for (TObject* o : pane.Client().GetInstances(T::StaticClassInfo()))
-            if (&o->GetClassInfo() == &T::StaticClassInfo() && static_cast<T*>(o)->Id == id)
-                return static_cast<T*>(o);
-        return nullptr;
-    }
     template <class F>
     decltype(auto) Edit(F&& f)
     {
@@ -102,9 +82,6 @@ protected:
                      TVfhFarrinZoneAttributes::StaticClassInfo())
             .Lines();
     }
-
-    std::unique_ptr<TVfhSoCaDevicePane> Pane;
-    std::unique_ptr<TVfhSoCaDevicePane> Opened;
 };
 
 TEST_F(FarrinFiles, ANewConfigurationIsSavedAsItsBlocksInTheirOrder)

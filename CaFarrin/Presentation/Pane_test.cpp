@@ -19,7 +19,7 @@
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Conventional/Presentation/So/Forms.h"
-#include "Native/Conventional/Presentation/So/ServerFixture_test.h"
+#include "CaFarrin/Presentation/FarrinPaneFixture_test.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Native/Farrin/Application/Farrin.h"
 #include "Native/Farrin/Presentation/So/Forms.h"
@@ -28,29 +28,8 @@
 namespace Vek::Testing {
 namespace {
 
-class FarrinPane : public ServerFixture {
+class FarrinPane : public FarrinPaneFixture {
 protected:
-    static void SetUpTestSuite() { RegisterFarrin(); }
-
-    void SetUp() override { Pane = Make(); }
-    void TearDown() override
-    {
-        for (auto* pane : {&Pane, &Opened}) VfcInTransaction(Server, [&] { pane->reset(); });
-    }
-
-    std::unique_ptr<TVfhSoCaDevicePane> Make()
-    {
-        return VfcInTransaction(Server, [&] { return TVfhSoDevicePaneFactory::Instance()->CreatePane(81, Root()); });
-    }
-    template <class T>
-    static T* ById(TVfhSoCaDevicePane& pane, std::int32_t id)
-    {
-        for (TObject* o : pane.Client().GetInstances(T::StaticClassInfo()))
-            if (&o->GetClassInfo() == &T::StaticClassInfo() && static_cast<T*>(o)->Id == id)
-                return static_cast<T*>(o);
-        return nullptr;
-    }
-    TVfhFarrin* Device() { return static_cast<TVfhFarrin*>(Pane->Device()); }
     static std::vector<std::uint8_t> Image(TVfhSoCaDevicePane& pane)
     {
         TVfcByteDynArray image;
@@ -91,9 +70,6 @@ protected:
     {
         return !bar->ItemControlByConfigurationId(item)->GetHidden();
     }
-
-    std::unique_ptr<TVfhSoCaDevicePane> Pane;
-    std::unique_ptr<TVfhSoCaDevicePane> Opened;
 };
 
 TEST_F(FarrinPane, ANewPaneOpensOnTheSettingsForm)

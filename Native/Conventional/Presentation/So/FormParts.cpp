@@ -1,5 +1,6 @@
 #include "Native/Conventional/Presentation/So/FormParts.h"
 
+#include "Frameworks/Application/Classes/AssociationEditors.h"
 #include "Frameworks/Application/Classes/Grids.h"
 #include "Frameworks/Core/Data/DataAccessors.h"
 #include "Frameworks/Core/MetaContainers/InstanceFactory.h"
@@ -46,8 +47,24 @@ TVpsGridReport* VfhHostTable(TVpsExplorerBar& bar, std::int32_t itemId, std::int
     return result;
 }
 
-TVpsTooledGrid* VfhHostDeviceTable(TVpsExplorerBar& bar, std::int32_t itemId, std::int32_t gridId,
-                                   const ClassInfo& instanceClass, TObject* device, bool readOnly)
+TVpsGridReport* VfhHostZoneAttributes(TVpsExplorerBar& bar, std::int32_t itemId, TObject* attributes, bool armZone,
+                                      std::int32_t armGrid, std::int32_t commonGrid, bool readOnly)
+{
+    TVpsExplorerBarItem* item = bar.ItemControlByConfigurationId(itemId);
+    if (!attributes) {
+        item->SetChild(nullptr);
+        item->SetHidden(true);
+        return nullptr;
+    }
+    auto card = VfhCardReport(*bar.Application(), armZone ? armGrid : commonGrid, attributes, readOnly);
+    TVpsGridReport* result = card.get();
+    item->SetChild(std::move(card));
+    item->SetHidden(false);
+    return result;
+}
+
+TVpsTooledGrid* VfhHostDeviceList(TVpsExplorerBar& bar, std::int32_t itemId, std::int32_t gridId,
+                                  const ClassInfo& instanceClass, TObject* device, bool readOnly)
 {
     TVpsApplication& application = *bar.Application();
     auto tooled = std::make_unique<TVpsTooledGrid>(application);
@@ -59,6 +76,27 @@ TVpsTooledGrid* VfhHostDeviceTable(TVpsExplorerBar& bar, std::int32_t itemId, st
     TVpsTooledGrid* result = tooled.get();
     bar.ItemControlByConfigurationId(itemId)->SetChild(std::move(tooled));
     return result;
+}
+
+void VfhHostAssociations(TVpsExplorerBar& bar, std::int32_t itemId, std::int32_t gridId,
+                         TVfaEditorLookupAssociationItem* editor, const char* kindAttribute, const char* variable,
+                         TObject* owner, bool readOnly)
+{
+    TVfcAutoRef<TVfaEditorLookupAssociationItem> held(editor);
+    TVpsApplication& application = *bar.Application();
+    auto tooled = std::make_unique<TVpsTooledGridAssociations>(application, kindAttribute, editor);
+    tooled->SetReadOnly(readOnly);
+    tooled->SetGrid(VfhTableReport(application, gridId, variable, owner, true));
+    bar.ItemControlByConfigurationId(itemId)->SetChild(std::move(tooled));
+}
+
+bool VfhAttributeChanged(TVfcStorageAbstractClient& client, TObject* instance, const TVfcNotification& notification,
+                         const char* attribute)
+{
+    auto* old = static_cast<TVfcInstanceCopy*>(notification.OldCopy);
+    if (!old) return true;
+    const TVfcMetadataAttribute* a = client.Catalogue().GetMetadata(instance)->GetAttributeByName(attribute);
+    return !a->ReadCopy(*old).Equals(a->Read(instance));
 }
 
 void VfhSetDeleteToolHidden(TVpsForm& form, bool hidden)

@@ -13,7 +13,10 @@
 namespace Vek {
 
 class TObject;
+class TVfcStorageAbstractClient;
+class TVfaEditorLookupAssociationItem;
 class TVpsApplication;
+struct TVfcNotification;
 class TVpsExplorerBar;
 class TVpsForm;
 class TVpsGridReport;
@@ -48,12 +51,30 @@ TVpsGridReport* VfhHostCard(TVpsExplorerBar& bar, std::int32_t itemId, std::int3
 TVpsGridReport* VfhHostTable(TVpsExplorerBar& bar, std::int32_t itemId, std::int32_t gridId, const char* variable,
                              TObject* value, bool readOnly);
 
-// A tool bar over the table of the class's objects whose Device is the
-// device (grid stored under the id, filter variable "Device"), whose add tool
-// makes one with the device preset; hosted in the bar's item of the item
-// setting. Returns the tooled grid.
-TVpsTooledGrid* VfhHostDeviceTable(TVpsExplorerBar& bar, std::int32_t itemId, std::int32_t gridId,
-                                   const ClassInfo& instanceClass, TObject* device, bool readOnly);
+// The card of a zone's attributes object in the bar's item: the arm grid for
+// an arm zone, the common grid otherwise; without an object the item is
+// emptied and hidden. Returns the card (nil when there is none).
+TVpsGridReport* VfhHostZoneAttributes(TVpsExplorerBar& bar, std::int32_t itemId, TObject* attributes, bool armZone,
+                                      std::int32_t armGrid, std::int32_t commonGrid, bool readOnly);
+
+// A table of a device's objects of one class in the bar's item, whose add
+// tool makes objects of that device (the grid's filter names "Device").
+// Returns the tool bar over the table.
+TVpsTooledGrid* VfhHostDeviceList(TVpsExplorerBar& bar, std::int32_t itemId, std::int32_t gridId, const ClassInfo& instanceClass,
+                       TObject* device, bool readOnly);
+
+// An owner's association records in the bar's item, listed by the grid
+// stored under the id with the variable bound to the owner, and chosen only
+// through the lookup (the rows themselves are never typed) while the kind
+// attribute admits a list.
+void VfhHostAssociations(TVpsExplorerBar& bar, std::int32_t itemId, std::int32_t gridId,
+                         TVfaEditorLookupAssociationItem* editor, const char* kindAttribute, const char* variable,
+                         TObject* owner, bool readOnly);
+
+// Whether a change notification of the instance changed the attribute (true
+// when it carries no old copy to compare with).
+bool VfhAttributeChanged(TVfcStorageAbstractClient& client, TObject* instance, const TVfcNotification& notification,
+                         const char* attribute);
 
 // Hides (or shows) the form's delete tool when it has one.
 void VfhSetDeleteToolHidden(TVpsForm& form, bool hidden);

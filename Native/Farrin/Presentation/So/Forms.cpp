@@ -23,19 +23,6 @@ TVpsExplorerBar* NewBar(TVpsForm& form, TVpsApplication& application, std::int32
     return bar;
 }
 
-// A list of association records in an item, chosen through the lookup.
-void HostAssociations(TVpsApplication& application, TVpsExplorerBar& bar, std::int32_t item, std::int32_t grid,
-                      TVfaEditorLookupAssociationItem* editor, const char* kindAttribute, const char* variable,
-                      TObject* owner, bool readOnly)
-{
-    TVfcAutoRef<TVfaEditorLookupAssociationItem> held(editor);
-    auto tooled = std::make_unique<TVpsTooledGridAssociations>(application, kindAttribute, editor);
-    tooled->SetReadOnly(readOnly);
-    // Rows are chosen through the lookup, never typed.
-    tooled->SetGrid(VfhTableReport(application, grid, variable, owner, true));
-    bar.ItemControlByConfigurationId(item)->SetChild(std::move(tooled));
-}
-
 void HideSubmitAndDelete(TVpsForm& form)
 {
     if (form.ApplyButton()) form.ApplyButton()->SetHidden(true);
@@ -82,14 +69,14 @@ TVfhFarrinSoFormOutput::TVfhFarrinSoFormOutput(TVpsFormManager& manager, std::ui
     FCard = VfhHostCard(*FExplorerBar, GeneralItem, GeneralGrid, FOutput, readOnly);
     SetCardLines();
     TVfcStorageAbstractClient* client = application.DomainClient();
-    HostAssociations(application, *FExplorerBar, TroublesItem, TroublesGrid,
-                     TVfaEditorLookupAssociationItem::Create<TVfhEditorLookupFarrinOutputReactionTroubleItem>(
-                         client, FOutput),
-                     "ReactionTroublesType", "Output", FOutput, readOnly);
-    HostAssociations(application, *FExplorerBar, ZonesItem, ZonesGrid,
-                     TVfaEditorLookupAssociationItem::Create<TVfhEditorLookupAssociationFarrinOutputReactionZone>(
-                         client, FOutput),
-                     "ReactionZonesType", "Output", FOutput, readOnly);
+    VfhHostAssociations(
+        *FExplorerBar, TroublesItem, TroublesGrid,
+        TVfaEditorLookupAssociationItem::Create<TVfhEditorLookupFarrinOutputReactionTroubleItem>(client, FOutput),
+        "ReactionTroublesType", "Output", FOutput, readOnly);
+    VfhHostAssociations(
+        *FExplorerBar, ZonesItem, ZonesGrid,
+        TVfaEditorLookupAssociationItem::Create<TVfhEditorLookupAssociationFarrinOutputReactionZone>(client, FOutput),
+        "ReactionZonesType", "Output", FOutput, readOnly);
     VpsSubscribeInstance(*client, FOutput, vfcInstanceChanged, 3,
                          TVfcNotificationHandler::Bind<&TVfhFarrinSoFormOutput::OnOutputChanged>(this),
                          FOutputChanged);
@@ -122,13 +109,8 @@ void TVfhFarrinSoFormOutput::OnOutputChanged(TObject*, const TVfcNotification& n
 {
     if (!FExplorerBar || !FCard) return;
     VfcInTransaction(PresentationClient(), [&] {
-        auto* old = static_cast<TVfcInstanceCopy*>(notification.OldCopy);
-        bool reactionChanged = true;
-        if (old) {
-            const TVfcMetadataAttribute* type =
-                Application()->DomainClient()->Catalogue().GetMetadata(FOutput)->GetAttributeByName("ReactionType");
-            reactionChanged = !type->ReadCopy(*old).Equals(type->Read(FOutput));
-        }
+        const bool reactionChanged =
+            VfhAttributeChanged(*Application()->DomainClient(), FOutput, notification, "ReactionType");
         if (reactionChanged) SetCardLines();
         SetListItems();
     });
@@ -161,15 +143,7 @@ TVfhFarrinSoFormPhoneNumbers::TVfhFarrinSoFormPhoneNumbers(TVpsFormManager& mana
         {&TVfhFarrinPhoneNumberCallback::StaticClassInfo(), CallbackGrid, CallbackItem},
         {&TVfhFarrinPhoneNumberSms::StaticClassInfo(), SmsGrid, SmsItem},
     };
-    for (const TKind& kind : kinds) {
-        auto tooled = std::make_unique<TVpsTooledGrid>(application);
-        tooled->SetReadOnly(readOnly);
-        tooled->SetGrid(VfhTableReport(application, kind.Grid, "Device", device, readOnly));
-        auto factory = std::make_unique<TVfcInstanceFactory>(application.DomainClient(), *kind.Class);
-        factory->AddAttributeDefinition("Device", TVfcDataAccessorInstance::FromValue(device));
-        tooled->SetInstanceFactory(std::move(factory));
-        bar->ItemControlByConfigurationId(kind.Item)->SetChild(std::move(tooled));
-    }
+    for (const TKind& kind : kinds) VfhHostDeviceList(*bar, kind.Item, kind.Grid, *kind.Class, device, readOnly);
     HideSubmitAndDelete(*this);
 }
 
@@ -191,10 +165,10 @@ TVfhFarrinSoFormUser::TVfhFarrinSoFormUser(TVpsFormManager& manager, std::uint8_
     const bool readOnly = mode == ModeView || special;
     if (special) VfhSetDeleteToolHidden(*this, true);
     VfhHostCard(*bar, GeneralItem, GeneralGrid, Instance(), readOnly);
-    HostAssociations(application, *bar, OutputsItem, OutputsGrid,
-                     TVfaEditorLookupAssociationItem::Create<TVfhEditorLookupAssociationFarrinUserOutputControl>(
-                         application.DomainClient(), Instance()),
-                     "OutputsControlType", "User", Instance(), readOnly);
+    VfhHostAssociations(*bar, OutputsItem, OutputsGrid,
+                        TVfaEditorLookupAssociationItem::Create<TVfhEditorLookupAssociationFarrinUserOutputControl>(
+                            application.DomainClient(), Instance()),
+                        "OutputsControlType", "User", Instance(), readOnly);
 }
 
 // ---------------------------------------------------------------- zone
@@ -213,19 +187,10 @@ TVfhFarrinSoFormZone::TVfhFarrinSoFormZone(TVpsFormManager& manager, std::uint8_
 void TVfhFarrinSoFormZone::SetAttributesItem()
 {
     auto* zone = static_cast<TVfhFarrinZone*>(Instance());
-    TVpsExplorerBarItem* item = FExplorerBar->ItemControlByConfigurationId(AttributesItem);
-    FAttributesCard = nullptr;
     FShownAttributes = zone ? zone->Attributes : nullptr;
-    if (!FShownAttributes) {
-        item->SetChild(nullptr);
-        item->SetHidden(true);
-        return;
-    }
-    const std::int32_t grid = zone->ZoneType == VfhZoneTypeArm ? ArmAttributesGrid : CommonAttributesGrid;
-    auto card = VfhCardReport(*Application(), grid, FShownAttributes, Mode() == ModeView);
-    FAttributesCard = card.get();
-    item->SetChild(std::move(card));
-    item->SetHidden(false);
+    FAttributesCard = VfhHostZoneAttributes(*FExplorerBar, AttributesItem, FShownAttributes,
+                                            zone && zone->ZoneType == VfhZoneTypeArm, ArmAttributesGrid,
+                                            CommonAttributesGrid, Mode() == ModeView);
 }
 
 void TVfhFarrinSoFormZone::OnZoneChanged(TObject*, const TVfcNotification&)

@@ -34,26 +34,18 @@ TVfhCordaneSoFormOutput::TVfhCordaneSoFormOutput(TVpsFormManager& manager, std::
     SetCardLines();
 
     TVfcStorageAbstractClient* client = application.DomainClient();
-    auto associations = [&](std::int32_t item, std::int32_t grid, TVfaEditorLookupAssociationItem* editor,
-                            const char* typeAttribute) {
-        TVfcAutoRef<TVfaEditorLookupAssociationItem> held(editor);
-        auto tooled = std::make_unique<TVpsTooledGridAssociations>(application, typeAttribute, editor);
-        tooled->SetReadOnly(readOnly);
-        tooled->SetGrid(VfhTableReport(application, grid, "Output", FOutput, true));
-        FExplorerBar->ItemControlByConfigurationId(item)->SetChild(std::move(tooled));
-    };
-    associations(TroublesItem, TroublesGrid,
-                 TVfaEditorLookupAssociationItem::Create<TVfhEditorLookupCordaneOutputReactionTroubleItem>(client,
-                                                                                                          FOutput),
-                 "ReactionTroublesType");
-    associations(GroupsItem, GroupsGrid,
-                 TVfaEditorLookupAssociationItem::Create<TVfhEditorLookupAssociationCordaneOutputReactionGroup>(
-                     client, FOutput),
-                 "ReactionGroupsType");
-    associations(ZonesItem, ZonesGrid,
-                 TVfaEditorLookupAssociationItem::Create<TVfhEditorLookupAssociationCordaneOutputReactionZone>(
-                     client, FOutput),
-                 "ReactionZonesType");
+    VfhHostAssociations(
+        *FExplorerBar, TroublesItem, TroublesGrid,
+        TVfaEditorLookupAssociationItem::Create<TVfhEditorLookupCordaneOutputReactionTroubleItem>(client, FOutput),
+        "ReactionTroublesType", "Output", FOutput, readOnly);
+    VfhHostAssociations(
+        *FExplorerBar, GroupsItem, GroupsGrid,
+        TVfaEditorLookupAssociationItem::Create<TVfhEditorLookupAssociationCordaneOutputReactionGroup>(client, FOutput),
+        "ReactionGroupsType", "Output", FOutput, readOnly);
+    VfhHostAssociations(
+        *FExplorerBar, ZonesItem, ZonesGrid,
+        TVfaEditorLookupAssociationItem::Create<TVfhEditorLookupAssociationCordaneOutputReactionZone>(client, FOutput),
+        "ReactionZonesType", "Output", FOutput, readOnly);
 
     VpsSubscribeInstance(*client, FOutput, vfcInstanceChanged, 3,
                          TVfcNotificationHandler::Bind<&TVfhCordaneSoFormOutput::OnOutputChanged>(this),
@@ -90,13 +82,8 @@ void TVfhCordaneSoFormOutput::OnOutputChanged(TObject*, const TVfcNotification& 
 {
     if (!FExplorerBar || !FCard) return;
     VfcInTransaction(PresentationClient(), [&] {
-        auto* old = static_cast<TVfcInstanceCopy*>(notification.OldCopy);
-        bool reactionChanged = true;
-        if (old) {
-            const TVfcMetadataAttribute* type =
-                Application()->DomainClient()->Catalogue().GetMetadata(FOutput)->GetAttributeByName("ReactionType");
-            reactionChanged = !type->ReadCopy(*old).Equals(type->Read(FOutput));
-        }
+        const bool reactionChanged =
+            VfhAttributeChanged(*Application()->DomainClient(), FOutput, notification, "ReactionType");
         if (reactionChanged) SetCardLines();
         SetReactionItems();
     });

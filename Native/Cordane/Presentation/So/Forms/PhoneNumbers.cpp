@@ -1,5 +1,6 @@
 #include "Native/Cordane/Presentation/So/Forms/PhoneNumbers.h"
 
+#include "Frameworks/Core/MetaContainers/InstanceFactory.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Bars.h"
 #include "Frameworks/PresentationServer/Grids.h"
@@ -30,7 +31,7 @@ TVfhCordaneSoFormPhoneNumbers::TVfhCordaneSoFormPhoneNumbers(TVpsFormManager& ma
         {&TVfhCordanePhoneNumberSms::StaticClassInfo(), SmsGrid, SmsItem},
         {&TVfhCordanePhoneNumberLine::StaticClassInfo(), LineGrid, LineItem},
     };
-    for (const TKind& kind : kinds) VfhHostDeviceTable(*bar, kind.Item, kind.Grid, *kind.Class, device, readOnly);
+    for (const TKind& kind : kinds) VfhHostDeviceList(*bar, kind.Item, kind.Grid, *kind.Class, device, readOnly);
     VfhSetDeleteToolHidden(*this, true);
 }
 

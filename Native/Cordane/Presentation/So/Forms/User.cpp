@@ -19,22 +19,16 @@ TVfhCordaneSoFormUser::TVfhCordaneSoFormUser(TVpsFormManager& manager, std::uint
     const bool readOnly = mode == ModeView;
     VfhHostCard(*bar, GeneralItem, GeneralGrid, Instance(), readOnly);
 
-    auto associations = [&](std::int32_t item, std::int32_t grid, TVfaEditorLookupAssociationItem* editor,
-                            const char* typeAttribute) {
-        auto tooled = std::make_unique<TVpsTooledGridAssociations>(application, typeAttribute, editor);
-        tooled->SetReadOnly(readOnly);
-        tooled->SetGrid(VfhTableReport(application, grid, "User", Instance(), true));
-        bar->ItemControlByConfigurationId(item)->SetChild(std::move(tooled));
-    };
     TVfcStorageAbstractClient* client = application.DomainClient();
     TVfcAutoRef<TVfhEditorLookupAssociationCordaneUserGroupControl> groups(
         TVfaEditorLookupAssociationItem::Create<TVfhEditorLookupAssociationCordaneUserGroupControl>(client,
                                                                                                     Instance()));
-    associations(GroupsItem, GroupsGrid, groups.Get(), "GroupsControlType");
+    VfhHostAssociations(*bar, GroupsItem, GroupsGrid, groups.Get(), "GroupsControlType", "User", Instance(), readOnly);
     TVfcAutoRef<TVfhEditorLookupAssociationCordaneUserOutputControl> outputs(
         TVfaEditorLookupAssociationItem::Create<TVfhEditorLookupAssociationCordaneUserOutputControl>(client,
                                                                                                      Instance()));
-    associations(OutputsItem, OutputsGrid, outputs.Get(), "OutputsControlType");
+    VfhHostAssociations(*bar, OutputsItem, OutputsGrid, outputs.Get(), "OutputsControlType", "User", Instance(),
+                        readOnly);
 }
 
 } // namespace Vek

@@ -25,19 +25,10 @@ TVfhCordaneSoFormZone::TVfhCordaneSoFormZone(TVpsFormManager& manager, std::uint
 void TVfhCordaneSoFormZone::SetAttributesItem()
 {
     auto* zone = static_cast<TVfhCordaneZone*>(Instance());
-    TVpsExplorerBarItem* item = FExplorerBar->ItemControlByConfigurationId(AttributesItem);
-    FAttributesCard = nullptr;
     FShownAttributes = zone ? zone->Attributes : nullptr;
-    if (!FShownAttributes) {
-        item->SetChild(nullptr);
-        item->SetHidden(true);
-        return;
-    }
-    const std::int32_t grid = zone->ZoneType == VfhZoneTypeArm ? ArmAttributesGrid : CommonAttributesGrid;
-    auto card = VfhCardReport(*Application(), grid, FShownAttributes, Mode() == ModeView);
-    FAttributesCard = card.get();
-    item->SetChild(std::move(card));
-    item->SetHidden(false);
+    FAttributesCard = VfhHostZoneAttributes(*FExplorerBar, AttributesItem, FShownAttributes,
+                                            zone && zone->ZoneType == VfhZoneTypeArm, ArmAttributesGrid,
+                                            CommonAttributesGrid, Mode() == ModeView);
 }
 
 void TVfhCordaneSoFormZone::OnZoneChanged(TObject*, const TVfcNotification&)

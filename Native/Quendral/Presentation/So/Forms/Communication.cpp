@@ -21,10 +21,10 @@ TVfhQuendralSoFormCommunication::TVfhQuendralSoFormCommunication(TVpsFormManager
     const bool readOnly = mode == ModeView;
     TObject* device = Instance();
     FCard = VfhHostCard(bar, F::CommunicationItem, F::CommunicationGrid, device, readOnly);
-    FGsm = VfhHostDeviceTable(bar, F::GsmItem, F::GsmGrid, TVfhQuendralPhoneNumberGsm::StaticClassInfo(), device,
-                              readOnly);
-    FCallback = VfhHostDeviceTable(bar, F::CallbackItem, F::CallbackGrid,
-                                   TVfhQuendralPhoneNumberCallback::StaticClassInfo(), device, readOnly);
+    FGsm = VfhHostDeviceList(bar, F::GsmItem, F::GsmGrid, TVfhQuendralPhoneNumberGsm::StaticClassInfo(), device,
+                             readOnly);
+    FCallback = VfhHostDeviceList(bar, F::CallbackItem, F::CallbackGrid,
+                                  TVfhQuendralPhoneNumberCallback::StaticClassInfo(), device, readOnly);
     VfhSetDeleteToolHidden(*this, true);
 }
 
