@@ -126,6 +126,9 @@ TEST_F(QuendralWindow, NewListsTheQuendralBeforeTheCordane)
 
 TEST_F(QuendralWindow, ANewConfigurationShowsItsSettingsZonesAndCommunication)
 {
+    // Room for the communication card's two columns (the window took its
+    // saved placement when it started).
+    Window->resize(1280, 800);
     TVfhSoCaDevicePane& pane = NewQuendral();
     TVpsForm* open = nullptr;
     EXPECT_TRUE(pane.FindOpenForm(TVfhNativeSoForm::StaticClassInfo(), open));
