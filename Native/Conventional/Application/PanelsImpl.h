@@ -172,12 +172,21 @@ void TVfhPanelT<F>::InitializeDefaults(TVfcStorageAbstractClient* client)
     client->UpdateInstance(this);
 }
 
-template <class F>
-void TVfhPanelT<F>::RegisterAttributes(TVfcMetadataClass* c)
+// The settings every family's panel class holds under the same names, in
+// runs of its attribute order; a panel registers its own settings between
+// the runs.
+namespace VfhPanelSettings {
+
+inline const std::vector<std::string>& Confirmations()
 {
-    using T = TVfhPanelT<F>;
-    using namespace VfhMeta;
-    const std::vector<std::string> confirmation{"После отправки события", "После подтверждения от ПЦО"};
+    static const std::vector<std::string> captions{"После отправки события", "После подтверждения от ПЦО"};
+    return captions;
+}
+
+// Ac220LossTimeout to ArmConfirmationType.
+template <class T>
+void Head(TVfcMetadataClass* c)
+{
     VfcAttribute<&T::Ac220LossTimeout>(*c, "Ac220LossTimeout", "Таймаут отсутствия сети 220В",
                                        {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250))});
     VfcAttribute<&T::AlarmEventCounterResetTime>(*c, "AlarmEventCounterResetTime",
@@ -185,13 +194,22 @@ void TVfhPanelT<F>::RegisterAttributes(TVfcMetadataClass* c)
                                                  {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250))});
     VfcAttribute<&T::AllowUserCodeChange>(*c, "AllowUserCodeChange", "Разрешить пользователю смену кода");
     VfcAttribute<&T::ArmConfirmationType>(*c, "ArmConfirmationType", "Подтверждение постановки",
-                                          {.Captions = confirmation});
-    VfcAttribute<&T::BellControl>(*c, "BellControl", "Контроль сирены");
+                                          {.Captions = Confirmations()});
+}
+
+// ButtonFireEnabled to CardReaderEnabled.
+template <class T>
+void Buttons(TVfcMetadataClass* c)
+{
     VfcAttribute<&T::ButtonFireEnabled>(*c, "ButtonFireEnabled", "Кнопка \"Пожар\"");
     VfcAttribute<&T::ButtonPanicEnabled>(*c, "ButtonPanicEnabled", "Кнопка \"Паника\"");
     VfcAttribute<&T::CardReaderEnabled>(*c, "CardReaderEnabled", "Считыватель карточек");
-    if constexpr (F::HasCommunicatorMode)
-        VfcAttribute<&T::CommunicatorMode>(*c, "CommunicatorMode", "Режим коммуникатора");
+}
+
+// EventOverflowCounter to KeyboardAlarmSoundDuration.
+template <class T>
+void Inputs(TVfcMetadataClass* c)
+{
     VfcAttribute<&T::EventOverflowCounter>(*c, "EventOverflowCounter", "Значение счётчика переполнения событий",
                                            {.Editor = TVfcEditorIntegerLine::CreateRange(0, 99)});
     VfcAttribute<&T::EventsDelivery>(*c, "EventsDelivery", "Доставка извещений", {.Reference = vfcRefOwned});
@@ -204,41 +222,86 @@ void TVfhPanelT<F>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::KeyboardAlarmSoundDuration>(*c, "KeyboardAlarmSoundDuration",
                                                  "Продолжительность звуковой сигнализации тревог на клавиатуре",
                                                  {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
-    if constexpr (F::HasLine)
-        VfcAttribute<&T::Line>(*c, "Line", "Настройки телефонной линии", {.Reference = vfcRefOwned});
+}
+
+// NearAlarmEventEnabled to RestoreEventsOnAlarmCancelEnabled, with the power
+// check modes the panel has.
+template <class T>
+void Alarms(TVfcMetadataClass* c, std::vector<std::string> powerCheckModes)
+{
     VfcAttribute<&T::NearAlarmEventEnabled>(*c, "NearAlarmEventEnabled", "Предтревога по зоне с задержкой");
     VfcAttribute<&T::PowerCheckMode>(*c, "PowerCheckMode", "Контроль питания",
-                                     {.Captions = {"Не производится", "PSU", "+E1 +E2"}});
+                                     {.Captions = std::move(powerCheckModes)});
     VfcAttribute<&T::RearmAfterRemoteControlDisarm>(*c, "RearmAfterRemoteControlDisarm",
                                                     "Перепостановка при удаленном снятии или с ПДУ");
     VfcAttribute<&T::RestoreEventsOnAlarmCancelEnabled>(*c, "RestoreEventsOnAlarmCancelEnabled",
                                                         "Отправка восстановлений после отмены тревоги");
-    if constexpr (F::HasSchedule) VfcAttribute<&T::Schedule>(*c, "Schedule", "Расписания", {.Reference = vfcRefOwned});
+}
+
+// SensorTroublesSendDelay to SmsLanguage, with the first `languages` languages.
+template <class T>
+void Sms(TVfcMetadataClass* c, std::size_t languages)
+{
     VfcAttribute<&T::SensorTroublesSendDelay>(*c, "SensorTroublesSendDelay",
                                               "Время непрохождения тестового периода от беспроводных датчиков",
                                               {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(10))});
     VfcAttribute<&T::SmsEnabled>(*c, "SmsEnabled", "SMS доступ (извещения, управление с мобильного телефона)");
     VfcAttribute<&T::SmsDisarmProtected>(*c, "SmsDisarmProtected", "Необходимость звонка перед командой снятия");
-    std::vector<std::string> languages{"Русский", "Английский", "Транслитерация", "Украинский"};
-    languages.resize(F::SmsLanguages);
-    VfcAttribute<&T::SmsLanguage>(*c, "SmsLanguage", "Язык SMS-сообщений", {.Captions = languages});
-    // The code is written to the device as packed digits: only digits are
-    // taken, where they are typed and when a configuration is checked.
+    std::vector<std::string> captions{"Русский", "Английский", "Транслитерация", "Украинский"};
+    captions.resize(languages);
+    VfcAttribute<&T::SmsLanguage>(*c, "SmsLanguage", "Язык SMS-сообщений", {.Captions = captions});
+}
+
+// The SMS users code, checked where it is typed and when a configuration is
+// checked by the editor and the restriction given.
+template <class T, void (*Refuse)(TObject*, TObject*, const TVfcDataContainer&)>
+void SmsUsersCode(TVfcMetadataClass* c, TVfcEditor* editor)
+{
     auto* sms = VfcAttribute<&T::SmsUsersCode>(*c, "SmsUsersCode", "Код SMS-пользователей");
-    TVfcMetadataAttributeEditorStatic::Create(*sms, *c, new TVfhEditorDigitsCode(6));
-    TVfcMetadataAttributeRestriction::Create(*sms, *c,
-                                             TVfcAttributeCheckEvent::FromFunction<&TVfhEditorDigitsCode::Refuse6>());
+    TVfcMetadataAttributeEditorStatic::Create(*sms, *c, editor);
+    TVfcMetadataAttributeRestriction::Create(*sms, *c, TVfcAttributeCheckEvent::FromFunction<Refuse>());
+}
+
+// SystemEventCounterEnabled to TestPeriodGsm, with the test-alarm time-out's
+// longest value.
+template <class T>
+void Tail(TVfcMetadataClass* c, TVfcDuration longestTestAlarm)
+{
     VfcAttribute<&T::SystemEventCounterEnabled>(*c, "SystemEventCounterEnabled",
                                                 "Включить счетчик для системных событий");
     VfcAttribute<&T::SystemEventCounterResetTime>(*c, "SystemEventCounterResetTime",
                                                   "Время сброса счётчиков системных событий",
                                                   {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250))});
     VfcAttribute<&T::TestAlarmConfirmationType>(*c, "TestAlarmConfirmationType", "Подтверждение проверочной тревоги",
-                                                {.Captions = confirmation});
+                                                {.Captions = Confirmations()});
     VfcAttribute<&T::TestAlarmTimeout>(*c, "TestAlarmTimeout", "Ожидание сработки проверочной тревоги",
-                                       {.Editor = VfhDurationEditor(VfhSeconds(10), VfhMinutes(250))});
+                                       {.Editor = VfhDurationEditor(VfhSeconds(10), longestTestAlarm)});
     VfcAttribute<&T::TestPeriodGsm>(*c, "TestPeriodGsm", "Тестовый период по GSM",
                                     {.Editor = VfhDurationEditor(VfhSeconds(0), VfhMinutes(5999))});
+}
+
+} // namespace VfhPanelSettings
+
+template <class F>
+void TVfhPanelT<F>::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhPanelT<F>;
+    namespace S = VfhPanelSettings;
+    S::Head<T>(c);
+    VfcAttribute<&T::BellControl>(*c, "BellControl", "Контроль сирены");
+    S::Buttons<T>(c);
+    if constexpr (F::HasCommunicatorMode)
+        VfcAttribute<&T::CommunicatorMode>(*c, "CommunicatorMode", "Режим коммуникатора");
+    S::Inputs<T>(c);
+    if constexpr (F::HasLine)
+        VfcAttribute<&T::Line>(*c, "Line", "Настройки телефонной линии", {.Reference = vfcRefOwned});
+    S::Alarms<T>(c, {"Не производится", "PSU", "+E1 +E2"});
+    if constexpr (F::HasSchedule) VfcAttribute<&T::Schedule>(*c, "Schedule", "Расписания", {.Reference = vfcRefOwned});
+    S::Sms<T>(c, F::SmsLanguages);
+    // The code is written to the device as packed digits: only digits are
+    // taken, where they are typed and when a configuration is checked.
+    S::SmsUsersCode<T, &TVfhEditorDigitsCode::Refuse6>(c, new TVfhEditorDigitsCode(6));
+    S::Tail<T>(c, VfhMinutes(250));
 }
 
 // ---------------------------------------------------------------- expansion modules
@@ -1293,12 +1356,11 @@ void TVfhPanelPhoneNumberGsmT<F>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::SameOperator>(*c, "SameOperator", "Оператор SIM1");
 }
 
-template <class F>
-void TVfhPanelPhoneNumberSmsT<F>::RegisterAttributes(TVfcMetadataClass* c)
+// What a phone number informed by SMS is sent and may do: the flags after
+// its alarm-call break.
+template <class T>
+void VfhRegisterSmsRights(TVfcMetadataClass* c)
 {
-    using T = TVfhPanelPhoneNumberSmsT<F>;
-    T::RegisterNumberAttributes(c, "(\\+{0,1}\\d{10,16})?");
-    VfcAttribute<&T::AlarmCallBreak>(*c, "AlarmCallBreak", "Звонок при тревоге");
     VfcAttribute<&T::SendEventsAlarmRestore>(*c, "SendEventsAlarmRestore", "Отправка тревожных извещений");
     VfcAttribute<&T::SendEventsArmDisarm>(*c, "SendEventsArmDisarm", "Отправка постановок/снятий");
     VfcAttribute<&T::SendEventsSystem>(*c, "SendEventsSystem", "Отправка системных извещений");
@@ -1306,6 +1368,15 @@ void TVfhPanelPhoneNumberSmsT<F>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::SmsDisarmAllowed>(*c, "SmsDisarmAllowed", "Удаленное снятие");
     VfcAttribute<&T::SmsManagementAllowed>(*c, "SmsManagementAllowed", "Удаленное управление");
     VfcAttribute<&T::SmsGetStateAllowed>(*c, "SmsGetStateAllowed", "Удаленный опрос");
+}
+
+template <class F>
+void TVfhPanelPhoneNumberSmsT<F>::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhPanelPhoneNumberSmsT<F>;
+    T::RegisterNumberAttributes(c, "(\\+{0,1}\\d{10,16})?");
+    VfcAttribute<&T::AlarmCallBreak>(*c, "AlarmCallBreak", "Звонок при тревоге");
+    VfhRegisterSmsRights<T>(c);
 }
 
 template <class F>

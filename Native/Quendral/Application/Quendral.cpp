@@ -17,15 +17,6 @@ template class TVfhPanelPhoneNumberT<Q, 8>;
 template class TVfhPanelPhoneNumberCallbackT<Q>;
 template class TVfhPanelPhoneNumberGsmT<Q>;
 
-namespace {
-
-const std::vector<std::string>& ConfirmationCaptions()
-{
-    static const std::vector<std::string> captions{"После отправки события", "После подтверждения от ПЦО"};
-    return captions;
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- panel
 
@@ -81,65 +72,21 @@ void TVfhQuendral::InitializeDefaults(TVfcStorageAbstractClient* client)
 void TVfhQuendral::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhQuendral;
-    VfcAttribute<&T::Ac220LossTimeout>(*c, "Ac220LossTimeout", "Таймаут отсутствия сети 220В",
-                                       {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250))});
-    VfcAttribute<&T::AlarmEventCounterResetTime>(*c, "AlarmEventCounterResetTime",
-                                                 "Время сброса счётчиков тревожных событий",
-                                                 {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250))});
-    VfcAttribute<&T::AllowUserCodeChange>(*c, "AllowUserCodeChange", "Разрешить пользователю смену кода");
-    VfcAttribute<&T::ArmConfirmationType>(*c, "ArmConfirmationType", "Подтверждение постановки",
-                                          {.Captions = ConfirmationCaptions()});
-    VfcAttribute<&T::ButtonFireEnabled>(*c, "ButtonFireEnabled", "Кнопка \"Пожар\"");
-    VfcAttribute<&T::ButtonPanicEnabled>(*c, "ButtonPanicEnabled", "Кнопка \"Паника\"");
-    VfcAttribute<&T::CardReaderEnabled>(*c, "CardReaderEnabled", "Считыватель карточек");
+    namespace S = VfhPanelSettings;
+    S::Head<T>(c);
+    S::Buttons<T>(c);
     VfcAttribute<&T::CommunicatorGsm>(*c, "CommunicatorGsm", "Коммуникация", {.Reference = vfcRefOwned});
-    VfcAttribute<&T::EventOverflowCounter>(*c, "EventOverflowCounter", "Значение счётчика переполнения событий",
-                                           {.Editor = TVfcEditorIntegerLine::CreateRange(0, 99)});
-    VfcAttribute<&T::EventsDelivery>(*c, "EventsDelivery", "Доставка извещений", {.Reference = vfcRefOwned});
-    VfcAttribute<&T::FastExitAllowed>(*c, "FastExitAllowed", "Режим \"Быстрый выход\"");
-    VfcAttribute<&T::FullExitTimeout>(*c, "FullExitTimeout", "Полный отсчёт задержки на выход");
-    VfcAttribute<&T::InputTerminalResistanceType>(*c, "InputTerminalResistanceType", "Оконечные сопротивления",
-                                                  {.Captions = {"Одно", "Два"}});
-    VfcAttribute<&T::InputSensivity>(*c, "InputSensivity", "Чувствительность шлейфов",
-                                     {.Captions = {"50-70 мс", "190-200 мс"}});
-    VfcAttribute<&T::KeyboardAlarmSoundDuration>(*c, "KeyboardAlarmSoundDuration",
-                                                 "Продолжительность звуковой сигнализации тревог на клавиатуре",
-                                                 {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
+    S::Inputs<T>(c);
     VfcAttribute<&T::Bridge>(*c, "Bridge", "Настройки канала сопряжения", {.Reference = vfcRefOwned});
-    VfcAttribute<&T::NearAlarmEventEnabled>(*c, "NearAlarmEventEnabled", "Предтревога по зоне с задержкой");
-    VfcAttribute<&T::PowerCheckMode>(*c, "PowerCheckMode", "Контроль питания",
-                                     {.Captions = {"Не производится", "PSU"}});
-    VfcAttribute<&T::RearmAfterRemoteControlDisarm>(*c, "RearmAfterRemoteControlDisarm",
-                                                    "Перепостановка при удаленном снятии или с ПДУ");
-    VfcAttribute<&T::RestoreEventsOnAlarmCancelEnabled>(*c, "RestoreEventsOnAlarmCancelEnabled",
-                                                        "Отправка восстановлений после отмены тревоги");
-    VfcAttribute<&T::SensorTroublesSendDelay>(*c, "SensorTroublesSendDelay",
-                                              "Время непрохождения тестового периода от беспроводных датчиков",
-                                              {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(10))});
-    VfcAttribute<&T::SmsEnabled>(*c, "SmsEnabled", "SMS доступ (извещения, управление с мобильного телефона)");
-    VfcAttribute<&T::SmsDisarmProtected>(*c, "SmsDisarmProtected", "Необходимость звонка перед командой снятия");
-    VfcAttribute<&T::SmsLanguage>(*c, "SmsLanguage", "Язык SMS-сообщений",
-                                  {.Captions = {"Русский", "Английский", "Транслитерация", "Украинский"}});
+    S::Alarms<T>(c, {"Не производится", "PSU"});
+    S::Sms<T>(c, 4);
     // The panel keeps the code as packed hexadecimal digits: any other
     // character could not be written, so it is refused where it is typed and
     // reported when a stored code holds one.
-    auto* sms = VfcAttribute<&T::SmsUsersCode>(*c, "SmsUsersCode", "Код SMS-пользователей");
-    TVfcMetadataAttributeEditorStatic::Create(*sms, *c, new TVfhEditorDigitsCode(6, true));
-    TVfcMetadataAttributeRestriction::Create(
-        *sms, *c, TVfcAttributeCheckEvent::FromFunction<&TVfhEditorDigitsCode::RefuseHex6>());
+    S::SmsUsersCode<T, &TVfhEditorDigitsCode::RefuseHex6>(c, new TVfhEditorDigitsCode(6, true));
     VfcAttribute<&T::SystemAccountOnly>(*c, "SystemAccountOnly", "Только системный аккаунт");
-    VfcAttribute<&T::SystemEventCounterEnabled>(*c, "SystemEventCounterEnabled",
-                                                "Включить счетчик для системных событий");
-    VfcAttribute<&T::SystemEventCounterResetTime>(*c, "SystemEventCounterResetTime",
-                                                  "Время сброса счётчиков системных событий",
-                                                  {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250))});
-    VfcAttribute<&T::TestAlarmConfirmationType>(*c, "TestAlarmConfirmationType", "Подтверждение проверочной тревоги",
-                                                {.Captions = ConfirmationCaptions()});
-    // The image holds the time-out in one byte of seconds.
-    VfcAttribute<&T::TestAlarmTimeout>(*c, "TestAlarmTimeout", "Ожидание сработки проверочной тревоги",
-                                       {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(255))});
-    VfcAttribute<&T::TestPeriodGsm>(*c, "TestPeriodGsm", "Тестовый период по GSM",
-                                    {.Editor = VfhDurationEditor(VfhSeconds(0), VfhMinutes(5999))});
+    // The image holds the test-alarm time-out in one byte of seconds.
+    S::Tail<T>(c, VfhSeconds(255));
 }
 
 // ---------------------------------------------------------------- owned settings
@@ -230,13 +177,7 @@ void TVfhQuendralUserPhoneNumber::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::AlarmCallBreak>(*c, "AlarmCallBreak", "Звонок при тревоге");
     VfcAttribute<&T::Number>(*c, "Number", "№ телефона (международный формат)",
                              {.Editor = new TVfcEditorStringMasked("(\\+{0,1}\\d{10,16})?")});
-    VfcAttribute<&T::SendEventsAlarmRestore>(*c, "SendEventsAlarmRestore", "Отправка тревожных извещений");
-    VfcAttribute<&T::SendEventsArmDisarm>(*c, "SendEventsArmDisarm", "Отправка постановок/снятий");
-    VfcAttribute<&T::SendEventsSystem>(*c, "SendEventsSystem", "Отправка системных извещений");
-    VfcAttribute<&T::SmsArmAllowed>(*c, "SmsArmAllowed", "Удаленная постановка");
-    VfcAttribute<&T::SmsDisarmAllowed>(*c, "SmsDisarmAllowed", "Удаленное снятие");
-    VfcAttribute<&T::SmsManagementAllowed>(*c, "SmsManagementAllowed", "Удаленное управление");
-    VfcAttribute<&T::SmsGetStateAllowed>(*c, "SmsGetStateAllowed", "Удаленный опрос");
+    VfhRegisterSmsRights<T>(c);
 }
 
 // ---------------------------------------------------------------- registration
