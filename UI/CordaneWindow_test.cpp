@@ -45,58 +45,14 @@
 #include "Testing/TestSerialPortSource.h"
 #include "UI/MainForm.h"
 #include "UI/PanelRoundTrip_test.h"
+#include "UI/PanelWindowFixture_test.h"
 #include "UI/Registration.h"
 
 namespace Vek::Testing {
 namespace {
 
-class CordaneWindow : public ::testing::Test {
+class CordaneWindow : public PanelWindowFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        EnsureTestApplication();
-        VprBindMainThread();
-        RegisterWorkbenchUI();
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(Folder.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Folder.path());
-        auto source = std::make_unique<TTestSerialPortSource>();
-        Source = source.get();
-        Scanner = std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::move(source));
-        Window = std::make_unique<TVfhDelmaroUIMainForm>(std::vector<std::string>{}, Scanner.get());
-        Window->resize(1280, 800);
-        Window->show();
-        ASSERT_TRUE(WaitUntil([&] { return Window->MainForm() != nullptr; }));
-    }
-    void TearDown() override
-    {
-        Window.reset();
-        Scanner.reset();
-        TVfhCaDeviceIOManager::FreeInstance();
-    }
-    template <class F>
-    void InPresentation(F&& f)
-    {
-        VfcInTransaction(*Window->Client(), std::forward<F>(f));
-        QCoreApplication::processEvents();
-    }
-    void Screenshot(const QString& name)
-    {
-        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-        const char* dir = std::getenv("VEK_SCREENSHOT_DIR");
-        if (!dir || !*dir) return;
-        // On a real display the window is taken from the screen, with the
-        // window manager's frame.
-        if (QGuiApplication::platformName() != QLatin1String("offscreen") && QGuiApplication::primaryScreen()) {
-            const QRect frame = Window->frameGeometry();
-            QGuiApplication::primaryScreen()
-                ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-                .save(QString::fromUtf8(dir) + "/" + name + ".png");
-        } else
-            Window->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
-    }
     // Every table column on view is wide enough to be read: no sliver, and
     // where the window has room its whole caption.
     void ExpectReadableColumns(const QString& where, bool roomy)
@@ -134,11 +90,6 @@ protected:
             if (static_cast<T*>(o)->Id == id) return o;
         return nullptr;
     }
-
-    QTemporaryDir Folder;
-    TTestSerialPortSource* Source = nullptr;
-    std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> Scanner;
-    std::unique_ptr<TVfhDelmaroUIMainForm> Window;
 };
 
 TEST_F(CordaneWindow, ANewConfigurationShowsItsSettingsZonesAndForms)

@@ -34,6 +34,7 @@
 #include "Testing/TestSerialPortSource.h"
 #include "UI/MainForm.h"
 #include "UI/PanelRoundTrip_test.h"
+#include "UI/PanelWindowFixture_test.h"
 #include "UI/Registration.h"
 
 namespace Vek::Testing {
@@ -41,47 +42,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class FarrinWindow : public ::testing::Test {
+class FarrinWindow : public PanelWindowFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        EnsureTestApplication();
-        VprBindMainThread();
-        RegisterWorkbenchUI();
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(Folder.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Folder.path());
-        auto source = std::make_unique<TTestSerialPortSource>();
-        Source = source.get();
-        Scanner = std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::move(source));
-        Window = std::make_unique<TVfhDelmaroUIMainForm>(std::vector<std::string>{}, Scanner.get());
-        Window->resize(1280, 800);
-        Window->show();
-        ASSERT_TRUE(WaitUntil([&] { return Window->MainForm() != nullptr; }));
-    }
-    void TearDown() override
-    {
-        Window.reset();
-        Scanner.reset();
-        TVfhCaDeviceIOManager::FreeInstance();
-    }
-    void InPresentation(const std::function<void()>& f) { PanelRoundTripSteps::InPresentation(*Window, f); }
-    void Screenshot(const QString& name)
-    {
-        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-        const char* dir = std::getenv("VEK_SCREENSHOT_DIR");
-        if (!dir || !*dir) return;
-        if (QGuiApplication::platformName() != QLatin1String("offscreen") && QGuiApplication::primaryScreen()) {
-            const QRect frame = Window->frameGeometry();
-            QGuiApplication::primaryScreen()
-                ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-                .save(QString::fromUtf8(dir) + "/" + name + ".png");
-        } else {
-            Window->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
-        }
-    }
     TVfhSoCaDevicePane& NewFarrin()
     {
         TVfhDelmaroMainForm& form = *Window->MainForm();
@@ -105,11 +67,6 @@ protected:
                 return static_cast<T*>(o);
         return nullptr;
     }
-
-    QTemporaryDir Folder;
-    TTestSerialPortSource* Source = nullptr;
-    std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> Scanner;
-    std::unique_ptr<TVfhDelmaroUIMainForm> Window;
 };
 
 TEST_F(FarrinWindow, NewOffersFarrinAfterCordane)

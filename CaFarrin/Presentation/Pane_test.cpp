@@ -195,5 +195,39 @@ TEST_F(FarrinPane, TheRemoteImageHasNoUserRecords)
     EXPECT_EQ(std::vector<std::uint8_t>(remote.begin(), remote.end()), expected);
 }
 
+// A remote configuration of type 81 opens into a Farrin pane through the
+// image parser.
+TEST_F(FarrinPane, ARemoteImageOpensThroughTheParser)
+{
+    VfcInTransaction(Pane->Client(), [&] {
+        ById<TVfhFarrinZone>(*Pane, 2)->SetZoneType(&Pane->Client(), 20);
+        Device()->Account = 0x0123;
+        Pane->Client().UpdateInstance(Device());
+    });
+    const std::vector<std::uint8_t> image = Image(*Pane);
+    TVfhNativeMdRemoteEeprom remote(81, 0x0123, TVfhNativeMdRemoteEeprom::TSerial{0, 0x0C, 0x10, 1, 2, 3}, image);
+    const std::vector<std::uint8_t> file = remote.SaveToBytes();
+    Opened = VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), file, "r.dlrc", false); });
+    ASSERT_NE(dynamic_cast<TVfhSoCaFarrinPane*>(Opened.get()), nullptr);
+    EXPECT_EQ(ById<TVfhFarrinZone>(*Opened, 2)->ZoneType, 20);
+    EXPECT_EQ(Opened->Device()->Account, 0x0123);
+}
+
+// The family has no UDP connection: the UDP channel makes no job.
+TEST_F(FarrinPane, OnlyTheSerialChannelMakesAConnection)
+{
+    struct TAccess : TVfhSoCaFarrinPane {
+        using TVfhSoCaFarrinPane::CreateConnectionJob;
+    };
+    auto udp = VfcInTransaction(Server, [&] {
+        return std::make_unique<TVfhSoActionDeviceConnect>(
+            Root(), 2, TVfhSoActionDeviceConnect::ChannelSerial | TVfhSoActionDeviceConnect::ChannelUdp, 0, nullptr);
+    });
+    ASSERT_EQ(udp->GetChannel(), 2);
+    EXPECT_EQ(static_cast<TAccess&>(static_cast<TVfhSoCaFarrinPane&>(*Pane)).CreateConnectionJob(*udp), nullptr);
+    EXPECT_EQ(Pane->ConnectionJob(), nullptr);
+    VfcInTransaction(Server, [&] { udp.reset(); });
+}
+
 } // namespace
 } // namespace Vek::Testing

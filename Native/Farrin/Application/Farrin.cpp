@@ -823,9 +823,9 @@ void RegisterFarrinMetadata(TVfcMetadataCatalogue& catalogue)
 {
     TVfhFarrin::RegisterMetadata(catalogue);
     TVfhFarrinEventSource::RegisterMetadata(catalogue);
+    TVfhFarrinGprs::RegisterMetadata(catalogue);
     TVfhFarrinGroup::RegisterMetadata(catalogue);
     TVfhFarrinGsm::RegisterMetadata(catalogue);
-    TVfhFarrinGprs::RegisterMetadata(catalogue);
     TVfhFarrinOutput::RegisterMetadata(catalogue);
     TVfhFarrinOutputReactionTrouble::RegisterMetadata(catalogue);
     TVfhFarrinOutputReactionZone::RegisterMetadata(catalogue);
