@@ -7,85 +7,34 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QSettings>
-#include <QTemporaryDir>
 
-#include <cstdlib>
+#include <algorithm>
 
 #include "Application/IOController.h"
+#include "CaQuendral/Presentation/Pane.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Presentation/Actions.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
-#include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
-#include "Frameworks/PresentationRendering/Qt/TestApplication.h"
 #include "Frameworks/PresentationServer/Actions.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Forms.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Presentation/So/Forms.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
-#include "CaQuendral/Presentation/Pane.h"
 #include "Native/Quendral/Application/Quendral.h"
 #include "Native/Quendral/Presentation/So/Forms/Communication.h"
 #include "Presentation/MainForm.h"
 #include "Presentation/So/CaDevicePanes.h"
 #include "Testing/SimulatedPanelLine.h"
-#include "Testing/TestSerialPortSource.h"
 #include "UI/MainForm.h"
 #include "UI/PanelRoundTrip_test.h"
-#include "UI/Registration.h"
+#include "UI/PanelWindowFixture_test.h"
 
 namespace Vek::Testing {
 namespace {
 
-class QuendralWindow : public ::testing::Test {
+class QuendralWindow : public PanelWindowFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        EnsureTestApplication();
-        VprBindMainThread();
-        RegisterWorkbenchUI();
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(Folder.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Folder.path());
-        auto source = std::make_unique<TTestSerialPortSource>();
-        Source = source.get();
-        Scanner = std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::move(source));
-        Window = std::make_unique<TVfhDelmaroUIMainForm>(std::vector<std::string>{}, Scanner.get());
-        Window->resize(1280, 800);
-        Window->show();
-        ASSERT_TRUE(WaitUntil([&] { return Window->MainForm() != nullptr; }));
-    }
-    void TearDown() override
-    {
-        Window.reset();
-        Scanner.reset();
-        TVfhCaDeviceIOManager::FreeInstance();
-    }
-    template <class F>
-    void InPresentation(F&& f)
-    {
-        VfcInTransaction(*Window->Client(), std::forward<F>(f));
-        QCoreApplication::processEvents();
-    }
-    void Screenshot(const QString& name)
-    {
-        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-        const char* dir = std::getenv("VEK_SCREENSHOT_DIR");
-        if (!dir || !*dir) return;
-        if (QGuiApplication::platformName() != QLatin1String("offscreen") && QGuiApplication::primaryScreen()) {
-            const QRect frame = Window->frameGeometry();
-            QGuiApplication::primaryScreen()
-                ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-                .save(QString::fromUtf8(dir) + "/" + name + ".png");
-        } else {
-            Window->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
-        }
-    }
     // A new Quendral pane from "Новый".
     TVfhSoCaDevicePane& NewQuendral()
     {
@@ -106,11 +55,6 @@ protected:
             if (&o->GetClassInfo() == &T::StaticClassInfo() && static_cast<T*>(o)->Id == id) return static_cast<T*>(o);
         return nullptr;
     }
-
-    QTemporaryDir Folder;
-    TTestSerialPortSource* Source = nullptr;
-    std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> Scanner;
-    std::unique_ptr<TVfhDelmaroUIMainForm> Window;
 };
 
 TEST_F(QuendralWindow, NewListsTheQuendralBeforeTheCordane)
