@@ -266,21 +266,7 @@ private:
         for (auto* zone : SelectById<Zone>([&](auto* z) { return z->GetManagedBy() == FPanel; })) {
             const std::uint32_t n = Within(zone->Id, M.Zones.Count);
             FImage.Set(M.Zones.Field(n, ZoneRecord::Type), Codes.ZoneTypeToCode(zone->ZoneType));
-            if (auto* a = zone->Attributes; a && a->InheritsFrom(F::ZoneAttributesCommon::StaticClassInfo())) {
-                auto* common = static_cast<typename F::ZoneAttributesCommon*>(a);
-                FImage.Put(M.Zones.Field(n, ZoneRecord::AllowForcedArm), common->AllowForcedArm);
-                FImage.Put(M.Zones.Field(n, ZoneRecord::AllowBypass), common->AllowBypass);
-                FImage.Put(M.Zones.Field(n, ZoneRecord::AllowAlarmsOverflowCounter),
-                           common->AllowAlarmsOverflowCounter);
-            } else if (a && a->InheritsFrom(F::ZoneAttributesArm::StaticClassInfo())) {
-                auto* arm = static_cast<typename F::ZoneAttributesArm*>(a);
-                FImage.Set(M.Zones.Field(n, ZoneRecord::ArmSignalType), arm->ArmSignalType);
-                FImage.Put(M.Zones.Field(n, ZoneRecord::AllowBurglaryAlarmCancel), arm->AllowBurglaryAlarmCancel);
-                FImage.Put(M.Zones.Field(n, ZoneRecord::AllowFireAlarmCancel), arm->AllowFireAlarmCancel);
-                FImage.Put(M.Zones.Field(n, ZoneRecord::AllowDisarm), arm->AllowDisarm);
-                FImage.Put(M.Zones.Field(n, ZoneRecord::AllowArm), arm->AllowArm);
-                FImage.Put(M.Zones.Field(n, ZoneRecord::AllowSystemAlarmCancel), arm->AllowSystemAlarmCancel);
-            }
+            VfhPanelIO::WriteZoneAttributes<F>(FImage, M.Zones, n, zone->Attributes);
             FImage.Set(M.Zones.Field(n, ZoneRecord::Group), zone->Group ? std::uint32_t(zone->Group->Id - 1) : 0);
             FImage.SetText(M.ZoneNames.Field(n, NameField), zone->Name);
         }

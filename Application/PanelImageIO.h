@@ -14,6 +14,7 @@
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Native/Conventional/Application/MemoryLayout.h"
+#include "Native/Conventional/Application/PanelImage.h"
 #include "Native/Conventional/Application/Panels.h"
 
 namespace Vek::VfhPanelIO {
@@ -109,6 +110,53 @@ void ReconcileListed(TVfcStorageAbstractClient* client, Owner* owner, OwnerOf ow
     VfhDeleteAll(client, superfluous);
     for (std::size_t i = 0; i < targets.size(); ++i)
         if (wanted[i] && !present[i]) client->AddInstance(std::make_unique<Assoc>(owner, targets[i]));
+}
+
+// The attribute bits of zone record n of the table: those of the kind the
+// zone's attributes object is (common or arm); the other kind's stay as they are.
+template <class F>
+void WriteZoneAttributes(const TVfhImageWriter& image, const TVfhImageTable& zones, std::uint32_t n,
+                         TObject* attributes)
+{
+    using namespace VfhPanelImage;
+    if (attributes && attributes->InheritsFrom(F::ZoneAttributesCommon::StaticClassInfo())) {
+        auto* common = static_cast<typename F::ZoneAttributesCommon*>(attributes);
+        image.Put(zones.Field(n, ZoneRecord::AllowForcedArm), common->AllowForcedArm);
+        image.Put(zones.Field(n, ZoneRecord::AllowBypass), common->AllowBypass);
+        image.Put(zones.Field(n, ZoneRecord::AllowAlarmsOverflowCounter), common->AllowAlarmsOverflowCounter);
+    } else if (attributes && attributes->InheritsFrom(F::ZoneAttributesArm::StaticClassInfo())) {
+        auto* arm = static_cast<typename F::ZoneAttributesArm*>(attributes);
+        image.Set(zones.Field(n, ZoneRecord::ArmSignalType), arm->ArmSignalType);
+        image.Put(zones.Field(n, ZoneRecord::AllowBurglaryAlarmCancel), arm->AllowBurglaryAlarmCancel);
+        image.Put(zones.Field(n, ZoneRecord::AllowFireAlarmCancel), arm->AllowFireAlarmCancel);
+        image.Put(zones.Field(n, ZoneRecord::AllowDisarm), arm->AllowDisarm);
+        image.Put(zones.Field(n, ZoneRecord::AllowArm), arm->AllowArm);
+        image.Put(zones.Field(n, ZoneRecord::AllowSystemAlarmCancel), arm->AllowSystemAlarmCancel);
+    }
+}
+
+// The same read back into the attributes object, which is then stored.
+template <class F>
+void ReadZoneAttributes(TVfcStorageAbstractClient* client, const TVfhImageReader& image,
+                        const TVfhImageTable& zones, std::uint32_t n, TObject* attributes)
+{
+    using namespace VfhPanelImage;
+    if (attributes && attributes->InheritsFrom(F::ZoneAttributesCommon::StaticClassInfo())) {
+        auto* common = static_cast<typename F::ZoneAttributesCommon*>(attributes);
+        common->AllowForcedArm = image.Test(zones.Field(n, ZoneRecord::AllowForcedArm));
+        common->AllowBypass = image.Test(zones.Field(n, ZoneRecord::AllowBypass));
+        common->AllowAlarmsOverflowCounter = image.Test(zones.Field(n, ZoneRecord::AllowAlarmsOverflowCounter));
+        client->UpdateInstance(attributes);
+    } else if (attributes && attributes->InheritsFrom(F::ZoneAttributesArm::StaticClassInfo())) {
+        auto* arm = static_cast<typename F::ZoneAttributesArm*>(attributes);
+        arm->ArmSignalType = std::uint8_t(image.Get(zones.Field(n, ZoneRecord::ArmSignalType)));
+        arm->AllowBurglaryAlarmCancel = image.Test(zones.Field(n, ZoneRecord::AllowBurglaryAlarmCancel));
+        arm->AllowFireAlarmCancel = image.Test(zones.Field(n, ZoneRecord::AllowFireAlarmCancel));
+        arm->AllowDisarm = image.Test(zones.Field(n, ZoneRecord::AllowDisarm));
+        arm->AllowArm = image.Test(zones.Field(n, ZoneRecord::AllowArm));
+        arm->AllowSystemAlarmCancel = image.Test(zones.Field(n, ZoneRecord::AllowSystemAlarmCancel));
+        client->UpdateInstance(attributes);
+    }
 }
 
 } // namespace Vek::VfhPanelIO

@@ -372,22 +372,7 @@ private:
         } else {
             zone = Zone::Create(C, group, id, type, name);
         }
-        if (auto* a = zone->Attributes; a && a->InheritsFrom(F::ZoneAttributesCommon::StaticClassInfo())) {
-            auto* common = static_cast<typename F::ZoneAttributesCommon*>(a);
-            common->AllowForcedArm = R.Test(M.Zones.Field(record, ZoneRecord::AllowForcedArm));
-            common->AllowBypass = R.Test(M.Zones.Field(record, ZoneRecord::AllowBypass));
-            common->AllowAlarmsOverflowCounter = R.Test(M.Zones.Field(record, ZoneRecord::AllowAlarmsOverflowCounter));
-            C->UpdateInstance(a);
-        } else if (a && a->InheritsFrom(F::ZoneAttributesArm::StaticClassInfo())) {
-            auto* arm = static_cast<typename F::ZoneAttributesArm*>(a);
-            arm->ArmSignalType = std::uint8_t(R.Get(M.Zones.Field(record, ZoneRecord::ArmSignalType)));
-            arm->AllowBurglaryAlarmCancel = R.Test(M.Zones.Field(record, ZoneRecord::AllowBurglaryAlarmCancel));
-            arm->AllowFireAlarmCancel = R.Test(M.Zones.Field(record, ZoneRecord::AllowFireAlarmCancel));
-            arm->AllowDisarm = R.Test(M.Zones.Field(record, ZoneRecord::AllowDisarm));
-            arm->AllowArm = R.Test(M.Zones.Field(record, ZoneRecord::AllowArm));
-            arm->AllowSystemAlarmCancel = R.Test(M.Zones.Field(record, ZoneRecord::AllowSystemAlarmCancel));
-            C->UpdateInstance(a);
-        }
+        VfhPanelIO::ReadZoneAttributes<F>(C, R, M.Zones, record, zone->Attributes);
         return zone;
     }
 

@@ -13,6 +13,7 @@
 #include "CaTormel/Presentation/Pane.h"
 #include "CaElvost/Presentation/Pane.h"
 #include "CaFarrin/Presentation/Pane.h"
+#include "CaQuendral/Presentation/Pane.h"
 #include "CaVossic/Presentation/Pane.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Registration.h"
@@ -59,6 +60,7 @@ void RegisterWorkbenchUI()
     RegisterJarvelModel();
     RegisterElvost();
     RegisterFarrin();
+    RegisterQuendral();
     static std::once_flag once;
     std::call_once(once, [] { TVprApplicationRenderer::RegisterFormExtension(&CreateRibbon); });
     VfhSetSettingsOpener(&VfhOpenProgramSettings);

@@ -80,6 +80,16 @@ struct TVfhPanelZonePairs {
 
 inline constexpr TVfhPanelZonePairs kVfhPanelZonePairs{kVfhPanelZoneCodes, kVfhPanelZoneTypes};
 
+// The reading table of the families whose zones take the types 0..20 alone:
+// the pairs of 21 and 22 name no type there.
+inline constexpr std::int8_t kVfhPanelZoneTypesTo20[20][4] = {
+    {16, -1, -1, -1}, {5, 5, 5, 5},     {0, 3, 0, 0},     {6, 6, 6, 6},     {12, 12, 15, 12},
+    {17, 17, 18, 17}, {4, 4, 4, 4},     {10, 10, 10, 10}, {19, 19, 19, 20}, {1, 1, 1, 1},
+    {8, 8, 8, 8},     {9, 9, 9, 9},     {2, 2, 2, 2},     {7, 7, 7, 7},     {11, 11, 11, 11},
+    {19, 19, 19, 19}, {13, 13, 13, 13}, {14, 14, 14, 14}, {-1, -1, -1, -1}, {-1, -1, -1, -1},
+};
+inline constexpr TVfhPanelZonePairs kVfhPanelZonePairsTo20{kVfhPanelZoneCodes, kVfhPanelZoneTypesTo20};
+
 inline TVfhPanelZoneTypeCode VfhPanelZoneTypeToCode(std::uint8_t zoneType)
 {
     return kVfhPanelZonePairs.ToCode(zoneType);
@@ -341,7 +351,9 @@ typename F::Panel& VfhPanelFilePanel(TVfhNativeDevice& device)
 template <class F, class T>
 bool VfhPanelOwns(const TVfhNativeDevice* panel, const T* object)
 {
-    if constexpr (std::is_base_of_v<typename F::Zone, T> || std::is_base_of_v<typename F::Output, T>)
+    if constexpr (!VfhPanelHasExpansions<F>())
+        return object->Device == panel;
+    else if constexpr (std::is_base_of_v<typename F::Zone, T> || std::is_base_of_v<typename F::Output, T>)
         return VfhPanelOfPanelOrModules<F>(object->Device, panel);
     else
         return object->Device == panel;

@@ -1,5 +1,6 @@
 #include "Native/Conventional/Application/PanelsImpl.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -197,8 +198,10 @@ bool VfhSetListKind(TVfcStorageAbstractClient* client, TObject* owner, std::uint
 
 // ---------------------------------------------------------------- digit codes
 
-TVfhEditorDigitsCode::TVfhEditorDigitsCode(std::int32_t length)
-    : TVfcEditorStringMasked("\\d{0," + std::to_string(length) + "}"), FLength(length)
+TVfhEditorDigitsCode::TVfhEditorDigitsCode(std::int32_t length, bool hexadecimal)
+    : TVfcEditorStringMasked((hexadecimal ? "[0-9A-Fa-f]{0," : "\\d{0,") + std::to_string(length) + "}"),
+      FLength(length),
+      FHexadecimal(hexadecimal)
 {
 }
 
@@ -209,13 +212,22 @@ void TVfhEditorDigitsCode::Validate(const TVfcDataContainer& value, std::string&
     const std::string text = value.ToText(vfcTextDisplay);
     if (TVfcDataAccessorString::Utf16Length(text) > static_cast<std::size_t>(FLength))
         error = FormatCount(SVfcEditorValueTooLong, FLength);
-    else if (!AllDigits(text))
+    else if (FHexadecimal ? !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c); })
+                          : !AllDigits(text))
         error = SVfcEditorValueOutOfBounds;
 }
 
 void TVfhEditorDigitsCode::Refuse6(TObject*, TObject*, const TVfcDataContainer& value)
 {
     TVfhEditorDigitsCode editor(6);
+    std::string error;
+    editor.Validate(value, error);
+    if (!error.empty()) throw EVfcMetadataAttributeValidationError(error);
+}
+
+void TVfhEditorDigitsCode::RefuseHex6(TObject*, TObject*, const TVfcDataContainer& value)
+{
+    TVfhEditorDigitsCode editor(6, true);
     std::string error;
     editor.Validate(value, error);
     if (!error.empty()) throw EVfcMetadataAttributeValidationError(error);

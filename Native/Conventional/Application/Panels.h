@@ -137,15 +137,20 @@ bool VfhSetListKind(TVfcStorageAbstractClient* client, TObject* owner, std::uint
 class TVfhEditorDigitsCode : public TVfcEditorStringMasked {
     VEK_CLASS_IN(TVfhEditorDigitsCode, TVfcEditorStringMasked, "Vek.Hardware.Native.Application.Panels")
 public:
-    explicit TVfhEditorDigitsCode(std::int32_t length);
+    // Hexadecimal: the digits of a code a panel stores as packed hexadecimal
+    // digits (either case).
+    explicit TVfhEditorDigitsCode(std::int32_t length, bool hexadecimal = false);
     // Longer: "Длина значения поля не может превышать %d"; other than digits:
     // "Значение поля выходит за границы".
     void Validate(const TVfcDataContainer& value, std::string& error) override;
     // The restriction of six-digit codes: raises the validation message.
     static void Refuse6(TObject* client, TObject* instance, const TVfcDataContainer& value);
+    // The same for six hexadecimal digits.
+    static void RefuseHex6(TObject* client, TObject* instance, const TVfcDataContainer& value);
 
 private:
     std::int32_t FLength;
+    bool FHexadecimal;
 };
 
 // One output a new panel starts with.
@@ -195,6 +200,31 @@ enum TVfhOutputRules : std::uint8_t {
     vfhOutputRulesGroups = 1,  // only the groups list kind deletes its reactions
     vfhOutputRulesAll = 2,     // reaction type resets the lists; every list kind deletes
 };
+
+// Switches a family's traits may leave out; the first shapes' values hold then.
+//   HasGroups      zones belong to a group (false: a family without groups
+//                  names Group = TVfaObject and its zones have none)
+//   HasExpansions  zones and outputs may sit on expansion modules (false:
+//                  every zone is the panel's own, 1..PanelZones)
+//   ZoneTypeCaption, ZoneTypesOffered  the zone type's caption, and the
+//                  types 0..ZoneTypesOffered-1 its list offers (by default
+//                  every type but 16 and 22)
+template <class F>
+constexpr bool VfhPanelHasGroups()
+{
+    if constexpr (requires { F::HasGroups; })
+        return F::HasGroups;
+    else
+        return true;
+}
+template <class F>
+constexpr bool VfhPanelHasExpansions()
+{
+    if constexpr (requires { F::HasExpansions; })
+        return F::HasExpansions;
+    else
+        return true;
+}
 
 // What a family's traits may state beyond the first families' numbers, with
 // the value those families have when the traits leave it out:
@@ -274,9 +304,10 @@ struct TVfhPanelTables {
         if constexpr (requires { F::NameLength; }) return std::int32_t(F::NameLength);
         return std::int32_t(12);
     }();
+    // A family without modules has its zones on the panel too.
     static constexpr bool ZonesOnPanel = [] {
         if constexpr (requires { F::ZonesOnPanel; }) return bool(F::ZonesOnPanel);
-        return false;
+        return !VfhPanelHasExpansions<F>();
     }();
 
     static std::uint8_t ReactionClass(std::uint8_t type) noexcept
@@ -336,6 +367,8 @@ struct TVfhPanelTables {
                    std::end(F::ZoneTypesHidden);
         else if constexpr (requires { F::ZoneTypeOffered(type); })
             return F::ZoneTypeOffered(type);
+        else if constexpr (requires { F::ZoneTypesOffered; })
+            return type < F::ZoneTypesOffered;
         else
             return type != 16 && type != 22;
     }
@@ -1047,6 +1080,10 @@ public:
     // given the group and the type.
     static typename F::Zone* Create(TVfcStorageAbstractClient* client, typename F::Group* group, std::int32_t id,
                                     std::uint8_t zoneType, std::string name = {});
+    // A zone of a family without groups, on the panel (an empty name takes
+    // the default caption).
+    static typename F::Zone* Create(TVfcStorageAbstractClient* client, std::uint8_t zoneType, std::int32_t id,
+                                    std::string name, typename F::Panel* panel);
     // The panel for its own numbers, else the wireless-zone module whose range
     // holds the number, else the wired-zone module of its block.
     static bool FindManagingDevice(TVfcStorageAbstractClient* client, typename F::Panel* panel, std::int32_t id,
@@ -1084,7 +1121,7 @@ public:
 private:
     void WriteZoneType(TObject* client, const TVfcDataContainer& value);
     void ReadManagedBy(TObject* client, TVfcDataContainer& value);
-    static TVfcEditor* IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+    static TVfcEditor* IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute* attribute);
     static TVfcEditor* GroupEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
 };
 

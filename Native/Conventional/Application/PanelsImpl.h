@@ -185,12 +185,21 @@ void TVfhPanelT<F>::InitializeDefaults(TVfcStorageAbstractClient* client)
     client->UpdateInstance(this);
 }
 
-template <class F>
-void TVfhPanelT<F>::RegisterAttributes(TVfcMetadataClass* c)
+// The settings every family's panel class holds under the same names, in
+// runs of its attribute order; a panel registers its own settings between
+// the runs.
+namespace VfhPanelSettings {
+
+inline const std::vector<std::string>& Confirmations()
 {
-    using T = TVfhPanelT<F>;
-    using namespace VfhMeta;
-    const std::vector<std::string> confirmation{"После отправки события", "После подтверждения от ПЦО"};
+    static const std::vector<std::string> captions{"После отправки события", "После подтверждения от ПЦО"};
+    return captions;
+}
+
+// Ac220LossTimeout to ArmConfirmationType.
+template <class T>
+void Head(TVfcMetadataClass* c)
+{
     VfcAttribute<&T::Ac220LossTimeout>(*c, "Ac220LossTimeout", "Таймаут отсутствия сети 220В",
                                        {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250))});
     VfcAttribute<&T::AlarmEventCounterResetTime>(*c, "AlarmEventCounterResetTime",
@@ -198,14 +207,22 @@ void TVfhPanelT<F>::RegisterAttributes(TVfcMetadataClass* c)
                                                  {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250))});
     VfcAttribute<&T::AllowUserCodeChange>(*c, "AllowUserCodeChange", "Разрешить пользователю смену кода");
     VfcAttribute<&T::ArmConfirmationType>(*c, "ArmConfirmationType", "Подтверждение постановки",
-                                          {.Captions = confirmation});
-    if constexpr (TVfhPanelTables<F>::HasBellControl)
-        VfcAttribute<&T::BellControl>(*c, "BellControl", "Контроль сирены");
+                                          {.Captions = Confirmations()});
+}
+
+// ButtonFireEnabled to CardReaderEnabled.
+template <class T>
+void Buttons(TVfcMetadataClass* c)
+{
     VfcAttribute<&T::ButtonFireEnabled>(*c, "ButtonFireEnabled", "Кнопка \"Пожар\"");
     VfcAttribute<&T::ButtonPanicEnabled>(*c, "ButtonPanicEnabled", "Кнопка \"Паника\"");
     VfcAttribute<&T::CardReaderEnabled>(*c, "CardReaderEnabled", "Считыватель карточек");
-    if constexpr (F::HasCommunicatorMode)
-        VfcAttribute<&T::CommunicatorMode>(*c, "CommunicatorMode", "Режим коммуникатора");
+}
+
+// EventOverflowCounter to KeyboardAlarmSoundDuration.
+template <class T>
+void Inputs(TVfcMetadataClass* c)
+{
     VfcAttribute<&T::EventOverflowCounter>(*c, "EventOverflowCounter", "Значение счётчика переполнения событий",
                                            {.Editor = TVfcEditorIntegerLine::CreateRange(0, 99)});
     VfcAttribute<&T::EventsDelivery>(*c, "EventsDelivery", "Доставка извещений", {.Reference = vfcRefOwned});
@@ -218,45 +235,91 @@ void TVfhPanelT<F>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::KeyboardAlarmSoundDuration>(*c, "KeyboardAlarmSoundDuration",
                                                  "Продолжительность звуковой сигнализации тревог на клавиатуре",
                                                  {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
-    if constexpr (TVfhPanelTables<F>::HasBridge)
-        VfcAttribute<&T::Bridge>(*c, "Bridge", "Настройки канала сопряжения", {.Reference = vfcRefOwned});
-    if constexpr (F::HasLine)
-        VfcAttribute<&T::Line>(*c, "Line", "Настройки телефонной линии", {.Reference = vfcRefOwned});
+}
+
+// NearAlarmEventEnabled to RestoreEventsOnAlarmCancelEnabled, with the power
+// check modes the panel has.
+template <class T>
+void Alarms(TVfcMetadataClass* c, std::vector<std::string> powerCheckModes)
+{
     VfcAttribute<&T::NearAlarmEventEnabled>(*c, "NearAlarmEventEnabled", "Предтревога по зоне с задержкой");
     VfcAttribute<&T::PowerCheckMode>(*c, "PowerCheckMode", "Контроль питания",
-                                     {.Captions = {"Не производится", "PSU", "+E1 +E2"}});
+                                     {.Captions = std::move(powerCheckModes)});
     VfcAttribute<&T::RearmAfterRemoteControlDisarm>(*c, "RearmAfterRemoteControlDisarm",
                                                     "Перепостановка при удаленном снятии или с ПДУ");
     VfcAttribute<&T::RestoreEventsOnAlarmCancelEnabled>(*c, "RestoreEventsOnAlarmCancelEnabled",
                                                         "Отправка восстановлений после отмены тревоги");
-    if constexpr (F::HasSchedule) VfcAttribute<&T::Schedule>(*c, "Schedule", "Расписания", {.Reference = vfcRefOwned});
+}
+
+// SensorTroublesSendDelay to SmsLanguage, with the first `languages` languages.
+template <class T>
+void Sms(TVfcMetadataClass* c, std::size_t languages)
+{
     VfcAttribute<&T::SensorTroublesSendDelay>(*c, "SensorTroublesSendDelay",
                                               "Время непрохождения тестового периода от беспроводных датчиков",
                                               {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(10))});
     VfcAttribute<&T::SmsEnabled>(*c, "SmsEnabled", "SMS доступ (извещения, управление с мобильного телефона)");
     VfcAttribute<&T::SmsDisarmProtected>(*c, "SmsDisarmProtected", "Необходимость звонка перед командой снятия");
-    std::vector<std::string> languages{"Русский", "Английский", "Транслитерация", "Украинский"};
-    languages.resize(F::SmsLanguages);
-    VfcAttribute<&T::SmsLanguage>(*c, "SmsLanguage", "Язык SMS-сообщений", {.Captions = languages});
-    // The code is written to the device as packed digits: only digits are
-    // taken, where they are typed and when a configuration is checked.
+    std::vector<std::string> captions{"Русский", "Английский", "Транслитерация", "Украинский"};
+    captions.resize(languages);
+    VfcAttribute<&T::SmsLanguage>(*c, "SmsLanguage", "Язык SMS-сообщений", {.Captions = captions});
+}
+
+// The SMS users code, checked where it is typed and when a configuration is
+// checked by the editor and the restriction given.
+template <class T, void (*Refuse)(TObject*, TObject*, const TVfcDataContainer&)>
+void SmsUsersCode(TVfcMetadataClass* c, TVfcEditor* editor)
+{
     auto* sms = VfcAttribute<&T::SmsUsersCode>(*c, "SmsUsersCode", "Код SMS-пользователей");
-    TVfcMetadataAttributeEditorStatic::Create(*sms, *c, new TVfhEditorDigitsCode(6));
-    TVfcMetadataAttributeRestriction::Create(*sms, *c,
-                                             TVfcAttributeCheckEvent::FromFunction<&TVfhEditorDigitsCode::Refuse6>());
-    if constexpr (TVfhPanelTables<F>::HasBridge)
-        VfcAttribute<&T::SystemAccountOnly>(*c, "SystemAccountOnly", "Только системный аккаунт");
+    TVfcMetadataAttributeEditorStatic::Create(*sms, *c, editor);
+    TVfcMetadataAttributeRestriction::Create(*sms, *c, TVfcAttributeCheckEvent::FromFunction<Refuse>());
+}
+
+// SystemEventCounterEnabled to TestPeriodGsm, with the test-alarm time-out's
+// longest value.
+template <class T>
+void Tail(TVfcMetadataClass* c, TVfcDuration longestTestAlarm)
+{
     VfcAttribute<&T::SystemEventCounterEnabled>(*c, "SystemEventCounterEnabled",
                                                 "Включить счетчик для системных событий");
     VfcAttribute<&T::SystemEventCounterResetTime>(*c, "SystemEventCounterResetTime",
                                                   "Время сброса счётчиков системных событий",
                                                   {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250))});
     VfcAttribute<&T::TestAlarmConfirmationType>(*c, "TestAlarmConfirmationType", "Подтверждение проверочной тревоги",
-                                                {.Captions = confirmation});
+                                                {.Captions = Confirmations()});
     VfcAttribute<&T::TestAlarmTimeout>(*c, "TestAlarmTimeout", "Ожидание сработки проверочной тревоги",
-                                       {.Editor = VfhDurationEditor(VfhSeconds(10), VfhMinutes(250))});
+                                       {.Editor = VfhDurationEditor(VfhSeconds(10), longestTestAlarm)});
     VfcAttribute<&T::TestPeriodGsm>(*c, "TestPeriodGsm", "Тестовый период по GSM",
                                     {.Editor = VfhDurationEditor(VfhSeconds(0), VfhMinutes(5999))});
+}
+
+} // namespace VfhPanelSettings
+
+template <class F>
+void TVfhPanelT<F>::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhPanelT<F>;
+    namespace S = VfhPanelSettings;
+    S::Head<T>(c);
+    if constexpr (TVfhPanelTables<F>::HasBellControl)
+        VfcAttribute<&T::BellControl>(*c, "BellControl", "Контроль сирены");
+    S::Buttons<T>(c);
+    if constexpr (F::HasCommunicatorMode)
+        VfcAttribute<&T::CommunicatorMode>(*c, "CommunicatorMode", "Режим коммуникатора");
+    S::Inputs<T>(c);
+    if constexpr (TVfhPanelTables<F>::HasBridge)
+        VfcAttribute<&T::Bridge>(*c, "Bridge", "Настройки канала сопряжения", {.Reference = vfcRefOwned});
+    if constexpr (F::HasLine)
+        VfcAttribute<&T::Line>(*c, "Line", "Настройки телефонной линии", {.Reference = vfcRefOwned});
+    S::Alarms<T>(c, {"Не производится", "PSU", "+E1 +E2"});
+    if constexpr (F::HasSchedule) VfcAttribute<&T::Schedule>(*c, "Schedule", "Расписания", {.Reference = vfcRefOwned});
+    S::Sms<T>(c, F::SmsLanguages);
+    // The code is written to the device as packed digits: only digits are
+    // taken, where they are typed and when a configuration is checked.
+    S::SmsUsersCode<T, &TVfhEditorDigitsCode::Refuse6>(c, new TVfhEditorDigitsCode(6));
+    if constexpr (TVfhPanelTables<F>::HasBridge)
+        VfcAttribute<&T::SystemAccountOnly>(*c, "SystemAccountOnly", "Только системный аккаунт");
+    S::Tail<T>(c, VfhMinutes(250));
 }
 
 // ---------------------------------------------------------------- expansion modules
@@ -1786,18 +1849,11 @@ void TVfhPanelUserOutputControlBase<F>::RegisterAttributes(TVfcMetadataClass* c)
 
 // ---------------------------------------------------------------- zones
 
+// The module of a family with modules that carries the zone number.
 template <class F>
-bool TVfhPanelZoneT<F>::FindManagingDevice(TVfcStorageAbstractClient* client, typename F::Panel* panel, std::int32_t id,
-                                           TVfhNativeDevice*& device)
+bool VfhPanelFindZoneModule(TVfcStorageAbstractClient* client, typename F::Panel* panel, std::int32_t id,
+                            TVfhNativeDevice*& device)
 {
-    device = nullptr;
-    if (id >= 1 && id <= F::PanelZones) {
-        device = panel;
-        return device != nullptr;
-    }
-    if constexpr (TVfhPanelTables<F>::ZonesOnPanel) {
-        return false;
-    } else {
     for (TObject* instance : client->GetInstances(F::ExpansionIstrin::StaticClassInfo())) {
         auto* module = static_cast<typename F::ExpansionIstrin*>(instance);
         if (module->Master == panel && module->FirstZoneId <= id && module->LastZoneId >= id) {
@@ -1816,7 +1872,21 @@ bool TVfhPanelZoneT<F>::FindManagingDevice(TVfcStorageAbstractClient* client, ty
         }
     }
     return false;
+}
+
+template <class F>
+bool TVfhPanelZoneT<F>::FindManagingDevice(TVfcStorageAbstractClient* client, typename F::Panel* panel, std::int32_t id,
+                                           TVfhNativeDevice*& device)
+{
+    device = nullptr;
+    if (id >= 1 && id <= F::PanelZones) {
+        device = panel;
+        return device != nullptr;
     }
+    if constexpr (TVfhPanelTables<F>::ZonesOnPanel)
+        return false;
+    else
+        return VfhPanelFindZoneModule<F>(client, panel, id, device);
 }
 
 template <class F>
@@ -1838,7 +1908,10 @@ TVfhNativeDevice* TVfhPanelZoneT<F>::GetManagingDevice(TVfcStorageAbstractClient
 template <class F>
 TVfhNativeDevice* TVfhPanelZoneT<F>::GetManagedBy() const
 {
-    return VfhPanelOf<F>(Device);
+    if constexpr (!VfhPanelHasExpansions<F>())
+        return Device;
+    else
+        return VfhPanelOf<F>(Device);
 }
 
 template <class F>
@@ -1853,13 +1926,28 @@ template <class F>
 typename F::Zone* TVfhPanelZoneT<F>::Create(TVfcStorageAbstractClient* client, typename F::Group* group,
                                             std::int32_t id, std::uint8_t zoneType, std::string name)
 {
-    VFC_ASSERT(client && group);
-    auto* panel = static_cast<typename F::Panel*>(group->Device);
+    if constexpr (VfhPanelHasGroups<F>()) {
+        VFC_ASSERT(client && group);
+        auto* panel = static_cast<typename F::Panel*>(group->Device);
+        TVfhNativeDevice* device = GetManagingDevice(client, panel, id);
+        auto* zone = VfhStoreWithDefaults<typename F::Zone>(client, client, device, id, std::move(name));
+        zone->Group = group;
+        zone->SetZoneType(client, zoneType);
+        client->UpdateInstance(zone);
+        return zone;
+    } else {
+        AssertionFailure(F::Unit, __LINE__);
+    }
+}
+
+template <class F>
+typename F::Zone* TVfhPanelZoneT<F>::Create(TVfcStorageAbstractClient* client, std::uint8_t zoneType,
+                                            std::int32_t id, std::string name, typename F::Panel* panel)
+{
+    VFC_ASSERT(client && panel);
     TVfhNativeDevice* device = GetManagingDevice(client, panel, id);
     auto* zone = VfhStoreWithDefaults<typename F::Zone>(client, client, device, id, std::move(name));
-    zone->Group = group;
     zone->SetZoneType(client, zoneType);
-    client->UpdateInstance(zone);
     return zone;
 }
 
@@ -1949,10 +2037,12 @@ void TVfhPanelZoneT<F>::ReadManagedBy(TObject*, TVfcDataContainer& value)
 
 template <class F>
 TVfcEditor* TVfhPanelZoneT<F>::IdEditor(TObject*, TObject* client, TObject* instance,
-                                        [[maybe_unused]] const TVfcMetadataAttribute* attribute)
+                                        const TVfcMetadataAttribute* attribute)
 {
+    // Zones numbered on the panel alone: each number is taken once.
     if constexpr (TVfhPanelTables<F>::ZonesOnPanel)
-        return TVfcEditorIntegerAttributeExclusive::Create(client, instance, *attribute, 1, F::PanelZones);
+        return TVfcEditorIntegerAttributeExclusive::Create(client, instance, *attribute, 1, F::PanelZones,
+                                                           &instance->GetClassInfo());
     else
         return TVfhEditorRecomputedLine::Create<TVfhEditorPanelZoneIdT<F>>(client, instance);
 }
@@ -1960,9 +2050,13 @@ TVfcEditor* TVfhPanelZoneT<F>::IdEditor(TObject*, TObject* client, TObject* inst
 template <class F>
 TVfcEditor* TVfhPanelZoneT<F>::GroupEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*)
 {
-    auto panelOf = [](TObject* zone) { return static_cast<typename F::Zone*>(zone)->GetManagedBy(); };
-    return TVfcEditorLookupInstanceMonitored::Create<TVfhEditorPanelGroupChoiceT<F>>(client, instance, panelOf(instance),
-                                                                                     std::string(), +panelOf);
+    if constexpr (!VfhPanelHasGroups<F>()) {
+        return nullptr;
+    } else {
+        auto panelOf = [](TObject* zone) { return static_cast<typename F::Zone*>(zone)->GetManagedBy(); };
+        return TVfcEditorLookupInstanceMonitored::Create<TVfhEditorPanelGroupChoiceT<F>>(
+            client, instance, panelOf(instance), std::string(), +panelOf);
+    }
 }
 
 template <class F>
@@ -1972,9 +2066,12 @@ void TVfhPanelZoneT<F>::RegisterAttributes(TVfcMetadataClass* c)
     using namespace VfhMeta;
     Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
     VfcAttribute<&T::Attributes>(*c, "Attributes", "Атрибуты зоны", {.Reference = vfcRefOwned});
-    VfcAttribute<&T::Group>(*c, "Group", "Раздел", {.Reference = vfcRefCascadeUp});
-    Editor(c, "Group", TVfcAttributeEditorEvent::FromFunction<&T::GroupEditor>());
-    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, TVfhPanelTables<F>::NameLength)});
+    if constexpr (VfhPanelHasGroups<F>()) {
+        VfcAttribute<&T::Group>(*c, "Group", "Раздел", {.Reference = vfcRefCascadeUp});
+        Editor(c, "Group", TVfcAttributeEditorEvent::FromFunction<&T::GroupEditor>());
+    }
+    VfcAttribute<&T::Name>(*c, "Name", "Название",
+                           {.Editor = new TVfcEditorStringExtended(0, 0, TVfhPanelTables<F>::NameLength)});
     auto* type = VfcAttribute<&T::ZoneType, &T::WriteZoneType>(
         *c, "ZoneType", TVfhPanelTables<F>::ZoneTypeCaption,
         {.Captions = VfhZoneTypeCaptions(), .Flags = vfcAttrNoDefaultEditor});

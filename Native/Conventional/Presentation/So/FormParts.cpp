@@ -63,8 +63,8 @@ TVpsGridReport* VfhHostZoneAttributes(TVpsExplorerBar& bar, std::int32_t itemId,
     return result;
 }
 
-void VfhHostDeviceList(TVpsExplorerBar& bar, std::int32_t itemId, std::int32_t gridId, const ClassInfo& instanceClass,
-                       TObject* device, bool readOnly)
+TVpsTooledGrid* VfhHostDeviceList(TVpsExplorerBar& bar, std::int32_t itemId, std::int32_t gridId,
+                                  const ClassInfo& instanceClass, TObject* device, bool readOnly)
 {
     TVpsApplication& application = *bar.Application();
     auto tooled = std::make_unique<TVpsTooledGrid>(application);
@@ -73,7 +73,9 @@ void VfhHostDeviceList(TVpsExplorerBar& bar, std::int32_t itemId, std::int32_t g
     auto factory = std::make_unique<TVfcInstanceFactory>(application.DomainClient(), instanceClass);
     factory->AddAttributeDefinition("Device", TVfcDataAccessorInstance::FromValue(device));
     tooled->SetInstanceFactory(std::move(factory));
+    TVpsTooledGrid* result = tooled.get();
     bar.ItemControlByConfigurationId(itemId)->SetChild(std::move(tooled));
+    return result;
 }
 
 void VfhHostAssociations(TVpsExplorerBar& bar, std::int32_t itemId, std::int32_t gridId,

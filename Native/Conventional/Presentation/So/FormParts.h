@@ -20,6 +20,7 @@ struct TVfcNotification;
 class TVpsExplorerBar;
 class TVpsForm;
 class TVpsGridReport;
+class TVpsTooledGrid;
 
 // A form given an object of a class it cannot edit.
 class EInvalidCast : public Exception {
@@ -58,7 +59,8 @@ TVpsGridReport* VfhHostZoneAttributes(TVpsExplorerBar& bar, std::int32_t itemId,
 
 // A table of a device's objects of one class in the bar's item, whose add
 // tool makes objects of that device (the grid's filter names "Device").
-void VfhHostDeviceList(TVpsExplorerBar& bar, std::int32_t itemId, std::int32_t gridId, const ClassInfo& instanceClass,
+// Returns the tool bar over the table.
+TVpsTooledGrid* VfhHostDeviceList(TVpsExplorerBar& bar, std::int32_t itemId, std::int32_t gridId, const ClassInfo& instanceClass,
                        TObject* device, bool readOnly);
 
 // An owner's association records in the bar's item, listed by the grid

@@ -37,6 +37,18 @@ std::vector<TVfhLayoutColumn> VfhLayoutTableColumns(std::initializer_list<const 
     return columns;
 }
 
+TVfhLayoutGrid VfhLayoutDeviceTable(std::int32_t id, const ClassInfo* instanceClass, const char* caption,
+                                    std::initializer_list<const char*> expressions, const char* frame)
+{
+    return {.Id = id,
+            .Class = instanceClass,
+            .Caption = caption,
+            .Filter = "$.[Device] = @[Device]",
+            .Order = "$.[Id]",
+            .Columns = VfhLayoutTableColumns(expressions, 1),
+            .Frame = frame};
+}
+
 std::string VfhLayoutText(const char* text, const std::string& panelModel, const std::string& classCaption)
 {
     std::string result = text ? text : "";

@@ -102,6 +102,12 @@ std::vector<TVfhLayoutColumn> VfhLayoutAssociation(const std::string& path);
 std::vector<TVfhLayoutColumn> VfhLayoutTableColumns(std::initializer_list<const char*> expressions,
                                                     std::int32_t firstCol = 0);
 
+// A table of the class's objects whose Device is the filter variable
+// "Device", in Id order, its columns at 1, 2, 3 ... (the tables a device's
+// form lists its numbers in).
+TVfhLayoutGrid VfhLayoutDeviceTable(std::int32_t id, const ClassInfo* instanceClass, const char* caption,
+                                    std::initializer_list<const char*> expressions, const char* frame = nullptr);
+
 // The text with "{panel}" and "{class}" replaced.
 std::string VfhLayoutText(const char* text, const std::string& panelModel, const std::string& classCaption);
 

@@ -1,0 +1,31 @@
+#pragma once
+// The Quendral pane's navigation (unit Vek.Hardware.CaQuendral.Presentation.So):
+// the shared panel controller over the Quendral kinds, folders and form rules.
+#include <cstdint>
+#include <memory>
+
+#include "Presentation/So/CaPanelController.h"
+
+namespace Vek {
+
+class TVfhQuendral;
+
+class TVfhSoCaQuendralController : public TVfhSoCaPanelController {
+public:
+    // Folder kinds of the navigation tree: zones (12), users (14),
+    // communication (16) and settings (18).
+    static constexpr std::uint32_t NodeMask = 0x55000;
+    static constexpr std::uint8_t ZonesKind = 12;
+    static constexpr std::uint8_t UsersKind = 14;
+    static constexpr std::uint8_t CommunicationKind = 16;
+    static constexpr std::uint8_t SettingsKind = 18;
+
+    // The Quendral kinds: folders, hidden lists and form rules.
+    static const TVfhSoCaPanelKinds& Kinds();
+
+    static std::unique_ptr<TVfhSoCaQuendralController> Create(TVpsObject& owner, std::uint8_t flags,
+                                                               TVfhQuendral* panel, TParts& parts);
+    using TVfhSoCaPanelController::TVfhSoCaPanelController;
+};
+
+} // namespace Vek

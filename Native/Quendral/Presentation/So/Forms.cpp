@@ -1,0 +1,179 @@
+#include "Native/Quendral/Presentation/So/Forms.h"
+
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Native/Conventional/Application/Descriptors.h"
+#include "Native/Conventional/Presentation/So/Layouts.h"
+#include "Native/Quendral/Application/Quendral.h"
+
+namespace Vek {
+
+namespace {
+
+template <class T>
+const ClassInfo* Of()
+{
+    return &T::StaticClassInfo();
+}
+
+struct TLine {
+    std::int32_t Col;
+    std::int32_t Row;
+    const char* Path;  // nil: a section heading
+    const char* Caption;
+};
+
+// The communication card: the communicator and delivery in column 0, the
+// SIM cards in column 1.
+constexpr TLine kCommunication[] = {
+    {0, 2, "$.[CommunicatorGsm].[Enabled]", nullptr},
+    {0, 3, "$.[CommunicatorGsm].[Sim1].[Enabled]", "SIM1: Установлена"},
+    {0, 4, "$.[CommunicatorGsm].[Sim2].[Enabled]", "SIM2: Установлена"},
+    {0, 5, "$.[CommunicatorGsm].[ReturningToPreviousSim]", nullptr},
+    {0, 6, "$.[TestPeriodGsm]", nullptr},
+    {0, 7, "$.[CommunicatorGsm].[TestPeriodGprs]", nullptr},
+    {0, 8, "$.[CommunicatorGsm].[WaitTimeout]", nullptr},
+    {0, 9, "$.[CommunicatorGsm].[SendHeartBeatBeforeEvent]", nullptr},
+    {0, 10, "$.[CommunicatorGsm].[HeartBeatSendingType]", nullptr},
+    {0, 11, "$.[CommunicatorGsm].[InternetProtocol]", nullptr},
+    {0, 13, nullptr, "Доставка тревожных извещений: Настройки GSM"},
+    {0, 14, "$.[EventsDelivery].[AlarmEventStartedWithSms]", nullptr},
+    {0, 15, "$.[EventsDelivery].[AlarmProtocol]", nullptr},
+    {0, 16, "$.[EventsDelivery].[AlarmEventFinishedBySms]", nullptr},
+    {0, 17, nullptr, "Доставка нетревожных извещений: Настройки GSM"},
+    {0, 18, "$.[EventsDelivery].[NonAlarmProtocol]", nullptr},
+    {0, 19, "$.[EventsDelivery].[NonAlarmEventFinishedBySms]", nullptr},
+    {1, 32, nullptr, "SIM1"},
+    {1, 33, "$.[CommunicatorGsm].[Sim1].[GprsAllowed]", "SIM1: GPRS-канал"},
+    {1, 34, "$.[CommunicatorGsm].[Sim1].[AccessPoint]", "SIM1: Точка доступа"},
+    {1, 35, "$.[CommunicatorGsm].[Sim1].[Login]", "SIM1: Пользователь"},
+    {1, 36, "$.[CommunicatorGsm].[Sim1].[Password]", "SIM1: Пароль"},
+    {1, 37, "$.[CommunicatorGsm].[Sim1].[Server1Address]", "Сервер 1"},
+    {1, 38, "$.[CommunicatorGsm].[Sim1].[Server1Port]", "Сервер 1: порт"},
+    {1, 39, "$.[CommunicatorGsm].[Sim1].[Server2Address]", "Сервер 2"},
+    {1, 40, "$.[CommunicatorGsm].[Sim1].[Server2Port]", "Сервер 2: порт"},
+    {1, 41, nullptr, "SIM2"},
+    {1, 42, "$.[CommunicatorGsm].[Sim2].[GprsAllowed]", "SIM2: GPRS-канал"},
+    {1, 43, "$.[CommunicatorGsm].[Sim2].[AccessPoint]", "SIM2: Точка доступа"},
+    {1, 44, "$.[CommunicatorGsm].[Sim2].[Login]", "SIM2: Пользователь"},
+    {1, 45, "$.[CommunicatorGsm].[Sim2].[Password]", "SIM2: Пароль"},
+    {1, 46, "$.[CommunicatorGsm].[Sim2].[Server1Address]", "Сервер 1"},
+    {1, 47, "$.[CommunicatorGsm].[Sim2].[Server1Port]", "Сервер 1: порт"},
+    {1, 48, "$.[CommunicatorGsm].[Sim2].[Server2Address]", "Сервер 2"},
+    {1, 49, "$.[CommunicatorGsm].[Sim2].[Server2Port]", "Сервер 2: порт"},
+};
+
+constexpr TLine kSettings[] = {
+    {0, 0, "$.[Account]", "Пультовой номер (аккаунт)"},
+    {0, 3, "$.[ArmConfirmationType]", nullptr},
+    {0, 6, "$.[PowerCheckMode]", nullptr},
+    {0, 7, "$.[SmsEnabled]", nullptr},
+    {0, 8, "$.[SmsLanguage]", nullptr},
+    {0, 9, "$.[SmsUsersCode]", nullptr},
+};
+
+constexpr TLine kUser[] = {
+    {0, 0, "$.[Name]", nullptr},
+    {0, 4, "$.[PhoneNumber].[Number]", nullptr},
+    {0, 5, "$.[PhoneNumber].[AlarmCallBreak]", nullptr},
+    {0, 6, "$.[PhoneNumber].[SendEventsAlarmRestore]", nullptr},
+    {0, 7, "$.[PhoneNumber].[SendEventsArmDisarm]", nullptr},
+    {0, 8, "$.[PhoneNumber].[SendEventsSystem]", nullptr},
+};
+
+constexpr TLine kZone[] = {
+    {0, 0, "$.[Name]", nullptr},
+    {0, 2, "$.[ZoneType]", nullptr},
+};
+
+template <std::size_t N>
+std::vector<TVfhLayoutColumn> Lines(const TLine (&lines)[N])
+{
+    std::vector<TVfhLayoutColumn> columns;
+    for (const TLine& line : lines)
+        columns.push_back(
+            {.Expression = line.Path ? line.Path : "", .Row = line.Row, .Col = line.Col, .Caption = line.Caption});
+    return columns;
+}
+
+// A form of one card in one item.
+TVfhLayoutForm CardForm(const char* frame, std::int32_t bar, const char* barCaption, std::int32_t item,
+                        std::int32_t grid, const ClassInfo* cls, std::vector<TVfhLayoutColumn> lines)
+{
+    return {.Frame = frame,
+            .BarId = bar,
+            .BarCaption = barCaption,
+            .Items = {{.Id = item, .IconClass = cls, .Caption = "Общие", .Order = 0}},
+            .Grids = {{.Id = grid, .Class = cls, .Caption = "Общие", .Behaviour = 1, .Columns = std::move(lines)}}};
+}
+
+} // namespace
+
+std::string VfhQuendralPanelModel()
+{
+    return std::string(GetDeviceDescriptor(TVfhQuendralTraits::PanelTypeId).GetModelName());
+}
+
+void TVfhQuendralSoForms::DefineConfigurations(TVfcStorageAbstractClient& client)
+{
+    const std::string panel = VfhQuendralPanelModel();
+    VfcInTransaction(client, [&] {
+        VfhStoreLayoutViews(client, {{UsersView,
+                                      Of<TVfhQuendralUser>(),
+                                      "Пользователи и SMS информирование",
+                                      {{"$.[Id]", 10}, {"$.[Name]", 90}}},
+                                     {ZonesView,
+                                      Of<TVfhQuendralZone>(),
+                                      "Зоны",
+                                      {{"$.[Id]", 10}, {"$.[Name]", 30}, {.Expression = "$.[ZoneType]", .Width = 60, .Col = 3}}}});
+        VfhStoreLayout(client,
+                       CardForm("Хозорган {panel}", UserBar, "Хозорган", UserItem, UserGrid, Of<TVfhQuendralUser>(),
+                                Lines(kUser)),
+                       panel);
+        VfhStoreLayout(client,
+                       CardForm("Зона {panel}", ZoneBar, "Зона", ZoneItem, ZoneGrid, Of<TVfhQuendralZone>(),
+                                Lines(kZone)),
+                       panel);
+        VfhStoreLayout(client,
+                       CardForm("{panel}", SettingsBar, "{panel}", SettingsItem, SettingsGrid, Of<TVfhQuendral>(),
+                                Lines(kSettings)),
+                       panel);
+
+        static constexpr const char* Gsm = "GSM номера (только для дозвона на пульт)";
+        static constexpr const char* Callback =
+            "GSM номера для обратных команд с пульта охраны (опрос состояния, подтверждение постановки и др.)";
+        const char* numbers = "База номеров {panel}";
+        VfhStoreLayout(
+            client,
+            {.Frame = "{panel}",
+             .BarId = CommunicationBar,
+             .BarCaption = "Коммуникация",
+             .Items = {{.Id = CommunicationItem,
+                        .IconClass = Of<TVfhQuendralCommunicatorGsm>(),
+                        .Caption = "Коммуникация",
+                        .Order = 1,
+                        .Collapsible = true},
+                       {.Id = GsmItem,
+                        .IconClass = Of<TVfhQuendralPhoneNumberGsm>(),
+                        .Caption = Gsm,
+                        .Order = 2,
+                        .Collapsible = true},
+                       {.Id = CallbackItem,
+                        .IconClass = Of<TVfhQuendralPhoneNumberCallback>(),
+                        .Caption = Callback,
+                        .Order = 3,
+                        .Collapsible = true}},
+             .Grids = {{.Id = CommunicationGrid,
+                        .Class = Of<TVfhQuendral>(),
+                        .Caption = "Коммуникация",
+                        .Behaviour = 1,
+                        .Columns = Lines(kCommunication)},
+                       VfhLayoutDeviceTable(GsmGrid, Of<TVfhQuendralPhoneNumberGsm>(), Gsm,
+                                            {"$.[Number]", "$.[EnableAlarmMessagesPriority]", "$.[SameOperator]"},
+                                            numbers),
+                       VfhLayoutDeviceTable(CallbackGrid, Of<TVfhQuendralPhoneNumberCallback>(), Callback,
+                                            {"$.[Number]", "$.[CallType]"}, numbers)}},
+            panel);
+    });
+}
+
+} // namespace Vek
