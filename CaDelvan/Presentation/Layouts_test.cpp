@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "CaDelvan/Presentation/Controller.h"
 #include "CaDelvan/Presentation/Pane.h"
 #include "Frameworks/Application/Classes/Grids.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
