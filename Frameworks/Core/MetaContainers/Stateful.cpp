@@ -62,6 +62,7 @@ TVfcStatefulNode* TVfcStatefulClassSeparatedVault::AddNode(std::unique_ptr<TVfcS
     TVfcStatefulNode* result = node.get();
     FindOrAddClass(instance->GetClassInfo()).Nodes.emplace(Id(instance), std::move(node));
     FIndex.emplace(instance, result);
+    ++FAdditions;
     return result;
 }
 
@@ -595,13 +596,18 @@ TVfcStatefulNode& TVfcStatefulContainerSlave::FindOrCreateNodeQuiet(TObject* mas
 
 void TVfcStatefulContainerSlave::NodeDestroyed(TVfcStatefulNode& node)
 {
-    if (AsIsolated(node).MasterInstance) FByMaster.erase(AsIsolated(node).MasterInstance);
+    if (AsIsolated(node).MasterInstance && FByMaster.erase(AsIsolated(node).MasterInstance)) ++FDropped;
 }
 
 TVfcInstanceDynArray TVfcStatefulContainerSlave::Collect(const ClassInfo& cls)
 {
-    for (TObject* m : FMaster->Collect(cls))
-        if (!FByMaster.contains(m)) GetCopy(m);
+    auto copied = FCopied.find(&cls);
+    if (copied == FCopied.end() || copied->second.Additions != FMaster->Additions() ||
+        copied->second.Dropped != FDropped) {
+        for (TObject* m : FMaster->Collect(cls))
+            if (!FByMaster.contains(m)) GetCopy(m);
+        FCopied[&cls] = {FMaster->Additions(), FDropped};
+    }
     return TVfcStatefulContainer::Collect(cls);
 }
 

@@ -363,6 +363,12 @@ bool TVfcStorageDomainEnumerator::Step(TObject*& item)
 
 TVfcInstanceDynArray TVfcStorageAbstractClient::GetInstances(const ClassInfo& cls)
 {
+    // Without a domain to filter by, the store's own list of the class (its
+    // subclasses included) is the answer: no enumeration needs to test it.
+    if (!(FStorage->DomainFilter && FUser && FUser->Domain)) {
+        CheckOperation();
+        return Context().Collect(cls);
+    }
     return Enumerate(TVfcEnumerationParameters::Create(this, &cls))->ToArray();
 }
 
