@@ -211,7 +211,8 @@ private:
             const auto zones = ListedBits<typename F::OutputReactionZone>(
                 FClient, output, &F::OutputReactionZone::Output, &F::OutputReactionZone::Zone);
             std::vector<std::uint32_t> troubles;
-            for (auto* r : Select<typename F::OutputReactionTrouble>([&](auto* r) { return r->Output == output; }))
+            for (auto* r : VfhPanelIO::SelectOwned<typename F::OutputReactionTrouble>(
+                     FClient, output, &F::OutputReactionTrouble::Output))
                 if (r->TroubleType < TroubleBits.size()) troubles.push_back(TroubleBits[r->TroubleType]);
 
             FImage.Set(M.Outputs.Field(n, OutputRecord::Code), ReactionToCode(output->ReactionType));

@@ -498,6 +498,19 @@ TVfcInstanceDynArray TVfcStatefulContainer::Collect(const ClassInfo& cls)
     return items;
 }
 
+TVfcInstanceDynArray TVfcStatefulContainer::CollectReferencing(TObject* target, const ClassInfo& cls)
+{
+    TVfcInstanceDynArray items;
+    if (!target) return items;
+    // A target's entries come by source, so a source met again is adjacent.
+    FReferences.ForEachReferenceTo(target, [&](const TVfcReferenceTree::TEntry& entry) {
+        TObject* source = entry.Reference.Source;
+        if ((items.empty() || items.back() != source) && source->InheritsFrom(cls) && FVault.FindNode(source))
+            items.push_back(source);
+    });
+    return items;
+}
+
 std::unique_ptr<TVfcObjectEnumerationClass> TVfcStatefulContainer::Enumerate(const TVfcEnumerationParameters& parameters)
 {
     const ClassInfo* cls = parameters.InstanceClass ? parameters.InstanceClass : &TObject::StaticClassInfo();
@@ -609,6 +622,20 @@ TVfcInstanceDynArray TVfcStatefulContainerSlave::Collect(const ClassInfo& cls)
         FCopied[&cls] = {FMaster->Additions(), FDropped};
     }
     return TVfcStatefulContainer::Collect(cls);
+}
+
+TVfcInstanceDynArray TVfcStatefulContainerSlave::CollectReferencing(TObject* target, const ClassInfo& cls)
+{
+    // What refers to the target's master is copied in first, as Collect
+    // copies the class.
+    if (TObject* m = GetMasterInstance(target)) {
+        TObject* const masters[] = {m};
+        TVfcInstanceDynArray sources;
+        FMaster->References().GetReferencingInstances(masters, sources);
+        for (TObject* source : sources)
+            if (source->InheritsFrom(cls) && !FByMaster.contains(source)) GetCopy(source);
+    }
+    return TVfcStatefulContainer::CollectReferencing(target, cls);
 }
 
 void TVfcStatefulContainerSlave::BeforeDelete(std::span<TObject* const> copies)

@@ -163,6 +163,10 @@ public:
 
     // The instances of the class and its subclasses.
     virtual TVfcInstanceDynArray Collect(const ClassInfo& cls);
+    // The instances of the class and its subclasses with a stored reference
+    // to the target, by identity: what Collect gives whose references name
+    // it, found without walking the class.
+    virtual TVfcInstanceDynArray CollectReferencing(TObject* target, const ClassInfo& cls);
     std::unique_ptr<TVfcObjectEnumerationClass> Enumerate(const TVfcEnumerationParameters& parameters);
     // Adds an instance without a log record (loading a store).
     virtual TVfcStatefulNode& FindOrCreateNodeQuiet(TObject* instance, bool& created);
@@ -244,6 +248,7 @@ public:
     // The master instance a copy stands for (nil for one created in the slave).
     TObject* GetMasterInstance(TObject* copy) const;
     TVfcInstanceDynArray Collect(const ClassInfo& cls) override;
+    TVfcInstanceDynArray CollectReferencing(TObject* target, const ClassInfo& cls) override;
     TVfcStatefulNode& FindOrCreateNodeQuiet(TObject* masterInstance, bool& created) override;
     // Turns master notifications into notifications about copies; conflict
     // when the master changed or deleted what the slave changed too. While

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_set>
 
 namespace Vek {
 
@@ -370,6 +371,18 @@ TVfcInstanceDynArray TVfcStorageAbstractClient::GetInstances(const ClassInfo& cl
         return Context().Collect(cls);
     }
     return Enumerate(TVfcEnumerationParameters::Create(this, &cls))->ToArray();
+}
+
+TVfcInstanceDynArray TVfcStorageAbstractClient::GetReferencingInstances(TObject* target, const ClassInfo& cls)
+{
+    CheckOperation();
+    TVfcInstanceDynArray found = Context().CollectReferencing(target, cls);
+    if (FStorage->DomainFilter && FUser && FUser->Domain && !found.empty()) {
+        const TVfcInstanceDynArray visible = GetInstances(cls);
+        const std::unordered_set<TObject*> shown(visible.begin(), visible.end());
+        std::erase_if(found, [&](TObject* instance) { return !shown.contains(instance); });
+    }
+    return found;
 }
 
 void TVfcStorageAbstractClient::DeleteInstances(std::span<TObject* const> instances, TVfcInstanceDynArray& deleted)
