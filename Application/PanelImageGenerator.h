@@ -211,8 +211,7 @@ private:
             const auto zones = ListedBits<typename F::OutputReactionZone>(
                 FClient, output, &F::OutputReactionZone::Output, &F::OutputReactionZone::Zone);
             std::vector<std::uint32_t> troubles;
-            for (auto* r : VfhPanelIO::SelectOwned<typename F::OutputReactionTrouble>(
-                     FClient, output, &F::OutputReactionTrouble::Output))
+            for (auto* r : Select<typename F::OutputReactionTrouble>([&](auto* r) { return r->Output == output; }))
                 if (r->TroubleType < TroubleBits.size()) troubles.push_back(TroubleBits[r->TroubleType]);
 
             FImage.Set(M.Outputs.Field(n, OutputRecord::Code), ReactionToCode(output->ReactionType));

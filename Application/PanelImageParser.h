@@ -396,7 +396,7 @@ private:
             auto wanted = [&](std::uint8_t t) { return all || HasBit(list, TroubleBits[t]); };
             std::vector<TObject*> superfluous;
             std::array<bool, TroubleBits.size()> present{};
-            for (auto* r : VfhPanelIO::SelectOwned<Trouble>(C, output, &Trouble::Output)) {
+            for (auto* r : Select<Trouble>([&](auto* r) { return r->Output == output; })) {
                 if (r->TroubleType < TroubleBits.size() && wanted(r->TroubleType) && !present[r->TroubleType])
                     present[r->TroubleType] = true;
                 else
