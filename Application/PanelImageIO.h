@@ -36,6 +36,19 @@ std::vector<T*> Select(TVfcStorageAbstractClient* client, Test&& test)
     return result;
 }
 
+// The records of T whose owner attribute holds the owner, in store order:
+// found through the store's references to the owner, not by walking every
+// record of the class for each owner.
+template <class T, class Owner, class OwnerOf>
+std::vector<T*> SelectOwned(TVfcStorageAbstractClient* client, Owner* owner, OwnerOf ownerOf)
+{
+    std::vector<T*> result;
+    for (TObject* instance : client->GetReferencingInstances(owner, T::StaticClassInfo()))
+        if (instance->InheritsFrom(T::StaticClassInfo()) && static_cast<T*>(instance)->*ownerOf == owner)
+            result.push_back(static_cast<T*>(instance));
+    return result;
+}
+
 // The same in ascending order of Id.
 template <class T, class Test>
 std::vector<T*> SelectById(TVfcStorageAbstractClient* client, Test&& test)
@@ -85,7 +98,7 @@ std::vector<std::uint32_t> ListedBits(TVfcStorageAbstractClient* client, Owner* 
                                       TargetOf targetOf)
 {
     std::vector<std::uint32_t> bits;
-    for (Assoc* r : Select<Assoc>(client, [&](Assoc* r) { return r->*ownerOf == owner; }))
+    for (Assoc* r : SelectOwned<Assoc>(client, owner, ownerOf))
         if (auto* target = r->*targetOf; target && target->Id >= 1) bits.push_back(std::uint32_t(target->Id - 1));
     return bits;
 }
@@ -101,7 +114,7 @@ void ReconcileListed(TVfcStorageAbstractClient* client, Owner* owner, OwnerOf ow
     for (Target* target : targets) wanted.push_back(HasBit(list, target->Id - 1));
     std::vector<TObject*> superfluous;
     std::vector<bool> present(targets.size(), false);
-    for (Assoc* record : Select<Assoc>(client, [&](Assoc* r) { return r->*ownerOf == owner; })) {
+    for (Assoc* record : SelectOwned<Assoc>(client, owner, ownerOf)) {
         bool keep = false;
         for (std::size_t i = 0; i < targets.size(); ++i)
             if (record->*targetOf == targets[i] && wanted[i] && !present[i]) keep = present[i] = true;

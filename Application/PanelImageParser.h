@@ -174,7 +174,7 @@ private:
     template <class T>
     void DeleteOf(Output* output)
     {
-        VfhDeleteAll(C, Select<T>([&](T* r) { return r->Output == output; }));
+        VfhDeleteAll(C, VfhPanelIO::SelectOwned<T>(C, output, &T::Output));
     }
 
     void Run()

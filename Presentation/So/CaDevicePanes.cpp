@@ -52,7 +52,7 @@ namespace Vek {
 
 namespace {
 
-const char* const CannotExecute = "Невозможно выполнить команду";
+constexpr const char* CannotExecute = "Невозможно выполнить команду";
 
 // What the user is told of a device operation: the status while it runs and
 // once it is done, and the first line of the message when it fails.

@@ -1,12 +1,15 @@
 #include "Frameworks/Application/Classes/Grids.h"
 
 #include <climits>
+#include <memory>
+#include <unordered_map>
 
 #include "Frameworks/Application/Classes/Filters.h"
 #include "Frameworks/Core/MetaContainers/ScriptEditors.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Metadata/Attributes.h"
 #include "Frameworks/Core/Metadata/Qualifiers.h"
+#include "Frameworks/Core/Metadata/Validation.h"
 #include "Frameworks/Core/Metadata/Visualizers.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Frameworks/Core/Scripting/Parsers/Parser.h"
@@ -272,6 +275,30 @@ void TVfaEditorGridBehaviour::OnDestroyed(TObject* instance)
 {
     auto* column = static_cast<TVfaGridColumn*>(instance);
     if (column->Grid == FGrid && LacksExpression(column->ExpressionText)) Counted(-1);
+}
+
+bool TVfaEditorGridBehaviour::CanValidateFor(TObject* instance)
+{
+    if (!instance) return false;
+    if (instance == FGrid) return true;
+    TVfcMetadataEditorCache* pass = TVfcMetadataEditorCache::Current();
+    if (!pass || !Client() || !instance->InheritsFrom(TVfaGrid::StaticClassInfo())) return false;
+    using TLacking = std::unordered_map<const TObject*, std::int32_t>;
+    std::shared_ptr<void>& shared = pass->Shared(Client(), &TVfaEditorGridBehaviour::StaticClassInfo(), nullptr);
+    if (!shared) {
+        auto lacking = std::make_shared<TLacking>();
+        TVfcContainerInfo* info = TVfcContainerInfoRepository::GetInfoByContainerClass(&Client()->GetClassInfo());
+        VFC_ASSERT(info && info->Enumerate);
+        auto e = info->Enumerate(Client(), TVfcEnumerationParameters::Create(Client(), &TVfaGridColumn::StaticClassInfo()));
+        while (e && e->MoveNext()) {
+            auto* column = static_cast<TVfaGridColumn*>(e->Current());
+            if (LacksExpression(column->ExpressionText)) ++(*lacking)[column->Grid];
+        }
+        shared = lacking;
+    }
+    const TLacking& lacking = *static_cast<const TLacking*>(shared.get());
+    const auto it = lacking.find(instance);
+    return (it == lacking.end() || it->second == 0) == (FCount == 0);
 }
 
 void TVfaEditorGridBehaviour::Detach()

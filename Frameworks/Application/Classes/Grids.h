@@ -84,6 +84,10 @@ public:
 
     std::int32_t ColumnsWithoutExpression() const noexcept { return FCount; }
     void Detach() override;
+    // In a validation pass the editor stands for every grid whose choices
+    // are its own: those whose columns all have an expression, or those with
+    // one lacking it, as its grid; the pass counts the columns once.
+    bool CanValidateFor(TObject* instance) override;
 
 private:
     static bool LacksExpression(const std::string& text);

@@ -120,6 +120,44 @@ TEST_F(ScriptedClasses, ABlankExpressionCountsAsNoExpression)
     behaviour->Detach();
 }
 
+// One validation pass checks many grids with few editors: each grid's choice
+// of view must still be checked against its own columns.
+TEST_F(ScriptedClasses, OnePassChecksEveryGridsViewAgainstItsOwnColumns)
+{
+    TVfaGrid *plain = nullptr, *lacking = nullptr, *carded = nullptr, *full = nullptr, *lackingToo = nullptr;
+    VfcInTransaction(Client, [&] {
+        auto grid = [&](std::uint8_t behaviour) {
+            return Client.AddInstance(std::make_unique<TVfaGrid>(&TVfaUser::StaticClassInfo(), behaviour, "", ""));
+        };
+        auto column = [&](TVfaGrid* owner, const char* text) {
+            auto c = std::make_unique<TVfaGridColumn>(owner);
+            c->ExpressionText = text;
+            Client.AddInstance(std::move(c));
+        };
+        plain = grid(0);
+        lacking = grid(0);
+        carded = grid(1);
+        full = grid(0);
+        lackingToo = grid(0);
+        column(lacking, " ");
+        column(carded, "");
+        column(full, "$.[Login]");
+        column(lackingToo, "$.[Login]");
+        column(lackingToo, "/* none */");
+    });
+    auto refused = [&](TVfaGrid* grid) {
+        int count = 0;
+        for (const std::string& text : MessagesOf(grid))
+            if (text.find("необходимо выбрать из списка") != std::string::npos) ++count;
+        return count;
+    };
+    EXPECT_EQ(refused(plain), 0);
+    EXPECT_EQ(refused(lacking), 1);
+    EXPECT_EQ(refused(carded), 0);
+    EXPECT_EQ(refused(full), 0);
+    EXPECT_EQ(refused(lackingToo), 1);
+}
+
 TEST_F(ScriptedClasses, ADynamicCatalogueOffersWhatItsFilterAccepts)
 {
     TVfaCatalogStatic* colours = Add(std::make_unique<TVfaCatalogStatic>("Цвета"));

@@ -124,7 +124,7 @@ TVfcEditor::TVfcEditor(TObject* client, TObject* instance, bool watchChanges)
     FModifyHandlers.reserve(4);
     if (!FClient || !FInstance) return;
     FInfo = TVfcContainerInfoRepository::GetInfoByContainerClass(&FClient->GetClassInfo());
-    if (!FInfo || !FInfo->Subscribe || !FInfo->Unsubscribe) return;
+    if (!FInfo || !FInfo->Subscribe || !FInfo->Unsubscribe || TVfcSubscriptionFreeScope::Active()) return;
     // Origins 0 and 1: the client's own changes and those passed on through the storage.
     FInfo->Subscribe(FClient,
                      TVfcSubscriptionParameters::Create(FInstance, &FInstance->GetClassInfo(), vfcInstanceDestroyed, 3,

@@ -173,14 +173,19 @@ TVfcInstanceDynArray TVfcObjectEnumerationClass::ToArray()
         FItems.clear();
         FIndex = 0;
     } else {
-        auto collected = TVfcInstanceGrowArray::Create(1024, 0, 2, 1);
-        if (FStep == &TVfcObjectEnumerationClass::OrderingStep || FStep == &TVfcObjectEnumerationClass::FilteringStep)
-            CollectRemaining(collected);
-        else {
-            TObject* item = nullptr;
-            while (FSource(item)) collected.Add(item);
+        // An array's remaining items bound what passes the tests: the result
+        // is taken in one allocation, not grown from a large cleared block.
+        if (FSource == TVfcEnumerationSourceStep::Bind<&TVfcObjectEnumerationClass::CollectedStep>(this))
+            result.reserve(FItems.size() - std::min(FIndex, FItems.size()));
+        TObject* item = nullptr;
+        if ((FStep == &TVfcObjectEnumerationClass::OrderingStep || FStep == &TVfcObjectEnumerationClass::FilteringStep) &&
+            NeedsTests()) {
+            while (FilteringStep(item)) result.push_back(item);
+        } else {
+            while (FSource(item)) result.push_back(item);
         }
-        result = collected.Finish();
+        FItems.clear();
+        FIndex = 0;
     }
     if (FParameters.Orderer) SortInstanceArray(result, FParameters.Orderer->Method());
     FStep = &TVfcObjectEnumerationClass::EmptyStep;

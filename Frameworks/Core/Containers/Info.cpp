@@ -71,11 +71,23 @@ void TVfcInstanceMonitor::Init(TObject* container, const ClassInfo* instanceClas
     OriginMask = originMask;
 }
 
+namespace {
+
+thread_local int tSubscriptionFree = 0;
+
+} // namespace
+
+TVfcSubscriptionFreeScope::TVfcSubscriptionFreeScope() noexcept { ++tSubscriptionFree; }
+
+TVfcSubscriptionFreeScope::~TVfcSubscriptionFreeScope() { --tSubscriptionFree; }
+
+bool TVfcSubscriptionFreeScope::Active() noexcept { return tSubscriptionFree > 0; }
+
 void TVfcInstanceMonitor::Resubscribe(TVfcSubscription& subscription, bool assigned, TVfcInstanceState state,
                                       TVfcNotificationHandler forward)
 {
     if (subscription.Id != 0) Info->Unsubscribe(Container, subscription);
-    if (!assigned) return;
+    if (!assigned || TVfcSubscriptionFreeScope::Active()) return;
     auto parameters =
         TVfcSubscriptionParameters::Create(nullptr, InstanceClass, state, OriginMask, false, nullptr, forward);
     Info->Subscribe(Container, parameters, subscription);

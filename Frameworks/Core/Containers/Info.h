@@ -55,6 +55,19 @@ public:
     static void Swap(std::vector<std::unique_ptr<TVfcContainerInfo>>& infos);
 };
 
+// Marks the time a validation pass checks instances on this thread. Nothing
+// changes in the containers while it runs and what the checks make (editors
+// and their monitors) goes with the pass, so they follow no instance and
+// watch nothing: subscriptions made then would only be ended unused.
+class TVfcSubscriptionFreeScope {
+public:
+    TVfcSubscriptionFreeScope() noexcept;
+    ~TVfcSubscriptionFreeScope();
+    TVfcSubscriptionFreeScope(const TVfcSubscriptionFreeScope&) = delete;
+    TVfcSubscriptionFreeScope& operator=(const TVfcSubscriptionFreeScope&) = delete;
+    static bool Active() noexcept;
+};
+
 // Follows the created, changed and destroyed instances of one class in a
 // container. It hands its own address to the container, so it stays where it
 // was made; its subscriptions end when it is finalized or destroyed.

@@ -62,6 +62,7 @@ TVfcStatefulNode* TVfcStatefulClassSeparatedVault::AddNode(std::unique_ptr<TVfcS
     TVfcStatefulNode* result = node.get();
     FindOrAddClass(instance->GetClassInfo()).Nodes.emplace(Id(instance), std::move(node));
     FIndex.emplace(instance, result);
+    ++FAdditions;
     return result;
 }
 
@@ -497,6 +498,19 @@ TVfcInstanceDynArray TVfcStatefulContainer::Collect(const ClassInfo& cls)
     return items;
 }
 
+TVfcInstanceDynArray TVfcStatefulContainer::CollectReferencing(TObject* target, const ClassInfo& cls)
+{
+    TVfcInstanceDynArray items;
+    if (!target) return items;
+    // A target's entries come by source, so a source met again is adjacent.
+    FReferences.ForEachReferenceTo(target, [&](const TVfcReferenceTree::TEntry& entry) {
+        TObject* source = entry.Reference.Source;
+        if ((items.empty() || items.back() != source) && source->InheritsFrom(cls) && FVault.FindNode(source))
+            items.push_back(source);
+    });
+    return items;
+}
+
 std::unique_ptr<TVfcObjectEnumerationClass> TVfcStatefulContainer::Enumerate(const TVfcEnumerationParameters& parameters)
 {
     const ClassInfo* cls = parameters.InstanceClass ? parameters.InstanceClass : &TObject::StaticClassInfo();
@@ -595,14 +609,33 @@ TVfcStatefulNode& TVfcStatefulContainerSlave::FindOrCreateNodeQuiet(TObject* mas
 
 void TVfcStatefulContainerSlave::NodeDestroyed(TVfcStatefulNode& node)
 {
-    if (AsIsolated(node).MasterInstance) FByMaster.erase(AsIsolated(node).MasterInstance);
+    if (AsIsolated(node).MasterInstance && FByMaster.erase(AsIsolated(node).MasterInstance)) ++FDropped;
 }
 
 TVfcInstanceDynArray TVfcStatefulContainerSlave::Collect(const ClassInfo& cls)
 {
-    for (TObject* m : FMaster->Collect(cls))
-        if (!FByMaster.contains(m)) GetCopy(m);
+    auto copied = FCopied.find(&cls);
+    if (copied == FCopied.end() || copied->second.Additions != FMaster->Additions() ||
+        copied->second.Dropped != FDropped) {
+        for (TObject* m : FMaster->Collect(cls))
+            if (!FByMaster.contains(m)) GetCopy(m);
+        FCopied[&cls] = {FMaster->Additions(), FDropped};
+    }
     return TVfcStatefulContainer::Collect(cls);
+}
+
+TVfcInstanceDynArray TVfcStatefulContainerSlave::CollectReferencing(TObject* target, const ClassInfo& cls)
+{
+    // What refers to the target's master is copied in first, as Collect
+    // copies the class.
+    if (TObject* m = GetMasterInstance(target)) {
+        TObject* const masters[] = {m};
+        TVfcInstanceDynArray sources;
+        FMaster->References().GetReferencingInstances(masters, sources);
+        for (TObject* source : sources)
+            if (source->InheritsFrom(cls) && !FByMaster.contains(source)) GetCopy(source);
+    }
+    return TVfcStatefulContainer::CollectReferencing(target, cls);
 }
 
 void TVfcStatefulContainerSlave::BeforeDelete(std::span<TObject* const> copies)

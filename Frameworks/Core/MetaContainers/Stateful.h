@@ -82,6 +82,8 @@ public:
     bool IsComplete(const ClassInfo& cls) const override;
     void SetComplete(const ClassInfo& cls, bool complete) override;
     void Clear() override;
+    // Counts the nodes ever added: while it stays, no class has gained one.
+    std::uint64_t Additions() const noexcept { return FAdditions; }
 
 private:
     struct TClassNode {
@@ -94,6 +96,7 @@ private:
 
     std::unordered_map<const ClassInfo*, std::unique_ptr<TClassNode>> FClasses;
     std::unordered_map<const TObject*, TVfcStatefulNode*> FIndex;
+    std::uint64_t FAdditions = 0;
 };
 
 // The instances of one store and the log of what was done to them since the
@@ -124,6 +127,7 @@ public:
     bool AtBoundary() const noexcept { return FStarts[static_cast<std::size_t>(FTransaction)] == LogLength(); }
     std::int32_t LogLength() const noexcept { return static_cast<std::int32_t>(FLog.size()); }
     std::size_t Count() const noexcept { return FVault.Count(); }
+    std::uint64_t Additions() const noexcept { return FVault.Additions(); }
 
     // Who works on the container: new nodes get the user as owner; the
     // client is handed to the class callbacks.
@@ -159,6 +163,10 @@ public:
 
     // The instances of the class and its subclasses.
     virtual TVfcInstanceDynArray Collect(const ClassInfo& cls);
+    // The instances of the class and its subclasses with a stored reference
+    // to the target, by identity: what Collect gives whose references name
+    // it, found without walking the class.
+    virtual TVfcInstanceDynArray CollectReferencing(TObject* target, const ClassInfo& cls);
     std::unique_ptr<TVfcObjectEnumerationClass> Enumerate(const TVfcEnumerationParameters& parameters);
     // Adds an instance without a log record (loading a store).
     virtual TVfcStatefulNode& FindOrCreateNodeQuiet(TObject* instance, bool& created);
@@ -240,6 +248,7 @@ public:
     // The master instance a copy stands for (nil for one created in the slave).
     TObject* GetMasterInstance(TObject* copy) const;
     TVfcInstanceDynArray Collect(const ClassInfo& cls) override;
+    TVfcInstanceDynArray CollectReferencing(TObject* target, const ClassInfo& cls) override;
     TVfcStatefulNode& FindOrCreateNodeQuiet(TObject* masterInstance, bool& created) override;
     // Turns master notifications into notifications about copies; conflict
     // when the master changed or deleted what the slave changed too. While
@@ -261,6 +270,16 @@ private:
     TVfcStatefulContainerMaster* FMaster;
     // Every copy made, live or deleted in the slave, by master instance.
     std::unordered_map<const TObject*, TVfcStatefulNode*> FByMaster;
+    // Copies dropped from FByMaster so far.
+    std::uint64_t FDropped = 0;
+    // When a class's master instances were last all copied: the master's
+    // additions and the slave's drops then. While both stay, every master
+    // instance of the class still has its copy.
+    struct TCopied {
+        std::uint64_t Additions = 0;
+        std::uint64_t Dropped = 0;
+    };
+    std::unordered_map<const ClassInfo*, TCopied> FCopied;
 };
 
 } // namespace Vek

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_set>
 
 namespace Vek {
 
@@ -363,7 +364,25 @@ bool TVfcStorageDomainEnumerator::Step(TObject*& item)
 
 TVfcInstanceDynArray TVfcStorageAbstractClient::GetInstances(const ClassInfo& cls)
 {
+    // Without a domain to filter by, the store's own list of the class (its
+    // subclasses included) is the answer: no enumeration needs to test it.
+    if (!(FStorage->DomainFilter && FUser && FUser->Domain)) {
+        CheckOperation();
+        return Context().Collect(cls);
+    }
     return Enumerate(TVfcEnumerationParameters::Create(this, &cls))->ToArray();
+}
+
+TVfcInstanceDynArray TVfcStorageAbstractClient::GetReferencingInstances(TObject* target, const ClassInfo& cls)
+{
+    CheckOperation();
+    TVfcInstanceDynArray found = Context().CollectReferencing(target, cls);
+    if (FStorage->DomainFilter && FUser && FUser->Domain && !found.empty()) {
+        const TVfcInstanceDynArray visible = GetInstances(cls);
+        const std::unordered_set<TObject*> shown(visible.begin(), visible.end());
+        std::erase_if(found, [&](TObject* instance) { return !shown.contains(instance); });
+    }
+    return found;
 }
 
 void TVfcStorageAbstractClient::DeleteInstances(std::span<TObject* const> instances, TVfcInstanceDynArray& deleted)

@@ -150,6 +150,9 @@ public:
 
     virtual std::unique_ptr<TVfcObjectEnumerationClass> Enumerate(const TVfcEnumerationParameters& parameters);
     TVfcInstanceDynArray GetInstances(const ClassInfo& cls);
+    // Those of GetInstances(cls) holding a stored reference to the target, by
+    // identity; found through the store's references.
+    TVfcInstanceDynArray GetReferencingInstances(TObject* target, const ClassInfo& cls);
     virtual void Deliver(const TVfcNotificationDynArray& notifications, TVfcUser* committingUser) = 0;
     virtual std::int32_t BeginTransaction() = 0;
     virtual void DeleteInstances(std::span<TObject* const> instances, TVfcInstanceDynArray& deleted);

@@ -479,6 +479,60 @@ TEST_F(CachingClient, ReferencesBetweenCopiesBecomeReferencesBetweenMasterInstan
     EXPECT_EQ(master->Value, 12);
 }
 
+// A caching client copies a class's master instances when it lists the class;
+// it skips the walk while the master has gained none, so what the master
+// gains without telling its clients (a quiet load) must still be listed.
+TEST_F(CachingClient, ListingAClassCopiesWhatTheMasterGainedUntold)
+{
+    EXPECT_EQ(Caching.GetInstances(TTestItem::StaticClassInfo()), TVfcInstanceDynArray{Copy});
+    TRecorder heard;
+    heard.SubscribeTo(Caching, 2);
+    bool created = false;
+    TTestItem* loaded = Testing::MakeItem("loaded", 2).release();
+    Store.Master().FindOrCreateNodeQuiet(loaded, created);
+    ASSERT_TRUE(created);
+    EXPECT_TRUE(heard.Entries.empty());
+
+    const TVfcInstanceDynArray listed = Caching.GetInstances(TTestItem::StaticClassInfo());
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(Plain.TranslateInstance(listed[0] == Copy ? listed[1] : listed[0], &Caching), loaded);
+    EXPECT_EQ(Caching.GetInstances(TTestItem::StaticClassInfo()), listed);
+}
+
+// What refers to an owner comes from the store's references: in a caching
+// client the master's referrers not yet copied, and the client's own new ones,
+// but not those it deleted, nor referrers of other owners.
+TEST_F(CachingClient, AnOwnersReferrersIncludeUncopiedMasterOnesAndNotTheDeleted)
+{
+    auto* group = VfcInTransaction(Plain, [&] { return Plain.AddInstance(std::make_unique<Testing::TTestGroup>()); });
+    auto* other = VfcInTransaction(Plain, [&] { return Plain.AddInstance(std::make_unique<Testing::TTestGroup>()); });
+    TTestItem* member = VfcInTransaction(Plain, [&] {
+        auto item = Testing::MakeItem("member");
+        item->Group = group;
+        return Plain.AddInstance(std::move(item));
+    });
+    VfcInTransaction(Plain, [&] {
+        auto item = Testing::MakeItem("elsewhere");
+        item->Group = other;
+        Plain.AddInstance(std::move(item));
+    });
+    EXPECT_EQ(Plain.GetReferencingInstances(group, TTestItem::StaticClassInfo()), TVfcInstanceDynArray{member});
+    EXPECT_TRUE(Plain.GetReferencingInstances(group, Testing::TTestGroup::StaticClassInfo()).empty());
+
+    auto* groupCopy = static_cast<Testing::TTestGroup*>(Caching.TranslateInstance(group, &Plain));
+    const TVfcInstanceDynArray found = Caching.GetReferencingInstances(groupCopy, TTestItem::StaticClassInfo());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(Plain.TranslateInstance(found[0], &Caching), member);
+
+    TTestItem* added = VfcInTransaction(Caching, [&] {
+        auto item = Testing::MakeItem("new");
+        item->Group = groupCopy;
+        return Caching.AddInstance(std::move(item));
+    });
+    VfcInTransaction(Caching, [&] { Caching.DeleteInstance(found[0]); });
+    EXPECT_EQ(Caching.GetReferencingInstances(groupCopy, TTestItem::StaticClassInfo()), TVfcInstanceDynArray{added});
+}
+
 TEST_F(CachingClient, AReactionToItsOwnAppliedChangeIsNoConflict)
 {
     TVfcStorageClient reacting(Store, TVfcStorageClient::vfcClientReacting);

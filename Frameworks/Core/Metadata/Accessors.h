@@ -41,6 +41,10 @@ public:
     virtual bool CompareValueOpFor(TObject* client, TObject* instance, const TVfcDataContainer& value,
                                    std::uint8_t op);
     virtual void Read(TObject* instance, TVfcDataContainer& value) const = 0;
+    // True when the instance holds byte for byte the value given, told
+    // without reading it out; false when it differs or the accessor cannot
+    // tell that cheaply.
+    virtual bool HoldsExactly(TObject*, const TVfcDataContainer&) const { return false; }
     virtual void ReadFor(TObject* client, TObject* instance, TVfcDataContainer& value) const;
     virtual void Write(TObject* instance, const TVfcDataContainer& value);
 
@@ -206,6 +210,16 @@ public:
     void Write(TObject* instance, const TVfcDataContainer& value) override
     {
         Detail::ContainerToField(value, FDataAccessor, Object(instance)->*Member);
+    }
+    // A text field is compared where it is, so an unchanged one is not copied.
+    bool HoldsExactly(TObject* instance, const TVfcDataContainer& value) const override
+    {
+        if constexpr (std::is_same_v<TField, std::string>) {
+            const auto* text = std::get_if<std::string>(&value.Value);
+            return text && *text == Object(instance)->*Member;
+        } else {
+            return false;
+        }
     }
 
 protected:

@@ -403,6 +403,8 @@ std::uint8_t TVfcMetadataClass::SyncCopy(TObject* instance, TVfcInstanceCopy& co
     TVfcDataContainer value;
     const auto& stored = StoredAttributes();
     for (std::size_t i = 0; i < stored.size(); ++i) {
+        // The same bytes compare equal under any data accessor.
+        if (stored[i]->Accessor().HoldsExactly(instance, copy.Values[i])) continue;
         stored[i]->Accessor().Read(instance, value);
         if (stored[i]->DataAccessor()->Compare(value, copy.Values[i]) == 0) continue;
         if (before && !*before) *before = std::make_unique<TVfcInstanceCopy>(copy);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Frameworks/Core/Containers/Definitions.h"
+#include "Frameworks/Core/Containers/Info.h"
 #include "Frameworks/Core/Containers/Notification.h"
 #include "Frameworks/Core/Metadata/Catalogue.h"
 
@@ -54,6 +55,7 @@ public:
 
     private:
         TVfcMetadataEditorCache* FPrevious;
+        TVfcSubscriptionFreeScope FQuiet;
     };
 
 private:
