@@ -30,6 +30,90 @@
 
 namespace Vek {
 
+namespace VfhPanelIO {
+
+inline std::uint32_t Seconds(const TVfcDuration& d) { return std::uint32_t(d.ToInt64(TVfcDurationUnits::Seconds)); }
+
+// What every family's GSM/GPRS module writes into its communicator block:
+// the SIM flags and texts, the return to SIM 1, both servers and the GPRS
+// timings.
+template <class Module>
+void WriteGsmModuleBlock(const TVfhImageWriter& image, std::uint32_t block, const Module& module)
+{
+    namespace C = VfhPanelImage::CommunicatorBlock;
+    if (module.Sim1) {
+        image.Put(C::Sim1Enabled.At(block), module.Sim1->Enabled);
+        image.Put(C::Sim1GprsAllowed.At(block), module.Sim1->GprsAllowed);
+    }
+    if (module.Sim2) {
+        image.Put(C::Sim2Enabled.At(block), module.Sim2->Enabled);
+        image.Put(C::Sim2GprsAllowed.At(block), module.Sim2->GprsAllowed);
+    }
+    image.Put(C::ReturningToPreviousSim.At(block), module.ReturningToPreviousSim);
+    std::uint32_t s = 1;
+    for (auto* sim : {module.Sim1, module.Sim2}) {
+        if (sim) {
+            image.SetText(C::SimTexts.Field(s, C::AccessPoint).At(block), sim->AccessPoint);
+            image.SetText(C::SimTexts.Field(s, C::Login).At(block), sim->Login);
+            image.SetText(C::SimTexts.Field(s, C::Password).At(block), sim->Password);
+        }
+        ++s;
+    }
+    image.Set(C::Servers.Field(1, C::ServerPort).At(block), module.Server1Port);
+    image.Set(C::Servers.Field(1, C::ServerAddress).At(block), std::uint32_t(module.ServerAddress1));
+    image.SetText(C::Servers.Field(1, C::ServerName).At(block), module.ServerName1);
+    image.Set(C::Servers.Field(2, C::ServerPort).At(block), module.Server2Port);
+    image.Set(C::Servers.Field(2, C::ServerAddress).At(block), std::uint32_t(module.ServerAddress2));
+    image.SetText(C::Servers.Field(2, C::ServerName).At(block), module.ServerName2);
+    image.Set(C::TestPeriodGprs.At(block), Seconds(module.TestPeriodGprs));
+    image.Set(C::WaitTimeout.At(block), Seconds(module.WaitTimeout));
+}
+
+// The Ethernet module's settings block at the offset.
+template <class Module>
+void WriteEthernetBlock(const TVfhImageWriter& image, std::uint32_t at, const Module& module)
+{
+    namespace E = VfhPanelImage::EthernetBlock;
+    image.Set(E::IpAddress.At(at), std::uint32_t(module.IpAddress));
+    image.Set(E::SubnetMask.At(at), std::uint32_t(module.SubnetMask));
+    image.Set(E::Gateway1.At(at), std::uint32_t(module.Gateway1));
+    image.Set(E::Gateway2.At(at), std::uint32_t(module.Gateway2));
+    image.Set(E::DNServer.At(at), std::uint32_t(module.DNServer));
+    image.Set(E::ServerAddress1.At(at), std::uint32_t(module.ServerAddress1));
+    image.Set(E::ServerAddress2.At(at), std::uint32_t(module.ServerAddress2));
+    image.Set(E::Port.At(at), module.Port);
+    image.Set(E::ServerPort.At(at), module.ServerPort);
+    image.Set(E::TestPeriod.At(at), Seconds(module.TestPeriod));
+    image.Set(E::WaitTimeout.At(at), Seconds(module.WaitTimeout));
+    image.SetText(E::ServerName1.At(at), module.ServerName1);
+    image.SetText(E::ServerName2.At(at), module.ServerName2);
+}
+
+// The panel's event delivery (when it has one) and GSM test period, in the
+// communicator block at the offset.
+template <class Delivery>
+void WriteEventsDelivery(const TVfhImageWriter& image, std::uint32_t block, const Delivery* d,
+                         const TVfcDuration& testPeriodGsm)
+{
+    namespace C = VfhPanelImage::CommunicatorBlock;
+    if (d) {
+        for (auto [byte, protocol, finished] :
+             {std::tuple{C::AlarmDelivery, d->AlarmProtocol, d->AlarmEventFinishedBySms},
+              std::tuple{C::NonAlarmDelivery, d->NonAlarmProtocol, d->NonAlarmEventFinishedBySms}}) {
+            image.Put(C::FinishedBySms(byte).At(block), finished);
+            image.Put(C::GsmCsd(byte).At(block), protocol == 1);
+            image.Put(C::Bell110(byte).At(block), protocol == 3);
+            image.Put(C::GsmDtmf(byte).At(block), protocol == 2);
+        }
+        image.Put(C::StartedWithSms(C::AlarmDelivery).At(block), d->AlarmEventStartedWithSms);
+    }
+    const auto minutes = std::uint32_t(testPeriodGsm.ToInt64(TVfcDurationUnits::Minutes));
+    image.Set(C::TestPeriodGsmHours.At(block), minutes / 60);
+    image.Set(C::TestPeriodGsmMinutes.At(block), minutes % 60);
+}
+
+} // namespace VfhPanelIO
+
 template <class F, class I>
 class TVfhPanelImageGeneratorT {
 public:
@@ -397,35 +481,10 @@ private:
             const std::uint32_t k = GsmModulesByOrder ? i + 1 : std::uint32_t(module->Id);
             const std::uint32_t block = M.Communicators.Record(k);
             FImage.Put(HeaderField::GsmEnabled[k - 1], module->Enabled);
-            if (module->Sim1) {
-                FImage.Put(C::Sim1Enabled.At(block), module->Sim1->Enabled);
-                FImage.Put(C::Sim1GprsAllowed.At(block), module->Sim1->GprsAllowed);
-            }
-            if (module->Sim2) {
-                FImage.Put(C::Sim2Enabled.At(block), module->Sim2->Enabled);
-                FImage.Put(C::Sim2GprsAllowed.At(block), module->Sim2->GprsAllowed);
-            }
-            FImage.Put(C::ReturningToPreviousSim.At(block), module->ReturningToPreviousSim);
+            VfhPanelIO::WriteGsmModuleBlock(FImage, block, *module);
             FImage.Put(C::SendHeartBeatBeforeEvent.At(block), module->SendHeartBeatBeforeEvent);
             FImage.Put(C::HeartBeatSendingType.At(block), module->HeartBeatSendingType == 1);
             FImage.Put(C::InternetProtocol.At(block), module->InternetProtocol == 1);
-            std::uint32_t s = 1;
-            for (auto* sim : {module->Sim1, module->Sim2}) {
-                if (sim) {
-                    FImage.SetText(C::SimTexts.Field(s, C::AccessPoint).At(block), sim->AccessPoint);
-                    FImage.SetText(C::SimTexts.Field(s, C::Login).At(block), sim->Login);
-                    FImage.SetText(C::SimTexts.Field(s, C::Password).At(block), sim->Password);
-                }
-                ++s;
-            }
-            FImage.Set(C::Servers.Field(1, C::ServerPort).At(block), module->Server1Port);
-            FImage.Set(C::Servers.Field(1, C::ServerAddress).At(block), std::uint32_t(module->ServerAddress1));
-            FImage.SetText(C::Servers.Field(1, C::ServerName).At(block), module->ServerName1);
-            FImage.Set(C::Servers.Field(2, C::ServerPort).At(block), module->Server2Port);
-            FImage.Set(C::Servers.Field(2, C::ServerAddress).At(block), std::uint32_t(module->ServerAddress2));
-            FImage.SetText(C::Servers.Field(2, C::ServerName).At(block), module->ServerName2);
-            FImage.Set(C::TestPeriodGprs.At(block), Seconds(module->TestPeriodGprs));
-            FImage.Set(C::WaitTimeout.At(block), Seconds(module->WaitTimeout));
         }
     }
 
@@ -435,22 +494,7 @@ private:
         const auto modules = Select<typename F::ExpansionKalvet>([&](auto* m) { return m->Master == FPanel; });
         auto* module = modules.empty() ? nullptr : modules.front();
         FImage.Put(HeaderField::EthernetEnabled, module && module->Enabled);
-        if (!module) return;
-        namespace E = EthernetBlock;
-        const std::uint32_t at = M.Ethernet.Offset;
-        FImage.Set(E::IpAddress.At(at), std::uint32_t(module->IpAddress));
-        FImage.Set(E::SubnetMask.At(at), std::uint32_t(module->SubnetMask));
-        FImage.Set(E::Gateway1.At(at), std::uint32_t(module->Gateway1));
-        FImage.Set(E::Gateway2.At(at), std::uint32_t(module->Gateway2));
-        FImage.Set(E::DNServer.At(at), std::uint32_t(module->DNServer));
-        FImage.Set(E::ServerAddress1.At(at), std::uint32_t(module->ServerAddress1));
-        FImage.Set(E::ServerAddress2.At(at), std::uint32_t(module->ServerAddress2));
-        FImage.Set(E::Port.At(at), module->Port);
-        FImage.Set(E::ServerPort.At(at), module->ServerPort);
-        FImage.Set(E::TestPeriod.At(at), Seconds(module->TestPeriod));
-        FImage.Set(E::WaitTimeout.At(at), Seconds(module->WaitTimeout));
-        FImage.SetText(E::ServerName1.At(at), module->ServerName1);
-        FImage.SetText(E::ServerName2.At(at), module->ServerName2);
+        if (module) VfhPanelIO::WriteEthernetBlock(FImage, M.Ethernet.Offset, *module);
     }
 
     void WritePanel()
@@ -491,23 +535,8 @@ private:
 
     void WriteEventsDelivery()
     {
-        using namespace VfhPanelImage;
-        namespace C = CommunicatorBlock;
-        const std::uint32_t block = M.Communicators.Record(1);
-        if (auto* d = FPanel->EventsDelivery) {
-            for (auto [byte, protocol, finished] :
-                 {std::tuple{C::AlarmDelivery, d->AlarmProtocol, d->AlarmEventFinishedBySms},
-                  std::tuple{C::NonAlarmDelivery, d->NonAlarmProtocol, d->NonAlarmEventFinishedBySms}}) {
-                FImage.Put(C::FinishedBySms(byte).At(block), finished);
-                FImage.Put(C::GsmCsd(byte).At(block), protocol == 1);
-                FImage.Put(C::Bell110(byte).At(block), protocol == 3);
-                FImage.Put(C::GsmDtmf(byte).At(block), protocol == 2);
-            }
-            FImage.Put(C::StartedWithSms(C::AlarmDelivery).At(block), d->AlarmEventStartedWithSms);
-        }
-        const std::uint32_t minutes = Minutes(FPanel->TestPeriodGsm);
-        FImage.Set(C::TestPeriodGsmHours.At(block), minutes / 60);
-        FImage.Set(C::TestPeriodGsmMinutes.At(block), minutes % 60);
+        VfhPanelIO::WriteEventsDelivery(FImage, M.Communicators.Record(1), FPanel->EventsDelivery,
+                                        FPanel->TestPeriodGsm);
     }
 
     TVfcStorageAbstractClient* FClient;

@@ -34,6 +34,97 @@
 
 namespace Vek {
 
+namespace VfhPanelIO {
+
+inline TVfcDuration SecondsOf(std::uint32_t n) { return MakeDuration(std::uint16_t(n), TVfcDurationUnits::Seconds); }
+
+// What every family's GSM/GPRS module reads from its communicator block (the
+// writer's fields, WriteGsmModuleBlock); stores the module, then its SIMs.
+// The family's own fields are set before, by the caller.
+template <class Module>
+void ReadGsmModuleBlock(TVfcStorageAbstractClient* client, const TVfhImageReader& image, std::uint32_t block,
+                        Module& module)
+{
+    namespace B = VfhPanelImage::CommunicatorBlock;
+    module.TestPeriodGprs = SecondsOf(image.Get(B::TestPeriodGprs.At(block)));
+    module.WaitTimeout = SecondsOf(image.Get(B::WaitTimeout.At(block)));
+    module.ReturningToPreviousSim = image.Test(B::ReturningToPreviousSim.At(block));
+    module.Server1Port = std::uint16_t(image.Get(B::Servers.Field(1, B::ServerPort).At(block)));
+    module.ServerAddress1 = std::int32_t(image.Get(B::Servers.Field(1, B::ServerAddress).At(block)));
+    module.ServerName1 = image.GetText(B::Servers.Field(1, B::ServerName).At(block));
+    module.Server2Port = std::uint16_t(image.Get(B::Servers.Field(2, B::ServerPort).At(block)));
+    module.ServerAddress2 = std::int32_t(image.Get(B::Servers.Field(2, B::ServerAddress).At(block)));
+    module.ServerName2 = image.GetText(B::Servers.Field(2, B::ServerName).At(block));
+    client->UpdateInstance(&module);
+    std::uint32_t s = 1;
+    for (auto* sim : {module.Sim1, module.Sim2}) {
+        if (sim) {
+            sim->Enabled = image.Test((s == 1 ? B::Sim1Enabled : B::Sim2Enabled).At(block));
+            sim->GprsAllowed = image.Test((s == 1 ? B::Sim1GprsAllowed : B::Sim2GprsAllowed).At(block));
+            sim->AccessPoint = image.GetText(B::SimTexts.Field(s, B::AccessPoint).At(block));
+            sim->Login = image.GetText(B::SimTexts.Field(s, B::Login).At(block));
+            sim->Password = image.GetText(B::SimTexts.Field(s, B::Password).At(block));
+            client->UpdateInstance(sim);
+        }
+        ++s;
+    }
+}
+
+// The Ethernet module's settings block at the offset; stores the module.
+template <class Module>
+void ReadEthernetBlock(TVfcStorageAbstractClient* client, const TVfhImageReader& image, std::uint32_t at,
+                       Module& module)
+{
+    namespace E = VfhPanelImage::EthernetBlock;
+    module.Enabled = image.Test(VfhPanelImage::HeaderField::EthernetEnabled);
+    module.IpAddress = std::int32_t(image.Get(E::IpAddress.At(at)));
+    module.SubnetMask = std::int32_t(image.Get(E::SubnetMask.At(at)));
+    module.Gateway1 = std::int32_t(image.Get(E::Gateway1.At(at)));
+    module.Gateway2 = std::int32_t(image.Get(E::Gateway2.At(at)));
+    module.DNServer = std::int32_t(image.Get(E::DNServer.At(at)));
+    module.ServerAddress1 = std::int32_t(image.Get(E::ServerAddress1.At(at)));
+    module.ServerAddress2 = std::int32_t(image.Get(E::ServerAddress2.At(at)));
+    module.Port = std::uint16_t(image.Get(E::Port.At(at)));
+    module.ServerPort = std::uint16_t(image.Get(E::ServerPort.At(at)));
+    module.TestPeriod = SecondsOf(image.Get(E::TestPeriod.At(at)));
+    module.WaitTimeout = SecondsOf(image.Get(E::WaitTimeout.At(at)));
+    module.ServerName1 = image.GetText(E::ServerName1.At(at));
+    module.ServerName2 = image.GetText(E::ServerName2.At(at));
+    client->UpdateInstance(&module);
+}
+
+// A delivery byte's protocol: GSM CSD, else GSM DTMF, else Bell 110, else none.
+inline std::uint8_t DeliveryProtocol(const TVfhImageReader& image, std::uint32_t byte, std::uint32_t block)
+{
+    namespace B = VfhPanelImage::CommunicatorBlock;
+    if (image.Test(B::GsmCsd(byte).At(block))) return 1;
+    if (image.Test(B::GsmDtmf(byte).At(block))) return 2;
+    if (image.Test(B::Bell110(byte).At(block))) return 3;
+    return 0;
+}
+
+// The panel's event delivery (stored when it has one) and GSM test period
+// (not stored) from the communicator block at the offset.
+template <class Panel>
+void ReadEventsDelivery(TVfcStorageAbstractClient* client, const TVfhImageReader& image, std::uint32_t block,
+                        Panel& panel)
+{
+    namespace B = VfhPanelImage::CommunicatorBlock;
+    if (auto* d = panel.EventsDelivery) {
+        d->AlarmProtocol = DeliveryProtocol(image, B::AlarmDelivery, block);
+        d->NonAlarmProtocol = DeliveryProtocol(image, B::NonAlarmDelivery, block);
+        d->AlarmEventFinishedBySms = image.Test(B::FinishedBySms(B::AlarmDelivery).At(block));
+        d->AlarmEventStartedWithSms = image.Test(B::StartedWithSms(B::AlarmDelivery).At(block));
+        d->NonAlarmEventFinishedBySms = image.Test(B::FinishedBySms(B::NonAlarmDelivery).At(block));
+        client->UpdateInstance(d);
+    }
+    panel.TestPeriodGsm = MakeDuration(
+        std::uint16_t(image.Get(B::TestPeriodGsmHours.At(block)) * 60 + image.Get(B::TestPeriodGsmMinutes.At(block))),
+        TVfcDurationUnits::Minutes);
+}
+
+} // namespace VfhPanelIO
+
 template <class F, class I>
 class TVfhPanelImageParserT {
 public:
@@ -634,31 +725,10 @@ private:
             if (!module) continue;
             const std::uint32_t block = M.Communicators.Record(k);
             module->Enabled = R.Test(HeaderField::GsmEnabled[k - 1]);
-            module->TestPeriodGprs = Seconds(R.Get(B::TestPeriodGprs.At(block)));
-            module->WaitTimeout = Seconds(R.Get(B::WaitTimeout.At(block)));
-            module->ReturningToPreviousSim = R.Test(B::ReturningToPreviousSim.At(block));
             module->SendHeartBeatBeforeEvent = R.Test(B::SendHeartBeatBeforeEvent.At(block));
             module->HeartBeatSendingType = R.Test(B::HeartBeatSendingType.At(block)) ? 1 : 0;
             module->InternetProtocol = R.Test(B::InternetProtocol.At(block)) ? 1 : 0;
-            module->Server1Port = std::uint16_t(R.Get(B::Servers.Field(1, B::ServerPort).At(block)));
-            module->ServerAddress1 = std::int32_t(R.Get(B::Servers.Field(1, B::ServerAddress).At(block)));
-            module->ServerName1 = R.GetText(B::Servers.Field(1, B::ServerName).At(block));
-            module->Server2Port = std::uint16_t(R.Get(B::Servers.Field(2, B::ServerPort).At(block)));
-            module->ServerAddress2 = std::int32_t(R.Get(B::Servers.Field(2, B::ServerAddress).At(block)));
-            module->ServerName2 = R.GetText(B::Servers.Field(2, B::ServerName).At(block));
-            C->UpdateInstance(module);
-            std::uint32_t s = 1;
-            for (auto* sim : {module->Sim1, module->Sim2}) {
-                if (sim) {
-                    sim->Enabled = R.Test((s == 1 ? B::Sim1Enabled : B::Sim2Enabled).At(block));
-                    sim->GprsAllowed = R.Test((s == 1 ? B::Sim1GprsAllowed : B::Sim2GprsAllowed).At(block));
-                    sim->AccessPoint = R.GetText(B::SimTexts.Field(s, B::AccessPoint).At(block));
-                    sim->Login = R.GetText(B::SimTexts.Field(s, B::Login).At(block));
-                    sim->Password = R.GetText(B::SimTexts.Field(s, B::Password).At(block));
-                    C->UpdateInstance(sim);
-                }
-                ++s;
-            }
+            VfhPanelIO::ReadGsmModuleBlock(C, R, block, *module);
         }
     }
 
@@ -667,51 +737,14 @@ private:
         using namespace VfhPanelImage;
         const auto modules = Select<typename F::ExpansionKalvet>([&](auto* m) { return m->Master == P; });
         if (modules.empty()) return;
-        auto* module = modules.front();
-        namespace E = EthernetBlock;
-        const std::uint32_t at = M.Ethernet.Offset;
-        module->Enabled = R.Test(HeaderField::EthernetEnabled);
-        module->IpAddress = std::int32_t(R.Get(E::IpAddress.At(at)));
-        module->SubnetMask = std::int32_t(R.Get(E::SubnetMask.At(at)));
-        module->Gateway1 = std::int32_t(R.Get(E::Gateway1.At(at)));
-        module->Gateway2 = std::int32_t(R.Get(E::Gateway2.At(at)));
-        module->DNServer = std::int32_t(R.Get(E::DNServer.At(at)));
-        module->ServerAddress1 = std::int32_t(R.Get(E::ServerAddress1.At(at)));
-        module->ServerAddress2 = std::int32_t(R.Get(E::ServerAddress2.At(at)));
-        module->Port = std::uint16_t(R.Get(E::Port.At(at)));
-        module->ServerPort = std::uint16_t(R.Get(E::ServerPort.At(at)));
-        module->TestPeriod = Seconds(R.Get(E::TestPeriod.At(at)));
-        module->WaitTimeout = Seconds(R.Get(E::WaitTimeout.At(at)));
-        module->ServerName1 = R.GetText(E::ServerName1.At(at));
-        module->ServerName2 = R.GetText(E::ServerName2.At(at));
-        C->UpdateInstance(module);
+        VfhPanelIO::ReadEthernetBlock(C, R, M.Ethernet.Offset, *modules.front());
     }
 
     // ---- Panel settings
 
-    std::uint8_t DeliveryProtocol(std::uint32_t byte, std::uint32_t block)
-    {
-        namespace B = VfhPanelImage::CommunicatorBlock;
-        if (R.Test(B::GsmCsd(byte).At(block))) return 1;
-        if (R.Test(B::GsmDtmf(byte).At(block))) return 2;
-        if (R.Test(B::Bell110(byte).At(block))) return 3;
-        return 0;
-    }
-
     void ReadEventsDelivery()
     {
-        namespace B = VfhPanelImage::CommunicatorBlock;
-        const std::uint32_t block = M.Communicators.Record(1);
-        if (auto* d = P->EventsDelivery) {
-            d->AlarmProtocol = DeliveryProtocol(B::AlarmDelivery, block);
-            d->NonAlarmProtocol = DeliveryProtocol(B::NonAlarmDelivery, block);
-            d->AlarmEventFinishedBySms = R.Test(B::FinishedBySms(B::AlarmDelivery).At(block));
-            d->AlarmEventStartedWithSms = R.Test(B::StartedWithSms(B::AlarmDelivery).At(block));
-            d->NonAlarmEventFinishedBySms = R.Test(B::FinishedBySms(B::NonAlarmDelivery).At(block));
-            C->UpdateInstance(d);
-        }
-        P->TestPeriodGsm =
-            Minutes(R.Get(B::TestPeriodGsmHours.At(block)) * 60 + R.Get(B::TestPeriodGsmMinutes.At(block)));
+        VfhPanelIO::ReadEventsDelivery(C, R, M.Communicators.Record(1), *P);
         C->UpdateInstance(P);
     }
 

@@ -15,17 +15,18 @@ namespace {
 constexpr auto Bytes = &VfhPanelImage::PutBytes;
 using VfhPanelImage::FillRange;
 
-// The text padded with blanks to the width.
-std::string Padded(std::string text, std::size_t characters)
-{
-    // Every name here has one two-byte letter per character before the number.
-    std::size_t length = 0;
-    for (unsigned char c : text) length += (c & 0xC0) != 0x80;
-    if (length < characters) text.append(characters - length, ' ');
-    return text;
-}
-
 } // namespace
+
+void PutFactoryGroupsAndOutputs(const TVfhImageWriter& image)
+{
+    for (std::uint32_t n = 1; n <= Map.Groups.Count; ++n)
+        Bytes(image, Map.Groups.Record(n), {0x00, 0x00, 0x1E, 0x1E, 0x0A, 0x00});
+    for (std::uint32_t n = 1; n <= Map.Outputs.Count; ++n) {
+        static constexpr std::uint8_t own[] = {0x2C, 0x27, 0x26};
+        const std::uint8_t groups = n <= 2 ? 0x01 : 0xFF;
+        Bytes(image, Map.Outputs.Record(n), {n <= 3 ? own[n - 1] : std::uint8_t(0x00), 0x78, groups, 0xFF, 0xFF});
+    }
+}
 
 std::vector<std::uint8_t> BuildFactoryImage()
 {
@@ -42,13 +43,7 @@ std::vector<std::uint8_t> BuildFactoryImage()
         static constexpr std::uint8_t own[] = {0x81, 0xA3, 0x82, 0x87};
         Bytes(image, Map.Zones.Record(n), {n <= 4 ? own[n - 1] : std::uint8_t(0x00), 0x3F, 0x00});
     }
-    for (std::uint32_t n = 1; n <= Map.Groups.Count; ++n)
-        Bytes(image, Map.Groups.Record(n), {0x00, 0x00, 0x1E, 0x1E, 0x0A, 0x00});
-    for (std::uint32_t n = 1; n <= Map.Outputs.Count; ++n) {
-        static constexpr std::uint8_t own[] = {0x2C, 0x27, 0x26};
-        const std::uint8_t groups = n <= 2 ? 0x01 : 0xFF;
-        Bytes(image, Map.Outputs.Record(n), {n <= 3 ? own[n - 1] : std::uint8_t(0x00), 0x78, groups, 0xFF, 0xFF});
-    }
+    PutFactoryGroupsAndOutputs(image);
     for (std::uint32_t n = 1; n <= Map.Users.Count; ++n) {
         const std::uint32_t at = Map.Users.Record(n);
         FillRange(image, at, at + 7, 0xFF);
@@ -64,13 +59,13 @@ std::vector<std::uint8_t> BuildFactoryImage()
 
     // Names in code page 1251, with the bytes the factory leaves after them.
     for (std::uint32_t n = 1; n <= Map.ZoneNames.Count; ++n) {
-        image.SetText(Map.ZoneNames.Field(n, NameField), Padded("Зона " + std::to_string(n), 8));
+        image.SetText(Map.ZoneNames.Field(n, NameField), PaddedName("Зона " + std::to_string(n), 8));
         if (n > 4) Bytes(image, Map.ZoneNames.Record(n) + 8, {0x00, 0x20, 0x00, 0xFF});
     }
     for (std::uint32_t n = 1; n <= Map.GroupNames.Count; ++n)
-        image.SetText(Map.GroupNames.Field(n, NameField), Padded("Раздел " + std::to_string(n), 10));
+        image.SetText(Map.GroupNames.Field(n, NameField), PaddedName("Раздел " + std::to_string(n), 10));
     for (std::uint32_t n = 1; n <= Map.OutputNames.Count; ++n) {
-        image.SetText(Map.OutputNames.Field(n, NameField), Padded("Выход " + std::to_string(n), 9));
+        image.SetText(Map.OutputNames.Field(n, NameField), PaddedName("Выход " + std::to_string(n), 9));
         if (n > 3) Bytes(image, Map.OutputNames.Record(n) + 11, {0xFF});
     }
     static constexpr const char* special[] = {"Админ.", "Админ.2", "Инженер", "Удалённый", "Система"};
@@ -79,7 +74,7 @@ std::vector<std::uint8_t> BuildFactoryImage()
             image.SetText(Map.UserNames.Field(n, NameField), special[n - 17]);
             continue;
         }
-        image.SetText(Map.UserNames.Field(n, NameField), Padded("Польз. " + std::to_string(n), 10));
+        image.SetText(Map.UserNames.Field(n, NameField), PaddedName("Польз. " + std::to_string(n), 10));
         Bytes(image, Map.UserNames.Record(n) + 11, {0xBF});
     }
 

@@ -48,6 +48,10 @@ inline constexpr std::uint8_t CommunicatorModeOn = 4;
 bool KeyActionStored(std::uint8_t action) noexcept;
 std::uint8_t KeyActionFromCode(std::uint8_t code) noexcept;
 
+// The factory's group and output records (the Wendal factory image has the
+// same).
+void PutFactoryGroupsAndOutputs(const TVfhImageWriter& image);
+
 // The factory-default image, built from the factory table.
 std::vector<std::uint8_t> BuildFactoryImage();
 // The factory image as the registered program resource (RegisterDelvanIO

@@ -26,69 +26,18 @@
 #include "Frameworks/Hardware/Conventional/Management/Connections/Local.h"
 #include "Frameworks/Hardware/Conventional/Management/Tasks.h"
 #include "Frameworks/Hardware/Native/Harvel/Management/Classes.h"
-#include "Testing/MainThreadPump.h"
-#include "Testing/SimulatedPanelLine.h"
+#include "Testing/PanelJobsBench.h"
 
 namespace Vek::Testing {
 
-using TImage = std::vector<std::uint8_t>;
 
 template <class Family>
-class PanelJobs : public ::testing::Test, public Family::Model {
+class PanelJobs : public ::testing::Test, public Family::Model, public TPanelJobsBench {
 public:
-    struct TNote {
-        TVfhCaDeviceIOControllerJob* Job;
-        std::uint8_t Kind;
-        std::int32_t Number;
-        TImage Image;
-    };
+    void SetUp() override { StartBench(Family::MakeLine(), this->M.Client, this->Panel); }
+    void TearDown() override { StopBench(); }
 
-    TMainThreadPump Pump;
-    std::unique_ptr<TSimulatedPanelLine> Line;
-    std::unique_ptr<TVfhCaDeviceIOController> Controller;
-    std::vector<TNote> Notes;
-
-    static void IgnoreDiagnostic(int, std::string_view) {}
-
-    void SetUp() override
-    {
-        SetJobDiagnosticWriter(&IgnoreDiagnostic);
-        RegisterLocalConnectionClasses();
-        Line = Family::MakeLine();
-        Line->Start();
-        Controller = std::make_unique<TVfhCaDeviceIOController>(this->M.Client, this->Panel);
-        Controller->OnNotify = [this](TVfhCaDeviceIOControllerJob* job, std::uint8_t kind,
-                                      const TVfhCaDeviceIONotifyValue& value) {
-            Notes.push_back({job, kind, value.Number, TImage(value.Image.begin(), value.Image.end())});
-        };
-    }
-
-    void TearDown() override
-    {
-        Controller.reset();
-        TVfhCaDeviceIOManager::FreeInstance();
-        Line->Stop();
-        SetJobDiagnosticWriter(nullptr);
-    }
-
-    bool HasNote(TVfhCaDeviceIOControllerJob* job, std::uint8_t kind) const
-    {
-        return std::any_of(Notes.begin(), Notes.end(), [&](const TNote& n) { return n.Job == job && n.Kind == kind; });
-    }
-    const TNote* Note(TVfhCaDeviceIOControllerJob* job, std::uint8_t kind) const
-    {
-        for (const TNote& n : Notes)
-            if (n.Job == job && n.Kind == kind) return &n;
-        return nullptr;
-    }
-
-    typename Family::Connection* Connected()
-    {
-        auto* connection = Family::Connection::Create(Controller.get(), Line->PortNumber());
-        EXPECT_TRUE(Pump.PumpUntil([&] { return HasNote(connection, vfhNotifyConnected); }));
-        EXPECT_EQ(Controller->ConnectionJob(), connection);
-        return connection;
-    }
+    typename Family::Connection* Connected() { return ConnectedBy<typename Family::Connection>(); }
 
     // The model a user would have edited.
     void Edit()

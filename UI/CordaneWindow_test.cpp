@@ -45,100 +45,15 @@
 #include "Testing/TestSerialPortSource.h"
 #include "UI/MainForm.h"
 #include "UI/PanelRoundTrip_test.h"
+#include "UI/PanelWindow_test.h"
 #include "UI/Registration.h"
 
 namespace Vek::Testing {
 namespace {
 
-class CordaneWindow : public ::testing::Test {
+class CordaneWindow : public PanelWindow {
 protected:
-    static void SetUpTestSuite()
-    {
-        EnsureTestApplication();
-        VprBindMainThread();
-        RegisterWorkbenchUI();
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(Folder.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Folder.path());
-        auto source = std::make_unique<TTestSerialPortSource>();
-        Source = source.get();
-        Scanner = std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::move(source));
-        Window = std::make_unique<TVfhDelmaroUIMainForm>(std::vector<std::string>{}, Scanner.get());
-        Window->resize(1280, 800);
-        Window->show();
-        ASSERT_TRUE(WaitUntil([&] { return Window->MainForm() != nullptr; }));
-    }
-    void TearDown() override
-    {
-        Window.reset();
-        Scanner.reset();
-        TVfhCaDeviceIOManager::FreeInstance();
-    }
-    template <class F>
-    void InPresentation(F&& f)
-    {
-        VfcInTransaction(*Window->Client(), std::forward<F>(f));
-        QCoreApplication::processEvents();
-    }
-    void Screenshot(const QString& name)
-    {
-        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-        const char* dir = std::getenv("VEK_SCREENSHOT_DIR");
-        if (!dir || !*dir) return;
-        // On a real display the window is taken from the screen, with the
-        // window manager's frame.
-        if (QGuiApplication::platformName() != QLatin1String("offscreen") && QGuiApplication::primaryScreen()) {
-            const QRect frame = Window->frameGeometry();
-            QGuiApplication::primaryScreen()
-                ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-                .save(QString::fromUtf8(dir) + "/" + name + ".png");
-        } else
-            Window->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
-    }
-    // Every table column on view is wide enough to be read: no sliver, and
-    // where the window has room its whole caption.
-    void ExpectReadableColumns(const QString& where, bool roomy)
-    {
-        for (auto* widget : Window->findChildren<QWidget*>()) {
-            auto* view = dynamic_cast<TVprGridView*>(widget);
-            if (!view || !view->isVisible() || !view->DataModel()) continue;
-            auto* header = view->horizontalHeader();
-            for (int c = 0; c < view->DataModel()->ColumnCount(); ++c) {
-                if (view->isColumnHidden(c)) continue;
-                const QString caption = view->DataModel()->Column(c).Caption;
-                EXPECT_GE(header->sectionSize(c), 40) << where.toStdString() << ": " << caption.toStdString();
-                if (roomy) {
-                    EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(caption))
-                        << where.toStdString() << ": " << caption.toStdString();
-                }
-            }
-        }
-    }
-    TVfhSoCaDevicePane& NewCordane()
-    {
-        TVfhDelmaroMainForm& form = *Window->MainForm();
-        TVpsAction* create = nullptr;
-        for (auto& a : form.CreateActions())
-            if (a->Descriptor().Descriptor->GetTypeId() == 85) create = a.get();
-        EXPECT_NE(create, nullptr);
-        Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(create->Model()));
-        EXPECT_TRUE(WaitUntil([&] { return form.Pane() != nullptr; }));
-        return *form.Pane();
-    }
-    template <class T>
-    static TObject* ById(TVfhSoCaDevicePane& pane, std::int32_t id)
-    {
-        for (TObject* o : pane.Client().GetInstances(T::StaticClassInfo()))
-            if (static_cast<T*>(o)->Id == id) return o;
-        return nullptr;
-    }
-
-    QTemporaryDir Folder;
-    TTestSerialPortSource* Source = nullptr;
-    std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> Scanner;
-    std::unique_ptr<TVfhDelmaroUIMainForm> Window;
+    TVfhSoCaDevicePane& NewCordane() { return NewPane(85); }
 };
 
 TEST_F(CordaneWindow, ANewConfigurationShowsItsSettingsZonesAndForms)

@@ -94,6 +94,25 @@ inline void RunJob(TVfhDelmaroUIMainForm& window, TSimulatedPanelLine& line, TVp
     EXPECT_EQ(PaneValidationMessages(pane), "");
 }
 
+// The scanner the panes' connect actions list while it lives.
+struct THostScanner {
+    TVfhCaDeviceIOSerialPortsScanner* Previous = &VfhHostSerialPortsScanner();
+    explicit THostScanner(TVfhCaDeviceIOSerialPortsScanner& s) { VfhSetHostSerialPortsScanner(&s); }
+    ~THostScanner() { VfhSetHostSerialPortsScanner(Previous); }
+    THostScanner(const THostScanner&) = delete;
+    THostScanner& operator=(const THostScanner&) = delete;
+};
+
+// Plugged in: listed, and its probe (which the panel may leave unanswered)
+// over before a pane opens the line.
+inline void PlugLine(TVfhCaDeviceIOSerialPortsScanner& scanner, TTestSerialPortSource& source,
+                     TSimulatedPanelLine& line)
+{
+    source.Plug(line.Path());
+    ASSERT_TRUE(WaitUntil([&] { return scanner.Ports()[line.PortNumber()] && scanner.Probes().empty(); },
+                          std::chrono::seconds(60)));
+}
+
 } // namespace PanelRoundTripSteps
 
 // The round trip above in a window already started over `scanner`, whose
@@ -111,16 +130,9 @@ inline void PanelRoundTrip(TVfhDelmaroUIMainForm& window, TVfhCaDeviceIOSerialPo
     TVfhDelmaroMainForm& form = *window.MainForm();
     const std::vector<std::uint8_t> started = line.Panel.Image();
 
-    struct THostScanner {
-        TVfhCaDeviceIOSerialPortsScanner* Previous = &VfhHostSerialPortsScanner();
-        explicit THostScanner(TVfhCaDeviceIOSerialPortsScanner& s) { VfhSetHostSerialPortsScanner(&s); }
-        ~THostScanner() { VfhSetHostSerialPortsScanner(Previous); }
-    } host(scanner);
-    // Plugged in: listed, and its probe (which the panel may leave
-    // unanswered) over before a pane opens the line.
-    source.Plug(line.Path());
-    ASSERT_TRUE(WaitUntil([&] { return scanner.Ports()[line.PortNumber()] && scanner.Probes().empty(); },
-                          std::chrono::seconds(60)));
+    THostScanner host(scanner);
+    PlugLine(scanner, source, line);
+    if (::testing::Test::HasFatalFailure()) return;
 
     // A new pane of the panel's type reads the panel.
     TVfhDelmaroMainForm::TActionCreateDevice* create = nullptr;

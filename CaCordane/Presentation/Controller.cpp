@@ -45,44 +45,15 @@ const TVfhSoCaPanelFolder kFolders[] = {
 
 constexpr std::uint8_t kHidden[] = {2, 15, TVfhSoCaCordaneController::SettingsKind, 19};
 
-TVpsForm* FormFor(TVpsFormManager& manager, TObject* instance)
-{
-    constexpr std::uint8_t mode = TVpsForm::ModeEditImmediate;
-    using F = TVfhCordaneSoForms;
-    const ClassInfo& cls = instance->GetClassInfo();
-    auto exactly = [&]<class T>() { return &cls == &T::StaticClassInfo(); };
-
-    if (exactly.operator()<TVfhCordaneExpansionNorvath>()) {
-        auto* form = new TVfhNativeSoForm(manager, instance, mode, F::ModuleBar, F::ModuleItem, F::NorvathGrid);
-        VfhSetDeleteToolHidden(*form, static_cast<TVfhCordaneExpansionNorvath*>(instance)->Id == 1);
-        return form;
-    }
-    if (exactly.operator()<TVfhCordaneExpansionIstrin>()) return new TVfhCordaneSoFormIstrin(manager, mode, instance);
-    if (instance->Is<TVfhCordaneExpansion>()) {
-        std::int32_t grid = F::ModuleGrid;
-        if (exactly.operator()<TVfhCordaneExpansionJorral>()) grid = F::JorralGrid;
-        if (exactly.operator()<TVfhCordaneExpansionKalvet>()) grid = F::KalvetGrid;
-        return new TVfhNativeSoForm(manager, instance, mode, F::ModuleBar, F::ModuleItem, grid);
-    }
-    if (exactly.operator()<TVfhCordaneGroup>()) return new TVfhCordaneSoFormGroup(manager, mode, instance);
-    if (exactly.operator()<TVfhCordaneOutput>()) return new TVfhCordaneSoFormOutput(manager, mode, instance);
-    if (exactly.operator()<TVfhCordaneRemoteControl>())
-        return new TVfhCordaneSoFormRemoteControl(manager, mode, instance);
-    if (exactly.operator()<TVfhCordaneSensor>())
-        return new TVfhNativeSoForm(manager, instance, mode, F::SensorBar, F::SensorItem, F::SensorGrid);
-    if (exactly.operator()<TVfhCordaneUser>()) {
-        const std::int32_t id = static_cast<TVfhCordaneUser*>(instance)->Id;
-        if (id == 64 || id == 65) return nullptr;
-        if (id >= 61 && id <= 63) {
-            auto* form = new TVfhNativeSoForm(manager, instance, mode, F::CodeUserBar, F::CodeUserItem, F::CodeUserGrid);
-            VfhSetDeleteToolHidden(*form, true);
-            return form;
-        }
-        return new TVfhCordaneSoFormUser(manager, mode, instance);
-    }
-    if (exactly.operator()<TVfhCordaneZone>()) return new TVfhCordaneSoFormZone(manager, mode, instance);
-    return nullptr;
-}
+struct TForms {
+    using Generic = TVfhCordaneSoForms;
+    using Group = TVfhCordaneSoFormGroup;
+    using Istrin = TVfhCordaneSoFormIstrin;
+    using Output = TVfhCordaneSoFormOutput;
+    using RemoteControl = TVfhCordaneSoFormRemoteControl;
+    using User = TVfhCordaneSoFormUser;
+    using Zone = TVfhCordaneSoFormZone;
+};
 
 TVpsForm* FormById(TVpsFormManager& manager, std::int32_t kind, TObject* device)
 {
@@ -100,7 +71,7 @@ const TVfhSoCaPanelKinds kKinds{
     .SettingsKind = TVfhSoCaCordaneController::SettingsKind,
     .Folders = kFolders,
     .HiddenKinds = kHidden,
-    .FormFor = &FormFor,
+    .FormFor = &VfhPanelFormFor<TVfhCordaneTraits, TForms>,
     .FormById = &FormById,
 };
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "CaCordane/Presentation/CordaneUiFixture_test.h"
+#include "Native/Conventional/Presentation/So/StoredLayouts_test.h"
 #include "Native/Cordane/Presentation/So/Forms.h"
 
 namespace Vek {
@@ -13,32 +14,9 @@ namespace {
 
 class CordaneLayouts : public Testing::CordaneUiFixture {
 protected:
-    std::map<std::int32_t, TVpsConfigurationObjectId*> Keys()
-    {
-        std::map<std::int32_t, TVpsConfigurationObjectId*> keys;
-        for (TObject* k : Domain.GetInstances(TVpsConfigurationObjectId::StaticClassInfo())) {
-            auto* key = static_cast<TVpsConfigurationObjectId*>(k);
-            EXPECT_TRUE(keys.emplace(key->ConfigurationId, key).second) << "twice: " << key->ConfigurationId;
-        }
-        return keys;
-    }
-    TVfaGrid* Grid(std::int32_t id)
-    {
-        TObject* instance = Keys().at(id)->Instance;
-        if (auto* list = dynamic_cast<TVpsSoConfigurationUnitList*>(instance)) return list->View->Grid;
-        return dynamic_cast<TVfaGrid*>(instance);
-    }
-    std::vector<TVfaGridColumn*> Columns(std::int32_t id)
-    {
-        TVfaGrid* grid = Grid(id);
-        std::vector<TVfaGridColumn*> columns;
-        for (TObject* c : Domain.GetInstances(TVfaGridColumn::StaticClassInfo()))
-            if (static_cast<TVfaGridColumn*>(c)->Grid == grid) columns.push_back(static_cast<TVfaGridColumn*>(c));
-        std::sort(columns.begin(), columns.end(), [](auto* a, auto* b) {
-            return std::pair(a->ColIndex, a->RowIndex) < std::pair(b->ColIndex, b->RowIndex);
-        });
-        return columns;
-    }
+    std::map<std::int32_t, TVpsConfigurationObjectId*> Keys() { return Testing::StoredLayoutKeys(Domain); }
+    TVfaGrid* Grid(std::int32_t id) { return Testing::StoredGrid(Domain, id); }
+    std::vector<TVfaGridColumn*> Columns(std::int32_t id) { return Testing::StoredColumns(Domain, id); }
 };
 
 TEST_F(CordaneLayouts, EveryIdOfTheFamilyIsStoredOnceAndNoOther)

@@ -12,6 +12,13 @@
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Native/Delvan/Application/Delvan.h"
 #include "Native/Delvan/Presentation/So/Forms.h"
+#include "Native/Delvan/Presentation/So/Forms/Group.h"
+#include "Native/Delvan/Presentation/So/Forms/Istrin.h"
+#include "Native/Delvan/Presentation/So/Forms/Output.h"
+#include "Native/Delvan/Presentation/So/Forms/PhoneNumbers.h"
+#include "Native/Delvan/Presentation/So/Forms/RemoteControl.h"
+#include "Native/Delvan/Presentation/So/Forms/User.h"
+#include "Native/Delvan/Presentation/So/Forms/Zone.h"
 #include "Presentation/So/Actions.h"
 
 namespace Vek {
@@ -44,44 +51,21 @@ const TVfhSoCaPanelFolder kFolders[] = {
 
 constexpr std::uint8_t kHidden[] = {2, 15, 18};
 
-TVpsForm* FormFor(TVpsFormManager& manager, TObject* instance)
-{
-    constexpr std::uint8_t mode = TVpsForm::ModeEditImmediate;
-    using F = TVfhDelvanSoForms;
-    const ClassInfo& cls = instance->GetClassInfo();
-    auto exactly = [&]<class T>() { return &cls == &T::StaticClassInfo(); };
-
-    if (exactly.operator()<TVfhDelvanExpansionNorvath>()) {
-        auto* form = new TVfhNativeSoForm(manager, instance, mode, F::ModuleBar, F::ModuleItem, F::NorvathGrid);
-        VfhSetDeleteToolHidden(*form, static_cast<TVfhDelvanExpansionNorvath*>(instance)->Id == 1);
-        return form;
-    }
-    if (instance->Is<TVfhDelvanExpansion>()) {
-        std::int32_t grid = F::ModuleGrid;
-        if (exactly.operator()<TVfhDelvanExpansionJorral>()) grid = F::JorralGrid;
-        if (exactly.operator()<TVfhDelvanExpansionKalvet>()) grid = F::KalvetGrid;
-        return new TVfhNativeSoForm(manager, instance, mode, F::ModuleBar, F::ModuleItem, grid);
-    }
-    if (exactly.operator()<TVfhDelvanSensor>())
-        return new TVfhNativeSoForm(manager, instance, mode, F::SensorBar, F::SensorItem, F::SensorGrid);
-    if (exactly.operator()<TVfhDelvanUser>()) {
-        // The remote and system users have no form; the administrators and
-        // the engineer have their code alone, and stay.
-        const std::int32_t id = static_cast<TVfhDelvanUser*>(instance)->Id;
-        if (id == TVfhDelvanUser::Remote || id == TVfhDelvanUser::System) return nullptr;
-        if (id >= TVfhDelvanUser::Admin) {
-            auto* form = new TVfhNativeSoForm(manager, instance, mode, F::CodeUserBar, F::CodeUserItem, F::CodeUserGrid);
-            VfhSetDeleteToolHidden(*form, true);
-            return form;
-        }
-    }
-    return nullptr;
-}
+struct TForms {
+    using Generic = TVfhDelvanSoForms;
+    using Group = TVfhDelvanSoFormGroup;
+    using Istrin = TVfhDelvanSoFormIstrin;
+    using Output = TVfhDelvanSoFormOutput;
+    using RemoteControl = TVfhDelvanSoFormRemoteControl;
+    using User = TVfhDelvanSoFormUser;
+    using Zone = TVfhDelvanSoFormZone;
+};
 
 TVpsForm* FormById(TVpsFormManager& manager, std::int32_t kind, TObject* panel)
 {
     constexpr std::uint8_t mode = TVpsForm::ModeEditImmediate;
     using F = TVfhDelvanSoForms;
+    if (kind == 15) return new TVfhDelvanSoFormPhoneNumbers(manager, mode, panel);
     if (kind != TVfhSoCaDelvanController::SettingsKind) return nullptr;
     auto* form = new TVfhNativeSoForm(manager, panel, mode, F::SettingsBar, F::SettingsItem, F::SettingsGrid);
     VfhSetDeleteToolHidden(*form, true);
@@ -93,7 +77,7 @@ const TVfhSoCaPanelKinds kKinds{
     .SettingsKind = TVfhSoCaDelvanController::SettingsKind,
     .Folders = kFolders,
     .HiddenKinds = kHidden,
-    .FormFor = &FormFor,
+    .FormFor = &VfhPanelFormFor<TVfhDelvanTraits, TForms>,
     .FormById = &FormById,
 };
 
@@ -114,6 +98,13 @@ void VfhDelvanDefineLayouts(TVfcStorageAbstractClient& client)
 {
     VfcInTransaction(client, [&] {
         TVfhDelvanSoForms::DefineConfigurations(client);
+        TVfhDelvanSoFormGroup::DefineConfigurations(client);
+        TVfhDelvanSoFormIstrin::DefineConfigurations(client);
+        TVfhDelvanSoFormOutput::DefineConfigurations(client);
+        TVfhDelvanSoFormPhoneNumbers::DefineConfigurations(client);
+        TVfhDelvanSoFormRemoteControl::DefineConfigurations(client);
+        TVfhDelvanSoFormUser::DefineConfigurations(client);
+        TVfhDelvanSoFormZone::DefineConfigurations(client);
 
         VfhStoreLayoutViews(
             client,

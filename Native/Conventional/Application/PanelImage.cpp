@@ -76,4 +76,12 @@ void FillRange(const TVfhImageWriter& image, std::uint32_t first, std::uint32_t 
     image.Fill(Set(first, last - first + 1), value);
 }
 
+std::string PaddedName(std::string text, std::size_t characters)
+{
+    std::size_t length = 0;
+    for (unsigned char c : text) length += (c & 0xC0) != 0x80;
+    if (length < characters) text.append(characters - length, ' ');
+    return text;
+}
+
 } // namespace Vek::VfhPanelImage

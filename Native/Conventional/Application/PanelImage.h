@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 #include "Native/Conventional/Application/MemoryLayout.h"
 
@@ -396,5 +397,8 @@ std::uint8_t TensOfMinutes(std::int64_t minutes) noexcept;
 void PutBytes(const TVfhImageWriter& image, std::uint32_t offset, std::initializer_list<std::uint8_t> bytes);
 // The value from first to last, both included.
 void FillRange(const TVfhImageWriter& image, std::uint32_t first, std::uint32_t last, std::uint8_t value);
+// A factory name padded with blanks to the characters given (one byte each
+// once in the panel's code page).
+std::string PaddedName(std::string text, std::size_t characters);
 
 } // namespace Vek::VfhPanelImage

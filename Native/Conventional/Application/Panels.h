@@ -478,7 +478,10 @@ public:
     // Module 1 is the built-in communicator.
     std::string GetDefaultCaption() const override;
     void InitializeDefaults(TVfcStorageAbstractClient* client) override;
-    static void RegisterAttributes(TVfcMetadataClass* c);
+    static void RegisterAttributes(TVfcMetadataClass* c) { RegisterFields(c, true); }
+    // The module's attributes; a family whose module has no heartbeat and
+    // protocol settings leaves those three out.
+    static void RegisterFields(TVfcMetadataClass* c, bool heartbeat);
 };
 
 // ---------------------------------------------------------------- groups, outputs

@@ -407,19 +407,22 @@ void TVfhPanelExpansionNorvathT<F>::InitializeDefaults(TVfcStorageAbstractClient
 }
 
 template <class F>
-void TVfhPanelExpansionNorvathT<F>::RegisterAttributes(TVfcMetadataClass* c)
+void TVfhPanelExpansionNorvathT<F>::RegisterFields(TVfcMetadataClass* c, bool heartbeat)
 {
     using T = TVfhPanelExpansionNorvathT<F>;
     using namespace VfhMeta;
     const char* name = "[\\w\\d\\.-]{1,32}";
     VfcAttribute<&T::Enabled>(*c, "Enabled", "Включен");
-    VfcAttribute<&T::HeartBeatSendingType>(*c, "HeartBeatSendingType",
-                                           "Отправка тестов на сервера (дублирование тестов)",
-                                           {.Captions = {"Только на активный", "Одновременно"}});
-    VfcAttribute<&T::InternetProtocol>(*c, "InternetProtocol", "Сетевой протокол", {.Captions = {"UDP", "TCP"}});
+    if (heartbeat) {
+        VfcAttribute<&T::HeartBeatSendingType>(*c, "HeartBeatSendingType",
+                                               "Отправка тестов на сервера (дублирование тестов)",
+                                               {.Captions = {"Только на активный", "Одновременно"}});
+        VfcAttribute<&T::InternetProtocol>(*c, "InternetProtocol", "Сетевой протокол", {.Captions = {"UDP", "TCP"}});
+    }
     VfcAttribute<&T::ReturningToPreviousSim>(*c, "ReturningToPreviousSim", "Возврат к SIM1 через час");
-    VfcAttribute<&T::SendHeartBeatBeforeEvent>(*c, "SendHeartBeatBeforeEvent",
-                                               "Отправка тестового перед отправкой события (атрибут пакета)");
+    if (heartbeat)
+        VfcAttribute<&T::SendHeartBeatBeforeEvent>(*c, "SendHeartBeatBeforeEvent",
+                                                   "Отправка тестового перед отправкой события (атрибут пакета)");
     VfcAttribute<&T::ServerAddress1>(*c, "ServerAddress1", "Сервер 1: адрес", {.Editor = new TVfcEditorIPAddress()});
     VfcAttribute<&T::ServerAddress2>(*c, "ServerAddress2", "Сервер 2: адрес", {.Editor = new TVfcEditorIPAddress()});
     VfcAttribute<&T::ServerName1>(*c, "ServerName1", "Сервер 1: доменное имя",

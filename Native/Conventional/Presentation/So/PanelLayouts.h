@@ -18,79 +18,121 @@ struct TVfhPanelGenericLayoutIds {
     std::int32_t CodeUserBar, CodeUserItem, CodeUserGrid;
 };
 
-// Stores them (inside the caller's transaction), captions with the panel model.
-template <class F>
-void VfhPanelStoreGenericLayouts(TVfcStorageAbstractClient& client, const TVfhPanelGenericLayoutIds& ids,
-                                 const std::string& panel)
+// The PIN card of the users who have a code alone.
+inline void VfhPanelStoreCodeUserLayout(TVfcStorageAbstractClient& client, const ClassInfo* user, std::int32_t bar,
+                                        std::int32_t item, std::int32_t grid, const std::string& panel)
 {
-    const ClassInfo* user = &F::User::StaticClassInfo();
     VfhStoreLayout(client,
                    {.Frame = "Хозорган {panel}",
-                    .BarId = ids.CodeUserBar,
+                    .BarId = bar,
                     .BarCaption = "Хозорган PIN Код",
-                    .Items = {{.Id = ids.CodeUserItem, .IconClass = user, .Caption = "PIN Код", .Order = 0}},
-                    .Grids = {{.Id = ids.CodeUserGrid,
+                    .Items = {{.Id = item, .IconClass = user, .Caption = "PIN Код", .Order = 0}},
+                    .Grids = {{.Id = grid,
                                .Class = user,
                                .Caption = "PIN Код",
                                .Behaviour = 1,
                                .Columns = {{.Expression = "$.[Code]", .Row = 0, .ViewType = 6}}}}},
                    panel);
+}
 
-    std::vector<TVfhLayoutColumn> kalvet = VfhLayoutLines({"$.[FirmwareVersion]", "$.[Serial]", "$.[Enabled]",
-                                                           "$.[TestPeriod]"});
-    auto line = [](std::vector<TVfhLayoutColumn>& lines, const char* expression, const char* caption = nullptr,
-                   std::uint8_t viewType = 0) {
-        lines.push_back({.Expression = expression ? expression : "",
-                         .Row = static_cast<std::int32_t>(lines.size()),
-                         .Caption = caption,
-                         .ViewType = viewType});
-    };
-    line(kalvet, nullptr, "Настройки сети");
+namespace PanelLayoutsDetail {
+// A card line at the next row; without expression a section heading.
+inline void Line(std::vector<TVfhLayoutColumn>& lines, const char* expression, const char* caption = nullptr,
+                 std::uint8_t viewType = 0)
+{
+    lines.push_back({.Expression = expression ? expression : "",
+                     .Row = static_cast<std::int32_t>(lines.size()),
+                     .Caption = caption,
+                     .ViewType = viewType});
+}
+} // namespace PanelLayoutsDetail
+
+// The Ethernet module's card.
+inline std::vector<TVfhLayoutColumn> VfhPanelKalvetLines()
+{
+    using PanelLayoutsDetail::Line;
+    std::vector<TVfhLayoutColumn> kalvet =
+        VfhLayoutLines({"$.[FirmwareVersion]", "$.[Serial]", "$.[Enabled]", "$.[TestPeriod]"});
+    Line(kalvet, nullptr, "Настройки сети");
     for (const char* e : {"$.[IpAddress]", "$.[SubnetMask]", "$.[Gateway1]", "$.[Gateway2]", "$.[DNServer]"})
-        line(kalvet, e, nullptr, 7);
-    line(kalvet, nullptr, "Доставка извещений");
-    line(kalvet, "$.[Port]", "Порт чтения");
-    line(kalvet, "$.[ServerPort]", "Порт записи");
-    line(kalvet, "$.[WaitTimeout]");
-    line(kalvet, nullptr, "Сервер 1");
-    line(kalvet, "$.[ServerName1]");
-    line(kalvet, "$.[ServerAddress1]", nullptr, 7);
-    line(kalvet, nullptr, "Сервер 2");
-    line(kalvet, "$.[ServerName2]");
-    line(kalvet, "$.[ServerAddress2]", nullptr, 7);
+        Line(kalvet, e, nullptr, 7);
+    Line(kalvet, nullptr, "Доставка извещений");
+    Line(kalvet, "$.[Port]", "Порт чтения");
+    Line(kalvet, "$.[ServerPort]", "Порт записи");
+    Line(kalvet, "$.[WaitTimeout]");
+    Line(kalvet, nullptr, "Сервер 1");
+    Line(kalvet, "$.[ServerName1]");
+    Line(kalvet, "$.[ServerAddress1]", nullptr, 7);
+    Line(kalvet, nullptr, "Сервер 2");
+    Line(kalvet, "$.[ServerName2]");
+    Line(kalvet, "$.[ServerAddress2]", nullptr, 7);
+    return kalvet;
+}
 
+// The GSM/GPRS module's card; a module without heartbeat and protocol
+// settings has no lines for them.
+inline std::vector<TVfhLayoutColumn> VfhPanelNorvathLines(bool heartbeat)
+{
+    using PanelLayoutsDetail::Line;
     std::vector<TVfhLayoutColumn> norvath = VfhLayoutLines({"$.[FirmwareVersion]", "$.[Serial]", "$.[Enabled]"});
-    line(norvath, "$.[Sim1].[Enabled]", "SIM1: Установлена");
-    line(norvath, "$.[Sim2].[Enabled]", "SIM2: Установлена");
+    Line(norvath, "$.[Sim1].[Enabled]", "SIM1: Установлена");
+    Line(norvath, "$.[Sim2].[Enabled]", "SIM2: Установлена");
     for (const char* e : {"$.[ReturningToPreviousSim]", "$.[Master].[TestPeriodGsm]", "$.[TestPeriodGprs]",
-                          "$.[WaitTimeout]", "$.[SendHeartBeatBeforeEvent]", "$.[HeartBeatSendingType]",
-                          "$.[InternetProtocol]"})
-        line(norvath, e);
-    line(norvath, nullptr, "Доставка тревожных извещений");
-    line(norvath, "$.[Master].[EventsDelivery].[AlarmEventStartedWithSms]");
-    line(norvath, "$.[Master].[EventsDelivery].[AlarmProtocol]");
-    line(norvath, "$.[Master].[EventsDelivery].[AlarmEventFinishedBySms]");
-    line(norvath, nullptr, "Доставка нетревожных извещений");
-    line(norvath, "$.[Master].[EventsDelivery].[NonAlarmProtocol]");
-    line(norvath, "$.[Master].[EventsDelivery].[NonAlarmEventFinishedBySms]");
-    line(norvath, nullptr, "Сервер 1");
-    line(norvath, "$.[ServerName1]");
-    line(norvath, "$.[ServerAddress1]", nullptr, 7);
-    line(norvath, "$.[Server1Port]");
-    line(norvath, nullptr, "Сервер 2");
-    line(norvath, "$.[ServerName2]");
-    line(norvath, "$.[ServerAddress2]", nullptr, 7);
-    line(norvath, "$.[Server2Port]");
-    line(norvath, nullptr, "SIM1");
-    line(norvath, "$.[Sim1].[GprsAllowed]", "SIM1: GPRS-канал");
-    line(norvath, "$.[Sim1].[AccessPoint]", "SIM1: Точка доступа");
-    line(norvath, "$.[Sim1].[Login]", "SIM1: Пользователь");
-    line(norvath, "$.[Sim1].[Password]", "SIM1: Пароль");
-    line(norvath, nullptr, "SIM2");
-    line(norvath, "$.[Sim2].[GprsAllowed]", "SIM2: GPRS-канал");
-    line(norvath, "$.[Sim2].[AccessPoint]", "SIM2: Точка доступа");
-    line(norvath, "$.[Sim2].[Login]", "SIM2: Пользователь");
-    line(norvath, "$.[Sim2].[Password]", "SIM2: Пароль");
+                          "$.[WaitTimeout]"})
+        Line(norvath, e);
+    if (heartbeat)
+        for (const char* e : {"$.[SendHeartBeatBeforeEvent]", "$.[HeartBeatSendingType]", "$.[InternetProtocol]"})
+            Line(norvath, e);
+    Line(norvath, nullptr, "Доставка тревожных извещений");
+    Line(norvath, "$.[Master].[EventsDelivery].[AlarmEventStartedWithSms]");
+    Line(norvath, "$.[Master].[EventsDelivery].[AlarmProtocol]");
+    Line(norvath, "$.[Master].[EventsDelivery].[AlarmEventFinishedBySms]");
+    Line(norvath, nullptr, "Доставка нетревожных извещений");
+    Line(norvath, "$.[Master].[EventsDelivery].[NonAlarmProtocol]");
+    Line(norvath, "$.[Master].[EventsDelivery].[NonAlarmEventFinishedBySms]");
+    Line(norvath, nullptr, "Сервер 1");
+    Line(norvath, "$.[ServerName1]");
+    Line(norvath, "$.[ServerAddress1]", nullptr, 7);
+    Line(norvath, "$.[Server1Port]");
+    Line(norvath, nullptr, "Сервер 2");
+    Line(norvath, "$.[ServerName2]");
+    Line(norvath, "$.[ServerAddress2]", nullptr, 7);
+    Line(norvath, "$.[Server2Port]");
+    Line(norvath, nullptr, "SIM1");
+    Line(norvath, "$.[Sim1].[GprsAllowed]", "SIM1: GPRS-канал");
+    Line(norvath, "$.[Sim1].[AccessPoint]", "SIM1: Точка доступа");
+    Line(norvath, "$.[Sim1].[Login]", "SIM1: Пользователь");
+    Line(norvath, "$.[Sim1].[Password]", "SIM1: Пароль");
+    Line(norvath, nullptr, "SIM2");
+    Line(norvath, "$.[Sim2].[GprsAllowed]", "SIM2: GPRS-канал");
+    Line(norvath, "$.[Sim2].[AccessPoint]", "SIM2: Точка доступа");
+    Line(norvath, "$.[Sim2].[Login]", "SIM2: Пользователь");
+    Line(norvath, "$.[Sim2].[Password]", "SIM2: Пароль");
+    return norvath;
+}
+
+// The wireless-zone receiver's card.
+template <class F>
+TVfhLayoutGrid VfhPanelIstrinLayoutGrid(std::int32_t id)
+{
+    return {.Id = id,
+            .Class = &F::ExpansionIstrin::StaticClassInfo(),
+            .Caption = "{class}",
+            .Behaviour = 1,
+            .Columns = VfhLayoutLines({"$.[FirmwareVersion]", "$.[Serial]", "$.[UseOption]", "$.[FirstZoneId]",
+                                       "$.[LastZoneId]"}),
+            .Frame = "{class} {panel}"};
+}
+
+// Stores them (inside the caller's transaction), captions with the panel model.
+template <class F>
+void VfhPanelStoreGenericLayouts(TVfcStorageAbstractClient& client, const TVfhPanelGenericLayoutIds& ids,
+                                 const std::string& panel)
+{
+    VfhPanelStoreCodeUserLayout(client, &F::User::StaticClassInfo(), ids.CodeUserBar, ids.CodeUserItem,
+                                ids.CodeUserGrid, panel);
+    const std::vector<TVfhLayoutColumn> kalvet = VfhPanelKalvetLines();
+    const std::vector<TVfhLayoutColumn> norvath = VfhPanelNorvathLines(true);
 
     TVfhLayoutForm modules{.Frame = "Модуль расширения {panel}",
          .BarId = ids.ModuleBar,
@@ -115,13 +157,7 @@ void VfhPanelStoreGenericLayouts(TVfcStorageAbstractClient& client, const TVfhPa
                     .Behaviour = 1,
                     .Columns = kalvet,
                     .Frame = "{class} {panel}"},
-                   {.Id = ids.IstrinGrid,
-                    .Class = &F::ExpansionIstrin::StaticClassInfo(),
-                    .Caption = "{class}",
-                    .Behaviour = 1,
-                    .Columns = VfhLayoutLines({"$.[FirmwareVersion]", "$.[Serial]", "$.[UseOption]",
-                                               "$.[FirstZoneId]", "$.[LastZoneId]"}),
-                    .Frame = "{class} {panel}"},
+                   VfhPanelIstrinLayoutGrid<F>(ids.IstrinGrid),
                    {.Id = ids.NorvathGrid,
                     .Class = &F::ExpansionNorvath::StaticClassInfo(),
                     .Caption = "Настройки GPRS",

@@ -1,20 +1,18 @@
 #pragma once
 // The form of a group: its card, its master groups and its zones (unit
-// Vek.Hardware.Native.Cordane.Presentation.So.Forms.Group).
+// Vek.Hardware.Native.Cordane.Presentation.So.Forms.Group): the shared
+// panel form over the Cordane classes and layout ids.
 #include <cstdint>
 
-#include "Frameworks/PresentationServer/Forms.h"
-#include "Frameworks/PresentationServer/Grids.h"
+#include "Native/Conventional/Presentation/So/PanelForms.h"
+#include "Native/Cordane/Application/Cordane.h"
+#include "Native/Cordane/Presentation/So/Forms.h"
 
 namespace Vek {
 
-class TVfcStorageAbstractClient;
-class TVfhCordaneGroup;
-class TVpsEditorLookup;
-class TVpsToolEditor;
-
-class TVfhCordaneSoFormGroup : public TVpsForm {
-    VEK_CLASS_IN(TVfhCordaneSoFormGroup, TVpsForm, "Vek.Hardware.Native.Cordane.Presentation.So.Forms.Group")
+class TVfhCordaneSoFormGroup : public TVfhPanelSoFormGroupT<TVfhCordaneTraits> {
+    VFH_PANEL_FORM_BODY(TVfhCordaneSoFormGroup, TVfhPanelSoFormGroupT<TVfhCordaneTraits>, TVpsForm,
+                        "Vek.Hardware.Native.Cordane.Presentation.So.Forms.Group", VfhCordanePanelModel)
 public:
     enum : std::int32_t {
         Bar = 19220,
@@ -25,37 +23,7 @@ public:
         MastersGrid = 19225,
         ZonesGrid = 19226
     };
-
-    // Stores the form's default layout settings (the pane runs it while it is populated).
-    static void DefineConfigurations(TVfcStorageAbstractClient& client);
-
-    // The master groups of one group, with a choice of the groups that may
-    // become its master and an add tool that links the chosen one.
-    class TGroupsLinkage : public TVpsTooledGrid {
-        VEK_CLASS_IN(TGroupsLinkage, TVpsTooledGrid, "Vek.Hardware.Native.Cordane.Presentation.So.Forms.Group")
-    public:
-        // Caller's presentation transaction.
-        TGroupsLinkage(TVpsApplication& application, bool readOnly, TVfhCordaneGroup* group,
-                       std::int32_t gridConfigurationId);
-
-        TVfhCordaneGroup* Group() const noexcept { return FGroup; }
-        // Nil when read-only.
-        TVpsToolEditor* Lookup() const noexcept { return FLookup; }
-        // Whether the group may become a master of the form's group.
-        bool AcceptCandidate(TObject* container, TObject* instance) const;
-
-    private:
-        void RefreshLookup();
-        void PrepareFactory();
-        void OnChoice(TVpsEditorLookup*);
-        void OnRowsChanged(TVpsItemManager*, TVpsItem*, std::uint8_t);
-
-        TVfhCordaneGroup* FGroup;
-        TVpsToolEditor* FLookup = nullptr;
-    };
-
-    // Caller's presentation transaction; the object as the manager knows it.
-    TVfhCordaneSoFormGroup(TVpsFormManager& manager, std::uint8_t mode, TObject* instance);
+    static constexpr TIds Ids{Bar, GeneralItem, MastersItem, ZonesItem, GeneralGrid, MastersGrid, ZonesGrid};
 };
 
 } // namespace Vek

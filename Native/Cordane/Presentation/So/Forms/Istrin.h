@@ -4,27 +4,18 @@
 // Vek.Hardware.Native.Cordane.Presentation.So.Forms.Istrin).
 #include <cstdint>
 
-#include "Native/Conventional/Presentation/So/Forms.h"
+#include "Native/Conventional/Presentation/So/PanelForms.h"
+#include "Native/Cordane/Application/Cordane.h"
+#include "Native/Cordane/Presentation/So/Forms.h"
 
 namespace Vek {
 
-class TVfhCordaneExpansionIstrin;
-
-class TVfhCordaneSoFormIstrin : public TVfhNativeSoForm {
-    VEK_CLASS_IN(TVfhCordaneSoFormIstrin, TVfhNativeSoForm, "Vek.Hardware.Native.Cordane.Presentation.So.Forms.Istrin")
+class TVfhCordaneSoFormIstrin : public TVfhPanelSoFormIstrinT<TVfhCordaneTraits> {
+    VFH_PANEL_FORM_BODY(TVfhCordaneSoFormIstrin, TVfhPanelSoFormIstrinT<TVfhCordaneTraits>, TVfhNativeSoForm,
+                        "Vek.Hardware.Native.Cordane.Presentation.So.Forms.Istrin", VfhCordanePanelModel)
 public:
-    // Caller's presentation transaction; the module as the manager knows it.
-    TVfhCordaneSoFormIstrin(TVpsFormManager& manager, std::uint8_t mode, TObject* instance);
-
-protected:
-    void ReleaseContent() override;
-
-private:
-    void SetZoneRange();
-    void OnModuleChanged(TObject*, const TVfcNotification& notification);
-
-    TVfhCordaneExpansionIstrin* FModule = nullptr;
-    TVfcSubscription FModuleChanged;
+    static constexpr TIds Ids{TVfhCordaneSoForms::ModuleBar, TVfhCordaneSoForms::ModuleItem,
+                              TVfhCordaneSoForms::IstrinGrid};
 };
 
 } // namespace Vek

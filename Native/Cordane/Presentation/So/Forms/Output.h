@@ -1,19 +1,18 @@
 #pragma once
 // The form of an output: its card and the lists its reaction type uses (unit
-// Vek.Hardware.Native.Cordane.Presentation.So.Forms.Output).
+// Vek.Hardware.Native.Cordane.Presentation.So.Forms.Output): the shared
+// panel form over the Cordane classes and layout ids.
 #include <cstdint>
 
-#include "Frameworks/PresentationServer/Forms.h"
+#include "Native/Conventional/Presentation/So/PanelForms.h"
+#include "Native/Cordane/Application/Cordane.h"
+#include "Native/Cordane/Presentation/So/Forms.h"
 
 namespace Vek {
 
-class TVfcStorageAbstractClient;
-class TVfhCordaneOutput;
-class TVpsExplorerBar;
-class TVpsGridReport;
-
-class TVfhCordaneSoFormOutput : public TVpsForm {
-    VEK_CLASS_IN(TVfhCordaneSoFormOutput, TVpsForm, "Vek.Hardware.Native.Cordane.Presentation.So.Forms.Output")
+class TVfhCordaneSoFormOutput : public TVfhPanelSoFormOutputT<TVfhCordaneTraits> {
+    VFH_PANEL_FORM_BODY(TVfhCordaneSoFormOutput, TVfhPanelSoFormOutputT<TVfhCordaneTraits>, TVpsForm,
+                        "Vek.Hardware.Native.Cordane.Presentation.So.Forms.Output", VfhCordanePanelModel)
 public:
     enum : std::int32_t {
         Bar = 19230,
@@ -26,33 +25,8 @@ public:
         TroublesGrid = 19237,
         ZonesGrid = 19238
     };
-
-    // Stores the form's default layout settings (the pane runs it while it is populated).
-    static void DefineConfigurations(TVfcStorageAbstractClient& client);
-
-    // Caller's presentation transaction; the object as the manager knows it.
-    TVfhCordaneSoFormOutput(TVpsFormManager& manager, std::uint8_t mode, TObject* instance);
-
-    // Reaction categories of the reaction types.
-    enum : std::uint8_t { CategoryNone = 0, CategoryGroups = 1, CategoryTroubles = 2, CategoryZones = 3 };
-    // The category of a reaction type (types past the table have none).
-    static std::uint8_t ReactionCategory(std::uint8_t reactionType);
-
-    TVpsExplorerBar* ExplorerBar() const noexcept { return FExplorerBar; }
-    TVpsGridReport* Card() const noexcept { return FCard; }
-
-protected:
-    void ReleaseContent() override;
-
-private:
-    void SetCardLines();
-    void SetReactionItems();
-    void OnOutputChanged(TObject*, const TVfcNotification& notification);
-
-    TVfhCordaneOutput* FOutput = nullptr;
-    TVpsExplorerBar* FExplorerBar = nullptr;
-    TVpsGridReport* FCard = nullptr;
-    TVfcSubscription FOutputChanged;
+    static constexpr TIds Ids{Bar, GeneralItem, GroupsItem, TroublesItem, ZonesItem,
+                              GeneralGrid, GroupsGrid, TroublesGrid, ZonesGrid};
 };
 
 } // namespace Vek

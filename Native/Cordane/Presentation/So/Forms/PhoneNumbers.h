@@ -1,17 +1,18 @@
 #pragma once
 // The phone numbers of the panel, one table per kind (unit
-// Vek.Hardware.Native.Cordane.Presentation.So.Forms.PhoneNumbers).
+// Vek.Hardware.Native.Cordane.Presentation.So.Forms.PhoneNumbers): the shared
+// panel form over the Cordane classes and layout ids.
 #include <cstdint>
 
-#include "Frameworks/PresentationServer/Forms.h"
+#include "Native/Conventional/Presentation/So/PanelForms.h"
+#include "Native/Cordane/Application/Cordane.h"
+#include "Native/Cordane/Presentation/So/Forms.h"
 
 namespace Vek {
 
-class TVfcStorageAbstractClient;
-
-class TVfhCordaneSoFormPhoneNumbers : public TVpsForm {
-    VEK_CLASS_IN(TVfhCordaneSoFormPhoneNumbers, TVpsForm,
-                 "Vek.Hardware.Native.Cordane.Presentation.So.Forms.PhoneNumbers")
+class TVfhCordaneSoFormPhoneNumbers : public TVfhPanelSoFormPhoneNumbersT<TVfhCordaneTraits> {
+    VFH_PANEL_FORM_BODY(TVfhCordaneSoFormPhoneNumbers, TVfhPanelSoFormPhoneNumbersT<TVfhCordaneTraits>, TVpsForm,
+                        "Vek.Hardware.Native.Cordane.Presentation.So.Forms.PhoneNumbers", VfhCordanePanelModel)
 public:
     enum : std::int32_t {
         Bar = 19240,
@@ -24,15 +25,7 @@ public:
         SmsGrid = 19248,
         LineGrid = 19249
     };
-
-    // Stores the form's default layout settings (the pane runs it while it is populated).
-    static void DefineConfigurations(TVfcStorageAbstractClient& client);
-
-    // Caller's presentation transaction; the object as the manager knows it.
-    TVfhCordaneSoFormPhoneNumbers(TVpsFormManager& manager, std::uint8_t mode, TObject* instance);
-
-    // The phone-number icon, never with the modified overlay.
-    TVfpIcon* GetIcon() const override;
+    static constexpr TIds Ids{Bar, GsmItem, CallbackItem, SmsItem, LineItem, GsmGrid, CallbackGrid, SmsGrid, LineGrid};
 };
 
 } // namespace Vek

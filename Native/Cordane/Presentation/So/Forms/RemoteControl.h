@@ -1,24 +1,27 @@
 #pragma once
-// The form of a key fob: its card and its keys (unit Vek.Hardware.Native.Cordane.Presentation.So.Forms.RemoteControl).
+// The form of a key fob: its card and its keys (unit
+// Vek.Hardware.Native.Cordane.Presentation.So.Forms.RemoteControl): the shared
+// panel form over the Cordane classes and layout ids.
 #include <cstdint>
 
-#include "Frameworks/PresentationServer/Forms.h"
+#include "Native/Conventional/Presentation/So/PanelForms.h"
+#include "Native/Cordane/Application/Cordane.h"
+#include "Native/Cordane/Presentation/So/Forms.h"
 
 namespace Vek {
 
-class TVfcStorageAbstractClient;
-
-class TVfhCordaneSoFormRemoteControl : public TVpsForm {
-    VEK_CLASS_IN(TVfhCordaneSoFormRemoteControl, TVpsForm,
-                 "Vek.Hardware.Native.Cordane.Presentation.So.Forms.RemoteControl")
+class TVfhCordaneSoFormRemoteControl : public TVfhPanelSoFormRemoteControlT<TVfhCordaneTraits> {
+    VFH_PANEL_FORM_BODY(TVfhCordaneSoFormRemoteControl, TVfhPanelSoFormRemoteControlT<TVfhCordaneTraits>, TVpsForm,
+                        "Vek.Hardware.Native.Cordane.Presentation.So.Forms.RemoteControl", VfhCordanePanelModel)
 public:
-    enum : std::int32_t { Bar = 19250, GeneralItem = 19251, KeysItem = 19252, GeneralGrid = 19253, KeysGrid = 19254 };
-
-    // Stores the form's default layout settings (the pane runs it while it is populated).
-    static void DefineConfigurations(TVfcStorageAbstractClient& client);
-
-    // Caller's presentation transaction; the object as the manager knows it.
-    TVfhCordaneSoFormRemoteControl(TVpsFormManager& manager, std::uint8_t mode, TObject* instance);
+    enum : std::int32_t {
+        Bar = 19250,
+        GeneralItem = 19251,
+        KeysItem = 19252,
+        GeneralGrid = 19253,
+        KeysGrid = 19254
+    };
+    static constexpr TIds Ids{Bar, GeneralItem, KeysItem, GeneralGrid, KeysGrid};
 };
 
 } // namespace Vek

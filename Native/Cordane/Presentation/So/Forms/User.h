@@ -1,16 +1,18 @@
 #pragma once
 // The form of an ordinary user: card, controlled groups and outputs (unit
-// Vek.Hardware.Native.Cordane.Presentation.So.Forms.User).
+// Vek.Hardware.Native.Cordane.Presentation.So.Forms.User): the shared
+// panel form over the Cordane classes and layout ids.
 #include <cstdint>
 
-#include "Frameworks/PresentationServer/Forms.h"
+#include "Native/Conventional/Presentation/So/PanelForms.h"
+#include "Native/Cordane/Application/Cordane.h"
+#include "Native/Cordane/Presentation/So/Forms.h"
 
 namespace Vek {
 
-class TVfcStorageAbstractClient;
-
-class TVfhCordaneSoFormUser : public TVpsForm {
-    VEK_CLASS_IN(TVfhCordaneSoFormUser, TVpsForm, "Vek.Hardware.Native.Cordane.Presentation.So.Forms.User")
+class TVfhCordaneSoFormUser : public TVfhPanelSoFormUserT<TVfhCordaneTraits> {
+    VFH_PANEL_FORM_BODY(TVfhCordaneSoFormUser, TVfhPanelSoFormUserT<TVfhCordaneTraits>, TVpsForm,
+                        "Vek.Hardware.Native.Cordane.Presentation.So.Forms.User", VfhCordanePanelModel)
 public:
     enum : std::int32_t {
         Bar = 19300,
@@ -21,12 +23,7 @@ public:
         GroupsItem = 19308,
         OutputsItem = 19309
     };
-
-    // Stores the form's default layout settings (the pane runs it while it is populated).
-    static void DefineConfigurations(TVfcStorageAbstractClient& client);
-
-    // Caller's presentation transaction; the object as the manager knows it.
-    TVfhCordaneSoFormUser(TVpsFormManager& manager, std::uint8_t mode, TObject* instance);
+    static constexpr TIds Ids{Bar, GeneralItem, GroupsItem, OutputsItem, GeneralGrid, GroupsGrid, OutputsGrid};
 };
 
 } // namespace Vek

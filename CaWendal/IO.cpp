@@ -1,0 +1,439 @@
+#include "CaWendal/IO.h"
+
+#include "Application/PanelImageGenerator.h"
+#include "Application/PanelImageParser.h"
+#include "Frameworks/Core/Rtl/LogSink.h"
+#include "Native/Wendal/Application/Wendal.h"
+
+namespace Vek {
+
+namespace {
+
+constexpr const char* Unit = "Vek.Hardware.CaWendal.IO";
+using VfhPanelIO::Select;
+using VfhPanelIO::SelectById;
+
+// A number within 1..count, or an assertion.
+std::uint32_t Within(std::int32_t id, std::uint32_t count)
+{
+    VFH_PANEL_IO_CHECK(Unit, id >= 1 && std::uint32_t(id) <= count);
+    return std::uint32_t(id);
+}
+
+class TGenerator {
+public:
+    TGenerator(TVfcStorageAbstractClient* client, TVfhWendal* panel, std::span<std::uint8_t> image)
+        : FClient(client), FPanel(panel), FImage(image)
+    {
+    }
+
+    void Run()
+    {
+        VfhLoadMemoryMapResource(VfhWendalImage::ResourceName,
+                                 FImage.Bytes(VfhField::Set(0, VfhWendalImage::ImageSize)));
+        WriteModuleRecords<TVfhWendalExpansionNorvath>(M.GsmSlots);
+        WriteModuleRecords<TVfhWendalExpansionKalvet>(M.EthernetSlots);
+        WriteZones();
+        WriteOutputs();
+        WriteUsers();
+        WritePhoneNumbers();
+        WriteGsmModules();
+        WriteEthernet();
+        WritePanel();
+        VfhPanelIO::WriteEventsDelivery(FImage, M.Communicators.Record(1), FPanel->EventsDelivery,
+                                        FPanel->TestPeriodGsm);
+    }
+
+private:
+    static constexpr const VfhPanelImage::TPanelImageMap& M = VfhWendalImage::Map;
+
+    template <class T>
+    std::vector<T*> OfPanel()
+    {
+        return SelectById<T>(FClient, [&](T* m) { return m->Master == FPanel; });
+    }
+
+    // The built-in GSM/GPRS module keeps its presence and version bytes.
+    template <class T>
+    void WriteModuleRecords(const TVfhImageTable& slots)
+    {
+        using namespace VfhPanelImage;
+        const auto modules = OfPanel<T>();
+        VFH_PANEL_IO_CHECK(Unit, modules.size() <= slots.Count);
+        for (T* module : modules) {
+            VFH_PANEL_IO_CHECK(Unit, module->Id > 0);
+            if (std::uint32_t(module->Id) > slots.Count) continue;
+            const std::uint32_t n = std::uint32_t(module->Id);
+            std::array<std::uint8_t, 6> serial{};
+            if (ParseMacAddress(serial, module->Serial) == vfhMacParsed)
+                std::copy(serial.begin() + 1, serial.end(), FImage.Bytes(slots.Field(n, ModuleRecord::Serial)).begin());
+            if (std::is_same_v<T, TVfhWendalExpansionNorvath> && n == 1) continue;
+            FImage.Set(slots.Field(n, ModuleRecord::Present), 1);
+            FImage.Set(slots.Field(n, ModuleRecord::FirmwareVersion), module->FirmwareVersion);
+        }
+    }
+
+    void WriteZones()
+    {
+        using namespace VfhPanelImage;
+        for (std::uint32_t n = 1; n <= VfhWendalImage::Zones; ++n) FImage.Set(M.Zones.Field(n, ZoneRecord::Type), 0);
+        for (auto* zone : SelectById<TVfhWendalZone>(FClient, [&](auto* z) { return z->Device == FPanel; })) {
+            const std::uint32_t n = Within(zone->Id, VfhWendalImage::Zones);
+            FImage.Set(M.Zones.Field(n, ZoneRecord::Type), VfhWendalImage::ZoneTypeToCode(zone->ZoneType));
+            FImage.SetText(M.ZoneNames.Field(n, NameField), zone->Name);
+        }
+    }
+
+    void WriteOutputs()
+    {
+        using namespace VfhPanelImage;
+        for (auto* output : SelectById<TVfhWendalOutput>(FClient, [&](auto* o) { return o->Device == FPanel; })) {
+            const std::uint32_t n = Within(output->Id, VfhWendalImage::Outputs);
+            FImage.Set(M.Outputs.Field(n, OutputRecord::Code), VfhWendalImage::ReactionToCode(output->ReactionType));
+            if (output->ReactionType != vfhWendalReactionIndication) {
+                FImage.Set(M.Outputs.Field(n, OutputRecord::Duration), VfhPanelIO::Seconds(output->Duration));
+                FImage.Set(M.Outputs.Field(n, OutputRecord::SignalType), output->SignalType);
+                FImage.Put(M.Outputs.Field(n, OutputRecord::Inversed), output->Inversed);
+                if (output->ReactionType == vfhWendalReactionZones) {
+                    const auto zones = VfhPanelIO::ListedBits<TVfhWendalOutputReactionZone>(
+                        FClient, output, &TVfhWendalOutputReactionZone::Output, &TVfhWendalOutputReactionZone::Zone);
+                    VfhWriteListSet(FImage.Bytes(M.Outputs.Field(n, M.OutputZonesSet)), output->ReactionZonesType,
+                                    zones);
+                } else if (output->ReactionType == vfhWendalReactionTroubles) {
+                    std::vector<std::uint32_t> troubles;
+                    for (auto* r : Select<TVfhWendalOutputReactionTrouble>(
+                             FClient, [&](auto* r) { return r->Output == output; }))
+                        if (r->TroubleType < VfhWendalImage::TroubleBits.size())
+                            troubles.push_back(VfhWendalImage::TroubleBits[r->TroubleType]);
+                    VfhWriteListSet(FImage.Bytes(M.Outputs.Field(n, OutputRecord::TroublesSet)),
+                                    output->ReactionTroublesType, troubles);
+                }
+            }
+            FImage.SetText(M.OutputNames.Field(n, NameField), output->Name);
+        }
+    }
+
+    void WriteUsers()
+    {
+        using namespace VfhPanelImage;
+        for (std::uint32_t n = 1; n <= 16; ++n) FImage.Set(M.Users.Field(n, UserRecord::InUse), 0);
+        for (auto* user : Select<TVfhWendalUser>(FClient, [&](auto* u) { return u->Device == FPanel; })) {
+            const std::uint32_t n = Within(user->Id, M.Users.Count);
+            // Codes are write-only: a code shown hidden ("******") stays as the panel has it.
+            if (!user->Code.empty() && user->Code.front() != '*')
+                FImage.SetCode(M.Users.Field(n, UserRecord::Code), user->Code);
+        }
+    }
+
+    template <class Write>
+    void BothBlocks(Write&& write)
+    {
+        for (std::uint32_t block = 1; block <= M.Communicators.Count; ++block) write(M.Communicators.Record(block));
+    }
+
+    void WritePhoneNumbers()
+    {
+        namespace C = VfhPanelImage::CommunicatorBlock;
+        BothBlocks([&](std::uint32_t block) {
+            FImage.Fill(VfhField::Set(block + C::CallbackNumbers.Offset, C::CallbackNumbers.Size()), 0xFF);
+            FImage.Fill(VfhField::Set(block + C::GsmNumbers.Offset, C::GsmNumbers.Size()), 0xFF);
+            FImage.Fill(VfhField::Set(block + C::SmsNumbers.Offset, C::SmsNumbers.Size()), 0xFF);
+        });
+        for (auto* number : Select<TVfhWendalPhoneNumberGsm>(FClient, [&](auto* p) { return p->Device == FPanel; })) {
+            const std::uint32_t n = Within(number->Id, C::GsmNumbers.Count);
+            BothBlocks([&](std::uint32_t block) {
+                FImage.SetPhone(C::GsmNumbers.Field(n, C::Number8).At(block), number->Number);
+                FImage.Put(C::GsmPriority(n).At(block), number->EnableAlarmMessagesPriority);
+                FImage.Put(C::GsmSameOperator(n).At(block), number->SameOperator);
+            });
+        }
+    }
+
+    // Module k goes into block k and header bit k, where a read takes module k
+    // from, whichever modules exist.
+    void WriteGsmModules()
+    {
+        using namespace VfhPanelImage;
+        for (const TVfhImageField& enabled : HeaderField::GsmEnabled) FImage.Put(enabled, false);
+        const auto modules = OfPanel<TVfhWendalExpansionNorvath>();
+        VFH_PANEL_IO_CHECK(Unit, modules.size() <= M.Communicators.Count);
+        for (auto* module : modules) {
+            if (module->Id < 1 || std::uint32_t(module->Id) > M.Communicators.Count) continue;
+            const std::uint32_t k = std::uint32_t(module->Id);
+            FImage.Put(HeaderField::GsmEnabled[k - 1], module->Enabled);
+            VfhPanelIO::WriteGsmModuleBlock(FImage, M.Communicators.Record(k), *module);
+        }
+    }
+
+    void WriteEthernet()
+    {
+        const auto modules = OfPanel<TVfhWendalExpansionKalvet>();
+        auto* module = modules.empty() ? nullptr : modules.front();
+        FImage.Put(VfhPanelImage::HeaderField::EthernetEnabled, module && module->Enabled);
+        if (module) VfhPanelIO::WriteEthernetBlock(FImage, M.Ethernet.Offset, *module);
+    }
+
+    // Power check modes past the family's two leave the header bits alone.
+    void WritePanel()
+    {
+        namespace H = VfhPanelImage::HeaderField;
+        FImage.Set(H::Account, FPanel->Account);
+        if (FPanel->PowerCheckMode <= 1) FImage.Set(H::PowerCheckMode, FPanel->PowerCheckMode);
+    }
+
+    TVfcStorageAbstractClient* FClient;
+    TVfhWendal* FPanel;
+    TVfhImageWriter FImage;
+};
+
+class TParser {
+public:
+    TParser(TVfcStorageAbstractClient* client, TVfhWendal* panel, std::span<const std::uint8_t> image)
+        : C(client), P(panel), R(image)
+    {
+    }
+
+    void Run()
+    {
+        ReadModules<TVfhWendalExpansionNorvath>(M.GsmSlots);
+        ReadModules<TVfhWendalExpansionKalvet>(M.EthernetSlots);
+        ReadZones();
+        ReadOutputs();
+        ReadUsers();
+        ReadGsmNumbers();
+        ReadGsmModules();
+        if (auto* ethernet = First<TVfhWendalExpansionKalvet>())
+            VfhPanelIO::ReadEthernetBlock(C, R, M.Ethernet.Offset, *ethernet);
+        VfhPanelIO::ReadEventsDelivery(C, R, M.Communicators.Record(1), *P);
+        C->UpdateInstance(P);
+        namespace H = VfhPanelImage::HeaderField;
+        P->Account = std::uint16_t(R.Get(H::Account));
+        // Bit 2 of the field is not the family's: 2 reads as 0, 3 as 1.
+        P->PowerCheckMode = std::uint8_t(R.Get(H::PowerCheckMode) & 1);
+        C->UpdateInstance(P);
+    }
+
+private:
+    static constexpr const VfhPanelImage::TPanelImageMap& M = VfhWendalImage::Map;
+
+    template <class T>
+    T* First()
+    {
+        const auto modules = Select<T>(C, [&](T* m) { return m->Master == P; });
+        return modules.empty() ? nullptr : modules.front();
+    }
+    template <class T>
+    T* ModuleOfNumber(std::int32_t id)
+    {
+        for (T* m : Select<T>(C, [&](T* m) { return m->Master == P && m->Id == id; })) return m;
+        return nullptr;
+    }
+    template <class T>
+    void DeleteOf(TVfhWendalOutput* output)
+    {
+        VfhDeleteAll(C, Select<T>(C, [&](T* r) { return r->Output == output; }));
+    }
+
+    // The built-in GSM/GPRS module is always there; its record is not its own.
+    template <class T>
+    void ReadModules(const TVfhImageTable& slots)
+    {
+        using namespace VfhPanelImage;
+        constexpr bool isGsm = std::is_same_v<T, TVfhWendalExpansionNorvath>;
+        VfhPanelIO::TVfhCaExpansionsGrowArrayT<T> existing;
+        for (T* module : Select<T>(C, [&](T* m) { return m->Master == P; })) existing.Add(module);
+        for (std::uint32_t n = 1; n <= slots.Count; ++n) {
+            const bool builtIn = isGsm && n == 1;
+            if (!builtIn && R.Get(slots.Field(n, ModuleRecord::Present)) != 1) continue;
+            T* module = existing.ExtractById(std::int32_t(n));
+            if (!module) module = TVfhWendalExpansion::Create<T>(C, P, std::int32_t(n));
+            if (!builtIn) {
+                const auto serial = R.Bytes(slots.Field(n, ModuleRecord::Serial));
+                module->Serial = serial[0] == 0xFF ? std::string() : VfhPanelIO::SerialText("00:", serial);
+                module->FirmwareVersion = std::uint16_t(R.Get(slots.Field(n, ModuleRecord::FirmwareVersion)));
+            }
+            C->UpdateInstance(module);
+        }
+        existing.DeleteRemaining(*C);
+    }
+
+    void ReadZones()
+    {
+        using namespace VfhPanelImage;
+        TVfhCaDeviceItemsGrowArray existing;
+        for (auto* zone : Select<TVfhWendalZone>(C, [&](auto* z) { return z->Device == P; })) existing.Add(zone);
+        for (std::uint32_t n = 1; n <= VfhWendalImage::Zones; ++n) {
+            std::uint8_t type = 0;
+            if (!VfhWendalImage::ZoneTypeFromCode(std::uint8_t(R.Get(M.Zones.Field(n, ZoneRecord::Type))), type))
+                continue;
+            const std::string name = R.GetText(M.ZoneNames.Field(n, NameField));
+            if (auto* zone = static_cast<TVfhWendalZone*>(existing.ExtractById(std::int32_t(n)))) {
+                zone->Name = name;
+                zone->ZoneType = type;
+                C->UpdateInstance(zone);
+            } else {
+                TVfhWendalZone::Create(C, type, std::int32_t(n), name, P);
+            }
+        }
+        existing.DeleteRemaining(*C);
+    }
+
+    // A list kind from its 16-bit field: none set "Исключить все", all set
+    // "Все", else the listed ones.
+    static std::uint8_t ListKind(std::uint32_t field)
+    {
+        return field == 0 ? vfhListNone : field == 0xFFFF ? vfhListAll : vfhListOnlyListed;
+    }
+
+    void ReadOutputs()
+    {
+        using namespace VfhPanelImage;
+        TVfhCaDeviceItemsGrowArray existing;
+        for (auto* output : Select<TVfhWendalOutput>(C, [&](auto* o) { return o->Device == P; })) existing.Add(output);
+        const auto zones = Select<TVfhWendalZone>(C, [&](auto* z) { return z->Device == P; });
+        for (std::uint32_t n = 1; n <= VfhWendalImage::Outputs; ++n) {
+            auto* output = static_cast<TVfhWendalOutput*>(existing.ExtractById(std::int32_t(n)));
+            VFH_PANEL_IO_CHECK(Unit, output != nullptr);
+            output->Name = R.GetText(M.OutputNames.Field(n, NameField));
+            output->SetReactionType(
+                C, VfhWendalImage::ReactionFromCode(std::uint8_t(R.Get(M.Outputs.Field(n, OutputRecord::Code)))));
+            if (output->ReactionType == vfhWendalReactionIndication) {
+                DeleteOf<TVfhWendalOutputReactionTrouble>(output);
+                DeleteOf<TVfhWendalOutputReactionZone>(output);
+            } else {
+                output->Duration = VfhPanelIO::SecondsOf(R.Get(M.Outputs.Field(n, OutputRecord::Duration)));
+                output->SignalType = std::uint8_t(R.Get(M.Outputs.Field(n, OutputRecord::SignalType)));
+                output->Inversed = R.Test(M.Outputs.Field(n, OutputRecord::Inversed));
+                if (output->ReactionType == vfhWendalReactionZones) {
+                    DeleteOf<TVfhWendalOutputReactionTrouble>(output);
+                    ReadZoneList(output, n, zones);
+                } else {
+                    DeleteOf<TVfhWendalOutputReactionZone>(output);
+                    ReadTroubleList(output, n);
+                }
+            }
+            C->UpdateInstance(output);
+        }
+        existing.DeleteRemaining(*C);
+    }
+
+    void ReadZoneList(TVfhWendalOutput* output, std::uint32_t n, const std::vector<TVfhWendalZone*>& zones)
+    {
+        const TVfhImageField field = VfhField::U16LE(M.OutputZonesSet.Offset).At(M.Outputs.Record(n));
+        const std::uint32_t bits = R.Get(field);
+        output->SetReactionZonesType(C, ListKind(bits));
+        if (output->ReactionZonesType != vfhListOnlyListed) return;
+        TVfhListSet listed{.Kind = vfhListOnlyListed, .Bits = {}};
+        for (std::uint32_t bit = 0; bit < 16; ++bit)
+            if (bits & (1u << bit)) listed.Bits.push_back(bit);
+        VfhPanelIO::ReconcileListed<TVfhWendalOutputReactionZone>(C, output, &TVfhWendalOutputReactionZone::Output,
+                                                                  &TVfhWendalOutputReactionZone::Zone, zones, listed);
+    }
+
+    // The trouble records follow the bits whatever the kind: a field of all
+    // ones reads "Все" with every trouble listed.
+    void ReadTroubleList(TVfhWendalOutput* output, std::uint32_t n)
+    {
+        const TVfhImageField field = VfhField::U16LE(VfhPanelImage::OutputRecord::TroublesSet.Offset);
+        const std::uint32_t bits = R.Get(field.At(M.Outputs.Record(n)));
+        output->SetReactionTroublesType(C, ListKind(bits));
+        const auto records = Select<TVfhWendalOutputReactionTrouble>(C, [&](auto* r) { return r->Output == output; });
+        for (std::uint8_t type = 0; type < VfhWendalTroubleTypeCount; ++type) {
+            const bool listed = (bits & (1u << VfhWendalImage::TroubleBits[type])) != 0;
+            std::vector<TVfhWendalOutputReactionTrouble*> present;
+            for (auto* r : records)
+                if (r->TroubleType == type) present.push_back(r);
+            if (listed && present.empty())
+                C->AddInstance(std::make_unique<TVfhWendalOutputReactionTrouble>(output, type));
+            if (!listed) VfhDeleteAll(C, present);
+        }
+    }
+
+    // A read never deletes a user; codes are write-only and show masked.
+    void ReadUsers()
+    {
+        using namespace VfhPanelImage;
+        TVfhCaDeviceItemsGrowArray existing;
+        for (auto* user : Select<TVfhWendalUser>(C, [&](auto* u) { return u->Device == P; })) {
+            user->Code = "******";
+            C->UpdateInstance(user);
+            existing.Add(user);
+        }
+        for (std::uint32_t n = 1; n <= M.Users.Count; ++n) {
+            if (existing.ExtractById(std::int32_t(n)) || R.Get(M.Users.Field(n, UserRecord::InUse)) != 1) continue;
+            auto* user = TVfhWendalUser::Create(C, std::int32_t(n), {}, P);
+            user->Code = "******";
+            C->UpdateInstance(user);
+        }
+    }
+
+    void ReadGsmNumbers()
+    {
+        namespace B = VfhPanelImage::CommunicatorBlock;
+        const std::uint32_t block = M.Communicators.Record(1);
+        TVfhCaDeviceItemsGrowArray existing;
+        for (auto* number : Select<TVfhWendalPhoneNumberGsm>(C, [&](auto* p) { return p->Device == P; }))
+            existing.Add(number);
+        for (std::uint32_t n = 1; n <= B::GsmNumbers.Count; ++n) {
+            const std::string text = R.GetPhone(B::GsmNumbers.Field(n, B::Number8).At(block));
+            if (text.empty()) continue;
+            auto* number = static_cast<TVfhWendalPhoneNumberGsm*>(existing.ExtractById(std::int32_t(n)));
+            if (!number)
+                number = C->AddInstance(TVfhNativeDeviceItem::Create<TVfhWendalPhoneNumberGsm>(C, std::int32_t(n), P));
+            number->Number = text;
+            number->EnableAlarmMessagesPriority = R.Test(B::GsmPriority(n).At(block));
+            number->SameOperator = R.Test(B::GsmSameOperator(n).At(block));
+            C->UpdateInstance(number);
+        }
+        existing.DeleteRemaining(*C);
+    }
+
+    void ReadGsmModules()
+    {
+        using namespace VfhPanelImage;
+        for (std::uint32_t k = 1; k <= M.Communicators.Count; ++k) {
+            auto* module = ModuleOfNumber<TVfhWendalExpansionNorvath>(std::int32_t(k));
+            if (!module) continue;
+            module->Enabled = R.Test(HeaderField::GsmEnabled[k - 1]);
+            VfhPanelIO::ReadGsmModuleBlock(C, R, M.Communicators.Record(k), *module);
+        }
+    }
+
+    TVfcStorageAbstractClient* C;
+    TVfhWendal* P;
+    TVfhImageReader R;
+};
+
+} // namespace
+
+void TVfhCaWendalIOMemorymapGenerator::Generate(TVfcStorageAbstractClient* client, TVfhWendal* panel,
+                                                std::span<std::uint8_t> image)
+{
+    VFH_PANEL_IO_CHECK(Unit, client && panel && image.size() == VfhWendalImage::ImageSize);
+    VFH_PANEL_IO_CHECK(Unit, client->State() != TVfcStorageAbstractClient::vfcClientPendingInvalid);
+    TGenerator(client, panel, image).Run();
+}
+
+void TVfhCaWendalIOMemorymapParser::Parse(TVfcStorageAbstractClient* client, TVfhWendal* panel,
+                                          std::span<const std::uint8_t> image)
+{
+    VFH_PANEL_IO_CHECK(Unit, client && panel);
+    if (image.size() != VfhWendalImage::ImageSize) {
+        LogMessage(2, "Wendal memory image of " + std::to_string(image.size()) + " bytes refused; " +
+                          std::to_string(VfhWendalImage::ImageSize) + " expected");
+        throw Exception("Невозможно выполнить команду");
+    }
+    TParser(client, panel, image).Run();
+}
+
+TVfhCaWendalIOJobSetSettings* TVfhCaWendalIOJobSetSettings::Create(TVfhCaDeviceIOController* controller)
+{
+    return CreateJob<TVfhCaWendalIOJobSetSettings>(controller);
+}
+
+void RegisterWendalIO()
+{
+    VfhRegisterMemoryMapResource(VfhWendalImage::ResourceName, &VfhWendalImage::BuildFactoryImage);
+}
+
+} // namespace Vek

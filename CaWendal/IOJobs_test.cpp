@@ -1,0 +1,72 @@
+// The Wendal connection and write jobs, and the framework's read, end to end
+// against a simulated type-262 panel on a pseudo-terminal (enciphered bus
+// framing 0x54).
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "CaWendal/WendalImageFixture.h"
+#include "Testing/PanelJobsBench.h"
+
+namespace Vek::Testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class WendalJobs : public ::testing::Test, public TWendalModel, public TPanelJobsBench {
+protected:
+    void SetUp() override
+    {
+        auto line = std::make_unique<TSimulatedPanelLine>(262, VfhWendalImage::ImageSize);
+        line->Panel.SetImage(Factory());
+        StartBench(std::move(line), M.Client, Panel);
+    }
+    void TearDown() override { StopBench(); }
+    TVfhCaWendalIOJobConnection* Connected() { return ConnectedBy<TVfhCaWendalIOJobConnection>(); }
+};
+
+TEST_F(WendalJobs, AReadBringsThePanelsImageThatTheParserLoads)
+{
+    TWendalModel elsewhere;
+    elsewhere.M.InTransaction([&] {
+        TVfhWendalZone::Create(elsewhere.M.Client, 9, 4, "Подвал", elsewhere.Panel);
+        elsewhere.Panel->Account = 0x0777;
+        elsewhere.M.Client->UpdateInstance(elsewhere.Panel);
+    });
+    const TImage configured = elsewhere.Generate();
+    Line->Panel.SetImage(configured);
+
+    Connected();
+    auto* job = TVfhCaDeviceIOControllerJobGetSettings::Create(Controller.get());
+    ASSERT_TRUE(Pump.PumpUntil([&] { return HasNote(job, vfhNotifyFinished); }, 30s));
+    ASSERT_EQ(Note(job, vfhNotifyFinished)->Number, vfhTaskSucceeded);
+    const TNote* image = Note(job, vfhNotifyImage);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->Image, configured);
+    Parse(image->Image);
+    ASSERT_NE(M.ById<TVfhWendalZone>(4), nullptr);
+    EXPECT_EQ(M.ById<TVfhWendalZone>(4)->Name, "Подвал");
+    EXPECT_EQ(Panel->Account, 0x0777);
+}
+
+TEST_F(WendalJobs, AWriteLeavesTheGeneratedImageInThePanelAndEndsTheConnection)
+{
+    M.InTransaction([&] {
+        Panel->Account = 0x0555;
+        M.Client->UpdateInstance(Panel);
+        M.ById<TVfhWendalUser>(19)->Code = "471100";
+        M.Client->UpdateInstance(M.ById<TVfhWendalUser>(19));
+    });
+    const TImage expected = Generate();
+    auto* connection = Connected();
+    auto* job = TVfhCaWendalIOJobSetSettings::Create(Controller.get());
+    ASSERT_NE(job->WriteTask(), nullptr);
+    ASSERT_TRUE(Pump.PumpUntil([&] { return HasNote(connection, vfhNotifyFinished); }, 30s));
+    EXPECT_EQ(Note(job, vfhNotifyFinished)->Number, vfhTaskSucceeded);
+    EXPECT_EQ(Note(connection, vfhNotifyFinished)->Number, vfhTaskCancelled);
+    EXPECT_EQ(Controller->ConnectionJob(), nullptr);
+    EXPECT_EQ(Line->Panel.Image(), expected);
+}
+
+} // namespace
+} // namespace Vek::Testing

@@ -1,0 +1,396 @@
+// The Wendal image: its factory image, and the generator over models edited
+// one way at a time.
+#include "CaWendal/IO.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <tuple>
+#include <string>
+#include <vector>
+
+#include "Frameworks/Core/Rtl/Exceptions.h"
+#include "CaWendal/WendalImageFixture.h"
+
+namespace Vek {
+namespace {
+
+using Testing::TPanelModel;
+using Testing::TWendalModel;
+using TImage = std::vector<std::uint8_t>;
+namespace W = VfhWendalImage;
+
+class WendalImage : public ::testing::Test, public TWendalModel {};
+
+TEST_F(WendalImage, TheFactoryImageIsTheFamilysOwn)
+{
+    const TImage image = Factory();
+    ASSERT_EQ(image.size(), 2728u);
+    EXPECT_EQ(At(image, 0, 14),
+              (TImage{0x13, 0x0E, 0x00, 0x00, 0x06, 0x00, 0x02, 0x0F, 0x12, 0x1E, 0x00, 0x05, 0x18, 0x00}));
+    EXPECT_EQ(At(image, W::Map.Zones.Record(1), 3), (TImage{0x11, 0x3F, 0x00}));
+    EXPECT_EQ(At(image, W::Map.Zones.Record(2), 3), (TImage{0x15, 0x3F, 0x00}));
+    EXPECT_EQ(At(image, W::Map.Users.Record(19) + 8, 6), (TImage{0x03, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(At(image, 0xA26, 0xAA8 - 0xA26), TImage(0xAA8 - 0xA26, 0xFF));
+    EXPECT_EQ(image[0xA25], 0x00);
+    EXPECT_EQ(At(image, Block(2) + 0x192, 2), (TImage{0x5A, 0x0A}));
+    // Not Delvan's.
+    EXPECT_NE(image, TImage(VfhDelvanImage::BuildFactoryImage()));
+}
+
+TEST_F(WendalImage, ANewPanelWritesItsDefaultsOverTheFactoryImage)
+{
+    const TImage factory = Factory();
+    const TImage image = Generate();
+    EXPECT_EQ(image[W::Map.Zones.Record(1)] & 0x1F, 17);
+    EXPECT_EQ(image[W::Map.Zones.Record(2)] & 0x1F, 21);
+    EXPECT_EQ(image[W::Map.Zones.Record(3)] & 0x1F, 0);
+    EXPECT_EQ(image[W::Map.Outputs.Record(1)] & 0x1F, 6);
+    EXPECT_EQ(image[W::Map.Outputs.Record(3)] & 0x1F, 16);
+    // Output 1 lists "Отсутствие сети 220В" only: bit 1 of its trouble word.
+    EXPECT_EQ(At(image, W::Map.Outputs.Record(1) + 2, 2), (TImage{0x02, 0x00}));
+    for (std::uint32_t n = 1; n <= 16; ++n) EXPECT_EQ(image[W::Map.Users.Record(n) + 8], 0) << n;
+    EXPECT_EQ(At(image, W::Map.Users.Record(17) + 5, 3), (TImage{0x90, 0x51, 0x62}));
+    EXPECT_EQ(At(image, W::Map.Users.Record(18) + 5, 3), (TImage{0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(At(image, Block(1), 64), TImage(64, 0xFF));
+    EXPECT_EQ(image[0x0A] & 0x0E, 0);
+    // The built-in module keeps its presence byte; block 2 and the Ethernet
+    // settings stay the factory's.
+    EXPECT_EQ(image[W::Map.GsmSlots.Record(1)], 0xFF);
+    EXPECT_EQ(At(image, Block(2) + 0xAC, 418 - 0xAC), At(factory, Block(2) + 0xAC, 418 - 0xAC));
+    EXPECT_EQ(At(image, W::Map.Ethernet.Offset, 100), At(factory, W::Map.Ethernet.Offset, 100));
+    EXPECT_EQ(At(image, Block(1) + 0xB2, 2), (TImage{3, 0}));
+}
+
+// Each case edits a new panel one way and names the bytes it must give.
+TEST_F(WendalImage, TheGeneratorWritesEachEditWhereThePanelReadsIt)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TWendalModel&)> Edit;
+        std::uint32_t Offset;
+        TImage Expected;
+    };
+    auto zone = [](TWendalModel& t, std::int32_t id) { return t.M.ById<TVfhWendalZone>(id); };
+    auto output = [](TWendalModel& t, std::int32_t id) { return t.M.ById<TVfhWendalOutput>(id); };
+    const TCase cases[] = {
+        {"zones all but 1 and 3",
+         [&](TWendalModel& t) {
+             t.M.InTransaction([&] { TVfhWendalZone::Create(t.M.Client, 4, 3, {}, t.Panel); });
+             auto* o = output(t, 2);
+             t.M.SetInt(o, "ReactionType", 0);
+             t.M.SetInt(o, "ReactionZonesType", 2);
+             t.M.InTransaction([&] {
+                 t.M.Client->AddInstance(std::make_unique<TVfhWendalOutputReactionZone>(o, zone(t, 1)));
+                 t.M.Client->AddInstance(std::make_unique<TVfhWendalOutputReactionZone>(o, zone(t, 3)));
+             });
+         },
+         W::Map.Outputs.Record(2) + 3, {0xFA, 0xFF}},
+        {"troubles 3 and 8 only",
+         [&](TWendalModel& t) {
+             auto* o = output(t, 2);
+             t.M.SetInt(o, "ReactionTroublesType", 1);
+             t.M.InTransaction([&] {
+                 t.M.Client->AddInstance(std::make_unique<TVfhWendalOutputReactionTrouble>(o, 3));
+                 t.M.Client->AddInstance(std::make_unique<TVfhWendalOutputReactionTrouble>(o, 8));
+             });
+         },
+         W::Map.Outputs.Record(2) + 2, {0x01, 0x80}},
+        {"GSM test period 90 min",
+         [](TWendalModel& t) { t.Panel->TestPeriodGsm = MakeDuration(90, TVfcDurationUnits::Minutes); },
+         W::Map.Communicators.Record(1) + 0xB2, {1, 30}},
+        {"power check 1", [](TWendalModel& t) { t.Panel->PowerCheckMode = 1; }, 5, {0x02}},
+        {"power check 2 keeps the factory bits", [](TWendalModel& t) { t.Panel->PowerCheckMode = 2; }, 5, {0x00}},
+        {"disabled zone type", [&](TWendalModel& t) { t.M.SetInt(zone(t, 2), "ZoneType", 16); },
+         W::Map.Zones.Record(2), {0x00}},
+        {"four-digit code", [](TWendalModel& t) { t.M.ById<TVfhWendalUser>(19)->Code = "1234"; },
+         W::Map.Users.Record(19) + 5, {0x00, 0x12, 0x34}},
+        {"masked code", [](TWendalModel& t) { t.M.ById<TVfhWendalUser>(17)->Code = "******"; },
+         W::Map.Users.Record(17) + 5, {0xFF, 0xFF, 0xFF}},
+        {"indication keeps byte 1",
+         [&](TWendalModel& t) { output(t, 3)->Duration = MakeDuration(5, TVfcDurationUnits::Seconds); },
+         W::Map.Outputs.Record(3) + 1, {0x78}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TWendalModel t;
+        c.Edit(t);
+        const TImage image = t.Generate();
+        EXPECT_EQ(At(image, c.Offset, std::uint32_t(c.Expected.size())), c.Expected);
+    }
+}
+
+// A panel whose first module is gone writes its second into block 2 and bit
+// 2, where a read looks for module 2.
+TEST_F(WendalImage, AGsmModuleGoesToTheBlockOfItsNumber)
+{
+    const TImage factory = Factory();
+    M.InTransaction([&] {
+        M.Client->DeleteInstance(M.ById<TVfhWendalExpansionNorvath>(1));
+        auto* second = TVfhWendalExpansion::Create<TVfhWendalExpansionNorvath>(M.Client, Panel, 2);
+        second->Enabled = true;
+        second->ServerName1 = "second";
+        second->Serial = "00:01:02:03:04:05";
+        M.Client->UpdateInstance(second);
+    });
+    const TImage image = Generate();
+    EXPECT_EQ(image[0x0A] & 0x06, 0x04);
+    EXPECT_EQ(At(image, Block(2) + 0x14C, 7), (TImage{'s', 'e', 'c', 'o', 'n', 'd', 0}));
+    EXPECT_EQ(At(image, Block(1) + 0x14C, 32), At(factory, Block(1) + 0x14C, 32));
+    EXPECT_EQ(At(image, W::Map.GsmSlots.Record(2), 6), (TImage{0x01, 0x01, 0x02, 0x03, 0x04, 0x05}));
+}
+
+TEST_F(WendalImage, NumbersBeyondTheImagesTablesAreRefused)
+{
+    M.InTransaction([&] { TVfhWendalZone::Create(M.Client, 4, 5, {}, Panel); });
+    TImage image(W::ImageSize);
+    EXPECT_THROW(TVfhCaWendalIOMemorymapGenerator::Generate(M.Client, Panel, image), EAssertionFailed);
+    TImage shorter(100);
+    EXPECT_THROW(TVfhCaWendalIOMemorymapGenerator::Generate(M.Client, Panel, shorter), EAssertionFailed);
+}
+
+// A panel using what the family has: four zones, every output list kind,
+// GSM numbers, and (as the case says) a second GSM/GPRS module and the
+// Ethernet module.
+void Populate(TWendalModel& t, bool second, bool ethernet)
+{
+    TPanelModel& m = t.M;
+    m.InTransaction([&] {
+        TVfhWendalZone::Create(m.Client, 4, 3, "Склад", t.Panel);
+        TVfhWendalZone::Create(m.Client, 9, 4, "Подвал", t.Panel);
+        for (std::int32_t id = 1; id <= 8; id += 3) {
+            auto number = TVfhNativeDeviceItem::Create<TVfhWendalPhoneNumberGsm>(m.Client, id, t.Panel);
+            number->Number = "+7916000000" + std::to_string(id);
+            number->SameOperator = id % 2;
+            number->EnableAlarmMessagesPriority = id > 3;
+            m.Client->AddInstance(std::move(number));
+        }
+        t.Panel->Account = 0x4321;
+        t.Panel->PowerCheckMode = 1;
+        t.Panel->EventsDelivery->AlarmProtocol = 2;
+        t.Panel->EventsDelivery->AlarmEventStartedWithSms = true;
+        t.Panel->TestPeriodGsm = MakeDuration(95, TVfcDurationUnits::Minutes);
+        m.Client->UpdateInstance(t.Panel);
+        m.Client->UpdateInstance(t.Panel->EventsDelivery);
+        auto* gsm = m.ById<TVfhWendalExpansionNorvath>(1);
+        gsm->Enabled = true;
+        gsm->ServerName1 = "one.example";
+        gsm->Sim1->AccessPoint = "internet";
+        gsm->Sim1->Enabled = true;
+        m.Client->UpdateInstance(gsm);
+        m.Client->UpdateInstance(gsm->Sim1);
+        if (second) {
+            auto* two = TVfhWendalExpansion::Create<TVfhWendalExpansionNorvath>(m.Client, t.Panel, 2);
+            two->Serial = "00:01:0A:3C:12:FB";
+            two->FirmwareVersion = 0x0312;
+            two->Server2Port = 40001;
+            m.Client->UpdateInstance(two);
+        }
+        if (ethernet) {
+            auto* lan = TVfhWendalExpansion::Create<TVfhWendalExpansionKalvet>(m.Client, t.Panel, 1);
+            lan->IpAddress = 0x0A00000B;
+            lan->ServerName2 = "lan.example";
+            m.Client->UpdateInstance(lan);
+        }
+    });
+    auto* zones = m.ById<TVfhWendalOutput>(2);
+    m.SetInt(zones, "ReactionType", 0);
+    m.SetInt(zones, "ReactionZonesType", 1);
+    m.InTransaction([&] {
+        m.Client->AddInstance(std::make_unique<TVfhWendalOutputReactionZone>(zones, m.ById<TVfhWendalZone>(2)));
+        m.Client->AddInstance(std::make_unique<TVfhWendalOutputReactionZone>(zones, m.ById<TVfhWendalZone>(4)));
+        zones->Name = "Сирена";
+        zones->Inversed = true;
+        m.Client->UpdateInstance(zones);
+    });
+    m.InTransaction([&] {
+        auto* troubles = m.ById<TVfhWendalOutput>(1);
+        m.Client->AddInstance(std::make_unique<TVfhWendalOutputReactionTrouble>(troubles, 8));
+    });
+}
+
+class WendalRoundTrip : public ::testing::TestWithParam<std::tuple<bool, bool>> {};
+
+// Generate, read into a new panel, generate again: the same bytes but the
+// users' codes, which read back masked and are then not written.
+TEST_P(WendalRoundTrip, AReadImageGeneratesTheSameBytes)
+{
+    const auto [second, ethernet] = GetParam();
+    TWendalModel edited;
+    Populate(edited, second, ethernet);
+    const TImage image = edited.Generate();
+    TWendalModel read;
+    read.Parse(image);
+    EXPECT_EQ(read.M.ById<TVfhWendalZone>(3)->Name, "Склад");
+    EXPECT_EQ(read.M.ById<TVfhWendalUser>(17)->Code, "******");
+    EXPECT_EQ(read.M.ById<TVfhWendalExpansionNorvath>(2) != nullptr, second);
+    EXPECT_EQ(read.M.ById<TVfhWendalExpansionKalvet>(1) != nullptr, ethernet);
+    TImage again = read.Generate();
+    for (std::uint32_t n = 1; n <= W::Map.Users.Count; ++n)
+        for (std::uint32_t b = 5; b <= 7; ++b) again[W::Map.Users.Record(n) + b] = image[W::Map.Users.Record(n) + b];
+    EXPECT_EQ(again, image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, WendalRoundTrip,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool()), [](const auto& info) {
+                             return std::string(std::get<0>(info.param) ? "Second" : "One") +
+                                    (std::get<1>(info.param) ? "Ethernet" : "NoEthernet");
+                         });
+
+// Each case changes a generated image one way and checks what the read made
+// of it.
+TEST_F(WendalImage, TheParserReadsEachEditAsThePanelMeansIt)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TImage&)> Edit;
+        std::function<void(TWendalModel&)> Check;
+    };
+    auto troubles = [](TWendalModel& t, std::int32_t id) {
+        std::vector<std::uint8_t> types;
+        for (auto* r : t.M.All<TVfhWendalOutputReactionTrouble>())
+            if (r->Output == t.M.ById<TVfhWendalOutput>(id)) types.push_back(r->TroubleType);
+        std::sort(types.begin(), types.end());
+        return types;
+    };
+    const std::uint32_t out1 = W::Map.Outputs.Record(1);
+    const std::uint32_t out2 = W::Map.Outputs.Record(2);
+    const TCase cases[] = {
+        {"trouble field all ones",
+         [&](TImage& i) { i[out1 + 2] = i[out1 + 3] = 0xFF; },
+         [&](TWendalModel& t) {
+             EXPECT_EQ(t.M.ById<TVfhWendalOutput>(1)->ReactionTroublesType, vfhListAll);
+             EXPECT_EQ(troubles(t, 1).size(), 9u);
+         }},
+        {"trouble field all zeros",
+         [&](TImage& i) { i[out1 + 2] = i[out1 + 3] = 0x00; },
+         [&](TWendalModel& t) {
+             EXPECT_EQ(t.M.ById<TVfhWendalOutput>(1)->ReactionTroublesType, vfhListNone);
+             EXPECT_TRUE(troubles(t, 1).empty());
+         }},
+        {"troubles 3 and 8",
+         [&](TImage& i) {
+             i[out1 + 2] = 0x01;
+             i[out1 + 3] = 0x80;
+         },
+         [&](TWendalModel& t) {
+             EXPECT_EQ(t.M.ById<TVfhWendalOutput>(1)->ReactionTroublesType, vfhListOnlyListed);
+             EXPECT_EQ(troubles(t, 1), (std::vector<std::uint8_t>{3, 8}));
+         }},
+        {"zone field all ones on a zone output",
+         [&](TImage& i) {
+             i[out2] = (i[out2] & 0xE0) | 4;
+             i[out2 + 3] = i[out2 + 4] = 0xFF;
+         },
+         [&](TWendalModel& t) {
+             auto* o = t.M.ById<TVfhWendalOutput>(2);
+             EXPECT_EQ(o->ReactionType, 0);
+             EXPECT_EQ(o->ReactionZonesType, vfhListAll);
+             EXPECT_EQ(o->ReactionTroublesType, vfhListNone);
+             EXPECT_TRUE(t.M.All<TVfhWendalOutputReactionZone>().empty());
+         }},
+        {"unknown reaction code reads as indication",
+         [&](TImage& i) { i[out2] = (i[out2] & 0xE0) | 9; },
+         [&](TWendalModel& t) { EXPECT_EQ(t.M.ById<TVfhWendalOutput>(2)->ReactionType, 2); }},
+        {"zone code 0 and an unknown code remove the zones",
+         [&](TImage& i) {
+             i[W::Map.Zones.Record(1)] &= 0xE0;
+             i[W::Map.Zones.Record(2)] = (i[W::Map.Zones.Record(2)] & 0xE0) | 3;
+         },
+         [&](TWendalModel& t) { EXPECT_TRUE(t.M.All<TVfhWendalZone>().empty()); }},
+        {"zone code 15 makes a pump zone",
+         [&](TImage& i) { i[W::Map.Zones.Record(4)] = (i[W::Map.Zones.Record(4)] & 0xE0) | 15; },
+         [&](TWendalModel& t) {
+             ASSERT_NE(t.M.ById<TVfhWendalZone>(4), nullptr);
+             EXPECT_EQ(t.M.ById<TVfhWendalZone>(4)->ZoneType, 7);
+         }},
+        {"users: kept whatever byte 8, made only for 1",
+         [&](TImage& i) {
+             i[W::Map.Users.Record(17) + 8] = 0;
+             i[W::Map.Users.Record(5) + 8] = 1;
+             i[W::Map.Users.Record(6) + 8] = 2;
+         },
+         [&](TWendalModel& t) {
+             EXPECT_NE(t.M.ById<TVfhWendalUser>(17), nullptr);
+             ASSERT_NE(t.M.ById<TVfhWendalUser>(5), nullptr);
+             EXPECT_EQ(t.M.ById<TVfhWendalUser>(5)->Name, "Хозорган 5");
+             EXPECT_EQ(t.M.ById<TVfhWendalUser>(6), nullptr);
+             for (auto* u : t.M.All<TVfhWendalUser>()) EXPECT_EQ(u->Code, "******") << u->Id;
+         }},
+        {"modules: 1 stays, 2 and Ethernet need byte 0 = 1",
+         [&](TImage& i) {
+             i[W::Map.GsmSlots.Record(1)] = 0;
+             i[W::Map.GsmSlots.Record(2)] = 2;
+             i[W::Map.EthernetSlots.Record(1)] = 1;
+         },
+         [&](TWendalModel& t) {
+             EXPECT_NE(t.M.ById<TVfhWendalExpansionNorvath>(1), nullptr);
+             EXPECT_EQ(t.M.ById<TVfhWendalExpansionNorvath>(2), nullptr);
+             EXPECT_NE(t.M.ById<TVfhWendalExpansionKalvet>(1), nullptr);
+         }},
+        {"power check bits 2 and 3", [&](TImage& i) { i[5] = (i[5] & ~0x06) | 0x04; },
+         [&](TWendalModel& t) { EXPECT_EQ(t.Panel->PowerCheckMode, 0); }},
+        {"power check bits 3", [&](TImage& i) { i[5] |= 0x06; },
+         [&](TWendalModel& t) { EXPECT_EQ(t.Panel->PowerCheckMode, 1); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TWendalModel t;
+        TImage image = t.Generate();
+        c.Edit(image);
+        t.Parse(image);
+        c.Check(t);
+    }
+}
+
+// The fuzz target's seeds: the factory image, a new and a populated panel,
+// and patches of the zone, output, user and module records.
+TEST_F(WendalImage, FuzzSeedsAreWrittenWhenAsked)
+{
+    if (!std::getenv("VEK_WRITE_SEEDS")) GTEST_SKIP();
+    const std::filesystem::path corpus = "CaWendal/WendalIOParser_fuzz_corpus";
+    std::filesystem::create_directories(corpus);
+    auto write = [&](const char* name, const TImage& bytes) {
+        std::ofstream(corpus / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    write("factory.bin", Factory());
+    write("new-model.bin", Generate());
+    TWendalModel populated;
+    Populate(populated, true, true);
+    write("populated.bin", populated.Generate());
+    write("short", {0x00});
+    // Two bytes of offset (little-endian), then what goes there.
+    write("zones", {0x28, 0x00, 0x03, 0x3F, 0x00, 0x16, 0x3F, 0x00, 0x0F, 0x3F, 0x00, 0x1F});
+    write("outputs", {0x58, 0x00, 0x24, 0x10, 0xFF, 0x00, 0xFF, 0x26, 0x00, 0x00, 0x00, 0x00, 0x09});
+    write("users", {0xAB, 0x00, 0x01, 0x33, 0x07});
+    write("modules", {0x8A, 0x04, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x01, 0x01, 0x02, 0x03,
+                      0x04, 0x05, 0x00, 0x03, 0x12, 0x01, 0xFF});
+}
+
+// What a read refuses leaves the store as it was.
+TEST_F(WendalImage, AReadThatCannotBeMadeChangesNothing)
+{
+    const TImage image = Generate();
+    auto zoneName = [&] { return M.ById<TVfhWendalZone>(1)->Name; };
+    M.InTransaction([&] {
+        M.ById<TVfhWendalZone>(1)->Name = "Кухня";
+        M.Client->UpdateInstance(M.ById<TVfhWendalZone>(1));
+    });
+    TImage shorter(image.begin(), image.end() - 1);
+    EXPECT_THROW(Parse(shorter), Exception);
+    EXPECT_EQ(zoneName(), "Кухня");
+
+    // Output 3 is gone: the read fails in its transaction, which is undone.
+    M.InTransaction([&] { M.Client->DeleteInstance(M.ById<TVfhWendalOutput>(3)); });
+    EXPECT_THROW(Parse(image), EAssertionFailed);
+    EXPECT_EQ(zoneName(), "Кухня");
+    EXPECT_EQ(M.All<TVfhWendalOutput>().size(), 2u);
+}
+
+} // namespace
+} // namespace Vek
