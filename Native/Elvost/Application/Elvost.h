@@ -19,6 +19,7 @@ namespace Vek {
 class TVfhElvost;
 class TVfhElvostExpansion;
 class TVfhElvostGroup;
+class TVfhElvostGroupsLinkage;
 class TVfhElvostOutput;
 class TVfhElvostOutputReactionGroup;
 class TVfhElvostOutputReactionZone;
@@ -31,6 +32,7 @@ class TVfhElvostZoneAttributes;
 // What the shared link shapes need of the family.
 struct TVfhElvostTraits {
     using Group = TVfhElvostGroup;
+    using GroupsLinkage = TVfhElvostGroupsLinkage;
     using Output = TVfhElvostOutput;
     using User = TVfhElvostUser;
     using Zone = TVfhElvostZone;

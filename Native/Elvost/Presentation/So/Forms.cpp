@@ -12,6 +12,7 @@
 #include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Conventional/Presentation/So/Layouts.h"
 #include "Native/Elvost/Application/Elvost.h"
+#include "Native/Conventional/Presentation/So/PanelFormsImpl.h"
 
 namespace Vek {
 
@@ -611,18 +612,7 @@ void TVfhElvostSoFormOutput::ReleaseContent()
     TVpsForm::ReleaseContent();
 }
 
-// ---------------------------------------------------------------- group, user, key fob
-
-TVfhElvostSoFormGroup::TVfhElvostSoFormGroup(TVpsFormManager& manager, std::uint8_t mode, TObject* group)
-    : TVpsForm(manager, group, mode)
-{
-    VfhSetDeleteToolHidden(*this, true);
-    auto* elvostGroup = VfhCheckedCast<TVfhElvostGroup>(Instance());
-    TVpsExplorerBar& bar = NewBar(*this, vfhElvostGroupBar);
-    const bool readOnly = mode == ModeView;
-    VfhHostCard(bar, vfhElvostGroupItem, vfhElvostGroupGrid, elvostGroup, readOnly);
-    VfhHostTable(bar, vfhElvostGroupMastersItem, vfhElvostGroupMastersGrid, "Slave", elvostGroup, readOnly);
-}
+// ---------------------------------------------------------------- user, key fob
 
 TVfhElvostSoFormUser::TVfhElvostSoFormUser(TVpsFormManager& manager, std::uint8_t mode, TObject* user)
     : TVpsForm(manager, user, mode)
@@ -654,5 +644,7 @@ TVfhElvostSoFormRemoteControl::TVfhElvostSoFormRemoteControl(TVpsFormManager& ma
     VfhHostCard(bar, vfhElvostRemoteControlItem, vfhElvostRemoteControlGrid, remote, readOnly);
     VfhHostTable(bar, vfhElvostRemoteControlKeysItem, vfhElvostRemoteControlKeysGrid, "Device", remote, readOnly);
 }
+
+template class TVfhPanelSoFormGroupT<TVfhElvostTraits>;
 
 } // namespace Vek
