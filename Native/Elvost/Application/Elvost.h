@@ -28,6 +28,8 @@ class TVfhElvostUserGroupControl;
 class TVfhElvostUserOutputControl;
 class TVfhElvostZone;
 class TVfhElvostZoneAttributes;
+class TVfhElvostZoneAttributesArm;
+class TVfhElvostZoneAttributesCommon;
 
 // What the shared link shapes need of the family.
 struct TVfhElvostTraits {
@@ -36,6 +38,9 @@ struct TVfhElvostTraits {
     using Output = TVfhElvostOutput;
     using User = TVfhElvostUser;
     using Zone = TVfhElvostZone;
+    using ZoneAttributes = TVfhElvostZoneAttributes;
+    using ZoneAttributesArm = TVfhElvostZoneAttributesArm;
+    using ZoneAttributesCommon = TVfhElvostZoneAttributesCommon;
     using OutputReactionGroup = TVfhElvostOutputReactionGroup;
     using OutputReactionZone = TVfhElvostOutputReactionZone;
     using UserGroupControl = TVfhElvostUserGroupControl;

@@ -136,23 +136,17 @@ private:
     TVfcSubscription FChanged;
 };
 
-// A zone: its card and the card of its attribute set, which follows the set.
-class TVfhElvostSoFormZone : public TVpsForm {
+// A zone: its card and the card of its attribute set, which follows the set
+// (the shared panel zone form).
+class TVfhElvostSoFormZone : public TVfhPanelSoFormZoneT<TVfhElvostTraits> {
     VEK_CLASS_IN(TVfhElvostSoFormZone, TVpsForm, "Vek.Hardware.Native.Elvost.Presentation.So.Forms.Zone")
 public:
-    TVfhElvostSoFormZone(TVpsFormManager& manager, std::uint8_t mode, TObject* zone);
-    TVpsGridReport* AttributesCard() const noexcept { return FAttributesCard; }
-
-protected:
-    void ReleaseContent() override;
-
-private:
-    void SetAttributesItem();
-    void OnChanged(TObject*, const TVfcNotification&);
-    TVpsExplorerBar* FExplorerBar = nullptr;
-    TVpsGridReport* FAttributesCard = nullptr;
-    TObject* FShownAttributes = nullptr;
-    TVfcSubscription FChanged;
+    static constexpr TIds Ids{vfhElvostZoneBar,  vfhElvostZoneItem,    vfhElvostZoneAttributesItem,
+                              vfhElvostZoneGrid, vfhElvostZoneArmGrid, vfhElvostZoneCommonGrid};
+    TVfhElvostSoFormZone(TVpsFormManager& manager, std::uint8_t mode, TObject* zone)
+        : TVfhPanelSoFormZoneT(manager, mode, zone, Ids)
+    {
+    }
 };
 
 // An output: the rows and reaction lists its reaction type uses.
