@@ -315,6 +315,8 @@ TEST_F(ElvostPages, TheMasterChooserOffersOnlyGroupsThatMayLeadTheGroup)
         for (TVpsItem* item : static_cast<TVpsEditorLookup*>(list->Lookup()->ServerEditor())->Items().GetItems())
             ids.push_back(static_cast<TVfhElvostGroup*>(item->Instance())->Id);
         EXPECT_EQ(list->Lookup()->GetDisabled(), ids.empty());
+        // Which groups, not in which order the items were made.
+        std::sort(ids.begin(), ids.end());
         return ids;
     };
     std::vector<std::int32_t> others;
