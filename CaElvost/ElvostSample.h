@@ -1,5 +1,6 @@
 #pragma once
-// A fully used Elvost panel for benchmarks: every module kind, 127 zones, 52
+// A fully used Elvost panel, valid as a pane validates it, for benchmarks
+// and the window's round trip: every module kind, 127 zones, 52
 // outputs with reaction lists, 62 users with control lists, every GSM number,
 // 200 radio sensors and 50 key fobs.
 #include <string>
@@ -8,6 +9,15 @@
 #include "Native/Elvost/Application/Elvost.h"
 
 namespace Vek::ElvostSample {
+
+// The zone types in turn, but those a new panel's firmware has no code for
+// (13, 14, 20: they would come back "Отключена") and "Отключена" itself (16),
+// which no page offers.
+inline std::uint8_t SampleZoneType(std::int32_t id)
+{
+    const auto type = std::uint8_t(id % 21);
+    return type == 13 || type == 14 || type == 16 || type == 20 ? std::uint8_t(12) : type;
+}
 
 inline void Fill(TVfcStorageAbstractClient* c, TVfhElvost* panel)
 {
@@ -29,7 +39,7 @@ inline void Fill(TVfcStorageAbstractClient* c, TVfhElvost* panel)
     std::vector<TVfhElvostZone*> zones;
     for (TObject* z : c->GetInstances(TVfhElvostZone::StaticClassInfo())) zones.push_back(static_cast<TVfhElvostZone*>(z));
     for (std::int32_t id = 9; id <= 127; ++id)
-        zones.push_back(TVfhElvostZone::Create(c, groups[std::size_t(id % 16)], id, std::uint8_t(id % 21)));
+        zones.push_back(TVfhElvostZone::Create(c, groups[std::size_t(id % 16)], id, SampleZoneType(id)));
 
     for (TObject* o : c->GetInstances(TVfhElvostOutput::StaticClassInfo())) {
         auto* output = static_cast<TVfhElvostOutput*>(o);
@@ -46,6 +56,7 @@ inline void Fill(TVfcStorageAbstractClient* c, TVfhElvost* panel)
     }
     for (std::int32_t id = 1; id <= 8; ++id) {
         auto* n = c->AddInstance(std::make_unique<TVfhElvostPhoneNumberGsm>(c, id, panel));
+        n->InitializeDefaults(c);
         n->Number = "+7916123456" + std::to_string(id);
     }
     for (std::int32_t id = 1; id <= 200; ++id) {

@@ -281,7 +281,13 @@ private:
                       std::uint32_t(static_cast<TVfhElvostExpansion*>(owner)->Id - 1));
             WriteSlotTail(slot, sensor);
         }
-        for (auto* fob : Of<TVfhElvostRemoteControl>(C, [&](auto* r) { return r->Device == P; })) {
+        // Key fobs take the free slots in the order of their numbers, so that
+        // the same configuration always gives the same image (the store's own
+        // order changes between two stores holding it).
+        std::vector<TVfhElvostRemoteControl*> fobs =
+            Of<TVfhElvostRemoteControl>(C, [&](auto* r) { return r->Device == P; });
+        std::sort(fobs.begin(), fobs.end(), [](auto* a, auto* b) { return a->Id < b->Id; });
+        for (auto* fob : fobs) {
             const std::uint32_t entry = Within(fob->Id, KeyFobs.Count);
             std::uint32_t slot = 0;
             for (std::uint32_t k = 1; k <= RadioSlots.Count && slot == 0; ++k)

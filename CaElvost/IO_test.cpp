@@ -306,5 +306,21 @@ TEST_F(ElvostImage, TwoHundredFiftySensorsLeaveNoSlotForAKeyFob)
     EXPECT_THROW(Generate(), Exception);
 }
 
+// The same key fobs made in another order give the same image: the slots go
+// by the fobs' numbers, not by the store's order.
+TEST(ElvostImageSlots, KeyFobsTakeTheFreeSlotsInTheOrderOfTheirNumbers)
+{
+    const auto image = [](std::initializer_list<std::int32_t> order) {
+        TElvostImageModel model;
+        for (std::int32_t id : order) model.NewFob(id, 131, "00:00:83:0A:0B:" + std::to_string(10 + id));
+        return model.Generate();
+    };
+    const TImage ascending = image({1, 2, 3});
+    EXPECT_EQ(image({3, 1, 2}), ascending);
+    EXPECT_EQ(image({2, 3, 1}), ascending);
+    // The first free slot holds fob 1.
+    EXPECT_EQ(ascending[VfhElvostImage::RadioSlots.Field(1, VfhPanelImage::RadioSlot::RemoteId).Offset], 0);
+}
+
 } // namespace
 } // namespace Vek

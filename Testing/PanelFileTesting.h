@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <ostream>
 #include <iterator>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application/Files/Records.h"
@@ -155,6 +158,33 @@ inline TBlock& Find(std::vector<TBlock>& blocks, std::uint32_t id, std::uint32_t
     static TBlock none;
     return none;
 }
+
+using TBlockKey = std::pair<std::uint32_t, std::uint32_t>;
+
+// The id and version of each block of a stored file, in file order.
+inline std::vector<TBlockKey> WrittenBlocks(const TVfhCaFileBytes& stored)
+{
+    std::vector<TBlockKey> written;
+    for (const TBlock& b : Blocks(stored)) written.emplace_back(b.Id, b.Version);
+    return written;
+}
+
+// Each block comes after every block of the ids it depends on.
+inline void ExpectDependenciesFirst(const std::vector<TBlockKey>& written)
+{
+    for (std::size_t i = 0; i < written.size(); ++i)
+        for (std::size_t k = i + 1; k < written.size(); ++k)
+            EXPECT_FALSE(TVfhCaFile::GetDependencies(written[i].first) & (std::uint64_t(1) << written[k].first))
+                << written[i].first << " before " << written[k].first;
+}
+
+// A named change to a family's test model: a case of a round-trip table.
+template <class TModel>
+struct TModelEdit {
+    const char* Name;
+    std::function<void(TModel&)> Apply;
+    friend std::ostream& operator<<(std::ostream& out, const TModelEdit& edit) { return out << edit.Name; }
+};
 
 // Record bytes composed with the file primitives.
 struct TRecord {

@@ -1,48 +1,26 @@
 // An Elvost configuration in the program's window, offscreen: its place among
 // the new panels, the settings at start, the zones list, the channel, output
-// and user pages. Setting VEK_SCREENSHOT_DIR saves pictures of each (look at
-// them under Xvfb).
+// and user pages (VEK_SCREENSHOT_DIR saves pictures of each; look at them
+// under Xvfb), a full panel read, saved, opened and written back, and a
+// configuration edited in its pages saved, opened, written to a simulated
+// panel and read back.
 #include <gtest/gtest.h>
 
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QComboBox>
-#include <QTest>
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QHeaderView>
-#include <QScreen>
-#include <QSettings>
-#include <QTemporaryDir>
-#include <QTabBar>
+#include <algorithm>
+#include <functional>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-
-#include "Application/IOController.h"
-#include "Frameworks/Core/MetaContainers/Storage.h"
-#include "Frameworks/Presentation/Actions.h"
-#include "Frameworks/PresentationRendering/Classes/Application.h"
-#include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
-#include "Frameworks/PresentationRendering/Qt/ApplicationHint.h"
-#include "Frameworks/PresentationRendering/Qt/GridView.h"
-#include "Frameworks/PresentationRendering/Qt/StaticText.h"
-#include "Frameworks/PresentationRendering/Qt/TestApplication.h"
-#include "Frameworks/PresentationServer/Actions.h"
-#include "Frameworks/PresentationServer/Application.h"
+#include "CaElvost/ElvostImageFixture.h"
+#include "CaElvost/ElvostSample.h"
+#include "CaElvost/Memorymap.h"
 #include "Frameworks/PresentationServer/Forms.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
-#include "Frameworks/Hardware/Native/Conventional/Management/Classes.h"
-#include "Native/Conventional/Presentation/So/Forms/EventsLog.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Native/Elvost/Application/Elvost.h"
 #include "Native/Elvost/Presentation/So/Forms.h"
-#include "Presentation/MainForm.h"
-#include "Presentation/So/CaDevicePanes.h"
 #include "Testing/SimulatedPanelLine.h"
 #include "Testing/TestSerialPortSource.h"
 #include "UI/MainForm.h"
+#include "UI/PanelRoundTrip_test.h"
 #include "UI/PanelWindow_test.h"
 #include "UI/Registration.h"
 
@@ -52,6 +30,19 @@ namespace {
 class ElvostWindow : public PanelWindow {
 protected:
     TVfhSoCaDevicePane& NewPanel(std::uint16_t type) { return NewPane(type); }
+    template <class T>
+    static T* Of(TVfhSoCaDevicePane& pane, std::int32_t id)
+    {
+        return static_cast<T*>(ById<T>(pane, id));
+    }
+    // The users' codes are write-only: read back hidden, never written again.
+    static bool NotCarried(std::size_t at)
+    {
+        using VfhElvostImage::Users;
+        const std::uint32_t inRecord = (at - Users.Offset) % Users.RecordSize;
+        return at >= Users.Offset && at < Users.End() && inRecord >= VfhPanelImage::UserRecord::Code.Offset &&
+               inRecord < VfhPanelImage::UserRecord::Code.End();
+    }
 };
 
 TEST_F(ElvostWindow, ANewElvostShowsItsSettingsZonesChannelsOutputsAndUsers)
@@ -64,7 +55,7 @@ TEST_F(ElvostWindow, ANewElvostShowsItsSettingsZonesChannelsOutputsAndUsers)
     ASSERT_LT(at(48), std::ptrdiff_t(panels.size()));
     EXPECT_LT(at(85), at(48));
 
-    TVfhSoCaDevicePane& pane = NewPanel(48);
+    TVfhSoCaDevicePane& pane = NewPane(48);
     TVpsForm* open = nullptr;
     EXPECT_TRUE(pane.FindOpenForm(TVfhElvostSoFormSettings::StaticClassInfo(), open));
     EXPECT_TRUE(pane.UnitList()->GetHidden());
@@ -91,6 +82,116 @@ TEST_F(ElvostWindow, ANewElvostShowsItsSettingsZonesChannelsOutputsAndUsers)
     InPresentation([&] { pane.GetFormManager()->OpenFormFor(user); });
     EXPECT_TRUE(pane.FindOpenForm(TVfhElvostSoFormUser::StaticClassInfo(), open));
     Screenshot("elvost-user");
+}
+
+// A fully used panel read, saved to a configuration file, opened again and
+// written back: the panel ends with the image it started with, and no step
+// leaves a validation message.
+TEST_F(ElvostWindow, AFullPanelReadGoesThroughAFileAndBackUnchanged)
+{
+    TElvostImageModel sample;
+    sample.M.InTransaction([&] { ElvostSample::Fill(sample.M.Client, sample.Panel); });
+    TSimulatedPanelLine line(48, VfhElvostImage::ImageSize);
+    line.Panel.SetImage(sample.Generate());
+    line.Start();
+    PanelRoundTrip(*Window, *Scanner, *Source, line, 48, Folder.filePath("panel.dlc").toStdString(), &NotCarried);
+    // The window lets go of the line before the line goes.
+    Window.reset();
+    TVfhCaDeviceIOManager::FreeInstance();
+    line.Stop();
+}
+
+// Edited in its pages, saved, opened in a new pane (validation on), written
+// to a panel and read back into a fresh pane: every edit arrives.
+TEST_F(ElvostWindow, AConfigurationEditedInItsPagesIsSavedOpenedWrittenAndReadBack)
+{
+    using namespace PanelRoundTripSteps;
+    TSimulatedPanelLine line(48, VfhElvostImage::ImageSize);
+    line.Panel.SetImage(TElvostImageModel::Factory());
+    line.Start();
+    {
+        THostScanner host(*Scanner);
+        PlugLine(*Scanner, *Source, line);
+        ASSERT_FALSE(HasFatalFailure());
+        TVfhDelmaroMainForm& form = *Window->MainForm();
+
+        TVfhSoCaDevicePane& edited = NewPane(48);
+        TVfcStorageAbstractClient& client = edited.Client();
+        // Each object's page open while its value changes, as the user edits it.
+        const auto edit = [&](TObject* instance, const std::function<void()>& change) {
+            ASSERT_NE(instance, nullptr);
+            InPresentation([&] { edited.GetFormManager()->OpenFormFor(instance); });
+            TVpsForm* open = nullptr;
+            ASSERT_TRUE(edited.FindOpenForm(TVpsForm::StaticClassInfo(), open));
+            EXPECT_EQ(open->Instance(), instance);
+            VfcInTransaction(client, [&] {
+                change();
+                client.UpdateInstance(instance);
+            });
+            QCoreApplication::processEvents();
+        };
+        auto* panel = static_cast<TVfhElvost*>(edited.Device());
+        auto* zone = Of<TVfhElvostZone>(edited, 3);
+        edit(zone, [&] { zone->SetZoneType(&client, 11); });
+        auto* output = Of<TVfhElvostOutput>(edited, 1);
+        edit(output, [&] { output->SetReactionType(&client, 2); });
+        auto* group = Of<TVfhElvostGroup>(edited, 1);
+        edit(group, [&] {
+            client.AddInstance(std::make_unique<TVfhElvostGroupsLinkage>(Of<TVfhElvostGroup>(edited, 2), group));
+        });
+        auto* user = VfcInTransaction(client, [&] { return TVfhElvostUser::Create(&client, panel, 1); });
+        edit(user, [&] { user->Code = "271828"; });
+        InPresentation([&] { edited.FolderTree()->SelectKind(17); });
+        VfcInTransaction(client, [&] {
+            panel->Line->TestPeriod = MakeDuration(24, TVfcDurationUnits::Hours);
+            client.UpdateInstance(panel->Line);
+        });
+        ASSERT_TRUE(Has(edited, TVfhSoCaDevicePane::StateModified));
+        EXPECT_EQ(PaneValidationMessages(edited), "");
+
+        // Saved, and opened as the user opens it.
+        const std::string fileName = Folder.filePath("edited.dlc").toStdString();
+        InPresentation([&] { edited.Save(TVfhSoCaDevicePane::FilterConfiguration, fileName); });
+        ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(fileName)); }));
+        ASSERT_TRUE(WaitUntil([&] { return !Has(edited, TVfhSoCaDevicePane::StateModified); }));
+        TVfcByteDynArray bytes;
+        TVfhDelmaroMainForm::ReadWholeFile(fileName, bytes);
+        InPresentation([&] { form.OpenFile(fileName, bytes); });
+        ASSERT_NE(form.Pane(), nullptr);
+        ASSERT_NE(form.Pane(), &edited);
+        TVfhSoCaDevicePane& opened = *form.Pane();
+        EXPECT_EQ(PaneValidationMessages(opened), "") << "after the open";
+
+        const int writes = line.Panel.MemoryWrites();
+        RunJob(*Window, line, opened.WriteAction(), "write");
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_GT(line.Panel.MemoryWrites(), writes);
+
+        // Read into a fresh pane.
+        TVfhSoCaDevicePane& reader = NewPane(48);
+        ASSERT_NE(&reader, &opened);
+        RunJob(*Window, line, reader.ReadAction(), "read");
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(Of<TVfhElvostZone>(reader, 3)->ZoneType, 11);
+        EXPECT_EQ(Of<TVfhElvostOutput>(reader, 1)->ReactionType, 2);
+        std::vector<std::pair<std::int32_t, std::int32_t>> links;
+        for (TObject* o : reader.Client().GetInstances(TVfhElvostGroupsLinkage::StaticClassInfo())) {
+            auto* link = static_cast<TVfhElvostGroupsLinkage*>(o);
+            links.emplace_back(link->Master->Id, link->Slave->Id);
+        }
+        EXPECT_EQ(links, (std::vector<std::pair<std::int32_t, std::int32_t>>{{2, 1}}));
+        ASSERT_NE(Of<TVfhElvostUser>(reader, 1), nullptr);
+        EXPECT_EQ(static_cast<TVfhElvost*>(reader.Device())->Line->TestPeriod,
+                  MakeDuration(24, TVfcDurationUnits::Hours));
+        // The code went out: the panel holds it where the user's record is.
+        const std::vector<std::uint8_t> image = line.Panel.Image();
+        const std::vector<std::uint8_t> factory = TElvostImageModel::Factory();
+        const std::uint32_t code = VfhElvostImage::Users.Offset + VfhPanelImage::UserRecord::Code.Offset;
+        EXPECT_FALSE(std::equal(image.begin() + code, image.begin() + code + 3, factory.begin() + code));
+    }
+    Window.reset();
+    TVfhCaDeviceIOManager::FreeInstance();
+    line.Stop();
 }
 
 } // namespace

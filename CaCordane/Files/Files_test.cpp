@@ -124,7 +124,6 @@ public:
 // phone-number blocks that keep each number's place.
 TEST_F(CordaneFiles, AFileHoldsThe39BlocksInDependencyOrderAndReads30)
 {
-    using TBlockKey = std::pair<std::uint32_t, std::uint32_t>;
     const std::set<TBlockKey> expected = {
         {21, 4}, {11, 4}, {35, 3}, {5, 3},  {11, 2}, {4, 3},  {6, 2},  {8, 2},  {24, 2}, {41, 2}, {31, 2}, {7, 2},
         {10, 2}, {13, 2}, {15, 2}, {35, 2}, {36, 2}, {29, 1}, {22, 1}, {23, 1}, {41, 1}, {36, 1}, {42, 1}, {25, 1},
@@ -132,16 +131,10 @@ TEST_F(CordaneFiles, AFileHoldsThe39BlocksInDependencyOrderAndReads30)
         {28, 2}, {29, 2}, {30, 2}, {31, 3},
     };
     TPane pane;
-    const std::vector<TBlock> blocks = Blocks(pane.Save());
-    std::vector<TBlockKey> written;
-    for (const TBlock& b : blocks) written.emplace_back(b.Id, b.Version);
+    const std::vector<TBlockKey> written = WrittenBlocks(pane.Save());
     EXPECT_EQ(written.size(), expected.size());
     EXPECT_EQ(std::set<TBlockKey>(written.begin(), written.end()), expected);
-    // Each block comes after every block of the ids it depends on.
-    for (std::size_t i = 0; i < written.size(); ++i)
-        for (std::size_t k = i + 1; k < written.size(); ++k)
-            EXPECT_FALSE(TVfhCaFile::GetDependencies(written[i].first) & (std::uint64_t(1) << written[k].first))
-                << written[i].first << " before " << written[k].first;
+    ExpectDependenciesFirst(written);
 
     // The reader takes, for each id, the newest version present and registered.
     std::set<TBlockKey> skipped;
@@ -155,12 +148,8 @@ TEST_F(CordaneFiles, AFileHoldsThe39BlocksInDependencyOrderAndReads30)
 
 // ---------------------------------------------------------------- round trips
 
-struct TEdit {
-    const char* Name;
-    std::function<void(TPane&)> Apply;
-};
+using TEdit = TModelEdit<TPane>;
 
-std::ostream& operator<<(std::ostream& out, const TEdit& edit) { return out << edit.Name; }
 
 class CordaneFileRoundTrip : public CordaneFiles, public ::testing::WithParamInterface<TEdit> {};
 

@@ -98,8 +98,7 @@ public:
 TEST_F(DelvanFiles, AFileHoldsThe30BlocksInDependencyOrderAndReads27)
 {
     TPane pane;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> written;
-    for (const TBlock& b : Blocks(pane.Save())) written.emplace_back(b.Id, b.Version);
+    const std::vector<TBlockKey> written = WrittenBlocks(pane.Save());
     ASSERT_EQ(written.size(), 30u);
     const std::set<std::pair<std::uint32_t, std::uint32_t>> expected = {
         {4, 3},  {6, 2},  {7, 2},  {5, 3},  {8, 2},  {35, 1}, {35, 2}, {35, 3}, {10, 2}, {18, 1},
@@ -112,17 +111,10 @@ TEST_F(DelvanFiles, AFileHoldsThe30BlocksInDependencyOrderAndReads27)
     EXPECT_LT(at(34, 2), at(34, 1));
     EXPECT_LT(at(35, 3), at(35, 2));
     EXPECT_LT(at(35, 2), at(35, 1));
-    for (std::size_t i = 0; i < written.size(); ++i)
-        for (std::size_t k = i + 1; k < written.size(); ++k)
-            EXPECT_FALSE(TVfhCaFile::GetDependencies(written[i].first) & (std::uint64_t(1) << written[k].first))
-                << written[i].first << " before " << written[k].first;
+    ExpectDependenciesFirst(written);
 }
 
-struct TEdit {
-    const char* Name;
-    std::function<void(TPane&)> Apply;
-};
-std::ostream& operator<<(std::ostream& out, const TEdit& edit) { return out << edit.Name; }
+using TEdit = TModelEdit<TPane>;
 
 class DelvanFileRoundTrip : public DelvanFiles, public ::testing::WithParamInterface<TEdit> {};
 

@@ -1,6 +1,8 @@
 #include "CaElvost/Files/Files.h"
 
+#include <array>
 #include <mutex>
+#include <span>
 #include <set>
 
 #include "Application/Files/PanelBlocks.h"
@@ -21,22 +23,10 @@ TVfhElvost* PanelOf(TVfhNativeDevice& device)
     return static_cast<TVfhElvost*>(&device);
 }
 
-// The device is the panel or one of its expansion modules.
-bool PanelOrModule(const TVfhNativeDevice* device, const TVfhElvost* panel)
-{
-    if (!device) return false;
-    if (device == panel) return true;
-    return device->InheritsFrom(TVfhElvostExpansion::StaticClassInfo()) &&
-           static_cast<const TVfhElvostExpansion*>(device)->Device == panel;
-}
-
 template <class T>
 bool Owned(const T* object, const TVfhElvost* panel)
 {
-    if constexpr (std::is_base_of_v<TVfhElvostZone, T> || std::is_base_of_v<TVfhElvostOutput, T>)
-        return PanelOrModule(object->Device, panel);
-    else
-        return object->Device == panel;
+    return VfhElvostFileOwns(panel, object);
 }
 
 template <class T>
@@ -93,15 +83,6 @@ std::int32_t ZoneTypeOf(std::uint8_t code, std::uint8_t subCode)
 constexpr std::int16_t kOrleskProtocolCodes[] = {0, 1, 3};
 constexpr std::int16_t kOrleskProtocolValues[] = {0, 1, 0, 2};
 constexpr TVfhCaFileCodeTable kOrleskProtocols{kOrleskProtocolCodes, kOrleskProtocolValues, 0};
-// Call types 0..3 as the bytes 0, 2, 3, 4; other bytes read as 0.
-constexpr std::int16_t kCallTypeCodes[] = {0, 2, 3, 4};
-constexpr std::int16_t kCallTypeValues[] = {0, 0, 1, 2, 3};
-constexpr TVfhCaFileCodeTable kCallTypes{kCallTypeCodes, kCallTypeValues, 0};
-// Flag bytes: 1 set, 2 clear; any other byte reads as clear.
-constexpr std::int16_t kFlagCodes[] = {2, 1};
-constexpr std::int16_t kFlagValues[] = {0, 1, 0};
-constexpr TVfhCaFileCodeTable kFlags{kFlagCodes, kFlagValues, 0};
-
 std::uint8_t ReadCoded(const TVfhCaFileBlock& block, const TVfhCaFileCodeTable& table, const TVfhCaFileBytes& bytes,
                        size_t& position)
 {
@@ -170,44 +151,32 @@ void ReadAll(const TVfhCaFileBlock& block, TVfcStorageAbstractClient& client, TO
     Store(client, object);
 }
 
+// The fields of the panel and of the channel objects it owns, in file order.
+struct TFieldPart {
+    std::span<const char* const> Names;
+    const char* Owner;
+};
+
+template <std::size_t N>
+constexpr std::array<TVfhCaFileField, N> FieldTable(std::initializer_list<TFieldPart> parts)
+{
+    std::array<TVfhCaFileField, N> table{};
+    std::size_t i = 0;
+    for (const TFieldPart& part : parts)
+        for (const char* name : part.Names) table[i++] = VfhField(name, part.Owner);
+    return table;
+}
+
+constexpr auto kSettingsV1 = FieldTable<std::size(kPanelHead) + std::size(kGsmV1) + std::size(kLine)>(
+    {{kPanelHead, ""}, {kGsmV1, "Gsm"}, {kLine, "Line"}});
+constexpr auto kSettingsV2 = FieldTable<std::size(kPanelHead) + std::size(kGsmV2) + std::size(kGprsV2) +
+                                        std::size(kEthernetV2) + std::size(kLine)>(
+    {{kPanelHead, ""}, {kGsmV2, "Gsm"}, {kGprsV2, "Gprs"}, {kEthernetV2, "Ethernet"}, {kLine, "Line"}});
+
 } // namespace
 
-void TVfhCaElvostFileBlockDeviceSettings::WriteBody(TVfhCaFileBytes& buffer, size_t& position)
-{
-    TVfhElvost* panel = PanelOf(GetDevice());
-    WriteAll(*this, panel, kPanelHead, buffer, position);
-    WriteAll(*this, panel->Gsm, kGsmV1, buffer, position);
-    WriteAll(*this, panel->Line, kLine, buffer, position);
-}
-
-void TVfhCaElvostFileBlockDeviceSettings::ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t)
-{
-    TVfhElvost* panel = PanelOf(GetDevice());
-    for (const char* name : kPanelHead) ReadAttribute(panel, name, bytes, position);
-    ReadAll(*this, GetClient(), panel->Gsm, kGsmV1, bytes, position);
-    Store(GetClient(), panel);
-    ReadAll(*this, GetClient(), panel->Line, kLine, bytes, position);
-}
-
-void TVfhCaElvostFileBlockDeviceSettings2::WriteBody(TVfhCaFileBytes& buffer, size_t& position)
-{
-    TVfhElvost* panel = PanelOf(GetDevice());
-    WriteAll(*this, panel, kPanelHead, buffer, position);
-    WriteAll(*this, panel->Gsm, kGsmV2, buffer, position);
-    WriteAll(*this, panel->Gprs, kGprsV2, buffer, position);
-    WriteAll(*this, panel->Ethernet, kEthernetV2, buffer, position);
-    WriteAll(*this, panel->Line, kLine, buffer, position);
-}
-
-void TVfhCaElvostFileBlockDeviceSettings2::ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t)
-{
-    TVfhElvost* panel = PanelOf(GetDevice());
-    ReadAll(*this, GetClient(), panel, kPanelHead, bytes, position);
-    ReadAll(*this, GetClient(), panel->Gsm, kGsmV2, bytes, position);
-    ReadAll(*this, GetClient(), panel->Gprs, kGprsV2, bytes, position);
-    ReadAll(*this, GetClient(), panel->Ethernet, kEthernetV2, bytes, position);
-    ReadAll(*this, GetClient(), panel->Line, kLine, bytes, position);
-}
+TVfhCaFileFields TVfhCaElvostFileBlockDeviceSettings::GetFields() const { return kSettingsV1; }
+TVfhCaFileFields TVfhCaElvostFileBlockDeviceSettings2::GetFields() const { return kSettingsV2; }
 
 // ---------------------------------------------------------------- modules
 
@@ -398,30 +367,6 @@ void TVfhCaElvostFileBlockGroups::ReadRecord(const TVfhCaFileBytes& bytes, size_
     Store(GetClient(), group);
 }
 
-void TVfhCaElvostFileBlockMasterGroups::GetSelection(const ClassInfo*& c, TVfcInstanceFilter*& f, std::string& o)
-{
-    const TVfhElvost* panel = PanelOf(GetDevice());
-    VfhCaFileSelect<TVfhElvostGroupsLinkage>(c, f, o, [panel](TVfhElvostGroupsLinkage* l) {
-        return l->Master && l->Slave && l->Master->Device == panel && l->Slave->Device == panel;
-    });
-    o.clear();
-}
-
-void TVfhCaElvostFileBlockMasterGroups::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position)
-{
-    auto* link = static_cast<TVfhElvostGroupsLinkage*>(instance);
-    WriteAttribute(link->Master, "Id", buffer, position);
-    WriteAttribute(link->Slave, "Id", buffer, position);
-}
-
-void TVfhCaElvostFileBlockMasterGroups::ReadRecord(const TVfhCaFileBytes& bytes, size_t& position)
-{
-    TVfhElvost* panel = PanelOf(GetDevice());
-    auto* master = Find<TVfhElvostGroup>(GetClient(), panel, ReadInteger(bytes, position));
-    auto* slave = Find<TVfhElvostGroup>(GetClient(), panel, ReadInteger(bytes, position));
-    if (master && slave) GetClient().AddInstance(std::make_unique<TVfhElvostGroupsLinkage>(master, slave));
-}
-
 void TVfhCaElvostFileBlockZones::GetSelection(const ClassInfo*& c, TVfcInstanceFilter*& f, std::string& o)
 {
     SelectOwned<TVfhElvostZone>(PanelOf(GetDevice()), c, f, o);
@@ -454,76 +399,10 @@ void TVfhCaElvostFileBlockZones::ReadRecord(const TVfhCaFileBytes& bytes, size_t
     TVfhElvostZone::Create(&client, group, id, std::uint8_t(type));
 }
 
-namespace {
-
-constexpr const char* kArmFields[] = {"AllowArm", "AllowDisarm", "AllowFireAlarmCancel", "AllowBurglaryAlarmCancel",
-                                      "AllowSystemAlarmCancel", "ArmSignalType"};
-constexpr const char* kCommonFields[] = {"AllowAlarmsOverflowCounter", "AllowBypass", "AllowForcedArm"};
-
-template <class TAttributes, std::size_t N>
-void SelectZonesWith(const TVfhElvost* panel, const ClassInfo*& c, TVfcInstanceFilter*& f, std::string& o)
-{
-    VfhCaFileSelect<TVfhElvostZone>(c, f, o, [panel](TVfhElvostZone* z) {
-        return Owned(z, panel) && z->Attributes && z->Attributes->InheritsFrom(TAttributes::StaticClassInfo());
-    });
-}
-
-template <class TAttributes, std::size_t N>
-void ReadZoneAttributes(const TVfhCaFileBlock& block, TVfcStorageAbstractClient& client, const TVfhElvost* panel,
-                        const char* const (&names)[N], const TVfhCaFileBytes& bytes, size_t& position)
-{
-    // A record for a missing zone, or for a zone of the other kind, names
-    // nothing the panel holds.
-    auto* zone = Find<TVfhElvostZone>(client, panel, block.ReadInteger(bytes, position));
-    if (!zone || !zone->Attributes || !zone->Attributes->InheritsFrom(TAttributes::StaticClassInfo())) Refuse();
-    ReadAll(block, client, zone->Attributes, names, bytes, position);
-}
-
-} // namespace
-
-void TVfhCaElvostFileBlockZoneParametersArm::GetSelection(const ClassInfo*& c, TVfcInstanceFilter*& f,
-                                                          std::string& o)
-{
-    SelectZonesWith<TVfhElvostZoneAttributesArm, 0>(PanelOf(GetDevice()), c, f, o);
-}
-
-void TVfhCaElvostFileBlockZoneParametersArm::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer,
-                                                         size_t& position)
-{
-    WriteAttribute(instance, "Id", buffer, position);
-    WriteAll(*this, static_cast<TVfhElvostZone*>(instance)->Attributes, kArmFields, buffer, position);
-}
-
-void TVfhCaElvostFileBlockZoneParametersArm::ReadRecord(const TVfhCaFileBytes& bytes, size_t& position)
-{
-    ReadZoneAttributes<TVfhElvostZoneAttributesArm>(*this, GetClient(), PanelOf(GetDevice()), kArmFields, bytes,
-                                                    position);
-}
-
-void TVfhCaElvostFileBlockZoneParametersGeneric::GetSelection(const ClassInfo*& c, TVfcInstanceFilter*& f,
-                                                              std::string& o)
-{
-    SelectZonesWith<TVfhElvostZoneAttributesCommon, 0>(PanelOf(GetDevice()), c, f, o);
-}
-
-void TVfhCaElvostFileBlockZoneParametersGeneric::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer,
-                                                             size_t& position)
-{
-    WriteAttribute(instance, "Id", buffer, position);
-    WriteAll(*this, static_cast<TVfhElvostZone*>(instance)->Attributes, kCommonFields, buffer, position);
-}
-
-void TVfhCaElvostFileBlockZoneParametersGeneric::ReadRecord(const TVfhCaFileBytes& bytes, size_t& position)
-{
-    ReadZoneAttributes<TVfhElvostZoneAttributesCommon>(*this, GetClient(), PanelOf(GetDevice()), kCommonFields,
-                                                       bytes, position);
-}
-
 // ---------------------------------------------------------------- outputs
 
 namespace {
 constexpr const char* kListKinds[] = {"ReactionTroublesType", "ReactionGroupsType", "ReactionZonesType"};
-constexpr const char* kSignal[] = {"Duration", "Inversed", "SignalType", "AllowUserEditing"};
 } // namespace
 
 void TVfhCaElvostFileBlockOutputs::GetSelection(const ClassInfo*& c, TVfcInstanceFilter*& f, std::string& o)
@@ -548,33 +427,6 @@ void TVfhCaElvostFileBlockOutputs::ReadRecord(const TVfhCaFileBytes& bytes, size
     ReadAll(*this, GetClient(), output, kListKinds, bytes, position);
 }
 
-void TVfhCaElvostFileBlockOutputParametersCustom::GetSelection(const ClassInfo*& c, TVfcInstanceFilter*& f,
-                                                               std::string& o)
-{
-    const TVfhElvost* panel = PanelOf(GetDevice());
-    VfhCaFileSelect<TVfhElvostOutput>(
-        c, f, o, [panel](TVfhElvostOutput* out) { return Owned(out, panel) && out->ReactionType != 13; });
-}
-
-void TVfhCaElvostFileBlockOutputParametersCustom::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer,
-                                                              size_t& position)
-{
-    WriteAttribute(instance, "Id", buffer, position);
-    WriteAll(*this, instance, kSignal, buffer, position);
-}
-
-void TVfhCaElvostFileBlockOutputParametersCustom::ReadRecord(const TVfhCaFileBytes& bytes, size_t& position)
-{
-    auto* output = Find<TVfhElvostOutput>(GetClient(), PanelOf(GetDevice()), ReadInteger(bytes, position));
-    if (output && output->ReactionType != 13) {
-        ReadAll(*this, GetClient(), output, kSignal, bytes, position);
-        return;
-    }
-    // The record of an output the panel lacks, or now a beacon: stepped over.
-    std::uint8_t skipped[11];
-    ReadBytes(bytes, position, sizeof skipped, skipped);
-}
-
 void TVfhCaElvostFileBlockOutputReactionTroubles::GetSelection(const ClassInfo*& c, TVfcInstanceFilter*& f,
                                                                std::string& o)
 {
@@ -596,62 +448,6 @@ void TVfhCaElvostFileBlockOutputReactionTroubles::ReadRecord(const TVfhCaFileByt
     const std::uint8_t trouble = ReadByte(bytes, position);
     if (trouble >= VfhElvostTroubleTypeCount) Refuse();
     if (output) GetClient().AddInstance(std::make_unique<TVfhElvostOutputReactionTrouble>(output, trouble));
-}
-
-namespace {
-
-// A link record: the owner's number, then the target's.
-template <class TLink, class TOwner, class TTarget>
-void ReadLink(const TVfhCaFileBlock& block, TVfcStorageAbstractClient& client, const TVfhElvost* panel,
-              const TVfhCaFileBytes& bytes, size_t& position)
-{
-    auto* owner = Find<TOwner>(client, panel, block.ReadInteger(bytes, position));
-    auto* target = Find<TTarget>(client, panel, block.ReadInteger(bytes, position));
-    if (owner && target) client.AddInstance(std::make_unique<TLink>(owner, target));
-}
-
-} // namespace
-
-void TVfhCaElvostFileBlockOutputReactionGroups::GetSelection(const ClassInfo*& c, TVfcInstanceFilter*& f,
-                                                             std::string& o)
-{
-    SelectLinks<TVfhElvostOutputReactionGroup>(PanelOf(GetDevice()), c, f, o,
-                                               [](TVfhElvostOutputReactionGroup* r) { return r->Output; });
-}
-
-void TVfhCaElvostFileBlockOutputReactionGroups::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer,
-                                                            size_t& position)
-{
-    auto* reaction = static_cast<TVfhElvostOutputReactionGroup*>(instance);
-    WriteAttribute(reaction->Output, "Id", buffer, position);
-    WriteAttribute(reaction->Group, "Id", buffer, position);
-}
-
-void TVfhCaElvostFileBlockOutputReactionGroups::ReadRecord(const TVfhCaFileBytes& bytes, size_t& position)
-{
-    ReadLink<TVfhElvostOutputReactionGroup, TVfhElvostOutput, TVfhElvostGroup>(*this, GetClient(),
-                                                                              PanelOf(GetDevice()), bytes, position);
-}
-
-void TVfhCaElvostFileBlockOutputReactionZones::GetSelection(const ClassInfo*& c, TVfcInstanceFilter*& f,
-                                                            std::string& o)
-{
-    SelectLinks<TVfhElvostOutputReactionZone>(PanelOf(GetDevice()), c, f, o,
-                                              [](TVfhElvostOutputReactionZone* r) { return r->Output; });
-}
-
-void TVfhCaElvostFileBlockOutputReactionZones::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer,
-                                                           size_t& position)
-{
-    auto* reaction = static_cast<TVfhElvostOutputReactionZone*>(instance);
-    WriteAttribute(reaction->Output, "Id", buffer, position);
-    WriteAttribute(reaction->Zone, "Id", buffer, position);
-}
-
-void TVfhCaElvostFileBlockOutputReactionZones::ReadRecord(const TVfhCaFileBytes& bytes, size_t& position)
-{
-    ReadLink<TVfhElvostOutputReactionZone, TVfhElvostOutput, TVfhElvostZone>(*this, GetClient(),
-                                                                            PanelOf(GetDevice()), bytes, position);
 }
 
 // ---------------------------------------------------------------- users
@@ -699,132 +495,7 @@ void TVfhCaElvostFileBlockUsers::ReadRecord(const TVfhCaFileBytes& bytes, size_t
     if (Tail() >= 2) ReadByte(bytes, position);
 }
 
-void TVfhCaElvostFileBlockUserOutputControls::GetSelection(const ClassInfo*& c, TVfcInstanceFilter*& f,
-                                                           std::string& o)
-{
-    SelectLinks<TVfhElvostUserOutputControl>(PanelOf(GetDevice()), c, f, o,
-                                             [](TVfhElvostUserOutputControl* r) { return r->User; });
-}
-
-void TVfhCaElvostFileBlockUserOutputControls::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer,
-                                                          size_t& position)
-{
-    auto* link = static_cast<TVfhElvostUserOutputControl*>(instance);
-    WriteAttribute(link->User, "Id", buffer, position);
-    WriteAttribute(link->Output, "Id", buffer, position);
-}
-
-void TVfhCaElvostFileBlockUserOutputControls::ReadRecord(const TVfhCaFileBytes& bytes, size_t& position)
-{
-    ReadLink<TVfhElvostUserOutputControl, TVfhElvostUser, TVfhElvostOutput>(*this, GetClient(), PanelOf(GetDevice()),
-                                                                           bytes, position);
-}
-
-void TVfhCaElvostFileBlockUserGroupControls::GetSelection(const ClassInfo*& c, TVfcInstanceFilter*& f,
-                                                          std::string& o)
-{
-    SelectLinks<TVfhElvostUserGroupControl>(PanelOf(GetDevice()), c, f, o,
-                                            [](TVfhElvostUserGroupControl* r) { return r->User; });
-}
-
-void TVfhCaElvostFileBlockUserGroupControls::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer,
-                                                         size_t& position)
-{
-    auto* link = static_cast<TVfhElvostUserGroupControl*>(instance);
-    WriteAttribute(link->User, "Id", buffer, position);
-    WriteAttribute(link->Group, "Id", buffer, position);
-}
-
-void TVfhCaElvostFileBlockUserGroupControls::ReadRecord(const TVfhCaFileBytes& bytes, size_t& position)
-{
-    ReadLink<TVfhElvostUserGroupControl, TVfhElvostUser, TVfhElvostGroup>(*this, GetClient(), PanelOf(GetDevice()),
-                                                                         bytes, position);
-}
-
 // ---------------------------------------------------------------- phone numbers
-
-void TVfhCaElvostFileBlockPhones::GetSelection(const ClassInfo*& c, TVfcInstanceFilter*& f, std::string& o)
-{
-    const TVfhElvost* panel = PanelOf(GetDevice());
-    const ClassInfo& cls = NumberClass();
-    VfhCaFileSelect<TVfhNativeDevicePhoneNumber>(c, f, o, [panel, &cls](TVfhNativeDevicePhoneNumber* n) {
-        return n->Device == panel && n->InheritsFrom(cls);
-    });
-    c = &cls;
-}
-
-void TVfhCaElvostFileBlockPhones::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position)
-{
-    WriteAttribute(instance, "Number", buffer, position);
-    WriteFlags(instance, buffer, position);
-}
-
-void TVfhCaElvostFileBlockPhones::ReadRecord(const TVfhCaFileBytes& bytes, size_t& position)
-{
-    TVfhElvost* panel = PanelOf(GetDevice());
-    TVfcStorageAbstractClient& client = GetClient();
-    std::int32_t highest = 0;
-    for (TObject* o : client.GetInstances(NumberClass()))
-        if (auto* n = static_cast<TVfhNativeDevicePhoneNumber*>(o); n->Device == panel) highest = std::max(highest, n->Id);
-    // More numbers than the panel has places for could never be written.
-    const std::int32_t id = Within(highest + 1, 1, Places());
-    TVfhNativeDevicePhoneNumber* number = nullptr;
-    if (&NumberClass() == &TVfhElvostPhoneNumberGsm::StaticClassInfo())
-        number = client.AddInstance(std::make_unique<TVfhElvostPhoneNumberGsm>(&client, id, panel));
-    else if (&NumberClass() == &TVfhElvostPhoneNumberCallback::StaticClassInfo())
-        number = client.AddInstance(std::make_unique<TVfhElvostPhoneNumberCallback>(&client, id, panel));
-    else
-        number = client.AddInstance(std::make_unique<TVfhElvostPhoneNumberLine>(&client, id, panel));
-    number->InitializeDefaults(&client);
-    ReadAttribute(number, "Number", bytes, position);
-    ReadFlags(number, bytes, position);
-    Store(client, number);
-}
-
-const ClassInfo& TVfhCaElvostFileBlockPhonesGsm::NumberClass() const { return TVfhElvostPhoneNumberGsm::StaticClassInfo(); }
-std::int32_t TVfhCaElvostFileBlockPhonesGsm::Places() const { return 8; }
-void TVfhCaElvostFileBlockPhonesGsm::WriteFlags(TObject* number, TVfhCaFileBytes& buffer, size_t& position)
-{
-    auto* gsm = static_cast<TVfhElvostPhoneNumberGsm*>(number);
-    WriteByte(buffer, position, kFlags.ToCode(gsm->EnableAlarmMessagesPriority));
-    WriteByte(buffer, position, kFlags.ToCode(gsm->SameOperator));
-}
-void TVfhCaElvostFileBlockPhonesGsm::ReadFlags(TObject* number, const TVfhCaFileBytes& bytes, size_t& position)
-{
-    auto* gsm = static_cast<TVfhElvostPhoneNumberGsm*>(number);
-    gsm->EnableAlarmMessagesPriority = ReadCoded(*this, kFlags, bytes, position) != 0;
-    gsm->SameOperator = ReadCoded(*this, kFlags, bytes, position) != 0;
-}
-
-const ClassInfo& TVfhCaElvostFileBlockPhonesCallback::NumberClass() const
-{
-    return TVfhElvostPhoneNumberCallback::StaticClassInfo();
-}
-std::int32_t TVfhCaElvostFileBlockPhonesCallback::Places() const { return 6; }
-void TVfhCaElvostFileBlockPhonesCallback::WriteFlags(TObject* number, TVfhCaFileBytes& buffer, size_t& position)
-{
-    WriteByte(buffer, position, kCallTypes.ToCode(static_cast<TVfhElvostPhoneNumberCallback*>(number)->CallType));
-}
-void TVfhCaElvostFileBlockPhonesCallback::ReadFlags(TObject* number, const TVfhCaFileBytes& bytes, size_t& position)
-{
-    static_cast<TVfhElvostPhoneNumberCallback*>(number)->CallType = ReadCoded(*this, kCallTypes, bytes, position);
-}
-
-const ClassInfo& TVfhCaElvostFileBlockPhonesLine::NumberClass() const
-{
-    return TVfhElvostPhoneNumberLine::StaticClassInfo();
-}
-std::int32_t TVfhCaElvostFileBlockPhonesLine::Places() const { return 4; }
-void TVfhCaElvostFileBlockPhonesLine::WriteFlags(TObject* number, TVfhCaFileBytes& buffer, size_t& position)
-{
-    WriteByte(buffer, position,
-              kFlags.ToCode(static_cast<TVfhElvostPhoneNumberLine*>(number)->EnableAlarmMessagesPriority));
-}
-void TVfhCaElvostFileBlockPhonesLine::ReadFlags(TObject* number, const TVfhCaFileBytes& bytes, size_t& position)
-{
-    static_cast<TVfhElvostPhoneNumberLine*>(number)->EnableAlarmMessagesPriority =
-        ReadCoded(*this, kFlags, bytes, position) != 0;
-}
 
 // ---------------------------------------------------------------- radio devices
 

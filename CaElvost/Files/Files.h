@@ -7,30 +7,58 @@
 // stays as it was.
 #include <cstdint>
 
+#include "Application/Files/PanelBlocks.h"
 #include "Application/Files/Template.h"
+#include "Native/Elvost/Application/Elvost.h"
 
 namespace Vek {
 
 inline constexpr std::uint16_t VfhElvostFileTypeId = 48;
 
-// The panel settings of block 3; version 2 is its own class, not an extension.
-class TVfhCaElvostFileBlockDeviceSettings : public TVfhCaFileBlock {
+// Whether an object a record names is the panel's: zones and outputs are the
+// panel's or its modules', the rest the panel's own.
+template <class T>
+bool VfhElvostFileOwns(const TVfhNativeDevice* panel, const T* object)
+{
+    if constexpr (std::is_base_of_v<TVfhElvostZone, T> || std::is_base_of_v<TVfhElvostOutput, T>) {
+        const TVfhNativeDevice* device = object->Device;
+        if (device == panel) return device != nullptr;
+        return device && device->InheritsFrom(TVfhElvostExpansion::StaticClassInfo()) &&
+               static_cast<const TVfhElvostExpansion*>(device)->Device == panel;
+    } else {
+        return object->Device == panel;
+    }
+}
+
+// The panel settings of block 3 with the channel objects' (the field tables
+// name their owners); version 2 is its own table, not an extension.
+class TVfhCaElvostFileBlockDeviceSettings : public TVfhCaFileBlockDeviceRecord {
     VEK_CLASS_IN(TVfhCaElvostFileBlockDeviceSettings, TVfhCaFileBlock, "Vek.Hardware.CaElvost.Files")
 public:
-    using TVfhCaFileBlock::TVfhCaFileBlock;
+    using TVfhCaFileBlockDeviceRecord::TVfhCaFileBlockDeviceRecord;
 
 protected:
-    void WriteBody(TVfhCaFileBytes& buffer, size_t& position) override;
-    void ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t length) override;
+    TVfhCaFileFields GetFields() const override;
 };
-class TVfhCaElvostFileBlockDeviceSettings2 : public TVfhCaFileBlock {
+class TVfhCaElvostFileBlockDeviceSettings2 : public TVfhCaFileBlockDeviceRecord {
     VEK_CLASS_IN(TVfhCaElvostFileBlockDeviceSettings2, TVfhCaFileBlock, "Vek.Hardware.CaElvost.Files")
 public:
-    using TVfhCaFileBlock::TVfhCaFileBlock;
+    using TVfhCaFileBlockDeviceRecord::TVfhCaFileBlockDeviceRecord;
 
 protected:
-    void WriteBody(TVfhCaFileBytes& buffer, size_t& position) override;
-    void ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t length) override;
+    TVfhCaFileFields GetFields() const override;
+};
+
+// Links between two of the panel's objects: a record is the two Ids.
+template <class TBase, class TLink, class TFrom, class TTo, const TVfhCaFileField* Fields>
+class TVfhCaElvostFileBlockLinksT : public TVfhCaFileBlockLinks<TBase, TLink, TFrom, TTo> {
+public:
+    using TVfhCaFileBlockLinks<TBase, TLink, TFrom, TTo>::TVfhCaFileBlockLinks;
+
+protected:
+    TVfhCaFileFields GetLinkFields() const override { return TVfhCaFileFields(Fields, 2); }
+    bool HasFrom(TFrom* from) const override { return VfhElvostFileOwns(&this->GetDevice(), from); }
+    bool HasTo(TTo* to) const override { return VfhElvostFileOwns(&this->GetDevice(), to); }
 };
 
 // The modules of one kind, replaced by the file's: a record is the module's
@@ -98,26 +126,97 @@ VFH_ELVOST_EXTENSIONS(TVfhCaElvostFileBlockExtensionsPardel2, TVfhCaElvostFileBl
         void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override;                       \
     };
 VFH_ELVOST_CYCLE(TVfhCaElvostFileBlockGroups, TVfhCaFileBlockCycleWithReplace, "Vek.Hardware.CaElvost.Files.Groups")
-VFH_ELVOST_CYCLE(TVfhCaElvostFileBlockMasterGroups, TVfhCaFileBlockCycle, "Vek.Hardware.CaElvost.Files.Groups")
 VFH_ELVOST_CYCLE(TVfhCaElvostFileBlockZones, TVfhCaFileBlockCycleWithReplace, "Vek.Hardware.CaElvost.Files.Zones")
-VFH_ELVOST_CYCLE(TVfhCaElvostFileBlockZoneParametersArm, TVfhCaFileBlockCycle, "Vek.Hardware.CaElvost.Files.Zones")
-VFH_ELVOST_CYCLE(TVfhCaElvostFileBlockZoneParametersGeneric, TVfhCaFileBlockCycle,
-                 "Vek.Hardware.CaElvost.Files.Zones")
 VFH_ELVOST_CYCLE(TVfhCaElvostFileBlockOutputs, TVfhCaFileBlockCycle, "Vek.Hardware.CaElvost.Files.Outputs")
-VFH_ELVOST_CYCLE(TVfhCaElvostFileBlockOutputParametersCustom, TVfhCaFileBlockCycle,
-                 "Vek.Hardware.CaElvost.Files.Outputs")
 VFH_ELVOST_CYCLE(TVfhCaElvostFileBlockOutputReactionTroubles, TVfhCaFileBlockCycleWithReplace,
                  "Vek.Hardware.CaElvost.Files.Outputs")
-VFH_ELVOST_CYCLE(TVfhCaElvostFileBlockOutputReactionGroups, TVfhCaFileBlockCycleWithReplace,
-                 "Vek.Hardware.CaElvost.Files.Outputs")
-VFH_ELVOST_CYCLE(TVfhCaElvostFileBlockOutputReactionZones, TVfhCaFileBlockCycleWithReplace,
-                 "Vek.Hardware.CaElvost.Files.Outputs")
-VFH_ELVOST_CYCLE(TVfhCaElvostFileBlockUserOutputControls, TVfhCaFileBlockCycle, "Vek.Hardware.CaElvost.Files.Users")
-VFH_ELVOST_CYCLE(TVfhCaElvostFileBlockUserGroupControls, TVfhCaFileBlockCycle, "Vek.Hardware.CaElvost.Files.Users")
 VFH_ELVOST_CYCLE(TVfhCaElvostFileBlockRemoteControlKeys, TVfhCaFileBlockCycle, "Vek.Hardware.CaElvost.Files")
 VFH_ELVOST_CYCLE(TVfhCaElvostFileBlockRemoteControls, TVfhCaFileBlockCycleWithReplace, "Vek.Hardware.CaElvost.Files")
 VFH_ELVOST_CYCLE(TVfhCaElvostFileBlockSensors, TVfhCaFileBlockCycleWithReplace, "Vek.Hardware.CaElvost.Files")
 #undef VFH_ELVOST_CYCLE
+
+class TVfhCaElvostFileBlockMasterGroups : public TVfhCaPanelFileBlockMasterGroupsT<TVfhElvostTraits> {
+    VEK_CLASS_IN(TVfhCaElvostFileBlockMasterGroups, TVfhCaFileBlockCycle, "Vek.Hardware.CaElvost.Files.Groups")
+public:
+    using TVfhCaPanelFileBlockMasterGroupsT::TVfhCaPanelFileBlockMasterGroupsT;
+};
+class TVfhCaElvostFileBlockOutputReactionGroups
+    : public TVfhCaElvostFileBlockLinksT<TVfhCaFileBlockCycleWithReplace, TVfhElvostOutputReactionGroup,
+                                         TVfhElvostOutput, TVfhElvostGroup, kVfhPanelGroupReactionFields> {
+    VEK_CLASS_IN(TVfhCaElvostFileBlockOutputReactionGroups, TVfhCaFileBlockCycleWithReplace,
+                 "Vek.Hardware.CaElvost.Files.Outputs")
+public:
+    using TVfhCaElvostFileBlockLinksT::TVfhCaElvostFileBlockLinksT;
+};
+class TVfhCaElvostFileBlockOutputReactionZones
+    : public TVfhCaElvostFileBlockLinksT<TVfhCaFileBlockCycleWithReplace, TVfhElvostOutputReactionZone,
+                                         TVfhElvostOutput, TVfhElvostZone, kVfhPanelZoneReactionFields> {
+    VEK_CLASS_IN(TVfhCaElvostFileBlockOutputReactionZones, TVfhCaFileBlockCycleWithReplace,
+                 "Vek.Hardware.CaElvost.Files.Outputs")
+public:
+    using TVfhCaElvostFileBlockLinksT::TVfhCaElvostFileBlockLinksT;
+};
+class TVfhCaElvostFileBlockUserOutputControls
+    : public TVfhCaElvostFileBlockLinksT<TVfhCaFileBlockCycle, TVfhElvostUserOutputControl, TVfhElvostUser,
+                                         TVfhElvostOutput, kVfhPanelUserOutputControlFields> {
+    VEK_CLASS_IN(TVfhCaElvostFileBlockUserOutputControls, TVfhCaFileBlockCycle, "Vek.Hardware.CaElvost.Files.Users")
+public:
+    using TVfhCaElvostFileBlockLinksT::TVfhCaElvostFileBlockLinksT;
+};
+class TVfhCaElvostFileBlockUserGroupControls
+    : public TVfhCaElvostFileBlockLinksT<TVfhCaFileBlockCycle, TVfhElvostUserGroupControl, TVfhElvostUser,
+                                         TVfhElvostGroup, kVfhPanelUserGroupControlFields> {
+    VEK_CLASS_IN(TVfhCaElvostFileBlockUserGroupControls, TVfhCaFileBlockCycle, "Vek.Hardware.CaElvost.Files.Users")
+public:
+    using TVfhCaElvostFileBlockLinksT::TVfhCaElvostFileBlockLinksT;
+};
+
+// The attributes of the zones whose attributes object is of one class; a
+// record whose zone is missing or of the other class refuses the file.
+template <class TAttributes, const TVfhCaFileField* Fields, std::size_t Count>
+class TVfhCaElvostFileBlockZoneParametersT : public TVfhCaFileBlockRecordsOf<TVfhCaFileBlockCycle, TVfhElvostZone> {
+public:
+    using TVfhCaFileBlockRecordsOf::TVfhCaFileBlockRecordsOf;
+
+protected:
+    TVfhCaFileFields GetFields() const override { return TVfhCaFileFields(Fields, Count); }
+    bool Has(TVfhElvostZone* zone) const override
+    {
+        return VfhElvostFileOwns(&GetDevice(), zone) && zone->Attributes &&
+               zone->Attributes->InheritsFrom(TAttributes::StaticClassInfo());
+    }
+};
+class TVfhCaElvostFileBlockZoneParametersArm
+    : public TVfhCaElvostFileBlockZoneParametersT<TVfhElvostZoneAttributesArm, kVfhPanelZoneArmFields, 6> {
+    VEK_CLASS_IN(TVfhCaElvostFileBlockZoneParametersArm, TVfhCaFileBlockCycle, "Vek.Hardware.CaElvost.Files.Zones")
+public:
+    using TVfhCaElvostFileBlockZoneParametersT::TVfhCaElvostFileBlockZoneParametersT;
+};
+class TVfhCaElvostFileBlockZoneParametersGeneric
+    : public TVfhCaElvostFileBlockZoneParametersT<TVfhElvostZoneAttributesCommon, kVfhPanelZoneCommonFields, 3> {
+    VEK_CLASS_IN(TVfhCaElvostFileBlockZoneParametersGeneric, TVfhCaFileBlockCycle,
+                 "Vek.Hardware.CaElvost.Files.Zones")
+public:
+    using TVfhCaElvostFileBlockZoneParametersT::TVfhCaElvostFileBlockZoneParametersT;
+};
+
+// Timing and signal of the outputs but beacons; a record of a missing output
+// or a beacon is stepped over.
+class TVfhCaElvostFileBlockOutputParametersCustom
+    : public TVfhCaFileBlockRecordsOf<TVfhCaFileBlockCycle, TVfhElvostOutput> {
+    VEK_CLASS_IN(TVfhCaElvostFileBlockOutputParametersCustom, TVfhCaFileBlockCycle,
+                 "Vek.Hardware.CaElvost.Files.Outputs")
+public:
+    using TVfhCaFileBlockRecordsOf::TVfhCaFileBlockRecordsOf;
+
+protected:
+    TVfhCaFileFields GetFields() const override { return kVfhPanelOutputParameterFields; }
+    bool Has(TVfhElvostOutput* output) const override
+    {
+        return VfhElvostFileOwns(&GetDevice(), output) && output->ReactionType != 13;
+    }
+    bool SkipsMissing() const override { return true; }
+};
 
 // Version 2 of the trouble reactions: the same record.
 class TVfhCaElvostFileBlockOutputReactionTroubles2 : public TVfhCaElvostFileBlockOutputReactionTroubles {
@@ -158,37 +257,29 @@ protected:
 };
 
 // Phone numbers of one class, replaced by the file's and numbered 1, 2, 3 in
-// file order.
-class TVfhCaElvostFileBlockPhones : public TVfhCaFileBlockCycleWithReplace {
-    VEK_CLASS_IN(TVfhCaElvostFileBlockPhones, TVfhCaFileBlockCycleWithReplace, "Vek.Hardware.CaElvost.Files.Phones")
+// file order: the record is the number and its flags, without an Id.
+inline constexpr TVfhCaFileField kVfhElvostPhoneLineFields[] = {VfhField("Number"),
+                                                                VfhFlag("EnableAlarmMessagesPriority")};
+class TVfhCaElvostFileBlockPhonesGsm
+    : public TVfhCaPanelFileBlockPhonesT<TVfhElvostPhoneNumberGsm, kVfhPanelPhoneGsmFields, 4, false> {
+    VEK_CLASS_IN(TVfhCaElvostFileBlockPhonesGsm, TVfhCaFileBlockCycleWithReplace, "Vek.Hardware.CaElvost.Files.Phones")
 public:
-    using TVfhCaFileBlockCycleWithReplace::TVfhCaFileBlockCycleWithReplace;
-
-protected:
-    virtual const ClassInfo& NumberClass() const = 0;
-    virtual std::int32_t Places() const = 0;
-    virtual void WriteFlags(TObject* number, TVfhCaFileBytes& buffer, size_t& position) = 0;
-    virtual void ReadFlags(TObject* number, const TVfhCaFileBytes& bytes, size_t& position) = 0;
-    void GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter, std::string& order) override;
-    void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override;
-    void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override;
+    using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
 };
-#define VFH_ELVOST_PHONES(Name)                                                                                        \
-    class Name : public TVfhCaElvostFileBlockPhones {                                                                  \
-        VEK_CLASS_IN(Name, TVfhCaElvostFileBlockPhones, "Vek.Hardware.CaElvost.Files.Phones")                          \
-    public:                                                                                                            \
-        using TVfhCaElvostFileBlockPhones::TVfhCaElvostFileBlockPhones;                                                \
-                                                                                                                       \
-    protected:                                                                                                         \
-        const ClassInfo& NumberClass() const override;                                                                 \
-        std::int32_t Places() const override;                                                                          \
-        void WriteFlags(TObject* number, TVfhCaFileBytes& buffer, size_t& position) override;                          \
-        void ReadFlags(TObject* number, const TVfhCaFileBytes& bytes, size_t& position) override;                      \
-    };
-VFH_ELVOST_PHONES(TVfhCaElvostFileBlockPhonesGsm)
-VFH_ELVOST_PHONES(TVfhCaElvostFileBlockPhonesCallback)
-VFH_ELVOST_PHONES(TVfhCaElvostFileBlockPhonesLine)
-#undef VFH_ELVOST_PHONES
+class TVfhCaElvostFileBlockPhonesCallback
+    : public TVfhCaPanelFileBlockPhonesT<TVfhElvostPhoneNumberCallback, kVfhPanelPhoneCallbackFields, 3, false> {
+    VEK_CLASS_IN(TVfhCaElvostFileBlockPhonesCallback, TVfhCaFileBlockCycleWithReplace,
+                 "Vek.Hardware.CaElvost.Files.Phones")
+public:
+    using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
+};
+class TVfhCaElvostFileBlockPhonesLine
+    : public TVfhCaPanelFileBlockPhonesT<TVfhElvostPhoneNumberLine, kVfhElvostPhoneLineFields, 2, true> {
+    VEK_CLASS_IN(TVfhCaElvostFileBlockPhonesLine, TVfhCaFileBlockCycleWithReplace,
+                 "Vek.Hardware.CaElvost.Files.Phones")
+public:
+    using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
+};
 
 // Start-up registration of the 41 block versions for device type 48, in the
 // catalogue's order. Later calls do nothing.

@@ -73,8 +73,7 @@ struct TPane : TElvostModel {
 TEST(ElvostFiles, AFileHoldsThe41BlocksInDependencyOrderAndReadsTheNewestOfEach)
 {
     TPane pane;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> written;
-    for (const TBlock& b : Blocks(pane.Save())) written.emplace_back(b.Id, b.Version);
+    const std::vector<TBlockKey> written = WrittenBlocks(pane.Save());
     ASSERT_EQ(written.size(), 41u);
     std::set<std::uint32_t> ids;
     for (const auto& w : written) ids.insert(w.first);
@@ -84,17 +83,10 @@ TEST(ElvostFiles, AFileHoldsThe41BlocksInDependencyOrderAndReadsTheNewestOfEach)
     };
     EXPECT_LT(at(3, 2), at(3, 1));
     EXPECT_LT(at(9, 4), at(9, 1));
-    for (std::size_t i = 0; i < written.size(); ++i)
-        for (std::size_t k = i + 1; k < written.size(); ++k)
-            EXPECT_FALSE(TVfhCaFile::GetDependencies(written[i].first) & (std::uint64_t(1) << written[k].first))
-                << written[i].first << " before " << written[k].first;
+    ExpectDependenciesFirst(written);
 }
 
-struct TEdit {
-    const char* Name;
-    std::function<void(TPane&)> Apply;
-};
-std::ostream& operator<<(std::ostream& out, const TEdit& edit) { return out << edit.Name; }
+using TEdit = TModelEdit<TPane>;
 
 class ElvostFileRoundTrip : public ::testing::TestWithParam<TEdit> {};
 

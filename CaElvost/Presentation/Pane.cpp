@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "CaElvost/Files/Files.h"
 #include "CaElvost/IO.h"
 #include "CaElvost/Presentation/Controller.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
@@ -222,12 +221,6 @@ void RegisterElvostPane()
             factory.RegisterPane(10, TVfhSoCaDevicePane::ClassOf<TVfhSoCaElvostPane>(), TVfhElvostTraits::PanelTypeId,
                                  vfhPaneKindPanel);
     });
-}
-
-void RegisterElvost()
-{
-    RegisterElvostPane();
-    RegisterElvostFileBlocks();
 }
 
 } // namespace Vek

@@ -14,6 +14,7 @@
 #include "Frameworks/Hardware/Native/Conventional/Management/RemoteEeprom.h"
 #include "Frameworks/Presentation/Dialogs.h"
 #include "Frameworks/PresentationServer/Configurations.h"
+#include "Frameworks/PresentationServer/Editors.h"
 #include "Frameworks/PresentationServer/Grids.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
@@ -287,6 +288,48 @@ TEST_F(ElvostPages, AZoneTurnedArmZoneShowsTheArmAttributes)
     Set(ById<TVfhElvostZone>(3), "ZoneType", 11);
     ASSERT_NE(page->AttributesCard(), nullptr);
     EXPECT_TRUE(page->AttributesCard()->Rows()->GetItems()[0]->Instance()->Is<TVfhElvostZoneAttributesArm>());
+}
+
+// Group 1's chooser leaves out group 1, a group already its master and a
+// group it leads; a master added while the page is open leaves the choice.
+TEST_F(ElvostPages, TheMasterChooserOffersOnlyGroupsThatMayLeadTheGroup)
+{
+    // A new panel has its 16 groups.
+    std::vector<TVfhElvostGroup*> groups;
+    for (std::int32_t id = 1; id <= 4; ++id) groups.push_back(ById<TVfhElvostGroup>(id));
+    ASSERT_EQ(std::count(groups.begin(), groups.end(), nullptr), 0);
+    VfcInTransaction(Pane->Client(), [&] {
+        // Group 2 leads group 1; group 1 leads group 3.
+        Pane->Client().AddInstance(std::make_unique<TVfhElvostGroupsLinkage>(groups[1], groups[0]));
+        Pane->Client().AddInstance(std::make_unique<TVfhElvostGroupsLinkage>(groups[0], groups[2]));
+    });
+    auto* page = dynamic_cast<TVfhElvostSoFormGroup*>(Open(groups[0]));
+    ASSERT_NE(page, nullptr);
+    auto* list = dynamic_cast<TVfhElvostSoFormGroup::TGroupsLinkage*>(static_cast<TVpsExplorerBar*>(page->Content())
+                     ->ItemControlByConfigurationId(vfhElvostGroupMastersItem)
+                     ->Child());
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->Lookup(), nullptr);
+    auto offered = [&] {
+        std::vector<std::int32_t> ids;
+        for (TVpsItem* item : static_cast<TVpsEditorLookup*>(list->Lookup()->ServerEditor())->Items().GetItems())
+            ids.push_back(static_cast<TVfhElvostGroup*>(item->Instance())->Id);
+        EXPECT_EQ(list->Lookup()->GetDisabled(), ids.empty());
+        // Which groups, not in which order the items were made.
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    std::vector<std::int32_t> others;
+    for (std::int32_t id = 4; id <= 16; ++id) others.push_back(id);
+    EXPECT_EQ(list->Grid()->Rows()->Count(), 1u);
+    EXPECT_EQ(offered(), others);
+
+    VfcInTransaction(Pane->Client(), [&] {
+        Pane->Client().AddInstance(std::make_unique<TVfhElvostGroupsLinkage>(groups[3], groups[0]));
+    });
+    EXPECT_EQ(list->Grid()->Rows()->Count(), 2u);
+    others.erase(others.begin());
+    EXPECT_EQ(offered(), others);
 }
 
 TEST_F(ElvostPages, TheAdministratorAndTheEngineerCannotBeDeleted)

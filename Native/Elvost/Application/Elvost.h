@@ -19,6 +19,7 @@ namespace Vek {
 class TVfhElvost;
 class TVfhElvostExpansion;
 class TVfhElvostGroup;
+class TVfhElvostGroupsLinkage;
 class TVfhElvostOutput;
 class TVfhElvostOutputReactionGroup;
 class TVfhElvostOutputReactionZone;
@@ -27,13 +28,19 @@ class TVfhElvostUserGroupControl;
 class TVfhElvostUserOutputControl;
 class TVfhElvostZone;
 class TVfhElvostZoneAttributes;
+class TVfhElvostZoneAttributesArm;
+class TVfhElvostZoneAttributesCommon;
 
 // What the shared link shapes need of the family.
 struct TVfhElvostTraits {
     using Group = TVfhElvostGroup;
+    using GroupsLinkage = TVfhElvostGroupsLinkage;
     using Output = TVfhElvostOutput;
     using User = TVfhElvostUser;
     using Zone = TVfhElvostZone;
+    using ZoneAttributes = TVfhElvostZoneAttributes;
+    using ZoneAttributesArm = TVfhElvostZoneAttributesArm;
+    using ZoneAttributesCommon = TVfhElvostZoneAttributesCommon;
     using OutputReactionGroup = TVfhElvostOutputReactionGroup;
     using OutputReactionZone = TVfhElvostOutputReactionZone;
     using UserGroupControl = TVfhElvostUserGroupControl;

@@ -12,6 +12,7 @@
 #include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Conventional/Presentation/So/Layouts.h"
 #include "Native/Elvost/Application/Elvost.h"
+#include "Native/Conventional/Presentation/So/PanelFormsImpl.h"
 
 namespace Vek {
 
@@ -495,51 +496,6 @@ void TVfhElvostSoFormIstrin::ReleaseContent()
     TVfhNativeSoForm::ReleaseContent();
 }
 
-// ---------------------------------------------------------------- zone
-
-TVfhElvostSoFormZone::TVfhElvostSoFormZone(TVpsFormManager& manager, std::uint8_t mode, TObject* zone)
-    : TVpsForm(manager, zone, mode)
-{
-    FExplorerBar = &NewBar(*this, vfhElvostZoneBar);
-    VfhHostCard(*FExplorerBar, vfhElvostZoneItem, vfhElvostZoneGrid, Instance(), mode == ModeView);
-    SetAttributesItem();
-    VpsSubscribeInstance(*Application()->DomainClient(), Instance(), vfcInstanceChanged, 3,
-                         TVfcNotificationHandler::Bind<&TVfhElvostSoFormZone::OnChanged>(this), FChanged);
-}
-
-void TVfhElvostSoFormZone::SetAttributesItem()
-{
-    auto* zone = static_cast<TVfhElvostZone*>(Instance());
-    TVpsExplorerBarItem* item = FExplorerBar->ItemControlByConfigurationId(vfhElvostZoneAttributesItem);
-    FAttributesCard = nullptr;
-    FShownAttributes = zone ? zone->Attributes : nullptr;
-    if (!FShownAttributes) {
-        item->SetChild(nullptr);
-        item->SetHidden(true);
-        return;
-    }
-    const std::int32_t grid = zone->ZoneType == VfhZoneTypeArm ? vfhElvostZoneArmGrid : vfhElvostZoneCommonGrid;
-    auto card = VfhCardReport(*Application(), grid, FShownAttributes, Mode() == ModeView);
-    FAttributesCard = card.get();
-    item->SetChild(std::move(card));
-    item->SetHidden(false);
-}
-
-void TVfhElvostSoFormZone::OnChanged(TObject*, const TVfcNotification&)
-{
-    auto* zone = static_cast<TVfhElvostZone*>(Instance());
-    if (!zone || !FExplorerBar || zone->Attributes == FShownAttributes) return;
-    VfcInTransaction(PresentationClient(), [&] { SetAttributesItem(); });
-}
-
-void TVfhElvostSoFormZone::ReleaseContent()
-{
-    TVpsForm::ReleaseContent();
-    if (Application() && Application()->DomainClient()) VfcUnsubscribe(FChanged, Application()->DomainClient());
-    FAttributesCard = nullptr;
-    FExplorerBar = nullptr;
-}
-
 // ---------------------------------------------------------------- output
 
 TVfhElvostSoFormOutput::TVfhElvostSoFormOutput(TVpsFormManager& manager, std::uint8_t mode, TObject* output)
@@ -611,18 +567,7 @@ void TVfhElvostSoFormOutput::ReleaseContent()
     TVpsForm::ReleaseContent();
 }
 
-// ---------------------------------------------------------------- group, user, key fob
-
-TVfhElvostSoFormGroup::TVfhElvostSoFormGroup(TVpsFormManager& manager, std::uint8_t mode, TObject* group)
-    : TVpsForm(manager, group, mode)
-{
-    VfhSetDeleteToolHidden(*this, true);
-    auto* elvostGroup = VfhCheckedCast<TVfhElvostGroup>(Instance());
-    TVpsExplorerBar& bar = NewBar(*this, vfhElvostGroupBar);
-    const bool readOnly = mode == ModeView;
-    VfhHostCard(bar, vfhElvostGroupItem, vfhElvostGroupGrid, elvostGroup, readOnly);
-    VfhHostTable(bar, vfhElvostGroupMastersItem, vfhElvostGroupMastersGrid, "Slave", elvostGroup, readOnly);
-}
+// ---------------------------------------------------------------- user, key fob
 
 TVfhElvostSoFormUser::TVfhElvostSoFormUser(TVpsFormManager& manager, std::uint8_t mode, TObject* user)
     : TVpsForm(manager, user, mode)
@@ -654,5 +599,8 @@ TVfhElvostSoFormRemoteControl::TVfhElvostSoFormRemoteControl(TVpsFormManager& ma
     VfhHostCard(bar, vfhElvostRemoteControlItem, vfhElvostRemoteControlGrid, remote, readOnly);
     VfhHostTable(bar, vfhElvostRemoteControlKeysItem, vfhElvostRemoteControlKeysGrid, "Device", remote, readOnly);
 }
+
+template class TVfhPanelSoFormGroupT<TVfhElvostTraits>;
+template class TVfhPanelSoFormZoneT<TVfhElvostTraits>;
 
 } // namespace Vek

@@ -9,6 +9,8 @@
 #include "Frameworks/Core/Containers/Notification.h"
 #include "Frameworks/PresentationServer/Forms.h"
 #include "Native/Conventional/Presentation/So/Forms.h"
+#include "Native/Conventional/Presentation/So/PanelForms.h"
+#include "Native/Elvost/Application/Elvost.h"
 
 namespace Vek {
 
@@ -134,23 +136,17 @@ private:
     TVfcSubscription FChanged;
 };
 
-// A zone: its card and the card of its attribute set, which follows the set.
-class TVfhElvostSoFormZone : public TVpsForm {
+// A zone: its card and the card of its attribute set, which follows the set
+// (the shared panel zone form).
+class TVfhElvostSoFormZone : public TVfhPanelSoFormZoneT<TVfhElvostTraits> {
     VEK_CLASS_IN(TVfhElvostSoFormZone, TVpsForm, "Vek.Hardware.Native.Elvost.Presentation.So.Forms.Zone")
 public:
-    TVfhElvostSoFormZone(TVpsFormManager& manager, std::uint8_t mode, TObject* zone);
-    TVpsGridReport* AttributesCard() const noexcept { return FAttributesCard; }
-
-protected:
-    void ReleaseContent() override;
-
-private:
-    void SetAttributesItem();
-    void OnChanged(TObject*, const TVfcNotification&);
-    TVpsExplorerBar* FExplorerBar = nullptr;
-    TVpsGridReport* FAttributesCard = nullptr;
-    TObject* FShownAttributes = nullptr;
-    TVfcSubscription FChanged;
+    static constexpr TIds Ids{vfhElvostZoneBar,  vfhElvostZoneItem,    vfhElvostZoneAttributesItem,
+                              vfhElvostZoneGrid, vfhElvostZoneArmGrid, vfhElvostZoneCommonGrid};
+    TVfhElvostSoFormZone(TVpsFormManager& manager, std::uint8_t mode, TObject* zone)
+        : TVfhPanelSoFormZoneT(manager, mode, zone, Ids)
+    {
+    }
 };
 
 // An output: the rows and reaction lists its reaction type uses.
@@ -173,11 +169,17 @@ private:
     TVfcSubscription FChanged;
 };
 
-// A group: its card and its master groups.
-class TVfhElvostSoFormGroup : public TVpsForm {
+// A group: its card and its master groups with the choice of a new one (the
+// shared panel group form without a zone list).
+class TVfhElvostSoFormGroup : public TVfhPanelSoFormGroupT<TVfhElvostTraits> {
     VEK_CLASS_IN(TVfhElvostSoFormGroup, TVpsForm, "Vek.Hardware.Native.Elvost.Presentation.So.Forms.Group")
 public:
-    TVfhElvostSoFormGroup(TVpsFormManager& manager, std::uint8_t mode, TObject* group);
+    static constexpr TIds Ids{vfhElvostGroupBar,  vfhElvostGroupItem,        vfhElvostGroupMastersItem, 0,
+                              vfhElvostGroupGrid, vfhElvostGroupMastersGrid, 0};
+    TVfhElvostSoFormGroup(TVpsFormManager& manager, std::uint8_t mode, TObject* group)
+        : TVfhPanelSoFormGroupT(manager, mode, group, Ids)
+    {
+    }
 };
 
 // A user: the card and the group and output lists; read-only for users 63
