@@ -946,9 +946,11 @@ void TVprCardView::PaintCard(QPainter& p, const QRect& card, int record, bool fo
                 p.setPen(QColor(200, 205, 212));
                 p.drawLine(row.left() + 4, row.bottom(), row.right() - 4, row.bottom());
             } else {
-                const int cw = l.ShowCaption ? layer.CaptionWidth : 0;
+                const int cw = l.ShowCaption ? layer.CaptionWidthIn(w) : 0;
                 p.setPen(captionColor);
-                if (l.ShowCaption) p.drawText(row.adjusted(4, 0, 0, 0).left(), row.top(), cw - 4, line, Qt::AlignVCenter, l.Caption + QStringLiteral(":"));
+                if (l.ShowCaption)
+                    p.drawText(row.adjusted(4, 0, 0, 0).left(), row.top(), cw - 4, line, Qt::AlignVCenter,
+                               fontMetrics().elidedText(l.Caption + QStringLiteral(":"), Qt::ElideRight, cw - 8));
                 const QModelIndex index = FModel->index(FModel->ViewRowOfRecord(record), l.Column);
                 QStyleOptionViewItem opt;
                 opt.initFrom(this);
@@ -1023,7 +1025,7 @@ std::vector<TVprCardView::TValueAt> TVprCardView::ValueLines() const
             int y = card.top() + CardPadding;
             for (const auto& l : layer.Lines) {
                 if (l.Column >= 0)
-                    lines.push_back({record, l.Column, QRect(x, y, w, line).adjusted(l.ShowCaption ? layer.CaptionWidth : 0, 1, -2, -1)});
+                    lines.push_back({record, l.Column, QRect(x, y, w, line).adjusted(l.ShowCaption ? layer.CaptionWidthIn(w) : 0, 1, -2, -1)});
                 y += line;
             }
             x += w;

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include "Frameworks/PresentationRendering/Qt/GridModel.h"
 
 #include <QAbstractScrollArea>
@@ -236,6 +237,9 @@ private:
         std::vector<TLine> Lines;
         int Width = 0;
         int CaptionWidth = 0;
+        // The captions' share of a column `width` wide: their own width, but
+        // never so much that the values have no room (captions elide).
+        int CaptionWidthIn(int width) const { return std::min(CaptionWidth, width * 3 / 5); }
     };
     int RecordAt(const QPoint& pos) const;
     int CardsPerRow() const;

@@ -275,6 +275,26 @@ TEST_F(GridViewTest, CardsLayLayersSideBySideAndTheWidthSumsTheirColumns)
     EXPECT_GT(autoCards.CardWidth(), autoCards.fontMetrics().horizontalAdvance(QStringLiteral("Очень длинное название зоны")));
 }
 
+TEST_F(GridViewTest, ANarrowCardKeepsRoomForTheValuesOfEachLayer)
+{
+    // Two layers of long captions, as a user's rights card has them.
+    model.AddColumn(Column(0, QStringLiteral("Название"), 0, 0));
+    model.AddColumn(Column(1, QStringLiteral("Снятие с охраны посредством ПДУ и удаленно"), 1, 0));
+    Fill(1);
+    TVprCardView card(TVprCardView::Single);
+    card.SetDataModel(&model);
+    for (int width : {1600, 400}) {
+        SCOPED_TRACE(width);
+        card.resize(width, 200);
+        card.show();
+        QApplication::processEvents();
+        const auto lines = card.ValueLines();
+        ASSERT_EQ(lines.size(), 2u);
+        const int layer = (card.viewport()->width() - 8) / 2;
+        for (const auto& l : lines) EXPECT_GE(l.Rect.width(), layer / 3) << l.Column;
+    }
+}
+
 TEST_F(GridViewTest, TableAsCardShowsNameAndValueLines)
 {
     model.AddColumn(Column(0, QStringLiteral("Имя"), 0));
