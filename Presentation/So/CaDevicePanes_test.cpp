@@ -1,5 +1,6 @@
 #include "Presentation/So/CaDevicePanes.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "Application/IOController.h"
@@ -214,7 +215,10 @@ TEST_F(DevicePane, JobEventsSetTheStateAndAFailureIsShown)
     event(vfhNotifyFinished, vfhTaskFailed);
     EXPECT_EQ(Pane->StateFlags(), 0);
     EXPECT_EQ(Pane->StatusText(), "Невозможно выполнить команду");
-    EXPECT_EQ(ErrorBoxes().back(), "Невозможно выполнить команду.\nОбраз не подходит.");
+    // The store lists its boxes by address, not by age.
+    EXPECT_THAT(ErrorBoxes(),
+                ::testing::UnorderedElementsAre("Невозможно выполнить команду.\nСоединение с устройством потеряно.",
+                                                "Невозможно выполнить команду.\nОбраз не подходит."));
     EXPECT_EQ(Renderer.GetInstances(TVfpDialogExecuteEvent::StaticClassInfo()).size(), 2u);
 }
 
