@@ -330,8 +330,11 @@ TVfhCaOstrelIOJobTransitArm* TVfhCaOstrelIOJobTransitArm::Create(TVfhCaDeviceIOC
 {
     VFC_ASSERT(controller && controller->ConnectionJob());
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
-    return Start(new TVfhCaOstrelIOJobTransitArm(controller, 0),
-                 new TVfhCarvexMcTaskTransitArm(protocol, 0, &serial, group));
+    auto* task = new TVfhCarvexMcTaskTransitArm(protocol, 0, &serial, group);
+    // The panel is armed at once, between the exchanges of a job that holds
+    // the receiver (a read of many accounts).
+    task->SetWithoutDeviceLock(true);
+    return Start(new TVfhCaOstrelIOJobTransitArm(controller, 0), task);
 }
 
 TVfhCaOstrelIOJobTransitStateGet* TVfhCaOstrelIOJobTransitStateGet::Create(TVfhCaDeviceIOController* controller,
@@ -339,7 +342,9 @@ TVfhCaOstrelIOJobTransitStateGet* TVfhCaOstrelIOJobTransitStateGet::Create(TVfhC
 {
     VFC_ASSERT(controller && controller->ConnectionJob());
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
-    return Start(new TVfhCaOstrelIOJobTransitStateGet(controller, 0), new TVfhCarvexMcTaskTransitStateGet(protocol, serial));
+    auto* task = new TVfhCarvexMcTaskTransitStateGet(protocol, serial);
+    task->SetWithoutDeviceLock(true);
+    return Start(new TVfhCaOstrelIOJobTransitStateGet(controller, 0), task);
 }
 
 void RegisterOstrelIO() { RegisterOstrelModel(); }

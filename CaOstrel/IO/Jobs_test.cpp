@@ -338,10 +338,13 @@ TEST_F(OstrelJobs, TransitCommandsGoBySerialAndAreTakenWhileAReadHoldsTheDevice)
     for (std::uint16_t n = 1; n <= 20; ++n) many.push_back(Record(n, NoSerial));
     Line->Receiver.SetAccountRecords(many);
     Line->Receiver.AccountsPerReply = 1;
+    // At the line's own rate the read of twenty pages outlasts the start of
+    // the transit jobs by far.
+    Line->BytesPerSecond = 11520;
     Connected();
 
     // The transit jobs hold no lock of their own: started while the read
-    // holds the device, each request goes out as soon as the line is free.
+    // holds the device, each request goes out between two of the read's.
     auto* read = Job([&] { return TVfhCaOstrelIOJobGetSettings::Create(Controller.get()); });
     ASSERT_TRUE(Pump.PumpUntil([&] { return Line->Specific(0x38).size() >= 2; }));
     auto* arm = Job([&] { return TVfhCaOstrelIOJobTransitArm::Create(Controller.get(), 7, PanelSerial); });
@@ -353,9 +356,15 @@ TEST_F(OstrelJobs, TransitCommandsGoBySerialAndAreTakenWhileAReadHoldsTheDevice)
 
     EXPECT_EQ(Line->Receiver.RemoteCommands(), (std::vector<TBytes>{{12, 7}, {11}}));
     std::vector<TBytes> transits;
-    for (const TBytes& r : Line->Device.Requests())
+    std::size_t pagesBefore = 0, pagesAfter = 0;
+    for (const TBytes& r : Line->Device.Requests()) {
         if (r[0] == 0x95) transits.push_back(TBytes(r.begin(), r.begin() + 8));
+        if (r[0] == 0x91 && r.size() > 3 && r[3] == 0x38) ++(transits.size() < 2 ? pagesBefore : pagesAfter);
+    }
     ASSERT_EQ(transits.size(), 2u);
+    // Both reached the receiver while the read was still asking for pages.
+    EXPECT_GE(pagesBefore, 2u);
+    EXPECT_GE(pagesAfter, 1u);
     EXPECT_EQ(transits[0], (TBytes{0x95, 1, 2, 3, 4, 5, 6, 12}));
     EXPECT_EQ(transits[1], (TBytes{0x95, 1, 2, 3, 4, 5, 6, 11}));
 }

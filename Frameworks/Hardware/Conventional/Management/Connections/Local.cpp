@@ -135,6 +135,7 @@ void TVfhMcConnectionLocal::InternalFinalize()
 {
     FPort->RemoveConnection(this);
     FCurrentTask = nullptr;
+    FWaitingTasks.clear();
     FPendingFrame = {};
     FCommand->Detach();
     FTransport->Detach();
@@ -227,8 +228,16 @@ TVfhMcLogArg TVfhMcProtocolTask::DeviceReference() const
 void TVfhMcProtocolTask::ClaimSlot()
 {
     TVfhMcConnectionLocal* connection = LocalConnection();
-    VFC_ASSERT(!connection->FCurrentTask);
+    if (TVfhMcProtocolTask* current = connection->FCurrentTask) {
+        // Only a task without the device lock shares the connection with a
+        // job that holds it; two lock holders never meet here.
+        VFC_ASSERT(FWithoutDeviceLock || current->FWithoutDeviceLock || !connection->FWaitingTasks.empty());
+        connection->FWaitingTasks.push_back(this);
+        return;
+    }
+    VFC_ASSERT(connection->FWaitingTasks.empty());
     connection->FCurrentTask = this;
+    Submit();
 }
 
 void TVfhMcProtocolTask::Executing()
@@ -239,9 +248,8 @@ void TVfhMcProtocolTask::Executing()
         return;
     }
     TVfhMcDevice* device = connection->Device();
-    if (HoldsLock(device)) {
+    if (FWithoutDeviceLock || HoldsLock(device)) {
         ClaimSlot();
-        Submit();
         return;
     }
     LogArgs({"Locking device: ", DeviceReference()}, VfhLogOrdinary);
@@ -251,7 +259,6 @@ void TVfhMcProtocolTask::Executing()
             FLockId = id;
             LogArgs({"Device locked: ", DeviceReference()}, VfhLogOrdinary);
             ClaimSlot();
-            Submit();
         },
         FLockId);
 }
@@ -395,7 +402,15 @@ void TVfhMcProtocolTask::Finished()
 {
     TVfhMcConnectionLocal* connection = LocalConnection();
     if (connection && connection->FCurrentTask == this) {
-        connection->FCurrentTask = nullptr;
+        // The next waiting request takes the connection at once (whatever
+        // the port's scheduling starts meanwhile queues behind it) and goes
+        // out between the exchanges of the job that holds the device.
+        TVfhMcProtocolTask* next = nullptr;
+        if (!connection->FWaitingTasks.empty()) {
+            next = connection->FWaitingTasks.front();
+            connection->FWaitingTasks.pop_front();
+        }
+        connection->FCurrentTask = next;
         TVfhMcPort* port = connection->Port();
         if (port->MediumHolder() == connection) {
             port->ReleaseMedium(connection);
@@ -403,6 +418,9 @@ void TVfhMcProtocolTask::Finished()
         } else {
             port->UnlinkRequest(connection);
         }
+        if (next && connection->FCurrentTask == next && next->FPhase == vfhPhaseIdle) next->Submit();
+    } else if (connection) {
+        std::erase(connection->FWaitingTasks, this);
     }
     FReplyTimer.Cancel(false);
     FPhase = vfhPhaseIdle;

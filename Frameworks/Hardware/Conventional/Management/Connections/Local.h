@@ -165,6 +165,10 @@ private:
     friend class TVfhMcProtocolTask;
 
     TVfhMcProtocolTask* FCurrentTask = nullptr;
+    // Tasks that found another request of the connection on the way: a task
+    // that goes without the device lock, or one that met such a task. Each
+    // gets the connection when the current request ends, oldest first.
+    std::deque<TVfhMcProtocolTask*> FWaitingTasks;
     TVfhMcFrame FPendingFrame;
     bool FActive = true;
     bool FOutgoing;
@@ -234,6 +238,13 @@ public:
     virtual void TimeoutElapsed();
     virtual int GetTryCount() { return 3; }
 
+    // Before the task runs: its request goes out without taking the device
+    // lock, so it need not wait for a job that holds the device; it still
+    // waits for the connection's current request to end, never cutting into
+    // another exchange.
+    void SetWithoutDeviceLock(bool value) noexcept { FWithoutDeviceLock = value; }
+    bool WithoutDeviceLock() const noexcept { return FWithoutDeviceLock; }
+
     // From the port's send completion.
     void RequestSent();
     void Fail(TVfhMcProtocolError code, std::initializer_list<TVfhMcLogArg> values);
@@ -252,6 +263,8 @@ protected:
     void Finished() override;
 
 private:
+    // Makes the task the connection's current one and submits its request,
+    // or queues it behind the current one.
     void ClaimSlot();
     void Submit();
     TVfhMcLogArg DeviceReference() const;
@@ -264,6 +277,7 @@ private:
     TVfcWaitableTimer FReplyTimer;
     TVfhMcProtocolPhase FPhase = vfhPhaseIdle;
     uint32_t FTimeouts = 0;
+    bool FWithoutDeviceLock = false;
 };
 
 // ---------------------------------------------------------------------------

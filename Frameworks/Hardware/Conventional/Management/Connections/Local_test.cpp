@@ -175,6 +175,56 @@ TEST_F(LocalTest, TaskInsideALockOfTheSameDeviceLogsNoLockLines)
     EXPECT_EQ(job->GetLogText().find("unlocked"), std::string::npos);
 }
 
+TEST_F(LocalTest, RequestsWithoutTheDeviceLockGoBetweenTheExchangesOfTheJobHoldingIt)
+{
+    auto* port = McNew<TMemoryPort>(&Manager);
+    auto* connection = McNew<TTestConnection>(port, Device, 1, 5'000);
+    auto* first = new TTestRequestTask(connection, {0x10});
+    auto* second = new TTestRequestTask(connection, {0x11});
+    TVfhMcJob* holder = Start(new TVfhMcTaskInstanceLock(new TVfhMcTaskBlock({first, second}, 2), Device));
+    ASSERT_TRUE(Pump.PumpUntil([&] { return first->Phase() == vfhPhaseWaiting; }));
+
+    // Two free requests and a locked one of another job come while the
+    // holder's first request waits for its reply; one free request's job is
+    // dropped before its turn.
+    auto free = [&](TBytes payload) {
+        auto* task = new TTestRequestTask(connection, std::move(payload));
+        task->SetWithoutDeviceLock(true);
+        return task;
+    };
+    auto* arm = free({0x20});
+    auto* dropped = free({0x21});
+    auto* state = free({0x22});
+    auto* locked = new TTestRequestTask(connection, {0x30});
+    TVfhMcJob* armJob = Start(arm);
+    TVfhMcJob* droppedJob = Start(dropped);
+    TVfhMcJob* stateJob = Start(state);
+    TVfhMcJob* lockedJob = Start(locked);
+    Testing::Settle(Manager, Pump);
+    droppedJob->Finalize();
+    ASSERT_TRUE(Pump.PumpUntil([&] { return Manager.FinalizingExternals() == 0; }));
+    EXPECT_EQ(port->SentFrames().size(), 1u);
+
+    // Each reply lets the oldest waiting request out; the holder's second
+    // request queues behind the free ones, the locked job waits for the end
+    // of the holder.
+    for (uint8_t reply : {0x10, 0x20, 0x22, 0x11, 0x30}) {
+        const size_t sent = port->SentFrames().size();
+        InWorker([&] { port->Receive(TestFrame(1, {reply})); });
+        if (reply != 0x30) {
+            ASSERT_TRUE(Pump.PumpUntil([&] { return port->SentFrames().size() == sent + 1; }));
+        }
+    }
+    for (TVfhMcJob* job : {holder, armJob, stateJob, lockedJob}) {
+        ASSERT_TRUE(WaitEnd(job));
+        EXPECT_EQ(Finished[job], vfhTaskSucceeded);
+    }
+    EXPECT_EQ(port->SentFrames(), (std::vector<TBytes>{TestFrame(1, {0x10}), TestFrame(1, {0x20}),
+                                                      TestFrame(1, {0x22}), TestFrame(1, {0x11}),
+                                                      TestFrame(1, {0x30})}));
+    EXPECT_EQ(arm->Job()->GetLogText().find("Locking device"), std::string::npos);
+}
+
 TEST_F(LocalTest, PortThatFailsToOpenFailsQueuedTasksAndRetries)
 {
     auto* port = new TMemoryPort(&Manager);
