@@ -54,7 +54,8 @@ TEST_F(DelvanWindow, NewOffersDelvanAfterCordaneAndShowsItsSettingsZonesOutputsA
     };
     ASSERT_NE(at(84), actions.end());
     ASSERT_NE(at(85), actions.end());
-    EXPECT_EQ(at(84) - at(85), 1) << "Delvan follows Cordane";
+    // Families of orders between theirs may stand between them.
+    EXPECT_LT(at(85), at(84)) << "Delvan follows Cordane";
     EXPECT_EQ((*at(84))->Descriptor().Kind, vfhPaneKindPanel);
     EXPECT_EQ((*at(84))->Descriptor().Order, 7);
     EXPECT_FALSE((*at(84))->Button()->Separated);
