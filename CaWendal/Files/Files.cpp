@@ -11,6 +11,17 @@ constexpr TVfhCaFileField kSettings[] = {VfhField("Account"), VfhField("PowerChe
 // The user record's rights and reserved bytes, which the panel has none of.
 constexpr std::size_t kUserTailBytes = 14;
 
+// A number the panel's image has no place for, or one the file already gave
+// (the block replaced the panel's objects of its class), is no file this
+// program wrote: it would load and never be written.
+template <class T>
+void CheckNewNumber(TVfcStorageAbstractClient& client, const TVfhNativeDevice& panel, std::int32_t id,
+                    std::int32_t first, std::int32_t last)
+{
+    if (id < first || id > last || VfhCaFileFind<T>(client, id, [&](T* o) { return o->Device == &panel; }))
+        throw EVfhCaFileUnknownFormat();
+}
+
 } // namespace
 
 std::uint8_t VfhWendalUserKind(std::int32_t userId)
@@ -51,9 +62,7 @@ void TVfhCaWendalFileBlockZones2::ReadRecord(const TVfhCaFileBytes& bytes, size_
     ReadInteger(bytes, position);
     const std::uint8_t type = ReadByte(bytes, position);
     const std::uint8_t subCode = ReadByte(bytes, position);
-    // The image has places for zones 1 to 4 only: another number would load
-    // and never be written.
-    if (id < 1 || id > TVfhWendalTraits::Zones) throw EVfhCaFileUnknownFormat();
+    CheckNewNumber<TVfhWendalZone>(client, GetDevice(), id, 1, TVfhWendalTraits::Zones);
     const std::int32_t zoneType = kVfhWendalZonePairs.FromCode(type, subCode);
     if (zoneType < 0) return;
     TVfhWendalZone::Create(&client, static_cast<std::uint8_t>(zoneType), id, std::move(name),
@@ -83,7 +92,7 @@ void TVfhCaWendalFileBlockUsers4::ReadRecord(const TVfhCaFileBytes& bytes, size_
     std::string name = ReadString(bytes, position);
     ReadByte(bytes, position);
     // The panel has users 17 to 20 alone, each with its own code rules.
-    if (id < TVfhWendalUser::Admin || id > TVfhWendalUser::Remote) throw EVfhCaFileUnknownFormat();
+    CheckNewNumber<TVfhWendalUser>(client, GetDevice(), id, TVfhWendalUser::Admin, TVfhWendalUser::Remote);
     TVfhWendalUser* user = TVfhWendalUser::Create(&client, id, std::move(name), &GetDevice());
     ReadAttribute(user, "Code", bytes, position);
     client.UpdateInstance(user);

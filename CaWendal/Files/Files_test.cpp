@@ -391,6 +391,17 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusal{"TroubleCodeAbove17", [](auto& b) { Find(b, 15, 2).Body = TRecord{}.I32(1).U8(18).Done(); }},
         TRefusal{"ZoneNumberPastThePanels",
                  [](auto& b) { Find(b, 24, 2).Body = TRecord{}.I32(5).Text("Z").I32(0).U8(2).U8(0).Done(); }},
+        TRefusal{"ZoneNumberTwice",
+                 [](auto& b) {
+                     Find(b, 24, 2).Body =
+                         TRecord{}.I32(3).Text("Z").I32(0).U8(2).U8(0).I32(3).Text("Y").I32(0).U8(9).U8(0).Done();
+                 }},
+        TRefusal{"UserNumberTwice",
+                 [](auto& b) {
+                     TRecord r;
+                     for (int i = 0; i < 2; ++i) r.I32(19).Text("U").U8(2).Text("123456").Fill(14, 0);
+                     Find(b, 21, 4).Body = r.Done();
+                 }},
         TRefusal{"UserNumberPastThePanels",
                  [](auto& b) { Find(b, 21, 4).Body = TRecord{}.I32(5).Text("U").U8(0).Text("").Fill(14, 0).Done(); }},
         TRefusal{"GsmModuleNumberPastThePanels",
