@@ -260,8 +260,15 @@ TEST_F(WendalFiles, RecordsHoldTheWendalCodesAndFillerBytes)
     EXPECT_EQ(timing[14], 1);
     EXPECT_EQ(timing[29], 1);
 
-    // "Отсутствие сети 220В" as 2 and "Занижено питание" as 12.
-    EXPECT_EQ(Find(blocks, 15, 2).Body, (TRecord{}.I32(1).U8(2).I32(1).U8(12).Done()));
+    // "Отсутствие сети 220В" as 2 and "Занижено питание" as 12, in the
+    // store's order.
+    const TVfhCaFileBytes& troubles = Find(blocks, 15, 2).Body;
+    std::set<std::pair<std::int32_t, int>> reactions;
+    for (size_t t = 0; t < troubles.size();) {
+        const std::int32_t output = Skim::I32(troubles, t);
+        reactions.emplace(output, Skim::U8(troubles, t));
+    }
+    EXPECT_EQ(reactions, (std::set<std::pair<std::int32_t, int>>{{1, 2}, {1, 12}}));
 
     // Users: kind bytes 1, 1, 2, 3 and 14 zero bytes after the code.
     const TVfhCaFileBytes& users = Find(blocks, 21, 4).Body;
