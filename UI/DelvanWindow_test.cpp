@@ -54,6 +54,7 @@ TEST_F(DelvanWindow, NewOffersDelvanAfterCordaneAndShowsItsSettingsZonesOutputsA
     };
     ASSERT_NE(at(84), actions.end());
     ASSERT_NE(at(85), actions.end());
+    // Families of orders between theirs may stand between them.
     EXPECT_LT(at(85), at(84)) << "Delvan follows Cordane";
     EXPECT_EQ((*at(84))->Descriptor().Kind, vfhPaneKindPanel);
     EXPECT_EQ((*at(84))->Descriptor().Order, 7);

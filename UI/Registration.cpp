@@ -11,6 +11,7 @@
 #include "CaDelvan/Presentation/Pane.h"
 #include "CaOstrel/Presentation/Pane.h"
 #include "CaTormel/Presentation/Pane.h"
+#include "CaWendal/Presentation/Pane.h"
 #include "CaElvost/Presentation/Pane.h"
 #include "CaFarrin/Presentation/Pane.h"
 #include "CaQuendral/Presentation/Pane.h"
@@ -53,6 +54,7 @@ void RegisterWorkbenchUI()
     RegisterCarvex();
     RegisterVossic();
     RegisterDelvan();
+    RegisterWendal();
     RegisterDunmar();
     RegisterOstrel();
     RegisterTormel();

@@ -202,7 +202,7 @@ void TVfhSoCaWendalPane::LoadMemoryImage(std::span<const std::uint8_t> bytes)
     TVfhCaWendalIOMemorymapParser::Parse(&Client(), Panel(), bytes);
 }
 
-void RegisterWendal()
+void RegisterWendalPane()
 {
     RegisterWendalModel();
     RegisterWendalIO();

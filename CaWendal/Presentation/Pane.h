@@ -62,9 +62,12 @@ protected:
 // of the client).
 void VfhWendalDefineLayouts(TVfcStorageAbstractClient& client);
 
-// Every start-up registration of the Wendal family: model, input/output and
-// the pane (a control panel, order 1, device type 262). Later calls do
-// nothing.
+// The start-up registration of the model, input/output and the pane (a
+// control panel, order 1, device type 262). Later calls do nothing.
+void RegisterWendalPane();
+
+// Every start-up registration of the Wendal family: the above, then its file
+// blocks, so a pane is never offered without them. Later calls do nothing.
 void RegisterWendal();
 
 } // namespace Vek

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "Application/IOScanner.h"
 #include "Frameworks/Application/Classes/Grids.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/RemoteEeprom.h"
@@ -20,9 +21,20 @@
 #include "Native/Wendal/Application/Wendal.h"
 #include "Native/Wendal/Presentation/So/Forms/Output.h"
 #include "Native/Wendal/Presentation/So/Forms/PhoneNumbers.h"
+#include "Presentation/So/Actions.h"
+#include "Testing/TestSerialPortSource.h"
 
 namespace Vek::Testing {
 namespace {
+
+// Reaches the pane's connection job for a channel the connect action of a
+// real pane would not offer.
+struct TConnectionOf : TVfhSoCaWendalPane {
+    static TVfhCaDeviceIOControllerJob* Job(TVfhSoCaWendalPane& pane, TVfhSoActionDeviceConnect& action)
+    {
+        return (pane.*(&TConnectionOf::CreateConnectionJob))(action);
+    }
+};
 
 class WendalPane : public PanelPaneFixture<TVfhSoCaWendalPane, TVfhSoCaWendalController, TVfhWendal, 262> {
 protected:
@@ -166,6 +178,20 @@ TEST_F(WendalPane, ARemoteConfigurationCarriesNoUsers)
     }
     std::sort(users.begin(), users.end());
     EXPECT_EQ(users, (std::vector<std::int32_t>{17, 18, 19, 20}));
+}
+
+TEST_F(WendalPane, OnlyTheSerialChannelMakesAConnection)
+{
+    TVfhCaDeviceIOSerialPortsScanner scanner(std::make_unique<TTestSerialPortSource>());
+    auto udp = VfcInTransaction(Server, [&] {
+        return std::make_unique<TVfhSoActionDeviceConnect>(
+            Root(), 2, TVfhSoActionDeviceConnect::ChannelSerial | TVfhSoActionDeviceConnect::ChannelUdp, 0,
+            &scanner);
+    });
+    ASSERT_EQ(udp->GetChannel(), 2);
+    EXPECT_EQ(TConnectionOf::Job(static_cast<TVfhSoCaWendalPane&>(*Pane), *udp), nullptr);
+    EXPECT_EQ(Pane->ConnectionJob(), nullptr);
+    VfcInTransaction(Server, [&] { udp.reset(); });
 }
 
 } // namespace
