@@ -160,7 +160,15 @@ TEST_F(TesolinFiles, DeviceSettingsAreReadFromTheNewestVersionPresent)
     EXPECT_EQ(all.Panel->FirmwareUpdateUrl, "ftp://x/Прошивка");
     EXPECT_EQ(all.Panel->CommunicatorGsm->Sim2->Login, "user");
     EXPECT_EQ(v1.end()[-4], 0);  // no confirmation output: Id 0
-    EXPECT_EQ(std::count(v1.begin(), v1.end(), 5) >= 1, true);
+    // The protocols follow 26 fields of 82 bytes and the remote code's characters.
+    const std::size_t protocols = 82 + 2 * source.Panel->RemoteUserCode.size();
+    EXPECT_EQ(v1.at(protocols), 5);
+    EXPECT_EQ(v1.at(protocols + 1), 4);
+    for (std::uint32_t version : {1u, 2u, 3u}) Find(blocks, 54, version).Body.at(protocols) = 1;
+    TModel oneReadsNone;
+    oneReadsNone.Open(Seal(blocks, VfhTesolinFileTypeId));
+    EXPECT_EQ(oneReadsNone.Panel->EventsDelivery->AlarmProtocol, 0);
+    EXPECT_EQ(oneReadsNone.Panel->EventsDelivery->NonAlarmProtocol, 1);
 
     // A file with version 1 alone keeps what the panel had of the later fields.
     std::erase_if(blocks, [](const TBlock& b) { return b.Id == 54 && b.Version > 1; });
@@ -168,7 +176,7 @@ TEST_F(TesolinFiles, DeviceSettingsAreReadFromTheNewestVersionPresent)
     onlyFirst.Edit([&] { onlyFirst.Panel->CodePage = 3; });
     onlyFirst.Open(Seal(blocks, VfhTesolinFileTypeId));
     EXPECT_EQ(onlyFirst.Panel->CodePage, 3);
-    EXPECT_EQ(onlyFirst.Panel->EventsDelivery->AlarmProtocol, 2);
+    EXPECT_EQ(onlyFirst.Panel->TriggerOutputByCall, onlyFirst.Output(2));
 }
 
 TEST_F(TesolinFiles, CodeTables)
