@@ -372,6 +372,19 @@ void VfhPanelSelect(const TVfhNativeDevice* panel, const ClassInfo*& instanceCla
     VfhCaFileSelect<T>(instanceClass, filter, order, [panel](T* o) { return VfhPanelOwns<F>(panel, o); });
 }
 
+// A new ordinary user is given group 1 to control; a user read from a file
+// controls what the file's control records say, and nothing more.
+template <class F>
+void VfhPanelForgetUserControls(TVfcStorageAbstractClient& client, typename F::User* user)
+{
+    std::vector<TObject*> made;
+    for (TObject* o : client.GetInstances(F::UserGroupControl::StaticClassInfo()))
+        if (static_cast<typename F::UserGroupControl*>(o)->User == user) made.push_back(o);
+    for (TObject* o : client.GetInstances(F::UserOutputControl::StaticClassInfo()))
+        if (static_cast<typename F::UserOutputControl*>(o)->User == user) made.push_back(o);
+    VfhDeleteAll(&client, made);
+}
+
 // ---------------------------------------------------------------------------
 // Blocks
 
@@ -833,14 +846,7 @@ protected:
         // panel has cannot be read.
         if (id < 1 || id > User::System) throw EVfhCaFileUnknownFormat();
         User* user = User::Create(&client, &GetDevice(), id, std::move(name));
-        // A new ordinary user is given group 1 to control; a user read from a
-        // file controls what the file's control records say, and nothing more.
-        std::vector<TObject*> made;
-        for (TObject* o : client.GetInstances(F::UserGroupControl::StaticClassInfo()))
-            if (static_cast<typename F::UserGroupControl*>(o)->User == user) made.push_back(o);
-        for (TObject* o : client.GetInstances(F::UserOutputControl::StaticClassInfo()))
-            if (static_cast<typename F::UserOutputControl*>(o)->User == user) made.push_back(o);
-        VfhDeleteAll(&client, made);
+        VfhPanelForgetUserControls<F>(client, user);
         TVfhCaFileRecord(*this, client).Read(user, kVfhPanelUserFields, bytes, position);
         client.UpdateInstance(user);
     }

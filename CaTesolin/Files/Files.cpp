@@ -1,0 +1,285 @@
+#include "CaTesolin/Files/Files.h"
+
+#include <mutex>
+
+namespace Vek {
+
+namespace {
+
+constexpr TVfhCaFileField ProtocolField(const char* name)
+{
+    return {.Form = TVfhCaFileForm::Code, .Name = name, .Owner = "EventsDelivery", .Codes = &kVfhTesolinProtocols};
+}
+
+// One table for the three versions: version 1 is the first 60 fields, each
+// later version one more.
+constexpr TVfhCaFileField kSettings[] = {
+    VfhField("Ac220LossTimeout"),
+    VfhField("Account"),
+    VfhField("AlarmEventCounterResetTime"),
+    VfhField("ArmConfirmationType"),
+    VfhField("BellControl"),
+    VfhField("EventOverflowCounter"),
+    VfhField("FastExitAllowed"),
+    VfhField("FullExitTimeout"),
+    VfhField("KeyboardAlarmSoundDuration"),
+    VfhField("NearAlarmEventEnabled"),
+    VfhField("PowerCheckMode"),
+    VfhField("RearmAfterRemoteControlDisarm"),
+    VfhField("RestoreEventsOnAlarmCancelEnabled"),
+    VfhField("SensorTroublesSendDelay"),
+    VfhField("SmsEnabled"),
+    VfhField("SmsDisarmProtected"),
+    VfhField("SmsLanguage"),
+    VfhField("RemoteUserCode"),
+    VfhField("SystemEventCounterEnabled"),
+    VfhField("SystemEventCounterResetTime"),
+    VfhField("TestAlarmConfirmationType"),
+    VfhField("TestAlarmTimeout"),
+    VfhField("TestPeriodGsm"),
+    VfhField("AlarmEventFinishedBySms", "EventsDelivery"),
+    VfhField("AlarmEventStartedWithSms", "EventsDelivery"),
+    VfhField("NonAlarmEventFinishedBySms", "EventsDelivery"),
+    ProtocolField("AlarmProtocol"),
+    ProtocolField("NonAlarmProtocol"),
+    VfhField("Enabled", "CommunicatorGsm"),
+    VfhField("ReturningToPreviousSim", "CommunicatorGsm"),
+    VfhField("ServerAddress1", "CommunicatorGsm"),
+    VfhField("ServerAddress2", "CommunicatorGsm"),
+    VfhField("ServerName1", "CommunicatorGsm"),
+    VfhField("ServerName2", "CommunicatorGsm"),
+    VfhField("Server1Port", "CommunicatorGsm"),
+    VfhField("Server2Port", "CommunicatorGsm"),
+    VfhField("TestPeriodGprs", "CommunicatorGsm"),
+    VfhField("WaitTimeout", "CommunicatorGsm"),
+    VfhField("SendHeartBeatBeforeEvent", "CommunicatorGsm"),
+    VfhField("HeartBeatSendingType", "CommunicatorGsm"),
+    VfhField("AccessPoint", "CommunicatorGsm.Sim1"),
+    VfhField("Enabled", "CommunicatorGsm.Sim1"),
+    VfhField("GprsAllowed", "CommunicatorGsm.Sim1"),
+    VfhField("Login", "CommunicatorGsm.Sim1"),
+    VfhField("Password", "CommunicatorGsm.Sim1"),
+    VfhField("AccessPoint", "CommunicatorGsm.Sim2"),
+    VfhField("Enabled", "CommunicatorGsm.Sim2"),
+    VfhField("GprsAllowed", "CommunicatorGsm.Sim2"),
+    VfhField("Login", "CommunicatorGsm.Sim2"),
+    VfhField("Password", "CommunicatorGsm.Sim2"),
+    // Kept as written: the address is the user's text, not checked again.
+    VfhFieldDirect("FirmwareUpdateUrl"),
+    VfhField("CloudServerAddress", "CommunicatorGsm"),
+    VfhField("CloudServerName", "CommunicatorGsm"),
+    VfhField("CloudServerPort", "CommunicatorGsm"),
+    VfhField("InternetProtocol", "CommunicatorGsm"),
+    VfhField("CancelAlarmAutomatically"),
+    VfhField("SmsDailyLimit"),
+    VfhKey("ArmGroupByCall"),
+    VfhKey("TriggerOutputByCall"),
+    VfhKey("ArmConfirmationOutput"),
+    VfhField("CodePage"),
+    VfhField("InputTerminalResistanceType"),
+};
+constexpr std::size_t kSettings1 = 60;
+
+constexpr TVfhCaFileField kGroup[] = {
+    VfhField("Account"),
+    VfhField("EnterTimeout"),
+    VfhField("ExitTimeout"),
+    VfhField("FireDelayedZoneTimeout"),
+};
+
+// After the reaction code byte.
+constexpr TVfhCaFileField kOutput[] = {
+    VfhField("ReactionTroublesType"),
+    VfhField("ReactionGroupsType"),
+    VfhField("ReactionZonesType"),
+    VfhField("Name"),
+};
+
+// After Id, name and kind byte.
+constexpr TVfhCaFileField kUser[] = {
+    VfhField("Code"),
+    VfhField("AllowArm"),
+    VfhField("AllowBurglaryAlarmCancel"),
+    VfhField("AllowCommandMode"),
+    VfhField("AllowDisarm"),
+    VfhField("AllowFireAlarmCancel"),
+    VfhField("AllowSystemAlarmCancel"),
+    VfhField("AllowZonesBypass"),
+    VfhField("AllowRCArm"),
+    VfhField("AllowRCDisarm"),
+    VfhField("GroupsControlType"),
+    VfhField("CardCode"),
+};
+
+constexpr TVfhCaFileField kUserPhone[] = {
+    VfhField("Number", "PhoneNumber"),
+    VfhField("SmsArmAllowed", "PhoneNumber"),
+    VfhField("SmsManagementAllowed", "PhoneNumber"),
+    VfhField("SmsDisarmAllowed", "PhoneNumber"),
+    VfhField("SmsGetStateAllowed", "PhoneNumber"),
+    VfhField("SendEventsAlarmRestore", "PhoneNumber"),
+    VfhField("SendEventsArmDisarm", "PhoneNumber"),
+    VfhField("AlarmCallBreak", "PhoneNumber"),
+    VfhField("SendEventsSystem", "PhoneNumber"),
+};
+
+constexpr TVfhCaFileField kUser2Tail[] = {
+    VfhField("OutputsControlType"),
+    VfhField("AllowRCOutputManagement"),
+};
+
+bool HasPhone(std::int32_t userId) { return userId >= 1 && userId <= TVfhTesolinTraits::UsersWithPhones; }
+
+} // namespace
+
+TVfhCaFileFields TVfhCaTesolinFileBlockDeviceSettings::GetFields() const
+{
+    return TVfhCaFileFields(kSettings, kSettings1);
+}
+
+TVfhCaFileFields TVfhCaTesolinFileBlockDeviceSettings2::GetFields() const
+{
+    return TVfhCaFileFields(kSettings, kSettings1 + 1);
+}
+
+TVfhCaFileFields TVfhCaTesolinFileBlockDeviceSettings3::GetFields() const
+{
+    return TVfhCaFileFields(kSettings, kSettings1 + 2);
+}
+
+void TVfhCaTesolinFileBlockDeviceSettings::ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t)
+{
+    TVfcStorageAbstractClient& client = GetClient();
+    TVfhCaFileRecord record(*this, client);
+    const TVfhCaFileFields fields = GetFields();
+    std::vector<TVfcDataContainer> keys;
+    record.Read(&GetDevice(), fields, bytes, position, &keys);
+    const TVfhNativeDevice* panel = &GetDevice();
+    auto id = [&](std::size_t i) { return static_cast<std::int32_t>(keys.at(i).ToInteger()); };
+    auto* group = VfhCaFileFind<TVfhTesolinGroup>(client, id(0), [panel](auto* g) { return g->Device == panel; });
+    auto* trigger = VfhCaFileFind<TVfhTesolinOutput>(client, id(1), [panel](auto* o) { return o->Device == panel; });
+    auto* confirm = VfhCaFileFind<TVfhTesolinOutput>(client, id(2), [panel](auto* o) { return o->Device == panel; });
+    record.StoreDirect(&GetDevice(), "ArmGroupByCall", TVfcDataAccessorInstance::FromValue(group));
+    record.StoreDirect(&GetDevice(), "TriggerOutputByCall", TVfcDataAccessorInstance::FromValue(trigger));
+    record.StoreDirect(&GetDevice(), "ArmConfirmationOutput", TVfcDataAccessorInstance::FromValue(confirm));
+    record.MarkChanged(&GetDevice(), fields);
+}
+
+TVfhCaFileFields TVfhCaTesolinFileBlockGroups::GetGroupFields() const { return kGroup; }
+
+void TVfhCaTesolinFileBlockOutputs::GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter,
+                                                 std::string& order)
+{
+    const TVfhNativeDevice* panel = &GetDevice();
+    VfhCaFileSelect<TVfhTesolinOutput>(instanceClass, filter, order, [panel](auto* o) { return o->Device == panel; });
+}
+
+void TVfhCaTesolinFileBlockOutputs::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position)
+{
+    auto* output = static_cast<TVfhTesolinOutput*>(instance);
+    WriteInteger(buffer, position, output->Id);
+    WriteByte(buffer, position, kVfhTesolinReactionTypes.ToCode(output->ReactionType));
+    TVfhCaFileRecord(*this, GetClient()).Write(output, kOutput, buffer, position);
+}
+
+void TVfhCaTesolinFileBlockOutputs::ReadRecord(const TVfhCaFileBytes& bytes, size_t& position)
+{
+    TVfcStorageAbstractClient& client = GetClient();
+    const TVfhNativeDevice* panel = &GetDevice();
+    const std::int32_t id = ReadInteger(bytes, position);
+    const auto reaction = static_cast<std::uint8_t>(kVfhTesolinReactionTypes.ToValue(ReadByte(bytes, position)));
+    auto* output = VfhCaFileFind<TVfhTesolinOutput>(client, id, [panel](auto* o) { return o->Device == panel; });
+    if (!output) {
+        // The output's number places it in the panel's image.
+        if (id < 1 || id > TVfhTesolinTraits::Outputs) throw EVfhCaFileUnknownFormat();
+        output = TVfhTesolinOutput::Create(&client, &GetDevice(), id, std::string(), reaction);
+    }
+    output->SetReactionType(&client, reaction);
+    TVfhCaFileRecord(*this, client).Read(output, kOutput, bytes, position);
+    client.UpdateInstance(output);
+}
+
+void TVfhCaTesolinFileBlockUsers::GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter,
+                                               std::string& order)
+{
+    VfhPanelSelect<TVfhTesolinTraits, TVfhTesolinUser>(&GetDevice(), instanceClass, filter, order);
+}
+
+void TVfhCaTesolinFileBlockUsers::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position)
+{
+    auto* user = static_cast<TVfhTesolinUser*>(instance);
+    TVfhCaFileRecord record(*this, GetClient());
+    WriteInteger(buffer, position, user->Id);
+    WriteAttribute(user, "Name", buffer, position);
+    WriteByte(buffer, position, VfhPanelUserKind<TVfhTesolinTraits>(user->Id));
+    record.Write(user, kUser, buffer, position);
+    if (HasPhone(user->Id)) record.Write(user, kUserPhone, buffer, position);
+    record.Write(user, GetTailFields(), buffer, position);
+}
+
+void TVfhCaTesolinFileBlockUsers::ReadRecord(const TVfhCaFileBytes& bytes, size_t& position)
+{
+    TVfcStorageAbstractClient& client = GetClient();
+    const std::int32_t id = ReadInteger(bytes, position);
+    std::string name = ReadString(bytes, position);
+    ReadByte(bytes, position);
+    // The defaults and rights of a user follow from its number, and the
+    // block replaced the panel's users: a number no panel has, or one number
+    // twice, cannot be read.
+    const TVfhNativeDevice* panel = &GetDevice();
+    if (id < 1 || id > TVfhTesolinUser::System ||
+        VfhCaFileFind<TVfhTesolinUser>(client, id, [panel](auto* u) { return u->Device == panel; }))
+        throw EVfhCaFileUnknownFormat();
+    TVfhTesolinUser* user = TVfhTesolinUser::Create(&client, &GetDevice(), id, std::move(name));
+    VfhPanelForgetUserControls<TVfhTesolinTraits>(client, user);
+    TVfhCaFileRecord record(*this, client);
+    record.Read(user, kUser, bytes, position);
+    if (HasPhone(id)) {
+        record.Read(user, kUserPhone, bytes, position);
+        record.MarkChanged(user, kUserPhone);
+    }
+    record.Read(user, GetTailFields(), bytes, position);
+    client.UpdateInstance(user);
+}
+
+TVfhCaFileFields TVfhCaTesolinFileBlockUsers2::GetTailFields() const { return kUser2Tail; }
+
+void RegisterTesolinFileBlocks()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        constexpr std::uint16_t type = VfhTesolinFileTypeId;
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsTavrik>(47, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsKeyboardGroup>(57, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsPendant>(19, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsPendantButton>(18, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsSensorInputs>(55, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsSensorRelays>(56, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsSensorWireless>(20, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsMildrew>(46, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsCorvand>(52, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsVesprin>(58, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsQuilmet>(61, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockGroups>(11, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockMasterGroups>(12, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockOutputs>(13, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockOutputParametersCustom>(14, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockOutputReactionTroubles>(15, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockOutputReactionGroups>(16, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockOutputReactionZones>(17, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockPhonesGsm>(28, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockPhonesCallback>(30, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockUsers>(21, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockUsers2>(21, type, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockUserGroupControls>(23, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockUserOutputControls>(22, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockZones>(24, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockZoneParametersArm>(25, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockZoneParametersGeneric>(26, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockDeviceSettings>(54, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockDeviceSettings2>(54, type, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockDeviceSettings3>(54, type, 3);
+    });
+}
+
+} // namespace Vek

@@ -1,0 +1,307 @@
+#pragma once
+// Configuration files of the Tesolin panel (device type 147): the block
+// versions a .dlc file holds, over the shapes the panel families share
+// (Application/Files/PanelBlocks.h) and those of the radio panels
+// (Application/Files/WirelessBlocks.h), with the Tesolin code tables, and
+// their registration with the file reader.
+#include "Application/Files/WirelessBlocks.h"
+#include "Native/Tesolin/Application/Tesolin.h"
+
+#include <array>
+
+namespace Vek {
+
+inline constexpr std::uint16_t VfhTesolinFileTypeId = 147;
+
+using TVfhTesolinFamily = TVfhTesolinTraits;
+
+// Event-delivery protocols 0 "Не используется", 1 "GSM DTMF", 2 "Bell 110" as
+// the bytes 0, 4 and 5; any other byte reads as 0, and a value the list does
+// not offer is written as 0.
+inline constexpr auto kVfhTesolinProtocolCodes = [] {
+    std::array<std::int16_t, 256> codes{};
+    codes[1] = 4;
+    codes[2] = 5;
+    return codes;
+}();
+inline constexpr std::int16_t kVfhTesolinProtocolValues[] = {0, 0, 0, 0, 1, 2};
+inline constexpr TVfhCaFileCodeTable kVfhTesolinProtocols{kVfhTesolinProtocolCodes, kVfhTesolinProtocolValues, 0};
+
+// Reaction types 0..12 are their own codes; 13 "Клапан", 14 "Отключен" and 15
+// "Статус" are 15, 16 and 13. Codes 14 and 17 read as "Отключен"; codes past
+// 17 refuse the file.
+inline constexpr std::int16_t kVfhTesolinReactionCodes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16, 13};
+inline constexpr std::int16_t kVfhTesolinReactionValues[] = {0, 1, 2,  3,  4,  5,  6,  7,  8,
+                                                             9, 10, 11, 12, 15, 14, 13, 14, 14};
+inline constexpr TVfhCaFileCodeTable kVfhTesolinReactionTypes{kVfhTesolinReactionCodes, kVfhTesolinReactionValues};
+
+// Trouble types 0..10 and their codes; a code without a trouble, or past
+// 17, drops the record.
+inline constexpr std::int16_t kVfhTesolinTroubleCodes[] = {0, 14, 15, 16, 2, 3, 4, 17, 7, 9, 10};
+inline constexpr std::int16_t kVfhTesolinTroubleValues[] = {0,  -1, 4,  5,  6,  -1, -1, 8, -1,
+                                                            9, 10, -1, -1, -1, 1,  2,  3, 7};
+inline constexpr TVfhCaFileCodeTable kVfhTesolinTroubles{kVfhTesolinTroubleCodes, kVfhTesolinTroubleValues, -1};
+
+inline constexpr TVfhCaFileField kVfhTesolinTroubleReactionFields[] = {
+    VfhKey("Output"), VfhCode("TroubleType", kVfhTesolinTroubles, true)};
+
+template <>
+struct TVfhPanelFileCodesOf<TVfhTesolinTraits> {
+    static constexpr TVfhPanelFileCodes Codes{
+        .TroubleReactionFields = kVfhTesolinTroubleReactionFields,
+        .Troubles = &kVfhTesolinTroubles,
+    };
+};
+
+// Keypads: three flags, a reserved int32, the indication time, (the panic and
+// fire buttons of Corvand,) the groups' assignment.
+#define VFH_TESOLIN_KEYPAD_HEAD                                                                                     \
+    VfhField("AlarmBuzzerEnabled"), VfhField("ConnectionControlEnabled"), VfhField("ExitBuzzerEnabled"),           \
+        VfhReserved(), VfhReserved(), VfhReserved(), VfhReserved(), VfhField("IndicationTimeout")
+inline constexpr TVfhCaFileField kVfhTesolinCorvandFields[] = {
+    VFH_TESOLIN_KEYPAD_HEAD, VfhField("ButtonPanicEnabled"), VfhField("ButtonFireEnabled"),
+    VfhField("GroupsAssignmentType")};
+inline constexpr TVfhCaFileField kVfhTesolinMildrewFields[] = {VFH_TESOLIN_KEYPAD_HEAD,
+                                                                VfhField("GroupsAssignmentType")};
+#undef VFH_TESOLIN_KEYPAD_HEAD
+// The Ethernet module's four addresses; the Wi-Fi module adds its access point.
+inline constexpr TVfhCaFileField kVfhTesolinEthernetFields[] = {
+    VfhField("IPAddress"), VfhField("IPMask"), VfhField("Gateway"), VfhField("DNS"),
+    VfhField("AccessPointName"), VfhField("AccessPointPassword")};
+
+#define VFH_TESOLIN_FILES "Vek.Hardware.CaTesolin.Files"
+
+// The panel's settings, events delivery, GSM communicator and SIM cards, and
+// the group and outputs that calls arm and trigger. Each version appends a
+// field to the one before.
+class TVfhCaTesolinFileBlockDeviceSettings : public TVfhCaFileBlockDeviceRecord {
+    VEK_CLASS_IN(TVfhCaTesolinFileBlockDeviceSettings, TVfhCaFileBlock, VFH_TESOLIN_FILES)
+public:
+    using TVfhCaFileBlockDeviceRecord::TVfhCaFileBlockDeviceRecord;
+
+protected:
+    TVfhCaFileFields GetFields() const override;
+    // The three references follow their Ids to the panel's group and outputs.
+    void ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t length) override;
+};
+
+class TVfhCaTesolinFileBlockDeviceSettings2 : public TVfhCaTesolinFileBlockDeviceSettings {
+    VEK_CLASS_IN(TVfhCaTesolinFileBlockDeviceSettings2, TVfhCaTesolinFileBlockDeviceSettings, VFH_TESOLIN_FILES)
+public:
+    using TVfhCaTesolinFileBlockDeviceSettings::TVfhCaTesolinFileBlockDeviceSettings;
+
+protected:
+    TVfhCaFileFields GetFields() const override;
+};
+
+class TVfhCaTesolinFileBlockDeviceSettings3 : public TVfhCaTesolinFileBlockDeviceSettings2 {
+    VEK_CLASS_IN(TVfhCaTesolinFileBlockDeviceSettings3, TVfhCaTesolinFileBlockDeviceSettings2, VFH_TESOLIN_FILES)
+public:
+    using TVfhCaTesolinFileBlockDeviceSettings2::TVfhCaTesolinFileBlockDeviceSettings2;
+
+protected:
+    TVfhCaFileFields GetFields() const override;
+};
+
+// ---- radio devices
+
+#define VFH_TESOLIN_EXPANSIONS(Name, Class, Kind, Max, ...)                                                         \
+    class Name : public TVfhCaTesolinFileBlockExtensions<TVfhTesolinTraits, Class, TVfhWirelessKind::Kind, Max __VA_OPT__(,) __VA_ARGS__> { \
+        VEK_CLASS_IN(Name, TVfhCaFileBlockCycleWithReplace, VFH_TESOLIN_FILES)                                       \
+    public:                                                                                                          \
+        using TVfhCaTesolinFileBlockExtensions::TVfhCaTesolinFileBlockExtensions;                                    \
+    };
+
+VFH_TESOLIN_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsTavrik, TVfhTesolinExpansionTransmitterTavrik, Transmitter,
+                       TVfhTesolinTraits::Transmitters)
+VFH_TESOLIN_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsCorvand, TVfhTesolinExpansionKeyboardCorvand, KeyboardCorvand,
+                       TVfhTesolinTraits::Keypads, kVfhTesolinCorvandFields, std::size(kVfhTesolinCorvandFields))
+VFH_TESOLIN_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsMildrew, TVfhTesolinExpansionKeyboardMildrew, KeyboardMildrew,
+                       TVfhTesolinTraits::Keypads, kVfhTesolinMildrewFields, std::size(kVfhTesolinMildrewFields))
+VFH_TESOLIN_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsVesprin, TVfhTesolinExpansionVesprin, Ethernet,
+                       TVfhTesolinTraits::EthernetModules, kVfhTesolinEthernetFields, 4)
+VFH_TESOLIN_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsQuilmet, TVfhTesolinExpansionQuilmet, Wifi,
+                       TVfhTesolinTraits::WifiModules, kVfhTesolinEthernetFields, std::size(kVfhTesolinEthernetFields))
+VFH_TESOLIN_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsPendant, TVfhTesolinExpansionPendant, Pendant,
+                       TVfhTesolinTraits::Pendants)
+VFH_TESOLIN_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsSensorWireless, TVfhTesolinExpansionSensorWireless, Sensor,
+                       TVfhTesolinTraits::SensorsWireless)
+#undef VFH_TESOLIN_EXPANSIONS
+
+class TVfhCaTesolinFileBlockExtensionsPendantButton : public TVfhCaWirelessFileBlockPendantButtonsT<TVfhTesolinTraits> {
+    VEK_CLASS_IN(TVfhCaTesolinFileBlockExtensionsPendantButton, TVfhCaFileBlockCycle, VFH_TESOLIN_FILES)
+public:
+    using TVfhCaWirelessFileBlockPendantButtonsT::TVfhCaWirelessFileBlockPendantButtonsT;
+};
+
+class TVfhCaTesolinFileBlockExtensionsKeyboardGroup : public TVfhCaWirelessFileBlockKeyboardGroupsT<TVfhTesolinTraits> {
+    VEK_CLASS_IN(TVfhCaTesolinFileBlockExtensionsKeyboardGroup, TVfhCaFileBlockCycle, VFH_TESOLIN_FILES)
+public:
+    using TVfhCaWirelessFileBlockKeyboardGroupsT::TVfhCaWirelessFileBlockKeyboardGroupsT;
+};
+
+class TVfhCaTesolinFileBlockExtensionsSensorInputs
+    : public TVfhCaWirelessFileBlockSensorItemsT<TVfhTesolinTraits, TVfhNativeDeviceItemInput, TVfhTesolinZone> {
+    VEK_CLASS_IN(TVfhCaTesolinFileBlockExtensionsSensorInputs, TVfhCaFileBlockCycle, VFH_TESOLIN_FILES)
+public:
+    using TVfhCaWirelessFileBlockSensorItemsT::TVfhCaWirelessFileBlockSensorItemsT;
+};
+
+class TVfhCaTesolinFileBlockExtensionsSensorRelays
+    : public TVfhCaWirelessFileBlockSensorItemsT<TVfhTesolinTraits, TVfhNativeDeviceItemRelay, TVfhTesolinOutput> {
+    VEK_CLASS_IN(TVfhCaTesolinFileBlockExtensionsSensorRelays, TVfhCaFileBlockCycle, VFH_TESOLIN_FILES)
+public:
+    using TVfhCaWirelessFileBlockSensorItemsT::TVfhCaWirelessFileBlockSensorItemsT;
+};
+
+// ---- groups, outputs, phone numbers
+
+class TVfhCaTesolinFileBlockGroups : public TVfhCaPanelFileBlockGroupsT<TVfhTesolinTraits> {
+    VEK_CLASS_IN(TVfhCaTesolinFileBlockGroups, TVfhCaFileBlockCycleWithReplace, VFH_TESOLIN_FILES)
+public:
+    using TVfhCaPanelFileBlockGroupsT::TVfhCaPanelFileBlockGroupsT;
+
+protected:
+    TVfhCaFileFields GetGroupFields() const override;
+};
+
+class TVfhCaTesolinFileBlockMasterGroups : public TVfhCaPanelFileBlockMasterGroupsT<TVfhTesolinTraits> {
+    VEK_CLASS_IN(TVfhCaTesolinFileBlockMasterGroups, TVfhCaFileBlockCycle, VFH_TESOLIN_FILES)
+public:
+    using TVfhCaPanelFileBlockMasterGroupsT::TVfhCaPanelFileBlockMasterGroupsT;
+};
+
+// The panel's outputs, found by Id or made: the block never deletes one.
+class TVfhCaTesolinFileBlockOutputs : public TVfhCaFileBlockCycle {
+    VEK_CLASS_IN(TVfhCaTesolinFileBlockOutputs, TVfhCaFileBlockCycle, VFH_TESOLIN_FILES)
+public:
+    using TVfhCaFileBlockCycle::TVfhCaFileBlockCycle;
+
+protected:
+    void GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter, std::string& order) override;
+    void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override;
+    void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override;
+};
+
+// Timing and signal of every output; a record naming no output of the panel
+// refuses the file.
+class TVfhCaTesolinFileBlockOutputParametersCustom
+    : public TVfhCaFileBlockRecordsOf<TVfhCaFileBlockCycle, TVfhTesolinOutput> {
+    VEK_CLASS_IN(TVfhCaTesolinFileBlockOutputParametersCustom, TVfhCaFileBlockCycle, VFH_TESOLIN_FILES)
+public:
+    using TVfhCaFileBlockRecordsOf::TVfhCaFileBlockRecordsOf;
+
+protected:
+    TVfhCaFileFields GetFields() const override { return kVfhPanelOutputParameterFields; }
+    bool Has(TVfhTesolinOutput* output) const override { return output->Device == &GetDevice(); }
+};
+
+class TVfhCaTesolinFileBlockOutputReactionTroubles : public TVfhCaPanelFileBlockOutputReactionTroublesT<TVfhTesolinTraits> {
+    VEK_CLASS_IN(TVfhCaTesolinFileBlockOutputReactionTroubles, TVfhCaFileBlockCycleWithReplace, VFH_TESOLIN_FILES)
+public:
+    using TVfhCaPanelFileBlockOutputReactionTroublesT::TVfhCaPanelFileBlockOutputReactionTroublesT;
+};
+
+class TVfhCaTesolinFileBlockOutputReactionGroups
+    : public TVfhCaPanelFileBlockOutputReactionsT<TVfhTesolinTraits, TVfhTesolinOutputReactionGroup, TVfhTesolinGroup,
+                                                  kVfhPanelGroupReactionFields> {
+    VEK_CLASS_IN(TVfhCaTesolinFileBlockOutputReactionGroups, TVfhCaFileBlockCycleWithReplace, VFH_TESOLIN_FILES)
+public:
+    using TVfhCaPanelFileBlockOutputReactionsT::TVfhCaPanelFileBlockOutputReactionsT;
+};
+
+class TVfhCaTesolinFileBlockOutputReactionZones
+    : public TVfhCaPanelFileBlockOutputReactionsT<TVfhTesolinTraits, TVfhTesolinOutputReactionZone, TVfhTesolinZone,
+                                                  kVfhPanelZoneReactionFields> {
+    VEK_CLASS_IN(TVfhCaTesolinFileBlockOutputReactionZones, TVfhCaFileBlockCycleWithReplace, VFH_TESOLIN_FILES)
+public:
+    using TVfhCaPanelFileBlockOutputReactionsT::TVfhCaPanelFileBlockOutputReactionsT;
+};
+
+class TVfhCaTesolinFileBlockPhonesGsm
+    : public TVfhCaPanelFileBlockPhonesT<TVfhTesolinPhoneNumberGsm, kVfhPanelPhoneGsmFields, 4, false> {
+    VEK_CLASS_IN(TVfhCaTesolinFileBlockPhonesGsm, TVfhCaFileBlockCycleWithReplace, VFH_TESOLIN_FILES)
+public:
+    using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
+};
+
+class TVfhCaTesolinFileBlockPhonesCallback
+    : public TVfhCaPanelFileBlockPhonesT<TVfhTesolinPhoneNumberCallback, kVfhPanelPhoneCallbackFields, 3, false> {
+    VEK_CLASS_IN(TVfhCaTesolinFileBlockPhonesCallback, TVfhCaFileBlockCycleWithReplace, VFH_TESOLIN_FILES)
+public:
+    using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
+};
+
+// ---- users and zones
+
+// The panel's users, replaced by the file's, with the phone rights of the
+// users that have a phone number.
+class TVfhCaTesolinFileBlockUsers : public TVfhCaFileBlockCycleWithReplace {
+    VEK_CLASS_IN(TVfhCaTesolinFileBlockUsers, TVfhCaFileBlockCycleWithReplace, VFH_TESOLIN_FILES)
+public:
+    using TVfhCaFileBlockCycleWithReplace::TVfhCaFileBlockCycleWithReplace;
+
+protected:
+    // What follows the phone fields (nothing in the first version).
+    virtual TVfhCaFileFields GetTailFields() const { return {}; }
+    void GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter, std::string& order) override;
+    void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override;
+    void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override;
+};
+
+// The first version lost which outputs a user controls: the second appends
+// the outputs' control kind and the remote-control right.
+class TVfhCaTesolinFileBlockUsers2 : public TVfhCaTesolinFileBlockUsers {
+    VEK_CLASS_IN(TVfhCaTesolinFileBlockUsers2, TVfhCaTesolinFileBlockUsers, VFH_TESOLIN_FILES)
+public:
+    using TVfhCaTesolinFileBlockUsers::TVfhCaTesolinFileBlockUsers;
+
+protected:
+    TVfhCaFileFields GetTailFields() const override;
+};
+
+class TVfhCaTesolinFileBlockUserOutputControls
+    : public TVfhCaPanelFileBlockUserControlsT<TVfhTesolinTraits, TVfhTesolinUserOutputControl, TVfhTesolinOutput,
+                                               kVfhPanelUserOutputControlFields> {
+    VEK_CLASS_IN(TVfhCaTesolinFileBlockUserOutputControls, TVfhCaFileBlockCycle, VFH_TESOLIN_FILES)
+public:
+    using TVfhCaPanelFileBlockUserControlsT::TVfhCaPanelFileBlockUserControlsT;
+};
+
+class TVfhCaTesolinFileBlockUserGroupControls
+    : public TVfhCaPanelFileBlockUserControlsT<TVfhTesolinTraits, TVfhTesolinUserGroupControl, TVfhTesolinGroup,
+                                               kVfhPanelUserGroupControlFields> {
+    VEK_CLASS_IN(TVfhCaTesolinFileBlockUserGroupControls, TVfhCaFileBlockCycle, VFH_TESOLIN_FILES)
+public:
+    using TVfhCaPanelFileBlockUserControlsT::TVfhCaPanelFileBlockUserControlsT;
+};
+
+class TVfhCaTesolinFileBlockZones : public TVfhCaPanelFileBlockZonesT<TVfhTesolinTraits> {
+    VEK_CLASS_IN(TVfhCaTesolinFileBlockZones, TVfhCaFileBlockCycleWithReplace, VFH_TESOLIN_FILES)
+public:
+    using TVfhCaPanelFileBlockZonesT::TVfhCaPanelFileBlockZonesT;
+};
+
+class TVfhCaTesolinFileBlockZoneParametersArm
+    : public TVfhCaPanelFileBlockZoneParametersT<TVfhTesolinTraits, TVfhTesolinZoneAttributesArm,
+                                                 kVfhPanelZoneArmFields, 6> {
+    VEK_CLASS_IN(TVfhCaTesolinFileBlockZoneParametersArm, TVfhCaFileBlockCycle, VFH_TESOLIN_FILES)
+public:
+    using TVfhCaPanelFileBlockZoneParametersT::TVfhCaPanelFileBlockZoneParametersT;
+};
+
+class TVfhCaTesolinFileBlockZoneParametersGeneric
+    : public TVfhCaPanelFileBlockZoneParametersT<TVfhTesolinTraits, TVfhTesolinZoneAttributesCommon,
+                                                 kVfhPanelZoneCommonFields, 3> {
+    VEK_CLASS_IN(TVfhCaTesolinFileBlockZoneParametersGeneric, TVfhCaFileBlockCycle, VFH_TESOLIN_FILES)
+public:
+    using TVfhCaPanelFileBlockZoneParametersT::TVfhCaPanelFileBlockZoneParametersT;
+};
+
+#undef VFH_TESOLIN_FILES
+
+// Registers the 30 Tesolin block versions with the file reader for device
+// type 147, in the order of the family's catalogue. Later calls do nothing.
+void RegisterTesolinFileBlocks();
+
+} // namespace Vek
