@@ -47,6 +47,9 @@ template class TVfhWirelessTransmitterT<TTraits>;
 template class TVfhWirelessDeviceOutputT<TTraits>;
 template class TVfhWirelessUserT<TTraits>;
 
+template std::vector<TVfhFennikExpansion*> VfhWirelessExpansionsOf<TTraits>(TVfcStorageAbstractClient*,
+                                                                           const TVfhNativeDevice*);
+
 // The makers of each radio device class, for the parser, the file blocks and
 // the forms.
 using TFennikExpansion = TVfhWirelessExpansionT<TTraits>;

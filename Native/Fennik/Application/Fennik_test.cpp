@@ -67,7 +67,7 @@ TEST(FennikModel, ANewPanelHoldsExactlyTheDefaultConfiguration)
     EXPECT_EQ(p->EventsDelivery->NonAlarmProtocol, 3);
     EXPECT_EQ(p->FirmwareUpdateCheckPeriod.ToInt64(TVfcDurationUnits::Hours), 120);
     EXPECT_EQ(p->RemoteUserCode, "213046");
-    EXPECT_TRUE(m.All<TVfhFennikExpansion>().empty());
+    EXPECT_TRUE(VfhWirelessExpansionsOf<TVfhFennikTraits>(m.Client, p).empty());
     EXPECT_EQ(m.Messages(), std::vector<std::string>{});
 }
 
@@ -275,6 +275,46 @@ TEST(FennikModel, KeypadsFobsAndButtons)
     EXPECT_EQ(TPanelModel::Admitted(m.Editor(repeater, "Id").Get(), 0, 5), (std::vector<std::int32_t>{1, 2, 3}));
 }
 
+TEST(FennikModel, AZoneTakenByOneSensorIsNotOfferedToAnother)
+{
+    TFennikModel m;
+    auto* first = m.NewExpansion<TVfhFennikExpansionSensorGeneric>(1, 58);
+    auto* second = m.NewExpansion<TVfhFennikExpansionSensorGeneric>(2, 59);
+    m.Set(first, "Zone", TVfcDataAccessorInstance::FromValue(m.Zone(3)));
+    auto offered = [&] {
+        auto editor = m.Editor(second, "Zone");
+        auto* lookup = dynamic_cast<TVfcEditorLookup*>(editor.Get());
+        return lookup ? lookup->GetItemsText() : std::string();
+    };
+    EXPECT_EQ(offered().find("Зона 3"), std::string::npos);
+    EXPECT_NE(offered().find("Зона 4"), std::string::npos);
+    m.Set(first, "Zone", TVfcDataAccessorInstance::FromValue(nullptr));
+    EXPECT_NE(offered().find("Зона 3"), std::string::npos);
+    // Sensors share one range of eight numbers, whatever their class.
+    EXPECT_EQ(TPanelModel::Admitted(m.Editor(second, "Id").Get(), 0, 10), (std::vector<std::int32_t>{2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST(FennikModel, ResettingThePanelResetsOnlyItsOwnRadioDevices)
+{
+    TFennikModel m;
+    TFennikModel other;
+    auto* fob = m.NewExpansion<TVfhFennikExpansionPendant>(1, 131);
+    auto* foreign = other.NewExpansion<TVfhFennikExpansionPendant>(1, 131);
+    auto press = [](TFennikModel& model, TVfhFennikExpansionPendant* pendant) {
+        model.InTransaction([&] {
+            model.Item<TVfhFennikExpansionPendantButton>(pendant, 3)
+                ->ChangeStates(model.Client, 0, VfhStateMask({vfhStateButtonPressed}));
+        });
+    };
+    press(m, fob);
+    press(other, foreign);
+    EXPECT_EQ(fob->PressedButton, m.Item<TVfhFennikExpansionPendantButton>(fob, 3));
+    EXPECT_TRUE(m.Item<TVfhFennikExpansionPendantButton>(fob, 1)->HasState(vfhStateTurnedOff));
+    m.InTransaction([&] { m.Panel->ResetStates(m.Client); });
+    EXPECT_EQ(fob->PressedButton, nullptr);
+    EXPECT_NE(foreign->PressedButton, nullptr);
+}
+
 class FennikAnnouncements : public ::testing::Test {
 public:
     TFennikModel M;
@@ -286,18 +326,30 @@ public:
                                   on ? VfhStateMask({VfhStateRegistering}) : 0);
         });
     }
-    void Announce(std::array<std::uint8_t, 6> address)
+    void Announce(std::array<std::uint8_t, 6> address, std::vector<TVfhNativeMcSourceState> states = {})
     {
         TVfhNativeMcDeviceAnnouncement announcement;
         announcement.SetSerial(address);
+        if (!states.empty()) {
+            announcement.Flags |= TVfhNativeMcDeviceAnnouncement::HasStates;
+            announcement.States = states;
+        }
         M.Panel->ApplyDeviceAnnounce(M.Client, announcement);
+    }
+    static TVfhNativeMcSourceState Tamper()
+    {
+        TVfhNativeMcSourceState state;
+        state.Init(6, 1);
+        state.Flags |= TVfhNativeMcSourceState::HasStates;
+        state.SetState(6, true);  // the report's tamper bit
+        return state;
     }
 };
 
 TEST_F(FennikAnnouncements, ARegisteringPanelMakesTheAnnouncedDeviceWithTheLowestFreeNumber)
 {
     Announce({0, 8, 0x8B, 1, 2, 3});
-    EXPECT_TRUE(M.All<TVfhFennikExpansion>().empty());
+    EXPECT_TRUE(VfhWirelessExpansionsOf<TVfhFennikTraits>(M.Client, M.Panel).empty());
     Registering(true);
     M.NewExpansion<TVfhFennikExpansionTavrik>(1);
     Announce({0, 8, 0x8B, 1, 2, 3});
@@ -309,6 +361,16 @@ TEST_F(FennikAnnouncements, ARegisteringPanelMakesTheAnnouncedDeviceWithTheLowes
     auto* sensor = M.ById<TVfhFennikExpansionSensorPentwick>(1);
     ASSERT_NE(sensor, nullptr);
     EXPECT_EQ(Ids<TVfhFennikOutput>(M, sensor), (std::vector<std::int32_t>{1, 2, 3}));
+
+    // A known serial gets its records whether the panel registers or not;
+    // other addresses make nothing.
+    Registering(false);
+    Announce({0, 8, 0x8B, 1, 2, 3}, {Tamper()});
+    EXPECT_TRUE(made->Tamper->HasState(vfhStateTamperViolated));
+    Registering(true);
+    Announce({0, 9, 0x8B, 1, 2, 9});
+    Announce({0, 8, 0x41, 1, 2, 9});
+    EXPECT_EQ(VfhWirelessExpansionsOf<TVfhFennikTraits>(M.Client, M.Panel).size(), 3u);
 }
 
 } // namespace
