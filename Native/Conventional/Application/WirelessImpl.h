@@ -1578,4 +1578,71 @@ void TVfhWirelessPanelT<W>::RegisterAttributes(TVfcMetadataClass* c)
                                             TVfcAttributeValidationEvent::FromFunction<&T::ValidateSerial>());
 }
 
+// ---------------------------------------------------------------- registration
+
+// The metadata of the item classes every radio family names alike: the
+// group and its links, outputs with their reactions, phone numbers, users
+// and zones.
+template <class W>
+void VfhWirelessRegisterItemsMetadata(TVfcMetadataCatalogue& catalogue)
+{
+    using namespace VfhMeta;
+    Class<typename W::Group, &W::Group::RegisterAttributes>(catalogue, "Раздел");
+    Class<typename W::GroupsLinkage, &W::GroupsLinkage::RegisterAttributes>(catalogue, "Назначение ведущего раздела");
+    Class<typename W::Output, &W::Output::RegisterAttributes>(catalogue, "Выход");
+    Class<typename W::OutputReactionGroup, &W::OutputReactionGroup::RegisterAttributes>(catalogue,
+                                                                                        "Реакция на разделы");
+    Class<typename W::OutputReactionTrouble, &W::OutputReactionTrouble::RegisterAttributes>(
+        catalogue, "Реакция на неисправности");
+    Class<typename W::OutputReactionZone, &W::OutputReactionZone::RegisterAttributes>(catalogue, "Реакция на зоны");
+    Class<typename W::PhoneNumberCallback, &W::PhoneNumberCallback::RegisterAttributes>(catalogue,
+                                                                                        "Номер для обратных команд");
+    Class<typename W::PhoneNumberGsm, &W::PhoneNumberGsm::RegisterAttributes>(catalogue, "GSM номер");
+    Class<typename W::User, &W::User::RegisterAttributes>(catalogue, "Хозорган");
+    Class<typename W::UserGroupControl, &W::UserGroupControl::RegisterAttributes>(catalogue,
+                                                                                  "Назначение раздела хозоргану");
+    Class<typename W::UserOutputControl, &W::UserOutputControl::RegisterAttributes>(catalogue,
+                                                                                    "Назначение выхода хозоргану");
+    Class<typename W::UserPhoneNumber, &W::UserPhoneNumber::RegisterAttributes>(catalogue,
+                                                                                "Пользовательский номер телефона");
+    Class<typename W::Zone, &W::Zone::RegisterAttributes>(catalogue, "Зона");
+    Class<typename W::ZoneAttributes, &NoAttributes>(catalogue, "Атрибуты зоны");
+    Class<typename W::ZoneAttributesArm, &W::ZoneAttributesArm::RegisterAttributes>(
+        catalogue, "Атрибуты зоны постановки/снятия");
+    Class<typename W::ZoneAttributesCommon, &W::ZoneAttributesCommon::RegisterAttributes>(catalogue,
+                                                                                          "Атрибуты обычной зоны");
+}
+
+// The class icon ids of a radio family's model.
+template <class W>
+void VfhWirelessRegisterIcons()
+{
+    auto icon = [](const ClassInfo& cls, const char* word) {
+        TVfaClassIconIds::Register(cls, std::string("Vek.Hardware.Presentation.Common.") + word);
+    };
+    icon(W::Panel::StaticClassInfo(), "Settings");
+    icon(W::EventsDelivery::StaticClassInfo(), "Bell");
+    icon(W::Expansion::StaticClassInfo(), "Modules");
+    icon(W::Keyboard::StaticClassInfo(), "ModuleKeyboards");
+    if constexpr (requires { typename W::ExpansionEthernet; })
+        icon(W::ExpansionEthernet::StaticClassInfo(), "ModuleEthernet");
+    icon(W::Transmitter::StaticClassInfo(), "ModuleWirelessZones");
+    icon(W::SensorWireless::StaticClassInfo(), "Sensors");
+    icon(W::Pendant::StaticClassInfo(), "RemoteControls");
+    icon(W::PendantButton::StaticClassInfo(), "RemoteControlKey");
+    icon(W::Group::StaticClassInfo(), "Groups");
+    icon(W::GroupsLinkage::StaticClassInfo(), "Groups");
+    icon(W::Output::StaticClassInfo(), "Outputs");
+    icon(W::OutputReactionGroup::StaticClassInfo(), "Groups");
+    icon(W::OutputReactionTrouble::StaticClassInfo(), "Outputs");
+    icon(W::OutputReactionZone::StaticClassInfo(), "Zones");
+    icon(W::PhoneNumberCallback::StaticClassInfo(), "PhoneNumbers");
+    icon(W::PhoneNumberGsm::StaticClassInfo(), "PhoneNumbers");
+    icon(W::User::StaticClassInfo(), "Users");
+    icon(W::UserGroupControl::StaticClassInfo(), "Groups");
+    icon(W::UserOutputControl::StaticClassInfo(), "Outputs");
+    icon(W::Zone::StaticClassInfo(), "Zones");
+    icon(W::ZoneAttributes::StaticClassInfo(), "Zones");
+}
+
 } // namespace Vek

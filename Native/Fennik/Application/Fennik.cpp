@@ -136,32 +136,7 @@ void RegisterFennikMetadata(TVfcMetadataCatalogue& catalogue)
     Class<TVfhFennikExpansionSensorPentwick, &NoAttributes>(catalogue, model(140));
     Class<TVfhFennikExpansionSensorRundell, &TVfhFennikExpansionSensorRundell::RegisterAttributes>(catalogue,
                                                                                                     model(145));
-    Class<TVfhFennikGroup, &TVfhFennikGroup::RegisterAttributes>(catalogue, "Раздел");
-    Class<TVfhFennikGroupsLinkage, &TVfhFennikGroupsLinkage::RegisterAttributes>(catalogue,
-                                                                                  "Назначение ведущего раздела");
-    Class<TVfhFennikOutput, &TVfhFennikOutput::RegisterAttributes>(catalogue, "Выход");
-    Class<TVfhFennikOutputReactionGroup, &TVfhFennikOutputReactionGroup::RegisterAttributes>(catalogue,
-                                                                                              "Реакция на разделы");
-    Class<TVfhFennikOutputReactionTrouble, &TVfhFennikOutputReactionTrouble::RegisterAttributes>(
-        catalogue, "Реакция на неисправности");
-    Class<TVfhFennikOutputReactionZone, &TVfhFennikOutputReactionZone::RegisterAttributes>(catalogue,
-                                                                                            "Реакция на зоны");
-    Class<TVfhFennikPhoneNumberCallback, &TVfhFennikPhoneNumberCallback::RegisterAttributes>(
-        catalogue, "Номер для обратных команд");
-    Class<TVfhFennikPhoneNumberGsm, &TVfhFennikPhoneNumberGsm::RegisterAttributes>(catalogue, "GSM номер");
-    Class<TVfhFennikUser, &TVfhFennikUser::RegisterAttributes>(catalogue, "Хозорган");
-    Class<TVfhFennikUserGroupControl, &TVfhFennikUserGroupControl::RegisterAttributes>(
-        catalogue, "Назначение раздела хозоргану");
-    Class<TVfhFennikUserOutputControl, &TVfhFennikUserOutputControl::RegisterAttributes>(
-        catalogue, "Назначение выхода хозоргану");
-    Class<TVfhFennikUserPhoneNumber, &TVfhFennikUserPhoneNumber::RegisterAttributes>(
-        catalogue, "Пользовательский номер телефона");
-    Class<TVfhFennikZone, &TVfhFennikZone::RegisterAttributes>(catalogue, "Зона");
-    Class<TVfhFennikZoneAttributes, &NoAttributes>(catalogue, "Атрибуты зоны");
-    Class<TVfhFennikZoneAttributesArm, &TVfhFennikZoneAttributesArm::RegisterAttributes>(
-        catalogue, "Атрибуты зоны постановки/снятия");
-    Class<TVfhFennikZoneAttributesCommon, &TVfhFennikZoneAttributesCommon::RegisterAttributes>(
-        catalogue, "Атрибуты обычной зоны");
+    VfhWirelessRegisterItemsMetadata<TTraits>(catalogue);
 }
 
 void RegisterFennikModel()
@@ -169,30 +144,7 @@ void RegisterFennikModel()
     RegisterWorkbench();
     static std::once_flag once;
     std::call_once(once, [] {
-        auto icon = [](const ClassInfo& cls, const char* word) {
-            TVfaClassIconIds::Register(cls, std::string("Vek.Hardware.Presentation.Common.") + word);
-        };
-        icon(TVfhFennik::StaticClassInfo(), "Settings");
-        icon(TVfhFennikEventsDelivery::StaticClassInfo(), "Bell");
-        icon(TVfhFennikExpansion::StaticClassInfo(), "Modules");
-        icon(TVfhFennikExpansionKeyboard::StaticClassInfo(), "ModuleKeyboards");
-        icon(TVfhFennikExpansionTavrik::StaticClassInfo(), "ModuleWirelessZones");
-        icon(TVfhFennikExpansionSensorWireless::StaticClassInfo(), "Sensors");
-        icon(TVfhFennikExpansionPendant::StaticClassInfo(), "RemoteControls");
-        icon(TVfhFennikExpansionPendantButton::StaticClassInfo(), "RemoteControlKey");
-        icon(TVfhFennikGroup::StaticClassInfo(), "Groups");
-        icon(TVfhFennikGroupsLinkage::StaticClassInfo(), "Groups");
-        icon(TVfhFennikOutput::StaticClassInfo(), "Outputs");
-        icon(TVfhFennikOutputReactionGroup::StaticClassInfo(), "Groups");
-        icon(TVfhFennikOutputReactionTrouble::StaticClassInfo(), "Outputs");
-        icon(TVfhFennikOutputReactionZone::StaticClassInfo(), "Zones");
-        icon(TVfhFennikPhoneNumberCallback::StaticClassInfo(), "PhoneNumbers");
-        icon(TVfhFennikPhoneNumberGsm::StaticClassInfo(), "PhoneNumbers");
-        icon(TVfhFennikUser::StaticClassInfo(), "Users");
-        icon(TVfhFennikUserGroupControl::StaticClassInfo(), "Groups");
-        icon(TVfhFennikUserOutputControl::StaticClassInfo(), "Outputs");
-        icon(TVfhFennikZone::StaticClassInfo(), "Zones");
-        icon(TVfhFennikZoneAttributes::StaticClassInfo(), "Zones");
+        VfhWirelessRegisterIcons<TTraits>();
     });
 }
 
