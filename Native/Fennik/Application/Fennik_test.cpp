@@ -141,6 +141,22 @@ TEST(FennikModel, UserCodesAreEmptyOrSixCharacters)
     EXPECT_EQ(fifth->PhoneNumber, nullptr);
 }
 
+TEST(FennikModel, SpecialUsersKeepTheirControlKindsAndRights)
+{
+    TFennikModel m;
+    auto kinds = [&](std::int32_t id) {
+        auto editor = m.Editor(m.User(id), "GroupsControlType");
+        auto* lookup = dynamic_cast<TVfcEditorLookup*>(editor.Get());
+        return lookup ? lookup->GetItemsText() : std::string();
+    };
+    EXPECT_EQ(kinds(17), "Все");
+    EXPECT_EQ(kinds(19), "Исключить все");
+    EXPECT_EQ(kinds(20), "Все, Только те, что в списке, Исключить все");
+    for (const auto& [id, editable] : {std::pair{17, false}, std::pair{18, false}, std::pair{19, false},
+                                       std::pair{20, true}, std::pair{21, true}})
+        EXPECT_EQ(m.Editor(m.User(id), "AllowArm").Get() != nullptr, editable) << id;
+}
+
 TEST(FennikModel, RadioAddressesNameTheirDeviceClass)
 {
     struct TCase {
