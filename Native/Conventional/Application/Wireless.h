@@ -426,7 +426,6 @@ private:
     static TVfcEditor* RelayEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
     static TVfcEditor* ReactionTypeEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
     static TVfcEditor* DurationEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
-    static TVfcEditor* SignalTypeEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
 };
 
 // An output of a radio device (its outputs count from 1 on each device) or
@@ -453,7 +452,6 @@ private:
     void ReadLogicalId(TObject* client, TVfcDataContainer& value);
     static TVfcEditor* ReactionTypeEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
     static TVfcEditor* DurationEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
-    static TVfcEditor* SignalTypeEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
 };
 
 // A zone bound to an input (the panel's own, or a radio sensor's).

@@ -704,6 +704,18 @@ TVfcEditor* OutputKindEditor(TObject*, TObject*, TObject* instance, const TVfcMe
         TVfhPanelTables<W>::ReactionClass(static_cast<typename W::Output*>(instance)->ReactionType);
     return ((reactionClass == Classes) || ...) ? VfhCreateSelectionTypeLookup() : nullptr;
 }
+
+// A radio sensor's output only pulses; others may also follow.
+template <class W>
+TVfcEditor* OutputSignalTypeEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
+{
+    auto* output = static_cast<typename W::Output*>(instance);
+    auto* lookup = new TVfcEditorLookup(1);
+    lookup->AddItem(0, "Импульсный", 0);
+    if (!output->Device || !output->Device->InheritsFrom(W::SensorWireless::StaticClassInfo()))
+        lookup->AddItem(1, "Следование", 1);
+    return lookup;
+}
 } // namespace VfhWireless
 
 template <class W>
@@ -815,18 +827,6 @@ TVfcEditor* TVfhWirelessOutputT<W>::DurationEditor(TObject*, TObject*, TObject* 
 }
 
 template <class W>
-TVfcEditor* TVfhWirelessOutputT<W>::SignalTypeEditor(TObject*, TObject*, TObject* instance,
-                                                     const TVfcMetadataAttribute*)
-{
-    auto* output = static_cast<typename W::Output*>(instance);
-    auto* lookup = new TVfcEditorLookup(1);
-    lookup->AddItem(0, "Импульсный", 0);
-    if (!output->Device || !output->Device->InheritsFrom(W::SensorWireless::StaticClassInfo()))
-        lookup->AddItem(1, "Следование", 1);
-    return lookup;
-}
-
-template <class W>
 void TVfhWirelessOutputT<W>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhWirelessOutputT<W>;
@@ -840,7 +840,7 @@ void TVfhWirelessOutputT<W>::RegisterAttributes(TVfcMetadataClass* c)
     Editor(c, "Relay", TVfcAttributeEditorEvent::FromFunction<&T::RelayEditor>());
     Editor(c, "ReactionType", TVfcAttributeEditorEvent::FromFunction<&T::ReactionTypeEditor>());
     Editor(c, "Duration", TVfcAttributeEditorEvent::FromFunction<&T::DurationEditor>());
-    Editor(c, "SignalType", TVfcAttributeEditorEvent::FromFunction<&T::SignalTypeEditor>());
+    Editor(c, "SignalType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputSignalTypeEditor<W>>());
     Editor(c, "ReactionGroupsType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputKindEditor<W, 1, 3>>());
     Editor(c, "ReactionTroublesType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputKindEditor<W, 2>>());
     Editor(c, "ReactionZonesType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputKindEditor<W, 3>>());
@@ -1044,18 +1044,6 @@ TVfcEditor* TVfhWirelessDeviceOutputT<W>::DurationEditor(TObject*, TObject*, TOb
 }
 
 template <class W>
-TVfcEditor* TVfhWirelessDeviceOutputT<W>::SignalTypeEditor(TObject*, TObject*, TObject* instance,
-                                                           const TVfcMetadataAttribute*)
-{
-    auto* output = static_cast<typename W::Output*>(instance);
-    auto* lookup = new TVfcEditorLookup(1);
-    lookup->AddItem(0, "Импульсный", 0);
-    if (!output->Device || !output->Device->InheritsFrom(W::SensorWireless::StaticClassInfo()))
-        lookup->AddItem(1, "Следование", 1);
-    return lookup;
-}
-
-template <class W>
 void TVfhWirelessDeviceOutputT<W>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhWirelessDeviceOutputT<W>;
@@ -1063,7 +1051,7 @@ void TVfhWirelessDeviceOutputT<W>::RegisterAttributes(TVfcMetadataClass* c)
     TVfhPanelOutputT<W>::RegisterAttributes(c);
     Editor(c, "ReactionType", TVfcAttributeEditorEvent::FromFunction<&T::ReactionTypeEditor>());
     Editor(c, "Duration", TVfcAttributeEditorEvent::FromFunction<&T::DurationEditor>());
-    Editor(c, "SignalType", TVfcAttributeEditorEvent::FromFunction<&T::SignalTypeEditor>());
+    Editor(c, "SignalType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputSignalTypeEditor<W>>());
     Editor(c, "ReactionGroupsType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputKindEditor<W, 1, 3>>());
     Editor(c, "ReactionTroublesType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputKindEditor<W, 2>>());
     Editor(c, "ReactionZonesType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputKindEditor<W, 3>>());
