@@ -316,6 +316,8 @@ private:
         case TVfhWirelessKind::Wifi: return E::Create<TVfhTesolinExpansionQuilmet>(C, id, P);
         case TVfhWirelessKind::Pendant: return E::Create<TVfhTesolinExpansionPendant>(C, id, P, typeCode);
         case TVfhWirelessKind::Sensor: return E::Create<TVfhTesolinExpansionSensorWireless>(C, id, P, typeCode);
+        case TVfhWirelessKind::SensorValve:
+        case TVfhWirelessKind::SensorArmConfirmation:
         case TVfhWirelessKind::None: break;
         }
         AssertionFailure(VfhTesolinIO::Unit, __LINE__);
@@ -362,6 +364,8 @@ private:
             ReadSensor(static_cast<TVfhTesolinExpansionSensorWireless*>(device), index);
             break;
         case TVfhWirelessKind::Transmitter:
+        case TVfhWirelessKind::SensorValve:
+        case TVfhWirelessKind::SensorArmConfirmation:
         case TVfhWirelessKind::None: break;
         }
     }

@@ -18,6 +18,12 @@
 //         WifiModules, the type-code table TypeCodes, the sensor types with
 //         relays (SensorRelays) and the relay rules (ValveSensorType,
 //         ArmConfirmationSensorType).
+// Families whose sensors are bound to a zone and carry outputs of their own
+// name besides SensorGeneric, SensorValve, SensorArmConfirmation (the classes
+// the kinds Sensor, SensorValve and SensorArmConfirmation make), and may give
+// OutputsPerDevice (the outputs a radio device's number spans in the
+// through-numbering), FirmwareUpdateCheck (the panel has the firmware
+// download period).
 // The bodies live in WirelessImpl.h, included only by a family's source.
 #include <array>
 #include <cstdint>
@@ -40,6 +46,10 @@ enum class TVfhWirelessKind : std::uint8_t {
     Sensor,
     Ethernet,
     Wifi,
+    // Sensors of their own class in families that tell them apart: the valve
+    // sensor (three outputs) and the arm-confirmation sensor (one).
+    SensorValve,
+    SensorArmConfirmation,
 };
 
 struct TVfhWirelessTypeCode {
@@ -239,6 +249,25 @@ public:
     static void RegisterAttributes(TVfcMetadataClass* c);
 };
 
+// A keypad serving one group of its panel (none: every group).
+template <class W>
+class TVfhWirelessKeyboardOneGroupT : public W::ExpansionWireless {
+public:
+    using W::ExpansionWireless::ExpansionWireless;
+    bool AlarmBuzzerEnabled = false;
+    bool ConnectionControlEnabled = true;
+    bool ExitBuzzerEnabled = true;
+    typename W::Group* Group = nullptr;
+    TVfcDuration IndicationTimeout = MakeDuration(10, TVfcDurationUnits::Seconds);
+
+    // Group 1 of its panel.
+    void InitializeDefaults(TVfcStorageAbstractClient* client) override;
+    static void RegisterAttributes(TVfcMetadataClass* c);
+
+private:
+    static TVfcEditor* GroupEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+};
+
 template <class W>
 class TVfhWirelessPendantT : public W::ExpansionWireless {
 public:
@@ -314,6 +343,46 @@ private:
     static TVfcEditor* TypeIdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
 };
 
+// A radio sensor bound to one zone of its panel (no zone is taken by two
+// sensors of a panel).
+template <class W>
+class TVfhWirelessZoneSensorT : public W::ExpansionWireless {
+public:
+    using W::ExpansionWireless::ExpansionWireless;
+    typename W::Zone* Zone = nullptr;
+    TVfhNativeDeviceItemTamper* Tamper = nullptr;
+
+    void InitializeDefaults(TVfcStorageAbstractClient* client) override;
+    virtual void SetZone(TVfcStorageAbstractClient* client, typename W::Zone* zone);
+    // Its own state reports (kind 1) show on the sensor.
+    void ApplySourceState(TVfcStorageAbstractClient* client, const TVfhNativeMcSourceState& state) override;
+    static void RegisterAttributes(TVfcMetadataClass* c);
+
+private:
+    void WriteZone(TObject* client, const TVfcDataContainer& value);
+    static TVfcEditor* ZoneEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+};
+
+// The valve sensor: relays 1 and 2 and the valve, each an output; its first
+// output reacts to the zone the sensor is bound to.
+template <class W>
+class TVfhWirelessValveSensorT : public W::SensorWireless {
+public:
+    using W::SensorWireless::SensorWireless;
+    void InitializeDefaults(TVfcStorageAbstractClient* client) override;
+    void SetZone(TVfcStorageAbstractClient* client, typename W::Zone* zone) override;
+};
+
+// The arm-confirmation sensor: mains powered, its one output confirms arming.
+template <class W>
+class TVfhWirelessArmConfirmationSensorT : public W::SensorWireless {
+public:
+    using W::SensorWireless::SensorWireless;
+    TVfhNativeDeviceItemPower* Power = nullptr;
+    void InitializeDefaults(TVfcStorageAbstractClient* client) override;
+    static void RegisterAttributes(TVfcMetadataClass* c);
+};
+
 // The radio repeater.
 template <class W>
 class TVfhWirelessTransmitterT
@@ -357,11 +426,32 @@ private:
     static TVfcEditor* RelayEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
     static TVfcEditor* ReactionTypeEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
     static TVfcEditor* DurationEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
-    static TVfcEditor* SignalTypeEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
-    static TVfcEditor* KindEditor(TObject* instance, std::initializer_list<std::uint8_t> classes);
-    static TVfcEditor* GroupsKindEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
-    static TVfcEditor* TroublesKindEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
-    static TVfcEditor* ZonesKindEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+};
+
+// An output of a radio device (its outputs count from 1 on each device) or
+// of the panel.
+template <class W>
+class TVfhWirelessDeviceOutputT : public TVfhPanelOutputT<W> {
+public:
+    using TVfhPanelOutputT<W>::TVfhPanelOutputT;
+
+    // The default name is also the caption.
+    void InitializeDefaults(TVfcStorageAbstractClient* client) override;
+    // By the device's type: its relay names; "LED", "Out1", "Out2" on other
+    // radio devices; "Выход <Id>" on the panel.
+    std::string GetDefaultName() const;
+    // "<device> / <default name>[ / <name>]".
+    std::string GetFullCaption() const override;
+    std::string ToString() const override { return GetFullCaption(); }
+    // Numbered through all radio devices of the panel.
+    std::int32_t GetLogicalId() const;
+    static void RegisterAttributes(TVfcMetadataClass* c);
+
+private:
+    void ReadExtendedCaption(TObject* client, TVfcDataContainer& value);
+    void ReadLogicalId(TObject* client, TVfcDataContainer& value);
+    static TVfcEditor* ReactionTypeEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+    static TVfcEditor* DurationEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
 };
 
 // A zone bound to an input (the panel's own, or a radio sensor's).
@@ -465,6 +555,7 @@ public:
     std::int32_t EventOverflowCounter = 6;
     typename W::EventsDelivery* EventsDelivery = nullptr;
     bool FastExitAllowed = false;
+    TVfcDuration FirmwareUpdateCheckPeriod = MakeDuration(120, TVfcDurationUnits::Hours);
     std::string FirmwareUpdateUrl = "ftp://";
     bool FullExitTimeout = true;
     std::uint8_t InputTerminalResistanceType = 0;

@@ -48,6 +48,37 @@ T* OwnItem(TVfcStorageAbstractClient* client, TVfhNativeDevice* device, T* curre
     return client->AddInstance(std::make_unique<T>(client, 1, device));
 }
 
+// The panel an item serves: its device, or the panel of the radio device it
+// sits on.
+template <class W>
+TVfhNativeDevice* ManagedBy(const TVfhNativeDeviceItem* item)
+{
+    return VfhPanelOf<W>(item->Device);
+}
+
+// The lowest-numbered item of T the panel manages (on itself or on its radio
+// devices).
+template <class W, class T>
+T* LowestManagedBy(TVfcStorageAbstractClient* client, const TVfhNativeDevice* panel)
+{
+    T* best = nullptr;
+    for (T* item : VfhSelect<T>(client, [&](T* t) { return ManagedBy<W>(t) == panel; }))
+        if (!best || item->Id < best->Id) best = item;
+    return best;
+}
+
+// The number of an item through its panel: an item of a radio device counts
+// after the outputs of the devices numbered below it.
+template <class W>
+std::int32_t LogicalId(const TVfhNativeDeviceItem* item)
+{
+    std::int32_t perDevice = 0;
+    if constexpr (requires { W::OutputsPerDevice; }) perDevice = W::OutputsPerDevice;
+    if (item->Device && item->Device->InheritsFrom(W::Expansion::StaticClassInfo()))
+        return item->Id + perDevice * (static_cast<typename W::Expansion*>(item->Device)->Id - 1);
+    return item->Id;
+}
+
 inline TVfcEditor* SelectionLookup(std::initializer_list<std::uint8_t> values)
 {
     auto* lookup = new TVfcEditorLookup(1);
@@ -264,6 +295,62 @@ void TVfhWirelessKeyboardGroupBase<W>::RegisterAttributes(TVfcMetadataClass* c)
 // ---------------------------------------------------------------- key fobs
 
 template <class W>
+void TVfhWirelessKeyboardOneGroupT<W>::InitializeDefaults(TVfcStorageAbstractClient* client)
+{
+    W::ExpansionWireless::InitializeDefaults(client);
+    AlarmBuzzerEnabled = false;
+    ConnectionControlEnabled = true;
+    ExitBuzzerEnabled = true;
+    IndicationTimeout = VfhSeconds(10);
+    if (!client) return;
+    Group = VfhWireless::First<typename W::Group>(
+        client, [&](typename W::Group* g) { return g->Device == this->Master && g->Id == 1; });
+    VfhStore(client, this);
+}
+
+namespace VfhWireless {
+// The groups of the keypad's panel, by number, with "<Глобальный>".
+template <class W>
+class TEditorKeypadGroup : public TVfcEditorLookupInstanceMonitored {
+public:
+    TEditorKeypadGroup(TObject* client, TObject* keypad)
+        : TVfcEditorLookupInstanceMonitored(client, &W::Group::StaticClassInfo(), SVfhGlobalGroup, 1, keypad, true)
+    {
+    }
+    std::int32_t GetItemOrder(TObject* instance) override { return static_cast<typename W::Group*>(instance)->Id; }
+    bool AcceptInstance(TObject* instance) override
+    {
+        auto* keypad = static_cast<typename W::Expansion*>(Instance());
+        return keypad && static_cast<typename W::Group*>(instance)->Device == keypad->Master;
+    }
+};
+} // namespace VfhWireless
+
+template <class W>
+TVfcEditor* TVfhWirelessKeyboardOneGroupT<W>::GroupEditor(TObject*, TObject* client, TObject* instance,
+                                                          const TVfcMetadataAttribute*)
+{
+    return TVfcEditorLookupInstanceMonitored::Create<VfhWireless::TEditorKeypadGroup<W>>(client, instance);
+}
+
+template <class W>
+void TVfhWirelessKeyboardOneGroupT<W>::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhWirelessKeyboardOneGroupT<W>;
+    VfcAttribute<&T::AlarmBuzzerEnabled>(*c, "AlarmBuzzerEnabled", "Сигнал при тревоге");
+    VfcAttribute<&T::ConnectionControlEnabled>(*c, "ConnectionControlEnabled", "Контроль связи");
+    VfcAttribute<&T::ExitBuzzerEnabled>(*c, "ExitBuzzerEnabled", "Сигнал при задержке на выход");
+    VfcAttribute<&T::Group>(
+        *c, "Group", "Раздел",
+        {.Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInstance>(SVfhGlobalGroup),
+         .Reference = vfcRefClear});
+    VfhMeta::Editor(c, "Group", TVfcAttributeEditorEvent::FromFunction<&T::GroupEditor>());
+    VfcAttribute<&T::IndicationTimeout>(*c, "IndicationTimeout", "Время индикации",
+                                        {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(120))});
+    VfhWireless::KindId<W, typename W::Keyboard, W::Keypads>(c);
+}
+
+template <class W>
 void TVfhWirelessPendantT<W>::InitializeDefaults(TVfcStorageAbstractClient* client)
 {
     W::ExpansionWireless::InitializeDefaults(client);
@@ -356,7 +443,7 @@ void TVfhWirelessPendantButtonT<W>::SetAction(TVfcStorageAbstractClient* client,
     typename W::Panel* panel = GetPanel();
     if (VfhIsOutputAction(value)) {
         if (!ActionSource || !ActionSource->InheritsFrom(W::Output::StaticClassInfo()))
-            ActionSource = VfhWireless::LowestOf<typename W::Output>(client, panel);
+            ActionSource = VfhWireless::LowestManagedBy<W, typename W::Output>(client, panel);
     } else if (VfhIsGroupAction(value)) {
         if (!ActionSource || !ActionSource->InheritsFrom(W::Group::StaticClassInfo()))
             ActionSource = VfhWireless::LowestOf<typename W::Group>(client, panel);
@@ -386,7 +473,7 @@ public:
     bool AcceptInstance(TObject* instance) override
     {
         auto* button = static_cast<typename W::PendantButton*>(Instance());
-        return button && static_cast<Target*>(instance)->Device == button->GetPanel();
+        return button && ManagedBy<W>(static_cast<Target*>(instance)) == button->GetPanel();
     }
 };
 } // namespace VfhWireless
@@ -570,6 +657,11 @@ inline bool IsRelayOfType(const TVfhNativeDeviceItemRelay* relay, std::uint16_t 
     return relay && relay->Device && relay->Device->TypeId == type;
 }
 
+inline bool IsOnDeviceOfType(const TVfhNativeDeviceItem* item, std::uint16_t type)
+{
+    return item && item->Device && item->Device->TypeId == type;
+}
+
 // A lookup of items of class Item, each used by at most one owner (of class
 // Owner, through its Field), with rules on top.
 template <class W, class Owner, class Item, auto Field>
@@ -601,6 +693,29 @@ public:
 private:
     TAccept FAccept;
 };
+} // namespace VfhWireless
+
+namespace VfhWireless {
+// The list-kind lookup of an output, when its reaction type uses the list.
+template <class W, std::uint8_t... Classes>
+TVfcEditor* OutputKindEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
+{
+    const std::uint8_t reactionClass =
+        TVfhPanelTables<W>::ReactionClass(static_cast<typename W::Output*>(instance)->ReactionType);
+    return ((reactionClass == Classes) || ...) ? VfhCreateSelectionTypeLookup() : nullptr;
+}
+
+// A radio sensor's output only pulses; others may also follow.
+template <class W>
+TVfcEditor* OutputSignalTypeEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
+{
+    auto* output = static_cast<typename W::Output*>(instance);
+    auto* lookup = new TVfcEditorLookup(1);
+    lookup->AddItem(0, "Импульсный", 0);
+    if (!output->Device || !output->Device->InheritsFrom(W::SensorWireless::StaticClassInfo()))
+        lookup->AddItem(1, "Следование", 1);
+    return lookup;
+}
 } // namespace VfhWireless
 
 template <class W>
@@ -712,49 +827,6 @@ TVfcEditor* TVfhWirelessOutputT<W>::DurationEditor(TObject*, TObject*, TObject* 
 }
 
 template <class W>
-TVfcEditor* TVfhWirelessOutputT<W>::SignalTypeEditor(TObject*, TObject*, TObject* instance,
-                                                     const TVfcMetadataAttribute*)
-{
-    auto* output = static_cast<typename W::Output*>(instance);
-    auto* lookup = new TVfcEditorLookup(1);
-    lookup->AddItem(0, "Импульсный", 0);
-    if (!output->Device || !output->Device->InheritsFrom(W::SensorWireless::StaticClassInfo()))
-        lookup->AddItem(1, "Следование", 1);
-    return lookup;
-}
-
-template <class W>
-TVfcEditor* TVfhWirelessOutputT<W>::KindEditor(TObject* instance, std::initializer_list<std::uint8_t> classes)
-{
-    const std::uint8_t reactionClass =
-        TVfhPanelTables<W>::ReactionClass(static_cast<typename W::Output*>(instance)->ReactionType);
-    for (std::uint8_t c : classes)
-        if (c == reactionClass) return VfhCreateSelectionTypeLookup();
-    return nullptr;
-}
-
-template <class W>
-TVfcEditor* TVfhWirelessOutputT<W>::GroupsKindEditor(TObject*, TObject*, TObject* instance,
-                                                     const TVfcMetadataAttribute*)
-{
-    return KindEditor(instance, {1, 3});
-}
-
-template <class W>
-TVfcEditor* TVfhWirelessOutputT<W>::TroublesKindEditor(TObject*, TObject*, TObject* instance,
-                                                       const TVfcMetadataAttribute*)
-{
-    return KindEditor(instance, {2});
-}
-
-template <class W>
-TVfcEditor* TVfhWirelessOutputT<W>::ZonesKindEditor(TObject*, TObject*, TObject* instance,
-                                                    const TVfcMetadataAttribute*)
-{
-    return KindEditor(instance, {3});
-}
-
-template <class W>
 void TVfhWirelessOutputT<W>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhWirelessOutputT<W>;
@@ -768,11 +840,223 @@ void TVfhWirelessOutputT<W>::RegisterAttributes(TVfcMetadataClass* c)
     Editor(c, "Relay", TVfcAttributeEditorEvent::FromFunction<&T::RelayEditor>());
     Editor(c, "ReactionType", TVfcAttributeEditorEvent::FromFunction<&T::ReactionTypeEditor>());
     Editor(c, "Duration", TVfcAttributeEditorEvent::FromFunction<&T::DurationEditor>());
-    Editor(c, "SignalType", TVfcAttributeEditorEvent::FromFunction<&T::SignalTypeEditor>());
-    Editor(c, "ReactionGroupsType", TVfcAttributeEditorEvent::FromFunction<&T::GroupsKindEditor>());
-    Editor(c, "ReactionTroublesType", TVfcAttributeEditorEvent::FromFunction<&T::TroublesKindEditor>());
-    Editor(c, "ReactionZonesType", TVfcAttributeEditorEvent::FromFunction<&T::ZonesKindEditor>());
+    Editor(c, "SignalType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputSignalTypeEditor<W>>());
+    Editor(c, "ReactionGroupsType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputKindEditor<W, 1, 3>>());
+    Editor(c, "ReactionTroublesType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputKindEditor<W, 2>>());
+    Editor(c, "ReactionZonesType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputKindEditor<W, 3>>());
     VfcCalculatedAttribute<std::string, &T::ReadExtendedCaption>(*c, "ExtendedCaption", "Расширенное название");
+}
+
+// ---------------------------------------------------------------- sensors bound to a zone
+
+template <class W>
+void TVfhWirelessZoneSensorT<W>::InitializeDefaults(TVfcStorageAbstractClient* client)
+{
+    W::ExpansionWireless::InitializeDefaults(client);
+    if (!client) return;
+    Tamper = VfhWireless::OwnItem(client, this, Tamper);
+    VfhStore(client, this);
+}
+
+template <class W>
+void TVfhWirelessZoneSensorT<W>::SetZone(TVfcStorageAbstractClient* client, typename W::Zone* zone)
+{
+    if (zone == Zone) return;
+    Zone = zone;
+    VfhStore(client, this);
+}
+
+template <class W>
+void TVfhWirelessZoneSensorT<W>::WriteZone(TObject* client, const TVfcDataContainer& value)
+{
+    auto* zone = VfhMeta::Instance(value);
+    SetZone(VfhMeta::Client(client), zone ? static_cast<typename W::Zone*>(zone) : nullptr);
+}
+
+template <class W>
+void TVfhWirelessZoneSensorT<W>::ApplySourceState(TVfcStorageAbstractClient* client,
+                                                  const TVfhNativeMcSourceState& state)
+{
+    W::ExpansionWireless::ApplySourceState(client, state);
+    if (state.Kind != 1 || !(state.Flags & TVfhNativeMcSourceState::HasStates)) return;
+    this->ApplyStateReport(client, TVfhStateBits{state.States[0], state.States[1], state.States[2], state.States[3],
+                                                 state.States[4]});
+}
+
+template <class W>
+TVfcEditor* TVfhWirelessZoneSensorT<W>::ZoneEditor(TObject*, TObject* client, TObject* instance,
+                                                   const TVfcMetadataAttribute*)
+{
+    using TEditor = VfhWireless::TEditorExclusiveItem<W, typename W::SensorWireless, typename W::Zone,
+                                                      &TVfhWirelessZoneSensorT::Zone>;
+    auto accept = +[](typename W::SensorWireless* sensor, typename W::Zone* zone) {
+        return zone->Device == sensor->Master;
+    };
+    return TVfcEditorLookupInstanceMonitored::Create<TEditor>(client, instance, std::string(), accept);
+}
+
+template <class W>
+void TVfhWirelessZoneSensorT<W>::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhWirelessZoneSensorT<W>;
+    VfcAttribute<&T::Zone, &T::WriteZone>(
+        *c, "Zone", "Охранная зона",
+        {.Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInstance>(SVfhEmpty),
+         .Reference = vfcRefClear});
+    VfhMeta::Editor(c, "Zone", TVfcAttributeEditorEvent::FromFunction<&T::ZoneEditor>());
+    VfcAttribute<&T::Tamper>(*c, "Tamper", "Тампер", {.Reference = vfcRefOwned});
+    VfhWireless::KindId<W, typename W::SensorWireless, W::SensorsWireless>(c);
+}
+
+template <class W>
+void TVfhWirelessValveSensorT<W>::InitializeDefaults(TVfcStorageAbstractClient* client)
+{
+    W::SensorWireless::InitializeDefaults(client);
+    if (!client) return;
+    for (std::int32_t id = 1; id <= 3; ++id) {
+        auto output = std::make_unique<typename W::Output>(client, this, id, std::string());
+        output->ReactionType = 14;
+        if (id == 3) {
+            output->Duration = VfhSeconds(10);
+            output->SignalType = 0;
+            output->AllowUserEditing = false;
+            output->ReactionZonesType = vfhListNone;
+        }
+        client->AddInstance(std::move(output))->InitializeDefaults(client);
+    }
+}
+
+template <class W>
+void TVfhWirelessValveSensorT<W>::SetZone(TVfcStorageAbstractClient* client, typename W::Zone* zone)
+{
+    VFC_ASSERT(client);
+    if (zone == this->Zone) return;
+    if (auto* output = VfhWireless::LowestOf<typename W::Output>(client, this)) {
+        if (this->Zone)
+            VfhDeleteAll(client, VfhSelect<typename W::OutputReactionZone>(client, [&](auto* r) {
+                             return r->Output == output && r->Zone == this->Zone;
+                         }));
+        if (zone) {
+            output->SetReactionZonesType(client, vfhListOnlyListed);
+            client->AddInstance(std::make_unique<typename W::OutputReactionZone>(output, zone));
+        }
+    }
+    W::SensorWireless::SetZone(client, zone);
+}
+
+template <class W>
+void TVfhWirelessArmConfirmationSensorT<W>::InitializeDefaults(TVfcStorageAbstractClient* client)
+{
+    W::SensorWireless::InitializeDefaults(client);
+    if (!client) return;
+    auto output = std::make_unique<typename W::Output>(client, this, 1, std::string());
+    output->ReactionType = 9;
+    client->AddInstance(std::move(output))->InitializeDefaults(client);
+    Power = VfhWireless::OwnItem(client, this, Power);
+    VfhStore(client, this);
+}
+
+template <class W>
+void TVfhWirelessArmConfirmationSensorT<W>::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhWirelessArmConfirmationSensorT<W>;
+    VfcAttribute<&T::Power>(*c, "Power", "БП 220В", {.Reference = vfcRefOwned});
+}
+
+// ---------------------------------------------------------------- outputs of radio devices
+
+template <class W>
+void TVfhWirelessDeviceOutputT<W>::InitializeDefaults(TVfcStorageAbstractClient* client)
+{
+    this->Caption = GetDefaultName();
+    TVfhPanelOutputT<W>::InitializeDefaults(client);
+    if (this->Name.empty() || this->Name == this->GetDefaultCaption(client)) this->Name = this->Caption;
+    VfhStore(client, this);
+}
+
+template <class W>
+std::string TVfhWirelessDeviceOutputT<W>::GetDefaultName() const
+{
+    const TVfhNativeDevice* device = this->Device;
+    if (device && device->InheritsFrom(W::Expansion::StaticClassInfo())) {
+        for (const auto& relays : W::SensorRelays)
+            if (relays.TypeId == device->TypeId && this->Id >= 1 && this->Id <= 3 && relays.Captions[this->Id - 1])
+                return relays.Captions[this->Id - 1];
+        static constexpr const char* names[] = {"LED", "Out1", "Out2"};
+        if (this->Id >= 1 && this->Id <= 3) return names[this->Id - 1];
+    }
+    return "Выход " + std::to_string(this->Id);
+}
+
+template <class W>
+std::string TVfhWirelessDeviceOutputT<W>::GetFullCaption() const
+{
+    std::string text = this->Device ? this->Device->Caption + " / " : std::string();
+    text += GetDefaultName();
+    if (!this->Name.empty()) text += " / " + this->Name;
+    return text;
+}
+
+template <class W>
+std::int32_t TVfhWirelessDeviceOutputT<W>::GetLogicalId() const
+{
+    return VfhWireless::LogicalId<W>(this);
+}
+
+template <class W>
+void TVfhWirelessDeviceOutputT<W>::ReadExtendedCaption(TObject*, TVfcDataContainer& value)
+{
+    value = TVfcDataAccessorString::FromValue(GetFullCaption());
+}
+
+template <class W>
+void TVfhWirelessDeviceOutputT<W>::ReadLogicalId(TObject*, TVfcDataContainer& value)
+{
+    value = TVfcDataAccessorOrdinal32S::FromValue(GetLogicalId());
+}
+
+template <class W>
+TVfcEditor* TVfhWirelessDeviceOutputT<W>::ReactionTypeEditor(TObject*, TObject*, TObject* instance,
+                                                             const TVfcMetadataAttribute*)
+{
+    auto* output = static_cast<typename W::Output*>(instance);
+    const auto& captions = TVfhPanelTables<W>::ReactionCaptions();
+    auto* lookup = new TVfcEditorLookup(0);
+    if (VfhWireless::IsOnDeviceOfType(output, W::ValveSensorType) && output->Id == 3) {
+        lookup->AddItem(14, captions[14], 0);
+        lookup->AddItem(13, captions[13], 1);
+    } else if (VfhWireless::IsOnDeviceOfType(output, W::ArmConfirmationSensorType)) {
+        lookup->AddItem(14, captions[14], 0);
+        lookup->AddItem(9, captions[9], 1);
+    } else {
+        for (std::uint8_t value = 0; value < captions.size(); ++value) lookup->AddItem(value, captions[value], value);
+    }
+    return lookup;
+}
+
+template <class W>
+TVfcEditor* TVfhWirelessDeviceOutputT<W>::DurationEditor(TObject*, TObject*, TObject* instance,
+                                                         const TVfcMetadataAttribute*)
+{
+    if (VfhWireless::IsOnDeviceOfType(static_cast<typename W::Output*>(instance), W::ArmConfirmationSensorType))
+        return VfhDurationEditor(VfhSeconds(1), VfhSeconds(20));
+    return VfhDurationEditor(VfhSeconds(0), VfhSeconds(250));
+}
+
+template <class W>
+void TVfhWirelessDeviceOutputT<W>::RegisterAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhWirelessDeviceOutputT<W>;
+    using namespace VfhMeta;
+    TVfhPanelOutputT<W>::RegisterAttributes(c);
+    Editor(c, "ReactionType", TVfcAttributeEditorEvent::FromFunction<&T::ReactionTypeEditor>());
+    Editor(c, "Duration", TVfcAttributeEditorEvent::FromFunction<&T::DurationEditor>());
+    Editor(c, "SignalType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputSignalTypeEditor<W>>());
+    Editor(c, "ReactionGroupsType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputKindEditor<W, 1, 3>>());
+    Editor(c, "ReactionTroublesType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputKindEditor<W, 2>>());
+    Editor(c, "ReactionZonesType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputKindEditor<W, 3>>());
+    VfcCalculatedAttribute<std::string, &T::ReadExtendedCaption>(*c, "ExtendedCaption", "Расширенное название");
+    VfcCalculatedAttribute<std::int32_t, &T::ReadLogicalId>(*c, "LogicalId", "Сквозной номер");
 }
 
 // ---------------------------------------------------------------- zones
@@ -995,7 +1279,20 @@ TVfhWirelessKindInfo VfhWirelessKindInfo(TVfhWirelessKind kind)
         return info(W::Transmitter::StaticClassInfo(), W::Transmitter::StaticClassInfo(), W::Transmitters);
     case TVfhWirelessKind::Pendant: return info(W::Pendant::StaticClassInfo(), W::Pendant::StaticClassInfo(), W::Pendants);
     case TVfhWirelessKind::Sensor:
-        return info(W::SensorWireless::StaticClassInfo(), W::SensorWireless::StaticClassInfo(), W::SensorsWireless);
+        if constexpr (requires { typename W::SensorGeneric; })
+            return info(W::SensorGeneric::StaticClassInfo(), W::SensorWireless::StaticClassInfo(), W::SensorsWireless);
+        else
+            return info(W::SensorWireless::StaticClassInfo(), W::SensorWireless::StaticClassInfo(),
+                        W::SensorsWireless);
+    case TVfhWirelessKind::SensorValve:
+        if constexpr (requires { typename W::SensorValve; })
+            return info(W::SensorValve::StaticClassInfo(), W::SensorWireless::StaticClassInfo(), W::SensorsWireless);
+        break;
+    case TVfhWirelessKind::SensorArmConfirmation:
+        if constexpr (requires { typename W::SensorArmConfirmation; })
+            return info(W::SensorArmConfirmation::StaticClassInfo(), W::SensorWireless::StaticClassInfo(),
+                        W::SensorsWireless);
+        break;
     case TVfhWirelessKind::Ethernet:
         if constexpr (requires { typename W::ExpansionVesprin; })
             return info(W::ExpansionVesprin::StaticClassInfo(), W::ExpansionVesprin::StaticClassInfo(),
@@ -1119,7 +1416,7 @@ void TVfhWirelessPanelT<W>::ValidateFirmwareUpdateUrl(TObject*, TObject* instanc
 
 namespace VfhWireless {
 // Groups or outputs of the panel, by number, with "<Пусто>".
-template <class Target>
+template <class W, class Target>
 class TEditorPanelChoice : public TVfcEditorLookupInstanceMonitored {
 public:
     using TAccept = bool (*)(Target*);
@@ -1128,11 +1425,11 @@ public:
           FAccept(accept)
     {
     }
-    std::int32_t GetItemOrder(TObject* instance) override { return static_cast<Target*>(instance)->Id; }
+    std::int32_t GetItemOrder(TObject* instance) override { return LogicalId<W>(static_cast<Target*>(instance)); }
     bool AcceptInstance(TObject* instance) override
     {
         auto* target = static_cast<Target*>(instance);
-        return target->Device == Instance() && (!FAccept || FAccept(target));
+        return ManagedBy<W>(target) == Instance() && (!FAccept || FAccept(target));
     }
 
 private:
@@ -1144,16 +1441,20 @@ template <class W>
 TVfcEditor* TVfhWirelessPanelT<W>::ArmConfirmationOutputEditor(TObject*, TObject* client, TObject* instance,
                                                                const TVfcMetadataAttribute*)
 {
-    using TEditor = VfhWireless::TEditorPanelChoice<typename W::Output>;
+    using TEditor = VfhWireless::TEditorPanelChoice<W, typename W::Output>;
     return TVfcEditorLookupInstanceMonitored::Create<TEditor>(
-        client, instance, +[](typename W::Output* o) { return o->ReactionType != 13 && o->ReactionType != 14; });
+        client, instance, +[](typename W::Output* o) {
+            // The arm-confirmation sensor's output already confirms arming.
+            return o->ReactionType != 13 && o->ReactionType != 14 &&
+                   !VfhWireless::IsOnDeviceOfType(o, W::ArmConfirmationSensorType);
+        });
 }
 
 template <class W>
 TVfcEditor* TVfhWirelessPanelT<W>::ArmGroupByCallEditor(TObject*, TObject* client, TObject* instance,
                                                         const TVfcMetadataAttribute*)
 {
-    return TVfcEditorLookupInstanceMonitored::Create<VfhWireless::TEditorPanelChoice<typename W::Group>>(client,
+    return TVfcEditorLookupInstanceMonitored::Create<VfhWireless::TEditorPanelChoice<W, typename W::Group>>(client,
                                                                                                        instance);
 }
 
@@ -1161,7 +1462,7 @@ template <class W>
 TVfcEditor* TVfhWirelessPanelT<W>::TriggerOutputByCallEditor(TObject*, TObject* client, TObject* instance,
                                                              const TVfcMetadataAttribute*)
 {
-    return TVfcEditorLookupInstanceMonitored::Create<VfhWireless::TEditorPanelChoice<typename W::Output>>(client,
+    return TVfcEditorLookupInstanceMonitored::Create<VfhWireless::TEditorPanelChoice<W, typename W::Output>>(client,
                                                                                                         instance);
 }
 
@@ -1199,14 +1500,22 @@ void TVfhWirelessPanelT<W>::RegisterAttributes(TVfcMetadataClass* c)
                                            {.Editor = TVfcEditorIntegerLine::CreateRange(0, 99)});
     VfcAttribute<&T::EventsDelivery>(*c, "EventsDelivery", "Доставка извещений", {.Reference = vfcRefOwned});
     VfcAttribute<&T::FastExitAllowed>(*c, "FastExitAllowed", "Режим \"Быстрый выход\"");
+    if constexpr (requires { W::FirmwareUpdateCheck; }) {
+        if constexpr (W::FirmwareUpdateCheck)
+            VfcAttribute<&T::FirmwareUpdateCheckPeriod>(
+                *c, "FirmwareUpdateCheckPeriod", "Период автоскачивания микропрограммы",
+                {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(65535))});
+    }
     auto* url = VfcAttribute<&T::FirmwareUpdateUrl>(*c, "FirmwareUpdateUrl",
                                                     "ftp-адрес автоскачивания микропрограммы",
                                                     {.Editor = new TVfcEditorStringMasked("(ftp:\\/\\/){1}.{122}")});
     TVfcMetadataAttributeValidation::Create(
         *url, *c, TVfcAttributeValidationEvent::FromFunction<&T::ValidateFirmwareUpdateUrl>());
     VfcAttribute<&T::FullExitTimeout>(*c, "FullExitTimeout", "Полный отсчёт задержки на выход");
-    VfcAttribute<&T::InputTerminalResistanceType>(*c, "InputTerminalResistanceType", "Оконечные сопротивления",
-                                                  {.Captions = {"Одно", "Два"}});
+    // Only a panel with inputs of its own has their terminal resistors.
+    if constexpr (W::PanelInputs > 0)
+        VfcAttribute<&T::InputTerminalResistanceType>(*c, "InputTerminalResistanceType", "Оконечные сопротивления",
+                                                      {.Captions = {"Одно", "Два"}});
     VfcAttribute<&T::KeyboardAlarmSoundDuration>(*c, "KeyboardAlarmSoundDuration",
                                                  "Продолжительность звуковой сигнализации тревог на клавиатуре",
                                                  {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
@@ -1255,6 +1564,73 @@ void TVfhWirelessPanelT<W>::RegisterAttributes(TVfcMetadataClass* c)
     Editor(c, "TriggerOutputByCall", TVfcAttributeEditorEvent::FromFunction<&T::TriggerOutputByCallEditor>());
     TVfcMetadataAttributeValidation::Create(*c->GetAttributeByName("Serial"), *c,
                                             TVfcAttributeValidationEvent::FromFunction<&T::ValidateSerial>());
+}
+
+// ---------------------------------------------------------------- registration
+
+// The metadata of the item classes every radio family names alike: the
+// group and its links, outputs with their reactions, phone numbers, users
+// and zones.
+template <class W>
+void VfhWirelessRegisterItemsMetadata(TVfcMetadataCatalogue& catalogue)
+{
+    using namespace VfhMeta;
+    Class<typename W::Group, &W::Group::RegisterAttributes>(catalogue, "Раздел");
+    Class<typename W::GroupsLinkage, &W::GroupsLinkage::RegisterAttributes>(catalogue, "Назначение ведущего раздела");
+    Class<typename W::Output, &W::Output::RegisterAttributes>(catalogue, "Выход");
+    Class<typename W::OutputReactionGroup, &W::OutputReactionGroup::RegisterAttributes>(catalogue,
+                                                                                        "Реакция на разделы");
+    Class<typename W::OutputReactionTrouble, &W::OutputReactionTrouble::RegisterAttributes>(
+        catalogue, "Реакция на неисправности");
+    Class<typename W::OutputReactionZone, &W::OutputReactionZone::RegisterAttributes>(catalogue, "Реакция на зоны");
+    Class<typename W::PhoneNumberCallback, &W::PhoneNumberCallback::RegisterAttributes>(catalogue,
+                                                                                        "Номер для обратных команд");
+    Class<typename W::PhoneNumberGsm, &W::PhoneNumberGsm::RegisterAttributes>(catalogue, "GSM номер");
+    Class<typename W::User, &W::User::RegisterAttributes>(catalogue, "Хозорган");
+    Class<typename W::UserGroupControl, &W::UserGroupControl::RegisterAttributes>(catalogue,
+                                                                                  "Назначение раздела хозоргану");
+    Class<typename W::UserOutputControl, &W::UserOutputControl::RegisterAttributes>(catalogue,
+                                                                                    "Назначение выхода хозоргану");
+    Class<typename W::UserPhoneNumber, &W::UserPhoneNumber::RegisterAttributes>(catalogue,
+                                                                                "Пользовательский номер телефона");
+    Class<typename W::Zone, &W::Zone::RegisterAttributes>(catalogue, "Зона");
+    Class<typename W::ZoneAttributes, &NoAttributes>(catalogue, "Атрибуты зоны");
+    Class<typename W::ZoneAttributesArm, &W::ZoneAttributesArm::RegisterAttributes>(
+        catalogue, "Атрибуты зоны постановки/снятия");
+    Class<typename W::ZoneAttributesCommon, &W::ZoneAttributesCommon::RegisterAttributes>(catalogue,
+                                                                                          "Атрибуты обычной зоны");
+}
+
+// The class icon ids of a radio family's model.
+template <class W>
+void VfhWirelessRegisterIcons()
+{
+    auto icon = [](const ClassInfo& cls, const char* word) {
+        TVfaClassIconIds::Register(cls, std::string("Vek.Hardware.Presentation.Common.") + word);
+    };
+    icon(W::Panel::StaticClassInfo(), "Settings");
+    icon(W::EventsDelivery::StaticClassInfo(), "Bell");
+    icon(W::Expansion::StaticClassInfo(), "Modules");
+    icon(W::Keyboard::StaticClassInfo(), "ModuleKeyboards");
+    if constexpr (requires { typename W::ExpansionEthernet; })
+        icon(W::ExpansionEthernet::StaticClassInfo(), "ModuleEthernet");
+    icon(W::Transmitter::StaticClassInfo(), "ModuleWirelessZones");
+    icon(W::SensorWireless::StaticClassInfo(), "Sensors");
+    icon(W::Pendant::StaticClassInfo(), "RemoteControls");
+    icon(W::PendantButton::StaticClassInfo(), "RemoteControlKey");
+    icon(W::Group::StaticClassInfo(), "Groups");
+    icon(W::GroupsLinkage::StaticClassInfo(), "Groups");
+    icon(W::Output::StaticClassInfo(), "Outputs");
+    icon(W::OutputReactionGroup::StaticClassInfo(), "Groups");
+    icon(W::OutputReactionTrouble::StaticClassInfo(), "Outputs");
+    icon(W::OutputReactionZone::StaticClassInfo(), "Zones");
+    icon(W::PhoneNumberCallback::StaticClassInfo(), "PhoneNumbers");
+    icon(W::PhoneNumberGsm::StaticClassInfo(), "PhoneNumbers");
+    icon(W::User::StaticClassInfo(), "Users");
+    icon(W::UserGroupControl::StaticClassInfo(), "Groups");
+    icon(W::UserOutputControl::StaticClassInfo(), "Outputs");
+    icon(W::Zone::StaticClassInfo(), "Zones");
+    icon(W::ZoneAttributes::StaticClassInfo(), "Zones");
 }
 
 } // namespace Vek

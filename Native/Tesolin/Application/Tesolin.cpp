@@ -127,32 +127,7 @@ void RegisterTesolinMetadata(TVfcMetadataCatalogue& catalogue)
                                                                                                         "Датчик");
     Class<TVfhTesolinExpansionTransmitterTavrik, &TVfhTesolinExpansionTransmitterTavrik::RegisterAttributes>(
         catalogue, model(139));
-    Class<TVfhTesolinGroup, &TVfhTesolinGroup::RegisterAttributes>(catalogue, "Раздел");
-    Class<TVfhTesolinGroupsLinkage, &TVfhTesolinGroupsLinkage::RegisterAttributes>(catalogue,
-                                                                                    "Назначение ведущего раздела");
-    Class<TVfhTesolinOutput, &TVfhTesolinOutput::RegisterAttributes>(catalogue, "Выход");
-    Class<TVfhTesolinOutputReactionGroup, &TVfhTesolinOutputReactionGroup::RegisterAttributes>(catalogue,
-                                                                                                "Реакция на разделы");
-    Class<TVfhTesolinOutputReactionTrouble, &TVfhTesolinOutputReactionTrouble::RegisterAttributes>(
-        catalogue, "Реакция на неисправности");
-    Class<TVfhTesolinOutputReactionZone, &TVfhTesolinOutputReactionZone::RegisterAttributes>(catalogue,
-                                                                                              "Реакция на зоны");
-    Class<TVfhTesolinPhoneNumberCallback, &TVfhTesolinPhoneNumberCallback::RegisterAttributes>(
-        catalogue, "Номер для обратных команд");
-    Class<TVfhTesolinPhoneNumberGsm, &TVfhTesolinPhoneNumberGsm::RegisterAttributes>(catalogue, "GSM номер");
-    Class<TVfhTesolinUser, &TVfhTesolinUser::RegisterAttributes>(catalogue, "Хозорган");
-    Class<TVfhTesolinUserGroupControl, &TVfhTesolinUserGroupControl::RegisterAttributes>(
-        catalogue, "Назначение раздела хозоргану");
-    Class<TVfhTesolinUserOutputControl, &TVfhTesolinUserOutputControl::RegisterAttributes>(
-        catalogue, "Назначение выхода хозоргану");
-    Class<TVfhTesolinUserPhoneNumber, &TVfhTesolinUserPhoneNumber::RegisterAttributes>(
-        catalogue, "Пользовательский номер телефона");
-    Class<TVfhTesolinZone, &TVfhTesolinZone::RegisterAttributes>(catalogue, "Зона");
-    Class<TVfhTesolinZoneAttributes, &NoAttributes>(catalogue, "Атрибуты зоны");
-    Class<TVfhTesolinZoneAttributesArm, &TVfhTesolinZoneAttributesArm::RegisterAttributes>(
-        catalogue, "Атрибуты зоны постановки/снятия");
-    Class<TVfhTesolinZoneAttributesCommon, &TVfhTesolinZoneAttributesCommon::RegisterAttributes>(
-        catalogue, "Атрибуты обычной зоны");
+    VfhWirelessRegisterItemsMetadata<TTraits>(catalogue);
 }
 
 void RegisterTesolinModel()
@@ -160,31 +135,7 @@ void RegisterTesolinModel()
     RegisterWorkbench();
     static std::once_flag once;
     std::call_once(once, [] {
-        auto icon = [](const ClassInfo& cls, const char* word) {
-            TVfaClassIconIds::Register(cls, std::string("Vek.Hardware.Presentation.Common.") + word);
-        };
-        icon(TVfhTesolin::StaticClassInfo(), "Settings");
-        icon(TVfhTesolinEventsDelivery::StaticClassInfo(), "Bell");
-        icon(TVfhTesolinExpansion::StaticClassInfo(), "Modules");
-        icon(TVfhTesolinExpansionKeyboard::StaticClassInfo(), "ModuleKeyboards");
-        icon(TVfhTesolinExpansionEthernet::StaticClassInfo(), "ModuleEthernet");
-        icon(TVfhTesolinExpansionTransmitterTavrik::StaticClassInfo(), "ModuleWirelessZones");
-        icon(TVfhTesolinExpansionSensorWireless::StaticClassInfo(), "Sensors");
-        icon(TVfhTesolinExpansionPendant::StaticClassInfo(), "RemoteControls");
-        icon(TVfhTesolinExpansionPendantButton::StaticClassInfo(), "RemoteControlKey");
-        icon(TVfhTesolinGroup::StaticClassInfo(), "Groups");
-        icon(TVfhTesolinGroupsLinkage::StaticClassInfo(), "Groups");
-        icon(TVfhTesolinOutput::StaticClassInfo(), "Outputs");
-        icon(TVfhTesolinOutputReactionGroup::StaticClassInfo(), "Groups");
-        icon(TVfhTesolinOutputReactionTrouble::StaticClassInfo(), "Outputs");
-        icon(TVfhTesolinOutputReactionZone::StaticClassInfo(), "Zones");
-        icon(TVfhTesolinPhoneNumberCallback::StaticClassInfo(), "PhoneNumbers");
-        icon(TVfhTesolinPhoneNumberGsm::StaticClassInfo(), "PhoneNumbers");
-        icon(TVfhTesolinUser::StaticClassInfo(), "Users");
-        icon(TVfhTesolinUserGroupControl::StaticClassInfo(), "Groups");
-        icon(TVfhTesolinUserOutputControl::StaticClassInfo(), "Outputs");
-        icon(TVfhTesolinZone::StaticClassInfo(), "Zones");
-        icon(TVfhTesolinZoneAttributes::StaticClassInfo(), "Zones");
+        VfhWirelessRegisterIcons<TTraits>();
     });
 }
 
