@@ -69,8 +69,14 @@ function(vek_library name)
         add_executable(${fuzz_name}_replay ${f} ${CMAKE_SOURCE_DIR}/Testing/FuzzReplayMain.cpp)
         target_link_libraries(${fuzz_name}_replay PRIVATE ${name})
         # The seed corpus lives beside the target in a folder named after it.
+        # A target whose every input is costly may name fewer mutations in
+        # VEK_FUZZ_MUTATIONS_<target>.
+        set(mutations 4000)
+        if(DEFINED VEK_FUZZ_MUTATIONS_${fuzz_name})
+          set(mutations ${VEK_FUZZ_MUTATIONS_${fuzz_name}})
+        endif()
         add_test(NAME ${fuzz_name}_replay
-                 COMMAND ${fuzz_name}_replay ${fuzz_dir}/${fuzz_name}_corpus 4000)
+                 COMMAND ${fuzz_name}_replay ${fuzz_dir}/${fuzz_name}_corpus ${mutations})
         # Refused inputs raise and log; like the other tests, the replays keep
         # their diagnostic logs in the build tree, not in the user's own.
         set_tests_properties(${fuzz_name}_replay PROPERTIES
