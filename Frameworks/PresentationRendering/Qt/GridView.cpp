@@ -950,7 +950,7 @@ void TVprCardView::PaintCard(QPainter& p, const QRect& card, int record, bool fo
                 p.setPen(captionColor);
                 if (l.ShowCaption)
                     p.drawText(row.adjusted(4, 0, 0, 0).left(), row.top(), cw - 4, line, Qt::AlignVCenter,
-                               fontMetrics().elidedText(l.Caption + QStringLiteral(":"), Qt::ElideRight, cw - 8));
+                               fontMetrics().elidedText(l.Caption + QStringLiteral(":"), Qt::ElideRight, cw - 4));
                 const QModelIndex index = FModel->index(FModel->ViewRowOfRecord(record), l.Column);
                 QStyleOptionViewItem opt;
                 opt.initFrom(this);
