@@ -1,6 +1,5 @@
 #include "CaAmbrel/Presentation/Pane.h"
 
-#include <algorithm>
 #include <mutex>
 
 #include "CaAmbrel/IO.h"
@@ -77,6 +76,8 @@ void VfhAmbrelDefineLayouts(TVfcStorageAbstractClient& client)
 }
 
 static_assert(TVfhSoCaAmbrelPaneData::ImageSize == VfhAmbrelImage::ImageSize);
+const TVfhSoCaImageRange TVfhSoCaAmbrelPaneData::RemoteBlank{VfhAmbrelImage::Map.Users.Offset,
+                                                             VfhAmbrelImage::Map.Users.Size()};
 
 void TVfhSoCaAmbrelPaneData::Generate(TVfcStorageAbstractClient* client, TVfhAmbrel* panel,
                                       std::span<std::uint8_t> image)
@@ -104,13 +105,6 @@ TVfhCaDeviceIOControllerJob* TVfhSoCaAmbrelPaneData::Write(TVfhCaDeviceIOControl
 TVfhSoCaAmbrelPane::TVfhSoCaAmbrelPane(TVpsApplication& application, std::uint8_t channel)
     : TVfhSoCaPanelPaneT(application, channel)
 {
-}
-
-void TVfhSoCaAmbrelPane::GenerateRemoteMemoryImage(TVfcByteDynArray& bytes)
-{
-    TVfhSoCaDevicePane::GenerateRemoteMemoryImage(bytes);
-    const auto& users = VfhAmbrelImage::Map.Users;
-    std::fill_n(bytes.begin() + users.Offset, users.Size(), std::uint8_t(0));
 }
 
 void RegisterAmbrelPane()

@@ -10,6 +10,12 @@
 //   write jobs), RegisterMetadata(catalogue) and DefineLayouts(client).
 // The pane data need not bring the image declarations with it, which clash
 // with the file-block ones in one translation unit.
+//
+// Optional in P: RemoteBlank, an image range {Offset, Size} (the users'
+// records) left zero in a remote configuration image, which never carries
+// the panel's codes.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -23,6 +29,12 @@
 #include "Presentation/So/CaPanelController.h"
 
 namespace Vek {
+
+// A range of a memory image.
+struct TVfhSoCaImageRange {
+    std::size_t Offset = 0;
+    std::size_t Size = 0;
+};
 
 template <class P>
 class TVfhSoCaPanelPaneT : public TVfhSoCaDevicePane {
@@ -40,7 +52,15 @@ public:
         P::Generate(&Client(), Panel(), bytes);
     }
     void LoadMemoryImage(std::span<const std::uint8_t> bytes) override { P::Parse(&Client(), Panel(), bytes); }
-    using TVfhSoCaDevicePane::GenerateRemoteMemoryImage;
+    void GenerateRemoteMemoryImage(TVfcByteDynArray& bytes) override
+    {
+        TVfhSoCaDevicePane::GenerateRemoteMemoryImage(bytes);
+        if constexpr (requires { P::RemoteBlank; }) {
+            const TVfhSoCaImageRange& blank = P::RemoteBlank;
+            if (bytes.size() >= blank.Offset + blank.Size)
+                std::fill_n(bytes.begin() + blank.Offset, blank.Size, std::uint8_t(0));
+        }
+    }
 
 protected:
     std::unique_ptr<TVfcMetadataCatalogue> CreateCatalogue() override
