@@ -23,10 +23,7 @@ struct TVfhSoCaAmbrelPaneData {
     // The 294 bytes of user records, zero in a remote configuration: it never
     // carries the panel's codes.
     static const TVfhSoCaImageRange RemoteBlank;
-    static void Generate(TVfcStorageAbstractClient* client, TVfhAmbrel* panel, std::span<std::uint8_t> image);
-    static void Parse(TVfcStorageAbstractClient* client, TVfhAmbrel* panel, std::span<const std::uint8_t> image);
-    static TVfhCaDeviceIOControllerJob* Connect(TVfhCaDeviceIOController* controller, std::uint32_t port);
-    static TVfhCaDeviceIOControllerJob* Write(TVfhCaDeviceIOController* controller);
+    static const TVfhSoCaPanelIO<TVfhAmbrel> IO;
     static constexpr auto RegisterMetadata = &RegisterAmbrelMetadata;
     static constexpr auto DefineLayouts = &VfhAmbrelDefineLayouts;
 };

@@ -111,27 +111,15 @@ TEST_F(AmbrelPane, EachObjectOpensItsPage)
         return std::tuple(u, TVfhAmbrelRemoteControl::Create(&Pane->Client(), 1, 131, panel),
                           TVfhAmbrelExpansion::Create<TVfhAmbrelExpansionIstrin>(&Pane->Client(), panel, 1));
     });
-    struct TCase {
-        TObject* Instance;
-        const ClassInfo* Form;
-        bool DeleteShown;
-    };
-    const TCase cases[] = {
+    ExpectFormsOpened({
         {ById<TVfhAmbrelGroup>(*Pane, 1), &TVfhAmbrelSoFormGroup::StaticClassInfo(), false},
         {ById<TVfhAmbrelOutput>(*Pane, 1), &TVfhAmbrelSoFormOutput::StaticClassInfo(), false},
         {ById<TVfhAmbrelZone>(*Pane, 1), &TVfhAmbrelSoFormZone::StaticClassInfo(), true},
         {user, &TVfhAmbrelSoFormUser::StaticClassInfo(), true},
         {fob, &TVfhAmbrelSoFormRemoteControl::StaticClassInfo(), true},
         {receiver, &TVfhAmbrelSoFormIstrin::StaticClassInfo(), true},
-    };
-    for (const TCase& c : cases) {
-        ASSERT_NE(c.Instance, nullptr);
-        SCOPED_TRACE(c.Form->Name());
-        TVpsForm* form = Open(c.Instance);
-        ASSERT_NE(form, nullptr);
-        EXPECT_EQ(&form->GetClassInfo(), c.Form);
-        EXPECT_EQ(DeleteShown(form), c.DeleteShown);
-    }
+    });
+    ASSERT_FALSE(HasFatalFailure());
     // User 5 has its two association lists.
     auto* bar = static_cast<TVpsExplorerBar*>(Open(user)->Content());
     for (std::int32_t item : {TVfhAmbrelSoFormUser::GroupsItem, TVfhAmbrelSoFormUser::OutputsItem})

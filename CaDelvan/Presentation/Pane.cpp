@@ -1,7 +1,5 @@
 #include "CaDelvan/Presentation/Pane.h"
 
-#include <mutex>
-
 #include "CaDelvan/IO.h"
 #include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Conventional/Presentation/So/Forms.h"
@@ -136,28 +134,9 @@ void VfhDelvanDefineLayouts(TVfcStorageAbstractClient& client)
 
 static_assert(TVfhSoCaDelvanPaneData::ImageSize == VfhDelvanImage::ImageSize);
 
-void TVfhSoCaDelvanPaneData::Generate(TVfcStorageAbstractClient* client, TVfhDelvan* panel,
-                                      std::span<std::uint8_t> image)
-{
-    TVfhCaDelvanIOMemorymapGenerator::Generate(client, panel, image);
-}
-
-void TVfhSoCaDelvanPaneData::Parse(TVfcStorageAbstractClient* client, TVfhDelvan* panel,
-                                   std::span<const std::uint8_t> image)
-{
-    TVfhCaDelvanIOMemorymapParser::Parse(client, panel, image);
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaDelvanPaneData::Connect(TVfhCaDeviceIOController* controller,
-                                                             std::uint32_t port)
-{
-    return TVfhCaDelvanIOJobConnection::Create(controller, port);
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaDelvanPaneData::Write(TVfhCaDeviceIOController* controller)
-{
-    return TVfhCaDelvanIOJobSetSettings::Create(controller);
-}
+const TVfhSoCaPanelIO<TVfhDelvan> TVfhSoCaDelvanPaneData::IO =
+    VfhSoCaPanelIO<TVfhDelvan, TVfhCaDelvanIOMemorymapGenerator, TVfhCaDelvanIOMemorymapParser,
+                   TVfhCaDelvanIOJobConnection, TVfhCaDelvanIOJobSetSettings>();
 
 TVfhSoCaDelvanPane::TVfhSoCaDelvanPane(TVpsApplication& application, std::uint8_t channel)
     : TVfhSoCaPanelPaneT(application, channel)
@@ -168,14 +147,7 @@ void RegisterDelvanPane()
 {
     RegisterDelvanModel();
     RegisterDelvanIO();
-    static std::once_flag once;
-    std::call_once(once, [] {
-        TDevicePaneDescriptor entry;
-        TVfhSoDevicePaneFactory& factory = *TVfhSoDevicePaneFactory::Instance();
-        if (!factory.FindByDeviceType(TVfhDelvanTraits::PanelTypeId, entry))
-            factory.RegisterPane(7, TVfhSoCaDevicePane::ClassOf<TVfhSoCaDelvanPane>(), TVfhDelvanTraits::PanelTypeId,
-                                 vfhPaneKindPanel);
-    });
+    VfhRegisterDevicePane<TVfhSoCaDelvanPane>(7, TVfhDelvanTraits::PanelTypeId, vfhPaneKindPanel);
 }
 
 } // namespace Vek

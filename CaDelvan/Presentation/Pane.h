@@ -19,10 +19,7 @@ struct TVfhSoCaDelvanPaneData {
     using Panel = TVfhDelvan;
     using Controller = TVfhSoCaDelvanController;
     static constexpr std::size_t ImageSize = 2728;
-    static void Generate(TVfcStorageAbstractClient* client, TVfhDelvan* panel, std::span<std::uint8_t> image);
-    static void Parse(TVfcStorageAbstractClient* client, TVfhDelvan* panel, std::span<const std::uint8_t> image);
-    static TVfhCaDeviceIOControllerJob* Connect(TVfhCaDeviceIOController* controller, std::uint32_t port);
-    static TVfhCaDeviceIOControllerJob* Write(TVfhCaDeviceIOController* controller);
+    static const TVfhSoCaPanelIO<TVfhDelvan> IO;
     static constexpr auto RegisterMetadata = &RegisterDelvanMetadata;
     static constexpr auto DefineLayouts = &VfhDelvanDefineLayouts;
 };

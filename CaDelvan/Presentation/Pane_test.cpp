@@ -85,27 +85,15 @@ TEST_F(DelvanPane, EachObjectOpensTheFormOfItsClass)
                           TVfhDelvanRemoteControl::Create(&Pane->Client(), 1, 131, panel),
                           TVfhDelvanExpansion::Create<TVfhDelvanExpansionIstrin>(&Pane->Client(), panel, 1));
     });
-    struct TCase {
-        TObject* Instance;
-        const ClassInfo* Form;
-        bool DeleteShown;
-    };
-    const TCase cases[] = {
+    ExpectFormsOpened({
         {ById<TVfhDelvanGroup>(*Pane, 1), &TVfhDelvanSoFormGroup::StaticClassInfo(), false},
         {ById<TVfhDelvanOutput>(*Pane, 1), &TVfhDelvanSoFormOutput::StaticClassInfo(), false},
         {ById<TVfhDelvanZone>(*Pane, 1), &TVfhDelvanSoFormZone::StaticClassInfo(), true},
         {user, &TVfhDelvanSoFormUser::StaticClassInfo(), true},
         {fob, &TVfhDelvanSoFormRemoteControl::StaticClassInfo(), true},
         {receiver, &TVfhDelvanSoFormIstrin::StaticClassInfo(), true},
-    };
-    for (const TCase& c : cases) {
-        ASSERT_NE(c.Instance, nullptr);
-        SCOPED_TRACE(c.Form->Name());
-        TVpsForm* form = Open(c.Instance);
-        ASSERT_NE(form, nullptr);
-        EXPECT_EQ(&form->GetClassInfo(), c.Form);
-        EXPECT_EQ(DeleteShown(form), c.DeleteShown);
-    }
+    });
+    ASSERT_FALSE(HasFatalFailure());
 
     // The phone numbers are the panel's: the folder opens them, three kinds.
     VfcInTransaction(Server, [&] { Pane->FolderTree()->SelectKind(15); });

@@ -1,7 +1,5 @@
 #include "CaElvost/Presentation/Pane.h"
 
-#include <mutex>
-
 #include "CaElvost/IO.h"
 #include "Native/Conventional/Presentation/So/Layouts.h"
 #include "Native/Conventional/Presentation/So/FormParts.h"
@@ -124,27 +122,9 @@ void VfhElvostDefineLayouts(TVfcStorageAbstractClient& client)
 
 static_assert(TVfhSoCaElvostPaneData::ImageSize == VfhElvostImage::ImageSize);
 
-void TVfhSoCaElvostPaneData::Generate(TVfcStorageAbstractClient* client, TVfhElvost* panel,
-                                      std::span<std::uint8_t> image)
-{
-    TVfhCaElvostIOMemoryMapGenerator::Generate(client, panel, image);
-}
-
-void TVfhSoCaElvostPaneData::Parse(TVfcStorageAbstractClient* client, TVfhElvost* panel,
-                                   std::span<const std::uint8_t> image)
-{
-    TVfhCaElvostIOMemoryMapParser::Parse(client, panel, image);
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaElvostPaneData::Connect(TVfhCaDeviceIOController* controller, std::uint32_t port)
-{
-    return TVfhCaElvostIOJobConnection::Create(controller, port);
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaElvostPaneData::Write(TVfhCaDeviceIOController* controller)
-{
-    return TVfhCaElvostIOJobSetSettings::Create(controller);
-}
+const TVfhSoCaPanelIO<TVfhElvost> TVfhSoCaElvostPaneData::IO =
+    VfhSoCaPanelIO<TVfhElvost, TVfhCaElvostIOMemoryMapGenerator, TVfhCaElvostIOMemoryMapParser,
+                   TVfhCaElvostIOJobConnection, TVfhCaElvostIOJobSetSettings>();
 
 TVfhSoCaElvostPane::TVfhSoCaElvostPane(TVpsApplication& application, std::uint8_t channel)
     : TVfhSoCaPanelPaneT(application, channel)
@@ -155,14 +135,7 @@ void RegisterElvostPane()
 {
     RegisterElvostModel();
     RegisterElvostIO();
-    static std::once_flag once;
-    std::call_once(once, [] {
-        TDevicePaneDescriptor entry;
-        TVfhSoDevicePaneFactory& factory = *TVfhSoDevicePaneFactory::Instance();
-        if (!factory.FindByDeviceType(TVfhElvostTraits::PanelTypeId, entry))
-            factory.RegisterPane(10, TVfhSoCaDevicePane::ClassOf<TVfhSoCaElvostPane>(), TVfhElvostTraits::PanelTypeId,
-                                 vfhPaneKindPanel);
-    });
+    VfhRegisterDevicePane<TVfhSoCaElvostPane>(10, TVfhElvostTraits::PanelTypeId, vfhPaneKindPanel);
 }
 
 } // namespace Vek

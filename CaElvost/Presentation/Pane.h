@@ -20,10 +20,7 @@ struct TVfhSoCaElvostPaneData {
     using Panel = TVfhElvost;
     using Controller = TVfhSoCaElvostController;
     static constexpr std::size_t ImageSize = 7814;
-    static void Generate(TVfcStorageAbstractClient* client, TVfhElvost* panel, std::span<std::uint8_t> image);
-    static void Parse(TVfcStorageAbstractClient* client, TVfhElvost* panel, std::span<const std::uint8_t> image);
-    static TVfhCaDeviceIOControllerJob* Connect(TVfhCaDeviceIOController* controller, std::uint32_t port);
-    static TVfhCaDeviceIOControllerJob* Write(TVfhCaDeviceIOController* controller);
+    static const TVfhSoCaPanelIO<TVfhElvost> IO;
     static constexpr auto RegisterMetadata = &RegisterElvostMetadata;
     static constexpr auto DefineLayouts = &VfhElvostDefineLayouts;
 };

@@ -1,7 +1,5 @@
 #include "CaFarrin/Presentation/Pane.h"
 
-#include <mutex>
-
 #include "CaFarrin/IO.h"
 #include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Conventional/Presentation/So/Forms.h"
@@ -105,27 +103,9 @@ static_assert(TVfhSoCaFarrinPaneData::ImageSize == VfhFarrinImage::ImageSize);
 const TVfhSoCaImageRange TVfhSoCaFarrinPaneData::RemoteBlank{VfhFarrinImage::Users.Offset,
                                                              VfhFarrinImage::Users.Size()};
 
-void TVfhSoCaFarrinPaneData::Generate(TVfcStorageAbstractClient* client, TVfhFarrin* panel,
-                                      std::span<std::uint8_t> image)
-{
-    TVfhCaFarrinIOMemoryMapGenerator::Generate(client, panel, image);
-}
-
-void TVfhSoCaFarrinPaneData::Parse(TVfcStorageAbstractClient* client, TVfhFarrin* panel,
-                                   std::span<const std::uint8_t> image)
-{
-    TVfhCaFarrinIOMemoryMapParser::Parse(client, panel, image);
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaFarrinPaneData::Connect(TVfhCaDeviceIOController* controller, std::uint32_t port)
-{
-    return TVfhCaFarrinIOJobConnection::Create(controller, port);
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaFarrinPaneData::Write(TVfhCaDeviceIOController* controller)
-{
-    return TVfhCaFarrinIOJobSetSettings::Create(controller);
-}
+const TVfhSoCaPanelIO<TVfhFarrin> TVfhSoCaFarrinPaneData::IO =
+    VfhSoCaPanelIO<TVfhFarrin, TVfhCaFarrinIOMemoryMapGenerator, TVfhCaFarrinIOMemoryMapParser,
+                   TVfhCaFarrinIOJobConnection, TVfhCaFarrinIOJobSetSettings>();
 
 TVfhSoCaFarrinPane::TVfhSoCaFarrinPane(TVpsApplication& application, std::uint8_t channel)
     : TVfhSoCaPanelPaneT(application, channel)
@@ -136,14 +116,7 @@ void RegisterFarrinPane()
 {
     RegisterFarrinModel();
     RegisterFarrinIO();
-    static std::once_flag once;
-    std::call_once(once, [] {
-        TDevicePaneDescriptor entry;
-        TVfhSoDevicePaneFactory& factory = *TVfhSoDevicePaneFactory::Instance();
-        if (!factory.FindByDeviceType(VfhFarrin::TypeId, entry))
-            factory.RegisterPane(6, TVfhSoCaDevicePane::ClassOf<TVfhSoCaFarrinPane>(), VfhFarrin::TypeId,
-                                 vfhPaneKindPanel);
-    });
+    VfhRegisterDevicePane<TVfhSoCaFarrinPane>(6, VfhFarrin::TypeId, vfhPaneKindPanel);
 }
 
 } // namespace Vek

@@ -21,10 +21,7 @@ struct TVfhSoCaFarrinPaneData {
     using Controller = TVfhSoCaFarrinController;
     static constexpr std::size_t ImageSize = 576;
     static const TVfhSoCaImageRange RemoteBlank;  // the users' records
-    static void Generate(TVfcStorageAbstractClient* client, TVfhFarrin* panel, std::span<std::uint8_t> image);
-    static void Parse(TVfcStorageAbstractClient* client, TVfhFarrin* panel, std::span<const std::uint8_t> image);
-    static TVfhCaDeviceIOControllerJob* Connect(TVfhCaDeviceIOController* controller, std::uint32_t port);
-    static TVfhCaDeviceIOControllerJob* Write(TVfhCaDeviceIOController* controller);
+    static const TVfhSoCaPanelIO<TVfhFarrin> IO;
     static constexpr auto RegisterMetadata = &RegisterFarrinMetadata;
     static constexpr auto DefineLayouts = &VfhFarrinDefineLayouts;
 };

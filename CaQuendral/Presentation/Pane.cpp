@@ -1,7 +1,5 @@
 #include "CaQuendral/Presentation/Pane.h"
 
-#include <mutex>
-
 #include "CaQuendral/IO.h"
 #include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Conventional/Presentation/So/Forms.h"
@@ -69,27 +67,9 @@ void TVfhSoCaQuendralPaneData::DefineLayouts(TVfcStorageAbstractClient& client)
     TVfhQuendralSoForms::DefineConfigurations(client);
 }
 
-void TVfhSoCaQuendralPaneData::Generate(TVfcStorageAbstractClient* client, TVfhQuendral* panel,
-                                        std::span<std::uint8_t> image)
-{
-    TVfhCaQuendralIOMemorymapGenerator::Generate(client, panel, image);
-}
-
-void TVfhSoCaQuendralPaneData::Parse(TVfcStorageAbstractClient* client, TVfhQuendral* panel,
-                                     std::span<const std::uint8_t> image)
-{
-    TVfhCaQuendralIOMemorymapParser::Parse(client, panel, image);
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaQuendralPaneData::Connect(TVfhCaDeviceIOController* controller, std::uint32_t port)
-{
-    return TVfhCaQuendralIOJobConnection::Create(controller, port);
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaQuendralPaneData::Write(TVfhCaDeviceIOController* controller)
-{
-    return TVfhCaQuendralIOJobSetSettings::Create(controller);
-}
+const TVfhSoCaPanelIO<TVfhQuendral> TVfhSoCaQuendralPaneData::IO =
+    VfhSoCaPanelIO<TVfhQuendral, TVfhCaQuendralIOMemorymapGenerator, TVfhCaQuendralIOMemorymapParser,
+                   TVfhCaQuendralIOJobConnection, TVfhCaQuendralIOJobSetSettings>();
 
 TVfhSoCaQuendralPane::TVfhSoCaQuendralPane(TVpsApplication& application, std::uint8_t channel)
     : TVfhSoCaPanelPaneT(application, channel)
@@ -99,14 +79,7 @@ TVfhSoCaQuendralPane::TVfhSoCaQuendralPane(TVpsApplication& application, std::ui
 void RegisterQuendralPane()
 {
     RegisterQuendralModel();
-    static std::once_flag once;
-    std::call_once(once, [] {
-        TDevicePaneDescriptor entry;
-        TVfhSoDevicePaneFactory& factory = *TVfhSoDevicePaneFactory::Instance();
-        if (!factory.FindByDeviceType(TVfhQuendralTraits::PanelTypeId, entry))
-            factory.RegisterPane(3, TVfhSoCaDevicePane::ClassOf<TVfhSoCaQuendralPane>(),
-                                 TVfhQuendralTraits::PanelTypeId, vfhPaneKindPanel);
-    });
+    VfhRegisterDevicePane<TVfhSoCaQuendralPane>(3, TVfhQuendralTraits::PanelTypeId, vfhPaneKindPanel);
 }
 
 } // namespace Vek

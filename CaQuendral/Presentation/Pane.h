@@ -17,10 +17,7 @@ struct TVfhSoCaQuendralPaneData {
     using Controller = TVfhSoCaQuendralController;
     static constexpr std::size_t ImageSize = 1485;
     static const TVfhSoCaImageRange RemoteBlank;  // the users' records
-    static void Generate(TVfcStorageAbstractClient* client, TVfhQuendral* panel, std::span<std::uint8_t> image);
-    static void Parse(TVfcStorageAbstractClient* client, TVfhQuendral* panel, std::span<const std::uint8_t> image);
-    static TVfhCaDeviceIOControllerJob* Connect(TVfhCaDeviceIOController* controller, std::uint32_t port);
-    static TVfhCaDeviceIOControllerJob* Write(TVfhCaDeviceIOController* controller);
+    static const TVfhSoCaPanelIO<TVfhQuendral> IO;
     static constexpr auto RegisterMetadata = &RegisterQuendralMetadata;
     static void DefineLayouts(TVfcStorageAbstractClient& client);
 };

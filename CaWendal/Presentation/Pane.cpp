@@ -1,7 +1,5 @@
 #include "CaWendal/Presentation/Pane.h"
 
-#include <mutex>
-
 #include "CaWendal/IO.h"
 #include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Conventional/Presentation/So/Forms.h"
@@ -117,27 +115,9 @@ static_assert(TVfhSoCaWendalPaneData::ImageSize == VfhWendalImage::ImageSize);
 const TVfhSoCaImageRange TVfhSoCaWendalPaneData::RemoteBlank{VfhWendalImage::Map.Users.Offset,
                                                              VfhWendalImage::Map.Users.Size()};
 
-void TVfhSoCaWendalPaneData::Generate(TVfcStorageAbstractClient* client, TVfhWendal* panel,
-                                      std::span<std::uint8_t> image)
-{
-    TVfhCaWendalIOMemorymapGenerator::Generate(client, panel, image);
-}
-
-void TVfhSoCaWendalPaneData::Parse(TVfcStorageAbstractClient* client, TVfhWendal* panel,
-                                   std::span<const std::uint8_t> image)
-{
-    TVfhCaWendalIOMemorymapParser::Parse(client, panel, image);
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaWendalPaneData::Connect(TVfhCaDeviceIOController* controller, std::uint32_t port)
-{
-    return TVfhCaWendalIOJobConnection::Create(controller, port);
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaWendalPaneData::Write(TVfhCaDeviceIOController* controller)
-{
-    return TVfhCaWendalIOJobSetSettings::Create(controller);
-}
+const TVfhSoCaPanelIO<TVfhWendal> TVfhSoCaWendalPaneData::IO =
+    VfhSoCaPanelIO<TVfhWendal, TVfhCaWendalIOMemorymapGenerator, TVfhCaWendalIOMemorymapParser,
+                   TVfhCaWendalIOJobConnection, TVfhCaWendalIOJobSetSettings>();
 
 TVfhSoCaWendalPane::TVfhSoCaWendalPane(TVpsApplication& application, std::uint8_t channel)
     : TVfhSoCaPanelPaneT(application, channel)
@@ -148,14 +128,7 @@ void RegisterWendalPane()
 {
     RegisterWendalModel();
     RegisterWendalIO();
-    static std::once_flag once;
-    std::call_once(once, [] {
-        TDevicePaneDescriptor entry;
-        TVfhSoDevicePaneFactory& factory = *TVfhSoDevicePaneFactory::Instance();
-        if (!factory.FindByDeviceType(TVfhWendalTraits::PanelTypeId, entry))
-            factory.RegisterPane(1, TVfhSoCaDevicePane::ClassOf<TVfhSoCaWendalPane>(), TVfhWendalTraits::PanelTypeId,
-                                 vfhPaneKindPanel);
-    });
+    VfhRegisterDevicePane<TVfhSoCaWendalPane>(1, TVfhWendalTraits::PanelTypeId, vfhPaneKindPanel);
 }
 
 } // namespace Vek

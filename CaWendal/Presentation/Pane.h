@@ -39,10 +39,7 @@ struct TVfhSoCaWendalPaneData {
     using Controller = TVfhSoCaWendalController;
     static constexpr std::size_t ImageSize = 2728;
     static const TVfhSoCaImageRange RemoteBlank;  // the users' records
-    static void Generate(TVfcStorageAbstractClient* client, TVfhWendal* panel, std::span<std::uint8_t> image);
-    static void Parse(TVfcStorageAbstractClient* client, TVfhWendal* panel, std::span<const std::uint8_t> image);
-    static TVfhCaDeviceIOControllerJob* Connect(TVfhCaDeviceIOController* controller, std::uint32_t port);
-    static TVfhCaDeviceIOControllerJob* Write(TVfhCaDeviceIOController* controller);
+    static const TVfhSoCaPanelIO<TVfhWendal> IO;
     static constexpr auto RegisterMetadata = &RegisterWendalMetadata;
     static constexpr auto DefineLayouts = &VfhWendalDefineLayouts;
 };

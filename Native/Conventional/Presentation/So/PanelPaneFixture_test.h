@@ -169,6 +169,24 @@ protected:
         Select(shown);
         EXPECT_FALSE(Pane->UnitList()->GetHidden());
     }
+    // The page each object opens: the class of its form, and whether the form
+    // lets it be deleted.
+    struct TFormCase {
+        TObject* Instance;
+        const ClassInfo* Form;
+        bool DeleteShown;
+    };
+    void ExpectFormsOpened(std::initializer_list<TFormCase> cases)
+    {
+        for (const TFormCase& c : cases) {
+            ASSERT_NE(c.Instance, nullptr);
+            SCOPED_TRACE(c.Form->Name());
+            TVpsForm* form = Open(c.Instance);
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(&form->GetClassInfo(), c.Form);
+            EXPECT_EQ(DeleteShown(form), c.DeleteShown);
+        }
+    }
     // Users 17 to 19 open the card of their code alone and cannot be deleted;
     // the formless users open nothing. The first GSM module cannot be deleted
     // either; another one can.
