@@ -14,19 +14,13 @@ namespace {
 template <class T>
 std::vector<std::int32_t> Ids(TGravetModel& m, const TVfhNativeDevice* device)
 {
-    std::vector<std::int32_t> ids;
-    for (T* item : m.All<T>())
-        if (item->Device == device) ids.push_back(item->Id);
-    return ids;
+    return m.Ids<T>(device);
 }
 
-TVfcDataContainer Text(const std::string& text) { return TVfcDataAccessorString::FromValue(text); }
+TVfcDataContainer Text(const std::string& text) { return WirelessText(text); }
 TVfcDataContainer Object(TObject* instance) { return TVfcDataAccessorInstance::FromValue(instance); }
 
-bool Has(const std::vector<std::string>& messages, const std::string& text)
-{
-    return std::find(messages.begin(), messages.end(), text) != messages.end();
-}
+bool Has(const std::vector<std::string>& messages, const std::string& text) { return HasMessage(messages, text); }
 
 std::int64_t Seconds(const TVfcDuration& d) { return d.ToInt64(TVfcDurationUnits::Seconds); }
 
@@ -74,12 +68,7 @@ TEST(GravetModel, ANewPanelHoldsExactlyTheDefaultConfiguration)
 {
     TGravetModel m;
     TVfhGravet* p = m.Panel;
-    for (TVfhNativeDeviceItem* item : std::initializer_list<TVfhNativeDeviceItem*>{p->Battery, p->Power, p->Tamper,
-                                                                                   p->CommunicatorGsm}) {
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->Id, 1);
-        EXPECT_EQ(item->Device, p);
-    }
+    ExpectOwnPanelItems(p);
     std::vector<std::string> users;
     for (auto* user : m.All<TVfhGravetUser>())
         users.push_back(std::to_string(user->Id) + " " + user->Name + " " + user->Code + " " +
@@ -211,12 +200,7 @@ TEST(GravetModel, SettingsOutsideWhatTheDeviceHoldsFailValidation)
 
 TEST(GravetModel, RadioAddressesNameTheirDeviceClass)
 {
-    struct TCase {
-        std::array<std::uint8_t, 6> Address;
-        const ClassInfo* Class;
-        std::uint16_t Type;
-    };
-    const TCase cases[] = {
+    const TRadioAddressCase cases[] = {
         {{0, 8, 0x8B, 1, 2, 3}, &TVfhGravetExpansionTavrik::StaticClassInfo(), 139},
         {{0, 8, 0x8F, 1, 2, 3}, &TVfhGravetExpansionKeyboardMildrew::StaticClassInfo(), 143},
         {{0, 8, 0x92, 1, 2, 3}, &TVfhGravetExpansionKeyboardCorvand::StaticClassInfo(), 146},
@@ -233,13 +217,17 @@ TEST(GravetModel, RadioAddressesNameTheirDeviceClass)
         {{0, 9, 0x8B, 1, 2, 3}, nullptr, 0},
         {{1, 8, 0x8B, 1, 2, 3}, nullptr, 0},
     };
-    for (const TCase& c : cases) {
-        std::uint16_t type = 0xEEEE;
-        const ClassInfo* cls = &TVfhGravet::StaticClassInfo();
-        EXPECT_EQ(TVfhGravet::ExpansionClassByAddress(c.Address, type, cls), c.Class != nullptr) << int(c.Address[2]);
-        EXPECT_EQ(cls, c.Class) << int(c.Address[2]);
-        EXPECT_EQ(type, c.Type) << int(c.Address[2]);
-    }
+    ExpectRadioAddressClasses(
+        [](const std::array<std::uint8_t, 6>& address, std::uint8_t& type, const ClassInfo*& cls) {
+            std::uint16_t wide = 0xEEEE;
+            cls = &TVfhGravet::StaticClassInfo();
+            const bool found = TVfhGravet::ExpansionClassByAddress(address, wide, cls);
+            // The code is a radio address byte, whatever the answer.
+            EXPECT_LE(wide, 0xFF);
+            type = std::uint8_t(wide);
+            return found;
+        },
+        cases);
 }
 
 // The edge cases of the radio devices, groups, zones, outputs, users and
@@ -734,33 +722,16 @@ TEST(GravetModel, ResettingThePanelResetsOnlyItsOwnRadioDevices)
     EXPECT_NE(foreign->PressedButton, nullptr);
 }
 
-class GravetAnnouncements : public ::testing::Test {
-public:
-    // The bits of a report that a tamper and a pressed button set.
-    static constexpr std::uint8_t TamperBit = 6;
-    static constexpr std::uint8_t PressedBit = 30;
-
-    TGravetModel M;
-    void Registering(bool on) { M.Registering(on); }
-    void Announce(std::array<std::uint8_t, 6> address, std::vector<TVfhNativeMcSourceState> states = {})
-    {
-        M.Announce(address, std::move(states));
-    }
-    static TVfhNativeMcSourceState Report(std::uint8_t kind, std::uint8_t number, std::uint8_t bit)
-    {
-        return TGravetModel::Report(kind, number, bit);
-    }
-    std::size_t Expansions() { return M.Expansions(); }
-};
+using GravetAnnouncements = TWirelessModelTest<TGravetModel>;
 
 TEST_F(GravetAnnouncements, ARegisteringPanelMakesTheAnnouncedRepeaterOnce)
 {
-    Announce({0, 8, 0x8B, 1, 2, 3});
-    EXPECT_EQ(Expansions(), 0u);
+    M.Announce({0, 8, 0x8B, 1, 2, 3});
+    EXPECT_EQ(M.Expansions(), 0u);
 
-    Registering(true);
-    Announce({0, 8, 0x8B, 1, 2, 3});
-    ASSERT_EQ(Expansions(), 1u);
+    M.Registering(true);
+    M.Announce({0, 8, 0x8B, 1, 2, 3});
+    ASSERT_EQ(M.Expansions(), 1u);
     auto* repeater = M.ById<TVfhGravetExpansionTavrik>(1);
     ASSERT_NE(repeater, nullptr);
     EXPECT_EQ(repeater->Master, M.Panel);
@@ -768,27 +739,27 @@ TEST_F(GravetAnnouncements, ARegisteringPanelMakesTheAnnouncedRepeaterOnce)
     EXPECT_EQ(repeater->TypeId, 139);
 
     // Announced again, it only takes the states.
-    Announce({0, 8, 0x8B, 1, 2, 3}, {Report(6, 1, TamperBit)});
-    EXPECT_EQ(Expansions(), 1u);
+    M.Announce({0, 8, 0x8B, 1, 2, 3}, {M.Tamper()});
+    EXPECT_EQ(M.Expansions(), 1u);
     EXPECT_TRUE(repeater->Tamper->HasState(vfhStateTamperViolated));
 
     // Known devices take their states after registration too; strangers
     // make nothing then.
-    Registering(false);
-    Announce({0, 8, 0x8B, 1, 2, 3}, {Report(6, 1, TamperBit)});
-    Announce({0, 8, 0x8C, 9, 9, 9});
-    EXPECT_EQ(Expansions(), 1u);
+    M.Registering(false);
+    M.Announce({0, 8, 0x8B, 1, 2, 3}, {M.Tamper()});
+    M.Announce({0, 8, 0x8C, 9, 9, 9});
+    EXPECT_EQ(M.Expansions(), 1u);
 }
 
 TEST_F(GravetAnnouncements, OnlyAddressesOfKnownTypesMakeDevices)
 {
-    Registering(true);
-    Announce({0, 9, 0x8B, 1, 2, 4});
-    Announce({0, 8, 0x39, 1, 2, 5});
-    EXPECT_EQ(Expansions(), 0u);
+    M.Registering(true);
+    M.Announce({0, 9, 0x8B, 1, 2, 4});
+    M.Announce({0, 8, 0x39, 1, 2, 5});
+    EXPECT_EQ(M.Expansions(), 0u);
 
     // A fob of an old type is made, and its type then fails validation.
-    Announce({0, 8, 0x40, 1, 2, 6});
+    M.Announce({0, 8, 0x40, 1, 2, 6});
     auto* fob = M.ById<TVfhGravetExpansionPendant>(1);
     ASSERT_NE(fob, nullptr);
     EXPECT_TRUE(Has(M.Messages(fob, "TypeId"), "Неизвестный тип брелка"));
@@ -797,8 +768,8 @@ TEST_F(GravetAnnouncements, OnlyAddressesOfKnownTypesMakeDevices)
     // The module and sensors come with their items and the lowest free
     // number of their kind.
     M.NewExpansion<TVfhGravetExpansionSensorGeneric>(1, 58);
-    Announce({0, 8 ,0x96, 1, 2, 7});
-    Announce({0, 8, 0x8C, 1, 2, 8});
+    M.Announce({0, 8, 0x96, 1, 2, 7});
+    M.Announce({0, 8, 0x8C, 1, 2, 8});
     auto* module = M.ById<TVfhGravetExpansionVesprin>(1);
     ASSERT_NE(module, nullptr);
     EXPECT_NE(module->Power, nullptr);
@@ -809,12 +780,12 @@ TEST_F(GravetAnnouncements, OnlyAddressesOfKnownTypesMakeDevices)
     // The last free sensor number leaves no room for a valve output: its
     // through-number is the panel's LED output.
     for (std::int32_t id = 3; id <= 15; ++id) M.NewExpansion<TVfhGravetExpansionSensorGeneric>(id, 58);
-    Announce({0, 8, 0x8C, 1, 2, 9});
+    M.Announce({0, 8, 0x8C, 1, 2, 9});
     auto* last = M.ById<TVfhGravetExpansionSensorPentwick>(16);
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(Ids<TVfhGravetOutput>(M, last), (std::vector<std::int32_t>{1, 2}));
     // Every sensor number is taken now: a further sensor is not made.
-    Announce({0, 8, 0x8C, 1, 2, 10});
+    M.Announce({0, 8, 0x8C, 1, 2, 10});
     EXPECT_EQ(M.All<TVfhGravetExpansionSensorPentwick>().size(), 2u);
 }
 
@@ -824,9 +795,9 @@ TEST_F(GravetAnnouncements, ReportsReachTheFobsButtonsAndTheSensor)
     fob->Serial = "00:08:83:00:00:01";
     auto* sensor = M.NewExpansion<TVfhGravetExpansionSensorGeneric>(1, 58);
     sensor->Serial = "00:08:3A:00:00:02";
-    Announce({0, 8, 0x83, 0, 0, 1}, {Report(15, 1, PressedBit)});
+    M.Announce({0, 8, 0x83, 0, 0, 1}, {M.Report(15, 1, M.PressedBit)});
     EXPECT_EQ(fob->PressedButton, M.Item<TVfhGravetExpansionPendantButton>(fob, 2));
-    Announce({0, 8, 0x3A, 0, 0, 2}, {Report(1, 1, TamperBit)});
+    M.Announce({0, 8, 0x3A, 0, 0, 2}, {M.Report(1, 1, M.TamperBit)});
     EXPECT_TRUE(sensor->HasState(vfhStateTamperViolated));
 }
 
