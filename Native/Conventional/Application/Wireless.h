@@ -77,6 +77,16 @@ const std::vector<std::string>& VfhWirelessTroubleTypeCaptions();
 // The zone types radio panels offer: all but 16, 21 and 22.
 bool VfhWirelessZoneTypeOffered(std::uint8_t type) noexcept;
 
+// The code tables of the radio panels, which a family's traits derive from
+// (and may hide one of, as a family with fewer reaction types does).
+struct TVfhWirelessTables {
+    static const std::vector<std::string>& ReactionTypeCaptions() { return VfhWirelessReactionTypeCaptions(); }
+    static std::uint8_t ReactionClass(std::uint8_t type) noexcept { return VfhWirelessReactionClass(type); }
+    static bool ReactionUndescribed(std::uint8_t type) noexcept { return type == 13 || type == 14; }
+    static const std::vector<std::string>& TroubleTypeCaptions() { return VfhWirelessTroubleTypeCaptions(); }
+    static bool ZoneTypeOffered(std::uint8_t type) noexcept { return VfhWirelessZoneTypeOffered(type); }
+};
+
 // The kind of a type code by the family's table (None when absent).
 TVfhWirelessKind VfhWirelessKindOf(std::span<const TVfhWirelessTypeCode> table, std::uint32_t code) noexcept;
 // A radio address is 00 08 <type> and three serial bytes. The type code is

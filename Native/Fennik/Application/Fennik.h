@@ -15,7 +15,7 @@ namespace Vek {
 
 VFH_WIRELESS_FAMILY_FORWARD(Fennik)
 
-struct TVfhFennikTraits {
+struct TVfhFennikTraits : TVfhWirelessTables {
     VFH_WIRELESS_FAMILY_TYPES(Fennik)
 
     static constexpr const char* Unit = "Vek.Hardware.Native.Fennik.Application";
@@ -73,10 +73,6 @@ struct TVfhFennikTraits {
 
     // The radio panels' reaction types without the status type.
     static const std::vector<std::string>& ReactionTypeCaptions();
-    static std::uint8_t ReactionClass(std::uint8_t type) noexcept { return VfhWirelessReactionClass(type); }
-    static bool ReactionUndescribed(std::uint8_t type) noexcept { return type == 13 || type == 14; }
-    static const std::vector<std::string>& TroubleTypeCaptions() { return VfhWirelessTroubleTypeCaptions(); }
-    static bool ZoneTypeOffered(std::uint8_t type) noexcept { return VfhWirelessZoneTypeOffered(type); }
     // Empty, or exactly six characters.
     static std::string CheckUserCode(TVfcStorageAbstractClient* client, const TVfhFennikUser* user);
     static bool UserRightsFixed(std::int32_t id) noexcept { return id >= 17 && id <= 19; }

@@ -18,7 +18,7 @@ VFH_WIRELESS_FAMILY_FORWARD(Gravet)
 class TVfhGravetExpansionVesprin;
 class TVfhGravetExpansionKeyboardGroup;
 
-struct TVfhGravetTraits {
+struct TVfhGravetTraits : TVfhWirelessTables {
     VFH_WIRELESS_FAMILY_TYPES(Gravet)
     using ExpansionVesprin = TVfhGravetExpansionVesprin;
     using KeyboardGroup = TVfhGravetExpansionKeyboardGroup;
@@ -85,12 +85,6 @@ struct TVfhGravetTraits {
         {145, {"LED", nullptr, nullptr}},
     };
 
-    // All sixteen reaction types of the radio panels, the status type last.
-    static const std::vector<std::string>& ReactionTypeCaptions() { return VfhWirelessReactionTypeCaptions(); }
-    static std::uint8_t ReactionClass(std::uint8_t type) noexcept { return VfhWirelessReactionClass(type); }
-    static bool ReactionUndescribed(std::uint8_t type) noexcept { return type == 13 || type == 14; }
-    static const std::vector<std::string>& TroubleTypeCaptions() { return VfhWirelessTroubleTypeCaptions(); }
-    static bool ZoneTypeOffered(std::uint8_t type) noexcept { return VfhWirelessZoneTypeOffered(type); }
     // Six digits, unique among the panel's users (empty with a card code).
     static std::string CheckUserCode(TVfcStorageAbstractClient* client, const TVfhGravetUser* user);
     static bool UserRightsFixed(std::int32_t id) noexcept { return id >= 17 && id <= 19; }
