@@ -702,6 +702,23 @@ TEST(GravetModel, UserCodesAreSixDigitsAndUniqueCardCodesUnique)
     EXPECT_TRUE(m.Messages(first, "CardCode").empty());
 }
 
+TEST(GravetModel, ClassesShowTheirOwnIconOrTheirBaseClasses)
+{
+    RegisterGravetModel();
+    auto icon = [](const ClassInfo& cls) {
+        std::string id;
+        return TVfaClassIconIds::FindIconId(cls, id) ? id.substr(id.rfind('.') + 1) : std::string("-");
+    };
+    EXPECT_EQ(icon(TVfhGravetExpansionTavrik::StaticClassInfo()), "Wifi");
+    EXPECT_EQ(icon(TVfhGravetExpansionVesprin::StaticClassInfo()), "Ethernet");
+    EXPECT_EQ(icon(TVfhGravetExpansionKeyboardMildrew::StaticClassInfo()), "ModuleKeyboards");
+    EXPECT_EQ(icon(TVfhGravetExpansionSensorPentwick::StaticClassInfo()), "Sensors");
+    EXPECT_EQ(icon(TVfhGravetCommunicatorGsm::StaticClassInfo()), "ModuleGsmGprs");
+    EXPECT_EQ(icon(TVfhGravetUserPhoneNumber::StaticClassInfo()), "PhoneNumbers");
+    EXPECT_EQ(icon(TVfhGravetZoneAttributesArm::StaticClassInfo()), "Zones");
+    EXPECT_EQ(icon(TVfhGravetEventsDelivery::StaticClassInfo()), "-");
+}
+
 TEST(GravetModel, ResettingThePanelResetsOnlyItsOwnRadioDevices)
 {
     TGravetModel m;
