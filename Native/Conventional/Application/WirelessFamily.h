@@ -10,7 +10,9 @@
 //         ... the classes only this family has, capacities and defaults ...
 //     };
 //
-// then declares each class by name with VFH_PANEL_FAMILY_CLASS_BODY.
+// then declares each class by name with VFH_PANEL_FAMILY_CLASS_BODY. Its
+// traits may derive from TVfhWirelessZoneSensorTraits, the numbers and codes
+// these families share, and hide any of them.
 #include "Native/Conventional/Application/PanelFamily.h"
 #include "Native/Conventional/Application/Wireless.h"
 
@@ -82,3 +84,42 @@
     using ZoneAttributes = TVfh##F##ZoneAttributes;                                                                    \
     using ZoneAttributesArm = TVfh##F##ZoneAttributesArm;                                                              \
     using ZoneAttributesCommon = TVfh##F##ZoneAttributesCommon;
+
+namespace Vek {
+
+// What the families whose zones are bound to radio sensors share: no inputs
+// or relays on the panel, outputs numbered three per radio sensor through
+// the panel, sixteen ordinary users (the first four with a phone number) and
+// the special users 17 to 21, their default codes, and the kinds of radio
+// devices and their numbers.
+struct TVfhWirelessZoneSensorTraits : TVfhWirelessTables {
+    static constexpr bool ZonesOnPanel = true;
+    static constexpr std::int32_t PanelInputs = 0;
+    static constexpr std::int32_t PanelRelays = 0;
+    static constexpr std::int32_t OutputsPerDevice = 3;
+    static constexpr std::int32_t OrdinaryUsers = 16;  // special users 17 to 21 follow
+    static constexpr std::int32_t UsersWithPhones = 4;
+    static constexpr bool GroupAutomatic = false;
+    static constexpr TVfhOutputRules OutputRules = vfhOutputRulesAll;
+    static constexpr bool OrdinaryUserRights = true;
+    static constexpr bool OrdinaryUserRemoteRights = true;
+    static constexpr const char* AdminCode = "905162";
+    static constexpr const char* EngineerCode = "640259";
+    static constexpr const char* SmsUsersCode = "213046";
+
+    static constexpr std::int32_t Keypads = 2;
+    static constexpr std::int32_t Pendants = 16;
+    static constexpr std::int32_t Transmitters = 3;
+    static constexpr std::uint16_t TransmitterTypeId = 139;
+    static constexpr std::uint16_t ValveSensorType = 140;
+    static constexpr std::uint16_t ArmConfirmationSensorType = 145;
+    // The default names of the sensors' outputs.
+    static constexpr TVfhWirelessSensorRelays SensorRelays[] = {
+        {140, {"Реле 1", "Реле 2", "Клапан"}},
+        {145, {"LED", nullptr, nullptr}},
+    };
+
+    static bool UserRightsFixed(std::int32_t id) noexcept { return id >= 17 && id <= 19; }
+};
+
+} // namespace Vek

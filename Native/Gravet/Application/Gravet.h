@@ -18,7 +18,7 @@ VFH_WIRELESS_FAMILY_FORWARD(Gravet)
 class TVfhGravetExpansionVesprin;
 class TVfhGravetExpansionKeyboardGroup;
 
-struct TVfhGravetTraits : TVfhWirelessTables {
+struct TVfhGravetTraits : TVfhWirelessZoneSensorTraits {
     VFH_WIRELESS_FAMILY_TYPES(Gravet)
     using ExpansionVesprin = TVfhGravetExpansionVesprin;
     using KeyboardGroup = TVfhGravetExpansionKeyboardGroup;
@@ -28,41 +28,22 @@ struct TVfhGravetTraits : TVfhWirelessTables {
     // Zones 1 to 16 all belong to the panel; a radio sensor names its zone.
     static constexpr std::int32_t PanelZones = 16;
     static constexpr std::int32_t LastZoneId = 16;
-    static constexpr bool ZonesOnPanel = true;
     static constexpr std::uint8_t DefaultZoneTypes[] = {10, VfhZoneTypeCorridor};
-    static constexpr std::int32_t PanelInputs = 0;
-    static constexpr std::int32_t PanelRelays = 0;
     static constexpr std::int32_t Groups = 2;
     static constexpr std::int32_t GroupAccountLow = 1;
-    // The sensors' outputs are numbered three per sensor through the panel;
-    // the last number is the panel's own LED output.
-    static constexpr std::int32_t OutputsPerDevice = 3;
+    // The last through-number of the sensors' outputs is the panel's own LED
+    // output.
     static constexpr std::int32_t Outputs = 48;
     static constexpr std::int32_t PanelOutputId = 48;
     static constexpr std::uint8_t PanelOutputReaction = 9;
     static constexpr bool ValveReactionOnValveOnly = true;
-    static constexpr std::int32_t OrdinaryUsers = 16;  // special users 17 to 21 follow
-    static constexpr std::int32_t UsersWithPhones = 4;
     static constexpr std::int32_t NameLength = 20;
-    static constexpr bool GroupAutomatic = false;
-    static constexpr TVfhOutputRules OutputRules = vfhOutputRulesAll;
-    static constexpr bool OrdinaryUserRights = true;
-    static constexpr bool OrdinaryUserRemoteRights = true;
-    static constexpr const char* AdminCode = "905162";
-    static constexpr const char* EngineerCode = "640259";
-    static constexpr const char* SmsUsersCode = "213046";
     static constexpr std::uint8_t DefaultProtocol = 2;  // "Bell 110"
     static constexpr bool Sim2GprsAllowed = false;
 
-    static constexpr std::int32_t Keypads = 2;
-    static constexpr std::int32_t Pendants = 16;
     static constexpr std::int32_t SensorsWireless = 16;
-    static constexpr std::int32_t Transmitters = 3;
     static constexpr std::int32_t EthernetModules = 1;
-    static constexpr std::uint16_t TransmitterTypeId = 139;
     static constexpr std::uint16_t EthernetTypeId = 150;
-    static constexpr std::uint16_t ValveSensorType = 140;
-    static constexpr std::uint16_t ArmConfirmationSensorType = 145;
 
     static constexpr TVfhWirelessTypeCode TypeCodes[] = {
         {146, TVfhWirelessKind::KeyboardCorvand}, {143, TVfhWirelessKind::KeyboardMildrew},
@@ -79,15 +60,9 @@ struct TVfhGravetTraits : TVfhWirelessTables {
         {141, TVfhWirelessKind::Sensor},          {142, TVfhWirelessKind::Sensor},
         {152, TVfhWirelessKind::Sensor},          {153, TVfhWirelessKind::Sensor},
     };
-    // The default names of the sensors' outputs.
-    static constexpr TVfhWirelessSensorRelays SensorRelays[] = {
-        {140, {"Реле 1", "Реле 2", "Клапан"}},
-        {145, {"LED", nullptr, nullptr}},
-    };
 
     // Six digits, unique among the panel's users (empty with a card code).
     static std::string CheckUserCode(TVfcStorageAbstractClient* client, const TVfhGravetUser* user);
-    static bool UserRightsFixed(std::int32_t id) noexcept { return id >= 17 && id <= 19; }
     // The special users, the group and the zones of a new panel.
     static void CreateDefaultItems(TVfcStorageAbstractClient* client, TVfhGravet* panel);
 };
