@@ -555,6 +555,14 @@ protected:
                        [](Target* t) { return std::int64_t(t->Id) - 1; });
     }
 
+    // The reaction type of a device code; one the family does not offer
+    // reads as "Охранно-пожарная тревога".
+    static std::uint8_t ReactionOf(std::uint8_t code)
+    {
+        const std::uint8_t type = ReactionFromCode(code);
+        return type < W::ReactionTypeCaptions().size() ? type : 1;
+    }
+
     // The record's reaction type is set through the output's setter by the
     // caller; this reads the rest of the record.
     void ReadOutput(typename W::Output* output, std::uint32_t n, const TVfhImageTable& outputs,
