@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "CaFennik/FennikImageFixture.h"
+#include "CaFennik/FennikSample.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 
 namespace Vek::Testing {
@@ -99,6 +100,21 @@ TEST(FennikImage, ARichModelComesBackByteForByte)
     EXPECT_EQ(m.Generate(), empty);
     EXPECT_TRUE(m.All<TVfhFennikExpansionSensorWireless>().empty());
     EXPECT_TRUE(m.All<TVfhFennikOutput>().empty());
+}
+
+TEST(FennikImage, APanelFilledToItsLimitsComesBackByteForByte)
+{
+    TFennikImageModel m;
+    m.InTransaction([&] { FennikSample::Fill(m.Client, m.Panel); });
+    EXPECT_EQ(m.M.Messages(), std::vector<std::string>{});
+    const TImage first = m.Generate();
+    EXPECT_EQ(TVfhCaFennikIOMemorymapGenerator::FindFreeExpansionSlot(first), 29u);
+    TFennikImageModel other;
+    other.Parse(first);
+    EXPECT_EQ(other.All<TVfhFennikExpansionPendant>().size(), 16u);
+    EXPECT_EQ(other.All<TVfhFennikOutput>().size(), 7u);
+    EXPECT_EQ(other.All<TVfhFennikUser>().size(), 21u);
+    EXPECT_EQ(other.Generate(), first);
 }
 
 TEST(FennikImage, OutputsKeypadsAndTimesLieWhereTheDeviceKeepsThem)
