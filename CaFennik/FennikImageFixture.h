@@ -32,7 +32,10 @@ public:
     }
 
     // Output n (1 to 3) of a radio device.
-    TVfhFennikOutput* OutputOf(const TVfhNativeDevice* device, std::int32_t n) { return Item<TVfhFennikOutput>(device, n); }
+    TVfhFennikOutput* OutputOf(const TVfhNativeDevice* device, std::int32_t n)
+    {
+        return Item<TVfhFennikOutput>(device, n);
+    }
     template <class T>
     T* Expansion(std::int32_t id)
     {

@@ -27,7 +27,7 @@ public:
     {
         CheckNumbers();
         Preset();
-        WriteGroup();
+        WriteGroups();
         WriteZones();
         WriteOutputs();
         WriteUsers();
@@ -56,26 +56,16 @@ private:
         CheckSharedNumbers();
         CheckIds(OfPanel<TVfhFennikGroup>(), Groups.Count);
         CheckIds(ManagedById<TVfhFennikZone>(), Zones.Count);
-        CheckWithin(PanelOutputs(), Outputs.Count, [](TVfhFennikOutput* o) { return OutputNumber<TVfhFennikTraits>(o); });
+        CheckWithin(PanelOutputs(), Outputs.Count,
+                    [](TVfhFennikOutput* o) { return OutputNumber<TVfhFennikTraits>(o); });
         CheckIds(ExpansionsById<TVfhFennikExpansionKeyboard>(), Keypads.Count);
         CheckIds(ExpansionsById<TVfhFennikExpansionTavrik>(), TVfhFennikTraits::Transmitters);
         CheckIds(ExpansionsById<TVfhFennikExpansionSensorWireless>(), GenericSensors.Count);
     }
 
-    void WriteGroup()
+    void WriteGroups()
     {
-        for (auto* group : OfPanel<TVfhFennikGroup>()) {
-            const auto n = std::uint32_t(group->Id);
-            Wr.Set(Groups.Field(n, GroupRecord::Account), group->Account);
-            Wr.Set(Groups.Field(n, GroupRecord::EnterTimeout), SecondsOf(group->EnterTimeout));
-            Wr.Set(Groups.Field(n, GroupRecord::ExitTimeout), SecondsOf(group->ExitTimeout));
-            Wr.Set(Groups.Field(n, GroupRecord::FireDelayedZoneTimeout), SecondsOf(group->FireDelayedZoneTimeout));
-            auto masters = Wr.Bytes(Groups.Field(n, GroupRecord::Masters));
-            for (auto* link : Select<TVfhFennikGroupsLinkage>(
-                     C, [&](TVfhFennikGroupsLinkage* l) { return l->Slave == group && l->Master; }))
-                if (link->Master->Id >= 1 && link->Master->Id <= 8) WriteBit(masters, link->Master->Id - 1, true);
-            Wr.SetName(GroupNames.Field(n, NameField), group->Name, CodePage);
-        }
+        for (auto* group : OfPanel<TVfhFennikGroup>()) WriteGroup(group, Groups, GroupNames, GroupRecord::Masters);
     }
 
     void WriteZones()
@@ -85,7 +75,8 @@ private:
 
     void WriteOutputs()
     {
-        for (auto* output : PanelOutputs()) WriteOutput(output, OutputNumber<TVfhFennikTraits>(output), Outputs, OutputNames);
+        for (auto* output : PanelOutputs())
+            WriteOutput(output, OutputNumber<TVfhFennikTraits>(output), Outputs, OutputNames);
     }
 
     void WriteKeypads()

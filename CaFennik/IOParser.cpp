@@ -29,7 +29,7 @@ public:
     // (the zone is gone) instead of holding a deleted object.
     void Run()
     {
-        ReadGroup();
+        ReadGroups();
         ReadZones();
         ReadExpansions();
         ReadOutputs();
@@ -46,20 +46,16 @@ public:
 private:
     TVfhFennikZone* PanelZone(std::int32_t id)
     {
-        return VfhWireless::First<TVfhFennikZone>(C, [&](TVfhFennikZone* z) { return z->GetManagedBy() == P && z->Id == id; });
+        return VfhWireless::First<TVfhFennikZone>(
+            C, [&](TVfhFennikZone* z) { return z->GetManagedBy() == P && z->Id == id; });
     }
 
-    void ReadGroup()
+    void ReadGroups()
     {
         constexpr std::uint32_t n = 1;
         auto* group = OfPanelById<TVfhFennikGroup>(1);
         if (!group) group = TVfhFennikGroup::Create(C, P, 1);
-        group->Name = Name(GroupNames, n);
-        group->Account = std::uint16_t(R.Get(Groups.Field(n, GroupRecord::Account)));
-        group->EnterTimeout = Seconds(R.Get(Groups.Field(n, GroupRecord::EnterTimeout)));
-        group->ExitTimeout = Seconds(R.Get(Groups.Field(n, GroupRecord::ExitTimeout)));
-        group->FireDelayedZoneTimeout = Seconds(R.Get(Groups.Field(n, GroupRecord::FireDelayedZoneTimeout)));
-        C->UpdateInstance(group);
+        ReadGroup(group, Groups, GroupNames, n);
         VfhDeleteAll(C, Select<TVfhFennikGroupsLinkage>(C, [&](TVfhFennikGroupsLinkage* l) {
                          return l->Slave && l->Slave->Device == P;
                      }));

@@ -138,7 +138,8 @@ TEST(FennikImage, OutputsKeypadsAndTimesLieWhereTheDeviceKeepsThem)
         user->Code = "4321";
         user->CardCode = "abcdef0123";
         m.Client->UpdateInstance(user);
-        auto* callback = m.Client->AddInstance(TVfhNativeDeviceItem::Create<TVfhFennikPhoneNumberCallback>(m.Client, 2, m.Panel));
+        auto* callback = m.Client->AddInstance(
+            TVfhNativeDeviceItem::Create<TVfhFennikPhoneNumberCallback>(m.Client, 2, m.Panel));
         callback->Number = "+79011112233";
         callback->CallType = 0;
         m.Client->UpdateInstance(callback);
@@ -206,7 +207,8 @@ TEST(FennikImage, ZoneReactionTroubleCallAndPowerCodesGoBothWays)
             m.Client->AddInstance(std::make_unique<TVfhFennikOutputReactionTrouble>(output, type));
         });
         roundTrip([&](const TImage& image, TFennikImageModel& other) {
-            EXPECT_EQ(image[Outputs.Record(2) + 2] | image[Outputs.Record(2) + 3] << 8, 1 << troubleBits[type]) << int(type);
+            EXPECT_EQ(image[Outputs.Record(2) + 2] | image[Outputs.Record(2) + 3] << 8, 1 << troubleBits[type])
+                << int(type);
             const auto read = other.All<TVfhFennikOutputReactionTrouble>();
             ASSERT_EQ(read.size(), 1u);
             EXPECT_EQ(read[0]->TroubleType, type);
@@ -216,7 +218,8 @@ TEST(FennikImage, ZoneReactionTroubleCallAndPowerCodesGoBothWays)
     for (auto [type, code] : calls) {
         m.InTransaction([&] {
             VfhDeleteAll(m.Client, m.All<TVfhFennikPhoneNumberCallback>());
-            auto* number = m.Client->AddInstance(TVfhNativeDeviceItem::Create<TVfhFennikPhoneNumberCallback>(m.Client, 1, m.Panel));
+            auto* number = m.Client->AddInstance(
+                TVfhNativeDeviceItem::Create<TVfhFennikPhoneNumberCallback>(m.Client, 1, m.Panel));
             number->Number = "123";
             number->CallType = std::uint8_t(type);
         });
@@ -323,7 +326,9 @@ TEST(FennikImage, TheParserRefusesOtherSizesAndSkipsWhatTheModelCannotHold)
     TFennikImageModel other;
     other.Parse(image);
     EXPECT_EQ(other.All<TVfhFennikExpansionPendant>().size(), 2u);
-    EXPECT_EQ(other.All<TVfhFennikExpansionKeyboardCorvand>().size() + other.All<TVfhFennikExpansionKeyboardMildrew>().size(), 2u);
+    EXPECT_EQ(other.All<TVfhFennikExpansionKeyboardCorvand>().size() +
+                  other.All<TVfhFennikExpansionKeyboardMildrew>().size(),
+              2u);
     EXPECT_EQ(other.Zone(2)->Group, other.Group(1));
     EXPECT_EQ(other.Zone(4), nullptr);
     EXPECT_EQ(other.Expansion<TVfhFennikExpansionSensorPentwick>(2)->Zone, nullptr);
@@ -350,7 +355,9 @@ TEST(FennikImage, NumbersOutsideTheirTablesAreRefusedBeforeAnythingIsWritten)
         m.InTransaction([&] { TVfhFennikGroup::Create(m.Client, m.Panel, 2); });
     });
     refused([](TFennikImageModel& m) {
-        m.InTransaction([&] { m.Client->AddInstance(TVfhNativeDeviceItem::Create<TVfhFennikPhoneNumberGsm>(m.Client, 9, m.Panel)); });
+        m.InTransaction([&] {
+            m.Client->AddInstance(TVfhNativeDeviceItem::Create<TVfhFennikPhoneNumberGsm>(m.Client, 9, m.Panel));
+        });
     });
 }
 

@@ -331,7 +331,10 @@ constexpr TVfhImageField ArmConfirmationOutputsSet(std::uint32_t maskBytes)
 {
     return VfhField::Set(ArmConfirmationOutputs, maskBytes);
 }
-constexpr TVfhImageField Sim1LoginRest(std::uint32_t maskBytes) { return VfhField::Text(ArmConfirmationOutputs + maskBytes, 16); }
+constexpr TVfhImageField Sim1LoginRest(std::uint32_t maskBytes)
+{
+    return VfhField::Text(ArmConfirmationOutputs + maskBytes, 16);
+}
 constexpr TVfhImageField Sim1PasswordRest(std::uint32_t maskBytes)
 {
     return VfhField::Text(ArmConfirmationOutputs + maskBytes + 16, 16);

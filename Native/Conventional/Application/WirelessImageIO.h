@@ -132,6 +132,25 @@ protected:
         }
     }
 
+    // A group's record and name; the masters set holds the bits of the
+    // groups linked over it.
+    void WriteGroup(typename W::Group* group, const TVfhImageTable& groups, const TVfhImageTable& names,
+                    const TVfhImageField& mastersSet)
+    {
+        namespace GroupRecord = VfhPanelImage::GroupRecord;
+        const auto n = std::uint32_t(group->Id);
+        Wr.Set(groups.Field(n, GroupRecord::Account), group->Account);
+        Wr.Set(groups.Field(n, GroupRecord::EnterTimeout), SecondsOf(group->EnterTimeout));
+        Wr.Set(groups.Field(n, GroupRecord::ExitTimeout), SecondsOf(group->ExitTimeout));
+        Wr.Set(groups.Field(n, GroupRecord::FireDelayedZoneTimeout), SecondsOf(group->FireDelayedZoneTimeout));
+        auto masters = Wr.Bytes(groups.Field(n, mastersSet));
+        using Link = typename W::GroupsLinkage;
+        for (auto* link : VfhPanelIO::Select<Link>(C, [&](Link* l) { return l->Slave == group && l->Master; }))
+            if (link->Master->Id >= 1 && std::size_t(link->Master->Id) <= 8 * masters.size())
+                WriteBit(masters, std::size_t(link->Master->Id - 1), true);
+        Wr.SetName(names.Field(n, L.NameField), group->Name, CodePage);
+    }
+
     void WriteZone(typename W::Zone* zone, const TVfhImageTable& zones, const TVfhImageTable& names)
     {
         namespace ZoneRecord = VfhPanelImage::ZoneRecord;
@@ -288,7 +307,8 @@ protected:
                 std::uint32_t source = button->Action == VfhActionAlarmCancel ? L.FobNoSource : 0;
                 if (auto* item = button->ActionSource) {
                     const std::uint32_t number =
-                        item->InheritsFrom(W::Output::StaticClassInfo()) ? OutputNumber<W>(item) : std::uint32_t(item->Id);
+                        item->InheritsFrom(W::Output::StaticClassInfo()) ? OutputNumber<W>(item)
+                                                                         : std::uint32_t(item->Id);
                     source = number - 1;
                 }
                 Wr.Set(L.Fobs.Field(n, FobRecord::Source(b)), source);
@@ -431,28 +451,6 @@ private:
 
 // ---------------------------------------------------------------- parser
 
-// Makes an owner's association records match the set: one record per target
-// whose bit is set, none for the others; bitOf gives a target's bit.
-template <class Assoc, class Owner, class Target, class OwnerOf, class TargetOf, class BitOf>
-void ReconcileListedBy(TVfcStorageAbstractClient* client, Owner* owner, OwnerOf ownerOf, TargetOf targetOf,
-                       const std::vector<Target*>& targets, const TVfhListSet& list, BitOf bitOf)
-{
-    std::vector<bool> wanted;
-    wanted.reserve(targets.size());
-    for (Target* target : targets) wanted.push_back(VfhPanelIO::HasBit(list, std::int64_t(bitOf(target))));
-    std::vector<TObject*> superfluous;
-    std::vector<bool> present(targets.size(), false);
-    for (Assoc* record : VfhPanelIO::SelectOwned<Assoc>(client, owner, ownerOf)) {
-        bool keep = false;
-        for (std::size_t i = 0; i < targets.size(); ++i)
-            if (record->*targetOf == targets[i] && wanted[i] && !present[i]) keep = present[i] = true;
-        if (!keep) superfluous.push_back(record);
-    }
-    VfhDeleteAll(client, superfluous);
-    for (std::size_t i = 0; i < targets.size(); ++i)
-        if (wanted[i] && !present[i]) client->AddInstance(std::make_unique<Assoc>(owner, targets[i]));
-}
-
 template <class W>
 class TParserT {
 public:
@@ -516,6 +514,19 @@ protected:
         return R.GetName(table.Field(n, L.NameField), CodePage);
     }
 
+    // Group n's name, account and times from its record.
+    void ReadGroup(typename W::Group* group, const TVfhImageTable& groups, const TVfhImageTable& names,
+                   std::uint32_t n)
+    {
+        namespace GroupRecord = VfhPanelImage::GroupRecord;
+        group->Name = Name(names, n);
+        group->Account = std::uint16_t(R.Get(groups.Field(n, GroupRecord::Account)));
+        group->EnterTimeout = Seconds(R.Get(groups.Field(n, GroupRecord::EnterTimeout)));
+        group->ExitTimeout = Seconds(R.Get(groups.Field(n, GroupRecord::ExitTimeout)));
+        group->FireDelayedZoneTimeout = Seconds(R.Get(groups.Field(n, GroupRecord::FireDelayedZoneTimeout)));
+        C->UpdateInstance(group);
+    }
+
     void ReadZoneAttributes(typename W::Zone* zone, const TVfhImageTable& zones, std::uint32_t n)
     {
         namespace ZoneRecord = VfhPanelImage::ZoneRecord;
@@ -545,7 +556,8 @@ protected:
     {
         const TVfhListSet list = ReadList(R.Bytes(field), codec);
         (owner->*setter)(C, list.Kind);
-        if (list.Kind == vfhListOnlyListed) ReconcileListedBy<Assoc>(C, owner, ownerOf, targetOf, targets, list, bitOf);
+        if (list.Kind == vfhListOnlyListed)
+            VfhPanelIO::ReconcileListedBy<Assoc>(C, owner, ownerOf, targetOf, targets, list, bitOf);
     }
     template <class Assoc, class Owner, class Setter, class Target, class OwnerOf, class TargetOf>
     void ReadSet(Owner* owner, Setter setter, const TVfhImageField& field, const TListCodec& codec, OwnerOf ownerOf,
@@ -574,7 +586,8 @@ protected:
         output->Inversed = R.Test(outputs.Field(n, OutputRecord::Inversed));
         output->AllowUserEditing = R.Test(outputs.Field(n, OutputRecord::AllowUserEditing));
         // A radio sensor's output has no signal type of its own.
-        if (output->Device && output->Device->InheritsFrom(W::SensorWireless::StaticClassInfo())) output->SignalType = 0;
+        if (output->Device && output->Device->InheritsFrom(W::SensorWireless::StaticClassInfo()))
+            output->SignalType = 0;
         const TOperands operands = OperandsOf(output->ReactionType);
         using G = typename W::OutputReactionGroup;
         using Z = typename W::OutputReactionZone;
