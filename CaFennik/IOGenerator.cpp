@@ -35,7 +35,7 @@ public:
         WriteGsmNumbers();
         WriteKeypads();
         WriteRepeaters();
-        WriteSensors();
+        WriteZoneSensors();
         WriteFobs();
         WriteCommunicator();
         WriteSettings();
@@ -93,39 +93,6 @@ private:
     void WriteRepeaters()
     {
         for (auto* repeater : ExpansionsById<TVfhFennikExpansionTavrik>()) WriteEntry(repeater);
-    }
-
-    // A sensor without a zone (a model that missed its editor) is written
-    // with none rather than as zone 0.
-    void WriteSensorZone(const TVfhImageTable& table, TVfhFennikExpansionSensorWireless* sensor)
-    {
-        const auto* zone = sensor->Zone;
-        const bool bound = zone && zone->Id >= 1 && std::uint32_t(zone->Id) <= Zones.Count;
-        Wr.Set(table.Field(std::uint32_t(sensor->Id), SensorZone), bound ? std::uint32_t(zone->Id - 1) : NoZone);
-    }
-
-    void WriteSensors()
-    {
-        for (auto* sensor : ExpansionsById<TVfhFennikExpansionSensorGeneric>()) {
-            WriteEntry(sensor);
-            WriteSensorZone(GenericSensors, sensor);
-        }
-        WriteOutputSensors<TVfhFennikExpansionSensorPentwick>();
-        WriteOutputSensors<TVfhFennikExpansionSensorRundell>();
-    }
-
-    template <class Sensor>
-    void WriteOutputSensors()
-    {
-        for (auto* sensor : ExpansionsById<Sensor>()) {
-            WriteEntry(sensor);
-            WriteSensorZone(OutputSensors, sensor);
-            for (auto* output : Select<TVfhFennikOutput>(C, [&](TVfhFennikOutput* o) {
-                     return o->Device == sensor && o->Id >= 1 && o->Id <= TVfhFennikTraits::OutputsPerDevice;
-                 }))
-                Wr.Set(OutputSensors.Field(std::uint32_t(sensor->Id), SensorOutput(std::uint32_t(output->Id))),
-                       OutputNumber<TVfhFennikTraits>(output) - 1);
-        }
     }
 };
 

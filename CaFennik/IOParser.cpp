@@ -2,8 +2,6 @@
 // from a panel, through the one declaration of its layout. What the radio
 // panels share is read by the shared parser; this adds the one group, the
 // zones, the radio devices with their records and the sensors' outputs.
-#include <set>
-
 #include "CaFennik/IO.h"
 #include "Native/Conventional/Application/WirelessImageIO.h"
 #include "Native/Fennik/Application/Fennik.h"
@@ -30,9 +28,9 @@ public:
     void Run()
     {
         ReadGroups();
-        ReadZones();
+        ReadPanelZones();
         ReadExpansions();
-        ReadOutputs();
+        ReadSensorOutputs([](TVfhFennikOutput*) { return false; });
         ReadUsers();
         ReadCallbackNumbers();
         ReadGsmNumbers();
@@ -44,12 +42,6 @@ public:
     }
 
 private:
-    TVfhFennikZone* PanelZone(std::int32_t id)
-    {
-        return VfhWireless::First<TVfhFennikZone>(
-            C, [&](TVfhFennikZone* z) { return z->GetManagedBy() == P && z->Id == id; });
-    }
-
     void ReadGroups()
     {
         constexpr std::uint32_t n = 1;
@@ -69,46 +61,6 @@ private:
             }
             C->AddInstance(std::make_unique<TVfhFennikGroupsLinkage>(master, group));
         }
-    }
-
-    void ReadZones()
-    {
-        TVfhCaDeviceItemsGrowArray existing =
-            Collect<TVfhFennikZone>([&](TVfhFennikZone* z) { return z->GetManagedBy() == P; });
-        std::set<TVfhFennikZone*> kept;
-        for (std::uint32_t n = 1; n <= Zones.Count; ++n) {
-            const auto code = std::uint8_t(R.Get(Zones.Field(n, ZoneRecord::Type)));
-            const std::uint8_t type = VfhPanelImage::ZoneTypeFromCode(code);
-            if (type == 16) continue;
-            const auto groupId = std::int32_t(R.Get(Zones.Field(n, ZoneRecord::Group)) + 1);
-            auto* group = OfPanelById<TVfhFennikGroup>(groupId);
-            if (!group) {
-                Skipped("zone " + std::to_string(n) + " names no group " + std::to_string(groupId) +
-                        "; group 1 taken");
-                group = OfPanelById<TVfhFennikGroup>(1);
-            }
-            const std::string name = Name(ZoneNames, n);
-            auto* zone = static_cast<TVfhFennikZone*>(existing.ExtractById(std::int32_t(n)));
-            if (zone) {
-                zone->Name = name;
-                zone->Group = group;
-                zone->SetZoneType(C, type);
-            } else {
-                zone = TVfhFennikZone::Create(C, group, std::int32_t(n), type, name);
-            }
-            ReadZoneAttributes(zone, Zones, n);
-            C->UpdateInstance(zone);
-            kept.insert(zone);
-        }
-        // A sensor bound to a zone the image no longer has lets go of it
-        // first; the radio devices' pass binds it anew.
-        for (auto* sensor : Select<TVfhFennikExpansionSensorWireless>(C, [&](TVfhFennikExpansionSensorWireless* s) {
-                 return s->Master == P && s->Zone && !kept.contains(s->Zone);
-             })) {
-            sensor->Zone = nullptr;
-            C->UpdateInstance(sensor);
-        }
-        existing.DeleteRemaining(*C);
     }
 
     TVfhFennikExpansion* Make(TVfhWirelessKind kind, std::int32_t id, std::uint8_t typeCode)
@@ -160,56 +112,11 @@ private:
         }
     }
 
-    // The zone byte names a zone the image keeps, or none.
-    void ReadSensorZone(TVfhFennikExpansionSensorWireless* sensor, const TVfhImageTable& records)
-    {
-        const auto zone = R.Get(records.Field(std::uint32_t(sensor->Id), SensorZone));
-        sensor->Zone = zone < Zones.Count ? PanelZone(std::int32_t(zone + 1)) : nullptr;
-    }
-
     void ReadExpansions()
     {
         TParserT::ReadExpansions(
             [&](TVfhWirelessKind kind, std::int32_t id, std::uint8_t typeCode) { return Make(kind, id, typeCode); },
             [&](TVfhWirelessKind kind, TVfhFennikExpansion* device, std::uint32_t) { ReadFields(kind, device); });
-    }
-
-    // The outputs of the sensors with outputs, each at the slot of its
-    // through-number.
-    void ReadOutputs()
-    {
-        TVfhCaDeviceItemsGrowArray existing =
-            Collect<TVfhFennikOutput>([&](TVfhFennikOutput* o) { return o->GetManagedBy() == P; });
-        const auto groups = OfPanel<TVfhFennikGroup>();
-        const auto zones = ManagedBy<TVfhFennikZone>();
-        auto read = [&](TVfhFennikExpansionSensorWireless* sensor, std::int32_t count) {
-            for (std::int32_t id = 1; id <= count; ++id) {
-                const auto n = std::uint32_t(TVfhFennikTraits::OutputsPerDevice * (sensor->Id - 1) + id);
-                if (sensor->Id < 1 || n > Outputs.Count) {
-                    Skipped("output " + std::to_string(id) + " of sensor " + std::to_string(sensor->Id) +
-                            " lies beyond the output table");
-                    continue;
-                }
-                const std::uint8_t type = ReactionOf(std::uint8_t(R.Get(Outputs.Field(n, OutputRecord::ReactionCode))));
-                const std::string name = Name(OutputNames, n);
-                auto* output = static_cast<TVfhFennikOutput*>(existing.ExtractByDeviceAndId(sensor, id));
-                if (output) {
-                    output->Name = name;
-                    output->SetReactionType(C, type);
-                } else {
-                    output = TVfhFennikOutput::Create(C, sensor, id, name, type);
-                }
-                ReadOutput(output, n, Outputs, groups, zones);
-                C->UpdateInstance(output);
-            }
-        };
-        for (auto* sensor : SelectById<TVfhFennikExpansionSensorRundell>(
-                 C, [&](TVfhFennikExpansionSensorRundell* s) { return s->Master == P; }))
-            read(sensor, 1);
-        for (auto* sensor : SelectById<TVfhFennikExpansionSensorPentwick>(
-                 C, [&](TVfhFennikExpansionSensorPentwick* s) { return s->Master == P; }))
-            read(sensor, 3);
-        existing.DeleteRemaining(*C);
     }
 };
 

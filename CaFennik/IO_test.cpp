@@ -151,10 +151,16 @@ TEST(FennikImage, OutputsKeypadsAndTimesLieWhereTheDeviceKeepsThem)
     EXPECT_EQ(image[0x061] & 0x1F, 17);  // output 6: "Клапан"
     EXPECT_EQ(Bytes(image, 0x290, 9), (TImage{0xCA, 0xEB, 0xE0, 0xEF, 0xE0, 0xED, 0x2D, 0x32, 0x00}));
     EXPECT_EQ(image[0x5DA], 5);
-    EXPECT_EQ(image[GenericSensors.Record(1)], NoZone);
+    EXPECT_EQ(image[GenericSensors.Record(1)], SensorRecord::NoZone);
     EXPECT_EQ(Bytes(image, Users.Record(2), 8), (TImage{0xAB, 0xCD, 0xEF, 0x01, 0x23, 0x43, 0x21, 0xFF}));
     // The last ten digits; byte 5 keeps its high F with the service call code.
     EXPECT_EQ(Bytes(image, 0x681 + 6, 6), (TImage{0x90, 0x11, 0x11, 0x22, 0x33, 0xF2}));
+
+    // Read back, the sensor has no zone.
+    TFennikImageModel other;
+    other.Parse(image);
+    EXPECT_EQ(other.Expansion<TVfhFennikExpansionSensorGeneric>(1)->Zone, nullptr);
+    EXPECT_EQ(other.User(2)->CardCode, "ABCDEF0123");
 
     for (auto [minutes, stored] : {std::pair{15, 2}, {25, 2}, {35, 4}}) {
         m.InTransaction([&] {

@@ -316,6 +316,19 @@ protected:
         }
     }
 
+    // Radio sensors bound to a zone, by number: the generic ones, then those
+    // with outputs (the valve and arm-confirmation sensors), each with its
+    // slot and its record. (Families whose sensors are bound to a zone.)
+    void WriteZoneSensors()
+    {
+        for (auto* sensor : ExpansionsById<typename W::SensorGeneric>()) {
+            WriteEntry(sensor);
+            WriteSensorZone(L.GenericSensors, sensor);
+        }
+        WriteOutputSensors<typename W::SensorValve>();
+        WriteOutputSensors<typename W::SensorArmConfirmation>();
+    }
+
     void WriteCommunicator()
     {
         const auto* gsm = P->CommunicatorGsm;
@@ -440,6 +453,32 @@ protected:
     int CodePage;
 
 private:
+    // A sensor without a zone (a model that missed its editor) is written
+    // with none rather than as zone 1.
+    void WriteSensorZone(const TVfhImageTable& records, typename W::SensorWireless* sensor)
+    {
+        const auto* zone = sensor->Zone;
+        const bool bound = zone && zone->Id >= 1 && std::uint32_t(zone->Id) <= L.Zones.Count;
+        Wr.Set(records.Field(std::uint32_t(sensor->Id), SensorRecord::Zone),
+               bound ? std::uint32_t(zone->Id - 1) : SensorRecord::NoZone);
+    }
+
+    template <class Sensor>
+    void WriteOutputSensors()
+    {
+        using Output = typename W::Output;
+        for (auto* sensor : ExpansionsById<Sensor>()) {
+            WriteEntry(sensor);
+            WriteSensorZone(L.OutputSensors, sensor);
+            for (auto* output : VfhPanelIO::Select<Output>(C, [&](Output* o) {
+                     return o->Device == sensor && o->Id >= 1 && o->Id <= W::OutputsPerDevice;
+                 }))
+                Wr.Set(L.OutputSensors.Field(std::uint32_t(sensor->Id),
+                                             SensorRecord::Output(std::uint32_t(output->Id))),
+                       OutputNumber<W>(output) - 1);
+        }
+    }
+
     void WriteSim(const typename W::Sim* sim, const TVfhImageField& accessPoint, const TVfhImageField& login,
                   const TVfhImageField& loginRest, const TVfhImageField& password, const TVfhImageField& passwordRest)
     {
@@ -760,6 +799,109 @@ protected:
                 button->ActionSource = nullptr;
             C->UpdateInstance(button);
         }
+    }
+
+    // The zones of a panel whose radio sensors are bound to zones: every
+    // zone record of a code other than 0, its group the one its byte names
+    // (group 1 when the panel has no such group). A sensor bound to a zone
+    // the image drops lets go of it first; the radio devices' pass binds the
+    // sensors anew.
+    void ReadPanelZones()
+    {
+        namespace ZoneRecord = VfhPanelImage::ZoneRecord;
+        using Zone = typename W::Zone;
+        using Group = typename W::Group;
+        using Sensor = typename W::SensorWireless;
+        TVfhCaDeviceItemsGrowArray existing = Collect<Zone>([&](Zone* z) { return z->GetManagedBy() == P; });
+        std::vector<Zone*> kept;
+        for (std::uint32_t n = 1; n <= L.Zones.Count; ++n) {
+            const auto code = std::uint8_t(R.Get(L.Zones.Field(n, ZoneRecord::Type)));
+            const std::uint8_t type = VfhPanelImage::ZoneTypeFromCode(code);
+            if (type == 16) continue;
+            const auto groupId = std::int32_t(R.Get(L.Zones.Field(n, ZoneRecord::Group)) + 1);
+            auto* group = OfPanelById<Group>(groupId);
+            if (!group) {
+                Skipped("zone " + std::to_string(n) + " names no group " + std::to_string(groupId) +
+                        "; group 1 taken");
+                group = OfPanelById<Group>(1);
+            }
+            const std::string name = Name(L.ZoneNames, n);
+            auto* zone = static_cast<Zone*>(existing.ExtractById(std::int32_t(n)));
+            if (zone) {
+                zone->Name = name;
+                zone->Group = group;
+                zone->SetZoneType(C, type);
+            } else {
+                zone = Zone::Create(C, group, std::int32_t(n), type, name);
+            }
+            ReadZoneAttributes(zone, L.Zones, n);
+            C->UpdateInstance(zone);
+            kept.push_back(zone);
+        }
+        for (auto* sensor : VfhPanelIO::Select<Sensor>(C, [&](Sensor* s) {
+                 return s->Master == P && s->Zone && std::find(kept.begin(), kept.end(), s->Zone) == kept.end();
+             })) {
+            sensor->Zone = nullptr;
+            C->UpdateInstance(sensor);
+        }
+        existing.DeleteRemaining(*C);
+    }
+
+    // The zone byte names a zone the image keeps, or none.
+    void ReadSensorZone(typename W::SensorWireless* sensor, const TVfhImageTable& records)
+    {
+        const auto zone = R.Get(records.Field(std::uint32_t(sensor->Id), SensorRecord::Zone));
+        sensor->Zone = zone < L.Zones.Count
+                           ? VfhWireless::First<typename W::Zone>(C,
+                                                                   [&](typename W::Zone* z) {
+                                                                       return z->GetManagedBy() == P &&
+                                                                              z->Id == std::int32_t(zone + 1);
+                                                                   })
+                           : nullptr;
+    }
+
+    // The outputs of the sensors with outputs (one on an arm-confirmation
+    // sensor, three on a valve sensor), each at the slot of its
+    // through-number; the outputs no slot names are deleted unless keep
+    // says so (the panel's own). A slot past the sensors' is skipped.
+    template <class Keep>
+    void ReadSensorOutputs(Keep&& keep)
+    {
+        using Output = typename W::Output;
+        TVfhCaDeviceItemsGrowArray existing =
+            Collect<Output>([&](Output* o) { return o->GetManagedBy() == P && !keep(o); });
+        const auto groups = OfPanel<typename W::Group>();
+        const auto zones = ManagedBy<typename W::Zone>();
+        auto read = [&](typename W::SensorWireless* sensor, std::int32_t count) {
+            for (std::int32_t id = 1; id <= count; ++id) {
+                const std::int64_t n = std::int64_t(W::OutputsPerDevice) * (sensor->Id - 1) + id;
+                if (n < 1 || n > std::int64_t(L.SensorOutputSlots)) {
+                    Skipped("output " + std::to_string(id) + " of sensor " + std::to_string(sensor->Id) +
+                            " lies beyond the sensors' output slots");
+                    continue;
+                }
+                const auto slot = std::uint32_t(n);
+                const std::uint8_t type =
+                    ReactionOf(std::uint8_t(R.Get(L.Outputs.Field(slot, OutputRecord::ReactionCode))));
+                const std::string name = Name(L.OutputNames, slot);
+                auto* output = static_cast<Output*>(existing.ExtractByDeviceAndId(sensor, id));
+                if (output) {
+                    output->Name = name;
+                    output->SetReactionType(C, type);
+                } else {
+                    output = Output::Create(C, sensor, id, name, type);
+                }
+                ReadOutput(output, slot, L.Outputs, groups, zones);
+                C->UpdateInstance(output);
+            }
+        };
+        using Confirmation = typename W::SensorArmConfirmation;
+        using Valve = typename W::SensorValve;
+        for (auto* sensor : VfhPanelIO::SelectById<Confirmation>(C, [&](Confirmation* s) { return s->Master == P; }))
+            read(sensor, 1);
+        for (auto* sensor : VfhPanelIO::SelectById<Valve>(C, [&](Valve* s) { return s->Master == P; }))
+            read(sensor, W::OutputsPerDevice);
+        existing.DeleteRemaining(*C);
     }
 
     void ReadCommunicator()
