@@ -63,60 +63,20 @@ private:
         }
     }
 
-    TVfhFennikExpansion* Make(TVfhWirelessKind kind, std::int32_t id, std::uint8_t typeCode)
-    {
-        using E = TVfhFennikExpansion;
-        switch (kind) {
-        case TVfhWirelessKind::KeyboardCorvand: return E::Create<TVfhFennikExpansionKeyboardCorvand>(C, id, P);
-        case TVfhWirelessKind::KeyboardMildrew: return E::Create<TVfhFennikExpansionKeyboardMildrew>(C, id, P);
-        case TVfhWirelessKind::Transmitter: return E::Create<TVfhFennikExpansionTavrik>(C, id, P);
-        case TVfhWirelessKind::Pendant: return E::Create<TVfhFennikExpansionPendant>(C, id, P, typeCode);
-        case TVfhWirelessKind::Sensor: return E::Create<TVfhFennikExpansionSensorGeneric>(C, id, P, typeCode);
-        case TVfhWirelessKind::SensorValve: return E::Create<TVfhFennikExpansionSensorPentwick>(C, id, P, typeCode);
-        case TVfhWirelessKind::SensorArmConfirmation:
-            return E::Create<TVfhFennikExpansionSensorRundell>(C, id, P, typeCode);
-        case TVfhWirelessKind::Ethernet:
-        case TVfhWirelessKind::Wifi:
-        case TVfhWirelessKind::None: break;
-        }
-        AssertionFailure(Layout.Unit, __LINE__);
-    }
-
-    void ReadFields(TVfhWirelessKind kind, TVfhFennikExpansion* device)
-    {
-        const auto n = std::uint32_t(device->Id);
-        switch (kind) {
-        case TVfhWirelessKind::KeyboardCorvand:
-        case TVfhWirelessKind::KeyboardMildrew: {
-            auto* keypad = static_cast<TVfhFennikExpansionKeyboard*>(device);
-            ReadKeypadBits(keypad, Keypads);
-            keypad->IndicationTimeout = Seconds(R.Get(Keypads.Field(n, KeypadRecord::IndicationTimeout)));
-            // Only a group the panel has; 0 is every group.
-            const auto group = R.Get(Keypads.Field(n, KeypadRecord::Group));
-            keypad->Group = group >= 1 && group <= Groups.Count ? OfPanelById<TVfhFennikGroup>(std::int32_t(group))
-                                                                : nullptr;
-            break;
-        }
-        case TVfhWirelessKind::Pendant: ReadFob(static_cast<TVfhFennikExpansionPendant*>(device)); break;
-        case TVfhWirelessKind::Sensor:
-            ReadSensorZone(static_cast<TVfhFennikExpansionSensorWireless*>(device), GenericSensors);
-            break;
-        case TVfhWirelessKind::SensorValve:
-        case TVfhWirelessKind::SensorArmConfirmation:
-            ReadSensorZone(static_cast<TVfhFennikExpansionSensorWireless*>(device), OutputSensors);
-            break;
-        case TVfhWirelessKind::Transmitter:
-        case TVfhWirelessKind::Ethernet:
-        case TVfhWirelessKind::Wifi:
-        case TVfhWirelessKind::None: break;
-        }
-    }
-
     void ReadExpansions()
     {
-        TParserT::ReadExpansions(
-            [&](TVfhWirelessKind kind, std::int32_t id, std::uint8_t typeCode) { return Make(kind, id, typeCode); },
-            [&](TVfhWirelessKind kind, TVfhFennikExpansion* device, std::uint32_t) { ReadFields(kind, device); });
+        ReadZoneSensorExpansions(
+            [&](TVfhFennikExpansionKeyboard* keypad) {
+                const auto n = std::uint32_t(keypad->Id);
+                ReadKeypadBits(keypad, Keypads);
+                keypad->IndicationTimeout = Seconds(R.Get(Keypads.Field(n, KeypadRecord::IndicationTimeout)));
+                // Only a group the panel has; 0 is every group.
+                const auto group = R.Get(Keypads.Field(n, KeypadRecord::Group));
+                keypad->Group = group >= 1 && group <= Groups.Count
+                                    ? OfPanelById<TVfhFennikGroup>(std::int32_t(group))
+                                    : nullptr;
+            },
+            [](TVfhFennikExpansion*) {});
     }
 };
 

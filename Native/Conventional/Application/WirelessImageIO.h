@@ -113,6 +113,8 @@ protected:
         CheckIds(OfPanel<typename W::PhoneNumberCallback>(), L.CallbackNumbers().Count);
         CheckIds(OfPanel<typename W::PhoneNumberGsm>(), L.GsmNumbers().Count);
         CheckIds(ExpansionsById<typename W::Pendant>(), L.Fobs.Count);
+        // The kinds' capacities may add up to more than the table holds.
+        Check(VfhWirelessExpansionsOf<W>(C, P).size() <= L.Expansions.Count);
     }
 
     // The cleared image with the users' template, the numbers' F digits and
@@ -761,6 +763,53 @@ protected:
             C->UpdateInstance(device);
         }
         existing.DeleteRemaining(*C);
+    }
+
+    // The radio devices of a panel whose sensors are bound to zones: made by
+    // kind, their key fob and sensor records read here, a keypad's and a
+    // network module's own fields by the family (readKeypad, readModule).
+    template <class ReadKeypad, class ReadModule>
+    void ReadZoneSensorExpansions(ReadKeypad&& readKeypad, ReadModule&& readModule)
+    {
+        using E = typename W::Expansion;
+        auto make = [&](TVfhWirelessKind kind, std::int32_t id, std::uint8_t typeCode) -> E* {
+            switch (kind) {
+            case TVfhWirelessKind::KeyboardCorvand: return E::template Create<typename W::KeyboardCorvand>(C, id, P);
+            case TVfhWirelessKind::KeyboardMildrew: return E::template Create<typename W::KeyboardMildrew>(C, id, P);
+            case TVfhWirelessKind::Transmitter: return E::template Create<typename W::Transmitter>(C, id, P);
+            case TVfhWirelessKind::Pendant: return E::template Create<typename W::Pendant>(C, id, P, typeCode);
+            case TVfhWirelessKind::Sensor: return E::template Create<typename W::SensorGeneric>(C, id, P, typeCode);
+            case TVfhWirelessKind::SensorValve: return E::template Create<typename W::SensorValve>(C, id, P, typeCode);
+            case TVfhWirelessKind::SensorArmConfirmation:
+                return E::template Create<typename W::SensorArmConfirmation>(C, id, P, typeCode);
+            case TVfhWirelessKind::Ethernet:
+                if constexpr (requires { typename W::ExpansionVesprin; })
+                    return E::template Create<typename W::ExpansionVesprin>(C, id, P);
+                break;
+            case TVfhWirelessKind::Wifi:
+            case TVfhWirelessKind::None: break;
+            }
+            AssertionFailure(L.Unit, __LINE__);
+        };
+        auto read = [&](TVfhWirelessKind kind, E* device, std::uint32_t) {
+            switch (kind) {
+            case TVfhWirelessKind::KeyboardCorvand:
+            case TVfhWirelessKind::KeyboardMildrew: readKeypad(static_cast<typename W::Keyboard*>(device)); break;
+            case TVfhWirelessKind::Pendant: ReadFob(static_cast<typename W::Pendant*>(device)); break;
+            case TVfhWirelessKind::Sensor:
+                ReadSensorZone(static_cast<typename W::SensorWireless*>(device), L.GenericSensors);
+                break;
+            case TVfhWirelessKind::SensorValve:
+            case TVfhWirelessKind::SensorArmConfirmation:
+                ReadSensorZone(static_cast<typename W::SensorWireless*>(device), L.OutputSensors);
+                break;
+            case TVfhWirelessKind::Ethernet: readModule(device); break;
+            case TVfhWirelessKind::Transmitter:
+            case TVfhWirelessKind::Wifi:
+            case TVfhWirelessKind::None: break;
+            }
+        };
+        ReadExpansions(make, read);
     }
 
     void ReadKeypadBits(typename W::Keyboard* keypad, const TVfhImageTable& keypads)
