@@ -1,0 +1,196 @@
+#pragma once
+// A Gravet panel model with the image generator and parser at hand, and a
+// model that uses every part of the image, for the family's image and job
+// tests. A new panel's group 1 has no account, which its validation refuses:
+// the models here give it one, as a user must before writing.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "CaGravet/IO.h"
+#include "Native/Gravet/Application/GravetFixture.h"
+
+namespace Vek::Testing {
+
+using TImage = std::vector<std::uint8_t>;
+
+class TGravetImageModel : public TGravetModel {
+public:
+    explicit TGravetImageModel(bool caching = false) : TGravetModel((RegisterGravetModel(), caching))
+    {
+        InTransaction([&] {
+            Group(1)->Account = 1234;
+            Client->UpdateInstance(Group(1));
+        });
+    }
+
+    TImage Generate()
+    {
+        TImage image(VfhGravetImage::ImageSize);
+        TVfhCaGravetIOMemorymapGenerator::Generate(Client, Panel, image);
+        return image;
+    }
+    void Parse(const TImage& image)
+    {
+        InTransaction([&] { TVfhCaGravetIOMemorymapParser::Parse(Client, Panel, image); });
+    }
+
+    // Output n (1 to 3) of a radio device, or the panel's own.
+    TVfhGravetOutput* OutputOf(const TVfhNativeDevice* device, std::int32_t n)
+    {
+        return Item<TVfhGravetOutput>(device, n);
+    }
+    template <class T>
+    T* Expansion(std::int32_t id)
+    {
+        for (T* device : All<T>())
+            if (device->Master == Panel && device->Id == id) return device;
+        return nullptr;
+    }
+
+    // Every kind of object the image keeps whole: each radio device class
+    // with its records, both groups with a link, sensors on zones with their
+    // outputs and reactions, key fob sources (a group for "Отмена тревоги"),
+    // users with codes, phones and control lists, both number kinds, split
+    // SIM logins, a full firmware address and the call controls.
+    void BuildRich()
+    {
+        auto* corvand = NewExpansion<TVfhGravetExpansionKeyboardCorvand>(1);
+        auto* mildrew = NewExpansion<TVfhGravetExpansionKeyboardMildrew>(2);
+        NewExpansion<TVfhGravetExpansionTavrik>(3);
+        auto* module = NewExpansion<TVfhGravetExpansionVesprin>(1);
+        auto* generic = NewExpansion<TVfhGravetExpansionSensorGeneric>(1, 132);
+        auto* pentwick = NewExpansion<TVfhGravetExpansionSensorPentwick>(2, 140);
+        auto* rundell = NewExpansion<TVfhGravetExpansionSensorRundell>(3, 145);
+        auto* fob = NewExpansion<TVfhGravetExpansionPendant>(7, 131);
+        NewExpansion<TVfhGravetExpansionPendant>(2, 131);
+        InTransaction([&] {
+            auto* c = Client;
+            auto* second = TVfhGravetGroup::Create(c, Panel, 2, "Entrepôt");
+            second->Account = 4321;
+            c->UpdateInstance(second);
+            auto* zone9 = Zone(9);
+            zone9->Group = second;
+            zone9->SetZoneType(c, 11);  // arm zone
+            zone9->Name = "Portail d'entrepôt 9";
+            c->UpdateInstance(zone9);
+            c->AddInstance(std::make_unique<TVfhGravetGroupsLinkage>(Group(1), second));
+            std::int32_t serial = 0x10;
+            for (auto* device : std::initializer_list<TVfhGravetExpansion*>{corvand, mildrew, module, generic,
+                                                                           pentwick, rundell, fob}) {
+                char text[32];
+                std::snprintf(text, sizeof text, "00:08:%02X:A1:B2:%02X", device->TypeId & 0xFF, serial++);
+                device->Serial = text;
+                device->FirmwareVersion = std::uint16_t(0x0100 + serial);
+                c->UpdateInstance(device);
+            }
+            module->IPAddress = 0x0A01A8C0;
+            module->IPMask = 0x00FFFFFF;
+            c->UpdateInstance(module);
+            generic->SetZone(c, Zone(3));
+            pentwick->SetZone(c, Zone(4));
+            rundell->SetZone(c, Zone(5));
+            corvand->ButtonPanicEnabled = false;
+            corvand->SetGroupsAssignmentType(c, vfhListOnlyListed);
+            c->AddInstance(std::make_unique<TVfhGravetExpansionKeyboardGroup>(corvand, second));
+            mildrew->AlarmBuzzerEnabled = true;
+            c->UpdateInstance(corvand);
+            c->UpdateInstance(mildrew);
+
+            auto* siren = OutputOf(pentwick, 1);
+            siren->SetReactionType(c, 2);
+            siren->SetReactionZonesType(c, vfhListOnlyListed);
+            c->AddInstance(std::make_unique<TVfhGravetOutputReactionZone>(siren, zone9));
+            siren->Duration = MakeDuration(75, TVfcDurationUnits::Seconds);
+            siren->Inversed = true;
+            siren->Name = "Sirène";
+            c->UpdateInstance(siren);
+            auto* troubles = OutputOf(pentwick, 2);
+            troubles->SetReactionType(c, 7);
+            troubles->SetReactionTroublesType(c, vfhListOnlyListed);
+            c->AddInstance(std::make_unique<TVfhGravetOutputReactionTrouble>(troubles, std::uint8_t(0)));
+            c->AddInstance(std::make_unique<TVfhGravetOutputReactionTrouble>(troubles, std::uint8_t(6)));
+            c->UpdateInstance(troubles);
+            auto* status = OutputOf(Panel, 48);
+            status->SetReactionType(c, 15);
+            status->SetReactionGroupsType(c, vfhListOnlyListed);
+            c->AddInstance(std::make_unique<TVfhGravetOutputReactionGroup>(status, second));
+            c->UpdateInstance(status);
+            auto* led = OutputOf(rundell, 1);
+            led->Duration = MakeDuration(5, TVfcDurationUnits::Seconds);
+            c->UpdateInstance(led);
+
+            auto* third = Item<TVfhGravetExpansionPendantButton>(fob, 3);
+            third->SetAction(c, 4);
+            third->ActionSource = troubles;
+            c->UpdateInstance(third);
+            auto* fourth = Item<TVfhGravetExpansionPendantButton>(fob, 4);
+            fourth->SetAction(c, 9);
+            fourth->ActionSource = second;
+            c->UpdateInstance(fourth);
+
+            for (std::int32_t id : {1, 3, 7}) {
+                auto* user = TVfhGravetUser::Create(c, Panel, id);
+                user->Code = "1" + std::to_string(id) + "2345";
+                user->CardCode = id == 3 ? "00a1b2c3d4" : "";
+                user->AllowZonesBypass = id == 7;
+                if (user->PhoneNumber) {
+                    user->PhoneNumber->Number = "+7901234567" + std::to_string(id);
+                    user->PhoneNumber->SmsArmAllowed = true;
+                    user->PhoneNumber->AlarmCallBreak = id == 1;
+                    c->UpdateInstance(user->PhoneNumber);
+                }
+                if (id == 7) {
+                    user->SetGroupsControlType(c, vfhListOnlyListed);
+                    c->AddInstance(std::make_unique<TVfhGravetUserGroupControl>(user, second));
+                    user->SetOutputsControlType(c, vfhListOnlyListed);
+                    c->AddInstance(std::make_unique<TVfhGravetUserOutputControl>(user, status));
+                    c->AddInstance(std::make_unique<TVfhGravetUserOutputControl>(user, led));
+                }
+                c->UpdateInstance(user);
+            }
+            auto* callback = c->AddInstance(TVfhNativeDeviceItem::Create<TVfhGravetPhoneNumberCallback>(c, 1, Panel));
+            callback->Number = "+79011112233";
+            callback->CallType = 2;
+            c->UpdateInstance(callback);
+            auto* gsm = c->AddInstance(TVfhNativeDeviceItem::Create<TVfhGravetPhoneNumberGsm>(c, 3, Panel));
+            gsm->Number = "+790111122334";
+            gsm->SameOperator = true;
+            c->UpdateInstance(gsm);
+            auto* sim = Panel->CommunicatorGsm->Sim1;
+            sim->Login = "abcdefghijklmnop";
+            sim->Password = "secret";
+            sim->AccessPoint = "internet";
+            c->UpdateInstance(sim);
+            Panel->CommunicatorGsm->ServerName1 = "srv.example";
+            Panel->CommunicatorGsm->ServerAddress2 = 0x01020304;
+            Panel->CommunicatorGsm->InternetProtocol = 1;
+            c->UpdateInstance(Panel->CommunicatorGsm);
+            Panel->EventsDelivery->AlarmProtocol = 1;
+            Panel->EventsDelivery->AlarmEventStartedWithSms = true;
+            c->UpdateInstance(Panel->EventsDelivery);
+            Panel->FirmwareUpdateUrl = "ftp://user:pw@host.example:2121/dir/fw.bin";
+            Panel->ArmGroupByCall = second;
+            Panel->TriggerOutputByCall = siren;
+            Panel->ArmConfirmationOutput = troubles;
+            Panel->Account = 1234;
+            Panel->CodePage = 2;
+            Panel->PowerCheckMode = 2;
+            Panel->SmsLanguage = 3;
+            c->UpdateInstance(Panel);
+        });
+    }
+};
+
+inline std::filesystem::path GravetDataDir() { return std::filesystem::path(VEK_TEST_DATA_DIR) / "gravet"; }
+
+inline TImage ReadGravetImageFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return TImage(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace Vek::Testing

@@ -1,0 +1,129 @@
+// The Gravet memory image generator: the model written into a cleared image
+// through the one declaration of its layout (CaGravet/Memorymap.h). What the
+// radio panels share is written by the shared generator; this adds the two
+// groups, the keypads' group lists and the network module.
+#include "CaGravet/IO.h"
+#include "Native/Conventional/Application/WirelessImageIO.h"
+#include "Native/Gravet/Application/Gravet.h"
+
+namespace Vek {
+
+namespace {
+
+using namespace VfhGravetImage;
+using VfhPanelIO::Select;
+using VfhWirelessImage::OutputNumber;
+using VfhWirelessImage::SecondsOf;
+
+class TGenerator : public VfhWirelessImage::TGeneratorT<TVfhGravetTraits> {
+public:
+    TGenerator(TVfcStorageAbstractClient* client, TVfhGravet* panel, std::span<std::uint8_t> image)
+        : TGeneratorT(Layout, client, panel, image)
+    {
+    }
+
+    void Run()
+    {
+        CheckNumbers();
+        Preset();
+        WriteGroups();
+        WriteZones();
+        WriteOutputs();
+        WriteUsers();
+        WriteCallbackNumbers();
+        WriteGsmNumbers();
+        WriteKeypads();
+        WriteRepeaters();
+        WriteModules();
+        WriteZoneSensors();
+        WriteFobs();
+        WriteCommunicator();
+        WriteSettings();
+        WriteCalls();
+        WriteDelivery();
+        WriteFirmwareLocation();
+    }
+
+private:
+    std::vector<TVfhGravetOutput*> PanelOutputs()
+    {
+        return Select<TVfhGravetOutput>(C, [&](TVfhGravetOutput* o) { return o->GetManagedBy() == P; });
+    }
+
+    // Every number is checked against its table before anything is written.
+    void CheckNumbers()
+    {
+        CheckSharedNumbers();
+        CheckIds(OfPanel<TVfhGravetGroup>(), Groups.Count);
+        CheckIds(ManagedById<TVfhGravetZone>(), Zones.Count);
+        CheckWithin(PanelOutputs(), Outputs.Count,
+                    [](TVfhGravetOutput* o) { return OutputNumber<TVfhGravetTraits>(o); });
+        CheckIds(ExpansionsById<TVfhGravetExpansionKeyboard>(), Keypads.Count);
+        CheckIds(ExpansionsById<TVfhGravetExpansionTavrik>(), TVfhGravetTraits::Transmitters);
+        CheckIds(ExpansionsById<TVfhGravetExpansionVesprin>(), TVfhGravetTraits::EthernetModules);
+        CheckIds(ExpansionsById<TVfhGravetExpansionSensorWireless>(), GenericSensors.Count);
+    }
+
+    void WriteGroups()
+    {
+        for (auto* group : OfPanel<TVfhGravetGroup>()) WriteGroup(group, Groups, GroupNames, GroupRecord::Masters);
+    }
+
+    void WriteZones()
+    {
+        for (auto* zone : ManagedById<TVfhGravetZone>()) WriteZone(zone, Zones, ZoneNames);
+    }
+
+    void WriteOutputs()
+    {
+        for (auto* output : PanelOutputs())
+            WriteOutput(output, OutputNumber<TVfhGravetTraits>(output), Outputs, OutputNames);
+    }
+
+    void WriteKeypads()
+    {
+        using KG = TVfhGravetExpansionKeyboardGroup;
+        for (auto* keypad : ExpansionsById<TVfhGravetExpansionKeyboard>()) {
+            WriteEntry(keypad);
+            const auto n = std::uint32_t(keypad->Id);
+            WriteKeypadBits(keypad, Keypads);
+            VfhWirelessImage::WriteList(Wr.Bytes(Keypads.Field(n, KeypadRecord::GroupsSet)), GroupsList,
+                                        keypad->GroupsAssignmentType,
+                                        VfhPanelIO::ListedBits<KG>(C, keypad, &KG::Keyboard, &KG::Group));
+            Wr.Set(Keypads.Field(n, KeypadRecord::IndicationTimeout), SecondsOf(keypad->IndicationTimeout));
+        }
+    }
+
+    void WriteRepeaters()
+    {
+        for (auto* repeater : ExpansionsById<TVfhGravetExpansionTavrik>()) WriteEntry(repeater);
+    }
+
+    void WriteModules()
+    {
+        for (auto* module : ExpansionsById<TVfhGravetExpansionVesprin>()) {
+            WriteEntry(module);
+            Wr.Set(Layout.InTail(Tail::IPAddress), std::uint32_t(module->IPAddress));
+            Wr.Set(Layout.InTail(Tail::IPMask), std::uint32_t(module->IPMask));
+            Wr.Set(Layout.InTail(Tail::Gateway), std::uint32_t(module->Gateway));
+            Wr.Set(Layout.InTail(Tail::DNS), std::uint32_t(module->DNS));
+        }
+    }
+};
+
+} // namespace
+
+std::uint32_t TVfhCaGravetIOMemorymapGenerator::FindFreeExpansionSlot(std::span<const std::uint8_t> image)
+{
+    return VfhWirelessImage::FindFreeSlot(Layout, image);
+}
+
+void TVfhCaGravetIOMemorymapGenerator::Generate(TVfcStorageAbstractClient* client, TVfhGravet* panel,
+                                                std::span<std::uint8_t> image)
+{
+    VFH_PANEL_IO_CHECK(Layout.Unit, client && panel && image.size() == ImageSize);
+    VFH_PANEL_IO_CHECK(Layout.Unit, client->State() != TVfcStorageAbstractClient::vfcClientPendingInvalid);
+    TGenerator(client, panel, image).Run();
+}
+
+} // namespace Vek
