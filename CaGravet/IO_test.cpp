@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CaGravet/GravetImageFixture.h"
+#include "CaGravet/GravetSample.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 
 namespace Vek::Testing {
@@ -91,6 +92,21 @@ TEST(GravetImage, ARichModelComesBackByteForByte)
     EXPECT_EQ(m.Generate(), empty);
     EXPECT_TRUE(m.All<TVfhGravetExpansionSensorPentwick>().empty());
     EXPECT_EQ(m.Group(2), nullptr);
+}
+
+TEST(GravetImage, APanelFilledToItsLimitsComesBackByteForByte)
+{
+    TGravetImageModel m;
+    m.InTransaction([&] { GravetSample::Fill(m.Client, m.Panel); });
+    EXPECT_EQ(m.M.Messages(), std::vector<std::string>{});
+    const TImage first = m.Generate();
+    EXPECT_EQ(TVfhCaGravetIOMemorymapGenerator::FindFreeExpansionSlot(first), 37u);
+    TGravetImageModel other;
+    other.Parse(first);
+    EXPECT_EQ(other.All<TVfhGravetExpansionPendant>().size(), 16u);
+    EXPECT_EQ(other.All<TVfhGravetOutput>().size(), 10u);  // 3 + 3 + 2 on sensors, 1 on sensor 8, the LED
+    EXPECT_EQ(other.All<TVfhGravetUser>().size(), 21u);
+    EXPECT_EQ(other.Generate(), first);
 }
 
 TEST(GravetImage, RecordsLieWhereTheDeviceKeepsThem)
