@@ -13,7 +13,6 @@ namespace {
 
 using namespace VfhFennikImage;
 using VfhPanelIO::Select;
-using VfhWirelessImage::OutputNumber;
 using VfhWirelessImage::SecondsOf;
 
 class TGenerator : public VfhWirelessImage::TGeneratorT<TVfhFennikTraits> {
@@ -27,9 +26,7 @@ public:
     {
         CheckNumbers();
         Preset();
-        WriteGroups();
-        WriteZones();
-        WriteOutputs();
+        WritePanelItems(Groups, GroupNames, GroupRecord::Masters);
         WriteUsers();
         WriteCallbackNumbers();
         WriteGsmNumbers();
@@ -45,38 +42,10 @@ public:
     }
 
 private:
-    std::vector<TVfhFennikOutput*> PanelOutputs()
-    {
-        return Select<TVfhFennikOutput>(C, [&](TVfhFennikOutput* o) { return o->GetManagedBy() == P; });
-    }
-
     // Every number is checked against its table before anything is written.
     void CheckNumbers()
     {
-        CheckSharedNumbers();
-        CheckIds(OfPanel<TVfhFennikGroup>(), Groups.Count);
-        CheckIds(ManagedById<TVfhFennikZone>(), Zones.Count);
-        CheckWithin(PanelOutputs(), Outputs.Count,
-                    [](TVfhFennikOutput* o) { return OutputNumber<TVfhFennikTraits>(o); });
-        CheckIds(ExpansionsById<TVfhFennikExpansionKeyboard>(), Keypads.Count);
-        CheckIds(ExpansionsById<TVfhFennikExpansionTavrik>(), TVfhFennikTraits::Transmitters);
-        CheckIds(ExpansionsById<TVfhFennikExpansionSensorWireless>(), GenericSensors.Count);
-    }
-
-    void WriteGroups()
-    {
-        for (auto* group : OfPanel<TVfhFennikGroup>()) WriteGroup(group, Groups, GroupNames, GroupRecord::Masters);
-    }
-
-    void WriteZones()
-    {
-        for (auto* zone : ManagedById<TVfhFennikZone>()) WriteZone(zone, Zones, ZoneNames);
-    }
-
-    void WriteOutputs()
-    {
-        for (auto* output : PanelOutputs())
-            WriteOutput(output, OutputNumber<TVfhFennikTraits>(output), Outputs, OutputNames);
+        CheckZoneSensorNumbers(Groups, Keypads);
     }
 
     void WriteKeypads()
@@ -90,10 +59,6 @@ private:
         }
     }
 
-    void WriteRepeaters()
-    {
-        for (auto* repeater : ExpansionsById<TVfhFennikExpansionTavrik>()) WriteEntry(repeater);
-    }
 };
 
 } // namespace

@@ -12,7 +12,6 @@ namespace {
 
 using namespace VfhGravetImage;
 using VfhPanelIO::Select;
-using VfhWirelessImage::OutputNumber;
 using VfhWirelessImage::SecondsOf;
 
 class TGenerator : public VfhWirelessImage::TGeneratorT<TVfhGravetTraits> {
@@ -26,9 +25,7 @@ public:
     {
         CheckNumbers();
         Preset();
-        WriteGroups();
-        WriteZones();
-        WriteOutputs();
+        WritePanelItems(Groups, GroupNames, GroupRecord::Masters);
         WriteUsers();
         WriteCallbackNumbers();
         WriteGsmNumbers();
@@ -45,39 +42,11 @@ public:
     }
 
 private:
-    std::vector<TVfhGravetOutput*> PanelOutputs()
-    {
-        return Select<TVfhGravetOutput>(C, [&](TVfhGravetOutput* o) { return o->GetManagedBy() == P; });
-    }
-
     // Every number is checked against its table before anything is written.
     void CheckNumbers()
     {
-        CheckSharedNumbers();
-        CheckIds(OfPanel<TVfhGravetGroup>(), Groups.Count);
-        CheckIds(ManagedById<TVfhGravetZone>(), Zones.Count);
-        CheckWithin(PanelOutputs(), Outputs.Count,
-                    [](TVfhGravetOutput* o) { return OutputNumber<TVfhGravetTraits>(o); });
-        CheckIds(ExpansionsById<TVfhGravetExpansionKeyboard>(), Keypads.Count);
-        CheckIds(ExpansionsById<TVfhGravetExpansionTavrik>(), TVfhGravetTraits::Transmitters);
+        CheckZoneSensorNumbers(Groups, Keypads);
         CheckIds(ExpansionsById<TVfhGravetExpansionVesprin>(), TVfhGravetTraits::EthernetModules);
-        CheckIds(ExpansionsById<TVfhGravetExpansionSensorWireless>(), GenericSensors.Count);
-    }
-
-    void WriteGroups()
-    {
-        for (auto* group : OfPanel<TVfhGravetGroup>()) WriteGroup(group, Groups, GroupNames, GroupRecord::Masters);
-    }
-
-    void WriteZones()
-    {
-        for (auto* zone : ManagedById<TVfhGravetZone>()) WriteZone(zone, Zones, ZoneNames);
-    }
-
-    void WriteOutputs()
-    {
-        for (auto* output : PanelOutputs())
-            WriteOutput(output, OutputNumber<TVfhGravetTraits>(output), Outputs, OutputNames);
     }
 
     void WriteKeypads()
@@ -92,11 +61,6 @@ private:
                                         VfhPanelIO::ListedBits<KG>(C, keypad, &KG::Keyboard, &KG::Group));
             Wr.Set(Keypads.Field(n, KeypadRecord::IndicationTimeout), SecondsOf(keypad->IndicationTimeout));
         }
-    }
-
-    void WriteRepeaters()
-    {
-        for (auto* repeater : ExpansionsById<TVfhGravetExpansionTavrik>()) WriteEntry(repeater);
     }
 
     void WriteModules()

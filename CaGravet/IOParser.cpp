@@ -105,7 +105,8 @@ private:
     void ReadPanelOutput()
     {
         const std::int32_t id = TVfhGravetTraits::PanelOutputId;
-        const std::uint8_t type = ReactionOf(std::uint8_t(R.Get(Outputs.Field(PanelOutput, OutputRecord::ReactionCode))));
+        const std::uint8_t type =
+            ReactionOf(std::uint8_t(R.Get(Outputs.Field(PanelOutput, OutputRecord::ReactionCode))));
         const std::string name = Name(OutputNames, PanelOutput);
         auto* output = VfhWireless::First<TVfhGravetOutput>(
             C, [&](TVfhGravetOutput* o) { return o->Device == P && o->Id == id; });

@@ -110,11 +110,6 @@ private:
         }
     }
 
-    void WriteRepeaters()
-    {
-        for (auto* repeater : ExpansionsById<TVfhTesolinExpansionTransmitterTavrik>()) WriteEntry(repeater);
-    }
-
     void WriteNetwork(TVfhTesolinExpansionEthernet* module)
     {
         Wr.Set(InTail(Tail::IPAddress), std::uint32_t(module->IPAddress));

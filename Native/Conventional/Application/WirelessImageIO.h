@@ -117,6 +117,35 @@ protected:
         Check(VfhWirelessExpansionsOf<W>(C, P).size() <= L.Expansions.Count);
     }
 
+    // The outputs of the panel and of its radio devices.
+    std::vector<typename W::Output*> PanelOutputs()
+    {
+        return VfhPanelIO::Select<typename W::Output>(C, [&](typename W::Output* o) { return o->GetManagedBy() == P; });
+    }
+    // The numbers of a panel whose radio sensors are bound to zones.
+    void CheckZoneSensorNumbers(const TVfhImageTable& groups, const TVfhImageTable& keypads)
+    {
+        CheckSharedNumbers();
+        CheckIds(OfPanel<typename W::Group>(), groups.Count);
+        CheckIds(ManagedById<typename W::Zone>(), L.Zones.Count);
+        CheckWithin(PanelOutputs(), L.Outputs.Count, [](typename W::Output* o) { return OutputNumber<W>(o); });
+        CheckIds(ExpansionsById<typename W::Keyboard>(), keypads.Count);
+        CheckIds(ExpansionsById<typename W::Transmitter>(), W::Transmitters);
+        CheckIds(ExpansionsById<typename W::SensorWireless>(), L.GenericSensors.Count);
+    }
+    // Its groups, its zones by number and the outputs by through-number.
+    void WritePanelItems(const TVfhImageTable& groups, const TVfhImageTable& groupNames,
+                         const TVfhImageField& mastersSet)
+    {
+        for (auto* group : OfPanel<typename W::Group>()) WriteGroup(group, groups, groupNames, mastersSet);
+        for (auto* zone : ManagedById<typename W::Zone>()) WriteZone(zone, L.Zones, L.ZoneNames);
+        for (auto* output : PanelOutputs()) WriteOutput(output, OutputNumber<W>(output), L.Outputs, L.OutputNames);
+    }
+    void WriteRepeaters()
+    {
+        for (auto* repeater : ExpansionsById<typename W::Transmitter>()) WriteEntry(repeater);
+    }
+
     // The cleared image with the users' template, the numbers' F digits and
     // the free expansion slots.
     void Preset()
