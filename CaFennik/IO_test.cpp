@@ -10,6 +10,7 @@
 #include "CaFennik/FennikImageFixture.h"
 #include "CaFennik/FennikSample.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Testing/WirelessImageTables.h"
 
 namespace Vek::Testing {
 namespace {
@@ -174,77 +175,16 @@ TEST(FennikImage, OutputsKeypadsAndTimesLieWhereTheDeviceKeepsThem)
 // Every code table, written and read back.
 TEST(FennikImage, ZoneReactionTroubleCallAndPowerCodesGoBothWays)
 {
-    TFennikImageModel m;
-    auto* sensor = m.NewExpansion<TVfhFennikExpansionSensorPentwick>(1, 140);
-    auto* output = m.OutputOf(sensor, 2);
-    auto roundTrip = [&](auto&& check) {
-        const TImage image = m.Generate();
-        TFennikImageModel other;
-        other.Parse(image);
-        check(image, other);
-    };
-    const std::pair<int, int> zones[] = {{0, 17}, {1, 9},  {2, 10},  {3, 18},  {4, 7},   {5, 12},  {6, 13},
-                                         {7, 15}, {8, 11}, {9, 14},  {10, 1},  {11, 6},  {12, 2},  {13, 19},
-                                         {14, 20}, {15, 3}, {17, 4}, {18, 5},  {19, 8},  {20, 21}};
-    for (auto [type, code] : zones) {
-        m.InTransaction([&] { m.Zone(7)->SetZoneType(m.Client, std::uint8_t(type)); });
-        roundTrip([&](const TImage& image, TFennikImageModel& other) {
-            EXPECT_EQ(image[Zones.Record(7)] & 0x1F, code) << type;
-            EXPECT_EQ(other.Zone(7)->ZoneType, type);
-        });
-    }
-    const std::pair<int, int> reactions[] = {{0, 13}, {1, 0}, {2, 1},   {3, 2},   {4, 3},  {5, 4},   {6, 5}, {7, 6},
+    const std::pair<int, int> reactions[] = {{0, 13}, {1, 0}, {2, 1},   {3, 2},   {4, 3},   {5, 4},  {6, 5},  {7, 6},
                                              {8, 7},  {9, 8}, {10, 9}, {11, 11}, {12, 10}, {13, 17}, {14, 31}};
-    for (auto [type, code] : reactions) {
-        m.InTransaction([&] { output->SetReactionType(m.Client, std::uint8_t(type)); });
-        roundTrip([&](const TImage& image, TFennikImageModel& other) {
-            EXPECT_EQ(image[Outputs.Record(2)] & 0x1F, code) << type;
-            EXPECT_EQ(other.OutputOf(other.Expansion<TVfhFennikExpansionSensorPentwick>(1), 2)->ReactionType, type);
-        });
-    }
-    const int troubleBits[] = {4, 8, 6, 5, 1, 2, 0, 10, 11, 9, 13};
-    m.InTransaction([&] {
-        output->SetReactionType(m.Client, 7);
-        output->SetReactionTroublesType(m.Client, vfhListOnlyListed);
-    });
-    for (std::uint8_t type = 0; type < 11; ++type) {
-        m.InTransaction([&] {
-            VfhDeleteAll(m.Client, m.All<TVfhFennikOutputReactionTrouble>());
-            m.Client->AddInstance(std::make_unique<TVfhFennikOutputReactionTrouble>(output, type));
-        });
-        roundTrip([&](const TImage& image, TFennikImageModel& other) {
-            EXPECT_EQ(image[Outputs.Record(2) + 2] | image[Outputs.Record(2) + 3] << 8, 1 << troubleBits[type])
-                << int(type);
-            const auto read = other.All<TVfhFennikOutputReactionTrouble>();
-            ASSERT_EQ(read.size(), 1u);
-            EXPECT_EQ(read[0]->TroubleType, type);
-        });
-    }
-    const std::pair<int, int> calls[] = {{0, 2}, {1, 0}, {2, 1}, {3, 3}};
-    for (auto [type, code] : calls) {
-        m.InTransaction([&] {
-            VfhDeleteAll(m.Client, m.All<TVfhFennikPhoneNumberCallback>());
-            auto* number = m.Client->AddInstance(
-                TVfhNativeDeviceItem::Create<TVfhFennikPhoneNumberCallback>(m.Client, 1, m.Panel));
-            number->Number = "123";
-            number->CallType = std::uint8_t(type);
-        });
-        roundTrip([&](const TImage& image, TFennikImageModel& other) {
-            EXPECT_EQ(image[0x681 + 5], 0xF0 | code) << type;
-            EXPECT_EQ(other.All<TVfhFennikPhoneNumberCallback>().at(0)->CallType, type);
-        });
-    }
-    const std::pair<int, int> powers[] = {{0, 0x00}, {1, 0x02}, {2, 0x04}};
-    for (auto [mode, bits] : powers) {
-        m.InTransaction([&] {
-            m.Panel->PowerCheckMode = std::uint8_t(mode);
-            m.Client->UpdateInstance(m.Panel);
-        });
-        roundTrip([&](const TImage& image, TFennikImageModel& other) {
-            EXPECT_EQ(image[0x005] & 0x06, bits) << mode;
-            EXPECT_EQ(other.Panel->PowerCheckMode, mode);
-        });
-    }
+    ExpectCodeTablesBothWays<TFennikImageModel, TVfhFennikTraits>(
+        Layout,
+        [](TFennikImageModel& m) {
+            auto* sensor = m.Expansion<TVfhFennikExpansionSensorPentwick>(1);
+            if (!sensor) sensor = m.NewExpansion<TVfhFennikExpansionSensorPentwick>(1, 140);
+            return m.OutputOf(sensor, 2);
+        },
+        reactions);
 }
 
 TEST(FennikImage, TheParserReadsWhatTheDeviceWrote)

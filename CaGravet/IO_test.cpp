@@ -9,6 +9,7 @@
 #include "CaGravet/GravetImageFixture.h"
 #include "CaGravet/GravetSample.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Testing/WirelessImageTables.h"
 
 namespace Vek::Testing {
 namespace {
@@ -273,83 +274,12 @@ TEST(GravetImage, NumbersOutsideTheirTablesAreRefusedBeforeAnythingIsWritten)
 // Every code table, written and read back.
 TEST(GravetImage, ZoneReactionTroubleCallAndPowerCodesGoBothWays)
 {
-    TGravetImageModel m;
-    auto* output = m.OutputOf(m.Panel, 48);
-    auto roundTrip = [&](auto&& check) {
-        const TImage image = m.Generate();
-        TGravetImageModel other;
-        other.Parse(image);
-        check(image, other);
-    };
-    const std::pair<int, int> zones[] = {{0, 17}, {1, 9},  {2, 10},  {3, 18},  {4, 7},   {5, 12},  {6, 13},
-                                         {7, 15}, {8, 11}, {9, 14},  {10, 1},  {11, 6},  {12, 2},  {13, 19},
-                                         {14, 20}, {15, 3}, {17, 4}, {18, 5},  {19, 8},  {20, 21}};
-    for (auto [type, code] : zones) {
-        m.InTransaction([&] { m.Zone(7)->SetZoneType(m.Client, std::uint8_t(type)); });
-        roundTrip([&](const TImage& image, TGravetImageModel& other) {
-            EXPECT_EQ(image[Zones.Record(7)] & 0x1F, code) << type;
-            EXPECT_EQ(other.Zone(7)->ZoneType, type);
-        });
-    }
     const std::pair<int, int> reactions[] = {{0, 13}, {1, 0}, {2, 1},   {3, 2},   {4, 3},   {5, 4},  {6, 5},  {7, 6},
                                              {8, 7},  {9, 8}, {10, 9}, {11, 11}, {12, 10}, {14, 31}, {15, 12}};
-    for (auto [type, code] : reactions) {
-        m.InTransaction([&] { output->SetReactionType(m.Client, std::uint8_t(type)); });
-        roundTrip([&](const TImage& image, TGravetImageModel& other) {
-            EXPECT_EQ(image[Outputs.Record(48)] & 0x1F, code) << type;
-            EXPECT_EQ(other.OutputOf(other.Panel, 48)->ReactionType, type);
-        });
-    }
-    // A code of no reaction reads as "Охранно-пожарная тревога".
-    TImage unknown = m.Generate();
-    unknown[Outputs.Record(48)] = 14;
-    TGravetImageModel read;
-    read.Parse(unknown);
-    EXPECT_EQ(read.OutputOf(read.Panel, 48)->ReactionType, 1);
-
-    const int troubleBits[] = {4, 8, 6, 5, 1, 2, 0, 10, 11, 9, 13};
-    m.InTransaction([&] {
-        output->SetReactionType(m.Client, 7);
-        output->SetReactionTroublesType(m.Client, vfhListOnlyListed);
-    });
-    for (std::uint8_t type = 0; type < 11; ++type) {
-        m.InTransaction([&] {
-            VfhDeleteAll(m.Client, m.All<TVfhGravetOutputReactionTrouble>());
-            m.Client->AddInstance(std::make_unique<TVfhGravetOutputReactionTrouble>(output, type));
-        });
-        roundTrip([&](const TImage& image, TGravetImageModel& other) {
-            EXPECT_EQ(image[Outputs.Record(48) + 2] | image[Outputs.Record(48) + 3] << 8, 1 << troubleBits[type])
-                << int(type);
-            const auto troubles = other.All<TVfhGravetOutputReactionTrouble>();
-            ASSERT_EQ(troubles.size(), 1u);
-            EXPECT_EQ(troubles[0]->TroubleType, type);
-        });
-    }
-    const std::pair<int, int> calls[] = {{0, 2}, {1, 0}, {2, 1}, {3, 3}};
-    for (auto [type, code] : calls) {
-        m.InTransaction([&] {
-            VfhDeleteAll(m.Client, m.All<TVfhGravetPhoneNumberCallback>());
-            auto* number = m.Client->AddInstance(
-                TVfhNativeDeviceItem::Create<TVfhGravetPhoneNumberCallback>(m.Client, 1, m.Panel));
-            number->Number = "123";
-            number->CallType = std::uint8_t(type);
-        });
-        roundTrip([&](const TImage& image, TGravetImageModel& other) {
-            EXPECT_EQ(image[3106 + 5], 0xF0 | code) << type;
-            EXPECT_EQ(other.All<TVfhGravetPhoneNumberCallback>().at(0)->CallType, type);
-        });
-    }
-    const std::pair<int, int> powers[] = {{0, 0x00}, {1, 0x02}, {2, 0x04}};
-    for (auto [mode, bits] : powers) {
-        m.InTransaction([&] {
-            m.Panel->PowerCheckMode = std::uint8_t(mode);
-            m.Client->UpdateInstance(m.Panel);
-        });
-        roundTrip([&](const TImage& image, TGravetImageModel& other) {
-            EXPECT_EQ(image[5] & 0x06, bits) << mode;
-            EXPECT_EQ(other.Panel->PowerCheckMode, mode);
-        });
-    }
+    ExpectCodeTablesBothWays<TGravetImageModel, TVfhGravetTraits>(
+        Layout,
+        [](TGravetImageModel& m) { return m.OutputOf(m.Panel, 48); },
+        reactions);
 }
 
 } // namespace
