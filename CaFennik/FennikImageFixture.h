@@ -11,37 +11,20 @@
 
 #include "CaFennik/IO.h"
 #include "Native/Fennik/Application/FennikFixture.h"
+#include "Testing/WirelessImageModel.h"
 
 namespace Vek::Testing {
 
 using TImage = std::vector<std::uint8_t>;
 
-class TFennikImageModel : public TFennikModel {
+using TFennikImageModelBase =
+    TWirelessImageModel<TVfhFennikTraits, &RegisterFennikFamily, &TVfhCaFennikIOMemorymapGenerator::Generate,
+                        &TVfhCaFennikIOMemorymapParser::Parse, VfhFennikImage::ImageSize>;
+
+class TFennikImageModel : public TFennikImageModelBase {
 public:
-    explicit TFennikImageModel(bool caching = false) : TFennikModel((RegisterFennikModel(), caching)) {}
-
-    TImage Generate()
+    explicit TFennikImageModel(bool caching = false) : TFennikImageModelBase((RegisterFennikModel(), caching))
     {
-        TImage image(VfhFennikImage::ImageSize);
-        TVfhCaFennikIOMemorymapGenerator::Generate(Client, Panel, image);
-        return image;
-    }
-    void Parse(const TImage& image)
-    {
-        InTransaction([&] { TVfhCaFennikIOMemorymapParser::Parse(Client, Panel, image); });
-    }
-
-    // Output n (1 to 3) of a radio device.
-    TVfhFennikOutput* OutputOf(const TVfhNativeDevice* device, std::int32_t n)
-    {
-        return Item<TVfhFennikOutput>(device, n);
-    }
-    template <class T>
-    T* Expansion(std::int32_t id)
-    {
-        for (T* device : All<T>())
-            if (device->Master == Panel && device->Id == id) return device;
-        return nullptr;
     }
 
     // Every kind of object the image keeps whole: each radio device class,

@@ -12,43 +12,24 @@
 
 #include "CaGravet/IO.h"
 #include "Native/Gravet/Application/GravetFixture.h"
+#include "Testing/WirelessImageModel.h"
 
 namespace Vek::Testing {
 
 using TImage = std::vector<std::uint8_t>;
 
-class TGravetImageModel : public TGravetModel {
+using TGravetImageModelBase =
+    TWirelessImageModel<TVfhGravetTraits, &RegisterGravetFamily, &TVfhCaGravetIOMemorymapGenerator::Generate,
+                        &TVfhCaGravetIOMemorymapParser::Parse, VfhGravetImage::ImageSize>;
+
+class TGravetImageModel : public TGravetImageModelBase {
 public:
-    explicit TGravetImageModel(bool caching = false) : TGravetModel((RegisterGravetModel(), caching))
+    explicit TGravetImageModel(bool caching = false) : TGravetImageModelBase((RegisterGravetModel(), caching))
     {
         InTransaction([&] {
             Group(1)->Account = 1234;
             Client->UpdateInstance(Group(1));
         });
-    }
-
-    TImage Generate()
-    {
-        TImage image(VfhGravetImage::ImageSize);
-        TVfhCaGravetIOMemorymapGenerator::Generate(Client, Panel, image);
-        return image;
-    }
-    void Parse(const TImage& image)
-    {
-        InTransaction([&] { TVfhCaGravetIOMemorymapParser::Parse(Client, Panel, image); });
-    }
-
-    // Output n (1 to 3) of a radio device, or the panel's own.
-    TVfhGravetOutput* OutputOf(const TVfhNativeDevice* device, std::int32_t n)
-    {
-        return Item<TVfhGravetOutput>(device, n);
-    }
-    template <class T>
-    T* Expansion(std::int32_t id)
-    {
-        for (T* device : All<T>())
-            if (device->Master == Panel && device->Id == id) return device;
-        return nullptr;
     }
 
     // Every kind of object the image keeps whole: each radio device class
