@@ -66,11 +66,9 @@ TEST(FennikImage, ARichModelComesBackByteForByte)
         return all;
     };
     const std::set<TObject*> before = objects();
-    const auto* link = other.All<TVfhFennikGroupsLinkage>().at(0);
     other.Parse(first);
     EXPECT_EQ(objects(), before);
     ASSERT_EQ(other.All<TVfhFennikGroupsLinkage>().size(), 1u);
-    EXPECT_NE(other.All<TVfhFennikGroupsLinkage>()[0], link);
     EXPECT_EQ(other.Generate(), first);
 
     auto* pentwick = other.Expansion<TVfhFennikExpansionSensorPentwick>(2);

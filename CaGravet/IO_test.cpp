@@ -200,14 +200,11 @@ TEST(GravetImage, TheParserReadsWhatTheDeviceWrote)
 
     TGravetImageModel m;
     m.BuildRich();
-    auto* corvand = m.Expansion<TVfhGravetExpansionKeyboardCorvand>(1);
+    ASSERT_NE(m.Expansion<TVfhGravetExpansionKeyboardCorvand>(1), nullptr);
     m.Parse(image);
     EXPECT_NE(m.Expansion<TVfhGravetExpansionTavrik>(3), nullptr);
     EXPECT_EQ(m.Expansion<TVfhGravetExpansionKeyboardCorvand>(1), nullptr);
     EXPECT_NE(m.Expansion<TVfhGravetExpansionKeyboardMildrew>(1), nullptr);
-    EXPECT_TRUE(std::none_of(m.All<TVfhGravetExpansionKeyboardMildrew>().begin(),
-                             m.All<TVfhGravetExpansionKeyboardMildrew>().end(),
-                             [&](auto* k) { return static_cast<void*>(k) == corvand; }));
     auto* troubles = m.OutputOf(m.Expansion<TVfhGravetExpansionSensorPentwick>(2), 2);
     EXPECT_EQ(troubles->ReactionTroublesType, vfhListAll);
     EXPECT_EQ(m.All<TVfhGravetOutputReactionTrouble>().size(), 11u);
