@@ -95,55 +95,16 @@ public:
             fourth->SetAction(c, 10);
             c->UpdateInstance(fourth);
 
-            for (std::int32_t id : {1, 3, 7}) {
-                auto* user = TVfhFennikUser::Create(c, Panel, id);
-                user->Code = "1" + std::to_string(id) + "2345";
-                user->CardCode = id == 3 ? "00a1b2c3d4" : "";
-                user->AllowZonesBypass = id == 7;
-                if (user->PhoneNumber) {
-                    user->PhoneNumber->Number = "+7901234567" + std::to_string(id);
-                    user->PhoneNumber->SmsArmAllowed = true;
-                    user->PhoneNumber->AlarmCallBreak = id == 1;
-                    c->UpdateInstance(user->PhoneNumber);
-                }
-                if (id == 7) {
-                    user->SetOutputsControlType(c, vfhListOnlyListed);
-                    c->AddInstance(std::make_unique<TVfhFennikUserOutputControl>(user, valve));
-                    c->AddInstance(std::make_unique<TVfhFennikUserOutputControl>(user, OutputOf(rundell, 1)));
-                }
-                c->UpdateInstance(user);
-            }
+            auto* seventh = FillRichShared().back();
+            seventh->SetOutputsControlType(c, vfhListOnlyListed);
+            c->AddInstance(std::make_unique<TVfhFennikUserOutputControl>(seventh, valve));
+            c->AddInstance(std::make_unique<TVfhFennikUserOutputControl>(seventh, OutputOf(rundell, 1)));
+            c->UpdateInstance(seventh);
             c->AddInstance(std::make_unique<TVfhFennikGroupsLinkage>(Group(1), Group(1)));
-            auto* callback = c->AddInstance(TVfhNativeDeviceItem::Create<TVfhFennikPhoneNumberCallback>(c, 1, Panel));
-            callback->Number = "+79011112233";
-            callback->CallType = 2;
-            c->UpdateInstance(callback);
-            auto* gsm = c->AddInstance(TVfhNativeDeviceItem::Create<TVfhFennikPhoneNumberGsm>(c, 3, Panel));
-            gsm->Number = "+790111122334";
-            gsm->SameOperator = true;
-            c->UpdateInstance(gsm);
-            auto* sim = Panel->CommunicatorGsm->Sim1;
-            sim->Login = "abcdefghijklmnop";
-            sim->Password = "secret";
-            sim->AccessPoint = "internet";
-            c->UpdateInstance(sim);
-            Panel->CommunicatorGsm->ServerName1 = "srv.example";
-            Panel->CommunicatorGsm->ServerAddress2 = 0x01020304;
-            Panel->CommunicatorGsm->InternetProtocol = 1;
-            c->UpdateInstance(Panel->CommunicatorGsm);
-            Panel->EventsDelivery->AlarmProtocol = 1;
-            Panel->EventsDelivery->NonAlarmProtocol = 2;
-            Panel->EventsDelivery->AlarmEventStartedWithSms = true;
-            c->UpdateInstance(Panel->EventsDelivery);
-            Panel->FirmwareUpdateUrl = "ftp://user:pw@host.example:2121/dir/fw.bin";
             Panel->FirmwareUpdateCheckPeriod = MakeDuration(48, TVfcDurationUnits::Hours);
             Panel->ArmGroupByCall = Group(1);
             Panel->TriggerOutputByCall = zonesAndGroups;
             Panel->ArmConfirmationOutput = troubles;
-            Panel->Account = 1234;
-            Panel->CodePage = 2;
-            Panel->PowerCheckMode = 2;
-            Panel->SmsLanguage = 3;
             c->UpdateInstance(Panel);
         });
     }

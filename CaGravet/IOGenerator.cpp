@@ -51,16 +51,7 @@ private:
 
     void WriteKeypads()
     {
-        using KG = TVfhGravetExpansionKeyboardGroup;
-        for (auto* keypad : ExpansionsById<TVfhGravetExpansionKeyboard>()) {
-            WriteEntry(keypad);
-            const auto n = std::uint32_t(keypad->Id);
-            WriteKeypadBits(keypad, Keypads);
-            VfhWirelessImage::WriteList(Wr.Bytes(Keypads.Field(n, KeypadRecord::GroupsSet)), GroupsList,
-                                        keypad->GroupsAssignmentType,
-                                        VfhPanelIO::ListedBits<KG>(C, keypad, &KG::Keyboard, &KG::Group));
-            Wr.Set(Keypads.Field(n, KeypadRecord::IndicationTimeout), SecondsOf(keypad->IndicationTimeout));
-        }
+        WriteKeypadsWithGroupLists(Keypads, KeypadRecord::GroupsSet, GroupsList, KeypadRecord::IndicationTimeout);
     }
 
     void WriteModules()

@@ -98,16 +98,7 @@ private:
 
     void WriteKeypads()
     {
-        using KG = TVfhTesolinExpansionKeyboardGroup;
-        for (auto* keypad : ExpansionsById<TVfhTesolinExpansionKeyboard>()) {
-            WriteEntry(keypad);
-            const auto n = std::uint32_t(keypad->Id);
-            WriteKeypadBits(keypad, Keypads);
-            VfhWriteListSet(Wr.Bytes(Keypads.Field(n, KeypadRecord::GroupsSet)), GroupsSet,
-                            keypad->GroupsAssignmentType,
-                            VfhPanelIO::ListedBits<KG>(C, keypad, &KG::Keyboard, &KG::Group));
-            Wr.Set(Keypads.Field(n, KeypadRecord::IndicationTimeout), SecondsOf(keypad->IndicationTimeout));
-        }
+        WriteKeypadsWithGroupLists(Keypads, KeypadRecord::GroupsSet, {GroupsSet}, KeypadRecord::IndicationTimeout);
     }
 
     void WriteNetwork(TVfhTesolinExpansionEthernet* module)

@@ -321,6 +321,22 @@ protected:
         }
     }
 
+    // Keypads serving a list of groups, by number: slot, switches, the list
+    // and the indication time. (Families whose keypads have group lists.)
+    void WriteKeypadsWithGroupLists(const TVfhImageTable& keypads, const TVfhImageField& groupsSet,
+                                    const TListCodec& groups, const TVfhImageField& indicationTimeout)
+    {
+        using KG = typename W::KeyboardGroup;
+        for (auto* keypad : ExpansionsById<typename W::Keyboard>()) {
+            WriteEntry(keypad);
+            const auto n = std::uint32_t(keypad->Id);
+            WriteKeypadBits(keypad, keypads);
+            WriteList(Wr.Bytes(keypads.Field(n, groupsSet)), groups, keypad->GroupsAssignmentType,
+                      VfhPanelIO::ListedBits<KG>(C, keypad, &KG::Keyboard, &KG::Group));
+            Wr.Set(keypads.Field(n, indicationTimeout), SecondsOf(keypad->IndicationTimeout));
+        }
+    }
+
     // Key fobs by number, each with its slot and buttons 1 to 4. (The store's
     // own order follows where objects happen to lie in memory: a model read
     // back would take other slots.)
