@@ -957,7 +957,8 @@ protected:
     // The outputs of the sensors with outputs (one on an arm-confirmation
     // sensor, three on a valve sensor), each at the slot of its
     // through-number; the outputs no slot names are deleted unless keep
-    // says so (the panel's own). A slot past the sensors' is skipped.
+    // says so (the panel's own). A number past the table is skipped with a
+    // log line.
     template <class Keep>
     void ReadSensorOutputs(Keep&& keep)
     {
@@ -969,6 +970,9 @@ protected:
         auto read = [&](typename W::SensorWireless* sensor, std::int32_t count) {
             for (std::int32_t id = 1; id <= count; ++id) {
                 const std::int64_t n = std::int64_t(W::OutputsPerDevice) * (sensor->Id - 1) + id;
+                // The panel's own numbers follow the sensors': a sensor's
+                // output stops short of them.
+                if (n > std::int64_t(L.SensorOutputSlots) && n <= std::int64_t(L.Outputs.Count)) continue;
                 if (n < 1 || n > std::int64_t(L.SensorOutputSlots)) {
                     Skipped("output " + std::to_string(id) + " of sensor " + std::to_string(sensor->Id) +
                             " lies beyond the sensors' output slots");
