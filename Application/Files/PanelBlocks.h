@@ -279,6 +279,11 @@ struct TVfhPanelFileCodes {
     TVfhCaFileFields OutputFields = kVfhPanelOutputFields;
     TVfhCaFileFields TroubleReactionFields = kVfhPanelTroubleReactionFields;
     const TVfhCaFileCodeTable* Troubles = &kVfhPanelTroubles;
+    // The output reaction types of the radio panels' output blocks.
+    const TVfhCaFileCodeTable* ReactionTypes = &kVfhPanelReactionTypes;
+    // What of a reaction or trouble code byte the radio panels' output blocks
+    // read (a family whose files may set the high bit masks it off).
+    std::uint8_t CodeMask = 0xFF;
     // Key actions 1, 2, 7, 10 and 11 take a group as their target.
     bool KeyGroupTargets = true;
     // Numbers the panel's image cannot hold refuse the file, or the model
