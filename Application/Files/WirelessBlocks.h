@@ -72,32 +72,13 @@ inline constexpr TVfhCaFileField kVfhWirelessGroupFields[] = {
 
 // A user's code, rights and card, after Id, name and kind byte.
 inline constexpr TVfhCaFileField kVfhWirelessUserFields[] = {
-    VfhField("Code"),
-    VfhField("AllowArm"),
-    VfhField("AllowBurglaryAlarmCancel"),
-    VfhField("AllowCommandMode"),
-    VfhField("AllowDisarm"),
-    VfhField("AllowFireAlarmCancel"),
-    VfhField("AllowSystemAlarmCancel"),
-    VfhField("AllowZonesBypass"),
-    VfhField("AllowRCArm"),
-    VfhField("AllowRCDisarm"),
+    VFH_PANEL_FILE_USER_RIGHTS,
     VfhField("GroupsControlType"),
     VfhField("CardCode"),
 };
 
 // A user's phone number and its rights, after the user's fields.
-inline constexpr TVfhCaFileField kVfhWirelessUserPhoneFields[] = {
-    VfhField("Number", "PhoneNumber"),
-    VfhField("SmsArmAllowed", "PhoneNumber"),
-    VfhField("SmsManagementAllowed", "PhoneNumber"),
-    VfhField("SmsDisarmAllowed", "PhoneNumber"),
-    VfhField("SmsGetStateAllowed", "PhoneNumber"),
-    VfhField("SendEventsAlarmRestore", "PhoneNumber"),
-    VfhField("SendEventsArmDisarm", "PhoneNumber"),
-    VfhField("AlarmCallBreak", "PhoneNumber"),
-    VfhField("SendEventsSystem", "PhoneNumber"),
-};
+inline constexpr TVfhCaFileField kVfhWirelessUserPhoneFields[] = {VFH_PANEL_FILE_SMS_RIGHTS("PhoneNumber")};
 
 // A radio sensor's zone; a reserved int32 1 follows (TVfhCaWirelessFileBlockExtensionsSensorT).
 inline constexpr TVfhCaFileField kVfhWirelessSensorFields[] = {VfhKey("Zone")};
@@ -109,6 +90,37 @@ inline constexpr TVfhCaFileField kVfhWirelessOutputFields[] = {
     VfhField("ReactionZonesType"),
     VfhField("Name"),
 };
+
+// The settings record the radio panels begin with: the panel's, its events
+// delivery's (the protocols through the family's table), its GSM
+// communicator's and both SIM cards'. A family whose record has the reserved
+// bytes 4 and 7 gives VFH_WIRELESS_FILE_RESERVED as reserved, others nothing.
+#define VFH_WIRELESS_FILE_SETTINGS_FIELDS(reserved, protocols)                                                        \
+    VfhField("Ac220LossTimeout"), VfhField("Account"), VfhField("AlarmEventCounterResetTime"), reserved               \
+        VfhField("ArmConfirmationType"), VfhField("BellControl"), reserved VfhField("EventOverflowCounter"),           \
+        VfhField("FastExitAllowed"), VfhField("FullExitTimeout"), VfhField("KeyboardAlarmSoundDuration"),             \
+        VfhField("NearAlarmEventEnabled"), VfhField("PowerCheckMode"), VfhField("RearmAfterRemoteControlDisarm"),     \
+        VfhField("RestoreEventsOnAlarmCancelEnabled"), VfhField("SensorTroublesSendDelay"), VfhField("SmsEnabled"),   \
+        VfhField("SmsDisarmProtected"), VfhField("SmsLanguage"), VfhField("RemoteUserCode"),                          \
+        VfhField("SystemEventCounterEnabled"), VfhField("SystemEventCounterResetTime"),                               \
+        VfhField("TestAlarmConfirmationType"), VfhField("TestAlarmTimeout"), VfhField("TestPeriodGsm"),               \
+        VfhField("AlarmEventFinishedBySms", "EventsDelivery"), VfhField("AlarmEventStartedWithSms", "EventsDelivery"), \
+        VfhField("NonAlarmEventFinishedBySms", "EventsDelivery"),                                                     \
+        TVfhCaFileField{.Form = TVfhCaFileForm::Code, .Name = "AlarmProtocol", .Owner = "EventsDelivery",            \
+                        .Codes = &(protocols)},                                                                       \
+        TVfhCaFileField{.Form = TVfhCaFileForm::Code, .Name = "NonAlarmProtocol", .Owner = "EventsDelivery",         \
+                        .Codes = &(protocols)},                                                                       \
+        VfhField("Enabled", "CommunicatorGsm"), VfhField("ReturningToPreviousSim", "CommunicatorGsm"),                \
+        VfhField("ServerAddress1", "CommunicatorGsm"), VfhField("ServerAddress2", "CommunicatorGsm"),                 \
+        VfhField("ServerName1", "CommunicatorGsm"), VfhField("ServerName2", "CommunicatorGsm"),                       \
+        VfhField("Server1Port", "CommunicatorGsm"), VfhField("Server2Port", "CommunicatorGsm"),                       \
+        VfhField("TestPeriodGprs", "CommunicatorGsm"), VfhField("WaitTimeout", "CommunicatorGsm"),                    \
+        VfhField("SendHeartBeatBeforeEvent", "CommunicatorGsm"), VfhField("HeartBeatSendingType", "CommunicatorGsm"), \
+        VFH_WIRELESS_FILE_SIM_FIELDS("CommunicatorGsm.Sim1"), VFH_WIRELESS_FILE_SIM_FIELDS("CommunicatorGsm.Sim2")
+#define VFH_WIRELESS_FILE_RESERVED VfhReserved(),
+#define VFH_WIRELESS_FILE_SIM_FIELDS(sim)                                                                            \
+    VfhField("AccessPoint", sim), VfhField("Enabled", sim), VfhField("GprsAllowed", sim), VfhField("Login", sim),     \
+        VfhField("Password", sim)
 
 // ---------------------------------------------------------------------------
 // Finding what a record names

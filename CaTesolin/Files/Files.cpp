@@ -6,64 +6,10 @@ namespace Vek {
 
 namespace {
 
-constexpr TVfhCaFileField ProtocolField(const char* name)
-{
-    return {.Form = TVfhCaFileForm::Code, .Name = name, .Owner = "EventsDelivery", .Codes = &kVfhTesolinProtocols};
-}
-
 // One table for the three versions: version 1 is the first 60 fields, each
 // later version one more.
 constexpr TVfhCaFileField kSettings[] = {
-    VfhField("Ac220LossTimeout"),
-    VfhField("Account"),
-    VfhField("AlarmEventCounterResetTime"),
-    VfhField("ArmConfirmationType"),
-    VfhField("BellControl"),
-    VfhField("EventOverflowCounter"),
-    VfhField("FastExitAllowed"),
-    VfhField("FullExitTimeout"),
-    VfhField("KeyboardAlarmSoundDuration"),
-    VfhField("NearAlarmEventEnabled"),
-    VfhField("PowerCheckMode"),
-    VfhField("RearmAfterRemoteControlDisarm"),
-    VfhField("RestoreEventsOnAlarmCancelEnabled"),
-    VfhField("SensorTroublesSendDelay"),
-    VfhField("SmsEnabled"),
-    VfhField("SmsDisarmProtected"),
-    VfhField("SmsLanguage"),
-    VfhField("RemoteUserCode"),
-    VfhField("SystemEventCounterEnabled"),
-    VfhField("SystemEventCounterResetTime"),
-    VfhField("TestAlarmConfirmationType"),
-    VfhField("TestAlarmTimeout"),
-    VfhField("TestPeriodGsm"),
-    VfhField("AlarmEventFinishedBySms", "EventsDelivery"),
-    VfhField("AlarmEventStartedWithSms", "EventsDelivery"),
-    VfhField("NonAlarmEventFinishedBySms", "EventsDelivery"),
-    ProtocolField("AlarmProtocol"),
-    ProtocolField("NonAlarmProtocol"),
-    VfhField("Enabled", "CommunicatorGsm"),
-    VfhField("ReturningToPreviousSim", "CommunicatorGsm"),
-    VfhField("ServerAddress1", "CommunicatorGsm"),
-    VfhField("ServerAddress2", "CommunicatorGsm"),
-    VfhField("ServerName1", "CommunicatorGsm"),
-    VfhField("ServerName2", "CommunicatorGsm"),
-    VfhField("Server1Port", "CommunicatorGsm"),
-    VfhField("Server2Port", "CommunicatorGsm"),
-    VfhField("TestPeriodGprs", "CommunicatorGsm"),
-    VfhField("WaitTimeout", "CommunicatorGsm"),
-    VfhField("SendHeartBeatBeforeEvent", "CommunicatorGsm"),
-    VfhField("HeartBeatSendingType", "CommunicatorGsm"),
-    VfhField("AccessPoint", "CommunicatorGsm.Sim1"),
-    VfhField("Enabled", "CommunicatorGsm.Sim1"),
-    VfhField("GprsAllowed", "CommunicatorGsm.Sim1"),
-    VfhField("Login", "CommunicatorGsm.Sim1"),
-    VfhField("Password", "CommunicatorGsm.Sim1"),
-    VfhField("AccessPoint", "CommunicatorGsm.Sim2"),
-    VfhField("Enabled", "CommunicatorGsm.Sim2"),
-    VfhField("GprsAllowed", "CommunicatorGsm.Sim2"),
-    VfhField("Login", "CommunicatorGsm.Sim2"),
-    VfhField("Password", "CommunicatorGsm.Sim2"),
+    VFH_WIRELESS_FILE_SETTINGS_FIELDS(, kVfhTesolinProtocols),
     // Kept as written: the address is the user's text, not checked again.
     VfhFieldDirect("FirmwareUpdateUrl"),
     VfhField("CloudServerAddress", "CommunicatorGsm"),
