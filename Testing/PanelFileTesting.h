@@ -186,6 +186,47 @@ struct TModelEdit {
     friend std::ostream& operator<<(std::ostream& out, const TModelEdit& edit) { return out << edit.Name; }
 };
 
+// A family's pane-like store (TBase: its test model, with Client and Panel)
+// with the file context the pane gives its files.
+template <class TBase>
+struct TFileModel : TBase {
+    TFileModel() : Context(*this->Client, *this->Panel) {}
+    TVfcStorageAbstractClient& C() { return *this->Client; }
+    TVfhCaFileBytes Save()
+    {
+        TVfhCaFileBytes file;
+        TVfhCaFileWriter::WriteToBytes(Context, file);
+        return file;
+    }
+    void Open(const TVfhCaFileBytes& file) { TVfhCaFileReader(file).ReadInto(Context); }
+    template <class F>
+    void Edit(F&& f)
+    {
+        this->InTransaction([&] {
+            f();
+            return 0;
+        });
+    }
+    // The device of class T (or a subclass) with that Id.
+    template <class T>
+    T* Device(std::int32_t id)
+    {
+        for (TObject* o : this->Client->GetInstances(T::StaticClassInfo()))
+            if (o->InheritsFrom(T::StaticClassInfo()) && static_cast<T*>(o)->Id == id) return static_cast<T*>(o);
+        return nullptr;
+    }
+    TVfhCaFileModelContext Context;
+};
+
+// The blocks without those of the given ids and versions.
+inline std::vector<TBlock> Without(std::vector<TBlock> blocks, std::initializer_list<TBlockKey> dropped)
+{
+    std::erase_if(blocks, [&](const TBlock& b) {
+        return std::find(dropped.begin(), dropped.end(), TBlockKey(b.Id, b.Version)) != dropped.end();
+    });
+    return blocks;
+}
+
 // Record bytes composed with the file primitives.
 struct TRecord {
     TVfhCaFileBytes Bytes;

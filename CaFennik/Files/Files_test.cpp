@@ -63,38 +63,12 @@ std::vector<std::string> Dump(TVfcStorageAbstractClient& client)
 }
 
 // A pane-like store with the file context the pane will give its files.
-struct TModel : TFennikModel {
-    TModel() : Context(*Client, *Panel) {}
-    TVfcStorageAbstractClient& C() { return *Client; }
-    TVfhCaFileBytes Save()
-    {
-        TVfhCaFileBytes file;
-        TVfhCaFileWriter::WriteToBytes(Context, file);
-        return file;
-    }
-    void Open(const TVfhCaFileBytes& file) { TVfhCaFileReader(file).ReadInto(Context); }
-    template <class F>
-    void Edit(F&& f)
-    {
-        InTransaction([&] {
-            f();
-            return 0;
-        });
-    }
-    // The radio device of class T (or a subclass) with that Id.
-    template <class T>
-    T* Device(std::int32_t id)
-    {
-        for (TObject* o : Client->GetInstances(T::StaticClassInfo()))
-            if (o->InheritsFrom(T::StaticClassInfo()) && static_cast<T*>(o)->Id == id) return static_cast<T*>(o);
-        return nullptr;
-    }
+struct TModel : TFileModel<TFennikModel> {
     // Output id of the radio device numbered sensor.
     TVfhFennikOutput* SensorOutput(std::int32_t sensor, std::int32_t id)
     {
         return Item<TVfhFennikOutput>(Device<TVfhFennikExpansionSensorWireless>(sensor), id);
     }
-    TVfhCaFileModelContext Context;
 };
 
 class FennikFiles : public ::testing::Test {
@@ -105,14 +79,6 @@ public:
         RegisterFennikFileBlocks();
     }
 };
-
-std::vector<TBlock> Without(std::vector<TBlock> blocks, std::initializer_list<TBlockKey> dropped)
-{
-    std::erase_if(blocks, [&](const TBlock& b) {
-        return std::find(dropped.begin(), dropped.end(), TBlockKey(b.Id, b.Version)) != dropped.end();
-    });
-    return blocks;
-}
 
 TEST_F(FennikFiles, AFileHoldsThe39BlocksInTheWritersOrder)
 {
