@@ -227,6 +227,29 @@ inline std::vector<TBlock> Without(std::vector<TBlock> blocks, std::initializer_
     return blocks;
 }
 
+// Opening the file is refused as of an unknown format, and the store holds
+// what it held (dump: the family's dump of a store).
+template <class TModel, class TDumpOf>
+void ExpectRefusedAndKept(TModel& model, const TVfhCaFileBytes& file, TDumpOf dump)
+{
+    const std::vector<std::string> before = dump(model.C());
+    try {
+        model.Open(file);
+        ADD_FAILURE() << "opened";
+    } catch (const EVfhCaFileUnknownFormat& e) {
+        EXPECT_STREQ(e.what(), "Неизвестный формат файла");
+    }
+    EXPECT_EQ(Difference(before, dump(model.C())), "");
+}
+
+// The blocks of a stored file as a fuzz seed holds them: the plain body after
+// the 64-byte header.
+inline std::vector<std::uint8_t> PlainBody(const TVfhCaFileBytes& stored)
+{
+    const TVfhCaFileBytes plain = OpenPlain(stored);
+    return std::vector<std::uint8_t>(plain.begin() + 64, plain.end());
+}
+
 // Record bytes composed with the file primitives.
 struct TRecord {
     TVfhCaFileBytes Bytes;

@@ -14,7 +14,7 @@
 #include <set>
 #include <utility>
 
-#include "CaFennik/Files/FennikFilesSample.h"
+#include "Testing/WirelessFilesSample.h"
 #include "Native/Fennik/Application/FennikFixture.h"
 #include "Testing/FuzzSeeds.h"
 #include "Testing/PanelFileTesting.h"
@@ -111,7 +111,7 @@ TEST_F(FennikFiles, SettingsVersionsAndTheirReferences)
 {
     TModel source;
     source.Edit([&] {
-        FennikFilesSample::Fill(source.Client, source.Panel);
+        Testing::FillWirelessPanel<TVfhFennikTraits>(source.Client, source.Panel);
         source.Panel->EventsDelivery->AlarmProtocol = 3;  // "Bell 110"
         source.Panel->FirmwareUpdateUrl = "ftp://x/y";
     });
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
     Models, FennikFileRoundTrip,
     ::testing::Values(
         TModelEdit<TModel>{"NewPanel", [](TModel&) {}},
-        TModelEdit<TModel>{"FullPanel", [](TModel& m) { FennikFilesSample::Fill(m.Client, m.Panel); }},
+        TModelEdit<TModel>{"FullPanel", [](TModel& m) { Testing::FillWirelessPanel<TVfhFennikTraits>(m.Client, m.Panel); }},
         TModelEdit<TModel>{"AKeypadOfEveryGroup",
                            [](TModel& m) {
                                auto* keypad =
@@ -447,7 +447,7 @@ class FennikFileRefusal : public FennikFiles,
 TEST_P(FennikFileRefusal, TheFileIsRefusedAndTheStoreKept)
 {
     TModel source;
-    source.Edit([&] { FennikFilesSample::Fill(source.Client, source.Panel); });
+    source.Edit([&] { Testing::FillWirelessPanel<TVfhFennikTraits>(source.Client, source.Panel); });
     std::vector<TBlock> blocks = Blocks(source.Save());
     GetParam().Apply(blocks);
 
@@ -457,14 +457,7 @@ TEST_P(FennikFileRefusal, TheFileIsRefusedAndTheStoreKept)
         target.C().UpdateInstance(target.Zone(1));
         TVfhFennikExpansion::Create<TVfhFennikExpansionSensorPentwick>(target.Client, 5, target.Panel, 140);
     });
-    const std::vector<std::string> before = Dump(target.C());
-    try {
-        target.Open(Seal(blocks, VfhFennikFileTypeId));
-        ADD_FAILURE() << "opened";
-    } catch (const EVfhCaFileUnknownFormat& e) {
-        EXPECT_STREQ(e.what(), "Неизвестный формат файла");
-    }
-    EXPECT_EQ(Difference(before, Dump(target.C())), "");
+    ExpectRefusedAndKept(target, Seal(blocks, VfhFennikFileTypeId), &Dump);
 }
 
 TVfhCaFileBytes ZoneRecord(std::int32_t id, std::int32_t group, std::uint8_t a, std::uint8_t b)
@@ -524,16 +517,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FennikFiles, FuzzSeedsAreWrittenWhenAsked)
 {
     if (!std::getenv("VEK_WRITE_SEEDS")) GTEST_SKIP();
-    auto body = [](const TVfhCaFileBytes& stored) {
-        const TVfhCaFileBytes plain = OpenPlain(stored);
-        return std::vector<std::uint8_t>(plain.begin() + 64, plain.end());
-    };
     const std::filesystem::path corpus = "CaFennik/Files/FennikFiles_fuzz_corpus";
     TModel plain;
-    Testing::CheckSeed(corpus, "plain_default", 1, body(plain.Save()));
+    Testing::CheckSeed(corpus, "plain_default", 1, PlainBody(plain.Save()));
     TModel full;
-    full.Edit([&] { FennikFilesSample::Fill(full.Client, full.Panel); });
-    Testing::CheckSeed(corpus, "plain_full", 1, body(full.Save()));
+    full.Edit([&] { Testing::FillWirelessPanel<TVfhFennikTraits>(full.Client, full.Panel); });
+    Testing::CheckSeed(corpus, "plain_full", 1, PlainBody(full.Save()));
 }
 
 } // namespace
