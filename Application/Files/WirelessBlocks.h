@@ -20,6 +20,18 @@
 
 namespace Vek {
 
+// A registered block class of a family that is one of the shared shapes as it
+// is: its own name and unit (Meta: the block base its metadata names), the
+// shape's constructors.
+#define VFH_CA_FILE_BLOCK_CLASS(Name, Meta, Unit, ...)                                                               \
+    class Name : public __VA_ARGS__ {                                                                                \
+        VEK_CLASS_IN(Name, Meta, Unit)                                                                               \
+        using TShape = __VA_ARGS__;                                                                                  \
+                                                                                                                     \
+    public:                                                                                                          \
+        using TShape::TShape;                                                                                        \
+    };
+
 // ---------------------------------------------------------------------------
 // The code numbering the radio families' files share
 
