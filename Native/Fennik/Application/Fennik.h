@@ -9,77 +9,14 @@
 // outputs; the panel has no inputs or relays of its own. Make objects with
 // the classes' Create functions: they store the new object through the
 // client and give it its defaults.
-#include "Native/Conventional/Application/PanelFamily.h"
-#include "Native/Conventional/Application/Wireless.h"
+#include "Native/Conventional/Application/WirelessFamily.h"
 
 namespace Vek {
 
-class TVfhFennik;
-class TVfhFennikCommunicatorGsm;
-class TVfhFennikCommunicatorGsmSimCard;
-class TVfhFennikEventsDelivery;
-class TVfhFennikExpansion;
-class TVfhFennikExpansionWireless;
-class TVfhFennikExpansionTavrik;
-class TVfhFennikExpansionKeyboard;
-class TVfhFennikExpansionKeyboardCorvand;
-class TVfhFennikExpansionKeyboardMildrew;
-class TVfhFennikExpansionPendant;
-class TVfhFennikExpansionPendantButton;
-class TVfhFennikExpansionSensorWireless;
-class TVfhFennikExpansionSensorGeneric;
-class TVfhFennikExpansionSensorPentwick;
-class TVfhFennikExpansionSensorRundell;
-class TVfhFennikGroup;
-class TVfhFennikGroupsLinkage;
-class TVfhFennikOutput;
-class TVfhFennikOutputReactionGroup;
-class TVfhFennikOutputReactionTrouble;
-class TVfhFennikOutputReactionZone;
-class TVfhFennikPhoneNumberCallback;
-class TVfhFennikPhoneNumberGsm;
-class TVfhFennikUser;
-class TVfhFennikUserGroupControl;
-class TVfhFennikUserOutputControl;
-class TVfhFennikUserPhoneNumber;
-class TVfhFennikZone;
-class TVfhFennikZoneAttributes;
-class TVfhFennikZoneAttributesArm;
-class TVfhFennikZoneAttributesCommon;
+VFH_WIRELESS_FAMILY_FORWARD(Fennik)
 
 struct TVfhFennikTraits {
-    using Panel = TVfhFennik;
-    using CommunicatorGsm = TVfhFennikCommunicatorGsm;
-    using Sim = TVfhFennikCommunicatorGsmSimCard;
-    using EventsDelivery = TVfhFennikEventsDelivery;
-    using Expansion = TVfhFennikExpansion;
-    using ExpansionWireless = TVfhFennikExpansionWireless;
-    using Transmitter = TVfhFennikExpansionTavrik;
-    using Keyboard = TVfhFennikExpansionKeyboard;
-    using KeyboardCorvand = TVfhFennikExpansionKeyboardCorvand;
-    using KeyboardMildrew = TVfhFennikExpansionKeyboardMildrew;
-    using Pendant = TVfhFennikExpansionPendant;
-    using PendantButton = TVfhFennikExpansionPendantButton;
-    using SensorWireless = TVfhFennikExpansionSensorWireless;
-    using SensorGeneric = TVfhFennikExpansionSensorGeneric;
-    using SensorValve = TVfhFennikExpansionSensorPentwick;
-    using SensorArmConfirmation = TVfhFennikExpansionSensorRundell;
-    using Group = TVfhFennikGroup;
-    using GroupsLinkage = TVfhFennikGroupsLinkage;
-    using Output = TVfhFennikOutput;
-    using OutputReactionGroup = TVfhFennikOutputReactionGroup;
-    using OutputReactionTrouble = TVfhFennikOutputReactionTrouble;
-    using OutputReactionZone = TVfhFennikOutputReactionZone;
-    using PhoneNumberCallback = TVfhFennikPhoneNumberCallback;
-    using PhoneNumberGsm = TVfhFennikPhoneNumberGsm;
-    using User = TVfhFennikUser;
-    using UserGroupControl = TVfhFennikUserGroupControl;
-    using UserOutputControl = TVfhFennikUserOutputControl;
-    using UserPhoneNumber = TVfhFennikUserPhoneNumber;
-    using Zone = TVfhFennikZone;
-    using ZoneAttributes = TVfhFennikZoneAttributes;
-    using ZoneAttributesArm = TVfhFennikZoneAttributesArm;
-    using ZoneAttributesCommon = TVfhFennikZoneAttributesCommon;
+    VFH_WIRELESS_FAMILY_TYPES(Fennik)
 
     static constexpr const char* Unit = "Vek.Hardware.Native.Fennik.Application";
     static constexpr std::uint16_t PanelTypeId = 144;
