@@ -52,6 +52,8 @@ void FillWirelessPanel(TVfcStorageAbstractClient* c, typename W::Panel* panel)
     if constexpr (W::Groups > 1) {
         store = ItemOf<typename W::Group>(c, panel, 2);
         if (!store) store = W::Group::Create(c, panel, 2, "Склад");
+        store->Account = 5678;
+        c->UpdateInstance(store);
         c->AddInstance(std::make_unique<typename W::GroupsLinkage>(group, store));
     }
     for (std::int32_t id = 1; id <= W::LastZoneId; ++id)
