@@ -327,8 +327,11 @@ std::vector<std::string> Outputs(TModel& m)
         std::string text = std::to_string(o->GetLogicalId()) + " " + o->Name + " " +
                            std::to_string(o->Duration.ToInt64(TVfcDurationUnits::Seconds)) + " " +
                            std::to_string(o->ReactionType);
+        std::vector<int> troubles;
         for (auto* r : m.All<TVfhFennikOutputReactionTrouble>())
-            if (r->Output == o) text += " t" + std::to_string(r->TroubleType);
+            if (r->Output == o) troubles.push_back(r->TroubleType);
+        std::sort(troubles.begin(), troubles.end());
+        for (int trouble : troubles) text += " t" + std::to_string(trouble);
         texts.push_back(text);
     }
     std::sort(texts.begin(), texts.end());

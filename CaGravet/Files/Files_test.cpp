@@ -186,8 +186,18 @@ INSTANTIATE_TEST_SUITE_P(Models, GravetFileRoundTrip,
                                                                   m.Group(1)->Account = 1;
                                                                   m.C().UpdateInstance(m.Group(1));
                                                               }},
-                                           TModelEdit<TModel>{"FullPanel", [](TModel& m) {
-                                                                  Testing::FillWirelessPanel<TVfhGravetTraits>(m.Client, m.Panel);
+                                           TModelEdit<TModel>{"FullPanel",
+                                                              [](TModel& m) {
+                                                                  Testing::FillWirelessPanel<TVfhGravetTraits>(
+                                                                      m.Client, m.Panel);
+                                                                  // The records keep firmware versions.
+                                                                  for (auto* device :
+                                                                       VfhWirelessExpansionsOf<TVfhGravetTraits>(
+                                                                           m.Client, m.Panel)) {
+                                                                      device->FirmwareVersion =
+                                                                          std::uint16_t(0x0100 + device->Id);
+                                                                      m.C().UpdateInstance(device);
+                                                                  }
                                                               }}));
 
 TEST_F(GravetFiles, OutputsNamedByIdAloneComeBackAsTheLowestOfThatId)
