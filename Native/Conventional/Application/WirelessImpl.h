@@ -887,8 +887,20 @@ template <class W>
 TVfcEditor* TVfhWirelessZoneSensorT<W>::ZoneEditor(TObject*, TObject* client, TObject* instance,
                                                    const TVfcMetadataAttribute*)
 {
-    using TEditor = VfhWireless::TEditorExclusiveItem<W, typename W::SensorWireless, typename W::Zone,
-                                                      &TVfhWirelessZoneSensorT::Zone>;
+    using TExclusive = VfhWireless::TEditorExclusiveItem<W, typename W::SensorWireless, typename W::Zone,
+                                                         &TVfhWirelessZoneSensorT::Zone>;
+    // The list offers zones alone, yet a sensor may be bound to none (read
+    // so from a panel or a file, or unbound by its form's tool): no zone is
+    // no wrong choice.
+    class TEditor : public TExclusive {
+    public:
+        using TExclusive::TExclusive;
+        void Validate(const TVfcDataContainer& value, std::string& error) override
+        {
+            if (value.IsEmpty() || !VfhMeta::Instance(value)) return;
+            TExclusive::Validate(value, error);
+        }
+    };
     auto accept = +[](typename W::SensorWireless* sensor, typename W::Zone* zone) {
         return zone->Device == sensor->Master;
     };

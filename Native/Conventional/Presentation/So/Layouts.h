@@ -39,6 +39,8 @@ struct TVfhLayoutItem {
     const char* Caption = "";
     std::int32_t Order = 0;
     bool Collapsible = false;
+    // Nil: the frame caption of the form.
+    const char* Frame = nullptr;
 };
 
 struct TVfhLayoutGrid {
@@ -75,12 +77,15 @@ struct TVfhLayoutViewColumn {
     // A column of two lines: its column (-1: its place in the list) and line.
     std::int32_t Col = -1;
     std::int32_t Row = 0;
+    std::uint8_t ViewType = 0;
 };
 struct TVfhLayoutView {
     std::int32_t Id = 0;
     const ClassInfo* Class = nullptr;
     const char* Caption = "";
     std::vector<TVfhLayoutViewColumn> Columns;
+    // The objects the list shows (nil: every object of the class).
+    const char* Filter = nullptr;
 };
 
 // Cards: one line per expression, rows 0, 1, 2 ... in column 0 from the

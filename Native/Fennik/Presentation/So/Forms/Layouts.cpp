@@ -1,0 +1,62 @@
+// The Fennik forms' stored layouts, as the radio panels' shapes over the
+// Fennik presentation record.
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Native/Conventional/Application/Descriptors.h"
+#include "Native/Conventional/Presentation/So/WirelessFormsImpl.h"
+#include "Native/Fennik/Presentation/So/Forms.h"
+#include "Native/Fennik/Presentation/So/Forms/Communication.h"
+#include "Native/Fennik/Presentation/So/Forms/Group.h"
+#include "Native/Fennik/Presentation/So/Forms/Output.h"
+#include "Native/Fennik/Presentation/So/Forms/Pendant.h"
+#include "Native/Fennik/Presentation/So/Forms/Sensor.h"
+#include "Native/Fennik/Presentation/So/Forms/User.h"
+#include "Native/Fennik/Presentation/So/Forms/Zone.h"
+
+namespace Vek {
+
+VFH_WIRELESS_FORMS_INSTANTIATE(TVfhFennikPresentation)
+
+namespace {
+
+struct TObjectForms {
+    using Group = TVfhFennikSoFormGroup;
+    using Output = TVfhFennikSoFormOutput;
+    using RemoteControl = TVfhFennikSoFormRemoteControl;
+    using Sensor = TVfhFennikSoFormSensor;
+    using User = TVfhFennikSoFormUser;
+    using UserCodeOnly = TVfhFennikSoFormUserCodeOnly;
+    using Zone = TVfhFennikSoFormZone;
+};
+
+} // namespace
+
+TVpsForm* VfhFennikFormFor(TVpsFormManager& manager, TObject* instance)
+{
+    return VfhWirelessFormFor<TVfhFennikPresentation, TObjectForms>(manager, instance);
+}
+
+std::string TVfhFennikPresentation::PanelModel()
+{
+    return std::string(GetDeviceDescriptor(TVfhFennikTraits::PanelTypeId).GetModelName());
+}
+
+void VfhFennikDefineLayouts(TVfcStorageAbstractClient& client)
+{
+    using P = TVfhFennikPresentation;
+    const std::string panel = P::PanelModel();
+    VfcInTransaction(client, [&] {
+        VfhWirelessStoreStates<P>(client, panel);
+        VfhWirelessStoreExpansionLayouts<P>(client, panel);
+        VfhWirelessStoreViews<P>(client);
+        TVfhFennikSoFormRemoteControl::DefineConfigurations(client);
+        TVfhFennikSoFormGroup::DefineConfigurations(client);
+        TVfhFennikSoFormOutput::DefineConfigurations(client);
+        TVfhFennikSoFormUserCodeOnly::DefineConfigurations(client);
+        TVfhFennikSoFormUser::DefineConfigurations(client);
+        TVfhFennikSoFormZone::DefineConfigurations(client);
+        VfhWirelessStoreSettingsLayout<P>(client, panel);
+        TVfhFennikSoFormCommunication::DefineConfigurations(client);
+    });
+}
+
+} // namespace Vek
