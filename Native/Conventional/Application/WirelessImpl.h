@@ -1626,7 +1626,11 @@ void VfhWirelessRegisterIcons()
     icon(W::Keyboard::StaticClassInfo(), "ModuleKeyboards");
     if constexpr (requires { typename W::ExpansionEthernet; })
         icon(W::ExpansionEthernet::StaticClassInfo(), "ModuleEthernet");
-    icon(W::Transmitter::StaticClassInfo(), "ModuleWirelessZones");
+    // The radio devices and the repeaters show the radio link; a sensor,
+    // key fob or keypad its own kind.
+    icon(W::ExpansionWireless::StaticClassInfo(), "Wifi");
+    icon(W::Transmitter::StaticClassInfo(), "Wifi");
+    icon(W::CommunicatorGsm::StaticClassInfo(), "ModuleGsmGprs");
     icon(W::SensorWireless::StaticClassInfo(), "Sensors");
     icon(W::Pendant::StaticClassInfo(), "RemoteControls");
     icon(W::PendantButton::StaticClassInfo(), "RemoteControlKey");
@@ -1641,6 +1645,7 @@ void VfhWirelessRegisterIcons()
     icon(W::User::StaticClassInfo(), "Users");
     icon(W::UserGroupControl::StaticClassInfo(), "Groups");
     icon(W::UserOutputControl::StaticClassInfo(), "Outputs");
+    icon(W::UserPhoneNumber::StaticClassInfo(), "PhoneNumbers");
     icon(W::Zone::StaticClassInfo(), "Zones");
     icon(W::ZoneAttributes::StaticClassInfo(), "Zones");
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Frameworks/Application/Classes/Objects.h"
 #include "Frameworks/PresentationServer/Bars.h"
 #include "Frameworks/PresentationServer/Grids.h"
 #include "Frameworks/PresentationServer/ToolBars.h"
@@ -178,6 +179,44 @@ TEST_F(FennikForms, KeyFobsAndZonesOpenTheirForms)
     SetInt(zone, "ZoneType", 11);
     ASSERT_NE(form->AttributesCard(), nullptr);
     EXPECT_EQ(CardId(form->AttributesCard()), 20504);
+}
+
+} // namespace
+} // namespace Vek
+
+namespace Vek {
+namespace {
+
+TEST(FennikIcons, PagesAndTabsTakeTheIconsOfTheirClasses)
+{
+    RegisterFennikModel();
+    const struct {
+        const ClassInfo& Class;
+        const char* Word;
+    } icons[] = {{TVfhFennik::StaticClassInfo(), "Settings"},
+                 {TVfhFennikExpansion::StaticClassInfo(), "Modules"},
+                 {TVfhFennikExpansionWireless::StaticClassInfo(), "Wifi"},
+                 {TVfhFennikExpansionTavrik::StaticClassInfo(), "Wifi"},
+                 {TVfhFennikExpansionPendant::StaticClassInfo(), "RemoteControls"},
+                 {TVfhFennikExpansionPendantButton::StaticClassInfo(), "RemoteControlKey"},
+                 {TVfhFennikExpansionSensorPentwick::StaticClassInfo(), "Sensors"},
+                 {TVfhFennikExpansionKeyboardMildrew::StaticClassInfo(), "ModuleKeyboards"},
+                 {TVfhFennikExpansionKeyboardCorvand::StaticClassInfo(), "ModuleKeyboards"},
+                 {TVfhFennikCommunicatorGsm::StaticClassInfo(), "ModuleGsmGprs"},
+                 {TVfhFennikGroupsLinkage::StaticClassInfo(), "Groups"},
+                 {TVfhFennikUserGroupControl::StaticClassInfo(), "Groups"},
+                 {TVfhFennikOutputReactionTrouble::StaticClassInfo(), "Outputs"},
+                 {TVfhFennikUserOutputControl::StaticClassInfo(), "Outputs"},
+                 {TVfhFennikZoneAttributesArm::StaticClassInfo(), "Zones"},
+                 {TVfhFennikOutputReactionZone::StaticClassInfo(), "Zones"},
+                 {TVfhFennikUserPhoneNumber::StaticClassInfo(), "PhoneNumbers"},
+                 {TVfhFennikPhoneNumberCallback::StaticClassInfo(), "PhoneNumbers"},
+                 {TVfhFennikUser::StaticClassInfo(), "Users"}};
+    for (const auto& icon : icons) {
+        std::string id;
+        EXPECT_TRUE(TVfaClassIconIds::FindIconId(icon.Class, id)) << icon.Class.Name();
+        EXPECT_EQ(id, std::string("Vek.Hardware.Presentation.Common.") + icon.Word) << icon.Class.Name();
+    }
 }
 
 } // namespace
