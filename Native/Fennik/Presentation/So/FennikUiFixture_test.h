@@ -21,7 +21,7 @@
 #include "Frameworks/PresentationServer/Configurations.h"
 #include "Frameworks/PresentationServer/Objects.h"
 #include "Frameworks/PresentationServer/Registration.h"
-#include "Native/Conventional/Presentation/So/WirelessForms.h"
+#include "Native/Conventional/Presentation/So/RadioPanelForms.h"
 #include "Native/Fennik/Application/Fennik.h"
 #include "Native/Fennik/Presentation/So/Forms.h"
 #include "Native/Fennik/Presentation/So/Forms/Communication.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Native/Conventional/Presentation/So/WirelessForms.h"
+#include "Native/Conventional/Presentation/So/RadioPanelForms.h"
 #include "Native/Fennik/Application/Fennik.h"
 
 namespace Vek {
@@ -17,8 +17,8 @@ class TVfcStorageAbstractClient;
 struct TVfhFennikPresentation {
     using Model = TVfhFennikTraits;
 
-    static constexpr TVfhWirelessFormIds Ids = [] {
-        TVfhWirelessFormIds ids = VfhWirelessFormIds(20400);
+    static constexpr TVfhRadioFormIds Ids = [] {
+        TVfhRadioFormIds ids = VfhRadioFormIds(20400);
         // The group form has its general page alone; the card and the
         // (stored, unshown) master links follow the page.
         ids.Group = {.Bar = 20420,

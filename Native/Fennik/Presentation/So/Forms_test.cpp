@@ -13,7 +13,7 @@
 namespace Vek {
 namespace {
 
-constexpr const TVfhWirelessFormIds& Ids = TVfhFennikPresentation::Ids;
+constexpr const TVfhRadioFormIds& Ids = TVfhFennikPresentation::Ids;
 
 class FennikForms : public Testing::FennikUiFixture {
 protected:

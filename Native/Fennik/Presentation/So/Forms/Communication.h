@@ -6,8 +6,8 @@
 
 namespace Vek {
 
-class TVfhFennikSoFormCommunication : public TVfhWirelessSoFormCommunicationT<TVfhFennikPresentation> {
-    VFH_PANEL_FORM_BODY(TVfhFennikSoFormCommunication, TVfhWirelessSoFormCommunicationT<TVfhFennikPresentation>, TVpsForm,
+class TVfhFennikSoFormCommunication : public TVfhRadioSoFormCommunicationT<TVfhFennikPresentation> {
+    VFH_PANEL_FORM_BODY(TVfhFennikSoFormCommunication, TVfhRadioSoFormCommunicationT<TVfhFennikPresentation>, TVpsForm,
                         "Vek.Hardware.Native.Fennik.Presentation.So.Forms.Communication", TVfhFennikPresentation::PanelModel)
 public:
     static constexpr TIds Ids = TVfhFennikPresentation::Ids.Communication;

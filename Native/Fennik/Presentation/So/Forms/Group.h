@@ -6,8 +6,8 @@
 
 namespace Vek {
 
-class TVfhFennikSoFormGroup : public TVfhWirelessSoFormGroupT<TVfhFennikPresentation> {
-    VFH_PANEL_FORM_BODY(TVfhFennikSoFormGroup, TVfhWirelessSoFormGroupT<TVfhFennikPresentation>, TVpsForm,
+class TVfhFennikSoFormGroup : public TVfhRadioSoFormGroupT<TVfhFennikPresentation> {
+    VFH_PANEL_FORM_BODY(TVfhFennikSoFormGroup, TVfhRadioSoFormGroupT<TVfhFennikPresentation>, TVpsForm,
                         "Vek.Hardware.Native.Fennik.Presentation.So.Forms.Group", TVfhFennikPresentation::PanelModel)
 public:
     static constexpr TIds Ids = TVfhFennikPresentation::Ids.Group;

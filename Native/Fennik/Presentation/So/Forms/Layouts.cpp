@@ -2,7 +2,7 @@
 // Fennik presentation record.
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Native/Conventional/Application/Descriptors.h"
-#include "Native/Conventional/Presentation/So/WirelessFormsImpl.h"
+#include "Native/Conventional/Presentation/So/RadioPanelFormsImpl.h"
 #include "Native/Fennik/Presentation/So/Forms.h"
 #include "Native/Fennik/Presentation/So/Forms/Communication.h"
 #include "Native/Fennik/Presentation/So/Forms/Group.h"
@@ -14,7 +14,7 @@
 
 namespace Vek {
 
-VFH_WIRELESS_FORMS_INSTANTIATE(TVfhFennikPresentation)
+VFH_RADIO_FORMS_INSTANTIATE(TVfhFennikPresentation)
 
 namespace {
 
@@ -32,7 +32,7 @@ struct TObjectForms {
 
 TVpsForm* VfhFennikFormFor(TVpsFormManager& manager, TObject* instance)
 {
-    return VfhWirelessFormFor<TVfhFennikPresentation, TObjectForms>(manager, instance);
+    return VfhRadioFormFor<TVfhFennikPresentation, TObjectForms>(manager, instance);
 }
 
 std::string TVfhFennikPresentation::PanelModel()
@@ -45,16 +45,16 @@ void VfhFennikDefineLayouts(TVfcStorageAbstractClient& client)
     using P = TVfhFennikPresentation;
     const std::string panel = P::PanelModel();
     VfcInTransaction(client, [&] {
-        VfhWirelessStoreStates<P>(client, panel);
-        VfhWirelessStoreExpansionLayouts<P>(client, panel);
-        VfhWirelessStoreViews<P>(client);
+        VfhRadioStoreStates<P>(client, panel);
+        VfhRadioStoreExpansionLayouts<P>(client, panel);
+        VfhRadioStoreViews<P>(client);
         TVfhFennikSoFormRemoteControl::DefineConfigurations(client);
         TVfhFennikSoFormGroup::DefineConfigurations(client);
         TVfhFennikSoFormOutput::DefineConfigurations(client);
         TVfhFennikSoFormUserCodeOnly::DefineConfigurations(client);
         TVfhFennikSoFormUser::DefineConfigurations(client);
         TVfhFennikSoFormZone::DefineConfigurations(client);
-        VfhWirelessStoreSettingsLayout<P>(client, panel);
+        VfhRadioStoreSettingsLayout<P>(client, panel);
         TVfhFennikSoFormCommunication::DefineConfigurations(client);
     });
 }

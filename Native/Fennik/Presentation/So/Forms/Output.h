@@ -6,8 +6,8 @@
 
 namespace Vek {
 
-class TVfhFennikSoFormOutput : public TVfhWirelessSoFormOutputT<TVfhFennikPresentation> {
-    VFH_PANEL_FORM_BODY(TVfhFennikSoFormOutput, TVfhWirelessSoFormOutputT<TVfhFennikPresentation>, TVpsForm,
+class TVfhFennikSoFormOutput : public TVfhRadioSoFormOutputT<TVfhFennikPresentation> {
+    VFH_PANEL_FORM_BODY(TVfhFennikSoFormOutput, TVfhRadioSoFormOutputT<TVfhFennikPresentation>, TVpsForm,
                         "Vek.Hardware.Native.Fennik.Presentation.So.Forms.Output", TVfhFennikPresentation::PanelModel)
 public:
     static constexpr TIds Ids = TVfhFennikPresentation::Ids.Output;

@@ -6,8 +6,8 @@
 
 namespace Vek {
 
-class TVfhFennikSoFormRemoteControl : public TVfhWirelessSoFormRemoteControlT<TVfhFennikPresentation> {
-    VFH_PANEL_FORM_BODY(TVfhFennikSoFormRemoteControl, TVfhWirelessSoFormRemoteControlT<TVfhFennikPresentation>, TVpsForm,
+class TVfhFennikSoFormRemoteControl : public TVfhRadioSoFormRemoteControlT<TVfhFennikPresentation> {
+    VFH_PANEL_FORM_BODY(TVfhFennikSoFormRemoteControl, TVfhRadioSoFormRemoteControlT<TVfhFennikPresentation>, TVpsForm,
                         "Vek.Hardware.Native.Fennik.Presentation.So.Forms.Pendant", TVfhFennikPresentation::PanelModel)
 public:
     static constexpr TIds Ids = TVfhFennikPresentation::Ids.Pendant;

@@ -6,10 +6,10 @@
 
 namespace Vek {
 
-class TVfhFennikSoFormSensor : public TVfhWirelessSoFormSensorT<TVfhFennikPresentation> {
+class TVfhFennikSoFormSensor : public TVfhRadioSoFormSensorT<TVfhFennikPresentation> {
     VEK_CLASS_IN(TVfhFennikSoFormSensor, TVfhNativeSoForm, "Vek.Hardware.Native.Fennik.Presentation.So.Forms.Sensor")
 public:
-    using TVfhWirelessSoFormSensorT::TVfhWirelessSoFormSensorT;
+    using TVfhRadioSoFormSensorT::TVfhRadioSoFormSensorT;
 };
 
 } // namespace Vek

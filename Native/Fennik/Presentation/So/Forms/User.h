@@ -7,15 +7,15 @@
 
 namespace Vek {
 
-class TVfhFennikSoFormUser : public TVfhWirelessSoFormUserT<TVfhFennikPresentation> {
-    VFH_PANEL_FORM_BODY(TVfhFennikSoFormUser, TVfhWirelessSoFormUserT<TVfhFennikPresentation>, TVpsForm,
+class TVfhFennikSoFormUser : public TVfhRadioSoFormUserT<TVfhFennikPresentation> {
+    VFH_PANEL_FORM_BODY(TVfhFennikSoFormUser, TVfhRadioSoFormUserT<TVfhFennikPresentation>, TVpsForm,
                         "Vek.Hardware.Native.Fennik.Presentation.So.Forms.User", TVfhFennikPresentation::PanelModel)
 public:
     static constexpr TIds Ids = TVfhFennikPresentation::Ids.User;
 };
 
-class TVfhFennikSoFormUserCodeOnly : public TVfhWirelessSoFormUserCodeOnlyT<TVfhFennikPresentation> {
-    VFH_PANEL_FORM_BODY(TVfhFennikSoFormUserCodeOnly, TVfhWirelessSoFormUserCodeOnlyT<TVfhFennikPresentation>,
+class TVfhFennikSoFormUserCodeOnly : public TVfhRadioSoFormUserCodeOnlyT<TVfhFennikPresentation> {
+    VFH_PANEL_FORM_BODY(TVfhFennikSoFormUserCodeOnly, TVfhRadioSoFormUserCodeOnlyT<TVfhFennikPresentation>,
                         TVfhNativeSoForm, "Vek.Hardware.Native.Fennik.Presentation.So.Forms.User",
                         TVfhFennikPresentation::PanelModel)
 public:

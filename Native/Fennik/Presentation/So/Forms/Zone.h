@@ -6,8 +6,8 @@
 
 namespace Vek {
 
-class TVfhFennikSoFormZone : public TVfhWirelessSoFormZoneT<TVfhFennikPresentation> {
-    VFH_PANEL_FORM_BODY(TVfhFennikSoFormZone, TVfhWirelessSoFormZoneT<TVfhFennikPresentation>, TVpsForm,
+class TVfhFennikSoFormZone : public TVfhRadioSoFormZoneT<TVfhFennikPresentation> {
+    VFH_PANEL_FORM_BODY(TVfhFennikSoFormZone, TVfhRadioSoFormZoneT<TVfhFennikPresentation>, TVpsForm,
                         "Vek.Hardware.Native.Fennik.Presentation.So.Forms.Zone", TVfhFennikPresentation::PanelModel)
 public:
     static constexpr TIds Ids = TVfhFennikPresentation::Ids.Zone;

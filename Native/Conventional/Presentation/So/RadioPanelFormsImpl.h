@@ -1,7 +1,7 @@
 #pragma once
 // Definitions of the radio panels' forms and their stored layouts; a family
 // includes this in one source file and instantiates the shapes for its
-// presentation record (VFH_WIRELESS_FORMS_INSTANTIATE).
+// presentation record (VFH_RADIO_FORMS_INSTANTIATE).
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -16,11 +16,11 @@
 #include "Native/Conventional/Presentation/So/Layouts.h"
 #include "Native/Conventional/Presentation/So/PanelFormsImpl.h"
 #include "Native/Conventional/Presentation/So/PanelLayouts.h"
-#include "Native/Conventional/Presentation/So/WirelessForms.h"
+#include "Native/Conventional/Presentation/So/RadioPanelForms.h"
 
 namespace Vek {
 
-namespace WirelessFormsDetail {
+namespace RadioFormsDetail {
 
 using PanelFormsDetail::Of;
 
@@ -73,13 +73,13 @@ inline std::vector<TVfhLayoutViewColumn> ViewColumns(std::initializer_list<TLine
 template <class P>
 constexpr bool HasModules = requires { typename P::Model::ExpansionVesprin; };
 
-} // namespace WirelessFormsDetail
+} // namespace RadioFormsDetail
 
 // ---------------------------------------------------------------------------
 // Output
 
 template <class P>
-TVfhWirelessSoFormOutputT<P>::TVfhWirelessSoFormOutputT(TVpsFormManager& manager, std::uint8_t mode,
+TVfhRadioSoFormOutputT<P>::TVfhRadioSoFormOutputT(TVpsFormManager& manager, std::uint8_t mode,
                                                         TObject* instance, const TIds& ids)
     : Shape(manager, mode, instance,
             {ids.Bar, ids.GeneralItem, ids.GroupsItem, ids.TroublesItem, ids.ZonesItem, ids.GeneralGrid,
@@ -88,10 +88,10 @@ TVfhWirelessSoFormOutputT<P>::TVfhWirelessSoFormOutputT(TVpsFormManager& manager
 }
 
 template <class P>
-void TVfhWirelessSoFormOutputT<P>::Store(TVfcStorageAbstractClient& client, const TIds& ids,
+void TVfhRadioSoFormOutputT<P>::Store(TVfcStorageAbstractClient& client, const TIds& ids,
                                          const std::string& panel)
 {
-    using namespace WirelessFormsDetail;
+    using namespace RadioFormsDetail;
     std::vector<TVfhLayoutColumn> card = Lines({{0, 0, "$.[Name]"},
                                                 {0, 1, "$.[ReactionType]"},
                                                 {0, 2, "$.[Duration]"},
@@ -113,7 +113,7 @@ void TVfhWirelessSoFormOutputT<P>::Store(TVfcStorageAbstractClient& client, cons
 // Group
 
 template <class P>
-TVfhWirelessSoFormGroupT<P>::TVfhWirelessSoFormGroupT(TVpsFormManager& manager, std::uint8_t mode,
+TVfhRadioSoFormGroupT<P>::TVfhRadioSoFormGroupT(TVpsFormManager& manager, std::uint8_t mode,
                                                       TObject* instance, const TIds& ids)
     : TVfhPanelSoFormGroupT<typename P::Model>(
           manager, mode, instance,
@@ -122,9 +122,9 @@ TVfhWirelessSoFormGroupT<P>::TVfhWirelessSoFormGroupT(TVpsFormManager& manager, 
 }
 
 template <class P>
-void TVfhWirelessSoFormGroupT<P>::Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel)
+void TVfhRadioSoFormGroupT<P>::Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel)
 {
-    using namespace WirelessFormsDetail;
+    using namespace RadioFormsDetail;
     using F = typename P::Model;
     TVfhLayoutForm form{
         .Frame = "Раздел {panel}",
@@ -170,7 +170,7 @@ void TVfhWirelessSoFormGroupT<P>::Store(TVfcStorageAbstractClient& client, const
 // Zone
 
 template <class P>
-TVfhWirelessSoFormZoneT<P>::TVfhWirelessSoFormZoneT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance,
+TVfhRadioSoFormZoneT<P>::TVfhRadioSoFormZoneT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance,
                                                     const TIds& ids)
     : TVfhPanelSoFormZoneT<typename P::Model>(manager, mode, instance,
                                               {ids.Bar, ids.GeneralItem, ids.AttributesItem, ids.GeneralGrid,
@@ -179,7 +179,7 @@ TVfhWirelessSoFormZoneT<P>::TVfhWirelessSoFormZoneT(TVpsFormManager& manager, st
 }
 
 template <class P>
-void TVfhWirelessSoFormZoneT<P>::Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel)
+void TVfhRadioSoFormZoneT<P>::Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel)
 {
     TVfhPanelSoFormZoneT<typename P::Model>::StoreLayout(client,
                                                          {ids.Bar, ids.GeneralItem, ids.AttributesItem,
@@ -192,7 +192,7 @@ void TVfhWirelessSoFormZoneT<P>::Store(TVfcStorageAbstractClient& client, const 
 // Users
 
 template <class P>
-TVfhWirelessSoFormUserT<P>::TVfhWirelessSoFormUserT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance,
+TVfhRadioSoFormUserT<P>::TVfhRadioSoFormUserT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance,
                                                     const TIds& ids)
     : TVpsForm(manager, instance, mode)
 {
@@ -216,16 +216,16 @@ TVfhWirelessSoFormUserT<P>::TVfhWirelessSoFormUserT(TVpsFormManager& manager, st
 }
 
 template <class P>
-void TVfhWirelessSoFormUserT<P>::ReleaseContent()
+void TVfhRadioSoFormUserT<P>::ReleaseContent()
 {
     FCard = nullptr;
     TVpsForm::ReleaseContent();
 }
 
 template <class P>
-void TVfhWirelessSoFormUserT<P>::Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel)
+void TVfhRadioSoFormUserT<P>::Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel)
 {
-    using namespace WirelessFormsDetail;
+    using namespace RadioFormsDetail;
     using F = typename P::Model;
     using U = typename F::User;
     VfhStoreLayout(
@@ -301,7 +301,7 @@ void TVfhWirelessSoFormUserT<P>::Store(TVfcStorageAbstractClient& client, const 
 }
 
 template <class P>
-TVfhWirelessSoFormUserCodeOnlyT<P>::TVfhWirelessSoFormUserCodeOnlyT(TVpsFormManager& manager, std::uint8_t mode,
+TVfhRadioSoFormUserCodeOnlyT<P>::TVfhRadioSoFormUserCodeOnlyT(TVpsFormManager& manager, std::uint8_t mode,
                                                                     TObject* instance, const TIds& ids)
     : TVfhNativeSoForm(manager, instance, mode, ids.Bar, ids.Item, ids.Grid)
 {
@@ -309,7 +309,7 @@ TVfhWirelessSoFormUserCodeOnlyT<P>::TVfhWirelessSoFormUserCodeOnlyT(TVpsFormMana
 }
 
 template <class P>
-void TVfhWirelessSoFormUserCodeOnlyT<P>::Store(TVfcStorageAbstractClient& client, const TIds& ids,
+void TVfhRadioSoFormUserCodeOnlyT<P>::Store(TVfcStorageAbstractClient& client, const TIds& ids,
                                                const std::string& panel)
 {
     VfhPanelStoreCodeUserLayout(client, &P::Model::User::StaticClassInfo(), ids.Bar, ids.Item, ids.Grid, panel);
@@ -319,7 +319,7 @@ void TVfhWirelessSoFormUserCodeOnlyT<P>::Store(TVfcStorageAbstractClient& client
 // Communication
 
 template <class P>
-TVfhWirelessSoFormCommunicationT<P>::TVfhWirelessSoFormCommunicationT(TVpsFormManager& manager, std::uint8_t mode,
+TVfhRadioSoFormCommunicationT<P>::TVfhRadioSoFormCommunicationT(TVpsFormManager& manager, std::uint8_t mode,
                                                                       TObject* instance, const TIds& ids)
     : TVpsForm(manager, instance, mode)
 {
@@ -335,16 +335,16 @@ TVfhWirelessSoFormCommunicationT<P>::TVfhWirelessSoFormCommunicationT(TVpsFormMa
 }
 
 template <class P>
-TVfpIcon* TVfhWirelessSoFormCommunicationT<P>::GetIcon() const
+TVfpIcon* TVfhRadioSoFormCommunicationT<P>::GetIcon() const
 {
     return Application()->ResourceIconManager().GetIcon("Vek.Hardware.Presentation.Common.Wifi", false);
 }
 
 template <class P>
-void TVfhWirelessSoFormCommunicationT<P>::Store(TVfcStorageAbstractClient& client, const TIds& ids,
+void TVfhRadioSoFormCommunicationT<P>::Store(TVfcStorageAbstractClient& client, const TIds& ids,
                                                 const std::string& panel)
 {
-    using namespace WirelessFormsDetail;
+    using namespace RadioFormsDetail;
     using F = typename P::Model;
     static constexpr const char* Gsm = "GSM номера (только для дозвона на пульт)";
     static constexpr const char* Callback =
@@ -431,7 +431,7 @@ void TVfhWirelessSoFormCommunicationT<P>::Store(TVfcStorageAbstractClient& clien
 // Key fob
 
 template <class P>
-TVfhWirelessSoFormRemoteControlT<P>::TVfhWirelessSoFormRemoteControlT(TVpsFormManager& manager, std::uint8_t mode,
+TVfhRadioSoFormRemoteControlT<P>::TVfhRadioSoFormRemoteControlT(TVpsFormManager& manager, std::uint8_t mode,
                                                                       TObject* instance, const TIds& ids)
     : TVfhPanelSoFormRemoteControlT<typename P::Model>(
           manager, mode, instance, {ids.Bar, ids.GeneralItem, ids.ButtonsItem, ids.GeneralGrid, ids.ButtonsGrid})
@@ -439,10 +439,10 @@ TVfhWirelessSoFormRemoteControlT<P>::TVfhWirelessSoFormRemoteControlT(TVpsFormMa
 }
 
 template <class P>
-void TVfhWirelessSoFormRemoteControlT<P>::Store(TVfcStorageAbstractClient& client, const TIds& ids,
+void TVfhRadioSoFormRemoteControlT<P>::Store(TVfcStorageAbstractClient& client, const TIds& ids,
                                                 const std::string& panel)
 {
-    using namespace WirelessFormsDetail;
+    using namespace RadioFormsDetail;
     using F = typename P::Model;
     VfhStoreLayout(
         client,
@@ -480,7 +480,7 @@ void TVfhWirelessSoFormRemoteControlT<P>::Store(TVfcStorageAbstractClient& clien
 // Sensor
 
 template <class P>
-TVfhWirelessSoFormSensorT<P>::TVfhWirelessSoFormSensorT(TVpsFormManager& manager, std::int32_t gridId,
+TVfhRadioSoFormSensorT<P>::TVfhRadioSoFormSensorT(TVpsFormManager& manager, std::int32_t gridId,
                                                         std::int32_t itemId, std::int32_t barId, std::uint8_t mode,
                                                         TObject* instance)
     : TVfhNativeSoForm(manager, instance, mode, barId, itemId, gridId)
@@ -492,16 +492,16 @@ TVfhWirelessSoFormSensorT<P>::TVfhWirelessSoFormSensorT(TVpsFormManager& manager
             Application()->ResourceIconManager().GetIcon("Vek.PresentationServer.Forms.Common.ToolButtonRemoveAlt",
                                                          false),
             "Отменить привязку датчика к зоне", 0, true);
-        FClearZone->OnClick = TVpsNotifyEvent::template Bind<&TVfhWirelessSoFormSensorT::ClearZone>(this);
+        FClearZone->OnClick = TVpsNotifyEvent::template Bind<&TVfhRadioSoFormSensorT::ClearZone>(this);
     }
     VpsSubscribeInstance(*Application()->DomainClient(), Instance(), vfcInstanceChanged, 3,
-                         TVfcNotificationHandler::template Bind<&TVfhWirelessSoFormSensorT::OnSensorChanged>(this),
+                         TVfcNotificationHandler::template Bind<&TVfhRadioSoFormSensorT::OnSensorChanged>(this),
                          FSensorChanged);
     UpdateTool();
 }
 
 template <class P>
-void TVfhWirelessSoFormSensorT<P>::ClearZone(TObject*)
+void TVfhRadioSoFormSensorT<P>::ClearZone(TObject*)
 {
     auto* sensor = dynamic_cast<typename P::Model::SensorWireless*>(Instance());
     if (!sensor || !sensor->Zone) return;
@@ -510,7 +510,7 @@ void TVfhWirelessSoFormSensorT<P>::ClearZone(TObject*)
 }
 
 template <class P>
-void TVfhWirelessSoFormSensorT<P>::UpdateTool()
+void TVfhRadioSoFormSensorT<P>::UpdateTool()
 {
     auto* sensor = dynamic_cast<typename P::Model::SensorWireless*>(Instance());
     if (!FClearZone || !sensor) return;
@@ -518,13 +518,13 @@ void TVfhWirelessSoFormSensorT<P>::UpdateTool()
 }
 
 template <class P>
-void TVfhWirelessSoFormSensorT<P>::OnSensorChanged(TObject*, const TVfcNotification&)
+void TVfhRadioSoFormSensorT<P>::OnSensorChanged(TObject*, const TVfcNotification&)
 {
     UpdateTool();
 }
 
 template <class P>
-void TVfhWirelessSoFormSensorT<P>::ReleaseContent()
+void TVfhRadioSoFormSensorT<P>::ReleaseContent()
 {
     if (Application() && Application()->DomainClient())
         VfcUnsubscribe(FSensorChanged, Application()->DomainClient());
@@ -536,11 +536,11 @@ void TVfhWirelessSoFormSensorT<P>::ReleaseContent()
 // Layouts without a form class of their own
 
 template <class P>
-void VfhWirelessStoreExpansionLayouts(TVfcStorageAbstractClient& client, const std::string& panel)
+void VfhRadioStoreExpansionLayouts(TVfcStorageAbstractClient& client, const std::string& panel)
 {
-    using namespace WirelessFormsDetail;
+    using namespace RadioFormsDetail;
     using F = typename P::Model;
-    const TVfhWirelessFormIds::TExpansion& ids = P::Ids.Expansion;
+    const TVfhRadioFormIds::TExpansion& ids = P::Ids.Expansion;
     // The keypads' cards; a family with keypad groups closes them with the
     // groups' list kind.
     std::vector<TVfhLayoutColumn> corvand = Lines({{0, 0, "$.[Id]"},
@@ -632,11 +632,11 @@ void VfhWirelessStoreExpansionLayouts(TVfcStorageAbstractClient& client, const s
 }
 
 template <class P>
-void VfhWirelessStoreSettingsLayout(TVfcStorageAbstractClient& client, const std::string& panel)
+void VfhRadioStoreSettingsLayout(TVfcStorageAbstractClient& client, const std::string& panel)
 {
-    using namespace WirelessFormsDetail;
+    using namespace RadioFormsDetail;
     using F = typename P::Model;
-    const TVfhWirelessFormIds::TSettings& ids = P::Ids.Settings;
+    const TVfhRadioFormIds::TSettings& ids = P::Ids.Settings;
     VfhStoreLayout(
         client,
         {.Frame = "{panel}",
@@ -678,18 +678,14 @@ void VfhWirelessStoreSettingsLayout(TVfcStorageAbstractClient& client, const std
 }
 
 template <class P>
-void VfhWirelessStoreViews(TVfcStorageAbstractClient& client)
+void VfhRadioStoreViews(TVfcStorageAbstractClient& client)
 {
-    using namespace WirelessFormsDetail;
+    using namespace RadioFormsDetail;
     using F = typename P::Model;
-    const TVfhWirelessFormIds::TViews& ids = P::Ids.Views;
+    const TVfhRadioFormIds::TViews& ids = P::Ids.Views;
     auto view = [&](std::int32_t id, const ClassInfo* cls, const char* caption, std::initializer_list<TLine> lines,
-                    const char* filter = nullptr, bool shown = P::DeviceDetails) {
-        return TVfhLayoutView{.Id = id,
-                              .Class = cls,
-                              .Caption = caption,
-                              .Columns = ViewColumns(lines, shown),
-                              .Filter = filter};
+                    bool shown = P::DeviceDetails) {
+        return TVfhLayoutView{.Id = id, .Class = cls, .Caption = caption, .Columns = ViewColumns(lines, shown)};
     };
     const std::initializer_list<TLine> repeaters = {{0, 0, "$.[Id]", nullptr, 0, 10},
                                                     {2, 0, "$.[Serial]", nullptr, 0, 40},
@@ -706,7 +702,7 @@ void VfhWirelessStoreViews(TVfcStorageAbstractClient& client)
               {2, 0, "$.[Account]", nullptr, 0, 0, true},
               {3, 0, "$.[EnterTimeout]"},
               {4, 0, "$.[ExitTimeout]"}},
-             nullptr, P::GroupLinks),
+             P::GroupLinks),
         view(ids.Zones, Of<typename F::Zone>(), "Зоны",
              {{0, 0, "$.[Id]", nullptr, 0, 10},
               {1, 0, "$.[Name]", nullptr, 0, 30},
@@ -719,9 +715,6 @@ void VfhWirelessStoreViews(TVfcStorageAbstractClient& client)
               {3, 0, "$.[Name]", nullptr, 0, 20},
               {4, 0, "$.[ReactionType]", nullptr, 0, 20},
               {5, 0, "$.[Description]", nullptr, 0, 20}}),
-        view(ids.Users, Of<typename F::User>(), "Пользователи и SMS информирование",
-             {{0, 0, "$.[Id]", nullptr, 0, 10}, {1, 0, "$.[Name]", nullptr, 0, 90}},
-             "$.[Id] <> 20 and $.[Id] <> 21"),
         view(ids.Sensors, Of<typename F::SensorWireless>(), "Датчики",
              {{0, 0, "$.[Id]", nullptr, 0, 5},
               {1, 0, "$.[TypeCaption]", nullptr, 0, 15, true},
@@ -751,14 +744,20 @@ void VfhWirelessStoreViews(TVfcStorageAbstractClient& client)
     if constexpr (HasModules<P>)
         views.push_back(view(ids.Modules, Of<typename F::ExpansionVesprin>(), "Ethernet модули", repeaters));
     VfhStoreLayoutViews(client, views);
+    // The remote and system users are the panel's own, never listed.
+    using U = typename F::User;
+    VfhStoreLayoutView(client,
+                       view(ids.Users, Of<U>(), "Пользователи и SMS информирование",
+                            {{0, 0, "$.[Id]", nullptr, 0, 10}, {1, 0, "$.[Name]", nullptr, 0, 90}}),
+                       "$.[Id] <> " + std::to_string(U::Remote) + " and $.[Id] <> " + std::to_string(U::System));
 }
 
 template <class P>
-void VfhWirelessStoreStates(TVfcStorageAbstractClient& client, const std::string& panel)
+void VfhRadioStoreStates(TVfcStorageAbstractClient& client, const std::string& panel)
 {
-    using namespace WirelessFormsDetail;
+    using namespace RadioFormsDetail;
     using F = typename P::Model;
-    const TVfhWirelessFormIds::TStates& ids = P::Ids.States;
+    const TVfhRadioFormIds::TStates& ids = P::Ids.States;
     constexpr bool details = P::DeviceDetails;
     // A page's frame caption is its caption and the panel's model name.
     auto grid = [&](std::int32_t id, const ClassInfo* cls, const char* caption, const char* frame,
@@ -842,11 +841,11 @@ void VfhWirelessStoreStates(TVfcStorageAbstractClient& client, const std::string
 // Form rules
 
 template <class P, class S>
-TVpsForm* VfhWirelessFormFor(TVpsFormManager& manager, TObject* instance)
+TVpsForm* VfhRadioFormFor(TVpsFormManager& manager, TObject* instance)
 {
     using F = typename P::Model;
     constexpr std::uint8_t mode = TVpsForm::ModeEditImmediate;
-    const TVfhWirelessFormIds& ids = P::Ids;
+    const TVfhRadioFormIds& ids = P::Ids;
     const ClassInfo& cls = instance->GetClassInfo();
     auto exactly = [&]<class T>() { return &cls == &T::StaticClassInfo(); };
 
@@ -858,14 +857,14 @@ TVpsForm* VfhWirelessFormFor(TVpsFormManager& manager, TObject* instance)
             return new typename S::Keyboard(manager, ids.Expansion.MildrewGrid, mode, instance);
     }
     if (instance->Is<typename F::Expansion>()) {
-        const TVfhWirelessFormIds::TExpansion& e = ids.Expansion;
+        const TVfhRadioFormIds::TExpansion& e = ids.Expansion;
         if (instance->Is<typename F::SensorWireless>())
             return new typename S::Sensor(manager, e.SensorGrid, e.Item, e.Bar, mode, instance);
         std::int32_t grid = e.Grid;
         if (exactly.template operator()<typename F::KeyboardCorvand>()) grid = e.CorvandGrid;
         if (exactly.template operator()<typename F::KeyboardMildrew>()) grid = e.MildrewGrid;
         if (exactly.template operator()<typename F::Transmitter>()) grid = e.TransmitterGrid;
-        if constexpr (WirelessFormsDetail::HasModules<P>)
+        if constexpr (RadioFormsDetail::HasModules<P>)
             if (exactly.template operator()<typename F::ExpansionVesprin>()) grid = e.ModuleGrid;
         return new TVfhNativeSoForm(manager, instance, mode, e.Bar, e.Item, grid);
     }
@@ -887,14 +886,14 @@ TVpsForm* VfhWirelessFormFor(TVpsFormManager& manager, TObject* instance)
 }
 
 template <class P, class S>
-TVpsForm* VfhWirelessFormById(TVpsFormManager& manager, std::int32_t kind, TObject* panel)
+TVpsForm* VfhRadioFormById(TVpsFormManager& manager, std::int32_t kind, TObject* panel)
 {
     if (!panel) return nullptr;
     switch (kind) {
     case 16:
         return new typename S::Communication(manager, TVpsForm::ModeEditImmediate, panel);
     case 18: {
-        const TVfhWirelessFormIds::TSettings& ids = P::Ids.Settings;
+        const TVfhRadioFormIds::TSettings& ids = P::Ids.Settings;
         TVpsForm* form =
             new TVfhNativeSoForm(manager, panel, TVpsForm::ModeEditImmediate, ids.Bar, ids.Item, ids.Grid);
         VfhSetDeleteToolHidden(*form, true);
@@ -908,14 +907,14 @@ TVpsForm* VfhWirelessFormById(TVpsFormManager& manager, std::int32_t kind, TObje
 }
 
 // Every radio-panel form shape of a family, in the family's one source file.
-#define VFH_WIRELESS_FORMS_INSTANTIATE(P)                                                                              \
-    template class TVfhWirelessSoFormCommunicationT<P>;                                                                \
-    template class TVfhWirelessSoFormGroupT<P>;                                                                        \
-    template class TVfhWirelessSoFormOutputT<P>;                                                                       \
-    template class TVfhWirelessSoFormRemoteControlT<P>;                                                                \
-    template class TVfhWirelessSoFormSensorT<P>;                                                                       \
-    template class TVfhWirelessSoFormUserT<P>;                                                                         \
-    template class TVfhWirelessSoFormUserCodeOnlyT<P>;                                                                 \
-    template class TVfhWirelessSoFormZoneT<P>;
+#define VFH_RADIO_FORMS_INSTANTIATE(P)                                                                              \
+    template class TVfhRadioSoFormCommunicationT<P>;                                                                \
+    template class TVfhRadioSoFormGroupT<P>;                                                                        \
+    template class TVfhRadioSoFormOutputT<P>;                                                                       \
+    template class TVfhRadioSoFormRemoteControlT<P>;                                                                \
+    template class TVfhRadioSoFormSensorT<P>;                                                                       \
+    template class TVfhRadioSoFormUserT<P>;                                                                         \
+    template class TVfhRadioSoFormUserCodeOnlyT<P>;                                                                 \
+    template class TVfhRadioSoFormZoneT<P>;
 
 } // namespace Vek

@@ -1,10 +1,11 @@
 #pragma once
-// The forms of the radio panels that share one presentation (unit
-// Vek.Hardware.Native.Presentation.So.WirelessForms), written once over a
+// The forms of the radio panels whose panes are one presentation, the
+// Gravet panel's and its smaller twin Fennik's (unit
+// Vek.Hardware.Native.Presentation.So.RadioPanelForms), written once over a
 // family's presentation record P:
 //
 //   using Model: the family's model traits (the classes of Wireless.h);
-//   static constexpr TVfhWirelessFormIds Ids: its stored layouts' ids;
+//   static constexpr TVfhRadioFormIds Ids: its stored layouts' ids;
 //   static constexpr bool GroupLinks: the group form shows the master groups
 //     and the group's zones, its card the group's account;
 //   static constexpr bool OutputGroups: outputs react to groups (a page and
@@ -19,7 +20,7 @@
 // (Model::ExpansionVesprin) gets its card and list.
 //
 // The form classes are shapes a family's form class derives from
-// (VFH_PANEL_FORM_BODY); the definitions are in WirelessFormsImpl.h,
+// (VFH_PANEL_FORM_BODY); the definitions are in RadioPanelFormsImpl.h,
 // instantiated in the family's one source file.
 #include <cstdint>
 #include <string>
@@ -39,7 +40,7 @@ class TVpsGridReport;
 
 // The configuration ids of a radio panel's stored layouts. An id 0 stands
 // for a layout the family does not have.
-struct TVfhWirelessFormIds {
+struct TVfhRadioFormIds {
     struct TGroup {
         std::int32_t Bar, GeneralItem, MastersItem, ZonesItem, GeneralGrid, MastersGrid, ZonesGrid;
     } Group;
@@ -86,7 +87,7 @@ struct TVfhWirelessFormIds {
 
 // The full numbering from a base (each id the base plus its place): the
 // layouts of a family that has every form.
-constexpr TVfhWirelessFormIds VfhWirelessFormIds(std::int32_t base)
+constexpr TVfhRadioFormIds VfhRadioFormIds(std::int32_t base)
 {
     const std::int32_t b = base;
     return {.Group = {b + 20, b + 21, b + 22, b + 23, b + 24, b + 25, b + 26},
@@ -107,7 +108,7 @@ constexpr TVfhWirelessFormIds VfhWirelessFormIds(std::int32_t base)
 // of the family (groups only where P::OutputGroups) and the card's lines by
 // the output's reaction type and owner.
 template <class P>
-struct TVfhWirelessOutputFormRules {
+struct TVfhRadioOutputFormRules {
     using F = typename P::Model;
     using Output = typename F::Output;
     using Trouble = typename F::OutputReactionTrouble;
@@ -142,12 +143,12 @@ struct TVfhWirelessOutputFormRules {
 
 // The panel's GSM communicator, event delivery and phone numbers.
 template <class P>
-class TVfhWirelessSoFormCommunicationT : public TVpsForm {
+class TVfhRadioSoFormCommunicationT : public TVpsForm {
 public:
-    using TIds = TVfhWirelessFormIds::TCommunication;
+    using TIds = TVfhRadioFormIds::TCommunication;
     static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
 
-    TVfhWirelessSoFormCommunicationT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance,
+    TVfhRadioSoFormCommunicationT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance,
                                      const TIds& ids);
 
     // The radio-link icon, never with the modified overlay.
@@ -157,43 +158,43 @@ public:
 // A group's card (with the master groups and the zones where the family
 // links groups).
 template <class P>
-class TVfhWirelessSoFormGroupT : public TVfhPanelSoFormGroupT<typename P::Model> {
+class TVfhRadioSoFormGroupT : public TVfhPanelSoFormGroupT<typename P::Model> {
 public:
-    using TIds = TVfhWirelessFormIds::TGroup;
+    using TIds = TVfhRadioFormIds::TGroup;
     static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
 
-    TVfhWirelessSoFormGroupT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance, const TIds& ids);
+    TVfhRadioSoFormGroupT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance, const TIds& ids);
 };
 
 // An output's card and the lists its reaction type uses.
 template <class P>
-class TVfhWirelessSoFormOutputT : public TVfhPanelSoFormOutputT<typename P::Model, TVfhWirelessOutputFormRules<P>> {
-    using Shape = TVfhPanelSoFormOutputT<typename P::Model, TVfhWirelessOutputFormRules<P>>;
+class TVfhRadioSoFormOutputT : public TVfhPanelSoFormOutputT<typename P::Model, TVfhRadioOutputFormRules<P>> {
+    using Shape = TVfhPanelSoFormOutputT<typename P::Model, TVfhRadioOutputFormRules<P>>;
 
 public:
-    using TIds = TVfhWirelessFormIds::TOutput;
+    using TIds = TVfhRadioFormIds::TOutput;
     static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
 
-    TVfhWirelessSoFormOutputT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance, const TIds& ids);
+    TVfhRadioSoFormOutputT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance, const TIds& ids);
 };
 
 // A key fob's card and its buttons.
 template <class P>
-class TVfhWirelessSoFormRemoteControlT : public TVfhPanelSoFormRemoteControlT<typename P::Model> {
+class TVfhRadioSoFormRemoteControlT : public TVfhPanelSoFormRemoteControlT<typename P::Model> {
 public:
-    using TIds = TVfhWirelessFormIds::TPendant;
+    using TIds = TVfhRadioFormIds::TPendant;
     static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
 
-    TVfhWirelessSoFormRemoteControlT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance,
+    TVfhRadioSoFormRemoteControlT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance,
                                      const TIds& ids);
 };
 
 // A radio sensor's card on the expansion page, with a tool that unbinds the
 // sensor from its zone (enabled while it has one).
 template <class P>
-class TVfhWirelessSoFormSensorT : public TVfhNativeSoForm {
+class TVfhRadioSoFormSensorT : public TVfhNativeSoForm {
 public:
-    TVfhWirelessSoFormSensorT(TVpsFormManager& manager, std::int32_t gridId, std::int32_t itemId,
+    TVfhRadioSoFormSensorT(TVpsFormManager& manager, std::int32_t gridId, std::int32_t itemId,
                               std::int32_t barId, std::uint8_t mode, TObject* instance);
 
     // Nil in view mode.
@@ -214,12 +215,12 @@ private:
 // A user's card (with the phone and SMS lines when the user has a phone
 // number) and the groups and outputs the user controls.
 template <class P>
-class TVfhWirelessSoFormUserT : public TVpsForm {
+class TVfhRadioSoFormUserT : public TVpsForm {
 public:
-    using TIds = TVfhWirelessFormIds::TUser;
+    using TIds = TVfhRadioFormIds::TUser;
     static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
 
-    TVfhWirelessSoFormUserT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance, const TIds& ids);
+    TVfhRadioSoFormUserT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance, const TIds& ids);
 
     TVpsGridReport* Card() const noexcept { return FCard; }
 
@@ -232,36 +233,36 @@ private:
 
 // The PIN card of the special users who have a code alone.
 template <class P>
-class TVfhWirelessSoFormUserCodeOnlyT : public TVfhNativeSoForm {
+class TVfhRadioSoFormUserCodeOnlyT : public TVfhNativeSoForm {
 public:
-    using TIds = TVfhWirelessFormIds::TCodeUser;
+    using TIds = TVfhRadioFormIds::TCodeUser;
     static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
 
-    TVfhWirelessSoFormUserCodeOnlyT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance,
+    TVfhRadioSoFormUserCodeOnlyT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance,
                                     const TIds& ids);
 };
 
 // A zone's card and the card of its type's attributes.
 template <class P>
-class TVfhWirelessSoFormZoneT : public TVfhPanelSoFormZoneT<typename P::Model> {
+class TVfhRadioSoFormZoneT : public TVfhPanelSoFormZoneT<typename P::Model> {
 public:
-    using TIds = TVfhWirelessFormIds::TZone;
+    using TIds = TVfhRadioFormIds::TZone;
     static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
 
-    TVfhWirelessSoFormZoneT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance, const TIds& ids);
+    TVfhRadioSoFormZoneT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance, const TIds& ids);
 };
 
 // The layouts without a form class of their own: the expansion bar with the
 // radio devices' cards, the system settings, the unit-list views and the
 // state form's pages (inside the caller's transaction).
 template <class P>
-void VfhWirelessStoreExpansionLayouts(TVfcStorageAbstractClient& client, const std::string& panel);
+void VfhRadioStoreExpansionLayouts(TVfcStorageAbstractClient& client, const std::string& panel);
 template <class P>
-void VfhWirelessStoreSettingsLayout(TVfcStorageAbstractClient& client, const std::string& panel);
+void VfhRadioStoreSettingsLayout(TVfcStorageAbstractClient& client, const std::string& panel);
 template <class P>
-void VfhWirelessStoreViews(TVfcStorageAbstractClient& client);
+void VfhRadioStoreViews(TVfcStorageAbstractClient& client);
 template <class P>
-void VfhWirelessStoreStates(TVfcStorageAbstractClient& client, const std::string& panel);
+void VfhRadioStoreStates(TVfcStorageAbstractClient& client, const std::string& panel);
 
 // The form of a radio panel's object (nil: none), by its exact class (radio
 // devices by kinship): S names the family's form classes (Group, Output,
@@ -269,10 +270,10 @@ void VfhWirelessStoreStates(TVfcStorageAbstractClient& client, const std::string
 // have a form). The remote and system users have no form; the administrator,
 // the engineer and the SMS users have their code alone, and stay.
 template <class P, class S>
-TVpsForm* VfhWirelessFormFor(TVpsFormManager& manager, TObject* instance);
+TVpsForm* VfhRadioFormFor(TVpsFormManager& manager, TObject* instance);
 // The form of a tree folder on the panel (nil: none): 16 communication, 18
 // system settings, 20 state (S::Communication, S::State).
 template <class P, class S>
-TVpsForm* VfhWirelessFormById(TVpsFormManager& manager, std::int32_t kind, TObject* panel);
+TVpsForm* VfhRadioFormById(TVpsFormManager& manager, std::int32_t kind, TObject* panel);
 
 } // namespace Vek
