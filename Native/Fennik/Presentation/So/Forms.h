@@ -46,6 +46,9 @@ struct TVfhFennikPresentation {
 // The form of a Fennik panel's object (nil: none), as the pane's form
 // manager opens it (caller's presentation transaction).
 TVpsForm* VfhFennikFormFor(TVpsFormManager& manager, TObject* instance);
+// The form of a tree folder on the panel (nil: none): communication (16),
+// system settings (18) or state (20).
+TVpsForm* VfhFennikFormById(TVpsFormManager& manager, std::int32_t kind, TObject* panel);
 
 // Stores the default layouts of the Fennik pane (in one transaction of the
 // client): forms, unit-list views and the state form's pages.

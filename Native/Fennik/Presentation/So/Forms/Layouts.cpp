@@ -9,6 +9,7 @@
 #include "Native/Fennik/Presentation/So/Forms/Output.h"
 #include "Native/Fennik/Presentation/So/Forms/Pendant.h"
 #include "Native/Fennik/Presentation/So/Forms/Sensor.h"
+#include "Native/Fennik/Presentation/So/Forms/State.h"
 #include "Native/Fennik/Presentation/So/Forms/User.h"
 #include "Native/Fennik/Presentation/So/Forms/Zone.h"
 
@@ -18,7 +19,9 @@ VFH_RADIO_FORMS_INSTANTIATE(TVfhFennikPresentation)
 
 namespace {
 
-struct TObjectForms {
+struct TForms {
+    using Communication = TVfhFennikSoFormCommunication;
+    using State = TVfhFennikSoFormState;
     using Group = TVfhFennikSoFormGroup;
     using Output = TVfhFennikSoFormOutput;
     using RemoteControl = TVfhFennikSoFormRemoteControl;
@@ -32,7 +35,12 @@ struct TObjectForms {
 
 TVpsForm* VfhFennikFormFor(TVpsFormManager& manager, TObject* instance)
 {
-    return VfhRadioFormFor<TVfhFennikPresentation, TObjectForms>(manager, instance);
+    return VfhRadioFormFor<TVfhFennikPresentation, TForms>(manager, instance);
+}
+
+TVpsForm* VfhFennikFormById(TVpsFormManager& manager, std::int32_t kind, TObject* panel)
+{
+    return VfhRadioFormById<TVfhFennikPresentation, TForms>(manager, kind, panel);
 }
 
 std::string TVfhFennikPresentation::PanelModel()
