@@ -15,6 +15,7 @@
 #include "CaElvost/Presentation/Pane.h"
 #include "CaFarrin/Presentation/Pane.h"
 #include "CaQuendral/Presentation/Pane.h"
+#include "CaTesolin/Presentation/Pane.h"
 #include "CaVossic/Presentation/Pane.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Registration.h"
@@ -63,6 +64,7 @@ void RegisterWorkbenchUI()
     RegisterElvost();
     RegisterFarrin();
     RegisterQuendral();
+    RegisterTesolin();
     static std::once_flag once;
     std::call_once(once, [] { TVprApplicationRenderer::RegisterFormExtension(&CreateRibbon); });
     VfhSetSettingsOpener(&VfhOpenProgramSettings);
