@@ -19,32 +19,41 @@ constexpr const TVfhRadioFormIds::TViews& Views = TVfhFennikPresentation::Ids.Vi
 
 // Groups, zones and users are added from their lists; outputs come with
 // their sensors, radio devices with their registration.
-const TVfhSoCaPanelFolder kFolders[] = {
-    {11, Views.Groups, Of<TVfhFennikGroup>(), true},
-    {12, Views.Zones, Of<TVfhFennikZone>(), true},
-    {13, Views.Outputs, Of<TVfhFennikOutput>(), false},
-    {14, Views.Users, Of<TVfhFennikUser>(), true},
-    {21, Views.Sensors, Of<TVfhFennikExpansionSensorWireless>(), false},
-    {22, Views.Pendants, Of<TVfhFennikExpansionPendant>(), false},
-    {23, Views.Keyboards, Of<TVfhFennikExpansionKeyboard>(), false},
-    {24, Views.Transmitters, Of<TVfhFennikExpansionTavrik>(), false},
+const TVfhSoCaWirelessFolder kFolders[] = {
+    {11, Views.Groups, Of<TVfhFennikGroup>(), "Device"},
+    {12, Views.Zones, Of<TVfhFennikZone>(), "Device"},
+    {13, Views.Outputs, Of<TVfhFennikOutput>()},
+    {14, Views.Users, Of<TVfhFennikUser>(), "Device"},
+    {21, Views.Sensors, Of<TVfhFennikExpansionSensorWireless>()},
+    {22, Views.Pendants, Of<TVfhFennikExpansionPendant>()},
+    {23, Views.Keyboards, Of<TVfhFennikExpansionKeyboard>()},
+    {24, Views.Transmitters, Of<TVfhFennikExpansionTavrik>()},
 };
 
 // The folders with a form of their own instead of a list.
 constexpr std::uint8_t kHidden[] = {2, 16, 18, TVfhSoCaFennikController::StateKind};
 
-const TVfhSoCaPanelKinds kKinds{
+// A card presented while registering goes to the listed user when it is an
+// ordinary one (1 to 16).
+const TVfhSoCaWirelessKinds kKinds{
     .NodeMask = TVfhSoCaFennikController::NodeMask,
-    .SettingsKind = TVfhSoCaFennikController::StateKind,
+    .Orders = nullptr,
+    .Captions = {},
+    .FallbackKind = TVfhSoCaFennikController::StateKind,
     .Folders = kFolders,
     .HiddenKinds = kHidden,
+    .Radio = &VfhRadioOf<TVfhFennikExpansionWireless>,
+    .SignalColumn = 10,
     .FormFor = &VfhFennikFormFor,
     .FormById = &VfhFennikFormById,
+    .UsersKind = 14,
+    .CardUserFirst = 1,
+    .CardUserLast = TVfhFennikTraits::OrdinaryUsers,
 };
 
 } // namespace
 
-const TVfhSoCaPanelKinds& TVfhSoCaFennikController::Kinds() { return kKinds; }
+const TVfhSoCaWirelessKinds& TVfhSoCaFennikController::Kinds() { return kKinds; }
 
 static_assert(TVfhSoCaFennikPaneData::ImageSize == VfhFennikImage::ImageSize);
 
@@ -74,7 +83,7 @@ TVfhCaDeviceIOControllerJob* TVfhSoCaFennikPaneData::Write(TVfhCaDeviceIOControl
 void TVfhSoCaFennikPaneData::DefineLayouts(TVfcStorageAbstractClient& client) { VfhFennikDefineLayouts(client); }
 
 TVfhSoCaFennikPane::TVfhSoCaFennikPane(TVpsApplication& application, std::uint8_t channel)
-    : TVfhSoCaPanelPaneT(application, channel)
+    : TVfhSoCaWirelessPaneT(application, channel)
 {
 }
 

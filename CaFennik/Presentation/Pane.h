@@ -1,14 +1,16 @@
 #pragma once
 // The device pane of the Fennik wireless control panel, device type 144
-// (unit Vek.Hardware.CaFennik.Presentation.So): the shared panel pane over
-// the Fennik catalogue, layouts, model, navigation, jobs and 2244-byte image.
+// (unit Vek.Hardware.CaFennik.Presentation.So): the radio panels' pane over
+// the Fennik catalogue, layouts, model, navigation, jobs and 2244-byte image;
+// cards presented while registering go to users, and deleting a radio device
+// ends the registration.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "CaFennik/Presentation/Controller.h"
 #include "Native/Fennik/Application/Fennik.h"
-#include "Presentation/So/CaPanelPane.h"
+#include "Presentation/So/CaWirelessPane.h"
 
 namespace Vek {
 
@@ -16,6 +18,8 @@ namespace Vek {
 struct TVfhSoCaFennikPaneData {
     using Panel = TVfhFennik;
     using Controller = TVfhSoCaFennikController;
+    using User = TVfhFennikUser;
+    using Expansion = TVfhFennikExpansion;
     static constexpr std::size_t ImageSize = 2244;
     static void Generate(TVfcStorageAbstractClient* client, TVfhFennik* panel, std::span<std::uint8_t> image);
     static void Parse(TVfcStorageAbstractClient* client, TVfhFennik* panel, std::span<const std::uint8_t> image);
@@ -25,7 +29,7 @@ struct TVfhSoCaFennikPaneData {
     static void DefineLayouts(TVfcStorageAbstractClient& client);
 };
 
-class TVfhSoCaFennikPane : public TVfhSoCaPanelPaneT<TVfhSoCaFennikPaneData> {
+class TVfhSoCaFennikPane : public TVfhSoCaWirelessPaneT<TVfhSoCaFennikPaneData> {
     VEK_CLASS_IN(TVfhSoCaFennikPane, TVfhSoCaDevicePane, "Vek.Hardware.CaFennik.Presentation.So")
 public:
     TVfhSoCaFennikPane(TVpsApplication& application, std::uint8_t channel);

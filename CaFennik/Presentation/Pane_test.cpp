@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <set>
 
@@ -21,6 +22,8 @@
 #include "Native/Fennik/Presentation/So/Forms/State.h"
 #include "Native/Fennik/Presentation/So/Forms/User.h"
 #include "Presentation/So/Actions.h"
+#include "Presentation/So/MemorySettings_test.h"
+#include "Presentation/So/WirelessCards_test.h"
 #include "Testing/TestSerialPortSource.h"
 
 namespace Vek::Testing {
@@ -35,9 +38,28 @@ struct TConnectionOf : TVfhSoCaFennikPane {
     }
 };
 
-class FennikPane : public PanelPaneFixture<TVfhSoCaFennikPane, TVfhSoCaFennikController, TVfhFennik, 144> {
+using Base = PanelPaneFixture<TVfhSoCaFennikPane, TVfhSoCaFennikController, TVfhFennik, 144>;
+
+class FennikPane : public Base {
 protected:
     static void SetUpTestSuite() { RegisterFennik(); }
+    void SetUp() override
+    {
+        TMemorySettings::Values().clear();
+        VfhSetSettingsOpener(&TMemorySettings::Open);
+        Base::SetUp();
+    }
+    void TearDown() override
+    {
+        Base::TearDown();
+        VfhSetSettingsOpener(nullptr);
+    }
+    TVfcStorageCachingClient& C() { return Pane->Client(); }
+    template <class F>
+    auto Edit(F&& f)
+    {
+        return VfcInTransaction(C(), std::forward<F>(f));
+    }
 
     void Select(std::uint8_t kind)
     {
@@ -199,6 +221,93 @@ TEST_F(FennikPane, ASavedConfigurationOpensIntoANewPane)
     std::set<std::int32_t> ids;
     for (const auto& [id, key] : StoredLayoutKeys(Opened->Client(), 20400, 20514)) ids.insert(id);
     EXPECT_EQ(ids.size(), 63u);
+}
+
+TEST_F(FennikPane, AFolderLeftByAnotherRadioPaneFallsBackToTheState)
+{
+    for (auto [remembered, expected] : {std::pair{8u, 20}, {11u, 11}, {24u, 24}}) {
+        TMemorySettings::Values()["FolderTreeIndex"] = remembered;
+        Opened = Make();
+        EXPECT_EQ(Opened->FolderTree()->GetSelectedKind(), expected) << remembered;
+        VfcInTransaction(Server, [&] { Opened.reset(); });
+    }
+}
+
+// Cards presented while the panel registers devices.
+class FennikCards : public FennikPane {
+protected:
+    void Registering(bool on) { SetRegistering(C(), Panel(), on); }
+    void SelectRow(TObject* instance)
+    {
+        VfcInTransaction(Server, [&] { Pane->UnitList()->SelectInstance(instance); });
+    }
+    void Present(std::array<std::uint8_t, 5> code) { PresentCard(static_cast<TVfhSoCaFennikPane&>(*Pane), code); }
+    std::vector<TVfhFennikUser*> WithCard(const std::string& code) { return UsersWithCard<TVfhFennikUser>(C(), code); }
+    std::size_t UserCount() { return C().GetInstances(TVfhFennikUser::StaticClassInfo()).size(); }
+    TVfhFennikSoFormUser* ShownUser()
+    {
+        TVpsForm* form = nullptr;
+        return Pane->FindOpenForm(TVfhFennikSoFormUser::StaticClassInfo(), form)
+                   ? static_cast<TVfhFennikSoFormUser*>(form)
+                   : nullptr;
+    }
+};
+
+TEST_F(FennikCards, ACardGoesToItsHolderTheListedUserOrANewUser)
+{
+    Registering(true);
+    Select(14);
+    const std::size_t before = UserCount();
+    Present({0x00, 0xAB, 0x12, 0xCD, 0xEF});
+    ASSERT_EQ(UserCount(), before + 1);
+    auto holders = WithCard("00AB12CDEF");
+    ASSERT_EQ(holders.size(), 1u);
+    EXPECT_EQ(holders[0]->CardCode, "00AB12CDEF");
+    EXPECT_EQ(holders[0]->Id, 1);
+    ASSERT_NE(ShownUser(), nullptr);
+    EXPECT_EQ(ShownUser()->Instance(), holders[0]);
+    Present({0x00, 0xAB, 0x12, 0xCD, 0xEF});
+    EXPECT_EQ(UserCount(), before + 1);
+
+    // An ordinary user chosen in the list takes a new card without a form;
+    // an administrator does not.
+    auto* fifth = Edit([&] { return TVfhFennikUser::Create(&C(), Panel(), 5); });
+    SelectRow(fifth);
+    Present({1, 2, 3, 4, 5});
+    EXPECT_EQ(fifth->CardCode, "0102030405");
+    EXPECT_EQ(UserCount(), before + 2);
+    SelectRow(ById<TVfhFennikUser>(*Pane, 17));
+    Present({6, 7, 8, 9, 10});
+    EXPECT_EQ(ById<TVfhFennikUser>(*Pane, 17)->CardCode, "");
+    ASSERT_EQ(WithCard("060708090A").size(), 1u);
+    EXPECT_EQ(WithCard("060708090A")[0]->Id, 2);
+}
+
+TEST_F(FennikCards, OtherFoldersOrNoRegistrationChangeNothing)
+{
+    const std::size_t before = UserCount();
+    Select(14);
+    Present({1, 1, 1, 1, 1});
+    Registering(true);
+    Select(12);
+    Present({2, 2, 2, 2, 2});
+    EXPECT_EQ(UserCount(), before);
+    EXPECT_TRUE(WithCard("0101010101").empty());
+    EXPECT_TRUE(WithCard("0202020202").empty());
+}
+
+TEST_F(FennikCards, ACardWithoutAFreeUserNumberMakesNoUser)
+{
+    Edit([&] {
+        for (std::int32_t id = 1; id <= 16; ++id) TVfhFennikUser::Create(&C(), Panel(), id);
+    });
+    Registering(true);
+    Select(14);
+    const std::size_t before = UserCount();
+    Present({9, 9, 9, 9, 9});
+    EXPECT_EQ(UserCount(), before);
+    EXPECT_TRUE(WithCard("0909090909").empty());
+    EXPECT_EQ(ShownUser(), nullptr);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include "Frameworks/Core/MetaContainers/InstanceFactory.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Core/Rtl/LogSink.h"
 #include "Frameworks/Core/Metadata/Catalogue.h"
 #include "Frameworks/Core/Scripting/Builders.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Classes.h"
@@ -106,6 +107,8 @@ public:
                     continue;
                 }
                 user = NewCardUser(code);
+                // Every user number taken: the card waits for a free one.
+                if (!user) LogMessage(1, "Card " + code + " presented while registering: no user number is free");
             }
             if (user)
                 VfcInTransaction(this->PresentationClient(), [&] { controller.Forms().OpenFormFor(user); });

@@ -21,7 +21,9 @@
 //
 // The form classes are shapes a family's form class derives from
 // (VFH_PANEL_FORM_BODY); the definitions are in RadioPanelFormsImpl.h,
-// instantiated in the family's one source file.
+// instantiated in the family's one source file. The key fob, communication
+// and state forms are all radio panels' (WirelessForms.h); the ids of their
+// layouts are kept here with the others.
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -141,20 +143,6 @@ struct TVfhRadioOutputFormRules {
     }
 };
 
-// The panel's GSM communicator, event delivery and phone numbers.
-template <class P>
-class TVfhRadioSoFormCommunicationT : public TVpsForm {
-public:
-    using TIds = TVfhRadioFormIds::TCommunication;
-    static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
-
-    TVfhRadioSoFormCommunicationT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance,
-                                     const TIds& ids);
-
-    // The radio-link icon, never with the modified overlay.
-    TVfpIcon* GetIcon() const override;
-};
-
 // A group's card (with the master groups and the zones where the family
 // links groups).
 template <class P>
@@ -176,17 +164,6 @@ public:
     static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
 
     TVfhRadioSoFormOutputT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance, const TIds& ids);
-};
-
-// A key fob's card and its buttons.
-template <class P>
-class TVfhRadioSoFormRemoteControlT : public TVfhPanelSoFormRemoteControlT<typename P::Model> {
-public:
-    using TIds = TVfhRadioFormIds::TPendant;
-    static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
-
-    TVfhRadioSoFormRemoteControlT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance,
-                                     const TIds& ids);
 };
 
 // A radio sensor's card on the expansion page, with a tool that unbinds the

@@ -10,11 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "Frameworks/Application/Classes/Catalogs.h"
-#include "Frameworks/Application/Classes/Filters.h"
-#include "Frameworks/Application/Classes/Grids.h"
-#include "Frameworks/Application/Classes/Shells.h"
-#include "Frameworks/Application/Classes/Users.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Presentation/Catalogue.h"
 #include "Frameworks/PresentationServer/Application.h"
@@ -22,6 +17,7 @@
 #include "Frameworks/PresentationServer/Objects.h"
 #include "Frameworks/PresentationServer/Registration.h"
 #include "Native/Conventional/Presentation/So/RadioPanelForms.h"
+#include "Native/Conventional/Presentation/So/StoredLayouts_test.h"
 #include "Native/Fennik/Application/Fennik.h"
 #include "Native/Fennik/Presentation/So/Forms.h"
 #include "Native/Fennik/Presentation/So/Forms/Communication.h"
@@ -37,17 +33,7 @@ namespace Vek::Testing {
 
 inline void RegisterFennikUiCatalogue(TVfcMetadataCatalogue& catalogue)
 {
-    TVfaPerson::RegisterMetadata(catalogue);
-    TVfaShortCut::RegisterMetadata(catalogue);
-    TVfaShortCutList::RegisterMetadata(catalogue);
-    TVfaUser::RegisterMetadata(catalogue);
-    TVfaFilter::RegisterMetadata(catalogue);
-    TVfaCatalog::RegisterMetadata(catalogue);
-    TVfaCatalogStatic::RegisterMetadata(catalogue);
-    TVfaCatalogStaticItem::RegisterMetadata(catalogue);
-    TVfaGrid::RegisterMetadata(catalogue);
-    TVfaGridColumn::RegisterMetadata(catalogue);
-    RegisterConfigurationMetadata(catalogue);
+    RegisterLayoutClasses(catalogue);
     RegisterFennikMetadata(catalogue);
 }
 

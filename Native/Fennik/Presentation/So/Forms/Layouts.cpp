@@ -3,6 +3,7 @@
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Native/Conventional/Application/Descriptors.h"
 #include "Native/Conventional/Presentation/So/RadioPanelFormsImpl.h"
+#include "Native/Conventional/Presentation/So/WirelessFormsImpl.h"
 #include "Native/Fennik/Presentation/So/Forms.h"
 #include "Native/Fennik/Presentation/So/Forms/Communication.h"
 #include "Native/Fennik/Presentation/So/Forms/Group.h"
@@ -16,6 +17,14 @@
 namespace Vek {
 
 VFH_RADIO_FORMS_INSTANTIATE(TVfhFennikPresentation)
+template class TVfhWirelessSoFormCommunicationT<TVfhFennikTraits>;
+template class TVfhWirelessSoFormRemoteControlT<TVfhFennikTraits>;
+template class TVfhWirelessSoFormStateT<TVfhFennikTraits>;
+
+TVfhFennikSoFormState::TVfhFennikSoFormState(TVpsFormManager& manager, std::uint8_t mode, TObject* instance)
+    : TVfhWirelessSoFormStateT(manager, mode, instance, Ids)
+{
+}
 
 namespace {
 

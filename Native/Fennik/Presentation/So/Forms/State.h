@@ -1,31 +1,26 @@
 #pragma once
 // The live state of a Fennik panel and its radio devices (unit
-// Vek.Hardware.Native.Fennik.Presentation.So.Forms.State): five read-only
-// pages made in code, each a table that follows the store.
+// Vek.Hardware.Native.Fennik.Presentation.So.Forms.State): the radio panels'
+// state form over the Fennik grid ids, whose pages show no device details.
+#include <cstdint>
+#include <string>
+
+#include "Native/Conventional/Presentation/So/WirelessForms.h"
 #include "Native/Fennik/Presentation/So/Forms.h"
 
 namespace Vek {
 
-class TVpsExplorerBar;
-
-class TVfhFennikSoFormState : public TVpsForm {
+class TVfhFennikSoFormState : public TVfhWirelessSoFormStateT<TVfhFennikTraits> {
     VEK_CLASS_IN(TVfhFennikSoFormState, TVpsForm, "Vek.Hardware.Native.Fennik.Presentation.So.Forms.State")
 public:
-    static constexpr TVfhRadioFormIds::TStates Ids = TVfhFennikPresentation::Ids.States;
+    static constexpr TIds Ids{TVfhFennikPresentation::Ids.States.Panel, TVfhFennikPresentation::Ids.States.Sensors,
+                              TVfhFennikPresentation::Ids.States.Pendants,
+                              TVfhFennikPresentation::Ids.States.Keyboards,
+                              TVfhFennikPresentation::Ids.States.Transmitters};
 
     // Caller's presentation transaction; the form manager opens it in view
     // mode on the panel.
     TVfhFennikSoFormState(TVpsFormManager& manager, std::uint8_t mode, TObject* instance);
-
-    TVpsExplorerBar* ExplorerBar() const noexcept { return FExplorerBar; }
-    // The states' icon, never with the modified overlay.
-    TVfpIcon* GetIcon() const override;
-
-protected:
-    void ReleaseContent() override;
-
-private:
-    TVpsExplorerBar* FExplorerBar = nullptr;
 };
 
 } // namespace Vek
