@@ -104,8 +104,7 @@ private:
 // lists (Group void: the outputs react to no groups), the lookups of the
 // lists, the reaction type that only shows a state, whether the card has the
 // user-editing and module lines, and the reaction category of each type.
-// The first shapes' rules are these; a family with other outputs gives its
-// own, and may decide the card's lines itself (SetCardLines(card, output)).
+// The first shapes' rules are these; a family with other outputs gives its own.
 template <class F>
 struct TVfhPanelOutputFormRules {
     using Output = typename F::Output;

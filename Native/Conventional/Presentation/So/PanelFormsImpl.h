@@ -309,20 +309,21 @@ TVfhPanelSoFormOutputT<F, R>::TVfhPanelSoFormOutputT(TVpsFormManager& manager, s
 template <class F, class R>
 void TVfhPanelSoFormOutputT<F, R>::SetCardLines()
 {
-    if constexpr (requires { R::SetCardLines(*FCard, *FOutput); }) {
-        R::SetCardLines(*FCard, *FOutput);
-        return;
+    // A family whose card lines follow more than the reaction type says so.
+    if constexpr (requires(TVpsGridReport& card, typename R::Output* o) { R::SetCardLines(card, o); }) {
+        R::SetCardLines(*FCard, FOutput);
+    } else {
+        const std::uint8_t category = ReactionCategory(FOutput->ReactionType);
+        const bool timing = FOutput->ReactionType != R::StatusReaction;
+        VfhSetCardLineVisible(*FCard, "$.[ReactionTroublesType]", category == CategoryTroubles);
+        if constexpr (HasGroups)
+            VfhSetCardLineVisible(*FCard, "$.[ReactionGroupsType]",
+                                  category == CategoryGroups || category == CategoryZones);
+        VfhSetCardLineVisible(*FCard, "$.[ReactionZonesType]", category == CategoryZones);
+        for (const char* line : {"$.[Duration]", "$.[Inversed]", "$.[SignalType]"})
+            VfhSetCardLineVisible(*FCard, line, timing);
+        if constexpr (R::UserEditing) VfhSetCardLineVisible(*FCard, "$.[AllowUserEditing]", timing);
     }
-    const std::uint8_t category = ReactionCategory(FOutput->ReactionType);
-    const bool timing = FOutput->ReactionType != R::StatusReaction;
-    VfhSetCardLineVisible(*FCard, "$.[ReactionTroublesType]", category == CategoryTroubles);
-    if constexpr (HasGroups)
-        VfhSetCardLineVisible(*FCard, "$.[ReactionGroupsType]",
-                              category == CategoryGroups || category == CategoryZones);
-    VfhSetCardLineVisible(*FCard, "$.[ReactionZonesType]", category == CategoryZones);
-    for (const char* line : {"$.[Duration]", "$.[Inversed]", "$.[SignalType]"})
-        VfhSetCardLineVisible(*FCard, line, timing);
-    if constexpr (R::UserEditing) VfhSetCardLineVisible(*FCard, "$.[AllowUserEditing]", timing);
 }
 
 template <class F, class R>

@@ -127,16 +127,16 @@ struct TVfhRadioOutputFormRules {
     // the inverted state types), the list kinds of the type's category, the
     // signal type where the output is not a radio sensor's, and the
     // inversion only on the panel's own outputs.
-    static void SetCardLines(TVpsGridReport& card, const Output& output)
+    static void SetCardLines(TVpsGridReport& card, Output* output)
     {
-        const std::uint8_t type = output.ReactionType;
+        const std::uint8_t type = output->ReactionType;
         const std::uint8_t category = Category(type);
         VfhSetCardLineVisible(card, "$.[Duration]", type != 13 && type != 14);
         VfhSetCardLineVisible(card, "$.[ReactionTroublesType]", category == 2);
         if constexpr (P::OutputGroups)
             VfhSetCardLineVisible(card, "$.[ReactionGroupsType]", (category == 1 || category == 3) && type != 13);
         VfhSetCardLineVisible(card, "$.[ReactionZonesType]", category == 3);
-        TObject* device = output.Device;
+        TObject* device = output->Device;
         VfhSetCardLineVisible(card, "$.[SignalType]", !device || !device->Is<typename F::SensorWireless>());
         if constexpr (P::OutputGroups)
             VfhSetCardLineVisible(card, "$.[Inversed]", device && device->Is<typename F::Panel>());
