@@ -274,8 +274,12 @@ TVfhPanelSoFormOutputT<F, R>::TVfhPanelSoFormOutputT(TVpsFormManager& manager, s
                                                      const TIds& ids)
     : TVpsForm(manager, instance, mode), FIds(ids)
 {
-    VfhSetDeleteToolHidden(*this, true);
     FOutput = VfhCheckedCast<typename R::Output>(Instance());
+    // Outputs stay unless the family's rules let some go.
+    if constexpr (requires(typename R::Output* o) { R::Fixed(o); })
+        VfhSetDeleteToolHidden(*this, R::Fixed(FOutput));
+    else
+        VfhSetDeleteToolHidden(*this, true);
     TVpsApplication& application = *Application();
     FExplorerBar = PanelFormsDetail::MakeBar(*this, ids.Bar);
     const bool readOnly = mode == ModeView;
@@ -308,16 +312,21 @@ TVfhPanelSoFormOutputT<F, R>::TVfhPanelSoFormOutputT(TVpsFormManager& manager, s
 template <class F, class R>
 void TVfhPanelSoFormOutputT<F, R>::SetCardLines()
 {
-    const std::uint8_t category = ReactionCategory(FOutput->ReactionType);
-    const bool timing = FOutput->ReactionType != R::StatusReaction;
-    VfhSetCardLineVisible(*FCard, "$.[ReactionTroublesType]", category == CategoryTroubles);
-    if constexpr (HasGroups)
-        VfhSetCardLineVisible(*FCard, "$.[ReactionGroupsType]",
-                              category == CategoryGroups || category == CategoryZones);
-    VfhSetCardLineVisible(*FCard, "$.[ReactionZonesType]", category == CategoryZones);
-    for (const char* line : {"$.[Duration]", "$.[Inversed]", "$.[SignalType]"})
-        VfhSetCardLineVisible(*FCard, line, timing);
-    if constexpr (R::UserEditing) VfhSetCardLineVisible(*FCard, "$.[AllowUserEditing]", timing);
+    // A family whose card lines follow more than the reaction type says so.
+    if constexpr (requires(TVpsGridReport& card, typename R::Output* o) { R::SetCardLines(card, o); }) {
+        R::SetCardLines(*FCard, FOutput);
+    } else {
+        const std::uint8_t category = ReactionCategory(FOutput->ReactionType);
+        const bool timing = FOutput->ReactionType != R::StatusReaction;
+        VfhSetCardLineVisible(*FCard, "$.[ReactionTroublesType]", category == CategoryTroubles);
+        if constexpr (HasGroups)
+            VfhSetCardLineVisible(*FCard, "$.[ReactionGroupsType]",
+                                  category == CategoryGroups || category == CategoryZones);
+        VfhSetCardLineVisible(*FCard, "$.[ReactionZonesType]", category == CategoryZones);
+        for (const char* line : {"$.[Duration]", "$.[Inversed]", "$.[SignalType]"})
+            VfhSetCardLineVisible(*FCard, line, timing);
+        if constexpr (R::UserEditing) VfhSetCardLineVisible(*FCard, "$.[AllowUserEditing]", timing);
+    }
 }
 
 template <class F, class R>
@@ -367,6 +376,8 @@ void TVfhPanelSoFormOutputT<F, R>::Store(TVfcStorageAbstractClient& client, cons
                                "$.[AllowUserEditing]", "$.[ReactionTroublesType]", "$.[ReactionGroupsType]",
                                "$.[ReactionZonesType]", "$.[Device]"});
         card.back().Caption = "Модуль";
+        // Outputs on a relay of a module name the relay.
+        if constexpr (requires { R::ModuleLine; }) card.back().Expression = R::ModuleLine;
     } else {
         card = VfhLayoutLines({"$.[Name]", "$.[ReactionType]", "$.[Duration]", "$.[Inversed]", "$.[SignalType]",
                                "$.[ReactionTroublesType]", "$.[ReactionZonesType]"});
@@ -685,7 +696,11 @@ template <class F>
 void TVfhPanelSoFormZoneT<F>::Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel)
 {
     using PanelFormsDetail::Of;
-    std::vector<TVfhLayoutColumn> card = VfhLayoutLines({"$.[Name]", "$.[Group]", "$.[ZoneType]", "$.[Device]"});
+    // A radio panel's zone names the input it is on, another panel's zone
+    // the module.
+    constexpr bool radio = requires { typename F::SensorWireless; };
+    std::vector<TVfhLayoutColumn> card =
+        VfhLayoutLines({"$.[Name]", "$.[Group]", "$.[ZoneType]", radio ? "$.[Input]" : "$.[Device]"});
     card.back().Caption = "Модуль";
     VfhStoreLayout(
         client,
