@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Frameworks/Application/Classes/Grids.h"
+#include "Frameworks/Application/Classes/Objects.h"
 #include "Frameworks/Core/MetaContainers/InstanceFactory.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Presentation/Grids.h"
@@ -205,6 +206,33 @@ TEST_F(TesolinPane, PopulateStoresEveryLayoutOfTheFormsAndLists)
                                {22100, 22107}, {22110, 22114}, {22120, 22123}})
         for (std::int32_t id = first; id <= last; ++id) expected.push_back(id);
     for (std::int32_t id : expected) EXPECT_TRUE(ids.count(id)) << id;
+}
+
+TEST_F(TesolinPane, EveryClassShowsItsIcon)
+{
+    const std::pair<const ClassInfo*, const char*> icons[] = {
+        {&TVfhTesolin::StaticClassInfo(), "Settings"},
+        {&TVfhTesolinCommunicatorGsm::StaticClassInfo(), "ModuleGsmGprs"},
+        {&TVfhTesolinExpansion::StaticClassInfo(), "Modules"},
+        {&TVfhTesolinExpansionTransmitterTavrik::StaticClassInfo(), "Wifi"},
+        {&TVfhTesolinExpansionWireless::StaticClassInfo(), "Wifi"},
+        {&TVfhTesolinExpansionQuilmet::StaticClassInfo(), "Wifi"},
+        {&TVfhTesolinExpansionVesprin::StaticClassInfo(), "Ethernet"},
+        {&TVfhTesolinExpansionPendant::StaticClassInfo(), "RemoteControls"},
+        {&TVfhTesolinExpansionPendantButton::StaticClassInfo(), "RemoteControlKey"},
+        {&TVfhTesolinExpansionSensorWireless::StaticClassInfo(), "Sensors"},
+        {&TVfhTesolinExpansionKeyboardMildrew::StaticClassInfo(), "ModuleKeyboards"},
+        {&TVfhTesolinExpansionKeyboardCorvand::StaticClassInfo(), "ModuleKeyboards"},
+        {&TVfhTesolinGroupsLinkage::StaticClassInfo(), "Groups"},
+        {&TVfhTesolinOutputReactionTrouble::StaticClassInfo(), "Outputs"},
+        {&TVfhTesolinUserPhoneNumber::StaticClassInfo(), "PhoneNumbers"},
+        {&TVfhTesolinZoneAttributes::StaticClassInfo(), "Zones"},
+    };
+    for (const auto& [cls, word] : icons) {
+        std::string id;
+        EXPECT_TRUE(TVfaClassIconIds::FindIconId(*cls, id)) << cls->Name();
+        EXPECT_EQ(id, std::string("Vek.Hardware.Presentation.Common.") + word) << cls->Name();
+    }
 }
 
 TEST_F(TesolinPane, TheRememberedFolderOpensAgainAndAnUnknownOneFallsBackToTheState)
