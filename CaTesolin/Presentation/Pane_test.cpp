@@ -450,6 +450,19 @@ TEST_F(TesolinPane, TheGroupLinkToolOffersNeitherTheGroupNorALinkedOne)
     EXPECT_TRUE(linkage->AcceptCandidate(&C(), g2));
     // g3 is g1's slave already: linking it as master would make a loop.
     EXPECT_FALSE(linkage->AcceptCandidate(&C(), g3));
+
+    // The group's zones are listed by number, name and type.
+    TVpsGridReport* zones = Card(form, 22023);
+    ASSERT_NE(zones, nullptr);
+    std::size_t own = 0;
+    for (TObject* o : C().GetInstances(TVfhTesolinZone::StaticClassInfo()))
+        if (static_cast<TVfhTesolinZone*>(o)->Group == g1) ++own;
+    EXPECT_GT(own, 0u);
+    EXPECT_EQ(zones->Rows()->GetItems().size(), own);
+    std::set<std::string> columns;
+    for (TVpsItem* item : zones->Columns()->GetItems())
+        columns.insert(static_cast<TVpsGridColumnReport*>(item)->Definition()->ExpressionText);
+    EXPECT_EQ(columns, (std::set<std::string>{"$.[Id]", "$.[Name]", "$.[ZoneType]"}));
 }
 
 TEST_F(TesolinPane, TheFolderFormsOfTheSettingsAndCommunication)
