@@ -14,6 +14,7 @@
 #include "CaWendal/Presentation/Pane.h"
 #include "CaElvost/Presentation/Pane.h"
 #include "CaFarrin/Presentation/Pane.h"
+#include "CaFennik/Presentation/Pane.h"
 #include "CaQuendral/Presentation/Pane.h"
 #include "CaTesolin/Presentation/Pane.h"
 #include "CaVossic/Presentation/Pane.h"
@@ -63,6 +64,7 @@ void RegisterWorkbenchUI()
     RegisterJarvelModel();
     RegisterElvost();
     RegisterFarrin();
+    RegisterFennik();
     RegisterQuendral();
     RegisterTesolin();
     static std::once_flag once;

@@ -34,42 +34,14 @@
 #include "Native/Tesolin/Presentation/Form/State.h"
 #include "Native/Tesolin/Presentation/Form/User.h"
 #include "Native/Tesolin/Presentation/Form/Zone.h"
+#include "Presentation/So/MemorySettings_test.h"
+#include "Presentation/So/WirelessCards_test.h"
 #include "Presentation/So/Settings.h"
 #include "CaTesolin/Files/TesolinDump_test.h"
 #include "Frameworks/Presentation/Dialogs.h"
 
 namespace Vek::Testing {
 namespace {
-
-// The per-user values in memory, counting the writes.
-struct TMemorySettings {
-    static std::map<std::string, std::uint32_t>& Values()
-    {
-        static std::map<std::string, std::uint32_t> values;
-        return values;
-    }
-    static int& Writes()
-    {
-        static int writes = 0;
-        return writes;
-    }
-    class TKey : public TVfhSettingsKey {
-    public:
-        bool ReadInteger(std::string_view name, std::uint32_t& value) override
-        {
-            auto found = Values().find(std::string(name));
-            if (found == Values().end()) return false;
-            value = found->second;
-            return true;
-        }
-        void WriteIntegerChecked(std::string_view name, std::uint32_t value) override
-        {
-            if (name == "FolderTreeIndex") ++Writes();
-            Values()[std::string(name)] = value;
-        }
-    };
-    static std::unique_ptr<TVfhSettingsKey> Open(bool) { return std::make_unique<TKey>(); }
-};
 
 using Base = PanelPaneFixture<TVfhSoCaTesolinPane, TVfhSoCaTesolinController, TVfhTesolin, 147>;
 
@@ -553,30 +525,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Cards presented while the panel registers devices.
 class TesolinCards : public TesolinPane {
 protected:
-    void Registering(bool on)
-    {
-        Edit([&] { Panel()->ChangeStates(&C(), on ? 0 : VfhStateMask({VfhStateRegistering}),
-                                         on ? VfhStateMask({VfhStateRegistering}) : 0); });
-    }
-    // A state report of the panel with a card code, as the connection job
-    // hands it over after applying it.
-    void Present(std::array<std::uint8_t, 5> code)
-    {
-        TVfhNativeMcSourceState state;
-        state.Init(10, 1);
-        state.Flags |= TVfhNativeMcSourceState::HasAuxStates;
-        std::copy(code.begin(), code.end(), state.AuxStates);
-        const TVfhNativeMcSourceState states[] = {state};
-        Edit([&] { static_cast<TVfhSoCaTesolinPane&>(*Pane).SourceStatesApplied(Panel(), states); });
-    }
-    std::vector<TVfhTesolinUser*> WithCard(const std::string& code)
-    {
-        std::vector<TVfhTesolinUser*> users;
-        for (TObject* o : C().GetInstances(TVfhTesolinUser::StaticClassInfo()))
-            if (VfcSameText(static_cast<TVfhTesolinUser*>(o)->CardCode, code))
-                users.push_back(static_cast<TVfhTesolinUser*>(o));
-        return users;
-    }
+    void Registering(bool on) { SetRegistering(C(), Panel(), on); }
+    void Present(std::array<std::uint8_t, 5> code) { PresentCard(static_cast<TVfhSoCaTesolinPane&>(*Pane), code); }
+    std::vector<TVfhTesolinUser*> WithCard(const std::string& code) { return UsersWithCard<TVfhTesolinUser>(C(), code); }
     std::size_t UserCount() { return C().GetInstances(TVfhTesolinUser::StaticClassInfo()).size(); }
 };
 

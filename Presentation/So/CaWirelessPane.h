@@ -17,6 +17,7 @@
 
 #include "Frameworks/Core/MetaContainers/InstanceFactory.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Core/Rtl/LogSink.h"
 #include "Frameworks/Core/Metadata/Catalogue.h"
 #include "Frameworks/Core/Scripting/Builders.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Classes.h"
@@ -40,9 +41,21 @@ public:
     }
 };
 
+// The family's image and serial jobs: its IO record, or one over the pane
+// data's four functions (Generate, Parse, Connect, Write).
+template <class P>
+TVfhSoCaPanelIO<typename P::Panel> VfhSoCaWirelessIO()
+{
+    if constexpr (requires { P::IO; })
+        return P::IO;
+    else
+        return {&P::Generate, &P::Parse, &P::Connect, &P::Write};
+}
+
 template <class P>
 struct TVfhSoCaWirelessPaneData : P {
     using Controller = TVfhSoCaWirelessNoPanelController;
+    static inline const TVfhSoCaPanelIO<typename P::Panel> IO = VfhSoCaWirelessIO<P>();
 };
 
 // A card code of a source-state record: the five bytes after its flags as
@@ -107,6 +120,8 @@ public:
                     continue;
                 }
                 user = NewCardUser(code);
+                // Every user number taken: the card waits for a free one.
+                if (!user) LogMessage(1, "Card " + code + " presented while registering: no user number is free");
             }
             if (user)
                 VfcInTransaction(this->PresentationClient(), [&] { controller.Forms().OpenFormFor(user); });

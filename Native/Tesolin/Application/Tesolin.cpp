@@ -5,49 +5,20 @@
 #include "Application/Registration.h"
 #include "Frameworks/Application/Classes/Objects.h"
 #include "Native/Conventional/Application/WirelessImpl.h"
+#include "Native/Conventional/Application/WirelessInstances.h"
 
 namespace Vek {
 
 using TTraits = TVfhTesolinTraits;
 
-template class TVfhPanelGroupT<TTraits>;
-template class TVfhPanelOutputT<TTraits>;
-template class TVfhPanelGroupsLinkageBase<TTraits>;
-template class TVfhPanelOutputReactionGroupBase<TTraits>;
-template class TVfhPanelOutputReactionTroubleBase<TTraits>;
-template class TVfhPanelOutputReactionZoneBase<TTraits>;
-template class TVfhPanelPhoneNumberT<TTraits, 6>;
-template class TVfhPanelPhoneNumberT<TTraits, 8>;
-template class TVfhPanelPhoneNumberCallbackT<TTraits>;
-template class TVfhPanelPhoneNumberGsmT<TTraits>;
-template class TVfhPanelUserT<TTraits>;
-template class TVfhPanelUserGroupControlBase<TTraits>;
-template class TVfhPanelUserOutputControlBase<TTraits>;
-template class TVfhPanelZoneT<TTraits>;
-template class TVfhPanelZoneAttributesArmT<TVfhTesolinZoneAttributes>;
-template class TVfhPanelZoneAttributesCommonT<TVfhTesolinZoneAttributes>;
-template class TVfhEditorLookupPanelOutputReactionTroubleItemT<TTraits>;
-template class TVfhEditorLookupAssociationPanelT<TTraits, vfhAssociationOutputGroup>;
-template class TVfhEditorLookupAssociationPanelT<TTraits, vfhAssociationOutputZone>;
-template class TVfhEditorLookupAssociationPanelT<TTraits, vfhAssociationUserGroup>;
-template class TVfhEditorLookupAssociationPanelT<TTraits, vfhAssociationUserOutput>;
-template class TVfhWirelessCommunicatorGsmT<TTraits>;
-template class TVfhWirelessPanelT<TTraits>;
-template class TVfhWirelessExpansionT<TTraits>;
-template class TVfhWirelessExpansionRadioT<TTraits>;
-template class TVfhWirelessMainsT<TTraits, TVfhTesolinExpansionWireless>;
+VFH_INSTANTIATE_WIRELESS_FAMILY(TTraits)
 template class TVfhWirelessExpansionEthernetT<TTraits>;
 template class TVfhWirelessExpansionWifiT<TTraits>;
 template class TVfhWirelessKeyboardT<TTraits>;
-template class TVfhWirelessKeyboardCorvandT<TTraits>;
 template class TVfhWirelessKeyboardGroupBase<TTraits>;
-template class TVfhWirelessPendantT<TTraits>;
-template class TVfhWirelessPendantButtonT<TTraits>;
 template class TVfhWirelessSensorT<TTraits>;
-template class TVfhWirelessTransmitterT<TTraits>;
 template class TVfhWirelessOutputT<TTraits>;
 template class TVfhWirelessZoneT<TTraits>;
-template class TVfhWirelessUserT<TTraits>;
 
 std::string TVfhTesolinTraits::CheckUserCode(TVfcStorageAbstractClient* client, const TVfhTesolinUser* user)
 {
@@ -136,16 +107,12 @@ void RegisterTesolinModel()
     static std::once_flag once;
     std::call_once(once, [] {
         VfhWirelessRegisterIcons<TTraits>();
-        // The Tesolin's own: its radio link and modules, its communicator.
-        auto icon = [](const ClassInfo& cls, const char* word) {
-            TVfaClassIconIds::Register(cls, std::string("Vek.Hardware.Presentation.Common.") + word);
-        };
-        icon(TVfhTesolinExpansionWireless::StaticClassInfo(), "Wifi");
-        icon(TVfhTesolinExpansionTransmitterTavrik::StaticClassInfo(), "Wifi");
-        icon(TVfhTesolinExpansionQuilmet::StaticClassInfo(), "Wifi");
-        icon(TVfhTesolinExpansionVesprin::StaticClassInfo(), "Ethernet");
-        icon(TVfhTesolinCommunicatorGsm::StaticClassInfo(), "ModuleGsmGprs");
-        icon(TVfhTesolinUserPhoneNumber::StaticClassInfo(), "PhoneNumbers");
+        // The Tesolin's own network modules: the Wi-Fi one shows the radio
+        // link, the Ethernet one the network.
+        TVfaClassIconIds::Register(TVfhTesolinExpansionQuilmet::StaticClassInfo(),
+                                   "Vek.Hardware.Presentation.Common.Wifi");
+        TVfaClassIconIds::Register(TVfhTesolinExpansionVesprin::StaticClassInfo(),
+                                   "Vek.Hardware.Presentation.Common.Ethernet");
     });
 }
 

@@ -81,9 +81,10 @@ void VfhStoreLayout(TVfcStorageAbstractClient& client, const TVfhLayoutForm& for
             bar = CreateExplorerBarConfiguration(client, form.BarId, frame,
                                                  VfhLayoutText(form.BarCaption, panelModel, {}));
             for (const TVfhLayoutItem& item : form.Items)
-                CreateExplorerBarItemConfiguration(client, item.Id, false, item.Collapsible, item.Order,
-                                                   item.IconClass, nullptr, frame,
-                                                   VfhLayoutText(item.Caption, panelModel, {}), bar);
+                CreateExplorerBarItemConfiguration(
+                    client, item.Id, false, item.Collapsible, item.Order, item.IconClass, nullptr,
+                    item.Frame ? VfhLayoutText(item.Frame, panelModel, {}) : frame,
+                    VfhLayoutText(item.Caption, panelModel, {}), bar);
         }
         for (const TVfhLayoutGrid& grid : form.Grids) {
             const std::string classCaption = ClassCaption(client, grid.Class);

@@ -39,6 +39,8 @@ struct TVfhLayoutItem {
     const char* Caption = "";
     std::int32_t Order = 0;
     bool Collapsible = false;
+    // Nil: the frame caption of the form.
+    const char* Frame = nullptr;
 };
 
 struct TVfhLayoutGrid {

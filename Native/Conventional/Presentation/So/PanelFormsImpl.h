@@ -179,8 +179,9 @@ TVfhPanelSoFormGroupT<F>::TVfhPanelSoFormGroupT(TVpsFormManager& manager, std::u
     TVpsExplorerBar* bar = PanelFormsDetail::MakeBar(*this, ids.Bar);
     const bool readOnly = mode == ModeView;
     VfhHostCard(*bar, ids.GeneralItem, ids.GeneralGrid, group, readOnly);
-    bar->ItemControlByConfigurationId(ids.MastersItem)
-        ->SetChild(std::make_unique<TGroupsLinkage>(application, readOnly, group, ids.MastersGrid));
+    if (ids.MastersItem)
+        bar->ItemControlByConfigurationId(ids.MastersItem)
+            ->SetChild(std::make_unique<TGroupsLinkage>(application, readOnly, group, ids.MastersGrid));
     if (ids.ZonesItem) VfhHostTable(*bar, ids.ZonesItem, ids.ZonesGrid, "Group", group, true);
 }
 
@@ -393,6 +394,15 @@ void TVfhPanelSoFormOutputT<F, R>::Store(TVfcStorageAbstractClient& client, cons
         card = VfhLayoutLines({"$.[Name]", "$.[ReactionType]", "$.[Duration]", "$.[Inversed]", "$.[SignalType]",
                                "$.[ReactionTroublesType]", "$.[ReactionZonesType]"});
     }
+    StoreLayout(client, ids, panel, card, HasGroups ? 3 : 2);
+}
+
+template <class F, class R>
+void TVfhPanelSoFormOutputT<F, R>::StoreLayout(TVfcStorageAbstractClient& client, const TIds& ids,
+                                               const std::string& panel, const std::vector<TVfhLayoutColumn>& card,
+                                               std::int32_t zonesOrder)
+{
+    using PanelFormsDetail::Of;
     TVfhLayoutForm form{
         .Frame = "Выход {panel}",
         .BarId = ids.Bar,
@@ -412,12 +422,11 @@ void TVfhPanelSoFormOutputT<F, R>::Store(TVfcStorageAbstractClient& client, cons
                    .Caption = "Общие",
                    .Behaviour = 1,
                    .Columns = card}}};
-    std::int32_t order = 2;
     if constexpr (HasGroups) {
         form.Items.push_back({.Id = ids.GroupsItem,
                               .IconClass = Of<typename R::Group>(),
                               .Caption = "Реакция на разделы",
-                              .Order = order++,
+                              .Order = 2,
                               .Collapsible = true});
         form.Grids.push_back({.Id = ids.GroupsGrid,
                               .Class = Of<typename R::Group>(),
@@ -428,7 +437,7 @@ void TVfhPanelSoFormOutputT<F, R>::Store(TVfcStorageAbstractClient& client, cons
     form.Items.push_back({.Id = ids.ZonesItem,
                           .IconClass = Of<typename R::Zone>(),
                           .Caption = "Реакция на зоны",
-                          .Order = order,
+                          .Order = zonesOrder,
                           .Collapsible = true});
     form.Grids.push_back({.Id = ids.TroublesGrid,
                           .Class = Of<typename R::Trouble>(),
@@ -706,13 +715,20 @@ void TVfhPanelSoFormZoneT<F>::ReleaseContent()
 template <class F>
 void TVfhPanelSoFormZoneT<F>::Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel)
 {
+    StoreLayout(client, ids, panel, true);
+}
+
+template <class F>
+void TVfhPanelSoFormZoneT<F>::StoreLayout(TVfcStorageAbstractClient& client, const TIds& ids,
+                                          const std::string& panel, bool moduleLine)
+{
     using PanelFormsDetail::Of;
     // A radio panel's zone names the input it is on, another panel's zone
     // the module.
     constexpr bool radio = requires { typename F::SensorWireless; };
-    std::vector<TVfhLayoutColumn> card =
-        VfhLayoutLines({"$.[Name]", "$.[Group]", "$.[ZoneType]", radio ? "$.[Input]" : "$.[Device]"});
-    card.back().Caption = "Модуль";
+    std::vector<TVfhLayoutColumn> card = VfhLayoutLines({"$.[Name]", "$.[Group]", "$.[ZoneType]"});
+    if (moduleLine)
+        card.push_back({.Expression = radio ? "$.[Input]" : "$.[Device]", .Row = 3, .Caption = "Модуль"});
     VfhStoreLayout(
         client,
         {.Frame = "Зона {panel}",
