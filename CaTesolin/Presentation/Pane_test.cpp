@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "Frameworks/Application/Classes/Grids.h"
+#include "Frameworks/Application/Classes/Objects.h"
 #include "Frameworks/Core/MetaContainers/InstanceFactory.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Presentation/Grids.h"
 #include "Frameworks/Presentation/Trees.h"
+#include "Frameworks/Presentation/Bars.h"
 #include "Frameworks/PresentationServer/Bars.h"
 #include "Frameworks/PresentationServer/Configurations.h"
 #include "Frameworks/PresentationServer/Grids.h"
@@ -137,21 +139,26 @@ TEST_F(TesolinPane, AFirstRunOpensOnTheStateWithTheFoldersInTheirOrder)
     auto* state = Shown<TVfhTesolinSoFormState>();
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(state->Mode(), TVpsForm::ModeView);
+    // In the sections' order (the store lists them in none).
+    std::map<std::int32_t, std::string> byOrder;
+    for (TVpsItem* item : state->ExplorerBar()->Items().GetItems()) {
+        TVfpExplorerBarItem* section =
+            static_cast<TVpsExplorerBarItem*>(static_cast<TVpsItemControl*>(item)->Control())->Model();
+        byOrder[section->Order] = section->Caption;
+    }
     std::vector<std::string> sections;
-    for (TVpsItem* item : state->ExplorerBar()->Items().GetItems())
-        sections.push_back(
-            static_cast<TVpsExplorerBarItem*>(static_cast<TVpsItemControl*>(item)->Control())->Model()->Caption);
+    for (const auto& [order, caption] : byOrder) sections.push_back(caption);
     EXPECT_EQ(sections, (std::vector<std::string>{"Состояние", "Датчики", "Брелоки", "Клавиатуры",
                                                   "Радиоретрансляторы"}));
 
-    std::map<std::int32_t, std::string> byOrder;
+    std::map<std::int32_t, std::string> folders;
     for (TVpsItem* item : tree->Nodes().GetItems()) {
         TVfpTreeNode* node = static_cast<TVfhNativeSoTreePane::TNode*>(item)->ModelNode();
         EXPECT_EQ(node->Parent, nullptr);
-        byOrder[node->Order] = node->Caption;
+        folders[node->Order] = node->Caption;
     }
     std::vector<std::string> captions;
-    for (const auto& [order, caption] : byOrder) captions.push_back(caption);
+    for (const auto& [order, caption] : folders) captions.push_back(caption);
     EXPECT_EQ(captions, (std::vector<std::string>{"Разделы (группы)", "Зоны", "Выходы",
                                                   "Пользователи и SMS информирование",
                                                   "Коммуникация (связь с пультом)", "Системные настройки",
@@ -164,6 +171,46 @@ TEST_F(TesolinPane, AFirstRunOpensOnTheStateWithTheFoldersInTheirOrder)
     Select(16);
     EXPECT_EQ(TMemorySettings::Values()["FolderTreeIndex"], 16u);
     EXPECT_EQ(TMemorySettings::Writes(), 2);
+}
+
+TEST_F(TesolinPane, PopulateStoresEveryLayoutOfTheFormsAndLists)
+{
+    std::set<std::int32_t> ids;
+    for (TObject* k : C().GetInstances(TVpsConfigurationObjectId::StaticClassInfo()))
+        ids.insert(static_cast<TVpsConfigurationObjectId*>(k)->ConfigurationId);
+    std::vector<std::int32_t> expected = {22000, 22001, 22012, 22016, 22018, 22019, 22060, 22070, 22071, 22073};
+    for (auto [first, last] : {std::pair{22003, 22011}, {22013, 22013}, {22017, 22017}, {22020, 22026},
+                               {22030, 22034}, {22036, 22039}, {22041, 22047}, {22050, 22054}, {22080, 22090},
+                               {22100, 22107}, {22110, 22114}, {22120, 22123}})
+        for (std::int32_t id = first; id <= last; ++id) expected.push_back(id);
+    for (std::int32_t id : expected) EXPECT_TRUE(ids.count(id)) << id;
+}
+
+TEST_F(TesolinPane, EveryClassShowsItsIcon)
+{
+    const std::pair<const ClassInfo*, const char*> icons[] = {
+        {&TVfhTesolin::StaticClassInfo(), "Settings"},
+        {&TVfhTesolinCommunicatorGsm::StaticClassInfo(), "ModuleGsmGprs"},
+        {&TVfhTesolinExpansion::StaticClassInfo(), "Modules"},
+        {&TVfhTesolinExpansionTransmitterTavrik::StaticClassInfo(), "Wifi"},
+        {&TVfhTesolinExpansionWireless::StaticClassInfo(), "Wifi"},
+        {&TVfhTesolinExpansionQuilmet::StaticClassInfo(), "Wifi"},
+        {&TVfhTesolinExpansionVesprin::StaticClassInfo(), "Ethernet"},
+        {&TVfhTesolinExpansionPendant::StaticClassInfo(), "RemoteControls"},
+        {&TVfhTesolinExpansionPendantButton::StaticClassInfo(), "RemoteControlKey"},
+        {&TVfhTesolinExpansionSensorWireless::StaticClassInfo(), "Sensors"},
+        {&TVfhTesolinExpansionKeyboardMildrew::StaticClassInfo(), "ModuleKeyboards"},
+        {&TVfhTesolinExpansionKeyboardCorvand::StaticClassInfo(), "ModuleKeyboards"},
+        {&TVfhTesolinGroupsLinkage::StaticClassInfo(), "Groups"},
+        {&TVfhTesolinOutputReactionTrouble::StaticClassInfo(), "Outputs"},
+        {&TVfhTesolinUserPhoneNumber::StaticClassInfo(), "PhoneNumbers"},
+        {&TVfhTesolinZoneAttributes::StaticClassInfo(), "Zones"},
+    };
+    for (const auto& [cls, word] : icons) {
+        std::string id;
+        EXPECT_TRUE(TVfaClassIconIds::FindIconId(*cls, id)) << cls->Name();
+        EXPECT_EQ(id, std::string("Vek.Hardware.Presentation.Common.") + word) << cls->Name();
+    }
 }
 
 TEST_F(TesolinPane, TheRememberedFolderOpensAgainAndAnUnknownOneFallsBackToTheState)
@@ -381,6 +428,19 @@ TEST_F(TesolinPane, TheGroupLinkToolOffersNeitherTheGroupNorALinkedOne)
     EXPECT_TRUE(linkage->AcceptCandidate(&C(), g2));
     // g3 is g1's slave already: linking it as master would make a loop.
     EXPECT_FALSE(linkage->AcceptCandidate(&C(), g3));
+
+    // The group's zones are listed by number, name and type.
+    TVpsGridReport* zones = Card(form, 22023);
+    ASSERT_NE(zones, nullptr);
+    std::size_t own = 0;
+    for (TObject* o : C().GetInstances(TVfhTesolinZone::StaticClassInfo()))
+        if (static_cast<TVfhTesolinZone*>(o)->Group == g1) ++own;
+    EXPECT_GT(own, 0u);
+    EXPECT_EQ(zones->Rows()->GetItems().size(), own);
+    std::set<std::string> columns;
+    for (TVpsItem* item : zones->Columns()->GetItems())
+        columns.insert(static_cast<TVpsGridColumnReport*>(item)->Definition()->ExpressionText);
+    EXPECT_EQ(columns, (std::set<std::string>{"$.[Id]", "$.[Name]", "$.[ZoneType]"}));
 }
 
 TEST_F(TesolinPane, TheFolderFormsOfTheSettingsAndCommunication)

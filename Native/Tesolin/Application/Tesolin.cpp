@@ -107,6 +107,12 @@ void RegisterTesolinModel()
     static std::once_flag once;
     std::call_once(once, [] {
         VfhWirelessRegisterIcons<TTraits>();
+        // The Tesolin's own network modules: the Wi-Fi one shows the radio
+        // link, the Ethernet one the network.
+        TVfaClassIconIds::Register(TVfhTesolinExpansionQuilmet::StaticClassInfo(),
+                                   "Vek.Hardware.Presentation.Common.Wifi");
+        TVfaClassIconIds::Register(TVfhTesolinExpansionVesprin::StaticClassInfo(),
+                                   "Vek.Hardware.Presentation.Common.Ethernet");
     });
 }
 
