@@ -78,15 +78,22 @@ public:
         }
         Panel->ApplyDeviceAnnounce(Client, announcement);
     }
-    // A device's report with its tamper open.
-    static TVfhNativeMcSourceState Tamper()
+    // A report of one source with one bit of its states set.
+    static TVfhNativeMcSourceState Report(std::uint8_t kind, std::uint32_t number, std::uint8_t bit)
     {
         TVfhNativeMcSourceState state;
-        state.Init(6, 1);
+        state.Init(kind, number);
         state.Flags |= TVfhNativeMcSourceState::HasStates;
-        state.SetState(6, true);  // the report's tamper bit
+        state.SetState(bit, true);
         return state;
     }
+    // The report bits of an open tamper and of a pressed key-fob button.
+    static constexpr std::uint8_t TamperBit = 6;
+    static constexpr std::uint8_t PressedBit = 30;
+    // A device's report with its tamper open.
+    static TVfhNativeMcSourceState Tamper() { return Report(6, 1, TamperBit); }
+    // How many radio devices the panel has.
+    std::size_t Expansions() { return VfhWirelessExpansionsOf<W>(Client, Panel).size(); }
 
     TPanelModel& M = *this;
     typename W::Panel* Panel = nullptr;
