@@ -141,6 +141,19 @@ TEST(TesolinImage, ARichModelComesBackByteForByte)
     EXPECT_EQ(m.Panel->ArmConfirmationOutput, m.Output(1));
 }
 
+// The bytes of a rich model and of a full panel stay what the panel was
+// given before: the shared radio-panel image code must not move a bit.
+TEST(TesolinImage, RichAndFullModelsGiveTheirGoldenImages)
+{
+    TTesolinImageModel rich;
+    rich.BuildRich();
+    EXPECT_EQ(rich.Generate(), ReadTesolinImageFile(TesolinDataDir() / "rich-model.bin"));
+    TTesolinImageModel full;
+    full.InTransaction([&] { TesolinSample::Fill(full.Client, full.Panel); });
+    const TImage image = full.Generate();
+    EXPECT_EQ(image, ReadTesolinImageFile(TesolinDataDir() / "full-model.bin"));
+}
+
 TEST(TesolinImage, APanelFilledToItsLimitsComesBackByteForByte)
 {
     TTesolinImageModel m;

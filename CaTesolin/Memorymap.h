@@ -56,24 +56,15 @@ inline constexpr TVfhImageField MastersSet = Set(5, 4);
 static_assert(Groups.Holds({GroupRecord::Account, GroupRecord::MastersSet}));
 
 namespace OutputRecord {
-inline constexpr TVfhImageField ReactionCode = Bits(0, 0, 5);
-inline constexpr TVfhImageField SignalType = Bit(0, 5);
-inline constexpr TVfhImageField Inversed = Bit(0, 6);
-inline constexpr TVfhImageField AllowUserEditing = Bit(0, 7);
-inline constexpr TVfhImageField Duration = Byte(1);  // seconds
+using namespace VfhWirelessImage::OutputRecord;
 inline constexpr TVfhImageField GroupsSet = Set(2, 4);
-inline constexpr TVfhImageField TroublesSet = Set(2, 2);
 inline constexpr TVfhImageField ZonesSet = Set(6, 13);
 inline constexpr std::uint8_t Absent = 0x1F;  // reaction code 31, "Отключен"
 } // namespace OutputRecord
 static_assert(Outputs.Holds({OutputRecord::GroupsSet, OutputRecord::ZonesSet}));
 
 namespace UserRecord {
-inline constexpr TVfhImageField CardCode = HexText(0, 5);
-inline constexpr TVfhImageField Code = HexText(5, 3);
-inline constexpr TVfhImageField InUse = Byte(8);
-inline constexpr TVfhImageField Rights = Byte(9);  // bits 0-6 rights, bit 7 kept
-inline constexpr TVfhImageField RemoteRights = Byte(10);
+using namespace VfhWirelessImage::UserRecord;
 inline constexpr TVfhImageField GroupsSet = Set(11, 4);
 inline constexpr TVfhImageField OutputsSet = Set(15, 5);
 inline constexpr std::uint8_t Template[20] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x33,
@@ -81,20 +72,11 @@ inline constexpr std::uint8_t Template[20] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF
 } // namespace UserRecord
 static_assert(Users.Holds({UserRecord::CardCode, UserRecord::Code, UserRecord::OutputsSet}));
 
-namespace ExpansionEntry {
-inline constexpr TVfhImageField Number = Byte(0);  // Id - 1
-inline constexpr TVfhImageField TypeCode = Byte(1);
-inline constexpr TVfhImageField Serial = Set(2, 3);  // the serial's last three bytes
-inline constexpr TVfhImageField FirmwareVersion = U16BE(5);
-inline constexpr TVfhImageField Key = Set(1, 4);  // all FF: the entry is free
-inline constexpr std::uint8_t Free[7] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00};
-} // namespace ExpansionEntry
+namespace ExpansionEntry = VfhWirelessImage::ExpansionEntry;
 static_assert(Expansions.Holds({ExpansionEntry::Serial, ExpansionEntry::FirmwareVersion}));
 
 namespace KeypadRecord {
-inline constexpr TVfhImageField ConnectionControlEnabled = Bit(0, 5);
-inline constexpr TVfhImageField ExitBuzzerEnabled = Bit(0, 6);
-inline constexpr TVfhImageField AlarmBuzzerEnabled = Bit(0, 7);
+using namespace VfhWirelessImage::KeypadRecord;
 inline constexpr TVfhImageField GroupsSet = Set(1, 4);
 inline constexpr TVfhImageField IndicationTimeout = Byte(5);  // seconds
 } // namespace KeypadRecord
@@ -102,8 +84,7 @@ static_assert(Keypads.Holds({KeypadRecord::GroupsSet, KeypadRecord::IndicationTi
 
 // Two bytes a button: the action, then the source's Id - 1.
 namespace FobRecord {
-inline constexpr TVfhImageField Action(std::uint32_t button) { return Byte(2 * (button - 1)); }
-inline constexpr TVfhImageField Source(std::uint32_t button) { return Byte(2 * (button - 1) + 1); }
+using namespace VfhWirelessImage::FobRecord;
 inline constexpr std::uint8_t NoSource = 0xFF;  // of "Отмена тревоги" without a group
 } // namespace FobRecord
 static_assert(Fobs.Holds({FobRecord::Action(4), FobRecord::Source(4)}));
@@ -121,19 +102,16 @@ inline constexpr std::uint8_t None = 0xFF;
 // The tail: the radio panels' shared fields at TailBase, then Tesolin's own.
 namespace Tail {
 using namespace VfhWirelessImage::Tail;
-inline constexpr TVfhImageField ArmConfirmationOutputsSet = Set(ArmConfirmationOutputs, 5);
-inline constexpr TVfhImageField Sim1LoginRest = Text(0x258, 16);
-inline constexpr TVfhImageField Sim1PasswordRest = Text(0x268, 16);
-inline constexpr TVfhImageField Sim2LoginRest = Text(0x278, 16);
-inline constexpr TVfhImageField Sim2PasswordRest = Text(0x288, 16);
+inline constexpr std::uint32_t ArmConfirmationBytes = 5;  // outputs 1 to 35
+static_assert(Sim2PasswordRest(ArmConfirmationBytes).Offset == 0x288);
 inline constexpr TVfhImageField IPAddress = U32LE(0x298);
 inline constexpr TVfhImageField IPMask = U32LE(0x29C);
 inline constexpr TVfhImageField Gateway = U32LE(0x2A0);
 inline constexpr TVfhImageField DNS = U32LE(0x2A4);
 inline constexpr TVfhImageField CodePage = U16LE(0x2A8);
 inline constexpr TVfhImageField WifiPassword = Set(0x2AA, 32);
-static_assert(TailArea.Holds({FirmwareLocation, ArmConfirmationOutputsSet, Sim2PasswordRest, CodePage,
-                              WifiPassword}));
+static_assert(TailArea.Holds({FirmwareLocation, ArmConfirmationOutputsSet(ArmConfirmationBytes),
+                              Sim2PasswordRest(ArmConfirmationBytes), CodePage, WifiPassword}));
 } // namespace Tail
 
 // A tail field at its place in the image.
@@ -150,5 +128,40 @@ inline constexpr TVfhListSetShape GroupsSet{VfhWirelessImage::GroupsAll, 0, 32};
 inline constexpr TVfhListSetShape ZonesSet{ZonesAll, 0, 104};
 inline constexpr TVfhListSetShape OutputsSet{OutputsAll, 0, 40};
 inline constexpr TVfhListSetShape TroublesSet{VfhWirelessImage::TroublesAll, 0, 16};
+
+// The alarm protocols: 1 "GSM DTMF", 2 "Bell 110", in the order they are read.
+inline constexpr VfhWirelessImage::TProtocolBit Protocols[] = {{1, VfhWirelessImage::DeliveryDtmf},
+                                                              {2, VfhWirelessImage::DeliveryBell110}};
+
+// What the image shares with the other radio panels, where it lies here.
+inline constexpr VfhWirelessImage::TImageLayout Layout{
+    .Unit = "Vek.Hardware.CaTesolin.IO",
+    .LogName = "Tesolin memory image",
+    .Size = ImageSize,
+    .TailBase = TailBase,
+    .NameField = NameField,
+    .Users = Users,
+    .UserNames = UserNames,
+    .UserTemplate = UserRecord::Template,
+    .UserGroupsSet = UserRecord::GroupsSet,
+    .UserOutputsSet = UserRecord::OutputsSet,
+    .UserGroups = {GroupsSet},
+    .UserOutputs = {OutputsSet},
+    .OutputGroupsSet = OutputRecord::GroupsSet,
+    .OutputZonesSet = OutputRecord::ZonesSet,
+    .OutputGroups = {GroupsSet},
+    .OutputZones = {ZonesSet},
+    .OutputTroubles = {TroublesSet},
+    .TroublesListedWhenAll = false,
+    .Expansions = Expansions,
+    .Fobs = Fobs,
+    .ArmConfirmationBits = 35,
+    .CodePage = Tail::CodePage,
+    .Protocols = Protocols,
+    .InputTerminalResistance = true,
+    .FobNoSource = FobRecord::NoSource,
+    .AlarmCancelTakesGroup = true,
+};
+static_assert(Layout.ArmConfirmationBytes() == Tail::ArmConfirmationBytes);
 
 } // namespace Vek::VfhTesolinImage

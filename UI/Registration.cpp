@@ -14,7 +14,9 @@
 #include "CaWendal/Presentation/Pane.h"
 #include "CaElvost/Presentation/Pane.h"
 #include "CaFarrin/Presentation/Pane.h"
+#include "CaFennik/Presentation/Pane.h"
 #include "CaQuendral/Presentation/Pane.h"
+#include "CaTesolin/Presentation/Pane.h"
 #include "CaVossic/Presentation/Pane.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Registration.h"
@@ -62,7 +64,9 @@ void RegisterWorkbenchUI()
     RegisterJarvelModel();
     RegisterElvost();
     RegisterFarrin();
+    RegisterFennik();
     RegisterQuendral();
+    RegisterTesolin();
     static std::once_flag once;
     std::call_once(once, [] { TVprApplicationRenderer::RegisterFormExtension(&CreateRibbon); });
     VfhSetSettingsOpener(&VfhOpenProgramSettings);

@@ -225,17 +225,13 @@ inline constexpr TVfhCaFileField kVfhPanelZoneReactionFields[] = {VfhKey("Output
 
 // After Id, name and kind byte. The record ends with a reserved 0 and the
 // system-alarm right once more, which readers drop.
+// A user's code and rights, as every family's user record begins.
+#define VFH_PANEL_FILE_USER_RIGHTS                                                                                    \
+    VfhField("Code"), VfhField("AllowArm"), VfhField("AllowBurglaryAlarmCancel"), VfhField("AllowCommandMode"),       \
+        VfhField("AllowDisarm"), VfhField("AllowFireAlarmCancel"), VfhField("AllowSystemAlarmCancel"),                \
+        VfhField("AllowZonesBypass"), VfhField("AllowRCArm"), VfhField("AllowRCDisarm")
 inline constexpr TVfhCaFileField kVfhPanelUserFields[] = {
-    VfhField("Code"),
-    VfhField("AllowArm"),
-    VfhField("AllowBurglaryAlarmCancel"),
-    VfhField("AllowCommandMode"),
-    VfhField("AllowDisarm"),
-    VfhField("AllowFireAlarmCancel"),
-    VfhField("AllowSystemAlarmCancel"),
-    VfhField("AllowZonesBypass"),
-    VfhField("AllowRCArm"),
-    VfhField("AllowRCDisarm"),
+    VFH_PANEL_FILE_USER_RIGHTS,
     VfhField("AllowRCOutputManagement"),
     VfhField("GroupsControlType"),
     VfhField("OutputsControlType"),
@@ -259,17 +255,15 @@ inline constexpr TVfhCaFileField kVfhPanelPhoneCallbackFields[] = {
     VfhField("Number"),
     VfhCode("CallType", kVfhPanelCallTypes, true),
 };
+// A number and its SMS rights on the object the path reaches.
+#define VFH_PANEL_FILE_SMS_RIGHTS(owner)                                                                              \
+    VfhField("Number", owner), VfhField("SmsArmAllowed", owner), VfhField("SmsManagementAllowed", owner),             \
+        VfhField("SmsDisarmAllowed", owner), VfhField("SmsGetStateAllowed", owner),                                   \
+        VfhField("SendEventsAlarmRestore", owner), VfhField("SendEventsArmDisarm", owner),                            \
+        VfhField("AlarmCallBreak", owner), VfhField("SendEventsSystem", owner)
 inline constexpr TVfhCaFileField kVfhPanelPhoneSmsFields[] = {
     VfhField("Id"),
-    VfhField("Number"),
-    VfhField("SmsArmAllowed"),
-    VfhField("SmsManagementAllowed"),
-    VfhField("SmsDisarmAllowed"),
-    VfhField("SmsGetStateAllowed"),
-    VfhField("SendEventsAlarmRestore"),
-    VfhField("SendEventsArmDisarm"),
-    VfhField("AlarmCallBreak"),
-    VfhField("SendEventsSystem"),
+    VFH_PANEL_FILE_SMS_RIGHTS(""),
 };
 
 // What a family's files hold otherwise than the first families': a family
@@ -279,6 +273,11 @@ struct TVfhPanelFileCodes {
     TVfhCaFileFields OutputFields = kVfhPanelOutputFields;
     TVfhCaFileFields TroubleReactionFields = kVfhPanelTroubleReactionFields;
     const TVfhCaFileCodeTable* Troubles = &kVfhPanelTroubles;
+    // The output reaction types of the radio panels' output blocks.
+    const TVfhCaFileCodeTable* ReactionTypes = &kVfhPanelReactionTypes;
+    // What of a reaction or trouble code byte the radio panels' output blocks
+    // read (a family whose files may set the high bit masks it off).
+    std::uint8_t CodeMask = 0xFF;
     // Key actions 1, 2, 7, 10 and 11 take a group as their target.
     bool KeyGroupTargets = true;
     // Numbers the panel's image cannot hold refuse the file, or the model

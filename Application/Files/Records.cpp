@@ -80,6 +80,10 @@ void TVfhCaFileRecord::Write(TObject* object, TVfhCaFileFields fields, TVfhCaFil
             TVfhCaFileBlock::WriteDuration(buffer, position, TVfcDuration::FromDays(LocalNowDays(), false));
             continue;
         }
+        if (field.Form == TVfhCaFileForm::ReservedText) {
+            TVfhCaFileBlock::WriteString(buffer, position, {});
+            continue;
+        }
         TObject* target = Follow(object, field.Owner);
         VFC_ASSERT(target);
         const TVfcMetadataAttribute& attribute = Attribute(target->GetClassInfo(), field.Name);
@@ -102,6 +106,15 @@ void TVfhCaFileRecord::Write(TObject* object, TVfhCaFileFields fields, TVfhCaFil
         case TVfhCaFileForm::Key:
             TVfhCaFileBlock::WriteInteger(buffer, position, IdOf(TVfcDataAccessorInstance::GetValue(value)));
             break;
+        case TVfhCaFileForm::ThroughKey: {
+            TObject* named = TVfcDataAccessorInstance::GetValue(value);
+            TVfhCaFileBlock::WriteInteger(
+                buffer, position,
+                named ? static_cast<std::int32_t>(
+                            Attribute(named->GetClassInfo(), "LogicalId").ReadFor(&FClient, named).ToInteger())
+                      : 0);
+            break;
+        }
         case TVfhCaFileForm::Milliseconds:
             TVfhCaFileBlock::WriteInteger(
                 buffer, position,
@@ -109,6 +122,7 @@ void TVfhCaFileRecord::Write(TObject* object, TVfhCaFileFields fields, TVfhCaFil
             break;
         case TVfhCaFileForm::Reserved:
         case TVfhCaFileForm::SaveTime:
+        case TVfhCaFileForm::ReservedText:
             break;
         }
     }
@@ -126,7 +140,11 @@ void TVfhCaFileRecord::Read(TObject* object, TVfhCaFileFields fields, const TVfh
             FBlock.ReadDuration(bytes, position);
             continue;
         }
-        if (field.Form == TVfhCaFileForm::Key) {
+        if (field.Form == TVfhCaFileForm::ReservedText) {
+            FBlock.ReadString(bytes, position);
+            continue;
+        }
+        if (field.Form == TVfhCaFileForm::Key || field.Form == TVfhCaFileForm::ThroughKey) {
             const std::int32_t key = FBlock.ReadInteger(bytes, position);
             if (held) held->push_back(TVfcDataAccessorOrdinal32S::FromValue(key));
             continue;
@@ -171,8 +189,10 @@ void TVfhCaFileRecord::Read(TObject* object, TVfhCaFileFields fields, const TVfh
             break;
         }
         case TVfhCaFileForm::Key:
+        case TVfhCaFileForm::ThroughKey:
         case TVfhCaFileForm::Reserved:
         case TVfhCaFileForm::SaveTime:
+        case TVfhCaFileForm::ReservedText:
             continue;
         }
         if (field.Held) {
@@ -197,8 +217,12 @@ void TVfhCaFileRecord::Skip(const ClassInfo& instanceClass, TVfhCaFileFields fie
             break;
         case TVfhCaFileForm::Word32:
         case TVfhCaFileForm::Key:
+        case TVfhCaFileForm::ThroughKey:
         case TVfhCaFileForm::Milliseconds:
             FBlock.ReadInteger(bytes, position);
+            break;
+        case TVfhCaFileForm::ReservedText:
+            FBlock.ReadString(bytes, position);
             break;
         case TVfhCaFileForm::Code:
         case TVfhCaFileForm::Flag:
@@ -216,7 +240,9 @@ void TVfhCaFileRecord::MarkChanged(TObject* object, TVfhCaFileFields fields) con
 {
     std::vector<TObject*> changed;
     for (const TVfhCaFileField& field : fields) {
-        if (field.Form == TVfhCaFileForm::Reserved || field.Form == TVfhCaFileForm::SaveTime) continue;
+        if (field.Form == TVfhCaFileForm::Reserved || field.Form == TVfhCaFileForm::SaveTime ||
+            field.Form == TVfhCaFileForm::ReservedText)
+            continue;
         TObject* target = Follow(object, field.Owner);
         if (target && std::find(changed.begin(), changed.end(), target) == changed.end()) changed.push_back(target);
     }

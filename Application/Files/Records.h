@@ -63,6 +63,11 @@ enum class TVfhCaFileForm : std::uint8_t {
     // The local date and time of writing, as a duration of days (8 bytes);
     // read and dropped.
     SaveTime,
+    // An int32: the through number (LogicalId) of the object the reference
+    // attribute names, 0 for none. Read as a held value, like Key.
+    ThroughKey,
+    // A string written empty; read and dropped.
+    ReservedText,
 };
 
 struct TVfhCaFileField {
@@ -110,6 +115,8 @@ constexpr TVfhCaFileField VfhReserved(std::uint8_t fill = 0)
 }
 constexpr TVfhCaFileField VfhDropped(const char* name) { return {.Form = TVfhCaFileForm::Dropped, .Name = name}; }
 constexpr TVfhCaFileField VfhSaveTime() { return {.Form = TVfhCaFileForm::SaveTime}; }
+constexpr TVfhCaFileField VfhThroughKey(const char* name) { return {.Form = TVfhCaFileForm::ThroughKey, .Name = name}; }
+constexpr TVfhCaFileField VfhReservedText() { return {.Form = TVfhCaFileForm::ReservedText}; }
 
 using TVfhCaFileFields = std::span<const TVfhCaFileField>;
 

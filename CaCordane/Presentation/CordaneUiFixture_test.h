@@ -23,22 +23,13 @@
 #include "Frameworks/PresentationServer/Registration.h"
 #include "Native/Cordane/Application/Cordane.h"
 #include "Native/Cordane/Application/CordaneFixture.h"
+#include "Native/Conventional/Presentation/So/StoredLayouts_test.h"
 
 namespace Vek::Testing {
 
 inline void RegisterCordaneUiCatalogue(TVfcMetadataCatalogue& catalogue)
 {
-    TVfaPerson::RegisterMetadata(catalogue);
-    TVfaShortCut::RegisterMetadata(catalogue);
-    TVfaShortCutList::RegisterMetadata(catalogue);
-    TVfaUser::RegisterMetadata(catalogue);
-    TVfaFilter::RegisterMetadata(catalogue);
-    TVfaCatalog::RegisterMetadata(catalogue);
-    TVfaCatalogStatic::RegisterMetadata(catalogue);
-    TVfaCatalogStaticItem::RegisterMetadata(catalogue);
-    TVfaGrid::RegisterMetadata(catalogue);
-    TVfaGridColumn::RegisterMetadata(catalogue);
-    RegisterConfigurationMetadata(catalogue);
+    RegisterLayoutClasses(catalogue);
     RegisterPanelFamilies(catalogue);
 }
 

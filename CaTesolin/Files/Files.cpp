@@ -6,129 +6,20 @@ namespace Vek {
 
 namespace {
 
-constexpr TVfhCaFileField ProtocolField(const char* name)
-{
-    return {.Form = TVfhCaFileForm::Code, .Name = name, .Owner = "EventsDelivery", .Codes = &kVfhTesolinProtocols};
-}
-
 // One table for the three versions: version 1 is the first 60 fields, each
 // later version one more.
 constexpr TVfhCaFileField kSettings[] = {
-    VfhField("Ac220LossTimeout"),
-    VfhField("Account"),
-    VfhField("AlarmEventCounterResetTime"),
-    VfhField("ArmConfirmationType"),
-    VfhField("BellControl"),
-    VfhField("EventOverflowCounter"),
-    VfhField("FastExitAllowed"),
-    VfhField("FullExitTimeout"),
-    VfhField("KeyboardAlarmSoundDuration"),
-    VfhField("NearAlarmEventEnabled"),
-    VfhField("PowerCheckMode"),
-    VfhField("RearmAfterRemoteControlDisarm"),
-    VfhField("RestoreEventsOnAlarmCancelEnabled"),
-    VfhField("SensorTroublesSendDelay"),
-    VfhField("SmsEnabled"),
-    VfhField("SmsDisarmProtected"),
-    VfhField("SmsLanguage"),
-    VfhField("RemoteUserCode"),
-    VfhField("SystemEventCounterEnabled"),
-    VfhField("SystemEventCounterResetTime"),
-    VfhField("TestAlarmConfirmationType"),
-    VfhField("TestAlarmTimeout"),
-    VfhField("TestPeriodGsm"),
-    VfhField("AlarmEventFinishedBySms", "EventsDelivery"),
-    VfhField("AlarmEventStartedWithSms", "EventsDelivery"),
-    VfhField("NonAlarmEventFinishedBySms", "EventsDelivery"),
-    ProtocolField("AlarmProtocol"),
-    ProtocolField("NonAlarmProtocol"),
-    VfhField("Enabled", "CommunicatorGsm"),
-    VfhField("ReturningToPreviousSim", "CommunicatorGsm"),
-    VfhField("ServerAddress1", "CommunicatorGsm"),
-    VfhField("ServerAddress2", "CommunicatorGsm"),
-    VfhField("ServerName1", "CommunicatorGsm"),
-    VfhField("ServerName2", "CommunicatorGsm"),
-    VfhField("Server1Port", "CommunicatorGsm"),
-    VfhField("Server2Port", "CommunicatorGsm"),
-    VfhField("TestPeriodGprs", "CommunicatorGsm"),
-    VfhField("WaitTimeout", "CommunicatorGsm"),
-    VfhField("SendHeartBeatBeforeEvent", "CommunicatorGsm"),
-    VfhField("HeartBeatSendingType", "CommunicatorGsm"),
-    VfhField("AccessPoint", "CommunicatorGsm.Sim1"),
-    VfhField("Enabled", "CommunicatorGsm.Sim1"),
-    VfhField("GprsAllowed", "CommunicatorGsm.Sim1"),
-    VfhField("Login", "CommunicatorGsm.Sim1"),
-    VfhField("Password", "CommunicatorGsm.Sim1"),
-    VfhField("AccessPoint", "CommunicatorGsm.Sim2"),
-    VfhField("Enabled", "CommunicatorGsm.Sim2"),
-    VfhField("GprsAllowed", "CommunicatorGsm.Sim2"),
-    VfhField("Login", "CommunicatorGsm.Sim2"),
-    VfhField("Password", "CommunicatorGsm.Sim2"),
-    // Kept as written: the address is the user's text, not checked again.
-    VfhFieldDirect("FirmwareUpdateUrl"),
-    VfhField("CloudServerAddress", "CommunicatorGsm"),
-    VfhField("CloudServerName", "CommunicatorGsm"),
-    VfhField("CloudServerPort", "CommunicatorGsm"),
-    VfhField("InternetProtocol", "CommunicatorGsm"),
-    VfhField("CancelAlarmAutomatically"),
-    VfhField("SmsDailyLimit"),
-    VfhKey("ArmGroupByCall"),
-    VfhKey("TriggerOutputByCall"),
-    VfhKey("ArmConfirmationOutput"),
+    VFH_WIRELESS_FILE_SETTINGS_FIELDS(, kVfhTesolinProtocols),
+    VFH_WIRELESS_FILE_SETTINGS_LATER(VfhKey),
     VfhField("CodePage"),
     VfhField("InputTerminalResistanceType"),
 };
 constexpr std::size_t kSettings1 = 60;
 
-constexpr TVfhCaFileField kGroup[] = {
-    VfhField("Account"),
-    VfhField("EnterTimeout"),
-    VfhField("ExitTimeout"),
-    VfhField("FireDelayedZoneTimeout"),
-};
-
-// After the reaction code byte.
-constexpr TVfhCaFileField kOutput[] = {
-    VfhField("ReactionTroublesType"),
-    VfhField("ReactionGroupsType"),
-    VfhField("ReactionZonesType"),
-    VfhField("Name"),
-};
-
-// After Id, name and kind byte.
-constexpr TVfhCaFileField kUser[] = {
-    VfhField("Code"),
-    VfhField("AllowArm"),
-    VfhField("AllowBurglaryAlarmCancel"),
-    VfhField("AllowCommandMode"),
-    VfhField("AllowDisarm"),
-    VfhField("AllowFireAlarmCancel"),
-    VfhField("AllowSystemAlarmCancel"),
-    VfhField("AllowZonesBypass"),
-    VfhField("AllowRCArm"),
-    VfhField("AllowRCDisarm"),
-    VfhField("GroupsControlType"),
-    VfhField("CardCode"),
-};
-
-constexpr TVfhCaFileField kUserPhone[] = {
-    VfhField("Number", "PhoneNumber"),
-    VfhField("SmsArmAllowed", "PhoneNumber"),
-    VfhField("SmsManagementAllowed", "PhoneNumber"),
-    VfhField("SmsDisarmAllowed", "PhoneNumber"),
-    VfhField("SmsGetStateAllowed", "PhoneNumber"),
-    VfhField("SendEventsAlarmRestore", "PhoneNumber"),
-    VfhField("SendEventsArmDisarm", "PhoneNumber"),
-    VfhField("AlarmCallBreak", "PhoneNumber"),
-    VfhField("SendEventsSystem", "PhoneNumber"),
-};
-
 constexpr TVfhCaFileField kUser2Tail[] = {
     VfhField("OutputsControlType"),
     VfhField("AllowRCOutputManagement"),
 };
-
-bool HasPhone(std::int32_t userId) { return userId >= 1 && userId <= TVfhTesolinTraits::UsersWithPhones; }
 
 } // namespace
 
@@ -147,25 +38,7 @@ TVfhCaFileFields TVfhCaTesolinFileBlockDeviceSettings3::GetFields() const
     return TVfhCaFileFields(kSettings, kSettings1 + 2);
 }
 
-void TVfhCaTesolinFileBlockDeviceSettings::ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t)
-{
-    TVfcStorageAbstractClient& client = GetClient();
-    TVfhCaFileRecord record(*this, client);
-    const TVfhCaFileFields fields = GetFields();
-    std::vector<TVfcDataContainer> keys;
-    record.Read(&GetDevice(), fields, bytes, position, &keys);
-    const TVfhNativeDevice* panel = &GetDevice();
-    auto id = [&](std::size_t i) { return static_cast<std::int32_t>(keys.at(i).ToInteger()); };
-    auto* group = VfhCaFileFind<TVfhTesolinGroup>(client, id(0), [panel](auto* g) { return g->Device == panel; });
-    auto* trigger = VfhCaFileFind<TVfhTesolinOutput>(client, id(1), [panel](auto* o) { return o->Device == panel; });
-    auto* confirm = VfhCaFileFind<TVfhTesolinOutput>(client, id(2), [panel](auto* o) { return o->Device == panel; });
-    record.StoreDirect(&GetDevice(), "ArmGroupByCall", TVfcDataAccessorInstance::FromValue(group));
-    record.StoreDirect(&GetDevice(), "TriggerOutputByCall", TVfcDataAccessorInstance::FromValue(trigger));
-    record.StoreDirect(&GetDevice(), "ArmConfirmationOutput", TVfcDataAccessorInstance::FromValue(confirm));
-    record.MarkChanged(&GetDevice(), fields);
-}
-
-TVfhCaFileFields TVfhCaTesolinFileBlockGroups::GetGroupFields() const { return kGroup; }
+TVfhCaFileFields TVfhCaTesolinFileBlockGroups::GetGroupFields() const { return kVfhWirelessGroupFields; }
 
 void TVfhCaTesolinFileBlockOutputs::GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter,
                                                  std::string& order)
@@ -179,7 +52,7 @@ void TVfhCaTesolinFileBlockOutputs::WriteRecord(TObject* instance, TVfhCaFileByt
     auto* output = static_cast<TVfhTesolinOutput*>(instance);
     WriteInteger(buffer, position, output->Id);
     WriteByte(buffer, position, kVfhTesolinReactionTypes.ToCode(output->ReactionType));
-    TVfhCaFileRecord(*this, GetClient()).Write(output, kOutput, buffer, position);
+    TVfhCaFileRecord(*this, GetClient()).Write(output, kVfhWirelessOutputFields, buffer, position);
 }
 
 void TVfhCaTesolinFileBlockOutputs::ReadRecord(const TVfhCaFileBytes& bytes, size_t& position)
@@ -195,52 +68,11 @@ void TVfhCaTesolinFileBlockOutputs::ReadRecord(const TVfhCaFileBytes& bytes, siz
         output = TVfhTesolinOutput::Create(&client, &GetDevice(), id, std::string(), reaction);
     }
     output->SetReactionType(&client, reaction);
-    TVfhCaFileRecord(*this, client).Read(output, kOutput, bytes, position);
+    TVfhCaFileRecord(*this, client).Read(output, kVfhWirelessOutputFields, bytes, position);
     client.UpdateInstance(output);
 }
 
-void TVfhCaTesolinFileBlockUsers::GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter,
-                                               std::string& order)
-{
-    VfhPanelSelect<TVfhTesolinTraits, TVfhTesolinUser>(&GetDevice(), instanceClass, filter, order);
-}
-
-void TVfhCaTesolinFileBlockUsers::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position)
-{
-    auto* user = static_cast<TVfhTesolinUser*>(instance);
-    TVfhCaFileRecord record(*this, GetClient());
-    WriteInteger(buffer, position, user->Id);
-    WriteAttribute(user, "Name", buffer, position);
-    WriteByte(buffer, position, VfhPanelUserKind<TVfhTesolinTraits>(user->Id));
-    record.Write(user, kUser, buffer, position);
-    if (HasPhone(user->Id)) record.Write(user, kUserPhone, buffer, position);
-    record.Write(user, GetTailFields(), buffer, position);
-}
-
-void TVfhCaTesolinFileBlockUsers::ReadRecord(const TVfhCaFileBytes& bytes, size_t& position)
-{
-    TVfcStorageAbstractClient& client = GetClient();
-    const std::int32_t id = ReadInteger(bytes, position);
-    std::string name = ReadString(bytes, position);
-    ReadByte(bytes, position);
-    // The defaults and rights of a user follow from its number, and the
-    // block replaced the panel's users: a number no panel has, or one number
-    // twice, cannot be read.
-    const TVfhNativeDevice* panel = &GetDevice();
-    if (id < 1 || id > TVfhTesolinUser::System ||
-        VfhCaFileFind<TVfhTesolinUser>(client, id, [panel](auto* u) { return u->Device == panel; }))
-        throw EVfhCaFileUnknownFormat();
-    TVfhTesolinUser* user = TVfhTesolinUser::Create(&client, &GetDevice(), id, std::move(name));
-    VfhPanelForgetUserControls<TVfhTesolinTraits>(client, user);
-    TVfhCaFileRecord record(*this, client);
-    record.Read(user, kUser, bytes, position);
-    if (HasPhone(id)) {
-        record.Read(user, kUserPhone, bytes, position);
-        record.MarkChanged(user, kUserPhone);
-    }
-    record.Read(user, GetTailFields(), bytes, position);
-    client.UpdateInstance(user);
-}
+TVfhCaFileFields TVfhCaTesolinFileBlockUsers::GetUserFields() const { return kVfhWirelessUserFields; }
 
 TVfhCaFileFields TVfhCaTesolinFileBlockUsers2::GetTailFields() const { return kUser2Tail; }
 

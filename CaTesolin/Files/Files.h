@@ -15,32 +15,12 @@ inline constexpr std::uint16_t VfhTesolinFileTypeId = 147;
 
 using TVfhTesolinFamily = TVfhTesolinTraits;
 
-// Event-delivery protocols 0 "Не используется", 1 "GSM DTMF", 2 "Bell 110" as
-// the bytes 0, 4 and 5; any other byte reads as 0, and a value the list does
-// not offer is written as 0.
-inline constexpr auto kVfhTesolinProtocolCodes = [] {
-    std::array<std::int16_t, 256> codes{};
-    codes[1] = 4;
-    codes[2] = 5;
-    return codes;
-}();
-inline constexpr std::int16_t kVfhTesolinProtocolValues[] = {0, 0, 0, 0, 1, 2};
-inline constexpr TVfhCaFileCodeTable kVfhTesolinProtocols{kVfhTesolinProtocolCodes, kVfhTesolinProtocolValues, 0};
-
-// Reaction types 0..12 are their own codes; 13 "Клапан", 14 "Отключен" and 15
-// "Статус" are 15, 16 and 13. Codes 14 and 17 read as "Отключен"; codes past
-// 17 refuse the file.
-inline constexpr std::int16_t kVfhTesolinReactionCodes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16, 13};
-inline constexpr std::int16_t kVfhTesolinReactionValues[] = {0, 1, 2,  3,  4,  5,  6,  7,  8,
-                                                             9, 10, 11, 12, 15, 14, 13, 14, 14};
-inline constexpr TVfhCaFileCodeTable kVfhTesolinReactionTypes{kVfhTesolinReactionCodes, kVfhTesolinReactionValues};
-
-// Trouble types 0..10 and their codes; a code without a trouble, or past
-// 17, drops the record.
-inline constexpr std::int16_t kVfhTesolinTroubleCodes[] = {0, 14, 15, 16, 2, 3, 4, 17, 7, 9, 10};
-inline constexpr std::int16_t kVfhTesolinTroubleValues[] = {0,  -1, 4,  5,  6,  -1, -1, 8, -1,
-                                                            9, 10, -1, -1, -1, 1,  2,  3, 7};
-inline constexpr TVfhCaFileCodeTable kVfhTesolinTroubles{kVfhTesolinTroubleCodes, kVfhTesolinTroubleValues, -1};
+// The radio panels' code numbering: protocols 0/4/5, reactions with the
+// status type, and troubles (a code without a trouble, or past 17, drops the
+// record).
+inline constexpr const TVfhCaFileCodeTable& kVfhTesolinProtocols = kVfhWirelessProtocols;
+inline constexpr const TVfhCaFileCodeTable& kVfhTesolinReactionTypes = kVfhWirelessReactionTypes;
+inline constexpr TVfhCaFileCodeTable kVfhTesolinTroubles{kVfhWirelessTroubleCodes, kVfhWirelessTroubleValues, -1};
 
 inline constexpr TVfhCaFileField kVfhTesolinTroubleReactionFields[] = {
     VfhKey("Output"), VfhCode("TroubleType", kVfhTesolinTroubles, true)};
@@ -53,36 +33,18 @@ struct TVfhPanelFileCodesOf<TVfhTesolinTraits> {
     };
 };
 
-// Keypads: three flags, a reserved int32, the indication time, (the panic and
-// fire buttons of Corvand,) the groups' assignment.
-#define VFH_TESOLIN_KEYPAD_HEAD                                                                                     \
-    VfhField("AlarmBuzzerEnabled"), VfhField("ConnectionControlEnabled"), VfhField("ExitBuzzerEnabled"),           \
-        VfhReserved(), VfhReserved(), VfhReserved(), VfhReserved(), VfhField("IndicationTimeout")
-inline constexpr TVfhCaFileField kVfhTesolinCorvandFields[] = {
-    VFH_TESOLIN_KEYPAD_HEAD, VfhField("ButtonPanicEnabled"), VfhField("ButtonFireEnabled"),
-    VfhField("GroupsAssignmentType")};
-inline constexpr TVfhCaFileField kVfhTesolinMildrewFields[] = {VFH_TESOLIN_KEYPAD_HEAD,
-                                                                VfhField("GroupsAssignmentType")};
-#undef VFH_TESOLIN_KEYPAD_HEAD
-// The Ethernet module's four addresses; the Wi-Fi module adds its access point.
-inline constexpr TVfhCaFileField kVfhTesolinEthernetFields[] = {
-    VfhField("IPAddress"), VfhField("IPMask"), VfhField("Gateway"), VfhField("DNS"),
-    VfhField("AccessPointName"), VfhField("AccessPointPassword")};
-
 #define VFH_TESOLIN_FILES "Vek.Hardware.CaTesolin.Files"
 
 // The panel's settings, events delivery, GSM communicator and SIM cards, and
 // the group and outputs that calls arm and trigger. Each version appends a
 // field to the one before.
-class TVfhCaTesolinFileBlockDeviceSettings : public TVfhCaFileBlockDeviceRecord {
+class TVfhCaTesolinFileBlockDeviceSettings : public TVfhCaWirelessFileBlockDeviceSettingsT<TVfhTesolinTraits> {
     VEK_CLASS_IN(TVfhCaTesolinFileBlockDeviceSettings, TVfhCaFileBlock, VFH_TESOLIN_FILES)
 public:
-    using TVfhCaFileBlockDeviceRecord::TVfhCaFileBlockDeviceRecord;
+    using TVfhCaWirelessFileBlockDeviceSettingsT::TVfhCaWirelessFileBlockDeviceSettingsT;
 
 protected:
     TVfhCaFileFields GetFields() const override;
-    // The three references follow their Ids to the panel's group and outputs.
-    void ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t length) override;
 };
 
 class TVfhCaTesolinFileBlockDeviceSettings2 : public TVfhCaTesolinFileBlockDeviceSettings {
@@ -106,22 +68,22 @@ protected:
 // ---- radio devices
 
 #define VFH_TESOLIN_EXPANSIONS(Name, Class, Kind, Max, ...)                                                         \
-    class Name : public TVfhCaTesolinFileBlockExtensions<TVfhTesolinTraits, Class, TVfhWirelessKind::Kind, Max __VA_OPT__(,) __VA_ARGS__> { \
+    class Name : public TVfhCaWirelessFileBlockExtensionsT<TVfhTesolinTraits, Class, TVfhWirelessKind::Kind, Max __VA_OPT__(,) __VA_ARGS__> { \
         VEK_CLASS_IN(Name, TVfhCaFileBlockCycleWithReplace, VFH_TESOLIN_FILES)                                       \
     public:                                                                                                          \
-        using TVfhCaTesolinFileBlockExtensions::TVfhCaTesolinFileBlockExtensions;                                    \
+        using TVfhCaWirelessFileBlockExtensionsT::TVfhCaWirelessFileBlockExtensionsT;                                \
     };
 
 VFH_TESOLIN_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsTavrik, TVfhTesolinExpansionTransmitterTavrik, Transmitter,
                        TVfhTesolinTraits::Transmitters)
 VFH_TESOLIN_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsCorvand, TVfhTesolinExpansionKeyboardCorvand, KeyboardCorvand,
-                       TVfhTesolinTraits::Keypads, kVfhTesolinCorvandFields, std::size(kVfhTesolinCorvandFields))
+                       TVfhTesolinTraits::Keypads, kVfhWirelessCorvandFields, std::size(kVfhWirelessCorvandFields))
 VFH_TESOLIN_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsMildrew, TVfhTesolinExpansionKeyboardMildrew, KeyboardMildrew,
-                       TVfhTesolinTraits::Keypads, kVfhTesolinMildrewFields, std::size(kVfhTesolinMildrewFields))
+                       TVfhTesolinTraits::Keypads, kVfhWirelessMildrewFields, std::size(kVfhWirelessMildrewFields))
 VFH_TESOLIN_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsVesprin, TVfhTesolinExpansionVesprin, Ethernet,
-                       TVfhTesolinTraits::EthernetModules, kVfhTesolinEthernetFields, 4)
+                       TVfhTesolinTraits::EthernetModules, kVfhWirelessEthernetFields, 4)
 VFH_TESOLIN_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsQuilmet, TVfhTesolinExpansionQuilmet, Wifi,
-                       TVfhTesolinTraits::WifiModules, kVfhTesolinEthernetFields, std::size(kVfhTesolinEthernetFields))
+                       TVfhTesolinTraits::WifiModules, kVfhWirelessEthernetFields, std::size(kVfhWirelessEthernetFields))
 VFH_TESOLIN_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsPendant, TVfhTesolinExpansionPendant, Pendant,
                        TVfhTesolinTraits::Pendants)
 VFH_TESOLIN_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsSensorWireless, TVfhTesolinExpansionSensorWireless, Sensor,
@@ -236,17 +198,13 @@ public:
 
 // The panel's users, replaced by the file's, with the phone rights of the
 // users that have a phone number.
-class TVfhCaTesolinFileBlockUsers : public TVfhCaFileBlockCycleWithReplace {
+class TVfhCaTesolinFileBlockUsers : public TVfhCaWirelessFileBlockUsersT<TVfhTesolinTraits> {
     VEK_CLASS_IN(TVfhCaTesolinFileBlockUsers, TVfhCaFileBlockCycleWithReplace, VFH_TESOLIN_FILES)
 public:
-    using TVfhCaFileBlockCycleWithReplace::TVfhCaFileBlockCycleWithReplace;
+    using TVfhCaWirelessFileBlockUsersT::TVfhCaWirelessFileBlockUsersT;
 
 protected:
-    // What follows the phone fields (nothing in the first version).
-    virtual TVfhCaFileFields GetTailFields() const { return {}; }
-    void GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter, std::string& order) override;
-    void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override;
-    void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override;
+    TVfhCaFileFields GetUserFields() const override;
 };
 
 // The first version lost which outputs a user controls: the second appends

@@ -17,50 +17,14 @@
 #include "Native/Tesolin/Application/TesolinFixture.h"
 #include "Testing/FuzzSeeds.h"
 #include "Testing/PanelFileTesting.h"
+#include "CaTesolin/Files/TesolinDump_test.h"
 
 namespace Vek {
 namespace {
 
 using namespace PanelFileTesting;
 using Testing::TTesolinModel;
-
-const ClassInfo* const kDumped[] = {
-    &TVfhTesolin::StaticClassInfo(),
-    &TVfhTesolinExpansionTransmitterTavrik::StaticClassInfo(),
-    &TVfhTesolinExpansionKeyboardCorvand::StaticClassInfo(),
-    &TVfhTesolinExpansionKeyboardMildrew::StaticClassInfo(),
-    &TVfhTesolinExpansionKeyboardGroup::StaticClassInfo(),
-    &TVfhTesolinExpansionVesprin::StaticClassInfo(),
-    &TVfhTesolinExpansionQuilmet::StaticClassInfo(),
-    &TVfhTesolinExpansionPendant::StaticClassInfo(),
-    &TVfhTesolinExpansionPendantButton::StaticClassInfo(),
-    &TVfhTesolinExpansionSensorWireless::StaticClassInfo(),
-    &TVfhTesolinGroup::StaticClassInfo(),
-    &TVfhTesolinGroupsLinkage::StaticClassInfo(),
-    &TVfhTesolinOutput::StaticClassInfo(),
-    &TVfhTesolinOutputReactionGroup::StaticClassInfo(),
-    &TVfhTesolinOutputReactionTrouble::StaticClassInfo(),
-    &TVfhTesolinOutputReactionZone::StaticClassInfo(),
-    &TVfhTesolinPhoneNumberCallback::StaticClassInfo(),
-    &TVfhTesolinPhoneNumberGsm::StaticClassInfo(),
-    &TVfhTesolinUser::StaticClassInfo(),
-    &TVfhTesolinUserGroupControl::StaticClassInfo(),
-    &TVfhTesolinUserOutputControl::StaticClassInfo(),
-    &TVfhTesolinZone::StaticClassInfo(),
-};
-const ClassInfo* const kOwned[] = {
-    &TVfhTesolinZoneAttributes::StaticClassInfo(),
-    &TVfhTesolinEventsDelivery::StaticClassInfo(),
-    &TVfhTesolinCommunicatorGsm::StaticClassInfo(),
-    &TVfhTesolinCommunicatorGsmSimCard::StaticClassInfo(),
-    &TVfhTesolinUserPhoneNumber::StaticClassInfo(),
-};
-
-std::vector<std::string> Dump(TVfcStorageAbstractClient& client)
-{
-    return TDump(client, kDumped, kOwned, TVfhTesolin::StaticClassInfo(), TVfhNativeDeviceItem::StaticClassInfo())
-        .Lines();
-}
+using TesolinDump::Dump;
 
 // A pane-like store with the file context the pane will give its files.
 struct TModel : TTesolinModel {

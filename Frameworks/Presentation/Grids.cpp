@@ -74,6 +74,7 @@ void TVfpGridItemField::RegisterAttributes(TVfcMetadataClass* c)
     VfpAttribute<&TVfpGridItemField::Value>(*c, "Value");
     VfpAttribute<&TVfpGridItemField::Hint>(*c, "Hint");
     VfpAttribute<&TVfpGridItemField::Invalid>(*c, "Invalid");
+    VfpAttribute<&TVfpGridItemField::Text>(*c, "Text");
 }
 VFP_REGISTER(TVfpGridItemField, 0)
 

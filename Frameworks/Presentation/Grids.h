@@ -104,6 +104,8 @@ public:
     std::string Hint;
     // The value fails its validation (the hint then says why).
     bool Invalid = false;
+    // A text shown beside the value (an icon's reading); empty for none.
+    std::string Text;
 
     void SetValue(const TVfcDataContainer& value) { Value = value; }
     bool IsChildOf(const TObject* object) const override;

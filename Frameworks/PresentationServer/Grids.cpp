@@ -135,6 +135,12 @@ void TVpsGridItem::Reevaluate()
 // ---------------------------------------------------------------------------
 // TVpsGrid
 
+void TVpsGrid::RefreshCells()
+{
+    if (!FRows) return;
+    for (TVpsItem* item : FRows->GetItems()) static_cast<TVpsGridItem*>(item)->Reevaluate();
+}
+
 TVpsGrid::TVpsGrid(TVpsApplication& application, std::uint8_t options)
     : TVpsControl(&application), FOptions(options)
 {
@@ -368,14 +374,17 @@ bool TVpsGridColumn::EvaluateCell(TVpsGridItem& row, TVfpGridItemField& cell)
     Evaluate(row, value);
     std::string hint;
     if (FGrid->OnGetCellHint) FGrid->OnGetCellHint(&row, this, hint);
+    std::string text;
+    if (FGrid->OnGetCellText) FGrid->OnGetCellText(&row, this, text);
     std::string failure;
     const bool invalid = FailingValidation(row, failure);
     if (invalid) hint = std::move(failure);
     const bool same = value.IsEmpty() ? cell.Value.IsEmpty() : value.Equals(cell.Value);
-    if (same && hint == cell.Hint && invalid == cell.Invalid) return false;
+    if (same && hint == cell.Hint && invalid == cell.Invalid && text == cell.Text) return false;
     cell.SetValue(value);
     cell.Hint = std::move(hint);
     cell.Invalid = invalid;
+    cell.Text = std::move(text);
     return true;
 }
 

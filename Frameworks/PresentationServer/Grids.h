@@ -85,6 +85,11 @@ public:
     Delegate<void(TVpsGrid* grid)> OnSelectionChanged;
     Delegate<void(TVpsGridItem* row)> OnDoubleClick;
     Delegate<void(TVpsGridItem* row, TVpsGridColumn* column, std::string& hint)> OnGetCellHint;
+    // The text a cell shows beside its value (empty: none).
+    Delegate<void(TVpsGridItem* row, TVpsGridColumn* column, std::string& text)> OnGetCellText;
+    // Evaluates every cell again, as after a change of OnGetCellText
+    // (caller's presentation transaction).
+    void RefreshCells();
 
     // Selects the row (nil for none); nothing when it is selected already.
     void SelectRow(TVpsGridItem* row);

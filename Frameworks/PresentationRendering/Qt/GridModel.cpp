@@ -94,6 +94,7 @@ int TVprGridDataModel::AddColumn(const TVprGridColumn& column)
     for (auto& r : FRecords) {
         r.Values.emplace_back();
         if (!r.Hints.empty()) r.Hints.emplace_back();
+        if (!r.Texts.empty()) r.Texts.emplace_back();
         if (!r.Invalid.empty()) r.Invalid.push_back(false);
     }
     endInsertColumns();
@@ -110,6 +111,7 @@ void TVprGridDataModel::RemoveColumn(int column)
     for (auto& r : FRecords) {
         r.Values.erase(r.Values.begin() + column);
         if (!r.Hints.empty()) r.Hints.erase(r.Hints.begin() + column);
+        if (!r.Texts.empty()) r.Texts.erase(r.Texts.begin() + column);
         if (!r.Invalid.empty()) r.Invalid.erase(r.Invalid.begin() + column);
     }
     endRemoveColumns();
@@ -144,6 +146,7 @@ void TVprGridDataModel::ClearColumns()
     for (auto& r : FRecords) {
         r.Values.clear();
         r.Hints.clear();
+        r.Texts.clear();
         r.Invalid.clear();
     }
     Rebuild();
@@ -246,6 +249,26 @@ void TVprGridDataModel::SetHint(int record, int column, const QString& hint)
         r.Hints.resize(FColumns.size());
     }
     r.Hints[static_cast<size_t>(column)] = hint;
+}
+
+void TVprGridDataModel::SetText(int record, int column, const QString& text)
+{
+    CheckRecord(record);
+    CheckColumn(column);
+    auto& r = FRecords[static_cast<size_t>(record)];
+    if (r.Texts.empty()) {
+        if (text.isEmpty()) return;
+        r.Texts.resize(FColumns.size());
+    }
+    r.Texts[static_cast<size_t>(column)] = text;
+}
+
+QString TVprGridDataModel::Text(int record, int column) const
+{
+    CheckRecord(record);
+    CheckColumn(column);
+    const auto& r = FRecords[static_cast<size_t>(record)];
+    return r.Texts.empty() ? QString() : r.Texts[static_cast<size_t>(column)];
 }
 
 QString TVprGridDataModel::Hint(int record, int column) const
@@ -621,6 +644,8 @@ QVariant TVprGridDataModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
     case HintRole:
         return r.Hints.empty() || r.Hints[column].isEmpty() ? QVariant() : QVariant(r.Hints[column]);
+    case TextRole:
+        return r.Texts.empty() || r.Texts[column].isEmpty() ? QVariant() : QVariant(r.Texts[column]);
     case Qt::BackgroundRole:
         return r.Style ? QVariant(QBrush(r.Style->Background)) : QVariant();
     case Qt::ForegroundRole:

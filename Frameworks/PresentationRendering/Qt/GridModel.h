@@ -56,6 +56,7 @@ public:
         OrderRole = Qt::UserRole + 1, // the row's Order (the hidden order item)
         HintRole,                     // the cell's hint
         RecordRole,                   // record index of a view row
+        TextRole,                     // a text shown beside the cell's value
     };
 
     explicit TVprGridDataModel(QObject* parent = nullptr);
@@ -85,6 +86,9 @@ public:
     const QVariant& Value(int record, int column) const;
     void SetHint(int record, int column, const QString& hint);
     QString Hint(int record, int column) const;
+    // A text shown beside the value (an icon's reading).
+    void SetText(int record, int column, const QString& text);
+    QString Text(int record, int column) const;
     // A value that fails its validation: the views mark it.
     void SetInvalid(int record, int column, bool invalid);
     bool Invalid(int record, int column) const;
@@ -145,6 +149,7 @@ private:
         const TVprGridRecordStyle* Style = nullptr;
         std::vector<QVariant> Values;
         std::vector<QString> Hints; // empty until a hint is set
+        std::vector<QString> Texts; // empty until a text is set
         std::vector<bool> Invalid;  // empty until a value fails
     };
     struct TSortKey {

@@ -186,14 +186,25 @@ void PaintCellValue(QPainter* p, const QStyleOptionViewItem& base, const QModelI
         opt.features &= ~QStyleOptionViewItem::HasDisplay;
         opt.features &= ~QStyleOptionViewItem::HasDecoration;
         style->drawControl(QStyle::CE_ItemViewItem, &opt, p, widget);
+        // A reading beside the icon (a signal level) puts the icon at the
+        // left and the text after it.
+        const QString reading = index.data(TVprGridDataModel::TextRole).toString();
         if (value.typeId() == QMetaType::QIcon) {
             const int side = std::min({16, opt.rect.width() - 2, opt.rect.height() - 2});
             if (side > 0) {
-                const QRect r(opt.rect.left() + (opt.rect.width() - side) / 2,
-                              opt.rect.top() + (opt.rect.height() - side) / 2, side, side);
+                const int left = reading.isEmpty() ? opt.rect.left() + (opt.rect.width() - side) / 2 : opt.rect.left() + 2;
+                const QRect r(left, opt.rect.top() + (opt.rect.height() - side) / 2, side, side);
                 value.value<QIcon>().paint(p, r, Qt::AlignCenter,
                                            opt.state & QStyle::State_Enabled ? QIcon::Normal : QIcon::Disabled);
             }
+        }
+        if (!reading.isEmpty()) {
+            const QRect r = opt.rect.adjusted(22, 0, -2, 0);
+            p->save();
+            p->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+            p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
+                        opt.fontMetrics.elidedText(reading, Qt::ElideRight, r.width()));
+            p->restore();
         }
         return;
     }

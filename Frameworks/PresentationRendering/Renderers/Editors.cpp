@@ -822,6 +822,7 @@ void TVprGridItemFieldsRenderer::SetupCellView(int record, TVprGridDataModel& da
         data.SetValue(record, column, TVprGridRenderer::CellValue(cell.Value));
     }
     data.SetHint(record, column, QString::fromStdString(cell.Hint));
+    data.SetText(record, column, QString::fromStdString(cell.Text));
     data.SetInvalid(record, column, cell.Invalid);
 }
 

@@ -319,12 +319,108 @@ inline constexpr TVfhImageField TestPeriodGprs = VfhField::U16LE(0x1B8);  // sec
 inline constexpr TVfhImageField WaitTimeout = VfhField::Byte(0x1BA);      // seconds
 inline constexpr TVfhImageField FirmwareLocation = VfhField::Text(0x1C8, 128);
 inline constexpr TVfhImageField FirmwareReserved = VfhField::Set(0x248, 3);
+// Panels that look for new firmware keep the period there, after a 0 byte.
+inline constexpr TVfhImageField FirmwareCheckPeriod = VfhField::U16LE(0x249);  // minutes
 inline constexpr TVfhImageField TriggerOutputByCall = VfhField::Byte(0x24B);
 inline constexpr TVfhImageField ArmGroupByCall = VfhField::Byte(0x24C);
 inline constexpr TVfhImageField SmsDailyLimit = VfhField::Byte(0x24D);
 // The arm-confirmation output mask starts here; its width is the family's.
 inline constexpr std::uint32_t ArmConfirmationOutputs = 0x253;
+// The second halves of the SIM logins and passwords follow the mask.
+constexpr TVfhImageField ArmConfirmationOutputsSet(std::uint32_t maskBytes)
+{
+    return VfhField::Set(ArmConfirmationOutputs, maskBytes);
+}
+constexpr TVfhImageField Sim1LoginRest(std::uint32_t maskBytes)
+{
+    return VfhField::Text(ArmConfirmationOutputs + maskBytes, 16);
+}
+constexpr TVfhImageField Sim1PasswordRest(std::uint32_t maskBytes)
+{
+    return VfhField::Text(ArmConfirmationOutputs + maskBytes + 16, 16);
+}
+constexpr TVfhImageField Sim2LoginRest(std::uint32_t maskBytes)
+{
+    return VfhField::Text(ArmConfirmationOutputs + maskBytes + 32, 16);
+}
+constexpr TVfhImageField Sim2PasswordRest(std::uint32_t maskBytes)
+{
+    return VfhField::Text(ArmConfirmationOutputs + maskBytes + 48, 16);
+}
 } // namespace Tail
+
+// A user record starts with the two codes, the in-use byte and the rights;
+// the control lists after them are the family's.
+namespace UserRecord {
+inline constexpr TVfhImageField CardCode = VfhField::HexText(0, 5);
+inline constexpr TVfhImageField Code = VfhField::HexText(5, 3);
+inline constexpr TVfhImageField InUse = VfhField::Byte(8);
+inline constexpr TVfhImageField Rights = VfhField::Byte(9);  // bits 0-6 rights, bit 7 kept
+inline constexpr TVfhImageField RemoteRights = VfhField::Byte(10);
+} // namespace UserRecord
+
+// A slot of the expansion table: 7 bytes a radio device.
+namespace ExpansionEntry {
+inline constexpr TVfhImageField Number = VfhField::Byte(0);  // Id - 1
+inline constexpr TVfhImageField TypeCode = VfhField::Byte(1);
+inline constexpr TVfhImageField Serial = VfhField::Set(2, 3);  // the serial's last three bytes
+inline constexpr TVfhImageField FirmwareVersion = VfhField::U16BE(5);
+inline constexpr TVfhImageField Key = VfhField::Set(1, 4);  // all FF: the slot is free
+inline constexpr std::uint8_t Free[7] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00};
+inline constexpr std::uint32_t Size = 7;
+} // namespace ExpansionEntry
+
+// The keypad record's first byte; its group field and timeout are the family's.
+namespace KeypadRecord {
+inline constexpr TVfhImageField ConnectionControlEnabled = VfhField::Bit(0, 5);
+inline constexpr TVfhImageField ExitBuzzerEnabled = VfhField::Bit(0, 6);
+inline constexpr TVfhImageField AlarmBuzzerEnabled = VfhField::Bit(0, 7);
+} // namespace KeypadRecord
+
+// A key fob record: two bytes a button, the action, then the source.
+namespace FobRecord {
+constexpr TVfhImageField Action(std::uint32_t button) { return VfhField::Byte(2 * (button - 1)); }
+constexpr TVfhImageField Source(std::uint32_t button) { return VfhField::Byte(2 * (button - 1) + 1); }
+inline constexpr std::uint32_t Size = 8;
+} // namespace FobRecord
+
+// The record of a radio sensor bound to a zone: the zone's Id - 1 (FF none);
+// for a sensor with outputs, then a reserved byte and the through-numbers - 1
+// of its outputs 1 to 3.
+namespace SensorRecord {
+inline constexpr TVfhImageField Zone = VfhField::Byte(0);
+inline constexpr std::uint8_t NoZone = 0xFF;
+constexpr TVfhImageField Output(std::uint32_t output) { return VfhField::Byte(1 + output); }
+} // namespace SensorRecord
+
+// An output record's first bytes; where its group and zone lists lie is the
+// family's, the troubles word always follows the duration.
+namespace OutputRecord {
+inline constexpr TVfhImageField ReactionCode = VfhField::Bits(0, 0, 5);
+inline constexpr TVfhImageField SignalType = VfhField::Bit(0, 5);
+inline constexpr TVfhImageField Inversed = VfhField::Bit(0, 6);
+inline constexpr TVfhImageField AllowUserEditing = VfhField::Bit(0, 7);
+inline constexpr TVfhImageField Duration = VfhField::Byte(1);  // seconds
+inline constexpr TVfhImageField TroublesSet = VfhField::Set(2, 2);
+} // namespace OutputRecord
+
+// The lists an output record holds for a reaction type: "Клапан" keeps zones
+// only, "Неисправность" troubles only.
+struct TOperands {
+    bool Groups = false;
+    bool Zones = false;
+    bool Troubles = false;
+};
+constexpr TOperands OperandsOf(std::uint8_t reactionType) noexcept
+{
+    switch (reactionType) {
+    case 1: case 2: case 3: case 4: case 5: case 6: case 11: case 12: return {true, true, false};
+    case 7: return {false, false, true};
+    case 8: case 9: case 15: return {true, false, false};
+    case 13: return {false, true, false};
+    default: return {};
+    }
+}
 
 // Delivery word bits.
 inline constexpr std::uint32_t DeliveryFinishedBySms = 0;
@@ -343,6 +439,75 @@ inline constexpr std::array<std::uint8_t, 11> TroubleBits{4, 8, 6, 5, 1, 2, 0, 1
 // The selection masks by their "all" patterns.
 inline constexpr std::uint8_t GroupsAll[] = {0xFF, 0xFF, 0xFF, 0xFF};
 inline constexpr std::uint8_t TroublesAll[] = {0xFF, 0xFF};
+
+
+// How a family keeps one kind of list: by a shape (a pattern over a bit
+// range), or, with MeaningfulBits set, as a plain set whose first bits count.
+struct TListCodec {
+    TVfhListSetShape Shape{};
+    std::uint32_t MeaningfulBits = 0;
+};
+// An alarm protocol value and the bit of the delivery word that stands for it.
+struct TProtocolBit {
+    std::uint8_t Protocol;
+    std::uint8_t Bit;
+};
+
+// Where a family's image keeps what the radio panels share, and the values
+// in which the families differ.
+struct TImageLayout {
+    const char* Unit = nullptr;     // of the assertions
+    const char* LogName = nullptr;  // of the parser's log lines
+    std::uint32_t Size = 0;
+    std::uint32_t TailBase = 0;     // the GSM numbers
+    TVfhImageField NameField{};     // a name in its record of a names table
+    TVfhImageTable Users{};
+    TVfhImageTable UserNames{};
+    std::span<const std::uint8_t> UserTemplate;  // an absent user's record
+    TVfhImageField UserGroupsSet{};              // in the user record
+    TVfhImageField UserOutputsSet{};
+    TListCodec UserGroups{};
+    TListCodec UserOutputs{};
+    TVfhImageField OutputGroupsSet{};  // in the output record
+    TVfhImageField OutputZonesSet{};
+    TListCodec OutputGroups{};
+    TListCodec OutputZones{};
+    TListCodec OutputTroubles{};
+    // An all-ones troubles word lists every trouble type (else only kind 1
+    // lists them).
+    bool TroublesListedWhenAll = false;
+    TVfhImageTable Expansions{};
+    TVfhImageTable Fobs{};
+    // Families whose radio sensors are bound to a zone and carry outputs: the
+    // zone and output tables, the sensors' two record tables and how many
+    // output slots the sensors' outputs may take (those after are the
+    // panel's own).
+    TVfhImageTable Zones{};
+    TVfhImageTable ZoneNames{};
+    TVfhImageTable Outputs{};
+    TVfhImageTable OutputNames{};
+    TVfhImageTable GenericSensors{};
+    TVfhImageTable OutputSensors{};
+    std::uint32_t SensorOutputSlots = 0;
+    std::uint32_t ArmConfirmationBits = 0;  // outputs the arm-confirmation mask covers
+    TVfhImageField CodePage{};              // in the tail
+    std::span<const TProtocolBit> Protocols;  // in the order the reader tries them
+    bool InputTerminalResistance = false;     // bit 0 of byte 1 is the panel's
+    // A key fob button's source byte when it has none, and whether "Отмена
+    // тревоги" takes a group.
+    std::uint8_t FobNoSource = 0;
+    bool AlarmCancelTakesGroup = false;
+
+    constexpr std::uint32_t ArmConfirmationBytes() const { return (ArmConfirmationBits + 7) / 8; }
+    constexpr TVfhImageField InTail(const TVfhImageField& field) const { return field.At(TailBase); }
+    constexpr TVfhImageTable InTail(const TVfhImageTable& table) const
+    {
+        return {TailBase + table.Offset, table.RecordSize, table.Count};
+    }
+    constexpr TVfhImageTable GsmNumbers() const { return InTail(Tail::GsmNumbers); }
+    constexpr TVfhImageTable UserPhones() const { return InTail(Tail::UserPhones); }
+    constexpr TVfhImageTable CallbackNumbers() const { return InTail(Tail::CallbackNumbers); }
+};
 
 } // namespace VfhWirelessImage
 

@@ -908,8 +908,20 @@ template <class W>
 TVfcEditor* TVfhWirelessZoneSensorT<W>::ZoneEditor(TObject*, TObject* client, TObject* instance,
                                                    const TVfcMetadataAttribute*)
 {
-    using TEditor = VfhWireless::TEditorExclusiveItem<W, typename W::SensorWireless, typename W::Zone,
-                                                      &TVfhWirelessZoneSensorT::Zone>;
+    using TExclusive = VfhWireless::TEditorExclusiveItem<W, typename W::SensorWireless, typename W::Zone,
+                                                         &TVfhWirelessZoneSensorT::Zone>;
+    // The list offers zones alone, yet a sensor may be bound to none (read
+    // so from a panel or a file, or unbound by its form's tool): no zone is
+    // no wrong choice.
+    class TEditor : public TExclusive {
+    public:
+        using TExclusive::TExclusive;
+        void Validate(const TVfcDataContainer& value, std::string& error) override
+        {
+            if (value.IsEmpty() || !VfhMeta::Instance(value)) return;
+            TExclusive::Validate(value, error);
+        }
+    };
     auto accept = +[](typename W::SensorWireless* sensor, typename W::Zone* zone) {
         return zone->Device == sensor->Master;
     };
@@ -1700,7 +1712,11 @@ void VfhWirelessRegisterIcons()
     icon(W::Keyboard::StaticClassInfo(), "ModuleKeyboards");
     if constexpr (requires { typename W::ExpansionEthernet; })
         icon(W::ExpansionEthernet::StaticClassInfo(), "ModuleEthernet");
-    icon(W::Transmitter::StaticClassInfo(), "ModuleWirelessZones");
+    // The radio devices and the repeaters show the radio link; a sensor,
+    // key fob or keypad its own kind.
+    icon(W::ExpansionWireless::StaticClassInfo(), "Wifi");
+    icon(W::Transmitter::StaticClassInfo(), "Wifi");
+    icon(W::CommunicatorGsm::StaticClassInfo(), "ModuleGsmGprs");
     icon(W::SensorWireless::StaticClassInfo(), "Sensors");
     icon(W::Pendant::StaticClassInfo(), "RemoteControls");
     icon(W::PendantButton::StaticClassInfo(), "RemoteControlKey");
@@ -1715,6 +1731,7 @@ void VfhWirelessRegisterIcons()
     icon(W::User::StaticClassInfo(), "Users");
     icon(W::UserGroupControl::StaticClassInfo(), "Groups");
     icon(W::UserOutputControl::StaticClassInfo(), "Outputs");
+    icon(W::UserPhoneNumber::StaticClassInfo(), "PhoneNumbers");
     icon(W::Zone::StaticClassInfo(), "Zones");
     icon(W::ZoneAttributes::StaticClassInfo(), "Zones");
 }

@@ -81,9 +81,10 @@ void VfhStoreLayout(TVfcStorageAbstractClient& client, const TVfhLayoutForm& for
             bar = CreateExplorerBarConfiguration(client, form.BarId, frame,
                                                  VfhLayoutText(form.BarCaption, panelModel, {}));
             for (const TVfhLayoutItem& item : form.Items)
-                CreateExplorerBarItemConfiguration(client, item.Id, false, item.Collapsible, item.Order,
-                                                   item.IconClass, nullptr, frame,
-                                                   VfhLayoutText(item.Caption, panelModel, {}), bar);
+                CreateExplorerBarItemConfiguration(
+                    client, item.Id, false, item.Collapsible, item.Order, item.IconClass, nullptr,
+                    item.Frame ? VfhLayoutText(item.Frame, panelModel, {}) : frame,
+                    VfhLayoutText(item.Caption, panelModel, {}), bar);
         }
         for (const TVfhLayoutGrid& grid : form.Grids) {
             const std::string classCaption = ClassCaption(client, grid.Class);
@@ -99,20 +100,25 @@ void VfhStoreLayout(TVfcStorageAbstractClient& client, const TVfhLayoutForm& for
     });
 }
 
+void VfhStoreLayoutView(TVfcStorageAbstractClient& client, const TVfhLayoutView& view, const std::string& filter)
+{
+    VfcInTransaction(client, [&] {
+        TVpsSoConfigurationUnitListView* stored =
+            TVpsSoConfigurationUnitListView::Create(client, view.Caption, view.Class, 0, {}, view.Id, filter);
+        std::int32_t col = 0;
+        for (const TVfhLayoutViewColumn& c : view.Columns) {
+            const bool key = col == 0;
+            AddGridColumnConfiguration(client, stored->Grid, false, true, c.Width, 0, -1, 0, key ? 0 : -1, c.ViewType,
+                                       c.Caption, c.Col < 0 ? col : c.Col, c.Row, c.Expression);
+            ++col;
+        }
+    });
+}
+
 void VfhStoreLayoutViews(TVfcStorageAbstractClient& client, const std::vector<TVfhLayoutView>& views)
 {
     VfcInTransaction(client, [&] {
-        for (const TVfhLayoutView& view : views) {
-            TVpsSoConfigurationUnitListView* stored =
-                TVpsSoConfigurationUnitListView::Create(client, view.Caption, view.Class, 0, {}, view.Id, {});
-            std::int32_t col = 0;
-            for (const TVfhLayoutViewColumn& c : view.Columns) {
-                const bool key = col == 0;
-                AddGridColumnConfiguration(client, stored->Grid, false, true, c.Width, 0, -1, 0, key ? 0 : -1, 0,
-                                           c.Caption, c.Col < 0 ? col : c.Col, c.Row, c.Expression);
-                ++col;
-            }
-        }
+        for (const TVfhLayoutView& view : views) VfhStoreLayoutView(client, view, {});
     });
 }
 

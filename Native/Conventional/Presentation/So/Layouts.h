@@ -39,6 +39,8 @@ struct TVfhLayoutItem {
     const char* Caption = "";
     std::int32_t Order = 0;
     bool Collapsible = false;
+    // Nil: the frame caption of the form.
+    const char* Frame = nullptr;
 };
 
 struct TVfhLayoutGrid {
@@ -75,6 +77,8 @@ struct TVfhLayoutViewColumn {
     // A column of two lines: its column (-1: its place in the list) and line.
     std::int32_t Col = -1;
     std::int32_t Row = 0;
+    // 2: an icon.
+    std::uint8_t ViewType = 0;
 };
 struct TVfhLayoutView {
     std::int32_t Id = 0;
@@ -114,5 +118,7 @@ std::string VfhLayoutText(const char* text, const std::string& panelModel, const
 // Stores the settings (in one transaction of the client).
 void VfhStoreLayout(TVfcStorageAbstractClient& client, const TVfhLayoutForm& form, const std::string& panelModel);
 void VfhStoreLayoutViews(TVfcStorageAbstractClient& client, const std::vector<TVfhLayoutView>& views);
+// A view of only the objects of its class the filter admits.
+void VfhStoreLayoutView(TVfcStorageAbstractClient& client, const TVfhLayoutView& view, const std::string& filter);
 
 } // namespace Vek

@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "Frameworks/PresentationServer/Forms.h"
 #include "Frameworks/PresentationServer/Grids.h"
 #include "Native/Conventional/Application/Panels.h"
 #include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Conventional/Presentation/So/Forms.h"
+#include "Native/Conventional/Presentation/So/Layouts.h"
 
 namespace Vek {
 
@@ -35,7 +37,8 @@ public:                                                                         
     /* Caller's presentation transaction; the object as the manager knows it. */                                      \
     Cls(TVpsFormManager& manager, std::uint8_t mode, TObject* instance) : Shape(manager, mode, instance, Ids) {}
 
-// The card, the master groups and (ZonesItem not 0) the zones of a group.
+// The card, the master groups (MastersItem not 0) and the zones (ZonesItem
+// not 0) of a group.
 template <class F>
 class TVfhPanelSoFormGroupT : public TVpsForm {
 public:
@@ -128,6 +131,9 @@ public:
         std::int32_t GeneralGrid, GroupsGrid, TroublesGrid, ZonesGrid;
     };
     static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
+    // The same with the family's card lines and the zones page's order.
+    static void StoreLayout(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel,
+                            const std::vector<TVfhLayoutColumn>& card, std::int32_t zonesOrder);
 
     TVfhPanelSoFormOutputT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance, const TIds& ids);
 
@@ -203,6 +209,9 @@ public:
         std::int32_t Bar, GeneralItem, AttributesItem, GeneralGrid, ArmAttributesGrid, CommonAttributesGrid;
     };
     static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
+    // The same without the card's module line (zones of the panel alone).
+    static void StoreLayout(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel,
+                            bool moduleLine);
 
     TVfhPanelSoFormZoneT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance, const TIds& ids);
 

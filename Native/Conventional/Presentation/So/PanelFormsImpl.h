@@ -179,8 +179,9 @@ TVfhPanelSoFormGroupT<F>::TVfhPanelSoFormGroupT(TVpsFormManager& manager, std::u
     TVpsExplorerBar* bar = PanelFormsDetail::MakeBar(*this, ids.Bar);
     const bool readOnly = mode == ModeView;
     VfhHostCard(*bar, ids.GeneralItem, ids.GeneralGrid, group, readOnly);
-    bar->ItemControlByConfigurationId(ids.MastersItem)
-        ->SetChild(std::make_unique<TGroupsLinkage>(application, readOnly, group, ids.MastersGrid));
+    if (ids.MastersItem)
+        bar->ItemControlByConfigurationId(ids.MastersItem)
+            ->SetChild(std::make_unique<TGroupsLinkage>(application, readOnly, group, ids.MastersGrid));
     if (ids.ZonesItem) VfhHostTable(*bar, ids.ZonesItem, ids.ZonesGrid, "Group", group, true);
 }
 
@@ -308,16 +309,21 @@ TVfhPanelSoFormOutputT<F, R>::TVfhPanelSoFormOutputT(TVpsFormManager& manager, s
 template <class F, class R>
 void TVfhPanelSoFormOutputT<F, R>::SetCardLines()
 {
-    const std::uint8_t category = ReactionCategory(FOutput->ReactionType);
-    const bool timing = FOutput->ReactionType != R::StatusReaction;
-    VfhSetCardLineVisible(*FCard, "$.[ReactionTroublesType]", category == CategoryTroubles);
-    if constexpr (HasGroups)
-        VfhSetCardLineVisible(*FCard, "$.[ReactionGroupsType]",
-                              category == CategoryGroups || category == CategoryZones);
-    VfhSetCardLineVisible(*FCard, "$.[ReactionZonesType]", category == CategoryZones);
-    for (const char* line : {"$.[Duration]", "$.[Inversed]", "$.[SignalType]"})
-        VfhSetCardLineVisible(*FCard, line, timing);
-    if constexpr (R::UserEditing) VfhSetCardLineVisible(*FCard, "$.[AllowUserEditing]", timing);
+    // A family whose card lines follow more than the reaction type says so.
+    if constexpr (requires(TVpsGridReport& card, typename R::Output* o) { R::SetCardLines(card, o); }) {
+        R::SetCardLines(*FCard, FOutput);
+    } else {
+        const std::uint8_t category = ReactionCategory(FOutput->ReactionType);
+        const bool timing = FOutput->ReactionType != R::StatusReaction;
+        VfhSetCardLineVisible(*FCard, "$.[ReactionTroublesType]", category == CategoryTroubles);
+        if constexpr (HasGroups)
+            VfhSetCardLineVisible(*FCard, "$.[ReactionGroupsType]",
+                                  category == CategoryGroups || category == CategoryZones);
+        VfhSetCardLineVisible(*FCard, "$.[ReactionZonesType]", category == CategoryZones);
+        for (const char* line : {"$.[Duration]", "$.[Inversed]", "$.[SignalType]"})
+            VfhSetCardLineVisible(*FCard, line, timing);
+        if constexpr (R::UserEditing) VfhSetCardLineVisible(*FCard, "$.[AllowUserEditing]", timing);
+    }
 }
 
 template <class F, class R>
@@ -371,6 +377,15 @@ void TVfhPanelSoFormOutputT<F, R>::Store(TVfcStorageAbstractClient& client, cons
         card = VfhLayoutLines({"$.[Name]", "$.[ReactionType]", "$.[Duration]", "$.[Inversed]", "$.[SignalType]",
                                "$.[ReactionTroublesType]", "$.[ReactionZonesType]"});
     }
+    StoreLayout(client, ids, panel, card, HasGroups ? 3 : 2);
+}
+
+template <class F, class R>
+void TVfhPanelSoFormOutputT<F, R>::StoreLayout(TVfcStorageAbstractClient& client, const TIds& ids,
+                                               const std::string& panel, const std::vector<TVfhLayoutColumn>& card,
+                                               std::int32_t zonesOrder)
+{
+    using PanelFormsDetail::Of;
     TVfhLayoutForm form{
         .Frame = "Выход {panel}",
         .BarId = ids.Bar,
@@ -390,12 +405,11 @@ void TVfhPanelSoFormOutputT<F, R>::Store(TVfcStorageAbstractClient& client, cons
                    .Caption = "Общие",
                    .Behaviour = 1,
                    .Columns = card}}};
-    std::int32_t order = 2;
     if constexpr (HasGroups) {
         form.Items.push_back({.Id = ids.GroupsItem,
                               .IconClass = Of<typename R::Group>(),
                               .Caption = "Реакция на разделы",
-                              .Order = order++,
+                              .Order = 2,
                               .Collapsible = true});
         form.Grids.push_back({.Id = ids.GroupsGrid,
                               .Class = Of<typename R::Group>(),
@@ -406,7 +420,7 @@ void TVfhPanelSoFormOutputT<F, R>::Store(TVfcStorageAbstractClient& client, cons
     form.Items.push_back({.Id = ids.ZonesItem,
                           .IconClass = Of<typename R::Zone>(),
                           .Caption = "Реакция на зоны",
-                          .Order = order,
+                          .Order = zonesOrder,
                           .Collapsible = true});
     form.Grids.push_back({.Id = ids.TroublesGrid,
                           .Class = Of<typename R::Trouble>(),
@@ -684,9 +698,16 @@ void TVfhPanelSoFormZoneT<F>::ReleaseContent()
 template <class F>
 void TVfhPanelSoFormZoneT<F>::Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel)
 {
+    StoreLayout(client, ids, panel, true);
+}
+
+template <class F>
+void TVfhPanelSoFormZoneT<F>::StoreLayout(TVfcStorageAbstractClient& client, const TIds& ids,
+                                          const std::string& panel, bool moduleLine)
+{
     using PanelFormsDetail::Of;
-    std::vector<TVfhLayoutColumn> card = VfhLayoutLines({"$.[Name]", "$.[Group]", "$.[ZoneType]", "$.[Device]"});
-    card.back().Caption = "Модуль";
+    std::vector<TVfhLayoutColumn> card = VfhLayoutLines({"$.[Name]", "$.[Group]", "$.[ZoneType]"});
+    if (moduleLine) card.push_back({.Expression = "$.[Device]", .Row = 3, .Caption = "Модуль"});
     VfhStoreLayout(
         client,
         {.Frame = "Зона {panel}",

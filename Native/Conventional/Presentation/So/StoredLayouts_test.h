@@ -11,12 +11,33 @@
 #include <utility>
 #include <vector>
 
+#include "Frameworks/Application/Classes/Catalogs.h"
+#include "Frameworks/Application/Classes/Filters.h"
 #include "Frameworks/Application/Classes/Grids.h"
+#include "Frameworks/Application/Classes/Shells.h"
+#include "Frameworks/Application/Classes/Users.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/PresentationServer/Configurations.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
 
 namespace Vek::Testing {
+
+// The classes a domain store needs to hold a family's stored layouts (a
+// family's layout tests register its model after them).
+inline void RegisterLayoutClasses(TVfcMetadataCatalogue& catalogue)
+{
+    TVfaPerson::RegisterMetadata(catalogue);
+    TVfaShortCut::RegisterMetadata(catalogue);
+    TVfaShortCutList::RegisterMetadata(catalogue);
+    TVfaUser::RegisterMetadata(catalogue);
+    TVfaFilter::RegisterMetadata(catalogue);
+    TVfaCatalog::RegisterMetadata(catalogue);
+    TVfaCatalogStatic::RegisterMetadata(catalogue);
+    TVfaCatalogStaticItem::RegisterMetadata(catalogue);
+    TVfaGrid::RegisterMetadata(catalogue);
+    TVfaGridColumn::RegisterMetadata(catalogue);
+    RegisterConfigurationMetadata(catalogue);
+}
 
 // Each id stored once (a second one fails the test).
 inline std::map<std::int32_t, TVpsConfigurationObjectId*> StoredLayoutKeys(

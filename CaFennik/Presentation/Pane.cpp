@@ -1,0 +1,103 @@
+#include "CaFennik/Presentation/Pane.h"
+
+#include <mutex>
+
+#include "CaFennik/IO.h"
+#include "Native/Fennik/Presentation/So/Forms.h"
+
+namespace Vek {
+
+namespace {
+
+template <class T>
+const ClassInfo* Of()
+{
+    return &T::StaticClassInfo();
+}
+
+constexpr const TVfhRadioFormIds::TViews& Views = TVfhFennikPresentation::Ids.Views;
+
+// Groups, zones and users are added from their lists; outputs come with
+// their sensors, radio devices with their registration.
+const TVfhSoCaWirelessFolder kFolders[] = {
+    {11, Views.Groups, Of<TVfhFennikGroup>(), "Device"},
+    {12, Views.Zones, Of<TVfhFennikZone>(), "Device"},
+    {13, Views.Outputs, Of<TVfhFennikOutput>()},
+    {14, Views.Users, Of<TVfhFennikUser>(), "Device"},
+    {21, Views.Sensors, Of<TVfhFennikExpansionSensorWireless>()},
+    {22, Views.Pendants, Of<TVfhFennikExpansionPendant>()},
+    {23, Views.Keyboards, Of<TVfhFennikExpansionKeyboard>()},
+    {24, Views.Transmitters, Of<TVfhFennikExpansionTavrik>()},
+};
+
+// The folders with a form of their own instead of a list.
+constexpr std::uint8_t kHidden[] = {2, 16, 18, TVfhSoCaFennikController::StateKind};
+
+// A card presented while registering goes to the listed user when it is an
+// ordinary one (1 to 16).
+const TVfhSoCaWirelessKinds kKinds{
+    .NodeMask = TVfhSoCaFennikController::NodeMask,
+    .Orders = nullptr,
+    .Captions = {},
+    .FallbackKind = TVfhSoCaFennikController::StateKind,
+    .Folders = kFolders,
+    .HiddenKinds = kHidden,
+    .Radio = &VfhRadioOf<TVfhFennikExpansionWireless>,
+    .SignalColumn = 10,
+    .FormFor = &VfhFennikFormFor,
+    .FormById = &VfhFennikFormById,
+    .UsersKind = 14,
+    .CardUserFirst = 1,
+    .CardUserLast = TVfhFennikTraits::OrdinaryUsers,
+};
+
+} // namespace
+
+const TVfhSoCaWirelessKinds& TVfhSoCaFennikController::Kinds() { return kKinds; }
+
+static_assert(TVfhSoCaFennikPaneData::ImageSize == VfhFennikImage::ImageSize);
+
+void TVfhSoCaFennikPaneData::Generate(TVfcStorageAbstractClient* client, TVfhFennik* panel,
+                                      std::span<std::uint8_t> image)
+{
+    TVfhCaFennikIOMemorymapGenerator::Generate(client, panel, image);
+}
+
+void TVfhSoCaFennikPaneData::Parse(TVfcStorageAbstractClient* client, TVfhFennik* panel,
+                                   std::span<const std::uint8_t> image)
+{
+    TVfhCaFennikIOMemorymapParser::Parse(client, panel, image);
+}
+
+TVfhCaDeviceIOControllerJob* TVfhSoCaFennikPaneData::Connect(TVfhCaDeviceIOController* controller,
+                                                             std::uint32_t port)
+{
+    return TVfhCaFennikIOJobConnection::Create(controller, port);
+}
+
+TVfhCaDeviceIOControllerJob* TVfhSoCaFennikPaneData::Write(TVfhCaDeviceIOController* controller)
+{
+    return TVfhCaFennikIOJobSetSettings::Create(controller);
+}
+
+void TVfhSoCaFennikPaneData::DefineLayouts(TVfcStorageAbstractClient& client) { VfhFennikDefineLayouts(client); }
+
+TVfhSoCaFennikPane::TVfhSoCaFennikPane(TVpsApplication& application, std::uint8_t channel)
+    : TVfhSoCaWirelessPaneT(application, channel)
+{
+}
+
+void RegisterFennikPane()
+{
+    RegisterFennikModel();
+    static std::once_flag once;
+    std::call_once(once, [] {
+        TDevicePaneDescriptor entry;
+        TVfhSoDevicePaneFactory& factory = *TVfhSoDevicePaneFactory::Instance();
+        if (!factory.FindByDeviceType(TVfhFennikTraits::PanelTypeId, entry))
+            factory.RegisterPane(8, TVfhSoCaDevicePane::ClassOf<TVfhSoCaFennikPane>(), TVfhFennikTraits::PanelTypeId,
+                                 vfhPaneKindPanel);
+    });
+}
+
+} // namespace Vek

@@ -1,0 +1,207 @@
+#pragma once
+// The forms the radio panel families repeat, written once over the family's
+// traits (unit Vek.Hardware.Native.Presentation.So.WirelessForms): output,
+// ordinary user, zone, key fob, keypad, communication settings and the live
+// state of the panel and its radio devices. A family gives each form class
+// the configuration ids of its stored layouts; the shapes store those
+// layouts too (Store). The definitions are in WirelessFormsImpl.h,
+// instantiated once per family (VFH_WIRELESS_FORMS_INSTANTIATE). The group
+// form is the control panels' (PanelForms.h).
+#include <cstdint>
+#include <string>
+
+#include "Frameworks/PresentationServer/Forms.h"
+#include "Frameworks/PresentationServer/Grids.h"
+#include "Native/Conventional/Presentation/So/FormParts.h"
+#include "Native/Conventional/Presentation/So/Forms.h"
+#include "Native/Conventional/Presentation/So/PanelForms.h"
+
+namespace Vek {
+
+class TVfcStorageAbstractClient;
+class TVpsExplorerBar;
+class TVpsGridReport;
+
+// An output's card, whose lines follow its reaction type and relay, and the
+// lists its reaction type uses. The panel's own outputs (1 to the panel's
+// relay count) cannot be deleted.
+template <class F>
+class TVfhWirelessSoFormOutputT : public TVpsForm {
+public:
+    struct TIds {
+        std::int32_t Bar, GeneralItem, GroupsItem, TroublesItem, ZonesItem;
+        std::int32_t GeneralGrid, GroupsGrid, TroublesGrid, ZonesGrid;
+    };
+    static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
+
+    TVfhWirelessSoFormOutputT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance, const TIds& ids);
+
+    TVpsExplorerBar* ExplorerBar() const noexcept { return FExplorerBar; }
+    TVpsGridReport* Card() const noexcept { return FCard; }
+
+protected:
+    void ReleaseContent() override;
+
+private:
+    void SetCardLines();
+    void SetReactionItems();
+    void OnOutputChanged(TObject*, const TVfcNotification& notification);
+
+    TIds FIds;
+    typename F::Output* FOutput = nullptr;
+    TVpsExplorerBar* FExplorerBar = nullptr;
+    TVpsGridReport* FCard = nullptr;
+    TVfcSubscription FOutputChanged;
+};
+
+// An ordinary user's card (with the phone fields when the user has a phone
+// number) and the groups and outputs the user controls.
+template <class F>
+class TVfhWirelessSoFormUserT : public TVpsForm {
+public:
+    struct TIds {
+        std::int32_t Bar, GeneralItem, GroupsItem, OutputsItem, GeneralGrid, PhoneGrid, GroupsGrid, OutputsGrid;
+    };
+    static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
+
+    // The object must be a user of the family (assertion otherwise).
+    TVfhWirelessSoFormUserT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance, const TIds& ids);
+
+    TVpsGridReport* Card() const noexcept { return FCard; }
+
+private:
+    TVpsGridReport* FCard = nullptr;
+};
+
+// A code-only user: the layouts of its generic form (bar, item, card).
+struct TVfhWirelessCodeUserIds {
+    std::int32_t Bar, Item, Grid;
+};
+template <class F>
+void VfhWirelessStoreCodeUser(TVfcStorageAbstractClient& client, const TVfhWirelessCodeUserIds& ids,
+                              const std::string& panel);
+
+// A zone's card, the card of its type's attributes and the radio sensor its
+// input belongs to.
+template <class F>
+class TVfhWirelessSoFormZoneT : public TVpsForm {
+public:
+    struct TIds {
+        std::int32_t Bar, GeneralItem, AttributesItem, SensorItem, GeneralGrid, ArmAttributesGrid,
+            CommonAttributesGrid, SensorGrid;
+    };
+    static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
+
+    TVfhWirelessSoFormZoneT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance, const TIds& ids);
+
+    TVpsExplorerBar* ExplorerBar() const noexcept { return FExplorerBar; }
+    // Nil when the zone has no attributes object.
+    TVpsGridReport* AttributesCard() const noexcept { return FAttributesCard; }
+    // Nil when the zone's input is no radio sensor's.
+    TVpsGridReport* SensorTable() const noexcept { return FSensorTable; }
+
+protected:
+    void ReleaseContent() override;
+
+private:
+    void SetSections();
+    void OnZoneChanged(TObject*, const TVfcNotification& notification);
+
+    TIds FIds;
+    TVpsExplorerBar* FExplorerBar = nullptr;
+    TVpsGridReport* FAttributesCard = nullptr;
+    TVpsGridReport* FSensorTable = nullptr;
+    TVfcSubscription FZoneChanged;
+};
+
+// A key fob's card and its buttons.
+template <class F>
+class TVfhWirelessSoFormRemoteControlT : public TVpsForm {
+public:
+    struct TIds {
+        std::int32_t Bar, GeneralItem, ButtonsItem, GeneralGrid, ButtonsGrid;
+    };
+    static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
+
+    TVfhWirelessSoFormRemoteControlT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance,
+                                     const TIds& ids);
+};
+
+// A keypad's card (the main grid the form manager names for its model) and
+// the groups it is assigned to, shown while the assignment lists them.
+template <class F>
+class TVfhWirelessSoFormKeyboardT : public TVpsForm {
+public:
+    struct TIds {
+        std::int32_t Bar, GeneralItem, GroupsItem, GroupsGrid;
+        // The cards of the two models.
+        std::int32_t CorvandGrid, MildrewGrid;
+    };
+    static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
+
+    // The object must be a keypad (assertion otherwise).
+    TVfhWirelessSoFormKeyboardT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance, const TIds& ids,
+                                std::int32_t mainGrid);
+
+    TVpsExplorerBar* ExplorerBar() const noexcept { return FExplorerBar; }
+
+protected:
+    void ReleaseContent() override;
+
+private:
+    void SetGroupsItem();
+    void OnKeyboardChanged(TObject*, const TVfcNotification& notification);
+
+    TIds FIds;
+    typename F::Keyboard* FKeyboard = nullptr;
+    TVpsExplorerBar* FExplorerBar = nullptr;
+    TVfcSubscription FKeyboardChanged;
+};
+
+// The panel's communication settings and its two lists of phone numbers.
+template <class F>
+class TVfhWirelessSoFormCommunicationT : public TVpsForm {
+public:
+    struct TIds {
+        std::int32_t Bar, GeneralItem, GsmItem, CallbackItem, GeneralGrid, GsmGrid, CallbackGrid;
+    };
+    static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
+
+    TVfhWirelessSoFormCommunicationT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance,
+                                     const TIds& ids);
+
+    TVfpIcon* GetIcon() const override;
+};
+
+// The live state of the panel and of its radio devices: five sections made
+// in code (no stored bar), each a table that follows the store.
+template <class F>
+class TVfhWirelessSoFormStateT : public TVpsForm {
+public:
+    struct TIds {
+        std::int32_t PanelGrid, SensorsGrid, PendantsGrid, KeyboardsGrid, TransmittersGrid;
+    };
+    static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
+
+    TVfhWirelessSoFormStateT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance, const TIds& ids);
+
+    TVpsExplorerBar* ExplorerBar() const noexcept { return FExplorerBar; }
+    TVfpIcon* GetIcon() const override;
+
+private:
+    TVpsExplorerBar* FExplorerBar = nullptr;
+};
+
+// The generic layouts of the radio devices without a form of their own: the
+// expansion bar and item, the generic card, the repeater, Ethernet and Wi-Fi
+// module cards (Ethernet and Wi-Fi 0 where the family has none), the sensor
+// card and the system settings (bar, item, card).
+struct TVfhWirelessGenericIds {
+    std::int32_t ModuleBar, ModuleItem, ModuleGrid, TransmitterGrid, EthernetGrid, WifiGrid, SensorGrid;
+    std::int32_t SettingsBar, SettingsItem, SettingsGrid;
+};
+template <class F>
+void VfhWirelessStoreGenericLayouts(TVfcStorageAbstractClient& client, const TVfhWirelessGenericIds& ids,
+                                    const std::string& panel);
+
+} // namespace Vek
