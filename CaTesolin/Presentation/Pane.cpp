@@ -212,28 +212,9 @@ void VfhTesolinDefineLayouts(TVfcStorageAbstractClient& client)
 
 static_assert(TVfhSoCaTesolinPaneData::ImageSize == VfhTesolinImage::ImageSize);
 
-void TVfhSoCaTesolinPaneData::Generate(TVfcStorageAbstractClient* client, TVfhTesolin* panel,
-                                       std::span<std::uint8_t> image)
-{
-    TVfhCaTesolinIOMemorymapGenerator::Generate(client, panel, image);
-}
-
-void TVfhSoCaTesolinPaneData::Parse(TVfcStorageAbstractClient* client, TVfhTesolin* panel,
-                                    std::span<const std::uint8_t> image)
-{
-    TVfhCaTesolinIOMemorymapParser::Parse(client, panel, image);
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaTesolinPaneData::Connect(TVfhCaDeviceIOController* controller,
-                                                              std::uint32_t port)
-{
-    return TVfhCaTesolinIOJobConnection::Create(controller, port);
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaTesolinPaneData::Write(TVfhCaDeviceIOController* controller)
-{
-    return TVfhCaTesolinIOJobSetSettings::Create(controller);
-}
+const TVfhSoCaPanelIO<TVfhTesolin> TVfhSoCaTesolinPaneData::IO =
+    VfhSoCaPanelIO<TVfhTesolin, TVfhCaTesolinIOMemorymapGenerator, TVfhCaTesolinIOMemorymapParser,
+                   TVfhCaTesolinIOJobConnection, TVfhCaTesolinIOJobSetSettings>();
 
 TVfhSoCaTesolinPane::TVfhSoCaTesolinPane(TVpsApplication& application, std::uint8_t channel)
     : TVfhSoCaWirelessPaneT(application, channel)

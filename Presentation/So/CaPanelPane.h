@@ -10,10 +10,7 @@
 //   DefineLayouts(client).
 // The pane data need not bring the image declarations with it, which clash
 // with the file-block ones in one translation unit: IO is defined in the
-// family's pane source, by VfhSoCaPanelIO. Pane data may give, in place of
-// IO, the four as static functions Generate(client, panel, image),
-// Parse(client, panel, image), Connect(controller, port) and
-// Write(controller), as the radio panes' data do.
+// family's pane source, by VfhSoCaPanelIO.
 //
 // Optional in P: RemoteBlank, an image range {Offset, Size} (the users'
 // records) left zero in a remote configuration image, which never carries
@@ -76,14 +73,9 @@ public:
     void GenerateMemoryImage(TVfcByteDynArray& bytes) override
     {
         bytes.assign(P::ImageSize, 0);
-        if constexpr (requires { P::IO; }) P::IO.Generate(&Client(), Panel(), bytes);
-        else P::Generate(&Client(), Panel(), bytes);
+        P::IO.Generate(&Client(), Panel(), bytes);
     }
-    void LoadMemoryImage(std::span<const std::uint8_t> bytes) override
-    {
-        if constexpr (requires { P::IO; }) P::IO.Parse(&Client(), Panel(), bytes);
-        else P::Parse(&Client(), Panel(), bytes);
-    }
+    void LoadMemoryImage(std::span<const std::uint8_t> bytes) override { P::IO.Parse(&Client(), Panel(), bytes); }
     void GenerateRemoteMemoryImage(TVfcByteDynArray& bytes) override
     {
         TVfhSoCaDevicePane::GenerateRemoteMemoryImage(bytes);
@@ -132,14 +124,9 @@ protected:
     TVfhCaDeviceIOControllerJob* CreateConnectionJob(TVfhSoActionDeviceConnect& action) override
     {
         if (action.GetChannel() != vfhChannelSerial) return nullptr;
-        if constexpr (requires { P::IO; }) return P::IO.Connect(Controller(), action.GetSerialPort());
-        else return P::Connect(Controller(), action.GetSerialPort());
+        return P::IO.Connect(Controller(), action.GetSerialPort());
     }
-    TVfhCaDeviceIOControllerJob* CreateWriteJob() override
-    {
-        if constexpr (requires { P::IO; }) return P::IO.Write(Controller());
-        else return P::Write(Controller());
-    }
+    TVfhCaDeviceIOControllerJob* CreateWriteJob() override { return P::IO.Write(Controller()); }
     TVfhCaDeviceIOControllerJob* CreateMemoryMapDownloadJob(const std::string& fileName) override
     {
         // The save request is the renderer's business, so it goes to the
