@@ -1,8 +1,9 @@
 #pragma once
 // Saving and opening a fully populated configuration file of a panel family
-// over the shared panel blocks. The family (B) gives: Traits, Register() (the
-// model and the file blocks), RegisterMetadata(catalogue) and Fill(client,
-// panel); each benchmark is instantiated with BENCHMARK_TEMPLATE.
+// over the shared panel blocks. The family (B) gives: Traits (or, for a family
+// of its own model, Panel), Register() (the model and the file blocks),
+// RegisterMetadata(catalogue) and Fill(client, panel); each benchmark is
+// instantiated with BENCHMARK_TEMPLATE.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -13,10 +14,20 @@
 namespace Vek::Bench {
 
 template <class B>
+struct TFilePanelOf {
+    using Type = typename B::Traits::Panel;
+};
+template <class B>
+    requires requires { typename B::Panel; }
+struct TFilePanelOf<B> {
+    using Type = typename B::Panel;
+};
+
+template <class B>
 struct TFilePane {
+    using Panel_ = typename TFilePanelOf<B>::Type;
     Testing::TDeviceModelStore Model{true, B::RegisterMetadata};
-    typename B::Traits::Panel* Panel =
-        Model.InTransaction([&] { return B::Traits::Panel::Create(&Model.Client); });
+    Panel_* Panel = Model.InTransaction([&] { return Panel_::Create(&Model.Client); });
     TVfhCaFileModelContext Context{Model.Client, *Panel};
 };
 
@@ -61,8 +72,10 @@ void BM_PanelFileOpen(benchmark::State& state)
 
 } // namespace Vek::Bench
 
-#define VEK_PANEL_FILE_BENCHMARKS(B)                                                                                  \
+#define VEK_PANEL_FILE_BENCHMARKS(B) VEK_PANEL_FILE_BENCHMARKS_IN(B, benchmark::kMillisecond)
+
+#define VEK_PANEL_FILE_BENCHMARKS_IN(B, unit)                                                                         \
     using Vek::Bench::BM_PanelFileSave;                                                                                \
     using Vek::Bench::BM_PanelFileOpen;                                                                                \
-    BENCHMARK_TEMPLATE(BM_PanelFileSave, B)->Unit(benchmark::kMillisecond);                                            \
-    BENCHMARK_TEMPLATE(BM_PanelFileOpen, B)->Unit(benchmark::kMillisecond)
+    BENCHMARK_TEMPLATE(BM_PanelFileSave, B)->Unit(unit);                                                               \
+    BENCHMARK_TEMPLATE(BM_PanelFileOpen, B)->Unit(unit)

@@ -10,26 +10,20 @@ namespace Vek {
 
 namespace {
 
-template <class T>
-const ClassInfo* Of()
-{
-    return &T::StaticClassInfo();
-}
-
 const TVfhSoCaPanelFolder kFolders[] = {
-    {3, vfhAmbrelViewModules, Of<TVfhAmbrelExpansionLormand>(), false},
-    {4, vfhAmbrelViewModules, Of<TVfhAmbrelExpansionIstrin>(), false},
-    {5, vfhAmbrelViewModules, Of<TVfhAmbrelExpansionPardel>(), false},
-    {6, vfhAmbrelViewModules, Of<TVfhAmbrelExpansionMirvane>(), false},
-    {7, vfhAmbrelViewModules, Of<TVfhAmbrelExpansionJorral>(), false},
-    {8, vfhAmbrelViewModules, Of<TVfhAmbrelExpansionKalvet>(), false},
-    {10, vfhAmbrelViewModules, Of<TVfhAmbrelExpansionNorvath>(), false},
-    {11, vfhAmbrelViewGroups, Of<TVfhAmbrelGroup>(), true},
-    {12, vfhAmbrelViewZones, Of<TVfhAmbrelZone>(), true},
-    {13, vfhAmbrelViewOutputs, Of<TVfhAmbrelOutput>(), false},
-    {14, vfhAmbrelViewUsers, Of<TVfhAmbrelUser>(), false},
-    {21, vfhAmbrelViewSensors, Of<TVfhAmbrelSensor>(), false},
-    {22, vfhAmbrelViewRemoteControls, Of<TVfhAmbrelRemoteControl>(), false},
+    {3, vfhAmbrelViewModules, VfhClassOf<TVfhAmbrelExpansionLormand>(), false},
+    {4, vfhAmbrelViewModules, VfhClassOf<TVfhAmbrelExpansionIstrin>(), false},
+    {5, vfhAmbrelViewModules, VfhClassOf<TVfhAmbrelExpansionPardel>(), false},
+    {6, vfhAmbrelViewModules, VfhClassOf<TVfhAmbrelExpansionMirvane>(), false},
+    {7, vfhAmbrelViewModules, VfhClassOf<TVfhAmbrelExpansionJorral>(), false},
+    {8, vfhAmbrelViewModules, VfhClassOf<TVfhAmbrelExpansionKalvet>(), false},
+    {10, vfhAmbrelViewModules, VfhClassOf<TVfhAmbrelExpansionNorvath>(), false},
+    {11, vfhAmbrelViewGroups, VfhClassOf<TVfhAmbrelGroup>(), true},
+    {12, vfhAmbrelViewZones, VfhClassOf<TVfhAmbrelZone>(), true},
+    {13, vfhAmbrelViewOutputs, VfhClassOf<TVfhAmbrelOutput>(), false},
+    {14, vfhAmbrelViewUsers, VfhClassOf<TVfhAmbrelUser>(), false},
+    {21, vfhAmbrelViewSensors, VfhClassOf<TVfhAmbrelSensor>(), false},
+    {22, vfhAmbrelViewRemoteControls, VfhClassOf<TVfhAmbrelRemoteControl>(), false},
 };
 
 constexpr std::uint8_t kHidden[] = {2, 15, 18};

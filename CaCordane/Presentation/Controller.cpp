@@ -21,26 +21,20 @@ namespace Vek {
 
 namespace {
 
-template <class T>
-const ClassInfo* Of()
-{
-    return &T::StaticClassInfo();
-}
-
 const TVfhSoCaPanelFolder kFolders[] = {
-    {3, vfhCordaneViewModules, Of<TVfhCordaneExpansionLormand>(), false},
-    {4, vfhCordaneViewModules, Of<TVfhCordaneExpansionIstrin>(), false},
-    {5, vfhCordaneViewModules, Of<TVfhCordaneExpansionPardel>(), false},
-    {6, vfhCordaneViewModules, Of<TVfhCordaneExpansionMirvane>(), false},
-    {7, vfhCordaneViewModules, Of<TVfhCordaneExpansionJorral>(), false},
-    {8, vfhCordaneViewModules, Of<TVfhCordaneExpansionKalvet>(), false},
-    {10, vfhCordaneViewModules, Of<TVfhCordaneExpansionNorvath>(), false},
-    {11, vfhCordaneViewGroups, Of<TVfhCordaneGroup>(), true},
-    {12, vfhCordaneViewZones, Of<TVfhCordaneZone>(), true},
-    {13, vfhCordaneViewOutputs, Of<TVfhCordaneOutput>(), false},
-    {14, vfhCordaneViewUsers, Of<TVfhCordaneUser>(), true},
-    {21, vfhCordaneViewSensors, Of<TVfhCordaneSensor>(), false},
-    {22, vfhCordaneViewRemoteControls, Of<TVfhCordaneRemoteControl>(), false},
+    {3, vfhCordaneViewModules, VfhClassOf<TVfhCordaneExpansionLormand>(), false},
+    {4, vfhCordaneViewModules, VfhClassOf<TVfhCordaneExpansionIstrin>(), false},
+    {5, vfhCordaneViewModules, VfhClassOf<TVfhCordaneExpansionPardel>(), false},
+    {6, vfhCordaneViewModules, VfhClassOf<TVfhCordaneExpansionMirvane>(), false},
+    {7, vfhCordaneViewModules, VfhClassOf<TVfhCordaneExpansionJorral>(), false},
+    {8, vfhCordaneViewModules, VfhClassOf<TVfhCordaneExpansionKalvet>(), false},
+    {10, vfhCordaneViewModules, VfhClassOf<TVfhCordaneExpansionNorvath>(), false},
+    {11, vfhCordaneViewGroups, VfhClassOf<TVfhCordaneGroup>(), true},
+    {12, vfhCordaneViewZones, VfhClassOf<TVfhCordaneZone>(), true},
+    {13, vfhCordaneViewOutputs, VfhClassOf<TVfhCordaneOutput>(), false},
+    {14, vfhCordaneViewUsers, VfhClassOf<TVfhCordaneUser>(), true},
+    {21, vfhCordaneViewSensors, VfhClassOf<TVfhCordaneSensor>(), false},
+    {22, vfhCordaneViewRemoteControls, VfhClassOf<TVfhCordaneRemoteControl>(), false},
 };
 
 constexpr std::uint8_t kHidden[] = {2, 15, TVfhSoCaCordaneController::SettingsKind, 19};

@@ -295,6 +295,13 @@ protected:
     }
     void RunJob(TVfhSoCaDevicePane& pane, TVpsAction* action)
     {
+        // An unpaced line ends a whole job between two looks in an optimised
+        // build: paced, the job stays busy long enough to be seen.
+        struct TPaced {
+            TSimulatedPanelLine& Line;
+            ~TPaced() { Line.BytesPerSecond = 0; }
+        } paced{*Line};
+        Line->BytesPerSecond = 20000;
         Press(action);
         ASSERT_TRUE(Pump.PumpUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateBusy); },
                                    std::chrono::seconds(30)));

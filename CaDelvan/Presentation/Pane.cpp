@@ -17,26 +17,20 @@ namespace Vek {
 
 namespace {
 
-template <class T>
-const ClassInfo* Of()
-{
-    return &T::StaticClassInfo();
-}
-
 const TVfhSoCaPanelFolder kFolders[] = {
-    {3, vfhDelvanViewModules, Of<TVfhDelvanExpansionLormand>(), false},
-    {4, vfhDelvanViewModules, Of<TVfhDelvanExpansionIstrin>(), false},
-    {5, vfhDelvanViewModules, Of<TVfhDelvanExpansionPardel>(), false},
-    {6, vfhDelvanViewModules, Of<TVfhDelvanExpansionMirvane>(), false},
-    {7, vfhDelvanViewModules, Of<TVfhDelvanExpansionJorral>(), false},
-    {8, vfhDelvanViewModules, Of<TVfhDelvanExpansionKalvet>(), false},
-    {10, vfhDelvanViewModules, Of<TVfhDelvanExpansionNorvath>(), false},
-    {11, vfhDelvanViewGroups, Of<TVfhDelvanGroup>(), true},
-    {12, vfhDelvanViewZones, Of<TVfhDelvanZone>(), true},
-    {13, vfhDelvanViewOutputs, Of<TVfhDelvanOutput>(), false},
-    {14, vfhDelvanViewUsers, Of<TVfhDelvanUser>(), true},
-    {21, vfhDelvanViewSensors, Of<TVfhDelvanSensor>(), false},
-    {22, vfhDelvanViewRemoteControls, Of<TVfhDelvanRemoteControl>(), false},
+    {3, vfhDelvanViewModules, VfhClassOf<TVfhDelvanExpansionLormand>(), false},
+    {4, vfhDelvanViewModules, VfhClassOf<TVfhDelvanExpansionIstrin>(), false},
+    {5, vfhDelvanViewModules, VfhClassOf<TVfhDelvanExpansionPardel>(), false},
+    {6, vfhDelvanViewModules, VfhClassOf<TVfhDelvanExpansionMirvane>(), false},
+    {7, vfhDelvanViewModules, VfhClassOf<TVfhDelvanExpansionJorral>(), false},
+    {8, vfhDelvanViewModules, VfhClassOf<TVfhDelvanExpansionKalvet>(), false},
+    {10, vfhDelvanViewModules, VfhClassOf<TVfhDelvanExpansionNorvath>(), false},
+    {11, vfhDelvanViewGroups, VfhClassOf<TVfhDelvanGroup>(), true},
+    {12, vfhDelvanViewZones, VfhClassOf<TVfhDelvanZone>(), true},
+    {13, vfhDelvanViewOutputs, VfhClassOf<TVfhDelvanOutput>(), false},
+    {14, vfhDelvanViewUsers, VfhClassOf<TVfhDelvanUser>(), true},
+    {21, vfhDelvanViewSensors, VfhClassOf<TVfhDelvanSensor>(), false},
+    {22, vfhDelvanViewRemoteControls, VfhClassOf<TVfhDelvanRemoteControl>(), false},
 };
 
 constexpr std::uint8_t kHidden[] = {2, 15, 18};
@@ -92,23 +86,23 @@ void VfhDelvanDefineLayouts(TVfcStorageAbstractClient& client)
         VfhStoreLayoutViews(
             client,
             {{vfhDelvanViewModules,
-              Of<TVfhDelvanExpansion>(),
+              VfhClassOf<TVfhDelvanExpansion>(),
               "Модули расширения",
               {{"$.[Id]", 10}, {"$.[Caption]", 30}, {"$.[Serial]", 60}}},
              {vfhDelvanViewGroups,
-              Of<TVfhDelvanGroup>(),
+              VfhClassOf<TVfhDelvanGroup>(),
               "Разделы (группы)",
               {{"$.[Id]", 5}, {"$.[Name]", 20}, {"$.[Account]", 10}, {"$.[EnterTimeout]", 0}, {"$.[ExitTimeout]", 0}}},
              {vfhDelvanViewRemoteControls,
-              Of<TVfhDelvanRemoteControl>(),
+              VfhClassOf<TVfhDelvanRemoteControl>(),
               "Брелоки",
               {{"$.[Id]", 10}, {"$.[TypeCaption]", 30}, {"$.[Serial]", 50}}},
              {vfhDelvanViewSensors,
-              Of<TVfhDelvanSensor>(),
+              VfhClassOf<TVfhDelvanSensor>(),
               "Датчики",
               {{"$.[Id]", 10}, {"$.[TypeCaption]", 20}, {"$.[Serial]", 30}, {"$.[Zone]", 30}, {"$.[InZoneId]", 10}}},
              {vfhDelvanViewOutputs,
-              Of<TVfhDelvanOutput>(),
+              VfhClassOf<TVfhDelvanOutput>(),
               "Выходы",
               {{"$.[Id]", 8},
                {"$.[Name]", 23},
@@ -116,11 +110,11 @@ void VfhDelvanDefineLayouts(TVfcStorageAbstractClient& client)
                {"$.[Description]", 23},
                {"$.[Device]", 23, "Модуль"}}},
              {vfhDelvanViewUsers,
-              Of<TVfhDelvanUser>(),
+              VfhClassOf<TVfhDelvanUser>(),
               "Пользователи и SMS информирование",
               {{"$.[Id]", 10}, {"$.[Name]", 90}}},
              {vfhDelvanViewZones,
-              Of<TVfhDelvanZone>(),
+              VfhClassOf<TVfhDelvanZone>(),
               "Зоны",
               {{"$.[Id]", 10},
                {"$.[Name]", 30},

@@ -9,28 +9,22 @@ namespace Vek {
 
 namespace {
 
-template <class T>
-const ClassInfo* Of()
-{
-    return &T::StaticClassInfo();
-}
-
 // Every module kind is one class keyed by its type code, so the module
 // folders filter the module view by type.
 const TVfhSoCaPanelFolder kFolders[] = {
-    {3, vfhElvostViewModules, Of<TVfhElvostExpansion>(), false, vfhElvostWiredZones},
-    {4, vfhElvostViewModules, Of<TVfhElvostExpansionIstrin>(), false},
-    {5, vfhElvostViewModules, Of<TVfhElvostExpansion>(), false, vfhElvostRelay},
-    {6, vfhElvostViewModules, Of<TVfhElvostExpansion>(), false, vfhElvostTransistor},
-    {7, vfhElvostViewModules, Of<TVfhElvostExpansionJorral>(), false},
-    {8, vfhElvostViewModules, Of<TVfhElvostExpansion>(), false, vfhElvostEthernetModule},
-    {9, vfhElvostViewModules, Of<TVfhElvostExpansion>(), false, vfhElvostGsmModule},
-    {11, vfhElvostViewGroups, Of<TVfhElvostGroup>(), true},
-    {12, vfhElvostViewZones, Of<TVfhElvostZone>(), true},
-    {13, vfhElvostViewOutputs, Of<TVfhElvostOutput>(), false},
-    {14, vfhElvostViewUsers, Of<TVfhElvostUser>(), true},
-    {21, vfhElvostViewModules, Of<TVfhElvostSensor>(), false},
-    {22, vfhElvostViewModules, Of<TVfhElvostRemoteControl>(), false},
+    {3, vfhElvostViewModules, VfhClassOf<TVfhElvostExpansion>(), false, vfhElvostWiredZones},
+    {4, vfhElvostViewModules, VfhClassOf<TVfhElvostExpansionIstrin>(), false},
+    {5, vfhElvostViewModules, VfhClassOf<TVfhElvostExpansion>(), false, vfhElvostRelay},
+    {6, vfhElvostViewModules, VfhClassOf<TVfhElvostExpansion>(), false, vfhElvostTransistor},
+    {7, vfhElvostViewModules, VfhClassOf<TVfhElvostExpansionJorral>(), false},
+    {8, vfhElvostViewModules, VfhClassOf<TVfhElvostExpansion>(), false, vfhElvostEthernetModule},
+    {9, vfhElvostViewModules, VfhClassOf<TVfhElvostExpansion>(), false, vfhElvostGsmModule},
+    {11, vfhElvostViewGroups, VfhClassOf<TVfhElvostGroup>(), true},
+    {12, vfhElvostViewZones, VfhClassOf<TVfhElvostZone>(), true},
+    {13, vfhElvostViewOutputs, VfhClassOf<TVfhElvostOutput>(), false},
+    {14, vfhElvostViewUsers, VfhClassOf<TVfhElvostUser>(), true},
+    {21, vfhElvostViewModules, VfhClassOf<TVfhElvostSensor>(), false},
+    {22, vfhElvostViewModules, VfhClassOf<TVfhElvostRemoteControl>(), false},
 };
 
 constexpr std::uint8_t kHidden[] = {15, 17, 18};
@@ -96,23 +90,23 @@ void VfhElvostDefineLayouts(TVfcStorageAbstractClient& client)
         VfhStoreLayoutViews(
             client,
             {{vfhElvostViewModules,
-              Of<TVfhElvostExpansion>(),
+              VfhClassOf<TVfhElvostExpansion>(),
               "Модули расширения",
               {{"$.[Id]", 10}, {"$.[Caption]", 90}}},
              {vfhElvostViewGroups,
-              Of<TVfhElvostGroup>(),
+              VfhClassOf<TVfhElvostGroup>(),
               "Разделы (группы)",
               {{"$.[Id]", 5}, {"$.[Caption]", 20}, {"$.[Account]", 10}, {"$.[EnterTimeout]", 0}, {"$.[ExitTimeout]", 0}}},
              {vfhElvostViewZones,
-              Of<TVfhElvostZone>(),
+              VfhClassOf<TVfhElvostZone>(),
               "Зоны",
               {{"$.[Id]", 10}, {"$.[Caption]", 40}, {"$.[Group].[Id]", 20, "Раздел"}, {"$.[ZoneType]", 30}}},
              {vfhElvostViewOutputs,
-              Of<TVfhElvostOutput>(),
+              VfhClassOf<TVfhElvostOutput>(),
               "Выходы",
               {{"$.[Id]", 10}, {"$.[Caption]", 30}, {"$.[ReactionType]", 30}, {"$.[Description]", 30}}},
              {vfhElvostViewUsers,
-              Of<TVfhElvostUser>(),
+              VfhClassOf<TVfhElvostUser>(),
               "Пользователи и SMS информирование",
               {{"$.[Id]", 10}, {"$.[Caption]", 90}}}});
     });

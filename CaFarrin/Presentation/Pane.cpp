@@ -10,16 +10,10 @@ namespace Vek {
 
 namespace {
 
-template <class T>
-const ClassInfo* Of()
-{
-    return &T::StaticClassInfo();
-}
-
 const TVfhSoCaPanelFolder kFolders[] = {
-    {12, vfhFarrinViewZones, Of<TVfhFarrinZone>(), true},
-    {13, vfhFarrinViewOutputs, Of<TVfhFarrinOutput>(), false},
-    {14, vfhFarrinViewUsers, Of<TVfhFarrinUser>(), true},
+    {12, vfhFarrinViewZones, VfhClassOf<TVfhFarrinZone>(), true},
+    {13, vfhFarrinViewOutputs, VfhClassOf<TVfhFarrinOutput>(), false},
+    {14, vfhFarrinViewUsers, VfhClassOf<TVfhFarrinUser>(), true},
 };
 
 constexpr std::uint8_t kHidden[] = {11, 15, 18};
@@ -28,9 +22,9 @@ TVpsForm* FormFor(TVpsFormManager& manager, TObject* instance)
 {
     constexpr std::uint8_t mode = TVpsForm::ModeEditImmediate;
     const ClassInfo& cls = instance->GetClassInfo();
-    if (&cls == Of<TVfhFarrinOutput>()) return new TVfhFarrinSoFormOutput(manager, mode, instance);
-    if (&cls == Of<TVfhFarrinZone>()) return new TVfhFarrinSoFormZone(manager, mode, instance);
-    if (&cls != Of<TVfhFarrinUser>()) return nullptr;
+    if (&cls == VfhClassOf<TVfhFarrinOutput>()) return new TVfhFarrinSoFormOutput(manager, mode, instance);
+    if (&cls == VfhClassOf<TVfhFarrinZone>()) return new TVfhFarrinSoFormZone(manager, mode, instance);
+    if (&cls != VfhClassOf<TVfhFarrinUser>()) return nullptr;
     const std::int32_t id = static_cast<TVfhFarrinUser*>(instance)->Id;
     if (id != VfhFarrin::Admin && id != VfhFarrin::Engineer) return new TVfhFarrinSoFormUser(manager, mode, instance);
     // The administrator and the engineer have their code alone, and stay.
@@ -83,15 +77,15 @@ void VfhFarrinDefineLayouts(TVfcStorageAbstractClient& client)
         TVfhFarrinSoFormZone::RegisterConfigurations(client);
         VfhStoreLayoutViews(client,
                             {{vfhFarrinViewZones,
-                              Of<TVfhFarrinZone>(),
+                              VfhClassOf<TVfhFarrinZone>(),
                               "Зоны",
                               {{"$.[Id]", 10}, {"$.[Caption]", 50}, {"$.[ZoneType]", 40}}},
                              {vfhFarrinViewOutputs,
-                              Of<TVfhFarrinOutput>(),
+                              VfhClassOf<TVfhFarrinOutput>(),
                               "Выходы",
                               {{"$.[Id]", 10}, {"$.[Caption]", 30}, {"$.[ReactionType]", 30}, {"$.[Description]", 30}}},
                              {vfhFarrinViewUsers,
-                              Of<TVfhFarrinUser>(),
+                              VfhClassOf<TVfhFarrinUser>(),
                               "Пользователи и SMS информирование",
                               {{"$.[Id]", 10}, {"$.[Caption]", 90}}}});
     });

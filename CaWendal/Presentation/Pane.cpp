@@ -12,18 +12,12 @@ namespace Vek {
 
 namespace {
 
-template <class T>
-const ClassInfo* Of()
-{
-    return &T::StaticClassInfo();
-}
-
 const TVfhSoCaPanelFolder kFolders[] = {
-    {8, vfhWendalViewModules, Of<TVfhWendalExpansionKalvet>(), false},
-    {10, vfhWendalViewModules, Of<TVfhWendalExpansionNorvath>(), false},
-    {12, vfhWendalViewZones, Of<TVfhWendalZone>(), true},
-    {13, vfhWendalViewOutputs, Of<TVfhWendalOutput>(), false},
-    {14, vfhWendalViewUsers, Of<TVfhWendalUser>(), false},
+    {8, vfhWendalViewModules, VfhClassOf<TVfhWendalExpansionKalvet>(), false},
+    {10, vfhWendalViewModules, VfhClassOf<TVfhWendalExpansionNorvath>(), false},
+    {12, vfhWendalViewZones, VfhClassOf<TVfhWendalZone>(), true},
+    {13, vfhWendalViewOutputs, VfhClassOf<TVfhWendalOutput>(), false},
+    {14, vfhWendalViewUsers, VfhClassOf<TVfhWendalUser>(), false},
 };
 
 constexpr std::uint8_t kHidden[] = {2, 15, 18};
@@ -42,19 +36,20 @@ TVpsForm* FormFor(TVpsFormManager& manager, TObject* instance)
 {
     using F = TVfhWendalSoForms;
     const ClassInfo& cls = instance->GetClassInfo();
-    if (&cls == Of<TVfhWendalExpansionNorvath>())
+    if (&cls == VfhClassOf<TVfhWendalExpansionNorvath>())
         return Generic(manager, instance, F::ModuleBar, F::ModuleItem, F::NorvathGrid,
                        static_cast<TVfhWendalExpansionNorvath*>(instance)->Id == 1);
-    if (&cls == Of<TVfhWendalExpansionKalvet>())
+    if (&cls == VfhClassOf<TVfhWendalExpansionKalvet>())
         return Generic(manager, instance, F::ModuleBar, F::ModuleItem, F::KalvetGrid, false);
-    if (&cls == Of<TVfhWendalOutput>())
+    if (&cls == VfhClassOf<TVfhWendalOutput>())
         return new TVfhWendalSoFormOutput(manager, TVpsForm::ModeEditImmediate, instance);
-    if (&cls == Of<TVfhWendalUser>()) {
+    if (&cls == VfhClassOf<TVfhWendalUser>()) {
         const std::int32_t id = static_cast<TVfhWendalUser*>(instance)->Id;
         if (id < TVfhWendalUser::Admin || id > TVfhWendalUser::Engineer) return nullptr;
         return Generic(manager, instance, F::CodeUserBar, F::CodeUserItem, F::CodeUserGrid, true);
     }
-    if (&cls == Of<TVfhWendalZone>()) return Generic(manager, instance, F::ZoneBar, F::ZoneItem, F::ZoneGrid, false);
+    if (&cls == VfhClassOf<TVfhWendalZone>())
+        return Generic(manager, instance, F::ZoneBar, F::ZoneItem, F::ZoneGrid, false);
     return nullptr;
 }
 
@@ -92,18 +87,20 @@ void VfhWendalDefineLayouts(TVfcStorageAbstractClient& client)
         VfhStoreLayoutViews(
             client,
             {{vfhWendalViewModules,
-              Of<TVfhWendalExpansion>(),
+              VfhClassOf<TVfhWendalExpansion>(),
               "Модули расширения",
               {{"$.[Id]", 10}, {"$.[Caption]", 30}, {"$.[Serial]", 60}}},
              {vfhWendalViewOutputs,
-              Of<TVfhWendalOutput>(),
+              VfhClassOf<TVfhWendalOutput>(),
               "Выходы",
               {{"$.[Id]", 8}, {"$.[Name]", 23}, {"$.[ReactionType]", 23}, {"$.[Description]", 23}}},
-             {vfhWendalViewUsers, Of<TVfhWendalUser>(), "Пользователи и SMS информирование",
+             {vfhWendalViewUsers,
+              VfhClassOf<TVfhWendalUser>(),
+              "Пользователи и SMS информирование",
               {{"$.[Id]", 10}, {"$.[Name]", 90}}},
              // The zone type stands in column 3; column 2 stays empty.
              {vfhWendalViewZones,
-              Of<TVfhWendalZone>(),
+              VfhClassOf<TVfhWendalZone>(),
               "Зоны",
               {{"$.[Id]", 10}, {"$.[Name]", 30}, {.Expression = "$.[ZoneType]", .Width = 30, .Col = 3}}}});
     });

@@ -16,6 +16,13 @@ namespace Vek {
 class TVfhNativeSoTreePane;
 class TVpsSoUnitList;
 
+// The class of T, for the families' folder and form tables.
+template <class T>
+const ClassInfo* VfhClassOf()
+{
+    return &T::StaticClassInfo();
+}
+
 // What a folder kind shows in the unit list: the view, the class and whether
 // objects are added from the list (made with the panel as their Device).
 struct TVfhSoCaPanelFolder {
