@@ -32,10 +32,13 @@ TEST_F(LayoutConfigurations, SettingsAreFoundPerUserByIdAndAMissingOneIsAProgram
     TVpsConfigurationObjectId* key =
         TVpsConfigurationObjectId::Create(Setup, ownBar, 7, "Панель", "", Current, false);
     EXPECT_EQ(key->User, Current);
-    EXPECT_EQ(static_cast<TVpsConfigurationObjectId*>(
-                  TVfcScriptQuery::Select<TVpsConfigurationObjectId>().From(&Setup).First())
-                  ->User,
-              SystemUser);
+    // The store lists instances in no particular order: the system bar's key is found by its bar.
+    TVpsConfigurationObjectId* systemKey = nullptr;
+    for (TObject* k : Setup.GetInstances(TVpsConfigurationObjectId::StaticClassInfo()))
+        if (static_cast<TVpsConfigurationObjectId*>(k)->Instance == systemBar)
+            systemKey = static_cast<TVpsConfigurationObjectId*>(k);
+    ASSERT_NE(systemKey, nullptr);
+    EXPECT_EQ(systemKey->User, SystemUser);
 
     auto form = MakeMainForm(DomainClient);
     TVpsApplication& application = *form->Application();

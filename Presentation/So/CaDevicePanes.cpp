@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
 
 #include "Application/Files/Template.h"
 #include "Application/IOController.h"
@@ -259,9 +262,7 @@ void TVfhSoCaDevicePane::Construct()
 {
     TVpsApplication& parent = *Application();
 
-    std::unique_ptr<TVfcMetadataCatalogue> catalogue = CreateCatalogue();
-    if (!catalogue->Built()) catalogue->Build();
-    FStore = std::make_unique<TVfcStorage>(std::move(catalogue));
+    FStore = std::make_unique<TVfcStorage>(SharedCatalogue());
 
     auto client = std::make_unique<TVfcStorageCachingClient>(
         *FStore, TVfcStorageAbstractClient::vfcClientNotifiedAfterCommit, FStore->GetSystemUser(true), true,
@@ -420,6 +421,25 @@ TVfhSoCaDevicePane::~TVfhSoCaDevicePane()
 
 // ---------------------------------------------------------------------------
 // Catalogue and population
+
+std::shared_ptr<TVfcMetadataCatalogue> TVfhSoCaDevicePane::SharedCatalogue()
+{
+    // Building a family's catalogue costs about as much as reading a full
+    // configuration file into the pane; every pane of one class registers
+    // the same metadata, so the first one's built catalogue serves them all.
+    // It is never freed: panes of a kind come and go all through a run.
+    static std::mutex guard;
+    static auto* const built = new std::unordered_map<std::type_index, std::shared_ptr<TVfcMetadataCatalogue>>;
+    const std::type_index kind(typeid(*this));
+    {
+        std::lock_guard lock(guard);
+        if (auto it = built->find(kind); it != built->end()) return it->second;
+    }
+    std::shared_ptr<TVfcMetadataCatalogue> catalogue = CreateCatalogue();
+    if (!catalogue->Built()) catalogue->Build();
+    std::lock_guard lock(guard);
+    return built->emplace(kind, std::move(catalogue)).first->second;
+}
 
 std::unique_ptr<TVfcMetadataCatalogue> TVfhSoCaDevicePane::CreateCatalogue()
 {

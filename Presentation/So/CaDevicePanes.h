@@ -282,7 +282,9 @@ protected:
     // are made by Construct.
     TVfhSoCaDevicePane(TVpsApplication& application, std::uint8_t channel);
 
-    // The steps of construction a family overrides, in order of use.
+    // The steps of construction a family overrides, in order of use. The
+    // catalogue is made once per pane class and shared by its panes: it must
+    // be the same for every pane of the class.
     virtual std::unique_ptr<TVfcMetadataCatalogue> CreateCatalogue();
     virtual void Populate();
     virtual std::unique_ptr<TVfhNativeDevice> CreateDevice() = 0;
@@ -357,6 +359,7 @@ private:
     void ShowError(const std::string& text);
     void CreateActions();
     void CreateDeviceInformation();
+    std::shared_ptr<TVfcMetadataCatalogue> SharedCatalogue();
     void BuildLayout(TModeParts& parts, double folderTree, double unitList);
     void UpdateDeviceInformation();
     void SetControl(TVfpActionControl* control, const std::string& value, bool visible);

@@ -5,6 +5,7 @@
 #include "Frameworks/Application/Classes/ApplicationModel_test.h"
 #include "Frameworks/Application/Registration.h"
 #include "Frameworks/Application/Classes/Shells.h"
+#include "Frameworks/Core/Metadata/Qualifiers.h"
 #include "Frameworks/Core/MetaContainers/InstanceFactory.h"
 
 namespace Vek {
@@ -302,6 +303,103 @@ TEST_F(ApplicationClasses, GridViewsAndColumnNumbersFollowTheColumns)
     EXPECT_TRUE(cols->Line.Contains(1));
     colEditor->Detach();
     behaviour->Detach();
+}
+
+// A pane's caching client validates every instance at each apply; stored
+// grids and columns are validated again only when one of them has changed,
+// and then all of them, since a column's messages follow its grid and the
+// grid's other columns.
+class GridValidationAtApply : public ::testing::Test {
+public:
+    GridValidationAtApply()
+    {
+        TVfcMetadataClass* columns = Store.Store.Catalogue().GetMetadataByInstanceClass(&TVfaGridColumn::StaticClassInfo());
+        TVfcMetadataAttributeValidation::Create(*columns->GetAttributeByName("Width"), *columns,
+                                                TVfcAttributeValidationEvent::FromFunction<&Counted>());
+        Caching.ValidateAll = true;
+        ColumnChecks = 0;
+    }
+    static void Counted(TObject*, TObject*, std::string&) { ++ColumnChecks; }
+
+    template <class T>
+    T* Add(std::unique_ptr<T> instance)
+    {
+        return VfcInTransaction(Caching, [&] { return Caching.AddInstance(std::move(instance)); });
+    }
+    template <class T, class F>
+    void Change(T* instance, F&& change)
+    {
+        VfcInTransaction(Caching, [&] {
+            change(*instance);
+            Caching.UpdateInstance(instance);
+        });
+    }
+    TVfaGridColumn* Column(TVfaGrid* grid, const char* expression, std::int32_t colIndex)
+    {
+        auto column = std::make_unique<TVfaGridColumn>(grid);
+        column->Caption = "Колонка";
+        column->ExpressionText = expression;
+        column->ColIndex = colIndex;
+        return Add(std::move(column));
+    }
+    // The attributes of the instance with a message.
+    std::string Flagged(TObject* instance) const
+    {
+        std::string names;
+        Caching.ValidationTree()->ForEach([&](const TVfcMetadataValidationMessage& m) {
+            if (m.Instance == instance) names += (names.empty() ? "" : " ") + m.Attribute->Name() + ": " + m.Text;
+        });
+        return names;
+    }
+    void OnMessage(TVfcMetadataValidationTree*, const TVfcMetadataValidationMessage&, TVfcInstanceState) {}
+
+    static inline int ColumnChecks = 0;
+    TApplicationStore Store;
+    TVfcStorageCachingClient Caching{
+        Store.Store, TVfcStorageAbstractClient::vfcClientNotifiedAfterCommit, nullptr, true,
+        TVfcMetadataValidationTree::TChangeEvent::Bind<&GridValidationAtApply::OnMessage>(this)};
+};
+
+TEST_F(GridValidationAtApply, ColumnsAreCheckedAgainWhenAGridOrColumnChangesAndKeepTheirMessagesOtherwise)
+{
+    TVfaGrid* users = Add(std::make_unique<TVfaGrid>(&TVfaUser::StaticClassInfo(), 0, "", ""));
+    TVfaGrid* cards = Add(std::make_unique<TVfaGrid>(&TVfaUser::StaticClassInfo(), 1, "", ""));
+    TVfaGridColumn* login = Column(users, "$.[Login]", 1);
+    TVfaGridColumn* unknown = Column(users, "$.[NoSuchAttribute]", 2);
+    TVfaGridColumn* blank = Column(users, "", 3);       // a table's column needs an expression
+    TVfaGridColumn* cardBlank = Column(cards, "", 1);  // a card's need not
+    // Checked in one pass, each column by its own grid's rules.
+    VfcInTransaction(Caching, [&] { Caching.UpdateInstance(login); });
+    EXPECT_EQ("", Flagged(login));
+    EXPECT_NE("", Flagged(unknown));
+    EXPECT_NE("", Flagged(blank));
+    EXPECT_EQ("", Flagged(cardBlank));
+
+    // Nothing of the grids changes: their messages stay, unchecked.
+    const int checks = ColumnChecks;
+    TVfaFilter* filter = Add(std::make_unique<TVfaFilter>());
+    Change(filter, [](TVfaFilter& f) { f.Caption = "Фильтр"; });
+    EXPECT_EQ(ColumnChecks, checks);
+    EXPECT_NE("", Flagged(unknown));
+    EXPECT_NE("", Flagged(blank));
+
+    // The grid changes: its columns are checked again though none of them changed.
+    Change(users, [](TVfaGrid& g) { g.Behaviour = 1; });
+    EXPECT_GT(ColumnChecks, checks);
+    EXPECT_NE("", Flagged(unknown));
+    EXPECT_EQ("", Flagged(blank));
+    // A column takes another's number: both are told, the other unchanged.
+    Change(blank, [](TVfaGridColumn& c) { c.ColIndex = 1; });
+    EXPECT_NE("", Flagged(login));
+    EXPECT_NE("", Flagged(blank));
+    // Undone by a rollback, the messages go again.
+    Caching.BeginTransaction();
+    blank->ColIndex = 3;
+    Caching.UpdateInstance(blank);
+    Caching.CancelTransaction();
+    EXPECT_NE("", Flagged(login));
+    VfcInTransaction(Caching, [&] { Caching.DeleteInstance(blank); });
+    EXPECT_EQ("", Flagged(login));
 }
 
 } // namespace

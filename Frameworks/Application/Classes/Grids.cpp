@@ -122,8 +122,10 @@ TVfcMetadataClass* TVfaGrid::RegisterMetadata(TVfcMetadataCatalogue& catalogue,
                                               const std::vector<const ClassInfo*>& classes)
 {
     GridClasses() = classes;
-    TVfcMetadataClass* c = TVfcMetadataClass::Create(
-        catalogue, TVfcMetadataRegistrationEvent::FromFunction<&RegisterAttributes>(), StaticClassInfo(), 0);
+    // A grid's messages come from its own values and its columns'.
+    TVfcMetadataClass* c =
+        TVfcMetadataClass::Create(catalogue, TVfcMetadataRegistrationEvent::FromFunction<&RegisterAttributes>(),
+                                  StaticClassInfo(), vfcMetaClassValidatedAlone);
     c->Caption = "Таблица";
     return c;
 }
@@ -158,12 +160,43 @@ void TVfaGridColumn::SetExpressionText(TObject* client, const TVfcDataContainer&
     VfaInstanceChanged(client, this);
 }
 
+namespace {
+
+// A column's expression is parsed for its grid's class, and may be empty
+// only in a card grid: the editor made for one column of a grid stands for
+// the grid's other columns in a validation pass (a pane validates a few
+// hundred stored columns at every change it applies).
+class TVfaEditorGridColumnExpression final : public TVfcEditorScriptExpression {
+    VEK_CLASS_IN(TVfaEditorGridColumnExpression, TVfcEditorScriptExpression, "Vek.Application.Classes.Grids")
+public:
+    TVfaEditorGridColumnExpression(TObject* client, TVfaGridColumn* column, bool notEmpty)
+        : TVfcEditorScriptExpression(client, column, VfaClassPath({"Grid", "InstanceClass"}), notEmpty),
+          FGrid(column->Grid)
+    {
+    }
+
+    bool CanValidateFor(TObject* instance) override
+    {
+        if (TVfcEditorScriptExpression::CanValidateFor(instance)) return true;
+        if (!Instance() || !FGrid || !instance || !instance->InheritsFrom(TVfaGridColumn::StaticClassInfo()))
+            return false;
+        return static_cast<TVfaGridColumn*>(instance)->Grid == FGrid &&
+               static_cast<TVfaGridColumn*>(Instance())->Grid == FGrid;
+    }
+
+private:
+    const TVfaGrid* FGrid;
+};
+
+} // namespace
+
 TVfcEditor* TVfaGridColumn::ExpressionEditor(TObject*, TObject* client, TObject* instance,
                                              const TVfcMetadataAttribute*)
 {
-    const TVfaGrid* grid = static_cast<TVfaGridColumn*>(instance)->Grid;
+    auto* column = static_cast<TVfaGridColumn*>(instance);
+    const TVfaGrid* grid = column->Grid;
     const bool notEmpty = !grid || (grid->Behaviour != 1 && grid->Behaviour != 2);
-    return new TVfcEditorScriptExpression(client, instance, VfaClassPath({"Grid", "InstanceClass"}), notEmpty);
+    return new TVfaEditorGridColumnExpression(client, column, notEmpty);
 }
 
 TVfcEditor* TVfaGridColumn::ColIndexEditor(TObject*, TObject* client, TObject* instance,
@@ -208,8 +241,11 @@ void TVfaGridColumn::RegisterAttributes(TVfcMetadataClass* c)
 
 TVfcMetadataClass* TVfaGridColumn::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    TVfcMetadataClass* c = TVfcMetadataClass::Create(
-        catalogue, TVfcMetadataRegistrationEvent::FromFunction<&RegisterAttributes>(), StaticClassInfo(), 0);
+    // A column's messages come from its own values, its grid's and the
+    // grid's other columns'.
+    TVfcMetadataClass* c =
+        TVfcMetadataClass::Create(catalogue, TVfcMetadataRegistrationEvent::FromFunction<&RegisterAttributes>(),
+                                  StaticClassInfo(), vfcMetaClassValidatedAlone);
     c->Caption = "Колонка";
     c->InitializeCallback =
         VfcOnInstance<void(TObject*, TObject*, bool)>::Bind<&TVfaGridColumn::InitializeInstance>();

@@ -141,7 +141,13 @@ TVfcStatefulNode& TVfcStatefulContainer::AddNewNode(std::unique_ptr<TObject> ins
     TVfcMetadataClass& metaClass = *FCatalogue->GetMetadata(instance.get());
     std::unique_ptr<TVfcStatefulNode> node = MakeNode(std::move(instance), metaClass);
     node->Owner = OwnerUser;
+    AloneTouched(*node);
     return *FVault.AddNode(std::move(node));
+}
+
+void TVfcStatefulContainer::AloneTouched(const TVfcStatefulNode& node) noexcept
+{
+    if (node.MetaClass().Flags() & vfcMetaClassValidatedAlone) ++FAloneStamp;
 }
 
 TVfcStatefulNode& TVfcStatefulContainer::GetNode(const TObject* instance) const
@@ -228,6 +234,7 @@ void TVfcStatefulContainer::AppendRecord(TVfcStatefulNode& node, std::unique_ptr
     FLog.push_back(std::move(change));
     node.Newest = LogLength() - 1;
     ++FStamp;
+    AloneTouched(node);
 }
 
 void TVfcStatefulContainer::RemoveRecord(std::int32_t index)
@@ -254,6 +261,7 @@ std::unique_ptr<TVfcStatefulNode> TVfcStatefulContainer::TakeNode(TVfcStatefulNo
 
 void TVfcStatefulContainer::DestroyNode(std::unique_ptr<TVfcStatefulNode> node)
 {
+    AloneTouched(*node);
     NodeDestroyed(*node);
     Garbage(std::move(node->FInstance));
 }
@@ -442,6 +450,7 @@ void TVfcStatefulContainer::Rollback(std::int32_t k, TVfcNotificationDynArray* s
 
     FLog.erase(FLog.begin() + start, FLog.end());
     ++FStamp;
+    ++FAloneStamp;
     FStarts.resize(static_cast<std::size_t>(k) + 1);
     FTransaction = k;
     for (TVfcStatefulNode* node : survivors) node->Level = GetNodeChangeLevel(*node);
@@ -476,11 +485,18 @@ void TVfcStatefulContainer::ValidateChanges(TVfcMetadataValidationTree& tree, TO
     if (all) {
         std::unordered_set<const TVfcStatefulNode*> validated;
         for (std::int32_t r = validatedFrom; r < LogLength(); ++r) validated.insert(FLog[static_cast<std::size_t>(r)].Node);
+        // Instances validated alone keep their messages while none of them
+        // has changed since the last pass over them all.
+        const bool aloneHold = FValidatedAlone.Stamp == FAloneStamp && FValidatedAlone.Tree == &tree &&
+                               FValidatedAlone.Client == client;
         std::vector<TVfcStatefulNode*> nodes;
         FVault.EnumerateClass(TObject::StaticClassInfo(), [&](TVfcStatefulNode& n) {
-            if (!validated.contains(&n)) nodes.push_back(&n);
+            if (validated.contains(&n)) return;
+            if (aloneHold && (n.MetaClass().Flags() & vfcMetaClassValidatedAlone)) return;
+            nodes.push_back(&n);
         });
         for (TVfcStatefulNode* n : nodes) n->MetaClass().ValidateInstance(client, n->Instance(), tree, &editors);
+        FValidatedAlone = {FAloneStamp, &tree, client};
         return;
     }
     for (std::int32_t r = 0; r < validatedFrom; ++r) {
@@ -681,6 +697,7 @@ TVfcNotificationDynArray TVfcStatefulContainerSlave::ApplyMasterNotifications(
             metaClass.CopyInstanceValues(n.Instance, node.Instance(),
                                          TVfcInstanceMapper::Bind<&TVfcStatefulContainerSlave::GetCopy>(this));
             out.ChangeLevel = metaClass.SyncCopy(node.Instance(), *node.Copy);
+            if (out.ChangeLevel) AloneTouched(node);
             FReferences.UpdateReferences(node.Instance(), *before, metaClass);
             out.Instance = node.Instance();
             out.OldCopy = before.get();

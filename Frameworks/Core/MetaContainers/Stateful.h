@@ -215,6 +215,17 @@ protected:
         const TVfcMetadataValidationTree* Tree = nullptr;
         const TObject* Client = nullptr;
     } FValidated;
+    // Counts what may change the messages of instances validated alone: one
+    // of them made, changed, dropped or rolled back.
+    std::uint64_t FAloneStamp = 0;
+    // Every instance validated alone was validated with that tree and client
+    // at that count.
+    struct TValidatedAlone {
+        std::uint64_t Stamp = UINT64_MAX;
+        const TVfcMetadataValidationTree* Tree = nullptr;
+        const TObject* Client = nullptr;
+    } FValidatedAlone;
+    void AloneTouched(const TVfcStatefulNode& node) noexcept;
 };
 
 // The container of a storage: owns the real instances.

@@ -45,6 +45,14 @@ TVfcStorage::TVfcStorage(std::unique_ptr<TVfcMetadataCatalogue> catalogue)
     FClients.reserve(16);
 }
 
+TVfcStorage::TVfcStorage(std::shared_ptr<TVfcMetadataCatalogue> catalogue)
+    : FCatalogue(std::move(catalogue)), FMaster(*FCatalogue), FOwnerThread(std::this_thread::get_id())
+{
+    // Building registers in the catalogue: another store may be reading it.
+    VFC_ASSERT(FCatalogue->Built());
+    FClients.reserve(16);
+}
+
 TVfcStorage::~TVfcStorage()
 {
     // Clients normally go first; any still registered are cut loose so they

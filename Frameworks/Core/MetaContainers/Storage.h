@@ -66,6 +66,9 @@ class TVfcStorage : public TObject {
 public:
     // The storage owns the catalogue from now on; it builds it when needed.
     explicit TVfcStorage(std::unique_ptr<TVfcMetadataCatalogue> catalogue);
+    // A catalogue several stores share: it must be built, and nothing may
+    // register in it while they live.
+    explicit TVfcStorage(std::shared_ptr<TVfcMetadataCatalogue> catalogue);
     ~TVfcStorage() override;
     TVfcStorage(const TVfcStorage&) = delete;
     TVfcStorage& operator=(const TVfcStorage&) = delete;
@@ -105,7 +108,7 @@ private:
     void CallHandlers(std::uint8_t phase, bool success);
     void ResetPositions();
 
-    std::unique_ptr<TVfcMetadataCatalogue> FCatalogue;
+    std::shared_ptr<TVfcMetadataCatalogue> FCatalogue;
     TVfcStatefulContainerMaster FMaster;
     std::vector<TVfcStorageAbstractClient*> FClients;
     std::atomic<TObject*> FLockOwner{nullptr};

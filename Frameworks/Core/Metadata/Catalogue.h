@@ -108,6 +108,11 @@ enum : std::uint32_t {
     vfcMetaClassMarked = 0x02,        // kept for the registering code
     vfcMetaClassPlainLevel3 = 0x04,   // plain attributes get change level 3
     vfcMetaClassAllLevel1 = 0x08,     // every attribute gets change level 1
+    // The messages of an instance depend on nothing but its own values and
+    // instances of classes with this flag (stored layouts): a caching
+    // client validating every instance at apply skips such instances while
+    // none of them has changed since it last did.
+    vfcMetaClassValidatedAlone = 0x10,
 };
 
 // Attribute flag bits at registration.
