@@ -7,78 +7,28 @@
 
 #include "CaQuendral/IO.h"
 #include "CaQuendral/QuendralImageFixture.h"
-#include "Frameworks/Hardware/Conventional/Management/Connections/Local.h"
-#include "Frameworks/Hardware/Conventional/Management/Tasks.h"
-#include "Testing/MainThreadPump.h"
-#include "Testing/SimulatedPanelLine.h"
+#include "Testing/PanelJobsBench.h"
 
 namespace Vek::Testing {
 namespace {
 
 using namespace std::chrono_literals;
 
-class QuendralJobs : public ::testing::Test, public TQuendralImageModel {
+class QuendralJobs : public ::testing::Test, public TQuendralImageModel, public TPanelJobsBench {
 public:
-    struct TNote {
-        TVfhCaDeviceIOControllerJob* Job;
-        std::uint8_t Kind;
-        std::int32_t Number;
-        TImage Image;
-    };
-
-    TMainThreadPump Pump;
-    TSimulatedPanelLine Line{265, VfhQuendralImage::ImageSize};
-    std::unique_ptr<TVfhCaDeviceIOController> Controller;
-    std::vector<TNote> Notes;
-
-    static void IgnoreDiagnostic(int, std::string_view) {}
-
     void SetUp() override
     {
-        SetJobDiagnosticWriter(&IgnoreDiagnostic);
-        RegisterLocalConnectionClasses();
-        Line.Start();
-        Controller = std::make_unique<TVfhCaDeviceIOController>(M.Client, Panel);
-        Controller->OnNotify = [this](TVfhCaDeviceIOControllerJob* job, std::uint8_t kind,
-                                      const TVfhCaDeviceIONotifyValue& value) {
-            Notes.push_back({job, kind, value.Number, TImage(value.Image.begin(), value.Image.end())});
-        };
+        StartBench(std::make_unique<TSimulatedPanelLine>(265, VfhQuendralImage::ImageSize), M.Client, Panel);
     }
-    void TearDown() override
-    {
-        Controller.reset();
-        TVfhCaDeviceIOManager::FreeInstance();
-        Line.Stop();
-        SetJobDiagnosticWriter(nullptr);
-    }
+    void TearDown() override { StopBench(); }
 
-    const TNote* Note(TVfhCaDeviceIOControllerJob* job, std::uint8_t kind) const
-    {
-        for (const TNote& n : Notes)
-            if (n.Job == job && n.Kind == kind) return &n;
-        return nullptr;
-    }
-    bool Finished(TVfhCaDeviceIOControllerJob* job)
-    {
-        return Pump.PumpUntil([&] { return Note(job, vfhNotifyFinished) != nullptr; }, 30s);
-    }
     TVfhCaQuendralIOJobConnection* Connected()
     {
-        auto* connection = TVfhCaQuendralIOJobConnection::Create(Controller.get(), Line.PortNumber());
-        EXPECT_TRUE(Pump.PumpUntil([&] { return Note(connection, vfhNotifyConnected) != nullptr; }, 30s));
-        EXPECT_EQ(Controller->ConnectionJob(), connection);
+        auto* connection = ConnectedBy<TVfhCaQuendralIOJobConnection>(30s);
         // The descriptor asks for no image while connecting.
         const TNote* image = Note(connection, vfhNotifyImage);
         EXPECT_TRUE(!image || image->Image.empty());
         return connection;
-    }
-    // The memory writes (0x91, subcommand 9) the panel received.
-    std::vector<TImage> Writes() const
-    {
-        std::vector<TImage> writes;
-        for (const TImage& r : Line.Panel.Requests())
-            if (r.size() >= 8 && r[0] == 0x91 && r[3] == 0x09) writes.push_back(r);
-        return writes;
     }
     // Reads the panel into the model as the pane does.
     const TNote* Read()
@@ -96,7 +46,7 @@ TEST_F(QuendralJobs, TheReadJobBringsTheWholeImageThatTheParserLoads)
     TQuendralImageModel elsewhere;
     elsewhere.Fill();
     const TImage configured = elsewhere.Generate();
-    Line.Panel.SetImage(configured);
+    Line->Panel.SetImage(configured);
 
     Connected();
     const TNote* image = Read();
@@ -123,22 +73,9 @@ TEST_F(QuendralJobs, TheWriteJobSendsTheGeneratedImageInFlaggedChunksThenEndsThe
     EXPECT_EQ(Note(job, vfhNotifyFinished)->Number, vfhTaskSucceeded);
     EXPECT_EQ(Note(connection, vfhNotifyFinished)->Number, vfhTaskCancelled);
     EXPECT_EQ(Controller->ConnectionJob(), nullptr);
-    EXPECT_EQ(Line.Panel.Image(), expected);
+    EXPECT_EQ(Line->Panel.Image(), expected);
 
-    const std::vector<TImage> writes = Writes();
-    ASSERT_GE(writes.size(), 2u);
-    const std::size_t chunk = writes[0][7];
-    std::uint32_t next = 0;
-    for (std::size_t i = 0; i < writes.size(); ++i) {
-        const TImage& w = writes[i];
-        EXPECT_EQ(w[4], i + 1 < writes.size() ? 1 : 0) << i;
-        EXPECT_EQ(std::uint32_t(w[5] | w[6] << 8), next) << i;
-        if (i + 1 < writes.size()) {
-            EXPECT_EQ(w[7], chunk) << i;
-        }
-        next += w[7];
-    }
-    EXPECT_EQ(next, VfhQuendralImage::ImageSize);
+    ExpectImageWrittenInChunks(VfhQuendralImage::ImageSize);
 }
 
 TEST_F(QuendralJobs, ReadThenWriteSendsTheModelsImageNotTheBytesRead)
@@ -150,7 +87,7 @@ TEST_F(QuendralJobs, ReadThenWriteSendsTheModelsImageNotTheBytesRead)
     held[12] = 0x55;
     held[1400] = 0xAA;
     held[VfhQuendralImage::Users.Record(9) + 8] = 1;
-    Line.Panel.SetImage(held);
+    Line->Panel.SetImage(held);
 
     Connected();
     ASSERT_TRUE(Read());
@@ -159,25 +96,25 @@ TEST_F(QuendralJobs, ReadThenWriteSendsTheModelsImageNotTheBytesRead)
     auto* job = TVfhCaQuendralIOJobSetSettings::Create(Controller.get());
     ASSERT_TRUE(Finished(job));
     EXPECT_EQ(Note(job, vfhNotifyFinished)->Number, vfhTaskSucceeded);
-    EXPECT_EQ(Line.Panel.Image(), model);
+    EXPECT_EQ(Line->Panel.Image(), model);
 }
 
 TEST_F(QuendralJobs, AFailedJobLeavesTheModelAsItWas)
 {
     Fill();
     const TImage model = Generate();
-    Line.Panel.FaultAfter = 3;
-    Line.Panel.Mode = TSimulatedGildoran::Fault::RefuseMidWrite;
+    Line->Panel.FaultAfter = 3;
+    Line->Panel.Mode = TSimulatedGildoran::Fault::RefuseMidWrite;
     auto* connection = Connected();
     auto* job = TVfhCaQuendralIOJobSetSettings::Create(Controller.get());
     ASSERT_TRUE(Finished(job));
     EXPECT_EQ(Note(job, vfhNotifyFinished)->Number, vfhTaskFailed);
     EXPECT_EQ(Controller->ConnectionJob(), connection);
     EXPECT_EQ(Generate(), model);
-    EXPECT_NE(Line.Panel.Image(), model);
+    EXPECT_NE(Line->Panel.Image(), model);
 
     // A read that fails brings no image, and the model stays.
-    Line.Panel.Mode = TSimulatedGildoran::Fault::Silent;
+    Line->Panel.Mode = TSimulatedGildoran::Fault::Silent;
     auto* read = TVfhCaDeviceIOControllerJobGetSettings::Create(Controller.get());
     ASSERT_TRUE(Finished(read));
     EXPECT_NE(Note(read, vfhNotifyFinished)->Number, vfhTaskSucceeded);

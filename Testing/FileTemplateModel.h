@@ -323,4 +323,17 @@ inline TVfhCaFileBytes SealPlain(TVfhCaFileBytes plain)
     return plain;
 }
 
+// The configuration file of what the context holds, written as a save writes
+// it; and a file read into the context as an open reads it.
+inline TVfhCaFileBytes SaveToBytes(TVfhCaFileModelContext& context)
+{
+    TVfhCaFileBytes file;
+    TVfhCaFileWriter::WriteToBytes(context, file);
+    return file;
+}
+inline void OpenFromBytes(TVfhCaFileModelContext& context, const TVfhCaFileBytes& file)
+{
+    TVfhCaFileReader(file).ReadInto(context);
+}
+
 } // namespace Vek::FileTesting

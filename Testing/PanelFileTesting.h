@@ -20,7 +20,9 @@
 
 namespace Vek::PanelFileTesting {
 
+using FileTesting::OpenFromBytes;
 using FileTesting::OpenPlain;
+using FileTesting::SaveToBytes;
 using FileTesting::SealPlain;
 
 // A text of every stored attribute of the configuration's objects, objects

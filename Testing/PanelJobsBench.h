@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -69,14 +70,49 @@ public:
         return nullptr;
     }
 
+    // Pumps until the job has finished, whatever its outcome.
+    bool Finished(TVfhCaDeviceIOControllerJob* job, std::chrono::milliseconds timeout = std::chrono::seconds(30))
+    {
+        return Pump.PumpUntil([&] { return HasNote(job, vfhNotifyFinished); }, timeout);
+    }
+
     // A connection of the family's class, once it is up.
     template <class Connection>
-    Connection* ConnectedBy()
+    Connection* ConnectedBy(std::chrono::milliseconds timeout = std::chrono::seconds(10))
     {
         auto* connection = Connection::Create(Controller.get(), Line->PortNumber());
-        EXPECT_TRUE(Pump.PumpUntil([&] { return HasNote(connection, vfhNotifyConnected); }));
+        EXPECT_TRUE(Pump.PumpUntil([&] { return HasNote(connection, vfhNotifyConnected); }, timeout));
         EXPECT_EQ(Controller->ConnectionJob(), connection);
         return connection;
+    }
+
+    // The 0x91 memory writes (subcommand 9) the panel received.
+    std::vector<TImage> Writes() const
+    {
+        std::vector<TImage> writes;
+        for (const TImage& r : Line->Panel.Requests())
+            if (r.size() >= 8 && r[0] == 0x91 && r[3] == 0x09) writes.push_back(r);
+        return writes;
+    }
+    // The writes cover the image from address 0 in chunks of one length (the
+    // last may be shorter), each flagged 1 but the last (0).
+    void ExpectImageWrittenInChunks(std::uint32_t imageSize) const
+    {
+        const std::vector<TImage> writes = Writes();
+        ASSERT_GE(writes.size(), 2u);
+        const std::size_t chunk = writes[0][7];
+        std::uint32_t next = 0;
+        for (std::size_t i = 0; i < writes.size(); ++i) {
+            const TImage& w = writes[i];
+            EXPECT_EQ(w[4], i + 1 < writes.size() ? 1 : 0) << i;
+            EXPECT_EQ(std::uint32_t(w[5] | w[6] << 8), next) << i;
+            EXPECT_EQ(w.size(), std::size_t(w[7]) + 8) << i;
+            if (i + 1 < writes.size()) {
+                EXPECT_EQ(w[7], chunk) << i;
+            }
+            next += w[7];
+        }
+        EXPECT_EQ(next, imageSize);
     }
 };
 

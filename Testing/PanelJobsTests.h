@@ -59,15 +59,6 @@ public:
             m.Client->UpdateInstance(user);
         });
     }
-
-    // The 0x91 memory writes the panel received.
-    std::vector<TImage> Writes() const
-    {
-        std::vector<TImage> writes;
-        for (const TImage& r : Line->Panel.Requests())
-            if (r.size() >= 8 && r[0] == 0x91 && r[3] == 0x09) writes.push_back(r);
-        return writes;
-    }
 };
 
 TYPED_TEST_SUITE_P(PanelJobs);
@@ -139,19 +130,8 @@ TYPED_TEST_P(PanelJobs, TheWriteJobLeavesTheGeneratedImageInThePanelAndEndsTheCo
     EXPECT_TRUE(this->HasNote(job, vfhNotifyStarted));
     EXPECT_EQ(this->Line->Panel.Image(), expected);
 
-    // Chunks from address 0, each flagged 1 but the last (0).
-    std::vector<TImage> writes = this->Writes();
-    ASSERT_GE(writes.size(), 2u);
-    ASSERT_GE(this->Line->Panel.Requests().size(), before + writes.size());
-    std::uint32_t next = 0;
-    for (std::size_t i = 0; i < writes.size(); ++i) {
-        const TImage& w = writes[i];
-        EXPECT_EQ(w[4], i + 1 < writes.size() ? 1 : 0) << i;
-        EXPECT_EQ(std::uint32_t(w[5] | w[6] << 8), next) << i;
-        EXPECT_EQ(w.size(), std::size_t(w[7]) + 8);
-        next += w[7];
-    }
-    EXPECT_EQ(next, Family::ImageSize);
+    EXPECT_GE(this->Line->Panel.Requests().size(), before + this->Writes().size());
+    this->ExpectImageWrittenInChunks(Family::ImageSize);
 }
 
 TYPED_TEST_P(PanelJobs, AFailedWriteKeepsTheConnectionAndLeavesTheModelAsItWas)

@@ -1,6 +1,16 @@
 #pragma once
-// A pane-like store over one new radio panel of the family W, for the radio
-// families' tests.
+// A pane-like store over one new radio panel of the family W, and the cases
+// the radio families' model tests share: the panel's own items, what a radio
+// address names, and live announcements.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
 #include "Native/Cordane/Application/CordaneFixture.h"
 #include "Native/Conventional/Application/Wireless.h"
 
@@ -35,13 +45,107 @@ public:
         }
         return nullptr;
     }
+    // The ids of the items of exactly class T on the device, in id order.
+    template <class T>
+    std::vector<std::int32_t> Ids(const TVfhNativeDevice* device)
+    {
+        std::vector<std::int32_t> ids;
+        for (T* item : All<T>())
+            if (item->Device == device) ids.push_back(item->Id);
+        return ids;
+    }
     typename W::Group* Group(std::int32_t id) { return ById<typename W::Group>(id); }
     typename W::Zone* Zone(std::int32_t id) { return ById<typename W::Zone>(id); }
     typename W::Output* Output(std::int32_t id) { return ById<typename W::Output>(id); }
     typename W::User* User(std::int32_t id) { return ById<typename W::User>(id); }
 
+    // The panel enters (on) or leaves the registration of radio devices.
+    void Registering(bool on)
+    {
+        InTransaction([&] {
+            Panel->ChangeStates(Client, on ? 0 : VfhStateMask({VfhStateRegistering}),
+                                on ? VfhStateMask({VfhStateRegistering}) : 0);
+        });
+    }
+    // A radio device at the address announces itself, with its states if any.
+    void Announce(std::array<std::uint8_t, 6> address, std::vector<TVfhNativeMcSourceState> states = {})
+    {
+        TVfhNativeMcDeviceAnnouncement announcement;
+        announcement.SetSerial(address);
+        if (!states.empty()) {
+            announcement.Flags |= TVfhNativeMcDeviceAnnouncement::HasStates;
+            announcement.States = states;
+        }
+        Panel->ApplyDeviceAnnounce(Client, announcement);
+    }
+    // A report of one source with one bit of its states set.
+    static TVfhNativeMcSourceState Report(std::uint8_t kind, std::uint32_t number, std::uint8_t bit)
+    {
+        TVfhNativeMcSourceState state;
+        state.Init(kind, number);
+        state.Flags |= TVfhNativeMcSourceState::HasStates;
+        state.SetState(bit, true);
+        return state;
+    }
+    // The report bits of an open tamper and of a pressed key-fob button.
+    static constexpr std::uint8_t TamperBit = 6;
+    static constexpr std::uint8_t PressedBit = 30;
+    // A device's report with its tamper open.
+    static TVfhNativeMcSourceState Tamper() { return Report(6, 1, TamperBit); }
+    // How many radio devices the panel has.
+    std::size_t Expansions() { return VfhWirelessExpansionsOf<W>(Client, Panel).size(); }
+
     TPanelModel& M = *this;
     typename W::Panel* Panel = nullptr;
 };
+
+// A test over one new radio panel of the store type Model, as M.
+template <class Model>
+class TWirelessModelTest : public ::testing::Test {
+public:
+    Model M;
+};
+
+inline TVfcDataContainer WirelessText(const std::string& text) { return TVfcDataAccessorString::FromValue(text); }
+
+inline bool HasMessage(const std::vector<std::string>& messages, const std::string& text)
+{
+    return std::find(messages.begin(), messages.end(), text) != messages.end();
+}
+
+// The items every radio panel has of its own: battery, power, tamper and GSM
+// communicator, each number 1 on the panel.
+template <class P>
+void ExpectOwnPanelItems(P* panel)
+{
+    for (TVfhNativeDeviceItem* item : std::initializer_list<TVfhNativeDeviceItem*>{
+             panel->Battery, panel->Power, panel->Tamper, panel->CommunicatorGsm}) {
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Id, 1);
+        EXPECT_EQ(item->Device, panel);
+    }
+}
+
+// What a radio address names: the class (nil: none the panel knows) and the
+// type code read from it.
+struct TRadioAddressCase {
+    std::array<std::uint8_t, 6> Address;
+    const ClassInfo* Class;
+    std::uint8_t Type;
+};
+
+// The family's lookup of an address's class (GetXxxExpansionClass) over the
+// cases.
+template <class Lookup>
+void ExpectRadioAddressClasses(Lookup lookup, std::span<const TRadioAddressCase> cases)
+{
+    for (const TRadioAddressCase& c : cases) {
+        std::uint8_t type = 0xEE;
+        const ClassInfo* cls = nullptr;
+        EXPECT_EQ(lookup(c.Address, type, cls), c.Class != nullptr) << int(c.Address[2]);
+        EXPECT_EQ(cls, c.Class) << int(c.Address[2]);
+        EXPECT_EQ(type, c.Type) << int(c.Address[2]);
+    }
+}
 
 } // namespace Vek::Testing

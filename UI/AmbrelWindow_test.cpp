@@ -24,11 +24,6 @@ namespace {
 
 class AmbrelWindow : public PanelWindow {
 protected:
-    template <class T>
-    static T* Of(TVfhSoCaDevicePane& pane, std::int32_t id)
-    {
-        return static_cast<T*>(ById<T>(pane, id));
-    }
     // The users' codes are write-only: read back hidden, never written
     // again. The modules' firmware versions are what the modules report.
     static bool NotCarried(std::size_t at)
@@ -106,13 +101,8 @@ TEST_F(AmbrelWindow, AConfigurationReadFromThePanelGoesThroughAFileAndBackUnchan
 {
     TAmbrelImageModel sample;
     sample.M.InTransaction([&] { AmbrelSample::Fill(sample.M.Client, sample.Panel); });
-    TSimulatedPanelLine line(97, VfhAmbrelImage::ImageSize);
-    line.Panel.SetImage(sample.Generate());
-    line.Start();
-    PanelRoundTrip(*Window, *Scanner, *Source, line, 97, Folder.filePath("panel.dlc").toStdString(), &NotCarried);
-    Window.reset();
-    TVfhCaDeviceIOManager::FreeInstance();
-    line.Stop();
+    PanelRoundTripOnANewLine(Window, *Scanner, *Source, 97, VfhAmbrelImage::ImageSize, sample.Generate(),
+                             Folder.filePath("panel.dlc").toStdString(), &NotCarried);
 }
 
 // Edited in its pages (a zone's name, a user's code, an output's reaction),
@@ -128,53 +118,41 @@ TEST_F(AmbrelWindow, AConfigurationEditedInItsPagesSurvivesFileAndPanel)
         THostScanner host(*Scanner);
         PlugLine(*Scanner, *Source, line);
         ASSERT_FALSE(HasFatalFailure());
-        TVfhDelmaroMainForm& form = *Window->MainForm();
-
         TVfhSoCaDevicePane& edited = NewPane(97);
         auto* user = VfcInTransaction(edited.Client(), [&] {
             return TVfhAmbrelUser::Create(&edited.Client(), edited.Device(), 1);
         });
-        Set(edited, Of<TVfhAmbrelZone>(edited, 2), "Name", TVfcDataAccessorString::FromValue("Склад"));
+        Set(edited, ById<TVfhAmbrelZone>(edited, 2), "Name", TVfcDataAccessorString::FromValue("Склад"));
         Set(edited, user, "Code", TVfcDataAccessorString::FromValue("271828"));
-        Set(edited, Of<TVfhAmbrelOutput>(edited, 2), "ReactionType", TVfcDataAccessorOrdinal32S::FromValue(1));
+        Set(edited, ById<TVfhAmbrelOutput>(edited, 2), "ReactionType", TVfcDataAccessorOrdinal32S::FromValue(1));
         ASSERT_EQ(PaneValidationMessages(edited), "");
         auto intact = [&](TVfhSoCaDevicePane& pane, bool withCode) {
-            EXPECT_EQ(Of<TVfhAmbrelZone>(pane, 2)->Name, "Склад");
-            ASSERT_NE(Of<TVfhAmbrelUser>(pane, 1), nullptr);
+            EXPECT_EQ(ById<TVfhAmbrelZone>(pane, 2)->Name, "Склад");
+            ASSERT_NE(ById<TVfhAmbrelUser>(pane, 1), nullptr);
             if (withCode) {
-                EXPECT_EQ(Of<TVfhAmbrelUser>(pane, 1)->Code, "271828");
+                EXPECT_EQ(ById<TVfhAmbrelUser>(pane, 1)->Code, "271828");
             }
-            EXPECT_EQ(Of<TVfhAmbrelOutput>(pane, 2)->ReactionType, 1);
+            EXPECT_EQ(ById<TVfhAmbrelOutput>(pane, 2)->ReactionType, 1);
         };
 
         // Saved and opened in a new pane.
-        const std::string fileName = Folder.filePath("edited.dlc").toStdString();
-        InPresentation([&] { edited.Save(TVfhSoCaDevicePane::FilterConfiguration, fileName); });
-        ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(fileName)); }));
-        TVfcByteDynArray bytes;
-        TVfhDelmaroMainForm::ReadWholeFile(fileName, bytes);
-        InPresentation([&] { form.OpenFile(fileName, bytes); });
-        ASSERT_NE(form.Pane(), nullptr);
-        ASSERT_NE(form.Pane(), &edited);
-        TVfhSoCaDevicePane& opened = *form.Pane();
-        intact(opened, true);
-        EXPECT_EQ(PaneValidationMessages(opened), "");
+        TVfhSoCaDevicePane* opened = SaveAndOpen(*Window, edited, Folder.filePath("edited.dlc").toStdString());
+        ASSERT_NE(opened, nullptr);
+        intact(*opened, true);
 
         // Written to the panel, then read into a fresh pane.
-        const int writes = line.Panel.MemoryWrites();
-        RunJob(*Window, line, opened.WriteAction(), "write");
+        WriteToPanel(*Window, line, *opened);
         ASSERT_FALSE(HasFatalFailure());
-        EXPECT_GT(line.Panel.MemoryWrites(), writes);
         const std::uint32_t code = VfhAmbrelImage::Map.Users.Record(1) + 5;
         const std::vector<std::uint8_t> image = line.Panel.Image();
         EXPECT_EQ(std::vector<std::uint8_t>(image.begin() + code, image.begin() + code + 3),
                   (std::vector<std::uint8_t>{0x27, 0x18, 0x28}));
         TVfhSoCaDevicePane& reader = NewPane(97);
-        ASSERT_NE(&reader, &opened);
+        ASSERT_NE(&reader, opened);
         RunJob(*Window, line, reader.ReadAction(), "read");
         ASSERT_FALSE(HasFatalFailure());
         intact(reader, false);
-        EXPECT_EQ(Of<TVfhAmbrelUser>(reader, 1)->Code, "******");
+        EXPECT_EQ(ById<TVfhAmbrelUser>(reader, 1)->Code, "******");
     }
     Window.reset();
     TVfhCaDeviceIOManager::FreeInstance();

@@ -92,14 +92,8 @@ TEST_F(DelvanWindow, AConfigurationReadFromThePanelGoesThroughAFileAndBackUnchan
 {
     TDelvanImageModel sample;
     sample.M.InTransaction([&] { DelvanSample::Fill(sample.M.Client, sample.Panel); });
-    TSimulatedPanelLine line(84, VfhDelvanImage::ImageSize);
-    line.Panel.SetImage(sample.Generate());
-    line.Start();
-    PanelRoundTrip(*Window, *Scanner, *Source, line, 84, Folder.filePath("panel.dlc").toStdString(), &NotCarried);
-    // The window lets go of the line before the line goes.
-    Window.reset();
-    TVfhCaDeviceIOManager::FreeInstance();
-    line.Stop();
+    PanelRoundTripOnANewLine(Window, *Scanner, *Source, 84, VfhDelvanImage::ImageSize, sample.Generate(),
+                             Folder.filePath("panel.dlc").toStdString(), &NotCarried);
 }
 
 // Made here, a zone renamed and a user given a code, written to the panel;

@@ -29,12 +29,6 @@ namespace {
 
 class ElvostWindow : public PanelWindow {
 protected:
-    TVfhSoCaDevicePane& NewPanel(std::uint16_t type) { return NewPane(type); }
-    template <class T>
-    static T* Of(TVfhSoCaDevicePane& pane, std::int32_t id)
-    {
-        return static_cast<T*>(ById<T>(pane, id));
-    }
     // The users' codes are write-only: read back hidden, never written again.
     static bool NotCarried(std::size_t at)
     {
@@ -91,14 +85,8 @@ TEST_F(ElvostWindow, AFullPanelReadGoesThroughAFileAndBackUnchanged)
 {
     TElvostImageModel sample;
     sample.M.InTransaction([&] { ElvostSample::Fill(sample.M.Client, sample.Panel); });
-    TSimulatedPanelLine line(48, VfhElvostImage::ImageSize);
-    line.Panel.SetImage(sample.Generate());
-    line.Start();
-    PanelRoundTrip(*Window, *Scanner, *Source, line, 48, Folder.filePath("panel.dlc").toStdString(), &NotCarried);
-    // The window lets go of the line before the line goes.
-    Window.reset();
-    TVfhCaDeviceIOManager::FreeInstance();
-    line.Stop();
+    PanelRoundTripOnANewLine(Window, *Scanner, *Source, 48, VfhElvostImage::ImageSize, sample.Generate(),
+                             Folder.filePath("panel.dlc").toStdString(), &NotCarried);
 }
 
 // Edited in its pages, saved, opened in a new pane (validation on), written
@@ -113,8 +101,6 @@ TEST_F(ElvostWindow, AConfigurationEditedInItsPagesIsSavedOpenedWrittenAndReadBa
         THostScanner host(*Scanner);
         PlugLine(*Scanner, *Source, line);
         ASSERT_FALSE(HasFatalFailure());
-        TVfhDelmaroMainForm& form = *Window->MainForm();
-
         TVfhSoCaDevicePane& edited = NewPane(48);
         TVfcStorageAbstractClient& client = edited.Client();
         // Each object's page open while its value changes, as the user edits it.
@@ -131,13 +117,13 @@ TEST_F(ElvostWindow, AConfigurationEditedInItsPagesIsSavedOpenedWrittenAndReadBa
             QCoreApplication::processEvents();
         };
         auto* panel = static_cast<TVfhElvost*>(edited.Device());
-        auto* zone = Of<TVfhElvostZone>(edited, 3);
+        auto* zone = ById<TVfhElvostZone>(edited, 3);
         edit(zone, [&] { zone->SetZoneType(&client, 11); });
-        auto* output = Of<TVfhElvostOutput>(edited, 1);
+        auto* output = ById<TVfhElvostOutput>(edited, 1);
         edit(output, [&] { output->SetReactionType(&client, 2); });
-        auto* group = Of<TVfhElvostGroup>(edited, 1);
+        auto* group = ById<TVfhElvostGroup>(edited, 1);
         edit(group, [&] {
-            client.AddInstance(std::make_unique<TVfhElvostGroupsLinkage>(Of<TVfhElvostGroup>(edited, 2), group));
+            client.AddInstance(std::make_unique<TVfhElvostGroupsLinkage>(ById<TVfhElvostGroup>(edited, 2), group));
         });
         auto* user = VfcInTransaction(client, [&] { return TVfhElvostUser::Create(&client, panel, 1); });
         edit(user, [&] { user->Code = "271828"; });
@@ -150,37 +136,25 @@ TEST_F(ElvostWindow, AConfigurationEditedInItsPagesIsSavedOpenedWrittenAndReadBa
         EXPECT_EQ(PaneValidationMessages(edited), "");
 
         // Saved, and opened as the user opens it.
-        const std::string fileName = Folder.filePath("edited.dlc").toStdString();
-        InPresentation([&] { edited.Save(TVfhSoCaDevicePane::FilterConfiguration, fileName); });
-        ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(fileName)); }));
-        ASSERT_TRUE(WaitUntil([&] { return !Has(edited, TVfhSoCaDevicePane::StateModified); }));
-        TVfcByteDynArray bytes;
-        TVfhDelmaroMainForm::ReadWholeFile(fileName, bytes);
-        InPresentation([&] { form.OpenFile(fileName, bytes); });
-        ASSERT_NE(form.Pane(), nullptr);
-        ASSERT_NE(form.Pane(), &edited);
-        TVfhSoCaDevicePane& opened = *form.Pane();
-        EXPECT_EQ(PaneValidationMessages(opened), "") << "after the open";
-
-        const int writes = line.Panel.MemoryWrites();
-        RunJob(*Window, line, opened.WriteAction(), "write");
+        TVfhSoCaDevicePane* opened = SaveAndOpen(*Window, edited, Folder.filePath("edited.dlc").toStdString());
+        ASSERT_NE(opened, nullptr);
+        WriteToPanel(*Window, line, *opened);
         ASSERT_FALSE(HasFatalFailure());
-        EXPECT_GT(line.Panel.MemoryWrites(), writes);
 
         // Read into a fresh pane.
         TVfhSoCaDevicePane& reader = NewPane(48);
-        ASSERT_NE(&reader, &opened);
+        ASSERT_NE(&reader, opened);
         RunJob(*Window, line, reader.ReadAction(), "read");
         ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(Of<TVfhElvostZone>(reader, 3)->ZoneType, 11);
-        EXPECT_EQ(Of<TVfhElvostOutput>(reader, 1)->ReactionType, 2);
+        EXPECT_EQ(ById<TVfhElvostZone>(reader, 3)->ZoneType, 11);
+        EXPECT_EQ(ById<TVfhElvostOutput>(reader, 1)->ReactionType, 2);
         std::vector<std::pair<std::int32_t, std::int32_t>> links;
         for (TObject* o : reader.Client().GetInstances(TVfhElvostGroupsLinkage::StaticClassInfo())) {
             auto* link = static_cast<TVfhElvostGroupsLinkage*>(o);
             links.emplace_back(link->Master->Id, link->Slave->Id);
         }
         EXPECT_EQ(links, (std::vector<std::pair<std::int32_t, std::int32_t>>{{2, 1}}));
-        ASSERT_NE(Of<TVfhElvostUser>(reader, 1), nullptr);
+        ASSERT_NE(ById<TVfhElvostUser>(reader, 1), nullptr);
         EXPECT_EQ(static_cast<TVfhElvost*>(reader.Device())->Line->TestPeriod,
                   MakeDuration(24, TVfcDurationUnits::Hours));
         // The code went out: the panel holds it where the user's record is.

@@ -75,13 +75,9 @@ TEST_F(FarrinWindow, EditsGoToThePanelAndComeBackThroughAFile)
     TSimulatedPanelLine line(81, VfhFarrinImage::ImageSize);
     line.Panel.SetImage(TFarrinModel::Factory());
     line.Start();
-    struct THostScanner {
-        TVfhCaDeviceIOSerialPortsScanner* Previous = &VfhHostSerialPortsScanner();
-        explicit THostScanner(TVfhCaDeviceIOSerialPortsScanner& s) { VfhSetHostSerialPortsScanner(&s); }
-        ~THostScanner() { VfhSetHostSerialPortsScanner(Previous); }
-    } host(*Scanner);
-    Source->Plug(line.Path());
-    ASSERT_TRUE(WaitUntil([&] { return Scanner->Ports()[line.PortNumber()] && Scanner->Probes().empty(); }, 60s));
+    THostScanner host(*Scanner);
+    PlugLine(*Scanner, *Source, line);
+    ASSERT_FALSE(HasFatalFailure());
 
     TVfhSoCaDevicePane& edited = NewFarrin();
     VfcInTransaction(edited.Client(), [&] {
@@ -90,7 +86,7 @@ TEST_F(FarrinWindow, EditsGoToThePanelAndComeBackThroughAFile)
         user->Code = "123456";
         edited.Client().UpdateInstance(user);
     });
-    RunJob(*Window, line, edited.WriteAction(), "write");
+    WriteToPanel(*Window, line, edited);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(WaitUntil([&] { return !Has(edited, TVfhSoCaDevicePane::StateConnected); }, 30s))
         << "a successful write ends the connection";
@@ -104,18 +100,10 @@ TEST_F(FarrinWindow, EditsGoToThePanelAndComeBackThroughAFile)
     EXPECT_EQ(ById<TVfhFarrinZone>(read, 3)->ZoneType, 9);
     ASSERT_NE(ById<TVfhFarrinUser>(read, 1), nullptr);
 
-    const std::string fileName = Folder.filePath("farrin.dlc").toStdString();
-    InPresentation([&] { read.Save(TVfhSoCaDevicePane::FilterConfiguration, fileName); });
-    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(fileName)); }));
-    TVfcByteDynArray bytes;
-    TVfhDelmaroMainForm::ReadWholeFile(fileName, bytes);
-    InPresentation([&] { Window->MainForm()->OpenFile(fileName, bytes); });
-    TVfhSoCaDevicePane* opened = Window->MainForm()->Pane();
-    ASSERT_NE(opened, nullptr);
+    TVfhSoCaDevicePane* opened = SaveAndOpen(*Window, read, Folder.filePath("farrin.dlc").toStdString());
     ASSERT_NE(dynamic_cast<TVfhSoCaFarrinPane*>(opened), nullptr);
     EXPECT_EQ(ById<TVfhFarrinZone>(*opened, 3)->ZoneType, 9);
     ASSERT_NE(ById<TVfhFarrinUser>(*opened, 1), nullptr);
-    EXPECT_EQ(PaneValidationMessages(*opened), "");
 
     Window.reset();
     TVfhCaDeviceIOManager::FreeInstance();

@@ -18,9 +18,11 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Application/IOController.h"
 #include "Application/IOScanner.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Presentation/Actions.h"
@@ -113,6 +115,49 @@ inline void PlugLine(TVfhCaDeviceIOSerialPortsScanner& scanner, TTestSerialPortS
                           std::chrono::seconds(60)));
 }
 
+// Saves the pane as the user saves it (the file name's extension chooses the
+// format), then opens the file through the main form's open, validation on:
+// the new pane it opened in, or nil (and a failure). Neither the saved nor
+// the opened pane may show a validation message, and the saved one holds
+// nothing unsaved once the file is there.
+inline TVfhSoCaDevicePane* SaveAndOpen(TVfhDelmaroUIMainForm& window, TVfhSoCaDevicePane& pane,
+                                       const std::string& fileName)
+{
+    TVfhDelmaroMainForm& form = *window.MainForm();
+    const std::string filter = fileName.ends_with(".dlrc") ? TVfhSoCaDevicePane::FilterRemoteConfiguration
+                                                           : TVfhSoCaDevicePane::FilterConfiguration;
+    InPresentation(window, [&] { pane.Save(filter, fileName); });
+    if (!WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(fileName)); })) {
+        ADD_FAILURE() << fileName << " was not saved";
+        return nullptr;
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateModified); }))
+        << "the saved pane still holds changes";
+    EXPECT_EQ(PaneValidationMessages(pane), "") << "after the save";
+
+    // The open pane makes way.
+    TVfcByteDynArray bytes;
+    TVfhDelmaroMainForm::ReadWholeFile(fileName, bytes);
+    InPresentation(window, [&] { form.OpenFile(fileName, bytes); });
+    TVfhSoCaDevicePane* opened = form.Pane();
+    if (!opened || opened == &pane) {
+        ADD_FAILURE() << fileName << " opened in no new pane";
+        return nullptr;
+    }
+    EXPECT_EQ(PaneValidationMessages(*opened), "") << "after the open";
+    return opened;
+}
+
+// Writes the pane's configuration to the panel on the line: the job succeeds
+// and the panel's memory is written.
+inline void WriteToPanel(TVfhDelmaroUIMainForm& window, TSimulatedPanelLine& line, TVfhSoCaDevicePane& pane)
+{
+    const int writes = line.Panel.MemoryWrites();
+    RunJob(window, line, pane.WriteAction(), "write");
+    if (::testing::Test::HasFatalFailure()) return;
+    EXPECT_GT(line.Panel.MemoryWrites(), writes) << "nothing was written";
+}
+
 } // namespace PanelRoundTripSteps
 
 // The round trip above in a window already started over `scanner`, whose
@@ -144,28 +189,32 @@ inline void PanelRoundTrip(TVfhDelmaroUIMainForm& window, TVfhCaDeviceIOSerialPo
     RunJob(window, line, form.Pane()->ReadAction(), "read");
     if (::testing::Test::HasFatalFailure()) return;
 
-    // Saved: the renderer writes the file.
-    const std::string filter = fileName.ends_with(".dlrc") ? TVfhSoCaDevicePane::FilterRemoteConfiguration
-                                                           : TVfhSoCaDevicePane::FilterConfiguration;
-    InPresentation(window, [&] { form.Pane()->Save(filter, fileName); });
-    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(fileName)); }));
-    EXPECT_EQ(PaneValidationMessages(*form.Pane()), "") << "after the save";
-
-    // Opened again as the user opens it; the open pane makes way.
-    const TVfhSoCaDevicePane* read = form.Pane();
-    TVfcByteDynArray bytes;
-    TVfhDelmaroMainForm::ReadWholeFile(fileName, bytes);
-    InPresentation(window, [&] { form.OpenFile(fileName, bytes); });
-    ASSERT_NE(form.Pane(), nullptr);
-    ASSERT_NE(form.Pane(), read);
-    EXPECT_EQ(PaneValidationMessages(*form.Pane()), "") << "after the open";
+    // Saved, and opened again as the user opens it.
+    TVfhSoCaDevicePane* opened = SaveAndOpen(window, *form.Pane(), fileName);
+    if (!opened) return;
 
     // Written back: the panel holds what it held before the read.
-    const int writes = line.Panel.MemoryWrites();
-    RunJob(window, line, form.Pane()->WriteAction(), "write");
+    WriteToPanel(window, line, *opened);
     if (::testing::Test::HasFatalFailure()) return;
-    EXPECT_GT(line.Panel.MemoryWrites(), writes) << "nothing was written";
     EXPECT_EQ(ImageDifferences(started, line.Panel.Image(), notCarried), "") << "the panel's image changed on the way";
+}
+
+// The round trip above on a panel holding `image`, on a line of the type made
+// here; the window lets go of the line before the line goes, so the fixture's
+// window is gone afterwards.
+inline void PanelRoundTripOnANewLine(std::unique_ptr<TVfhDelmaroUIMainForm>& window,
+                                     TVfhCaDeviceIOSerialPortsScanner& scanner, TTestSerialPortSource& source,
+                                     std::uint16_t typeId, std::uint32_t imageSize,
+                                     const std::vector<std::uint8_t>& image, const std::string& fileName,
+                                     const std::function<bool(std::size_t)>& notCarried = {})
+{
+    TSimulatedPanelLine line(typeId, imageSize);
+    line.Panel.SetImage(image);
+    line.Start();
+    PanelRoundTrip(*window, scanner, source, line, typeId, fileName, notCarried);
+    window.reset();
+    TVfhCaDeviceIOManager::FreeInstance();
+    line.Stop();
 }
 
 } // namespace Vek::Testing

@@ -95,14 +95,8 @@ TEST_F(WendalWindow, AConfigurationReadFromThePanelGoesThroughAFileAndBackUnchan
         output->SetReactionZonesType(&c, vfhListOnlyListed);
         c.AddInstance(std::make_unique<TVfhWendalOutputReactionZone>(output, sample.M.ById<TVfhWendalZone>(3)));
     });
-    TSimulatedPanelLine line(262, VfhWendalImage::ImageSize);
-    line.Panel.SetImage(sample.Generate());
-    line.Start();
-    PanelRoundTrip(*Window, *Scanner, *Source, line, 262, Folder.filePath("panel.dlc").toStdString(), &NotCarried);
-    // The window lets go of the line before the line goes.
-    Window.reset();
-    TVfhCaDeviceIOManager::FreeInstance();
-    line.Stop();
+    PanelRoundTripOnANewLine(Window, *Scanner, *Source, 262, VfhWendalImage::ImageSize, sample.Generate(),
+                             Folder.filePath("panel.dlc").toStdString(), &NotCarried);
 }
 
 } // namespace

@@ -86,13 +86,8 @@ struct TModel {
     {
     }
     TVfcStorageAbstractClient& C() { return *M.Client; }
-    TVfhCaFileBytes Save()
-    {
-        TVfhCaFileBytes file;
-        TVfhCaFileWriter::WriteToBytes(Context, file);
-        return file;
-    }
-    void Open(const TVfhCaFileBytes& file) { TVfhCaFileReader(file).ReadInto(Context); }
+    TVfhCaFileBytes Save() { return FileTesting::SaveToBytes(Context); }
+    void Open(const TVfhCaFileBytes& file) { FileTesting::OpenFromBytes(Context, file); }
 
     TPanelModel M;
     TVfhAmbrel* Panel;

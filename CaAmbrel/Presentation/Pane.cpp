@@ -1,8 +1,5 @@
 #include "CaAmbrel/Presentation/Pane.h"
 
-#include <algorithm>
-#include <mutex>
-
 #include "CaAmbrel/IO.h"
 #include "Native/Ambrel/Presentation/So/Pages.h"
 #include "Native/Conventional/Presentation/So/FormParts.h"
@@ -77,54 +74,23 @@ void VfhAmbrelDefineLayouts(TVfcStorageAbstractClient& client)
 }
 
 static_assert(TVfhSoCaAmbrelPaneData::ImageSize == VfhAmbrelImage::ImageSize);
+const TVfhSoCaImageRange TVfhSoCaAmbrelPaneData::RemoteBlank{VfhAmbrelImage::Map.Users.Offset,
+                                                             VfhAmbrelImage::Map.Users.Size()};
 
-void TVfhSoCaAmbrelPaneData::Generate(TVfcStorageAbstractClient* client, TVfhAmbrel* panel,
-                                      std::span<std::uint8_t> image)
-{
-    TVfhCaAmbrelIOMemorymapGenerator::Generate(client, panel, image);
-}
-
-void TVfhSoCaAmbrelPaneData::Parse(TVfcStorageAbstractClient* client, TVfhAmbrel* panel,
-                                   std::span<const std::uint8_t> image)
-{
-    TVfhCaAmbrelIOMemorymapParser::Parse(client, panel, image);
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaAmbrelPaneData::Connect(TVfhCaDeviceIOController* controller,
-                                                             std::uint32_t port)
-{
-    return TVfhCaAmbrelIOJobConnection::Create(controller, port);
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaAmbrelPaneData::Write(TVfhCaDeviceIOController* controller)
-{
-    return TVfhCaAmbrelIOJobSetSettings::Create(controller);
-}
+const TVfhSoCaPanelIO<TVfhAmbrel> TVfhSoCaAmbrelPaneData::IO =
+    VfhSoCaPanelIO<TVfhAmbrel, TVfhCaAmbrelIOMemorymapGenerator, TVfhCaAmbrelIOMemorymapParser,
+                   TVfhCaAmbrelIOJobConnection, TVfhCaAmbrelIOJobSetSettings>();
 
 TVfhSoCaAmbrelPane::TVfhSoCaAmbrelPane(TVpsApplication& application, std::uint8_t channel)
     : TVfhSoCaPanelPaneT(application, channel)
 {
 }
 
-void TVfhSoCaAmbrelPane::GenerateRemoteMemoryImage(TVfcByteDynArray& bytes)
-{
-    TVfhSoCaDevicePane::GenerateRemoteMemoryImage(bytes);
-    const auto& users = VfhAmbrelImage::Map.Users;
-    std::fill_n(bytes.begin() + users.Offset, users.Size(), std::uint8_t(0));
-}
-
 void RegisterAmbrelPane()
 {
     RegisterAmbrelModel();
     RegisterAmbrelIO();
-    static std::once_flag once;
-    std::call_once(once, [] {
-        TDevicePaneDescriptor entry;
-        TVfhSoDevicePaneFactory& factory = *TVfhSoDevicePaneFactory::Instance();
-        if (!factory.FindByDeviceType(TVfhAmbrelTraits::PanelTypeId, entry))
-            factory.RegisterPane(2, TVfhSoCaDevicePane::ClassOf<TVfhSoCaAmbrelPane>(), TVfhAmbrelTraits::PanelTypeId,
-                                 vfhPaneKindPanel);
-    });
+    VfhRegisterDevicePane<TVfhSoCaAmbrelPane>(2, TVfhAmbrelTraits::PanelTypeId, vfhPaneKindPanel);
 }
 
 

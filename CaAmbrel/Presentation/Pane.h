@@ -20,10 +20,10 @@ struct TVfhSoCaAmbrelPaneData {
     using Panel = TVfhAmbrel;
     using Controller = TVfhSoCaAmbrelController;
     static constexpr std::size_t ImageSize = 2673;
-    static void Generate(TVfcStorageAbstractClient* client, TVfhAmbrel* panel, std::span<std::uint8_t> image);
-    static void Parse(TVfcStorageAbstractClient* client, TVfhAmbrel* panel, std::span<const std::uint8_t> image);
-    static TVfhCaDeviceIOControllerJob* Connect(TVfhCaDeviceIOController* controller, std::uint32_t port);
-    static TVfhCaDeviceIOControllerJob* Write(TVfhCaDeviceIOController* controller);
+    // The 294 bytes of user records, zero in a remote configuration: it never
+    // carries the panel's codes.
+    static const TVfhSoCaImageRange RemoteBlank;
+    static const TVfhSoCaPanelIO<TVfhAmbrel> IO;
     static constexpr auto RegisterMetadata = &RegisterAmbrelMetadata;
     static constexpr auto DefineLayouts = &VfhAmbrelDefineLayouts;
 };
@@ -32,10 +32,6 @@ class TVfhSoCaAmbrelPane : public TVfhSoCaPanelPaneT<TVfhSoCaAmbrelPaneData> {
     VEK_CLASS_IN(TVfhSoCaAmbrelPane, TVfhSoCaDevicePane, "Vek.Hardware.CaAmbrel.Presentation.So")
 public:
     TVfhSoCaAmbrelPane(TVpsApplication& application, std::uint8_t channel);
-
-    // The image with the 294 bytes of user records at zero: a remote
-    // configuration never carries the panel's codes.
-    void GenerateRemoteMemoryImage(TVfcByteDynArray& bytes) override;
 };
 
 // Start-up registration of the model, input/output and the pane (a control

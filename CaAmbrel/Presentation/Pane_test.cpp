@@ -29,15 +29,6 @@
 namespace Vek::Testing {
 namespace {
 
-// Reaches the pane's connection job for a channel the connect action of a
-// real pane would not offer.
-struct TConnectionOf : TVfhSoCaAmbrelPane {
-    static TVfhCaDeviceIOControllerJob* Job(TVfhSoCaAmbrelPane& pane, TVfhSoActionDeviceConnect& action)
-    {
-        return (pane.*(&TConnectionOf::CreateConnectionJob))(action);
-    }
-};
-
 class AmbrelPane
     : public PanelPaneFixture<TVfhSoCaAmbrelPane, TVfhSoCaAmbrelController, TVfhAmbrel, 97> {
 protected:
@@ -46,32 +37,19 @@ protected:
 
 TEST_F(AmbrelPane, ANewPaneOpensOnTheSettingsCardWithTheUnitListHidden)
 {
-    ASSERT_EQ(&Pane->GetClassInfo(), &TVfhSoCaAmbrelPane::StaticClassInfo());
     EXPECT_FALSE(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified);
     EXPECT_EQ(Image(*Pane).size(), 2673u);
-
-    TVfhNativeSoTreePane* tree = Pane->FolderTree();
-    ASSERT_NE(tree, nullptr);
-    EXPECT_EQ(tree->Nodes().Count(), 16u);
-    EXPECT_EQ(tree->GetSelectedKind(), 18);
-    EXPECT_TRUE(Pane->UnitList()->GetHidden());
-    TVpsForm* form = nullptr;
-    ASSERT_TRUE(Pane->FindOpenForm(TVfhAmbrelSoFormSettings::StaticClassInfo(), form));
-    EXPECT_FALSE(DeleteShown(form));
-    std::vector<TVfpGridField*> lines;
-    for (TVpsItem* item : static_cast<TVfhNativeSoForm*>(form)->Report()->Columns()->GetItems())
-        lines.push_back(static_cast<TVpsGridColumn*>(item)->Column());
-    std::sort(lines.begin(), lines.end(), [](auto* a, auto* b) { return a->RowIndex < b->RowIndex; });
+    const std::vector<TVfpGridField*> lines = OpeningSettingsLines(TVfhAmbrelSoFormSettings::StaticClassInfo());
+    ASSERT_NE(Pane->FolderTree(), nullptr);
+    EXPECT_EQ(Pane->FolderTree()->Nodes().Count(), 16u);
     std::vector<std::int32_t> rows;
     for (auto* line : lines) rows.push_back(line->RowIndex);
     EXPECT_EQ(rows, (std::vector<std::int32_t>{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
                                                20, 21, 22, 23, 24, 25, 26, 27, 28, 30, 31, 32}));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0]->Caption, "Пультовой номер (аккаунт)");
-    for (const char* heading : {"Доставка извещений: Настройки GSM", "Доставка тревожных извещений: Настройки GSM",
-                                "Доставка нетревожных извещений: Настройки GSM", "Настройки канала сопряжения"})
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](auto* l) { return l->Caption == heading; }), 1)
-            << heading;
+    ExpectEachHeadingOnce(lines, {"Доставка извещений: Настройки GSM", "Доставка тревожных извещений: Настройки GSM",
+                                  "Доставка нетревожных извещений: Настройки GSM", "Настройки канала сопряжения"});
 }
 
 TEST_F(AmbrelPane, PopulateStoresTheLayoutsAndTheSevenViews)
@@ -102,59 +80,25 @@ TEST_F(AmbrelPane, PopulateStoresTheLayoutsAndTheSevenViews)
 
 TEST_F(AmbrelPane, OnlyGroupsAndZonesAreAddedFromTheUnitList)
 {
-    std::set<std::uint8_t> adding;
-    for (const TVfhSoCaPanelFolder& folder : TVfhSoCaAmbrelController::Kinds().Folders)
-        if (folder.CanAdd) adding.insert(folder.Kind);
-    EXPECT_EQ(adding, (std::set<std::uint8_t>{11, 12}));
-    for (std::uint8_t kind : {2, 15, 18}) {
-        VfcInTransaction(Server, [&] { Pane->FolderTree()->SelectKind(kind); });
-        EXPECT_TRUE(Pane->UnitList()->GetHidden()) << int(kind);
-    }
-    VfcInTransaction(Server, [&] { Pane->FolderTree()->SelectKind(12); });
-    EXPECT_FALSE(Pane->UnitList()->GetHidden());
+    ExpectUnitListFolders({11, 12}, {2, 15, 18}, 12);
     TVfcInstanceFactory* factory = Pane->UnitList()->InstanceFactory();
     ASSERT_NE(factory, nullptr);
     EXPECT_EQ(&factory->MetaClass().InstanceClass(), &TVfhAmbrelZone::StaticClassInfo());
     ASSERT_EQ(factory->Definitions().size(), 1u);
     EXPECT_EQ(TVfcDataAccessorInstance::GetValue(factory->Definitions()[0].Value), Pane->Device());
-    VfcInTransaction(Server, [&] { Pane->FolderTree()->SelectKind(14); });
+    Select(14);
     EXPECT_EQ(Pane->UnitList()->InstanceFactory(), nullptr);
 }
 
 TEST_F(AmbrelPane, SpecialUsersAndTheFirstGsmModuleKeepTheirDeleteToolHidden)
 {
-    EXPECT_EQ(Open(ById<TVfhAmbrelUser>(*Pane, 20)), nullptr);
-    EXPECT_EQ(Open(ById<TVfhAmbrelUser>(*Pane, 21)), nullptr);
-    for (std::int32_t id : {17, 18, 19}) {
-        auto* form = dynamic_cast<TVfhNativeSoForm*>(Open(ById<TVfhAmbrelUser>(*Pane, id)));
-        ASSERT_NE(form, nullptr) << id;
-        EXPECT_EQ(form->Report()->Columns()->GetItems().size(), 1u) << id;
-        EXPECT_FALSE(DeleteShown(form)) << id;
-    }
-    auto* panel = static_cast<TVfhAmbrel*>(Pane->Device());
-    auto* second = VfcInTransaction(Pane->Client(), [&] {
-        return TVfhAmbrelExpansion::Create<TVfhAmbrelExpansionNorvath>(&Pane->Client(), panel, 2);
-    });
-    TVpsForm* first = Open(ById<TVfhAmbrelExpansionNorvath>(*Pane, 1));
-    ASSERT_NE(first, nullptr);
-    EXPECT_FALSE(DeleteShown(first));
-    TVpsForm* other = Open(second);
-    ASSERT_NE(other, nullptr);
-    EXPECT_TRUE(DeleteShown(other));
+    ExpectSpecialUsersAndTheFirstGsmModuleStay<TVfhAmbrelUser, TVfhAmbrelExpansion, TVfhAmbrelExpansionNorvath>(
+        {20, 21});
 }
 
 TEST_F(AmbrelPane, OnlyTheSerialChannelMakesAConnection)
 {
-    TVfhCaDeviceIOSerialPortsScanner scanner(std::make_unique<TTestSerialPortSource>());
-    auto udp = VfcInTransaction(Server, [&] {
-        return std::make_unique<TVfhSoActionDeviceConnect>(
-            Root(), 2, TVfhSoActionDeviceConnect::ChannelSerial | TVfhSoActionDeviceConnect::ChannelUdp, 0,
-            &scanner);
-    });
-    ASSERT_EQ(udp->GetChannel(), 2);
-    EXPECT_EQ(TConnectionOf::Job(static_cast<TVfhSoCaAmbrelPane&>(*Pane), *udp), nullptr);
-    EXPECT_EQ(Pane->ConnectionJob(), nullptr);
-    VfcInTransaction(Server, [&] { udp.reset(); });
+    ExpectOnlySerialConnects(Server, Root(), static_cast<TVfhSoCaAmbrelPane&>(*Pane));
 }
 
 TEST_F(AmbrelPane, EachObjectOpensItsPage)
@@ -167,27 +111,15 @@ TEST_F(AmbrelPane, EachObjectOpensItsPage)
         return std::tuple(u, TVfhAmbrelRemoteControl::Create(&Pane->Client(), 1, 131, panel),
                           TVfhAmbrelExpansion::Create<TVfhAmbrelExpansionIstrin>(&Pane->Client(), panel, 1));
     });
-    struct TCase {
-        TObject* Instance;
-        const ClassInfo* Form;
-        bool DeleteShown;
-    };
-    const TCase cases[] = {
+    ExpectFormsOpened({
         {ById<TVfhAmbrelGroup>(*Pane, 1), &TVfhAmbrelSoFormGroup::StaticClassInfo(), false},
         {ById<TVfhAmbrelOutput>(*Pane, 1), &TVfhAmbrelSoFormOutput::StaticClassInfo(), false},
         {ById<TVfhAmbrelZone>(*Pane, 1), &TVfhAmbrelSoFormZone::StaticClassInfo(), true},
         {user, &TVfhAmbrelSoFormUser::StaticClassInfo(), true},
         {fob, &TVfhAmbrelSoFormRemoteControl::StaticClassInfo(), true},
         {receiver, &TVfhAmbrelSoFormIstrin::StaticClassInfo(), true},
-    };
-    for (const TCase& c : cases) {
-        ASSERT_NE(c.Instance, nullptr);
-        SCOPED_TRACE(c.Form->Name());
-        TVpsForm* form = Open(c.Instance);
-        ASSERT_NE(form, nullptr);
-        EXPECT_EQ(&form->GetClassInfo(), c.Form);
-        EXPECT_EQ(DeleteShown(form), c.DeleteShown);
-    }
+    });
+    ASSERT_FALSE(HasFatalFailure());
     // User 5 has its two association lists.
     auto* bar = static_cast<TVpsExplorerBar*>(Open(user)->Content());
     for (std::int32_t item : {TVfhAmbrelSoFormUser::GroupsItem, TVfhAmbrelSoFormUser::OutputsItem})

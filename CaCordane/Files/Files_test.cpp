@@ -93,13 +93,8 @@ struct TPane {
                      TVfhCordaneRemoteControlKey::StaticClassInfo())
             .Lines();
     }
-    TVfhCaFileBytes Save()
-    {
-        TVfhCaFileBytes file;
-        TVfhCaFileWriter::WriteToBytes(Context, file);
-        return file;
-    }
-    void Open(const TVfhCaFileBytes& file) { TVfhCaFileReader(file).ReadInto(Context); }
+    TVfhCaFileBytes Save() { return FileTesting::SaveToBytes(Context); }
+    void Open(const TVfhCaFileBytes& file) { FileTesting::OpenFromBytes(Context, file); }
 
     TPanelModel M;
     TVfhCordane* Panel;

@@ -4,38 +4,28 @@
 // layouts, panel model, navigation, jobs and memory-image hooks in the
 // workbench's pane.
 #include <cstdint>
-#include <memory>
-#include <string>
 
-#include "Presentation/So/CaDevicePanes.h"
+#include "CaCordane/Presentation/Controller.h"
+#include "CaCordane/Presentation/Layouts.h"
+#include "Native/Cordane/Application/Cordane.h"
+#include "Presentation/So/CaPanelPane.h"
 
 namespace Vek {
 
-class TVfhCordane;
+// The family's part of the shared pane; its image and jobs are CaCordane/IO.h's.
+struct TVfhSoCaCordanePaneData {
+    using Panel = TVfhCordane;
+    using Controller = TVfhSoCaCordaneController;
+    static constexpr std::size_t ImageSize = 6882;
+    static const TVfhSoCaPanelIO<TVfhCordane> IO;
+    static constexpr auto RegisterMetadata = &RegisterCordaneMetadata;
+    static constexpr auto DefineLayouts = &VfhCordaneDefineLayouts;
+};
 
-class TVfhSoCaCordanePane : public TVfhSoCaDevicePane {
+class TVfhSoCaCordanePane : public TVfhSoCaPanelPaneT<TVfhSoCaCordanePaneData> {
     VEK_CLASS_IN(TVfhSoCaCordanePane, TVfhSoCaDevicePane, "Vek.Hardware.CaCordane.Presentation.So")
 public:
     TVfhSoCaCordanePane(TVpsApplication& application, std::uint8_t channel);
-
-    TVfhCordane* Panel() const;
-
-    // The image hooks, public for the pane's owner and tests: a fresh image
-    // of the model (6882 bytes), and the model brought into line with an
-    // image (inside the caller's domain transaction).
-    void GenerateMemoryImage(TVfcByteDynArray& bytes) override;
-    void LoadMemoryImage(std::span<const std::uint8_t> bytes) override;
-    using TVfhSoCaDevicePane::GenerateRemoteMemoryImage;
-
-protected:
-    std::unique_ptr<TVfcMetadataCatalogue> CreateCatalogue() override;
-    void Populate() override;
-    std::unique_ptr<TVfhNativeDevice> CreateDevice() override;
-    std::unique_ptr<TVpsSoModeController> CreateModeController(TModeParts& parts) override;
-    std::uint8_t GetPaneFlags() const override;
-    TVfhCaDeviceIOControllerJob* CreateConnectionJob(TVfhSoActionDeviceConnect& action) override;
-    TVfhCaDeviceIOControllerJob* CreateWriteJob() override;
-    TVfhCaDeviceIOControllerJob* CreateMemoryMapDownloadJob(const std::string& fileName) override;
 };
 
 // Start-up registration of the pane with the device pane factory (a control

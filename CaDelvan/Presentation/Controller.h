@@ -2,13 +2,10 @@
 // The Delvan pane's navigation (unit Vek.Hardware.CaDelvan.Presentation.So):
 // the shared panel controller over the Delvan kinds, folders and form rules.
 #include <cstdint>
-#include <memory>
 
 #include "Presentation/So/CaPanelController.h"
 
 namespace Vek {
-
-class TVfhDelvan;
 
 // Configuration ids of the unit-list views.
 enum : std::int32_t {
@@ -29,9 +26,6 @@ public:
 
     // The Delvan kinds: folders, hidden lists and form rules.
     static const TVfhSoCaPanelKinds& Kinds();
-
-    static std::unique_ptr<TVfhSoCaDelvanController> Create(TVpsObject& owner, std::uint8_t flags,
-                                                             TVfhDelvan* panel, TParts& parts);
     using TVfhSoCaPanelController::TVfhSoCaPanelController;
 };
 

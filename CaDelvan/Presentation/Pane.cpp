@@ -1,16 +1,9 @@
 #include "CaDelvan/Presentation/Pane.h"
 
-#include <mutex>
-
-#include "CaDelvan/Presentation/Controller.h"
 #include "CaDelvan/IO.h"
-#include "Frameworks/Core/MetaContainers/Storage.h"
-#include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Conventional/Presentation/So/Forms.h"
 #include "Native/Conventional/Presentation/So/Layouts.h"
-#include "Native/Conventional/Presentation/So/Trees.h"
-#include "Native/Delvan/Application/Delvan.h"
 #include "Native/Delvan/Presentation/So/Forms.h"
 #include "Native/Delvan/Presentation/So/Forms/Group.h"
 #include "Native/Delvan/Presentation/So/Forms/Istrin.h"
@@ -19,13 +12,10 @@
 #include "Native/Delvan/Presentation/So/Forms/RemoteControl.h"
 #include "Native/Delvan/Presentation/So/Forms/User.h"
 #include "Native/Delvan/Presentation/So/Forms/Zone.h"
-#include "Presentation/So/Actions.h"
 
 namespace Vek {
 
 namespace {
-
-constexpr std::size_t ImageSize = 2728;
 
 template <class T>
 const ClassInfo* Of()
@@ -87,13 +77,6 @@ const TVfhSoCaPanelKinds kKinds{
 
 const TVfhSoCaPanelKinds& TVfhSoCaDelvanController::Kinds() { return kKinds; }
 
-std::unique_ptr<TVfhSoCaDelvanController> TVfhSoCaDelvanController::Create(TVpsObject& owner, std::uint8_t flags,
-                                                                           TVfhDelvan* panel, TParts& parts)
-{
-    MakeParts(owner, kKinds, parts);
-    return std::make_unique<TVfhSoCaDelvanController>(*owner.Application(), flags, kKinds, panel, parts);
-}
-
 void VfhDelvanDefineLayouts(TVfcStorageAbstractClient& client)
 {
     VfcInTransaction(client, [&] {
@@ -149,94 +132,22 @@ void VfhDelvanDefineLayouts(TVfcStorageAbstractClient& client)
 
 // ---------------------------------------------------------------------------
 
+static_assert(TVfhSoCaDelvanPaneData::ImageSize == VfhDelvanImage::ImageSize);
+
+const TVfhSoCaPanelIO<TVfhDelvan> TVfhSoCaDelvanPaneData::IO =
+    VfhSoCaPanelIO<TVfhDelvan, TVfhCaDelvanIOMemorymapGenerator, TVfhCaDelvanIOMemorymapParser,
+                   TVfhCaDelvanIOJobConnection, TVfhCaDelvanIOJobSetSettings>();
+
 TVfhSoCaDelvanPane::TVfhSoCaDelvanPane(TVpsApplication& application, std::uint8_t channel)
-    : TVfhSoCaDevicePane(application, channel)
+    : TVfhSoCaPanelPaneT(application, channel)
 {
-}
-
-TVfhDelvan* TVfhSoCaDelvanPane::Panel() const { return static_cast<TVfhDelvan*>(Device()); }
-
-std::unique_ptr<TVfcMetadataCatalogue> TVfhSoCaDelvanPane::CreateCatalogue()
-{
-    std::unique_ptr<TVfcMetadataCatalogue> catalogue = TVfhSoCaDevicePane::CreateCatalogue();
-    RegisterDelvanMetadata(*catalogue);
-    return catalogue;
-}
-
-void TVfhSoCaDelvanPane::Populate()
-{
-    TVfhSoCaDevicePane::Populate();
-    VfhDelvanDefineLayouts(Client());
-}
-
-std::unique_ptr<TVfhNativeDevice> TVfhSoCaDelvanPane::CreateDevice()
-{
-    // The default configuration refers to the panel; the pane stores the
-    // panel in the same transaction.
-    auto panel = std::make_unique<TVfhDelvan>(&Client());
-    panel->InitializeDefaults(&Client());
-    return panel;
-}
-
-std::unique_ptr<TVpsSoModeController> TVfhSoCaDelvanPane::CreateModeController(TModeParts& parts)
-{
-    TVfhSoCaPanelController::TParts own;
-    std::unique_ptr<TVfhSoCaDelvanController> controller = TVfhSoCaDelvanController::Create(
-        *this, TVpsSoModeController::KeepFormFolders | TVpsSoModeController::EditableUnitList, Panel(), own);
-    parts.Tree = std::move(own.Tree);
-    parts.UnitList = std::move(own.UnitList);
-    parts.DetailPane = std::move(own.DetailPane);
-    return controller;
-}
-
-std::uint8_t TVfhSoCaDelvanPane::GetPaneFlags() const
-{
-    return PaneDeviceInformation | PaneSaveToFile | PaneMemoryMaps;
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaDelvanPane::CreateConnectionJob(TVfhSoActionDeviceConnect& action)
-{
-    if (action.GetChannel() != vfhChannelSerial) return nullptr;
-    return TVfhCaDelvanIOJobConnection::Create(Controller(), action.GetSerialPort());
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaDelvanPane::CreateWriteJob()
-{
-    return TVfhCaDelvanIOJobSetSettings::Create(Controller());
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaDelvanPane::CreateMemoryMapDownloadJob(const std::string& fileName)
-{
-    // The save request is the renderer's business, so it goes to the
-    // presentation store, not the domain one.
-    return TVfhCaDeviceIOControllerJobDownloadAndSaveMemoryMap::Create(Controller(), &PresentationClient(),
-                                                                      ImageSize, 0, fileName);
-}
-
-
-void TVfhSoCaDelvanPane::GenerateMemoryImage(TVfcByteDynArray& bytes)
-{
-    bytes.assign(ImageSize, 0);
-    TVfhCaDelvanIOMemorymapGenerator::Generate(&Client(), Panel(), bytes);
-}
-
-void TVfhSoCaDelvanPane::LoadMemoryImage(std::span<const std::uint8_t> bytes)
-{
-    TVfhCaDelvanIOMemorymapParser::Parse(&Client(), Panel(), bytes);
 }
 
 void RegisterDelvanPane()
 {
     RegisterDelvanModel();
     RegisterDelvanIO();
-    static std::once_flag once;
-    std::call_once(once, [] {
-        TDevicePaneDescriptor entry;
-        TVfhSoDevicePaneFactory& factory = *TVfhSoDevicePaneFactory::Instance();
-        if (!factory.FindByDeviceType(TVfhDelvanTraits::PanelTypeId, entry))
-            factory.RegisterPane(7, TVfhSoCaDevicePane::ClassOf<TVfhSoCaDelvanPane>(), TVfhDelvanTraits::PanelTypeId,
-                                 vfhPaneKindPanel);
-    });
+    VfhRegisterDevicePane<TVfhSoCaDelvanPane>(7, TVfhDelvanTraits::PanelTypeId, vfhPaneKindPanel);
 }
 
 } // namespace Vek

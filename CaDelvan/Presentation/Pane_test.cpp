@@ -43,28 +43,14 @@ protected:
 
 TEST_F(DelvanPane, ANewPaneOpensOnTheSettingsCardWithTheUnitListHidden)
 {
-    ASSERT_EQ(&Pane->GetClassInfo(), &TVfhSoCaDelvanPane::StaticClassInfo());
     EXPECT_FALSE(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified);
     EXPECT_EQ(Image(*Pane).size(), 2728u);
-
-    TVfhNativeSoTreePane* tree = Pane->FolderTree();
-    ASSERT_NE(tree, nullptr);
-    EXPECT_EQ(tree->GetSelectedKind(), 18);
-    EXPECT_TRUE(Pane->UnitList()->GetHidden());
-    TVpsForm* form = nullptr;
-    ASSERT_TRUE(Pane->FindOpenForm(TVfhNativeSoForm::StaticClassInfo(), form));
-    EXPECT_FALSE(DeleteShown(form));
-    std::vector<TVfpGridField*> lines;
-    for (TVpsItem* item : static_cast<TVfhNativeSoForm*>(form)->Report()->Columns()->GetItems())
-        lines.push_back(static_cast<TVpsGridColumn*>(item)->Column());
-    std::sort(lines.begin(), lines.end(), [](auto* a, auto* b) { return a->RowIndex < b->RowIndex; });
+    const std::vector<TVfpGridField*> lines = OpeningSettingsLines(TVfhNativeSoForm::StaticClassInfo());
     ASSERT_EQ(lines.size(), 38u);
     EXPECT_EQ(lines[0]->Caption, "Пультовой номер (аккаунт)");
-    for (const char* heading : {"Счетчики событий", "Доставка извещений: Настройки GSM",
-                                "Доставка тревожных извещений: Настройки GSM",
-                                "Доставка нетревожных извещений: Настройки GSM"})
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](auto* l) { return l->Caption == heading; }), 1)
-            << heading;
+    ExpectEachHeadingOnce(lines, {"Счетчики событий", "Доставка извещений: Настройки GSM",
+                                  "Доставка тревожных извещений: Настройки GSM",
+                                  "Доставка нетревожных извещений: Настройки GSM"});
     EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](auto* l) { return l->RowIndex == 29; }));
 }
 
@@ -82,39 +68,13 @@ TEST_F(DelvanPane, PopulateStoresTheGenericLayoutsAndTheSevenViews)
 
 TEST_F(DelvanPane, OnlyGroupsZonesAndUsersAreAddedFromTheUnitList)
 {
-    std::set<std::uint8_t> adding;
-    for (const TVfhSoCaPanelFolder& folder : TVfhSoCaDelvanController::Kinds().Folders)
-        if (folder.CanAdd) adding.insert(folder.Kind);
-    EXPECT_EQ(adding, (std::set<std::uint8_t>{11, 12, 14}));
-    for (std::uint8_t kind : {2, 15, 18}) {
-        VfcInTransaction(Server, [&] { Pane->FolderTree()->SelectKind(kind); });
-        EXPECT_TRUE(Pane->UnitList()->GetHidden()) << int(kind);
-    }
-    VfcInTransaction(Server, [&] { Pane->FolderTree()->SelectKind(12); });
-    EXPECT_FALSE(Pane->UnitList()->GetHidden());
+    ExpectUnitListFolders({11, 12, 14}, {2, 15, 18}, 12);
 }
 
 TEST_F(DelvanPane, SpecialUsersAndTheFirstGsmModuleKeepTheirDeleteToolHidden)
 {
-    EXPECT_EQ(Open(ById<TVfhDelvanUser>(*Pane, 20)), nullptr);
-    EXPECT_EQ(Open(ById<TVfhDelvanUser>(*Pane, 21)), nullptr);
-    for (std::int32_t id : {17, 18, 19}) {
-        auto* form = dynamic_cast<TVfhNativeSoForm*>(Open(ById<TVfhDelvanUser>(*Pane, id)));
-        ASSERT_NE(form, nullptr) << id;
-        EXPECT_EQ(form->Report()->Columns()->GetItems().size(), 1u) << id;
-        EXPECT_FALSE(DeleteShown(form)) << id;
-    }
-
-    auto* second = VfcInTransaction(Pane->Client(), [&] {
-        return TVfhDelvanExpansion::Create<TVfhDelvanExpansionNorvath>(&Pane->Client(),
-                                                                      static_cast<TVfhDelvan*>(Pane->Device()), 2);
-    });
-    TVpsForm* first = Open(ById<TVfhDelvanExpansionNorvath>(*Pane, 1));
-    ASSERT_NE(first, nullptr);
-    EXPECT_FALSE(DeleteShown(first));
-    TVpsForm* other = Open(second);
-    ASSERT_NE(other, nullptr);
-    EXPECT_TRUE(DeleteShown(other));
+    ExpectSpecialUsersAndTheFirstGsmModuleStay<TVfhDelvanUser, TVfhDelvanExpansion, TVfhDelvanExpansionNorvath>(
+        {20, 21});
 }
 
 TEST_F(DelvanPane, EachObjectOpensTheFormOfItsClass)
@@ -125,27 +85,15 @@ TEST_F(DelvanPane, EachObjectOpensTheFormOfItsClass)
                           TVfhDelvanRemoteControl::Create(&Pane->Client(), 1, 131, panel),
                           TVfhDelvanExpansion::Create<TVfhDelvanExpansionIstrin>(&Pane->Client(), panel, 1));
     });
-    struct TCase {
-        TObject* Instance;
-        const ClassInfo* Form;
-        bool DeleteShown;
-    };
-    const TCase cases[] = {
+    ExpectFormsOpened({
         {ById<TVfhDelvanGroup>(*Pane, 1), &TVfhDelvanSoFormGroup::StaticClassInfo(), false},
         {ById<TVfhDelvanOutput>(*Pane, 1), &TVfhDelvanSoFormOutput::StaticClassInfo(), false},
         {ById<TVfhDelvanZone>(*Pane, 1), &TVfhDelvanSoFormZone::StaticClassInfo(), true},
         {user, &TVfhDelvanSoFormUser::StaticClassInfo(), true},
         {fob, &TVfhDelvanSoFormRemoteControl::StaticClassInfo(), true},
         {receiver, &TVfhDelvanSoFormIstrin::StaticClassInfo(), true},
-    };
-    for (const TCase& c : cases) {
-        ASSERT_NE(c.Instance, nullptr);
-        SCOPED_TRACE(c.Form->Name());
-        TVpsForm* form = Open(c.Instance);
-        ASSERT_NE(form, nullptr);
-        EXPECT_EQ(&form->GetClassInfo(), c.Form);
-        EXPECT_EQ(DeleteShown(form), c.DeleteShown);
-    }
+    });
+    ASSERT_FALSE(HasFatalFailure());
 
     // The phone numbers are the panel's: the folder opens them, three kinds.
     VfcInTransaction(Server, [&] { Pane->FolderTree()->SelectKind(15); });

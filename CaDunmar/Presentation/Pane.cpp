@@ -1,7 +1,5 @@
 #include "CaDunmar/Presentation/Pane.h"
 
-#include <mutex>
-
 #include "CaDunmar/IO/Jobs.h"
 #include "CaOstrel/Presentation/Layouts.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
@@ -105,14 +103,7 @@ TVfhCaDeviceIOControllerJob* TVfhSoCaDunmarPane::CreateWriteJob()
 
 void RegisterDunmarPane()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        TDevicePaneDescriptor entry;
-        TVfhSoDevicePaneFactory& factory = *TVfhSoDevicePaneFactory::Instance();
-        if (!factory.FindByDeviceType(VfhDunmarTypeId, entry))
-            factory.RegisterPane(3, TVfhSoCaDevicePane::ClassOf<TVfhSoCaDunmarPane>(), VfhDunmarTypeId,
-                                 vfhPaneKindReceiver);
-    });
+    VfhRegisterDevicePane<TVfhSoCaDunmarPane>(3, VfhDunmarTypeId, vfhPaneKindReceiver);
 }
 
 void RegisterDunmar()

@@ -60,13 +60,8 @@ struct TPane : TElvostModel {
                      TVfhElvostRemoteControlKey::StaticClassInfo())
             .Lines();
     }
-    TVfhCaFileBytes Save()
-    {
-        TVfhCaFileBytes file;
-        TVfhCaFileWriter::WriteToBytes(Context, file);
-        return file;
-    }
-    void Open(const TVfhCaFileBytes& file) { TVfhCaFileReader(file).ReadInto(Context); }
+    TVfhCaFileBytes Save() { return FileTesting::SaveToBytes(Context); }
+    void Open(const TVfhCaFileBytes& file) { FileTesting::OpenFromBytes(Context, file); }
     TVfhCaFileModelContext Context;
 };
 

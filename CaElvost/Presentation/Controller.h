@@ -2,13 +2,10 @@
 // The Elvost pane's navigation (unit Vek.Hardware.CaElvost.Presentation.So):
 // the shared panel controller over the Elvost kinds, folders and form rules.
 #include <cstdint>
-#include <memory>
 
 #include "Presentation/So/CaPanelController.h"
 
 namespace Vek {
-
-class TVfhElvost;
 
 // Configuration ids of the unit-list views.
 enum : std::int32_t {
@@ -28,8 +25,6 @@ public:
     static constexpr std::uint8_t SettingsKind = 18;
 
     static const TVfhSoCaPanelKinds& Kinds();
-    static std::unique_ptr<TVfhSoCaElvostController> Create(TVpsObject& owner, std::uint8_t flags,
-                                                             TVfhElvost* panel, TParts& parts);
     using TVfhSoCaPanelController::TVfhSoCaPanelController;
 };
 

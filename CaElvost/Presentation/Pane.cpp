@@ -1,17 +1,9 @@
 #include "CaElvost/Presentation/Pane.h"
 
-#include <mutex>
-
 #include "CaElvost/IO.h"
-#include "CaElvost/Presentation/Controller.h"
-#include "Frameworks/Core/MetaContainers/Storage.h"
-#include "Frameworks/PresentationServer/UnitLists.h"
-#include "Native/Conventional/Presentation/So/Trees.h"
 #include "Native/Conventional/Presentation/So/Layouts.h"
 #include "Native/Conventional/Presentation/So/FormParts.h"
-#include "Native/Elvost/Application/Elvost.h"
 #include "Native/Elvost/Presentation/So/Forms.h"
-#include "Presentation/So/Actions.h"
 
 namespace Vek {
 
@@ -97,13 +89,6 @@ const TVfhSoCaPanelKinds kKinds{
 
 const TVfhSoCaPanelKinds& TVfhSoCaElvostController::Kinds() { return kKinds; }
 
-std::unique_ptr<TVfhSoCaElvostController> TVfhSoCaElvostController::Create(TVpsObject& owner, std::uint8_t flags,
-                                                                           TVfhElvost* panel, TParts& parts)
-{
-    MakeParts(owner, kKinds, parts);
-    return std::make_unique<TVfhSoCaElvostController>(*owner.Application(), flags, kKinds, panel, parts);
-}
-
 void VfhElvostDefineLayouts(TVfcStorageAbstractClient& client)
 {
     VfcInTransaction(client, [&] {
@@ -135,92 +120,22 @@ void VfhElvostDefineLayouts(TVfcStorageAbstractClient& client)
 
 // ---------------------------------------------------------------------------
 
+static_assert(TVfhSoCaElvostPaneData::ImageSize == VfhElvostImage::ImageSize);
+
+const TVfhSoCaPanelIO<TVfhElvost> TVfhSoCaElvostPaneData::IO =
+    VfhSoCaPanelIO<TVfhElvost, TVfhCaElvostIOMemoryMapGenerator, TVfhCaElvostIOMemoryMapParser,
+                   TVfhCaElvostIOJobConnection, TVfhCaElvostIOJobSetSettings>();
+
 TVfhSoCaElvostPane::TVfhSoCaElvostPane(TVpsApplication& application, std::uint8_t channel)
-    : TVfhSoCaDevicePane(application, channel)
+    : TVfhSoCaPanelPaneT(application, channel)
 {
-}
-
-TVfhElvost* TVfhSoCaElvostPane::Panel() const { return static_cast<TVfhElvost*>(Device()); }
-
-std::unique_ptr<TVfcMetadataCatalogue> TVfhSoCaElvostPane::CreateCatalogue()
-{
-    std::unique_ptr<TVfcMetadataCatalogue> catalogue = TVfhSoCaDevicePane::CreateCatalogue();
-    RegisterElvostMetadata(*catalogue);
-    return catalogue;
-}
-
-void TVfhSoCaElvostPane::Populate()
-{
-    TVfhSoCaDevicePane::Populate();
-    VfhElvostDefineLayouts(Client());
-}
-
-std::unique_ptr<TVfhNativeDevice> TVfhSoCaElvostPane::CreateDevice()
-{
-    // The default configuration refers to the panel; the pane stores the
-    // panel in the same transaction. The channels get their defaults here,
-    // once: copies of them a form caches or a commit stores keep their values.
-    auto panel = std::make_unique<TVfhElvost>(&Client());
-    panel->InitializeDefaults(&Client());
-    return panel;
-}
-
-std::unique_ptr<TVpsSoModeController> TVfhSoCaElvostPane::CreateModeController(TModeParts& parts)
-{
-    TVfhSoCaPanelController::TParts own;
-    std::unique_ptr<TVfhSoCaElvostController> controller = TVfhSoCaElvostController::Create(
-        *this, TVpsSoModeController::KeepFormFolders | TVpsSoModeController::EditableUnitList, Panel(), own);
-    parts.Tree = std::move(own.Tree);
-    parts.UnitList = std::move(own.UnitList);
-    parts.DetailPane = std::move(own.DetailPane);
-    return controller;
-}
-
-std::uint8_t TVfhSoCaElvostPane::GetPaneFlags() const
-{
-    return PaneDeviceInformation | PaneSaveToFile | PaneMemoryMaps;
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaElvostPane::CreateConnectionJob(TVfhSoActionDeviceConnect& action)
-{
-    if (action.GetChannel() != vfhChannelSerial) return nullptr;
-    return TVfhCaElvostIOJobConnection::Create(Controller(), action.GetSerialPort());
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaElvostPane::CreateWriteJob()
-{
-    return TVfhCaElvostIOJobSetSettings::Create(Controller());
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaElvostPane::CreateMemoryMapDownloadJob(const std::string& fileName)
-{
-    return TVfhCaDeviceIOControllerJobDownloadAndSaveMemoryMap::Create(Controller(), &PresentationClient(),
-                                                                      VfhElvostImage::ImageSize, 0, fileName);
-}
-
-void TVfhSoCaElvostPane::GenerateMemoryImage(TVfcByteDynArray& bytes)
-{
-    bytes.assign(VfhElvostImage::ImageSize, 0);
-    TVfhCaElvostIOMemoryMapGenerator::Generate(&Client(), Panel(), bytes);
-}
-
-void TVfhSoCaElvostPane::LoadMemoryImage(std::span<const std::uint8_t> bytes)
-{
-    TVfhCaElvostIOMemoryMapParser::Parse(&Client(), Panel(), bytes);
 }
 
 void RegisterElvostPane()
 {
     RegisterElvostModel();
     RegisterElvostIO();
-    static std::once_flag once;
-    std::call_once(once, [] {
-        TDevicePaneDescriptor entry;
-        TVfhSoDevicePaneFactory& factory = *TVfhSoDevicePaneFactory::Instance();
-        if (!factory.FindByDeviceType(TVfhElvostTraits::PanelTypeId, entry))
-            factory.RegisterPane(10, TVfhSoCaDevicePane::ClassOf<TVfhSoCaElvostPane>(), TVfhElvostTraits::PanelTypeId,
-                                 vfhPaneKindPanel);
-    });
+    VfhRegisterDevicePane<TVfhSoCaElvostPane>(10, TVfhElvostTraits::PanelTypeId, vfhPaneKindPanel);
 }
 
 } // namespace Vek

@@ -17,6 +17,7 @@
 #include "Frameworks/PresentationServer/Editors.h"
 #include "Frameworks/PresentationServer/Grids.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
+#include "Native/Conventional/Presentation/So/PanelPaneFixture_test.h"
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Native/Conventional/Presentation/So/FormParts.h"
@@ -174,22 +175,9 @@ TEST_F(ElvostPane, AConfigurationFileOpensAsTheSameModel)
     EXPECT_EQ(Image(*Opened), Image(*Pane));
 }
 
-// The pane's own connection choice, reached as the framework reaches it.
-struct TConnectAccess : TVfhSoCaElvostPane {
-    static TVfhCaDeviceIOControllerJob* Connect(TVfhSoCaElvostPane& pane, TVfhSoActionDeviceConnect& action)
-    {
-        return (pane.*(&TConnectAccess::CreateConnectionJob))(action);
-    }
-};
-
 TEST_F(ElvostPane, UdpMakesNoConnectionJob)
 {
-    auto action = VfcInTransaction(Server, [&] {
-        return std::make_unique<TVfhSoActionDeviceConnect>(Root(), 2, TVfhSoActionDeviceConnect::ChannelUdp, 0);
-    });
-    EXPECT_EQ(action->GetChannel(), 2);
-    EXPECT_EQ(TConnectAccess::Connect(static_cast<TVfhSoCaElvostPane&>(*Pane), *action), nullptr);
-    VfcInTransaction(Server, [&] { action.reset(); });
+    ExpectOnlySerialConnects(Server, Root(), static_cast<TVfhSoCaElvostPane&>(*Pane));
 }
 
 

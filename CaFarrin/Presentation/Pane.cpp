@@ -1,19 +1,10 @@
 #include "CaFarrin/Presentation/Pane.h"
 
-#include <algorithm>
-#include <mutex>
-
 #include "CaFarrin/IO.h"
-#include "CaFarrin/Presentation/Controller.h"
-#include "Frameworks/Core/MetaContainers/Storage.h"
-#include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Conventional/Presentation/So/Forms.h"
 #include "Native/Conventional/Presentation/So/Layouts.h"
-#include "Native/Conventional/Presentation/So/Trees.h"
-#include "Native/Farrin/Application/Farrin.h"
 #include "Native/Farrin/Presentation/So/Forms.h"
-#include "Presentation/So/Actions.h"
 
 namespace Vek {
 
@@ -80,13 +71,6 @@ const TVfhSoCaPanelKinds kKinds{
 
 const TVfhSoCaPanelKinds& TVfhSoCaFarrinController::Kinds() { return kKinds; }
 
-std::unique_ptr<TVfhSoCaFarrinController> TVfhSoCaFarrinController::Create(TVpsObject& owner, std::uint8_t flags,
-                                                                           TVfhFarrin* device, TParts& parts)
-{
-    MakeParts(owner, kKinds, parts);
-    return std::make_unique<TVfhSoCaFarrinController>(*owner.Application(), flags, kKinds, device, parts);
-}
-
 void VfhFarrinDefineLayouts(TVfcStorageAbstractClient& client)
 {
     VfcInTransaction(client, [&] {
@@ -115,103 +99,24 @@ void VfhFarrinDefineLayouts(TVfcStorageAbstractClient& client)
 
 // ---------------------------------------------------------------------------
 
+static_assert(TVfhSoCaFarrinPaneData::ImageSize == VfhFarrinImage::ImageSize);
+const TVfhSoCaImageRange TVfhSoCaFarrinPaneData::RemoteBlank{VfhFarrinImage::Users.Offset,
+                                                             VfhFarrinImage::Users.Size()};
+
+const TVfhSoCaPanelIO<TVfhFarrin> TVfhSoCaFarrinPaneData::IO =
+    VfhSoCaPanelIO<TVfhFarrin, TVfhCaFarrinIOMemoryMapGenerator, TVfhCaFarrinIOMemoryMapParser,
+                   TVfhCaFarrinIOJobConnection, TVfhCaFarrinIOJobSetSettings>();
+
 TVfhSoCaFarrinPane::TVfhSoCaFarrinPane(TVpsApplication& application, std::uint8_t channel)
-    : TVfhSoCaDevicePane(application, channel)
+    : TVfhSoCaPanelPaneT(application, channel)
 {
-}
-
-TVfhFarrin* TVfhSoCaFarrinPane::Panel() const { return static_cast<TVfhFarrin*>(Device()); }
-
-std::unique_ptr<TVfcMetadataCatalogue> TVfhSoCaFarrinPane::CreateCatalogue()
-{
-    std::unique_ptr<TVfcMetadataCatalogue> catalogue = TVfhSoCaDevicePane::CreateCatalogue();
-    RegisterFarrinMetadata(*catalogue);
-    return catalogue;
-}
-
-void TVfhSoCaFarrinPane::Populate()
-{
-    TVfhSoCaDevicePane::Populate();
-    VfhFarrinDefineLayouts(Client());
-}
-
-std::unique_ptr<TVfhNativeDevice> TVfhSoCaFarrinPane::CreateDevice()
-{
-    // The default configuration refers to the device; the pane stores the
-    // device in the same transaction.
-    auto device = std::make_unique<TVfhFarrin>(&Client());
-    device->InitializeDefaults(&Client());
-    return device;
-}
-
-std::unique_ptr<TVpsSoModeController> TVfhSoCaFarrinPane::CreateModeController(TModeParts& parts)
-{
-    TVfhSoCaPanelController::TParts own;
-    std::unique_ptr<TVfhSoCaFarrinController> controller =
-        TVfhSoCaFarrinController::Create(*this, TVfhSoCaFarrinController::Flags, Panel(), own);
-    parts.Tree = std::move(own.Tree);
-    parts.UnitList = std::move(own.UnitList);
-    parts.DetailPane = std::move(own.DetailPane);
-    return controller;
-}
-
-std::uint8_t TVfhSoCaFarrinPane::GetPaneFlags() const
-{
-    return PaneDeviceInformation | PaneSaveToFile | PaneMemoryMaps;
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaFarrinPane::CreateConnectionJob(TVfhSoActionDeviceConnect& action)
-{
-    if (action.GetChannel() != vfhChannelSerial) return nullptr;
-    return TVfhCaFarrinIOJobConnection::Create(Controller(), action.GetSerialPort());
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaFarrinPane::CreateWriteJob()
-{
-    return TVfhCaFarrinIOJobSetSettings::Create(Controller());
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaFarrinPane::CreateMemoryMapDownloadJob(const std::string& fileName)
-{
-    // The save request is the renderer's business, so it goes to the
-    // presentation store, not the domain one.
-    return TVfhCaDeviceIOControllerJobDownloadAndSaveMemoryMap::Create(Controller(), &PresentationClient(),
-                                                                      VfhFarrinImage::ImageSize, 0, fileName);
-}
-
-void TVfhSoCaFarrinPane::GenerateMemoryImage(TVfcByteDynArray& bytes)
-{
-    bytes.assign(VfhFarrinImage::ImageSize, 0);
-    TVfhCaFarrinIOMemoryMapGenerator::Generate(&Client(), Panel(), bytes);
-}
-
-void TVfhSoCaFarrinPane::GenerateRemoteMemoryImage(TVfcByteDynArray& bytes)
-{
-    TVfhSoCaDevicePane::GenerateRemoteMemoryImage(bytes);
-    // A remote image carries no user record, codes included.
-    const auto& users = VfhFarrinImage::Users;
-    if (bytes.size() >= users.End())
-        std::fill(bytes.begin() + users.Offset, bytes.begin() + users.End(), std::uint8_t(0));
-}
-
-void TVfhSoCaFarrinPane::LoadMemoryImage(std::span<const std::uint8_t> bytes)
-{
-    TVfhSoCaDevicePane::LoadMemoryImage(bytes);
-    TVfhCaFarrinIOMemoryMapParser::Parse(&Client(), Panel(), bytes);
 }
 
 void RegisterFarrinPane()
 {
     RegisterFarrinModel();
     RegisterFarrinIO();
-    static std::once_flag once;
-    std::call_once(once, [] {
-        TDevicePaneDescriptor entry;
-        TVfhSoDevicePaneFactory& factory = *TVfhSoDevicePaneFactory::Instance();
-        if (!factory.FindByDeviceType(VfhFarrin::TypeId, entry))
-            factory.RegisterPane(6, TVfhSoCaDevicePane::ClassOf<TVfhSoCaFarrinPane>(), VfhFarrin::TypeId,
-                                 vfhPaneKindPanel);
-    });
+    VfhRegisterDevicePane<TVfhSoCaFarrinPane>(6, VfhFarrin::TypeId, vfhPaneKindPanel);
 }
 
 } // namespace Vek

@@ -20,6 +20,7 @@
 #include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Conventional/Presentation/So/Forms.h"
 #include "CaFarrin/Presentation/FarrinPaneFixture_test.h"
+#include "Native/Conventional/Presentation/So/PanelPaneFixture_test.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Native/Farrin/Application/Farrin.h"
 #include "Native/Farrin/Presentation/So/Forms.h"
@@ -216,17 +217,7 @@ TEST_F(FarrinPane, ARemoteImageOpensThroughTheParser)
 // The family has no UDP connection: the UDP channel makes no job.
 TEST_F(FarrinPane, OnlyTheSerialChannelMakesAConnection)
 {
-    struct TAccess : TVfhSoCaFarrinPane {
-        using TVfhSoCaFarrinPane::CreateConnectionJob;
-    };
-    auto udp = VfcInTransaction(Server, [&] {
-        return std::make_unique<TVfhSoActionDeviceConnect>(
-            Root(), 2, TVfhSoActionDeviceConnect::ChannelSerial | TVfhSoActionDeviceConnect::ChannelUdp, 0, nullptr);
-    });
-    ASSERT_EQ(udp->GetChannel(), 2);
-    EXPECT_EQ(static_cast<TAccess&>(static_cast<TVfhSoCaFarrinPane&>(*Pane)).CreateConnectionJob(*udp), nullptr);
-    EXPECT_EQ(Pane->ConnectionJob(), nullptr);
-    VfcInTransaction(Server, [&] { udp.reset(); });
+    ExpectOnlySerialConnects(Server, Root(), static_cast<TVfhSoCaFarrinPane&>(*Pane));
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "CaOstrel/Presentation/Pane.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "CaCarvex/IO.h"
 #include "CaOstrel/IO/Jobs.h"
@@ -165,14 +164,7 @@ TVfhCaDeviceIOControllerJob* TVfhSoCaOstrelPane::CreateTransitFirmwareUpdateJob(
 
 void RegisterOstrelPane()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        TDevicePaneDescriptor entry;
-        TVfhSoDevicePaneFactory& factory = *TVfhSoDevicePaneFactory::Instance();
-        if (!factory.FindByDeviceType(VfhOstrelTypeId, entry))
-            factory.RegisterPane(4, TVfhSoCaDevicePane::ClassOf<TVfhSoCaOstrelPane>(), VfhOstrelTypeId,
-                                 vfhPaneKindReceiver);
-    });
+    VfhRegisterDevicePane<TVfhSoCaOstrelPane>(4, VfhOstrelTypeId, vfhPaneKindReceiver);
 }
 
 void RegisterOstrel()

@@ -50,13 +50,8 @@ struct TPane : Testing::TQuendralImageModel {
         return TDump(*M.Client, kDumped, kOwned, TVfhQuendral::StaticClassInfo(), TVfaObject::StaticClassInfo())
             .Lines();
     }
-    TVfhCaFileBytes Save()
-    {
-        TVfhCaFileBytes file;
-        TVfhCaFileWriter::WriteToBytes(Context, file);
-        return file;
-    }
-    void Open(const TVfhCaFileBytes& file) { TVfhCaFileReader(file).ReadInto(Context); }
+    TVfhCaFileBytes Save() { return FileTesting::SaveToBytes(Context); }
+    void Open(const TVfhCaFileBytes& file) { FileTesting::OpenFromBytes(Context, file); }
 
     TVfhCaFileModelContext Context;
 };

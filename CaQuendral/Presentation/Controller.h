@@ -2,13 +2,10 @@
 // The Quendral pane's navigation (unit Vek.Hardware.CaQuendral.Presentation.So):
 // the shared panel controller over the Quendral kinds, folders and form rules.
 #include <cstdint>
-#include <memory>
 
 #include "Presentation/So/CaPanelController.h"
 
 namespace Vek {
-
-class TVfhQuendral;
 
 class TVfhSoCaQuendralController : public TVfhSoCaPanelController {
 public:
@@ -23,8 +20,6 @@ public:
     // The Quendral kinds: folders, hidden lists and form rules.
     static const TVfhSoCaPanelKinds& Kinds();
 
-    static std::unique_ptr<TVfhSoCaQuendralController> Create(TVpsObject& owner, std::uint8_t flags,
-                                                               TVfhQuendral* panel, TParts& parts);
     using TVfhSoCaPanelController::TVfhSoCaPanelController;
 };
 

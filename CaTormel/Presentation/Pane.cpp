@@ -1,7 +1,5 @@
 #include "CaTormel/Presentation/Pane.h"
 
-#include <mutex>
-
 #include "CaTormel/IO/Jobs.h"
 #include "CaTormel/Presentation/Controller.h"
 #include "Frameworks/Core/MetaContainers/InstanceFactory.h"
@@ -115,14 +113,7 @@ TVfhCaDeviceIOControllerJob* TVfhSoCaTormelPane::CreateFirmwareUpdateJob(const T
 void RegisterTormel()
 {
     RegisterTormelModel();
-    static std::once_flag once;
-    std::call_once(once, [] {
-        TDevicePaneDescriptor entry;
-        TVfhSoDevicePaneFactory& factory = *TVfhSoDevicePaneFactory::Instance();
-        if (!factory.FindByDeviceType(VfhTormelTypeId, entry))
-            factory.RegisterPane(1, TVfhSoCaDevicePane::ClassOf<TVfhSoCaTormelPane>(), VfhTormelTypeId,
-                                 vfhPaneKindModule);
-    });
+    VfhRegisterDevicePane<TVfhSoCaTormelPane>(1, VfhTormelTypeId, vfhPaneKindModule);
 }
 
 } // namespace Vek

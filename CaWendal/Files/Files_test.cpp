@@ -69,13 +69,8 @@ struct TPane {
         return TDump(C(), kDumped, kOwned, TVfhWendal::StaticClassInfo(), TVfhWendalPhoneNumberGsm::StaticClassInfo())
             .Lines();
     }
-    TVfhCaFileBytes Save()
-    {
-        TVfhCaFileBytes file;
-        TVfhCaFileWriter::WriteToBytes(Context, file);
-        return file;
-    }
-    void Open(const TVfhCaFileBytes& file) { TVfhCaFileReader(file).ReadInto(Context); }
+    TVfhCaFileBytes Save() { return FileTesting::SaveToBytes(Context); }
+    void Open(const TVfhCaFileBytes& file) { FileTesting::OpenFromBytes(Context, file); }
     template <class T>
     T* Of(std::int32_t id)
     {

@@ -1,19 +1,12 @@
 #include "CaWendal/Presentation/Pane.h"
 
-#include <mutex>
-
 #include "CaWendal/IO.h"
-#include "Frameworks/Core/MetaContainers/Storage.h"
-#include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Conventional/Presentation/So/Forms.h"
 #include "Native/Conventional/Presentation/So/Layouts.h"
-#include "Native/Conventional/Presentation/So/Trees.h"
-#include "Native/Wendal/Application/Wendal.h"
 #include "Native/Wendal/Presentation/So/Forms.h"
 #include "Native/Wendal/Presentation/So/Forms/Output.h"
 #include "Native/Wendal/Presentation/So/Forms/PhoneNumbers.h"
-#include "Presentation/So/Actions.h"
 
 namespace Vek {
 
@@ -118,102 +111,24 @@ void VfhWendalDefineLayouts(TVfcStorageAbstractClient& client)
 
 // ---------------------------------------------------------------------------
 
+static_assert(TVfhSoCaWendalPaneData::ImageSize == VfhWendalImage::ImageSize);
+const TVfhSoCaImageRange TVfhSoCaWendalPaneData::RemoteBlank{VfhWendalImage::Map.Users.Offset,
+                                                             VfhWendalImage::Map.Users.Size()};
+
+const TVfhSoCaPanelIO<TVfhWendal> TVfhSoCaWendalPaneData::IO =
+    VfhSoCaPanelIO<TVfhWendal, TVfhCaWendalIOMemorymapGenerator, TVfhCaWendalIOMemorymapParser,
+                   TVfhCaWendalIOJobConnection, TVfhCaWendalIOJobSetSettings>();
+
 TVfhSoCaWendalPane::TVfhSoCaWendalPane(TVpsApplication& application, std::uint8_t channel)
-    : TVfhSoCaDevicePane(application, channel)
+    : TVfhSoCaPanelPaneT(application, channel)
 {
-}
-
-TVfhWendal* TVfhSoCaWendalPane::Panel() const { return static_cast<TVfhWendal*>(Device()); }
-
-std::unique_ptr<TVfcMetadataCatalogue> TVfhSoCaWendalPane::CreateCatalogue()
-{
-    std::unique_ptr<TVfcMetadataCatalogue> catalogue = TVfhSoCaDevicePane::CreateCatalogue();
-    RegisterWendalMetadata(*catalogue);
-    return catalogue;
-}
-
-void TVfhSoCaWendalPane::Populate()
-{
-    TVfhSoCaDevicePane::Populate();
-    VfhWendalDefineLayouts(Client());
-}
-
-std::unique_ptr<TVfhNativeDevice> TVfhSoCaWendalPane::CreateDevice()
-{
-    // The default configuration refers to the panel; the pane stores the
-    // panel in the same transaction.
-    auto panel = std::make_unique<TVfhWendal>(&Client());
-    panel->InitializeDefaults(&Client());
-    return panel;
-}
-
-std::unique_ptr<TVpsSoModeController> TVfhSoCaWendalPane::CreateModeController(TModeParts& parts)
-{
-    TVfhSoCaPanelController::TParts own;
-    TVfhSoCaPanelController::MakeParts(*this, kKinds, own);
-    auto controller = std::make_unique<TVfhSoCaWendalController>(
-        *Application(), TVpsSoModeController::KeepFormFolders | TVpsSoModeController::EditableUnitList, kKinds,
-        Panel(), own);
-    parts.Tree = std::move(own.Tree);
-    parts.UnitList = std::move(own.UnitList);
-    parts.DetailPane = std::move(own.DetailPane);
-    return controller;
-}
-
-std::uint8_t TVfhSoCaWendalPane::GetPaneFlags() const
-{
-    return PaneDeviceInformation | PaneSaveToFile | PaneMemoryMaps;
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaWendalPane::CreateConnectionJob(TVfhSoActionDeviceConnect& action)
-{
-    if (action.GetChannel() != vfhChannelSerial) return nullptr;
-    return TVfhCaWendalIOJobConnection::Create(Controller(), action.GetSerialPort());
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaWendalPane::CreateWriteJob()
-{
-    return TVfhCaWendalIOJobSetSettings::Create(Controller());
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaWendalPane::CreateMemoryMapDownloadJob(const std::string& fileName)
-{
-    // The save request is the renderer's business, so it goes to the
-    // presentation store, not the domain one.
-    return TVfhCaDeviceIOControllerJobDownloadAndSaveMemoryMap::Create(Controller(), &PresentationClient(),
-                                                                      VfhWendalImage::ImageSize, 0, fileName);
-}
-
-void TVfhSoCaWendalPane::GenerateMemoryImage(TVfcByteDynArray& bytes)
-{
-    bytes.assign(VfhWendalImage::ImageSize, 0);
-    TVfhCaWendalIOMemorymapGenerator::Generate(&Client(), Panel(), bytes);
-}
-
-void TVfhSoCaWendalPane::GenerateRemoteMemoryImage(TVfcByteDynArray& bytes)
-{
-    TVfhSoCaDevicePane::GenerateRemoteMemoryImage(bytes);
-    const auto& users = VfhWendalImage::Map.Users;
-    if (bytes.size() >= users.End()) std::fill(bytes.begin() + users.Offset, bytes.begin() + users.End(), 0);
-}
-
-void TVfhSoCaWendalPane::LoadMemoryImage(std::span<const std::uint8_t> bytes)
-{
-    TVfhCaWendalIOMemorymapParser::Parse(&Client(), Panel(), bytes);
 }
 
 void RegisterWendalPane()
 {
     RegisterWendalModel();
     RegisterWendalIO();
-    static std::once_flag once;
-    std::call_once(once, [] {
-        TDevicePaneDescriptor entry;
-        TVfhSoDevicePaneFactory& factory = *TVfhSoDevicePaneFactory::Instance();
-        if (!factory.FindByDeviceType(TVfhWendalTraits::PanelTypeId, entry))
-            factory.RegisterPane(1, TVfhSoCaDevicePane::ClassOf<TVfhSoCaWendalPane>(), TVfhWendalTraits::PanelTypeId,
-                                 vfhPaneKindPanel);
-    });
+    VfhRegisterDevicePane<TVfhSoCaWendalPane>(1, TVfhWendalTraits::PanelTypeId, vfhPaneKindPanel);
 }
 
 } // namespace Vek

@@ -4,14 +4,11 @@
 // layouts, panel model, navigation, jobs and memory-image hooks in the
 // workbench's pane.
 #include <cstdint>
-#include <memory>
 
-#include "Presentation/So/CaDevicePanes.h"
-#include "Presentation/So/CaPanelController.h"
+#include "Native/Wendal/Application/Wendal.h"
+#include "Presentation/So/CaPanelPane.h"
 
 namespace Vek {
-
-class TVfhWendal;
 
 // Configuration ids of the unit-list views.
 enum : std::int32_t {
@@ -32,35 +29,26 @@ public:
     using TVfhSoCaPanelController::TVfhSoCaPanelController;
 };
 
-class TVfhSoCaWendalPane : public TVfhSoCaDevicePane {
-    VEK_CLASS_IN(TVfhSoCaWendalPane, TVfhSoCaDevicePane, "Vek.Hardware.CaWendal.Presentation.So")
-public:
-    TVfhSoCaWendalPane(TVpsApplication& application, std::uint8_t channel);
-
-    TVfhWendal* Panel() const;
-
-    // The image hooks, public for the pane's owner and tests: a fresh image
-    // of the model (2728 bytes); the remote image without the users' records
-    // (bytes 163 to 456 zero); the model brought into line with an image
-    // (inside the caller's domain transaction).
-    void GenerateMemoryImage(TVfcByteDynArray& bytes) override;
-    void GenerateRemoteMemoryImage(TVfcByteDynArray& bytes) override;
-    void LoadMemoryImage(std::span<const std::uint8_t> bytes) override;
-
-protected:
-    std::unique_ptr<TVfcMetadataCatalogue> CreateCatalogue() override;
-    void Populate() override;
-    std::unique_ptr<TVfhNativeDevice> CreateDevice() override;
-    std::unique_ptr<TVpsSoModeController> CreateModeController(TModeParts& parts) override;
-    std::uint8_t GetPaneFlags() const override;
-    TVfhCaDeviceIOControllerJob* CreateConnectionJob(TVfhSoActionDeviceConnect& action) override;
-    TVfhCaDeviceIOControllerJob* CreateWriteJob() override;
-    TVfhCaDeviceIOControllerJob* CreateMemoryMapDownloadJob(const std::string& fileName) override;
-};
-
 // Stores the family's default layouts and unit-list views (in one transaction
 // of the client).
 void VfhWendalDefineLayouts(TVfcStorageAbstractClient& client);
+
+// The family's part of the shared pane; its image and jobs are CaWendal/IO.h's.
+struct TVfhSoCaWendalPaneData {
+    using Panel = TVfhWendal;
+    using Controller = TVfhSoCaWendalController;
+    static constexpr std::size_t ImageSize = 2728;
+    static const TVfhSoCaImageRange RemoteBlank;  // the users' records
+    static const TVfhSoCaPanelIO<TVfhWendal> IO;
+    static constexpr auto RegisterMetadata = &RegisterWendalMetadata;
+    static constexpr auto DefineLayouts = &VfhWendalDefineLayouts;
+};
+
+class TVfhSoCaWendalPane : public TVfhSoCaPanelPaneT<TVfhSoCaWendalPaneData> {
+    VEK_CLASS_IN(TVfhSoCaWendalPane, TVfhSoCaDevicePane, "Vek.Hardware.CaWendal.Presentation.So")
+public:
+    TVfhSoCaWendalPane(TVpsApplication& application, std::uint8_t channel);
+};
 
 // The start-up registration of the model, input/output and the pane (a
 // control panel, order 1, device type 262). Later calls do nothing.

@@ -27,36 +27,15 @@
 namespace Vek::Testing {
 namespace {
 
-// Reaches the pane's connection job for a channel the connect action of a
-// real pane would not offer.
-struct TConnectionOf : TVfhSoCaWendalPane {
-    static TVfhCaDeviceIOControllerJob* Job(TVfhSoCaWendalPane& pane, TVfhSoActionDeviceConnect& action)
-    {
-        return (pane.*(&TConnectionOf::CreateConnectionJob))(action);
-    }
-};
-
 class WendalPane : public PanelPaneFixture<TVfhSoCaWendalPane, TVfhSoCaWendalController, TVfhWendal, 262> {
 protected:
     static void SetUpTestSuite() { RegisterWendal(); }
-    void Select(std::uint8_t kind)
-    {
-        VfcInTransaction(Server, [&] { Pane->FolderTree()->SelectKind(kind); });
-    }
 };
 
 TEST_F(WendalPane, ANewPaneOpensOnTheSettingsCardWithTheUnitListHidden)
 {
-    ASSERT_EQ(&Pane->GetClassInfo(), &TVfhSoCaWendalPane::StaticClassInfo());
-    EXPECT_EQ(Pane->FolderTree()->GetSelectedKind(), 18);
-    EXPECT_TRUE(Pane->UnitList()->GetHidden());
-    TVpsForm* form = nullptr;
-    ASSERT_TRUE(Pane->FindOpenForm(TVfhNativeSoForm::StaticClassInfo(), form));
-    EXPECT_FALSE(DeleteShown(form));
     std::vector<std::int32_t> rows;
-    for (TVpsItem* item : static_cast<TVfhNativeSoForm*>(form)->Report()->Columns()->GetItems())
-        rows.push_back(static_cast<TVpsGridColumn*>(item)->Column()->RowIndex);
-    std::sort(rows.begin(), rows.end());
+    for (auto* line : OpeningSettingsLines(TVfhNativeSoForm::StaticClassInfo())) rows.push_back(line->RowIndex);
     EXPECT_EQ(rows, (std::vector<std::int32_t>{0, 11, 12, 13, 14, 15, 16, 17, 18}));
 }
 
@@ -92,42 +71,19 @@ TEST_F(WendalPane, PopulateStoresTheFamilysLayoutsAndFourViews)
 
 TEST_F(WendalPane, OnlyZonesAreAddedAndTheFoldersWithoutAListHideIt)
 {
-    std::set<std::uint8_t> adding;
-    for (const TVfhSoCaPanelFolder& folder : TVfhSoCaWendalController::Kinds().Folders)
-        if (folder.CanAdd) adding.insert(folder.Kind);
-    EXPECT_EQ(adding, std::set<std::uint8_t>{12});
-    for (std::uint8_t kind : {2, 15, 18}) {
-        Select(kind);
-        EXPECT_TRUE(Pane->UnitList()->GetHidden()) << int(kind);
-    }
+    ExpectUnitListFolders({12}, {2, 15, 18}, 12);
     Select(15);
     TVpsForm* phones = nullptr;
     ASSERT_TRUE(Pane->FindOpenForm(TVfhWendalSoFormPhoneNumbers::StaticClassInfo(), phones));
     EXPECT_FALSE(DeleteShown(phones));
     Select(12);
-    EXPECT_FALSE(Pane->UnitList()->GetHidden());
     ASSERT_NE(Pane->UnitList()->InstanceFactory(), nullptr);
 }
 
 TEST_F(WendalPane, FormsFollowTheClassAndNumber)
 {
-    EXPECT_EQ(Open(ById<TVfhWendalUser>(*Pane, 20)), nullptr);
-    for (std::int32_t id : {17, 18, 19}) {
-        auto* form = dynamic_cast<TVfhNativeSoForm*>(Open(ById<TVfhWendalUser>(*Pane, id)));
-        ASSERT_NE(form, nullptr) << id;
-        EXPECT_EQ(form->Report()->Columns()->GetItems().size(), 1u) << id;
-        EXPECT_FALSE(DeleteShown(form)) << id;
-    }
-    auto* second = VfcInTransaction(Pane->Client(), [&] {
-        return TVfhWendalExpansion::Create<TVfhWendalExpansionNorvath>(&Pane->Client(),
-                                                                      static_cast<TVfhWendal*>(Pane->Device()), 2);
-    });
-    TVpsForm* first = Open(ById<TVfhWendalExpansionNorvath>(*Pane, 1));
-    ASSERT_NE(first, nullptr);
-    EXPECT_FALSE(DeleteShown(first));
-    TVpsForm* other = Open(second);
-    ASSERT_NE(other, nullptr);
-    EXPECT_TRUE(DeleteShown(other));
+    ExpectSpecialUsersAndTheFirstGsmModuleStay<TVfhWendalUser, TVfhWendalExpansion, TVfhWendalExpansionNorvath>(
+        {20});
     EXPECT_NE(dynamic_cast<TVfhNativeSoForm*>(Open(ById<TVfhWendalZone>(*Pane, 1))), nullptr);
 
     // Indication: no timing lines and no list.
@@ -182,16 +138,7 @@ TEST_F(WendalPane, ARemoteConfigurationCarriesNoUsers)
 
 TEST_F(WendalPane, OnlyTheSerialChannelMakesAConnection)
 {
-    TVfhCaDeviceIOSerialPortsScanner scanner(std::make_unique<TTestSerialPortSource>());
-    auto udp = VfcInTransaction(Server, [&] {
-        return std::make_unique<TVfhSoActionDeviceConnect>(
-            Root(), 2, TVfhSoActionDeviceConnect::ChannelSerial | TVfhSoActionDeviceConnect::ChannelUdp, 0,
-            &scanner);
-    });
-    ASSERT_EQ(udp->GetChannel(), 2);
-    EXPECT_EQ(TConnectionOf::Job(static_cast<TVfhSoCaWendalPane&>(*Pane), *udp), nullptr);
-    EXPECT_EQ(Pane->ConnectionJob(), nullptr);
-    VfcInTransaction(Server, [&] { udp.reset(); });
+    ExpectOnlySerialConnects(Server, Root(), static_cast<TVfhSoCaWendalPane&>(*Pane));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 // Everything here runs on the main thread.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -433,5 +434,19 @@ private:
     std::uint8_t FChannel;
     bool FLive = false;
 };
+
+// Registers the pane class T for the device type, once; a type that has a
+// pane already keeps it.
+template <class T>
+void VfhRegisterDevicePane(std::uint8_t order, std::uint16_t deviceType, std::uint8_t kind)
+{
+    static std::once_flag once;
+    std::call_once(once, [&] {
+        TDevicePaneDescriptor entry;
+        TVfhSoDevicePaneFactory& factory = *TVfhSoDevicePaneFactory::Instance();
+        if (!factory.FindByDeviceType(deviceType, entry))
+            factory.RegisterPane(order, TVfhSoCaDevicePane::ClassOf<T>(), deviceType, kind);
+    });
+}
 
 } // namespace Vek

@@ -5,11 +5,18 @@
 // from TVfhSoCaPanelPaneT over its pane data (P):
 //
 //   using Panel, Controller (a TVfhSoCaPanelController with Kinds());
-//   ImageSize; Generate(client, panel, image), Parse(client, panel, image),
-//   Connect(controller, port), Write(controller) (its serial connection and
-//   write jobs), RegisterMetadata(catalogue) and DefineLayouts(client).
+//   ImageSize; IO (a TVfhSoCaPanelIO<Panel>: its image generator and parser,
+//   serial connection and write jobs); RegisterMetadata(catalogue) and
+//   DefineLayouts(client).
 // The pane data need not bring the image declarations with it, which clash
-// with the file-block ones in one translation unit.
+// with the file-block ones in one translation unit: IO is defined in the
+// family's pane source, by VfhSoCaPanelIO.
+//
+// Optional in P: RemoteBlank, an image range {Offset, Size} (the users'
+// records) left zero in a remote configuration image, which never carries
+// the panel's codes.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -24,6 +31,35 @@
 
 namespace Vek {
 
+// A family's image and serial jobs as its pane reaches them.
+template <class Panel>
+struct TVfhSoCaPanelIO {
+    void (*Generate)(TVfcStorageAbstractClient* client, Panel* panel, std::span<std::uint8_t> image) = nullptr;
+    void (*Parse)(TVfcStorageAbstractClient* client, Panel* panel, std::span<const std::uint8_t> image) = nullptr;
+    TVfhCaDeviceIOControllerJob* (*Connect)(TVfhCaDeviceIOController* controller, std::uint32_t port) = nullptr;
+    TVfhCaDeviceIOControllerJob* (*Write)(TVfhCaDeviceIOController* controller) = nullptr;
+};
+
+// The IO of a family from its image generator and parser (static Generate,
+// Parse) and its connection and write jobs (static Create).
+template <class Panel, class Generator, class Parser, class Connection, class SetSettings>
+constexpr TVfhSoCaPanelIO<Panel> VfhSoCaPanelIO()
+{
+    return {&Generator::Generate, &Parser::Parse,
+            [](TVfhCaDeviceIOController* controller, std::uint32_t port) -> TVfhCaDeviceIOControllerJob* {
+                return Connection::Create(controller, port);
+            },
+            [](TVfhCaDeviceIOController* controller) -> TVfhCaDeviceIOControllerJob* {
+                return SetSettings::Create(controller);
+            }};
+}
+
+// A range of a memory image.
+struct TVfhSoCaImageRange {
+    std::size_t Offset = 0;
+    std::size_t Size = 0;
+};
+
 template <class P>
 class TVfhSoCaPanelPaneT : public TVfhSoCaDevicePane {
 public:
@@ -37,10 +73,18 @@ public:
     void GenerateMemoryImage(TVfcByteDynArray& bytes) override
     {
         bytes.assign(P::ImageSize, 0);
-        P::Generate(&Client(), Panel(), bytes);
+        P::IO.Generate(&Client(), Panel(), bytes);
     }
-    void LoadMemoryImage(std::span<const std::uint8_t> bytes) override { P::Parse(&Client(), Panel(), bytes); }
-    using TVfhSoCaDevicePane::GenerateRemoteMemoryImage;
+    void LoadMemoryImage(std::span<const std::uint8_t> bytes) override { P::IO.Parse(&Client(), Panel(), bytes); }
+    void GenerateRemoteMemoryImage(TVfcByteDynArray& bytes) override
+    {
+        TVfhSoCaDevicePane::GenerateRemoteMemoryImage(bytes);
+        if constexpr (requires { P::RemoteBlank; }) {
+            const TVfhSoCaImageRange& blank = P::RemoteBlank;
+            if (bytes.size() >= blank.Offset + blank.Size)
+                std::fill_n(bytes.begin() + blank.Offset, blank.Size, std::uint8_t(0));
+        }
+    }
 
 protected:
     std::unique_ptr<TVfcMetadataCatalogue> CreateCatalogue() override
@@ -80,9 +124,9 @@ protected:
     TVfhCaDeviceIOControllerJob* CreateConnectionJob(TVfhSoActionDeviceConnect& action) override
     {
         if (action.GetChannel() != vfhChannelSerial) return nullptr;
-        return P::Connect(Controller(), action.GetSerialPort());
+        return P::IO.Connect(Controller(), action.GetSerialPort());
     }
-    TVfhCaDeviceIOControllerJob* CreateWriteJob() override { return P::Write(Controller()); }
+    TVfhCaDeviceIOControllerJob* CreateWriteJob() override { return P::IO.Write(Controller()); }
     TVfhCaDeviceIOControllerJob* CreateMemoryMapDownloadJob(const std::string& fileName) override
     {
         // The save request is the renderer's business, so it goes to the

@@ -264,9 +264,14 @@ void TVfhEditorRecomputedLine::Recompute()
 
 void TVfhPanelEventsDeliveryBase::RegisterAttributes(TVfcMetadataClass* c)
 {
+    RegisterAttributesWith(c, {"Не используется", "GSM CSD", "GSM DTMF", "Bell 110"});
+}
+
+void TVfhPanelEventsDeliveryBase::RegisterAttributesWith(TVfcMetadataClass* c,
+                                                         const std::vector<std::string>& protocols)
+{
     using T = TVfhPanelEventsDeliveryBase;
     using namespace VfhMeta;
-    const std::vector<std::string> protocols{"Не используется", "GSM CSD", "GSM DTMF", "Bell 110"};
     VfcAttribute<&T::AlarmEventFinishedBySms>(*c, "AlarmEventFinishedBySms",
                                               "Завершить передачу тревожных извещений SMS");
     VfcAttribute<&T::AlarmProtocol>(*c, "AlarmProtocol", "Протокол передачи тревожных извещений",

@@ -1120,7 +1120,7 @@ void TVfhPanelGroupT<F>::RegisterAttributes(TVfcMetadataClass* c)
         *c, "Account", TVfcMetadataAttributeAccessorField<&T::Account>::Create(), TVfcDataAccessorOrdinal16U::Class(),
         0, std::make_unique<TVfcMetadataAttributeVisualizerInteger>(true, false));
     account->Caption = "Пультовой номер";
-    TVfcMetadataAttributeEditorStatic::Create(*account, *c, TVfcEditorIntegerLine::CreateRange(0, 65534, 1));
+    TVfcMetadataAttributeEditorStatic::Create(*account, *c, TVfcEditorIntegerLine::CreateRange(TVfhPanelTables<F>::GroupAccountLow, 65534, 1));
     if constexpr (F::GroupAutomatic) {
         VfcAttribute<&T::AutomaticArmEnabled>(*c, "AutomaticArmEnabled", "Автоматическая постановка по расписанию");
         VfcAttribute<&T::AutomaticArmTime>(*c, "AutomaticArmTime", "Время автоматической постановки",

@@ -78,6 +78,11 @@ TVfcEditor* VfhCreateSelectionTypeLookup()
     return lookup;
 }
 
+void TVfhWirelessEventsDeliveryBase::RegisterAttributes(TVfcMetadataClass* c)
+{
+    RegisterAttributesWith(c, {"Не используется", "GSM DTMF", "Bell 110"});
+}
+
 void TVfhVisualizerHiddenCode::Visualize(TVfcDataContainer& value)
 {
     const std::string& text = TVfcDataAccessorString::GetValue(value);

@@ -23,7 +23,12 @@
 // the kinds Sensor, SensorValve and SensorArmConfirmation make), and may give
 // OutputsPerDevice (the outputs a radio device's number spans in the
 // through-numbering), FirmwareUpdateCheck (the panel has the firmware
-// download period).
+// download period), PanelOutputId and PanelOutputReaction (the panel's own
+// output, its number in the through-numbering and its reaction type: its
+// Output attribute, and no valve output on a sensor whose through-number
+// would reach it), Sim2GprsAllowed (the second SIM card of a new panel may
+// use GPRS; true unless given) and ValveReactionOnValveOnly (the valve
+// reaction is offered on a valve output alone).
 // The bodies live in WirelessImpl.h, included only by a family's source.
 #include <array>
 #include <cstdint>
@@ -72,6 +77,16 @@ const std::vector<std::string>& VfhWirelessTroubleTypeCaptions();
 // The zone types radio panels offer: all but 16, 21 and 22.
 bool VfhWirelessZoneTypeOffered(std::uint8_t type) noexcept;
 
+// The code tables of the radio panels, which a family's traits derive from
+// (and may hide one of, as a family with fewer reaction types does).
+struct TVfhWirelessTables {
+    static const std::vector<std::string>& ReactionTypeCaptions() { return VfhWirelessReactionTypeCaptions(); }
+    static std::uint8_t ReactionClass(std::uint8_t type) noexcept { return VfhWirelessReactionClass(type); }
+    static bool ReactionUndescribed(std::uint8_t type) noexcept { return type == 13 || type == 14; }
+    static const std::vector<std::string>& TroubleTypeCaptions() { return VfhWirelessTroubleTypeCaptions(); }
+    static bool ZoneTypeOffered(std::uint8_t type) noexcept { return VfhWirelessZoneTypeOffered(type); }
+};
+
 // The kind of a type code by the family's table (None when absent).
 TVfhWirelessKind VfhWirelessKindOf(std::span<const TVfhWirelessTypeCode> table, std::uint32_t code) noexcept;
 // A radio address is 00 08 <type> and three serial bytes. The type code is
@@ -101,6 +116,13 @@ std::string VfhUserCodeLengthMessage();
 // те, что в списке", the first the default; "Кроме тех, что в списке" is valid
 // but not offered.
 TVfcEditor* VfhCreateSelectionTypeLookup();
+
+// Event delivery with the protocols of the radio panels that know three:
+// "Не используется", "GSM DTMF", "Bell 110".
+class TVfhWirelessEventsDeliveryBase : public TVfhPanelEventsDeliveryBase {
+public:
+    static void RegisterAttributes(TVfcMetadataClass* c);
+};
 
 // A text of only 'F' / 'f' shows as as many '*'.
 class TVfhVisualizerHiddenCode : public TVfcMetadataAttributeVisualizer {
@@ -236,6 +258,16 @@ public:
     static void RegisterAttributes(TVfcMetadataClass* c);
 };
 
+// The groups of a keypad's panel that its group records may name, by
+// number.
+template <class W>
+class TVfhEditorLookupWirelessKeyboardGroupT : public TVfaEditorLookupAssociationItemInstance {
+public:
+    TVfhEditorLookupWirelessKeyboardGroupT(TObject* client, TObject* keyboard);
+    bool AcceptInstance(TObject* instance) override;
+    std::int32_t GetItemOrder(const TVfcDataContainer& target) override;
+};
+
 template <class W>
 class TVfhWirelessKeyboardGroupBase : public TVfaObject {
 public:
@@ -364,13 +396,21 @@ private:
 };
 
 // The valve sensor: relays 1 and 2 and the valve, each an output; its first
-// output reacts to the zone the sensor is bound to.
+// output reacts to the zone the sensor is bound to. The valve output is left
+// out where its through-number would be the panel's own output.
 template <class W>
 class TVfhWirelessValveSensorT : public W::SensorWireless {
 public:
     using W::SensorWireless::SensorWireless;
     void InitializeDefaults(TVfcStorageAbstractClient* client) override;
     void SetZone(TVfcStorageAbstractClient* client, typename W::Zone* zone) override;
+    // A new number makes or removes the valve output.
+    void SetId(TVfcStorageAbstractClient* client, std::int32_t value) override;
+    // Makes output 3 when the sensor's number has room for it and it is not
+    // there.
+    void EnsureValveOutput(TVfcStorageAbstractClient* client);
+    // Whether a sensor of this number has the valve output.
+    static bool HasValveOutput(std::int32_t id) noexcept;
 };
 
 // The arm-confirmation sensor: mains powered, its one output confirms arming.
@@ -578,6 +618,8 @@ public:
     TVfcDuration TestAlarmTimeout = MakeDuration(30, TVfcDurationUnits::Seconds);
     TVfcDuration TestPeriodGsm = MakeDuration(180, TVfcDurationUnits::Minutes);
     typename W::Output* TriggerOutputByCall = nullptr;
+    // The panel's own output (families with PanelOutputId).
+    typename W::Output* Output = nullptr;
 
     // A new panel in the store with the whole default configuration.
     static typename W::Panel* Create(TVfcStorageAbstractClient* client);
@@ -606,6 +648,22 @@ inline constexpr const char* SVfhSerialInvalid = "Неправильное зн�
 inline constexpr const char* SVfhFtpUrlInvalid = "Неизвестный формат ftp-адреса";
 
 // ---------------------------------------------------------------- the panel's share
+
+// Whether the second SIM card of a new panel may use GPRS.
+template <class W>
+constexpr bool VfhWirelessSim2GprsAllowed()
+{
+    if constexpr (requires { W::Sim2GprsAllowed; })
+        return W::Sim2GprsAllowed;
+    else
+        return true;
+}
+
+// The special users, group 1 and the zones of a new radio panel whose zones
+// all lie on it, each of the family's default zone type; the corridor zone
+// may be armed by force.
+template <class W>
+void VfhWirelessCreateDefaultItems(TVfcStorageAbstractClient* client, typename W::Panel* panel);
 
 // The radio devices of a panel (Master is the panel), any kind.
 template <class W>

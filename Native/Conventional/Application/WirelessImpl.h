@@ -285,6 +285,27 @@ void TVfhWirelessKeyboardCorvandT<W>::RegisterAttributes(TVfcMetadataClass* c)
 }
 
 template <class W>
+TVfhEditorLookupWirelessKeyboardGroupT<W>::TVfhEditorLookupWirelessKeyboardGroupT(TObject* client, TObject* keyboard)
+    : TVfaEditorLookupAssociationItemInstance(client, keyboard, W::KeyboardGroup::StaticClassInfo(), "Keyboard",
+                                              "Group", W::Group::StaticClassInfo(), 1)
+{
+}
+
+template <class W>
+bool TVfhEditorLookupWirelessKeyboardGroupT<W>::AcceptInstance(TObject* instance)
+{
+    auto* keyboard = static_cast<typename W::Keyboard*>(Owner());
+    return keyboard && static_cast<typename W::Group*>(instance)->Device == keyboard->Master;
+}
+
+template <class W>
+std::int32_t TVfhEditorLookupWirelessKeyboardGroupT<W>::GetItemOrder(const TVfcDataContainer& target)
+{
+    TObject* instance = VfhMeta::Instance(target);
+    return instance ? static_cast<typename W::Group*>(instance)->Id : 0;
+}
+
+template <class W>
 void TVfhWirelessKeyboardGroupBase<W>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhWirelessKeyboardGroupBase<W>;
@@ -925,17 +946,51 @@ void TVfhWirelessValveSensorT<W>::InitializeDefaults(TVfcStorageAbstractClient* 
 {
     W::SensorWireless::InitializeDefaults(client);
     if (!client) return;
-    for (std::int32_t id = 1; id <= 3; ++id) {
+    for (std::int32_t id = 1; id <= 2; ++id) {
         auto output = std::make_unique<typename W::Output>(client, this, id, std::string());
         output->ReactionType = 14;
-        if (id == 3) {
-            output->Duration = VfhSeconds(10);
-            output->SignalType = 0;
-            output->AllowUserEditing = false;
-            output->ReactionZonesType = vfhListNone;
-        }
         client->AddInstance(std::move(output))->InitializeDefaults(client);
     }
+    EnsureValveOutput(client);
+}
+
+template <class W>
+bool TVfhWirelessValveSensorT<W>::HasValveOutput(std::int32_t id) noexcept
+{
+    if constexpr (requires { W::PanelOutputId; }) {
+        std::int32_t perDevice = 3;
+        if constexpr (requires { W::OutputsPerDevice; }) perDevice = W::OutputsPerDevice;
+        return 3 + perDevice * (std::int64_t(id) - 1) < W::PanelOutputId;
+    } else {
+        return true;
+    }
+}
+
+template <class W>
+void TVfhWirelessValveSensorT<W>::EnsureValveOutput(TVfcStorageAbstractClient* client)
+{
+    VFC_ASSERT(client);
+    if (!HasValveOutput(this->Id) || VfhWireless::ItemOf<typename W::Output>(client, this, 3)) return;
+    auto output = std::make_unique<typename W::Output>(client, this, 3, std::string());
+    output->ReactionType = 14;
+    output->Duration = VfhSeconds(10);
+    output->SignalType = 0;
+    output->AllowUserEditing = false;
+    auto* valve = client->AddInstance(std::move(output));
+    valve->InitializeDefaults(client);
+    valve->SetReactionZonesType(client, vfhListNone);
+}
+
+template <class W>
+void TVfhWirelessValveSensorT<W>::SetId(TVfcStorageAbstractClient* client, std::int32_t value)
+{
+    W::SensorWireless::SetId(client, value);
+    if (HasValveOutput(value)) {
+        EnsureValveOutput(client);
+        return;
+    }
+    VfhDeleteAll(client,
+                 VfhSelect<typename W::Output>(client, [&](auto* o) { return o->Device == this && o->Id == 3; }));
 }
 
 template <class W>
@@ -997,6 +1052,8 @@ std::string TVfhWirelessDeviceOutputT<W>::GetDefaultName() const
         static constexpr const char* names[] = {"LED", "Out1", "Out2"};
         if (this->Id >= 1 && this->Id <= 3) return names[this->Id - 1];
     }
+    if constexpr (requires { W::PanelOutputId; })
+        if (this->Id == W::PanelOutputId) return "LED";
     return "Выход " + std::to_string(this->Id);
 }
 
@@ -1041,7 +1098,10 @@ TVfcEditor* TVfhWirelessDeviceOutputT<W>::ReactionTypeEditor(TObject*, TObject*,
         lookup->AddItem(14, captions[14], 0);
         lookup->AddItem(9, captions[9], 1);
     } else {
-        for (std::uint8_t value = 0; value < captions.size(); ++value) lookup->AddItem(value, captions[value], value);
+        bool valveOnValveOnly = false;
+        if constexpr (requires { W::ValveReactionOnValveOnly; }) valveOnValveOnly = W::ValveReactionOnValveOnly;
+        for (std::uint8_t value = 0; value < captions.size(); ++value)
+            if (value != 13 || !valveOnValveOnly) lookup->AddItem(value, captions[value], value);
     }
     return lookup;
 }
@@ -1251,7 +1311,7 @@ void TVfhWirelessPanelT<W>::InitializeDefaults(TVfcStorageAbstractClient* client
             auto card = std::make_unique<typename W::Sim>();
             card->Caption = caption;
             card->Enabled = enabled;
-            card->GprsAllowed = true;
+            card->GprsAllowed = enabled || VfhWirelessSim2GprsAllowed<W>();
             return client->AddInstance(std::move(card));
         };
         CommunicatorGsm->Sim1 = sim("SIM1", true);
@@ -1266,8 +1326,32 @@ void TVfhWirelessPanelT<W>::InitializeDefaults(TVfcStorageAbstractClient* client
     }
     Power = VfhWireless::OwnItem(client, this, Power);
     Tamper = VfhWireless::OwnItem(client, this, Tamper);
+    if constexpr (requires { W::PanelOutputId; }) {
+        if (!Output) {
+            Output = W::Output::Create(client, this, W::PanelOutputId, std::string(), W::PanelOutputReaction);
+            Output->Duration = VfhSeconds(10);
+            client->UpdateInstance(Output);
+        }
+    }
     VfhStore(client, this);
     W::CreateDefaultItems(client, static_cast<typename W::Panel*>(this));
+}
+
+template <class W>
+void VfhWirelessCreateDefaultItems(TVfcStorageAbstractClient* client, typename W::Panel* panel)
+{
+    for (std::int32_t id = W::User::Admin; id <= W::User::System; ++id) W::User::Create(client, panel, id);
+    typename W::Group* group = W::Group::Create(client, panel, 1);
+    for (std::int32_t id = 1; id <= W::PanelZones; ++id) {
+        const std::uint8_t type = TVfhPanelTables<W>::DefaultZoneType(id);
+        typename W::Zone* zone = W::Zone::Create(client, group, id, type);
+        if (type != VfhZoneTypeCorridor) continue;
+        // The corridor zone took the common attributes of a no-delay zone
+        // first, whose flags a type change keeps.
+        auto* attributes = static_cast<typename W::ZoneAttributesCommon*>(zone->Attributes);
+        attributes->AllowForcedArm = true;
+        client->UpdateInstance(attributes);
+    }
 }
 
 template <class W>
@@ -1532,6 +1616,8 @@ void TVfhWirelessPanelT<W>::RegisterAttributes(TVfcMetadataClass* c)
                                                  "Продолжительность звуковой сигнализации тревог на клавиатуре",
                                                  {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
     VfcAttribute<&T::NearAlarmEventEnabled>(*c, "NearAlarmEventEnabled", "Предтревога по зоне с задержкой");
+    if constexpr (requires { W::PanelOutputId; })
+        VfcAttribute<&T::Output>(*c, "Output", "Выход", {.Reference = vfcRefOwned});
     VfcAttribute<&T::Power>(*c, "Power", "БП 220В", {.Reference = vfcRefOwned});
     VfcAttribute<&T::PowerCheckMode>(*c, "PowerCheckMode", "Контроль питания",
                                      {.Captions = {"Не производится", "PSU", "+E1 +E2"}});

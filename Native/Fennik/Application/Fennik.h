@@ -9,110 +9,28 @@
 // outputs; the panel has no inputs or relays of its own. Make objects with
 // the classes' Create functions: they store the new object through the
 // client and give it its defaults.
-#include "Native/Conventional/Application/PanelFamily.h"
-#include "Native/Conventional/Application/Wireless.h"
+#include "Native/Conventional/Application/WirelessFamily.h"
 
 namespace Vek {
 
-class TVfhFennik;
-class TVfhFennikCommunicatorGsm;
-class TVfhFennikCommunicatorGsmSimCard;
-class TVfhFennikEventsDelivery;
-class TVfhFennikExpansion;
-class TVfhFennikExpansionWireless;
-class TVfhFennikExpansionTavrik;
-class TVfhFennikExpansionKeyboard;
-class TVfhFennikExpansionKeyboardCorvand;
-class TVfhFennikExpansionKeyboardMildrew;
-class TVfhFennikExpansionPendant;
-class TVfhFennikExpansionPendantButton;
-class TVfhFennikExpansionSensorWireless;
-class TVfhFennikExpansionSensorGeneric;
-class TVfhFennikExpansionSensorPentwick;
-class TVfhFennikExpansionSensorRundell;
-class TVfhFennikGroup;
-class TVfhFennikGroupsLinkage;
-class TVfhFennikOutput;
-class TVfhFennikOutputReactionGroup;
-class TVfhFennikOutputReactionTrouble;
-class TVfhFennikOutputReactionZone;
-class TVfhFennikPhoneNumberCallback;
-class TVfhFennikPhoneNumberGsm;
-class TVfhFennikUser;
-class TVfhFennikUserGroupControl;
-class TVfhFennikUserOutputControl;
-class TVfhFennikUserPhoneNumber;
-class TVfhFennikZone;
-class TVfhFennikZoneAttributes;
-class TVfhFennikZoneAttributesArm;
-class TVfhFennikZoneAttributesCommon;
+VFH_WIRELESS_FAMILY_FORWARD(Fennik)
 
-struct TVfhFennikTraits {
-    using Panel = TVfhFennik;
-    using CommunicatorGsm = TVfhFennikCommunicatorGsm;
-    using Sim = TVfhFennikCommunicatorGsmSimCard;
-    using EventsDelivery = TVfhFennikEventsDelivery;
-    using Expansion = TVfhFennikExpansion;
-    using ExpansionWireless = TVfhFennikExpansionWireless;
-    using Transmitter = TVfhFennikExpansionTavrik;
-    using Keyboard = TVfhFennikExpansionKeyboard;
-    using KeyboardCorvand = TVfhFennikExpansionKeyboardCorvand;
-    using KeyboardMildrew = TVfhFennikExpansionKeyboardMildrew;
-    using Pendant = TVfhFennikExpansionPendant;
-    using PendantButton = TVfhFennikExpansionPendantButton;
-    using SensorWireless = TVfhFennikExpansionSensorWireless;
-    using SensorGeneric = TVfhFennikExpansionSensorGeneric;
-    using SensorValve = TVfhFennikExpansionSensorPentwick;
-    using SensorArmConfirmation = TVfhFennikExpansionSensorRundell;
-    using Group = TVfhFennikGroup;
-    using GroupsLinkage = TVfhFennikGroupsLinkage;
-    using Output = TVfhFennikOutput;
-    using OutputReactionGroup = TVfhFennikOutputReactionGroup;
-    using OutputReactionTrouble = TVfhFennikOutputReactionTrouble;
-    using OutputReactionZone = TVfhFennikOutputReactionZone;
-    using PhoneNumberCallback = TVfhFennikPhoneNumberCallback;
-    using PhoneNumberGsm = TVfhFennikPhoneNumberGsm;
-    using User = TVfhFennikUser;
-    using UserGroupControl = TVfhFennikUserGroupControl;
-    using UserOutputControl = TVfhFennikUserOutputControl;
-    using UserPhoneNumber = TVfhFennikUserPhoneNumber;
-    using Zone = TVfhFennikZone;
-    using ZoneAttributes = TVfhFennikZoneAttributes;
-    using ZoneAttributesArm = TVfhFennikZoneAttributesArm;
-    using ZoneAttributesCommon = TVfhFennikZoneAttributesCommon;
+struct TVfhFennikTraits : TVfhWirelessZoneSensorTraits {
+    VFH_WIRELESS_FAMILY_TYPES(Fennik)
 
     static constexpr const char* Unit = "Vek.Hardware.Native.Fennik.Application";
     static constexpr std::uint16_t PanelTypeId = 144;
     // Zones 1 to 8 all belong to the panel; a radio sensor names its zone.
     static constexpr std::int32_t PanelZones = 8;
     static constexpr std::int32_t LastZoneId = 8;
-    static constexpr bool ZonesOnPanel = true;
-    static constexpr std::int32_t PanelInputs = 0;
-    static constexpr std::int32_t PanelRelays = 0;
     static constexpr std::int32_t Groups = 1;
-    // Every output sits on a radio sensor, three numbers per sensor.
-    static constexpr std::int32_t OutputsPerDevice = 3;
+    // Every output sits on a radio sensor.
     static constexpr std::int32_t Outputs = 24;
-    static constexpr std::int32_t OrdinaryUsers = 16;  // special users 17 to 21 follow
-    static constexpr std::int32_t UsersWithPhones = 4;
     static constexpr std::int32_t NameLength = 12;
-    static constexpr bool GroupAutomatic = false;
-    static constexpr TVfhOutputRules OutputRules = vfhOutputRulesAll;
-    static constexpr bool OrdinaryUserRights = true;
-    static constexpr bool OrdinaryUserRemoteRights = true;
-    static constexpr const char* AdminCode = "905162";
-    static constexpr const char* EngineerCode = "640259";
-    static constexpr const char* SmsUsersCode = "213046";
     static constexpr std::uint8_t DefaultProtocol = 3;  // "Bell 110"
     static constexpr bool FirmwareUpdateCheck = true;
 
-    static constexpr std::int32_t Keypads = 2;
-    static constexpr std::int32_t Pendants = 16;
     static constexpr std::int32_t SensorsWireless = 8;
-    static constexpr std::int32_t Transmitters = 3;
-    static constexpr std::uint16_t TransmitterTypeId = 139;
-    static constexpr std::uint16_t ValveSensorType = 140;
-    static constexpr std::uint16_t ArmConfirmationSensorType = 145;
 
     static constexpr TVfhWirelessTypeCode TypeCodes[] = {
         {146, TVfhWirelessKind::KeyboardCorvand}, {143, TVfhWirelessKind::KeyboardMildrew},
@@ -128,21 +46,11 @@ struct TVfhFennikTraits {
         {141, TVfhWirelessKind::Sensor},          {142, TVfhWirelessKind::Sensor},
         {152, TVfhWirelessKind::Sensor},          {153, TVfhWirelessKind::Sensor},
     };
-    // The default names of the sensors' outputs.
-    static constexpr TVfhWirelessSensorRelays SensorRelays[] = {
-        {140, {"Реле 1", "Реле 2", "Клапан"}},
-        {145, {"LED", nullptr, nullptr}},
-    };
 
     // The radio panels' reaction types without the status type.
     static const std::vector<std::string>& ReactionTypeCaptions();
-    static std::uint8_t ReactionClass(std::uint8_t type) noexcept { return VfhWirelessReactionClass(type); }
-    static bool ReactionUndescribed(std::uint8_t type) noexcept { return type == 13 || type == 14; }
-    static const std::vector<std::string>& TroubleTypeCaptions() { return VfhWirelessTroubleTypeCaptions(); }
-    static bool ZoneTypeOffered(std::uint8_t type) noexcept { return VfhWirelessZoneTypeOffered(type); }
     // Empty, or exactly six characters.
     static std::string CheckUserCode(TVfcStorageAbstractClient* client, const TVfhFennikUser* user);
-    static bool UserRightsFixed(std::int32_t id) noexcept { return id >= 17 && id <= 19; }
     // The special users, the group and the zones of a new panel.
     static void CreateDefaultItems(TVfcStorageAbstractClient* client, TVfhFennik* panel);
 };

@@ -9,32 +9,11 @@
 namespace Vek::Testing {
 namespace {
 
-template <class T>
-std::vector<std::int32_t> Ids(TFennikModel& m, const TVfhNativeDevice* device)
-{
-    std::vector<std::int32_t> ids;
-    for (T* item : m.All<T>())
-        if (item->Device == device) ids.push_back(item->Id);
-    return ids;
-}
-
-TVfcDataContainer Text(const std::string& text) { return TVfcDataAccessorString::FromValue(text); }
-
-bool Has(const std::vector<std::string>& messages, const std::string& text)
-{
-    return std::find(messages.begin(), messages.end(), text) != messages.end();
-}
-
 TEST(FennikModel, ANewPanelHoldsExactlyTheDefaultConfiguration)
 {
     TFennikModel m;
     TVfhFennik* p = m.Panel;
-    for (TVfhNativeDeviceItem* item : std::initializer_list<TVfhNativeDeviceItem*>{p->Battery, p->Power, p->Tamper,
-                                                                                   p->CommunicatorGsm}) {
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->Id, 1);
-        EXPECT_EQ(item->Device, p);
-    }
+    ExpectOwnPanelItems(p);
     EXPECT_TRUE(m.All<TVfhNativeDeviceItemInput>().empty());
     EXPECT_TRUE(m.All<TVfhNativeDeviceItemRelay>().empty());
     std::vector<std::string> users;
@@ -46,7 +25,7 @@ TEST(FennikModel, ANewPanelHoldsExactlyTheDefaultConfiguration)
     EXPECT_TRUE(m.User(17)->AllowRCOutputManagement);
     EXPECT_FALSE(m.User(19)->AllowArm);
     EXPECT_EQ(m.User(19)->GroupsControlType, vfhListNone);
-    EXPECT_EQ(Ids<TVfhFennikGroup>(m, p), std::vector<std::int32_t>{1});
+    EXPECT_EQ(m.Ids<TVfhFennikGroup>(p), std::vector<std::int32_t>{1});
     std::vector<int> zoneTypes;
     for (auto* zone : m.All<TVfhFennikZone>()) {
         zoneTypes.push_back(zone->ZoneType);
@@ -92,10 +71,10 @@ TEST(FennikModel, SettingsOutsideWhatTheDeviceHoldsFailValidation)
         {"RemoteUserCode", "123456", ""},
     };
     for (const TCase& c : cases) {
-        m.Set(m.Panel, c.Attribute, Text(c.Value));
+        m.Set(m.Panel, c.Attribute, WirelessText(c.Value));
         const auto messages = m.Messages(m.Panel, c.Attribute);
         if (*c.Message) {
-            EXPECT_TRUE(Has(messages, c.Message)) << c.Attribute << " " << c.Value;
+            EXPECT_TRUE(HasMessage(messages, c.Message)) << c.Attribute << " " << c.Value;
         } else {
             EXPECT_TRUE(messages.empty()) << c.Attribute << " " << c.Value;
         }
@@ -131,10 +110,10 @@ TEST(FennikModel, UserCodesAreEmptyOrSixCharacters)
     EXPECT_EQ(user->OutputsControlType, vfhListNone);
     for (const auto& [code, valid] : {std::pair{"", true}, std::pair{"12345", false}, std::pair{"123456", true},
                                       std::pair{"******", true}}) {
-        m.Set(user, "Code", Text(code));
+        m.Set(user, "Code", WirelessText(code));
         EXPECT_EQ(m.Messages(user, "Code").empty(), valid) << code;
         if (!valid) {
-            EXPECT_TRUE(Has(m.Messages(user, "Code"), "Введите 6 символов"));
+            EXPECT_TRUE(HasMessage(m.Messages(user, "Code"), "Введите 6 символов"));
         }
     }
     auto* fifth = m.InTransaction([&] { return TVfhFennikUser::Create(m.Client, m.Panel, 5); });
@@ -159,12 +138,7 @@ TEST(FennikModel, SpecialUsersKeepTheirControlKindsAndRights)
 
 TEST(FennikModel, RadioAddressesNameTheirDeviceClass)
 {
-    struct TCase {
-        std::array<std::uint8_t, 6> Address;
-        const ClassInfo* Class;
-        std::uint8_t Type;
-    };
-    const TCase cases[] = {
+    const TRadioAddressCase cases[] = {
         {{0, 8, 0x8C, 1, 2, 3}, &TVfhFennikExpansionSensorPentwick::StaticClassInfo(), 140},
         {{0, 8, 0x91, 1, 2, 3}, &TVfhFennikExpansionSensorRundell::StaticClassInfo(), 145},
         {{0, 8, 0x3A, 1, 2, 3}, &TVfhFennikExpansionSensorGeneric::StaticClassInfo(), 58},
@@ -176,13 +150,7 @@ TEST(FennikModel, RadioAddressesNameTheirDeviceClass)
         {{0, 8, 0x9A, 1, 2, 3}, nullptr, 154},  // no Wi-Fi modules on this panel
         {{0, 9, 0x8C, 1, 2, 3}, nullptr, 0},
     };
-    for (const TCase& c : cases) {
-        std::uint8_t type = 0xEE;
-        const ClassInfo* cls = nullptr;
-        EXPECT_EQ(GetFennikExpansionClass(c.Address, type, cls), c.Class != nullptr) << int(c.Address[2]);
-        EXPECT_EQ(cls, c.Class) << int(c.Address[2]);
-        EXPECT_EQ(type, c.Type) << int(c.Address[2]);
-    }
+    ExpectRadioAddressClasses(&GetFennikExpansionClass, cases);
 }
 
 TEST(FennikModel, SensorsCarryTheirOwnOutputs)
@@ -273,7 +241,7 @@ TEST(FennikModel, KeypadsFobsAndButtons)
     EXPECT_EQ(admitted, std::vector<std::int32_t>{2});
 
     auto* fob = m.NewExpansion<TVfhFennikExpansionPendant>(1, 64);
-    EXPECT_TRUE(Has(m.Messages(fob, "TypeId"), "Неизвестный тип брелка"));
+    EXPECT_TRUE(HasMessage(m.Messages(fob, "TypeId"), "Неизвестный тип брелка"));
     auto* button = m.Item<TVfhFennikExpansionPendantButton>(fob, 1);
     EXPECT_EQ(button->Action, 1);
     EXPECT_EQ(button->ActionSource, m.Group(1));
@@ -331,61 +299,32 @@ TEST(FennikModel, ResettingThePanelResetsOnlyItsOwnRadioDevices)
     EXPECT_NE(foreign->PressedButton, nullptr);
 }
 
-class FennikAnnouncements : public ::testing::Test {
-public:
-    TFennikModel M;
-
-    void Registering(bool on)
-    {
-        M.InTransaction([&] {
-            M.Panel->ChangeStates(M.Client, on ? 0 : VfhStateMask({VfhStateRegistering}),
-                                  on ? VfhStateMask({VfhStateRegistering}) : 0);
-        });
-    }
-    void Announce(std::array<std::uint8_t, 6> address, std::vector<TVfhNativeMcSourceState> states = {})
-    {
-        TVfhNativeMcDeviceAnnouncement announcement;
-        announcement.SetSerial(address);
-        if (!states.empty()) {
-            announcement.Flags |= TVfhNativeMcDeviceAnnouncement::HasStates;
-            announcement.States = states;
-        }
-        M.Panel->ApplyDeviceAnnounce(M.Client, announcement);
-    }
-    static TVfhNativeMcSourceState Tamper()
-    {
-        TVfhNativeMcSourceState state;
-        state.Init(6, 1);
-        state.Flags |= TVfhNativeMcSourceState::HasStates;
-        state.SetState(6, true);  // the report's tamper bit
-        return state;
-    }
-};
+using FennikAnnouncements = TWirelessModelTest<TFennikModel>;
 
 TEST_F(FennikAnnouncements, ARegisteringPanelMakesTheAnnouncedDeviceWithTheLowestFreeNumber)
 {
-    Announce({0, 8, 0x8B, 1, 2, 3});
+    M.Announce({0, 8, 0x8B, 1, 2, 3});
     EXPECT_TRUE(VfhWirelessExpansionsOf<TVfhFennikTraits>(M.Client, M.Panel).empty());
-    Registering(true);
+    M.Registering(true);
     M.NewExpansion<TVfhFennikExpansionTavrik>(1);
-    Announce({0, 8, 0x8B, 1, 2, 3});
+    M.Announce({0, 8, 0x8B, 1, 2, 3});
     auto* made = M.ById<TVfhFennikExpansionTavrik>(2);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->Master, M.Panel);
     EXPECT_EQ(made->Serial, "00:08:8B:01:02:03");
-    Announce({0, 8, 0x8C, 1, 2, 4});
+    M.Announce({0, 8, 0x8C, 1, 2, 4});
     auto* sensor = M.ById<TVfhFennikExpansionSensorPentwick>(1);
     ASSERT_NE(sensor, nullptr);
-    EXPECT_EQ(Ids<TVfhFennikOutput>(M, sensor), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(M.Ids<TVfhFennikOutput>(sensor), (std::vector<std::int32_t>{1, 2, 3}));
 
     // A known serial gets its records whether the panel registers or not;
     // other addresses make nothing.
-    Registering(false);
-    Announce({0, 8, 0x8B, 1, 2, 3}, {Tamper()});
+    M.Registering(false);
+    M.Announce({0, 8, 0x8B, 1, 2, 3}, {M.Tamper()});
     EXPECT_TRUE(made->Tamper->HasState(vfhStateTamperViolated));
-    Registering(true);
-    Announce({0, 9, 0x8B, 1, 2, 9});
-    Announce({0, 8, 0x41, 1, 2, 9});
+    M.Registering(true);
+    M.Announce({0, 9, 0x8B, 1, 2, 9});
+    M.Announce({0, 8, 0x41, 1, 2, 9});
     EXPECT_EQ(VfhWirelessExpansionsOf<TVfhFennikTraits>(M.Client, M.Panel).size(), 3u);
 }
 

@@ -5,49 +5,20 @@
 #include "Application/Registration.h"
 #include "Frameworks/Application/Classes/Objects.h"
 #include "Native/Conventional/Application/WirelessImpl.h"
+#include "Native/Conventional/Application/WirelessInstances.h"
 
 namespace Vek {
 
 using TTraits = TVfhTesolinTraits;
 
-template class TVfhPanelGroupT<TTraits>;
-template class TVfhPanelOutputT<TTraits>;
-template class TVfhPanelGroupsLinkageBase<TTraits>;
-template class TVfhPanelOutputReactionGroupBase<TTraits>;
-template class TVfhPanelOutputReactionTroubleBase<TTraits>;
-template class TVfhPanelOutputReactionZoneBase<TTraits>;
-template class TVfhPanelPhoneNumberT<TTraits, 6>;
-template class TVfhPanelPhoneNumberT<TTraits, 8>;
-template class TVfhPanelPhoneNumberCallbackT<TTraits>;
-template class TVfhPanelPhoneNumberGsmT<TTraits>;
-template class TVfhPanelUserT<TTraits>;
-template class TVfhPanelUserGroupControlBase<TTraits>;
-template class TVfhPanelUserOutputControlBase<TTraits>;
-template class TVfhPanelZoneT<TTraits>;
-template class TVfhPanelZoneAttributesArmT<TVfhTesolinZoneAttributes>;
-template class TVfhPanelZoneAttributesCommonT<TVfhTesolinZoneAttributes>;
-template class TVfhEditorLookupPanelOutputReactionTroubleItemT<TTraits>;
-template class TVfhEditorLookupAssociationPanelT<TTraits, vfhAssociationOutputGroup>;
-template class TVfhEditorLookupAssociationPanelT<TTraits, vfhAssociationOutputZone>;
-template class TVfhEditorLookupAssociationPanelT<TTraits, vfhAssociationUserGroup>;
-template class TVfhEditorLookupAssociationPanelT<TTraits, vfhAssociationUserOutput>;
-template class TVfhWirelessCommunicatorGsmT<TTraits>;
-template class TVfhWirelessPanelT<TTraits>;
-template class TVfhWirelessExpansionT<TTraits>;
-template class TVfhWirelessExpansionRadioT<TTraits>;
-template class TVfhWirelessMainsT<TTraits, TVfhTesolinExpansionWireless>;
+VFH_INSTANTIATE_WIRELESS_FAMILY(TTraits)
 template class TVfhWirelessExpansionEthernetT<TTraits>;
 template class TVfhWirelessExpansionWifiT<TTraits>;
 template class TVfhWirelessKeyboardT<TTraits>;
-template class TVfhWirelessKeyboardCorvandT<TTraits>;
 template class TVfhWirelessKeyboardGroupBase<TTraits>;
-template class TVfhWirelessPendantT<TTraits>;
-template class TVfhWirelessPendantButtonT<TTraits>;
 template class TVfhWirelessSensorT<TTraits>;
-template class TVfhWirelessTransmitterT<TTraits>;
 template class TVfhWirelessOutputT<TTraits>;
 template class TVfhWirelessZoneT<TTraits>;
-template class TVfhWirelessUserT<TTraits>;
 
 std::string TVfhTesolinTraits::CheckUserCode(TVfcStorageAbstractClient* client, const TVfhTesolinUser* user)
 {

@@ -46,7 +46,7 @@ class TVfhTesolinZoneAttributes;
 class TVfhTesolinZoneAttributesArm;
 class TVfhTesolinZoneAttributesCommon;
 
-struct TVfhTesolinTraits {
+struct TVfhTesolinTraits : TVfhWirelessTables {
     using Panel = TVfhTesolin;
     using CommunicatorGsm = TVfhTesolinCommunicatorGsm;
     using Sim = TVfhTesolinCommunicatorGsmSimCard;
@@ -136,11 +136,6 @@ struct TVfhTesolinTraits {
     };
     static constexpr std::uint16_t SensorTypeChoices[] = {132, 133, 129, 145, 140, 141, 142, 152, 126, 62, 153};
 
-    static const std::vector<std::string>& ReactionTypeCaptions() { return VfhWirelessReactionTypeCaptions(); }
-    static std::uint8_t ReactionClass(std::uint8_t type) noexcept { return VfhWirelessReactionClass(type); }
-    static bool ReactionUndescribed(std::uint8_t type) noexcept { return type == 13 || type == 14; }
-    static const std::vector<std::string>& TroubleTypeCaptions() { return VfhWirelessTroubleTypeCaptions(); }
-    static bool ZoneTypeOffered(std::uint8_t type) noexcept { return VfhWirelessZoneTypeOffered(type); }
     static std::string CheckUserCode(TVfcStorageAbstractClient* client, const TVfhTesolinUser* user);
     static bool UserRightsFixed(std::int32_t id) noexcept { return id >= 100 && id <= 102; }
     // Inputs, relays, users, group, zones and outputs of a new panel.

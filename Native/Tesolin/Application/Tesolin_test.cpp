@@ -9,33 +9,12 @@
 namespace Vek::Testing {
 namespace {
 
-template <class T>
-std::vector<std::int32_t> Ids(TTesolinModel& m, const TVfhNativeDevice* device)
-{
-    std::vector<std::int32_t> ids;
-    for (T* item : m.All<T>())
-        if (item->Device == device) ids.push_back(item->Id);
-    return ids;
-}
-
-TVfcDataContainer Text(const std::string& text) { return TVfcDataAccessorString::FromValue(text); }
-
-bool Has(const std::vector<std::string>& messages, const std::string& text)
-{
-    return std::find(messages.begin(), messages.end(), text) != messages.end();
-}
-
 TEST(TesolinModel, ANewPanelHoldsExactlyTheDefaultConfiguration)
 {
     TTesolinModel m;
     TVfhTesolin* p = m.Panel;
-    for (TVfhNativeDeviceItem* item : std::initializer_list<TVfhNativeDeviceItem*>{p->Battery, p->Power, p->Tamper,
-                                                                                   p->CommunicatorGsm}) {
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->Id, 1);
-        EXPECT_EQ(item->Device, p);
-    }
-    EXPECT_EQ(Ids<TVfhNativeDeviceItemInput>(m, p), (std::vector<std::int32_t>{1, 2, 3, 4}));
+    ExpectOwnPanelItems(p);
+    EXPECT_EQ(m.Ids<TVfhNativeDeviceItemInput>(p), (std::vector<std::int32_t>{1, 2, 3, 4}));
     std::vector<std::string> relays;
     for (auto* relay : m.All<TVfhNativeDeviceItemRelay>()) relays.push_back(relay->Caption);
     EXPECT_EQ(relays, (std::vector<std::string>{"LED", "BL+ (Сирена)", "COM (Реле)"}));
@@ -43,7 +22,7 @@ TEST(TesolinModel, ANewPanelHoldsExactlyTheDefaultConfiguration)
     for (auto* user : m.All<TVfhTesolinUser>()) users.push_back(std::to_string(user->Id) + " " + user->Name + " " + user->Code);
     EXPECT_EQ(users, (std::vector<std::string>{"100 Админ. 905162", "101 Админ.2 ", "102 Инженер 719352",
                                                "103 Удалённый ", "104 Система "}));
-    EXPECT_EQ(Ids<TVfhTesolinGroup>(m, p), std::vector<std::int32_t>{1});
+    EXPECT_EQ(m.Ids<TVfhTesolinGroup>(p), std::vector<std::int32_t>{1});
     std::vector<int> zoneTypes;
     for (auto* zone : m.All<TVfhTesolinZone>()) zoneTypes.push_back(zone->ZoneType);
     EXPECT_EQ(zoneTypes, (std::vector<int>{10, 15, 12, 12}));
@@ -119,18 +98,18 @@ TEST(TesolinModel, UserCodesFollowTheCodeRules)
     EXPECT_EQ(user->Name, "Хозорган 5");
     EXPECT_EQ(user->OutputsControlType, vfhListNone);
     EXPECT_EQ(user->PhoneNumber, nullptr);
-    EXPECT_TRUE(Has(m.Messages(user, "Code"), "Введите 6 символов"));  // neither code nor card
-    m.Set(user, "Code", Text("1234"));
-    EXPECT_TRUE(Has(m.Messages(user, "Code"), "Введите 6 символов"));
-    m.Set(user, "Code", Text("905162"));
-    EXPECT_TRUE(Has(m.Messages(user, "Code"), "Код пользователя должен быть уникальным"));
-    m.Set(user, "Code", Text(""));
-    m.Set(user, "CardCode", Text("00ab12"));
+    EXPECT_TRUE(HasMessage(m.Messages(user, "Code"), "Введите 6 символов"));  // neither code nor card
+    m.Set(user, "Code", WirelessText("1234"));
+    EXPECT_TRUE(HasMessage(m.Messages(user, "Code"), "Введите 6 символов"));
+    m.Set(user, "Code", WirelessText("905162"));
+    EXPECT_TRUE(HasMessage(m.Messages(user, "Code"), "Код пользователя должен быть уникальным"));
+    m.Set(user, "Code", WirelessText(""));
+    m.Set(user, "CardCode", WirelessText("00ab12"));
     EXPECT_TRUE(m.Messages(user, "Code").empty());
     auto* other = m.InTransaction([&] { return TVfhTesolinUser::Create(m.Client, m.Panel, 3); });
     EXPECT_NE(other->PhoneNumber, nullptr);
-    m.Set(other, "CardCode", Text("00AB12"));
-    EXPECT_TRUE(Has(m.Messages(other, "CardCode"), "Пользователь с указанным кодом карточки уже существует"));
+    m.Set(other, "CardCode", WirelessText("00AB12"));
+    EXPECT_TRUE(HasMessage(m.Messages(other, "CardCode"), "Пользователь с указанным кодом карточки уже существует"));
     // The second administrator needs no code; the device's codes are six digits.
     EXPECT_TRUE(m.Messages(m.User(101)).empty());
 }
@@ -140,9 +119,9 @@ TEST(TesolinModel, SettingsTheDeviceCannotHoldFailValidation)
     TTesolinModel m;
     auto seconds = [](std::uint16_t n) { return MakeDuration(n, TVfcDurationUnits::Seconds); };
     auto minutes = [](std::uint16_t n) { return MakeDuration(n, TVfcDurationUnits::Minutes); };
-    m.Set(m.Panel, "RemoteUserCode", Text("1234"));
-    EXPECT_TRUE(Has(m.Messages(m.Panel, "RemoteUserCode"), "Введите 6 символов"));
-    m.Set(m.Panel, "RemoteUserCode", Text("123456"));
+    m.Set(m.Panel, "RemoteUserCode", WirelessText("1234"));
+    EXPECT_TRUE(HasMessage(m.Messages(m.Panel, "RemoteUserCode"), "Введите 6 символов"));
+    m.Set(m.Panel, "RemoteUserCode", WirelessText("123456"));
     EXPECT_TRUE(m.Messages(m.Panel, "RemoteUserCode").empty());
     struct TCase {
         const char* Attribute;
@@ -171,12 +150,7 @@ TEST(TesolinModel, SettingsTheDeviceCannotHoldFailValidation)
 
 TEST(TesolinModel, RadioAddressesNameTheirDeviceClass)
 {
-    struct TCase {
-        std::array<std::uint8_t, 6> Address;
-        const ClassInfo* Class;
-        std::uint8_t Type;
-    };
-    const TCase cases[] = {
+    const TRadioAddressCase cases[] = {
         {{0, 8, 0x92, 1, 2, 3}, &TVfhTesolinExpansionKeyboardCorvand::StaticClassInfo(), 146},
         {{0, 8, 0x8F, 1, 2, 3}, &TVfhTesolinExpansionKeyboardMildrew::StaticClassInfo(), 143},
         {{0, 8, 0x8C, 1, 2, 3}, &TVfhTesolinExpansionSensorWireless::StaticClassInfo(), 140},
@@ -185,54 +159,19 @@ TEST(TesolinModel, RadioAddressesNameTheirDeviceClass)
         {{0, 8, 0x01, 1, 2, 3}, nullptr, 1},
         {{0, 9, 0x92, 1, 2, 3}, nullptr, 0},
     };
-    for (const TCase& c : cases) {
-        std::uint8_t type = 0xEE;
-        const ClassInfo* cls = nullptr;
-        EXPECT_EQ(GetTesolinExpansionClass(c.Address, type, cls), c.Class != nullptr) << int(c.Address[2]);
-        EXPECT_EQ(cls, c.Class) << int(c.Address[2]);
-        EXPECT_EQ(type, c.Type) << int(c.Address[2]);
-    }
+    ExpectRadioAddressClasses(&GetTesolinExpansionClass, cases);
 }
 
-class TesolinAnnouncements : public ::testing::Test {
-public:
-    TTesolinModel M;
-
-    void Registering(bool on)
-    {
-        M.InTransaction([&] {
-            M.Panel->ChangeStates(M.Client, on ? 0 : VfhStateMask({VfhStateRegistering}),
-                                  on ? VfhStateMask({VfhStateRegistering}) : 0);
-        });
-    }
-    void Announce(std::array<std::uint8_t, 6> address, std::vector<TVfhNativeMcSourceState> states = {})
-    {
-        TVfhNativeMcDeviceAnnouncement announcement;
-        announcement.SetSerial(address);
-        if (!states.empty()) {
-            announcement.Flags |= TVfhNativeMcDeviceAnnouncement::HasStates;
-            announcement.States = states;
-        }
-        M.Panel->ApplyDeviceAnnounce(M.Client, announcement);
-    }
-    static TVfhNativeMcSourceState Tamper()
-    {
-        TVfhNativeMcSourceState state;
-        state.Init(6, 1);
-        state.Flags |= TVfhNativeMcSourceState::HasStates;
-        state.SetState(6, true);  // the report's tamper bit
-        return state;
-    }
-};
+using TesolinAnnouncements = TWirelessModelTest<TTesolinModel>;
 
 TEST_F(TesolinAnnouncements, OnlyARegisteringPanelMakesTheAnnouncedDevice)
 {
-    Announce({0, 8, 0x8B, 1, 2, 3}, {Tamper()});
+    M.Announce({0, 8, 0x8B, 1, 2, 3}, {M.Tamper()});
     EXPECT_TRUE(M.All<TVfhTesolinExpansion>().empty());
 
-    Registering(true);
+    M.Registering(true);
     M.NewExpansion<TVfhTesolinExpansionTransmitterTavrik>(1);
-    Announce({0, 8, 0x8B, 1, 2, 3}, {Tamper()});
+    M.Announce({0, 8, 0x8B, 1, 2, 3}, {M.Tamper()});
     auto* made = M.ById<TVfhTesolinExpansionTransmitterTavrik>(2);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->Master, M.Panel);
@@ -242,17 +181,17 @@ TEST_F(TesolinAnnouncements, OnlyARegisteringPanelMakesTheAnnouncedDevice)
     EXPECT_TRUE(made->Tamper->HasState(vfhStateTamperViolated));
 
     // A known serial gets its states only, registering or not.
-    Registering(false);
+    M.Registering(false);
     M.InTransaction([&] { made->Tamper->ResetStates(M.Client); });
-    Announce({0, 8, 0x8B, 1, 2, 3}, {Tamper()});
+    M.Announce({0, 8, 0x8B, 1, 2, 3}, {M.Tamper()});
     EXPECT_EQ(M.All<TVfhTesolinExpansionTransmitterTavrik>().size(), 2u);
     EXPECT_TRUE(made->Tamper->HasState(vfhStateTamperViolated));
 
     // Other addresses and kinds with every number taken make nothing.
-    Registering(true);
-    Announce({0, 9, 0x8B, 1, 2, 4});
+    M.Registering(true);
+    M.Announce({0, 9, 0x8B, 1, 2, 4});
     for (std::int32_t id = 3; id <= 8; ++id) M.NewExpansion<TVfhTesolinExpansionTransmitterTavrik>(id);
-    Announce({0, 8, 0x8B, 1, 2, 5});
+    M.Announce({0, 8, 0x8B, 1, 2, 5});
     EXPECT_EQ(M.All<TVfhTesolinExpansionTransmitterTavrik>().size(), 8u);
 }
 
@@ -272,19 +211,15 @@ TEST_F(TesolinAnnouncements, ANewSensorBindsItsInputToAFreeZone)
                 zone->Input = free ? nullptr : m.Item<TVfhNativeDeviceItemInput>(m.Panel, 1);
             }
         });
-        m.InTransaction([&] {
-            m.Panel->ChangeStates(m.Client, 0, VfhStateMask({VfhStateRegistering}));
-        });
-        TVfhNativeMcDeviceAnnouncement announcement;
-        announcement.SetSerial({0, 8, 0x8C, 4, 5, 6});
-        m.Panel->ApplyDeviceAnnounce(m.Client, announcement);
+        m.Registering(true);
+        m.Announce({0, 8, 0x8C, 4, 5, 6});
         auto* sensor = m.ById<TVfhTesolinExpansionSensorWireless>(1);
         ASSERT_NE(sensor, nullptr);
         std::vector<std::string> relays;
         for (auto* relay : m.All<TVfhNativeDeviceItemRelay>())
             if (relay->Device == sensor) relays.push_back(relay->Caption);
         EXPECT_EQ(relays, (std::vector<std::string>{"Реле 1", "Реле 2", "Клапан"}));
-        EXPECT_EQ(Ids<TVfhNativeDeviceItemInput>(m, sensor), std::vector<std::int32_t>{1});
+        EXPECT_EQ(m.Ids<TVfhNativeDeviceItemInput>(sensor), std::vector<std::int32_t>{1});
         EXPECT_EQ(sensor->Serial, "00:08:8C:04:05:06");
         std::int32_t bound = 0;
         for (auto* zone : m.All<TVfhTesolinZone>())
@@ -328,7 +263,7 @@ TEST(TesolinModel, KeyFobButtonsFollowTheirActionAndThePressedOne)
     EXPECT_EQ(fob->PressedButton, nullptr);
     // Only type 131 is a fob the panel knows.
     auto* unknown = m.NewExpansion<TVfhTesolinExpansionPendant>(2, 63);
-    EXPECT_TRUE(Has(m.Messages(unknown, "TypeId"), "Неизвестный тип брелка"));
+    EXPECT_TRUE(HasMessage(m.Messages(unknown, "TypeId"), "Неизвестный тип брелка"));
     EXPECT_TRUE(m.Messages(fob, "TypeId").empty());
 }
 
@@ -348,7 +283,7 @@ TEST(TesolinModel, DevicesAreNumberedPerKindAndPanel)
     // Renumbering follows a default caption and keeps one the user gave.
     m.SetInt(corvand, "Id", 3);
     EXPECT_EQ(corvand->Caption, "Corvand №3");
-    m.Set(mildrew, "Caption", Text("Прихожая"));
+    m.Set(mildrew, "Caption", WirelessText("Прихожая"));
     m.SetInt(mildrew, "Id", 4);
     EXPECT_EQ(mildrew->Caption, "Прихожая");
     // Keypad groups go with "Все" and "Исключить все" only.
@@ -363,8 +298,8 @@ TEST(TesolinModel, DevicesAreNumberedPerKindAndPanel)
     // A sensor of another type gets that type's items.
     auto* sensor = m.NewExpansion<TVfhTesolinExpansionSensorWireless>(1, 140);
     m.InTransaction([&] { sensor->SetTypeId(m.Client, 141); });
-    EXPECT_EQ(Ids<TVfhNativeDeviceItemRelay>(m, sensor), std::vector<std::int32_t>{});
-    EXPECT_EQ(Ids<TVfhNativeDeviceItemInput>(m, sensor), std::vector<std::int32_t>{1});
+    EXPECT_EQ(m.Ids<TVfhNativeDeviceItemRelay>(sensor), std::vector<std::int32_t>{});
+    EXPECT_EQ(m.Ids<TVfhNativeDeviceItemInput>(sensor), std::vector<std::int32_t>{1});
 }
 
 } // namespace
