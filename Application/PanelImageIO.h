@@ -104,14 +104,14 @@ std::vector<std::uint32_t> ListedBits(TVfcStorageAbstractClient* client, Owner* 
 }
 
 // Makes an owner's association records match the set: one record per target
-// whose bit (Id - 1) is set, none for the others.
-template <class Assoc, class Owner, class Target, class OwnerOf, class TargetOf>
-void ReconcileListed(TVfcStorageAbstractClient* client, Owner* owner, OwnerOf ownerOf, TargetOf targetOf,
-                     const std::vector<Target*>& targets, const TVfhListSet& list)
+// whose bit is set, none for the others; bitOf gives a target's bit.
+template <class Assoc, class Owner, class Target, class OwnerOf, class TargetOf, class BitOf>
+void ReconcileListedBy(TVfcStorageAbstractClient* client, Owner* owner, OwnerOf ownerOf, TargetOf targetOf,
+                       const std::vector<Target*>& targets, const TVfhListSet& list, BitOf bitOf)
 {
     std::vector<bool> wanted;
     wanted.reserve(targets.size());
-    for (Target* target : targets) wanted.push_back(HasBit(list, target->Id - 1));
+    for (Target* target : targets) wanted.push_back(HasBit(list, std::int64_t(bitOf(target))));
     std::vector<TObject*> superfluous;
     std::vector<bool> present(targets.size(), false);
     for (Assoc* record : SelectOwned<Assoc>(client, owner, ownerOf)) {
@@ -123,6 +123,15 @@ void ReconcileListed(TVfcStorageAbstractClient* client, Owner* owner, OwnerOf ow
     VfhDeleteAll(client, superfluous);
     for (std::size_t i = 0; i < targets.size(); ++i)
         if (wanted[i] && !present[i]) client->AddInstance(std::make_unique<Assoc>(owner, targets[i]));
+}
+
+// The same with target Id n at bit n - 1.
+template <class Assoc, class Owner, class Target, class OwnerOf, class TargetOf>
+void ReconcileListed(TVfcStorageAbstractClient* client, Owner* owner, OwnerOf ownerOf, TargetOf targetOf,
+                     const std::vector<Target*>& targets, const TVfhListSet& list)
+{
+    ReconcileListedBy<Assoc>(client, owner, ownerOf, targetOf, targets, list,
+                             [](Target* target) { return std::int64_t(target->Id) - 1; });
 }
 
 // The attribute bits of zone record n of the table: those of the kind the

@@ -11,34 +11,20 @@
 
 #include "CaFennik/IO.h"
 #include "Native/Fennik/Application/FennikFixture.h"
+#include "Testing/WirelessImageModel.h"
 
 namespace Vek::Testing {
 
 using TImage = std::vector<std::uint8_t>;
 
-class TFennikImageModel : public TFennikModel {
+using TFennikImageModelBase =
+    TWirelessImageModel<TVfhFennikTraits, &RegisterFennikFamily, &TVfhCaFennikIOMemorymapGenerator::Generate,
+                        &TVfhCaFennikIOMemorymapParser::Parse, VfhFennikImage::ImageSize>;
+
+class TFennikImageModel : public TFennikImageModelBase {
 public:
-    explicit TFennikImageModel(bool caching = false) : TFennikModel((RegisterFennikModel(), caching)) {}
-
-    TImage Generate()
+    explicit TFennikImageModel(bool caching = false) : TFennikImageModelBase((RegisterFennikModel(), caching))
     {
-        TImage image(VfhFennikImage::ImageSize);
-        TVfhCaFennikIOMemorymapGenerator::Generate(Client, Panel, image);
-        return image;
-    }
-    void Parse(const TImage& image)
-    {
-        InTransaction([&] { TVfhCaFennikIOMemorymapParser::Parse(Client, Panel, image); });
-    }
-
-    // Output n (1 to 3) of a radio device.
-    TVfhFennikOutput* OutputOf(const TVfhNativeDevice* device, std::int32_t n) { return Item<TVfhFennikOutput>(device, n); }
-    template <class T>
-    T* Expansion(std::int32_t id)
-    {
-        for (T* device : All<T>())
-            if (device->Master == Panel && device->Id == id) return device;
-        return nullptr;
     }
 
     // Every kind of object the image keeps whole: each radio device class,
@@ -109,55 +95,16 @@ public:
             fourth->SetAction(c, 10);
             c->UpdateInstance(fourth);
 
-            for (std::int32_t id : {1, 3, 7}) {
-                auto* user = TVfhFennikUser::Create(c, Panel, id);
-                user->Code = "1" + std::to_string(id) + "2345";
-                user->CardCode = id == 3 ? "00a1b2c3d4" : "";
-                user->AllowZonesBypass = id == 7;
-                if (user->PhoneNumber) {
-                    user->PhoneNumber->Number = "+7901234567" + std::to_string(id);
-                    user->PhoneNumber->SmsArmAllowed = true;
-                    user->PhoneNumber->AlarmCallBreak = id == 1;
-                    c->UpdateInstance(user->PhoneNumber);
-                }
-                if (id == 7) {
-                    user->SetOutputsControlType(c, vfhListOnlyListed);
-                    c->AddInstance(std::make_unique<TVfhFennikUserOutputControl>(user, valve));
-                    c->AddInstance(std::make_unique<TVfhFennikUserOutputControl>(user, OutputOf(rundell, 1)));
-                }
-                c->UpdateInstance(user);
-            }
+            auto* seventh = FillRichShared().back();
+            seventh->SetOutputsControlType(c, vfhListOnlyListed);
+            c->AddInstance(std::make_unique<TVfhFennikUserOutputControl>(seventh, valve));
+            c->AddInstance(std::make_unique<TVfhFennikUserOutputControl>(seventh, OutputOf(rundell, 1)));
+            c->UpdateInstance(seventh);
             c->AddInstance(std::make_unique<TVfhFennikGroupsLinkage>(Group(1), Group(1)));
-            auto* callback = c->AddInstance(TVfhNativeDeviceItem::Create<TVfhFennikPhoneNumberCallback>(c, 1, Panel));
-            callback->Number = "+79011112233";
-            callback->CallType = 2;
-            c->UpdateInstance(callback);
-            auto* gsm = c->AddInstance(TVfhNativeDeviceItem::Create<TVfhFennikPhoneNumberGsm>(c, 3, Panel));
-            gsm->Number = "+790111122334";
-            gsm->SameOperator = true;
-            c->UpdateInstance(gsm);
-            auto* sim = Panel->CommunicatorGsm->Sim1;
-            sim->Login = "abcdefghijklmnop";
-            sim->Password = "secret";
-            sim->AccessPoint = "internet";
-            c->UpdateInstance(sim);
-            Panel->CommunicatorGsm->ServerName1 = "srv.example";
-            Panel->CommunicatorGsm->ServerAddress2 = 0x01020304;
-            Panel->CommunicatorGsm->InternetProtocol = 1;
-            c->UpdateInstance(Panel->CommunicatorGsm);
-            Panel->EventsDelivery->AlarmProtocol = 1;
-            Panel->EventsDelivery->NonAlarmProtocol = 2;
-            Panel->EventsDelivery->AlarmEventStartedWithSms = true;
-            c->UpdateInstance(Panel->EventsDelivery);
-            Panel->FirmwareUpdateUrl = "ftp://user:pw@host.example:2121/dir/fw.bin";
             Panel->FirmwareUpdateCheckPeriod = MakeDuration(48, TVfcDurationUnits::Hours);
             Panel->ArmGroupByCall = Group(1);
             Panel->TriggerOutputByCall = zonesAndGroups;
             Panel->ArmConfirmationOutput = troubles;
-            Panel->Account = 1234;
-            Panel->CodePage = 2;
-            Panel->PowerCheckMode = 2;
-            Panel->SmsLanguage = 3;
             c->UpdateInstance(Panel);
         });
     }

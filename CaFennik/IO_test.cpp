@@ -10,6 +10,7 @@
 #include "CaFennik/FennikImageFixture.h"
 #include "CaFennik/FennikSample.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Testing/WirelessImageTables.h"
 
 namespace Vek::Testing {
 namespace {
@@ -65,11 +66,9 @@ TEST(FennikImage, ARichModelComesBackByteForByte)
         return all;
     };
     const std::set<TObject*> before = objects();
-    const auto* link = other.All<TVfhFennikGroupsLinkage>().at(0);
     other.Parse(first);
     EXPECT_EQ(objects(), before);
     ASSERT_EQ(other.All<TVfhFennikGroupsLinkage>().size(), 1u);
-    EXPECT_NE(other.All<TVfhFennikGroupsLinkage>()[0], link);
     EXPECT_EQ(other.Generate(), first);
 
     auto* pentwick = other.Expansion<TVfhFennikExpansionSensorPentwick>(2);
@@ -138,7 +137,8 @@ TEST(FennikImage, OutputsKeypadsAndTimesLieWhereTheDeviceKeepsThem)
         user->Code = "4321";
         user->CardCode = "abcdef0123";
         m.Client->UpdateInstance(user);
-        auto* callback = m.Client->AddInstance(TVfhNativeDeviceItem::Create<TVfhFennikPhoneNumberCallback>(m.Client, 2, m.Panel));
+        auto* callback = m.Client->AddInstance(
+            TVfhNativeDeviceItem::Create<TVfhFennikPhoneNumberCallback>(m.Client, 2, m.Panel));
         callback->Number = "+79011112233";
         callback->CallType = 0;
         m.Client->UpdateInstance(callback);
@@ -150,10 +150,16 @@ TEST(FennikImage, OutputsKeypadsAndTimesLieWhereTheDeviceKeepsThem)
     EXPECT_EQ(image[0x061] & 0x1F, 17);  // output 6: "Клапан"
     EXPECT_EQ(Bytes(image, 0x290, 9), (TImage{0xCA, 0xEB, 0xE0, 0xEF, 0xE0, 0xED, 0x2D, 0x32, 0x00}));
     EXPECT_EQ(image[0x5DA], 5);
-    EXPECT_EQ(image[GenericSensors.Record(1)], NoZone);
+    EXPECT_EQ(image[GenericSensors.Record(1)], SensorRecord::NoZone);
     EXPECT_EQ(Bytes(image, Users.Record(2), 8), (TImage{0xAB, 0xCD, 0xEF, 0x01, 0x23, 0x43, 0x21, 0xFF}));
     // The last ten digits; byte 5 keeps its high F with the service call code.
     EXPECT_EQ(Bytes(image, 0x681 + 6, 6), (TImage{0x90, 0x11, 0x11, 0x22, 0x33, 0xF2}));
+
+    // Read back, the sensor has no zone.
+    TFennikImageModel other;
+    other.Parse(image);
+    EXPECT_EQ(other.Expansion<TVfhFennikExpansionSensorGeneric>(1)->Zone, nullptr);
+    EXPECT_EQ(other.User(2)->CardCode, "ABCDEF0123");
 
     for (auto [minutes, stored] : {std::pair{15, 2}, {25, 2}, {35, 4}}) {
         m.InTransaction([&] {
@@ -167,75 +173,16 @@ TEST(FennikImage, OutputsKeypadsAndTimesLieWhereTheDeviceKeepsThem)
 // Every code table, written and read back.
 TEST(FennikImage, ZoneReactionTroubleCallAndPowerCodesGoBothWays)
 {
-    TFennikImageModel m;
-    auto* sensor = m.NewExpansion<TVfhFennikExpansionSensorPentwick>(1, 140);
-    auto* output = m.OutputOf(sensor, 2);
-    auto roundTrip = [&](auto&& check) {
-        const TImage image = m.Generate();
-        TFennikImageModel other;
-        other.Parse(image);
-        check(image, other);
-    };
-    const std::pair<int, int> zones[] = {{0, 17}, {1, 9},  {2, 10},  {3, 18},  {4, 7},   {5, 12},  {6, 13},
-                                         {7, 15}, {8, 11}, {9, 14},  {10, 1},  {11, 6},  {12, 2},  {13, 19},
-                                         {14, 20}, {15, 3}, {17, 4}, {18, 5},  {19, 8},  {20, 21}};
-    for (auto [type, code] : zones) {
-        m.InTransaction([&] { m.Zone(7)->SetZoneType(m.Client, std::uint8_t(type)); });
-        roundTrip([&](const TImage& image, TFennikImageModel& other) {
-            EXPECT_EQ(image[Zones.Record(7)] & 0x1F, code) << type;
-            EXPECT_EQ(other.Zone(7)->ZoneType, type);
-        });
-    }
-    const std::pair<int, int> reactions[] = {{0, 13}, {1, 0}, {2, 1},   {3, 2},   {4, 3},  {5, 4},   {6, 5}, {7, 6},
+    const std::pair<int, int> reactions[] = {{0, 13}, {1, 0}, {2, 1},   {3, 2},   {4, 3},   {5, 4},  {6, 5},  {7, 6},
                                              {8, 7},  {9, 8}, {10, 9}, {11, 11}, {12, 10}, {13, 17}, {14, 31}};
-    for (auto [type, code] : reactions) {
-        m.InTransaction([&] { output->SetReactionType(m.Client, std::uint8_t(type)); });
-        roundTrip([&](const TImage& image, TFennikImageModel& other) {
-            EXPECT_EQ(image[Outputs.Record(2)] & 0x1F, code) << type;
-            EXPECT_EQ(other.OutputOf(other.Expansion<TVfhFennikExpansionSensorPentwick>(1), 2)->ReactionType, type);
-        });
-    }
-    const int troubleBits[] = {4, 8, 6, 5, 1, 2, 0, 10, 11, 9, 13};
-    m.InTransaction([&] {
-        output->SetReactionType(m.Client, 7);
-        output->SetReactionTroublesType(m.Client, vfhListOnlyListed);
-    });
-    for (std::uint8_t type = 0; type < 11; ++type) {
-        m.InTransaction([&] {
-            VfhDeleteAll(m.Client, m.All<TVfhFennikOutputReactionTrouble>());
-            m.Client->AddInstance(std::make_unique<TVfhFennikOutputReactionTrouble>(output, type));
-        });
-        roundTrip([&](const TImage& image, TFennikImageModel& other) {
-            EXPECT_EQ(image[Outputs.Record(2) + 2] | image[Outputs.Record(2) + 3] << 8, 1 << troubleBits[type]) << int(type);
-            const auto read = other.All<TVfhFennikOutputReactionTrouble>();
-            ASSERT_EQ(read.size(), 1u);
-            EXPECT_EQ(read[0]->TroubleType, type);
-        });
-    }
-    const std::pair<int, int> calls[] = {{0, 2}, {1, 0}, {2, 1}, {3, 3}};
-    for (auto [type, code] : calls) {
-        m.InTransaction([&] {
-            VfhDeleteAll(m.Client, m.All<TVfhFennikPhoneNumberCallback>());
-            auto* number = m.Client->AddInstance(TVfhNativeDeviceItem::Create<TVfhFennikPhoneNumberCallback>(m.Client, 1, m.Panel));
-            number->Number = "123";
-            number->CallType = std::uint8_t(type);
-        });
-        roundTrip([&](const TImage& image, TFennikImageModel& other) {
-            EXPECT_EQ(image[0x681 + 5], 0xF0 | code) << type;
-            EXPECT_EQ(other.All<TVfhFennikPhoneNumberCallback>().at(0)->CallType, type);
-        });
-    }
-    const std::pair<int, int> powers[] = {{0, 0x00}, {1, 0x02}, {2, 0x04}};
-    for (auto [mode, bits] : powers) {
-        m.InTransaction([&] {
-            m.Panel->PowerCheckMode = std::uint8_t(mode);
-            m.Client->UpdateInstance(m.Panel);
-        });
-        roundTrip([&](const TImage& image, TFennikImageModel& other) {
-            EXPECT_EQ(image[0x005] & 0x06, bits) << mode;
-            EXPECT_EQ(other.Panel->PowerCheckMode, mode);
-        });
-    }
+    ExpectCodeTablesBothWays<TFennikImageModel, TVfhFennikTraits>(
+        Layout,
+        [](TFennikImageModel& m) {
+            auto* sensor = m.Expansion<TVfhFennikExpansionSensorPentwick>(1);
+            if (!sensor) sensor = m.NewExpansion<TVfhFennikExpansionSensorPentwick>(1, 140);
+            return m.OutputOf(sensor, 2);
+        },
+        reactions);
 }
 
 TEST(FennikImage, TheParserReadsWhatTheDeviceWrote)
@@ -323,7 +270,9 @@ TEST(FennikImage, TheParserRefusesOtherSizesAndSkipsWhatTheModelCannotHold)
     TFennikImageModel other;
     other.Parse(image);
     EXPECT_EQ(other.All<TVfhFennikExpansionPendant>().size(), 2u);
-    EXPECT_EQ(other.All<TVfhFennikExpansionKeyboardCorvand>().size() + other.All<TVfhFennikExpansionKeyboardMildrew>().size(), 2u);
+    EXPECT_EQ(other.All<TVfhFennikExpansionKeyboardCorvand>().size() +
+                  other.All<TVfhFennikExpansionKeyboardMildrew>().size(),
+              2u);
     EXPECT_EQ(other.Zone(2)->Group, other.Group(1));
     EXPECT_EQ(other.Zone(4), nullptr);
     EXPECT_EQ(other.Expansion<TVfhFennikExpansionSensorPentwick>(2)->Zone, nullptr);
@@ -350,7 +299,9 @@ TEST(FennikImage, NumbersOutsideTheirTablesAreRefusedBeforeAnythingIsWritten)
         m.InTransaction([&] { TVfhFennikGroup::Create(m.Client, m.Panel, 2); });
     });
     refused([](TFennikImageModel& m) {
-        m.InTransaction([&] { m.Client->AddInstance(TVfhNativeDeviceItem::Create<TVfhFennikPhoneNumberGsm>(m.Client, 9, m.Panel)); });
+        m.InTransaction([&] {
+            m.Client->AddInstance(TVfhNativeDeviceItem::Create<TVfhFennikPhoneNumberGsm>(m.Client, 9, m.Panel));
+        });
     });
 }
 

@@ -78,12 +78,9 @@ static_assert(Keypads.Holds({KeypadRecord::AlarmBuzzerEnabled, KeypadRecord::Ind
 namespace FobRecord = VfhWirelessImage::FobRecord;
 static_assert(Fobs.Holds({FobRecord::Action(4), FobRecord::Source(4)}));
 
-// The zone a radio sensor is bound to (its Id - 1; FF none), then the
-// through-numbers - 1 of a sensor's outputs 1 to 3.
-inline constexpr TVfhImageField SensorZone = Byte(0);
-inline constexpr std::uint8_t NoZone = 0xFF;
-constexpr TVfhImageField SensorOutput(std::uint32_t output) { return Byte(1 + output); }
-static_assert(OutputSensors.Holds({SensorZone, SensorOutput(3)}) && GenericSensors.Holds({SensorZone}));
+namespace SensorRecord = VfhWirelessImage::SensorRecord;
+static_assert(OutputSensors.Holds({SensorRecord::Zone, SensorRecord::Output(3)}) &&
+              GenericSensors.Holds({SensorRecord::Zone}));
 
 // The tail: the radio panels' shared fields at TailBase, then Fennik's own.
 namespace Tail {
@@ -130,6 +127,13 @@ inline constexpr VfhWirelessImage::TImageLayout Layout{
     .TroublesListedWhenAll = true,
     .Expansions = Expansions,
     .Fobs = Fobs,
+    .Zones = Zones,
+    .ZoneNames = ZoneNames,
+    .Outputs = Outputs,
+    .OutputNames = OutputNames,
+    .GenericSensors = GenericSensors,
+    .OutputSensors = OutputSensors,
+    .SensorOutputSlots = Outputs.Count,
     .ArmConfirmationBits = 24,
     .CodePage = Tail::CodePage,
     .Protocols = Protocols,

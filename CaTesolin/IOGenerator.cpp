@@ -70,18 +70,8 @@ private:
 
     void WriteGroups()
     {
-        for (auto* group : OfPanel<TVfhTesolinGroup>()) {
-            const auto n = std::uint32_t(group->Id);
-            Wr.Set(Groups.Field(n, GroupRecord::Account), group->Account);
-            Wr.Set(Groups.Field(n, GroupRecord::EnterTimeout), SecondsOf(group->EnterTimeout));
-            Wr.Set(Groups.Field(n, GroupRecord::ExitTimeout), SecondsOf(group->ExitTimeout));
-            Wr.Set(Groups.Field(n, GroupRecord::FireDelayedZoneTimeout), SecondsOf(group->FireDelayedZoneTimeout));
-            auto masters = Wr.Bytes(Groups.Field(n, GroupRecord::MastersSet));
-            for (auto* link : Select<TVfhTesolinGroupsLinkage>(
-                     C, [&](TVfhTesolinGroupsLinkage* l) { return l->Slave == group && l->Master; }))
-                if (link->Master->Id >= 1 && link->Master->Id <= 32) WriteBit(masters, link->Master->Id - 1, true);
-            Wr.SetName(GroupNames.Field(n, NameField), group->Name, CodePage);
-        }
+        for (auto* group : OfPanel<TVfhTesolinGroup>())
+            WriteGroup(group, Groups, GroupNames, GroupRecord::MastersSet);
     }
 
     void WriteZones()
@@ -93,7 +83,8 @@ private:
     void WriteOutputs()
     {
         for (std::uint32_t n = 1; n <= Outputs.Count; ++n) Wr.Set(Outputs.Field(n, Byte(0)), OutputRecord::Absent);
-        for (auto* output : OfPanel<TVfhTesolinOutput>()) WriteOutput(output, std::uint32_t(output->Id), Outputs, OutputNames);
+        for (auto* output : OfPanel<TVfhTesolinOutput>())
+            WriteOutput(output, std::uint32_t(output->Id), Outputs, OutputNames);
     }
 
     void WriteRelayTable()
@@ -107,21 +98,7 @@ private:
 
     void WriteKeypads()
     {
-        using KG = TVfhTesolinExpansionKeyboardGroup;
-        for (auto* keypad : ExpansionsById<TVfhTesolinExpansionKeyboard>()) {
-            WriteEntry(keypad);
-            const auto n = std::uint32_t(keypad->Id);
-            WriteKeypadBits(keypad, Keypads);
-            VfhWriteListSet(Wr.Bytes(Keypads.Field(n, KeypadRecord::GroupsSet)), GroupsSet,
-                            keypad->GroupsAssignmentType,
-                            VfhPanelIO::ListedBits<KG>(C, keypad, &KG::Keyboard, &KG::Group));
-            Wr.Set(Keypads.Field(n, KeypadRecord::IndicationTimeout), SecondsOf(keypad->IndicationTimeout));
-        }
-    }
-
-    void WriteRepeaters()
-    {
-        for (auto* repeater : ExpansionsById<TVfhTesolinExpansionTransmitterTavrik>()) WriteEntry(repeater);
+        WriteKeypadsWithGroupLists(Keypads, KeypadRecord::GroupsSet, {GroupsSet}, KeypadRecord::IndicationTimeout);
     }
 
     void WriteNetwork(TVfhTesolinExpansionEthernet* module)

@@ -45,12 +45,7 @@ private:
         for (std::uint32_t n = 1; n <= Groups.Count; ++n) {
             auto* group = static_cast<TVfhTesolinGroup*>(existing.ExtractById(std::int32_t(n)));
             if (!group) group = TVfhTesolinGroup::Create(C, P, std::int32_t(n));
-            group->Name = Name(GroupNames, n);
-            group->Account = std::uint16_t(R.Get(Groups.Field(n, GroupRecord::Account)));
-            group->EnterTimeout = Seconds(R.Get(Groups.Field(n, GroupRecord::EnterTimeout)));
-            group->ExitTimeout = Seconds(R.Get(Groups.Field(n, GroupRecord::ExitTimeout)));
-            group->FireDelayedZoneTimeout = Seconds(R.Get(Groups.Field(n, GroupRecord::FireDelayedZoneTimeout)));
-            C->UpdateInstance(group);
+            ReadGroup(group, Groups, GroupNames, n);
         }
         // Groups beyond the table (from elsewhere) go; the image holds 32.
         existing.DeleteRemaining(*C);

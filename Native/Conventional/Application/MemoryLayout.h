@@ -331,7 +331,10 @@ constexpr TVfhImageField ArmConfirmationOutputsSet(std::uint32_t maskBytes)
 {
     return VfhField::Set(ArmConfirmationOutputs, maskBytes);
 }
-constexpr TVfhImageField Sim1LoginRest(std::uint32_t maskBytes) { return VfhField::Text(ArmConfirmationOutputs + maskBytes, 16); }
+constexpr TVfhImageField Sim1LoginRest(std::uint32_t maskBytes)
+{
+    return VfhField::Text(ArmConfirmationOutputs + maskBytes, 16);
+}
 constexpr TVfhImageField Sim1PasswordRest(std::uint32_t maskBytes)
 {
     return VfhField::Text(ArmConfirmationOutputs + maskBytes + 16, 16);
@@ -380,6 +383,15 @@ constexpr TVfhImageField Action(std::uint32_t button) { return VfhField::Byte(2 
 constexpr TVfhImageField Source(std::uint32_t button) { return VfhField::Byte(2 * (button - 1) + 1); }
 inline constexpr std::uint32_t Size = 8;
 } // namespace FobRecord
+
+// The record of a radio sensor bound to a zone: the zone's Id - 1 (FF none);
+// for a sensor with outputs, then a reserved byte and the through-numbers - 1
+// of its outputs 1 to 3.
+namespace SensorRecord {
+inline constexpr TVfhImageField Zone = VfhField::Byte(0);
+inline constexpr std::uint8_t NoZone = 0xFF;
+constexpr TVfhImageField Output(std::uint32_t output) { return VfhField::Byte(1 + output); }
+} // namespace SensorRecord
 
 // An output record's first bytes; where its group and zone lists lie is the
 // family's, the troubles word always follows the duration.
@@ -466,6 +478,17 @@ struct TImageLayout {
     bool TroublesListedWhenAll = false;
     TVfhImageTable Expansions{};
     TVfhImageTable Fobs{};
+    // Families whose radio sensors are bound to a zone and carry outputs: the
+    // zone and output tables, the sensors' two record tables and how many
+    // output slots the sensors' outputs may take (those after are the
+    // panel's own).
+    TVfhImageTable Zones{};
+    TVfhImageTable ZoneNames{};
+    TVfhImageTable Outputs{};
+    TVfhImageTable OutputNames{};
+    TVfhImageTable GenericSensors{};
+    TVfhImageTable OutputSensors{};
+    std::uint32_t SensorOutputSlots = 0;
     std::uint32_t ArmConfirmationBits = 0;  // outputs the arm-confirmation mask covers
     TVfhImageField CodePage{};              // in the tail
     std::span<const TProtocolBit> Protocols;  // in the order the reader tries them

@@ -113,6 +113,37 @@ protected:
         CheckIds(OfPanel<typename W::PhoneNumberCallback>(), L.CallbackNumbers().Count);
         CheckIds(OfPanel<typename W::PhoneNumberGsm>(), L.GsmNumbers().Count);
         CheckIds(ExpansionsById<typename W::Pendant>(), L.Fobs.Count);
+        // The kinds' capacities may add up to more than the table holds.
+        Check(VfhWirelessExpansionsOf<W>(C, P).size() <= L.Expansions.Count);
+    }
+
+    // The outputs of the panel and of its radio devices.
+    std::vector<typename W::Output*> PanelOutputs()
+    {
+        return VfhPanelIO::Select<typename W::Output>(C, [&](typename W::Output* o) { return o->GetManagedBy() == P; });
+    }
+    // The numbers of a panel whose radio sensors are bound to zones.
+    void CheckZoneSensorNumbers(const TVfhImageTable& groups, const TVfhImageTable& keypads)
+    {
+        CheckSharedNumbers();
+        CheckIds(OfPanel<typename W::Group>(), groups.Count);
+        CheckIds(ManagedById<typename W::Zone>(), L.Zones.Count);
+        CheckWithin(PanelOutputs(), L.Outputs.Count, [](typename W::Output* o) { return OutputNumber<W>(o); });
+        CheckIds(ExpansionsById<typename W::Keyboard>(), keypads.Count);
+        CheckIds(ExpansionsById<typename W::Transmitter>(), W::Transmitters);
+        CheckIds(ExpansionsById<typename W::SensorWireless>(), L.GenericSensors.Count);
+    }
+    // Its groups, its zones by number and the outputs by through-number.
+    void WritePanelItems(const TVfhImageTable& groups, const TVfhImageTable& groupNames,
+                         const TVfhImageField& mastersSet)
+    {
+        for (auto* group : OfPanel<typename W::Group>()) WriteGroup(group, groups, groupNames, mastersSet);
+        for (auto* zone : ManagedById<typename W::Zone>()) WriteZone(zone, L.Zones, L.ZoneNames);
+        for (auto* output : PanelOutputs()) WriteOutput(output, OutputNumber<W>(output), L.Outputs, L.OutputNames);
+    }
+    void WriteRepeaters()
+    {
+        for (auto* repeater : ExpansionsById<typename W::Transmitter>()) WriteEntry(repeater);
     }
 
     // The cleared image with the users' template, the numbers' F digits and
@@ -130,6 +161,25 @@ protected:
             auto slot = Wr.Bytes(L.Expansions.Whole(n));
             std::copy(std::begin(ExpansionEntry::Free), std::end(ExpansionEntry::Free), slot.begin());
         }
+    }
+
+    // A group's record and name; the masters set holds the bits of the
+    // groups linked over it.
+    void WriteGroup(typename W::Group* group, const TVfhImageTable& groups, const TVfhImageTable& names,
+                    const TVfhImageField& mastersSet)
+    {
+        namespace GroupRecord = VfhPanelImage::GroupRecord;
+        const auto n = std::uint32_t(group->Id);
+        Wr.Set(groups.Field(n, GroupRecord::Account), group->Account);
+        Wr.Set(groups.Field(n, GroupRecord::EnterTimeout), SecondsOf(group->EnterTimeout));
+        Wr.Set(groups.Field(n, GroupRecord::ExitTimeout), SecondsOf(group->ExitTimeout));
+        Wr.Set(groups.Field(n, GroupRecord::FireDelayedZoneTimeout), SecondsOf(group->FireDelayedZoneTimeout));
+        auto masters = Wr.Bytes(groups.Field(n, mastersSet));
+        using Link = typename W::GroupsLinkage;
+        for (auto* link : VfhPanelIO::Select<Link>(C, [&](Link* l) { return l->Slave == group && l->Master; }))
+            if (link->Master->Id >= 1 && std::size_t(link->Master->Id) <= 8 * masters.size())
+                WriteBit(masters, std::size_t(link->Master->Id - 1), true);
+        Wr.SetName(names.Field(n, L.NameField), group->Name, CodePage);
     }
 
     void WriteZone(typename W::Zone* zone, const TVfhImageTable& zones, const TVfhImageTable& names)
@@ -271,6 +321,22 @@ protected:
         }
     }
 
+    // Keypads serving a list of groups, by number: slot, switches, the list
+    // and the indication time. (Families whose keypads have group lists.)
+    void WriteKeypadsWithGroupLists(const TVfhImageTable& keypads, const TVfhImageField& groupsSet,
+                                    const TListCodec& groups, const TVfhImageField& indicationTimeout)
+    {
+        using KG = typename W::KeyboardGroup;
+        for (auto* keypad : ExpansionsById<typename W::Keyboard>()) {
+            WriteEntry(keypad);
+            const auto n = std::uint32_t(keypad->Id);
+            WriteKeypadBits(keypad, keypads);
+            WriteList(Wr.Bytes(keypads.Field(n, groupsSet)), groups, keypad->GroupsAssignmentType,
+                      VfhPanelIO::ListedBits<KG>(C, keypad, &KG::Keyboard, &KG::Group));
+            Wr.Set(keypads.Field(n, indicationTimeout), SecondsOf(keypad->IndicationTimeout));
+        }
+    }
+
     // Key fobs by number, each with its slot and buttons 1 to 4. (The store's
     // own order follows where objects happen to lie in memory: a model read
     // back would take other slots.)
@@ -288,12 +354,26 @@ protected:
                 std::uint32_t source = button->Action == VfhActionAlarmCancel ? L.FobNoSource : 0;
                 if (auto* item = button->ActionSource) {
                     const std::uint32_t number =
-                        item->InheritsFrom(W::Output::StaticClassInfo()) ? OutputNumber<W>(item) : std::uint32_t(item->Id);
+                        item->InheritsFrom(W::Output::StaticClassInfo()) ? OutputNumber<W>(item)
+                                                                         : std::uint32_t(item->Id);
                     source = number - 1;
                 }
                 Wr.Set(L.Fobs.Field(n, FobRecord::Source(b)), source);
             }
         }
+    }
+
+    // Radio sensors bound to a zone, by number: the generic ones, then those
+    // with outputs (the valve and arm-confirmation sensors), each with its
+    // slot and its record. (Families whose sensors are bound to a zone.)
+    void WriteZoneSensors()
+    {
+        for (auto* sensor : ExpansionsById<typename W::SensorGeneric>()) {
+            WriteEntry(sensor);
+            WriteSensorZone(L.GenericSensors, sensor);
+        }
+        WriteOutputSensors<typename W::SensorValve>();
+        WriteOutputSensors<typename W::SensorArmConfirmation>();
     }
 
     void WriteCommunicator()
@@ -420,6 +500,32 @@ protected:
     int CodePage;
 
 private:
+    // A sensor without a zone (a model that missed its editor) is written
+    // with none rather than as zone 1.
+    void WriteSensorZone(const TVfhImageTable& records, typename W::SensorWireless* sensor)
+    {
+        const auto* zone = sensor->Zone;
+        const bool bound = zone && zone->Id >= 1 && std::uint32_t(zone->Id) <= L.Zones.Count;
+        Wr.Set(records.Field(std::uint32_t(sensor->Id), SensorRecord::Zone),
+               bound ? std::uint32_t(zone->Id - 1) : SensorRecord::NoZone);
+    }
+
+    template <class Sensor>
+    void WriteOutputSensors()
+    {
+        using Output = typename W::Output;
+        for (auto* sensor : ExpansionsById<Sensor>()) {
+            WriteEntry(sensor);
+            WriteSensorZone(L.OutputSensors, sensor);
+            for (auto* output : VfhPanelIO::Select<Output>(C, [&](Output* o) {
+                     return o->Device == sensor && o->Id >= 1 && o->Id <= W::OutputsPerDevice;
+                 }))
+                Wr.Set(L.OutputSensors.Field(std::uint32_t(sensor->Id),
+                                             SensorRecord::Output(std::uint32_t(output->Id))),
+                       OutputNumber<W>(output) - 1);
+        }
+    }
+
     void WriteSim(const typename W::Sim* sim, const TVfhImageField& accessPoint, const TVfhImageField& login,
                   const TVfhImageField& loginRest, const TVfhImageField& password, const TVfhImageField& passwordRest)
     {
@@ -430,28 +536,6 @@ private:
 };
 
 // ---------------------------------------------------------------- parser
-
-// Makes an owner's association records match the set: one record per target
-// whose bit is set, none for the others; bitOf gives a target's bit.
-template <class Assoc, class Owner, class Target, class OwnerOf, class TargetOf, class BitOf>
-void ReconcileListedBy(TVfcStorageAbstractClient* client, Owner* owner, OwnerOf ownerOf, TargetOf targetOf,
-                       const std::vector<Target*>& targets, const TVfhListSet& list, BitOf bitOf)
-{
-    std::vector<bool> wanted;
-    wanted.reserve(targets.size());
-    for (Target* target : targets) wanted.push_back(VfhPanelIO::HasBit(list, std::int64_t(bitOf(target))));
-    std::vector<TObject*> superfluous;
-    std::vector<bool> present(targets.size(), false);
-    for (Assoc* record : VfhPanelIO::SelectOwned<Assoc>(client, owner, ownerOf)) {
-        bool keep = false;
-        for (std::size_t i = 0; i < targets.size(); ++i)
-            if (record->*targetOf == targets[i] && wanted[i] && !present[i]) keep = present[i] = true;
-        if (!keep) superfluous.push_back(record);
-    }
-    VfhDeleteAll(client, superfluous);
-    for (std::size_t i = 0; i < targets.size(); ++i)
-        if (wanted[i] && !present[i]) client->AddInstance(std::make_unique<Assoc>(owner, targets[i]));
-}
 
 template <class W>
 class TParserT {
@@ -516,6 +600,19 @@ protected:
         return R.GetName(table.Field(n, L.NameField), CodePage);
     }
 
+    // Group n's name, account and times from its record.
+    void ReadGroup(typename W::Group* group, const TVfhImageTable& groups, const TVfhImageTable& names,
+                   std::uint32_t n)
+    {
+        namespace GroupRecord = VfhPanelImage::GroupRecord;
+        group->Name = Name(names, n);
+        group->Account = std::uint16_t(R.Get(groups.Field(n, GroupRecord::Account)));
+        group->EnterTimeout = Seconds(R.Get(groups.Field(n, GroupRecord::EnterTimeout)));
+        group->ExitTimeout = Seconds(R.Get(groups.Field(n, GroupRecord::ExitTimeout)));
+        group->FireDelayedZoneTimeout = Seconds(R.Get(groups.Field(n, GroupRecord::FireDelayedZoneTimeout)));
+        C->UpdateInstance(group);
+    }
+
     void ReadZoneAttributes(typename W::Zone* zone, const TVfhImageTable& zones, std::uint32_t n)
     {
         namespace ZoneRecord = VfhPanelImage::ZoneRecord;
@@ -545,7 +642,8 @@ protected:
     {
         const TVfhListSet list = ReadList(R.Bytes(field), codec);
         (owner->*setter)(C, list.Kind);
-        if (list.Kind == vfhListOnlyListed) ReconcileListedBy<Assoc>(C, owner, ownerOf, targetOf, targets, list, bitOf);
+        if (list.Kind == vfhListOnlyListed)
+            VfhPanelIO::ReconcileListedBy<Assoc>(C, owner, ownerOf, targetOf, targets, list, bitOf);
     }
     template <class Assoc, class Owner, class Setter, class Target, class OwnerOf, class TargetOf>
     void ReadSet(Owner* owner, Setter setter, const TVfhImageField& field, const TListCodec& codec, OwnerOf ownerOf,
@@ -574,7 +672,8 @@ protected:
         output->Inversed = R.Test(outputs.Field(n, OutputRecord::Inversed));
         output->AllowUserEditing = R.Test(outputs.Field(n, OutputRecord::AllowUserEditing));
         // A radio sensor's output has no signal type of its own.
-        if (output->Device && output->Device->InheritsFrom(W::SensorWireless::StaticClassInfo())) output->SignalType = 0;
+        if (output->Device && output->Device->InheritsFrom(W::SensorWireless::StaticClassInfo()))
+            output->SignalType = 0;
         const TOperands operands = OperandsOf(output->ReactionType);
         using G = typename W::OutputReactionGroup;
         using Z = typename W::OutputReactionZone;
@@ -711,6 +810,53 @@ protected:
         existing.DeleteRemaining(*C);
     }
 
+    // The radio devices of a panel whose sensors are bound to zones: made by
+    // kind, their key fob and sensor records read here, a keypad's and a
+    // network module's own fields by the family (readKeypad, readModule).
+    template <class ReadKeypad, class ReadModule>
+    void ReadZoneSensorExpansions(ReadKeypad&& readKeypad, ReadModule&& readModule)
+    {
+        using E = typename W::Expansion;
+        auto make = [&](TVfhWirelessKind kind, std::int32_t id, std::uint8_t typeCode) -> E* {
+            switch (kind) {
+            case TVfhWirelessKind::KeyboardCorvand: return E::template Create<typename W::KeyboardCorvand>(C, id, P);
+            case TVfhWirelessKind::KeyboardMildrew: return E::template Create<typename W::KeyboardMildrew>(C, id, P);
+            case TVfhWirelessKind::Transmitter: return E::template Create<typename W::Transmitter>(C, id, P);
+            case TVfhWirelessKind::Pendant: return E::template Create<typename W::Pendant>(C, id, P, typeCode);
+            case TVfhWirelessKind::Sensor: return E::template Create<typename W::SensorGeneric>(C, id, P, typeCode);
+            case TVfhWirelessKind::SensorValve: return E::template Create<typename W::SensorValve>(C, id, P, typeCode);
+            case TVfhWirelessKind::SensorArmConfirmation:
+                return E::template Create<typename W::SensorArmConfirmation>(C, id, P, typeCode);
+            case TVfhWirelessKind::Ethernet:
+                if constexpr (requires { typename W::ExpansionVesprin; })
+                    return E::template Create<typename W::ExpansionVesprin>(C, id, P);
+                break;
+            case TVfhWirelessKind::Wifi:
+            case TVfhWirelessKind::None: break;
+            }
+            AssertionFailure(L.Unit, __LINE__);
+        };
+        auto read = [&](TVfhWirelessKind kind, E* device, std::uint32_t) {
+            switch (kind) {
+            case TVfhWirelessKind::KeyboardCorvand:
+            case TVfhWirelessKind::KeyboardMildrew: readKeypad(static_cast<typename W::Keyboard*>(device)); break;
+            case TVfhWirelessKind::Pendant: ReadFob(static_cast<typename W::Pendant*>(device)); break;
+            case TVfhWirelessKind::Sensor:
+                ReadSensorZone(static_cast<typename W::SensorWireless*>(device), L.GenericSensors);
+                break;
+            case TVfhWirelessKind::SensorValve:
+            case TVfhWirelessKind::SensorArmConfirmation:
+                ReadSensorZone(static_cast<typename W::SensorWireless*>(device), L.OutputSensors);
+                break;
+            case TVfhWirelessKind::Ethernet: readModule(device); break;
+            case TVfhWirelessKind::Transmitter:
+            case TVfhWirelessKind::Wifi:
+            case TVfhWirelessKind::None: break;
+            }
+        };
+        ReadExpansions(make, read);
+    }
+
     void ReadKeypadBits(typename W::Keyboard* keypad, const TVfhImageTable& keypads)
     {
         const auto n = std::uint32_t(keypad->Id);
@@ -747,6 +893,113 @@ protected:
                 button->ActionSource = nullptr;
             C->UpdateInstance(button);
         }
+    }
+
+    // The zones of a panel whose radio sensors are bound to zones: every
+    // zone record of a code other than 0, its group the one its byte names
+    // (group 1 when the panel has no such group). A sensor bound to a zone
+    // the image drops lets go of it first; the radio devices' pass binds the
+    // sensors anew.
+    void ReadPanelZones()
+    {
+        namespace ZoneRecord = VfhPanelImage::ZoneRecord;
+        using Zone = typename W::Zone;
+        using Group = typename W::Group;
+        using Sensor = typename W::SensorWireless;
+        TVfhCaDeviceItemsGrowArray existing = Collect<Zone>([&](Zone* z) { return z->GetManagedBy() == P; });
+        std::vector<Zone*> kept;
+        for (std::uint32_t n = 1; n <= L.Zones.Count; ++n) {
+            const auto code = std::uint8_t(R.Get(L.Zones.Field(n, ZoneRecord::Type)));
+            const std::uint8_t type = VfhPanelImage::ZoneTypeFromCode(code);
+            if (type == 16) continue;
+            const auto groupId = std::int32_t(R.Get(L.Zones.Field(n, ZoneRecord::Group)) + 1);
+            auto* group = OfPanelById<Group>(groupId);
+            if (!group) {
+                Skipped("zone " + std::to_string(n) + " names no group " + std::to_string(groupId) +
+                        "; group 1 taken");
+                group = OfPanelById<Group>(1);
+            }
+            const std::string name = Name(L.ZoneNames, n);
+            auto* zone = static_cast<Zone*>(existing.ExtractById(std::int32_t(n)));
+            if (zone) {
+                zone->Name = name;
+                zone->Group = group;
+                zone->SetZoneType(C, type);
+            } else {
+                zone = Zone::Create(C, group, std::int32_t(n), type, name);
+            }
+            ReadZoneAttributes(zone, L.Zones, n);
+            C->UpdateInstance(zone);
+            kept.push_back(zone);
+        }
+        for (auto* sensor : VfhPanelIO::Select<Sensor>(C, [&](Sensor* s) {
+                 return s->Master == P && s->Zone && std::find(kept.begin(), kept.end(), s->Zone) == kept.end();
+             })) {
+            sensor->Zone = nullptr;
+            C->UpdateInstance(sensor);
+        }
+        existing.DeleteRemaining(*C);
+    }
+
+    // The zone byte names a zone the image keeps, or none.
+    void ReadSensorZone(typename W::SensorWireless* sensor, const TVfhImageTable& records)
+    {
+        const auto zone = R.Get(records.Field(std::uint32_t(sensor->Id), SensorRecord::Zone));
+        sensor->Zone = zone < L.Zones.Count
+                           ? VfhWireless::First<typename W::Zone>(C,
+                                                                   [&](typename W::Zone* z) {
+                                                                       return z->GetManagedBy() == P &&
+                                                                              z->Id == std::int32_t(zone + 1);
+                                                                   })
+                           : nullptr;
+    }
+
+    // The outputs of the sensors with outputs (one on an arm-confirmation
+    // sensor, three on a valve sensor), each at the slot of its
+    // through-number; the outputs no slot names are deleted unless keep
+    // says so (the panel's own). A number past the table is skipped with a
+    // log line.
+    template <class Keep>
+    void ReadSensorOutputs(Keep&& keep)
+    {
+        using Output = typename W::Output;
+        TVfhCaDeviceItemsGrowArray existing =
+            Collect<Output>([&](Output* o) { return o->GetManagedBy() == P && !keep(o); });
+        const auto groups = OfPanel<typename W::Group>();
+        const auto zones = ManagedBy<typename W::Zone>();
+        auto read = [&](typename W::SensorWireless* sensor, std::int32_t count) {
+            for (std::int32_t id = 1; id <= count; ++id) {
+                const std::int64_t n = std::int64_t(W::OutputsPerDevice) * (sensor->Id - 1) + id;
+                // The panel's own numbers follow the sensors': a sensor's
+                // output stops short of them.
+                if (n > std::int64_t(L.SensorOutputSlots) && n <= std::int64_t(L.Outputs.Count)) continue;
+                if (n < 1 || n > std::int64_t(L.SensorOutputSlots)) {
+                    Skipped("output " + std::to_string(id) + " of sensor " + std::to_string(sensor->Id) +
+                            " lies beyond the sensors' output slots");
+                    continue;
+                }
+                const auto slot = std::uint32_t(n);
+                const std::uint8_t type =
+                    ReactionOf(std::uint8_t(R.Get(L.Outputs.Field(slot, OutputRecord::ReactionCode))));
+                const std::string name = Name(L.OutputNames, slot);
+                auto* output = static_cast<Output*>(existing.ExtractByDeviceAndId(sensor, id));
+                if (output) {
+                    output->Name = name;
+                    output->SetReactionType(C, type);
+                } else {
+                    output = Output::Create(C, sensor, id, name, type);
+                }
+                ReadOutput(output, slot, L.Outputs, groups, zones);
+                C->UpdateInstance(output);
+            }
+        };
+        using Confirmation = typename W::SensorArmConfirmation;
+        using Valve = typename W::SensorValve;
+        for (auto* sensor : VfhPanelIO::SelectById<Confirmation>(C, [&](Confirmation* s) { return s->Master == P; }))
+            read(sensor, 1);
+        for (auto* sensor : VfhPanelIO::SelectById<Valve>(C, [&](Valve* s) { return s->Master == P; }))
+            read(sensor, W::OutputsPerDevice);
+        existing.DeleteRemaining(*C);
     }
 
     void ReadCommunicator()

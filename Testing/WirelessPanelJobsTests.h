@@ -1,0 +1,134 @@
+#pragma once
+// The connection and write jobs of a radio panel family end to end against a
+// simulated panel on a pseudo-terminal. Radio panels keep the connection
+// after a write, unlike the wired families of PanelJobsTests.h. One suite of
+// typed tests; each family instantiates it with its own data (Family):
+//
+//   Model (its image model fixture, with BuildRich()), Connection and
+//   SetSettings (its jobs), TypeId and ImageSize, CheckRead(model) (what the
+//   rich model read back holds), BeyondTable(model) (adds a radio device
+//   numbered beyond its table).
+#include "Testing/PanelJobsTests.h"
+
+namespace Vek::Testing {
+
+template <class Family>
+class WirelessPanelJobs : public ::testing::Test, public Family::Model, public TPanelJobsBench {
+public:
+    void SetUp() override
+    {
+        StartBench(std::make_unique<TSimulatedPanelLine>(Family::TypeId, Family::ImageSize), this->M.Client,
+                   this->Panel);
+    }
+    void TearDown() override { StopBench(); }
+    typename Family::Connection* Connected() { return ConnectedBy<typename Family::Connection>(); }
+    // The 0x91 memory writes the panel received.
+    std::vector<TImage> Writes() const
+    {
+        std::vector<TImage> writes;
+        for (const TImage& r : Line->Panel.Requests())
+            if (r.size() >= 8 && r[0] == 0x91 && r[3] == 0x09) writes.push_back(r);
+        return writes;
+    }
+    void Disconnect(TVfhCaDeviceIOControllerJobConnection* connection)
+    {
+        using namespace std::chrono_literals;
+        connection->Free();
+        ASSERT_TRUE(Pump.PumpUntil([&] { return HasNote(connection, vfhNotifyFinished); }, 30s));
+    }
+};
+
+TYPED_TEST_SUITE_P(WirelessPanelJobs);
+
+TYPED_TEST_P(WirelessPanelJobs, TheReadJobBringsTheImageThatTheParserLoads)
+{
+    using namespace std::chrono_literals;
+    using Family = TypeParam;
+    typename Family::Model elsewhere;
+    elsewhere.BuildRich();
+    const TImage configured = elsewhere.Generate();
+    this->Line->Panel.SetImage(configured);
+
+    auto* connection = this->Connected();
+    auto* job = TVfhCaDeviceIOControllerJobGetSettings::Create(this->Controller.get());
+    ASSERT_TRUE(this->Pump.PumpUntil([&] { return this->HasNote(job, vfhNotifyFinished); }, 30s));
+    ASSERT_EQ(this->Note(job, vfhNotifyFinished)->Number, vfhTaskSucceeded);
+    const auto* image = this->Note(job, vfhNotifyImage);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->Image, configured);
+    this->Parse(image->Image);
+    Family::CheckRead(*this);
+    EXPECT_EQ(this->Generate(), configured);
+    this->Disconnect(connection);
+}
+
+TYPED_TEST_P(WirelessPanelJobs, TheWriteJobLeavesTheGeneratedImageInThePanelAndKeepsTheConnection)
+{
+    using namespace std::chrono_literals;
+    using Family = TypeParam;
+    this->BuildRich();
+    const TImage expected = this->Generate();
+    auto* connection = this->Connected();
+    auto* job = Family::SetSettings::Create(this->Controller.get());
+    ASSERT_NE(job->WriteTask(), nullptr);
+    // Later edits do not reach the job.
+    this->M.InTransaction([&] {
+        this->Panel->Account = 999;
+        this->M.Client->UpdateInstance(this->Panel);
+    });
+    ASSERT_TRUE(this->Pump.PumpUntil([&] { return this->HasNote(job, vfhNotifyFinished); }, 60s));
+
+    EXPECT_EQ(this->Note(job, vfhNotifyFinished)->Number, vfhTaskSucceeded);
+    EXPECT_EQ(this->Controller->ConnectionJob(), connection);
+    EXPECT_FALSE(this->HasNote(connection, vfhNotifyFinished));
+    EXPECT_EQ(this->Line->Panel.Image(), expected);
+    // Chunks of the transport's payload less the request header from address
+    // 0, every one flagged 1 but the last, which carries the rest flagged 0.
+    const std::vector<TImage> writes = this->Writes();
+    ASSERT_GE(writes.size(), 2u);
+    const std::uint32_t chunk = writes[0][7];
+    EXPECT_EQ(writes.size(), (Family::ImageSize + chunk - 1) / chunk);
+    std::uint32_t next = 0;
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        const TImage& w = writes[i];
+        const bool last = i + 1 == writes.size();
+        EXPECT_EQ(w[4], last ? 0 : 1) << i;
+        EXPECT_EQ(std::uint32_t(w[5] | w[6] << 8), next) << i;
+        EXPECT_EQ(w[7], last ? Family::ImageSize - next : chunk) << i;
+        next += w[7];
+    }
+    EXPECT_EQ(next, Family::ImageSize);
+    this->Disconnect(connection);
+}
+
+TYPED_TEST_P(WirelessPanelJobs, ARefusedWriteFailsAndKeepsTheModelAndARefusedModelMakesNoJob)
+{
+    using namespace std::chrono_literals;
+    using Family = TypeParam;
+    this->BuildRich();
+    const TImage model = this->Generate();
+    this->Line->Panel.FaultAfter = 3;
+    this->Line->Panel.Mode = TSimulatedGildoran::Fault::RefuseMidWrite;
+    auto* connection = this->Connected();
+    auto* job = Family::SetSettings::Create(this->Controller.get());
+    ASSERT_TRUE(this->Pump.PumpUntil([&] { return this->HasNote(job, vfhNotifyFinished); }, 60s));
+    EXPECT_EQ(this->Note(job, vfhNotifyFinished)->Number, vfhTaskFailed);
+    EXPECT_EQ(this->Controller->ConnectionJob(), connection);
+    EXPECT_EQ(this->Generate(), model);
+
+    // A radio device beyond its table: the generator refuses before anything
+    // is sent.
+    Family::BeyondTable(*this);
+    const std::size_t notes = this->Notes.size();
+    const std::size_t writes = this->Writes().size();
+    EXPECT_THROW(Family::SetSettings::Create(this->Controller.get()), EAssertionFailed);
+    EXPECT_EQ(this->Notes.size(), notes);
+    EXPECT_EQ(this->Writes().size(), writes);
+    this->Disconnect(connection);
+}
+
+REGISTER_TYPED_TEST_SUITE_P(WirelessPanelJobs, TheReadJobBringsTheImageThatTheParserLoads,
+                            TheWriteJobLeavesTheGeneratedImageInThePanelAndKeepsTheConnection,
+                            ARefusedWriteFailsAndKeepsTheModelAndARefusedModelMakesNoJob);
+
+} // namespace Vek::Testing
