@@ -188,6 +188,70 @@ struct TModelEdit {
     friend std::ostream& operator<<(std::ostream& out, const TModelEdit& edit) { return out << edit.Name; }
 };
 
+// A family's pane-like store (TBase: its test model, with Client and Panel)
+// with the file context the pane gives its files.
+template <class TBase>
+struct TFileModel : TBase {
+    TFileModel() : Context(*this->Client, *this->Panel) {}
+    TVfcStorageAbstractClient& C() { return *this->Client; }
+    TVfhCaFileBytes Save()
+    {
+        TVfhCaFileBytes file;
+        TVfhCaFileWriter::WriteToBytes(Context, file);
+        return file;
+    }
+    void Open(const TVfhCaFileBytes& file) { TVfhCaFileReader(file).ReadInto(Context); }
+    template <class F>
+    void Edit(F&& f)
+    {
+        this->InTransaction([&] {
+            f();
+            return 0;
+        });
+    }
+    // The device of class T (or a subclass) with that Id.
+    template <class T>
+    T* Device(std::int32_t id)
+    {
+        for (TObject* o : this->Client->GetInstances(T::StaticClassInfo()))
+            if (o->InheritsFrom(T::StaticClassInfo()) && static_cast<T*>(o)->Id == id) return static_cast<T*>(o);
+        return nullptr;
+    }
+    TVfhCaFileModelContext Context;
+};
+
+// The blocks without those of the given ids and versions.
+inline std::vector<TBlock> Without(std::vector<TBlock> blocks, std::initializer_list<TBlockKey> dropped)
+{
+    std::erase_if(blocks, [&](const TBlock& b) {
+        return std::find(dropped.begin(), dropped.end(), TBlockKey(b.Id, b.Version)) != dropped.end();
+    });
+    return blocks;
+}
+
+// Opening the file is refused as of an unknown format, and the store holds
+// what it held (dump: the family's dump of a store).
+template <class TModel, class TDumpOf>
+void ExpectRefusedAndKept(TModel& model, const TVfhCaFileBytes& file, TDumpOf dump)
+{
+    const std::vector<std::string> before = dump(model.C());
+    try {
+        model.Open(file);
+        ADD_FAILURE() << "opened";
+    } catch (const EVfhCaFileUnknownFormat& e) {
+        EXPECT_STREQ(e.what(), "Неизвестный формат файла");
+    }
+    EXPECT_EQ(Difference(before, dump(model.C())), "");
+}
+
+// The blocks of a stored file as a fuzz seed holds them: the plain body after
+// the 64-byte header.
+inline std::vector<std::uint8_t> PlainBody(const TVfhCaFileBytes& stored)
+{
+    const TVfhCaFileBytes plain = OpenPlain(stored);
+    return std::vector<std::uint8_t>(plain.begin() + 64, plain.end());
+}
+
 // Record bytes composed with the file primitives.
 struct TRecord {
     TVfhCaFileBytes Bytes;

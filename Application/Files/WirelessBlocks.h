@@ -20,6 +20,18 @@
 
 namespace Vek {
 
+// A registered block class of a family that is one of the shared shapes as it
+// is: its own name and unit (Meta: the block base its metadata names), the
+// shape's constructors.
+#define VFH_CA_FILE_BLOCK_CLASS(Name, Meta, Unit, ...)                                                               \
+    class Name : public __VA_ARGS__ {                                                                                \
+        VEK_CLASS_IN(Name, Meta, Unit)                                                                               \
+        using TShape = __VA_ARGS__;                                                                                  \
+                                                                                                                     \
+    public:                                                                                                          \
+        using TShape::TShape;                                                                                        \
+    };
+
 // ---------------------------------------------------------------------------
 // The code numbering the radio families' files share
 
@@ -80,6 +92,22 @@ inline constexpr TVfhCaFileField kVfhWirelessUserFields[] = {
 // A user's phone number and its rights, after the user's fields.
 inline constexpr TVfhCaFileField kVfhWirelessUserPhoneFields[] = {VFH_PANEL_FILE_SMS_RIGHTS("PhoneNumber")};
 
+// Keypads of the group lists: three flags, a reserved int32, the indication
+// time, (the panic and fire buttons of Corvand,) the groups' assignment.
+#define VFH_WIRELESS_FILE_KEYPAD_HEAD                                                                                 \
+    VfhField("AlarmBuzzerEnabled"), VfhField("ConnectionControlEnabled"), VfhField("ExitBuzzerEnabled"),           \
+        VfhReserved(), VfhReserved(), VfhReserved(), VfhReserved(), VfhField("IndicationTimeout")
+inline constexpr TVfhCaFileField kVfhWirelessCorvandFields[] = {
+    VFH_WIRELESS_FILE_KEYPAD_HEAD, VfhField("ButtonPanicEnabled"), VfhField("ButtonFireEnabled"),
+    VfhField("GroupsAssignmentType")};
+inline constexpr TVfhCaFileField kVfhWirelessMildrewFields[] = {VFH_WIRELESS_FILE_KEYPAD_HEAD,
+                                                                 VfhField("GroupsAssignmentType")};
+#undef VFH_WIRELESS_FILE_KEYPAD_HEAD
+// The Ethernet module's four addresses; the Wi-Fi module adds its access point.
+inline constexpr TVfhCaFileField kVfhWirelessEthernetFields[] = {
+    VfhField("IPAddress"), VfhField("IPMask"), VfhField("Gateway"), VfhField("DNS"),
+    VfhField("AccessPointName"), VfhField("AccessPointPassword")};
+
 // A radio sensor's zone; a reserved int32 1 follows (TVfhCaWirelessFileBlockExtensionsSensorT).
 inline constexpr TVfhCaFileField kVfhWirelessSensorFields[] = {VfhKey("Zone")};
 
@@ -117,6 +145,17 @@ inline constexpr TVfhCaFileField kVfhWirelessOutputFields[] = {
         VfhField("TestPeriodGprs", "CommunicatorGsm"), VfhField("WaitTimeout", "CommunicatorGsm"),                    \
         VfhField("SendHeartBeatBeforeEvent", "CommunicatorGsm"), VfhField("HeartBeatSendingType", "CommunicatorGsm"), \
         VFH_WIRELESS_FILE_SIM_FIELDS("CommunicatorGsm.Sim1"), VFH_WIRELESS_FILE_SIM_FIELDS("CommunicatorGsm.Sim2")
+// What the three-protocol families' record goes on with: the download
+// address (kept as written: the user's text, not checked again), the cloud
+// server, the internet protocol, the alarm cancel and SMS limit, and the
+// group and outputs that calls arm and trigger (outputKey: how the outputs
+// are named, VfhKey or VfhThroughKey).
+#define VFH_WIRELESS_FILE_SETTINGS_LATER(outputKey)                                                                   \
+    VfhFieldDirect("FirmwareUpdateUrl"), VfhField("CloudServerAddress", "CommunicatorGsm"),                           \
+        VfhField("CloudServerName", "CommunicatorGsm"), VfhField("CloudServerPort", "CommunicatorGsm"),               \
+        VfhField("InternetProtocol", "CommunicatorGsm"), VfhField("CancelAlarmAutomatically"),                        \
+        VfhField("SmsDailyLimit"), VfhKey("ArmGroupByCall"), outputKey("TriggerOutputByCall"),                        \
+        outputKey("ArmConfirmationOutput")
 #define VFH_WIRELESS_FILE_RESERVED VfhReserved(),
 #define VFH_WIRELESS_FILE_SIM_FIELDS(sim)                                                                            \
     VfhField("AccessPoint", sim), VfhField("Enabled", sim), VfhField("GprsAllowed", sim), VfhField("Login", sim),     \

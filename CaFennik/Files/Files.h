@@ -79,11 +79,8 @@ template <class T, TVfhWirelessKind Kind>
 using TVfhCaFennikFileBlockExtensionsSensor = TVfhCaWirelessFileBlockExtensionsSensorT<TVfhFennikTraits, T, Kind>;
 
 #define VFH_FENNIK_EXPANSIONS(Name, Class, Kind, Max, Count)                                                         \
-    class Name : public TVfhCaFennikFileBlockExtensions<Class, TVfhWirelessKind::Kind, Max, Count> {                 \
-        VEK_CLASS_IN(Name, TVfhCaFileBlockCycleWithReplace, VFH_FENNIK_FILES)                                        \
-    public:                                                                                                          \
-        using TVfhCaWirelessFileBlockExtensionsT::TVfhCaWirelessFileBlockExtensionsT;                                \
-    };
+    VFH_CA_FILE_BLOCK_CLASS(Name, TVfhCaFileBlockCycleWithReplace, VFH_FENNIK_FILES,                                 \
+                            TVfhCaFennikFileBlockExtensions<Class, TVfhWirelessKind::Kind, Max, Count>)
 VFH_FENNIK_EXPANSIONS(TVfhCaFennikFileBlockExtensionsTavrik, TVfhFennikExpansionTavrik, Transmitter,
                       TVfhFennikTraits::Transmitters, 0)
 VFH_FENNIK_EXPANSIONS(TVfhCaFennikFileBlockExtensionsPendant, TVfhFennikExpansionPendant, Pendant,
@@ -105,22 +102,16 @@ protected:
 };
 
 #define VFH_FENNIK_SENSORS(Name, Class, Kind)                                                                        \
-    class Name : public TVfhCaFennikFileBlockExtensionsSensor<Class, TVfhWirelessKind::Kind> {                       \
-        VEK_CLASS_IN(Name, TVfhCaFileBlockCycleWithReplace, VFH_FENNIK_FILES)                                        \
-    public:                                                                                                          \
-        using TVfhCaWirelessFileBlockExtensionsSensorT::TVfhCaWirelessFileBlockExtensionsSensorT;                    \
-    };
+    VFH_CA_FILE_BLOCK_CLASS(Name, TVfhCaFileBlockCycleWithReplace, VFH_FENNIK_FILES,                                 \
+                            TVfhCaFennikFileBlockExtensionsSensor<Class, TVfhWirelessKind::Kind>)
 VFH_FENNIK_SENSORS(TVfhCaFennikFileBlockExtensionsSensorGeneric, TVfhFennikExpansionSensorGeneric, Sensor)
 VFH_FENNIK_SENSORS(TVfhCaFennikFileBlockExtensionsSensorPentwick, TVfhFennikExpansionSensorPentwick, SensorValve)
 VFH_FENNIK_SENSORS(TVfhCaFennikFileBlockExtensionsSensorRundell, TVfhFennikExpansionSensorRundell,
                    SensorArmConfirmation)
 #undef VFH_FENNIK_SENSORS
 
-class TVfhCaFennikFileBlockExtensionsPendantButton : public TVfhCaWirelessFileBlockPendantButtonsT<TVfhFennikTraits> {
-    VEK_CLASS_IN(TVfhCaFennikFileBlockExtensionsPendantButton, TVfhCaFileBlockCycle, VFH_FENNIK_FILES)
-public:
-    using TVfhCaWirelessFileBlockPendantButtonsT::TVfhCaWirelessFileBlockPendantButtonsT;
-};
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaFennikFileBlockExtensionsPendantButton, TVfhCaFileBlockCycle, VFH_FENNIK_FILES,
+                        TVfhCaWirelessFileBlockPendantButtonsT<TVfhFennikTraits>)
 
 // ---- groups
 
@@ -133,24 +124,14 @@ protected:
     TVfhCaFileFields GetGroupFields() const override { return kVfhWirelessGroupFields; }
 };
 
-class TVfhCaFennikFileBlockMasterGroups : public TVfhCaPanelFileBlockMasterGroupsT<TVfhFennikTraits> {
-    VEK_CLASS_IN(TVfhCaFennikFileBlockMasterGroups, TVfhCaFileBlockCycle, VFH_FENNIK_FILES)
-public:
-    using TVfhCaPanelFileBlockMasterGroupsT::TVfhCaPanelFileBlockMasterGroupsT;
-};
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaFennikFileBlockMasterGroups, TVfhCaFileBlockCycle, VFH_FENNIK_FILES,
+                        TVfhCaPanelFileBlockMasterGroupsT<TVfhFennikTraits>)
 
 // ---- outputs: the first versions name an output by its Id alone, which the
 // sensors repeat (the lowest through number of that Id is taken back); the
 // second by its sensor's Id (-1: the panel's own) and Id.
 
-#define VFH_FENNIK_KEYED(Name, Meta, Key, ...)                                                                       \
-    class Name : public __VA_ARGS__ {                                                                                \
-        VEK_CLASS_IN(Name, Meta, VFH_FENNIK_OUTPUTS)                                                                 \
-        using Base = __VA_ARGS__;                                                                                    \
-                                                                                                                     \
-    public:                                                                                                          \
-        using Base::Base;                                                                                            \
-    };
+#define VFH_FENNIK_KEYED(Name, Meta, Key, ...) VFH_CA_FILE_BLOCK_CLASS(Name, Meta, VFH_FENNIK_OUTPUTS, __VA_ARGS__)
 #define VFH_FENNIK_OUTPUT_BLOCKS(Suffix, Key)                                                                        \
     VFH_FENNIK_KEYED(TVfhCaFennikFileBlockOutputs##Suffix, TVfhCaFileBlockCycle, Key,                               \
                      TVfhCaWirelessFileBlockOutputsT<TVfhFennikTraits, Key>)                                         \
@@ -171,19 +152,11 @@ VFH_FENNIK_OUTPUT_BLOCKS(2, TVfhWirelessOutputKey::OwnerAndId)
 
 // ---- phone numbers
 
-class TVfhCaFennikFileBlockPhonesGsm
-    : public TVfhCaPanelFileBlockPhonesT<TVfhFennikPhoneNumberGsm, kVfhPanelPhoneGsmFields, 4, false> {
-    VEK_CLASS_IN(TVfhCaFennikFileBlockPhonesGsm, TVfhCaFileBlockCycleWithReplace, VFH_FENNIK_FILES)
-public:
-    using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
-};
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaFennikFileBlockPhonesGsm, TVfhCaFileBlockCycleWithReplace, VFH_FENNIK_FILES,
+                        TVfhCaPanelFileBlockPhonesT<TVfhFennikPhoneNumberGsm, kVfhPanelPhoneGsmFields, 4, false>)
 
-class TVfhCaFennikFileBlockPhonesCallback
-    : public TVfhCaPanelFileBlockPhonesT<TVfhFennikPhoneNumberCallback, kVfhPanelPhoneCallbackFields, 3, false> {
-    VEK_CLASS_IN(TVfhCaFennikFileBlockPhonesCallback, TVfhCaFileBlockCycleWithReplace, VFH_FENNIK_FILES)
-public:
-    using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
-};
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaFennikFileBlockPhonesCallback, TVfhCaFileBlockCycleWithReplace, VFH_FENNIK_FILES,
+                        TVfhCaPanelFileBlockPhonesT<TVfhFennikPhoneNumberCallback, kVfhPanelPhoneCallbackFields, 3, false>)
 
 // The SMS numbers of older files, read only: record n is the phone number of
 // user n (one without a user or a phone number is read and dropped). Nothing
@@ -246,41 +219,20 @@ protected:
     TVfhCaFileFields GetPhoneFields() const override { return kVfhWirelessUserPhoneFields; }
 };
 
-class TVfhCaFennikFileBlockUserOutputControls : public TVfhCaWirelessFileBlockUserOutputControlsT<TVfhFennikTraits> {
-    VEK_CLASS_IN(TVfhCaFennikFileBlockUserOutputControls, TVfhCaFileBlockCycle, VFH_FENNIK_FILES)
-public:
-    using TVfhCaWirelessFileBlockUserOutputControlsT::TVfhCaWirelessFileBlockUserOutputControlsT;
-};
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaFennikFileBlockUserOutputControls, TVfhCaFileBlockCycle, VFH_FENNIK_FILES,
+                        TVfhCaWirelessFileBlockUserOutputControlsT<TVfhFennikTraits>)
 
-class TVfhCaFennikFileBlockUserGroupControls
-    : public TVfhCaPanelFileBlockUserControlsT<TVfhFennikTraits, TVfhFennikUserGroupControl, TVfhFennikGroup,
-                                               kVfhPanelUserGroupControlFields> {
-    VEK_CLASS_IN(TVfhCaFennikFileBlockUserGroupControls, TVfhCaFileBlockCycle, VFH_FENNIK_FILES)
-public:
-    using TVfhCaPanelFileBlockUserControlsT::TVfhCaPanelFileBlockUserControlsT;
-};
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaFennikFileBlockUserGroupControls, TVfhCaFileBlockCycle, VFH_FENNIK_FILES,
+                        TVfhCaPanelFileBlockUserControlsT<TVfhFennikTraits, TVfhFennikUserGroupControl, TVfhFennikGroup, kVfhPanelUserGroupControlFields>)
 
-class TVfhCaFennikFileBlockZones : public TVfhCaPanelFileBlockZonesT<TVfhFennikTraits> {
-    VEK_CLASS_IN(TVfhCaFennikFileBlockZones, TVfhCaFileBlockCycleWithReplace, VFH_FENNIK_FILES)
-public:
-    using TVfhCaPanelFileBlockZonesT::TVfhCaPanelFileBlockZonesT;
-};
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaFennikFileBlockZones, TVfhCaFileBlockCycleWithReplace, VFH_FENNIK_FILES,
+                        TVfhCaPanelFileBlockZonesT<TVfhFennikTraits>)
 
-class TVfhCaFennikFileBlockZoneParametersArm
-    : public TVfhCaPanelFileBlockZoneParametersT<TVfhFennikTraits, TVfhFennikZoneAttributesArm, kVfhPanelZoneArmFields,
-                                                 6> {
-    VEK_CLASS_IN(TVfhCaFennikFileBlockZoneParametersArm, TVfhCaFileBlockCycle, VFH_FENNIK_FILES)
-public:
-    using TVfhCaPanelFileBlockZoneParametersT::TVfhCaPanelFileBlockZoneParametersT;
-};
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaFennikFileBlockZoneParametersArm, TVfhCaFileBlockCycle, VFH_FENNIK_FILES,
+                        TVfhCaPanelFileBlockZoneParametersT<TVfhFennikTraits, TVfhFennikZoneAttributesArm, kVfhPanelZoneArmFields, 6>)
 
-class TVfhCaFennikFileBlockZoneParametersGeneric
-    : public TVfhCaPanelFileBlockZoneParametersT<TVfhFennikTraits, TVfhFennikZoneAttributesCommon,
-                                                 kVfhPanelZoneCommonFields, 3> {
-    VEK_CLASS_IN(TVfhCaFennikFileBlockZoneParametersGeneric, TVfhCaFileBlockCycle, VFH_FENNIK_FILES)
-public:
-    using TVfhCaPanelFileBlockZoneParametersT::TVfhCaPanelFileBlockZoneParametersT;
-};
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaFennikFileBlockZoneParametersGeneric, TVfhCaFileBlockCycle, VFH_FENNIK_FILES,
+                        TVfhCaPanelFileBlockZoneParametersT<TVfhFennikTraits, TVfhFennikZoneAttributesCommon, kVfhPanelZoneCommonFields, 3>)
 
 #undef VFH_FENNIK_OUTPUTS
 #undef VFH_FENNIK_FILES

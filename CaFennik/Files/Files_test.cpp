@@ -14,7 +14,7 @@
 #include <set>
 #include <utility>
 
-#include "CaFennik/Files/FennikFilesSample.h"
+#include "Testing/WirelessFilesSample.h"
 #include "Native/Fennik/Application/FennikFixture.h"
 #include "Testing/FuzzSeeds.h"
 #include "Testing/PanelFileTesting.h"
@@ -63,38 +63,12 @@ std::vector<std::string> Dump(TVfcStorageAbstractClient& client)
 }
 
 // A pane-like store with the file context the pane will give its files.
-struct TModel : TFennikModel {
-    TModel() : Context(*Client, *Panel) {}
-    TVfcStorageAbstractClient& C() { return *Client; }
-    TVfhCaFileBytes Save()
-    {
-        TVfhCaFileBytes file;
-        TVfhCaFileWriter::WriteToBytes(Context, file);
-        return file;
-    }
-    void Open(const TVfhCaFileBytes& file) { TVfhCaFileReader(file).ReadInto(Context); }
-    template <class F>
-    void Edit(F&& f)
-    {
-        InTransaction([&] {
-            f();
-            return 0;
-        });
-    }
-    // The radio device of class T (or a subclass) with that Id.
-    template <class T>
-    T* Device(std::int32_t id)
-    {
-        for (TObject* o : Client->GetInstances(T::StaticClassInfo()))
-            if (o->InheritsFrom(T::StaticClassInfo()) && static_cast<T*>(o)->Id == id) return static_cast<T*>(o);
-        return nullptr;
-    }
+struct TModel : TFileModel<TFennikModel> {
     // Output id of the radio device numbered sensor.
     TVfhFennikOutput* SensorOutput(std::int32_t sensor, std::int32_t id)
     {
         return Item<TVfhFennikOutput>(Device<TVfhFennikExpansionSensorWireless>(sensor), id);
     }
-    TVfhCaFileModelContext Context;
 };
 
 class FennikFiles : public ::testing::Test {
@@ -105,14 +79,6 @@ public:
         RegisterFennikFileBlocks();
     }
 };
-
-std::vector<TBlock> Without(std::vector<TBlock> blocks, std::initializer_list<TBlockKey> dropped)
-{
-    std::erase_if(blocks, [&](const TBlock& b) {
-        return std::find(dropped.begin(), dropped.end(), TBlockKey(b.Id, b.Version)) != dropped.end();
-    });
-    return blocks;
-}
 
 TEST_F(FennikFiles, AFileHoldsThe39BlocksInTheWritersOrder)
 {
@@ -145,7 +111,7 @@ TEST_F(FennikFiles, SettingsVersionsAndTheirReferences)
 {
     TModel source;
     source.Edit([&] {
-        FennikFilesSample::Fill(source.Client, source.Panel);
+        Testing::FillWirelessPanel<TVfhFennikTraits>(source.Client, source.Panel);
         source.Panel->EventsDelivery->AlarmProtocol = 3;  // "Bell 110"
         source.Panel->FirmwareUpdateUrl = "ftp://x/y";
     });
@@ -278,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
     Models, FennikFileRoundTrip,
     ::testing::Values(
         TModelEdit<TModel>{"NewPanel", [](TModel&) {}},
-        TModelEdit<TModel>{"FullPanel", [](TModel& m) { FennikFilesSample::Fill(m.Client, m.Panel); }},
+        TModelEdit<TModel>{"FullPanel", [](TModel& m) { Testing::FillWirelessPanel<TVfhFennikTraits>(m.Client, m.Panel); }},
         TModelEdit<TModel>{"AKeypadOfEveryGroup",
                            [](TModel& m) {
                                auto* keypad =
@@ -361,8 +327,11 @@ std::vector<std::string> Outputs(TModel& m)
         std::string text = std::to_string(o->GetLogicalId()) + " " + o->Name + " " +
                            std::to_string(o->Duration.ToInt64(TVfcDurationUnits::Seconds)) + " " +
                            std::to_string(o->ReactionType);
+        std::vector<int> troubles;
         for (auto* r : m.All<TVfhFennikOutputReactionTrouble>())
-            if (r->Output == o) text += " t" + std::to_string(r->TroubleType);
+            if (r->Output == o) troubles.push_back(r->TroubleType);
+        std::sort(troubles.begin(), troubles.end());
+        for (int trouble : troubles) text += " t" + std::to_string(trouble);
         texts.push_back(text);
     }
     std::sort(texts.begin(), texts.end());
@@ -481,7 +450,7 @@ class FennikFileRefusal : public FennikFiles,
 TEST_P(FennikFileRefusal, TheFileIsRefusedAndTheStoreKept)
 {
     TModel source;
-    source.Edit([&] { FennikFilesSample::Fill(source.Client, source.Panel); });
+    source.Edit([&] { Testing::FillWirelessPanel<TVfhFennikTraits>(source.Client, source.Panel); });
     std::vector<TBlock> blocks = Blocks(source.Save());
     GetParam().Apply(blocks);
 
@@ -491,14 +460,7 @@ TEST_P(FennikFileRefusal, TheFileIsRefusedAndTheStoreKept)
         target.C().UpdateInstance(target.Zone(1));
         TVfhFennikExpansion::Create<TVfhFennikExpansionSensorPentwick>(target.Client, 5, target.Panel, 140);
     });
-    const std::vector<std::string> before = Dump(target.C());
-    try {
-        target.Open(Seal(blocks, VfhFennikFileTypeId));
-        ADD_FAILURE() << "opened";
-    } catch (const EVfhCaFileUnknownFormat& e) {
-        EXPECT_STREQ(e.what(), "Неизвестный формат файла");
-    }
-    EXPECT_EQ(Difference(before, Dump(target.C())), "");
+    ExpectRefusedAndKept(target, Seal(blocks, VfhFennikFileTypeId), &Dump);
 }
 
 TVfhCaFileBytes ZoneRecord(std::int32_t id, std::int32_t group, std::uint8_t a, std::uint8_t b)
@@ -558,16 +520,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FennikFiles, FuzzSeedsAreWrittenWhenAsked)
 {
     if (!std::getenv("VEK_WRITE_SEEDS")) GTEST_SKIP();
-    auto body = [](const TVfhCaFileBytes& stored) {
-        const TVfhCaFileBytes plain = OpenPlain(stored);
-        return std::vector<std::uint8_t>(plain.begin() + 64, plain.end());
-    };
     const std::filesystem::path corpus = "CaFennik/Files/FennikFiles_fuzz_corpus";
     TModel plain;
-    Testing::CheckSeed(corpus, "plain_default", 1, body(plain.Save()));
+    Testing::CheckSeed(corpus, "plain_default", 1, PlainBody(plain.Save()));
     TModel full;
-    full.Edit([&] { FennikFilesSample::Fill(full.Client, full.Panel); });
-    Testing::CheckSeed(corpus, "plain_full", 1, body(full.Save()));
+    full.Edit([&] { Testing::FillWirelessPanel<TVfhFennikTraits>(full.Client, full.Panel); });
+    Testing::CheckSeed(corpus, "plain_full", 1, PlainBody(full.Save()));
 }
 
 } // namespace

@@ -10,17 +10,7 @@ namespace {
 // later version one more.
 constexpr TVfhCaFileField kSettings[] = {
     VFH_WIRELESS_FILE_SETTINGS_FIELDS(, kVfhTesolinProtocols),
-    // Kept as written: the address is the user's text, not checked again.
-    VfhFieldDirect("FirmwareUpdateUrl"),
-    VfhField("CloudServerAddress", "CommunicatorGsm"),
-    VfhField("CloudServerName", "CommunicatorGsm"),
-    VfhField("CloudServerPort", "CommunicatorGsm"),
-    VfhField("InternetProtocol", "CommunicatorGsm"),
-    VfhField("CancelAlarmAutomatically"),
-    VfhField("SmsDailyLimit"),
-    VfhKey("ArmGroupByCall"),
-    VfhKey("TriggerOutputByCall"),
-    VfhKey("ArmConfirmationOutput"),
+    VFH_WIRELESS_FILE_SETTINGS_LATER(VfhKey),
     VfhField("CodePage"),
     VfhField("InputTerminalResistanceType"),
 };

@@ -33,22 +33,6 @@ struct TVfhPanelFileCodesOf<TVfhTesolinTraits> {
     };
 };
 
-// Keypads: three flags, a reserved int32, the indication time, (the panic and
-// fire buttons of Corvand,) the groups' assignment.
-#define VFH_TESOLIN_KEYPAD_HEAD                                                                                     \
-    VfhField("AlarmBuzzerEnabled"), VfhField("ConnectionControlEnabled"), VfhField("ExitBuzzerEnabled"),           \
-        VfhReserved(), VfhReserved(), VfhReserved(), VfhReserved(), VfhField("IndicationTimeout")
-inline constexpr TVfhCaFileField kVfhTesolinCorvandFields[] = {
-    VFH_TESOLIN_KEYPAD_HEAD, VfhField("ButtonPanicEnabled"), VfhField("ButtonFireEnabled"),
-    VfhField("GroupsAssignmentType")};
-inline constexpr TVfhCaFileField kVfhTesolinMildrewFields[] = {VFH_TESOLIN_KEYPAD_HEAD,
-                                                                VfhField("GroupsAssignmentType")};
-#undef VFH_TESOLIN_KEYPAD_HEAD
-// The Ethernet module's four addresses; the Wi-Fi module adds its access point.
-inline constexpr TVfhCaFileField kVfhTesolinEthernetFields[] = {
-    VfhField("IPAddress"), VfhField("IPMask"), VfhField("Gateway"), VfhField("DNS"),
-    VfhField("AccessPointName"), VfhField("AccessPointPassword")};
-
 #define VFH_TESOLIN_FILES "Vek.Hardware.CaTesolin.Files"
 
 // The panel's settings, events delivery, GSM communicator and SIM cards, and
@@ -93,13 +77,13 @@ protected:
 VFH_TESOLIN_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsTavrik, TVfhTesolinExpansionTransmitterTavrik, Transmitter,
                        TVfhTesolinTraits::Transmitters)
 VFH_TESOLIN_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsCorvand, TVfhTesolinExpansionKeyboardCorvand, KeyboardCorvand,
-                       TVfhTesolinTraits::Keypads, kVfhTesolinCorvandFields, std::size(kVfhTesolinCorvandFields))
+                       TVfhTesolinTraits::Keypads, kVfhWirelessCorvandFields, std::size(kVfhWirelessCorvandFields))
 VFH_TESOLIN_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsMildrew, TVfhTesolinExpansionKeyboardMildrew, KeyboardMildrew,
-                       TVfhTesolinTraits::Keypads, kVfhTesolinMildrewFields, std::size(kVfhTesolinMildrewFields))
+                       TVfhTesolinTraits::Keypads, kVfhWirelessMildrewFields, std::size(kVfhWirelessMildrewFields))
 VFH_TESOLIN_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsVesprin, TVfhTesolinExpansionVesprin, Ethernet,
-                       TVfhTesolinTraits::EthernetModules, kVfhTesolinEthernetFields, 4)
+                       TVfhTesolinTraits::EthernetModules, kVfhWirelessEthernetFields, 4)
 VFH_TESOLIN_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsQuilmet, TVfhTesolinExpansionQuilmet, Wifi,
-                       TVfhTesolinTraits::WifiModules, kVfhTesolinEthernetFields, std::size(kVfhTesolinEthernetFields))
+                       TVfhTesolinTraits::WifiModules, kVfhWirelessEthernetFields, std::size(kVfhWirelessEthernetFields))
 VFH_TESOLIN_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsPendant, TVfhTesolinExpansionPendant, Pendant,
                        TVfhTesolinTraits::Pendants)
 VFH_TESOLIN_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsSensorWireless, TVfhTesolinExpansionSensorWireless, Sensor,
