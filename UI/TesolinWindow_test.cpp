@@ -11,6 +11,7 @@
 #include "CaTesolin/Presentation/Pane.h"
 #include "CaTesolin/TesolinImageFixture.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/PresentationServer/Actions.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Presentation/So/CaDevicePanes.h"
 #include "Testing/SimulatedPanelLine.h"
@@ -106,6 +107,22 @@ TEST_F(TesolinWindow, ThePanelIsReadOnConnectingAndAnEditComesBackThroughAFile)
     RunJob(*Window, line, edited.WriteAction(), "write");
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(Has(edited, TVfhSoCaDevicePane::StateConnected)) << "the write keeps the connection";
+
+    // Registering radio devices: deleting one switches registration off.
+    TVpsActionButtonBoolean* registration = edited.RegisterExpansionsAction();
+    ASSERT_NE(registration, nullptr);
+    auto* keypad = VfcInTransaction(edited.Client(), [&] {
+        return TVfhTesolinExpansion::Create<TVfhTesolinExpansionKeyboardMildrew>(
+            &edited.Client(), 1, static_cast<TVfhTesolin*>(edited.Device()));
+    });
+    Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(registration->Model()));
+    ASSERT_TRUE(WaitUntil([&] { return registration->GetChecked() && !Has(edited, TVfhSoCaDevicePane::StateBusy); }, 30s));
+    ASSERT_TRUE(WaitUntil([&] { return static_cast<TVfhTesolin*>(edited.Device())->HasState(VfhStateRegistering); }, 30s));
+    VfcInTransaction(edited.Client(), [&] { edited.Client().DeleteInstance(keypad); });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(registration->GetChecked());
+    EXPECT_TRUE(WaitUntil([&] { return !static_cast<TVfhTesolin*>(edited.Device())->HasState(VfhStateRegistering); }, 30s))
+        << "the panel still registers";
 
     TVfhSoCaDevicePane& read = NewTesolin();
     RunJob(*Window, line, read.ReadAction(), "read");

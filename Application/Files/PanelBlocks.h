@@ -571,64 +571,96 @@ protected:
     }
 };
 
-// The action and target of each remote-control key.
-template <class F>
-class TVfhCaPanelFileBlockRemoteControlKeysT : public TVfhCaFileBlockCycle {
+// The action and target of each key of the panel's key holders (remote
+// controls, key fobs): holder Id, key Id, action byte, target Id. R gives the
+// holder and key classes (Holder, Key), the class of each action's target
+// (Targets, actions 0..11), whether an action past the table reads as none
+// (else it refuses the file), how a target is found, and how a key takes its
+// action and target (Apply).
+enum TVfhCaFileKeyTarget : std::uint8_t { vfhKeyNoTarget, vfhKeyGroupTarget, vfhKeyOutputTarget };
+
+template <class R>
+class TVfhCaFileBlockKeyActionsT : public TVfhCaFileBlockCycle {
 public:
     using TVfhCaFileBlockCycle::TVfhCaFileBlockCycle;
 
 protected:
-    using Remote = typename F::RemoteControl;
-    using Key = typename F::RemoteControlKey;
+    using Holder = typename R::Holder;
+    using Key = typename R::Key;
 
     bool OfPanel(Key* key) const
     {
-        return key->Device && key->Device->InheritsFrom(Remote::StaticClassInfo()) &&
-               static_cast<Remote*>(key->Device)->Master == &GetDevice();
+        return key->Device && key->Device->InheritsFrom(Holder::StaticClassInfo()) &&
+               static_cast<Holder*>(key->Device)->Master == &GetDevice();
     }
     void GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter, std::string& order) override
     {
-        instanceClass = &Key::StaticClassInfo();
-        filter = new TVfhCaFileFilter([this](TObject* o) { return OfPanel(static_cast<Key*>(o)); });
-        order = "Id";
+        VfhCaFileSelect<Key>(instanceClass, filter, order, [this](Key* k) { return OfPanel(k); });
     }
     void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override
     {
         auto* key = static_cast<Key*>(instance);
-        WriteInteger(buffer, position, static_cast<Remote*>(key->Device)->Id);
+        WriteInteger(buffer, position, static_cast<Holder*>(key->Device)->Id);
         WriteInteger(buffer, position, key->Id);
         WriteByte(buffer, position, key->Action);
         WriteInteger(buffer, position, key->ActionSource ? key->ActionSource->Id : 0);
     }
     void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override
     {
-        // Key actions 0..11 and the class their target is looked for in.
-        enum TKeyTarget : std::uint8_t { NoTarget, GroupTarget, OutputTarget };
-        static constexpr TKeyTarget targets[] = {NoTarget,     GroupTarget,  GroupTarget,  NoTarget,
-                                                 OutputTarget, OutputTarget, OutputTarget, GroupTarget,
-                                                 NoTarget,     NoTarget,     GroupTarget,  GroupTarget};
         TVfcStorageAbstractClient& client = GetClient();
         const TVfhNativeDevice* panel = &GetDevice();
-        const std::int32_t remoteId = ReadInteger(bytes, position);
+        const std::int32_t holderId = ReadInteger(bytes, position);
         const std::int32_t keyId = ReadInteger(bytes, position);
-        const std::uint8_t action = ReadByte(bytes, position);
+        std::uint8_t action = ReadByte(bytes, position);
         const std::int32_t targetId = ReadInteger(bytes, position);
-        // An action the model does not know has no place on a key.
-        if (action >= std::size(targets)) throw EVfhCaFileUnknownFormat();
+        if (action >= std::size(R::Targets)) {
+            if (!R::UnknownActionIsNone) throw EVfhCaFileUnknownFormat();
+            action = 0;
+        }
         Key* key = VfhCaFileFind<Key>(client, keyId, [&](Key* k) {
-            return OfPanel(k) && static_cast<Remote*>(k->Device)->Id == remoteId;
+            return OfPanel(k) && static_cast<Holder*>(k->Device)->Id == holderId;
         });
         if (!key) return;
-        TVfhNativeDeviceItem* target = nullptr;
-        if (targets[action] == GroupTarget && TVfhPanelFileCodesOf<F>::Codes.KeyGroupTargets)
-            target = VfhPanelFind<F, typename F::Group>(client, panel, targetId);
-        else if (targets[action] == OutputTarget)
-            target = VfhPanelFind<F, typename F::Output>(client, panel, targetId);
-        key->SetAction(&client, action);
-        TVfhCaFileRecord(*this, client)
-            .StoreDirect(key, "ActionSource", TVfcDataAccessorInstance::FromValue(target));
+        const TVfhCaFileKeyTarget kind = R::Targets[action];
+        TVfhNativeDeviceItem* target = targetId != 0 ? R::FindTarget(client, panel, kind, targetId) : nullptr;
+        TVfhCaFileRecord record(*this, client);
+        R::Apply(record, client, key, action, kind, target);
         client.UpdateInstance(key);
     }
+};
+
+// Remote-control keys: an action the model does not know has no place on a
+// key; the setter's choice gives way to the file's target.
+template <class F>
+struct TVfhPanelFileRemoteKeyRules {
+    using Holder = typename F::RemoteControl;
+    using Key = typename F::RemoteControlKey;
+    static constexpr TVfhCaFileKeyTarget Targets[] = {
+        vfhKeyNoTarget,     vfhKeyGroupTarget,  vfhKeyGroupTarget, vfhKeyNoTarget,
+        vfhKeyOutputTarget, vfhKeyOutputTarget, vfhKeyOutputTarget, vfhKeyGroupTarget,
+        vfhKeyNoTarget,     vfhKeyNoTarget,     vfhKeyGroupTarget, vfhKeyGroupTarget};
+    static constexpr bool UnknownActionIsNone = false;
+    static TVfhNativeDeviceItem* FindTarget(TVfcStorageAbstractClient& client, const TVfhNativeDevice* panel,
+                                            TVfhCaFileKeyTarget kind, std::int32_t id)
+    {
+        if (kind == vfhKeyGroupTarget && TVfhPanelFileCodesOf<F>::Codes.KeyGroupTargets)
+            return VfhPanelFind<F, typename F::Group>(client, panel, id);
+        if (kind == vfhKeyOutputTarget) return VfhPanelFind<F, typename F::Output>(client, panel, id);
+        return nullptr;
+    }
+    static void Apply(TVfhCaFileRecord& record, TVfcStorageAbstractClient& client, Key* key, std::uint8_t action,
+                      TVfhCaFileKeyTarget, TVfhNativeDeviceItem* target)
+    {
+        key->SetAction(&client, action);
+        record.StoreDirect(key, "ActionSource", TVfcDataAccessorInstance::FromValue(target));
+    }
+};
+
+// The action and target of each remote-control key.
+template <class F>
+class TVfhCaPanelFileBlockRemoteControlKeysT : public TVfhCaFileBlockKeyActionsT<TVfhPanelFileRemoteKeyRules<F>> {
+public:
+    using TVfhCaFileBlockKeyActionsT<TVfhPanelFileRemoteKeyRules<F>>::TVfhCaFileBlockKeyActionsT;
 };
 
 // The panel's groups, replaced by the file's: Id, name, then the group fields.

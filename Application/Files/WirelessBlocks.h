@@ -370,69 +370,46 @@ protected:
     }
 };
 
-// The action of each key-fob button and its target (an output or a group).
+// Key-fob buttons: an action byte past the table reads as none (as in the
+// image); a missing target leaves the setter's choice, except that
+// cancelling an alarm (9) keeps the group the file names, as the panel's
+// image holds it.
 template <class W>
-class TVfhCaWirelessFileBlockPendantButtonsT : public TVfhCaFileBlockCycle {
-public:
-    using TVfhCaFileBlockCycle::TVfhCaFileBlockCycle;
-
-protected:
-    using Pendant = typename W::Pendant;
-    using Button = typename W::PendantButton;
-
-    bool OfPanel(Button* button) const
+struct TVfhWirelessFilePendantButtonRules {
+    using Holder = typename W::Pendant;
+    using Key = typename W::PendantButton;
+    static constexpr TVfhCaFileKeyTarget Targets[] = {
+        vfhKeyNoTarget,     vfhKeyGroupTarget,  vfhKeyGroupTarget, vfhKeyNoTarget,
+        vfhKeyOutputTarget, vfhKeyOutputTarget, vfhKeyOutputTarget, vfhKeyGroupTarget,
+        vfhKeyNoTarget,     vfhKeyGroupTarget,  vfhKeyGroupTarget, vfhKeyGroupTarget};
+    static constexpr bool UnknownActionIsNone = true;
+    static TVfhNativeDeviceItem* FindTarget(TVfcStorageAbstractClient& client, const TVfhNativeDevice* panel,
+                                            TVfhCaFileKeyTarget kind, std::int32_t id)
     {
-        return button->Device && button->Device->InheritsFrom(Pendant::StaticClassInfo()) &&
-               static_cast<Pendant*>(button->Device)->Master == &GetDevice();
-    }
-    void GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter, std::string& order) override
-    {
-        VfhCaFileSelect<Button>(instanceClass, filter, order, [this](Button* b) { return OfPanel(b); });
-    }
-    void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override
-    {
-        auto* button = static_cast<Button*>(instance);
-        WriteInteger(buffer, position, static_cast<Pendant*>(button->Device)->Id);
-        WriteInteger(buffer, position, button->Id);
-        WriteByte(buffer, position, button->Action);
-        WriteInteger(buffer, position, button->ActionSource ? button->ActionSource->Id : 0);
-    }
-    void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override
-    {
-        // Actions 0..11 and the class of their target. Cancelling an alarm
-        // (9) names the group it cancels, as the panel's image holds it.
-        enum TTarget : std::uint8_t { NoTarget, GroupTarget, OutputTarget };
-        static constexpr TTarget targets[] = {NoTarget,     GroupTarget,  GroupTarget, NoTarget,
-                                              OutputTarget, OutputTarget, OutputTarget, GroupTarget,
-                                              NoTarget,     GroupTarget,  GroupTarget, GroupTarget};
-        TVfcStorageAbstractClient& client = GetClient();
-        const TVfhNativeDevice* panel = &GetDevice();
-        const std::int32_t pendantId = ReadInteger(bytes, position);
-        const std::int32_t buttonId = ReadInteger(bytes, position);
-        std::uint8_t action = ReadByte(bytes, position);
-        const std::int32_t targetId = ReadInteger(bytes, position);
-        // An action the button does not know reads as none, as in the image.
-        if (action >= std::size(targets)) action = 0;
-        Button* button = VfhCaFileFind<Button>(client, buttonId, [&](Button* b) {
-            return OfPanel(b) && static_cast<Pendant*>(b->Device)->Id == pendantId;
-        });
-        if (!button) return;
-        TVfhNativeDeviceItem* target = nullptr;
         // An output is stored by its own Id, which the outputs of radio
         // devices repeat: the lowest through number of that Id is taken.
-        if (targetId != 0 && targets[action] == OutputTarget)
-            target = VfhWirelessFileOutput<W>(client, panel, targetId);
-        else if (targetId != 0 && targets[action] == GroupTarget)
-            target = VfhCaFileFind<typename W::Group>(client, targetId,
-                                                      [panel](typename W::Group* g) { return g->Device == panel; });
-        TVfhCaFileRecord record(*this, client);
+        if (kind == vfhKeyOutputTarget) return VfhWirelessFileOutput<W>(client, panel, id);
+        if (kind == vfhKeyGroupTarget)
+            return VfhCaFileFind<typename W::Group>(client, id,
+                                                    [panel](typename W::Group* g) { return g->Device == panel; });
+        return nullptr;
+    }
+    static void Apply(TVfhCaFileRecord& record, TVfcStorageAbstractClient& client, Key* button, std::uint8_t action,
+                      TVfhCaFileKeyTarget kind, TVfhNativeDeviceItem* target)
+    {
         record.StoreDirect(button, "ActionSource", TVfcDataAccessorInstance::FromValue(target));
         button->SetAction(&client, action);
         // The setter knows no target for a cancel; the file's group stays.
-        if (targets[action] == GroupTarget && target && button->ActionSource != target)
+        if (kind == vfhKeyGroupTarget && target && button->ActionSource != target)
             record.StoreDirect(button, "ActionSource", TVfcDataAccessorInstance::FromValue(target));
-        client.UpdateInstance(button);
     }
+};
+
+// The action of each key-fob button and its target (an output or a group).
+template <class W>
+class TVfhCaWirelessFileBlockPendantButtonsT : public TVfhCaFileBlockKeyActionsT<TVfhWirelessFilePendantButtonRules<W>> {
+public:
+    using TVfhCaFileBlockKeyActionsT<TVfhWirelessFilePendantButtonRules<W>>::TVfhCaFileBlockKeyActionsT;
 };
 
 // The groups each keypad serves; reading only adds links.

@@ -1,5 +1,7 @@
 #include "CaCarvex/Presentation/Controller.h"
 
+#include "Presentation/So/ModeController.h"
+
 #include "CaCarvex/Presentation/Layouts.h"
 #include "Frameworks/Core/MetaContainers/InstanceFactory.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
@@ -11,6 +13,7 @@
 #include "Native/Carvex/Presentation/So/Forms/Settings.h"
 #include "Native/Carvex/Presentation/So/Forms/State.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
+#include "Presentation/So/ModeController.h"
 
 namespace Vek {
 
@@ -75,12 +78,8 @@ void TVfhSoCaCarvexController::NewUnitListItem(TVpsTooledGrid* sender, TVpsGridI
 {
     TVpsSoModeController::NewUnitListItem(sender, item);
     item = nullptr;
-    TVfcInstanceFactory* factory = UnitList().InstanceFactory();
-    if (!factory) return;
-    std::unique_ptr<TObject> made = factory->ExtractInstance();
-    factory->Prepare();
     // The form takes the new account and adds it to the store on submit.
-    if (made) Forms().OpenFormFor(made.release());
+    VfhSoAddFromUnitList(UnitList(), Forms());
 }
 
 void TVfhSoCaCarvexController::TreeNodeChanged()

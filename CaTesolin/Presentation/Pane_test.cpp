@@ -166,6 +166,19 @@ TEST_F(TesolinPane, AFirstRunOpensOnTheStateWithTheFoldersInTheirOrder)
     EXPECT_EQ(TMemorySettings::Writes(), 2);
 }
 
+TEST_F(TesolinPane, PopulateStoresEveryLayoutOfTheFormsAndLists)
+{
+    std::set<std::int32_t> ids;
+    for (TObject* k : C().GetInstances(TVpsConfigurationObjectId::StaticClassInfo()))
+        ids.insert(static_cast<TVpsConfigurationObjectId*>(k)->ConfigurationId);
+    std::vector<std::int32_t> expected = {22000, 22001, 22012, 22016, 22018, 22019, 22060, 22070, 22071, 22073};
+    for (auto [first, last] : {std::pair{22003, 22011}, {22013, 22013}, {22017, 22017}, {22020, 22026},
+                               {22030, 22034}, {22036, 22039}, {22041, 22047}, {22050, 22054}, {22080, 22090},
+                               {22100, 22107}, {22110, 22114}, {22120, 22123}})
+        for (std::int32_t id = first; id <= last; ++id) expected.push_back(id);
+    for (std::int32_t id : expected) EXPECT_TRUE(ids.count(id)) << id;
+}
+
 TEST_F(TesolinPane, TheRememberedFolderOpensAgainAndAnUnknownOneFallsBackToTheState)
 {
     for (auto [remembered, expected] : {std::pair{11u, 11}, {8u, 8}, {15u, 20}, {200u, 20}}) {

@@ -32,18 +32,6 @@ std::unique_ptr<TVpsSoUnitListController> TVfhSoCaPanelController::CreateUnitLis
     return filter;
 }
 
-TVpsForm* TVfhSoCaPanelController::TFormManager::CreateFormFor(TObject* instance)
-{
-    if (!instance || !FKinds.FormFor) return nullptr;
-    return FKinds.FormFor(*this, instance);
-}
-
-TVpsForm* TVfhSoCaPanelController::TFormManager::CreateFormById(std::int32_t id)
-{
-    if (!FKinds.FormById) return nullptr;
-    return FKinds.FormById(*this, id, FDevice);
-}
-
 void TVfhSoCaPanelController::MakeParts(TVpsObject& owner, const TVfhSoCaPanelKinds& kinds, TParts& parts)
 {
     TVpsApplication& application = *owner.Application();
@@ -91,12 +79,7 @@ void TVfhSoCaPanelController::NewUnitListItem(TVpsTooledGrid* sender, TVpsGridIt
 {
     TVpsSoModeController::NewUnitListItem(sender, item);
     item = nullptr;
-    TVfcInstanceFactory* factory = UnitList().InstanceFactory();
-    if (!factory) return;
-    std::unique_ptr<TObject> made = factory->ExtractInstance();
-    factory->Prepare();
-    // The form takes the new object and adds it to the store.
-    if (made) Forms().OpenFormFor(made.release());
+    VfhSoAddFromUnitList(UnitList(), Forms());
 }
 
 void TVfhSoCaPanelController::TreeNodeChanged()

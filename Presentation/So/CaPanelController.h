@@ -9,6 +9,7 @@
 
 #include "Frameworks/PresentationServer/Forms.h"
 #include "Frameworks/PresentationServer/PaneManager.h"
+#include "Presentation/So/ModeController.h"
 
 namespace Vek {
 
@@ -45,20 +46,12 @@ public:
     // Unit-list tools: the view choice and the find box.
     static constexpr std::uint8_t UnitListTools = 0x05;
 
-    class TFormManager : public TVpsFormManager {
+    class TFormManager : public TVfhSoCaFormManager {
     public:
-        TFormManager(TVpsObject& owner, const TVfhSoCaPanelKinds& kinds) : TVpsFormManager(owner), FKinds(kinds) {}
-
-        TObject* Device() const noexcept { return FDevice; }
-        void SetDevice(TObject* device) noexcept { FDevice = device; }
-
-    protected:
-        TVpsForm* CreateFormFor(TObject* instance) override;
-        TVpsForm* CreateFormById(std::int32_t id) override;
-
-    private:
-        const TVfhSoCaPanelKinds& FKinds;
-        TObject* FDevice = nullptr;  // the pane's, borrowed
+        TFormManager(TVpsObject& owner, const TVfhSoCaPanelKinds& kinds)
+            : TVfhSoCaFormManager(owner, kinds.FormFor, kinds.FormById)
+        {
+        }
     };
 
     // The three parts the pane places and owns.

@@ -13,18 +13,6 @@
 
 namespace Vek {
 
-TVpsForm* TVfhSoCaWirelessController::TFormManager::CreateFormFor(TObject* instance)
-{
-    if (!instance || !FKinds.FormFor) return nullptr;
-    return FKinds.FormFor(*this, instance);
-}
-
-TVpsForm* TVfhSoCaWirelessController::TFormManager::CreateFormById(std::int32_t id)
-{
-    if (!FKinds.FormById) return nullptr;
-    return FKinds.FormById(*this, id, FDevice);
-}
-
 void TVfhSoCaWirelessController::MakeParts(TVpsObject& owner, const TVfhSoCaWirelessKinds& kinds, TParts& parts)
 {
     TVpsApplication& application = *owner.Application();
@@ -99,12 +87,7 @@ void TVfhSoCaWirelessController::NewUnitListItem(TVpsTooledGrid* sender, TVpsGri
 {
     TVfhSoCaDeviceModeController::NewUnitListItem(sender, item);
     item = nullptr;
-    TVfcInstanceFactory* factory = UnitList().InstanceFactory();
-    if (!factory) return;
-    std::unique_ptr<TObject> made = factory->ExtractInstance();
-    factory->Prepare();
-    // The form takes the new object and adds it to the store.
-    if (made) Forms().OpenFormFor(made.release());
+    VfhSoAddFromUnitList(UnitList(), Forms());
 }
 
 void TVfhSoCaWirelessController::TreeNodeChanged()

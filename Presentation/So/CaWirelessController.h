@@ -81,23 +81,12 @@ public:
     // and set up per folder.
     static constexpr std::uint8_t PaneFlags = KeepFormFolders | EditableUnitList;
 
-    class TFormManager : public TVpsFormManager {
+    class TFormManager : public TVfhSoCaFormManager {
     public:
         TFormManager(TVpsObject& owner, const TVfhSoCaWirelessKinds& kinds)
-            : TVpsFormManager(owner), FKinds(kinds)
+            : TVfhSoCaFormManager(owner, kinds.FormFor, kinds.FormById)
         {
         }
-
-        TObject* Device() const noexcept { return FDevice; }
-        void SetDevice(TObject* device) noexcept { FDevice = device; }
-
-    protected:
-        TVpsForm* CreateFormFor(TObject* instance) override;
-        TVpsForm* CreateFormById(std::int32_t id) override;
-
-    private:
-        const TVfhSoCaWirelessKinds& FKinds;
-        TObject* FDevice = nullptr; // the pane's, borrowed
     };
 
     // The three parts the pane places and owns.

@@ -1,5 +1,6 @@
 #include "Presentation/So/ModeController.h"
 
+#include "Frameworks/Core/MetaContainers/InstanceFactory.h"
 #include "Presentation/So/Settings.h"
 
 namespace Vek {
@@ -17,6 +18,27 @@ void TVfhSoCaDeviceModeController::SetFolderTreeIndex(std::uint32_t index)
     if (index == FFolderTreeIndex) return;
     FFolderTreeIndex = index;
     SaveFolderTreeIndex(index);
+}
+
+TVpsForm* TVfhSoCaFormManager::CreateFormFor(TObject* instance)
+{
+    if (!instance || !FFormFor) return nullptr;
+    return FFormFor(*this, instance);
+}
+
+TVpsForm* TVfhSoCaFormManager::CreateFormById(std::int32_t id)
+{
+    if (!FFormById) return nullptr;
+    return FFormById(*this, id, FDevice);
+}
+
+void VfhSoAddFromUnitList(TVpsSoUnitList& list, TVpsFormManager& forms)
+{
+    TVfcInstanceFactory* factory = list.InstanceFactory();
+    if (!factory) return;
+    std::unique_ptr<TObject> made = factory->ExtractInstance();
+    factory->Prepare();
+    if (made) forms.OpenFormFor(made.release());
 }
 
 } // namespace Vek

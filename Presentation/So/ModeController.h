@@ -6,6 +6,7 @@
 // ("FolderTreeIndex") whenever it changes.
 #include <cstdint>
 
+#include "Frameworks/PresentationServer/Forms.h"
 #include "Frameworks/PresentationServer/PaneManager.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
 
@@ -26,5 +27,36 @@ public:
 private:
     std::uint32_t FFolderTreeIndex = 0;
 };
+
+// The form manager of a device pane whose family gives its forms as two
+// rules: the form of an object, and the form of a folder kind on the
+// pane's device (nil rules and nil answers: no form).
+class TVfhSoCaFormManager : public TVpsFormManager {
+public:
+    using TFormFor = TVpsForm* (*)(TVpsFormManager& manager, TObject* instance);
+    using TFormById = TVpsForm* (*)(TVpsFormManager& manager, std::int32_t kind, TObject* device);
+
+    TVfhSoCaFormManager(TVpsObject& owner, TFormFor formFor, TFormById formById)
+        : TVpsFormManager(owner), FFormFor(formFor), FFormById(formById)
+    {
+    }
+
+    TObject* Device() const noexcept { return FDevice; }
+    void SetDevice(TObject* device) noexcept { FDevice = device; }
+
+protected:
+    TVpsForm* CreateFormFor(TObject* instance) override;
+    TVpsForm* CreateFormById(std::int32_t id) override;
+
+private:
+    TFormFor FFormFor;
+    TFormById FFormById;
+    TObject* FDevice = nullptr; // the pane's, borrowed
+};
+
+// The add tool of a unit list with an instance factory: the prepared object
+// is taken when it is ready, the next one prepared, and the taken one's form
+// opened (the form adds it to the store).
+void VfhSoAddFromUnitList(TVpsSoUnitList& list, TVpsFormManager& forms);
 
 } // namespace Vek

@@ -275,8 +275,12 @@ TVfhPanelSoFormOutputT<F, R>::TVfhPanelSoFormOutputT(TVpsFormManager& manager, s
                                                      const TIds& ids)
     : TVpsForm(manager, instance, mode), FIds(ids)
 {
-    VfhSetDeleteToolHidden(*this, true);
     FOutput = VfhCheckedCast<typename R::Output>(Instance());
+    // Outputs stay unless the family's rules let some go.
+    if constexpr (requires(typename R::Output* o) { R::Fixed(o); })
+        VfhSetDeleteToolHidden(*this, R::Fixed(FOutput));
+    else
+        VfhSetDeleteToolHidden(*this, true);
     TVpsApplication& application = *Application();
     FExplorerBar = PanelFormsDetail::MakeBar(*this, ids.Bar);
     const bool readOnly = mode == ModeView;
@@ -373,6 +377,8 @@ void TVfhPanelSoFormOutputT<F, R>::Store(TVfcStorageAbstractClient& client, cons
                                "$.[AllowUserEditing]", "$.[ReactionTroublesType]", "$.[ReactionGroupsType]",
                                "$.[ReactionZonesType]", "$.[Device]"});
         card.back().Caption = "Модуль";
+        // Outputs on a relay of a module name the relay.
+        if constexpr (requires { R::ModuleLine; }) card.back().Expression = R::ModuleLine;
     } else {
         card = VfhLayoutLines({"$.[Name]", "$.[ReactionType]", "$.[Duration]", "$.[Inversed]", "$.[SignalType]",
                                "$.[ReactionTroublesType]", "$.[ReactionZonesType]"});
@@ -706,8 +712,11 @@ void TVfhPanelSoFormZoneT<F>::StoreLayout(TVfcStorageAbstractClient& client, con
                                           const std::string& panel, bool moduleLine)
 {
     using PanelFormsDetail::Of;
+    // A radio panel's zone names the input it is on, another panel's zone
+    // the module.
+    constexpr bool radio = requires { typename F::SensorWireless; };
     std::vector<TVfhLayoutColumn> card = VfhLayoutLines({"$.[Name]", "$.[Group]", "$.[ZoneType]"});
-    if (moduleLine) card.push_back({.Expression = "$.[Device]", .Row = 3, .Caption = "Модуль"});
+    if (moduleLine) card.push_back({.Expression = radio ? "$.[Input]" : "$.[Device]", .Row = 3, .Caption = "Модуль"});
     VfhStoreLayout(
         client,
         {.Frame = "Зона {panel}",

@@ -22,37 +22,30 @@ class TVfcStorageAbstractClient;
 class TVpsExplorerBar;
 class TVpsGridReport;
 
-// An output's card, whose lines follow its reaction type and relay, and the
-// lists its reaction type uses. The panel's own outputs (1 to the panel's
-// relay count) cannot be deleted.
+// What an output form shows of a radio panel's outputs: the control
+// panels' output form (PanelForms.h) with these rules. The card's lines
+// follow the reaction type and the relay (an inversion only on the panel's
+// own relays, no signal type on a radio sensor's), and the panel's own
+// outputs (1 to its relay count) cannot be deleted.
 template <class F>
-class TVfhWirelessSoFormOutputT : public TVpsForm {
-public:
-    struct TIds {
-        std::int32_t Bar, GeneralItem, GroupsItem, TroublesItem, ZonesItem;
-        std::int32_t GeneralGrid, GroupsGrid, TroublesGrid, ZonesGrid;
-    };
-    static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
-
-    TVfhWirelessSoFormOutputT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance, const TIds& ids);
-
-    TVpsExplorerBar* ExplorerBar() const noexcept { return FExplorerBar; }
-    TVpsGridReport* Card() const noexcept { return FCard; }
-
-protected:
-    void ReleaseContent() override;
-
-private:
-    void SetCardLines();
-    void SetReactionItems();
-    void OnOutputChanged(TObject*, const TVfcNotification& notification);
-
-    TIds FIds;
-    typename F::Output* FOutput = nullptr;
-    TVpsExplorerBar* FExplorerBar = nullptr;
-    TVpsGridReport* FCard = nullptr;
-    TVfcSubscription FOutputChanged;
+struct TVfhWirelessOutputFormRules {
+    using Output = typename F::Output;
+    using Trouble = typename F::OutputReactionTrouble;
+    using Group = typename F::OutputReactionGroup;
+    using Zone = typename F::OutputReactionZone;
+    using TroubleEditor = TVfhEditorLookupPanelOutputReactionTroubleItemT<F>;
+    using GroupEditor = TVfhEditorLookupAssociationPanelT<F, vfhAssociationOutputGroup>;
+    using ZoneEditor = TVfhEditorLookupAssociationPanelT<F, vfhAssociationOutputZone>;
+    static constexpr std::uint8_t StatusReaction = 13;
+    static constexpr bool UserEditing = true;
+    static constexpr const char* ModuleLine = "$.[Relay]";
+    static std::uint8_t Category(std::uint8_t reactionType) { return F::ReactionClass(reactionType); }
+    static bool Fixed(const Output* output) { return output->Id >= 1 && output->Id <= F::PanelRelays; }
+    static void SetCardLines(TVpsGridReport& card, const Output* output);
 };
+
+template <class F>
+using TVfhWirelessSoFormOutputT = TVfhPanelSoFormOutputT<F, TVfhWirelessOutputFormRules<F>>;
 
 // An ordinary user's card (with the phone fields when the user has a phone
 // number) and the groups and outputs the user controls.
@@ -81,22 +74,21 @@ template <class F>
 void VfhWirelessStoreCodeUser(TVfcStorageAbstractClient& client, const TVfhWirelessCodeUserIds& ids,
                               const std::string& panel);
 
-// A zone's card, the card of its type's attributes and the radio sensor its
-// input belongs to.
+// A zone's card and the card of its type's attributes (the control panels'
+// zone form), and the radio sensor its input belongs to.
 template <class F>
-class TVfhWirelessSoFormZoneT : public TVpsForm {
+class TVfhWirelessSoFormZoneT : public TVfhPanelSoFormZoneT<F> {
+    using Base = TVfhPanelSoFormZoneT<F>;
+
 public:
     struct TIds {
-        std::int32_t Bar, GeneralItem, AttributesItem, SensorItem, GeneralGrid, ArmAttributesGrid,
-            CommonAttributesGrid, SensorGrid;
+        typename Base::TIds Zone;
+        std::int32_t SensorItem, SensorGrid;
     };
     static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
 
     TVfhWirelessSoFormZoneT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance, const TIds& ids);
 
-    TVpsExplorerBar* ExplorerBar() const noexcept { return FExplorerBar; }
-    // Nil when the zone has no attributes object.
-    TVpsGridReport* AttributesCard() const noexcept { return FAttributesCard; }
     // Nil when the zone's input is no radio sensor's.
     TVpsGridReport* SensorTable() const noexcept { return FSensorTable; }
 
@@ -104,12 +96,10 @@ protected:
     void ReleaseContent() override;
 
 private:
-    void SetSections();
+    void SetSensorItem();
     void OnZoneChanged(TObject*, const TVfcNotification& notification);
 
     TIds FIds;
-    TVpsExplorerBar* FExplorerBar = nullptr;
-    TVpsGridReport* FAttributesCard = nullptr;
     TVpsGridReport* FSensorTable = nullptr;
     TVfcSubscription FZoneChanged;
 };

@@ -11,31 +11,20 @@
 #include "Frameworks/Core/Scripting/Expressions.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Bars.h"
+#include "Frameworks/PresentationServer/Configurations.h"
 #include "Frameworks/PresentationServer/Media.h"
 #include "Native/Conventional/Application/Panels.h"
 #include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Conventional/Presentation/So/Layouts.h"
+#include "Native/Conventional/Presentation/So/PanelFormsImpl.h"
 #include "Native/Conventional/Presentation/So/WirelessForms.h"
 
 namespace Vek {
 
 namespace WirelessFormsDetail {
 
-template <class T>
-const ClassInfo* Of()
-{
-    return &T::StaticClassInfo();
-}
-
-// The form's explorer bar (from its stored setting; 0: made in code), made
-// the form's content.
-inline TVpsExplorerBar* MakeBar(TVpsForm& form, std::int32_t barId)
-{
-    auto owned = std::make_unique<TVpsExplorerBar>(*form.Application(), barId);
-    TVpsExplorerBar* bar = owned.get();
-    form.SetContent(std::move(owned));
-    return bar;
-}
+using PanelFormsDetail::MakeBar;
+using PanelFormsDetail::Of;
 
 inline bool Listed(std::uint8_t selection) { return selection == 1 || selection == 2; }
 
@@ -92,123 +81,19 @@ inline void AddSignalColumns(std::vector<TVfhLayoutColumn>& columns)
 // Output
 
 template <class F>
-TVfhWirelessSoFormOutputT<F>::TVfhWirelessSoFormOutputT(TVpsFormManager& manager, std::uint8_t mode,
-                                                        TObject* instance, const TIds& ids)
-    : TVpsForm(manager, instance, mode), FIds(ids)
+void TVfhWirelessOutputFormRules<F>::SetCardLines(TVpsGridReport& card, const Output* output)
 {
-    FOutput = VfhCheckedCast<typename F::Output>(Instance());
-    VfhSetDeleteToolHidden(*this, FOutput->Id >= 1 && FOutput->Id <= F::PanelRelays);
-    TVpsApplication& application = *Application();
-    FExplorerBar = WirelessFormsDetail::MakeBar(*this, ids.Bar);
-    const bool readOnly = mode == ModeView;
-    FCard = VfhHostCard(*FExplorerBar, ids.GeneralItem, ids.GeneralGrid, FOutput, readOnly);
-    SetCardLines();
-
-    TVfcStorageAbstractClient* client = application.DomainClient();
-    VfhHostAssociations(*FExplorerBar, ids.TroublesItem, ids.TroublesGrid,
-                        TVfaEditorLookupAssociationItem::Create<TVfhEditorLookupPanelOutputReactionTroubleItemT<F>>(
-                            client, FOutput),
-                        "ReactionTroublesType", "Output", FOutput, readOnly);
-    VfhHostAssociations(
-        *FExplorerBar, ids.GroupsItem, ids.GroupsGrid,
-        TVfaEditorLookupAssociationItem::Create<TVfhEditorLookupAssociationPanelT<F, vfhAssociationOutputGroup>>(
-            client, FOutput),
-        "ReactionGroupsType", "Output", FOutput, readOnly);
-    VfhHostAssociations(
-        *FExplorerBar, ids.ZonesItem, ids.ZonesGrid,
-        TVfaEditorLookupAssociationItem::Create<TVfhEditorLookupAssociationPanelT<F, vfhAssociationOutputZone>>(
-            client, FOutput),
-        "ReactionZonesType", "Output", FOutput, readOnly);
-    VpsSubscribeInstance(*client, FOutput, vfcInstanceChanged, 3,
-                         TVfcNotificationHandler::template Bind<&TVfhWirelessSoFormOutputT::OnOutputChanged>(this),
-                         FOutputChanged);
-    SetReactionItems();
-}
-
-template <class F>
-void TVfhWirelessSoFormOutputT<F>::SetCardLines()
-{
-    const std::uint8_t type = FOutput->ReactionType;
+    const std::uint8_t type = output->ReactionType;
     const std::uint8_t category = F::ReactionClass(type);
-    TVfhNativeDeviceItemRelay* relay = FOutput->Relay;
+    TVfhNativeDeviceItemRelay* relay = output->Relay;
     TVfhNativeDevice* relayDevice = relay ? relay->Device : nullptr;
-    VfhSetCardLineVisible(*FCard, "$.[Duration]", !F::ReactionUndescribed(type));
-    VfhSetCardLineVisible(*FCard, "$.[ReactionTroublesType]", category == 2);
-    VfhSetCardLineVisible(*FCard, "$.[ReactionGroupsType]", (category == 1 || category == 3) && type != 13);
-    VfhSetCardLineVisible(*FCard, "$.[ReactionZonesType]", category == 3);
-    VfhSetCardLineVisible(*FCard, "$.[SignalType]",
+    VfhSetCardLineVisible(card, "$.[Duration]", !F::ReactionUndescribed(type));
+    VfhSetCardLineVisible(card, "$.[ReactionTroublesType]", category == 2);
+    VfhSetCardLineVisible(card, "$.[ReactionGroupsType]", (category == 1 || category == 3) && type != 13);
+    VfhSetCardLineVisible(card, "$.[ReactionZonesType]", category == 3);
+    VfhSetCardLineVisible(card, "$.[SignalType]",
                           !relayDevice || !relayDevice->template Is<typename F::SensorWireless>());
-    VfhSetCardLineVisible(*FCard, "$.[Inversed]", relayDevice && relayDevice == FOutput->Device);
-}
-
-template <class F>
-void TVfhWirelessSoFormOutputT<F>::SetReactionItems()
-{
-    using WirelessFormsDetail::Listed;
-    const std::uint8_t category = F::ReactionClass(FOutput->ReactionType);
-    auto show = [&](std::int32_t item, bool visible) {
-        FExplorerBar->ItemControlByConfigurationId(item)->SetHidden(!visible);
-    };
-    show(FIds.TroublesItem, category == 2 && Listed(FOutput->ReactionTroublesType));
-    show(FIds.GroupsItem, (category == 1 || category == 3) && Listed(FOutput->ReactionGroupsType));
-    show(FIds.ZonesItem, category == 3 && Listed(FOutput->ReactionZonesType));
-}
-
-template <class F>
-void TVfhWirelessSoFormOutputT<F>::OnOutputChanged(TObject*, const TVfcNotification& notification)
-{
-    if (!FExplorerBar || !FCard) return;
-    VfcInTransaction(PresentationClient(), [&] {
-        if (VfhAttributeChanged(*Application()->DomainClient(), FOutput, notification, "ReactionType"))
-            SetCardLines();
-        SetReactionItems();
-    });
-}
-
-template <class F>
-void TVfhWirelessSoFormOutputT<F>::ReleaseContent()
-{
-    if (Application() && Application()->DomainClient())
-        VfcUnsubscribe(FOutputChanged, Application()->DomainClient());
-    FCard = nullptr;
-    FExplorerBar = nullptr;
-    TVpsForm::ReleaseContent();
-}
-
-template <class F>
-void TVfhWirelessSoFormOutputT<F>::Store(TVfcStorageAbstractClient& client, const TIds& ids,
-                                         const std::string& panel)
-{
-    using WirelessFormsDetail::Of;
-    std::vector<TVfhLayoutColumn> card = VfhLayoutLines(
-        {"$.[Name]", "$.[ReactionType]", "$.[Duration]", "$.[Inversed]", "$.[SignalType]", "$.[AllowUserEditing]",
-         "$.[ReactionTroublesType]", "$.[ReactionGroupsType]", "$.[ReactionZonesType]", "$.[Relay]"});
-    card.back().Caption = "Модуль";
-    auto item = [](std::int32_t id, const ClassInfo* icon, const char* caption, std::int32_t order) {
-        return TVfhLayoutItem{.Id = id, .IconClass = icon, .Caption = caption, .Order = order, .Collapsible = true};
-    };
-    auto list = [](std::int32_t id, const ClassInfo* cls, const char* caption, std::vector<TVfhLayoutColumn> columns) {
-        return TVfhLayoutGrid{
-            .Id = id, .Class = cls, .Caption = caption, .Filter = "$.[Output] = @[Output]", .Columns = columns};
-    };
-    VfhStoreLayout(
-        client,
-        {.Frame = "Выход {panel}",
-         .BarId = ids.Bar,
-         .BarCaption = "Выход",
-         .Items = {item(ids.GeneralItem, Of<typename F::Output>(), "Общие", 0),
-                   item(ids.TroublesItem, Of<typename F::OutputReactionTrouble>(), "Реакция на неисправности", 1),
-                   item(ids.GroupsItem, Of<typename F::OutputReactionGroup>(), "Реакция на разделы", 2),
-                   item(ids.ZonesItem, Of<typename F::OutputReactionZone>(), "Реакция на зоны", 3)},
-         .Grids = {{.Id = ids.GeneralGrid, .Class = Of<typename F::Output>(), .Caption = "Общие", .Behaviour = 1,
-                    .Columns = card},
-                   list(ids.TroublesGrid, Of<typename F::OutputReactionTrouble>(), "Реакция на неисправности",
-                        {{.Expression = "$.[TroubleType]", .SortingIndex = 0}}),
-                   list(ids.GroupsGrid, Of<typename F::OutputReactionGroup>(), "Реакция на разделы",
-                        VfhLayoutAssociation("$.[Group]")),
-                   list(ids.ZonesGrid, Of<typename F::OutputReactionZone>(), "Реакция на зоны",
-                        VfhLayoutAssociation("$.[Zone]"))}},
-        panel);
+    VfhSetCardLineVisible(card, "$.[Inversed]", relayDevice && relayDevice == output->Device);
 }
 
 // ---------------------------------------------------------------------------
@@ -241,7 +126,7 @@ TVfhWirelessSoFormUserT<F>::TVfhWirelessSoFormUserT(TVpsFormManager& manager, st
 template <class F>
 void TVfhWirelessSoFormUserT<F>::Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel)
 {
-    using WirelessFormsDetail::Of;
+    using PanelFormsDetail::Of;
     static constexpr const char* Rights[] = {
         "$.[AllowCommandMode]", "$.[AllowBurglaryAlarmCancel]", "$.[AllowFireAlarmCancel]", "$.[AllowZonesBypass]",
         "$.[AllowArm]",         "$.[AllowDisarm]",              "$.[AllowSystemAlarmCancel]"};
@@ -307,7 +192,7 @@ template <class F>
 void VfhWirelessStoreCodeUser(TVfcStorageAbstractClient& client, const TVfhWirelessCodeUserIds& ids,
                               const std::string& panel)
 {
-    using WirelessFormsDetail::Of;
+    using PanelFormsDetail::Of;
     VfhStoreLayout(client,
                    {.Frame = "Хозорган {panel}",
                     .BarId = ids.Bar,
@@ -327,26 +212,19 @@ void VfhWirelessStoreCodeUser(TVfcStorageAbstractClient& client, const TVfhWirel
 template <class F>
 TVfhWirelessSoFormZoneT<F>::TVfhWirelessSoFormZoneT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance,
                                                     const TIds& ids)
-    : TVpsForm(manager, instance, mode), FIds(ids)
+    : Base(manager, mode, instance, ids.Zone), FIds(ids)
 {
-    VfhCheckedCast<typename F::Zone>(Instance());
-    FExplorerBar = WirelessFormsDetail::MakeBar(*this, ids.Bar);
-    VfhHostCard(*FExplorerBar, ids.GeneralItem, ids.GeneralGrid, Instance(), mode == ModeView);
-    SetSections();
-    VpsSubscribeInstance(*Application()->DomainClient(), Instance(), vfcInstanceChanged, 3,
+    SetSensorItem();
+    VpsSubscribeInstance(*this->Application()->DomainClient(), this->Instance(), vfcInstanceChanged, 3,
                          TVfcNotificationHandler::template Bind<&TVfhWirelessSoFormZoneT::OnZoneChanged>(this),
                          FZoneChanged);
 }
 
 template <class F>
-void TVfhWirelessSoFormZoneT<F>::SetSections()
+void TVfhWirelessSoFormZoneT<F>::SetSensorItem()
 {
-    auto* zone = static_cast<typename F::Zone*>(Instance());
-    const bool readOnly = Mode() == ModeView;
-    FAttributesCard = VfhHostZoneAttributes(*FExplorerBar, FIds.AttributesItem, zone->Attributes,
-                                            zone->ZoneType == VfhZoneTypeArm, FIds.ArmAttributesGrid,
-                                            FIds.CommonAttributesGrid, readOnly);
-    TVpsExplorerBarItem* item = FExplorerBar->ItemControlByConfigurationId(FIds.SensorItem);
+    auto* zone = static_cast<typename F::Zone*>(this->Instance());
+    TVpsExplorerBarItem* item = this->ExplorerBar()->ItemControlByConfigurationId(FIds.SensorItem);
     FSensorTable = nullptr;
     TVfhNativeDevice* device = zone->Input ? zone->Input->Device : nullptr;
     if (!device || !device->template Is<typename F::SensorWireless>()) {
@@ -354,7 +232,7 @@ void TVfhWirelessSoFormZoneT<F>::SetSections()
         item->SetHidden(true);
         return;
     }
-    auto table = std::make_unique<TVpsGridReport>(*Application(), FIds.SensorGrid,
+    auto table = std::make_unique<TVpsGridReport>(*this->Application(), FIds.SensorGrid,
                                                   TVpsGrid::ReadOnly | TVpsGrid::StyledRows);
     table->Rows()->Add(device);
     FSensorTable = table.get();
@@ -365,30 +243,25 @@ void TVfhWirelessSoFormZoneT<F>::SetSections()
 template <class F>
 void TVfhWirelessSoFormZoneT<F>::OnZoneChanged(TObject*, const TVfcNotification& notification)
 {
-    if (!FExplorerBar || !Instance()) return;
-    TVfcStorageAbstractClient& client = *Application()->DomainClient();
-    if (!VfhAttributeChanged(client, Instance(), notification, "Attributes") &&
-        !VfhAttributeChanged(client, Instance(), notification, "Input"))
-        return;
-    VfcInTransaction(PresentationClient(), [&] { SetSections(); });
+    if (!this->ExplorerBar() || !this->Instance()) return;
+    if (!VfhAttributeChanged(*this->Application()->DomainClient(), this->Instance(), notification, "Input")) return;
+    VfcInTransaction(this->PresentationClient(), [&] { SetSensorItem(); });
 }
 
 template <class F>
 void TVfhWirelessSoFormZoneT<F>::ReleaseContent()
 {
-    if (Application() && Application()->DomainClient()) VfcUnsubscribe(FZoneChanged, Application()->DomainClient());
-    FAttributesCard = nullptr;
+    if (this->Application() && this->Application()->DomainClient())
+        VfcUnsubscribe(FZoneChanged, this->Application()->DomainClient());
     FSensorTable = nullptr;
-    FExplorerBar = nullptr;
-    TVpsForm::ReleaseContent();
+    Base::ReleaseContent();
 }
 
 template <class F>
 void TVfhWirelessSoFormZoneT<F>::Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel)
 {
-    using WirelessFormsDetail::Of;
-    std::vector<TVfhLayoutColumn> card = VfhLayoutLines({"$.[Name]", "$.[Group]", "$.[ZoneType]", "$.[Input]"});
-    card.back().Caption = "Модуль";
+    using PanelFormsDetail::Of;
+    Base::Store(client, ids.Zone, panel);
     std::vector<TVfhLayoutColumn> sensor = {
         {.Expression = "$.[Id]", .Col = 0, .Width = 5, .SortingIndex = 0},
         {.Expression = "$.[TypeId]", .Col = 1, .Width = 15},
@@ -398,35 +271,26 @@ void TVfhWirelessSoFormZoneT<F>::Store(TVfcStorageAbstractClient& client, const 
         {.Expression = "$.[Tamper].[State].[Icon]", .Col = 6, .Caption = "Тампер", .ViewType = 2, .Width = 10},
         {.Expression = "$.[Communicator].[State].[Icon]", .Col = 10, .Caption = "Уровень сигнала", .ViewType = 2,
          .Width = 10}};
-    VfhStoreLayout(
-        client,
-        {.Frame = "Зона {panel}",
-         .BarId = ids.Bar,
-         .BarCaption = "Зона",
-         .Items = {{.Id = ids.GeneralItem, .IconClass = Of<typename F::Zone>(), .Caption = "Общие", .Order = 0},
-                   {.Id = ids.AttributesItem,
-                    .IconClass = Of<typename F::ZoneAttributes>(),
-                    .Caption = "Атрибуты зоны",
-                    .Order = 1},
-                   {.Id = ids.SensorItem, .IconClass = Of<typename F::Zone>(), .Caption = "Датчик", .Order = 2}},
-         .Grids = {{.Id = ids.GeneralGrid, .Class = Of<typename F::Zone>(), .Caption = "Общие", .Behaviour = 1,
-                    .Columns = card},
-                   {.Id = ids.ArmAttributesGrid,
-                    .Class = Of<typename F::ZoneAttributesArm>(),
-                    .Caption = "Атрибуты зоны постановки/снятия",
-                    .Behaviour = 1,
-                    .Columns = VfhLayoutLines({"$.[AllowArm]", "$.[AllowDisarm]", "$.[AllowFireAlarmCancel]",
-                                               "$.[AllowBurglaryAlarmCancel]", "$.[AllowSystemAlarmCancel]",
-                                               "$.[ArmSignalType]"})},
-                   {.Id = ids.CommonAttributesGrid,
-                    .Class = Of<typename F::ZoneAttributesCommon>(),
-                    .Caption = "Атрибуты обычной зоны",
-                    .Behaviour = 1,
-                    .Columns = VfhLayoutLines({"$.[AllowAlarmsOverflowCounter]", "$.[AllowBypass]",
-                                               "$.[AllowForcedArm]"})},
-                   {.Id = ids.SensorGrid, .Class = Of<typename F::SensorWireless>(), .Caption = "Датчик",
-                    .Columns = sensor}}},
-        panel);
+    // The sensor's item joins the zone's bar.
+    TVpsConfigurationExplorerBar* bar = nullptr;
+    for (TObject* k : client.GetInstances(TVpsConfigurationObjectId::StaticClassInfo())) {
+        auto* key = static_cast<TVpsConfigurationObjectId*>(k);
+        if (key->ConfigurationId == ids.Zone.Bar) bar = dynamic_cast<TVpsConfigurationExplorerBar*>(key->Instance);
+    }
+    VFC_ASSERT(bar);
+    const std::string frame = VfhLayoutText("Зона {panel}", panel, {});
+    CreateExplorerBarItemConfiguration(client, ids.SensorItem, false, false, 2, Of<typename F::Zone>(), nullptr, frame,
+                                       "Датчик", bar);
+    VfhStoreLayout(client,
+                   {.Frame = "Зона {panel}",
+                    .BarId = 0,
+                    .BarCaption = "",
+                    .Items = {},
+                    .Grids = {{.Id = ids.SensorGrid,
+                               .Class = Of<typename F::SensorWireless>(),
+                               .Caption = "Датчик",
+                               .Columns = sensor}}},
+                   panel);
 }
 
 // ---------------------------------------------------------------------------
@@ -447,7 +311,7 @@ template <class F>
 void TVfhWirelessSoFormRemoteControlT<F>::Store(TVfcStorageAbstractClient& client, const TIds& ids,
                                                 const std::string& panel)
 {
-    using WirelessFormsDetail::Of;
+    using PanelFormsDetail::Of;
     static constexpr TVfhLayoutRow Card[] = {{0, "$.[Id]", nullptr},
                                              {1, "$.[Serial]", nullptr},
                                              {2, "$.[TypeCaption]", nullptr},
@@ -528,7 +392,7 @@ template <class F>
 void TVfhWirelessSoFormKeyboardT<F>::Store(TVfcStorageAbstractClient& client, const TIds& ids,
                                            const std::string& panel)
 {
-    using WirelessFormsDetail::Of;
+    using PanelFormsDetail::Of;
     auto card = [](bool buttons) {
         std::vector<TVfhLayoutColumn> lines = {{.Expression = "$.[Id]", .Row = 0},
                                                {.Expression = "$.[Serial]", .Row = 1}};
@@ -593,7 +457,7 @@ template <class F>
 void TVfhWirelessSoFormCommunicationT<F>::Store(TVfcStorageAbstractClient& client, const TIds& ids,
                                                 const std::string& panel)
 {
-    using WirelessFormsDetail::Of;
+    using PanelFormsDetail::Of;
     static constexpr const char* Gsm = "GSM номера (только для дозвона на пульт)";
     static constexpr const char* Callback =
         "GSM номера для обратных команд с пульта охраны (опрос состояния, подтверждение постановки и др.)";
@@ -764,7 +628,7 @@ template <class F>
 void VfhWirelessStoreGenericLayouts(TVfcStorageAbstractClient& client, const TVfhWirelessGenericIds& ids,
                                     const std::string& panel)
 {
-    using WirelessFormsDetail::Of;
+    using PanelFormsDetail::Of;
     static constexpr TVfhLayoutRow Ethernet[] = {{0, "$.[Id]", nullptr},
                                                  {1, "$.[Serial]", nullptr},
                                                  {2, "$.[FirmwareVersion]", nullptr},
@@ -863,8 +727,9 @@ void VfhWirelessStoreGenericLayouts(TVfcStorageAbstractClient& client, const TVf
 
 // Every radio form of a family, in the family's one source file.
 #define VFH_WIRELESS_FORMS_INSTANTIATE(F)                                                                              \
-    template class TVfhWirelessSoFormOutputT<F>;                                                                       \
+    template class TVfhPanelSoFormOutputT<F, TVfhWirelessOutputFormRules<F>>;                                          \
     template class TVfhWirelessSoFormUserT<F>;                                                                         \
+    template class TVfhPanelSoFormZoneT<F>;                                                                            \
     template class TVfhWirelessSoFormZoneT<F>;                                                                         \
     template class TVfhWirelessSoFormRemoteControlT<F>;                                                                \
     template class TVfhWirelessSoFormKeyboardT<F>;                                                                     \

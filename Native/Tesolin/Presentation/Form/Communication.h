@@ -1,5 +1,7 @@
 #pragma once
-// The panel's communication settings and phone numbers (unit Vek.Hardware.Native.Tesolin.Presentation.Form.Communication): the radio panels' form over the Tesolin classes and layout ids.
+// The panel's communication settings and phone numbers (unit
+// Vek.Hardware.Native.Tesolin.Presentation.Form.Communication): the radio panels' form over the Tesolin classes
+// and layout ids.
 #include <cstdint>
 
 #include "Native/Conventional/Presentation/So/WirelessForms.h"

@@ -1,5 +1,6 @@
 #pragma once
-// The form of a group (unit Vek.Hardware.Native.Tesolin.Presentation.Form.Group): the shared panel form over the Tesolin classes and layout ids.
+// The form of a group (unit Vek.Hardware.Native.Tesolin.Presentation.Form.Group): the shared panel form over the
+// Tesolin classes and layout ids.
 #include <cstdint>
 
 #include "Native/Conventional/Presentation/So/PanelForms.h"

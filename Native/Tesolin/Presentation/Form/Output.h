@@ -1,5 +1,6 @@
 #pragma once
-// The form of an output (unit Vek.Hardware.Native.Tesolin.Presentation.Form.Output): the radio panels' output form over the Tesolin classes and layout ids.
+// The form of an output (unit Vek.Hardware.Native.Tesolin.Presentation.Form.Output): the radio panels' output
+// form over the Tesolin classes and layout ids.
 #include <cstdint>
 
 #include "Native/Conventional/Presentation/So/WirelessForms.h"

@@ -1,5 +1,6 @@
 #pragma once
-// The form of a key fob (unit Vek.Hardware.Native.Tesolin.Presentation.Form.Pendant): the radio panels' key fob form over the Tesolin classes and layout ids.
+// The form of a key fob (unit Vek.Hardware.Native.Tesolin.Presentation.Form.Pendant): the radio panels' key fob
+// form over the Tesolin classes and layout ids.
 #include <cstdint>
 
 #include "Native/Conventional/Presentation/So/WirelessForms.h"

@@ -1,5 +1,6 @@
 #pragma once
-// The live state of the panel and its radio devices (unit Vek.Hardware.Native.Tesolin.Presentation.Form.State): the radio panels' state form over the Tesolin classes and grid ids.
+// The live state of the panel and its radio devices (unit Vek.Hardware.Native.Tesolin.Presentation.Form.State):
+// the radio panels' state form over the Tesolin classes and grid ids.
 #include <cstdint>
 
 #include "Native/Conventional/Presentation/So/WirelessForms.h"
