@@ -57,28 +57,9 @@ const TVfhSoCaWirelessKinds& TVfhSoCaFennikController::Kinds() { return kKinds; 
 
 static_assert(TVfhSoCaFennikPaneData::ImageSize == VfhFennikImage::ImageSize);
 
-void TVfhSoCaFennikPaneData::Generate(TVfcStorageAbstractClient* client, TVfhFennik* panel,
-                                      std::span<std::uint8_t> image)
-{
-    TVfhCaFennikIOMemorymapGenerator::Generate(client, panel, image);
-}
-
-void TVfhSoCaFennikPaneData::Parse(TVfcStorageAbstractClient* client, TVfhFennik* panel,
-                                   std::span<const std::uint8_t> image)
-{
-    TVfhCaFennikIOMemorymapParser::Parse(client, panel, image);
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaFennikPaneData::Connect(TVfhCaDeviceIOController* controller,
-                                                             std::uint32_t port)
-{
-    return TVfhCaFennikIOJobConnection::Create(controller, port);
-}
-
-TVfhCaDeviceIOControllerJob* TVfhSoCaFennikPaneData::Write(TVfhCaDeviceIOController* controller)
-{
-    return TVfhCaFennikIOJobSetSettings::Create(controller);
-}
+const TVfhSoCaPanelIO<TVfhFennik> TVfhSoCaFennikPaneData::IO =
+    VfhSoCaPanelIO<TVfhFennik, TVfhCaFennikIOMemorymapGenerator, TVfhCaFennikIOMemorymapParser,
+                   TVfhCaFennikIOJobConnection, TVfhCaFennikIOJobSetSettings>();
 
 void TVfhSoCaFennikPaneData::DefineLayouts(TVfcStorageAbstractClient& client) { VfhFennikDefineLayouts(client); }
 

@@ -21,10 +21,7 @@ struct TVfhSoCaFennikPaneData {
     using User = TVfhFennikUser;
     using Expansion = TVfhFennikExpansion;
     static constexpr std::size_t ImageSize = 2244;
-    static void Generate(TVfcStorageAbstractClient* client, TVfhFennik* panel, std::span<std::uint8_t> image);
-    static void Parse(TVfcStorageAbstractClient* client, TVfhFennik* panel, std::span<const std::uint8_t> image);
-    static TVfhCaDeviceIOControllerJob* Connect(TVfhCaDeviceIOController* controller, std::uint32_t port);
-    static TVfhCaDeviceIOControllerJob* Write(TVfhCaDeviceIOController* controller);
+    static const TVfhSoCaPanelIO<TVfhFennik> IO;
     static constexpr auto RegisterMetadata = &RegisterFennikMetadata;
     static void DefineLayouts(TVfcStorageAbstractClient& client);
 };

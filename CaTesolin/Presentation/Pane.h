@@ -21,10 +21,7 @@ struct TVfhSoCaTesolinPaneData {
     using User = TVfhTesolinUser;
     using Expansion = TVfhTesolinExpansion;
     static constexpr std::size_t ImageSize = 12334;
-    static void Generate(TVfcStorageAbstractClient* client, TVfhTesolin* panel, std::span<std::uint8_t> image);
-    static void Parse(TVfcStorageAbstractClient* client, TVfhTesolin* panel, std::span<const std::uint8_t> image);
-    static TVfhCaDeviceIOControllerJob* Connect(TVfhCaDeviceIOController* controller, std::uint32_t port);
-    static TVfhCaDeviceIOControllerJob* Write(TVfhCaDeviceIOController* controller);
+    static const TVfhSoCaPanelIO<TVfhTesolin> IO;
     static constexpr auto RegisterMetadata = &RegisterTesolinMetadata;
     static constexpr auto DefineLayouts = &VfhTesolinDefineLayouts;
 };
