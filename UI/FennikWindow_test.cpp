@@ -1,8 +1,9 @@
 // A Fennik configuration in the program's window, offscreen: offered by
 // "Новый" among the control panels, its state, system settings, output and
 // sensors list (VEK_SCREENSHOT_DIR saves pictures of each), a configuration
-// edited in its forms written to a simulated panel and read back, a saved
-// file opened with the open action, and the panel's memory map saved.
+// edited in its forms written to a simulated panel and read back, the
+// registration of radio devices ended by deleting one, a saved file opened
+// with the open action, and the panel's memory map saved.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -13,6 +14,7 @@
 #include "CaFennik/FennikImageFixture.h"
 #include "CaFennik/Memorymap.h"
 #include "CaFennik/Presentation/Pane.h"
+#include "Frameworks/PresentationServer/Actions.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Forms.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
@@ -153,6 +155,27 @@ TEST_F(FennikWindow, AConfigurationEditedInItsFormsSurvivesPanelAndFile)
         RunJob(*Window, line, edited.WriteAction(), "write");
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_GT(line.Panel.MemoryWrites(), writes);
+        EXPECT_TRUE(Has(edited, TVfhSoCaDevicePane::StateConnected)) << "the write keeps the connection";
+
+        // Registering radio devices: deleting one switches registration off
+        // and returns the panel to normal.
+        auto* panel = static_cast<TVfhFennik*>(edited.Device());
+        TVpsActionButtonBoolean* registration = edited.RegisterExpansionsAction();
+        ASSERT_NE(registration, nullptr);
+        auto* repeater = VfcInTransaction(edited.Client(), [&] {
+            return TVfhFennikExpansion::Create<TVfhFennikExpansionTavrik>(&edited.Client(), 1, panel);
+        });
+        Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(registration->Model()));
+        ASSERT_TRUE(WaitUntil([&] { return registration->GetChecked() && !Has(edited, TVfhSoCaDevicePane::StateBusy); },
+                              std::chrono::seconds(30)));
+        ASSERT_TRUE(WaitUntil([&] { return panel->HasState(VfhStateRegistering); }, std::chrono::seconds(30)));
+        VfcInTransaction(edited.Client(), [&] { edited.Client().DeleteInstance(repeater); });
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(registration->GetChecked());
+        EXPECT_TRUE(WaitUntil([&] { return !panel->HasState(VfhStateRegistering); }, std::chrono::seconds(30)))
+            << "the panel still registers";
+        ASSERT_TRUE(WaitUntil([&] { return !Has(edited, TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(30)));
+
         TVfhSoCaDevicePane& reader = NewPane(144);
         ASSERT_NE(&reader, &edited);
         EXPECT_NE(ById<TVfhFennikZone>(reader, 3)->Name, "Склад");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Frameworks/Application/Classes/Grids.h"
+#include "Frameworks/Application/Classes/Objects.h"
 #include "Frameworks/Core/MetaContainers/InstanceFactory.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Presentation/Grids.h"
@@ -177,6 +178,33 @@ TEST_F(TesolinPane, PopulateStoresEveryLayoutOfTheFormsAndLists)
                                {22100, 22107}, {22110, 22114}, {22120, 22123}})
         for (std::int32_t id = first; id <= last; ++id) expected.push_back(id);
     for (std::int32_t id : expected) EXPECT_TRUE(ids.count(id)) << id;
+}
+
+TEST_F(TesolinPane, EveryClassShowsItsIcon)
+{
+    const std::pair<const ClassInfo*, const char*> icons[] = {
+        {&TVfhTesolin::StaticClassInfo(), "Settings"},
+        {&TVfhTesolinCommunicatorGsm::StaticClassInfo(), "ModuleGsmGprs"},
+        {&TVfhTesolinExpansion::StaticClassInfo(), "Modules"},
+        {&TVfhTesolinExpansionTransmitterTavrik::StaticClassInfo(), "Wifi"},
+        {&TVfhTesolinExpansionWireless::StaticClassInfo(), "Wifi"},
+        {&TVfhTesolinExpansionQuilmet::StaticClassInfo(), "Wifi"},
+        {&TVfhTesolinExpansionVesprin::StaticClassInfo(), "Ethernet"},
+        {&TVfhTesolinExpansionPendant::StaticClassInfo(), "RemoteControls"},
+        {&TVfhTesolinExpansionPendantButton::StaticClassInfo(), "RemoteControlKey"},
+        {&TVfhTesolinExpansionSensorWireless::StaticClassInfo(), "Sensors"},
+        {&TVfhTesolinExpansionKeyboardMildrew::StaticClassInfo(), "ModuleKeyboards"},
+        {&TVfhTesolinExpansionKeyboardCorvand::StaticClassInfo(), "ModuleKeyboards"},
+        {&TVfhTesolinGroupsLinkage::StaticClassInfo(), "Groups"},
+        {&TVfhTesolinOutputReactionTrouble::StaticClassInfo(), "Outputs"},
+        {&TVfhTesolinUserPhoneNumber::StaticClassInfo(), "PhoneNumbers"},
+        {&TVfhTesolinZoneAttributes::StaticClassInfo(), "Zones"},
+    };
+    for (const auto& [cls, word] : icons) {
+        std::string id;
+        EXPECT_TRUE(TVfaClassIconIds::FindIconId(*cls, id)) << cls->Name();
+        EXPECT_EQ(id, std::string("Vek.Hardware.Presentation.Common.") + word) << cls->Name();
+    }
 }
 
 TEST_F(TesolinPane, TheRememberedFolderOpensAgainAndAnUnknownOneFallsBackToTheState)
@@ -394,6 +422,19 @@ TEST_F(TesolinPane, TheGroupLinkToolOffersNeitherTheGroupNorALinkedOne)
     EXPECT_TRUE(linkage->AcceptCandidate(&C(), g2));
     // g3 is g1's slave already: linking it as master would make a loop.
     EXPECT_FALSE(linkage->AcceptCandidate(&C(), g3));
+
+    // The group's zones are listed by number, name and type.
+    TVpsGridReport* zones = Card(form, 22023);
+    ASSERT_NE(zones, nullptr);
+    std::size_t own = 0;
+    for (TObject* o : C().GetInstances(TVfhTesolinZone::StaticClassInfo()))
+        if (static_cast<TVfhTesolinZone*>(o)->Group == g1) ++own;
+    EXPECT_GT(own, 0u);
+    EXPECT_EQ(zones->Rows()->GetItems().size(), own);
+    std::set<std::string> columns;
+    for (TVpsItem* item : zones->Columns()->GetItems())
+        columns.insert(static_cast<TVpsGridColumnReport*>(item)->Definition()->ExpressionText);
+    EXPECT_EQ(columns, (std::set<std::string>{"$.[Id]", "$.[Name]", "$.[ZoneType]"}));
 }
 
 TEST_F(TesolinPane, TheFolderFormsOfTheSettingsAndCommunication)

@@ -70,9 +70,10 @@ public:
 
     ~TVfhSoCaWirelessPaneT() override
     {
-        // Before the base lets the store go.
+        // Before the base lets the store go; a pane whose making failed
+        // early holds neither.
         if (this->Controller()) this->Controller()->OnSourceStates = nullptr;
-        VfcUnsubscribe(FExpansionDestroyed, &this->Client());
+        if (FExpansionDestroyed.Id != 0) VfcUnsubscribe(FExpansionDestroyed, &this->Client());
     }
 
     typename P::Controller& WirelessController() const

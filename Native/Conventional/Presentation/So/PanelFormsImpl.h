@@ -209,7 +209,18 @@ void TVfhPanelSoFormGroupT<F>::Store(TVfcStorageAbstractClient& client, const TI
                    .Caption = "Назначение ведущего раздела",
                    .Filter = "$.[Slave] = @[Slave]",
                    .Columns = VfhLayoutAssociation("$.[Master]")}}};
-    if (ids.ZonesItem) {
+    // A radio panel's group lists its zones by number, name and type.
+    constexpr bool radio = requires { typename F::SensorWireless; };
+    if (ids.ZonesItem && radio) {
+        form.Items.push_back({.Id = ids.ZonesItem, .IconClass = Of<typename F::Zone>(), .Caption = "Зоны", .Order = 2});
+        form.Grids.push_back({.Id = ids.ZonesGrid,
+                              .Class = Of<typename F::Zone>(),
+                              .Caption = "Зона",
+                              .Filter = "$.[Group] = @[Group]",
+                              .Columns = {{.Expression = "$.[Id]", .Col = 0, .Width = 10, .SortingIndex = 0},
+                                          {.Expression = "$.[Name]", .Col = 1, .Width = 40},
+                                          {.Expression = "$.[ZoneType]", .Col = 3, .Width = 50}}});
+    } else if (ids.ZonesItem) {
         form.Items.push_back(
             {.Id = ids.ZonesItem, .IconClass = Of<typename F::GroupsLinkage>(), .Caption = "Зоны", .Order = 2});
         form.Grids.push_back({.Id = ids.ZonesGrid,
