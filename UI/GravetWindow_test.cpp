@@ -6,10 +6,6 @@
 // radio sensor the registering panel announces.
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QFileInfo>
-
-#include <algorithm>
 
 #include "CaGravet/GravetImageFixture.h"
 #include "CaGravet/Memorymap.h"
@@ -30,56 +26,12 @@
 #include "Native/Gravet/Presentation/So/Forms/Zone.h"
 #include "Testing/SimulatedPanelLine.h"
 #include "UI/PanelRoundTrip_test.h"
-#include "UI/PanelWindow_test.h"
+#include "UI/RadioPanelWindow_test.h"
 
 namespace Vek::Testing {
 namespace {
 
-// Reaches the pane's memory-map download, which only internal builds offer
-// as an action.
-struct TMemoryMapOf : TVfhSoCaGravetPane {
-    static TVfhCaDeviceIOControllerJob* Job(TVfhSoCaDevicePane& pane, const std::string& fileName)
-    {
-        return (static_cast<TVfhSoCaGravetPane&>(pane).*(&TMemoryMapOf::CreateMemoryMapDownloadJob))(fileName);
-    }
-};
-
-class GravetWindow : public PanelWindow {
-protected:
-    // Sets an attribute in the form's own client, as its editor does.
-    void EditInForm(TVpsForm* form, const char* attribute, const std::string& text)
-    {
-        TVfcStorageAbstractClient& client = *form->Application()->DomainClient();
-        VfcInTransaction(client, [&] {
-            TVfcMetadataAttribute* a = client.Catalogue().GetMetadata(form->Instance())->GetAttributeByName(attribute);
-            a->SetValue(&client, form->Instance(), TVfcDataAccessorString::FromValue(text));
-        });
-        QCoreApplication::processEvents();
-    }
-    void EditNumberInForm(TVpsForm* form, const char* attribute, std::int32_t value)
-    {
-        TVfcStorageAbstractClient& client = *form->Application()->DomainClient();
-        VfcInTransaction(client, [&] {
-            TVfcMetadataAttribute* a = client.Catalogue().GetMetadata(form->Instance())->GetAttributeByName(attribute);
-            TVfcDataContainer container = a->EmptyValue();
-            container = TVfcDataAccessorOrdinal32S::FromValue(value);
-            a->SetValue(&client, form->Instance(), container);
-        });
-        QCoreApplication::processEvents();
-    }
-    TVpsForm* OpenForm(TVfhSoCaDevicePane& pane, TObject* instance)
-    {
-        TVpsForm* form = nullptr;
-        InPresentation([&] { form = pane.GetFormManager()->OpenFormFor(instance); });
-        return form;
-    }
-    template <class F>
-    static bool Shows(TVfhSoCaDevicePane& pane)
-    {
-        TVpsForm* form = nullptr;
-        return pane.FindOpenForm(F::StaticClassInfo(), form);
-    }
-};
+using GravetWindow = RadioPanelWindow;
 
 TEST_F(GravetWindow, NewOffersGravetAndShowsItsForms)
 {
@@ -148,7 +100,6 @@ TEST_F(GravetWindow, AConfigurationEditedInItsFormsSurvivesPanelAndFile)
         THostScanner host(*Scanner);
         PlugLine(*Scanner, *Source, line);
         ASSERT_FALSE(HasFatalFailure());
-        TVfhDelmaroMainForm& form = *Window->MainForm();
 
         TVfhSoCaDevicePane& edited = NewPane(148);
         // A new panel's group 1 has no account, which writing refuses.
@@ -188,29 +139,13 @@ TEST_F(GravetWindow, AConfigurationEditedInItsFormsSurvivesPanelAndFile)
         EXPECT_EQ(ById<TVfhGravetUser>(reader, 2)->Code, "271828");
 
         // The panel's memory map saved whole: 3685 bytes from address 0.
-        const std::string map = Folder.filePath("gravet.map").toStdString();
-        ASSERT_NE(TMemoryMapOf::Job(reader, map), nullptr);
-        ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(map)); },
-                              std::chrono::seconds(60)));
-        QFile saved(QString::fromStdString(map));
-        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-        const QByteArray bytes = saved.readAll();
-        const std::vector<std::uint8_t> image = line.Panel.Image();
-        ASSERT_EQ(bytes.size(), 3685);
-        EXPECT_TRUE(std::equal(image.begin(), image.end(), reinterpret_cast<const std::uint8_t*>(bytes.data())));
-        ASSERT_TRUE(WaitUntil([&] { return !Has(reader, TVfhSoCaDevicePane::StateBusy); },
-                              std::chrono::seconds(30)));
+        ExpectMemoryMapSaved<TVfhSoCaGravetPane>(reader, line, 3685);
+        ASSERT_FALSE(HasFatalFailure());
 
         // Saved, and opened as the user opens a file.
-        const std::string fileName = Folder.filePath("read.dlc").toStdString();
-        InPresentation([&] { reader.Save(TVfhSoCaDevicePane::FilterConfiguration, fileName); });
-        ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(fileName)); }));
-        TVfcByteDynArray file;
-        TVfhDelmaroMainForm::ReadWholeFile(fileName, file);
-        InPresentation([&] { form.OpenFile(fileName, file); });
-        ASSERT_NE(form.Pane(), nullptr);
-        ASSERT_NE(form.Pane(), &reader);
-        TVfhSoCaDevicePane& opened = *form.Pane();
+        TVfhSoCaDevicePane* saved = SaveAndOpen(reader, "read.dlc");
+        ASSERT_NE(saved, nullptr);
+        TVfhSoCaDevicePane& opened = *saved;
         ASSERT_NE(dynamic_cast<TVfhSoCaGravetPane*>(&opened), nullptr);
         EXPECT_EQ(ById<TVfhGravetZone>(opened, 3)->Name, "Склад");
         ASSERT_NE(ById<TVfhGravetUser>(opened, 2), nullptr);
@@ -239,19 +174,14 @@ TEST_F(GravetWindow, ASensorAnnouncedWhileRegisteringJoinsTheSensors)
         PlugLine(*Scanner, *Source, line);
         ASSERT_FALSE(HasFatalFailure());
         TVfhSoCaDevicePane& pane = NewPane(148);
-        auto* panel = static_cast<TVfhGravet*>(pane.Device());
         InPresentation([&] { pane.ConnectSerial(line.PortNumber()); });
         ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateConnected); }, 30s));
         ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateBusy); }, 30s));
         InPresentation([&] { pane.FolderTree()->SelectKind(21); });
         EXPECT_EQ(pane.UnitList()->Grid()->Rows()->Count(), 0u);
 
-        TVpsActionButtonBoolean* registration = pane.RegisterExpansionsAction();
-        ASSERT_NE(registration, nullptr);
-        Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(registration->Model()));
-        ASSERT_TRUE(WaitUntil([&] { return registration->GetChecked() && !Has(pane, TVfhSoCaDevicePane::StateBusy); },
-                              30s));
-        ASSERT_TRUE(WaitUntil([&] { return panel->HasState(VfhStateRegistering); }, 30s));
+        StartRegistering(pane);
+        ASSERT_FALSE(HasFatalFailure());
 
         // A valve sensor (type code 140 in its address).
         line.Announce({0x00, 0x08, 0x8C, 0x00, 0x00, 0x31});
@@ -263,12 +193,7 @@ TEST_F(GravetWindow, ASensorAnnouncedWhileRegisteringJoinsTheSensors)
         ASSERT_EQ(pane.UnitList()->Grid()->Rows()->Count(), 1u);
         EXPECT_EQ(pane.UnitList()->Grid()->Rows()->GetItems()[0]->Instance(), sensor);
 
-        VfcInTransaction(pane.Client(), [&] { pane.Client().DeleteInstance(sensor); });
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(registration->GetChecked());
-        EXPECT_TRUE(WaitUntil([&] { return !panel->HasState(VfhStateRegistering); }, 30s))
-            << "the panel still registers";
-        ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateBusy); }, 30s));
+        ExpectDeletingEndsRegistration(pane, sensor);
     }
     Window.reset();
     TVfhCaDeviceIOManager::FreeInstance();
