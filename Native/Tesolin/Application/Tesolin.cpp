@@ -107,16 +107,12 @@ void RegisterTesolinModel()
     static std::once_flag once;
     std::call_once(once, [] {
         VfhWirelessRegisterIcons<TTraits>();
-        // The Tesolin's own: its radio link and modules, its communicator.
-        auto icon = [](const ClassInfo& cls, const char* word) {
-            TVfaClassIconIds::Register(cls, std::string("Vek.Hardware.Presentation.Common.") + word);
-        };
-        icon(TVfhTesolinExpansionWireless::StaticClassInfo(), "Wifi");
-        icon(TVfhTesolinExpansionTransmitterTavrik::StaticClassInfo(), "Wifi");
-        icon(TVfhTesolinExpansionQuilmet::StaticClassInfo(), "Wifi");
-        icon(TVfhTesolinExpansionVesprin::StaticClassInfo(), "Ethernet");
-        icon(TVfhTesolinCommunicatorGsm::StaticClassInfo(), "ModuleGsmGprs");
-        icon(TVfhTesolinUserPhoneNumber::StaticClassInfo(), "PhoneNumbers");
+        // The Tesolin's own network modules: the Wi-Fi one shows the radio
+        // link, the Ethernet one the network.
+        TVfaClassIconIds::Register(TVfhTesolinExpansionQuilmet::StaticClassInfo(),
+                                   "Vek.Hardware.Presentation.Common.Wifi");
+        TVfaClassIconIds::Register(TVfhTesolinExpansionVesprin::StaticClassInfo(),
+                                   "Vek.Hardware.Presentation.Common.Ethernet");
     });
 }
 

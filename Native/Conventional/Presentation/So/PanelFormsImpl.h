@@ -727,7 +727,8 @@ void TVfhPanelSoFormZoneT<F>::StoreLayout(TVfcStorageAbstractClient& client, con
     // the module.
     constexpr bool radio = requires { typename F::SensorWireless; };
     std::vector<TVfhLayoutColumn> card = VfhLayoutLines({"$.[Name]", "$.[Group]", "$.[ZoneType]"});
-    if (moduleLine) card.push_back({.Expression = radio ? "$.[Input]" : "$.[Device]", .Row = 3, .Caption = "Модуль"});
+    if (moduleLine)
+        card.push_back({.Expression = radio ? "$.[Input]" : "$.[Device]", .Row = 3, .Caption = "Модуль"});
     VfhStoreLayout(
         client,
         {.Frame = "Зона {panel}",
