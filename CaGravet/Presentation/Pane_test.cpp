@@ -225,7 +225,7 @@ TEST_F(GravetForms, RadioDevicesOpenTheirCards)
     EXPECT_TRUE(DeleteShown(Open(Radio<TVfhGravetExpansionPendant>(1, 131))));
 }
 
-TEST_F(GravetForms, ARadioDevicesListShowsSignalAndNoiseBesideTheIcon)
+TEST_F(GravetForms, ARadioDevicesSignalAndNoiseShowInItsListAndState)
 {
     auto* sensor = Radio<TVfhGravetExpansionSensorGeneric>(1, 58);
     Edit([&] {
@@ -234,6 +234,8 @@ TEST_F(GravetForms, ARadioDevicesListShowsSignalAndNoiseBesideTheIcon)
         C().UpdateInstance(sensor->Communicator);
     });
     EXPECT_EQ(Controller().CellText(sensor, 10), "-70/0");
+    // The state form's column writes an unknown level as "?".
+    EXPECT_EQ(sensor->Communicator->GetSignalNoiseText(), "-70/?");
     EXPECT_EQ(Controller().CellText(sensor, 9), "");
     EXPECT_EQ(Controller().CellText(ById<TVfhGravetGroup>(*Pane, 1), 10), "");
 }
