@@ -18,6 +18,7 @@
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Presentation/Grids.h"
 #include "Frameworks/Presentation/Trees.h"
+#include "Frameworks/Presentation/Bars.h"
 #include "Frameworks/PresentationServer/Bars.h"
 #include "Frameworks/PresentationServer/Configurations.h"
 #include "Frameworks/PresentationServer/Grids.h"
@@ -138,21 +139,26 @@ TEST_F(TesolinPane, AFirstRunOpensOnTheStateWithTheFoldersInTheirOrder)
     auto* state = Shown<TVfhTesolinSoFormState>();
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(state->Mode(), TVpsForm::ModeView);
+    // In the sections' order (the store lists them in none).
+    std::map<std::int32_t, std::string> byOrder;
+    for (TVpsItem* item : state->ExplorerBar()->Items().GetItems()) {
+        TVfpExplorerBarItem* section =
+            static_cast<TVpsExplorerBarItem*>(static_cast<TVpsItemControl*>(item)->Control())->Model();
+        byOrder[section->Order] = section->Caption;
+    }
     std::vector<std::string> sections;
-    for (TVpsItem* item : state->ExplorerBar()->Items().GetItems())
-        sections.push_back(
-            static_cast<TVpsExplorerBarItem*>(static_cast<TVpsItemControl*>(item)->Control())->Model()->Caption);
+    for (const auto& [order, caption] : byOrder) sections.push_back(caption);
     EXPECT_EQ(sections, (std::vector<std::string>{"Состояние", "Датчики", "Брелоки", "Клавиатуры",
                                                   "Радиоретрансляторы"}));
 
-    std::map<std::int32_t, std::string> byOrder;
+    std::map<std::int32_t, std::string> folders;
     for (TVpsItem* item : tree->Nodes().GetItems()) {
         TVfpTreeNode* node = static_cast<TVfhNativeSoTreePane::TNode*>(item)->ModelNode();
         EXPECT_EQ(node->Parent, nullptr);
-        byOrder[node->Order] = node->Caption;
+        folders[node->Order] = node->Caption;
     }
     std::vector<std::string> captions;
-    for (const auto& [order, caption] : byOrder) captions.push_back(caption);
+    for (const auto& [order, caption] : folders) captions.push_back(caption);
     EXPECT_EQ(captions, (std::vector<std::string>{"Разделы (группы)", "Зоны", "Выходы",
                                                   "Пользователи и SMS информирование",
                                                   "Коммуникация (связь с пультом)", "Системные настройки",
