@@ -19,6 +19,7 @@
 #include "Native/Gravet/Presentation/So/Forms/Sensor.h"
 #include "Native/Gravet/Presentation/So/Forms/State.h"
 #include "Native/Gravet/Presentation/So/Forms/User.h"
+#include "Native/Gravet/Presentation/So/Forms/Zone.h"
 #include "Presentation/So/WirelessPaneTests_test.h"
 
 namespace Vek::Testing {
@@ -223,6 +224,20 @@ TEST_F(GravetForms, RadioDevicesOpenTheirCards)
         EXPECT_EQ(GridId(form->Report()), c.Card);
     }
     EXPECT_TRUE(DeleteShown(Open(Radio<TVfhGravetExpansionPendant>(1, 131))));
+}
+
+TEST_F(GravetForms, TheZoneFormSwapsItsAttributesCardWithTheType)
+{
+    TVfhGravetZone* zone = ById<TVfhGravetZone>(*Pane, 1);
+    SetInt(zone, "ZoneType", 10);
+    auto* form = dynamic_cast<TVfhGravetSoFormZone*>(Open(zone));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(GridId(form->AttributesCard()), 21005);
+    // An arm zone's attributes are those of arming and disarming.
+    SetInt(zone, "ZoneType", 11);
+    EXPECT_EQ(GridId(form->AttributesCard()), 21004);
+    SetInt(zone, "ZoneType", 10);
+    EXPECT_EQ(GridId(form->AttributesCard()), 21005);
 }
 
 TEST_F(GravetForms, ARadioDevicesSignalAndNoiseShowInItsListAndState)
