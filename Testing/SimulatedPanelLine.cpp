@@ -40,6 +40,14 @@ void TSimulatedPanelLine::Start()
             const TBytes probe = ProbeDevice.Handle(chunk);
             reply.insert(reply.end(), probe.begin(), probe.end());
         }
+        {
+            std::lock_guard lock(FMutex);
+            for (const TBytes& message : FOwnMessages) {
+                const TBytes frame = Device.Message(message);
+                reply.insert(reply.end(), frame.begin(), frame.end());
+            }
+            FOwnMessages.clear();
+        }
         Pace(reply.size()); // the reply leaving
         FLineBytes += chunk.size() + reply.size();
         return reply;
@@ -51,6 +59,15 @@ void TSimulatedPanelLine::Stop() { Pty.StopResponder(); }
 uint32_t TSimulatedPanelLine::PortNumber() const
 {
     return TVfhMcSerialPortRegistry::Instance().NumberOf(Pty.SlavePath());
+}
+
+void TSimulatedPanelLine::Announce(const std::array<uint8_t, 6>& address)
+{
+    // The announcement message: its serial record (tag 1, six bytes).
+    TBytes message{0xE9, 0x01, 0x06};
+    message.insert(message.end(), address.begin(), address.end());
+    std::lock_guard lock(FMutex);
+    FOwnMessages.push_back(std::move(message));
 }
 
 std::vector<TSimulatedPanelLine::TClock::time_point> TSimulatedPanelLine::RequestTimes(uint8_t opcode) const

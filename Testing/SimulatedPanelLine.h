@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -24,6 +25,7 @@ namespace Vek::Testing {
 class TSimulatedPanelLine {
 public:
     using TClock = std::chrono::steady_clock;
+    using TBytes = std::vector<uint8_t>;
 
     explicit TSimulatedPanelLine(uint16_t type = 85, size_t imageSize = 6882,
                                  TSimulatedDevice::Framing framing = TSimulatedDevice::Framing::T54);
@@ -50,12 +52,16 @@ public:
     uint64_t LineBytes() const { return FLineBytes.load(); }
     // When the panel received each request starting with the opcode.
     std::vector<TClock::time_point> RequestTimes(uint8_t opcode) const;
+    // A radio device announcing itself to the panel (its six-byte address):
+    // the panel passes the announcement on with its next reply.
+    void Announce(const std::array<uint8_t, 6>& address);
 
 private:
     void Pace(size_t bytes) const;
 
     mutable std::mutex FMutex;
     std::vector<std::pair<uint8_t, TClock::time_point>> FTimes;
+    std::vector<TBytes> FOwnMessages;
     std::atomic<uint64_t> FLineBytes{0};
 };
 

@@ -6,10 +6,6 @@
 // with the open action, and the panel's memory map saved.
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QFileInfo>
-
-#include <algorithm>
 
 #include "CaFennik/FennikImageFixture.h"
 #include "CaFennik/Memorymap.h"
@@ -27,45 +23,12 @@
 #include "Native/Fennik/Presentation/So/Forms/Zone.h"
 #include "Testing/SimulatedPanelLine.h"
 #include "UI/PanelRoundTrip_test.h"
-#include "UI/PanelWindow_test.h"
+#include "UI/RadioPanelWindow_test.h"
 
 namespace Vek::Testing {
 namespace {
 
-// Reaches the pane's memory-map download, which only internal builds offer
-// as an action.
-struct TMemoryMapOf : TVfhSoCaFennikPane {
-    static TVfhCaDeviceIOControllerJob* Job(TVfhSoCaDevicePane& pane, const std::string& fileName)
-    {
-        return (static_cast<TVfhSoCaFennikPane&>(pane).*(&TMemoryMapOf::CreateMemoryMapDownloadJob))(fileName);
-    }
-};
-
-class FennikWindow : public PanelWindow {
-protected:
-    // Sets an attribute in the form's own client, as its editor does.
-    void EditInForm(TVpsForm* form, const char* attribute, const std::string& text)
-    {
-        TVfcStorageAbstractClient& client = *form->Application()->DomainClient();
-        VfcInTransaction(client, [&] {
-            TVfcMetadataAttribute* a = client.Catalogue().GetMetadata(form->Instance())->GetAttributeByName(attribute);
-            a->SetValue(&client, form->Instance(), TVfcDataAccessorString::FromValue(text));
-        });
-        QCoreApplication::processEvents();
-    }
-    TVpsForm* OpenForm(TVfhSoCaDevicePane& pane, TObject* instance)
-    {
-        TVpsForm* form = nullptr;
-        InPresentation([&] { form = pane.GetFormManager()->OpenFormFor(instance); });
-        return form;
-    }
-    template <class F>
-    static bool Shows(TVfhSoCaDevicePane& pane)
-    {
-        TVpsForm* form = nullptr;
-        return pane.FindOpenForm(F::StaticClassInfo(), form);
-    }
-};
+using FennikWindow = RadioPanelWindow;
 
 TEST_F(FennikWindow, NewOffersFennikAndShowsItsForms)
 {
@@ -131,7 +94,6 @@ TEST_F(FennikWindow, AConfigurationEditedInItsFormsSurvivesPanelAndFile)
         THostScanner host(*Scanner);
         PlugLine(*Scanner, *Source, line);
         ASSERT_FALSE(HasFatalFailure());
-        TVfhDelmaroMainForm& form = *Window->MainForm();
 
         TVfhSoCaDevicePane& edited = NewPane(144);
         InPresentation([&] { edited.FolderTree()->SelectKind(12); });
@@ -160,21 +122,13 @@ TEST_F(FennikWindow, AConfigurationEditedInItsFormsSurvivesPanelAndFile)
         // Registering radio devices: deleting one switches registration off
         // and returns the panel to normal.
         auto* panel = static_cast<TVfhFennik*>(edited.Device());
-        TVpsActionButtonBoolean* registration = edited.RegisterExpansionsAction();
-        ASSERT_NE(registration, nullptr);
         auto* repeater = VfcInTransaction(edited.Client(), [&] {
             return TVfhFennikExpansion::Create<TVfhFennikExpansionTavrik>(&edited.Client(), 1, panel);
         });
-        Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(registration->Model()));
-        ASSERT_TRUE(WaitUntil([&] { return registration->GetChecked() && !Has(edited, TVfhSoCaDevicePane::StateBusy); },
-                              std::chrono::seconds(30)));
-        ASSERT_TRUE(WaitUntil([&] { return panel->HasState(VfhStateRegistering); }, std::chrono::seconds(30)));
-        VfcInTransaction(edited.Client(), [&] { edited.Client().DeleteInstance(repeater); });
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(registration->GetChecked());
-        EXPECT_TRUE(WaitUntil([&] { return !panel->HasState(VfhStateRegistering); }, std::chrono::seconds(30)))
-            << "the panel still registers";
-        ASSERT_TRUE(WaitUntil([&] { return !Has(edited, TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(30)));
+        StartRegistering(edited);
+        ASSERT_FALSE(HasFatalFailure());
+        ExpectDeletingEndsRegistration(edited, repeater);
+        ASSERT_FALSE(HasFatalFailure());
 
         TVfhSoCaDevicePane& reader = NewPane(144);
         ASSERT_NE(&reader, &edited);
@@ -186,29 +140,13 @@ TEST_F(FennikWindow, AConfigurationEditedInItsFormsSurvivesPanelAndFile)
         EXPECT_EQ(ById<TVfhFennikUser>(reader, 2)->Code, "271828");
 
         // The panel's memory map saved whole: 2244 bytes from address 0.
-        const std::string map = Folder.filePath("fennik.map").toStdString();
-        ASSERT_NE(TMemoryMapOf::Job(reader, map), nullptr);
-        ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(map)); },
-                              std::chrono::seconds(60)));
-        QFile saved(QString::fromStdString(map));
-        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-        const QByteArray bytes = saved.readAll();
-        const std::vector<std::uint8_t> image = line.Panel.Image();
-        ASSERT_EQ(bytes.size(), 2244);
-        EXPECT_TRUE(std::equal(image.begin(), image.end(), reinterpret_cast<const std::uint8_t*>(bytes.data())));
-        ASSERT_TRUE(WaitUntil([&] { return !Has(reader, TVfhSoCaDevicePane::StateBusy); },
-                              std::chrono::seconds(30)));
+        ExpectMemoryMapSaved<TVfhSoCaFennikPane>(reader, line, 2244);
+        ASSERT_FALSE(HasFatalFailure());
 
         // Saved, and opened as the user opens a file.
-        const std::string fileName = Folder.filePath("read.dlc").toStdString();
-        InPresentation([&] { reader.Save(TVfhSoCaDevicePane::FilterConfiguration, fileName); });
-        ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(fileName)); }));
-        TVfcByteDynArray file;
-        TVfhDelmaroMainForm::ReadWholeFile(fileName, file);
-        InPresentation([&] { form.OpenFile(fileName, file); });
-        ASSERT_NE(form.Pane(), nullptr);
-        ASSERT_NE(form.Pane(), &reader);
-        TVfhSoCaDevicePane& opened = *form.Pane();
+        TVfhSoCaDevicePane* saved = SaveAndOpen(reader, "read.dlc");
+        ASSERT_NE(saved, nullptr);
+        TVfhSoCaDevicePane& opened = *saved;
         ASSERT_NE(dynamic_cast<TVfhSoCaFennikPane*>(&opened), nullptr);
         EXPECT_EQ(ById<TVfhFennikZone>(opened, 3)->Name, "Склад");
         ASSERT_NE(ById<TVfhFennikUser>(opened, 2), nullptr);

@@ -15,6 +15,7 @@
 #include "CaElvost/Presentation/Pane.h"
 #include "CaFarrin/Presentation/Pane.h"
 #include "CaFennik/Presentation/Pane.h"
+#include "CaGravet/Presentation/Pane.h"
 #include "CaQuendral/Presentation/Pane.h"
 #include "CaTesolin/Presentation/Pane.h"
 #include "CaVossic/Presentation/Pane.h"
@@ -65,6 +66,7 @@ void RegisterWorkbenchUI()
     RegisterElvost();
     RegisterFarrin();
     RegisterFennik();
+    RegisterGravet();
     RegisterQuendral();
     RegisterTesolin();
     static std::once_flag once;

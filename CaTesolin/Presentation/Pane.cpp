@@ -25,17 +25,6 @@ const ClassInfo* Of()
     return &T::StaticClassInfo();
 }
 
-constexpr TVfhNativeSoTreePane::TOrderValues kOrders = [] {
-    TVfhNativeSoTreePane::TOrderValues orders{};
-    orders[8] = 100;
-    for (std::uint8_t kind = 11; kind <= 14; ++kind) orders[kind] = kind - 10;
-    orders[16] = 6;
-    orders[18] = 8;
-    orders[20] = 10;
-    for (std::uint8_t kind = 21; kind <= 24; ++kind) orders[kind] = kind - 10;
-    return orders;
-}();
-
 constexpr TVfhSoCaWirelessCaption kCaptions[] = {{8, "Ethernet/WiFi модули"}};
 
 const TVfhSoCaWirelessFolder kFolders[] = {
@@ -105,7 +94,7 @@ TVpsForm* FormById(TVpsFormManager& manager, std::int32_t kind, TObject* panel)
 
 const TVfhSoCaWirelessKinds kKinds{
     .NodeMask = TVfhSoCaTesolinController::NodeMask,
-    .Orders = &kOrders,
+    .Orders = &kVfhSoCaWirelessModuleOrders,
     .Captions = kCaptions,
     .FallbackKind = TVfhSoCaTesolinController::StateKind,
     .Folders = kFolders,

@@ -34,6 +34,19 @@ struct TVfhSoCaWirelessFolder {
     std::uint16_t TypeId = 0;
 };
 
+// The order of the folders of the radio panels with an Ethernet/Wi-Fi
+// modules' folder (kind 8, last): the others by their kind.
+inline constexpr TVfhNativeSoTreePane::TOrderValues kVfhSoCaWirelessModuleOrders = [] {
+    TVfhNativeSoTreePane::TOrderValues orders{};
+    orders[8] = 100;
+    for (std::uint8_t kind = 11; kind <= 14; ++kind) orders[kind] = kind - 10;
+    orders[16] = 6;
+    orders[18] = 8;
+    orders[20] = 10;
+    for (std::uint8_t kind = 21; kind <= 24; ++kind) orders[kind] = kind - 10;
+    return orders;
+}();
+
 // A folder whose caption is the family's own rather than the tree's.
 struct TVfhSoCaWirelessCaption {
     std::uint8_t Kind = 0;

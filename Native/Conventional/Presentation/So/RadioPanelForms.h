@@ -230,10 +230,12 @@ public:
 };
 
 // The layouts without a form class of their own: the expansion bar with the
-// radio devices' cards, the system settings, the unit-list views and the
-// state form's pages (inside the caller's transaction).
+// radio devices' cards, the keypad form's bar (where keypads have a form),
+// the system settings, the unit-list views and the state form's pages (inside the caller's transaction).
 template <class P>
 void VfhRadioStoreExpansionLayouts(TVfcStorageAbstractClient& client, const std::string& panel);
+template <class P>
+void VfhRadioStoreKeyboardLayout(TVfcStorageAbstractClient& client, const std::string& panel);
 template <class P>
 void VfhRadioStoreSettingsLayout(TVfcStorageAbstractClient& client, const std::string& panel);
 template <class P>

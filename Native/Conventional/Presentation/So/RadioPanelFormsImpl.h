@@ -470,6 +470,33 @@ void VfhRadioStoreExpansionLayouts(TVfcStorageAbstractClient& client, const std:
     VfhStoreLayout(client, form, panel);
 }
 
+// The keypad form's bar, pages and group list, where keypads have a form;
+// its cards are the expansion bar's.
+template <class P>
+void VfhRadioStoreKeyboardLayout(TVfcStorageAbstractClient& client, const std::string& panel)
+{
+    using namespace RadioFormsDetail;
+    using F = typename P::Model;
+    const TVfhRadioFormIds::TKeyboard& ids = P::Ids.Keyboard;
+    if (!ids.Bar) return;
+    VfhStoreLayout(client,
+                   {.Frame = "Клавиатура {panel}",
+                    .BarId = ids.Bar,
+                    .BarCaption = "Клавиатура",
+                    .Items = {{.Id = ids.GeneralItem, .IconClass = Of<typename F::Keyboard>(), .Caption = "Общие",
+                               .Order = 0},
+                              {.Id = ids.GroupsItem,
+                               .IconClass = Of<typename F::Keyboard>(),
+                               .Caption = "Назначение в группы",
+                               .Order = 1}},
+                    .Grids = {{.Id = ids.GroupsGrid,
+                               .Class = Of<typename F::KeyboardGroup>(),
+                               .Caption = "Назначение в группы",
+                               .Filter = "$.[Keyboard] = @[Keyboard]",
+                               .Columns = VfhLayoutAssociation("$.[Group]")}}},
+                   panel);
+}
+
 template <class P>
 void VfhRadioStoreSettingsLayout(TVfcStorageAbstractClient& client, const std::string& panel)
 {
