@@ -41,21 +41,9 @@ public:
     }
 };
 
-// The family's image and serial jobs: its IO record, or one over the pane
-// data's four functions (Generate, Parse, Connect, Write).
-template <class P>
-TVfhSoCaPanelIO<typename P::Panel> VfhSoCaWirelessIO()
-{
-    if constexpr (requires { P::IO; })
-        return P::IO;
-    else
-        return {&P::Generate, &P::Parse, &P::Connect, &P::Write};
-}
-
 template <class P>
 struct TVfhSoCaWirelessPaneData : P {
     using Controller = TVfhSoCaWirelessNoPanelController;
-    static inline const TVfhSoCaPanelIO<typename P::Panel> IO = VfhSoCaWirelessIO<P>();
 };
 
 // A card code of a source-state record: the five bytes after its flags as
