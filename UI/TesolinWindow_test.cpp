@@ -118,6 +118,17 @@ TEST_F(TesolinWindow, ThePanelIsReadOnConnectingAndAnEditComesBackThroughAFile)
     Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(registration->Model()));
     ASSERT_TRUE(WaitUntil([&] { return registration->GetChecked() && !Has(edited, TVfhSoCaDevicePane::StateBusy); }, 30s));
     ASSERT_TRUE(WaitUntil([&] { return static_cast<TVfhTesolin*>(edited.Device())->HasState(VfhStateRegistering); }, 30s));
+
+    // A repeater the panel announces while registering joins the repeaters.
+    line.Announce({0x00, 0x08, 0x8B, 0x01, 0x02, 0x03});
+    auto repeaters = [&] {
+        return edited.Client().GetInstances(TVfhTesolinExpansionTransmitterTavrik::StaticClassInfo());
+    };
+    ASSERT_TRUE(WaitUntil([&] { return repeaters().size() == 1; }, 30s)) << "the announced repeater was not added";
+    auto* repeater = static_cast<TVfhTesolinExpansionTransmitterTavrik*>(repeaters().front());
+    EXPECT_EQ(repeater->Serial, "00:08:8B:01:02:03");
+    EXPECT_EQ(repeater->Caption, "Tavrik №1");
+
     VfcInTransaction(edited.Client(), [&] { edited.Client().DeleteInstance(keypad); });
     QCoreApplication::processEvents();
     EXPECT_FALSE(registration->GetChecked());
