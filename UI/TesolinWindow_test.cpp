@@ -1,7 +1,8 @@
 // The Tesolin radio panel in the program's window (offscreen, or under Xvfb
 // for the screenshots): "Новый" offers it after Cordane and Farrin, its
 // state, lists and forms show, and a simulated type-147 panel is read on
-// connecting, takes a user's edit, and its configuration survives a file.
+// connecting, adds a repeater it announces while registering, takes a user's
+// edit, and its configuration survives a file.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
