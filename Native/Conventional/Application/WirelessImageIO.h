@@ -535,6 +535,18 @@ private:
     }
 };
 
+// A family generator's one road in: a missing client or panel, an image not
+// the family's size or a store pending invalid refused before a byte is
+// written.
+template <class Generator, class Panel>
+void Generate(const TImageLayout& layout, TVfcStorageAbstractClient* client, Panel* panel,
+              std::span<std::uint8_t> image)
+{
+    VFH_PANEL_IO_CHECK(layout.Unit, client && panel && image.size() == layout.Size);
+    VFH_PANEL_IO_CHECK(layout.Unit, client->State() != TVfcStorageAbstractClient::vfcClientPendingInvalid);
+    Generator(client, panel, image).Run();
+}
+
 // ---------------------------------------------------------------- parser
 
 template <class W>
