@@ -44,23 +44,7 @@ public:
 private:
     void ReadGroups()
     {
-        constexpr std::uint32_t n = 1;
-        auto* group = OfPanelById<TVfhFennikGroup>(1);
-        if (!group) group = TVfhFennikGroup::Create(C, P, 1);
-        ReadGroup(group, Groups, GroupNames, n);
-        VfhDeleteAll(C, Select<TVfhFennikGroupsLinkage>(C, [&](TVfhFennikGroupsLinkage* l) {
-                         return l->Slave && l->Slave->Device == P;
-                     }));
-        const auto masters = R.Bytes(Groups.Field(n, GroupRecord::Masters));
-        for (std::uint32_t bit = 0; bit < 8; ++bit) {
-            if (!ReadBit(masters, bit)) continue;
-            auto* master = OfPanelById<TVfhFennikGroup>(std::int32_t(bit + 1));
-            if (!master) {
-                Skipped("the group's master " + std::to_string(bit + 1) + " is no group of the panel");
-                continue;
-            }
-            C->AddInstance(std::make_unique<TVfhFennikGroupsLinkage>(master, group));
-        }
+        ReadGroupsWithMasters(Groups, GroupNames, GroupRecord::Masters, false);
     }
 
     void ReadExpansions()

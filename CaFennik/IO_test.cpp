@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <tuple>
 
@@ -54,22 +53,8 @@ TEST(FennikImage, ARichModelComesBackByteForByte)
     const TImage first = m.Generate();
     EXPECT_EQ(first, ReadFennikImageFile(FennikDataDir() / "rich-model.bin"));
     TFennikImageModel other;
-    other.Parse(first);
-    EXPECT_EQ(other.Generate(), first);
-    EXPECT_EQ(other.M.Messages(), std::vector<std::string>{});
-
-    // A second read reuses every object but the group links.
-    auto objects = [&] {
-        std::set<TObject*> all;
-        for (TObject* o : other.Client->GetInstances(TObject::StaticClassInfo()))
-            if (!o->InheritsFrom(TVfhFennikGroupsLinkage::StaticClassInfo())) all.insert(o);
-        return all;
-    };
-    const std::set<TObject*> before = objects();
-    other.Parse(first);
-    EXPECT_EQ(objects(), before);
+    other.ExpectReadBackTwice(first);
     ASSERT_EQ(other.All<TVfhFennikGroupsLinkage>().size(), 1u);
-    EXPECT_EQ(other.Generate(), first);
 
     auto* pentwick = other.Expansion<TVfhFennikExpansionSensorPentwick>(2);
     ASSERT_NE(pentwick, nullptr);

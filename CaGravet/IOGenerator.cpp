@@ -76,9 +76,7 @@ std::uint32_t TVfhCaGravetIOMemorymapGenerator::FindFreeExpansionSlot(std::span<
 void TVfhCaGravetIOMemorymapGenerator::Generate(TVfcStorageAbstractClient* client, TVfhGravet* panel,
                                                 std::span<std::uint8_t> image)
 {
-    VFH_PANEL_IO_CHECK(Layout.Unit, client && panel && image.size() == ImageSize);
-    VFH_PANEL_IO_CHECK(Layout.Unit, client->State() != TVfcStorageAbstractClient::vfcClientPendingInvalid);
-    TGenerator(client, panel, image).Run();
+    VfhWirelessImage::Generate<TGenerator>(Layout, client, panel, image);
 }
 
 } // namespace Vek

@@ -45,28 +45,7 @@ public:
 private:
     void ReadGroups()
     {
-        std::vector<TVfhGravetGroup*> groups;
-        for (std::uint32_t n = 1; n <= Groups.Count; ++n) {
-            auto* group = OfPanelById<TVfhGravetGroup>(std::int32_t(n));
-            if (!group) group = TVfhGravetGroup::Create(C, P, std::int32_t(n));
-            ReadGroup(group, Groups, GroupNames, n);
-            groups.push_back(group);
-        }
-        VfhDeleteAll(C, Select<TVfhGravetGroupsLinkage>(C, [&](TVfhGravetGroupsLinkage* l) {
-                         return l->Slave && l->Slave->Device == P;
-                     }));
-        for (std::uint32_t n = 1; n <= Groups.Count; ++n) {
-            const auto masters = R.Bytes(Groups.Field(n, GroupRecord::Masters));
-            for (std::uint32_t bit = 0; bit < 8; ++bit) {
-                if (!ReadBit(masters, bit)) continue;
-                if (bit >= groups.size()) {
-                    Skipped("group " + std::to_string(n) + " names master " + std::to_string(bit + 1) +
-                            ", no group of the panel");
-                    continue;
-                }
-                C->AddInstance(std::make_unique<TVfhGravetGroupsLinkage>(groups[bit], groups[n - 1]));
-            }
-        }
+        ReadGroupsWithMasters(Groups, GroupNames, GroupRecord::Masters, false);
     }
 
     // Group 2 lives only with a zone of it.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <string>
 
 #include "CaGravet/GravetImageFixture.h"
@@ -52,21 +51,7 @@ TEST(GravetImage, ARichModelComesBackByteForByte)
     const TImage first = m.Generate();
     EXPECT_EQ(first, ReadGravetImageFile(GravetDataDir() / "rich-model.bin"));
     TGravetImageModel other;
-    other.Parse(first);
-    EXPECT_EQ(other.Generate(), first);
-    EXPECT_EQ(other.M.Messages(), std::vector<std::string>{});
-
-    // A second read reuses every object but the group links.
-    auto objects = [&] {
-        std::set<TObject*> all;
-        for (TObject* o : other.Client->GetInstances(TObject::StaticClassInfo()))
-            if (!o->InheritsFrom(TVfhGravetGroupsLinkage::StaticClassInfo())) all.insert(o);
-        return all;
-    };
-    const std::set<TObject*> before = objects();
-    other.Parse(first);
-    EXPECT_EQ(objects(), before);
-    EXPECT_EQ(other.Generate(), first);
+    other.ExpectReadBackTwice(first);
 
     auto* pentwick = other.Expansion<TVfhGravetExpansionSensorPentwick>(2);
     ASSERT_NE(pentwick, nullptr);

@@ -112,10 +112,6 @@ inline constexpr VfhWirelessImage::TListCodec ZonesList{{}, 16};
 inline constexpr VfhWirelessImage::TListCodec OutputsList{{}, 48};
 inline constexpr VfhWirelessImage::TListCodec TroublesList{{}, 16};
 
-// The alarm protocols: 1 "GSM DTMF", 2 "Bell 110", in the order they are read.
-inline constexpr VfhWirelessImage::TProtocolBit Protocols[] = {{1, VfhWirelessImage::DeliveryDtmf},
-                                                              {2, VfhWirelessImage::DeliveryBell110}};
-
 // What the image shares with the other radio panels, where it lies here.
 inline constexpr VfhWirelessImage::TImageLayout Layout{
     .Unit = "Vek.Hardware.CaGravet.IO",
@@ -147,7 +143,7 @@ inline constexpr VfhWirelessImage::TImageLayout Layout{
     .SensorOutputSlots = PanelOutput - 1,
     .ArmConfirmationBits = 48,
     .CodePage = Tail::CodePage,
-    .Protocols = Protocols,
+    .Protocols = VfhWirelessImage::DtmfBell110Protocols,
     .InputTerminalResistance = false,
     .FobNoSource = FobRecord::NoSource,
     .AlarmCancelTakesGroup = true,

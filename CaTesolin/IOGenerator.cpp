@@ -160,9 +160,7 @@ std::uint32_t TVfhCaTesolinIOMemorymapGenerator::FindFreeDirectoryEntry(std::spa
 void TVfhCaTesolinIOMemorymapGenerator::Generate(TVfcStorageAbstractClient* client, TVfhTesolin* panel,
                                                  std::span<std::uint8_t> image)
 {
-    VFH_PANEL_IO_CHECK(Layout.Unit, client && panel && image.size() == ImageSize);
-    VFH_PANEL_IO_CHECK(Layout.Unit, client->State() != TVfcStorageAbstractClient::vfcClientPendingInvalid);
-    TGenerator(client, panel, image).Run();
+    VfhWirelessImage::Generate<TGenerator>(Layout, client, panel, image);
 }
 
 } // namespace Vek

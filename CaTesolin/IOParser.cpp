@@ -39,27 +39,10 @@ public:
     }
 
 private:
+    // Groups beyond the table (from elsewhere) go; the image holds 32.
     void ReadGroups()
     {
-        TVfhCaDeviceItemsGrowArray existing = Collect<TVfhTesolinGroup>();
-        for (std::uint32_t n = 1; n <= Groups.Count; ++n) {
-            auto* group = static_cast<TVfhTesolinGroup*>(existing.ExtractById(std::int32_t(n)));
-            if (!group) group = TVfhTesolinGroup::Create(C, P, std::int32_t(n));
-            ReadGroup(group, Groups, GroupNames, n);
-        }
-        // Groups beyond the table (from elsewhere) go; the image holds 32.
-        existing.DeleteRemaining(*C);
-        VfhDeleteAll(C, Select<TVfhTesolinGroupsLinkage>(C, [&](TVfhTesolinGroupsLinkage* l) {
-                         return l->Slave && l->Slave->Device == P;
-                     }));
-        for (std::uint32_t n = 1; n <= Groups.Count; ++n) {
-            const auto masters = R.Bytes(Groups.Field(n, GroupRecord::MastersSet));
-            for (std::uint32_t bit = 0; bit < 32; ++bit)
-                if (ReadBit(masters, bit))
-                    C->AddInstance(std::make_unique<TVfhTesolinGroupsLinkage>(
-                        OfPanelById<TVfhTesolinGroup>(std::int32_t(bit + 1)),
-                        OfPanelById<TVfhTesolinGroup>(std::int32_t(n))));
-        }
+        ReadGroupsWithMasters(Groups, GroupNames, GroupRecord::MastersSet, true);
     }
 
     void ReadZones()

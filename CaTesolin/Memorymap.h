@@ -129,10 +129,6 @@ inline constexpr TVfhListSetShape ZonesSet{ZonesAll, 0, 104};
 inline constexpr TVfhListSetShape OutputsSet{OutputsAll, 0, 40};
 inline constexpr TVfhListSetShape TroublesSet{VfhWirelessImage::TroublesAll, 0, 16};
 
-// The alarm protocols: 1 "GSM DTMF", 2 "Bell 110", in the order they are read.
-inline constexpr VfhWirelessImage::TProtocolBit Protocols[] = {{1, VfhWirelessImage::DeliveryDtmf},
-                                                              {2, VfhWirelessImage::DeliveryBell110}};
-
 // What the image shares with the other radio panels, where it lies here.
 inline constexpr VfhWirelessImage::TImageLayout Layout{
     .Unit = "Vek.Hardware.CaTesolin.IO",
@@ -157,7 +153,7 @@ inline constexpr VfhWirelessImage::TImageLayout Layout{
     .Fobs = Fobs,
     .ArmConfirmationBits = 35,
     .CodePage = Tail::CodePage,
-    .Protocols = Protocols,
+    .Protocols = VfhWirelessImage::DtmfBell110Protocols,
     .InputTerminalResistance = true,
     .FobNoSource = FobRecord::NoSource,
     .AlarmCancelTakesGroup = true,

@@ -3,6 +3,7 @@
 // radio families' image and job tests: the family's fixture derives from it
 // and adds the models it builds.
 #include <cstdint>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,6 +30,25 @@ public:
     void Parse(const TImage& image)
     {
         this->InTransaction([&] { Parser(this->Client, this->Panel, image); });
+    }
+    // The image read into this empty model comes back byte for byte and with
+    // nothing skipped; a second read reuses every object but the group links
+    // (rebuilt from the masters bits) and still comes back byte for byte.
+    void ExpectReadBackTwice(const TImage& image)
+    {
+        Parse(image);
+        EXPECT_EQ(Generate(), image);
+        EXPECT_EQ(this->M.Messages(), std::vector<std::string>{});
+        auto objects = [&] {
+            std::set<TObject*> all;
+            for (TObject* o : this->Client->GetInstances(TObject::StaticClassInfo()))
+                if (!o->InheritsFrom(W::GroupsLinkage::StaticClassInfo())) all.insert(o);
+            return all;
+        };
+        const std::set<TObject*> before = objects();
+        Parse(image);
+        EXPECT_EQ(objects(), before);
+        EXPECT_EQ(Generate(), image);
     }
     // Output n of a radio device or of the panel.
     typename W::Output* OutputOf(const TVfhNativeDevice* device, std::int32_t n)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -111,6 +112,41 @@ inline TVfcDataContainer WirelessText(const std::string& text) { return TVfcData
 inline bool HasMessage(const std::vector<std::string>& messages, const std::string& text)
 {
     return std::find(messages.begin(), messages.end(), text) != messages.end();
+}
+
+// A panel attribute set from its text and the message validation gives it.
+struct TWirelessTextCase {
+    const char* Attribute;
+    const char* Value;
+    const char* Message;  // empty: valid
+};
+
+// Each case's text set on the model's panel shows its message, or none.
+template <class Model>
+void ExpectPanelTextMessages(Model& m, std::initializer_list<TWirelessTextCase> cases)
+{
+    for (const TWirelessTextCase& c : cases) {
+        m.Set(m.Panel, c.Attribute, WirelessText(c.Value));
+        const auto messages = m.Messages(m.Panel, c.Attribute);
+        if (*c.Message) {
+            EXPECT_TRUE(HasMessage(messages, c.Message)) << c.Attribute << " '" << c.Value << "'";
+        } else {
+            EXPECT_TRUE(messages.empty()) << c.Attribute << " '" << c.Value << "'";
+        }
+    }
+}
+
+// A duration stored on the instance passes validation or not.
+template <class Model>
+void ExpectDurationValid(Model& m, TObject* instance, TVfcDuration& field, const char* attribute, TVfcDuration value,
+                         bool valid)
+{
+    m.InTransaction([&] {
+        field = value;
+        m.Client->UpdateInstance(instance);
+    });
+    EXPECT_EQ(m.Messages(instance, attribute).empty(), valid)
+        << attribute << " " << value.ToInt64(TVfcDurationUnits::Seconds) << " s";
 }
 
 // The items every radio panel has of its own: battery, power, tamper and GSM

@@ -18,6 +18,7 @@
 #include "Native/Fennik/Application/FennikFixture.h"
 #include "Testing/FuzzSeeds.h"
 #include "Testing/PanelFileTesting.h"
+#include "Testing/WirelessFileTesting.h"
 
 namespace Vek {
 namespace {
@@ -449,10 +450,7 @@ class FennikFileRefusal : public FennikFiles,
 
 TEST_P(FennikFileRefusal, TheFileIsRefusedAndTheStoreKept)
 {
-    TModel source;
-    source.Edit([&] { Testing::FillWirelessPanel<TVfhFennikTraits>(source.Client, source.Panel); });
-    std::vector<TBlock> blocks = Blocks(source.Save());
-    GetParam().Apply(blocks);
+    const std::vector<TBlock> blocks = FullPanelBlocksBrokenBy<TVfhFennikTraits, TModel>(GetParam());
 
     TModel target;
     target.Edit([&] {
@@ -521,11 +519,7 @@ TEST_F(FennikFiles, FuzzSeedsAreWrittenWhenAsked)
 {
     if (!std::getenv("VEK_WRITE_SEEDS")) GTEST_SKIP();
     const std::filesystem::path corpus = "CaFennik/Files/FennikFiles_fuzz_corpus";
-    TModel plain;
-    Testing::CheckSeed(corpus, "plain_default", 1, PlainBody(plain.Save()));
-    TModel full;
-    full.Edit([&] { Testing::FillWirelessPanel<TVfhFennikTraits>(full.Client, full.Panel); });
-    Testing::CheckSeed(corpus, "plain_full", 1, PlainBody(full.Save()));
+    CheckWirelessFileSeeds<TVfhFennikTraits, TModel>(corpus);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "Native/Gravet/Application/GravetFixture.h"
 #include "Testing/FuzzSeeds.h"
 #include "Testing/PanelFileTesting.h"
+#include "Testing/WirelessFileTesting.h"
 
 namespace Vek {
 namespace {
@@ -237,10 +238,7 @@ class GravetFileRefusal : public GravetFiles, public ::testing::WithParamInterfa
 
 TEST_P(GravetFileRefusal, TheFileIsRefusedAndTheStoreKept)
 {
-    TModel source;
-    source.Edit([&] { Testing::FillWirelessPanel<TVfhGravetTraits>(source.Client, source.Panel); });
-    std::vector<TBlock> blocks = Blocks(source.Save());
-    GetParam().Apply(blocks);
+    const std::vector<TBlock> blocks = FullPanelBlocksBrokenBy<TVfhGravetTraits, TModel>(GetParam());
 
     TModel target;
     target.Edit([&] {
@@ -282,11 +280,7 @@ TEST_F(GravetFiles, FuzzSeedsAreWrittenWhenAsked)
 {
     if (!std::getenv("VEK_WRITE_SEEDS")) GTEST_SKIP();
     const std::filesystem::path corpus = "CaGravet/Files/GravetFiles_fuzz_corpus";
-    TModel plain;
-    Testing::CheckSeed(corpus, "plain_default", 1, PlainBody(plain.Save()));
-    TModel full;
-    full.Edit([&] { Testing::FillWirelessPanel<TVfhGravetTraits>(full.Client, full.Panel); });
-    Testing::CheckSeed(corpus, "plain_full", 1, PlainBody(full.Save()));
+    CheckWirelessFileSeeds<TVfhGravetTraits, TModel>(corpus);
 }
 
 } // namespace

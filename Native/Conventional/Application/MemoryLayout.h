@@ -452,6 +452,9 @@ struct TProtocolBit {
     std::uint8_t Protocol;
     std::uint8_t Bit;
 };
+// The alarm protocols of the panels that offer two: 1 "GSM DTMF", 2
+// "Bell 110", in the order they are read.
+inline constexpr TProtocolBit DtmfBell110Protocols[] = {{1, DeliveryDtmf}, {2, DeliveryBell110}};
 
 // Where a family's image keeps what the radio panels share, and the values
 // in which the families differ.

@@ -535,6 +535,18 @@ private:
     }
 };
 
+// A family generator's one road in: a missing client or panel, an image not
+// the family's size or a store pending invalid refused before a byte is
+// written.
+template <class Generator, class Panel>
+void Generate(const TImageLayout& layout, TVfcStorageAbstractClient* client, Panel* panel,
+              std::span<std::uint8_t> image)
+{
+    VFH_PANEL_IO_CHECK(layout.Unit, client && panel && image.size() == layout.Size);
+    VFH_PANEL_IO_CHECK(layout.Unit, client->State() != TVfcStorageAbstractClient::vfcClientPendingInvalid);
+    Generator(client, panel, image).Run();
+}
+
 // ---------------------------------------------------------------- parser
 
 template <class W>
@@ -611,6 +623,40 @@ protected:
         group->ExitTimeout = Seconds(R.Get(groups.Field(n, GroupRecord::ExitTimeout)));
         group->FireDelayedZoneTimeout = Seconds(R.Get(groups.Field(n, GroupRecord::FireDelayedZoneTimeout)));
         C->UpdateInstance(group);
+    }
+
+    // The table's groups read in place (created when missing), then their
+    // master links rebuilt from each record's masters bits: bit m - 1 names
+    // master m. A bit past the table is no group of the panel and is skipped.
+    // With dropOthers, groups the panel holds beyond the table (from
+    // elsewhere) go.
+    void ReadGroupsWithMasters(const TVfhImageTable& table, const TVfhImageTable& names,
+                               const TVfhImageField& mastersField, bool dropOthers)
+    {
+        using Group = typename W::Group;
+        using Link = typename W::GroupsLinkage;
+        TVfhCaDeviceItemsGrowArray existing = Collect<Group>();
+        std::vector<Group*> groups;
+        for (std::uint32_t n = 1; n <= table.Count; ++n) {
+            auto* group = static_cast<Group*>(existing.ExtractById(std::int32_t(n)));
+            if (!group) group = Group::Create(C, P, std::int32_t(n));
+            ReadGroup(group, table, names, n);
+            groups.push_back(group);
+        }
+        if (dropOthers) existing.DeleteRemaining(*C);
+        VfhDeleteAll(C, VfhPanelIO::Select<Link>(C, [&](Link* l) { return l->Slave && l->Slave->Device == P; }));
+        for (std::uint32_t n = 1; n <= table.Count; ++n) {
+            const auto masters = R.Bytes(table.Field(n, mastersField));
+            for (std::uint32_t bit = 0; bit < masters.size() * 8; ++bit) {
+                if (!ReadBit(masters, bit)) continue;
+                if (bit >= groups.size()) {
+                    Skipped("group " + std::to_string(n) + " names master " + std::to_string(bit + 1) +
+                            ", no group of the panel");
+                    continue;
+                }
+                C->AddInstance(std::make_unique<Link>(groups[bit], groups[n - 1]));
+            }
+        }
     }
 
     void ReadZoneAttributes(typename W::Zone* zone, const TVfhImageTable& zones, std::uint32_t n)

@@ -53,12 +53,7 @@ TEST(FennikModel, ANewPanelHoldsExactlyTheDefaultConfiguration)
 TEST(FennikModel, SettingsOutsideWhatTheDeviceHoldsFailValidation)
 {
     TFennikModel m;
-    struct TCase {
-        const char* Attribute;
-        const char* Value;
-        const char* Message;  // empty: valid
-    };
-    const TCase cases[] = {
+    ExpectPanelTextMessages(m, {
         {"FirmwareUpdateUrl", "", "Неизвестный формат ftp-адреса"},
         {"FirmwareUpdateUrl", "FTP://", ""},
         {"FirmwareUpdateUrl", "ftp://update.example:21/fw", ""},
@@ -69,25 +64,11 @@ TEST(FennikModel, SettingsOutsideWhatTheDeviceHoldsFailValidation)
         {"Serial", "", ""},
         {"RemoteUserCode", "1234", "Введите 6 символов"},
         {"RemoteUserCode", "123456", ""},
-    };
-    for (const TCase& c : cases) {
-        m.Set(m.Panel, c.Attribute, WirelessText(c.Value));
-        const auto messages = m.Messages(m.Panel, c.Attribute);
-        if (*c.Message) {
-            EXPECT_TRUE(HasMessage(messages, c.Message)) << c.Attribute << " " << c.Value;
-        } else {
-            EXPECT_TRUE(messages.empty()) << c.Attribute << " " << c.Value;
-        }
-    }
+    });
     // The device keeps these in one byte and in 16 bits of seconds.
     auto seconds = [](std::uint16_t n) { return MakeDuration(n, TVfcDurationUnits::Seconds); };
     auto check = [&](TObject* instance, TVfcDuration& field, const char* attribute, TVfcDuration value, bool valid) {
-        m.InTransaction([&] {
-            field = value;
-            m.Client->UpdateInstance(instance);
-        });
-        EXPECT_EQ(m.Messages(instance, attribute).empty(), valid)
-            << attribute << " " << value.ToInt64(TVfcDurationUnits::Seconds);
+        ExpectDurationValid(m, instance, field, attribute, value, valid);
     };
     check(m.Panel, m.Panel->TestAlarmTimeout, "TestAlarmTimeout", seconds(255), true);
     check(m.Panel, m.Panel->TestAlarmTimeout, "TestAlarmTimeout", seconds(300), false);

@@ -141,12 +141,7 @@ TEST(GravetModel, ANewPanelHoldsExactlyTheDefaultConfiguration)
 TEST(GravetModel, SettingsOutsideWhatTheDeviceHoldsFailValidation)
 {
     TGravetModel m;
-    struct TCase {
-        const char* Attribute;
-        const char* Value;
-        const char* Message;  // empty: valid
-    };
-    const TCase cases[] = {
+    ExpectPanelTextMessages(m, {
         {"FirmwareUpdateUrl", "", "Неизвестный формат ftp-адреса"},
         {"FirmwareUpdateUrl", "FTP://", ""},
         {"FirmwareUpdateUrl", "ftp://update.example/fw.bin", ""},
@@ -157,25 +152,12 @@ TEST(GravetModel, SettingsOutsideWhatTheDeviceHoldsFailValidation)
         // Six packed digits on the device: "1234" would come back "123400".
         {"RemoteUserCode", "1234", "Введите 6 символов"},
         {"RemoteUserCode", "123456", ""},
-    };
-    for (const TCase& c : cases) {
-        m.Set(m.Panel, c.Attribute, Text(c.Value));
-        const auto messages = m.Messages(m.Panel, c.Attribute);
-        if (*c.Message) {
-            EXPECT_TRUE(Has(messages, c.Message)) << c.Attribute << " '" << c.Value << "'";
-        } else {
-            EXPECT_TRUE(messages.empty()) << c.Attribute << " '" << c.Value << "'";
-        }
-    }
+    });
 
     // The device keeps the test-alarm wait in one byte of seconds and the
     // GPRS test period in 16 bits of seconds: longer values would wrap.
     auto check = [&](TObject* instance, TVfcDuration& field, const char* attribute, TVfcDuration value, bool valid) {
-        m.InTransaction([&] {
-            field = value;
-            m.Client->UpdateInstance(instance);
-        });
-        EXPECT_EQ(m.Messages(instance, attribute).empty(), valid) << attribute << " " << Seconds(value);
+        ExpectDurationValid(m, instance, field, attribute, value, valid);
     };
     auto s = [](std::int64_t n) { return MakeDuration(n, TVfcDurationUnits::Seconds); };
     auto* gsm = m.Panel->CommunicatorGsm;
