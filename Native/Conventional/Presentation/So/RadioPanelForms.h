@@ -34,6 +34,7 @@
 #include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Conventional/Presentation/So/Forms.h"
 #include "Native/Conventional/Presentation/So/PanelForms.h"
+#include "Native/Conventional/Presentation/So/WirelessForms.h"
 
 namespace Vek {
 
@@ -53,9 +54,8 @@ struct TVfhRadioFormIds {
     struct TZone {
         std::int32_t Bar, GeneralItem, AttributesItem, GeneralGrid, ArmAttributesGrid, CommonAttributesGrid;
     } Zone;
-    struct TUser {
-        std::int32_t Bar, GeneralItem, GroupsItem, OutputsItem, GeneralGrid, PhoneGrid, GroupsGrid, OutputsGrid;
-    } User;
+    using TUser = TVfhWirelessUserIds;
+    TUser User;
     struct TCodeUser {
         std::int32_t Bar, Item, Grid;
     } CodeUser;
@@ -189,24 +189,10 @@ private:
     TVfcSubscription FSensorChanged;
 };
 
-// A user's card (with the phone and SMS lines when the user has a phone
-// number) and the groups and outputs the user controls.
+// A user's card: the radio panels' user form, its outputs numbered across
+// the panel and its devices.
 template <class P>
-class TVfhRadioSoFormUserT : public TVpsForm {
-public:
-    using TIds = TVfhRadioFormIds::TUser;
-    static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
-
-    TVfhRadioSoFormUserT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance, const TIds& ids);
-
-    TVpsGridReport* Card() const noexcept { return FCard; }
-
-protected:
-    void ReleaseContent() override;
-
-private:
-    TVpsGridReport* FCard = nullptr;
-};
+using TVfhRadioSoFormUserT = TVfhWirelessSoFormUserT<typename P::Model, true>;
 
 // The PIN card of the special users who have a code alone.
 template <class P>

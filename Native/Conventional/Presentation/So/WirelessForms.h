@@ -47,14 +47,19 @@ struct TVfhWirelessOutputFormRules {
 template <class F>
 using TVfhWirelessSoFormOutputT = TVfhPanelSoFormOutputT<F, TVfhWirelessOutputFormRules<F>>;
 
-// An ordinary user's card (with the phone fields when the user has a phone
-// number) and the groups and outputs the user controls.
-template <class F>
+// The configuration ids of a user form's stored layouts.
+struct TVfhWirelessUserIds {
+    std::int32_t Bar, GeneralItem, GroupsItem, OutputsItem, GeneralGrid, PhoneGrid, GroupsGrid, OutputsGrid;
+};
+
+// A user's card (with the phone and SMS lines when the user has a phone
+// number) and the groups and outputs the user controls. LogicalOutputs: the
+// outputs list numbers an output by its number across the panel and its
+// devices (LogicalId), not by its number on its device (Id).
+template <class F, bool LogicalOutputs = false>
 class TVfhWirelessSoFormUserT : public TVpsForm {
 public:
-    struct TIds {
-        std::int32_t Bar, GeneralItem, GroupsItem, OutputsItem, GeneralGrid, PhoneGrid, GroupsGrid, OutputsGrid;
-    };
+    using TIds = TVfhWirelessUserIds;
     static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
 
     // The object must be a user of the family (assertion otherwise).
@@ -62,17 +67,12 @@ public:
 
     TVpsGridReport* Card() const noexcept { return FCard; }
 
+protected:
+    void ReleaseContent() override;
+
 private:
     TVpsGridReport* FCard = nullptr;
 };
-
-// A code-only user: the layouts of its generic form (bar, item, card).
-struct TVfhWirelessCodeUserIds {
-    std::int32_t Bar, Item, Grid;
-};
-template <class F>
-void VfhWirelessStoreCodeUser(TVfcStorageAbstractClient& client, const TVfhWirelessCodeUserIds& ids,
-                              const std::string& panel);
 
 // A zone's card and the card of its type's attributes (the control panels'
 // zone form), and the radio sensor its input belongs to.
