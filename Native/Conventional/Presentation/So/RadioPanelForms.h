@@ -51,9 +51,8 @@ struct TVfhRadioFormIds {
         std::int32_t Bar, GeneralItem, GroupsItem, TroublesItem, ZonesItem;
         std::int32_t GeneralGrid, GroupsGrid, TroublesGrid, ZonesGrid;
     } Output;
-    struct TZone {
-        std::int32_t Bar, GeneralItem, AttributesItem, GeneralGrid, ArmAttributesGrid, CommonAttributesGrid;
-    } Zone;
+    using TZone = TVfhPanelZoneIds;
+    TZone Zone;
     using TUser = TVfhWirelessUserIds;
     TUser User;
     struct TCodeUser {
@@ -205,14 +204,14 @@ public:
                                     const TIds& ids);
 };
 
-// A zone's card and the card of its type's attributes.
+// A zone's card and the card of its type's attributes: the control panels'
+// zone form, its card without the module line (the zones are the panel's).
 template <class P>
 class TVfhRadioSoFormZoneT : public TVfhPanelSoFormZoneT<typename P::Model> {
 public:
-    using TIds = TVfhRadioFormIds::TZone;
+    using TVfhPanelSoFormZoneT<typename P::Model>::TVfhPanelSoFormZoneT;
+    using typename TVfhPanelSoFormZoneT<typename P::Model>::TIds;
     static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
-
-    TVfhRadioSoFormZoneT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance, const TIds& ids);
 };
 
 // The layouts without a form class of their own: the expansion bar with the

@@ -171,22 +171,9 @@ void TVfhRadioSoFormGroupT<P>::Store(TVfcStorageAbstractClient& client, const TI
 // Zone
 
 template <class P>
-TVfhRadioSoFormZoneT<P>::TVfhRadioSoFormZoneT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance,
-                                                    const TIds& ids)
-    : TVfhPanelSoFormZoneT<typename P::Model>(manager, mode, instance,
-                                              {ids.Bar, ids.GeneralItem, ids.AttributesItem, ids.GeneralGrid,
-                                               ids.ArmAttributesGrid, ids.CommonAttributesGrid})
-{
-}
-
-template <class P>
 void TVfhRadioSoFormZoneT<P>::Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel)
 {
-    TVfhPanelSoFormZoneT<typename P::Model>::StoreLayout(client,
-                                                         {ids.Bar, ids.GeneralItem, ids.AttributesItem,
-                                                          ids.GeneralGrid, ids.ArmAttributesGrid,
-                                                          ids.CommonAttributesGrid},
-                                                         panel, false);
+    TVfhPanelSoFormZoneT<typename P::Model>::StoreLayout(client, ids, panel, false);
 }
 
 // ---------------------------------------------------------------------------
