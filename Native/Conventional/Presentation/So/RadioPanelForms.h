@@ -109,18 +109,11 @@ constexpr TVfhRadioFormIds VfhRadioFormIds(std::int32_t base)
 // of the family (groups only where P::OutputGroups) and the card's lines by
 // the output's reaction type and owner.
 template <class P>
-struct TVfhRadioOutputFormRules {
+struct TVfhRadioOutputFormRules : TVfhPanelOutputFormRules<typename P::Model> {
     using F = typename P::Model;
     using Output = typename F::Output;
-    using Trouble = typename F::OutputReactionTrouble;
     using Group = std::conditional_t<P::OutputGroups, typename F::OutputReactionGroup, void>;
-    using Zone = typename F::OutputReactionZone;
-    using TroubleEditor = TVfhEditorLookupPanelOutputReactionTroubleItemT<F>;
-    using GroupEditor = TVfhEditorLookupAssociationPanelT<F, vfhAssociationOutputGroup>;
-    using ZoneEditor = TVfhEditorLookupAssociationPanelT<F, vfhAssociationOutputZone>;
-    static constexpr std::uint8_t StatusReaction = 13;
-    static constexpr bool UserEditing = true;
-    static std::uint8_t Category(std::uint8_t reactionType) { return TVfhPanelTables<F>::ReactionClass(reactionType); }
+    using TVfhPanelOutputFormRules<F>::Category;
 
     // The duration only where the type runs for a time (not the state and
     // the inverted state types), the list kinds of the type's category, the

@@ -28,16 +28,8 @@ class TVpsGridReport;
 // own relays, no signal type on a radio sensor's), and the panel's own
 // outputs (1 to its relay count) cannot be deleted.
 template <class F>
-struct TVfhWirelessOutputFormRules {
+struct TVfhWirelessOutputFormRules : TVfhPanelOutputFormRules<F> {
     using Output = typename F::Output;
-    using Trouble = typename F::OutputReactionTrouble;
-    using Group = typename F::OutputReactionGroup;
-    using Zone = typename F::OutputReactionZone;
-    using TroubleEditor = TVfhEditorLookupPanelOutputReactionTroubleItemT<F>;
-    using GroupEditor = TVfhEditorLookupAssociationPanelT<F, vfhAssociationOutputGroup>;
-    using ZoneEditor = TVfhEditorLookupAssociationPanelT<F, vfhAssociationOutputZone>;
-    static constexpr std::uint8_t StatusReaction = 13;
-    static constexpr bool UserEditing = true;
     static constexpr const char* ModuleLine = "$.[Relay]";
     static std::uint8_t Category(std::uint8_t reactionType) { return F::ReactionClass(reactionType); }
     static bool Fixed(const Output* output) { return output->Id >= 1 && output->Id <= F::PanelRelays; }
