@@ -201,13 +201,16 @@ public:
     TVfhPanelSoFormUserT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance, const TIds& ids);
 };
 
+// The configuration ids of a zone form's stored layouts.
+struct TVfhPanelZoneIds {
+    std::int32_t Bar, GeneralItem, AttributesItem, GeneralGrid, ArmAttributesGrid, CommonAttributesGrid;
+};
+
 // A zone's card and the card of its type's attributes.
 template <class F>
 class TVfhPanelSoFormZoneT : public TVpsForm {
 public:
-    struct TIds {
-        std::int32_t Bar, GeneralItem, AttributesItem, GeneralGrid, ArmAttributesGrid, CommonAttributesGrid;
-    };
+    using TIds = TVfhPanelZoneIds;
     static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
     // The same without the card's module line (zones of the panel alone).
     static void StoreLayout(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel,

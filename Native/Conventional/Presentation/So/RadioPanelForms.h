@@ -34,6 +34,7 @@
 #include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Conventional/Presentation/So/Forms.h"
 #include "Native/Conventional/Presentation/So/PanelForms.h"
+#include "Native/Conventional/Presentation/So/WirelessForms.h"
 
 namespace Vek {
 
@@ -50,12 +51,10 @@ struct TVfhRadioFormIds {
         std::int32_t Bar, GeneralItem, GroupsItem, TroublesItem, ZonesItem;
         std::int32_t GeneralGrid, GroupsGrid, TroublesGrid, ZonesGrid;
     } Output;
-    struct TZone {
-        std::int32_t Bar, GeneralItem, AttributesItem, GeneralGrid, ArmAttributesGrid, CommonAttributesGrid;
-    } Zone;
-    struct TUser {
-        std::int32_t Bar, GeneralItem, GroupsItem, OutputsItem, GeneralGrid, PhoneGrid, GroupsGrid, OutputsGrid;
-    } User;
+    using TZone = TVfhPanelZoneIds;
+    TZone Zone;
+    using TUser = TVfhWirelessUserIds;
+    TUser User;
     struct TCodeUser {
         std::int32_t Bar, Item, Grid;
     } CodeUser;
@@ -110,18 +109,11 @@ constexpr TVfhRadioFormIds VfhRadioFormIds(std::int32_t base)
 // of the family (groups only where P::OutputGroups) and the card's lines by
 // the output's reaction type and owner.
 template <class P>
-struct TVfhRadioOutputFormRules {
+struct TVfhRadioOutputFormRules : TVfhPanelOutputFormRules<typename P::Model> {
     using F = typename P::Model;
     using Output = typename F::Output;
-    using Trouble = typename F::OutputReactionTrouble;
     using Group = std::conditional_t<P::OutputGroups, typename F::OutputReactionGroup, void>;
-    using Zone = typename F::OutputReactionZone;
-    using TroubleEditor = TVfhEditorLookupPanelOutputReactionTroubleItemT<F>;
-    using GroupEditor = TVfhEditorLookupAssociationPanelT<F, vfhAssociationOutputGroup>;
-    using ZoneEditor = TVfhEditorLookupAssociationPanelT<F, vfhAssociationOutputZone>;
-    static constexpr std::uint8_t StatusReaction = 13;
-    static constexpr bool UserEditing = true;
-    static std::uint8_t Category(std::uint8_t reactionType) { return TVfhPanelTables<F>::ReactionClass(reactionType); }
+    using TVfhPanelOutputFormRules<F>::Category;
 
     // The duration only where the type runs for a time (not the state and
     // the inverted state types), the list kinds of the type's category, the
@@ -189,24 +181,10 @@ private:
     TVfcSubscription FSensorChanged;
 };
 
-// A user's card (with the phone and SMS lines when the user has a phone
-// number) and the groups and outputs the user controls.
+// A user's card: the radio panels' user form, its outputs numbered across
+// the panel and its devices.
 template <class P>
-class TVfhRadioSoFormUserT : public TVpsForm {
-public:
-    using TIds = TVfhRadioFormIds::TUser;
-    static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
-
-    TVfhRadioSoFormUserT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance, const TIds& ids);
-
-    TVpsGridReport* Card() const noexcept { return FCard; }
-
-protected:
-    void ReleaseContent() override;
-
-private:
-    TVpsGridReport* FCard = nullptr;
-};
+using TVfhRadioSoFormUserT = TVfhWirelessSoFormUserT<typename P::Model, true>;
 
 // The PIN card of the special users who have a code alone.
 template <class P>
@@ -219,14 +197,14 @@ public:
                                     const TIds& ids);
 };
 
-// A zone's card and the card of its type's attributes.
+// A zone's card and the card of its type's attributes: the control panels'
+// zone form, its card without the module line (the zones are the panel's).
 template <class P>
 class TVfhRadioSoFormZoneT : public TVfhPanelSoFormZoneT<typename P::Model> {
 public:
-    using TIds = TVfhRadioFormIds::TZone;
+    using TVfhPanelSoFormZoneT<typename P::Model>::TVfhPanelSoFormZoneT;
+    using typename TVfhPanelSoFormZoneT<typename P::Model>::TIds;
     static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
-
-    TVfhRadioSoFormZoneT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance, const TIds& ids);
 };
 
 // The layouts without a form class of their own: the expansion bar with the

@@ -17,6 +17,7 @@
 #include "Native/Conventional/Presentation/So/PanelFormsImpl.h"
 #include "Native/Conventional/Presentation/So/PanelLayouts.h"
 #include "Native/Conventional/Presentation/So/RadioPanelForms.h"
+#include "Native/Conventional/Presentation/So/WirelessFormsImpl.h"
 
 namespace Vek {
 
@@ -170,135 +171,13 @@ void TVfhRadioSoFormGroupT<P>::Store(TVfcStorageAbstractClient& client, const TI
 // Zone
 
 template <class P>
-TVfhRadioSoFormZoneT<P>::TVfhRadioSoFormZoneT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance,
-                                                    const TIds& ids)
-    : TVfhPanelSoFormZoneT<typename P::Model>(manager, mode, instance,
-                                              {ids.Bar, ids.GeneralItem, ids.AttributesItem, ids.GeneralGrid,
-                                               ids.ArmAttributesGrid, ids.CommonAttributesGrid})
-{
-}
-
-template <class P>
 void TVfhRadioSoFormZoneT<P>::Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel)
 {
-    TVfhPanelSoFormZoneT<typename P::Model>::StoreLayout(client,
-                                                         {ids.Bar, ids.GeneralItem, ids.AttributesItem,
-                                                          ids.GeneralGrid, ids.ArmAttributesGrid,
-                                                          ids.CommonAttributesGrid},
-                                                         panel, false);
+    TVfhPanelSoFormZoneT<typename P::Model>::StoreLayout(client, ids, panel, false);
 }
 
 // ---------------------------------------------------------------------------
 // Users
-
-template <class P>
-TVfhRadioSoFormUserT<P>::TVfhRadioSoFormUserT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance,
-                                                    const TIds& ids)
-    : TVpsForm(manager, instance, mode)
-{
-    using F = typename P::Model;
-    VFC_ASSERT(Instance() && Instance()->template Is<typename F::User>());
-    auto* user = static_cast<typename F::User*>(Instance());
-    TVpsExplorerBar* bar = PanelFormsDetail::MakeBar(*this, ids.Bar);
-    const bool readOnly = mode == ModeView;
-    FCard = VfhHostCard(*bar, ids.GeneralItem, user->PhoneNumber ? ids.PhoneGrid : ids.GeneralGrid, user, readOnly);
-    TVfcStorageAbstractClient* client = Application()->DomainClient();
-    VfhHostAssociations(
-        *bar, ids.GroupsItem, ids.GroupsGrid,
-        TVfaEditorLookupAssociationItem::Create<TVfhEditorLookupAssociationPanelT<F, vfhAssociationUserGroup>>(client,
-                                                                                                               user),
-        "GroupsControlType", "User", user, readOnly);
-    VfhHostAssociations(
-        *bar, ids.OutputsItem, ids.OutputsGrid,
-        TVfaEditorLookupAssociationItem::Create<TVfhEditorLookupAssociationPanelT<F, vfhAssociationUserOutput>>(client,
-                                                                                                                user),
-        "OutputsControlType", "User", user, readOnly);
-}
-
-template <class P>
-void TVfhRadioSoFormUserT<P>::ReleaseContent()
-{
-    FCard = nullptr;
-    TVpsForm::ReleaseContent();
-}
-
-template <class P>
-void TVfhRadioSoFormUserT<P>::Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel)
-{
-    using namespace RadioFormsDetail;
-    using F = typename P::Model;
-    using U = typename F::User;
-    VfhStoreLayout(
-        client,
-        {.Frame = "Хозорган {panel}",
-         .BarId = ids.Bar,
-         .BarCaption = "Хозорган",
-         .Items = {{.Id = ids.GeneralItem, .IconClass = Of<U>(), .Caption = "Общие", .Order = 0},
-                   {.Id = ids.GroupsItem,
-                    .IconClass = Of<typename F::UserGroupControl>(),
-                    .Caption = "Назначение раздела хозоргану",
-                    .Order = 1,
-                    .Collapsible = true},
-                   {.Id = ids.OutputsItem,
-                    .IconClass = Of<typename F::UserOutputControl>(),
-                    .Caption = "Назначение выхода хозоргану",
-                    .Order = 2,
-                    .Collapsible = true}},
-         .Grids = {{.Id = ids.GeneralGrid,
-                    .Class = Of<U>(),
-                    .Caption = "Общие",
-                    .Behaviour = 1,
-                    .Columns = Lines({{0, 0, "$.[Name]"},
-                                      {0, 1, "$.[Code]", nullptr, Password},
-                                      {0, 2, "$.[CardCode]"},
-                                      {1, 0, "$.[AllowCommandMode]"},
-                                      {1, 1, "$.[AllowBurglaryAlarmCancel]"},
-                                      {1, 2, "$.[AllowFireAlarmCancel]"},
-                                      {1, 3, "$.[AllowZonesBypass]"},
-                                      {1, 4, "$.[AllowArm]"},
-                                      {1, 5, "$.[AllowDisarm]"},
-                                      {1, 6, "$.[AllowSystemAlarmCancel]"},
-                                      {1, 10, "$.[GroupsControlType]"},
-                                      {1, 11, "$.[OutputsControlType]"}})},
-                   {.Id = ids.PhoneGrid,
-                    .Class = Of<U>(),
-                    .Caption = "Общие",
-                    .Behaviour = 1,
-                    .Columns = Lines({{0, 0, "$.[Name]"},
-                                      {0, 1, "$.[Code]", nullptr, Password},
-                                      {0, 2, "$.[CardCode]"},
-                                      {0, 4, "$.[PhoneNumber].[Number]"},
-                                      {0, 5, "$.[PhoneNumber].[AlarmCallBreak]"},
-                                      {0, 6, "$.[PhoneNumber].[SendEventsAlarmRestore]"},
-                                      {0, 7, "$.[PhoneNumber].[SendEventsArmDisarm]"},
-                                      {0, 8, "$.[PhoneNumber].[SendEventsSystem]"},
-                                      {0, 9, "$.[PhoneNumber].[SmsArmAllowed]"},
-                                      {0, 10, "$.[PhoneNumber].[SmsDisarmAllowed]"},
-                                      {0, 11, "$.[PhoneNumber].[SmsManagementAllowed]"},
-                                      {0, 20, nullptr, "Права"},
-                                      {0, 21, "$.[AllowCommandMode]"},
-                                      {0, 22, "$.[AllowBurglaryAlarmCancel]"},
-                                      {0, 23, "$.[AllowFireAlarmCancel]"},
-                                      {0, 24, "$.[AllowZonesBypass]"},
-                                      {0, 25, "$.[AllowArm]"},
-                                      {0, 26, "$.[AllowDisarm]"},
-                                      {0, 27, "$.[AllowSystemAlarmCancel]"},
-                                      {0, 28, "$.[GroupsControlType]"},
-                                      {0, 29, "$.[OutputsControlType]"}})},
-                   {.Id = ids.GroupsGrid,
-                    .Class = Of<typename F::UserGroupControl>(),
-                    .Caption = "Назначение раздела хозоргану",
-                    .Filter = "$.[User] = @[User]",
-                    .Columns = VfhLayoutAssociation("$.[Group]")},
-                   {.Id = ids.OutputsGrid,
-                    .Class = Of<typename F::UserOutputControl>(),
-                    .Caption = "Назначение выхода хозоргану",
-                    .Filter = "$.[User] = @[User]",
-                    .Columns = Lines({{0, 0, "$.[Output].[LogicalId]", nullptr, 0, 10},
-                                      {1, 0, "$.[Output].[ExtendedCaption]", nullptr, 0, 90}},
-                                     true, true)}}},
-        panel);
-}
 
 template <class P>
 TVfhRadioSoFormUserCodeOnlyT<P>::TVfhRadioSoFormUserCodeOnlyT(TVpsFormManager& manager, std::uint8_t mode,
@@ -382,32 +261,8 @@ void VfhRadioStoreExpansionLayouts(TVfcStorageAbstractClient& client, const std:
     const TVfhRadioFormIds::TExpansion& ids = P::Ids.Expansion;
     // The keypads' cards; a family with keypad groups closes them with the
     // groups' list kind.
-    std::vector<TVfhLayoutColumn> corvand = Lines({{0, 0, "$.[Id]"},
-                                                   {0, 1, "$.[Serial]"},
-                                                   {0, 3, "$.[ConnectionControlEnabled]"},
-                                                   {0, 4, "$.[ExitBuzzerEnabled]"},
-                                                   {0, 5, "$.[AlarmBuzzerEnabled]"},
-                                                   {0, 6, "$.[ButtonFireEnabled]"},
-                                                   {0, 7, "$.[ButtonPanicEnabled]"},
-                                                   {0, 8, "$.[IndicationTimeout]"},
-                                                   {0, 9, "$.[FirmwareVersion]"},
-                                                   {0, 10, "$.[Battery].[Voltage]", "Напряжение батареи"},
-                                                   {0, 11, "$.[Communicator].[Signal]"},
-                                                   {0, 12, "$.[Communicator].[Noise]"}});
-    std::vector<TVfhLayoutColumn> mildrew = Lines({{0, 0, "$.[Id]"},
-                                                   {0, 1, "$.[Serial]"},
-                                                   {0, 3, "$.[ConnectionControlEnabled]"},
-                                                   {0, 4, "$.[ExitBuzzerEnabled]"},
-                                                   {0, 5, "$.[AlarmBuzzerEnabled]"},
-                                                   {0, 6, "$.[IndicationTimeout]"},
-                                                   {0, 7, "$.[FirmwareVersion]"},
-                                                   {0, 8, "$.[Battery].[Voltage]", "Напряжение батареи"},
-                                                   {0, 9, "$.[Communicator].[Signal]"},
-                                                   {0, 10, "$.[Communicator].[Noise]"}});
-    if (P::Ids.Keyboard.Bar) {
-        corvand.push_back({.Expression = "$.[GroupsAssignmentType]", .Row = 13});
-        mildrew.push_back({.Expression = "$.[GroupsAssignmentType]", .Row = 11});
-    }
+    const std::vector<TVfhLayoutColumn> corvand = WirelessFormsDetail::KeypadCard(true, P::Ids.Keyboard.Bar != 0);
+    const std::vector<TVfhLayoutColumn> mildrew = WirelessFormsDetail::KeypadCard(false, P::Ids.Keyboard.Bar != 0);
     TVfhLayoutForm form{
         .Frame = "Модуль расширения {panel}",
         .BarId = ids.Bar,
@@ -777,7 +632,7 @@ TVpsForm* VfhRadioFormById(TVpsFormManager& manager, std::int32_t kind, TObject*
     template class TVfhRadioSoFormGroupT<P>;                                                                        \
     template class TVfhRadioSoFormOutputT<P>;                                                                       \
     template class TVfhRadioSoFormSensorT<P>;                                                                       \
-    template class TVfhRadioSoFormUserT<P>;                                                                         \
+    template class TVfhWirelessSoFormUserT<P::Model, true>;                                                         \
     template class TVfhRadioSoFormUserCodeOnlyT<P>;                                                                 \
     template class TVfhRadioSoFormZoneT<P>;
 

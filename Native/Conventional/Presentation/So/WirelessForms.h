@@ -28,16 +28,8 @@ class TVpsGridReport;
 // own relays, no signal type on a radio sensor's), and the panel's own
 // outputs (1 to its relay count) cannot be deleted.
 template <class F>
-struct TVfhWirelessOutputFormRules {
+struct TVfhWirelessOutputFormRules : TVfhPanelOutputFormRules<F> {
     using Output = typename F::Output;
-    using Trouble = typename F::OutputReactionTrouble;
-    using Group = typename F::OutputReactionGroup;
-    using Zone = typename F::OutputReactionZone;
-    using TroubleEditor = TVfhEditorLookupPanelOutputReactionTroubleItemT<F>;
-    using GroupEditor = TVfhEditorLookupAssociationPanelT<F, vfhAssociationOutputGroup>;
-    using ZoneEditor = TVfhEditorLookupAssociationPanelT<F, vfhAssociationOutputZone>;
-    static constexpr std::uint8_t StatusReaction = 13;
-    static constexpr bool UserEditing = true;
     static constexpr const char* ModuleLine = "$.[Relay]";
     static std::uint8_t Category(std::uint8_t reactionType) { return F::ReactionClass(reactionType); }
     static bool Fixed(const Output* output) { return output->Id >= 1 && output->Id <= F::PanelRelays; }
@@ -47,14 +39,19 @@ struct TVfhWirelessOutputFormRules {
 template <class F>
 using TVfhWirelessSoFormOutputT = TVfhPanelSoFormOutputT<F, TVfhWirelessOutputFormRules<F>>;
 
-// An ordinary user's card (with the phone fields when the user has a phone
-// number) and the groups and outputs the user controls.
-template <class F>
+// The configuration ids of a user form's stored layouts.
+struct TVfhWirelessUserIds {
+    std::int32_t Bar, GeneralItem, GroupsItem, OutputsItem, GeneralGrid, PhoneGrid, GroupsGrid, OutputsGrid;
+};
+
+// A user's card (with the phone and SMS lines when the user has a phone
+// number) and the groups and outputs the user controls. LogicalOutputs: the
+// outputs list numbers an output by its number across the panel and its
+// devices (LogicalId), not by its number on its device (Id).
+template <class F, bool LogicalOutputs = false>
 class TVfhWirelessSoFormUserT : public TVpsForm {
 public:
-    struct TIds {
-        std::int32_t Bar, GeneralItem, GroupsItem, OutputsItem, GeneralGrid, PhoneGrid, GroupsGrid, OutputsGrid;
-    };
+    using TIds = TVfhWirelessUserIds;
     static void Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel);
 
     // The object must be a user of the family (assertion otherwise).
@@ -62,17 +59,12 @@ public:
 
     TVpsGridReport* Card() const noexcept { return FCard; }
 
+protected:
+    void ReleaseContent() override;
+
 private:
     TVpsGridReport* FCard = nullptr;
 };
-
-// A code-only user: the layouts of its generic form (bar, item, card).
-struct TVfhWirelessCodeUserIds {
-    std::int32_t Bar, Item, Grid;
-};
-template <class F>
-void VfhWirelessStoreCodeUser(TVfcStorageAbstractClient& client, const TVfhWirelessCodeUserIds& ids,
-                              const std::string& panel);
 
 // A zone's card and the card of its type's attributes (the control panels'
 // zone form), and the radio sensor its input belongs to.

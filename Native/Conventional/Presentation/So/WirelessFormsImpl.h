@@ -75,6 +75,26 @@ inline void AddSignalColumns(std::vector<TVfhLayoutColumn>& columns)
     columns.push_back({.Expression = "$.[Communicator].[SignalNoiseText]", .Col = 9, .Width = 10});
 }
 
+// A keypad's card: the fire and panic buttons on the model that has them,
+// the group assignment where the family's keypads have a groups page.
+inline std::vector<TVfhLayoutColumn> KeypadCard(bool buttons, bool groups)
+{
+    std::vector<TVfhLayoutColumn> lines = {{.Expression = "$.[Id]", .Row = 0}, {.Expression = "$.[Serial]", .Row = 1}};
+    std::int32_t row = 3;
+    for (const char* e : {"$.[ConnectionControlEnabled]", "$.[ExitBuzzerEnabled]", "$.[AlarmBuzzerEnabled]"})
+        lines.push_back({.Expression = e, .Row = row++});
+    if (buttons)
+        for (const char* e : {"$.[ButtonFireEnabled]", "$.[ButtonPanicEnabled]"})
+            lines.push_back({.Expression = e, .Row = row++});
+    lines.push_back({.Expression = "$.[IndicationTimeout]", .Row = row++});
+    lines.push_back({.Expression = "$.[FirmwareVersion]", .Row = row++});
+    lines.push_back({.Expression = "$.[Battery].[Voltage]", .Row = row++, .Caption = "Напряжение батареи"});
+    lines.push_back({.Expression = "$.[Communicator].[Signal]", .Row = row++});
+    lines.push_back({.Expression = "$.[Communicator].[Noise]", .Row = row++});
+    if (groups) lines.push_back({.Expression = "$.[GroupsAssignmentType]", .Row = row++});
+    return lines;
+}
+
 } // namespace WirelessFormsDetail
 
 // ---------------------------------------------------------------------------
@@ -99,9 +119,9 @@ void TVfhWirelessOutputFormRules<F>::SetCardLines(TVpsGridReport& card, const Ou
 // ---------------------------------------------------------------------------
 // Users
 
-template <class F>
-TVfhWirelessSoFormUserT<F>::TVfhWirelessSoFormUserT(TVpsFormManager& manager, std::uint8_t mode, TObject* instance,
-                                                    const TIds& ids)
+template <class F, bool LogicalOutputs>
+TVfhWirelessSoFormUserT<F, LogicalOutputs>::TVfhWirelessSoFormUserT(TVpsFormManager& manager, std::uint8_t mode,
+                                                                    TObject* instance, const TIds& ids)
     : TVpsForm(manager, instance, mode)
 {
     VFC_ASSERT(Instance() && Instance()->template Is<typename F::User>());
@@ -123,8 +143,15 @@ TVfhWirelessSoFormUserT<F>::TVfhWirelessSoFormUserT(TVpsFormManager& manager, st
         "OutputsControlType", "User", user, readOnly);
 }
 
-template <class F>
-void TVfhWirelessSoFormUserT<F>::Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel)
+template <class F, bool LogicalOutputs>
+void TVfhWirelessSoFormUserT<F, LogicalOutputs>::ReleaseContent()
+{
+    FCard = nullptr;
+    TVpsForm::ReleaseContent();
+}
+
+template <class F, bool LogicalOutputs>
+void TVfhWirelessSoFormUserT<F, LogicalOutputs>::Store(TVfcStorageAbstractClient& client, const TIds& ids, const std::string& panel)
 {
     using PanelFormsDetail::Of;
     static constexpr const char* Rights[] = {
@@ -183,27 +210,10 @@ void TVfhWirelessSoFormUserT<F>::Store(TVfcStorageAbstractClient& client, const 
                     .Class = Of<typename F::UserOutputControl>(),
                     .Caption = "Назначение выхода хозоргану",
                     .Filter = "$.[User] = @[User]",
-                    .Columns = {{.Expression = "$.[Output].[Id]", .Col = 0, .Width = 10, .SortingIndex = 0},
+                    .Columns = {{.Expression = LogicalOutputs ? "$.[Output].[LogicalId]" : "$.[Output].[Id]",
+                                 .Col = 0, .Width = 10, .SortingIndex = 0},
                                 {.Expression = "$.[Output].[ExtendedCaption]", .Col = 1, .Width = 90}}}}},
         panel);
-}
-
-template <class F>
-void VfhWirelessStoreCodeUser(TVfcStorageAbstractClient& client, const TVfhWirelessCodeUserIds& ids,
-                              const std::string& panel)
-{
-    using PanelFormsDetail::Of;
-    VfhStoreLayout(client,
-                   {.Frame = "Хозорган {panel}",
-                    .BarId = ids.Bar,
-                    .BarCaption = "Хозорган PIN Код",
-                    .Items = {{.Id = ids.Item, .IconClass = Of<typename F::User>(), .Caption = "PIN Код", .Order = 0}},
-                    .Grids = {{.Id = ids.Grid,
-                               .Class = Of<typename F::User>(),
-                               .Caption = "PIN Код",
-                               .Behaviour = 1,
-                               .Columns = {{.Expression = "$.[Code]", .ViewType = 6}}}}},
-                   panel);
 }
 
 // ---------------------------------------------------------------------------
@@ -393,23 +403,6 @@ void TVfhWirelessSoFormKeyboardT<F>::Store(TVfcStorageAbstractClient& client, co
                                            const std::string& panel)
 {
     using PanelFormsDetail::Of;
-    auto card = [](bool buttons) {
-        std::vector<TVfhLayoutColumn> lines = {{.Expression = "$.[Id]", .Row = 0},
-                                               {.Expression = "$.[Serial]", .Row = 1}};
-        std::int32_t row = 3;
-        for (const char* e : {"$.[ConnectionControlEnabled]", "$.[ExitBuzzerEnabled]", "$.[AlarmBuzzerEnabled]"})
-            lines.push_back({.Expression = e, .Row = row++});
-        if (buttons)
-            for (const char* e : {"$.[ButtonFireEnabled]", "$.[ButtonPanicEnabled]"})
-                lines.push_back({.Expression = e, .Row = row++});
-        lines.push_back({.Expression = "$.[IndicationTimeout]", .Row = row++});
-        lines.push_back({.Expression = "$.[FirmwareVersion]", .Row = row++});
-        lines.push_back({.Expression = "$.[Battery].[Voltage]", .Row = row++, .Caption = "Напряжение батареи"});
-        lines.push_back({.Expression = "$.[Communicator].[Signal]", .Row = row++});
-        lines.push_back({.Expression = "$.[Communicator].[Noise]", .Row = row++});
-        lines.push_back({.Expression = "$.[GroupsAssignmentType]", .Row = row++});
-        return lines;
-    };
     VfhStoreLayout(
         client,
         {.Frame = "Клавиатура {panel}",
@@ -419,9 +412,9 @@ void TVfhWirelessSoFormKeyboardT<F>::Store(TVfcStorageAbstractClient& client, co
                    {.Id = ids.GroupsItem, .IconClass = Of<typename F::Keyboard>(), .Caption = "Назначение в группы",
                     .Order = 1}},
          .Grids = {{.Id = ids.CorvandGrid, .Class = Of<typename F::KeyboardCorvand>(), .Caption = "{class}",
-                    .Behaviour = 1, .Columns = card(true)},
+                    .Behaviour = 1, .Columns = WirelessFormsDetail::KeypadCard(true, true)},
                    {.Id = ids.MildrewGrid, .Class = Of<typename F::KeyboardMildrew>(), .Caption = "{class}",
-                    .Behaviour = 1, .Columns = card(false)},
+                    .Behaviour = 1, .Columns = WirelessFormsDetail::KeypadCard(false, true)},
                    {.Id = ids.GroupsGrid,
                     .Class = Of<typename F::KeyboardGroup>(),
                     .Caption = "Назначение в группы",
@@ -735,8 +728,6 @@ void VfhWirelessStoreGenericLayouts(TVfcStorageAbstractClient& client, const TVf
     template class TVfhWirelessSoFormKeyboardT<F>;                                                                     \
     template class TVfhWirelessSoFormCommunicationT<F>;                                                                \
     template class TVfhWirelessSoFormStateT<F>;                                                                        \
-    template void VfhWirelessStoreCodeUser<F>(TVfcStorageAbstractClient&, const TVfhWirelessCodeUserIds&,            \
-                                              const std::string&);                                                    \
     template void VfhWirelessStoreGenericLayouts<F>(TVfcStorageAbstractClient&, const TVfhWirelessGenericIds&,       \
                                                     const std::string&);
 

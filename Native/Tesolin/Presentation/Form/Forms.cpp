@@ -2,6 +2,7 @@
 
 #include "Native/Conventional/Application/Descriptors.h"
 #include "Native/Conventional/Presentation/So/PanelFormsImpl.h"
+#include "Native/Conventional/Presentation/So/PanelLayouts.h"
 #include "Native/Conventional/Presentation/So/WirelessFormsImpl.h"
 #include "Native/Tesolin/Presentation/Form/Communication.h"
 #include "Native/Tesolin/Presentation/Form/Group.h"
@@ -38,7 +39,8 @@ void TVfhTesolinSoForms::DefineConfigurations(TVfcStorageAbstractClient& client)
                                                        .SettingsItem = SettingsItem,
                                                        .SettingsGrid = SettingsGrid},
                                                       panel);
-    VfhWirelessStoreCodeUser<TVfhTesolinTraits>(client, {CodeUserBar, CodeUserItem, CodeUserGrid}, panel);
+    VfhPanelStoreCodeUserLayout(client, &TVfhTesolinUser::StaticClassInfo(), CodeUserBar, CodeUserItem, CodeUserGrid,
+                                panel);
 }
 
 TVfhTesolinSoFormUserCodeOnly::TVfhTesolinSoFormUserCodeOnly(TVpsFormManager& manager, std::uint8_t mode,
