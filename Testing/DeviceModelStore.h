@@ -39,7 +39,12 @@ class TDeviceModelStore {
 public:
     explicit TDeviceModelStore(bool withStates = true,
                                const std::function<void(TVfcMetadataCatalogue&)>& extra = {})
-        : Store(MakeDeviceModelCatalogue(extra)),
+        : TDeviceModelStore(withStates, std::shared_ptr<TVfcMetadataCatalogue>(MakeDeviceModelCatalogue(extra)))
+    {
+    }
+    // Over a catalogue other stores use too, as the panes of a class share one.
+    TDeviceModelStore(bool withStates, std::shared_ptr<TVfcMetadataCatalogue> catalogue)
+        : Store(std::move(catalogue)),
           Client(Store, 0, nullptr, nullptr,
                  TVfcMetadataValidationTree::TChangeEvent::Bind<&TDeviceModelStore::OnValidation>(this))
     {

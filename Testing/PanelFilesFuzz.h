@@ -35,12 +35,18 @@ public:
         if (size < 1) return 0;
         // One pane for every input: files read into what the earlier ones
         // left, made anew when links have piled up.
+        std::vector<std::size_t> before;
         if (FPane) {
+            before = Fingerprint();
             std::size_t total = 0;
-            for (std::size_t count : Fingerprint()) total += count;
+            for (std::size_t count : before) total += count;
             if (total > 20000) FPane.reset();
         }
-        if (!FPane) FPane = std::make_unique<TPane>(FMetadata);
+        if (!FPane) {
+            if (!FCatalogue) FCatalogue = MakeDeviceModelCatalogue(FMetadata);
+            FPane = std::make_unique<TPane>(FCatalogue);
+            before = Fingerprint();
+        }
 
         TVfhCaFileBytes file;
         if (data[0] & 1) {
@@ -59,7 +65,6 @@ public:
         } catch (const EVfhCaFileUnknownFormat&) {
             return 0;
         }
-        const std::vector<std::size_t> before = Fingerprint();
         try {
             reader->ReadInto(FPane->Context);
             if (FPane->Panel->Default) std::abort();
@@ -74,7 +79,7 @@ public:
 
 private:
     struct TPane {
-        explicit TPane(TRegisterMetadata metadata) : Model(true, metadata) {}
+        explicit TPane(std::shared_ptr<TVfcMetadataCatalogue> catalogue) : Model(true, std::move(catalogue)) {}
         TDeviceModelStore Model;
         typename F::Panel* Panel = Model.InTransaction([&] { return F::Panel::Create(&Model.Client); });
         TVfhCaFileModelContext Context{Model.Client, *Panel};
@@ -114,6 +119,8 @@ private:
     }
 
     TRegisterMetadata FMetadata;
+    // Built once: the panes made anew read into stores over the same classes.
+    std::shared_ptr<TVfcMetadataCatalogue> FCatalogue;
     std::uint16_t FType;
     TMoreFingerprint FMore;
     std::unique_ptr<TPane> FPane;

@@ -94,6 +94,17 @@ void TVfcStatefulClassSeparatedVault::EnumerateClass(const ClassInfo& cls,
         for (auto& [key, n] : d->Nodes) visit(*n);
 }
 
+void TVfcStatefulClassSeparatedVault::AppendInstances(const ClassInfo& cls, TVfcInstanceDynArray& items)
+{
+    TClassNode& node = FindOrAddClass(cls);
+    std::size_t count = node.Nodes.size();
+    for (const TClassNode* d : node.Descendants) count += d->Nodes.size();
+    items.reserve(items.size() + count);
+    for (auto& [key, n] : node.Nodes) items.push_back(n->Instance());
+    for (TClassNode* d : node.Descendants)
+        for (auto& [key, n] : d->Nodes) items.push_back(n->Instance());
+}
+
 bool TVfcStatefulClassSeparatedVault::IsComplete(const ClassInfo& cls) const
 {
     auto it = FClasses.find(&cls);
@@ -510,7 +521,7 @@ void TVfcStatefulContainer::ValidateChanges(TVfcMetadataValidationTree& tree, TO
 TVfcInstanceDynArray TVfcStatefulContainer::Collect(const ClassInfo& cls)
 {
     TVfcInstanceDynArray items;
-    FVault.EnumerateClass(cls, [&](TVfcStatefulNode& n) { items.push_back(n.Instance()); });
+    FVault.AppendInstances(cls, items);
     return items;
 }
 

@@ -84,6 +84,9 @@ public:
     void Clear() override;
     // Counts the nodes ever added: while it stays, no class has gained one.
     std::uint64_t Additions() const noexcept { return FAdditions; }
+    // Appends the instances EnumerateClass would visit, in its order: lists
+    // of a class are asked for on every object made, so one allocation.
+    void AppendInstances(const ClassInfo& cls, TVfcInstanceDynArray& items);
 
 private:
     struct TClassNode {

@@ -22,16 +22,18 @@ TVfcGost::TVfcGost(const TVfcGostKey& key, const TVfcGostSBoxes& sboxes)
     }
     for (int i = 8; i < 32; ++i) DecryptKeys[i] = k[7 - i % 8];
 
+    // The rotation distributes over the four disjoint bytes, so each table
+    // holds its byte's substitution already in place and rotated.
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 256; ++j)
-            Tables[i][j] = uint8_t(sboxes[2 * i][j & 15] | (sboxes[2 * i + 1][j >> 4] << 4));
+        for (int j = 0; j < 256; ++j) {
+            const uint32_t s = uint32_t(sboxes[2 * i][j & 15] | (sboxes[2 * i + 1][j >> 4] << 4)) << (8 * i);
+            Tables[i][j] = (s << 11) | (s >> 21);
+        }
 }
 
 inline uint32_t TVfcGost::F(uint32_t x) const noexcept
 {
-    const uint32_t s = uint32_t(Tables[0][x & 0xFF]) | (uint32_t(Tables[1][(x >> 8) & 0xFF]) << 8) |
-                       (uint32_t(Tables[2][(x >> 16) & 0xFF]) << 16) | (uint32_t(Tables[3][x >> 24]) << 24);
-    return (s << 11) | (s >> 21);
+    return Tables[0][x & 0xFF] ^ Tables[1][(x >> 8) & 0xFF] ^ Tables[2][(x >> 16) & 0xFF] ^ Tables[3][x >> 24];
 }
 
 inline void TVfcGost::Transform(uint32_t& n1, uint32_t& n2, const uint32_t* keys) const noexcept

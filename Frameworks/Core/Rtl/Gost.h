@@ -44,8 +44,9 @@ private:
 
     uint32_t DecryptKeys[32];
     uint32_t EncryptKeys[32];
-    // Table i substitutes byte i of the round sum (two 4-bit groups per lookup).
-    uint8_t Tables[4][256];
+    // Table i substitutes byte i of the round sum (two 4-bit groups per
+    // lookup) and rotates the result by 11.
+    uint32_t Tables[4][256];
 };
 
 } // namespace Vek
