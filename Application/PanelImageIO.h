@@ -4,9 +4,11 @@
 // a parser reconciles by number, serial texts, and bringing an owner's
 // association records in line with a bit set read from an image.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -109,15 +111,32 @@ template <class Assoc, class Owner, class Target, class OwnerOf, class TargetOf,
 void ReconcileListedBy(TVfcStorageAbstractClient* client, Owner* owner, OwnerOf ownerOf, TargetOf targetOf,
                        const std::vector<Target*>& targets, const TVfhListSet& list, BitOf bitOf)
 {
+    // Every output of a panel reconciles its records against every zone on
+    // each read: sorted lookups keep that linear in the records.
+    std::vector<std::uint32_t> bits = list.Bits;
+    std::sort(bits.begin(), bits.end());
     std::vector<bool> wanted;
     wanted.reserve(targets.size());
-    for (Target* target : targets) wanted.push_back(HasBit(list, std::int64_t(bitOf(target))));
+    using Field = std::remove_cvref_t<decltype(std::declval<Assoc&>().*targetOf)>;
+    std::vector<std::pair<Field, std::size_t>> positions;
+    positions.reserve(targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const std::int64_t bit = std::int64_t(bitOf(targets[i]));
+        wanted.push_back(bit >= 0 && std::binary_search(bits.begin(), bits.end(), std::uint64_t(bit)));
+        positions.emplace_back(Field(targets[i]), i);
+    }
+    const auto before = [](const std::pair<Field, std::size_t>& a, const std::pair<Field, std::size_t>& b) {
+        return std::less<Field>()(a.first, b.first) || (a.first == b.first && a.second < b.second);
+    };
+    std::sort(positions.begin(), positions.end(), before);
     std::vector<TObject*> superfluous;
     std::vector<bool> present(targets.size(), false);
     for (Assoc* record : SelectOwned<Assoc>(client, owner, ownerOf)) {
         bool keep = false;
-        for (std::size_t i = 0; i < targets.size(); ++i)
-            if (record->*targetOf == targets[i] && wanted[i] && !present[i]) keep = present[i] = true;
+        const Field target = record->*targetOf;
+        auto at = std::lower_bound(positions.begin(), positions.end(), std::pair<Field, std::size_t>(target, 0), before);
+        for (; at != positions.end() && at->first == target; ++at)
+            if (wanted[at->second] && !present[at->second]) keep = present[at->second] = true;
         if (!keep) superfluous.push_back(record);
     }
     VfhDeleteAll(client, superfluous);
