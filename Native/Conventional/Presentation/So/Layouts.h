@@ -106,6 +106,11 @@ std::vector<TVfhLayoutColumn> VfhLayoutAssociation(const std::string& path);
 std::vector<TVfhLayoutColumn> VfhLayoutTableColumns(std::initializer_list<const char*> expressions,
                                                     std::int32_t firstCol = 0);
 
+// The captions of a device's two GSM number lists, in every form that shows them.
+inline constexpr const char* VfhGsmNumbersCaption = "GSM номера (только для дозвона на пульт)";
+inline constexpr const char* VfhCallbackNumbersCaption =
+    "GSM номера для обратных команд с пульта охраны (опрос состояния, подтверждение постановки и др.)";
+
 // A table of the class's objects whose Device is the filter variable
 // "Device", in Id order, its columns at 1, 2, 3 ... (the tables a device's
 // form lists its numbers in).

@@ -497,36 +497,26 @@ void TVfhPanelSoFormPhoneNumbersT<F>::Store(TVfcStorageAbstractClient& client, c
                                             const std::string& panel)
 {
     using PanelFormsDetail::Of;
-    static constexpr const char* Gsm = "GSM номера (только для дозвона на пульт)";
-    static constexpr const char* Callback =
-        "GSM номера для обратных команд с пульта охраны (опрос состояния, подтверждение постановки и др.)";
-    auto table = [](std::int32_t id, const ClassInfo* cls, const char* caption,
-                    std::initializer_list<const char*> columns) {
-        return TVfhLayoutGrid{.Id = id,
-                              .Class = cls,
-                              .Caption = caption,
-                              .Filter = "$.[Device] = @[Device]",
-                              .Order = "$.[Id]",
-                              .Columns = VfhLayoutTableColumns(columns, 1)};
-    };
+    static constexpr const char* Gsm = VfhGsmNumbersCaption;
+    static constexpr const char* Callback = VfhCallbackNumbersCaption;
     TVfhLayoutForm form{
         .Frame = "База номеров {panel}",
         .BarId = ids.Bar,
         .BarCaption = Gsm,
         .Items = {{.Id = ids.GsmItem, .IconClass = Of<typename F::PhoneNumberGsm>(), .Caption = Gsm, .Order = 0,
                    .Collapsible = true}},
-        .Grids = {table(ids.GsmGrid, Of<typename F::PhoneNumberGsm>(), Gsm,
-                        {"$.[Number]", "$.[EnableAlarmMessagesPriority]", "$.[SameOperator]"})}};
+        .Grids = {VfhLayoutDeviceTable(ids.GsmGrid, Of<typename F::PhoneNumberGsm>(), Gsm,
+                                       {"$.[Number]", "$.[EnableAlarmMessagesPriority]", "$.[SameOperator]"})}};
     if constexpr (PanelFormsDetail::HasCallbackNumbers<F>) {
         form.Items.push_back({.Id = ids.CallbackItem, .IconClass = Of<typename F::PhoneNumberCallback>(),
                               .Caption = Callback, .Order = 1, .Collapsible = true});
         form.Items.push_back({.Id = ids.SmsItem, .IconClass = Of<typename F::PhoneNumberSms>(),
                               .Caption = "SMS номера", .Order = 2, .Collapsible = true});
-        form.Grids.push_back(table(ids.CallbackGrid, Of<typename F::PhoneNumberCallback>(), Callback,
-                                   {"$.[Number]", "$.[CallType]"}));
-        form.Grids.push_back(table(ids.SmsGrid, Of<typename F::PhoneNumberSms>(), "SMS номера",
-                                   {"$.[Number]", "$.[AlarmCallBreak]", "$.[SendEventsAlarmRestore]",
-                                    "$.[SendEventsArmDisarm]", "$.[SendEventsSystem]"}));
+        form.Grids.push_back(VfhLayoutDeviceTable(ids.CallbackGrid, Of<typename F::PhoneNumberCallback>(), Callback,
+                                                  {"$.[Number]", "$.[CallType]"}));
+        form.Grids.push_back(VfhLayoutDeviceTable(ids.SmsGrid, Of<typename F::PhoneNumberSms>(), "SMS номера",
+                                                  {"$.[Number]", "$.[AlarmCallBreak]", "$.[SendEventsAlarmRestore]",
+                                                   "$.[SendEventsArmDisarm]", "$.[SendEventsSystem]"}));
         // Remote arming and disarming in columns 6 and 7 where the family
         // shows them; remote management and state query stay in 8 and 9.
         std::vector<TVfhLayoutColumn>& sms = form.Grids.back().Columns;
@@ -540,8 +530,8 @@ void TVfhPanelSoFormPhoneNumbersT<F>::Store(TVfcStorageAbstractClient& client, c
     if constexpr (F::HasLine) {
         form.Items.push_back({.Id = ids.LineItem, .IconClass = Of<typename F::PhoneNumberLine>(),
                               .Caption = "PSTN номера", .Order = 3, .Collapsible = true});
-        form.Grids.push_back(table(ids.LineGrid, Of<typename F::PhoneNumberLine>(), "PSTN номера",
-                                   {"$.[Number]", "$.[EnableAlarmMessagesPriority]"}));
+        form.Grids.push_back(VfhLayoutDeviceTable(ids.LineGrid, Of<typename F::PhoneNumberLine>(), "PSTN номера",
+                                                  {"$.[Number]", "$.[EnableAlarmMessagesPriority]"}));
     }
     VfhStoreLayout(client, form, panel);
 }

@@ -451,9 +451,8 @@ void TVfhWirelessSoFormCommunicationT<F>::Store(TVfcStorageAbstractClient& clien
                                                 const std::string& panel)
 {
     using PanelFormsDetail::Of;
-    static constexpr const char* Gsm = "GSM номера (только для дозвона на пульт)";
-    static constexpr const char* Callback =
-        "GSM номера для обратных команд с пульта охраны (опрос состояния, подтверждение постановки и др.)";
+    static constexpr const char* Gsm = VfhGsmNumbersCaption;
+    static constexpr const char* Callback = VfhCallbackNumbersCaption;
     static constexpr TVfhLayoutRow First[] = {
         {2, "$.[CommunicatorGsm].[Enabled]", nullptr},
         {3, "$.[CommunicatorGsm].[Sim1].[Enabled]", "SIM1: Установлена"},

@@ -327,12 +327,7 @@ void DefineItemPages(TVfcStorageAbstractClient& client, const std::string& panel
 
 void DefinePhoneNumbers(TVfcStorageAbstractClient& client, const std::string& panel)
 {
-    static constexpr const char* Callback =
-        "GSM номера для обратных команд с пульта охраны (опрос состояния, подтверждение постановки и др.)";
-    auto list = [](std::int32_t id, const ClassInfo* cls, const char* caption,
-                   std::initializer_list<const char*> columns) {
-        return Table(id, cls, caption, "$.[Device] = @[Device]", VfhLayoutTableColumns(columns, 1), "$.[Id]");
-    };
+    const char* Callback = VfhCallbackNumbersCaption;
     VfhStoreLayout(
         client,
         {.Frame = "База номеров {panel}",
@@ -343,12 +338,12 @@ void DefinePhoneNumbers(TVfcStorageAbstractClient& client, const std::string& pa
                     .Order = 1},
                    {.Id = PhonesLineItem, .IconClass = Of<TVfhElvostPhoneNumberLine>(), .Caption = "PSTN номера",
                     .Order = 2}},
-         .Grids = {list(PhonesGsmGrid, Of<TVfhElvostPhoneNumberGsm>(), "GSM номер",
-                        {"$.[Number]", "$.[EnableAlarmMessagesPriority]", "$.[SameOperator]"}),
-                   list(PhonesCallbackGrid, Of<TVfhElvostPhoneNumberCallback>(), Callback,
-                        {"$.[Number]", "$.[CallType]"}),
-                   list(PhonesLineGrid, Of<TVfhElvostPhoneNumberLine>(), "PSTN номера",
-                        {"$.[Number]", "$.[EnableAlarmMessagesPriority]"})}},
+         .Grids = {VfhLayoutDeviceTable(PhonesGsmGrid, Of<TVfhElvostPhoneNumberGsm>(), "GSM номер",
+                                        {"$.[Number]", "$.[EnableAlarmMessagesPriority]", "$.[SameOperator]"}),
+                   VfhLayoutDeviceTable(PhonesCallbackGrid, Of<TVfhElvostPhoneNumberCallback>(), Callback,
+                                        {"$.[Number]", "$.[CallType]"}),
+                   VfhLayoutDeviceTable(PhonesLineGrid, Of<TVfhElvostPhoneNumberLine>(), "PSTN номера",
+                                        {"$.[Number]", "$.[EnableAlarmMessagesPriority]"})}},
         panel);
 }
 

@@ -157,9 +157,8 @@ void TVfhFarrinSoFormOutput::RegisterConfigurations(TVfcStorageAbstractClient& c
 
 void TVfhFarrinSoFormPhoneNumbers::RegisterConfigurations(TVfcStorageAbstractClient& client)
 {
-    constexpr const char* gsm = "GSM номера (только для дозвона на пульт)";
-    constexpr const char* callback =
-        "GSM номера для обратных команд с пульта охраны (опрос состояния, подтверждение постановки и др.)";
+    constexpr const char* gsm = VfhGsmNumbersCaption;
+    constexpr const char* callback = VfhCallbackNumbersCaption;
     VfhStoreLayout(
         client,
         {.Frame = "GSM номер",
@@ -171,30 +170,15 @@ void TVfhFarrinSoFormPhoneNumbers::RegisterConfigurations(TVfcStorageAbstractCli
                     .Order = 1, .Collapsible = true},
                    {.Id = SmsItem, .IconClass = Of<TVfhFarrinPhoneNumberSms>(), .Caption = "SMS номер", .Order = 2,
                     .Collapsible = true}},
-         .Grids = {{.Id = GsmGrid,
-                    .Class = Of<TVfhFarrinPhoneNumberGsm>(),
-                    .Caption = gsm,
-                    .Filter = "$.[Device] = @[Device]",
-                    .Order = "$.[Id]",
-                    .Columns = VfhLayoutTableColumns(
-                        {"$.[Number]", "$.[EnableAlarmMessagesPriority]", "$.[SameOperator]"}, 1)},
-                   {.Id = CallbackGrid,
-                    .Class = Of<TVfhFarrinPhoneNumberCallback>(),
-                    .Caption = callback,
-                    .Filter = "$.[Device] = @[Device]",
-                    .Order = "$.[Id]",
-                    .Columns = VfhLayoutTableColumns({"$.[Number]", "$.[CallType]"}, 1)},
-                   {.Id = SmsGrid,
-                    .Class = Of<TVfhFarrinPhoneNumberSms>(),
-                    .Caption = "SMS номер",
-                    .Filter = "$.[Device] = @[Device]",
-                    .Order = "$.[Id]",
-                    .Columns = VfhLayoutTableColumns({"$.[Number]", "$.[AllowSmsArm]", "$.[AllowSmsControl]",
-                                                      "$.[AllowSmsDisarm]", "$.[AllowSmsQuery]",
-                                                      "$.[NotifyAlarmRestore]", "$.[NotifyArmDisarm]",
-                                                      "$.[NotifyCall]", "$.[NotifySystem]"},
-                                                     1),
-                    .Frame = gsm}}},
+         .Grids = {VfhLayoutDeviceTable(GsmGrid, Of<TVfhFarrinPhoneNumberGsm>(), gsm,
+                                        {"$.[Number]", "$.[EnableAlarmMessagesPriority]", "$.[SameOperator]"}),
+                   VfhLayoutDeviceTable(CallbackGrid, Of<TVfhFarrinPhoneNumberCallback>(), callback,
+                                        {"$.[Number]", "$.[CallType]"}),
+                   VfhLayoutDeviceTable(SmsGrid, Of<TVfhFarrinPhoneNumberSms>(), "SMS номер",
+                                        {"$.[Number]", "$.[AllowSmsArm]", "$.[AllowSmsControl]", "$.[AllowSmsDisarm]",
+                                         "$.[AllowSmsQuery]", "$.[NotifyAlarmRestore]", "$.[NotifyArmDisarm]",
+                                         "$.[NotifyCall]", "$.[NotifySystem]"},
+                                        gsm)}},
         VfhFarrinPanelModel());
 }
 

@@ -138,9 +138,8 @@ void TVfhQuendralSoForms::DefineConfigurations(TVfcStorageAbstractClient& client
                                 Lines(kSettings)),
                        panel);
 
-        static constexpr const char* Gsm = "GSM номера (только для дозвона на пульт)";
-        static constexpr const char* Callback =
-            "GSM номера для обратных команд с пульта охраны (опрос состояния, подтверждение постановки и др.)";
+        static constexpr const char* Gsm = VfhGsmNumbersCaption;
+        static constexpr const char* Callback = VfhCallbackNumbersCaption;
         const char* numbers = "База номеров {panel}";
         VfhStoreLayout(
             client,
