@@ -215,8 +215,8 @@ def antenna_waves(color=BLUE):
 
 
 def tower(color=BLUE):
-    return (path("M16 14 L11 29 M16 14 L21 29 M13 23 H19", stroke=INK) + circle(16, 12, 2.5, color, None)
-            + path("M10 7 A8 8 0 0 0 10 17", stroke=color) + path("M22 7 A8 8 0 0 1 22 17", stroke=color))
+    return (path("M16 14 L11 29 M16 14 L21 29 M13 23 H19", stroke=INK)
+            + rimmed_waves(("M10 7 A8 8 0 0 0 10 17", "M22 7 A8 8 0 0 1 22 17"), (16, 12, 2.5), color, 2))
 
 
 def gear(fill=GREY_L):
@@ -367,9 +367,17 @@ def ethernet_jack(fill=WHITE):
             + line(18, 11, 18, 15, AMBER) + line(22, 11, 22, 15, AMBER))
 
 
+def rimmed_waves(arcs, dot, color, sw):
+    # Bare blue arcs vanish on a selected row's blue: a white rim under them
+    # keeps the glyph on any background, as the outlined glyphs are.
+    cx, cy, r = dot
+    rim = "".join(path(d, stroke=WHITE, sw=sw + 2) for d in arcs) + circle(cx, cy, r + 1, WHITE, None)
+    return rim + "".join(path(d, stroke=color, sw=sw) for d in arcs) + circle(cx, cy, r, color, None)
+
+
 def wifi(color=BLUE):
-    return (path("M4 12 A17 17 0 0 1 28 12", stroke=color, sw=3) + path("M8.5 17 A11 11 0 0 1 23.5 17", stroke=color, sw=3)
-            + path("M12.5 21.5 A5 5 0 0 1 19.5 21.5", stroke=color, sw=3) + circle(16, 26, 2.2, color, None))
+    return rimmed_waves(("M4 12 A17 17 0 0 1 28 12", "M8.5 17 A11 11 0 0 1 23.5 17", "M12.5 21.5 A5 5 0 0 1 19.5 21.5"),
+                        (16, 26, 2.2), color, 3)
 
 
 def plug_left(color):
