@@ -197,7 +197,7 @@ struct TVfhCaSystemSerialPortSource::TMonitor {
 
 TVfhCaSystemSerialPortSource::TVfhCaSystemSerialPortSource() = default;
 
-TVfhCaSystemSerialPortSource::~TVfhCaSystemSerialPortSource() { CloseMonitor(); }
+TVfhCaSystemSerialPortSource::~TVfhCaSystemSerialPortSource() { TVfhCaSystemSerialPortSource::CloseMonitor(); }
 
 int TVfhCaSystemSerialPortSource::OpenMonitor()
 {

@@ -208,6 +208,67 @@ TEST_F(CarvexPane, AnAccountsFormListsItsAdditionalAccountsAndPreparesTheRemoteA
               nullptr);
 }
 
+// An account added from the list and deleted from its pinned form: the form
+// says so and keeps no table of sub-accounts; in the next account's form a
+// sub-account takes the number typed into its cell.
+TEST_F(CarvexPane, ADeletedAccountsFormKeepsNothingAndTheNextAccountsSubAccountTakesItsTypedNumber)
+{
+    auto click = [&](TVpsToolButton* button) {
+        VfcInTransaction(Renderer, [&] {
+            Renderer.AddInstance(std::make_unique<TVfpToolButtonClickEvent>(button->Button(), button->Button(), nullptr));
+        });
+    };
+    SelectKind(*Pane, 1);
+    click(Pane->UnitList()->AddButton());
+    auto* deleted = OpenForm<TVfhCarvexSoFormAccount>(*Pane);
+    ASSERT_NE(deleted, nullptr);
+    VfcInTransaction(Server, [&] { deleted->PinToggle()->SetChecked(true); });
+    ASSERT_NE(deleted->DeleteButton(), nullptr);
+    click(deleted->DeleteButton());
+    if (TVfpDialogConfirmation* question = deleted->DeleteButton()->Confirmation())
+        VfcInTransaction(Renderer, [&] {
+            Renderer.AddInstance(std::make_unique<TVfpDialogResultEvent>(question, vfpResultYes, nullptr));
+        });
+    EXPECT_TRUE(Pane->Client().GetInstances(TVfhCarvexAccountSystem::StaticClassInfo()).empty());
+    EXPECT_EQ(deleted->Instance(), nullptr);
+    EXPECT_EQ(deleted->Additional(), nullptr);
+    EXPECT_EQ(deleted->Content(), nullptr);
+    EXPECT_TRUE(deleted->LeftGroup()->GetHidden());
+
+    click(Pane->UnitList()->AddButton());
+    TVfhCarvexSoFormAccount* form = nullptr;
+    for (TVpsForm* open : Pane->GetFormManager()->Forms())
+        if (open != deleted) form = dynamic_cast<TVfhCarvexSoFormAccount*>(open);
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(form->Additional(), nullptr);
+    click(form->Additional()->AddButton());
+    TVpsGrid* grid = form->Additional()->Grid();
+    ASSERT_EQ(grid->Rows()->Count(), 1u);
+    auto* row = static_cast<TVpsGridItem*>(grid->Rows()->GetItems().front());
+    auto* sub = static_cast<TVfhCarvexAccountAdditional*>(row->Instance());
+    EXPECT_EQ(sub->SystemAccount, form->Instance());
+    TVfpGridItemField* cell = nullptr;
+    for (const auto& [column, field] : row->Cells())
+        if (column->Caption == "Аккаунт") cell = field;
+    ASSERT_NE(cell, nullptr);
+    // The renderer selects the row, opens the cell's editor and writes what was typed.
+    VfcInTransaction(Renderer, [&] {
+        grid->Model()->SelectedItem = row->Row();
+        Renderer.UpdateInstance(grid->Model());
+    });
+    VfcInTransaction(Renderer, [&] {
+        grid->Model()->EditingItemField = cell;
+        Renderer.UpdateInstance(grid->Model());
+    });
+    ASSERT_NE(grid->CellEditor(), nullptr);
+    VfcInTransaction(Renderer, [&] {
+        cell->SetValue(TVfcDataAccessorString::FromValue("0005"));
+        Renderer.UpdateInstance(cell);
+    });
+    EXPECT_EQ(sub->Account, 5);
+    EXPECT_EQ(cell->Value.ToText(vfcTextDisplay), "0005");
+}
+
 TEST_F(CarvexPane, TheSettingsFormShowsTheBridgeOfTheProtocol)
 {
     SelectKind(*Pane, 16);

@@ -26,8 +26,6 @@ TFormCommunicationSettings::TFormCommunicationSettings(TVpsFormManager& manager,
                          FDeviceChanged);
 }
 
-TFormCommunicationSettings::~TFormCommunicationSettings() { ReleaseContent(); }
-
 void TFormCommunicationSettings::ReleaseContent()
 {
     if (Application() && Application()->DomainClient()) VfcUnsubscribe(FDeviceChanged, Application()->DomainClient());

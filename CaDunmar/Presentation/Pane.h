@@ -19,7 +19,6 @@ class TFormCommunicationSettings : public TVfhNativeSoForm {
 public:
     // Caller's presentation transaction.
     TFormCommunicationSettings(TVpsFormManager& manager, TVfhDunmar* device);
-    ~TFormCommunicationSettings() override;
 
     // Shows each row its flag turns on, hides it otherwise.
     void UpdateRowVisibility();

@@ -130,8 +130,6 @@ TVfhOstrelSoCaFormAccount::TVfhOstrelSoCaFormAccount(TVfhSoCaOstrelPane& pane, s
     UpdateTools();
 }
 
-TVfhOstrelSoCaFormAccount::~TVfhOstrelSoCaFormAccount() { ReleaseContent(); }
-
 void TVfhOstrelSoCaFormAccount::ReleaseContent()
 {
     TVpsForm::ReleaseContent();

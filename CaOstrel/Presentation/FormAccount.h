@@ -27,7 +27,6 @@ public:
     // Caller's presentation transaction.
     TVfhOstrelSoCaFormAccount(TVfhSoCaOstrelPane& pane, std::uint8_t mode, TObject* account,
                               TVpsFormManager& manager);
-    ~TVfhOstrelSoCaFormAccount() override;
 
     TVfhOstrelAccount* Account() const;
     TVpsTooledGrid* Card() const noexcept { return FCard; }

@@ -118,10 +118,17 @@ TVpsForm::TVpsForm(TVpsFormManager& manager, TObject* instance, std::uint8_t mod
                                            ToolIcon(application, "Vek.PresentationServer.Forms.Common.ToolButtonDelete"),
                                            "Удалить текущий элемент", 0, true);
         FDeleteButton->OnClick = TVpsNotifyEvent::Bind<&TVpsForm::OnDeleteClick>(this);
+        // The same question as the list's delete of the class.
+        std::string addHint, deleteHint, deleteQuestion;
+        if (TVfaClassManagementStrings::Find(FInstance->GetClassInfo(), addHint, deleteHint, deleteQuestion))
+            FDeleteButton->SetConfirmation(deleteQuestion);
     }
     if (FOwnClient && FInstance)
         VpsSubscribeInstance(client, FInstance, vfcInstanceDestroyed, 3,
                              TVfcNotificationHandler::Bind<&TVpsForm::OnInstanceRemoved>(this), FInstanceRemoved);
+    // A new object added straight to the manager's client is watched there
+    // like any other: its deletion must reach the form.
+    if (!FOwnClient && FInstance && !FWatchedOriginal) WatchOriginal(FInstance);
 }
 
 void TVpsForm::Open()
@@ -131,9 +138,22 @@ void TVpsForm::Open()
 
 TVpsForm::~TVpsForm()
 {
+    // Only a form freed by hand (never opened) comes here unreleased, and
+    // then only this class's release can run.
+    if (!FReleased) {
+        FReleased = true;
+        RemoveClientHandlers();
+        TVpsForm::ReleaseContent();
+    }
+    BeginDestroy();
+}
+
+void TVpsForm::Release()
+{
+    if (FReleased) return;
+    FReleased = true;
     RemoveClientHandlers();
     ReleaseContent();
-    BeginDestroy();
 }
 
 void TVpsForm::RemoveClientHandlers()
@@ -381,7 +401,9 @@ void TVpsForm::OnInstanceRemoved(TObject*, const TVfcNotification&)
 void TVpsForm::OnOriginalRemoved(TObject*, const TVfcNotification&)
 {
     VfcInTransaction(PresentationClient(), [&] {
-        ShowNotice("Редактируемый объект удален", FDeleting && FMode != ModeEditImmediate, 2);
+        // Only a deletion still to apply from the form's own client keeps its
+        // apply tool; nothing else acting on the object stays.
+        ShowNotice("Редактируемый объект удален", FDeleting && FOwnClient && FMode != ModeEditImmediate, 2);
         if (FDeleteButton) FDeleteButton->SetDisabled(true);
         FWatchedOriginal = nullptr;
         FInstance = nullptr;
@@ -439,6 +461,21 @@ TVpsForm* TVpsFormManager::OpenFormById(std::int32_t id)
 }
 
 void TVpsFormManager::CloseSilentForms() { CloseSilentFormsBut(nullptr); }
+
+void TVpsFormManager::Clear()
+{
+    for (TVpsForm* form : Forms()) form->Release();
+    TVpsItemManagerWrapper::Clear();
+}
+
+std::unique_ptr<TVpsItem> TVpsFormManager::RemoveItem(TVpsItem* item)
+{
+    // A form freed by its page finds its item in its own destruction: too
+    // late for its release, which its closer ran.
+    TVpsControl* control = static_cast<TVpsItemControl*>(item)->Control();
+    if (control && control->Is<TVpsForm>() && !control->IsDestroying()) static_cast<TVpsForm*>(control)->Release();
+    return TVpsItemManagerWrapper::RemoveItem(item);
+}
 
 void TVpsFormManager::CloseSilentFormsBut(const TVpsForm* keep)
 {
@@ -513,6 +550,7 @@ void TVpsDetailPane::CloseForm(TVpsForm* form)
 {
     bool flag = false;
     if (OnFormClosing) OnFormClosing(form, flag);
+    form->Release();
     TVpsPage* page = PageOf(form);
     if (page) {
         if (ActivePage() == page) SetActivePage(FindNeighbour(*page));

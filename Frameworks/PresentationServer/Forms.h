@@ -37,6 +37,11 @@ public:
     TVpsForm(TVpsFormManager& manager, TObject* instance, std::uint8_t mode);
     ~TVpsForm() override;
     void Open();
+    // Ends the form's subscriptions and handlers and frees its content, once,
+    // through the form's own ReleaseContent: whoever frees a form calls it
+    // first (a destructor reaches only this class's version). The detail
+    // pane and the form manager do so for every form they free.
+    void Release();
 
     // The object as seen through the form's client; nil once deleted.
     TObject* Instance() const noexcept { return FInstance; }
@@ -139,6 +144,7 @@ private:
     TVpsToolGroup* FRightGroup = nullptr;
     TVpsToolGroup* FLeftGroup = nullptr;
     bool FShowingPlan = false;
+    bool FReleased = false;
 };
 
 // The open forms of a detail pane, as items keyed by the forms' models.
@@ -160,7 +166,11 @@ public:
     TVpsForm* OpenFormById(std::int32_t id);
     void CloseSilentForms();
 
+    // Every form is released before its item goes.
+    void Clear() override;
+
 protected:
+    std::unique_ptr<TVpsItem> RemoveItem(TVpsItem* item) override;
     // Each family makes its forms; nil when it has none for the object.
     virtual TVpsForm* CreateFormFor(TObject* instance) = 0;
     virtual TVpsForm* CreateFormById(std::int32_t) { return nullptr; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Frameworks/Core/Scripting/Builders.h"
 #include "Frameworks/Presentation/Dialogs.h"
 #include "Frameworks/Presentation/EditControl.h"
 #include "Frameworks/PresentationServer/Application.h"
@@ -16,16 +17,50 @@ namespace {
 
 using Testing::TTestLink;
 
+// What a family form's own release did, kept outside the form.
+struct TReleaseLog {
+    int Releases = 0;
+    int Heard = 0;
+};
+
+// A family form: it hears its object's changes until its own release.
+class TListeningForm : public TVpsForm {
+public:
+    TListeningForm(TVpsFormManager& manager, TObject* instance, std::uint8_t mode, TReleaseLog& log)
+        : TVpsForm(manager, instance, mode), FLog(&log)
+    {
+        VpsSubscribeInstance(*Application()->DomainClient(), Instance(), vfcInstanceChanged, 3,
+                             TVfcNotificationHandler::Bind<&TListeningForm::Changed>(this), FChanged);
+    }
+
+protected:
+    void ReleaseContent() override
+    {
+        ++FLog->Releases;
+        VfcUnsubscribe(FChanged, Application()->DomainClient());
+        TVpsForm::ReleaseContent();
+    }
+
+private:
+    void Changed(TObject*, const TVfcNotification&) { ++FLog->Heard; }
+
+    TReleaseLog* FLog;
+    TVfcSubscription FChanged;
+};
+
 class TTestFormManager : public TVpsFormManager {
 public:
     using TVpsFormManager::TVpsFormManager;
     std::uint8_t Mode = TVpsForm::ModeEdit;
     int Made = 0;
+    // Set: the forms made are listening forms that log here.
+    TReleaseLog* Log = nullptr;
 
 protected:
     TVpsForm* CreateFormFor(TObject* instance) override
     {
         ++Made;
+        if (Log) return new TListeningForm(*this, instance, Mode, *Log);
         return new TVpsForm(*this, instance, Mode);
     }
 };
@@ -236,6 +271,87 @@ TEST_F(ServerForms, AnObjectDeletedElsewhereLeavesANotice)
     EXPECT_TRUE(form->LeftGroup()->GetHidden()) << "not deleted from this form";
     EXPECT_FALSE(form->RightGroup()->GetHidden());
     EXPECT_EQ(Manager->Count(), 1u) << "the form stays until closed";
+}
+
+// However a form goes (closed by the opening of another, by its page, or
+// with its pane), its own release runs once and its handlers hear no more.
+TEST_F(ServerForms, AFormThatGoesRunsItsOwnReleaseOnceAndHearsNoMore)
+{
+    TReleaseLog log;
+    Manager->Log = &log;
+    auto rename = [&](Testing::TTestItem* item, const char* name) {
+        VfcInTransaction(DomainClient, [&] {
+            item->Name = name;
+            DomainClient.UpdateInstance(item);
+        });
+    };
+    for (std::uint8_t mode : {TVpsForm::ModeView, TVpsForm::ModeEdit}) {
+        SCOPED_TRACE(int(mode));
+        log = {};
+        Manager->Mode = mode;
+        Open(First);
+        TVpsForm* second = Open(Second);
+        EXPECT_EQ(log.Releases, 1) << "the first form closed silently";
+        rename(First, "Первый снова");
+        EXPECT_EQ(log.Heard, 0);
+        rename(Second, "Второй снова");
+        EXPECT_EQ(log.Heard, 1);
+        VfcInTransaction(Renderer, [&] {
+            Renderer.AddInstance(std::make_unique<TVfpCloseQueryEvent>(Pane->PageOf(second)->Model()));
+        });
+        EXPECT_EQ(Manager->Count(), 0u);
+        EXPECT_EQ(log.Releases, 2) << "closed from its page";
+        rename(Second, "Второй");
+        EXPECT_EQ(log.Heard, 1);
+    }
+    // A form that shows a deletion has released its content; it goes once more.
+    Manager->Mode = TVpsForm::ModeView;
+    Open(First);
+    const int open = log.Releases;
+    VfcInTransaction(DomainClient, [&] { DomainClient.DeleteInstance(First); });
+    EXPECT_EQ(log.Releases, open + 1) << "the notice frees the content";
+    VfcInTransaction(Server, [&] { Form.reset(); });
+    EXPECT_EQ(log.Releases, open + 2) << "released with its pane";
+    rename(Second, "Последний");
+    EXPECT_EQ(log.Heard, 1);
+}
+
+// A new object added straight to the manager's client is watched like a
+// stored one: deleted from its form (after the list's question), the form
+// says so and offers no tool that acts on it.
+TEST_F(ServerForms, ANewObjectDeletedFromItsFormLeavesANoticeAndNoTools)
+{
+    TVfaClassManagementStrings::Register(Testing::TTestItem::StaticClassInfo(), "Добавить", "Удалить элемент",
+                                         "Удалить элемент?");
+    TVfcStorageCachingClient caching(*DomainClient.Storage(), TVfcStorageAbstractClient::vfcClientNotifiedAfterCommit,
+                                     DomainClient.GetUser(), false, {}, nullptr);
+    auto form = MakeMainForm(caching);
+    TTestFormManager* manager = nullptr;
+    auto* pane = VfcInTransaction(Server, [&] {
+        auto owned = std::make_unique<TTestFormManager>(*form);
+        manager = owned.get();
+        form->SetChild(std::make_unique<TVpsDetailPane>(*form->Application(), std::move(owned)));
+        return static_cast<TVpsDetailPane*>(form->Child());
+    });
+    ASSERT_NE(pane, nullptr);
+    TVpsForm* edit = VfcInTransaction(Server, [&] { return manager->OpenFormFor(Testing::MakeItem("Новый").release()); });
+    ASSERT_NE(edit, nullptr);
+    ASSERT_FALSE(edit->OwnsClient());
+    TObject* item = edit->Instance();
+    EXPECT_EQ(edit->WatchedOriginal(), item);
+    VfcInTransaction(Server, [&] { edit->PinToggle()->SetChecked(true); });
+    ASSERT_NE(edit->DeleteButton(), nullptr);
+    ASSERT_NE(edit->DeleteButton()->Confirmation(), nullptr);
+    EXPECT_EQ(edit->DeleteButton()->Confirmation()->Message, "Удалить элемент?");
+    Click(edit->DeleteButton());
+    EXPECT_TRUE(caching.ContainsInstance(item)) << "nothing goes before the answer";
+    Answer(edit->DeleteButton()->Confirmation(), vfpResultYes);
+    EXPECT_FALSE(caching.ContainsInstance(item));
+    EXPECT_EQ(Notice(edit), "Редактируемый объект удален");
+    EXPECT_EQ(edit->Instance(), nullptr);
+    EXPECT_TRUE(edit->LeftGroup()->GetHidden());
+    EXPECT_EQ(manager->Forms(), std::vector<TVpsForm*>{edit});
+    VfcInTransaction(Server, [&] { form.reset(); });
 }
 
 TEST_F(ServerForms, OpeningAnotherObjectClosesOnlyUnpinnedUnchangedForms)

@@ -713,8 +713,10 @@ TVpsTooledGrid::TVpsTooledGrid(TVpsApplication& application) : TVpsTooledControl
     FRemove->OnClick = TVpsNotifyEvent::Bind<&TVpsTooledGrid::OnRemoveClick>(this);
     FUp->OnClick = TVpsNotifyEvent::Bind<&TVpsTooledGrid::OnUpClick>(this);
     FDown->OnClick = TVpsNotifyEvent::Bind<&TVpsTooledGrid::OnDownClick>(this);
-    UpdateToolsEnabled();
-    UpdateToolsVisible();
+    // This class's own: a subclass that overrides them calls its own at the
+    // end of its constructor.
+    TVpsTooledGrid::UpdateToolsEnabled();
+    TVpsTooledGrid::UpdateToolsVisible();
 }
 
 TVpsTooledGrid::~TVpsTooledGrid()
@@ -893,8 +895,8 @@ TVpsTooledGridAssociations::TVpsTooledGridAssociations(TVpsApplication& applicat
                          FOwnerChanged);
     TVfcDataContainer choice;
     FCanAdd = editor->GetDefaultValue(choice);
-    UpdateToolsEnabled();
-    UpdateToolsVisible();
+    TVpsTooledGridAssociations::UpdateToolsEnabled();
+    TVpsTooledGridAssociations::UpdateToolsVisible();
 }
 
 TVpsTooledGridAssociations::~TVpsTooledGridAssociations()

@@ -73,8 +73,8 @@ TVpsSoUnitList::TVpsSoUnitList(TVpsApplication& application, std::uint8_t option
                                            "Выбор фильтра для элементов папки", 0, true);
         FFilterEditor->SetDisabled(true);
     }
-    UpdateToolsEnabled();
-    UpdateToolsVisible();
+    TVpsSoUnitList::UpdateToolsEnabled();
+    TVpsSoUnitList::UpdateToolsVisible();
 }
 
 TVpsSoUnitList::~TVpsSoUnitList()

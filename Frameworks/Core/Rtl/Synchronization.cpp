@@ -191,7 +191,9 @@ void TVfcProcessSingleton::Release() noexcept
         if (last) SharedTable().erase(block->Name);
     }
     try {
-        Detach(last);
+        // Reached from this class's destructor only when a descendant did not
+        // release first, and then only this class's (empty) Detach can run.
+        Detach(last); // NOLINT(clang-analyzer-optin.cplusplus.VirtualCall)
     } catch (const std::exception& e) {
         LogMessage(2, std::string("Process singleton detach failed: ") + e.what());
     }

@@ -365,7 +365,7 @@ TVfcScriptExpressionMethod::TVfcScriptExpressionMethod(TVfcScriptExpression* own
     : TVfcScriptExpressionFunction(std::move(arguments), vfcKindEmpty), FOwner(owner), FMethod(method)
 {
     VFC_ASSERT(owner && method);
-    if (ArgumentsPrepared() && owner->Prepared()) Bind();
+    if (ArgumentsPrepared() && owner->Prepared()) TVfcScriptExpressionMethod::Bind();
 }
 
 void TVfcScriptExpressionMethod::Bind()
@@ -389,7 +389,7 @@ void TVfcScriptExpressionMethod::EvaluateMethod(TObject* client, TObject* instan
 TVfaScriptExpressionFunctionHasBit::TVfaScriptExpressionFunctionHasBit(TVfcScriptExpressionDynArray arguments)
     : TVfcScriptExpressionFunction(std::move(arguments), vfcKindBoolean)
 {
-    if (ArgumentsPrepared()) Bind();
+    if (ArgumentsPrepared()) TVfaScriptExpressionFunctionHasBit::Bind();
 }
 
 TVfcScriptExpressionFunction* TVfaScriptExpressionFunctionHasBit::Create(TVfcScriptExpressionDynArray arguments)
@@ -420,7 +420,7 @@ void TVfaScriptExpressionFunctionHasBit::EvaluateHasBit(TObject* client, TObject
 TVfaScriptExpressionFunctionStrToInt::TVfaScriptExpressionFunctionStrToInt(TVfcScriptExpressionDynArray arguments)
     : TVfcScriptExpressionFunction(std::move(arguments), vfcKindOrdinal32S)
 {
-    if (ArgumentsPrepared()) Bind();
+    if (ArgumentsPrepared()) TVfaScriptExpressionFunctionStrToInt::Bind();
 }
 
 TVfcScriptExpressionFunction* TVfaScriptExpressionFunctionStrToInt::Create(TVfcScriptExpressionDynArray arguments)

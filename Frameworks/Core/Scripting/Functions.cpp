@@ -21,7 +21,7 @@ TVfaScriptExpressionFunctionIsInstanceAcceptable::TVfaScriptExpressionFunctionIs
     TVfcScriptExpressionDynArray arguments)
     : TVfcScriptExpressionFunction(std::move(arguments), vfcKindBoolean)
 {
-    if (ArgumentsPrepared()) Bind();
+    if (ArgumentsPrepared()) TVfaScriptExpressionFunctionIsInstanceAcceptable::Bind();
 }
 
 TVfcScriptExpressionFunction* TVfaScriptExpressionFunctionIsInstanceAcceptable::Create(

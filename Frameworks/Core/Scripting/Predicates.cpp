@@ -95,7 +95,7 @@ void TVfcScriptPredicateIs::Prepare(TObject* client, TVfcMetadataClass* metaClas
 TVfcScriptPredicateIsNil::TVfcScriptPredicateIsNil(TVfcScriptExpression* expression, bool negated)
     : TVfcScriptPredicateIs(expression, negated)
 {
-    if (FExpression->Prepared()) Bind();
+    if (FExpression->Prepared()) TVfcScriptPredicateIsNil::Bind();
 }
 
 void TVfcScriptPredicateIsNil::Bind()
@@ -124,7 +124,7 @@ TVfcScriptPredicateIsClass::TVfcScriptPredicateIsClass(TVfcScriptExpression* exp
                                                        const ClassInfo& cls)
     : TVfcScriptPredicateIs(expression, negated), FClass(&cls)
 {
-    if (FExpression->Prepared()) Bind();
+    if (FExpression->Prepared()) TVfcScriptPredicateIsClass::Bind();
 }
 
 void TVfcScriptPredicateIsClass::Bind()

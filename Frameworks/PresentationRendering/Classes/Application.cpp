@@ -154,8 +154,18 @@ TVprApplication::~TVprApplication()
         FRunning.pop_back();
     }
     // Renderers nobody released (none when every renderer hangs below the
-    // form's) are freed last, while the client is still there.
-    while (!FRenderers.empty()) delete FRenderers.back();
+    // form's) are freed last, while the client is still there; each ends its
+    // subscriptions through its own class first, which its destructor cannot.
+    while (!FRenderers.empty()) {
+        TVprAbstractRenderer* renderer = FRenderers.back();
+        if (renderer->Subscribed() && FPresentationClient->Storage()) {
+            try {
+                renderer->Unsubscribe();
+            } catch (...) {
+            }
+        }
+        delete renderer;
+    }
     FInstanceMapper.Clear(false);
     FPresentationClient.reset();
     FStorage->RemoveCommittingHandler(

@@ -78,10 +78,11 @@ void TVprAbstractRenderer::Setup()
 TVprAbstractRenderer::~TVprAbstractRenderer()
 {
     // A renderer freed without its release (the application going away)
-    // still ends its subscriptions while the store is there.
+    // had its own subscriptions ended by the application; what is left here
+    // is this class's.
     if (Subscribed() && FApplication->PresentationClient().Storage()) {
         try {
-            Unsubscribe();
+            TVprAbstractRenderer::Unsubscribe();
         } catch (...) {
         }
     }

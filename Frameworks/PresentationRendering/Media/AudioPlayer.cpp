@@ -50,7 +50,7 @@ TVprNullAudioOutput::TVprNullAudioOutput(std::shared_ptr<TJournal> journal) : FJ
 
 TVprNullAudioOutput::~TVprNullAudioOutput()
 {
-    Close();
+    TVprNullAudioOutput::Close();
 }
 
 void TVprNullAudioOutput::Write(const uint8_t* data, size_t length, bool loop)

@@ -148,7 +148,7 @@ TVprQtAudioOutput::TVprQtAudioOutput() = default;
 
 TVprQtAudioOutput::~TVprQtAudioOutput()
 {
-    Close();
+    TVprQtAudioOutput::Close();
 }
 
 void TVprQtAudioOutput::Open()

@@ -107,8 +107,6 @@ TVfhSoFormCallStatistics::TVfhSoFormCallStatistics(TVpsFormManager& manager, TVf
     PresentationClient().UpdateInstance(FSaveAs);
 }
 
-TVfhSoFormCallStatistics::~TVfhSoFormCallStatistics() { ReleaseContent(); }
-
 void TVfhSoFormCallStatistics::SetRecords(const std::vector<TVfhCarvexMcCallStatisticsRecord>& records)
 {
     FTable = nullptr;

@@ -36,7 +36,6 @@ class TVfhSoFormCallStatistics : public TVpsForm {
 public:
     // Caller's presentation transaction.
     TVfhSoFormCallStatistics(TVpsFormManager& manager, TVfhCarvex* receiver);
-    ~TVfhSoFormCallStatistics() override;
 
     // A new table of the records in place of the last one (caller's
     // presentation transaction).

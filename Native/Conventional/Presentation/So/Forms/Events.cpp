@@ -19,8 +19,6 @@ TVfhSoFormEvents::TVfhSoFormEvents(TVpsFormManager& manager) : TVpsForm(manager,
     FSaveAs = VfhAddSaveAsButton(*this, FReport->Model(), "Vek.Hardware.Presentation.Forms.Action.Save");
 }
 
-TVfhSoFormEvents::~TVfhSoFormEvents() { ReleaseContent(); }
-
 void TVfhSoFormEvents::ReleaseContent()
 {
     if (FSaveAs) VpsDeleteModel(PresentationClient(), FSaveAs);

@@ -16,7 +16,6 @@ public:
 
     // A view form without an object (caller's presentation transaction).
     explicit TVfhSoFormEvents(TVpsFormManager& manager);
-    ~TVfhSoFormEvents() override;
 
     TVpsGridReport* Report() const noexcept { return FReport; }
     TVfpToolButtonSaveAs* SaveAsButton() const noexcept { return FSaveAs; }

@@ -195,8 +195,6 @@ TVfhSoFormEventsLog::TVfhSoFormEventsLog(TVpsFormManager& manager, TVfhMcManager
     FSaveAs = VfhAddSaveAsButton(*this, FGrid->Model(), "Vek.Hardware.Presentation.Action.Save");
 }
 
-TVfhSoFormEventsLog::~TVfhSoFormEventsLog() { ReleaseContent(); }
-
 void TVfhSoFormEventsLog::ReleaseContent()
 {
     if (FSaveAs) VpsDeleteModel(PresentationClient(), FSaveAs);

@@ -56,7 +56,6 @@ public:
     // A view form without an object; the caller holds a presentation
     // transaction open and opens it (Open) once made.
     TVfhSoFormEventsLog(TVpsFormManager& manager, TVfhMcManager& hardware);
-    ~TVfhSoFormEventsLog() override;
 
     TVfhSoGridEventsLog* Grid() const noexcept { return FGrid; }
     TVfpToolButtonSaveAs* SaveAsButton() const noexcept { return FSaveAs; }
