@@ -285,6 +285,24 @@ TEST_F(AmbrelFiles, RecordsKeepWhatThePanelHolds)
     }
 }
 
+// Numbers set in place 2 alone come back in place 2 (the later versions
+// carry each number's Id); a file of the first versions alone numbers them
+// from 1, as it always has.
+TEST_F(AmbrelFiles, PhoneNumbersKeepTheirPlaces)
+{
+    using TLists = TSecondNumbers<TVfhAmbrelPhoneNumberGsm, TVfhAmbrelPhoneNumberCallback, TVfhAmbrelPhoneNumberSms>;
+    TModel source;
+    source.M.InTransaction([&] { TLists::Make(source.C(), source.Panel); return 0; });
+    ASSERT_EQ(TLists::Places(source.C(), source.Panel), TLists::AllAt(2));
+    const std::vector<TBlock> blocks = Blocks(source.Save());
+    TModel target;
+    target.Open(Seal(blocks, VfhAmbrelFileTypeId));
+    EXPECT_EQ(TLists::Places(target.C(), target.Panel), TLists::AllAt(2));
+    TModel older;
+    older.Open(Seal(Without(blocks, {{28, 2}, {30, 2}, {31, 3}}), VfhAmbrelFileTypeId));
+    EXPECT_EQ(TLists::Places(older.C(), older.Panel), TLists::AllAt(1));
+}
+
 struct TRefusal {
     const char* Name;
     std::function<void(std::vector<TBlock>&)> Break;

@@ -49,6 +49,18 @@ protected:
     TVfhCaFileFields GetFields() const override;
 };
 
+// Version 3: version 2 and the radio sensors' test-period delay, which no
+// earlier version held (opening one left the delay at 5 min).
+class TVfhCaElvostFileBlockDeviceSettings3 : public TVfhCaElvostFileBlockDeviceSettings2 {
+    VEK_CLASS_IN(TVfhCaElvostFileBlockDeviceSettings3, TVfhCaElvostFileBlockDeviceSettings2,
+                 "Vek.Hardware.CaElvost.Files")
+public:
+    using TVfhCaElvostFileBlockDeviceSettings2::TVfhCaElvostFileBlockDeviceSettings2;
+
+protected:
+    TVfhCaFileFields GetFields() const override;
+};
+
 // Links between two of the panel's objects: a record is the two Ids.
 template <class TBase, class TLink, class TFrom, class TTo, const TVfhCaFileField* Fields>
 class TVfhCaElvostFileBlockLinksT : public TVfhCaFileBlockLinks<TBase, TLink, TFrom, TTo> {
@@ -281,7 +293,17 @@ public:
     using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
 };
 
-// Start-up registration of the 41 block versions for device type 48, in the
+// The forms that keep each number's Id.
+inline constexpr TVfhCaFileField kVfhElvostPhoneLineFields2[] = {
+    VfhField("Id"), VfhField("Number"), VfhFlag("EnableAlarmMessagesPriority")};
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaElvostFileBlockPhonesGsm2, TVfhCaFileBlockCycleWithReplace, "Vek.Hardware.CaElvost.Files.Phones",
+                        TVfhCaPanelFileBlockPhonesT<TVfhElvostPhoneNumberGsm, kVfhPanelPhoneGsmFields, 4, true>)
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaElvostFileBlockPhonesCallback2, TVfhCaFileBlockCycleWithReplace, "Vek.Hardware.CaElvost.Files.Phones",
+                        TVfhCaPanelFileBlockPhonesT<TVfhElvostPhoneNumberCallback, kVfhPanelPhoneCallbackFields, 3, true>)
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaElvostFileBlockPhonesLine2, TVfhCaFileBlockCycleWithReplace, "Vek.Hardware.CaElvost.Files.Phones",
+                        TVfhCaPanelFileBlockPhonesT<TVfhElvostPhoneNumberLine, kVfhElvostPhoneLineFields2, 3, true>)
+
+// Start-up registration of the 44 block versions for device type 48, in the
 // catalogue's order. Later calls do nothing.
 void RegisterElvostFileBlocks();
 

@@ -174,6 +174,24 @@ TEST(ElvostFiles, DeviceSettingsVersionOneLeavesTheChannelsItDoesNotHold)
     EXPECT_TRUE(target.Panel->Gsm->Enabled);
 }
 
+// Numbers set in place 2 alone come back in place 2 (the later versions
+// carry each number's Id); a file of the first versions alone numbers them
+// from 1, as it always has.
+TEST(ElvostFiles, PhoneNumbersKeepTheirPlaces)
+{
+    using TLists = TSecondNumbers<TVfhElvostPhoneNumberGsm, TVfhElvostPhoneNumberCallback, TVfhElvostPhoneNumberLine>;
+    TPane source;
+    source.M.InTransaction([&] { TLists::Make(*source.M.Client, source.Panel); return 0; });
+    ASSERT_EQ(TLists::Places(*source.M.Client, source.Panel), TLists::AllAt(2));
+    const std::vector<TBlock> blocks = Blocks(source.Save());
+    TPane target;
+    target.Open(Seal(blocks, VfhElvostFileTypeId));
+    EXPECT_EQ(TLists::Places(*target.M.Client, target.Panel), TLists::AllAt(2));
+    TPane older;
+    older.Open(Seal(Without(blocks, {{28, 2}, {30, 2}, {29, 2}}), VfhElvostFileTypeId));
+    EXPECT_EQ(TLists::Places(*older.M.Client, older.Panel), TLists::AllAt(1));
+}
+
 struct TRefusal {
     const char* Name;
     std::function<void(std::vector<TBlock>&)> Break;

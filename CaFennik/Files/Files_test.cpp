@@ -283,16 +283,27 @@ TEST_F(FennikFiles, WhatAFileCannotHoldComesBackAsItsCreationGaveIt)
     TVfhCaFileBytes& gsm = Find(blocks, 28, 1).Body;
     gsm.at(4 + 2 * 3 + 1) = 0;
 
+    auto numbers = [](TModel& m) {
+        std::vector<std::string> texts;
+        for (auto* number : m.All<TVfhFennikPhoneNumberGsm>())
+            texts.push_back(std::to_string(number->Id) + " " + number->Number + " " +
+                            std::to_string(number->SameOperator));
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+
+    // The later versions keep the right and the numbers' places.
     TModel target;
     target.Open(Seal(blocks, VfhFennikFileTypeId));
-    EXPECT_FALSE(target.User(6)->AllowRCOutputManagement);
-    std::vector<std::string> numbers;
-    for (auto* number : target.All<TVfhFennikPhoneNumberGsm>())
-        numbers.push_back(std::to_string(number->Id) + " " + number->Number + " " +
-                          std::to_string(number->SameOperator));
-    std::sort(numbers.begin(), numbers.end());
-    EXPECT_EQ(numbers, (std::vector<std::string>{"1 792 0", "2 795 1"}));
+    EXPECT_TRUE(target.User(6)->AllowRCOutputManagement);
+    EXPECT_EQ(numbers(target), (std::vector<std::string>{"2 792 1", "5 795 1"}));
     EXPECT_NE(target.Device<TVfhFennikExpansionTavrik>(1)->Caption, "Чердак");
+
+    // A file of the older versions alone reads as it always has.
+    TModel older;
+    older.Open(Seal(Without(blocks, {{21, 4}, {28, 2}}), VfhFennikFileTypeId));
+    EXPECT_FALSE(older.User(6)->AllowRCOutputManagement);
+    EXPECT_EQ(numbers(older), (std::vector<std::string>{"1 792 0", "2 795 1"}));
 }
 
 // Two valve sensors: their outputs share the Ids 1 to 3. Each sensor's
@@ -365,9 +376,11 @@ TEST_F(FennikFiles, OutputsOfTwoSensorsReturnThroughTheSecondVersions)
               std::vector<std::string>(untouched.begin() + 3, untouched.end()));
 }
 
-// Key-fob sources and user controls name an output by its own Id only: one of
-// sensor 2 comes back as sensor 1's output of that Id, whatever order the
-// store holds them in. A user with a list of outputs is limited to it again.
+// The first key-fob and user-control records name an output by its own Id
+// only: one of sensor 2 comes back as sensor 1's output of that Id, whatever
+// order the store holds them in, and a user with a list of outputs is
+// limited to it again. The later records name the sensor too, and the users
+// block keeps each user's kind of control.
 TEST_F(FennikFiles, OutputsNamedByIdAloneComeBackAsTheLowestOfThatId)
 {
     TTwoSensors source;
@@ -385,8 +398,19 @@ TEST_F(FennikFiles, OutputsNamedByIdAloneComeBackAsTheLowestOfThatId)
             source.C().UpdateInstance(user);
         }
     });
+    const std::vector<TBlock> blocks = Blocks(source.Save());
+    TModel kept;
+    kept.Open(Seal(blocks, VfhFennikFileTypeId));
+    auto* keptFob = kept.Device<TVfhFennikExpansionPendant>(1);
+    EXPECT_EQ(kept.Item<TVfhFennikExpansionPendantButton>(keptFob, 3)->ActionSource, kept.SensorOutput(2, 2));
+    for (auto* control : kept.All<TVfhFennikUserOutputControl>()) EXPECT_EQ(control->Output, kept.SensorOutput(2, 2));
+    EXPECT_EQ(kept.All<TVfhFennikUserOutputControl>().size(), 3u);
+    EXPECT_EQ(kept.User(6)->OutputsControlType, vfhListOnlyListed);
+    EXPECT_EQ(kept.User(7)->OutputsControlType, vfhListAllButListed);
+    EXPECT_EQ(kept.Messages(), std::vector<std::string>{});
+
     TModel target;
-    target.Open(source.Save());
+    target.Open(Seal(Without(blocks, {{18, 2}, {21, 4}, {22, 2}}), VfhFennikFileTypeId));
     auto* fob = target.Device<TVfhFennikExpansionPendant>(1);
     EXPECT_EQ(target.Item<TVfhFennikExpansionPendantButton>(fob, 3)->ActionSource, target.SensorOutput(1, 2));
     for (auto* control : target.All<TVfhFennikUserOutputControl>())
@@ -515,6 +539,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The fuzz target's seeds: plain bodies of a new and a full panel, written (or
 // checked) when VEK_WRITE_SEEDS=1.
+TEST_F(FennikFiles, RenumberedUsersSaveAndKeepTheirPhoneNumbers)
+{
+    ExpectRenumberedUsersKeepTheirPhones<TVfhFennikTraits, TModel>(VfhFennikFileTypeId, {21, 4});
+}
+
+// Numbers set in place 2 alone come back in place 2 (the later versions
+// carry each number's Id); a file of the first versions alone numbers them
+// from 1, as it always has.
+TEST_F(FennikFiles, PhoneNumbersKeepTheirPlaces)
+{
+    using TLists = TSecondNumbers<TVfhFennikPhoneNumberGsm, TVfhFennikPhoneNumberCallback>;
+    TModel source;
+    source.Edit([&] { TLists::Make(source.C(), source.Panel); });
+    ASSERT_EQ(TLists::Places(source.C(), source.Panel), TLists::AllAt(2));
+    const std::vector<TBlock> blocks = Blocks(source.Save());
+    TModel target;
+    target.Open(Seal(blocks, VfhFennikFileTypeId));
+    EXPECT_EQ(TLists::Places(target.C(), target.Panel), TLists::AllAt(2));
+    TModel older;
+    older.Open(Seal(Without(blocks, {{28, 2}, {30, 2}}), VfhFennikFileTypeId));
+    EXPECT_EQ(TLists::Places(older.C(), older.Panel), TLists::AllAt(1));
+}
+
 TEST_F(FennikFiles, FuzzSeedsAreWrittenWhenAsked)
 {
     if (!std::getenv("VEK_WRITE_SEEDS")) GTEST_SKIP();

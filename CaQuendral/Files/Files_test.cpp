@@ -78,7 +78,7 @@ TEST_F(QuendralFiles, AFileHoldsTheSettingsInBothVersionsThenTheLists)
     EXPECT_LT(at(24, 1), at(26, 1));
 }
 
-TEST_F(QuendralFiles, AFilledPanelComesBackWholeAndNumbersRunFromOne)
+TEST_F(QuendralFiles, AFilledPanelComesBackWholeWithItsNumbersInTheirPlaces)
 {
     TPane saved;
     saved.Fill();
@@ -88,17 +88,16 @@ TEST_F(QuendralFiles, AFilledPanelComesBackWholeAndNumbersRunFromOne)
     EXPECT_EQ(opened.M.Messages(), std::vector<std::string>{});
     EXPECT_FALSE(opened.Panel->Default);
     EXPECT_EQ(opened.Panel->TestPeriodGsm, MakeDuration(95, TVfcDurationUnits::Minutes));
-    // GSM numbers 2, 5 and 7 come back as 1, 2 and 3; the rest is the same.
-    EXPECT_EQ(opened.Ids<TVfhQuendralPhoneNumberGsm>(), (std::vector<std::int32_t>{1, 2, 3}));
-    EXPECT_EQ(opened.Ids<TVfhQuendralPhoneNumberCallback>(), (std::vector<std::int32_t>{1, 2}));
-    saved.M.InTransaction([&] {
-        std::int32_t id = 1;
-        for (auto* number : saved.M.All<TVfhQuendralPhoneNumberGsm>()) number->SetId(id++, saved.M.Client);
-        id = 1;
-        for (auto* number : saved.M.All<TVfhQuendralPhoneNumberCallback>()) number->SetId(id++, saved.M.Client);
-    });
+    // GSM numbers 2, 5 and 7 come back in their places; so does the rest.
+    EXPECT_EQ(opened.Ids<TVfhQuendralPhoneNumberGsm>(), saved.Ids<TVfhQuendralPhoneNumberGsm>());
     EXPECT_EQ(Difference(saved.Dump(), opened.Dump()), "");
     EXPECT_EQ(opened.Generate(), saved.Generate());
+
+    // A file of the numbers' first versions alone numbers them from 1.
+    TPane renumbered;
+    renumbered.Open(Seal(Without(Blocks(file), {{28, 2}, {30, 2}}), VfhQuendralFileTypeId));
+    EXPECT_EQ(renumbered.Ids<TVfhQuendralPhoneNumberGsm>(), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(renumbered.Ids<TVfhQuendralPhoneNumberCallback>(), (std::vector<std::int32_t>{1, 2}));
 
     // A file holding only the first version of the settings keeps a new
     // panel's GSM test period.
