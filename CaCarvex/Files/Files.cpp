@@ -1,6 +1,7 @@
 #include "CaCarvex/Files/Files.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <charconv>
 #include <map>
 #include <mutex>
@@ -313,7 +314,8 @@ void TVfhCaCarvexFileBlockDeviceSettings::ReadBody(const TVfhCaFileBytes& bytes,
     client.UpdateInstance(receiver.Dialup);
     client.UpdateInstance(receiver.Ethernet);
     client.UpdateInstance(receiver.RS232);
-    for (TVfhNativeDeviceItem* item : {receiver.Battery, receiver.Battery3V, receiver.Power, receiver.Tamper})
+    for (TVfhNativeDeviceItem* item : std::initializer_list<TVfhNativeDeviceItem*>{
+             receiver.Battery, receiver.Battery3V, receiver.Power, receiver.Tamper})
         if (item) client.UpdateInstance(item);
 }
 

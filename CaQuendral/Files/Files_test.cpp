@@ -66,8 +66,8 @@ TEST_F(QuendralFiles, AFileHoldsTheSettingsInBothVersionsThenTheLists)
     TPane pane;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> written;
     for (const TBlock& b : Blocks(pane.Save())) written.emplace_back(b.Id, b.Version);
-    const std::set<std::pair<std::uint32_t, std::uint32_t>> expected = {{51, 2}, {51, 1}, {28, 1}, {30, 1},
-                                                                        {21, 1}, {24, 1}, {25, 1}, {26, 1}};
+    const std::set<std::pair<std::uint32_t, std::uint32_t>> expected = {
+        {51, 2}, {51, 1}, {28, 1}, {30, 1}, {28, 2}, {30, 2}, {21, 1}, {24, 1}, {25, 1}, {26, 1}};
     ASSERT_EQ(written.size(), expected.size());
     EXPECT_EQ(std::set(written.begin(), written.end()), expected);
     auto at = [&](std::uint32_t id, std::uint32_t version) {
@@ -181,7 +181,8 @@ TEST_F(QuendralFiles, UntrustedRecordsRefuseTheFileAndChangeNothing)
 {
     TPane saved;
     saved.Fill();
-    const std::vector<TBlock> good = Blocks(saved.Save());
+    // The numbers' first block versions are the ones broken and read.
+    const std::vector<TBlock> good = Without(Blocks(saved.Save()), {{28, 2}, {30, 2}});
     auto zone = [](std::int32_t id, std::uint8_t type, std::uint8_t subCode) {
         return TRecord{}.I32(id).Text("Зона").U8(type).U8(subCode).Done();
     };

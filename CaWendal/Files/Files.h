@@ -234,7 +234,7 @@ protected:
 #undef VFH_WENDAL_FILES_USERS
 #undef VFH_WENDAL_FILES_ZONES
 
-// Registers the eleven Wendal block versions with the file reader for device
+// Registers the fifteen Wendal block versions with the file reader for device
 // type 262. Later calls do nothing.
 void RegisterWendalFileBlocks();
 

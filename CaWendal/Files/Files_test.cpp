@@ -138,14 +138,15 @@ public:
     }
 };
 
-TEST_F(WendalFiles, AFileHoldsTheElevenBlocksInDependencyOrderAndNoneAPanelWithoutGroupsLacks)
+TEST_F(WendalFiles, AFileHoldsTheFifteenBlocksInDependencyOrderAndNoneAPanelWithoutGroupsLacks)
 {
     TPane pane;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> written;
     for (const TBlock& b : Blocks(pane.Save())) written.emplace_back(b.Id, b.Version);
     const std::set<std::pair<std::uint32_t, std::uint32_t>> expected = {
-        {5, 3}, {35, 1}, {13, 2}, {14, 1}, {15, 2}, {17, 1}, {45, 1}, {28, 1}, {28, 2}, {24, 2}, {21, 4}};
-    EXPECT_EQ(written.size(), 11u);
+        {5, 3},  {35, 1}, {13, 2}, {14, 1}, {15, 2}, {17, 1}, {45, 1}, {28, 1},
+        {28, 2}, {24, 2}, {21, 4}, {5, 4},  {35, 2}, {13, 3}, {45, 2}};
+    EXPECT_EQ(written.size(), 15u);
     EXPECT_EQ(std::set(written.begin(), written.end()), expected);
     for (std::size_t i = 0; i < written.size(); ++i)
         for (std::size_t k = i + 1; k < written.size(); ++k)
@@ -349,6 +350,7 @@ TEST_F(WendalFiles, ReadingDecodesTheWendalCodesAndDropsWhatNamesNothing)
                                    .I32(2).U8(5).U8(3).U8(0).U8(1).Text("B")
                                    .I32(3).U8(7).U8(0).U8(0).U8(3).Text("C")
                                    .Done();
+    blocks = Without(blocks, {{13, 3}});
     TPane target;
     target.Open(Seal(blocks, VfhWendalFileTypeId));
     std::set<int> troubles;
@@ -369,7 +371,8 @@ TEST_F(WendalFiles, OnlyTheBuiltInGsmModuleSetsThePanelsGsmSettings)
 {
     TPane source;
     source.M.InTransaction([&] { source.Populate(); });
-    std::vector<TBlock> blocks = Blocks(source.Save());
+    // The first versions of the module and settings blocks alone.
+    std::vector<TBlock> blocks = Without(Blocks(source.Save()), {{35, 2}, {45, 2}});
     TBlock& gsm = Find(blocks, 35, 1);
     // Module 2's record alone: the panel keeps a new panel's test period.
     TVfhCaFileBytes first;
@@ -432,8 +435,16 @@ TVfhCaFileBytes Output(std::int32_t id, std::uint8_t code)
 INSTANTIATE_TEST_SUITE_P(
     Faults, WendalFileRefusal,
     ::testing::Values(
-        TRefusal{"OutputRecordNamingNoOutput", [](auto& b) { Find(b, 13, 2).Body = Output(4, 5); }},
-        TRefusal{"OutputCodeAbove17", [](auto& b) { Find(b, 13, 2).Body = Output(1, 18); }},
+        TRefusal{"OutputRecordNamingNoOutput",
+                 [](auto& b) {
+                     b = Without(b, {{13, 3}});
+                     Find(b, 13, 2).Body = Output(4, 5);
+                 }},
+        TRefusal{"OutputCodeAbove17",
+                 [](auto& b) {
+                     b = Without(b, {{13, 3}});
+                     Find(b, 13, 2).Body = Output(1, 18);
+                 }},
         TRefusal{"TroubleCodeAbove17", [](auto& b) { Find(b, 15, 2).Body = TRecord{}.I32(1).U8(18).Done(); }},
         TRefusal{"ZoneNumberPastThePanels",
                  [](auto& b) { Find(b, 24, 2).Body = TRecord{}.I32(5).Text("Z").I32(0).U8(2).U8(0).Done(); }},
@@ -452,6 +463,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](auto& b) { Find(b, 21, 4).Body = TRecord{}.I32(22).Text("U").U8(0).Text("").Fill(14, 0).Done(); }},
         TRefusal{"GsmModuleNumberPastThePanels",
                  [](auto& b) {
+                     b = Without(b, {{35, 2}});
                      TBlock& gsm = Find(b, 35, 1);
                      gsm.Body[0] = 3;
                  }},
