@@ -309,7 +309,7 @@ VFH_CA_FILE_BLOCK_CLASS(TVfhCaAmbrelFileBlockPhonesSms3, TVfhCaFileBlockCycleWit
 #undef VFH_AMBREL_FILES_USERS
 #undef VFH_AMBREL_FILES_PHONES
 
-// Registers the 34 Ambrel block versions with the file reader for device type
+// Registers the 43 Ambrel block versions with the file reader for device type
 // 97, in the order of the family's catalogue. Later calls do nothing.
 void RegisterAmbrelFileBlocks();
 

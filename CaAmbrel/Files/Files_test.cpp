@@ -279,7 +279,8 @@ TEST_F(AmbrelFiles, RecordsKeepWhatThePanelHolds)
     EXPECT_EQ(ById<TVfhAmbrelRemoteControl>(c, 3)->Serial, "00:00:00:00:00:00");
     EXPECT_EQ(ById<TVfhAmbrelExpansionKalvet>(c, 1)->Port, 65535);
     std::vector<std::string> sms;
-    for (std::int32_t id : {1, 2}) sms.push_back(ById<TVfhAmbrelPhoneNumberSms>(c, id)->Number);
+    // The SMS numbers keep their places 2 and 4.
+    for (std::int32_t id : {2, 4}) sms.push_back(ById<TVfhAmbrelPhoneNumberSms>(c, id)->Number);
     EXPECT_EQ(sms, (std::vector<std::string>{"79000000002", "79000000004"}));
     EXPECT_FALSE(ById<TVfhAmbrelPhoneNumberGsm>(c, 1)->SameOperator);
     for (TObject* o : c.GetInstances(TVfhAmbrelRemoteControlKey::StaticClassInfo())) {

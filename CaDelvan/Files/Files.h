@@ -1,5 +1,5 @@
 #pragma once
-// Configuration files of the Delvan panel (device type 84): the 33 block
+// Configuration files of the Delvan panel (device type 84): the 42 block
 // versions a .dlc file holds, over the shapes every family of the first
 // panel shapes shares (Application/Files/PanelBlocks.h), and their
 // registration with the file reader.
@@ -251,7 +251,7 @@ VFH_CA_FILE_BLOCK_CLASS(TVfhCaDelvanFileBlockPhonesSms3, TVfhCaFileBlockCycleWit
 #undef VFH_DELVAN_FILES_USERS
 #undef VFH_DELVAN_FILES_PHONES
 
-// Registers the 33 Delvan block versions with the file reader for device type
+// Registers the 42 Delvan block versions with the file reader for device type
 // 84, in the order the family's files are written from. Later calls do
 // nothing.
 void RegisterDelvanFileBlocks();

@@ -1,6 +1,6 @@
 #pragma once
 // Configuration files of the Elvost panel (device type 48, units
-// Vek.Hardware.CaElvost.Files.*): the 41 block versions a .dlc file holds and
+// Vek.Hardware.CaElvost.Files.*): the 45 block versions a .dlc file holds and
 // their registration with the file reader. Every block checks what it reads
 // against what the panel can hold, so a file this program could not write
 // back to the panel is refused ("Неизвестный формат файла") and the store
@@ -303,7 +303,7 @@ VFH_CA_FILE_BLOCK_CLASS(TVfhCaElvostFileBlockPhonesCallback2, TVfhCaFileBlockCyc
 VFH_CA_FILE_BLOCK_CLASS(TVfhCaElvostFileBlockPhonesLine2, TVfhCaFileBlockCycleWithReplace, "Vek.Hardware.CaElvost.Files.Phones",
                         TVfhCaPanelFileBlockPhonesT<TVfhElvostPhoneNumberLine, kVfhElvostPhoneLineFields2, 3, true>)
 
-// Start-up registration of the 44 block versions for device type 48, in the
+// Start-up registration of the 45 block versions for device type 48, in the
 // catalogue's order. Later calls do nothing.
 void RegisterElvostFileBlocks();
 

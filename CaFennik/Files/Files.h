@@ -263,7 +263,7 @@ VFH_CA_FILE_BLOCK_CLASS(TVfhCaFennikFileBlockZoneParametersGeneric, TVfhCaFileBl
 #undef VFH_FENNIK_OUTPUTS
 #undef VFH_FENNIK_FILES
 
-// Registers the 39 Fennik block versions with the file reader for device
+// Registers the 44 Fennik block versions with the file reader for device
 // type 144, in the order of the family's catalogue. Later calls do nothing.
 void RegisterFennikFileBlocks();
 

@@ -178,7 +178,7 @@ VFH_CA_FILE_BLOCK_CLASS(TVfhCaGravetFileBlockZoneParametersGeneric, TVfhCaFileBl
 
 #undef VFH_GRAVET_FILES
 
-// Registers the 27 Gravet block versions with the file reader for device
+// Registers the 32 Gravet block versions with the file reader for device
 // type 148, in the order of the family's catalogue. Later calls do nothing.
 void RegisterGravetFileBlocks();
 

@@ -284,7 +284,7 @@ public:
 
 #undef VFH_TESOLIN_FILES
 
-// Registers the 30 Tesolin block versions with the file reader for device
+// Registers the 35 Tesolin block versions with the file reader for device
 // type 147, in the order of the family's catalogue. Later calls do nothing.
 void RegisterTesolinFileBlocks();
 

@@ -58,17 +58,19 @@ public:
     }
 };
 
-TEST_F(TesolinFiles, AFileHoldsThe30BlocksNewestFirstAndInDependencyOrder)
+TEST_F(TesolinFiles, AFileHoldsThe35BlocksNewestFirstAndInDependencyOrder)
 {
     TModel model;
     const TVfhCaFileBytes file = model.Save();
     std::vector<std::pair<std::uint32_t, std::uint32_t>> written;
     for (const TBlock& b : Blocks(file)) written.emplace_back(b.Id, b.Version);
-    ASSERT_EQ(written.size(), 30u);
+    ASSERT_EQ(written.size(), 35u);
     const std::set<std::pair<std::uint32_t, std::uint32_t>> expected = {
         {47, 1}, {57, 1}, {19, 1}, {18, 1}, {55, 1}, {56, 1}, {20, 1}, {46, 1}, {52, 1}, {58, 1},
         {61, 1}, {11, 1}, {12, 1}, {13, 1}, {14, 1}, {15, 1}, {16, 1}, {17, 1}, {28, 1}, {30, 1},
-        {21, 1}, {21, 2}, {23, 1}, {22, 1}, {24, 1}, {25, 1}, {26, 1}, {54, 1}, {54, 2}, {54, 3}};
+        {21, 1}, {21, 2}, {23, 1}, {22, 1}, {24, 1}, {25, 1}, {26, 1}, {54, 1}, {54, 2}, {54, 3},
+        // The later versions that keep what the first ones lost.
+        {28, 2}, {30, 2}, {21, 3}, {55, 2}, {56, 2}};
     EXPECT_EQ(std::set(written.begin(), written.end()), expected);
     auto at = [&](std::uint32_t id, std::uint32_t version) {
         return std::find(written.begin(), written.end(), std::pair(id, version)) - written.begin();
@@ -365,7 +367,11 @@ INSTANTIATE_TEST_SUITE_P(
                  [](auto& b) {
                      Find(b, 13, 1).Body = TRecord{}.I32(36).U8(0).U8(0).U8(0).U8(0).Text("").Done();
                  }},
-        TRefusal{"UserPastTheSystemUser", [](auto& b) { Find(b, 21, 2).Body = UserRecord(105); }},
+        TRefusal{"UserPastTheSystemUser",
+                 [](auto& b) {
+                     b = Without(b, {{21, 3}});
+                     Find(b, 21, 2).Body = UserRecord(105);
+                 }},
         TRefusal{"KeypadPastItsPlaces",
                  [](auto& b) {
                      TVfhCaFileBytes& body = Find(b, 46, 1).Body;
