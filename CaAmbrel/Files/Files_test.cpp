@@ -321,7 +321,15 @@ TEST_P(AmbrelFileRefusal, TheFileIsRefusedAndTheStoreKept)
     TModel source;
     source.M.InTransaction([&] { AmbrelSample::Fill(&source.C(), source.Panel); });
     std::vector<TBlock> blocks = Blocks(source.Save());
+    const std::vector<TBlock> whole = blocks;
     GetParam().Break(blocks);
+    // The broken version is the one read: the later ones of its id go.
+    std::vector<TBlockKey> broken;
+    for (const TBlock& was : whole)
+        for (const TBlock& is : blocks)
+            if (is.Id == was.Id && is.Version == was.Version && is.Body != was.Body) broken.emplace_back(is.Id, is.Version);
+    for (const TBlockKey& key : broken)
+        std::erase_if(blocks, [&](const TBlock& b) { return b.Id == key.first && b.Version > key.second; });
 
     TModel target;
     target.M.InTransaction([&] {
