@@ -10,6 +10,7 @@
 #include <iterator>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -290,5 +291,71 @@ struct TRecord {
     TVfhCaFileBytes Done() const { return TVfhCaFileBytes(Bytes.begin(), Bytes.begin() + At); }
 };
 
+// The objects of class T (or a subclass) in the store.
+template <class T>
+std::vector<T*> All(TVfcStorageAbstractClient& client)
+{
+    std::vector<T*> all;
+    for (TObject* o : client.GetInstances(T::StaticClassInfo()))
+        if (o->InheritsFrom(T::StaticClassInfo())) all.push_back(static_cast<T*>(o));
+    return all;
+}
+
+// Sets an attribute through its setter, as its editor does.
+inline void SetThroughEditor(TVfcStorageAbstractClient& client, TObject* instance, const char* name,
+                             const TVfcDataContainer& value)
+{
+    TVfcMetadataAttribute* a = client.Catalogue().GetMetadata(instance)->GetAttributeByName(name);
+    TVfcDataContainer container = a->EmptyValue();
+    container = value;
+    a->SetValue(&client, instance, container);
+}
+
+// The phone lists T... of a panel with only number 2 of each set: a save and
+// an open must give each back as number 2 (the first block versions number
+// them from 1 in file order).
+template <class... T>
+struct TSecondNumbers {
+    template <class N>
+    static void OnlySecond(TVfcStorageAbstractClient& client, TVfhNativeDevice* panel)
+    {
+        std::vector<TObject*> old;
+        for (TObject* o : client.GetInstances(N::StaticClassInfo()))
+            if (&o->GetClassInfo() == &N::StaticClassInfo() && static_cast<N*>(o)->Device == panel) old.push_back(o);
+        for (TObject* o : old) client.DeleteInstance(o);
+        std::unique_ptr<N> made;
+        if constexpr (std::is_constructible_v<N, TVfcStorageAbstractClient*, std::int32_t, TVfhNativeDevice*>)
+            made = TVfhNativeDeviceItem::Create<N>(&client, 2, panel);
+        else
+            made = TVfhNativeDeviceItem::Create<N>(&client, panel, 2);
+        N* number = client.AddInstance(std::move(made));
+        number->Number = "+7900123456";
+        client.UpdateInstance(number);
+    }
+    static void Make(TVfcStorageAbstractClient& client, TVfhNativeDevice* panel) { (OnlySecond<T>(client, panel), ...); }
+    // "class Id number" of each number of the lists, sorted.
+    static std::vector<std::string> Places(TVfcStorageAbstractClient& client, const TVfhNativeDevice* panel)
+    {
+        std::vector<std::string> lines;
+        auto add = [&](const ClassInfo& cls) {
+            for (TObject* o : client.GetInstances(cls)) {
+                auto* n = static_cast<TVfhNativeDevicePhoneNumber*>(o);
+                if (&o->GetClassInfo() == &cls && n->Device == panel)
+                    lines.push_back(std::string(cls.Name()) + " " + std::to_string(n->Id) + " " + n->Number);
+            }
+        };
+        (add(T::StaticClassInfo()), ...);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+    // The same lists with their number in place id.
+    static std::vector<std::string> AllAt(std::int32_t id)
+    {
+        std::vector<std::string> lines = {(std::string(T::StaticClassInfo().Name()) + " " + std::to_string(id) +
+                                           " +7900123456")...};
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+};
 
 } // namespace Vek::PanelFileTesting

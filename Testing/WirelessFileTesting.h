@@ -2,6 +2,7 @@
 // Steps the radio families' file tests share: a full panel's file broken by a
 // case's edit, and the file fuzz targets' seeds.
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "Testing/FuzzSeeds.h"
@@ -32,6 +33,45 @@ void CheckWirelessFileSeeds(const std::filesystem::path& corpus)
     TModel full;
     full.Edit([&] { Testing::FillWirelessPanel<W>(full.Client, full.Panel); });
     Testing::CheckSeed(corpus, "plain_full", 1, PlainBody(full.Save()));
+}
+
+// Users renumbered with the Id editor: user 2 with its phone number moved to
+// 10, user 12 (no phone number) moved to 3. The save writes, and the newest
+// users version keeps the number where it went; a file without that version
+// drops it, as it always has.
+template <class W, class TModel>
+void ExpectRenumberedUsersKeepTheirPhones(std::uint16_t fileType, TBlockKey newestUsers)
+{
+    using User = typename W::User;
+    TModel source;
+    source.Edit([&] {
+        User* two = User::Create(source.Client, source.Panel, 2, "Второй");
+        ASSERT_NE(two->PhoneNumber, nullptr);
+        two->PhoneNumber->Number = "+79001112233";
+        two->PhoneNumber->SmsArmAllowed = true;
+        source.C().UpdateInstance(two->PhoneNumber);
+        SetThroughEditor(source.C(), two, "Id", TVfcDataAccessorOrdinal32S::FromValue(10));
+        User* twelve = User::Create(source.Client, source.Panel, 12, "Двенадцатый");
+        SetThroughEditor(source.C(), twelve, "Id", TVfcDataAccessorOrdinal32S::FromValue(3));
+    });
+    ASSERT_NE(source.User(10), nullptr);
+    ASSERT_NE(source.User(3), nullptr);
+    const std::vector<TBlock> blocks = Blocks(source.Save());
+
+    TModel target;
+    target.Open(Seal(blocks, fileType));
+    ASSERT_NE(target.User(10), nullptr);
+    ASSERT_NE(target.User(10)->PhoneNumber, nullptr);
+    EXPECT_EQ(target.User(10)->PhoneNumber->Number, "+79001112233");
+    EXPECT_TRUE(target.User(10)->PhoneNumber->SmsArmAllowed);
+    ASSERT_NE(target.User(3), nullptr);
+    EXPECT_EQ(target.User(3)->Name, "Двенадцатый");
+
+    TModel older;
+    older.Open(Seal(Without(blocks, {newestUsers}), fileType));
+    ASSERT_NE(older.User(10), nullptr);
+    EXPECT_TRUE(!older.User(10)->PhoneNumber || older.User(10)->PhoneNumber->Number.empty());
+    EXPECT_NE(older.User(3), nullptr);
 }
 
 } // namespace Vek::PanelFileTesting

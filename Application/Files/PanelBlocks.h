@@ -24,6 +24,18 @@
 
 namespace Vek {
 
+// A registered block class of a family that is one of the shared shapes as it
+// is: its own name and unit (Meta: the block base its metadata names), the
+// shape's constructors.
+#define VFH_CA_FILE_BLOCK_CLASS(Name, Meta, Unit, ...)                                                               \
+    class Name : public __VA_ARGS__ {                                                                                \
+        VEK_CLASS_IN(Name, Meta, Unit)                                                                               \
+        using TShape = __VA_ARGS__;                                                                                  \
+                                                                                                                     \
+    public:                                                                                                          \
+        using TShape::TShape;                                                                                        \
+    };
+
 // ---------------------------------------------------------------------------
 // Code tables shared by the families' files
 
@@ -310,6 +322,15 @@ struct TVfhPanelFileCodesOf {
     VfhField("SystemEventCounterEnabled"), VfhField("SystemEventCounterResetTime"),                                   \
         VfhField("TestAlarmConfirmationType"), VfhField("TestAlarmTimeout")
 
+// What the GSM modules' records alone carried of the panel's own settings
+// (and only module 1's counted, so a panel without that module lost them):
+// the GSM test period and the events delivery, every protocol value as it is.
+// The later settings versions append them.
+#define VFH_PANEL_FILE_DELIVERY_FIELDS                                                                                \
+    VfhField("TestPeriodGsm"), VfhField("AlarmEventFinishedBySms", "EventsDelivery"),                                \
+        VfhField("AlarmEventStartedWithSms", "EventsDelivery"), VfhField("NonAlarmEventFinishedBySms", "EventsDelivery"), \
+        VfhField("AlarmProtocol", "EventsDelivery"), VfhField("NonAlarmProtocol", "EventsDelivery")
+
 // The user kind byte of a record: 1 the administrators, 2 the engineer, 3 the
 // remote user, 4 the system user, 0 every ordinary user.
 template <class F>
@@ -382,6 +403,17 @@ void VfhPanelForgetUserControls(TVfcStorageAbstractClient& client, typename F::U
     for (TObject* o : client.GetInstances(F::UserOutputControl::StaticClassInfo()))
         if (static_cast<typename F::UserOutputControl*>(o)->User == user) made.push_back(o);
     VfhDeleteAll(&client, made);
+}
+
+// The name a record holds, as it was saved: making an object gives an empty
+// name its default, and the special users their own, whatever the user named
+// them.
+template <class T>
+void VfhPanelFileKeepName(TVfcStorageAbstractClient& client, T* object, const std::string& name)
+{
+    if (!object || object->Name == name) return;
+    object->Name = name;
+    client.UpdateInstance(object);
 }
 
 // ---------------------------------------------------------------------------
@@ -493,6 +525,56 @@ protected:
     }
 };
 
+// What the first module records lost: the module's own account and whether it
+// still holds its factory settings.
+inline constexpr TVfhCaFileField kVfhPanelModuleTailFields[] = {VfhField("Account"), VfhField("Default")};
+
+// The later form of a module block: the first form's record, then the
+// module's account and its factory-settings mark.
+template <class F, class T, const TVfhCaFileField* Fields = nullptr, std::size_t Count = 0>
+class TVfhCaPanelFileBlockExtensionsKeptT : public TVfhCaPanelFileBlockExtensionsT<F, T, Fields, Count> {
+    using Base = TVfhCaPanelFileBlockExtensionsT<F, T, Fields, Count>;
+
+public:
+    using Base::Base;
+
+protected:
+    void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override
+    {
+        Base::WriteRecord(instance, buffer, position);
+        TVfhCaFileRecord(*this, this->GetClient()).Write(instance, kVfhPanelModuleTailFields, buffer, position);
+    }
+    void ReadExpansionFields(T* module, const TVfhCaFileBytes& bytes, size_t& position) override
+    {
+        Base::ReadExpansionFields(module, bytes, position);
+        TVfhCaFileRecord(*this, this->GetClient()).Read(module, kVfhPanelModuleTailFields, bytes, position);
+    }
+};
+
+// A family's later module blocks: Name##Version over the kept form, for each
+// class of the family's modules (the families of the Delvan shapes).
+#define VFH_PANEL_FILE_KEPT_MODULES(Family, Traits, Unit, JorralFields, JorralCount, Jorral, Lormand, Mirvane, Kalvet, \
+                                    Istrin, Norvath, Pardel)                                                          \
+    VFH_CA_FILE_BLOCK_CLASS(TVfhCa##Family##FileBlockExtensionsJorral##Jorral, TVfhCaFileBlockCycleWithReplace, Unit,  \
+                            TVfhCaPanelFileBlockExtensionsKeptT<Traits, TVfh##Family##ExpansionJorral,              \
+                                                                JorralFields, JorralCount>)                           \
+    VFH_CA_FILE_BLOCK_CLASS(TVfhCa##Family##FileBlockExtensionsLormand##Lormand, TVfhCaFileBlockCycleWithReplace,    \
+                            Unit, TVfhCaPanelFileBlockExtensionsKeptT<Traits, TVfh##Family##ExpansionLormand>)       \
+    VFH_CA_FILE_BLOCK_CLASS(TVfhCa##Family##FileBlockExtensionsMirvane##Mirvane, TVfhCaFileBlockCycleWithReplace,    \
+                            Unit, TVfhCaPanelFileBlockExtensionsKeptT<Traits, TVfh##Family##ExpansionMirvane>)       \
+    VFH_CA_FILE_BLOCK_CLASS(TVfhCa##Family##FileBlockExtensionsKalvet##Kalvet, TVfhCaFileBlockCycleWithReplace, Unit,  \
+                            TVfhCaPanelFileBlockExtensionsKeptT<Traits, TVfh##Family##ExpansionKalvet,              \
+                                                                kVfhPanelKalvetFields, 14>)                           \
+    VFH_CA_FILE_BLOCK_CLASS(TVfhCa##Family##FileBlockExtensionsIstrin##Istrin, TVfhCaFileBlockCycleWithReplace, Unit,  \
+                            TVfhCaPanelFileBlockExtensionsKeptT<Traits, TVfh##Family##ExpansionIstrin,              \
+                                                                kVfhPanelIstrinFields, 2>)                            \
+    VFH_CA_FILE_BLOCK_CLASS(TVfhCa##Family##FileBlockExtensionsNorvath##Norvath, TVfhCaFileBlockCycleWithReplace,    \
+                            Unit,                                                                                     \
+                            TVfhCaPanelFileBlockExtensionsKeptT<Traits, TVfh##Family##ExpansionNorvath,             \
+                                                                kVfhPanelNorvathFields, 29>)                          \
+    VFH_CA_FILE_BLOCK_CLASS(TVfhCa##Family##FileBlockExtensionsPardel##Pardel, TVfhCaFileBlockCycleWithReplace, Unit,  \
+                            TVfhCaPanelFileBlockExtensionsKeptT<Traits, TVfh##Family##ExpansionPardel>)
+
 // Radio sensors, replaced by the file's.
 template <class F>
 class TVfhCaPanelFileBlockSensorsT : public TVfhCaFileBlockCycleWithReplace {
@@ -576,7 +658,8 @@ protected:
 // holder and key classes (Holder, Key), the class of each action's target
 // (Targets, actions 0..11), whether an action past the table reads as none
 // (else it refuses the file), how a target is found, and how a key takes its
-// action and target (Apply).
+// action and target (Apply). Rules that name a target's owner (TargetOwner,
+// FindTargetOf) put the owner's int32 before the target Id.
 enum TVfhCaFileKeyTarget : std::uint8_t { vfhKeyNoTarget, vfhKeyGroupTarget, vfhKeyOutputTarget };
 
 template <class R>
@@ -587,6 +670,7 @@ public:
 protected:
     using Holder = typename R::Holder;
     using Key = typename R::Key;
+    static constexpr bool KeepsOwner = requires { &R::TargetOwner; };
 
     bool OfPanel(Key* key) const
     {
@@ -603,6 +687,10 @@ protected:
         WriteInteger(buffer, position, static_cast<Holder*>(key->Device)->Id);
         WriteInteger(buffer, position, key->Id);
         WriteByte(buffer, position, key->Action);
+        if constexpr (KeepsOwner) {
+            const TVfhCaFileKeyTarget kind = key->Action < std::size(R::Targets) ? R::Targets[key->Action] : vfhKeyNoTarget;
+            WriteInteger(buffer, position, R::TargetOwner(kind, key->ActionSource));
+        }
         WriteInteger(buffer, position, key->ActionSource ? key->ActionSource->Id : 0);
     }
     void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override
@@ -612,6 +700,7 @@ protected:
         const std::int32_t holderId = ReadInteger(bytes, position);
         const std::int32_t keyId = ReadInteger(bytes, position);
         std::uint8_t action = ReadByte(bytes, position);
+        [[maybe_unused]] const std::int32_t owner = KeepsOwner ? ReadInteger(bytes, position) : 0;
         const std::int32_t targetId = ReadInteger(bytes, position);
         if (action >= std::size(R::Targets)) {
             if (!R::UnknownActionIsNone) throw EVfhCaFileUnknownFormat();
@@ -622,7 +711,11 @@ protected:
         });
         if (!key) return;
         const TVfhCaFileKeyTarget kind = R::Targets[action];
-        TVfhNativeDeviceItem* target = targetId != 0 ? R::FindTarget(client, panel, kind, targetId) : nullptr;
+        TVfhNativeDeviceItem* target = nullptr;
+        if constexpr (KeepsOwner)
+            target = targetId != 0 ? R::FindTargetOf(client, panel, kind, owner, targetId) : nullptr;
+        else
+            target = targetId != 0 ? R::FindTarget(client, panel, kind, targetId) : nullptr;
         TVfhCaFileRecord record(*this, client);
         R::Apply(record, client, key, action, kind, target);
         client.UpdateInstance(key);
@@ -691,7 +784,8 @@ protected:
         std::string name = ReadString(bytes, position);
         if (TVfhPanelFileCodesOf<F>::Codes.RadioSlots != 0 && (id < 1 || id > F::Groups))
             throw EVfhCaFileUnknownFormat();
-        Group* group = Group::Create(&GetClient(), &GetDevice(), id, std::move(name));
+        Group* group = Group::Create(&GetClient(), &GetDevice(), id, name);
+        VfhPanelFileKeepName(GetClient(), group, name);
         TVfhCaFileRecord(*this, GetClient()).Read(group, GetGroupFields(), bytes, position);
         GetClient().UpdateInstance(group);
     }
@@ -760,7 +854,8 @@ protected:
             VfhPanelZoneTypeFromCodeIn(*TVfhPanelFileCodesOf<F>::Codes.ZoneTypes, type, subCode);
         if (!group || zoneType < 0 || !Zone::HasManagingDevice(&client, &panel, id))
             throw EVfhCaFileUnknownFormat();
-        Zone::Create(&client, group, id, static_cast<std::uint8_t>(zoneType), std::move(name));
+        VfhPanelFileKeepName(client, Zone::Create(&client, group, id, static_cast<std::uint8_t>(zoneType), name),
+                             name);
     }
 };
 
@@ -790,6 +885,39 @@ public:
 protected:
     TVfhCaFileFields GetFields() const override { return TVfhPanelFileCodesOf<F>::Codes.OutputFields; }
     bool Has(typename F::Output* output) const override { return VfhPanelOwns<F>(&this->GetDevice(), output); }
+};
+
+// The later form of the outputs block: each output's record, then its timing,
+// inversion, signal and user editing, whatever its reaction type. The
+// parameters block leaves out the outputs showing status, and a file whose
+// parameters block comes before its outputs block had them reset by the
+// reaction type's setter; read here, after the reaction type, they stay.
+template <class F>
+class TVfhCaPanelFileBlockOutputsKeptT : public TVfhCaPanelFileBlockOutputsT<F> {
+    using Base = TVfhCaPanelFileBlockOutputsT<F>;
+
+public:
+    using Base::Base;
+
+protected:
+    virtual TVfhCaFileFields GetParameterFields() const { return kVfhPanelOutputParameterFields; }
+    void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override
+    {
+        Base::WriteRecord(instance, buffer, position);
+        TVfhCaFileRecord(*this, this->GetClient()).Write(instance, GetParameterFields(), buffer, position);
+    }
+    void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override
+    {
+        using Output = typename F::Output;
+        TVfhCaFileRecord record(*this, this->GetClient());
+        const std::int32_t id = this->ReadInteger(bytes, position);
+        Output* output = VfhCaFileFind<Output>(this->GetClient(), id, [this](Output* o) { return this->Has(o); });
+        if (!output) throw EVfhCaFileUnknownFormat();
+        record.Read(output, this->GetFields(), bytes, position);
+        record.Read(output, GetParameterFields(), bytes, position);
+        record.MarkChanged(output, this->GetFields());
+        record.MarkChanged(output, GetParameterFields());
+    }
 };
 
 // Timing and signal of the outputs not showing status; a record of any other
@@ -876,7 +1004,8 @@ protected:
         // The defaults and rights of a user follow from its number: one no
         // panel has cannot be read.
         if (id < 1 || id > User::System) throw EVfhCaFileUnknownFormat();
-        User* user = User::Create(&client, &GetDevice(), id, std::move(name));
+        User* user = User::Create(&client, &GetDevice(), id, name);
+        VfhPanelFileKeepName(client, user, name);
         VfhPanelForgetUserControls<F>(client, user);
         TVfhCaFileRecord(*this, client).Read(user, kVfhPanelUserFields, bytes, position);
         client.UpdateInstance(user);
@@ -895,9 +1024,13 @@ protected:
     TVfhCaFileFields GetLinkFields() const override { return TVfhCaFileFields(Fields, 2); }
 };
 
-// The numbers of one list, replaced by the file's and numbered from 1 in file
-// order. More numbers than the panel has places for is no file this program
-// wrote: the image could not hold them.
+// The numbers of one list, replaced by the file's. The first form of each
+// list's block holds no Id, and its numbers are numbered from 1 in file
+// order; the later form (WithId) keeps each number in its own place, so a
+// list whose number 2 alone is set comes back so, and is written to the same
+// place of the panel. A family registers the later form after the first, and
+// files carry both. More numbers than the panel has places for is no file
+// this program wrote: the image could not hold them.
 template <class T, const TVfhCaFileField* Fields, std::size_t Count, bool WithId>
 class TVfhCaPanelFileBlockPhonesT : public TVfhCaFileBlockCycleWithReplace {
 public:

@@ -20,18 +20,6 @@
 
 namespace Vek {
 
-// A registered block class of a family that is one of the shared shapes as it
-// is: its own name and unit (Meta: the block base its metadata names), the
-// shape's constructors.
-#define VFH_CA_FILE_BLOCK_CLASS(Name, Meta, Unit, ...)                                                               \
-    class Name : public __VA_ARGS__ {                                                                                \
-        VEK_CLASS_IN(Name, Meta, Unit)                                                                               \
-        using TShape = __VA_ARGS__;                                                                                  \
-                                                                                                                     \
-    public:                                                                                                          \
-        using TShape::TShape;                                                                                        \
-    };
-
 // ---------------------------------------------------------------------------
 // The code numbering the radio families' files share
 
@@ -91,6 +79,13 @@ inline constexpr TVfhCaFileField kVfhWirelessUserFields[] = {
 
 // A user's phone number and its rights, after the user's fields.
 inline constexpr TVfhCaFileField kVfhWirelessUserPhoneFields[] = {VFH_PANEL_FILE_SMS_RIGHTS("PhoneNumber")};
+
+// What the first users records lost: which outputs a user controls and the
+// remote-control right; the later versions append them.
+inline constexpr TVfhCaFileField kVfhWirelessUserOutputsTail[] = {
+    VfhField("OutputsControlType"),
+    VfhField("AllowRCOutputManagement"),
+};
 
 // Keypads of the group lists: three flags, a reserved int32, the indication
 // time, (the panic and fire buttons of Corvand,) the groups' assignment.
@@ -405,6 +400,33 @@ struct TVfhWirelessFilePendantButtonRules {
     }
 };
 
+// The later records name an output target by its owner (the radio device's
+// Id, -1 for the panel) and Id: a button aimed at sensor 2's relay 2 comes
+// back aimed at it, not at sensor 1's.
+template <class W>
+struct TVfhWirelessFilePendantButtonRules2 : TVfhWirelessFilePendantButtonRules<W> {
+    using Base = TVfhWirelessFilePendantButtonRules<W>;
+    static std::int32_t TargetOwner(TVfhCaFileKeyTarget kind, TVfhNativeDeviceItem* target)
+    {
+        if (kind == vfhKeyOutputTarget && target && target->InheritsFrom(W::Output::StaticClassInfo()))
+            return VfhWirelessFileOutputOwner<W>(static_cast<typename W::Output*>(target));
+        return -1;
+    }
+    static TVfhNativeDeviceItem* FindTargetOf(TVfcStorageAbstractClient& client, const TVfhNativeDevice* panel,
+                                              TVfhCaFileKeyTarget kind, std::int32_t owner, std::int32_t id)
+    {
+        if (kind == vfhKeyOutputTarget) return VfhWirelessFileOutputOf<W>(client, panel, owner, id);
+        return Base::FindTarget(client, panel, kind, id);
+    }
+};
+
+template <class W>
+class TVfhCaWirelessFileBlockPendantButtons2T
+    : public TVfhCaFileBlockKeyActionsT<TVfhWirelessFilePendantButtonRules2<W>> {
+public:
+    using TVfhCaFileBlockKeyActionsT<TVfhWirelessFilePendantButtonRules2<W>>::TVfhCaFileBlockKeyActionsT;
+};
+
 // The action of each key-fob button and its target (an output or a group).
 template <class W>
 class TVfhCaWirelessFileBlockPendantButtonsT : public TVfhCaFileBlockKeyActionsT<TVfhWirelessFilePendantButtonRules<W>> {
@@ -500,6 +522,67 @@ protected:
                 break;
             }
         }
+        TVfhCaFileRecord(*this, client)
+            .StoreDirect(bound, Relays ? "Relay" : "Input", TVfcDataAccessorInstance::FromValue(item));
+        client.UpdateInstance(bound);
+    }
+};
+
+// The later form: a record per zone (TItem an input) or output (a relay) of
+// the panel, its Id, then the item it is bound to as the item's owner (-1 the
+// panel, a sensor's Id, 0 no item) and the item's Id. The first form names
+// only items of sensors, and an input by its sensor alone: a zone bound to a
+// sensor's second input came back on its first, an output on a panel relay
+// or a zone without input took its defaults.
+template <class W, class TItem, class TBound>
+class TVfhCaWirelessFileBlockBoundItemsT : public TVfhCaFileBlockCycle {
+public:
+    using TVfhCaFileBlockCycle::TVfhCaFileBlockCycle;
+
+protected:
+    using Sensor = typename W::SensorWireless;
+    static constexpr bool Relays = std::is_base_of_v<TVfhNativeDeviceItemRelay, TItem>;
+
+    static TVfhNativeDeviceItem* BoundItem(TBound* bound)
+    {
+        if constexpr (Relays)
+            return bound->Relay;
+        else
+            return bound->Input;
+    }
+    void GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter, std::string& order) override
+    {
+        const TVfhNativeDevice* panel = &GetDevice();
+        VfhCaFileSelect<TBound>(instanceClass, filter, order, [panel](TBound* b) { return b->Device == panel; });
+    }
+    void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override
+    {
+        auto* bound = static_cast<TBound*>(instance);
+        TVfhNativeDeviceItem* item = BoundItem(bound);
+        std::int32_t owner = 0;
+        if (item && item->Device == &GetDevice())
+            owner = -1;
+        else if (item && item->Device && item->Device->InheritsFrom(Sensor::StaticClassInfo()))
+            owner = static_cast<Sensor*>(item->Device)->Id;
+        WriteInteger(buffer, position, bound->Id);
+        WriteInteger(buffer, position, owner);
+        WriteInteger(buffer, position, owner != 0 ? item->Id : 0);
+    }
+    void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override
+    {
+        TVfcStorageAbstractClient& client = GetClient();
+        const TVfhNativeDevice* panel = &GetDevice();
+        const std::int32_t boundId = ReadInteger(bytes, position);
+        const std::int32_t owner = ReadInteger(bytes, position);
+        const std::int32_t itemId = ReadInteger(bytes, position);
+        TBound* bound = VfhCaFileFind<TBound>(client, boundId, [panel](TBound* b) { return b->Device == panel; });
+        if (!bound) return;
+        const TVfhNativeDevice* device = panel;
+        if (owner > 0)
+            device = VfhCaFileFind<Sensor>(client, owner, [panel](Sensor* s) { return s->Master == panel; });
+        TItem* item = nullptr;
+        if (owner != 0 && device)
+            item = VfhCaFileFind<TItem>(client, itemId, [device](TItem* i) { return i->Device == device; });
         TVfhCaFileRecord(*this, client)
             .StoreDirect(bound, Relays ? "Relay" : "Input", TVfcDataAccessorInstance::FromValue(item));
         client.UpdateInstance(bound);
@@ -716,8 +799,34 @@ protected:
     virtual TVfhCaFileFields GetPhoneFields() const { return kVfhWirelessUserPhoneFields; }
     // What follows (nothing in the first versions).
     virtual TVfhCaFileFields GetTailFields() const { return {}; }
+    // The first versions hold the phone fields of users 1 to UsersWithPhones;
+    // the later ones a flag, then the phone fields when the user has a phone
+    // number: a user renumbered keeps the number it has.
+    virtual bool FlagsPhone() const { return false; }
 
     static bool HasPhone(std::int32_t userId) { return userId >= 1 && userId <= W::UsersWithPhones; }
+
+    // The phone fields of a user without a phone number (one renumbered into
+    // the numbered places) as a new number holds them.
+    void WriteNoPhone(TVfhCaFileRecord& record, TVfhCaFileBytes& buffer, size_t& position) const
+    {
+        const TVfhCaFileFields fields = GetPhoneFields();
+        if (fields.empty()) return;
+        const TVfhCaFileFields plain = TVfhCaFileFields(kVfhPanelPhoneSmsFields).subspan(1);
+        VFC_ASSERT(fields.size() == plain.size());
+        typename W::UserPhoneNumber none;
+        record.Write(&none, plain, buffer, position);
+    }
+    // The phone fields into the user's number, made when the user has none.
+    void ReadPhone(TVfhCaFileRecord& record, User* user, const TVfhCaFileBytes& bytes, size_t& position)
+    {
+        if (!user->PhoneNumber && !GetPhoneFields().empty()) {
+            auto* number = GetClient().AddInstance(std::make_unique<typename W::UserPhoneNumber>());
+            record.StoreDirect(user, "PhoneNumber", TVfcDataAccessorInstance::FromValue(number));
+        }
+        record.Read(user, GetPhoneFields(), bytes, position);
+        record.MarkChanged(user, GetPhoneFields());
+    }
 
     void GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter, std::string& order) override
     {
@@ -731,7 +840,15 @@ protected:
         WriteAttribute(user, "Name", buffer, position);
         WriteByte(buffer, position, VfhPanelUserKind<W>(user->Id));
         record.Write(user, GetUserFields(), buffer, position);
-        if (HasPhone(user->Id)) record.Write(user, GetPhoneFields(), buffer, position);
+        if (FlagsPhone()) {
+            WriteBoolean(buffer, position, user->PhoneNumber != nullptr);
+            if (user->PhoneNumber) record.Write(user, GetPhoneFields(), buffer, position);
+        } else if (HasPhone(user->Id)) {
+            if (user->PhoneNumber)
+                record.Write(user, GetPhoneFields(), buffer, position);
+            else
+                WriteNoPhone(record, buffer, position);
+        }
         record.Write(user, GetTailFields(), buffer, position);
     }
     void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override
@@ -747,14 +864,12 @@ protected:
         if (id < 1 || id > User::System ||
             VfhCaFileFind<User>(client, id, [panel](User* u) { return u->Device == panel; }))
             throw EVfhCaFileUnknownFormat();
-        User* user = User::Create(&client, &GetDevice(), id, std::move(name));
+        User* user = User::Create(&client, &GetDevice(), id, name);
+        VfhPanelFileKeepName(client, user, name);
         VfhPanelForgetUserControls<W>(client, user);
         TVfhCaFileRecord record(*this, client);
         record.Read(user, GetUserFields(), bytes, position);
-        if (HasPhone(id)) {
-            record.Read(user, GetPhoneFields(), bytes, position);
-            record.MarkChanged(user, GetPhoneFields());
-        }
+        if (FlagsPhone() ? ReadBoolean(bytes, position) : HasPhone(id)) ReadPhone(record, user, bytes, position);
         record.Read(user, GetTailFields(), bytes, position);
         client.UpdateInstance(user);
     }
@@ -790,6 +905,41 @@ protected:
             TVfhCaFileRecord(*this, client)
                 .StoreDirect(user, "OutputsControlType", TVfcDataAccessorOrdinal8U::FromValue(vfhListOnlyListed));
         client.AddInstance(std::make_unique<typename W::UserOutputControl>(user, output));
+    }
+};
+
+// The outputs each user controls, each named by its owner and Id (an output's
+// own Id repeats from radio device to radio device); reading only adds links.
+// The users block of the files that hold these records holds each user's kind
+// of control: reading a link leaves it as it is.
+template <class W>
+class TVfhCaWirelessFileBlockUserOutputControls2T
+    : public TVfhCaFileBlockLinksFrom<TVfhCaFileBlockCycle, typename W::UserOutputControl, typename W::User> {
+    using Base = TVfhCaFileBlockLinksFrom<TVfhCaFileBlockCycle, typename W::UserOutputControl, typename W::User>;
+
+public:
+    using Base::Base;
+
+protected:
+    using User = typename W::User;
+    TVfhCaFileFields GetLinkFields() const override { return kVfhPanelUserOutputControlFields; }
+    bool HasFrom(User* user) const override { return user->Device == &this->GetDevice(); }
+    void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override
+    {
+        auto* link = static_cast<typename W::UserOutputControl*>(instance);
+        this->WriteInteger(buffer, position, link->User->Id);
+        this->WriteInteger(buffer, position, link->Output ? VfhWirelessFileOutputOwner<W>(link->Output) : -1);
+        this->WriteInteger(buffer, position, link->Output ? link->Output->Id : 0);
+    }
+    void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override
+    {
+        TVfcStorageAbstractClient& client = this->GetClient();
+        const std::int32_t userId = this->ReadInteger(bytes, position);
+        const std::int32_t owner = this->ReadInteger(bytes, position);
+        const std::int32_t outputId = this->ReadInteger(bytes, position);
+        User* user = VfhCaFileFind<User>(client, userId, [this](User* u) { return HasFrom(u); });
+        auto* output = VfhWirelessFileOutputOf<W>(client, &this->GetDevice(), owner, outputId);
+        if (user && output) client.AddInstance(std::make_unique<typename W::UserOutputControl>(user, output));
     }
 };
 

@@ -33,6 +33,7 @@ constexpr TVfhCaFileField kSettings3[] = {
     VFH_PANEL_FILE_SETTINGS_TAIL,
     VfhField("Protocol", "Bridge"),
     VfhField("Handshake", "Bridge"),
+    VFH_PANEL_FILE_DELIVERY_FIELDS,
 };
 
 constexpr TVfhCaFileField kGroup[] = {
@@ -48,7 +49,12 @@ TVfhCaFileFields TVfhCaAmbrelFileBlockDeviceSettings::GetFields() const { return
 
 TVfhCaFileFields TVfhCaAmbrelFileBlockDeviceSettings2::GetFields() const { return kSettings2; }
 
-TVfhCaFileFields TVfhCaAmbrelFileBlockDeviceSettings3::GetFields() const { return kSettings3; }
+TVfhCaFileFields TVfhCaAmbrelFileBlockDeviceSettings3::GetFields() const
+{
+    return TVfhCaFileFields(kSettings3).first(std::size(kSettings3) - 6);
+}
+
+TVfhCaFileFields TVfhCaAmbrelFileBlockDeviceSettings4::GetFields() const { return kSettings3; }
 
 TVfhCaFileFields TVfhCaAmbrelFileBlockGroups2::GetGroupFields() const { return kGroup; }
 
@@ -66,12 +72,20 @@ void RegisterAmbrelFileBlocks()
         TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockExtensionsNorvath2>(35, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockExtensionsNorvath3>(35, type, 3);
         TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockExtensionsPardel2>(10, type, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockExtensionsJorral4>(4, type, 4);
+        TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockExtensionsLormand3>(6, type, 3);
+        TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockExtensionsMirvane3>(7, type, 3);
+        TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockExtensionsKalvet4>(5, type, 4);
+        TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockExtensionsIstrin3>(8, type, 3);
+        TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockExtensionsNorvath4>(35, type, 4);
+        TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockExtensionsPardel3>(10, type, 3);
         TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockRemoteControlKeys>(18, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockRemoteControls>(19, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockSensors>(20, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockGroups2>(11, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockMasterGroups>(12, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockOutputs2>(13, type, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockOutputs3>(13, type, 3);
         TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockOutputParametersCustom>(14, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockOutputReactionTroubles2>(15, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockOutputReactionGroups>(16, type, 1);
@@ -79,9 +93,13 @@ void RegisterAmbrelFileBlocks()
         TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockDeviceSettings>(39, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockDeviceSettings2>(39, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockDeviceSettings3>(39, type, 3);
+        TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockDeviceSettings4>(39, type, 4);
         TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockPhonesGsm>(28, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockPhonesCallback>(30, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockPhonesSms2>(31, type, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockPhonesGsm2>(28, type, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockPhonesCallback2>(30, type, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockPhonesSms3>(31, type, 3);
         TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockUsers4>(21, type, 4);
         TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockUserOutputControls>(22, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockUserGroupControls>(23, type, 1);

@@ -98,6 +98,16 @@ protected:
     TVfhCaFileFields GetFields() const override;
 };
 
+// Version 4: version 3, the GSM test period and the events delivery.
+class TVfhCaAmbrelFileBlockDeviceSettings4 : public TVfhCaAmbrelFileBlockDeviceSettings3 {
+    VEK_CLASS_IN(TVfhCaAmbrelFileBlockDeviceSettings4, TVfhCaAmbrelFileBlockDeviceSettings3, VFH_AMBREL_FILES)
+public:
+    using TVfhCaAmbrelFileBlockDeviceSettings3::TVfhCaAmbrelFileBlockDeviceSettings3;
+
+protected:
+    TVfhCaFileFields GetFields() const override;
+};
+
 class TVfhCaAmbrelFileBlockExtensionsJorral3 : public TVfhCaPanelFileBlockExtensionsT<TVfhAmbrelTraits, TVfhAmbrelExpansionJorral, kVfhAmbrelJorralFields, 7> {
     VEK_CLASS_IN(TVfhCaAmbrelFileBlockExtensionsJorral3, TVfhCaFileBlockCycleWithReplace, VFH_AMBREL_FILES_EXPANSIONS)
 public:
@@ -274,6 +284,23 @@ public:
     using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
 };
 
+// The later module blocks: each record adds the module's account and
+// factory-settings mark.
+VFH_PANEL_FILE_KEPT_MODULES(Ambrel, TVfhAmbrelTraits, VFH_AMBREL_FILES_EXPANSIONS, kVfhAmbrelJorralFields, 7, 4, 3, 3, 4,
+                            3, 4, 3)
+
+// The outputs with their parameters, whatever their reaction type.
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaAmbrelFileBlockOutputs3, TVfhCaFileBlockCycle, VFH_AMBREL_FILES_OUTPUTS,
+                        TVfhCaPanelFileBlockOutputsKeptT<TVfhAmbrelTraits>)
+
+// The forms that keep each number's Id.
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaAmbrelFileBlockPhonesGsm2, TVfhCaFileBlockCycleWithReplace, VFH_AMBREL_FILES_PHONES,
+                        TVfhCaPanelFileBlockPhonesT<TVfhAmbrelPhoneNumberGsm, kVfhPanelPhoneGsmFields, 4, true>)
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaAmbrelFileBlockPhonesCallback2, TVfhCaFileBlockCycleWithReplace, VFH_AMBREL_FILES_PHONES,
+                        TVfhCaPanelFileBlockPhonesT<TVfhAmbrelPhoneNumberCallback, kVfhPanelPhoneCallbackFields, 3, true>)
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaAmbrelFileBlockPhonesSms3, TVfhCaFileBlockCycleWithReplace, VFH_AMBREL_FILES_PHONES,
+                        TVfhCaPanelFileBlockPhonesT<TVfhAmbrelPhoneNumberSms, kVfhPanelPhoneSmsFields, 10, true>)
+
 #undef VFH_AMBREL_FILES
 #undef VFH_AMBREL_FILES_EXPANSIONS
 #undef VFH_AMBREL_FILES_GROUPS
@@ -282,7 +309,7 @@ public:
 #undef VFH_AMBREL_FILES_USERS
 #undef VFH_AMBREL_FILES_PHONES
 
-// Registers the 31 Ambrel block versions with the file reader for device type
+// Registers the 43 Ambrel block versions with the file reader for device type
 // 97, in the order of the family's catalogue. Later calls do nothing.
 void RegisterAmbrelFileBlocks();
 

@@ -103,16 +103,19 @@ public:
     }
 };
 
-TEST_F(AmbrelFiles, AFileHoldsThe31BlocksNewestFirstAndInDependencyOrder)
+TEST_F(AmbrelFiles, AFileHoldsThe43BlocksNewestFirstAndInDependencyOrder)
 {
     TModel model;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> written;
     for (const TBlock& b : Blocks(model.Save())) written.emplace_back(b.Id, b.Version);
-    ASSERT_EQ(written.size(), 31u);
+    ASSERT_EQ(written.size(), 43u);
     const std::set<std::pair<std::uint32_t, std::uint32_t>> expected = {
         {4, 3},  {6, 2},  {7, 2},  {5, 3},  {8, 2},  {35, 1}, {35, 2}, {35, 3}, {10, 2}, {18, 1}, {19, 1},
         {20, 1}, {11, 2}, {12, 1}, {13, 2}, {14, 1}, {15, 2}, {16, 1}, {17, 1}, {39, 1}, {39, 2}, {39, 3},
-        {28, 1}, {30, 1}, {31, 2}, {21, 4}, {22, 1}, {23, 1}, {24, 2}, {25, 1}, {26, 1}};
+        {28, 1}, {30, 1}, {31, 2}, {21, 4}, {22, 1}, {23, 1}, {24, 2}, {25, 1}, {26, 1},
+        // The later versions that keep what the earlier ones lost.
+        {4, 4},  {6, 3},  {7, 3},  {5, 4},  {8, 3},  {35, 4}, {10, 3}, {13, 3}, {28, 2}, {30, 2}, {31, 3},
+        {39, 4}};
     EXPECT_EQ(std::set(written.begin(), written.end()), expected);
     auto at = [&](std::uint32_t id, std::uint32_t version) {
         return std::find(written.begin(), written.end(), std::pair(id, version)) - written.begin();
@@ -257,6 +260,7 @@ TEST_F(AmbrelFiles, RecordsKeepWhatThePanelHolds)
     // Output 2's record with code 1, which names no reaction type, a new
     // name and the groups kind "all".
     Find(blocks, 13, 2).Body = TRecord{}.I32(2).U8(1).U8(3).U8(0).U8(3).Text("Сирена").Done();
+    blocks = Without(blocks, {{13, 3}});
 
     TModel target;
     target.Open(Seal(blocks, VfhAmbrelFileTypeId));
@@ -275,7 +279,8 @@ TEST_F(AmbrelFiles, RecordsKeepWhatThePanelHolds)
     EXPECT_EQ(ById<TVfhAmbrelRemoteControl>(c, 3)->Serial, "00:00:00:00:00:00");
     EXPECT_EQ(ById<TVfhAmbrelExpansionKalvet>(c, 1)->Port, 65535);
     std::vector<std::string> sms;
-    for (std::int32_t id : {1, 2}) sms.push_back(ById<TVfhAmbrelPhoneNumberSms>(c, id)->Number);
+    // The SMS numbers keep their places 2 and 4.
+    for (std::int32_t id : {2, 4}) sms.push_back(ById<TVfhAmbrelPhoneNumberSms>(c, id)->Number);
     EXPECT_EQ(sms, (std::vector<std::string>{"79000000002", "79000000004"}));
     EXPECT_FALSE(ById<TVfhAmbrelPhoneNumberGsm>(c, 1)->SameOperator);
     for (TObject* o : c.GetInstances(TVfhAmbrelRemoteControlKey::StaticClassInfo())) {
@@ -283,6 +288,24 @@ TEST_F(AmbrelFiles, RecordsKeepWhatThePanelHolds)
         EXPECT_EQ(key->Action, key->Id == 1 ? 4 : 7);
         EXPECT_EQ(key->ActionSource != nullptr, key->Id == 1) << key->Id;
     }
+}
+
+// Numbers set in place 2 alone come back in place 2 (the later versions
+// carry each number's Id); a file of the first versions alone numbers them
+// from 1, as it always has.
+TEST_F(AmbrelFiles, PhoneNumbersKeepTheirPlaces)
+{
+    using TLists = TSecondNumbers<TVfhAmbrelPhoneNumberGsm, TVfhAmbrelPhoneNumberCallback, TVfhAmbrelPhoneNumberSms>;
+    TModel source;
+    source.M.InTransaction([&] { TLists::Make(source.C(), source.Panel); return 0; });
+    ASSERT_EQ(TLists::Places(source.C(), source.Panel), TLists::AllAt(2));
+    const std::vector<TBlock> blocks = Blocks(source.Save());
+    TModel target;
+    target.Open(Seal(blocks, VfhAmbrelFileTypeId));
+    EXPECT_EQ(TLists::Places(target.C(), target.Panel), TLists::AllAt(2));
+    TModel older;
+    older.Open(Seal(Without(blocks, {{28, 2}, {30, 2}, {31, 3}}), VfhAmbrelFileTypeId));
+    EXPECT_EQ(TLists::Places(older.C(), older.Panel), TLists::AllAt(1));
 }
 
 struct TRefusal {
@@ -298,7 +321,15 @@ TEST_P(AmbrelFileRefusal, TheFileIsRefusedAndTheStoreKept)
     TModel source;
     source.M.InTransaction([&] { AmbrelSample::Fill(&source.C(), source.Panel); });
     std::vector<TBlock> blocks = Blocks(source.Save());
+    const std::vector<TBlock> whole = blocks;
     GetParam().Break(blocks);
+    // The broken version is the one read: the later ones of its id go.
+    std::vector<TBlockKey> broken;
+    for (const TBlock& was : whole)
+        for (const TBlock& is : blocks)
+            if (is.Id == was.Id && is.Version == was.Version && is.Body != was.Body) broken.emplace_back(is.Id, is.Version);
+    for (const TBlockKey& key : broken)
+        std::erase_if(blocks, [&](const TBlock& b) { return b.Id == key.first && b.Version > key.second; });
 
     TModel target;
     target.M.InTransaction([&] {

@@ -1,6 +1,7 @@
 #include "CaCarvex/Files/Files.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <charconv>
 #include <map>
 #include <mutex>
@@ -53,6 +54,21 @@ constexpr TVfhCaFileField kSettings3[] = {
 constexpr TVfhCaFileField kSettings4[] = {
     VfhField("HeartBeatModeEthernet"),
     VfhField("HeartBeatPassThroughEthernet"),
+};
+
+constexpr TVfhCaFileField kSettings5[] = {
+    VfhField("HeartBeatModeEthernet"),
+    VfhField("HeartBeatPassThroughEthernet"),
+    VfhField("Server1", "Ethernet"),
+    VfhField("Server2", "Ethernet"),
+    VfhField("Account"),
+    VfhField("Account", "Dialup"),
+    VfhField("Account", "RS232"),
+    VfhField("MagicString"),
+    VfhField("Caption", "Battery"),
+    VfhField("Caption", "Battery3V"),
+    VfhField("Caption", "Power"),
+    VfhField("Caption", "Tamper"),
 };
 
 // What a main account's record carries besides its number and serial; an
@@ -298,11 +314,15 @@ void TVfhCaCarvexFileBlockDeviceSettings::ReadBody(const TVfhCaFileBytes& bytes,
     client.UpdateInstance(receiver.Dialup);
     client.UpdateInstance(receiver.Ethernet);
     client.UpdateInstance(receiver.RS232);
+    for (TVfhNativeDeviceItem* item : std::initializer_list<TVfhNativeDeviceItem*>{
+             receiver.Battery, receiver.Battery3V, receiver.Power, receiver.Tamper})
+        if (item) client.UpdateInstance(item);
 }
 
 TVfhCaFileFields TVfhCaCarvexFileBlockDeviceSettings2::GetAppended() const { return kSettings2; }
 TVfhCaFileFields TVfhCaCarvexFileBlockDeviceSettings3::GetAppended() const { return kSettings3; }
 TVfhCaFileFields TVfhCaCarvexFileBlockDeviceSettings4::GetAppended() const { return kSettings4; }
+TVfhCaFileFields TVfhCaCarvexFileBlockDeviceSettings5::GetAppended() const { return kSettings5; }
 
 void RegisterCarvexFileBlocks()
 {
@@ -313,6 +333,7 @@ void RegisterCarvexFileBlocks()
         TVfhCaFile::RegisterBlock<TVfhCaCarvexFileBlockDeviceSettings2>(2, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaCarvexFileBlockDeviceSettings3>(2, type, 3);
         TVfhCaFile::RegisterBlock<TVfhCaCarvexFileBlockDeviceSettings4>(2, type, 4);
+        TVfhCaFile::RegisterBlock<TVfhCaCarvexFileBlockDeviceSettings5>(2, type, 5);
         TVfhCaFile::RegisterBlock<TVfhCaCarvexFileBlockAccounts>(1, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaCarvexFileBlockAccounts2>(1, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaCarvexFileBlockAccounts3>(1, type, 3);
@@ -325,6 +346,7 @@ void RegisterVossicFileBlocks()
     std::call_once(once, [] {
         constexpr std::uint16_t type = VfhVossicTypeId;
         TVfhCaFile::RegisterBlock<TVfhCaCarvexFileBlockDeviceSettings4>(2, type, 4);
+        TVfhCaFile::RegisterBlock<TVfhCaCarvexFileBlockDeviceSettings5>(2, type, 5);
         TVfhCaFile::RegisterBlock<TVfhCaCarvexFileBlockAccounts>(1, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaCarvexFileBlockAccounts2>(1, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaCarvexFileBlockAccounts3>(1, type, 3);

@@ -1,7 +1,8 @@
 #pragma once
 // Configuration files of the Carvex receiver (device type 37) and its Vossic
 // variant (261): the accounts (block 1, versions 1 to 3) and the receiver's
-// settings (block 2, versions 1 to 4; version 4 extends version 2, not 3).
+// settings (block 2, versions 1 to 5; version 4 extends version 2, not 3, and
+// version 5 holds all of 3 and 4 and what none of them held).
 //
 // An accounts record says nothing of its kind: the reader takes a record for
 // an additional account when a main account read before it has the same
@@ -114,6 +115,19 @@ class TVfhCaCarvexFileBlockDeviceSettings4 : public TVfhCaCarvexFileBlockDeviceS
     VEK_CLASS_IN(TVfhCaCarvexFileBlockDeviceSettings4, TVfhCaCarvexFileBlockDeviceSettings2, VFH_CARVEX_FILES)
 public:
     using TVfhCaCarvexFileBlockDeviceSettings2::TVfhCaCarvexFileBlockDeviceSettings2;
+
+protected:
+    TVfhCaFileFields GetAppended() const override;
+};
+
+// Version 4, the two servers as numbers, and what the earlier versions lose:
+// the receiver's own account, both bridge accounts whatever the bridge mode
+// (the first field holds only the active one's), the description and the
+// captions of the receiver's items.
+class TVfhCaCarvexFileBlockDeviceSettings5 : public TVfhCaCarvexFileBlockDeviceSettings4 {
+    VEK_CLASS_IN(TVfhCaCarvexFileBlockDeviceSettings5, TVfhCaCarvexFileBlockDeviceSettings4, VFH_CARVEX_FILES)
+public:
+    using TVfhCaCarvexFileBlockDeviceSettings4::TVfhCaCarvexFileBlockDeviceSettings4;
 
 protected:
     TVfhCaFileFields GetAppended() const override;

@@ -65,7 +65,7 @@ TEST(CarvexFiles, EachTypeHoldsItsRegisteredVersionsAndReadsTheNewest)
     auto ids = IdsAndVersions(carvex.Save());
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
-                       {1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}, {2, 4}}));
+                       {1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}}));
     std::vector<std::pair<std::uint32_t, std::uint32_t>> order;
     for (const TBlockDescriptor& d : TVfhCaFile::GetWriteOrder(VfhCarvexTypeId))
         order.emplace_back(d.BlockId, d.Version);
@@ -74,10 +74,9 @@ TEST(CarvexFiles, EachTypeHoldsItsRegisteredVersionsAndReadsTheNewest)
     TReceiverFile vossic(VfhVossicTypeId);
     ids = IdsAndVersions(vossic.Save());
     std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(ids, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 1}, {1, 2}, {1, 3}, {2, 4}}));
+    EXPECT_EQ(ids, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}}));
 
-    // Version 4 is read: the pass-through flag of version 4 comes back, the
-    // servers come from the texts of version 1, not the numbers of version 3.
+    // Version 5 is read: the pass-through flag and the servers come back.
     carvex.InTransaction([&] {
         carvex.Receiver->HeartBeatPassThroughEthernet = true;
         carvex.Receiver->HeartBeatModeEthernet = 1;
@@ -162,6 +161,54 @@ TEST(CarvexFiles, AnAdditionalAccountNumberedBelowItsMainAccountKeepsItsKind)
     EXPECT_EQ(additional[0]->SystemAccount, mains[0]);
 }
 
+// The blocks of a file without those of the given ids and versions.
+TVfhCaFileBytes Without(const TVfhCaFileBytes& file, std::uint32_t id, std::uint32_t version)
+{
+    TVfhCaFileBytes plain(64, 0);
+    const TVfhCaFileBytes opened = FileTesting::OpenPlain(file);
+    std::copy(opened.begin(), opened.begin() + 64, plain.begin());
+    for (size_t at = 64; at < opened.size();) {
+        const std::uint32_t length = FileTesting::Detail::Le32(&opened[at + 8]);
+        if (FileTesting::Detail::Le32(&opened[at]) != id || FileTesting::Detail::Le32(&opened[at + 4]) != version)
+            plain.insert(plain.end(), opened.begin() + at, opened.begin() + at + 16 + length);
+        at += 16 + length;
+    }
+    return FileTesting::SealPlain(std::move(plain));
+}
+
+// Version 5 keeps what the earlier versions lost: the receiver's own account,
+// both bridge accounts whatever the bridge mode, the description and the
+// captions of the receiver's items.
+TEST(CarvexFiles, TheLatestSettingsKeepEveryAccountAndCaption)
+{
+    for (int protocol : {0, 1, 2}) {
+        SCOPED_TRACE(protocol);
+        TReceiverFile source;
+        source.InTransaction([&] {
+            source.Receiver->Protocol = static_cast<std::uint8_t>(protocol);
+            source.Receiver->Account = 777;
+            source.Receiver->Dialup->Account = 4660;
+            source.Receiver->RS232->Account = 1234;
+            source.Receiver->MagicString = "Пульт 2";
+            source.Receiver->Battery->Caption = "АКБ шкафа";
+            source.Receiver->Battery3V->Caption = "";
+            source.Receiver->Power->Caption = "Сеть";
+            source.Receiver->Tamper->Caption = "Крышка";
+        });
+        TReceiverFile target;
+        target.Open(source.Save());
+        EXPECT_EQ(target.Receiver->Account, 777);
+        EXPECT_EQ(target.Receiver->Dialup->Account, 4660);
+        EXPECT_EQ(target.Receiver->RS232->Account, 1234);
+        EXPECT_EQ(target.Receiver->MagicString, "Пульт 2");
+        EXPECT_EQ(target.Receiver->Battery->Caption, "АКБ шкафа");
+        EXPECT_EQ(target.Receiver->Battery3V->Caption, "");
+        EXPECT_EQ(target.Receiver->Power->Caption, "Сеть");
+        EXPECT_EQ(target.Receiver->Tamper->Caption, "Крышка");
+    }
+}
+
+// A file without version 5 (an older writer's) reads as it always has.
 TEST(CarvexFiles, TheBridgeAccountFollowsTheProtocolAndTheBroadcastServerIsNotRestored)
 {
     // (protocol, dialup account read back, RS232 account read back)
@@ -178,7 +225,7 @@ TEST(CarvexFiles, TheBridgeAccountFollowsTheProtocolAndTheBroadcastServerIsNotRe
             source.Receiver->RS232->BaudRate = 9600;
         });
         TReceiverFile target;
-        target.Open(source.Save());
+        target.Open(Without(source.Save(), 2, 5));
         EXPECT_EQ(target.Receiver->Protocol, protocol);
         EXPECT_EQ(target.Receiver->Dialup->Account, dialup);
         EXPECT_EQ(target.Receiver->RS232->Account, rs232);

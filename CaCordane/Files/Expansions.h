@@ -107,6 +107,11 @@ public:
     using TVfhCaPanelFileBlockRemoteControlKeysT::TVfhCaPanelFileBlockRemoteControlKeysT;
 };
 
+// The later module blocks: each record adds the module's account and
+// factory-settings mark.
+VFH_PANEL_FILE_KEPT_MODULES(Cordane, TVfhCordaneTraits, VFH_CORDANE_FILES_EXPANSIONS, kVfhPanelJorralFields, 4, 4, 3, 3,
+                            4, 3, 4, 3)
+
 #undef VFH_CORDANE_FILES_EXPANSIONS
 
 } // namespace Vek

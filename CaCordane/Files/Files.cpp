@@ -28,6 +28,7 @@ constexpr TVfhCaFileField kSettings[] = {
     VfhField("SendSerialNumber", "Line"),
     VfhField("SystemEventsByGsmOnly", "Line"),
     VfhField("PstnAfterGsm", "Line"),
+    VFH_PANEL_FILE_DELIVERY_FIELDS,
 };
 
 } // namespace
@@ -37,7 +38,9 @@ TVfhCaFileFields TVfhCaCordaneFileBlockDeviceSettings::GetFields() const
     return TVfhCaFileFields(kSettings).first(35);
 }
 
-TVfhCaFileFields TVfhCaCordaneFileBlockDeviceSettings2::GetFields() const { return kSettings; }
+TVfhCaFileFields TVfhCaCordaneFileBlockDeviceSettings2::GetFields() const { return TVfhCaFileFields(kSettings).first(38); }
+
+TVfhCaFileFields TVfhCaCordaneFileBlockDeviceSettings3::GetFields() const { return kSettings; }
 
 void RegisterCordaneFileBlocks()
 {
@@ -57,6 +60,7 @@ void RegisterCordaneFileBlocks()
         using P = TVfhCaFile;
         P::RegisterBlock<TVfhCaCordaneFileBlockDeviceSettings>(36, type, 1);
         P::RegisterBlock<TVfhCaCordaneFileBlockDeviceSettings2>(36, type, 2);
+        P::RegisterBlock<TVfhCaCordaneFileBlockDeviceSettings3>(36, type, 3);
         P::RegisterBlock<TVfhCaCordaneFileBlockExtensionsJorral3>(4, type, 3, TVfhCordaneExpansionJorral::MaxModuleId);
         P::RegisterBlock<TVfhCaCordaneFileBlockExtensionsLormand2>(6, type, 2, TVfhCordaneExpansionLormand::MaxModuleId);
         P::RegisterBlock<TVfhCaCordaneFileBlockExtensionsMirvane2>(7, type, 2, TVfhCordaneExpansionMirvane::MaxModuleId);
@@ -68,6 +72,14 @@ void RegisterCordaneFileBlocks()
         P::RegisterBlock<TVfhCaCordaneFileBlockExtensionsNorvath3>(35, type, 3,
                                                                    TVfhCordaneExpansionNorvath::MaxModuleId);
         P::RegisterBlock<TVfhCaCordaneFileBlockExtensionsPardel2>(10, type, 2, TVfhCordaneExpansionPardel::MaxModuleId);
+        P::RegisterBlock<TVfhCaCordaneFileBlockExtensionsJorral4>(4, type, 4, TVfhCordaneExpansionJorral::MaxModuleId);
+        P::RegisterBlock<TVfhCaCordaneFileBlockExtensionsLormand3>(6, type, 3, TVfhCordaneExpansionLormand::MaxModuleId);
+        P::RegisterBlock<TVfhCaCordaneFileBlockExtensionsMirvane3>(7, type, 3, TVfhCordaneExpansionMirvane::MaxModuleId);
+        P::RegisterBlock<TVfhCaCordaneFileBlockExtensionsKalvet4>(5, type, 4, TVfhCordaneExpansionKalvet::MaxModuleId);
+        P::RegisterBlock<TVfhCaCordaneFileBlockExtensionsIstrin3>(8, type, 3, TVfhCordaneExpansionIstrin::MaxModuleId);
+        P::RegisterBlock<TVfhCaCordaneFileBlockExtensionsNorvath4>(35, type, 4,
+                                                                   TVfhCordaneExpansionNorvath::MaxModuleId);
+        P::RegisterBlock<TVfhCaCordaneFileBlockExtensionsPardel3>(10, type, 3, TVfhCordaneExpansionPardel::MaxModuleId);
         P::RegisterBlock<TVfhCaCordaneFileBlockRemoteControlKeys>(18, type, 1,
                                                                   remotes * TVfhCordaneRemoteControl::KeyCount);
         P::RegisterBlock<TVfhCaCordaneFileBlockRemoteControls>(19, type, 1, remotes);
@@ -76,6 +88,7 @@ void RegisterCordaneFileBlocks()
         P::RegisterBlock<TVfhCaCordaneFileBlockGroups4>(11, type, 4, groups);
         P::RegisterBlock<TVfhCaCordaneFileBlockMasterGroups>(12, type, 1, groups * groups);
         P::RegisterBlock<TVfhCaCordaneFileBlockOutputs2>(13, type, 2, outputs);
+        P::RegisterBlock<TVfhCaCordaneFileBlockOutputs3>(13, type, 3, outputs);
         P::RegisterBlock<TVfhCaCordaneFileBlockOutputParametersCustom>(14, type, 1, outputs);
         P::RegisterBlock<TVfhCaCordaneFileBlockOutputReactionTroubles2>(15, type, 2, outputs * VfhTroubleTypeCount);
         P::RegisterBlock<TVfhCaCordaneFileBlockOutputReactionGroups>(16, type, 1, outputs * groups);

@@ -43,6 +43,17 @@ protected:
     TVfhCaFileFields GetFields() const override;
 };
 
+// Version 3: version 2, the GSM test period and the events delivery.
+class TVfhCaCordaneFileBlockDeviceSettings3 : public TVfhCaCordaneFileBlockDeviceSettings2 {
+    VEK_CLASS_IN(TVfhCaCordaneFileBlockDeviceSettings3, TVfhCaCordaneFileBlockDeviceSettings2,
+                 "Vek.Hardware.CaCordane.Files")
+public:
+    using TVfhCaCordaneFileBlockDeviceSettings2::TVfhCaCordaneFileBlockDeviceSettings2;
+
+protected:
+    TVfhCaFileFields GetFields() const override;
+};
+
 // Registers every Cordane block version with the file reader for device type
 // 85, in the order the family's files are written from. Later calls do nothing.
 void RegisterCordaneFileBlocks();

@@ -117,13 +117,15 @@ public:
 
 // The 35 blocks of the panel's first forms, and the second forms of the
 // phone-number blocks that keep each number's place.
-TEST_F(CordaneFiles, AFileHoldsThe39BlocksInDependencyOrderAndReads30)
+TEST_F(CordaneFiles, AFileHoldsThe48BlocksInDependencyOrderAndReads30)
 {
     const std::set<TBlockKey> expected = {
         {21, 4}, {11, 4}, {35, 3}, {5, 3},  {11, 2}, {4, 3},  {6, 2},  {8, 2},  {24, 2}, {41, 2}, {31, 2}, {7, 2},
         {10, 2}, {13, 2}, {15, 2}, {35, 2}, {36, 2}, {29, 1}, {22, 1}, {23, 1}, {41, 1}, {36, 1}, {42, 1}, {25, 1},
         {26, 1}, {12, 1}, {35, 1}, {20, 1}, {19, 1}, {18, 1}, {28, 1}, {30, 1}, {17, 1}, {14, 1}, {16, 1},
         {28, 2}, {29, 2}, {30, 2}, {31, 3},
+        // The later versions that keep what the earlier ones lost.
+        {4, 4}, {6, 3}, {7, 3}, {5, 4}, {8, 3}, {35, 4}, {10, 3}, {13, 3}, {36, 3},
     };
     TPane pane;
     const std::vector<TBlockKey> written = WrittenBlocks(pane.Save());
@@ -137,8 +139,9 @@ TEST_F(CordaneFiles, AFileHoldsThe39BlocksInDependencyOrderAndReads30)
         for (const auto& [otherId, otherVersion] : written)
             if (otherId == id && otherVersion > version) skipped.insert({id, version});
     EXPECT_EQ(written.size() - skipped.size(), 30u);
-    EXPECT_EQ(skipped, (std::set<TBlockKey>{{11, 2}, {28, 1}, {29, 1}, {30, 1}, {31, 2}, {35, 1}, {35, 2}, {36, 1},
-                                            {41, 1}}));
+    EXPECT_EQ(skipped, (std::set<TBlockKey>{{11, 2}, {28, 1}, {29, 1}, {30, 1}, {31, 2}, {35, 1}, {35, 2}, {35, 3},
+                                            {36, 1}, {36, 2}, {41, 1}, {4, 3}, {6, 2}, {7, 2}, {5, 3}, {8, 2},
+                                            {10, 2}, {13, 2}}));
 }
 
 // ---------------------------------------------------------------- round trips
@@ -159,7 +162,7 @@ TEST_P(CordaneFileRoundTrip, SaveThenOpenGivesAnEqualModel)
     EXPECT_FALSE(target.Panel->Default);
     EXPECT_EQ(Difference(before, target.Dump()), "");
     // And a second save of what was read gives the same blocks.
-    EXPECT_EQ(Blocks(target.Save()).size(), 39u);
+    EXPECT_EQ(Blocks(target.Save()).size(), 48u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -331,8 +334,7 @@ TEST_F(CordaneFiles, DeviceSettingsHoldTheirFieldsWithTheCounterResetTimeTwice)
         pane.C().UpdateInstance(pane.Panel->Line);
     });
     blocks = Blocks(pane.Save());
-    blocks.erase(
-        std::find_if(blocks.begin(), blocks.end(), [](const TBlock& b) { return b.Id == 36 && b.Version == 2; }));
+    blocks = Without(blocks, {{36, 2}, {36, 3}});
     TPane target;
     target.Open(Seal(blocks));
     EXPECT_DOUBLE_EQ(target.Panel->AlarmEventCounterResetTime.ToDays(),
@@ -395,8 +397,8 @@ TEST_F(CordaneFiles, UserRecordsCarryTheKindByteAndEndWithZeroAndTheSystemAlarmR
     EXPECT_EQ(records, (std::vector<std::tuple<std::int32_t, std::uint8_t, std::uint8_t, std::uint8_t>>{
                            {5, 0, 0, 1}, {61, 1, 0, 1}, {62, 1, 0, 0}, {63, 2, 0, 0}, {64, 3, 0, 0}, {65, 4, 0, 0}}));
 
-    // The kind byte is dropped on reading, and the special users keep their
-    // captions whatever name the record has.
+    // The kind byte is dropped on reading; the special users keep the name the
+    // record has (the editor lets the user rename them).
     TBlock& users = Find(blocks, 21, 4);
     users.Body = TRecord()
                      .I32(61).Text("Чужое имя").U8(9).Text("111111")
@@ -405,7 +407,7 @@ TEST_F(CordaneFiles, UserRecordsCarryTheKindByteAndEndWithZeroAndTheSystemAlarmR
     TPane target;
     target.Open(Seal(blocks));
     ASSERT_EQ(target.M.All<TVfhCordaneUser>().size(), 1u);
-    EXPECT_EQ(target.ById<TVfhCordaneUser>(61)->Name, "Админ.");
+    EXPECT_EQ(target.ById<TVfhCordaneUser>(61)->Name, "Чужое имя");
     EXPECT_EQ(target.ById<TVfhCordaneUser>(61)->Code, "111111");
 }
 
@@ -506,7 +508,7 @@ TEST_F(CordaneFiles, RecordsNamingMissingObjectsAreDroppedOrLeftEmpty)
         Find(blocks, 14, 1).Body = parameters;
     }
     Find(blocks, 30, 1).Body = TRecord().Text("+79000000000").U8(1).Text("+79000000001").U8(2).Done();
-    std::erase_if(blocks, [](const TBlock& b) { return b.Id == 30 && b.Version == 2; });
+    blocks = Without(blocks, {{30, 2}, {13, 3}, {4, 4}});
     TPane target;
     target.Open(Seal(blocks));
     EXPECT_EQ(target.ById<TVfhCordaneExpansionJorral>(1)->Group, nullptr);
@@ -544,6 +546,7 @@ TEST_F(CordaneFiles, KeysOutputCodesAndAnOldScheduleReadAsTheFormatSays)
     Find(blocks, 18, 1).Body = keys;
     // Output 1 with reaction code 15: its type stays, kinds and name are read.
     Find(blocks, 13, 2).Body = TRecord().I32(1).U8(15).U8(0).U8(2).U8(0).Text("Новое").Done();
+    blocks = Without(blocks, {{13, 3}});
     blocks.erase(
         std::find_if(blocks.begin(), blocks.end(), [](const TBlock& b) { return b.Id == 41 && b.Version == 2; }));
 
@@ -583,6 +586,8 @@ TEST_P(CordaneFileRefusal, TheFileIsRefusedAndTheStoreKept)
     TPane source;
     std::vector<TBlock> blocks = Blocks(source.Save());
     Find(blocks, GetParam().Id, GetParam().Version).Body = GetParam().Body();
+    // The broken version is the one read: the later ones of its id go.
+    std::erase_if(blocks, [](const TBlock& b) { return b.Id == GetParam().Id && b.Version > GetParam().Version; });
     const TVfhCaFileBytes file = Seal(blocks);
 
     TPane target;

@@ -21,6 +21,10 @@ public:
     using TVfhCaPanelFileBlockOutputsT::TVfhCaPanelFileBlockOutputsT;
 };
 
+// The outputs with their parameters, whatever their reaction type.
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaCordaneFileBlockOutputs3, TVfhCaFileBlockCycle, VFH_CORDANE_FILES_OUTPUTS,
+                        TVfhCaPanelFileBlockOutputsKeptT<TVfhCordaneTraits>)
+
 class TVfhCaCordaneFileBlockOutputParametersCustom : public TVfhCaPanelFileBlockOutputParametersT<TVfhCordaneTraits> {
     VEK_CLASS_IN(TVfhCaCordaneFileBlockOutputParametersCustom, TVfhCaFileBlockCycle, VFH_CORDANE_FILES_OUTPUTS)
 public:

@@ -10,6 +10,7 @@ namespace {
 constexpr TVfhCaFileField kSettings[] = {
     VFH_PANEL_FILE_SETTINGS_FIELDS,
     VfhField("CommunicatorMode"),
+    VFH_PANEL_FILE_DELIVERY_FIELDS,
 };
 
 constexpr TVfhCaFileField kGroup[] = {
@@ -26,7 +27,9 @@ TVfhCaFileFields TVfhCaDelvanFileBlockDeviceSettings::GetFields() const
     return TVfhCaFileFields(kSettings).first(29);
 }
 
-TVfhCaFileFields TVfhCaDelvanFileBlockDeviceSettings2::GetFields() const { return kSettings; }
+TVfhCaFileFields TVfhCaDelvanFileBlockDeviceSettings2::GetFields() const { return TVfhCaFileFields(kSettings).first(30); }
+
+TVfhCaFileFields TVfhCaDelvanFileBlockDeviceSettings3::GetFields() const { return kSettings; }
 
 TVfhCaFileFields TVfhCaDelvanFileBlockGroups2::GetGroupFields() const { return kGroup; }
 
@@ -44,12 +47,20 @@ void RegisterDelvanFileBlocks()
         TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockExtensionsNorvath2>(35, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockExtensionsNorvath3>(35, type, 3);
         TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockExtensionsPardel2>(10, type, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockExtensionsJorral4>(4, type, 4);
+        TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockExtensionsLormand3>(6, type, 3);
+        TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockExtensionsMirvane3>(7, type, 3);
+        TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockExtensionsKalvet4>(5, type, 4);
+        TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockExtensionsIstrin3>(8, type, 3);
+        TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockExtensionsNorvath4>(35, type, 4);
+        TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockExtensionsPardel3>(10, type, 3);
         TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockRemoteControlKeys>(18, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockRemoteControls>(19, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockSensors>(20, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockGroups2>(11, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockMasterGroups>(12, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockOutputs2>(13, type, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockOutputs3>(13, type, 3);
         TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockOutputParametersCustom>(14, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockOutputReactionTroubles2>(15, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockOutputReactionGroups>(16, type, 1);
@@ -57,6 +68,9 @@ void RegisterDelvanFileBlocks()
         TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockPhonesGsm>(28, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockPhonesCallback>(30, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockPhonesSms2>(31, type, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockPhonesGsm2>(28, type, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockPhonesCallback2>(30, type, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockPhonesSms3>(31, type, 3);
         TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockUsers4>(21, type, 4);
         TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockUserOutputControls>(22, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockUserGroupControls>(23, type, 1);
@@ -65,6 +79,7 @@ void RegisterDelvanFileBlocks()
         TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockZoneParametersGeneric>(26, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockDeviceSettings>(34, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockDeviceSettings2>(34, type, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockDeviceSettings3>(34, type, 3);
     });
 }
 

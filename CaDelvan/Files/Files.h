@@ -1,5 +1,5 @@
 #pragma once
-// Configuration files of the Delvan panel (device type 84): the 30 block
+// Configuration files of the Delvan panel (device type 84): the 42 block
 // versions a .dlc file holds, over the shapes every family of the first
 // panel shapes shares (Application/Files/PanelBlocks.h), and their
 // registration with the file reader.
@@ -35,6 +35,16 @@ class TVfhCaDelvanFileBlockDeviceSettings2 : public TVfhCaDelvanFileBlockDeviceS
     VEK_CLASS_IN(TVfhCaDelvanFileBlockDeviceSettings2, TVfhCaDelvanFileBlockDeviceSettings, VFH_DELVAN_FILES)
 public:
     using TVfhCaDelvanFileBlockDeviceSettings::TVfhCaDelvanFileBlockDeviceSettings;
+
+protected:
+    TVfhCaFileFields GetFields() const override;
+};
+
+// Version 3: version 2, the GSM test period and the events delivery.
+class TVfhCaDelvanFileBlockDeviceSettings3 : public TVfhCaDelvanFileBlockDeviceSettings2 {
+    VEK_CLASS_IN(TVfhCaDelvanFileBlockDeviceSettings3, TVfhCaDelvanFileBlockDeviceSettings2, VFH_DELVAN_FILES)
+public:
+    using TVfhCaDelvanFileBlockDeviceSettings2::TVfhCaDelvanFileBlockDeviceSettings2;
 
 protected:
     TVfhCaFileFields GetFields() const override;
@@ -216,6 +226,23 @@ public:
     using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
 };
 
+// The later module blocks: each record adds the module's account and
+// factory-settings mark.
+VFH_PANEL_FILE_KEPT_MODULES(Delvan, TVfhDelvanTraits, VFH_DELVAN_FILES_EXPANSIONS, kVfhPanelJorralFields, 4, 4, 3, 3, 4,
+                            3, 4, 3)
+
+// The outputs with their parameters, whatever their reaction type.
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaDelvanFileBlockOutputs3, TVfhCaFileBlockCycle, VFH_DELVAN_FILES_OUTPUTS,
+                        TVfhCaPanelFileBlockOutputsKeptT<TVfhDelvanTraits>)
+
+// The forms that keep each number's Id.
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaDelvanFileBlockPhonesGsm2, TVfhCaFileBlockCycleWithReplace, VFH_DELVAN_FILES_PHONES,
+                        TVfhCaPanelFileBlockPhonesT<TVfhDelvanPhoneNumberGsm, kVfhPanelPhoneGsmFields, 4, true>)
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaDelvanFileBlockPhonesCallback2, TVfhCaFileBlockCycleWithReplace, VFH_DELVAN_FILES_PHONES,
+                        TVfhCaPanelFileBlockPhonesT<TVfhDelvanPhoneNumberCallback, kVfhPanelPhoneCallbackFields, 3, true>)
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaDelvanFileBlockPhonesSms3, TVfhCaFileBlockCycleWithReplace, VFH_DELVAN_FILES_PHONES,
+                        TVfhCaPanelFileBlockPhonesT<TVfhDelvanPhoneNumberSms, kVfhPanelPhoneSmsFields, 10, true>)
+
 #undef VFH_DELVAN_FILES
 #undef VFH_DELVAN_FILES_EXPANSIONS
 #undef VFH_DELVAN_FILES_GROUPS
@@ -224,7 +251,7 @@ public:
 #undef VFH_DELVAN_FILES_USERS
 #undef VFH_DELVAN_FILES_PHONES
 
-// Registers the 30 Delvan block versions with the file reader for device type
+// Registers the 42 Delvan block versions with the file reader for device type
 // 84, in the order the family's files are written from. Later calls do
 // nothing.
 void RegisterDelvanFileBlocks();

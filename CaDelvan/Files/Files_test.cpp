@@ -90,15 +90,18 @@ public:
     }
 };
 
-TEST_F(DelvanFiles, AFileHoldsThe30BlocksInDependencyOrderAndReads27)
+TEST_F(DelvanFiles, AFileHoldsThe42BlocksInDependencyOrderAndReads27)
 {
     TPane pane;
     const std::vector<TBlockKey> written = WrittenBlocks(pane.Save());
-    ASSERT_EQ(written.size(), 30u);
+    ASSERT_EQ(written.size(), 42u);
     const std::set<std::pair<std::uint32_t, std::uint32_t>> expected = {
         {4, 3},  {6, 2},  {7, 2},  {5, 3},  {8, 2},  {35, 1}, {35, 2}, {35, 3}, {10, 2}, {18, 1},
         {19, 1}, {20, 1}, {11, 2}, {12, 1}, {13, 2}, {14, 1}, {15, 2}, {16, 1}, {17, 1}, {28, 1},
-        {30, 1}, {31, 2}, {21, 4}, {22, 1}, {23, 1}, {24, 2}, {25, 1}, {26, 1}, {34, 1}, {34, 2}};
+        {30, 1}, {31, 2}, {21, 4}, {22, 1}, {23, 1}, {24, 2}, {25, 1}, {26, 1}, {34, 1}, {34, 2},
+        // The later versions that keep what the first ones lost.
+        {4, 4},  {6, 3},  {7, 3},  {5, 4},  {8, 3},  {35, 4}, {10, 3}, {13, 3}, {28, 2}, {30, 2},
+        {31, 3}, {34, 3}};
     EXPECT_EQ(std::set(written.begin(), written.end()), expected);
     auto at = [&](std::uint32_t id, std::uint32_t version) {
         return std::find(written.begin(), written.end(), std::pair(id, version)) - written.begin();
@@ -153,7 +156,73 @@ INSTANTIATE_TEST_SUITE_P(
                   auto* user = ById<TVfhDelvanUser>(p.C(), 3);
                   user->SetGroupsControlType(&p.C(), vfhListOnlyListed);
                   p.C().AddInstance(std::make_unique<TVfhDelvanUserGroupControl>(user, g2));
+              }},
+        // What the first block versions lost, each kept by a later one.
+        TEdit{"AnOutputShowingStatusKeepsItsParameters",
+              [](TPane& p) {
+                  auto* output = ById<TVfhDelvanOutput>(p.C(), 2);
+                  output->SetReactionType(&p.C(), TVfhPanelTables<TVfhDelvanTraits>::StatusReaction);
+                  output->Duration = MakeDuration(250, TVfcDurationUnits::Seconds);
+                  output->Inversed = true;
+                  output->SignalType = 1;
+                  output->AllowUserEditing = true;
+                  p.C().UpdateInstance(output);
+              }},
+        TEdit{"APanelWithoutGsmModuleOneKeepsItsDeliverySettings",
+              [](TPane& p) {
+                  for (auto* gsm : PanelFileTesting::All<TVfhDelvanExpansionNorvath>(p.C())) p.C().DeleteInstance(gsm);
+                  p.Panel->TestPeriodGsm = MakeDuration(77, TVfcDurationUnits::Minutes);
+                  p.Panel->EventsDelivery->AlarmProtocol = 1;
+                  p.Panel->EventsDelivery->NonAlarmProtocol = 2;
+                  p.Panel->EventsDelivery->AlarmEventFinishedBySms = true;
+                  p.Panel->EventsDelivery->AlarmEventStartedWithSms = true;
+                  p.Panel->EventsDelivery->NonAlarmEventFinishedBySms = true;
+                  p.C().UpdateInstance(p.Panel);
+                  p.C().UpdateInstance(p.Panel->EventsDelivery);
+              }},
+        TEdit{"ModulesKeepTheirAccounts",
+              [](TPane& p) {
+                  auto* keypad = TVfhDelvanExpansion::Create<TVfhDelvanExpansionJorral>(&p.C(), p.Panel, 2);
+                  keypad->Account = 0x1234;
+                  p.C().UpdateInstance(keypad);
+                  auto* gsm = TVfhDelvanExpansion::Create<TVfhDelvanExpansionNorvath>(&p.C(), p.Panel, 2);
+                  gsm->Account = 77;
+                  p.C().UpdateInstance(gsm);
+              }},
+        TEdit{"NamesAsTheEditorsGaveThem",
+              [](TPane& p) {
+                  ById<TVfhDelvanZone>(p.C(), 1)->Name = "";
+                  p.C().UpdateInstance(ById<TVfhDelvanZone>(p.C(), 1));
+                  ById<TVfhDelvanGroup>(p.C(), 1)->Name = "";
+                  p.C().UpdateInstance(ById<TVfhDelvanGroup>(p.C(), 1));
+                  auto* admin = ById<TVfhDelvanUser>(p.C(), TVfhDelvanUser::Admin);
+                  admin->Name = "Шеф";
+                  p.C().UpdateInstance(admin);
               }}));
+
+// A module's factory-settings mark is not in the dumps (a file read clears
+// the panel's): the later module blocks keep it, the first ones do not.
+TEST_F(DelvanFiles, ModulesKeepTheirFactorySettingsMark)
+{
+    TPane source;
+    source.M.InTransaction([&] {
+        auto* keypad = TVfhDelvanExpansion::Create<TVfhDelvanExpansionJorral>(&source.C(), source.Panel, 2);
+        keypad->Default = false;
+        keypad->Account = 0x1234;
+        source.C().UpdateInstance(keypad);
+        return 0;
+    });
+    const std::vector<TBlock> blocks = Blocks(source.Save());
+    TPane target;
+    target.Open(Seal(blocks, VfhDelvanFileTypeId));
+    auto* keypad = ById<TVfhDelvanExpansionJorral>(target.C(), 2);
+    ASSERT_NE(keypad, nullptr);
+    EXPECT_FALSE(keypad->Default);
+    EXPECT_EQ(keypad->Account, 0x1234);
+    TPane older;
+    older.Open(Seal(Without(blocks, {{4, 4}}), VfhDelvanFileTypeId));
+    EXPECT_EQ(ById<TVfhDelvanExpansionJorral>(older.C(), 2)->Account, 0);
+}
 
 TEST_F(DelvanFiles, DeviceSettingsVersionOneHolds29FieldsAndLeavesTheCommunicatorModeAlone)
 {
@@ -175,7 +244,7 @@ TEST_F(DelvanFiles, DeviceSettingsVersionOneHolds29FieldsAndLeavesTheCommunicato
     EXPECT_EQ(TVfhCaFileBytes(v1.Body.begin() + eighteenth, v1.Body.begin() + eighteenth + 8), third);
 
     // Only version 1 in the file: the new panel's communicator mode stays.
-    std::erase_if(blocks, [](const TBlock& b) { return b.Id == 34 && b.Version == 2; });
+    std::erase_if(blocks, [](const TBlock& b) { return b.Id == 34 && b.Version >= 2; });
     TPane target;
     const bool fresh = target.Panel->CommunicatorMode;
     target.Open(Seal(blocks, VfhDelvanFileTypeId));
@@ -232,7 +301,8 @@ TEST_F(DelvanFiles, GsmNumbersComeBackRenumberedAndOnlyModuleOneSetsThePanel)
         auto* gsm2 = TVfhDelvanExpansion::Create<TVfhDelvanExpansionNorvath>(&source.C(), source.Panel, 2);
         (void)gsm2;
     });
-    std::vector<TBlock> blocks = Blocks(source.Save());
+    // The numbers' first block versions alone.
+    std::vector<TBlock> blocks = Without(Blocks(source.Save()), {{28, 2}});
     TPane target;
     target.Open(Seal(blocks, VfhDelvanFileTypeId));
     auto* first = ById<TVfhDelvanPhoneNumberGsm>(target.C(), 1);
@@ -242,6 +312,24 @@ TEST_F(DelvanFiles, GsmNumbersComeBackRenumberedAndOnlyModuleOneSetsThePanel)
     EXPECT_EQ(second->Number, "79005");
     EXPECT_TRUE(second->SameOperator);
     EXPECT_EQ(ById<TVfhDelvanPhoneNumberGsm>(target.C(), 5), nullptr);
+}
+
+// Numbers set in place 2 alone come back in place 2 (the later versions
+// carry each number's Id); a file of the first versions alone numbers them
+// from 1, as it always has.
+TEST_F(DelvanFiles, PhoneNumbersKeepTheirPlaces)
+{
+    using TLists = TSecondNumbers<TVfhDelvanPhoneNumberGsm, TVfhDelvanPhoneNumberCallback, TVfhDelvanPhoneNumberSms>;
+    TPane source;
+    source.M.InTransaction([&] { TLists::Make(source.C(), source.Panel); return 0; });
+    ASSERT_EQ(TLists::Places(source.C(), source.Panel), TLists::AllAt(2));
+    const std::vector<TBlock> blocks = Blocks(source.Save());
+    TPane target;
+    target.Open(Seal(blocks, VfhDelvanFileTypeId));
+    EXPECT_EQ(TLists::Places(target.C(), target.Panel), TLists::AllAt(2));
+    TPane older;
+    older.Open(Seal(Without(blocks, {{28, 2}, {30, 2}, {31, 3}}), VfhDelvanFileTypeId));
+    EXPECT_EQ(TLists::Places(older.C(), older.Panel), TLists::AllAt(1));
 }
 
 // Record bytes composed with the file primitives.
@@ -309,12 +397,12 @@ INSTANTIATE_TEST_SUITE_P(
                  // zone 6 of the sample is an arm zone (type 11)
                  [](auto& b) { Find(b, 26, 1).Body = TRecordBytes{}.I32(6).U8(0).U8(0).U8(0).Done(); }},
         TRefusal{"OutputRecordNamingNoOutput",
-                 [](auto& b) { Find(b, 13, 2).Body = TRecordBytes{}.I32(77).U8(0).U8(0).U8(0).U8(0).Text("").Done(); }},
+                 [](auto& b) { Find(b, 13, 3).Body = TRecordBytes{}.I32(77).U8(0).U8(0).U8(0).U8(0).Text("").Done(); }},
         TRefusal{"TroubleCodeAbove17", [](auto& b) { Find(b, 15, 2).Body = TRecordBytes{}.I32(1).U8(18).Done(); }},
         TRefusal{"MoreGsmNumbersThanThePanelHas", [](auto& b) {
                      TRecordBytes r;
-                     for (int i = 0; i < 9; ++i) r.Text("7").U8(1).U8(1);
-                     Find(b, 28, 1).Body = r.Done();
+                     for (int i = 0; i < 9; ++i) r.I32(i + 1).Text("7").U8(1).U8(1);
+                     Find(b, 28, 2).Body = r.Done();
                  }}));
 
 // The fuzz target's seeds: plain bodies of a new and a populated panel,

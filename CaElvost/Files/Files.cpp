@@ -172,11 +172,15 @@ constexpr auto kSettingsV1 = FieldTable<std::size(kPanelHead) + std::size(kGsmV1
 constexpr auto kSettingsV2 = FieldTable<std::size(kPanelHead) + std::size(kGsmV2) + std::size(kGprsV2) +
                                         std::size(kEthernetV2) + std::size(kLine)>(
     {{kPanelHead, ""}, {kGsmV2, "Gsm"}, {kGprsV2, "Gprs"}, {kEthernetV2, "Ethernet"}, {kLine, "Line"}});
+constexpr const char* kPanelV3[] = {"SensorTroublesSendDelay"};
+constexpr auto kSettingsV3 = FieldTable<std::size(kSettingsV2) + std::size(kPanelV3)>(
+    {{kPanelHead, ""}, {kGsmV2, "Gsm"}, {kGprsV2, "Gprs"}, {kEthernetV2, "Ethernet"}, {kLine, "Line"}, {kPanelV3, ""}});
 
 } // namespace
 
 TVfhCaFileFields TVfhCaElvostFileBlockDeviceSettings::GetFields() const { return kSettingsV1; }
 TVfhCaFileFields TVfhCaElvostFileBlockDeviceSettings2::GetFields() const { return kSettingsV2; }
+TVfhCaFileFields TVfhCaElvostFileBlockDeviceSettings3::GetFields() const { return kSettingsV3; }
 
 // ---------------------------------------------------------------- modules
 
@@ -606,6 +610,7 @@ void RegisterElvostFileBlocks()
         constexpr std::uint16_t t = VfhElvostFileTypeId;
         TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockDeviceSettings>(3, t, 1);
         TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockDeviceSettings2>(3, t, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockDeviceSettings3>(3, t, 3);
         TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockExtensionsJorral>(4, t, 1);
         TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockExtensionsJorral2>(4, t, 2);
         TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockExtensionsLormand>(6, t, 1);
@@ -645,6 +650,9 @@ void RegisterElvostFileBlocks()
         TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockPhonesGsm>(28, t, 1);
         TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockPhonesCallback>(30, t, 1);
         TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockPhonesLine>(29, t, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockPhonesGsm2>(28, t, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockPhonesCallback2>(30, t, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockPhonesLine2>(29, t, 2);
     });
 }
 

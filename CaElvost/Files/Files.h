@@ -1,6 +1,6 @@
 #pragma once
 // Configuration files of the Elvost panel (device type 48, units
-// Vek.Hardware.CaElvost.Files.*): the 41 block versions a .dlc file holds and
+// Vek.Hardware.CaElvost.Files.*): the 45 block versions a .dlc file holds and
 // their registration with the file reader. Every block checks what it reads
 // against what the panel can hold, so a file this program could not write
 // back to the panel is refused ("Неизвестный формат файла") and the store
@@ -44,6 +44,18 @@ class TVfhCaElvostFileBlockDeviceSettings2 : public TVfhCaFileBlockDeviceRecord 
     VEK_CLASS_IN(TVfhCaElvostFileBlockDeviceSettings2, TVfhCaFileBlock, "Vek.Hardware.CaElvost.Files")
 public:
     using TVfhCaFileBlockDeviceRecord::TVfhCaFileBlockDeviceRecord;
+
+protected:
+    TVfhCaFileFields GetFields() const override;
+};
+
+// Version 3: version 2 and the radio sensors' test-period delay, which no
+// earlier version held (opening one left the delay at 5 min).
+class TVfhCaElvostFileBlockDeviceSettings3 : public TVfhCaElvostFileBlockDeviceSettings2 {
+    VEK_CLASS_IN(TVfhCaElvostFileBlockDeviceSettings3, TVfhCaElvostFileBlockDeviceSettings2,
+                 "Vek.Hardware.CaElvost.Files")
+public:
+    using TVfhCaElvostFileBlockDeviceSettings2::TVfhCaElvostFileBlockDeviceSettings2;
 
 protected:
     TVfhCaFileFields GetFields() const override;
@@ -281,7 +293,17 @@ public:
     using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
 };
 
-// Start-up registration of the 41 block versions for device type 48, in the
+// The forms that keep each number's Id.
+inline constexpr TVfhCaFileField kVfhElvostPhoneLineFields2[] = {
+    VfhField("Id"), VfhField("Number"), VfhFlag("EnableAlarmMessagesPriority")};
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaElvostFileBlockPhonesGsm2, TVfhCaFileBlockCycleWithReplace, "Vek.Hardware.CaElvost.Files.Phones",
+                        TVfhCaPanelFileBlockPhonesT<TVfhElvostPhoneNumberGsm, kVfhPanelPhoneGsmFields, 4, true>)
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaElvostFileBlockPhonesCallback2, TVfhCaFileBlockCycleWithReplace, "Vek.Hardware.CaElvost.Files.Phones",
+                        TVfhCaPanelFileBlockPhonesT<TVfhElvostPhoneNumberCallback, kVfhPanelPhoneCallbackFields, 3, true>)
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaElvostFileBlockPhonesLine2, TVfhCaFileBlockCycleWithReplace, "Vek.Hardware.CaElvost.Files.Phones",
+                        TVfhCaPanelFileBlockPhonesT<TVfhElvostPhoneNumberLine, kVfhElvostPhoneLineFields2, 3, true>)
+
+// Start-up registration of the 45 block versions for device type 48, in the
 // catalogue's order. Later calls do nothing.
 void RegisterElvostFileBlocks();
 

@@ -65,11 +65,11 @@ struct TPane : TElvostModel {
     TVfhCaFileModelContext Context;
 };
 
-TEST(ElvostFiles, AFileHoldsThe41BlocksInDependencyOrderAndReadsTheNewestOfEach)
+TEST(ElvostFiles, AFileHoldsThe45BlocksInDependencyOrderAndReadsTheNewestOfEach)
 {
     TPane pane;
     const std::vector<TBlockKey> written = WrittenBlocks(pane.Save());
-    ASSERT_EQ(written.size(), 41u);
+    ASSERT_EQ(written.size(), 45u);
     std::set<std::uint32_t> ids;
     for (const auto& w : written) ids.insert(w.first);
     EXPECT_EQ(ids.size(), 27u);
@@ -165,13 +165,50 @@ TEST(ElvostFiles, DeviceSettingsVersionOneLeavesTheChannelsItDoesNotHold)
         source.Panel->Line->DialType = 1;
     });
     std::vector<TBlock> blocks = Blocks(source.Save());
-    std::erase_if(blocks, [](const TBlock& b) { return b.Id == 3 && b.Version == 2; });
+    std::erase_if(blocks, [](const TBlock& b) { return b.Id == 3 && b.Version >= 2; });
     TPane target;
     target.Open(Seal(blocks, VfhElvostFileTypeId));
     EXPECT_EQ(target.Panel->Account, 0x1234);
     EXPECT_EQ(target.Panel->Line->DialType, 1);
     EXPECT_TRUE(target.Panel->Gprs->Enabled);
     EXPECT_TRUE(target.Panel->Gsm->Enabled);
+}
+
+// Numbers set in place 2 alone come back in place 2 (the later versions
+// carry each number's Id); a file of the first versions alone numbers them
+// from 1, as it always has.
+// The radio sensors' test-period delay, which no earlier settings version
+// held, comes back through the third; a file without it opens with 5 min.
+TEST(ElvostFiles, TheSensorsTestPeriodDelayComesBackThroughTheThirdSettings)
+{
+    TPane source;
+    source.M.InTransaction([&] {
+        source.Panel->SensorTroublesSendDelay = MakeDuration(0, TVfcDurationUnits::Minutes);
+        source.M.Client->UpdateInstance(source.Panel);
+        return 0;
+    });
+    const std::vector<TBlock> blocks = Blocks(source.Save());
+    TPane target;
+    target.Open(Seal(blocks, VfhElvostFileTypeId));
+    EXPECT_EQ(target.Panel->SensorTroublesSendDelay, MakeDuration(0, TVfcDurationUnits::Minutes));
+    TPane older;
+    older.Open(Seal(Without(blocks, {{3, 3}}), VfhElvostFileTypeId));
+    EXPECT_EQ(older.Panel->SensorTroublesSendDelay, MakeDuration(5, TVfcDurationUnits::Minutes));
+}
+
+TEST(ElvostFiles, PhoneNumbersKeepTheirPlaces)
+{
+    using TLists = TSecondNumbers<TVfhElvostPhoneNumberGsm, TVfhElvostPhoneNumberCallback, TVfhElvostPhoneNumberLine>;
+    TPane source;
+    source.M.InTransaction([&] { TLists::Make(*source.M.Client, source.Panel); return 0; });
+    ASSERT_EQ(TLists::Places(*source.M.Client, source.Panel), TLists::AllAt(2));
+    const std::vector<TBlock> blocks = Blocks(source.Save());
+    TPane target;
+    target.Open(Seal(blocks, VfhElvostFileTypeId));
+    EXPECT_EQ(TLists::Places(*target.M.Client, target.Panel), TLists::AllAt(2));
+    TPane older;
+    older.Open(Seal(Without(blocks, {{28, 2}, {30, 2}, {29, 2}}), VfhElvostFileTypeId));
+    EXPECT_EQ(TLists::Places(*older.M.Client, older.Panel), TLists::AllAt(1));
 }
 
 struct TRefusal {
@@ -224,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](auto& b) { Append(b, 20, 1, TRecord{}.U16(128).I32(251).I32(1).I32(1).Mac("").Done()); }},
         TRefusal{"NumberFiveInAZone",
                  [](auto& b) { Append(b, 20, 1, TRecord{}.U16(128).I32(9).I32(1).I32(5).Mac("").Done()); }},
-        TRefusal{"ShortDeviceSettings", [](auto& b) { Find(b, 3, 2).Body.resize(20); }}),
+        TRefusal{"ShortDeviceSettings", [](auto& b) { Find(b, 3, 3).Body.resize(20); }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -534,6 +534,7 @@ void TVfhCaFarrinFileBlockPhones::GetSelection(const ClassInfo*& instanceClass, 
 
 void TVfhCaFarrinFileBlockPhones::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position)
 {
+    if (HasId()) WriteInteger(buffer, position, static_cast<TVfhNativeDevicePhoneNumber*>(instance)->Id);
     WriteString(buffer, position, static_cast<TVfhNativeDevicePhoneNumber*>(instance)->Number);
     TVfhCaFileRecord(*this, GetClient()).Write(instance, GetFields(), buffer, position);
 }
@@ -553,10 +554,31 @@ TVfhNativeDevicePhoneNumber* TVfhCaFarrinFileBlockPhones::FindOrCreateByNumber(c
     return item;
 }
 
+TVfhNativeDevicePhoneNumber* TVfhCaFarrinFileBlockPhones::FindOrCreateById(std::int32_t id)
+{
+    const ClassInfo& cls = GetItemClass();
+    const std::int32_t places = &cls == &TVfhFarrinPhoneNumberGsm::StaticClassInfo()        ? VfhFarrin::GsmNumbers
+                                : &cls == &TVfhFarrinPhoneNumberCallback::StaticClassInfo() ? VfhFarrin::CallbackNumbers
+                                                                                            : VfhFarrin::SmsNumbers;
+    if (id < 1 || id > places) throw EVfhCaFileUnknownFormat();
+    if (auto* found = Take([id](TVfhNativeDevicePhoneNumber* n) { return n->Id == id; })) return found;
+    TVfcStorageAbstractClient& client = GetClient();
+    for (TObject* instance : client.GetInstances(cls))
+        if (Describes(static_cast<TVfhNativeDevicePhoneNumber*>(instance)) &&
+            static_cast<TVfhNativeDevicePhoneNumber*>(instance)->Id == id)
+            throw EVfhCaFileUnknownFormat();
+    std::unique_ptr<TVfhNativeDevicePhoneNumber> made = NewNumberOf(cls, client, Device(), id);
+    auto* item = made.get();
+    client.AddInstance(std::move(made));
+    item->InitializeDefaults(&client);
+    return item;
+}
+
 void TVfhCaFarrinFileBlockPhones::ReadRecord(const TVfhCaFileBytes& bytes, size_t& position)
 {
+    const std::int32_t id = HasId() ? ReadInteger(bytes, position) : 0;
     const std::string number = ReadString(bytes, position);
-    TVfhNativeDevicePhoneNumber* item = FindOrCreateByNumber(number);
+    TVfhNativeDevicePhoneNumber* item = HasId() ? FindOrCreateById(id) : FindOrCreateByNumber(number);
     TVfcMetadataAttribute* attribute = GetClient().Catalogue().GetMetadata(item)->GetAttributeByName("Number");
     attribute->SetValue(&GetClient(), item, TVfcDataAccessorString::FromValue(number));
     TVfhCaFileRecord(*this, GetClient()).Read(item, GetFields(), bytes, position);
@@ -598,6 +620,9 @@ void RegisterFarrinFileBlocks()
         TVfhCaFile::RegisterBlock<TVfhCaFarrinFileBlockPhonesCallback>(30, type, 1, VfhFarrin::CallbackNumbers);
         TVfhCaFile::RegisterBlock<TVfhCaFarrinFileBlockPhonesSms>(31, type, 1, VfhFarrin::SmsNumbers);
         TVfhCaFile::RegisterBlock<TVfhCaFarrinFileBlockPhonesSms2>(31, type, 2, VfhFarrin::SmsNumbers);
+        TVfhCaFile::RegisterBlock<TVfhCaFarrinFileBlockPhonesGsm2>(28, type, 2, VfhFarrin::GsmNumbers);
+        TVfhCaFile::RegisterBlock<TVfhCaFarrinFileBlockPhonesCallback2>(30, type, 2, VfhFarrin::CallbackNumbers);
+        TVfhCaFile::RegisterBlock<TVfhCaFarrinFileBlockPhonesSms3>(31, type, 3, VfhFarrin::SmsNumbers);
     });
 }
 

@@ -308,7 +308,9 @@ protected:
 
 // ---------------------------------------------------------------- phone numbers
 
-// Numbers of one class, identified by their text (the records hold no Id).
+// Numbers of one class, identified by their text (the first records hold no
+// Id); the later forms lead each record with the number's own Id, which
+// places it, so that a list whose number 2 alone is set comes back so.
 class TVfhCaFarrinFileBlockPhones : public TVfhCaFarrinFileBlockCollectedT<TVfhNativeDevicePhoneNumber> {
     VEK_CLASS_IN(TVfhCaFarrinFileBlockPhones, TVfhCaFileBlockCycle, VFH_FARRIN_FILES)
 public:
@@ -318,8 +320,12 @@ protected:
     virtual const ClassInfo& GetItemClass() const = 0;
     // The fields after the number.
     virtual TVfhCaFileFields GetFields() const = 0;
+    virtual bool HasId() const { return false; }
     // The collected number with the text, or a new one with the next Id.
     TVfhNativeDevicePhoneNumber* FindOrCreateByNumber(const std::string& number);
+    // The collected number with the Id, or a new one with it; an Id the list
+    // has no place for, or one the file gave already, refuses the file.
+    TVfhNativeDevicePhoneNumber* FindOrCreateById(std::int32_t id);
 
     bool Describes(TVfhNativeDevicePhoneNumber* number) const override;
     void GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter, std::string& order) override;
@@ -366,6 +372,34 @@ public:
 protected:
     const ClassInfo& GetItemClass() const override { return TVfhFarrinPhoneNumberSms::StaticClassInfo(); }
     TVfhCaFileFields GetFields() const override;
+};
+
+// The forms that keep each number's Id.
+class TVfhCaFarrinFileBlockPhonesGsm2 : public TVfhCaFarrinFileBlockPhonesGsm {
+    VEK_CLASS_IN(TVfhCaFarrinFileBlockPhonesGsm2, TVfhCaFarrinFileBlockPhonesGsm, VFH_FARRIN_FILES)
+public:
+    using TVfhCaFarrinFileBlockPhonesGsm::TVfhCaFarrinFileBlockPhonesGsm;
+
+protected:
+    bool HasId() const override { return true; }
+};
+
+class TVfhCaFarrinFileBlockPhonesCallback2 : public TVfhCaFarrinFileBlockPhonesCallback {
+    VEK_CLASS_IN(TVfhCaFarrinFileBlockPhonesCallback2, TVfhCaFarrinFileBlockPhonesCallback, VFH_FARRIN_FILES)
+public:
+    using TVfhCaFarrinFileBlockPhonesCallback::TVfhCaFarrinFileBlockPhonesCallback;
+
+protected:
+    bool HasId() const override { return true; }
+};
+
+class TVfhCaFarrinFileBlockPhonesSms3 : public TVfhCaFarrinFileBlockPhonesSms2 {
+    VEK_CLASS_IN(TVfhCaFarrinFileBlockPhonesSms3, TVfhCaFarrinFileBlockPhonesSms2, VFH_FARRIN_FILES)
+public:
+    using TVfhCaFarrinFileBlockPhonesSms2::TVfhCaFarrinFileBlockPhonesSms2;
+
+protected:
+    bool HasId() const override { return true; }
 };
 
 // ---------------------------------------------------------------- codes

@@ -89,11 +89,11 @@ TEST_F(FarrinFiles, ANewConfigurationIsSavedAsItsBlocksInTheirOrder)
     const std::vector<TBlock> blocks = Blocks(Saved());
     std::set<std::pair<std::uint32_t, std::uint32_t>> pairs;
     for (const TBlock& b : blocks) pairs.insert({b.Id, b.Version});
-    EXPECT_EQ(blocks.size(), 22u);
+    EXPECT_EQ(blocks.size(), 25u);
     EXPECT_EQ(pairs, (std::set<std::pair<std::uint32_t, std::uint32_t>>{
                          {27, 1}, {27, 2}, {27, 3}, {11, 1}, {4, 1},  {4, 2},  {24, 1}, {25, 1},
                          {26, 1}, {13, 1}, {14, 1}, {15, 1}, {15, 2}, {17, 1}, {21, 1}, {21, 2},
-                         {21, 3}, {22, 1}, {28, 1}, {30, 1}, {31, 1}, {31, 2}}));
+                         {21, 3}, {22, 1}, {28, 1}, {30, 1}, {31, 1}, {31, 2}, {28, 2}, {30, 2}, {31, 3}}));
     // Each after every block of the ids it depends on.
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         for (std::size_t j = i + 1; j < blocks.size(); ++j) {
@@ -318,7 +318,7 @@ TEST_F(FarrinFiles, OlderBlocksAndTheBlocksNeverWritten)
 
     // Block 16 after block 13 inverts the group reaction 13 has set; one GSM
     // text twice gives two numbers.
-    std::vector<TBlock> more = blocks;
+    std::vector<TBlock> more = Without(blocks, {{28, 2}});
     for (TBlock& b : more)
         if (b.Id == 28) b.Body.insert(b.Body.end(), b.Body.begin(), b.Body.end());
     std::size_t outputs = 0;
@@ -329,6 +329,38 @@ TEST_F(FarrinFiles, OlderBlocksAndTheBlocksNeverWritten)
     EXPECT_TRUE(ById<TVfhFarrinOutput>(second, 1)->ReactionGroupType);
     ASSERT_NE(ById<TVfhFarrinPhoneNumberGsm>(second, 2), nullptr);
     EXPECT_EQ(ById<TVfhFarrinPhoneNumberGsm>(second, 2)->Number, "+1234567890");
+}
+
+// Numbers set in place 2 alone come back in place 2 through the later block
+// versions; a file of the first versions alone numbers them from 1.
+TEST_F(FarrinFiles, PhoneNumbersKeepTheirPlaces)
+{
+    using TLists = TSecondNumbers<TVfhFarrinPhoneNumberGsm, TVfhFarrinPhoneNumberCallback, TVfhFarrinPhoneNumberSms>;
+    Edit([&] { TLists::Make(Client(), Device()); });
+    ASSERT_EQ(TLists::Places(Client(), Device()), TLists::AllAt(2));
+    const std::vector<TBlock> blocks = Blocks(Saved());
+    TVfhSoCaDevicePane& kept = Open(Seal(blocks, 81));
+    EXPECT_EQ(TLists::Places(kept.Client(), kept.Device()), TLists::AllAt(2));
+    TVfhSoCaDevicePane& older = Open(Seal(Without(blocks, {{28, 2}, {30, 2}, {31, 3}}), 81));
+    EXPECT_EQ(TLists::Places(older.Client(), older.Device()), TLists::AllAt(1));
+    // A place past the list's refuses the file.
+    std::vector<TBlock> past = blocks;
+    for (TBlock& b : past)
+        if (b.Id == 30 && b.Version == 2) b.Body = TRecord{}.I32(12).Text("+7900123456").U8(0).Done();
+    EXPECT_THROW(Open(Seal(past, 81)), Exception);
+}
+
+// The panel keeps ten digits of a call-back number: a longer one from a file
+// opens whole, flagged, never cut.
+TEST_F(FarrinFiles, ACallbackNumberLongerThanThePanelKeepsIsFlaggedNotCut)
+{
+    Edit([&] { Number<TVfhFarrinPhoneNumberCallback>(1, "+790012345678"); });
+    TVfhSoCaDevicePane& opened = Open(Saved());
+    ASSERT_NE(ById<TVfhFarrinPhoneNumberCallback>(opened, 1), nullptr);
+    EXPECT_EQ(ById<TVfhFarrinPhoneNumberCallback>(opened, 1)->Number, "+790012345678");
+    std::string messages;
+    for (const TVfcMetadataValidationMessage& m : opened.ValidationMessages()) messages += m.Text + "\n";
+    EXPECT_NE(messages.find("десять цифр"), std::string::npos) << messages;
 }
 
 TEST_F(FarrinFiles, MalformedFilesAreRefusedAndTheStoreKeptAsItWas)

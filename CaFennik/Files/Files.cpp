@@ -121,6 +121,7 @@ void RegisterFennikFileBlocks()
         TVfhCaFile::RegisterBlock<TVfhCaFennikFileBlockExtensionsTavrik>(47, type, 1, T::Transmitters);
         TVfhCaFile::RegisterBlock<TVfhCaFennikFileBlockExtensionsPendant>(19, type, 1, T::Pendants);
         TVfhCaFile::RegisterBlock<TVfhCaFennikFileBlockExtensionsPendantButton>(18, type, 1, T::Pendants * 4);
+        TVfhCaFile::RegisterBlock<TVfhCaFennikFileBlockExtensionsPendantButton2>(18, type, 2, T::Pendants * 4);
         TVfhCaFile::RegisterBlock<TVfhCaFennikFileBlockExtensionsSensorGeneric>(20, type, 1, T::SensorsWireless);
         TVfhCaFile::RegisterBlock<TVfhCaFennikFileBlockExtensionsSensorPentwick>(49, type, 1, T::SensorsWireless);
         TVfhCaFile::RegisterBlock<TVfhCaFennikFileBlockExtensionsSensorRundell>(50, type, 1, T::SensorsWireless);
@@ -142,12 +143,17 @@ void RegisterFennikFileBlocks()
         TVfhCaFile::RegisterBlock<TVfhCaFennikFileBlockPhonesGsm>(28, type, 1, TVfhFennikPhoneNumberGsm::MaxNumberId);
         TVfhCaFile::RegisterBlock<TVfhCaFennikFileBlockPhonesCallback>(30, type, 1,
                                                                        TVfhFennikPhoneNumberCallback::MaxNumberId);
+        TVfhCaFile::RegisterBlock<TVfhCaFennikFileBlockPhonesGsm2>(28, type, 2, TVfhFennikPhoneNumberGsm::MaxNumberId);
+        TVfhCaFile::RegisterBlock<TVfhCaFennikFileBlockPhonesCallback2>(30, type, 2,
+                                                                        TVfhFennikPhoneNumberCallback::MaxNumberId);
         TVfhCaFile::RegisterBlock<TVfhCaFennikFileBlockPhonesSms>(31, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaFennikFileBlockPhonesSms2>(31, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaFennikFileBlockUsers>(21, type, 1, users);
         TVfhCaFile::RegisterBlock<TVfhCaFennikFileBlockUsers2>(21, type, 2, users);
         TVfhCaFile::RegisterBlock<TVfhCaFennikFileBlockUsers3>(21, type, 3, users);
+        TVfhCaFile::RegisterBlock<TVfhCaFennikFileBlockUsers4>(21, type, 4, users);
         TVfhCaFile::RegisterBlock<TVfhCaFennikFileBlockUserOutputControls>(22, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaFennikFileBlockUserOutputControls2>(22, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaFennikFileBlockUserGroupControls>(23, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaFennikFileBlockZones>(24, type, 1, T::LastZoneId);
         TVfhCaFile::RegisterBlock<TVfhCaFennikFileBlockZoneParametersArm>(25, type, 1, T::LastZoneId);

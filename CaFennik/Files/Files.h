@@ -112,6 +112,9 @@ VFH_FENNIK_SENSORS(TVfhCaFennikFileBlockExtensionsSensorRundell, TVfhFennikExpan
 
 VFH_CA_FILE_BLOCK_CLASS(TVfhCaFennikFileBlockExtensionsPendantButton, TVfhCaFileBlockCycle, VFH_FENNIK_FILES,
                         TVfhCaWirelessFileBlockPendantButtonsT<TVfhFennikTraits>)
+// The second names an output target by its sensor and Id.
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaFennikFileBlockExtensionsPendantButton2, TVfhCaFileBlockCycle, VFH_FENNIK_FILES,
+                        TVfhCaWirelessFileBlockPendantButtons2T<TVfhFennikTraits>)
 
 // ---- groups
 
@@ -157,6 +160,12 @@ VFH_CA_FILE_BLOCK_CLASS(TVfhCaFennikFileBlockPhonesGsm, TVfhCaFileBlockCycleWith
 
 VFH_CA_FILE_BLOCK_CLASS(TVfhCaFennikFileBlockPhonesCallback, TVfhCaFileBlockCycleWithReplace, VFH_FENNIK_FILES,
                         TVfhCaPanelFileBlockPhonesT<TVfhFennikPhoneNumberCallback, kVfhPanelPhoneCallbackFields, 3, false>)
+
+// The forms that keep each number's Id.
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaFennikFileBlockPhonesGsm2, TVfhCaFileBlockCycleWithReplace, VFH_FENNIK_FILES,
+                        TVfhCaPanelFileBlockPhonesT<TVfhFennikPhoneNumberGsm, kVfhPanelPhoneGsmFields, 4, true>)
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaFennikFileBlockPhonesCallback2, TVfhCaFileBlockCycleWithReplace, VFH_FENNIK_FILES,
+                        TVfhCaPanelFileBlockPhonesT<TVfhFennikPhoneNumberCallback, kVfhPanelPhoneCallbackFields, 3, true>)
 
 // The SMS numbers of older files, read only: record n is the phone number of
 // user n (one without a user or a phone number is read and dropped). Nothing
@@ -219,8 +228,25 @@ protected:
     TVfhCaFileFields GetPhoneFields() const override { return kVfhWirelessUserPhoneFields; }
 };
 
+// The fourth keeps the phone number of any user that has one, and the
+// outputs' kind of control and the remote-control right, which the earlier
+// versions lost (a user who controls no output opened as one of every
+// output).
+class TVfhCaFennikFileBlockUsers4 : public TVfhCaFennikFileBlockUsers3 {
+    VEK_CLASS_IN(TVfhCaFennikFileBlockUsers4, TVfhCaFennikFileBlockUsers3, VFH_FENNIK_FILES)
+public:
+    using TVfhCaFennikFileBlockUsers3::TVfhCaFennikFileBlockUsers3;
+
+protected:
+    bool FlagsPhone() const override { return true; }
+    TVfhCaFileFields GetTailFields() const override { return kVfhWirelessUserOutputsTail; }
+};
+
 VFH_CA_FILE_BLOCK_CLASS(TVfhCaFennikFileBlockUserOutputControls, TVfhCaFileBlockCycle, VFH_FENNIK_FILES,
                         TVfhCaWirelessFileBlockUserOutputControlsT<TVfhFennikTraits>)
+// The second names each output by its sensor and Id.
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaFennikFileBlockUserOutputControls2, TVfhCaFileBlockCycle, VFH_FENNIK_FILES,
+                        TVfhCaWirelessFileBlockUserOutputControls2T<TVfhFennikTraits>)
 
 VFH_CA_FILE_BLOCK_CLASS(TVfhCaFennikFileBlockUserGroupControls, TVfhCaFileBlockCycle, VFH_FENNIK_FILES,
                         TVfhCaPanelFileBlockUserControlsT<TVfhFennikTraits, TVfhFennikUserGroupControl, TVfhFennikGroup, kVfhPanelUserGroupControlFields>)
@@ -237,7 +263,7 @@ VFH_CA_FILE_BLOCK_CLASS(TVfhCaFennikFileBlockZoneParametersGeneric, TVfhCaFileBl
 #undef VFH_FENNIK_OUTPUTS
 #undef VFH_FENNIK_FILES
 
-// Registers the 39 Fennik block versions with the file reader for device
+// Registers the 44 Fennik block versions with the file reader for device
 // type 144, in the order of the family's catalogue. Later calls do nothing.
 void RegisterFennikFileBlocks();
 

@@ -81,25 +81,25 @@ public:
     }
 };
 
-TEST_F(FennikFiles, AFileHoldsThe39BlocksInTheWritersOrder)
+TEST_F(FennikFiles, AFileHoldsThe44BlocksInTheWritersOrder)
 {
     // Registered in the family's order.
     std::vector<TBlockKey> registered;
     for (const auto& d : TVfhCaFile::GetDescriptors(VfhFennikFileTypeId)) registered.emplace_back(d.BlockId, d.Version);
     const std::vector<TBlockKey> catalogue = {
-        {47, 1}, {19, 1}, {18, 1}, {20, 1}, {49, 1}, {50, 1}, {46, 1}, {52, 1}, {52, 2}, {11, 1},
-        {12, 1}, {13, 1}, {13, 2}, {14, 1}, {14, 2}, {15, 1}, {15, 2}, {16, 1}, {16, 2}, {17, 1},
-        {17, 2}, {28, 1}, {30, 1}, {31, 1}, {31, 2}, {21, 1}, {21, 2}, {21, 3}, {22, 1}, {23, 1},
-        {24, 1}, {25, 1}, {26, 1}, {48, 1}, {48, 2}, {48, 3}, {48, 4}, {48, 5}, {48, 6}};
+        {47, 1}, {19, 1}, {18, 1}, {18, 2}, {20, 1}, {49, 1}, {50, 1}, {46, 1}, {52, 1}, {52, 2}, {11, 1}, {12, 1},
+        {13, 1}, {13, 2}, {14, 1}, {14, 2}, {15, 1}, {15, 2}, {16, 1}, {16, 2}, {17, 1}, {17, 2}, {28, 1}, {30, 1},
+        {28, 2}, {30, 2}, {31, 1}, {31, 2}, {21, 1}, {21, 2}, {21, 3}, {21, 4}, {22, 1}, {22, 2}, {23, 1}, {24, 1},
+        {25, 1}, {26, 1}, {48, 1}, {48, 2}, {48, 3}, {48, 4}, {48, 5}, {48, 6}};
     EXPECT_EQ(registered, catalogue);
 
     TModel model;
     const std::vector<TBlockKey> written = WrittenBlocks(model.Save());
     const std::vector<TBlockKey> order = {
-        {11, 1}, {24, 1}, {49, 1}, {50, 1}, {13, 2}, {13, 1}, {48, 6}, {48, 5}, {48, 4}, {21, 3},
-        {48, 3}, {15, 2}, {21, 2}, {14, 2}, {16, 2}, {17, 2}, {48, 2}, {31, 2}, {52, 2}, {21, 1},
-        {31, 1}, {25, 1}, {26, 1}, {48, 1}, {22, 1}, {23, 1}, {30, 1}, {52, 1}, {46, 1}, {19, 1},
-        {47, 1}, {20, 1}, {18, 1}, {16, 1}, {15, 1}, {28, 1}, {17, 1}, {12, 1}, {14, 1}};
+        {11, 1}, {24, 1}, {49, 1}, {50, 1}, {13, 2}, {13, 1}, {48, 6}, {48, 5}, {21, 4}, {48, 4}, {21, 3}, {48, 3},
+        {17, 2}, {28, 2}, {16, 2}, {15, 2}, {30, 2}, {48, 2}, {21, 2}, {21, 1}, {22, 2}, {31, 2}, {14, 2}, {19, 1},
+        {18, 2}, {52, 2}, {23, 1}, {22, 1}, {25, 1}, {18, 1}, {47, 1}, {26, 1}, {48, 1}, {20, 1}, {17, 1}, {28, 1},
+        {15, 1}, {14, 1}, {16, 1}, {30, 1}, {52, 1}, {46, 1}, {12, 1}, {31, 1}};
     EXPECT_EQ(written, order);
     ExpectDependenciesFirst(written);
     // Opening reads the newest version of each of the 25 ids.
@@ -283,16 +283,27 @@ TEST_F(FennikFiles, WhatAFileCannotHoldComesBackAsItsCreationGaveIt)
     TVfhCaFileBytes& gsm = Find(blocks, 28, 1).Body;
     gsm.at(4 + 2 * 3 + 1) = 0;
 
+    auto numbers = [](TModel& m) {
+        std::vector<std::string> texts;
+        for (auto* number : m.All<TVfhFennikPhoneNumberGsm>())
+            texts.push_back(std::to_string(number->Id) + " " + number->Number + " " +
+                            std::to_string(number->SameOperator));
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+
+    // The later versions keep the right and the numbers' places.
     TModel target;
     target.Open(Seal(blocks, VfhFennikFileTypeId));
-    EXPECT_FALSE(target.User(6)->AllowRCOutputManagement);
-    std::vector<std::string> numbers;
-    for (auto* number : target.All<TVfhFennikPhoneNumberGsm>())
-        numbers.push_back(std::to_string(number->Id) + " " + number->Number + " " +
-                          std::to_string(number->SameOperator));
-    std::sort(numbers.begin(), numbers.end());
-    EXPECT_EQ(numbers, (std::vector<std::string>{"1 792 0", "2 795 1"}));
+    EXPECT_TRUE(target.User(6)->AllowRCOutputManagement);
+    EXPECT_EQ(numbers(target), (std::vector<std::string>{"2 792 1", "5 795 1"}));
     EXPECT_NE(target.Device<TVfhFennikExpansionTavrik>(1)->Caption, "Чердак");
+
+    // A file of the older versions alone reads as it always has.
+    TModel older;
+    older.Open(Seal(Without(blocks, {{21, 4}, {28, 2}}), VfhFennikFileTypeId));
+    EXPECT_FALSE(older.User(6)->AllowRCOutputManagement);
+    EXPECT_EQ(numbers(older), (std::vector<std::string>{"1 792 0", "2 795 1"}));
 }
 
 // Two valve sensors: their outputs share the Ids 1 to 3. Each sensor's
@@ -365,9 +376,11 @@ TEST_F(FennikFiles, OutputsOfTwoSensorsReturnThroughTheSecondVersions)
               std::vector<std::string>(untouched.begin() + 3, untouched.end()));
 }
 
-// Key-fob sources and user controls name an output by its own Id only: one of
-// sensor 2 comes back as sensor 1's output of that Id, whatever order the
-// store holds them in. A user with a list of outputs is limited to it again.
+// The first key-fob and user-control records name an output by its own Id
+// only: one of sensor 2 comes back as sensor 1's output of that Id, whatever
+// order the store holds them in, and a user with a list of outputs is
+// limited to it again. The later records name the sensor too, and the users
+// block keeps each user's kind of control.
 TEST_F(FennikFiles, OutputsNamedByIdAloneComeBackAsTheLowestOfThatId)
 {
     TTwoSensors source;
@@ -380,19 +393,30 @@ TEST_F(FennikFiles, OutputsNamedByIdAloneComeBackAsTheLowestOfThatId)
         for (std::int32_t id : {5, 6, 7}) {
             auto* user = TVfhFennikUser::Create(source.Client, source.Panel, id, "U" + std::to_string(id));
             user->Code = std::to_string(400000 + id);
-            user->SetOutputsControlType(source.Client, id == 7 ? vfhListAllButListed : vfhListOnlyListed);
+            user->SetOutputsControlType(source.Client, id == 7 ? vfhListAll : vfhListOnlyListed);
             source.C().AddInstance(std::make_unique<TVfhFennikUserOutputControl>(user, source.SensorOutput(2, 2)));
             source.C().UpdateInstance(user);
         }
     });
+    const std::vector<TBlock> blocks = Blocks(source.Save());
+    TModel kept;
+    kept.Open(Seal(blocks, VfhFennikFileTypeId));
+    auto* keptFob = kept.Device<TVfhFennikExpansionPendant>(1);
+    EXPECT_EQ(kept.Item<TVfhFennikExpansionPendantButton>(keptFob, 3)->ActionSource, kept.SensorOutput(2, 2));
+    for (auto* control : kept.All<TVfhFennikUserOutputControl>()) EXPECT_EQ(control->Output, kept.SensorOutput(2, 2));
+    EXPECT_EQ(kept.All<TVfhFennikUserOutputControl>().size(), 3u);
+    EXPECT_EQ(kept.User(6)->OutputsControlType, vfhListOnlyListed);
+    EXPECT_EQ(kept.User(7)->OutputsControlType, vfhListAll);
+    EXPECT_EQ(kept.Messages(), std::vector<std::string>{});
+
     TModel target;
-    target.Open(source.Save());
+    target.Open(Seal(Without(blocks, {{18, 2}, {21, 4}, {22, 2}}), VfhFennikFileTypeId));
     auto* fob = target.Device<TVfhFennikExpansionPendant>(1);
     EXPECT_EQ(target.Item<TVfhFennikExpansionPendantButton>(fob, 3)->ActionSource, target.SensorOutput(1, 2));
     for (auto* control : target.All<TVfhFennikUserOutputControl>())
         EXPECT_EQ(control->Output, target.SensorOutput(1, 2));
     EXPECT_EQ(target.All<TVfhFennikUserOutputControl>().size(), 3u);
-    // The limit is not in the file: "Кроме тех, что в списке" reads as the list.
+    // The first users records hold no kind of control: "Все" reads as the list.
     for (std::int32_t id : {5, 6, 7}) EXPECT_EQ(target.User(id)->OutputsControlType, vfhListOnlyListed) << id;
     EXPECT_EQ(target.Messages(), std::vector<std::string>{});
 }
@@ -496,7 +520,11 @@ INSTANTIATE_TEST_SUITE_P(
                [](auto& b) { Find(b, 13, 2).Body = TRecord{}.I32(1).I32(1).U8(18).Fill(3, 0).Text("").Done(); }},
         TBreak{"TroubleCodeAbove17", [](auto& b) { Find(b, 15, 2).Body = TRecord{}.I32(1).I32(1).U8(18).Done(); }},
         TBreak{"SecondGroup", [](auto& b) { Find(b, 11, 1).Body = TRecord{}.I32(2).Text("").Fill(2 + 24, 0).Done(); }},
-        TBreak{"UserPastTheSystemUser", [](auto& b) { Find(b, 21, 3).Body = UserRecord(22); }},
+        TBreak{"UserPastTheSystemUser",
+               [](auto& b) {
+                   b = Without(b, {{21, 4}});
+                   Find(b, 21, 3).Body = UserRecord(22);
+               }},
         TBreak{"SensorPastItsPlaces", [](auto& b) { Find(b, 20, 1).Body = SensorRecord(58, 9); }},
         TBreak{"SensorNumberTakenByAnotherKind", [](auto& b) { Find(b, 20, 1).Body = SensorRecord(58, 1); }},
         TBreak{"SensorOfAnotherKindsType", [](auto& b) { Find(b, 20, 1).Body = SensorRecord(140, 4); }},
@@ -507,6 +535,7 @@ INSTANTIATE_TEST_SUITE_P(
                }},
         TBreak{"MoreGsmNumbersThanPlaces",
                [](auto& b) {
+                   b = Without(b, {{28, 2}});
                    TVfhCaFileBytes& body = Find(b, 28, 1).Body;
                    const TVfhCaFileBytes one(body.begin(), body.begin() + 4 + 2 * 11 + 2);
                    body.insert(body.end(), one.begin(), one.end());
@@ -515,6 +544,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The fuzz target's seeds: plain bodies of a new and a full panel, written (or
 // checked) when VEK_WRITE_SEEDS=1.
+TEST_F(FennikFiles, RenumberedUsersSaveAndKeepTheirPhoneNumbers)
+{
+    ExpectRenumberedUsersKeepTheirPhones<TVfhFennikTraits, TModel>(VfhFennikFileTypeId, {21, 4});
+}
+
+// Numbers set in place 2 alone come back in place 2 (the later versions
+// carry each number's Id); a file of the first versions alone numbers them
+// from 1, as it always has.
+TEST_F(FennikFiles, PhoneNumbersKeepTheirPlaces)
+{
+    using TLists = TSecondNumbers<TVfhFennikPhoneNumberGsm, TVfhFennikPhoneNumberCallback>;
+    TModel source;
+    source.Edit([&] { TLists::Make(source.C(), source.Panel); });
+    ASSERT_EQ(TLists::Places(source.C(), source.Panel), TLists::AllAt(2));
+    const std::vector<TBlock> blocks = Blocks(source.Save());
+    TModel target;
+    target.Open(Seal(blocks, VfhFennikFileTypeId));
+    EXPECT_EQ(TLists::Places(target.C(), target.Panel), TLists::AllAt(2));
+    TModel older;
+    older.Open(Seal(Without(blocks, {{28, 2}, {30, 2}}), VfhFennikFileTypeId));
+    EXPECT_EQ(TLists::Places(older.C(), older.Panel), TLists::AllAt(1));
+}
+
 TEST_F(FennikFiles, FuzzSeedsAreWrittenWhenAsked)
 {
     if (!std::getenv("VEK_WRITE_SEEDS")) GTEST_SKIP();

@@ -30,6 +30,7 @@ void RegisterGravetFileBlocks()
         TVfhCaFile::RegisterBlock<TVfhCaGravetFileBlockExtensionsKeyboardGroup>(57, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaGravetFileBlockExtensionsPendant>(19, type, 1, T::Pendants);
         TVfhCaFile::RegisterBlock<TVfhCaGravetFileBlockExtensionsPendantButton>(18, type, 1, T::Pendants * 4);
+        TVfhCaFile::RegisterBlock<TVfhCaGravetFileBlockExtensionsPendantButton2>(18, type, 2, T::Pendants * 4);
         TVfhCaFile::RegisterBlock<TVfhCaGravetFileBlockExtensionsSensorGeneric>(20, type, 1, T::SensorsWireless);
         TVfhCaFile::RegisterBlock<TVfhCaGravetFileBlockExtensionsSensorPentwick>(49, type, 1, T::SensorsWireless);
         TVfhCaFile::RegisterBlock<TVfhCaGravetFileBlockExtensionsSensorRundell>(50, type, 1, T::SensorsWireless);
@@ -46,9 +47,14 @@ void RegisterGravetFileBlocks()
         TVfhCaFile::RegisterBlock<TVfhCaGravetFileBlockPhonesGsm>(28, type, 1, TVfhGravetPhoneNumberGsm::MaxNumberId);
         TVfhCaFile::RegisterBlock<TVfhCaGravetFileBlockPhonesCallback>(30, type, 1,
                                                                        TVfhGravetPhoneNumberCallback::MaxNumberId);
+        TVfhCaFile::RegisterBlock<TVfhCaGravetFileBlockPhonesGsm2>(28, type, 2, TVfhGravetPhoneNumberGsm::MaxNumberId);
+        TVfhCaFile::RegisterBlock<TVfhCaGravetFileBlockPhonesCallback2>(30, type, 2,
+                                                                        TVfhGravetPhoneNumberCallback::MaxNumberId);
         TVfhCaFile::RegisterBlock<TVfhCaGravetFileBlockUsers>(21, type, 1, users);
+        TVfhCaFile::RegisterBlock<TVfhCaGravetFileBlockUsers2>(21, type, 2, users);
         TVfhCaFile::RegisterBlock<TVfhCaGravetFileBlockUserGroupControls>(23, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaGravetFileBlockUserOutputControls>(22, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaGravetFileBlockUserOutputControls2>(22, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaGravetFileBlockZones>(24, type, 1, T::LastZoneId);
         TVfhCaFile::RegisterBlock<TVfhCaGravetFileBlockZoneParametersArm>(25, type, 1, T::LastZoneId);
         TVfhCaFile::RegisterBlock<TVfhCaGravetFileBlockZoneParametersGeneric>(26, type, 1, T::LastZoneId);

@@ -80,6 +80,9 @@ VFH_GRAVET_SENSORS(TVfhCaGravetFileBlockExtensionsSensorRundell, TVfhGravetExpan
 
 VFH_CA_FILE_BLOCK_CLASS(TVfhCaGravetFileBlockExtensionsPendantButton, TVfhCaFileBlockCycle, VFH_GRAVET_FILES,
                         TVfhCaWirelessFileBlockPendantButtonsT<TVfhGravetTraits>)
+// The second names an output target by its sensor and Id.
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaGravetFileBlockExtensionsPendantButton2, TVfhCaFileBlockCycle, VFH_GRAVET_FILES,
+                        TVfhCaWirelessFileBlockPendantButtons2T<TVfhGravetTraits>)
 
 VFH_CA_FILE_BLOCK_CLASS(TVfhCaGravetFileBlockExtensionsKeyboardGroup, TVfhCaFileBlockCycle, VFH_GRAVET_FILES,
                         TVfhCaWirelessFileBlockKeyboardGroupsT<TVfhGravetTraits>)
@@ -123,6 +126,13 @@ VFH_CA_FILE_BLOCK_CLASS(TVfhCaGravetFileBlockPhonesGsm, TVfhCaFileBlockCycleWith
 VFH_CA_FILE_BLOCK_CLASS(TVfhCaGravetFileBlockPhonesCallback, TVfhCaFileBlockCycleWithReplace, VFH_GRAVET_FILES,
                         TVfhCaPanelFileBlockPhonesT<TVfhGravetPhoneNumberCallback, kVfhPanelPhoneCallbackFields, 3, false>)
 
+// The forms that keep each number's Id.
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaGravetFileBlockPhonesGsm2, TVfhCaFileBlockCycleWithReplace, VFH_GRAVET_FILES,
+                        TVfhCaPanelFileBlockPhonesT<TVfhGravetPhoneNumberGsm, kVfhPanelPhoneGsmFields, 4, true>)
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaGravetFileBlockPhonesCallback2, TVfhCaFileBlockCycleWithReplace, VFH_GRAVET_FILES,
+                        TVfhCaPanelFileBlockPhonesT<TVfhGravetPhoneNumberCallback, kVfhPanelPhoneCallbackFields, 3, true>)
+
+
 // ---- users and zones
 
 // The panel's users with their cards and, for users 1 to 4, their phones.
@@ -135,8 +145,24 @@ protected:
     TVfhCaFileFields GetUserFields() const override { return kVfhWirelessUserFields; }
 };
 
+// The second keeps the phone number of any user that has one, and the
+// outputs' kind of control and the remote-control right, which the first
+// lost.
+class TVfhCaGravetFileBlockUsers2 : public TVfhCaGravetFileBlockUsers {
+    VEK_CLASS_IN(TVfhCaGravetFileBlockUsers2, TVfhCaGravetFileBlockUsers, VFH_GRAVET_FILES)
+public:
+    using TVfhCaGravetFileBlockUsers::TVfhCaGravetFileBlockUsers;
+
+protected:
+    bool FlagsPhone() const override { return true; }
+    TVfhCaFileFields GetTailFields() const override { return kVfhWirelessUserOutputsTail; }
+};
+
 VFH_CA_FILE_BLOCK_CLASS(TVfhCaGravetFileBlockUserOutputControls, TVfhCaFileBlockCycle, VFH_GRAVET_FILES,
                         TVfhCaWirelessFileBlockUserOutputControlsT<TVfhGravetTraits>)
+// The second names each output by its sensor and Id.
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaGravetFileBlockUserOutputControls2, TVfhCaFileBlockCycle, VFH_GRAVET_FILES,
+                        TVfhCaWirelessFileBlockUserOutputControls2T<TVfhGravetTraits>)
 
 VFH_CA_FILE_BLOCK_CLASS(TVfhCaGravetFileBlockUserGroupControls, TVfhCaFileBlockCycle, VFH_GRAVET_FILES,
                         TVfhCaPanelFileBlockUserControlsT<TVfhGravetTraits, TVfhGravetUserGroupControl, TVfhGravetGroup, kVfhPanelUserGroupControlFields>)
@@ -152,7 +178,7 @@ VFH_CA_FILE_BLOCK_CLASS(TVfhCaGravetFileBlockZoneParametersGeneric, TVfhCaFileBl
 
 #undef VFH_GRAVET_FILES
 
-// Registers the 27 Gravet block versions with the file reader for device
+// Registers the 32 Gravet block versions with the file reader for device
 // type 148, in the order of the family's catalogue. Later calls do nothing.
 void RegisterGravetFileBlocks();
 

@@ -80,14 +80,14 @@ public:
     }
 };
 
-TEST_F(GravetFiles, AFileHoldsThe27BlocksInTheWritersOrder)
+TEST_F(GravetFiles, AFileHoldsThe32BlocksInTheWritersOrder)
 {
     std::vector<TBlockKey> registered;
     for (const auto& d : TVfhCaFile::GetDescriptors(VfhGravetFileTypeId)) registered.emplace_back(d.BlockId, d.Version);
-    const std::vector<TBlockKey> catalogue = {{47, 1}, {57, 1}, {19, 1}, {18, 1}, {20, 1}, {49, 1}, {50, 1},
-                                              {46, 1}, {52, 1}, {58, 1}, {11, 1}, {12, 1}, {13, 1}, {14, 1},
-                                              {15, 1}, {16, 1}, {17, 1}, {28, 1}, {30, 1}, {21, 1}, {23, 1},
-                                              {22, 1}, {24, 1}, {25, 1}, {26, 1}, {53, 1}, {53, 2}};
+    const std::vector<TBlockKey> catalogue = {
+        {47, 1}, {57, 1}, {19, 1}, {18, 1}, {18, 2}, {20, 1}, {49, 1}, {50, 1}, {46, 1}, {52, 1}, {58, 1},
+        {11, 1}, {12, 1}, {13, 1}, {14, 1}, {15, 1}, {16, 1}, {17, 1}, {28, 1}, {30, 1}, {28, 2}, {30, 2},
+        {21, 1}, {21, 2}, {23, 1}, {22, 1}, {22, 2}, {24, 1}, {25, 1}, {26, 1}, {53, 1}, {53, 2}};
     EXPECT_EQ(registered, catalogue);
 
     TModel model;
@@ -97,10 +97,10 @@ TEST_F(GravetFiles, AFileHoldsThe27BlocksInTheWritersOrder)
     const TVfhCaFileBytes& outputs = Find(blocks, 13, 1).Body;
     ASSERT_GE(outputs.size(), 8u);
     EXPECT_EQ(TVfhCaFileBytes(outputs.begin(), outputs.begin() + 8), TRecord{}.I32(-1).I32(48).Done());
-    const std::vector<TBlockKey> order = {{11, 1}, {24, 1}, {49, 1}, {50, 1}, {13, 1}, {53, 2}, {28, 1},
-                                          {30, 1}, {21, 1}, {15, 1}, {16, 1}, {17, 1}, {25, 1}, {26, 1},
-                                          {53, 1}, {23, 1}, {22, 1}, {14, 1}, {19, 1}, {18, 1}, {20, 1},
-                                          {47, 1}, {46, 1}, {52, 1}, {57, 1}, {12, 1}, {58, 1}};
+    const std::vector<TBlockKey> order = {
+        {11, 1}, {24, 1}, {49, 1}, {50, 1}, {13, 1}, {21, 2}, {21, 1}, {22, 2}, {28, 2}, {30, 2}, {19, 1},
+        {18, 2}, {53, 2}, {17, 1}, {30, 1}, {28, 1}, {25, 1}, {26, 1}, {53, 1}, {23, 1}, {22, 1}, {16, 1},
+        {20, 1}, {18, 1}, {47, 1}, {46, 1}, {52, 1}, {57, 1}, {14, 1}, {15, 1}, {12, 1}, {58, 1}};
     EXPECT_EQ(written, order);
     ExpectDependenciesFirst(written);
     std::set<std::uint32_t> ids;
@@ -222,9 +222,32 @@ TEST_F(GravetFiles, OutputsNamedByIdAloneComeBackAsTheLowestOfThatId)
         user->SetOutputsControlType(source.Client, vfhListOnlyListed);
         source.C().AddInstance(std::make_unique<TVfhGravetUserOutputControl>(user, source.SensorOutput(2, 2)));
         source.C().UpdateInstance(user);
+        // "Исключить все" with no remote-control right.
+        auto* none = TVfhGravetUser::Create(source.Client, source.Panel, 6, "U6");
+        none->Code = "400006";
+        none->SetOutputsControlType(source.Client, vfhListNone);
+        none->AllowRCOutputManagement = false;
+        source.C().UpdateInstance(none);
     });
+    const std::vector<TBlock> blocks = Blocks(source.Save());
+
+    // The later versions name the sensor and keep each user's kind of control.
+    TModel kept;
+    kept.Open(Seal(blocks, VfhGravetFileTypeId));
+    auto* keptFob = kept.Device<TVfhGravetExpansionPendant>(1);
+    EXPECT_EQ(kept.Item<TVfhGravetExpansionPendantButton>(keptFob, 3)->ActionSource, kept.SensorOutput(2, 2));
+    EXPECT_EQ(kept.Item<TVfhGravetExpansionPendantButton>(keptFob, 4)->ActionSource, kept.Group(1));
+    ASSERT_EQ(kept.All<TVfhGravetUserOutputControl>().size(), 1u);
+    EXPECT_EQ(kept.All<TVfhGravetUserOutputControl>()[0]->Output, kept.SensorOutput(2, 2));
+    EXPECT_EQ(kept.User(5)->OutputsControlType, vfhListOnlyListed);
+    EXPECT_EQ(kept.User(6)->OutputsControlType, vfhListNone);
+    EXPECT_FALSE(kept.User(6)->AllowRCOutputManagement);
+
+    // A file of the first versions alone reads as it always has: the lowest
+    // output of the Id, and a user's kind of control from its defaults.
     TModel target;
-    target.Open(source.Save());
+    target.Open(Seal(Without(blocks, {{18, 2}, {21, 2}, {22, 2}}), VfhGravetFileTypeId));
+    EXPECT_EQ(target.User(6)->OutputsControlType, vfhListAll);
     auto* fob = target.Device<TVfhGravetExpansionPendant>(1);
     EXPECT_EQ(target.Item<TVfhGravetExpansionPendantButton>(fob, 3)->ActionSource, target.SensorOutput(1, 2));
     // Cancelling an alarm keeps the group the file names.
@@ -275,6 +298,29 @@ INSTANTIATE_TEST_SUITE_P(
         TBreak{"ThirdGroup", [](auto& b) { Find(b, 11, 1).Body = TRecord{}.I32(3).Text("").Fill(2 + 24, 0).Done(); }},
         TBreak{"SensorPastItsPlaces",
                [](auto& b) { Find(b, 20, 1).Body = TRecord{}.U16(58).I32(17).Text("").U16(0).I32(0).I32(1).Done(); }}));
+
+TEST_F(GravetFiles, RenumberedUsersSaveAndKeepTheirPhoneNumbers)
+{
+    ExpectRenumberedUsersKeepTheirPhones<TVfhGravetTraits, TModel>(VfhGravetFileTypeId, {21, 2});
+}
+
+// Numbers set in place 2 alone come back in place 2 (the later versions
+// carry each number's Id); a file of the first versions alone numbers them
+// from 1, as it always has.
+TEST_F(GravetFiles, PhoneNumbersKeepTheirPlaces)
+{
+    using TLists = TSecondNumbers<TVfhGravetPhoneNumberGsm, TVfhGravetPhoneNumberCallback>;
+    TModel source;
+    source.Edit([&] { TLists::Make(source.C(), source.Panel); });
+    ASSERT_EQ(TLists::Places(source.C(), source.Panel), TLists::AllAt(2));
+    const std::vector<TBlock> blocks = Blocks(source.Save());
+    TModel target;
+    target.Open(Seal(blocks, VfhGravetFileTypeId));
+    EXPECT_EQ(TLists::Places(target.C(), target.Panel), TLists::AllAt(2));
+    TModel older;
+    older.Open(Seal(Without(blocks, {{28, 2}, {30, 2}}), VfhGravetFileTypeId));
+    EXPECT_EQ(TLists::Places(older.C(), older.Panel), TLists::AllAt(1));
+}
 
 TEST_F(GravetFiles, FuzzSeedsAreWrittenWhenAsked)
 {

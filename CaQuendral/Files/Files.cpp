@@ -200,6 +200,8 @@ void RegisterQuendralFileBlocks()
         TVfhCaFile::RegisterBlock<TVfhCaQuendralFileBlockDeviceSettings2>(51, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaQuendralFileBlockPhonesGsm>(28, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaQuendralFileBlockPhonesCallback>(30, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaQuendralFileBlockPhonesGsm2>(28, type, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaQuendralFileBlockPhonesCallback2>(30, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaQuendralFileBlockUsers>(21, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaQuendralFileBlockZones>(24, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaQuendralFileBlockZoneParametersArm>(25, type, 1);

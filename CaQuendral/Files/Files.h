@@ -58,6 +58,12 @@ public:
     using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
 };
 
+// The forms that keep each number's Id.
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaQuendralFileBlockPhonesGsm2, TVfhCaFileBlockCycleWithReplace, VFH_QUENDRAL_FILES_PHONES,
+                        TVfhCaPanelFileBlockPhonesT<TVfhQuendralPhoneNumberGsm, kVfhPanelPhoneGsmFields, 4, true>)
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaQuendralFileBlockPhonesCallback2, TVfhCaFileBlockCycleWithReplace, VFH_QUENDRAL_FILES_PHONES,
+                        TVfhCaPanelFileBlockPhonesT<TVfhQuendralPhoneNumberCallback, kVfhPanelPhoneCallbackFields, 3, true>)
+
 // Users with their phone number (block 21).
 class TVfhCaQuendralFileBlockUsers : public TVfhCaFileBlockCycleWithReplace {
     VEK_CLASS_IN(TVfhCaQuendralFileBlockUsers, TVfhCaFileBlockCycleWithReplace, VFH_QUENDRAL_FILES_USERS)

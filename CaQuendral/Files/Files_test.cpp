@@ -66,8 +66,8 @@ TEST_F(QuendralFiles, AFileHoldsTheSettingsInBothVersionsThenTheLists)
     TPane pane;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> written;
     for (const TBlock& b : Blocks(pane.Save())) written.emplace_back(b.Id, b.Version);
-    const std::set<std::pair<std::uint32_t, std::uint32_t>> expected = {{51, 2}, {51, 1}, {28, 1}, {30, 1},
-                                                                        {21, 1}, {24, 1}, {25, 1}, {26, 1}};
+    const std::set<std::pair<std::uint32_t, std::uint32_t>> expected = {
+        {51, 2}, {51, 1}, {28, 1}, {30, 1}, {28, 2}, {30, 2}, {21, 1}, {24, 1}, {25, 1}, {26, 1}};
     ASSERT_EQ(written.size(), expected.size());
     EXPECT_EQ(std::set(written.begin(), written.end()), expected);
     auto at = [&](std::uint32_t id, std::uint32_t version) {
@@ -78,7 +78,7 @@ TEST_F(QuendralFiles, AFileHoldsTheSettingsInBothVersionsThenTheLists)
     EXPECT_LT(at(24, 1), at(26, 1));
 }
 
-TEST_F(QuendralFiles, AFilledPanelComesBackWholeAndNumbersRunFromOne)
+TEST_F(QuendralFiles, AFilledPanelComesBackWholeWithItsNumbersInTheirPlaces)
 {
     TPane saved;
     saved.Fill();
@@ -88,17 +88,16 @@ TEST_F(QuendralFiles, AFilledPanelComesBackWholeAndNumbersRunFromOne)
     EXPECT_EQ(opened.M.Messages(), std::vector<std::string>{});
     EXPECT_FALSE(opened.Panel->Default);
     EXPECT_EQ(opened.Panel->TestPeriodGsm, MakeDuration(95, TVfcDurationUnits::Minutes));
-    // GSM numbers 2, 5 and 7 come back as 1, 2 and 3; the rest is the same.
-    EXPECT_EQ(opened.Ids<TVfhQuendralPhoneNumberGsm>(), (std::vector<std::int32_t>{1, 2, 3}));
-    EXPECT_EQ(opened.Ids<TVfhQuendralPhoneNumberCallback>(), (std::vector<std::int32_t>{1, 2}));
-    saved.M.InTransaction([&] {
-        std::int32_t id = 1;
-        for (auto* number : saved.M.All<TVfhQuendralPhoneNumberGsm>()) number->SetId(id++, saved.M.Client);
-        id = 1;
-        for (auto* number : saved.M.All<TVfhQuendralPhoneNumberCallback>()) number->SetId(id++, saved.M.Client);
-    });
+    // GSM numbers 2, 5 and 7 come back in their places; so does the rest.
+    EXPECT_EQ(opened.Ids<TVfhQuendralPhoneNumberGsm>(), saved.Ids<TVfhQuendralPhoneNumberGsm>());
     EXPECT_EQ(Difference(saved.Dump(), opened.Dump()), "");
     EXPECT_EQ(opened.Generate(), saved.Generate());
+
+    // A file of the numbers' first versions alone numbers them from 1.
+    TPane renumbered;
+    renumbered.Open(Seal(Without(Blocks(file), {{28, 2}, {30, 2}}), VfhQuendralFileTypeId));
+    EXPECT_EQ(renumbered.Ids<TVfhQuendralPhoneNumberGsm>(), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(renumbered.Ids<TVfhQuendralPhoneNumberCallback>(), (std::vector<std::int32_t>{1, 2}));
 
     // A file holding only the first version of the settings keeps a new
     // panel's GSM test period.
@@ -182,7 +181,8 @@ TEST_F(QuendralFiles, UntrustedRecordsRefuseTheFileAndChangeNothing)
 {
     TPane saved;
     saved.Fill();
-    const std::vector<TBlock> good = Blocks(saved.Save());
+    // The numbers' first block versions are the ones broken and read.
+    const std::vector<TBlock> good = Without(Blocks(saved.Save()), {{28, 2}, {30, 2}});
     auto zone = [](std::int32_t id, std::uint8_t type, std::uint8_t subCode) {
         return TRecord{}.I32(id).Text("Зона").U8(type).U8(subCode).Done();
     };

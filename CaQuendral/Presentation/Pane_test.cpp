@@ -215,17 +215,10 @@ TEST_F(QuendralPane, ConfigurationFilesOpenAsTheSameModel)
     EXPECT_EQ(ById<TVfhQuendralZone>(*Opened, 1)->Name, "Кухня");
     EXPECT_EQ(static_cast<TVfhQuendral*>(Opened->Device())->TestPeriodGsm,
               MakeDuration(95, TVfcDurationUnits::Minutes));
-    // The GSM numbers 2, 5, 7 and call-back numbers 1, 6 are numbered from 1
-    // again; all else is the same.
+    // The GSM numbers 2, 5, 7 and call-back numbers 1, 6 keep their places:
+    // the panel is given the same image.
     EXPECT_EQ(All<TVfhQuendralPhoneNumberGsm>(*Opened).size(), 3u);
-    EXPECT_EQ(All<TVfhQuendralPhoneNumberGsm>(*Opened)[0]->Id, 1);
-    std::vector<std::uint8_t> expected = Image(*Pane);
-    const std::vector<std::uint8_t> opened = Image(*Opened);
-    const std::uint32_t gsm = 861;
-    for (std::uint32_t at = gsm; at < gsm + 64; ++at) expected[at] = opened[at];
-    for (std::uint32_t at = 989; at < 993; ++at) expected[at] = opened[at];
-    for (std::uint32_t at = 997; at < 1033; ++at) expected[at] = opened[at];
-    EXPECT_EQ(opened, expected);
+    EXPECT_EQ(Image(*Opened), Image(*Pane));
 }
 
 TEST_F(QuendralPane, ARemoteImageCarriesNoUsersSoOpeningItDeletesThem)

@@ -87,6 +87,8 @@ void RegisterTesolinFileBlocks()
         TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsPendantButton>(18, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsSensorInputs>(55, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsSensorRelays>(56, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsSensorInputs2>(55, type, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsSensorRelays2>(56, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsSensorWireless>(20, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsMildrew>(46, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsCorvand>(52, type, 1);
@@ -101,8 +103,11 @@ void RegisterTesolinFileBlocks()
         TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockOutputReactionZones>(17, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockPhonesGsm>(28, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockPhonesCallback>(30, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockPhonesGsm2>(28, type, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockPhonesCallback2>(30, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockUsers>(21, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockUsers2>(21, type, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockUsers3>(21, type, 3);
         TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockUserGroupControls>(23, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockUserOutputControls>(22, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockZones>(24, type, 1);

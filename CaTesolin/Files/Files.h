@@ -109,6 +109,15 @@ public:
     using TVfhCaWirelessFileBlockSensorItemsT::TVfhCaWirelessFileBlockSensorItemsT;
 };
 
+// The later forms: every zone's input and every output's relay, the panel's
+// own and the sensors', by owner and Id.
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaTesolinFileBlockExtensionsSensorInputs2, TVfhCaFileBlockCycle, VFH_TESOLIN_FILES,
+                        TVfhCaWirelessFileBlockBoundItemsT<TVfhTesolinTraits, TVfhNativeDeviceItemInput,
+                                                           TVfhTesolinZone>)
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaTesolinFileBlockExtensionsSensorRelays2, TVfhCaFileBlockCycle, VFH_TESOLIN_FILES,
+                        TVfhCaWirelessFileBlockBoundItemsT<TVfhTesolinTraits, TVfhNativeDeviceItemRelay,
+                                                           TVfhTesolinOutput>)
+
 class TVfhCaTesolinFileBlockExtensionsSensorRelays
     : public TVfhCaWirelessFileBlockSensorItemsT<TVfhTesolinTraits, TVfhNativeDeviceItemRelay, TVfhTesolinOutput> {
     VEK_CLASS_IN(TVfhCaTesolinFileBlockExtensionsSensorRelays, TVfhCaFileBlockCycle, VFH_TESOLIN_FILES)
@@ -194,6 +203,12 @@ public:
     using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
 };
 
+// The forms that keep each number's Id.
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaTesolinFileBlockPhonesGsm2, TVfhCaFileBlockCycleWithReplace, VFH_TESOLIN_FILES,
+                        TVfhCaPanelFileBlockPhonesT<TVfhTesolinPhoneNumberGsm, kVfhPanelPhoneGsmFields, 4, true>)
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaTesolinFileBlockPhonesCallback2, TVfhCaFileBlockCycleWithReplace, VFH_TESOLIN_FILES,
+                        TVfhCaPanelFileBlockPhonesT<TVfhTesolinPhoneNumberCallback, kVfhPanelPhoneCallbackFields, 3, true>)
+
 // ---- users and zones
 
 // The panel's users, replaced by the file's, with the phone rights of the
@@ -216,6 +231,17 @@ public:
 
 protected:
     TVfhCaFileFields GetTailFields() const override;
+};
+
+// The third keeps the phone number of any user that has one (a user
+// renumbered into or out of the first four places).
+class TVfhCaTesolinFileBlockUsers3 : public TVfhCaTesolinFileBlockUsers2 {
+    VEK_CLASS_IN(TVfhCaTesolinFileBlockUsers3, TVfhCaTesolinFileBlockUsers2, VFH_TESOLIN_FILES)
+public:
+    using TVfhCaTesolinFileBlockUsers2::TVfhCaTesolinFileBlockUsers2;
+
+protected:
+    bool FlagsPhone() const override { return true; }
 };
 
 class TVfhCaTesolinFileBlockUserOutputControls
@@ -258,7 +284,7 @@ public:
 
 #undef VFH_TESOLIN_FILES
 
-// Registers the 30 Tesolin block versions with the file reader for device
+// Registers the 35 Tesolin block versions with the file reader for device
 // type 147, in the order of the family's catalogue. Later calls do nothing.
 void RegisterTesolinFileBlocks();
 

@@ -17,6 +17,7 @@
 #include "Native/Tesolin/Application/TesolinFixture.h"
 #include "Testing/FuzzSeeds.h"
 #include "Testing/PanelFileTesting.h"
+#include "Testing/WirelessFileTesting.h"
 #include "CaTesolin/Files/TesolinDump_test.h"
 
 namespace Vek {
@@ -57,17 +58,19 @@ public:
     }
 };
 
-TEST_F(TesolinFiles, AFileHoldsThe30BlocksNewestFirstAndInDependencyOrder)
+TEST_F(TesolinFiles, AFileHoldsThe35BlocksNewestFirstAndInDependencyOrder)
 {
     TModel model;
     const TVfhCaFileBytes file = model.Save();
     std::vector<std::pair<std::uint32_t, std::uint32_t>> written;
     for (const TBlock& b : Blocks(file)) written.emplace_back(b.Id, b.Version);
-    ASSERT_EQ(written.size(), 30u);
+    ASSERT_EQ(written.size(), 35u);
     const std::set<std::pair<std::uint32_t, std::uint32_t>> expected = {
         {47, 1}, {57, 1}, {19, 1}, {18, 1}, {55, 1}, {56, 1}, {20, 1}, {46, 1}, {52, 1}, {58, 1},
         {61, 1}, {11, 1}, {12, 1}, {13, 1}, {14, 1}, {15, 1}, {16, 1}, {17, 1}, {28, 1}, {30, 1},
-        {21, 1}, {21, 2}, {23, 1}, {22, 1}, {24, 1}, {25, 1}, {26, 1}, {54, 1}, {54, 2}, {54, 3}};
+        {21, 1}, {21, 2}, {23, 1}, {22, 1}, {24, 1}, {25, 1}, {26, 1}, {54, 1}, {54, 2}, {54, 3},
+        // The later versions that keep what the first ones lost.
+        {28, 2}, {30, 2}, {21, 3}, {55, 2}, {56, 2}};
     EXPECT_EQ(std::set(written.begin(), written.end()), expected);
     auto at = [&](std::uint32_t id, std::uint32_t version) {
         return std::find(written.begin(), written.end(), std::pair(id, version)) - written.begin();
@@ -273,7 +276,7 @@ TEST_F(TesolinFiles, AUserLimitedToAnOutputKeepsItsLimitThroughTheSecondVersion)
 
     // A file of version 1 alone (an older writer's) still opens.
     std::vector<TBlock> blocks = Blocks(source.Save());
-    std::erase_if(blocks, [](const TBlock& b) { return b.Id == 21 && b.Version == 2; });
+    std::erase_if(blocks, [](const TBlock& b) { return b.Id == 21 && b.Version >= 2; });
     TModel older;
     older.Open(Seal(blocks, VfhTesolinFileTypeId));
     ASSERT_NE(older.User(6), nullptr);
@@ -364,7 +367,11 @@ INSTANTIATE_TEST_SUITE_P(
                  [](auto& b) {
                      Find(b, 13, 1).Body = TRecord{}.I32(36).U8(0).U8(0).U8(0).U8(0).Text("").Done();
                  }},
-        TRefusal{"UserPastTheSystemUser", [](auto& b) { Find(b, 21, 2).Body = UserRecord(105); }},
+        TRefusal{"UserPastTheSystemUser",
+                 [](auto& b) {
+                     b = Without(b, {{21, 3}});
+                     Find(b, 21, 2).Body = UserRecord(105);
+                 }},
         TRefusal{"KeypadPastItsPlaces",
                  [](auto& b) {
                      TVfhCaFileBytes& body = Find(b, 46, 1).Body;
@@ -379,6 +386,67 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The fuzz target's seeds: plain bodies of a new and a populated panel,
 // written (or checked) when VEK_WRITE_SEEDS=1.
+TEST_F(TesolinFiles, RenumberedUsersSaveAndKeepTheirPhoneNumbers)
+{
+    ExpectRenumberedUsersKeepTheirPhones<TVfhTesolinTraits, TModel>(VfhTesolinFileTypeId, {21, 3});
+}
+
+// Numbers set in place 2 alone come back in place 2 (the later versions
+// carry each number's Id); a file of the first versions alone numbers them
+// from 1, as it always has.
+TEST_F(TesolinFiles, PhoneNumbersKeepTheirPlaces)
+{
+    using TLists = TSecondNumbers<TVfhTesolinPhoneNumberGsm, TVfhTesolinPhoneNumberCallback>;
+    TModel source;
+    source.Edit([&] { TLists::Make(source.C(), source.Panel); });
+    ASSERT_EQ(TLists::Places(source.C(), source.Panel), TLists::AllAt(2));
+    const std::vector<TBlock> blocks = Blocks(source.Save());
+    TModel target;
+    target.Open(Seal(blocks, VfhTesolinFileTypeId));
+    EXPECT_EQ(TLists::Places(target.C(), target.Panel), TLists::AllAt(2));
+    TModel older;
+    older.Open(Seal(Without(blocks, {{28, 2}, {30, 2}}), VfhTesolinFileTypeId));
+    EXPECT_EQ(TLists::Places(older.C(), older.Panel), TLists::AllAt(1));
+}
+
+// Every zone's input and every output's relay come back as they were: a
+// sensor's last input, a zone without input, an output without relay. A file
+// of the first versions alone reads as it always has.
+TEST_F(TesolinFiles, ZonesAndOutputsKeepTheItemsTheyAreBoundTo)
+{
+    TModel source;
+    TVfhNativeDeviceItemInput* last = nullptr;
+    source.Edit([&] {
+        auto* sensor =
+            TVfhTesolinExpansion::Create<TVfhTesolinExpansionSensorWireless>(source.Client, 5, source.Panel, 140);
+        sensor->Serial = "0A:0B:0C:0D:0E:0F";
+        source.C().UpdateInstance(sensor);
+        for (auto* input : All<TVfhNativeDeviceItemInput>(source.C()))
+            if (input->Device == sensor && (!last || input->Id > last->Id)) last = input;
+        ASSERT_NE(last, nullptr);
+        source.Zone(2)->SetInput(source.Client, last);
+        source.Zone(3)->SetInput(source.Client, nullptr);
+        source.Output(1)->SetRelay(source.Client, nullptr);
+    });
+    ASSERT_NE(last, nullptr);
+    const std::int32_t lastId = last->Id;
+    const std::vector<TBlock> blocks = Blocks(source.Save());
+
+    TModel target;
+    target.Open(Seal(blocks, VfhTesolinFileTypeId));
+    TVfhNativeDeviceItemInput* input = target.Zone(2)->Input;
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->Id, lastId);
+    ASSERT_NE(input->Device, nullptr);
+    EXPECT_EQ(static_cast<TVfhTesolinExpansion*>(input->Device)->Id, 5);
+    EXPECT_EQ(target.Zone(3)->Input, nullptr);
+    EXPECT_EQ(target.Output(1)->Relay, nullptr);
+
+    TModel older;
+    older.Open(Seal(Without(blocks, {{55, 2}, {56, 2}}), VfhTesolinFileTypeId));
+    EXPECT_NE(older.Zone(3)->Input, nullptr);
+}
+
 TEST_F(TesolinFiles, FuzzSeedsAreWrittenWhenAsked)
 {
     if (!std::getenv("VEK_WRITE_SEEDS")) GTEST_SKIP();

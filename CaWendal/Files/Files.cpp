@@ -7,6 +7,8 @@ namespace Vek {
 namespace {
 
 constexpr TVfhCaFileField kSettings[] = {VfhField("Account"), VfhField("PowerCheckMode")};
+constexpr TVfhCaFileField kSettings2[] = {VfhField("Account"), VfhField("PowerCheckMode"),
+                                          VFH_PANEL_FILE_DELIVERY_FIELDS};
 
 // The user record's rights and reserved bytes, which the panel has none of.
 constexpr std::size_t kUserTailBytes = 14;
@@ -36,6 +38,7 @@ std::uint8_t VfhWendalUserKind(std::int32_t userId)
 }
 
 TVfhCaFileFields TVfhCaWendalFileBlockDeviceSettings::GetFields() const { return kSettings; }
+TVfhCaFileFields TVfhCaWendalFileBlockDeviceSettings2::GetFields() const { return kSettings2; }
 
 void TVfhCaWendalFileBlockZones2::GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter,
                                                std::string& order)
@@ -65,8 +68,10 @@ void TVfhCaWendalFileBlockZones2::ReadRecord(const TVfhCaFileBytes& bytes, size_
     CheckNewNumber<TVfhWendalZone>(client, GetDevice(), id, 1, TVfhWendalTraits::Zones);
     const std::int32_t zoneType = kVfhWendalZonePairs.FromCode(type, subCode);
     if (zoneType < 0) return;
-    TVfhWendalZone::Create(&client, static_cast<std::uint8_t>(zoneType), id, std::move(name),
-                           &VfhPanelFilePanel<TVfhWendalFamily>(GetDevice()));
+    VfhPanelFileKeepName(client,
+                         TVfhWendalZone::Create(&client, static_cast<std::uint8_t>(zoneType), id, name,
+                                                &VfhPanelFilePanel<TVfhWendalFamily>(GetDevice())),
+                         name);
 }
 
 void TVfhCaWendalFileBlockUsers4::GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter,
@@ -91,9 +96,12 @@ void TVfhCaWendalFileBlockUsers4::ReadRecord(const TVfhCaFileBytes& bytes, size_
     const std::int32_t id = ReadInteger(bytes, position);
     std::string name = ReadString(bytes, position);
     ReadByte(bytes, position);
-    // The panel has users 17 to 20 alone, each with its own code rules.
-    CheckNewNumber<TVfhWendalUser>(client, GetDevice(), id, TVfhWendalUser::Admin, TVfhWendalUser::Remote);
-    TVfhWendalUser* user = TVfhWendalUser::Create(&client, id, std::move(name), &GetDevice());
+    // Every user the model holds: a panel read makes users 1 to 16 and 21
+    // when the panel marks them present, and the Id editor moves a user to
+    // any of these numbers.
+    CheckNewNumber<TVfhWendalUser>(client, GetDevice(), id, 1, TVfhWendalUser::Last);
+    TVfhWendalUser* user = TVfhWendalUser::Create(&client, id, name, &GetDevice());
+    VfhPanelFileKeepName(client, user, name);
     ReadAttribute(user, "Code", bytes, position);
     client.UpdateInstance(user);
     for (std::size_t i = 0; i < kUserTailBytes; ++i) ReadByte(bytes, position);
@@ -106,12 +114,17 @@ void RegisterWendalFileBlocks()
         constexpr std::uint16_t type = VfhWendalFileTypeId;
         TVfhCaFile::RegisterBlock<TVfhCaWendalFileBlockExtensionsKalvet3>(5, type, 3);
         TVfhCaFile::RegisterBlock<TVfhCaWendalFileBlockExtensionsNorvath>(35, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaWendalFileBlockExtensionsKalvet4>(5, type, 4);
+        TVfhCaFile::RegisterBlock<TVfhCaWendalFileBlockExtensionsNorvath2>(35, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaWendalFileBlockOutputs2>(13, type, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaWendalFileBlockOutputs3>(13, type, 3);
         TVfhCaFile::RegisterBlock<TVfhCaWendalFileBlockOutputParametersCustom>(14, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaWendalFileBlockOutputReactionTroubles2>(15, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaWendalFileBlockOutputReactionZones>(17, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaWendalFileBlockDeviceSettings>(45, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaWendalFileBlockDeviceSettings2>(45, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaWendalFileBlockPhonesGsm>(28, type, 1);
+        TVfhCaFile::RegisterBlock<TVfhCaWendalFileBlockPhonesGsm2>(28, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaWendalFileBlockZones2>(24, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaWendalFileBlockUsers4>(21, type, 4);
     });

@@ -106,6 +106,17 @@ protected:
     TVfhCaFileFields GetFields() const override;
 };
 
+// Version 2: the account, the power-check mode, the GSM test period and the
+// events delivery.
+class TVfhCaWendalFileBlockDeviceSettings2 : public TVfhCaWendalFileBlockDeviceSettings {
+    VEK_CLASS_IN(TVfhCaWendalFileBlockDeviceSettings2, TVfhCaWendalFileBlockDeviceSettings, VFH_WENDAL_FILES)
+public:
+    using TVfhCaWendalFileBlockDeviceSettings::TVfhCaWendalFileBlockDeviceSettings;
+
+protected:
+    TVfhCaFileFields GetFields() const override;
+};
+
 class TVfhCaWendalFileBlockExtensionsKalvet3
     : public TVfhCaPanelFileBlockExtensionsT<TVfhWendalFamily, TVfhWendalExpansionKalvet, kVfhPanelKalvetFields, 14> {
     VEK_CLASS_IN(TVfhCaWendalFileBlockExtensionsKalvet3, TVfhCaFileBlockCycleWithReplace, VFH_WENDAL_FILES_EXPANSIONS)
@@ -122,10 +133,37 @@ public:
     using TVfhCaPanelFileBlockExtensionsT::TVfhCaPanelFileBlockExtensionsT;
 };
 
+// The later module blocks: each record adds the module's account and
+// factory-settings mark.
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaWendalFileBlockExtensionsKalvet4, TVfhCaFileBlockCycleWithReplace,
+                        VFH_WENDAL_FILES_EXPANSIONS,
+                        TVfhCaPanelFileBlockExtensionsKeptT<TVfhWendalFamily, TVfhWendalExpansionKalvet,
+                                                            kVfhPanelKalvetFields, 14>)
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaWendalFileBlockExtensionsNorvath2, TVfhCaFileBlockCycleWithReplace,
+                        VFH_WENDAL_FILES_EXPANSIONS,
+                        TVfhCaPanelFileBlockExtensionsKeptT<TVfhWendalFamily, TVfhWendalExpansionNorvath,
+                                                            kVfhPanelNorvathFields, 26>)
+
 class TVfhCaWendalFileBlockOutputs2 : public TVfhCaPanelFileBlockOutputsT<TVfhWendalFamily> {
     VEK_CLASS_IN(TVfhCaWendalFileBlockOutputs2, TVfhCaFileBlockCycle, VFH_WENDAL_FILES_OUTPUTS)
 public:
     using TVfhCaPanelFileBlockOutputsT::TVfhCaPanelFileBlockOutputsT;
+};
+
+// The outputs with their timing, inversion and signal, whatever their
+// reaction type.
+inline constexpr TVfhCaFileField kVfhWendalOutputKeptFields[] = {
+    VfhField("Duration"),
+    VfhField("Inversed"),
+    VfhField("SignalType"),
+};
+class TVfhCaWendalFileBlockOutputs3 : public TVfhCaPanelFileBlockOutputsKeptT<TVfhWendalFamily> {
+    VEK_CLASS_IN(TVfhCaWendalFileBlockOutputs3, TVfhCaFileBlockCycle, VFH_WENDAL_FILES_OUTPUTS)
+public:
+    using TVfhCaPanelFileBlockOutputsKeptT::TVfhCaPanelFileBlockOutputsKeptT;
+
+protected:
+    TVfhCaFileFields GetParameterFields() const override { return kVfhWendalOutputKeptFields; }
 };
 
 class TVfhCaWendalFileBlockOutputParametersCustom : public TVfhCaPanelFileBlockOutputParametersT<TVfhWendalFamily> {
@@ -160,6 +198,10 @@ public:
     using TVfhCaPanelFileBlockPhonesT::TVfhCaPanelFileBlockPhonesT;
 };
 
+// The forms that keep each number's Id.
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaWendalFileBlockPhonesGsm2, TVfhCaFileBlockCycleWithReplace, VFH_WENDAL_FILES_PHONES,
+                        TVfhCaPanelFileBlockPhonesT<TVfhWendalPhoneNumberGsm, kVfhPanelPhoneGsmFields, 4, true>)
+
 // Zones: Id, name, a 0 where the Delvan record holds the group, the type pair.
 // A pair that names no zone type makes no zone.
 class TVfhCaWendalFileBlockZones2 : public TVfhCaFileBlockCycleWithReplace {
@@ -192,7 +234,7 @@ protected:
 #undef VFH_WENDAL_FILES_USERS
 #undef VFH_WENDAL_FILES_ZONES
 
-// Registers the ten Wendal block versions with the file reader for device
+// Registers the fifteen Wendal block versions with the file reader for device
 // type 262. Later calls do nothing.
 void RegisterWendalFileBlocks();
 

@@ -138,19 +138,38 @@ public:
     }
 };
 
-TEST_F(WendalFiles, AFileHoldsTheTenBlocksInDependencyOrderAndNoneAPanelWithoutGroupsLacks)
+TEST_F(WendalFiles, AFileHoldsTheFifteenBlocksInDependencyOrderAndNoneAPanelWithoutGroupsLacks)
 {
     TPane pane;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> written;
     for (const TBlock& b : Blocks(pane.Save())) written.emplace_back(b.Id, b.Version);
     const std::set<std::pair<std::uint32_t, std::uint32_t>> expected = {
-        {5, 3}, {35, 1}, {13, 2}, {14, 1}, {15, 2}, {17, 1}, {45, 1}, {28, 1}, {24, 2}, {21, 4}};
-    EXPECT_EQ(written.size(), 10u);
+        {5, 3},  {35, 1}, {13, 2}, {14, 1}, {15, 2}, {17, 1}, {45, 1}, {28, 1},
+        {28, 2}, {24, 2}, {21, 4}, {5, 4},  {35, 2}, {13, 3}, {45, 2}};
+    EXPECT_EQ(written.size(), 15u);
     EXPECT_EQ(std::set(written.begin(), written.end()), expected);
     for (std::size_t i = 0; i < written.size(); ++i)
         for (std::size_t k = i + 1; k < written.size(); ++k)
             EXPECT_FALSE(TVfhCaFile::GetDependencies(written[i].first) & (std::uint64_t(1) << written[k].first))
                 << written[i].first << " before " << written[k].first;
+}
+
+// Numbers set in place 2 alone come back in place 2 (the later versions
+// carry each number's Id); a file of the first versions alone numbers them
+// from 1, as it always has.
+TEST_F(WendalFiles, PhoneNumbersKeepTheirPlaces)
+{
+    using TLists = TSecondNumbers<TVfhWendalPhoneNumberGsm>;
+    TPane source;
+    source.M.InTransaction([&] { TLists::Make(source.C(), source.Panel); return 0; });
+    ASSERT_EQ(TLists::Places(source.C(), source.Panel), TLists::AllAt(2));
+    const std::vector<TBlock> blocks = Blocks(source.Save());
+    TPane target;
+    target.Open(Seal(blocks, VfhWendalFileTypeId));
+    EXPECT_EQ(TLists::Places(target.C(), target.Panel), TLists::AllAt(2));
+    TPane older;
+    older.Open(Seal(Without(blocks, {{28, 2}}), VfhWendalFileTypeId));
+    EXPECT_EQ(TLists::Places(older.C(), older.Panel), TLists::AllAt(1));
 }
 
 struct TEdit {
@@ -185,6 +204,32 @@ INSTANTIATE_TEST_SUITE_P(
                                 p.Of<TVfhWendalOutput>(3)->SetReactionType(&p.C(), vfhWendalReactionTroubles);
                                 p.Of<TVfhWendalOutput>(1)->SetReactionType(&p.C(), vfhWendalReactionIndication);
                             }}));
+
+// Every user the model holds saves and opens: a panel read makes users 1 to
+// 16 and 21, and the Id editor moves user 19 to 1. Names are kept as the
+// editor let the user give them, empty ones and the administrator's included.
+TEST_F(WendalFiles, EveryUserTheModelHoldsSavesAndOpensWithItsName)
+{
+    TPane source;
+    source.M.InTransaction([&] {
+        TVfcStorageAbstractClient& c = source.C();
+        for (std::int32_t id : {1, 16, 21}) TVfhWendalUser::Create(&c, id, "П" + std::to_string(id), source.Panel);
+        SetThroughEditor(c, source.Of<TVfhWendalUser>(19), "Id", TVfcDataAccessorOrdinal32S::FromValue(2));
+        source.Of<TVfhWendalUser>(17)->Name = "Шеф";
+        c.UpdateInstance(source.Of<TVfhWendalUser>(17));
+        source.Of<TVfhWendalZone>(1)->Name = "";
+        c.UpdateInstance(source.Of<TVfhWendalZone>(1));
+        return 0;
+    });
+    ASSERT_NE(source.Of<TVfhWendalUser>(2), nullptr);
+    const std::vector<std::string> before = source.Dump();
+    TPane target;
+    target.Open(source.Save());
+    EXPECT_EQ(Difference(before, target.Dump()), "");
+    EXPECT_EQ(target.Of<TVfhWendalUser>(17)->Name, "Шеф");
+    EXPECT_EQ(target.Of<TVfhWendalZone>(1)->Name, "");
+    EXPECT_NE(target.Of<TVfhWendalUser>(21), nullptr);
+}
 
 TEST_F(WendalFiles, OfferedZoneTypesComeBackAndTheOthersAsThePartSays)
 {
@@ -305,6 +350,7 @@ TEST_F(WendalFiles, ReadingDecodesTheWendalCodesAndDropsWhatNamesNothing)
                                    .I32(2).U8(5).U8(3).U8(0).U8(1).Text("B")
                                    .I32(3).U8(7).U8(0).U8(0).U8(3).Text("C")
                                    .Done();
+    blocks = Without(blocks, {{13, 3}});
     TPane target;
     target.Open(Seal(blocks, VfhWendalFileTypeId));
     std::set<int> troubles;
@@ -325,7 +371,8 @@ TEST_F(WendalFiles, OnlyTheBuiltInGsmModuleSetsThePanelsGsmSettings)
 {
     TPane source;
     source.M.InTransaction([&] { source.Populate(); });
-    std::vector<TBlock> blocks = Blocks(source.Save());
+    // The first versions of the module and settings blocks alone.
+    std::vector<TBlock> blocks = Without(Blocks(source.Save()), {{35, 2}, {45, 2}});
     TBlock& gsm = Find(blocks, 35, 1);
     // Module 2's record alone: the panel keeps a new panel's test period.
     TVfhCaFileBytes first;
@@ -388,8 +435,16 @@ TVfhCaFileBytes Output(std::int32_t id, std::uint8_t code)
 INSTANTIATE_TEST_SUITE_P(
     Faults, WendalFileRefusal,
     ::testing::Values(
-        TRefusal{"OutputRecordNamingNoOutput", [](auto& b) { Find(b, 13, 2).Body = Output(4, 5); }},
-        TRefusal{"OutputCodeAbove17", [](auto& b) { Find(b, 13, 2).Body = Output(1, 18); }},
+        TRefusal{"OutputRecordNamingNoOutput",
+                 [](auto& b) {
+                     b = Without(b, {{13, 3}});
+                     Find(b, 13, 2).Body = Output(4, 5);
+                 }},
+        TRefusal{"OutputCodeAbove17",
+                 [](auto& b) {
+                     b = Without(b, {{13, 3}});
+                     Find(b, 13, 2).Body = Output(1, 18);
+                 }},
         TRefusal{"TroubleCodeAbove17", [](auto& b) { Find(b, 15, 2).Body = TRecord{}.I32(1).U8(18).Done(); }},
         TRefusal{"ZoneNumberPastThePanels",
                  [](auto& b) { Find(b, 24, 2).Body = TRecord{}.I32(5).Text("Z").I32(0).U8(2).U8(0).Done(); }},
@@ -405,16 +460,17 @@ INSTANTIATE_TEST_SUITE_P(
                      Find(b, 21, 4).Body = r.Done();
                  }},
         TRefusal{"UserNumberPastThePanels",
-                 [](auto& b) { Find(b, 21, 4).Body = TRecord{}.I32(5).Text("U").U8(0).Text("").Fill(14, 0).Done(); }},
+                 [](auto& b) { Find(b, 21, 4).Body = TRecord{}.I32(22).Text("U").U8(0).Text("").Fill(14, 0).Done(); }},
         TRefusal{"GsmModuleNumberPastThePanels",
                  [](auto& b) {
+                     b = Without(b, {{35, 2}});
                      TBlock& gsm = Find(b, 35, 1);
                      gsm.Body[0] = 3;
                  }},
         TRefusal{"MoreGsmNumbersThanThePanelHas", [](auto& b) {
                      TRecord r;
-                     for (int i = 0; i < 9; ++i) r.Text("7").U8(1).U8(1);
-                     Find(b, 28, 1).Body = r.Done();
+                     for (int i = 0; i < 9; ++i) r.I32(i + 1).Text("7").U8(1).U8(1);
+                     Find(b, 28, 2).Body = r.Done();
                  }}));
 
 // The fuzz target's seeds: plain bodies of a new and a populated panel,

@@ -473,9 +473,18 @@ void TVfhFarrinOutputDurationEditor::Recompute()
 // ---------------------------------------------------------------- phone numbers
 
 namespace {
+// The panel keeps ten digits of a call-back number: a longer one (from a
+// file) would be written as its last ten.
+constexpr const char* SCallbackNumberTooLong =
+    "Неправильный номер для обратных команд. Он должен начинаться с \"+\", за которым следуют десять цифр";
+
 void ValidateNumber(TObject*, TObject* instance, std::string& text)
 {
-    text = VfhFarrin::CheckPhoneNumber(static_cast<TVfhNativeDevicePhoneNumber*>(instance)->Number);
+    const std::string& number = static_cast<TVfhNativeDevicePhoneNumber*>(instance)->Number;
+    text = VfhFarrin::CheckPhoneNumber(number);
+    if (text.empty() && instance->InheritsFrom(TVfhFarrinPhoneNumberCallback::StaticClassInfo()) &&
+        number.size() > 11)
+        text = SCallbackNumberTooLong;
 }
 
 template <std::int32_t MaxId>
