@@ -161,7 +161,7 @@ private:
 
     void Run()
     {
-        VfhLoadMemoryMapResource(I::ResourceName, FImage.Bytes(VfhField::Set(0, I::ImageSize)));
+        VfhLoadDeviceImageBase(FPanel, I::ResourceName, FImage.Bytes(VfhField::Set(0, I::ImageSize)));
         WriteGroups();
         WriteModules();
         WriteWirelessRanges();
@@ -211,6 +211,12 @@ private:
         using namespace VfhPanelImage;
         const auto modules = SelectById<T>([&](auto* m) { return m->Master == FPanel; });
         VFH_PANEL_IO_CHECK(I::Unit, modules.size() <= slots.Count);
+        // A module the model lacks has its presence byte as a new panel has
+        // it, whichever image the model is written over.
+        const TVfhImageReader factory(VfhMemoryMapResource(I::ResourceName));
+        constexpr bool isGsm = std::is_same_v<T, typename F::ExpansionNorvath>;
+        for (std::uint32_t n = isGsm ? 2 : 1; n <= slots.Count; ++n)
+            FImage.Set(slots.Field(n, ModuleRecord::Present), factory.Get(slots.Field(n, ModuleRecord::Present)));
         for (T* module : modules) {
             VFH_PANEL_IO_CHECK(I::Unit, module->Id > 0);
             if (std::uint32_t(module->Id) > slots.Count) continue;
@@ -262,7 +268,10 @@ private:
     void WriteZones()
     {
         using namespace VfhPanelImage;
-        for (std::uint32_t n = 1; n <= M.Zones.Count; ++n) FImage.Set(M.Zones.Field(n, ZoneRecord::Type), 0);
+        // A zone number no part of the panel carries is never read: its
+        // record stays as the panel gave it.
+        for (std::uint32_t n = 1; n <= M.Zones.Count; ++n)
+            if (Zone::HasOwner(FClient, FPanel, std::int32_t(n))) FImage.Set(M.Zones.Field(n, ZoneRecord::Type), 0);
         for (auto* zone : SelectById<Zone>([&](auto* z) { return z->GetManagedBy() == FPanel; })) {
             const std::uint32_t n = Within(zone->Id, M.Zones.Count);
             FImage.Set(M.Zones.Field(n, ZoneRecord::Type), Codes.ZoneTypeToCode(zone->ZoneType));
@@ -319,10 +328,12 @@ private:
     {
         using namespace VfhPanelImage;
         using VfhPanelIO::ListedBits;
-        // Ordinary users the model lacks are absent from the panel.
-        if constexpr (!KeepsAbsentUsers)
-            for (std::uint32_t n = 1; n <= std::uint32_t(F::OrdinaryUsers) && n <= M.Users.Count; ++n)
-                FImage.Set(M.Users.Field(n, UserRecord::InUse), 0);
+        // Ordinary users the model lacks are absent from the panel, or as a
+        // new panel has them, whichever image the model is written over.
+        const TVfhImageReader factory(VfhMemoryMapResource(I::ResourceName));
+        for (std::uint32_t n = 1; n <= std::uint32_t(F::OrdinaryUsers) && n <= M.Users.Count; ++n)
+            FImage.Set(M.Users.Field(n, UserRecord::InUse),
+                       KeepsAbsentUsers ? factory.Get(M.Users.Field(n, UserRecord::InUse)) : 0);
         for (auto* user : Select<User>([&](auto* u) { return u->Device == FPanel; })) {
             const std::uint32_t n = Within(user->Id, M.Users.Count);
             const auto groups = ListedBits<typename F::UserGroupControl>(FClient, user, &F::UserGroupControl::User,

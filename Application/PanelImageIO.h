@@ -15,6 +15,7 @@
 #include "Application/IO.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Native/Conventional/Application/DeviceImages.h"
 #include "Native/Conventional/Application/MemoryLayout.h"
 #include "Native/Conventional/Application/PanelImage.h"
 #include "Native/Conventional/Application/Panels.h"

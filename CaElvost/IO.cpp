@@ -69,7 +69,7 @@ public:
 
     void Run()
     {
-        VfhLoadMemoryMapResource(ResourceName, W.Bytes(VfhField::Set(0, ImageSize)));
+        VfhLoadDeviceImageBase(P, ResourceName, W.Bytes(VfhField::Set(0, ImageSize)));
         WriteGroups();
         WriteModules();
         WriteZones();
@@ -113,6 +113,13 @@ private:
 
     void WriteModules()
     {
+        // A module the model lacks has its presence as a new panel has it,
+        // whichever image the model is written over.
+        const TVfhImageReader factory(VfhMemoryMapResource(ResourceName));
+        for (const TVfhImageTable* table :
+             {&Keypads, &Relays, &Transistors, &WiredZoneModules, &RadioExpanders, &GsmModule, &EthernetModule})
+            for (std::uint32_t n = 1; n <= table->Count; ++n)
+                W.Set(table->Field(n, ElvostModule::Present), factory.Get(table->Field(n, ElvostModule::Present)));
         for (auto* module : Of<TVfhElvostExpansion>(C, [&](auto* m) { return m->Device == P; })) {
             const TVfhImageTable* table = ModuleTable(module->TypeId);
             if (!table) continue;  // sensors, key fobs and unknown kinds
@@ -139,7 +146,10 @@ private:
 
     void WriteZones()
     {
-        for (std::uint32_t n = 1; n <= Zones.Count; ++n) W.Set(Zones.Field(n, ZoneRecord::Type), 0);
+        // A zone number no part of the panel carries is never read: its
+        // record stays as the panel gave it.
+        for (std::uint32_t n = 1; n <= Zones.Count; ++n)
+            if (TVfhElvostZone::HasOwner(C, P, std::int32_t(n))) W.Set(Zones.Field(n, ZoneRecord::Type), 0);
         const std::int32_t firmware = P->FirmwareNumber();
         for (auto* zone : VfhPanelIO::SelectById<TVfhElvostZone>(C, [&](auto* z) { return z->GetManagedBy() == P; })) {
             const std::uint32_t n = Within(zone->Id, Zones.Count);
@@ -260,7 +270,10 @@ private:
 
     void WriteRadio()
     {
-        for (std::uint32_t k = 1; k <= RadioSlots.Count; ++k) W.Set(RadioSlots.Field(k, RadioSlot::Zone), ElvostSlot::Free);
+        // A slot the panel does not use keeps its byte as the panel gave it.
+        for (std::uint32_t k = 1; k <= RadioSlots.Count; ++k)
+            if (W.Get(RadioSlots.Field(k, RadioSlot::Zone)) & 0x80)
+                W.Set(RadioSlots.Field(k, RadioSlot::Zone), ElvostSlot::Free);
         W.Fill(VfhField::Set(ZoneSensors.Offset, ZoneSensors.Size()), 0xFF);
 
         // Radio devices have no number editor: their numbers are checked here,
@@ -987,6 +1000,7 @@ void TVfhCaElvostIOMemoryMapParser::Parse(TVfcStorageAbstractClient* client, TVf
         throw Exception("Невозможно выполнить команду");
     }
     TParser(client, panel, image).Run();
+    VfhRememberDeviceImage(panel, image);
 }
 
 TVfhCaElvostIOJobSetSettings* TVfhCaElvostIOJobSetSettings::Create(TVfhCaDeviceIOController* controller)

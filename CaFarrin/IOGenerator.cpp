@@ -41,7 +41,7 @@ public:
 
     void Run()
     {
-        VfhLoadMemoryMapResource(ResourceName, FImage.Bytes(Set(0, ImageSize)));
+        VfhLoadDeviceImageBase(FDevice, ResourceName, FImage.Bytes(Set(0, ImageSize)));
         GenerateSettings();
         // A number without a zone (or a disabled zone) keeps code 0.
         for (std::uint32_t n = 1; n <= Zones.Count; ++n) {

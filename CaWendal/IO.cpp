@@ -29,7 +29,7 @@ public:
 
     void Run()
     {
-        VfhLoadMemoryMapResource(VfhWendalImage::ResourceName,
+        VfhLoadDeviceImageBase(FPanel, VfhWendalImage::ResourceName,
                                  FImage.Bytes(VfhField::Set(0, VfhWendalImage::ImageSize)));
         WriteModuleRecords<TVfhWendalExpansionNorvath>(M.GsmSlots);
         WriteModuleRecords<TVfhWendalExpansionKalvet>(M.EthernetSlots);
@@ -424,6 +424,7 @@ void TVfhCaWendalIOMemorymapParser::Parse(TVfcStorageAbstractClient* client, TVf
         throw Exception("Невозможно выполнить команду");
     }
     TParser(client, panel, image).Run();
+    VfhRememberDeviceImage(panel, image);
 }
 
 TVfhCaWendalIOJobSetSettings* TVfhCaWendalIOJobSetSettings::Create(TVfhCaDeviceIOController* controller)

@@ -86,6 +86,37 @@ public:
         return connection;
     }
 
+    // Connects, reads the panel's image into the model (parse: the pane's
+    // loader), and writes the model back at once: the panel's image after it.
+    template <class Connection, class SetSettings, class Parse>
+    TImage ReadAndWriteBack(Parse&& parse)
+    {
+        ConnectedBy<Connection>();
+        auto* read = TVfhCaDeviceIOControllerJobGetSettings::Create(Controller.get());
+        EXPECT_TRUE(Finished(read));
+        const TNote* image = Note(read, vfhNotifyImage);
+        if (!image || image->Image.empty()) {
+            ADD_FAILURE() << "the read brought no image";
+            return {};
+        }
+        parse(image->Image);
+        auto* write = SetSettings::Create(Controller.get());
+        EXPECT_TRUE(Finished(write));
+        const TNote* finished = Note(write, vfhNotifyFinished);
+        EXPECT_TRUE(finished && finished->Number == vfhTaskSucceeded);
+        return Line->Panel.Image();
+    }
+
+    // The offsets where two images differ (a size that differs is offset -1).
+    static std::vector<std::int64_t> Differences(const TImage& a, const TImage& b)
+    {
+        std::vector<std::int64_t> at;
+        if (a.size() != b.size()) at.push_back(-1);
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            if (a[i] != b[i]) at.push_back(std::int64_t(i));
+        return at;
+    }
+
     // The 0x91 memory writes (subcommand 9) the panel received.
     std::vector<TImage> Writes() const
     {
