@@ -86,6 +86,13 @@ struct TVfhCaExpansionsGrowArrayT {
     }
 };
 
+// A name or text field that already reads as the text keeps its bytes (a
+// panel's own padding after the text stays); otherwise the text is written.
+inline void SetTextKept(const TVfhImageWriter& image, const TVfhImageField& field, std::string_view text)
+{
+    if (image.GetText(field) != text) image.SetText(field, text);
+}
+
 // "00:" (or "00:00:") followed by the bytes as upper-case pairs.
 std::string SerialText(std::string prefix, std::span<const std::uint8_t> bytes);
 

@@ -237,9 +237,9 @@ private:
         return Targets(FListTargets.Outputs, panel, [&](auto* o) { return o->GetManagedBy() == panel; });
     }
 
-    // A list set is "Все" only when every bit of its field is set, as the
-    // generator writes it: a list naming every item writes only the items'
-    // bits and reads back as that list.
+    // An output's zone list is "Все" only when every bit of its field is
+    // set, as the generator writes it: a list naming every zone writes only
+    // the zones' bits and reads back as that list.
     TVfhListSet ReadWholeSet(const TVfhImageField& field)
     {
         const auto bytes = R.Bytes(field);
@@ -468,7 +468,7 @@ private:
         }
         TVfhNativeDevice* panel = output->GetManagedBy();
         auto readGroups = [&] {
-            const TVfhListSet list = ReadWholeSet(M.Outputs.Field(n, OutputRecord::GroupsSet));
+            const TVfhListSet list = VfhReadListSet(R.Bytes(M.Outputs.Field(n, OutputRecord::GroupsSet)), M.GroupBits);
             output->SetReactionGroupsType(C, list.Kind);
             if (output->ReactionGroupsType != vfhListOnlyListed) return;
             ReconcileListed<typename F::OutputReactionGroup>(C, output, &F::OutputReactionGroup::Output,
@@ -568,12 +568,12 @@ private:
     {
         using namespace VfhPanelImage;
         using VfhPanelIO::ReconcileListed;
-        const TVfhListSet groups = ReadWholeSet(M.Users.Field(n, UserRecord::GroupsSet));
+        const TVfhListSet groups = VfhReadListSet(R.Bytes(M.Users.Field(n, UserRecord::GroupsSet)), M.GroupBits);
         user->SetGroupsControlType(C, groups.Kind);
         if (user->GroupsControlType == vfhListOnlyListed)
             ReconcileListed<typename F::UserGroupControl>(C, user, &F::UserGroupControl::User,
                                                           &F::UserGroupControl::Group, GroupsOf(P), groups);
-        const TVfhListSet outputs = ReadWholeSet(M.Users.Field(n, M.UserOutputsSet));
+        const TVfhListSet outputs = VfhReadListSet(R.Bytes(M.Users.Field(n, M.UserOutputsSet)), M.OutputBits);
         user->SetOutputsControlType(C, outputs.Kind);
         if (user->OutputsControlType == vfhListOnlyListed)
             ReconcileListed<typename F::UserOutputControl>(

@@ -69,7 +69,7 @@ public:
 
     void Run()
     {
-        VfhLoadDeviceImageBase(P, ResourceName, W.Bytes(VfhField::Set(0, ImageSize)));
+        FOverPanel = VfhLoadDeviceImageBase(P, ResourceName, W.Bytes(VfhField::Set(0, ImageSize)));
         WriteGroups();
         WriteModules();
         WriteZones();
@@ -85,6 +85,8 @@ private:
     TVfcStorageAbstractClient* C;
     TVfhElvost* P;
     TVfhImageWriter W;
+    // Written over the image last read from the panel, not the factory's.
+    bool FOverPanel = false;
 
     void WriteGroups()
     {
@@ -131,11 +133,12 @@ private:
             WriteModule(*table, n, module);
             if (module->TypeId == vfhElvostKeypad) {
                 auto* keypad = static_cast<TVfhElvostExpansionJorral*>(module);
-                W.Set(Keypads.Field(n, ElvostModule::KeypadByte), 0xFF);
+                // Over the panel's image the mark bit stays as the panel gave it.
+                if (!FOverPanel) W.Set(Keypads.Field(n, ElvostModule::KeypadByte), 0xFF);
                 W.Set(Keypads.Field(n, ModuleRecord::KeypadGroup), keypad->Group ? keypad->Group->Id : 0);
                 W.Put(Keypads.Field(n, ModuleRecord::ConnectionControlEnabled), keypad->ConnectionControlEnabled);
                 W.Put(Keypads.Field(n, ElvostModule::KeypadExitBuzzerOff), !keypad->ExitBuzzerEnabled);
-                W.Put(Keypads.Field(n, ElvostModule::KeypadMark), true);
+                if (!FOverPanel) W.Put(Keypads.Field(n, ElvostModule::KeypadMark), true);
             } else if (module->TypeId == vfhElvostRadioExpander) {
                 auto* expander = static_cast<TVfhElvostExpansionIstrin*>(module);
                 W.Set(ExpanderRanges.Field(n, ExpanderRange::First), std::uint32_t(expander->FirstZoneId - 1));
@@ -146,10 +149,10 @@ private:
 
     void WriteZones()
     {
-        // A zone number no part of the panel carries is never read: its
-        // record stays as the panel gave it.
+        // A zone number no part of the panel carries is never read: over the
+        // panel's image its record stays as the panel gave it.
         for (std::uint32_t n = 1; n <= Zones.Count; ++n)
-            if (TVfhElvostZone::HasOwner(C, P, std::int32_t(n))) W.Set(Zones.Field(n, ZoneRecord::Type), 0);
+            if (!FOverPanel || TVfhElvostZone::HasOwner(C, P, std::int32_t(n))) W.Set(Zones.Field(n, ZoneRecord::Type), 0);
         const std::int32_t firmware = P->FirmwareNumber();
         for (auto* zone : VfhPanelIO::SelectById<TVfhElvostZone>(C, [&](auto* z) { return z->GetManagedBy() == P; })) {
             const std::uint32_t n = Within(zone->Id, Zones.Count);
@@ -214,7 +217,12 @@ private:
             const std::uint32_t n = Within(user->Id, Users.Count);
             if (!user->Code.empty() && user->Code.find('*') == std::string::npos)
                 W.SetCode(Users.Field(n, UserRecord::Code), user->Code);
-            W.Set(Users.Field(n, UserRecord::InUse), 1);
+            // The administrator and the engineer are there whatever their
+            // byte says: over the panel's image it stays as the panel gave it.
+            const bool fixed = n == std::uint32_t(F::Admin) || n == std::uint32_t(F::Engineer);
+            if (!fixed || !FOverPanel) W.Set(Users.Field(n, UserRecord::InUse), 1);
+            // Nor are their rights and lists read: they stay as the panel gave them.
+            if (fixed && FOverPanel) continue;
             W.Put(Users.Field(n, UserRecord::AllowArm), user->AllowArm);
             W.Put(Users.Field(n, UserRecord::AllowDisarm), user->AllowDisarm);
             W.Put(Users.Field(n, UserRecord::AllowZonesBypass), user->AllowZonesBypass);
@@ -270,9 +278,10 @@ private:
 
     void WriteRadio()
     {
-        // A slot the panel does not use keeps its byte as the panel gave it.
+        // Over the panel's image, a slot the panel does not use keeps its
+        // byte as the panel gave it.
         for (std::uint32_t k = 1; k <= RadioSlots.Count; ++k)
-            if (W.Get(RadioSlots.Field(k, RadioSlot::Zone)) & 0x80)
+            if (!FOverPanel || (W.Get(RadioSlots.Field(k, RadioSlot::Zone)) & 0x80))
                 W.Set(RadioSlots.Field(k, RadioSlot::Zone), ElvostSlot::Free);
         W.Fill(VfhField::Set(ZoneSensors.Offset, ZoneSensors.Size()), 0xFF);
 
@@ -506,6 +515,13 @@ private:
             const auto serial = R.Bytes(table.Field(n, ModuleRecord::Serial));
             module->Serial = serial[0] == 0xFF ? std::string() : VfhPanelIO::SerialText("00:", serial);
             module->FirmwareVersion = std::uint16_t(R.Get(table.Field(n, ModuleRecord::FirmwareVersion)));
+            // A keypad's options byte is written from the model: read it so.
+            if (typeId == vfhElvostKeypad) {
+                auto* keypad = static_cast<TVfhElvostExpansionJorral*>(module);
+                keypad->Group = Group(std::int32_t(R.Get(Keypads.Field(n, ModuleRecord::KeypadGroup))));
+                keypad->ConnectionControlEnabled = R.Test(Keypads.Field(n, ModuleRecord::ConnectionControlEnabled));
+                keypad->ExitBuzzerEnabled = !R.Test(Keypads.Field(n, ElvostModule::KeypadExitBuzzerOff));
+            }
             C->UpdateInstance(module);
         }
         pending.DeleteRemaining(*C);

@@ -74,7 +74,7 @@ TEST_F(WendalJobs, AReadAndAnImmediateWriteLeaveThePanelsImageAsItWas)
 {
     const TImage before = Line->Panel.Image();
     const TImage after = ReadAndWriteBack<TVfhCaWendalIOJobConnection, TVfhCaWendalIOJobSetSettings>([&](const TImage& image) { Parse(image); });
-    EXPECT_EQ(Differences(before, after), std::vector<std::int64_t>{});
+    EXPECT_EQ(Differences(before, after), std::vector<std::string>{});
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -107,13 +109,17 @@ public:
         return Line->Panel.Image();
     }
 
-    // The offsets where two images differ (a size that differs is offset -1).
-    static std::vector<std::int64_t> Differences(const TImage& a, const TImage& b)
+    // Where two images differ, as "offset: byte of a -> byte of b" (hex).
+    static std::vector<std::string> Differences(const TImage& a, const TImage& b)
     {
-        std::vector<std::int64_t> at;
-        if (a.size() != b.size()) at.push_back(-1);
+        std::vector<std::string> at;
+        if (a.size() != b.size()) at.push_back("sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()));
         for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-            if (a[i] != b[i]) at.push_back(std::int64_t(i));
+            if (a[i] != b[i]) {
+                char text[48];
+                std::snprintf(text, sizeof text, "%zu: %02X -> %02X", i, unsigned(a[i]), unsigned(b[i]));
+                at.push_back(text);
+            }
         return at;
     }
 

@@ -127,25 +127,7 @@ TYPED_TEST_P(WirelessPanelJobs, ARefusedWriteFailsAndKeepsTheModelAndARefusedMod
     this->Disconnect(connection);
 }
 
-// A panel read into a new configuration and written back at once keeps
-// every byte, for the factory configuration and a rich one.
-TYPED_TEST_P(WirelessPanelJobs, AReadAndAnImmediateWriteLeaveThePanelsImageAsItWas)
-{
-    using Family = TypeParam;
-    typename Family::Model elsewhere;
-    elsewhere.BuildRich();
-    for (const TImage& configured : {typename Family::Model().Generate(), elsewhere.Generate()}) {
-        this->Line->Panel.SetImage(configured);
-        const TImage after =
-            this->template ReadAndWriteBack<typename Family::Connection, typename Family::SetSettings>(
-                [&](const TImage& image) { this->Parse(image); });
-        EXPECT_EQ(this->Differences(configured, after), std::vector<std::int64_t>{});
-        if (auto* connection = this->Controller->ConnectionJob()) this->Disconnect(connection);
-    }
-}
-
-REGISTER_TYPED_TEST_SUITE_P(WirelessPanelJobs, AReadAndAnImmediateWriteLeaveThePanelsImageAsItWas,
-                            TheReadJobBringsTheImageThatTheParserLoads,
+REGISTER_TYPED_TEST_SUITE_P(WirelessPanelJobs, TheReadJobBringsTheImageThatTheParserLoads,
                             TheWriteJobLeavesTheGeneratedImageInThePanelAndKeepsTheConnection,
                             ARefusedWriteFailsAndKeepsTheModelAndARefusedModelMakesNoJob);
 

@@ -39,17 +39,18 @@ void VfhForgetDeviceImage(const void* device) noexcept
     DeviceImages().erase(device);
 }
 
-void VfhLoadDeviceImageBase(const void* device, std::string_view resource, std::span<std::uint8_t> area)
+bool VfhLoadDeviceImageBase(const void* device, std::string_view resource, std::span<std::uint8_t> area)
 {
     {
         std::lock_guard lock(DeviceImagesMutex());
         const auto it = DeviceImages().find(device);
         if (it != DeviceImages().end() && it->second.size() == area.size()) {
             std::copy(it->second.begin(), it->second.end(), area.begin());
-            return;
+            return true;
         }
     }
     VfhLoadMemoryMapResource(resource, area);
+    return false;
 }
 
 } // namespace Vek

@@ -12,8 +12,10 @@ namespace Vek {
 
 void VfhRememberDeviceImage(const void* device, std::span<const std::uint8_t> image);
 void VfhForgetDeviceImage(const void* device) noexcept;
-// The image remembered for the device when it fills the area exactly, else
-// the factory image of the resource (VfhLoadMemoryMapResource).
-void VfhLoadDeviceImageBase(const void* device, std::string_view resource, std::span<std::uint8_t> area);
+// The image remembered for the device when it fills the area exactly (true),
+// else the factory image of the resource (VfhLoadMemoryMapResource; false).
+// Over the factory image a generator clears what a new configuration lacks;
+// over the panel's own image it changes only what marks an item absent.
+bool VfhLoadDeviceImageBase(const void* device, std::string_view resource, std::span<std::uint8_t> area);
 
 } // namespace Vek

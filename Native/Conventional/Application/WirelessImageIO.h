@@ -759,7 +759,7 @@ protected:
     }
 
     // Users 1 to the ordinary count are read when in use; the special users
-    // after them always.
+    // after them always, their codes only.
     void ReadUsers()
     {
         using User = typename W::User;
@@ -770,22 +770,19 @@ protected:
             const bool special = n > std::uint32_t(W::OrdinaryUsers);
             if (!special && R.Get(L.Users.Field(n, UserRecord::InUse)) != 1) continue;
             auto* user = static_cast<User*>(existing.ExtractById(std::int32_t(n)));
-            // The special users' names, rights and lists are written like
-            // anyone's, and read so.
-            if (user) {
-                user->Name = Name(L.UserNames, n);
-            } else if (special) {
-                user = User::Create(C, P, std::int32_t(n));
+            if (special) {
+                if (!user) user = User::Create(C, P, std::int32_t(n));
+            } else if (user) {
                 user->Name = Name(L.UserNames, n);
             } else {
                 user = User::Create(C, P, std::int32_t(n), Name(L.UserNames, n));
             }
-            // A code shorter than its field is padded with F digits, which
-            // are not the code's; all F digits is no code (two such users
-            // would fail the codes' uniqueness).
-            user->Code = WithoutPadding(R.GetCode(L.Users.Field(n, UserRecord::Code)));
-            user->CardCode = WithoutPadding(R.GetCode(L.Users.Field(n, UserRecord::CardCode)));
-            ReadOrdinaryUser(user, n, groups, outputs);
+            user->Code = R.GetCode(L.Users.Field(n, UserRecord::Code));
+            user->CardCode = R.GetCode(L.Users.Field(n, UserRecord::CardCode));
+            if (!special) ReadOrdinaryUser(user, n, groups, outputs);
+            // All F digits: no code (two such users would fail the codes' uniqueness).
+            if (VfcSameText(user->Code, "FFFFFF")) user->Code.clear();
+            if (VfcSameText(user->CardCode, "FFFFFFFFFF")) user->CardCode.clear();
             C->UpdateInstance(user);
         }
         existing.DeleteRemaining(*C);
@@ -1170,9 +1167,7 @@ protected:
             url += "@";
         }
         url += parts[2];
-        // The panel is always given a port; the FTP port it gets for an
-        // address that names none is left out, as the address was typed.
-        if (!parts[3].empty() && parts[3] != "21") url += ":" + parts[3];
+        if (!parts[3].empty()) url += ":" + parts[3];
         if (!parts[4].empty()) url += "/" + parts[4];
         if (!parts[5].empty()) url += "/" + parts[5];
         P->FirmwareUpdateUrl = url;
@@ -1194,12 +1189,6 @@ private:
     {
         if (auto* number = static_cast<T*>(existing.ExtractById(id))) return number;
         return C->AddInstance(TVfhNativeDeviceItem::Create<T>(C, id, P));
-    }
-
-    static std::string WithoutPadding(std::string code)
-    {
-        while (!code.empty() && (code.back() == 'F' || code.back() == 'f')) code.pop_back();
-        return code;
     }
 
     void ReadOrdinaryUser(typename W::User* user, std::uint32_t n, const std::vector<typename W::Group*>& groups,

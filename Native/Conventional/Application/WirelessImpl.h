@@ -1216,12 +1216,6 @@ void TVfhWirelessUserT<W>::ValidateCardCode(TObject* client, TObject* instance, 
     text.clear();
     auto* user = static_cast<typename W::User*>(instance);
     if (user->CardCode.empty()) return;
-    // The panel pads a shorter code with F digits: a code ending in F would
-    // come back without it.
-    if (user->CardCode.size() < 10 && (user->CardCode.back() == 'F' || user->CardCode.back() == 'f')) {
-        text = SVfcEditorValueOutOfBounds;
-        return;
-    }
     if (VfhWireless::First<typename W::User>(VfhMeta::Client(client), [&](typename W::User* other) {
             return other != user && other->Device == user->Device && VfcSameText(other->CardCode, user->CardCode);
         }))
