@@ -366,9 +366,10 @@ TEST_F(CordaneImage, EditedModelsSurviveWritingReadingAndWritingAgain)
         model.Parse(first);
         const TImage again = model.Generate();
         EXPECT_EQ(DifferencesAfterCodes(again, first), std::vector<std::uint32_t>{});
+        // A code read back hidden is not written: the panel keeps its own.
         for (std::uint32_t offset = Users.Offset; offset < Users.End(); ++offset)
             if (IsUserCodeByte(offset)) {
-                EXPECT_EQ(again[offset], 0xFF) << offset;
+                EXPECT_EQ(again[offset], first[offset]) << offset;
             }
         TCordaneImageModel fresh;
         fresh.Parse(first);
@@ -649,8 +650,8 @@ TEST_F(CordaneImage, UserCodesAreWriteOnlyAndTheSpecialUsersAlwaysStay)
     EXPECT_EQ(Ids<TVfhCordaneUser>(), (std::vector<std::int32_t>{1, 3, 61, 62, 63, 64, 65}));
     for (auto* user : M.All<TVfhCordaneUser>()) EXPECT_EQ(user->Code, "******") << user->Id;
     EXPECT_EQ(Panel->SmsUsersCode, "213046");
-    // A code just read is not written back.
-    EXPECT_EQ(Slice(Generate(), Users.Record(1) + 5, 3), TImage(3, 0xFF));
+    // A code just read is not written back: the panel keeps its own.
+    EXPECT_EQ(Slice(Generate(), Users.Record(1) + 5, 3), (TImage{0x00, 0x12, 0x34}));
 }
 
 TEST(CordaneImageClient, AModelWithOpenValidationErrorsIsNeverTurnedIntoAnImage)

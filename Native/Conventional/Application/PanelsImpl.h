@@ -278,8 +278,8 @@ void SmsUsersCode(TVfcMetadataClass* c, TVfcEditor* editor)
 // The SMS users code of a panel that packs it as six hexadecimal digits: the
 // editor takes exactly six (a shorter code would come back padded with 0),
 // the stored code is upper-cased, and a stored code the panel cannot hold
-// (from a file) is a validation message rather than a file that does not
-// open.
+// (from a file) is the editor's validation message rather than a file that
+// does not open.
 class TVfhEditorSmsUsersCode : public TVfhEditorDigitsCode {
 public:
     TVfhEditorSmsUsersCode() : TVfhEditorDigitsCode(6, true) {}
@@ -299,14 +299,6 @@ void WriteSmsUsersCode(TObject* client, TObject* instance, const TVfcDataContain
         if (ch >= 'a' && ch <= 'f') ch = char(ch - 'a' + 'A');
     static_cast<T*>(instance)->SmsUsersCode = std::move(code);
     VfhMeta::Client(client)->UpdateInstance(instance);
-}
-
-template <class T>
-void ValidateSmsUsersCode(TObject*, TObject* instance, std::string& text)
-{
-    TVfhEditorSmsUsersCode editor;
-    text.clear();
-    editor.Validate(TVfcDataAccessorString::FromValue(static_cast<T*>(instance)->SmsUsersCode), text);
 }
 
 // SystemEventCounterEnabled to TestPeriodGsm, with the test-alarm time-out's
@@ -359,8 +351,6 @@ void TVfhPanelT<F>::RegisterAttributes(TVfcMetadataClass* c)
         Detail::DefaultDataAccessorOf<std::string>());
     Detail::FinishAttribute(*c, sms, "Код SMS-пользователей", {});
     TVfcMetadataAttributeEditorStatic::Create(*sms, *c, new S::TVfhEditorSmsUsersCode());
-    TVfcMetadataAttributeValidation::Create(
-        *sms, *c, TVfcAttributeValidationEvent::FromFunction<&S::ValidateSmsUsersCode<T>>());
     if constexpr (TVfhPanelTables<F>::HasBridge)
         VfcAttribute<&T::SystemAccountOnly>(*c, "SystemAccountOnly", "Только системный аккаунт");
     // The panel keeps the test-alarm time-out in one byte of seconds.
