@@ -161,7 +161,7 @@ private:
 
     void Run()
     {
-        VfhLoadMemoryMapResource(I::ResourceName, FImage.Bytes(VfhField::Set(0, I::ImageSize)));
+        FOverPanel = VfhLoadDeviceImageBase(FPanel, I::ResourceName, FImage.Bytes(VfhField::Set(0, I::ImageSize)));
         WriteGroups();
         WriteModules();
         WriteWirelessRanges();
@@ -201,7 +201,7 @@ private:
             FImage.Set(M.Groups.Field(n, GroupRecord::FireDelayedZoneTimeout), Seconds(group->FireDelayedZoneTimeout));
             VfhWriteListSet(FImage.Bytes(M.Groups.Field(n, GroupRecord::Masters)), vfhListOnlyListed, masters);
             if constexpr (requires { I::WriteGroup(group, n, FImage); }) I::WriteGroup(group, n, FImage);
-            FImage.SetText(M.GroupNames.Field(n, NameField), group->Name);
+            VfhPanelIO::SetTextKept(FImage, M.GroupNames.Field(n, NameField), group->Name);
         }
     }
 
@@ -211,6 +211,12 @@ private:
         using namespace VfhPanelImage;
         const auto modules = SelectById<T>([&](auto* m) { return m->Master == FPanel; });
         VFH_PANEL_IO_CHECK(I::Unit, modules.size() <= slots.Count);
+        // A module the model lacks has its presence byte as a new panel has
+        // it, whichever image the model is written over.
+        const TVfhImageReader factory(VfhMemoryMapResource(I::ResourceName));
+        constexpr bool isGsm = std::is_same_v<T, typename F::ExpansionNorvath>;
+        for (std::uint32_t n = isGsm ? 2 : 1; n <= slots.Count; ++n)
+            FImage.Set(slots.Field(n, ModuleRecord::Present), factory.Get(slots.Field(n, ModuleRecord::Present)));
         for (T* module : modules) {
             VFH_PANEL_IO_CHECK(I::Unit, module->Id > 0);
             if (std::uint32_t(module->Id) > slots.Count) continue;
@@ -225,7 +231,11 @@ private:
                 FImage.Set(slots.Field(n, ModuleRecord::FirmwareVersion), module->FirmwareVersion);
             }
             if constexpr (std::is_same_v<T, typename F::ExpansionJorral> && Tables::KeypadSettings) {
-                FImage.Set(slots.Field(n, ModuleRecord::KeypadGroup), module->Group ? module->Group->Id : 0);
+                // Over the panel's image a value that already means "no
+                // group" stays as the panel gave it.
+                const std::uint32_t group = FImage.Get(slots.Field(n, ModuleRecord::KeypadGroup));
+                if (module->Group || !FOverPanel || (group != 0 && group <= M.Groups.Count))
+                    FImage.Set(slots.Field(n, ModuleRecord::KeypadGroup), module->Group ? module->Group->Id : 0);
                 FImage.Put(slots.Field(n, ModuleRecord::ConnectionControlEnabled), module->ConnectionControlEnabled);
                 FImage.Put(slots.Field(n, ModuleRecord::ExitBuzzerEnabled), module->ExitBuzzerEnabled);
                 FImage.Put(slots.Field(n, ModuleRecord::AlarmBuzzerEnabled), module->AlarmBuzzerEnabled);
@@ -262,13 +272,17 @@ private:
     void WriteZones()
     {
         using namespace VfhPanelImage;
-        for (std::uint32_t n = 1; n <= M.Zones.Count; ++n) FImage.Set(M.Zones.Field(n, ZoneRecord::Type), 0);
+        // A zone number no part of the panel carries is never read: over the
+        // panel's image its record stays as the panel gave it.
+        for (std::uint32_t n = 1; n <= M.Zones.Count; ++n)
+            if (!FOverPanel || Zone::HasOwner(FClient, FPanel, std::int32_t(n)))
+                FImage.Set(M.Zones.Field(n, ZoneRecord::Type), 0);
         for (auto* zone : SelectById<Zone>([&](auto* z) { return z->GetManagedBy() == FPanel; })) {
             const std::uint32_t n = Within(zone->Id, M.Zones.Count);
             FImage.Set(M.Zones.Field(n, ZoneRecord::Type), Codes.ZoneTypeToCode(zone->ZoneType));
             VfhPanelIO::WriteZoneAttributes<F>(FImage, M.Zones, n, zone->Attributes);
             FImage.Set(M.Zones.Field(n, ZoneRecord::Group), zone->Group ? std::uint32_t(zone->Group->Id - 1) : 0);
-            FImage.SetText(M.ZoneNames.Field(n, NameField), zone->Name);
+            VfhPanelIO::SetTextKept(FImage, M.ZoneNames.Field(n, NameField), zone->Name);
         }
     }
 
@@ -311,7 +325,7 @@ private:
                 default: break;
                 }
             }
-            FImage.SetText(M.OutputNames.Field(n, NameField), output->Name);
+            VfhPanelIO::SetTextKept(FImage, M.OutputNames.Field(n, NameField), output->Name);
         }
     }
 
@@ -319,10 +333,12 @@ private:
     {
         using namespace VfhPanelImage;
         using VfhPanelIO::ListedBits;
-        // Ordinary users the model lacks are absent from the panel.
-        if constexpr (!KeepsAbsentUsers)
-            for (std::uint32_t n = 1; n <= std::uint32_t(F::OrdinaryUsers) && n <= M.Users.Count; ++n)
-                FImage.Set(M.Users.Field(n, UserRecord::InUse), 0);
+        // Ordinary users the model lacks are absent from the panel, or as a
+        // new panel has them, whichever image the model is written over.
+        const TVfhImageReader factory(VfhMemoryMapResource(I::ResourceName));
+        for (std::uint32_t n = 1; n <= std::uint32_t(F::OrdinaryUsers) && n <= M.Users.Count; ++n)
+            FImage.Set(M.Users.Field(n, UserRecord::InUse),
+                       KeepsAbsentUsers ? factory.Get(M.Users.Field(n, UserRecord::InUse)) : 0);
         for (auto* user : Select<User>([&](auto* u) { return u->Device == FPanel; })) {
             const std::uint32_t n = Within(user->Id, M.Users.Count);
             const auto groups = ListedBits<typename F::UserGroupControl>(FClient, user, &F::UserGroupControl::User,
@@ -332,7 +348,9 @@ private:
             // Codes are write-only: a code shown hidden ("******") stays as the panel has it.
             if (!user->Code.empty() && user->Code.front() != '*')
                 FImage.SetCode(M.Users.Field(n, UserRecord::Code), user->Code);
-            FImage.Set(M.Users.Field(n, UserRecord::InUse), 1);
+            // A special user is there whatever its byte says: over the
+            // panel's image the byte stays as the panel gave it.
+            if (!FOverPanel || user->Id <= F::OrdinaryUsers) FImage.Set(M.Users.Field(n, UserRecord::InUse), 1);
             FImage.Put(M.Users.Field(n, UserRecord::AllowArm), user->AllowArm);
             FImage.Put(M.Users.Field(n, UserRecord::AllowDisarm), user->AllowDisarm);
             FImage.Put(M.Users.Field(n, UserRecord::AllowZonesBypass), user->AllowZonesBypass);
@@ -345,7 +363,7 @@ private:
             FImage.Put(M.Users.Field(n, UserRecord::AllowRCOutputManagement), user->AllowRCOutputManagement);
             VfhWriteListSet(FImage.Bytes(M.Users.Field(n, UserRecord::GroupsSet)), user->GroupsControlType, groups);
             VfhWriteListSet(FImage.Bytes(M.Users.Field(n, M.UserOutputsSet)), user->OutputsControlType, outputs);
-            FImage.SetText(M.UserNames.Field(n, NameField), user->Name);
+            VfhPanelIO::SetTextKept(FImage, M.UserNames.Field(n, NameField), user->Name);
         }
     }
 
@@ -354,7 +372,15 @@ private:
         using namespace VfhPanelImage;
         namespace C = CommunicatorBlock;
         BothBlocks([&](std::uint32_t block) {
+            // Over the panel's image an absent call-back number keeps its
+            // call-type byte: its number bytes alone mark it absent.
+            std::vector<std::uint32_t> types;
+            for (std::uint32_t n = 1; n <= C::CallbackNumbers.Count; ++n)
+                types.push_back(FImage.Get(C::CallbackNumbers.Field(n, VfhField::Byte(5)).At(block)));
             FImage.Fill(VfhField::Set(block + C::CallbackNumbers.Offset, C::CallbackNumbers.Size()), 0xFF);
+            if (FOverPanel)
+                for (std::uint32_t n = 1; n <= C::CallbackNumbers.Count; ++n)
+                    FImage.Set(C::CallbackNumbers.Field(n, VfhField::Byte(5)).At(block), types[n - 1]);
             FImage.Fill(VfhField::Set(block + C::GsmNumbers.Offset, C::GsmNumbers.Size()), 0xFF);
             FImage.Fill(VfhField::Set(block + C::SmsNumbers.Offset, C::SmsNumbers.Size()), 0xFF);
         });
@@ -531,6 +557,8 @@ private:
     TVfcStorageAbstractClient* FClient;
     Panel* FPanel;
     TVfhImageWriter FImage;
+    // Written over the image last read from the panel, not the factory's.
+    bool FOverPanel = false;
 };
 
 } // namespace Vek

@@ -15,6 +15,7 @@
 #include "Application/IO.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Native/Conventional/Application/DeviceImages.h"
 #include "Native/Conventional/Application/MemoryLayout.h"
 #include "Native/Conventional/Application/PanelImage.h"
 #include "Native/Conventional/Application/Panels.h"
@@ -84,6 +85,13 @@ struct TVfhCaExpansionsGrowArrayT {
         devices.DeleteRemaining(client);
     }
 };
+
+// A name or text field that already reads as the text keeps its bytes (a
+// panel's own padding after the text stays); otherwise the text is written.
+inline void SetTextKept(const TVfhImageWriter& image, const TVfhImageField& field, std::string_view text)
+{
+    if (image.GetText(field) != text) image.SetText(field, text);
+}
 
 // "00:" (or "00:00:") followed by the bytes as upper-case pairs.
 std::string SerialText(std::string prefix, std::span<const std::uint8_t> bytes);

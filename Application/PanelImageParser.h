@@ -139,6 +139,8 @@ public:
             throw Exception("Невозможно выполнить команду");
         }
         TVfhPanelImageParserT(client, panel, image).Run();
+        // What the model does not hold goes back to the panel as it gave it.
+        VfhRememberDeviceImage(panel, image);
     }
 
 private:
@@ -233,6 +235,15 @@ private:
     const std::vector<Output*>& OutputsOf(TVfhNativeDevice* panel)
     {
         return Targets(FListTargets.Outputs, panel, [&](auto* o) { return o->GetManagedBy() == panel; });
+    }
+
+    // An output's zone list is "Все" only when every bit of its field is
+    // set, as the generator writes it: a list naming every zone writes only
+    // the zones' bits and reads back as that list.
+    TVfhListSet ReadWholeSet(const TVfhImageField& field)
+    {
+        const auto bytes = R.Bytes(field);
+        return VfhReadListSet(bytes, std::uint32_t(8 * bytes.size()));
     }
 
     // ---- Groups
@@ -464,7 +475,7 @@ private:
                                                              &F::OutputReactionGroup::Group, GroupsOf(panel), list);
         };
         auto readZones = [&] {
-            const TVfhListSet list = VfhReadListSet(R.Bytes(M.Outputs.Field(n, M.OutputZonesSet)), M.ZoneBits);
+            const TVfhListSet list = ReadWholeSet(M.Outputs.Field(n, M.OutputZonesSet));
             output->SetReactionZonesType(C, list.Kind);
             if (output->ReactionZonesType != vfhListOnlyListed) return;
             ReconcileListed<typename F::OutputReactionZone>(
@@ -523,18 +534,18 @@ private:
             const bool ordinary = n <= std::uint32_t(F::OrdinaryUsers);
             if (ordinary && R.Get(M.Users.Field(n, UserRecord::InUse)) != 1) continue;
             auto* user = static_cast<User*>(existing.ExtractById(std::int32_t(n)));
-            // Codes are write-only: the panel's code is never shown.
-            if (!ordinary) {
-                if (!user) user = User::Create(C, P, std::int32_t(n));
-                user->Code = "******";
-                C->UpdateInstance(user);
-                continue;
-            }
+            // The special users are always there; their names and rights are
+            // read like anyone's, since the generator writes them.
             const std::string name = R.GetText(M.UserNames.Field(n, NameField));
             if (user)
                 user->Name = name;
-            else
+            else if (ordinary)
                 user = User::Create(C, P, std::int32_t(n), name);
+            else {
+                user = User::Create(C, P, std::int32_t(n));
+                user->Name = name;
+            }
+            // Codes are write-only: the panel's code is never shown.
             user->Code = "******";
             namespace U = UserRecord;
             user->AllowArm = R.Test(M.Users.Field(n, U::AllowArm));

@@ -28,7 +28,8 @@ struct TCordaneImage {
     static constexpr std::uint32_t ImageSize = VfhCordaneImage::ImageSize;
     static constexpr std::string_view ResourceName = VfhCordaneImage::ResourceName;
     static constexpr const VfhPanelImage::TPanelImageMap& Map = VfhCordaneImage::Map;
-    static constexpr bool GsmModulesByOrder = true;
+    // GSM/GPRS module k is written to communicator block k, where it is read
+    // from: taken by order, module 2 alone went to block 1 and lost its settings.
     static constexpr bool KeepsAbsentUsers = true;
 
     static bool KeyActionStored(std::uint8_t action) noexcept { return VfhCordaneImage::KeyActionStored(action); }

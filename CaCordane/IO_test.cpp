@@ -126,37 +126,16 @@ TEST_F(CordaneImage, TheFactoryImageReadsIntoTheFactoryModel)
     EXPECT_EQ(Panel->SystemEventCounterResetTime.ToInt64(TVfcDurationUnits::Minutes), 180);
 }
 
-bool InRecords(const TVfhImageTable& table, std::uint32_t first, std::uint32_t last, std::uint32_t offset,
-               std::uint32_t fromByte = 0, std::uint32_t toByte = 0xFFFF)
-{
-    if (offset < table.Record(first) || offset >= table.Record(last) + table.RecordSize) return false;
-    const std::uint32_t byte = (offset - table.Offset) % table.RecordSize;
-    return byte >= fromByte && byte <= toByte;
-}
 
-TEST_F(CordaneImage, ReadingTheFactoryImageAndWritingItBackChangesOnlyWhatTheGeneratorOwns)
+TEST_F(CordaneImage, ReadingTheFactoryImageAndWritingItBackChangesNothing)
 {
+    // What the model does not hold (the zones no module carries, the special
+    // users' in-use bytes, the padding after names, the call-back records'
+    // type bytes, the keypad's "no group") goes back as the panel gave it.
     const TImage factory = Factory();
     Parse(factory);
     const TImage written = Generate();
-    // What the generator writes whole where the factory differs: the zones
-    // the model lacks are switched off (code 0 where the factory has 2),
-    // call-back records are freed whole (six 0xFF where the factory has five
-    // and a 0), the special users are written from the model (in use, rights
-    // and lists), the keypad's options byte is written (no group where the
-    // factory has 31), and the names of the model's objects are zero-filled.
-    auto owned = [](std::uint32_t at) {
-        return InRecords(Zones, 5, 64, at, 0, 0) ||
-               InRecords(Communicators, 1, 2, at, 136, 171) || InRecords(Users, 61, 65, at, 8, 17) ||
-               InRecords(KeypadSlots, 1, 1, at, 6, 6) ||
-               InRecords(ZoneNames, 1, 4, at) || InRecords(GroupNames, 1, 4, at) ||
-               InRecords(OutputNames, 1, 6, at) || InRecords(UserNames, 61, 65, at);
-    };
-    std::vector<std::uint32_t> unexpected = Differences(factory, written);
-    std::erase_if(unexpected, owned);
-    EXPECT_EQ(unexpected, std::vector<std::uint32_t>{});
-    for (std::uint32_t n = 5; n <= 64; ++n) EXPECT_EQ(written[Zones.Record(n)], 0x00) << n;
-    EXPECT_EQ(Slice(written, 5815 + 136, 6), TImage(6, 0xFF));
+    EXPECT_EQ(Differences(factory, written), std::vector<std::uint32_t>{});
 
     // And the written image is a fixed point of reading and writing.
     TCordaneImageModel other;
@@ -387,9 +366,10 @@ TEST_F(CordaneImage, EditedModelsSurviveWritingReadingAndWritingAgain)
         model.Parse(first);
         const TImage again = model.Generate();
         EXPECT_EQ(DifferencesAfterCodes(again, first), std::vector<std::uint32_t>{});
+        // A code read back hidden is not written: the panel keeps its own.
         for (std::uint32_t offset = Users.Offset; offset < Users.End(); ++offset)
             if (IsUserCodeByte(offset)) {
-                EXPECT_EQ(again[offset], 0xFF) << offset;
+                EXPECT_EQ(again[offset], first[offset]) << offset;
             }
         TCordaneImageModel fresh;
         fresh.Parse(first);
@@ -411,6 +391,40 @@ TEST_F(CordaneImage, EditedModelsSurviveWritingReadingAndWritingAgain)
 
 namespace Vek {
 namespace {
+
+// A GSM/GPRS module's settings go to the communicator block it is read
+// from, whichever modules the panel has: module 2 alone keeps its servers,
+// access point, password, GPRS switch and test period.
+TEST_F(CordaneImage, AGsmModuleKeepsItsSettingsWhateverModulesPrecedeIt)
+{
+    TCordaneImageModel model;
+    model.NewModule<TVfhCordaneExpansionNorvath>(2);
+    model.M.InTransaction([&] {
+        auto* client = model.M.Client;
+        for (auto* gsm : model.M.All<TVfhCordaneExpansionNorvath>())
+            if (gsm->Id == 1) client->DeleteInstance(gsm);
+        auto* gsm = model.ById<TVfhCordaneExpansionNorvath>(2);
+        gsm->Server1Port = 5002;
+        gsm->ServerName1 = "alarm.example";
+        gsm->TestPeriodGprs = MakeDuration(200, TVfcDurationUnits::Seconds);
+        client->UpdateInstance(gsm);
+        gsm->Sim1->AccessPoint = "internet.apn";
+        gsm->Sim1->Password = "secret";
+        gsm->Sim1->GprsAllowed = !gsm->Sim1->GprsAllowed;
+        client->UpdateInstance(gsm->Sim1);
+    });
+    const auto* written = model.ById<TVfhCordaneExpansionNorvath>(2);
+    TCordaneImageModel read;
+    read.Parse(model.Generate());
+    auto* gsm = read.ById<TVfhCordaneExpansionNorvath>(2);
+    ASSERT_NE(gsm, nullptr);
+    EXPECT_EQ(gsm->Server1Port, 5002);
+    EXPECT_EQ(gsm->ServerName1, "alarm.example");
+    EXPECT_EQ(gsm->TestPeriodGprs, MakeDuration(200, TVfcDurationUnits::Seconds));
+    EXPECT_EQ(gsm->Sim1->AccessPoint, "internet.apn");
+    EXPECT_EQ(gsm->Sim1->Password, "secret");
+    EXPECT_EQ(gsm->Sim1->GprsAllowed, written->Sim1->GprsAllowed);
+}
 
 // ---------------------------------------------------------------------------
 // Lists as bit sets
@@ -636,8 +650,8 @@ TEST_F(CordaneImage, UserCodesAreWriteOnlyAndTheSpecialUsersAlwaysStay)
     EXPECT_EQ(Ids<TVfhCordaneUser>(), (std::vector<std::int32_t>{1, 3, 61, 62, 63, 64, 65}));
     for (auto* user : M.All<TVfhCordaneUser>()) EXPECT_EQ(user->Code, "******") << user->Id;
     EXPECT_EQ(Panel->SmsUsersCode, "213046");
-    // A code just read is not written back.
-    EXPECT_EQ(Slice(Generate(), Users.Record(1) + 5, 3), TImage(3, 0xFF));
+    // A code just read is not written back: the panel keeps its own.
+    EXPECT_EQ(Slice(Generate(), Users.Record(1) + 5, 3), (TImage{0x00, 0x12, 0x34}));
 }
 
 TEST(CordaneImageClient, AModelWithOpenValidationErrorsIsNeverTurnedIntoAnImage)

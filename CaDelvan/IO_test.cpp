@@ -539,6 +539,65 @@ TEST(DelvanCodes, ModelValuesAndDeviceCodesMapBothWays)
 // ---------------------------------------------------------------------------
 // Hostile bytes and refused models
 
+// What a user set comes back from the panel as it was: an output whose list
+// names all twelve zones (its word is FF 0F, not "Все"), a special user's
+// rights and lists, an SMS users code of hexadecimal digits.
+TEST_F(DelvanImage, ListsNamingEveryItemSpecialUsersAndHexadecimalCodesComeBackAsSet)
+{
+    NewModule<TVfhDelvanExpansionLormand>(1);
+    for (std::int32_t n = 5; n <= 12; ++n) NewZone(n);
+    M.SetInt(Output(2), "ReactionType", 1);
+    M.InTransaction([&] {
+        Output(2)->SetReactionZonesType(M.Client, vfhListOnlyListed);
+        for (auto* zone : M.All<TVfhDelvanZone>())
+            M.Client->AddInstance(std::make_unique<TVfhDelvanOutputReactionZone>(Output(2), zone));
+        User(18)->AllowArm = false;
+        User(18)->AllowRCDisarm = true;
+        M.Client->UpdateInstance(User(18));
+    });
+    M.SetInt(User(18), "GroupsControlType", vfhListNone);
+    M.Set(Panel, "SmsUsersCode", TVfcDataAccessorString::FromValue(std::string("12a4Bf")));
+    EXPECT_EQ(Panel->SmsUsersCode, "12A4BF");
+    EXPECT_EQ(M.Messages(), std::vector<std::string>{});
+    const TImage written = Generate();
+    EXPECT_EQ(Slice(written, 88 + 5 + 3, 2), (TImage{0xFF, 0x0F}));
+
+    TDelvanImageModel read;
+    read.Parse(written);
+    EXPECT_EQ(read.Output(2)->ReactionZonesType, vfhListOnlyListed);
+    EXPECT_EQ(read.M.All<TVfhDelvanOutputReactionZone>().size(), 12u);
+    EXPECT_FALSE(read.User(18)->AllowArm);
+    EXPECT_TRUE(read.User(18)->AllowRCDisarm);
+    EXPECT_EQ(read.User(18)->GroupsControlType, vfhListNone);
+    EXPECT_EQ(read.Panel->SmsUsersCode, "12A4BF");
+    EXPECT_EQ(read.Generate(), written);
+}
+
+// The editors refuse what the panel cannot hold, rather than the panel
+// changing it: a test-alarm time-out beyond its byte of seconds, an SMS
+// users code of other than six hexadecimal digits. A stored code the panel
+// cannot hold is a validation message, not a refused file.
+TEST_F(DelvanImage, EditorsRefuseWhatThePanelCannotHold)
+{
+    auto duration = M.Editor(Panel, "TestAlarmTimeout");
+    std::string error;
+    duration->Validate(TVfcDataAccessorDuration::FromValue(MakeDuration(255, TVfcDurationUnits::Seconds)), error);
+    EXPECT_EQ(error, "");
+    duration->Validate(TVfcDataAccessorDuration::FromValue(MakeDuration(256, TVfcDurationUnits::Seconds)), error);
+    EXPECT_NE(error, "");
+
+    auto code = M.Editor(Panel, "SmsUsersCode");
+    for (const auto& [text, admitted] : std::vector<std::pair<std::string, bool>>{
+             {"12A456", true}, {"abcdef", true}, {"2954", false}, {"", false}, {"1234567", false}, {"12345G", false}}) {
+        error.clear();
+        code->Validate(TVfcDataAccessorString::FromValue(text), error);
+        EXPECT_EQ(error.empty(), admitted) << text;
+    }
+    M.Set(Panel, "SmsUsersCode", TVfcDataAccessorString::FromValue(std::string("2954")));
+    EXPECT_EQ(Panel->SmsUsersCode, "2954");
+    EXPECT_EQ(M.Messages(Panel, "SmsUsersCode").size(), 1u);
+}
+
 TEST_F(DelvanImage, UntrustedBytesStayInsideTheTables)
 {
     TImage image = Factory();

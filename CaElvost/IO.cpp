@@ -69,7 +69,7 @@ public:
 
     void Run()
     {
-        VfhLoadMemoryMapResource(ResourceName, W.Bytes(VfhField::Set(0, ImageSize)));
+        FOverPanel = VfhLoadDeviceImageBase(P, ResourceName, W.Bytes(VfhField::Set(0, ImageSize)));
         WriteGroups();
         WriteModules();
         WriteZones();
@@ -85,6 +85,8 @@ private:
     TVfcStorageAbstractClient* C;
     TVfhElvost* P;
     TVfhImageWriter W;
+    // Written over the image last read from the panel, not the factory's.
+    bool FOverPanel = false;
 
     void WriteGroups()
     {
@@ -113,6 +115,13 @@ private:
 
     void WriteModules()
     {
+        // A module the model lacks has its presence as a new panel has it,
+        // whichever image the model is written over.
+        const TVfhImageReader factory(VfhMemoryMapResource(ResourceName));
+        for (const TVfhImageTable* table :
+             {&Keypads, &Relays, &Transistors, &WiredZoneModules, &RadioExpanders, &GsmModule, &EthernetModule})
+            for (std::uint32_t n = 1; n <= table->Count; ++n)
+                W.Set(table->Field(n, ElvostModule::Present), factory.Get(table->Field(n, ElvostModule::Present)));
         for (auto* module : Of<TVfhElvostExpansion>(C, [&](auto* m) { return m->Device == P; })) {
             const TVfhImageTable* table = ModuleTable(module->TypeId);
             if (!table) continue;  // sensors, key fobs and unknown kinds
@@ -124,11 +133,12 @@ private:
             WriteModule(*table, n, module);
             if (module->TypeId == vfhElvostKeypad) {
                 auto* keypad = static_cast<TVfhElvostExpansionJorral*>(module);
-                W.Set(Keypads.Field(n, ElvostModule::KeypadByte), 0xFF);
+                // Over the panel's image the mark bit stays as the panel gave it.
+                if (!FOverPanel) W.Set(Keypads.Field(n, ElvostModule::KeypadByte), 0xFF);
                 W.Set(Keypads.Field(n, ModuleRecord::KeypadGroup), keypad->Group ? keypad->Group->Id : 0);
                 W.Put(Keypads.Field(n, ModuleRecord::ConnectionControlEnabled), keypad->ConnectionControlEnabled);
                 W.Put(Keypads.Field(n, ElvostModule::KeypadExitBuzzerOff), !keypad->ExitBuzzerEnabled);
-                W.Put(Keypads.Field(n, ElvostModule::KeypadMark), true);
+                if (!FOverPanel) W.Put(Keypads.Field(n, ElvostModule::KeypadMark), true);
             } else if (module->TypeId == vfhElvostRadioExpander) {
                 auto* expander = static_cast<TVfhElvostExpansionIstrin*>(module);
                 W.Set(ExpanderRanges.Field(n, ExpanderRange::First), std::uint32_t(expander->FirstZoneId - 1));
@@ -139,7 +149,10 @@ private:
 
     void WriteZones()
     {
-        for (std::uint32_t n = 1; n <= Zones.Count; ++n) W.Set(Zones.Field(n, ZoneRecord::Type), 0);
+        // A zone number no part of the panel carries is never read: over the
+        // panel's image its record stays as the panel gave it.
+        for (std::uint32_t n = 1; n <= Zones.Count; ++n)
+            if (!FOverPanel || TVfhElvostZone::HasOwner(C, P, std::int32_t(n))) W.Set(Zones.Field(n, ZoneRecord::Type), 0);
         const std::int32_t firmware = P->FirmwareNumber();
         for (auto* zone : VfhPanelIO::SelectById<TVfhElvostZone>(C, [&](auto* z) { return z->GetManagedBy() == P; })) {
             const std::uint32_t n = Within(zone->Id, Zones.Count);
@@ -204,7 +217,12 @@ private:
             const std::uint32_t n = Within(user->Id, Users.Count);
             if (!user->Code.empty() && user->Code.find('*') == std::string::npos)
                 W.SetCode(Users.Field(n, UserRecord::Code), user->Code);
-            W.Set(Users.Field(n, UserRecord::InUse), 1);
+            // The administrator and the engineer are there whatever their
+            // byte says: over the panel's image it stays as the panel gave it.
+            const bool fixed = n == std::uint32_t(F::Admin) || n == std::uint32_t(F::Engineer);
+            if (!fixed || !FOverPanel) W.Set(Users.Field(n, UserRecord::InUse), 1);
+            // Nor are their rights and lists read: they stay as the panel gave them.
+            if (fixed && FOverPanel) continue;
             W.Put(Users.Field(n, UserRecord::AllowArm), user->AllowArm);
             W.Put(Users.Field(n, UserRecord::AllowDisarm), user->AllowDisarm);
             W.Put(Users.Field(n, UserRecord::AllowZonesBypass), user->AllowZonesBypass);
@@ -260,7 +278,11 @@ private:
 
     void WriteRadio()
     {
-        for (std::uint32_t k = 1; k <= RadioSlots.Count; ++k) W.Set(RadioSlots.Field(k, RadioSlot::Zone), ElvostSlot::Free);
+        // Over the panel's image, a slot the panel does not use keeps its
+        // byte as the panel gave it.
+        for (std::uint32_t k = 1; k <= RadioSlots.Count; ++k)
+            if (!FOverPanel || (W.Get(RadioSlots.Field(k, RadioSlot::Zone)) & 0x80))
+                W.Set(RadioSlots.Field(k, RadioSlot::Zone), ElvostSlot::Free);
         W.Fill(VfhField::Set(ZoneSensors.Offset, ZoneSensors.Size()), 0xFF);
 
         // Radio devices have no number editor: their numbers are checked here,
@@ -493,6 +515,13 @@ private:
             const auto serial = R.Bytes(table.Field(n, ModuleRecord::Serial));
             module->Serial = serial[0] == 0xFF ? std::string() : VfhPanelIO::SerialText("00:", serial);
             module->FirmwareVersion = std::uint16_t(R.Get(table.Field(n, ModuleRecord::FirmwareVersion)));
+            // A keypad's options byte is written from the model: read it so.
+            if (typeId == vfhElvostKeypad) {
+                auto* keypad = static_cast<TVfhElvostExpansionJorral*>(module);
+                keypad->Group = Group(std::int32_t(R.Get(Keypads.Field(n, ModuleRecord::KeypadGroup))));
+                keypad->ConnectionControlEnabled = R.Test(Keypads.Field(n, ModuleRecord::ConnectionControlEnabled));
+                keypad->ExitBuzzerEnabled = !R.Test(Keypads.Field(n, ElvostModule::KeypadExitBuzzerOff));
+            }
             C->UpdateInstance(module);
         }
         pending.DeleteRemaining(*C);
@@ -987,6 +1016,7 @@ void TVfhCaElvostIOMemoryMapParser::Parse(TVfcStorageAbstractClient* client, TVf
         throw Exception("Невозможно выполнить команду");
     }
     TParser(client, panel, image).Run();
+    VfhRememberDeviceImage(panel, image);
 }
 
 TVfhCaElvostIOJobSetSettings* TVfhCaElvostIOJobSetSettings::Create(TVfhCaDeviceIOController* controller)

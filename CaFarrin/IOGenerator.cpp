@@ -41,10 +41,14 @@ public:
 
     void Run()
     {
-        VfhLoadMemoryMapResource(ResourceName, FImage.Bytes(Set(0, ImageSize)));
+        const bool overPanel = VfhLoadDeviceImageBase(FDevice, ResourceName, FImage.Bytes(Set(0, ImageSize)));
         GenerateSettings();
-        // A number without a zone (or a disabled zone) keeps code 0.
+        // A number without a zone (or a disabled zone) keeps code 0; over the
+        // panel's image a zone the panel cannot carry (the slave module's,
+        // without the module) is never read, and stays as the panel gave it.
+        const std::uint32_t carried = FDevice->SlaveModuleRegistered ? VfhFarrin::Zones : VfhFarrin::PanelZones;
         for (std::uint32_t n = 1; n <= Zones.Count; ++n) {
+            if (overPanel && n > carried) continue;
             FImage.Set(Zones.Field(n, ZoneRecord::Code), 0);
             FImage.Set(Zones.Field(n, ZoneRecord::CodeHigh), 0);
         }

@@ -114,5 +114,23 @@ TEST_F(FarrinJobs, AModelTheGeneratorRefusesMakesNoJob)
     EXPECT_NE(Controller->ConnectionJob(), nullptr);
 }
 
+// A panel holding the factory image, read into a new configuration and
+// written back at once, keeps every byte but the high bits of the type byte
+// of the zones the configuration holds, which the program writes 0 so that
+// the panel takes the type code as written.
+TEST_F(FarrinJobs, AReadAndAnImmediateWriteLeaveThePanelsImageAsItWas)
+{
+    TImage before = Line->Panel.Image();
+    TImage after = ReadAndWriteBack<TVfhCaFarrinIOJobConnection, TVfhCaFarrinIOJobSetSettings>(
+        [&](const TImage& image) { Parse(image); });
+    ASSERT_EQ(after.size(), before.size());
+    for (std::uint32_t n = 1; n <= VfhFarrinImage::Zones.Count; ++n) {
+        const std::uint32_t at = VfhFarrinImage::Zones.Record(n);
+        before[at] &= 0x1F;
+        after[at] &= 0x1F;
+    }
+    EXPECT_EQ(Differences(before, after), std::vector<std::string>{});
+}
+
 } // namespace
 } // namespace Vek::Testing

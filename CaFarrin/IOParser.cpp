@@ -365,6 +365,7 @@ void TVfhCaFarrinIOMemoryMapParser::Parse(TVfcStorageAbstractClient* client, TVf
         throw Exception("Невозможно выполнить команду");
     }
     TParser(client, device, image).Run();
+    VfhRememberDeviceImage(device, image);
 }
 
 } // namespace Vek

@@ -160,8 +160,11 @@ TEST_F(QuendralImage, ServersGoByAddressOrByName)
         const char* ReadBack;
     } cases[] = {
         {"10.0.0.5", {10, 0, 0, 5}, "", "10.0.0.5"},
-        {"10.5", {10, 0, 0, 5}, "", "10.0.0.5"},
-        {"0x7f.1", {127, 0, 0, 1}, "", "127.0.0.1"},
+        // Short and hexadecimal forms would come back in other words: they
+        // go as names, as typed.
+        {"10.5", {0, 0, 0, 0}, "10.5", "10.5"},
+        {"7", {0, 0, 0, 0}, "7", "7"},
+        {"0x7f.1", {0, 0, 0, 0}, "0x7f.1", "0x7f.1"},
         {"host.example", {0, 0, 0, 0}, "host.example", "host.example"},
         {"0.0.0.0", {0, 0, 0, 0}, "0.0.0.0", "0.0.0.0"},
         {"255.255.255.255", {0, 0, 0, 0}, "255.255.255.255", "255.255.255.255"},

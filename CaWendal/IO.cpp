@@ -29,7 +29,7 @@ public:
 
     void Run()
     {
-        VfhLoadMemoryMapResource(VfhWendalImage::ResourceName,
+        FOverPanel = VfhLoadDeviceImageBase(FPanel, VfhWendalImage::ResourceName,
                                  FImage.Bytes(VfhField::Set(0, VfhWendalImage::ImageSize)));
         WriteModuleRecords<TVfhWendalExpansionNorvath>(M.GsmSlots);
         WriteModuleRecords<TVfhWendalExpansionKalvet>(M.EthernetSlots);
@@ -80,7 +80,7 @@ private:
         for (auto* zone : SelectById<TVfhWendalZone>(FClient, [&](auto* z) { return z->Device == FPanel; })) {
             const std::uint32_t n = Within(zone->Id, VfhWendalImage::Zones);
             FImage.Set(M.Zones.Field(n, ZoneRecord::Type), VfhWendalImage::ZoneTypeToCode(zone->ZoneType));
-            FImage.SetText(M.ZoneNames.Field(n, NameField), zone->Name);
+            VfhPanelIO::SetTextKept(FImage, M.ZoneNames.Field(n, NameField), zone->Name);
         }
     }
 
@@ -89,7 +89,11 @@ private:
         using namespace VfhPanelImage;
         for (auto* output : SelectById<TVfhWendalOutput>(FClient, [&](auto* o) { return o->Device == FPanel; })) {
             const std::uint32_t n = Within(output->Id, VfhWendalImage::Outputs);
-            FImage.Set(M.Outputs.Field(n, OutputRecord::Code), VfhWendalImage::ReactionToCode(output->ReactionType));
+            // Several codes mean one reaction: a code that already means the
+            // output's reaction stays as the panel gave it.
+            const TVfhImageField code = M.Outputs.Field(n, OutputRecord::Code);
+            if (VfhWendalImage::ReactionFromCode(std::uint8_t(FImage.Get(code))) != output->ReactionType)
+                FImage.Set(code, VfhWendalImage::ReactionToCode(output->ReactionType));
             if (output->ReactionType != vfhWendalReactionIndication) {
                 FImage.Set(M.Outputs.Field(n, OutputRecord::Duration), VfhPanelIO::Seconds(output->Duration));
                 FImage.Set(M.Outputs.Field(n, OutputRecord::SignalType), output->SignalType);
@@ -109,7 +113,7 @@ private:
                                     output->ReactionTroublesType, troubles);
                 }
             }
-            FImage.SetText(M.OutputNames.Field(n, NameField), output->Name);
+            VfhPanelIO::SetTextKept(FImage, M.OutputNames.Field(n, NameField), output->Name);
         }
     }
 
@@ -135,9 +139,12 @@ private:
     {
         namespace C = VfhPanelImage::CommunicatorBlock;
         BothBlocks([&](std::uint32_t block) {
-            FImage.Fill(VfhField::Set(block + C::CallbackNumbers.Offset, C::CallbackNumbers.Size()), 0xFF);
+            // The model holds no call-back or SMS numbers: over the panel's
+            // image their areas stay as the panel gave them.
+            if (!FOverPanel)
+                FImage.Fill(VfhField::Set(block + C::CallbackNumbers.Offset, C::CallbackNumbers.Size()), 0xFF);
             FImage.Fill(VfhField::Set(block + C::GsmNumbers.Offset, C::GsmNumbers.Size()), 0xFF);
-            FImage.Fill(VfhField::Set(block + C::SmsNumbers.Offset, C::SmsNumbers.Size()), 0xFF);
+            if (!FOverPanel) FImage.Fill(VfhField::Set(block + C::SmsNumbers.Offset, C::SmsNumbers.Size()), 0xFF);
         });
         for (auto* number : Select<TVfhWendalPhoneNumberGsm>(FClient, [&](auto* p) { return p->Device == FPanel; })) {
             const std::uint32_t n = Within(number->Id, C::GsmNumbers.Count);
@@ -184,6 +191,8 @@ private:
     TVfcStorageAbstractClient* FClient;
     TVfhWendal* FPanel;
     TVfhImageWriter FImage;
+    // Written over the image last read from the panel, not the factory's.
+    bool FOverPanel = false;
 };
 
 class TParser {
@@ -424,6 +433,7 @@ void TVfhCaWendalIOMemorymapParser::Parse(TVfcStorageAbstractClient* client, TVf
         throw Exception("Невозможно выполнить команду");
     }
     TParser(client, panel, image).Run();
+    VfhRememberDeviceImage(panel, image);
 }
 
 TVfhCaWendalIOJobSetSettings* TVfhCaWendalIOJobSetSettings::Create(TVfhCaDeviceIOController* controller)

@@ -68,5 +68,14 @@ TEST_F(WendalJobs, AWriteLeavesTheGeneratedImageInThePanelAndEndsTheConnection)
     EXPECT_EQ(Line->Panel.Image(), expected);
 }
 
+// A panel holding the factory image, read into a new configuration and
+// written back at once, keeps every byte.
+TEST_F(WendalJobs, AReadAndAnImmediateWriteLeaveThePanelsImageAsItWas)
+{
+    const TImage before = Line->Panel.Image();
+    const TImage after = ReadAndWriteBack<TVfhCaWendalIOJobConnection, TVfhCaWendalIOJobSetSettings>([&](const TImage& image) { Parse(image); });
+    EXPECT_EQ(Differences(before, after), std::vector<std::string>{});
+}
+
 } // namespace
 } // namespace Vek::Testing

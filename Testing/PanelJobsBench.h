@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -84,6 +86,41 @@ public:
         EXPECT_TRUE(Pump.PumpUntil([&] { return HasNote(connection, vfhNotifyConnected); }, timeout));
         EXPECT_EQ(Controller->ConnectionJob(), connection);
         return connection;
+    }
+
+    // Connects, reads the panel's image into the model (parse: the pane's
+    // loader), and writes the model back at once: the panel's image after it.
+    template <class Connection, class SetSettings, class Parse>
+    TImage ReadAndWriteBack(Parse&& parse)
+    {
+        ConnectedBy<Connection>();
+        auto* read = TVfhCaDeviceIOControllerJobGetSettings::Create(Controller.get());
+        EXPECT_TRUE(Finished(read));
+        const TNote* image = Note(read, vfhNotifyImage);
+        if (!image || image->Image.empty()) {
+            ADD_FAILURE() << "the read brought no image";
+            return {};
+        }
+        parse(image->Image);
+        auto* write = SetSettings::Create(Controller.get());
+        EXPECT_TRUE(Finished(write));
+        const TNote* finished = Note(write, vfhNotifyFinished);
+        EXPECT_TRUE(finished && finished->Number == vfhTaskSucceeded);
+        return Line->Panel.Image();
+    }
+
+    // Where two images differ, as "offset: byte of a -> byte of b" (hex).
+    static std::vector<std::string> Differences(const TImage& a, const TImage& b)
+    {
+        std::vector<std::string> at;
+        if (a.size() != b.size()) at.push_back("sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()));
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            if (a[i] != b[i]) {
+                char text[48];
+                std::snprintf(text, sizeof text, "%zu: %02X -> %02X", i, unsigned(a[i]), unsigned(b[i]));
+                at.push_back(text);
+            }
+        return at;
     }
 
     // The 0x91 memory writes (subcommand 9) the panel received.

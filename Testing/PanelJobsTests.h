@@ -170,7 +170,25 @@ TYPED_TEST_P(PanelJobs, AModelTheGeneratorRefusesMakesNoJob)
     EXPECT_NE(this->Controller->ConnectionJob(), nullptr);
 }
 
-REGISTER_TYPED_TEST_SUITE_P(PanelJobs, TheReadJobBringsTheImageThatTheParserLoads,
+// A panel read into a new configuration and written back at once keeps
+// every byte: what the model does not hold goes back as the panel gave it.
+TYPED_TEST_P(PanelJobs, AReadAndAnImmediateWriteLeaveThePanelsImageAsItWas)
+{
+    using Family = TypeParam;
+    if constexpr (requires { Family::ReadAndWriteOpen; }) GTEST_SKIP() << Family::ReadAndWriteOpen;
+    const TImage before = this->Line->Panel.Image();
+    const TImage after = this->template ReadAndWriteBack<typename Family::Connection, typename Family::SetSettings>(
+        [&](const TImage& image) {
+            this->Parse(image);
+            if constexpr (Family::ChecksMessages) {
+                EXPECT_EQ(this->M.Messages(), std::vector<std::string>{});
+            }
+        });
+    EXPECT_EQ(this->Differences(before, after), std::vector<std::string>{});
+}
+
+REGISTER_TYPED_TEST_SUITE_P(PanelJobs, AReadAndAnImmediateWriteLeaveThePanelsImageAsItWas,
+                            TheReadJobBringsTheImageThatTheParserLoads,
                             TheWriteJobLeavesTheGeneratedImageInThePanelAndEndsTheConnection,
                             AFailedWriteKeepsTheConnectionAndLeavesTheModelAsItWas,
                             AModelTheGeneratorRefusesMakesNoJob);

@@ -176,10 +176,13 @@ TEST_P(AmbrelModel, EditorsAndValidationsKeepTheRules)
             << d.Attribute << " " << d.Value.ToInt64(TVfcDurationUnits::Seconds);
     }
 
-    // The SMS users code stays six digits: it is written as packed digits.
-    EXPECT_THROW(M.Set(Panel, "SmsUsersCode", TVfcDataAccessorString::FromValue("12a456")),
-                 EVfcMetadataAttributeValidationError);
-    EXPECT_EQ(Panel->SmsUsersCode, "213046");
+    // The SMS users code is six hexadecimal digits, as the panel packs them,
+    // kept upper-cased; a shorter one is a message.
+    M.Set(Panel, "SmsUsersCode", TVfcDataAccessorString::FromValue("12a456"));
+    EXPECT_EQ(Panel->SmsUsersCode, "12A456");
+    EXPECT_EQ(M.Messages(Panel, "SmsUsersCode"), none);
+    M.Set(Panel, "SmsUsersCode", TVfcDataAccessorString::FromValue("2954"));
+    EXPECT_EQ(M.Messages(Panel, "SmsUsersCode").size(), 1u);
 
     // Lookups offer what the panel stores.
     auto* fob = M.InTransaction([&] { return TVfhAmbrelRemoteControl::Create(M.Client, 1, 131, Panel); });

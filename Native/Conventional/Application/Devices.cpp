@@ -14,6 +14,7 @@
 #include "Frameworks/Core/Metadata/Attributes.h"
 #include "Frameworks/Core/Metadata/Qualifiers.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Native/Conventional/Application/DeviceImages.h"
 
 namespace Vek {
 
@@ -95,6 +96,8 @@ TVfhNativeDevice::TVfhNativeDevice(TVfcStorageAbstractClient* client, std::uint1
 {
     Descriptor = &GetDeviceDescriptor(typeId);
     ApplyDefaultCaption();
+    // An image remembered for a device that lived at this address is not this one's.
+    VfhForgetDeviceImage(this);
 }
 
 void TVfhNativeDevice::InitializeDefaults(TVfcStorageAbstractClient*) {}

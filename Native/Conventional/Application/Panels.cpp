@@ -305,8 +305,9 @@ void TVfhPanelLineBase::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::LineControl>(*c, "LineControl", "Контроль напряжения линии");
     VfcAttribute<&T::NonAlarmProtocol>(*c, "NonAlarmProtocol", "Протокол передачи нетревожных извещений",
                                        {.Captions = protocols});
+    // The panel keeps the period as a byte of hours and a byte of minutes.
     VfcAttribute<&T::TestPeriod>(*c, "TestPeriod", "Тестовый период",
-                                 {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(0), vfcBoundNone)});
+                                 {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(255 * 60 + 59))});
     VfcAttribute<&T::SendSerialNumber>(*c, "SendSerialNumber", "Передача SN");
     VfcAttribute<&T::SystemEventsByGsmOnly>(*c, "SystemEventsByGsmOnly", "Системные события только по GSM");
     VfcAttribute<&T::PstnAfterGsm>(*c, "PstnAfterGsm", "PSTN после Gsm");

@@ -275,6 +275,32 @@ void SmsUsersCode(TVfcMetadataClass* c, TVfcEditor* editor)
     TVfcMetadataAttributeRestriction::Create(*sms, *c, TVfcAttributeCheckEvent::FromFunction<Refuse>());
 }
 
+// The SMS users code of a panel that packs it as six hexadecimal digits: the
+// editor takes exactly six (a shorter code would come back padded with 0),
+// the stored code is upper-cased, and a stored code the panel cannot hold
+// (from a file) is the editor's validation message rather than a file that
+// does not open.
+class TVfhEditorSmsUsersCode : public TVfhEditorDigitsCode {
+public:
+    TVfhEditorSmsUsersCode() : TVfhEditorDigitsCode(6, true) {}
+    void Validate(const TVfcDataContainer& value, std::string& error) override
+    {
+        TVfhEditorDigitsCode::Validate(value, error);
+        if (error.empty() && TVfcDataAccessorString::Utf16Length(value.ToText(vfcTextDisplay)) != 6)
+            error = SVfcEditorValueOutOfBounds;
+    }
+};
+
+template <class T>
+void WriteSmsUsersCode(TObject* client, TObject* instance, const TVfcDataContainer& value)
+{
+    std::string code = value.ToText(vfcTextDisplay);
+    for (char& ch : code)
+        if (ch >= 'a' && ch <= 'f') ch = char(ch - 'a' + 'A');
+    static_cast<T*>(instance)->SmsUsersCode = std::move(code);
+    VfhMeta::Client(client)->UpdateInstance(instance);
+}
+
 // SystemEventCounterEnabled to TestPeriodGsm, with the test-alarm time-out's
 // longest value.
 template <class T>
@@ -314,13 +340,23 @@ void TVfhPanelT<F>::RegisterAttributes(TVfcMetadataClass* c)
     S::Alarms<T>(c, {"Не производится", "PSU", "+E1 +E2"});
     if constexpr (F::HasSchedule) VfcAttribute<&T::Schedule>(*c, "Schedule", "Расписания", {.Reference = vfcRefOwned});
     S::Sms<T>(c, F::SmsLanguages);
-    // The code is written to the device as packed digits: only digits are
-    // taken, where they are typed and when a configuration is checked.
-    S::SmsUsersCode<T, &TVfhEditorDigitsCode::Refuse6>(c, new TVfhEditorDigitsCode(6));
+    // The code is written to the device as six packed hexadecimal digits:
+    // the editor takes exactly those; a stored code it would refuse (from a
+    // file) is a validation message rather than a file that does not open.
+    // The stored code is upper-cased, as the panel gives it back.
+    auto* sms = TVfcMetadataAttribute::Create(
+        *c, "SmsUsersCode",
+        TVfcMetadataAttributeAccessorField<&T::SmsUsersCode>::Create(
+            TVfcAttributeSetter::FromFunction<&S::WriteSmsUsersCode<T>>()),
+        Detail::DefaultDataAccessorOf<std::string>());
+    Detail::FinishAttribute(*c, sms, "Код SMS-пользователей", {});
+    TVfcMetadataAttributeEditorStatic::Create(*sms, *c, new S::TVfhEditorSmsUsersCode());
     if constexpr (TVfhPanelTables<F>::HasBridge)
         VfcAttribute<&T::SystemAccountOnly>(*c, "SystemAccountOnly", "Только системный аккаунт");
-    S::Tail<T>(c, VfhMinutes(250));
+    // The panel keeps the test-alarm time-out in one byte of seconds.
+    S::Tail<T>(c, VfhSeconds(255));
 }
+
 
 // ---------------------------------------------------------------- expansion modules
 

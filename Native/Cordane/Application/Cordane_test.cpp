@@ -563,13 +563,12 @@ TEST_P(CordaneModel, HolidaysKeepTheirDayWithinTheMonth)
     EXPECT_EQ(TPanelModel::Admitted(M.Editor(third, "Day").Get()), expected);
 }
 
-TEST_P(CordaneModel, TheSmsUsersCodeTakesOnlyDigits)
+TEST_P(CordaneModel, TheSmsUsersCodeTakesSixHexadecimalDigits)
 {
+    // A code the panel cannot hold is kept and reported, never refused whole.
     for (const char* bad : {"12ab!", "1234567", "12 34"}) {
-        EXPECT_THROW(M.Set(Panel, "SmsUsersCode", TVfcDataAccessorString::FromValue(bad)),
-                     EVfcMetadataAttributeValidationError)
-            << bad;
-        EXPECT_EQ(Panel->SmsUsersCode, "213046");
+        M.Set(Panel, "SmsUsersCode", TVfcDataAccessorString::FromValue(bad));
+        EXPECT_EQ(M.Messages(Panel, "SmsUsersCode").size(), 1u) << bad;
     }
     M.Set(Panel, "SmsUsersCode", TVfcDataAccessorString::FromValue("654321"));
     EXPECT_EQ(Panel->SmsUsersCode, "654321");
@@ -592,9 +591,13 @@ TEST_P(CordaneModel, TheSmsUsersCodeTakesOnlyDigits)
     const std::vector<std::string> outOfBounds{"Значение поля выходит за границы"};
     M.Set(Panel, "TestAlarmTimeout", TVfcDataAccessorDuration::FromValue(MakeDuration(9, TVfcDurationUnits::Seconds)));
     EXPECT_EQ(M.Messages(Panel, "TestAlarmTimeout"), outOfBounds);
+    // The panel keeps the time-out in a byte of seconds.
     M.Set(Panel, "TestAlarmTimeout",
-          TVfcDataAccessorDuration::FromValue(MakeDuration(250, TVfcDurationUnits::Minutes)));
+          TVfcDataAccessorDuration::FromValue(MakeDuration(255, TVfcDurationUnits::Seconds)));
     EXPECT_EQ(M.Messages(Panel, "TestAlarmTimeout"), std::vector<std::string>{});
+    M.Set(Panel, "TestAlarmTimeout",
+          TVfcDataAccessorDuration::FromValue(MakeDuration(256, TVfcDurationUnits::Seconds)));
+    EXPECT_EQ(M.Messages(Panel, "TestAlarmTimeout"), outOfBounds);
     M.Set(Panel, "TestPeriodGsm", TVfcDataAccessorDuration::FromValue(MakeDuration(6000, TVfcDurationUnits::Minutes)));
     EXPECT_EQ(M.Messages(Panel, "TestPeriodGsm"), outOfBounds);
 }

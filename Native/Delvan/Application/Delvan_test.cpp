@@ -333,12 +333,17 @@ TEST_P(DelvanModel, PanelSettingsKeepTheirRanges)
         EXPECT_EQ(M.Messages(Panel, d.Attribute), d.Messages) << d.Attribute;
     }
 
-    // The SMS users code: digits only, at most six, and may be empty.
-    M.Set(Panel, "SmsUsersCode", TVfcDataAccessorString::FromValue(""));
-    EXPECT_EQ(Panel->SmsUsersCode, "");
-    EXPECT_THROW(M.Set(Panel, "SmsUsersCode", TVfcDataAccessorString::FromValue("1234567")),
-                 EVfcMetadataAttributeValidationError);
-    EXPECT_EQ(Panel->SmsUsersCode, "");
+    // The SMS users code: six hexadecimal digits, as the panel packs them,
+    // kept upper-cased. A stored code of another shape (from a file) is a
+    // message, not a refused value.
+    M.Set(Panel, "SmsUsersCode", TVfcDataAccessorString::FromValue("12ab5f"));
+    EXPECT_EQ(Panel->SmsUsersCode, "12AB5F");
+    EXPECT_EQ(M.Messages(Panel, "SmsUsersCode"), none);
+    for (const char* code : {"", "1234567", "2954", "12345G"}) {
+        M.Set(Panel, "SmsUsersCode", TVfcDataAccessorString::FromValue(code));
+        EXPECT_EQ(Panel->SmsUsersCode, code);
+        EXPECT_EQ(M.Messages(Panel, "SmsUsersCode").size(), 1u) << code;
+    }
     auto editor = M.Editor(Panel, "SmsUsersCode");
     std::string error;
     editor->Validate(TVfcDataAccessorString::FromValue("1234567"), error);
