@@ -274,6 +274,29 @@ TEST_F(ElvostImage, HostileDeviceBytesAreReadSafely)
     (void)slot1;
 }
 
+// A sensor bound to a zone no module of the panel carries stays in the model
+// without a zone, and its validation says so until the user gives it one.
+TEST_F(ElvostImage, ASensorInAZoneNoModuleCarriesIsKeptWithoutAZone)
+{
+    NewModule(vfhElvostWiredZones, 1);
+    NewSensor(1, Zone(3), 1, "00:00:80:01:01:01");
+    NewSensor(2, Zone(3), 2, "00:00:80:02:02:02");
+    TImage image = Generate();
+    const std::uint32_t slot2 = 4320;
+    image[slot2] = 0x80 | 99;  // zone 100
+    Parse(image);
+    ASSERT_EQ(M.All<TVfhElvostSensor>().size(), 2u);
+    TVfhElvostSensor* moved = nullptr;
+    for (auto* sensor : M.All<TVfhElvostSensor>())
+        if (sensor->Serial == "00:00:80:02:02:02") moved = sensor;
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->Id, 2);
+    EXPECT_EQ(moved->Zone, nullptr);
+    EXPECT_NE(M.Messages(moved, "Zone"), std::vector<std::string>{});
+    M.Set(moved, "Zone", TVfcDataAccessorInstance::FromValue(Zone(4)));
+    EXPECT_EQ(M.Messages(moved), std::vector<std::string>{});
+}
+
 TEST(ElvostImageRefusal, TheGeneratorRefusesNumbersTheImageCannotHold)
 {
     const std::vector<std::pair<const char*, std::function<void(TElvostImageModel&)>>> cases = {
