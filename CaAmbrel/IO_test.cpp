@@ -91,6 +91,12 @@ TEST_F(AmbrelImage, CallBackRecordsChangeOnlyWhereANumberIsWritten)
     const std::uint32_t blocks[] = {1606 + 136, 2024 + 136};
     const TImage fresh = Generate();
     for (std::uint32_t at : blocks) EXPECT_EQ(Slice(fresh, at, 36), Slice(factory, at, 36)) << at;
+    // A new configuration has no module, radio device, number or channel
+    // setting away from the factory's: nothing after the names changes.
+    std::vector<std::uint32_t> changed;
+    for (std::uint32_t i = 1010; i < factory.size(); ++i)
+        if (fresh[i] != factory[i]) changed.push_back(i);
+    EXPECT_EQ(changed, std::vector<std::uint32_t>{});
 
     M.InTransaction([&] {
         auto service = TVfhNativeDeviceItem::Create<TVfhAmbrelPhoneNumberCallback>(M.Client, 1, Panel);

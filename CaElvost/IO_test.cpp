@@ -82,8 +82,17 @@ TEST_F(ElvostImage, ANewModelGivesTheDerivedBytes)
 
 TEST_F(ElvostImage, EdgeEncodingsHold)
 {
-    auto* user = M.InTransaction([&] { return TVfhElvostUser::Create(M.Client, Panel, 5); });
-    auto* hidden = M.InTransaction([&] { return TVfhElvostUser::Create(M.Client, Panel, 6); });
+    // Made with a code shown hidden, which a new user may not lack.
+    auto newUser = [&](std::int32_t id) {
+        return M.InTransaction([&] {
+            auto* made = TVfhElvostUser::Create(M.Client, Panel, id);
+            made->Code = "******";
+            M.Client->UpdateInstance(made);
+            return made;
+        });
+    };
+    auto* user = newUser(5);
+    auto* hidden = newUser(6);
     auto* callback = M.InTransaction([&] {
         auto* n = M.Client->AddInstance(std::make_unique<TVfhElvostPhoneNumberCallback>(M.Client, 1, Panel));
         n->InitializeDefaults(M.Client);

@@ -148,11 +148,11 @@ TEST_F(FarrinImage, TheGeneratorWritesTheFieldsAsDeclared)
              Here->Output(1)->Inversed = true;
              Here->Output(1)->ReactionGroupType = false;
          }, 0x040, {0x0F, 0x1E, 0xFF, 0x00}},
-        {"an inverted following output", [&] {
+        {"an inverted following output keeps the panel's working time", [&] {
              zones->SignalType = 1;
              zones->Inversed = true;
              zones->Duration = Sec(7);
-         }, 0x044, {0x34, 0x07}},
+         }, 0x044, {0x34, 0x1E}},
         {"a callback number keeps its last ten digits", [&] {
              NewNumberHere<TVfhFarrinPhoneNumberCallback>(2, "+71234567890")->CallType = 0;
          }, 0x0C4, {0x12, 0x34, 0x56, 0x78, 0x90, 0x22}},

@@ -17,6 +17,7 @@
 #include "Frameworks/PresentationServer/Configurations.h"
 #include "Frameworks/PresentationServer/Editors.h"
 #include "Frameworks/PresentationServer/Grids.h"
+#include "Frameworks/PresentationServer/Media.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Presentation/So/PanelPaneFixture_test.h"
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
@@ -293,15 +294,19 @@ TEST_F(ElvostPages, AGsmModulesPageShowsTheGsmModuleIcon)
         modules[0] = TVfhElvostExpansion::Create(&Pane->Client(), Panel(), vfhElvostGsmModule, 1);
         modules[1] = TVfhElvostExpansion::Create(&Pane->Client(), Panel(), vfhElvostRelay, 1);
     });
-    TVpsForm* page = Open(modules[0]);
-    ASSERT_NE(page, nullptr);
-    TVpsForm* relay = Open(modules[1]);
-    ASSERT_NE(relay, nullptr);
-    VfcInTransaction(Server, [&] {
-        auto& icons = page->Application()->ResourceIconManager();
-        EXPECT_EQ(page->GetIcon(), icons.GetIcon("Vek.Hardware.Presentation.Common.ModuleGsmGprs"));
-        EXPECT_EQ(relay->GetIcon(), icons.GetIcon("Vek.Hardware.Presentation.Common.Modules"));
-    });
+    // Each page replaces the one before it: look at each while it is open.
+    const struct {
+        TVfhElvostExpansion* Module;
+        const char* Icon;
+    } pages[] = {{modules[0], "Vek.Hardware.Presentation.Common.ModuleGsmGprs"},
+                 {modules[1], "Vek.Hardware.Presentation.Common.Modules"}};
+    for (const auto& p : pages) {
+        TVpsForm* page = Open(p.Module);
+        ASSERT_NE(page, nullptr) << p.Icon;
+        VfcInTransaction(Server, [&] {
+            EXPECT_EQ(page->GetIcon(), page->Application()->ResourceIconManager().GetIcon(p.Icon)) << p.Icon;
+        });
+    }
 }
 
 TEST_F(ElvostPages, ABeaconShowsItsNumberReactionAndGroupsOnly)
