@@ -13,7 +13,9 @@
 // writer), and switches where its panels were written otherwise:
 // GsmModulesByOrder (communicator blocks taken by the modules in order of Id
 // rather than by Id), KeepsAbsentUsers (ordinary users the model lacks keep
-// their panel record).
+// their panel record), CallbackTypesKept (of the call-back number records
+// only the numbers are cleared before the numbers are written: the call
+// type byte keeps its high nibble, and an absent number's byte as it was).
 //
 // Numbers that index the image's tables are checked first (an assertion of
 // the family's unit): a model that would write beyond a table, or a sensor
@@ -179,6 +181,7 @@ private:
 
     static constexpr bool GsmModulesByOrder = requires { requires I::GsmModulesByOrder; };
     static constexpr bool KeepsAbsentUsers = requires { requires I::KeepsAbsentUsers; };
+    static constexpr bool CallbackTypesKept = requires { requires I::CallbackTypesKept; };
 
     // The same field in both communicator blocks.
     template <class Write>
@@ -372,15 +375,20 @@ private:
         using namespace VfhPanelImage;
         namespace C = CommunicatorBlock;
         BothBlocks([&](std::uint32_t block) {
-            // Over the panel's image an absent call-back number keeps its
-            // call-type byte: its number bytes alone mark it absent.
-            std::vector<std::uint32_t> types;
-            for (std::uint32_t n = 1; n <= C::CallbackNumbers.Count; ++n)
-                types.push_back(FImage.Get(C::CallbackNumbers.Field(n, VfhField::Byte(5)).At(block)));
-            FImage.Fill(VfhField::Set(block + C::CallbackNumbers.Offset, C::CallbackNumbers.Size()), 0xFF);
-            if (FOverPanel)
+            if constexpr (CallbackTypesKept) {
                 for (std::uint32_t n = 1; n <= C::CallbackNumbers.Count; ++n)
-                    FImage.Set(C::CallbackNumbers.Field(n, VfhField::Byte(5)).At(block), types[n - 1]);
+                    FImage.Fill(C::CallbackNumbers.Field(n, C::CallbackNumber).At(block), 0xFF);
+            } else {
+                // Over the panel's image an absent call-back number keeps its
+                // call-type byte: its number bytes alone mark it absent.
+                std::vector<std::uint32_t> types;
+                for (std::uint32_t n = 1; n <= C::CallbackNumbers.Count; ++n)
+                    types.push_back(FImage.Get(C::CallbackNumbers.Field(n, VfhField::Byte(5)).At(block)));
+                FImage.Fill(VfhField::Set(block + C::CallbackNumbers.Offset, C::CallbackNumbers.Size()), 0xFF);
+                if (FOverPanel)
+                    for (std::uint32_t n = 1; n <= C::CallbackNumbers.Count; ++n)
+                        FImage.Set(C::CallbackNumbers.Field(n, VfhField::Byte(5)).At(block), types[n - 1]);
+            }
             FImage.Fill(VfhField::Set(block + C::GsmNumbers.Offset, C::GsmNumbers.Size()), 0xFF);
             FImage.Fill(VfhField::Set(block + C::SmsNumbers.Offset, C::SmsNumbers.Size()), 0xFF);
         });

@@ -13,9 +13,7 @@
 // I::ReadGroup(group, n, reader) and I::ReadPhoneNumbers(parser), and
 // switches where its panels were read otherwise: RadioBySetters (wireless
 // ranges and sensor zones set through the model's setters), SkipsMissingOutputs
-// (an output the model lacks is logged and skipped rather than made), and
-// TroublesOnlyWhenListed (trouble records follow the bits only when the list
-// is "only listed").
+// (an output the model lacks is logged and skipped rather than made).
 //
 // Device bytes are untrusted: every number taken from the image is checked
 // against the table it indexes before it is used, and what the model cannot
@@ -163,7 +161,6 @@ private:
 
     static constexpr bool RadioBySetters = requires { requires I::RadioBySetters; };
     static constexpr bool SkipsMissingOutputs = requires { requires I::SkipsMissingOutputs; };
-    static constexpr bool TroublesOnlyWhenListed = requires { requires I::TroublesOnlyWhenListed; };
 
     static TVfcDuration Seconds(std::uint32_t n) { return MakeDuration(std::uint16_t(n), TVfcDurationUnits::Seconds); }
     static TVfcDuration Minutes(std::uint32_t n) { return MakeDuration(std::uint16_t(n), TVfcDurationUnits::Minutes); }
@@ -481,16 +478,18 @@ private:
             ReconcileListed<typename F::OutputReactionZone>(
                 C, output, &F::OutputReactionZone::Output, &F::OutputReactionZone::Zone, ZonesOf(panel), list);
         };
-        // Trouble records follow the bits whatever the list kind.
+        // Trouble records follow the bits of an "only listed" list alone, as
+        // the other lists do: the setter has deleted them for "Все" and
+        // "Исключить все", and records read there would make a later switch
+        // to "Кроме тех, что в списке" react to nothing.
         auto readTroubles = [&] {
             using Trouble = typename F::OutputReactionTrouble;
             const TVfhListSet list =
                 VfhReadListSet(R.Bytes(M.Outputs.Field(n, Codes.TroublesSet)), Codes.TroubleSetBits);
             output->SetReactionTroublesType(C, list.Kind);
-            if (TroublesOnlyWhenListed && output->ReactionTroublesType != vfhListOnlyListed) return;
-            const bool all = output->ReactionTroublesType == vfhListAll;
+            if (output->ReactionTroublesType != vfhListOnlyListed) return;
             const auto bits = Codes.TroubleBits;
-            auto wanted = [&](std::uint8_t t) { return all || HasBit(list, bits[t]); };
+            auto wanted = [&](std::uint8_t t) { return HasBit(list, bits[t]); };
             std::vector<TObject*> superfluous;
             std::vector<bool> present(bits.size());
             for (auto* r : Select<Trouble>([&](auto* r) { return r->Output == output; })) {

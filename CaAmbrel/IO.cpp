@@ -16,6 +16,10 @@ struct TAmbrelImage {
     static constexpr std::string_view ResourceName = VfhAmbrelImage::ResourceName;
     static constexpr const VfhPanelImage::TPanelImageMap& Map = VfhAmbrelImage::Map;
     static constexpr const VfhPanelImage::TPanelImageCodes& Codes = VfhAmbrelImage::Codes;
+    // The panel takes its call-back records as the factory leaves them: an
+    // absent number is five FF and a 00, a present one's type keeps its
+    // high nibble ("Сервисный" is 02).
+    static constexpr bool CallbackTypesKept = true;
 
     static bool KeyActionStored(std::uint8_t action) noexcept { return VfhAmbrelImage::KeyActionStored(action); }
     static std::uint8_t KeyActionFromCode(std::uint8_t code) noexcept

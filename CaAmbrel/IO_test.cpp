@@ -82,6 +82,65 @@ TEST_F(AmbrelImage, ANewModelGivesTheDerivedBytes)
     for (std::uint32_t n = 1; n <= 16; ++n) EXPECT_EQ(image[138 + 14 * n + 8], 0) << n;
 }
 
+// The call-back records are the factory's but for the numbers the model
+// holds: an absent number stays FF FF FF FF FF 00, and a present one's type
+// byte gets only its low nibble ("Сервисный" is 02).
+TEST_F(AmbrelImage, CallBackRecordsChangeOnlyWhereANumberIsWritten)
+{
+    const TImage factory = Factory();
+    const std::uint32_t blocks[] = {1606 + 136, 2024 + 136};
+    const TImage fresh = Generate();
+    for (std::uint32_t at : blocks) EXPECT_EQ(Slice(fresh, at, 36), Slice(factory, at, 36)) << at;
+    // A new configuration has no module, radio device, number or channel
+    // setting away from the factory's: nothing after the names changes.
+    std::vector<std::uint32_t> changed;
+    for (std::uint32_t i = 1010; i < factory.size(); ++i)
+        if (fresh[i] != factory[i]) changed.push_back(i);
+    EXPECT_EQ(changed, std::vector<std::uint32_t>{});
+
+    M.InTransaction([&] {
+        auto service = TVfhNativeDeviceItem::Create<TVfhAmbrelPhoneNumberCallback>(M.Client, 1, Panel);
+        service->Number = "9161234567";
+        service->CallType = 0;
+        M.Client->AddInstance(std::move(service));
+        auto poll = TVfhNativeDeviceItem::Create<TVfhAmbrelPhoneNumberCallback>(M.Client, 4, Panel);
+        poll->Number = "+9160000001";
+        poll->CallType = 1;
+        M.Client->AddInstance(std::move(poll));
+    });
+    const TImage image = Generate();
+    for (std::uint32_t at : blocks) {
+        EXPECT_EQ(Slice(image, at, 6), (TImage{0x91, 0x61, 0x23, 0x45, 0x67, 0x02})) << at;
+        EXPECT_EQ(Slice(image, at + 18, 6), (TImage{0x91, 0x60, 0x00, 0x00, 0x01, 0x00})) << at;
+        for (std::uint32_t n : {2u, 3u, 5u, 6u})
+            EXPECT_EQ(Slice(image, at + 6 * (n - 1), 6), (TImage{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00})) << at << " " << n;
+    }
+    TAmbrelImageModel target;
+    target.Parse(image);
+    EXPECT_EQ(target.Ids<TVfhAmbrelPhoneNumberCallback>(), (std::vector<std::int32_t>{1, 4}));
+    EXPECT_EQ(target.M.ById<TVfhAmbrelPhoneNumberCallback>(1)->CallType, 0);
+}
+
+// An output reacting to every trouble reads back with no trouble records, so
+// that turning it "all but the listed" then reacts to every trouble.
+TEST_F(AmbrelImage, AnOutputOfAllTroublesReadsBackWithoutTroubleRecords)
+{
+    NewModule<TVfhAmbrelExpansionPardel>(1);
+    M.SetInt(Output(3), "ReactionType", 1);
+    M.SetInt(Output(3), "ReactionTroublesType", vfhListAll);
+    const TImage written = Generate();
+    EXPECT_EQ(Slice(written, 77 + 5 * 3 + 2, 3), (TImage{0xFF, 0xFF, 0xFF}));
+
+    TAmbrelImageModel target;
+    target.Parse(written);
+    auto* output = target.Output(3);
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(output->ReactionTroublesType, vfhListAll);
+    EXPECT_TRUE(target.M.All<TVfhAmbrelOutputReactionTrouble>().empty());
+    target.M.SetInt(output, "ReactionTroublesType", vfhListAllButListed);
+    EXPECT_EQ(Slice(target.Generate(), 77 + 5 * 3 + 2, 3), (TImage{0xFF, 0xFF, 0xFF}));
+}
+
 TEST(AmbrelCodes, ModelValuesAndDeviceCodesMapBothWays)
 {
     const std::pair<std::uint8_t, std::uint8_t> zones[] = {{0, 17}, {10, 1}, {11, 6}, {12, 2},

@@ -46,7 +46,6 @@ struct TCordaneImage {
     // Parser switches and hooks (IOParser.cpp).
     static constexpr bool RadioBySetters = true;
     static constexpr bool SkipsMissingOutputs = true;
-    static constexpr bool TroublesOnlyWhenListed = true;
     static void ReadGroup(TVfhCordaneGroup* group, std::uint32_t n, const TVfhImageReader& image);
     template <class Parser>
     static void ReadPhoneNumbers(Parser& parser);

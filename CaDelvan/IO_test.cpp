@@ -393,7 +393,8 @@ TEST_F(DelvanImage, ListsAndKeepsAsThePanelHasThem)
     std::sort(links.begin(), links.end());
     EXPECT_EQ(links, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 2}, {2, 2}}));
     EXPECT_EQ(Output(3)->ReactionTroublesType, vfhListAll);
-    EXPECT_EQ(M.All<TVfhDelvanOutputReactionTrouble>().size(), 13u);
+    // "Все" holds no records: a later "Кроме тех, что в списке" reacts to all.
+    EXPECT_EQ(M.All<TVfhDelvanOutputReactionTrouble>().size(), 0u);
 
     // Deleting keypad 1 leaves its record as the factory has it; a hidden
     // code keeps the code bytes of the image.

@@ -824,11 +824,12 @@ private:
                 !IsSensorTypeCode(type))
                 continue;
             const std::uint32_t zoneId = (marker & 0x7F) + 1;
-            if (!TVfhElvostZone::HasOwner(C, P, std::int32_t(zoneId))) {
+            // A sensor in a zone no module of the panel carries stays, without
+            // a zone: its validation names it, and the user gives it one.
+            const bool zoneCarried = TVfhElvostZone::HasOwner(C, P, std::int32_t(zoneId));
+            if (!zoneCarried)
                 Skipped("sensor of slot " + std::to_string(k) + " in zone " + std::to_string(zoneId) +
-                        ", which no module of the panel carries; not read");
-                continue;
-            }
+                        ", which no module of the panel carries; read without a zone");
             const std::string serial = RadioSerial(k);
             auto* sensor = static_cast<TVfhElvostSensor*>(pending.ExtractBySerial(serial));
             if (!sensor) {
@@ -836,7 +837,7 @@ private:
                 sensor->Serial = serial;
             }
             sensor->Id = next++;
-            sensor->Zone = ApplyZone(PanelZone(std::int32_t(zoneId)), zoneId, true);
+            sensor->Zone = zoneCarried ? ApplyZone(PanelZone(std::int32_t(zoneId)), zoneId, true) : nullptr;
             std::int32_t place = std::int32_t(R.Get(RadioSlots.Field(k, RadioSlot::InZone))) + 1;
             if (place > 4) {
                 place = LowestFreePlace(sensor);

@@ -82,8 +82,17 @@ TEST_F(ElvostImage, ANewModelGivesTheDerivedBytes)
 
 TEST_F(ElvostImage, EdgeEncodingsHold)
 {
-    auto* user = M.InTransaction([&] { return TVfhElvostUser::Create(M.Client, Panel, 5); });
-    auto* hidden = M.InTransaction([&] { return TVfhElvostUser::Create(M.Client, Panel, 6); });
+    // Made with a code shown hidden, which a new user may not lack.
+    auto newUser = [&](std::int32_t id) {
+        return M.InTransaction([&] {
+            auto* made = TVfhElvostUser::Create(M.Client, Panel, id);
+            made->Code = "******";
+            M.Client->UpdateInstance(made);
+            return made;
+        });
+    };
+    auto* user = newUser(5);
+    auto* hidden = newUser(6);
     auto* callback = M.InTransaction([&] {
         auto* n = M.Client->AddInstance(std::make_unique<TVfhElvostPhoneNumberCallback>(M.Client, 1, Panel));
         n->InitializeDefaults(M.Client);
@@ -272,6 +281,29 @@ TEST_F(ElvostImage, HostileDeviceBytesAreReadSafely)
     ASSERT_NE(Zone(9), nullptr);
     EXPECT_EQ(Zone(9)->Group, Group(1));
     (void)slot1;
+}
+
+// A sensor bound to a zone no module of the panel carries stays in the model
+// without a zone, and its validation says so until the user gives it one.
+TEST_F(ElvostImage, ASensorInAZoneNoModuleCarriesIsKeptWithoutAZone)
+{
+    NewModule(vfhElvostWiredZones, 1);
+    NewSensor(1, Zone(3), 1, "00:00:80:01:01:01");
+    NewSensor(2, Zone(3), 2, "00:00:80:02:02:02");
+    TImage image = Generate();
+    const std::uint32_t slot2 = 4320;
+    image[slot2] = 0x80 | 99;  // zone 100
+    Parse(image);
+    ASSERT_EQ(M.All<TVfhElvostSensor>().size(), 2u);
+    TVfhElvostSensor* moved = nullptr;
+    for (auto* sensor : M.All<TVfhElvostSensor>())
+        if (sensor->Serial == "00:00:80:02:02:02") moved = sensor;
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->Id, 2);
+    EXPECT_EQ(moved->Zone, nullptr);
+    EXPECT_NE(M.Messages(moved, "Zone"), std::vector<std::string>{});
+    M.Set(moved, "Zone", TVfcDataAccessorInstance::FromValue(Zone(4)));
+    EXPECT_EQ(M.Messages(moved), std::vector<std::string>{});
 }
 
 TEST(ElvostImageRefusal, TheGeneratorRefusesNumbersTheImageCannotHold)

@@ -138,7 +138,10 @@ private:
             FImage.Put(field(OutputRecord::ReactionGroupType), output->ReactionGroupType);
             return;
         }
-        FImage.Set(field(OutputRecord::Duration), In(output->Duration, TVfcDurationUnits::Seconds));
+        // A following output has no working time: its byte stays as the
+        // panel has it (the factory's output 3 holds 30 s there).
+        if (output->SignalType != 1)
+            FImage.Set(field(OutputRecord::Duration), In(output->Duration, TVfcDurationUnits::Seconds));
         FImage.Set(field(OutputRecord::SignalType), output->SignalType);
         FImage.Put(field(OutputRecord::Inversed), output->Inversed);
         const auto list = FImage.Bytes(field(OutputRecord::List));

@@ -150,7 +150,9 @@ private:
             }
             output->SignalType = FImage.Test(field(OutputRecord::SignalType)) ? 1 : 0;
             output->Inversed = FImage.Test(field(OutputRecord::Inversed));
-            output->Duration = Seconds(FImage.Get(field(OutputRecord::Duration)));
+            // The working time of a following output is none, whatever its
+            // byte holds (the factory's output 3 holds 30 s there).
+            output->Duration = Seconds(output->SignalType == 1 ? 0 : FImage.Get(field(OutputRecord::Duration)));
             if (*type == 0 || *type == 2) output->ReactionGroupType = FImage.Test(field(OutputRecord::ReactionGroupType));
             FClient->UpdateInstance(output);
             const TVfhListSet list = VfhReadListSet(FImage.Bytes(field(OutputRecord::List)), OutputRecord::ListShape);

@@ -148,11 +148,11 @@ TEST_F(FarrinImage, TheGeneratorWritesTheFieldsAsDeclared)
              Here->Output(1)->Inversed = true;
              Here->Output(1)->ReactionGroupType = false;
          }, 0x040, {0x0F, 0x1E, 0xFF, 0x00}},
-        {"an inverted following output", [&] {
+        {"an inverted following output keeps the panel's working time", [&] {
              zones->SignalType = 1;
              zones->Inversed = true;
              zones->Duration = Sec(7);
-         }, 0x044, {0x34, 0x07}},
+         }, 0x044, {0x34, 0x1E}},
         {"a callback number keeps its last ten digits", [&] {
              NewNumberHere<TVfhFarrinPhoneNumberCallback>(2, "+71234567890")->CallType = 0;
          }, 0x0C4, {0x12, 0x34, 0x56, 0x78, 0x90, 0x22}},
@@ -296,6 +296,26 @@ TEST_F(FarrinImage, TheParserReadsTheRecords)
     image[0x00A] = 0x00;
     Parse(image);
     EXPECT_EQ(Ids<TVfhFarrinZone>(), (std::vector<std::int32_t>{1, 2, 3}));
+}
+
+// A panel from the factory reads into a valid model and is written back as it
+// was: its output 3 follows, with 30 s in the working time no following
+// output has.
+TEST_F(FarrinImage, TheFactoryImageReadsValidAndWritesBackItsOutputs)
+{
+    const TImage factory = Factory();
+    Parse(factory);
+    EXPECT_EQ(M.Messages(), std::vector<std::string>{});
+    EXPECT_EQ(Output(3)->SignalType, 1);
+    EXPECT_EQ(Output(3)->Duration.ToInt64(TVfcDurationUnits::Seconds), 0);
+    EXPECT_EQ(Output(2)->Duration.ToInt64(TVfcDurationUnits::Seconds), 30);
+    EXPECT_EQ(Slice(Generate(), Outputs.Offset, 12), Slice(factory, Outputs.Offset, 12));
+
+    // Turned pulse, it gets a working time the panel keeps.
+    M.SetInt(Output(3), "SignalType", 0);
+    M.Set(Output(3), "Duration", TVfcDataAccessorDuration::FromValue(Sec(40)));
+    EXPECT_EQ(M.Messages(), std::vector<std::string>{});
+    EXPECT_EQ(Slice(Generate(), Outputs.Record(3), 2), (TImage{0x07, 40}));
 }
 
 TEST_F(FarrinImage, AnImageOfAnotherSizeIsRefusedBeforeAnythingChanges)

@@ -41,8 +41,7 @@ TVpsForm* FormFor(TVpsFormManager& manager, TObject* instance)
     if (exactly.operator()<TVfhElvostExpansionJorral>())
         return card(vfhElvostJorralBar, vfhElvostJorralItem, vfhElvostJorralGrid);
     if (exactly.operator()<TVfhElvostExpansionIstrin>()) return new TVfhElvostSoFormIstrin(manager, mode, instance);
-    if (exactly.operator()<TVfhElvostExpansion>())
-        return card(vfhElvostExpansionBar, vfhElvostExpansionItem, vfhElvostExpansionGrid);
+    if (exactly.operator()<TVfhElvostExpansion>()) return new TVfhElvostSoFormExpansion(manager, mode, instance);
     if (exactly.operator()<TVfhElvostGroup>()) return new TVfhElvostSoFormGroup(manager, mode, instance);
     if (exactly.operator()<TVfhElvostOutput>()) return new TVfhElvostSoFormOutput(manager, mode, instance);
     if (exactly.operator()<TVfhElvostRemoteControl>())
@@ -59,9 +58,11 @@ TVpsForm* FormFor(TVpsFormManager& manager, TObject* instance)
     return nullptr;
 }
 
+// The panel's own pages edit with an apply tool; in the pane, whose client
+// applies at the end of each change, their edits reach the store at once.
 TVpsForm* FormById(TVpsFormManager& manager, std::int32_t kind, TObject* panel)
 {
-    constexpr std::uint8_t mode = TVpsForm::ModeEditImmediate;
+    constexpr std::uint8_t mode = TVpsForm::ModeEdit;
     switch (kind) {
     case 15: return new TVfhElvostSoFormPhoneNumbers(manager, mode, panel);
     case 17: return new TVfhElvostSoFormCommunication(manager, mode, panel);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 #include <set>
 
 #include "CaElvost/Presentation/Controller.h"
@@ -16,6 +17,7 @@
 #include "Frameworks/PresentationServer/Configurations.h"
 #include "Frameworks/PresentationServer/Editors.h"
 #include "Frameworks/PresentationServer/Grids.h"
+#include "Frameworks/PresentationServer/Media.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Presentation/So/PanelPaneFixture_test.h"
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
@@ -243,6 +245,68 @@ TEST_F(ElvostPages, TheSettingsCardAndTheChannelCards)
     EXPECT_EQ(captions, (std::vector<std::string>{"Настройки телефонной линии", "Настройки GSM", "Настройки GPRS",
                                                   "Настройки Ethernet"}));
     EXPECT_NE(OpenFolder<TVfhElvostSoFormPhoneNumbers>(15), nullptr);
+}
+
+// The panel's own pages edit with the apply tool, and what is edited on them
+// reaches the pane's model.
+TEST_F(ElvostPages, TheSettingsChannelAndNumberPagesEditAndKeepTheirEdits)
+{
+    auto edit = [&](TVpsForm* form, const std::function<void(TVfcStorageAbstractClient&)>& change) {
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->Mode(), TVpsForm::ModeEdit) << form->GetClassInfo().Name();
+        EXPECT_NE(form->ApplyButton(), nullptr);
+        TVfcStorageAbstractClient& client = *form->Application()->DomainClient();
+        VfcInTransaction(client, [&] { change(client); });
+        VfcInTransaction(Server, [&] { form->Submit(); });
+    };
+    auto* settings = OpenFolder<TVfhElvostSoFormSettings>(18);
+    edit(settings, [&](TVfcStorageAbstractClient& client) {
+        auto* panel = static_cast<TVfhElvost*>(settings->Instance());
+        panel->Account = 0x2468;
+        client.UpdateInstance(panel);
+    });
+    auto* channels = OpenFolder<TVfhElvostSoFormCommunication>(17);
+    edit(channels, [&](TVfcStorageAbstractClient& client) {
+        auto* panel = static_cast<TVfhElvost*>(channels->Instance());
+        panel->Line->TestPeriod = MakeDuration(12, TVfcDurationUnits::Hours);
+        client.UpdateInstance(panel->Line);
+    });
+    auto* numbers = OpenFolder<TVfhElvostSoFormPhoneNumbers>(15);
+    edit(numbers, [&](TVfcStorageAbstractClient& client) {
+        auto number = TVfhNativeDeviceItem::Create<TVfhElvostPhoneNumberGsm>(
+            &client, 3, static_cast<TVfhNativeDevice*>(numbers->Instance()));
+        number->Number = "+79161234567";
+        client.AddInstance(std::move(number));
+    });
+    EXPECT_EQ(Panel()->Account, 0x2468);
+    EXPECT_EQ(Panel()->Line->TestPeriod.ToInt64(TVfcDurationUnits::Hours), 12);
+    ASSERT_NE(ById<TVfhElvostPhoneNumberGsm>(3), nullptr);
+    EXPECT_EQ(ById<TVfhElvostPhoneNumberGsm>(3)->Number, "+79161234567");
+    EXPECT_EQ(Pane->ValidationMessages().size(), 0u);
+}
+
+// A GSM/GPRS module's page shows the communicator module's icon; another
+// module's page its class icon.
+TEST_F(ElvostPages, AGsmModulesPageShowsTheGsmModuleIcon)
+{
+    TVfhElvostExpansion* modules[2] = {};
+    VfcInTransaction(Pane->Client(), [&] {
+        modules[0] = TVfhElvostExpansion::Create(&Pane->Client(), Panel(), vfhElvostGsmModule, 1);
+        modules[1] = TVfhElvostExpansion::Create(&Pane->Client(), Panel(), vfhElvostRelay, 1);
+    });
+    // Each page replaces the one before it: look at each while it is open.
+    const struct {
+        TVfhElvostExpansion* Module;
+        const char* Icon;
+    } pages[] = {{modules[0], "Vek.Hardware.Presentation.Common.ModuleGsmGprs"},
+                 {modules[1], "Vek.Hardware.Presentation.Common.Modules"}};
+    for (const auto& p : pages) {
+        TVpsForm* page = Open(p.Module);
+        ASSERT_NE(page, nullptr) << p.Icon;
+        VfcInTransaction(Server, [&] {
+            EXPECT_EQ(page->GetIcon(), page->Application()->ResourceIconManager().GetIcon(p.Icon)) << p.Icon;
+        });
+    }
 }
 
 TEST_F(ElvostPages, ABeaconShowsItsNumberReactionAndGroupsOnly)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "CaFarrin/Memorymap.h"
@@ -22,6 +23,7 @@
 #include "CaFarrin/Presentation/FarrinPaneFixture_test.h"
 #include "Native/Conventional/Presentation/So/PanelPaneFixture_test.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
+#include "Native/Brenvic/Application/Brenvic.h"
 #include "Native/Farrin/Application/Farrin.h"
 #include "Native/Farrin/Presentation/So/Forms.h"
 #include "Presentation/So/Actions.h"
@@ -111,6 +113,43 @@ TEST_F(FarrinPane, PopulateStoresEveryLayout)
                                {17900, 17906}, {18000, 18007}, {18200, 18202}})
         for (std::int32_t id = first; id <= last; ++id) expected.push_back(id);
     for (std::int32_t id : expected) EXPECT_TRUE(ids.count(id)) << id;
+}
+
+// The SMS numbers' item and grid stand under the GSM numbers' frame.
+TEST_F(FarrinPane, TheSmsNumbersStandUnderTheGsmNumbersFrame)
+{
+    std::map<std::int32_t, std::string> frames;
+    for (TObject* k : Pane->Client().GetInstances(TVpsConfigurationObjectId::StaticClassInfo())) {
+        auto* key = static_cast<TVpsConfigurationObjectId*>(k);
+        if (key->ConfigurationId >= 17901 && key->ConfigurationId <= 17906)
+            frames[key->ConfigurationId] = key->FrameCaption;
+    }
+    const std::string gsm = "GSM номера (только для дозвона на пульт)";
+    EXPECT_EQ(frames, (std::map<std::int32_t, std::string>{{17901, "GSM номер"},
+                                                           {17902, "GSM номер"},
+                                                           {17903, gsm},
+                                                           {17904, "GSM номер"},
+                                                           {17905, "GSM номер"},
+                                                           {17906, gsm}}));
+}
+
+// The family's start-up registration gives the model-only Brenvic classes
+// their icons too.
+TEST_F(FarrinPane, TheBrenvicClassesHaveTheirIconsFromStartUp)
+{
+    const std::pair<const ClassInfo*, const char*> icons[] = {
+        {&TVfhBrenvic::StaticClassInfo(), "Settings"},
+        {&TVfhBrenvicGprs::StaticClassInfo(), "Gprs"},
+        {&TVfhBrenvicOutputReactionZone::StaticClassInfo(), "Zones"},
+        {&TVfhBrenvicPhoneNumberSms::StaticClassInfo(), "PhoneNumbers"},
+        {&TVfhBrenvicUserOutputControl::StaticClassInfo(), "Outputs"},
+        {&TVfhBrenvicZoneAttributesArm::StaticClassInfo(), "Zones"},
+    };
+    for (const auto& [cls, word] : icons) {
+        std::string id;
+        EXPECT_TRUE(TVfaClassIconIds::FindIconId(*cls, id)) << cls->Name();
+        EXPECT_EQ(id, std::string("Vek.Hardware.Presentation.Common.") + word) << cls->Name();
+    }
 }
 
 TEST_F(FarrinPane, FoldersShowTheirListsAndForms)

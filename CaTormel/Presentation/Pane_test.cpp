@@ -49,5 +49,17 @@ TEST_F(TormelPane, TheOnlyNodeShowsNoFormAndNoList)
     EXPECT_NE(Pane->FirmwareAction(), nullptr);
 }
 
+// The module's settings are neither read nor written here, so the pane has no
+// memory image and no configuration of its own: it offers no file to save,
+// neither a remote configuration (though the descriptor gives the module a
+// memory size) nor a configuration file that would reopen as defaults.
+TEST_F(TormelPane, OffersNoFileToSave)
+{
+    ASSERT_GT(Pane->Device()->Descriptor->GetMemorySize(), 0u);
+    EXPECT_EQ(Pane->SaveAction(), nullptr);
+    EXPECT_EQ(Pane->MemoryMapDownloadAction(), nullptr);
+    EXPECT_EQ(Pane->MemoryMapExportAction(), nullptr);
+}
+
 } // namespace
 } // namespace Vek::Testing

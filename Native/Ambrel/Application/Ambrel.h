@@ -91,6 +91,8 @@ struct TVfhAmbrelTraits {
     // The panel stores no other key action: arming, disarming and the group
     // state would be lost on the way to it.
     static constexpr std::uint8_t KeyActionsOffered[] = {0, 3, 4, 5, 6};
+    // "Включить выход" turned "Выключить выход" still names its output.
+    static constexpr bool KeyActionKeepsOutput = true;
 };
 
 class TVfhAmbrelEventsDelivery : public TVfhPanelEventsDeliveryBase {

@@ -217,6 +217,29 @@ TEST_P(AmbrelModel, EditorsAndValidationsKeepTheRules)
     EXPECT_EQ(Offered(User(19), "GroupsControlType"), "Исключить все");
 }
 
+// A key's output follows it between the output actions; leaving them drops it.
+TEST_P(AmbrelModel, AKeyKeepsItsOutputWhileItsActionStaysAnOutputAction)
+{
+    NewModule<TVfhAmbrelExpansionPardel>(1);
+    M.InTransaction([&] { TVfhAmbrelRemoteControl::Create(M.Client, 1, 131, Panel); });
+    auto* key = M.All<TVfhAmbrelRemoteControlKey>().front();
+    ASSERT_EQ(key->ActionSource, nullptr);
+    M.SetInt(key, "Action", 4);
+    ASSERT_NE(key->ActionSource, nullptr);
+    // The user picks another output, then changes what the key does to it.
+    M.Set(key, "ActionSource", TVfcDataAccessorInstance::FromValue(Output(5)));
+    ASSERT_EQ(key->ActionSource, Output(5));
+    const struct {
+        std::uint8_t Action;
+        TObject* Source;
+    } steps[] = {{5, Output(5)}, {6, Output(5)}, {4, Output(5)}, {3, nullptr}, {5, Output(1)}, {0, nullptr}};
+    for (const auto& step : steps) {
+        M.SetInt(key, "Action", step.Action);
+        EXPECT_EQ(key->ActionSource, step.Source) << int(step.Action);
+    }
+    EXPECT_EQ(M.Messages(key), std::vector<std::string>{});
+}
+
 TEST_P(AmbrelModel, ModulesNumberTheirOutputsAndZones)
 {
     auto* relay = NewModule<TVfhAmbrelExpansionPardel>(1);

@@ -1612,9 +1612,12 @@ void TVfhPanelRemoteControlKeyT<F>::SetAction(TVfcStorageAbstractClient* client,
     if (value == Action) return;
     Action = value;
     const bool drivesOutput = ActionSource && ActionSource->InheritsFrom(F::Output::StaticClassInfo());
-    if (!VfhIsOutputAction(value) || drivesOutput) {
+    // Where the family keeps it, a change between output actions keeps the
+    // output the key drives; elsewhere such a change clears it.
+    constexpr bool keepsOutput = requires { requires F::KeyActionKeepsOutput; };
+    if (!VfhIsOutputAction(value) || (drivesOutput && !keepsOutput)) {
         ActionSource = nullptr;
-    } else {
+    } else if (!drivesOutput) {
         auto* remote = static_cast<typename F::RemoteControl*>(Device);
         ActionSource = nullptr;
         for (TObject* instance : client->GetInstances(F::Output::StaticClassInfo())) {

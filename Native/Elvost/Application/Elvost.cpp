@@ -1006,7 +1006,7 @@ TVfcEditor* TVfhElvostUser::ControlKindEditor(TObject*, TObject*, TObject* insta
 void TVfhElvostUser::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhElvostUser;
-    auto* code = VfcAttribute<&T::Code>(*c, "Code", "PIN Код", {.Editor = new TVfcEditorStringMasked("(\\d){1,6}", 0, 1)});
+    auto* code = VfcAttribute<&T::Code>(*c, "Code", "PIN Код", {.Editor = new TVfcEditorStringMasked("(\\d){1,6}", 1, 1)});
     TVfcMetadataAttributeValidation::Create(*code, *c, TVfcAttributeValidationEvent::FromFunction<&T::ValidateCode>());
     const auto right = TVfcAttributeEditorEvent::FromFunction<&T::RightEditor>();
     auto rightAttribute = [&](auto* attribute) { TVfcMetadataAttributeEditor::Create(*attribute, *c, right); };

@@ -223,6 +223,20 @@ TEST_F(ElvostModel, UsersGetTheirRightsAndCodesAreCheckedAgainstTheOthers)
     EXPECT_NE(M.Editor(user, "AllowArm").Get(), nullptr);
 }
 
+// A user needs a PIN: the panel gets no usable code from an empty one.
+TEST_F(ElvostModel, AUserWithoutAPinIsRefused)
+{
+    TVfhElvostUser* user = M.InTransaction([&] { return TVfhElvostUser::Create(M.Client, Panel, 5); });
+    EXPECT_EQ(M.Messages(user, "Code"), std::vector<std::string>{"Значение поля не может быть пустым"});
+    M.Set(user, "Code", TVfcDataAccessorString::FromValue("123456"));
+    EXPECT_EQ(M.Messages(user), std::vector<std::string>{});
+    M.Set(user, "Code", TVfcDataAccessorString::FromValue(""));
+    EXPECT_EQ(M.Messages(user, "Code"), std::vector<std::string>{"Значение поля не может быть пустым"});
+    // A code read from the panel shows hidden and is valid.
+    M.Set(user, "Code", TVfcDataAccessorString::FromValue("******"));
+    EXPECT_EQ(M.Messages(user), std::vector<std::string>{});
+}
+
 // A button's output action picks the panel's first output and a change clears it.
 TEST_F(ElvostModel, AButtonsOutputActionPicksTheFirstOutputAndAChangeClearsIt)
 {

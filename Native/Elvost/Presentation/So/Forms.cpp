@@ -462,6 +462,21 @@ TVfpIcon* TVfhElvostSoFormPhoneNumbers::GetIcon() const
     return Application()->ResourceIconManager().GetIcon("Vek.Hardware.Presentation.Common.PhoneNumbers", false);
 }
 
+// ---------------------------------------------------------------- modules
+
+TVfhElvostSoFormExpansion::TVfhElvostSoFormExpansion(TVpsFormManager& manager, std::uint8_t mode, TObject* module)
+    : TVfhNativeSoForm(manager, module, mode, vfhElvostExpansionBar, vfhElvostExpansionItem, vfhElvostExpansionGrid)
+{
+}
+
+TVfpIcon* TVfhElvostSoFormExpansion::GetIcon() const
+{
+    auto* module = static_cast<TVfhElvostExpansion*>(Instance());
+    if (!module || module->TypeId != vfhElvostGsmModule) return TVfhNativeSoForm::GetIcon();
+    return Application()->ResourceIconManager().GetIcon("Vek.Hardware.Presentation.Common.ModuleGsmGprs",
+                                                        EditState() == Modified || EditState() == Invalid);
+}
+
 // ---------------------------------------------------------------- radio expander
 
 TVfhElvostSoFormIstrin::TVfhElvostSoFormIstrin(TVpsFormManager& manager, std::uint8_t mode, TObject* expander)

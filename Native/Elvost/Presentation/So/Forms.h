@@ -121,6 +121,16 @@ public:
     TVfpIcon* GetIcon() const override;
 };
 
+// A module of the kinds without a form of their own; a GSM/GPRS module's page
+// shows the communicator's icon.
+class TVfhElvostSoFormExpansion : public TVfhNativeSoForm {
+    VEK_CLASS_IN(TVfhElvostSoFormExpansion, TVfhNativeSoForm,
+                 "Vek.Hardware.Native.Elvost.Presentation.So.Forms.Expansion")
+public:
+    TVfhElvostSoFormExpansion(TVpsFormManager& manager, std::uint8_t mode, TObject* module);
+    TVfpIcon* GetIcon() const override;
+};
+
 // A radio expander: its zone rows only while it uses zones.
 class TVfhElvostSoFormIstrin : public TVfhNativeSoForm {
     VEK_CLASS_IN(TVfhElvostSoFormIstrin, TVfhNativeSoForm, "Vek.Hardware.Native.Elvost.Presentation.So.Forms.Istrin")

@@ -169,7 +169,7 @@ void TVfhFarrinSoFormPhoneNumbers::RegisterConfigurations(TVfcStorageAbstractCli
                    {.Id = CallbackItem, .IconClass = Of<TVfhFarrinPhoneNumberCallback>(), .Caption = callback,
                     .Order = 1, .Collapsible = true},
                    {.Id = SmsItem, .IconClass = Of<TVfhFarrinPhoneNumberSms>(), .Caption = "SMS номер", .Order = 2,
-                    .Collapsible = true}},
+                    .Collapsible = true, .Frame = gsm}},
          .Grids = {VfhLayoutDeviceTable(GsmGrid, Of<TVfhFarrinPhoneNumberGsm>(), gsm,
                                         {"$.[Number]", "$.[EnableAlarmMessagesPriority]", "$.[SameOperator]"}),
                    VfhLayoutDeviceTable(CallbackGrid, Of<TVfhFarrinPhoneNumberCallback>(), callback,
