@@ -15,6 +15,8 @@ namespace Vek::Testing {
 namespace {
 
 using namespace VfhFennikImage;
+// The model refuses radio devices past the expansion table by this count.
+static_assert(Expansions.Count == TVfhFennikTraits::ExpansionSlots);
 
 TImage Bytes(const TImage& image, std::uint32_t at, std::size_t count)
 {

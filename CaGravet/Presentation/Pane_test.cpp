@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 
-#include "CaGravet/Memorymap.h"
 #include "Frameworks/PresentationServer/Bars.h"
 #include "Frameworks/PresentationServer/Configurations.h"
 #include "Frameworks/PresentationServer/Grids.h"
@@ -197,7 +196,6 @@ TEST_F(GravetForms, TheGroupFormOffersNeitherTheGroupNorALinkedOneAsMaster)
 
 TEST_F(GravetForms, MoreRadioDevicesThanTheTableHoldsAreRefusedBeforeAnyWrite)
 {
-    static_assert(VfhGravetImage::Expansions.Count == TVfhGravetTraits::ExpansionSlots);
     // Every kind to its own limit: 38 devices for 37 places.
     Edit([&] {
         TGravetPaneFamily::MakeWritable(C(), Panel());

@@ -40,7 +40,6 @@
 #include "Presentation/So/WirelessCards_test.h"
 #include "Presentation/So/Settings.h"
 #include "CaTesolin/Files/TesolinDump_test.h"
-#include "CaTesolin/IO.h"
 #include "Testing/DeviceModelStore.h"
 #include "Frameworks/Presentation/Dialogs.h"
 
@@ -487,7 +486,7 @@ TEST_F(TesolinPane, ProtocolsAreTheThreeOfTheImageAndEachOneTravelsThroughImageA
     // Each choice writes its bit (7 DTMF, 4 Bell 110, none for "not used")
     // and reads back, from the image and from a file.
     const std::vector<std::string> three{"Не используется", "GSM DTMF", "Bell 110"};
-    const std::pair<const char*, std::uint8_t> choices[] = {{"Bell 110", 0x10}, {"GSM DTMF", 0x80},
+    const std::pair<const char*, std::uint8_t> choices[] = {{"GSM DTMF", 0x80}, {"Bell 110", 0x10},
                                                            {"Не используется", 0x00}};
     for (const auto& [text, bit] : choices) {
         for (const char* name : {"AlarmProtocol", "NonAlarmProtocol"}) {
@@ -503,7 +502,7 @@ TEST_F(TesolinPane, ProtocolsAreTheThreeOfTheImageAndEachOneTravelsThroughImageA
 
         std::unique_ptr<TVfhSoCaDevicePane> read = Make();
         auto* panel = static_cast<TVfhTesolin*>(read->Device());
-        VfcInTransaction(read->Client(), [&] { TVfhCaTesolinIOMemorymapParser::Parse(&read->Client(), panel, image); });
+        VfcInTransaction(read->Client(), [&] { TVfhSoCaTesolinPaneData::IO.Parse(&read->Client(), panel, image); });
         EXPECT_EQ(ShownText(read->Client(), panel->EventsDelivery, "AlarmProtocol"), text);
         EXPECT_EQ(ShownText(read->Client(), panel->EventsDelivery, "NonAlarmProtocol"), text);
         VfcInTransaction(Server, [&] { read.reset(); });
@@ -532,7 +531,7 @@ TEST_F(TesolinPane, SimCredentialsOf32CharactersAreAdmittedAndKeptByTheImage)
     std::unique_ptr<TVfhSoCaDevicePane> read = Make();
     auto* panel = static_cast<TVfhTesolin*>(read->Device());
     const std::vector<std::uint8_t> image = Image(*Pane);
-    VfcInTransaction(read->Client(), [&] { TVfhCaTesolinIOMemorymapParser::Parse(&read->Client(), panel, image); });
+    VfcInTransaction(read->Client(), [&] { TVfhSoCaTesolinPaneData::IO.Parse(&read->Client(), panel, image); });
     EXPECT_EQ(panel->CommunicatorGsm->Sim2->Login, login);
     EXPECT_EQ(panel->CommunicatorGsm->Sim2->Password, password);
     EXPECT_EQ(read->ValidationMessages().size(), 0u);
