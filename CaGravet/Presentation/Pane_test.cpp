@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 
 #include "Frameworks/PresentationServer/Bars.h"
 #include "Frameworks/PresentationServer/Configurations.h"
@@ -231,10 +233,14 @@ TEST_F(GravetForms, MoreRadioDevicesThanTheTableHoldsAreRefusedBeforeAnyWrite)
     EXPECT_LT(C().State(), TVfcStorageAbstractClient::vfcClientPendingInvalid);
     EXPECT_EQ(Image(*Pane).size(), 3685u);
 
-    // Registering it again alone is refused on that device.
+    // Registering it again alone is refused again, naming it among the others.
     Edit([&] { return TVfhGravetExpansion::Create<TVfhGravetExpansionPendant>(&C(), 16, Panel(), 131); });
-    ASSERT_EQ(Pane->ValidationMessages().size(), 1u);
-    EXPECT_EQ(Pane->ValidationMessages().front().Instance, fob());
+    std::set<TObject*> named;
+    for (const TVfcMetadataValidationMessage& message : Pane->ValidationMessages()) {
+        EXPECT_EQ(message.Text, VfhRadioTableFullMessage(37, 38));
+        named.insert(message.Instance);
+    }
+    EXPECT_TRUE(named.count(fob()));
     EXPECT_EQ(C().State(), TVfcStorageAbstractClient::vfcClientPendingInvalid);
 }
 

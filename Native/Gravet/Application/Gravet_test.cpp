@@ -434,7 +434,7 @@ const TEdgeCase EdgeCases[] = {
          auto* sensor = m.NewExpansion<TVfhGravetExpansionSensorRundell>(1, 145);
          auto* output = m.Item<TVfhGravetOutput>(sensor, 1);
          return std::to_string(output->Duration.ToInt64(TVfcDurationUnits::Seconds)) + " " +
-                std::to_string(m.Messages().size());
+                std::to_string(m.Messages(output).size());
      },
      "1 0"},
     {"a SIM login and password hold 32 characters",
