@@ -15,6 +15,10 @@ namespace Vek::Testing {
 namespace {
 
 using namespace VfhFennikImage;
+// The model refuses radio devices past the expansion table by this count.
+static_assert(Expansions.Count == TVfhFennikTraits::ExpansionSlots);
+// The model offers an alarm cancel a group exactly where the image keeps one.
+static_assert(Layout.AlarmCancelTakesGroup == TVfhFennikTraits::AlarmCancelTakesGroup);
 
 TImage Bytes(const TImage& image, std::uint32_t at, std::size_t count)
 {

@@ -14,6 +14,10 @@ namespace Vek::Testing {
 namespace {
 
 using namespace VfhGravetImage;
+// The model refuses radio devices past the expansion table by this count.
+static_assert(Expansions.Count == TVfhGravetTraits::ExpansionSlots);
+// The model offers an alarm cancel a group exactly where the image keeps one.
+static_assert(Layout.AlarmCancelTakesGroup == TVfhGravetTraits::AlarmCancelTakesGroup);
 
 TImage Bytes(const TImage& image, std::uint32_t at, std::size_t count)
 {

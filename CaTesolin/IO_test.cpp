@@ -15,6 +15,10 @@ namespace Vek::Testing {
 namespace {
 
 using namespace VfhTesolinImage;
+// The model refuses radio devices past the expansion table by this count.
+static_assert(Expansions.Count == TVfhTesolinTraits::ExpansionSlots);
+// The model offers an alarm cancel a group exactly where the image keeps one.
+static_assert(Layout.AlarmCancelTakesGroup == TVfhTesolinTraits::AlarmCancelTakesGroup);
 
 TImage Bytes(const TImage& image, std::uint32_t at, std::size_t count)
 {

@@ -143,9 +143,11 @@ void FillWirelessPanel(TVfcStorageAbstractClient* c, typename W::Panel* panel)
     output(3, 1)->Duration = MakeDuration(15, TVfcDurationUnits::Seconds);
     c->UpdateInstance(output(3, 1));
 
-    // Fobs: the first buttons keep their group actions; button 3 switches
-    // sensor 1's relay, button 4 reports the group's state.
-    for (std::int32_t id = 1; id <= W::Pendants; ++id) {
+    // Fobs, as many as the panel's radio table still holds: the first
+    // buttons keep their group actions; button 3 switches sensor 1's relay,
+    // button 4 reports the group's state.
+    const std::size_t slots = std::size_t(W::ExpansionSlots);
+    for (std::int32_t id = 1; id <= W::Pendants && VfhWirelessExpansionsOf<W>(c, panel).size() < slots; ++id) {
         auto* fob = E::template Create<typename W::Pendant>(c, id, panel, 131);
         named(fob);
         auto* toOutput = ItemOf<typename W::PendantButton>(c, fob, 3);

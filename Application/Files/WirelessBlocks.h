@@ -240,6 +240,32 @@ typename W::Output* VfhWirelessFileOutputOf(TVfcStorageAbstractClient& client, c
 enum class TVfhWirelessOutputKey : std::uint8_t { Id, OwnerAndId };
 
 // ---------------------------------------------------------------------------
+// Groups
+
+// A radio panel's groups: a group's number is its place in the image, so a
+// number past the panel's groups, or one number twice, is no file this
+// program wrote, and is refused before the group is made.
+template <class W>
+class TVfhCaWirelessFileBlockGroupsT : public TVfhCaPanelFileBlockGroupsT<W> {
+public:
+    using TVfhCaPanelFileBlockGroupsT<W>::TVfhCaPanelFileBlockGroupsT;
+
+protected:
+    TVfhCaFileFields GetGroupFields() const override { return kVfhWirelessGroupFields; }
+    void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override
+    {
+        size_t peek = position;
+        const std::int32_t id = this->ReadInteger(bytes, peek);
+        const TVfhNativeDevice* panel = &this->GetDevice();
+        if (id < 1 || id > W::Groups ||
+            VfhCaFileFind<typename W::Group>(this->GetClient(), id,
+                                             [panel](typename W::Group* g) { return g->Device == panel; }))
+            throw EVfhCaFileUnknownFormat();
+        TVfhCaPanelFileBlockGroupsT<W>::ReadRecord(bytes, position);
+    }
+};
+
+// ---------------------------------------------------------------------------
 // Radio devices
 
 // The radio devices of one class under the panel, replaced by the file's.
@@ -368,7 +394,7 @@ protected:
 // Key-fob buttons: an action byte past the table reads as none (as in the
 // image); a missing target leaves the setter's choice, except that
 // cancelling an alarm (9) keeps the group the file names, as the panel's
-// image holds it.
+// image holds it, where the family's fobs name one.
 template <class W>
 struct TVfhWirelessFilePendantButtonRules {
     using Holder = typename W::Pendant;
@@ -376,7 +402,8 @@ struct TVfhWirelessFilePendantButtonRules {
     static constexpr TVfhCaFileKeyTarget Targets[] = {
         vfhKeyNoTarget,     vfhKeyGroupTarget,  vfhKeyGroupTarget, vfhKeyNoTarget,
         vfhKeyOutputTarget, vfhKeyOutputTarget, vfhKeyOutputTarget, vfhKeyGroupTarget,
-        vfhKeyNoTarget,     vfhKeyGroupTarget,  vfhKeyGroupTarget, vfhKeyGroupTarget};
+        vfhKeyNoTarget,     W::AlarmCancelTakesGroup ? vfhKeyGroupTarget : vfhKeyNoTarget,
+        vfhKeyGroupTarget,  vfhKeyGroupTarget};
     static constexpr bool UnknownActionIsNone = true;
     static TVfhNativeDeviceItem* FindTarget(TVfcStorageAbstractClient& client, const TVfhNativeDevice* panel,
                                             TVfhCaFileKeyTarget kind, std::int32_t id)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "CaCarvex/IO.h"
@@ -387,6 +388,30 @@ TEST_F(CarvexPane, CallStatisticsShowTheCallingAccountAndArePinned)
     EXPECT_EQ(columns(*form->Table()), 8u);
     EXPECT_EQ(cells(*form->Table()), (std::vector<std::string>{"+70000000001", "001F", "0A:0B:0C:0D:0E:0F",
                                                                 "89001112233", "<Неизвестный> (5)", "Голос"}));
+}
+
+TEST_F(CarvexPane, CallStatisticsShowTheLineCardAndTheLogRecordsInTheirColumns)
+{
+    // The wire record: line card 3 in byte 4, a voice call with 17 log
+    // records in byte 5 (kind in bits 0 to 2, the count in bits 3 to 7).
+    std::uint8_t wire[16] = {};
+    wire[4] = 3;
+    wire[5] = std::uint8_t(17 << 3 | 1);
+    std::fill(std::begin(wire) + 8, std::end(wire), 0xFF);
+    std::vector<TVfhCarvexMcCallStatisticsRecord> records(1);
+    ASSERT_TRUE(TVfhCarvexMcProtocol::DecodeCallStatistics(wire, records[0]));
+    Carvex().CallStatisticsReceived(records);
+    auto* form = OpenForm<TVfhSoFormCallStatistics>(*Pane);
+    ASSERT_NE(form, nullptr);
+    std::map<std::string, std::string> row;
+    for (TObject* o : Server.GetInstances(TVfpGridItemField::StaticClassInfo())) {
+        auto* cell = static_cast<TVfpGridItemField*>(o);
+        if (cell->GridField->Grid == form->Table()->Model())
+            row[cell->GridField->Caption] = cell->Value.ToText(vfcTextDisplay);
+    }
+    EXPECT_EQ(row["Тип звонка"], "Голос");
+    EXPECT_EQ(row["Линейная карта"], "3");
+    EXPECT_EQ(row["Количество журнальных записей в сеансе"], "17");
 }
 
 TEST_F(CarvexPane, AConfigurationFileOpensInThePaneOfItsType)

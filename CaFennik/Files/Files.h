@@ -118,13 +118,10 @@ VFH_CA_FILE_BLOCK_CLASS(TVfhCaFennikFileBlockExtensionsPendantButton2, TVfhCaFil
 
 // ---- groups
 
-class TVfhCaFennikFileBlockGroups : public TVfhCaPanelFileBlockGroupsT<TVfhFennikTraits> {
+class TVfhCaFennikFileBlockGroups : public TVfhCaWirelessFileBlockGroupsT<TVfhFennikTraits> {
     VEK_CLASS_IN(TVfhCaFennikFileBlockGroups, TVfhCaFileBlockCycleWithReplace, VFH_FENNIK_FILES)
 public:
-    using TVfhCaPanelFileBlockGroupsT::TVfhCaPanelFileBlockGroupsT;
-
-protected:
-    TVfhCaFileFields GetGroupFields() const override { return kVfhWirelessGroupFields; }
+    using TVfhCaWirelessFileBlockGroupsT::TVfhCaWirelessFileBlockGroupsT;
 };
 
 VFH_CA_FILE_BLOCK_CLASS(TVfhCaFennikFileBlockMasterGroups, TVfhCaFileBlockCycle, VFH_FENNIK_FILES,

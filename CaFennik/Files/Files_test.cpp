@@ -421,6 +421,23 @@ TEST_F(FennikFiles, OutputsNamedByIdAloneComeBackAsTheLowestOfThatId)
     EXPECT_EQ(target.Messages(), std::vector<std::string>{});
 }
 
+TEST_F(FennikFiles, AnAlarmCancelKeyReadsWithoutTheGroupAFileNames)
+{
+    TModel source;
+    source.Edit([&] { TVfhFennikExpansion::Create<TVfhFennikExpansionPendant>(source.Client, 1, source.Panel, 131); });
+    std::vector<TBlock> blocks = Blocks(source.Save());
+    // Only the first version of the button block, its button 3 cancelling
+    // an alarm "of group 1".
+    std::erase_if(blocks, [](const TBlock& b) { return b.Id == 18 && b.Version > 1; });
+    Find(blocks, 18, 1).Body = TRecord{}.I32(1).I32(3).U8(9).I32(1).Done();
+    TModel target;
+    target.Open(Seal(blocks, VfhFennikFileTypeId));
+    auto* button = target.Item<TVfhFennikExpansionPendantButton>(target.Device<TVfhFennikExpansionPendant>(1), 3);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->Action, 9);
+    EXPECT_EQ(button->ActionSource, nullptr);
+}
+
 TEST_F(FennikFiles, KeypadButtonsSmsNumbersAndSensorZones)
 {
     TModel source;
@@ -520,6 +537,10 @@ INSTANTIATE_TEST_SUITE_P(
                [](auto& b) { Find(b, 13, 2).Body = TRecord{}.I32(1).I32(1).U8(18).Fill(3, 0).Text("").Done(); }},
         TBreak{"TroubleCodeAbove17", [](auto& b) { Find(b, 15, 2).Body = TRecord{}.I32(1).I32(1).U8(18).Done(); }},
         TBreak{"SecondGroup", [](auto& b) { Find(b, 11, 1).Body = TRecord{}.I32(2).Text("").Fill(2 + 24, 0).Done(); }},
+        TBreak{"OneGroupTwice",
+               [](auto& b) {
+                   Find(b, 11, 1).Body = TRecord{}.I32(1).Text("A").Fill(26, 0).I32(1).Text("B").Fill(26, 0).Done();
+               }},
         TBreak{"UserPastTheSystemUser",
                [](auto& b) {
                    b = Without(b, {{21, 4}});

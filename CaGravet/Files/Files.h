@@ -89,13 +89,10 @@ VFH_CA_FILE_BLOCK_CLASS(TVfhCaGravetFileBlockExtensionsKeyboardGroup, TVfhCaFile
 
 // ---- groups
 
-class TVfhCaGravetFileBlockGroups : public TVfhCaPanelFileBlockGroupsT<TVfhGravetTraits> {
+class TVfhCaGravetFileBlockGroups : public TVfhCaWirelessFileBlockGroupsT<TVfhGravetTraits> {
     VEK_CLASS_IN(TVfhCaGravetFileBlockGroups, TVfhCaFileBlockCycleWithReplace, VFH_GRAVET_FILES)
 public:
-    using TVfhCaPanelFileBlockGroupsT::TVfhCaPanelFileBlockGroupsT;
-
-protected:
-    TVfhCaFileFields GetGroupFields() const override { return kVfhWirelessGroupFields; }
+    using TVfhCaWirelessFileBlockGroupsT::TVfhCaWirelessFileBlockGroupsT;
 };
 
 VFH_CA_FILE_BLOCK_CLASS(TVfhCaGravetFileBlockMasterGroups, TVfhCaFileBlockCycle, VFH_GRAVET_FILES,

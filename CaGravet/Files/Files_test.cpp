@@ -296,6 +296,11 @@ INSTANTIATE_TEST_SUITE_P(
                [](auto& b) { Find(b, 13, 1).Body = TRecord{}.I32(1).I32(1).U8(0x92).Fill(3, 0).Text("").Done(); }},
         TBreak{"TroubleCodePast17", [](auto& b) { Find(b, 15, 1).Body = TRecord{}.I32(1).I32(1).U8(18).Done(); }},
         TBreak{"ThirdGroup", [](auto& b) { Find(b, 11, 1).Body = TRecord{}.I32(3).Text("").Fill(2 + 24, 0).Done(); }},
+        TBreak{"OneGroupTwice",
+               [](auto& b) {
+                   Find(b, 11, 1).Body = TRecord{}.I32(1).Text("A").Fill(26, 0).I32(2).Text("B").Fill(26, 0)
+                                             .I32(2).Text("C").Fill(26, 0).Done();
+               }},
         TBreak{"SensorPastItsPlaces",
                [](auto& b) { Find(b, 20, 1).Body = TRecord{}.U16(58).I32(17).Text("").U16(0).I32(0).I32(1).Done(); }}));
 

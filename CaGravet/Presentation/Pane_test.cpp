@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 
 #include "Frameworks/PresentationServer/Bars.h"
 #include "Frameworks/PresentationServer/Configurations.h"
@@ -180,6 +182,11 @@ TEST_F(GravetForms, TheGroupFormOffersNeitherTheGroupNorALinkedOneAsMaster)
     TVpsForm* form = Open(g1);
     EXPECT_EQ(Bar(form)->Items().Count(), 3u);
     EXPECT_TRUE(ItemShown(form, 20923));
+    // Its zones are listed editable; the group is not deleted from here.
+    auto* zones = dynamic_cast<TVpsGridReport*>(Bar(form)->ItemControlByConfigurationId(20923)->Child());
+    ASSERT_NE(zones, nullptr);
+    EXPECT_EQ(zones->Options() & TVpsGrid::ReadOnly, 0);
+    EXPECT_FALSE(form->DeleteButton() && !form->DeleteButton()->GetHidden());
     auto* linkage = linkageOf(form);
     ASSERT_NE(linkage, nullptr);
     EXPECT_FALSE(linkage->AcceptCandidate(&C(), g1));
@@ -187,6 +194,54 @@ TEST_F(GravetForms, TheGroupFormOffersNeitherTheGroupNorALinkedOneAsMaster)
     // g2 is g1's slave already: linking it as master would make a loop.
     Edit([&] { return C().AddInstance(std::make_unique<TVfhGravetGroupsLinkage>(g1, g2)); });
     EXPECT_FALSE(linkage->AcceptCandidate(&C(), g2));
+}
+
+TEST_F(GravetForms, MoreRadioDevicesThanTheTableHoldsAreRefusedBeforeAnyWrite)
+{
+    // Every kind to its own limit: 38 devices for 37 places.
+    Edit([&] {
+        TGravetPaneFamily::MakeWritable(C(), Panel());
+        for (std::int32_t id = 1; id <= 3; ++id)
+            TVfhGravetExpansion::Create<TVfhGravetExpansionTavrik>(&C(), id, Panel());
+        TVfhGravetExpansion::Create<TVfhGravetExpansionKeyboardCorvand>(&C(), 1, Panel());
+        TVfhGravetExpansion::Create<TVfhGravetExpansionKeyboardMildrew>(&C(), 2, Panel());
+        TVfhGravetExpansion::Create<TVfhGravetExpansionVesprin>(&C(), 1, Panel());
+        for (std::int32_t id = 1; id <= 16; ++id) {
+            TVfhGravetExpansion::Create<TVfhGravetExpansionPendant>(&C(), id, Panel(), 131);
+            TVfhGravetExpansion::Create<TVfhGravetExpansionSensorGeneric>(&C(), id, Panel(), 58);
+        }
+        return 0;
+    });
+    // Each device checked names itself; the write is not offered, so the
+    // image is never generated.
+    const std::vector<TVfcMetadataValidationMessage> messages = Pane->ValidationMessages();
+    ASSERT_EQ(messages.size(), 38u);
+    for (const TVfcMetadataValidationMessage& message : messages) {
+        EXPECT_EQ(message.Text, VfhRadioTableFullMessage(37, 38));
+        EXPECT_NE(dynamic_cast<TVfhGravetExpansion*>(message.Instance), nullptr);
+    }
+    EXPECT_EQ(C().State(), TVfcStorageAbstractClient::vfcClientPendingInvalid);
+
+    // Removing any one makes the configuration writable.
+    auto fob = [&] {
+        for (TObject* o : C().GetInstances(TVfhGravetExpansionPendant::StaticClassInfo()))
+            if (static_cast<TVfhGravetExpansionPendant*>(o)->Id == 16) return o;
+        return static_cast<TObject*>(nullptr);
+    };
+    Edit([&] { C().DeleteInstance(fob()); });
+    EXPECT_EQ(Pane->ValidationMessages().size(), 0u);
+    EXPECT_LT(C().State(), TVfcStorageAbstractClient::vfcClientPendingInvalid);
+    EXPECT_EQ(Image(*Pane).size(), 3685u);
+
+    // Registering it again alone is refused again, naming it among the others.
+    Edit([&] { return TVfhGravetExpansion::Create<TVfhGravetExpansionPendant>(&C(), 16, Panel(), 131); });
+    std::set<TObject*> named;
+    for (const TVfcMetadataValidationMessage& message : Pane->ValidationMessages()) {
+        EXPECT_EQ(message.Text, VfhRadioTableFullMessage(37, 38));
+        named.insert(message.Instance);
+    }
+    EXPECT_TRUE(named.count(fob()));
+    EXPECT_EQ(C().State(), TVfcStorageAbstractClient::vfcClientPendingInvalid);
 }
 
 TEST_F(GravetForms, KeypadsShowTheirModelsCardAndTheirGroupsWhileListed)

@@ -38,8 +38,6 @@ TVfhCaFileFields TVfhCaTesolinFileBlockDeviceSettings3::GetFields() const
     return TVfhCaFileFields(kSettings, kSettings1 + 2);
 }
 
-TVfhCaFileFields TVfhCaTesolinFileBlockGroups::GetGroupFields() const { return kVfhWirelessGroupFields; }
-
 void TVfhCaTesolinFileBlockOutputs::GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter,
                                                  std::string& order)
 {

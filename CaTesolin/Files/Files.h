@@ -127,13 +127,10 @@ public:
 
 // ---- groups, outputs, phone numbers
 
-class TVfhCaTesolinFileBlockGroups : public TVfhCaPanelFileBlockGroupsT<TVfhTesolinTraits> {
+class TVfhCaTesolinFileBlockGroups : public TVfhCaWirelessFileBlockGroupsT<TVfhTesolinTraits> {
     VEK_CLASS_IN(TVfhCaTesolinFileBlockGroups, TVfhCaFileBlockCycleWithReplace, VFH_TESOLIN_FILES)
 public:
-    using TVfhCaPanelFileBlockGroupsT::TVfhCaPanelFileBlockGroupsT;
-
-protected:
-    TVfhCaFileFields GetGroupFields() const override;
+    using TVfhCaWirelessFileBlockGroupsT::TVfhCaWirelessFileBlockGroupsT;
 };
 
 class TVfhCaTesolinFileBlockMasterGroups : public TVfhCaPanelFileBlockMasterGroupsT<TVfhTesolinTraits> {

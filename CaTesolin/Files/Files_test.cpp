@@ -382,7 +382,19 @@ INSTANTIATE_TEST_SUITE_P(
                      TVfhCaFileBytes& body = Find(b, 20, 1).Body;
                      body[0] = 146;  // a keypad's type code
                  }},
-        TRefusal{"ShortBlock", [](auto& b) { Find(b, 54, 3).Body.resize(20); }}));
+        TRefusal{"ShortBlock", [](auto& b) { Find(b, 54, 3).Body.resize(20); }},
+        // A group's number is its place in the image: 40 has none, and one
+        // place cannot hold two groups.
+        TRefusal{"GroupPastThePanel",
+                 [](auto& b) {
+                     Find(b, 11, 1).Body =
+                         TRecord{}.I32(1).Text("A").Fill(26, 0).I32(40).Text("B").Fill(26, 0).Done();
+                 }},
+        TRefusal{"OneGroupTwice",
+                 [](auto& b) {
+                     Find(b, 11, 1).Body =
+                         TRecord{}.I32(1).Text("A").Fill(26, 0).I32(1).Text("B").Fill(26, 0).Done();
+                 }}));
 
 // The fuzz target's seeds: plain bodies of a new and a populated panel,
 // written (or checked) when VEK_WRITE_SEEDS=1.

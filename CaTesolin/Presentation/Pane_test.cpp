@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <set>
@@ -39,6 +40,7 @@
 #include "Presentation/So/WirelessCards_test.h"
 #include "Presentation/So/Settings.h"
 #include "CaTesolin/Files/TesolinDump_test.h"
+#include "Testing/DeviceModelStore.h"
 #include "Frameworks/Presentation/Dialogs.h"
 
 namespace Vek::Testing {
@@ -441,6 +443,154 @@ TEST_F(TesolinPane, TheGroupLinkToolOffersNeitherTheGroupNorALinkedOne)
     for (TVpsItem* item : zones->Columns()->GetItems())
         columns.insert(static_cast<TVpsGridColumnReport*>(item)->Definition()->ExpressionText);
     EXPECT_EQ(columns, (std::set<std::string>{"$.[Id]", "$.[Name]", "$.[ZoneType]"}));
+}
+
+// The shown text of an attribute, as a card shows it.
+std::string ShownText(TVfcStorageAbstractClient& c, TObject* instance, const char* name)
+{
+    TVfcMetadataAttribute* attribute = AttributeOf(&c, instance, name);
+    TVfcDataContainer value = attribute->ReadFor(&c, instance);
+    attribute->Visualizer().Visualize(value);
+    return value.ToText(vfcTextDisplay);
+}
+
+// The texts a lookup editor offers, and the value of one of them (-1: none).
+std::vector<std::string> Offered(TVfcStorageAbstractClient& c, TObject* instance, const char* name,
+                                 const std::string& wanted, std::int64_t& value)
+{
+    value = -1;
+    std::vector<std::string> texts;
+    TVfcAutoRef<TVfcEditor> editor = EditorOf(&c, instance, name);
+    auto* lookup = dynamic_cast<TVfcEditorLookup*>(editor.Get());
+    if (!lookup) return texts;
+    std::vector<const TVfcEditorLookupItem*> items;
+    TVfcAvlTreeEnumerationClass walk(lookup->Items());
+    while (walk.MoveNext()) items.push_back(static_cast<const TVfcEditorLookupItem*>(walk.Current()));
+    std::stable_sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->Order < b->Order; });
+    for (const TVfcEditorLookupItem* item : items) {
+        texts.push_back(item->Text);
+        if (item->Text == wanted) value = std::int64_t(item->Value);
+    }
+    return texts;
+}
+
+TEST_F(TesolinPane, ProtocolsAreTheThreeOfTheImageAndEachOneTravelsThroughImageAndFile)
+{
+    // A new panel shows what its image holds.
+    TVfhTesolinEventsDelivery* delivery = Panel()->EventsDelivery;
+    const std::vector<std::uint8_t> fresh = Image(*Pane);
+    EXPECT_EQ(fresh.at(0x2E11) & 0x90, 0x10);
+    EXPECT_EQ(ShownText(C(), delivery, "AlarmProtocol"), "Bell 110");
+    EXPECT_EQ(ShownText(C(), delivery, "NonAlarmProtocol"), "Bell 110");
+
+    // Each choice writes its bit (7 DTMF, 4 Bell 110, none for "not used")
+    // and reads back, from the image and from a file.
+    const std::vector<std::string> three{"Не используется", "GSM DTMF", "Bell 110"};
+    const std::pair<const char*, std::uint8_t> choices[] = {{"GSM DTMF", 0x80}, {"Bell 110", 0x10},
+                                                           {"Не используется", 0x00}};
+    for (const auto& [text, bit] : choices) {
+        for (const char* name : {"AlarmProtocol", "NonAlarmProtocol"}) {
+            std::int64_t value = -1;
+            EXPECT_EQ(Offered(C(), delivery, name, text, value), three) << name;
+            ASSERT_GE(value, 0) << text;
+            SetInt(delivery, name, std::int32_t(value));
+        }
+        ASSERT_EQ(Pane->ValidationMessages().size(), 0u) << text;
+        const std::vector<std::uint8_t> image = Image(*Pane);
+        EXPECT_EQ(image.at(0x2E11) & 0x90, bit) << text;
+        EXPECT_EQ(image.at(0x2E13) & 0x90, bit) << text;
+
+        std::unique_ptr<TVfhSoCaDevicePane> read = Make();
+        auto* panel = static_cast<TVfhTesolin*>(read->Device());
+        VfcInTransaction(read->Client(), [&] { TVfhSoCaTesolinPaneData::IO.Parse(&read->Client(), panel, image); });
+        EXPECT_EQ(ShownText(read->Client(), panel->EventsDelivery, "AlarmProtocol"), text);
+        EXPECT_EQ(ShownText(read->Client(), panel->EventsDelivery, "NonAlarmProtocol"), text);
+        VfcInTransaction(Server, [&] { read.reset(); });
+
+        const std::vector<std::uint8_t> file = Saved(TVfhSoCaDevicePane::FilterConfiguration, "panel.dlc");
+        Opened = VfcInTransaction(
+            Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), file, "panel.dlc", false); });
+        ASSERT_NE(Opened, nullptr);
+        auto* opened = static_cast<TVfhTesolin*>(Opened->Device());
+        EXPECT_EQ(ShownText(Opened->Client(), opened->EventsDelivery, "AlarmProtocol"), text);
+        EXPECT_EQ(ShownText(Opened->Client(), opened->EventsDelivery, "NonAlarmProtocol"), text);
+        VfcInTransaction(Server, [&] { Opened.reset(); });
+    }
+}
+
+TEST_F(TesolinPane, SimCredentialsOf32CharactersAreAdmittedAndKeptByTheImage)
+{
+    const std::string login(32, 'L'), password = "p" + std::string(30, '0') + "9";
+    TVfhTesolinCommunicatorGsmSimCard* sim = Panel()->CommunicatorGsm->Sim2;
+    Edit([&] {
+        sim->Login = login;
+        sim->Password = password;
+        C().UpdateInstance(sim);
+    });
+    EXPECT_EQ(Pane->ValidationMessages().size(), 0u);
+    std::unique_ptr<TVfhSoCaDevicePane> read = Make();
+    auto* panel = static_cast<TVfhTesolin*>(read->Device());
+    const std::vector<std::uint8_t> image = Image(*Pane);
+    VfcInTransaction(read->Client(), [&] { TVfhSoCaTesolinPaneData::IO.Parse(&read->Client(), panel, image); });
+    EXPECT_EQ(panel->CommunicatorGsm->Sim2->Login, login);
+    EXPECT_EQ(panel->CommunicatorGsm->Sim2->Password, password);
+    EXPECT_EQ(read->ValidationMessages().size(), 0u);
+    VfcInTransaction(Server, [&] { read.reset(); });
+
+    // One more is refused.
+    Edit([&] {
+        sim->Login = login + "x";
+        C().UpdateInstance(sim);
+    });
+    EXPECT_EQ(Pane->ValidationMessages().size(), 1u);
+}
+
+TEST_F(TesolinPane, RelaysAndInputsAreShownWithTheirDevice)
+{
+    auto* first = Radio<TVfhTesolinExpansionSensorWireless>(1, 140);
+    auto* second = Radio<TVfhTesolinExpansionSensorWireless>(2, 140);
+    auto itemOf = [&]<class I>(I*, TVfhNativeDevice* device, std::int32_t id) -> I* {
+        for (TObject* o : C().GetInstances(I::StaticClassInfo()))
+            if (static_cast<I*>(o)->Device == device && static_cast<I*>(o)->Id == id) return static_cast<I*>(o);
+        return nullptr;
+    };
+    auto* relay1 = itemOf(static_cast<TVfhNativeDeviceItemRelay*>(nullptr), first, 1);
+    auto* relay2 = itemOf(static_cast<TVfhNativeDeviceItemRelay*>(nullptr), second, 1);
+    auto* input = itemOf(static_cast<TVfhNativeDeviceItemInput*>(nullptr), second, 1);
+    ASSERT_TRUE(relay1 && relay2 && input);
+    TVfhTesolinOutput* four = Output(4);
+    TVfhTesolinOutput* five = Output(5);
+    Edit([&] {
+        four->SetRelay(&C(), relay1);
+        five->SetRelay(&C(), relay2);
+    });
+    EXPECT_EQ(ShownText(C(), four, "Relay"), first->Caption + " / " + relay1->Caption);
+    EXPECT_EQ(ShownText(C(), five, "Relay"), second->Caption + " / " + relay2->Caption);
+    EXPECT_NE(ShownText(C(), four, "Relay"), ShownText(C(), five, "Relay"));
+
+    TVfhTesolinZone* zone = Edit([&] {
+        return TVfhTesolinZone::Create(&C(), ById<TVfhTesolinGroup>(*Pane, 1), 12, 12, "Склад");
+    });
+    Edit([&] { zone->SetInput(&C(), input); });
+    EXPECT_EQ(ShownText(C(), zone, "Input"), second->Caption + " / " + input->Caption);
+    // The editors name each choice the same way.
+    std::int64_t value = -1;
+    const std::vector<std::string> relays = Offered(C(), Output(6), "Relay", "", value);
+    auto* other = itemOf(static_cast<TVfhNativeDeviceItemRelay*>(nullptr), second, 2);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(std::find(relays.begin(), relays.end(), second->Caption + " / " + other->Caption), relays.end());
+}
+
+TEST_F(TesolinPane, TheGroupFormDeletesAndItsZonesAreEditable)
+{
+    TVpsForm* form = Open(ById<TVfhTesolinGroup>(*Pane, 1));
+    ASSERT_NE(dynamic_cast<TVfhTesolinSoFormGroup*>(form), nullptr);
+    EXPECT_TRUE(DeleteShown(form));
+    TVpsGridReport* zones = Card(form, 22023);
+    ASSERT_NE(zones, nullptr);
+    EXPECT_EQ(zones->Options() & TVpsGrid::ReadOnly, 0);
+    // The output form keeps the panel's own outputs.
+    EXPECT_FALSE(DeleteShown(Open(ById<TVfhTesolinOutput>(*Pane, 1))));
 }
 
 TEST_F(TesolinPane, TheFolderFormsOfTheSettingsAndCommunication)

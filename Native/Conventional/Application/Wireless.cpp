@@ -83,6 +83,32 @@ void TVfhWirelessEventsDeliveryBase::RegisterAttributes(TVfcMetadataClass* c)
     RegisterAttributesWith(c, {"Не используется", "GSM DTMF", "Bell 110"});
 }
 
+std::string VfhRadioTableFullMessage(std::int32_t slots, std::size_t count)
+{
+    return "Прибор вмещает не более " + std::to_string(slots) + " радиоустройств, зарегистрировано " +
+           std::to_string(count) + ": удалите лишние";
+}
+
+void VfhRegisterWirelessSimAttributes(TVfcMetadataClass* c)
+{
+    using T = TVfhPanelExpansionNorvathSimBase;
+    VfcAttribute<&T::AccessPoint>(*c, "AccessPoint", "Точка доступа",
+                                  {.Editor = new TVfcEditorStringExtended(0, 0, 32)});
+    VfcAttribute<&T::Enabled>(*c, "Enabled", "Установлена");
+    VfcAttribute<&T::GprsAllowed>(*c, "GprsAllowed", "GPRS-канал");
+    VfcAttribute<&T::Login>(*c, "Login", "Пользователь", {.Editor = new TVfcEditorStringExtended(0, 0, 32)});
+    VfcAttribute<&T::Password>(*c, "Password", "Пароль", {.Editor = new TVfcEditorStringExtended(0, 0, 32)});
+}
+
+std::string TVfhVisualizerItemFullCaption::GetPointerText(const TVfcDataContainer& reference)
+{
+    TObject* instance = TVfcDataAccessorInstance::GetValue(reference);
+    if (!instance) return {};
+    if (instance->InheritsFrom(TVfhNativeDeviceItem::StaticClassInfo()))
+        return static_cast<TVfhNativeDeviceItem*>(instance)->GetFullCaption();
+    return instance->ToString();
+}
+
 void TVfhVisualizerHiddenCode::Visualize(TVfcDataContainer& value)
 {
     const std::string& text = TVfcDataAccessorString::GetValue(value);

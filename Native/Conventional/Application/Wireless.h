@@ -85,6 +85,8 @@ struct TVfhWirelessTables {
     static bool ReactionUndescribed(std::uint8_t type) noexcept { return type == 13 || type == 14; }
     static const std::vector<std::string>& TroubleTypeCaptions() { return VfhWirelessTroubleTypeCaptions(); }
     static bool ZoneTypeOffered(std::uint8_t type) noexcept { return VfhWirelessZoneTypeOffered(type); }
+    // Whether a key fob's alarm cancel (9) may name the group it cancels.
+    static constexpr bool AlarmCancelTakesGroup = true;
 };
 
 // The kind of a type code by the family's table (None when absent).
@@ -108,6 +110,9 @@ inline constexpr std::uint8_t VfhStateRegistering = vfhStateSearching;
 inline constexpr const char* SVfhUserCodeNotUnique = "Код пользователя должен быть уникальным";
 inline constexpr const char* SVfhUserCardCodeExists = "Пользователь с указанным кодом карточки уже существует";
 inline constexpr const char* SVfhEmpty = "<Пусто>";
+// "Прибор вмещает не более <slots> радиоустройств, зарегистрировано
+// <count>: удалите лишние".
+std::string VfhRadioTableFullMessage(std::int32_t slots, std::size_t count);
 
 // "Введите 6 символов".
 std::string VfhUserCodeLengthMessage();
@@ -122,6 +127,22 @@ TVfcEditor* VfhCreateSelectionTypeLookup();
 class TVfhWirelessEventsDeliveryBase : public TVfhPanelEventsDeliveryBase {
 public:
     static void RegisterAttributes(TVfcMetadataClass* c);
+};
+
+// A radio panel's SIM card: the panel keeps a login and a password of up to
+// 32 characters each (two halves of 16 in its image).
+void VfhRegisterWirelessSimAttributes(TVfcMetadataClass* c);
+
+// A relay or an input shown with the device it belongs to ("<device> / Реле
+// 1"): the same relay number recurs on every radio sensor.
+class TVfhVisualizerItemFullCaption : public TVfcMetadataAttributeVisualizerInstance {
+    VEK_CLASS_IN(TVfhVisualizerItemFullCaption, TVfcMetadataAttributeVisualizerInstance,
+                 "Vek.Hardware.Native.Application.Wireless")
+public:
+    using TVfcMetadataAttributeVisualizerInstance::TVfcMetadataAttributeVisualizerInstance;
+
+protected:
+    std::string GetPointerText(const TVfcDataContainer& reference) override;
 };
 
 // A text of only 'F' / 'f' shows as as many '*'.
@@ -162,6 +183,13 @@ public:
     virtual void SetId(TVfcStorageAbstractClient* client, std::int32_t value);
 
     static void RegisterAttributes(TVfcMetadataClass* c);
+    // The kinds' numbers may add up to more radio devices than the panel's
+    // table holds (W::ExpansionSlots): while they do, every device checked
+    // is refused, naming itself, so that no write is made.
+    static void ValidateSlot(TObject* client, TObject* instance, std::string& text);
+    // The family's deletion callback of its radio devices: one fewer may
+    // clear the others' refusals.
+    static void InstanceDeleted(TObject* client, TObject* instance);
 
 private:
     void WriteId(TObject* client, const TVfcDataContainer& value);

@@ -142,6 +142,49 @@ void TVfhWirelessExpansionT<W>::RegisterAttributes(TVfcMetadataClass* c)
     using T = TVfhWirelessExpansionT<W>;
     VfcAttribute<&T::Id, &T::WriteId>(*c, "Id", "№");
     VfcAttribute<&T::Master>(*c, "Master", "Ведущее устройство", {.Reference = vfcRefCascadeUp});
+    TVfcMetadataAttributeValidation::Create(*c->GetAttributeByName("Id"), *c,
+                                            TVfcAttributeValidationEvent::FromFunction<&T::ValidateSlot>());
+}
+
+namespace VfhWireless {
+// Whether the kinds' own limits (which their number editors keep) add up to
+// more radio devices than the panel's table holds.
+template <class W>
+constexpr bool RadioTableMayOverflow()
+{
+    std::int32_t modules = 0;
+    if constexpr (requires { W::EthernetModules; }) modules += W::EthernetModules;
+    if constexpr (requires { W::WifiModules; }) modules += W::WifiModules;
+    return W::Keypads + W::Pendants + W::SensorsWireless + W::Transmitters + modules > W::ExpansionSlots;
+}
+} // namespace VfhWireless
+
+template <class W>
+void TVfhWirelessExpansionT<W>::ValidateSlot([[maybe_unused]] TObject* client, [[maybe_unused]] TObject* instance,
+                                             [[maybe_unused]] std::string& text)
+{
+    if constexpr (VfhWireless::RadioTableMayOverflow<W>()) {
+        auto* self = static_cast<TVfhWirelessExpansionT*>(instance);
+        if (!self->Master) return;
+        const std::size_t count = VfhWirelessExpansionsOf<W>(VfhMeta::Client(client), self->Master).size();
+        if (count > std::size_t(W::ExpansionSlots)) text = VfhRadioTableFullMessage(W::ExpansionSlots, count);
+    }
+}
+
+template <class W>
+void TVfhWirelessExpansionT<W>::InstanceDeleted([[maybe_unused]] TObject* client,
+                                                [[maybe_unused]] TObject* instance)
+{
+    if constexpr (VfhWireless::RadioTableMayOverflow<W>()) {
+        auto* deleted = static_cast<TVfhWirelessExpansionT*>(instance);
+        if (!deleted->Master) return;
+        TVfcStorageAbstractClient* c = VfhMeta::Client(client);
+        std::vector<typename W::Expansion*> others = VfhWirelessExpansionsOf<W>(c, deleted->Master);
+        std::erase_if(others, [&](typename W::Expansion* e) { return e == deleted; });
+        // The table was full: the others' messages are made again.
+        if (others.size() >= std::size_t(W::ExpansionSlots))
+            for (typename W::Expansion* other : others) c->UpdateInstance(other);
+    }
 }
 
 template <class W, class Kind>
@@ -512,9 +555,11 @@ TVfcEditor* TVfhWirelessPendantButtonT<W>::ActionSourceEditor(TObject*, TObject*
                                                               const TVfcMetadataAttribute*)
 {
     auto* button = static_cast<typename W::PendantButton*>(instance);
-    if (button->Action == VfhActionAlarmCancel)
+    if (button->Action == VfhActionAlarmCancel) {
+        if constexpr (!W::AlarmCancelTakesGroup) return nullptr;
         return TVfcEditorLookupInstanceMonitored::Create<VfhWireless::TEditorButtonSource<W, typename W::Group>>(
             client, instance, SVfhUndefined);
+    }
     if (VfhIsGroupAction(button->Action))
         return TVfcEditorLookupInstanceMonitored::Create<VfhWireless::TEditorButtonSource<W, typename W::Group>>(
             client, instance, std::string());
@@ -856,7 +901,7 @@ void TVfhWirelessOutputT<W>::RegisterAttributes(TVfcMetadataClass* c)
     Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
     VfcAttribute<&T::Relay, &T::WriteRelay>(
         *c, "Relay", "Реле",
-        {.Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInstance>(SVfhEmpty),
+        {.Visualizer = std::make_unique<TVfhVisualizerItemFullCaption>(SVfhEmpty),
          .Reference = vfcRefClear});
     Editor(c, "Relay", TVfcAttributeEditorEvent::FromFunction<&T::RelayEditor>());
     Editor(c, "ReactionType", TVfcAttributeEditorEvent::FromFunction<&T::ReactionTypeEditor>());
@@ -1018,7 +1063,11 @@ void TVfhWirelessArmConfirmationSensorT<W>::InitializeDefaults(TVfcStorageAbstra
     if (!client) return;
     auto output = std::make_unique<typename W::Output>(client, this, 1, std::string());
     output->ReactionType = 9;
-    client->AddInstance(std::move(output))->InitializeDefaults(client);
+    auto* led = client->AddInstance(std::move(output));
+    led->InitializeDefaults(client);
+    // The least its duration editor admits (0 would block the next write).
+    led->Duration = VfhSeconds(1);
+    VfhStore(client, led);
     Power = VfhWireless::OwnItem(client, this, Power);
     VfhStore(client, this);
 }
@@ -1178,7 +1227,7 @@ void TVfhWirelessZoneT<W>::RegisterAttributes(TVfcMetadataClass* c)
     TVfhPanelZoneT<W>::RegisterAttributes(c);
     VfcAttribute<&T::Input, &T::WriteInput>(
         *c, "Input", "Вход",
-        {.Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInstance>(SVfhEmpty),
+        {.Visualizer = std::make_unique<TVfhVisualizerItemFullCaption>(SVfhEmpty),
          .Reference = vfcRefClear});
     VfhMeta::Editor(c, "Input", TVfcAttributeEditorEvent::FromFunction<&T::InputEditor>());
 }

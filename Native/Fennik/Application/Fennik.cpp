@@ -51,9 +51,10 @@ void RegisterFennikMetadata(TVfcMetadataCatalogue& catalogue)
     Class<TVfhFennikEventsDelivery, &TVfhPanelEventsDeliveryBase::RegisterAttributes>(catalogue,
                                                                                       "Доставка извещений");
     Class<TVfhFennikCommunicatorGsm, &TVfhFennikCommunicatorGsm::RegisterAttributes>(catalogue, model(87));
-    Class<TVfhFennikCommunicatorGsmSimCard, &TVfhPanelExpansionNorvathSimBase::RegisterAttributes>(catalogue,
+    Class<TVfhFennikCommunicatorGsmSimCard, &VfhRegisterWirelessSimAttributes>(catalogue,
                                                                                                   "Настройки SIM");
-    Class<TVfhFennikExpansion, &TVfhFennikExpansion::RegisterAttributes>(catalogue, "Модуль расширения");
+    Class<TVfhFennikExpansion, &TVfhFennikExpansion::RegisterAttributes>(catalogue, "Модуль расширения")
+        ->DeletedCallback = TVfcInstanceDeletedEvent::FromFunction<&TVfhFennikExpansion::InstanceDeleted>();
     Class<TVfhFennikExpansionWireless, &TVfhFennikExpansionWireless::RegisterAttributes>(
         catalogue, "Беспроводный модуль расширения");
     Class<TVfhFennikExpansionTavrik, &TVfhFennikExpansionTavrik::RegisterAttributes>(catalogue, model(139));

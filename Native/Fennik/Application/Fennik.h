@@ -29,6 +29,9 @@ struct TVfhFennikTraits : TVfhWirelessZoneSensorTraits {
     static constexpr std::int32_t NameLength = 12;
     static constexpr std::uint8_t DefaultProtocol = 3;  // "Bell 110"
     static constexpr bool FirmwareUpdateCheck = true;
+    // A key fob's alarm cancel names no group: the panel has one.
+    static constexpr bool AlarmCancelTakesGroup = false;
+    static constexpr std::int32_t ExpansionSlots = 29;
 
     static constexpr std::int32_t SensorsWireless = 8;
 

@@ -240,6 +240,48 @@ TEST(FennikModel, KeypadsFobsAndButtons)
     EXPECT_EQ(TPanelModel::Admitted(m.Editor(repeater, "Id").Get(), 0, 5), (std::vector<std::int32_t>{1, 2, 3}));
 }
 
+TEST(FennikModel, AnAlarmCancelKeyNamesNoGroup)
+{
+    TFennikModel m;
+    auto* fob = m.NewExpansion<TVfhFennikExpansionPendant>(1, 131);
+    auto* button = m.Item<TVfhFennikExpansionPendantButton>(fob, 3);
+    auto offered = [&] {
+        auto editor = m.Editor(button, "ActionSource");
+        auto* lookup = dynamic_cast<TVfcEditorLookup*>(editor.Get());
+        return lookup ? lookup->GetItemsText() : std::string("<none>");
+    };
+    // Groups only for arming, disarming, the group's state and the two
+    // stay/away arms.
+    for (std::int32_t action : {1, 2, 7, 10, 11}) {
+        m.SetInt(button, "Action", action);
+        EXPECT_NE(offered(), "<none>") << action;
+        EXPECT_EQ(button->ActionSource, m.Group(1)) << action;
+    }
+    m.SetInt(button, "Action", 9);
+    EXPECT_EQ(offered(), "<none>");
+    EXPECT_EQ(button->ActionSource, nullptr);
+}
+
+TEST(FennikModel, NewSensorsAndSimCardsPassValidationAsMade)
+{
+    TFennikModel m;
+    // A Rundell sensor's output takes the least duration its editor admits.
+    auto* rundell = m.NewExpansion<TVfhFennikExpansionSensorRundell>(1, 145);
+    auto* led = m.Item<TVfhFennikOutput>(rundell, 1);
+    ASSERT_NE(led, nullptr);
+    EXPECT_EQ(led->Duration.ToInt64(TVfcDurationUnits::Seconds), 1);
+    EXPECT_EQ(m.Messages(), std::vector<std::string>{});
+
+    // The panel keeps 32 characters of a SIM login and password.
+    auto* sim = m.Panel->CommunicatorGsm->Sim1;
+    for (const char* name : {"Login", "Password"}) {
+        m.Set(sim, name, WirelessText(std::string(32, 'a')));
+        EXPECT_TRUE(m.Messages(sim, name).empty()) << name;
+        m.Set(sim, name, WirelessText(std::string(33, 'a')));
+        EXPECT_FALSE(m.Messages(sim, name).empty()) << name;
+    }
+}
+
 TEST(FennikModel, AZoneTakenByOneSensorIsNotOfferedToAnother)
 {
     TFennikModel m;

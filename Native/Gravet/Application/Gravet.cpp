@@ -97,9 +97,10 @@ void RegisterGravetMetadata(TVfcMetadataCatalogue& catalogue)
     Class<TVfhGravetEventsDelivery, &TVfhWirelessEventsDeliveryBase::RegisterAttributes>(catalogue,
                                                                                          "Доставка извещений");
     Class<TVfhGravetCommunicatorGsm, &TVfhGravetCommunicatorGsm::RegisterAttributes>(catalogue, model(87));
-    Class<TVfhGravetCommunicatorGsmSimCard, &TVfhPanelExpansionNorvathSimBase::RegisterAttributes>(catalogue,
+    Class<TVfhGravetCommunicatorGsmSimCard, &VfhRegisterWirelessSimAttributes>(catalogue,
                                                                                                   "Настройки SIM");
-    Class<TVfhGravetExpansion, &TVfhGravetExpansion::RegisterAttributes>(catalogue, "Модуль расширения");
+    Class<TVfhGravetExpansion, &TVfhGravetExpansion::RegisterAttributes>(catalogue, "Модуль расширения")
+        ->DeletedCallback = TVfcInstanceDeletedEvent::FromFunction<&TVfhGravetExpansion::InstanceDeleted>();
     Class<TVfhGravetExpansionWireless, &TVfhGravetExpansionWireless::RegisterAttributes>(
         catalogue, "Беспроводный модуль расширения");
     Class<TVfhGravetExpansionTavrik, &TVfhGravetExpansionTavrik::RegisterAttributes>(catalogue, model(139));

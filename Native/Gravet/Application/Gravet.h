@@ -44,6 +44,8 @@ struct TVfhGravetTraits : TVfhWirelessZoneSensorTraits {
     static constexpr std::int32_t SensorsWireless = 16;
     static constexpr std::int32_t EthernetModules = 1;
     static constexpr std::uint16_t EthernetTypeId = 150;
+    // One fewer than the kinds' numbers add up to.
+    static constexpr std::int32_t ExpansionSlots = 37;
 
     static constexpr TVfhWirelessTypeCode TypeCodes[] = {
         {146, TVfhWirelessKind::KeyboardCorvand}, {143, TVfhWirelessKind::KeyboardMildrew},

@@ -429,6 +429,26 @@ const TEdgeCase EdgeCases[] = {
          return text + " " + std::to_string(sensor->Power != nullptr);
      },
      "4 LED 9 Отключен, Подтверждение постановки 0 1 1 0 1"},
+    {"a new Rundell sensor's output lasts the least its editor admits and passes validation",
+     [](TGravetModel& m) {
+         auto* sensor = m.NewExpansion<TVfhGravetExpansionSensorRundell>(1, 145);
+         auto* output = m.Item<TVfhGravetOutput>(sensor, 1);
+         return std::to_string(output->Duration.ToInt64(TVfcDurationUnits::Seconds)) + " " +
+                std::to_string(m.Messages(output).size());
+     },
+     "1 0"},
+    {"a SIM login and password hold 32 characters",
+     [](TGravetModel& m) {
+         auto* sim = m.Panel->CommunicatorGsm->Sim2;
+         std::string text;
+         for (const char* name : {"Login", "Password"})
+             for (std::size_t length : {32u, 33u}) {
+                 m.Set(sim, name, TVfcDataAccessorString::FromValue(std::string(length, 'x')));
+                 text += std::to_string(m.Messages(sim, name).empty());
+             }
+         return text;
+     },
+     "1010"},
     {"the valve reaction is offered on the valve output alone",
      [](TGravetModel& m) {
          auto* sensor = m.NewExpansion<TVfhGravetExpansionSensorPentwick>(1, 140);

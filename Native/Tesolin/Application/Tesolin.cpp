@@ -72,12 +72,13 @@ void RegisterTesolinMetadata(TVfcMetadataCatalogue& catalogue)
     using namespace VfhMeta;
     auto model = [](std::uint16_t type) { return std::string(GetDeviceDescriptor(type).GetModelName()); };
     Class<TVfhTesolin, &TVfhTesolin::RegisterAttributes>(catalogue, "Настройки устройства " + model(147));
-    Class<TVfhTesolinEventsDelivery, &TVfhPanelEventsDeliveryBase::RegisterAttributes>(catalogue,
-                                                                                        "Доставка извещений");
+    Class<TVfhTesolinEventsDelivery, &TVfhWirelessEventsDeliveryBase::RegisterAttributes>(catalogue,
+                                                                                           "Доставка извещений");
     Class<TVfhTesolinCommunicatorGsm, &TVfhTesolinCommunicatorGsm::RegisterAttributes>(catalogue, model(87));
-    Class<TVfhTesolinCommunicatorGsmSimCard, &TVfhPanelExpansionNorvathSimBase::RegisterAttributes>(catalogue,
+    Class<TVfhTesolinCommunicatorGsmSimCard, &VfhRegisterWirelessSimAttributes>(catalogue,
                                                                                                     "Настройки SIM");
-    Class<TVfhTesolinExpansion, &TVfhTesolinExpansion::RegisterAttributes>(catalogue, "Модуль расширения");
+    Class<TVfhTesolinExpansion, &TVfhTesolinExpansion::RegisterAttributes>(catalogue, "Модуль расширения")
+        ->DeletedCallback = TVfcInstanceDeletedEvent::FromFunction<&TVfhTesolinExpansion::InstanceDeleted>();
     Class<TVfhTesolinExpansionWireless, &TVfhTesolinExpansionWireless::RegisterAttributes>(
         catalogue, "Беспроводный модуль расширения");
     Class<TVfhTesolinExpansionEthernet, &TVfhTesolinExpansionEthernet::RegisterAttributes>(catalogue,

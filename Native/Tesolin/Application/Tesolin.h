@@ -109,6 +109,7 @@ struct TVfhTesolinTraits : TVfhWirelessTables {
     static constexpr std::int32_t Transmitters = 8;
     static constexpr std::int32_t EthernetModules = 1;
     static constexpr std::int32_t WifiModules = 1;
+    static constexpr std::int32_t ExpansionSlots = 255;
     static constexpr std::uint16_t TransmitterTypeId = 139;
     static constexpr std::uint16_t EthernetTypeId = 150;
     static constexpr std::uint16_t WifiTypeId = 154;
@@ -152,8 +153,8 @@ class TVfhTesolinCommunicatorGsm : public TVfhWirelessCommunicatorGsmT<TVfhTesol
     VFH_PANEL_FAMILY_CLASS_BODY(TVfhTesolinCommunicatorGsm, TVfhWirelessCommunicatorGsmT<TVfhTesolinTraits>,
                                 TVfhNativeDeviceItemCommunicatorGsm, TVfhTesolinTraits)
 };
-class TVfhTesolinEventsDelivery : public TVfhPanelEventsDeliveryBase {
-    VFH_PANEL_FAMILY_CLASS_BODY(TVfhTesolinEventsDelivery, TVfhPanelEventsDeliveryBase, TVfaObject,
+class TVfhTesolinEventsDelivery : public TVfhWirelessEventsDeliveryBase {
+    VFH_PANEL_FAMILY_CLASS_BODY(TVfhTesolinEventsDelivery, TVfhWirelessEventsDeliveryBase, TVfaObject,
                                 TVfhTesolinTraits)
 };
 class TVfhTesolin : public TVfhWirelessPanelT<TVfhTesolinTraits> {

@@ -182,7 +182,10 @@ TVfhPanelSoFormGroupT<F>::TVfhPanelSoFormGroupT(TVpsFormManager& manager, std::u
     if (ids.MastersItem)
         bar->ItemControlByConfigurationId(ids.MastersItem)
             ->SetChild(std::make_unique<TGroupsLinkage>(application, readOnly, group, ids.MastersGrid));
-    if (ids.ZonesItem) VfhHostTable(*bar, ids.ZonesItem, ids.ZonesGrid, "Group", group, true);
+    // A radio panel's group lists its zones editable in every mode; a wired
+    // panel's only shows them.
+    constexpr bool radio = requires { typename F::SensorWireless; };
+    if (ids.ZonesItem) VfhHostTable(*bar, ids.ZonesItem, ids.ZonesGrid, "Group", group, !radio);
 }
 
 template <class F>

@@ -83,8 +83,9 @@ TVfhSoCallStatistics::TVfhSoCallStatistics(TVpsApplication& application,
         cell(ColKind, TVfcDataAccessorString::FromValue(KindText(record.Kind)));
         cell(ColDate, TVfcDataAccessorDateTime::FromValue(record.Time));
         cell(ColDuration, TVfcDataAccessorOrdinal16U::FromValue(record.Value16));
-        cell(ColLineCard, TVfcDataAccessorOrdinal8U::FromValue(record.Value5));
-        cell(ColRecords, TVfcDataAccessorOrdinal8U::FromValue(record.Value8));
+        // The record's byte is the line card, its five bits the log records.
+        cell(ColLineCard, TVfcDataAccessorOrdinal8U::FromValue(record.Value8));
+        cell(ColRecords, TVfcDataAccessorOrdinal8U::FromValue(record.Value5));
         cell(ColPhone, TVfcDataAccessorString::FromValue(record.PhoneNumber));
         for (TVfhCarvexAccountSystem* account : accounts) {
             if (account->PhoneNumber1 != record.PhoneNumber && account->PhoneNumber2 != record.PhoneNumber) continue;
