@@ -309,6 +309,161 @@ TEST_F(DeviceIOWindow, AWriteCutOffByAHangUpSaysSo)
     EXPECT_FALSE(Connected());
 }
 
+// What a new pane shows of a connected panel is the panel's: for every panel
+// family "Новый", connecting an untouched pane, reads what the panel holds,
+// so a write afterwards never puts factory defaults over it.
+TEST_F(DeviceIOWindow, EveryPanelFamilysNewPaneReadsThePanelItConnectsTo)
+{
+    Start();
+    std::vector<std::uint16_t> panels;
+    for (auto& a : Form().CreateActions())
+        if (a->Descriptor().Kind == vfhPaneKindPanel) panels.push_back(a->Descriptor().Descriptor->GetTypeId());
+    ASSERT_GE(panels.size(), 8u);
+    for (std::uint16_t type : panels) {
+        SCOPED_TRACE(std::string(GetDeviceDescriptor(type).GetModelName()));
+        if (Line) Line->Stop();
+        StartLine(type);
+        const std::uint32_t port = Plug(Line->Path());
+        auto create = [&] {
+            TVpsAction* action = nullptr;
+            for (auto& a : Form().CreateActions())
+                if (a->Descriptor().Descriptor->GetTypeId() == type) action = a.get();
+            const TVfhSoCaDevicePane* previous = Form().Pane();
+            if (previous && (previous->StateFlags() & TVfhSoCaDevicePane::StateModified)) Answer(QMessageBox::No);
+            Press(*action);
+            ASSERT_TRUE(WaitUntil([&] { return Form().Pane() && Form().Pane() != previous; }));
+        };
+        // The panel gets an account of the user's through the program.
+        create();
+        Modify(0x2580);
+        Connect(port);
+        EXPECT_EQ(Pane().Device()->Account, 0x2580) << "a pane holding changes keeps them";
+        ASSERT_TRUE(WaitUntil([&] { return Pane().WriteAction()->GetEnabled(); }));
+        Press(*Pane().WriteAction());
+        ASSERT_TRUE(WaitUntil([&] { return !Busy() && StatusBar().rfind("Настройки записаны в устройство", 0) == 0; },
+                              std::chrono::seconds(60)))
+            << StatusBar();
+        if (Connected()) InPresentation([&] { Pane().ToggleConnection(); });
+        ASSERT_TRUE(WaitUntil([&] { return !Connected(); }));
+
+        // A new pane connected to it shows it.
+        create();
+        ASSERT_EQ(Pane().Device()->Account, 0);
+        Connect(port);
+        EXPECT_TRUE(WaitUntil([&] { return Pane().Device()->Account == 0x2580 && !Busy(); },
+                              std::chrono::seconds(30)))
+            << "the new pane shows account " << Pane().Device()->Account;
+        EXPECT_FALSE(Pane().Device()->Default);
+        InPresentation([&] { Pane().ToggleConnection(); });
+        ASSERT_TRUE(WaitUntil([&] { return !Connected(); }));
+    }
+}
+
+// Unsaved work is what the user changed: connecting, a read that brings
+// what the pane holds already, and a write leave a saved pane as it was.
+TEST_F(DeviceIOWindow, OnlyTheUsersChangesOrAReadThatChangedTheModelCountAsUnsaved)
+{
+    Start();
+    StartLine();
+    const std::uint32_t port = Plug(Line->Path());
+    NewCordanePane();
+    Modify(0x1357);
+    Connect(port);
+    ASSERT_TRUE(WaitUntil([&] { return Pane().WriteAction()->GetEnabled(); }));
+    Press(*Pane().WriteAction());
+    ASSERT_TRUE(WaitUntil([&] { return !Busy() && !Connected(); }, std::chrono::seconds(60))) << StatusBar();
+    const std::string file = Folder.filePath("panel.dlc").toStdString();
+    InPresentation([&] { Pane().Save(TVfhSoCaDevicePane::FilterConfiguration, file); });
+    ASSERT_TRUE(WaitUntil([&] { return !Form().Modified(); }));
+
+    Connect(port);
+    // A few polls of the running connection.
+    WaitUntil([] { return false; }, std::chrono::milliseconds(1500));
+    EXPECT_FALSE(Form().Modified()) << "connecting alone";
+    EXPECT_EQ(Pane().FileName(), file) << "the saved file's name gave way to the device's";
+    Press(*Pane().ReadAction());
+    ASSERT_TRUE(WaitUntil([&] { return !Busy() && StatusBar() == "Настройки вычитаны из устройства"; },
+                          std::chrono::seconds(60)))
+        << StatusBar();
+    EXPECT_FALSE(Form().Modified()) << "a read that brought nothing new";
+    Press(*Pane().WriteAction());
+    ASSERT_TRUE(WaitUntil([&] { return !Busy() && !Connected(); }, std::chrono::seconds(60))) << StatusBar();
+    EXPECT_FALSE(Form().Modified()) << "a write";
+
+    // The user's own change is unsaved work until he undoes it.
+    Modify(0x2468);
+    EXPECT_TRUE(Form().Modified());
+    Modify(0x1357);
+    EXPECT_FALSE(Form().Modified()) << "the user's change undone";
+}
+
+// A lost reply is asked again: a panel on a lossy line is offered as a
+// connected one is, and a pane made before keeps the line it has.
+TEST_F(DeviceIOWindow, APanelOnALossyLineIsOfferedAndAnOpenPaneKeepsItsLine)
+{
+    Start();
+    StartLine();
+    const std::uint32_t first = Plug(Line->Path());
+    ASSERT_TRUE(WaitUntil([&] { return CordaneAction().Port() == first; }, std::chrono::seconds(10)));
+    NewCordanePane();
+    InPresentation([&] { Pane().ConnectAction()->SetSerialPort(first); });
+
+    TSimulatedPanelLine lossy(85, 6882);
+    lossy.AnswerProbes = true;
+    lossy.ProbeDevice.Mode = TSimulatedDevice::Failure::DropFirstReply;
+    lossy.Start();
+    const std::uint32_t second = Plug(lossy.Path());
+    EXPECT_TRUE(WaitUntil([&] { return Scanner->FoundDescriptor(static_cast<std::uint8_t>(second)) != nullptr; },
+                          std::chrono::seconds(10)))
+        << "the lossy line's panel was never found";
+    EXPECT_EQ(Pane().ConnectAction()->GetSerialPort(), first) << "the pane's line changed by itself";
+    Window.reset();
+    TVfhCaDeviceIOManager::FreeInstance();
+    lossy.Stop();
+}
+
+// Two panels of one family on two lines are both offered, each under its
+// line; the second's action goes with its line.
+TEST_F(DeviceIOWindow, TwoPanelsOfOneFamilyOnTwoLinesAreBothOffered)
+{
+    Start();
+    StartLine();
+    const std::uint32_t first = Plug(Line->Path());
+    TSimulatedPanelLine other(85, 6882);
+    other.AnswerProbes = true;
+    other.Start();
+    const std::uint32_t second = Plug(other.Path());
+    auto offered = [&] {
+        std::vector<std::uint32_t> ports;
+        for (auto& a : Form().CreateActions())
+            if (a->Descriptor().Descriptor->GetTypeId() == 85) ports.push_back(a->Port());
+        return ports;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return offered() == std::vector<std::uint32_t>{first, second}; },
+                          std::chrono::seconds(10)));
+    const std::string name(GetDeviceDescriptor(85).GetModelName());
+    std::vector<std::string> captions;
+    for (auto& a : Form().CreateActions())
+        if (a->Descriptor().Descriptor->GetTypeId() == 85) captions.push_back(a->Button()->Caption);
+    EXPECT_EQ(captions, (std::vector<std::string>{name + " (" + TVfhMcSerialPortRegistry::Instance().DisplayName(first) + ")",
+                                                  name + " (" + TVfhMcSerialPortRegistry::Instance().DisplayName(second) + ")"}));
+    Screenshot("two-panels-offered");
+
+    // The second line's action makes a pane on its line.
+    for (auto& a : Form().CreateActions())
+        if (a->Descriptor().Descriptor->GetTypeId() == 85 && a->Port() == second) Press(*a);
+    ASSERT_TRUE(WaitUntil([&] { return Form().Pane() && Connected(); }, std::chrono::seconds(15)));
+    EXPECT_EQ(Pane().Controller()->PortName(), TVfhMcSerialPortRegistry::Instance().DisplayName(second));
+    InPresentation([&] { Pane().ToggleConnection(); });
+    ASSERT_TRUE(WaitUntil([&] { return !Connected(); }));
+
+    Source->Unplug(other.Path());
+    EXPECT_TRUE(WaitUntil([&] { return offered() == std::vector<std::uint32_t>{first}; }, std::chrono::seconds(10)));
+    Window.reset();
+    TVfhCaDeviceIOManager::FreeInstance();
+    other.Stop();
+}
+
 // The lines of VEK_SERIAL_PORTS are read again as udev's are: a path that
 // goes is no longer offered, one that comes back is probed again.
 TEST_F(DeviceIOWindow, ASerialPortsPathThatGoesAndComesBackIsDroppedAndProbedAgain)
