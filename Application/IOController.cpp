@@ -480,14 +480,7 @@ void TVfhCaDeviceIOControllerJobConnection::OpenUdp(TVfhMcProtocolTransport* tra
 void TVfhCaDeviceIOControllerJobConnection::OpenCommon(TVfhMcConnectionLocal*)
 {
     TVfhNativeDevice* device = FController->Device();
-    // What a new, untouched pane shows must be the device's own settings,
-    // never factory defaults that a write would then put over the device's:
-    // every device that keeps a settings image is read here, the types that
-    // name it in their flags and the others alike.
-    const TVfhNativeMdDeviceDescriptorExtended& descriptor = *device->Descriptor;
-    const std::uint16_t flags = descriptor.GetFlags();
-    const bool keepsImage = (flags & DeviceFlagSettings) && descriptor.GetMemorySize() > 0;
-    FReadsImage = ((flags & DeviceFlagReadWhenDefault) || keepsImage) && device->Default &&
+    FReadsImage = (device->Descriptor->GetFlags() & DeviceFlagReadWhenDefault) && device->Default &&
                   !FController->HoldsChanges();
     TVfhMcTask* root = nullptr;
     try {

@@ -248,21 +248,16 @@ TEST_F(DeviceIO, AConnectionOverUdpReachesThePanelAtItsAddress)
 
 TEST_F(DeviceIO, AnImageReadWhileConnectingIsReportedBeforeTheConnection)
 {
-    // Type 84 asks for the whole image on connect while the model is at
-    // factory defaults; type 85 names no such flag but keeps a settings
-    // image all the same, and a new pane must show what the panel holds.
+    // Type 84 asks for the whole image on connect while the model is at factory defaults.
     struct TCase {
-        std::uint16_t Type;
-        std::uint32_t Size;
         bool Default;
         bool ImageExpected;
     };
-    for (const TCase& c : {TCase{84, 2728, true, true}, TCase{84, 2728, false, false}, TCase{85, 6882, true, true},
-                           TCase{85, 6882, false, false}}) {
-        SCOPED_TRACE(std::to_string(c.Type) + (c.Default ? " default" : " changed"));
+    for (const TCase& c : {TCase{true, true}, TCase{false, false}}) {
+        SCOPED_TRACE(c.Default);
         Notes.clear();
         Controller.reset();
-        Make(c.Type, c.Size);
+        Make(84, 2728);
         Model.InTransaction([&] {
             Device->Default = c.Default;
             Model.Client.UpdateInstance(Device);

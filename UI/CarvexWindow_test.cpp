@@ -36,7 +36,6 @@
 #include "Frameworks/PresentationServer/Forms.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Carvex/Application/Carvex.h"
-#include "Native/Carvex/Presentation/So/Forms/Account.h"
 #include "Native/Carvex/Presentation/So/Forms/CallStatistics.h"
 #include "Native/Carvex/Presentation/So/Forms/Settings.h"
 #include "Native/Carvex/Presentation/So/Forms/State.h"
@@ -171,41 +170,6 @@ TEST_F(CarvexWindow, AReceiverOnALineIsReadEditedWrittenSavedAndOpenedAgain)
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Description, "Склад №2");
     EXPECT_EQ(back->PhoneNumber2, "84951234567");
-}
-
-// The account form edits, then applies: "Применить" is offered once the form
-// holds a change, and only it hands the change to the configuration.
-TEST_F(CarvexWindow, TheAccountFormsApplyTakesItsChangesOver)
-{
-    TVfhSoCaCarvexPane& pane = Create(VfhCarvexTypeId);
-    VfcInTransaction(pane.Client(), [&] {
-        auto account = std::make_unique<TVfhCarvexAccountSystem>(pane.Receiver());
-        account->Account = 0x20;
-        account->Description = "Склад";
-        pane.Client().AddInstance(std::move(account));
-    });
-    InPresentation([&] { pane.GetFormManager()->OpenFormFor(Main(pane, 0x20)); });
-    TVpsForm* form = nullptr;
-    ASSERT_TRUE(pane.FindOpenForm(TVfhCarvexSoFormAccount::StaticClassInfo(), form));
-    ASSERT_NE(form->ApplyButton(), nullptr);
-    EXPECT_TRUE(form->ApplyButton()->Button()->Disabled);
-
-    TVfcStorageAbstractClient& formClient = *form->Application()->DomainClient();
-    auto* edited = static_cast<TVfhCarvexAccountSystem*>(form->Instance());
-    ASSERT_NE(edited, nullptr);
-    VfcInTransaction(formClient, [&] {
-        edited->Description = "Офис";
-        formClient.UpdateInstance(edited);
-    });
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(form->ApplyButton()->Button()->Disabled) << "the form holds a change";
-    EXPECT_EQ(Main(pane, 0x20)->Description, "Склад") << "not applied yet";
-    Screenshot("carvex-account-form-modified");
-
-    InPresentation([&] { form->Submit(); });
-    EXPECT_EQ(Main(pane, 0x20)->Description, "Офис");
-    EXPECT_TRUE(form->ApplyButton()->Button()->Disabled);
-    EXPECT_TRUE(Has(pane, TVfhSoCaDevicePane::StateModified));
 }
 
 // Settings that need setup mode are refused before anything is sent: the

@@ -309,56 +309,6 @@ TEST_F(DeviceIOWindow, AWriteCutOffByAHangUpSaysSo)
     EXPECT_FALSE(Connected());
 }
 
-// What a new pane shows of a connected panel is the panel's: for every panel
-// family "Новый", connecting an untouched pane, reads what the panel holds,
-// so a write afterwards never puts factory defaults over it.
-TEST_F(DeviceIOWindow, EveryPanelFamilysNewPaneReadsThePanelItConnectsTo)
-{
-    Start();
-    std::vector<std::uint16_t> panels;
-    for (auto& a : Form().CreateActions())
-        if (a->Descriptor().Kind == vfhPaneKindPanel) panels.push_back(a->Descriptor().Descriptor->GetTypeId());
-    ASSERT_GE(panels.size(), 8u);
-    for (std::uint16_t type : panels) {
-        SCOPED_TRACE(std::string(GetDeviceDescriptor(type).GetModelName()));
-        if (Line) Line->Stop();
-        StartLine(type);
-        const std::uint32_t port = Plug(Line->Path());
-        auto create = [&] {
-            TVpsAction* action = nullptr;
-            for (auto& a : Form().CreateActions())
-                if (a->Descriptor().Descriptor->GetTypeId() == type) action = a.get();
-            const TVfhSoCaDevicePane* previous = Form().Pane();
-            if (previous && (previous->StateFlags() & TVfhSoCaDevicePane::StateModified)) Answer(QMessageBox::No);
-            Press(*action);
-            ASSERT_TRUE(WaitUntil([&] { return Form().Pane() && Form().Pane() != previous; }));
-        };
-        // The panel gets an account of the user's through the program.
-        create();
-        Modify(0x2580);
-        Connect(port);
-        EXPECT_EQ(Pane().Device()->Account, 0x2580) << "a pane holding changes keeps them";
-        ASSERT_TRUE(WaitUntil([&] { return Pane().WriteAction()->GetEnabled(); }));
-        Press(*Pane().WriteAction());
-        ASSERT_TRUE(WaitUntil([&] { return !Busy() && StatusBar().rfind("Настройки записаны в устройство", 0) == 0; },
-                              std::chrono::seconds(60)))
-            << StatusBar();
-        if (Connected()) InPresentation([&] { Pane().ToggleConnection(); });
-        ASSERT_TRUE(WaitUntil([&] { return !Connected(); }));
-
-        // A new pane connected to it shows it.
-        create();
-        ASSERT_EQ(Pane().Device()->Account, 0);
-        Connect(port);
-        EXPECT_TRUE(WaitUntil([&] { return Pane().Device()->Account == 0x2580 && !Busy(); },
-                              std::chrono::seconds(30)))
-            << "the new pane shows account " << Pane().Device()->Account;
-        EXPECT_FALSE(Pane().Device()->Default);
-        InPresentation([&] { Pane().ToggleConnection(); });
-        ASSERT_TRUE(WaitUntil([&] { return !Connected(); }));
-    }
-}
-
 // Unsaved work is what the user changed: connecting, a read that brings
 // what the pane holds already, and a write leave a saved pane as it was.
 TEST_F(DeviceIOWindow, OnlyTheUsersChangesOrAReadThatChangedTheModelCountAsUnsaved)

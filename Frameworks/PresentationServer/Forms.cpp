@@ -53,11 +53,7 @@ TVpsForm::TVpsForm(TVpsFormManager& manager, TObject* instance, std::uint8_t mod
     TVfcStorageAbstractClient& mainClient = *main.DomainClient();
     const auto restriction = TVpsReferenceRestrictionEvent::Bind<&TVpsForm::ReferenceRestriction>(this);
     if (mode != ModeView) {
-        // Edit-then-apply keeps its changes in a client of its own until
-        // "Применить", whatever the manager's client is: on the manager's own
-        // caching client they would be applied as typed, and the form would
-        // never learn it holds any.
-        if (mainClient.Is<TVfcStorageCachingClient>() && mode != ModeEdit) {
+        if (mainClient.Is<TVfcStorageCachingClient>()) {
             TVpsApplication::CreateChild(*this, main, mainClient, false, restriction);
         } else {
             auto own = std::make_unique<TVfcStorageCachingClient>(
