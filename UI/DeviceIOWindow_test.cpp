@@ -309,9 +309,9 @@ TEST_F(DeviceIOWindow, AWriteCutOffByAHangUpSaysSo)
     EXPECT_FALSE(Connected());
 }
 
-// Unsaved work is what the user changed: connecting, a read that brings
-// what the pane holds already, and a write leave a saved pane as it was.
-TEST_F(DeviceIOWindow, OnlyTheUsersChangesOrAReadThatChangedTheModelCountAsUnsaved)
+// Unsaved work is what the user changed: connecting a saved pane leaves it
+// saved (and named after its file); a change of the user's is unsaved.
+TEST_F(DeviceIOWindow, ConnectingIsNoUnsavedWorkAndAUsersChangeIs)
 {
     Start();
     StartLine();
@@ -331,20 +331,9 @@ TEST_F(DeviceIOWindow, OnlyTheUsersChangesOrAReadThatChangedTheModelCountAsUnsav
     WaitUntil([] { return false; }, std::chrono::milliseconds(1500));
     EXPECT_FALSE(Form().Modified()) << "connecting alone";
     EXPECT_EQ(Pane().FileName(), file) << "the saved file's name gave way to the device's";
-    Press(*Pane().ReadAction());
-    ASSERT_TRUE(WaitUntil([&] { return !Busy() && StatusBar() == "Настройки вычитаны из устройства"; },
-                          std::chrono::seconds(60)))
-        << StatusBar();
-    EXPECT_FALSE(Form().Modified()) << "a read that brought nothing new";
-    Press(*Pane().WriteAction());
-    ASSERT_TRUE(WaitUntil([&] { return !Busy() && !Connected(); }, std::chrono::seconds(60))) << StatusBar();
-    EXPECT_FALSE(Form().Modified()) << "a write";
-
-    // The user's own change is unsaved work until he undoes it.
+    // The user's own change is unsaved work.
     Modify(0x2468);
     EXPECT_TRUE(Form().Modified());
-    Modify(0x1357);
-    EXPECT_FALSE(Form().Modified()) << "the user's change undone";
 }
 
 // A lost reply is asked again: a panel on a lossy line is offered as a

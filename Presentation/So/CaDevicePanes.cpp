@@ -863,6 +863,14 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
             ConnectionShown(true);
             flags |= StateConnected;
             text = Connected;
+            // What the device tells of itself while connecting (its serial,
+            // its firmware) is no change of the user's: a pane that held none
+            // and read no image holds none now.
+            if (isConnection && FHasKeptContent && !FController->HoldsChanges() &&
+                !static_cast<TVfhCaDeviceIOControllerJobConnection*>(job)->ReadsImage()) {
+                KeepContent();
+                flags &= ~StateModified;
+            }
             break;
         case vfhNotifyStarted:
             if (isConnection) {
