@@ -1,4 +1,5 @@
 #include "Application/IOController.h"
+#include "Application/IOFailures.h"
 #include "Application/IOScanner.h"
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "Frameworks/Hardware/Native/Conventional/Management/Transport/T54.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Transport/T5B.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Transport/TE1.h"
+#include "Frameworks/Hardware/Native/Carvex/Management/Tasks.h"
+#include "Frameworks/Hardware/Native/Gildoran/Management/Tasks.h"
 #include "Frameworks/Hardware/Native/Harvel/Management/Classes.h"
 #include "Frameworks/Presentation/Dialogs.h"
 #include "Native/Conventional/Application/Devices.h"
@@ -207,12 +210,42 @@ void TVfhCaDeviceIOControllerJob::Finish(TVfhMcTaskState state, const std::strin
     }
 }
 
+namespace {
+
+// A receiver's settings that need setup mode are refused by the synchronizing
+// block itself once its read of the device went well: no exchange failed.
+bool RefusedOutsideSetupMode(TVfhMcTask* task)
+{
+    if (task->State() != vfhTaskFailed) return false;
+    if (!task->Is<TVfhGildoranMcTaskInitialSettingsSynchronize>() && !task->Is<TVfhCarvexMcTaskBridgeSynchronize>())
+        return false;
+    auto* block = static_cast<TVfhMcTaskBlock*>(task);
+    return block->Count() == 1 && block->Task(0)->State() == vfhTaskSucceeded;
+}
+
+// Whether the exchange changes what the device holds.
+bool WritesSettings(const TVfhMcTask* task)
+{
+    return task->Is<TVfhCarvexMcTaskListSet>() || task->Is<TVfhCarvexMcTaskBridgeAccountSet>() ||
+           task->Is<TVfhCarvexMcTaskBridgeSettingsSet>() || task->Is<TVfhGildoranMcTaskInitialSettingsSet>();
+}
+
+} // namespace
+
 void TVfhCaDeviceIOControllerJob::DescribeFailure(TVfhCaDeviceIONotifyValue& value) const
 {
     TVfhMcTask* root = FJob ? FJob->RootTask() : nullptr;
     if (root) {
         std::vector<TVfhMcTask*> tasks{root};
         root->EnumerateDescendants(tasks);
+        for (TVfhMcTask* task : tasks) {
+            if (!RefusedOutsideSetupMode(task)) continue;
+            value.Failure = vfhFailureNotInSetupMode;
+            value.FailureCode = std::any_of(tasks.begin(), tasks.end(), [](const TVfhMcTask* t) {
+                return WritesSettings(t) && t->State() != vfhTaskResetted && t->State() != vfhTaskSkipped;
+            });
+            return;
+        }
         // The first exchange that failed is where the job broke off; those
         // after it only followed.
         for (TVfhMcTask* task : tasks) {

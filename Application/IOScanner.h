@@ -33,12 +33,13 @@ using TVfhCaDeviceIOSerialPortsScannerChange =
 using TVfhCaDeviceIOSerialPortsScannerDeviceFound =
     Delegate<void(uint8_t port, const TVfhNativeMdDeviceDescriptorExtended* descriptor)>;
 
-// The type query of a probe: sent once, a missing reply is not repeated.
+// The type query of a probe: a missing reply is asked again as often as a
+// job's exchange is, so that a device on a lossy line is still found.
 class TVfhCaDeviceIOSerialPortsScanDeviceTask : public TVfhGildoranMcTaskTypeGet {
     VEK_CLASS_IN(TVfhCaDeviceIOSerialPortsScanDeviceTask, TVfhGildoranMcTaskTypeGet, "Vek.Hardware.Application.IO")
 public:
     using TVfhGildoranMcTaskTypeGet::TVfhGildoranMcTaskTypeGet;
-    int GetTryCount() override { return 1; }
+    int GetTryCount() override { return 3; }
 };
 
 // One probe of one line: a connection at 115200 baud with the 0x5B frame

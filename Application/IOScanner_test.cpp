@@ -114,18 +114,18 @@ TEST_F(SerialPortScanner, APluggedLineIsProbedOnceAndItsDeviceReportedUntilItIsU
     ASSERT_TRUE(Pump.PumpUntil([&] { return Recorder.Changes.size() == 2; }));
     Recorder.AfterChange = nullptr;
     EXPECT_EQ(Recorder.Changes[1], std::make_pair(SetOf({port}), TSet()));
-    // One probe: 115200 baud, the 0x5B framing, a single attempt.
+    // One probe: 115200 baud, the 0x5B framing, asked again as a job asks.
     ASSERT_EQ(probes.size(), 1u);
     EXPECT_EQ(probes[0].Port, port);
     EXPECT_EQ(probes[0].Baud, 115200u);
     EXPECT_TRUE(probes[0].T5B);
-    EXPECT_EQ(probes[0].Tries, 1);
+    EXPECT_EQ(probes[0].Tries, 3);
 
     ASSERT_TRUE(Pump.PumpUntil([&] { return !Recorder.Found.empty(); }));
     EXPECT_EQ(Recorder.Found, (std::vector<std::pair<uint8_t, uint16_t>>{{uint8_t(port), 85}}));
     EXPECT_EQ(Scanner->FoundDescriptor(uint8_t(port)), &GetDeviceDescriptor(85));
     ASSERT_TRUE(Pump.PumpUntil([&] { return Scanner->Probes().empty(); }));
-    EXPECT_EQ(line->RequestTimes(0x02).size(), 1u);
+    EXPECT_EQ(line->RequestTimes(0x02).size(), 1u) << "an answer ends the asking";
 
     // A handler added later hears at once of what is known.
     TRecorder later;
@@ -154,7 +154,7 @@ TEST_F(SerialPortScanner, APluggedLineIsProbedOnceAndItsDeviceReportedUntilItIsU
     EXPECT_EQ(later.Found.size(), 1u);
 }
 
-TEST_F(SerialPortScanner, ALineWhereNothingAnswersIsAskedOnceAndReportsNothing)
+TEST_F(SerialPortScanner, ALineWhereNothingAnswersIsAskedThreeTimesAndReportsNothing)
 {
     auto line = PanelLine(85);
     line->Panel.Mode = TSimulatedGildoran::Fault::Silent;
@@ -162,7 +162,7 @@ TEST_F(SerialPortScanner, ALineWhereNothingAnswersIsAskedOnceAndReportsNothing)
     Source->Plug(line->Path());
     ASSERT_TRUE(Pump.PumpUntil([&] { return !Scanner->Probes().empty(); }));
     ASSERT_TRUE(Pump.PumpUntil([&] { return Scanner->Probes().empty(); }, 5s));
-    EXPECT_EQ(line->RequestTimes(0x02).size(), 1u);
+    EXPECT_EQ(line->RequestTimes(0x02).size(), 3u);
     EXPECT_TRUE(Recorder.Found.empty());
     EXPECT_EQ(Scanner->FoundDescriptor(uint8_t(line->PortNumber())), nullptr);
 }

@@ -37,7 +37,7 @@ const std::vector<std::string> OpenFilters = {
 TVfhDelmaroMainForm::TActionCreateDevice::TActionCreateDevice(TVfhDelmaroMainForm& form,
                                                               const TDevicePaneDescriptor& descriptor,
                                                               std::uint8_t order, bool separated)
-    : TVpsAction(*form.Application(), {"Новый", "Файл", order, ""}), FDescriptor(descriptor)
+    : TVpsAction(*form.Application(), {"Новый", "Файл", order, ""}), FDescriptor(descriptor), FOrder(order)
 {
     VFC_ASSERT(descriptor.Descriptor != nullptr);
     const TVfhNativeMdDeviceDescriptorExtended& d = *descriptor.Descriptor;
@@ -209,7 +209,14 @@ void TVfhDelmaroMainForm::ShowPane(std::unique_ptr<TVfhSoCaDevicePane> pane)
 void TVfhDelmaroMainForm::CreatePaneForAction(TObject* sender)
 {
     auto* action = static_cast<TActionCreateDevice*>(sender);
-    ReplacePane([this, action] { CreatePane(*action); });
+    // A second line's action goes with its line: it is looked for again.
+    ReplacePane([this, action] {
+        for (auto& offered : FCreateActions)
+            if (offered.get() == action) {
+                CreatePane(*action);
+                return;
+            }
+    });
 }
 
 void TVfhDelmaroMainForm::CreatePane(TActionCreateDevice& action)
@@ -429,28 +436,64 @@ void TVfhDelmaroMainForm::CreateBootloaderUpdate(std::uint8_t port, std::uint32_
 void TVfhDelmaroMainForm::DeviceFound(std::uint8_t port, const TVfhNativeMdDeviceDescriptorExtended* descriptor)
 {
     if (!descriptor) return;
-    for (auto& action : FCreateActions) {
-        if (!action->Descriptor().Descriptor->IsSameType(*descriptor)) continue;
-        VfcInTransaction(PresentationClient(), [&] { action->SetPort(port); });
-        return;
+    // The type's first action takes the first line found; each further line
+    // with a device of the type gets an action of its own beside it.
+    std::size_t last = FCreateActions.size();
+    TActionCreateDevice* first = nullptr;
+    for (std::size_t i = 0; i < FCreateActions.size(); ++i) {
+        TActionCreateDevice& action = *FCreateActions[i];
+        if (!action.Descriptor().Descriptor->IsSameType(*descriptor)) continue;
+        if (action.Port() == port) return;
+        if (!first) first = &action;
+        last = i;
     }
+    if (!first) return;
+    VfcInTransaction(PresentationClient(), [&] {
+        if (first->Port() == 0) {
+            first->SetPort(port);
+            return;
+        }
+        auto extra = std::make_unique<TActionCreateDevice>(*this, first->Descriptor(), first->Order(), false);
+        extra->SetPort(port);
+        extra->SetEnabled(first->GetEnabled());
+        FCreateActions.insert(FCreateActions.begin() + static_cast<std::ptrdiff_t>(last + 1), std::move(extra));
+    });
 }
 
 void TVfhDelmaroMainForm::PortsChanged(const TVfhCaDeviceIOSerialPortsSet&, const TVfhCaDeviceIOSerialPortsSet& removed)
 {
     if (removed.none()) return;
     VfcInTransaction(PresentationClient(), [&] {
-        for (auto& action : FCreateActions) {
-            if (action->Port() == 0 || !removed[action->Port()]) continue;
-            // Another device of the same type still attached keeps the action
-            // a connect action, now for that port.
+        for (std::size_t i = 0; i < FCreateActions.size();) {
+            TActionCreateDevice& action = *FCreateActions[i];
+            if (action.Port() == 0 || !removed[action.Port()]) {
+                ++i;
+                continue;
+            }
+            bool firstOfType = true;
+            for (std::size_t j = 0; j < i && firstOfType; ++j)
+                if (FCreateActions[j]->Descriptor().Descriptor->IsSameType(*action.Descriptor().Descriptor))
+                    firstOfType = false;
+            if (!firstOfType) {
+                // A further line's action goes with its line.
+                FCreateActions.erase(FCreateActions.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+            // Another device of the same type still attached, and offered by
+            // no other action, keeps the action a connect action for that port.
+            auto shown = [&](std::uint32_t n) {
+                for (auto& a : FCreateActions)
+                    if (a.get() != &action && a->Port() == n) return true;
+                return false;
+            };
             std::uint8_t other = 0;
             for (std::uint32_t n = 1; n < removed.size() && other == 0; ++n) {
-                if (removed[n] || !FScanner->Ports()[n]) continue;
+                if (removed[n] || !FScanner->Ports()[n] || shown(n)) continue;
                 const TVfhNativeMdDeviceDescriptorExtended* found = FScanner->FoundDescriptor(static_cast<std::uint8_t>(n));
-                if (found && action->Descriptor().Descriptor->IsSameType(*found)) other = static_cast<std::uint8_t>(n);
+                if (found && action.Descriptor().Descriptor->IsSameType(*found)) other = static_cast<std::uint8_t>(n);
             }
-            action->SetPort(other);
+            action.SetPort(other);
+            ++i;
         }
     });
 }

@@ -43,6 +43,8 @@ public:
         const TDevicePaneDescriptor& Descriptor() const noexcept { return FDescriptor; }
         TVfpActionControl* Button() const noexcept { return FButton; }
         std::uint8_t Port() const noexcept { return FPort; }
+        // Its place among the create actions.
+        std::uint8_t Order() const noexcept { return FOrder; }
         // Sets the port and gives the button the look that goes with it
         // (caller's presentation transaction).
         void SetPort(std::uint8_t port);
@@ -51,6 +53,7 @@ public:
         TDevicePaneDescriptor FDescriptor;
         TVfpActionControl* FButton;
         std::uint8_t FPort = 0;
+        std::uint8_t FOrder = 0;
     };
 
     // The main form on the window's presentation client (inside a

@@ -203,12 +203,20 @@ TEST_F(MainForm, ADeviceOnAPortTurnsItsActionIntoAConnectActionUntilTheLastOneGo
     ASSERT_TRUE(Pump.PumpUntil([&] { return action.Port() == a; }));
     EXPECT_EQ(action.Button()->Caption, "Cordane (" + registry.DisplayName(a) + ")");
     EXPECT_EQ(action.Button()->Hint, "Установить соединение с устройством Cordane");
+    // A second panel of the type gets an action of its own; the first keeps its line.
     Scanner->DeviceFound(static_cast<std::uint8_t>(b), GetDeviceDescriptor(85));
-    ASSERT_TRUE(Pump.PumpUntil([&] { return action.Port() == b; })) << "the port reported last wins";
+    auto ports = [&] {
+        std::vector<std::uint32_t> found;
+        for (auto& offered : form.CreateActions())
+            if (offered->Descriptor().Descriptor->GetTypeId() == 85) found.push_back(offered->Port());
+        return found;
+    };
+    ASSERT_TRUE(Pump.PumpUntil([&] { return ports() == std::vector<std::uint32_t>{a, b}; }));
+    EXPECT_EQ(action.Port(), a);
 
-    // The other device of the type is still there: the action stays a
-    // connect action, now for it.
+    // The second line goes, and its action with it.
     Unplug("second", b);
+    EXPECT_EQ(ports(), std::vector<std::uint32_t>{a});
     EXPECT_EQ(action.Port(), a);
     EXPECT_EQ(action.Button()->Caption, "Cordane (" + registry.DisplayName(a) + ")");
     Unplug("first", a);

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -168,6 +170,40 @@ TEST_F(CarvexWindow, AReceiverOnALineIsReadEditedWrittenSavedAndOpenedAgain)
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Description, "Склад №2");
     EXPECT_EQ(back->PhoneNumber2, "84951234567");
+}
+
+// Settings that need setup mode are refused before anything is sent: the
+// user hears why and what to do, never of a write cut off half way.
+TEST_F(CarvexWindow, AWriteOutsideSetupModeSaysSoAndThatNothingWasWritten)
+{
+    StartLine();
+    TVfhSoCaCarvexPane& pane = Create(VfhCarvexTypeId);
+    ConnectSerial(pane, Line->PortNumber());
+    RunJob(pane, pane.ReadAction(), [&] { return Main(pane, 0x20) != nullptr; });
+    // A receiver's read is told as a panel's is.
+    EXPECT_EQ(Window->MainForm()->StatusTextItem()->Value.ToText(vfcTextDisplay), "Настройки вычитаны из устройства");
+    const auto before = Line->Receiver.ReceiverSettings();
+    VfcInTransaction(pane.Client(), [&] {
+        pane.Receiver()->Ethernet->Server1 = 0x0A000005;
+        pane.Client().UpdateInstance(pane.Receiver()->Ethernet);
+    });
+    Line->Receiver.SetupMode = false;
+    QString said;
+    AnswerModal<QMessageBox>([&](QMessageBox* box) {
+        said = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    RunJob(pane, pane.WriteAction(), [&] { return !said.isEmpty(); });
+    EXPECT_EQ(said.toStdString(), "Не удалось записать настройки в устройство.\n"
+                                  "Приемник не находится в режиме программирования.\n"
+                                  "Ничего не записано. Переведите приемник в режим программирования и запишите "
+                                  "настройки еще раз.");
+    EXPECT_EQ(Line->Receiver.ReceiverSettings(), before);
+
+    // In setup mode the same write goes through.
+    Line->Receiver.SetupMode = true;
+    if (!Has(pane, TVfhSoCaDevicePane::StateConnected)) ConnectSerial(pane, Line->PortNumber());
+    RunJob(pane, pane.WriteAction(), [&] { return Line->Receiver.ReceiverSettings() != before; });
 }
 
 TEST_F(CarvexWindow, OverUdpARemotePanelIsReadIntoARemoteConfiguration)

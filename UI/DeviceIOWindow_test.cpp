@@ -309,6 +309,100 @@ TEST_F(DeviceIOWindow, AWriteCutOffByAHangUpSaysSo)
     EXPECT_FALSE(Connected());
 }
 
+// Unsaved work is what the user changed: connecting a saved pane leaves it
+// saved (and named after its file); a change of the user's is unsaved.
+TEST_F(DeviceIOWindow, ConnectingIsNoUnsavedWorkAndAUsersChangeIs)
+{
+    Start();
+    StartLine();
+    const std::uint32_t port = Plug(Line->Path());
+    NewCordanePane();
+    Modify(0x1357);
+    Connect(port);
+    ASSERT_TRUE(WaitUntil([&] { return Pane().WriteAction()->GetEnabled(); }));
+    Press(*Pane().WriteAction());
+    ASSERT_TRUE(WaitUntil([&] { return !Busy() && !Connected(); }, std::chrono::seconds(60))) << StatusBar();
+    const std::string file = Folder.filePath("panel.dlc").toStdString();
+    InPresentation([&] { Pane().Save(TVfhSoCaDevicePane::FilterConfiguration, file); });
+    ASSERT_TRUE(WaitUntil([&] { return !Form().Modified(); }));
+
+    Connect(port);
+    // A few polls of the running connection.
+    WaitUntil([] { return false; }, std::chrono::milliseconds(1500));
+    EXPECT_FALSE(Form().Modified()) << "connecting alone";
+    EXPECT_EQ(Pane().FileName(), file) << "the saved file's name gave way to the device's";
+    // The user's own change is unsaved work.
+    Modify(0x2468);
+    EXPECT_TRUE(Form().Modified());
+}
+
+// A lost reply is asked again: a panel on a lossy line is offered as a
+// connected one is, and a pane made before keeps the line it has.
+TEST_F(DeviceIOWindow, APanelOnALossyLineIsOfferedAndAnOpenPaneKeepsItsLine)
+{
+    Start();
+    StartLine();
+    const std::uint32_t first = Plug(Line->Path());
+    ASSERT_TRUE(WaitUntil([&] { return CordaneAction().Port() == first; }, std::chrono::seconds(10)));
+    NewCordanePane();
+    InPresentation([&] { Pane().ConnectAction()->SetSerialPort(first); });
+
+    TSimulatedPanelLine lossy(85, 6882);
+    lossy.AnswerProbes = true;
+    lossy.ProbeDevice.Mode = TSimulatedDevice::Failure::DropFirstReply;
+    lossy.Start();
+    const std::uint32_t second = Plug(lossy.Path());
+    EXPECT_TRUE(WaitUntil([&] { return Scanner->FoundDescriptor(static_cast<std::uint8_t>(second)) != nullptr; },
+                          std::chrono::seconds(10)))
+        << "the lossy line's panel was never found";
+    EXPECT_EQ(Pane().ConnectAction()->GetSerialPort(), first) << "the pane's line changed by itself";
+    Window.reset();
+    TVfhCaDeviceIOManager::FreeInstance();
+    lossy.Stop();
+}
+
+// Two panels of one family on two lines are both offered, each under its
+// line; the second's action goes with its line.
+TEST_F(DeviceIOWindow, TwoPanelsOfOneFamilyOnTwoLinesAreBothOffered)
+{
+    Start();
+    StartLine();
+    const std::uint32_t first = Plug(Line->Path());
+    TSimulatedPanelLine other(85, 6882);
+    other.AnswerProbes = true;
+    other.Start();
+    const std::uint32_t second = Plug(other.Path());
+    auto offered = [&] {
+        std::vector<std::uint32_t> ports;
+        for (auto& a : Form().CreateActions())
+            if (a->Descriptor().Descriptor->GetTypeId() == 85) ports.push_back(a->Port());
+        return ports;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return offered() == std::vector<std::uint32_t>{first, second}; },
+                          std::chrono::seconds(10)));
+    const std::string name(GetDeviceDescriptor(85).GetModelName());
+    std::vector<std::string> captions;
+    for (auto& a : Form().CreateActions())
+        if (a->Descriptor().Descriptor->GetTypeId() == 85) captions.push_back(a->Button()->Caption);
+    EXPECT_EQ(captions, (std::vector<std::string>{name + " (" + TVfhMcSerialPortRegistry::Instance().DisplayName(first) + ")",
+                                                  name + " (" + TVfhMcSerialPortRegistry::Instance().DisplayName(second) + ")"}));
+    Screenshot("two-panels-offered");
+
+    // The second line's action makes a pane on its line.
+    for (auto& a : Form().CreateActions())
+        if (a->Descriptor().Descriptor->GetTypeId() == 85 && a->Port() == second) Press(*a);
+    ASSERT_TRUE(WaitUntil([&] { return Form().Pane() && Connected(); }, std::chrono::seconds(15)));
+    EXPECT_EQ(Pane().Controller()->PortName(), TVfhMcSerialPortRegistry::Instance().DisplayName(second));
+    InPresentation([&] { Pane().ToggleConnection(); });
+    ASSERT_TRUE(WaitUntil([&] { return !Connected(); }));
+
+    Source->Unplug(other.Path());
+    EXPECT_TRUE(WaitUntil([&] { return offered() == std::vector<std::uint32_t>{first}; }, std::chrono::seconds(10)));
+    Window.reset();
+    TVfhCaDeviceIOManager::FreeInstance();
+    other.Stop();
+}
+
 // The lines of VEK_SERIAL_PORTS are read again as udev's are: a path that
 // goes is no longer offered, one that comes back is probed again.
 TEST_F(DeviceIOWindow, ASerialPortsPathThatGoesAndComesBackIsDroppedAndProbedAgain)

@@ -82,8 +82,9 @@ void TVfhDelmaroUIMainForm::FormCloseQuery(bool& canClose)
     if (canClose) return;
     VfcInTransaction(*FClient, [&] {
         // Only the latest question is answered; an earlier one still open goes.
+        // "Да" throws the work away: Enter gives the answer that keeps it.
         FCloseQuestion = std::make_unique<TVpsDialogConfirmation>(
-            *FMainForm->Application(), CloseQuestion, vfpMessageWarning, vfpButtonsYesNo, vfpDefaultYes,
+            *FMainForm->Application(), CloseQuestion, vfpMessageWarning, vfpButtonsYesNo, vfpDefaultNo,
             TVpsDialogResultEvent::Bind<&TVfhDelmaroUIMainForm::CloseAnswered>(this));
         FCloseQuestion->Execute();
     });

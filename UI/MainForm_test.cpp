@@ -10,9 +10,11 @@
 #include <QAbstractButton>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cstdlib>
 
@@ -142,6 +144,22 @@ TEST_F(ProgramWindow, AModifiedConfigurationAsksBeforeTheWindowCloses)
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     EXPECT_TRUE(window.isVisible()) << "No keeps the window";
     ASSERT_NE(Form().Pane(), nullptr);
+
+    // Enter gives the default answer, which never throws the work away.
+    asked.clear();
+    QAbstractButton* byDefault = nullptr;
+    AnswerModal<QMessageBox>([&](QMessageBox* box) {
+        asked = box->text();
+        byDefault = box->defaultButton();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_FALSE(window.close());
+    ASSERT_TRUE(WaitUntil([&] { return !asked.isEmpty(); }));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_NE(byDefault, nullptr);
+    EXPECT_TRUE(window.isVisible()) << "Enter closed the window without saving";
+    ASSERT_NE(Form().Pane(), nullptr);
+    EXPECT_TRUE(Form().Modified());
 
     asked.clear();
     AnswerModal<QMessageBox>([&](QMessageBox* box) {

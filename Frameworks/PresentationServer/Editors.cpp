@@ -6,6 +6,7 @@
 #include "Frameworks/Application/Classes/Objects.h"
 #include "Frameworks/Application/Classes/Shells.h"
 #include "Frameworks/Core/Containers/AvlTrees.h"
+#include "Frameworks/Core/Containers/Editors.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Metadata/Visualizers.h"
 #include "Frameworks/Core/Scripting/Builders.h"
@@ -83,6 +84,12 @@ std::unique_ptr<TVpsEditor> CreateServerEditorForAttribute(TVpsControl& control,
     VFC_ASSERT(client && instance);
     TVfcMetadataClass* metaClass = client->Catalogue().GetMetadata(instance);
     TVfcEditor* core = attribute.GetEditor(client, instance, *metaClass);
+    // A stored text with no editor of its own is typed as one line: without
+    // one the field would take the focus and nothing of what is typed. An
+    // attribute registered as having no default editor stays without one.
+    if (!core && attribute.DataAccessor() && attribute.DataAccessor()->GetKind() == vfcKindString &&
+        !attribute.IsCalculated() && !(attribute.Flags() & vfcAttrNoDefaultEditor))
+        core = new TVfcEditorString();
     if (!core) return nullptr;
     std::unique_ptr<TVpsEditor> editor = CreateServerEditor(control, core);
     editor->Bind(instance, &attribute);

@@ -189,14 +189,17 @@ void TVfhEditorHostSerialPorts::PortsChanged(const TVfhCaDeviceIOSerialPortsSet&
 {
     TVfcStorageAbstractClient& client = PresentationClient();
     VfcInTransaction(client, [&] {
-        TVfpEditorLookupItem* candidate = Lookup()->SelectedItem;
+        // A chosen line stays chosen while it is there: the pane keeps the
+        // line it was made or connected with, whatever else comes and goes.
+        TVfpEditorLookupItem* const chosen = Lookup()->SelectedItem;
+        TVfpEditorLookupItem* candidate = chosen;
         const TVfhMcSerialPortRegistry& registry = TVfhMcSerialPortRegistry::Instance();
         for (std::uint32_t n = 0; n < added.size(); ++n) {
             if (!added[n]) continue;
-            // The highest port that came last wins the selection.
+            // Without a choice, the highest port that came last is offered.
             TVfpEditorLookupItem* item = FindItem(n);
             if (!item) item = AddItem(client, Lookup(), registry.DisplayName(n), static_cast<std::int32_t>(n));
-            candidate = item;
+            if (!chosen) candidate = item;
         }
         for (std::uint32_t n = 0; n < removed.size(); ++n) {
             if (!removed[n]) continue;

@@ -190,7 +190,7 @@ TEST_F(HostPorts, ConnectingLocksTheChoiceAndTheToggleShowsTheReportedState)
     EXPECT_EQ(presses, 1) << "choosing a channel connects nothing";
 }
 
-TEST_F(HostPorts, TheNewestPortIsChosenAndLosingTheChosenOneFallsBackToTheFirst)
+TEST_F(HostPorts, AChosenPortStaysAndLosingTheChosenOneFallsBackToTheFirst)
 {
     const std::uint32_t a = Plug("lineA");
     TVfhSoActionDeviceConnect& action = MakeConnect(1, TVfhSoActionDeviceConnect::ChannelSerial);
@@ -202,7 +202,7 @@ TEST_F(HostPorts, TheNewestPortIsChosenAndLosingTheChosenOneFallsBackToTheFirst)
 
     const std::uint32_t b = Plug("lineB");
     const std::uint32_t c = Plug("lineC");
-    EXPECT_EQ(action.GetSerialPort(), c) << "a new adapter takes the choice";
+    EXPECT_EQ(action.GetSerialPort(), a) << "a new adapter never takes the pane's line";
     EXPECT_EQ(Captions(lookup).size(), 3u);
 
     VfcInTransaction(Server, [&] { action.SetSerialPort(b); });
@@ -215,6 +215,10 @@ TEST_F(HostPorts, TheNewestPortIsChosenAndLosingTheChosenOneFallsBackToTheFirst)
     Unplug("lineA", a);
     Unplug("lineC", c);
     EXPECT_EQ(action.GetSerialPort(), 0u);
+    // With no line left, the next one to come is offered.
+    const std::uint32_t d = Plug("lineD");
+    EXPECT_EQ(action.GetSerialPort(), d);
+    Unplug("lineD", d);
     EXPECT_TRUE(Captions(lookup).empty());
     EXPECT_TRUE(action.ToggleControl()->Enabled) << "a channel is chosen, even without a port";
 }

@@ -9,6 +9,7 @@
 
 #include "Application/Files/Template.h"
 #include "Application/IOController.h"
+#include "Application/IOFailures.h"
 #include "Application/Setups/States.h"
 #include "Frameworks/Application/Classes/Catalogs.h"
 #include "Frameworks/Application/Classes/Filters.h"
@@ -82,6 +83,11 @@ const char* const ConnectionClosed = "Соединение с устройств
 const char* const ConnectionDropped = ", соединение завершено";
 const char* const PartlyWritten =
     "В устройстве может остаться частично записанная конфигурация: запишите настройки еще раз.";
+const char* const NothingWrittenOutsideSetupMode =
+    "Ничего не записано. Переведите приемник в режим программирования и запишите настройки еще раз.";
+const char* const PartlyWrittenOutsideSetupMode =
+    "В приемнике может остаться частично записанная конфигурация: переведите его в режим программирования и "
+    "запишите настройки еще раз.";
 
 TOperationTexts TextsOf(TVfhCaDeviceIOControllerJob* job)
 {
@@ -141,6 +147,7 @@ std::string FailureReason(std::uint8_t failure, std::int32_t code, const std::st
                                                             : "код типа " + std::to_string(type);
         return "Ответило устройство другого типа: " + name + ".";
     }
+    case vfhFailureNotInSetupMode: return "Приемник не находится в режиме программирования.";
     case vfhFailureRejected:
         if (errorText.empty()) return {};
         return errorText.back() == '.' ? errorText : errorText + ".";
@@ -303,6 +310,7 @@ void TVfhSoCaDevicePane::Construct()
     CreateFamilyActions();
 
     Subscribe();
+    KeepContent();
     LogMessage(0, std::string(ClassName()) + " open");
     FLive = true;
     InPresentation([&] { UpdateActions(); });
@@ -506,6 +514,8 @@ void TVfhSoCaDevicePane::StorageCommitting(TVfcStorage*, std::uint8_t phase, boo
     } else if (phase == 3) {
         if (success) client.EndTransaction();
         else client.CancelTransaction();
+        // Another client's commit (a form applying its changes) is heard only here.
+        if (success && FLive) CheckContent();
     }
 }
 
@@ -513,16 +523,62 @@ void TVfhSoCaDevicePane::ClientStateChanged(TVfcStorageAbstractClient*)
 {
     if (!FLive) return;
     InPresentation([&] { UpdateActions(); });
+    // A change held back as invalid is never applied, and is the user's all the same.
+    CheckContent();
 }
 
 void TVfhSoCaDevicePane::ChangesApplied(TVfcStorageCachingClient*)
 {
     if (!FLive) return;
     InPresentation([&] { SetSecondControl(nullptr); });
+    CheckContent();
 }
 
-void TVfhSoCaDevicePane::StoreChanged(TObject*, const TVfcNotification&)
+bool TVfhSoCaDevicePane::ContentOf(TVfcByteDynArray& bytes)
 {
+    bytes.clear();
+    if (!(GetPaneFlags() & PaneSaveToFile) || !FClient || !FDevice) return false;
+    try {
+        TVfhCaFileModelContext context(*FClient, *FDevice);
+        TVfhCaFileWriter::WriteToBytes(context, bytes);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TVfhSoCaDevicePane::KeepContent()
+{
+    FHasKeptContent = ContentOf(FKeptContent);
+    FContentChanged = false;
+}
+
+void TVfhSoCaDevicePane::CheckContent()
+{
+    if (!FHasKeptContent || !FContentChanged) return;
+    FContentChanged = false;
+    TVfcByteDynArray now;
+    // A model the writer refuses is the user's unfinished work all the same.
+    const bool modified = !ContentOf(now) || now != FKeptContent;
+    if (modified == ((FStateFlags & StateModified) != 0)) return;
+    InPresentation([&] {
+        SetState(modified ? FStateFlags | StateModified : FStateFlags & ~StateModified, FStatusText);
+        UpdateActions();
+    });
+}
+
+void TVfhSoCaDevicePane::StoreChanged(TObject*, const TVfcNotification& notification)
+{
+    if (FHasKeptContent) {
+        // The log and the states are what the device reports of itself,
+        // never part of the configuration: no need to look.
+        const TObject* instance = notification.Instance;
+        if (instance && (instance->InheritsFrom(TVfhEvent::StaticClassInfo()) ||
+                         instance->InheritsFrom(Events::TVfhStateDescriptor::StaticClassInfo())))
+            return;
+        FContentChanged = true;
+        return;
+    }
     if (FStateFlags & StateModified) return;
     InPresentation([&] {
         SetState(FStateFlags | StateModified, FStatusText);
@@ -532,7 +588,7 @@ void TVfhSoCaDevicePane::StoreChanged(TObject*, const TVfcNotification&)
 
 void TVfhSoCaDevicePane::DeviceChanged(TObject*, const TVfcNotification&)
 {
-    if (FStateFlags & StateOpenedFromFile) return;
+    if ((FStateFlags & StateOpenedFromFile) || FFileChosen) return;
     std::string name = FDevice->GetModelName();
     if (FDevice->Account != 0) {
         char account[8];
@@ -800,14 +856,23 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
         const bool isConnection = job && job->Is<TVfhCaDeviceIOControllerJobConnection>();
         const bool isLog = job && job->Is<TVfhCaDeviceIOControllerJobGetLog>();
         const bool isRegistration = job && job->Is<TVfhCaDeviceIOControllerJobRegisterExpansions>();
-        const bool isWrite = job && job == FWriteJob;
-        const TOperationTexts texts = isWrite ? WriteTexts : TextsOf(job);
+        const bool isWrite = job && (job == FWriteJob || FStarting == 2);
+        const bool isRead = job && (job == FReadJob || FStarting == 1);
+        const TOperationTexts texts = isWrite ? WriteTexts : isRead ? ReadTexts : TextsOf(job);
         const std::string portName = FController ? FController->PortName() : std::string();
         switch (kind) {
         case vfhNotifyConnected:
             ConnectionShown(true);
             flags |= StateConnected;
             text = Connected;
+            // What the device tells of itself while connecting (its serial,
+            // its firmware) is no change of the user's: a pane that held none
+            // and read no image holds none now.
+            if (isConnection && FHasKeptContent && !FController->HoldsChanges() &&
+                !static_cast<TVfhCaDeviceIOControllerJobConnection*>(job)->ReadsImage()) {
+                KeepContent();
+                flags &= ~StateModified;
+            }
             break;
         case vfhNotifyStarted:
             if (isConnection) {
@@ -885,7 +950,12 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                     if (reason.empty() && value.Number == vfhTaskCancelled && !(flags & StateConnected))
                         reason = std::string(ConnectionLost) + ".";
                     box = FailureBox(text, reason);
-                    if (isWrite) {
+                    if (isWrite && failure == vfhFailureNotInSetupMode) {
+                        // The receiver says so before it takes anything: what
+                        // the job sent is known, not guessed from the progress.
+                        box += "\n";
+                        box += code == 0 ? NothingWrittenOutsideSetupMode : PartlyWrittenOutsideSetupMode;
+                    } else if (isWrite) {
                         const std::string done =
                             FProgress > 0 ? "Запись прервана на " + std::to_string(FProgress) + " %. " : "Запись прервана. ";
                         box += "\n" + done + PartlyWritten;
@@ -893,6 +963,7 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                 }
                 if (job && job->Is<TVfhCaDeviceIOControllerJobProgress>()) SetProgress(0);
                 if (job == FWriteJob) FWriteJob = nullptr;
+                if (job == FReadJob) FReadJob = nullptr;
             }
             break;
         case vfhNotifyProgress:
@@ -984,6 +1055,8 @@ void TVfhSoCaDevicePane::Save(const std::string& filter, const std::string& file
         }
         PresentationClient().AddInstance(
             std::make_unique<TVfpDialogSaveExecute>(fileName, std::move(bytes), TVfpDialogSaveExecute::Overwrite));
+        KeepContent();
+        FFileChosen = true;
         SetFileName(fileName);
         SetState(FStateFlags & ~StateModified, std::string());
         UpdateActions();
@@ -1044,6 +1117,8 @@ std::unique_ptr<TVfhSoCaDevicePane> TVfhSoCaDevicePane::OpenByContent(TVpsApplic
     pane->SetFileName(fileName);
     // The load changed the store, but what the pane holds is what the file
     // holds: nothing is unsaved until the user changes something.
+    pane->KeepContent();
+    pane->FFileChosen = true;
     pane->SetState((pane->FStateFlags & ~StateModified) | StateOpenedFromFile, std::string());
     pane->InPresentation([&] { pane->UpdateActions(); });
     return pane;
@@ -1068,6 +1143,28 @@ std::string WithMapExtension(const std::string& name)
 }
 
 } // namespace
+
+void TVfhSoCaDevicePane::PreferOwnLine(const TVfhNativeMdDeviceDescriptorExtended& descriptor)
+{
+    // A line on which a device of this type was found comes first; never one
+    // that holds a device of another type while a free line is there.
+    const TVfhCaDeviceIOSerialPortsScanner& scanner = VfhHostSerialPortsScanner();
+    const TVfhCaDeviceIOSerialPortsSet& ports = scanner.Ports();
+    auto typeAt = [&](std::uint32_t port) -> int {
+        const TVfhNativeMdDeviceDescriptorExtended* found =
+            port < ports.size() ? scanner.FoundDescriptor(static_cast<std::uint8_t>(port)) : nullptr;
+        return found ? found->GetTypeId() : -1;
+    };
+    std::uint32_t own = 0, vacant = 0;
+    for (std::uint32_t n = 1; n < ports.size(); ++n) {
+        if (!ports[n]) continue;
+        if (!own && typeAt(n) == descriptor.GetTypeId()) own = n;
+        if (!vacant && typeAt(n) < 0) vacant = n;
+    }
+    const std::uint32_t chosen = FConnectAction->GetSerialPort();
+    if (own) FConnectAction->SetSerialPort(own);
+    else if (chosen && typeAt(chosen) >= 0 && vacant) FConnectAction->SetSerialPort(vacant);
+}
 
 void TVfhSoCaDevicePane::CreateActions()
 {
@@ -1100,6 +1197,7 @@ void TVfhSoCaDevicePane::CreateActions()
         if (flags & DeviceFlagUdp) channels |= TVfhSoActionDeviceConnect::ChannelUdp;
         FConnectAction = CreateConnectAction(FChannel, channels, 11);
         FConnectAction->OnExecute = TVpsNotifyEvent::Bind<&TVfhSoCaDevicePane::OnToggleConnection>(this);
+        if (flags & DeviceFlagSerial) PreferOwnLine(descriptor);
     }
     if (flags & DeviceFlagSettings) {
         FReadAction = std::make_unique<TVpsActionButton>(
@@ -1278,8 +1376,22 @@ bool TVfhSoCaDevicePane::FindOpenForm(const ClassInfo& formClass, TVpsForm*& for
 
 // The handlers the actions run.
 void TVfhSoCaDevicePane::OnToggleConnection(TObject*) { ToggleConnection(); }
-void TVfhSoCaDevicePane::OnRead(TObject*) { CreateReadJob(); }
-void TVfhSoCaDevicePane::OnWrite(TObject*) { FWriteJob = CreateWriteJob(); }
+void TVfhSoCaDevicePane::OnRead(TObject*)
+{
+    struct TStarting {
+        std::uint8_t& Kind;
+        ~TStarting() { Kind = 0; }
+    } starting{FStarting = 1};
+    FReadJob = CreateReadJob();
+}
+void TVfhSoCaDevicePane::OnWrite(TObject*)
+{
+    struct TStarting {
+        std::uint8_t& Kind;
+        ~TStarting() { Kind = 0; }
+    } starting{FStarting = 2};
+    FWriteJob = CreateWriteJob();
+}
 void TVfhSoCaDevicePane::OnFactorySettings(TObject*) { CreateFactorySettingsJob(); }
 void TVfhSoCaDevicePane::OnRestart(TObject*) { CreateRestartJob(); }
 void TVfhSoCaDevicePane::OnSetTime(TObject*) { CreateSetDateTimeJob(); }

@@ -346,6 +346,13 @@ private:
     void ClientStateChanged(TVfcStorageAbstractClient* client);
     void ChangesApplied(TVfcStorageCachingClient* client);
     void StoreChanged(TObject* sender, const TVfcNotification& notification);
+    // What a save would write (false: the pane keeps no file, or the writer
+    // refused the model).
+    bool ContentOf(TVfcByteDynArray& bytes);
+    // The pane's content now is the user's kept work (new, opened, saved).
+    void KeepContent();
+    // After a change: modified exactly while the content differs from the kept one.
+    void CheckContent();
     void DeviceChanged(TObject* sender, const TVfcNotification& notification);
     void DeviceDestroyed(TObject* sender, const TVfcNotification& notification);
     void ValidationChanged(TVfcMetadataValidationTree* tree, const TVfcMetadataValidationMessage& message,
@@ -358,6 +365,8 @@ private:
     static std::string MaskedText(const std::string& value);
     void ShowError(const std::string& text);
     void CreateActions();
+    // The connect action's first line: one holding a device of the pane's type.
+    void PreferOwnLine(const TVfhNativeMdDeviceDescriptorExtended& descriptor);
     void CreateDeviceInformation();
     std::shared_ptr<TVfcMetadataCatalogue> SharedCatalogue();
     void BuildLayout(TModeParts& parts, double folderTree, double unitList);
@@ -409,6 +418,10 @@ private:
     std::uint32_t FLogPosition = 0;
     TVfhCaDeviceIOControllerJob* FRegisterExpansionsJob = nullptr;
     TVfhCaDeviceIOControllerJob* FWriteJob = nullptr; // the running write job, not owned
+    TVfhCaDeviceIOControllerJob* FReadJob = nullptr;  // the running read job, not owned
+    // The read (1) or write (2) job being made: what it reports while it is
+    // made is its own, whatever class the family's job is.
+    std::uint8_t FStarting = 0;
     // A job that drops the connection on success has just succeeded: the
     // connection's end keeps the job's text.
     bool FDropExpected = false;
@@ -436,6 +449,15 @@ private:
     std::vector<TVfpObject*> FDeviceInformationEditors;
     std::uint8_t FChannel;
     bool FLive = false;
+    // The content at the last point the user's work was kept; the pane is
+    // modified while what it holds differs from it, so what the device
+    // reports of itself, or a read that brought nothing new, leaves it as it was.
+    TVfcByteDynArray FKeptContent;
+    bool FHasKeptContent = false;
+    // The pane's file is one the user opened or saved: its name no longer
+    // follows the device.
+    bool FFileChosen = false;
+    bool FContentChanged = false;
 };
 
 // Registers the pane class T for the device type, once; a type that has a

@@ -91,6 +91,30 @@ bool ParseDurationText(const QString& text, TVfcDurationUnits units, TVfcDuratio
     return true;
 }
 
+QString VprDurationDisplayText(const TVfcDuration& value)
+{
+    static constexpr std::array<std::pair<std::int64_t, TVfcDurationUnits>, DurationUnitsCount> Steps = {{
+        {86'400'000'000, TVfcDurationUnits::Days},
+        {3'600'000'000, TVfcDurationUnits::Hours},
+        {60'000'000, TVfcDurationUnits::Minutes},
+        {1'000'000, TVfcDurationUnits::Seconds},
+        {1'000, TVfcDurationUnits::Milliseconds},
+        {1, TVfcDurationUnits::Microseconds},
+    }};
+    std::int64_t left = value.ToInt64(TVfcDurationUnits::Microseconds);
+    if (left <= 0) return QStringLiteral("0 с");
+    QString text;
+    for (const auto& [size, units] : Steps) {
+        const std::int64_t whole = left / size;
+        if (whole == 0) continue;
+        left -= whole * size;
+        if (!text.isEmpty()) text += u' ';
+        text += QString::number(whole) + u' ' + QString::fromUtf8(DurationUnitName(units).data(),
+                                                                   static_cast<qsizetype>(DurationUnitName(units).size()));
+    }
+    return text;
+}
+
 // ---------------------------------------------------------------- editor
 
 TVprDurationEdit::TVprDurationEdit(QWidget* parent) : QLineEdit(parent)

@@ -36,6 +36,11 @@ struct TVprDurationValueType {
 // untouched, when the text does not make a 16-bit count.
 bool ParseDurationText(const QString& text, TVfcDurationUnits units, TVfcDuration& value);
 
+// How a duration reads where it is shown, whatever units it is kept in: its
+// whole largest units first, then each smaller unit that is not zero
+// ("1 ч", "1 мин 30 с", "2 с 500 мс"); nothing at all is "0 с".
+QString VprDurationDisplayText(const TVfcDuration& value);
+
 // A line editor of a duration shown as its text ("5 мин", "2 мин 30 с"). Only
 // digits may be typed, and only where the 16-bit count and the units allow
 // them; the unit names cannot be edited. The units (and whether the value is

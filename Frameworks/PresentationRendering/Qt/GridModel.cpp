@@ -53,6 +53,11 @@ int CompareValues(const QVariant& a, const QVariant& b)
     const bool an = !a.isValid() || a.isNull();
     const bool bn = !b.isValid() || b.isNull();
     if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
+    if (at == qMetaTypeId<TVprOrderedText>() && bt == at) {
+        const double x = static_cast<const TVprOrderedText*>(a.constData())->Order;
+        const double y = static_cast<const TVprOrderedText*>(b.constData())->Order;
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
     if (IsNumeric(a) && IsNumeric(b)) {
         const double x = a.toDouble();
         const double y = b.toDouble();
@@ -341,6 +346,7 @@ QString TVprGridDataModel::DisplayText(const QVariant& value)
 {
     if (!value.isValid() || value.isNull()) return {};
     if (value.typeId() == QMetaType::Double) return QString::number(value.toDouble(), 'g', 15);
+    if (value.typeId() == qMetaTypeId<TVprOrderedText>()) return static_cast<const TVprOrderedText*>(value.constData())->Text;
     return value.toString();
 }
 

@@ -45,6 +45,13 @@ struct TVprGridColumn {
 // and Booleans are not numbers here).
 bool VprIsNumber(const QVariant& value);
 
+// A value shown as its text and ordered by its magnitude (dates, durations):
+// "8:00" comes before "10:06".
+struct TVprOrderedText {
+    QString Text;
+    double Order = 0;
+};
+
 // The records of a grid behind a QTableView or a card view: one record per model
 // row, one value per column, kept in the order rows arrive (the record index),
 // shown sorted by the sort keys and filtered by the search text (the view row).
@@ -183,3 +190,5 @@ private:
 };
 
 } // namespace Vek
+
+Q_DECLARE_METATYPE(Vek::TVprOrderedText)

@@ -1,6 +1,9 @@
 #include "Frameworks/PresentationRendering/Qt/GridExport.h"
 #include "Frameworks/PresentationRendering/Qt/GridModel.h"
 #include "Frameworks/PresentationRendering/Qt/GridView.h"
+#include "Frameworks/PresentationRendering/Qt/DurationEditor.h"
+#include "Frameworks/PresentationRendering/Renderers/Grids.h"
+#include "Frameworks/Core/Data/DataAccessors.h"
 #include "Testing/TempDir.h"
 
 #include "Frameworks/Core/Rtl/Exceptions.h"
@@ -78,6 +81,58 @@ TEST_F(GridModelTest, SortsBySortingIndexThenOrderedRowsByOrder)
     EXPECT_FALSE(model.SortByColumnClick(1));
     model.SetOrder(0, 0);
     EXPECT_EQ(ViewColumn(0), (QStringList{"3", "1", "2"}));
+}
+
+// Dates and durations read as the system writes them and sort by what they
+// are: "8:00" before "10:06", "50 с" before "1 мин 30 с".
+TEST(GridValues, DatesAndDurationsSortByValueAndDurationsReadInTheirLargestUnits)
+{
+    TKeys keys;
+    TVprGridDataModel model;
+    model.AddColumn(MakeColumn(keys[0], QStringLiteral("Дата"), 0));
+    model.AddColumn(MakeColumn(keys[1], QStringLiteral("Время"), 1));
+    const double day = 45292; // 01.01.2024
+    const std::vector<std::pair<double, TVfcDuration>> rows = {
+        {day + 10.0 / 24 + 6.0 / 1440, MakeDuration(90, TVfcDurationUnits::Seconds, true)},
+        {day + 8.0 / 24, MakeDuration(50, TVfcDurationUnits::Seconds)},
+        {day - 1 + 23.0 / 24, MakeDuration(2, TVfcDurationUnits::Hours)},
+    };
+    for (const auto& [date, duration] : rows) {
+        const int r = model.AppendRecord(0);
+        model.SetValue(r, 0, TVprGridRenderer::CellValue(TVfcDataAccessorDateTime::FromValue(date)));
+        model.SetValue(r, 1, TVprGridRenderer::CellValue(TVfcDataAccessorDuration::FromValue(duration)));
+    }
+    auto column = [&](int c) {
+        QStringList out;
+        for (int r = 0; r < model.rowCount(); ++r) out << model.data(model.index(r, c)).toString();
+        return out;
+    };
+    ASSERT_TRUE(model.SortByColumnClick(0));
+    const QStringList dates = column(0);
+    ASSERT_EQ(dates.size(), 3);
+    EXPECT_TRUE(dates[0].startsWith(QStringLiteral("31.12.2023"))) << dates.join(u'|').toStdString();
+    EXPECT_TRUE(dates[1].contains(QStringLiteral("8:00"))) << dates.join(u'|').toStdString();
+    EXPECT_TRUE(dates[2].contains(QStringLiteral("10:06"))) << dates.join(u'|').toStdString();
+    ASSERT_TRUE(model.SortByColumnClick(1));
+    EXPECT_EQ(column(1), (QStringList{"50 с", "1 мин 30 с", "2 ч"}));
+
+    // One way of writing, whatever units and split a value is kept in.
+    const std::vector<std::pair<TVfcDuration, const char*>> texts = {
+        {TVfcDuration{}, "0 с"},
+        {MakeDuration(0, TVfcDurationUnits::Minutes, true), "0 с"},
+        {MakeDuration(3600, TVfcDurationUnits::Seconds, true), "1 ч"},
+        {MakeDuration(60, TVfcDurationUnits::Minutes, true), "1 ч"},
+        {MakeDuration(60, TVfcDurationUnits::Minutes), "1 ч"},
+        {MakeDuration(90, TVfcDurationUnits::Seconds), "1 мин 30 с"},
+        {MakeDuration(1500, TVfcDurationUnits::Milliseconds), "1 с 500 мс"},
+        {MakeDuration(25, TVfcDurationUnits::Hours), "1 д 1 ч"},
+    };
+    for (const auto& [duration, text] : texts) {
+        EXPECT_EQ(VprDurationDisplayText(duration).toStdString(), text) << duration.ToString();
+        EXPECT_EQ(TVprGridDataModel::DisplayText(TVprGridRenderer::CellValue(TVfcDataAccessorDuration::FromValue(duration)))
+                      .toStdString(),
+                  text);
+    }
 }
 
 TEST_F(GridModelTest, HeaderClickSortsByThatColumnAloneAndFlipsOnSecondClick)

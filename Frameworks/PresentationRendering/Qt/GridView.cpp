@@ -73,6 +73,24 @@ int VprWidthLeftOver(int controlWidth, const std::vector<TVprGridColumn>& column
     return absolute >= controlWidth ? 0 : static_cast<int>(controlWidth - absolute);
 }
 
+namespace {
+
+// Dates and durations are short and read only whole: a column of them is kept
+// wide enough for the widest of the first records, however its share falls.
+int OrderedValuesFit(const TVprGridDataModel& model, int column, const QFontMetrics& metrics)
+{
+    int fit = 0;
+    const int records = std::min(model.RecordCount(), 64);
+    for (int r = 0; r < records; ++r) {
+        const QVariant& value = model.Value(r, column);
+        if (value.typeId() != qMetaTypeId<TVprOrderedText>()) continue;
+        fit = std::max(fit, metrics.horizontalAdvance(TVprGridDataModel::DisplayText(value)) + 16);
+    }
+    return fit;
+}
+
+} // namespace
+
 int VprColumnWidth(const TVprGridColumn& column, int leftOver)
 {
     if (column.WidthType == 1) return column.Width;
@@ -476,6 +494,13 @@ void TVprGridView::SetDataModel(TVprGridDataModel* model)
     if (model) {
         connect(model, &QAbstractItemModel::columnsInserted, this, [this] { ApplyLayout(); });
         connect(model, &QAbstractItemModel::columnsRemoved, this, [this] { ApplyLayout(); });
+        // The first records bring the dates' widths.
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int) {
+            if (first < 64 && !FApplying) ApplyWidths();
+        });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] {
+            if (!FApplying) ApplyWidths();
+        });
     }
     ApplyLayout();
 }
@@ -571,7 +596,7 @@ void TVprGridView::ApplyWidths()
             const auto& column = columns[static_cast<size_t>(c)];
             VFC_ASSERT(column.WidthType <= 1);
             if (column.WidthType == 0) section.Percent = std::max(section.Percent, column.Width);
-            section.Fit = std::max(section.Fit, HeaderFit(column));
+            section.Fit = std::max({section.Fit, HeaderFit(column), OrderedValuesFit(*FModel, c, fontMetrics())});
         }
         if (section.Percent < 0) continue;
         relative.push_back(i);

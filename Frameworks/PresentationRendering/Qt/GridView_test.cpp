@@ -76,6 +76,30 @@ TEST_F(GridViewTest, StackedColumnsShareOneSectionAndTheHeaderHasALinePerRow)
     EXPECT_EQ(model.Column(1).SortingIndex, -1);
 }
 
+// An event log's date column keeps room for the whole date and time, even
+// where its share of the width would cut it, and the event column gives way.
+TEST_F(GridViewTest, ADateColumnKeepsItsWholeValueWhereItsShareWouldCutIt)
+{
+    model.AddColumn(Column(0, QStringLiteral("Дата"), 0, 0, 0, 10));
+    model.AddColumn(Column(1, QStringLiteral("Событие"), 1, 0, 0, 38));
+    model.AddColumn(Column(2, QStringLiteral("Источник"), 2, 0, 0, 18));
+    TVprGridView view;
+    view.SetDataModel(&model);
+    view.resize(700, 300);
+    view.show();
+    // The records come after the view is made, as a log's do.
+    const QString date = QStringLiteral("01.01.2024 13:45:10");
+    for (int i = 0; i < 3; ++i) {
+        const int r = model.AppendRecord(i);
+        model.SetValue(r, 0, QVariant::fromValue(TVprOrderedText{date, 45292.5 + i}));
+        model.SetValue(r, 1, QStringLiteral("Снятие с охраны"));
+    }
+    QApplication::processEvents();
+    const int needed = view.fontMetrics().horizontalAdvance(date);
+    EXPECT_GE(view.horizontalHeader()->sectionSize(0), needed);
+    EXPECT_GT(view.horizontalHeader()->sectionSize(1), view.horizontalHeader()->sectionSize(0) / 2);
+}
+
 TEST_F(GridViewTest, HidingAnAbsoluteColumnWidensTheRelativeOnes)
 {
     model.AddColumn(Column(0, QStringLiteral("№"), 0, 0, 1, 100));

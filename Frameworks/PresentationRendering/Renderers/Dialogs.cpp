@@ -174,6 +174,33 @@ bool TVprDialogs::SaveFile(std::string& fileName, int& filterIndex, std::string_
     return RunFileDialog(true, fileName, filterIndex, filterText, title);
 }
 
+namespace {
+
+// The path the user chose, with the chosen filter's extension when it was
+// typed without one (and that filter names exactly one), and which filter it was.
+QString ChosenPath(const QFileDialog& dialog, QString path, const QStringList& filters, bool save,
+                   qsizetype& chosenFilter)
+{
+    // With the masks hidden, the dialog may answer the shown text only.
+    const QString selected = dialog.selectedNameFilter();
+    chosenFilter = filters.indexOf(selected);
+    for (qsizetype i = 0; chosenFilter < 0 && i < filters.size(); ++i)
+        if (filters[i].left(filters[i].lastIndexOf(QLatin1String(" ("))) == selected) chosenFilter = i;
+    if (save && QFileInfo(path).suffix().isEmpty() && chosenFilter >= 0) {
+        const QString entry = filters[chosenFilter];
+        const QString masks = entry.mid(entry.lastIndexOf(QLatin1Char('(')) + 1).chopped(1);
+        const QStringList patterns = masks.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString extension = patterns.size() == 1 && patterns[0].startsWith(QLatin1String("*."))
+                                      ? patterns[0].mid(2)
+                                      : QString();
+        if (!extension.isEmpty() && !extension.contains(QLatin1Char('*')) && !extension.contains(QLatin1Char('?')))
+            path += QLatin1Char('.') + extension;
+    }
+    return path;
+}
+
+} // namespace
+
 bool TVprDialogs::RunFileDialog(bool save, std::string& fileName, int& filterIndex, std::string_view filterText,
                                 std::string_view title)
 {
@@ -207,29 +234,26 @@ bool TVprDialogs::RunFileDialog(bool save, std::string& fileName, int& filterInd
     if (!folder.isEmpty()) dialog.setDirectory(folder);
     if (!givenInfo.fileName().isEmpty()) dialog.selectFile(givenInfo.fileName());
 
-    if (dialog.exec() != QDialog::Accepted) return false;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) return false;
-    QString path = chosen.first();
-    // With the masks hidden, the dialog may answer the shown text only.
-    const QString selected = dialog.selectedNameFilter();
-    qsizetype chosenFilter = filters.indexOf(selected);
-    for (qsizetype i = 0; chosenFilter < 0 && i < filters.size(); ++i)
-        if (filters[i].left(filters[i].lastIndexOf(QLatin1String(" ("))) == selected) chosenFilter = i;
-    if (chosenFilter >= 0) filterIndex = static_cast<int>(chosenFilter) + 1;
-
-    // A name typed without extension in the save dialog takes the chosen
-    // filter's extension when that filter names exactly one.
-    if (save && QFileInfo(path).suffix().isEmpty() && chosenFilter >= 0) {
-        const QString entry = filters[chosenFilter];
-        const QString masks = entry.mid(entry.lastIndexOf(QLatin1Char('(')) + 1).chopped(1);
-        const QStringList patterns = masks.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        const QString extension = patterns.size() == 1 && patterns[0].startsWith(QLatin1String("*."))
-                                      ? patterns[0].mid(2)
-                                      : QString();
-        if (!extension.isEmpty() && !extension.contains(QLatin1Char('*')) && !extension.contains(QLatin1Char('?')))
-            path += QLatin1Char('.') + extension;
+    QString path;
+    qsizetype chosenFilter = -1;
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted) return false;
+        const QStringList chosen = dialog.selectedFiles();
+        if (chosen.isEmpty()) return false;
+        path = ChosenPath(dialog, chosen.first(), filters, save, chosenFilter);
+        // The dialog asks about the name as typed; a name that took the
+        // filter's extension here is asked about here.
+        if (!save || path == chosen.first() || !QFileInfo::exists(path)) break;
+        QMessageBox question(QMessageBox::Warning, dialog.windowTitle(),
+                             QStringLiteral("%1 уже существует.\nЗаменить его?").arg(QFileInfo(path).fileName()),
+                             QMessageBox::Yes | QMessageBox::No, &dialog);
+        question.setDefaultButton(QMessageBox::No);
+        question.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+        question.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+        if (question.exec() == QMessageBox::Yes) break;
+        dialog.selectFile(QFileInfo(path).fileName());
     }
+    if (chosenFilter >= 0) filterIndex = static_cast<int>(chosenFilter) + 1;
 
     fileName = path.toStdString();
     const std::string chosenFolder = QFileInfo(path).path().toStdString();

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QTest>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -212,6 +213,48 @@ TEST_F(VprFileDialogsTest, SaveAddsTheChosenFiltersExtensionToABareName)
     AnswerModal<QFileDialog>([&](QFileDialog* dialog) { static_cast<QDialog*>(dialog)->accept(); });
     ASSERT_TRUE(TVprDialogs::Instance()->SaveFile(name, index, filter));
     EXPECT_EQ(QString::fromStdString(name), Path("second/Панель")) << "all files: the name stays as typed";
+}
+
+// A bare name whose file with the filter's extension exists is asked about
+// before it is overwritten; "Нет" (the default) goes back to the dialog.
+TEST_F(VprFileDialogsTest, SavingOverAnExistingFileAsksFirstAndEnterKeepsIt)
+{
+    const std::string filter = "Конфигурация (*.dlc)|*.dlc|Все файлы (*.*)|*.*";
+    std::string name = Path("first/panel").toStdString();
+    int index = 1;
+    int dialogs = 0;
+    QStringList asked;
+    AnswerModal<QFileDialog>([&](QFileDialog* dialog) {
+        ++dialogs;
+        // Asked, and answered with Enter: the file stays, the dialog comes back.
+        AnswerModal<QMessageBox>([&](QMessageBox* box) {
+            asked << box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+            // The dialog again: the name is kept this time.
+            AnswerModal<QFileDialog>([&](QFileDialog* again) {
+                ++dialogs;
+                AnswerModal<QMessageBox>([&](QMessageBox* box2) {
+                    asked << box2->text();
+                    box2->button(QMessageBox::Yes)->click();
+                });
+                static_cast<QDialog*>(again)->accept();
+            });
+        });
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    ASSERT_TRUE(TVprDialogs::Instance()->SaveFile(name, index, filter));
+    EXPECT_EQ(dialogs, 2);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0], QStringLiteral("panel.dlc уже существует.\nЗаменить его?"));
+    EXPECT_EQ(name, Path("first/panel.dlc").toStdString());
+
+    // A new name is not asked about.
+    name = Path("first/new").toStdString();
+    asked.clear();
+    AnswerModal<QFileDialog>([&](QFileDialog* dialog) { static_cast<QDialog*>(dialog)->accept(); });
+    ASSERT_TRUE(TVprDialogs::Instance()->SaveFile(name, index, filter));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(name, Path("first/new.dlc").toStdString());
 }
 
 } // namespace

@@ -454,6 +454,13 @@ QWidget* CreateCellEditorWidget(const TVprCellEditorProperties& properties, QWid
         auto* check = new QCheckBox(parent);
         check->setTristate(false);
         check->setEnabled(!properties.ReadOnly);
+        // Opened over the cell's own "Да"/"Нет": opaque, with the value's word
+        // beside the box, so the cell's text never shows through around it.
+        check->setBackgroundRole(QPalette::Base);
+        check->setAutoFillBackground(true);
+        check->setText(QStringLiteral("Нет"));
+        QObject::connect(check, &QCheckBox::toggled, check,
+                         [check](bool on) { check->setText(on ? QStringLiteral("Да") : QStringLiteral("Нет")); });
         editor = check;
         break;
     }

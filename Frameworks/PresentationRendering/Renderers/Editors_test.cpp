@@ -11,7 +11,10 @@
 #include "Frameworks/PresentationServer/Registration.h"
 #include "Frameworks/PresentationRendering/Qt/TestApplication.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -288,6 +291,34 @@ TEST_F(CellEditorTest, SpinAndComboFollowTheirProperties)
     EXPECT_EQ(box->maxVisibleItems(), 28);
     SetCellEditorValue(box, V::FromString("Шлейф"));
     EXPECT_EQ(GetCellEditorValue(box).AsString(), "Шлейф");
+}
+
+// The check box opens over the cell's text: nothing of what lies under it
+// may show through, and it says its value in words as the cell did.
+TEST_F(CellEditorTest, TheCheckBoxCoversTheCellAndSaysItsValue)
+{
+    QWidget cell;
+    QPalette red = cell.palette();
+    red.setColor(QPalette::Window, Qt::red);
+    cell.setPalette(red);
+    cell.setAutoFillBackground(true);
+    cell.resize(120, 24);
+    TVprCellEditorProperties properties;
+    properties.Kind = TVprCellEditorKind::Check;
+    QWidget* editor = CreateCellEditorWidget(properties, &cell);
+    editor->setGeometry(cell.rect());
+    auto* check = static_cast<QCheckBox*>(editor);
+    SetCellEditorValue(editor, V::FromBoolean(false));
+    EXPECT_EQ(check->text(), QStringLiteral("Нет"));
+    SetCellEditorValue(editor, V::FromBoolean(true));
+    EXPECT_EQ(check->text(), QStringLiteral("Да"));
+    EXPECT_EQ(GetCellEditorValue(editor), V::FromBoolean(true));
+    const QImage shot = cell.grab().toImage();
+    int shining = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y) == QColor(Qt::red)) ++shining;
+    EXPECT_EQ(shining, 0) << "what lies under the editor shows through";
 }
 
 TEST_F(CellEditorTest, ColourAndButtonEditorsKeepTheirValues)

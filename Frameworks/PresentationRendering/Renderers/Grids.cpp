@@ -11,6 +11,7 @@
 #include "Frameworks/Presentation/Sounds.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Media/Icons.h"
+#include "Frameworks/PresentationRendering/Qt/DurationEditor.h"
 #include "Frameworks/PresentationRendering/Qt/GridExport.h"
 #include "Frameworks/PresentationRendering/Qt/GridModel.h"
 #include "Frameworks/PresentationRendering/Qt/GridView.h"
@@ -139,6 +140,15 @@ QVariant TVprGridRenderer::CellValue(const TVfcDataContainer& value)
         return std::get<double>(value.Value);
     case vfcKindBoolean:
         return value.IsNil() ? QStringLiteral("Нет") : QStringLiteral("Да");
+    case vfcKindDateTime:
+        // Shown as the system writes dates, ordered by the moment.
+        return QVariant::fromValue(TVprOrderedText{QString::fromStdString(value.ToText(vfcTextDisplay)),
+                                                   std::get<double>(value.Value)});
+    case vfcKindDuration: {
+        const TVfcDuration duration = std::get<TVfcDuration>(value.Value);
+        return QVariant::fromValue(TVprOrderedText{VprDurationDisplayText(duration),
+                                                   static_cast<double>(duration.ToInt64(TVfcDurationUnits::Microseconds))});
+    }
     case vfcKindInstance:
         if (const QIcon icon = IconOf(std::get<TObject*>(value.Value)); !icon.isNull()) return icon;
         // An icon whose bytes draw nothing shows nothing rather than its class name.

@@ -2,6 +2,8 @@
 // The bodies of the panel-family shapes (Panels.h). Only a family's own
 // source includes this file, then instantiates the shapes for its traits.
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Metadata/Accessors.h"
@@ -11,6 +13,16 @@
 #include "Native/Conventional/Application/Panels.h"
 
 namespace Vek {
+
+// A name and, when it says something else, the item's own caption:
+// "Склад (Раздел 1)". A name read back from an image keeps the blanks its
+// field is padded with; they are no part of what is shown.
+inline std::string VfhNameAndCaption(std::string_view name, std::string_view caption)
+{
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    if (caption.empty() || caption == name) return std::string(name);
+    return std::string(name) + " (" + std::string(caption) + ")";
+}
 
 // The instances of a class (subclasses included) that the test accepts.
 template <class T, class Test>
@@ -1122,8 +1134,7 @@ void TVfhPanelGroupT<F>::InitializeDefaults(TVfcStorageAbstractClient* client)
 template <class F>
 std::string TVfhPanelGroupT<F>::ToString() const
 {
-    if (!Caption.empty() && Caption != Name) return Name + " (" + Caption + ")";
-    return Name;
+    return VfhNameAndCaption(Name, Caption);
 }
 
 template <class F>
@@ -1207,8 +1218,7 @@ void TVfhPanelOutputT<F>::InitializeDefaults(TVfcStorageAbstractClient* client)
 template <class F>
 std::string TVfhPanelOutputT<F>::ToString() const
 {
-    if (!Caption.empty() && Caption != Name) return Name + " (" + Caption + ")";
-    return Name;
+    return VfhNameAndCaption(Name, Caption);
 }
 
 template <class F>
@@ -2058,8 +2068,7 @@ void TVfhPanelZoneT<F>::SetId(std::int32_t number, TVfcStorageAbstractClient* cl
 template <class F>
 std::string TVfhPanelZoneT<F>::ToString() const
 {
-    if (!Caption.empty() && Caption != Name) return Name + " (" + Caption + ")";
-    return Name;
+    return VfhNameAndCaption(Name, Caption);
 }
 
 template <class F>

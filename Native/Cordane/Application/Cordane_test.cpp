@@ -698,6 +698,9 @@ TEST_P(CordaneModel, GroupsAndTheWirelessUseOption)
     TVfhCordaneGroup* group = Group(1);
     EXPECT_EQ(group->Name, "Раздел 1");
     EXPECT_EQ(group->ToString(), "Раздел 1");
+    // Read back from an image, the name keeps its field's padding.
+    M.Set(group, "Name", TVfcDataAccessorString::FromValue("Раздел 1   "));
+    EXPECT_EQ(group->ToString(), "Раздел 1");
     M.Set(group, "Name", TVfcDataAccessorString::FromValue("Склад"));
     EXPECT_EQ(group->ToString(), "Склад (Раздел 1)");
     EXPECT_EQ(M.Attribute(group, "ZonesCount")->ReadFor(M.Client, group).ToInteger(), 4);

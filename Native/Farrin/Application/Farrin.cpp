@@ -631,7 +631,7 @@ void UserAttributes(TVfcMetadataClass* c)
                                                                    "Отмена системной тревоги");
     VfcAttribute<&T::AllowUnderDuressCode>(*c, "AllowUnderDuressCode", "Код под принуждением");
     rightAttribute.template operator()<&T::AllowZonesBypass>("AllowZonesBypass", "Пропуск зон");
-    VfcAttribute<&T::CardCode>(*c, "CardCode", "Код Proximity-карточки", {.Flags = vfcAttrNoDefaultEditor});
+    VfcAttribute<&T::CardCode>(*c, "CardCode", "Код Proximity-карточки");
     auto* code = VfcAttribute<&T::Code>(*c, "Code", "PIN Код", {.Editor = new TVfcEditorStringMasked("(\\d){1,6}", 1, 1)});
     TVfcMetadataAttributeValidation::Create(*code, *c, TVfcAttributeValidationEvent::FromFunction<&T::ValidateCode>());
     rightAttribute.template operator()<&T::GroupControl>("GroupControl", "Управление разделами");
