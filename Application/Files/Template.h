@@ -35,6 +35,7 @@
 
 namespace Vek {
 
+class TVfcInstanceCopy;
 class TVfcInstanceFilter;
 class TVfcMetadataAttribute;
 class TVfcStorageAbstractClient;
@@ -71,13 +72,14 @@ public:
     virtual TVfhNativeDevice* GetDevice() const { return nullptr; }
 };
 
-// The context of a pane: its storage client and its device.
+// The context of a pane: its storage client and its device. A read it
+// cancels leaves every stored value of every object of the client's
+// container as it was when the read began, whatever the blocks wrote into
+// the objects without telling the store.
 class TVfhCaFileModelContext : public TVfhCaFileContext {
 public:
-    TVfhCaFileModelContext(TVfcStorageAbstractClient& client, TVfhNativeDevice& device)
-        : FClient(client), FDevice(device)
-    {
-    }
+    TVfhCaFileModelContext(TVfcStorageAbstractClient& client, TVfhNativeDevice& device);
+    ~TVfhCaFileModelContext() override;
     uint16_t GetTypeId() const override;
     void BeginTransaction() override;
     void EndTransaction() override;
@@ -90,6 +92,14 @@ public:
 private:
     TVfcStorageAbstractClient& FClient;
     TVfhNativeDevice& FDevice;
+    // Objects whose values differed from those last recorded for them when
+    // the read began (written by someone who never told the store), with
+    // those values: a cancelled read gives them back.
+    struct TUntold {
+        TObject* Instance;
+        std::unique_ptr<TVfcInstanceCopy> Values;
+    };
+    std::vector<TUntold> FUntold;
 };
 
 // One block of a configuration file. A block class writes one part of the
