@@ -35,7 +35,6 @@
 
 namespace Vek {
 
-class TVfcInstanceCopy;
 class TVfcInstanceFilter;
 class TVfcMetadataAttribute;
 class TVfcStorageAbstractClient;
@@ -72,14 +71,13 @@ public:
     virtual TVfhNativeDevice* GetDevice() const { return nullptr; }
 };
 
-// The context of a pane: its storage client and its device. A read it
-// cancels leaves every stored value of every object of the client's
-// container as it was when the read began, whatever the blocks wrote into
-// the objects without telling the store.
+// The context of a pane: its storage client and its device.
 class TVfhCaFileModelContext : public TVfhCaFileContext {
 public:
-    TVfhCaFileModelContext(TVfcStorageAbstractClient& client, TVfhNativeDevice& device);
-    ~TVfhCaFileModelContext() override;
+    TVfhCaFileModelContext(TVfcStorageAbstractClient& client, TVfhNativeDevice& device)
+        : FClient(client), FDevice(device)
+    {
+    }
     uint16_t GetTypeId() const override;
     void BeginTransaction() override;
     void EndTransaction() override;
@@ -92,14 +90,6 @@ public:
 private:
     TVfcStorageAbstractClient& FClient;
     TVfhNativeDevice& FDevice;
-    // Objects whose values differed from those last recorded for them when
-    // the read began (written by someone who never told the store), with
-    // those values: a cancelled read gives them back.
-    struct TUntold {
-        TObject* Instance;
-        std::unique_ptr<TVfcInstanceCopy> Values;
-    };
-    std::vector<TUntold> FUntold;
 };
 
 // One block of a configuration file. A block class writes one part of the
