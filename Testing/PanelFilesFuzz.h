@@ -1,52 +1,45 @@
 #pragma once
-// The configuration-file fuzz harness of a panel family, over its traits.
+// The configuration-file fuzz harness of a panel family, over its panel class.
 // Byte 0 steers it: bit 0 set means the rest is a plain body of blocks that
 // the harness puts behind a valid header of the family's device type and seals
 // as a writer would, so that mutated blocks get past the CRC gates and reach
-// every block reader. A file is either read whole or refused, leaving the store
-// as it was; an assertion is a fault.
+// every block reader. A file is either read whole or refused, leaving every
+// stored value of every object as it was; an assertion is a fault.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Application/Files/Template.h"
 #include "Testing/DeviceModelStore.h"
 #include "Testing/FileTemplateModel.h"
+#include "Testing/ModelFingerprint.h"
 
 namespace Vek::Testing {
 
-template <class F>
+template <class TPanel>
 class TPanelFilesFuzz {
 public:
     using TRegisterMetadata = void (*)(TVfcMetadataCatalogue&);
-    // What else a family's refused file must not have changed (its own
-    // classes and panel fields), appended to the shared fingerprint.
-    using TMoreFingerprint = void (*)(TDeviceModelStore& model, typename F::Panel& panel,
-                                      std::vector<std::size_t>& counts);
 
-    TPanelFilesFuzz(TRegisterMetadata metadata, std::uint16_t deviceType, TMoreFingerprint more = nullptr)
-        : FMetadata(metadata), FType(deviceType), FMore(more)
-    {
-    }
+    TPanelFilesFuzz(TRegisterMetadata metadata, std::uint16_t deviceType) : FMetadata(metadata), FType(deviceType) {}
 
     int Run(const std::uint8_t* data, std::size_t size)
     {
         if (size < 1) return 0;
         // One pane for every input: files read into what the earlier ones
-        // left, made anew when links have piled up.
-        std::vector<std::size_t> before;
-        if (FPane) {
-            before = Fingerprint();
-            std::size_t total = 0;
-            for (std::size_t count : before) total += count;
-            if (total > 20000) FPane.reset();
-        }
+        // left, made anew when objects have piled up.
+        if (FPane && FPane->Model.Client.Context().Count() > 20000) FPane.reset();
         if (!FPane) {
             if (!FCatalogue) FCatalogue = MakeDeviceModelCatalogue(FMetadata);
             FPane = std::make_unique<TPane>(FCatalogue);
-            before = Fingerprint();
+            FBefore.Clear();
         }
+        // Taken again only when a file was read: a refused one left the
+        // model as the fingerprint holds it.
+        if (!FBefore.Taken()) FBefore.Take(FPane->Model.Client);
 
         TVfhCaFileBytes file;
         if (data[0] & 1) {
@@ -67,12 +60,18 @@ public:
         }
         try {
             reader->ReadInto(FPane->Context);
+            FBefore.Clear();
             if (FPane->Panel->Default) std::abort();
         } catch (const EAssertionFailed&) {
             std::abort();
         } catch (const Exception&) {
-            // Refused whole (the format, or a value an attribute does not take).
-            if (Fingerprint() != before) std::abort();
+            // Refused whole (the format, or a value an attribute does not
+            // take): every stored value of every object as it was.
+            const std::string difference = FBefore.Difference(FPane->Model.Client);
+            if (!difference.empty()) {
+                std::fprintf(stderr, "refused file changed the model: %s\n", difference.c_str());
+                std::abort();
+            }
         }
         return 0;
     }
@@ -81,49 +80,16 @@ private:
     struct TPane {
         explicit TPane(std::shared_ptr<TVfcMetadataCatalogue> catalogue) : Model(true, std::move(catalogue)) {}
         TDeviceModelStore Model;
-        typename F::Panel* Panel = Model.InTransaction([&] { return F::Panel::Create(&Model.Client); });
+        TPanel* Panel = Model.InTransaction([&] { return TPanel::Create(&Model.Client); });
         TVfhCaFileModelContext Context{Model.Client, *Panel};
     };
-
-    // What a refused file must not have changed, cheap enough to take per input.
-    std::vector<std::size_t> Fingerprint() const
-    {
-        std::vector<std::size_t> counts;
-        // A family whose classes are not the first shapes' names its own.
-        if constexpr (requires { F::FingerprintClasses(); }) {
-            for (const ClassInfo* cls : F::FingerprintClasses())
-                counts.push_back(FPane->Model.Client.GetInstances(*cls).size());
-        } else {
-            FirstShapesCounts(counts);
-        }
-        counts.push_back(FPane->Panel->Default);
-        counts.push_back(FPane->Panel->Account);
-        if (FMore) FMore(FPane->Model, *FPane->Panel, counts);
-        return counts;
-    }
-
-    void FirstShapesCounts(std::vector<std::size_t>& counts) const
-    {
-        const ClassInfo* const classes[] = {
-            &F::Group::StaticClassInfo(),          &F::GroupsLinkage::StaticClassInfo(),
-            &F::Zone::StaticClassInfo(),           &F::ZoneAttributes::StaticClassInfo(),
-            &F::Output::StaticClassInfo(),         &F::OutputReactionGroup::StaticClassInfo(),
-            &F::OutputReactionTrouble::StaticClassInfo(), &F::OutputReactionZone::StaticClassInfo(),
-            &F::User::StaticClassInfo(),           &F::UserGroupControl::StaticClassInfo(),
-            &F::UserOutputControl::StaticClassInfo(), &F::Expansion::StaticClassInfo(),
-            &F::ExpansionNorvathSim::StaticClassInfo(), &F::Sensor::StaticClassInfo(),
-            &F::RemoteControl::StaticClassInfo(),  &F::RemoteControlKey::StaticClassInfo(),
-            &TVfhNativeDevicePhoneNumber::StaticClassInfo(),
-        };
-        for (const ClassInfo* cls : classes) counts.push_back(FPane->Model.Client.GetInstances(*cls).size());
-    }
 
     TRegisterMetadata FMetadata;
     // Built once: the panes made anew read into stores over the same classes.
     std::shared_ptr<TVfcMetadataCatalogue> FCatalogue;
     std::uint16_t FType;
-    TMoreFingerprint FMore;
     std::unique_ptr<TPane> FPane;
+    TModelFingerprint FBefore;
 };
 
 } // namespace Vek::Testing

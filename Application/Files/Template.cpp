@@ -443,6 +443,93 @@ uint16_t TVfhCaFileReader::GetDeviceType() const noexcept { return LoadLE16(&FHe
 
 uint32_t TVfhCaFileReader::GetFormat() const noexcept { return LoadLE32(&FHeader[kFormatAt]); }
 
+namespace {
+
+// True when a stored value of the instance differs from the copy's.
+bool DiffersFromCopy(const TVfcMetadataClass& metaClass, TObject* instance, const TVfcInstanceCopy& copy)
+{
+    TVfcDataContainer value;
+    const auto& stored = metaClass.StoredAttributes();
+    for (size_t i = 0; i < stored.size(); ++i) {
+        if (stored[i]->Accessor().HoldsExactly(instance, copy.Values[i])) continue;
+        stored[i]->Accessor().Read(instance, value);
+        if (stored[i]->DataAccessor()->Compare(value, copy.Values[i]) != 0) return true;
+    }
+    return false;
+}
+
+// What a container holds, without a caching client's container copying in
+// the rest of the store first.
+TVfcInstanceDynArray HeldInstances(TVfcStatefulContainer& container)
+{
+    return container.TVfcStatefulContainer::Collect(TObject::StaticClassInfo());
+}
+
+// Blocks write fields straight into the objects and tell the store once a
+// record or block is done: a block that raises midway leaves fields the
+// store's log never heard of, which the transaction's rollback cannot undo.
+// What a read into a store must give back when it is refused, taken when
+// it begins: the objects whose values already differed from those last
+// recorded for them (written by someone who never told the store), with
+// those values.
+class TUntoldValues {
+public:
+    explicit TUntoldValues(TVfcStorageAbstractClient* client)
+    {
+        // Inside another transaction a cancel undoes nothing yet: the
+        // outer one decides, and nothing is given back here.
+        if (!client || client->Depth() != 0) return;
+        FClient = client;
+        TVfcStatefulContainer& container = client->Context();
+        for (TObject* instance : HeldInstances(container)) {
+            const TVfcStatefulNode* node = container.FindNode(instance);
+            if (node && node->Copy && DiffersFromCopy(node->MetaClass(), instance, *node->Copy))
+                FUntold.push_back({instance, node->MetaClass().TakeCopy(instance)});
+        }
+    }
+
+    // Every held object back to the values last recorded for it (raw
+    // fields, no setters), while the transaction is still open, so that
+    // nothing is recorded outside it: the rollback then takes the recorded
+    // changes back.
+    void BeforeCancel() const noexcept
+    {
+        if (!FClient) return;
+        try {
+            TVfcStatefulContainer& container = FClient->Context();
+            for (TObject* instance : HeldInstances(container))
+                if (TVfcStatefulNode* node = container.FindNode(instance); node && node->Copy)
+                    node->MetaClass().RestoreFromCopy(*node->Copy, instance);
+        } catch (...) {
+            // The transaction is cancelled whatever happens, and the failure
+            // that brought the read here is the one its caller hears of.
+        }
+    }
+
+    // And what differed from the record when the read began comes back.
+    void AfterCancel() const noexcept
+    {
+        if (!FClient) return;
+        try {
+            TVfcStatefulContainer& container = FClient->Context();
+            for (const TUntold& u : FUntold)
+                if (const TVfcStatefulNode* node = container.FindNode(u.Instance))
+                    node->MetaClass().RestoreFromCopy(*u.Values, u.Instance);
+        } catch (...) {
+        }
+    }
+
+private:
+    struct TUntold {
+        TObject* Instance;
+        std::unique_ptr<TVfcInstanceCopy> Values;
+    };
+    TVfcStorageAbstractClient* FClient = nullptr;
+    std::vector<TUntold> FUntold;
+};
+
+} // namespace
+
 void TVfhCaFileReader::ReadInto(TVfhCaFileContext& context)
 {
     struct TNoted {
@@ -481,6 +568,7 @@ void TVfhCaFileReader::ReadInto(TVfhCaFileContext& context)
         return own && own == newest[block.Id] ? own : nullptr;
     };
 
+    const TUntoldValues untold(context.GetClient());
     context.BeginTransaction();
     try {
         for (const TNoted& block : noted) {
@@ -495,7 +583,9 @@ void TVfhCaFileReader::ReadInto(TVfhCaFileContext& context)
         context.SetDefault(false);
         context.EndTransaction();
     } catch (...) {
+        untold.BeforeCancel();
         context.CancelTransaction();
+        untold.AfterCancel();
         throw;
     }
 }

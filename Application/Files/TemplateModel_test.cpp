@@ -8,6 +8,8 @@
 
 #include "Frameworks/Core/Rtl/ByteOrder.h"
 #include "Testing/DeviceModelStore.h"
+#include "Testing/ModelFingerprint.h"
+#include "Testing/RefusedFileTesting.h"
 
 namespace Vek {
 namespace {
@@ -270,6 +272,53 @@ TEST_F(FileBlocksOverAStore, ATruncatedBodyIsRefusedAndTheStoreKept)
     phones.Write(empty, end);
     EXPECT_EQ(end, 16u);
     EXPECT_EQ(LoadLE32(&empty[8]), 0u);
+}
+
+// The blocks write fields straight into the device and the timers and never
+// tell the store; a file whose last block raises partway must still leave
+// every stored value of every object as it was.
+TEST_F(FileBlocksOverAStore, AFileRefusedPartwayUndoesWhatItsBlocksWroteUntold)
+{
+    TPane source;
+    source.Model.InTransaction([&] {
+        source.Device->Account = 0xBEEF;
+        source.Device->Serial = "00:0C:18:AB:01:FF";
+        source.Model.Client.UpdateInstance(source.Device);
+        for (int id = 1; id <= 3; ++id) {
+            auto timer = std::make_unique<TTimer>(&source.Model.Client, id, "Таймер", source.Device);
+            timer->Note = "из файла";
+            timer->Enabled = true;
+            timer->Big = 77;
+            source.Model.Client.AddInstance(std::move(timer));
+            source.Model.Client.AddInstance(std::make_unique<TVfhNativeDevicePhoneNumber>(
+                &source.Model.Client, id, "", source.Device));
+        }
+    });
+    TVfhCaFileBytes file;
+    TVfhCaFileWriter::WriteToBytes(source.Context, file);
+
+    TPane target;
+    target.Model.InTransaction([&] {
+        target.Device->Account = 0x0101;
+        target.Model.Client.UpdateInstance(target.Device);
+        for (int id : {1, 2}) {
+            auto timer = std::make_unique<TTimer>(&target.Model.Client, id, "Свой", target.Device);
+            timer->Note = "свой";
+            target.Model.Client.AddInstance(std::move(timer));
+        }
+        target.Model.Client.AddInstance(
+            std::make_unique<TVfhNativeDevicePhoneNumber>(&target.Model.Client, 5, "", target.Device));
+    });
+    TVfhCaFileBytes reset;
+    TVfhCaFileWriter::WriteToBytes(target.Context, reset);
+
+    // The plain blocks of the settings (account first), then the timers
+    // and the phones, each cut short as the file's last block.
+    const Testing::TCutFilesResult result = Testing::ExpectCutFilesRefusedWhole(
+        target.Model.Client, [&](const TVfhCaFileBytes& f) { TVfhCaFileReader(f).ReadInto(target.Context); }, file,
+        ModelType, reset);
+    EXPECT_GE(result.Refused, 5u);
+    EXPECT_EQ(target.Device->Account, 0x0101);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// Reads arbitrary bytes as a Ambrel configuration file into a pane's store
-// (the shared panel-file harness over the Ambrel traits).
+// Reads arbitrary bytes as an Ambrel configuration file into a pane's store
+// (the shared panel-file harness): a refused file leaves every stored value
+// of every object as it was.
 #include "CaAmbrel/Files/Files.h"
 #include "Testing/PanelFilesFuzz.h"
 
@@ -9,6 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     RegisterAmbrelModel();
     RegisterAmbrelFileBlocks();
-    static Testing::TPanelFilesFuzz<TVfhAmbrelTraits> harness(&RegisterAmbrelMetadata, VfhAmbrelFileTypeId);
+    static Testing::TPanelFilesFuzz<TVfhAmbrel> harness(&RegisterAmbrelMetadata, VfhAmbrelFileTypeId);
     return harness.Run(data, size);
 }

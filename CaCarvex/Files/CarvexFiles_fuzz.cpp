@@ -3,16 +3,20 @@
 // plain body of blocks that the harness puts behind a valid header and seals
 // as a writer would, so that mutated blocks reach the block readers; bit 1
 // picks the Vossic type (261) over the Carvex one (37). A file is either read
-// whole or refused, leaving the store as it was; an assertion is a fault.
+// whole or refused, leaving every stored value of every object as it was; an
+// assertion is a fault.
 #include "CaCarvex/Files/Files.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Native/Carvex/Application/Carvex.h"
 #include "Testing/DeviceModelStore.h"
 #include "Testing/FileTemplateModel.h"
+#include "Testing/ModelFingerprint.h"
 
 using namespace Vek;
 
@@ -24,25 +28,9 @@ struct TReceiver {
     Testing::TDeviceModelStore Model{true, &RegisterCarvexMetadata};
     TVfhCarvex* Receiver = Model.InTransaction([&] { return TVfhCarvex::Create(&Model.Client, Type); });
     TVfhCaFileModelContext Context{Model.Client, *Receiver};
+    // The model as the last file read (or the new store) left it.
+    Testing::TModelFingerprint Before;
 };
-
-std::vector<std::int64_t> Fingerprint(TReceiver& r)
-{
-    std::vector<std::int64_t> values;
-    for (TObject* o : r.Model.Client.GetInstances(TVfhCarvexAccount::StaticClassInfo())) {
-        auto* account = static_cast<TVfhCarvexAccount*>(o);
-        values.push_back(account->Account);
-        if (auto* main = dynamic_cast<TVfhCarvexAccountSystem*>(account))
-            values.push_back(static_cast<std::int64_t>(main->Description.size() + main->Serial.size()));
-    }
-    TVfhCarvex& c = *r.Receiver;
-    for (std::int64_t v : {std::int64_t(c.Protocol), std::int64_t(c.HeartBeatModeGsm), std::int64_t(c.Default),
-                           std::int64_t(c.Dialup->Account), std::int64_t(c.RS232->Account),
-                           std::int64_t(c.RS232->BaudRate), std::int64_t(c.Ethernet->Address),
-                           std::int64_t(c.Ethernet->Server1), std::int64_t(c.Ethernet->Server2)})
-        values.push_back(v);
-    return values;
-}
 
 } // namespace
 
@@ -59,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (receiver && receiver->Model.Client.GetInstances(TVfhCarvexAccount::StaticClassInfo()).size() > 5000)
         receiver.reset();
     if (!receiver) receiver = std::make_unique<TReceiver>(type);
+    if (!receiver->Before.Taken()) receiver->Before.Take(receiver->Model.Client);
 
     TVfhCaFileBytes file;
     if (data[0] & 1) {
@@ -78,9 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     if (reader->GetDeviceType() != type) return 0;
-    const std::vector<std::int64_t> before = Fingerprint(*receiver);
     try {
         reader->ReadInto(receiver->Context);
+        receiver->Before.Clear();
         // Every account read is one of this receiver's, and an additional
         // account always has its main account.
         for (TObject* o : receiver->Model.Client.GetInstances(TVfhCarvexAccountAdditional::StaticClassInfo()))
@@ -88,7 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const EAssertionFailed&) {
         abort();
     } catch (const Exception&) {
-        if (Fingerprint(*receiver) != before) abort();
+        // Refused whole: every stored value of every object as it was.
+        const std::string difference = receiver->Before.Difference(receiver->Model.Client);
+        if (!difference.empty()) {
+            std::fprintf(stderr, "refused file changed the model: %s\n", difference.c_str());
+            abort();
+        }
     }
     return 0;
 }

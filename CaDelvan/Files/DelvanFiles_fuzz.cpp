@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as a Delvan configuration file into a pane's store
-// (the shared panel-file harness over the Delvan traits).
+// (the shared panel-file harness): a refused file leaves every stored value
+// of every object as it was.
 #include "CaDelvan/Files/Files.h"
 #include "Testing/PanelFilesFuzz.h"
 
@@ -9,6 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     RegisterDelvanModel();
     RegisterDelvanFileBlocks();
-    static Testing::TPanelFilesFuzz<TVfhDelvanTraits> harness(&RegisterDelvanMetadata, VfhDelvanFileTypeId);
+    static Testing::TPanelFilesFuzz<TVfhDelvan> harness(&RegisterDelvanMetadata, VfhDelvanFileTypeId);
     return harness.Run(data, size);
 }

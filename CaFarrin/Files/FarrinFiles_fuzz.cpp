@@ -1,38 +1,15 @@
 // Reads arbitrary bytes as a Farrin configuration file into a pane's store
-// (the shared panel-file harness over the Farrin classes).
-#include <vector>
-
+// (the shared panel-file harness): a refused file leaves every stored value
+// of every object as it was.
 #include "CaFarrin/Files/Files.h"
 #include "Testing/PanelFilesFuzz.h"
 
 using namespace Vek;
 
-namespace {
-
-struct TFarrinFiles {
-    using Panel = TVfhFarrin;
-    static const std::vector<const ClassInfo*>& FingerprintClasses()
-    {
-        static const std::vector<const ClassInfo*> classes{
-            &TVfhFarrinZone::StaticClassInfo(),
-            &TVfhFarrinZoneAttributes::StaticClassInfo(),
-            &TVfhFarrinOutput::StaticClassInfo(),
-            &TVfhFarrinOutputReactionTrouble::StaticClassInfo(),
-            &TVfhFarrinOutputReactionZone::StaticClassInfo(),
-            &TVfhFarrinUser::StaticClassInfo(),
-            &TVfhFarrinUserOutputControl::StaticClassInfo(),
-            &TVfhNativeDevicePhoneNumber::StaticClassInfo(),
-        };
-        return classes;
-    }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     RegisterFarrinModel();
     RegisterFarrinFileBlocks();
-    static Testing::TPanelFilesFuzz<TFarrinFiles> harness(&RegisterFarrinMetadata, VfhFarrinFileTypeId);
+    static Testing::TPanelFilesFuzz<TVfhFarrin> harness(&RegisterFarrinMetadata, VfhFarrinFileTypeId);
     return harness.Run(data, size);
 }

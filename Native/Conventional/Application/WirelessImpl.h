@@ -2,8 +2,11 @@
 // The bodies of the radio panels' shapes (Wireless.h). Only a family's own
 // source includes this file (after PanelsImpl.h), then instantiates them.
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 
 #include "Frameworks/Core/MetaContainers/InstanceFactory.h"
+#include "Frameworks/Core/Metadata/Validation.h"
 #include "Frameworks/Core/Rtl/Url.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
 #include "Native/Conventional/Application/PanelsImpl.h"
@@ -752,11 +755,31 @@ public:
         auto* item = static_cast<Item*>(instance);
         if (!owner || !FAccept(owner, item)) return false;
         auto* client = VfhMeta::Client(Client());
+        // A validation pass makes one of these for every owner, each listing
+        // every item: who holds each item is counted once for the pass, not
+        // once per item of every owner.
+        if (TVfcMetadataEditorCache* pass = TVfcMetadataEditorCache::Current()) {
+            std::shared_ptr<void>& shared = pass->Shared(client, &Owner::StaticClassInfo(), &HoldersKey);
+            if (!shared) {
+                auto holders = std::make_shared<THolders>();
+                for (TObject* o : client->GetInstances(Owner::StaticClassInfo()))
+                    if (o->InheritsFrom(Owner::StaticClassInfo()))
+                        if (const Item* held = static_cast<Owner*>(o)->*Field) ++(*holders)[held];
+                shared = holders;
+            }
+            const auto& holders = *static_cast<const THolders*>(shared.get());
+            const auto it = holders.find(item);
+            const std::size_t held = it == holders.end() ? 0 : it->second;
+            return held == (owner->*Field == item ? 1u : 0u);
+        }
         return !First<Owner>(client, [&](Owner* other) { return other != owner && other->*Field == item; });
     }
     void Recompute() override { TVfcEditorLookupInstanceMonitored::Refresh(nullptr); }
 
 private:
+    using THolders = std::unordered_map<const Item*, std::size_t>;
+    // Names the pass's count of holders (one per owner class and field).
+    static inline const char HoldersKey = 0;
     TAccept FAccept;
 };
 } // namespace VfhWireless
