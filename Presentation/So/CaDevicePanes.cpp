@@ -1024,6 +1024,9 @@ void TVfhSoCaDevicePane::LoadMemoryImage(std::span<const std::uint8_t>) {}
 
 void TVfhSoCaDevicePane::Save(const std::string& filter, const std::string& fileName)
 {
+    // A change made inside the pane's own transaction is compared only when
+    // the store tells of it: a save decides on the content as it is now.
+    CheckContent();
     if (!(FStateFlags & StateModified)) return;
     InPresentation([&] {
         TVfcByteDynArray bytes;
