@@ -120,7 +120,7 @@ protected:
     TVfhCaFileFields GetAppended() const override;
 };
 
-// Version 4, the two servers as numbers, and what the earlier versions lose:
+// Version 4, the two servers as numbers, and what the older versions lose:
 // the receiver's own account, both bridge accounts whatever the bridge mode
 // (the first field holds only the active one's), the description and the
 // captions of the receiver's items.

@@ -176,7 +176,7 @@ TVfhCaFileBytes Without(const TVfhCaFileBytes& file, std::uint32_t id, std::uint
     return FileTesting::SealPlain(std::move(plain));
 }
 
-// Version 5 keeps what the earlier versions lost: the receiver's own account,
+// Version 5 keeps what the older versions lost: the receiver's own account,
 // both bridge accounts whatever the bridge mode, the description and the
 // captions of the receiver's items.
 TEST(CarvexFiles, TheLatestSettingsKeepEveryAccountAndCaption)
