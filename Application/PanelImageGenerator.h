@@ -364,8 +364,11 @@ private:
             FImage.Put(M.Users.Field(n, UserRecord::AllowRCArm), user->AllowRCArm);
             FImage.Put(M.Users.Field(n, UserRecord::AllowRCDisarm), user->AllowRCDisarm);
             FImage.Put(M.Users.Field(n, UserRecord::AllowRCOutputManagement), user->AllowRCOutputManagement);
-            VfhWriteListSet(FImage.Bytes(M.Users.Field(n, UserRecord::GroupsSet)), user->GroupsControlType, groups);
-            VfhWriteListSet(FImage.Bytes(M.Users.Field(n, M.UserOutputsSet)), user->OutputsControlType, outputs);
+            // Lists fixed by role stay as the panel gave them (the parser leaves them).
+            if (!FOverPanel || (user->Id != User::Admin && user->Id != User::Engineer)) {
+                VfhWriteListSet(FImage.Bytes(M.Users.Field(n, UserRecord::GroupsSet)), user->GroupsControlType, groups);
+                VfhWriteListSet(FImage.Bytes(M.Users.Field(n, M.UserOutputsSet)), user->OutputsControlType, outputs);
+            }
             VfhPanelIO::SetTextKept(FImage, M.UserNames.Field(n, NameField), user->Name);
         }
     }

@@ -557,7 +557,10 @@ private:
             user->AllowRCArm = R.Test(M.Users.Field(n, U::AllowRCArm));
             user->AllowRCDisarm = R.Test(M.Users.Field(n, U::AllowRCDisarm));
             user->AllowRCOutputManagement = R.Test(M.Users.Field(n, U::AllowRCOutputManagement));
-            ReadUserControls(user, n);
+            // The administrator's and the engineer's group and output lists
+            // are theirs by role (their editors offer one choice); the panel
+            // keeps whatever it has there, which a write gives back as it was.
+            if (user->Id != User::Admin && user->Id != User::Engineer) ReadUserControls(user, n);
             C->UpdateInstance(user);
         }
         existing.DeleteRemaining(*C);
