@@ -12,8 +12,10 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 status=0
 
+# Benchmarks measure the optimised build only: built here, they would only
+# cost links.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DVEK_WERROR=ON -DVEK_SANITIZE=ON -DVEK_TESTS=ON -DVEK_BENCH=ON >/dev/null
+      -DVEK_WERROR=ON -DVEK_SANITIZE=ON -DVEK_TESTS=ON -DVEK_BENCH=OFF >/dev/null
 cmake --build build/test -j "$jobs"
 # Stack frames stay poisoned after their function returns, so that a handler
 # or callback still holding a finished scope's locals is caught.
@@ -23,7 +25,7 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 
 # Its own folder: tools/run.sh keeps build/release for the program alone.
 cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DVEK_WERROR=ON -DVEK_SANITIZE=OFF -DVEK_TESTS=ON -DVEK_BENCH=OFF >/dev/null
+      -DVEK_WERROR=ON -DVEK_SANITIZE=OFF -DVEK_TESTS=ON -DVEK_BENCH=ON >/dev/null
 cmake --build build/test-release -j "$jobs"
 ctest --test-dir build/test-release --output-on-failure -j "$jobs" --timeout 900 "$@" || status=1
 

@@ -5,4 +5,10 @@
 #ifndef ASIO_STANDALONE
 #define ASIO_STANDALONE
 #endif
+// Asio's own functions (the scheduler, the reactor, the error categories) are
+// compiled once, in Asio.cpp, rather than inline in every unit that uses a
+// socket: each such unit compiled for half a minute.
+#ifndef ASIO_SEPARATE_COMPILATION
+#define ASIO_SEPARATE_COMPILATION
+#endif
 #include <asio.hpp>

@@ -8,7 +8,7 @@
 
 namespace Vek {
 
-VFH_INSTANTIATE_PANEL_FAMILY(TVfhAmbrelTraits)
+VFH_INSTANTIATE_PANEL_DEVICES(TVfhAmbrelTraits)
 
 void RegisterAmbrelMetadata(TVfcMetadataCatalogue& catalogue)
 {

@@ -10,6 +10,7 @@
 // the classes' Create functions: they store the new object through the
 // client and give it its defaults.
 #include "Native/Conventional/Application/PanelFamily.h"
+#include "Native/Conventional/Application/PanelInstances.h"
 
 namespace Vek {
 
@@ -255,5 +256,8 @@ void RegisterAmbrelMetadata(TVfcMetadataCatalogue& catalogue);
 // Start-up registration of the Ambrel model unit: the class icon ids. Later
 // calls do nothing.
 void RegisterAmbrelModel();
+
+// The family's shapes are instantiated once, in Ambrel.cpp.
+VFH_EXTERN_PANEL_FAMILY(TVfhAmbrelTraits)
 
 } // namespace Vek

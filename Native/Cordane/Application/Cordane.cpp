@@ -5,7 +5,7 @@
 
 namespace Vek {
 
-VFH_INSTANTIATE_PANEL_FAMILY(TVfhCordaneTraits)
+VFH_INSTANTIATE_PANEL_DEVICES(TVfhCordaneTraits)
 VFH_INSTANTIATE_PANEL_SCHEDULE(TVfhCordaneTraits)
 
 void RegisterCordaneMetadata(TVfcMetadataCatalogue& catalogue)

@@ -7,6 +7,7 @@
 // Create functions: they store the new object through the client and give it
 // its defaults (a new panel carries the whole default configuration).
 #include "Native/Conventional/Application/PanelFamily.h"
+#include "Native/Conventional/Application/PanelInstances.h"
 
 namespace Vek {
 
@@ -205,5 +206,9 @@ void RegisterCordaneMetadata(TVfcMetadataCatalogue& catalogue);
 // workbench's first): the class icon ids of the three families. Later calls
 // do nothing.
 void RegisterCordaneModel();
+
+// The family's shapes are instantiated once, in Cordane.cpp.
+VFH_EXTERN_PANEL_FAMILY(TVfhCordaneTraits)
+VFH_EXTERN_PANEL_SCHEDULE(TVfhCordaneTraits)
 
 } // namespace Vek

@@ -8,7 +8,7 @@
 
 namespace Vek {
 
-VFH_INSTANTIATE_PANEL_FAMILY(TVfhDelvanTraits)
+VFH_INSTANTIATE_PANEL_DEVICES(TVfhDelvanTraits)
 
 void RegisterDelvanMetadata(TVfcMetadataCatalogue& catalogue)
 {

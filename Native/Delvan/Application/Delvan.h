@@ -8,6 +8,7 @@
 // communicator mode. Make objects with the classes' Create functions: they
 // store the new object through the client and give it its defaults.
 #include "Native/Conventional/Application/PanelFamily.h"
+#include "Native/Conventional/Application/PanelInstances.h"
 
 namespace Vek {
 
@@ -219,5 +220,8 @@ void RegisterDelvanMetadata(TVfcMetadataCatalogue& catalogue);
 // Start-up registration of the Delvan model unit: the class icon ids. Later
 // calls do nothing.
 void RegisterDelvanModel();
+
+// The family's shapes are instantiated once, in Delvan.cpp.
+VFH_EXTERN_PANEL_FAMILY(TVfhDelvanTraits)
 
 } // namespace Vek

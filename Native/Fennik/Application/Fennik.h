@@ -10,6 +10,7 @@
 // the classes' Create functions: they store the new object through the
 // client and give it its defaults.
 #include "Native/Conventional/Application/WirelessFamily.h"
+#include "Native/Conventional/Application/WirelessInstances.h"
 
 namespace Vek {
 
@@ -176,5 +177,10 @@ void RegisterFennikMetadata(TVfcMetadataCatalogue& catalogue);
 // Start-up registration of the Fennik model unit: the class icon ids. Later
 // calls do nothing.
 void RegisterFennikModel();
+
+// The family's shapes are instantiated once, in Fennik.cpp.
+VFH_EXTERN_WIRELESS_FAMILY(TVfhFennikTraits)
+VFH_EXTERN_WIRELESS_ZONE_SENSORS(TVfhFennikTraits)
+extern template class TVfhWirelessKeyboardOneGroupT<TVfhFennikTraits>;
 
 } // namespace Vek

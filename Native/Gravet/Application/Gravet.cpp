@@ -11,7 +11,7 @@ namespace Vek {
 
 using TTraits = TVfhGravetTraits;
 
-VFH_INSTANTIATE_WIRELESS_FAMILY(TTraits)
+VFH_INSTANTIATE_WIRELESS_DEVICES(TTraits)
 VFH_INSTANTIATE_WIRELESS_ZONE_SENSORS(TTraits)
 template class TVfhEditorLookupWirelessKeyboardGroupT<TTraits>;
 template class TVfhWirelessExpansionEthernetT<TTraits>;

@@ -11,6 +11,7 @@
 // objects with the classes' Create functions: they store the new object
 // through the client and give it its defaults.
 #include "Native/Conventional/Application/WirelessFamily.h"
+#include "Native/Conventional/Application/WirelessInstances.h"
 
 namespace Vek {
 
@@ -208,5 +209,15 @@ void RegisterGravetMetadata(TVfcMetadataCatalogue& catalogue);
 // Start-up registration of the Gravet model unit: the class icon ids. Later
 // calls do nothing.
 void RegisterGravetModel();
+
+// The family's shapes are instantiated once, in Gravet.cpp.
+VFH_EXTERN_WIRELESS_FAMILY(TVfhGravetTraits)
+VFH_EXTERN_WIRELESS_ZONE_SENSORS(TVfhGravetTraits)
+extern template class TVfhEditorLookupWirelessKeyboardGroupT<TVfhGravetTraits>;
+extern template class TVfhWirelessExpansionEthernetT<TVfhGravetTraits>;
+extern template class TVfhWirelessKeyboardT<TVfhGravetTraits>;
+extern template class TVfhWirelessKeyboardGroupBase<TVfhGravetTraits>;
+extern template TVfhGravetExpansionVesprin* TVfhWirelessExpansionT<TVfhGravetTraits>::Create<TVfhGravetExpansionVesprin>(
+    TVfcStorageAbstractClient*, std::int32_t, TVfhGravet*);
 
 } // namespace Vek

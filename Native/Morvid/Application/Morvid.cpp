@@ -5,7 +5,7 @@
 
 namespace Vek {
 
-VFH_INSTANTIATE_PANEL_FAMILY(TVfhMorvidTraits)
+VFH_INSTANTIATE_PANEL_DEVICES(TVfhMorvidTraits)
 VFH_INSTANTIATE_PANEL_SCHEDULE(TVfhMorvidTraits)
 
 void TVfhMorvid::RegisterAttributes(TVfcMetadataClass* c)

@@ -5,6 +5,7 @@
 // makes these objects yet; the classes exist so the family can be completed
 // on the Cordane pattern.
 #include "Native/Conventional/Application/PanelFamily.h"
+#include "Native/Conventional/Application/PanelInstances.h"
 
 namespace Vek {
 
@@ -186,5 +187,9 @@ public:
 // Registers the metadata of every Morvid class in a catalogue (the device model
 // classes must be registered before). No pane does so yet.
 void RegisterMorvidMetadata(TVfcMetadataCatalogue& catalogue);
+
+// The family's shapes are instantiated once, in Morvid.cpp.
+VFH_EXTERN_PANEL_FAMILY(TVfhMorvidTraits)
+VFH_EXTERN_PANEL_SCHEDULE(TVfhMorvidTraits)
 
 } // namespace Vek

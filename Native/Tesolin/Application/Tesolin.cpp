@@ -11,7 +11,7 @@ namespace Vek {
 
 using TTraits = TVfhTesolinTraits;
 
-VFH_INSTANTIATE_WIRELESS_FAMILY(TTraits)
+VFH_INSTANTIATE_WIRELESS_DEVICES(TTraits)
 template class TVfhWirelessExpansionEthernetT<TTraits>;
 template class TVfhWirelessExpansionWifiT<TTraits>;
 template class TVfhWirelessKeyboardT<TTraits>;

@@ -9,6 +9,7 @@
 // store the new object through the client and give it its defaults.
 #include "Native/Conventional/Application/PanelFamily.h"
 #include "Native/Conventional/Application/Wireless.h"
+#include "Native/Conventional/Application/WirelessInstances.h"
 
 namespace Vek {
 
@@ -301,5 +302,15 @@ void RegisterTesolinMetadata(TVfcMetadataCatalogue& catalogue);
 // Start-up registration of the Tesolin model unit: the class icon ids. Later
 // calls do nothing.
 void RegisterTesolinModel();
+
+// The family's shapes are instantiated once, in Tesolin.cpp.
+VFH_EXTERN_WIRELESS_FAMILY(TVfhTesolinTraits)
+extern template class TVfhWirelessExpansionEthernetT<TVfhTesolinTraits>;
+extern template class TVfhWirelessExpansionWifiT<TVfhTesolinTraits>;
+extern template class TVfhWirelessKeyboardT<TVfhTesolinTraits>;
+extern template class TVfhWirelessKeyboardGroupBase<TVfhTesolinTraits>;
+extern template class TVfhWirelessSensorT<TVfhTesolinTraits>;
+extern template class TVfhWirelessOutputT<TVfhTesolinTraits>;
+extern template class TVfhWirelessZoneT<TVfhTesolinTraits>;
 
 } // namespace Vek

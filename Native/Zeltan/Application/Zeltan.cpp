@@ -5,7 +5,7 @@
 
 namespace Vek {
 
-VFH_INSTANTIATE_PANEL_FAMILY(TVfhZeltanTraits)
+VFH_INSTANTIATE_PANEL_DEVICES(TVfhZeltanTraits)
 
 void RegisterZeltanMetadata(TVfcMetadataCatalogue& catalogue)
 {

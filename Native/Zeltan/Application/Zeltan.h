@@ -5,6 +5,7 @@
 // makes these objects yet; the classes exist so the family can be completed
 // on the Cordane pattern.
 #include "Native/Conventional/Application/PanelFamily.h"
+#include "Native/Conventional/Application/PanelInstances.h"
 
 namespace Vek {
 
@@ -171,5 +172,8 @@ class TVfhZeltan : public TVfhPanelT<TVfhZeltanTraits> {
 // Registers the metadata of every Zeltan class in a catalogue (the device model
 // classes must be registered before). No pane does so yet.
 void RegisterZeltanMetadata(TVfcMetadataCatalogue& catalogue);
+
+// The family's shapes are instantiated once, in Zeltan.cpp.
+VFH_EXTERN_PANEL_FAMILY(TVfhZeltanTraits)
 
 } // namespace Vek
