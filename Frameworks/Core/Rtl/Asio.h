@@ -11,4 +11,9 @@
 #ifndef ASIO_SEPARATE_COMPILATION
 #define ASIO_SEPARATE_COMPILATION
 #endif
+// Asio picks its allocation functions from the standard library's own
+// configuration: read first, so that every unit picks alike (a unit that
+// chose otherwise would free with one what another allocated with the other).
+#include <cstddef>
+
 #include <asio.hpp>
