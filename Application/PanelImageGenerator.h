@@ -190,6 +190,16 @@ private:
         for (std::uint32_t block = 1; block <= M.Communicators.Count; ++block) write(M.Communicators.Record(block));
     }
 
+    // A type's code. Over the panel's image a code the panel gave that reads
+    // as the model's type stays: a code only the panel knows (read as the
+    // type it falls back to) goes back as it was while the type is left so.
+    void SetCode(const TVfhImageField& field, std::uint32_t given, std::uint8_t type,
+                 std::uint8_t (*toCode)(std::uint8_t) noexcept, std::uint8_t (*fromCode)(std::uint8_t) noexcept)
+    {
+        if (FOverPanel && fromCode(std::uint8_t(given)) == type) FImage.Set(field, given);
+        else FImage.Set(field, toCode(type));
+    }
+
     void WriteGroups()
     {
         using namespace VfhPanelImage;
@@ -277,12 +287,16 @@ private:
         using namespace VfhPanelImage;
         // A zone number no part of the panel carries is never read: over the
         // panel's image its record stays as the panel gave it.
-        for (std::uint32_t n = 1; n <= M.Zones.Count; ++n)
+        std::vector<std::uint32_t> given(M.Zones.Count + 1, 0);
+        for (std::uint32_t n = 1; n <= M.Zones.Count; ++n) {
+            given[n] = FImage.Get(M.Zones.Field(n, ZoneRecord::Type));
             if (!FOverPanel || Zone::HasOwner(FClient, FPanel, std::int32_t(n)))
                 FImage.Set(M.Zones.Field(n, ZoneRecord::Type), 0);
+        }
         for (auto* zone : SelectById<Zone>([&](auto* z) { return z->GetManagedBy() == FPanel; })) {
             const std::uint32_t n = Within(zone->Id, M.Zones.Count);
-            FImage.Set(M.Zones.Field(n, ZoneRecord::Type), Codes.ZoneTypeToCode(zone->ZoneType));
+            SetCode(M.Zones.Field(n, ZoneRecord::Type), given[n], zone->ZoneType, Codes.ZoneTypeToCode,
+                    Codes.ZoneTypeFromCode);
             VfhPanelIO::WriteZoneAttributes<F>(FImage, M.Zones, n, zone->Attributes);
             FImage.Set(M.Zones.Field(n, ZoneRecord::Group), zone->Group ? std::uint32_t(zone->Group->Id - 1) : 0);
             VfhPanelIO::SetTextKept(FImage, M.ZoneNames.Field(n, NameField), zone->Name);
@@ -303,7 +317,8 @@ private:
             for (auto* r : Select<typename F::OutputReactionTrouble>([&](auto* r) { return r->Output == output; }))
                 if (r->TroubleType < Codes.TroubleBits.size()) troubles.push_back(Codes.TroubleBits[r->TroubleType]);
 
-            FImage.Set(M.Outputs.Field(n, OutputRecord::Code), Codes.ReactionToCode(output->ReactionType));
+            const TVfhImageField code = M.Outputs.Field(n, OutputRecord::Code);
+            SetCode(code, FImage.Get(code), output->ReactionType, Codes.ReactionToCode, Codes.ReactionFromCode);
             const auto groupsSet = FImage.Bytes(M.Outputs.Field(n, OutputRecord::GroupsSet));
             // "Status" outputs keep the panel's signal bits and duration, and
             // in some families its lists too.

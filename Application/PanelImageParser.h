@@ -467,27 +467,27 @@ private:
         auto readGroups = [&] {
             const TVfhListSet list = VfhReadListSet(R.Bytes(M.Outputs.Field(n, OutputRecord::GroupsSet)), M.GroupBits);
             output->SetReactionGroupsType(C, list.Kind);
-            if (output->ReactionGroupsType != vfhListOnlyListed) return;
+            if (output->ReactionGroupsType != vfhListOnlyListed) return DeleteOf<typename F::OutputReactionGroup>(output);
             ReconcileListed<typename F::OutputReactionGroup>(C, output, &F::OutputReactionGroup::Output,
                                                              &F::OutputReactionGroup::Group, GroupsOf(panel), list);
         };
         auto readZones = [&] {
             const TVfhListSet list = ReadWholeSet(M.Outputs.Field(n, M.OutputZonesSet));
             output->SetReactionZonesType(C, list.Kind);
-            if (output->ReactionZonesType != vfhListOnlyListed) return;
+            if (output->ReactionZonesType != vfhListOnlyListed) return DeleteOf<typename F::OutputReactionZone>(output);
             ReconcileListed<typename F::OutputReactionZone>(
                 C, output, &F::OutputReactionZone::Output, &F::OutputReactionZone::Zone, ZonesOf(panel), list);
         };
-        // Trouble records follow the bits of an "only listed" list alone, as
-        // the other lists do: the setter has deleted them for "Все" and
-        // "Исключить все", and records read there would make a later switch
-        // to "Кроме тех, что в списке" react to nothing.
+        // Records follow the bits of an "only listed" list alone: "Все" and
+        // "Исключить все" hold none, even where the model held some before
+        // (the setter deletes them only on a change), or a later switch to
+        // "Кроме тех, что в списке" would react to nothing.
         auto readTroubles = [&] {
             using Trouble = typename F::OutputReactionTrouble;
             const TVfhListSet list =
                 VfhReadListSet(R.Bytes(M.Outputs.Field(n, Codes.TroublesSet)), Codes.TroubleSetBits);
             output->SetReactionTroublesType(C, list.Kind);
-            if (output->ReactionTroublesType != vfhListOnlyListed) return;
+            if (output->ReactionTroublesType != vfhListOnlyListed) return DeleteOf<Trouble>(output);
             const auto bits = Codes.TroubleBits;
             auto wanted = [&](std::uint8_t t) { return HasBit(list, bits[t]); };
             std::vector<TObject*> superfluous;
@@ -570,16 +570,16 @@ private:
     {
         using namespace VfhPanelImage;
         using VfhPanelIO::ReconcileListed;
+        // A list other than "only listed" reads with no bits, so its links go
+        // even where the model held some before.
         const TVfhListSet groups = VfhReadListSet(R.Bytes(M.Users.Field(n, UserRecord::GroupsSet)), M.GroupBits);
         user->SetGroupsControlType(C, groups.Kind);
-        if (user->GroupsControlType == vfhListOnlyListed)
-            ReconcileListed<typename F::UserGroupControl>(C, user, &F::UserGroupControl::User,
-                                                          &F::UserGroupControl::Group, GroupsOf(P), groups);
+        ReconcileListed<typename F::UserGroupControl>(C, user, &F::UserGroupControl::User, &F::UserGroupControl::Group,
+                                                      GroupsOf(P), groups);
         const TVfhListSet outputs = VfhReadListSet(R.Bytes(M.Users.Field(n, M.UserOutputsSet)), M.OutputBits);
         user->SetOutputsControlType(C, outputs.Kind);
-        if (user->OutputsControlType == vfhListOnlyListed)
-            ReconcileListed<typename F::UserOutputControl>(
-                C, user, &F::UserOutputControl::User, &F::UserOutputControl::Output, OutputsOf(P), outputs);
+        ReconcileListed<typename F::UserOutputControl>(C, user, &F::UserOutputControl::User,
+                                                       &F::UserOutputControl::Output, OutputsOf(P), outputs);
     }
 
     // ---- Phone numbers (from communicator block 1)

@@ -22,9 +22,6 @@ struct TAmbrelJobs {
     static constexpr const char* UserCode = "471100";
     static constexpr std::int32_t FobBeyondKeys = 17;
     static constexpr bool ChecksMessages = true;
-    // The factory image read into a new configuration leaves a validation
-    // message, so the write is refused: still open.
-    static constexpr const char* ReadAndWriteOpen = "a read of the factory image leaves a validation message";
 
     static std::unique_ptr<TSimulatedPanelLine> MakeLine()
     {

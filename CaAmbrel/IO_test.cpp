@@ -141,6 +141,60 @@ TEST_F(AmbrelImage, AnOutputOfAllTroublesReadsBackWithoutTroubleRecords)
     EXPECT_EQ(Slice(target.Generate(), 77 + 5 * 3 + 2, 3), (TImage{0xFF, 0xFF, 0xFF}));
 }
 
+// Links the model held under a whole list (as a file may bring them) go
+// with a read that gives the whole list, though the type itself does not
+// change and its setter does nothing.
+TEST_F(AmbrelImage, AReadOfWholeListsLeavesNoLinksTheModelHeldBefore)
+{
+    M.SetInt(Output(1), "ReactionType", 1);
+    M.SetInt(Output(1), "ReactionTroublesType", vfhListAll);
+    M.SetInt(Output(2), "ReactionType", 0);
+    M.SetInt(Output(2), "ReactionZonesType", vfhListAll);
+    M.SetInt(Output(2), "ReactionGroupsType", vfhListNone);
+    M.SetInt(User(18), "OutputsControlType", vfhListAll);
+    const TImage written = Generate();
+    M.InTransaction([&] {
+        M.Client->AddInstance(std::make_unique<TVfhAmbrelOutputReactionTrouble>(Output(1), 2));
+        M.Client->AddInstance(std::make_unique<TVfhAmbrelOutputReactionZone>(Output(2), Zone(1)));
+        M.Client->AddInstance(std::make_unique<TVfhAmbrelOutputReactionGroup>(Output(2), Group(1)));
+        M.Client->AddInstance(std::make_unique<TVfhAmbrelUserOutputControl>(User(18), Output(1)));
+    });
+    Parse(written);
+    EXPECT_EQ(Output(1)->ReactionTroublesType, vfhListAll);
+    EXPECT_EQ(Output(2)->ReactionZonesType, vfhListAll);
+    EXPECT_EQ(Output(2)->ReactionGroupsType, vfhListNone);
+    EXPECT_EQ(User(18)->OutputsControlType, vfhListAll);
+    EXPECT_TRUE(M.All<TVfhAmbrelOutputReactionTrouble>().empty());
+    EXPECT_TRUE(M.All<TVfhAmbrelOutputReactionZone>().empty());
+    EXPECT_TRUE(M.All<TVfhAmbrelOutputReactionGroup>().empty());
+    EXPECT_TRUE(M.All<TVfhAmbrelUserOutputControl>().empty());
+}
+
+// Over the panel's image a zone type or reaction code only the panel knows
+// goes back as the panel gave it while the model's type is the one it reads
+// as; a type the user changes is written with its own code.
+TEST_F(AmbrelImage, CodesOnlyThePanelKnowsGoBackUntilTheTypeChanges)
+{
+    NewModule<TVfhAmbrelExpansionLormand>(1);
+    TImage panel = Generate();
+    const std::uint32_t zone3 = 37 + 3 * 3;
+    const std::uint32_t output1 = 77 + 5 * 1;
+    panel[zone3] = std::uint8_t((panel[zone3] & 0xE0) | 30);      // reads "Без задержки"
+    panel[zone3 + 2] = 0;
+    panel[output1] = std::uint8_t((panel[output1] & 0xE0) | 12);  // reads "Нарушение шлейфов"
+    Parse(panel);
+    ASSERT_NE(Zone(3), nullptr);
+    EXPECT_EQ(Zone(3)->ZoneType, 12);
+    EXPECT_EQ(Output(1)->ReactionType, 0);
+    EXPECT_EQ(Generate(), panel);
+
+    M.SetInt(Zone(3), "ZoneType", 17);
+    M.SetInt(Output(1), "ReactionType", 4);
+    const TImage changed = Generate();
+    EXPECT_EQ(changed[zone3] & 0x1F, 4);
+    EXPECT_EQ(changed[output1] & 0x1F, 13);
+}
+
 TEST(AmbrelCodes, ModelValuesAndDeviceCodesMapBothWays)
 {
     const std::pair<std::uint8_t, std::uint8_t> zones[] = {{0, 17}, {10, 1}, {11, 6}, {12, 2},

@@ -114,6 +114,54 @@ TEST_F(FarrinJobs, AModelTheGeneratorRefusesMakesNoJob)
     EXPECT_NE(Controller->ConnectionJob(), nullptr);
 }
 
+// Links the model held under whole lists (as a file may bring them) go with
+// a read whose lists are whole, though the types do not change and their
+// setters do nothing: switched to "Кроме тех, что в списке", an output still
+// reacts to every zone and trouble, a user still controls every output.
+TEST_F(FarrinJobs, AReadOfWholeListsLeavesNoLinksTheModelHeldBefore)
+{
+    TImage image = Factory();
+    // Output 3 reacts to every trouble; as the factory has it, output 2
+    // reacts to every zone, user 9 controls every output and user 1 none.
+    image[VfhFarrinImage::Outputs.Record(3) + 2] = 0xFF;
+    Line->Panel.SetImage(image);
+
+    NewUser(1);
+    M.SetInt(Output(2), "ReactionZonesType", vfhListAll);
+    M.SetInt(Output(3), "ReactionTroublesType", vfhListAll);
+    M.SetInt(User(9), "OutputsControlType", vfhListAll);
+    M.SetInt(User(1), "OutputsControlType", vfhListNone);
+    M.InTransaction([&] {
+        M.Client->AddInstance(std::make_unique<TVfhFarrinOutputReactionZone>(Output(2), Zone(1)));
+        M.Client->AddInstance(std::make_unique<TVfhFarrinOutputReactionTrouble>(Output(3), 2));
+        M.Client->AddInstance(std::make_unique<TVfhFarrinUserOutputControl>(User(9), Output(1)));
+        M.Client->AddInstance(std::make_unique<TVfhFarrinUserOutputControl>(User(1), Output(2)));
+    });
+
+    Connected();
+    auto* job = TVfhCaDeviceIOControllerJobGetSettings::Create(Controller.get());
+    ASSERT_TRUE(Finished(job));
+    ASSERT_EQ(Note(job, vfhNotifyFinished)->Number, vfhTaskSucceeded);
+    const TNote* read = Note(job, vfhNotifyImage);
+    ASSERT_TRUE(read);
+    Parse(read->Image);
+    EXPECT_EQ(Output(2)->ReactionZonesType, vfhListAll);
+    EXPECT_EQ(Output(3)->ReactionTroublesType, vfhListAll);
+    EXPECT_EQ(User(9)->OutputsControlType, vfhListAll);
+    EXPECT_EQ(User(1)->OutputsControlType, vfhListNone);
+    EXPECT_EQ(Count<TVfhFarrinOutputReactionZone>(), 0u);
+    EXPECT_EQ(Count<TVfhFarrinOutputReactionTrouble>(), 0u);
+    EXPECT_EQ(Count<TVfhFarrinUserOutputControl>(), 0u);
+
+    M.SetInt(Output(2), "ReactionZonesType", vfhListAllButListed);
+    M.SetInt(Output(3), "ReactionTroublesType", vfhListAllButListed);
+    M.SetInt(User(9), "OutputsControlType", vfhListAllButListed);
+    const TImage written = Generate();
+    EXPECT_EQ(written[VfhFarrinImage::Outputs.Record(2) + 2], 0xFF);
+    EXPECT_EQ(written[VfhFarrinImage::Outputs.Record(3) + 2], 0xFF);
+    EXPECT_EQ(written[VfhFarrinImage::Users.Record(9) + 10] & 0x70, 0x70);
+}
+
 // A panel holding the factory image, read into a new configuration and
 // written back at once, keeps every byte but the high bits of the type byte
 // of the zones the configuration holds, which the program writes 0 so that

@@ -161,10 +161,13 @@ private:
         }
     }
 
+    // A list reads with bits only as "Только те, что в списке": "Все" and
+    // "Исключить все" leave no records, even where the model held some
+    // before (the setters delete them only on a change), or a later switch
+    // to "Кроме тех, что в списке" would leave out what the panel reacts to.
     void ParseOutputZones(TVfhFarrinOutput* output, const TVfhListSet& list)
     {
         output->SetReactionZonesType(FClient, list.Kind);
-        if (output->ReactionZonesType != vfhListOnlyListed) return;
         // Bits 6 and 7 name no zone.
         std::vector<TVfhFarrinZone*> zones;
         for (TVfhFarrinZone* zone : SelectDeviceItems<TVfhFarrinZone>(FClient, FDevice))
@@ -176,7 +179,6 @@ private:
     void ParseOutputTroubles(TVfhFarrinOutput* output, const TVfhListSet& list)
     {
         output->SetReactionTroublesType(FClient, list.Kind);
-        if (output->ReactionTroublesType != vfhListOnlyListed) return;
         std::vector<TObject*> superfluous;
         bool present[VfhFarrin::TroubleTypeCount] = {};
         for (auto* r : Select<TVfhFarrinOutputReactionTrouble>(
@@ -214,7 +216,6 @@ private:
             FClient->UpdateInstance(user);
             const TVfhListSet list = VfhReadListSet(FImage.Bytes(field(UserRecord::Outputs)), UserRecord::OutputsShape);
             user->SetOutputsControlType(FClient, list.Kind);
-            if (user->OutputsControlType != vfhListOnlyListed) continue;
             // The list's bits 4-6 stand for outputs 1-3: shifted to bits 0-2 of their Ids.
             TVfhListSet byId{list.Kind, {}};
             for (std::uint32_t bit : list.Bits) byId.Bits.push_back(bit - UserRecord::OutputBit(1));

@@ -7,11 +7,14 @@ namespace Vek::Testing {
 namespace {
 
 struct TFennikJobs {
+    using W = TVfhFennikTraits;
     using Model = TFennikImageModel;
     using Connection = TVfhCaFennikIOJobConnection;
     using SetSettings = TVfhCaFennikIOJobSetSettings;
     static constexpr std::uint16_t TypeId = 144;
     static constexpr std::uint32_t ImageSize = VfhFennikImage::ImageSize;
+    // "Все" troubles read with a record for each of the eleven types.
+    static constexpr std::size_t TroubleLinksUnderAll = 11;
     static void CheckRead(TFennikImageModel& m)
     {
         EXPECT_EQ(m.All<TVfhFennikExpansionSensorPentwick>().size(), 1u);

@@ -331,7 +331,10 @@ private:
         const TVfhImageField field = VfhField::U16LE(M.OutputZonesSet.Offset).At(M.Outputs.Record(n));
         const std::uint32_t bits = R.Get(field);
         output->SetReactionZonesType(C, ListKind(bits));
-        if (output->ReactionZonesType != vfhListOnlyListed) return;
+        if (output->ReactionZonesType != vfhListOnlyListed) {
+            DeleteOf<TVfhWendalOutputReactionZone>(output);
+            return;
+        }
         TVfhListSet listed{.Kind = vfhListOnlyListed, .Bits = {}};
         for (std::uint32_t bit = 0; bit < 16; ++bit)
             if (bits & (1u << bit)) listed.Bits.push_back(bit);
@@ -339,13 +342,18 @@ private:
                                                                   &TVfhWendalOutputReactionZone::Zone, zones, listed);
     }
 
-    // The trouble records follow the bits whatever the kind: a field of all
-    // ones reads "Все" with every trouble listed.
+    // The trouble records follow the bits of an "only listed" list alone:
+    // "Все" and "Исключить все" hold none, or a later switch to "Кроме тех,
+    // что в списке" would react to nothing.
     void ReadTroubleList(TVfhWendalOutput* output, std::uint32_t n)
     {
         const TVfhImageField field = VfhField::U16LE(VfhPanelImage::OutputRecord::TroublesSet.Offset);
         const std::uint32_t bits = R.Get(field.At(M.Outputs.Record(n)));
         output->SetReactionTroublesType(C, ListKind(bits));
+        if (output->ReactionTroublesType != vfhListOnlyListed) {
+            DeleteOf<TVfhWendalOutputReactionTrouble>(output);
+            return;
+        }
         const auto records = Select<TVfhWendalOutputReactionTrouble>(C, [&](auto* r) { return r->Output == output; });
         for (std::uint8_t type = 0; type < VfhWendalTroubleTypeCount; ++type) {
             const bool listed = (bits & (1u << VfhWendalImage::TroubleBits[type])) != 0;

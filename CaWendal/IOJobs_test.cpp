@@ -68,6 +68,33 @@ TEST_F(WendalJobs, AWriteLeavesTheGeneratedImageInThePanelAndEndsTheConnection)
     EXPECT_EQ(Line->Panel.Image(), expected);
 }
 
+// An output reacting to every trouble reads as "Все" with no trouble
+// records: switched to "Кроме тех, что в списке" it still reacts to every
+// trouble, where records read along with "Все" would leave it none.
+TEST_F(WendalJobs, AnOutputOfEveryTroubleReadsWithoutTroubleRecords)
+{
+    TImage image = Factory();
+    const std::uint32_t out1 = VfhWendalImage::Map.Outputs.Record(1);
+    image[out1] = std::uint8_t((image[out1] & 0xE0) | 6);  // "Неисправность"
+    image[out1 + 2] = image[out1 + 3] = 0xFF;
+    Line->Panel.SetImage(image);
+
+    Connected();
+    auto* job = TVfhCaDeviceIOControllerJobGetSettings::Create(Controller.get());
+    ASSERT_TRUE(Pump.PumpUntil([&] { return HasNote(job, vfhNotifyFinished); }, 30s));
+    const TNote* read = Note(job, vfhNotifyImage);
+    ASSERT_NE(read, nullptr);
+    Parse(read->Image);
+    auto* output = M.ById<TVfhWendalOutput>(1);
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(output->ReactionType, vfhWendalReactionTroubles);
+    EXPECT_EQ(output->ReactionTroublesType, vfhListAll);
+    EXPECT_TRUE(M.All<TVfhWendalOutputReactionTrouble>().empty());
+
+    M.SetInt(output, "ReactionTroublesType", vfhListAllButListed);
+    EXPECT_EQ(At(Generate(), out1 + 2, 2), (TImage{0xFF, 0xFF}));
+}
+
 // A panel holding the factory image, read into a new configuration and
 // written back at once, keeps every byte.
 TEST_F(WendalJobs, AReadAndAnImmediateWriteLeaveThePanelsImageAsItWas)

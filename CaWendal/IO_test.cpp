@@ -264,7 +264,7 @@ TEST_F(WendalImage, TheParserReadsEachEditAsThePanelMeansIt)
          [&](TImage& i) { i[out1 + 2] = i[out1 + 3] = 0xFF; },
          [&](TWendalModel& t) {
              EXPECT_EQ(t.M.ById<TVfhWendalOutput>(1)->ReactionTroublesType, vfhListAll);
-             EXPECT_EQ(troubles(t, 1).size(), 9u);
+             EXPECT_TRUE(troubles(t, 1).empty());
          }},
         {"trouble field all zeros",
          [&](TImage& i) { i[out1 + 2] = i[out1 + 3] = 0x00; },

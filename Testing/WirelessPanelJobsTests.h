@@ -4,10 +4,12 @@
 // after a write, unlike the wired families of PanelJobsTests.h. One suite of
 // typed tests; each family instantiates it with its own data (Family):
 //
-//   Model (its image model fixture, with BuildRich()), Connection and
-//   SetSettings (its jobs), TypeId and ImageSize, CheckRead(model) (what the
-//   rich model read back holds), BeyondTable(model) (adds a radio device
-//   numbered beyond its table).
+//   W (its traits), Model (its image model fixture, with BuildRich()),
+//   Connection and SetSettings (its jobs), TypeId and ImageSize,
+//   CheckRead(model) (what the rich model read back holds), BeyondTable(model)
+//   (adds a radio device numbered beyond its table), TroubleLinksUnderAll
+//   (the trouble records an output's "Все" troubles list reads with: every
+//   trouble type where the family lists them all, else none).
 #include "Testing/PanelJobsTests.h"
 
 namespace Vek::Testing {
@@ -127,8 +129,104 @@ TYPED_TEST_P(WirelessPanelJobs, ARefusedWriteFailsAndKeepsTheModelAndARefusedMod
     this->Disconnect(connection);
 }
 
+// Links the model held under whole lists (as a file may bring them) go with
+// a read whose lists are whole, though the kinds do not change and their
+// setters do nothing; so do those of a list the output's reaction type does
+// not use. Else, switched to "Кроме тех, что в списке", an output would leave
+// out a zone or group the panel reacts to, a user a group he controls.
+TYPED_TEST_P(WirelessPanelJobs, AReadOfWholeListsLeavesNoLinksTheModelHeldBefore)
+{
+    using namespace std::chrono_literals;
+    using Family = TypeParam;
+    using W = typename Family::W;
+    using Output = typename W::Output;
+    using G = typename W::OutputReactionGroup;
+    using Z = typename W::OutputReactionZone;
+    using T = typename W::OutputReactionTrouble;
+    using UG = typename W::UserGroupControl;
+    using UO = typename W::UserOutputControl;
+    this->BuildRich();
+    const std::vector<Output*> outputs = this->template All<Output>();
+    const auto zones = this->template All<typename W::Zone>();
+    const auto groups = this->template All<typename W::Group>();
+    ASSERT_GE(outputs.size(), 3u);
+    ASSERT_FALSE(zones.empty());
+    Output* zonal = outputs[0];    // zones and groups, both "Все"
+    Output* quiet = outputs[1];    // troubles "Исключить все"
+    Output* alarmed = outputs[2];  // troubles "Все"
+    auto* user = this->User(7);    // groups "Все", outputs "Исключить все"
+    ASSERT_TRUE(user);
+    this->M.InTransaction([&] {
+        auto* c = this->M.Client;
+        zonal->SetReactionType(c, 2);
+        zonal->SetReactionGroupsType(c, vfhListAll);
+        zonal->SetReactionZonesType(c, vfhListAll);
+        for (Output* o : {quiet, alarmed}) o->SetReactionType(c, 7);
+        quiet->SetReactionTroublesType(c, vfhListNone);
+        alarmed->SetReactionTroublesType(c, vfhListAll);
+        user->SetGroupsControlType(c, vfhListAll);
+        user->SetOutputsControlType(c, vfhListNone);
+    });
+    this->Line->Panel.SetImage(this->Generate());
+
+    this->M.InTransaction([&] {
+        auto* c = this->M.Client;
+        c->AddInstance(std::make_unique<G>(zonal, groups.front()));
+        c->AddInstance(std::make_unique<Z>(zonal, zones.front()));
+        c->AddInstance(std::make_unique<T>(zonal, std::uint8_t(3)));
+        c->AddInstance(std::make_unique<T>(quiet, std::uint8_t(2)));
+        c->AddInstance(std::make_unique<T>(alarmed, std::uint8_t(2)));
+        c->AddInstance(std::make_unique<UG>(user, groups.front()));
+        c->AddInstance(std::make_unique<UO>(user, zonal));
+    });
+    auto owned = [&]<class Assoc>(auto* owner, auto ownerOf) {
+        std::size_t n = 0;
+        for (Assoc* a : this->template All<Assoc>()) n += a->*ownerOf == owner;
+        return n;
+    };
+
+    auto* connection = this->Connected();
+    auto* job = TVfhCaDeviceIOControllerJobGetSettings::Create(this->Controller.get());
+    ASSERT_TRUE(this->Pump.PumpUntil([&] { return this->HasNote(job, vfhNotifyFinished); }, 30s));
+    ASSERT_EQ(this->Note(job, vfhNotifyFinished)->Number, vfhTaskSucceeded);
+    const auto* read = this->Note(job, vfhNotifyImage);
+    ASSERT_TRUE(read);
+    this->Parse(read->Image);
+    EXPECT_EQ(zonal->ReactionGroupsType, vfhListAll);
+    EXPECT_EQ(zonal->ReactionZonesType, vfhListAll);
+    EXPECT_EQ(quiet->ReactionTroublesType, vfhListNone);
+    EXPECT_EQ(alarmed->ReactionTroublesType, vfhListAll);
+    EXPECT_EQ(user->GroupsControlType, vfhListAll);
+    EXPECT_EQ(user->OutputsControlType, vfhListNone);
+    EXPECT_EQ(owned.template operator()<G>(zonal, &G::Output), 0u);
+    EXPECT_EQ(owned.template operator()<Z>(zonal, &Z::Output), 0u);
+    EXPECT_EQ(owned.template operator()<T>(zonal, &T::Output), 0u);
+    EXPECT_EQ(owned.template operator()<T>(quiet, &T::Output), 0u);
+    EXPECT_EQ(owned.template operator()<T>(alarmed, &T::Output), Family::TroubleLinksUnderAll);
+    EXPECT_EQ(owned.template operator()<UG>(user, &UG::User), 0u);
+    EXPECT_EQ(owned.template operator()<UO>(user, &UO::User), 0u);
+
+    // Switched to "Кроме тех, что в списке" with nothing listed, the lists
+    // go to the panel whole and read back whole.
+    this->M.InTransaction([&] {
+        auto* c = this->M.Client;
+        zonal->SetReactionGroupsType(c, vfhListAllButListed);
+        zonal->SetReactionZonesType(c, vfhListAllButListed);
+        user->SetGroupsControlType(c, vfhListAllButListed);
+    });
+    this->Parse(this->Generate());
+    auto whole = [&](std::uint8_t kind, std::size_t links, std::size_t targets) {
+        return kind == vfhListAll || (kind == vfhListOnlyListed && links == targets);
+    };
+    EXPECT_TRUE(whole(zonal->ReactionGroupsType, owned.template operator()<G>(zonal, &G::Output), groups.size()));
+    EXPECT_TRUE(whole(zonal->ReactionZonesType, owned.template operator()<Z>(zonal, &Z::Output), zones.size()));
+    EXPECT_TRUE(whole(user->GroupsControlType, owned.template operator()<UG>(user, &UG::User), groups.size()));
+    this->Disconnect(connection);
+}
+
 REGISTER_TYPED_TEST_SUITE_P(WirelessPanelJobs, TheReadJobBringsTheImageThatTheParserLoads,
                             TheWriteJobLeavesTheGeneratedImageInThePanelAndKeepsTheConnection,
-                            ARefusedWriteFailsAndKeepsTheModelAndARefusedModelMakesNoJob);
+                            ARefusedWriteFailsAndKeepsTheModelAndARefusedModelMakesNoJob,
+                            AReadOfWholeListsLeavesNoLinksTheModelHeldBefore);
 
 } // namespace Vek::Testing

@@ -2,8 +2,9 @@
 // pane of the panel's type, in the program's window (offscreen), connects to
 // a simulated panel holding the program's own factory image and reads it.
 // The read succeeds and the validation strip stays empty, so Write and Save
-// are open to the user at once. The Quendral has no factory image of its own
-// here: its panel holds what a new configuration writes.
+// are open to the user at once; Write pressed at once gives the panel back
+// the image it held. The Quendral has no factory image of its own here: its
+// panel holds what a new configuration writes.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -33,7 +34,17 @@ struct TWiredFamily {
     std::uint16_t TypeId;
     std::uint32_t ImageSize;
     std::string_view Resource;  // empty: the image a new configuration writes
+    // Clears in an image the bits the program writes whatever the panel
+    // held, which a write back leaves out of the comparison; nil: none.
+    void (*Rewritten)(TImage&) = nullptr;
 };
+
+// The Farrin's zone type bytes: the program writes their three high bits 0,
+// so that the panel takes the type code as written; the factory's are not.
+void FarrinZoneTypeHighBits(TImage& image)
+{
+    for (std::uint32_t n = 1; n <= VfhFarrinImage::Zones.Count; ++n) image[VfhFarrinImage::Zones.Record(n)] &= 0x1F;
+}
 
 void PrintTo(const TWiredFamily& family, std::ostream* os) { *os << family.Name; }
 
@@ -52,7 +63,7 @@ protected:
     }
 };
 
-TEST_P(WiredFactoryRead, APanelFromTheFactoryReadsWithNoValidationMessage)
+TEST_P(WiredFactoryRead, APanelFromTheFactoryReadsWithNoValidationMessageAndWritesBackAsItWas)
 {
     using namespace PanelRoundTripSteps;
     const TWiredFamily& family = GetParam();
@@ -71,6 +82,18 @@ TEST_P(WiredFactoryRead, APanelFromTheFactoryReadsWithNoValidationMessage)
             EXPECT_EQ(PaneValidationMessages(pane), "");
             EXPECT_TRUE(pane.WriteAction() && pane.WriteAction()->GetEnabled()) << "Write stays closed";
             EXPECT_EQ(line.Panel.Image(), factory) << "a read changed the panel";
+
+            // Written back at once, the panel holds what it held.
+            WriteToPanel(*Window, line, pane);
+            if (!HasFatalFailure()) {
+                TImage before = factory;
+                TImage after = line.Panel.Image();
+                if (family.Rewritten) {
+                    family.Rewritten(before);
+                    family.Rewritten(after);
+                }
+                EXPECT_EQ(ImageDifferences(before, after, {}), "") << "a write back changed the panel";
+            }
         }
     }
     // The window lets go of the line before the line goes.
@@ -86,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TWiredFamily{"Wendal", 262, VfhWendalImage::ImageSize, VfhWendalImage::ResourceName},
                       TWiredFamily{"Ambrel", 97, VfhAmbrelImage::ImageSize, VfhAmbrelImage::ResourceName},
                       TWiredFamily{"Elvost", 48, VfhElvostImage::ImageSize, VfhElvostImage::ResourceName},
-                      TWiredFamily{"Farrin", 81, VfhFarrinImage::ImageSize, VfhFarrinImage::ResourceName},
+                      TWiredFamily{"Farrin", 81, VfhFarrinImage::ImageSize, VfhFarrinImage::ResourceName,
+                                   &FarrinZoneTypeHighBits},
                       TWiredFamily{"Quendral", 265, VfhQuendralImage::ImageSize, {}}),
     [](const auto& info) { return std::string(info.param.Name); });
 

@@ -681,15 +681,27 @@ protected:
         }
     }
 
-    // A list read through the owner's setter, its records made to match.
+    // A list read through the owner's setter, its records made to match. A
+    // whole list ("Все", "Исключить все") leaves no records, even those the
+    // model held under the same kind before (as a file may bring them, and
+    // the setter deletes them only on a change): a later switch to "Кроме
+    // тех, что в списке" would leave them out of what the panel reacts to.
     template <class Assoc, class Owner, class Setter, class Target, class OwnerOf, class TargetOf, class BitOf>
     void ReadSet(Owner* owner, Setter setter, const TVfhImageField& field, const TListCodec& codec, OwnerOf ownerOf,
                  TargetOf targetOf, const std::vector<Target*>& targets, BitOf bitOf)
     {
-        const TVfhListSet list = ReadList(R.Bytes(field), codec);
+        TVfhListSet list = ReadList(R.Bytes(field), codec);
         (owner->*setter)(C, list.Kind);
-        if (list.Kind == vfhListOnlyListed)
-            VfhPanelIO::ReconcileListedBy<Assoc>(C, owner, ownerOf, targetOf, targets, list, bitOf);
+        if (list.Kind != vfhListOnlyListed) list.Bits.clear();
+        VfhPanelIO::ReconcileListedBy<Assoc>(C, owner, ownerOf, targetOf, targets, list, bitOf);
+    }
+    // A list the record does not carry for the owner's reaction type: "Исключить
+    // все", with no records left, for the same reason.
+    template <class Assoc, class Owner, class Setter, class OwnerOf>
+    void ReadExcluded(Owner* owner, Setter setter, OwnerOf ownerOf)
+    {
+        (owner->*setter)(C, vfhListNone);
+        VfhDeleteAll(C, VfhPanelIO::SelectOwned<Assoc>(C, owner, ownerOf));
     }
     template <class Assoc, class Owner, class Setter, class Target, class OwnerOf, class TargetOf>
     void ReadSet(Owner* owner, Setter setter, const TVfhImageField& field, const TListCodec& codec, OwnerOf ownerOf,
@@ -723,9 +735,11 @@ protected:
         const TOperands operands = OperandsOf(output->ReactionType);
         using G = typename W::OutputReactionGroup;
         using Z = typename W::OutputReactionZone;
-        if (!operands.Troubles) output->SetReactionTroublesType(C, vfhListNone);
-        if (!operands.Groups && operands.Troubles) output->SetReactionGroupsType(C, vfhListNone);
-        if (!operands.Zones && (operands.Troubles || operands.Groups)) output->SetReactionZonesType(C, vfhListNone);
+        using T = typename W::OutputReactionTrouble;
+        if (!operands.Troubles) ReadExcluded<T>(output, &Out::SetReactionTroublesType, &T::Output);
+        if (!operands.Groups && operands.Troubles) ReadExcluded<G>(output, &Out::SetReactionGroupsType, &G::Output);
+        if (!operands.Zones && (operands.Troubles || operands.Groups))
+            ReadExcluded<Z>(output, &Out::SetReactionZonesType, &Z::Output);
         if (operands.Groups)
             ReadSet<G>(output, &Out::SetReactionGroupsType, outputs.Field(n, L.OutputGroupsSet), L.OutputGroups,
                        &G::Output, &G::Group, groups);
@@ -739,10 +753,11 @@ protected:
     {
         TVfhListSet list = ReadList(R.Bytes(field), L.OutputTroubles);
         output->SetReactionTroublesType(C, list.Kind);
+        // Where "Все" lists every trouble, it reads with a record for each;
+        // otherwise a whole list leaves none, as ReadSet's lists do.
+        if (list.Kind != vfhListOnlyListed) list.Bits.clear();
         if (L.TroublesListedWhenAll && list.Kind == vfhListAll)
             for (std::uint8_t bit : TroubleBits) list.Bits.push_back(bit);
-        else if (list.Kind != vfhListOnlyListed)
-            return;
         using T = typename W::OutputReactionTrouble;
         std::vector<bool> present(TroubleBits.size(), false);
         std::vector<TObject*> superfluous;
