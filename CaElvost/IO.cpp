@@ -637,7 +637,7 @@ private:
     template <class Assoc>
     void DeleteLinks(TVfhElvostOutput* output)
     {
-        VfhDeleteAll(C, Of<Assoc>(C, [&](Assoc* r) { return r->Output == output; }));
+        VfhDeleteAll(C, VfhPanelIO::SelectOwned<Assoc>(C, output, &Assoc::Output));
     }
 
     void ReadOutputGroups(TVfhElvostOutput* output, std::uint32_t n)
