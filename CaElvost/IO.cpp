@@ -637,15 +637,26 @@ private:
     template <class Assoc>
     void DeleteLinks(TVfhElvostOutput* output)
     {
-        VfhDeleteAll(C, Of<Assoc>(C, [&](Assoc* r) { return r->Output == output; }));
+        VfhDeleteAll(C, VfhPanelIO::SelectOwned<Assoc>(C, output, &Assoc::Output));
     }
 
-    void ReadOutputGroups(TVfhElvostOutput* output, std::uint32_t n)
+    // The panel's groups and zones by number (the first in the store's order
+    // of each), listed once for the outputs: their lists name them by bit,
+    // and the outputs add links alone.
+    template <class T>
+    static T* ById(const std::map<std::int32_t, T*>& byId, std::int32_t id)
+    {
+        const auto it = byId.find(id);
+        return it == byId.end() ? nullptr : it->second;
+    }
+
+    void ReadOutputGroups(TVfhElvostOutput* output, std::uint32_t n,
+                          const std::map<std::int32_t, TVfhElvostGroup*>& groups)
     {
         const TVfhListSet list = VfhReadListSet(R.Bytes(Outputs.Field(n, ElvostOutput::GroupsSet)), 16);
         output->SetReactionGroupsType(C, list.Kind);
         for (std::uint32_t bit : list.Bits)
-            if (TVfhElvostGroup* group = Group(std::int32_t(bit + 1)))
+            if (TVfhElvostGroup* group = ById(groups, std::int32_t(bit + 1)))
                 C->AddInstance(std::make_unique<TVfhElvostOutputReactionGroup>(output, group));
     }
 
@@ -662,6 +673,10 @@ private:
             }
         TVfhCaDeviceItemsGrowArray pending;
         for (auto* o : Of<TVfhElvostOutput>(C, [&](auto* o) { return o->GetManagedBy() == P; })) pending.Add(o);
+        std::map<std::int32_t, TVfhElvostGroup*> groups;
+        for (auto* g : Of<TVfhElvostGroup>(C, [&](auto* g) { return g->Device == P; })) groups.emplace(g->Id, g);
+        std::map<std::int32_t, TVfhElvostZone*> zones;
+        for (auto* z : Of<TVfhElvostZone>(C, [&](auto* z) { return z->GetManagedBy() == P; })) zones.emplace(z->Id, z);
         for (std::uint32_t n = 1; n <= Outputs.Count; ++n) {
             if (!exists[n]) continue;
             auto* output = static_cast<TVfhElvostOutput*>(pending.ExtractById(std::int32_t(n)));
@@ -672,19 +687,19 @@ private:
             DeleteLinks<TVfhElvostOutputReactionZone>(output);
             const std::uint8_t type = output->ReactionType;
             if (type == 13) {
-                ReadOutputGroups(output, n);
+                ReadOutputGroups(output, n, groups);
             } else {
                 output->Duration = SecondsOf(R.Get(Outputs.Field(n, OutputRecord::Duration)));
                 output->SignalType = R.Test(Outputs.Field(n, OutputRecord::SignalType)) ? 1 : 0;
                 output->Inversed = R.Test(Outputs.Field(n, OutputRecord::Inversed));
                 output->AllowUserEditing = R.Test(Outputs.Field(n, OutputRecord::AllowUserEditing));
                 const std::uint8_t reactionClass = VfhReactionClass(type);
-                if (reactionClass == 1 || reactionClass == 3) ReadOutputGroups(output, n);
+                if (reactionClass == 1 || reactionClass == 3) ReadOutputGroups(output, n, groups);
                 if (reactionClass == 3) {
                     const TVfhListSet list = VfhReadListSet(R.Bytes(Outputs.Field(n, ElvostOutput::ItemsSet)), 128);
                     output->SetReactionZonesType(C, list.Kind);
                     for (std::uint32_t bit : list.Bits)
-                        if (TVfhElvostZone* zone = PanelZone(std::int32_t(bit + 1)))
+                        if (TVfhElvostZone* zone = ById(zones, std::int32_t(bit + 1)))
                             C->AddInstance(std::make_unique<TVfhElvostOutputReactionZone>(output, zone));
                 } else if (reactionClass == 2) {
                     const TVfhListSet list = VfhReadListSet(R.Bytes(Outputs.Field(n, ElvostOutput::ItemsSet)), 128);

@@ -14,6 +14,7 @@
 #include "Application/Files/Records.h"
 
 #include <iterator>
+#include <map>
 #include <memory>
 #include <type_traits>
 #include <string>
@@ -677,6 +678,26 @@ protected:
         return key->Device && key->Device->InheritsFrom(Holder::StaticClassInfo()) &&
                static_cast<Holder*>(key->Device)->Master == &GetDevice();
     }
+    // A record names its key by holder and key number: the panel's keys are
+    // listed once for the body (the first in the store's order answering each
+    // pair), not walked for every record. The records set actions and
+    // targets alone, so the list holds while they are read.
+    void ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t length) override
+    {
+        FKeys.clear();
+        for (TObject* instance : GetClient().GetInstances(Key::StaticClassInfo()))
+            if (instance->InheritsFrom(Key::StaticClassInfo()) && OfPanel(static_cast<Key*>(instance))) {
+                auto* key = static_cast<Key*>(instance);
+                FKeys.try_emplace({static_cast<Holder*>(key->Device)->Id, key->Id}, key);
+            }
+        try {
+            ReadRecords(bytes, position, length);
+        } catch (...) {
+            FKeys.clear();
+            throw;
+        }
+        FKeys.clear();
+    }
     void GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter, std::string& order) override
     {
         VfhCaFileSelect<Key>(instanceClass, filter, order, [this](Key* k) { return OfPanel(k); });
@@ -706,10 +727,9 @@ protected:
             if (!R::UnknownActionIsNone) throw EVfhCaFileUnknownFormat();
             action = 0;
         }
-        Key* key = VfhCaFileFind<Key>(client, keyId, [&](Key* k) {
-            return OfPanel(k) && static_cast<Holder*>(k->Device)->Id == holderId;
-        });
-        if (!key) return;
+        const auto found = FKeys.find({holderId, keyId});
+        if (found == FKeys.end()) return;
+        Key* key = found->second;
         const TVfhCaFileKeyTarget kind = R::Targets[action];
         TVfhNativeDeviceItem* target = nullptr;
         if constexpr (KeepsOwner)
@@ -720,6 +740,9 @@ protected:
         R::Apply(record, client, key, action, kind, target);
         client.UpdateInstance(key);
     }
+
+private:
+    std::map<std::pair<std::int32_t, std::int32_t>, Key*> FKeys;
 };
 
 // Remote-control keys: an action the model does not know has no place on a

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -287,15 +288,56 @@ public:
 protected:
     virtual bool HasTo(TTo* to) const = 0;
 
+    // The records name both objects by Id: the device's objects of the two
+    // classes are listed once for the body (the first in the store's order
+    // for each Id, after the base has dropped what it replaces), not walked
+    // for every record. Adding links changes neither list.
+    void ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t length) override
+    {
+        FListed = false;
+        try {
+            TBase::ReadBody(bytes, position, length);
+        } catch (...) {
+            Forget();
+            throw;
+        }
+        Forget();
+    }
     void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override
     {
         const std::int32_t fromId = this->ReadInteger(bytes, position);
         const std::int32_t toId = this->ReadInteger(bytes, position);
         TVfcStorageAbstractClient& client = this->GetClient();
-        TFrom* from = VfhCaFileFind<TFrom>(client, fromId, [this](TFrom* o) { return this->HasFrom(o); });
-        TTo* to = VfhCaFileFind<TTo>(client, toId, [this](TTo* o) { return HasTo(o); });
-        if (from && to) client.AddInstance(std::make_unique<TLink>(from, to));
+        if (!FListed) {
+            List<TFrom>(client, FFrom, [this](TFrom* o) { return this->HasFrom(o); });
+            List<TTo>(client, FTo, [this](TTo* o) { return HasTo(o); });
+            FListed = true;
+        }
+        const auto from = FFrom.find(fromId);
+        const auto to = FTo.find(toId);
+        if (from != FFrom.end() && to != FTo.end())
+            client.AddInstance(std::make_unique<TLink>(from->second, to->second));
     }
+
+private:
+    template <class T, class Test>
+    static void List(TVfcStorageAbstractClient& client, std::map<std::int32_t, T*>& byId, Test&& test)
+    {
+        byId.clear();
+        for (TObject* instance : client.GetInstances(T::StaticClassInfo()))
+            if (instance->InheritsFrom(T::StaticClassInfo()) && test(static_cast<T*>(instance)))
+                byId.try_emplace(static_cast<T*>(instance)->Id, static_cast<T*>(instance));
+    }
+    void Forget()
+    {
+        FFrom.clear();
+        FTo.clear();
+        FListed = false;
+    }
+
+    bool FListed = false;
+    std::map<std::int32_t, TFrom*> FFrom;
+    std::map<std::int32_t, TTo*> FTo;
 };
 
 } // namespace Vek

@@ -1,10 +1,16 @@
 #include "Frameworks/Core/Containers/Editors.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "Frameworks/Core/Containers/LookupPass.h"
 
 namespace Vek {
 
@@ -379,6 +385,104 @@ int TVfcEditorLookupItems::DisposeNode(TVfcAvlTreeNode* node, const void* data, 
     return TVfcAvlTree::DisposeNode(node, data, removeNode);
 }
 
+// ---------------------------------------------------------------- lookups of a validation pass
+
+class TVfcLookupPassLists {
+public:
+    // Whether the container lists the instance among those of the class.
+    bool Lists(TVfcContainerInfo* info, TObject* container, const ClassInfo* cls, const TObject* instance)
+    {
+        const auto key = std::make_pair(static_cast<const TObject*>(container), cls);
+        auto it = FLists.find(key);
+        if (it == FLists.end()) {
+            std::unordered_set<const TObject*> listed;
+            auto e = info->Enumerate(container, TVfcEnumerationParameters::Create(container, cls));
+            while (e && e->MoveNext()) listed.insert(e->Current());
+            it = FLists.emplace(key, std::move(listed)).first;
+        }
+        return it->second.contains(instance);
+    }
+
+private:
+    std::map<std::pair<const TObject*, const ClassInfo*>, std::unordered_set<const TObject*>> FLists;
+};
+
+std::shared_ptr<TVfcLookupPassLists> VfcNewLookupPassLists() { return std::make_shared<TVfcLookupPassLists>(); }
+
+namespace {
+
+thread_local std::vector<TVfcLookupPassLists*> tPasses;
+
+TVfcLookupPassLists* CurrentPass() noexcept { return tPasses.empty() ? nullptr : tPasses.back(); }
+
+// A monitored lookup made while a pass runs, whose choices are not listed
+// yet: what it needs to tell a choice without listing them.
+struct TUnlisted {
+    TVfcContainerInfo* Info = nullptr;
+    TObject* Container = nullptr;
+    const ClassInfo* Class = nullptr;
+    bool EmptyChoice = false;
+};
+
+// Lookups are made and dropped on any thread: the unlisted ones are kept in
+// one table, read without the lock while it is empty.
+std::mutex gUnlistedLock;
+std::unordered_map<const TVfcEditorLookup*, TUnlisted> gUnlisted;
+std::atomic<std::size_t> gUnlistedCount{0};
+
+// Set while a lookup lists the choices it put off.
+thread_local bool tListing = false;
+
+bool FindUnlisted(const TVfcEditorLookup* lookup, TUnlisted& found)
+{
+    if (gUnlistedCount.load(std::memory_order_acquire) == 0) return false;
+    std::lock_guard lock(gUnlistedLock);
+    auto it = gUnlisted.find(lookup);
+    if (it == gUnlisted.end()) return false;
+    found = it->second;
+    return true;
+}
+
+void MarkUnlisted(const TVfcEditorLookup* lookup, const TUnlisted& unlisted)
+{
+    std::lock_guard lock(gUnlistedLock);
+    gUnlisted[lookup] = unlisted;
+    gUnlistedCount.store(gUnlisted.size(), std::memory_order_release);
+}
+
+bool ForgetUnlisted(const TVfcEditorLookup* lookup)
+{
+    if (gUnlistedCount.load(std::memory_order_acquire) == 0) return false;
+    std::lock_guard lock(gUnlistedLock);
+    const bool erased = gUnlisted.erase(lookup) != 0;
+    gUnlistedCount.store(gUnlisted.size(), std::memory_order_release);
+    return erased;
+}
+
+// Lists the choices a lookup put off, before they are read.
+void ListUnlisted(const TVfcEditorLookup* lookup)
+{
+    if (!ForgetUnlisted(lookup)) return;
+    auto* monitored = static_cast<TVfcEditorLookupInstanceMonitored*>(const_cast<TVfcEditorLookup*>(lookup));
+    const bool outer = std::exchange(tListing, true);
+    try {
+        monitored->TVfcEditorLookupInstanceMonitored::Refresh(nullptr);
+    } catch (...) {
+        tListing = outer;
+        throw;
+    }
+    tListing = outer;
+}
+
+} // namespace
+
+void VfcEnterLookupPass(TVfcLookupPassLists* lists) { tPasses.push_back(lists); }
+
+void VfcLeaveLookupPass() noexcept
+{
+    if (!tPasses.empty()) tPasses.pop_back();
+}
+
 TVfcEditorLookup::TVfcEditorLookup(std::uint8_t orderType, TObject* client, TObject* instance, bool watchChanges)
     : TVfcEditor(client, instance, watchChanges), OrderType(orderType)
 {
@@ -435,11 +539,13 @@ void TVfcEditorLookup::ClearItems()
 
 TVfcEditorLookupItem* TVfcEditorLookup::FindItem(std::uint64_t value) const
 {
+    ListUnlisted(this);
     return static_cast<TVfcEditorLookupItem*>(FItems.Find(&value));
 }
 
 bool TVfcEditorLookup::GetDefaultItem(TVfcEditorLookupItem*& item) const
 {
+    ListUnlisted(this);
     item = nullptr;
     if (OrderType != 1) {
         item = static_cast<TVfcEditorLookupItem*>(FItems.First());
@@ -455,6 +561,7 @@ bool TVfcEditorLookup::GetDefaultItem(TVfcEditorLookupItem*& item) const
 
 bool TVfcEditorLookup::FindValueByText(const std::string& text, std::uint64_t& value) const
 {
+    ListUnlisted(this);
     auto walk = FItems.GetEnumerator();
     while (walk->MoveNext()) {
         auto* item = static_cast<TVfcEditorLookupItem*>(walk->Current());
@@ -469,6 +576,7 @@ bool TVfcEditorLookup::FindValueByText(const std::string& text, std::uint64_t& v
 
 std::string TVfcEditorLookup::GetItemsText() const
 {
+    ListUnlisted(this);
     std::string text;
     auto walk = FItems.GetEnumerator();
     while (walk->MoveNext()) {
@@ -569,6 +677,18 @@ bool TVfcEditorLookup::ParseDisplayValue(const TVfcDataContainer& shown, const T
 void TVfcEditorLookup::Validate(const TVfcDataContainer& value, std::string& error)
 {
     error.clear();
+    // A pass's lookup takes a choice without listing the choices; it lists
+    // them to tell what is wrong with another value.
+    TUnlisted unlisted;
+    if (FindUnlisted(this, unlisted)) {
+        const std::uint64_t key = KeyOf(value);
+        auto* instance = reinterpret_cast<TObject*>(static_cast<std::uintptr_t>(key));
+        TVfcLookupPassLists* pass = CurrentPass();
+        if (key == 0 ? unlisted.EmptyChoice
+                     : pass && pass->Lists(unlisted.Info, unlisted.Container, unlisted.Class, instance) &&
+                           static_cast<TVfcEditorLookupInstanceMonitored*>(this)->AcceptInstance(instance))
+            return;
+    }
     if (!FindItem(KeyOf(value))) error = FormatText(SVfcEditorValueNotInList, GetItemsText());
 }
 
@@ -591,6 +711,7 @@ TVfcEditorLookupInstanceMonitored::TVfcEditorLookupInstanceMonitored(TObject* cl
 
 TVfcEditorLookupInstanceMonitored::~TVfcEditorLookupInstanceMonitored()
 {
+    ForgetUnlisted(this);
     TVfcEditorLookupInstanceMonitored::Detach();
 }
 
@@ -610,6 +731,11 @@ TVfcDataContainer TVfcEditorLookupInstanceMonitored::MakeValue(std::uint64_t val
 
 void TVfcEditorLookupInstanceMonitored::Fill()
 {
+    // Made by a validation pass: the choices are listed when read.
+    if (!tListing && FMonitor.Info && FMonitor.Info->Enumerate && CurrentPass()) {
+        MarkUnlisted(this, {FMonitor.Info, FMonitor.Container, FMonitor.InstanceClass, !FEmptyText.empty()});
+        return;
+    }
     BeginUpdate();
     try {
         if (!FEmptyText.empty()) AddItem(0, FEmptyText, 0);
@@ -636,6 +762,7 @@ void TVfcEditorLookupInstanceMonitored::Refresh(TObject*)
 
 void TVfcEditorLookupInstanceMonitored::Detach()
 {
+    ForgetUnlisted(this);
     FMonitor.Finalize();
     TVfcEditorLookup::Detach();
 }

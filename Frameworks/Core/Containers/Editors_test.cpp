@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "Frameworks/Core/Metadata/Validation.h"
+
 namespace Vek {
 namespace {
 
@@ -624,6 +629,48 @@ TEST(EditorMonitoredLookup, FollowsTheInstancesOfItsClass)
     EXPECT_EQ(store.Notifier.NodeCount(), 0);
     store.Insert(&bb);
     EXPECT_TRUE(lookup->Items().IsEmpty());
+}
+
+// A validation pass makes a lookup for each instance it checks; such a
+// lookup takes a choice without listing its choices, and answers every value
+// as one that listed them does.
+TEST(EditorMonitoredLookup, MadeByAValidationPassAnswersAsAListedOne)
+{
+    TTestStore store;
+    TTestItem a("a"), bb("bb"), xc("xc"), outside("d");
+    TTestOther stranger;
+    for (TObject* o : std::initializer_list<TObject*>{&a, &bb, &xc, &stranger}) store.Insert(o);
+    const std::vector<TVfcDataContainer> values = {
+        TVfcDataAccessorInstance::FromValue(nullptr), TVfcDataAccessorInstance::FromValue(&a),
+        TVfcDataAccessorInstance::FromValue(&bb),     TVfcDataAccessorInstance::FromValue(&xc),
+        TVfcDataAccessorInstance::FromValue(&outside), TVfcDataAccessorInstance::FromValue(&stranger)};
+    for (const char* emptyText : {"<нет>", ""}) {
+        SCOPED_TRACE(emptyText);
+        auto listed = Hold(TVfcEditorLookupInstanceMonitored::Create<TFilteredLookup>(
+            &store, &TTestItem::StaticClassInfo(), emptyText, std::uint8_t(1)));
+        std::vector<std::string> expected;
+        for (const TVfcDataContainer& v : values) expected.push_back(ValidateOf(*listed, v));
+        ASSERT_EQ(expected[1], "");
+        ASSERT_NE(expected[3], "");
+        ASSERT_NE(expected[4], "");
+
+        TVfcMetadataEditorCache pass;
+        TVfcMetadataEditorCache::TScope scope(&pass);
+        // Each value asked of a lookup of its own, and all of them of one.
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            auto own = Hold(TVfcEditorLookupInstanceMonitored::Create<TFilteredLookup>(
+                &store, &TTestItem::StaticClassInfo(), emptyText, std::uint8_t(1)));
+            EXPECT_EQ(ValidateOf(*own, values[i]), expected[i]) << i;
+        }
+        auto shared = Hold(TVfcEditorLookupInstanceMonitored::Create<TFilteredLookup>(
+            &store, &TTestItem::StaticClassInfo(), emptyText, std::uint8_t(1)));
+        for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(ValidateOf(*shared, values[i]), expected[i]) << i;
+        // Read, the choices are the listed lookup's.
+        auto late = Hold(TVfcEditorLookupInstanceMonitored::Create<TFilteredLookup>(
+            &store, &TTestItem::StaticClassInfo(), emptyText, std::uint8_t(1)));
+        EXPECT_EQ(late->GetItemsText(), listed->GetItemsText());
+        EXPECT_EQ(late->Items().NodeCount(), listed->Items().NodeCount());
+    }
 }
 
 TEST(EditorMonitoredLookup, RefreshRebuildsTheChoicesOnce)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "Frameworks/Core/MetaContainers/User.h"
 #include "Frameworks/Core/Metadata/Accessors.h"
@@ -248,9 +250,65 @@ void TVfcStatefulContainer::AppendRecord(TVfcStatefulNode& node, std::unique_ptr
     AloneTouched(node);
 }
 
+namespace {
+
+// The records a deletion drops from the current transaction of one container,
+// gathered while its batch is recorded: each removal on its own would shift
+// the rest of the log, the square of the objects for a large batch.
+struct TRecordRemovals {
+    const TVfcStatefulContainer* Container = nullptr;
+    std::vector<std::int32_t> Indices;
+};
+thread_local TRecordRemovals* tRemovals = nullptr;
+
+// Drops the records at the indices (each once) in one pass: each record left
+// keeps its place less the removed ones before it, and no record left names a
+// removed one as its previous.
+template <class Log>
+void DropRecords(Log& log, std::vector<std::int32_t>& indices)
+{
+    if (indices.empty()) return;
+    std::sort(indices.begin(), indices.end());
+    const auto length = static_cast<std::int32_t>(log.size());
+    const std::int32_t first = indices.front();
+    std::vector<std::int32_t> moved(static_cast<std::size_t>(length - first), -1);
+    std::int32_t to = first;
+    std::size_t next = 0;
+    for (std::int32_t from = first; from < length; ++from) {
+        if (next < indices.size() && indices[next] == from) {
+            VFC_ASSERT(next == 0 || indices[next - 1] < from);
+            ++next;
+            continue;
+        }
+        moved[static_cast<std::size_t>(from - first)] = to++;
+    }
+    VFC_ASSERT(next == indices.size());
+    to = first;
+    next = 0;
+    for (std::int32_t from = first; from < length; ++from) {
+        if (next < indices.size() && indices[next] == from) {
+            ++next;
+            continue;
+        }
+        auto& c = log[static_cast<std::size_t>(from)];
+        if (c.Previous >= first) c.Previous = moved[static_cast<std::size_t>(c.Previous - first)];
+        if (c.Node->Newest == from) c.Node->Newest = to;
+        if (to != from) log[static_cast<std::size_t>(to)] = std::move(c);
+        ++to;
+    }
+    log.erase(log.begin() + to, log.end());
+}
+
+} // namespace
+
 void TVfcStatefulContainer::RemoveRecord(std::int32_t index)
 {
     VFC_ASSERT(index >= 0 && index < LogLength() && FLog[static_cast<std::size_t>(index)].Transaction == FTransaction);
+    if (tRemovals && tRemovals->Container == this) {
+        // The batch's records keep their places until it is recorded whole.
+        tRemovals->Indices.push_back(index);
+        return;
+    }
     FLog.erase(FLog.begin() + index);
     ++FStamp;
     for (std::int32_t i = index; i < LogLength(); ++i) {
@@ -297,7 +355,23 @@ void TVfcStatefulContainer::DeleteInstances(std::span<TObject* const> instances,
         throw EVfcReferenceRestriction(ReferenceRestrictionText, std::move(forbidding));
     for (TObject* source : changed) RecordChange(GetNode(source), true);
     const std::unordered_set<TObject*> given(instances.begin(), instances.end());
-    for (TObject* instance : toDelete) RecordDeletion(GetNode(instance), !given.contains(instance));
+    {
+        TRecordRemovals removals{this, {}};
+        TRecordRemovals* const outer = std::exchange(tRemovals, &removals);
+        try {
+            for (TObject* instance : toDelete) RecordDeletion(GetNode(instance), !given.contains(instance));
+        } catch (...) {
+            tRemovals = outer;
+            DropRecords(FLog, removals.Indices);
+            ++FStamp;
+            throw;
+        }
+        tRemovals = outer;
+        if (!removals.Indices.empty()) {
+            DropRecords(FLog, removals.Indices);
+            ++FStamp;
+        }
+    }
     deleted = toDelete;
     if (notify)
         for (TObject* instance : deleted) FCatalogue->GetMetadata(instance)->NotifyInstanceDeleted(Client, instance);

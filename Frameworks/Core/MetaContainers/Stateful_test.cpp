@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "Testing/StoreModel.h"
 
@@ -156,6 +158,71 @@ TEST_F(StatefulContainer, RollbackRestoresValuesReferencesAndDeletedInstances)
     // The group is referenced again, the other one no longer.
     EXPECT_TRUE(Master.References().HasReferencesTo(group));
     EXPECT_THROW(Delete({group}), EVfcReferenceRestriction);
+    Master.ClearLog();
+}
+
+// One deletion of objects made or changed in its own transaction, among
+// others that stay: what is left of the log is the survivors' records and the
+// deletions, in order, each node's newest record its own and each record's
+// previous one of the same node; closing tells each survivor once, and a
+// rollback gives every value and object back.
+TEST_F(StatefulContainer, ABatchDeletionLeavesTheLogOfWhatStays)
+{
+    std::vector<TTestItem*> old, made;
+    for (int i = 0; i < 6; ++i) old.push_back(AddItem(("o" + std::to_string(i)).c_str(), i));
+    ASSERT_TRUE(Close());
+    Master.ClearLog();
+
+    for (int i = 0; i < 6; ++i) {
+        made.push_back(AddItem(("n" + std::to_string(i)).c_str(), 10 + i));
+        old[static_cast<std::size_t>(i)]->Value = 100 + i;
+        Master.Store(old[static_cast<std::size_t>(i)]);
+    }
+    std::vector<TObject*> gone;
+    for (std::size_t i = 0; i < 6; i += 2) {
+        gone.push_back(made[i]);
+        gone.push_back(old[i]);
+    }
+    TVfcInstanceDynArray deleted;
+    Master.DeleteInstances(gone, false, deleted);
+    EXPECT_EQ(deleted.size(), gone.size());
+
+    // New 1, 3, 5 made; old 1, 3, 5 changed; old 0, 2, 4 deleted.
+    ASSERT_EQ(Master.LogLength(), 9);
+    std::vector<std::string> states;
+    for (std::int32_t r = 0; r < Master.LogLength(); ++r) {
+        const auto& c = Master.Log()[static_cast<std::size_t>(r)];
+        states.push_back(static_cast<TTestItem*>(c.Node->Instance())->Name + ":" + std::to_string(int(c.State)));
+        EXPECT_LT(c.Previous, r);
+        if (c.Previous >= 0) {
+            EXPECT_EQ(Master.Log()[static_cast<std::size_t>(c.Previous)].Node, c.Node);
+        }
+    }
+    const std::string created = std::to_string(int(vfcInstanceCreated));
+    const std::string changed = std::to_string(int(vfcInstanceChanged));
+    const std::string destroyed = std::to_string(int(vfcInstanceDestroyed));
+    EXPECT_EQ(std::vector<std::string>(states.begin(), states.begin() + 6),
+              (std::vector<std::string>{"n1:" + created, "o1:" + changed, "n3:" + created, "o3:" + changed,
+                                        "n5:" + created, "o5:" + changed}));
+    EXPECT_EQ(std::set<std::string>(states.begin() + 6, states.end()),
+              (std::set<std::string>{"o0:" + destroyed, "o2:" + destroyed, "o4:" + destroyed}));
+    for (std::size_t i = 1; i < 6; i += 2)
+        for (TTestItem* survivor : {old[i], made[i]}) {
+            const TVfcStatefulNode& node = Master.GetNode(survivor);
+            ASSERT_GE(node.Newest, 0);
+            EXPECT_EQ(Master.Log()[static_cast<std::size_t>(node.Newest)].Node, &node);
+        }
+    ASSERT_TRUE(Close());
+    std::set<TObject*> told;
+    for (const auto& n : Collect(0)) EXPECT_TRUE(told.insert(n.Instance).second);
+    EXPECT_EQ(told.size(), 9u);
+
+    Master.Rollback(0);
+    EXPECT_EQ(Master.Count(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_TRUE(Master.Contains(old[i]));
+        EXPECT_EQ(old[i]->Value, int(i));
+    }
     Master.ClearLog();
 }
 

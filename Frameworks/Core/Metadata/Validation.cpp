@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Frameworks/Core/Containers/Editors.h"
+#include "Frameworks/Core/Containers/LookupPass.h"
 #include "Frameworks/Core/Metadata/Qualifiers.h"
 #include "Frameworks/Core/Metadata/Visualizers.h"
 
@@ -24,12 +25,30 @@ thread_local TVfcMetadataEditorCache* tCurrent = nullptr;
 
 } // namespace
 
+namespace {
+
+// Names the pass's lists of instances for its lookups.
+const char LookupListsKey = 0;
+
+} // namespace
+
 TVfcMetadataEditorCache::TScope::TScope(TVfcMetadataEditorCache* cache) noexcept
     : FPrevious(std::exchange(tCurrent, cache))
 {
+    TVfcLookupPassLists* lists = nullptr;
+    if (cache) {
+        std::shared_ptr<void>& slot = cache->Shared(&LookupListsKey, nullptr, nullptr);
+        if (!slot) slot = VfcNewLookupPassLists();
+        lists = static_cast<TVfcLookupPassLists*>(slot.get());
+    }
+    VfcEnterLookupPass(lists);
 }
 
-TVfcMetadataEditorCache::TScope::~TScope() { tCurrent = FPrevious; }
+TVfcMetadataEditorCache::TScope::~TScope()
+{
+    VfcLeaveLookupPass();
+    tCurrent = FPrevious;
+}
 
 TVfcMetadataEditorCache::TVfcMetadataEditorCache() = default;
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "Frameworks/Core/MetaContainers/InstanceFactory.h"
 #include "Frameworks/Core/Metadata/Validation.h"
@@ -422,9 +423,18 @@ void TVfhWirelessPendantT<W>::InitializeDefaults(TVfcStorageAbstractClient* clie
 {
     W::ExpansionWireless::InitializeDefaults(client);
     if (!client) return;
+    // The buttons there are found through the store's references to the key
+    // fob, not by walking every button of the store for each number.
+    using Button = typename W::PendantButton;
+    std::vector<bool> present(ButtonCount + 1, false);
+    for (TObject* instance : client->GetReferencingInstances(this, Button::StaticClassInfo()))
+        if (instance->InheritsFrom(Button::StaticClassInfo())) {
+            const auto* button = static_cast<const Button*>(instance);
+            if (button->Device == this && button->Id >= 1 && button->Id <= ButtonCount)
+                present[static_cast<std::size_t>(button->Id)] = true;
+        }
     for (std::int32_t id = 1; id <= ButtonCount; ++id)
-        if (!VfhWireless::ItemOf<typename W::PendantButton>(client, this, id))
-            VfhStoreWithDefaults<typename W::PendantButton>(client, client, id, this);
+        if (!present[static_cast<std::size_t>(id)]) VfhStoreWithDefaults<Button>(client, client, id, this);
 }
 
 template <class W>

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "Application/Registration.h"
+#include "Frameworks/Core/Metadata/Validation.h"
 #include "Native/Conventional/Application/PanelsImpl.h"
 
 namespace Vek {
@@ -1175,23 +1180,59 @@ TVfhEditorElvostZoneId::TVfhEditorElvostZoneId(TObject* client, TObject* instanc
 {
 }
 
+namespace {
+
+// What a panel's zone numbers are checked against: the ranges its modules
+// give, and how many of its zones hold each number.
+struct TElvostZoneNumbers {
+    std::vector<std::pair<std::int32_t, std::int32_t>> Ranges;
+    std::map<std::int32_t, std::int32_t> Uses;
+};
+
+TElvostZoneNumbers ElvostZoneNumbers(TVfcStorageAbstractClient* client, TVfhElvost* panel)
+{
+    TElvostZoneNumbers numbers;
+    numbers.Ranges.emplace_back(1, F::PanelZones);
+    for (auto* expander : ExpandersOf(client, panel))
+        if (expander->FirstZoneId <= expander->LastZoneId)
+            numbers.Ranges.emplace_back(expander->FirstZoneId, expander->LastZoneId);
+    for (auto* wired : ModulesOf(client, panel, vfhElvostWiredZones))
+        numbers.Ranges.emplace_back(WiredFirst(wired->Id), WiredLast(wired->Id));
+    for (auto* z : VfhSelect<TVfhElvostZone>(client, [&](TVfhElvostZone* z) { return z->GetManagedBy() == panel; }))
+        ++numbers.Uses[z->Id];
+    return numbers;
+}
+
+// Names a validation pass's zone numbers of a panel.
+const char ElvostZoneNumbersKey = 0;
+// Names a validation pass's places in zones taken by the sensors.
+const char ElvostZonePlacesKey = 0;
+
+} // namespace
+
 void TVfhEditorElvostZoneId::Compute(TVfcIntegerLine& admitted)
 {
     auto* zone = static_cast<TVfhElvostZone*>(Instance());
     TVfcStorageAbstractClient* client = StorageClient();
     TVfhElvost* panel = TVfhElvostZone::GetPanel(zone);
-    admitted.AddInterval(1, F::PanelZones);
-    for (auto* expander : ExpandersOf(client, panel))
-        if (expander->FirstZoneId <= expander->LastZoneId)
-            admitted.AddInterval(expander->FirstZoneId, expander->LastZoneId);
-    for (auto* wired : ModulesOf(client, panel, vfhElvostWiredZones))
-        admitted.AddInterval(WiredFirst(wired->Id), WiredLast(wired->Id));
+    // A validation pass makes one of these for every zone: the panel's
+    // numbers are gathered once for the pass, not once for every zone.
+    TElvostZoneNumbers own;
+    const TElvostZoneNumbers* numbers = &own;
+    if (TVfcMetadataEditorCache* pass = TVfcMetadataEditorCache::Current()) {
+        std::shared_ptr<void>& shared = pass->Shared(client, panel, &ElvostZoneNumbersKey);
+        if (!shared) shared = std::make_shared<TElvostZoneNumbers>(ElvostZoneNumbers(client, panel));
+        numbers = static_cast<const TElvostZoneNumbers*>(shared.get());
+    } else {
+        own = ElvostZoneNumbers(client, panel);
+    }
+    for (const auto& [first, last] : numbers->Ranges) admitted.AddInterval(first, last);
     // 128 upward is never a zone number, also not through an expander's
     // "key fobs only" range of 256.
     admitted.RemoveInterval(TopZone + 1, std::numeric_limits<std::int32_t>::max());
-    for (auto* other : VfhSelect<TVfhElvostZone>(
-             client, [&](TVfhElvostZone* z) { return z != zone && z->GetManagedBy() == panel; }))
-        admitted.RemoveInterval(other->Id, other->Id);
+    // The others' numbers: the zone itself is one of the panel's.
+    for (const auto& [id, uses] : numbers->Uses)
+        if (uses > (id == zone->Id && zone->GetManagedBy() == panel ? 1 : 0)) admitted.RemoveInterval(id, id);
 }
 
 TVfhEditorElvostSensorInZoneId::TVfhEditorElvostSensorInZoneId(TObject* client, TObject* instance)
@@ -1203,9 +1244,29 @@ void TVfhEditorElvostSensorInZoneId::Compute(TVfcIntegerLine& admitted)
 {
     auto* sensor = static_cast<TVfhElvostSensor*>(Instance());
     admitted.AddInterval(1, 4);
-    for (auto* other : VfhSelect<TVfhElvostSensor>(
-             StorageClient(), [&](TVfhElvostSensor* s) { return s != sensor && s->Zone == sensor->Zone; }))
-        admitted.RemoveInterval(other->InZoneId, other->InZoneId);
+    TVfcMetadataEditorCache* pass = TVfcMetadataEditorCache::Current();
+    if (!pass) {
+        for (auto* other : VfhSelect<TVfhElvostSensor>(
+                 StorageClient(), [&](TVfhElvostSensor* s) { return s != sensor && s->Zone == sensor->Zone; }))
+            admitted.RemoveInterval(other->InZoneId, other->InZoneId);
+        return;
+    }
+    // A pass makes one of these for every sensor: the places the sensors
+    // take in each zone are counted once for the pass.
+    using TPlaces = std::map<const TVfhElvostZone*, std::map<std::int32_t, std::int32_t>>;
+    std::shared_ptr<void>& shared =
+        pass->Shared(StorageClient(), &TVfhElvostSensor::StaticClassInfo(), &ElvostZonePlacesKey);
+    if (!shared) {
+        auto places = std::make_shared<TPlaces>();
+        for (auto* s : VfhSelect<TVfhElvostSensor>(StorageClient(), [](TVfhElvostSensor*) { return true; }))
+            ++(*places)[s->Zone][s->InZoneId];
+        shared = places;
+    }
+    const auto& places = *static_cast<const TPlaces*>(shared.get());
+    const auto inZone = places.find(sensor->Zone);
+    if (inZone == places.end()) return;
+    for (const auto& [place, uses] : inZone->second)
+        if (uses > (place == sensor->InZoneId ? 1 : 0)) admitted.RemoveInterval(place, place);
 }
 
 // ---------------------------------------------------------------- association lookups
