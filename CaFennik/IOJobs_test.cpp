@@ -12,6 +12,7 @@ struct TFennikJobs {
     using SetSettings = TVfhCaFennikIOJobSetSettings;
     static constexpr std::uint16_t TypeId = 144;
     static constexpr std::uint32_t ImageSize = VfhFennikImage::ImageSize;
+    static constexpr bool EveryCodeSixDigits = true;
     static void CheckRead(TFennikImageModel& m)
     {
         EXPECT_EQ(m.All<TVfhFennikExpansionSensorPentwick>().size(), 1u);

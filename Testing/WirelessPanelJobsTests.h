@@ -7,7 +7,8 @@
 //   Model (its image model fixture, with BuildRich()), Connection and
 //   SetSettings (its jobs), TypeId and ImageSize, CheckRead(model) (what the
 //   rich model read back holds), BeyondTable(model) (adds a radio device
-//   numbered beyond its table).
+//   numbered beyond its table), EveryCodeSixDigits when given (the family
+//   takes no shorter user code).
 #include "Testing/PanelJobsTests.h"
 
 namespace Vek::Testing {
@@ -137,7 +138,10 @@ TYPED_TEST_P(WirelessPanelJobs, WhatTheEditorsAdmitComesBackFromThePanelAndTheRe
     using W = typename Model::Traits;
     auto& m = this->M;
     m.InTransaction([&] {
-        W::User::Create(m.Client, this->Panel, 1);
+        // (Some families want a code or a card of every user.)
+        auto* first = W::User::Create(m.Client, this->Panel, 1);
+        first->Code = "135790";
+        m.Client->UpdateInstance(first);
         W::User::Create(m.Client, this->Panel, 3);
         m.Client->AddInstance(TVfhNativeDeviceItem::Create<typename W::PhoneNumberGsm>(m.Client, 2, this->Panel));
         m.Client->AddInstance(
@@ -159,7 +163,7 @@ TYPED_TEST_P(WirelessPanelJobs, WhatTheEditorsAdmitComesBackFromThePanelAndTheRe
     const TFind group1 = [](Model& x) -> TObject* { return x.Group(1); };
     const TFind special = [](Model& x) -> TObject* { return x.User(W::OrdinaryUsers + 4); };
     const TCase kept[] = {
-        {"a short code", user3, "Code", "95"},
+        {"a short code", special, "Code", "95"},
         {"a card code in either case", user3, "CardCode", "00a1B2c3d4"},
         {"a user's number", phone1, "Number", "79001234567"},
         {"a GSM number", gsm2, "Number", "790012345678"},
@@ -186,10 +190,14 @@ TYPED_TEST_P(WirelessPanelJobs, WhatTheEditorsAdmitComesBackFromThePanelAndTheRe
         entered.push_back(text(m, instance, c.Attribute));
         // The editor may only have changed the case of hexadecimal digits.
         EXPECT_TRUE(VfcSameText(entered.back(), c.Typed)) << c.What << ": " << entered.back();
-        taken.push_back(m.Messages(instance, c.Attribute).empty());
+        taken.push_back(m.Messages(instance).empty());
         if (!taken.back()) m.Set(instance, c.Attribute, TVfcDataAccessorString::FromValue(before));
     }
     EXPECT_EQ(m.Messages(), std::vector<std::string>{});
+    // The remote user's code has a length rule only where every code has
+    // (Family::EveryCodeSixDigits).
+    constexpr bool sixDigits = requires { Family::EveryCodeSixDigits; };
+    EXPECT_EQ(taken[0], !sixDigits);
 
     using namespace std::chrono_literals;
     auto* connection = this->Connected();
