@@ -15,6 +15,7 @@ struct TFennikJobs {
     static constexpr std::uint32_t ImageSize = VfhFennikImage::ImageSize;
     // "Все" troubles read with a record for each of the eleven types.
     static constexpr std::size_t TroubleLinksUnderAll = 11;
+    static constexpr bool EveryCodeSixDigits = true;
     static void CheckRead(TFennikImageModel& m)
     {
         EXPECT_EQ(m.All<TVfhFennikExpansionSensorPentwick>().size(), 1u);

@@ -99,6 +99,91 @@ TEST_F(QuendralJobs, ReadThenWriteSendsTheModelsImageNotTheBytesRead)
     EXPECT_EQ(Line->Panel.Image(), model);
 }
 
+// What a user types through the editors comes back from the panel as the
+// editor left it, written by the write job and read by the read job into a
+// new model; what the panel's memory cannot hold the editors refuse.
+TEST_F(QuendralJobs, WhatTheEditorsAdmitComesBackFromThePanelAndTheRestTheyRefuse)
+{
+    auto admits = [&](TObject* instance, const char* attribute, const std::string& text) {
+        auto editor = M.Editor(instance, attribute);
+        if (auto* masked = dynamic_cast<TVfcEditorStringMasked*>(editor.Get()); masked && !masked->MatchesMask(text))
+            return false;
+        std::string error;
+        editor->Validate(TVfcDataAccessorString::FromValue(text), error);
+        return error.empty();
+    };
+    M.InTransaction([&] {
+        TVfhQuendralUser::Create(M.Client, 1, "", Panel);
+        M.Client->AddInstance(TVfhNativeDeviceItem::Create<TVfhQuendralPhoneNumberGsm>(M.Client, 2, Panel));
+        M.Client->AddInstance(TVfhNativeDeviceItem::Create<TVfhQuendralPhoneNumberCallback>(M.Client, 1, Panel));
+    });
+    using TFind = TObject* (*)(TQuendralModel&);
+    struct TCase {
+        const char* What;
+        TFind Find;
+        const char* Attribute;
+        const char* Typed;
+    };
+    const TFind panel = [](TQuendralModel& x) -> TObject* { return x.Panel; };
+    const TFind sim1 = [](TQuendralModel& x) -> TObject* { return x.Panel->CommunicatorGsm->Sim1; };
+    const TFind phone1 = [](TQuendralModel& x) -> TObject* { return x.User(1)->PhoneNumber; };
+    const TFind gsm2 = [](TQuendralModel& x) -> TObject* { return x.M.ById<TVfhQuendralPhoneNumberGsm>(2); };
+    const TFind callback1 = [](TQuendralModel& x) -> TObject* {
+        return x.M.ById<TVfhQuendralPhoneNumberCallback>(1);
+    };
+    const TCase kept[] = {
+        {"the SMS users code, upper-cased", panel, "SmsUsersCode", "ab12CD"},
+        {"a server address of one number", sim1, "Server1Address", "7"},
+        {"a server's name", sim1, "Server2Address", "monitor.example"},
+        {"a user's number", phone1, "Number", "79001234567"},
+        {"a GSM number", gsm2, "Number", "790012345678"},
+        {"a call-back number", callback1, "Number", "9001234567"},
+    };
+    auto text = [](TPanelModel& x, TObject* instance, const char* attribute) {
+        return x.Attribute(instance, attribute)->Read(instance).ToText(vfcTextDisplay);
+    };
+    std::vector<std::string> entered;
+    for (const TCase& c : kept) {
+        TObject* instance = c.Find(*this);
+        ASSERT_NE(instance, nullptr) << c.What;
+        ASSERT_TRUE(admits(instance, c.Attribute, c.Typed)) << c.What;
+        M.Set(instance, c.Attribute, TVfcDataAccessorString::FromValue(c.Typed));
+        entered.push_back(text(M, instance, c.Attribute));
+        EXPECT_TRUE(VfcSameText(entered.back(), c.Typed)) << c.What << ": " << entered.back();
+    }
+    EXPECT_EQ(M.Messages(), std::vector<std::string>{});
+
+    auto* connection = Connected();
+    auto* write = TVfhCaQuendralIOJobSetSettings::Create(Controller.get());
+    ASSERT_TRUE(Finished(write));
+    ASSERT_EQ(Note(write, vfhNotifyFinished)->Number, vfhTaskSucceeded);
+    // The panel ends the connection after a write.
+    ASSERT_TRUE(Finished(connection));
+    Connected();
+    auto* read = TVfhCaDeviceIOControllerJobGetSettings::Create(Controller.get());
+    ASSERT_TRUE(Finished(read));
+    const TNote* image = Note(read, vfhNotifyImage);
+    ASSERT_TRUE(image);
+    TQuendralImageModel back;
+    back.Parse(image->Image);
+    for (std::size_t i = 0; i < std::size(kept); ++i) {
+        TObject* instance = kept[i].Find(back);
+        ASSERT_NE(instance, nullptr) << kept[i].What;
+        EXPECT_EQ(text(back.M, instance, kept[i].Attribute), entered[i]) << kept[i].What;
+    }
+    EXPECT_EQ(back.M.Messages(), std::vector<std::string>{});
+
+    // A shorter SMS users code would come back with leading zeros, a '+' would
+    // not come back at all.
+    const TCase refused[] = {
+        {"a short SMS users code", panel, "SmsUsersCode", "2954"},
+        {"a user's number with '+'", phone1, "Number", "+79001234567"},
+        {"a GSM number with '+'", gsm2, "Number", "+790012345678"},
+        {"a call-back number with '+'", callback1, "Number", "+9001234567"},
+    };
+    for (const TCase& c : refused) EXPECT_FALSE(admits(c.Find(*this), c.Attribute, c.Typed)) << c.What;
+}
+
 TEST_F(QuendralJobs, AFailedJobLeavesTheModelAsItWas)
 {
     Fill();

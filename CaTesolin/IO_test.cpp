@@ -103,7 +103,8 @@ TEST(TesolinImage, CodesAndTimesAreWrittenAsTheDeviceKeepsThem)
     EXPECT_EQ(Bytes(image, Users.Record(5), 11),
               Join({Repeat(0xFF, 5), {0x12, 0x34, 0xFF, 0x01}, {image[Users.Record(5) + 9]}, {0x07}}));
     m.Parse(image);
-    EXPECT_EQ(user->Code, "1234FF");
+    // The F digits after it fill the field: the code comes back as it went.
+    EXPECT_EQ(user->Code, "1234");
     EXPECT_EQ(user->CardCode, "");
 }
 
@@ -252,12 +253,13 @@ TEST(TesolinImage, TheParserReadsWhatTheDeviceWrote)
     // Both protocol bits: DTMF.
     edited([](TImage& i) { i[0x2E11] = 0x90; });
     EXPECT_EQ(m.Panel->EventsDelivery->AlarmProtocol, 1);
-    // Firmware locations: no user drops the password; nothing at all is "ftp://".
+    // Firmware locations: no user drops the password; nothing at all is
+    // "ftp://"; the port 21 written for an address that names none is left out.
     struct TCase {
         std::string Bytes;
         const char* Url;
     };
-    for (const TCase& c : {TCase{std::string("\0pw\0host\0" "21\0\0", 13), "ftp://host:21"},
+    for (const TCase& c : {TCase{std::string("\0pw\0host\0" "21\0\0", 13), "ftp://host"},
                            TCase{std::string(), "ftp://"},
                            TCase{std::string("u\0\0h\0\0p\0d", 9), "ftp://u@h/p/d"}}) {
         edited([&](TImage& i) {

@@ -9,7 +9,8 @@
 //   CheckRead(model) (what the rich model read back holds), BeyondTable(model)
 //   (adds a radio device numbered beyond its table), TroubleLinksUnderAll
 //   (the trouble records an output's "Все" troubles list reads with: every
-//   trouble type where the family lists them all, else none).
+//   trouble type where the family lists them all, else none), and
+//   EveryCodeSixDigits when given (the family takes no shorter user code).
 #include "Testing/PanelJobsTests.h"
 
 namespace Vek::Testing {
@@ -221,12 +222,129 @@ TYPED_TEST_P(WirelessPanelJobs, AReadOfWholeListsLeavesNoLinksTheModelHeldBefore
     EXPECT_TRUE(whole(zonal->ReactionGroupsType, owned.template operator()<G>(zonal, &G::Output), groups.size()));
     EXPECT_TRUE(whole(zonal->ReactionZonesType, owned.template operator()<Z>(zonal, &Z::Output), zones.size()));
     EXPECT_TRUE(whole(user->GroupsControlType, owned.template operator()<UG>(user, &UG::User), groups.size()));
+// What a user types through the editors comes back from the panel as the
+// editor left it: written by the write job, read by the read job into a new
+// model. What the panel's memory cannot hold the editor refuses instead.
+TYPED_TEST_P(WirelessPanelJobs, WhatTheEditorsAdmitComesBackFromThePanelAndTheRestTheyRefuse)
+{
+    using Family = TypeParam;
+    using Model = typename Family::Model;
+    using W = typename Model::Traits;
+    auto& m = this->M;
+    m.InTransaction([&] {
+        // (Some families want a code or a card of every user.)
+        auto* first = W::User::Create(m.Client, this->Panel, 1);
+        first->Code = "135790";
+        m.Client->UpdateInstance(first);
+        W::User::Create(m.Client, this->Panel, 3);
+        m.Client->AddInstance(TVfhNativeDeviceItem::Create<typename W::PhoneNumberGsm>(m.Client, 2, this->Panel));
+        m.Client->AddInstance(
+            TVfhNativeDeviceItem::Create<typename W::PhoneNumberCallback>(m.Client, 1, this->Panel));
+    });
+    using TFind = TObject* (*)(Model&);
+    struct TCase {
+        const char* What;
+        TFind Find;
+        const char* Attribute;
+        const char* Typed;
+    };
+    const TFind user3 = [](Model& x) -> TObject* { return x.User(3); };
+    const TFind phone1 = [](Model& x) -> TObject* { return x.User(1)->PhoneNumber; };
+    const TFind gsm2 = [](Model& x) -> TObject* { return x.template ById<typename W::PhoneNumberGsm>(2); };
+    const TFind callback1 = [](Model& x) -> TObject* { return x.template ById<typename W::PhoneNumberCallback>(1); };
+    const TFind panel = [](Model& x) -> TObject* { return x.Panel; };
+    const TFind zone1 = [](Model& x) -> TObject* { return x.Zone(1); };
+    const TFind group1 = [](Model& x) -> TObject* { return x.Group(1); };
+    const TFind special = [](Model& x) -> TObject* { return x.User(W::OrdinaryUsers + 4); };
+    const TCase kept[] = {
+        {"a short code", special, "Code", "95"},
+        {"a card code in either case", user3, "CardCode", "00a1B2c3d4"},
+        {"a user's number", phone1, "Number", "79001234567"},
+        {"a GSM number", gsm2, "Number", "790012345678"},
+        {"a call-back number", callback1, "Number", "9001234567"},
+        {"a firmware address with its port", panel, "FirmwareUpdateUrl", "ftp://u:p@fw.example:2121/fw.bin"},
+        {"a Cyrillic zone name", zone1, "Name", "Кухня"},
+        {"a Cyrillic group name", group1, "Name", "Дом"},
+        {"a Cyrillic user name", user3, "Name", "Иванов И.И."},
+        {"a special user's own name", special, "Name", "Дежурный"},
+    };
+    auto text = [](TPanelModel& x, TObject* instance, const char* attribute) {
+        return x.Attribute(instance, attribute)->Read(instance).ToText(vfcTextDisplay);
+    };
+    // What each editor left in the model; a case the family's own rule
+    // refuses (a short code where codes have six digits) stays out.
+    std::vector<std::string> entered;
+    std::vector<bool> taken;
+    for (const TCase& c : kept) {
+        TObject* instance = c.Find(*this);
+        ASSERT_NE(instance, nullptr) << c.What;
+        ASSERT_TRUE(EditorAdmits(m, instance, c.Attribute, c.Typed)) << c.What;
+        const std::string before = text(m, instance, c.Attribute);
+        m.Set(instance, c.Attribute, TVfcDataAccessorString::FromValue(c.Typed));
+        entered.push_back(text(m, instance, c.Attribute));
+        // The editor may only have changed the case of hexadecimal digits.
+        EXPECT_TRUE(VfcSameText(entered.back(), c.Typed)) << c.What << ": " << entered.back();
+        taken.push_back(m.Messages(instance).empty());
+        if (!taken.back()) m.Set(instance, c.Attribute, TVfcDataAccessorString::FromValue(before));
+    }
+    EXPECT_EQ(m.Messages(), std::vector<std::string>{});
+    // The remote user's code has a length rule only where every code has
+    // (Family::EveryCodeSixDigits).
+    constexpr bool sixDigits = requires { Family::EveryCodeSixDigits; };
+    EXPECT_EQ(taken[0], !sixDigits);
+
+    using namespace std::chrono_literals;
+    auto* connection = this->Connected();
+    // Writes the model to the panel and reads the panel into a new model.
+    auto throughThePanel = [&] {
+        auto* write = Family::SetSettings::Create(this->Controller.get());
+        EXPECT_TRUE(this->Finished(write, 60s));
+        EXPECT_EQ(this->Note(write, vfhNotifyFinished)->Number, vfhTaskSucceeded);
+        auto* read = TVfhCaDeviceIOControllerJobGetSettings::Create(this->Controller.get());
+        EXPECT_TRUE(this->Finished(read, 60s));
+        auto model = std::make_unique<Model>();
+        const auto* image = this->Note(read, vfhNotifyImage);
+        EXPECT_TRUE(image);
+        if (image) model->Parse(image->Image);
+        return model;
+    };
+    auto read = throughThePanel();
+    Model& back = *read;
+    for (std::size_t i = 0; i < std::size(kept); ++i) {
+        const TCase& c = kept[i];
+        if (!taken[i]) continue;
+        TObject* instance = c.Find(back);
+        ASSERT_NE(instance, nullptr) << c.What;
+        EXPECT_EQ(text(back, instance, c.Attribute), entered[i]) << c.What;
+    }
+    EXPECT_EQ(back.M.Messages(), std::vector<std::string>{});
+
+    // An address without a port comes back without one.
+    const char* plain = "ftp://fw.example/dir/fw.bin";
+    ASSERT_TRUE(EditorAdmits(m, this->Panel, "FirmwareUpdateUrl", plain));
+    m.Set(this->Panel, "FirmwareUpdateUrl", TVfcDataAccessorString::FromValue(plain));
+    EXPECT_EQ(throughThePanel()->Panel->FirmwareUpdateUrl, plain);
+
+    // What the panel's memory has no room for: a '+' (the panel keeps the
+    // digits only), a card code shorter than the ten digits the panel keeps
+    // (the rest would come back as F digits), a name in letters the panel's
+    // code page lacks.
+    const TCase refused[] = {
+        {"a user's number with '+'", phone1, "Number", "+79001234567"},
+        {"a GSM number with '+'", gsm2, "Number", "+790012345678"},
+        {"a call-back number with '+'", callback1, "Number", "+9001234567"},
+        {"a short card code", user3, "CardCode", "bA5b"},
+    };
+    for (const TCase& c : refused) EXPECT_FALSE(EditorAdmits(m, c.Find(*this), c.Attribute, c.Typed)) << c.What;
+    m.SetInt(this->Panel, "CodePage", 2);
+    EXPECT_FALSE(EditorAdmits(m, zone1(*this), "Name", "Кухня"));
     this->Disconnect(connection);
 }
 
 REGISTER_TYPED_TEST_SUITE_P(WirelessPanelJobs, TheReadJobBringsTheImageThatTheParserLoads,
                             TheWriteJobLeavesTheGeneratedImageInThePanelAndKeepsTheConnection,
                             ARefusedWriteFailsAndKeepsTheModelAndARefusedModelMakesNoJob,
-                            AReadOfWholeListsLeavesNoLinksTheModelHeldBefore);
+                            AReadOfWholeListsLeavesNoLinksTheModelHeldBefore,
+                            WhatTheEditorsAdmitComesBackFromThePanelAndTheRestTheyRefuse);
 
 } // namespace Vek::Testing

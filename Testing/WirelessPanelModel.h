@@ -20,6 +20,7 @@ namespace Vek::Testing {
 template <class W, void (*Register)(TVfcMetadataCatalogue&)>
 class TWirelessPanelModel : public TPanelModel {
 public:
+    using Traits = W;
     explicit TWirelessPanelModel(bool caching = false) : TPanelModel(caching, Register)
     {
         Panel = InTransaction([&] { return W::Panel::Create(Client); });
@@ -112,6 +113,20 @@ inline TVfcDataContainer WirelessText(const std::string& text) { return TVfcData
 inline bool HasMessage(const std::vector<std::string>& messages, const std::string& text)
 {
     return std::find(messages.begin(), messages.end(), text) != messages.end();
+}
+
+// Whether the attribute's editor admits the text for the instance as a user
+// would type it: its mask (a masked editor's controls take nothing else) and
+// its own validation.
+inline bool EditorAdmits(TPanelModel& m, TObject* instance, const char* attribute, const std::string& text)
+{
+    auto editor = m.Editor(instance, attribute);
+    if (!editor) return true;
+    if (auto* masked = dynamic_cast<TVfcEditorStringMasked*>(editor.Get()); masked && !masked->MatchesMask(text))
+        return false;
+    std::string error;
+    editor->Validate(TVfcDataAccessorString::FromValue(text), error);
+    return error.empty();
 }
 
 // A panel attribute set from its text and the message validation gives it.

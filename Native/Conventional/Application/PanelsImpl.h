@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "Application/IO.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Metadata/Accessors.h"
 #include "Frameworks/Core/Metadata/Attributes.h"
@@ -99,6 +100,69 @@ void PhoneNumberRights(TVfcMetadataClass* c)
     VfcAttribute<&T::SmsDisarmAllowed>(*c, "SmsDisarmAllowed", "Удаленное снятие");
     VfcAttribute<&T::SmsManagementAllowed>(*c, "SmsManagementAllowed", "Удаленное управление");
     VfcAttribute<&T::SmsGetStateAllowed>(*c, "SmsGetStateAllowed", "Удаленный опрос");
+}
+
+} // namespace VfhMeta
+
+// A name a panel keeps in the code page its settings choose: its editor
+// takes only the characters that page holds (any other would come back from
+// the panel as a blank), up to the family's length.
+class TVfhEditorCodePageName : public TVfcEditorStringMasked {
+public:
+    TVfhEditorCodePageName(std::int32_t maxLength, int codePage)
+        : TVfcEditorStringMasked(Mask(maxLength, codePage)), FMaxLength(maxLength)
+    {
+    }
+    // A longer name (from a file) is reported as the plain name editor does.
+    void Validate(const TVfcDataContainer& value, std::string& error) override
+    {
+        TVfcEditorStringMasked::Validate(value, error);
+        if (error.empty() &&
+            TVfcDataAccessorString::Utf16Length(value.ToText(vfcTextDisplay)) > static_cast<std::size_t>(FMaxLength))
+        {
+            error = SVfcEditorValueTooLong;
+            error.replace(error.find("%d"), 2, std::to_string(FMaxLength));
+        }
+    }
+
+private:
+    // Printable ASCII or a character of the page's upper half, each spelt
+    // out (the mask is matched over UTF-8 here and over UTF-16 by the
+    // controls).
+    static std::string Mask(std::int32_t maxLength, int codePage)
+    {
+        std::string mask = "(?:[ -~]";
+        for (int byte = 0x80; byte <= 0xFF; ++byte) {
+            const std::string character = DecodeCodePageText(codePage, std::string(1, char(byte)));
+            if (!character.empty()) mask += "|" + character;
+        }
+        return mask + "){0," + std::to_string(maxLength) + "}";
+    }
+
+    std::int32_t FMaxLength;
+};
+
+namespace VfhMeta {
+
+template <class F>
+TVfcEditor* CodePageNameEditor(TObject*, TObject* client, TObject*, const TVfcMetadataAttribute*)
+{
+    int codePage = CodePageByIndex(1);
+    for (auto* panel : VfhSelect<typename F::Panel>(Client(client), [](auto*) { return true; }))
+        codePage = CodePageByIndex(panel->CodePage);
+    return new TVfhEditorCodePageName(TVfhPanelTables<F>::NameLength, codePage);
+}
+
+// The Name of a panel's item (group, zone, output, user), of the family's
+// length; a panel that keeps names in the code page of its settings (the
+// traits' NamesInPanelCodePage) admits only what that page holds.
+template <class T, class F>
+void ItemName(TVfcMetadataClass* c)
+{
+    VfcAttribute<&T::Name>(*c, "Name", "Название",
+                           {.Editor = new TVfcEditorStringExtended(0, 0, TVfhPanelTables<F>::NameLength)});
+    if constexpr (requires { F::NamesInPanelCodePage; })
+        Editor(c, "Name", TVfcAttributeEditorEvent::FromFunction<&CodePageNameEditor<F>>());
 }
 
 } // namespace VfhMeta
@@ -1183,7 +1247,7 @@ void TVfhPanelGroupT<F>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::FireDelayedZoneTimeout>(*c, "FireDelayedZoneTimeout",
                                              "Время задержки для типа зоны \"Пожарная с задержкой\"",
                                              {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(90))});
-    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, TVfhPanelTables<F>::NameLength)});
+    VfhMeta::ItemName<T, F>(c);
     VfcCalculatedAttribute<std::int32_t, &T::ReadZonesCount>(*c, "ZonesCount", "Количество зон");
 }
 
@@ -1364,7 +1428,7 @@ void TVfhPanelOutputT<F>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::AllowUserEditing>(*c, "AllowUserEditing", "Управление пользователем");
     VfcAttribute<&T::Duration>(*c, "Duration", "Время работы выхода",
                                {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
-    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, TVfhPanelTables<F>::NameLength)});
+    VfhMeta::ItemName<T, F>(c);
     VfcAttribute<&T::ReactionGroupsType, &T::WriteReactionGroupsType>(
         *c, "ReactionGroupsType", "Реакция на разделы",
         {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::GroupsKindEditor>(),
@@ -1428,11 +1492,20 @@ void TVfhPanelPhoneNumberT<F, MaxId>::RegisterNumberAttributes(TVfcMetadataClass
     TVfcMetadataAttributeEditorStatic::Create(*c->GetAttributeByName("Number"), *c, new TVfcEditorStringMasked(mask));
 }
 
+// A panel whose memory keeps a number's digits only (the traits'
+// PhoneDigitsOnly) gets no '+' from its editor: it would not come back.
+template <class F>
+constexpr bool VfhPhoneDigitsOnly()
+{
+    if constexpr (requires { F::PhoneDigitsOnly; }) return F::PhoneDigitsOnly;
+    return false;
+}
+
 template <class F>
 void TVfhPanelPhoneNumberCallbackT<F>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelPhoneNumberCallbackT<F>;
-    T::RegisterNumberAttributes(c, "(\\+{0,1}\\d{10,10})?");
+    T::RegisterNumberAttributes(c, VfhPhoneDigitsOnly<F>() ? "(\\d{10,10})?" : "(\\+{0,1}\\d{10,10})?");
     VfcAttribute<&T::CallType>(
         *c, "CallType", "Тип звонка",
         {.Captions = {"Сервисный", "Опрос состояния", "Подтверждение постановки", "Подтверждение КТС"}});
@@ -1442,7 +1515,7 @@ template <class F>
 void TVfhPanelPhoneNumberGsmT<F>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelPhoneNumberGsmT<F>;
-    T::RegisterNumberAttributes(c, "(\\+{0,1}\\d{10,16})?");
+    T::RegisterNumberAttributes(c, VfhPhoneDigitsOnly<F>() ? "(\\d{10,16})?" : "(\\+{0,1}\\d{10,16})?");
     VfcAttribute<&T::EnableAlarmMessagesPriority>(*c, "EnableAlarmMessagesPriority", "Только тревоги");
     VfcAttribute<&T::SameOperator>(*c, "SameOperator", "Оператор SIM1");
 }
@@ -1873,7 +1946,7 @@ void TVfhPanelUserT<F>::RegisterAttributes(TVfcMetadataClass* c)
         *c, "GroupsControlType", "Управление разделами",
         {.Captions = VfhListKindCaptions(), .Flags = vfcAttrNoDefaultEditor});
     Editor(c, "GroupsControlType", TVfcAttributeEditorEvent::FromFunction<&T::ControlKindEditor>());
-    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, TVfhPanelTables<F>::NameLength)});
+    VfhMeta::ItemName<T, F>(c);
     VfcAttribute<&T::OutputsControlType, &T::WriteOutputsControlType>(
         *c, "OutputsControlType", "Управление выходами",
         {.Captions = VfhListKindCaptions(), .Flags = vfcAttrNoDefaultEditor});
@@ -2118,8 +2191,7 @@ void TVfhPanelZoneT<F>::RegisterAttributes(TVfcMetadataClass* c)
         VfcAttribute<&T::Group>(*c, "Group", "Раздел", {.Reference = vfcRefCascadeUp});
         Editor(c, "Group", TVfcAttributeEditorEvent::FromFunction<&T::GroupEditor>());
     }
-    VfcAttribute<&T::Name>(*c, "Name", "Название",
-                           {.Editor = new TVfcEditorStringExtended(0, 0, TVfhPanelTables<F>::NameLength)});
+    VfhMeta::ItemName<T, F>(c);
     auto* type = VfcAttribute<&T::ZoneType, &T::WriteZoneType>(
         *c, "ZoneType", TVfhPanelTables<F>::ZoneTypeCaption,
         {.Captions = VfhZoneTypeCaptions(), .Flags = vfcAttrNoDefaultEditor});

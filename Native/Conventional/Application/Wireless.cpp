@@ -1,6 +1,7 @@
 #include "Native/Conventional/Application/Wireless.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "Native/Conventional/Application/PanelsImpl.h"
 
@@ -109,6 +110,14 @@ std::string TVfhVisualizerItemFullCaption::GetPointerText(const TVfcDataContaine
     return instance->ToString();
 }
 
+std::string VfhWirelessCodeText(std::string_view digits)
+{
+    std::string text(digits);
+    while (!text.empty() && (text.back() == 'F' || text.back() == 'f')) text.pop_back();
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
 void TVfhVisualizerHiddenCode::Visualize(TVfcDataContainer& value)
 {
     const std::string& text = TVfcDataAccessorString::GetValue(value);
@@ -120,8 +129,9 @@ void TVfhWirelessUserPhoneNumberBase::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhWirelessUserPhoneNumberBase;
     VfcAttribute<&T::AlarmCallBreak>(*c, "AlarmCallBreak", "Звонок при тревоге");
+    // The panel keeps the digits only: a '+' would not come back.
     VfcAttribute<&T::Number>(*c, "Number", "№ телефона (международный формат)",
-                             {.Editor = new TVfcEditorStringMasked("(\\+{0,1}\\d{10,16})?")});
+                             {.Editor = new TVfcEditorStringMasked("(\\d{10,16})?")});
     VfhMeta::PhoneNumberRights<T>(c);
 }
 

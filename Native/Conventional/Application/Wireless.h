@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "Native/Conventional/Application/Panels.h"
 
@@ -87,6 +88,10 @@ struct TVfhWirelessTables {
     static bool ZoneTypeOffered(std::uint8_t type) noexcept { return VfhWirelessZoneTypeOffered(type); }
     // Whether a key fob's alarm cancel (9) may name the group it cancels.
     static constexpr bool AlarmCancelTakesGroup = true;
+    // Phone numbers are kept as their digits, without a '+'.
+    static constexpr bool PhoneDigitsOnly = true;
+    // Names are kept in the code page the panel's settings choose.
+    static constexpr bool NamesInPanelCodePage = true;
 };
 
 // The kind of a type code by the family's table (None when absent).
@@ -106,6 +111,12 @@ inline constexpr std::uint8_t VfhKeyActionOrder[] = {0, 1, 11, 10, 2, 3, 4, 5, 6
 
 // The panel's state while it registers radio devices.
 inline constexpr std::uint8_t VfhStateRegistering = vfhStateSearching;
+
+// A code as the radio panels hold it, hexadecimal digits left-aligned with F
+// nibbles filling the rest of the field: the digits before that filling,
+// upper-cased (empty for a field of F only). A user's code is decimal, so it
+// comes back as it went.
+std::string VfhWirelessCodeText(std::string_view digits);
 
 inline constexpr const char* SVfhUserCodeNotUnique = "Код пользователя должен быть уникальным";
 inline constexpr const char* SVfhUserCardCodeExists = "Пользователь с указанным кодом карточки уже существует";
@@ -555,6 +566,8 @@ public:
 
 private:
     static void ValidateCardCode(TObject* client, TObject* instance, std::string& text);
+    // Upper-cased, as the panel gives it back.
+    void WriteCardCode(TObject* client, const TVfcDataContainer& value);
 };
 
 class TVfhWirelessUserPhoneNumberBase : public TVfaObject {

@@ -787,17 +787,22 @@ protected:
             auto* user = static_cast<User*>(existing.ExtractById(std::int32_t(n)));
             if (special) {
                 if (!user) user = User::Create(C, P, std::int32_t(n));
+                // The name the user gave it, where the panel holds one; a
+                // panel that keeps none leaves the special user's own.
+                if (std::string name = Name(L.UserNames, n); !name.empty()) user->Name = std::move(name);
             } else if (user) {
                 user->Name = Name(L.UserNames, n);
             } else {
                 user = User::Create(C, P, std::int32_t(n), Name(L.UserNames, n));
             }
-            user->Code = R.GetCode(L.Users.Field(n, UserRecord::Code));
+            // The F nibbles after a code are the field's filling, not digits:
+            // a short code comes back as it went, and a code of F digits only
+            // is no code (two such users would fail the codes' uniqueness).
+            // A card code has all its ten digits.
+            user->Code = VfhWirelessCodeText(R.GetCode(L.Users.Field(n, UserRecord::Code)));
             user->CardCode = R.GetCode(L.Users.Field(n, UserRecord::CardCode));
+            if (VfhWirelessCodeText(user->CardCode).empty()) user->CardCode.clear();
             if (!special) ReadOrdinaryUser(user, n, groups, outputs);
-            // All F digits: no code (two such users would fail the codes' uniqueness).
-            if (VfcSameText(user->Code, "FFFFFF")) user->Code.clear();
-            if (VfcSameText(user->CardCode, "FFFFFFFFFF")) user->CardCode.clear();
             C->UpdateInstance(user);
         }
         existing.DeleteRemaining(*C);
@@ -1182,7 +1187,9 @@ protected:
             url += "@";
         }
         url += parts[2];
-        if (!parts[3].empty()) url += ":" + parts[3];
+        // The generator writes the ftp port 21 for an address that names
+        // none: it is left out again.
+        if (!parts[3].empty() && parts[3] != "21") url += ":" + parts[3];
         if (!parts[4].empty()) url += "/" + parts[4];
         if (!parts[5].empty()) url += "/" + parts[5];
         P->FirmwareUpdateUrl = url;

@@ -1304,6 +1304,16 @@ void TVfhWirelessUserT<W>::ValidateCardCode(TObject* client, TObject* instance, 
         text = SVfhUserCardCodeExists;
 }
 
+template <class W>
+void TVfhWirelessUserT<W>::WriteCardCode(TObject* client, const TVfcDataContainer& value)
+{
+    std::string code = value.ToText(vfcTextDisplay);
+    for (char& ch : code)
+        if (ch >= 'a' && ch <= 'f') ch = char(ch - 'a' + 'A');
+    CardCode = std::move(code);
+    VfhMeta::Client(client)->UpdateInstance(this);
+}
+
 namespace VfhWireless {
 // Up to six digits, typed hidden; the code rule says how many are needed.
 inline TVfcEditor* UserCodeEditor(TObject*, TObject*, TObject*, const TVfcMetadataAttribute*)
@@ -1327,9 +1337,12 @@ void TVfhWirelessUserT<W>::RegisterAttributes(TVfcMetadataClass* c)
     using T = TVfhWirelessUserT<W>;
     using namespace VfhMeta;
     TVfhPanelUserT<W>::RegisterAttributes(c);
-    auto* card = VfcAttribute<&T::CardCode>(
+    // The panel keeps a card's ten digits, a shorter code with F digits after
+    // it, which would come back as part of the code: the editor takes the
+    // ten digits a card presents.
+    auto* card = VfcAttribute<&T::CardCode, &T::WriteCardCode>(
         *c, "CardCode", "Код Proximity-карточки",
-        {.Editor = new TVfcEditorStringMasked("[\\da-fA-F]{1,10}"),
+        {.Editor = new TVfcEditorStringMasked("[\\da-fA-F]{10}"),
          .Visualizer = std::make_unique<TVfhVisualizerHiddenCode>()});
     TVfcMetadataAttributeValidation::Create(*card, *c,
                                             TVfcAttributeValidationEvent::FromFunction<&T::ValidateCardCode>());
@@ -1686,7 +1699,8 @@ void TVfhWirelessPanelT<W>::RegisterAttributes(TVfcMetadataClass* c)
     }
     auto* url = VfcAttribute<&T::FirmwareUpdateUrl>(*c, "FirmwareUpdateUrl",
                                                     "ftp-адрес автоскачивания микропрограммы",
-                                                    {.Editor = new TVfcEditorStringMasked("(ftp:\\/\\/){1}.{122}")});
+                                                    {.Editor = new TVfcEditorStringMasked("(ftp:\\/\\/){1}.{0,122}")});
+    // (The field holds 128 bytes: the scheme and up to 122 characters.)
     TVfcMetadataAttributeValidation::Create(
         *url, *c, TVfcAttributeValidationEvent::FromFunction<&T::ValidateFirmwareUpdateUrl>());
     VfcAttribute<&T::FullExitTimeout>(*c, "FullExitTimeout", "Полный отсчёт задержки на выход");

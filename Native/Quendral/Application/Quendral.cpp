@@ -80,10 +80,20 @@ void TVfhQuendral::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::Bridge>(*c, "Bridge", "Настройки канала сопряжения", {.Reference = vfcRefOwned});
     S::Alarms<T>(c, {"Не производится", "PSU"});
     S::Sms<T>(c, 4);
-    // The panel keeps the code as packed hexadecimal digits: any other
-    // character could not be written, so it is refused where it is typed and
-    // reported when a stored code holds one.
-    S::SmsUsersCode<T, &TVfhEditorDigitsCode::RefuseHex6>(c, new TVfhEditorDigitsCode(6, true));
+    // The panel keeps the code as six packed hexadecimal digits, a shorter
+    // one with leading zeros: the editor takes exactly six (any other
+    // character could not be written, and is refused where it is typed and
+    // reported when a stored code holds one); the stored code is upper-cased,
+    // as the panel gives it back.
+    auto* sms = TVfcMetadataAttribute::Create(
+        *c, "SmsUsersCode",
+        TVfcMetadataAttributeAccessorField<&T::SmsUsersCode>::Create(
+            TVfcAttributeSetter::FromFunction<&S::WriteSmsUsersCode<T>>()),
+        Detail::DefaultDataAccessorOf<std::string>());
+    Detail::FinishAttribute(*c, sms, "Код SMS-пользователей", {});
+    TVfcMetadataAttributeEditorStatic::Create(*sms, *c, new S::TVfhEditorSmsUsersCode());
+    TVfcMetadataAttributeRestriction::Create(
+        *sms, *c, TVfcAttributeCheckEvent::FromFunction<&TVfhEditorDigitsCode::RefuseHex6>());
     VfcAttribute<&T::SystemAccountOnly>(*c, "SystemAccountOnly", "Только системный аккаунт");
     // The image holds the test-alarm time-out in one byte of seconds.
     S::Tail<T>(c, VfhSeconds(255));
@@ -175,8 +185,9 @@ void TVfhQuendralUserPhoneNumber::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhQuendralUserPhoneNumber;
     VfcAttribute<&T::AlarmCallBreak>(*c, "AlarmCallBreak", "Звонок при тревоге");
+    // The panel keeps the digits only: a '+' would not come back.
     VfcAttribute<&T::Number>(*c, "Number", "№ телефона (международный формат)",
-                             {.Editor = new TVfcEditorStringMasked("(\\+{0,1}\\d{10,16})?")});
+                             {.Editor = new TVfcEditorStringMasked("(\\d{10,16})?")});
     VfhMeta::PhoneNumberRights<T>(c);
 }
 

@@ -49,6 +49,8 @@ struct TVfhQuendralTraits {
     static constexpr const char* ZoneTypeCaption = "Тип зоны";
     // "Пожарная" to "Неисправность".
     static constexpr std::uint8_t ZoneTypesOffered = 21;
+    // Phone numbers are kept as their digits, without a '+'.
+    static constexpr bool PhoneDigitsOnly = true;
 };
 
 #define VFH_QUENDRAL_CLASS(Cls, Parent) VEK_CLASS_IN(Cls, Parent, TVfhQuendralTraits::Unit)

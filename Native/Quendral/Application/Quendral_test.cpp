@@ -222,11 +222,15 @@ TEST_F(QuendralModel, AUsersPhoneAllowsTheRemoteQueryAloneAndNumbersKeepTheirFor
         return EditorError(o, "Number", TVfcDataAccessorString::FromValue(number)).empty() &&
                dynamic_cast<TVfcEditorStringMasked*>(M.Editor(o, "Number").Get())->MatchesMask(number);
     };
-    EXPECT_TRUE(accepts(callback, "+0123456789"));
-    EXPECT_FALSE(accepts(callback, "+01234567890"));
-    EXPECT_TRUE(accepts(gsm, "+01234567890123"));
+    // The panel keeps the digits only: a '+' would not come back.
+    EXPECT_TRUE(accepts(callback, "0123456789"));
+    EXPECT_FALSE(accepts(callback, "+0123456789"));
+    EXPECT_FALSE(accepts(callback, "01234567890"));
+    EXPECT_TRUE(accepts(gsm, "01234567890123"));
+    EXPECT_FALSE(accepts(gsm, "+01234567890123"));
     EXPECT_FALSE(accepts(gsm, "01234"));
     EXPECT_TRUE(accepts(user->PhoneNumber, ""));
+    EXPECT_FALSE(accepts(user->PhoneNumber, "+79001234567"));
 }
 
 TEST(QuendralRegistration, ThePanelAndItsClassesCarryTheirCaptionsAndIcons)
