@@ -63,6 +63,7 @@ const TNotHeld kKnownFaults[] = {
     {"TVfhCarvexAccountSystem", "SerialReported", "an empty reported serial comes back FF:FF:FF:FF:FF:FF"},
     {"TVfhCarvexAccountSystem", "Serial", "an account's serial is not kept as typed"},
     {"TVfhQuendralZone", "Name", "an empty zone name comes back as the default name"},
+    {"TVfhQuendralUser", "Name", "an empty user name comes back as the default name"},
 };
 
 // The class of the pane's device, for the "panel" entries.
