@@ -231,9 +231,11 @@ protected:
         std::string text;
         std::vector<std::string> lines;
         for (const TVfcMetadataValidationMessage& m : pane.ValidationMessages())
+            // The text up to its list of choices, which follows the store's
+            // order; an object value by its class, not its address.
             lines.push_back(std::string(m.Instance ? m.Instance->ClassName() : "") + "." +
-                            (m.Attribute ? m.Attribute->Name() : std::string()) + " " +
-                            (m.Value.IsEmpty() ? std::string() : m.Value.ToText(0)) + ": " + m.Text);
+                            (m.Attribute ? m.Attribute->Name() : std::string()) + ": " +
+                            m.Text.substr(0, m.Text.find(':')));
         // The store's order is no part of the messages.
         std::sort(lines.begin(), lines.end());
         for (const std::string& line : lines) text += line + "\n";
