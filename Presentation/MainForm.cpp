@@ -267,7 +267,12 @@ void TVfhDelmaroMainForm::ReplaceAnswered(TVpsDialogConfirmation* dialog, std::u
     }
     if (answer != vfpResultYes) return; // the configuration stays
     TVpsActionFileSave* save = pane->SaveAction();
-    if (!save || !save->GetEnabled()) {
+    if (!save) {
+        // Nothing to save to: the user hears why instead of a save that never comes.
+        ShowError(NoConfigurationFileText);
+        return;
+    }
+    if (!save->GetEnabled()) {
         // A configuration with failing values cannot be saved: it stays, and the user hears why.
         ShowError("Конфигурация содержит ошибки и не может быть сохранена. Исправьте их или откажитесь от "
                   "сохранения.");

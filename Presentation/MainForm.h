@@ -88,6 +88,11 @@ public:
     // before the first.
     TVpsDialogConfirmation* ReplaceQuestion() const noexcept { return FReplaceQuestion.get(); }
     static constexpr const char* ReplaceQuestionText = "Конфигурация не сохранена.\n\rСохранить изменения?";
+    // The answer to a save asked of a device whose settings no configuration
+    // file holds (its pane offers no save): they live in the device alone.
+    static constexpr const char* NoConfigurationFileText =
+        "Настройки этого устройства не сохраняются в файл: для него нет файла конфигурации, они хранятся только в "
+        "самом устройстве. Запишите их в устройство или откажитесь от сохранения.";
 
     // A create-device action was used: a new pane of its type replaces the
     // open one, connecting at once over the port the action stands for. A

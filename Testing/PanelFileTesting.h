@@ -162,6 +162,17 @@ inline TBlock& Find(std::vector<TBlock>& blocks, std::uint32_t id, std::uint32_t
     return none;
 }
 
+// Every version of the block id: a change that a reader of any version must
+// refuse is made to each.
+inline std::vector<TBlock*> Versions(std::vector<TBlock>& blocks, std::uint32_t id)
+{
+    std::vector<TBlock*> found;
+    for (TBlock& b : blocks)
+        if (b.Id == id) found.push_back(&b);
+    if (found.empty()) ADD_FAILURE() << "no block " << id;
+    return found;
+}
+
 using TBlockKey = std::pair<std::uint32_t, std::uint32_t>;
 
 // The id and version of each block of a stored file, in file order.

@@ -66,6 +66,9 @@ void ExpectRenumberedUsersKeepTheirPhones(std::uint16_t fileType, TBlockKey newe
     EXPECT_TRUE(target.User(10)->PhoneNumber->SmsArmAllowed);
     ASSERT_NE(target.User(3), nullptr);
     EXPECT_EQ(target.User(3)->Name, "Двенадцатый");
+    // Renumbered into the places with phone numbers, it has one only if the
+    // renumbering gave it one.
+    EXPECT_EQ(target.User(3)->PhoneNumber == nullptr, source.User(3)->PhoneNumber == nullptr);
 
     TModel older;
     older.Open(Seal(Without(blocks, {newestUsers}), fileType));

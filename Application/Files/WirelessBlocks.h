@@ -896,7 +896,15 @@ protected:
         VfhPanelForgetUserControls<W>(client, user);
         TVfhCaFileRecord record(*this, client);
         record.Read(user, GetUserFields(), bytes, position);
-        if (FlagsPhone() ? ReadBoolean(bytes, position) : HasPhone(id)) ReadPhone(record, user, bytes, position);
+        if (FlagsPhone() ? ReadBoolean(bytes, position) : HasPhone(id)) {
+            ReadPhone(record, user, bytes, position);
+        } else if (FlagsPhone() && user->PhoneNumber) {
+            // The file says the user has none (one renumbered into the
+            // numbered places): the number its making gave it goes.
+            TObject* made = user->PhoneNumber;
+            record.StoreDirect(user, "PhoneNumber", TVfcDataAccessorInstance::FromValue(nullptr));
+            client.DeleteInstance(made);
+        }
         record.Read(user, GetTailFields(), bytes, position);
         client.UpdateInstance(user);
     }

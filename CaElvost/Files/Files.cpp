@@ -653,6 +653,16 @@ void RegisterElvostFileBlocks()
         TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockPhonesGsm2>(28, t, 2);
         TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockPhonesCallback2>(30, t, 2);
         TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockPhonesLine2>(29, t, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockOutputs2>(13, t, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockExtensionsJorral3>(4, t, 3);
+        TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockExtensionsKalvet4>(5, t, 4);
+        TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockExtensionsLormand3>(6, t, 3);
+        TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockExtensionsMirvane3>(7, t, 3);
+        TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockExtensionsIstrin3>(8, t, 3);
+        TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockExtensionsOrlesk5>(9, t, 5);
+        TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockExtensionsPardel3>(10, t, 3);
+        TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockRemoteControls2>(19, t, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockSensors2>(20, t, 2);
     });
 }
 

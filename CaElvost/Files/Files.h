@@ -1,12 +1,13 @@
 #pragma once
 // Configuration files of the Elvost panel (device type 48, units
-// Vek.Hardware.CaElvost.Files.*): the 45 block versions a .dlc file holds and
+// Vek.Hardware.CaElvost.Files.*): the 55 block versions a .dlc file holds and
 // their registration with the file reader. Every block checks what it reads
 // against what the panel can hold, so a file this program could not write
 // back to the panel is refused ("Неизвестный формат файла") and the store
 // stays as it was.
 #include <cstdint>
 
+#include "Application/Files/KeptBlocks.h"
 #include "Application/Files/PanelBlocks.h"
 #include "Application/Files/Template.h"
 #include "Native/Elvost/Application/Elvost.h"
@@ -303,7 +304,28 @@ VFH_CA_FILE_BLOCK_CLASS(TVfhCaElvostFileBlockPhonesCallback2, TVfhCaFileBlockCyc
 VFH_CA_FILE_BLOCK_CLASS(TVfhCaElvostFileBlockPhonesLine2, TVfhCaFileBlockCycleWithReplace, "Vek.Hardware.CaElvost.Files.Phones",
                         TVfhCaPanelFileBlockPhonesT<TVfhElvostPhoneNumberLine, kVfhElvostPhoneLineFields2, 3, true>)
 
-// Start-up registration of the 45 block versions for device type 48, in the
+// The later forms of the blocks that lost settings: each output's timing,
+// inversion, signal and user editing whatever its reaction type (the
+// parameters block leaves the status outputs out); each module's and radio
+// device's own account and factory-settings mark.
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaElvostFileBlockOutputs2, TVfhCaElvostFileBlockOutputs, "Vek.Hardware.CaElvost.Files.Outputs",
+                        TVfhCaFileBlockOutputsKeptOf<TVfhCaElvostFileBlockOutputs, TVfhElvostOutput>)
+#define VFH_ELVOST_KEPT_MODULES(Name, First, IdAt)                                                                     \
+    VFH_CA_FILE_BLOCK_CLASS(Name, First, "Vek.Hardware.CaElvost.Files.Expansions",                                    \
+                            TVfhCaFileBlockModulesKeptOf<First, TVfhElvostExpansion, IdAt>)
+VFH_ELVOST_KEPT_MODULES(TVfhCaElvostFileBlockExtensionsJorral3, TVfhCaElvostFileBlockExtensionsJorral2, 0)
+VFH_ELVOST_KEPT_MODULES(TVfhCaElvostFileBlockExtensionsKalvet4, TVfhCaElvostFileBlockExtensionsKalvet3, 0)
+VFH_ELVOST_KEPT_MODULES(TVfhCaElvostFileBlockExtensionsLormand3, TVfhCaElvostFileBlockExtensionsLormand2, 0)
+VFH_ELVOST_KEPT_MODULES(TVfhCaElvostFileBlockExtensionsMirvane3, TVfhCaElvostFileBlockExtensionsMirvane2, 0)
+VFH_ELVOST_KEPT_MODULES(TVfhCaElvostFileBlockExtensionsIstrin3, TVfhCaElvostFileBlockExtensionsIstrin2, 0)
+VFH_ELVOST_KEPT_MODULES(TVfhCaElvostFileBlockExtensionsOrlesk5, TVfhCaElvostFileBlockExtensionsOrlesk4, 0)
+VFH_ELVOST_KEPT_MODULES(TVfhCaElvostFileBlockExtensionsPardel3, TVfhCaElvostFileBlockExtensionsPardel2, 0)
+// A radio device's record begins with its type code.
+VFH_ELVOST_KEPT_MODULES(TVfhCaElvostFileBlockRemoteControls2, TVfhCaElvostFileBlockRemoteControls, 2)
+VFH_ELVOST_KEPT_MODULES(TVfhCaElvostFileBlockSensors2, TVfhCaElvostFileBlockSensors, 2)
+#undef VFH_ELVOST_KEPT_MODULES
+
+// Start-up registration of the 55 block versions for device type 48, in the
 // catalogue's order. Later calls do nothing.
 void RegisterElvostFileBlocks();
 

@@ -65,11 +65,11 @@ struct TPane : TElvostModel {
     TVfhCaFileModelContext Context;
 };
 
-TEST(ElvostFiles, AFileHoldsThe45BlocksInDependencyOrderAndReadsTheNewestOfEach)
+TEST(ElvostFiles, AFileHoldsThe55BlocksInDependencyOrderAndReadsTheNewestOfEach)
 {
     TPane pane;
     const std::vector<TBlockKey> written = WrittenBlocks(pane.Save());
-    ASSERT_EQ(written.size(), 45u);
+    ASSERT_EQ(written.size(), 55u);
     std::set<std::uint32_t> ids;
     for (const auto& w : written) ids.insert(w.first);
     EXPECT_EQ(ids.size(), 27u);
@@ -211,6 +211,51 @@ TEST(ElvostFiles, PhoneNumbersKeepTheirPlaces)
     EXPECT_EQ(TLists::Places(*older.M.Client, older.Panel), TLists::AllAt(1));
 }
 
+// A status output's timing, inversion, signal and user editing (which the
+// parameters block leaves out) and a module's own account and
+// factory-settings mark come back through the later outputs and module
+// blocks; a file of the first versions alone reads them as it always has.
+TEST(ElvostFiles, OutputParametersAndModuleAccountsComeBackThroughTheLaterBlocks)
+{
+    TPane source;
+    auto* keypad = source.NewModule<TVfhElvostExpansionJorral>(vfhElvostKeypad, 2);
+    TVfhElvostOutput* status = nullptr;
+    source.M.InTransaction([&] {
+        status = source.M.All<TVfhElvostOutput>().at(3);
+        status->SetReactionType(source.M.Client, 13);
+        status->Duration = MakeDuration(250, TVfcDurationUnits::Seconds);
+        status->Inversed = status->AllowUserEditing = true;
+        status->SignalType = 1;
+        source.M.Client->UpdateInstance(status);
+        keypad->Account = 777;
+        keypad->Default = false;
+        source.M.Client->UpdateInstance(keypad);
+        return 0;
+    });
+    const std::int32_t statusId = status->Id;
+    const std::vector<TBlock> blocks = Blocks(source.Save());
+    auto check = [&](const std::vector<TBlock>& file, bool kept) {
+        TPane target;
+        target.Open(Seal(file, VfhElvostFileTypeId));
+        TVfhElvostOutput* output = nullptr;
+        for (auto* o : target.M.All<TVfhElvostOutput>())
+            if (o->Id == statusId && o->Device == target.Panel) output = o;
+        ASSERT_NE(output, nullptr);
+        EXPECT_EQ(output->ReactionType, 13);
+        EXPECT_EQ(output->Duration, kept ? MakeDuration(250, TVfcDurationUnits::Seconds) : TVfcDuration{});
+        EXPECT_EQ(output->Inversed, kept);
+        EXPECT_EQ(output->AllowUserEditing, kept);
+        EXPECT_EQ(output->SignalType, kept ? 1 : 0);
+        TVfhElvostExpansionJorral* second = nullptr;
+        for (auto* k : target.M.All<TVfhElvostExpansionJorral>())
+            if (k->Id == 2) second = k;
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->Account, kept ? 777 : 0);
+    };
+    check(blocks, true);
+    check(Without(blocks, {{13, 2}, {4, 3}}), false);
+}
+
 struct TRefusal {
     const char* Name;
     std::function<void(std::vector<TBlock>&)> Break;
@@ -238,10 +283,13 @@ TEST_P(ElvostFileRefusal, TheFileIsRefusedAndTheStoreKept)
     EXPECT_EQ(Difference(before, target.Dump()), "");
 }
 
+// The record is refused before anything a later version adds to it is read:
+// appended to every version of the block (the version given among them), each
+// reader refuses it.
 void Append(std::vector<TBlock>& blocks, std::uint32_t id, std::uint32_t version, const TVfhCaFileBytes& record)
 {
-    TVfhCaFileBytes& body = Find(blocks, id, version).Body;
-    body.insert(body.end(), record.begin(), record.end());
+    Find(blocks, id, version);
+    for (TBlock* b : Versions(blocks, id)) b->Body.insert(b->Body.end(), record.begin(), record.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -623,6 +623,7 @@ void RegisterFarrinFileBlocks()
         TVfhCaFile::RegisterBlock<TVfhCaFarrinFileBlockPhonesGsm2>(28, type, 2, VfhFarrin::GsmNumbers);
         TVfhCaFile::RegisterBlock<TVfhCaFarrinFileBlockPhonesCallback2>(30, type, 2, VfhFarrin::CallbackNumbers);
         TVfhCaFile::RegisterBlock<TVfhCaFarrinFileBlockPhonesSms3>(31, type, 3, VfhFarrin::SmsNumbers);
+        TVfhCaFile::RegisterBlock<TVfhCaFarrinFileBlockOutputs2>(13, type, 2, VfhFarrin::Outputs);
     });
 }
 

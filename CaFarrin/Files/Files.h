@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Application/Files/KeptBlocks.h"
 #include "Application/Files/Records.h"
 #include "Native/Farrin/Application/Farrin.h"
 
@@ -191,6 +192,14 @@ protected:
     void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override;
     void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override;
 };
+
+// The later form of the outputs block: each output's record, then its
+// working time, inversion and signal whatever its reaction type (the
+// parameters block leaves the beacons out, and a file whose parameters came
+// first had them reset by the reaction type).
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaFarrinFileBlockOutputs2, TVfhCaFarrinFileBlockOutputs, VFH_FARRIN_FILES,
+                        TVfhCaFileBlockKeptT<TVfhCaFarrinFileBlockOutputs, TVfhFarrinOutput,
+                                             kVfhPanelOutputParameterFields, 3>)
 
 class TVfhCaFarrinFileBlockOutputReactionTroubles
     : public TVfhCaFarrinFileBlockCollectedT<TVfhFarrinOutputReactionTrouble> {

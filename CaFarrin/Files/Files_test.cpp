@@ -89,11 +89,11 @@ TEST_F(FarrinFiles, ANewConfigurationIsSavedAsItsBlocksInTheirOrder)
     const std::vector<TBlock> blocks = Blocks(Saved());
     std::set<std::pair<std::uint32_t, std::uint32_t>> pairs;
     for (const TBlock& b : blocks) pairs.insert({b.Id, b.Version});
-    EXPECT_EQ(blocks.size(), 25u);
+    EXPECT_EQ(blocks.size(), 26u);
     EXPECT_EQ(pairs, (std::set<std::pair<std::uint32_t, std::uint32_t>>{
                          {27, 1}, {27, 2}, {27, 3}, {11, 1}, {4, 1},  {4, 2},  {24, 1}, {25, 1},
                          {26, 1}, {13, 1}, {14, 1}, {15, 1}, {15, 2}, {17, 1}, {21, 1}, {21, 2},
-                         {21, 3}, {22, 1}, {28, 1}, {30, 1}, {31, 1}, {31, 2}, {28, 2}, {30, 2}, {31, 3}}));
+                         {21, 3}, {22, 1}, {28, 1}, {30, 1}, {31, 1}, {31, 2}, {28, 2}, {30, 2}, {31, 3}, {13, 2}}));
     // Each after every block of the ids it depends on.
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         for (std::size_t j = i + 1; j < blocks.size(); ++j) {
@@ -252,6 +252,17 @@ TEST_F(FarrinFiles, SaveThenOpenGivesTheSameModel)
              for (TObject* o : {static_cast<TObject*>(zones), static_cast<TObject*>(troubles)})
                  Client().UpdateInstance(o);
          }},
+        // The parameters block leaves the beacons out: the later outputs
+        // block carries their timing, inversion and signal.
+        {"a beacon's timing",
+         [&] {
+             auto* beacon = ById<TVfhFarrinOutput>(*Pane, 1);
+             beacon->SetReactionType(&Client(), VfhFarrin::ReactionBeacon);
+             beacon->Duration = Sec(208);
+             beacon->Inversed = true;
+             beacon->SignalType = 1;
+             Client().UpdateInstance(beacon);
+         }},
         {"users 1-10 with rights and lists",
          [&] {
              for (std::int32_t id = 1; id <= 8; ++id) {
@@ -371,7 +382,10 @@ TEST_F(FarrinFiles, MalformedFilesAreRefusedAndTheStoreKeptAsItWas)
         return Find(all, id, version).Body;
     };
     const std::pair<const char*, TChange> cases[] = {
-        {"an output record naming no output", [&](auto& b) { body(b, 13, 1) = TRecord{}.I32(4).U8(4).U8(0).U8(0).U8(0).Done(); }},
+        {"an output record naming no output",
+         [&](auto& b) {
+             for (TBlock* outputs : Versions(b, 13)) outputs->Body = TRecord{}.I32(4).U8(4).U8(0).U8(0).U8(0).Done();
+         }},
         {"output parameters of a beacon",
          [&](auto& b) { body(b, 14, 1) = TRecord{}.I32(1).Done(); body(b, 14, 1).resize(4 + 8 + 1 + 1 + 1, 0); }},
         {"zone parameters naming no zone",

@@ -21,6 +21,7 @@
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Native/Dunmar/Application/Dunmar.h"
 #include "Presentation/So/Actions.h"
+#include "Testing/NoFileSave.h"
 
 namespace Vek::Testing {
 namespace {
@@ -228,6 +229,13 @@ TEST_F(OstrelPane, TheEthernetReceiversSettingsRowsFollowTheirFlags)
     TVfcAutoRef<TVfcEditor> editor(
         ethernet->GetAttributeByName("Address")->GetEditor(&Pane->Client(), dunmar->Ethernet, *ethernet));
     EXPECT_NE(editor.Get(), nullptr);
+}
+
+// Neither receiver has a configuration file: a user who answers that a
+// changed configuration be saved before it is replaced hears why it cannot be.
+TEST_F(OstrelPane, ASaveAskedForSaysWhyThereIsNoFile)
+{
+    for (std::uint16_t type : {VfhOstrelTypeId, VfhDunmarTypeId}) ExpectSaveRefusedWithItsReason(type);
 }
 
 } // namespace

@@ -114,6 +114,14 @@ void RegisterTesolinFileBlocks()
         TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockDeviceSettings>(54, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockDeviceSettings2>(54, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockDeviceSettings3>(54, type, 3);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsTavrik2>(47, type, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsPendant2>(19, type, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsSensorWireless2>(20, type, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsMildrew2>(46, type, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsCorvand2>(52, type, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsVesprin2>(58, type, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsQuilmet2>(61, type, 2);
+        TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockOutputs2>(13, type, 2);
     });
 }
 

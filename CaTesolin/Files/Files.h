@@ -4,6 +4,7 @@
 // (Application/Files/PanelBlocks.h) and those of the radio panels
 // (Application/Files/WirelessBlocks.h), with the Tesolin code tables, and
 // their registration with the file reader.
+#include "Application/Files/KeptBlocks.h"
 #include "Application/Files/WirelessBlocks.h"
 #include "Native/Tesolin/Application/Tesolin.h"
 
@@ -90,6 +91,27 @@ VFH_TESOLIN_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsSensorWireless, TVfhTesol
                        TVfhTesolinTraits::SensorsWireless)
 #undef VFH_TESOLIN_EXPANSIONS
 
+// The later forms of the radio devices' blocks: each record, then the
+// device's own account and factory-settings mark, which the first forms lost
+// (a record begins with the device's type code, then its Id).
+#define VFH_TESOLIN_KEPT_EXPANSIONS(Name, First, Class)                                                              \
+    VFH_CA_FILE_BLOCK_CLASS(Name, First, VFH_TESOLIN_FILES, TVfhCaFileBlockModulesKeptOf<First, Class, 2>)
+VFH_TESOLIN_KEPT_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsTavrik2, TVfhCaTesolinFileBlockExtensionsTavrik,
+                            TVfhTesolinExpansionTransmitterTavrik)
+VFH_TESOLIN_KEPT_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsCorvand2, TVfhCaTesolinFileBlockExtensionsCorvand,
+                            TVfhTesolinExpansionKeyboardCorvand)
+VFH_TESOLIN_KEPT_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsMildrew2, TVfhCaTesolinFileBlockExtensionsMildrew,
+                            TVfhTesolinExpansionKeyboardMildrew)
+VFH_TESOLIN_KEPT_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsVesprin2, TVfhCaTesolinFileBlockExtensionsVesprin,
+                            TVfhTesolinExpansionVesprin)
+VFH_TESOLIN_KEPT_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsQuilmet2, TVfhCaTesolinFileBlockExtensionsQuilmet,
+                            TVfhTesolinExpansionQuilmet)
+VFH_TESOLIN_KEPT_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsPendant2, TVfhCaTesolinFileBlockExtensionsPendant,
+                            TVfhTesolinExpansionPendant)
+VFH_TESOLIN_KEPT_EXPANSIONS(TVfhCaTesolinFileBlockExtensionsSensorWireless2,
+                            TVfhCaTesolinFileBlockExtensionsSensorWireless, TVfhTesolinExpansionSensorWireless)
+#undef VFH_TESOLIN_KEPT_EXPANSIONS
+
 class TVfhCaTesolinFileBlockExtensionsPendantButton : public TVfhCaWirelessFileBlockPendantButtonsT<TVfhTesolinTraits> {
     VEK_CLASS_IN(TVfhCaTesolinFileBlockExtensionsPendantButton, TVfhCaFileBlockCycle, VFH_TESOLIN_FILES)
 public:
@@ -150,6 +172,12 @@ protected:
     void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override;
     void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override;
 };
+
+// The later form of the outputs block: the same records, and the panel's
+// outputs that no record names are deleted, as the user deleted them (the
+// first form made every output of a new panel come back).
+VFH_CA_FILE_BLOCK_CLASS(TVfhCaTesolinFileBlockOutputs2, TVfhCaTesolinFileBlockOutputs, VFH_TESOLIN_FILES,
+                        TVfhCaFileBlockCollectedT<TVfhCaTesolinFileBlockOutputs, TVfhTesolinOutput>)
 
 // Timing and signal of every output; a record naming no output of the panel
 // refuses the file.

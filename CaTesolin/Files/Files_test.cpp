@@ -58,19 +58,23 @@ public:
     }
 };
 
-TEST_F(TesolinFiles, AFileHoldsThe35BlocksNewestFirstAndInDependencyOrder)
+TEST_F(TesolinFiles, AFileHoldsThe43BlocksNewestFirstAndInDependencyOrder)
 {
     TModel model;
     const TVfhCaFileBytes file = model.Save();
     std::vector<std::pair<std::uint32_t, std::uint32_t>> written;
     for (const TBlock& b : Blocks(file)) written.emplace_back(b.Id, b.Version);
-    ASSERT_EQ(written.size(), 35u);
+    ASSERT_EQ(written.size(), 43u);
     const std::set<std::pair<std::uint32_t, std::uint32_t>> expected = {
         {47, 1}, {57, 1}, {19, 1}, {18, 1}, {55, 1}, {56, 1}, {20, 1}, {46, 1}, {52, 1}, {58, 1},
         {61, 1}, {11, 1}, {12, 1}, {13, 1}, {14, 1}, {15, 1}, {16, 1}, {17, 1}, {28, 1}, {30, 1},
         {21, 1}, {21, 2}, {23, 1}, {22, 1}, {24, 1}, {25, 1}, {26, 1}, {54, 1}, {54, 2}, {54, 3},
         // The later versions that keep what the first ones lost.
-        {28, 2}, {30, 2}, {21, 3}, {55, 2}, {56, 2}};
+        {28, 2}, {30, 2}, {21, 3}, {55, 2}, {56, 2},
+        // The radio devices' own accounts and factory-settings marks.
+        {47, 2}, {19, 2}, {20, 2}, {46, 2}, {52, 2}, {58, 2}, {61, 2},
+        // Outputs the user deleted stay deleted.
+        {13, 2}};
     EXPECT_EQ(std::set(written.begin(), written.end()), expected);
     auto at = [&](std::uint32_t id, std::uint32_t version) {
         return std::find(written.begin(), written.end(), std::pair(id, version)) - written.begin();
@@ -258,6 +262,22 @@ INSTANTIATE_TEST_SUITE_P(
                   auto* sensor = TVfhTesolinExpansion::Create<TVfhTesolinExpansionSensorWireless>(m.Client, 5, m.Panel, 140);
                   sensor->Serial = "0A:0B:0C:0D:0E:0F";
                   m.C().UpdateInstance(sensor);
+              }},
+        // An output the user deleted is not made again by the later outputs
+        // block.
+        TEdit{"ADeletedOutput", [](TModel& m) { m.C().DeleteInstance(m.Output(3)); }},
+        // The later radio-device blocks carry each device's own account and
+        // factory-settings mark.
+        TEdit{"RadioDevicesAccounts", [](TModel& m) {
+                  auto* sensor = TVfhTesolinExpansion::Create<TVfhTesolinExpansionSensorWireless>(m.Client, 2, m.Panel, 140);
+                  sensor->Account = 65533;
+                  sensor->Default = false;
+                  auto* corvand = TVfhTesolinExpansion::Create<TVfhTesolinExpansionKeyboardCorvand>(m.Client, 1, m.Panel);
+                  corvand->Account = 4660;
+                  auto* fob = TVfhTesolinExpansion::Create<TVfhTesolinExpansionPendant>(m.Client, 4, m.Panel, 131);
+                  fob->Account = 1;
+                  for (TObject* o : {static_cast<TObject*>(sensor), static_cast<TObject*>(corvand), static_cast<TObject*>(fob)})
+                      m.C().UpdateInstance(o);
               }}));
 
 TEST_F(TesolinFiles, AUserLimitedToAnOutputKeepsItsLimitThroughTheSecondVersion)
@@ -361,11 +381,13 @@ INSTANTIATE_TEST_SUITE_P(
                  [](auto& b) { Find(b, 14, 1).Body = TRecord{}.I32(30).Fill(8, 0).Fill(4, 0).Done(); }},
         TRefusal{"ReactionCodePast17",
                  [](auto& b) {
-                     Find(b, 13, 1).Body = TRecord{}.I32(1).U8(18).U8(0).U8(0).U8(0).Text("").Done();
+                     for (TBlock* outputs : Versions(b, 13))
+                         outputs->Body = TRecord{}.I32(1).U8(18).U8(0).U8(0).U8(0).Text("").Done();
                  }},
         TRefusal{"OutputPastThePanel",
                  [](auto& b) {
-                     Find(b, 13, 1).Body = TRecord{}.I32(36).U8(0).U8(0).U8(0).U8(0).Text("").Done();
+                     for (TBlock* outputs : Versions(b, 13))
+                         outputs->Body = TRecord{}.I32(36).U8(0).U8(0).U8(0).U8(0).Text("").Done();
                  }},
         TRefusal{"UserPastTheSystemUser",
                  [](auto& b) {
@@ -374,13 +396,11 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         TRefusal{"KeypadPastItsPlaces",
                  [](auto& b) {
-                     TVfhCaFileBytes& body = Find(b, 46, 1).Body;
-                     body[2] = 17;  // the Id after the type code
+                     for (TBlock* keypads : Versions(b, 46)) keypads->Body[2] = 17;  // the Id after the type code
                  }},
         TRefusal{"SensorOfAnotherKindsType",
                  [](auto& b) {
-                     TVfhCaFileBytes& body = Find(b, 20, 1).Body;
-                     body[0] = 146;  // a keypad's type code
+                     for (TBlock* sensors : Versions(b, 20)) sensors->Body[0] = 146;  // a keypad's type code
                  }},
         TRefusal{"ShortBlock", [](auto& b) { Find(b, 54, 3).Body.resize(20); }},
         // A group's number is its place in the image: 40 has none, and one

@@ -10,6 +10,7 @@
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Native/Tormel/Application/Tormel.h"
 #include "Presentation/So/Actions.h"
+#include "Testing/NoFileSave.h"
 
 namespace Vek::Testing {
 namespace {
@@ -60,6 +61,10 @@ TEST_F(TormelPane, OffersNoFileToSave)
     EXPECT_EQ(Pane->MemoryMapDownloadAction(), nullptr);
     EXPECT_EQ(Pane->MemoryMapExportAction(), nullptr);
 }
+
+// A changed configuration about to be replaced: the user who answers that it
+// be saved first hears why it cannot be.
+TEST_F(TormelPane, ASaveAskedForSaysWhyThereIsNoFile) { ExpectSaveRefusedWithItsReason(770); }
 
 } // namespace
 } // namespace Vek::Testing
