@@ -435,16 +435,21 @@ TEST_F(DeviceIOWindow, ReadOrWrittenIsNoUnsavedWorkAndPuttingAChangeBackUndoesIt
 
     // No question: a new configuration replaces what the panel holds.
     const TVfhSoCaDevicePane* written = Form().Pane();
+    // Should the question come, Cancel keeps the pane; the answerer is put
+    // out of work once this is seen, so it can touch no later box.
     auto asked = std::make_shared<QString>();
+    auto armed = std::make_shared<bool>(true);
     AnswerModal<QMessageBox>(
-        [asked](QMessageBox* box) {
+        [asked, armed](QMessageBox* box) {
+            if (!*armed) return;
             *asked = box->text();
-            box->button(QMessageBox::Cancel)->click();
+            if (QAbstractButton* cancel = box->button(QMessageBox::Cancel)) cancel->click();
         },
         300);
     Press(CordaneAction());
     EXPECT_TRUE(WaitUntil([&] { return Form().Pane() != written; }));
     EXPECT_TRUE(asked->isEmpty()) << asked->toStdString();
+    *armed = false;
     if (Form().Pane() && Connected()) InPresentation([&] { Pane().ToggleConnection(); });
 }
 

@@ -555,10 +555,11 @@ bool TVfhSoCaDevicePane::ContentOf(TVfcByteDynArray& bytes)
     } catch (const std::exception&) {
         return false;
     }
-    // A file's header holds a filler new for every write, and the body is
-    // enciphered over it: only the plain body says what the configuration is.
     // A type that registers no block has no content to compare: any change counts.
     if (bytes.size() <= TVfhCaFile::HeaderSize) return false;
+    // A file's header holds a filler new for every write, and the body is
+    // enciphered with the header's checksums as the vector: only the plain
+    // body says what the configuration is.
     constexpr std::size_t vectorAt = 56;
     TVfcGostIv iv;
     std::memcpy(iv.data(), bytes.data() + vectorAt, iv.size());
@@ -581,7 +582,6 @@ void TVfhSoCaDevicePane::CheckContent()
     TVfcByteDynArray now;
     // A model the writer refuses is the user's unfinished work all the same.
     const bool modified = !ContentOf(now) || now != FKeptContent;
-
     if (modified == ((FStateFlags & StateModified) != 0)) return;
     InPresentation([&] {
         SetState(modified ? FStateFlags | StateModified : FStateFlags & ~StateModified, FStatusText);
