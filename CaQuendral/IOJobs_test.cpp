@@ -25,9 +25,12 @@ public:
     TVfhCaQuendralIOJobConnection* Connected()
     {
         auto* connection = ConnectedBy<TVfhCaQuendralIOJobConnection>(30s);
-        // The descriptor asks for no image while connecting.
+        // A model at factory defaults has the panel's whole image read while connecting.
         const TNote* image = Note(connection, vfhNotifyImage);
-        EXPECT_TRUE(!image || image->Image.empty());
+        if (Panel->Default)
+            EXPECT_TRUE(image && image->Image.size() == VfhQuendralImage::ImageSize);
+        else
+            EXPECT_TRUE(!image || image->Image.empty());
         return connection;
     }
     // Reads the panel into the model as the pane does.

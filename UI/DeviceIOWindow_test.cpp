@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "Application/IOController.h"
+#include "CaCordane/Memorymap.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Hardware/Conventional/Management/Connections/RS232.h"
 #include "Frameworks/Presentation/Actions.h"
@@ -30,6 +31,8 @@
 #include "Frameworks/PresentationServer/Application.h"
 #include "Native/Conventional/Application/Descriptors.h"
 #include "Native/Conventional/Application/Devices.h"
+#include "Native/Conventional/Application/MemoryLayout.h"
+#include "Native/Gravet/Application/Gravet.h"
 #include "Presentation/MainForm.h"
 #include "Presentation/So/Actions.h"
 #include "Presentation/So/CaDevicePanes.h"
@@ -42,6 +45,17 @@ namespace Vek::Testing {
 namespace {
 
 void IgnoreDiagnostic(int, std::string_view) {}
+
+// The memory image a pane generates for what it holds: what the program
+// writes to a panel.
+struct TGeneratedImage : TVfhSoCaDevicePane {
+    static std::vector<std::uint8_t> Of(TVfhSoCaDevicePane& pane)
+    {
+        TVfcByteDynArray bytes;
+        (pane.*(&TGeneratedImage::GenerateMemoryImage))(bytes);
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    }
+};
 
 class DeviceIOWindow : public ::testing::Test {
 protected:
@@ -107,11 +121,16 @@ protected:
             if (a->Descriptor().Descriptor->GetTypeId() == 85) return *a;
         throw Exception("the Cordane panel is not offered");
     }
-    // A simulated panel of the type on a line of its own.
+    // A simulated panel of the type on a line of its own; a Cordane holds
+    // its factory image, as one straight from the factory does.
     void StartLine(std::uint16_t type = 85)
     {
         const auto& descriptor = GetDeviceDescriptor(type);
         Line = std::make_unique<TSimulatedPanelLine>(type, descriptor.GetMemorySize());
+        if (type == 85) {
+            const auto factory = VfhMemoryMapResource(VfhCordaneImage::ResourceName);
+            Line->Panel.SetImage(std::vector<std::uint8_t>(factory.begin(), factory.end()));
+        }
         Line->AnswerProbes = true;
         Line->Start();
     }
@@ -307,6 +326,131 @@ TEST_F(DeviceIOWindow, AWriteCutOffByAHangUpSaysSo)
     EXPECT_EQ(StatusBar(), "Не удалось записать настройки в устройство");
     EXPECT_FALSE(Busy());
     EXPECT_FALSE(Connected());
+}
+
+// What a new pane shows of a connected panel is the panel's: for every panel
+// family, "Новый -> <family> (port)" reads what the panel holds, so a write
+// afterwards never puts factory defaults over it. The panel holds an image
+// the program wrote to it, with an account of the user's.
+TEST_F(DeviceIOWindow, EveryPanelFamilysNewPaneReadsThePanelItConnectsTo)
+{
+    Start();
+    std::vector<std::uint16_t> panels;
+    for (auto& a : Form().CreateActions())
+        if (a->Descriptor().Kind == vfhPaneKindPanel) panels.push_back(a->Descriptor().Descriptor->GetTypeId());
+    ASSERT_GE(panels.size(), 10u);
+    for (std::uint16_t type : panels) {
+        SCOPED_TRACE(std::string(GetDeviceDescriptor(type).GetModelName()));
+        auto create = [&](std::uint32_t withPort) {
+            TVpsAction* action = nullptr;
+            for (auto& a : Form().CreateActions())
+                if (a->Descriptor().Descriptor->GetTypeId() == type && a->Port() == withPort) action = a.get();
+            ASSERT_NE(action, nullptr) << "no action for port " << withPort;
+            const TVfhSoCaDevicePane* previous = Form().Pane();
+            if (previous && Form().Modified()) Answer(QMessageBox::No);
+            Press(*action);
+            ASSERT_TRUE(WaitUntil([&] { return Form().Pane() && Form().Pane() != previous; }));
+        };
+        // The panel holds what the program writes for a new configuration
+        // with an account of the user's.
+        ASSERT_NO_FATAL_FAILURE(create(0));
+        Modify(0x2580);
+        if (type == 148) {
+            // A new Gravet's group 1 has no account, which its image refuses.
+            VfcInTransaction(Pane().Client(), [&] {
+                for (TObject* o : Pane().Client().GetInstances(TVfhGravetGroup::StaticClassInfo()))
+                    if (auto* group = static_cast<TVfhGravetGroup*>(o); group->Id == 1) {
+                        group->Account = 0x2580;
+                        Pane().Client().UpdateInstance(group);
+                    }
+            });
+        }
+        if (Line) {
+            // The line goes from the scanner before its terminal is freed:
+            // the next line may get the same path.
+            const std::uint32_t old = Line->PortNumber();
+            Source->Unplug(Line->Path());
+            ASSERT_TRUE(WaitUntil([&] { return !Scanner->Ports()[old]; }, std::chrono::seconds(10)));
+            Line->Stop();
+        }
+        StartLine(type);
+        Line->Panel.SetImage(TGeneratedImage::Of(Pane()));
+        const std::uint32_t port = Plug(Line->Path());
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                for (auto& a : Form().CreateActions())
+                    if (a->Descriptor().Descriptor->GetTypeId() == type && a->Port() == port) return true;
+                return false;
+            },
+            std::chrono::seconds(10)));
+
+        // "Новый -> <family> (port)": the new pane shows it.
+        ASSERT_NO_FATAL_FAILURE(create(port));
+        EXPECT_TRUE(WaitUntil([&] { return Connected() && Pane().Device()->Account == 0x2580 && !Busy(); },
+                              std::chrono::seconds(30)))
+            << "the new pane shows account " << Pane().Device()->Account << "; " << StatusBar();
+        EXPECT_EQ(StatusBar(), "Соединение с устройством установлено");
+        EXPECT_FALSE(Pane().Device()->Default);
+        InPresentation([&] { Pane().ToggleConnection(); });
+        ASSERT_TRUE(WaitUntil([&] { return !Connected(); }));
+    }
+}
+
+// What was just read from the panel or written to it is no unsaved work: a
+// new configuration replaces it without a question. Saving it stays open; a
+// change of the user's counts, and putting the value back undoes it.
+TEST_F(DeviceIOWindow, ReadOrWrittenIsNoUnsavedWorkAndPuttingAChangeBackUndoesIt)
+{
+    Start();
+    StartLine();
+    const std::uint32_t port = Plug(Line->Path());
+    ASSERT_TRUE(WaitUntil([&] { return CordaneAction().Port() == port; }, std::chrono::seconds(10)));
+    // "Новый -> Cordane (port)" reads the panel on connecting.
+    NewCordanePane();
+    ASSERT_TRUE(WaitUntil([&] { return Connected() && !Pane().Device()->Default; }, std::chrono::seconds(30)));
+    EXPECT_FALSE(Form().Modified()) << "read on connecting";
+    EXPECT_TRUE(Pane().SaveAction()->GetEnabled());
+    const std::uint16_t account = Pane().Device()->Account;
+
+    Press(*Pane().ReadAction());
+    ASSERT_TRUE(WaitUntil([&] { return !Busy() && StatusBar() == "Настройки вычитаны из устройства"; },
+                          std::chrono::seconds(60)))
+        << StatusBar();
+    EXPECT_FALSE(Form().Modified()) << "just read";
+    EXPECT_TRUE(Pane().SaveAction()->GetEnabled()) << "what was read may be saved";
+
+    Modify(0x4321);
+    EXPECT_TRUE(Form().Modified()) << "the user's change";
+    Modify(account);
+    EXPECT_FALSE(Form().Modified()) << "the change put back";
+    EXPECT_TRUE(Pane().SaveAction()->GetEnabled());
+
+    Modify(0x4321);
+    ASSERT_TRUE(Form().Modified());
+    Press(*Pane().WriteAction());
+    ASSERT_TRUE(WaitUntil([&] { return !Busy() && StatusBar().rfind("Настройки записаны в устройство", 0) == 0; },
+                          std::chrono::seconds(60)))
+        << StatusBar();
+    EXPECT_FALSE(Form().Modified()) << "just written";
+
+    // No question: a new configuration replaces what the panel holds.
+    const TVfhSoCaDevicePane* written = Form().Pane();
+    // Should the question come, Cancel keeps the pane; the answerer is put
+    // out of work once this is seen, so it can touch no later box.
+    auto asked = std::make_shared<QString>();
+    auto armed = std::make_shared<bool>(true);
+    AnswerModal<QMessageBox>(
+        [asked, armed](QMessageBox* box) {
+            if (!*armed) return;
+            *asked = box->text();
+            if (QAbstractButton* cancel = box->button(QMessageBox::Cancel)) cancel->click();
+        },
+        300);
+    Press(CordaneAction());
+    EXPECT_TRUE(WaitUntil([&] { return Form().Pane() != written; }));
+    EXPECT_TRUE(asked->isEmpty()) << asked->toStdString();
+    *armed = false;
+    if (Form().Pane() && Connected()) InPresentation([&] { Pane().ToggleConnection(); });
 }
 
 // Unsaved work is what the user changed: connecting a saved pane leaves it

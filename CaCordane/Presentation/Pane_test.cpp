@@ -343,7 +343,9 @@ TEST_F(CordanePaneOnALine, AZoneNamedInItsFormIsWrittenToThePanelAndReadBack)
     EXPECT_NE(ById<TVfhCordaneZone>(*Opened, 1)->Name, "Склад");
     Connect(*Opened);
     RunJob(*Opened, Opened->ReadAction());
-    EXPECT_TRUE(Has(*Opened, TVfhSoCaDevicePane::StateModified));
+    // What was just read is what the panel holds: no unsaved work, yet it may be saved.
+    EXPECT_FALSE(Has(*Opened, TVfhSoCaDevicePane::StateModified));
+    EXPECT_TRUE(Has(*Opened, TVfhSoCaDevicePane::StateHeldByDevice));
     EXPECT_EQ(ById<TVfhCordaneZone>(*Opened, 1)->Name, "Склад");
     // Codes are write-only: the read shows them masked.
     EXPECT_EQ(ById<TVfhCordaneUser>(*Opened, 61)->Code, "******");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <typeindex>
 #include <unordered_map>
@@ -31,6 +32,7 @@
 #include "Frameworks/Core/Scripting/Builders.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Firmware.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/Keys.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/RemoteEeprom.h"
 #include "Frameworks/Presentation/Actions.h"
 #include "Frameworks/Presentation/Dialogs.h"
@@ -153,6 +155,15 @@ std::string FailureReason(std::uint8_t failure, std::int32_t code, const std::st
         return errorText.back() == '.' ? errorText : errorText + ".";
     default: return errorText;
     }
+}
+
+// Why an image the family's reader refused is not the device's settings: a
+// reader's own check that failed names nothing a user could act on.
+std::string ImageRefusalReason(const std::exception& e)
+{
+    if (dynamic_cast<const EAssertionFailed*>(&e) || !*e.what())
+        return "Настройки в устройстве не распознаны: их образ не подходит к устройству этого типа.";
+    return e.what();
 }
 
 std::string WithoutFolder(const std::string& path)
@@ -541,10 +552,21 @@ bool TVfhSoCaDevicePane::ContentOf(TVfcByteDynArray& bytes)
     try {
         TVfhCaFileModelContext context(*FClient, *FDevice);
         TVfhCaFileWriter::WriteToBytes(context, bytes);
-        return true;
     } catch (const std::exception&) {
         return false;
     }
+    // A type that registers no block has no content to compare: any change counts.
+    if (bytes.size() <= TVfhCaFile::HeaderSize) return false;
+    // A file's header holds a filler new for every write, and the body is
+    // enciphered with the header's checksums as the vector: only the plain
+    // body says what the configuration is.
+    constexpr std::size_t vectorAt = 56;
+    TVfcGostIv iv;
+    std::memcpy(iv.data(), bytes.data() + vectorAt, iv.size());
+    VfhFileCipher().DecryptCfb(bytes.data() + TVfhCaFile::HeaderSize,
+                               static_cast<std::uint32_t>(bytes.size() - TVfhCaFile::HeaderSize), iv);
+    bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(TVfhCaFile::HeaderSize));
+    return true;
 }
 
 void TVfhSoCaDevicePane::KeepContent()
@@ -842,11 +864,21 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
 {
     if (kind == vfhNotifyImage) {
         if (value.Image.empty()) return;
-        InDomain([&] {
-            LoadMemoryImage(value.Image);
-            FDevice->Default = false;
-            FClient->UpdateInstance(FDevice);
-        });
+        try {
+            InDomain([&] {
+                LoadMemoryImage(value.Image);
+                FDevice->Default = false;
+                FClient->UpdateInstance(FDevice);
+            });
+        } catch (const std::exception& e) {
+            const std::string reason = ImageRefusalReason(e);
+            // A read job fails with the reason; a connection stays: the pane
+            // keeps what it showed (its model is still at factory defaults,
+            // which the connected state tells), and the user hears that the
+            // device's settings were not read.
+            if (!job || !job->Is<TVfhCaDeviceIOControllerJobConnection>()) throw Exception(reason);
+            InPresentation([&] { ShowError(FailureBox(ReadTexts.Failed, reason)); });
+        }
         return;
     }
     InPresentation([&] {
@@ -868,8 +900,13 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
             // What the device tells of itself while connecting (its serial,
             // its firmware) is no change of the user's: a pane that held none
             // and read no image holds none now.
-            if (isConnection && FHasKeptContent && !FController->HoldsChanges() &&
-                !static_cast<TVfhCaDeviceIOControllerJobConnection*>(job)->ReadsImage()) {
+            if (isConnection && !FController->HoldsChanges()) {
+                // The image read on connecting was either taken, and the
+                // pane holds what the device holds, or refused (and said
+                // so), and the pane holds what it held.
+                const bool readImage = static_cast<TVfhCaDeviceIOControllerJobConnection*>(job)->ReadsImage();
+                if (readImage && FDevice->Default) text = ReadTexts.Failed;
+                if (readImage && !FDevice->Default) flags |= StateHeldByDevice;
                 KeepContent();
                 flags &= ~StateModified;
             }
@@ -931,6 +968,12 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                 flags &= ~StateBusy;
                 if (value.Number == vfhTaskSucceeded) {
                     text = texts.Done;
+                    if (isRead || isWrite) {
+                        // What was just read or written is what the device
+                        // holds: no work is lost with it, yet it may be saved.
+                        KeepContent();
+                        flags = (flags & ~StateModified) | StateHeldByDevice;
+                    }
                     if (job && (job->Flags() & TVfhCaDeviceIOControllerJob::FlagDropConnection)) {
                         text += ConnectionDropped;
                         FDropExpected = true;
@@ -1027,7 +1070,7 @@ void TVfhSoCaDevicePane::Save(const std::string& filter, const std::string& file
     // A change made inside the pane's own transaction is compared only when
     // the store tells of it: a save decides on the content as it is now.
     CheckContent();
-    if (!(FStateFlags & StateModified)) return;
+    if (!(FStateFlags & (StateModified | StateHeldByDevice))) return;
     InPresentation([&] {
         TVfcByteDynArray bytes;
         if (VfcSameText(filter, FilterRemoteConfiguration)) {
@@ -1061,7 +1104,7 @@ void TVfhSoCaDevicePane::Save(const std::string& filter, const std::string& file
         KeepContent();
         FFileChosen = true;
         SetFileName(fileName);
-        SetState(FStateFlags & ~StateModified, std::string());
+        SetState(FStateFlags & ~(StateModified | StateHeldByDevice), std::string());
         UpdateActions();
     });
 }
@@ -1315,7 +1358,7 @@ void TVfhSoCaDevicePane::UpdateActions()
     enable(FFactorySettingsAction.get(), ready);
     enable(FSetTimeAction.get(), ready);
     enable(FFirmwareAction.get(), ready);
-    enable(FSaveAction.get(), modified && valid);
+    enable(FSaveAction.get(), (modified || (FStateFlags & StateHeldByDevice)) && valid);
     enable(FMemoryMapExportAction.get(), valid);
     if (FEventsLogAction) enable(FEventsLogAction.get(), connected && (FEventsLogAction->GetChecked() || !busy));
     if (FRegisterExpansionsAction)

@@ -155,6 +155,9 @@ public:
         StateModified = 0x04,
         StateOpenedFromFile = 0x08,
         StateReadingLog = 0x10,
+        // What the pane shows is what the device holds (just read or just
+        // written) and in no file yet: no unsaved work, yet it may be saved.
+        StateHeldByDevice = 0x20,
     };
     // GetPaneFlags.
     enum : std::uint8_t {

@@ -95,7 +95,7 @@ protected:
     }
 };
 
-TEST_F(PaneDeviceIO, AReadMarksThePaneModifiedAndEnablesSaving)
+TEST_F(PaneDeviceIO, AReadIsNoUnsavedWorkAndEnablesSaving)
 {
     std::vector<std::uint8_t> image(TTestDevicePane::ImageSize, 0);
     image[0] = 0x04;
@@ -107,6 +107,11 @@ TEST_F(PaneDeviceIO, AReadMarksThePaneModifiedAndEnablesSaving)
     Connect();
     EXPECT_TRUE(Pane->ConnectAction()->GetConnected());
     EXPECT_TRUE(Pane->ReadAction()->GetEnabled());
+    // A panel of this type is read on connecting while the model is at factory defaults.
+    EXPECT_EQ(Pane->Device()->Account, 1234);
+    image[0] = 0x16;
+    image[1] = 0x2E;
+    Line->Panel.SetImage(image);
     // The device reports its firmware version on connecting: the model changed.
     EXPECT_EQ(Pane->Device()->FirmwareVersion, 0x0102);
 
@@ -119,9 +124,10 @@ TEST_F(PaneDeviceIO, AReadMarksThePaneModifiedAndEnablesSaving)
     EXPECT_FALSE(Pane->ConnectAction()->GetEnabled());
     EXPECT_EQ(Pane->StatusText(), "Вычитка настроек из устройства...");
     ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(30)));
-    EXPECT_TRUE(Has(TVfhSoCaDevicePane::StateModified));
+    EXPECT_FALSE(Has(TVfhSoCaDevicePane::StateModified));
+    EXPECT_TRUE(Has(TVfhSoCaDevicePane::StateHeldByDevice));
     EXPECT_EQ(Pane->StatusText(), "Настройки вычитаны из устройства");
-    EXPECT_EQ(Pane->Device()->Account, 1234);
+    EXPECT_EQ(Pane->Device()->Account, 5678);
     EXPECT_FALSE(Pane->Device()->Default);
     EXPECT_TRUE(Pane->SaveAction()->GetEnabled());
     EXPECT_TRUE(ErrorBoxes().empty());
@@ -137,16 +143,18 @@ TEST_F(PaneDeviceIO, AReadMarksThePaneModifiedAndEnablesSaving)
 TEST_F(PaneDeviceIO, AnImageTheFamilyRefusesEndsTheReadAsFailed)
 {
     std::vector<std::uint8_t> image(TTestDevicePane::ImageSize, 0);
-    image[2] = 0xEE;
     Line->Panel.SetImage(image);
     Connect();
+    ASSERT_FALSE(Pane->Device()->Default) << "read on connecting";
+    image[2] = 0xEE;
+    Line->Panel.SetImage(image);
     Press(Pane->ReadAction());
     ASSERT_TRUE(Pump.PumpUntil([&] { return !ErrorBoxes().empty(); }, std::chrono::seconds(30)));
     EXPECT_FALSE(Has(TVfhSoCaDevicePane::StateBusy));
     EXPECT_EQ(Pane->StatusText(), "Не удалось вычитать настройки из устройства");
     EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{"Не удалось вычитать настройки из устройства.\nОбраз не подходит."});
-    EXPECT_TRUE(Pane->Device()->Default);
     EXPECT_EQ(Pane->Device()->Account, 0);
+    EXPECT_FALSE(Has(TVfhSoCaDevicePane::StateModified));
     EXPECT_TRUE(Pane->ReadAction()->GetEnabled());
 }
 
@@ -387,7 +395,60 @@ TEST_F(WirelessPaneDeviceIO, ConnectingReadsTheImageOfADefaultModel)
     Connect();
     EXPECT_EQ(Pane->Device()->Account, 77);
     EXPECT_FALSE(Pane->Device()->Default);
-    EXPECT_TRUE(Has(TVfhSoCaDevicePane::StateModified));
+    // What the device holds is no unsaved work, and it may be saved.
+    EXPECT_FALSE(Has(TVfhSoCaDevicePane::StateModified));
+    EXPECT_TRUE(Has(TVfhSoCaDevicePane::StateHeldByDevice));
+    EXPECT_TRUE(Pane->SaveAction()->GetEnabled());
+}
+
+// An image the family refuses while connecting: the connection stands, the
+// user hears that the settings were not read and why (a reader's failed
+// check is told as settings not recognised, never as an assertion), and the
+// pane stays as it was and usable: a read can be asked for again.
+TEST_F(WirelessPaneDeviceIO, AnImageRefusedWhileConnectingSaysSoAndKeepsTheConnection)
+{
+    struct TCase {
+        std::uint8_t Mark;
+        std::string Reason;
+    };
+    const TCase cases[] = {
+        {0xEE, "Образ не подходит"},
+        {0xEF, "Настройки в устройстве не распознаны: их образ не подходит к устройству этого типа."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Reason);
+        std::vector<std::uint8_t> image(TTestWirelessPane::ImageSize, 0);
+        image[1] = 77;
+        image[2] = c.Mark;
+        Line->Panel.SetImage(image);
+        Connect();
+        ASSERT_TRUE(Pump.PumpUntil([&] { return !ErrorBoxes().empty(); }, std::chrono::seconds(10)))
+            << Pane->StatusText() << "; account " << Pane->Device()->Account;
+        EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{"Не удалось вычитать настройки из устройства.\n" + c.Reason});
+        EXPECT_TRUE(Has(TVfhSoCaDevicePane::StateConnected));
+        EXPECT_EQ(Pane->StatusText(), "Не удалось вычитать настройки из устройства");
+        EXPECT_TRUE(Pane->Device()->Default);
+        EXPECT_EQ(Pane->Device()->Account, 0);
+        EXPECT_FALSE(Has(TVfhSoCaDevicePane::StateModified));
+        EXPECT_TRUE(Pane->ReadAction()->GetEnabled());
+        // Once the device holds what the family reads, a read takes it.
+        image[2] = 0;
+        Line->Panel.SetImage(image);
+        Press(Pane->ReadAction());
+        ASSERT_TRUE(Pump.PumpUntil([&] { return Pane->Device()->Account == 77 && !Has(TVfhSoCaDevicePane::StateBusy); },
+                                   std::chrono::seconds(30)));
+        EXPECT_EQ(Pane->StatusText(), "Настройки вычитаны из устройства");
+        // Back to factory defaults, connected afresh, for the next case.
+        Press(Pane->ConnectAction());
+        ASSERT_FALSE(Has(TVfhSoCaDevicePane::StateConnected));
+        VfcInTransaction(Server, [&] { Pane.reset(); });
+        VfcInTransaction(Renderer, [&] {
+            for (TObject* o : Renderer.GetInstances(TVfpDialogConfirmation::StaticClassInfo())) Renderer.DeleteInstance(o);
+        });
+        Pane = VfcInTransaction(Server, [&] {
+            return TVfhSoDevicePaneFactory::Instance()->CreatePane(TTestWirelessPane::Type, Root());
+        });
+    }
 }
 
 TEST_F(WirelessPaneDeviceIO, FactorySettingsRunOnlyOnYes)

@@ -178,6 +178,8 @@ protected:
     void LoadMemoryImage(std::span<const std::uint8_t> bytes) override
     {
         if (bytes.size() != ImageBytes() || bytes[2] == 0xEE) throw Exception("Образ не подходит");
+        // A reader's own check that fails on what the device gave.
+        VFC_ASSERT(bytes[2] != 0xEF);
         Device()->Account = static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
         Client().UpdateInstance(Device());
     }

@@ -114,19 +114,22 @@ constexpr TVfhNativeMdDeviceType Type153{153, "Plenvar", "00:08:99"};
 constexpr TVfhNativeMdDeviceType Type154{154, "Quilmet", "00:08:9A"};
 constexpr TVfhNativeMdDeviceType Type0{0, "Неизвестное устройство", ""};
 
+// Every panel the workbench offers a pane for reads its image on connect
+// while its model is at factory defaults (0x0400): a new, untouched pane
+// shows the panel's own settings, never defaults a write would put over
+// them. The panels' relatives with no pane keep the plain 0x000D.
 constexpr TVfhNativeMdDeviceCapabilities Caps499A00DD{499, &TransportA, 0x00DD};
 constexpr TVfhNativeMdDeviceCapabilities Caps499A00D9{499, &TransportA, 0x00D9};
-constexpr TVfhNativeMdDeviceCapabilities Caps6882B000D{6882, &TransportB, 0x000D};
+constexpr TVfhNativeMdDeviceCapabilities Caps6882B040D{6882, &TransportB, 0x040D};
 constexpr TVfhNativeMdDeviceCapabilities Caps10454B000D{10454, &TransportB, 0x000D};
-constexpr TVfhNativeMdDeviceCapabilities Caps2673B000D{2673, &TransportB, 0x000D};
-constexpr TVfhNativeMdDeviceCapabilities Caps1485B000D{1485, &TransportB, 0x000D};
-constexpr TVfhNativeMdDeviceCapabilities Caps7814C000D{7814, &TransportC, 0x000D};
-constexpr TVfhNativeMdDeviceCapabilities Caps2728B000D{2728, &TransportB, 0x000D};
+constexpr TVfhNativeMdDeviceCapabilities Caps2673B040D{2673, &TransportB, 0x040D};
+constexpr TVfhNativeMdDeviceCapabilities Caps1485B040D{1485, &TransportB, 0x040D};
+constexpr TVfhNativeMdDeviceCapabilities Caps7814C040D{7814, &TransportC, 0x040D};
 constexpr TVfhNativeMdDeviceCapabilities Caps2728B040D{2728, &TransportB, 0x040D};
 constexpr TVfhNativeMdDeviceCapabilities Caps19742B000D{19742, &TransportB, 0x000D};
 constexpr TVfhNativeMdDeviceCapabilities Caps460C0087{460, &TransportC, 0x0087};
 constexpr TVfhNativeMdDeviceCapabilities Caps0D007F{0, &TransportD, 0x007F};
-constexpr TVfhNativeMdDeviceCapabilities Caps576C000D{576, &TransportC, 0x000D};
+constexpr TVfhNativeMdDeviceCapabilities Caps576C040D{576, &TransportC, 0x040D};
 constexpr TVfhNativeMdDeviceCapabilities Caps2244B079D{2244, &TransportB, 0x079D};
 constexpr TVfhNativeMdDeviceCapabilities Caps0E00FF{0, &TransportE, 0x00FF};
 constexpr TVfhNativeMdDeviceCapabilities Caps0E00FD{0, &TransportE, 0x00FD};
@@ -146,14 +149,14 @@ constexpr TVfhNativeMdDeviceDescriptorExtended DeviceDescriptors[] = {
     {&Type600, nullptr, &Caps499A00DD},
     {&Type132, nullptr, nullptr},
     {&Type47, nullptr, nullptr},
-    {&Type85, nullptr, &Caps6882B000D},
+    {&Type85, nullptr, &Caps6882B040D},
     {&Type266, nullptr, &Caps10454B000D},
     {&Type56, nullptr, nullptr},
-    {&Type97, nullptr, &Caps2673B000D},
-    {&Type265, nullptr, &Caps1485B000D},
+    {&Type97, nullptr, &Caps2673B040D},
+    {&Type265, nullptr, &Caps1485B040D},
     {&Type35, nullptr, nullptr},
     {&Type581, nullptr, &Caps499A00D9},
-    {&Type48, nullptr, &Caps7814C000D},
+    {&Type48, nullptr, &Caps7814C040D},
     {&Type55, nullptr, nullptr},
     {&Type593, nullptr, nullptr},
     {&Type577, nullptr, &Caps499A00D9},
@@ -172,7 +175,7 @@ constexpr TVfhNativeMdDeviceDescriptorExtended DeviceDescriptors[] = {
     {&Type126, nullptr, nullptr},
     {&Type577, nullptr, nullptr},
     {&Type42, nullptr, nullptr},
-    {&Type262, nullptr, &Caps2728B000D},
+    {&Type262, nullptr, &Caps2728B040D},
     {&Type240, nullptr, nullptr},
     {&Type84, nullptr, &Caps2728B040D},
     {&Type86, nullptr, &Caps19742B000D},
@@ -187,7 +190,7 @@ constexpr TVfhNativeMdDeviceDescriptorExtended DeviceDescriptors[] = {
     {&Type133, nullptr, nullptr},
     {&Type261, nullptr, &Caps0D007F},
     {&Type65, nullptr, nullptr},
-    {&Type81, nullptr, &Caps576C000D},
+    {&Type81, nullptr, &Caps576C040D},
     {&Type65294, nullptr, nullptr},
     {&Type54, nullptr, nullptr},
     {&Type70, nullptr, nullptr},
