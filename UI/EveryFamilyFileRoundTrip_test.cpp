@@ -35,6 +35,7 @@
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Application/Descriptors.h"
 #include "Native/Conventional/Application/Devices.h"
+#include "Native/Conventional/Presentation/So/Questions_test.h"
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Presentation/So/CaDevicePanes.h"
@@ -119,27 +120,7 @@ protected:
         });
         AnswerQuestions();
     }
-    // Every question asked is answered yes.
-    void AnswerQuestions()
-    {
-        for (int round = 0; round < 4; ++round) {
-            std::vector<TVfpDialog*> asked;
-            for (TObject* o : Renderer.GetInstances(TVfpDialogExecuteEvent::StaticClassInfo())) {
-                auto* event = static_cast<TVfpDialogExecuteEvent*>(o);
-                if (event->Sender && event->Sender->Is<TVfpDialogConfirmation>())
-                    asked.push_back(static_cast<TVfpDialog*>(event->Sender));
-            }
-            if (asked.empty()) return;
-            for (TObject* o : Renderer.GetInstances(TVfpDialogExecuteEvent::StaticClassInfo()))
-                if (std::find(asked.begin(), asked.end(), static_cast<TVfpEvent*>(o)->Sender) != asked.end())
-                    VfcInTransaction(Renderer, [&] { Renderer.DeleteInstance(o); });
-            for (TVfpDialog* dialog : asked)
-                if (Renderer.ContainsInstance(dialog))
-                    VfcInTransaction(Renderer, [&] {
-                        Renderer.AddInstance(std::make_unique<TVfpDialogResultEvent>(dialog, vfpResultYes, nullptr));
-                    });
-        }
-    }
+    void AnswerQuestions() { AnswerEveryQuestionYes(Renderer); }
     static bool Offered(const TVfpControl* control)
     {
         if (!control || control->Disabled) return false;

@@ -32,6 +32,7 @@
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Application/Descriptors.h"
 #include "Native/Conventional/Application/Devices.h"
+#include "Native/Conventional/Presentation/So/Questions_test.h"
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Presentation/So/Actions.h"
@@ -130,27 +131,7 @@ protected:
         AnswerQuestions();
     }
     void Click(TVpsToolButton* button) { Click(button->Button()); }
-    // Every question asked is answered yes, as a user sure of the step does.
-    void AnswerQuestions()
-    {
-        for (int round = 0; round < 4; ++round) {
-            std::vector<TVfpDialog*> asked;
-            for (TObject* o : Renderer.GetInstances(TVfpDialogExecuteEvent::StaticClassInfo())) {
-                auto* event = static_cast<TVfpDialogExecuteEvent*>(o);
-                if (event->Sender && event->Sender->Is<TVfpDialogConfirmation>())
-                    asked.push_back(static_cast<TVfpDialog*>(event->Sender));
-            }
-            if (asked.empty()) return;
-            for (TObject* o : Renderer.GetInstances(TVfpDialogExecuteEvent::StaticClassInfo()))
-                if (std::find(asked.begin(), asked.end(), static_cast<TVfpEvent*>(o)->Sender) != asked.end())
-                    VfcInTransaction(Renderer, [&] { Renderer.DeleteInstance(o); });
-            for (TVfpDialog* dialog : asked)
-                if (Renderer.ContainsInstance(dialog))
-                    VfcInTransaction(Renderer, [&] {
-                        Renderer.AddInstance(std::make_unique<TVfpDialogResultEvent>(dialog, vfpResultYes, nullptr));
-                    });
-        }
-    }
+    void AnswerQuestions() { AnswerEveryQuestionYes(Renderer); }
     std::set<TObject*> Buttons()
     {
         auto all = Renderer.GetInstances(TVfpToolButton::StaticClassInfo());
