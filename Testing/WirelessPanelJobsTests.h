@@ -222,6 +222,9 @@ TYPED_TEST_P(WirelessPanelJobs, AReadOfWholeListsLeavesNoLinksTheModelHeldBefore
     EXPECT_TRUE(whole(zonal->ReactionGroupsType, owned.template operator()<G>(zonal, &G::Output), groups.size()));
     EXPECT_TRUE(whole(zonal->ReactionZonesType, owned.template operator()<Z>(zonal, &Z::Output), zones.size()));
     EXPECT_TRUE(whole(user->GroupsControlType, owned.template operator()<UG>(user, &UG::User), groups.size()));
+    this->Disconnect(connection);
+}
+
 // What a user types through the editors comes back from the panel as the
 // editor left it: written by the write job, read by the read job into a new
 // model. What the panel's memory cannot hold the editor refuses instead.
