@@ -1,5 +1,7 @@
 #include "Application/Files/Template.h"
 
+#include "Application/Files/Restore.h"
+
 #include "Frameworks/Core/Rtl/Unicode.h"
 
 #include "Frameworks/Core/MetaContainers/Storage.h"
@@ -897,5 +899,7 @@ void TVfhCaFileBlockCycleWithReplace::ReadBody(const TVfhCaFileBytes& bytes, siz
     }
     ReadRecords(bytes, position, length);
 }
+
+bool VfhCaFileRestore(TVfhCaFileBytes& bytes) { return Restore(bytes); }
 
 } // namespace Vek

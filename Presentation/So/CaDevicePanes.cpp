@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 #include <typeindex>
 #include <unordered_map>
 
+#include "Application/Files/Restore.h"
 #include "Application/Files/Template.h"
 #include "Application/IOController.h"
 #include "Application/IOFailures.h"
@@ -32,7 +32,6 @@
 #include "Frameworks/Core/Scripting/Builders.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Firmware.h"
-#include "Frameworks/Hardware/Native/Conventional/Management/Keys.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/RemoteEeprom.h"
 #include "Frameworks/Presentation/Actions.h"
 #include "Frameworks/Presentation/Dialogs.h"
@@ -560,11 +559,7 @@ bool TVfhSoCaDevicePane::ContentOf(TVfcByteDynArray& bytes)
     // A file's header holds a filler new for every write, and the body is
     // enciphered with the header's checksums as the vector: only the plain
     // body says what the configuration is.
-    constexpr std::size_t vectorAt = 56;
-    TVfcGostIv iv;
-    std::memcpy(iv.data(), bytes.data() + vectorAt, iv.size());
-    VfhFileCipher().DecryptCfb(bytes.data() + TVfhCaFile::HeaderSize,
-                               static_cast<std::uint32_t>(bytes.size() - TVfhCaFile::HeaderSize), iv);
+    if (!VfhCaFileRestore(bytes)) return false;
     bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(TVfhCaFile::HeaderSize));
     return true;
 }
