@@ -115,6 +115,11 @@ void TVfhCaDeviceIOController::Notify(TVfhCaDeviceIOControllerJob* job, uint8_t 
     if (OnNotify) OnNotify(job, kind, value);
 }
 
+bool TVfhCaDeviceIOController::Holds(const TVfhCaDeviceIOControllerJob* job) const noexcept
+{
+    return std::find(FJobs.begin(), FJobs.end(), job) != FJobs.end();
+}
+
 // ---------------------------------------------------------------------------
 // Controller job
 

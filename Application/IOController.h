@@ -129,6 +129,9 @@ public:
     TVfhCaDeviceIONotifyHandler OnNotify;
 
     void Notify(TVfhCaDeviceIOControllerJob* job, uint8_t kind, const TVfhCaDeviceIONotifyValue& value = {});
+    // Whether the job is one of this controller's and not yet freed: a freed
+    // job's address may be a newer job's.
+    bool Holds(const TVfhCaDeviceIOControllerJob* job) const noexcept;
 
     // The name the user knows the last connection's port by ("ttyUSB0", an
     // address and port); empty before the first connection.

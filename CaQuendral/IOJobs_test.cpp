@@ -160,11 +160,17 @@ TEST_F(QuendralJobs, WhatTheEditorsAdmitComesBackFromThePanelAndTheRestTheyRefus
     auto* write = TVfhCaQuendralIOJobSetSettings::Create(Controller.get());
     ASSERT_TRUE(Finished(write));
     ASSERT_EQ(Note(write, vfhNotifyFinished)->Number, vfhTaskSucceeded);
-    // The panel ends the connection after a write; what it then holds is
-    // parsed into a new model (the read job's own road is tested above).
+    // The panel ends the connection after a write; the panel is read back as
+    // the user reads it.
     ASSERT_TRUE(Finished(connection));
+    Connected();
+    auto* read = TVfhCaDeviceIOControllerJobGetSettings::Create(Controller.get());
+    ASSERT_TRUE(Finished(read));
+    ASSERT_EQ(Note(read, vfhNotifyFinished)->Number, vfhTaskSucceeded);
+    const TNote* image = Note(read, vfhNotifyImage);
+    ASSERT_TRUE(image);
     TQuendralImageModel back;
-    back.Parse(Line->Panel.Image());
+    back.Parse(image->Image);
     for (std::size_t i = 0; i < std::size(kept); ++i) {
         TObject* instance = kept[i].Find(back);
         ASSERT_NE(instance, nullptr) << kept[i].What;

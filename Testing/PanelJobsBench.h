@@ -29,12 +29,17 @@ public:
         std::uint8_t Kind;
         std::int32_t Number;
         TImage Image;
+        // A note of an earlier job whose address a newer job took.
+        bool Retired = false;
     };
 
     TMainThreadPump Pump;
     std::unique_ptr<TSimulatedPanelLine> Line;
     std::unique_ptr<TVfhCaDeviceIOController> Controller;
     std::vector<TNote> Notes;
+    // Jobs that have finished: the allocator may give their address to the
+    // next job, whose notes must not be taken for theirs.
+    std::vector<TVfhCaDeviceIOControllerJob*> Ended;
 
     static void IgnoreDiagnostic(int, std::string_view) {}
 
@@ -49,7 +54,9 @@ public:
         Controller = std::make_unique<TVfhCaDeviceIOController>(client, panel);
         Controller->OnNotify = [this](TVfhCaDeviceIOControllerJob* job, std::uint8_t kind,
                                       const TVfhCaDeviceIONotifyValue& value) {
+            if (std::erase(Ended, job)) Retire(job);
             Notes.push_back({job, kind, value.Number, TImage(value.Image.begin(), value.Image.end())});
+            if (kind == vfhNotifyFinished) Ended.push_back(job);
         };
     }
 
@@ -61,14 +68,29 @@ public:
         SetJobDiagnosticWriter(nullptr);
     }
 
-    bool HasNote(TVfhCaDeviceIOControllerJob* job, std::uint8_t kind) const
+    void Retire(TVfhCaDeviceIOControllerJob* job)
     {
-        return std::any_of(Notes.begin(), Notes.end(), [&](const TNote& n) { return n.Job == job && n.Kind == kind; });
+        for (TNote& n : Notes)
+            if (n.Job == job) n.Retired = true;
     }
-    const TNote* Note(TVfhCaDeviceIOControllerJob* job, std::uint8_t kind) const
+    // A job the controller still holds at the address of one that finished
+    // is a newer job: the older one's notes are not its.
+    void Fresh(TVfhCaDeviceIOControllerJob* job)
     {
+        if (Controller && Controller->Holds(job) && std::erase(Ended, job)) Retire(job);
+    }
+
+    bool HasNote(TVfhCaDeviceIOControllerJob* job, std::uint8_t kind)
+    {
+        Fresh(job);
+        return std::any_of(Notes.begin(), Notes.end(),
+                           [&](const TNote& n) { return n.Job == job && n.Kind == kind && !n.Retired; });
+    }
+    const TNote* Note(TVfhCaDeviceIOControllerJob* job, std::uint8_t kind)
+    {
+        Fresh(job);
         for (const TNote& n : Notes)
-            if (n.Job == job && n.Kind == kind) return &n;
+            if (n.Job == job && n.Kind == kind && !n.Retired) return &n;
         return nullptr;
     }
 

@@ -298,14 +298,17 @@ TYPED_TEST_P(WirelessPanelJobs, WhatTheEditorsAdmitComesBackFromThePanelAndTheRe
 
     using namespace std::chrono_literals;
     auto* connection = this->Connected();
-    // Writes the model to the panel and parses what the panel then holds
-    // into a new model (the read job's own road is the first test's).
+    // Writes the model to the panel and reads the panel into a new model.
     auto throughThePanel = [&] {
         auto* write = Family::SetSettings::Create(this->Controller.get());
         EXPECT_TRUE(this->Finished(write, 60s));
         EXPECT_EQ(this->Note(write, vfhNotifyFinished)->Number, vfhTaskSucceeded);
+        auto* read = TVfhCaDeviceIOControllerJobGetSettings::Create(this->Controller.get());
+        EXPECT_TRUE(this->Finished(read, 60s));
         auto model = std::make_unique<Model>();
-        model->Parse(this->Line->Panel.Image());
+        const auto* image = this->Note(read, vfhNotifyImage);
+        EXPECT_TRUE(image);
+        if (image) model->Parse(image->Image);
         return model;
     };
     auto read = throughThePanel();
