@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <fstream>
 #include <iterator>
 
@@ -287,6 +288,53 @@ TEST_F(CarvexWindow, TheStatePageShowsWhatTheReceiverReports)
     // The tamper closed again is shown so.
     Line->Receiver.ReceiverFlags = 0x00;
     EXPECT_TRUE(WaitUntil([&] { return shown("Тампер", -1) == ofState("State.Normal"); }, std::chrono::seconds(30)));
+}
+
+// The receiver's log read into its live log: a panel's Contact ID event
+// shows its text beside its code, the receiver's own record of a kind the
+// table of event texts does not know says so.
+TEST_F(CarvexWindow, TheLogShowsEachEventsTextBesideItsCode)
+{
+    StartLine();
+    TSimulatedCarvex::TBytes alarm = TSimulatedCarvex::LogRecord(7);
+    alarm[5] = 0x36;             // a panel's Contact ID event
+    alarm[6] = 0x30;             // 1130: an alarm in an instant zone
+    alarm[7] = 0x11;
+    alarm[8] = 2;                // partition
+    alarm[10] = 5;               // zone
+    Line->Receiver.AddLogRecord(alarm);
+    Line->Receiver.AddLogRecord(TSimulatedCarvex::LogRecord(8));
+    Line->Receiver.SetStateReport({15, 2, 0, 0, 0});
+    TVfhSoCaCarvexPane& pane = Create(VfhCarvexTypeId);
+    ConnectSerial(pane, Line->PortNumber());
+    ASSERT_TRUE(WaitUntil([&] { return pane.EventsLogAction()->GetEnabled(); }, std::chrono::seconds(30)));
+    Press(pane.EventsLogAction());
+
+    // The rows of the rendered log: record number to code and text.
+    const auto rows = [&] {
+        std::map<QString, std::pair<QString, QString>> out;
+        for (auto* widget : Window->findChildren<QWidget*>()) {
+            auto* grid = dynamic_cast<TVprGridView*>(widget);
+            if (!grid || !grid->DataModel()) continue;
+            TVprGridDataModel& data = *grid->DataModel();
+            int number = -1, code = -1, text = -1;
+            for (int c = 0; c < data.ColumnCount(); ++c) {
+                if (data.Column(c).Caption == QStringLiteral("№ записи")) number = c;
+                if (data.Column(c).Caption == QStringLiteral("Код")) code = c;
+                if (data.Column(c).Caption == QStringLiteral("Событие")) text = c;
+            }
+            if (number < 0 || code < 0 || text < 0) continue;
+            for (int r = 0; r < data.RecordCount(); ++r)
+                out[data.Value(r, number).toString()] = {data.Value(r, code).toString(), data.Value(r, text).toString()};
+        }
+        return out;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return rows().size() == 2; }, std::chrono::seconds(30)));
+    InPresentation([] {});
+    Screenshot("carvex-log");
+    const auto shown = rows();
+    EXPECT_EQ(shown.at("7"), std::make_pair(QStringLiteral("3001130"), QStringLiteral("Тревога в немедленной зоне")));
+    EXPECT_EQ(shown.at("8"), std::make_pair(QStringLiteral("2004100"), QStringLiteral("Неизвестное событие")));
 }
 
 TEST_F(CarvexWindow, OverUdpARemotePanelIsReadIntoARemoteConfiguration)
