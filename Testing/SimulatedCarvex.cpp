@@ -179,6 +179,15 @@ void TSimulatedCarvex::RemoveCommunicator(uint8_t slot)
     FCommunicators.erase(slot);
 }
 
+void TSimulatedCarvex::SetCommunicatorFault(uint8_t slot, bool fault)
+{
+    std::lock_guard lock(FMutex);
+    if (fault)
+        FFaultyCards.insert(slot);
+    else
+        FFaultyCards.erase(slot);
+}
+
 void TSimulatedCarvex::ClearCommunicators()
 {
     std::lock_guard lock(FMutex);
@@ -284,7 +293,7 @@ std::optional<TSimulatedCarvex::TBytes> TSimulatedCarvex::AnswerSpecific(const T
         if (target == 0x7F)
             reply.insert(reply.end(), {2, ReceiverFlags.load(), 0});
         else
-            reply.insert(reply.end(), {1, 0, 0, 16, 20});
+            reply.insert(reply.end(), {1, 0, uint8_t(FFaultyCards.count(target) ? 0 : 1), 16, 20});
         return reply;
     }
     case 0x38: { // account read from an index

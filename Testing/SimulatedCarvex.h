@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -91,6 +92,9 @@ public:
     void SetCommunicator(uint8_t slot, uint16_t type, uint16_t version = 0x0102);
     void RemoveCommunicator(uint8_t slot);
     void ClearCommunicators();
+    // A line card that reports its line in fault (bit 0 of its state byte
+    // clear); the others report theirs in order.
+    void SetCommunicatorFault(uint8_t slot, bool fault);
 
     // Call-statistics records (16 bytes), two per page; after PagesBeforeRefusal
     // pages (when not negative) the receiver refuses.
@@ -124,6 +128,7 @@ private:
     std::optional<TBytes> RespondLocked(const TBytes& request);
     std::map<uint16_t, TAccount> FAccounts;
     std::map<uint8_t, std::pair<uint16_t, uint16_t>> FCommunicators;
+    std::set<uint8_t> FFaultyCards;
     std::vector<std::string> FPhones;
     std::vector<size_t> FPhoneRequests;
     uint16_t FBridgeAccount = 0;

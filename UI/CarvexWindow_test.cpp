@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <fstream>
 #include <iterator>
 
@@ -30,6 +31,9 @@
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
 #include "Frameworks/PresentationRendering/Classes/TestModal.h"
+#include "Frameworks/PresentationRendering/Media/Icons.h"
+#include "Frameworks/PresentationRendering/Qt/GridModel.h"
+#include "Frameworks/PresentationRendering/Qt/GridView.h"
 #include "Frameworks/PresentationRendering/Qt/TestApplication.h"
 #include "Frameworks/PresentationServer/Actions.h"
 #include "Frameworks/PresentationServer/Application.h"
@@ -204,6 +208,133 @@ TEST_F(CarvexWindow, AWriteOutsideSetupModeSaysSoAndThatNothingWasWritten)
     Line->Receiver.SetupMode = true;
     if (!Has(pane, TVfhSoCaDevicePane::StateConnected)) ConnectSerial(pane, Line->PortNumber());
     RunJob(pane, pane.WriteAction(), [&] { return Line->Receiver.ReceiverSettings() != before; });
+}
+
+// What the receiver's state replies hold reaches the state page as the user
+// sees it: the receiver's tamper, battery, mains and 3.3 V battery, and each
+// line card's state, drawn with the icon of the state reported.
+TEST_F(CarvexWindow, TheStatePageShowsWhatTheReceiverReports)
+{
+    StartLine();
+    Line->Receiver.ReceiverFlags = 0x01 | 0x02 | 0x08 | 0x10; // off mains, battery low, tamper open, 3.3 V low
+    Line->Receiver.SetCommunicator(0, 38);
+    Line->Receiver.SetCommunicator(2, 38);
+    Line->Receiver.SetCommunicatorFault(2, true);
+    TVfhSoCaCarvexPane& pane = Create(VfhCarvexTypeId);
+    TVpsForm* open = nullptr;
+    ASSERT_TRUE(pane.FindOpenForm(TVfhCarvexSoFormState::StaticClassInfo(), open));
+    InPresentation([&] { open->Activate(); });
+
+    const auto picture = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+    const auto ofState = [&](const std::string& state) {
+        TVprIconsManager& icons = *TVprIconsManager::Instance();
+        return picture(icons.GetIcon(icons.GetImageIndex("Vek.Hardware.Application." + state)));
+    };
+    // The rendered grid with columns of the captions.
+    const auto find = [&](const std::vector<QString>& captions, std::vector<int>& columns) -> TVprGridDataModel* {
+        for (auto* widget : Window->findChildren<QWidget*>()) {
+            auto* grid = dynamic_cast<TVprGridView*>(widget);
+            if (!grid || !grid->DataModel()) continue;
+            columns.clear();
+            for (const QString& caption : captions)
+                for (int c = 0; c < grid->DataModel()->ColumnCount(); ++c)
+                    if (grid->DataModel()->Column(c).Caption == caption) columns.push_back(c);
+            if (columns.size() == captions.size()) return grid->DataModel();
+        }
+        return nullptr;
+    };
+    // The icon drawn in the row (the receiver's, or a card's by its slot) of
+    // the column; a null image when the cell draws none.
+    const auto shown = [&](const char* caption, int slot) {
+        std::vector<int> c;
+        TVprGridDataModel* data = slot < 0 ? find({QString::fromUtf8(caption)}, c)
+                                           : find({QString::fromUtf8(caption), QStringLiteral("№")}, c);
+        if (!data) return QImage();
+        for (int r = 0; r < data->RecordCount(); ++r) {
+            if (slot >= 0 && data->Value(r, c[1]).toInt() != slot) continue;
+            const QVariant value = data->Value(r, c[0]);
+            return value.typeId() == QMetaType::QIcon ? picture(value.value<QIcon>()) : QImage();
+        }
+        return QImage();
+    };
+    struct TExpected {
+        const char* Caption;
+        int Slot; // -1: the receiver's row
+        const char* State;
+    };
+    // A card in order shows its signal level, the faulty one its lost line.
+    const TExpected expected[] = {
+        {"Тампер", -1, "State.TamperViolated"},   {"Аккумулятор", -1, "State.BatteryLow"},
+        {"БП 220В", -1, "State.Trouble"},         {"Батарея 3.3В", -1, "State.BatteryLow"},
+        {"Состояние", 0, "SignalLevel.Top"},      {"Состояние", 2, "State.CommunicationTrouble"},
+    };
+    // Before any reply the page says it does not know.
+    for (const TExpected& e : expected) {
+        if (e.Slot >= 0) continue;
+        EXPECT_EQ(shown(e.Caption, e.Slot), ofState("State.Unknown")) << e.Caption;
+    }
+
+    ConnectSerial(pane, Line->PortNumber());
+    const auto allShown = [&] {
+        for (const TExpected& e : expected)
+            if (shown(e.Caption, e.Slot) != ofState(e.State)) return false;
+        return true;
+    };
+    EXPECT_TRUE(WaitUntil(allShown, std::chrono::seconds(30)));
+    for (const TExpected& e : expected)
+        EXPECT_EQ(shown(e.Caption, e.Slot), ofState(e.State)) << e.Caption << " " << e.Slot << " " << e.State;
+    Screenshot("carvex-state-reported");
+
+    // The tamper closed again is shown so.
+    Line->Receiver.ReceiverFlags = 0x00;
+    EXPECT_TRUE(WaitUntil([&] { return shown("Тампер", -1) == ofState("State.Normal"); }, std::chrono::seconds(30)));
+}
+
+// The receiver's log read into its live log: a panel's Contact ID event
+// shows its text beside its code, the receiver's own record of a kind the
+// table of event texts does not know says so.
+TEST_F(CarvexWindow, TheLogShowsEachEventsTextBesideItsCode)
+{
+    StartLine();
+    TSimulatedCarvex::TBytes alarm = TSimulatedCarvex::LogRecord(7);
+    alarm[5] = 0x36;             // a panel's Contact ID event
+    alarm[6] = 0x30;             // 1130: an alarm in an instant zone
+    alarm[7] = 0x11;
+    alarm[8] = 2;                // partition
+    alarm[10] = 5;               // zone
+    Line->Receiver.AddLogRecord(alarm);
+    Line->Receiver.AddLogRecord(TSimulatedCarvex::LogRecord(8));
+    Line->Receiver.SetStateReport({15, 2, 0, 0, 0});
+    TVfhSoCaCarvexPane& pane = Create(VfhCarvexTypeId);
+    ConnectSerial(pane, Line->PortNumber());
+    ASSERT_TRUE(WaitUntil([&] { return pane.EventsLogAction()->GetEnabled(); }, std::chrono::seconds(30)));
+    Press(pane.EventsLogAction());
+
+    // The rows of the rendered log: record number to code and text.
+    const auto rows = [&] {
+        std::map<QString, std::pair<QString, QString>> out;
+        for (auto* widget : Window->findChildren<QWidget*>()) {
+            auto* grid = dynamic_cast<TVprGridView*>(widget);
+            if (!grid || !grid->DataModel()) continue;
+            TVprGridDataModel& data = *grid->DataModel();
+            int number = -1, code = -1, text = -1;
+            for (int c = 0; c < data.ColumnCount(); ++c) {
+                if (data.Column(c).Caption == QStringLiteral("№ записи")) number = c;
+                if (data.Column(c).Caption == QStringLiteral("Код")) code = c;
+                if (data.Column(c).Caption == QStringLiteral("Событие")) text = c;
+            }
+            if (number < 0 || code < 0 || text < 0) continue;
+            for (int r = 0; r < data.RecordCount(); ++r)
+                out[data.Value(r, number).toString()] = {data.Value(r, code).toString(), data.Value(r, text).toString()};
+        }
+        return out;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return rows().size() == 2; }, std::chrono::seconds(30)));
+    InPresentation([] {});
+    Screenshot("carvex-log");
+    const auto shown = rows();
+    EXPECT_EQ(shown.at("7"), std::make_pair(QStringLiteral("3001130"), QStringLiteral("Тревога в немедленной зоне")));
+    EXPECT_EQ(shown.at("8"), std::make_pair(QStringLiteral("2004100"), QStringLiteral("Неизвестное событие")));
 }
 
 TEST_F(CarvexWindow, OverUdpARemotePanelIsReadIntoARemoteConfiguration)

@@ -138,7 +138,8 @@ TEST_F(CordaneWindow, TablesAFailingPinAndTheEventLogStayReadable)
         log->Open();
         for (std::uint32_t i = 0; i < 6; ++i) {
             TVfhNativeMcLogRecord record;
-            record.Code = 0x1130 + i;
+            // Contact ID codes, as the panel's log reader marks them.
+            record.Code = 0x03001130 + i;
             record.Time = 46000.5 + i / 24.0;
             record.Value40 = 100 + i;
             record.Flags = TVfhNativeMcLogRecord::HasValue1 | TVfhNativeMcLogRecord::HasValue1000;

@@ -4,7 +4,9 @@
 // and read into a remote configuration, an account removed; the module's
 // type polled and its firmware uploaded. Setting VEK_SCREENSHOT_DIR saves
 // pictures of the pages (look at them under Xvfb).
+#include <QAbstractButton>
 #include <QFileDialog>
+#include <QMessageBox>
 
 #include <fstream>
 #include <iterator>
@@ -23,6 +25,7 @@
 #include "Native/Conventional/Application/Events.h"
 #include "Native/Conventional/Presentation/So/Forms/Events.h"
 #include "Native/Dunmar/Application/Dunmar.h"
+#include "Native/Ostrel/Application/Ostrel.h"
 #include "Native/Tormel/Application/Tormel.h"
 #include "Testing/FirmwareFile.h"
 #include "Testing/LoopbackPeers.h"
@@ -172,6 +175,60 @@ TEST_F(ReceiversWindow, AGprsReceiverReadsArmsReadsAPanelAndRemovesAnAccount)
     ASSERT_TRUE(WaitUntil([&] { return AdditionalInfo(pane) == "Аккаунты: 2"; }, std::chrono::seconds(30)));
     EXPECT_EQ(Account(pane, 0x0010), nullptr);
     EXPECT_EQ(Line->Receiver.AccountNumbers(), (std::vector<std::uint16_t>{0x0011, 0x00AB}));
+}
+
+// The GPRS receiver refuses settings outside setup mode before it takes
+// any, whether they go by its initial settings or by its bridge: the user
+// hears why, what to do, and that nothing was written.
+TEST_F(ReceiversWindow, AGprsReceiverWriteOutsideSetupModeSaysSoAndThatNothingWasWritten)
+{
+    StartLine(VfhOstrelTypeId, ThreeAccounts());
+    auto& pane = Create<TVfhSoCaOstrelPane>(VfhOstrelTypeId);
+    ConnectSerial(pane, Line->PortNumber());
+    RunJob(pane, pane.ReadAction(), [&] { return Account(pane, 0x00AB) != nullptr; });
+    auto* receiver = static_cast<TVfhOstrel*>(pane.Device());
+    struct TCase {
+        const char* Name;
+        std::function<void()> Change;
+    };
+    const TCase cases[] = {
+        {"access point",
+         [&] {
+             receiver->Ethernet->AccessPoint = "internet.apn";
+             pane.Client().UpdateInstance(receiver->Ethernet);
+         }},
+        {"bridge option",
+         [&] {
+             receiver->UseZeroTerminatedMessages = !receiver->UseZeroTerminatedMessages;
+             pane.Client().UpdateInstance(receiver);
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto settings = Line->Receiver.ReceiverSettings();
+        const auto bridge = Line->Receiver.BridgeSettings();
+        VfcInTransaction(pane.Client(), c.Change);
+        Line->Receiver.SetupMode = false;
+        QString said;
+        AnswerModal<QMessageBox>([&](QMessageBox* box) {
+            said = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        RunJob(pane, pane.WriteAction(), [&] { return !said.isEmpty(); });
+        EXPECT_EQ(said.toStdString(), "Не удалось записать настройки в устройство.\n"
+                                      "Приемник не находится в режиме программирования.\n"
+                                      "Ничего не записано. Переведите приемник в режим программирования и "
+                                      "запишите настройки еще раз.");
+        EXPECT_EQ(Line->Receiver.ReceiverSettings(), settings);
+        EXPECT_EQ(Line->Receiver.BridgeSettings(), bridge);
+
+        // In setup mode the same write goes through.
+        Line->Receiver.SetupMode = true;
+        if (!Has(pane, TVfhSoCaDevicePane::StateConnected)) ConnectSerial(pane, Line->PortNumber());
+        RunJob(pane, pane.WriteAction(), [&] {
+            return Line->Receiver.ReceiverSettings() != settings || Line->Receiver.BridgeSettings() != bridge;
+        });
+    }
 }
 
 TEST_F(ReceiversWindow, AnEthernetReceiverOverUdpReadsItsAccountsAndShowsItsSettings)

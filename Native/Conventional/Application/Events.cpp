@@ -9,6 +9,7 @@
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Metadata/Attributes.h"
 #include "Frameworks/Core/Metadata/Qualifiers.h"
+#include "Frameworks/Core/Metadata/Visualizers.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
 
@@ -98,7 +99,11 @@ void TVfhStateDescriptor::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhStateDescriptor;
     VfcAttribute<&T::BackgroundColor>(*c, "BackgroundColor", "Цвет фона", {.Editor = new TVfcEditorColor()});
-    VfcAttribute<&T::Icon>(*c, "Icon", "Пиктограмма", {.Reference = vfcRefOwnedClear});
+    // Shown as the picture itself: a grid or card maps the icon to what it
+    // draws, which a visualizer's text ("TVfaIcon") would leave it nothing of.
+    VfcAttribute<&T::Icon>(*c, "Icon", "Пиктограмма",
+                           {.Visualizer = std::make_unique<TVfcMetadataAttributeVisualizer>(),
+                            .Reference = vfcRefOwnedClear});
     VfcAttribute<&T::Priority>(*c, "Priority", "Приоритет", {.Editor = TVfcEditorIntegerLine::CreateRange(0, INT_MAX)});
     VfcAttribute<&T::TextColor>(*c, "TextColor", "Цвет шрифта", {.Editor = new TVfcEditorColor()});
 }

@@ -11,6 +11,8 @@
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Media.h"
 #include "Frameworks/PresentationServer/ToolBars.h"
+#include "Native/Conventional/Application/Descriptors.h"
+#include "Native/Conventional/Application/Events.h"
 
 namespace Vek {
 
@@ -40,27 +42,42 @@ enum : std::size_t {
     ColDeviceElement,
     ColElementType,
     ColRecordNumber,
+    ColText,
 };
 
+// The event's text stands beside its code: a code alone tells the user
+// nothing, and the table of event texts knows most codes a log carries.
 constexpr TColumn Columns[TVfhSoGridEventsLog::ColumnCount] = {
     {"Дата", 0, 10, 1, TVfpGridField::Descending},
     {"Код", 2, 5, -1, 0},
-    {"Аккаунт", 3, 5, -1, 0},
-    {"Раздел", 7, 5, -1, 0},
-    {"Зона", 8, 5, -1, 0},
-    {"№ телефона", 9, 10, -1, 0},
-    {"Серийный №", 4, 10, -1, 0},
-    {"Дополнительно", 10, 10, -1, 0},
-    {"Линейная карта", 5, 5, -1, 0},
-    {"Карточка", 11, 5, -1, 0},
-    {"Флаги доставки", 6, 5, -1, 0},
-    {"Действие", 12, 5, -1, 0},
-    {"Элемент устройства", 13, 5, -1, 0},
-    {"Тип элемента", 14, 5, -1, 0},
+    {"Аккаунт", 4, 5, -1, 0},
+    {"Раздел", 8, 5, -1, 0},
+    {"Зона", 9, 5, -1, 0},
+    {"№ телефона", 10, 10, -1, 0},
+    {"Серийный №", 5, 10, -1, 0},
+    {"Дополнительно", 11, 10, -1, 0},
+    {"Линейная карта", 6, 5, -1, 0},
+    {"Карточка", 12, 5, -1, 0},
+    {"Флаги доставки", 7, 5, -1, 0},
+    {"Действие", 13, 5, -1, 0},
+    {"Элемент устройства", 14, 5, -1, 0},
+    {"Тип элемента", 15, 5, -1, 0},
     {"№ записи", 1, 5, -1, 0},
-    {"", 15, 5, -1, 0},
+    {"Событие", 3, 20, -1, 0},
     {"", 16, 5, -1, 0},
 };
+
+// What the table of event texts says of the record: its zone and partition
+// choose among the texts of one code.
+std::string EventText(const TVfhNativeMcLogRecord& record)
+{
+    using R = TVfhNativeMcLogRecord;
+    TVfhEventRecordValues values;
+    values.EventCode = record.Code;
+    if (record.Flags & R::HasValue1000) values.ZoneNumber = record.Value1000;
+    if (record.Flags & R::HasValue20) values.GroupNumber = record.Value20;
+    return std::string(SelectEventDescriptor(TVfhEventSource::PredicateEvaluator(), values).Text);
+}
 
 std::string Hex(std::uint32_t value, int digits)
 {
@@ -141,6 +158,7 @@ void TVfhSoGridEventsLog::AddRecord(const TVfhNativeMcLogRecord& record)
 
     AddCell(row, ColRecordNumber, Number<TVfcDataAccessorOrdinal64U>(std::uint64_t(record.Value40)));
     AddCell(row, ColCode, TVfcDataAccessorString::FromValue(Hex(record.Code, 1)));
+    AddCell(row, ColText, TVfcDataAccessorString::FromValue(EventText(record)));
     if (record.Time != 0) AddCell(row, ColDate, TVfcDataAccessorDateTime::FromValue(record.Time));
     if (flags & R::HasValue200) {
         AddCell(row, ColAction, Number<U8>(record.Value200[0]));

@@ -29,7 +29,8 @@ public:
 
     TVfpGrid* Model() const noexcept { return FModel; }
     TVfhMcManager& Manager() const noexcept { return *FManager; }
-    // The column at a position of the table (0 date ... 14 record number).
+    // The column at a position of the table (0 date ... 14 record number, 15
+    // the event's text).
     TVfpGridField* Column(std::size_t position) const { return FFields.at(position); }
 
     // One row for the record (caller's presentation transaction).

@@ -79,6 +79,9 @@ TEST_F(EventsLogGrid, ColumnsStartHiddenWithTheirPlaceAndSorting)
     EXPECT_EQ(Grid->Column(14)->Caption, "№ записи");
     EXPECT_EQ(Grid->Column(14)->ColIndex, 1);
     EXPECT_EQ(Grid->Column(14)->SortingIndex, -1);
+    // The event's text stands right after the code.
+    EXPECT_EQ(Grid->Column(15)->Caption, "Событие");
+    EXPECT_EQ(Grid->Column(15)->ColIndex, Grid->Column(1)->ColIndex + 1);
     EXPECT_EQ(Grid->Column(16)->Caption, "");
     EXPECT_EQ(Grid->Column(16)->ColIndex, 16);
 }
@@ -95,11 +98,16 @@ TEST_F(EventsLogGrid, AColumnShowsOnceARecordFillsItAndStays)
     plain.Value1000 = 12;
     plain.Flags = R::HasValue1 | R::HasValue20 | R::HasValue40 | R::HasValue1000;
     Add(plain);
-    EXPECT_EQ(VisibleCaptions(), (std::vector<std::string>{"Код", "Аккаунт", "Раздел", "Зона", "№ записи"}));
+    EXPECT_EQ(VisibleCaptions(),
+              (std::vector<std::string>{"Код", "Аккаунт", "Раздел", "Зона", "№ записи", "Событие"}));
     auto rows = Rows();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], (std::map<std::string, std::string>{
-                           {"Код", "30000A1"}, {"Аккаунт", "002B"}, {"Раздел", "3"}, {"Зона", "12"}, {"№ записи", "7"}}));
+    EXPECT_EQ(rows[0], (std::map<std::string, std::string>{{"Код", "30000A1"},
+                                                           {"Аккаунт", "002B"},
+                                                           {"Раздел", "3"},
+                                                           {"Зона", "12"},
+                                                           {"№ записи", "7"},
+                                                           {"Событие", "Неизвестное событие"}}));
 
     R full;
     full.Code = 0x5;
@@ -122,7 +130,7 @@ TEST_F(EventsLogGrid, AColumnShowsOnceARecordFillsItAndStays)
     full.Serial = {0x00, 0x0C, 0x18, 0x01, 0x02, 0x03};
     full.Value2000 = 1;
     Add(full);
-    EXPECT_EQ(VisibleCaptions().size(), 15u);
+    EXPECT_EQ(VisibleCaptions().size(), 16u);
     rows = Rows();
     ASSERT_EQ(rows.size(), 2u);
     const auto& second = rows[0].count("Дата") ? rows[0] : rows[1];
@@ -140,7 +148,7 @@ TEST_F(EventsLogGrid, AColumnShowsOnceARecordFillsItAndStays)
 
     // Columns never hide again.
     Add(R{});
-    EXPECT_EQ(VisibleCaptions().size(), 15u);
+    EXPECT_EQ(VisibleCaptions().size(), 16u);
 }
 
 TEST_F(EventsLogGrid, ATextLongerThanTheRecordHoldsIsCut)
