@@ -295,6 +295,59 @@ TEST_F(CarvexWindow, AnAccountFormHoldingAChangeOutlivesWhatItShows)
     EXPECT_TRUE(WaitUntil([&] { return Window->MainForm()->Pane() != before; }));
 }
 
+// The configuration comes to hold a value a rule refuses (kept in the pane,
+// not yet in the store) while an account's form is open: the unchanged form
+// shows what the pane shows, and a form holding a change applies nothing
+// until the configuration is mended, and says why.
+TEST_F(CarvexWindow, AnAccountFormFollowsAConfigurationHoldingARefusedValue)
+{
+    TVfhSoCaCarvexPane& pane = Create(VfhCarvexTypeId);
+    AddAccount(pane, 0x20, "Склад", "+79001112233");
+    AddAccount(pane, 0x21, "Офис", "+79004445566");
+    TVpsForm* form = OpenAccountForm(pane, 0x20);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->OwnsClient());
+    VfcInTransaction(pane.Client(), [&] {
+        Main(pane, 0x20)->Description = "Гараж";
+        pane.Client().UpdateInstance(Main(pane, 0x20));
+        Main(pane, 0x21)->PhoneNumber1 = "";
+        pane.Client().UpdateInstance(Main(pane, 0x21));
+    });
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    ASSERT_FALSE(pane.ValidationMessages().empty());
+    ASSERT_TRUE(pane.FindOpenForm(TVfhCarvexSoFormAccount::StaticClassInfo(), form));
+    EXPECT_EQ(static_cast<TVfhCarvexAccountSystem*>(form->Instance())->Description, "Гараж") << "what the pane shows";
+    Edit(form, "Description", "Гараж №2");
+    EXPECT_EQ(Main(pane, 0x20)->Description, "Гараж №2") << "edited at once, as the pane's other forms";
+
+    // Mended: the next form keeps its edits until applied again; while the
+    // configuration holds a refused value once more, it applies nothing.
+    VfcInTransaction(pane.Client(), [&] {
+        Main(pane, 0x21)->PhoneNumber1 = "+79004445566";
+        pane.Client().UpdateInstance(Main(pane, 0x21));
+    });
+    ASSERT_TRUE(pane.ValidationMessages().empty());
+    InPresentation([&] { pane.GetFormManager()->CloseSilentForms(); });
+    form = OpenAccountForm(pane, 0x21);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->OwnsClient());
+    Edit(form, "Description", "Офис №2");
+    VfcInTransaction(pane.Client(), [&] {
+        Main(pane, 0x20)->PhoneNumber1 = "";
+        pane.Client().UpdateInstance(Main(pane, 0x20));
+    });
+    Click(form->ApplyButton());
+    EXPECT_EQ(Main(pane, 0x21)->Description, "Офис");
+    EXPECT_NE(Message(form).find("Изменения не применены"), std::string::npos) << Message(form);
+    VfcInTransaction(pane.Client(), [&] {
+        Main(pane, 0x20)->PhoneNumber1 = "+79001112233";
+        pane.Client().UpdateInstance(Main(pane, 0x20));
+    });
+    Click(form->ApplyButton());
+    EXPECT_EQ(Main(pane, 0x21)->Description, "Офис №2");
+    EXPECT_FALSE(ApplyOffered(form));
+}
+
 TEST_F(CarvexWindow, AReceiverOnALineIsReadEditedWrittenSavedAndOpenedAgain)
 {
     StartLine();
