@@ -56,13 +56,17 @@ public:
     int Made = 0;
     // Set: the forms made are listening forms that log here.
     TReleaseLog* Log = nullptr;
+    // Set: the forms made hide their apply tool, as some families' pages do.
+    bool HideApply = false;
 
 protected:
     TVpsForm* CreateFormFor(TObject* instance) override
     {
         ++Made;
         if (Log) return new TListeningForm(*this, instance, Mode, *Log);
-        return new TVpsForm(*this, instance, Mode);
+        auto* form = new TVpsForm(*this, instance, Mode);
+        if (HideApply && form->ApplyButton()) form->ApplyButton()->SetHidden(true);
+        return form;
     }
 };
 
@@ -435,6 +439,19 @@ TEST_F(ServerForms, AnEditThenApplyFormOverAnApplyingClientKeepsItsEditsUntilApp
     EXPECT_EQ(first->Name, "Ещё раз");
     EXPECT_EQ(Second->Value, 2);
     VfcInTransaction(Server, [&] { form.reset(); });
+}
+
+// A form that hides its apply tool offers no way to apply: each change
+// reaches the store as it is made, never held until the form goes.
+TEST_F(ServerForms, AFormWithoutItsApplyToolAppliesEachChange)
+{
+    Manager->HideApply = true;
+    TVpsForm* edit = Open(First);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->OwnsClient());
+    Rename(edit, "Сразу");
+    EXPECT_EQ(First->Name, "Сразу");
+    EXPECT_EQ(edit->EditState(), TVpsForm::Unchanged);
 }
 
 TEST_F(ServerForms, OpeningAnotherObjectClosesOnlyUnpinnedUnchangedForms)
