@@ -39,7 +39,10 @@
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Forms.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
+#include "Frameworks/Presentation/ToolBars.h"
+#include "Frameworks/PresentationServer/EditControls.h"
 #include "Native/Carvex/Application/Carvex.h"
+#include "Native/Carvex/Presentation/So/Forms/Account.h"
 #include "Native/Carvex/Presentation/So/Forms/CallStatistics.h"
 #include "Native/Carvex/Presentation/So/Forms/Settings.h"
 #include "Native/Carvex/Presentation/So/Forms/State.h"
@@ -75,6 +78,61 @@ protected:
             if (static_cast<TVfhCarvexAccountSystem*>(o)->Account == number)
                 return static_cast<TVfhCarvexAccountSystem*>(o);
         return nullptr;
+    }
+    void AddAccount(TVfhSoCaCarvexPane& pane, std::uint16_t number, const char* description, const char* phone)
+    {
+        VfcInTransaction(pane.Client(), [&] {
+            auto account = std::make_unique<TVfhCarvexAccountSystem>(pane.Receiver());
+            account->Account = number;
+            account->Description = description;
+            account->PhoneNumber1 = phone;
+            pane.Client().AddInstance(std::move(account));
+        });
+    }
+    TVpsForm* OpenAccountForm(TVfhSoCaCarvexPane& pane, std::uint16_t number)
+    {
+        InPresentation([&] { pane.GetFormManager()->OpenFormFor(Main(pane, number)); });
+        TVpsForm* form = nullptr;
+        return pane.FindOpenForm(TVfhCarvexSoFormAccount::StaticClassInfo(), form) ? form : nullptr;
+    }
+    // Sets an attribute of the form's object as its editor does.
+    static void Edit(TVpsForm* form, const char* name, const std::string& value)
+    {
+        TVfcStorageAbstractClient& client = *form->Application()->DomainClient();
+        VfcInTransaction(client, [&] {
+            TVfcMetadataAttribute* attribute = client.Catalogue().GetMetadata(form->Instance())->GetAttributeByName(name);
+            ASSERT_NE(attribute, nullptr) << name;
+            attribute->SetValue(&client, form->Instance(), TVfcDataAccessorString::FromValue(value));
+        });
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    }
+    void Click(TVpsToolButton* button)
+    {
+        ASSERT_NE(button, nullptr);
+        Window->Application()->PostEvent(
+            std::make_unique<TVfpToolButtonClickEvent>(button->Button(), button->Button(), nullptr));
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    }
+    static bool ApplyOffered(TVpsForm* form)
+    {
+        return form->ApplyButton() && !form->ApplyButton()->GetHidden() && !form->ApplyButton()->Button()->Disabled;
+    }
+    static std::string Message(TVpsForm* form)
+    {
+        TVpsControl* area = form->MessageArea();
+        return area && area->Is<TVpsStaticText>() ? static_cast<TVpsStaticText*>(area)->Model()->Text : std::string();
+    }
+    // Closes the form with its close tool, answering its question with the button.
+    void CloseAnswering(TVpsForm* form, QMessageBox::StandardButton answer)
+    {
+        bool asked = false;
+        AnswerModal<QMessageBox>([&](QMessageBox* box) {
+            asked = true;
+            box->button(answer)->click();
+        });
+        Click(form->CloseButton());
+        EXPECT_TRUE(WaitUntil([&] { return asked; })) << "the form asks about its changes";
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     }
 };
 
@@ -131,6 +189,167 @@ TEST_F(CarvexWindow, ANewReceiverShowsItsStateAccountsAndForms)
     pane.CallStatisticsReceived(records);
     EXPECT_TRUE(pane.FindOpenForm(TVfhSoFormCallStatistics::StaticClassInfo(), open));
     Screenshot("carvex-call-statistics");
+}
+
+// The account form edits, then applies: "Применить" is offered once the form
+// holds a change and only it hands the change to the configuration; closing
+// without it drops the change, and a change a rule refuses stays on the form
+// with the reason.
+TEST_F(CarvexWindow, TheAccountFormKeepsItsEditsUntilApplied)
+{
+    TVfhSoCaCarvexPane& pane = Create(VfhCarvexTypeId);
+    AddAccount(pane, 0x20, "Склад", "+79001112233");
+    AddAccount(pane, 0x21, "Офис", "+79004445566");
+    TVpsForm* form = OpenAccountForm(pane, 0x20);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->Mode(), TVpsForm::ModeEdit);
+    ASSERT_NE(form->ApplyButton(), nullptr);
+    EXPECT_FALSE(ApplyOffered(form)) << "nothing to apply on opening";
+
+    Edit(form, "Description", "Гараж");
+    EXPECT_TRUE(ApplyOffered(form)) << "the form holds a change";
+    EXPECT_EQ(Main(pane, 0x20)->Description, "Склад") << "not applied yet";
+    Screenshot("carvex-account-form-modified");
+    Click(form->ApplyButton());
+    EXPECT_EQ(Main(pane, 0x20)->Description, "Гараж");
+    EXPECT_FALSE(ApplyOffered(form)) << "nothing left to apply";
+    EXPECT_EQ(form->EditState(), TVpsForm::Unchanged);
+
+    // Closed without saving: the change is dropped.
+    Edit(form, "Description", "Гараж №2");
+    CloseAnswering(form, QMessageBox::No);
+    EXPECT_TRUE(pane.GetFormManager()->Forms().empty());
+    EXPECT_EQ(Main(pane, 0x20)->Description, "Гараж");
+
+    // Cancelled close keeps the form and its change; a phone number another
+    // account has is refused on apply, says why, and stays on the form.
+    form = OpenAccountForm(pane, 0x20);
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(ApplyOffered(form));
+    Edit(form, "Description", "Гараж №3");
+    CloseAnswering(form, QMessageBox::Cancel);
+    ASSERT_EQ(pane.GetFormManager()->Forms(), std::vector<TVpsForm*>{form});
+    EXPECT_EQ(static_cast<TVfhCarvexAccountSystem*>(form->Instance())->Description, "Гараж №3");
+    EXPECT_TRUE(ApplyOffered(form));
+    EXPECT_EQ(Main(pane, 0x20)->Description, "Гараж");
+    Edit(form, "PhoneNumber2", "+79004445566");
+    Click(form->ApplyButton());
+    EXPECT_EQ(Main(pane, 0x20)->PhoneNumber2, "");
+    EXPECT_EQ(form->EditState(), TVpsForm::Invalid);
+    EXPECT_NE(Message(form).find("Номер телефона должен быть уникальным"), std::string::npos) << Message(form);
+    EXPECT_EQ(static_cast<TVfhCarvexAccountSystem*>(form->Instance())->PhoneNumber2, "+79004445566");
+    EXPECT_TRUE(pane.ValidationMessages().empty()) << "the configuration holds nothing invalid";
+
+    // Mended and applied: the configuration takes it.
+    Edit(form, "PhoneNumber2", "+79007778899");
+    Click(form->ApplyButton());
+    EXPECT_EQ(Main(pane, 0x20)->PhoneNumber2, "+79007778899");
+    EXPECT_EQ(Main(pane, 0x20)->Description, "Гараж №3");
+    EXPECT_EQ(Message(form), "");
+    EXPECT_FALSE(ApplyOffered(form));
+}
+
+// Whatever happens to the account while its form holds a change, nothing
+// applies what went: the account deleted from the list, the receiver read
+// over the account, the pane closed with the form open.
+TEST_F(CarvexWindow, AnAccountFormHoldingAChangeOutlivesWhatItShows)
+{
+    StartLine();
+    TVfhSoCaCarvexPane& pane = Create(VfhCarvexTypeId);
+    AddAccount(pane, 0x20, "Склад", "+79001112233");
+    TVpsForm* form = OpenAccountForm(pane, 0x20);
+    ASSERT_NE(form, nullptr);
+    Edit(form, "Description", "Гараж");
+    ConnectSerial(pane, Line->PortNumber());
+    RunJob(pane, pane.ReadAction(), [&] {
+        TVfhCarvexAccountSystem* read = Main(pane, 0x20);
+        return read && read->Serial == "00:0C:18:01:02:03";
+    });
+    // The form says its account changed underneath; applying changes nothing.
+    EXPECT_EQ(form->EditState(), TVpsForm::Replaced);
+    EXPECT_FALSE(ApplyOffered(form) && !form->LeftGroup()->GetHidden());
+    InPresentation([&] { form->Submit(); });
+    TVfhCarvexAccountSystem* read = Main(pane, 0x20);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Serial, "00:0C:18:01:02:03");
+    EXPECT_NE(read->Description, "Гараж");
+
+    // The account deleted from the list while a changed form shows it.
+    InPresentation([&] { pane.GetFormManager()->CloseSilentForms(); });
+    for (TVpsForm* open : pane.GetFormManager()->Forms()) InPresentation([&] { open->PinToggle()->SetChecked(false); });
+    form = OpenAccountForm(pane, 0x20);
+    ASSERT_NE(form, nullptr);
+    Edit(form, "Description", "Гараж");
+    VfcInTransaction(pane.Client(), [&] { pane.Client().DeleteInstance(Main(pane, 0x20)); });
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    InPresentation([&] { form->Submit(); });
+    EXPECT_EQ(Main(pane, 0x20), nullptr);
+
+    // The pane goes with a changed form open.
+    AddAccount(pane, 0x21, "Офис", "+79004445566");
+    form = OpenAccountForm(pane, 0x21);
+    ASSERT_NE(form, nullptr);
+    Edit(form, "Description", "Гараж");
+    TVfhSoCaDevicePane* before = &pane;
+    if (Has(pane, TVfhSoCaDevicePane::StateModified))
+        AnswerModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+    for (auto& a : Window->MainForm()->CreateActions())
+        if (a->Descriptor().Descriptor->GetTypeId() == VfhVossicTypeId)
+            Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(a->Model()));
+    EXPECT_TRUE(WaitUntil([&] { return Window->MainForm()->Pane() != before; }));
+}
+
+// The configuration comes to hold a value a rule refuses (kept in the pane,
+// not yet in the store) while an account's form is open: the unchanged form
+// shows what the pane shows, and a form holding a change applies nothing
+// until the configuration is mended, and says why.
+TEST_F(CarvexWindow, AnAccountFormFollowsAConfigurationHoldingARefusedValue)
+{
+    TVfhSoCaCarvexPane& pane = Create(VfhCarvexTypeId);
+    AddAccount(pane, 0x20, "Склад", "+79001112233");
+    AddAccount(pane, 0x21, "Офис", "+79004445566");
+    TVpsForm* form = OpenAccountForm(pane, 0x20);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->OwnsClient());
+    VfcInTransaction(pane.Client(), [&] {
+        Main(pane, 0x20)->Description = "Гараж";
+        pane.Client().UpdateInstance(Main(pane, 0x20));
+        Main(pane, 0x21)->PhoneNumber1 = "";
+        pane.Client().UpdateInstance(Main(pane, 0x21));
+    });
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    ASSERT_FALSE(pane.ValidationMessages().empty());
+    ASSERT_TRUE(pane.FindOpenForm(TVfhCarvexSoFormAccount::StaticClassInfo(), form));
+    EXPECT_EQ(static_cast<TVfhCarvexAccountSystem*>(form->Instance())->Description, "Гараж") << "what the pane shows";
+    Edit(form, "Description", "Гараж №2");
+    EXPECT_EQ(Main(pane, 0x20)->Description, "Гараж №2") << "edited at once, as the pane's other forms";
+
+    // Mended: the next form keeps its edits until applied again; while the
+    // configuration holds a refused value once more, it applies nothing.
+    VfcInTransaction(pane.Client(), [&] {
+        Main(pane, 0x21)->PhoneNumber1 = "+79004445566";
+        pane.Client().UpdateInstance(Main(pane, 0x21));
+    });
+    ASSERT_TRUE(pane.ValidationMessages().empty());
+    InPresentation([&] { pane.GetFormManager()->CloseSilentForms(); });
+    form = OpenAccountForm(pane, 0x21);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->OwnsClient());
+    Edit(form, "Description", "Офис №2");
+    VfcInTransaction(pane.Client(), [&] {
+        Main(pane, 0x20)->PhoneNumber1 = "";
+        pane.Client().UpdateInstance(Main(pane, 0x20));
+    });
+    Click(form->ApplyButton());
+    EXPECT_EQ(Main(pane, 0x21)->Description, "Офис");
+    EXPECT_NE(Message(form).find("Изменения не применены"), std::string::npos) << Message(form);
+    VfcInTransaction(pane.Client(), [&] {
+        Main(pane, 0x20)->PhoneNumber1 = "+79001112233";
+        pane.Client().UpdateInstance(Main(pane, 0x20));
+    });
+    Click(form->ApplyButton());
+    EXPECT_EQ(Main(pane, 0x21)->Description, "Офис №2");
+    EXPECT_FALSE(ApplyOffered(form));
 }
 
 TEST_F(CarvexWindow, AReceiverOnALineIsReadEditedWrittenSavedAndOpenedAgain)

@@ -12,6 +12,8 @@
 #include "CaElvost/ElvostImageFixture.h"
 #include "CaElvost/ElvostSample.h"
 #include "CaElvost/Memorymap.h"
+#include "Frameworks/Presentation/ToolBars.h"
+#include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Forms.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
@@ -166,6 +168,83 @@ TEST_F(ElvostWindow, AConfigurationEditedInItsPagesIsSavedOpenedWrittenAndReadBa
     Window.reset();
     TVfhCaDeviceIOManager::FreeInstance();
     line.Stop();
+}
+
+// The panel's settings, channel and phone-number pages edit, then apply:
+// "Применить" is offered once a page holds a change, the configuration (and
+// its unsaved mark) changes only when it is pressed, and what was applied on
+// each page is in the file saved and opened again.
+TEST_F(ElvostWindow, ThePanelsPagesApplyTheirEditsAndTheFileKeepsThem)
+{
+    using namespace PanelRoundTripSteps;
+    TVfhSoCaDevicePane& pane = NewPane(48);
+    auto* panel = static_cast<TVfhElvost*>(pane.Device());
+    ASSERT_FALSE(Has(pane, TVfhSoCaDevicePane::StateModified));
+    const auto open = [&](std::uint8_t kind) {
+        InPresentation([&] { pane.FolderTree()->SelectKind(kind); });
+        for (TVpsForm* form : pane.GetFormManager()->Forms())
+            if (form->FormId() == kind) return form;
+        return static_cast<TVpsForm*>(nullptr);
+    };
+    const auto offered = [](TVpsForm* form) {
+        return form->ApplyButton() && !form->ApplyButton()->GetHidden() && !form->ApplyButton()->Button()->Disabled;
+    };
+    // Changes the page's copy of the panel as its editors do, then applies it.
+    const auto editAndApply = [&](std::uint8_t kind, const std::function<void(TVfcStorageAbstractClient&, TVfhElvost&)>& change,
+                                  const std::function<bool()>& applied) {
+        SCOPED_TRACE(int(kind));
+        TVpsForm* form = open(kind);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->Mode(), TVpsForm::ModeEdit);
+        EXPECT_FALSE(offered(form)) << "nothing to apply on opening";
+        TVfcStorageAbstractClient& client = *form->Application()->DomainClient();
+        const bool unsaved = Has(pane, TVfhSoCaDevicePane::StateModified);
+        VfcInTransaction(client, [&] { change(client, *static_cast<TVfhElvost*>(form->Instance())); });
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+        EXPECT_TRUE(offered(form)) << "the page holds a change";
+        EXPECT_FALSE(applied()) << "not applied yet";
+        EXPECT_EQ(Has(pane, TVfhSoCaDevicePane::StateModified), unsaved) << "the unsaved mark waits for the apply";
+        Window->Application()->PostEvent(std::make_unique<TVfpToolButtonClickEvent>(
+            form->ApplyButton()->Button(), form->ApplyButton()->Button(), nullptr));
+        EXPECT_TRUE(WaitUntil([&] { return applied(); }));
+        EXPECT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateModified); }));
+        EXPECT_FALSE(offered(form)) << "nothing left to apply";
+    };
+    editAndApply(
+        18,
+        [](TVfcStorageAbstractClient& client, TVfhElvost& copy) {
+            copy.Account = 0x2468;
+            client.UpdateInstance(&copy);
+        },
+        [&] { return panel->Account == 0x2468; });
+    editAndApply(
+        17,
+        [](TVfcStorageAbstractClient& client, TVfhElvost& copy) {
+            copy.Line->TestPeriod = MakeDuration(12, TVfcDurationUnits::Hours);
+            client.UpdateInstance(copy.Line);
+        },
+        [&] { return panel->Line->TestPeriod == MakeDuration(12, TVfcDurationUnits::Hours); });
+    editAndApply(
+        15,
+        [](TVfcStorageAbstractClient& client, TVfhElvost& copy) {
+            auto number = TVfhNativeDeviceItem::Create<TVfhElvostPhoneNumberGsm>(&client, 3, &copy);
+            number->Number = "+79161234567";
+            client.AddInstance(std::move(number));
+        },
+        [&] {
+            auto* number = ById<TVfhElvostPhoneNumberGsm>(pane, 3);
+            return number && number->Number == "+79161234567";
+        });
+    EXPECT_EQ(PaneValidationMessages(pane), "");
+
+    TVfhSoCaDevicePane* opened = SaveAndOpen(*Window, pane, Folder.filePath("pages.dlc").toStdString());
+    ASSERT_NE(opened, nullptr);
+    auto* back = static_cast<TVfhElvost*>(opened->Device());
+    EXPECT_EQ(back->Account, 0x2468);
+    EXPECT_EQ(back->Line->TestPeriod, MakeDuration(12, TVfcDurationUnits::Hours));
+    auto* number = ById<TVfhElvostPhoneNumberGsm>(*opened, 3);
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->Number, "+79161234567");
 }
 
 } // namespace

@@ -143,7 +143,9 @@ TEST_F(FormLifetimeWindow, TheReceiverChangedAfterItsSettingsPageClosedReachesNo
 
 // An account added from the list, its form pinned and the account deleted
 // from the form: the question the list asks comes first, and the form that
-// stays says the account is gone and offers nothing that acts on it.
+// stays says the account is gone and offers nothing that acts on it. The
+// account form edits, then applies: the new account, its sub-account and its
+// deletion reach the configuration with "Применить".
 TEST_F(FormLifetimeWindow, AnAccountDeletedFromItsPinnedFormLeavesANoticeAndNoTools)
 {
     auto& pane = Create<TVfhSoCaCarvexPane>(VfhCarvexTypeId);
@@ -162,15 +164,41 @@ TEST_F(FormLifetimeWindow, AnAccountDeletedFromItsPinnedFormLeavesANoticeAndNoTo
     ASSERT_NE(account, nullptr);
     EXPECT_EQ(account->Account, 1);
     ASSERT_NE(form->Additional(), nullptr);
+    TVfcStorageAbstractClient& formClient = *form->Application()->DomainClient();
+    const auto stored = [&](const ClassInfo& cls) { return pane.Client().GetInstances(cls).size(); };
+    EXPECT_EQ(stored(TVfhCarvexAccountSystem::StaticClassInfo()), 0u) << "the new account waits for the apply";
+    ASSERT_NE(form->ApplyButton(), nullptr);
+    EXPECT_FALSE(form->ApplyButton()->Button()->Disabled) << "the new account is there to apply";
+    // Refused without its phone number, it stays on the form with the reason.
+    Click(form->ApplyButton());
+    EXPECT_EQ(stored(TVfhCarvexAccountSystem::StaticClassInfo()), 0u);
+    EXPECT_NE(Notice(form).find("Телефонный №1: Значение поля не может быть пустым"), std::string::npos) << Notice(form);
+    VfcInTransaction(formClient, [&] {
+        formClient.Catalogue().GetMetadata(account)->GetAttributeByName("PhoneNumber1")->SetValue(
+            &formClient, account, TVfcDataAccessorString::FromValue(std::string("+79001112233")));
+    });
+    Click(form->ApplyButton());
+    EXPECT_EQ(stored(TVfhCarvexAccountSystem::StaticClassInfo()), 1u) << Notice(form);
+    EXPECT_EQ(Notice(form), "");
+    EXPECT_FALSE(form->IsNew());
 
     // A sub-account added on the form keeps the number typed into its cell.
     Click(form->Additional()->AddButton());
     TVfhCarvexAccountAdditional* additional = nullptr;
-    for (TObject* o : pane.Client().GetInstances(TVfhCarvexAccountAdditional::StaticClassInfo()))
+    for (TObject* o : formClient.GetInstances(TVfhCarvexAccountAdditional::StaticClassInfo()))
         additional = static_cast<TVfhCarvexAccountAdditional*>(o);
     ASSERT_NE(additional, nullptr);
-    SetAttribute<TVfcDataAccessorOrdinal32S>(pane, additional, "Account", std::int32_t(5));
+    VfcInTransaction(formClient, [&] {
+        formClient.Catalogue().GetMetadata(additional)->GetAttributeByName("Account")->SetValue(
+            &formClient, additional, TVfcDataAccessorOrdinal32S::FromValue(std::int32_t(5)));
+    });
     EXPECT_EQ(additional->Account, 5);
+    Click(form->ApplyButton());
+    ASSERT_EQ(stored(TVfhCarvexAccountAdditional::StaticClassInfo()), 1u);
+    EXPECT_EQ(static_cast<TVfhCarvexAccountAdditional*>(
+                  pane.Client().GetInstances(TVfhCarvexAccountAdditional::StaticClassInfo())[0])
+                  ->Account,
+              5);
 
     InPresentation([&] { form->PinToggle()->SetChecked(true); });
     ASSERT_NE(form->DeleteButton(), nullptr);
@@ -185,22 +213,26 @@ TEST_F(FormLifetimeWindow, AnAccountDeletedFromItsPinnedFormLeavesANoticeAndNoTo
     if (!asked.empty())
         AnswerModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }, 3000);
     Click(form->DeleteButton());
-    ASSERT_TRUE(WaitUntil([&] {
-        return pane.Client().GetInstances(TVfhCarvexAccountSystem::StaticClassInfo()).empty();
-    }));
+    ASSERT_TRUE(WaitUntil([&] { return form->Instance() == nullptr; }));
+    EXPECT_EQ(Notice(form), DeletedNotice);
+    EXPECT_EQ(stored(TVfhCarvexAccountSystem::StaticClassInfo()), 1u) << "the deletion waits for the apply";
+    Click(form->ApplyButton());
+    ASSERT_TRUE(WaitUntil([&] { return stored(TVfhCarvexAccountSystem::StaticClassInfo()) == 0; }));
 
     EXPECT_EQ(pane.GetFormManager()->Forms(), std::vector<TVpsForm*>{form}) << "the pinned form stays";
     EXPECT_EQ(Notice(form), DeletedNotice);
     EXPECT_EQ(form->Instance(), nullptr);
     EXPECT_EQ(form->Content(), nullptr);
-    EXPECT_TRUE(form->LeftGroup()->GetHidden()) << "nothing acts on the deleted account";
+    // Nothing acts on the deleted account: what the left group still shows is disabled.
+    EXPECT_TRUE(form->LeftGroup()->GetHidden() ||
+                (form->ApplyButton()->Button()->Disabled && form->DeleteButton()->Button()->Disabled));
     // The sub-accounts' tools went with the content; were they there, the
     // user could still add to the deleted account.
     if (TVpsTooledGrid* left = form->Additional()) {
         ADD_FAILURE() << "the sub-accounts' table outlived its account";
         Click(left->AddButton());
     }
-    EXPECT_TRUE(pane.Client().GetInstances(TVfhCarvexAccountAdditional::StaticClassInfo()).empty());
+    EXPECT_EQ(stored(TVfhCarvexAccountAdditional::StaticClassInfo()), 0u);
 
     // A new account starts afresh, and the pinned form stays as it is.
     Click(pane.UnitList()->AddButton());

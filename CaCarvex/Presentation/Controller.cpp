@@ -28,7 +28,9 @@ TVpsForm* TVfhSoCaCarvexController::TFormManager::CreateFormFor(TObject* instanc
 TVpsForm* TVfhSoCaCarvexController::TFormManager::CreateFormById(std::int32_t id)
 {
     switch (id) {
-    case SettingsKind: return new TVfhCarvexSoFormSettings(*this, TVpsForm::ModeEdit, FReceiver);
+    // The settings page hides its apply tool: its edits go to the store as
+    // they are made, which only the edit-at-once mode does.
+    case SettingsKind: return new TVfhCarvexSoFormSettings(*this, TVpsForm::ModeEditImmediate, FReceiver);
     case StateKind: return new TVfhCarvexSoFormState(*this, TVpsForm::ModeView, FReceiver);
     default: return nullptr;
     }

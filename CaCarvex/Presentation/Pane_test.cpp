@@ -162,7 +162,10 @@ TEST_F(CarvexPane, ANewPaneOpensOnTheStateWithTheCardsAndTheAccountsListOnlyUnde
     auto* added = OpenForm<TVfhCarvexSoFormAccount>(*Pane);
     ASSERT_NE(added, nullptr);
     ASSERT_NE(dynamic_cast<TVfhCarvexAccountSystem*>(added->Instance()), nullptr);
-    EXPECT_EQ(static_cast<TVfhCarvexAccountSystem*>(added->Instance())->Carvex, Receiver(*Pane));
+    // The new account is the form's until applied, of the form's copy of the receiver.
+    EXPECT_EQ(Pane->Client().TranslateInstance(static_cast<TVfhCarvexAccountSystem*>(added->Instance())->Carvex,
+                                               added->Application()->DomainClient()),
+              Receiver(*Pane));
     SelectKind(*Pane, 16);
     EXPECT_TRUE(Pane->UnitList()->GetHidden());
     EXPECT_EQ(Pane->UnitList()->InstanceFactory(), nullptr);

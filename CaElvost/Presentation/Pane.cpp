@@ -58,8 +58,8 @@ TVpsForm* FormFor(TVpsFormManager& manager, TObject* instance)
     return nullptr;
 }
 
-// The panel's own pages edit with an apply tool; in the pane, whose client
-// applies at the end of each change, their edits reach the store at once.
+// The panel's own pages edit, then apply: their edits reach the pane's
+// configuration with "Применить".
 TVpsForm* FormById(TVpsFormManager& manager, std::int32_t kind, TObject* panel)
 {
     constexpr std::uint8_t mode = TVpsForm::ModeEdit;

@@ -19,6 +19,8 @@ namespace {
 constexpr const char* UnsavedQuestion = "На форме есть несохраненные изменения.\n\rCохранить?";
 constexpr const char* InvalidQuestion = "Некоторые некорректные данные не могут быть сохранены.\n\rЗакрыть форму?";
 constexpr std::uint32_t RightDelete = 8;
+constexpr const char* ApplyHeldBack =
+    "Изменения не применены: в конфигурации есть некорректные данные. Исправьте их и примените изменения еще раз.";
 
 TVfpIcon* ToolIcon(TVpsApplication& application, const char* id)
 {
@@ -40,6 +42,22 @@ void RedirectReferences(TVfcStorageAbstractClient& main, TVfcStorageAbstractClie
     }
 }
 
+// The user as the store holds it: a caching client's user is its own copy,
+// which another client cannot copy again.
+TVfcUser* StoredUser(TVfcStorageAbstractClient& client)
+{
+    TVfcUser* user = client.GetUser();
+    if (user && client.Is<TVfcStorageCachingClient>())
+        if (TObject* stored = static_cast<TVfcStorageCachingClient&>(client).Slave().GetMasterInstance(user))
+            return static_cast<TVfcUser*>(stored);
+    return user;
+}
+
+bool HoldsUnstoredChanges(const TVfcStorageAbstractClient& client)
+{
+    return client.Is<TVfcStorageCachingClient>() && client.State() != TVfcStorageAbstractClient::vfcClientClean;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -52,12 +70,21 @@ TVpsForm::TVpsForm(TVpsFormManager& manager, TObject* instance, std::uint8_t mod
     VFC_ASSERT(main.DomainClient());
     TVfcStorageAbstractClient& mainClient = *main.DomainClient();
     const auto restriction = TVpsReferenceRestrictionEvent::Bind<&TVpsForm::ReferenceRestriction>(this);
+    // A caching client holding changes the store has not taken (values a rule
+    // refused, held until mended) shows what a client of the form's own,
+    // which copies the store, would not: the form edits on it, each change
+    // at once, rather than show and apply a stale copy.
+    if (mode == ModeEdit && HoldsUnstoredChanges(mainClient)) FMode = mode = ModeEditImmediate;
     if (mode != ModeView) {
-        if (mainClient.Is<TVfcStorageCachingClient>()) {
+        // Edit-then-apply holds its changes in a client of its own until
+        // "Применить", whatever the manager's client is: on the manager's
+        // caching client they would reach the store as typed, and the form
+        // would never learn that it holds any.
+        if (mainClient.Is<TVfcStorageCachingClient>() && mode != ModeEdit) {
             TVpsApplication::CreateChild(*this, main, mainClient, false, restriction);
         } else {
             auto own = std::make_unique<TVfcStorageCachingClient>(
-                *mainClient.Storage(), TVfcStorageAbstractClient::vfcClientNotifiedAfterCommit, mainClient.GetUser(),
+                *mainClient.Storage(), TVfcStorageAbstractClient::vfcClientNotifiedAfterCommit, StoredUser(mainClient),
                 mode == ModeEditImmediate,
                 TVfcMetadataValidationTree::TChangeEvent::Bind<&TVpsForm::ValidationChanged>(this), this);
             FOwnClient = own.get();
@@ -133,6 +160,9 @@ TVpsForm::TVpsForm(TVpsFormManager& manager, TObject* instance, std::uint8_t mod
 
 void TVpsForm::Open()
 {
+    // A form that hid its apply tool offers no way to apply: it applies each
+    // change itself rather than keep it until it closes and drop it then.
+    if (FOwnClient && FApplyButton && FApplyButton->GetHidden()) FOwnClient->AutoApply = true;
     if (!ItemLink()) CreateItemLink(*FFormManager);
 }
 
@@ -215,7 +245,20 @@ void TVpsForm::Activate()
 
 void TVpsForm::Submit()
 {
-    if (FOwnClient) FOwnClient->Apply();
+    // A client whose objects the store replaced holds edits of what is gone:
+    // applying them would undo what replaced them.
+    if (!FOwnClient || FOwnClient->State() == TVfcStorageAbstractClient::vfcClientOutOfStep) return;
+    // While the manager's client holds changes the store has not taken, what
+    // the form applies could meet them there and cut that client off: the
+    // edits stay on the form until the configuration is mended.
+    TVfcStorageAbstractClient* main = FFormManager->Application().DomainClient();
+    if (main && HoldsUnstoredChanges(*main)) {
+        VfcInTransaction(PresentationClient(), [&] {
+            SetMessageArea(std::make_unique<TVpsStaticText>(*Application(), ApplyHeldBack, 3));
+        });
+        return;
+    }
+    FOwnClient->Apply();
 }
 
 void TVpsForm::OnPinChange(TObject*) { FCloseButton->SetDisabled(Pinned()); }
@@ -265,7 +308,8 @@ void TVpsForm::OnCloseAnswer(TObject*, const TVfcNotification& notification)
         bool close = false;
         if (unsaved && FEditState == Modified) {
             if (result == vfpResultYes) Submit();
-            close = result != vfpResultCancelled;
+            // Changes the apply could not take stay open with the reason.
+            close = result != vfpResultCancelled && !(result == vfpResultYes && FEditState != Unchanged);
         } else if (!unsaved && FEditState == Invalid) {
             close = result == vfpResultYes;
         }
@@ -392,7 +436,9 @@ void TVpsForm::PlanFinished(TObject*, bool done)
 void TVpsForm::OnInstanceRemoved(TObject*, const TVfcNotification&)
 {
     VfcInTransaction(PresentationClient(), [&] {
-        ShowNotice("Редактируемый объект удален", true, 2);
+        // A deletion to apply keeps the apply tool; a new object never
+        // stored leaves nothing to apply.
+        ShowNotice("Редактируемый объект удален", !FIsNew, 2);
         if (FDeleteButton) FDeleteButton->SetDisabled(true);
         FInstance = nullptr;
     });

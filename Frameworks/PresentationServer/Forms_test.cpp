@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Frameworks/Core/Metadata/Validation.h"
 #include "Frameworks/Core/Scripting/Builders.h"
 #include "Frameworks/Presentation/Dialogs.h"
 #include "Frameworks/Presentation/EditControl.h"
@@ -55,13 +56,17 @@ public:
     int Made = 0;
     // Set: the forms made are listening forms that log here.
     TReleaseLog* Log = nullptr;
+    // Set: the forms made hide their apply tool, as some families' pages do.
+    bool HideApply = false;
 
 protected:
     TVpsForm* CreateFormFor(TObject* instance) override
     {
         ++Made;
         if (Log) return new TListeningForm(*this, instance, Mode, *Log);
-        return new TVpsForm(*this, instance, Mode);
+        auto* form = new TVpsForm(*this, instance, Mode);
+        if (HideApply && form->ApplyButton()) form->ApplyButton()->SetHidden(true);
+        return form;
     }
 };
 
@@ -334,6 +339,7 @@ TEST_F(ServerForms, ANewObjectDeletedFromItsFormLeavesANoticeAndNoTools)
         return static_cast<TVpsDetailPane*>(form->Child());
     });
     ASSERT_NE(pane, nullptr);
+    manager->Mode = TVpsForm::ModeEditImmediate;
     TVpsForm* edit = VfcInTransaction(Server, [&] { return manager->OpenFormFor(Testing::MakeItem("Новый").release()); });
     ASSERT_NE(edit, nullptr);
     ASSERT_FALSE(edit->OwnsClient());
@@ -352,6 +358,100 @@ TEST_F(ServerForms, ANewObjectDeletedFromItsFormLeavesANoticeAndNoTools)
     EXPECT_TRUE(edit->LeftGroup()->GetHidden());
     EXPECT_EQ(manager->Forms(), std::vector<TVpsForm*>{edit});
     VfcInTransaction(Server, [&] { form.reset(); });
+}
+
+struct TMessages {
+    void On(TVfcMetadataValidationTree*, const TVfcMetadataValidationMessage&, TVfcInstanceState) {}
+};
+
+void RefuseNegative(TObject*, TObject* instance, std::string& text)
+{
+    if (static_cast<Testing::TTestItem*>(instance)->Value < 0) text = "Значение должно быть положительным";
+}
+
+// Over a caching client that applies each change (as a device pane's), an
+// edit-then-apply form keeps its edits until "Применить": enabled once it
+// holds one, disabled again after; while that client holds a change a rule
+// refused (the store lags behind it) the form applies nothing and says why,
+// and a form opened then edits on that client at once.
+TEST_F(ServerForms, AnEditThenApplyFormOverAnApplyingClientKeepsItsEditsUntilApplied)
+{
+    TVfcMetadataClass* items = Domain.Catalogue().GetMetadataByInstanceClass(&Testing::TTestItem::StaticClassInfo());
+    TVfcMetadataAttributeValidation::Create(*items->GetAttributeByName("Value"), *items,
+                                            TVfcAttributeValidationEvent::FromFunction<&RefuseNegative>());
+    TMessages messages;
+    TVfcStorageCachingClient caching(Domain, TVfcStorageAbstractClient::vfcClientNotifiedAfterCommit,
+                                     Domain.GetSystemUser(true), true,
+                                     TVfcMetadataValidationTree::TChangeEvent::Bind<&TMessages::On>(&messages));
+    auto form = MakeMainForm(caching);
+    TTestFormManager* manager = nullptr;
+    VfcInTransaction(Server, [&] {
+        auto owned = std::make_unique<TTestFormManager>(*form);
+        manager = owned.get();
+        form->SetChild(std::make_unique<TVpsDetailPane>(*form->Application(), std::move(owned)));
+    });
+    auto* first = static_cast<Testing::TTestItem*>(caching.TranslateInstance(First, &DomainClient));
+    auto* second = static_cast<Testing::TTestItem*>(caching.TranslateInstance(Second, &DomainClient));
+    TVpsForm* edit = VfcInTransaction(Server, [&] { return manager->OpenFormFor(first); });
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->OwnsClient());
+    EXPECT_EQ(edit->Mode(), TVpsForm::ModeEdit);
+    ASSERT_NE(edit->ApplyButton(), nullptr);
+    EXPECT_TRUE(edit->ApplyButton()->Button()->Disabled);
+
+    Rename(edit, "Изменённый");
+    EXPECT_FALSE(edit->ApplyButton()->Button()->Disabled);
+    EXPECT_EQ(first->Name, "Первый");
+    Click(edit->ApplyButton());
+    EXPECT_EQ(first->Name, "Изменённый");
+    EXPECT_TRUE(edit->ApplyButton()->Button()->Disabled);
+
+    // The manager's client holds a refused value: nothing the form holds goes.
+    Rename(edit, "Ещё раз");
+    VfcInTransaction(caching, [&] {
+        second->Value = -1;
+        caching.UpdateInstance(second);
+    });
+    ASSERT_EQ(caching.State(), TVfcStorageAbstractClient::vfcClientPendingInvalid);
+    Click(edit->ApplyButton());
+    EXPECT_EQ(caching.State(), TVfcStorageAbstractClient::vfcClientPendingInvalid) << "still in step";
+    EXPECT_EQ(first->Name, "Изменённый");
+    EXPECT_EQ(edit->EditState(), TVpsForm::Modified);
+    EXPECT_NE(Notice(edit).find("Изменения не применены"), std::string::npos) << Notice(edit);
+    // Asked on closing, "save" keeps the form open with its edits.
+    VfcInTransaction(Server, [&] { edit->RequestClose(); });
+    ASSERT_NE(edit->CloseQuestion(), nullptr);
+    Answer(edit->CloseQuestion(), vfpResultYes);
+    EXPECT_EQ(manager->Forms(), std::vector<TVpsForm*>{edit});
+    EXPECT_EQ(static_cast<Testing::TTestItem*>(edit->Instance())->Name, "Ещё раз");
+
+    // A form opened now edits on the manager's client, each change at once.
+    TVpsForm* other = VfcInTransaction(Server, [&] { return manager->OpenFormFor(second); });
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->OwnsClient());
+    EXPECT_EQ(other->Mode(), TVpsForm::ModeEditImmediate);
+    VfcInTransaction(caching, [&] {
+        second->Value = 2;
+        caching.UpdateInstance(second);
+    });
+    ASSERT_EQ(caching.State(), TVfcStorageAbstractClient::vfcClientClean);
+    Click(edit->ApplyButton());
+    EXPECT_EQ(first->Name, "Ещё раз");
+    EXPECT_EQ(Second->Value, 2);
+    VfcInTransaction(Server, [&] { form.reset(); });
+}
+
+// A form that hides its apply tool offers no way to apply: each change
+// reaches the store as it is made, never held until the form goes.
+TEST_F(ServerForms, AFormWithoutItsApplyToolAppliesEachChange)
+{
+    Manager->HideApply = true;
+    TVpsForm* edit = Open(First);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->OwnsClient());
+    Rename(edit, "Сразу");
+    EXPECT_EQ(First->Name, "Сразу");
+    EXPECT_EQ(edit->EditState(), TVpsForm::Unchanged);
 }
 
 TEST_F(ServerForms, OpeningAnotherObjectClosesOnlyUnpinnedUnchangedForms)

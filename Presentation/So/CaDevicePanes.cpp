@@ -60,6 +60,48 @@ namespace {
 
 constexpr const char* CannotExecute = "Невозможно выполнить команду";
 
+// Edit-then-apply forms hold a client of their own, a copy of the store;
+// once the pane holds changes the store has not taken (values a rule
+// refused, held until mended) such a copy may be behind what the pane
+// shows. Those holding no edits of their own open again, on the pane's
+// client (a form opened now edits on it); the others keep their edits and
+// apply nothing until the pane is mended.
+void ReopenFormsBehind(TVpsFormManager& manager, TVpsDetailPane* detail)
+{
+    static bool reopening = false;
+    if (reopening || !manager.OnCloseForm) return;
+    reopening = true;
+    struct TBehind {
+        std::int32_t Id;
+        TObject* Original;
+        bool Pinned;
+    };
+    std::vector<TBehind> behind;
+    TVpsForm* active = detail ? TVpsDetailPane::FormOf(detail->ActivePage()) : nullptr;
+    std::size_t activeAt = SIZE_MAX;
+    try {
+        for (TVpsForm* form : manager.Forms()) {
+            if (!form->OwnsClient() || form->EditState() != TVpsForm::Unchanged) continue;
+            if (!form->FormId() && !form->WatchedOriginal()) continue;
+            if (form == active) activeAt = behind.size();
+            behind.push_back({form->FormId(), form->WatchedOriginal(), form->Pinned()});
+            manager.OnCloseForm(form);
+        }
+        // The page the user looked at comes forward again, last.
+        if (activeAt < behind.size()) std::rotate(behind.begin() + static_cast<std::ptrdiff_t>(activeAt),
+                                                  behind.begin() + static_cast<std::ptrdiff_t>(activeAt) + 1,
+                                                  behind.end());
+        for (const TBehind& b : behind) {
+            TVpsForm* form = b.Id ? manager.OpenFormById(b.Id) : manager.OpenFormFor(b.Original);
+            if (form && b.Pinned) form->PinToggle()->SetChecked(true);
+        }
+    } catch (...) {
+        reopening = false;
+        throw;
+    }
+    reopening = false;
+}
+
 // What the user is told of a device operation: the status while it runs and
 // once it is done, and the first line of the message when it fails.
 struct TOperationTexts {
@@ -532,7 +574,11 @@ void TVfhSoCaDevicePane::StorageCommitting(TVfcStorage*, std::uint8_t phase, boo
 void TVfhSoCaDevicePane::ClientStateChanged(TVfcStorageAbstractClient*)
 {
     if (!FLive) return;
-    InPresentation([&] { UpdateActions(); });
+    InPresentation([&] {
+        UpdateActions();
+        if (FClient->State() == TVfcStorageAbstractClient::vfcClientPendingInvalid)
+            if (TVpsFormManager* manager = GetFormManager()) ReopenFormsBehind(*manager, FDetailPane);
+    });
     // A change held back as invalid is never applied, and is the user's all the same.
     CheckContent();
 }

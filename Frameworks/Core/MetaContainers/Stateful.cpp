@@ -759,7 +759,10 @@ TVfcNotificationDynArray TVfcStatefulContainerSlave::ApplyMasterNotifications(
     conflict = false;
     TVfcNotificationDynArray result;
     if (!notifications.empty()) ++FStamp;
-    for (const TVfcNotification& n : notifications) {
+    // The end of the run of deletions already let go of their references.
+    std::size_t planned = 0;
+    for (std::size_t at = 0; at < notifications.size(); ++at) {
+        const TVfcNotification& n = notifications[at];
         TVfcNotification out = n;
         out.OldCopy = nullptr;
         auto it = FByMaster.find(n.Instance);
@@ -792,17 +795,32 @@ TVfcNotificationDynArray TVfcStatefulContainerSlave::ApplyMasterNotifications(
         case vfcInstanceDestroyed: {
             if (it == FByMaster.end()) continue;
             TVfcStatefulNode& node = *it->second;
-            if (FVault.FindNode(node.Instance()) != &node || (node.Newest >= 0 && !ownChangesMerged)) {
-                conflict = true;
-                return {};
-            }
-            TVfcReferenceRemovalPlan plan(FReferences, *FCatalogue, false);
-            plan.AddAndProcess(node.Instance());
-            TVfcInstanceDynArray changed, toDelete;
-            TVfcReferenceDynArray forbidding;
-            if (!plan.Evaluate(changed, toDelete, forbidding)) {
-                conflict = true;
-                return {};
+            if (at >= planned) {
+                // A run of deletions is one deletion in the master (an
+                // object and what went along with it): its copies go
+                // together, so one referring to another in the run holds
+                // nothing back, whatever the order of the run.
+                TVfcReferenceRemovalPlan plan(FReferences, *FCatalogue, false);
+                for (planned = at; planned < notifications.size(); ++planned) {
+                    const TVfcNotification& gone = notifications[planned];
+                    if (gone.State != vfcInstanceDestroyed) break;
+                    auto copy = FByMaster.find(gone.Instance);
+                    if (copy == FByMaster.end()) continue;
+                    TVfcStatefulNode& goneNode = *copy->second;
+                    if (FVault.FindNode(goneNode.Instance()) != &goneNode ||
+                        (goneNode.Newest >= 0 && !ownChangesMerged)) {
+                        conflict = true;
+                        return {};
+                    }
+                    plan.Add(goneNode.Instance());
+                }
+                plan.Process();
+                TVfcInstanceDynArray changed, toDelete;
+                TVfcReferenceDynArray forbidding;
+                if (!plan.Evaluate(changed, toDelete, forbidding)) {
+                    conflict = true;
+                    return {};
+                }
             }
             out.Instance = node.Instance();
             DestroyNode(FVault.ExtractNode(node.Instance()));

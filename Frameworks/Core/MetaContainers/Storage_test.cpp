@@ -546,6 +546,31 @@ TEST_F(CachingClient, AReactionToItsOwnAppliedChangeIsNoConflict)
     EXPECT_EQ(Caching.State(), TVfcStorageAbstractClient::vfcClientClean);
 }
 
+// An item deleted with the items that go along with it: the other clients'
+// copies of them all go too, in whatever order the store tells of them, and
+// those clients stay in step.
+TEST_F(CachingClient, AnItemDeletedWithWhatGoesAlongLeavesEveryClientInStep)
+{
+    TTestItem* follower = VfcInTransaction(Plain, [&] {
+        auto item = Testing::MakeItem("follower");
+        item->Owner = Item;
+        return Plain.AddInstance(std::move(item));
+    });
+    auto* followerCopy = static_cast<TTestItem*>(Caching.TranslateInstance(follower, &Plain));
+    ASSERT_NE(followerCopy, nullptr);
+    TVfcStorageCachingClient deleting(Store, 0, nullptr, false);
+    TRecorder heard;
+    heard.SubscribeTo(Caching, 2);
+    VfcInTransaction(deleting, [&] { deleting.DeleteInstance(deleting.TranslateInstance(Item, &Plain)); });
+    deleting.Apply();
+    EXPECT_EQ(Store.Master().Count(), 0u);
+    EXPECT_EQ(Caching.State(), TVfcStorageAbstractClient::vfcClientClean);
+    EXPECT_FALSE(Caching.ContainsInstance(Copy));
+    EXPECT_FALSE(Caching.ContainsInstance(followerCopy));
+    EXPECT_EQ(heard.Entries.size(), 2u);
+    EXPECT_TRUE(Caching.GetInstances(TTestItem::StaticClassInfo()).empty());
+}
+
 TEST_F(CachingClient, AutoApplyCommitsEachTransaction)
 {
     TVfcStorageCachingClient automatic(Store, 0, nullptr, true);
