@@ -18,12 +18,16 @@
 #include "CaFarrin/Presentation/Pane.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Presentation/Actions.h"
+#include "Frameworks/Presentation/ToolBars.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
 #include "Frameworks/PresentationRendering/Classes/TestModal.h"
 #include "Frameworks/PresentationRendering/Qt/TestApplication.h"
 #include "Frameworks/PresentationServer/Actions.h"
 #include "Frameworks/PresentationServer/Application.h"
+#include "Frameworks/PresentationServer/Bars.h"
+#include "Frameworks/PresentationServer/Forms.h"
+#include "Frameworks/PresentationServer/Grids.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Native/Farrin/Presentation/So/Forms.h"
@@ -108,6 +112,97 @@ TEST_F(FarrinWindow, EditsGoToThePanelAndComeBackThroughAFile)
     Window.reset();
     TVfhCaDeviceIOManager::FreeInstance();
     line.Stop();
+}
+
+// The phone numbers edit, then apply: a number added with the page's own add
+// tool and given its digits stays on the page (the configuration and its
+// unsaved mark unchanged) until "Применить"; then it belongs to the pane's
+// panel and is in the file saved and opened again. The settings page, which
+// shows no apply tool, keeps each change at once and the file keeps it too.
+TEST_F(FarrinWindow, ThePhoneNumbersApplyTheirEditsAndTheSettingsKeepTheirsAtOnce)
+{
+    using namespace PanelRoundTripSteps;
+    TVfhSoCaDevicePane& pane = NewFarrin();
+    auto* panel = static_cast<TVfhFarrin*>(pane.Device());
+    ASSERT_FALSE(Has(pane, TVfhSoCaDevicePane::StateModified));
+    const auto open = [&](std::uint8_t kind) {
+        InPresentation([&] { pane.FolderTree()->SelectKind(kind); });
+        for (TVpsForm* form : pane.GetFormManager()->Forms())
+            if (form->FormId() == kind) return form;
+        return static_cast<TVpsForm*>(nullptr);
+    };
+    const auto click = [&](TVpsToolButton* button) {
+        Window->Application()->PostEvent(
+            std::make_unique<TVfpToolButtonClickEvent>(button->Button(), button->Button(), nullptr));
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    };
+    const auto offered = [](TVpsForm* form) {
+        return form->ApplyButton() && !form->ApplyButton()->GetHidden() && !form->ApplyButton()->Button()->Disabled;
+    };
+    const auto gsmNumbers = [](TVfcStorageAbstractClient& client) {
+        return client.GetInstances(TVfhFarrinPhoneNumberGsm::StaticClassInfo());
+    };
+    const char* const digits = "+79161234567";
+
+    TVpsForm* numbers = open(15);
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_EQ(numbers->Mode(), TVpsForm::ModeEdit);
+    ASSERT_NE(numbers->ApplyButton(), nullptr);
+    EXPECT_FALSE(offered(numbers)) << "nothing to apply on opening";
+    auto* bar = dynamic_cast<TVpsExplorerBar*>(numbers->Content());
+    ASSERT_NE(bar, nullptr);
+    auto* gsm = dynamic_cast<TVpsTooledGrid*>(
+        bar->ItemControlByConfigurationId(TVfhFarrinSoFormPhoneNumbers::GsmItem)->Child());
+    ASSERT_NE(gsm, nullptr);
+    ASSERT_NE(gsm->AddButton(), nullptr);
+    ASSERT_FALSE(gsm->AddButton()->Button()->Disabled);
+    const std::size_t before = gsmNumbers(pane.Client()).size();
+    click(gsm->AddButton());
+    TVfcStorageAbstractClient& page = *numbers->Application()->DomainClient();
+    ASSERT_EQ(gsmNumbers(page).size(), before + 1) << "the add tool adds on the page";
+    TVfhFarrinPhoneNumberGsm* added = nullptr;
+    for (TObject* o : gsmNumbers(page))
+        if (static_cast<TVfhFarrinPhoneNumberGsm*>(o)->Number.empty()) added = static_cast<TVfhFarrinPhoneNumberGsm*>(o);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->Device, numbers->Instance()) << "the new number belongs to the panel the page edits";
+    const std::int32_t id = added->Id;
+    VfcInTransaction(page, [&] {
+        added->Number = digits;
+        page.UpdateInstance(added);
+    });
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(offered(numbers)) << "the page holds a change";
+    EXPECT_EQ(gsmNumbers(pane.Client()).size(), before) << "not applied yet";
+    EXPECT_FALSE(Has(pane, TVfhSoCaDevicePane::StateModified)) << "the unsaved mark waits for the apply";
+    click(numbers->ApplyButton());
+    EXPECT_TRUE(WaitUntil([&] {
+        auto* number = ById<TVfhFarrinPhoneNumberGsm>(pane, id);
+        return number && number->Number == digits;
+    }));
+    auto* applied = ById<TVfhFarrinPhoneNumberGsm>(pane, id);
+    ASSERT_NE(applied, nullptr);
+    EXPECT_EQ(applied->Device, panel);
+    EXPECT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateModified); }));
+    EXPECT_FALSE(offered(numbers)) << "nothing left to apply";
+
+    TVpsForm* settings = open(TVfhSoCaFarrinController::SettingsKind);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(!settings->ApplyButton() || settings->ApplyButton()->GetHidden());
+    TVfcStorageAbstractClient& card = *settings->Application()->DomainClient();
+    auto* shown = static_cast<TVfhFarrin*>(settings->Instance());
+    VfcInTransaction(card, [&] {
+        shown->Account = 0x1357;
+        card.UpdateInstance(shown);
+    });
+    EXPECT_TRUE(WaitUntil([&] { return panel->Account == 0x1357; })) << "the settings keep each change at once";
+    EXPECT_EQ(PaneValidationMessages(pane), "");
+
+    TVfhSoCaDevicePane* opened = SaveAndOpen(*Window, pane, Folder.filePath("numbers.dlc").toStdString());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(static_cast<TVfhFarrin*>(opened->Device())->Account, 0x1357);
+    auto* back = ById<TVfhFarrinPhoneNumberGsm>(*opened, id);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Number, digits);
 }
 
 } // namespace

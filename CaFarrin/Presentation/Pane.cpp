@@ -34,18 +34,19 @@ TVpsForm* FormFor(TVpsFormManager& manager, TObject* instance)
     return form;
 }
 
-// The device's settings and phone numbers are edited in place, as every other
-// form of the pane: a form with its submit tool hidden would keep the edits
-// in its own client.
+// The phone numbers edit, then apply: its lists reach the pane's
+// configuration with "Применить". The settings page hides its apply tool, so
+// its edits go to the store as they are made, which only the edit-at-once
+// mode does; the group page has no apply tool either.
 TVpsForm* FormById(TVpsFormManager& manager, std::int32_t kind, TObject* device)
 {
-    constexpr std::uint8_t mode = TVpsForm::ModeEditImmediate;
     auto* panel = dynamic_cast<TVfhFarrin*>(device);
     if (!panel) return nullptr;
     switch (kind) {
-    case 11: return new TVfhFarrinSoFormGroup(manager, mode, panel->Group);
-    case 15: return new TVfhFarrinSoFormPhoneNumbers(manager, mode, panel);
-    case TVfhSoCaFarrinController::SettingsKind: return new TVfhFarrinSoFormSettings(manager, mode, panel);
+    case 11: return new TVfhFarrinSoFormGroup(manager, TVpsForm::ModeEditImmediate, panel->Group);
+    case 15: return new TVfhFarrinSoFormPhoneNumbers(manager, TVpsForm::ModeEdit, panel);
+    case TVfhSoCaFarrinController::SettingsKind:
+        return new TVfhFarrinSoFormSettings(manager, TVpsForm::ModeEditImmediate, panel);
     default: return nullptr;
     }
 }

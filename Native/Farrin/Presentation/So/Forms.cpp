@@ -143,8 +143,13 @@ TVfhFarrinSoFormPhoneNumbers::TVfhFarrinSoFormPhoneNumbers(TVpsFormManager& mana
         {&TVfhFarrinPhoneNumberCallback::StaticClassInfo(), CallbackGrid, CallbackItem},
         {&TVfhFarrinPhoneNumberSms::StaticClassInfo(), SmsGrid, SmsItem},
     };
-    for (const TKind& kind : kinds) VfhHostDeviceList(*bar, kind.Item, kind.Grid, *kind.Class, device, readOnly);
-    HideSubmitAndDelete(*this);
+    // The lists show, and new numbers belong to, the device this page edits:
+    // its own copy when it edits, then applies.
+    for (const TKind& kind : kinds)
+        VfhHostDeviceList(*bar, kind.Item, kind.Grid, *kind.Class, Instance(), readOnly);
+    // The apply tool stays: in edit-then-apply mode it is the only road by
+    // which the numbers reach the configuration.
+    VfhSetDeleteToolHidden(*this, true);
 }
 
 TVfpIcon* TVfhFarrinSoFormPhoneNumbers::GetIcon() const
