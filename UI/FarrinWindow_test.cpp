@@ -114,12 +114,11 @@ TEST_F(FarrinWindow, EditsGoToThePanelAndComeBackThroughAFile)
     line.Stop();
 }
 
-// The phone numbers edit, then apply: a number added with the page's own add
-// tool and given its digits stays on the page (the configuration and its
-// unsaved mark unchanged) until "Применить"; then it belongs to the pane's
-// panel and is in the file saved and opened again. The settings page, which
-// shows no apply tool, keeps each change at once and the file keeps it too.
-TEST_F(FarrinWindow, ThePhoneNumbersApplyTheirEditsAndTheSettingsKeepTheirsAtOnce)
+// The phone numbers edit in a copy of their own with no apply tool: a number
+// added with the page's own add tool belongs to the page's copy of the panel,
+// and each change reaches the pane's panel as it is made. The settings page
+// keeps each change at once too, and the file keeps both.
+TEST_F(FarrinWindow, ThePhoneNumbersAndTheSettingsKeepEachChangeAndTheFileKeepsThem)
 {
     using namespace PanelRoundTripSteps;
     TVfhSoCaDevicePane& pane = NewFarrin();
@@ -147,8 +146,7 @@ TEST_F(FarrinWindow, ThePhoneNumbersApplyTheirEditsAndTheSettingsKeepTheirsAtOnc
     TVpsForm* numbers = open(15);
     ASSERT_NE(numbers, nullptr);
     EXPECT_EQ(numbers->Mode(), TVpsForm::ModeEdit);
-    ASSERT_NE(numbers->ApplyButton(), nullptr);
-    EXPECT_FALSE(offered(numbers)) << "nothing to apply on opening";
+    EXPECT_FALSE(offered(numbers)) << "no apply tool";
     auto* bar = dynamic_cast<TVpsExplorerBar*>(numbers->Content());
     ASSERT_NE(bar, nullptr);
     auto* gsm = dynamic_cast<TVpsTooledGrid*>(
@@ -170,11 +168,6 @@ TEST_F(FarrinWindow, ThePhoneNumbersApplyTheirEditsAndTheSettingsKeepTheirsAtOnc
         added->Number = digits;
         page.UpdateInstance(added);
     });
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
-    EXPECT_TRUE(offered(numbers)) << "the page holds a change";
-    EXPECT_EQ(gsmNumbers(pane.Client()).size(), before) << "not applied yet";
-    EXPECT_FALSE(Has(pane, TVfhSoCaDevicePane::StateModified)) << "the unsaved mark waits for the apply";
-    click(numbers->ApplyButton());
     EXPECT_TRUE(WaitUntil([&] {
         auto* number = ById<TVfhFarrinPhoneNumberGsm>(pane, id);
         return number && number->Number == digits;
@@ -183,7 +176,7 @@ TEST_F(FarrinWindow, ThePhoneNumbersApplyTheirEditsAndTheSettingsKeepTheirsAtOnc
     ASSERT_NE(applied, nullptr);
     EXPECT_EQ(applied->Device, panel);
     EXPECT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateModified); }));
-    EXPECT_FALSE(offered(numbers)) << "nothing left to apply";
+    EXPECT_FALSE(offered(numbers));
 
     TVpsForm* settings = open(TVfhSoCaFarrinController::SettingsKind);
     ASSERT_NE(settings, nullptr);

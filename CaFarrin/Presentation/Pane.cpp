@@ -34,10 +34,10 @@ TVpsForm* FormFor(TVpsFormManager& manager, TObject* instance)
     return form;
 }
 
-// The phone numbers edit, then apply: its lists reach the pane's
-// configuration with "Применить". The settings page hides its apply tool, so
-// its edits go to the store as they are made, which only the edit-at-once
-// mode does; the group page has no apply tool either.
+// The phone numbers edit in a copy of their own whose hidden apply tool
+// leaves the form to apply each change itself. The settings page hides its
+// apply tool too; its edits go to the store as they are made, which only the
+// edit-at-once mode does, as on the group page.
 TVpsForm* FormById(TVpsFormManager& manager, std::int32_t kind, TObject* device)
 {
     auto* panel = dynamic_cast<TVfhFarrin*>(device);

@@ -147,9 +147,7 @@ TVfhFarrinSoFormPhoneNumbers::TVfhFarrinSoFormPhoneNumbers(TVpsFormManager& mana
     // its own copy when it edits, then applies.
     for (const TKind& kind : kinds)
         VfhHostDeviceList(*bar, kind.Item, kind.Grid, *kind.Class, Instance(), readOnly);
-    // The apply tool stays: in edit-then-apply mode it is the only road by
-    // which the numbers reach the configuration.
-    VfhSetDeleteToolHidden(*this, true);
+    HideSubmitAndDelete(*this);
 }
 
 TVfpIcon* TVfhFarrinSoFormPhoneNumbers::GetIcon() const
