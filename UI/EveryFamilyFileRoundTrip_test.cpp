@@ -309,14 +309,14 @@ TEST_F(EveryFamilyFileRoundTrip, RandomConfigurationsComeBackWhole)
             }
         }
         std::printf("%s (type %u): %lld seeds in %.1f s\n", std::string(entry.Descriptor->GetModelName()).c_str(),
-                    unsigned(type), static_cast<long long>(seeds),
+                    unsigned(type), static_cast<long long>(tried.size()),
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
         std::fflush(stdout);
         if (!tally.empty()) {
             std::string summary;
             for (const auto& [k, v] : tally)
                 summary += "  " + k + ": " + std::to_string(v.first) + " seeds, first " + std::to_string(v.second) + "\n";
-            ADD_FAILURE() << entry.Descriptor->GetModelName() << " (type " << type << "), " << seeds
+            ADD_FAILURE() << entry.Descriptor->GetModelName() << " (type " << type << "), " << tried.size()
                           << " seeds:\n" << summary << "first failing " << firstFailure;
         }
     }
