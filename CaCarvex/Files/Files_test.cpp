@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -273,6 +274,17 @@ TEST(CarvexFiles, AccountSerialsComeBackAsHeldAndOlderFilesReadTheirBytes)
         };
         expect(file, {"", ""}, {"0a:0b:0c:0d:0e:0f", "01:02:03:04:05:06"});
         expect(Without(file, 1, 4), {VfhCarvexNoSerial, VfhCarvexNoSerial}, {"0A:0B:0C:0D:0E:0F", "01:02:03:04:05:06"});
+
+        // A serial text naming other bytes than its record's is no file this
+        // program wrote: the account keeps the bytes it was placed by.
+        TVfhCaFileBytes plain = FileTesting::OpenPlain(file);
+        const std::string typedText = "0a:0b:0c:0d:0e:0f";
+        TVfhCaFileBytes utf16;
+        for (char c : typedText) utf16.insert(utf16.end(), {std::uint8_t(c), 0});
+        auto at = std::search(plain.begin(), plain.end(), utf16.begin(), utf16.end());
+        ASSERT_NE(at, plain.end());
+        at[2 * (typedText.size() - 1)] = '1';
+        expect(FileTesting::SealPlain(std::move(plain)), {"", ""}, {"0A:0B:0C:0D:0E:0F", "01:02:03:04:05:06"});
     }
 }
 
