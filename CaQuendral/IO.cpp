@@ -262,6 +262,16 @@ private:
         return existing;
     }
 
+    // The name the panel holds, an empty one too: making an item gives an
+    // empty name its default caption.
+    template <class T>
+    void KeepName(T* item, std::string name)
+    {
+        if (item->Name == name) return;
+        item->Name = std::move(name);
+        C->UpdateInstance(item);
+    }
+
     void ReadZones()
     {
         TVfhCaDeviceItemsGrowArray existing = Existing<TVfhQuendralZone>();
@@ -275,7 +285,8 @@ private:
                 zone->SetZoneType(C, std::uint8_t(type));
                 C->UpdateInstance(zone);
             } else {
-                zone = TVfhQuendralZone::Create(C, std::uint8_t(type), std::int32_t(n), std::move(name), P);
+                zone = TVfhQuendralZone::Create(C, std::uint8_t(type), std::int32_t(n), name, P);
+                KeepName(zone, std::move(name));
             }
             VfhPanelIO::ReadZoneAttributes<TVfhQuendralTraits>(C, R, Zones, n, zone->Attributes);
         }
@@ -293,7 +304,8 @@ private:
             if (user) {
                 user->Name = std::move(name);
             } else {
-                user = TVfhQuendralUser::Create(C, std::int32_t(n), std::move(name), P);
+                user = TVfhQuendralUser::Create(C, std::int32_t(n), name, P);
+                KeepName(user, std::move(name));
             }
             if (!user->PhoneNumber)
                 user->PhoneNumber = C->AddInstance(std::make_unique<TVfhQuendralUserPhoneNumber>());

@@ -146,7 +146,9 @@ TEST_F(QuendralImage, UserSlotsInUseDecideWhichUsersRemain)
     Parse(image);
     EXPECT_EQ(Ids<TVfhQuendralUser>(), std::vector<std::int32_t>{2});
     EXPECT_FALSE(M.Client->ContainsInstance(const_cast<TObject*>(first)));
-    EXPECT_EQ(User(2)->Name, "Хозорган 2");
+    // Its name field is blank: a user without a name, not one named by
+    // default (a name left empty comes back empty).
+    EXPECT_EQ(User(2)->Name, "");
 }
 
 TEST_F(QuendralImage, ServersGoByAddressOrByName)

@@ -280,6 +280,47 @@ TEST(TesolinImage, TheParserReadsWhatTheDeviceWrote)
     EXPECT_EQ(m.All<TVfhTesolinExpansionPendant>()[0]->FirmwareVersion, 0x0102);
 }
 
+// The panel keeps a firmware address's port whether it was typed or not, and
+// no scheme: a read after a write gives back the address as the user typed
+// it (an explicit ":21", an upper-case scheme); an image that holds another
+// address, or a read into a new model, gives the panel's address.
+TEST(TesolinImage, AFirmwareAddressComesBackAsTypedWhereThePanelHoldsIt)
+{
+    for (const char* typed : {"ftp://fw.example:21/fw.bin", "ftp://fw.example/fw.bin", "FTP://u:p@fw.example:21/d/f",
+                              "ftp://fw.example:2121/fw.bin"}) {
+        SCOPED_TRACE(typed);
+        TTesolinImageModel m;
+        m.InTransaction([&] {
+            m.Panel->FirmwareUpdateUrl = typed;
+            m.Client->UpdateInstance(m.Panel);
+        });
+        const TImage image = m.Generate();
+        m.Parse(image);
+        EXPECT_EQ(m.Panel->FirmwareUpdateUrl, typed);
+        EXPECT_EQ(m.Generate(), image);
+    }
+    // A new model has only what the panel holds: the port 21 it keeps for
+    // every address that names none is left out.
+    TTesolinImageModel typed;
+    typed.InTransaction([&] {
+        typed.Panel->FirmwareUpdateUrl = "ftp://fw.example:21/fw.bin";
+        typed.Client->UpdateInstance(typed.Panel);
+    });
+    const TImage image = typed.Generate();
+    TTesolinImageModel fresh;
+    fresh.Parse(image);
+    EXPECT_EQ(fresh.Panel->FirmwareUpdateUrl, "ftp://fw.example/fw.bin");
+    EXPECT_EQ(fresh.Generate(), image);
+    // A panel holding another address gives its own.
+    TTesolinImageModel other;
+    other.InTransaction([&] {
+        other.Panel->FirmwareUpdateUrl = "ftp://other.example:21/fw.bin";
+        other.Client->UpdateInstance(other.Panel);
+    });
+    other.Parse(image);
+    EXPECT_EQ(other.Panel->FirmwareUpdateUrl, "ftp://fw.example/fw.bin");
+}
+
 TEST(TesolinImage, NumbersOutsideTheirTablesAreRefusedBeforeAnythingIsWritten)
 {
     TTesolinImageModel m;

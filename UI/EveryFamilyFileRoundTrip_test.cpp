@@ -7,7 +7,8 @@
 // message may come with it, but for what a family's file cannot hold (the
 // list below, each entry with its reason).
 //
-// The normal run tries a few seeds per family. Longer runs:
+// The normal run tries a few seeds per family, and the seeds that once found
+// a fault (kFoundBy). Longer runs:
 //   VEK_FILE_ROUND_TRIP_SEEDS=2000 [VEK_FILE_ROUND_TRIP_FIRST=1]
 //   [VEK_FILE_ROUND_TRIP_TYPE=<device type>] VekWorkbenchUI_tests
 //     --gtest_filter='EveryFamilyFileRoundTrip.*'
@@ -58,13 +59,18 @@ const TNotHeld kNotHeld[] = {
     {"panel", "Default", "a configuration opened from a file is never the factory one"},
 };
 
-// Faults the run finds in families whose files are other work's: listed so
-// that the run proves the rest, each to be taken off when its family is mended.
-const TNotHeld kKnownFaults[] = {
-    {"TVfhCarvexAccountSystem", "SerialReported", "an empty reported serial comes back FF:FF:FF:FF:FF:FF"},
-    {"TVfhCarvexAccountSystem", "Serial", "an account's serial is not kept as typed"},
-    {"TVfhQuendralZone", "Name", "an empty zone name comes back as the default name"},
-    {"TVfhQuendralUser", "Name", "an empty user name comes back as the default name"},
+// Seeds that once found a fault, run with the first few in every run: the
+// device type, the seed and what it found.
+struct TFoundBy {
+    std::uint16_t Type;
+    std::uint64_t Seed;
+    const char* Fault;
+};
+const TFoundBy kFoundBy[] = {
+    {37, 1, "an empty reported serial came back FF:FF:FF:FF:FF:FF, a serial typed without colons came back with them"},
+    {261, 1, "an empty reported serial came back FF:FF:FF:FF:FF:FF, a serial typed without colons came back with them"},
+    {265, 1, "an empty zone name came back as the default name"},
+    {265, 5, "an empty user name came back as the default name"},
 };
 
 // The class of the pane's device, for the "panel" entries.
@@ -82,8 +88,7 @@ bool Listed(const TNotHeld* begin, const TNotHeld* end, const std::string& cls, 
 
 bool NotHeld(const std::string& cls, const std::string& attribute)
 {
-    return Listed(std::begin(kNotHeld), std::end(kNotHeld), cls, attribute) ||
-           Listed(std::begin(kKnownFaults), std::end(kKnownFaults), cls, attribute);
+    return Listed(std::begin(kNotHeld), std::end(kNotHeld), cls, attribute);
 }
 
 // The configuration's own objects: its devices and their items (with what
@@ -274,7 +279,13 @@ TEST_F(EveryFamilyFileRoundTrip, RandomConfigurationsComeBackWhole)
         // What differs, by class and attribute: how often, and the first seed.
         std::map<std::string, std::pair<int, std::uint64_t>> tally;
         std::string firstFailure;
-        for (std::int64_t seed = first; seed < first + seeds; ++seed) {
+        std::vector<std::int64_t> tried;
+        for (std::int64_t seed = first; seed < first + seeds; ++seed) tried.push_back(seed);
+        for (const TFoundBy& f : kFoundBy) {
+            const auto seed = static_cast<std::int64_t>(f.Seed);
+            if (f.Type == type && (seed < first || seed >= first + seeds)) tried.push_back(seed);
+        }
+        for (const std::int64_t seed : tried) {
             const auto found = RoundTrip(entry, static_cast<std::uint64_t>(seed));
             // A long run tells as it goes.
             if (seeds > 50 && (seed - first + 1) % 100 == 0) {
@@ -298,14 +309,14 @@ TEST_F(EveryFamilyFileRoundTrip, RandomConfigurationsComeBackWhole)
             }
         }
         std::printf("%s (type %u): %lld seeds in %.1f s\n", std::string(entry.Descriptor->GetModelName()).c_str(),
-                    unsigned(type), static_cast<long long>(seeds),
+                    unsigned(type), static_cast<long long>(tried.size()),
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
         std::fflush(stdout);
         if (!tally.empty()) {
             std::string summary;
             for (const auto& [k, v] : tally)
                 summary += "  " + k + ": " + std::to_string(v.first) + " seeds, first " + std::to_string(v.second) + "\n";
-            ADD_FAILURE() << entry.Descriptor->GetModelName() << " (type " << type << "), " << seeds
+            ADD_FAILURE() << entry.Descriptor->GetModelName() << " (type " << type << "), " << tried.size()
                           << " seeds:\n" << summary << "first failing " << firstFailure;
         }
     }

@@ -272,6 +272,30 @@ void TVfhCaCarvexFileBlockAccounts3::ReadRecord(const TVfhCaFileBytes& bytes, si
     GetClient().UpdateInstance(FReadMain);
 }
 
+void TVfhCaCarvexFileBlockAccounts4::WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position)
+{
+    TVfhCaCarvexFileBlockAccounts3::WriteRecord(instance, buffer, position);
+    if (!IsMain(instance)) return;
+    auto* main = static_cast<TVfhCarvexAccountSystem*>(instance);
+    WriteString(buffer, position, main->Serial);
+    WriteString(buffer, position, main->SerialReported);
+}
+
+void TVfhCaCarvexFileBlockAccounts4::ReadRecord(const TVfhCaFileBytes& bytes, size_t& position)
+{
+    TVfhCaCarvexFileBlockAccounts3::ReadRecord(bytes, position);
+    if (!FReadMain) return;
+    std::string serial = ReadString(bytes, position);
+    std::string reported = ReadString(bytes, position);
+    // The record was placed by its six bytes: a text naming other bytes is
+    // no file this program wrote, and the bytes stay.
+    const std::array<std::uint8_t, 6> placed = FReadMain->SerialBytes();
+    std::swap(FReadMain->Serial, serial);
+    if (FReadMain->SerialBytes() != placed) std::swap(FReadMain->Serial, serial);
+    FReadMain->SerialReported = std::move(reported);
+    GetClient().UpdateInstance(FReadMain);
+}
+
 // ---------------------------------------------------------------------------
 // Settings
 
@@ -337,6 +361,7 @@ void RegisterCarvexFileBlocks()
         TVfhCaFile::RegisterBlock<TVfhCaCarvexFileBlockAccounts>(1, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaCarvexFileBlockAccounts2>(1, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaCarvexFileBlockAccounts3>(1, type, 3);
+        TVfhCaFile::RegisterBlock<TVfhCaCarvexFileBlockAccounts4>(1, type, 4);
     });
 }
 
@@ -350,6 +375,7 @@ void RegisterVossicFileBlocks()
         TVfhCaFile::RegisterBlock<TVfhCaCarvexFileBlockAccounts>(1, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaCarvexFileBlockAccounts2>(1, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaCarvexFileBlockAccounts3>(1, type, 3);
+        TVfhCaFile::RegisterBlock<TVfhCaCarvexFileBlockAccounts4>(1, type, 4);
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Configuration files of the Carvex receiver (device type 37) and its Vossic
-// variant (261): the accounts (block 1, versions 1 to 3) and the receiver's
+// variant (261): the accounts (block 1, versions 1 to 4) and the receiver's
 // settings (block 2, versions 1 to 5; version 4 extends version 2, not 3, and
 // version 5 holds all of 3 and 4 and what none of them held).
 //
@@ -71,6 +71,20 @@ class TVfhCaCarvexFileBlockAccounts3 : public TVfhCaCarvexFileBlockAccounts2 {
     VEK_CLASS_IN(TVfhCaCarvexFileBlockAccounts3, TVfhCaCarvexFileBlockAccounts2, VFH_CARVEX_FILES)
 public:
     using TVfhCaCarvexFileBlockAccounts2::TVfhCaCarvexFileBlockAccounts2;
+
+protected:
+    void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override;
+    void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override;
+};
+
+// Version 3 and, of main accounts, the serial and the reported serial as
+// the texts the account holds: the six bytes of the older versions cannot
+// tell an empty serial from one of six 0xFF bytes, nor keep the case of
+// what was typed.
+class TVfhCaCarvexFileBlockAccounts4 : public TVfhCaCarvexFileBlockAccounts3 {
+    VEK_CLASS_IN(TVfhCaCarvexFileBlockAccounts4, TVfhCaCarvexFileBlockAccounts3, VFH_CARVEX_FILES)
+public:
+    using TVfhCaCarvexFileBlockAccounts3::TVfhCaCarvexFileBlockAccounts3;
 
 protected:
     void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -65,7 +66,7 @@ TEST(CarvexFiles, EachTypeHoldsItsRegisteredVersionsAndReadsTheNewest)
     auto ids = IdsAndVersions(carvex.Save());
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
-                       {1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}}));
+                       {1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}}));
     std::vector<std::pair<std::uint32_t, std::uint32_t>> order;
     for (const TBlockDescriptor& d : TVfhCaFile::GetWriteOrder(VfhCarvexTypeId))
         order.emplace_back(d.BlockId, d.Version);
@@ -74,7 +75,8 @@ TEST(CarvexFiles, EachTypeHoldsItsRegisteredVersionsAndReadsTheNewest)
     TReceiverFile vossic(VfhVossicTypeId);
     ids = IdsAndVersions(vossic.Save());
     std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(ids, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}}));
+    EXPECT_EQ(ids, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
+                       {1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 4}, {2, 5}}));
 
     // Version 5 is read: the pass-through flag and the servers come back.
     carvex.InTransaction([&] {
@@ -126,7 +128,7 @@ TEST(CarvexFiles, MainAndAdditionalAccountsRoundTripWithTheirOwnFields)
     ASSERT_EQ(mains.size(), 2u);
     ASSERT_EQ(additional.size(), 2u);
     EXPECT_EQ(mains[0]->Account, 0x20);
-    EXPECT_EQ(mains[0]->Serial, "01:02:03:04:05:0A");
+    EXPECT_EQ(mains[0]->Serial, "01:02:03:04:05:0a");
     EXPECT_EQ(mains[0]->SerialReported, "AA:BB:CC:DD:EE:FF");
     EXPECT_EQ(mains[0]->Description, "Склад №2");
     EXPECT_EQ(mains[0]->PhoneNumber1, "+7111");
@@ -233,6 +235,56 @@ TEST(CarvexFiles, TheBridgeAccountFollowsTheProtocolAndTheBroadcastServerIsNotRe
         EXPECT_EQ(target.Receiver->Ethernet->Server1, TVfhCarvexEthernet().Server1);
         EXPECT_EQ(target.Receiver->Ethernet->Server2, VfhIPv4(192, 168, 0, 9));
         EXPECT_EQ(target.Receiver->RS232->BaudRate, 9600);
+    }
+}
+
+// A main account's serials come back as the account held them, an empty
+// one empty and a typed one in its case; a file without the fourth accounts
+// version (an older writer's) reads them from their bytes, as it always has.
+TEST(CarvexFiles, AccountSerialsComeBackAsHeldAndOlderFilesReadTheirBytes)
+{
+    for (std::uint16_t type : {VfhCarvexTypeId, VfhVossicTypeId}) {
+        SCOPED_TRACE(type);
+        TReceiverFile source(type);
+        TVfhCarvexAccountSystem* empty = source.NewAccount(0x20, "", "111", "222");
+        TVfhCarvexAccountSystem* typed = source.NewAccount(0x30, "0a:0b:0c:0d:0e:0f");
+        source.InTransaction([&] { typed->SerialReported = "01:02:03:04:05:06"; });
+        source.NewAdditional(empty, 0x21);
+        source.NewAdditional(typed, 0x31);
+        ASSERT_EQ(empty->SerialReported, "");
+        const TVfhCaFileBytes file = source.Save();
+
+        struct TExpected {
+            const char* Serial;
+            const char* Reported;
+        };
+        auto expect = [&](const TVfhCaFileBytes& opened, TExpected first, TExpected second) {
+            TReceiverFile target(type);
+            target.Open(opened);
+            const auto mains = target.Accounts<TVfhCarvexAccountSystem>();
+            const auto additional = target.Accounts<TVfhCarvexAccountAdditional>();
+            ASSERT_EQ(mains.size(), 2u);
+            ASSERT_EQ(additional.size(), 2u);
+            EXPECT_EQ(mains[0]->Serial, first.Serial);
+            EXPECT_EQ(mains[0]->SerialReported, first.Reported);
+            EXPECT_EQ(mains[1]->Serial, second.Serial);
+            EXPECT_EQ(mains[1]->SerialReported, second.Reported);
+            EXPECT_EQ(additional[0]->SystemAccount, mains[0]);
+            EXPECT_EQ(additional[1]->SystemAccount, mains[1]);
+        };
+        expect(file, {"", ""}, {"0a:0b:0c:0d:0e:0f", "01:02:03:04:05:06"});
+        expect(Without(file, 1, 4), {VfhCarvexNoSerial, VfhCarvexNoSerial}, {"0A:0B:0C:0D:0E:0F", "01:02:03:04:05:06"});
+
+        // A serial text naming other bytes than its record's is no file this
+        // program wrote: the account keeps the bytes it was placed by.
+        TVfhCaFileBytes plain = FileTesting::OpenPlain(file);
+        const std::string typedText = "0a:0b:0c:0d:0e:0f";
+        TVfhCaFileBytes utf16;
+        for (char c : typedText) utf16.insert(utf16.end(), {std::uint8_t(c), 0});
+        auto at = std::search(plain.begin(), plain.end(), utf16.begin(), utf16.end());
+        ASSERT_NE(at, plain.end());
+        at[2 * (typedText.size() - 1)] = '1';
+        expect(FileTesting::SealPlain(std::move(plain)), {"", ""}, {"0A:0B:0C:0D:0E:0F", "01:02:03:04:05:06"});
     }
 }
 

@@ -150,7 +150,9 @@ void TVfhCaQuendralFileBlockUsers::ReadRecord(const TVfhCaFileBytes& bytes, size
     const std::int32_t id = ReadInteger(bytes, position);
     std::string name = ReadString(bytes, position);
     CheckNewNumber<TVfhQuendralUser>(client, panel, id, TVfhQuendralTraits::Users);
-    TVfhQuendralUser* user = TVfhQuendralUser::Create(&client, id, NameOf(std::move(name)), &panel);
+    name = NameOf(std::move(name));
+    TVfhQuendralUser* user = TVfhQuendralUser::Create(&client, id, name, &panel);
+    VfhPanelFileKeepName(client, user, name);
     const TVfhCaFileRecord record(*this, client);
     record.Read(user, kUser, bytes, position);
     record.MarkChanged(user, kUser);
@@ -186,7 +188,8 @@ void TVfhCaQuendralFileBlockZones::ReadRecord(const TVfhCaFileBytes& bytes, size
     CheckNewNumber<TVfhQuendralZone>(client, panel, id, TVfhQuendralTraits::PanelZones);
     const std::int32_t zoneType = kVfhPanelZonePairsTo20.FromCode(type, subCode);
     if (zoneType < 0) throw EVfhCaFileUnknownFormat();
-    TVfhQuendralZone::Create(&client, std::uint8_t(zoneType), id, NameOf(std::move(name)), &panel);
+    name = NameOf(std::move(name));
+    VfhPanelFileKeepName(client, TVfhQuendralZone::Create(&client, std::uint8_t(zoneType), id, name, &panel), name);
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <set>
 
 #include "CaQuendral/QuendralImageFixture.h"
@@ -108,6 +109,38 @@ TEST_F(QuendralFiles, AFilledPanelComesBackWholeWithItsNumbersInTheirPlaces)
     EXPECT_EQ(older.Panel->TestPeriodGsm, MakeDuration(180, TVfcDurationUnits::Minutes));
     EXPECT_EQ(older.Panel->SmsUsersCode, "ABC123");
     EXPECT_EQ(older.Panel->CommunicatorGsm->Sim1->Server2Address, "monitor.example.net");
+}
+
+// A zone or a user the user left without a name comes back without one, from
+// a file and from the panel's image read into a new model: making the item
+// gives an empty name the default caption, which the reading takes back.
+TEST_F(QuendralFiles, EmptyNamesComeBackEmptyFromTheFileAndThePanel)
+{
+    TPane saved;
+    saved.Fill();
+    saved.M.InTransaction([&] {
+        for (TVfhNativeDeviceItem* item : std::initializer_list<TVfhNativeDeviceItem*>{saved.Zone(1), saved.User(1)}) {
+            if (auto* zone = dynamic_cast<TVfhQuendralZone*>(item)) zone->Name.clear();
+            if (auto* user = dynamic_cast<TVfhQuendralUser*>(item)) user->Name.clear();
+            saved.M.Client->UpdateInstance(item);
+        }
+    });
+    ASSERT_EQ(saved.Zone(1)->Name, "");
+    ASSERT_EQ(saved.User(1)->Name, "");
+    TPane opened;
+    opened.Open(saved.Save());
+    TPane read;
+    read.Parse(saved.Generate());
+    for (TPane* back : {&opened, &read}) {
+        SCOPED_TRACE(back == &opened ? "file" : "image");
+        ASSERT_TRUE(back->Zone(1) && back->User(1));
+        EXPECT_EQ(back->Zone(1)->Name, "");
+        EXPECT_EQ(back->User(1)->Name, "");
+        // A name the user gave stays as well.
+        ASSERT_TRUE(back->Zone(7));
+        EXPECT_EQ(back->Zone(7)->Name, "Гараж");
+    }
+    EXPECT_EQ(Difference(saved.Dump(), opened.Dump()), "");
 }
 
 TEST_F(QuendralFiles, TheFirstSettingsVersionKeepsItsLayout)

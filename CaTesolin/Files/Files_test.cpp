@@ -112,7 +112,7 @@ TEST_F(TesolinFiles, DeviceSettingsAreReadFromTheNewestVersionPresent)
         source.Panel->ArmGroupByCall = source.Group(1);
         source.Panel->TriggerOutputByCall = source.Output(2);
         source.Panel->ArmConfirmationOutput = nullptr;
-        source.Panel->FirmwareUpdateUrl = "ftp://x/Прошивка";
+        source.Panel->FirmwareUpdateUrl = "ftp://x:21/Прошивка";
         source.Panel->CommunicatorGsm->Sim2->Login = "user";
     });
     std::vector<TBlock> blocks = Blocks(source.Save());
@@ -128,7 +128,7 @@ TEST_F(TesolinFiles, DeviceSettingsAreReadFromTheNewestVersionPresent)
     EXPECT_EQ(all.Panel->ArmGroupByCall, all.Group(1));
     EXPECT_EQ(all.Panel->TriggerOutputByCall, all.Output(2));
     EXPECT_EQ(all.Panel->ArmConfirmationOutput, nullptr);
-    EXPECT_EQ(all.Panel->FirmwareUpdateUrl, "ftp://x/Прошивка");
+    EXPECT_EQ(all.Panel->FirmwareUpdateUrl, "ftp://x:21/Прошивка");  // the port as typed
     EXPECT_EQ(all.Panel->CommunicatorGsm->Sim2->Login, "user");
     EXPECT_EQ(v1.end()[-4], 0);  // no confirmation output: Id 0
     // The protocols follow 26 fields of 82 bytes and the remote code's characters.

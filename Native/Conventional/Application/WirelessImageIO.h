@@ -62,6 +62,34 @@ inline std::uint32_t FindFreeSlot(const TImageLayout& layout, std::span<const st
     return layout.Expansions.Count;
 }
 
+// The firmware location's field: user name, password, host, port in decimal,
+// path and document, each ended by a 0 byte, in the system's code page; the
+// parts a field holds (six, the missing ones empty).
+inline std::string FirmwareLocationText(const TVfcUrl& url)
+{
+    std::string text = url.UserName;
+    for (const std::string* part : {&url.Password, &url.Host}) text.append(1, '\0').append(*part);
+    text.append(1, '\0').append(std::to_string(url.Port));
+    for (const std::string* part : {&url.Path, &url.Document}) text.append(1, '\0').append(*part);
+    return text;
+}
+inline std::vector<std::string> FirmwareLocationParts(std::span<const std::uint8_t> bytes)
+{
+    std::vector<std::string> parts(1);
+    for (std::uint8_t b : bytes) {
+        if (b != 0) {
+            parts.back().push_back(char(b));
+        } else if (parts.size() < 6) {
+            parts.emplace_back();
+        } else {
+            break;
+        }
+    }
+    parts.resize(6);
+    for (std::string& part : parts) part = DecodeCodePageText(SystemAnsiCodePage, part);
+    return parts;
+}
+
 // ---------------------------------------------------------------- generator
 
 template <class W>
@@ -480,13 +508,8 @@ protected:
     void WriteFirmwareLocation()
     {
         TVfcUrl url;
-        if (TVfcUrl::Parse(P->FirmwareUpdateUrl, url)) {
-            std::string text = url.UserName;
-            for (const std::string* part : {&url.Password, &url.Host}) text.append(1, '\0').append(*part);
-            text.append(1, '\0').append(std::to_string(url.Port));
-            for (const std::string* part : {&url.Path, &url.Document}) text.append(1, '\0').append(*part);
-            Wr.SetText(L.InTail(Tail::FirmwareLocation), text);
-        }
+        if (TVfcUrl::Parse(P->FirmwareUpdateUrl, url))
+            Wr.SetText(L.InTail(Tail::FirmwareLocation), FirmwareLocationText(url));
         Wr.Fill(L.InTail(Tail::FirmwareReserved), 0);
         if constexpr (requires { W::FirmwareUpdateCheck; })
             if constexpr (W::FirmwareUpdateCheck)
@@ -1168,18 +1191,19 @@ protected:
     void ReadFirmwareLocation()
     {
         const auto bytes = R.Bytes(L.InTail(Tail::FirmwareLocation));
-        std::vector<std::string> parts(1);
-        for (std::uint8_t b : bytes) {
-            if (b != 0) {
-                parts.back().push_back(char(b));
-            } else if (parts.size() < 6) {
-                parts.emplace_back();
-            } else {
-                break;
+        const std::vector<std::string> parts = FirmwareLocationParts(bytes);
+        // The panel keeps no scheme, and the port whether it was typed or
+        // not: an address the model holds that the panel holds as it is
+        // stays as the user typed it (an explicit ":21" among it).
+        TVfcUrl held;
+        if (TVfcUrl::Parse(P->FirmwareUpdateUrl, held)) {
+            std::vector<std::uint8_t> written(bytes.size(), 0);
+            WriteText(FirmwareLocationText(held), written);
+            if (FirmwareLocationParts(written) == parts) {
+                ReadFirmwareCheckPeriod();
+                return;
             }
         }
-        parts.resize(6);
-        for (std::string& part : parts) part = DecodeCodePageText(SystemAnsiCodePage, part);
         std::string url = "ftp://";
         if (!parts[0].empty()) {
             url += parts[0];
@@ -1193,6 +1217,10 @@ protected:
         if (!parts[4].empty()) url += "/" + parts[4];
         if (!parts[5].empty()) url += "/" + parts[5];
         P->FirmwareUpdateUrl = url;
+        ReadFirmwareCheckPeriod();
+    }
+    void ReadFirmwareCheckPeriod()
+    {
         if constexpr (requires { W::FirmwareUpdateCheck; })
             if constexpr (W::FirmwareUpdateCheck)
                 P->FirmwareUpdateCheckPeriod = Minutes(R.Get(L.InTail(Tail::FirmwareCheckPeriod)));
