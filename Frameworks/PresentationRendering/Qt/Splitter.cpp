@@ -1,4 +1,5 @@
 #include "Frameworks/PresentationRendering/Qt/Splitter.h"
+#include "Frameworks/PresentationRendering/Qt/GridView.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -153,7 +154,18 @@ int TVprSplitter::ComputedSize(int extent) const
 void TVprSplitter::ParentResized()
 {
     if (!FEnabled) return;
-    FPanel->SetFixedSize(ComputedSize(FPanel->Extent()));
+    const int extent = FPanel->Extent();
+    int size = ComputedSize(extent);
+    // A list beside a form whose share would cut its headers gets the width
+    // they need, while the other part keeps at least 45 % of the panel; a
+    // share the user dragged is the user's.
+    if (!FDragged && FPanel->Horizontal() && FPanel->Fixed()) {
+        int wanted = 0;
+        if (auto* grid = dynamic_cast<TVprGridView*>(FPanel->Fixed())) wanted = grid->ContentWidth();
+        for (auto* grid : FPanel->Fixed()->findChildren<TVprGridView*>()) wanted = std::max(wanted, grid->ContentWidth());
+        if (wanted > size) size = std::max(size, std::min(wanted, extent * 55 / 100));
+    }
+    FPanel->SetFixedSize(size);
 }
 
 int TVprSplitter::SizeAt(const QPoint& panelPos) const
@@ -181,6 +193,7 @@ void TVprSplitter::Moved()
     if (FPanel->Side() == TVprSplitSide::Left || FPanel->Side() == TVprSplitSide::Top) share = -share;
     FPosition = share;
     FProportional = true;
+    FDragged = true;
     if (OnMoved) OnMoved();
 }
 

@@ -56,6 +56,8 @@ public:
     ~TVprSplitter() override;
 
     void SetPosition(double position) { FPosition = position; }
+    // Whether the user has moved the bar: the share is then kept as dragged.
+    bool Dragged() const noexcept { return FDragged; }
     double Position() const noexcept { return FPosition; }
     void SetProportional(bool proportional) { FProportional = proportional; }
     bool Proportional() const noexcept { return FProportional; }
@@ -90,6 +92,7 @@ private:
     bool FEnabled = true;
     int FMinSize = 1;
     bool FDragging = false;
+    bool FDragged = false;
     QCursor FSavedCursor;
 };
 
