@@ -623,14 +623,7 @@ void TVprGridView::ApplyWidths()
     if (content != FContentWidth) {
         FContentWidth = content;
         // The pane beside which the grid stands may now give it more room.
-        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-            if (auto* panel = dynamic_cast<TVprSplitPanel*>(w)) {
-                if (panel->Fixed() && (panel->Fixed() == this || panel->Fixed()->isAncestorOf(this)) && panel->Bar())
-                    QMetaObject::invokeMethod(panel, [bar = QPointer<TVprSplitter>(panel->Bar())] {
-                        if (bar) bar->ParentResized();
-                    }, Qt::QueuedConnection);
-                break;
-            }
+        VprContentWidthChanged(this);
     }
     for (int i = 0; i < FModel->ColumnCount(); ++i) {
         const auto& slot = FSlots[static_cast<size_t>(i)];

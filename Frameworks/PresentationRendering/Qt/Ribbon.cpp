@@ -23,7 +23,7 @@ namespace Vek {
 namespace {
 
 constexpr int LargeIcon = 32;
-constexpr int ButtonWidth = 64;
+constexpr int ButtonWidth = 56;
 constexpr int FieldsPerColumn = 3;
 constexpr int PageHeight = 96;
 
@@ -305,7 +305,7 @@ QWidget* TVprRibbonField::Widget()
         FBox = new QWidget;
         auto* row = new QHBoxLayout(FBox);
         row->setContentsMargins(2, 1, 2, 1);
-        row->setSpacing(6);
+        row->setSpacing(4);
         FLabel = new QLabel(FCaption);
         FLabel->setVisible(!FCaption.isEmpty());
         row->addWidget(FLabel);
@@ -345,7 +345,7 @@ TVprRibbonBar::TVprRibbonBar(const QString& caption, QWidget* parent)
     : QFrame(parent), FCaptionText(caption)
 {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(4, 3, 6, 2);
+    column->setContentsMargins(3, 3, 3, 2);
     column->setSpacing(1);
     FRow = new QHBoxLayout;
     FRow->setSpacing(2);

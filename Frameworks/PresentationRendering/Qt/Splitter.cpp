@@ -1,7 +1,10 @@
 #include "Frameworks/PresentationRendering/Qt/Splitter.h"
 #include "Frameworks/PresentationRendering/Qt/GridView.h"
+#include "Frameworks/PresentationRendering/Qt/TreeView.h"
 
 #include <QMouseEvent>
+#include <QStyle>
+#include <QVariant>
 #include <QPainter>
 
 #include <algorithm>
@@ -106,6 +109,27 @@ void TVprSplitPanel::resizeEvent(QResizeEvent* event)
     Relayout();
 }
 
+void VprContentWidthChanged(QWidget* content)
+{
+    for (QWidget* w = content->parentWidget(); w; w = w->parentWidget()) {
+        auto* panel = dynamic_cast<TVprSplitPanel*>(w);
+        if (!panel) continue;
+        QWidget* fixed = panel->Fixed();
+        if (fixed && (fixed == content || fixed->isAncestorOf(content)) && panel->Bar()) {
+            if (panel->property("VprResizePosted").toBool()) return;
+            panel->setProperty("VprResizePosted", true);
+            QMetaObject::invokeMethod(
+                panel,
+                [panel] {
+                    panel->setProperty("VprResizePosted", false);
+                    if (panel->Bar()) panel->Bar()->ParentResized();
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // TVprSplitter
 
@@ -161,8 +185,17 @@ void TVprSplitter::ParentResized()
     // share the user dragged is the user's.
     if (!FDragged && FPanel->Horizontal() && FPanel->Fixed()) {
         int wanted = 0;
-        if (auto* grid = dynamic_cast<TVprGridView*>(FPanel->Fixed())) wanted = grid->ContentWidth();
-        for (auto* grid : FPanel->Fixed()->findChildren<TVprGridView*>()) wanted = std::max(wanted, grid->ContentWidth());
+        auto want = [&wanted](QWidget* widget) {
+            if (auto* grid = dynamic_cast<TVprGridView*>(widget)) {
+                wanted = std::max(wanted, grid->ContentWidth());
+            } else if (auto* tree = dynamic_cast<TVprTreeWidget*>(widget); tree && tree->topLevelItemCount() > 0) {
+                const int scrollBar = tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+                wanted = std::max(wanted, tree->CaptionWidth() +
+                                              2 * tree->frameWidth() + scrollBar + 4);
+            }
+        };
+        want(FPanel->Fixed());
+        for (auto* widget : FPanel->Fixed()->findChildren<QWidget*>()) want(widget);
         if (wanted > size) size = std::max(size, std::min(wanted, extent * 55 / 100));
     }
     FPanel->SetFixedSize(size);

@@ -8,6 +8,11 @@ namespace Vek {
 
 class TVprSplitter;
 
+// The width a part's content needs has changed (a grid's columns, a tree's
+// captions): the side-by-side split panel whose fixed part holds it sizes
+// that part again, once control returns to the event loop.
+void VprContentWidthChanged(QWidget* content);
+
 // Side of a split panel that holds the fixed part (and the bar beside it).
 enum class TVprSplitSide { Left, Right, Top, Bottom };
 
