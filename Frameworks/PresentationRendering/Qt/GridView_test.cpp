@@ -1,5 +1,6 @@
 #include "Frameworks/PresentationRendering/Qt/GridView.h"
 #include "Frameworks/PresentationRendering/Qt/Splitter.h"
+#include "Frameworks/PresentationRendering/Qt/TreeView.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,35 @@ TEST_F(GridViewTest, AListBesideAFormTakesTheWidthItsHeadersNeedUntilTheUserMove
     panel.resize(701, 600);
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     EXPECT_NEAR(panel.FixedSize(), dragged, 2);
+}
+
+// The folder tree beside the page, on a narrow screen: its share would cut
+// "Пользователи и SMS ..."; a caption added later still asks for its room.
+TEST(SplitPanel, ATreeBesideAPageTakesTheWidthOfItsWidestCaption)
+{
+    TVprSplitPanel panel;
+    auto* tree = new TVprTreeWidget;
+    panel.SetFixed(tree, TVprSplitSide::Left);
+    panel.SetFill(new QWidget);
+    auto* bar = new TVprSplitter(&panel);
+    bar->SetProportional(true);
+    bar->SetPosition(-0.16);
+    panel.SetBar(bar);
+    panel.resize(1280, 600);
+    panel.show();
+    for (const char* caption : {"Зоны", "Выходы"}) {
+        auto* item = new TVprTreeItem;
+        item->setText(TVprTreeWidget::CaptionColumn, QString::fromUtf8(caption));
+        tree->addTopLevelItem(item);
+    }
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(panel.FixedSize(), 1280 * 16 / 100) << "short captions keep the share";
+    auto* item = new TVprTreeItem;
+    item->setText(TVprTreeWidget::CaptionColumn, QStringLiteral("Пользователи и SMS информирование"));
+    tree->addTopLevelItem(item);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_GE(panel.FixedSize(), tree->CaptionWidth());
+    EXPECT_GE(tree->viewport()->width(), tree->CaptionWidth());
 }
 
 TEST_F(GridViewTest, HidingAnAbsoluteColumnWidensTheRelativeOnes)
