@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -195,6 +197,44 @@ TEST_F(ProgramWindow, ASavedConfigurationOpensAgainAndClosesWithoutAQuestion)
     EXPECT_FALSE(Form().Modified());
     EXPECT_TRUE(window.close()) << "nothing unsaved: no question";
     EXPECT_FALSE(window.isVisible());
+}
+
+// "Сохранить шаблон" proposes the file the configuration came from, in its
+// folder; a configuration that came from no file is proposed under the
+// device's own name.
+TEST_F(ProgramWindow, SaveProposesTheOpenedFilesNameAndTheDevicesNameWithoutAFile)
+{
+    Start();
+    Press(CordaneAction());
+    Modify(0x00FF);
+    const QString device = QStringLiteral("Cordane-00FF-00-0C-18-01-02-03");
+    const auto proposed = [&] {
+        auto answer = std::make_shared<QString>();
+        AnswerModal<QFileDialog>([answer](QFileDialog* dialog) {
+            const QStringList chosen = dialog->selectedFiles();
+            *answer = chosen.isEmpty() ? QStringLiteral("(none)") : chosen.first();
+            dialog->reject();
+        });
+        Press(*Form().Pane()->SaveAction());
+        EXPECT_TRUE(WaitUntil([&] { return !answer->isEmpty(); }));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        return *answer;
+    };
+    EXPECT_EQ(QFileInfo(proposed()).fileName(), device);
+
+    const QString folder = Folder.filePath(QStringLiteral("site"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const std::string file = (folder + QStringLiteral("/склад-12.dlc")).toStdString();
+    InPresentation([&] { Form().Pane()->Save(TVfhSoCaDevicePane::FilterConfiguration, file); });
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(file)); }));
+    TVfcByteDynArray bytes;
+    TVfhDelmaroMainForm::ReadWholeFile(file, bytes);
+    InPresentation([&] { Form().OpenFile(file, bytes); });
+    ASSERT_NE(Form().Pane(), nullptr);
+    // A change of the user's, also of what the device's name is made of.
+    Modify(0x0123);
+    ASSERT_TRUE(Form().Pane()->SaveAction()->GetEnabled());
+    EXPECT_EQ(proposed(), QString::fromStdString(file));
 }
 
 // The start-up check (VEK_EXIT_WHEN_IDLE) quits by closing the window: with

@@ -11,6 +11,8 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
+#include <QLayout>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -25,6 +27,7 @@
 #include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
 #include "Frameworks/PresentationRendering/Classes/TestModal.h"
 #include "Frameworks/PresentationRendering/Qt/GridView.h"
+#include "Frameworks/PresentationRendering/Qt/Ribbon.h"
 #include "Frameworks/PresentationRendering/Qt/TestApplication.h"
 #include "Frameworks/PresentationServer/Actions.h"
 #include "Presentation/MainForm.h"
@@ -100,6 +103,24 @@ protected:
                 }
             }
         }
+    }
+    // Every group of the ribbon on view fits a window `width` pixels wide
+    // whole, without scrolling: no button or field cut off at the right.
+    void ExpectRibbonFits(const QString& where, int width)
+    {
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        TVprRibbon* ribbon = nullptr;
+        for (auto* widget : Window->findChildren<QWidget*>())
+            if (auto* r = dynamic_cast<TVprRibbon*>(widget)) ribbon = r;
+        ASSERT_NE(ribbon, nullptr);
+        int shown = 0;
+        for (auto* area : ribbon->findChildren<QScrollArea*>()) {
+            if (!area->isVisible()) continue;
+            ++shown;
+            area->widget()->layout()->activate();
+            EXPECT_LE(area->widget()->minimumSizeHint().width(), width) << where.toStdString();
+        }
+        EXPECT_EQ(shown, 1) << where.toStdString();
     }
     // The main form's create action of the device type (nil: not offered).
     TVfhDelmaroMainForm::TActionCreateDevice* CreateAction(std::uint16_t typeId)

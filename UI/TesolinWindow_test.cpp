@@ -100,6 +100,9 @@ TEST_F(TesolinWindow, ThePanelIsReadOnConnectingAndAnEditComesBackThroughAFile)
         30s))
         << "the panel's image was not read on connecting";
     EXPECT_EQ(PaneValidationMessages(edited), "");
+    // Connected, with the panel's serial number and version on view: every
+    // group of the ribbon fits 1280 pixels ("Заводские настройки" too).
+    ExpectRibbonFits("connected", 1280);
 
     TVfhTesolinZone* zone = ById<TVfhTesolinZone>(edited, 6);
     ASSERT_NE(zone, nullptr);

@@ -1,5 +1,6 @@
 #include "Frameworks/Core/Data/DataAccessors.h"
 
+#include "Frameworks/Core/Rtl/DurationText.h"
 #include "Frameworks/Core/Rtl/Unicode.h"
 
 #include <chrono>
@@ -1004,6 +1005,9 @@ std::string TVfcDataAccessorDuration::ToText(const TVfcDataContainer& c, std::ui
     CheckOwn(c);
     const TVfcDuration& d = std::get<TVfcDuration>(c.Value);
     if (style == vfcTextScript) return std::to_string(static_cast<std::int32_t>(ToRaw(d)));
+    // What a user reads is the one text every duration is shown as; the
+    // diagnostic text keeps the stored units.
+    if (style == vfcTextDisplay) return VfcDurationDisplayText(d);
     return d.ToString();
 }
 

@@ -1,4 +1,5 @@
 #include "Frameworks/Core/Rtl/Durations.h"
+#include "Frameworks/Core/Rtl/DurationText.h"
 
 #include <cmath>
 #include <limits>
@@ -160,6 +161,25 @@ std::string TVfcDuration::ToString() const
     }
     text += ' ';
     text += UnitNames[unit];
+    return text;
+}
+
+std::string VfcDurationDisplayText(const TVfcDuration& value)
+{
+    std::uint64_t left = value.Count * UnitSize[UnitIndex(value.Units)];
+    if (left == 0) return "0 с";
+    std::string text;
+    char digits[DecimalBufferSize];
+    for (int unit = DurationUnitsCount - 1; unit >= 0; --unit) {
+        const std::uint64_t whole = left / UnitSize[unit];
+        if (whole == 0) continue;
+        left -= whole * UnitSize[unit];
+        if (!text.empty()) text += ' ';
+        // At most 65,535 days: a whole count always fits 32 bits.
+        text.append(digits, WriteDecimalUnsigned(static_cast<std::uint32_t>(whole), digits));
+        text += ' ';
+        text += UnitNames[unit];
+    }
     return text;
 }
 

@@ -1,4 +1,5 @@
 #include "Frameworks/Core/Rtl/Durations.h"
+#include "Frameworks/Core/Rtl/DurationText.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,33 @@ TEST(Durations, ToStringShowsPlainOrSplitCounts)
     EXPECT_EQ(D(1500, U::Milliseconds, true).ToString(), "1 с 500 мс");
     // Days have nothing larger to split into, even when the flag was set unchecked.
     EXPECT_EQ(D(3, U::Days, true).ToString(), "3 д");
+}
+
+// One text for the same span, whatever units and split it is kept in: the
+// largest whole units first, zero parts left out, nothing at all "0 с".
+TEST(Durations, DisplayTextIsTheSameForTheSameSpan)
+{
+    const struct {
+        TVfcDuration Value;
+        const char* Text;
+    } cases[] = {
+        {D(0, U::Microseconds), "0 с"},
+        {D(0, U::Hours, true), "0 с"},
+        {D(3600, U::Seconds, true), "1 ч"},
+        {D(3600, U::Seconds), "1 ч"},
+        {D(60, U::Minutes, true), "1 ч"},
+        {D(1, U::Hours), "1 ч"},
+        {D(90, U::Seconds, true), "1 мин 30 с"},
+        {D(3660, U::Seconds), "1 ч 1 мин"},
+        {D(3601, U::Seconds), "1 ч 1 с"},
+        {D(25, U::Hours), "1 д 1 ч"},
+        {D(65535, U::Days), "65535 д"},
+        {D(2500, U::Milliseconds), "2 с 500 мс"},
+        {D(1500, U::Microseconds), "1 мс 500 мкс"},
+        {D(65535, U::Seconds, true), "18 ч 12 мин 15 с"},
+        {D(15, U::Minutes), "15 мин"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(VfcDurationDisplayText(c.Value), c.Text) << c.Value.ToString();
 }
 
 TEST(Durations, CompareScalesToTheFinerUnit)

@@ -269,6 +269,37 @@ TEST(Ribbon, ArrangingSortsByKeyHidesEmptyBarsAndSeparatesVisibleItems)
     EXPECT_EQ(ribbon.FirstEmptyTab(), 1);
 }
 
+// A caption of several words takes two lines under its icon, broken where the
+// longer line is shortest, so that a row of buttons fits a 1280 pixel screen;
+// in a drop-down's list the entry keeps one line.
+TEST(Ribbon, ACaptionOfSeveralWordsTakesTwoLinesOnTheBarAndOneInAList)
+{
+    const struct {
+        const char* Caption;
+        const char* Shown;
+    } cases[] = {
+        {"Регистрация модулей и датчиков", "Регистрация\nмодулей и датчиков"},
+        {"Заводские настройки", "Заводские\nнастройки"},
+        {"Сохранить шаблон", "Сохранить\nшаблон"},
+        {"Обновить ПО", "Обновить\nПО"},
+        {"Соединиться", "Соединиться"},
+        {"Печать & экспорт", "Печать &&\nэкспорт"},
+        {"Уже\nразбито", "Уже\nразбито"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VprRibbonButtonText(QString::fromUtf8(c.Caption)), QString::fromUtf8(c.Shown)) << c.Caption;
+
+    auto wide = Button(QStringLiteral("Регистрация модулей и датчиков"), 0);
+    auto* button = static_cast<QToolButton*>(wide->Widget());
+    EXPECT_EQ(button->text(), QStringLiteral("Регистрация\nмодулей и датчиков"));
+    const QFontMetrics metrics(button->font());
+    EXPECT_LT(button->sizeHint().width(), metrics.horizontalAdvance(QStringLiteral("Регистрация модулей и датчиков")));
+    EXPECT_GE(button->sizeHint().width(), metrics.horizontalAdvance(QStringLiteral("модулей и датчиков")));
+    TVprRibbonDropDown drop;
+    drop.Add(std::move(wide));
+    EXPECT_EQ(drop.Menu()->actions()[0]->text(), QStringLiteral("Регистрация модулей и датчиков"));
+}
+
 TEST(Ribbon, DropDownTakesTheSmallestKeyFirstImageAndAnyVisibility)
 {
     TVprRibbonDropDown drop;

@@ -1,6 +1,7 @@
 #include "Frameworks/PresentationRendering/Qt/DurationEditor.h"
 
 #include "Frameworks/Core/Data/DataAccessors.h"
+#include "Frameworks/Core/Rtl/DurationText.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Frameworks/PresentationRendering/Qt/Popup.h"
 
@@ -93,26 +94,7 @@ bool ParseDurationText(const QString& text, TVfcDurationUnits units, TVfcDuratio
 
 QString VprDurationDisplayText(const TVfcDuration& value)
 {
-    static constexpr std::array<std::pair<std::int64_t, TVfcDurationUnits>, DurationUnitsCount> Steps = {{
-        {86'400'000'000, TVfcDurationUnits::Days},
-        {3'600'000'000, TVfcDurationUnits::Hours},
-        {60'000'000, TVfcDurationUnits::Minutes},
-        {1'000'000, TVfcDurationUnits::Seconds},
-        {1'000, TVfcDurationUnits::Milliseconds},
-        {1, TVfcDurationUnits::Microseconds},
-    }};
-    std::int64_t left = value.ToInt64(TVfcDurationUnits::Microseconds);
-    if (left <= 0) return QStringLiteral("0 с");
-    QString text;
-    for (const auto& [size, units] : Steps) {
-        const std::int64_t whole = left / size;
-        if (whole == 0) continue;
-        left -= whole * size;
-        if (!text.isEmpty()) text += u' ';
-        text += QString::number(whole) + u' ' + QString::fromUtf8(DurationUnitName(units).data(),
-                                                                   static_cast<qsizetype>(DurationUnitName(units).size()));
-    }
-    return text;
+    return QString::fromStdString(VfcDurationDisplayText(value));
 }
 
 // ---------------------------------------------------------------- editor
@@ -175,26 +157,39 @@ void TVprDurationEdit::SetValue(TVfcDuration value)
 {
     if (value.Count == 0 && FProperties.HasMin && value.Units < FProperties.Min.Units)
         value = MakeDuration(0, FProperties.Min.Units, FProperties.Min.Compound);
+    // Nothing kept in the finest units (an empty value) is typed in seconds,
+    // as it reads, unless the limit asks for finer units.
+    else if (value.Count == 0 && value.Units < TVfcDurationUnits::Seconds &&
+             !(FProperties.HasMax && FProperties.Max.Units < TVfcDurationUnits::Seconds))
+        value = MakeDuration(0, TVfcDurationUnits::Seconds);
     FValue = value;
     RefreshDisplay();
+}
+
+QString TVprDurationEdit::EditText() const
+{
+    // At rest the editor shows the value as every duration reads; that text
+    // names other units than the ones typed in.
+    if (!hasFocus() && text() == VprDurationDisplayText(FValue)) return TextOf(FValue);
+    return text();
 }
 
 TVfcDuration TVprDurationEdit::EditValue() const
 {
     TVfcDuration value;
-    if (!ParseDurationText(text(), FValue.Units, value)) return {};
+    if (!ParseDurationText(EditText(), FValue.Units, value)) return {};
     return value;
 }
 
 void TVprDurationEdit::PostEditValue()
 {
     TVfcDuration value;
-    if (ParseDurationText(text(), FValue.Units, value)) FValue = value;
+    if (ParseDurationText(EditText(), FValue.Units, value)) FValue = value;
 }
 
 QString TVprDurationEdit::DisplayText() const
 {
-    if (FValue.Count == 0 && !hasFocus()) return QStringLiteral("0");
+    if (!hasFocus()) return VprDurationDisplayText(FValue);
     return TextOf(FValue);
 }
 
@@ -457,7 +452,8 @@ void TVprDurationEdit::keyPressEvent(QKeyEvent* event)
 void TVprDurationEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    setText(DisplayText());
+    // Entering shows the value in the units it is typed in.
+    setText(TextOf(FValue));
     // Entering selects the first number.
     SelectNumber(0);
 }
@@ -466,7 +462,7 @@ void TVprDurationEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     PostEditValue();
-    setText(DisplayText());
+    setText(VprDurationDisplayText(FValue));
 }
 
 void TVprDurationEdit::mousePressEvent(QMouseEvent* event)

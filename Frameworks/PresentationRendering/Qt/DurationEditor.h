@@ -36,9 +36,8 @@ struct TVprDurationValueType {
 // untouched, when the text does not make a 16-bit count.
 bool ParseDurationText(const QString& text, TVfcDurationUnits units, TVfcDuration& value);
 
-// How a duration reads where it is shown, whatever units it is kept in: its
-// whole largest units first, then each smaller unit that is not zero
-// ("1 ч", "1 мин 30 с", "2 с 500 мс"); nothing at all is "0 с".
+// How a duration reads where it is shown (VfcDurationDisplayText): "1 ч",
+// "1 мин 30 с", "2 с 500 мс"; nothing at all is "0 с".
 QString VprDurationDisplayText(const TVfcDuration& value);
 
 // A line editor of a duration shown as its text ("5 мин", "2 мин 30 с"). Only
@@ -73,6 +72,9 @@ public:
     void SetUnits(TVfcDurationUnits units) { FValue.Units = units; }
     // The text read in the current units; the empty duration when it makes none.
     TVfcDuration EditValue() const;
+    // The text in the editor's units: what is typed while editing, the
+    // value's own text while the editor shows it at rest.
+    QString EditText() const;
     // Reads the text into the value (what the menu button does first).
     void PostEditValue();
     void ClearValue() { SetValue({}); }

@@ -94,7 +94,7 @@ TEST_F(DurationEditorTest, ZeroBelowTheMinimumsUnitsTakesThem)
     FEdit.SetValue(MakeDuration(0, U::Seconds));
     EXPECT_EQ(FEdit.Value().Units, U::Minutes);
     EXPECT_TRUE(FEdit.Value().Compound);
-    EXPECT_EQ(FEdit.text(), QStringLiteral("0")); // a zero shows as 0 while not focused
+    EXPECT_EQ(FEdit.text(), QStringLiteral("0 с")); // at rest a zero reads as every zero duration does
     FEdit.SetValue(MakeDuration(5, U::Seconds));
     EXPECT_EQ(FEdit.Value().Units, U::Seconds);
 }
@@ -208,7 +208,43 @@ TEST_F(DurationEditorTest, EnteringSelectsTheFirstNumberAndLeavingShowsZeroAsZer
     FEdit.SetValue(MakeDuration(0, U::Minutes));
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(&FEdit, &out);
-    EXPECT_EQ(FEdit.text(), QStringLiteral("0"));
+    EXPECT_EQ(FEdit.text(), QStringLiteral("0 с"));
+}
+
+// At rest the editor reads as the cells do, whatever units the value is kept
+// in; what it answers is still the value in its own units, and entering it
+// shows those units to type in.
+TEST_F(DurationEditorTest, AtRestItReadsAsTheCellsAndAnswersItsOwnUnits)
+{
+    const struct {
+        TVfcDuration Value;
+        const char* AtRest;
+        const char* Editing;
+    } cases[] = {
+        {MakeDuration(3600, U::Seconds, true), "1 ч", "60 мин 0 с"},
+        {MakeDuration(60, U::Minutes, true), "1 ч", "1 ч 0 мин"},
+        {MakeDuration(90, U::Seconds, true), "1 мин 30 с", "1 мин 30 с"},
+        {MakeDuration(15, U::Minutes), "15 мин", "15 мин"},
+        {MakeDuration(2500, U::Milliseconds), "2 с 500 мс", "2500 мс"},
+        // Nothing kept in the finest units is typed in seconds.
+        {TVfcDuration{}, "0 с", "0 с"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.AtRest);
+        FEdit.SetValue(c.Value);
+        EXPECT_EQ(FEdit.text(), QString::fromUtf8(c.AtRest));
+        EXPECT_EQ(FEdit.EditText(), QString::fromUtf8(c.Editing));
+        EXPECT_EQ(FEdit.EditValue(), c.Value);
+        FEdit.PostEditValue();
+        EXPECT_EQ(FEdit.Value(), c.Value);
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(&FEdit, &in);
+        EXPECT_EQ(FEdit.text(), QString::fromUtf8(c.Editing));
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(&FEdit, &out);
+        EXPECT_EQ(FEdit.text(), QString::fromUtf8(c.AtRest));
+        EXPECT_EQ(FEdit.Value(), c.Value);
+    }
 }
 
 TEST(DurationValueType, KeepsTheFourBytesOfADuration)

@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QTranslator>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStyleFactory>
 #include <QTimer>
@@ -196,15 +197,35 @@ void TVprFormApplication::HandleStartMessage()
 
 void TVprFormApplication::HandleExitMessage() { ExitRequested(); }
 
+QRect VprWindowStartGeometry(const QRect& available, const QSize* stored, const QPoint& position)
+{
+    if (stored) return QRect(position, *stored);
+    const int width = TVprFormApplication::DefaultWidth;
+    const int height = TVprFormApplication::DefaultHeight;
+    if (available.isEmpty()) return QRect(position, QSize(width, height));
+    const QSize size(std::min(available.width(), std::max(width, available.width() * 9 / 10)),
+                     std::min(available.height(), std::max(height, available.height() * 9 / 10)));
+    return QRect(available.x() + (available.width() - size.width()) / 2,
+                 available.y() + (available.height() - size.height()) / 2, size.width(), size.height());
+}
+
 void TVprFormApplication::LoadPlacement()
 {
     std::uint32_t height = DefaultHeight, width = DefaultWidth, left = 0, top = 0, state = 2;
     auto settings = VprProgramSettings();
-    VprReadDword(*settings, "WindowHeight", height);
-    VprReadDword(*settings, "WindowWidth", width);
+    const bool sized = VprReadDword(*settings, "WindowHeight", height) & VprReadDword(*settings, "WindowWidth", width);
     VprReadDword(*settings, "WindowLeft", left);
     VprReadDword(*settings, "WindowTop", top);
     VprReadDword(*settings, "WindowState", state);
+    // Positions are stored as unsigned values; a window left of or above the
+    // screen's origin comes back with its negative position.
+    const QPoint position(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top));
+    const QSize storedSize(static_cast<int>(std::min<std::uint32_t>(width, QWIDGETSIZE_MAX)),
+                           static_cast<int>(std::min<std::uint32_t>(height, QWIDGETSIZE_MAX)));
+    QScreen* screen = sized ? QGuiApplication::screenAt(position) : nullptr;
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect geometry = VprWindowStartGeometry(screen ? screen->availableGeometry() : QRect(),
+                                                  sized ? &storedSize : nullptr, position);
 
     FApplyingPlacement = true;
     const bool desktop = ReadDesktopMode();
@@ -212,11 +233,8 @@ void TVprFormApplication::LoadPlacement()
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
-    // Positions are stored as unsigned values; a window left of or above the
-    // screen's origin comes back with its negative position.
-    resize(static_cast<int>(std::min<std::uint32_t>(width, QWIDGETSIZE_MAX)),
-           static_cast<int>(std::min<std::uint32_t>(height, QWIDGETSIZE_MAX)));
-    move(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top));
+    resize(geometry.size());
+    move(geometry.topLeft());
     if (desktop) setFixedSize(size());
     switch (state) {
     case 0: setWindowState(Qt::WindowNoState); break;

@@ -25,6 +25,12 @@ void VprApplyApplicationLook();
 void VprInstallTranslations();
 QFont VprApplicationFont();
 
+// Where the main window first shows on a screen whose free area is
+// `available`: a stored size at its stored place; without one, nine tenths of
+// the free area (never smaller than 800 x 600 where the screen has room),
+// centred on it.
+QRect VprWindowStartGeometry(const QRect& available, const QSize* stored, const QPoint& position);
+
 // The question asked when the user closes the main window.
 class TVprFormClosePrompt : public QDialog {
 public:

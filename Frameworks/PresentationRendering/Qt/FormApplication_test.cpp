@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,8 +66,9 @@ TEST_F(VprFormApplicationTest, StartAppliesTheSavedPlacement)
         if (c.State) Program("WindowState", *c.State);
         auto window = Started();
         EXPECT_EQ(window->windowState(), c.Expected) << (c.State ? *c.State : -1);
-        EXPECT_EQ(window->size(), QSize(800, 600));
-        EXPECT_EQ(window->pos(), QPoint(0, 0));
+        // Without a stored size it takes most of the screen.
+        EXPECT_EQ(window->geometry(),
+                  VprWindowStartGeometry(window->screen()->availableGeometry(), nullptr, QPoint(0, 0)));
     }
 
     Program("WindowState", 0);
@@ -82,7 +84,31 @@ TEST_F(VprFormApplicationTest, StartAppliesTheSavedPlacement)
     Program("WindowHeight", "высокое");
     Program("WindowWidth", -5);
     window = Started();
-    EXPECT_EQ(window->size(), QSize(800, 480 + 120));
+    EXPECT_EQ(window->size(), VprWindowStartGeometry(window->screen()->availableGeometry(), nullptr, {}).size());
+}
+
+// A first start fills most of the screen rather than a corner of it; a size
+// the user left the window at comes back as it was.
+TEST(VprWindowStartGeometry, AFirstStartFillsMostOfTheScreenAndAStoredPlaceStays)
+{
+    const QSize stored(640, 480);
+    const struct {
+        QRect Available;
+        const QSize* Stored;
+        QRect Expected;
+    } cases[] = {
+        {QRect(0, 0, 1920, 1040), nullptr, QRect(96, 52, 1728, 936)},
+        {QRect(0, 0, 1280, 800), nullptr, QRect(64, 40, 1152, 720)},
+        // A second screen right of the first, below a panel.
+        {QRect(1920, 30, 2560, 1410), nullptr, QRect(1920 + 128, 30 + 70, 2304, 1269)},
+        // Never below 800 x 600 where there is room, never beyond the screen.
+        {QRect(0, 0, 860, 640), nullptr, QRect(30, 20, 800, 600)},
+        {QRect(0, 0, 640, 480), nullptr, QRect(0, 0, 640, 480)},
+        {QRect(0, 0, 1920, 1040), &stored, QRect(QPoint(7, 9), stored)},
+        {QRect(), nullptr, QRect(7, 9, 800, 600)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VprWindowStartGeometry(c.Available, c.Stored, QPoint(7, 9)), c.Expected) << c.Available.width();
 }
 
 TEST_F(VprFormApplicationTest, DestructionSavesThePlacementUnderItsNames)

@@ -1,4 +1,5 @@
 #include "Frameworks/PresentationRendering/Qt/GridView.h"
+#include "Frameworks/PresentationRendering/Qt/Splitter.h"
 
 #include "Frameworks/Core/Rtl/Exceptions.h"
 
@@ -603,6 +604,27 @@ void TVprGridView::ApplyWidths()
         sections.push_back(section);
     }
     const std::vector<int> shares = VprShareRelativeWidths(FLeftOver, sections);
+    int content = 0;
+    for (int i = 0; i < FModel->ColumnCount(); ++i) {
+        const auto& slot = FSlots[static_cast<size_t>(i)];
+        int w = 0;
+        for (int c : slot) {
+            const auto& column = columns[static_cast<size_t>(c)];
+            if (!column.Visible) continue;
+            w = std::max(w, column.WidthType == 1 ? column.Width
+                                                  : std::max(HeaderFit(column), OrderedValuesFit(*FModel, c, fontMetrics())));
+        }
+        content += w;
+    }
+    if (content > 0) {
+        content += verticalHeader()->isVisible() ? verticalHeader()->width() : 0;
+        content += 2 * (frameWidth() + FFrameWidth) + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    }
+    if (content != FContentWidth) {
+        FContentWidth = content;
+        // The pane beside which the grid stands may now give it more room.
+        VprContentWidthChanged(this);
+    }
     for (int i = 0; i < FModel->ColumnCount(); ++i) {
         const auto& slot = FSlots[static_cast<size_t>(i)];
         if (slot.empty()) continue;

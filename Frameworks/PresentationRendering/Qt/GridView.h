@@ -97,6 +97,11 @@ public:
     // Recomputes the widths from the control's width (the grid resized).
     void ApplyWidths();
     int WidthLeftOver() const noexcept { return FLeftOver; }
+    // The width at which every header reads whole: absolute columns at their
+    // width, relative ones at what their header and values need, plus the
+    // row indicator, frame and scroll bar. A side-by-side pane holding the grid
+    // gives it that much where it can.
+    int ContentWidth() const noexcept { return FContentWidth; }
     const TVprBandLayout& Layout() const noexcept { return FLayout; }
     // Columns stacked in the section of a leading column, top row first.
     const std::vector<int>& SlotOf(int column) const;
@@ -147,6 +152,7 @@ private:
     std::vector<bool> FFull;
     int FLines = 1;
     int FLeftOver = 0;
+    int FContentWidth = 0;
     int FMaxTextLines = 4;
     int FFrameWidth = 0;
     int FApplying = 0; // widths and sections set by the program, not the user

@@ -1,4 +1,6 @@
 #include "Frameworks/PresentationRendering/Qt/GridView.h"
+#include "Frameworks/PresentationRendering/Qt/Splitter.h"
+#include "Frameworks/PresentationRendering/Qt/TreeView.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,87 @@ TEST_F(GridViewTest, ADateColumnKeepsItsWholeValueWhereItsShareWouldCutIt)
     const int needed = view.fontMetrics().horizontalAdvance(date);
     EXPECT_GE(view.horizontalHeader()->sectionSize(0), needed);
     EXPECT_GT(view.horizontalHeader()->sectionSize(1), view.horizontalHeader()->sectionSize(0) / 2);
+}
+
+// A list beside a form, on a narrow screen: its share would cut the headers
+// ("Серийны…", "Время ожида…"); it takes the width they need while the form
+// keeps most of the rest, and a share the user drags stays his.
+TEST_F(GridViewTest, AListBesideAFormTakesTheWidthItsHeadersNeedUntilTheUserMovesTheBar)
+{
+    for (const char* caption : {"Аккаунт", "Серийный №", "Телефонный №1", "Время ожидания теста по GSM"})
+        model.AddColumn(Column(model.ColumnCount(), QString::fromUtf8(caption), model.ColumnCount()));
+    Fill(2);
+    TVprSplitPanel panel;
+    auto* list = new QWidget;
+    auto* layout = new QVBoxLayout(list);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new TVprGridView;
+    layout->addWidget(view);
+    view->SetDataModel(&model);
+    panel.SetFixed(list, TVprSplitSide::Left);
+    panel.SetFill(new QWidget);
+    auto* bar = new TVprSplitter(&panel);
+    bar->SetProportional(true);
+    bar->SetPosition(-0.3);
+    panel.SetBar(bar);
+    panel.resize(1070, 600);
+    panel.show();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    const int wanted = view->ContentWidth();
+    ASSERT_GT(wanted, 1070 * 3 / 10) << "the case needs headers wider than the share";
+    ASSERT_LT(wanted, 1070 * 55 / 100);
+    EXPECT_EQ(panel.FixedSize(), wanted);
+    auto* header = view->horizontalHeader();
+    for (int c = 0; c < model.ColumnCount(); ++c)
+        EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(model.Column(c).Caption)) << c;
+
+    // On a still narrower panel the form keeps 45 %.
+    panel.resize(700, 600);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(panel.FixedSize(), 700 * 55 / 100);
+
+    // Dragged narrower, the share is the user's.
+    const QPoint from = bar->rect().center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from - QPoint(200, 0)), bar->mapToGlobal(QPointF(from - QPoint(200, 0))),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(bar, &move);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, from - QPoint(200, 0));
+    const int dragged = panel.FixedSize();
+    EXPECT_LT(dragged, 700 * 55 / 100 - 100);
+    EXPECT_TRUE(bar->Dragged());
+    panel.resize(701, 600);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_NEAR(panel.FixedSize(), dragged, 2);
+}
+
+// The folder tree beside the page, on a narrow screen: its share would cut
+// "Пользователи и SMS ..."; a caption added later still asks for its room.
+TEST(SplitPanel, ATreeBesideAPageTakesTheWidthOfItsWidestCaption)
+{
+    TVprSplitPanel panel;
+    auto* tree = new TVprTreeWidget;
+    panel.SetFixed(tree, TVprSplitSide::Left);
+    panel.SetFill(new QWidget);
+    auto* bar = new TVprSplitter(&panel);
+    bar->SetProportional(true);
+    bar->SetPosition(-0.16);
+    panel.SetBar(bar);
+    panel.resize(1280, 600);
+    panel.show();
+    for (const char* caption : {"Зоны", "Выходы"}) {
+        auto* item = new TVprTreeItem;
+        item->setText(TVprTreeWidget::CaptionColumn, QString::fromUtf8(caption));
+        tree->addTopLevelItem(item);
+    }
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(panel.FixedSize(), 1280 * 16 / 100) << "short captions keep the share";
+    auto* item = new TVprTreeItem;
+    item->setText(TVprTreeWidget::CaptionColumn, QStringLiteral("Пользователи и SMS информирование"));
+    tree->addTopLevelItem(item);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_GE(panel.FixedSize(), tree->CaptionWidth());
+    EXPECT_GE(tree->viewport()->width(), tree->CaptionWidth());
 }
 
 TEST_F(GridViewTest, HidingAnAbsoluteColumnWidensTheRelativeOnes)

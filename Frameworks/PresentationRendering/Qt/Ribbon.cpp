@@ -23,7 +23,7 @@ namespace Vek {
 namespace {
 
 constexpr int LargeIcon = 32;
-constexpr int ButtonWidth = 64;
+constexpr int ButtonWidth = 56;
 constexpr int FieldsPerColumn = 3;
 constexpr int PageHeight = 96;
 
@@ -40,6 +40,28 @@ QToolButton* MakeLargeButton()
 }
 
 } // namespace
+
+QString VprRibbonButtonText(const QString& caption)
+{
+    // Ampersands are shown, not taken as accelerators.
+    QString text = caption;
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    if (text.contains(QLatin1Char('\n'))) return text;
+    // Broken at the blank that leaves the longer line shortest: a row of
+    // buttons then fits a narrow screen without scrolling.
+    qsizetype best = -1;
+    qsizetype bestLonger = text.size();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char(' ')) continue;
+        const qsizetype longer = std::max(i, text.size() - i - 1);
+        if (longer < bestLonger) {
+            bestLonger = longer;
+            best = i;
+        }
+    }
+    if (best > 0 && best + 1 < text.size()) text[best] = QLatin1Char('\n');
+    return text;
+}
 
 // ---------------------------------------------------------------------------
 // Items
@@ -84,10 +106,7 @@ TVprRibbonButton::~TVprRibbonButton()
 void TVprRibbonButton::SetCaption(const QString& caption)
 {
     TVprRibbonItem::SetCaption(caption);
-    // Ampersands are shown, not taken as accelerators.
-    QString text = caption;
-    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    FAction->setText(text);
+    ShowCaption();
     KeepWidth();
 }
 
@@ -110,12 +129,18 @@ void TVprRibbonButton::KeepWidth()
         probe->setFont(FButton->font());
         probe->setStyle(FButton->style());
         probe->setIcon(FAction->icon());
-        QString text = FReserved;
-        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        probe->setText(text);
+        probe->setText(VprRibbonButtonText(FReserved));
         width = std::max(width, probe->sizeHint().width());
     }
     FButton->setMinimumWidth(width);
+}
+
+void TVprRibbonButton::ShowCaption()
+{
+    // On the bar the caption may take two lines; as a menu entry one.
+    QString text = FCaption;
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    FAction->setText(Parent() ? text : VprRibbonButtonText(FCaption));
 }
 
 void TVprRibbonButton::SetHint(const QString& hint)
@@ -171,7 +196,7 @@ TVprRibbonDropDown::~TVprRibbonDropDown()
 void TVprRibbonDropDown::SetCaption(const QString& caption)
 {
     TVprRibbonItem::SetCaption(caption);
-    if (FButton) FButton->setText(caption);
+    if (FButton) FButton->setText(VprRibbonButtonText(caption));
 }
 
 void TVprRibbonDropDown::SetIcon(const QIcon& icon)
@@ -186,6 +211,7 @@ void TVprRibbonDropDown::Add(std::unique_ptr<TVprRibbonButton> item)
     // In the list the button shows as a menu entry; its bar widget goes.
     delete item->FButton.data();
     item->FParent = this;
+    item->ShowCaption();
     FItems.push_back(std::move(item));
     Rearrange();
 }
@@ -198,6 +224,7 @@ std::unique_ptr<TVprRibbonButton> TVprRibbonDropDown::Take(TVprRibbonItem* item)
             FItems.erase(it);
             FMenu->removeAction(taken->Action());
             taken->FParent = nullptr;
+            taken->ShowCaption();
             return taken;
         }
     return nullptr;
@@ -224,7 +251,7 @@ QWidget* TVprRibbonDropDown::Widget()
         FButton = MakeLargeButton();
         FButton->setPopupMode(QToolButton::InstantPopup);
         FButton->setMenu(FMenu);
-        FButton->setText(FCaption);
+        FButton->setText(VprRibbonButtonText(FCaption));
         FButton->setIcon(FIcon);
     }
     return FButton;
@@ -278,7 +305,7 @@ QWidget* TVprRibbonField::Widget()
         FBox = new QWidget;
         auto* row = new QHBoxLayout(FBox);
         row->setContentsMargins(2, 1, 2, 1);
-        row->setSpacing(6);
+        row->setSpacing(4);
         FLabel = new QLabel(FCaption);
         FLabel->setVisible(!FCaption.isEmpty());
         row->addWidget(FLabel);
@@ -318,7 +345,7 @@ TVprRibbonBar::TVprRibbonBar(const QString& caption, QWidget* parent)
     : QFrame(parent), FCaptionText(caption)
 {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(4, 3, 6, 2);
+    column->setContentsMargins(3, 3, 3, 2);
     column->setSpacing(1);
     FRow = new QHBoxLayout;
     FRow->setSpacing(2);

@@ -23,6 +23,11 @@ namespace Vek {
 
 class TVprRibbonBar;
 
+// A large button's caption as the button shows it: ampersands doubled, and a
+// caption of more than one word in two lines, broken where the longer line
+// is shortest ("Регистрация\nмодулей и датчиков").
+QString VprRibbonButtonText(const QString& caption);
+
 // An item of a ribbon bar: a large button (plain or two-state), a drop-down
 // holding buttons, or a captioned edit field. Items carry what the arrangement
 // sorts by; `Tag` points back to what the item shows (nil for a drop-down).
@@ -88,6 +93,7 @@ public:
 private:
     friend class TVprRibbonDropDown;
     void KeepWidth();
+    void ShowCaption();
     QAction* FAction;
     QString FReserved;
     QPointer<QToolButton> FButton;

@@ -1,6 +1,10 @@
 #include "Frameworks/PresentationRendering/Qt/Splitter.h"
+#include "Frameworks/PresentationRendering/Qt/GridView.h"
+#include "Frameworks/PresentationRendering/Qt/TreeView.h"
 
 #include <QMouseEvent>
+#include <QStyle>
+#include <QVariant>
 #include <QPainter>
 
 #include <algorithm>
@@ -105,6 +109,27 @@ void TVprSplitPanel::resizeEvent(QResizeEvent* event)
     Relayout();
 }
 
+void VprContentWidthChanged(QWidget* content)
+{
+    for (QWidget* w = content->parentWidget(); w; w = w->parentWidget()) {
+        auto* panel = dynamic_cast<TVprSplitPanel*>(w);
+        if (!panel) continue;
+        QWidget* fixed = panel->Fixed();
+        if (fixed && (fixed == content || fixed->isAncestorOf(content)) && panel->Bar()) {
+            if (panel->property("VprResizePosted").toBool()) return;
+            panel->setProperty("VprResizePosted", true);
+            QMetaObject::invokeMethod(
+                panel,
+                [panel] {
+                    panel->setProperty("VprResizePosted", false);
+                    if (panel->Bar()) panel->Bar()->ParentResized();
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // TVprSplitter
 
@@ -153,7 +178,27 @@ int TVprSplitter::ComputedSize(int extent) const
 void TVprSplitter::ParentResized()
 {
     if (!FEnabled) return;
-    FPanel->SetFixedSize(ComputedSize(FPanel->Extent()));
+    const int extent = FPanel->Extent();
+    int size = ComputedSize(extent);
+    // A list beside a form whose share would cut its headers gets the width
+    // they need, while the other part keeps at least 45 % of the panel; a
+    // share the user dragged is the user's.
+    if (!FDragged && FPanel->Horizontal() && FPanel->Fixed()) {
+        int wanted = 0;
+        auto want = [&wanted](QWidget* widget) {
+            if (auto* grid = dynamic_cast<TVprGridView*>(widget)) {
+                wanted = std::max(wanted, grid->ContentWidth());
+            } else if (auto* tree = dynamic_cast<TVprTreeWidget*>(widget); tree && tree->topLevelItemCount() > 0) {
+                const int scrollBar = tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+                wanted = std::max(wanted, tree->CaptionWidth() +
+                                              2 * tree->frameWidth() + scrollBar + 4);
+            }
+        };
+        want(FPanel->Fixed());
+        for (auto* widget : FPanel->Fixed()->findChildren<QWidget*>()) want(widget);
+        if (wanted > size) size = std::max(size, std::min(wanted, extent * 55 / 100));
+    }
+    FPanel->SetFixedSize(size);
 }
 
 int TVprSplitter::SizeAt(const QPoint& panelPos) const
@@ -181,6 +226,7 @@ void TVprSplitter::Moved()
     if (FPanel->Side() == TVprSplitSide::Left || FPanel->Side() == TVprSplitSide::Top) share = -share;
     FPosition = share;
     FProportional = true;
+    FDragged = true;
     if (OnMoved) OnMoved();
 }
 

@@ -8,6 +8,11 @@ namespace Vek {
 
 class TVprSplitter;
 
+// The width a part's content needs has changed (a grid's columns, a tree's
+// captions): the side-by-side split panel whose fixed part holds it sizes
+// that part again, once control returns to the event loop.
+void VprContentWidthChanged(QWidget* content);
+
 // Side of a split panel that holds the fixed part (and the bar beside it).
 enum class TVprSplitSide { Left, Right, Top, Bottom };
 
@@ -56,6 +61,8 @@ public:
     ~TVprSplitter() override;
 
     void SetPosition(double position) { FPosition = position; }
+    // Whether the user has moved the bar: the share is then kept as dragged.
+    bool Dragged() const noexcept { return FDragged; }
     double Position() const noexcept { return FPosition; }
     void SetProportional(bool proportional) { FProportional = proportional; }
     bool Proportional() const noexcept { return FProportional; }
@@ -90,6 +97,7 @@ private:
     bool FEnabled = true;
     int FMinSize = 1;
     bool FDragging = false;
+    bool FDragged = false;
     QCursor FSavedCursor;
 };
 

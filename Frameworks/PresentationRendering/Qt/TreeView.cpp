@@ -1,4 +1,5 @@
 #include "Frameworks/PresentationRendering/Qt/TreeView.h"
+#include "Frameworks/PresentationRendering/Qt/Splitter.h"
 
 #include <QHeaderView>
 
@@ -44,6 +45,11 @@ TVprTreeWidget::TVprTreeWidget(QWidget* parent)
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(CaptionColumn, QHeaderView::Stretch);
     setSortingEnabled(true);
+    // A caption longer than the pane's share asks the pane for room.
+    const auto changed = [this] { VprContentWidthChanged(this); };
+    connect(model(), &QAbstractItemModel::rowsInserted, this, changed);
+    connect(model(), &QAbstractItemModel::dataChanged, this, changed);
+    connect(this, &QTreeView::expanded, this, changed);
     sortByColumn(CaptionColumn, Qt::AscendingOrder);
 }
 

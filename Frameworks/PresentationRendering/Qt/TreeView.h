@@ -26,6 +26,8 @@ public:
     explicit TVprTreeWidget(QWidget* parent = nullptr);
     void SetOrdered(bool ordered);
     bool Ordered() const noexcept { return FOrdered; }
+    // The width the widest caption on view needs, its indentation included.
+    int CaptionWidth() const { return sizeHintForColumn(CaptionColumn); }
 
 private:
     bool FOrdered = false;

@@ -551,7 +551,9 @@ void SetCellEditorValue(QWidget* editor, const TVfcVariant& value)
         if (value.IsInteger()) d = TVprDurationValueType::FromInteger(value.AsInteger());
         else ParseDurationText(QString::fromStdString(VariantText(value)), duration->Units(), d);
         duration->SetValue(d);
-        duration->setText(TVprDurationEdit::TextOf(d));
+        // Typed in its own units; at rest it reads as every duration does.
+        duration->setText(duration->hasFocus() ? TVprDurationEdit::TextOf(duration->Value())
+                                               : VprDurationDisplayText(duration->Value()));
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         line->setText(QString::fromStdString(VariantText(value)));
     }
@@ -572,8 +574,10 @@ TVfcVariant GetCellEditorValue(const QWidget* editor)
     if (const auto* check = qobject_cast<const QCheckBox*>(editor)) return TVfcVariant::FromBoolean(check->isChecked());
     if (const auto* date = qobject_cast<const QDateTimeEdit*>(editor))
         return TVfcVariant::FromDate(DaysFromDateTime(date->dateTime()));
-    // A duration editor answers its text, which the correction reads in the
-    // editor's units.
+    // A duration editor answers its text in its own units, which the
+    // correction reads.
+    if (const auto* duration = qobject_cast<const TVprDurationEdit*>(editor))
+        return TVfcVariant::FromString(duration->EditText().toStdString());
     if (const auto* line = qobject_cast<const QLineEdit*>(editor))
         return TVfcVariant::FromString(line->text().toStdString());
     return {};

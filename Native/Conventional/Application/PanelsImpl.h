@@ -21,6 +21,8 @@ namespace Vek {
 inline std::string VfhNameAndCaption(std::string_view name, std::string_view caption)
 {
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    // A name left empty says nothing: the caption alone, not " (Выход 1)".
+    if (name.empty()) return std::string(caption);
     if (caption.empty() || caption == name) return std::string(name);
     return std::string(name) + " (" + std::string(caption) + ")";
 }

@@ -850,7 +850,10 @@ template <class W>
 std::string TVfhWirelessOutputT<W>::GetFullCaption() const
 {
     std::string text = this->Caption;
-    if (!this->Name.empty() && !VfcSameText(this->Name, this->Caption)) text += " (" + this->Name + ")";
+    // A name read back from an image keeps the blanks its field is padded with.
+    std::string_view name = this->Name;
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    if (!name.empty() && !VfcSameText(name, this->Caption)) text += " (" + std::string(name) + ")";
     if (Relay) text += " / " + Relay->GetFullCaption();
     return text;
 }

@@ -91,6 +91,22 @@ TEST(TesolinModel, ASensorRelayGivesItsOutputTheRelaysFunction)
     }
 }
 
+// A name read back from an image keeps the blanks its field is padded with:
+// an output named as its caption reads once, not "Выход 1    (Выход 1)"; one
+// with no name reads as its caption, not " (Выход 1)".
+TEST(TesolinModel, AnOutputReadsItsNameOnceWithoutPaddingAndItsCaptionWithoutAName)
+{
+    TTesolinModel m;
+    auto* output = m.Output(1);
+    const std::string caption = output->Caption;
+    for (const auto& [name, shown] : {std::pair<std::string, std::string>{caption + "   ", caption},
+                                      {"", caption},
+                                      {"Сирена  ", "Сирена (" + caption + ")"}}) {
+        m.Set(output, "Name", TVfcDataAccessorString::FromValue(name));
+        EXPECT_EQ(output->ToString(), shown) << "'" << name << "'";
+    }
+}
+
 TEST(TesolinModel, UserCodesFollowTheCodeRules)
 {
     TTesolinModel m;

@@ -154,18 +154,7 @@ void TVfhWendalOutput::InitializeDefaults(TVfcStorageAbstractClient* client)
     VfhStore(client, this);
 }
 
-namespace {
-
-// The name, and the caption after it when it says more.
-std::string NameAndCaption(const std::string& name, const std::string& caption)
-{
-    if (!caption.empty() && caption != name) return name + " (" + caption + ")";
-    return name;
-}
-
-} // namespace
-
-std::string TVfhWendalOutput::ToString() const { return NameAndCaption(Name, Caption); }
+std::string TVfhWendalOutput::ToString() const { return VfhNameAndCaption(Name, Caption); }
 
 std::string TVfhWendalOutput::GetDescription() const
 {
@@ -343,7 +332,7 @@ void TVfhWendalZone::InitializeDefaults(TVfcStorageAbstractClient* client)
     VfhStore(client, this);
 }
 
-std::string TVfhWendalZone::ToString() const { return NameAndCaption(Name, Caption); }
+std::string TVfhWendalZone::ToString() const { return VfhNameAndCaption(Name, Caption); }
 
 TVfcEditor* TVfhWendalZone::IdEditor(TObject*, TObject* client, TObject* instance,
                                      const TVfcMetadataAttribute* attribute)

@@ -116,6 +116,19 @@ TEST_P(WendalModel, ANewPanelHoldsExactlyTheDefaultConfiguration)
     EXPECT_TRUE(M.Messages().empty());
 }
 
+// A name read back from an image keeps the blanks its field is padded with;
+// they are no part of what the zone and output lists show.
+TEST_P(WendalModel, ZonesAndOutputsReadTheirNameOnceWithoutPadding)
+{
+    for (TVfhNativeDeviceItem* item : std::initializer_list<TVfhNativeDeviceItem*>{M.ById<TVfhWendalZone>(1), Output(1)}) {
+        const std::string caption = item->Caption;
+        M.Set(item, "Name", TVfcDataAccessorString::FromValue(caption + "   "));
+        EXPECT_EQ(item->ToString(), caption);
+        M.Set(item, "Name", TVfcDataAccessorString::FromValue("Склад  "));
+        EXPECT_EQ(item->ToString(), "Склад (" + caption + ")");
+    }
+}
+
 TEST_P(WendalModel, TheListsOfferTheFamilysValues)
 {
     auto* zone = M.ById<TVfhWendalZone>(1);
