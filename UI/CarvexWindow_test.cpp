@@ -410,17 +410,7 @@ TEST_F(CarvexWindow, AWriteOutsideSetupModeSaysSoAndThatNothingWasWritten)
         pane.Receiver()->Ethernet->Server1 = 0x0A000005;
         pane.Client().UpdateInstance(pane.Receiver()->Ethernet);
     });
-    Line->Receiver.SetupMode = false;
-    QString said;
-    AnswerModal<QMessageBox>([&](QMessageBox* box) {
-        said = box->text();
-        box->button(QMessageBox::Ok)->click();
-    });
-    RunJob(pane, pane.WriteAction(), [&] { return !said.isEmpty(); });
-    EXPECT_EQ(said.toStdString(), "Не удалось записать настройки в устройство.\n"
-                                  "Приемник не находится в режиме программирования.\n"
-                                  "Ничего не записано. Переведите приемник в режим программирования и запишите "
-                                  "настройки еще раз.");
+    EXPECT_EQ(WriteOutsideSetupMode(pane), NothingWrittenOutsideSetupMode);
     EXPECT_EQ(Line->Receiver.ReceiverSettings(), before);
 
     // In setup mode the same write goes through.

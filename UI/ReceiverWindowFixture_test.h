@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -24,6 +26,7 @@
 #include "Frameworks/Presentation/Editors.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
+#include "Frameworks/PresentationRendering/Classes/TestModal.h"
 #include "Frameworks/PresentationRendering/Qt/TestApplication.h"
 #include "Frameworks/PresentationServer/Actions.h"
 #include "Frameworks/PresentationServer/Application.h"
@@ -110,6 +113,23 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateBusy) && done(); },
                               std::chrono::seconds(60)));
     }
+    // The receiver leaves setup mode and the user presses "Записать": what
+    // the message box then says.
+    std::string WriteOutsideSetupMode(TVfhSoCaDevicePane& pane)
+    {
+        Line->Receiver.SetupMode = false;
+        QString said;
+        AnswerModal<QMessageBox>([&](QMessageBox* box) {
+            said = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        RunJob(pane, pane.WriteAction(), [&] { return !said.isEmpty(); });
+        return said.toStdString();
+    }
+    static constexpr const char* NothingWrittenOutsideSetupMode =
+        "Не удалось записать настройки в устройство.\n"
+        "Приемник не находится в режиме программирования.\n"
+        "Ничего не записано. Переведите приемник в режим программирования и запишите настройки еще раз.";
     // A simulated receiver of the type with the accounts, on a line the
     // scanner lists (and on UDP loopback).
     void StartLine(std::uint16_t type, const std::vector<TSimulatedCarvex::TAccount>& accounts)

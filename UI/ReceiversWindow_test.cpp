@@ -208,17 +208,7 @@ TEST_F(ReceiversWindow, AGprsReceiverWriteOutsideSetupModeSaysSoAndThatNothingWa
         const auto settings = Line->Receiver.ReceiverSettings();
         const auto bridge = Line->Receiver.BridgeSettings();
         VfcInTransaction(pane.Client(), c.Change);
-        Line->Receiver.SetupMode = false;
-        QString said;
-        AnswerModal<QMessageBox>([&](QMessageBox* box) {
-            said = box->text();
-            box->button(QMessageBox::Ok)->click();
-        });
-        RunJob(pane, pane.WriteAction(), [&] { return !said.isEmpty(); });
-        EXPECT_EQ(said.toStdString(), "Не удалось записать настройки в устройство.\n"
-                                      "Приемник не находится в режиме программирования.\n"
-                                      "Ничего не записано. Переведите приемник в режим программирования и "
-                                      "запишите настройки еще раз.");
+        EXPECT_EQ(WriteOutsideSetupMode(pane), NothingWrittenOutsideSetupMode);
         EXPECT_EQ(Line->Receiver.ReceiverSettings(), settings);
         EXPECT_EQ(Line->Receiver.BridgeSettings(), bridge);
 
