@@ -180,15 +180,8 @@ TEST_F(ElvostWindow, ThePanelsPagesApplyTheirEditsAndTheFileKeepsThem)
     TVfhSoCaDevicePane& pane = NewPane(48);
     auto* panel = static_cast<TVfhElvost*>(pane.Device());
     ASSERT_FALSE(Has(pane, TVfhSoCaDevicePane::StateModified));
-    const auto open = [&](std::uint8_t kind) {
-        InPresentation([&] { pane.FolderTree()->SelectKind(kind); });
-        for (TVpsForm* form : pane.GetFormManager()->Forms())
-            if (form->FormId() == kind) return form;
-        return static_cast<TVpsForm*>(nullptr);
-    };
-    const auto offered = [](TVpsForm* form) {
-        return form->ApplyButton() && !form->ApplyButton()->GetHidden() && !form->ApplyButton()->Button()->Disabled;
-    };
+    const auto open = [&](std::uint8_t kind) { return OpenPage(pane, kind); };
+    const auto offered = &ApplyOffered;
     // Changes the page's copy of the panel as its editors do, then applies it.
     const auto editAndApply = [&](std::uint8_t kind, const std::function<void(TVfcStorageAbstractClient&, TVfhElvost&)>& change,
                                   const std::function<bool()>& applied) {

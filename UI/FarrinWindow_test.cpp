@@ -124,20 +124,13 @@ TEST_F(FarrinWindow, ThePhoneNumbersAndTheSettingsKeepEachChangeAndTheFileKeepsT
     TVfhSoCaDevicePane& pane = NewFarrin();
     auto* panel = static_cast<TVfhFarrin*>(pane.Device());
     ASSERT_FALSE(Has(pane, TVfhSoCaDevicePane::StateModified));
-    const auto open = [&](std::uint8_t kind) {
-        InPresentation([&] { pane.FolderTree()->SelectKind(kind); });
-        for (TVpsForm* form : pane.GetFormManager()->Forms())
-            if (form->FormId() == kind) return form;
-        return static_cast<TVpsForm*>(nullptr);
-    };
+    const auto open = [&](std::uint8_t kind) { return OpenPage(pane, kind); };
     const auto click = [&](TVpsToolButton* button) {
         Window->Application()->PostEvent(
             std::make_unique<TVfpToolButtonClickEvent>(button->Button(), button->Button(), nullptr));
         for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     };
-    const auto offered = [](TVpsForm* form) {
-        return form->ApplyButton() && !form->ApplyButton()->GetHidden() && !form->ApplyButton()->Button()->Disabled;
-    };
+    const auto offered = &ApplyOffered;
     const auto gsmNumbers = [](TVfcStorageAbstractClient& client) {
         return client.GetInstances(TVfhFarrinPhoneNumberGsm::StaticClassInfo());
     };

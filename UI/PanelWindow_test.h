@@ -23,6 +23,7 @@
 #include "Application/IOScanner.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Presentation/Actions.h"
+#include "Frameworks/Presentation/ToolBars.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
 #include "Frameworks/PresentationRendering/Classes/TestModal.h"
@@ -30,7 +31,9 @@
 #include "Frameworks/PresentationRendering/Qt/Ribbon.h"
 #include "Frameworks/PresentationRendering/Qt/TestApplication.h"
 #include "Frameworks/PresentationServer/Actions.h"
+#include "Frameworks/PresentationServer/Forms.h"
 #include "Presentation/MainForm.h"
+#include "Native/Conventional/Presentation/So/Trees.h"
 #include "Presentation/So/CaDevicePanes.h"
 #include "Testing/TestSerialPortSource.h"
 #include "UI/MainForm.h"
@@ -131,6 +134,19 @@ protected:
     }
     // A new configuration of the type, made as the user makes it; a pane
     // holding changes is let go without saving.
+    // The pane's page of the kind, as its folder tree opens it.
+    TVpsForm* OpenPage(TVfhSoCaDevicePane& pane, std::uint8_t kind)
+    {
+        InPresentation([&] { pane.FolderTree()->SelectKind(kind); });
+        for (TVpsForm* form : pane.GetFormManager()->Forms())
+            if (form->FormId() == kind) return form;
+        return nullptr;
+    }
+    // Whether the form offers "Применить" to press.
+    static bool ApplyOffered(TVpsForm* form)
+    {
+        return form->ApplyButton() && !form->ApplyButton()->GetHidden() && !form->ApplyButton()->Button()->Disabled;
+    }
     TVfhSoCaDevicePane& NewPane(std::uint16_t typeId)
     {
         TVfhDelmaroMainForm& form = *Window->MainForm();
