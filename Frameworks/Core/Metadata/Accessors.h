@@ -186,37 +186,31 @@ void ContainerToField(const TVfcDataContainer& value, const TVfcDataAccessor* ac
 
 } // namespace Detail
 
-// A field of the instance reached through a member pointer:
-//   TVfcMetadataAttributeAccessorField<&TVfcUser::FDomain>::Create()
-template <auto Member>
-class TVfcMetadataAttributeAccessorField final : public TVfcMetadataAttributeAccessorDirect {
-    using TClass = typename Detail::TFieldOf<decltype(Member)>::Class;
-    using TField = typename Detail::TFieldOf<decltype(Member)>::Field;
-
+// A field of the instance reached through a member pointer held at run time.
+// One class serves every member of one type in one class: an attribute then
+// costs the program a record, not a class of its own with its own code.
+template <class TClass, class TField>
+class TVfcMetadataAttributeAccessorMember final : public TVfcMetadataAttributeAccessorDirect {
 public:
-    using TVfcMetadataAttributeAccessorDirect::TVfcMetadataAttributeAccessorDirect;
-
-    static std::unique_ptr<TVfcMetadataAttributeAccessor> Create(TVfcAttributeSetter setter = {})
+    TVfcMetadataAttributeAccessorMember(TField TClass::*member, TVfcAttributeSetter setter)
+        : TVfcMetadataAttributeAccessorDirect(setter), FMember(member)
     {
-        return std::make_unique<TVfcMetadataAttributeAccessorField>(setter);
     }
-    // The data accessor a field of this type takes unless the attribute names another.
-    static const TVfcDataAccessor* DefaultDataAccessor() { return Detail::DefaultDataAccessorOf<TField>(); }
 
     void Read(TObject* instance, TVfcDataContainer& value) const override
     {
-        Detail::FieldToContainer(Object(instance)->*Member, FDataAccessor, value);
+        Detail::FieldToContainer(Object(instance)->*FMember, FDataAccessor, value);
     }
     void Write(TObject* instance, const TVfcDataContainer& value) override
     {
-        Detail::ContainerToField(value, FDataAccessor, Object(instance)->*Member);
+        Detail::ContainerToField(value, FDataAccessor, Object(instance)->*FMember);
     }
     // A text field is compared where it is, so an unchanged one is not copied.
     bool HoldsExactly(TObject* instance, const TVfcDataContainer& value) const override
     {
         if constexpr (std::is_same_v<TField, std::string>) {
             const auto* text = std::get_if<std::string>(&value.Value);
-            return text && *text == Object(instance)->*Member;
+            return text && *text == Object(instance)->*FMember;
         } else {
             return false;
         }
@@ -225,17 +219,15 @@ public:
 protected:
     void CheckDataAccessor(const TVfcDataAccessor* dataAccessor) const override
     {
-        const TVfcDataAccessor* natural = DefaultDataAccessor();
         if constexpr (std::is_integral_v<TField> || std::is_enum_v<TField>) {
             // Any ordinal accessor of the field's width (or the Boolean one over a byte).
             const std::uint8_t k = dataAccessor->GetKind();
             VFC_ASSERT((k >= vfcKindOrdinal8U && k <= vfcKindOrdinal64S) || k == vfcKindBoolean);
-            (void)natural;
         } else if constexpr (std::is_same_v<TField, double>) {
             const std::uint8_t k = dataAccessor->GetKind();
             VFC_ASSERT(k == vfcKindDouble || k == vfcKindDateTime);
         } else {
-            VFC_ASSERT(dataAccessor == natural);
+            VFC_ASSERT(dataAccessor == Detail::DefaultDataAccessorOf<TField>());
         }
     }
 
@@ -245,6 +237,24 @@ private:
         VFC_ASSERT(instance && instance->InheritsFrom(TClass::StaticClassInfo()));
         return static_cast<TClass*>(instance);
     }
+
+    TField TClass::*FMember;
+};
+
+// A field of the instance reached through a member pointer:
+//   TVfcMetadataAttributeAccessorField<&TVfcUser::FDomain>::Create()
+template <auto Member>
+class TVfcMetadataAttributeAccessorField final {
+    using TClass = typename Detail::TFieldOf<decltype(Member)>::Class;
+    using TField = typename Detail::TFieldOf<decltype(Member)>::Field;
+
+public:
+    static std::unique_ptr<TVfcMetadataAttributeAccessor> Create(TVfcAttributeSetter setter = {})
+    {
+        return std::make_unique<TVfcMetadataAttributeAccessorMember<TClass, TField>>(Member, setter);
+    }
+    // The data accessor a field of this type takes unless the attribute names another.
+    static const TVfcDataAccessor* DefaultDataAccessor() { return Detail::DefaultDataAccessorOf<TField>(); }
 };
 
 } // namespace Vek

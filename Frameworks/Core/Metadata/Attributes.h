@@ -71,6 +71,36 @@ TVfcAttributeSetter SetterOf()
 TVfcMetadataAttribute* FinishAttribute(TVfcMetadataClass& metaClass, TVfcMetadataAttribute* attribute,
                                        std::string caption, const TVfcAttributeOptions& options);
 
+// What the kind of a stored attribute follows from its member's type.
+struct TVfcFieldShape {
+    bool Ordinal = false;
+    bool Boolean = false;
+    std::uint8_t Size = 0;
+    // An instance pointer's target class; nil for any other type.
+    const ClassInfo* ObjectClass = nullptr;
+    // The member type's own data accessor (not for instance pointers).
+    const TVfcDataAccessor* Natural = nullptr;
+};
+
+template <class TField>
+TVfcFieldShape FieldShapeOf()
+{
+    TVfcFieldShape shape;
+    shape.Ordinal = std::is_integral_v<TField> || std::is_enum_v<TField>;
+    shape.Boolean = std::is_same_v<TField, bool>;
+    shape.Size = std::uint8_t(sizeof(TField));
+    if constexpr (TIsObjectPointer<TField>::value) shape.ObjectClass = &std::remove_pointer_t<TField>::StaticClassInfo();
+    else shape.Natural = DefaultDataAccessorOf<TField>();
+    return shape;
+}
+
+// The attribute's kind chosen once here, not in every attribute's own code;
+// the texts and options are taken over, so no attribute's code moves them.
+TVfcMetadataAttribute* MakeFieldAttribute(TVfcMetadataClass& metaClass, std::string&& name, std::string&& caption,
+                                          TVfcAttributeOptions&& options,
+                                          std::unique_ptr<TVfcMetadataAttributeAccessor> accessor,
+                                          const TVfcFieldShape& shape);
+
 } // namespace Detail
 
 // A stored attribute kept in the member.
@@ -79,39 +109,9 @@ TVfcMetadataAttribute* VfcAttribute(TVfcMetadataClass& metaClass, std::string na
                                     TVfcAttributeOptions options = {})
 {
     using TField = typename Detail::TFieldOf<decltype(Member)>::Field;
-    constexpr bool ordinal = std::is_integral_v<TField> || std::is_enum_v<TField>;
-    auto accessor = TVfcMetadataAttributeAccessorField<Member>::Create(Detail::SetterOf<Setter>());
-    TVfcMetadataAttribute* a = nullptr;
-    // Captions only make sense over an ordinal member.
-    VFC_ASSERT(ordinal || options.Captions.empty());
-    if constexpr (Detail::TIsObjectPointer<TField>::value) {
-        a = TVfcMetadataObjectAttribute::Create(metaClass, std::move(name), std::move(accessor),
-                                                std::remove_pointer_t<TField>::StaticClassInfo(), options.Reference,
-                                                options.Flags, std::move(options.Visualizer));
-    } else if (ordinal && !options.Captions.empty()) {
-        VFC_ASSERT(!options.Visualizer && !options.Data);
-        // An explicit editor replaces the lookup of the captions.
-        const std::uint32_t flags =
-            options.Flags | (options.Editor || options.EditorEvent ? std::uint32_t(vfcAttrNoDefaultEditor) : 0u);
-        if constexpr (std::is_same_v<TField, bool>) {
-            VFC_ASSERT(options.Captions.size() == 2);
-            a = TVfcMetadataAttribute::CreateBooleanEnumeration(metaClass, std::move(name), std::move(accessor),
-                                                                options.Captions[0], options.Captions[1], flags);
-        } else {
-            const auto high = options.Low + static_cast<std::int32_t>(options.Captions.size()) - 1;
-            a = TVfcMetadataAttribute::CreateEnumeration(metaClass, std::move(name), std::move(accessor),
-                                                         sizeof(TField), options.Low, high,
-                                                         std::move(options.Captions), flags);
-        }
-    } else if (std::is_same_v<TField, bool> && !options.Editor && !options.EditorEvent && !options.Visualizer &&
-               !options.Data) {
-        a = TVfcMetadataAttribute::CreateBoolean(metaClass, std::move(name), std::move(accessor), options.Flags);
-    } else {
-        const TVfcDataAccessor* data = options.Data ? options.Data : Detail::DefaultDataAccessorOf<TField>();
-        a = TVfcMetadataAttribute::Create(metaClass, std::move(name), std::move(accessor), data, options.Flags,
-                                          std::move(options.Visualizer));
-    }
-    return Detail::FinishAttribute(metaClass, a, std::move(caption), options);
+    return Detail::MakeFieldAttribute(metaClass, std::move(name), std::move(caption), std::move(options),
+                                      TVfcMetadataAttributeAccessorField<Member>::Create(Detail::SetterOf<Setter>()),
+                                      Detail::FieldShapeOf<TField>());
 }
 
 // A calculated attribute of values of type TValue (or options.Data), read by
