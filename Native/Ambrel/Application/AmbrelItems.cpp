@@ -1,6 +1,7 @@
 // The family's panel items (groups, outputs, phone numbers, users, zones and
-// their editors), instantiated apart from the panel and its devices in Ambrel.cpp
-// so that the two halves compile side by side.
+// their editors), instantiated apart from the panel with its radio devices in
+// Ambrel.cpp and the modules in AmbrelModules.cpp so that the three parts compile
+// side by side.
 #include "Native/Ambrel/Application/Ambrel.h"
 
 #include "Native/Conventional/Application/PanelsImpl.h"

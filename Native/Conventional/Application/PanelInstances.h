@@ -2,12 +2,25 @@
 // Every panel-family shape for one family's traits. Each is instantiated once,
 // in the family's own sources (after PanelsImpl.h), and declared so in the
 // family's header, so that no other unit instantiates it again. The panel with
-// its devices and the panel's items are two halves, each in a unit of its own,
-// that compile side by side.
+// its radio devices, its expansion modules and the panel's items are three
+// parts, each in a unit of its own, that compile side by side.
 
-// The panel, its expansion modules, radio devices and the editors that pick them.
+// The panel, its radio devices and the editors that pick them.
 #define VFH_PANEL_DEVICES_INSTANCES(E, F)                                                                               \
     E template class TVfhPanelT<F>;                                                                                     \
+    E template class TVfhPanelSensorT<F>;                                                                               \
+    E template class TVfhPanelRemoteControlT<F>;                                                                        \
+    E template class TVfhPanelRemoteControlKeyT<F>;                                                                     \
+    E template class TVfhEditorPanelMasterIdT<F, F::Sensor>;                                                            \
+    E template class TVfhEditorPanelMasterIdT<F, F::RemoteControl>;                                                     \
+    E template class TVfhEditorPanelSensorZoneT<F>;                                                                     \
+    E template class TVfhEditorPanelKeyActionSourceT<F>;                                                                \
+    E template TVfhNativeDevice* VfhPanelOf<F>(TVfhNativeDevice*);                                                      \
+    E template void VfhRegisterPanelFamilyMetadata<F>(TVfcMetadataCatalogue&);                                          \
+    E template void VfhRegisterPanelFamilyIcons<F>(bool);
+
+// The expansion modules and the editors that pick them.
+#define VFH_PANEL_MODULES_INSTANCES(E, F)                                                                               \
     E template class TVfhPanelExpansionT<F>;                                                                            \
     E template class TVfhPanelExpansionJorralT<F>;                                                                      \
     E template class TVfhPanelExpansionLormandT<F>;                                                                     \
@@ -30,20 +43,10 @@
                                                                                       F::Panel*, std::int32_t);         \
     E template F::ExpansionPardel* TVfhPanelExpansionT<F>::Create<F::ExpansionPardel>(TVfcStorageAbstractClient*,       \
                                                                                     F::Panel*, std::int32_t);           \
-    E template class TVfhPanelSensorT<F>;                                                                               \
-    E template class TVfhPanelRemoteControlT<F>;                                                                        \
-    E template class TVfhPanelRemoteControlKeyT<F>;                                                                     \
     E template class TVfhEditorPanelExpansionIdT<F>;                                                                    \
-    E template class TVfhEditorPanelMasterIdT<F, F::Sensor>;                                                            \
-    E template class TVfhEditorPanelMasterIdT<F, F::RemoteControl>;                                                     \
     E template class TVfhEditorPanelExpansionLormandIdT<F>;                                                             \
     E template class TVfhEditorPanelExpansionIstrinZoneIdT<F>;                                                          \
-    E template class TVfhEditorPanelExpansionIstrinUseOptionT<F>;                                                       \
-    E template class TVfhEditorPanelSensorZoneT<F>;                                                                     \
-    E template class TVfhEditorPanelKeyActionSourceT<F>;                                                                \
-    E template TVfhNativeDevice* VfhPanelOf<F>(TVfhNativeDevice*);                                                      \
-    E template void VfhRegisterPanelFamilyMetadata<F>(TVfcMetadataCatalogue&);                                          \
-    E template void VfhRegisterPanelFamilyIcons<F>(bool);
+    E template class TVfhEditorPanelExpansionIstrinUseOptionT<F>;
 
 // The panel's items: groups, outputs and their reactions, phone numbers, users,
 // zones, and the editors and lookups that pick them.
@@ -81,7 +84,10 @@
     E template class TVfhEditorPanelScheduleHolidayDayT<F>;
 
 #define VFH_INSTANTIATE_PANEL_DEVICES(F) VFH_PANEL_DEVICES_INSTANCES(, F)
+#define VFH_INSTANTIATE_PANEL_MODULES(F) VFH_PANEL_MODULES_INSTANCES(, F)
 #define VFH_INSTANTIATE_PANEL_ITEMS(F) VFH_PANEL_ITEMS_INSTANCES(, F)
-#define VFH_EXTERN_PANEL_FAMILY(F) VFH_PANEL_DEVICES_INSTANCES(extern, F) VFH_PANEL_ITEMS_INSTANCES(extern, F)
+#define VFH_EXTERN_PANEL_FAMILY(F)                                                                                      \
+    VFH_PANEL_DEVICES_INSTANCES(extern, F)                                                                              \
+    VFH_PANEL_MODULES_INSTANCES(extern, F) VFH_PANEL_ITEMS_INSTANCES(extern, F)
 #define VFH_INSTANTIATE_PANEL_SCHEDULE(F) VFH_PANEL_SCHEDULE_INSTANCES(, F)
 #define VFH_EXTERN_PANEL_SCHEDULE(F) VFH_PANEL_SCHEDULE_INSTANCES(extern, F)

@@ -1,6 +1,7 @@
 // The family's panel items (groups, outputs, phone numbers, users, zones and
-// their editors), instantiated apart from the panel and its devices in Cordane.cpp
-// so that the two halves compile side by side.
+// their editors), instantiated apart from the panel with its radio devices in
+// Cordane.cpp and the modules in CordaneModules.cpp so that the three parts compile
+// side by side.
 #include "Native/Cordane/Application/Cordane.h"
 
 #include "Native/Conventional/Application/PanelsImpl.h"

@@ -1,6 +1,7 @@
 // The family's panel items (groups, outputs, phone numbers, users, zones and
-// their editors), instantiated apart from the panel and its devices in Delvan.cpp
-// so that the two halves compile side by side.
+// their editors), instantiated apart from the panel with its radio devices in
+// Delvan.cpp and the modules in DelvanModules.cpp so that the three parts compile
+// side by side.
 #include "Native/Delvan/Application/Delvan.h"
 
 #include "Native/Conventional/Application/PanelsImpl.h"

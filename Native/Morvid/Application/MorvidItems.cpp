@@ -1,6 +1,7 @@
 // The family's panel items (groups, outputs, phone numbers, users, zones and
-// their editors), instantiated apart from the panel and its devices in Morvid.cpp
-// so that the two halves compile side by side.
+// their editors), instantiated apart from the panel with its radio devices in
+// Morvid.cpp and the modules in MorvidModules.cpp so that the three parts compile
+// side by side.
 #include "Native/Morvid/Application/Morvid.h"
 
 #include "Native/Conventional/Application/PanelsImpl.h"

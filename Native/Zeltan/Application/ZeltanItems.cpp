@@ -1,6 +1,7 @@
 // The family's panel items (groups, outputs, phone numbers, users, zones and
-// their editors), instantiated apart from the panel and its devices in Zeltan.cpp
-// so that the two halves compile side by side.
+// their editors), instantiated apart from the panel with its radio devices in
+// Zeltan.cpp and the modules in ZeltanModules.cpp so that the three parts compile
+// side by side.
 #include "Native/Zeltan/Application/Zeltan.h"
 
 #include "Native/Conventional/Application/PanelsImpl.h"
