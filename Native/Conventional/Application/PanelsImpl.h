@@ -1703,15 +1703,16 @@ void TVfhPanelRemoteControlKeyT<F>::SetAction(TVfcStorageAbstractClient* client,
     if (!VfhIsOutputAction(value) || (drivesOutput && !keepsOutput)) {
         ActionSource = nullptr;
     } else if (!drivesOutput) {
+        // The panel's lowest-numbered output: a client lists its instances in
+        // no order a user could follow.
         auto* remote = static_cast<typename F::RemoteControl*>(Device);
-        ActionSource = nullptr;
+        typename F::Output* first = nullptr;
         for (TObject* instance : client->GetInstances(F::Output::StaticClassInfo())) {
             auto* output = static_cast<typename F::Output*>(instance);
-            if (remote && output->GetManagedBy() == remote->Master) {
-                ActionSource = output;
-                break;
-            }
+            if (remote && output->GetManagedBy() == remote->Master && (!first || output->Id < first->Id))
+                first = output;
         }
+        ActionSource = first;
     }
     client->UpdateInstance(this);
 }
