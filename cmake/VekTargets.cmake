@@ -52,9 +52,13 @@ function(vek_library name)
       set_target_properties(${name}_tests PROPERTIES AUTOMOC ON)
       target_link_libraries(${name}_tests PRIVATE Qt6::Test)
     endif()
-    gtest_discover_tests(${name}_tests
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VEK_LOG_DIR=${CMAKE_BINARY_DIR}/test-logs")
+    # ctest runs each test suite of the program as a test (cmake/VekTestSuites.cmake).
+    set(suites_file "${CMAKE_BINARY_DIR}/${name}_tests_suites.cmake")
+    file(GENERATE OUTPUT "${suites_file}" CONTENT
+"include(\"${CMAKE_SOURCE_DIR}/cmake/VekTestSuites.cmake\")
+vek_add_test_suites(\"$<TARGET_FILE:${name}_tests>\" \"QT_QPA_PLATFORM=offscreen;VEK_LOG_DIR=${CMAKE_BINARY_DIR}/test-logs\")
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${suites_file}")
   endif()
 
   if(VEK_TESTS AND fuzzers)

@@ -134,7 +134,7 @@ TEST(CarvexState, ReceiverAndSlotRepliesAndGarbledItems)
         EXPECT_FALSE(TVfhCarvexMcProtocol::DecodeStateReply(bad.data(), uint32_t(bad.size()), 4, states));
 }
 
-TEST(CarvexTransit, ChangedRangesOnlyWhenTheDeviceHoldsTheOldImage)
+TEST(CarvexTransitTask, ChangedRangesOnlyWhenTheDeviceHoldsTheOldImage)
 {
     TBytes oldImage(600, 0);
     TBytes newImage = oldImage;

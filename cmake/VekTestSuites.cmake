@@ -1,0 +1,48 @@
+# Read by ctest: adds one test per test suite of a test program (per suite and
+# parameter for value-parameterized suites), running the program filtered to
+# it. Starting a test program (loading it, registering every class as the
+# program does, and the leak check at its end) costs more than most single
+# tests, so a suite, not each test, gets a process of its own; no two suites
+# share one.
+function(vek_add_test_suites program environment)
+  get_filename_component(program_name "${program}" NAME)
+  if(NOT EXISTS "${program}")
+    add_test("${program_name}_NOT_BUILT" "${program}")
+    return()
+  endif()
+  execute_process(COMMAND "${program}" --gtest_list_tests
+                  OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 60)
+  if(NOT result EQUAL 0)
+    # A program that cannot list its tests fails as one test, so the run says so.
+    add_test("${program_name}_NOT_LISTED" "${program}" --gtest_list_tests)
+    return()
+  endif()
+  # A suite's line starts the line and ends its name with a dot; its tests'
+  # lines are indented, a parameterized test's ending in "/<parameter>" and
+  # carrying the parameter's value after "# GetParam() =". Semicolons in those
+  # values must not split the lines.
+  string(REPLACE ";" "," listing "${listing}")
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(suite "")
+  set(names "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ #][^ ]*)\\.")
+      set(suite "${CMAKE_MATCH_1}")
+    elseif(suite AND line MATCHES "^  ([^ ]+)")
+      set(test "${CMAKE_MATCH_1}")
+      if(line MATCHES "# GetParam\\(\\)" AND test MATCHES "/([^/]+)$")
+        set(name "${suite}/${CMAKE_MATCH_1}")
+        set(filter "${suite}.*/${CMAKE_MATCH_1}")
+      else()
+        set(name "${suite}")
+        set(filter "${suite}.*")
+      endif()
+      list(FIND names "${name}" seen)
+      if(seen EQUAL -1)
+        list(APPEND names "${name}")
+        add_test("${name}" "${program}" "--gtest_filter=${filter}")
+        set_tests_properties("${name}" PROPERTIES ENVIRONMENT "${environment}")
+      endif()
+    endif()
+  endforeach()
+endfunction()
