@@ -154,6 +154,59 @@ TEST_F(GridViewTest, AListBesideAFormTakesTheWidthItsHeadersNeedUntilTheUserMove
     EXPECT_NEAR(panel.FixedSize(), dragged, 2);
 }
 
+// A short list beside an event log of ten columns, on a narrow screen (a
+// receiver's accounts and its journal at 1280): the log would cut its
+// columns while the list has room to spare, so the list keeps only what its
+// own columns need (and a quarter of the panel) and the log takes the rest.
+TEST_F(GridViewTest, ALogThatWouldCutItsColumnsTakesTheRoomTheListBesideItDoesNotNeed)
+{
+    for (const char* caption : {"Аккаунт", "Серийный №"})
+        model.AddColumn(Column(model.ColumnCount(), QString::fromUtf8(caption), model.ColumnCount()));
+    Fill(3);
+    TVprGridDataModel log;
+    for (const char* caption : {"Дата", "Событие", "Код", "Аккаунт", "Серийный №", "Источник", "№ записи",
+                                "Дополнительно", "Канал связи", "Примечание"})
+        log.AddColumn(Column(log.ColumnCount(), QString::fromUtf8(caption), log.ColumnCount(), 0, 0, 10));
+    for (int i = 0; i < 3; ++i) {
+        const int r = log.AppendRecord(i);
+        for (int c = 0; c < log.ColumnCount(); ++c) log.SetValue(r, c, QStringLiteral("%1").arg(c));
+    }
+    TVprSplitPanel panel;
+    auto* list = new TVprGridView;
+    list->SetDataModel(&model);
+    auto* form = new QWidget;
+    auto* layout = new QVBoxLayout(form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* journal = new TVprGridView;
+    layout->addWidget(journal);
+    journal->SetDataModel(&log);
+    panel.SetFixed(list, TVprSplitSide::Left);
+    panel.SetFill(form);
+    auto* bar = new TVprSplitter(&panel);
+    bar->SetProportional(true);
+    bar->SetPosition(-0.4);
+    panel.SetBar(bar);
+    panel.resize(1100, 600);
+    panel.show();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    const int listNeeds = list->ContentWidth();
+    ASSERT_LT(listNeeds, 1100 * 4 / 10) << "the case needs a list with room to spare";
+    ASSERT_GT(journal->ContentWidth(), 1100 * 6 / 10) << "the case needs a log wider than its share";
+    EXPECT_EQ(panel.FixedSize(), std::max(listNeeds, 1100 / 4));
+    auto* header = journal->horizontalHeader();
+    for (int c = 0; c < log.ColumnCount(); ++c)
+        EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(log.Column(c).Caption)) << c;
+    for (int c = 0; c < model.ColumnCount(); ++c)
+        EXPECT_GE(list->horizontalHeader()->sectionSize(c),
+                  list->horizontalHeader()->fontMetrics().horizontalAdvance(model.Column(c).Caption))
+            << c;
+
+    // On a wide screen the log has its room and the list its share.
+    panel.resize(2400, 600);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(panel.FixedSize(), 2400 * 4 / 10);
+}
+
 // The folder tree beside the page, on a narrow screen: its share would cut
 // "Пользователи и SMS ..."; a caption added later still asks for its room.
 TEST(SplitPanel, ATreeBesideAPageTakesTheWidthOfItsWidestCaption)

@@ -111,21 +111,27 @@ void TVprSplitPanel::resizeEvent(QResizeEvent* event)
 
 void VprContentWidthChanged(QWidget* content)
 {
+    const auto refit = [](TVprSplitPanel* panel) {
+        if (panel->property("VprResizePosted").toBool()) return;
+        panel->setProperty("VprResizePosted", true);
+        QMetaObject::invokeMethod(
+            panel,
+            [panel] {
+                panel->setProperty("VprResizePosted", false);
+                if (panel->Bar()) panel->Bar()->ParentResized();
+            },
+            Qt::QueuedConnection);
+    };
     for (QWidget* w = content->parentWidget(); w; w = w->parentWidget()) {
         auto* panel = dynamic_cast<TVprSplitPanel*>(w);
         if (!panel) continue;
         QWidget* fixed = panel->Fixed();
-        if (fixed && (fixed == content || fixed->isAncestorOf(content)) && panel->Bar()) {
-            if (panel->property("VprResizePosted").toBool()) return;
-            panel->setProperty("VprResizePosted", true);
-            QMetaObject::invokeMethod(
-                panel,
-                [panel] {
-                    panel->setProperty("VprResizePosted", false);
-                    if (panel->Bar()) panel->Bar()->ParentResized();
-                },
-                Qt::QueuedConnection);
-        }
+        QWidget* fill = panel->Fill();
+        // A list in the fixed part asks for its room; a table in the other
+        // part may take the room the list beside it does not need.
+        const bool inFixed = fixed && (fixed == content || fixed->isAncestorOf(content));
+        const bool inFill = fill && fill->isAncestorOf(content) && panel->Horizontal();
+        if ((inFixed || inFill) && panel->Bar()) refit(panel);
         return;
     }
 }
@@ -197,6 +203,17 @@ void TVprSplitter::ParentResized()
         want(FPanel->Fixed());
         for (auto* widget : FPanel->Fixed()->findChildren<QWidget*>()) want(widget);
         if (wanted > size) size = std::max(size, std::min(wanted, extent * 55 / 100));
+        // A table beside the list that would cut its own columns (an event
+        // log of ten columns on a narrow screen) takes the room the list does
+        // not need; the list keeps its columns' width and a quarter of the
+        // panel.
+        if (FPanel->Fill() && wanted > 0 && wanted < size) {
+            int needed = 0;
+            for (auto* widget : FPanel->Fill()->findChildren<QWidget*>())
+                if (auto* grid = dynamic_cast<TVprGridView*>(widget); grid && grid->isVisibleTo(FPanel))
+                    needed = std::max(needed, grid->ContentWidth());
+            if (needed > extent - size - width()) size = std::max(wanted, extent / 4);
+        }
     }
     FPanel->SetFixedSize(size);
 }
