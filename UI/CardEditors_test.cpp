@@ -17,14 +17,11 @@
 #include "Frameworks/PresentationServer/Forms.h"
 #include "Native/Conventional/Application/Descriptors.h"
 #include "Native/Conventional/Application/Devices.h"
+#include "UI/OfferedTypes_test.h"
 #include "UI/PanelWindow_test.h"
 
 namespace Vek::Testing {
 namespace {
-
-// The device types "Новый" offers, each family a test of its own so that
-// they run side by side.
-constexpr std::uint16_t Offered[] = {37, 261, 263, 264, 262, 97, 265, 85, 81, 84, 144, 148, 48, 147, 770};
 
 std::vector<std::uint16_t> OfferedByTheWindow(TVfhDelmaroMainForm& form)
 {
@@ -90,6 +87,7 @@ TEST_P(CardEditors, EveryTextTakesWhatIsTyped)
     EXPECT_EQ(list, "") << "texts that lost what was typed";
 }
 
+// Each family a test of its own, so that they run side by side.
 INSTANTIATE_TEST_SUITE_P(Families, CardEditors, ::testing::ValuesIn(Offered), [](const auto& info) {
     std::string name;
     for (char c : std::string(GetDeviceDescriptor(info.param).GetModelName()))

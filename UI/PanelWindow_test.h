@@ -38,6 +38,7 @@
 #include "Testing/TestSerialPortSource.h"
 #include "UI/MainForm.h"
 #include "UI/Registration.h"
+#include "UI/RibbonFits_test.h"
 
 namespace Vek::Testing {
 
@@ -109,22 +110,7 @@ protected:
     }
     // Every group of the ribbon on view fits a window `width` pixels wide
     // whole, without scrolling: no button or field cut off at the right.
-    void ExpectRibbonFits(const QString& where, int width)
-    {
-        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-        TVprRibbon* ribbon = nullptr;
-        for (auto* widget : Window->findChildren<QWidget*>())
-            if (auto* r = dynamic_cast<TVprRibbon*>(widget)) ribbon = r;
-        ASSERT_NE(ribbon, nullptr);
-        int shown = 0;
-        for (auto* area : ribbon->findChildren<QScrollArea*>()) {
-            if (!area->isVisible()) continue;
-            ++shown;
-            area->widget()->layout()->activate();
-            EXPECT_LE(area->widget()->minimumSizeHint().width(), width) << where.toStdString();
-        }
-        EXPECT_EQ(shown, 1) << where.toStdString();
-    }
+    void ExpectRibbonFits(const QString& where, int width) { ExpectRibbonFitsWidth(*Window, where, width); }
     // The main form's create action of the device type (nil: not offered).
     TVfhDelmaroMainForm::TActionCreateDevice* CreateAction(std::uint16_t typeId)
     {

@@ -24,6 +24,7 @@
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Application/Events.h"
 #include "Native/Conventional/Presentation/So/Forms/Events.h"
+#include "Native/Carvex/Application/Carvex.h"
 #include "Native/Dunmar/Application/Dunmar.h"
 #include "Native/Ostrel/Application/Ostrel.h"
 #include "Native/Tormel/Application/Tormel.h"
@@ -31,6 +32,7 @@
 #include "Testing/LoopbackPeers.h"
 #include "Testing/SimulatedPanelLine.h"
 #include "UI/ReceiverWindowFixture_test.h"
+#include "UI/RibbonFits_test.h"
 
 namespace Vek::Testing {
 namespace {
@@ -281,6 +283,26 @@ TEST_F(ReceiversWindow, TheModuleIsPolledOnBothChannelsAndItsFirmwareEndsTheConn
     InPresentation([&] { pane.ToggleConnection(); });
     udp.StopResponder();
 }
+
+// Connected, with the receiver's serial number and version on view, every
+// group of the ribbon fits a window 1280 pixels wide.
+class ConnectedReceiverRibbon : public ReceiverWindow, public ::testing::WithParamInterface<std::uint16_t> {};
+
+TEST_P(ConnectedReceiverRibbon, FitsAWindow1280Wide)
+{
+    const std::uint16_t type = GetParam();
+    StartLine(type, {Record(0x0010, PanelSerial)});
+    ASSERT_FALSE(HasFatalFailure());
+    auto& pane = Create<TVfhSoCaDevicePane>(type);
+    ConnectSerial(pane, Line->PortNumber());
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(30)));
+    Screenshot(("ribbon-connected-" + std::to_string(type)).c_str());
+    ExpectRibbonFitsWidth(*Window, "connected", 1280);
+}
+
+INSTANTIATE_TEST_SUITE_P(Receivers, ConnectedReceiverRibbon,
+                         ::testing::Values(VfhCarvexTypeId, VfhOstrelTypeId, VfhDunmarTypeId));
 
 } // namespace
 } // namespace Vek::Testing

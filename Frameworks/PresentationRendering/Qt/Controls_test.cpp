@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QStyle>
 #include <QToolButton>
 #include <QTest>
 
@@ -300,6 +301,36 @@ TEST(Ribbon, ACaptionOfSeveralWordsTakesTwoLinesOnTheBarAndOneInAList)
     EXPECT_EQ(drop.Menu()->actions()[0]->text(), QStringLiteral("Регистрация модулей и датчиков"));
 }
 
+// A large button is as wide as its longer caption line with a narrow margin,
+// narrower than a tool button pads itself, so that a receiver's connected
+// ribbon fits 1280 pixels; the caption still shows whole, and a toggle keeps
+// the width of its longer caption in either state.
+TEST(Ribbon, AButtonIsAsWideAsItsLongerCaptionLineAndAMargin)
+{
+    auto plain = Button(QStringLiteral("Перезапуск"), 0);
+    auto* button = static_cast<QToolButton*>(plain->Widget());
+    const QFontMetrics metrics(button->font());
+    const int text = metrics.horizontalAdvance(QStringLiteral("Перезапуск"));
+    EXPECT_LT(button->width(), button->sizeHint().width());
+    EXPECT_EQ(button->minimumWidth(), button->maximumWidth());
+    EXPECT_GE(button->width(), text + 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+    EXPECT_LE(button->width(), text + 8);
+
+    auto toggle = Button(QStringLiteral("Соединиться"), 0);
+    toggle->ReserveCaption(QStringLiteral("Разъединиться"));
+    auto* connect = static_cast<QToolButton*>(toggle->Widget());
+    const int reserved = connect->width();
+    EXPECT_GE(reserved, metrics.horizontalAdvance(QStringLiteral("Разъединиться")));
+    toggle->SetCaption(QStringLiteral("Разъединиться"));
+    EXPECT_EQ(connect->width(), reserved);
+    toggle->SetCaption(QStringLiteral("Соединиться"));
+    EXPECT_EQ(connect->width(), reserved);
+
+    // A short caption keeps the button's least width.
+    auto small = Button(QStringLiteral("a"), 0);
+    EXPECT_GE(small->Widget()->width(), 56);
+}
+
 TEST(Ribbon, DropDownTakesTheSmallestKeyFirstImageAndAnyVisibility)
 {
     TVprRibbonDropDown drop;
@@ -399,8 +430,10 @@ TEST(Ribbon, ConnectingMovesNoButtonTheToggleWidensNorTheDeviceGroupAppearing)
         EXPECT_EQ(place(openRaw), openAt);
         EXPECT_EQ(info->isVisible(), connected);
     }
-    // The longer caption fits the width kept from the start.
-    EXPECT_GE(toggleAt.width(), toggleRaw->Widget()->sizeHint().width());
+    // The longer caption fits the width kept from the start, within the frame.
+    QWidget* shown = toggleRaw->Widget();
+    EXPECT_GE(toggleAt.width(), QFontMetrics(shown->font()).horizontalAdvance(QStringLiteral("Разъединиться")) +
+                                    2 * shown->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
 }
 
 TEST(Ribbon, ANarrowWindowScrollsTheGroupsInsteadOfPilingButtonsOnEachOther)

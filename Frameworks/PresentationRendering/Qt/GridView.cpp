@@ -5,10 +5,13 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QDoubleSpinBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 
@@ -1180,6 +1183,14 @@ bool TVprCardView::EditValue(const TValueAt& value)
     for (QWidget* child : editor->findChildren<QWidget*>()) child->installEventFilter(this);
     editor->show();
     editor->setFocus();
+    // As in a table: what is typed replaces the value, whether the editor was
+    // opened by a click or a key (a full masked number would refuse any more
+    // digits); the arrows or a second click place the cursor.
+    QWidget* typed = editor;
+    while (typed->focusProxy()) typed = typed->focusProxy();
+    if (auto* line = qobject_cast<QLineEdit*>(typed)) line->selectAll();
+    else if (auto* spin = qobject_cast<QSpinBox*>(typed)) spin->selectAll();
+    else if (auto* real = qobject_cast<QDoubleSpinBox*>(typed)) real->selectAll();
     // Leaving the editor for another widget stores what was entered.
     FFocusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (FEditor && now && !InEditor(now))
@@ -1257,6 +1268,16 @@ void TVprCardView::keyPressEvent(QKeyEvent* event)
         return;
     default:
         break;
+    }
+    // A character typed on a line opens its editor and is the first of the
+    // new value.
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint() && !text.at(0).isSpace() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+        CurrentLine().Record >= 0 && EditValue(CurrentLine())) {
+        QWidget* target = QApplication::focusWidget();
+        QCoreApplication::sendEvent(target && InEditor(target) ? target : FEditor.data(), event);
+        return;
     }
     QAbstractScrollArea::keyPressEvent(event);
 }

@@ -154,6 +154,61 @@ TEST_F(GridViewTest, AListBesideAFormTakesTheWidthItsHeadersNeedUntilTheUserMove
     EXPECT_NEAR(panel.FixedSize(), dragged, 2);
 }
 
+// A short list beside an event log of ten columns, on a narrow screen (a
+// receiver's accounts and its journal at 1280): the log would cut its
+// columns while the list has room to spare, so the list keeps only what its
+// own columns need (and a quarter of the panel) and the log takes the rest.
+TEST_F(GridViewTest, ALogThatWouldCutItsColumnsTakesTheRoomTheListBesideItDoesNotNeed)
+{
+    for (const char* caption : {"Аккаунт", "Серийный №"})
+        model.AddColumn(Column(model.ColumnCount(), QString::fromUtf8(caption), model.ColumnCount()));
+    Fill(3);
+    TVprGridDataModel log;
+    for (const char* caption : {"Дата", "Событие", "Код", "Аккаунт", "Серийный №", "Источник", "№ записи",
+                                "Дополнительно", "Канал связи"})
+        log.AddColumn(Column(log.ColumnCount(), QString::fromUtf8(caption), log.ColumnCount(), 0, 0, 10));
+    const QString text = QStringLiteral("Снятие с охраны пользователем");
+    const QString source = QStringLiteral("Последовательный порт №1");
+    for (int i = 0; i < 3; ++i) {
+        const int r = log.AppendRecord(i);
+        for (int c = 0; c < log.ColumnCount(); ++c) log.SetValue(r, c, QStringLiteral("%1").arg(c));
+        log.SetValue(r, 1, text);
+        log.SetValue(r, 5, source);
+    }
+    TVprSplitPanel panel;
+    auto* list = new TVprGridView;
+    list->SetDataModel(&model);
+    auto* form = new QWidget;
+    auto* layout = new QVBoxLayout(form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* journal = new TVprGridView;
+    layout->addWidget(journal);
+    journal->SetDataModel(&log);
+    panel.SetFixed(list, TVprSplitSide::Left);
+    panel.SetFill(form);
+    auto* bar = new TVprSplitter(&panel);
+    bar->SetProportional(true);
+    bar->SetPosition(-0.4);
+    panel.SetBar(bar);
+    panel.resize(1280, 600);
+    panel.show();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    const int listNeeds = list->ContentWidth();
+    ASSERT_LT(listNeeds, 1280 / 4) << "the case needs a list with room to spare";
+    EXPECT_EQ(panel.FixedSize(), 1280 / 4);
+    // The log has the rest; the list still shows its captions whole.
+    EXPECT_GE(form->width(), 1280 - 1280 / 4 - bar->width());
+    for (int c = 0; c < model.ColumnCount(); ++c)
+        EXPECT_GE(list->horizontalHeader()->sectionSize(c),
+                  list->horizontalHeader()->fontMetrics().horizontalAdvance(model.Column(c).Caption))
+            << c;
+
+    // On a wide screen the log has its room and the list its share.
+    panel.resize(2400, 600);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(panel.FixedSize(), 2400 * 4 / 10);
+}
+
 // The folder tree beside the page, on a narrow screen: its share would cut
 // "Пользователи и SMS ..."; a caption added later still asks for its room.
 TEST(SplitPanel, ATreeBesideAPageTakesTheWidthOfItsWidestCaption)

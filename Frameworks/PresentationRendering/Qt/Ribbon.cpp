@@ -24,6 +24,8 @@ namespace {
 
 constexpr int LargeIcon = 32;
 constexpr int ButtonWidth = 56;
+// Either side of a large button's caption: the frame and a little air.
+constexpr int ButtonTextMargin = 4;
 constexpr int FieldsPerColumn = 3;
 constexpr int PageHeight = 96;
 
@@ -119,20 +121,22 @@ void TVprRibbonButton::ReserveCaption(const QString& caption)
 
 void TVprRibbonButton::KeepWidth()
 {
-    // A button never narrows: a toggle whose caption changes with its state
-    // stays where the pointer left it.
+    // A button is as wide as its longer caption line and a narrow margin,
+    // not the two blanks and the frame a tool button pads its text with: a
+    // dozen buttons and the device's information then fit a 1280 pixel
+    // window. It never narrows: a toggle whose caption changes with its
+    // state stays where the pointer left it.
     if (!FButton) return;
-    int width = std::max(FButton->minimumWidth(), FButton->sizeHint().width());
-    if (!FReserved.isEmpty()) {
-        // The same button with the other caption, measured and not shown.
-        std::unique_ptr<QToolButton> probe(MakeLargeButton());
-        probe->setFont(FButton->font());
-        probe->setStyle(FButton->style());
-        probe->setIcon(FAction->icon());
-        probe->setText(VprRibbonButtonText(FReserved));
-        width = std::max(width, probe->sizeHint().width());
-    }
-    FButton->setMinimumWidth(width);
+    const QFontMetrics metrics(FButton->font());
+    const auto needs = [&](const QString& caption) {
+        int text = 0;
+        for (const QString& line : VprRibbonButtonText(caption).replace(QStringLiteral("&&"), QStringLiteral("&")).split(u'\n'))
+            text = std::max(text, metrics.horizontalAdvance(line));
+        return std::max({ButtonWidth, LargeIcon + 2 * ButtonTextMargin, text + 2 * ButtonTextMargin});
+    };
+    int width = std::max(FButton->minimumWidth(), needs(FCaption));
+    if (!FReserved.isEmpty()) width = std::max(width, needs(FReserved));
+    FButton->setFixedWidth(width);
 }
 
 void TVprRibbonButton::ShowCaption()

@@ -2,6 +2,7 @@
 #include "Frameworks/PresentationRendering/Qt/GridView.h"
 #include "Frameworks/PresentationRendering/Qt/TreeView.h"
 
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QVariant>
@@ -111,22 +112,30 @@ void TVprSplitPanel::resizeEvent(QResizeEvent* event)
 
 void VprContentWidthChanged(QWidget* content)
 {
+    const auto refit = [](TVprSplitPanel* panel) {
+        if (panel->property("VprResizePosted").toBool()) return;
+        panel->setProperty("VprResizePosted", true);
+        QMetaObject::invokeMethod(
+            panel,
+            [panel] {
+                panel->setProperty("VprResizePosted", false);
+                if (panel->Bar()) panel->Bar()->ParentResized();
+            },
+            Qt::QueuedConnection);
+    };
     for (QWidget* w = content->parentWidget(); w; w = w->parentWidget()) {
         auto* panel = dynamic_cast<TVprSplitPanel*>(w);
         if (!panel) continue;
         QWidget* fixed = panel->Fixed();
-        if (fixed && (fixed == content || fixed->isAncestorOf(content)) && panel->Bar()) {
-            if (panel->property("VprResizePosted").toBool()) return;
-            panel->setProperty("VprResizePosted", true);
-            QMetaObject::invokeMethod(
-                panel,
-                [panel] {
-                    panel->setProperty("VprResizePosted", false);
-                    if (panel->Bar()) panel->Bar()->ParentResized();
-                },
-                Qt::QueuedConnection);
+        QWidget* fill = panel->Fill();
+        // A list in the fixed part asks for its room; a table in the other
+        // part may take the room a list beside it does not need, in this
+        // panel or one further out (a log in a page beside the accounts).
+        if (fixed && (fixed == content || fixed->isAncestorOf(content))) {
+            if (panel->Bar()) refit(panel);
+            return;
         }
-        return;
+        if (fill && fill->isAncestorOf(content) && panel->Horizontal() && panel->Bar()) refit(panel);
     }
 }
 
@@ -175,6 +184,34 @@ int TVprSplitter::ComputedSize(int extent) const
     return std::max(FMinSize, static_cast<int>(clipped));
 }
 
+namespace {
+
+// What a table needs to show its captions and its first records' values
+// whole (the texts of an event log), side by side.
+int WholeValuesWidth(const TVprGridView& grid)
+{
+    const TVprGridDataModel* model = grid.DataModel();
+    if (!model) return 0;
+    const QFontMetrics metrics(grid.font());
+    const QHeaderView* header = grid.horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int mark = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin;
+    const int records = std::min(model->RecordCount(), 64);
+    int width = 0;
+    for (int c = 0; c < model->ColumnCount(); ++c) {
+        const TVprGridColumn& column = model->Column(c);
+        if (!column.Visible || grid.isColumnHidden(c)) continue;
+        int w = 2 * margin + 8 + (column.HideCaption ? 0 : header->fontMetrics().horizontalAdvance(column.Caption)) +
+                (column.SortingIndex >= 0 ? mark : 0);
+        for (int r = 0; r < records; ++r)
+            w = std::max(w, metrics.horizontalAdvance(TVprGridDataModel::DisplayText(model->Value(r, c))) + 16);
+        width += w;
+    }
+    return width;
+}
+
+} // namespace
+
 void TVprSplitter::ParentResized()
 {
     if (!FEnabled) return;
@@ -197,6 +234,17 @@ void TVprSplitter::ParentResized()
         want(FPanel->Fixed());
         for (auto* widget : FPanel->Fixed()->findChildren<QWidget*>()) want(widget);
         if (wanted > size) size = std::max(size, std::min(wanted, extent * 55 / 100));
+        // A table beside the list that would cut its own columns (an event
+        // log of ten columns on a narrow screen) takes the room the list does
+        // not need; the list keeps its columns' width and a quarter of the
+        // panel.
+        if (FPanel->Fill() && wanted > 0 && wanted < size) {
+            int needed = 0;
+            for (auto* widget : FPanel->Fill()->findChildren<QWidget*>())
+                if (auto* grid = dynamic_cast<TVprGridView*>(widget); grid && grid->isVisibleTo(FPanel))
+                    needed = std::max({needed, grid->ContentWidth(), WholeValuesWidth(*grid)});
+            if (needed > extent - size - width()) size = std::min(size, std::max(wanted, extent / 4));
+        }
     }
     FPanel->SetFixedSize(size);
 }

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QStyle>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -232,7 +233,9 @@ TEST_F(ActionManager, AToggleKeepsRoomForItsCaptionWhileDown)
     Flush();
     QApplication::processEvents();
     EXPECT_EQ(button->width(), width);
-    EXPECT_GE(width, button->sizeHint().width());
+    // The longer caption shows whole within the button's frame.
+    EXPECT_GE(width, button->fontMetrics().horizontalAdvance(QStringLiteral("Разъединиться")) +
+                         2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
 }
 
 // Fields the user cannot change (a device's serial number) look read-only and

@@ -1,0 +1,257 @@
+// Typing into the cards the program's window shows, as a user types: a click
+// on a line (or a character typed on it) opens its editor with the value
+// selected, so that what is typed replaces it; and the settings card of every
+// family "Новый" offers takes what is typed into its text, number and list
+// lines.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTest>
+
+#include <cctype>
+#include <map>
+#include <string>
+
+#include "Frameworks/PresentationRendering/Qt/DurationEditor.h"
+#include "Native/Conventional/Application/Descriptors.h"
+#include "Native/Conventional/Application/Devices.h"
+#include "Native/Conventional/Presentation/So/Trees.h"
+#include "Presentation/So/CaDevicePanes.h"
+#include "UI/OfferedTypes_test.h"
+#include "UI/PanelWindow_test.h"
+
+namespace Vek::Testing {
+namespace {
+
+class CardTyping : public PanelWindow {
+protected:
+    void SetUp() override
+    {
+        PanelWindow::SetUp();
+        if (HasFatalFailure()) return;
+        Window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    }
+    static void Settle()
+    {
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    }
+    // The card views on view, the largest first.
+    std::vector<TVprCardView*> Cards() const
+    {
+        std::vector<TVprCardView*> cards;
+        for (auto* widget : Window->findChildren<QWidget*>())
+            if (auto* view = dynamic_cast<TVprCardView*>(widget); view && view->isVisible() && view->DataModel())
+                cards.push_back(view);
+        std::stable_sort(cards.begin(), cards.end(), [](TVprCardView* a, TVprCardView* b) {
+            return a->ValueLines().size() > b->ValueLines().size();
+        });
+        return cards;
+    }
+    static QString Shown(TVprCardView* cards, const TVprCardView::TValueAt& line)
+    {
+        return TVprGridDataModel::DisplayText(cards->DataModel()->Value(line.Record, line.Column));
+    }
+    static QString CaptionOf(TVprCardView* cards, const TVprCardView::TValueAt& line)
+    {
+        return cards->DataModel()->Column(line.Column).Caption;
+    }
+    // The line as it is now drawn (opening an editor may scroll the card).
+    static TVprCardView::TValueAt Now(TVprCardView* cards, const TVprCardView::TValueAt& line)
+    {
+        for (const auto& l : cards->ValueLines())
+            if (l.Record == line.Record && l.Column == line.Column) return l;
+        return line;
+    }
+    // A key to whatever has the keyboard, as the window delivers it.
+    static void Key(QChar c)
+    {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, c.toLatin1());
+        Settle();
+    }
+    static void Key(Qt::Key k)
+    {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, k);
+        Settle();
+    }
+    static void Click(TVprCardView* cards, const TVprCardView::TValueAt& line)
+    {
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, Now(cards, line).Rect.center());
+        Settle();
+    }
+};
+
+// "Пультовой номер (аккаунт)" of a new Elvost holds "0000", as long as its
+// mask allows: typed digits replace it, whether the line was clicked or the
+// first digit was typed on it.
+TEST_F(CardTyping, AFullMaskedNumberIsReplacedByWhatIsTypedAfterAClickOrOnItsLine)
+{
+    NewPane(48);
+    ASSERT_FALSE(HasFatalFailure());
+    Settle();
+    TVprCardView* cards = nullptr;
+    TVprCardView::TValueAt account;
+    for (TVprCardView* view : Cards())
+        for (const auto& line : view->ValueLines())
+            if (CaptionOf(view, line) == QStringLiteral("Пультовой номер (аккаунт)")) {
+                cards = view;
+                account = line;
+            }
+    ASSERT_NE(cards, nullptr);
+    ASSERT_EQ(Shown(cards, account), QStringLiteral("0000"));
+
+    Click(cards, account);
+    ASSERT_TRUE(cards->Editing());
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("0000"));
+    for (QChar c : QStringLiteral("2580")) Key(c);
+    EXPECT_EQ(edit->text(), QStringLiteral("2580"));
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(cards->Editing());
+    EXPECT_EQ(Shown(cards, account), QStringLiteral("2580"));
+
+    // On the line, from the keyboard alone: the first digit opens the editor.
+    ASSERT_TRUE(cards->SetCurrentLine(account.Record, account.Column));
+    cards->setFocus();
+    Settle();
+    for (QChar c : QStringLiteral("1357")) Key(c);
+    ASSERT_TRUE(cards->Editing());
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Shown(cards, account), QStringLiteral("1357"));
+}
+
+class SettingsCardTyping : public CardTyping, public ::testing::WithParamInterface<std::uint16_t> {
+protected:
+    // The GPRS receiver shows its own address and port as read from it and
+    // gives them no editor; the card still draws them as editable lines.
+    // The settings folder of the panes that open on another page: the
+    // receivers' and the radio panels'.
+    inline static const std::map<std::uint16_t, std::uint8_t> SettingsFolder = {
+        {37, 16}, {261, 16}, {144, 18}, {148, 18}, {147, 18}};
+    static bool ShownAsRead(std::uint16_t type, const std::string& caption)
+    {
+        return type == 264 && (caption == "IP адрес" || caption == "Порт");
+    }
+};
+
+// Every family's first card (its settings, as a new pane opens on it): a
+// click on each editable text, number or list line opens an editor, what is
+// typed shows in it, and Enter keeps it in the card. A line that highlights
+// and takes nothing fails here.
+TEST_P(SettingsCardTyping, EveryLineTakesWhatIsTyped)
+{
+    const std::uint16_t type = GetParam();
+    SCOPED_TRACE(GetDeviceDescriptor(type).GetModelName());
+    QElapsedTimer clock;
+    clock.start();
+    TVfhSoCaDevicePane& pane = NewPane(type);
+    ASSERT_FALSE(HasFatalFailure());
+    Settle();
+    // A pane that opens on its accounts or its state shows its settings in a
+    // folder of their own.
+    if (const auto folder = SettingsFolder.find(type); Cards().empty() && folder != SettingsFolder.end())
+        InPresentation([&] { pane.FolderTree()->SelectKind(folder->second); });
+    Settle();
+    // A pane whose page of settings is a tab beside its log shows it when asked.
+    if (Cards().empty() && pane.GetFormManager() && pane.Device())
+        InPresentation([&] { pane.GetFormManager()->OpenFormFor(pane.Device()); });
+    Settle();
+    const auto cards = Cards();
+    // The module's pane shows no form at all; every other pane a card.
+    if (cards.empty() && type == 770) GTEST_SKIP() << "the module's pane shows no form";
+    ASSERT_FALSE(cards.empty());
+    TVprCardView* card = cards.front();
+    std::string untypable;
+    std::string lost;
+    int typed = 0;
+    for (const auto& line : card->ValueLines()) {
+        if (!card->DataModel()->Column(line.Column).Editable) continue;
+        const std::string where = CaptionOf(card, line).toStdString();
+        const QString before = Shown(card, line);
+        Click(card, line);
+        if (!card->Editing()) {
+            if (ShownAsRead(type, where)) continue;
+            untypable += where + " (no editor)\n";
+            continue;
+        }
+        QWidget* editor = card->Editor();
+        QWidget* focus = QApplication::focusWidget();
+        QString expected;
+        bool exact = true;
+        if (auto* list = qobject_cast<QComboBox*>(editor)) {
+            if (!list->isEnabled() || list->count() < 2) {
+                card->CloseEditor(false);
+                continue;
+            }
+            Key(list->currentIndex() + 1 < list->count() ? Qt::Key_Down : Qt::Key_Up);
+            expected = list->currentText();
+        } else if (auto* edit = qobject_cast<QLineEdit*>(focus); edit && card->Editor() && !edit->isReadOnly()) {
+            // As many characters as the value has, so that a mask of a fixed
+            // length is met; a duration is typed in its own units.
+            exact = !qobject_cast<TVprDurationEdit*>(editor) && edit->echoMode() == QLineEdit::Normal;
+            const QChar c = before.startsWith(u'1') ? u'2' : u'1';
+            QString text = QString(std::max<qsizetype>(1, std::min<qsizetype>(edit->text().size(), 4)), c);
+            // An address is typed as one.
+            static const QRegularExpression address(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$"));
+            if (address.match(edit->text()).hasMatch()) text = before == QStringLiteral("10.1.2.3") ? QStringLiteral("10.1.2.4") : QStringLiteral("10.1.2.3");
+            const QString was = edit->text();
+            for (QChar k : text) Key(k);
+            if (edit->text() == was || edit->text().isEmpty()) {
+                // A mask that holds a fixed start ("ftp://") takes what
+                // follows it.
+                Key(Qt::Key_End);
+                Key(c);
+            }
+            if (edit->text() == was || edit->text().isEmpty()) {
+                untypable += where + " (\"" + text.toStdString() + "\" not taken)\n";
+                card->CloseEditor(false);
+                continue;
+            }
+            expected = edit->text();
+        } else if (auto* spin = qobject_cast<QSpinBox*>(editor); spin && !spin->isReadOnly()) {
+            const QString was = spin->text();
+            Key(spin->minimum() <= 1 && spin->maximum() >= 1 && spin->value() != 1 ? u'1' : u'2');
+            if (spin->text() == was) {
+                untypable += where + " (no digit taken)\n";
+                card->CloseEditor(false);
+                continue;
+            }
+            expected = spin->text();
+        } else {
+            // Check boxes, dates and buttons are not typed into.
+            card->CloseEditor(false);
+            continue;
+        }
+        ++typed;
+        Key(Qt::Key_Return);
+        Settle();
+        const QString now = Shown(card, line);
+        if (exact ? now != expected : now == before)
+            lost += where + ": typed \"" + expected.toStdString() + "\", shows \"" + now.toStdString() + "\"\n";
+    }
+    EXPECT_GT(typed, 0);
+    EXPECT_EQ(untypable, "") << "lines that take no typing";
+    EXPECT_EQ(lost, "") << "lines that lost what was typed";
+    RecordProperty("lines", typed);
+    RecordProperty("ms", static_cast<int>(clock.elapsed()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, SettingsCardTyping, ::testing::ValuesIn(Offered), [](const auto& info) {
+    std::string name;
+    for (char c : std::string(GetDeviceDescriptor(info.param).GetModelName()))
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+    return name + "_" + std::to_string(info.param);
+});
+
+} // namespace
+} // namespace Vek::Testing
