@@ -88,12 +88,7 @@ TEST_P(CardEditors, EveryTextTakesWhatIsTyped)
 }
 
 // Each family a test of its own, so that they run side by side.
-INSTANTIATE_TEST_SUITE_P(Families, CardEditors, ::testing::ValuesIn(Offered), [](const auto& info) {
-    std::string name;
-    for (char c : std::string(GetDeviceDescriptor(info.param).GetModelName()))
-        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-    return name + "_" + std::to_string(info.param);
-});
+INSTANTIATE_TEST_SUITE_P(Families, CardEditors, ::testing::ValuesIn(Offered), TOfferedTypeName());
 
 } // namespace
 } // namespace Vek::Testing

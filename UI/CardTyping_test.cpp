@@ -246,12 +246,7 @@ TEST_P(SettingsCardTyping, EveryLineTakesWhatIsTyped)
     RecordProperty("ms", static_cast<int>(clock.elapsed()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, SettingsCardTyping, ::testing::ValuesIn(Offered), [](const auto& info) {
-    std::string name;
-    for (char c : std::string(GetDeviceDescriptor(info.param).GetModelName()))
-        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-    return name + "_" + std::to_string(info.param);
-});
+INSTANTIATE_TEST_SUITE_P(Families, SettingsCardTyping, ::testing::ValuesIn(Offered), TOfferedTypeName());
 
 } // namespace
 } // namespace Vek::Testing
