@@ -132,16 +132,10 @@ TEST_F(CardTyping, AFullMaskedNumberIsReplacedByWhatIsTypedAfterAClickOrOnItsLin
 
 class SettingsCardTyping : public CardTyping, public ::testing::WithParamInterface<std::uint16_t> {
 protected:
-    // The GPRS receiver shows its own address and port as read from it and
-    // gives them no editor; the card still draws them as editable lines.
     // The settings folder of the panes that open on another page: the
     // receivers' and the radio panels'.
     inline static const std::map<std::uint16_t, std::uint8_t> SettingsFolder = {
         {37, 16}, {261, 16}, {144, 18}, {148, 18}, {147, 18}};
-    static bool ShownAsRead(std::uint16_t type, const std::string& caption)
-    {
-        return type == 264 && (caption == "IP адрес" || caption == "Порт");
-    }
 };
 
 // Every family's first card (its settings, as a new pane opens on it): a
@@ -180,7 +174,6 @@ TEST_P(SettingsCardTyping, EveryLineTakesWhatIsTyped)
         const QString before = Shown(card, line);
         Click(card, line);
         if (!card->Editing()) {
-            if (ShownAsRead(type, where)) continue;
             untypable += where + " (no editor)\n";
             continue;
         }

@@ -1,6 +1,7 @@
 #include "Frameworks/PresentationServer/Grids.h"
 
 #include "Frameworks/Core/Metadata/Validation.h"
+#include "Frameworks/Core/Metadata/Qualifiers.h"
 
 #include <algorithm>
 
@@ -51,6 +52,60 @@ TObject* MediaInstance(TVpsApplication& application, TObject* model)
                                      static_cast<TVpsItemManager*>(application.SoundManager())})
         if (manager && manager->FindItem(model, item)) return item->Instance();
     return model;
+}
+
+// The instance that holds the attribute an expression ends in, for the row:
+// the row's instance for a plain attribute; nil when there is none.
+TObject* HolderOf(const TVfcScriptExpression* expression, TVfcStorageAbstractClient& domain, TObject* instance)
+{
+    auto* path = dynamic_cast<const TVfcScriptExpressionAttribute*>(expression);
+    if (!path) return nullptr;
+    TVfcScriptExpression* owner = path->Owner();
+    if (!owner || owner->Is<TVfcScriptExpressionInstance>()) return instance;
+    const TVfcDataContainer value = owner->Evaluate(&domain, instance);
+    return value.Kind == vfcKindInstance ? std::get<TObject*>(value.Value) : nullptr;
+}
+
+// Whether the cell of the column in the row opens an editor, told without
+// making one: the column ends in an attribute of an instance the row holds,
+// and that attribute has an editor (or is a stored text, which is typed as
+// one line). A stored column marked read-only never opens one.
+bool CellTakesEdits(TVpsGridColumn& column, TVpsGridItem& row)
+{
+    auto* expression = dynamic_cast<TVpsGridColumnExpression*>(&column);
+    if (!expression || !expression->Attribute()) return false;
+    if (auto* report = dynamic_cast<TVpsGridColumnReport*>(&column); report && report->Definition()->ReadOnly)
+        return false;
+    TVfcStorageAbstractClient& domain = DomainOf(column.Grid());
+    TObject* holder = HolderOf(expression->Expression(), domain, row.Instance());
+    if (!holder) return false;
+    const TVfcMetadataAttribute& attribute = *expression->Attribute();
+    if (const TVfcMetadataClass* metaClass = domain.Catalogue().GetMetadata(holder))
+        if (const TVfcMetadataAttributeQualifiers* set = metaClass->GetQualifiers(&attribute);
+            set && (set->DefaultEditor || !set->ContextEditors.empty()))
+            return true;
+    return attribute.DataAccessor() && attribute.DataAccessor()->GetKind() == vfcKindString &&
+           !attribute.IsCalculated() && !(attribute.Flags() & vfcAttrNoDefaultEditor);
+}
+
+// The column tells the views whether its values open an editor: a line
+// without one is drawn read-only rather than as a field that takes nothing.
+// It takes edits while any row's cell does.
+void UpdateEditorClass(TVpsGridColumn& column, TVpsGridItem& row)
+{
+    TVfpGridField* field = column.Column();
+    if (!field || field->IsSection) return;
+    bool takes = CellTakesEdits(column, row);
+    if (!takes && field->EditorClass)
+        if (TVpsItemManagerApplication* rows = column.Grid().Rows())
+            for (TVpsItem* other : rows->GetItems())
+                if (other != &row && other->Instance() && CellTakesEdits(column, *static_cast<TVpsGridItem*>(other))) {
+                    takes = true;
+                    break;
+                }
+    if (takes == (field->EditorClass != nullptr)) return;
+    field->EditorClass = takes ? &TVfpEditorString::StaticClassInfo() : nullptr;
+    column.Grid().PresentationClient().UpdateInstance(field);
 }
 
 } // namespace
@@ -379,6 +434,7 @@ bool TVpsGridColumn::EvaluateCell(TVpsGridItem& row, TVfpGridItemField& cell)
     std::string failure;
     const bool invalid = FailingValidation(row, failure);
     if (invalid) hint = std::move(failure);
+    UpdateEditorClass(*this, row);
     const bool same = value.IsEmpty() ? cell.Value.IsEmpty() : value.Equals(cell.Value);
     if (same && hint == cell.Hint && invalid == cell.Invalid && text == cell.Text) return false;
     cell.SetValue(value);
@@ -426,12 +482,7 @@ bool TVpsGridColumnExpression::Parse(const std::string& text, const ClassInfo& i
 
 TObject* TVpsGridColumnExpression::AttributeHolder(TVpsGridItem& row) const
 {
-    auto* path = dynamic_cast<TVfcScriptExpressionAttribute*>(FExpression.Get());
-    if (!path) return nullptr;
-    TVfcScriptExpression* owner = path->Owner();
-    if (!owner || owner->Is<TVfcScriptExpressionInstance>()) return row.Instance();
-    const TVfcDataContainer value = owner->Evaluate(&DomainOf(*FGrid), row.Instance());
-    return value.Kind == vfcKindInstance ? std::get<TObject*>(value.Value) : nullptr;
+    return HolderOf(FExpression.Get(), DomainOf(*FGrid), row.Instance());
 }
 
 std::unique_ptr<TVpsEditor> TVpsGridColumnExpression::CreateEditor(TVpsGridItem& row)

@@ -1021,6 +1021,12 @@ void TVprCardView::PaintCard(QPainter& p, const QRect& card, int record, bool fo
                 opt.displayAlignment = Qt::AlignVCenter | Qt::AlignLeft;
                 opt.features |= QStyleOptionViewItem::HasDisplay;
                 opt.palette.setColor(QPalette::Text, textColor);
+                // In a card that takes edits, a value that opens no editor
+                // looks read-only, as a disabled field does.
+                if (OnCreateEditor && !FModel->Column(l.Column).Editable) {
+                    p.fillRect(opt.rect, pal.color(QPalette::Window));
+                    opt.palette.setColor(QPalette::Text, pal.color(QPalette::Disabled, QPalette::Text));
+                }
                 // The keyboard's line is marked once, not each value with a focus frame.
                 opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
                 PaintCell(&p, opt, index, FModel->Column(l.Column), this);

@@ -634,6 +634,32 @@ TEST_F(CardEditingTest, ALookupListOpensAndAValueIsChosenByMouse)
     EXPECT_EQ(cards->CurrentLine().Column, 1);
 }
 
+// A value that opens no editor ("Примечание") is drawn as a read-only field,
+// unlike the lines that take edits, and a click on it opens nothing.
+TEST_F(CardEditingTest, ALineWithoutEditorLooksAndStaysReadOnly)
+{
+    const auto lines = cards->ValueLines();
+    ASSERT_EQ(lines.size(), 3u);
+    // The colour most of a line's pixels have (its background), away from the text.
+    auto background = [&](const QRect& r) {
+        const QImage image = cards->viewport()->grab().toImage();
+        const QPoint at(r.right() - 4, r.center().y());
+        return image.pixelColor(at * image.devicePixelRatio());
+    };
+    const QColor editable = background(lines[1].Rect);
+    const QColor readOnly = background(lines[2].Rect);
+    EXPECT_EQ(editable, cards->palette().color(QPalette::Base));
+    EXPECT_NE(readOnly, editable);
+    EXPECT_EQ(readOnly, cards->palette().color(QPalette::Window));
+
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, lines[2].Rect.center());
+    Settle();
+    EXPECT_FALSE(cards->Editing());
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, lines[1].Rect.center());
+    Settle();
+    EXPECT_TRUE(cards->Editing());
+}
+
 TEST_F(CardEditingTest, ACardIsFilledFromTheKeyboardAndKeepsTheFocus)
 {
     cards->setFocus();

@@ -194,7 +194,8 @@ TVprGridColumn TVprGridRenderer::ColumnOf(const TVfpGridField& field) const
     c.FullHeight = field.FullHeight;
     c.HideCaption = field.HideCaption;
     c.Visible = field.Visible;
-    c.Editable = !Grid()->ReadOnly && !field.IsSection;
+    // A column without an editor class opens no editor: its lines are drawn read-only.
+    c.Editable = !Grid()->ReadOnly && !field.IsSection && field.EditorClass;
     return c;
 }
 
