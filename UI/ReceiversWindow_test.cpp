@@ -179,6 +179,52 @@ TEST_F(ReceiversWindow, AGprsReceiverReadsArmsReadsAPanelAndRemovesAnAccount)
     EXPECT_EQ(Line->Receiver.AccountNumbers(), (std::vector<std::uint16_t>{0x0011, 0x00AB}));
 }
 
+// Connecting to a receiver, reading its settings and reading its log change
+// nothing the user made (the receivers keep no configuration files to
+// compare): another "Новый" replaces the pane without asking to save.
+TEST_F(ReceiversWindow, ConnectingAndReadingTheLogLeaveNothingUnsaved)
+{
+    StartLine(VfhOstrelTypeId, ThreeAccounts());
+    for (std::uint8_t i = 0; i < 3; ++i) Line->Receiver.AddLogRecord(TSimulatedCarvex::LogRecord(std::uint8_t(100 + i)));
+    Line->Receiver.SetStateReport({15, 3, 0, 0, 0});
+    TVfhDelmaroMainForm& form = *Window->MainForm();
+    auto& pane = Create<TVfhSoCaOstrelPane>(VfhOstrelTypeId);
+    ConnectSerial(pane, Line->PortNumber());
+    EXPECT_FALSE(Has(pane, TVfhSoCaDevicePane::StateModified)) << "after connecting";
+    RunJob(pane, pane.ReadAction(), [&] { return Account(pane, 0x00AB) != nullptr; });
+    EXPECT_FALSE(Has(pane, TVfhSoCaDevicePane::StateModified)) << "after reading the settings";
+
+    QString failed;
+    AnswerModal<QMessageBox>(
+        [&](QMessageBox* box) {
+            failed = box->text();
+            box->buttons().front()->click();
+        },
+        1000);
+    pane.ToggleEventsLog();
+    const auto events = [&] { return pane.Client().GetInstances(TVfhEvent::StaticClassInfo()).size(); };
+    ASSERT_TRUE(WaitUntil([&] { return events() >= 3; }, std::chrono::seconds(30))) << failed.toStdString();
+    pane.ToggleEventsLog();
+    ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateReadingLog); }, std::chrono::seconds(30)));
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(failed, QString());
+    EXPECT_FALSE(Has(pane, TVfhSoCaDevicePane::StateModified)) << "after reading the log";
+    EXPECT_FALSE(form.Modified());
+
+    // Another "Новый" asks nothing.
+    QString asked;
+    AnswerModal<QMessageBox>(
+        [&](QMessageBox* box) {
+            asked = box->text();
+            box->button(QMessageBox::No)->click();
+        },
+        3000);
+    TVfhSoCaDevicePane* first = &pane;
+    Create<TVfhSoCaOstrelPane>(VfhOstrelTypeId);
+    ASSERT_TRUE(WaitUntil([&] { return form.Pane() && form.Pane() != first; }, std::chrono::seconds(10)));
+    EXPECT_EQ(asked, QString());
+}
+
 // The GPRS receiver refuses settings outside setup mode before it takes
 // any, whether they go by its initial settings or by its bridge: the user
 // hears why, what to do, and that nothing was written.

@@ -632,13 +632,14 @@ void TVfhSoCaDevicePane::CheckContent()
 
 void TVfhSoCaDevicePane::StoreChanged(TObject*, const TVfcNotification& notification)
 {
+    // The log and the states are what the device reports of itself, never
+    // part of the configuration, whether the pane compares a file's content
+    // or (a receiver, which keeps no files) counts every other change.
+    const TObject* instance = notification.Instance;
+    if (instance && (instance->InheritsFrom(TVfhEvent::StaticClassInfo()) ||
+                     instance->InheritsFrom(Events::TVfhStateDescriptor::StaticClassInfo())))
+        return;
     if (FHasKeptContent) {
-        // The log and the states are what the device reports of itself,
-        // never part of the configuration: no need to look.
-        const TObject* instance = notification.Instance;
-        if (instance && (instance->InheritsFrom(TVfhEvent::StaticClassInfo()) ||
-                         instance->InheritsFrom(Events::TVfhStateDescriptor::StaticClassInfo())))
-            return;
         FContentChanged = true;
         return;
     }
