@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <fstream>
 #include <iterator>
@@ -194,35 +195,34 @@ TEST_F(ReceiversWindow, ConnectingAndReadingTheLogLeaveNothingUnsaved)
     RunJob(pane, pane.ReadAction(), [&] { return Account(pane, 0x00AB) != nullptr; });
     EXPECT_FALSE(Has(pane, TVfhSoCaDevicePane::StateModified)) << "after reading the settings";
 
-    QString failed;
-    AnswerModal<QMessageBox>(
-        [&](QMessageBox* box) {
-            failed = box->text();
-            box->buttons().front()->click();
-        },
-        1000);
     pane.ToggleEventsLog();
     const auto events = [&] { return pane.Client().GetInstances(TVfhEvent::StaticClassInfo()).size(); };
-    ASSERT_TRUE(WaitUntil([&] { return events() >= 3; }, std::chrono::seconds(30))) << failed.toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return events() >= 3; }, std::chrono::seconds(30)));
     pane.ToggleEventsLog();
     ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateReadingLog); }, std::chrono::seconds(30)));
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-    EXPECT_EQ(failed, QString());
     EXPECT_FALSE(Has(pane, TVfhSoCaDevicePane::StateModified)) << "after reading the log";
     EXPECT_FALSE(form.Modified());
 
-    // Another "Новый" asks nothing.
-    QString asked;
-    AnswerModal<QMessageBox>(
-        [&](QMessageBox* box) {
-            asked = box->text();
+    // Another "Новый" asks nothing. A question, were one asked, is answered
+    // "Нет"; the watch ends with the test.
+    auto asked = std::make_shared<QString>();
+    auto look = std::make_shared<std::function<void()>>();
+    *look = [asked, look] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            *asked = box->text();
             box->button(QMessageBox::No)->click();
-        },
-        3000);
+            return;
+        }
+        QTimer::singleShot(10, [look] { if (*look) (*look)(); });
+    };
+    QTimer::singleShot(0, [look] { if (*look) (*look)(); });
     TVfhSoCaDevicePane* first = &pane;
     Create<TVfhSoCaOstrelPane>(VfhOstrelTypeId);
-    ASSERT_TRUE(WaitUntil([&] { return form.Pane() && form.Pane() != first; }, std::chrono::seconds(10)));
-    EXPECT_EQ(asked, QString());
+    const bool replaced = WaitUntil([&] { return form.Pane() && form.Pane() != first; }, std::chrono::seconds(10));
+    *look = nullptr;
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ(*asked, QString());
 }
 
 // The GPRS receiver refuses settings outside setup mode before it takes

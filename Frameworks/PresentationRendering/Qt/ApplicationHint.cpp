@@ -25,7 +25,10 @@ QString ShortHint(const QString& hint)
 } // namespace
 
 TVprApplicationHint::TVprApplicationHint(QWidget* owner)
-    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    // The balloon lies over the controls below the focused one: the window
+    // system must hand their clicks on to them (a widget's own transparency
+    // does not reach past its window).
+    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput)
 {
     VFC_ASSERT(GCurrent == nullptr);
     GCurrent = this;

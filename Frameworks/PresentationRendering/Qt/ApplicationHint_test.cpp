@@ -6,6 +6,7 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 #include <QVBoxLayout>
 
 namespace Vek {
@@ -50,6 +51,30 @@ TEST_F(VprApplicationHintTest, FollowsTheFocusShowingTheShortPartOfTheHint)
     EXPECT_FALSE(hint.Shown());
     EXPECT_FALSE(hint.isVisible());
     EXPECT_EQ(hint.Control(), nullptr);
+}
+
+// The balloon of the upper field lies over the field below it. A click
+// there goes, as the window system sends it, to the topmost window under the
+// pointer that takes input (a tool tip is above the others): it must reach
+// the field beneath, not the balloon.
+TEST_F(VprApplicationHintTest, NeverTakesAClickMeantForTheControlBeneath)
+{
+    TVprApplicationHint hint;
+    FHinted->setFocus();
+    ASSERT_TRUE(hint.Shown());
+    const QRect plain(FPlain->mapToGlobal(QPoint(0, 0)), FPlain->size());
+    const QRect both = hint.geometry() & plain;
+    ASSERT_FALSE(both.isEmpty()) << "the balloon covers the field below";
+    const QPoint at = both.center();
+    QWindow* target = nullptr;
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->isVisible() && w->geometry().contains(at) && !(w->flags() & Qt::WindowTransparentForInput))
+            if (!target || w->type() == Qt::ToolTip) target = w;
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFromGlobal(at));
+    QApplication::processEvents();
+    EXPECT_TRUE(FPlain->hasFocus());
+    EXPECT_FALSE(hint.Shown());
 }
 
 // Counts the mouse hint requests that reach a widget.
