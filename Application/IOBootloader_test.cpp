@@ -13,11 +13,10 @@
 #include "Testing/PtyPair.h"
 #include "Testing/SimulatedBootloader.h"
 #include "Testing/SimulatedDevice.h"
+#include "Testing/QuietJobs.h"
 
 namespace Vek::Testing {
 namespace {
-
-void IgnoreDiagnostic(int, std::string_view) {}
 
 struct TReport {
     std::uint8_t Flags;
@@ -36,7 +35,7 @@ public:
 protected:
     void SetUp() override
     {
-        SetJobDiagnosticWriter(&IgnoreDiagnostic);
+        SetJobDiagnosticWriter(&Vek::Testing::IgnoreDiagnostic);
         Device.Answer = [this](const TPtyPair::TBytes& r) { return Bootloader.Answer(r).value_or(TPtyPair::TBytes{}); };
         Pty.StartResponder([this](const TPtyPair::TBytes& chunk) { return Device.Handle(chunk); });
     }

@@ -23,14 +23,13 @@
 #include "Testing/MainThreadPump.h"
 #include "Testing/SimulatedPanelLine.h"
 #include "Testing/WorkerCall.h"
+#include "Testing/QuietJobs.h"
 
 using namespace Vek;
 using namespace Vek::Testing;
 using namespace std::chrono_literals;
 
 namespace {
-
-void IgnoreDiagnostic(int, std::string_view) {}
 
 struct TNote {
     TVfhCaDeviceIOControllerJob* Job;
@@ -63,7 +62,7 @@ struct DeviceIO : ::testing::Test {
 
     void SetUp() override
     {
-        SetJobDiagnosticWriter(&IgnoreDiagnostic);
+        SetJobDiagnosticWriter(&Vek::Testing::IgnoreDiagnostic);
         RegisterLocalConnectionClasses();
     }
 

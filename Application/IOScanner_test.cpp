@@ -14,14 +14,13 @@
 #include "Testing/SimulatedPanelLine.h"
 #include "Testing/TempDir.h"
 #include "Testing/TestSerialPortSource.h"
+#include "Testing/QuietJobs.h"
 
 using namespace Vek;
 using namespace Vek::Testing;
 using namespace std::chrono_literals;
 
 namespace {
-
-void IgnoreDiagnostic(int, std::string_view) {}
 
 using TSet = TVfhCaDeviceIOSerialPortsSet;
 
@@ -63,7 +62,7 @@ struct SerialPortScanner : ::testing::Test {
     TTestSerialPortSource* Source = nullptr;
     std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> Scanner;
 
-    void SetUp() override { SetJobDiagnosticWriter(&IgnoreDiagnostic); }
+    void SetUp() override { SetJobDiagnosticWriter(&Vek::Testing::IgnoreDiagnostic); }
     void TearDown() override
     {
         Scanner.reset();

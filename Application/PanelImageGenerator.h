@@ -163,7 +163,7 @@ private:
 
     void Run()
     {
-        FOverPanel = VfhLoadDeviceImageBase(FPanel, I::ResourceName, FImage.Bytes(VfhField::Set(0, I::ImageSize)));
+        FOverPanel = VfhLoadDeviceImageBase(FPanel, I::ResourceName, FImage.Bytes(VfhImageField::Set(0, I::ImageSize)));
         WriteGroups();
         WriteModules();
         WriteWirelessRanges();
@@ -401,14 +401,14 @@ private:
                 // call-type byte: its number bytes alone mark it absent.
                 std::vector<std::uint32_t> types;
                 for (std::uint32_t n = 1; n <= C::CallbackNumbers.Count; ++n)
-                    types.push_back(FImage.Get(C::CallbackNumbers.Field(n, VfhField::Byte(5)).At(block)));
-                FImage.Fill(VfhField::Set(block + C::CallbackNumbers.Offset, C::CallbackNumbers.Size()), 0xFF);
+                    types.push_back(FImage.Get(C::CallbackNumbers.Field(n, VfhImageField::Byte(5)).At(block)));
+                FImage.Fill(VfhImageField::Set(block + C::CallbackNumbers.Offset, C::CallbackNumbers.Size()), 0xFF);
                 if (FOverPanel)
                     for (std::uint32_t n = 1; n <= C::CallbackNumbers.Count; ++n)
-                        FImage.Set(C::CallbackNumbers.Field(n, VfhField::Byte(5)).At(block), types[n - 1]);
+                        FImage.Set(C::CallbackNumbers.Field(n, VfhImageField::Byte(5)).At(block), types[n - 1]);
             }
-            FImage.Fill(VfhField::Set(block + C::GsmNumbers.Offset, C::GsmNumbers.Size()), 0xFF);
-            FImage.Fill(VfhField::Set(block + C::SmsNumbers.Offset, C::SmsNumbers.Size()), 0xFF);
+            FImage.Fill(VfhImageField::Set(block + C::GsmNumbers.Offset, C::GsmNumbers.Size()), 0xFF);
+            FImage.Fill(VfhImageField::Set(block + C::SmsNumbers.Offset, C::SmsNumbers.Size()), 0xFF);
         });
         auto ofPanel = [&](auto* p) { return p->Device == FPanel; };
         for (auto* number : Select<typename F::PhoneNumberCallback>(ofPanel)) {
@@ -461,7 +461,7 @@ private:
         using namespace VfhPanelImage;
         for (std::uint32_t n = 1; n <= M.RadioSlots.Count; ++n)
             FImage.Set(M.RadioSlots.Field(n, RadioSlot::Zone), RadioSlot::Free);
-        FImage.Fill(VfhField::Set(M.ZoneSensors.Offset, M.ZoneSensors.Size()), 0xFF);
+        FImage.Fill(VfhImageField::Set(M.ZoneSensors.Offset, M.ZoneSensors.Size()), 0xFF);
 
         for (auto* sensor : Select<typename F::Sensor>([&](auto* s) { return s->Master == FPanel; })) {
             const std::uint32_t slot = Within(sensor->Id, M.RadioSlots.Count);

@@ -146,7 +146,7 @@ TEST_F(CordaneImage, ReadingTheFactoryImageAndWritingItBackChangesNothing)
 // ---------------------------------------------------------------------------
 // Round trips of edited models
 
-struct TEdit {
+struct TImageEdit {
     const char* Name;
     std::function<void(TCordaneImageModel&)> Apply;
 };
@@ -346,7 +346,7 @@ void EditPanel(TCordaneImageModel& t)
 
 TEST_F(CordaneImage, EditedModelsSurviveWritingReadingAndWritingAgain)
 {
-    const TEdit edits[] = {
+    const TImageEdit edits[] = {
         {"zones", EditZones},
         {"output reactions", EditOutputReactions},
         {"users", EditUsers},
@@ -355,7 +355,7 @@ TEST_F(CordaneImage, EditedModelsSurviveWritingReadingAndWritingAgain)
         {"phone numbers, holidays, group schedule", EditPhoneNumbersAndSchedule},
         {"panel settings", EditPanel},
     };
-    for (const TEdit& edit : edits) {
+    for (const TImageEdit& edit : edits) {
         SCOPED_TRACE(edit.Name);
         TCordaneImageModel model;
         edit.Apply(model);
@@ -378,7 +378,7 @@ TEST_F(CordaneImage, EditedModelsSurviveWritingReadingAndWritingAgain)
 
     // All the edits in one model: the sample image of a fully used panel.
     TCordaneImageModel full;
-    for (const TEdit& edit : edits) edit.Apply(full);
+    for (const TImageEdit& edit : edits) edit.Apply(full);
     const TImage image = full.Generate();
     Testing::ExpectSampleImage("edited-model.bin", image);
     TCordaneImageModel fresh;

@@ -18,7 +18,7 @@
 
 namespace Vek::VfhCordaneImage {
 
-using namespace VfhField;
+using namespace VfhImageField;
 
 inline constexpr std::uint32_t ImageSize = 6882;
 inline constexpr std::string_view ResourceName = "VEK.HARDWARE.APPLICATION.MEMORYMAPS.CORDANE";

@@ -119,7 +119,7 @@ TEST_F(DelvanImage, TheFactoryImageReadsIntoTheFactoryModel)
 // ---------------------------------------------------------------------------
 // Round trips of edited models
 
-struct TEdit {
+struct TImageEdit {
     const char* Name;
     std::function<void(TDelvanImageModel&)> Apply;
 };
@@ -289,7 +289,7 @@ void EditPhonesAndPanel(TDelvanImageModel& t)
 
 TEST_F(DelvanImage, EditedModelsComeBackByteForByte)
 {
-    const TEdit edits[] = {
+    const TImageEdit edits[] = {
         {"modules", &EditModules},
         {"radio expander 2 alone", &EditRadioExpander2Alone},
         {"GSM module 2 alone", &EditGsmModule2Alone},
@@ -298,7 +298,7 @@ TEST_F(DelvanImage, EditedModelsComeBackByteForByte)
         {"users", &EditUsers},
         {"phones and panel", &EditPhonesAndPanel},
     };
-    for (const TEdit& edit : edits) {
+    for (const TImageEdit& edit : edits) {
         TDelvanImageModel source;
         edit.Apply(source);
         ASSERT_EQ(source.M.Messages(), std::vector<std::string>{}) << edit.Name;

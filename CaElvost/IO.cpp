@@ -69,7 +69,7 @@ public:
 
     void Run()
     {
-        FOverPanel = VfhLoadDeviceImageBase(P, ResourceName, W.Bytes(VfhField::Set(0, ImageSize)));
+        FOverPanel = VfhLoadDeviceImageBase(P, ResourceName, W.Bytes(VfhImageField::Set(0, ImageSize)));
         WriteGroups();
         WriteModules();
         WriteZones();
@@ -244,7 +244,7 @@ private:
 
     void WritePhoneNumbers()
     {
-        W.Fill(VfhField::Set(GsmNumbers.Offset, GsmNumbers.Size()), 0xFF);
+        W.Fill(VfhImageField::Set(GsmNumbers.Offset, GsmNumbers.Size()), 0xFF);
         W.Fill(Spare2952.Whole(1), 0xFF);
         for (auto* number : Of<TVfhElvostPhoneNumberGsm>(C, [&](auto* p) { return p->Device == P; })) {
             const std::uint32_t n = Within(number->Id, GsmNumbers.Count);
@@ -283,7 +283,7 @@ private:
         for (std::uint32_t k = 1; k <= RadioSlots.Count; ++k)
             if (!FOverPanel || (W.Get(RadioSlots.Field(k, RadioSlot::Zone)) & 0x80))
                 W.Set(RadioSlots.Field(k, RadioSlot::Zone), ElvostSlot::Free);
-        W.Fill(VfhField::Set(ZoneSensors.Offset, ZoneSensors.Size()), 0xFF);
+        W.Fill(VfhImageField::Set(ZoneSensors.Offset, ZoneSensors.Size()), 0xFF);
 
         // Radio devices have no number editor: their numbers are checked here,
         // before anything outside their own record is written. A sensor of zone

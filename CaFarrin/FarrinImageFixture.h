@@ -18,6 +18,8 @@ namespace Vek::Testing {
 
 using TImage = std::vector<std::uint8_t>;
 
+inline TVfcDuration Sec(std::uint16_t n) { return MakeDuration(n, TVfcDurationUnits::Seconds); }
+
 class TFarrinModel {
 public:
     explicit TFarrinModel(bool caching = true)

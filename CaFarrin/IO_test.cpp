@@ -10,7 +10,6 @@ namespace {
 
 using namespace VfhFarrinImage;
 
-TVfcDuration Sec(std::uint16_t n) { return MakeDuration(n, TVfcDurationUnits::Seconds); }
 TVfcDuration Min(std::uint16_t n) { return MakeDuration(n, TVfcDurationUnits::Minutes); }
 
 class FarrinImage : public ::testing::Test, public TFarrinModel {

@@ -16,7 +16,7 @@
 
 namespace Vek::VfhFarrinImage {
 
-using namespace VfhField;
+using namespace VfhImageField;
 
 inline constexpr std::uint32_t ImageSize = 576;
 inline constexpr std::string_view ResourceName = "VEK.HARDWARE.APPLICATION.MEMORYMAPS.FARRIN";
@@ -110,7 +110,7 @@ inline constexpr TVfhListSetShape ListShape{ListAll, 0, 8};
 } // namespace OutputRecord
 
 namespace UserRecord {
-inline constexpr TVfhImageField Code = VfhField::Code(5, 3);
+inline constexpr TVfhImageField Code = VfhImageField::Code(5, 3);
 inline constexpr TVfhImageField CodeEnd = Byte(8);  // 0 once a code is written
 // Rights of byte 9, bits 0 to 7.
 inline constexpr TVfhImageField AllowArm = Bit(9, 0);

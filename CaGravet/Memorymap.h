@@ -12,7 +12,7 @@
 
 namespace Vek::VfhGravetImage {
 
-using namespace VfhField;
+using namespace VfhImageField;
 namespace Header = VfhWirelessImage::Header;
 
 inline constexpr std::uint32_t ImageSize = 3685;

@@ -19,7 +19,7 @@
 
 namespace Vek::VfhQuendralImage {
 
-using namespace VfhField;
+using namespace VfhImageField;
 using VfhPanelImage::HeaderSize;
 using VfhPanelImage::NameField;
 using VfhPanelImage::NameSize;

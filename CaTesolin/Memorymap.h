@@ -12,7 +12,7 @@
 
 namespace Vek::VfhTesolinImage {
 
-using namespace VfhField;
+using namespace VfhImageField;
 namespace Header = VfhWirelessImage::Header;
 
 inline constexpr std::uint32_t ImageSize = 12334;

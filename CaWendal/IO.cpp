@@ -30,7 +30,7 @@ public:
     void Run()
     {
         FOverPanel = VfhLoadDeviceImageBase(FPanel, VfhWendalImage::ResourceName,
-                                 FImage.Bytes(VfhField::Set(0, VfhWendalImage::ImageSize)));
+                                 FImage.Bytes(VfhImageField::Set(0, VfhWendalImage::ImageSize)));
         WriteModuleRecords<TVfhWendalExpansionNorvath>(M.GsmSlots);
         WriteModuleRecords<TVfhWendalExpansionKalvet>(M.EthernetSlots);
         WriteZones();
@@ -142,9 +142,9 @@ private:
             // The model holds no call-back or SMS numbers: over the panel's
             // image their areas stay as the panel gave them.
             if (!FOverPanel)
-                FImage.Fill(VfhField::Set(block + C::CallbackNumbers.Offset, C::CallbackNumbers.Size()), 0xFF);
-            FImage.Fill(VfhField::Set(block + C::GsmNumbers.Offset, C::GsmNumbers.Size()), 0xFF);
-            if (!FOverPanel) FImage.Fill(VfhField::Set(block + C::SmsNumbers.Offset, C::SmsNumbers.Size()), 0xFF);
+                FImage.Fill(VfhImageField::Set(block + C::CallbackNumbers.Offset, C::CallbackNumbers.Size()), 0xFF);
+            FImage.Fill(VfhImageField::Set(block + C::GsmNumbers.Offset, C::GsmNumbers.Size()), 0xFF);
+            if (!FOverPanel) FImage.Fill(VfhImageField::Set(block + C::SmsNumbers.Offset, C::SmsNumbers.Size()), 0xFF);
         });
         for (auto* number : Select<TVfhWendalPhoneNumberGsm>(FClient, [&](auto* p) { return p->Device == FPanel; })) {
             const std::uint32_t n = Within(number->Id, C::GsmNumbers.Count);
@@ -328,7 +328,7 @@ private:
 
     void ReadZoneList(TVfhWendalOutput* output, std::uint32_t n, const std::vector<TVfhWendalZone*>& zones)
     {
-        const TVfhImageField field = VfhField::U16LE(M.OutputZonesSet.Offset).At(M.Outputs.Record(n));
+        const TVfhImageField field = VfhImageField::U16LE(M.OutputZonesSet.Offset).At(M.Outputs.Record(n));
         const std::uint32_t bits = R.Get(field);
         output->SetReactionZonesType(C, ListKind(bits));
         if (output->ReactionZonesType != vfhListOnlyListed) {
@@ -347,7 +347,7 @@ private:
     // что в списке" would react to nothing.
     void ReadTroubleList(TVfhWendalOutput* output, std::uint32_t n)
     {
-        const TVfhImageField field = VfhField::U16LE(VfhPanelImage::OutputRecord::TroublesSet.Offset);
+        const TVfhImageField field = VfhImageField::U16LE(VfhPanelImage::OutputRecord::TroublesSet.Offset);
         const std::uint32_t bits = R.Get(field.At(M.Outputs.Record(n)));
         output->SetReactionTroublesType(C, ListKind(bits));
         if (output->ReactionTroublesType != vfhListOnlyListed) {

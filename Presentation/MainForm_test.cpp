@@ -30,6 +30,7 @@
 #include "Testing/SimulatedPanelLine.h"
 #include "Testing/TempDir.h"
 #include "Testing/TestSerialPortSource.h"
+#include "Testing/QuietJobs.h"
 
 namespace Vek::Testing {
 namespace {
@@ -481,11 +482,9 @@ TEST_F(MainForm, TheBootloaderUpdateLocksTheActionsAndReportsItsEnd)
     EXPECT_EQ(enabled(), 7);
 }
 
-void IgnoreDiagnostic(int, std::string_view) {}
-
 TEST_F(MainForm, TheBootloaderActionUploadsAChosenFileThroughTheChosenPort)
 {
-    SetJobDiagnosticWriter(&IgnoreDiagnostic);
+    SetJobDiagnosticWriter(&Vek::Testing::IgnoreDiagnostic);
     TPtyPair pty;
     TSimulatedDevice device(TSimulatedDevice::Framing::T5B);
     TSimulatedBootloader bootloader;
@@ -527,7 +526,7 @@ TEST_F(MainForm, TheBootloaderActionUploadsAChosenFileThroughTheChosenPort)
 
 TEST_F(MainForm, AConnectActionCreatesThePaneAndConnectsAtOnceOverItsPort)
 {
-    SetJobDiagnosticWriter(&IgnoreDiagnostic);
+    SetJobDiagnosticWriter(&Vek::Testing::IgnoreDiagnostic);
     RegisterLocalConnectionClasses();
     TTestDevicePane::Scanner = Scanner.get();
     TSimulatedPanelLine line(TTestDevicePane::Type, TTestDevicePane::ImageSize);

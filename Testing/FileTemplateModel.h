@@ -281,7 +281,7 @@ inline TModel SampleModel()
     return m;
 }
 
-namespace Detail {
+namespace Cipher {
 
 inline uint32_t Le32(const uint8_t* p)
 {
@@ -295,7 +295,7 @@ inline TVfcGostIv Iv(const TVfhCaFileBytes& stored)
     return iv;
 }
 
-} // namespace Detail
+} // namespace Cipher
 
 // The plain form of a stored file and back, built from the file layout written
 // out at the top of Template.h alone (not from the reader and writer), so that
@@ -303,7 +303,7 @@ inline TVfcGostIv Iv(const TVfhCaFileBytes& stored)
 inline TVfhCaFileBytes OpenPlain(TVfhCaFileBytes stored)
 {
     VFC_ASSERT(stored.size() >= 64);
-    const TVfcGostIv iv = Detail::Iv(stored);
+    const TVfcGostIv iv = Cipher::Iv(stored);
     for (size_t i = 0; i < 64; ++i) stored[i] ^= TVfhCaFile::HeaderMask;
     VfhFileCipher().DecryptCfb(stored.data() + 64, static_cast<uint32_t>(stored.size() - 64), iv);
     return stored;
@@ -317,9 +317,9 @@ inline TVfhCaFileBytes SealPlain(TVfhCaFileBytes plain)
     for (int i = 0; i < 4; ++i) plain[56 + i] = static_cast<uint8_t>(body >> (8 * i));
     const uint32_t head = crc.Checksum(plain.data(), 60);
     for (int i = 0; i < 4; ++i) plain[60 + i] = static_cast<uint8_t>(head >> (8 * i));
-    VFC_ASSERT(Detail::Le32(&plain[60]) == head);
+    VFC_ASSERT(Cipher::Le32(&plain[60]) == head);
     for (size_t i = 0; i < 64; ++i) plain[i] ^= TVfhCaFile::HeaderMask;
-    VfhFileCipher().EncryptCfb(plain.data() + 64, static_cast<uint32_t>(plain.size() - 64), Detail::Iv(plain));
+    VfhFileCipher().EncryptCfb(plain.data() + 64, static_cast<uint32_t>(plain.size() - 64), Cipher::Iv(plain));
     return plain;
 }
 

@@ -119,7 +119,7 @@ struct TBlock {
     TVfhCaFileBytes Body;
 };
 
-inline std::uint32_t Le32(const std::uint8_t* p) { return FileTesting::Detail::Le32(p); }
+inline std::uint32_t Le32(const std::uint8_t* p) { return FileTesting::Cipher::Le32(p); }
 
 inline std::vector<TBlock> Blocks(const TVfhCaFileBytes& stored)
 {

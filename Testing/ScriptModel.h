@@ -130,6 +130,9 @@ public:
     }
 };
 
+// A translation map that drops every reference it is asked for.
+inline TObject* MapToNil(void*, TObject*) { return nullptr; }
+
 inline std::unique_ptr<TVfcMetadataCatalogue> MakeScriptCatalogue()
 {
     auto catalogue = std::make_unique<TVfcMetadataCatalogue>();

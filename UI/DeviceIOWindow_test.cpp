@@ -40,11 +40,10 @@
 #include "Testing/TestSerialPortSource.h"
 #include "UI/MainForm.h"
 #include "UI/Registration.h"
+#include "Testing/QuietJobs.h"
 
 namespace Vek::Testing {
 namespace {
-
-void IgnoreDiagnostic(int, std::string_view) {}
 
 // The memory image a pane generates for what it holds: what the program
 // writes to a panel.
@@ -67,7 +66,7 @@ protected:
     }
     void SetUp() override
     {
-        SetJobDiagnosticWriter(&IgnoreDiagnostic);
+        SetJobDiagnosticWriter(&Vek::Testing::IgnoreDiagnostic);
         ASSERT_TRUE(Folder.isValid());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Folder.path());
     }

@@ -42,13 +42,12 @@
 #include "Testing/SimulatedPanelLine.h"
 #include "Testing/TestSerialPortSource.h"
 #include "UI/Registration.h"
+#include "Testing/QuietJobs.h"
 
 namespace Vek::Testing {
 namespace {
 
 constexpr const char* DeletedNotice = "Редактируемый объект удален";
-
-void IgnoreDiagnostic(int, std::string_view) {}
 
 // The memory image a new pane of the family generates: what its simulated
 // panel holds.
@@ -66,7 +65,7 @@ protected:
     static void SetUpTestSuite() { RegisterWorkbenchUI(); }
     void SetUp() override
     {
-        SetJobDiagnosticWriter(&IgnoreDiagnostic);
+        SetJobDiagnosticWriter(&Vek::Testing::IgnoreDiagnostic);
         RegisterLocalConnectionClasses();
         auto source = std::make_unique<TTestSerialPortSource>();
         Source = source.get();

@@ -16,6 +16,7 @@
 #include "Testing/DeviceModelStore.h"
 #include "Testing/MainThreadPump.h"
 #include "Testing/SimulatedPanelLine.h"
+#include "Testing/QuietJobs.h"
 
 using namespace Vek;
 using namespace Vek::Testing;
@@ -24,11 +25,9 @@ namespace {
 
 constexpr double LineBytesPerSecond = 115200.0 / 10;
 
-void IgnoreDiagnostic(int, std::string_view) {}
-
 void BM_DeviceIORead(benchmark::State& state)
 {
-    SetJobDiagnosticWriter(&IgnoreDiagnostic);
+    SetJobDiagnosticWriter(&Vek::Testing::IgnoreDiagnostic);
     RegisterLocalConnectionClasses();
     uint64_t failed = 0;
     double elapsed = 0;

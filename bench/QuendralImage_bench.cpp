@@ -19,6 +19,7 @@
 #include "Testing/DeviceModelStore.h"
 #include "Testing/MainThreadPump.h"
 #include "Testing/SimulatedPanelLine.h"
+#include "Testing/QuietJobs.h"
 
 namespace {
 
@@ -104,11 +105,9 @@ void BM_QuendralImageParseAgain(benchmark::State& state)
 }
 BENCHMARK(BM_QuendralImageParseAgain)->Unit(benchmark::kMillisecond);
 
-void IgnoreDiagnostic(int, std::string_view) {}
-
 void BM_QuendralRead(benchmark::State& state)
 {
-    SetJobDiagnosticWriter(&IgnoreDiagnostic);
+    SetJobDiagnosticWriter(&Vek::Testing::IgnoreDiagnostic);
     RegisterLocalConnectionClasses();
     std::uint64_t failed = 0;
     double elapsed = 0;

@@ -71,6 +71,8 @@ vek_add_test_suites(\"$<TARGET_FILE:${name}_tests>\" \"QT_QPA_PLATFORM=offscreen
         target_link_options(${fuzz_name} PRIVATE -fsanitize=fuzzer)
       else()
         add_executable(${fuzz_name}_replay ${f} ${CMAKE_SOURCE_DIR}/Testing/FuzzReplayMain.cpp)
+        # Two files that share little: a batch would only serialise them.
+        set_target_properties(${fuzz_name}_replay PROPERTIES UNITY_BUILD OFF)
         target_link_libraries(${fuzz_name}_replay PRIVATE ${name})
         # The seed corpus lives beside the target in a folder named after it.
         # A target whose every input is costly may name fewer mutations in

@@ -17,7 +17,6 @@ namespace Vek {
 namespace {
 
 constexpr const char* SSerialNotUnique = "Значение серийного номера должно быть уникальным";
-constexpr const char* SPhoneNotUnique = "Номер телефона должен быть уникальным в пределах ретранслятора";
 
 // Fields 2 to 15 of the settings record (the bridge account before them is
 // the one of the active bridge, so it is code).
@@ -166,7 +165,7 @@ void TVfhCaCarvexFileBlockAccounts::WriteBody(TVfhCaFileBytes& buffer, size_t& p
         auto* main = static_cast<TVfhCarvexAccountSystem*>(o);
         const std::array<std::uint8_t, 6> serial = main->SerialBytes();
         if (identities.Find(serial, main->PhoneNumber1, main->PhoneNumber2))
-            throw Exception(IsNoSerial(serial) ? SPhoneNotUnique : SSerialNotUnique);
+            throw Exception(IsNoSerial(serial) ? SVfhCarvexPhoneNotUnique : SSerialNotUnique);
         identities.Add(main);
         mains.insert(main);
     }

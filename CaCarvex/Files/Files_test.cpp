@@ -31,8 +31,8 @@ std::vector<TBlock> Blocks(const TVfhCaFileBytes& stored)
     const TVfhCaFileBytes plain = FileTesting::OpenPlain(stored);
     std::vector<TBlock> blocks;
     for (size_t at = 64; at < plain.size();) {
-        const std::uint32_t length = FileTesting::Detail::Le32(&plain[at + 8]);
-        blocks.push_back({FileTesting::Detail::Le32(&plain[at]), FileTesting::Detail::Le32(&plain[at + 4]),
+        const std::uint32_t length = FileTesting::Cipher::Le32(&plain[at + 8]);
+        blocks.push_back({FileTesting::Cipher::Le32(&plain[at]), FileTesting::Cipher::Le32(&plain[at + 4]),
                           TVfhCaFileBytes(plain.begin() + at + 16, plain.begin() + at + 16 + length)});
         at += 16 + length;
     }
@@ -170,8 +170,8 @@ TVfhCaFileBytes Without(const TVfhCaFileBytes& file, std::uint32_t id, std::uint
     const TVfhCaFileBytes opened = FileTesting::OpenPlain(file);
     std::copy(opened.begin(), opened.begin() + 64, plain.begin());
     for (size_t at = 64; at < opened.size();) {
-        const std::uint32_t length = FileTesting::Detail::Le32(&opened[at + 8]);
-        if (FileTesting::Detail::Le32(&opened[at]) != id || FileTesting::Detail::Le32(&opened[at + 4]) != version)
+        const std::uint32_t length = FileTesting::Cipher::Le32(&opened[at + 8]);
+        if (FileTesting::Cipher::Le32(&opened[at]) != id || FileTesting::Cipher::Le32(&opened[at + 4]) != version)
             plain.insert(plain.end(), opened.begin() + at, opened.begin() + at + 16 + length);
         at += 16 + length;
     }

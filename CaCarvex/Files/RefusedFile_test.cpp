@@ -14,9 +14,9 @@
 namespace Vek {
 namespace {
 
-class TReceiverFile : public Testing::TCarvexModel {
+class TRefusedReceiverFile : public Testing::TCarvexModel {
 public:
-    explicit TReceiverFile(std::uint16_t type = VfhCarvexTypeId) : TCarvexModel(type), Context(*Client, *Receiver)
+    explicit TRefusedReceiverFile(std::uint16_t type = VfhCarvexTypeId) : TCarvexModel(type), Context(*Client, *Receiver)
     {
         RegisterCarvexFileBlocks();
         RegisterVossicFileBlocks();
@@ -44,7 +44,7 @@ TEST(CarvexRefusedFile, TheSettingsBlockRaisingAfterTheBridgeAccountLeavesItAsIt
     plain.insert(plain.end(), body.begin(), body.end());
 
     // The configuration of the fuzz target's seed.
-    TReceiverFile earlier;
+    TRefusedReceiverFile earlier;
     TVfhCarvexAccountSystem* main = earlier.NewAccount(0x20, "01:02:03:04:05:06", "+7111", "222");
     earlier.InTransaction([&] {
         main->Description = "Склад";
@@ -56,7 +56,7 @@ TEST(CarvexRefusedFile, TheSettingsBlockRaisingAfterTheBridgeAccountLeavesItAsIt
     });
     earlier.NewAdditional(main, 0x21);
     earlier.NewAdditional(earlier.NewAccount(0x30, VfhCarvexNoSerial, "555", "666"), 0x31);
-    TReceiverFile target;
+    TRefusedReceiverFile target;
     target.Open(earlier.Save());
     ASSERT_EQ(target.Receiver->Dialup->Account, 0x77);
     const Testing::TModelFingerprint before(*target.Client);
@@ -71,7 +71,7 @@ TEST(CarvexRefusedFile, EveryBlockCutShortLeavesEveryObjectAsItWas)
 {
     for (std::uint16_t type : {VfhCarvexTypeId, VfhVossicTypeId}) {
         SCOPED_TRACE(type);
-        TReceiverFile source(type);
+        TRefusedReceiverFile source(type);
         TVfhCarvexAccountSystem* main = source.NewAccount(0x20, "01:02:03:04:05:06", "+7111", "222");
         source.InTransaction([&] {
             main->Description = "Склад";
@@ -85,7 +85,7 @@ TEST(CarvexRefusedFile, EveryBlockCutShortLeavesEveryObjectAsItWas)
         source.NewAdditional(main, 0x21);
         source.NewAccount(0x30, VfhCarvexNoSerial, "555", "666");
 
-        TReceiverFile target(type);
+        TRefusedReceiverFile target(type);
         TVfhCarvexAccountSystem* own = target.NewAccount(0x55, "09:09:09:09:09:09", "+7999");
         target.InTransaction([&] { own->Description = "Офис"; });
         target.NewAdditional(own, 0x56);

@@ -615,7 +615,7 @@ TVfhCaFileBytes Repeated(int count, const std::function<TVfhCaFileBytes(int)>& r
 }
 
 // The panel's own zones 1..4 again and again.
-TVfhCaFileBytes Zones(int count)
+TVfhCaFileBytes ZoneBlockOf(int count)
 {
     return Repeated(count, [](int i) { return Zone(1 + i % 4, 1, 4, 0); });
 }
@@ -648,7 +648,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [] { return TRecord().I32(1).Text("").I32(-2147483647 - 1).I32(64).Done(); }},
         TRefusal{"TruncatedUserRecord", 21, 4, [] { return TRecord().I32(5).Text("Пятый").U8(0).Done(); }},
         // More records than any Cordane panel holds: the block is no panel's.
-        TRefusal{"ZonesBeyondThePanel", 24, 2, [] { return Zones(65); }},
+        TRefusal{"ZonesBeyondThePanel", 24, 2, [] { return ZoneBlockOf(65); }},
         TRefusal{"HolidaysBeyondTheSchedule", 42, 1,
                  [] { return Repeated(17, [](int i) { return TRecord().I32(1 + i % 16).U8(1).U8(1).Done(); }); }},
         TRefusal{"GroupLinksBeyondEveryPair", 12, 1,
@@ -659,7 +659,7 @@ TEST_F(CordaneFiles, ABlockAsLargeAsThePanelHoldsIsRead)
 {
     TPane source;
     std::vector<TBlock> blocks = Blocks(source.Save());
-    Find(blocks, 24, 2).Body = Zones(64);
+    Find(blocks, 24, 2).Body = ZoneBlockOf(64);
     TPane target;
     target.Open(Seal(blocks));
     EXPECT_EQ(target.M.All<TVfhCordaneZone>().size(), 64u);

@@ -28,6 +28,7 @@
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Native/Cordane/Presentation/So/Forms/Settings.h"
 #include "Native/Cordane/Presentation/So/Forms/Zone.h"
+#include "Testing/QuietJobs.h"
 
 namespace Vek::Testing {
 namespace {
@@ -249,8 +250,6 @@ TEST_F(CordanePane, OpensOnTheSettingsCardWithTheUnitListHidden)
     EXPECT_EQ(static_cast<TVfhCordaneSoFormSettings*>(form)->Card()->Columns()->Count(), 48u);
 }
 
-void IgnoreDiagnostic(int, std::string_view) {}
-
 // The program's road: edit in the forms, write to a panel on a serial line,
 // read it back into a new pane.
 class CordanePaneOnALine : public CordanePane {
@@ -259,7 +258,7 @@ protected:
 
     void SetUp() override
     {
-        SetJobDiagnosticWriter(&IgnoreDiagnostic);
+        SetJobDiagnosticWriter(&Vek::Testing::IgnoreDiagnostic);
         RegisterLocalConnectionClasses();
         Line = std::make_unique<TSimulatedPanelLine>();
         std::span<const std::uint8_t> factory = VfhCordaneImage::FactoryImage();

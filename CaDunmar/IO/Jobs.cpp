@@ -10,7 +10,7 @@ namespace Vek {
 
 namespace {
 
-TVfhDunmar* ReceiverOf(TVfhCaDeviceIOController* controller)
+TVfhDunmar* DunmarOf(TVfhCaDeviceIOController* controller)
 {
     return static_cast<TVfhDunmar*>(
         VfhReceiverDeviceOf(controller, TVfhDunmar::StaticClassInfo(), "an Ethernet receiver"));
@@ -66,13 +66,13 @@ TVfhGildoranInitialSettings VfhDunmarWantedInitialSettings(const TVfhDunmar* rec
 
 void TVfhCaDunmarIOJobGetSettings::ApplyInitialSettings(const TVfhGildoranInitialSettings& settings)
 {
-    VfhDunmarApplyInitialSettings(FController->Client(), ReceiverOf(FController), settings);
+    VfhDunmarApplyInitialSettings(FController->Client(), DunmarOf(FController), settings);
 }
 
 TVfhCaDunmarIOJobSetSettings* TVfhCaDunmarIOJobSetSettings::Create(TVfhCaDeviceIOController* controller)
 {
     VFC_ASSERT(controller && controller->ConnectionJob());
-    const TVfhDunmar* receiver = ReceiverOf(controller);
+    const TVfhDunmar* receiver = DunmarOf(controller);
     TVfhMcTask* tasks = VfhOstrelSetSettingsTasks(controller, receiver, VfhDunmarWantedInitialSettings(receiver));
     auto* job = new TVfhCaDunmarIOJobSetSettings(controller, 0);
     return Start(job, job->Locked(tasks));

@@ -15,8 +15,8 @@ void RegisterElvostFileBlocks();
 
 namespace {
 
-struct TPane : Testing::TElvostImageModel {
-    TPane() : Testing::TElvostImageModel(false), Context(*M.Client, *Panel) { RegisterElvostFileBlocks(); }
+struct TOpenedPane : Testing::TElvostImageModel {
+    TOpenedPane() : Testing::TElvostImageModel(false), Context(*M.Client, *Panel) { RegisterElvostFileBlocks(); }
     TVfhCaFileBytes Save()
     {
         TVfhCaFileBytes file;
@@ -31,7 +31,7 @@ struct TPane : Testing::TElvostImageModel {
 // the image with it.
 TEST(ElvostOpenedImage, IsTheImageOfTheSavedConfiguration)
 {
-    TPane source;
+    TOpenedPane source;
     source.EditBroadly();
     source.M.InTransaction([&] {
         source.Panel->SensorTroublesSendDelay = MakeDuration(0, TVfcDurationUnits::Seconds);
@@ -44,7 +44,7 @@ TEST(ElvostOpenedImage, IsTheImageOfTheSavedConfiguration)
         return 0;
     });
     const std::vector<std::uint8_t> before = source.Generate();
-    TPane target;
+    TOpenedPane target;
     target.Open(source.Save());
     const std::vector<std::uint8_t> after = target.Generate();
     ASSERT_EQ(before.size(), after.size());

@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 
+#include "CaFarrin/FarrinImageFixture.h"
 #include "CaFarrin/Presentation/Pane.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Presentation/Dialogs.h"
@@ -41,7 +42,6 @@ const ClassInfo* const kDumped[] = {
 };
 const ClassInfo* const kOwned[] = {&TVfhFarrinZoneAttributes::StaticClassInfo()};
 
-TVfcDuration Sec(std::uint16_t n) { return MakeDuration(n, TVfcDurationUnits::Seconds); }
 
 class FarrinFiles : public FarrinPaneFixture {
 protected:

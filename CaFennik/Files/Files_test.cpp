@@ -332,7 +332,7 @@ struct TTwoSensors : TModel {
 };
 
 // Through number, name, duration in seconds, reaction type and troubles.
-std::vector<std::string> Outputs(TModel& m)
+std::vector<std::string> OutputTexts(TModel& m)
 {
     std::vector<std::string> texts;
     for (auto* o : m.All<TVfhFennikOutput>()) {
@@ -353,25 +353,25 @@ std::vector<std::string> Outputs(TModel& m)
 TEST_F(FennikFiles, OutputsOfTwoSensorsReturnThroughTheSecondVersions)
 {
     TTwoSensors source;
-    const std::vector<std::string> outputs = Outputs(source);
+    const std::vector<std::string> outputs = OutputTexts(source);
     std::vector<TBlock> blocks = Blocks(source.Save());
     TModel target;
     target.Open(Seal(blocks, VfhFennikFileTypeId));
-    EXPECT_EQ(Outputs(target), outputs);
+    EXPECT_EQ(OutputTexts(target), outputs);
 
     // A file of the first versions alone names outputs by Id: both sensors'
     // records land on sensor 1's outputs (the last record of an Id wins), and
     // sensor 2's keep a new sensor's settings.
     TModel older;
     older.Open(Seal(Without(blocks, {{13, 2}, {14, 2}, {15, 2}, {16, 2}, {17, 2}}), VfhFennikFileTypeId));
-    const std::vector<std::string> landed = Outputs(older);
+    const std::vector<std::string> landed = OutputTexts(older);
     ASSERT_EQ(landed.size(), 6u);
     EXPECT_TRUE(landed[0] == "1 S1O1 11 7 t3 t6" || landed[0] == "1 S2O1 21 7 t3 t6") << landed[0];
     EXPECT_TRUE(landed[1] == "2 S1O2 12 14" || landed[1] == "2 S2O2 22 14") << landed[1];
     TModel fresh;
     fresh.NewExpansion<TVfhFennikExpansionSensorPentwick>(1, 140);
     fresh.NewExpansion<TVfhFennikExpansionSensorPentwick>(2, 140);
-    const std::vector<std::string> untouched = Outputs(fresh);
+    const std::vector<std::string> untouched = OutputTexts(fresh);
     EXPECT_EQ(std::vector<std::string>(landed.begin() + 3, landed.end()),
               std::vector<std::string>(untouched.begin() + 3, untouched.end()));
 }

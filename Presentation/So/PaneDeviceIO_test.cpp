@@ -24,11 +24,10 @@
 #include "Testing/TempDir.h"
 #include "Testing/TestSerialPortSource.h"
 #include "Native/Conventional/Application/Descriptors.h"
+#include "Testing/QuietJobs.h"
 
 namespace Vek::Testing {
 namespace {
-
-void IgnoreDiagnostic(int, std::string_view) {}
 
 // Hears every state change of a pane.
 struct THeardStates {
@@ -50,7 +49,7 @@ protected:
 
     void SetUp() override
     {
-        SetJobDiagnosticWriter(&IgnoreDiagnostic);
+        SetJobDiagnosticWriter(&Vek::Testing::IgnoreDiagnostic);
         RegisterLocalConnectionClasses();
         TTestDevicePane::Register();
         Line = std::make_unique<TSimulatedPanelLine>(TTestDevicePane::Type, TTestDevicePane::ImageSize);
@@ -360,7 +359,7 @@ class WirelessPaneDeviceIO : public PaneDeviceIO {
 protected:
     void SetUp() override
     {
-        SetJobDiagnosticWriter(&IgnoreDiagnostic);
+        SetJobDiagnosticWriter(&Vek::Testing::IgnoreDiagnostic);
         RegisterLocalConnectionClasses();
         TTestWirelessPane::Register();
         Line = std::make_unique<TSimulatedPanelLine>(TTestWirelessPane::Type, TTestWirelessPane::ImageSize);

@@ -49,7 +49,7 @@ public:
     }
 };
 
-std::unique_ptr<TVfcMetadataCatalogue> MakeCatalogue()
+std::unique_ptr<TVfcMetadataCatalogue> MakeObjectsCatalogue()
 {
     auto catalogue = std::make_unique<TVfcMetadataCatalogue>();
     TVfcUser::RegisterMetadata(*catalogue);
@@ -78,7 +78,7 @@ public:
         return VfcInTransaction(Client, [&] { return Client.AddInstance(std::make_unique<T>(std::move(caption))); });
     }
 
-    TVfcStorage Store{MakeCatalogue()};
+    TVfcStorage Store{MakeObjectsCatalogue()};
     TVfcStorageClient Client{Store, 0, nullptr, nullptr,
                              TVfcMetadataValidationTree::TChangeEvent::Bind<&DomainObjects::OnMessage>(this)};
 };

@@ -11,10 +11,10 @@ namespace Vek {
 namespace {
 
 // Counts its destructions so tests can see exactly when the last release happens.
-class TCounted : public TVfcAutoObject {
+class TAutoCounted : public TVfcAutoObject {
 public:
-    explicit TCounted(int* destroyed) : FDestroyed(destroyed) {}
-    ~TCounted() override { ++*FDestroyed; }
+    explicit TAutoCounted(int* destroyed) : FDestroyed(destroyed) {}
+    ~TAutoCounted() override { ++*FDestroyed; }
 
 private:
     int* FDestroyed;
@@ -26,7 +26,7 @@ TEST(AutoObject, ReleaseDestroysOnLastReferenceAndIsNilSafe)
     EXPECT_EQ(TVfcAutoObject::AddRef<TVfcAutoObject>(nullptr), nullptr);
 
     int destroyed = 0;
-    auto* obj = new TCounted(&destroyed);
+    auto* obj = new TAutoCounted(&destroyed);
     EXPECT_EQ(obj->RefCount(), 0);
     EXPECT_EQ(TVfcAutoObject::AddRef(obj), obj);
     TVfcAutoObject::AddRef(obj);
@@ -41,13 +41,13 @@ TEST(AutoObject, HolderTakesAndReleasesReferences)
 {
     int destroyed = 0;
     {
-        TVfcAutoRef<TCounted> a(new TCounted(&destroyed));
+        TVfcAutoRef<TAutoCounted> a(new TAutoCounted(&destroyed));
         EXPECT_EQ(a->RefCount(), 1);
-        TVfcAutoRef<TCounted> b = a;
+        TVfcAutoRef<TAutoCounted> b = a;
         EXPECT_EQ(a->RefCount(), 2);
         TVfcAutoRef<TVfcAutoObject> base = b;
         EXPECT_EQ(a->RefCount(), 3);
-        TVfcAutoRef<TCounted> moved = std::move(b);
+        TVfcAutoRef<TAutoCounted> moved = std::move(b);
         EXPECT_FALSE(b);
         EXPECT_EQ(a->RefCount(), 3);
         a = nullptr;
@@ -58,8 +58,8 @@ TEST(AutoObject, HolderTakesAndReleasesReferences)
     EXPECT_EQ(destroyed, 1);
 
     // Assigning an object to itself through a second holder keeps it alive.
-    TVfcAutoRef<TCounted> self(new TCounted(&destroyed));
-    self = TVfcAutoRef<TCounted>(self.Get());
+    TVfcAutoRef<TAutoCounted> self(new TAutoCounted(&destroyed));
+    self = TVfcAutoRef<TAutoCounted>(self.Get());
     EXPECT_EQ(self->RefCount(), 1);
     EXPECT_EQ(destroyed, 1);
 }

@@ -10,23 +10,23 @@ namespace Vek {
 namespace {
 
 // The link deliberately not first, so the offset matters.
-struct TItem {
+struct TListItem {
     int value = 0;
-    TItem* next = nullptr;
+    TListItem* next = nullptr;
 };
 
-TVfcIntrusiveList MakeList() { return TVfcIntrusiveList::Init(offsetof(TItem, next)); }
+TVfcIntrusiveList MakeList() { return TVfcIntrusiveList::Init(offsetof(TListItem, next)); }
 
 std::vector<int> Values(void* chain)
 {
     std::vector<int> v;
-    for (auto* i = static_cast<TItem*>(chain); i; i = i->next) v.push_back(i->value);
+    for (auto* i = static_cast<TListItem*>(chain); i; i = i->next) v.push_back(i->value);
     return v;
 }
 
 TEST(IntrusiveList, PlainStackOperations)
 {
-    TItem a{1}, b{2}, c{3};
+    TListItem a{1}, b{2}, c{3};
     auto list = MakeList();
     EXPECT_EQ(list.Push(&a), nullptr);
     EXPECT_EQ(list.Push(&b), &a);
@@ -48,7 +48,7 @@ TEST(IntrusiveList, PlainStackOperations)
 
 TEST(IntrusiveList, AppendKeepsTheChainAndEnumeratorWalksIt)
 {
-    TItem a{1}, b{2}, c{3};
+    TListItem a{1}, b{2}, c{3};
     auto chain = MakeList();
     chain.Push(&c);
     chain.Push(&b);
@@ -60,14 +60,14 @@ TEST(IntrusiveList, AppendKeepsTheChainAndEnumeratorWalksIt)
 
     std::vector<int> seen;
     auto e = list.GetEnumerator();
-    while (e.MoveNext()) seen.push_back(static_cast<TItem*>(e.Current)->value);
+    while (e.MoveNext()) seen.push_back(static_cast<TListItem*>(e.Current)->value);
     EXPECT_EQ(seen, (std::vector<int>{2, 3, 1}));
     EXPECT_EQ(e.Current, nullptr);
 }
 
 TEST(IntrusiveList, AtomicPushAndTakeAll)
 {
-    TItem a{1}, b{2}, c{3};
+    TListItem a{1}, b{2}, c{3};
     auto list = MakeList();
     EXPECT_EQ(list.PushAtomic(&a), nullptr) << "nil: the list was empty";
     EXPECT_EQ(list.PushAtomic(&b), &a);
@@ -92,8 +92,8 @@ TEST(IntrusiveList, AtomicPushAndTakeAll)
 TEST(IntrusiveList, FreeAllDeletesEveryItem)
 {
     auto list = MakeList();
-    for (int i = 0; i < 5; ++i) list.Push(new TItem{i});
-    list.FreeAll<TItem>();
+    for (int i = 0; i < 5; ++i) list.Push(new TListItem{i});
+    list.FreeAll<TListItem>();
     EXPECT_EQ(list.Head, nullptr); // LeakSanitizer checks the rest
 }
 
@@ -102,13 +102,13 @@ TEST(IntrusiveList, FreeAllDeletesEveryItem)
 TEST(IntrusiveList, ManyProducersOneConsumerKeepPerProducerOrder)
 {
     constexpr int Producers = 4, PerProducer = 5000;
-    std::vector<TItem> items(Producers * PerProducer);
+    std::vector<TListItem> items(Producers * PerProducer);
     auto list = MakeList();
     std::vector<std::thread> threads;
     for (int p = 0; p < Producers; ++p)
         threads.emplace_back([&, p] {
             for (int i = 0; i < PerProducer; ++i) {
-                TItem& it = items[static_cast<size_t>(p * PerProducer + i)];
+                TListItem& it = items[static_cast<size_t>(p * PerProducer + i)];
                 it.value = p * PerProducer + i;
                 list.PushAtomic(&it);
             }
@@ -116,7 +116,7 @@ TEST(IntrusiveList, ManyProducersOneConsumerKeepPerProducerOrder)
     std::vector<int> last(Producers, -1);
     int received = 0;
     while (received < Producers * PerProducer) {
-        for (auto* i = static_cast<TItem*>(list.TakeAllReversed()); i; i = i->next) {
+        for (auto* i = static_cast<TListItem*>(list.TakeAllReversed()); i; i = i->next) {
             const int producer = i->value / PerProducer;
             EXPECT_GT(i->value, last[static_cast<size_t>(producer)]);
             last[static_cast<size_t>(producer)] = i->value;
@@ -132,7 +132,7 @@ TEST(IntrusiveList, ManyProducersOneConsumerKeepPerProducerOrder)
 TEST(IntrusiveList, ConcurrentPopAtomicNeverHandsOutAnItemTwice)
 {
     constexpr int Items = 64, Threads = 4, Rounds = 20000;
-    std::vector<TItem> items(Items);
+    std::vector<TListItem> items(Items);
     std::vector<std::atomic<int>> owners(Items);
     auto pool = MakeList();
     for (int i = 0; i < Items; ++i) {
@@ -144,7 +144,7 @@ TEST(IntrusiveList, ConcurrentPopAtomicNeverHandsOutAnItemTwice)
     for (int t = 0; t < Threads; ++t)
         threads.emplace_back([&] {
             for (int r = 0; r < Rounds; ++r) {
-                auto* it = static_cast<TItem*>(pool.PopAtomic());
+                auto* it = static_cast<TListItem*>(pool.PopAtomic());
                 if (!it) continue;
                 if (owners[static_cast<size_t>(it->value)].fetch_add(1) != 0) ++failures;
                 owners[static_cast<size_t>(it->value)].fetch_sub(1);

@@ -45,6 +45,12 @@ enum TVfcDataKind : std::uint8_t {
 };
 constexpr std::uint8_t vfcKindCount = 18;
 
+// A kind whose value refers to an object or a class rather than holding one.
+constexpr bool VfcIsReferenceKind(std::uint8_t kind) noexcept
+{
+    return kind == vfcKindInstance || kind == vfcKindInstanceClass;
+}
+
 // Text styles of ToText.
 enum TVfcTextStyle : std::uint8_t {
     vfcTextDiagnostic = 0,

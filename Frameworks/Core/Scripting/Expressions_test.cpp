@@ -221,7 +221,6 @@ TEST_F(ScriptExpressions, EvaluationInAContextRecordsWhatTheShownValueCameFrom)
     EXPECT_TRUE(tree.IsEmpty());
 }
 
-TObject* MapToNil(void*, TObject*) { return nullptr; }
 TObject* MapToData(void* data, TObject*) { return static_cast<TObject*>(data); }
 
 TEST_F(ScriptExpressions, TranslationMapsConstantInstancesOnly)

@@ -7,13 +7,11 @@ namespace Vek {
 
 namespace {
 
-bool IsReference(std::uint8_t kind) noexcept { return kind == vfcKindInstance || kind == vfcKindInstanceClass; }
-
 // Convert that refuses, rather than asserts on, a pointer meeting a 32-bit number.
 std::uint8_t ConvertForComparison(TVfcDataContainer& value, std::uint8_t kind)
 {
     if (kind == vfcKindEmpty) return value.IsEmpty() ? vfcConverted : vfcConvertUnsupported;
-    if ((IsReference(value.Kind) && kind == vfcKindOrdinal32U) || (value.Kind == vfcKindOrdinal32U && IsReference(kind)))
+    if ((VfcIsReferenceKind(value.Kind) && kind == vfcKindOrdinal32U) || (value.Kind == vfcKindOrdinal32U && VfcIsReferenceKind(kind)))
         return vfcConvertUnsupported;
     return value.Convert(kind);
 }
@@ -132,7 +130,7 @@ void TVfcScriptPredicateIsClass::Bind()
     const std::uint8_t kind = FExpression->ResultKind();
     // A variable's kind is known only when it is read; such a value that is
     // no instance or class simply fails the test.
-    if (kind != vfcKindEmpty && !IsReference(kind)) throw Exception(VfcScriptClassTestRefusal);
+    if (kind != vfcKindEmpty && !VfcIsReferenceKind(kind)) throw Exception(VfcScriptClassTestRefusal);
     SetHandler(TVfcInstanceFilterMethod::Bind<&TVfcScriptPredicateIsClass::EvaluateIsClass>(this));
 }
 

@@ -233,8 +233,6 @@ TEST_F(ScriptPredicates, OrderingByTwoKeysTheFirstDescending)
     EXPECT_EQ(names, (std::vector<std::string>{"Вход", "А", "Б", "Окно", ""}));
 }
 
-TObject* MapToNil(void*, TObject*) { return nullptr; }
-
 TEST_F(ScriptPredicates, SplittingAndTranslating)
 {
     TVfcScriptVariableList variables;

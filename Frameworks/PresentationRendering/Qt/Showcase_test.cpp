@@ -27,7 +27,7 @@
 namespace Vek {
 namespace {
 
-TObject* Key(int i)
+TObject* ShowcaseKey(int i)
 {
     static char keys[16];
     return reinterpret_cast<TObject*>(&keys[i]);
@@ -193,7 +193,7 @@ struct TShowcase {
     {
         auto column = [&](int key, const QString& caption, int col, uint8_t widthType, int width, uint8_t view = 0) {
             TVprGridColumn c;
-            c.Key = Key(key);
+            c.Key = ShowcaseKey(key);
             c.Caption = caption;
             c.ColIndex = col;
             c.WidthType = widthType;
@@ -240,7 +240,7 @@ struct TShowcase {
     {
         for (int i = 0; i < 2; ++i) {
             TVprGridColumn c;
-            c.Key = Key(8 + i);
+            c.Key = ShowcaseKey(8 + i);
             c.ColIndex = i;
             Properties.AddColumn(c);
         }

@@ -20,7 +20,6 @@ namespace {
 
 constexpr const char* SPhoneShort =
     "Неправильный номер телефона. Он должен начинаться с \"+\", за которым следуют не менее девяти знаков";
-constexpr const char* SPhoneNotUnique = "Номер телефона должен быть уникальным в пределах ретранслятора";
 constexpr const char* SPhoneTooLong = "Номер телефона не может быть длиннее 20 знаков";
 constexpr const char* SPhoneCharacters = "Номер телефона содержит недопустимые знаки";
 
@@ -273,7 +272,7 @@ void TVfhCarvexAccountSystem::ValidatePhone1(TObject* client, TObject* instance,
     text.clear();
     if (value.empty()) return;
     text = PhoneFormatError(value);
-    if (text.empty() && (value == account->PhoneNumber2 || PhoneTaken(client, account, value))) text = SPhoneNotUnique;
+    if (text.empty() && (value == account->PhoneNumber2 || PhoneTaken(client, account, value))) text = SVfhCarvexPhoneNotUnique;
 }
 
 void TVfhCarvexAccountSystem::ValidatePhone2(TObject* client, TObject* instance, std::string& text)
@@ -283,7 +282,7 @@ void TVfhCarvexAccountSystem::ValidatePhone2(TObject* client, TObject* instance,
     text.clear();
     if (value.empty()) return;
     text = PhoneFormatError(value);
-    if (text.empty() && PhoneTaken(client, account, value)) text = SPhoneNotUnique;
+    if (text.empty() && PhoneTaken(client, account, value)) text = SVfhCarvexPhoneNotUnique;
 }
 
 void TVfhCarvexAccountSystem::ValidateSerial(TObject* client, TObject* instance, std::string& text)

@@ -21,6 +21,10 @@ class TVfhCarvexAccountSystem;
 
 inline constexpr const char* VfhCarvexUnit = "Vek.Hardware.Native.Carvex.Application";
 inline constexpr std::uint16_t VfhCarvexTypeId = 37;
+// Refusal of a phone number another account of the receiver already has:
+// the account editor and the file reader say it alike.
+inline constexpr const char* SVfhCarvexPhoneNotUnique =
+    "Номер телефона должен быть уникальным в пределах ретранслятора";
 inline constexpr std::uint16_t VfhVossicTypeId = 261;
 // Line cards sit in slots 0 to 16.
 inline constexpr std::int32_t VfhCarvexLastSlot = 16;

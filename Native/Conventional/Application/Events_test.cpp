@@ -18,7 +18,7 @@ namespace {
 using Events::TVfhState;
 using Testing::TDeviceModelStore;
 
-TVfhStateBits Bits(std::initializer_list<unsigned> bits)
+TVfhStateBits StateBits(std::initializer_list<unsigned> bits)
 {
     TVfhStateBits flags{};
     for (unsigned b : bits) flags[b / 8] |= std::uint8_t(1u << (b % 8));
@@ -154,7 +154,7 @@ TEST_F(EventSources, DeviceReportsGiveTheirCodesAndTheStateOfHighestPriority)
 TEST_F(EventSources, ModeDisablesWatchesAndRestores)
 {
     TCountingSource* source = NewSource();
-    Report(source, Bits({6, 9}));
+    Report(source, StateBits({6, 9}));
 
     SetAttribute(source, "Mode", TVfcDataAccessorOrdinal8U::FromValue(1));
     EXPECT_EQ(source->Mask(), VfhStateMask({1}));
@@ -179,9 +179,9 @@ TEST_F(EventSources, ModeDisablesWatchesAndRestores)
 TEST_F(EventSources, AnEqualMaskIsNeitherReportedNorTold)
 {
     TCountingSource* source = NewSource();
-    Report(source, Bits({6}));
+    Report(source, StateBits({6}));
     ASSERT_EQ(source->Changes, 1);
-    Report(source, Bits({6}));
+    Report(source, StateBits({6}));
     Model.InTransaction([&] { source->ChangeStates(&Client, 0, VfhStateMask({7})); });
     EXPECT_EQ(source->Changes, 1);
 

@@ -25,7 +25,7 @@ TVfhImageField TVfhImageTable::Field(std::uint32_t n, const TVfhImageField& fiel
 
 TVfhImageField TVfhImageTable::Whole(std::uint32_t n) const
 {
-    return VfhField::Set(Record(n), RecordSize);
+    return VfhImageField::Set(Record(n), RecordSize);
 }
 
 // ---- Reader -------------------------------------------------------------------

@@ -9,7 +9,7 @@
 // tile the whole image, and record fields to lie inside their record.
 //
 //   inline constexpr TVfhImageTable Zones{40, 3, 64};
-//   inline constexpr TVfhImageField ZoneGroup = VfhField::Byte(2);
+//   inline constexpr TVfhImageField ZoneGroup = VfhImageField::Byte(2);
 //   writer.Set(Zones.Field(n, ZoneGroup), group->Id - 1);
 //
 // Every access is bounds-checked against the image: device bytes are
@@ -63,7 +63,7 @@ struct TVfhImageField {
     }
 };
 
-namespace VfhField {
+namespace VfhImageField {
 
 constexpr TVfhImageField Byte(std::uint32_t offset) { return {offset, 1, TVfhFieldCodec::Byte}; }
 // Bit n of an area is bit n mod 8 of its byte n div 8.
@@ -97,7 +97,7 @@ constexpr TVfhImageField HexText(std::uint32_t offset, std::uint32_t width)
     return {offset, width, TVfhFieldCodec::HexText};
 }
 
-} // namespace VfhField
+} // namespace VfhImageField
 
 // A table of Count records of RecordSize bytes at Offset; record n (1-based)
 // lies at Offset + RecordSize * (n - 1).
@@ -250,137 +250,137 @@ TVfhListSet VfhReadListSet(std::span<const std::uint8_t> set, const TVfhListSetS
 namespace VfhWirelessImage {
 
 namespace Header {
-inline constexpr TVfhImageField ButtonPanicEnabled = VfhField::Bit(0, 0);
-inline constexpr TVfhImageField ButtonFireEnabled = VfhField::Bit(0, 1);
-inline constexpr TVfhImageField SystemEventCounterEnabled = VfhField::Bit(0, 2);
-inline constexpr TVfhImageField RestoreEventsOnAlarmCancelEnabled = VfhField::Bit(0, 3);
-inline constexpr TVfhImageField ArmConfirmationType = VfhField::Bit(0, 4);
-inline constexpr TVfhImageField NearAlarmEventEnabled = VfhField::Bit(0, 5);
-inline constexpr TVfhImageField BellControl = VfhField::Bit(0, 6);
-inline constexpr TVfhImageField InputTerminalResistanceType = VfhField::Bit(1, 0);
-inline constexpr TVfhImageField FullExitTimeout = VfhField::Bit(1, 2);
-inline constexpr TVfhImageField TestAlarmConfirmationType = VfhField::Bit(1, 3);
-inline constexpr TVfhImageField SmsEnabled = VfhField::Bit(1, 5);
-inline constexpr TVfhImageField SmsDisarmProtected = VfhField::Bit(1, 6);
-inline constexpr TVfhImageField RearmAfterRemoteControlDisarm = VfhField::Bit(1, 7);
-inline constexpr TVfhImageField Account = VfhField::U16BE(2);
-inline constexpr TVfhImageField EventOverflowCounter = VfhField::Byte(4);
-inline constexpr TVfhImageField FastExitAllowed = VfhField::Bit(5, 0);
-inline constexpr TVfhImageField PowerCheckMode = VfhField::Bits(5, 1, 2);
-inline constexpr TVfhImageField CancelAlarmAutomatically = VfhField::Bit(5, 5);
-inline constexpr TVfhImageField SmsLanguage = VfhField::Byte(6);
-inline constexpr TVfhImageField Ac220LossTimeout = VfhField::Byte(7);                // minutes
-inline constexpr TVfhImageField SystemEventCounterResetTime = VfhField::Byte(8);     // tens of minutes
-inline constexpr TVfhImageField TestAlarmTimeout = VfhField::Byte(9);                // seconds
-inline constexpr TVfhImageField GsmEnabled = VfhField::Bit(10, 1);
-inline constexpr TVfhImageField AlarmEventCounterResetTime = VfhField::Byte(11);     // minutes
-inline constexpr TVfhImageField RemoteUserCode = VfhField::HexText(14, 3);
+inline constexpr TVfhImageField ButtonPanicEnabled = VfhImageField::Bit(0, 0);
+inline constexpr TVfhImageField ButtonFireEnabled = VfhImageField::Bit(0, 1);
+inline constexpr TVfhImageField SystemEventCounterEnabled = VfhImageField::Bit(0, 2);
+inline constexpr TVfhImageField RestoreEventsOnAlarmCancelEnabled = VfhImageField::Bit(0, 3);
+inline constexpr TVfhImageField ArmConfirmationType = VfhImageField::Bit(0, 4);
+inline constexpr TVfhImageField NearAlarmEventEnabled = VfhImageField::Bit(0, 5);
+inline constexpr TVfhImageField BellControl = VfhImageField::Bit(0, 6);
+inline constexpr TVfhImageField InputTerminalResistanceType = VfhImageField::Bit(1, 0);
+inline constexpr TVfhImageField FullExitTimeout = VfhImageField::Bit(1, 2);
+inline constexpr TVfhImageField TestAlarmConfirmationType = VfhImageField::Bit(1, 3);
+inline constexpr TVfhImageField SmsEnabled = VfhImageField::Bit(1, 5);
+inline constexpr TVfhImageField SmsDisarmProtected = VfhImageField::Bit(1, 6);
+inline constexpr TVfhImageField RearmAfterRemoteControlDisarm = VfhImageField::Bit(1, 7);
+inline constexpr TVfhImageField Account = VfhImageField::U16BE(2);
+inline constexpr TVfhImageField EventOverflowCounter = VfhImageField::Byte(4);
+inline constexpr TVfhImageField FastExitAllowed = VfhImageField::Bit(5, 0);
+inline constexpr TVfhImageField PowerCheckMode = VfhImageField::Bits(5, 1, 2);
+inline constexpr TVfhImageField CancelAlarmAutomatically = VfhImageField::Bit(5, 5);
+inline constexpr TVfhImageField SmsLanguage = VfhImageField::Byte(6);
+inline constexpr TVfhImageField Ac220LossTimeout = VfhImageField::Byte(7);                // minutes
+inline constexpr TVfhImageField SystemEventCounterResetTime = VfhImageField::Byte(8);     // tens of minutes
+inline constexpr TVfhImageField TestAlarmTimeout = VfhImageField::Byte(9);                // seconds
+inline constexpr TVfhImageField GsmEnabled = VfhImageField::Bit(10, 1);
+inline constexpr TVfhImageField AlarmEventCounterResetTime = VfhImageField::Byte(11);     // minutes
+inline constexpr TVfhImageField RemoteUserCode = VfhImageField::HexText(14, 3);
 inline constexpr TVfhImageTable UserPhoneFlags{17, 1, 4};
-inline constexpr TVfhImageField SensorTroublesSendDelay = VfhField::Byte(21);        // minutes
-inline constexpr TVfhImageField KeyboardAlarmSoundDuration = VfhField::Byte(22);     // seconds
+inline constexpr TVfhImageField SensorTroublesSendDelay = VfhImageField::Byte(21);        // minutes
+inline constexpr TVfhImageField KeyboardAlarmSoundDuration = VfhImageField::Byte(22);     // seconds
 } // namespace Header
 
 // The communicator tail, relative to the GSM numbers.
 namespace Tail {
 inline constexpr TVfhImageTable GsmNumbers{0x00, 8, 8};
-inline constexpr TVfhImageField WifiAccessPointName = VfhField::Set(0x40, 32);
+inline constexpr TVfhImageField WifiAccessPointName = VfhImageField::Set(0x40, 32);
 inline constexpr TVfhImageTable UserPhones{0x60, 8, 4};
-inline constexpr TVfhImageField GsmNumberFlags = VfhField::Set(0x80, 4);  // 4 bits a number
+inline constexpr TVfhImageField GsmNumberFlags = VfhImageField::Set(0x80, 4);  // 4 bits a number
 inline constexpr TVfhImageTable CallbackNumbers{0x88, 6, 6};
-inline constexpr TVfhImageField CommunicatorFlags = VfhField::Byte(0xAC);
-inline constexpr TVfhImageField Sim1Enabled = VfhField::Bit(0xAC, 0);
-inline constexpr TVfhImageField Sim2Enabled = VfhField::Bit(0xAC, 1);
-inline constexpr TVfhImageField Sim1GprsAllowed = VfhField::Bit(0xAC, 2);
-inline constexpr TVfhImageField Sim2GprsAllowed = VfhField::Bit(0xAC, 3);
-inline constexpr TVfhImageField ReturningToPreviousSim = VfhField::Bit(0xAC, 4);
-inline constexpr TVfhImageField SendHeartBeatBeforeEvent = VfhField::Bit(0xAC, 5);
-inline constexpr TVfhImageField HeartBeatSendingType = VfhField::Bit(0xAC, 6);
-inline constexpr TVfhImageField InternetProtocol = VfhField::Bit(0xAC, 7);
-inline constexpr TVfhImageField AlarmDelivery = VfhField::U16LE(0xAE);
-inline constexpr TVfhImageField NonAlarmDelivery = VfhField::U16LE(0xB0);
-inline constexpr TVfhImageField TestPeriodGsmHours = VfhField::Byte(0xB2);
-inline constexpr TVfhImageField TestPeriodGsmMinutes = VfhField::Byte(0xB3);
-inline constexpr TVfhImageField Sim1AccessPoint = VfhField::Text(0xC6, 32);
-inline constexpr TVfhImageField Sim1Login = VfhField::Text(0xE6, 16);
-inline constexpr TVfhImageField Sim1Password = VfhField::Text(0xF6, 16);
-inline constexpr TVfhImageField Sim2AccessPoint = VfhField::Text(0x106, 32);
-inline constexpr TVfhImageField Sim2Login = VfhField::Text(0x126, 16);
-inline constexpr TVfhImageField Sim2Password = VfhField::Text(0x136, 16);
-inline constexpr TVfhImageField Server1Port = VfhField::U16LE(0x146);
-inline constexpr TVfhImageField ServerAddress1 = VfhField::U32LE(0x148);
-inline constexpr TVfhImageField ServerName1 = VfhField::Text(0x14C, 32);
-inline constexpr TVfhImageField Server2Port = VfhField::U16LE(0x16C);
-inline constexpr TVfhImageField ServerAddress2 = VfhField::U32LE(0x16E);
-inline constexpr TVfhImageField ServerName2 = VfhField::Text(0x172, 32);
-inline constexpr TVfhImageField CloudServerPort = VfhField::U16LE(0x192);
-inline constexpr TVfhImageField CloudServerAddress = VfhField::U32LE(0x194);
-inline constexpr TVfhImageField CloudServerName = VfhField::Text(0x198, 32);
-inline constexpr TVfhImageField TestPeriodGprs = VfhField::U16LE(0x1B8);  // seconds
-inline constexpr TVfhImageField WaitTimeout = VfhField::Byte(0x1BA);      // seconds
-inline constexpr TVfhImageField FirmwareLocation = VfhField::Text(0x1C8, 128);
-inline constexpr TVfhImageField FirmwareReserved = VfhField::Set(0x248, 3);
+inline constexpr TVfhImageField CommunicatorFlags = VfhImageField::Byte(0xAC);
+inline constexpr TVfhImageField Sim1Enabled = VfhImageField::Bit(0xAC, 0);
+inline constexpr TVfhImageField Sim2Enabled = VfhImageField::Bit(0xAC, 1);
+inline constexpr TVfhImageField Sim1GprsAllowed = VfhImageField::Bit(0xAC, 2);
+inline constexpr TVfhImageField Sim2GprsAllowed = VfhImageField::Bit(0xAC, 3);
+inline constexpr TVfhImageField ReturningToPreviousSim = VfhImageField::Bit(0xAC, 4);
+inline constexpr TVfhImageField SendHeartBeatBeforeEvent = VfhImageField::Bit(0xAC, 5);
+inline constexpr TVfhImageField HeartBeatSendingType = VfhImageField::Bit(0xAC, 6);
+inline constexpr TVfhImageField InternetProtocol = VfhImageField::Bit(0xAC, 7);
+inline constexpr TVfhImageField AlarmDelivery = VfhImageField::U16LE(0xAE);
+inline constexpr TVfhImageField NonAlarmDelivery = VfhImageField::U16LE(0xB0);
+inline constexpr TVfhImageField TestPeriodGsmHours = VfhImageField::Byte(0xB2);
+inline constexpr TVfhImageField TestPeriodGsmMinutes = VfhImageField::Byte(0xB3);
+inline constexpr TVfhImageField Sim1AccessPoint = VfhImageField::Text(0xC6, 32);
+inline constexpr TVfhImageField Sim1Login = VfhImageField::Text(0xE6, 16);
+inline constexpr TVfhImageField Sim1Password = VfhImageField::Text(0xF6, 16);
+inline constexpr TVfhImageField Sim2AccessPoint = VfhImageField::Text(0x106, 32);
+inline constexpr TVfhImageField Sim2Login = VfhImageField::Text(0x126, 16);
+inline constexpr TVfhImageField Sim2Password = VfhImageField::Text(0x136, 16);
+inline constexpr TVfhImageField Server1Port = VfhImageField::U16LE(0x146);
+inline constexpr TVfhImageField ServerAddress1 = VfhImageField::U32LE(0x148);
+inline constexpr TVfhImageField ServerName1 = VfhImageField::Text(0x14C, 32);
+inline constexpr TVfhImageField Server2Port = VfhImageField::U16LE(0x16C);
+inline constexpr TVfhImageField ServerAddress2 = VfhImageField::U32LE(0x16E);
+inline constexpr TVfhImageField ServerName2 = VfhImageField::Text(0x172, 32);
+inline constexpr TVfhImageField CloudServerPort = VfhImageField::U16LE(0x192);
+inline constexpr TVfhImageField CloudServerAddress = VfhImageField::U32LE(0x194);
+inline constexpr TVfhImageField CloudServerName = VfhImageField::Text(0x198, 32);
+inline constexpr TVfhImageField TestPeriodGprs = VfhImageField::U16LE(0x1B8);  // seconds
+inline constexpr TVfhImageField WaitTimeout = VfhImageField::Byte(0x1BA);      // seconds
+inline constexpr TVfhImageField FirmwareLocation = VfhImageField::Text(0x1C8, 128);
+inline constexpr TVfhImageField FirmwareReserved = VfhImageField::Set(0x248, 3);
 // Panels that look for new firmware keep the period there, after a 0 byte.
-inline constexpr TVfhImageField FirmwareCheckPeriod = VfhField::U16LE(0x249);  // minutes
-inline constexpr TVfhImageField TriggerOutputByCall = VfhField::Byte(0x24B);
-inline constexpr TVfhImageField ArmGroupByCall = VfhField::Byte(0x24C);
-inline constexpr TVfhImageField SmsDailyLimit = VfhField::Byte(0x24D);
+inline constexpr TVfhImageField FirmwareCheckPeriod = VfhImageField::U16LE(0x249);  // minutes
+inline constexpr TVfhImageField TriggerOutputByCall = VfhImageField::Byte(0x24B);
+inline constexpr TVfhImageField ArmGroupByCall = VfhImageField::Byte(0x24C);
+inline constexpr TVfhImageField SmsDailyLimit = VfhImageField::Byte(0x24D);
 // The arm-confirmation output mask starts here; its width is the family's.
 inline constexpr std::uint32_t ArmConfirmationOutputs = 0x253;
 // The second halves of the SIM logins and passwords follow the mask.
 constexpr TVfhImageField ArmConfirmationOutputsSet(std::uint32_t maskBytes)
 {
-    return VfhField::Set(ArmConfirmationOutputs, maskBytes);
+    return VfhImageField::Set(ArmConfirmationOutputs, maskBytes);
 }
 constexpr TVfhImageField Sim1LoginRest(std::uint32_t maskBytes)
 {
-    return VfhField::Text(ArmConfirmationOutputs + maskBytes, 16);
+    return VfhImageField::Text(ArmConfirmationOutputs + maskBytes, 16);
 }
 constexpr TVfhImageField Sim1PasswordRest(std::uint32_t maskBytes)
 {
-    return VfhField::Text(ArmConfirmationOutputs + maskBytes + 16, 16);
+    return VfhImageField::Text(ArmConfirmationOutputs + maskBytes + 16, 16);
 }
 constexpr TVfhImageField Sim2LoginRest(std::uint32_t maskBytes)
 {
-    return VfhField::Text(ArmConfirmationOutputs + maskBytes + 32, 16);
+    return VfhImageField::Text(ArmConfirmationOutputs + maskBytes + 32, 16);
 }
 constexpr TVfhImageField Sim2PasswordRest(std::uint32_t maskBytes)
 {
-    return VfhField::Text(ArmConfirmationOutputs + maskBytes + 48, 16);
+    return VfhImageField::Text(ArmConfirmationOutputs + maskBytes + 48, 16);
 }
 } // namespace Tail
 
 // A user record starts with the two codes, the in-use byte and the rights;
 // the control lists after them are the family's.
 namespace UserRecord {
-inline constexpr TVfhImageField CardCode = VfhField::HexText(0, 5);
-inline constexpr TVfhImageField Code = VfhField::HexText(5, 3);
-inline constexpr TVfhImageField InUse = VfhField::Byte(8);
-inline constexpr TVfhImageField Rights = VfhField::Byte(9);  // bits 0-6 rights, bit 7 kept
-inline constexpr TVfhImageField RemoteRights = VfhField::Byte(10);
+inline constexpr TVfhImageField CardCode = VfhImageField::HexText(0, 5);
+inline constexpr TVfhImageField Code = VfhImageField::HexText(5, 3);
+inline constexpr TVfhImageField InUse = VfhImageField::Byte(8);
+inline constexpr TVfhImageField Rights = VfhImageField::Byte(9);  // bits 0-6 rights, bit 7 kept
+inline constexpr TVfhImageField RemoteRights = VfhImageField::Byte(10);
 } // namespace UserRecord
 
 // A slot of the expansion table: 7 bytes a radio device.
 namespace ExpansionEntry {
-inline constexpr TVfhImageField Number = VfhField::Byte(0);  // Id - 1
-inline constexpr TVfhImageField TypeCode = VfhField::Byte(1);
-inline constexpr TVfhImageField Serial = VfhField::Set(2, 3);  // the serial's last three bytes
-inline constexpr TVfhImageField FirmwareVersion = VfhField::U16BE(5);
-inline constexpr TVfhImageField Key = VfhField::Set(1, 4);  // all FF: the slot is free
+inline constexpr TVfhImageField Number = VfhImageField::Byte(0);  // Id - 1
+inline constexpr TVfhImageField TypeCode = VfhImageField::Byte(1);
+inline constexpr TVfhImageField Serial = VfhImageField::Set(2, 3);  // the serial's last three bytes
+inline constexpr TVfhImageField FirmwareVersion = VfhImageField::U16BE(5);
+inline constexpr TVfhImageField Key = VfhImageField::Set(1, 4);  // all FF: the slot is free
 inline constexpr std::uint8_t Free[7] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00};
 inline constexpr std::uint32_t Size = 7;
 } // namespace ExpansionEntry
 
 // The keypad record's first byte; its group field and timeout are the family's.
 namespace KeypadRecord {
-inline constexpr TVfhImageField ConnectionControlEnabled = VfhField::Bit(0, 5);
-inline constexpr TVfhImageField ExitBuzzerEnabled = VfhField::Bit(0, 6);
-inline constexpr TVfhImageField AlarmBuzzerEnabled = VfhField::Bit(0, 7);
+inline constexpr TVfhImageField ConnectionControlEnabled = VfhImageField::Bit(0, 5);
+inline constexpr TVfhImageField ExitBuzzerEnabled = VfhImageField::Bit(0, 6);
+inline constexpr TVfhImageField AlarmBuzzerEnabled = VfhImageField::Bit(0, 7);
 } // namespace KeypadRecord
 
 // A key fob record: two bytes a button, the action, then the source.
 namespace FobRecord {
-constexpr TVfhImageField Action(std::uint32_t button) { return VfhField::Byte(2 * (button - 1)); }
-constexpr TVfhImageField Source(std::uint32_t button) { return VfhField::Byte(2 * (button - 1) + 1); }
+constexpr TVfhImageField Action(std::uint32_t button) { return VfhImageField::Byte(2 * (button - 1)); }
+constexpr TVfhImageField Source(std::uint32_t button) { return VfhImageField::Byte(2 * (button - 1) + 1); }
 inline constexpr std::uint32_t Size = 8;
 } // namespace FobRecord
 
@@ -388,20 +388,20 @@ inline constexpr std::uint32_t Size = 8;
 // for a sensor with outputs, then a reserved byte and the through-numbers - 1
 // of its outputs 1 to 3.
 namespace SensorRecord {
-inline constexpr TVfhImageField Zone = VfhField::Byte(0);
+inline constexpr TVfhImageField Zone = VfhImageField::Byte(0);
 inline constexpr std::uint8_t NoZone = 0xFF;
-constexpr TVfhImageField Output(std::uint32_t output) { return VfhField::Byte(1 + output); }
+constexpr TVfhImageField Output(std::uint32_t output) { return VfhImageField::Byte(1 + output); }
 } // namespace SensorRecord
 
 // An output record's first bytes; where its group and zone lists lie is the
 // family's, the troubles word always follows the duration.
 namespace OutputRecord {
-inline constexpr TVfhImageField ReactionCode = VfhField::Bits(0, 0, 5);
-inline constexpr TVfhImageField SignalType = VfhField::Bit(0, 5);
-inline constexpr TVfhImageField Inversed = VfhField::Bit(0, 6);
-inline constexpr TVfhImageField AllowUserEditing = VfhField::Bit(0, 7);
-inline constexpr TVfhImageField Duration = VfhField::Byte(1);  // seconds
-inline constexpr TVfhImageField TroublesSet = VfhField::Set(2, 2);
+inline constexpr TVfhImageField ReactionCode = VfhImageField::Bits(0, 0, 5);
+inline constexpr TVfhImageField SignalType = VfhImageField::Bit(0, 5);
+inline constexpr TVfhImageField Inversed = VfhImageField::Bit(0, 6);
+inline constexpr TVfhImageField AllowUserEditing = VfhImageField::Bit(0, 7);
+inline constexpr TVfhImageField Duration = VfhImageField::Byte(1);  // seconds
+inline constexpr TVfhImageField TroublesSet = VfhImageField::Set(2, 2);
 } // namespace OutputRecord
 
 // The lists an output record holds for a reaction type: "Клапан" keeps zones

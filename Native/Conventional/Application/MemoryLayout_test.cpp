@@ -8,7 +8,7 @@
 namespace Vek {
 namespace {
 
-using namespace VfhField;
+using namespace VfhImageField;
 using TBytes = std::vector<std::uint8_t>;
 
 // A small image of the same shape as the panels': a header, a record table,

@@ -23,7 +23,7 @@
 
 namespace Vek::VfhPanelImage {
 
-using namespace VfhField;
+using namespace VfhImageField;
 
 // Bytes of a bit set of n items.
 constexpr std::uint32_t SetBytes(std::uint32_t bits) { return (bits + 7) / 8; }
@@ -213,7 +213,7 @@ inline constexpr std::uint32_t TroubleBits = 16;
 
 // The outputs set (Map.UserOutputsSet) follows the groups byte.
 namespace UserRecord {
-inline constexpr TVfhImageField Code = VfhField::Code(5, 3);
+inline constexpr TVfhImageField Code = VfhImageField::Code(5, 3);
 inline constexpr TVfhImageField InUse = Byte(8);
 inline constexpr TVfhImageField AllowArm = Bit(9, 0);
 inline constexpr TVfhImageField AllowDisarm = Bit(9, 1);

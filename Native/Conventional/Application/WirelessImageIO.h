@@ -178,7 +178,7 @@ protected:
     // the free expansion slots.
     void Preset()
     {
-        Wr.Fill(VfhField::Set(0, L.Size), 0);
+        Wr.Fill(VfhImageField::Set(0, L.Size), 0);
         for (std::uint32_t n = 1; n <= L.Users.Count; ++n) {
             auto record = Wr.Bytes(L.Users.Whole(n));
             std::copy(L.UserTemplate.begin(), L.UserTemplate.end(), record.begin());
@@ -270,7 +270,7 @@ protected:
                                user->AllowBurglaryAlarmCancel,
                                user->AllowFireAlarmCancel,
                                user->AllowSystemAlarmCancel};
-        for (std::uint8_t bit = 0; bit < 7; ++bit) Wr.Put(L.Users.Field(n, VfhField::Bit(9, bit)), rights[bit]);
+        for (std::uint8_t bit = 0; bit < 7; ++bit) Wr.Put(L.Users.Field(n, VfhImageField::Bit(9, bit)), rights[bit]);
         Wr.Set(L.Users.Field(n, UserRecord::RemoteRights), 0x07);
         using UG = typename W::UserGroupControl;
         using UO = typename W::UserOutputControl;
@@ -283,13 +283,13 @@ protected:
         const TVfhImageTable phones = L.UserPhones();
         if (n <= phones.Count && user->PhoneNumber) {
             const auto* phone = user->PhoneNumber;
-            Wr.SetPhone(VfhField::Phone(phones.Record(n), phones.RecordSize), phone->Number);
+            Wr.SetPhone(VfhImageField::Phone(phones.Record(n), phones.RecordSize), phone->Number);
             const bool flags[] = {phone->SendEventsAlarmRestore, phone->SendEventsArmDisarm,
                                   phone->SendEventsSystem,       phone->AlarmCallBreak,
                                   phone->SmsArmAllowed,          phone->SmsDisarmAllowed,
                                   phone->SmsManagementAllowed,   phone->SmsGetStateAllowed};
             for (std::uint8_t bit = 0; bit < 8; ++bit)
-                Wr.Put(Header::UserPhoneFlags.Field(n, VfhField::Bit(0, bit)), flags[bit]);
+                Wr.Put(Header::UserPhoneFlags.Field(n, VfhImageField::Bit(0, bit)), flags[bit]);
         }
         Wr.SetName(L.UserNames.Field(n, L.NameField), user->Name, CodePage);
     }
@@ -302,8 +302,8 @@ protected:
             const std::string& text = number->Number;
             // The device keeps the last ten digits.
             const std::string last = text.size() > 10 ? text.substr(text.size() - 10) : text;
-            Wr.SetPhone(VfhField::Phone(numbers.Record(n), 5), last);
-            Wr.Set(numbers.Field(n, VfhField::Bits(5, 0, 4)), VfhPanelImage::CallTypeToCode(number->CallType));
+            Wr.SetPhone(VfhImageField::Phone(numbers.Record(n), 5), last);
+            Wr.Set(numbers.Field(n, VfhImageField::Bits(5, 0, 4)), VfhPanelImage::CallTypeToCode(number->CallType));
         }
     }
 
@@ -313,9 +313,9 @@ protected:
         const TVfhImageField flags = L.InTail(Tail::GsmNumberFlags);
         for (auto* number : OfPanel<typename W::PhoneNumberGsm>()) {
             const auto n = std::uint32_t(number->Id);
-            Wr.SetPhone(VfhField::Phone(numbers.Record(n), numbers.RecordSize), number->Number);
-            Wr.Put(VfhField::Bit(flags.Offset, 4 * (n - 1)), number->EnableAlarmMessagesPriority);
-            Wr.Put(VfhField::Bit(flags.Offset, 4 * (n - 1) + 1), number->SameOperator);
+            Wr.SetPhone(VfhImageField::Phone(numbers.Record(n), numbers.RecordSize), number->Number);
+            Wr.Put(VfhImageField::Bit(flags.Offset, 4 * (n - 1)), number->EnableAlarmMessagesPriority);
+            Wr.Put(VfhImageField::Bit(flags.Offset, 4 * (n - 1) + 1), number->SameOperator);
         }
     }
 
@@ -837,12 +837,12 @@ protected:
         const TVfhImageTable numbers = L.CallbackNumbers();
         TVfhCaDeviceItemsGrowArray existing = Collect<Number>();
         for (std::uint32_t n = 1; n <= numbers.Count; ++n) {
-            const std::string text = R.GetPhone(VfhField::Phone(numbers.Record(n), 5));
+            const std::string text = R.GetPhone(VfhImageField::Phone(numbers.Record(n), 5));
             if (text.empty()) continue;
             auto* number = NumberById<Number>(existing, std::int32_t(n));
             number->Number = text;
             number->CallType =
-                VfhPanelImage::CallTypeFromCode(std::uint8_t(R.Get(numbers.Field(n, VfhField::Bits(5, 0, 4)))));
+                VfhPanelImage::CallTypeFromCode(std::uint8_t(R.Get(numbers.Field(n, VfhImageField::Bits(5, 0, 4)))));
             C->UpdateInstance(number);
         }
         existing.DeleteRemaining(*C);
@@ -855,12 +855,12 @@ protected:
         TVfhCaDeviceItemsGrowArray existing = Collect<Number>();
         const TVfhImageField flags = L.InTail(Tail::GsmNumberFlags);
         for (std::uint32_t n = 1; n <= numbers.Count; ++n) {
-            const std::string text = R.GetPhone(VfhField::Phone(numbers.Record(n), numbers.RecordSize));
+            const std::string text = R.GetPhone(VfhImageField::Phone(numbers.Record(n), numbers.RecordSize));
             if (text.empty()) continue;
             auto* number = NumberById<Number>(existing, std::int32_t(n));
             number->Number = text;
-            number->EnableAlarmMessagesPriority = R.Test(VfhField::Bit(flags.Offset, 4 * (n - 1)));
-            number->SameOperator = R.Test(VfhField::Bit(flags.Offset, 4 * (n - 1) + 1));
+            number->EnableAlarmMessagesPriority = R.Test(VfhImageField::Bit(flags.Offset, 4 * (n - 1)));
+            number->SameOperator = R.Test(VfhImageField::Bit(flags.Offset, 4 * (n - 1) + 1));
             C->UpdateInstance(number);
         }
         existing.DeleteRemaining(*C);
@@ -1251,9 +1251,9 @@ private:
                           &user->AllowBurglaryAlarmCancel,
                           &user->AllowFireAlarmCancel,
                           &user->AllowSystemAlarmCancel};
-        for (std::uint8_t bit = 0; bit < 7; ++bit) *rights[bit] = R.Test(L.Users.Field(n, VfhField::Bit(9, bit)));
+        for (std::uint8_t bit = 0; bit < 7; ++bit) *rights[bit] = R.Test(L.Users.Field(n, VfhImageField::Bit(9, bit)));
         bool* remote[] = {&user->AllowRCArm, &user->AllowRCDisarm, &user->AllowRCOutputManagement};
-        for (std::uint8_t bit = 0; bit < 3; ++bit) *remote[bit] = R.Test(L.Users.Field(n, VfhField::Bit(10, bit)));
+        for (std::uint8_t bit = 0; bit < 3; ++bit) *remote[bit] = R.Test(L.Users.Field(n, VfhImageField::Bit(10, bit)));
         using User = typename W::User;
         using UG = typename W::UserGroupControl;
         using UO = typename W::UserOutputControl;
@@ -1267,12 +1267,12 @@ private:
         using Phone = typename W::UserPhoneNumber;
         if (!user->PhoneNumber) user->PhoneNumber = C->AddInstance(std::make_unique<Phone>());
         Phone* phone = user->PhoneNumber;
-        phone->Number = R.GetPhone(VfhField::Phone(phones.Record(n), phones.RecordSize));
+        phone->Number = R.GetPhone(VfhImageField::Phone(phones.Record(n), phones.RecordSize));
         bool* flags[] = {&phone->SendEventsAlarmRestore, &phone->SendEventsArmDisarm, &phone->SendEventsSystem,
                          &phone->AlarmCallBreak,         &phone->SmsArmAllowed,       &phone->SmsDisarmAllowed,
                          &phone->SmsManagementAllowed,   &phone->SmsGetStateAllowed};
         for (std::uint8_t bit = 0; bit < 8; ++bit)
-            *flags[bit] = R.Test(Header::UserPhoneFlags.Field(n, VfhField::Bit(0, bit)));
+            *flags[bit] = R.Test(Header::UserPhoneFlags.Field(n, VfhImageField::Bit(0, bit)));
         C->UpdateInstance(phone);
     }
 

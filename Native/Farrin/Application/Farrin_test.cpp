@@ -9,7 +9,6 @@
 namespace Vek::Testing {
 namespace {
 
-TVfcDuration Sec(std::uint16_t n) { return MakeDuration(n, TVfcDurationUnits::Seconds); }
 
 class FarrinModel : public ::testing::Test, public TFarrinModel {
 public:

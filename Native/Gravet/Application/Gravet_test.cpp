@@ -54,7 +54,7 @@ std::string Offered(TGravetModel& m, TObject* instance, const char* attribute)
 }
 
 // The through-number, the names and the reaction of every output.
-std::vector<std::string> Outputs(TGravetModel& m)
+std::vector<std::string> OutputTexts(TGravetModel& m)
 {
     std::vector<std::string> texts;
     for (auto* output : m.All<TVfhGravetOutput>())
@@ -99,7 +99,7 @@ TEST(GravetModel, ANewPanelHoldsExactlyTheDefaultConfiguration)
     EXPECT_EQ(zoneTypes, (std::vector<int>{10, 15, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12}));
 
     // The panel's own LED output is its one output.
-    EXPECT_EQ(Outputs(m), std::vector<std::string>{"48 LED LED 9"});
+    EXPECT_EQ(OutputTexts(m), std::vector<std::string>{"48 LED LED 9"});
     ASSERT_NE(p->Output, nullptr);
     EXPECT_EQ(p->Output->Device, p);
     EXPECT_EQ(Seconds(p->Output->Duration), 10);

@@ -32,8 +32,6 @@ std::uint8_t ComparisonCode(std::uint8_t lexeme)
     }
 }
 
-bool IsReference(std::uint8_t kind) { return kind == vfcKindInstance || kind == vfcKindInstanceClass; }
-
 } // namespace
 
 struct TVfcScriptParser::TNesting {
@@ -141,7 +139,7 @@ TVfcScriptPredicate* TVfcScriptParser::ParseComparison(TVfcMetadataClass* self)
         Next();
         const std::size_t at = Position();
         TVfcMetadataClass* cls = ParseClassName();
-        if (left->ResultKind() != vfcKindEmpty && !IsReference(left->ResultKind()))
+        if (left->ResultKind() != vfcKindEmpty && !VfcIsReferenceKind(left->ResultKind()))
             Fail(VfcScriptClassTestRefusal, at);
         return Made(new TVfcScriptPredicateIsClass(left, negated, cls->InstanceClass()));
     }

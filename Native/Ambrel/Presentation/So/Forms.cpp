@@ -20,7 +20,7 @@ const ClassInfo* Of()
 }
 
 // The settings card: rows 13 to 19 and 29 stay free, as the layout has them.
-constexpr TVfhLayoutRow kSettings[] = {
+constexpr TVfhLayoutRow kSettingsRows[] = {
     {0, "$.[Account]", "Пультовой номер (аккаунт)"},
     {1, "$.[SystemAccountOnly]", nullptr},
     {2, "$.[InputTerminalResistanceType]", nullptr},
@@ -53,7 +53,7 @@ constexpr TVfhLayoutRow kSettings[] = {
 void TVfhAmbrelSoFormSettings::CreateConfigurations(TVfcStorageAbstractClient& client)
 {
     const std::string panel = VfhAmbrelPanelModel();
-    const std::vector<TVfhLayoutColumn> settings = VfhLayoutRows(kSettings);
+    const std::vector<TVfhLayoutColumn> settings = VfhLayoutRows(kSettingsRows);
     VfhStoreLayout(client,
                    {.Frame = "{panel}",
                     .BarId = Bar,

@@ -9,7 +9,7 @@ namespace Vek {
 namespace {
 
 // The settings card: row 29 stays free, as the layout has always had it.
-constexpr TVfhLayoutRow kSettings[] = {
+constexpr TVfhLayoutRow kSettingsRows[] = {
     {0, "$.[Account]", "Пультовой номер (аккаунт)"},
     {1, "$.[FullExitTimeout]", nullptr},
     {2, "$.[FastExitAllowed]", nullptr},
@@ -65,7 +65,7 @@ void TVfhDelvanSoForms::DefineConfigurations(TVfcStorageAbstractClient& client)
                  SensorGrid, CodeUserBar, CodeUserItem, CodeUserGrid},
         panel);
 
-    const std::vector<TVfhLayoutColumn> settings = VfhLayoutRows(kSettings);
+    const std::vector<TVfhLayoutColumn> settings = VfhLayoutRows(kSettingsRows);
     VfhStoreLayout(client,
                    {.Frame = "{panel}",
                     .BarId = SettingsBar,

@@ -62,7 +62,7 @@ constexpr TLine kCommunication[] = {
     {1, 49, "$.[CommunicatorGsm].[Sim2].[Server2Port]", "Сервер 2: порт"},
 };
 
-constexpr TLine kSettings[] = {
+constexpr TLine kSettingsRows[] = {
     {0, 0, "$.[Account]", "Пультовой номер (аккаунт)"},
     {0, 3, "$.[ArmConfirmationType]", nullptr},
     {0, 6, "$.[PowerCheckMode]", nullptr},
@@ -71,7 +71,7 @@ constexpr TLine kSettings[] = {
     {0, 9, "$.[SmsUsersCode]", nullptr},
 };
 
-constexpr TLine kUser[] = {
+constexpr TLine kUserRows[] = {
     {0, 0, "$.[Name]", nullptr},
     {0, 4, "$.[PhoneNumber].[Number]", nullptr},
     {0, 5, "$.[PhoneNumber].[AlarmCallBreak]", nullptr},
@@ -127,7 +127,7 @@ void TVfhQuendralSoForms::DefineConfigurations(TVfcStorageAbstractClient& client
                                       {{"$.[Id]", 10}, {"$.[Name]", 30}, {.Expression = "$.[ZoneType]", .Width = 60, .Col = 3}}}});
         VfhStoreLayout(client,
                        CardForm("Хозорган {panel}", UserBar, "Хозорган", UserItem, UserGrid, Of<TVfhQuendralUser>(),
-                                Lines(kUser)),
+                                Lines(kUserRows)),
                        panel);
         VfhStoreLayout(client,
                        CardForm("Зона {panel}", ZoneBar, "Зона", ZoneItem, ZoneGrid, Of<TVfhQuendralZone>(),
@@ -135,7 +135,7 @@ void TVfhQuendralSoForms::DefineConfigurations(TVfcStorageAbstractClient& client
                        panel);
         VfhStoreLayout(client,
                        CardForm("{panel}", SettingsBar, "{panel}", SettingsItem, SettingsGrid, Of<TVfhQuendral>(),
-                                Lines(kSettings)),
+                                Lines(kSettingsRows)),
                        panel);
 
         static constexpr const char* Gsm = VfhGsmNumbersCaption;

@@ -9,6 +9,7 @@
 #include "Testing/MainThreadPump.h"
 #include "Testing/WorkerCall.h"
 #include "Testing/MemoryMedium.h"
+#include "Testing/QuietJobs.h"
 
 using namespace Vek;
 using namespace Vek::Testing;
@@ -35,8 +36,6 @@ int Count(const std::vector<std::string>& lines, const std::string& line)
     return static_cast<int>(std::count(lines.begin(), lines.end(), line));
 }
 
-void IgnoreDiagnostic(int, std::string_view) {}
-
 struct LocalTest : ::testing::Test {
     TMainThreadPump Pump;
     std::map<TVfhMcJob*, TVfhMcTaskState> Finished;
@@ -50,7 +49,7 @@ struct LocalTest : ::testing::Test {
 
     void SetUp() override
     {
-        SetJobDiagnosticWriter(&IgnoreDiagnostic);
+        SetJobDiagnosticWriter(&Vek::Testing::IgnoreDiagnostic);
         Subscriptions.push_back(Manager.SubscribeScoped<TVfhMcEventJobFinished>(
             [this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; }));
         Subscriptions.push_back(Manager.SubscribeScoped<TVfhMcEventConnectionChanged>(

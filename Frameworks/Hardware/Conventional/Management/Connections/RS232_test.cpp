@@ -12,13 +12,12 @@
 #include "Testing/MemoryMedium.h"
 #include "Testing/PtyPair.h"
 #include "Testing/JobRun.h"
+#include "Testing/QuietJobs.h"
 
 using namespace Vek;
 using namespace Vek::Testing;
 
 namespace {
-
-void IgnoreDiagnostic(int, std::string_view) {}
 
 // A serial connection speaking the test link protocol.
 class TTestSerialConnection : public TVfhMcConnectionRS232 {
@@ -44,7 +43,7 @@ struct RS232Test : ::testing::Test {
 
     void SetUp() override
     {
-        SetJobDiagnosticWriter(&IgnoreDiagnostic);
+        SetJobDiagnosticWriter(&Vek::Testing::IgnoreDiagnostic);
         Subscriptions.push_back(Manager.SubscribeScoped<TVfhMcEventJobFinished>(
             [this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; }));
         Subscriptions.push_back(

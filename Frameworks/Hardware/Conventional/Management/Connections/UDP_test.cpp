@@ -9,6 +9,7 @@
 #include "Testing/MainThreadPump.h"
 #include "Testing/MemoryMedium.h"
 #include "Testing/JobRun.h"
+#include "Testing/QuietJobs.h"
 
 using namespace Vek;
 using namespace Vek::Testing;
@@ -17,8 +18,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr uint32_t Localhost = 0x7F000001;
-
-void IgnoreDiagnostic(int, std::string_view) {}
 
 class TTestUdpConnection : public TVfhMcConnectionUDP {
     VEK_CLASS(TTestUdpConnection, TVfhMcConnectionUDP)
@@ -51,7 +50,7 @@ struct UDPTest : ::testing::Test {
 
     void SetUp() override
     {
-        SetJobDiagnosticWriter(&IgnoreDiagnostic);
+        SetJobDiagnosticWriter(&Vek::Testing::IgnoreDiagnostic);
         Subscriptions.push_back(Manager.SubscribeScoped<TVfhMcEventJobFinished>(
             [this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; }));
         Subscriptions.push_back(

@@ -16,7 +16,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 const TVfhNativeMdRemoteEeprom::TSerial kSerial = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC};
 
-Bytes Pattern(size_t n, uint8_t seed)
+Bytes EepromPattern(size_t n, uint8_t seed)
 {
     Bytes b(n);
     for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(seed + i * 7);
@@ -35,8 +35,8 @@ std::string MessageOf(const std::function<void()>& f)
 
 class RemoteEepromFile : public ::testing::Test {
 protected:
-    Bytes Image = Pattern(576, 3);
-    Bytes Mask = Pattern(576, 200);
+    Bytes Image = EepromPattern(576, 3);
+    Bytes Mask = EepromPattern(576, 200);
     Bytes File = TVfhNativeMdRemoteEeprom(81, 0x1A2B, kSerial, Image, Mask).SaveToBytes();
 };
 
@@ -117,7 +117,7 @@ TEST_F(RemoteEepromFile, ShortOrOddFilesAreRefused)
 
 TEST(RemoteEeprom, WithoutMaskTheImageStandsForIt)
 {
-    const Bytes image = Pattern(10, 1);
+    const Bytes image = EepromPattern(10, 1);
     const TVfhNativeMdRemoteEeprom written(85, 2, kSerial, image);
     EXPECT_TRUE(written.GetMask().empty());
     const auto read = TVfhNativeMdRemoteEeprom::CreateFromBytes(written.SaveToBytes());
@@ -163,7 +163,7 @@ TEST(RemoteEeprom, FormatByteIsNotCheckedAndFieldsAreLittleEndian)
 TEST(RemoteEeprom, CreateRefusesMissingIdentity)
 {
     const TVfhNativeMdRemoteEeprom::TSerial zero{};
-    const Bytes image = Pattern(4, 0);
+    const Bytes image = EepromPattern(4, 0);
     struct Case {
         uint16_t Type;
         uint16_t Account;
@@ -183,7 +183,7 @@ TEST(RemoteEeprom, CreateRefusesMissingIdentity)
 
 TEST(RemoteEeprom, MaskOfAnotherLengthIsAProgrammingError)
 {
-    EXPECT_THROW(TVfhNativeMdRemoteEeprom(85, 5, kSerial, Pattern(4, 0), Pattern(3, 0)), EAssertionFailed);
+    EXPECT_THROW(TVfhNativeMdRemoteEeprom(85, 5, kSerial, EepromPattern(4, 0), EepromPattern(3, 0)), EAssertionFailed);
 }
 
 } // namespace

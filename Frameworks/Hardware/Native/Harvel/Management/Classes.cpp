@@ -9,7 +9,7 @@ namespace Vek {
 
 namespace {
 
-TVfhNativeMcSourceState& NewRecord(TVfhNativeMcSourceStateArray& states, uint8_t kind, uint32_t number)
+TVfhNativeMcSourceState& NewRecordWithStates(TVfhNativeMcSourceStateArray& states, uint8_t kind, uint32_t number)
 {
     TVfhNativeMcSourceState s;
     s.Init(kind, number);
@@ -25,7 +25,7 @@ bool DecodeCodes(const uint8_t* data, uint32_t length, uint32_t count, uint8_t k
     if ((count + 3) / 4 > length) return false;
     for (uint32_t k = 0; k < count; ++k) {
         const uint8_t code = (data[k / 4] >> ((k % 4) * 2)) & 3;
-        auto& r = NewRecord(states, kind, first + k);
+        auto& r = NewRecordWithStates(states, kind, first + k);
         for (uint32_t m : sets[code]) r.SetState(m, true);
     }
     return true;
@@ -93,13 +93,13 @@ bool TVfhHarvelMcProtocol::DecodeStatePower(const uint8_t* data, uint32_t length
 {
     if (length < 1) return false;
     const uint8_t f = data[0];
-    if (f & 1) NewRecord(states, 5, 1).SetState(7, true);
-    else NewRecord(states, 5, 1);
+    if (f & 1) NewRecordWithStates(states, 5, 1).SetState(7, true);
+    else NewRecordWithStates(states, 5, 1);
     const uint32_t code = ((f >> 1) & 1) + 2 * ((f >> 3) & 1);
-    auto& battery = NewRecord(states, 4, 1);
+    auto& battery = NewRecordWithStates(states, 4, 1);
     if (code == 1) battery.SetState(8, true);
     else if (code >= 2) battery.SetState(7, true);
-    auto& tamper = NewRecord(states, 6, 1);
+    auto& tamper = NewRecordWithStates(states, 6, 1);
     if (f & 0x20) tamper.SetState(6, true);
     return true;
 }

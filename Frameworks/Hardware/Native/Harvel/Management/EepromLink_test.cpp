@@ -13,13 +13,12 @@
 #include "Testing/SimulatedDevice.h"
 #include "Testing/SimulatedGildoran.h"
 #include "Testing/JobRun.h"
+#include "Testing/QuietJobs.h"
 
 using namespace Vek;
 using namespace Vek::Testing;
 
 namespace {
-
-void IgnoreDiagnostic(int, std::string_view) {}
 
 struct EepromLink : ::testing::Test {
     TMainThreadPump Pump;
@@ -35,7 +34,7 @@ struct EepromLink : ::testing::Test {
 
     void SetUp() override
     {
-        SetJobDiagnosticWriter(&IgnoreDiagnostic);
+        SetJobDiagnosticWriter(&Vek::Testing::IgnoreDiagnostic);
         Subscriptions.push_back(Manager.SubscribeScoped<TVfhMcEventJobFinished>(
             [this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; }));
         // Silence from the panel is an empty payload: no request takes it.

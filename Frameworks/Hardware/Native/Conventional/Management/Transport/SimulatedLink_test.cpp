@@ -17,13 +17,12 @@
 #include "Testing/PtyPair.h"
 #include "Testing/SimulatedDevice.h"
 #include "Testing/JobRun.h"
+#include "Testing/QuietJobs.h"
 
 using namespace Vek;
 using namespace Vek::Testing;
 
 namespace {
-
-void IgnoreDiagnostic(int, std::string_view) {}
 
 constexpr uint32_t Localhost = 0x7F000001;
 
@@ -60,7 +59,7 @@ struct SimulatedLink : ::testing::TestWithParam<TLinkCase> {
 
     void SetUp() override
     {
-        SetJobDiagnosticWriter(&IgnoreDiagnostic);
+        SetJobDiagnosticWriter(&Vek::Testing::IgnoreDiagnostic);
         Subscriptions.push_back(Manager.SubscribeScoped<TVfhMcEventJobFinished>(
             [this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; }));
     }

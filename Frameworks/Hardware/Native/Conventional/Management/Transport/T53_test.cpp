@@ -11,13 +11,12 @@
 #include "Testing/WorkerCall.h"
 #include "Testing/MemoryMedium.h"
 #include "Testing/JobRun.h"
+#include "Testing/QuietJobs.h"
 
 using namespace Vek;
 using namespace Vek::Testing;
 
 namespace {
-
-void IgnoreDiagnostic(int, std::string_view) {}
 
 class TBusConnection : public TVfhMcConnectionLocal {
     VEK_CLASS(TBusConnection, TVfhMcConnectionLocal)
@@ -47,7 +46,7 @@ struct T53Test : ::testing::Test {
 
     void SetUp() override
     {
-        SetJobDiagnosticWriter(&IgnoreDiagnostic);
+        SetJobDiagnosticWriter(&Vek::Testing::IgnoreDiagnostic);
         Subscriptions.push_back(Manager.SubscribeScoped<TVfhMcEventJobFinished>(
             [this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; }));
         Subscriptions.push_back(

@@ -11,13 +11,12 @@
 #include "Testing/WorkerCall.h"
 #include "Testing/SimulatedDevice.h"
 #include "Testing/JobRun.h"
+#include "Testing/QuietJobs.h"
 
 using namespace Vek;
 using namespace Vek::Testing;
 
 namespace {
-
-void IgnoreDiagnostic(int, std::string_view) {}
 
 const TVfhGostKey OtherKey = [] {
     TVfhGostKey k{};
@@ -41,7 +40,7 @@ struct T54Test : ::testing::Test {
 
     void SetUp() override
     {
-        SetJobDiagnosticWriter(&IgnoreDiagnostic);
+        SetJobDiagnosticWriter(&Vek::Testing::IgnoreDiagnostic);
         Subscriptions.push_back(Manager.SubscribeScoped<TVfhMcEventJobFinished>(
             [this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; }));
         Subscriptions.push_back(Manager.SubscribeScoped<TVfhT54McEventProtocolChanged>(

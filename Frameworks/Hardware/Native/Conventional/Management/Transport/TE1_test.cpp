@@ -11,13 +11,12 @@
 #include "Testing/WorkerCall.h"
 #include "Testing/SimulatedDevice.h"
 #include "Testing/JobRun.h"
+#include "Testing/QuietJobs.h"
 
 using namespace Vek;
 using namespace Vek::Testing;
 
 namespace {
-
-void IgnoreDiagnostic(int, std::string_view) {}
 
 const TVfhGostKey NewKey = [] {
     TVfhGostKey k{};
@@ -40,7 +39,7 @@ struct TE1Test : ::testing::Test {
 
     void SetUp() override
     {
-        SetJobDiagnosticWriter(&IgnoreDiagnostic);
+        SetJobDiagnosticWriter(&Vek::Testing::IgnoreDiagnostic);
         Subscriptions.push_back(Manager.SubscribeScoped<TVfhMcEventJobFinished>(
             [this](TVfhMcEventJobFinished& e) { Finished[e.Job()] = e.State; }));
         Subscriptions.push_back(Manager.SubscribeScoped<TVfhTE1McEventProtocolChanged>(
