@@ -7,7 +7,7 @@ namespace Vek::Testing {
 
 namespace {
 
-constexpr uint8_t StartByte = 0x7E;
+constexpr uint8_t FrameStartByte = 0x7E;
 
 uint8_t Sum(const uint8_t* data, size_t length)
 {
@@ -72,7 +72,7 @@ TTestPortParser* FindParser(TVfhMcPort* port)
 
 TBytes TestFrame(uint8_t address, const TBytes& payload)
 {
-    TBytes frame{StartByte, address, static_cast<uint8_t>(payload.size())};
+    TBytes frame{FrameStartByte, address, static_cast<uint8_t>(payload.size())};
     frame.insert(frame.end(), payload.begin(), payload.end());
     frame.push_back(Sum(frame.data() + 1, frame.size() - 1));
     return frame;
@@ -84,7 +84,7 @@ void TTestFramer::Feed(const uint8_t* data, size_t length,
     FBuffer.insert(FBuffer.end(), data, data + length);
     size_t at = 0;
     for (;;) {
-        while (at < FBuffer.size() && FBuffer[at] != StartByte) ++at;
+        while (at < FBuffer.size() && FBuffer[at] != FrameStartByte) ++at;
         if (FBuffer.size() - at < 3) break;
         const size_t total = 3 + size_t(FBuffer[at + 2]) + 1;
         if (FBuffer.size() - at < total) break;

@@ -168,7 +168,7 @@ TEST_F(UnitListsAndPanes, AControllerKeepsRefusedObjectsOutAndTheSettingFollowsT
 // ---------------------------------------------------------------------------
 // The pane manager
 
-class TTestFormManager : public TVpsFormManager {
+class TUnitListFormManager : public TVpsFormManager {
 public:
     using TVpsFormManager::TVpsFormManager;
 
@@ -202,7 +202,7 @@ protected:
         UnitListsAndPanes::SetUp();
         VfcInTransaction(Server, [&] {
             Tree = std::make_unique<TVpsTree>(Application(), TVpsTreeNode::StaticClassInfo());
-            Pane = std::make_unique<TVpsDetailPane>(Application(), std::make_unique<TTestFormManager>(*Form));
+            Pane = std::make_unique<TVpsDetailPane>(Application(), std::make_unique<TUnitListFormManager>(*Form));
             Controller = std::make_unique<TTestModeController>(Application(), Tree.get(), List.get(), Pane.get(), 1);
             Controller->Items = TVpsTreeNode::Create(*Tree, nullptr, "Элементы", nullptr, 0);
             Controller->Groups = TVpsTreeNode::Create(*Tree, nullptr, "Группы", nullptr, 1);

@@ -456,11 +456,11 @@ TEST(Editor, BaseSlotsAndClassNames)
 
 // ---------------------------------------------------------------- attached editors
 
-class TTestItem : public TObject {
-    VEK_CLASS(TTestItem, TObject)
+class TEditedItem : public TObject {
+    VEK_CLASS(TEditedItem, TObject)
 public:
-    TTestItem() = default;
-    explicit TTestItem(std::string name) : Name(std::move(name)) {}
+    TEditedItem() = default;
+    explicit TEditedItem(std::string name) : Name(std::move(name)) {}
     std::string Name;
     std::string ToString() const override { return Name; }
 };
@@ -526,7 +526,7 @@ private:
 TEST(EditorAttached, DestroyingTheInstanceDetachesTheEditor)
 {
     TTestStore store;
-    TTestItem item("a");
+    TEditedItem item("a");
     store.Insert(&item);
     auto editor = Hold(TVfcEditorLookup::CreateWithNames(0, 1, {"x", "y"}, 0, &store, &item));
     ASSERT_TRUE(editor->IsFollowingInstance());
@@ -548,7 +548,7 @@ TEST(EditorAttached, DestroyingTheInstanceDetachesTheEditor)
 TEST(EditorAttached, WatchedChangesRefreshAndReleaseEndsSubscriptions)
 {
     TTestStore store;
-    TTestItem item("a"), other("b");
+    TEditedItem item("a"), other("b");
     store.Insert(&item);
     store.Insert(&other);
     {
@@ -571,18 +571,18 @@ public:
     using TVfcEditorLookupInstanceMonitored::TVfcEditorLookupInstanceMonitored;
     bool AcceptInstance(TObject* instance) override
     {
-        return static_cast<TTestItem*>(instance)->Name.rfind("x", 0) != 0;
+        return static_cast<TEditedItem*>(instance)->Name.rfind("x", 0) != 0;
     }
     std::int32_t GetItemOrder(TObject* instance) override
     {
-        return std::int32_t(static_cast<TTestItem*>(instance)->Name.size());
+        return std::int32_t(static_cast<TEditedItem*>(instance)->Name.size());
     }
 };
 
 TEST(EditorMonitoredLookup, FollowsTheInstancesOfItsClass)
 {
     TTestStore store;
-    TTestItem a("a"), bb("bb"), xc("xc");
+    TEditedItem a("a"), bb("bb"), xc("xc");
     TTestOther stranger;
     store.Insert(&a);
     store.Insert(&bb);
@@ -590,7 +590,7 @@ TEST(EditorMonitoredLookup, FollowsTheInstancesOfItsClass)
     store.Insert(&stranger);
 
     auto lookup = Hold(TVfcEditorLookupInstanceMonitored::Create<TFilteredLookup>(
-        &store, &TTestItem::StaticClassInfo(), "<нет>", std::uint8_t(1)));
+        &store, &TEditedItem::StaticClassInfo(), "<нет>", std::uint8_t(1)));
     EXPECT_EQ(lookup->Items().NodeCount(), 3);  // empty choice, a, bb
     std::uint64_t value = 1;
     ASSERT_TRUE(lookup->FindValueByText("<нет>", value));
@@ -610,7 +610,7 @@ TEST(EditorMonitoredLookup, FollowsTheInstancesOfItsClass)
 
     Listener l;
     lookup->AddModifyHandler(l.Modify());
-    TTestItem d("d");
+    TEditedItem d("d");
     store.Insert(&d);
     EXPECT_NE(lookup->FindItem(reinterpret_cast<std::uintptr_t>(&d)), nullptr);
     a.Name = "xa";  // no longer accepted
@@ -637,7 +637,7 @@ TEST(EditorMonitoredLookup, FollowsTheInstancesOfItsClass)
 TEST(EditorMonitoredLookup, MadeByAValidationPassAnswersAsAListedOne)
 {
     TTestStore store;
-    TTestItem a("a"), bb("bb"), xc("xc"), outside("d");
+    TEditedItem a("a"), bb("bb"), xc("xc"), outside("d");
     TTestOther stranger;
     for (TObject* o : std::initializer_list<TObject*>{&a, &bb, &xc, &stranger}) store.Insert(o);
     const std::vector<TVfcDataContainer> values = {
@@ -647,7 +647,7 @@ TEST(EditorMonitoredLookup, MadeByAValidationPassAnswersAsAListedOne)
     for (const char* emptyText : {"<нет>", ""}) {
         SCOPED_TRACE(emptyText);
         auto listed = Hold(TVfcEditorLookupInstanceMonitored::Create<TFilteredLookup>(
-            &store, &TTestItem::StaticClassInfo(), emptyText, std::uint8_t(1)));
+            &store, &TEditedItem::StaticClassInfo(), emptyText, std::uint8_t(1)));
         std::vector<std::string> expected;
         for (const TVfcDataContainer& v : values) expected.push_back(ValidateOf(*listed, v));
         ASSERT_EQ(expected[1], "");
@@ -659,15 +659,15 @@ TEST(EditorMonitoredLookup, MadeByAValidationPassAnswersAsAListedOne)
         // Each value asked of a lookup of its own, and all of them of one.
         for (std::size_t i = 0; i < values.size(); ++i) {
             auto own = Hold(TVfcEditorLookupInstanceMonitored::Create<TFilteredLookup>(
-                &store, &TTestItem::StaticClassInfo(), emptyText, std::uint8_t(1)));
+                &store, &TEditedItem::StaticClassInfo(), emptyText, std::uint8_t(1)));
             EXPECT_EQ(ValidateOf(*own, values[i]), expected[i]) << i;
         }
         auto shared = Hold(TVfcEditorLookupInstanceMonitored::Create<TFilteredLookup>(
-            &store, &TTestItem::StaticClassInfo(), emptyText, std::uint8_t(1)));
+            &store, &TEditedItem::StaticClassInfo(), emptyText, std::uint8_t(1)));
         for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(ValidateOf(*shared, values[i]), expected[i]) << i;
         // Read, the choices are the listed lookup's.
         auto late = Hold(TVfcEditorLookupInstanceMonitored::Create<TFilteredLookup>(
-            &store, &TTestItem::StaticClassInfo(), emptyText, std::uint8_t(1)));
+            &store, &TEditedItem::StaticClassInfo(), emptyText, std::uint8_t(1)));
         EXPECT_EQ(late->GetItemsText(), listed->GetItemsText());
         EXPECT_EQ(late->Items().NodeCount(), listed->Items().NodeCount());
     }
@@ -676,11 +676,11 @@ TEST(EditorMonitoredLookup, MadeByAValidationPassAnswersAsAListedOne)
 TEST(EditorMonitoredLookup, RefreshRebuildsTheChoicesOnce)
 {
     TTestStore store;
-    TTestItem a("a"), b("b");
+    TEditedItem a("a"), b("b");
     store.Insert(&a);
     store.Insert(&b);
     Listener l;
-    auto lookup = Hold(TVfcEditorLookupInstanceMonitored::Create(&store, &TTestItem::StaticClassInfo()));
+    auto lookup = Hold(TVfcEditorLookupInstanceMonitored::Create(&store, &TEditedItem::StaticClassInfo()));
     EXPECT_EQ(lookup->Items().NodeCount(), 2);  // no empty choice without its text
     lookup->AddModifyHandler(l.Modify());
     lookup->Refresh(nullptr);

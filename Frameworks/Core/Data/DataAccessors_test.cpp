@@ -13,7 +13,7 @@ TVfcDataContainer Ordinal(std::uint8_t kind, std::int64_t value)
     return c;
 }
 
-TVfcDataContainer Str(const char* s) { return TVfcDataAccessorString::FromValue(s); }
+TVfcDataContainer StrValue(const char* s) { return TVfcDataAccessorString::FromValue(s); }
 
 TEST(DataContainer, EmptyRecordBehavesAsNothing)
 {
@@ -35,8 +35,8 @@ TEST(DataContainer, IsNilTestsTheWholeValue)
     EXPECT_TRUE(TVfcDataAccessorOrdinal64U::FromValue(0).IsNil());
     EXPECT_FALSE(TVfcDataAccessorInstance::FromValue(&obj).IsNil());
     EXPECT_TRUE(TVfcDataAccessorInstance::FromValue(nullptr).IsNil());
-    EXPECT_TRUE(Str("").IsNil());
-    EXPECT_FALSE(Str("x").IsNil());
+    EXPECT_TRUE(StrValue("").IsNil());
+    EXPECT_FALSE(StrValue("x").IsNil());
     EXPECT_TRUE(TVfcDataAccessorBoolean::FromValue(false).IsNil());
     EXPECT_FALSE(TVfcDataAccessorDouble::FromValue(0.5).IsNil());
 }
@@ -149,7 +149,7 @@ TEST(DataContainer, CompareOpAcrossKinds)
                   k.expected)
             << k.left << " op " << int(k.op);
     // A conversion that is not supported answers False for every operator.
-    EXPECT_FALSE(TVfcDataContainer::CompareOp(Str("10"), small, vfcOpNotEqual));
+    EXPECT_FALSE(TVfcDataContainer::CompareOp(StrValue("10"), small, vfcOpNotEqual));
     EXPECT_THROW(TVfcDataContainer::CompareOp(small, small, 6), EAssertionFailed);
 }
 
@@ -165,22 +165,22 @@ TEST(DataAccessor, OperatorMaskOnEveryRelation)
 
 TEST(DataAccessor, StringComparisonFoldsLatinOnly)
 {
-    EXPECT_TRUE(Str("abc").Equals(Str("ABC")));
-    EXPECT_FALSE(Str("привет").Equals(Str("ПРИВЕТ")));
-    EXPECT_EQ(Str("ab").Compare(Str("ABC")), -1);  // a proper prefix first
-    EXPECT_EQ(Str("b").Compare(Str("A")), 1);
+    EXPECT_TRUE(StrValue("abc").Equals(StrValue("ABC")));
+    EXPECT_FALSE(StrValue("привет").Equals(StrValue("ПРИВЕТ")));
+    EXPECT_EQ(StrValue("ab").Compare(StrValue("ABC")), -1);  // a proper prefix first
+    EXPECT_EQ(StrValue("b").Compare(StrValue("A")), 1);
     // By UTF-16 code unit: U+FF21 sorts after a supplementary character
     // (a surrogate pair starting with 0xD83D), although its UTF-8 bytes sort first.
-    EXPECT_EQ(Str("\xEF\xBC\xA1").Compare(Str("\xF0\x9F\x98\x80")), 1);
+    EXPECT_EQ(StrValue("\xEF\xBC\xA1").Compare(StrValue("\xF0\x9F\x98\x80")), 1);
     // Broken UTF-8 still orders without reading past the text.
-    EXPECT_EQ(Str("\xE0\x80").Compare(Str("\xE0")), 1);
+    EXPECT_EQ(StrValue("\xE0\x80").Compare(StrValue("\xE0")), 1);
     EXPECT_EQ(TVfcDataAccessorString::Utf16Length("a\xD0\xAF\xF0\x9F\x98\x80"), 4u);
 }
 
 TEST(DataAccessor, TextsByStyle)
 {
-    EXPECT_EQ(Str("it's").ToText(vfcTextScript), "'it''s'");
-    EXPECT_EQ(Str("it's").ToText(vfcTextDisplay), "it's");
+    EXPECT_EQ(StrValue("it's").ToText(vfcTextScript), "'it''s'");
+    EXPECT_EQ(StrValue("it's").ToText(vfcTextDisplay), "it's");
 
     // 2024-03-05 14:07:09.045 as a day count.
     double dt = 45356.0 + (14 * 3600 + 7 * 60 + 9.045) / 86400.0;
@@ -240,9 +240,9 @@ TEST(DataAccessor, PointersAndThirtyTwoBitIntegersDoNotMix)
 
 TEST(DataAccessor, NonOrdinalKindsConvertOnlyToThemselves)
 {
-    TVfcDataContainer values[] = {TVfcDataAccessorDateTime::FromValue(1.0), Str("5"),
+    TVfcDataContainer values[] = {TVfcDataAccessorDateTime::FromValue(1.0), StrValue("5"),
                                   TVfcDataAccessorByteDynArray::FromValue({1}),
-                                  TVfcDataAccessorContainerDynArray::FromValue(std::vector<TVfcDataContainer>{Str("a")}),
+                                  TVfcDataAccessorContainerDynArray::FromValue(std::vector<TVfcDataContainer>{StrValue("a")}),
                                   TVfcDataAccessorDouble::FromValue(2.0)};
     for (TVfcDataContainer& v : values) {
         for (std::uint8_t k = 1; k < vfcKindCount; ++k) {
@@ -276,15 +276,15 @@ TEST(DataAccessor, ByteArraysAndContainerArraysOrder)
     auto arr = [](std::vector<TVfcDataContainer> items) {
         return TVfcDataAccessorContainerDynArray::FromValue(std::move(items));
     };
-    TVfcDataContainer a = arr({Str("a"), TVfcDataAccessorOrdinal8U::FromValue(1)});
+    TVfcDataContainer a = arr({StrValue("a"), TVfcDataAccessorOrdinal8U::FromValue(1)});
     TVfcDataContainer same = a;
     EXPECT_EQ(a.Compare(same), 0);
-    EXPECT_EQ(a.Compare(arr({Str("A"), TVfcDataAccessorOrdinal8U::FromValue(1)})), 0);
-    EXPECT_EQ(a.Compare(arr({Str("a")})), 1);
-    EXPECT_EQ(a.Compare(arr({Str("a"), TVfcDataAccessorOrdinal8U::FromValue(2)})), -1);
+    EXPECT_EQ(a.Compare(arr({StrValue("A"), TVfcDataAccessorOrdinal8U::FromValue(1)})), 0);
+    EXPECT_EQ(a.Compare(arr({StrValue("a")})), 1);
+    EXPECT_EQ(a.Compare(arr({StrValue("a"), TVfcDataAccessorOrdinal8U::FromValue(2)})), -1);
     // Elements of different kinds order by kind, not by assertion.
-    EXPECT_EQ(arr({TVfcDataAccessorOrdinal8U::FromValue(9)}).Compare(arr({Str("0")})), -1);
-    EXPECT_EQ(arr({TVfcDataContainer()}).Compare(arr({Str("")})), -1);
+    EXPECT_EQ(arr({TVfcDataAccessorOrdinal8U::FromValue(9)}).Compare(arr({StrValue("0")})), -1);
+    EXPECT_EQ(arr({TVfcDataContainer()}).Compare(arr({StrValue("")})), -1);
     EXPECT_EQ(arr({}).Compare(arr({TVfcDataContainer()})), -1);
 }
 
@@ -322,7 +322,7 @@ TEST(DataAccessor, ContainerAccessorRefusesItself)
     bad.Accessor = acc;
     EXPECT_THROW(acc->ToText(bad, 0), EAssertionFailed);
     EXPECT_THROW(acc->ToInteger(bad), EAssertionFailed);
-    TVfcDataContainer v = Str("x");
+    TVfcDataContainer v = StrValue("x");
     TVfcDataContainer dst = TVfcDataAccessorOrdinal8U::FromValue(3);
     TVfcDataAccessorContainer::GetValue(v, dst);
     EXPECT_TRUE(dst.Equals(v));
@@ -345,10 +345,10 @@ TEST(DataAccessor, FromVariantPerKind)
 
 TEST(DataAccessor, StringToIntegerIsStrictDecimal)
 {
-    EXPECT_EQ(Str("-2147483648").ToInteger(), std::numeric_limits<std::int32_t>::min());
-    EXPECT_EQ(Str("+42").ToInteger(), 42);
+    EXPECT_EQ(StrValue("-2147483648").ToInteger(), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(StrValue("+42").ToInteger(), 42);
     for (const char* bad : {"", "-", "2147483648", "12a", " 1", "0x10"})
-        EXPECT_THROW(Str(bad).ToInteger(), EConvertError) << bad;
+        EXPECT_THROW(StrValue(bad).ToInteger(), EConvertError) << bad;
 }
 
 TEST(DataAccessor, ReadingSlotsCheckTheAccessor)

@@ -14,7 +14,7 @@ namespace {
 using Testing::TTestItem;
 
 // Records what a client's subscribers hear, with the item's value at the time.
-struct TRecorder {
+struct TStoreRecorder {
     struct TEntry {
         TObject* Instance;
         TVfcInstanceState State;
@@ -43,7 +43,7 @@ struct TRecorder {
             TVfcSubscription subscription;
             client.Notifier().Subscribe(
                 TVfcSubscriptionParameters::Create(nullptr, &TTestItem::StaticClassInfo(), state, originMask, false,
-                                                   nullptr, TVfcNotificationHandler::Bind<&TRecorder::On>(this)),
+                                                   nullptr, TVfcNotificationHandler::Bind<&TStoreRecorder::On>(this)),
                 subscription);
         }
     }
@@ -78,7 +78,7 @@ protected:
 TEST_F(Storage, ASecondClientCannotBeginWhileTheFirstHoldsTheStoreAndHearsOfItsChangesOnce)
 {
     TVfcStorageClient a(Store), b(Store);
-    TRecorder heardByA, heardByB;
+    TStoreRecorder heardByA, heardByB;
     heardByA.SubscribeTo(a, 3);
     heardByB.SubscribeTo(b, 3);
 
@@ -116,7 +116,7 @@ TEST_F(Storage, AReactionReachesTheOtherReactingClientsInTheSameCommit)
     TVfcStorageClient late(Store, TVfcStorageClient::vfcClientNotifiedInCommit);
     TTestItem* item = Commit(plain, "x");
 
-    TRecorder reactor, second, third, committer, inCommit;
+    TStoreRecorder reactor, second, third, committer, inCommit;
     reactor.ReactWith = &r1;
     reactor.SubscribeTo(r1, 2);
     second.SubscribeTo(r2, 2);
@@ -128,7 +128,7 @@ TEST_F(Storage, AReactionReachesTheOtherReactingClientsInTheSameCommit)
         item->Name = "y";
         plain.UpdateInstance(item);
     });
-    for (TRecorder* r : {&second, &third, &inCommit}) {
+    for (TStoreRecorder* r : {&second, &third, &inCommit}) {
         ASSERT_EQ(r->Entries.size(), 1u);
         EXPECT_EQ(r->Entries[0].State, vfcInstanceChanged);
         EXPECT_EQ(r->Entries[0].Value, 42);  // the reaction is already in
@@ -178,7 +178,7 @@ TEST_F(Storage, ACommitRefusedAtAnyPhaseRestoresTheMasterAndSaysItFailed)
         TVfcStorage store{Testing::MakeTestCatalogue()};
         TVfcStorageClient a(store), b(store);
         TTestItem* item = Commit(a, "x", 1);
-        TRecorder heardByB;
+        TStoreRecorder heardByB;
         heardByB.SubscribeTo(b, 3);
         TPhaseRefusal refusal{phase, {}};
         const auto handler = TVfcStorageCommittingEvent::Bind<&TPhaseRefusal::On>(&refusal);
@@ -214,7 +214,7 @@ TEST_F(Storage, AClientWhoseSubscriberFailsIsCutOffAndTheOthersStillHear)
     TVfcStorageClient a(Store);
     auto failing = std::make_unique<TVfcStorageClient>(Store);
     TVfcStorageClient listening(Store);
-    TRecorder bad, good;
+    TStoreRecorder bad, good;
     bad.Raise = true;
     bad.SubscribeTo(*failing, 2);
     good.SubscribeTo(listening, 2);
@@ -306,7 +306,7 @@ TEST_F(Storage, ADomainFilterHidesInstancesOfOtherDomains)
     });
     Store.DomainFilter = TVfcStorageDomainFilter::FromFunction<&SameGroupAsDomain>();
     TVfcStorageClient reader(Store, 0, user);
-    TRecorder heard;
+    TStoreRecorder heard;
     heard.SubscribeTo(reader, 2);
     TTestItem* inside = VfcInTransaction(writer, [&] {
         auto in = Testing::MakeItem("in");
@@ -376,7 +376,7 @@ TEST_F(CachingClient, ChangesStayPendingUntilApplyAndACancelUndoesOnlyItsOwnTran
 {
     ASSERT_NE(Copy, Item);
     EXPECT_EQ(Plain.TranslateInstance(Copy, &Caching), Item);
-    TRecorder heard;
+    TStoreRecorder heard;
     heard.SubscribeTo(Plain, 2);
 
     Change(Caching, Copy, 5);
@@ -417,7 +417,7 @@ TEST_F(CachingClient, AMasterChangeToACopyTheClientChangedPutsItOutOfStep)
 
 TEST_F(CachingClient, MasterChangesToUntouchedCopiesAreTakenOver)
 {
-    TRecorder heard;
+    TStoreRecorder heard;
     heard.SubscribeTo(Caching, 2);
     Change(Plain, Item, 9);
     EXPECT_EQ(Copy->Value, 9);
@@ -485,7 +485,7 @@ TEST_F(CachingClient, ReferencesBetweenCopiesBecomeReferencesBetweenMasterInstan
 TEST_F(CachingClient, ListingAClassCopiesWhatTheMasterGainedUntold)
 {
     EXPECT_EQ(Caching.GetInstances(TTestItem::StaticClassInfo()), TVfcInstanceDynArray{Copy});
-    TRecorder heard;
+    TStoreRecorder heard;
     heard.SubscribeTo(Caching, 2);
     bool created = false;
     TTestItem* loaded = Testing::MakeItem("loaded", 2).release();
@@ -536,7 +536,7 @@ TEST_F(CachingClient, AnOwnersReferrersIncludeUncopiedMasterOnesAndNotTheDeleted
 TEST_F(CachingClient, AReactionToItsOwnAppliedChangeIsNoConflict)
 {
     TVfcStorageClient reacting(Store, TVfcStorageClient::vfcClientReacting);
-    TRecorder reactor;
+    TStoreRecorder reactor;
     reactor.ReactWith = &reacting;
     reactor.SubscribeTo(reacting, 2);
     Change(Caching, Copy, 5);
@@ -559,7 +559,7 @@ TEST_F(CachingClient, AnItemDeletedWithWhatGoesAlongLeavesEveryClientInStep)
     auto* followerCopy = static_cast<TTestItem*>(Caching.TranslateInstance(follower, &Plain));
     ASSERT_NE(followerCopy, nullptr);
     TVfcStorageCachingClient deleting(Store, 0, nullptr, false);
-    TRecorder heard;
+    TStoreRecorder heard;
     heard.SubscribeTo(Caching, 2);
     VfcInTransaction(deleting, [&] { deleting.DeleteInstance(deleting.TranslateInstance(Item, &Plain)); });
     deleting.Apply();

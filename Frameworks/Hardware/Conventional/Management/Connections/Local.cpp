@@ -13,7 +13,7 @@ namespace Vek {
 
 namespace {
 
-int64_t Now() noexcept
+int64_t SteadyNanoseconds() noexcept
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -639,7 +639,7 @@ TVfhMcConnectionLocal* TVfhMcPort::Pick(std::deque<TVfhMcConnectionLocal*>& queu
     if (c != FLastSender) return c;
     const int64_t gap = c->Command()->GetMinimumGap(c);
     if (gap <= 0) return c;
-    const int64_t elapsed = (Now() - FLastSendTime) / 100'000; // 100-microsecond units
+    const int64_t elapsed = (SteadyNanoseconds() - FLastSendTime) / 100'000; // 100-microsecond units
     if (elapsed >= gap) return c;
     queue.push_front(c);
     if (queue.size() > 1) {
@@ -689,7 +689,7 @@ void TVfhMcPort::Schedule()
 
 void TVfhMcPort::SendCompleted()
 {
-    FLastSendTime = Now();
+    FLastSendTime = SteadyNanoseconds();
     if (FMediumState == vfhMediumRequest) {
         VFC_ASSERT(FHolder && FHolder->FCurrentTask);
         TVfhMcProtocolTask* task = FHolder->FCurrentTask;
