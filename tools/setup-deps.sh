@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, when any is missing.
 # As root it runs apt-get; otherwise it prints the command to run.
 set -euo pipefail
-packages=(build-essential python3 cmake ninja-build ccache pkg-config
+packages=(build-essential python3 cmake ninja-build ccache pkg-config lld
           libgtest-dev libgmock-dev libbenchmark-dev
           libasio-dev libudev-dev qt6-base-dev qt6-svg-dev qt6-multimedia-dev
           libxlsxwriter-dev qt6-translations-l10n xvfb xauth fonts-dejavu-core
