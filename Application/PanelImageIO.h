@@ -19,6 +19,7 @@
 #include "Native/Conventional/Application/MemoryLayout.h"
 #include "Native/Conventional/Application/PanelImage.h"
 #include "Native/Conventional/Application/Panels.h"
+#include "Frameworks/Core/Rtl/Ordering.h"
 
 namespace Vek::VfhPanelIO {
 
@@ -57,7 +58,7 @@ template <class T, class Test>
 std::vector<T*> SelectById(TVfcStorageAbstractClient* client, Test&& test)
 {
     std::vector<T*> result = Select<T>(client, std::forward<Test>(test));
-    std::stable_sort(result.begin(), result.end(), [](const T* a, const T* b) { return a->Id < b->Id; });
+    VfcSortById(result);
     return result;
 }
 

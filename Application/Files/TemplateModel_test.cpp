@@ -10,6 +10,7 @@
 #include "Testing/DeviceModelStore.h"
 #include "Testing/ModelFingerprint.h"
 #include "Testing/RefusedFileTesting.h"
+#include "Frameworks/Core/Rtl/Ordering.h"
 
 namespace Vek {
 namespace {
@@ -153,7 +154,7 @@ public:
         {
             std::vector<T*> all;
             for (TObject* o : Model.Client.GetInstances(T::StaticClassInfo())) all.push_back(static_cast<T*>(o));
-            std::sort(all.begin(), all.end(), [](T* a, T* b) { return a->Id < b->Id; });
+            VfcSortById(all);
             return all;
         }
     };

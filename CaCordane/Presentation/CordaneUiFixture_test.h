@@ -24,6 +24,7 @@
 #include "Native/Cordane/Application/Cordane.h"
 #include "Native/Cordane/Application/CordaneFixture.h"
 #include "Native/Conventional/Presentation/So/StoredLayouts_test.h"
+#include "Frameworks/Core/Rtl/Ordering.h"
 
 namespace Vek::Testing {
 
@@ -64,7 +65,7 @@ protected:
         std::vector<T*> result;
         for (TObject* instance : Domain.GetInstances(T::StaticClassInfo()))
             if (&instance->GetClassInfo() == &T::StaticClassInfo()) result.push_back(static_cast<T*>(instance));
-        std::sort(result.begin(), result.end(), [](T* a, T* b) { return a->Id < b->Id; });
+        VfcSortById(result);
         return result;
     }
     template <class T>

@@ -24,6 +24,7 @@
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Native/Quendral/Presentation/So/Forms/Communication.h"
 #include "Presentation/So/Actions.h"
+#include "Frameworks/Core/Rtl/Ordering.h"
 
 namespace Vek::Testing {
 namespace {
@@ -49,7 +50,7 @@ protected:
         std::vector<T*> result;
         for (TObject* o : pane.Client().GetInstances(T::StaticClassInfo()))
             if (&o->GetClassInfo() == &T::StaticClassInfo()) result.push_back(static_cast<T*>(o));
-        std::sort(result.begin(), result.end(), [](T* a, T* b) { return a->Id < b->Id; });
+        VfcSortById(result);
         return result;
     }
     template <class T>

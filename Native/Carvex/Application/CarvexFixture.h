@@ -10,6 +10,7 @@
 #include "Frameworks/Core/Metadata/Validation.h"
 #include "Native/Carvex/Application/Carvex.h"
 #include "Testing/DeviceModelStore.h"
+#include "Frameworks/Core/Rtl/Ordering.h"
 
 namespace Vek::Testing {
 
@@ -56,7 +57,7 @@ public:
         for (TObject* instance : Client->GetInstances(T::StaticClassInfo()))
             if (instance->InheritsFrom(T::StaticClassInfo()) && static_cast<T*>(instance)->Carvex == Receiver)
                 result.push_back(static_cast<T*>(instance));
-        std::sort(result.begin(), result.end(), [](T* a, T* b) { return a->Account < b->Account; });
+        VfcSortByKey(result, [](T* item) { return item->Account; });
         return result;
     }
     template <class T>

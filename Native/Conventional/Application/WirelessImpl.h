@@ -12,6 +12,7 @@
 #include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
 #include "Native/Conventional/Application/PanelsImpl.h"
 #include "Native/Conventional/Application/Wireless.h"
+#include "Frameworks/Core/Rtl/Ordering.h"
 
 namespace Vek {
 
@@ -648,7 +649,7 @@ void TVfhWirelessSensorT<W>::ApplyDeviceAnnounce(TVfcStorageAbstractClient* clie
     W::ExpansionWireless::ApplyDeviceAnnounce(client, announcement);
     auto zones = VfhSelect<typename W::Zone>(
         client, [&](typename W::Zone* z) { return !z->Input && z->Device == this->Master; });
-    std::sort(zones.begin(), zones.end(), [](auto* a, auto* b) { return a->Id < b->Id; });
+    VfcSortById(zones);
     typename W::Zone* chosen = nullptr;
     for (auto* zone : zones) {
         chosen = zone;
@@ -680,7 +681,7 @@ std::string TVfhWirelessSensorT<W>::GetUses(TVfcStorageAbstractClient* client) c
         append(zone->Caption);
     auto outputs = VfhSelect<typename W::Output>(
         client, [&](typename W::Output* o) { return o->Relay && o->Relay->Device == this; });
-    std::sort(outputs.begin(), outputs.end(), [](auto* a, auto* b) { return a->Id < b->Id; });
+    VfcSortById(outputs);
     for (auto* output : outputs) append(output->Caption);
     return text;
 }

@@ -14,6 +14,7 @@
 #include "Native/Morvid/Application/Morvid.h"
 #include "Native/Zeltan/Application/Zeltan.h"
 #include "Testing/DeviceModelStore.h"
+#include "Frameworks/Core/Rtl/Ordering.h"
 
 namespace Vek::Testing {
 
@@ -53,7 +54,7 @@ public:
         // The store hands instances out in no fixed order; tests that walk a
         // class and edit as they go must see the same order on every run.
         if constexpr (requires(T* item) { item->Id; })
-            std::stable_sort(result.begin(), result.end(), [](T* a, T* b) { return a->Id < b->Id; });
+            VfcSortById(result);
         return result;
     }
     template <class T>

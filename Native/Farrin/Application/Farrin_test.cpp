@@ -3,6 +3,7 @@
 #include "CaFarrin/FarrinImageFixture.h"
 #include "Native/Brenvic/Application/Brenvic.h"
 #include "Testing/DeviceModelStore.h"
+#include "Frameworks/Core/Rtl/Ordering.h"
 
 #include <functional>
 
@@ -296,7 +297,7 @@ TEST(BrenvicModel, ANewDeviceHoldsItsDefaults)
     auto all = [&]<class T>() {
         std::vector<T*> items;
         for (TObject* o : model.Client.GetInstances(T::StaticClassInfo())) items.push_back(static_cast<T*>(o));
-        std::sort(items.begin(), items.end(), [](T* a, T* b) { return a->Id < b->Id; });
+        VfcSortById(items);
         return items;
     };
     const auto outputs = all.template operator()<TVfhBrenvicOutput>();

@@ -11,6 +11,7 @@
 #include "Frameworks/Core/Metadata/Validation.h"
 #include "Native/Dunmar/Application/Dunmar.h"
 #include "Testing/DeviceModelStore.h"
+#include "Frameworks/Core/Rtl/Ordering.h"
 
 namespace Vek::Testing {
 
@@ -56,7 +57,7 @@ public:
         for (TObject* instance : Client->GetInstances(TVfhOstrelAccount::StaticClassInfo()))
             if (static_cast<TVfhOstrelAccount*>(instance)->Device == Receiver)
                 result.push_back(static_cast<TVfhOstrelAccount*>(instance));
-        std::sort(result.begin(), result.end(), [](auto* a, auto* b) { return a->Account < b->Account; });
+        VfcSortByKey(result, [](auto* item) { return item->Account; });
         return result;
     }
 

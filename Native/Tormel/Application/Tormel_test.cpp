@@ -5,6 +5,7 @@
 #include "Frameworks/Core/Containers/Editors.h"
 #include "Native/Jarvel/Application/Jarvel.h"
 #include "Testing/DeviceModelStore.h"
+#include "Frameworks/Core/Rtl/Ordering.h"
 
 namespace Vek {
 namespace {
@@ -30,7 +31,7 @@ protected:
         std::vector<W*> result;
         for (TObject* o : Client->GetInstances(W::StaticClassInfo()))
             if (static_cast<W*>(o)->Device == device) result.push_back(static_cast<W*>(o));
-        std::sort(result.begin(), result.end(), [](W* a, W* b) { return a->Id < b->Id; });
+        VfcSortById(result);
         return result;
     }
     TVfcAutoRef<TVfcEditor> Editor(TObject* instance, const char* name) { return Testing::EditorOf(Client, instance, name); }
