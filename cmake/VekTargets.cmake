@@ -48,6 +48,8 @@ function(vek_library name)
     # Every test program starts as the program does: registered (Testing/TestMain.cpp).
     add_executable(${name}_tests ${tests} ${CMAKE_SOURCE_DIR}/Testing/TestMain.cpp)
     target_link_libraries(${name}_tests PRIVATE ${name} VekTesting GTest::gmock GTest::gtest)
+    # The printers of plain values come compiled from the test library.
+    target_compile_options(${name}_tests PRIVATE -include ${CMAKE_SOURCE_DIR}/Testing/Printers.h)
     if(ARG_QT)
       set_target_properties(${name}_tests PROPERTIES AUTOMOC ON)
       target_link_libraries(${name}_tests PRIVATE Qt6::Test)
