@@ -15,11 +15,11 @@
 #include "Application/IO.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Frameworks/Core/Rtl/Ordering.h"
 #include "Native/Conventional/Application/DeviceImages.h"
 #include "Native/Conventional/Application/MemoryLayout.h"
 #include "Native/Conventional/Application/PanelImage.h"
 #include "Native/Conventional/Application/Panels.h"
-#include "Frameworks/Core/Rtl/Ordering.h"
 
 namespace Vek::VfhPanelIO {
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "Frameworks/Core/Rtl/ByteOrder.h"
+#include "Frameworks/Core/Rtl/Ordering.h"
 #include "Testing/DeviceModelStore.h"
 #include "Testing/ModelFingerprint.h"
 #include "Testing/RefusedFileTesting.h"
-#include "Frameworks/Core/Rtl/Ordering.h"
 
 namespace Vek {
 namespace {

@@ -16,15 +16,15 @@
 #include "Frameworks/Application/Classes/Shells.h"
 #include "Frameworks/Application/Classes/Users.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Core/Rtl/Ordering.h"
 #include "Frameworks/Presentation/Catalogue.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Configurations.h"
 #include "Frameworks/PresentationServer/Objects.h"
 #include "Frameworks/PresentationServer/Registration.h"
+#include "Native/Conventional/Presentation/So/StoredLayouts_test.h"
 #include "Native/Cordane/Application/Cordane.h"
 #include "Native/Cordane/Application/CordaneFixture.h"
-#include "Native/Conventional/Presentation/So/StoredLayouts_test.h"
-#include "Frameworks/Core/Rtl/Ordering.h"
 
 namespace Vek::Testing {
 

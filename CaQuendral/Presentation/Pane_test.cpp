@@ -8,14 +8,15 @@
 #include "CaQuendral/Presentation/Controller.h"
 #include "CaQuendral/QuendralImageFixture.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Core/Rtl/Ordering.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/RemoteEeprom.h"
 #include "Frameworks/Presentation/Dialogs.h"
 #include "Frameworks/Presentation/Grids.h"
 #include "Frameworks/Presentation/ToolBars.h"
 #include "Frameworks/PresentationServer/Application.h"
-#include "Frameworks/PresentationServer/Editors.h"
 #include "Frameworks/PresentationServer/Bars.h"
 #include "Frameworks/PresentationServer/Configurations.h"
+#include "Frameworks/PresentationServer/Editors.h"
 #include "Frameworks/PresentationServer/Grids.h"
 #include "Frameworks/PresentationServer/Media.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
@@ -24,7 +25,6 @@
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Native/Quendral/Presentation/So/Forms/Communication.h"
 #include "Presentation/So/Actions.h"
-#include "Frameworks/Core/Rtl/Ordering.h"
 
 namespace Vek::Testing {
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Frameworks/Core/Metadata/Validation.h"
+#include "Frameworks/Core/Rtl/Ordering.h"
 #include "Native/Carvex/Application/Carvex.h"
 #include "Testing/DeviceModelStore.h"
-#include "Frameworks/Core/Rtl/Ordering.h"
 
 namespace Vek::Testing {
 

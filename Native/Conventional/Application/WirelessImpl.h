@@ -8,11 +8,11 @@
 
 #include "Frameworks/Core/MetaContainers/InstanceFactory.h"
 #include "Frameworks/Core/Metadata/Validation.h"
+#include "Frameworks/Core/Rtl/Ordering.h"
 #include "Frameworks/Core/Rtl/Url.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
 #include "Native/Conventional/Application/PanelsImpl.h"
 #include "Native/Conventional/Application/Wireless.h"
-#include "Frameworks/Core/Rtl/Ordering.h"
 
 namespace Vek {
 

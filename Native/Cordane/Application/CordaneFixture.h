@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "Frameworks/Core/Rtl/Ordering.h"
 #include "Native/Cordane/Application/Cordane.h"
 #include "Native/Morvid/Application/Morvid.h"
 #include "Native/Zeltan/Application/Zeltan.h"
 #include "Testing/DeviceModelStore.h"
-#include "Frameworks/Core/Rtl/Ordering.h"
 
 namespace Vek::Testing {
 

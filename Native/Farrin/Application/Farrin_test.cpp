@@ -1,9 +1,9 @@
 // The Farrin model in a pane-like store: the configuration a new panel starts
 // from, the rules of its setters and editors, and the validation messages.
 #include "CaFarrin/FarrinImageFixture.h"
+#include "Frameworks/Core/Rtl/Ordering.h"
 #include "Native/Brenvic/Application/Brenvic.h"
 #include "Testing/DeviceModelStore.h"
-#include "Frameworks/Core/Rtl/Ordering.h"
 
 #include <functional>
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Frameworks/Core/Metadata/Validation.h"
+#include "Frameworks/Core/Rtl/Ordering.h"
 #include "Native/Dunmar/Application/Dunmar.h"
 #include "Testing/DeviceModelStore.h"
-#include "Frameworks/Core/Rtl/Ordering.h"
 
 namespace Vek::Testing {
 

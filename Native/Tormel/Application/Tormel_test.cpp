@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Frameworks/Core/Containers/Editors.h"
+#include "Frameworks/Core/Rtl/Ordering.h"
 #include "Native/Jarvel/Application/Jarvel.h"
 #include "Testing/DeviceModelStore.h"
-#include "Frameworks/Core/Rtl/Ordering.h"
 
 namespace Vek {
 namespace {
