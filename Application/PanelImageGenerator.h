@@ -12,19 +12,21 @@
 // I::WriteGroup(group, n, writer) and I::WritePhoneNumbers(client, panel,
 // writer), and switches where its panels were written otherwise:
 // GsmModulesByOrder (communicator blocks taken by the modules in order of Id
-// rather than by Id), KeepsAbsentUsers (ordinary users the model lacks keep
-// their panel record), CallbackTypesKept (of the call-back number records
+// rather than by Id), KeepsAbsentUsers (ordinary users the model lacks take
+// a new panel's in-use byte rather than 0), CallbackTypesKept (of the call-back number records
 // only the numbers are cleared before the numbers are written: the call
 // type byte keeps its high nibble, and an absent number's byte as it was).
 //
 // Numbers that index the image's tables are checked first (an assertion of
 // the family's unit): a model that would write beyond a table, or a sensor
 // without a zone or a place in it, is refused before any byte is sent.
+#include <algorithm>
 #include <array>
 #include <span>
 #include <string>
 #include <tuple>
 #include <type_traits>
+#include <vector>
 
 #include "Application/PanelImageIO.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
@@ -164,6 +166,7 @@ private:
     void Run()
     {
         FOverPanel = VfhLoadDeviceImageBase(FPanel, I::ResourceName, FImage.Bytes(VfhImageField::Set(0, I::ImageSize)));
+        FBase.assign(FImage.Image().begin(), FImage.Image().end());
         WriteGroups();
         WriteModules();
         WriteWirelessRanges();
@@ -188,6 +191,38 @@ private:
     void BothBlocks(Write&& write)
     {
         for (std::uint32_t block = 1; block <= M.Communicators.Count; ++block) write(M.Communicators.Record(block));
+    }
+
+    // The image the model is written over, as it was before any step.
+    TVfhImageReader Base() const { return TVfhImageReader(FBase); }
+    TVfhImageReader Factory() const { return TVfhImageReader(VfhMemoryMapResource(I::ResourceName)); }
+    // The field as a new panel has it.
+    void AsFactory(const TVfhImageField& field)
+    {
+        const auto from = Factory().Bytes(field);
+        std::copy(from.begin(), from.end(), FImage.Bytes(field).begin());
+    }
+
+    // Whether a read of the base image takes zone n: the panel's own zones,
+    // and those of the modules the base holds (a wireless-zone module's
+    // range, a wired-zone module's block of eight).
+    bool BaseCarriesZone(std::uint32_t n) const
+    {
+        using namespace VfhPanelImage;
+        if (n <= std::uint32_t(F::PanelZones)) return true;
+        if constexpr (Tables::ZonesOnPanel) {
+            return false;
+        } else {
+            const TVfhImageReader base = Base();
+            for (std::uint32_t k = 1; k <= M.WirelessZoneSlots.Count && k <= M.WirelessRanges.Count; ++k)
+                if (base.Get(M.WirelessZoneSlots.Field(k, ModuleRecord::Present)) == 1 &&
+                    base.Get(M.WirelessRanges.Field(k, WirelessRange::First)) + 1 <= n &&
+                    n <= base.Get(M.WirelessRanges.Field(k, WirelessRange::Last)) + 1)
+                    return true;
+            const std::uint32_t wired = (n - std::uint32_t(F::PanelZones) - 1) / 8 + 1;
+            return wired <= M.WiredZoneSlots.Count &&
+                   base.Get(M.WiredZoneSlots.Field(wired, ModuleRecord::Present)) == 1;
+        }
     }
 
     // A type's code. Over the panel's image a code the panel gave that reads
@@ -224,12 +259,20 @@ private:
         using namespace VfhPanelImage;
         const auto modules = SelectById<T>([&](auto* m) { return m->Master == FPanel; });
         VFH_PANEL_IO_CHECK(I::Unit, modules.size() <= slots.Count);
-        // A module the model lacks has its presence byte as a new panel has
-        // it, whichever image the model is written over.
-        const TVfhImageReader factory(VfhMemoryMapResource(I::ResourceName));
+        // A slot the base holds a module in and the model lacks (deleted or
+        // renumbered) is written absent: as a new panel has it, or as a free
+        // slot where a new panel has a module there (keypad 1). A slot the
+        // base already holds absent keeps its bytes.
         constexpr bool isGsm = std::is_same_v<T, typename F::ExpansionNorvath>;
-        for (std::uint32_t n = isGsm ? 2 : 1; n <= slots.Count; ++n)
-            FImage.Set(slots.Field(n, ModuleRecord::Present), factory.Get(slots.Field(n, ModuleRecord::Present)));
+        for (std::uint32_t n = isGsm ? 2 : 1; n <= slots.Count; ++n) {
+            const bool held = std::any_of(modules.begin(), modules.end(),
+                                          [&](T* m) { return m->Id == std::int32_t(n); });
+            if (held || Base().Get(slots.Field(n, ModuleRecord::Present)) != 1) continue;
+            if (Factory().Get(slots.Field(n, ModuleRecord::Present)) == 1)
+                FImage.Fill(slots.Whole(n), 0xFF);
+            else
+                AsFactory(slots.Whole(n));
+        }
         for (T* module : modules) {
             VFH_PANEL_IO_CHECK(I::Unit, module->Id > 0);
             if (std::uint32_t(module->Id) > slots.Count) continue;
@@ -285,12 +328,14 @@ private:
     void WriteZones()
     {
         using namespace VfhPanelImage;
-        // A zone number no part of the panel carries is never read: over the
-        // panel's image its record stays as the panel gave it.
+        // A zone number no part of the panel carries, in the model or in the
+        // base, is never read: over the panel's image its record stays as the
+        // panel gave it. The zones of a module the model no longer holds are
+        // switched off.
         std::vector<std::uint32_t> given(M.Zones.Count + 1, 0);
         for (std::uint32_t n = 1; n <= M.Zones.Count; ++n) {
             given[n] = FImage.Get(M.Zones.Field(n, ZoneRecord::Type));
-            if (!FOverPanel || Zone::HasOwner(FClient, FPanel, std::int32_t(n)))
+            if (!FOverPanel || Zone::HasOwner(FClient, FPanel, std::int32_t(n)) || BaseCarriesZone(n))
                 FImage.Set(M.Zones.Field(n, ZoneRecord::Type), 0);
         }
         for (auto* zone : SelectById<Zone>([&](auto* z) { return z->GetManagedBy() == FPanel; })) {
@@ -352,12 +397,20 @@ private:
         using namespace VfhPanelImage;
         using VfhPanelIO::ListedBits;
         // Ordinary users the model lacks are absent from the panel, or as a
-        // new panel has them, whichever image the model is written over.
-        const TVfhImageReader factory(VfhMemoryMapResource(I::ResourceName));
-        for (std::uint32_t n = 1; n <= std::uint32_t(F::OrdinaryUsers) && n <= M.Users.Count; ++n)
-            FImage.Set(M.Users.Field(n, UserRecord::InUse),
-                       KeepsAbsentUsers ? factory.Get(M.Users.Field(n, UserRecord::InUse)) : 0);
-        for (auto* user : Select<User>([&](auto* u) { return u->Device == FPanel; })) {
+        // new panel has them, whichever image the model is written over. A
+        // user the base holds and the model lacks (a special user's slot
+        // always counts as held) takes a new panel's record, code included:
+        // a deleted user's code must not open the panel.
+        const auto users = Select<User>([&](auto* u) { return u->Device == FPanel; });
+        for (std::uint32_t n = 1; n <= M.Users.Count; ++n) {
+            const bool ordinary = n <= std::uint32_t(F::OrdinaryUsers);
+            if (std::any_of(users.begin(), users.end(), [&](User* u) { return u->Id == std::int32_t(n); })) continue;
+            if (!ordinary || Base().Get(M.Users.Field(n, UserRecord::InUse)) == 1) AsFactory(M.Users.Whole(n));
+            if (ordinary)
+                FImage.Set(M.Users.Field(n, UserRecord::InUse),
+                           KeepsAbsentUsers ? Factory().Get(M.Users.Field(n, UserRecord::InUse)) : 0);
+        }
+        for (auto* user : users) {
             const std::uint32_t n = Within(user->Id, M.Users.Count);
             const auto groups = ListedBits<typename F::UserGroupControl>(FClient, user, &F::UserGroupControl::User,
                                                                          &F::UserGroupControl::Group);
@@ -585,6 +638,7 @@ private:
     TVfhImageWriter FImage;
     // Written over the image last read from the panel, not the factory's.
     bool FOverPanel = false;
+    std::vector<std::uint8_t> FBase;
 };
 
 } // namespace Vek

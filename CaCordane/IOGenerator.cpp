@@ -1,5 +1,6 @@
 // The Cordane memory image generator: the shared generator over the Cordane
 // image, with the records only Cordane panels have written by its hooks.
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -24,11 +25,30 @@ void BothBlocks(Write&& write)
     for (std::uint32_t block = 1; block <= Communicators.Count; ++block) write(Communicators.Record(block));
 }
 
+// A holiday record a read takes: a day and a month, neither 0 nor FF.
+bool HolidayStands(const TVfhImageReader& image, std::uint32_t n)
+{
+    const std::uint32_t day = image.Get(Holidays.Field(n, HolidayRecord::Day));
+    const std::uint32_t month = image.Get(Holidays.Field(n, HolidayRecord::Month));
+    return day != 0 && day != 0xFF && month != 0 && month != 0xFF;
+}
+
 void WriteHolidays(TVfcStorageAbstractClient* client, TVfhCordane* panel, const TVfhImageWriter& image)
 {
     if (!panel->Schedule) return;
-    for (auto* holiday :
-         Select<TVfhCordaneScheduleHoliday>(client, [&](auto* h) { return h->Schedule == panel->Schedule; })) {
+    const auto holidays =
+        Select<TVfhCordaneScheduleHoliday>(client, [&](auto* h) { return h->Schedule == panel->Schedule; });
+    // A holiday the panel's image holds and the model lacks goes as a new
+    // panel has its record.
+    const auto factory = FactoryImage();
+    for (std::uint32_t n = 1; n <= Holidays.Count; ++n) {
+        if (std::any_of(holidays.begin(), holidays.end(), [&](auto* h) { return h->Id == std::int32_t(n); }) ||
+            !HolidayStands(image, n))
+            continue;
+        const auto from = TVfhImageReader(factory).Bytes(Holidays.Whole(n));
+        std::copy(from.begin(), from.end(), image.Bytes(Holidays.Whole(n)).begin());
+    }
+    for (auto* holiday : holidays) {
         VFH_CORDANE_CHECK(holiday->Id >= 1 && std::uint32_t(holiday->Id) <= Holidays.Count);
         const std::uint32_t n = std::uint32_t(holiday->Id);
         image.Set(Holidays.Field(n, HolidayRecord::Day), holiday->Day);
@@ -95,6 +115,10 @@ void TCordaneImage::WritePhoneNumbers(TVfcStorageAbstractClient* client, TVfhCor
                                       const TVfhImageWriter& image)
 {
     namespace C = CommunicatorBlock;
+    // A line number the model lacks is blanked like the other numbers.
+    BothBlocks([&](std::uint32_t block) {
+        image.Fill(VfhImageField::Set(block + C::LineNumbers.Offset, C::LineNumbers.Size()), 0xFF);
+    });
     for (auto* number : Select<TVfhCordanePhoneNumberLine>(client, [&](auto* p) { return p->Device == panel; })) {
         VFH_CORDANE_CHECK(number->Id >= 1 && std::uint32_t(number->Id) <= C::LineNumbers.Count);
         const std::uint32_t n = std::uint32_t(number->Id);

@@ -830,3 +830,40 @@ TEST_F(CordaneImage, ASensorWithoutAZoneOrAPlaceInItIsRefusedNotWrittenHalf)
 
 } // namespace
 } // namespace Vek
+
+namespace Vek {
+namespace {
+
+// A line number and a holiday a panel holds and a pane deletes after reading
+// it are gone from the panel's next read.
+TEST_F(CordaneImage, ADeletedLineNumberAndHolidayLeaveThePanel)
+{
+    TCordaneImageModel elsewhere;
+    elsewhere.M.InTransaction([&] {
+        auto line = TVfhNativeDeviceItem::Create<TVfhCordanePhoneNumberLine>(elsewhere.M.Client, 2, elsewhere.Panel);
+        line->Number = "84951112233";
+        elsewhere.M.Client->AddInstance(std::move(line));
+        auto* holiday = elsewhere.M.Client->AddInstance(
+            std::make_unique<TVfhCordaneScheduleHoliday>(3, elsewhere.Panel->Schedule));
+        holiday->Day = 7;
+        holiday->SetMonth(elsewhere.M.Client, 1);
+        elsewhere.M.Client->UpdateInstance(holiday);
+    });
+    Parse(elsewhere.Generate());
+    ASSERT_EQ(Ids<TVfhCordanePhoneNumberLine>(), std::vector<std::int32_t>{2});
+    ASSERT_EQ(Ids<TVfhCordaneScheduleHoliday>(), std::vector<std::int32_t>{3});
+    M.InTransaction([&] {
+        M.Client->DeleteInstance(M.All<TVfhCordanePhoneNumberLine>().front());
+        M.Client->DeleteInstance(M.All<TVfhCordaneScheduleHoliday>().front());
+    });
+    const TImage image = Generate();
+    const TImage factory = Factory();
+    EXPECT_EQ(Slice(image, Holidays.Record(3), 2), Slice(factory, Holidays.Record(3), 2));
+    TCordaneImageModel fresh;
+    fresh.Parse(image);
+    EXPECT_TRUE(fresh.M.All<TVfhCordanePhoneNumberLine>().empty());
+    EXPECT_TRUE(fresh.M.All<TVfhCordaneScheduleHoliday>().empty());
+}
+
+} // namespace
+} // namespace Vek

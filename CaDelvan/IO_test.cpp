@@ -396,11 +396,11 @@ TEST_F(DelvanImage, ListsAndKeepsAsThePanelHasThem)
     // "Все" holds no records: a later "Кроме тех, что в списке" reacts to all.
     EXPECT_EQ(M.All<TVfhDelvanOutputReactionTrouble>().size(), 0u);
 
-    // Deleting keypad 1 leaves its record as the factory has it; a hidden
-    // code keeps the code bytes of the image.
+    // Deleting keypad 1 leaves its slot free, although the factory has a
+    // keypad there; a hidden code keeps the code bytes of the image.
     M.InTransaction([&] { M.Client->DeleteInstance(M.All<TVfhDelvanExpansionJorral>().front()); });
     const TImage written = Generate();
-    EXPECT_EQ(Slice(written, 1099, 9), Slice(Factory(), 1099, 9));
+    EXPECT_EQ(Slice(written, 1099, 9), TImage(9, 0xFF));
     EXPECT_EQ(Slice(written, 163 + 14 * 17 + 5, 3), (TImage{0xFF, 0xFF, 0xFF}));
 }
 
