@@ -1,5 +1,7 @@
 #include "CaWendal/IO.h"
 
+#include <algorithm>
+
 #include "Application/PanelImageGenerator.h"
 #include "Application/PanelImageParser.h"
 #include "Frameworks/Core/Rtl/LogSink.h"
@@ -47,19 +49,35 @@ public:
 private:
     static constexpr const VfhPanelImage::TPanelImageMap& M = VfhWendalImage::Map;
 
+    // The field as a new panel has it.
+    void AsFactory(const TVfhImageField& field)
+    {
+        const auto from = TVfhImageReader(VfhWendalImage::FactoryImage()).Bytes(field);
+        std::copy(from.begin(), from.end(), FImage.Bytes(field).begin());
+    }
+
     template <class T>
     std::vector<T*> OfPanel()
     {
         return SelectById<T>(FClient, [&](T* m) { return m->Master == FPanel; });
     }
 
-    // The built-in GSM/GPRS module keeps its presence and version bytes.
+    // The built-in GSM/GPRS module keeps its presence and version bytes. A
+    // slot the base holds a module in and the model lacks is written as a
+    // new panel has it (absent).
     template <class T>
     void WriteModuleRecords(const TVfhImageTable& slots)
     {
         using namespace VfhPanelImage;
         const auto modules = OfPanel<T>();
         VFH_PANEL_IO_CHECK(Unit, modules.size() <= slots.Count);
+        constexpr bool isGsm = std::is_same_v<T, TVfhWendalExpansionNorvath>;
+        for (std::uint32_t n = isGsm ? 2 : 1; n <= slots.Count; ++n) {
+            if (std::any_of(modules.begin(), modules.end(), [&](T* m) { return m->Id == std::int32_t(n); }) ||
+                FImage.Get(slots.Field(n, ModuleRecord::Present)) != 1)
+                continue;
+            AsFactory(slots.Whole(n));
+        }
         for (T* module : modules) {
             VFH_PANEL_IO_CHECK(Unit, module->Id > 0);
             if (std::uint32_t(module->Id) > slots.Count) continue;
@@ -89,10 +107,11 @@ private:
         using namespace VfhPanelImage;
         for (auto* output : SelectById<TVfhWendalOutput>(FClient, [&](auto* o) { return o->Device == FPanel; })) {
             const std::uint32_t n = Within(output->Id, VfhWendalImage::Outputs);
-            // Several codes mean one reaction: a code that already means the
-            // output's reaction stays as the panel gave it.
+            // Several codes mean one reaction: over the panel's own image a
+            // code that already means the output's reaction stays as the panel
+            // gave it (the factory's codes are another panel's).
             const TVfhImageField code = M.Outputs.Field(n, OutputRecord::Code);
-            if (VfhWendalImage::ReactionFromCode(std::uint8_t(FImage.Get(code))) != output->ReactionType)
+            if (!FOverPanel || VfhWendalImage::ReactionFromCode(std::uint8_t(FImage.Get(code))) != output->ReactionType)
                 FImage.Set(code, VfhWendalImage::ReactionToCode(output->ReactionType));
             if (output->ReactionType != vfhWendalReactionIndication) {
                 FImage.Set(M.Outputs.Field(n, OutputRecord::Duration), VfhPanelIO::Seconds(output->Duration));
@@ -120,12 +139,28 @@ private:
     void WriteUsers()
     {
         using namespace VfhPanelImage;
-        for (std::uint32_t n = 1; n <= 16; ++n) FImage.Set(M.Users.Field(n, UserRecord::InUse), 0);
-        for (auto* user : Select<TVfhWendalUser>(FClient, [&](auto* u) { return u->Device == FPanel; })) {
+        std::vector<bool> held(17, false);
+        for (std::uint32_t n = 1; n <= 16; ++n) {
+            held[n] = FImage.Get(M.Users.Field(n, UserRecord::InUse)) == 1;
+            FImage.Set(M.Users.Field(n, UserRecord::InUse), 0);
+        }
+        const auto users = Select<TVfhWendalUser>(FClient, [&](auto* u) { return u->Device == FPanel; });
+        // A user the model lacks has a new panel's code and in-use byte: a
+        // deleted user's code must not open the panel.
+        for (std::uint32_t n = 1; n <= M.Users.Count; ++n)
+            if (std::none_of(users.begin(), users.end(), [&](auto* u) { return u->Id == std::int32_t(n); })) {
+                AsFactory(M.Users.Field(n, UserRecord::Code));
+                AsFactory(M.Users.Field(n, UserRecord::InUse));
+            }
+        for (auto* user : users) {
             const std::uint32_t n = Within(user->Id, M.Users.Count);
             // Codes are write-only: a code shown hidden ("******") stays as the panel has it.
-            if (!user->Code.empty() && user->Code.front() != '*')
-                FImage.SetCode(M.Users.Field(n, UserRecord::Code), user->Code);
+            const bool coded = !user->Code.empty() && user->Code.front() != '*';
+            if (coded) FImage.SetCode(M.Users.Field(n, UserRecord::Code), user->Code);
+            // The byte a read takes an ordinary user by: set for a user given
+            // a code, or one the panel held; a user a read left in the model
+            // (a read never deletes one) is not made on a panel without it.
+            if (n <= 16 && (coded || held[n])) FImage.Set(M.Users.Field(n, UserRecord::InUse), 1);
         }
     }
 
@@ -138,13 +173,17 @@ private:
     void WritePhoneNumbers()
     {
         namespace C = VfhPanelImage::CommunicatorBlock;
+        // The model holds no call-back or SMS numbers: whatever image it is
+        // written over, the panel is left with none it could call or obey.
+        // Over the panel's image a call-back record's number bytes alone
+        // mark it absent: its call-type byte stays as the panel gave it.
         BothBlocks([&](std::uint32_t block) {
-            // The model holds no call-back or SMS numbers: over the panel's
-            // image their areas stay as the panel gave them.
-            if (!FOverPanel)
-                FImage.Fill(VfhImageField::Set(block + C::CallbackNumbers.Offset, C::CallbackNumbers.Size()), 0xFF);
+            for (std::uint32_t n = 1; n <= C::CallbackNumbers.Count; ++n)
+                FImage.Fill(FOverPanel ? C::CallbackNumbers.Field(n, C::CallbackNumber).At(block)
+                                       : C::CallbackNumbers.Whole(n).At(block),
+                            0xFF);
             FImage.Fill(VfhImageField::Set(block + C::GsmNumbers.Offset, C::GsmNumbers.Size()), 0xFF);
-            if (!FOverPanel) FImage.Fill(VfhImageField::Set(block + C::SmsNumbers.Offset, C::SmsNumbers.Size()), 0xFF);
+            FImage.Fill(VfhImageField::Set(block + C::SmsNumbers.Offset, C::SmsNumbers.Size()), 0xFF);
         });
         for (auto* number : Select<TVfhWendalPhoneNumberGsm>(FClient, [&](auto* p) { return p->Device == FPanel; })) {
             const std::uint32_t n = Within(number->Id, C::GsmNumbers.Count);

@@ -349,6 +349,112 @@ TEST_F(WendalImage, TheParserReadsEachEditAsThePanelMeansIt)
 
 // The fuzz target's seeds: the factory image, a new and a populated panel,
 // and patches of the zone, output, user and module records.
+// A panel configured elsewhere, read into a pane that deletes what it held:
+// the write leaves nothing of it, neither over the read image nor over the
+// factory image of a configuration that made the same items itself.
+TEST_F(WendalImage, WhatThePaneDeletesLeavesThePanel)
+{
+    auto configure = [](TWendalModel& m) {
+        m.M.InTransaction([&] {
+            auto* user = TVfhWendalUser::Create(m.M.Client, 3, {}, m.Panel);
+            user->Code = "482916";
+            m.M.Client->UpdateInstance(user);
+            auto* admin2 = m.M.ById<TVfhWendalUser>(TVfhWendalUser::Admin2);
+            admin2->Code = "135790";
+            m.M.Client->UpdateInstance(admin2);
+            TVfhWendalExpansion::Create<TVfhWendalExpansionNorvath>(m.M.Client, m.Panel, 2);
+            TVfhWendalExpansion::Create<TVfhWendalExpansionKalvet>(m.M.Client, m.Panel, 1);
+        });
+    };
+    const TImage factory = Factory();
+    for (const bool read : {true, false}) {
+        SCOPED_TRACE(read ? "over the read image" : "over the factory image");
+        TWendalModel elsewhere;
+        configure(elsewhere);
+        TWendalModel pane;
+        if (read)
+            pane.Parse(elsewhere.Generate());
+        else
+            configure(pane);
+        ASSERT_NE(pane.M.ById<TVfhWendalUser>(3), nullptr);
+        pane.M.InTransaction([&] {
+            pane.M.Client->DeleteInstance(pane.M.ById<TVfhWendalUser>(3));
+            pane.M.Client->DeleteInstance(pane.M.ById<TVfhWendalUser>(TVfhWendalUser::Admin2));
+            pane.M.Client->DeleteInstance(pane.M.ById<TVfhWendalExpansionNorvath>(2));
+            pane.M.Client->DeleteInstance(pane.M.ById<TVfhWendalExpansionKalvet>(1));
+        });
+        const TImage image = pane.Generate();
+        for (std::uint32_t n : {3u, std::uint32_t(TVfhWendalUser::Admin2)})
+            EXPECT_EQ(At(image, W::Map.Users.Record(n) + 5, 4), At(factory, W::Map.Users.Record(n) + 5, 4)) << n;
+        EXPECT_EQ(At(image, W::Map.GsmSlots.Record(2), 9), At(factory, W::Map.GsmSlots.Record(2), 9));
+        EXPECT_EQ(At(image, W::Map.EthernetSlots.Record(1), 9), At(factory, W::Map.EthernetSlots.Record(1), 9));
+        TWendalModel fresh;
+        fresh.Parse(image);
+        EXPECT_EQ(fresh.M.ById<TVfhWendalUser>(3), nullptr);
+        EXPECT_EQ(fresh.M.ById<TVfhWendalExpansionNorvath>(2), nullptr);
+        EXPECT_EQ(fresh.M.ById<TVfhWendalExpansionKalvet>(1), nullptr);
+    }
+}
+
+// An ordinary user given a code is on the panel for the next read to show.
+TEST_F(WendalImage, AnOrdinaryUserReadsBack)
+{
+    M.InTransaction([&] {
+        auto* user = TVfhWendalUser::Create(M.Client, 5, {}, Panel);
+        user->Code = "482916";
+        M.Client->UpdateInstance(user);
+    });
+    const TImage image = Generate();
+    EXPECT_EQ(At(image, W::Map.Users.Record(5) + 5, 4), (TImage{0x48, 0x29, 0x16, 0x01}));
+    TWendalModel read;
+    read.Parse(image);
+    ASSERT_NE(read.M.ById<TVfhWendalUser>(5), nullptr);
+    EXPECT_EQ(read.M.ById<TVfhWendalUser>(5)->Code, "******");
+}
+
+// The model holds no call-back or SMS numbers: a panel that has some (set
+// there by other means) has none after a write.
+TEST_F(WendalImage, ThePanelsCallbackAndSmsNumbersAreBlankedOverItsOwnImage)
+{
+    namespace C = VfhPanelImage::CommunicatorBlock;
+    TImage panel = Factory();
+    const TVfhImageWriter writer(panel);
+    for (std::uint32_t k = 1; k <= 2; ++k) {
+        writer.SetPhone(C::CallbackNumbers.Field(2, C::CallbackNumber).At(Block(k)), "4951234567");
+        writer.SetPhone(C::SmsNumbers.Field(1, C::Number8).At(Block(k)), "79057654321");
+    }
+    Parse(panel);
+    const TImage image = Generate();
+    const TImage factory = Factory();
+    for (std::uint32_t k = 1; k <= 2; ++k) {
+        // The number bytes mark a call-back record absent; the call-type
+        // byte stays the panel's.
+        for (std::uint32_t n = 1; n <= C::CallbackNumbers.Count; ++n)
+            EXPECT_EQ(At(image, Block(k) + C::CallbackNumbers.Record(n), 6),
+                      (TImage{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, factory[Block(k) + C::CallbackNumbers.Record(n) + 5]}))
+                << k << " " << n;
+        EXPECT_EQ(At(image, Block(k) + C::SmsNumbers.Offset, C::SmsNumbers.Size()), TImage(C::SmsNumbers.Size(), 0xFF))
+            << k;
+    }
+}
+
+// "Индикация" is code 16 over the factory image, whose outputs 1 and 2 hold
+// other codes that read as it; over a panel's own image its own code stays.
+TEST_F(WendalImage, AnIndicationOutputTakesItsCodeOverTheFactoryImage)
+{
+    for (std::int32_t n : {1, 2}) M.SetInt(M.ById<TVfhWendalOutput>(n), "ReactionType", vfhWendalReactionIndication);
+    const TImage image = Generate();
+    for (std::uint32_t n : {1u, 2u}) EXPECT_EQ(image[W::Map.Outputs.Record(n)] & 0x1F, 16) << n;
+
+    TImage panel = Factory();
+    for (std::uint32_t n : {1u, 2u}) panel[W::Map.Outputs.Record(n)] = std::uint8_t((panel[W::Map.Outputs.Record(n)] & 0xE0) | 12);
+    TWendalModel read;
+    read.Parse(panel);
+    ASSERT_EQ(read.M.ById<TVfhWendalOutput>(1)->ReactionType, vfhWendalReactionIndication);
+    const TImage again = read.Generate();
+    for (std::uint32_t n : {1u, 2u}) EXPECT_EQ(again[W::Map.Outputs.Record(n)] & 0x1F, 12) << n;
+}
+
 TEST_F(WendalImage, FuzzSeedsAreWrittenWhenAsked)
 {
     if (!std::getenv("VEK_WRITE_SEEDS")) GTEST_SKIP();
