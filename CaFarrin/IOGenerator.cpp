@@ -1,6 +1,10 @@
 // The Farrin memory image generator: the factory image, then every value the
 // model holds written through the image's declaration.
 #include "CaFarrin/IO.h"
+
+#include <algorithm>
+
+#include "Application/IO.h"
 #include "CaFarrin/IOCommon.h"
 
 namespace Vek {
@@ -42,11 +46,16 @@ public:
     void Run()
     {
         const bool overPanel = VfhLoadDeviceImageBase(FDevice, ResourceName, FImage.Bytes(Set(0, ImageSize)));
+        // The slave module's zones a read of the base takes, before the
+        // settings say whether the model keeps the module.
+        const bool baseSlave = FImage.Test(SettingsField::SlaveModuleRegistered);
         GenerateSettings();
         // A number without a zone (or a disabled zone) keeps code 0; over the
         // panel's image a zone the panel cannot carry (the slave module's,
-        // without the module) is never read, and stays as the panel gave it.
-        const std::uint32_t carried = FDevice->SlaveModuleRegistered ? VfhFarrin::Zones : VfhFarrin::PanelZones;
+        // without the module in the model or the base) is never read, and
+        // stays as the panel gave it. Deleting the module switches its zones off.
+        const std::uint32_t carried =
+            FDevice->SlaveModuleRegistered || baseSlave ? VfhFarrin::Zones : VfhFarrin::PanelZones;
         for (std::uint32_t n = 1; n <= Zones.Count; ++n) {
             if (overPanel && n > carried) continue;
             FImage.Set(Zones.Field(n, ZoneRecord::Code), 0);
@@ -55,9 +64,25 @@ public:
         for (TVfhFarrinZone* zone : Items<TVfhFarrinZone>(Zones)) GenerateZone(zone);
         GenerateGroup();
         for (TVfhFarrinOutput* output : Items<TVfhFarrinOutput>(Outputs)) GenerateOutput(output);
+        // A user or number the model lacks goes as a new panel has its
+        // record: a deleted user's code must not open the panel, nor a
+        // deleted number be called or obeyed. A number record a read would
+        // not take keeps its bytes.
+        Absent<TVfhFarrinUser>(Users, [](std::uint32_t) { return true; });
         for (TVfhFarrinUser* user : Items<TVfhFarrinUser>(Users)) GenerateUser(user);
+        Absent<TVfhFarrinPhoneNumberGsm>(GsmNumbers, [&](std::uint32_t n) {
+            return HoldsNumber(GsmNumbers.Field(n, GsmRecord::Number));
+        });
         for (auto* number : Items<TVfhFarrinPhoneNumberGsm>(GsmNumbers)) GenerateGsmNumber(number);
+        Absent<TVfhFarrinPhoneNumberCallback>(CallbackNumbers, [&](std::uint32_t n) {
+            return HoldsNumber(CallbackNumbers.Field(n, CallbackRecord::Number)) &&
+                   CallTypeFromCode(std::uint8_t(FImage.Get(CallbackNumbers.Field(n, CallbackRecord::CallType))));
+        });
         for (auto* number : Items<TVfhFarrinPhoneNumberCallback>(CallbackNumbers)) GenerateCallbackNumber(number);
+        for (std::uint32_t n : Absent<TVfhFarrinPhoneNumberSms>(SmsNumbers, [&](std::uint32_t n) {
+                 return HoldsNumber(SmsNumbers.Field(n, SmsRecord::Number));
+             }))
+            AsFactory(SmsFlags.Whole(n));
         for (auto* number : Items<TVfhFarrinPhoneNumberSms>(SmsNumbers)) GenerateSmsNumber(number);
         GenerateGsm();
         GenerateGprs();
@@ -71,6 +96,32 @@ private:
     std::vector<T*> Items(const TVfhImageTable& table)
     {
         return SelectById<T>(FClient, [&](T* item) { return item->Device == FDevice && InTable(item->Id, table); });
+    }
+
+    // The field as a new panel has it.
+    void AsFactory(const TVfhImageField& field)
+    {
+        const auto from = TVfhImageReader(FactoryImage()).Bytes(field);
+        std::copy(from.begin(), from.end(), FImage.Bytes(field).begin());
+    }
+    bool HoldsNumber(const TVfhImageField& field) const
+    {
+        return !DecodePhoneNumberInternational(FImage.Bytes(field)).empty();
+    }
+    // Records of the table whose item the model lacks and which the image
+    // holds (held(n)) take the factory's bytes; their numbers.
+    template <class T, class Held>
+    std::vector<std::uint32_t> Absent(const TVfhImageTable& table, Held&& held)
+    {
+        const auto items = Items<T>(table);
+        std::vector<std::uint32_t> cleared;
+        for (std::uint32_t n = 1; n <= table.Count; ++n)
+            if (std::none_of(items.begin(), items.end(), [&](T* item) { return item->Id == std::int32_t(n); }) &&
+                held(n)) {
+                AsFactory(table.Whole(n));
+                cleared.push_back(n);
+            }
+        return cleared;
     }
 
     void GenerateSettings()

@@ -462,5 +462,58 @@ TEST_F(FarrinImage, AListOfAllButTheListedReadsBackAsTheOthers)
     EXPECT_EQ(zones, (std::vector<std::int32_t>{1, 3}));
 }
 
+// A panel configured elsewhere, read into a pane that deletes what it held:
+// the write leaves nothing of it, over the read image as over the factory
+// image of a configuration that made the same items itself.
+TEST_F(FarrinImage, WhatThePaneDeletesLeavesThePanel)
+{
+    auto configure = [](TFarrinModel& m) {
+        m.NewUser(3, "482916");
+        m.M.InTransaction([&] {
+            m.Panel->SlaveModuleRegistered = true;
+            m.M.Client->UpdateInstance(m.Panel);
+        });
+        m.NewZone(5, 12);
+        m.NewNumber<TVfhFarrinPhoneNumberGsm>(2, "79031234567");
+        m.NewNumber<TVfhFarrinPhoneNumberCallback>(2, "4951234567");
+        auto* sms = m.NewNumber<TVfhFarrinPhoneNumberSms>(1, "79057654321");
+        m.M.InTransaction([&] {
+            sms->AllowSmsDisarm = true;
+            m.M.Client->UpdateInstance(sms);
+        });
+    };
+    const TImage factory = Factory();
+    for (const bool read : {true, false}) {
+        SCOPED_TRACE(read ? "over the read image" : "over the factory image");
+        TFarrinModel elsewhere;
+        configure(elsewhere);
+        TFarrinModel pane;
+        if (read)
+            pane.Parse(elsewhere.Generate());
+        else
+            configure(pane);
+        ASSERT_NE(pane.User(3), nullptr);
+        ASSERT_NE(pane.Zone(5), nullptr);
+        pane.M.InTransaction([&] {
+            for (TObject* item : std::initializer_list<TObject*>{
+                     pane.User(3), pane.Zone(5), pane.ById<TVfhFarrinPhoneNumberGsm>(2),
+                     pane.ById<TVfhFarrinPhoneNumberCallback>(2), pane.ById<TVfhFarrinPhoneNumberSms>(1)})
+                pane.M.Client->DeleteInstance(item);
+            pane.Panel->SlaveModuleRegistered = false;
+            pane.M.Client->UpdateInstance(pane.Panel);
+        });
+        const TImage image = pane.Generate();
+        auto asFactory = [&](const TVfhImageField& field) {
+            return Slice(image, field.Offset, field.Width) == Slice(factory, field.Offset, field.Width);
+        };
+        EXPECT_TRUE(asFactory(Users.Whole(3)));
+        EXPECT_TRUE(asFactory(GsmNumbers.Whole(2)));
+        EXPECT_TRUE(asFactory(CallbackNumbers.Whole(2)));
+        EXPECT_TRUE(asFactory(SmsNumbers.Whole(1)));
+        EXPECT_TRUE(asFactory(SmsFlags.Whole(1)));
+        EXPECT_EQ(TVfhImageReader(image).Get(Zones.Field(5, ZoneRecord::Code)), 0u);
+    }
+}
+
 } // namespace
 } // namespace Vek::Testing
