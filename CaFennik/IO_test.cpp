@@ -219,10 +219,10 @@ TEST(FennikImage, TheParserReadsWhatTheDeviceWrote)
     EXPECT_EQ(m.User(5)->GroupsControlType, vfhListOnlyListed);
     EXPECT_TRUE(m.All<TVfhFennikUserGroupControl>().empty());
 
-    // No bit in the arm-confirmation mask keeps the output the panel had.
+    // No bit in the arm-confirmation mask is no output, whatever the model had.
     std::fill_n(image.begin() + 0x84C, 3, 0);
     m.Parse(image);
-    EXPECT_EQ(m.Panel->ArmConfirmationOutput, m.OutputOf(m.Expansion<TVfhFennikExpansionSensorPentwick>(1), 2));
+    EXPECT_EQ(m.Panel->ArmConfirmationOutput, nullptr);
 }
 
 // Device bytes are untrusted: what the model cannot hold is refused, skipped

@@ -330,5 +330,22 @@ TEST(TesolinImage, NumbersOutsideTheirTablesAreRefusedBeforeAnythingIsWritten)
     EXPECT_TRUE(std::all_of(image.begin(), image.end(), [](std::uint8_t b) { return b == 0xAA; }));
 }
 
+// A panel without an arm-confirmation output (an all-zero mask) reads as
+// none, and a read written back unchanged leaves the confirmation off.
+TEST(TesolinImage, NoArmConfirmationOutputReadsAsNone)
+{
+    TTesolinImageModel m;
+    m.InTransaction([&] {
+        m.Panel->ArmConfirmationOutput = nullptr;
+        m.Client->UpdateInstance(m.Panel);
+    });
+    const TImage image = m.Generate();
+    TTesolinImageModel read;
+    ASSERT_NE(read.Panel->ArmConfirmationOutput, nullptr);
+    read.Parse(image);
+    EXPECT_EQ(read.Panel->ArmConfirmationOutput, nullptr);
+    EXPECT_EQ(read.Generate(), image);
+}
+
 } // namespace
 } // namespace Vek::Testing

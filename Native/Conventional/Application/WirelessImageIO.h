@@ -1171,8 +1171,9 @@ protected:
         P->CodePage = std::uint8_t(CodePageToIndex(int(R.Get(L.InTail(L.CodePage)))));
     }
 
-    // No bit in the arm-confirmation mask keeps the output the panel had;
-    // with several the lowest wins.
+    // No bit in the arm-confirmation mask is no output (as a file holds it):
+    // keeping the model's would switch the confirmation on at the next
+    // write. With several bits the lowest wins.
     void ReadCalls()
     {
         P->SmsDailyLimit = std::int32_t(R.Get(L.InTail(Tail::SmsDailyLimit)));
@@ -1181,6 +1182,7 @@ protected:
         const auto output = R.Get(L.InTail(Tail::TriggerOutputByCall));
         P->TriggerOutputByCall = output == 0xFF ? nullptr : OutputByNumber(output);
         const auto mask = R.Bytes(L.InTail(Tail::ArmConfirmationOutputsSet(L.ArmConfirmationBytes())));
+        P->ArmConfirmationOutput = nullptr;
         for (std::uint32_t bit = 0; bit < L.ArmConfirmationBits; ++bit)
             if (ReadBit(mask, bit)) {
                 P->ArmConfirmationOutput = OutputByNumber(bit + 1);
