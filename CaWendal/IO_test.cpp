@@ -447,7 +447,10 @@ TEST_F(WendalImage, AnIndicationOutputTakesItsCodeOverTheFactoryImage)
     for (std::uint32_t n : {1u, 2u}) EXPECT_EQ(image[W::Map.Outputs.Record(n)] & 0x1F, 16) << n;
 
     TImage panel = Factory();
-    for (std::uint32_t n : {1u, 2u}) panel[W::Map.Outputs.Record(n)] = std::uint8_t((panel[W::Map.Outputs.Record(n)] & 0xE0) | 12);
+    for (std::uint32_t n : {1u, 2u}) {
+        std::uint8_t& code = panel[W::Map.Outputs.Record(n)];
+        code = std::uint8_t((code & 0xE0) | 12);
+    }
     TWendalModel read;
     read.Parse(panel);
     ASSERT_EQ(read.M.ById<TVfhWendalOutput>(1)->ReactionType, vfhWendalReactionIndication);

@@ -60,7 +60,8 @@ public:
     // "" when the field holds what the factory image holds there.
     static std::string AsFactory(const TImage& image, const TVfhImageField& field, const std::string& what)
     {
-        return Record(image, field) == Record(Family::Factory(), field) ? std::string() : what + " differs from a new panel's";
+        if (Record(image, field) == Record(Family::Factory(), field)) return {};
+        return what + " differs from a new panel's";
     }
 
     // Each case twice: over the image a pane read from the panel the items
