@@ -265,9 +265,9 @@ private:
                 for (std::uint32_t n = 1; n <= table.Count; ++n)
                     if (BaseHolds(table, n)) mark(type, std::int32_t(n));
             }
-            for (auto* module : Of<TVfhElvostExpansion>(
-                     C, [&](auto* m) { return m->Device == P && (m->TypeId == vfhElvostRelay || m->TypeId == vfhElvostTransistor); }))
-                mark(module->TypeId, module->Id);
+            for (auto* module : Of<TVfhElvostExpansion>(C, [&](auto* m) { return m->Device == P; }))
+                if (module->TypeId == vfhElvostRelay || module->TypeId == vfhElvostTransistor)
+                    mark(module->TypeId, module->Id);
             for (auto* output : outputs) owned[Within(output->Id, Outputs.Count)] = false;
             for (std::uint32_t n = 1; n <= Outputs.Count; ++n)
                 if (owned[n]) Absent(Outputs, n);
@@ -407,7 +407,8 @@ private:
         const auto sensors = Of<TVfhElvostSensor>(C, [&](auto* s) { return s->Device == P; });
         std::vector<bool> sensorSlot(RadioSlots.Count + 1, false);
         for (auto* sensor : sensors)
-            if (sensor->Id >= 1 && std::uint32_t(sensor->Id) <= RadioSlots.Count) sensorSlot[std::size_t(sensor->Id)] = true;
+            if (sensor->Id >= 1 && std::uint32_t(sensor->Id) <= RadioSlots.Count)
+                sensorSlot[std::size_t(sensor->Id)] = true;
         // Over the panel's image, a slot the panel does not use keeps its
         // bytes as the panel gave it; one it uses is freed, and unless a
         // sensor of the model takes it nothing of the radio device it held

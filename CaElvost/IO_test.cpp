@@ -371,7 +371,8 @@ TImage PanelConfiguredElsewhere()
     elsewhere.NewSensor(2, elsewhere.NewZone(41, 0, 2), 2, "00:00:80:11:22:33");
     auto* fob = elsewhere.NewFob(5, 64, "00:00:40:0A:0B:0C");
     auto& m = elsewhere.M;
-    auto* key = elsewhere.Where<TVfhElvostRemoteControlKey>([&](auto* k) { return k->Device == fob && k->Id == 2; }).front();
+    auto* key =
+        elsewhere.Where<TVfhElvostRemoteControlKey>([&](auto* k) { return k->Device == fob && k->Id == 2; }).front();
     m.SetInt(key, "Action", 3);
     m.InTransaction([&] {
         keypad->Serial = "00:01:0A:3C:12:FA";
@@ -487,7 +488,8 @@ TEST(ElvostImageOverPanel, WhatTheModelLacksIsWrittenAsTheFactoryHasItAbsent)
         {"the relay module deleted", [](auto& t) { Delete(t, Module(t, vfhElvostRelay, 1)); },
          [](const TImage& written) {
              EXPECT_EQ(Record(written, Relays, 1), FactoryAbsentModule(Relays, 1));
-             for (std::uint32_t n = 5; n <= 8; ++n) EXPECT_EQ(Record(written, Outputs, n), FactoryRecord(Outputs, n)) << n;
+             for (std::uint32_t n = 5; n <= 8; ++n)
+                 EXPECT_EQ(Record(written, Outputs, n), FactoryRecord(Outputs, n)) << n;
          }},
         {"the radio expander, its zone and its sensor deleted",
          [](auto& t) {
