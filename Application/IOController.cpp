@@ -21,6 +21,7 @@
 #include "Frameworks/Hardware/Native/Gildoran/Management/Tasks.h"
 #include "Frameworks/Hardware/Native/Harvel/Management/Classes.h"
 #include "Frameworks/Presentation/Dialogs.h"
+#include "Native/Conventional/Application/DeviceImages.h"
 #include "Native/Conventional/Application/Devices.h"
 
 namespace Vek {
@@ -388,7 +389,7 @@ void TVfhCaDeviceIOControllerJobProgress::JobProgress(int percent)
 
 TVfhCaDeviceIOControllerJobConnection::TVfhCaDeviceIOControllerJobConnection(TVfhCaDeviceIOController* controller,
                                                                              TVfhGildoranMcProtocol* protocol)
-    : TVfhCaDeviceIOControllerJob(controller, 0), FProtocol(protocol)
+    : TVfhCaDeviceIOControllerJob(controller, 0), FNumber(VfhNextConnectionNumber()), FProtocol(protocol)
 {
 }
 
@@ -553,6 +554,8 @@ void TVfhCaDeviceIOControllerJobConnection::ExternalEvent(TVfhMcEventExternal& e
             device->Serial = MacAddressToText(changed.Serial);
             client->UpdateInstance(device);
         });
+        FReportedSerial = MacAddressToText(changed.Serial);
+        PublishPanel();
     } else if (event.Is<TVfhNativeMcEventTypePublish>()) {
         const auto& type = static_cast<TVfhNativeMcEventTypePublish&>(event);
         // The reply is published before the connection task checks it: a
@@ -564,6 +567,10 @@ void TVfhCaDeviceIOControllerJobConnection::ExternalEvent(TVfhMcEventExternal& e
                 device->FirmwareVersion = type.Version;
                 client->UpdateInstance(device);
             });
+        FTypeKnown = true;
+        FReportedType = type.Type;
+        FReportedFirmware = type.Version;
+        PublishPanel();
         // With an image to read first, the connection is reported once it is here.
         if (!FReadsImage) ReportConnected({});
     } else if (event.Is<TVfhCaDeviceIOEventConnectionImage>()) {
@@ -571,6 +578,17 @@ void TVfhCaDeviceIOControllerJobConnection::ExternalEvent(TVfhMcEventExternal& e
     } else if (event.Is<TVfhNativeMcEventDeviceAnnounce>()) {
         device->ApplyDeviceAnnounce(client, static_cast<TVfhNativeMcEventDeviceAnnounce&>(event).Record);
     }
+}
+
+void TVfhCaDeviceIOControllerJobConnection::PublishPanel()
+{
+    if (!FTypeKnown) return;
+    TVfhPanelIdentity panel;
+    panel.TypeId = FReportedType;
+    panel.FirmwareVersion = FReportedFirmware;
+    panel.Serial = FReportedSerial;
+    if (panel.Serial.empty()) panel.Connection = FNumber;
+    VfhDevicePanelConnected(FController->Device(), panel);
 }
 
 void TVfhCaDeviceIOControllerJobConnection::ReportConnected(std::span<const uint8_t> image)
@@ -624,6 +642,7 @@ void TVfhCaDeviceIOControllerJobConnection::Release()
         } catch (...) {
             error = std::current_exception();
         }
+    VfhDevicePanelDisconnected(device);
     if (FManager) FManager->Unsubscribe(FExternalSubscription);
     for (TVfhMcObjectExternal* object : {static_cast<TVfhMcObjectExternal*>(FJob),
                                          static_cast<TVfhMcObjectExternal*>(FConnection),
@@ -809,6 +828,7 @@ TVfhCaDeviceIOControllerJobSetFactorySettings* TVfhCaDeviceIOControllerJobSetFac
 {
     TVfhGildoranMcProtocol* protocol = ConnectionProtocol(controller);
     auto* job = new TVfhCaDeviceIOControllerJobSetFactorySettings(controller, FlagDropConnection);
+    VfhDevicePanelChanging(controller->Device());
     return Start(job, job->Locked(new TVfhGildoranMcTaskFactorySettingsSet(protocol)));
 }
 
@@ -822,6 +842,8 @@ TVfhCaDeviceIOControllerJobRegisterExpansions* TVfhCaDeviceIOControllerJobRegist
     // Bit 31: search for new modules; bit 14: normal operation.
     state.SetState(start ? 31 : 14, true);
     auto* job = new TVfhCaDeviceIOControllerJobRegisterExpansions(controller, start);
+    // The panel keeps the modules it finds.
+    VfhDevicePanelChanging(controller->Device());
     return Start(job, job->Locked(new TVfhGildoranMcTaskStateSet(protocol, &state, 1)));
 }
 
@@ -861,6 +883,7 @@ TVfhCaDeviceIOControllerJobFirmwareUpdate* TVfhCaDeviceIOControllerJobFirmwareUp
 {
     TVfhGildoranMcProtocol* protocol = ConnectionProtocol(controller);
     auto* job = new TVfhCaDeviceIOControllerJobFirmwareUpdate(controller, FlagDropConnection);
+    VfhDevicePanelChanging(controller->Device());
     // The device itself, without the leading state change and log emptying.
     return Start(job, job->Locked(new TVfhGildoranMcTaskFirmwareUpdate(protocol, firmware, 0, 0, true)));
 }

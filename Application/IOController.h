@@ -312,8 +312,18 @@ private:
     void OpenCommon(TVfhMcConnectionLocal* connection);
     void ReportConnected(std::span<const uint8_t> image);
     bool IsOwnEvent(const TVfhMcEventExternal& event) const;
+    // Tells the device model which panel it is connected to, once the
+    // device's type is known (DeviceImages.h).
+    void PublishPanel();
 
     bool FConnected = false;
+    // What the device reported of itself: its type and firmware (once the
+    // type was accepted) and its serial (empty while it reported none).
+    bool FTypeKnown = false;
+    uint16_t FReportedType = 0;
+    uint16_t FReportedFirmware = 0;
+    std::string FReportedSerial;
+    uint64_t FNumber;
     bool FReadsImage = false;
     bool FPortClosed = false; // the port closed under the connection
     int FPortCode = 0;

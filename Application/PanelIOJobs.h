@@ -8,11 +8,13 @@
 //       : public TVfhPanelIOJobSetSettingsT<TVfhDelvan, &Generate, 2728> { ... };
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "Application/IOController.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Frameworks/Hardware/Native/Harvel/Management/Classes.h"
+#include "Native/Conventional/Application/DeviceImages.h"
 #include "Native/Conventional/Application/Devices.h"
 
 namespace Vek {
@@ -34,7 +36,8 @@ Derived* VfhCreatePanelConnection(TVfhCaDeviceIOController* controller, std::uin
 }
 
 // Writes the model as one image of ImageSize bytes from address 0; the image
-// is generated when the job is made, so later edits do not reach it. The
+// is generated when the job is made, so later edits do not reach it, and once
+// the panel took it, it is the base of the next write to that panel. The
 // controller-job flags say what a success does (by default it drops the
 // connection; 0 keeps it). Nothing else is sent.
 template <class Panel, void (*Generate)(TVfcStorageAbstractClient*, Panel*, std::span<std::uint8_t>),
@@ -62,16 +65,28 @@ protected:
 
         std::vector<std::uint8_t> image(ImageSize);
         Generate(controller->Client(), static_cast<Panel*>(device), image);
-        // The task copies the bytes into its chunk requests, so the buffer may go.
+        // The task copies the bytes into its chunk requests.
         auto* write =
             new TVfhHarvelMcTaskEepromSetEx(connection->Protocol(), 0, image.data(), std::uint32_t(image.size()));
         auto* job = new Derived(controller);
         job->FWriteTask = write;
+        job->FImage = std::move(image);
+        // From its first chunk on, the panel no longer holds the image it
+        // was last known to hold.
+        VfhDevicePanelChanging(device);
         return Start(job, job->Locked(write));
+    }
+
+    void JobFinished(TVfhMcTaskState state) override
+    {
+        // What the panel took is the base of the next write to it.
+        if (state == vfhTaskSucceeded) VfhDeviceImageWritten(FController->Device(), FImage);
+        TVfhCaDeviceIOControllerJobProgress::JobFinished(state);
     }
 
 private:
     TVfhHarvelMcTaskEepromSetEx* FWriteTask = nullptr;
+    std::vector<std::uint8_t> FImage;
 };
 
 } // namespace Vek

@@ -182,7 +182,7 @@ TEST_F(AmbrelImage, CodesOnlyThePanelKnowsGoBackUntilTheTypeChanges)
     panel[zone3] = std::uint8_t((panel[zone3] & 0xE0) | 30);      // reads "Без задержки"
     panel[zone3 + 2] = 0;
     panel[output1] = std::uint8_t((panel[output1] & 0xE0) | 12);  // reads "Нарушение шлейфов"
-    Parse(panel);
+    ReadFromPanel(panel);
     ASSERT_NE(Zone(3), nullptr);
     EXPECT_EQ(Zone(3)->ZoneType, 12);
     EXPECT_EQ(Output(1)->ReactionType, 0);

@@ -133,13 +133,13 @@ TEST_F(CordaneImage, ReadingTheFactoryImageAndWritingItBackChangesNothing)
     // users' in-use bytes, the padding after names, the call-back records'
     // type bytes, the keypad's "no group") goes back as the panel gave it.
     const TImage factory = Factory();
-    Parse(factory);
+    ReadFromPanel(factory);
     const TImage written = Generate();
     EXPECT_EQ(Differences(factory, written), std::vector<std::uint32_t>{});
 
     // And the written image is a fixed point of reading and writing.
     TCordaneImageModel other;
-    other.Parse(written);
+    other.ReadFromPanel(written);
     EXPECT_EQ(Differences(other.Generate(), written), std::vector<std::uint32_t>{});
 }
 
@@ -363,7 +363,7 @@ TEST_F(CordaneImage, EditedModelsSurviveWritingReadingAndWritingAgain)
         EXPECT_NE(first, Generate()) << "the edit must reach the image";
 
         // Read into the same model (objects reused) and into a new one (objects made).
-        model.Parse(first);
+        model.ReadFromPanel(first);
         const TImage again = model.Generate();
         EXPECT_EQ(DifferencesAfterCodes(again, first), std::vector<std::uint32_t>{});
         // A code read back hidden is not written: the panel keeps its own.
@@ -372,7 +372,7 @@ TEST_F(CordaneImage, EditedModelsSurviveWritingReadingAndWritingAgain)
                 EXPECT_EQ(again[offset], first[offset]) << offset;
             }
         TCordaneImageModel fresh;
-        fresh.Parse(first);
+        fresh.ReadFromPanel(first);
         EXPECT_EQ(DifferencesAfterCodes(fresh.Generate(), first), std::vector<std::uint32_t>{});
     }
 
@@ -382,7 +382,7 @@ TEST_F(CordaneImage, EditedModelsSurviveWritingReadingAndWritingAgain)
     const TImage image = full.Generate();
     Testing::ExpectSampleImage("edited-model.bin", image);
     TCordaneImageModel fresh;
-    fresh.Parse(image);
+    fresh.ReadFromPanel(image);
     EXPECT_EQ(DifferencesAfterCodes(fresh.Generate(), image), std::vector<std::uint32_t>{});
 }
 
@@ -646,7 +646,7 @@ TEST_F(CordaneImage, UserCodesAreWriteOnlyAndTheSpecialUsersAlwaysStay)
     // Every code reads back hidden; the SMS users code reads in clear.
     image[Users.Record(2) + 8] = 0;  // user 2 no longer in use
     for (std::uint32_t n = 61; n <= 65; ++n) image[Users.Record(n) + 8] = 0;
-    Parse(image);
+    ReadFromPanel(image);
     EXPECT_EQ(Ids<TVfhCordaneUser>(), (std::vector<std::int32_t>{1, 3, 61, 62, 63, 64, 65}));
     for (auto* user : M.All<TVfhCordaneUser>()) EXPECT_EQ(user->Code, "******") << user->Id;
     EXPECT_EQ(Panel->SmsUsersCode, "213046");

@@ -564,7 +564,7 @@ TEST_F(DelvanImage, ListsNamingEveryItemSpecialUsersAndHexadecimalCodesComeBackA
     EXPECT_EQ(Slice(written, 88 + 5 + 3, 2), (TImage{0xFF, 0x0F}));
 
     TDelvanImageModel read;
-    read.Parse(written);
+    read.ReadFromPanel(written);
     EXPECT_EQ(read.Output(2)->ReactionZonesType, vfhListOnlyListed);
     EXPECT_EQ(read.M.All<TVfhDelvanOutputReactionZone>().size(), 12u);
     EXPECT_FALSE(read.User(18)->AllowArm);

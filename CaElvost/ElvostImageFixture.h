@@ -7,6 +7,7 @@
 #include "CaElvost/IO.h"
 #include "CaElvost/Memorymap.h"
 #include "Native/Elvost/Application/ElvostFixture.h"
+#include "Testing/PanelConnected.h"
 
 namespace Vek::Testing {
 
@@ -32,6 +33,14 @@ public:
     void Parse(const TImage& image)
     {
         M.InTransaction([&] { TVfhCaElvostIOMemoryMapParser::Parse(M.Client, Panel, image); });
+    }
+    // As a pane reads the panel it is connected to (what its connection
+    // reported of the panel, the serial): the image is the base of the
+    // next image generated while the connection lasts.
+    void ReadFromPanel(const TImage& image)
+    {
+        ConnectToPanel(Panel);
+        Parse(image);
     }
 
 };

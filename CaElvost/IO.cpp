@@ -1,7 +1,10 @@
 #include "CaElvost/IO.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "Application/PanelImageIO.h"
 #include "Frameworks/Core/Rtl/LogSink.h"
@@ -63,13 +66,14 @@ bool SerialBytes(const std::string& text, std::array<std::uint8_t, 6>& serial)
 class TGenerator {
 public:
     TGenerator(TVfcStorageAbstractClient* client, TVfhElvost* panel, std::span<std::uint8_t> image)
-        : C(client), P(panel), W(image)
+        : C(client), P(panel), W(image), Factory(VfhMemoryMapResource(ResourceName))
     {
     }
 
     void Run()
     {
         FOverPanel = VfhLoadDeviceImageBase(P, ResourceName, W.Bytes(VfhImageField::Set(0, ImageSize)));
+        if (FOverPanel) FBase.assign(W.Image().begin(), W.Image().end());
         WriteGroups();
         WriteModules();
         WriteZones();
@@ -85,8 +89,33 @@ private:
     TVfcStorageAbstractClient* C;
     TVfhElvost* P;
     TVfhImageWriter W;
-    // Written over the image last read from the panel, not the factory's.
+    const TVfhImageReader Factory;
+    // Written over the image last read from the panel, not the factory's;
+    // then FBase keeps that image as it was, to tell which items it holds.
     bool FOverPanel = false;
+    std::vector<std::uint8_t> FBase;
+
+    // The factory's value of a field, whatever the base holds there.
+    void AsFactory(const TVfhImageField& field) const { W.Set(field, Factory.Get(field)); }
+    // An item the model lacks is written as the factory has it absent, so
+    // that nothing of a deleted item (a code, a serial, a right) stays on
+    // the panel over the panel's own image.
+    void Absent(const TVfhImageTable& table, std::uint32_t n) const
+    {
+        const auto from = Factory.Bytes(table.Whole(n));
+        std::copy(from.begin(), from.end(), W.Bytes(table.Whole(n)).begin());
+    }
+    void AbsentModule(const TVfhImageTable& table, std::uint32_t n) const
+    {
+        Absent(table, n);
+        W.Put(table.Field(n, ElvostModule::Present), false);
+    }
+
+    // Whether the base holds module record n of the table as present.
+    bool BaseHolds(const TVfhImageTable& table, std::uint32_t n) const
+    {
+        return !FBase.empty() && TVfhImageReader(FBase).Test(table.Field(n, ElvostModule::Present));
+    }
 
     void WriteGroups()
     {
@@ -115,30 +144,40 @@ private:
 
     void WriteModules()
     {
-        // A module the model lacks has its presence as a new panel has it,
-        // whichever image the model is written over.
-        const TVfhImageReader factory(VfhMemoryMapResource(ResourceName));
-        for (const TVfhImageTable* table :
-             {&Keypads, &Relays, &Transistors, &WiredZoneModules, &RadioExpanders, &GsmModule, &EthernetModule})
-            for (std::uint32_t n = 1; n <= table->Count; ++n)
-                W.Set(table->Field(n, ElvostModule::Present), factory.Get(table->Field(n, ElvostModule::Present)));
+        // A slot the model lacks a module for is absent, keypad 1 (which the
+        // factory has) and the slot a renumbered module left included; a
+        // radio expander's zone range goes with it.
+        std::vector<std::pair<TVfhElvostExpansion*, std::uint32_t>> held;  // with its record's offset
         for (auto* module : Of<TVfhElvostExpansion>(C, [&](auto* m) { return m->Device == P; })) {
             const TVfhImageTable* table = ModuleTable(module->TypeId);
             if (!table) continue;  // sensors, key fobs and unknown kinds
-            std::uint32_t n = 1;
-            if (table->Count > 1) {
-                if (module->Id < 1 || std::uint32_t(module->Id) > table->Count) continue;
-                n = std::uint32_t(module->Id);
-            }
-            WriteModule(*table, n, module);
+            if (table->Count > 1 && (module->Id < 1 || std::uint32_t(module->Id) > table->Count)) continue;
+            held.emplace_back(module, table->Record(table->Count > 1 ? std::uint32_t(module->Id) : 1));
+        }
+        auto holds = [&](const TVfhImageTable& table, std::uint32_t n) {
+            return std::any_of(held.begin(), held.end(),
+                               [&](const auto& h) { return h.second == table.Record(n); });
+        };
+        for (const TVfhImageTable* table :
+             {&Keypads, &Relays, &Transistors, &WiredZoneModules, &RadioExpanders, &GsmModule, &EthernetModule})
+            for (std::uint32_t n = 1; n <= table->Count; ++n)
+                if (!holds(*table, n)) {
+                    AbsentModule(*table, n);
+                    if (table == &RadioExpanders) Absent(ExpanderRanges, n);
+                }
+        for (const auto& [module, record] : held) {
+            const TVfhImageTable& table = *ModuleTable(module->TypeId);
+            const std::uint32_t n = table.Count > 1 ? std::uint32_t(module->Id) : 1;
+            WriteModule(table, n, module);
             if (module->TypeId == vfhElvostKeypad) {
                 auto* keypad = static_cast<TVfhElvostExpansionJorral*>(module);
-                // Over the panel's image the mark bit stays as the panel gave it.
-                if (!FOverPanel) W.Set(Keypads.Field(n, ElvostModule::KeypadByte), 0xFF);
+                // The mark bit of a keypad the panel has stays as the panel gave it.
+                const bool panels = BaseHolds(Keypads, n);
+                if (!panels) W.Set(Keypads.Field(n, ElvostModule::KeypadByte), 0xFF);
                 W.Set(Keypads.Field(n, ModuleRecord::KeypadGroup), keypad->Group ? keypad->Group->Id : 0);
                 W.Put(Keypads.Field(n, ModuleRecord::ConnectionControlEnabled), keypad->ConnectionControlEnabled);
                 W.Put(Keypads.Field(n, ElvostModule::KeypadExitBuzzerOff), !keypad->ExitBuzzerEnabled);
-                if (!FOverPanel) W.Put(Keypads.Field(n, ElvostModule::KeypadMark), true);
+                if (!panels) W.Put(Keypads.Field(n, ElvostModule::KeypadMark), true);
             } else if (module->TypeId == vfhElvostRadioExpander) {
                 auto* expander = static_cast<TVfhElvostExpansionIstrin*>(module);
                 W.Set(ExpanderRanges.Field(n, ExpanderRange::First), std::uint32_t(expander->FirstZoneId - 1));
@@ -147,14 +186,43 @@ private:
         }
     }
 
+    // The zone numbers the base's modules carry (the panel's own, a radio
+    // expander's range, a wired-zone module's eight), as the parser reads them.
+    std::vector<bool> BaseZones() const
+    {
+        std::vector<bool> owned(Zones.Count + 1, false);
+        if (FBase.empty()) return owned;
+        const TVfhImageReader base(FBase);
+        auto mark = [&](std::uint32_t from, std::uint32_t to) {
+            for (std::uint32_t n = std::max(from, 1u); n <= std::min(to, 127u); ++n) owned[n] = true;
+        };
+        mark(1, 8);
+        for (std::uint32_t n = 1; n <= RadioExpanders.Count; ++n)
+            if (BaseHolds(RadioExpanders, n))
+                mark(base.Get(ExpanderRanges.Field(n, ExpanderRange::First)) + 1,
+                     base.Get(ExpanderRanges.Field(n, ExpanderRange::Last)) + 1);
+        for (std::uint32_t n = 1; n <= WiredZoneModules.Count; ++n)
+            if (BaseHolds(WiredZoneModules, n)) mark(8 * n + 1, 8 * n + 8);
+        return owned;
+    }
+
     void WriteZones()
     {
-        // A zone number no part of the panel carries is never read: over the
-        // panel's image its record stays as the panel gave it.
-        for (std::uint32_t n = 1; n <= Zones.Count; ++n)
-            if (!FOverPanel || TVfhElvostZone::HasOwner(C, P, std::int32_t(n))) W.Set(Zones.Field(n, ZoneRecord::Type), 0);
+        // A zone the model lacks is off. Where the base or the model has a
+        // part that carries it (a zone deleted, or one of a module deleted),
+        // its record is the factory's; a number nothing carries is never
+        // read, and over the panel's image it stays as the panel gave it.
+        const std::vector<bool> based = BaseZones();
+        std::vector<bool> held(Zones.Count + 1, false);
+        const auto zones = VfhPanelIO::SelectById<TVfhElvostZone>(C, [&](auto* z) { return z->GetManagedBy() == P; });
+        for (auto* zone : zones) held[Within(zone->Id, Zones.Count)] = true;
+        for (std::uint32_t n = 1; n <= Zones.Count; ++n) {
+            if (held[n] || (FOverPanel && !based[n] && !TVfhElvostZone::HasOwner(C, P, std::int32_t(n)))) continue;
+            Absent(Zones, n);
+            W.Set(Zones.Field(n, ZoneRecord::Type), 0);
+        }
         const std::int32_t firmware = P->FirmwareNumber();
-        for (auto* zone : VfhPanelIO::SelectById<TVfhElvostZone>(C, [&](auto* z) { return z->GetManagedBy() == P; })) {
+        for (auto* zone : zones) {
             const std::uint32_t n = Within(zone->Id, Zones.Count);
             W.Set(Zones.Field(n, ZoneRecord::Type), EI::ZoneTypeToCode(zone->ZoneType, firmware));
             if (zone->Attributes && zone->Attributes->InheritsFrom(TVfhElvostZoneAttributesCommon::StaticClassInfo())) {
@@ -179,8 +247,32 @@ private:
 
     void WriteOutputs()
     {
-        for (auto* output :
-             VfhPanelIO::SelectById<TVfhElvostOutput>(C, [&](auto* o) { return o->GetManagedBy() == P; })) {
+        // An output of a module the model no longer has (or the base had) is
+        // written as the factory has it; over the panel's image an output
+        // number no module carries stays as the panel gave it.
+        const auto outputs =
+            VfhPanelIO::SelectById<TVfhElvostOutput>(C, [&](auto* o) { return o->GetManagedBy() == P; });
+        if (FOverPanel) {
+            std::vector<bool> owned(Outputs.Count + 1, false);
+            auto mark = [&](std::uint16_t type, std::int32_t id) {
+                std::int32_t first = 0, last = 0;
+                TVfhElvostExpansion::GetOutputRange(type, id, first, last);
+                for (std::int32_t o = std::max(first, 1); first > 0 && o <= std::min<std::int32_t>(last, 52); ++o)
+                    owned[std::size_t(o)] = true;
+            };
+            for (std::uint16_t type : {vfhElvostRelay, vfhElvostTransistor}) {
+                const TVfhImageTable& table = *ModuleTable(type);
+                for (std::uint32_t n = 1; n <= table.Count; ++n)
+                    if (BaseHolds(table, n)) mark(type, std::int32_t(n));
+            }
+            for (auto* module : Of<TVfhElvostExpansion>(C, [&](auto* m) { return m->Device == P; }))
+                if (module->TypeId == vfhElvostRelay || module->TypeId == vfhElvostTransistor)
+                    mark(module->TypeId, module->Id);
+            for (auto* output : outputs) owned[Within(output->Id, Outputs.Count)] = false;
+            for (std::uint32_t n = 1; n <= Outputs.Count; ++n)
+                if (owned[n]) Absent(Outputs, n);
+        }
+        for (auto* output : outputs) {
             const std::uint32_t n = Within(output->Id, Outputs.Count);
             const std::uint8_t type = output->ReactionType;
             W.Set(Outputs.Field(n, OutputRecord::Code), ReactionToCode(type));
@@ -212,17 +304,27 @@ private:
 
     void WriteUsers()
     {
-        for (std::uint32_t n = 1; n < std::uint32_t(F::Admin); ++n) W.Set(Users.Field(n, UserRecord::InUse), 0);
-        for (auto* user : Of<TVfhElvostUser>(C, [&](auto* u) { return u->Device == P; })) {
-            const std::uint32_t n = Within(user->Id, Users.Count);
+        // A user the model lacks keeps neither code nor rights on the panel,
+        // the administrator and the engineer included (as the factory has
+        // them when moved away); one the panel did not have starts from the
+        // factory's record too, so that it takes no code it was not given.
+        const auto users = Of<TVfhElvostUser>(C, [&](auto* u) { return u->Device == P; });
+        std::vector<bool> held(Users.Count + 1, false);
+        for (auto* user : users) held[Within(user->Id, Users.Count)] = true;
+        auto fixed = [](std::uint32_t n) { return n == std::uint32_t(F::Admin) || n == std::uint32_t(F::Engineer); };
+        const TVfhImageReader base(FBase);
+        for (std::uint32_t n = 1; n <= Users.Count; ++n)
+            if (!held[n] || FBase.empty() || (!fixed(n) && base.Get(Users.Field(n, UserRecord::InUse)) != 1))
+                Absent(Users, n);
+        for (auto* user : users) {
+            const std::uint32_t n = std::uint32_t(user->Id);
             if (!user->Code.empty() && user->Code.find('*') == std::string::npos)
                 W.SetCode(Users.Field(n, UserRecord::Code), user->Code);
             // The administrator and the engineer are there whatever their
             // byte says: over the panel's image it stays as the panel gave it.
-            const bool fixed = n == std::uint32_t(F::Admin) || n == std::uint32_t(F::Engineer);
-            if (!fixed || !FOverPanel) W.Set(Users.Field(n, UserRecord::InUse), 1);
+            if (!fixed(n) || !FOverPanel) W.Set(Users.Field(n, UserRecord::InUse), 1);
             // Nor are their rights and lists read: they stay as the panel gave them.
-            if (fixed && FOverPanel) continue;
+            if (fixed(n) && FOverPanel) continue;
             W.Put(Users.Field(n, UserRecord::AllowArm), user->AllowArm);
             W.Put(Users.Field(n, UserRecord::AllowDisarm), user->AllowDisarm);
             W.Put(Users.Field(n, UserRecord::AllowZonesBypass), user->AllowZonesBypass);
@@ -242,26 +344,50 @@ private:
         }
     }
 
+    // The numbers of the table the model holds; every other one is written
+    // as the factory has it absent (with its flag bits).
+    template <class T>
+    std::vector<T*> Numbers(const TVfhImageTable& table, const std::function<void(std::uint32_t)>& absent)
+    {
+        const auto numbers = Of<T>(C, [&](auto* p) { return p->Device == P; });
+        std::vector<bool> held(table.Count + 1, false);
+        for (auto* number : numbers) held[Within(number->Id, table.Count)] = true;
+        for (std::uint32_t n = 1; n <= table.Count; ++n)
+            if (!held[n]) {
+                Absent(table, n);
+                absent(n);
+            }
+        return numbers;
+    }
+
     void WritePhoneNumbers()
     {
         W.Fill(VfhImageField::Set(GsmNumbers.Offset, GsmNumbers.Size()), 0xFF);
         W.Fill(Spare2952.Whole(1), 0xFF);
-        for (auto* number : Of<TVfhElvostPhoneNumberGsm>(C, [&](auto* p) { return p->Device == P; })) {
-            const std::uint32_t n = Within(number->Id, GsmNumbers.Count);
+        const auto gsm = Numbers<TVfhElvostPhoneNumberGsm>(GsmNumbers, [&](std::uint32_t n) {
+            AsFactory(GsmPriority(n));
+            AsFactory(GsmSameOperator(n));
+        });
+        for (auto* number : gsm) {
+            const std::uint32_t n = std::uint32_t(number->Id);
             W.SetPhone(GsmNumbers.Field(n, PhoneNumber8), number->Number);
             W.Put(GsmPriority(n), number->EnableAlarmMessagesPriority);
             W.Put(GsmSameOperator(n), number->SameOperator);
         }
-        for (auto* number : Of<TVfhElvostPhoneNumberCallback>(C, [&](auto* p) { return p->Device == P; })) {
-            const std::uint32_t n = Within(number->Id, CallbackNumbers.Count);
+        for (auto* number : Numbers<TVfhElvostPhoneNumberCallback>(CallbackNumbers, [](std::uint32_t) {})) {
+            const std::uint32_t n = std::uint32_t(number->Id);
             const std::string& text = number->Number;
             const std::string last =
                 text.size() > Callback::Digits ? text.substr(text.size() - Callback::Digits) : text;
             W.SetPhone(CallbackNumbers.Field(n, Callback::Number), last);
             W.Set(CallbackNumbers.Field(n, Callback::Type), EI::CallTypeToCode(number->CallType));
         }
-        for (auto* number : Of<TVfhElvostPhoneNumberLine>(C, [&](auto* p) { return p->Device == P; })) {
-            const std::uint32_t n = Within(number->Id, LineNumbers.Count);
+        const auto line = Numbers<TVfhElvostPhoneNumberLine>(LineNumbers, [&](std::uint32_t n) {
+            AsFactory(LinePriority(n));
+            AsFactory(LineSecondFlag(n));
+        });
+        for (auto* number : line) {
+            const std::uint32_t n = std::uint32_t(number->Id);
             W.SetPhone(LineNumbers.Field(n, PhoneNumber8), number->Number);
             W.Put(LinePriority(n), number->EnableAlarmMessagesPriority);
             W.Put(LineSecondFlag(n), false);
@@ -278,18 +404,27 @@ private:
 
     void WriteRadio()
     {
+        const auto sensors = Of<TVfhElvostSensor>(C, [&](auto* s) { return s->Device == P; });
+        std::vector<bool> sensorSlot(RadioSlots.Count + 1, false);
+        for (auto* sensor : sensors)
+            if (sensor->Id >= 1 && std::uint32_t(sensor->Id) <= RadioSlots.Count)
+                sensorSlot[std::size_t(sensor->Id)] = true;
         // Over the panel's image, a slot the panel does not use keeps its
-        // byte as the panel gave it.
-        for (std::uint32_t k = 1; k <= RadioSlots.Count; ++k)
-            if (!FOverPanel || (W.Get(RadioSlots.Field(k, RadioSlot::Zone)) & 0x80))
-                W.Set(RadioSlots.Field(k, RadioSlot::Zone), ElvostSlot::Free);
+        // bytes as the panel gave it; one it uses is freed, and unless a
+        // sensor of the model takes it nothing of the radio device it held
+        // (its type, its address) stays in it.
+        for (std::uint32_t k = 1; k <= RadioSlots.Count; ++k) {
+            if (FOverPanel && !(W.Get(RadioSlots.Field(k, RadioSlot::Zone)) & 0x80)) continue;
+            if (FOverPanel && !sensorSlot[k]) Absent(RadioSlots, k);
+            W.Set(RadioSlots.Field(k, RadioSlot::Zone), ElvostSlot::Free);
+        }
         W.Fill(VfhImageField::Set(ZoneSensors.Offset, ZoneSensors.Size()), 0xFF);
 
         // Radio devices have no number editor: their numbers are checked here,
         // before anything outside their own record is written. A sensor of zone
         // 127 or 128 would carry the markers of a key fob or of a slot the
         // panel skips.
-        for (auto* sensor : Of<TVfhElvostSensor>(C, [&](auto* s) { return s->Device == P; })) {
+        for (auto* sensor : sensors) {
             const std::uint32_t slot = Within(sensor->Id, RadioSlots.Count);
             const std::uint32_t place = Within(sensor->InZoneId, 4);
             ELVOST_CHECK(sensor->Zone);
@@ -309,6 +444,11 @@ private:
         std::vector<TVfhElvostRemoteControl*> fobs =
             Of<TVfhElvostRemoteControl>(C, [&](auto* r) { return r->Device == P; });
         std::sort(fobs.begin(), fobs.end(), [](auto* a, auto* b) { return a->Id < b->Id; });
+        // The buttons of a key fob the model lacks are the factory's.
+        std::vector<bool> held(KeyFobs.Count + 1, false);
+        for (auto* fob : fobs) held[Within(fob->Id, KeyFobs.Count)] = true;
+        for (std::uint32_t n = 1; n <= KeyFobs.Count; ++n)
+            if (!held[n]) Absent(KeyFobs, n);
         for (auto* fob : fobs) {
             const std::uint32_t entry = Within(fob->Id, KeyFobs.Count);
             std::uint32_t slot = 0;

@@ -354,5 +354,210 @@ TEST(ElvostImageSlots, KeyFobsTakeTheFreeSlotsInTheOrderOfTheirNumbers)
     EXPECT_EQ(ascending[VfhElvostImage::RadioSlots.Field(1, VfhPanelImage::RadioSlot::RemoteId).Offset], 0);
 }
 
+// A panel configured elsewhere: a user with a code, the administrator with
+// one, a second keypad, a wired-zone module and a relay module, a radio
+// expander with a sensor in its range, a sensor of the panel's own, a key
+// fob and a number of every kind.
+TImage PanelConfiguredElsewhere()
+{
+    TElvostImageModel elsewhere;
+    auto* keypad = elsewhere.NewModule<TVfhElvostExpansionJorral>(vfhElvostKeypad, 2);
+    elsewhere.NewModule(vfhElvostWiredZones, 2);
+    elsewhere.NewZone(17, 11, 2);
+    elsewhere.NewZone(18, 1, 3);
+    elsewhere.NewModule(vfhElvostRelay, 1);
+    elsewhere.NewExpander(1, 40, 47);
+    elsewhere.NewSensor(1, elsewhere.Zone(6), 1, "00:00:3A:44:55:66", 58);
+    elsewhere.NewSensor(2, elsewhere.NewZone(41, 0, 2), 2, "00:00:80:11:22:33");
+    auto* fob = elsewhere.NewFob(5, 64, "00:00:40:0A:0B:0C");
+    auto& m = elsewhere.M;
+    auto* key =
+        elsewhere.Where<TVfhElvostRemoteControlKey>([&](auto* k) { return k->Device == fob && k->Id == 2; }).front();
+    m.SetInt(key, "Action", 3);
+    m.InTransaction([&] {
+        keypad->Serial = "00:01:0A:3C:12:FA";
+        keypad->FirmwareVersion = 0x0312;
+        m.Client->UpdateInstance(keypad);
+        auto* user = TVfhElvostUser::Create(m.Client, elsewhere.Panel, 3);
+        user->Code = "482916";
+        user->AllowZonesBypass = true;
+        m.Client->UpdateInstance(user);
+        elsewhere.User(63)->Code = "111111";
+        m.Client->UpdateInstance(elsewhere.User(63));
+        elsewhere.Output(6)->Duration = MakeDuration(77, TVfcDurationUnits::Seconds);
+        m.Client->UpdateInstance(elsewhere.Output(6));
+        auto number = [&]<class T>(std::int32_t id, const char* text) {
+            auto* n = m.Client->AddInstance(std::make_unique<T>(m.Client, id, elsewhere.Panel));
+            n->InitializeDefaults(m.Client);
+            n->Number = text;
+            m.Client->UpdateInstance(n);
+            return n;
+        };
+        number.operator()<TVfhElvostPhoneNumberGsm>(1, "+79161234567")->SameOperator = true;
+        number.operator()<TVfhElvostPhoneNumberCallback>(2, "+74951112233")->CallType = 2;
+        number.operator()<TVfhElvostPhoneNumberLine>(1, "8W495*1#")->EnableAlarmMessagesPriority = true;
+    });
+    return elsewhere.Generate();
+}
+
+// Record n of the table as the factory has it, and as it has it absent.
+TImage FactoryRecord(const TVfhImageTable& table, std::uint32_t n)
+{
+    return Slice(TElvostImageModel::Factory(), table.Record(n), table.RecordSize);
+}
+TImage FactoryAbsentModule(const TVfhImageTable& table, std::uint32_t n)
+{
+    TImage record = FactoryRecord(table, n);
+    record[0] &= 0xFE;
+    return record;
+}
+TImage Record(const TImage& image, const TVfhImageTable& table, std::uint32_t n)
+{
+    return Slice(image, table.Record(n), table.RecordSize);
+}
+
+// Deletes a device or item with the items it carries, as a list deletes it.
+void Delete(TElvostImageModel& t, TObject* object)
+{
+    t.M.InTransaction([&] {
+        for (TObject* item : t.M.Client->GetInstances(TVfhNativeDeviceItem::StaticClassInfo()))
+            if (item->InheritsFrom(TVfhNativeDeviceItem::StaticClassInfo()) &&
+                static_cast<TVfhNativeDeviceItem*>(item)->Device == object)
+                t.M.Client->DeleteInstance(item);
+        t.M.Client->DeleteInstance(object);
+    });
+}
+// The module of the type and number (the store lists each class apart).
+TVfhElvostExpansion* Module(TElvostImageModel& t, std::uint16_t type, std::int32_t id)
+{
+    auto find = [&]<class T>() -> TVfhElvostExpansion* {
+        for (auto* m : t.Where<T>([&](auto* m) { return m->TypeId == type && m->Id == id; })) return m;
+        return nullptr;
+    };
+    TVfhElvostExpansion* module = type == vfhElvostKeypad          ? find.operator()<TVfhElvostExpansionJorral>()
+                                  : type == vfhElvostRadioExpander ? find.operator()<TVfhElvostExpansionIstrin>()
+                                                                   : find.operator()<TVfhElvostExpansion>();
+    EXPECT_NE(module, nullptr) << type << " " << id;
+    return module;
+}
+
+// A panel read, an item deleted (or moved) in the model, the model written
+// back over the panel's own image: nothing of the item stays on the panel,
+// every record it had is the factory's absent one, and a fresh read shows
+// it gone. Written unchanged, the panel's image comes back byte for byte.
+TEST(ElvostImageOverPanel, WhatTheModelLacksIsWrittenAsTheFactoryHasItAbsent)
+{
+    const TImage panel = PanelConfiguredElsewhere();
+    ASSERT_EQ(Slice(panel, Users.Record(3) + 5, 4), (TImage{0x48, 0x29, 0x16, 0x01}));
+    struct TCase {
+        const char* Name;
+        std::function<void(TElvostImageModel&)> Edit;
+        std::function<void(const TImage&)> Check;
+    };
+    const std::vector<TCase> cases = {
+        {"nothing changed", [](auto&) {}, [&](const TImage& written) { EXPECT_EQ(written, panel); }},
+        {"user 3 deleted", [](auto& t) { Delete(t, t.User(3)); },
+         [](const TImage& written) { EXPECT_EQ(Record(written, Users, 3), FactoryRecord(Users, 3)); }},
+        {"the administrator moved to 5",
+         [](auto& t) {
+             t.M.InTransaction([&] {
+                 TVfhElvostUser* admin = t.User(63);
+                 admin->Id = 5;
+                 t.M.Client->UpdateInstance(admin);
+             });
+         },
+         [](const TImage& written) { EXPECT_EQ(Record(written, Users, 63), FactoryRecord(Users, 63)); }},
+        {"keypad 1 deleted", [](auto& t) { Delete(t, Module(t, vfhElvostKeypad, 1)); },
+         [](const TImage& written) { EXPECT_EQ(Record(written, Keypads, 1), FactoryAbsentModule(Keypads, 1)); }},
+        {"keypad 2 renumbered 4",
+         [](auto& t) { t.M.SetInt(Module(t, vfhElvostKeypad, 2), "Id", 4); },
+         [&](const TImage& written) {
+             EXPECT_EQ(Record(written, Keypads, 2), FactoryAbsentModule(Keypads, 2));
+             EXPECT_EQ(Slice(written, Keypads.Record(4), 6), Slice(panel, Keypads.Record(2), 6));
+         }},
+        {"the wired-zone module and its zones deleted",
+         [](auto& t) { Delete(t, Module(t, vfhElvostWiredZones, 2)); },
+         [](const TImage& written) {
+             EXPECT_EQ(Record(written, WiredZoneModules, 2), FactoryAbsentModule(WiredZoneModules, 2));
+             for (std::uint32_t n = 17; n <= 24; ++n) {
+                 TImage off = FactoryRecord(Zones, n);
+                 off[0] &= 0xE0;
+                 EXPECT_EQ(Record(written, Zones, n), off) << n;
+             }
+         }},
+        {"the relay module deleted", [](auto& t) { Delete(t, Module(t, vfhElvostRelay, 1)); },
+         [](const TImage& written) {
+             EXPECT_EQ(Record(written, Relays, 1), FactoryAbsentModule(Relays, 1));
+             for (std::uint32_t n = 5; n <= 8; ++n)
+                 EXPECT_EQ(Record(written, Outputs, n), FactoryRecord(Outputs, n)) << n;
+         }},
+        {"the radio expander, its zone and its sensor deleted",
+         [](auto& t) {
+             Delete(t, t.template Where<TVfhElvostSensor>([](auto* s) { return s->Id == 2; }).front());
+             Delete(t, Module(t, vfhElvostRadioExpander, 1));
+         },
+         [](const TImage& written) {
+             EXPECT_EQ(Record(written, RadioExpanders, 1), FactoryAbsentModule(RadioExpanders, 1));
+             EXPECT_EQ(Record(written, ExpanderRanges, 1), FactoryRecord(ExpanderRanges, 1));
+             EXPECT_EQ(written[Zones.Record(41)] & 0x1F, 0);
+             // The key fob moves up into the sensor's slot; the slot it left
+             // is free and keeps nothing of it.
+             EXPECT_EQ(written[RadioSlots.Record(2)], 0xFF);
+             EXPECT_EQ(Record(written, RadioSlots, 3), (TImage{0x7F, 0, 0, 0, 0, 0}));
+         }},
+        {"the key fob deleted",
+         [](auto& t) { Delete(t, t.template Where<TVfhElvostRemoteControl>([](auto*) { return true; }).front()); },
+         [](const TImage& written) {
+             EXPECT_EQ(Record(written, RadioSlots, 3), (TImage{0x7F, 0, 0, 0, 0, 0}));
+             EXPECT_EQ(Record(written, KeyFobs, 5), FactoryRecord(KeyFobs, 5));
+         }},
+        {"every number deleted",
+         [](auto& t) {
+             t.M.InTransaction([&] {
+                 for (TObject* n : t.M.Client->GetInstances(TVfhNativeDevicePhoneNumber::StaticClassInfo()))
+                     if (n->InheritsFrom(TVfhNativeDevicePhoneNumber::StaticClassInfo())) t.M.Client->DeleteInstance(n);
+             });
+         },
+         [](const TImage& written) {
+             EXPECT_EQ(Record(written, GsmNumbers, 1), FactoryRecord(GsmNumbers, 1));
+             EXPECT_EQ(Record(written, CallbackNumbers, 2), FactoryRecord(CallbackNumbers, 2));
+             EXPECT_EQ(Record(written, LineNumbers, 1), FactoryRecord(LineNumbers, 1));
+             EXPECT_EQ(Record(written, GsmFlags, 1), FactoryRecord(GsmFlags, 1));
+             EXPECT_EQ(Record(written, LineFlags, 1), FactoryRecord(LineFlags, 1));
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TElvostImageModel t;
+        t.ReadFromPanel(panel);
+        c.Edit(t);
+        const TImage written = t.Generate();
+        c.Check(written);
+        // What the model lacks, a read of the panel lacks as well.
+        TElvostImageModel read;
+        read.ReadFromPanel(written);
+        EXPECT_EQ(DifferencesAfterCodes(read.Generate(), written), std::vector<std::uint32_t>{});
+    }
+}
+
+// A new configuration without keypad 1 (or with it moved) says so.
+TEST(ElvostImageModules, KeypadOneTheModelLacksIsWrittenAbsent)
+{
+    const std::vector<std::pair<const char*, std::function<void(TElvostImageModel&)>>> cases = {
+        {"deleted", [](auto& t) { Delete(t, Module(t, vfhElvostKeypad, 1)); }},
+        {"renumbered 2", [](auto& t) { t.M.SetInt(Module(t, vfhElvostKeypad, 1), "Id", 2); }},
+    };
+    for (const auto& [name, edit] : cases) {
+        SCOPED_TRACE(name);
+        TElvostImageModel t;
+        edit(t);
+        const TImage image = t.Generate();
+        EXPECT_EQ(Record(image, Keypads, 1), FactoryAbsentModule(Keypads, 1));
+        t.Parse(image);
+        const auto keypads = t.Ids<TVfhElvostExpansionJorral>();
+        EXPECT_EQ(std::count(keypads.begin(), keypads.end(), 1), 0) << "no keypad 1 read";
+    }
+}
+
 } // namespace
 } // namespace Vek

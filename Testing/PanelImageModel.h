@@ -12,6 +12,7 @@
 
 #include "Native/Conventional/Application/MemoryLayout.h"
 #include "Native/Cordane/Application/CordaneFixture.h"
+#include "Testing/PanelConnected.h"
 
 namespace Vek::Testing {
 
@@ -67,6 +68,13 @@ public:
     void Parse(const TImage& image)
     {
         M.InTransaction([&] { Family::Parse(M.Client, Panel, image); });
+    }
+    // As a pane reads the panel it is connected to: the image is the base
+    // of the next image generated while the connection lasts.
+    void ReadFromPanel(const TImage& image)
+    {
+        ConnectToPanel(Panel);
+        Parse(image);
     }
 
     template <class T>

@@ -187,7 +187,102 @@ TYPED_TEST_P(PanelJobs, AReadAndAnImmediateWriteLeaveThePanelsImageAsItWas)
     EXPECT_EQ(this->Differences(before, after), std::vector<std::string>{});
 }
 
+// The image read from one panel is the base of writes to that panel only,
+// and only until the program changes the panel otherwise: a write to
+// another panel, or to the same one after a factory reset, starts from the
+// factory image, so that no byte the model does not hold (a user's code
+// the panel never gives back) is carried over. A write to the same panel
+// that nothing changed meanwhile keeps them, also after a write of its own.
+TYPED_TEST_P(PanelJobs, AWriteStartsFromTheImageReadFromThatPanelOnly)
+{
+    using namespace std::chrono_literals;
+    using Family = TypeParam;
+    // Panel A holds user 3 with a code; B the same configuration without.
+    typename Family::Model elsewhere;
+    auto* user = elsewhere.M.InTransaction([&] {
+        auto* u = Family::User::Create(elsewhere.M.Client, elsewhere.Panel, 3, "Иванов");
+        u->Code = Family::UserCode;
+        elsewhere.M.Client->UpdateInstance(u);
+        return u;
+    });
+    const TImage panelA = elsewhere.Generate();
+    elsewhere.M.InTransaction([&] { elsewhere.M.Client->DeleteInstance(user); });
+    const TImage panelB = elsewhere.Generate();
+    const auto code = [](const TImage& image) {
+        const auto at = image.begin() + Family::UserRecord(3) + 5;
+        return TImage(at, at + 3);
+    };
+    ASSERT_NE(code(panelA), code(panelB));
+    this->Line->Panel.SetImage(panelA);
+    std::unique_ptr<TSimulatedPanelLine> lineB = Family::MakeLine();
+    lineB->Device.Serial = {1, 2, 3, 4, 5, 7};
+    lineB->Panel.SetImage(panelB);
+    lineB->Start();
+    struct TStop {
+        TSimulatedPanelLine& Line;
+        ~TStop() { Line.Stop(); }
+    } stopB{*lineB};
+
+    // Read A, delete user 3, disconnect: written now, the model starts
+    // from the factory image (nothing is connected).
+    const auto read = [&] {
+        auto* connection = this->Connected();
+        auto* job = TVfhCaDeviceIOControllerJobGetSettings::Create(this->Controller.get());
+        EXPECT_TRUE(this->Finished(job));
+        const auto* image = this->Note(job, vfhNotifyImage);
+        EXPECT_TRUE(image && image->Image == panelA);
+        if (image) this->Parse(image->Image);
+        return connection;
+    };
+    // A write and a factory reset end the connection.
+    const auto dropped = [&] {
+        EXPECT_TRUE(this->Pump.PumpUntil([&] { return this->Controller->ConnectionJob() == nullptr; }, 10s));
+    };
+    const auto write = [&] {
+        auto* job = Family::SetSettings::Create(this->Controller.get());
+        EXPECT_TRUE(this->Finished(job));
+        const auto* finished = this->Note(job, vfhNotifyFinished);
+        EXPECT_TRUE(finished && finished->Number == vfhTaskSucceeded);
+        dropped();
+    };
+    read()->Free();
+    auto* read3 = this->User(3);
+    ASSERT_NE(read3, nullptr);
+    this->M.InTransaction([&] { this->M.Client->DeleteInstance(read3); });
+    const TImage fromFactory = this->Generate();
+
+    // Panel B gets the model over the factory image.
+    auto* connectionB = Family::Connection::Create(this->Controller.get(), lineB->PortNumber());
+    ASSERT_TRUE(this->Pump.PumpUntil([&] { return this->HasNote(connectionB, vfhNotifyConnected); }, 10s));
+    write();
+    EXPECT_EQ(this->Differences(fromFactory, lineB->Panel.Image()), std::vector<std::string>{});
+    EXPECT_NE(code(lineB->Panel.Image()), code(panelA));
+
+    // A again, reset to factory settings after the read.
+    this->Line->Panel.SetImage(panelA);
+    read();
+    this->M.InTransaction([&] { this->M.Client->DeleteInstance(this->User(3)); });
+    auto* reset = TVfhCaDeviceIOControllerJobSetFactorySettings::Create(this->Controller.get());
+    ASSERT_TRUE(this->Finished(reset));
+    ASSERT_EQ(this->Note(reset, vfhNotifyFinished)->Number, vfhTaskSucceeded);
+    dropped();
+    this->Connected();
+    write();
+    EXPECT_EQ(this->Differences(fromFactory, this->Line->Panel.Image()), std::vector<std::string>{});
+    EXPECT_NE(code(this->Line->Panel.Image()), code(panelA));
+
+    // A read and written unchanged, twice: its own bytes stay, the second
+    // time over the image the first write left.
+    this->Line->Panel.SetImage(panelA);
+    read();
+    write();
+    this->Connected();
+    write();
+    EXPECT_EQ(this->Differences(panelA, this->Line->Panel.Image()), std::vector<std::string>{});
+}
+
 REGISTER_TYPED_TEST_SUITE_P(PanelJobs, AReadAndAnImmediateWriteLeaveThePanelsImageAsItWas,
+                            AWriteStartsFromTheImageReadFromThatPanelOnly,
                             TheReadJobBringsTheImageThatTheParserLoads,
                             TheWriteJobLeavesTheGeneratedImageInThePanelAndEndsTheConnection,
                             AFailedWriteKeepsTheConnectionAndLeavesTheModelAsItWas,

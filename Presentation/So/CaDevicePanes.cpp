@@ -43,7 +43,6 @@
 #include "Native/Conventional/Application/Descriptors.h"
 #include "Native/Conventional/Application/Devices.h"
 #include "Native/Conventional/Application/Events.h"
-#include "Native/Conventional/Application/DeviceImages.h"
 #include "Frameworks/PresentationServer/Actions.h"
 #include "Frameworks/PresentationServer/Forms.h"
 #include "Frameworks/PresentationServer/PaneManager.h"
@@ -419,7 +418,6 @@ void TVfhSoCaDevicePane::ReleaseSubscriptions()
 TVfhSoCaDevicePane::~TVfhSoCaDevicePane()
 {
     FLive = false;
-    if (FDevice) VfhForgetDeviceImage(FDevice);
     // The pane's controls and actions take their models out of the
     // presentation store as they go, which takes a transaction.
     try {

@@ -1,53 +1,112 @@
 #include "Native/Conventional/Application/DeviceImages.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
-#include <vector>
 
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Native/Conventional/Application/Devices.h"
 #include "Native/Conventional/Application/MemoryLayout.h"
 
 namespace Vek {
 
 namespace {
 
-std::mutex& DeviceImagesMutex()
+// How many times the program set out to change what each panel holds. A
+// base serves while its panel's count is the one it was taken at; only
+// panels this program changed have an entry.
+std::mutex& ChangesMutex()
 {
     static std::mutex mutex;
     return mutex;
 }
 
-std::map<const void*, std::vector<std::uint8_t>>& DeviceImages()
+std::map<TVfhPanelIdentity, std::uint64_t>& Changes()
 {
-    static std::map<const void*, std::vector<std::uint8_t>> images;
-    return images;
+    static std::map<TVfhPanelIdentity, std::uint64_t> changes;
+    return changes;
+}
+
+std::uint64_t ChangesOf(const TVfhPanelIdentity& panel)
+{
+    std::lock_guard lock(ChangesMutex());
+    const auto it = Changes().find(panel);
+    return it == Changes().end() ? 0 : it->second;
+}
+
+void Keep(TVfhDeviceImageBase& base, std::span<const std::uint8_t> image)
+{
+    base.Image.assign(image.begin(), image.end());
+    base.ImagePanel = base.Panel;
+    base.ImageChanges = ChangesOf(base.Panel);
 }
 
 } // namespace
 
-void VfhRememberDeviceImage(const void* device, std::span<const std::uint8_t> image)
+std::uint64_t VfhNextConnectionNumber() noexcept
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+void VfhDevicePanelConnected(TVfhNativeDevice* device, const TVfhPanelIdentity& panel)
 {
     VFC_ASSERT(device);
-    std::lock_guard lock(DeviceImagesMutex());
-    DeviceImages()[device].assign(image.begin(), image.end());
+    TVfhDeviceImageBase& base = device->ImageBase();
+    base.Connected = true;
+    base.Panel = panel;
 }
 
-void VfhForgetDeviceImage(const void* device) noexcept
+void VfhDevicePanelDisconnected(TVfhNativeDevice* device) noexcept
 {
-    std::lock_guard lock(DeviceImagesMutex());
-    DeviceImages().erase(device);
+    if (!device) return;
+    if (TVfhDeviceImageBase* base = device->FindImageBase()) {
+        base->Connected = false;
+        base->Panel = {};
+    }
 }
 
-bool VfhLoadDeviceImageBase(const void* device, std::string_view resource, std::span<std::uint8_t> area)
+void VfhRememberDeviceImage(TVfhNativeDevice* device, std::span<const std::uint8_t> image)
 {
+    VFC_ASSERT(device);
+    TVfhDeviceImageBase* base = device->FindImageBase();
+    if (base && base->Connected) {
+        Keep(*base, image);
+    } else if (base) {
+        base->Image.clear();
+        base->ImagePanel = {};
+    }
+}
+
+void VfhDevicePanelChanging(TVfhNativeDevice* device)
+{
+    VFC_ASSERT(device);
+    TVfhDeviceImageBase* base = device->FindImageBase();
+    if (!base || !base->Connected) return;
     {
-        std::lock_guard lock(DeviceImagesMutex());
-        const auto it = DeviceImages().find(device);
-        if (it != DeviceImages().end() && it->second.size() == area.size()) {
-            std::copy(it->second.begin(), it->second.end(), area.begin());
-            return true;
-        }
+        std::lock_guard lock(ChangesMutex());
+        ++Changes()[base->Panel];
+    }
+    base->Image.clear();
+    base->ImagePanel = {};
+}
+
+void VfhDeviceImageWritten(TVfhNativeDevice* device, std::span<const std::uint8_t> image)
+{
+    VFC_ASSERT(device);
+    TVfhDeviceImageBase* base = device->FindImageBase();
+    if (base && base->Connected) Keep(*base, image);
+}
+
+bool VfhLoadDeviceImageBase(const TVfhNativeDevice* device, std::string_view resource, std::span<std::uint8_t> area)
+{
+    VFC_ASSERT(device);
+    const TVfhDeviceImageBase* base = device->FindImageBase();
+    if (base && base->Connected && base->Image.size() == area.size() && base->ImagePanel == base->Panel &&
+        base->ImageChanges == ChangesOf(base->Panel)) {
+        std::copy(base->Image.begin(), base->Image.end(), area.begin());
+        return true;
     }
     VfhLoadMemoryMapResource(resource, area);
     return false;

@@ -1,21 +1,79 @@
 #pragma once
-// The image a panel gave: the image last read into a device's model is the
-// base its next image is generated over, so that the bytes the model does
-// not hold go back to the panel as the panel gave them, and a read followed
-// by a write changes nothing the user did not change. Kept by the device
-// object; a device made at the same address starts without one.
+// The image a panel holds, as far as this program knows it: the base a write
+// to that panel is generated over, so that the bytes the model does not hold
+// go back to the panel as the panel gave them, and a read followed by a
+// write changes nothing the user did not change.
+//
+// The base belongs to a panel, not to a pane. The device model keeps it as
+// no stored attribute (no file, snapshot or change log carries it), together
+// with the identity its connection reported for the panel the image came
+// from, and it serves only while the model is connected to that same panel
+// and nothing is known to have changed the panel since: a write of another
+// image, a factory reset, a firmware update or a search for new modules,
+// from any pane of this program. Otherwise a write starts from the factory
+// image, and never carries one panel's bytes to another.
+//
+// Everything here runs on the main thread, with the device model's store.
+#include <compare>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace Vek {
 
-void VfhRememberDeviceImage(const void* device, std::span<const std::uint8_t> image);
-void VfhForgetDeviceImage(const void* device) noexcept;
-// The image remembered for the device when it fills the area exactly (true),
-// else the factory image of the resource (VfhLoadMemoryMapResource; false).
-// Over the factory image a generator clears what a new configuration lacks;
-// over the panel's own image it changes only what marks an item absent.
-bool VfhLoadDeviceImageBase(const void* device, std::string_view resource, std::span<std::uint8_t> area);
+class TVfhNativeDevice;
+
+// What a connection learnt of the device at its far end.
+struct TVfhPanelIdentity {
+    std::uint16_t TypeId = 0;
+    std::uint16_t FirmwareVersion = 0;
+    // As the connection reported it ("00:0C:18:AB:01:FF"); empty when the
+    // device reported none.
+    std::string Serial;
+    // Without a serial two panels of one type cannot be told apart: such an
+    // identity holds for the one connection it was learnt on (its number).
+    std::uint64_t Connection = 0;
+
+    auto operator<=>(const TVfhPanelIdentity&) const = default;
+};
+
+// A connection's own number, for identities without a serial: never 0, never
+// given twice in the process.
+std::uint64_t VfhNextConnectionNumber() noexcept;
+
+// The device model's part of it (TVfhNativeDevice::ImageBase).
+struct TVfhDeviceImageBase {
+    // The panel the model is connected to now.
+    bool Connected = false;
+    TVfhPanelIdentity Panel;
+    // The image last read from or written to a panel, with that panel and
+    // the count of known changes it had then; empty when there is none.
+    std::vector<std::uint8_t> Image;
+    TVfhPanelIdentity ImagePanel;
+    std::uint64_t ImageChanges = 0;
+};
+
+// The connection of the device model reached the panel (again, when what it
+// reports of itself changes), or ended.
+void VfhDevicePanelConnected(TVfhNativeDevice* device, const TVfhPanelIdentity& panel);
+void VfhDevicePanelDisconnected(TVfhNativeDevice* device) noexcept;
+
+// The model was brought into line with an image (the image parsers call it):
+// connected, the image came from the panel and becomes its base; otherwise
+// the model holds no panel's image and the device has no base.
+void VfhRememberDeviceImage(TVfhNativeDevice* device, std::span<const std::uint8_t> image);
+// The program is about to change what the connected panel holds: every base
+// of that panel, in any device model, stops serving.
+void VfhDevicePanelChanging(TVfhNativeDevice* device);
+// The connected panel took the image from this device model: its new base.
+void VfhDeviceImageWritten(TVfhNativeDevice* device, std::span<const std::uint8_t> image);
+
+// The base of the connected panel when there is one that fills the area
+// exactly (true), else the factory image of the resource
+// (VfhLoadMemoryMapResource; false): a generator tells by it whether the
+// area holds the panel's own bytes.
+bool VfhLoadDeviceImageBase(const TVfhNativeDevice* device, std::string_view resource, std::span<std::uint8_t> area);
 
 } // namespace Vek

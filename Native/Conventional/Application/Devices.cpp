@@ -96,8 +96,14 @@ TVfhNativeDevice::TVfhNativeDevice(TVfcStorageAbstractClient* client, std::uint1
 {
     Descriptor = &GetDeviceDescriptor(typeId);
     ApplyDefaultCaption();
-    // An image remembered for a device that lived at this address is not this one's.
-    VfhForgetDeviceImage(this);
+}
+
+TVfhNativeDevice::~TVfhNativeDevice() = default;
+
+TVfhDeviceImageBase& TVfhNativeDevice::ImageBase()
+{
+    if (!FImageBase) FImageBase = std::make_unique<TVfhDeviceImageBase>();
+    return *FImageBase;
 }
 
 void TVfhNativeDevice::InitializeDefaults(TVfcStorageAbstractClient*) {}

@@ -20,6 +20,7 @@
 namespace Vek {
 
 class TVfcStorageAbstractClient;
+struct TVfhDeviceImageBase;
 
 // A configurable device: control panel, expansion module, radio sensor, key
 // fob or receiver.
@@ -30,6 +31,7 @@ public:
     // Default is set, the descriptor follows the type, the caption is the
     // model name. InitializeDefaults is left to Create.
     TVfhNativeDevice(TVfcStorageAbstractClient* client, std::uint16_t typeId);
+    ~TVfhNativeDevice() override;
 
     // Constructs T, lets it set its defaults and takes its default caption.
     template <class T = TVfhNativeDevice, class... Args>
@@ -70,7 +72,14 @@ public:
 
     static TVfcMetadataClass* RegisterMetadata(TVfcMetadataCatalogue& catalogue);
 
+    // The panel this model is connected to and the image last known to be
+    // in it (DeviceImages.h). No attribute: files, snapshots and change logs
+    // never carry it. Made on first use.
+    TVfhDeviceImageBase& ImageBase();
+    TVfhDeviceImageBase* FindImageBase() const noexcept { return FImageBase.get(); }
+
 private:
+    std::unique_ptr<TVfhDeviceImageBase> FImageBase;
     static void RegisterAttributes(TVfcMetadataClass* metaClass);
     void InitializeInstance(TObject* client, bool added);
     void WriteTypeId(TObject* client, const TVfcDataContainer& value);

@@ -1,0 +1,145 @@
+// The base a write to a panel starts from, as the device models keep it: the
+// image of the panel a model is connected to, while nothing is known to have
+// changed that panel, else the factory image.
+#include "Native/Conventional/Application/DeviceImages.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Native/Conventional/Application/Devices.h"
+#include "Native/Conventional/Application/MemoryLayout.h"
+
+namespace Vek {
+namespace {
+
+using TImage = std::vector<std::uint8_t>;
+
+constexpr const char* Resource = "Vek.Testing.MemoryMaps.DeviceImageBase";
+
+TImage FactoryImage() { return TImage(8, 0xF0); }
+
+TImage Image(std::uint8_t fill) { return TImage(8, fill); }
+
+TVfhPanelIdentity PanelOf(std::string serial, std::uint16_t firmware = 0x0105)
+{
+    TVfhPanelIdentity panel;
+    panel.TypeId = 48;
+    panel.FirmwareVersion = firmware;
+    panel.Serial = std::move(serial);
+    return panel;
+}
+
+class DeviceImageBase : public ::testing::Test {
+public:
+    DeviceImageBase() { VfhRegisterMemoryMapResource(Resource, &FactoryImage); }
+
+    std::unique_ptr<TVfhNativeDevice> NewModel() { return std::make_unique<TVfhNativeDevice>(nullptr, 48); }
+
+    // What a generator of the model starts from.
+    static TImage Base(const TVfhNativeDevice* model)
+    {
+        TImage area(8);
+        const bool own = VfhLoadDeviceImageBase(model, Resource, area);
+        EXPECT_EQ(own, area != FactoryImage());
+        return area;
+    }
+
+    const TVfhPanelIdentity A = PanelOf("00:00:30:00:00:0A");
+    const TVfhPanelIdentity B = PanelOf("00:00:30:00:00:0B");
+};
+
+TEST_F(DeviceImageBase, TheImageReadServesOnlyWhileConnectedToTheSamePanel)
+{
+    auto model = NewModel();
+    EXPECT_EQ(Base(model.get()), FactoryImage());
+
+    VfhDevicePanelConnected(model.get(), A);
+    VfhRememberDeviceImage(model.get(), Image(0xA1));
+    EXPECT_EQ(Base(model.get()), Image(0xA1));
+
+    // Not connected: no panel to give it back to.
+    VfhDevicePanelDisconnected(model.get());
+    EXPECT_EQ(Base(model.get()), FactoryImage());
+    // Another panel never gets it.
+    VfhDevicePanelConnected(model.get(), B);
+    EXPECT_EQ(Base(model.get()), FactoryImage());
+    // Nor does the same panel with other firmware.
+    VfhDevicePanelConnected(model.get(), PanelOf(A.Serial, 0x0106));
+    EXPECT_EQ(Base(model.get()), FactoryImage());
+    // The same panel again does.
+    VfhDevicePanelDisconnected(model.get());
+    VfhDevicePanelConnected(model.get(), A);
+    EXPECT_EQ(Base(model.get()), Image(0xA1));
+
+    // An image of another size is no base for this one.
+    VfhRememberDeviceImage(model.get(), TImage(9, 0xA2));
+    EXPECT_EQ(Base(model.get()), FactoryImage());
+}
+
+// A panel that reports no serial cannot be told from another of its type:
+// its image serves for the connection it was read on only.
+TEST_F(DeviceImageBase, APanelWithoutSerialKeepsItsImageForOneConnection)
+{
+    auto model = NewModel();
+    TVfhPanelIdentity first = PanelOf("");
+    first.Connection = VfhNextConnectionNumber();
+    VfhDevicePanelConnected(model.get(), first);
+    VfhRememberDeviceImage(model.get(), Image(0xA1));
+    EXPECT_EQ(Base(model.get()), Image(0xA1));
+    VfhDevicePanelDisconnected(model.get());
+    TVfhPanelIdentity second = PanelOf("");
+    second.Connection = VfhNextConnectionNumber();
+    EXPECT_NE(second.Connection, first.Connection);
+    VfhDevicePanelConnected(model.get(), second);
+    EXPECT_EQ(Base(model.get()), FactoryImage());
+}
+
+// An image loaded while not connected (a file) is no panel's.
+TEST_F(DeviceImageBase, AnImageLoadedWhileNotConnectedDropsTheBase)
+{
+    auto model = NewModel();
+    VfhDevicePanelConnected(model.get(), A);
+    VfhRememberDeviceImage(model.get(), Image(0xA1));
+    VfhDevicePanelDisconnected(model.get());
+    VfhRememberDeviceImage(model.get(), Image(0xF1));
+    VfhDevicePanelConnected(model.get(), A);
+    EXPECT_EQ(Base(model.get()), FactoryImage());
+}
+
+// Whatever the program does to a panel that changes what it holds drops
+// every model's base of it, in every pane; a write makes what was written
+// the writer's base.
+TEST_F(DeviceImageBase, AChangeThroughAnyModelDropsEveryBaseOfThatPanel)
+{
+    auto reader = NewModel();
+    auto writer = NewModel();
+    auto elsewhere = NewModel();
+    VfhDevicePanelConnected(reader.get(), A);
+    VfhRememberDeviceImage(reader.get(), Image(0xA1));
+    VfhDevicePanelConnected(elsewhere.get(), B);
+    VfhRememberDeviceImage(elsewhere.get(), Image(0xB1));
+
+    // Another pane writes panel A.
+    VfhDevicePanelConnected(writer.get(), A);
+    VfhRememberDeviceImage(writer.get(), Image(0xA1));
+    VfhDevicePanelChanging(writer.get());
+    EXPECT_EQ(Base(writer.get()), FactoryImage()) << "a write under way";
+    VfhDeviceImageWritten(writer.get(), Image(0xA2));
+    EXPECT_EQ(Base(writer.get()), Image(0xA2));
+    EXPECT_EQ(Base(reader.get()), FactoryImage());
+    EXPECT_EQ(Base(elsewhere.get()), Image(0xB1)) << "another panel's base stays";
+
+    // A factory reset, a firmware update or a search for modules of A.
+    VfhDevicePanelChanging(writer.get());
+    EXPECT_EQ(Base(writer.get()), FactoryImage());
+    // A read of A afterwards is its base again.
+    VfhRememberDeviceImage(reader.get(), Image(0xA3));
+    EXPECT_EQ(Base(reader.get()), Image(0xA3));
+}
+
+} // namespace
+} // namespace Vek
