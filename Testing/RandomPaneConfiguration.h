@@ -176,6 +176,27 @@ public:
         }
     }
 
+    // What validation still says corrected as a user corrects it: each
+    // attribute a message names set again through its editor, a few times,
+    // until no message is left or none goes. A mask or a bound that admits
+    // what validation then refuses leaves such messages behind.
+    void Correct(TSeededRandom& random)
+    {
+        TVfcStorageAbstractClient& client = FPane.Client();
+        TRandomEdits edits(client, random);
+        edits.TypeMasked = &TypeThroughMask;
+        for (int round = 0; round < 6 && !FPane.ValidationMessages().empty(); ++round) {
+            std::vector<std::pair<TObject*, const TVfcMetadataAttribute*>> named;
+            for (const TVfcMetadataValidationMessage& m : FPane.ValidationMessages())
+                if (m.Instance && m.Attribute) named.emplace_back(m.Instance, m.Attribute);
+            for (const auto& [instance, attribute] : named)
+                for (int attempt = 0; attempt < 12; ++attempt) {
+                    if (!client.ContainsInstance(instance) || !Names(instance, attribute)) break;
+                    edits.Edit(instance, *attribute);
+                }
+        }
+    }
+
     // The pane's validation messages, one a line, in no store's order: the
     // text up to its list of choices, an object by its class.
     static std::string Messages(const TVfhSoCaDevicePane& pane)
@@ -192,6 +213,12 @@ public:
     }
 
 private:
+    bool Names(TObject* instance, const TVfcMetadataAttribute* attribute) const
+    {
+        for (const TVfcMetadataValidationMessage& m : FPane.ValidationMessages())
+            if (m.Instance == instance && m.Attribute == attribute) return true;
+        return false;
+    }
     static bool Offered(const TVfpControl* control)
     {
         if (!control || control->Disabled) return false;

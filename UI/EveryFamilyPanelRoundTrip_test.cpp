@@ -444,18 +444,31 @@ protected:
         // What the device holds first.
         if (line.PanelLine && !Factory.empty()) line.PanelLine->Panel.SetImage(Factory);
         if (overOther) {
-            Other = NewPane(type);
             TSeededRandom random(seed + kOtherConfiguration);
             if (line.PanelLine) {
-                TRandomPaneConfiguration(Server, Renderer, *Other).Make(random);
-                if (Other->Client().State() == TVfcStorageAbstractClient::vfcClientPendingInvalid)
-                    return failure("other", "the configuration does not validate");
+                // The first of the other configurations whose image the
+                // generator gives (one the user left with a validation
+                // message is never written).
+                for (int tries = 0; tries < 8; ++tries) {
+                    Drop(Other);
+                    Other = NewPane(type);
+                    TRandomPaneConfiguration made(Server, Renderer, *Other);
+                    made.Make(random);
+                    made.Correct(random);
+                    if (Other->ValidationMessages().empty()) break;
+                }
+                if (!Other->ValidationMessages().empty())
+                    return failure("other", "no configuration without a validation message:\n" +
+                                                TRandomPaneConfiguration::Messages(*Other));
                 const TVfcByteDynArray image = TPaneImage::Of(*Other);
                 line.PanelLine->Panel.SetImage(std::vector<std::uint8_t>(image.begin(), image.end()));
             } else {
+                Other = NewPane(type);
                 // A receiver takes its settings from its write job.
                 if (std::string failed = Connect(*Other, line); !failed.empty()) return failure("other", failed);
-                TRandomPaneConfiguration(Server, Renderer, *Other).Make(random);
+                TRandomPaneConfiguration made(Server, Renderer, *Other);
+                made.Make(random);
+                made.Correct(random);
                 if (std::string failed = RunJob(*Other, Other->WriteAction(), "write"); !failed.empty())
                     return failure("other", failed);
                 Disconnect(*Other);
@@ -469,8 +482,12 @@ protected:
         Written = NewPane(type);
         if (std::string failed = overOther ? ConnectAndRead(*Written, line) : Connect(*Written, line); !failed.empty())
             return failure("connect", failed);
+        // What validation refuses is corrected before the write, as the
+        // write waits for it.
         TSeededRandom random(seed);
-        TRandomPaneConfiguration(Server, Renderer, *Written).Make(random);
+        TRandomPaneConfiguration made(Server, Renderer, *Written);
+        made.Make(random);
+        made.Correct(random);
         const std::string before = TRandomPaneConfiguration::Messages(*Written);
         if (std::string failed = RunJob(*Written, Written->WriteAction(), "write"); !failed.empty())
             return failure("write", failed + (before.empty() ? "" : "\nvalidation:\n" + before));
@@ -480,14 +497,6 @@ protected:
         Read = NewPane(type);
         if (std::string failed = ConnectAndRead(*Read, line); !failed.empty()) return failure("read", failed);
         TDifferences found;
-        const std::string after = TRandomPaneConfiguration::Messages(*Read);
-        if (after != before)
-            found.push_back({"validation", "", "validation written:\n" + before + "read:\n" + after});
-        TPanelView written(Written->Client()), read(Read->Client());
-        const auto differences = TConfigurationText(Written->Client(), written.Scope)
-                                     .DifferencesTo(TConfigurationText(Read->Client(), read.Scope), TPanelView::Equivalence());
-        found.insert(found.end(), differences.begin(), differences.end());
-
         // Read and written back at once, the panel's image keeps every byte.
         if (line.PanelLine) {
             const std::vector<std::uint8_t> image = line.PanelLine->Panel.Image();
@@ -496,7 +505,16 @@ protected:
             else if (std::string changed = ImageChanges(image, line.PanelLine->Panel.Image()); !changed.empty())
                 found.push_back({"image", "", "read and written back, the image changed:\n" + changed});
         }
+        // Both disconnected: what a device tells of itself while connected
+        // (its serial, its states) is no part of either.
         Disconnect(*Read);
+        const std::string after = TRandomPaneConfiguration::Messages(*Read);
+        if (after != before)
+            found.push_back({"validation", "", "validation written:\n" + before + "read:\n" + after});
+        TPanelView written(Written->Client()), read(Read->Client());
+        const auto differences = TConfigurationText(Written->Client(), written.Scope)
+                                     .DifferencesTo(TConfigurationText(Read->Client(), read.Scope), TPanelView::Equivalence());
+        found.insert(found.end(), differences.begin(), differences.end());
         return found;
     }
 
