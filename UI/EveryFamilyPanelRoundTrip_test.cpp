@@ -68,6 +68,16 @@ const std::vector<TRandomRoadFoundBy> kPanelFoundBy = {};
 // seed no run of the first ones reaches.
 constexpr std::uint64_t kOtherConfiguration = 1000003;
 
+// What a GPRS or Ethernet receiver reports of its initial settings before
+// anyone wrote them (address, mask, gateway, servers, test period, ports,
+// access point, password, login, server port, account prefix): a write
+// changes what the receiver reports, so a receiver that reported nothing
+// would take nothing.
+const TSimulatedCarvex::TBytes kReceiverInitialSettings = {
+    4,  4, 100, 1, 168, 192, 5,  4, 0,   255, 255, 255, 13, 4, 1,   1,   168, 192, 14,  4,   10,  0,
+    0,  10, 15, 2, 10,  0,   16, 4, 0x49, 0x75, 0x49, 0x75, 17, 4, 0,   0,   0,   0,   23,  8,   'i', 'n',
+    't', 'e', 'r', 'n', 'e', 't', 24, 2, 'p', 'w', 25, 4, 'u', 's', 'e', 'r', 26, 2, 0x31, 0x75, 27, 2, 0xFF, 0xFF};
+
 // ---------------------------------------------------------------------------
 // What a panel cannot tell apart
 
@@ -335,6 +345,7 @@ protected:
             line->ReceiverLine = std::make_unique<TSimulatedCarvexLine>(type);
             // Settings are written in the receiver's setup mode only.
             line->ReceiverLine->Receiver.SetupMode = true;
+            if (type == 263 || type == 264) line->ReceiverLine->Receiver.SetReceiverSettings(kReceiverInitialSettings);
             line->ReceiverLine->Start();
         } else {
             line->PanelLine = std::make_unique<TSimulatedPanelLine>(type, entry.Descriptor->GetMemorySize());
