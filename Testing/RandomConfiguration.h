@@ -128,17 +128,25 @@ public:
     {
         FAll = Select(client, scope);
         if (scope.Left) std::erase_if(FAll, [&](TObject* o) { return scope.Left(o); });
-        std::map<const ClassInfo*, int> perClass;
-        for (TObject* o : FAll) ++perClass[&o->GetClassInfo()];
-        for (TObject* o : FAll)
-            if (perClass[&o->GetClassInfo()] == 1) FKeys[o] = o->ClassName();
         // Which object refers to which: an object without a number is named
         // by the object that holds it.
+        std::set<TObject*> owned;
         for (TObject* o : FAll)
             for (const TVfcMetadataAttribute* a : Meta(o)->StoredAttributes())
                 if (a->IsObject() && FScope.Counts(a))
-                    if (TObject* target = TVfcDataAccessorInstance::GetValue(a->ReadFor(&client, o)))
+                    if (TObject* target = TVfcDataAccessorInstance::GetValue(a->ReadFor(&client, o))) {
                         FReferrers[target].push_back({o, a->Name()});
+                        const auto kind = static_cast<const TVfcMetadataObjectAttribute*>(a)->ReferenceKind();
+                        if (kind == vfcRefOwned || kind == vfcRefOwnedClear) owned.insert(target);
+                    }
+        // The only object of its class is named by its class, unless another
+        // owns it (a user's phone number): then by its owner, as it is named
+        // when its class has more, so that one owner's gaining a second
+        // object of the class renames nothing.
+        std::map<const ClassInfo*, int> perClass;
+        for (TObject* o : FAll) ++perClass[&o->GetClassInfo()];
+        for (TObject* o : FAll)
+            if (perClass[&o->GetClassInfo()] == 1 && !owned.count(o)) FKeys[o] = o->ClassName();
         std::map<std::string, std::vector<TObjectValues>> byKey;
         for (TObject* o : FAll) byKey[Key(o, 0)].push_back(Values(o));
         for (auto& [key, list] : byKey) {

@@ -548,7 +548,7 @@ protected:
     std::string FactoryReadAndWrittenBack(std::uint16_t type, TRoadLine& line)
     {
         Drop();
-        if (Factory.empty()) return "a new configuration generates no image";
+        if (Factory.empty()) return "a new configuration generates no image:\n" + FactoryMessages;
         line.PanelLine->Panel.SetImage(Factory);
         Read = NewPane(type);
         std::string failed = ConnectAndRead(*Read, line);
@@ -567,6 +567,7 @@ protected:
     std::set<TObject*> SeenBoxes;
     // A new pane's image: what a panel with its factory settings holds.
     std::vector<std::uint8_t> Factory;
+    std::string FactoryMessages;
     std::unique_ptr<TVfhSoCaDevicePane> Other;
     std::unique_ptr<TVfhSoCaDevicePane> Written;
     std::unique_ptr<TVfhSoCaDevicePane> Read;
@@ -587,6 +588,7 @@ TEST_F(EveryFamilyPanelRoundTrip, RandomConfigurationsComeBackFromTheDeviceWhole
             std::unique_ptr<TVfhSoCaDevicePane> probe = NewPane(type);
             const bool writes = probe->WriteAction() && probe->ReadAction();
             Factory.clear();
+            FactoryMessages = TRandomPaneConfiguration::Messages(*probe);
             if (writes && entry.Kind != vfhPaneKindReceiver &&
                 probe->Client().State() != TVfcStorageAbstractClient::vfcClientPendingInvalid) {
                 const TVfcByteDynArray image = TPaneImage::Of(*probe);
