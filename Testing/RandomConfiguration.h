@@ -139,14 +139,17 @@ public:
                         const auto kind = static_cast<const TVfcMetadataObjectAttribute*>(a)->ReferenceKind();
                         if (kind == vfcRefOwned || kind == vfcRefOwnedClear) owned.insert(target);
                     }
-        // The only object of its class is named by its class, unless another
-        // owns it (a user's phone number): then by its owner, as it is named
-        // when its class has more, so that one owner's gaining a second
-        // object of the class renames nothing.
+        // The only object of its class is named by its class, unless it has
+        // a number or another owns it (a user's phone number): then as it is
+        // named when its class has more, so that a second object of the
+        // class on one side renames nothing on the other.
         std::map<const ClassInfo*, int> perClass;
         for (TObject* o : FAll) ++perClass[&o->GetClassInfo()];
-        for (TObject* o : FAll)
-            if (perClass[&o->GetClassInfo()] == 1 && !owned.count(o)) FKeys[o] = o->ClassName();
+        for (TObject* o : FAll) {
+            TVfcMetadataAttribute* id = nullptr;
+            if (perClass[&o->GetClassInfo()] == 1 && !owned.count(o) && !Meta(o)->TryGetAttributeByName("Id", id))
+                FKeys[o] = o->ClassName();
+        }
         std::map<std::string, std::vector<TObjectValues>> byKey;
         for (TObject* o : FAll) byKey[Key(o, 0)].push_back(Values(o));
         for (auto& [key, list] : byKey) {
@@ -157,6 +160,10 @@ public:
     }
 
     std::map<std::string, TObjectValues> Objects;
+
+    // What names the object to the user (its class and number, its owner's),
+    // the same in every run: never its place in memory.
+    std::string KeyOf(TObject* o) { return Key(o, 0); }
 
     // One difference: the object's class, the attribute (empty: the object
     // is gone or has come) and the whole text.

@@ -152,7 +152,17 @@ public:
             std::string Attribute;
         };
         std::vector<TEdit> all;
-        for (TObject* o : TConfigurationText::Select(client, Scope()))
+        // In the order of what names them: the store lists objects by their
+        // place in memory, which differs from run to run once other threads
+        // allocate, and a seed must make the same edits every time.
+        std::vector<TObject*> objects = TConfigurationText::Select(client, Scope());
+        {
+            TConfigurationText text(client, Scope());
+            std::map<TObject*, std::string> keys;
+            for (TObject* o : objects) keys[o] = text.KeyOf(o);
+            std::stable_sort(objects.begin(), objects.end(), [&](TObject* a, TObject* b) { return keys[a] < keys[b]; });
+        }
+        for (TObject* o : objects)
             for (const TVfcMetadataAttribute* a : client.Catalogue().GetMetadata(o)->StoredAttributes())
                 // The caption a list shows follows the item's kind and number.
                 if (Scope().Counts(a) && a->Name() != "Caption") all.push_back({o, a->Name()});
@@ -294,6 +304,9 @@ public:
         ++FTried;
         const std::string name = "seed " + std::to_string(seed) + (run.empty() ? "" : " " + run);
         if (found.empty()) return;
+        // Every difference of every seed, for a run that looks for a kind.
+        if (RandomRoadEnvironment("VEK_ROUND_TRIP_VERBOSE", 0) != 0)
+            for (const auto& f : found) std::printf("  %s: %s\n", name.c_str(), f.Text.c_str());
         if (tell) {
             std::printf("  %s: %s\n", name.c_str(), found.front().Text.c_str());
             std::fflush(stdout);

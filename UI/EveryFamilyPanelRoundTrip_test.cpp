@@ -25,7 +25,8 @@
 //   VEK_PANEL_ROUND_TRIP_SEEDS=2000 [VEK_PANEL_ROUND_TRIP_FIRST=1]
 //   [VEK_PANEL_ROUND_TRIP_TYPE=<device type>] VekWorkbenchUI_tests
 //     --gtest_filter='EveryFamilyPanelRoundTrip.*'
-// A failure names the family, the seed, the base and the first differences.
+// A failure names the family, the seed, the base and the first differences;
+// VEK_ROUND_TRIP_VERBOSE=1 prints every difference of every seed.
 #include <gtest/gtest.h>
 
 #include <chrono>
