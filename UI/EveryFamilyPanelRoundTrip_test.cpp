@@ -15,7 +15,8 @@
 // - a list names a set of items: "Все" every item of its kind on the panel,
 //   "Только те, что в списке" those listed, "Кроме тех, что в списке" the
 //   others, "Исключить все" none;
-// - a zone of type "Отключена" is no zone (the image writes it as code 0);
+// - a zone of type "Отключена" is no zone (the image writes it as code 0),
+//   and what it holds goes with it;
 // - a write-only code reads back as "******".
 // Anything else that differs is a fault of the generator or the parser, or a
 // value the device cannot hold that its editor should have refused.
@@ -120,7 +121,16 @@ public:
         // configuration (the program's note of where the model came from,
         // which every read clears), are no settings of the panel.
         Scope.Ignored = {"State", "StateMask", "Default"};
-        Scope.Left = [this](TObject* o) { return IsRecord(o); };
+        // What a disabled zone holds (its attributes) goes with it.
+        for (TObject* o : client.GetInstances(TObject::StaticClassInfo())) {
+            if (!DisabledZone(o)) continue;
+            for (const TVfcMetadataAttribute* a : client.Catalogue().GetMetadata(o)->ObjectAttributes()) {
+                const auto kind = static_cast<const TVfcMetadataObjectAttribute*>(a)->ReferenceKind();
+                if (kind == vfcRefOwned || kind == vfcRefOwnedClear)
+                    if (TObject* held = TVfcDataAccessorInstance::GetValue(a->ReadFor(&client, o))) FHeldByNone.insert(held);
+            }
+        }
+        Scope.Left = [this](TObject* o) { return IsRecord(o) || FHeldByNone.count(o) != 0; };
         Scope.Show = [this](TObject* o, const TVfcMetadataAttribute* a,
                             const std::function<std::string(TObject*)>& keyOf, std::string& shown) {
             return Show(o, a, keyOf, shown);
@@ -264,6 +274,7 @@ private:
 
     TVfcStorageAbstractClient& FClient;
     std::set<const ClassInfo*> FRecordClasses;
+    std::set<TObject*> FHeldByNone;
 };
 
 // ---------------------------------------------------------------------------
