@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -77,6 +78,14 @@ struct TConfigurationScope {
     std::function<bool(TObject*)> Anchor;
     std::set<std::string> Ignored;
     bool Counts(const TVfcMetadataAttribute* a) const { return !Ignored.count(a->Name()); }
+    // Optional. Objects of the configuration its text leaves out (records
+    // another object's value shows in a form of its own).
+    std::function<bool(TObject*)> Left = {};
+    // Optional. A value shown in a form of the comparison's own (true, with
+    // the text set): the key of any object of the configuration is at hand.
+    std::function<bool(TObject* o, const TVfcMetadataAttribute* a,
+                       const std::function<std::string(TObject*)>& keyOf, std::string& shown)>
+        Show = {};
 };
 
 class TConfigurationText {
@@ -118,17 +127,29 @@ public:
         : FClient(client), FScope(scope)
     {
         FAll = Select(client, scope);
-        std::map<const ClassInfo*, int> perClass;
-        for (TObject* o : FAll) ++perClass[&o->GetClassInfo()];
-        for (TObject* o : FAll)
-            if (perClass[&o->GetClassInfo()] == 1) FKeys[o] = o->ClassName();
+        if (scope.Left) std::erase_if(FAll, [&](TObject* o) { return scope.Left(o); });
         // Which object refers to which: an object without a number is named
         // by the object that holds it.
+        std::set<TObject*> owned;
         for (TObject* o : FAll)
             for (const TVfcMetadataAttribute* a : Meta(o)->StoredAttributes())
                 if (a->IsObject() && FScope.Counts(a))
-                    if (TObject* target = TVfcDataAccessorInstance::GetValue(a->ReadFor(&client, o)))
+                    if (TObject* target = TVfcDataAccessorInstance::GetValue(a->ReadFor(&client, o))) {
                         FReferrers[target].push_back({o, a->Name()});
+                        const auto kind = static_cast<const TVfcMetadataObjectAttribute*>(a)->ReferenceKind();
+                        if (kind == vfcRefOwned || kind == vfcRefOwnedClear) owned.insert(target);
+                    }
+        // The only object of its class is named by its class, unless it has
+        // a number or another owns it (a user's phone number): then as it is
+        // named when its class has more, so that a second object of the
+        // class on one side renames nothing on the other.
+        std::map<const ClassInfo*, int> perClass;
+        for (TObject* o : FAll) ++perClass[&o->GetClassInfo()];
+        for (TObject* o : FAll) {
+            TVfcMetadataAttribute* id = nullptr;
+            if (perClass[&o->GetClassInfo()] == 1 && !owned.count(o) && !Meta(o)->TryGetAttributeByName("Id", id))
+                FKeys[o] = o->ClassName();
+        }
         std::map<std::string, std::vector<TObjectValues>> byKey;
         for (TObject* o : FAll) byKey[Key(o, 0)].push_back(Values(o));
         for (auto& [key, list] : byKey) {
@@ -139,6 +160,10 @@ public:
     }
 
     std::map<std::string, TObjectValues> Objects;
+
+    // What names the object to the user (its class and number, its owner's),
+    // the same in every run: never its place in memory.
+    std::string KeyOf(TObject* o) { return Key(o, 0); }
 
     // One difference: the object's class, the attribute (empty: the object
     // is gone or has come) and the whole text.
@@ -154,25 +179,40 @@ public:
         const TConfigurationText& other,
         const std::function<bool(const std::string& cls, const std::string& attribute)>& allowed = {}) const
     {
+        return DifferencesTo(other, TEquivalence{.Allowed = allowed});
+    }
+
+    // What a comparison takes as the same, each optional: a difference of a
+    // class and attribute, an object on one side only that equals none (by
+    // its values), two values of an attribute (this side's, the other's).
+    struct TEquivalence {
+        std::function<bool(const std::string& cls, const std::string& attribute)> Allowed = {};
+        std::function<bool(const TObjectValues& values)> LikeNone = {};
+        std::function<bool(const std::string& attribute, const std::string& mine, const std::string& theirs)> Same =
+            {};
+    };
+    std::vector<TDifference> DifferencesTo(const TConfigurationText& other, const TEquivalence& equivalence) const
+    {
         std::vector<TDifference> out;
         auto add = [&](const std::string& key, const std::string& attribute, const std::string& text) {
             const std::string cls = ClassOfKey(key);
-            if (!allowed || !allowed(cls, attribute)) out.push_back({cls, attribute, text});
+            if (!equivalence.Allowed || !equivalence.Allowed(cls, attribute)) out.push_back({cls, attribute, text});
         };
         for (const auto& [key, values] : Objects) {
             auto it = other.Objects.find(key);
             if (it == other.Objects.end()) {
-                add(key, "", key + ": gone");
+                if (!equivalence.LikeNone || !equivalence.LikeNone(values)) add(key, "", key + ": gone");
                 continue;
             }
             for (const auto& [name, value] : values) {
                 auto v = it->second.find(name);
                 const std::string now = v == it->second.end() ? "(none)" : v->second;
-                if (now != value) add(key, name, key + "." + name + ": " + value + " -> " + now);
+                if (now != value && !(equivalence.Same && equivalence.Same(name, value, now)))
+                    add(key, name, key + "." + name + ": " + value + " -> " + now);
             }
         }
         for (const auto& [key, values] : other.Objects)
-            if (!Objects.count(key)) add(key, "", key + ": come");
+            if (!Objects.count(key) && !(equivalence.LikeNone && equivalence.LikeNone(values))) add(key, "", key + ": come");
         return out;
     }
 
@@ -203,8 +243,14 @@ private:
     TObjectValues Values(TObject* o)
     {
         TObjectValues values;
-        for (const TVfcMetadataAttribute* a : Meta(o)->StoredAttributes())
-            if (FScope.Counts(a)) values[a->Name()] = Shown(o, a, 0);
+        for (const TVfcMetadataAttribute* a : Meta(o)->StoredAttributes()) {
+            if (!FScope.Counts(a)) continue;
+            std::string shown;
+            if (FScope.Show && FScope.Show(o, a, [&](TObject* target) { return Key(target, 1); }, shown))
+                values[a->Name()] = shown;
+            else
+                values[a->Name()] = Shown(o, a, 0);
+        }
         return values;
     }
 
@@ -272,6 +318,11 @@ private:
 class TRandomEdits {
 public:
     TRandomEdits(TVfcStorageAbstractClient& client, TSeededRandom& random) : FClient(client), FRandom(random) {}
+
+    // Optional. A masked text as a user types it into the mask (the regular
+    // expression), or nothing; unset, a masked text is drawn from digits and
+    // hexadecimal digits.
+    std::function<std::optional<std::string>(const std::string& mask, TSeededRandom& random)> TypeMasked;
 
     // A value the attribute's editor for the instance accepts, or false when
     // it has no editor or none was found.
@@ -386,7 +437,12 @@ private:
             return true;
         }
         if (auto* masked = dynamic_cast<TVfcEditorStringMasked*>(&editor)) {
-            (void)masked;
+            if (TypeMasked) {
+                const std::optional<std::string> typed = TypeMasked(masked->Mask(), FRandom);
+                if (!typed) return false;
+                value = TVfcDataAccessorString::WrapValue(*typed);
+                return true;
+            }
             static constexpr std::string_view kAlphabets[] = {"0123456789", "0123456789ABCDEF", "0123456789abcdef"};
             const std::string_view alphabet = kAlphabets[FRandom.Below(3)];
             value = TVfcDataAccessorString::WrapValue(Text(FRandom.Below(13), alphabet));

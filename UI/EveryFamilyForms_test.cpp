@@ -38,6 +38,7 @@
 #include "Presentation/So/Actions.h"
 #include "Presentation/So/CaDevicePanes.h"
 #include "Testing/MainThreadPump.h"
+#include "Testing/PaneImage.h"
 #include "Testing/SimulatedCarvex.h"
 #include "Testing/SimulatedPanelLine.h"
 #include "Testing/TestSerialPortSource.h"
@@ -48,17 +49,6 @@ namespace Vek::Testing {
 namespace {
 
 constexpr const char* DeletedNotice = "Редактируемый объект удален";
-
-// The memory image a new pane of the family generates: what its simulated
-// panel holds.
-struct TImageOf : TVfhSoCaDevicePane {
-    static TVfcByteDynArray Of(TVfhSoCaDevicePane& pane)
-    {
-        TVfcByteDynArray bytes;
-        (pane.*(&TImageOf::GenerateMemoryImage))(bytes);
-        return bytes;
-    }
-};
 
 class EveryFamilyForms : public ServerFixture {
 protected:
@@ -294,7 +284,7 @@ TEST_F(EveryFamilyForms, NoFormOutlivesWhatItShowsInAnyFamily)
         FreshImage.clear();
         if (entry.Kind != vfhPaneKindReceiver && Pane->ReadAction() &&
             Pane->Client().State() != TVfcStorageAbstractClient::vfcClientPendingInvalid)
-            FreshImage = TImageOf::Of(*Pane);
+            FreshImage = TPaneImage::Of(*Pane);
         OpenEverything();
         ChangeEverythingShown();
         DeleteWithPinnedForms();

@@ -1,0 +1,350 @@
+#pragma once
+// Random configurations made in a device pane as a user makes them, and the
+// seed runs of the randomised round trips that try them.
+//
+// TRandomPaneConfiguration adds and removes items with the lists' own tools
+// in every folder of the pane, then sets attributes of the configuration's
+// objects through their editors (Testing/RandomConfiguration.h), typing
+// masked texts key by key through the mask as the renderer's edit control
+// lets them through. An edit that brings a validation message is taken back,
+// as a user corrects it.
+//
+// TRandomRoadSeeds gives the seeds of a run (a few in every run, more from
+// the environment, and the seeds that once found a fault) and TRandomRoadTally
+// sums up what differed, by class and attribute, with the first failing seed.
+// Needs Qt's regular expressions: for the workbench's window tests.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QString>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Presentation/Grids.h"
+#include "Frameworks/Presentation/ToolBars.h"
+#include "Frameworks/PresentationServer/Grids.h"
+#include "Frameworks/PresentationServer/ToolBars.h"
+#include "Frameworks/PresentationServer/UnitLists.h"
+#include "Native/Conventional/Application/Devices.h"
+#include "Native/Conventional/Presentation/So/Questions_test.h"
+#include "Native/Conventional/Presentation/So/Trees.h"
+#include "Presentation/So/CaDevicePanes.h"
+#include "Testing/RandomConfiguration.h"
+
+namespace Vek::Testing {
+
+// The configuration's own objects: its devices and their items (with what
+// they hold and link), not the pane's layouts in the same store.
+inline bool RandomRoadDeviceObject(TObject* o)
+{
+    return o->InheritsFrom(TVfhNativeDevice::StaticClassInfo()) || o->InheritsFrom(TVfhNativeDeviceItem::StaticClassInfo());
+}
+
+// A text typed key by key into an edit control whose mask is the regular
+// expression: a key the mask cannot go on from is refused, as the control
+// refuses it, and the user tries another; typing goes on past the length
+// the user meant until the mask takes the text whole (nothing when it never
+// does). Keys from every row of the keyboard, in both alphabets.
+inline std::optional<std::string> TypeThroughMask(const std::string& mask, TSeededRandom& random)
+{
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> all;
+        for (char c : std::string_view("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ *+#:/.-_,;!@()"))
+            all.emplace_back(1, c);
+        for (const char* c : {"А", "б", "В", "г", "Д", "е", "Ж", "з", "И", "й", "К", "л", "я", "Ё"}) all.emplace_back(c);
+        return all;
+    }();
+    // Anchored, as the renderer's control takes it.
+    const QRegularExpressionValidator validator(QRegularExpression(QRegularExpression::anchoredPattern(QString::fromStdString(mask))));
+    auto state = [&](const std::string& text) {
+        QString q = QString::fromStdString(text);
+        int position = int(q.size());
+        return validator.validate(q, position);
+    };
+    const std::size_t meant = static_cast<std::size_t>(random.Chance(20) ? random.Between(0, 3) : random.NearBounds(1, 40));
+    std::string text;
+    for (std::size_t typed = 0; typed < 160; ++typed) {
+        const bool whole = state(text) == QValidator::Acceptable;
+        if (typed >= meant && whole) break;
+        // A few keys at random, then every key from a random one on.
+        std::optional<std::string> taken;
+        for (int attempt = 0; attempt < 6 && !taken; ++attempt) {
+            const std::string& key = keys[random.Below(keys.size())];
+            if (state(text + key) != QValidator::Invalid) taken = key;
+        }
+        const std::size_t from = random.Below(keys.size());
+        for (std::size_t i = 0; i < keys.size() && !taken; ++i) {
+            const std::string& key = keys[(from + i) % keys.size()];
+            if (state(text + key) != QValidator::Invalid) taken = key;
+        }
+        if (!taken) break;
+        text += *taken;
+    }
+    if (state(text) != QValidator::Acceptable) return std::nullopt;
+    return text;
+}
+
+class TRandomPaneConfiguration {
+public:
+    TRandomPaneConfiguration(TVfcStorageClient& server, TVfcStorageClient& renderer, TVfhSoCaDevicePane& pane)
+        : FServer(server), FRenderer(renderer), FPane(pane)
+    {
+    }
+
+    // The live states a device reports are no part of its configuration.
+    static const TConfigurationScope& Scope()
+    {
+        static const TConfigurationScope scope{&RandomRoadDeviceObject, {"State", "StateMask"}};
+        return scope;
+    }
+
+    // Items added and removed in every folder with the list's tools, then
+    // `budget` attribute edits.
+    void Make(TSeededRandom& random, int budget = 250)
+    {
+        AddAndRemove(random);
+        SetAttributes(random, budget);
+    }
+
+    // Items added and removed in every folder with the list's tools.
+    void AddAndRemove(TSeededRandom& random)
+    {
+        if (!FPane.FolderTree()) return;
+        for (std::uint8_t kind = 1; kind < VfhNativeSoTreeKindCount; ++kind) {
+            if (!FPane.FolderTree()->FindKind(kind)) continue;
+            VfcInTransaction(FServer, [&] { FPane.FolderTree()->SelectKind(kind); });
+            TVpsSoUnitList* list = FPane.UnitList();
+            if (!list || list->GetHidden()) continue;
+            const std::int64_t adds = random.Between(0, 4);
+            for (std::int64_t i = 0; i < adds && Offered(list->AddButton()->Button()); ++i) Click(list->AddButton());
+            const std::int64_t removes = random.Between(0, 2);
+            for (std::int64_t i = 0; i < removes; ++i) {
+                std::vector<TObject*> rows = Rows();
+                if (rows.empty()) break;
+                TObject* row = rows[random.Below(rows.size())];
+                VfcInTransaction(FServer, [&] { list->Grid()->SelectInstance(row); });
+                if (!Offered(list->RemoveButton()->Button())) break;
+                Click(list->RemoveButton());
+            }
+        }
+    }
+
+    // Attributes of the configuration's objects set through their editors;
+    // an edit that brings a validation message is taken back, as a user
+    // corrects it.
+    void SetAttributes(TSeededRandom& random, int budget)
+    {
+        TVfcStorageAbstractClient& client = FPane.Client();
+        struct TEdit {
+            TObject* Instance;
+            std::string Attribute;
+        };
+        std::vector<TEdit> all;
+        // In the order of what names them: the store lists objects by their
+        // place in memory, which differs from run to run once other threads
+        // allocate, and a seed must make the same edits every time.
+        std::vector<TObject*> objects = TConfigurationText::Select(client, Scope());
+        {
+            TConfigurationText text(client, Scope());
+            std::map<TObject*, std::string> keys;
+            for (TObject* o : objects) keys[o] = text.KeyOf(o);
+            std::stable_sort(objects.begin(), objects.end(), [&](TObject* a, TObject* b) { return keys[a] < keys[b]; });
+        }
+        for (TObject* o : objects)
+            for (const TVfcMetadataAttribute* a : client.Catalogue().GetMetadata(o)->StoredAttributes())
+                // The caption a list shows follows the item's kind and number.
+                if (Scope().Counts(a) && a->Name() != "Caption") all.push_back({o, a->Name()});
+        TRandomEdits edits(client, random);
+        edits.TypeMasked = &TypeThroughMask;
+        for (int i = 0; i < budget && !all.empty(); ++i) {
+            const TEdit& chosen = all[random.Below(all.size())];
+            // An edit before may have deleted it.
+            if (!client.ContainsInstance(chosen.Instance)) continue;
+            TVfcMetadataAttribute* a = nullptr;
+            if (!client.Catalogue().GetMetadata(chosen.Instance)->TryGetAttributeByName(chosen.Attribute, a)) continue;
+            const TVfcDataContainer old = a->ReadFor(&client, chosen.Instance);
+            const std::size_t messages = FPane.ValidationMessages().size();
+            if (!edits.Edit(chosen.Instance, *a)) continue;
+            if (FPane.ValidationMessages().size() > messages && client.ContainsInstance(chosen.Instance)) {
+                try {
+                    VfcInTransaction(client, [&] { a->SetValue(&client, chosen.Instance, old); });
+                } catch (const std::exception&) {
+                }
+            }
+        }
+    }
+
+    // What validation still says corrected as a user corrects it: each
+    // attribute a message names set again through its editor, a few times,
+    // until no message is left or none goes. A mask or a bound that admits
+    // what validation then refuses leaves such messages behind.
+    void Correct(TSeededRandom& random)
+    {
+        TVfcStorageAbstractClient& client = FPane.Client();
+        TRandomEdits edits(client, random);
+        edits.TypeMasked = &TypeThroughMask;
+        for (int round = 0; round < 6 && !FPane.ValidationMessages().empty(); ++round) {
+            std::vector<std::pair<TObject*, const TVfcMetadataAttribute*>> named;
+            for (const TVfcMetadataValidationMessage& m : FPane.ValidationMessages())
+                if (m.Instance && m.Attribute) named.emplace_back(m.Instance, m.Attribute);
+            for (const auto& [instance, attribute] : named)
+                for (int attempt = 0; attempt < 12; ++attempt) {
+                    if (!client.ContainsInstance(instance) || !Names(instance, attribute)) break;
+                    edits.Edit(instance, *attribute);
+                }
+        }
+    }
+
+    // The pane's validation messages, one a line, in no store's order: the
+    // text up to its list of choices, an object by its class.
+    static std::string Messages(const TVfhSoCaDevicePane& pane)
+    {
+        std::vector<std::string> lines;
+        for (const TVfcMetadataValidationMessage& m : pane.ValidationMessages())
+            lines.push_back(std::string(m.Instance ? m.Instance->ClassName() : "") + "." +
+                            (m.Attribute ? m.Attribute->Name() : std::string()) + ": " +
+                            m.Text.substr(0, m.Text.find(':')));
+        std::sort(lines.begin(), lines.end());
+        std::string text;
+        for (const std::string& line : lines) text += line + "\n";
+        return text;
+    }
+
+private:
+    bool Names(TObject* instance, const TVfcMetadataAttribute* attribute) const
+    {
+        for (const TVfcMetadataValidationMessage& m : FPane.ValidationMessages())
+            if (m.Instance == instance && m.Attribute == attribute) return true;
+        return false;
+    }
+    static bool Offered(const TVfpControl* control)
+    {
+        if (!control || control->Disabled) return false;
+        for (const TVfpControl* c = control; c; c = c->Parent)
+            if (c->Hidden) return false;
+        return true;
+    }
+    void Click(TVpsToolButton* button)
+    {
+        VfcInTransaction(FRenderer, [&] {
+            FRenderer.AddInstance(std::make_unique<TVfpToolButtonClickEvent>(button->Button(), button->Button(), nullptr));
+        });
+        AnswerEveryQuestionYes(FRenderer);
+    }
+    std::vector<TObject*> Rows()
+    {
+        std::vector<TObject*> rows;
+        TVpsSoUnitList* list = FPane.UnitList();
+        if (!list || list->GetHidden() || !list->Grid() || !list->Grid()->Rows()) return rows;
+        for (TVpsItem* row : list->Grid()->Rows()->GetItems()) rows.push_back(row->Instance());
+        return rows;
+    }
+
+    TVfcStorageClient& FServer;
+    TVfcStorageClient& FRenderer;
+    TVfhSoCaDevicePane& FPane;
+};
+
+// ---------------------------------------------------------------------------
+// Seed runs
+
+inline std::int64_t RandomRoadEnvironment(const char* name, std::int64_t fallback)
+{
+    const char* text = std::getenv(name);
+    return text && *text ? std::strtoll(text, nullptr, 10) : fallback;
+}
+
+// A seed that once found a fault: the device type, the seed and what it found.
+struct TRandomRoadFoundBy {
+    std::uint16_t Type;
+    std::uint64_t Seed;
+    const char* Fault;
+};
+
+// The seeds of one family's run: `count` from `first`, then those of the
+// found-by list of the type that fall outside them.
+struct TRandomRoadSeeds {
+    std::int64_t First;
+    std::int64_t Count;
+    std::vector<std::int64_t> Of(std::uint16_t type, const std::vector<TRandomRoadFoundBy>& foundBy) const
+    {
+        std::vector<std::int64_t> tried;
+        for (std::int64_t seed = First; seed < First + Count; ++seed) tried.push_back(seed);
+        for (const TRandomRoadFoundBy& f : foundBy) {
+            const auto seed = static_cast<std::int64_t>(f.Seed);
+            if (f.Type == type && (seed < First || seed >= First + Count)) tried.push_back(seed);
+        }
+        return tried;
+    }
+    // A long run tells as it goes.
+    bool Long() const { return Count > 50; }
+};
+
+// What differed in one family's run, by class and attribute: how often, and
+// the first seed; with the first failing seed's differences in full.
+class TRandomRoadTally {
+public:
+    // The differences of one seed (the first ones first); `run` names the
+    // way it was tried ("" for a road with one way).
+    void Add(std::int64_t seed, const std::string& run, const std::vector<TConfigurationText::TDifference>& found,
+             bool tell)
+    {
+        ++FTried;
+        const std::string name = "seed " + std::to_string(seed) + (run.empty() ? "" : " " + run);
+        if (found.empty()) return;
+        // Every difference of every seed, for a run that looks for a kind.
+        if (RandomRoadEnvironment("VEK_ROUND_TRIP_VERBOSE", 0) != 0)
+            for (const auto& f : found) std::printf("  %s: %s\n", name.c_str(), f.Text.c_str());
+        if (tell) {
+            std::printf("  %s: %s\n", name.c_str(), found.front().Text.c_str());
+            std::fflush(stdout);
+        }
+        if (FFirstFailure.empty()) {
+            FFirstFailure = name + ":\n";
+            for (std::size_t i = 0; i < found.size() && i < 8; ++i) FFirstFailure += "  " + found[i].Text + "\n";
+        }
+        std::set<std::string> kinds;
+        for (const auto& f : found) kinds.insert(f.Class + (f.Attribute.empty() ? "" : "." + f.Attribute));
+        for (const std::string& k : kinds) {
+            auto& [count, at, example] = FTally[k];
+            if (count++ == 0) {
+                at = name;
+                for (const auto& f : found)
+                    if (f.Class + (f.Attribute.empty() ? "" : "." + f.Attribute) == k) {
+                        example = f.Text;
+                        break;
+                    }
+            }
+        }
+    }
+    bool Empty() const { return FTally.empty(); }
+    int Tried() const { return FTried; }
+    // One line per class and attribute, with the first seed and difference.
+    std::string Summary() const
+    {
+        std::string summary;
+        for (const auto& [k, v] : FTally)
+            summary += "  " + k + ": " + std::to_string(std::get<0>(v)) + " times, first " + std::get<1>(v) + ": " +
+                       std::get<2>(v) + "\n";
+        return summary + "first failing " + FFirstFailure;
+    }
+
+private:
+    std::map<std::string, std::tuple<int, std::string, std::string>> FTally;
+    std::string FFirstFailure;
+    int FTried = 0;
+};
+
+} // namespace Vek::Testing

@@ -1,0 +1,648 @@
+// Every registered panel and receiver family, tried with random
+// configurations made as a user makes them (Testing/RandomPaneConfiguration.h,
+// the same ones the file round trip tries) and carried to the device and
+// back: the pane's own write job to the project's simulated device on a
+// pseudo-terminal, then a fresh pane's read job. Every stored attribute of
+// every object must come back, with the same validation messages.
+//
+// Each seed goes twice: once over the factory image (a new configuration
+// written to a panel that holds its factory settings), once over another
+// random configuration (the pane reads a panel holding it, the configuration
+// is made in that pane and written). A panel's image read and written back at
+// once must keep every byte, the factory image and each written one.
+//
+// The comparison takes as the same only what a panel cannot tell apart:
+// - a list names a set of items: "Все" every item of its kind on the panel,
+//   "Только те, что в списке" those listed, "Кроме тех, что в списке" the
+//   others, "Исключить все" none;
+// - a zone of type "Отключена" is no zone (the image writes it as code 0),
+//   and what it holds goes with it;
+// - a write-only code reads back as "******".
+// Anything else that differs is a fault of the generator or the parser, or a
+// value the device cannot hold that its editor should have refused.
+//
+// The normal run tries a few seeds per family, and the seeds that once found
+// a fault (kPanelFoundBy). Longer runs:
+//   VEK_PANEL_ROUND_TRIP_SEEDS=2000 [VEK_PANEL_ROUND_TRIP_FIRST=1]
+//   [VEK_PANEL_ROUND_TRIP_TYPE=<device type>] VekWorkbenchUI_tests
+//     --gtest_filter='EveryFamilyPanelRoundTrip.*'
+// A failure names the family, the seed, the base and the first differences;
+// VEK_ROUND_TRIP_VERBOSE=1 prints every difference of every seed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Application/IOController.h"
+#include "Application/IOScanner.h"
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Core/Metadata/Visualizers.h"
+#include "Frameworks/Hardware/Conventional/Management/Connections/Local.h"
+#include "Frameworks/Hardware/Conventional/Management/Tasks.h"
+#include "Frameworks/Presentation/Actions.h"
+#include "Frameworks/Presentation/Dialogs.h"
+#include "Frameworks/Presentation/Editors.h"
+#include "Frameworks/PresentationServer/Actions.h"
+#include "Native/Conventional/Application/Descriptors.h"
+#include "Native/Conventional/Presentation/So/ServerFixture_test.h"
+#include "Presentation/So/Actions.h"
+#include "Presentation/So/CaDevicePanes.h"
+#include "Testing/MainThreadPump.h"
+#include "Testing/PaneImage.h"
+#include "Testing/QuietJobs.h"
+#include "Testing/RandomPaneConfiguration.h"
+#include "Testing/SimulatedCarvex.h"
+#include "Testing/SimulatedPanelLine.h"
+#include "Testing/TestSerialPortSource.h"
+#include "UI/Registration.h"
+
+namespace Vek::Testing {
+namespace {
+
+// Seeds that once found a fault, run with the first few in every run.
+const std::vector<TRandomRoadFoundBy> kPanelFoundBy = {};
+
+// The other random configuration a panel holds before the pane reads it: a
+// seed no run of the first ones reaches.
+constexpr std::uint64_t kOtherConfiguration = 1000003;
+
+// What a GPRS or Ethernet receiver reports of its initial settings before
+// anyone wrote them (address, mask, gateway, servers, test period, ports,
+// access point, password, login, server port, account prefix): a write
+// changes what the receiver reports, so a receiver that reported nothing
+// would take nothing.
+const TSimulatedCarvex::TBytes kReceiverInitialSettings = {
+    4,  4, 100, 1, 168, 192, 5,  4, 0,   255, 255, 255, 13, 4, 1,   1,   168, 192, 14,  4,   10,  0,
+    0,  10, 15, 2, 10,  0,   16, 4, 0x49, 0x75, 0x49, 0x75, 17, 4, 0,   0,   0,   0,   23,  8,   'i', 'n',
+    't', 'e', 'r', 'n', 'e', 't', 24, 2, 'p', 'w', 25, 4, 'u', 's', 'e', 'r', 26, 2, 0x31, 0x75, 27, 2, 0xFF, 0xFF};
+
+// ---------------------------------------------------------------------------
+// What a panel cannot tell apart
+
+const std::vector<std::string>& ListKindCaptions()
+{
+    static const std::vector<std::string> captions{"Все", "Только те, что в списке", "Кроме тех, что в списке",
+                                                   "Исключить все"};
+    return captions;
+}
+
+const TVfcMetadataAttributeVisualizerEnumeration* Enumeration(const TVfcMetadataAttribute* a)
+{
+    return dynamic_cast<const TVfcMetadataAttributeVisualizerEnumeration*>(&a->Visualizer());
+}
+
+// The caption of an enumerated value, or empty.
+std::string CaptionOf(const TVfcMetadataAttribute* a, std::int64_t value)
+{
+    const auto* e = Enumeration(a);
+    if (!e) return {};
+    const std::int64_t at = value - e->Low();
+    return at >= 0 && at < std::int64_t(e->Captions().size()) ? e->Captions()[std::size_t(at)] : std::string();
+}
+
+// The configuration of one pane's store as the panel sees it: a list kind
+// shown as the set of items it names (its records left out), an enumerated
+// value by its caption.
+class TPanelView {
+public:
+    explicit TPanelView(TVfcStorageAbstractClient& client) : FClient(client)
+    {
+        const TVfcMetadataCatalogue& catalogue = client.Catalogue();
+        for (TVfcMetadataClass* owner : catalogue.Classes())
+            for (const TVfcMetadataAttribute* a : owner->StoredAttributes())
+                if (IsListKind(a))
+                    for (const TRecordShape& shape : Shapes(*owner, a->Name())) FRecordClasses.insert(shape.Class);
+        Scope.Anchor = &RandomRoadDeviceObject;
+        // The live states a device reports, and the mark of a factory
+        // configuration (the program's note of where the model came from,
+        // which every read clears), are no settings of the panel.
+        Scope.Ignored = {"State", "StateMask", "Default"};
+        // What a disabled zone holds (its attributes) goes with it.
+        for (TObject* o : client.GetInstances(TObject::StaticClassInfo())) {
+            if (!DisabledZone(o)) continue;
+            for (const TVfcMetadataAttribute* a : client.Catalogue().GetMetadata(o)->ObjectAttributes()) {
+                const auto kind = static_cast<const TVfcMetadataObjectAttribute*>(a)->ReferenceKind();
+                if (kind == vfcRefOwned || kind == vfcRefOwnedClear)
+                    if (TObject* held = TVfcDataAccessorInstance::GetValue(a->ReadFor(&client, o))) FHeldByNone.insert(held);
+            }
+        }
+        Scope.Left = [this](TObject* o) { return IsRecord(o) || FHeldByNone.count(o) != 0; };
+        Scope.Show = [this](TObject* o, const TVfcMetadataAttribute* a,
+                            const std::function<std::string(TObject*)>& keyOf, std::string& shown) {
+            return Show(o, a, keyOf, shown);
+        };
+    }
+
+    TConfigurationScope Scope;
+
+    static TConfigurationText::TEquivalence Equivalence()
+    {
+        return {.LikeNone = [](const TConfigurationText::TObjectValues& values) {
+                    auto type = values.find("ZoneType");
+                    return type != values.end() && type->second == "Отключена";
+                },
+                .Same = [](const std::string&, const std::string&, const std::string& read) {
+                    return read == "******";
+                }};
+    }
+
+private:
+    static bool IsListKind(const TVfcMetadataAttribute* a)
+    {
+        const auto* e = Enumeration(a);
+        return !a->IsObject() && e && e->Captions() == ListKindCaptions();
+    }
+
+    // "ReactionZonesType" names its items by "Zone", "GroupsControlType" by
+    // "Group", "ReactionTroublesType" by "Trouble...".
+    static std::string ItemWord(std::string name)
+    {
+        if (name.starts_with("Reaction")) name.erase(0, 8);
+        if (name.ends_with("Type")) name.resize(name.size() - 4);
+        for (std::string_view suffix : {"Control", "Assignment"})
+            if (name.ends_with(suffix)) name.resize(name.size() - suffix.size());
+        if (name.ends_with("s")) name.pop_back();
+        return name;
+    }
+
+    // A class of the records of a list: the attribute naming the owner and
+    // the one naming the item.
+    struct TRecordShape {
+        const ClassInfo* Class;
+        const TVfcMetadataAttribute* Owner;
+        const TVfcMetadataAttribute* Item;
+    };
+    std::vector<TRecordShape> Shapes(const TVfcMetadataClass& owner, const std::string& listName) const
+    {
+        std::vector<TRecordShape> shapes;
+        const std::string word = ItemWord(listName);
+        for (TVfcMetadataClass* c : FClient.Catalogue().Classes()) {
+            TVfcMetadataAttribute* id = nullptr;
+            if (c->TryGetAttributeByName("Id", id)) continue;
+            const TVfcMetadataAttribute* item = nullptr;
+            int items = 0;
+            for (const TVfcMetadataAttribute* a : c->StoredAttributes())
+                if (a->Name().starts_with(word)) {
+                    item = a;
+                    ++items;
+                }
+            if (items != 1) continue;
+            for (const TVfcMetadataAttribute* a : c->ObjectAttributes()) {
+                const auto* link = static_cast<const TVfcMetadataObjectAttribute*>(a);
+                const ClassInfo& target = link->TargetClass().InstanceClass();
+                if (a == item || &target == &TObject::StaticClassInfo() ||
+                    &target == &TVfhNativeDevice::StaticClassInfo() ||
+                    &target == &TVfhNativeDeviceItem::StaticClassInfo())
+                    continue;
+                if (owner.InheritsFrom(&link->TargetClass())) shapes.push_back({&c->InstanceClass(), a, item});
+            }
+        }
+        return shapes;
+    }
+
+    bool IsRecord(TObject* o) const
+    {
+        for (const ClassInfo* c : FRecordClasses)
+            if (o->InheritsFrom(*c)) return true;
+        return false;
+    }
+
+    bool DisabledZone(TObject* o) const
+    {
+        TVfcMetadataAttribute* type = nullptr;
+        if (!FClient.Catalogue().GetMetadata(o)->TryGetAttributeByName("ZoneType", type)) return false;
+        return CaptionOf(type, type->ReadFor(&FClient, o).ToInteger()) == "Отключена";
+    }
+
+    bool Show(TObject* o, const TVfcMetadataAttribute* a, const std::function<std::string(TObject*)>& keyOf,
+              std::string& shown) const
+    {
+        if (a->IsObject()) return false;
+        const TVfcDataContainer value = a->ReadFor(&FClient, o);
+        if (value.IsEmpty()) return false;
+        if (!IsListKind(a)) {
+            const std::string caption = Enumeration(a) ? CaptionOf(a, value.ToInteger()) : std::string();
+            if (caption.empty()) return false;
+            shown = caption;
+            return true;
+        }
+        const std::vector<TRecordShape> shapes = Shapes(*FClient.Catalogue().GetMetadata(o), a->Name());
+        if (shapes.empty()) return false;
+        const TVfcMetadataAttribute* item = shapes.front().Item;
+        auto name = [&](const TVfcDataContainer& v) -> std::optional<std::string> {
+            if (!item->IsObject()) return std::to_string(v.ToInteger());
+            TObject* target = TVfcDataAccessorInstance::GetValue(v);
+            if (!target || DisabledZone(target)) return std::nullopt;
+            return keyOf(target);
+        };
+        std::set<std::string> listed;
+        std::set<TObject*> seen;
+        for (const TRecordShape& shape : shapes)
+            for (TObject* r : FClient.GetInstances(*shape.Class))
+                if (seen.insert(r).second && TVfcDataAccessorInstance::GetValue(shape.Owner->ReadFor(&FClient, r)) == o)
+                    if (auto n = name(item->ReadFor(&FClient, r))) listed.insert(*n);
+        std::set<std::string> every;
+        if (item->IsObject()) {
+            const auto& target = static_cast<const TVfcMetadataObjectAttribute*>(item)->TargetClass().InstanceClass();
+            for (TObject* t : FClient.GetInstances(target))
+                if (RandomRoadDeviceObject(t) && !DisabledZone(t)) every.insert(keyOf(t));
+        } else if (const auto* e = Enumeration(item)) {
+            for (std::int32_t v = e->Low(); v < e->Low() + std::int32_t(e->Captions().size()); ++v)
+                every.insert(std::to_string(v));
+        } else {
+            return false;
+        }
+        std::set<std::string> named;
+        switch (value.ToInteger()) {
+        case 0: named = every; break;
+        case 1: named = listed; break;
+        case 2:
+            for (const std::string& n : every)
+                if (!listed.count(n)) named.insert(n);
+            break;
+        default: break;
+        }
+        shown = "{";
+        for (const std::string& n : named) shown += (shown.size() > 1 ? ", " : "") + n;
+        shown += "}";
+        return true;
+    }
+
+    TVfcStorageAbstractClient& FClient;
+    std::set<const ClassInfo*> FRecordClasses;
+    std::set<TObject*> FHeldByNone;
+};
+
+// ---------------------------------------------------------------------------
+// The road
+
+// A simulated panel or receiver on a pseudo-terminal.
+struct TRoadLine {
+    std::unique_ptr<TSimulatedPanelLine> PanelLine;
+    std::unique_ptr<TSimulatedCarvexLine> ReceiverLine;
+    const std::string& Path() const { return PanelLine ? PanelLine->Path() : ReceiverLine->Pty.SlavePath(); }
+    std::uint32_t Port() const { return PanelLine ? PanelLine->PortNumber() : ReceiverLine->PortNumber(); }
+    void Stop()
+    {
+        if (PanelLine) PanelLine->Stop();
+        if (ReceiverLine) ReceiverLine->Stop();
+    }
+};
+
+// Hears whether a pane's job started and ended.
+struct TJobHeard {
+    TVfhSoCaDevicePane& Pane;
+    bool Busy = false;
+    bool Ended = false;
+    explicit TJobHeard(TVfhSoCaDevicePane& pane) : Pane(pane) { Pane.AddChangedHandler(Handler()); }
+    ~TJobHeard() { Pane.RemoveChangedHandler(Handler()); }
+    TJobHeard(const TJobHeard&) = delete;
+    TJobHeard& operator=(const TJobHeard&) = delete;
+    void On(TVfhSoCaDevicePane*, std::uint8_t kind)
+    {
+        if (kind != TVfhSoCaDevicePane::vfhPaneChangedState) return;
+        if (Pane.StateFlags() & TVfhSoCaDevicePane::StateBusy) Busy = true;
+        else if (Busy) Ended = true;
+    }
+    TVfhSoCaDevicePaneChangedEvent Handler() { return TVfhSoCaDevicePaneChangedEvent::Bind<&TJobHeard::On>(this); }
+};
+
+using TDifferences = std::vector<TConfigurationText::TDifference>;
+
+class EveryFamilyPanelRoundTrip : public ServerFixture {
+protected:
+    static void SetUpTestSuite() { RegisterWorkbenchUI(); }
+    void SetUp() override
+    {
+        SetJobDiagnosticWriter(&Vek::Testing::IgnoreDiagnostic);
+        RegisterLocalConnectionClasses();
+        auto source = std::make_unique<TTestSerialPortSource>();
+        Source = source.get();
+        Scanner = std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::move(source));
+        Previous = &VfhHostSerialPortsScanner();
+        VfhSetHostSerialPortsScanner(Scanner.get());
+    }
+    void TearDown() override
+    {
+        Drop();
+        VfhSetHostSerialPortsScanner(Previous);
+        Scanner.reset();
+        SetJobDiagnosticWriter(nullptr);
+    }
+    void Drop(std::unique_ptr<TVfhSoCaDevicePane>& pane)
+    {
+        if (pane) VfcInTransaction(Server, [&] { pane.reset(); });
+    }
+    void Drop()
+    {
+        Drop(Written);
+        Drop(Read);
+        Drop(Other);
+    }
+    std::unique_ptr<TVfhSoCaDevicePane> NewPane(std::uint16_t type)
+    {
+        return VfcInTransaction(Server, [&] { return TVfhSoDevicePaneFactory::Instance()->CreatePane(type, Root()); });
+    }
+
+    // A line of the family's simulated device, plugged in and probed.
+    std::unique_ptr<TRoadLine> MakeLine(const TDevicePaneDescriptor& entry)
+    {
+        auto line = std::make_unique<TRoadLine>();
+        const std::uint16_t type = entry.Descriptor->GetTypeId();
+        if (entry.Kind == vfhPaneKindReceiver) {
+            line->ReceiverLine = std::make_unique<TSimulatedCarvexLine>(type);
+            // Settings are written in the receiver's setup mode only.
+            line->ReceiverLine->Receiver.SetupMode = true;
+            if (type == 263 || type == 264) line->ReceiverLine->Receiver.SetReceiverSettings(kReceiverInitialSettings);
+            line->ReceiverLine->Start();
+        } else {
+            line->PanelLine = std::make_unique<TSimulatedPanelLine>(type, entry.Descriptor->GetMemorySize());
+            line->PanelLine->AnswerProbes = true;
+            line->PanelLine->Start();
+        }
+        Source->Plug(line->Path());
+        if (!Pump.PumpUntil([&] { return Scanner->Ports()[line->Port()] && Scanner->Probes().empty(); },
+                            std::chrono::seconds(60))) {
+            ADD_FAILURE() << line->Path() << " was never offered";
+            Unplug(line);
+        }
+        return line;
+    }
+    void Unplug(std::unique_ptr<TRoadLine>& line)
+    {
+        if (!line) return;
+        Source->Unplug(line->Path());
+        TVfhCaDeviceIOManager::FreeInstance();
+        line->Stop();
+        line.reset();
+    }
+
+    // Questions answered yes, error boxes noted (and answered).
+    void Answer()
+    {
+        for (TObject* o : Renderer.GetInstances(TVfpDialogConfirmation::StaticClassInfo())) {
+            auto* box = static_cast<TVfpDialogConfirmation*>(o);
+            if (box->MessageType == vfpMessageError && SeenBoxes.insert(o).second) Errors.insert(box->Message);
+        }
+        AnswerEveryQuestionYes(Renderer);
+    }
+    void Press(TVpsAction* action)
+    {
+        VfcInTransaction(Renderer, [&] { Renderer.AddInstance(std::make_unique<TVfpActionExecuteEvent>(action->Model())); });
+    }
+    static bool Has(const TVfhSoCaDevicePane& pane, std::uint8_t flag) { return (pane.StateFlags() & flag) != 0; }
+
+    // Connects the pane to the line as the user does (the serial channel
+    // chosen in the connect action), and lets a read on connecting end.
+    std::string Connect(TVfhSoCaDevicePane& pane, const TRoadLine& line)
+    {
+        if (TVfpActionControl* channel = pane.ConnectAction()->ChannelControl()) {
+            auto* channels = static_cast<TVfpEditorLookup*>(channel->Editor);
+            for (TObject* o : Renderer.GetInstances(TVfpEditorLookupItem::StaticClassInfo()))
+                if (static_cast<TVfpEditorLookupItem*>(o)->Editor == channels &&
+                    static_cast<TVfpEditorLookupItem*>(o)->Order == 1)
+                    VfcInTransaction(Renderer, [&] {
+                        channels->SelectedItem = static_cast<TVfpEditorLookupItem*>(o);
+                        Renderer.UpdateInstance(channels);
+                    });
+        }
+        pane.ConnectSerial(line.Port());
+        if (!Pump.PumpUntil(
+                [&] {
+                    Answer();
+                    return Has(pane, TVfhSoCaDevicePane::StateConnected) && !Has(pane, TVfhSoCaDevicePane::StateBusy);
+                },
+                std::chrono::seconds(60)))
+            return "no connection: " + pane.StatusText();
+        return "";
+    }
+    void Disconnect(TVfhSoCaDevicePane& pane)
+    {
+        if (!Has(pane, TVfhSoCaDevicePane::StateConnected)) return;
+        Press(pane.ConnectAction());
+        Pump.PumpUntil([&] {
+            Answer();
+            return !Has(pane, TVfhSoCaDevicePane::StateConnected);
+        });
+    }
+    // The action's job, run to its end: empty, or why it failed.
+    std::string RunJob(TVfhSoCaDevicePane& pane, TVpsAction* action, const std::string& what)
+    {
+        if (!action) return what + ": not offered";
+        if (!action->GetEnabled()) return what + ": not enabled (" + pane.StatusText() + ")";
+        Errors.clear();
+        TJobHeard heard(pane);
+        Press(action);
+        if (!Pump.PumpUntil(
+                [&] {
+                    Answer();
+                    return heard.Ended;
+                },
+                std::chrono::seconds(120)))
+            return what + ": " + (heard.Busy ? "did not end" : "did not start") + " (" + pane.StatusText() + ")";
+        Answer();
+        if (!Errors.empty()) return what + ": " + *Errors.begin();
+        return "";
+    }
+    // Connected and read: a read on connecting does, or the read job.
+    std::string ConnectAndRead(TVfhSoCaDevicePane& pane, const TRoadLine& line)
+    {
+        std::string failed = Connect(pane, line);
+        if (failed.empty() && pane.Device()->Default) failed = RunJob(pane, pane.ReadAction(), "read");
+        return failed;
+    }
+
+    // One seed over one base: the differences, the first ones first.
+    TDifferences Road(const TDevicePaneDescriptor& entry, TRoadLine& line, std::uint64_t seed, bool overOther)
+    {
+        Drop();
+        const std::uint16_t type = entry.Descriptor->GetTypeId();
+        auto failure = [](const std::string& step, const std::string& why) {
+            return TDifferences{{"job", step, step + ": " + why}};
+        };
+        // What the device holds first.
+        if (line.PanelLine && !Factory.empty()) line.PanelLine->Panel.SetImage(Factory);
+        if (overOther) {
+            TSeededRandom random(seed + kOtherConfiguration);
+            if (line.PanelLine) {
+                // The first of the other configurations whose image the
+                // generator gives (one the user left with a validation
+                // message is never written).
+                for (int tries = 0; tries < 8; ++tries) {
+                    Drop(Other);
+                    Other = NewPane(type);
+                    TRandomPaneConfiguration made(Server, Renderer, *Other);
+                    made.Make(random);
+                    made.Correct(random);
+                    if (Other->ValidationMessages().empty()) break;
+                }
+                if (!Other->ValidationMessages().empty())
+                    return failure("other", "no configuration without a validation message:\n" +
+                                                TRandomPaneConfiguration::Messages(*Other));
+                const TVfcByteDynArray image = TPaneImage::Of(*Other);
+                line.PanelLine->Panel.SetImage(std::vector<std::uint8_t>(image.begin(), image.end()));
+            } else {
+                Other = NewPane(type);
+                // A receiver takes its settings from its write job.
+                if (std::string failed = Connect(*Other, line); !failed.empty()) return failure("other", failed);
+                TRandomPaneConfiguration made(Server, Renderer, *Other);
+                made.Make(random);
+                made.Correct(random);
+                if (std::string failed = RunJob(*Other, Other->WriteAction(), "write"); !failed.empty())
+                    return failure("other", failed);
+                Disconnect(*Other);
+            }
+            Drop(Other);
+        }
+
+        // The configuration made and written: connected first (a pane of a
+        // new configuration may read the device on connecting), over the
+        // other configuration read.
+        Written = NewPane(type);
+        if (std::string failed = overOther ? ConnectAndRead(*Written, line) : Connect(*Written, line); !failed.empty())
+            return failure("connect", failed);
+        // What validation refuses is corrected before the write, as the
+        // write waits for it.
+        TSeededRandom random(seed);
+        TRandomPaneConfiguration made(Server, Renderer, *Written);
+        made.Make(random);
+        made.Correct(random);
+        const std::string before = TRandomPaneConfiguration::Messages(*Written);
+        if (std::string failed = RunJob(*Written, Written->WriteAction(), "write"); !failed.empty())
+            return failure("write", failed + (before.empty() ? "" : "\nvalidation:\n" + before));
+        Disconnect(*Written);
+
+        // A fresh pane reads it.
+        Read = NewPane(type);
+        if (std::string failed = ConnectAndRead(*Read, line); !failed.empty()) return failure("read", failed);
+        TDifferences found;
+        // Read and written back at once, the panel's image keeps every byte.
+        if (line.PanelLine) {
+            const std::vector<std::uint8_t> image = line.PanelLine->Panel.Image();
+            if (std::string failed = RunJob(*Read, Read->WriteAction(), "write back"); !failed.empty())
+                found.push_back({"job", "write back", failed});
+            else if (std::string changed = ImageChanges(image, line.PanelLine->Panel.Image()); !changed.empty())
+                found.push_back({"image", "", "read and written back, the image changed:\n" + changed});
+        }
+        // Both disconnected: what a device tells of itself while connected
+        // (its serial, its states) is no part of either.
+        Disconnect(*Read);
+        const std::string after = TRandomPaneConfiguration::Messages(*Read);
+        if (after != before)
+            found.push_back({"validation", "", "validation written:\n" + before + "read:\n" + after});
+        TPanelView written(Written->Client()), read(Read->Client());
+        const auto differences = TConfigurationText(Written->Client(), written.Scope)
+                                     .DifferencesTo(TConfigurationText(Read->Client(), read.Scope), TPanelView::Equivalence());
+        found.insert(found.end(), differences.begin(), differences.end());
+        return found;
+    }
+
+    // The first offsets at which two images differ, with both bytes.
+    static std::string ImageChanges(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after)
+    {
+        if (before.size() != after.size())
+            return "size " + std::to_string(before.size()) + " -> " + std::to_string(after.size());
+        std::string text;
+        int shown = 0;
+        for (std::size_t i = 0; i < before.size() && shown < 12; ++i)
+            if (before[i] != after[i]) {
+                text += "  " + std::to_string(i) + ": " + std::to_string(before[i]) + " -> " + std::to_string(after[i]) + "\n";
+                ++shown;
+            }
+        return text;
+    }
+
+    // A factory panel read and written back at once keeps every byte.
+    std::string FactoryReadAndWrittenBack(std::uint16_t type, TRoadLine& line)
+    {
+        Drop();
+        if (Factory.empty()) return "a new configuration generates no image:\n" + FactoryMessages;
+        line.PanelLine->Panel.SetImage(Factory);
+        Read = NewPane(type);
+        std::string failed = ConnectAndRead(*Read, line);
+        if (failed.empty()) failed = RunJob(*Read, Read->WriteAction(), "write back");
+        Disconnect(*Read);
+        Drop(Read);
+        if (!failed.empty()) return failed;
+        return ImageChanges(Factory, line.PanelLine->Panel.Image());
+    }
+
+    TMainThreadPump Pump;
+    TTestSerialPortSource* Source = nullptr;
+    std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> Scanner;
+    TVfhCaDeviceIOSerialPortsScanner* Previous = nullptr;
+    std::set<std::string> Errors;
+    std::set<TObject*> SeenBoxes;
+    // A new pane's image: what a panel with its factory settings holds.
+    std::vector<std::uint8_t> Factory;
+    std::string FactoryMessages;
+    std::unique_ptr<TVfhSoCaDevicePane> Other;
+    std::unique_ptr<TVfhSoCaDevicePane> Written;
+    std::unique_ptr<TVfhSoCaDevicePane> Read;
+};
+
+TEST_F(EveryFamilyPanelRoundTrip, RandomConfigurationsComeBackFromTheDeviceWhole)
+{
+    const TRandomRoadSeeds seeds{RandomRoadEnvironment("VEK_PANEL_ROUND_TRIP_FIRST", 1),
+                                 RandomRoadEnvironment("VEK_PANEL_ROUND_TRIP_SEEDS", 2)};
+    const std::int64_t only = RandomRoadEnvironment("VEK_PANEL_ROUND_TRIP_TYPE", -1);
+    std::set<std::uint16_t> families;
+    for (const TDevicePaneDescriptor& entry :
+         std::vector<TDevicePaneDescriptor>(TVfhSoDevicePaneFactory::Instance()->GetDescriptors())) {
+        const std::uint16_t type = entry.Descriptor->GetTypeId();
+        if ((only >= 0 && type != only) || entry.Kind == vfhPaneKindModule || families.count(type)) continue;
+        // Only the families whose panes write and read their device.
+        {
+            std::unique_ptr<TVfhSoCaDevicePane> probe = NewPane(type);
+            const bool writes = probe->WriteAction() && probe->ReadAction();
+            Factory.clear();
+            FactoryMessages = TRandomPaneConfiguration::Messages(*probe);
+            if (writes && entry.Kind != vfhPaneKindReceiver &&
+                probe->Client().State() != TVfcStorageAbstractClient::vfcClientPendingInvalid) {
+                const TVfcByteDynArray image = TPaneImage::Of(*probe);
+                Factory.assign(image.begin(), image.end());
+            }
+            Drop(probe);
+            if (!writes) continue;
+        }
+        families.insert(type);
+        const std::string family =
+            std::string(entry.Descriptor->GetModelName()) + " (type " + std::to_string(type) + ")";
+        const auto started = std::chrono::steady_clock::now();
+        TRandomRoadTally tally;
+        std::unique_ptr<TRoadLine> line;
+        if (entry.Kind != vfhPaneKindReceiver) {
+            line = MakeLine(entry);
+            if (!line) continue;
+            const std::string changed = FactoryReadAndWrittenBack(type, *line);
+            EXPECT_EQ(changed, "") << family << ": the factory panel read and written back";
+        }
+        for (const std::int64_t seed : seeds.Of(type, kPanelFoundBy))
+            for (const bool overOther : {false, true}) {
+                // A receiver starts each road with its own settings.
+                if (entry.Kind == vfhPaneKindReceiver) {
+                    Drop();
+                    Unplug(line);
+                    line = MakeLine(entry);
+                    if (!line) break;
+                }
+                if (!line) break;
+                tally.Add(seed, overOther ? "over another configuration" : "over the factory settings",
+                          Road(entry, *line, static_cast<std::uint64_t>(seed), overOther), seeds.Long());
+            }
+        Drop();
+        Unplug(line);
+        std::printf("%s: %d roads in %.1f s\n", family.c_str(), tally.Tried(),
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        std::fflush(stdout);
+        if (!tally.Empty()) ADD_FAILURE() << family << ", " << tally.Tried() << " roads:\n" << tally.Summary();
+    }
+    EXPECT_GE(families.size(), only >= 0 ? 1u : 14u) << "every panel and receiver family is tried";
+}
+
+} // namespace
+} // namespace Vek::Testing
