@@ -446,6 +446,7 @@ TEST_F(DeviceIOWindow, TheReadOnConnectingShowsItsProgressLocksEditingAndCanBeBr
     EXPECT_EQ(StatusBar(), "Настройки вычитаны из устройства");
     EXPECT_EQ(Form().ProgressItem(), nullptr);
     EXPECT_EQ(EditableTables().first, EditableTables().second) << "editing stays locked after the read";
+    Screenshot("connect-read-done");
 
     // "Вычитать" locks editing the same way.
     Press(*Pane().ReadAction());
@@ -463,6 +464,7 @@ TEST_F(DeviceIOWindow, TheReadOnConnectingShowsItsProgressLocksEditingAndCanBeBr
     ASSERT_TRUE(WaitUntil([&] { return !Busy() && !Connected(); }, std::chrono::seconds(15))) << StatusBar();
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(StatusBar(), "Вычитка настроек прервана");
+    Screenshot("connect-read-broken-off");
     EXPECT_TRUE(Pane().Device()->Default) << "nothing read";
     EXPECT_EQ(Form().ProgressItem(), nullptr);
     EXPECT_EQ(EditableTables().first, EditableTables().second);
@@ -483,7 +485,7 @@ TEST_F(DeviceIOWindow, ReadingOverUnsavedWorkAsksFirst)
     Modify(0x4321);
     ASSERT_TRUE(Form().Modified());
 
-    auto asked = Answer(QMessageBox::Cancel);
+    auto asked = Answer(QMessageBox::Cancel, "read-asks-first");
     Press(*Pane().ReadAction());
     ASSERT_TRUE(WaitUntil([&] { return !asked->isEmpty(); }));
     EXPECT_EQ(*asked, QString("Конфигурация не сохранена.\nСохранить изменения?"));

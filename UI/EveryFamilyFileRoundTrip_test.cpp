@@ -31,6 +31,7 @@
 #include "Frameworks/Presentation/Dialogs.h"
 #include "Frameworks/Presentation/Grids.h"
 #include "Frameworks/Presentation/ToolBars.h"
+#include "Frameworks/PresentationServer/Forms.h"
 #include "Frameworks/PresentationServer/Grids.h"
 #include "Frameworks/PresentationServer/ToolBars.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
@@ -199,6 +200,22 @@ protected:
         }
     }
 
+    // Pages still holding edits are closed as the user closes them, every
+    // question answered "Да": what a page can apply is applied, what it
+    // refuses (a new object without what it needs) goes with it. A save
+    // refuses while a page holds a refused value.
+    void ClosePagesWithEdits()
+    {
+        TVpsFormManager* manager = Pane->GetFormManager();
+        if (!manager) return;
+        for (TVpsForm* form : manager->Forms())
+            if (form->OwnsClient() &&
+                (form->EditState() == TVpsForm::Modified || form->EditState() == TVpsForm::Invalid)) {
+                VfcInTransaction(Server, [&] { form->RequestClose(); });
+                AnswerQuestions();
+            }
+    }
+
     // The pane's save to a configuration file: its bytes, or empty when it
     // wrote none.
     TVfcByteDynArray Save()
@@ -240,6 +257,7 @@ protected:
         PanelClass = Pane->Device()->ClassName();
         AddAndRemove(random);
         SetAttributes(random, 250);
+        ClosePagesWithEdits();
         const std::string before = Messages(*Pane);
         const TVfcByteDynArray file = Save();
         if (file.empty()) return {{"", "", "nothing saved"}};
