@@ -510,6 +510,20 @@ void TVfhCaDeviceIOControllerJobConnection::Attach(TVfhMcJob* job)
     FExternalSubscription = FManager->Subscribe(TVfhMcEventExternal::StaticClassInfo(), [this](TVfhMcEvent& e) {
         Dispatch([this, &e] { ExternalEvent(static_cast<TVfhMcEventExternal&>(e)); });
     });
+    if (!FReadsImage) return;
+    FProgressSubscription = FManager->Subscribe(
+        TVfhMcEventJobProgress::StaticClassInfo(),
+        [this](TVfhMcEvent& e) {
+            const int percent = static_cast<TVfhMcEventJobProgress&>(e).Percent;
+            Dispatch([this, percent] {
+                // The polling that follows the read is no part of it.
+                if (FConnected) return;
+                TVfhCaDeviceIONotifyValue value;
+                value.Number = percent;
+                FController->Notify(this, vfhNotifyProgress, value);
+            });
+        },
+        [this](const TVfhMcEvent& e) { return static_cast<const TVfhMcEventJobProgress&>(e).Job() == FJob; });
 }
 
 bool TVfhCaDeviceIOControllerJobConnection::IsOwnEvent(const TVfhMcEventExternal& event) const
@@ -644,6 +658,7 @@ void TVfhCaDeviceIOControllerJobConnection::Release()
         }
     VfhDevicePanelDisconnected(device);
     if (FManager) FManager->Unsubscribe(FExternalSubscription);
+    if (FManager) FManager->Unsubscribe(FProgressSubscription);
     for (TVfhMcObjectExternal* object : {static_cast<TVfhMcObjectExternal*>(FJob),
                                          static_cast<TVfhMcObjectExternal*>(FConnection),
                                          static_cast<TVfhMcObjectExternal*>(FPort),

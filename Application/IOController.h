@@ -333,6 +333,8 @@ private:
     std::string FSerial;
     TVfhGildoranMcProtocol* FProtocol;
     TVfhMcSubscription FExternalSubscription;
+    // Carries the progress of the image read until the connection is reported.
+    TVfhMcSubscription FProgressSubscription;
 };
 
 // Reads the whole memory image; on success notification 4 with the bytes, then 2.

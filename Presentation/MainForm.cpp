@@ -1,5 +1,7 @@
 #include "Presentation/MainForm.h"
 
+#include <thread>
+
 #include "Application/Files/Template.h"
 #include "Application/IOBootloader.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
@@ -197,9 +199,13 @@ void TVfhDelmaroMainForm::DropBootloaderAction()
 void TVfhDelmaroMainForm::ShowPane(std::unique_ptr<TVfhSoCaDevicePane> pane)
 {
     TVfhSoCaDevicePane* shown = pane.get();
+    // A write the previous pane ran for a replacement is its own.
+    FWritingPane = nullptr;
     // The previous pane goes now, after the new one was made.
     FSplitter->SetSecondControl(std::move(pane));
     shown->AddChangedHandler(TVfhSoCaDevicePaneChangedEvent::Bind<&TVfhDelmaroMainForm::PaneChanged>(this));
+    // A read over unsaved work asks as a new configuration does.
+    shown->OnReplacing = [this](std::function<void()> replace) { ReplacePane(std::move(replace)); };
     FModified = (shown->StateFlags() & TVfhSoCaDevicePane::StateModified) != 0;
     SetStatusText(shown->StatusText());
     SetTitle(shown->GetCaption());
@@ -237,19 +243,27 @@ void TVfhDelmaroMainForm::OpenActionExecuted(TObject*)
     ReplacePane([this, name = FOpenAction->GetFileName(), bytes = FOpenAction->Data()] { OpenFile(name, bytes); });
 }
 
+bool TVfhDelmaroMainForm::Modified() const
+{
+    const TVfhSoCaDevicePane* pane = Pane();
+    return FModified || (pane && pane->HoldsUnappliedEdits());
+}
+
 void TVfhDelmaroMainForm::ReplacePane(std::function<void()> replace)
 {
     TVfhSoCaDevicePane* pane = Pane();
-    if (!pane || !(pane->StateFlags() & TVfhSoCaDevicePane::StateModified)) {
+    if (!pane || !pane->HoldsUnsavedWork()) {
         replace();
         return;
     }
     FPendingReplace = std::move(replace);
+    // Settings no file holds are kept by writing them to the device.
+    const bool write = !pane->SaveAction() && pane->WriteAction();
     VfcInTransaction(PresentationClient(), [&] {
         // Only the latest question is answered; an earlier one still open goes.
         FReplaceQuestion = std::make_unique<TVpsDialogConfirmation>(
-            *Application(), ReplaceQuestionText, vfpMessageWarning, vfpButtonsYesNoCancel, vfpDefaultYes,
-            TVpsDialogResultEvent::Bind<&TVfhDelmaroMainForm::ReplaceAnswered>(this));
+            *Application(), write ? WriteQuestionText : ReplaceQuestionText, vfpMessageWarning,
+            vfpButtonsYesNoCancel, vfpDefaultYes, TVpsDialogResultEvent::Bind<&TVfhDelmaroMainForm::ReplaceAnswered>(this));
         FReplaceQuestion->Execute();
     });
 }
@@ -266,7 +280,31 @@ void TVfhDelmaroMainForm::ReplaceAnswered(TVpsDialogConfirmation* dialog, std::u
         return;
     }
     if (answer != vfpResultYes) return; // the configuration stays
+    // What a page shows but has not applied is kept with the rest, or the
+    // configuration stays while a page refuses it.
+    if (!pane->ApplyPageEdits()) {
+        ShowError(PageEditsRefusedText);
+        return;
+    }
     TVpsActionFileSave* save = pane->SaveAction();
+    if (!save && pane->WriteAction()) {
+        if (!pane->WriteAction()->GetEnabled()) {
+            ShowError((pane->StateFlags() & TVfhSoCaDevicePane::StateConnected)
+                          ? "Конфигурация содержит ошибки и не может быть записана. Исправьте их или откажитесь от "
+                            "записи."
+                          : WriteNotConnectedText);
+            return;
+        }
+        // The write's end decides: written, the replacement goes on; failed, the configuration stays.
+        FPendingReplace = std::move(replace);
+        FWritingPane = pane;
+        FWriteSeenRunning = false;
+        if (!pane->WriteSettings()) {
+            FWritingPane = nullptr;
+            FPendingReplace = nullptr;
+        }
+        return;
+    }
     if (!save) {
         // Nothing to save to: the user hears why instead of a save that never comes.
         ShowError(NoConfigurationFileText);
@@ -342,11 +380,37 @@ void TVfhDelmaroMainForm::OpenFile(const std::string& fileName, const TVfcByteDy
     ShowPane(std::move(pane));
 }
 
+void TVfhDelmaroMainForm::WriteEnded(TVfhSoCaDevicePane* pane)
+{
+    if (pane != FWritingPane) return;
+    if (pane->StateFlags() & TVfhSoCaDevicePane::StateBusy) {
+        FWriteSeenRunning = true;
+        return;
+    }
+    // A change heard before the write started is not its end.
+    if (!FWriteSeenRunning) return;
+    FWritingPane = nullptr;
+    std::function<void()> replace = std::move(FPendingReplace);
+    FPendingReplace = nullptr;
+    // A failed write said why; the configuration stays.
+    if (!replace || pane->HoldsUnsavedWork()) return;
+    // Heard inside the pane's own report of the write's end: the pane goes
+    // only in a later pass of the main thread, once that report is over. A
+    // call queued from another thread waits for such a pass.
+    std::weak_ptr<TVfhDelmaroMainForm*> self = FSelf;
+    std::thread([self, replace = std::move(replace)]() mutable {
+        TVfcMainThread::Instance()->Queue([self, replace = std::move(replace)]() mutable {
+            if (auto held = self.lock(); held && *held) (*held)->RunReplacement(std::move(replace));
+        });
+    }).join();
+}
+
 void TVfhDelmaroMainForm::PaneChanged(TVfhSoCaDevicePane* pane, std::uint8_t kind)
 {
     switch (kind) {
     case TVfhSoCaDevicePane::vfhPaneChangedCaption: SetTitle(pane->GetCaption()); break;
     case TVfhSoCaDevicePane::vfhPaneChangedState:
+        WriteEnded(pane);
         FModified = (pane->StateFlags() & TVfhSoCaDevicePane::StateModified) != 0;
         SetStatusText(pane->StatusText());
         UpdateReplaceActions();

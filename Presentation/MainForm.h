@@ -76,7 +76,9 @@ public:
 
     // The open pane; nil before the first.
     TVfhSoCaDevicePane* Pane() const;
-    bool Modified() const noexcept { return FModified; }
+    // Whether the open pane holds work that would be lost: unsaved changes
+    // or a page's unapplied edits.
+    bool Modified() const;
     const std::vector<std::unique_ptr<TActionCreateDevice>>& CreateActions() const noexcept { return FCreateActions; }
     TVpsActionFileOpen* OpenAction() const noexcept { return FOpenAction.get(); }
     TVfhSoActionDeviceBootloaderFirmwareUpdate* BootloaderAction() const noexcept { return FBootloaderAction.get(); }
@@ -93,6 +95,20 @@ public:
     static constexpr const char* NoConfigurationFileText =
         "Настройки этого устройства не сохраняются в файл: для него нет файла конфигурации, они хранятся только в "
         "самом устройстве. Запишите их в устройство или откажитесь от сохранения.";
+    // A device whose settings live in the device alone is asked about
+    // writing them, not about a file it does not have.
+    static constexpr const char* WriteQuestionText = "Изменения не записаны в устройство.\n\rЗаписать изменения?";
+    static constexpr const char* WriteNotConnectedText =
+        "Изменения не записаны: устройство не подключено. Подключитесь к устройству и запишите изменения или "
+        "откажитесь от записи.";
+    static constexpr const char* PageEditsRefusedText =
+        "На открытой странице есть некорректные данные. Исправьте их или отмените изменения на странице.";
+
+    // Runs `replace` (which puts something in place of the open pane's
+    // content: a new pane, a read, the program's end) now when nothing
+    // unsaved would go, otherwise once the user has answered the question:
+    // save (or write) first, drop the changes, or keep the configuration.
+    void ReplacePane(std::function<void()> replace);
 
     // A create-device action was used: a new pane of its type replaces the
     // open one, connecting at once over the port the action stands for. A
@@ -119,12 +135,10 @@ public:
 private:
     void OpenActionExecuted(TObject* action);
     void CreatePane(TActionCreateDevice& action);
-    // Runs `replace` (which puts a new pane in place of the open one) now
-    // when nothing unsaved would go, otherwise once the user has answered
-    // the question: save first, drop the changes, or keep the configuration.
-    void ReplacePane(std::function<void()> replace);
     void ReplaceAnswered(TVpsDialogConfirmation* dialog, std::uint8_t answer);
     void SaveDialogClosed(bool saved);
+    // The write a replacement waits for has ended (the pane is idle again).
+    void WriteEnded(TVfhSoCaDevicePane* pane);
     // Runs a replacement the user agreed to, after the answer's own handling;
     // a failure is shown, the open pane stays.
     void RunReplacement(std::function<void()> replace);
@@ -150,6 +164,8 @@ private:
     std::unique_ptr<TVpsDialogConfirmation> FReplaceQuestion;
     std::function<void()> FPendingReplace;
     TVfhSoCaDevicePane* FSavingPane = nullptr; // the pane whose save dialog a replacement waits for
+    TVfhSoCaDevicePane* FWritingPane = nullptr; // the pane whose write a replacement waits for
+    bool FWriteSeenRunning = false;
     bool FBootloaderRunning = false;
     // Calls queued for later check it: the form may be gone by then.
     std::shared_ptr<TVfhDelmaroMainForm*> FSelf = std::make_shared<TVfhDelmaroMainForm*>(this);

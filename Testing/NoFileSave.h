@@ -60,7 +60,9 @@ inline void ExpectSaveRefusedWithItsReason(std::uint16_t type)
     });
     settle();
     ASSERT_NE(form->ErrorBox(), nullptr) << "not silence";
-    EXPECT_EQ(form->ErrorBox()->Model()->Message, TVfhDelmaroMainForm::NoConfigurationFileText);
+    // A device that takes a write is asked about writing, which needs it connected.
+    EXPECT_EQ(form->ErrorBox()->Model()->Message, pane->WriteAction() ? TVfhDelmaroMainForm::WriteNotConnectedText
+                                                                      : TVfhDelmaroMainForm::NoConfigurationFileText);
     EXPECT_EQ(form->Pane(), pane) << "the configuration stays";
     EXPECT_TRUE(form->Modified());
 

@@ -34,6 +34,7 @@
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Presentation/Grids.h"
 #include "Frameworks/Presentation/ToolBars.h"
+#include "Frameworks/PresentationServer/Forms.h"
 #include "Frameworks/PresentationServer/Grids.h"
 #include "Frameworks/PresentationServer/ToolBars.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
@@ -116,6 +117,23 @@ public:
     {
         AddAndRemove(random);
         SetAttributes(random, budget);
+        ClosePagesWithEdits();
+    }
+
+    // Pages still holding edits are closed as the user closes them, every
+    // question answered "Да": what a page can apply is applied, what it
+    // refuses (a new object without what it needs) goes with it. A save or
+    // a write refuses while a page holds a refused value.
+    void ClosePagesWithEdits()
+    {
+        TVpsFormManager* manager = FPane.GetFormManager();
+        if (!manager) return;
+        for (TVpsForm* form : manager->Forms())
+            if (form->OwnsClient() &&
+                (form->EditState() == TVpsForm::Modified || form->EditState() == TVpsForm::Invalid)) {
+                VfcInTransaction(FServer, [&] { form->RequestClose(); });
+                AnswerEveryQuestionYes(FRenderer);
+            }
     }
 
     // Items added and removed in every folder with the list's tools.

@@ -261,6 +261,8 @@ TEST_F(CarvexWindow, AnAccountFormHoldingAChangeOutlivesWhatItShows)
     ASSERT_NE(form, nullptr);
     Edit(form, "Description", "Гараж");
     ConnectSerial(pane, Line->PortNumber());
+    // The read over the unsaved work asks first; "Нет" reads over it.
+    AnswerModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
     RunJob(pane, pane.ReadAction(), [&] {
         TVfhCarvexAccountSystem* read = Main(pane, 0x20);
         return read && read->Serial == "00:0C:18:01:02:03";
@@ -291,8 +293,9 @@ TEST_F(CarvexWindow, AnAccountFormHoldingAChangeOutlivesWhatItShows)
     ASSERT_NE(form, nullptr);
     Edit(form, "Description", "Гараж");
     TVfhSoCaDevicePane* before = &pane;
-    if (Has(pane, TVfhSoCaDevicePane::StateModified))
-        AnswerModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+    // The form's edit is unsaved work as well.
+    ASSERT_TRUE(Window->MainForm()->Modified());
+    AnswerModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
     for (auto& a : Window->MainForm()->CreateActions())
         if (a->Descriptor().Descriptor->GetTypeId() == VfhVossicTypeId)
             Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(a->Model()));

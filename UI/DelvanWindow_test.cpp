@@ -152,5 +152,47 @@ TEST_F(DelvanWindow, AConfigurationEditedHereIsWrittenToThePanelAndReadIntoAFres
     line.Stop();
 }
 
+// A zone deleted from its pinned page: that page says so, and the page of
+// another zone open beside it stays, as nothing else was chosen.
+TEST_F(DelvanWindow, DeletingThePinnedPagesZoneLeavesTheOtherPageOpen)
+{
+    TVfhSoCaDevicePane& pane = NewPane(84);
+    InPresentation([&] { pane.FolderTree()->SelectKind(12); });
+    ASSERT_NE(pane.UnitList()->Grid(), nullptr);
+    auto* first = Of<TVfhDelvanZone>(pane, 1);
+    auto* second = Of<TVfhDelvanZone>(pane, 2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const auto formOf = [&](TObject* zone) -> TVpsForm* {
+        for (TVpsForm* form : pane.GetFormManager()->Forms())
+            if (form->Instance() == zone || form->WatchedOriginal() == zone) return form;
+        return nullptr;
+    };
+    // Chosen in the list as the user clicks its row.
+    InPresentation([&] { pane.UnitList()->SelectInstance(first); });
+    TVpsForm* pinned = formOf(first);
+    ASSERT_NE(pinned, nullptr);
+    InPresentation([&] { pinned->PinToggle()->SetChecked(true); });
+    InPresentation([&] { pane.UnitList()->SelectInstance(second); });
+    TVpsForm* other = formOf(second);
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(formOf(first), pinned) << "the pinned page went";
+    InPresentation([&] { pinned->Activate(); });
+    ASSERT_NE(pinned->DeleteButton(), nullptr);
+    if (pinned->DeleteButton()->Confirmation())
+        AnswerModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }, 3000);
+    Window->Application()->PostEvent(std::make_unique<TVfpToolButtonClickEvent>(
+        pinned->DeleteButton()->Button(), pinned->DeleteButton()->Button(), nullptr));
+    ASSERT_TRUE(WaitUntil([&] { return pinned->Instance() == nullptr; }));
+    if (pinned->ApplyButton() && !pinned->ApplyButton()->Button()->Disabled)
+        Window->Application()->PostEvent(std::make_unique<TVfpToolButtonClickEvent>(
+            pinned->ApplyButton()->Button(), pinned->ApplyButton()->Button(), nullptr));
+    ASSERT_TRUE(WaitUntil([&] { return Of<TVfhDelvanZone>(pane, 1) == nullptr; }));
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    const std::vector<TVpsForm*> open = pane.GetFormManager()->Forms();
+    EXPECT_NE(std::find(open.begin(), open.end(), pinned), open.end()) << "the pinned page went";
+    EXPECT_NE(std::find(open.begin(), open.end(), other), open.end()) << "the other zone's page went with it";
+}
+
 } // namespace
 } // namespace Vek::Testing

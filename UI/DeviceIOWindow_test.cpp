@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPixmap>
@@ -14,8 +15,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "Application/IOController.h"
 #include "CaCordane/Memorymap.h"
@@ -173,6 +176,17 @@ protected:
         return Form().StatusTextItem() ? Form().StatusTextItem()->Value.ToText(vfcTextDisplay) : std::string();
     }
     bool Connected() const { return Pane().StateFlags() & TVfhSoCaDevicePane::StateConnected; }
+    // The trees and tables on view that take the user's input, and all those on view.
+    std::pair<int, int> EditableTables() const
+    {
+        int enabled = 0, shown = 0;
+        for (auto* view : Window->findChildren<QAbstractItemView*>())
+            if (view->isVisible()) {
+                ++shown;
+                enabled += view->isEnabled() ? 1 : 0;
+            }
+        return {enabled, shown};
+    }
     bool Busy() const { return Pane().StateFlags() & TVfhSoCaDevicePane::StateBusy; }
     void Connect(std::uint32_t port)
     {
@@ -287,7 +301,10 @@ TEST_F(DeviceIOWindow, AFinishedWriteSaysItClosedTheConnectionAndLocksNothingAft
     const std::uint32_t port = Plug(Line->Path());
     NewCordanePane();
     Connect(port);
-    EXPECT_EQ(StatusBar(), "Соединение с устройством установлено");
+    // The new pane may have read the panel on connecting.
+    EXPECT_TRUE(StatusBar() == "Соединение с устройством установлено" ||
+                StatusBar() == "Настройки вычитаны из устройства")
+        << StatusBar();
     Modify(0x1234);
     // Paced, so that the running job can be seen in an optimised build too.
     Line->BytesPerSecond = 20000;
@@ -388,11 +405,107 @@ TEST_F(DeviceIOWindow, EveryPanelFamilysNewPaneReadsThePanelItConnectsTo)
         EXPECT_TRUE(WaitUntil([&] { return Connected() && Pane().Device()->Account == 0x2580 && !Busy(); },
                               std::chrono::seconds(30)))
             << "the new pane shows account " << Pane().Device()->Account << "; " << StatusBar();
-        EXPECT_EQ(StatusBar(), "Соединение с устройством установлено");
+        EXPECT_EQ(StatusBar(), "Настройки вычитаны из устройства");
         EXPECT_FALSE(Pane().Device()->Default);
         InPresentation([&] { Pane().ToggleConnection(); });
         ASSERT_TRUE(WaitUntil([&] { return !Connected(); }));
     }
+}
+
+// The settings a new pane reads on connecting are read as "Вычитать" reads
+// them: the status says so, a progress bar runs, nothing can be edited that
+// the read would overwrite, and the connect toggle breaks the read off.
+TEST_F(DeviceIOWindow, TheReadOnConnectingShowsItsProgressLocksEditingAndCanBeBrokenOff)
+{
+    Start();
+    StartLine();
+    const std::uint32_t port = Plug(Line->Path());
+    ASSERT_TRUE(WaitUntil([&] { return CordaneAction().Port() == port; }, std::chrono::seconds(10)));
+    // A slow line: the read takes seconds.
+    Line->BytesPerSecond = 4000;
+    NewCordanePane();
+    ASSERT_TRUE(WaitUntil([&] { return Busy(); }, std::chrono::seconds(15))) << StatusBar();
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(StatusBar(), "Вычитка настроек из устройства...");
+    EXPECT_NE(Form().ProgressItem(), nullptr) << "no progress bar";
+    EXPECT_TRUE(Pane().ConnectAction()->GetEnabled()) << "nothing breaks the read off";
+    EXPECT_GT(EditableTables().second, 0);
+    EXPECT_EQ(EditableTables().first, 0) << "editing is open while the read runs";
+    Screenshot("connect-read-running");
+    int progress = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            progress = std::max(progress, Pane().Progress());
+            return !Busy();
+        },
+        std::chrono::seconds(60)));
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    EXPECT_GT(progress, 0) << "the bar never moved";
+    EXPECT_TRUE(Connected());
+    EXPECT_FALSE(Pane().Device()->Default);
+    EXPECT_EQ(StatusBar(), "Настройки вычитаны из устройства");
+    EXPECT_EQ(Form().ProgressItem(), nullptr);
+    EXPECT_EQ(EditableTables().first, EditableTables().second) << "editing stays locked after the read";
+    Screenshot("connect-read-done");
+
+    // "Вычитать" locks editing the same way.
+    Press(*Pane().ReadAction());
+    ASSERT_TRUE(WaitUntil([&] { return Busy(); }, std::chrono::seconds(15)));
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(EditableTables().first, 0) << "editing is open while \"Вычитать\" runs";
+    ASSERT_TRUE(WaitUntil([&] { return !Busy(); }, std::chrono::seconds(60)));
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(EditableTables().first, EditableTables().second);
+
+    // Broken off: a new pane reading on connecting, the toggle pressed.
+    NewCordanePane();
+    ASSERT_TRUE(WaitUntil([&] { return Busy(); }, std::chrono::seconds(15))) << StatusBar();
+    InPresentation([&] { Pane().ToggleConnection(); });
+    ASSERT_TRUE(WaitUntil([&] { return !Busy() && !Connected(); }, std::chrono::seconds(15))) << StatusBar();
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(StatusBar(), "Вычитка настроек прервана");
+    Screenshot("connect-read-broken-off");
+    EXPECT_TRUE(Pane().Device()->Default) << "nothing read";
+    EXPECT_EQ(Form().ProgressItem(), nullptr);
+    EXPECT_EQ(EditableTables().first, EditableTables().second);
+}
+
+// "Вычитать" over unsaved work asks first, as a new configuration does:
+// "Отмена" keeps the work, "Нет" reads over it.
+TEST_F(DeviceIOWindow, ReadingOverUnsavedWorkAsksFirst)
+{
+    Start();
+    StartLine();
+    const std::uint32_t port = Plug(Line->Path());
+    ASSERT_TRUE(WaitUntil([&] { return CordaneAction().Port() == port; }, std::chrono::seconds(10)));
+    NewCordanePane();
+    ASSERT_TRUE(WaitUntil([&] { return Connected() && !Busy() && !Pane().Device()->Default; },
+                          std::chrono::seconds(30)));
+    const std::uint16_t held = Pane().Device()->Account;
+    Modify(0x4321);
+    ASSERT_TRUE(Form().Modified());
+
+    auto asked = Answer(QMessageBox::Cancel, "read-asks-first");
+    Press(*Pane().ReadAction());
+    ASSERT_TRUE(WaitUntil([&] { return !asked->isEmpty(); }));
+    EXPECT_EQ(*asked, QString("Конфигурация не сохранена.\nСохранить изменения?"));
+    WaitUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_FALSE(Busy()) << "read although cancelled";
+    EXPECT_EQ(Pane().Device()->Account, 0x4321);
+    EXPECT_TRUE(Form().Modified());
+
+    // Paced, the read is seen running.
+    Line->BytesPerSecond = 20000;
+    asked = Answer(QMessageBox::No);
+    Press(*Pane().ReadAction());
+    ASSERT_TRUE(WaitUntil([&] { return !asked->isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return Busy(); }, std::chrono::seconds(15)));
+    ASSERT_TRUE(WaitUntil([&] { return !Busy() && StatusBar() == "Настройки вычитаны из устройства"; },
+                          std::chrono::seconds(60)))
+        << StatusBar();
+    EXPECT_EQ(Pane().Device()->Account, held);
+    EXPECT_FALSE(Form().Modified());
+    InPresentation([&] { Pane().ToggleConnection(); });
 }
 
 // What was just read from the panel or written to it is no unsaved work: a

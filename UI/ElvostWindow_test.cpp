@@ -240,5 +240,116 @@ TEST_F(ElvostWindow, ThePanelsPagesApplyTheirEditsAndTheFileKeepsThem)
     EXPECT_EQ(number->Number, "+79161234567");
 }
 
+// What the pages show is what leaves the pane: "Записать" and a save take
+// the edits a page has not applied; while a page holds a value it refused
+// nothing is written and the user hears why; leaving the pane with a page's
+// edits asks first.
+TEST_F(ElvostWindow, WritingSavingAndLeavingTakeThePagesUnappliedEdits)
+{
+    using namespace PanelRoundTripSteps;
+    TSimulatedPanelLine line(48, VfhElvostImage::ImageSize);
+    line.Panel.SetImage(TElvostImageModel::Factory());
+    line.Start();
+    {
+        THostScanner host(*Scanner);
+        PlugLine(*Scanner, *Source, line);
+        ASSERT_FALSE(HasFatalFailure());
+        TVfhSoCaDevicePane& pane = NewPane(48);
+        InPresentation([&] { pane.ConnectSerial(line.PortNumber()); });
+        ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateConnected) &&
+                                           !Has(pane, TVfhSoCaDevicePane::StateBusy); },
+                              std::chrono::seconds(30)));
+        auto* panel = static_cast<TVfhElvost*>(pane.Device());
+        // Changes the page's copy of the panel as its editors do.
+        const auto type = [&](TVpsForm* form, const std::function<void(TVfcStorageAbstractClient&, TVfhElvost&)>& change) {
+            TVfcStorageAbstractClient& client = *form->Application()->DomainClient();
+            VfcInTransaction(client, [&] { change(client, *static_cast<TVfhElvost*>(form->Instance())); });
+            for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+        };
+        const auto typeAccount = [&](std::uint16_t account) {
+            TVpsForm* settings = OpenPage(pane, 18);
+            EXPECT_NE(settings, nullptr);
+            if (!settings) return settings;
+            type(settings, [account](TVfcStorageAbstractClient& client, TVfhElvost& copy) {
+                copy.Account = account;
+                client.UpdateInstance(&copy);
+            });
+            EXPECT_TRUE(ApplyOffered(settings));
+            return settings;
+        };
+        const auto typeTestPeriod = [&](TVpsForm* channels, std::int32_t hours) {
+            type(channels, [hours](TVfcStorageAbstractClient& client, TVfhElvost& copy) {
+                copy.Line->TestPeriod = MakeDuration(hours, TVfcDurationUnits::Hours);
+                client.UpdateInstance(copy.Line);
+            });
+        };
+        const auto write = [&] {
+            Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(pane.WriteAction()->Model()));
+        };
+        TVpsForm* settings = typeAccount(0x2580);
+        ASSERT_NE(settings, nullptr);
+        TVpsForm* channels = OpenPage(pane, 17);
+        ASSERT_NE(channels, nullptr);
+        // A test period the panel cannot take.
+        typeTestPeriod(channels, 256);
+        ASSERT_EQ(channels->EditState(), TVpsForm::Invalid);
+
+        const int writes = line.Panel.MemoryWrites();
+        auto said = std::make_shared<QString>();
+        AnswerModal<QMessageBox>([said](QMessageBox* box) {
+            *said = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        write();
+        ASSERT_TRUE(WaitUntil([&] { return !said->isEmpty(); }, std::chrono::seconds(10))) << "written without a word";
+        EXPECT_EQ(*said, QString("Не удалось записать настройки в устройство.\nНа открытой странице есть некорректные "
+                                 "данные. Исправьте их или отмените изменения на странице."));
+        WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+        EXPECT_EQ(line.Panel.MemoryWrites(), writes) << "a refused value went to the panel";
+
+        // Mended on its page, not applied: the write takes both pages.
+        typeTestPeriod(channels, 12);
+        ASSERT_TRUE(ApplyOffered(channels));
+        write();
+        ASSERT_TRUE(WaitUntil([&] { return line.Panel.MemoryWrites() > writes && !Has(pane, TVfhSoCaDevicePane::StateBusy); },
+                              std::chrono::seconds(60)));
+        EXPECT_FALSE(ApplyOffered(channels));
+        EXPECT_EQ(panel->Account, 0x2580);
+        TElvostImageModel written;
+        written.Parse(line.Panel.Image());
+        EXPECT_EQ(written.Panel->Account, 0x2580) << "the panel holds what the page showed";
+        EXPECT_EQ(written.Panel->Line->TestPeriod, MakeDuration(12, TVfcDurationUnits::Hours));
+
+        // A save takes what the page shows.
+        ASSERT_NE(typeAccount(0x1111), nullptr);
+        const std::string file = Folder.filePath("typed.dlc").toStdString();
+        InPresentation([&] { pane.Save(TVfhSoCaDevicePane::FilterConfiguration, file); });
+        ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(file)); })) << "nothing saved";
+
+        // Leaving the pane with a page's edits asks; "Отмена" stays.
+        ASSERT_NE(typeAccount(0x2222), nullptr);
+        EXPECT_TRUE(Window->MainForm()->Modified());
+        auto asked = std::make_shared<QString>();
+        AnswerModal<QMessageBox>([asked](QMessageBox* box) {
+            *asked = box->text();
+            box->button(QMessageBox::Cancel)->click();
+        });
+        Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(CreateAction(48)->Model()));
+        ASSERT_TRUE(WaitUntil([&] { return !asked->isEmpty(); })) << "left without a question";
+        EXPECT_EQ(*asked, QString("Конфигурация не сохранена.\nСохранить изменения?"));
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(Window->MainForm()->Pane(), &pane);
+
+        TVfcByteDynArray bytes;
+        TVfhDelmaroMainForm::ReadWholeFile(file, bytes);
+        InPresentation([&] { Window->MainForm()->OpenFile(file, bytes); });
+        ASSERT_TRUE(WaitUntil([&] { return Window->MainForm()->Pane() != &pane; }));
+        EXPECT_EQ(Window->MainForm()->Pane()->Device()->Account, 0x1111);
+    }
+    Window.reset();
+    TVfhCaDeviceIOManager::FreeInstance();
+    line.Stop();
+}
+
 } // namespace
 } // namespace Vek::Testing

@@ -191,5 +191,73 @@ TEST_F(FarrinWindow, ThePhoneNumbersAndTheSettingsKeepEachChangeAndTheFileKeepsT
     EXPECT_EQ(back->Number, digits);
 }
 
+// A number the page shows in red (refused as it is) keeps "Записать" from
+// running: the user hears why and the panel gets nothing; mended, the write
+// takes it.
+TEST_F(FarrinWindow, ANumberThePageRefusesIsNeverWritten)
+{
+    using namespace PanelRoundTripSteps;
+    TSimulatedPanelLine line(81, VfhFarrinImage::ImageSize);
+    line.Panel.SetImage(TFarrinModel::Factory());
+    line.Start();
+    {
+        THostScanner host(*Scanner);
+        PlugLine(*Scanner, *Source, line);
+        ASSERT_FALSE(HasFatalFailure());
+        TVfhSoCaDevicePane& pane = NewFarrin();
+        InPresentation([&] { pane.ConnectSerial(line.PortNumber()); });
+        ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateConnected) &&
+                                           !Has(pane, TVfhSoCaDevicePane::StateBusy); },
+                              30s));
+        TVpsForm* numbers = OpenPage(pane, 15);
+        ASSERT_NE(numbers, nullptr);
+        auto* bar = dynamic_cast<TVpsExplorerBar*>(numbers->Content());
+        ASSERT_NE(bar, nullptr);
+        auto* gsm = dynamic_cast<TVpsTooledGrid*>(
+            bar->ItemControlByConfigurationId(TVfhFarrinSoFormPhoneNumbers::GsmItem)->Child());
+        ASSERT_NE(gsm, nullptr);
+        Window->Application()->PostEvent(
+            std::make_unique<TVfpToolButtonClickEvent>(gsm->AddButton()->Button(), gsm->AddButton()->Button(), nullptr));
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+        TVfcStorageAbstractClient& page = *numbers->Application()->DomainClient();
+        TVfhFarrinPhoneNumberGsm* added = nullptr;
+        for (TObject* o : page.GetInstances(TVfhFarrinPhoneNumberGsm::StaticClassInfo()))
+            if (static_cast<TVfhFarrinPhoneNumberGsm*>(o)->Number.empty()) added = static_cast<TVfhFarrinPhoneNumberGsm*>(o);
+        ASSERT_NE(added, nullptr);
+        // Typed short: the page shows it in red.
+        VfcInTransaction(page, [&] {
+            added->Number = "+7916";
+            page.UpdateInstance(added);
+        });
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+        ASSERT_EQ(numbers->EditState(), TVpsForm::Invalid) << "the short number is not refused";
+        const std::int32_t id = added->Id;
+
+        const int writes = line.Panel.MemoryWrites();
+        auto said = std::make_shared<QString>();
+        AnswerModal<QMessageBox>([said](QMessageBox* box) {
+            *said = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(pane.WriteAction()->Model()));
+        ASSERT_TRUE(WaitUntil([&] { return !said->isEmpty(); }, 10s)) << "written without a word";
+        EXPECT_NE(said->indexOf(QString("На открытой странице есть некорректные данные")), -1) << said->toStdString();
+        WaitUntil([] { return false; }, 300ms);
+        EXPECT_EQ(line.Panel.MemoryWrites(), writes) << "the refused number went to the panel";
+
+        VfcInTransaction(page, [&] {
+            added->Number = "+79161234567";
+            page.UpdateInstance(added);
+        });
+        ASSERT_TRUE(WaitUntil([&] { return ById<TVfhFarrinPhoneNumberGsm>(pane, id) != nullptr; }));
+        Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(pane.WriteAction()->Model()));
+        EXPECT_TRUE(WaitUntil([&] { return line.Panel.MemoryWrites() > writes && !Has(pane, TVfhSoCaDevicePane::StateBusy); },
+                              60s));
+    }
+    Window.reset();
+    TVfhCaDeviceIOManager::FreeInstance();
+    line.Stop();
+}
+
 } // namespace
 } // namespace Vek::Testing

@@ -63,11 +63,9 @@ void TVfhDelmaroUIMainForm::ReleaseMainForm()
     if (FMainForm) {
         VfcInTransaction(*FClient, [&] {
             std::unique_ptr<TVfhDelmaroMainForm> form = std::move(FMainForm);
-            FCloseQuestion.reset();
             form.reset();
         });
     }
-    FCloseQuestion.reset();
     std::unique_ptr<TVfcStorageClient> client = std::move(FClient);
     client.reset();
     std::unique_ptr<TVfcStorage> store = std::move(FStore);
@@ -80,21 +78,15 @@ void TVfhDelmaroUIMainForm::FormCloseQuery(bool& canClose)
 {
     canClose = FCloseConfirmed || !FMainForm || !FMainForm->Modified();
     if (canClose) return;
+    // Asked as before the configuration is replaced: kept first (saved, or
+    // written to a device that keeps no file), dropped, or the window stays.
     VfcInTransaction(*FClient, [&] {
-        // Only the latest question is answered; an earlier one still open goes.
-        // "Да" throws the work away: Enter gives the answer that keeps it.
-        FCloseQuestion = std::make_unique<TVpsDialogConfirmation>(
-            *FMainForm->Application(), CloseQuestion, vfpMessageWarning, vfpButtonsYesNo, vfpDefaultNo,
-            TVpsDialogResultEvent::Bind<&TVfhDelmaroUIMainForm::CloseAnswered>(this));
-        FCloseQuestion->Execute();
+        FMainForm->ReplacePane([this] {
+            FCloseConfirmed = true;
+            // The window closes once the answer's own commit is over.
+            QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+        });
     });
-}
-
-void TVfhDelmaroUIMainForm::CloseAnswered(TVpsDialogConfirmation*, std::uint8_t answer)
-{
-    FCloseConfirmed = answer == vfpResultYes;
-    // The window closes once the answer's own commit is over.
-    if (FCloseConfirmed) QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 } // namespace Vek

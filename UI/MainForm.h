@@ -27,9 +27,6 @@ public:
                                    TVfhCaDeviceIOSerialPortsScanner* scanner = nullptr);
     ~TVfhDelmaroUIMainForm() override;
 
-    static constexpr const char* CloseQuestion =
-        "Конфигурация не сохранена.\n\rХотите закрыть приложение без сохранения?";
-
     // Moving, sizing, minimising and restoring are never suppressed here.
     bool IsDesktopMode() const override { return false; }
 
@@ -50,13 +47,11 @@ protected:
 
 private:
     void ReleaseMainForm();
-    void CloseAnswered(TVpsDialogConfirmation* dialog, std::uint8_t answer);
 
     bool FCloseConfirmed = false;
     std::unique_ptr<TVfhDelmaroMainForm> FMainForm;
     std::unique_ptr<TVfcStorageClient> FClient;
     std::unique_ptr<TVfcStorage> FStore;
-    std::unique_ptr<TVpsDialogConfirmation> FCloseQuestion;
     std::vector<std::string> FParameters;
     TVfhCaDeviceIOSerialPortsScanner* FScanner;
     int FStartCount = 0;

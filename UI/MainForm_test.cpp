@@ -135,28 +135,35 @@ TEST_F(ProgramWindow, AModifiedConfigurationAsksBeforeTheWindowCloses)
     Modify(255);
     ASSERT_TRUE(Form().Modified());
 
+    // The question before a replacement: keep the work in a file, drop it, or stay.
     QString asked;
     AnswerModal<QMessageBox>([&](QMessageBox* box) {
         asked = box->text();
-        box->button(QMessageBox::No)->click();
+        box->button(QMessageBox::Cancel)->click();
     });
     EXPECT_FALSE(window.close());
     ASSERT_TRUE(WaitUntil([&] { return !asked.isEmpty(); }));
-    EXPECT_EQ(asked, QString("Конфигурация не сохранена.\nХотите закрыть приложение без сохранения?"));
+    EXPECT_EQ(asked, QString("Конфигурация не сохранена.\nСохранить изменения?"));
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    EXPECT_TRUE(window.isVisible()) << "No keeps the window";
+    EXPECT_TRUE(window.isVisible()) << "Cancel keeps the window";
     ASSERT_NE(Form().Pane(), nullptr);
 
-    // Enter gives the default answer, which never throws the work away.
+    // Enter gives the default answer, which saves: the save dialog comes,
+    // and giving it up keeps the window and the work.
     asked.clear();
     QAbstractButton* byDefault = nullptr;
-    AnswerModal<QMessageBox>([&](QMessageBox* box) {
+    auto saveOffered = std::make_shared<bool>(false);
+    AnswerModal<QMessageBox>([&, saveOffered](QMessageBox* box) {
         asked = box->text();
         byDefault = box->defaultButton();
+        AnswerModal<QFileDialog>([saveOffered](QFileDialog* dialog) {
+            *saveOffered = true;
+            dialog->reject();
+        });
         QTest::keyClick(box, Qt::Key_Return);
     });
     EXPECT_FALSE(window.close());
-    ASSERT_TRUE(WaitUntil([&] { return !asked.isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return *saveOffered; }));
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     EXPECT_NE(byDefault, nullptr);
     EXPECT_TRUE(window.isVisible()) << "Enter closed the window without saving";
@@ -166,7 +173,7 @@ TEST_F(ProgramWindow, AModifiedConfigurationAsksBeforeTheWindowCloses)
     asked.clear();
     AnswerModal<QMessageBox>([&](QMessageBox* box) {
         asked = box->text();
-        box->button(QMessageBox::Yes)->click();
+        box->button(QMessageBox::No)->click();
     });
     EXPECT_FALSE(window.close()) << "asked again";
     ASSERT_TRUE(WaitUntil([&] { return !window.isVisible(); }));

@@ -269,6 +269,57 @@ TEST_F(ReceiversWindow, AGprsReceiverWriteOutsideSetupModeSaysSoAndThatNothingWa
     }
 }
 
+// A receiver keeps its settings in itself, not in a file: leaving one that
+// holds changes asks about writing them to it; "Отмена" stays, "Да" writes
+// them and only then lets the pane go.
+TEST_F(ReceiversWindow, LeavingAChangedReceiverAsksAboutWritingAndWritesFirst)
+{
+    StartLine(VfhOstrelTypeId, ThreeAccounts());
+    Line->Receiver.SetupMode = true;
+    TVfhDelmaroMainForm& form = *Window->MainForm();
+    auto& pane = Create<TVfhSoCaOstrelPane>(VfhOstrelTypeId);
+    ConnectSerial(pane, Line->PortNumber());
+    RunJob(pane, pane.ReadAction(), [&] { return Account(pane, 0x00AB) != nullptr; });
+    auto* receiver = static_cast<TVfhOstrel*>(pane.Device());
+    const auto settings = Line->Receiver.ReceiverSettings();
+    const auto bridge = Line->Receiver.BridgeSettings();
+    const auto written = [&] {
+        return Line->Receiver.ReceiverSettings() != settings || Line->Receiver.BridgeSettings() != bridge;
+    };
+    VfcInTransaction(pane.Client(), [&] {
+        receiver->Ethernet->AccessPoint = "internet.apn";
+        pane.Client().UpdateInstance(receiver->Ethernet);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return form.Modified(); }));
+    TVpsAction* create = nullptr;
+    for (auto& a : form.CreateActions())
+        if (a->Descriptor().Descriptor->GetTypeId() == VfhOstrelTypeId) create = a.get();
+    ASSERT_NE(create, nullptr);
+    TVfhSoCaDevicePane* first = &pane;
+
+    auto asked = std::make_shared<QString>();
+    AnswerModal<QMessageBox>([asked](QMessageBox* box) {
+        *asked = box->text();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    Press(create);
+    ASSERT_TRUE(WaitUntil([&] { return !asked->isEmpty(); }));
+    EXPECT_EQ(*asked, QString("Изменения не записаны в устройство.\nЗаписать изменения?"));
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(form.Pane(), first) << "Отмена keeps the receiver";
+    EXPECT_FALSE(written());
+
+    asked->clear();
+    AnswerModal<QMessageBox>([asked](QMessageBox* box) {
+        *asked = box->text();
+        box->button(QMessageBox::Yes)->click();
+    });
+    Press(create);
+    ASSERT_TRUE(WaitUntil([&] { return form.Pane() != first; }, std::chrono::seconds(60)));
+    EXPECT_FALSE(asked->isEmpty());
+    EXPECT_TRUE(written()) << "the pane went without writing";
+}
+
 TEST_F(ReceiversWindow, AnEthernetReceiverOverUdpReadsItsAccountsAndShowsItsSettings)
 {
     StartLine(VfhDunmarTypeId, ThreeAccounts());

@@ -81,6 +81,7 @@ void TVpsControl::SetFlag(bool TVfpControl::*flag, bool value)
 
 void TVpsControl::SetHidden(bool hidden) { SetFlag(&TVfpControl::Hidden, hidden); }
 void TVpsControl::SetDisabled(bool disabled) { SetFlag(&TVfpControl::Disabled, disabled); }
+void TVpsControl::SetLocked(bool locked) { SetFlag(&TVfpControl::Locked, locked); }
 void TVpsControl::SetOccupyRestSpace(bool occupy) { SetFlag(&TVfpControl::OccupyRestSpace, occupy); }
 
 TVpsItemControl* TVpsControl::CreateItemLink(TVpsItemManager& manager)

@@ -88,6 +88,8 @@ public:
 
     // The model flags; each records a change only when the value differs.
     void SetHidden(bool hidden);
+    // Keeps the control on view under a cover that takes no input.
+    void SetLocked(bool locked);
     void SetDisabled(bool disabled);
     void SetOccupyRestSpace(bool occupy);
     bool GetHidden() const { return FModel && FModel->Hidden; }

@@ -96,8 +96,14 @@ TVpsGridItem* TVpsSoModeController::OnAddItem(TVpsTooledGrid* sender)
 
 void TVpsSoModeController::UpdateDetailPane()
 {
-    if (TObject* selected = FUnitList->GetSelectedInstance()) FDetailPane->FormManager().OpenFormFor(selected);
-    else ClearDetailPane();
+    if (TObject* selected = FUnitList->GetSelectedInstance()) {
+        FDetailPane->FormManager().OpenFormFor(selected);
+        return;
+    }
+    // The row went with the object the shown form deletes: the user chose
+    // nothing else, so the other open pages stay.
+    if (TVpsForm* shown = TVpsDetailPane::FormOf(FDetailPane->ActivePage()); shown && shown->Deleting()) return;
+    ClearDetailPane();
 }
 
 void TVpsSoModeController::ClearDetailPane() { FDetailPane->ClearActive(); }

@@ -117,6 +117,9 @@ constexpr TOperationTexts LogTexts{"Вычитка журнала событий
                                    "Не удалось вычитать журнал событий"};
 constexpr TOperationTexts OtherTexts{"Выполнение команды...", "Команда выполнена", CannotExecute};
 
+const char* const ReadCancelled = "Вычитка настроек прервана";
+const char* const PageEditsRefused =
+    "На открытой странице есть некорректные данные. Исправьте их или отмените изменения на странице.";
 const char* const Connecting = "Установка соединения с устройством...";
 const char* const Connected = "Соединение с устройством установлено";
 const char* const ConnectFailed = "Не удалось установить соединение с устройством";
@@ -937,6 +940,12 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
             ConnectionShown(true);
             flags |= StateConnected;
             text = Connected;
+            if (isConnection && FConnectReading) {
+                FConnectReading = false;
+                flags &= ~StateBusy;
+                LockEditing(false);
+                SetProgress(0);
+            }
             // What the device tells of itself while connecting (its serial,
             // its firmware) is no change of the user's: a pane that held none
             // and read no image holds none now.
@@ -946,7 +955,10 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                 // so), and the pane holds what it held.
                 const bool readImage = static_cast<TVfhCaDeviceIOControllerJobConnection*>(job)->ReadsImage();
                 if (readImage && FDevice->Default) text = ReadTexts.Failed;
-                if (readImage && !FDevice->Default) flags |= StateHeldByDevice;
+                if (readImage && !FDevice->Default) {
+                    flags |= StateHeldByDevice;
+                    text = ReadTexts.Done;
+                }
                 KeepContent();
                 flags &= ~StateModified;
             }
@@ -956,6 +968,16 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                 // The toggle offers to break off while the device is asked.
                 ConnectionShown(true);
                 text = Connecting;
+                if (static_cast<TVfhCaDeviceIOControllerJobConnection*>(job)->ReadsImage()) {
+                    // The settings read on connecting are shown as a read:
+                    // its progress, nothing edited that it would overwrite,
+                    // and the toggle breaks it off.
+                    FConnectReading = true;
+                    flags |= StateBusy;
+                    text = ReadTexts.Running;
+                    SetProgress(0);
+                    LockEditing(true);
+                }
             } else if (isLog) {
                 flags |= StateReadingLog;
                 text = texts.Running;
@@ -963,11 +985,19 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                 flags |= StateBusy;
                 if (!isRegistration) text = texts.Running;
                 if (job && job->Is<TVfhCaDeviceIOControllerJobProgress>()) SetProgress(0);
+                if (isRead) LockEditing(true);
             }
             break;
         case vfhNotifyFinished:
             if (isConnection) {
                 const bool wasConnected = flags & StateConnected;
+                const bool wasReading = FConnectReading;
+                if (wasReading) {
+                    FConnectReading = false;
+                    flags &= ~StateBusy;
+                    LockEditing(false);
+                    SetProgress(0);
+                }
                 if (job == FConnectionJob) FConnectionJob = nullptr;
                 ConnectionShown(false);
                 RegistrationShown(false);
@@ -982,7 +1012,7 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                 } else if (FDropExpected) {
                     // A job that succeeded closed it: its own text stays.
                 } else {
-                    text = ConnectionClosed;
+                    text = wasReading ? ReadCancelled : ConnectionClosed;
                 }
                 FDropExpected = false;
             } else if (isLog) {
@@ -1047,6 +1077,7 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                 if (job && job->Is<TVfhCaDeviceIOControllerJobProgress>()) SetProgress(0);
                 if (job == FWriteJob) FWriteJob = nullptr;
                 if (job == FReadJob) FReadJob = nullptr;
+                if (isRead) LockEditing(false);
             }
             break;
         case vfhNotifyProgress:
@@ -1107,6 +1138,8 @@ void TVfhSoCaDevicePane::LoadMemoryImage(std::span<const std::uint8_t>) {}
 
 void TVfhSoCaDevicePane::Save(const std::string& filter, const std::string& fileName)
 {
+    // What the pages show is what the user means to keep.
+    if (!ApplyPageEdits()) throw Exception(PageEditsRefused);
     // A change made inside the pane's own transaction is compared only when
     // the store tells of it: a save decides on the content as it is now.
     CheckContent();
@@ -1389,7 +1422,7 @@ void TVfhSoCaDevicePane::UpdateActions()
     auto enable = [](TVpsAction* action, bool enabled) {
         if (action && action->GetEnabled() != enabled) action->SetEnabled(enabled);
     };
-    enable(FConnectAction.get(), !busy);
+    enable(FConnectAction.get(), !busy || FConnectReading);
     const bool ready = connected && !busy;
     enable(FReadAction.get(), ready);
     enable(FWriteAction.get(), ready && valid);
@@ -1462,21 +1495,77 @@ bool TVfhSoCaDevicePane::FindOpenForm(const ClassInfo& formClass, TVpsForm*& for
 
 // The handlers the actions run.
 void TVfhSoCaDevicePane::OnToggleConnection(TObject*) { ToggleConnection(); }
-void TVfhSoCaDevicePane::OnRead(TObject*)
+void TVfhSoCaDevicePane::OnRead(TObject*) { ReadSettings(); }
+void TVfhSoCaDevicePane::OnWrite(TObject*) { WriteSettings(); }
+
+void TVfhSoCaDevicePane::ReadSettings()
 {
-    struct TStarting {
-        std::uint8_t& Kind;
-        ~TStarting() { Kind = 0; }
-    } starting{FStarting = 1};
-    FReadJob = CreateReadJob();
+    auto read = [this] {
+        // Asked first, the pane may have changed since: a read needs the
+        // pane idle and connected as the action does.
+        if ((FStateFlags & (StateConnected | StateBusy)) != StateConnected) return;
+        struct TStarting {
+            std::uint8_t& Kind;
+            ~TStarting() { Kind = 0; }
+        } starting{FStarting = 1};
+        FReadJob = CreateReadJob();
+    };
+    if (OnReplacing && HoldsUnsavedWork()) {
+        OnReplacing(read);
+        return;
+    }
+    read();
 }
-void TVfhSoCaDevicePane::OnWrite(TObject*)
+
+bool TVfhSoCaDevicePane::WriteSettings()
 {
+    // What the pages show is what the user means to write.
+    if (!ApplyPageEdits()) {
+        InPresentation([&] { ShowError(FailureBox(WriteTexts.Failed, PageEditsRefused)); });
+        return false;
+    }
+    if (!FClient || FClient->State() >= TVfcStorageAbstractClient::vfcClientPendingInvalid) {
+        InPresentation([&] { UpdateActions(); });
+        return false;
+    }
     struct TStarting {
         std::uint8_t& Kind;
         ~TStarting() { Kind = 0; }
     } starting{FStarting = 2};
     FWriteJob = CreateWriteJob();
+    return FWriteJob != nullptr;
+}
+
+bool TVfhSoCaDevicePane::HoldsUnappliedEdits() const
+{
+    if (TVpsFormManager* manager = GetFormManager())
+        for (TVpsForm* form : manager->Forms())
+            if (form->OwnsClient() &&
+                (form->EditState() == TVpsForm::Modified || form->EditState() == TVpsForm::Invalid))
+                return true;
+    return false;
+}
+
+bool TVfhSoCaDevicePane::HoldsUnsavedWork() const
+{
+    return (FStateFlags & StateModified) || HoldsUnappliedEdits();
+}
+
+bool TVfhSoCaDevicePane::ApplyPageEdits()
+{
+    TVpsFormManager* manager = GetFormManager();
+    if (!manager || !HoldsUnappliedEdits()) return true;
+    InPresentation([&] {
+        for (TVpsForm* form : manager->Forms())
+            if (form->OwnsClient() && form->EditState() == TVpsForm::Modified) form->Submit();
+    });
+    CheckContent();
+    return !HoldsUnappliedEdits();
+}
+
+void TVfhSoCaDevicePane::LockEditing(bool locked)
+{
+    if (FFolderTreeSplitter) FFolderTreeSplitter->SetLocked(locked);
 }
 void TVfhSoCaDevicePane::OnFactorySettings(TObject*) { CreateFactorySettingsJob(); }
 void TVfhSoCaDevicePane::OnRestart(TObject*) { CreateRestartJob(); }

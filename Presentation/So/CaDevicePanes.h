@@ -10,6 +10,7 @@
 // constructor cannot reach, so it is done in two steps behind these calls.
 // Everything here runs on the main thread.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -214,6 +215,24 @@ public:
     // Sets the port in the connect action and connects, unless connected.
     void ConnectSerial(std::uint32_t port);
 
+    // Whether an open page holds edits not applied to the configuration.
+    bool HoldsUnappliedEdits() const;
+    // Whether anything would be lost with the pane: unsaved changes or a
+    // page's unapplied edits.
+    bool HoldsUnsavedWork() const;
+    // Applies every open page's edits; false while a page keeps some (a
+    // refused value, or the configuration holds failing values): nothing
+    // may then leave the pane as if it held them.
+    bool ApplyPageEdits();
+    // Asked before a read replaces unsaved work (the main form's question);
+    // it runs the read when the user agrees. Without one the read runs at once.
+    std::function<void(std::function<void()> replace)> OnReplacing;
+    // "Вычитать": asks first when the read would replace unsaved work.
+    void ReadSettings();
+    // "Записать": every page's edits first; nothing is written while a page
+    // keeps a value it refused. Whether a write started.
+    bool WriteSettings();
+
     void AddChangedHandler(TVfhSoCaDevicePaneChangedEvent handler);
     // Removes every registration of the handler.
     void RemoveChangedHandler(TVfhSoCaDevicePaneChangedEvent handler);
@@ -383,6 +402,9 @@ private:
     void EventsLogShown(bool on);
     void RemoteFormatChosen();
     static void OpenFormFor(TVpsFormManager& manager, TObject* instance);
+    // While the settings are read no edit may be made that the read would
+    // overwrite: the working area takes no input.
+    void LockEditing(bool locked);
     void OnToggleConnection(TObject*);
     void OnRead(TObject*);
     void OnWrite(TObject*);
@@ -461,6 +483,8 @@ private:
     // follows the device.
     bool FFileChosen = false;
     bool FContentChanged = false;
+    // The connection reads the device's settings before it is reported.
+    bool FConnectReading = false;
 };
 
 // Registers the pane class T for the device type, once; a type that has a

@@ -235,7 +235,8 @@ TEST_F(PaneDeviceIO, AConnectionThatCannotBeMadeIsNeverShownConnectedAndSaysWhy)
 TEST_F(PaneDeviceIO, ALostConnectionSaysSo)
 {
     Connect();
-    EXPECT_EQ(Pane->StatusText(), "Соединение с устройством установлено");
+    // A new pane reads the panel's settings on connecting.
+    EXPECT_EQ(Pane->StatusText(), "Настройки вычитаны из устройства");
     Line->Stop();
     Line->Pty.CloseMaster();
     ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateConnected); }, std::chrono::seconds(30)));

@@ -10,11 +10,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QStandardPaths>
 #include <QTranslator>
 
@@ -125,6 +128,16 @@ std::uint8_t TVprDialogs::Confirm(std::string_view, std::string_view message, st
     const QString title = FProgramTitle.empty() ? QApplication::applicationDisplayName() : ToQString(FProgramTitle);
     QMessageBox box(icon, title, MessageText(message), shown, DialogParent());
     box.setTextFormat(Qt::PlainText);
+    // A window manager cuts a title wider than its box ("Конфигура…"): the
+    // box is made as wide as its title (in the frame's bold type) and the
+    // frame's own buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont bold = box.font();
+        bold.setBold(true);
+        const int width = QFontMetrics(bold).horizontalAdvance(title) + VprTitleFrameAllowance;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     const std::pair<QMessageBox::StandardButton, const char*> texts[] = {
         {QMessageBox::Yes, "Да"}, {QMessageBox::No, "Нет"}, {QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "Отмена"}};
     for (const auto& [which, text] : texts)

@@ -21,6 +21,9 @@ inline constexpr std::uint8_t VprDialogResultOk = 0;
 inline constexpr std::uint8_t VprDialogResultCancel = 1;
 inline constexpr std::uint8_t VprDialogResultYes = 3;
 inline constexpr std::uint8_t VprDialogResultNo = 4;
+// What a window frame takes beside its title (icon, close and other buttons):
+// a message box is at least its title's width plus this.
+inline constexpr int VprTitleFrameAllowance = 140;
 
 // A file-filter text "Описание|*.a;*.b|Все файлы (*.*)|*.*" as the name
 // filters of a file dialog: one entry per description, its masks in

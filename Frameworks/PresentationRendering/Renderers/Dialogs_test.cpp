@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QTest>
 #include <QMessageBox>
 #include <QPushButton>
@@ -184,12 +185,19 @@ TEST(VprDialogs, TheBoxCarriesTheProgramsTitle)
     TVprDialogs dialogs;
     dialogs.SetProgramTitle("Конфигуратор оборудования");
     QString title;
+    int width = 0, needed = 0;
     AnswerModal<QMessageBox>([&](QMessageBox* box) {
         title = box->windowTitle();
+        // A short message gives a narrow box, whose title a frame would cut.
+        QFont bold = box->font();
+        bold.setBold(true);
+        needed = QFontMetrics(bold).horizontalAdvance(title) + VprTitleFrameAllowance;
+        width = box->width();
         box->button(QMessageBox::Ok)->click();
     });
     dialogs.Confirm("", "Готово", 0, 3, 1);
     EXPECT_EQ(title, QString("Конфигуратор оборудования"));
+    EXPECT_GE(width, needed) << "the title does not fit";
 }
 
 TEST_F(VprFileDialogsTest, SaveAddsTheChosenFiltersExtensionToABareName)
