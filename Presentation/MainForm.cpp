@@ -1,6 +1,5 @@
 #include "Presentation/MainForm.h"
 
-#include <thread>
 
 #include "Application/Files/Template.h"
 #include "Application/IOBootloader.h"
@@ -395,14 +394,11 @@ void TVfhDelmaroMainForm::WriteEnded(TVfhSoCaDevicePane* pane)
     // A failed write said why; the configuration stays.
     if (!replace || pane->HoldsUnsavedWork()) return;
     // Heard inside the pane's own report of the write's end: the pane goes
-    // only in a later pass of the main thread, once that report is over. A
-    // call queued from another thread waits for such a pass.
+    // only in a later pass of the main thread, once that report is over.
     std::weak_ptr<TVfhDelmaroMainForm*> self = FSelf;
-    std::thread([self, replace = std::move(replace)]() mutable {
-        TVfcMainThread::Instance()->Queue([self, replace = std::move(replace)]() mutable {
-            if (auto held = self.lock(); held && *held) (*held)->RunReplacement(std::move(replace));
-        });
-    }).join();
+    TVfcMainThread::Instance()->QueueLater([self, replace = std::move(replace)]() mutable {
+        if (auto held = self.lock(); held && *held) (*held)->RunReplacement(std::move(replace));
+    });
 }
 
 void TVfhDelmaroMainForm::PaneChanged(TVfhSoCaDevicePane* pane, std::uint8_t kind)

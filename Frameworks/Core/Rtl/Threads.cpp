@@ -365,6 +365,12 @@ void TVfcMainThread::Queue(TVfcMainThreadMethod method)
     ScheduleWakeUp();
 }
 
+void TVfcMainThread::QueueLater(TVfcMainThreadMethod method)
+{
+    FPosted.PushAtomic(new TEntry{nullptr, std::move(method)});
+    ScheduleWakeUp();
+}
+
 void TVfcMainThread::ProcessQueue()
 {
     VFC_ASSERT(IsMainThread());

@@ -191,6 +191,10 @@ public:
     // Any thread; never blocks. In the main thread with nothing pending in the
     // current pass the method runs before this returns.
     void Queue(TVfcMainThreadMethod method);
+    // Any thread; never blocks and never runs the method before it returns:
+    // a later pass of the main thread runs it, after the call that queued it
+    // has unwound (a pane may go once its own report is over).
+    void QueueLater(TVfcMainThreadMethod method);
     // Main thread only. Runs what other threads posted, in arrival order. A
     // raising call ends the pass and the exception reaches the caller; the calls
     // after it are run by a later pass.

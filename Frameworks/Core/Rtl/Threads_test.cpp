@@ -103,6 +103,24 @@ TEST(MainThread, CallPostedDuringAPassRunsInALaterPass)
     EXPECT_EQ(log.back(), "late");
 }
 
+// Queued later from the main thread, with nothing pending and from inside a
+// pass alike, a call never runs before the caller has unwound.
+TEST(MainThread, QueueLaterFromTheMainThreadWaitsForALaterPass)
+{
+    TMainThreadPump pump;
+    auto* mt = TVfcMainThread::Instance();
+    std::vector<std::string> log;
+    mt->QueueLater([&] { log.push_back("later"); });
+    EXPECT_TRUE(log.empty());
+    mt->Queue([&] {
+        log.push_back("inside");
+        mt->QueueLater([&] { log.push_back("later-from-inside"); });
+        log.push_back("inside-end");
+    });
+    ASSERT_TRUE(pump.PumpUntil([&] { return log.size() == 4; }));
+    EXPECT_EQ(log, (std::vector<std::string>{"inside", "inside-end", "later", "later-from-inside"}));
+}
+
 TEST(MainThread, RaisingCallEndsThePassAndTheRestRunLater)
 {
     TMainThreadPump pump;
