@@ -423,7 +423,7 @@ TEST_F(WendalImage, ThePanelsCallbackAndSmsNumbersAreBlankedOverItsOwnImage)
         writer.SetPhone(C::CallbackNumbers.Field(2, C::CallbackNumber).At(Block(k)), "4951234567");
         writer.SetPhone(C::SmsNumbers.Field(1, C::Number8).At(Block(k)), "79057654321");
     }
-    Parse(panel);
+    ReadFromPanel(panel);
     const TImage image = Generate();
     const TImage factory = Factory();
     for (std::uint32_t k = 1; k <= 2; ++k) {
@@ -452,7 +452,7 @@ TEST_F(WendalImage, AnIndicationOutputTakesItsCodeOverTheFactoryImage)
         code = std::uint8_t((code & 0xE0) | 12);
     }
     TWendalModel read;
-    read.Parse(panel);
+    read.ReadFromPanel(panel);
     ASSERT_EQ(read.M.ById<TVfhWendalOutput>(1)->ReactionType, vfhWendalReactionIndication);
     const TImage again = read.Generate();
     for (std::uint32_t n : {1u, 2u}) EXPECT_EQ(again[W::Map.Outputs.Record(n)] & 0x1F, 12) << n;

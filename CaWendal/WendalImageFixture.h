@@ -10,6 +10,7 @@
 #include "CaWendal/IO.h"
 #include "Native/Cordane/Application/CordaneFixture.h"
 #include "Native/Wendal/Application/Wendal.h"
+#include "Testing/PanelConnected.h"
 
 namespace Vek::Testing {
 
@@ -22,6 +23,12 @@ struct TWendalModel {
     void Parse(std::span<const std::uint8_t> image)
     {
         M.InTransaction([&] { TVfhCaWendalIOMemorymapParser::Parse(M.Client, Panel, image); });
+    }
+    // As a pane connected to the panel reads it: the next image starts from it.
+    void ReadFromPanel(std::span<const std::uint8_t> image)
+    {
+        ConnectToPanel(Panel);
+        Parse(image);
     }
     std::vector<std::uint8_t> Generate()
     {
