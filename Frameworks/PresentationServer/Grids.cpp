@@ -80,6 +80,7 @@ bool CellTakesEdits(TVpsGridColumn& column, TVpsGridItem& row)
     TObject* holder = HolderOf(expression->Expression(), domain, row.Instance());
     if (!holder) return false;
     const TVfcMetadataAttribute& attribute = *expression->Attribute();
+    if (attribute.IsFixed(&domain, holder, *domain.Catalogue().GetMetadata(holder))) return false;
     if (const TVfcMetadataClass* metaClass = domain.Catalogue().GetMetadata(holder))
         if (const TVfcMetadataAttributeQualifiers* set = metaClass->GetQualifiers(&attribute);
             set && (set->DefaultEditor || !set->ContextEditors.empty()))
