@@ -186,8 +186,11 @@ template <class Model>
 void ExpectRadioPanelFixedValues(Model& m, TVfhNativeDevice* radioDevice)
 {
     using W = typename Model::Traits;
-    for (std::int32_t id = W::OrdinaryUsers + 1; id <= W::OrdinaryUsers + 5; ++id)
-        if (auto* special = m.User(id)) EXPECT_FALSE(m.Editor(special, "Id")) << id;
+    for (std::int32_t id = W::OrdinaryUsers + 1; id <= W::OrdinaryUsers + 5; ++id) {
+        auto* special = m.User(id);
+        ASSERT_NE(special, nullptr) << id;
+        EXPECT_FALSE(m.Editor(special, "Id")) << id;
+    }
     auto* user = m.InTransaction([&] { return W::User::Create(m.Client, m.Panel, 1); });
     EXPECT_EQ(TPanelModel::Admitted(m.Editor(user, "Id").Get(), 0, 300).back(), W::OrdinaryUsers);
     for (auto* each : m.template All<typename W::User>())

@@ -174,6 +174,10 @@ void TVpsGridItem::PositionChanged()
 void TVpsGridItem::InstanceChanged()
 {
     if (ApplyLook()) FGrid->PresentationClient().UpdateInstance(Row());
+    // Whether a line keeps its value may follow more of the row's instance
+    // than the line shows (a user's number decides over its phone fields).
+    for (const auto& [field, cell] : FCells)
+        if (TVpsGridColumn* column = FGrid->ColumnOf(field)) UpdateEditorClass(*column, *this);
 }
 
 void TVpsGridItem::Reevaluate()

@@ -53,18 +53,12 @@ bool ListNotKept(TObject*, TObject* instance)
 // For a family whose every reaction type stores a list of its own, or none.
 inline std::uint8_t TypeItself(std::uint8_t reactionType) { return reactionType; }
 
-// A numbered item outside Low..High keeps none of the value (Low = 0: none).
+// A numbered item in a slot of Low..High: the slot is the device's own.
 template <class I, std::int32_t Low, std::int32_t High>
-bool IdOutside(TObject*, TObject* instance)
+bool IdWithin(TObject*, TObject* instance)
 {
     const std::int32_t id = static_cast<I*>(instance)->Id;
-    return id < Low || id > High;
-}
-
-template <class I, std::int32_t Low, std::int32_t High>
-bool IdWithin(TObject* client, TObject* instance)
-{
-    return !IdOutside<I, Low, High>(client, instance);
+    return id >= Low && id <= High;
 }
 
 // The value is never kept, whatever the instance.

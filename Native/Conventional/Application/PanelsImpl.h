@@ -1949,7 +1949,7 @@ void TVfhPanelUserT<F>::RegisterAttributes(TVfcMetadataClass* c)
     using namespace VfhMeta;
     Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
     // The special users hold slots of their own, which no ordinary user takes.
-    FixedWhen<&IdOutside<T, 1, F::OrdinaryUsers>>(c, {"Id"});
+    FixedWhen<&IdWithin<T, T::Admin, T::System>>(c, {"Id"});
     auto* code = VfcAttribute<&T::Code>(*c, "Code", "PIN Код");
     Editor(c, "Code", TVfcAttributeEditorEvent::FromFunction<&T::CodeEditor>());
     TVfcMetadataAttributeValidation::Create(*code, *c, TVfcAttributeValidationEvent::FromFunction<&T::ValidateCode>());

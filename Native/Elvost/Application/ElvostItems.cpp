@@ -473,7 +473,7 @@ void TVfhElvostUser::RegisterAttributes(TVfcMetadataClass* c)
         *c, "OutputsControlType", "Управление выходами",
         {.EditorEvent = kind, .Captions = VfhListKindCaptions(), .Flags = vfcAttrNoDefaultEditor});
     // Of users 63 and 64 the panel keeps the code alone, in slots of their own.
-    VfhMeta::FixedWhen<&VfhMeta::IdOutside<T, 1, F::Admin - 1>>(
+    VfhMeta::FixedWhen<&VfhMeta::IdWithin<T, F::Admin, F::Engineer>>(
         c, {"Id", "AllowArm", "AllowDisarm", "AllowZonesBypass", "AllowCommandMode", "AllowBurglaryAlarmCancel",
             "AllowFireAlarmCancel", "AllowSystemAlarmCancel", "AllowRCArm", "AllowRCDisarm", "AllowRCOutputManagement",
             "GroupsControlType", "OutputsControlType"});

@@ -292,9 +292,12 @@ TEST(TesolinModel, DevicesAreNumberedPerKindAndPanel)
     EXPECT_EQ(admitted.front(), 2);
     EXPECT_EQ(std::count(admitted.begin(), admitted.end(), 1), 0);
     EXPECT_EQ(admitted.back(), 16);
-    auto outputs = TPanelModel::Admitted(m.Editor(m.Output(3), "Id").Get(), 0, 40);
-    EXPECT_EQ(outputs.size(), 33u);
-    EXPECT_EQ(outputs.front(), 3);
+    // Outputs 1-3 stay with the panel's relays; the others take the numbers after them.
+    EXPECT_FALSE(m.Editor(m.Output(3), "Id"));
+    auto* fourth = m.InTransaction([&] { return TVfhTesolinOutput::Create(m.Client, m.Panel, 4, {}, 2); });
+    auto outputs = TPanelModel::Admitted(m.Editor(fourth, "Id").Get(), 0, 40);
+    EXPECT_EQ(outputs.size(), 32u);
+    EXPECT_EQ(outputs.front(), 4);
     EXPECT_EQ(outputs.back(), 35);
     // Renumbering follows a default caption and keeps one the user gave.
     m.SetInt(corvand, "Id", 3);
