@@ -1,5 +1,7 @@
 #include "CaElvost/Memorymap.h"
 
+#include "Native/Elvost/Application/Elvost.h"
+
 namespace Vek::VfhElvostImage {
 
 const TVfhImageTable* ModuleTable(std::uint16_t typeId) noexcept
@@ -15,6 +17,8 @@ const TVfhImageTable* ModuleTable(std::uint16_t typeId) noexcept
     default: return nullptr;
     }
 }
+
+static_assert(ZoneTypeFirmware == TVfhElvostTraits::LateZoneTypesFirmware);
 
 std::uint8_t ZoneTypeToCode(std::uint8_t zoneType, std::int32_t firmwareNumber) noexcept
 {

@@ -177,6 +177,43 @@ void ExpectOwnPanelItems(P* panel)
     }
 }
 
+// What a radio panel keeps in fixed slots, or not at all, offers no editor:
+// the special users' numbers (and no ordinary user takes one), every user's
+// remote-control rights (written granted), the phone fields of a user past
+// the first ones (a user renumbered there keeps them in the file alone) and a
+// radio device's account.
+template <class Model>
+void ExpectRadioPanelFixedValues(Model& m, TVfhNativeDevice* radioDevice)
+{
+    using W = typename Model::Traits;
+    for (std::int32_t id = W::OrdinaryUsers + 1; id <= W::OrdinaryUsers + 5; ++id) {
+        auto* special = m.User(id);
+        ASSERT_NE(special, nullptr) << id;
+        EXPECT_FALSE(m.Editor(special, "Id")) << id;
+    }
+    auto* user = m.InTransaction([&] { return W::User::Create(m.Client, m.Panel, 1); });
+    EXPECT_EQ(TPanelModel::Admitted(m.Editor(user, "Id").Get(), 0, 300).back(), W::OrdinaryUsers);
+    for (auto* each : m.template All<typename W::User>())
+        EXPECT_EQ(m.Offered(each, {"AllowRCArm", "AllowRCDisarm", "AllowRCOutputManagement"}),
+                  std::vector<std::string>{})
+            << each->Id;
+    EXPECT_EQ(m.Offered(user, {"AllowArm"}), std::vector<std::string>{"AllowArm"});
+
+    ASSERT_NE(user->PhoneNumber, nullptr);
+    const std::initializer_list<const char*> phone = {"Number", "AlarmCallBreak", "SendEventsSystem", "SmsArmAllowed"};
+    EXPECT_EQ(m.Offered(user->PhoneNumber, phone).size(), phone.size());
+    m.SetInt(user, "Id", W::UsersWithPhones + 1);
+    ASSERT_EQ(user->Id, W::UsersWithPhones + 1);
+    ASSERT_NE(user->PhoneNumber, nullptr);
+    EXPECT_EQ(m.Offered(user->PhoneNumber, phone), std::vector<std::string>{});
+    m.SetInt(user, "Id", W::UsersWithPhones);
+    EXPECT_EQ(m.Offered(user->PhoneNumber, phone).size(), phone.size());
+
+    ASSERT_NE(radioDevice, nullptr);
+    EXPECT_FALSE(m.Editor(radioDevice, "Account"));
+    EXPECT_TRUE(m.Editor(m.Panel, "Account"));
+}
+
 // What a radio address names: the class (nil: none the panel knows) and the
 // type code read from it.
 struct TRadioAddressCase {

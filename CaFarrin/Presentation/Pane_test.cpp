@@ -9,6 +9,7 @@
 
 #include "CaFarrin/Memorymap.h"
 #include "CaFarrin/Presentation/Controller.h"
+#include "Frameworks/Application/Classes/Grids.h"
 #include "Frameworks/Core/MetaContainers/InstanceFactory.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/RemoteEeprom.h"
@@ -223,6 +224,42 @@ TEST_F(FarrinPane, UsersAndOutputsOpenTheirForms)
     EXPECT_EQ(Lines(zoneForm->AttributesCard()).size(), 3u) << "the common flags";
     VfcInTransaction(Pane->Client(), [&] { zone->SetZoneType(&Pane->Client(), 11); });
     EXPECT_EQ(Lines(zoneForm->AttributesCard()).size(), 1u) << "the signal type";
+}
+
+// The output's card takes edits of a line only where the reaction type
+// writes it, and no Farrin user is deleted from its form: the panel always
+// has its ten users.
+TEST_F(FarrinPane, TheCardTakesOnlyWhatThePanelKeeps)
+{
+    auto* output = ById<TVfhFarrinOutput>(*Pane, 2);
+    auto* form = dynamic_cast<TVfhFarrinSoFormOutput*>(Open(output));
+    ASSERT_NE(form, nullptr);
+    auto takes = [&](const char* expression) {
+        for (TVpsItem* item : form->Card()->Columns()->GetItems())
+            if (auto* column = dynamic_cast<TVpsGridColumnReport*>(item);
+                column && column->Definition()->ExpressionText == expression)
+                return column->Column()->EditorClass != nullptr;
+        ADD_FAILURE() << expression;
+        return false;
+    };
+    const struct {
+        std::uint8_t Type;
+        bool Group, Zones, Troubles, Duration;
+    } cases[] = {{0, true, true, false, true}, {1, false, false, true, true}, {4, false, false, false, true},
+                 {2, true, false, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.Type));
+        VfcInTransaction(Pane->Client(), [&] { output->SetReactionType(&Pane->Client(), c.Type); });
+        EXPECT_EQ(takes("$.[ReactionGroupType]"), c.Group);
+        EXPECT_EQ(takes("$.[ReactionZonesType]"), c.Zones);
+        EXPECT_EQ(takes("$.[ReactionTroublesType]"), c.Troubles);
+        EXPECT_EQ(takes("$.[Duration]"), c.Duration);
+    }
+
+    auto* user = VfcInTransaction(Pane->Client(), [&] { return TVfhFarrinUser::Create(&Pane->Client(), Device(), 1); });
+    TVpsForm* userForm = Open(user);
+    ASSERT_NE(userForm, nullptr);
+    EXPECT_FALSE(DeleteShown(userForm));
 }
 
 TEST_F(FarrinPane, TheRemoteImageHasNoUserRecords)

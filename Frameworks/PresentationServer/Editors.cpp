@@ -83,6 +83,7 @@ std::unique_ptr<TVpsEditor> CreateServerEditorForAttribute(TVpsControl& control,
     TVfcStorageAbstractClient* client = control.Application()->DomainClient();
     VFC_ASSERT(client && instance);
     TVfcMetadataClass* metaClass = client->Catalogue().GetMetadata(instance);
+    if (attribute.IsFixed(client, instance, *metaClass)) return nullptr;
     TVfcEditor* core = attribute.GetEditor(client, instance, *metaClass);
     // A stored text with no editor of its own is typed as one line: without
     // one the field would take the focus and nothing of what is typed. An

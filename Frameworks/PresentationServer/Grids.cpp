@@ -80,6 +80,7 @@ bool CellTakesEdits(TVpsGridColumn& column, TVpsGridItem& row)
     TObject* holder = HolderOf(expression->Expression(), domain, row.Instance());
     if (!holder) return false;
     const TVfcMetadataAttribute& attribute = *expression->Attribute();
+    if (attribute.IsFixed(&domain, holder, *domain.Catalogue().GetMetadata(holder))) return false;
     if (const TVfcMetadataClass* metaClass = domain.Catalogue().GetMetadata(holder))
         if (const TVfcMetadataAttributeQualifiers* set = metaClass->GetQualifiers(&attribute);
             set && (set->DefaultEditor || !set->ContextEditors.empty()))
@@ -173,6 +174,10 @@ void TVpsGridItem::PositionChanged()
 void TVpsGridItem::InstanceChanged()
 {
     if (ApplyLook()) FGrid->PresentationClient().UpdateInstance(Row());
+    // Whether a line keeps its value may follow more of the row's instance
+    // than the line shows (a user's number decides over its phone fields).
+    for (const auto& [field, cell] : FCells)
+        if (TVpsGridColumn* column = FGrid->ColumnOf(field)) UpdateEditorClass(*column, *this);
 }
 
 void TVpsGridItem::Reevaluate()

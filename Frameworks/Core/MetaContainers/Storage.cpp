@@ -438,8 +438,15 @@ void TVfcStorageAbstractClient::SetInstanceOwner(TObject* instance, TVfcUser* us
 std::uint32_t TVfcStorageAbstractClient::GetInstanceRights(const TObject* instance) const
 {
     const TVfcUser* owner = GetInstanceOwner(instance);
-    if (owner == FUser || (FUser && FUser->IsPrivileged() && !(owner && owner->IsSystem()))) return 11;
-    return 3;
+    const std::uint32_t rights =
+        owner == FUser || (FUser && FUser->IsPrivileged() && !(owner && owner->IsSystem())) ? 11 : 3;
+    // A slot the device always has is not the user's to delete.
+    auto* self = const_cast<TVfcStorageAbstractClient*>(this);
+    auto* object = const_cast<TObject*>(instance);
+    if (const TVfcMetadataClass* c = instance ? Catalogue().FindMetadataByInstanceClass(&instance->GetClassInfo()) : nullptr;
+        c && c->IsInstanceKept(self, object))
+        return rights & ~std::uint32_t(8);
+    return rights;
 }
 
 bool TVfcStorageAbstractClient::CloseOwnTransaction()

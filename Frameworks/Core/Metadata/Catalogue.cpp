@@ -292,6 +292,13 @@ void TVfcMetadataClass::NotifyInstanceDeleted(TObject* client, TObject* instance
     if (DeletedCallback) DeletedCallback(client, instance);
 }
 
+bool TVfcMetadataClass::IsInstanceKept(TObject* client, TObject* instance) const
+{
+    for (const TVfcMetadataClass* c = this; c; c = c->FParent)
+        if (c->KeptCallback && c->KeptCallback(client, instance)) return true;
+    return false;
+}
+
 void TVfcMetadataClass::GetInstanceAppearance(TObject* client, TObject* instance, std::uint32_t& background,
                                               std::uint32_t& text, bool& highlight) const
 {
@@ -605,7 +612,7 @@ TVfcEditor* TVfcMetadataAttribute::GetEditor(TObject* client, TObject* instance,
                                              const TVfcMetadataClass& metaClass) const
 {
     TVfcMetadataAttributeQualifiers* set = metaClass.GetQualifiers(this);
-    if (!set) return nullptr;
+    if (!set || IsFixed(client, instance, metaClass)) return nullptr;
     if (!set->ContextEditors.empty()) {
         const TVfcMetadataClass* c = &metaClass;
         while (c && !c->EditorContextCallback) c = c->Parent();
@@ -618,6 +625,15 @@ TVfcEditor* TVfcMetadataAttribute::GetEditor(TObject* client, TObject* instance,
         }
     }
     return set->DefaultEditor ? set->DefaultEditor->GetEditor(instance, client, instance) : nullptr;
+}
+
+bool TVfcMetadataAttribute::IsFixed(TObject* client, TObject* instance, const TVfcMetadataClass& metaClass) const
+{
+    const TVfcMetadataAttributeQualifiers* set = metaClass.GetQualifiers(this);
+    if (!set || !instance) return false;
+    for (const TVfcMetadataAttributeFixed* rule : set->Fixed)
+        if (rule->IsFixed(client, instance)) return true;
+    return false;
 }
 
 // ---------------------------------------------------------------------------

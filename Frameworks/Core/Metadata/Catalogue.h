@@ -63,6 +63,9 @@ using TVfcMetadataRegistrationEvent = Delegate<void(TVfcMetadataClass* metaClass
 using TVfcInstanceInitializeEvent = Delegate<void(TObject* client, TObject* instance, bool added)>;
 using TVfcInstanceDeletedEvent = Delegate<void(TObject* client, TObject* instance)>;
 using TVfcEditorContextEvent = Delegate<TObject*(TObject* client, TObject* instance)>;
+// Answers whether the instance holds a slot its device always has: the user
+// may not delete it (its owner still takes it along).
+using TVfcInstanceKeptEvent = Delegate<bool(TObject* client, TObject* instance)>;
 using TVfcInstanceAppearanceEvent = Delegate<void(TObject* client, TObject* instance, std::uint32_t& background,
                                                   std::uint32_t& text, bool& highlight)>;
 
@@ -171,6 +174,7 @@ public:
     TVfcInstanceDeletedEvent DeletedCallback;
     TVfcEditorContextEvent EditorContextCallback;
     TVfcInstanceAppearanceEvent AppearanceCallback;
+    TVfcInstanceKeptEvent KeptCallback;
 
     TVfcMetadataCatalogue& Catalogue() const noexcept { return *FCatalogue; }
     const std::string& Name() const noexcept { return FName; }
@@ -211,6 +215,8 @@ public:
     void NotifyInstanceDeleted(TObject* client, TObject* instance) const;
     void GetInstanceAppearance(TObject* client, TObject* instance, std::uint32_t& background, std::uint32_t& text,
                                bool& highlight) const;
+    // Whether a class of the chain keeps the instance from the user's deletion.
+    bool IsInstanceKept(TObject* client, TObject* instance) const;
     // A pass over many instances hands every call the same editor cache.
     void ValidateInstance(TObject* client, TObject* instance, TVfcMetadataValidationTree& tree,
                           TVfcMetadataEditorCache* editors = nullptr) const;
@@ -338,6 +344,9 @@ public:
     // The editor for the instance in the class (nil when none); the caller
     // takes its own reference while using it.
     TVfcEditor* GetEditor(TObject* client, TObject* instance, const TVfcMetadataClass& metaClass) const;
+    // Whether the class keeps the attribute of the instance read-only (it
+    // then has no editor, not even a default one).
+    bool IsFixed(TObject* client, TObject* instance, const TVfcMetadataClass& metaClass) const;
 
 protected:
     friend class TVfcMetadataClass;

@@ -1,6 +1,7 @@
 #include "Frameworks/Core/Metadata/Catalogue.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 #include "Frameworks/Core/Containers/Editors.h"
 #include "Frameworks/Core/Containers/Info.h"
@@ -385,6 +386,33 @@ TEST_F(MetadataValues, ContextEditorOfASubclassReplacesTheParentsInTheSubclassOn
     EXPECT_STREQ(parentEditor->ClassName(), "TVfcEditorString");
     EXPECT_STREQ(subEditor->ClassName(), "TVfcEditorStringMasked");
     EXPECT_FALSE(name->UsesDefaultEditor());
+}
+
+bool NamedFixed(TObject*, TObject* instance) { return static_cast<TTestItem*>(instance)->Name == "fixed"; }
+
+// A fixed attribute has no editor for the instances its rule names, neither
+// the default editor nor a context one, in the declaring class and below.
+TEST_F(MetadataValues, FixedAttributeOffersNoEditorForTheInstancesItsRuleNames)
+{
+    TVfcMetadataClass* sub = Catalogue->GetMetadataByInstanceClass(&TTestSubItem::StaticClassInfo());
+    Item->EditorContextCallback = TVfcEditorContextEvent::FromFunction<&ContextOf>();
+    const TVfcMetadataAttribute* name = Item->GetAttributeByName("Name");
+    TVfcMetadataAttributeEditor::Create(*name, *Item, TVfcAttributeEditorEvent::FromFunction<&MakeStringEditor>());
+    TVfcMetadataAttributeEditor::Create(*name, *sub, TVfcAttributeEditorEvent::FromFunction<&MakeMaskedEditor>(),
+                                        &TContext::StaticClassInfo());
+    TVfcMetadataAttributeFixed::Create(*name, *Item, TVfcAttributeFixedEvent::FromFunction<&NamedFixed>());
+    TTestItem open, fixed;
+    TTestSubItem openSub, fixedSub;
+    fixed.Name = fixedSub.Name = "fixed";
+    for (auto [instance, metaClass, expected] : {std::tuple<TTestItem*, TVfcMetadataClass*, bool>{&open, Item, false},
+                                                 {&fixed, Item, true},
+                                                 {&openSub, sub, false},
+                                                 {&fixedSub, sub, true}}) {
+        EXPECT_EQ(name->IsFixed(&Container, instance, *metaClass), expected);
+        TVfcAutoRef<TVfcEditor> editor(name->GetEditor(&Container, instance, *metaClass));
+        EXPECT_EQ(editor.Get() == nullptr, expected);
+    }
+    EXPECT_FALSE(Item->GetAttributeByName("Value")->IsFixed(&Container, &fixed, *Item));
 }
 
 TEST_F(MetadataValues, ValidationTreeReportsAndSummarisesMessages)

@@ -34,6 +34,7 @@ TVfcMetadataAttributeQualifier* TVfcMetadataAttributeQualifier::Declare(
         if (inherited) {
             made->Restrictions = inherited->Restrictions;
             made->Validations = inherited->Validations;
+            made->Fixed = inherited->Fixed;
             made->DefaultEditor = inherited->DefaultEditor;
             made->ContextEditors = inherited->ContextEditors;
         }
@@ -137,6 +138,22 @@ void TVfcMetadataAttributeValidation::Validate(TObject* client, TObject* instanc
 {
     text.clear();
     if (FCallback) FCallback(client, instance, text);
+}
+
+// ---------------------------------------------------------------------------
+
+TVfcMetadataAttributeFixed* TVfcMetadataAttributeFixed::Create(const TVfcMetadataAttribute& attribute,
+                                                               TVfcMetadataClass& metaClass,
+                                                               TVfcAttributeFixedEvent callback)
+{
+    return static_cast<TVfcMetadataAttributeFixed*>(Declare(std::unique_ptr<TVfcMetadataAttributeQualifier>(
+        new TVfcMetadataAttributeFixed(attribute, metaClass, callback))));
+}
+
+void TVfcMetadataAttributeFixed::Register(TVfcMetadataAttributeQualifiers& set)
+{
+    if (&set.MetaClass() == FClass) set.Fixed.push_back(this);
+    else InsertAfterDeclared<TVfcMetadataAttributeFixed>(set.Fixed, this);
 }
 
 // ---------------------------------------------------------------------------

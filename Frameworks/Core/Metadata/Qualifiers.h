@@ -18,6 +18,10 @@ using TVfcAttributeValidationEvent = Delegate<void(TObject* client, TObject* ins
 using TVfcAttributeEditorEvent =
     Delegate<TVfcEditor*(TObject* receiver, TObject* client, TObject* instance, const TVfcMetadataAttribute* attribute)>;
 
+// Answers whether the instance keeps the attribute as it stands: true makes
+// it read-only for that instance.
+using TVfcAttributeFixedEvent = Delegate<bool(TObject* client, TObject* instance)>;
+
 // A restriction, validation or editor declared for one attribute in one class
 // (the attribute's class or a descendant). Owned by the class that declares it.
 class TVfcMetadataAttributeQualifier : public TObject {
@@ -140,6 +144,27 @@ private:
     TVfcEditor* FEditor;
 };
 
+// Makes the attribute read-only for the instances the callback answers true
+// for: no editor is offered for them, whatever editor the attribute has.
+class TVfcMetadataAttributeFixed : public TVfcMetadataAttributeQualifier {
+    VEK_CLASS_IN(TVfcMetadataAttributeFixed, TVfcMetadataAttributeQualifier, "Vek.Core.Metadata.Qualifiers")
+public:
+    static TVfcMetadataAttributeFixed* Create(const TVfcMetadataAttribute& attribute, TVfcMetadataClass& metaClass,
+                                              TVfcAttributeFixedEvent callback);
+    bool IsFixed(TObject* client, TObject* instance) const { return FCallback && FCallback(client, instance); }
+
+protected:
+    void Register(TVfcMetadataAttributeQualifiers& set) override;
+
+private:
+    TVfcMetadataAttributeFixed(const TVfcMetadataAttribute& attribute, TVfcMetadataClass& metaClass,
+                               TVfcAttributeFixedEvent callback)
+        : TVfcMetadataAttributeQualifier(attribute, metaClass), FCallback(callback)
+    {
+    }
+    TVfcAttributeFixedEvent FCallback;
+};
+
 // The qualifiers that apply to one attribute in one class.
 class TVfcMetadataAttributeQualifiers : public TObject {
     VEK_CLASS_IN(TVfcMetadataAttributeQualifiers, TObject, "Vek.Core.Metadata.Qualifiers")
@@ -154,6 +179,7 @@ public:
 
     std::vector<TVfcMetadataAttributeRestriction*> Restrictions;
     std::vector<TVfcMetadataAttributeValidation*> Validations;
+    std::vector<TVfcMetadataAttributeFixed*> Fixed;
     TVfcMetadataAttributeEditor* DefaultEditor = nullptr;
     // More derived context classes first.
     std::vector<TVfcMetadataAttributeEditor*> ContextEditors;

@@ -66,6 +66,8 @@ void TVfcMetadataEditorCache::Validate(TObject* client, TObject* instance, const
                                        std::string& error)
 {
     error.clear();
+    // A value the instance keeps fixed is not the user's to mend.
+    if (attribute.IsFixed(client, instance, metaClass)) return;
     // An editor chosen by the instance's context may differ from instance to
     // instance in ways no editor can tell: those are made for every check.
     const TVfcMetadataAttributeQualifiers* set = metaClass.GetQualifiers(&attribute);

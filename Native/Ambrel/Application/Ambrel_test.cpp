@@ -366,5 +366,12 @@ TEST(AmbrelRegistration, TheCatalogueFollowsTheFamilyTable)
     EXPECT_FALSE(TVfaClassIconIds::FindIconId(TVfhAmbrelEventsDelivery::StaticClassInfo(), icon));
 }
 
+// A status output keeps the panel's timing: no editor offers it.
+TEST_P(AmbrelModel, AStatusOutputOffersNoTiming)
+{
+    M.ExpectTimingOnlyOutsideStatus(Output(2), TVfhPanelTables<TVfhAmbrelTraits>::StatusReaction, 0,
+                                    {"Duration", "Inversed", "SignalType", "AllowUserEditing"});
+}
+
 } // namespace
 } // namespace Vek

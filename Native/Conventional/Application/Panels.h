@@ -568,8 +568,10 @@ public:
 
     // "<model name> №<Id>".
     std::string GetDefaultCaption() const override;
-    // The module type code of the class; the largest Id a panel may have.
+    // The module type code of the class; the smallest and largest Id a
+    // module of the class may take.
     virtual std::uint16_t GetExpansionTypeId() const { return TypeId; }
+    virtual std::int32_t GetMinId() const { return 1; }
     virtual std::int32_t GetMaxId() const { return 1; }
 
     // A new module of class T in the store, with its defaults.
@@ -709,8 +711,10 @@ public:
     TVfcDuration TestPeriodGprs = MakeDuration(90, TVfcDurationUnits::Seconds);
     TVfcDuration WaitTimeout = MakeDuration(10, TVfcDurationUnits::Seconds);
 
-    // Module 1 is the built-in communicator.
+    // Module 1 is the built-in communicator: it keeps its number, and no
+    // other module takes it.
     std::string GetDefaultCaption() const override;
+    std::int32_t GetMinId() const override { return 2; }
     // A period of 1 to 9 s (families whose test may be off).
     static void ValidateTestPeriodGprs(TObject* client, TObject* instance, std::string& text);
     void InitializeDefaults(TVfcStorageAbstractClient* client) override;

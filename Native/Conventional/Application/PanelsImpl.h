@@ -11,6 +11,7 @@
 #include "Frameworks/Core/Metadata/Attributes.h"
 #include "Frameworks/Core/Metadata/Qualifiers.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Native/Conventional/Application/FixedAttributes.h"
 #include "Native/Conventional/Application/Panels.h"
 
 namespace Vek {
@@ -470,7 +471,7 @@ TVfcEditor* TVfhPanelExpansionT<F>::IdEditor(TObject*, TObject* client, TObject*
 {
     auto* module = static_cast<typename F::Expansion*>(instance);
     return TVfcEditorIntegerAttributeExclusive::Create<TVfhEditorPanelExpansionIdT<F>>(
-        client, instance, *attribute, 1, module->GetMaxId(), &instance->GetClassInfo());
+        client, instance, *attribute, module->GetMinId(), module->GetMaxId(), &instance->GetClassInfo());
 }
 
 template <class F>
@@ -615,6 +616,7 @@ void TVfhPanelExpansionNorvathT<F>::RegisterFields(TVfcMetadataClass* c, bool he
 {
     using T = TVfhPanelExpansionNorvathT<F>;
     using namespace VfhMeta;
+    FixedWhen<&IdWithin<T, 1, 1>>(c, {"Id"});
     const char* name = "[\\w\\d\\.-]{1,32}";
     VfcAttribute<&T::Enabled>(*c, "Enabled", "Включен");
     if (heartbeat) {
@@ -915,6 +917,10 @@ void TVfhEditorPanelZoneIdT<F>::Compute(TVfcIntegerLine& admitted)
             admitted.AddInterval(wireless->FirstZoneId, wireless->LastZoneId);
     FPanel = panel;
     FNumbers.Copy(admitted);
+    // The zones of the panel's own inputs keep their numbers: no other zone
+    // takes one.
+    if constexpr (requires { F::PanelInputs; })
+        if (F::PanelInputs > 0 && zone->Id > F::PanelInputs) admitted.RemoveInterval(1, F::PanelInputs);
     FTaken.clear();
     FOthers.clear();
     for (auto* other : VfhSelect<typename F::Zone>(
@@ -1229,6 +1235,12 @@ void TVfhPanelGroupT<F>::RegisterAttributes(TVfcMetadataClass* c)
     using T = TVfhPanelGroupT<F>;
     using namespace VfhMeta;
     Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
+    // A family whose panel always has group 1 keeps it as it is.
+    if constexpr (requires { F::FirstGroupKept; }) {
+        static_assert(F::FirstGroupKept);
+        KeptWhen<&IdWithin<T, 1, 1>>(c);
+        FixedWhen<&IdWithin<T, 1, 1>>(c, {"Id"});
+    }
     auto* account = TVfcMetadataAttribute::Create(
         *c, "Account", TVfcMetadataAttributeAccessorField<&T::Account>::Create(), TVfcDataAccessorOrdinal16U::Class(),
         0, std::make_unique<TVfcMetadataAttributeVisualizerInteger>(true, false));
@@ -1450,6 +1462,13 @@ void TVfhPanelOutputT<F>::RegisterAttributes(TVfcMetadataClass* c)
         TVfhNativeDevice::StaticClassInfo(), 0);
     managedBy->Caption = "Управляется";
     VfcCalculatedAttribute<std::string, &T::ReadDescription>(*c, "Description", "Дополнительно");
+    // A family whose image writes the timing under every reaction type says so.
+    if constexpr (!requires { requires F::TimingWrittenUnderStatus; })
+        OutputTimingFixed<T, TVfhPanelTables<F>::StatusReaction>(c);
+    constexpr auto classOf = &TVfhPanelTables<F>::ReactionClass;
+    FixedWhen<&ListNotKept<T, classOf, 1, 3>>(c, {"ReactionGroupsType"});
+    FixedWhen<&ListNotKept<T, classOf, 2>>(c, {"ReactionTroublesType"});
+    FixedWhen<&ListNotKept<T, classOf, 3>>(c, {"ReactionZonesType"});
 }
 
 template <class F>
@@ -1886,16 +1905,23 @@ TVfcEditor* TVfhPanelUserT<F>::CodeEditor(TObject*, TObject*, TObject* instance,
 }
 
 template <class F>
-TVfcEditor* TVfhPanelUserT<F>::RightEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
+TVfcEditor* TVfhPanelUserT<F>::RightEditor(TObject*, TObject*, TObject*, const TVfcMetadataAttribute*)
 {
-    auto* user = static_cast<typename F::User*>(instance);
-    if constexpr (requires { F::UserRightsFixed(user->Id); }) {
-        if (F::UserRightsFixed(user->Id)) return nullptr;
-    } else if (user->Id == Admin || user->Id == Engineer) {
-        return nullptr;
-    }
     return new TVfcEditorBoolean();
 }
+
+namespace VfhMeta {
+// The special users whose rights the panel fixes (and a read does not take).
+template <class F>
+bool UserRightsFixed(TObject*, TObject* instance)
+{
+    const std::int32_t id = static_cast<typename F::User*>(instance)->Id;
+    if constexpr (requires { F::UserRightsFixed(id); })
+        return F::UserRightsFixed(id);
+    else
+        return id == TVfhPanelUserT<F>::Admin || id == TVfhPanelUserT<F>::Engineer;
+}
+} // namespace VfhMeta
 
 template <class F>
 TVfcEditor* TVfhPanelUserT<F>::ControlKindEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
@@ -1911,7 +1937,9 @@ template <class F>
 TVfcEditor* TVfhPanelUserT<F>::IdEditor(TObject*, TObject* client, TObject* instance,
                                         const TVfcMetadataAttribute* attribute)
 {
-    return TVfcEditorIntegerAttributeExclusive::Create(client, instance, *attribute, 1, System);
+    // The special users keep their numbers (the Id rule): an ordinary user
+    // takes an ordinary number only.
+    return TVfcEditorIntegerAttributeExclusive::Create(client, instance, *attribute, 1, F::OrdinaryUsers);
 }
 
 template <class F>
@@ -1920,6 +1948,8 @@ void TVfhPanelUserT<F>::RegisterAttributes(TVfcMetadataClass* c)
     using T = TVfhPanelUserT<F>;
     using namespace VfhMeta;
     Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
+    // The special users hold slots of their own, which no ordinary user takes.
+    FixedWhen<&IdWithin<T, T::Admin, T::System>>(c, {"Id"});
     auto* code = VfcAttribute<&T::Code>(*c, "Code", "PIN Код");
     Editor(c, "Code", TVfcAttributeEditorEvent::FromFunction<&T::CodeEditor>());
     TVfcMetadataAttributeValidation::Create(*code, *c, TVfcAttributeValidationEvent::FromFunction<&T::ValidateCode>());
@@ -1954,6 +1984,9 @@ void TVfhPanelUserT<F>::RegisterAttributes(TVfcMetadataClass* c)
         *c, "OutputsControlType", "Управление выходами",
         {.Captions = VfhListKindCaptions(), .Flags = vfcAttrNoDefaultEditor});
     Editor(c, "OutputsControlType", TVfcAttributeEditorEvent::FromFunction<&T::ControlKindEditor>());
+    FixedWhen<&UserRightsFixed<F>>(c, {"AllowArm", "AllowBurglaryAlarmCancel", "AllowCommandMode", "AllowDisarm",
+                                       "AllowFireAlarmCancel", "AllowRCArm", "AllowRCDisarm", "AllowRCOutputManagement",
+                                       "AllowSystemAlarmCancel", "AllowZonesBypass"});
 }
 
 template <class F>

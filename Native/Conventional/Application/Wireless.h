@@ -90,6 +90,8 @@ struct TVfhWirelessTables {
     static constexpr bool AlarmCancelTakesGroup = true;
     // Phone numbers are kept as their digits, without a '+'.
     static constexpr bool PhoneDigitsOnly = true;
+    // An output's timing is written whatever its reaction type.
+    static constexpr bool TimingWrittenUnderStatus = true;
     // Names are kept in the code page the panel's settings choose.
     static constexpr bool NamesInPanelCodePage = true;
 };

@@ -149,6 +149,8 @@ void TVfhWirelessExpansionT<W>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::Master>(*c, "Master", "Ведущее устройство", {.Reference = vfcRefCascadeUp});
     TVfcMetadataAttributeValidation::Create(*c->GetAttributeByName("Id"), *c,
                                             TVfcAttributeValidationEvent::FromFunction<&T::ValidateSlot>());
+    // The panel's image keeps no account for a radio device.
+    VfhMeta::FixedWhen<&VfhMeta::Always>(c, {"Account"});
 }
 
 namespace VfhWireless {
@@ -880,9 +882,12 @@ TVfcEditor* TVfhWirelessOutputT<W>::RelayEditor(TObject*, TObject* client, TObje
                                                       &TVfhWirelessOutputT::Relay>;
     auto* output = static_cast<typename W::Output*>(instance);
     const bool panelRelay = output->Id >= 1 && output->Id <= W::PanelRelays;
+    // The image ties the panel's relays to the outputs of their numbers:
+    // such a relay drives no other output.
     auto accept = +[](typename W::Output* o, TVfhNativeDeviceItemRelay* r) {
         const bool fixed = o->Id >= 1 && o->Id <= W::PanelRelays;
-        if (fixed && r->Id >= 1 && r->Id <= W::PanelRelays) return r->Device == o->Device && r->Id == o->Id;
+        if (r->Id >= 1 && r->Id <= W::PanelRelays && r->Device == o->Device) return fixed && r->Id == o->Id;
+        if (fixed && r->Id >= 1 && r->Id <= W::PanelRelays) return false;
         return true;
     };
     return TVfcEditorLookupInstanceMonitored::Create<TEditor>(client, instance,
@@ -894,7 +899,8 @@ template <class W>
 TVfcEditor* TVfhWirelessOutputT<W>::IdEditor(TObject*, TObject* client, TObject* instance,
                                              const TVfcMetadataAttribute* attribute)
 {
-    return TVfcEditorIntegerAttributeExclusive::Create(client, instance, *attribute, 1, W::Outputs);
+    // The outputs of the panel's relays keep their numbers (the Id rule).
+    return TVfcEditorIntegerAttributeExclusive::Create(client, instance, *attribute, W::PanelRelays + 1, W::Outputs);
 }
 
 template <class W>
@@ -936,6 +942,7 @@ void TVfhWirelessOutputT<W>::RegisterAttributes(TVfcMetadataClass* c)
     using namespace VfhMeta;
     TVfhPanelOutputT<W>::RegisterAttributes(c);
     Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
+    if constexpr (W::PanelRelays > 0) FixedWhen<&IdWithin<T, 1, W::PanelRelays>>(c, {"Id"});
     VfcAttribute<&T::Relay, &T::WriteRelay>(
         *c, "Relay", "Реле",
         {.Visualizer = std::make_unique<TVfhVisualizerItemFullCaption>(SVfhEmpty),
@@ -1251,8 +1258,10 @@ TVfcEditor* TVfhWirelessZoneT<W>::InputEditor(TObject*, TObject* client, TObject
 {
     using TEditor = VfhWireless::TEditorExclusiveItem<W, typename W::Zone, TVfhNativeDeviceItemInput,
                                                       &TVfhWirelessZoneT::Input>;
+    // The image ties the panel's inputs to the zones of their numbers.
     auto accept = +[](typename W::Zone* z, TVfhNativeDeviceItemInput* i) {
-        return z->Id <= W::PanelInputs || i->Device != z->Device;
+        if (i->Device != z->Device) return true;
+        return z->Id <= W::PanelInputs && i->Id == z->Id;
     };
     return TVfcEditorLookupInstanceMonitored::Create<TEditor>(client, instance, std::string(SVfhEmpty), accept);
 }
@@ -1262,6 +1271,7 @@ void TVfhWirelessZoneT<W>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhWirelessZoneT<W>;
     TVfhPanelZoneT<W>::RegisterAttributes(c);
+    if constexpr (W::PanelInputs > 0) VfhMeta::FixedWhen<&VfhMeta::IdWithin<T, 1, W::PanelInputs>>(c, {"Id"});
     VfcAttribute<&T::Input, &T::WriteInput>(
         *c, "Input", "Вход",
         {.Visualizer = std::make_unique<TVfhVisualizerItemFullCaption>(SVfhEmpty),
@@ -1355,6 +1365,8 @@ void TVfhWirelessUserT<W>::RegisterAttributes(TVfcMetadataClass* c)
     Editor(c, "OutputsControlType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::UserControlKindEditor<W>>());
     VfcAttribute<&T::PhoneNumber>(*c, "PhoneNumber", "№ телефона (международный формат)",
                                   {.Reference = vfcRefOwnedClear});
+    // Every user is written with the remote-control rights granted.
+    FixedWhen<&Always>(c, {"AllowRCArm", "AllowRCDisarm", "AllowRCOutputManagement"});
 }
 
 // ---------------------------------------------------------------- panel
@@ -1769,6 +1781,27 @@ void TVfhWirelessPanelT<W>::RegisterAttributes(TVfcMetadataClass* c)
 // The metadata of the item classes every radio family names alike: the
 // group and its links, outputs with their reactions, phone numbers, users
 // and zones.
+namespace VfhWireless {
+// The panel keeps the phone numbers of its first users only: one of a user
+// renumbered past them stays in the file but never reaches the panel.
+template <class W>
+bool PhoneNotKept(TObject* client, TObject* instance)
+{
+    auto* user = First<typename W::User>(VfhMeta::Client(client),
+                                         [&](typename W::User* u) { return u->PhoneNumber == instance; });
+    return user && (user->Id < 1 || user->Id > W::UsersWithPhones);
+}
+
+template <class W>
+void UserPhoneNumberAttributes(TVfcMetadataClass* c)
+{
+    W::UserPhoneNumber::RegisterAttributes(c);
+    VfhMeta::FixedWhen<&PhoneNotKept<W>>(
+        c, {"Number", "AlarmCallBreak", "SendEventsAlarmRestore", "SendEventsArmDisarm", "SendEventsSystem",
+            "SmsArmAllowed", "SmsDisarmAllowed", "SmsManagementAllowed", "SmsGetStateAllowed"});
+}
+} // namespace VfhWireless
+
 template <class W>
 void VfhWirelessRegisterItemsMetadata(TVfcMetadataCatalogue& catalogue)
 {
@@ -1789,8 +1822,8 @@ void VfhWirelessRegisterItemsMetadata(TVfcMetadataCatalogue& catalogue)
                                                                                   "Назначение раздела хозоргану");
     Class<typename W::UserOutputControl, &W::UserOutputControl::RegisterAttributes>(catalogue,
                                                                                     "Назначение выхода хозоргану");
-    Class<typename W::UserPhoneNumber, &W::UserPhoneNumber::RegisterAttributes>(catalogue,
-                                                                                "Пользовательский номер телефона");
+    Class<typename W::UserPhoneNumber, &VfhWireless::UserPhoneNumberAttributes<W>>(catalogue,
+                                                                                   "Пользовательский номер телефона");
     Class<typename W::Zone, &W::Zone::RegisterAttributes>(catalogue, "Зона");
     Class<typename W::ZoneAttributes, &NoAttributes>(catalogue, "Атрибуты зоны");
     Class<typename W::ZoneAttributesArm, &W::ZoneAttributesArm::RegisterAttributes>(

@@ -98,6 +98,29 @@ public:
         return TVfcAutoRef<TVfcEditor>(
             attribute->GetEditor(Client, instance, *Client->Catalogue().GetMetadata(instance)));
     }
+    // Those of the attributes the instance offers an editor for, in the
+    // order given: what the card and every grid let the user change.
+    std::vector<std::string> Offered(TObject* instance, std::initializer_list<const char*> names)
+    {
+        std::vector<std::string> offered;
+        for (const char* name : names)
+            if (Editor(instance, name)) offered.push_back(name);
+        return offered;
+    }
+    // An output's timing is kept under every reaction type but the status
+    // one (timing lists the family's timing attributes): its editors follow
+    // the type, both ways.
+    void ExpectTimingOnlyOutsideStatus(TObject* output, std::uint8_t status, std::uint8_t other,
+                                       std::initializer_list<const char*> timing)
+    {
+        const std::vector<std::string> all(timing.begin(), timing.end());
+        SetInt(output, "ReactionType", other);
+        EXPECT_EQ(Offered(output, timing), all) << "type " << int(other);
+        SetInt(output, "ReactionType", status);
+        EXPECT_EQ(Offered(output, timing), std::vector<std::string>{}) << "status type " << int(status);
+        SetInt(output, "ReactionType", other);
+        EXPECT_EQ(Offered(output, timing), all) << "type " << int(other) << " again";
+    }
     // The admitted values of an integer-line editor.
     static std::vector<std::int32_t> Admitted(TVfcEditor* editor, std::int32_t low = -10, std::int32_t high = 300)
     {

@@ -263,6 +263,30 @@ TEST_P(CordaneModel, PhoneNumbersRenumberAndKeepTheirMasks)
     EXPECT_EQ(numbers[2]->Caption, "GSM номер 2");
 }
 
+// What the panel keeps in fixed slots, or only under some reaction types,
+// offers no editor where it is not kept.
+TEST_P(CordaneModel, FixedSlotsAndStatusOutputsOfferNoEditor)
+{
+    M.ExpectTimingOnlyOutsideStatus(Output(1), TVfhPanelTables<TVfhCordaneTraits>::StatusReaction, 0,
+                                    {"Duration", "Inversed", "SignalType", "AllowUserEditing"});
+
+    // The special users 61 to 65 keep their numbers and an ordinary user
+    // takes none of them; the admin and the engineer keep their rights.
+    for (std::int32_t id = 61; id <= 65; ++id) EXPECT_FALSE(M.Editor(User(id), "Id")) << id;
+    auto* user = M.InTransaction([&] { return TVfhCordaneUser::Create(M.Client, Panel, 7); });
+    EXPECT_EQ(TPanelModel::Admitted(M.Editor(user, "Id").Get(), 0, 80).back(), 60);
+    EXPECT_EQ(M.Offered(User(61), {"AllowArm", "AllowRCArm"}), std::vector<std::string>{});
+    EXPECT_EQ(M.Offered(user, {"AllowArm", "AllowRCArm"}), (std::vector<std::string>{"AllowArm", "AllowRCArm"}));
+
+    // The built-in GSM module keeps number 1; another one takes the rest.
+    auto* builtIn = M.All<TVfhCordaneExpansionNorvath>().front();
+    ASSERT_EQ(builtIn->Id, 1);
+    EXPECT_FALSE(M.Editor(builtIn, "Id"));
+    auto* second = NewModule<TVfhCordaneExpansionNorvath>(2);
+    EXPECT_EQ(TPanelModel::Admitted(M.Editor(second, "Id").Get(), 0, 10), std::vector<std::int32_t>{2});
+    EXPECT_EQ(M.Messages(builtIn, "Id"), std::vector<std::string>{});
+}
+
 TEST_P(CordaneModel, DefaultsOfObjectsMadeByAReaderKeepWhatTheReaderGaveThem)
 {
     // A zone that comes with arm-zone attributes keeps them and its type.

@@ -362,5 +362,17 @@ TEST(DelvanRegistration, ThePanelIsCaptionedWithItsModelName)
     EXPECT_EQ(icon, "Vek.Hardware.Presentation.Common.ModuleKeyboards");
 }
 
+// A status output keeps the panel's timing, and the special users 17 to 21
+// their numbers: neither offers an editor, and no ordinary user takes a
+// special number.
+TEST_P(DelvanModel, StatusOutputsAndSpecialUsersOfferNoEditorForWhatThePanelKeeps)
+{
+    M.ExpectTimingOnlyOutsideStatus(Output(2), TVfhPanelTables<TVfhDelvanTraits>::StatusReaction, 0,
+                                    {"Duration", "Inversed", "SignalType", "AllowUserEditing"});
+    for (std::int32_t id = 17; id <= 21; ++id) EXPECT_FALSE(M.Editor(User(id), "Id")) << id;
+    auto* user = M.InTransaction([&] { return TVfhDelvanUser::Create(M.Client, Panel, 3); });
+    EXPECT_EQ(TPanelModel::Admitted(M.Editor(user, "Id").Get(), 0, 30).back(), 16);
+}
+
 } // namespace
 } // namespace Vek

@@ -56,6 +56,11 @@ struct TVfhElvostTraits {
     static constexpr std::int32_t Engineer = 64;
     // Radio sensors and key fobs share the image's radio slots.
     static constexpr std::int32_t RadioSlots = 250;
+    // Zone types 13, 14 and 20 ("Контроль сети 220", "Контроль АКБ",
+    // "Неисправность") are written from this firmware on; before it they are
+    // written as a disabled zone.
+    static constexpr std::int32_t LateZoneTypesFirmware = 1057;
+    static bool IsLateZoneType(std::uint8_t type) noexcept { return type == 13 || type == 14 || type == 20; }
 };
 
 // Module type codes of the family.
@@ -402,6 +407,7 @@ private:
     void ReadManagedBy(TObject* client, TVfcDataContainer& value);
     static TVfcEditor* IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
     static TVfcEditor* GroupEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+    static TVfcEditor* ZoneTypeEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
 };
 
 // ---------------------------------------------------------------- outputs

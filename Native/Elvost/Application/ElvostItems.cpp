@@ -191,16 +191,27 @@ TVfcEditor* TVfhElvostZone::GroupEditor(TObject*, TObject* client, TObject* inst
                                                                                 std::string(), +panelOf);
 }
 
+// The types the zone's panel keeps: a type its firmware does not know would
+// be written as a disabled zone, and a zone that holds one is refused.
+TVfcEditor* TVfhElvostZone::ZoneTypeEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
+{
+    const TVfhElvost* panel = GetPanel(static_cast<TVfhElvostZone*>(instance));
+    const bool late = panel && panel->FirmwareNumber() >= F::LateZoneTypesFirmware;
+    auto* lookup = new TVfcEditorLookup();
+    for (std::uint8_t value = 0; value <= 20; ++value)
+        if (value != 16 && (late || !F::IsLateZoneType(value)))
+            lookup->AddItem(value, VfhZoneTypeCaptions()[value], value);
+    return lookup;
+}
+
 void TVfhElvostZone::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhElvostZone;
     Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
-    auto* type = VfcAttribute<&T::ZoneType, &T::WriteZoneType>(
-        *c, "ZoneType", "Тип охранной зоны", {.Captions = VfhZoneTypeCaptions(), .Flags = vfcAttrNoDefaultEditor});
-    auto* lookup = new TVfcEditorLookup();
-    for (std::uint8_t value = 0; value <= 20; ++value)
-        if (value != 16) lookup->AddItem(value, VfhZoneTypeCaptions()[value], value);
-    TVfcMetadataAttributeEditorStatic::Create(*type, *c, lookup);
+    VfcAttribute<&T::ZoneType, &T::WriteZoneType>(*c, "ZoneType", "Тип охранной зоны",
+                                                  {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::ZoneTypeEditor>(),
+                                                   .Captions = VfhZoneTypeCaptions(),
+                                                   .Flags = vfcAttrNoDefaultEditor});
     VfcAttribute<&T::Group>(*c, "Group", "Раздел",
                             {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::GroupEditor>(),
                              .Reference = vfcRefCascadeUp});
@@ -330,6 +341,10 @@ void TVfhElvostOutput::RegisterAttributes(TVfcMetadataClass* c)
          .Captions = VfhListKindCaptions(),
          .Flags = vfcAttrNoDefaultEditor});
     VfcCalculatedAttribute<std::string, &T::ReadDescription>(*c, "Description", "Дополнительно");
+    VfhMeta::OutputTimingFixed<T, TVfhPanelTables<F>::StatusReaction>(c);
+    VfhMeta::FixedWhen<&VfhMeta::ListNotKept<T, &VfhReactionClass, 1, 3>>(c, {"ReactionGroupsType"});
+    VfhMeta::FixedWhen<&VfhMeta::ListNotKept<T, &VfhReactionClass, 2>>(c, {"ReactionTroublesType"});
+    VfhMeta::FixedWhen<&VfhMeta::ListNotKept<T, &VfhReactionClass, 3>>(c, {"ReactionZonesType"});
 }
 
 void TVfhElvostOutputReactionTrouble::RegisterAttributes(TVfcMetadataClass* c)
@@ -407,12 +422,13 @@ void TVfhElvostUser::ValidateCode(TObject* client, TObject* instance, std::strin
 TVfcEditor* TVfhElvostUser::IdEditor(TObject*, TObject* client, TObject* instance,
                                      const TVfcMetadataAttribute* attribute)
 {
-    return TVfcEditorIntegerAttributeExclusive::Create(client, instance, *attribute, 1, F::Users);
+    // Users 63 and 64 keep their numbers; an ordinary user takes the others.
+    return TVfcEditorIntegerAttributeExclusive::Create(client, instance, *attribute, 1, F::Admin - 1);
 }
 
-TVfcEditor* TVfhElvostUser::RightEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
+TVfcEditor* TVfhElvostUser::RightEditor(TObject*, TObject*, TObject*, const TVfcMetadataAttribute*)
 {
-    return static_cast<TVfhElvostUser*>(instance)->IsFixed() ? nullptr : new TVfcEditorBoolean();
+    return new TVfcEditorBoolean();
 }
 
 TVfcEditor* TVfhElvostUser::ControlKindEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
@@ -456,6 +472,11 @@ void TVfhElvostUser::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::OutputsControlType, &T::WriteOutputsControlType>(
         *c, "OutputsControlType", "Управление выходами",
         {.EditorEvent = kind, .Captions = VfhListKindCaptions(), .Flags = vfcAttrNoDefaultEditor});
+    // Of users 63 and 64 the panel keeps the code alone, in slots of their own.
+    VfhMeta::FixedWhen<&VfhMeta::IdWithin<T, F::Admin, F::Engineer>>(
+        c, {"Id", "AllowArm", "AllowDisarm", "AllowZonesBypass", "AllowCommandMode", "AllowBurglaryAlarmCancel",
+            "AllowFireAlarmCancel", "AllowSystemAlarmCancel", "AllowRCArm", "AllowRCDisarm", "AllowRCOutputManagement",
+            "GroupsControlType", "OutputsControlType"});
 }
 
 // ---------------------------------------------------------------- phone numbers

@@ -223,6 +223,37 @@ TEST_F(ElvostModel, UsersGetTheirRightsAndCodesAreCheckedAgainstTheOthers)
     EXPECT_NE(M.Editor(user, "AllowArm").Get(), nullptr);
 }
 
+// What the image keeps in some contexts only offers no editor in the others:
+// an output's timing under the status reaction; of users 63 and 64 (whose
+// records give nothing but the code) their numbers, rights and lists; zone
+// types 13, 14 and 20 before firmware 1057, which writes them as disabled.
+TEST_F(ElvostModel, WhatThePanelDoesNotKeepIsNotOffered)
+{
+    M.ExpectTimingOnlyOutsideStatus(Output(1), 13, 4, {"Duration", "Inversed", "SignalType", "AllowUserEditing"});
+
+    const std::initializer_list<const char*> kept = {"Id", "AllowArm", "AllowRCArm", "GroupsControlType",
+                                                     "OutputsControlType"};
+    TVfhElvostUser* user = M.InTransaction([&] { return TVfhElvostUser::Create(M.Client, Panel, 5); });
+    EXPECT_EQ(M.Offered(user, kept).size(), kept.size());
+    EXPECT_EQ(TPanelModel::Admitted(M.Editor(user, "Id").Get(), 0, 70).back(), 62);
+    for (std::int32_t id : {63, 64}) EXPECT_EQ(M.Offered(User(id), kept), std::vector<std::string>{}) << id;
+
+    auto offered = [&](std::uint8_t type) {
+        auto editor = M.Editor(Zone(3), "ZoneType");
+        auto* lookup = dynamic_cast<TVfcEditorLookup*>(editor.Get());
+        return lookup && lookup->FindItem(type) != nullptr;
+    };
+    const std::pair<std::uint16_t, bool> firmwares[] = {{0, false}, {0x0138, false}, {0x0139, true}, {0x0201, true}};
+    for (const auto& [version, late] : firmwares) {
+        M.InTransaction([&] {
+            Panel->FirmwareVersion = version;
+            M.Client->UpdateInstance(Panel);
+        });
+        for (std::uint8_t type : {13, 14, 20}) EXPECT_EQ(offered(type), late) << version << " " << int(type);
+        EXPECT_TRUE(offered(12)) << version;
+    }
+}
+
 // A user needs a PIN: the panel gets no usable code from an empty one.
 TEST_F(ElvostModel, AUserWithoutAPinIsRefused)
 {

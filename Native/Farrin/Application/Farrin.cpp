@@ -129,8 +129,10 @@ void GsmAttributes(TVfcMetadataClass* c)
                                        {.Captions = Protocols()});
     VfcAttribute<&T::SmsAccessEnabled>(*c, "SmsAccessEnabled",
                                        "SMS доступ (извещения, управление с мобильного телефона)");
+    // A code holding '*' is never written: the panel would keep its own. The
+    // stars a read shows stand for that code and are not typed.
     VfcAttribute<&T::SmsAccessCode>(*c, "SmsAccessCode", "Код SMS-пользователей",
-                                    {.Editor = new TVfcEditorStringMasked("(\\d|[*]){1,6}")});
+                                    {.Editor = new TVfcEditorStringMasked("(\\d){1,6}")});
     VfcAttribute<&T::SmsDisarmProtection>(*c, "SmsDisarmProtection", "Необходимость звонка перед командой снятия");
     VfcAttribute<&T::TestPeriod>(*c, "TestPeriod", "Тестовый период",
                                  {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(5999))});
@@ -415,6 +417,13 @@ void OutputAttributes(TVfcMetadataClass* c)
          .Flags = vfcAttrNoDefaultEditor});
     VfcAttribute<&T::SignalType>(*c, "SignalType", "Режим", {.Captions = VfhFarrin::SignalTypeCaptions()});
     VfcCalculatedAttribute<std::string, &T::ReadDescription>(*c, "Description", "Дополнительно");
+    using namespace VfhMeta;
+    OutputTimingFixed<T, VfhFarrin::ReactionBeacon>(c);
+    // Zones only for "Тревога в зонах", troubles only for "Неисправность";
+    // the group flag is not written for "Неисправность" and "Состояние системы".
+    FixedWhen<&ListNotKept<T, &TypeItself, 0>>(c, {"ReactionZonesType"});
+    FixedWhen<&ListNotKept<T, &TypeItself, 1>>(c, {"ReactionTroublesType"});
+    FixedWhen<&ListNotKept<T, &TypeItself, 0, 2, 3>>(c, {"ReactionGroupType"});
 }
 
 void ReactionTroubleAttributes(TVfcMetadataClass* c)
@@ -640,6 +649,9 @@ void UserAttributes(TVfcMetadataClass* c)
         {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::ControlKindEditor>(),
          .Captions = VfhListKindCaptions(),
          .Flags = vfcAttrNoDefaultEditor});
+    // The panel always has its ten users: clearing a code is the deletion it
+    // knows, a user deleted here would keep its code on the panel.
+    KeptWhen<&Always>(c);
 }
 
 void UserOutputControlAttributes(TVfcMetadataClass* c)

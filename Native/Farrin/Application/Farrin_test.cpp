@@ -6,6 +6,8 @@
 #include "Testing/DeviceModelStore.h"
 
 #include <functional>
+#include <set>
+#include <string_view>
 
 namespace Vek::Testing {
 namespace {
@@ -264,6 +266,60 @@ TEST_F(FarrinModel, ValidationGivesTheFamilysMessages)
     EXPECT_FALSE(M.Editor(User(9), "AllowArm")) << "users 9 and 10 have no editable rights";
     EXPECT_TRUE(M.Editor(User(9), "AllowUnderDuressCode"));
     EXPECT_TRUE(M.Editor(user, "AllowArm"));
+}
+
+// Whatever an output's editors offer under a reaction type reaches the image;
+// what the type leaves unwritten is offered by none, so nothing typed there
+// is lost on the way to the panel.
+TEST_F(FarrinModel, AnOutputOffersWhatItsReactionTypeWritesAndNothingElse)
+{
+    auto* output = Output(2);
+    const struct {
+        const char* Attribute;
+        std::set<int> Written;  // the reaction types that write it
+    } cases[] = {{"Duration", {0, 1, 2, 4}},     {"Inversed", {0, 1, 2, 4}},   {"SignalType", {0, 1, 2, 4}},
+                 {"ReactionGroupType", {0, 2, 3}}, {"ReactionZonesType", {0}}, {"ReactionTroublesType", {1}}};
+    for (std::uint8_t type = 0; type < VfhFarrin::ReactionTypeCount; ++type) {
+        M.InTransaction([&] { output->SetReactionType(M.Client, type); });
+        const TImage before = Generate();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.Attribute) + " under type " + std::to_string(type));
+            const bool offered = bool(M.Editor(output, c.Attribute));
+            EXPECT_EQ(offered, c.Written.contains(type));
+            if (!offered) continue;
+            const TVfcDataContainer old = M.Attribute(output, c.Attribute)->Read(output);
+            if (std::string_view(c.Attribute) == "Duration") {
+                M.Set(output, c.Attribute, TVfcDataAccessorDuration::FromValue(Sec(77)));
+            } else if (std::string_view(c.Attribute).ends_with("sType")) {
+                M.SetInt(output, c.Attribute, old.ToInteger() == vfhListAll ? vfhListNone : vfhListAll);
+            } else {
+                M.SetInt(output, c.Attribute, old.ToInteger() ? 0 : 1);
+            }
+            EXPECT_NE(Generate(), before);
+            M.Set(output, c.Attribute, old);
+        }
+    }
+}
+
+// The panel always has its ten users: none is deleted by the user, a code
+// cleared is the deletion the panel knows. A code holding '*' is never
+// written, so the SMS access code takes digits only; the stars a read shows
+// stand as they are.
+TEST_F(FarrinModel, UsersStayAndTheSmsAccessCodeTakesDigitsOnly)
+{
+    auto* user = NewUser(1, "");
+    for (TVfhFarrinUser* u : {User(9), User(10), user})
+        EXPECT_EQ(M.Client->GetInstanceRights(u) & 8u, 0u) << u->Id;
+    EXPECT_NE(M.Client->GetInstanceRights(Zone(1)) & 8u, 0u);
+
+    auto editor = M.Editor(Panel->Gsm, "SmsAccessCode");
+    auto* mask = dynamic_cast<TVfcEditorStringMasked*>(editor.Get());
+    ASSERT_TRUE(mask);
+    EXPECT_TRUE(mask->MatchesMask("123456"));
+    EXPECT_TRUE(mask->MatchesMask("1"));
+    for (const char* code : {"12*456", "******", "*"}) EXPECT_FALSE(mask->MatchesMask(code)) << code;
+    M.Set(Panel->Gsm, "SmsAccessCode", TVfcDataAccessorString::FromValue("******"));
+    EXPECT_EQ(M.Messages(Panel->Gsm, "SmsAccessCode"), std::vector<std::string>{});
 }
 
 // The Brenvic classes take Farrin's defaults where they mirror them.

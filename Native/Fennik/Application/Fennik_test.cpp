@@ -351,5 +351,11 @@ TEST_F(FennikAnnouncements, ARegisteringPanelMakesTheAnnouncedDeviceWithTheLowes
     EXPECT_EQ(VfhWirelessExpansionsOf<TVfhFennikTraits>(M.Client, M.Panel).size(), 3u);
 }
 
+TEST(FennikModel, WhatThePanelDoesNotKeepOffersNoEditor)
+{
+    TFennikModel m;
+    ExpectRadioPanelFixedValues(m, m.NewExpansion<TVfhFennikExpansionSensorPentwick>(2, 140));
+}
+
 } // namespace
 } // namespace Vek::Testing

@@ -820,5 +820,18 @@ TEST_F(GravetAnnouncements, ReportsReachTheFobsButtonsAndTheSensor)
     EXPECT_TRUE(sensor->HasState(vfhStateTamperViolated));
 }
 
+// Group 1 is always on the panel: it keeps its number and is not deleted.
+TEST(GravetModel, WhatThePanelDoesNotKeepOffersNoEditor)
+{
+    TGravetModel m;
+    ExpectRadioPanelFixedValues(m, m.NewExpansion<TVfhGravetExpansionPendant>(1, 131));
+
+    auto* second = m.InTransaction([&] { return TVfhGravetGroup::Create(m.Client, m.Panel, 2); });
+    EXPECT_FALSE(m.Editor(m.Group(1), "Id"));
+    EXPECT_EQ(m.Client->GetInstanceRights(m.Group(1)) & 8u, 0u);
+    EXPECT_NE(m.Client->GetInstanceRights(second) & 8u, 0u);
+    EXPECT_EQ(TPanelModel::Admitted(m.Editor(second, "Id").Get(), 0, 10), std::vector<std::int32_t>{2});
+}
+
 } // namespace
 } // namespace Vek::Testing

@@ -292,9 +292,12 @@ TEST(TesolinModel, DevicesAreNumberedPerKindAndPanel)
     EXPECT_EQ(admitted.front(), 2);
     EXPECT_EQ(std::count(admitted.begin(), admitted.end(), 1), 0);
     EXPECT_EQ(admitted.back(), 16);
-    auto outputs = TPanelModel::Admitted(m.Editor(m.Output(3), "Id").Get(), 0, 40);
-    EXPECT_EQ(outputs.size(), 33u);
-    EXPECT_EQ(outputs.front(), 3);
+    // Outputs 1-3 stay with the panel's relays; the others take the numbers after them.
+    EXPECT_FALSE(m.Editor(m.Output(3), "Id"));
+    auto* fourth = m.InTransaction([&] { return TVfhTesolinOutput::Create(m.Client, m.Panel, 4, {}, 2); });
+    auto outputs = TPanelModel::Admitted(m.Editor(fourth, "Id").Get(), 0, 40);
+    EXPECT_EQ(outputs.size(), 32u);
+    EXPECT_EQ(outputs.front(), 4);
     EXPECT_EQ(outputs.back(), 35);
     // Renumbering follows a default caption and keeps one the user gave.
     m.SetInt(corvand, "Id", 3);
@@ -316,6 +319,36 @@ TEST(TesolinModel, DevicesAreNumberedPerKindAndPanel)
     m.InTransaction([&] { sensor->SetTypeId(m.Client, 141); });
     EXPECT_EQ(m.Ids<TVfhNativeDeviceItemRelay>(sensor), std::vector<std::int32_t>{});
     EXPECT_EQ(m.Ids<TVfhNativeDeviceItemInput>(sensor), std::vector<std::int32_t>{1});
+}
+
+// The image ties outputs 1-3 to the panel's relays 1-3 and zones 1-4 to its
+// inputs 1-4: those keep their numbers, no other output or zone takes their
+// numbers, relays or inputs, and the special users 100-104 keep theirs.
+TEST(TesolinModel, TheSlotsTiedToThePanelStayPut)
+{
+    TTesolinModel m;
+    ExpectRadioPanelFixedValues(m, m.NewExpansion<TVfhTesolinExpansionSensorWireless>(1, 140));
+
+    TVfhTesolin* p = m.Panel;
+    auto* fourth = m.InTransaction([&] { return TVfhTesolinOutput::Create(m.Client, p, 4, {}, 2); });
+    for (std::int32_t id = 1; id <= 3; ++id) EXPECT_FALSE(m.Editor(m.Output(id), "Id")) << id;
+    EXPECT_EQ(TPanelModel::Admitted(m.Editor(fourth, "Id").Get(), 0, 10).front(), 4);
+    auto* relay1 = m.Item<TVfhNativeDeviceItemRelay>(p, 1);
+    m.Set(m.Output(1), "Relay", TVfcDataAccessorInstance::FromValue(static_cast<TObject*>(nullptr)));
+    auto accepts = [&](TObject* owner, const char* attribute, TObject* item) {
+        auto editor = m.Editor(owner, attribute);
+        auto* lookup = dynamic_cast<TVfcEditorLookupInstanceMonitored*>(editor.Get());
+        return lookup && lookup->AcceptInstance(item);
+    };
+    EXPECT_FALSE(accepts(fourth, "Relay", relay1)) << "the siren's relay is output 1's";
+    EXPECT_FALSE(accepts(m.Output(2), "Relay", relay1));
+    EXPECT_TRUE(accepts(m.Output(1), "Relay", relay1));
+
+    for (std::int32_t id = 1; id <= 4; ++id) EXPECT_FALSE(m.Editor(m.Zone(id), "Id")) << id;
+    auto* input1 = m.Item<TVfhNativeDeviceItemInput>(p, 1);
+    m.Set(m.Zone(1), "Input", TVfcDataAccessorInstance::FromValue(static_cast<TObject*>(nullptr)));
+    EXPECT_FALSE(accepts(m.Zone(2), "Input", input1));
+    EXPECT_TRUE(accepts(m.Zone(1), "Input", input1));
 }
 
 } // namespace

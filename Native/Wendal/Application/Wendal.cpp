@@ -252,6 +252,11 @@ void TVfhWendalOutput::RegisterAttributes(TVfcMetadataClass* c)
          .Captions = VfhListKindCaptions()});
     VfcCalculatedAttribute<std::string, &T::ReadDescription>(*c, "Description", "Дополнительно");
     VfcAttribute<&T::SignalType>(*c, "SignalType", "Режим", {.Captions = SignalTypes()});
+    VfhMeta::OutputTimingFixed<T, vfhWendalReactionIndication>(c);
+    VfhMeta::FixedWhen<&VfhMeta::ListNotKept<T, &VfhMeta::TypeItself, vfhWendalReactionTroubles>>(
+        c, {"ReactionTroublesType"});
+    VfhMeta::FixedWhen<&VfhMeta::ListNotKept<T, &VfhMeta::TypeItself, vfhWendalReactionZones>>(
+        c, {"ReactionZonesType"});
 }
 
 void TVfhWendalOutputReactionTrouble::RegisterAttributes(TVfcMetadataClass* c)
@@ -412,6 +417,9 @@ void TVfhWendalUser::RegisterAttributes(TVfcMetadataClass* c)
     TVfcMetadataAttributeValidation::Create(*code, *c, TVfcAttributeValidationEvent::FromFunction<&T::ValidateCode>());
     Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
     VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, 12)});
+    // The panel keeps the special users 17 to 21 alone (users 1 to 16 are
+    // written absent), each in a slot of its own: no user takes another number.
+    FixedWhen<&Always>(c, {"Id"});
 }
 
 // ---------------------------------------------------------------- registration

@@ -200,5 +200,17 @@ TEST_P(WendalModel, OnlyTheSecondAdministratorAndTheRemoteUserMayKeepNoCode)
     EXPECT_EQ(other->Code, "123456");
 }
 
+// An indication output keeps the panel's timing, and the users (the special
+// users 17 to 21, the only ones the panel keeps) their numbers.
+TEST_P(WendalModel, IndicationOutputsAndUsersOfferNoEditorForWhatThePanelKeeps)
+{
+    M.ExpectTimingOnlyOutsideStatus(Output(1), vfhWendalReactionIndication, vfhWendalReactionZones,
+                                    {"Duration", "Inversed", "SignalType"});
+    for (std::int32_t id = 17; id <= 20; ++id) {
+        ASSERT_NE(User(id), nullptr) << id;
+        EXPECT_FALSE(M.Editor(User(id), "Id")) << id;
+    }
+}
+
 } // namespace
 } // namespace Vek

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Frameworks/Application/Classes/Objects.h"
+#include "Frameworks/Application/Classes/Grids.h"
 #include "Frameworks/PresentationServer/Bars.h"
+#include "Frameworks/PresentationServer/Editors.h"
 #include "Frameworks/PresentationServer/Grids.h"
 #include "Frameworks/PresentationServer/ToolBars.h"
 #include "Native/Conventional/Presentation/So/FormParts.h"
@@ -217,6 +219,43 @@ TEST(FennikIcons, PagesAndTabsTakeTheIconsOfTheirClasses)
         EXPECT_TRUE(TVfaClassIconIds::FindIconId(icon.Class, id)) << icon.Class.Name();
         EXPECT_EQ(id, std::string("Vek.Hardware.Presentation.Common.") + icon.Word) << icon.Class.Name();
     }
+}
+
+// A user renumbered past the first four keeps its phone number in the file
+// alone: the card's phone lines take no edit, not even as free text.
+TEST_F(FennikForms, ThePhoneLinesOfAUserPastTheFirstFourTakeNoEdit)
+{
+    auto* stored = Model.InTransaction([&] { return TVfhFennikUser::Create(&Domain, Panel, 1); });
+    auto* form = dynamic_cast<TVfhFennikSoFormUser*>(Open(stored));
+    ASSERT_NE(form, nullptr);
+    // The form edits its own copy, as the user does.
+    auto* user = static_cast<TVfhFennikUser*>(form->Instance());
+    TVfcStorageAbstractClient& client = *form->Card()->Application()->DomainClient();
+    ASSERT_NE(user->PhoneNumber, nullptr);
+    auto takes = [&](const char* expression) {
+        for (TVpsItem* item : form->Card()->Columns()->GetItems())
+            if (auto* column = dynamic_cast<TVpsGridColumnReport*>(item);
+                column && column->Definition()->ExpressionText == expression)
+                return column->Column()->EditorClass != nullptr;
+        ADD_FAILURE() << expression;
+        return false;
+    };
+    const TVfcMetadataAttribute* number =
+        client.Catalogue().GetMetadata(user->PhoneNumber)->GetAttributeByName("Number");
+    auto editor = [&] {
+        return InPresentation([&] { return CreateServerEditorForAttribute(*form->Card(), user->PhoneNumber, *number); });
+    };
+    EXPECT_TRUE(takes("$.[PhoneNumber].[Number]"));
+    EXPECT_NE(editor(), nullptr);
+    VfcInTransaction(client, [&] {
+        client.Catalogue().GetMetadata(user)->GetAttributeByName("Id")->SetValue(
+            &client, user, TVfcDataAccessorOrdinal32S::FromValue(5));
+    });
+    ASSERT_EQ(user->Id, 5);
+    ASSERT_NE(user->PhoneNumber, nullptr);
+    for (const char* line : {"$.[PhoneNumber].[Number]", "$.[PhoneNumber].[AlarmCallBreak]"})
+        EXPECT_FALSE(takes(line)) << line;
+    EXPECT_EQ(editor(), nullptr);
 }
 
 } // namespace
