@@ -14,6 +14,7 @@
 #include "CaDelvan/DelvanImageFixture.h"
 #include "CaDelvan/DelvanSample.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Testing/FuzzSeeds.h"
 
 namespace Vek {
 namespace {
@@ -326,17 +327,13 @@ TEST_F(DelvanImage, AFullyPopulatedModelComesBackByteForByte)
     EXPECT_EQ(DifferencesAfterCodes(target.Generate(), written), std::vector<std::uint32_t>{});
 }
 
-// Run from the top of the source tree with VEK_WRITE_SEEDS=1 to write the
-// whole-image seeds of the parser's fuzz target.
-TEST_F(DelvanImage, FuzzSeedsAreWrittenWhenAsked)
+// The fuzz target's whole-image seeds are what the generator writes now: a
+// seed left from an older generator fails here; run from the top of the
+// source tree with VEK_WRITE_SEEDS=1 to write them again.
+TEST_F(DelvanImage, FuzzSeedsAreWhatTheGeneratorWritesNow)
 {
-    if (!std::getenv("VEK_WRITE_SEEDS")) GTEST_SKIP();
     const std::filesystem::path corpus = "CaDelvan/DelvanIOParser_fuzz_corpus";
-    std::filesystem::create_directories(corpus);
-    auto write = [&](const char* name, const TImage& image) {
-        std::ofstream(corpus / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-    };
+    auto write = [&](const char* name, const TImage& image) { Testing::CheckSeedFile(corpus, name, image); };
     write("factory.bin", Factory());
     write("new-model.bin", Generate());
     EditRadioExpander2Alone(*this);
@@ -344,7 +341,11 @@ TEST_F(DelvanImage, FuzzSeedsAreWrittenWhenAsked)
     write("modules.bin", Generate());
     TDelvanImageModel populated;
     populated.M.InTransaction([&] { DelvanSample::Fill(populated.M.Client, populated.Panel); });
-    write("populated.bin", populated.Generate());
+    // The populated sample sets its outputs up in the order the store lists
+    // them, which the tests run before it in the same program change, and
+    // its image shows that order: that seed is written when asked, never
+    // compared.
+    if (std::getenv("VEK_WRITE_SEEDS")) write("populated.bin", populated.Generate());
 }
 
 TEST_F(DelvanImage, ModulesReadBackUnderTheirOwnNumbers)

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "CaElvost/ElvostImageFixture.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
@@ -202,6 +204,42 @@ TEST_F(ElvostImage, EditedModelsSurviveARoundTripThroughTheParser)
             if (zone->Id <= 8) {
                 EXPECT_TRUE(t.M.Client->ContainsInstance(zone)) << zone->Id;
             }
+    }
+}
+
+// The GPRS access point, login and password: the longest text each editor
+// admits, in either alphabet, comes back from the image whole; one character
+// more is refused where it is typed (the writer would cut it, and the panel
+// would log in with a cut password).
+TEST_F(ElvostImage, GprsTextsAsLongAsTheirEditorsAdmitComeBackWhole)
+{
+    const std::pair<const char*, std::size_t> fields[] = {{"AccessPoint", 32}, {"Login", 16}, {"Password", 16}};
+    auto* gprs = Panel->Gprs;
+    for (const char* letter : {"a", "Я"}) {
+        std::map<std::string, std::string> typed;
+        for (const auto& [name, width] : fields) {
+            SCOPED_TRACE(std::string(name) + " " + letter);
+            std::string longest;
+            for (std::size_t i = 0; i < width; ++i) longest += i % 3 == 2 ? "1" : letter;
+            const auto editor = M.Editor(gprs, name);
+            ASSERT_TRUE(editor);
+            std::string error;
+            editor->Validate(TVfcDataAccessorString::FromValue(longest), error);
+            EXPECT_EQ(error, "");
+            editor->Validate(TVfcDataAccessorString::FromValue(longest + letter), error);
+            EXPECT_EQ(error, "Длина значения поля не может превышать " + std::to_string(width));
+            M.Set(gprs, name, TVfcDataAccessorString::FromValue(longest));
+            typed[name] = longest;
+        }
+        const TImage image = Generate();
+        M.InTransaction([&] {
+            gprs->AccessPoint = gprs->Login = gprs->Password = "";
+            M.Client->UpdateInstance(gprs);
+        });
+        Parse(image);
+        EXPECT_EQ(gprs->AccessPoint, typed["AccessPoint"]);
+        EXPECT_EQ(gprs->Login, typed["Login"]);
+        EXPECT_EQ(gprs->Password, typed["Password"]);
     }
 }
 

@@ -136,10 +136,10 @@ private:
     void WriteServer(std::uint32_t record, const std::string& address, std::uint16_t port)
     {
         W.Set(Servers.Field(record, ServerPort), port);
-        // Only an address the panel gives back in the same words goes as
-        // bytes: "7" or "10.1" would come back as "0.0.0.7" and "10.0.0.1".
-        auto bytes = ServerAddressBytes(address);
-        if (bytes && DottedText(*bytes) == address)
+        // A numeric address in any of its forms ("10.5" is 10.0.0.5) goes as
+        // bytes: the panel connects to the address field, never resolves a
+        // name that is a number.
+        if (auto bytes = ServerAddressBytes(address))
             std::copy(bytes->begin(), bytes->end(), W.Bytes(Servers.Field(record, ServerAddress)).begin());
         else
             W.SetText(Servers.Field(record, ServerName), address);

@@ -126,9 +126,12 @@ TEST_F(QuendralJobs, WhatTheEditorsAdmitComesBackFromThePanelAndTheRestTheyRefus
         TFind Find;
         const char* Attribute;
         const char* Typed;
+        // What the editor leaves of it, when not the typed text.
+        const char* Shown = nullptr;
     };
     const TFind panel = [](TQuendralModel& x) -> TObject* { return x.Panel; };
     const TFind sim1 = [](TQuendralModel& x) -> TObject* { return x.Panel->CommunicatorGsm->Sim1; };
+    const TFind sim2 = [](TQuendralModel& x) -> TObject* { return x.Panel->CommunicatorGsm->Sim2; };
     const TFind phone1 = [](TQuendralModel& x) -> TObject* { return x.User(1)->PhoneNumber; };
     const TFind gsm2 = [](TQuendralModel& x) -> TObject* { return x.M.ById<TVfhQuendralPhoneNumberGsm>(2); };
     const TFind callback1 = [](TQuendralModel& x) -> TObject* {
@@ -136,8 +139,10 @@ TEST_F(QuendralJobs, WhatTheEditorsAdmitComesBackFromThePanelAndTheRestTheyRefus
     };
     const TCase kept[] = {
         {"the SMS users code, upper-cased", panel, "SmsUsersCode", "ab12CD"},
-        {"a server address of one number", sim1, "Server1Address", "7"},
+        {"a server address of one number", sim1, "Server1Address", "7", "0.0.0.7"},
         {"a server's name", sim1, "Server2Address", "monitor.example"},
+        {"a server address in its short form", sim2, "Server1Address", "10.5", "10.0.0.5"},
+        {"a server address in hexadecimal and octal", sim2, "Server2Address", "0x7f.01", "127.0.0.1"},
         {"a user's number", phone1, "Number", "79001234567"},
         {"a GSM number", gsm2, "Number", "790012345678"},
         {"a call-back number", callback1, "Number", "9001234567"},
@@ -152,7 +157,7 @@ TEST_F(QuendralJobs, WhatTheEditorsAdmitComesBackFromThePanelAndTheRestTheyRefus
         ASSERT_TRUE(admits(instance, c.Attribute, c.Typed)) << c.What;
         M.Set(instance, c.Attribute, TVfcDataAccessorString::FromValue(c.Typed));
         entered.push_back(text(M, instance, c.Attribute));
-        EXPECT_TRUE(VfcSameText(entered.back(), c.Typed)) << c.What << ": " << entered.back();
+        EXPECT_TRUE(VfcSameText(entered.back(), c.Shown ? c.Shown : c.Typed)) << c.What << ": " << entered.back();
     }
     EXPECT_EQ(M.Messages(), std::vector<std::string>{});
 

@@ -9,6 +9,7 @@
 
 #include "CaQuendral/QuendralImageFixture.h"
 #include "Frameworks/Core/Data/Variant.h"
+#include "Testing/FuzzSeeds.h"
 
 namespace Vek {
 namespace {
@@ -162,11 +163,12 @@ TEST_F(QuendralImage, ServersGoByAddressOrByName)
         const char* ReadBack;
     } cases[] = {
         {"10.0.0.5", {10, 0, 0, 5}, "", "10.0.0.5"},
-        // Short and hexadecimal forms would come back in other words: they
-        // go as names, as typed.
-        {"10.5", {0, 0, 0, 0}, "10.5", "10.5"},
-        {"7", {0, 0, 0, 0}, "7", "7"},
-        {"0x7f.1", {0, 0, 0, 0}, "0x7f.1", "0x7f.1"},
+        // Short, octal and hexadecimal forms are addresses too: the panel
+        // reaches them by their bytes, and gives them back dotted.
+        {"10.5", {10, 0, 0, 5}, "", "10.0.0.5"},
+        {"7", {0, 0, 0, 7}, "", "0.0.0.7"},
+        {"0x7f.1", {127, 0, 0, 1}, "", "127.0.0.1"},
+        {"192.168.001.010", {192, 168, 1, 8}, "", "192.168.1.8"},
         {"host.example", {0, 0, 0, 0}, "host.example", "host.example"},
         {"0.0.0.0", {0, 0, 0, 0}, "0.0.0.0", "0.0.0.0"},
         {"255.255.255.255", {0, 0, 0, 0}, "255.255.255.255", "255.255.255.255"},
@@ -272,17 +274,13 @@ TEST_F(QuendralImage, AnImageOfAnotherSizeIsRefusedBeforeAnythingChanges)
     }
 }
 
-// Run from the top of the source tree with VEK_WRITE_SEEDS=1 to write the
-// whole-image seeds of the parser's fuzz target.
-TEST_F(QuendralImage, FuzzSeedsAreWrittenWhenAsked)
+// The fuzz target's whole-image seeds are what the generator writes now: a
+// seed left from an older generator fails here; run from the top of the
+// source tree with VEK_WRITE_SEEDS=1 to write them again.
+TEST_F(QuendralImage, FuzzSeedsAreWhatTheGeneratorWritesNow)
 {
-    if (!std::getenv("VEK_WRITE_SEEDS")) GTEST_SKIP();
     const std::filesystem::path corpus = "CaQuendral/QuendralIOParser_fuzz_corpus";
-    std::filesystem::create_directories(corpus);
-    auto write = [&](const char* name, const TImage& image) {
-        std::ofstream(corpus / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-    };
+    auto write = [&](const char* name, const TImage& image) { Testing::CheckSeedFile(corpus, name, image); };
     write("new-model.bin", Generate());
     Fill();
     TImage rich = Generate();

@@ -15,6 +15,7 @@
 
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "CaWendal/WendalImageFixture.h"
+#include "Testing/FuzzSeeds.h"
 
 namespace Vek {
 namespace {
@@ -347,8 +348,6 @@ TEST_F(WendalImage, TheParserReadsEachEditAsThePanelMeansIt)
     }
 }
 
-// The fuzz target's seeds: the factory image, a new and a populated panel,
-// and patches of the zone, output, user and module records.
 // A panel configured elsewhere, read into a pane that deletes what it held:
 // the write leaves nothing of it, neither over the read image nor over the
 // factory image of a configuration that made the same items itself.
@@ -458,15 +457,13 @@ TEST_F(WendalImage, AnIndicationOutputTakesItsCodeOverTheFactoryImage)
     for (std::uint32_t n : {1u, 2u}) EXPECT_EQ(again[W::Map.Outputs.Record(n)] & 0x1F, 12) << n;
 }
 
-TEST_F(WendalImage, FuzzSeedsAreWrittenWhenAsked)
+// The fuzz target's whole-image seeds are what the generator writes now: a
+// seed left from an older generator fails here; run from the top of the
+// source tree with VEK_WRITE_SEEDS=1 to write them again.
+TEST_F(WendalImage, FuzzSeedsAreWhatTheGeneratorWritesNow)
 {
-    if (!std::getenv("VEK_WRITE_SEEDS")) GTEST_SKIP();
     const std::filesystem::path corpus = "CaWendal/WendalIOParser_fuzz_corpus";
-    std::filesystem::create_directories(corpus);
-    auto write = [&](const char* name, const TImage& bytes) {
-        std::ofstream(corpus / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    };
+    auto write = [&](const char* name, const TImage& bytes) { Testing::CheckSeedFile(corpus, name, bytes); };
     write("factory.bin", Factory());
     write("new-model.bin", Generate());
     TWendalModel populated;

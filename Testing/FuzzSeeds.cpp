@@ -13,6 +13,11 @@ void CheckSeed(const std::filesystem::path& corpus, const std::string& name, uin
 {
     std::vector<uint8_t> seed{selector};
     seed.insert(seed.end(), input.begin(), input.end());
+    CheckSeedFile(corpus, name, seed);
+}
+
+void CheckSeedFile(const std::filesystem::path& corpus, const std::string& name, const std::vector<uint8_t>& seed)
+{
     const std::filesystem::path folder = std::filesystem::path(VEK_SOURCE_DIR) / corpus;
     const std::filesystem::path file = folder / name;
     if (std::getenv("VEK_WRITE_SEEDS")) {

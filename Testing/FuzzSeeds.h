@@ -14,5 +14,7 @@ namespace Vek::Testing {
 // top of the source tree.
 void CheckSeed(const std::filesystem::path& corpus, const std::string& name, uint8_t selector,
                const std::vector<uint8_t>& input);
+// The same for a target that takes its input whole (an image parser's).
+void CheckSeedFile(const std::filesystem::path& corpus, const std::string& name, const std::vector<uint8_t>& seed);
 
 } // namespace Vek::Testing

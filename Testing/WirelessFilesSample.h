@@ -201,7 +201,8 @@ void FillWirelessPanel(TVfcStorageAbstractClient* c, typename W::Panel* panel)
     panel->ArmConfirmationOutput = output(2, 1);  // 4
     panel->CancelAlarmAutomatically = true;
     panel->SmsDailyLimit = 40;
-    panel->CodePage = 2;
+    // 1251, the page that holds the names given here and the default ones.
+    panel->CodePage = 1;
     panel->FirmwareUpdateUrl = "ftp://update.example/fennik";
     panel->RemoteUserCode = "112233";
     panel->EventsDelivery->AlarmProtocol = 1;

@@ -67,6 +67,8 @@ public:
         std::vector<typename W::User*> users;
         for (std::int32_t id : {1, 3, 7}) {
             auto* user = W::User::Create(c, panel, id);
+            // A name the panel's code page below holds.
+            user->Name = "User " + std::to_string(id);
             user->Code = "1" + std::to_string(id) + "2345";
             user->CardCode = id == 3 ? "00a1b2c3d4" : "";
             user->AllowZonesBypass = id == 7;
@@ -106,6 +108,16 @@ public:
         panel->PowerCheckMode = 2;
         panel->SmsLanguage = 3;
         c->UpdateInstance(panel);
+        // The radio outputs' own names ("Реле 2") are Cyrillic, which the
+        // page set above (1252) has not: they are given Latin ones.
+        for (TObject* o : c->GetInstances(W::Output::StaticClassInfo())) {
+            auto* output = static_cast<typename W::Output*>(o);
+            // (A Cyrillic letter's UTF-8 begins with 0xD0 or 0xD1.)
+            if (output->Name.find_first_of("\xD0\xD1") != std::string::npos) {
+                output->Name = "Out " + std::to_string(output->Id);
+                c->UpdateInstance(output);
+            }
+        }
         return users;
     }
 

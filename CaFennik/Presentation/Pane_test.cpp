@@ -14,6 +14,7 @@
 #include "Native/Fennik/Presentation/So/Forms/Group.h"
 #include "Native/Fennik/Presentation/So/Forms/State.h"
 #include "Native/Fennik/Presentation/So/Forms/User.h"
+#include "Native/Conventional/Presentation/So/WirelessTexts_test.h"
 #include "Presentation/So/WirelessPaneTests_test.h"
 
 namespace Vek::Testing {
@@ -40,6 +41,7 @@ struct TFennikPaneFamily {
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Fennik, WirelessPaneTests, TFennikPaneFamily);
+INSTANTIATE_TYPED_TEST_SUITE_P(Fennik, WirelessPaneTexts, TFennikPaneFamily);
 
 using FennikPane = WirelessPane<TFennikPaneFamily>;
 

@@ -22,6 +22,7 @@
 #include "Native/Gravet/Presentation/So/Forms/State.h"
 #include "Native/Gravet/Presentation/So/Forms/User.h"
 #include "Native/Gravet/Presentation/So/Forms/Zone.h"
+#include "Native/Conventional/Presentation/So/WirelessTexts_test.h"
 #include "Presentation/So/WirelessPaneTests_test.h"
 
 namespace Vek::Testing {
@@ -56,6 +57,7 @@ struct TGravetPaneFamily {
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Gravet, WirelessPaneTests, TGravetPaneFamily);
+INSTANTIATE_TYPED_TEST_SUITE_P(Gravet, WirelessPaneTexts, TGravetPaneFamily);
 
 using GravetPane = WirelessPane<TGravetPaneFamily>;
 

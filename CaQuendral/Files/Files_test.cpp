@@ -111,6 +111,24 @@ TEST_F(QuendralFiles, AFilledPanelComesBackWholeWithItsNumbersInTheirPlaces)
     EXPECT_EQ(older.Panel->CommunicatorGsm->Sim1->Server2Address, "monitor.example.net");
 }
 
+// A file whose SMS users code the panel could not hold opens, the code named
+// by a validation message (which keeps it from being written), as every
+// other family's file does.
+TEST_F(QuendralFiles, AnSmsUsersCodeThePanelCannotHoldOpensWithAMessage)
+{
+    for (const char* code : {"12G456", "1234", ""}) {
+        TPane saved;
+        saved.M.InTransaction([&] {
+            saved.Panel->SmsUsersCode = code;
+            saved.M.Client->UpdateInstance(saved.Panel);
+        });
+        TPane opened;
+        opened.Open(saved.Save());
+        EXPECT_EQ(opened.Panel->SmsUsersCode, code);
+        EXPECT_EQ(opened.M.Messages(opened.Panel, "SmsUsersCode").size(), 1u) << code;
+    }
+}
+
 // A zone or a user the user left without a name comes back without one, from
 // a file and from the panel's image read into a new model: making the item
 // gives an empty name the default caption, which the reading takes back.

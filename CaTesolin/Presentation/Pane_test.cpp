@@ -27,6 +27,7 @@
 #include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Conventional/Presentation/So/PanelPaneFixture_test.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
+#include "Native/Conventional/Presentation/So/WirelessTexts_test.h"
 #include "Native/Tesolin/Presentation/Form/Communication.h"
 #include "Native/Tesolin/Presentation/Form/Group.h"
 #include "Native/Tesolin/Presentation/Form/Keyboard.h"
@@ -47,6 +48,22 @@ namespace Vek::Testing {
 namespace {
 
 using Base = PanelPaneFixture<TVfhSoCaTesolinPane, TVfhSoCaTesolinController, TVfhTesolin, 147>;
+
+// The Tesolin pane as the radio panes' shared text tests take it.
+struct TTesolinPaneFamily {
+    using Pane = TVfhSoCaTesolinPane;
+    using Controller = TVfhSoCaTesolinController;
+    using Panel = TVfhTesolin;
+    using User = TVfhTesolinUser;
+    using Group = TVfhTesolinGroup;
+    using UserForm = TVfhTesolinSoFormUser;
+    static constexpr std::uint16_t TypeId = 147;
+    static void Register() { RegisterTesolin(); }
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Tesolin, WirelessPaneTexts, TTesolinPaneFamily);
+// Tesolin's pane has tests of its own for what the other radio panes share.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WirelessPaneTests);
 
 class TesolinPane : public Base {
 protected:

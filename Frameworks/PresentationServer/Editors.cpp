@@ -83,14 +83,10 @@ std::unique_ptr<TVpsEditor> CreateServerEditorForAttribute(TVpsControl& control,
     TVfcStorageAbstractClient* client = control.Application()->DomainClient();
     VFC_ASSERT(client && instance);
     TVfcMetadataClass* metaClass = client->Catalogue().GetMetadata(instance);
-    if (attribute.IsFixed(client, instance, *metaClass)) return nullptr;
+    // A text registered with no editor is shown, never typed: what a device
+    // keeps of it (a module's serial, a code no image holds) is not the
+    // user's to change, and a free editor would take what cannot be kept.
     TVfcEditor* core = attribute.GetEditor(client, instance, *metaClass);
-    // A stored text with no editor of its own is typed as one line: without
-    // one the field would take the focus and nothing of what is typed. An
-    // attribute registered as having no default editor stays without one.
-    if (!core && attribute.DataAccessor() && attribute.DataAccessor()->GetKind() == vfcKindString &&
-        !attribute.IsCalculated() && !(attribute.Flags() & vfcAttrNoDefaultEditor))
-        core = new TVfcEditorString();
     if (!core) return nullptr;
     std::unique_ptr<TVpsEditor> editor = CreateServerEditor(control, core);
     editor->Bind(instance, &attribute);

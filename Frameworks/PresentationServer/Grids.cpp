@@ -68,8 +68,8 @@ TObject* HolderOf(const TVfcScriptExpression* expression, TVfcStorageAbstractCli
 
 // Whether the cell of the column in the row opens an editor, told without
 // making one: the column ends in an attribute of an instance the row holds,
-// and that attribute has an editor (or is a stored text, which is typed as
-// one line). A stored column marked read-only never opens one.
+// and that attribute has an editor. A stored column marked read-only never
+// opens one.
 bool CellTakesEdits(TVpsGridColumn& column, TVpsGridItem& row)
 {
     auto* expression = dynamic_cast<TVpsGridColumnExpression*>(&column);
@@ -80,13 +80,10 @@ bool CellTakesEdits(TVpsGridColumn& column, TVpsGridItem& row)
     TObject* holder = HolderOf(expression->Expression(), domain, row.Instance());
     if (!holder) return false;
     const TVfcMetadataAttribute& attribute = *expression->Attribute();
-    if (attribute.IsFixed(&domain, holder, *domain.Catalogue().GetMetadata(holder))) return false;
-    if (const TVfcMetadataClass* metaClass = domain.Catalogue().GetMetadata(holder))
-        if (const TVfcMetadataAttributeQualifiers* set = metaClass->GetQualifiers(&attribute);
-            set && (set->DefaultEditor || !set->ContextEditors.empty()))
-            return true;
-    return attribute.DataAccessor() && attribute.DataAccessor()->GetKind() == vfcKindString &&
-           !attribute.IsCalculated() && !(attribute.Flags() & vfcAttrNoDefaultEditor);
+    const TVfcMetadataClass* metaClass = domain.Catalogue().GetMetadata(holder);
+    if (!metaClass || attribute.IsFixed(&domain, holder, *metaClass)) return false;
+    const TVfcMetadataAttributeQualifiers* set = metaClass->GetQualifiers(&attribute);
+    return set && (set->DefaultEditor || !set->ContextEditors.empty());
 }
 
 // The column tells the views whether its values open an editor: a line

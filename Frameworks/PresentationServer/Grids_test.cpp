@@ -225,6 +225,37 @@ TEST_F(ServerGrids, AnEditedCellIsWrittenToItsAttributeAndSelectionDropsTheEdito
     EXPECT_EQ(grid->Model()->SelectedItem, RowOf(*grid, first)->Row());
 }
 
+// A stored text registered without an editor is shown, never typed: its
+// column offers no editor class, and no editor is made for it when asked,
+// while a text with an editor of its own keeps it.
+TEST_F(ServerGrids, ATextRegisteredWithoutAnEditorIsShownOnly)
+{
+    using Testing::TTestDevice;
+    using Testing::TTestLink;
+    auto* link = AddDomain(DomainClient, std::make_unique<TTestLink>());
+    auto* device = AddDomain(DomainClient, std::make_unique<TTestDevice>());
+    auto column = [&](const ClassInfo& cls, TObject* row) {
+        auto* grid = VfcInTransaction(Server, [&] {
+            Form->SetChild(std::make_unique<TVpsGridCustom>(Application(), 0, cls, 0));
+            auto* g = static_cast<TVpsGridCustom*>(Form->Child());
+            TVpsGridColumnCustom::Create(*g, "$.[Name]", 0, 0, {});
+            g->SetMonitoredRows(nullptr, nullptr);
+            return g;
+        });
+        EXPECT_NE(RowOf(*grid, row), nullptr);
+        return static_cast<TVpsGridColumn*>(grid->Columns()->GetItems().front())->Column()->EditorClass;
+    };
+    EXPECT_EQ(column(TTestLink::StaticClassInfo(), link), nullptr);
+    EXPECT_NE(column(TTestDevice::StaticClassInfo(), device), nullptr);
+
+    TVfcMetadataClass& meta = *DomainClient.Catalogue().GetMetadata(link);
+    std::unique_ptr<TVpsEditor> editor;
+    VfcInTransaction(Server, [&] {
+        editor = CreateServerEditorForAttribute(*Form, link, *meta.GetAttributeByName("Name"));
+    });
+    EXPECT_EQ(editor, nullptr);
+}
+
 TEST_F(ServerGrids, ADoubleClickSelectsTheRowBeforeTheHandlerRuns)
 {
     TVpsGridReport* grid = Report(Definition(""), 0);

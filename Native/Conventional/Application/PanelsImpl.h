@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Application/IO.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
@@ -113,19 +114,46 @@ void PhoneNumberRights(TVfcMetadataClass* c)
 class TVfhEditorCodePageName : public TVfcEditorStringMasked {
 public:
     TVfhEditorCodePageName(std::int32_t maxLength, int codePage)
-        : TVfcEditorStringMasked(Mask(maxLength, codePage)), FMaxLength(maxLength)
+        : TVfcEditorStringMasked(Mask(maxLength, codePage)), FMaxLength(maxLength), FCodePage(codePage)
     {
     }
-    // A longer name (from a file) is reported as the plain name editor does.
+    // A longer name (from a file) is reported as the plain name editor does;
+    // a name typed before the code page changed, or read from a file, that
+    // holds characters the page has not, is named with them.
     void Validate(const TVfcDataContainer& value, std::string& error) override
     {
         TVfcEditorStringMasked::Validate(value, error);
-        if (error.empty() &&
-            TVfcDataAccessorString::Utf16Length(value.ToText(vfcTextDisplay)) > static_cast<std::size_t>(FMaxLength))
-        {
+        if (!error.empty()) return;
+        const std::string text = value.ToText(vfcTextDisplay);
+        if (TVfcDataAccessorString::Utf16Length(text) > static_cast<std::size_t>(FMaxLength)) {
             error = SVfcEditorValueTooLong;
             error.replace(error.find("%d"), 2, std::to_string(FMaxLength));
+            return;
         }
+        const std::string foreign = NotHeld(text, FCodePage);
+        if (!foreign.empty())
+            error = "Название \"" + text + "\" содержит символы, которых нет в кодовой странице панели (" +
+                    std::to_string(FCodePage) + "): " + foreign + "; панель запишет вместо них пробелы";
+    }
+
+    // The characters of the text the code page cannot hold, each once, in
+    // the order they come, separated by blanks.
+    static std::string NotHeld(const std::string& text, int codePage)
+    {
+        std::string out;
+        std::vector<std::string> seen;
+        for (std::size_t i = 0; i < text.size();) {
+            const auto lead = static_cast<std::uint8_t>(text[i]);
+            const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            const std::string character = text.substr(i, length);
+            i += length;
+            if (length == 1 && lead >= 0x20 && lead < 0x7F) continue;
+            if (DecodeCodePageText(codePage, EncodeCodePageText(codePage, character)) == character) continue;
+            if (std::find(seen.begin(), seen.end(), character) != seen.end()) continue;
+            seen.push_back(character);
+            out += (out.empty() ? "" : " ") + character;
+        }
+        return out;
     }
 
 private:
@@ -143,6 +171,7 @@ private:
     }
 
     std::int32_t FMaxLength;
+    int FCodePage;
 };
 
 namespace VfhMeta {

@@ -90,6 +90,24 @@ std::string VfhRadioTableFullMessage(std::int32_t slots, std::size_t count)
            std::to_string(count) + ": удалите лишние";
 }
 
+namespace {
+
+// A SIM login or password: the panel keeps it over two fields and ends it at
+// a byte 0xFF as at a 0, and 0xFF is "я" in the code page it is written in,
+// so a text holding "я" would come back cut there.
+class TVfhEditorSimText : public TVfcEditorStringExtended {
+public:
+    TVfhEditorSimText() : TVfcEditorStringExtended(0, 0, 32) {}
+    void Validate(const TVfcDataContainer& value, std::string& error) override
+    {
+        TVfcEditorStringExtended::Validate(value, error);
+        if (error.empty() && value.ToText(vfcTextDisplay).find(VfhSimTextEnd) != std::string::npos)
+            error = VfhSimTextEndMessage;
+    }
+};
+
+} // namespace
+
 void VfhRegisterWirelessSimAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelExpansionNorvathSimBase;
@@ -97,8 +115,8 @@ void VfhRegisterWirelessSimAttributes(TVfcMetadataClass* c)
                                   {.Editor = new TVfcEditorStringExtended(0, 0, 32)});
     VfcAttribute<&T::Enabled>(*c, "Enabled", "Установлена");
     VfcAttribute<&T::GprsAllowed>(*c, "GprsAllowed", "GPRS-канал");
-    VfcAttribute<&T::Login>(*c, "Login", "Пользователь", {.Editor = new TVfcEditorStringExtended(0, 0, 32)});
-    VfcAttribute<&T::Password>(*c, "Password", "Пароль", {.Editor = new TVfcEditorStringExtended(0, 0, 32)});
+    VfcAttribute<&T::Login>(*c, "Login", "Пользователь", {.Editor = new TVfhEditorSimText()});
+    VfcAttribute<&T::Password>(*c, "Password", "Пароль", {.Editor = new TVfhEditorSimText()});
 }
 
 std::string TVfhVisualizerItemFullCaption::GetPointerText(const TVfcDataContainer& reference)

@@ -88,6 +88,9 @@ struct TVfhWirelessTables {
     static bool ZoneTypeOffered(std::uint8_t type) noexcept { return VfhWirelessZoneTypeOffered(type); }
     // Whether a key fob's alarm cancel (9) may name the group it cancels.
     static constexpr bool AlarmCancelTakesGroup = true;
+    // Whether a key fob's group action may also be left on no group (the
+    // panel then acts on its first group).
+    static constexpr bool GroupActionMayBeUndefined = false;
     // Phone numbers are kept as their digits, without a '+'.
     static constexpr bool PhoneDigitsOnly = true;
     // An output's timing is written whatever its reaction type.
@@ -143,8 +146,13 @@ public:
 };
 
 // A radio panel's SIM card: the panel keeps a login and a password of up to
-// 32 characters each (two halves of 16 in its image).
+// 32 characters each (two halves of 16 in its image), ended by a byte 0 or
+// 0xFF; 0xFF is the letter below, which neither may hold, and the message
+// that refuses it.
 void VfhRegisterWirelessSimAttributes(TVfcMetadataClass* c);
+inline constexpr const char* VfhSimTextEnd = "я";
+inline constexpr const char* VfhSimTextEndMessage =
+    "Буква \"я\" не может быть записана: прибор читает её как конец имени пользователя или пароля";
 
 // A relay or an input shown with the device it belongs to ("<device> / Реле
 // 1"): the same relay number recurs on every radio sensor.

@@ -578,7 +578,7 @@ TVfcEditor* TVfhWirelessPendantButtonT<W>::ActionSourceEditor(TObject*, TObject*
     }
     if (VfhIsGroupAction(button->Action))
         return TVfcEditorLookupInstanceMonitored::Create<VfhWireless::TEditorButtonSource<W, typename W::Group>>(
-            client, instance, std::string());
+            client, instance, W::GroupActionMayBeUndefined ? std::string(SVfhUndefined) : std::string());
     if (VfhIsOutputAction(button->Action))
         return TVfcEditorLookupInstanceMonitored::Create<VfhWireless::TEditorButtonSource<W, typename W::Output>>(
             client, instance, SVfhUndefined);

@@ -152,10 +152,12 @@ void TVfhElvostGprs::InitializeDefaults(TVfcStorageAbstractClient* client)
 void TVfhElvostGprs::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhElvostGprs;
-    VfcAttribute<&T::AccessPoint>(*c, "AccessPoint", "Точка доступа");
+    // As long as the panel's fields for them: a longer one would log in cut.
+    VfcAttribute<&T::AccessPoint>(*c, "AccessPoint", "Точка доступа",
+                                  {.Editor = new TVfcEditorStringExtended(0, 0, 32)});
     VfcAttribute<&T::Enabled>(*c, "Enabled", "Включен");
-    VfcAttribute<&T::Login>(*c, "Login", "Пользователь");
-    VfcAttribute<&T::Password>(*c, "Password", "Пароль");
+    VfcAttribute<&T::Login>(*c, "Login", "Пользователь", {.Editor = new TVfcEditorStringExtended(0, 0, 16)});
+    VfcAttribute<&T::Password>(*c, "Password", "Пароль", {.Editor = new TVfcEditorStringExtended(0, 0, 16)});
     ServerAttributes<T>(c);
     VfcAttribute<&T::TestPeriod>(*c, "TestPeriod", "Тестовый период",
                                  {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(250))});

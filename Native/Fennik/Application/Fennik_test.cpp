@@ -251,10 +251,11 @@ TEST(FennikModel, AnAlarmCancelKeyNamesNoGroup)
         return lookup ? lookup->GetItemsText() : std::string("<none>");
     };
     // Groups only for arming, disarming, the group's state and the two
-    // stay/away arms.
+    // stay/away arms, and "<Не определено>" with them, as with the outputs.
     for (std::int32_t action : {1, 2, 7, 10, 11}) {
         m.SetInt(button, "Action", action);
-        EXPECT_NE(offered(), "<none>") << action;
+        EXPECT_NE(offered().find(SVfhUndefined), std::string::npos) << action << ": " << offered();
+        EXPECT_NE(offered().find(m.Group(1)->ToString()), std::string::npos) << action << ": " << offered();
         EXPECT_EQ(button->ActionSource, m.Group(1)) << action;
     }
     m.SetInt(button, "Action", 9);

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "Application/Registration.h"
+#include "CaQuendral/Memorymap.h"
 #include "Native/Conventional/Application/PanelsImpl.h"
 
 namespace Vek {
@@ -82,9 +83,10 @@ void TVfhQuendral::RegisterAttributes(TVfcMetadataClass* c)
     S::Sms<T>(c, 4);
     // The panel keeps the code as six packed hexadecimal digits, a shorter
     // one with leading zeros: the editor takes exactly six (any other
-    // character could not be written, and is refused where it is typed and
-    // reported when a stored code holds one); the stored code is upper-cased,
-    // as the panel gives it back.
+    // character could not be written, and is refused where it is typed; a
+    // stored code from a file that holds one is the editor's validation
+    // message, not a file that does not open); the stored code is
+    // upper-cased, as the panel gives it back.
     auto* sms = TVfcMetadataAttribute::Create(
         *c, "SmsUsersCode",
         TVfcMetadataAttributeAccessorField<&T::SmsUsersCode>::Create(
@@ -92,8 +94,6 @@ void TVfhQuendral::RegisterAttributes(TVfcMetadataClass* c)
         Detail::DefaultDataAccessorOf<std::string>());
     Detail::FinishAttribute(*c, sms, "Код SMS-пользователей", {});
     TVfcMetadataAttributeEditorStatic::Create(*sms, *c, new S::TVfhEditorSmsUsersCode());
-    TVfcMetadataAttributeRestriction::Create(
-        *sms, *c, TVfcAttributeCheckEvent::FromFunction<&TVfhEditorDigitsCode::RefuseHex6>());
     VfcAttribute<&T::SystemAccountOnly>(*c, "SystemAccountOnly", "Только системный аккаунт");
     // The image holds the test-alarm time-out in one byte of seconds.
     S::Tail<T>(c, VfhSeconds(255));
@@ -121,15 +121,35 @@ void TVfhQuendralCommunicatorGsm::RegisterAttributes(TVfcMetadataClass* c)
                                   {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(30))});
 }
 
+namespace {
+std::string DottedIfNumeric(std::string text)
+{
+    if (const auto bytes = VfhQuendralImage::ParseIPv4(text)) return VfhQuendralImage::DottedText(*bytes);
+    return text;
+}
+} // namespace
+
+void TVfhQuendralCommunicatorGsmSimCard::WriteServer1Address(TObject* client, const TVfcDataContainer& value)
+{
+    Server1Address = DottedIfNumeric(value.ToText(vfcTextDisplay));
+    VfhMeta::Client(client)->UpdateInstance(this);
+}
+
+void TVfhQuendralCommunicatorGsmSimCard::WriteServer2Address(TObject* client, const TVfcDataContainer& value)
+{
+    Server2Address = DottedIfNumeric(value.ToText(vfcTextDisplay));
+    VfhMeta::Client(client)->UpdateInstance(this);
+}
+
 void TVfhQuendralCommunicatorGsmSimCard::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhQuendralCommunicatorGsmSimCard;
     TVfhPanelExpansionNorvathSimBase::RegisterAttributes(c);
     const char* address = "[\\w\\d\\.-]{1,32}";
-    VfcAttribute<&T::Server1Address>(*c, "Server1Address", "Сервер 1: адрес",
-                                     {.Editor = new TVfcEditorStringMasked(address)});
-    VfcAttribute<&T::Server2Address>(*c, "Server2Address", "Сервер 2: адрес",
-                                     {.Editor = new TVfcEditorStringMasked(address)});
+    VfcAttribute<&T::Server1Address, &T::WriteServer1Address>(*c, "Server1Address", "Сервер 1: адрес",
+                                                               {.Editor = new TVfcEditorStringMasked(address)});
+    VfcAttribute<&T::Server2Address, &T::WriteServer2Address>(*c, "Server2Address", "Сервер 2: адрес",
+                                                               {.Editor = new TVfcEditorStringMasked(address)});
     VfcAttribute<&T::Server1Port>(*c, "Server1Port", "Сервер 1: порт",
                                   {.Editor = TVfcEditorIntegerLine::CreateRange(1025, 65535)});
     VfcAttribute<&T::Server2Port>(*c, "Server2Port", "Сервер 2: порт",

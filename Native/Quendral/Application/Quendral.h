@@ -79,6 +79,12 @@ public:
     std::uint16_t Server1Port = DefaultPort;
     std::uint16_t Server2Port = DefaultPort;
     static void RegisterAttributes(TVfcMetadataClass* c);
+
+private:
+    // A numeric address in any of its short forms is kept dotted, as the
+    // panel holds it and gives it back.
+    void WriteServer1Address(TObject* client, const TVfcDataContainer& value);
+    void WriteServer2Address(TObject* client, const TVfcDataContainer& value);
 };
 
 class TVfhQuendralCommunicatorGsm : public TVfhNativeDeviceItemCommunicatorGsm {

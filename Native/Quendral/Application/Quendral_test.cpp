@@ -92,8 +92,12 @@ TEST_F(QuendralModel, EditorsKeepValuesTheImageCanHold)
     // Packed as hexadecimal digits: other characters could not be written.
     EXPECT_EQ(EditorError(Panel, "SmsUsersCode", text("12345G")), outOfBounds);
     EXPECT_EQ(EditorError(Panel, "SmsUsersCode", text("ab12CD")), "");
-    EXPECT_THROW(M.Set(Panel, "SmsUsersCode", text("12 456")), EVfcMetadataAttributeValidationError);
-    EXPECT_EQ(Panel->SmsUsersCode, "213046");
+    // A stored code the panel could not hold (from a file) is kept and named
+    // by a validation message, as the other panels' codes are.
+    M.Set(Panel, "SmsUsersCode", text("12 456"));
+    EXPECT_EQ(M.Messages(Panel, "SmsUsersCode"), std::vector<std::string>{outOfBounds});
+    M.Set(Panel, "SmsUsersCode", text("213046"));
+    EXPECT_EQ(M.Messages(Panel, "SmsUsersCode"), std::vector<std::string>{});
 
     auto* sim = Panel->CommunicatorGsm->Sim1;
     for (auto [port, error] : {std::pair{1024, outOfBounds}, {1025, std::string()}, {65535, std::string()}}) {

@@ -1,0 +1,134 @@
+#pragma once
+// What the radio panels' texts keep, as typed tests over a family record F
+// (instantiate WirelessPaneTexts with it): the record of the radio panes'
+// shared tests (Presentation/So/WirelessPaneTests_test.h), of which these
+// need Pane, Controller, Panel, User, UserForm, Group, TypeId and Register().
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Frameworks/Core/Containers/Editors.h"
+#include "Native/Conventional/Application/Wireless.h"
+#include "Presentation/So/WirelessPaneTests_test.h"
+
+namespace Vek::Testing {
+
+template <class F>
+class WirelessPaneTexts : public WirelessPane<F> {
+protected:
+    // The validation messages of the pane's names: the text of each, by
+    // the name it is about.
+    std::map<std::string, std::string> NameMessages()
+    {
+        std::map<std::string, std::string> texts;
+        for (const TVfcMetadataValidationMessage& m : this->Pane->ValidationMessages())
+            if (m.Attribute && m.Attribute->Name() == "Name")
+                texts[m.Attribute->Read(m.Instance).ToText(vfcTextDisplay)] += m.Text;
+        return texts;
+    }
+    // The names of the pane's objects that hold a letter outside ASCII.
+    std::set<std::string> NamesBeyondAscii()
+    {
+        std::set<std::string> names;
+        for (TObject* o : this->C().GetInstances(TObject::StaticClassInfo())) {
+            TVfcMetadataAttribute* name = nullptr;
+            if (!this->C().Catalogue().GetMetadata(o)->TryGetAttributeByName("Name", name)) continue;
+            const std::string text = name->Read(o).ToText(vfcTextDisplay);
+            if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+                names.insert(text);
+        }
+        return names;
+    }
+    void SetCodePage(std::uint8_t page)
+    {
+        this->Edit([&] {
+            this->Panel()->CodePage = page;
+            this->C().UpdateInstance(this->Panel());
+        });
+    }
+};
+
+TYPED_TEST_SUITE_P(WirelessPaneTexts);
+
+// The panel writes a name's letters its code page has not as blanks ("Раздел
+// 1" would come back "1"): every such name is named by a validation message,
+// whether the page or the name changed last, and none is left once the page
+// holds them again.
+TYPED_TEST_P(WirelessPaneTexts, NamesTheCodePageCannotHoldAreNamedWhenThePageOrTheNameChanges)
+{
+    using F = TypeParam;
+    auto keys = [](const std::map<std::string, std::string>& m) {
+        std::set<std::string> out;
+        for (const auto& [k, v] : m) out.insert(k);
+        return out;
+    };
+    EXPECT_EQ(this->NameMessages(), (std::map<std::string, std::string>{}));
+    const std::set<std::string> cyrillic = this->NamesBeyondAscii();
+    ASSERT_TRUE(cyrillic.count("Раздел 1"));
+    for (std::uint8_t page : {0, 2}) {
+        SCOPED_TRACE(int(page));
+        this->SetCodePage(page);
+        const auto messages = this->NameMessages();
+        EXPECT_EQ(keys(messages), cyrillic);
+        ASSERT_TRUE(messages.count("Раздел 1"));
+        EXPECT_NE(messages.at("Раздел 1").find("\"Раздел 1\""), std::string::npos) << messages.at("Раздел 1");
+        EXPECT_NE(messages.at("Раздел 1").find("Р а з д е л"), std::string::npos) << messages.at("Раздел 1");
+    }
+    // Western letters the page holds are no cause; once the page changes to
+    // one without them, they are.
+    this->Edit([&] {
+        typename F::Group* group = this->template ById<typename F::Group>(*this->Pane, 1);
+        group->Name = "Zóna ä";
+        this->C().UpdateInstance(group);
+    });
+    EXPECT_EQ(this->NameMessages().count("Zóna ä"), 0u);
+    EXPECT_EQ(this->NameMessages().size(), cyrillic.size() - 1);
+    this->SetCodePage(1);
+    const auto messages = this->NameMessages();
+    EXPECT_EQ(keys(messages), std::set<std::string>{"Zóna ä"});
+    if (messages.count("Zóna ä")) {
+        EXPECT_NE(messages.at("Zóna ä").find("ó ä"), std::string::npos) << messages.at("Zóna ä");
+    }
+}
+
+// A SIM login or password ends where the panel meets a byte 0xFF, which "я"
+// is in the page it is written in: its editor refuses the letter and says
+// why, and a stored one (from a file) is named by the same message.
+TYPED_TEST_P(WirelessPaneTexts, ASimLoginOrPasswordRefusesTheLetterThatEndsIt)
+{
+    auto* sim = this->Panel()->CommunicatorGsm->Sim1;
+    for (const char* name : {"Login", "Password"}) {
+        TVfcMetadataClass& meta = *this->C().Catalogue().GetMetadata(sim);
+        TVfcAutoRef<TVfcEditor> editor(meta.GetAttributeByName(name)->GetEditor(&this->C(), sim, meta));
+        ASSERT_TRUE(editor) << name;
+        std::string error;
+        editor->Validate(TVfcDataAccessorString::FromValue("г.яХa"), error);
+        EXPECT_EQ(error, VfhSimTextEndMessage) << name;
+        editor->Validate(TVfcDataAccessorString::FromValue("г.ЯХa" + std::string(27, 'x')), error);
+        EXPECT_EQ(error, "") << name;
+    }
+    auto simMessages = [&] {
+        std::vector<std::string> texts;
+        for (const TVfcMetadataValidationMessage& m : this->Pane->ValidationMessages())
+            if (m.Instance == sim) texts.push_back((m.Attribute ? m.Attribute->Name() : std::string()) + ": " + m.Text);
+        return texts;
+    };
+    EXPECT_EQ(simMessages(), std::vector<std::string>{});
+    this->Edit([&] {
+        sim->Login = "г.яХa";
+        sim->Password = "пароль";
+        this->C().UpdateInstance(sim);
+    });
+    EXPECT_EQ(simMessages(), (std::vector<std::string>{"Login: " + std::string(VfhSimTextEndMessage)}));
+}
+
+REGISTER_TYPED_TEST_SUITE_P(WirelessPaneTexts, NamesTheCodePageCannotHoldAreNamedWhenThePageOrTheNameChanges,
+                            ASimLoginOrPasswordRefusesTheLetterThatEndsIt);
+
+
+} // namespace Vek::Testing
