@@ -26,6 +26,7 @@
 #include "Frameworks/PresentationServer/Actions.h"
 #include "Frameworks/PresentationServer/Bars.h"
 #include "Frameworks/PresentationServer/Configurations.h"
+#include "Frameworks/PresentationServer/EditControls.h"
 #include "Frameworks/PresentationServer/Grids.h"
 #include "Frameworks/PresentationServer/ToolBars.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
@@ -36,7 +37,6 @@
 #include "Native/Carvex/Presentation/So/Forms/State.h"
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
-#include "Presentation/So/ReceiverAccounts.h"
 #include "Testing/FirmwareFile.h"
 #include "Testing/MainThreadPump.h"
 
@@ -184,6 +184,37 @@ TEST_F(CarvexPane, TheAccountCountFollowsTheStore)
     EXPECT_EQ(AdditionalInfo(), "Аккаунты: 5, 3 дополнительных");
     InDomain(*Pane, [&] { Pane->Client().DeleteInstance(last); });
     EXPECT_EQ(AdditionalInfo(), "Аккаунты: 4, 2 дополнительных");
+}
+
+// The strip under the pane tells what fails in the words of the window: the
+// object as its list shows it (never a path of the model) and, for a value
+// out of bounds, the values allowed.
+TEST_F(CarvexPane, AFailingValueIsToldByItsObjectAsListedAndTheValuesAllowed)
+{
+    AddMain(*Pane, 0x2A, "FF:FF:FF:FF:FF:FF");
+    InDomain(*Pane, [&] {
+        TVfhCarvex* receiver = Receiver(*Pane);
+        receiver->Ethernet->HeartBeatPeriod = TVfcDuration::Create(2, TVfcDurationUnits::Seconds);
+        Pane->Client().UpdateInstance(receiver->Ethernet);
+        receiver->RS232->BaudRate = 1200;
+        Pane->Client().UpdateInstance(receiver->RS232);
+    });
+    auto* strip = dynamic_cast<TVpsStaticText*>(Pane->SecondControl());
+    ASSERT_NE(strip, nullptr);
+    std::vector<std::string> lines;
+    for (std::string rest = strip->Model()->Text;;) {
+        const auto at = rest.find("\n\r");
+        lines.push_back(rest.substr(0, at));
+        if (at == std::string::npos) break;
+        rest = rest.substr(at + 2);
+    }
+    std::sort(lines.begin(), lines.end());
+    const std::vector<std::string> expected{
+        "Аккаунт 002A, Телефонный №1: Значение поля не может быть пустым",
+        "Настройки Ethernet, Тестовый период[2 с]: Значение поля выходит за границы, допустимо от 3 с до 4 мин 15 с",
+        "Настройки RS232, Скорость передачи данных[1200]: Значение поля выходит за границы, допустимо от 2400 до 115200",
+    };
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(CarvexPane, AnAccountsFormListsItsAdditionalAccountsAndPreparesTheRemoteActions)
