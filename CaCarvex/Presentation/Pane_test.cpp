@@ -37,6 +37,7 @@
 #include "Native/Carvex/Presentation/So/Forms/State.h"
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
+#include "Presentation/So/ReceiverAccounts.h"
 #include "Testing/FirmwareFile.h"
 #include "Testing/MainThreadPump.h"
 
@@ -172,18 +173,25 @@ TEST_F(CarvexPane, ANewPaneOpensOnTheStateWithTheCardsAndTheAccountsListOnlyUnde
     EXPECT_NE(OpenForm<TVfhCarvexSoFormSettings>(*Pane), nullptr);
 }
 
-TEST_F(CarvexPane, TheAccountCountFollowsTheStore)
+// The ribbon tells what the receiver holds: accounts added or deleted in the
+// configuration change it only once read or written (the window's tests read
+// and write); the pane keeps counting them meanwhile.
+TEST_F(CarvexPane, TheAccountCountWaitsForTheReceiver)
 {
     EXPECT_EQ(AdditionalInfo(), "");
     TVfhCarvexAccountSystem* first = AddMain(*Pane, 1, "01:02:03:04:05:06");
-    EXPECT_EQ(AdditionalInfo(), "Аккаунты: 1");
     TVfhCarvexAccountSystem* second = AddMain(*Pane, 2, "01:02:03:04:05:07");
     AddAdditional(*Pane, first, 3);
     AddAdditional(*Pane, first, 4);
     TVfhCarvexAccountAdditional* last = AddAdditional(*Pane, second, 5);
-    EXPECT_EQ(AdditionalInfo(), "Аккаунты: 5, 3 дополнительных");
+    EXPECT_EQ(AdditionalInfo(), "") << "nothing is known of the receiver";
     InDomain(*Pane, [&] { Pane->Client().DeleteInstance(last); });
-    EXPECT_EQ(AdditionalInfo(), "Аккаунты: 4, 2 дополнительных");
+    ASSERT_NE(Carvex().Accounts(), nullptr);
+    EXPECT_EQ(Carvex().Accounts()->MainCount(), 2);
+    EXPECT_EQ(Carvex().Accounts()->AdditionalCount(), 2);
+    EXPECT_EQ(TVfhSoReceiverAccounts::Text(2, 3), "Аккаунты: 5, 3 дополнительных");
+    EXPECT_EQ(TVfhSoReceiverAccounts::Text(1, 0), "Аккаунты: 1");
+    EXPECT_EQ(TVfhSoReceiverAccounts::Text(0, 0), "");
 }
 
 // The strip under the pane tells what fails in the words of the window: the

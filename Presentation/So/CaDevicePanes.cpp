@@ -1048,6 +1048,7 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
         default:
             break;
         }
+        if (kind == vfhNotifyFinished) DeviceJobEnded(job, value.Number, isRead, isWrite);
         SetState(flags, text);
         if (!box.empty()) ShowError(box);
         UpdateActions();
