@@ -38,7 +38,9 @@
 #include "Frameworks/PresentationServer/Actions.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Forms.h"
+#include "Frameworks/PresentationServer/Grids.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
+#include "Frameworks/Presentation/Grids.h"
 #include "Frameworks/Presentation/ToolBars.h"
 #include "Frameworks/PresentationServer/EditControls.h"
 #include "Native/Carvex/Application/Carvex.h"
@@ -247,6 +249,105 @@ TEST_F(CarvexWindow, TheAccountFormKeepsItsEditsUntilApplied)
     EXPECT_EQ(Main(pane, 0x20)->Description, "Гараж №3");
     EXPECT_EQ(Message(form), "");
     EXPECT_FALSE(ApplyOffered(form));
+}
+
+// The cells of the accounts list under the column of the caption, row by row.
+std::vector<std::string> ListColumn(TVfhSoCaDevicePane& pane, TVfcStorageAbstractClient& client, const char* caption)
+{
+    std::vector<std::string> cells;
+    TVpsGrid* grid = pane.UnitList()->Grid();
+    if (!grid) return cells;
+    for (TObject* o : client.GetInstances(TVfpGridItemField::StaticClassInfo())) {
+        auto* cell = static_cast<TVfpGridItemField*>(o);
+        if (cell->GridItem && cell->GridItem->Grid == grid->Model() && cell->GridField &&
+            cell->GridField->Caption == caption)
+            cells.push_back(cell->Value.IsEmpty() ? std::string() : cell->Value.ToText(vfcTextDisplay));
+    }
+    return cells;
+}
+
+// "Удалить" on the form of a stored account takes it out of the
+// configuration at once, as from the list: the list no longer shows it, and
+// the form offers nothing more to apply.
+TEST_F(CarvexWindow, AnAccountDeletedOnItsFormLeavesTheListAtOnce)
+{
+    TVfhSoCaCarvexPane& pane = Create(VfhCarvexTypeId);
+    AddAccount(pane, 0x20, "Склад", "+79001112233");
+    AddAccount(pane, 0x21, "Офис", "+79004445566");
+    InPresentation([&] { pane.FolderTree()->SelectKind(1); });
+    ASSERT_EQ(pane.UnitList()->Grid()->Rows()->Count(), 2u);
+    TVpsForm* form = OpenAccountForm(pane, 0x20);
+    ASSERT_NE(form, nullptr);
+    Edit(form, "Description", "Гараж");
+    ASSERT_NE(form->DeleteButton(), nullptr);
+    Click(form->DeleteButton());
+    InPresentation([] {});
+
+    EXPECT_EQ(Main(pane, 0x20), nullptr) << "gone from the configuration";
+    EXPECT_EQ(pane.UnitList()->Grid()->Rows()->Count(), 1u) << "and from the list";
+    EXPECT_FALSE(ApplyOffered(form)) << "nothing is left to apply";
+    EXPECT_NE(Main(pane, 0x21), nullptr);
+}
+
+// Connected to a receiver and read: a phone number applied on the account's
+// form shows in the list at once.
+TEST_F(CarvexWindow, ThePhoneAppliedOnTheFormShowsInTheListAtOnce)
+{
+    StartLine();
+    TVfhSoCaCarvexPane& pane = Create(VfhCarvexTypeId);
+    ConnectSerial(pane, Line->PortNumber());
+    RunJob(pane, pane.ReadAction(), [&] { return Main(pane, 0x20) != nullptr; });
+    InPresentation([&] { pane.FolderTree()->SelectKind(1); });
+    ASSERT_EQ(ListColumn(pane, *Window->Client(), "Телефонный №1"), std::vector<std::string>{"+79001112233"});
+    // Opened as the user does, by choosing it in the list.
+    InPresentation([&] { pane.UnitList()->Grid()->SelectInstance(Main(pane, 0x20)); });
+    TVpsForm* form = nullptr;
+    ASSERT_TRUE(pane.FindOpenForm(TVfhCarvexSoFormAccount::StaticClassInfo(), form));
+    Edit(form, "PhoneNumber1", "+79005556677");
+    ASSERT_TRUE(ApplyOffered(form));
+    Click(form->ApplyButton());
+    InPresentation([] {});
+    EXPECT_EQ(Main(pane, 0x20)->PhoneNumber1, "+79005556677");
+    EXPECT_FALSE(ApplyOffered(form));
+    EXPECT_EQ(ListColumn(pane, *Window->Client(), "Телефонный №1"), std::vector<std::string>{"+79005556677"});
+    // And on screen, in the drawn list.
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    std::vector<std::string> drawn;
+    for (auto* widget : Window->findChildren<QWidget*>()) {
+        auto* grid = dynamic_cast<TVprGridView*>(widget);
+        if (!grid || !grid->DataModel() || !grid->isVisible()) continue;
+        TVprGridDataModel& data = *grid->DataModel();
+        for (int c = 0; c < data.ColumnCount(); ++c)
+            if (data.Column(c).Caption == QStringLiteral("Телефонный №1"))
+                for (int r = 0; r < data.RecordCount(); ++r) drawn.push_back(data.Value(r, c).toString().toStdString());
+    }
+    EXPECT_EQ(drawn, std::vector<std::string>{"+79005556677"});
+}
+
+// The ribbon's count tells what the receiver holds: nothing before it is
+// read, what a read brought, and what a write sent, whatever the
+// configuration holds meanwhile.
+TEST_F(CarvexWindow, TheAccountCountTellsWhatTheReceiverHolds)
+{
+    TSimulatedCarvex::TAccount first = TSimulatedCarvex::Account(0x20, {0x00, 0x0C, 0x18, 0x01, 0x02, 0x03});
+    first.Phone1 = "+79001112233";
+    TSimulatedCarvex::TAccount second = TSimulatedCarvex::Account(0x21, {0x00, 0x0C, 0x18, 0x01, 0x02, 0x04});
+    second.Phone1 = "+79004445566";
+    ReceiverWindow::StartLine(VfhCarvexTypeId, {first, second});
+    TVfhSoCaCarvexPane& pane = Create(VfhCarvexTypeId);
+    AddAccount(pane, 0x30, "Склад", "+79007778899");
+    ConnectSerial(pane, Line->PortNumber());
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(AdditionalInfo(pane), "") << "the receiver's accounts are not known before a read";
+
+    RunJob(pane, pane.ReadAction(), [&] { return Main(pane, 0x21) != nullptr; });
+    EXPECT_EQ(AdditionalInfo(pane), "Аккаунты: 2");
+    AddAccount(pane, 0x30, "Склад", "+79007778899");
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(AdditionalInfo(pane), "Аккаунты: 2") << "not written yet";
+    RunJob(pane, pane.WriteAction(), [&] { return Line->Receiver.AccountRecords().size() == 3; });
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(AdditionalInfo(pane), "Аккаунты: 3");
 }
 
 // Whatever happens to the account while its form holds a change, nothing

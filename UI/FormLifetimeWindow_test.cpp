@@ -215,9 +215,9 @@ TEST_F(FormLifetimeWindow, AnAccountDeletedFromItsPinnedFormLeavesANoticeAndNoTo
     Click(form->DeleteButton());
     ASSERT_TRUE(WaitUntil([&] { return form->Instance() == nullptr; }));
     EXPECT_EQ(Notice(form), SDeletedObjectNotice);
-    EXPECT_EQ(stored(TVfhCarvexAccountSystem::StaticClassInfo()), 1u) << "the deletion waits for the apply";
-    Click(form->ApplyButton());
-    ASSERT_TRUE(WaitUntil([&] { return stored(TVfhCarvexAccountSystem::StaticClassInfo()) == 0; }));
+    // The account leaves the configuration, and so the list, at once: held
+    // until applied, it stayed listed while its form called it deleted.
+    EXPECT_EQ(stored(TVfhCarvexAccountSystem::StaticClassInfo()), 0u);
 
     EXPECT_EQ(pane.GetFormManager()->Forms(), std::vector<TVpsForm*>{form}) << "the pinned form stays";
     EXPECT_EQ(Notice(form), SDeletedObjectNotice);

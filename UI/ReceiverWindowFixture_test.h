@@ -105,6 +105,16 @@ protected:
         Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(action->Model()));
     }
     static bool Has(TVfhSoCaDevicePane& pane, std::uint8_t flag) { return pane.StateFlags() & flag; }
+    // The ribbon's "Дополнительно" of the pane ("Аккаунты: 3").
+    std::string AdditionalInfo(TVfhSoCaDevicePane& pane)
+    {
+        for (TObject* o : Window->Client()->GetInstances(TVfpActionControl::StaticClassInfo())) {
+            auto* control = static_cast<TVfpActionControl*>(o);
+            if (control->Caption == "Дополнительно" && control->Action == pane.DeviceInformation())
+                return control->Value.IsEmpty() ? std::string() : control->Value.ToText(vfcTextDisplay);
+        }
+        return "<none>";
+    }
     // Presses the action and waits until the pane is idle with the job's outcome.
     void RunJob(TVfhSoCaDevicePane& pane, TVpsAction* action, const std::function<bool()>& done)
     {

@@ -59,15 +59,6 @@ protected:
             if (static_cast<TVfhOstrelAccount*>(o)->Account == number) return static_cast<TVfhOstrelAccount*>(o);
         return nullptr;
     }
-    std::string AdditionalInfo(TVfhSoCaDevicePane& pane)
-    {
-        for (TObject* o : Window->Client()->GetInstances(TVfpActionControl::StaticClassInfo())) {
-            auto* control = static_cast<TVfpActionControl*>(o);
-            if (control->Caption == "Дополнительно" && control->Action == pane.DeviceInformation())
-                return control->Value.IsEmpty() ? std::string() : control->Value.ToText(vfcTextDisplay);
-        }
-        return "<none>";
-    }
     TVfhOstrelSoCaFormAccount* OpenPage(TVfhSoCaDevicePane& pane, TVfhOstrelAccount* account)
     {
         TVpsForm* form = nullptr;
@@ -133,7 +124,7 @@ TEST_F(ReceiversWindow, AGprsReceiverReadsArmsReadsAPanelAndRemovesAnAccount)
     ASSERT_TRUE(pane.FindOpenForm(TVfhSoFormEvents::StaticClassInfo(), journal));
     EXPECT_TRUE(journal->Pinned());
     ASSERT_TRUE(WaitUntil([&] { return page->Events()->Rows()->Count() == 3; }, std::chrono::seconds(30)));
-    pane.ToggleEventsLog();
+    ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateReadingLog); }, std::chrono::seconds(30)));
     InPresentation([&] { page->Activate(); });
     Screenshot("ostrel-account");
 
@@ -174,10 +165,82 @@ TEST_F(ReceiversWindow, AGprsReceiverReadsArmsReadsAPanelAndRemovesAnAccount)
     EXPECT_NE(std::search(firmware.begin(), firmware.end(), host.begin(), host.end()), firmware.end());
 
     ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(30)));
+    AnswerModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
     Click(page->DeleteButton());
     ASSERT_TRUE(WaitUntil([&] { return AdditionalInfo(pane) == "Аккаунты: 2"; }, std::chrono::seconds(30)));
     EXPECT_EQ(Account(pane, 0x0010), nullptr);
     EXPECT_EQ(Line->Receiver.AccountNumbers(), (std::vector<std::uint16_t>{0x0011, 0x00AB}));
+}
+
+// "Удалить" on an account's page removes the account in the receiver
+// itself, which a monitoring station cannot undo: the page asks first, says
+// so, and sends nothing unless the user agrees.
+TEST_F(ReceiversWindow, DeletingAnAccountOnItsPageAsksFirstAndSaysTheReceiverLosesIt)
+{
+    StartLine(VfhOstrelTypeId, ThreeAccounts());
+    auto& pane = Create<TVfhSoCaOstrelPane>(VfhOstrelTypeId);
+    ConnectSerial(pane, Line->PortNumber());
+    RunJob(pane, pane.ReadAction(), [&] { return Account(pane, 0x00AB) != nullptr; });
+    TVfhOstrelSoCaFormAccount* page = OpenPage(pane, Account(pane, 0x0010));
+    ASSERT_NE(page, nullptr);
+    const std::vector<std::uint16_t> held{0x0010, 0x0011, 0x00AB};
+    const auto deletes = [&] { return Line->Specific(0x40).size(); };
+
+    QString asked;
+    AnswerModal<QMessageBox>([&](QMessageBox* box) {
+        asked = box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    Click(page->DeleteButton());
+    ASSERT_TRUE(WaitUntil([&] { return !asked.isEmpty(); }, std::chrono::seconds(10))) << "the page asks first";
+    EXPECT_TRUE(asked.contains(QStringLiteral("удалить"))) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("в самом приемнике"))) << asked.toStdString();
+    // "Нет": nothing reaches the receiver, nothing leaves the list.
+    EXPECT_FALSE(WaitUntil([&] { return deletes() > 0 || Has(pane, TVfhSoCaDevicePane::StateBusy); },
+                           std::chrono::milliseconds(1500)));
+    EXPECT_EQ(deletes(), 0u);
+    EXPECT_EQ(Line->Receiver.AccountNumbers(), held);
+    EXPECT_NE(Account(pane, 0x0010), nullptr);
+
+    // "Да": the receiver loses it, and so does the list.
+    AnswerModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    Click(page->DeleteButton());
+    ASSERT_TRUE(WaitUntil([&] { return Account(pane, 0x0010) == nullptr; }, std::chrono::seconds(30)));
+    EXPECT_EQ(Line->Receiver.AccountNumbers(), (std::vector<std::uint16_t>{0x0011, 0x00AB}));
+    EXPECT_EQ(pane.UnitList()->Grid()->Rows()->Count(), 2u);
+}
+
+// The log is read to its last record and the read is over: the status says
+// so, the toggle offers a new read, and the receiver is no longer asked.
+TEST_F(ReceiversWindow, ALogReadEndsAfterTheLastRecord)
+{
+    StartLine(VfhOstrelTypeId, ThreeAccounts());
+    for (std::uint8_t i = 0; i < 3; ++i) Line->Receiver.AddLogRecord(TSimulatedCarvex::LogRecord(std::uint8_t(100 + i)));
+    Line->Receiver.SetStateReport({15, 3, 0, 0, 0});
+    auto& pane = Create<TVfhSoCaOstrelPane>(VfhOstrelTypeId);
+    ConnectSerial(pane, Line->PortNumber());
+    const auto events = [&] { return pane.Client().GetInstances(TVfhEvent::StaticClassInfo()).size(); };
+    const auto status = [&] { return Window->MainForm()->StatusTextItem()->Value.ToText(vfcTextDisplay); };
+    const auto logReads = [&] { return Requests(Line->Device, 0xDB); };
+
+    ASSERT_TRUE(WaitUntil([&] { return pane.EventsLogAction()->GetEnabled(); }, std::chrono::seconds(30)));
+    Press(pane.EventsLogAction());
+    ASSERT_TRUE(WaitUntil([&] { return events() == 3; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateReadingLog); }, std::chrono::seconds(10)))
+        << status();
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(status(), "Журнал событий вычитан");
+    EXPECT_FALSE(pane.EventsLogAction()->GetChecked()) << "no \"Прервать вычитку\" left";
+    const std::size_t asked = logReads();
+    EXPECT_FALSE(WaitUntil([&] { return logReads() > asked; }, std::chrono::milliseconds(2500)))
+        << "the receiver is no longer polled for its log";
+
+    // The next read brings what came since, and ends as well.
+    Line->Receiver.AddLogRecord(TSimulatedCarvex::LogRecord(103));
+    Line->Receiver.SetStateReport({15, 4, 0, 0, 0});
+    Press(pane.EventsLogAction());
+    ASSERT_TRUE(WaitUntil([&] { return events() == 4 && !Has(pane, TVfhSoCaDevicePane::StateReadingLog); },
+                          std::chrono::seconds(30)));
 }
 
 // Connecting to a receiver, reading its settings and reading its log change
@@ -198,7 +261,6 @@ TEST_F(ReceiversWindow, ConnectingAndReadingTheLogLeaveNothingUnsaved)
     pane.ToggleEventsLog();
     const auto events = [&] { return pane.Client().GetInstances(TVfhEvent::StaticClassInfo()).size(); };
     ASSERT_TRUE(WaitUntil([&] { return events() >= 3; }, std::chrono::seconds(30)));
-    pane.ToggleEventsLog();
     ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateReadingLog); }, std::chrono::seconds(30)));
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     EXPECT_FALSE(Has(pane, TVfhSoCaDevicePane::StateModified)) << "after reading the log";

@@ -241,8 +241,18 @@ void TVfhSoCaCarvexPane::CreateFamilyActions()
         client.UpdateInstance(FWait);
     }
 
+    // The ribbon tells of the receiver: accounts added or deleted here reach
+    // it only with "Записать".
     FAccounts = std::make_unique<TVfhSoReceiverAccounts>(*this, TVfhCarvexAccountSystem::StaticClassInfo(),
-                                                         &TVfhCarvexAccountAdditional::StaticClassInfo());
+                                                         &TVfhCarvexAccountAdditional::StaticClassInfo(), true);
+}
+
+void TVfhSoCaCarvexPane::DeviceJobEnded(TVfhCaDeviceIOControllerJob* job, std::int32_t endState, bool read,
+                                        bool write)
+{
+    if (!FAccounts) return;
+    if (job && job->Is<TVfhCaDeviceIOControllerJobConnection>()) FAccounts->DeviceUnknown();
+    else if ((read || write) && endState == vfhTaskSucceeded) FAccounts->DeviceHolds();
 }
 
 std::string TVfhSoCaCarvexPane::TextOf(const TVfpActionControl* control) const

@@ -83,6 +83,9 @@ protected:
     void LoadMemoryImage(std::span<const std::uint8_t> bytes) override;
     void UpdateActions() override;
     void CreateFamilyActions() override;
+    // The accounts the receiver holds are known after a read or a write, and
+    // no longer once the connection ends.
+    void DeviceJobEnded(TVfhCaDeviceIOControllerJob* job, std::int32_t endState, bool read, bool write) override;
 
 private:
     TVfpActionControl* AddControl(TVpsAction& action, const char* caption, const char* hint, TVfpEditor* editor,

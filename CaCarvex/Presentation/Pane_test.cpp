@@ -26,6 +26,7 @@
 #include "Frameworks/PresentationServer/Actions.h"
 #include "Frameworks/PresentationServer/Bars.h"
 #include "Frameworks/PresentationServer/Configurations.h"
+#include "Frameworks/PresentationServer/EditControls.h"
 #include "Frameworks/PresentationServer/Grids.h"
 #include "Frameworks/PresentationServer/ToolBars.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
@@ -172,18 +173,56 @@ TEST_F(CarvexPane, ANewPaneOpensOnTheStateWithTheCardsAndTheAccountsListOnlyUnde
     EXPECT_NE(OpenForm<TVfhCarvexSoFormSettings>(*Pane), nullptr);
 }
 
-TEST_F(CarvexPane, TheAccountCountFollowsTheStore)
+// The ribbon tells what the receiver holds: accounts added or deleted in the
+// configuration change it only once read or written (the window's tests read
+// and write); the pane keeps counting them meanwhile.
+TEST_F(CarvexPane, TheAccountCountWaitsForTheReceiver)
 {
     EXPECT_EQ(AdditionalInfo(), "");
     TVfhCarvexAccountSystem* first = AddMain(*Pane, 1, "01:02:03:04:05:06");
-    EXPECT_EQ(AdditionalInfo(), "Аккаунты: 1");
     TVfhCarvexAccountSystem* second = AddMain(*Pane, 2, "01:02:03:04:05:07");
     AddAdditional(*Pane, first, 3);
     AddAdditional(*Pane, first, 4);
     TVfhCarvexAccountAdditional* last = AddAdditional(*Pane, second, 5);
-    EXPECT_EQ(AdditionalInfo(), "Аккаунты: 5, 3 дополнительных");
+    EXPECT_EQ(AdditionalInfo(), "") << "nothing is known of the receiver";
     InDomain(*Pane, [&] { Pane->Client().DeleteInstance(last); });
-    EXPECT_EQ(AdditionalInfo(), "Аккаунты: 4, 2 дополнительных");
+    ASSERT_NE(Carvex().Accounts(), nullptr);
+    EXPECT_EQ(Carvex().Accounts()->MainCount(), 2);
+    EXPECT_EQ(Carvex().Accounts()->AdditionalCount(), 2);
+    EXPECT_EQ(TVfhSoReceiverAccounts::Text(2, 3), "Аккаунты: 5, 3 дополнительных");
+    EXPECT_EQ(TVfhSoReceiverAccounts::Text(1, 0), "Аккаунты: 1");
+    EXPECT_EQ(TVfhSoReceiverAccounts::Text(0, 0), "");
+}
+
+// The strip under the pane tells what fails in the words of the window: the
+// object as its list shows it (never a path of the model) and, for a value
+// out of bounds, the values allowed.
+TEST_F(CarvexPane, AFailingValueIsToldByItsObjectAsListedAndTheValuesAllowed)
+{
+    AddMain(*Pane, 0x2A, "FF:FF:FF:FF:FF:FF");
+    InDomain(*Pane, [&] {
+        TVfhCarvex* receiver = Receiver(*Pane);
+        receiver->Ethernet->HeartBeatPeriod = TVfcDuration::Create(2, TVfcDurationUnits::Seconds);
+        Pane->Client().UpdateInstance(receiver->Ethernet);
+        receiver->RS232->BaudRate = 1200;
+        Pane->Client().UpdateInstance(receiver->RS232);
+    });
+    auto* strip = dynamic_cast<TVpsStaticText*>(Pane->SecondControl());
+    ASSERT_NE(strip, nullptr);
+    std::vector<std::string> lines;
+    for (std::string rest = strip->Model()->Text;;) {
+        const auto at = rest.find("\n\r");
+        lines.push_back(rest.substr(0, at));
+        if (at == std::string::npos) break;
+        rest = rest.substr(at + 2);
+    }
+    std::sort(lines.begin(), lines.end());
+    const std::vector<std::string> expected{
+        "Аккаунт 002A, Телефонный №1: Значение поля не может быть пустым",
+        "Настройки Ethernet, Тестовый период[2 с]: Значение поля выходит за границы, допустимо от 3 с до 4 мин 15 с",
+        "Настройки RS232, Скорость передачи данных[1200]: Значение поля выходит за границы, допустимо от 2400 до 115200",
+    };
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(CarvexPane, AnAccountsFormListsItsAdditionalAccountsAndPreparesTheRemoteActions)

@@ -289,10 +289,7 @@ TVfhMcTask* TVfhCaOstrelIOJobGetLog::CreateLogTask(TVfhGildoranMcProtocol* proto
 {
     VFC_ASSERT(protocol && protocol->InheritsFrom(TVfhCarvexMcProtocol::StaticClassInfo()));
     FPosition = position;
-    auto* pass = new TVfhMcTaskBlock(
-        {new TVfhCarvexMcTaskLogGetExRegardlessPresence(protocol, &FPosition, false), new TVfhMcTaskDelay(PassIntervalMs)},
-        2);
-    return new TVfhMcTaskLoop(pass, 2);
+    return new TVfhCarvexMcTaskLogGetExRegardlessPresence(protocol, &FPosition, false);
 }
 
 // ---------------------------------------------------------------------------

@@ -149,7 +149,6 @@ protected:
 class TVfhCaOstrelIOJobGetLog : public TVfhCaDeviceIOControllerJobGetLog {
     VEK_CLASS_IN(TVfhCaOstrelIOJobGetLog, TVfhCaDeviceIOControllerJobGetLog, "Vek.Hardware.CaOstrel.IO")
 public:
-    static constexpr std::uint32_t PassIntervalMs = 1000;
     explicit TVfhCaOstrelIOJobGetLog(TVfhCaDeviceIOController* controller)
         : TVfhCaDeviceIOControllerJobGetLog(controller)
     {
@@ -157,8 +156,10 @@ public:
     uint32_t GetLogPosition() const override { return FPosition; }
 
 protected:
-    // The log read again every second from where the last pass stopped,
-    // until a pass fails or the job is stopped.
+    // The records after the position, once: the read ends with the last
+    // record, and the next read resumes where this one stopped. (Read again
+    // every second, the log would never be done, and the user would watch
+    // "reading" with the receiver polled behind it for as long as he let it.)
     TVfhMcTask* CreateLogTask(TVfhGildoranMcProtocol* protocol, uint32_t position) override;
 
 private:

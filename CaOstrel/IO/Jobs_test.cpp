@@ -262,26 +262,39 @@ TEST_F(OstrelJobs, AnotherTypeEndsTheConnectionAtOnce)
     EXPECT_EQ(Note(connection, vfhNotifyConnected), nullptr);
 }
 
-TEST_F(OstrelJobs, TheLogIsReadEverySecondFromWhereItStopped)
+// A read takes the records after its position and ends with the last one;
+// the next read resumes there and brings only what came since.
+TEST_F(OstrelJobs, ALogReadEndsAfterTheLastRecordAndTheNextResumesWhereItStopped)
 {
     auto record = &TSimulatedCarvex::LogRecord;
     for (std::uint8_t i = 0; i < 3; ++i) Line->Receiver.AddLogRecord(record(std::uint8_t(100 + i)));
     Line->Receiver.SetStateReport({15, 3, 0, 0, 0});
     Connected();
     auto events = [&] { return Model.Client.GetInstances(TVfhEvent::StaticClassInfo()).size(); };
-    auto* log = Job([&] { return TVfhCaDeviceIOControllerJobGetLog::Create<TVfhCaOstrelIOJobGetLog>(Controller.get(), 0); });
-    ASSERT_TRUE(Pump.PumpUntil([&] { return events() == 3; }));
+    auto reads = [&] {
+        std::vector<std::uint32_t> starts;
+        for (const TBytes& r : Line->Device.Requests())
+            if (r[0] == 0xDB) starts.push_back(r[1]);
+        return starts;
+    };
+    auto* first = Job([&] { return TVfhCaDeviceIOControllerJobGetLog::Create<TVfhCaOstrelIOJobGetLog>(Controller.get(), 0); });
+    EXPECT_EQ(End(first, 10s), vfhTaskSucceeded);
+    EXPECT_EQ(events(), 3u);
+    EXPECT_EQ(LogPositions[first], 3u);
+    ASSERT_FALSE(reads().empty());
+    EXPECT_EQ(reads().front(), 0u);
+    // Nothing more is asked once the read is done.
+    const std::size_t asked = reads().size();
+    Pump.PumpUntil([] { return false; }, 1500ms);
+    EXPECT_EQ(reads().size(), asked);
+
     Line->Receiver.AddLogRecord(record(103));
     Line->Receiver.SetStateReport({15, 4, 0, 0, 0});
-    ASSERT_TRUE(Pump.PumpUntil([&] { return events() == 4; }, 5s));
-    std::vector<std::uint32_t> starts;
-    for (const TBytes& r : Line->Device.Requests())
-        if (r[0] == 0xDB) starts.push_back(r[1]);
-    ASSERT_GE(starts.size(), 3u);
-    EXPECT_EQ(starts.front(), 0u);
-    EXPECT_EQ(starts.back(), 3u) << "the next pass resumes at the kept position";
-    log->Free();
-    EXPECT_EQ(LogPositions[log], 4u);
+    auto* next = Job([&] { return TVfhCaDeviceIOControllerJobGetLog::Create<TVfhCaOstrelIOJobGetLog>(Controller.get(), 3); });
+    EXPECT_EQ(End(next, 10s), vfhTaskSucceeded);
+    EXPECT_EQ(events(), 4u);
+    EXPECT_EQ(reads().back(), 3u) << "the next read resumes at the kept position";
+    EXPECT_EQ(LogPositions[next], 4u);
 }
 
 TEST_F(OstrelJobs, ARemovalDeletesTheSerialAndTheAccountOnlyOnceAcknowledged)

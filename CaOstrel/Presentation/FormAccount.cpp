@@ -61,8 +61,13 @@ TVfhOstrelSoCaFormAccount::TVfhOstrelSoCaFormAccount(TVfhSoCaOstrelPane& pane, s
 {
     VFC_ASSERT(account && &account->GetClassInfo() == &TVfhOstrelAccount::StaticClassInfo());
     // Deleting an account means removing it in the receiver: the store
-    // follows once the receiver has acknowledged.
-    if (DeleteButton()) DeleteButton()->OnClick = TVpsNotifyEvent::Bind<&TVfhOstrelSoCaFormAccount::OnRemove>(this);
+    // follows once the receiver has acknowledged. A monitoring station's
+    // account is not lost on one click: the tool asks first, as a list's
+    // delete does, and says what goes.
+    if (DeleteButton()) {
+        DeleteButton()->OnClick = TVpsNotifyEvent::Bind<&TVfhOstrelSoCaFormAccount::OnRemove>(this);
+        DeleteButton()->SetConfirmation(SRemoveQuestion);
+    }
     pane.AttachPage(this);
 
     TVpsApplication& application = *Application();

@@ -23,6 +23,10 @@ class TVfhOstrelSoCaFormAccount : public TVpsForm {
     VEK_CLASS_IN(TVfhOstrelSoCaFormAccount, TVpsForm, "Vek.Hardware.CaOstrel.Presentation.So")
 public:
     static constexpr const char* SBadFtpAddress = "Неизвестный формат ftp-адреса";
+    // Asked before the delete tool removes the account in the receiver.
+    static constexpr const char* SRemoveQuestion =
+        "Вы действительно хотите удалить выбранный аккаунт?\n"
+        "Аккаунт будет удален в самом приемнике: приемник перестанет его обслуживать.";
 
     // Caller's presentation transaction.
     TVfhOstrelSoCaFormAccount(TVfhSoCaOstrelPane& pane, std::uint8_t mode, TObject* account,

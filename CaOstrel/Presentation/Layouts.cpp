@@ -116,7 +116,7 @@ void VfhDunmarDefineLayouts(TVfcStorageAbstractClient& client)
                                     {.Expression = "$.[UseAccountPrefix]", .Row = 11},
                                     {.Expression = "$.[AccountPrefix]", .Row = 12},
                                     // Spelled so in the receiver's own tools.
-                                    {.Expression = "", .Row = 15, .Caption = "Ссвязь с пультом"},
+                                    {.Expression = "", .Row = 15, .Caption = "Связь с пультом"},
                                     {.Expression = "$.[UseEthernetServer]", .Row = 16},
                                     {.Expression = "$.[EthernetServer]",
                                      .Row = 17,

@@ -193,7 +193,7 @@ TEST_F(OstrelPane, TheEthernetReceiversSettingsRowsFollowTheirFlags)
     std::vector<std::string> captions;
     for (TVpsItem* item : card.Columns()->GetItems())
         captions.push_back(static_cast<TVpsGridColumn*>(item)->Column()->Caption);
-    EXPECT_NE(std::find(captions.begin(), captions.end(), "Ссвязь с пультом"), captions.end());
+    EXPECT_NE(std::find(captions.begin(), captions.end(), "Связь с пультом"), captions.end());
     EXPECT_NE(std::find(captions.begin(), captions.end(), "Прием событий"), captions.end());
     EXPECT_NE(std::find(captions.begin(), captions.end(), "Адрес сервера"), captions.end());
 

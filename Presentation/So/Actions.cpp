@@ -468,11 +468,11 @@ TVfhSoActionDeviceBootloaderFirmwareUpdate::TVfhSoActionDeviceBootloaderFirmware
 
     auto* bus = client.AddInstance(std::make_unique<TVfpEditorLookup>(1));
     for (int n = 1; n <= 31; ++n) AddItem(client, bus, std::to_string(n), n);
-    bus->SelectedItem = AddItem(client, bus, "Host", 127);
+    bus->SelectedItem = AddItem(client, bus, "Хост", 127);
     client.UpdateInstance(bus);
     FBusNumberControl = AddModelControl(client, Model(), TVfpActionControl::OwnEnabled, "№ на шине", bus,
                                    "Идентификатор подчиненного устройства на шине", 2, true, 45);
-    FBusNumberControl->Value = TVfcDataAccessorString::FromValue(std::string("Host"));
+    FBusNumberControl->Value = TVfcDataAccessorString::FromValue(std::string("Хост"));
     client.UpdateInstance(FBusNumberControl);
 
     FWaitControl = AddModelControl(client, Model(), TVfpActionControl::OwnEnabled, "Ожидание", AddIntegerEditor(client, 1, 1000),

@@ -232,7 +232,7 @@ TEST_F(HostPorts, TheBootloaderUpdateNeedsAPortAndOffersItsDefaults)
     EXPECT_EQ(action.WaitControl()->Value.ToInteger(), 10);
     auto* bus = static_cast<TVfpEditorLookup*>(action.BusNumberControl()->Editor);
     ASSERT_NE(bus->SelectedItem, nullptr);
-    EXPECT_EQ(bus->SelectedItem->Caption, "Host");
+    EXPECT_EQ(bus->SelectedItem->Caption, "Хост");
     EXPECT_EQ(bus->SelectedItem->Order, 127);
     EXPECT_EQ(Captions(bus).size(), 32u);
     EXPECT_EQ(action.Model()->Group, "Обновление микропрограммы");

@@ -25,6 +25,8 @@
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/MetaContainers/User.h"
 #include "Frameworks/Core/Metadata/Catalogue.h"
+#include "Frameworks/Core/Metadata/ValidationText.h"
+#include "Frameworks/Core/Metadata/Visualizers.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Frameworks/Core/Rtl/LogSink.h"
 #include "Frameworks/Core/Rtl/ModuleInfo.h"
@@ -700,23 +702,12 @@ void TVfhSoCaDevicePane::ValidationChanged(TVfcMetadataValidationTree*, const TV
 
 std::string TVfhSoCaDevicePane::ValidationLine(const TVfcMetadataValidationMessage& message) const
 {
-    std::string line;
-    if (message.Instance) {
-        line = message.Instance->ToString();
-        if (line.empty() || line == message.Instance->ClassName()) {
-            TVfcMetadataClass* metaClass = FClient->Catalogue().FindMetadataByInstanceClass(
-                &message.Instance->GetClassInfo());
-            line = metaClass ? metaClass->Caption : std::string();
-        }
-    }
-    line += ", ";
-    if (message.Attribute) line += message.Attribute->Caption;
-    std::string value = message.Value.ToText(vfcTextDisplay);
+    TVfcDataContainer shown = message.Value;
+    if (message.Attribute) message.Attribute->Visualizer().Visualize(shown);
+    std::string value = shown.ToText(vfcTextDisplay);
     // A value its field hides (a PIN) is hidden here too: one dot per character.
     if (!value.empty() && MaskedAttribute(message)) value = MaskedText(value);
-    if (!value.empty()) line += "[" + value + "]";
-    line += ": " + message.Text;
-    return line;
+    return VfcValidationLine(FClient, message, value);
 }
 
 bool TVfhSoCaDevicePane::MaskedAttribute(const TVfcMetadataValidationMessage& message) const
@@ -1086,6 +1077,7 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
         default:
             break;
         }
+        if (kind == vfhNotifyFinished) DeviceJobEnded(job, value.Number, isRead, isWrite);
         SetState(flags, text);
         if (!box.empty()) ShowError(box);
         UpdateActions();

@@ -347,6 +347,13 @@ protected:
     // The family's own actions, made after the pane's (caller's presentation
     // transaction).
     virtual void CreateFamilyActions() {}
+    // A job on the device ended (the connection's too) with its end state;
+    // read and write tell whether it was the pane's read or write (caller's
+    // presentation transaction).
+    virtual void DeviceJobEnded(TVfhCaDeviceIOControllerJob*, std::int32_t /*endState*/, bool /*read*/,
+                                bool /*write*/)
+    {
+    }
 
     void CreateFactorySettingsJob();
     void CreateRestartJob();

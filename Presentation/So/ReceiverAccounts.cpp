@@ -19,8 +19,8 @@ std::int32_t CountOf(TVfcStorageAbstractClient& client, const ClassInfo& cls)
 } // namespace
 
 TVfhSoReceiverAccounts::TVfhSoReceiverAccounts(TVfhSoCaDevicePane& pane, const ClassInfo& main,
-                                               const ClassInfo* additional)
-    : FPane(pane)
+                                               const ClassInfo* additional, bool heldByDevice)
+    : FPane(pane), FHeldByDevice(heldByDevice)
 {
     TVfcStorageAbstractClient& client = pane.Client();
     auto on = [&](const ClassInfo& cls, TVfcInstanceState state, TVfcNotificationHandler handler,
@@ -39,7 +39,7 @@ TVfhSoReceiverAccounts::TVfhSoReceiverAccounts(TVfhSoCaDevicePane& pane, const C
         on(*additional, vfcInstanceDestroyed,
            TVfcNotificationHandler::Bind<&TVfhSoReceiverAccounts::AdditionalRemoved>(this), FAdditionalRemoved);
     }
-    FPane.SetAdditionalInfo(Text(FMain, FAdditional));
+    FPane.SetAdditionalInfo(FHeldByDevice ? std::string() : Text(FMain, FAdditional));
 }
 
 TVfhSoReceiverAccounts::~TVfhSoReceiverAccounts()
@@ -59,7 +59,20 @@ std::string TVfhSoReceiverAccounts::Text(std::int32_t main, std::int32_t additio
 
 void TVfhSoReceiverAccounts::Show()
 {
+    // The configuration's count changes what the receiver holds only once
+    // written.
+    if (FHeldByDevice) return;
     VfcInTransaction(FPane.PresentationClient(), [&] { FPane.SetAdditionalInfo(Text(FMain, FAdditional)); });
+}
+
+void TVfhSoReceiverAccounts::DeviceHolds()
+{
+    if (FHeldByDevice) FPane.SetAdditionalInfo(Text(FMain, FAdditional));
+}
+
+void TVfhSoReceiverAccounts::DeviceUnknown()
+{
+    if (FHeldByDevice) FPane.SetAdditionalInfo(std::string());
 }
 
 void TVfhSoReceiverAccounts::MainAdded(TObject*, const TVfcNotification&)

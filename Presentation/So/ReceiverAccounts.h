@@ -17,7 +17,11 @@ class TVfhSoReceiverAccounts {
 public:
     // Counts the stored accounts of the classes (additional: nil for none),
     // subscribes and shows the text (caller's presentation transaction).
-    TVfhSoReceiverAccounts(TVfhSoCaDevicePane& pane, const ClassInfo& main, const ClassInfo* additional);
+    // heldByDevice: the text tells what the receiver holds, not what the
+    // configuration holds (a receiver whose accounts the user edits before he
+    // writes them): nothing until DeviceHolds.
+    TVfhSoReceiverAccounts(TVfhSoCaDevicePane& pane, const ClassInfo& main, const ClassInfo* additional,
+                           bool heldByDevice = false);
     // Ends the subscriptions (before the pane's store goes).
     ~TVfhSoReceiverAccounts();
     TVfhSoReceiverAccounts(const TVfhSoReceiverAccounts&) = delete;
@@ -25,6 +29,13 @@ public:
 
     std::int32_t MainCount() const noexcept { return FMain; }
     std::int32_t AdditionalCount() const noexcept { return FAdditional; }
+
+    // With heldByDevice: the configuration's accounts are what the receiver
+    // holds now (just read or written), and are shown; DeviceUnknown: what
+    // the receiver holds is not known (the connection ended), and nothing is
+    // shown. Caller's presentation transaction.
+    void DeviceHolds();
+    void DeviceUnknown();
 
     // "Аккаунты: " and the total, then ", <additional> дополнительных" when
     // there are any; empty without accounts.
@@ -40,6 +51,7 @@ private:
     TVfhSoCaDevicePane& FPane;
     std::int32_t FMain = 0;
     std::int32_t FAdditional = 0;
+    bool FHeldByDevice;
     TVfcSubscription FMainAdded;
     TVfcSubscription FMainRemoved;
     TVfcSubscription FAdditionalAdded;

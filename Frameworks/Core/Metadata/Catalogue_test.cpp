@@ -8,6 +8,7 @@
 #include "Frameworks/Core/Data/Variant.h"
 #include "Frameworks/Core/Metadata/Qualifiers.h"
 #include "Frameworks/Core/Metadata/Validation.h"
+#include "Frameworks/Core/Metadata/ValidationText.h"
 #include "Frameworks/Core/Metadata/Visualizers.h"
 #include "Testing/StoreModel.h"
 
@@ -434,8 +435,9 @@ TEST_F(MetadataValues, ValidationTreeReportsAndSummarisesMessages)
     EXPECT_EQ(tree.MessageCount(), 3);
 
     const std::string text = tree.GetMessageText(2);
-    const std::vector<std::string> possible{"Элемент[A].Значение[2]: мало", "Элемент[A].Имя: пусто",
-                                            "Элемент[B].Значение[7]: много"};
+    // Each object named as a list shows it, never as a path of the model.
+    const std::vector<std::string> possible{"Элемент A, Значение[2]: мало", "Элемент A, Имя: пусто",
+                                            "Элемент B, Значение[7]: много"};
     std::vector<std::string> lines;
     for (std::string rest = text;;) {
         const auto at = rest.find("\n\r");
@@ -465,6 +467,44 @@ TEST_F(MetadataValues, ValidationTreeReportsAndSummarisesMessages)
     EXPECT_EQ(reported[6], expected[6]);
     EXPECT_EQ(reported[4].second, vfcInstanceDestroyed);
     EXPECT_EQ(reported[5].second, vfcInstanceDestroyed);
+}
+
+// What an out-of-bounds message adds: the values the editor allows, as its
+// editor shows them.
+TEST(ValidationText, AnEditorTellsTheValuesItAllows)
+{
+    const auto line = [](std::uint8_t valueType, std::initializer_list<std::pair<std::int32_t, std::int32_t>> spans) {
+        TVfcAutoRef<TVfcEditorIntegerLine> editor(new TVfcEditorIntegerLine(valueType));
+        for (const auto& [low, high] : spans) editor->Line.AddInterval(low, high);
+        return VfcEditorAllowedText(editor.Get());
+    };
+    const auto seconds = [](std::uint16_t n) { return TVfcDuration::Create(n, TVfcDurationUnits::Seconds); };
+    const auto duration = [](std::uint8_t minType, TVfcDuration min, std::uint8_t maxType, TVfcDuration max) {
+        TVfcAutoRef<TVfcEditorDuration> editor(new TVfcEditorDuration(minType, min, maxType, max));
+        return VfcEditorAllowedText(editor.Get());
+    };
+    struct TCase {
+        const char* Name;
+        std::string Told;
+        std::string Expected;
+    };
+    const TCase cases[] = {
+        {"a range", line(0, {{1, 16}}), "от 1 до 16"},
+        {"a hexadecimal range", line(1, {{1, 0xFFFE}}), "от 1 до FFFE"},
+        {"one value", line(0, {{5, 5}}), "5"},
+        {"a few ranges", line(0, {{1, 4}, {10, 20}}), "от 1 до 4, от 10 до 20"},
+        {"a range with values taken", line(1, {{1, 0x1F}, {0x21, 0x2F}, {0x31, 0x3F}, {0x41, 0xFFFE}}),
+         "от 1 до FFFE, кроме занятых"},
+        {"nothing allowed", line(0, {}), ""},
+        {"durations", duration(vfcBoundInclusive, seconds(3), vfcBoundInclusive, seconds(255)), "от 3 с до 4 мин 15 с"},
+        {"a lower bound only", duration(vfcBoundInclusive, seconds(0), vfcBoundNone, {}), "от 0 с"},
+        {"exclusive bounds", duration(vfcBoundExclusive, seconds(1), vfcBoundExclusive, seconds(10)),
+         "больше 1 с, меньше 10 с"},
+        {"no bounds", duration(vfcBoundNone, {}, vfcBoundNone, {}), ""},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(c.Told, c.Expected) << c.Name;
+    TVfcAutoRef<TVfcEditor> plain(new TVfcEditorString());
+    EXPECT_EQ(VfcEditorAllowedText(plain.Get()), "") << "an editor without bounds";
 }
 
 } // namespace

@@ -1,11 +1,16 @@
 #include "Frameworks/Core/Metadata/Validation.h"
+#include "Frameworks/Core/Metadata/ValidationText.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <vector>
 
 #include "Frameworks/Core/Containers/Editors.h"
 #include "Frameworks/Core/Containers/LookupPass.h"
 #include "Frameworks/Core/Metadata/Qualifiers.h"
 #include "Frameworks/Core/Metadata/Visualizers.h"
+#include "Frameworks/Core/Rtl/DurationText.h"
 
 namespace Vek {
 
@@ -141,26 +146,121 @@ std::string TVfcMetadataValidationTree::GetMessageText(int maxCount) const
     for (const auto& [key, m] : FMessages) {
         if (shown >= maxCount) break;
         ++shown;
-        const TVfcMetadataAttribute& attribute = *m.Attribute;
-        const TVfcMetadataClass* metaClass =
-            attribute.DeclaringClass().Catalogue().FindMetadataByInstanceClass(&m.Instance->GetClassInfo());
-        text += metaClass ? metaClass->Caption : std::string(m.Instance->ClassName());
-        const std::string own = m.Instance->ToString();
-        if (!own.empty() && own != m.Instance->ClassName()) text += "[" + own + "]";
-        text += ".";
-        text += attribute.Caption;
         TVfcDataContainer value = m.Value;
-        attribute.Visualizer().Visualize(value);
-        const std::string shownValue = value.ToText(vfcTextDisplay);
-        if (!shownValue.empty()) text += "[" + shownValue + "]";
-        text += ": ";
-        text += m.Text;
+        m.Attribute->Visualizer().Visualize(value);
+        text += VfcValidationLine(FClient, m, value.ToText(vfcTextDisplay));
         text += "\n\r";
     }
     const int rest = MessageCount() - shown;
     if (rest > 0) text += "... (" + std::to_string(rest) + ")\n\r";
     if (text.size() >= 2) text.resize(text.size() - 2);
     return text;
+}
+
+// ---------------------------------------------------------------- texts for the user
+
+namespace {
+
+bool IsBareCode(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+std::string Number(std::int32_t value, bool hexadecimal)
+{
+    char text[16];
+    if (hexadecimal && value >= 0) std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(value));
+    else std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+    return text;
+}
+
+} // namespace
+
+std::string VfcValidationObjectName(const TVfcMetadataCatalogue& catalogue, TObject* instance)
+{
+    if (!instance) return {};
+    const TVfcMetadataClass* metaClass = catalogue.FindMetadataByInstanceClass(&instance->GetClassInfo());
+    const std::string caption = metaClass ? metaClass->Caption : std::string(instance->ClassName());
+    if (metaClass && !caption.empty()) {
+        for (const TVfcMetadataAttribute* attribute : metaClass->Attributes()) {
+            if (attribute->Caption != caption || attribute->IsObject() || attribute->IsContainer()) continue;
+            TVfcDataContainer value = attribute->Read(instance);
+            attribute->Visualizer().Visualize(value);
+            const std::string shown = value.ToText(vfcTextDisplay);
+            if (!shown.empty()) return caption + " " + shown;
+        }
+    }
+    const std::string own = instance->ToString();
+    if (own.empty() || own == instance->ClassName()) return caption;
+    if (IsBareCode(own) && !caption.empty()) return caption + " " + own;
+    return own;
+}
+
+std::string VfcEditorAllowedText(const TVfcEditor* editor)
+{
+    // Intervals beyond these are holes of values taken by others: told as
+    // the whole span, those values excepted.
+    constexpr std::int32_t MaxListed = 3;
+    if (const auto* line = dynamic_cast<const TVfcEditorIntegerLine*>(editor)) {
+        const std::int32_t count = line->Line.Count;
+        if (count <= 0) return {};
+        const bool hex = line->ValueType != 0;
+        const auto span = [&](std::int32_t low, std::int32_t high) {
+            return low == high ? Number(low, hex) : "от " + Number(low, hex) + " до " + Number(high, hex);
+        };
+        const auto& at = line->Line.Intervals;
+        if (count > MaxListed)
+            return span(at[0].Low, at[static_cast<std::size_t>(count - 1)].High) + ", кроме занятых";
+        std::string text;
+        for (std::int32_t i = 0; i < count; ++i) {
+            if (i) text += ", ";
+            text += span(at[static_cast<std::size_t>(i)].Low, at[static_cast<std::size_t>(i)].High);
+        }
+        return text;
+    }
+    if (const auto* duration = dynamic_cast<const TVfcEditorDuration*>(editor)) {
+        std::string text;
+        if (duration->MinBoundType() != vfcBoundNone)
+            text += (duration->MinBoundType() == vfcBoundInclusive ? "от " : "больше ") +
+                    VfcDurationDisplayText(duration->MinValue());
+        if (duration->MaxBoundType() != vfcBoundNone) {
+            // "от 3 с до 4 мин 15 с", but "больше 1 с, меньше 10 с".
+            if (!text.empty())
+                text += duration->MinBoundType() == vfcBoundInclusive && duration->MaxBoundType() == vfcBoundInclusive
+                            ? " "
+                            : ", ";
+            text += (duration->MaxBoundType() == vfcBoundInclusive ? "до " : "меньше ") +
+                    VfcDurationDisplayText(duration->MaxValue());
+        }
+        return text;
+    }
+    return {};
+}
+
+std::string VfcValidationLine(TObject* client, const TVfcMetadataValidationMessage& message,
+                              const std::string& shownValue)
+{
+    std::string line;
+    const TVfcMetadataClass* metaClass = nullptr;
+    if (message.Attribute) {
+        const TVfcMetadataCatalogue& catalogue = message.Attribute->DeclaringClass().Catalogue();
+        if (message.Instance) metaClass = catalogue.FindMetadataByInstanceClass(&message.Instance->GetClassInfo());
+        line = VfcValidationObjectName(catalogue, message.Instance);
+        line += ", ";
+        line += message.Attribute->Caption;
+    }
+    if (!shownValue.empty()) line += "[" + shownValue + "]";
+    line += ": ";
+    line += message.Text;
+    if (message.Text == SVfcEditorValueOutOfBounds && metaClass && message.Instance) {
+        TVfcEditor* editor = message.Attribute->GetEditor(client, message.Instance, *metaClass);
+        if (editor) {
+            TVfcAutoRef<TVfcEditor> hold(editor);
+            const std::string allowed = VfcEditorAllowedText(editor);
+            if (!allowed.empty()) line += ", допустимо " + allowed;
+        }
+    }
+    return line;
 }
 
 } // namespace Vek

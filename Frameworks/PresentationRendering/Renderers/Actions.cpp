@@ -245,7 +245,7 @@ std::unique_ptr<TVprRibbonItem> TVprActionManager::MakeItem(TVfpActionControl* c
                 if (masked->EchoMode == TVfpEditorStringMasked::EchoMasked) edit->setEchoMode(QLineEdit::Password);
             }
             if (extended) {
-                if (extended->MaxLength > 0) edit->setMaxLength(extended->MaxLength);
+                VprLimitTextLength(edit, extended->MaxLength);
                 if (extended->StringType == TVfpEditorStringExtended::Password) edit->setEchoMode(QLineEdit::Password);
             }
             QObject::connect(edit, &QLineEdit::textEdited, edit, [this, control](const QString& text) { StringChanged(control, text); });

@@ -1,6 +1,7 @@
 #include "Frameworks/PresentationRendering/Renderers/Editors.h"
 
 #include "Frameworks/Application/Classes/Users.h"
+#include "Frameworks/Core/Containers/Editors.h"
 #include "Frameworks/Core/Data/DataAccessors.h"
 #include "Frameworks/PresentationRendering/Media/Icons.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +30,21 @@
 #include <limits>
 
 namespace Vek {
+
+void VprLimitTextLength(QLineEdit* edit, int maxLength)
+{
+    if (!edit || maxLength <= 0) return;
+    edit->setMaxLength(maxLength);
+    char text[128];
+    std::snprintf(text, sizeof text, SVfcEditorValueTooLong, maxLength);
+    const QString said = QString::fromUtf8(text);
+    edit->setToolTip(said);
+    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, said] {
+        // Only a refusal at the limit: a mask's refusal is the mask's.
+        if (edit->text().size() >= edit->maxLength())
+            QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), said, edit);
+    });
+}
 
 namespace {
 
@@ -483,7 +500,7 @@ QWidget* CreateCellEditorWidget(const TVprCellEditorProperties& properties, QWid
     default: {
         auto* line = new QLineEdit(parent);
         if (properties.Password) line->setEchoMode(QLineEdit::Password);
-        if (properties.MaxLength > 0) line->setMaxLength(properties.MaxLength);
+        VprLimitTextLength(line, properties.MaxLength);
         if (properties.Kind == TVprCellEditorKind::Mask && !properties.Mask.isEmpty()) {
             // Anchored: the whole text must match; \w stays ASCII.
             const QRegularExpression mask(QRegularExpression::anchoredPattern(properties.Mask));

@@ -21,6 +21,11 @@ namespace Vek {
 
 struct TVfcDataContainer;
 
+// A text editor that takes at most maxLength characters (nothing for 0):
+// its hint says so, and a character it refuses at the limit says so at once
+// rather than vanish without a word.
+void VprLimitTextLength(QLineEdit* edit, int maxLength);
+
 // One allowed interval of an integer editor, Start..Finish inclusive.
 struct TVprIntegerInterval {
     std::int32_t Start = 0;

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QToolTip>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -261,6 +262,33 @@ TEST_F(CellEditorTest, MasksMatchTheWholeTextWithAsciiWordCharacters)
         EXPECT_EQ(static_cast<QLineEdit*>(editor.get())->text(), c.kept) << c.typed.toStdString();
         EXPECT_EQ(GetCellEditorValue(editor.get()).AsString(), c.kept.toStdString());
     }
+}
+
+// A name that stops at its limit says so: its hint tells the limit, and a
+// character refused there is told at once.
+TEST_F(CellEditorTest, ATextAtItsLimitSaysSo)
+{
+    TVprCellEditorProperties properties;
+    properties.Kind = TVprCellEditorKind::Text;
+    properties.MaxLength = 12;
+    std::unique_ptr<QWidget> editor(CreateCellEditorWidget(properties, nullptr));
+    auto* line = static_cast<QLineEdit*>(editor.get());
+    const QString said = QStringLiteral("Длина значения поля не может превышать 12");
+    EXPECT_EQ(line->toolTip(), said);
+    editor->show();
+    TypeText(editor.get(), QStringLiteral("Склад первый"));
+    EXPECT_EQ(line->text(), QStringLiteral("Склад первый"));
+    EXPECT_FALSE(QToolTip::isVisible()) << "nothing refused yet";
+    TypeText(editor.get(), QStringLiteral("й"));
+    EXPECT_EQ(line->text(), QStringLiteral("Склад первый"));
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), said);
+    QToolTip::hideText();
+
+    // Without a limit there is nothing to tell.
+    properties.MaxLength = 0;
+    std::unique_ptr<QWidget> free(CreateCellEditorWidget(properties, nullptr));
+    EXPECT_EQ(free->toolTip(), QString());
 }
 
 TEST_F(CellEditorTest, SpinAndComboFollowTheirProperties)

@@ -6,6 +6,7 @@
 #include "Frameworks/PresentationServer/Bars.h"
 #include "Frameworks/PresentationServer/EditControls.h"
 #include "Frameworks/PresentationServer/Grids.h"
+#include "Frameworks/PresentationServer/ToolBars.h"
 #include "Native/Carvex/Application/Carvex.h"
 #include "Native/Conventional/Presentation/So/FormParts.h"
 
@@ -37,6 +38,22 @@ TVfhCarvexSoFormAccount::TVfhCarvexSoFormAccount(TVpsFormManager& manager, std::
 
     bar->ItemControlByConfigurationId(DescriptionItem)
         ->SetChild(std::make_unique<TVpsEditControl>(application, main, "$.[Description]", readOnly, true));
+
+    // Held on the form until applied, a deletion left the account in the
+    // list while the form called it deleted: the form and the list say the
+    // same only when the account goes from both at once.
+    if (DeleteButton()) DeleteButton()->OnClick = TVpsNotifyEvent::Bind<&TVfhCarvexSoFormAccount::OnDelete>(this);
+}
+
+void TVfhCarvexSoFormAccount::DeleteAccount()
+{
+    TObject* original = WatchedOriginal();
+    if (!original) {
+        Delete();
+        return;
+    }
+    TObject* instances[] = {original};
+    FormManager().Application().DeleteInstances(instances);
 }
 
 void TVfhCarvexSoFormAccount::ReleaseContent()

@@ -28,11 +28,16 @@ public:
     TVfhCarvexSoFormAccount(TVpsFormManager& manager, std::uint8_t mode, TObject* account);
 
     TVpsTooledGrid* Additional() const noexcept { return FAdditional; }
+    // The delete tool's work: a stored account leaves the configuration at
+    // once, as from the list; a new one, never applied, leaves the form.
+    void DeleteAccount();
 
 protected:
     void ReleaseContent() override;
 
 private:
+    void OnDelete(TObject*) { DeleteAccount(); }
+
     TVpsTooledGrid* FAdditional = nullptr;
 };
 

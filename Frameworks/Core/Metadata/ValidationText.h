@@ -1,0 +1,33 @@
+#pragma once
+// How a failing value is told to the user: the object named as its list
+// shows it (never an internal path), the attribute, the value, the message,
+// and for a value out of bounds the values its editor allows.
+#include <string>
+
+namespace Vek {
+
+class TObject;
+class TVfcEditor;
+class TVfcMetadataCatalogue;
+struct TVfcMetadataValidationMessage;
+
+// The object as its list shows it. An object known by a number of its own
+// (an account: the class "Аккаунт" with the attribute "Аккаунт") is the
+// class caption and that number as the attribute shows it; an object with a
+// name of its own ("GSM номер 1") is that name; a bare code ("1A") follows
+// its class caption; an object with no text of its own is its class caption.
+std::string VfcValidationObjectName(const TVfcMetadataCatalogue& catalogue, TObject* instance);
+
+// "от 1 до 16" (several intervals joined by ", ", hexadecimal where the
+// editor shows hexadecimal), or empty when the editor sets no bounds it can
+// tell.
+std::string VfcEditorAllowedText(const TVfcEditor* editor);
+
+// "<object>, <attribute>[<value>]: <message>", the allowed values added to
+// an out-of-bounds message ("...: Значение поля выходит за границы, допустимо
+// от 1 до 16"). shownValue is the value as the user may see it (empty for
+// none, dots for a hidden one).
+std::string VfcValidationLine(TObject* client, const TVfcMetadataValidationMessage& message,
+                              const std::string& shownValue);
+
+} // namespace Vek
