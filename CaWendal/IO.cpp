@@ -320,7 +320,13 @@ private:
                 zone->ZoneType = type;
                 C->UpdateInstance(zone);
             } else {
-                TVfhWendalZone::Create(C, type, std::int32_t(n), name, P);
+                // A new zone given an empty name takes its default one; the
+                // panel holds an empty name apart from that.
+                auto* created = TVfhWendalZone::Create(C, type, std::int32_t(n), name, P);
+                if (created->Name != name) {
+                    created->Name = name;
+                    C->UpdateInstance(created);
+                }
             }
         }
         existing.DeleteRemaining(*C);

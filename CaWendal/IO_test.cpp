@@ -412,6 +412,24 @@ TEST_F(WendalImage, AnOrdinaryUserReadsBack)
     EXPECT_EQ(read.M.ById<TVfhWendalUser>(5)->Code, "******");
 }
 
+// A zone whose name was cleared reads back without a name, not with the
+// default one a new zone is given, and its field stays empty when written.
+TEST_F(WendalImage, AClearedZoneNameReadsBackEmpty)
+{
+    M.InTransaction([&] {
+        auto* zone = TVfhWendalZone::Create(M.Client, 4, 4, "Склад", Panel);
+        zone->Name.clear();
+        M.Client->UpdateInstance(zone);
+    });
+    const TImage image = Generate();
+    EXPECT_EQ(At(image, W::Map.ZoneNames.Record(4), 12), TImage(12, 0));
+    TWendalModel read;
+    read.Parse(image);
+    ASSERT_NE(read.M.ById<TVfhWendalZone>(4), nullptr);
+    EXPECT_EQ(read.M.ById<TVfhWendalZone>(4)->Name, "");
+    EXPECT_EQ(At(read.Generate(), W::Map.ZoneNames.Record(4), 12), TImage(12, 0));
+}
+
 // The model holds no call-back or SMS numbers: a panel that has some (set
 // there by other means) has none after a write.
 TEST_F(WendalImage, ThePanelsCallbackAndSmsNumbersAreBlankedOverItsOwnImage)
