@@ -359,10 +359,15 @@ std::int32_t TVfhElvostExpansion::MaxIdOf(std::uint16_t typeId)
     }
 }
 
+std::string TVfhElvostExpansion::NumberedCaption(std::int32_t id) const
+{
+    return GetModelName() + " №" + std::to_string(id);
+}
+
 void TVfhElvostExpansion::InitializeDefaults(TVfcStorageAbstractClient* client)
 {
     TVfhNativeDevice::InitializeDefaults(client);
-    Caption = GetModelName() + " №" + std::to_string(Id);
+    Caption = NumberedCaption(Id);
     VfhStore(client, this);
     if (!client || Id <= 0) return;
     std::int32_t first = 0, last = 0;
@@ -374,6 +379,9 @@ void TVfhElvostExpansion::SetId(std::int32_t id, TVfcStorageAbstractClient* clie
 {
     VFC_ASSERT(client);
     if (id == Id) return;
+    // A module renumbered under its default caption takes the caption of its
+    // new number, as a module read under that number has.
+    if (Caption == NumberedCaption(Id)) Caption = NumberedCaption(id);
     Id = id;
     client->UpdateInstance(this);
     std::int32_t first = 0, last = 0;
