@@ -9,7 +9,9 @@
 #include <functional>
 
 #include "CaElvost/ElvostImageFixture.h"
+#include "Frameworks/Core/Containers/Editors.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Testing/DeviceModelStore.h"
 
 namespace Vek {
 namespace {
@@ -224,6 +226,27 @@ TEST_F(ElvostImage, AZoneWithoutACodeIsWrittenAsNoZone)
     EXPECT_EQ(read.Zone(1), nullptr);
     EXPECT_EQ(read.Zone(7), nullptr);
     EXPECT_EQ(DifferencesAfterCodes(read.Generate(), image), std::vector<std::uint32_t>{});
+}
+
+// The serial editor of a module takes only what the panel gives back: it
+// keeps the last five bytes, read after "00" in capitals.
+TEST_F(ElvostImage, AModuleSerialTheEditorTakesReadsBackAsTyped)
+{
+    auto* keypad = NewModule<TVfhElvostExpansionJorral>(vfhElvostKeypad, 2);
+    auto editor = Testing::EditorOf(M.Client, keypad, "Serial");
+    auto* masked = dynamic_cast<TVfcEditorStringMasked*>(editor.Get());
+    ASSERT_NE(masked, nullptr);
+    for (const char* text : {"c0:23:9A:00:73:D3", "00:23:9A:00:73:d3", "00:23:9A:00:73"})
+        EXPECT_FALSE(masked->MatchesMask(text)) << text;
+    ASSERT_TRUE(masked->MatchesMask("00:23:9A:00:73:D3"));
+    M.InTransaction([&] {
+        keypad->Serial = "00:23:9A:00:73:D3";
+        M.Client->UpdateInstance(keypad);
+    });
+    TElvostImageModel read;
+    read.Parse(Generate());
+    ASSERT_NE(read.M.ById<TVfhElvostExpansionJorral>(2), nullptr);
+    EXPECT_EQ(read.M.ById<TVfhElvostExpansionJorral>(2)->Serial, "00:23:9A:00:73:D3");
 }
 
 TEST_F(ElvostImage, ParsingReadsWhatTheImageHolds)

@@ -435,9 +435,10 @@ void TVfhElvostExpansion::RegisterAttributes(TVfcMetadataClass* c)
     using T = TVfhElvostExpansion;
     VfcAttribute<&T::Device>(*c, "Device", "Ведущее устройство", {.Reference = vfcRefCascadeUp});
     VfcAttribute<&T::Id, &T::WriteId>(*c, "Id", "№", {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>()});
-    TVfcMetadataAttributeEditorStatic::Create(
-        *c->GetAttributeByName("Serial"), *c,
-        new TVfcEditorStringMasked("((\\d|[A-F]|[a-f]){2}:){5}(\\d|[A-F]|[a-f]){2}"));
+    // The panel keeps the last five bytes of a module's serial and gives them
+    // back after "00" in capitals: the editor takes what comes back so.
+    TVfcMetadataAttributeEditorStatic::Create(*c->GetAttributeByName("Serial"), *c,
+                                              new TVfcEditorStringMasked("00(:(\\d|[A-F]){2}){5}"));
 }
 
 TVfcEditor* TVfhElvostExpansionJorral::GroupEditor(TObject*, TObject* client, TObject* instance,
