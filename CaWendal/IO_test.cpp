@@ -15,6 +15,7 @@
 
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "CaWendal/WendalImageFixture.h"
+#include "Testing/PanelConnected.h"
 
 namespace Vek {
 namespace {
@@ -410,6 +411,27 @@ TEST_F(WendalImage, AnOrdinaryUserReadsBack)
     read.Parse(image);
     ASSERT_NE(read.M.ById<TVfhWendalUser>(5), nullptr);
     EXPECT_EQ(read.M.ById<TVfhWendalUser>(5)->Code, "******");
+}
+
+// A special user the new panel lacks, given a code, reads back, so that
+// writing the read configuration back leaves its code on the panel.
+TEST_F(WendalImage, ASpecialUserGivenACodeReadsBack)
+{
+    M.InTransaction([&] {
+        auto* user = TVfhWendalUser::Create(M.Client, 21, {}, Panel);
+        user->Code = "135790";
+        M.Client->UpdateInstance(user);
+    });
+    const TImage image = Generate();
+    EXPECT_EQ(At(image, W::Map.Users.Record(21) + 5, 3), (TImage{0x13, 0x57, 0x90}));
+    TWendalModel read;
+    Testing::ConnectToPanel(read.Panel);
+    read.Parse(image);
+    ASSERT_NE(read.M.ById<TVfhWendalUser>(21), nullptr);
+    EXPECT_EQ(read.Generate(), image);
+    TWendalModel fresh;
+    fresh.Parse(TWendalModel().Generate());
+    EXPECT_EQ(fresh.M.ById<TVfhWendalUser>(21), nullptr);
 }
 
 // A zone whose name was cleared reads back without a name, not with the
