@@ -579,7 +579,7 @@ public:
     static void RegisterAttributes(TVfcMetadataClass* c);
     static TVfcEditor* IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute* attribute);
 
-private:
+protected:
     // A module renumbered under its default caption takes the caption of its
     // new number, as a module read under that number has.
     void WriteId(TObject* client, const TVfcDataContainer& value);
