@@ -379,9 +379,20 @@ private:
             C->UpdateInstance(zone);
         } else {
             zone = Zone::Create(C, group, id, type, name);
+            KeepName(zone, name);
         }
         VfhPanelIO::ReadZoneAttributes<F>(C, R, M.Zones, record, zone->Attributes);
         return zone;
+    }
+
+    // A new item given an empty name takes its default one; the panel holds
+    // an empty name apart from that, so the item keeps the name read.
+    template <class T>
+    void KeepName(T* item, const std::string& name)
+    {
+        if (item->Name == name) return;
+        item->Name = name;
+        C->UpdateInstance(item);
     }
 
     Zone* PanelZone(std::int32_t id)
@@ -438,6 +449,7 @@ private:
                 output->SetReactionType(C, type);
             } else {
                 output = Output::Create(C, device, std::int32_t(n), name, type);
+                KeepName(output, name);
             }
             ReadReactions(output, n, type);
             C->UpdateInstance(output);
@@ -536,14 +548,8 @@ private:
             // The special users are always there; their names and rights are
             // read like anyone's, since the generator writes them.
             const std::string name = R.GetText(M.UserNames.Field(n, NameField));
-            if (user)
-                user->Name = name;
-            else if (ordinary)
-                user = User::Create(C, P, std::int32_t(n), name);
-            else {
-                user = User::Create(C, P, std::int32_t(n));
-                user->Name = name;
-            }
+            if (!user) user = ordinary ? User::Create(C, P, std::int32_t(n), name) : User::Create(C, P, std::int32_t(n));
+            user->Name = name;
             // Codes are write-only: the panel's code is never shown.
             user->Code = "******";
             namespace U = UserRecord;

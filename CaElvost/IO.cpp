@@ -224,7 +224,15 @@ private:
         const std::int32_t firmware = P->FirmwareNumber();
         for (auto* zone : zones) {
             const std::uint32_t n = Within(zone->Id, Zones.Count);
-            W.Set(Zones.Field(n, ZoneRecord::Type), EI::ZoneTypeToCode(zone->ZoneType, firmware));
+            // Code 0 is a zone switched off, which a read does not take: what
+            // the zone holds goes with it, so the record is the one of no zone.
+            const std::uint8_t code = EI::ZoneTypeToCode(zone->ZoneType, firmware);
+            if (code == 0) {
+                Absent(Zones, n);
+                W.Set(Zones.Field(n, ZoneRecord::Type), 0);
+                continue;
+            }
+            W.Set(Zones.Field(n, ZoneRecord::Type), code);
             if (zone->Attributes && zone->Attributes->InheritsFrom(TVfhElvostZoneAttributesCommon::StaticClassInfo())) {
                 auto* a = static_cast<TVfhElvostZoneAttributesCommon*>(zone->Attributes);
                 W.Put(Zones.Field(n, ZoneRecord::AllowForcedArm), a->AllowForcedArm);

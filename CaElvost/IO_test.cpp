@@ -11,7 +11,9 @@
 #include <string>
 
 #include "CaElvost/ElvostImageFixture.h"
+#include "Frameworks/Core/Containers/Editors.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Testing/DeviceModelStore.h"
 
 namespace Vek {
 namespace {
@@ -241,6 +243,47 @@ TEST_F(ElvostImage, GprsTextsAsLongAsTheirEditorsAdmitComeBackWhole)
         EXPECT_EQ(gprs->Login, typed["Login"]);
         EXPECT_EQ(gprs->Password, typed["Password"]);
     }
+
+// A zone written with code 0 (of a type the panel's firmware has no code
+// for) is no zone to a read: its record is the one of no zone, so a
+// read and a write back change no byte.
+TEST_F(ElvostImage, AZoneWithoutACodeIsWrittenAsNoZone)
+{
+    M.SetInt(Zone(1), "ZoneType", 20);
+    M.SetInt(Zone(7), "ZoneType", 20);
+    const TImage image = Generate();
+    for (const std::uint32_t n : {1u, 7u}) {
+        SCOPED_TRACE(n);
+        TImage absent = Slice(Factory(), Zones.Record(n), Zones.RecordSize);
+        absent[0] &= 0xE0;
+        EXPECT_EQ(Slice(image, Zones.Record(n), Zones.RecordSize), absent);
+    }
+    TElvostImageModel read;
+    read.ReadFromPanel(image);
+    EXPECT_EQ(read.Zone(1), nullptr);
+    EXPECT_EQ(read.Zone(7), nullptr);
+    EXPECT_EQ(DifferencesAfterCodes(read.Generate(), image), std::vector<std::uint32_t>{});
+}
+
+// The serial editor of a module takes only what the panel gives back: it
+// keeps the last five bytes, read after "00" in capitals.
+TEST_F(ElvostImage, AModuleSerialTheEditorTakesReadsBackAsTyped)
+{
+    auto* keypad = NewModule<TVfhElvostExpansionJorral>(vfhElvostKeypad, 2);
+    auto editor = Testing::EditorOf(M.Client, keypad, "Serial");
+    auto* masked = dynamic_cast<TVfcEditorStringMasked*>(editor.Get());
+    ASSERT_NE(masked, nullptr);
+    for (const char* text : {"c0:23:9A:00:73:D3", "00:23:9A:00:73:d3", "00:23:9A:00:73"})
+        EXPECT_FALSE(masked->MatchesMask(text)) << text;
+    ASSERT_TRUE(masked->MatchesMask("00:23:9A:00:73:D3"));
+    M.InTransaction([&] {
+        keypad->Serial = "00:23:9A:00:73:D3";
+        M.Client->UpdateInstance(keypad);
+    });
+    TElvostImageModel read;
+    read.Parse(Generate());
+    ASSERT_NE(read.M.ById<TVfhElvostExpansionJorral>(2), nullptr);
+    EXPECT_EQ(read.M.ById<TVfhElvostExpansionJorral>(2)->Serial, "00:23:9A:00:73:D3");
 }
 
 TEST_F(ElvostImage, ParsingReadsWhatTheImageHolds)

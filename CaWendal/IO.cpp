@@ -320,7 +320,13 @@ private:
                 zone->ZoneType = type;
                 C->UpdateInstance(zone);
             } else {
-                TVfhWendalZone::Create(C, type, std::int32_t(n), name, P);
+                // A new zone given an empty name takes its default one; the
+                // panel holds an empty name apart from that.
+                auto* created = TVfhWendalZone::Create(C, type, std::int32_t(n), name, P);
+                if (created->Name != name) {
+                    created->Name = name;
+                    C->UpdateInstance(created);
+                }
             }
         }
         existing.DeleteRemaining(*C);
@@ -405,6 +411,22 @@ private:
         }
     }
 
+    // An ordinary user is on the panel by its in-use byte; a special one
+    // (17 and above) by a code of its own, which the generator writes only
+    // for a user the model holds: left out of the model, the next write
+    // would take its code away. A remote configuration blanks the user
+    // records to zeros.
+    bool Held(std::uint32_t n) const
+    {
+        using namespace VfhPanelImage;
+        if (n <= 16) return R.Get(M.Users.Field(n, UserRecord::InUse)) == 1;
+        const auto code = R.Bytes(M.Users.Field(n, UserRecord::Code));
+        const auto all = [&](std::uint8_t v) {
+            return std::all_of(code.begin(), code.end(), [&](std::uint8_t b) { return b == v; });
+        };
+        return !all(0xFF) && !all(0x00);
+    }
+
     // A read never deletes a user; codes are write-only and show masked.
     void ReadUsers()
     {
@@ -416,7 +438,7 @@ private:
             existing.Add(user);
         }
         for (std::uint32_t n = 1; n <= M.Users.Count; ++n) {
-            if (existing.ExtractById(std::int32_t(n)) || R.Get(M.Users.Field(n, UserRecord::InUse)) != 1) continue;
+            if (existing.ExtractById(std::int32_t(n)) || !Held(n)) continue;
             auto* user = TVfhWendalUser::Create(C, std::int32_t(n), {}, P);
             user->Code = "******";
             C->UpdateInstance(user);

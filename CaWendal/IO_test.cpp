@@ -16,6 +16,7 @@
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "CaWendal/WendalImageFixture.h"
 #include "Testing/FuzzSeeds.h"
+#include "Testing/PanelConnected.h"
 
 namespace Vek {
 namespace {
@@ -409,6 +410,45 @@ TEST_F(WendalImage, AnOrdinaryUserReadsBack)
     read.Parse(image);
     ASSERT_NE(read.M.ById<TVfhWendalUser>(5), nullptr);
     EXPECT_EQ(read.M.ById<TVfhWendalUser>(5)->Code, "******");
+}
+
+// A special user the new panel lacks, given a code, reads back, so that
+// writing the read configuration back leaves its code on the panel.
+TEST_F(WendalImage, ASpecialUserGivenACodeReadsBack)
+{
+    M.InTransaction([&] {
+        auto* user = TVfhWendalUser::Create(M.Client, 21, {}, Panel);
+        user->Code = "135790";
+        M.Client->UpdateInstance(user);
+    });
+    const TImage image = Generate();
+    EXPECT_EQ(At(image, W::Map.Users.Record(21) + 5, 3), (TImage{0x13, 0x57, 0x90}));
+    TWendalModel read;
+    Testing::ConnectToPanel(read.Panel);
+    read.Parse(image);
+    ASSERT_NE(read.M.ById<TVfhWendalUser>(21), nullptr);
+    EXPECT_EQ(read.Generate(), image);
+    TWendalModel fresh;
+    fresh.Parse(TWendalModel().Generate());
+    EXPECT_EQ(fresh.M.ById<TVfhWendalUser>(21), nullptr);
+}
+
+// A zone whose name was cleared reads back without a name, not with the
+// default one a new zone is given, and its field stays empty when written.
+TEST_F(WendalImage, AClearedZoneNameReadsBackEmpty)
+{
+    M.InTransaction([&] {
+        auto* zone = TVfhWendalZone::Create(M.Client, 4, 4, "Склад", Panel);
+        zone->Name.clear();
+        M.Client->UpdateInstance(zone);
+    });
+    const TImage image = Generate();
+    EXPECT_EQ(At(image, W::Map.ZoneNames.Record(4), 12), TImage(12, 0));
+    TWendalModel read;
+    read.Parse(image);
+    ASSERT_NE(read.M.ById<TVfhWendalZone>(4), nullptr);
+    EXPECT_EQ(read.M.ById<TVfhWendalZone>(4)->Name, "");
+    EXPECT_EQ(At(read.Generate(), W::Map.ZoneNames.Record(4), 12), TImage(12, 0));
 }
 
 // The model holds no call-back or SMS numbers: a panel that has some (set

@@ -244,8 +244,41 @@ TYPED_TEST_P(PanelDeletions, DeletedNumbersSensorsAndKeyFobsLeaveThePanel)
     });
 }
 
+// A name cleared in the configuration is written as an empty field and
+// reads back empty, not as the default name a new item is given; read and
+// written back, the image keeps its bytes.
+TYPED_TEST_P(PanelDeletions, AClearedNameReadsBackEmptyAndKeepsItsBytes)
+{
+    using T = TestFixture;
+    using F = typename T::F;
+    using User = typename F::User;
+    typename T::Model written;
+    auto* zone = written.Zone(1) ? written.Zone(1) : written.NewZone(1);
+    written.M.InTransaction([&] {
+        auto* user = User::Create(written.M.Client, written.Panel, 3);
+        user->Code = "482916";
+        user->Name.clear();
+        zone->Name.clear();
+        written.Output(1)->Name.clear();
+        written.M.Client->UpdateInstance(user);
+        written.M.Client->UpdateInstance(zone);
+        written.M.Client->UpdateInstance(written.Output(1));
+    });
+    const TImage image = written.Generate();
+    ASSERT_EQ(Slice(image, T::M.UserNames.Field(3, VfhPanelImage::NameField).Offset, 1), TImage{0});
+
+    typename T::Model fresh;
+    fresh.ReadFromPanel(image);
+    ASSERT_NE(fresh.User(3), nullptr);
+    ASSERT_NE(fresh.Zone(1), nullptr);
+    EXPECT_EQ(fresh.User(3)->Name, "");
+    EXPECT_EQ(fresh.Zone(1)->Name, "");
+    EXPECT_EQ(fresh.Output(1)->Name, "");
+    EXPECT_EQ(DifferencesAfterCodes(fresh.Generate(), image, T::M.Users), std::vector<std::uint32_t>{});
+}
+
 REGISTER_TYPED_TEST_SUITE_P(PanelDeletions, ADeletedUserLeavesNoCodeOnThePanel,
                             AModuleSlotTheModelLacksIsWrittenAbsent, ADeletedZoneModuleLeavesItsZonesSwitchedOff,
-                            DeletedNumbersSensorsAndKeyFobsLeaveThePanel);
+                            DeletedNumbersSensorsAndKeyFobsLeaveThePanel, AClearedNameReadsBackEmptyAndKeepsItsBytes);
 
 } // namespace Vek::Testing

@@ -580,6 +580,11 @@ public:
 
     static void RegisterAttributes(TVfcMetadataClass* c);
     static TVfcEditor* IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute* attribute);
+
+protected:
+    // A module renumbered under its default caption takes the caption of its
+    // new number, as a module read under that number has.
+    void WriteId(TObject* client, const TVfcDataContainer& value);
 };
 
 // The module classes name their type code and Id range.

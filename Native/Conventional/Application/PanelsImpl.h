@@ -508,8 +508,20 @@ void TVfhPanelExpansionT<F>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelExpansionT<F>;
     VfcAttribute<&T::Master>(*c, "Master", "Ведущее устройство", {.Reference = vfcRefCascadeUp});
-    VfcAttribute<&T::Id>(*c, "Id", "№");
+    VfcAttribute<&T::Id, &T::WriteId>(*c, "Id", "№");
     VfhMeta::Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
+}
+
+template <class F>
+void TVfhPanelExpansionT<F>::WriteId(TObject* client, const TVfcDataContainer& value)
+{
+    TVfcStorageAbstractClient* storageClient = VfhCheckClient(client);
+    const std::int32_t number = value.ToInteger();
+    if (number == Id) return;
+    const bool defaultCaption = Caption == GetDefaultCaption();
+    Id = number;
+    if (defaultCaption) ApplyDefaultCaption();
+    storageClient->UpdateInstance(this);
 }
 
 template <class F>

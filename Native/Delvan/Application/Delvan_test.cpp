@@ -260,6 +260,29 @@ TEST_P(DelvanModel, OutputModulesNumberTheirOutputsWhateverTheirId)
     EXPECT_EQ(gsm2->Caption, std::string(GetDeviceDescriptor(87).GetModelName()) + " №2");
 }
 
+// A module renumbered under its default caption is captioned by its new
+// number, as one read under that number is; a caption of its own stays.
+TEST_P(DelvanModel, ARenumberedModuleTakesTheCaptionOfItsNumber)
+{
+    auto* keypad = M.All<TVfhDelvanExpansionJorral>().empty() ? NewModule<TVfhDelvanExpansionJorral>(1)
+                                                               : M.All<TVfhDelvanExpansionJorral>().front();
+    auto* gsm = M.ById<TVfhDelvanExpansionNorvath>(1);
+    ASSERT_NE(gsm, nullptr);
+    const std::string model(GetDeviceDescriptor(keypad->TypeId).GetModelName());
+    M.SetInt(keypad, "Id", 1);
+    ASSERT_EQ(keypad->Caption, model + " №1");
+    M.SetInt(keypad, "Id", 2);
+    EXPECT_EQ(keypad->Caption, model + " №2");
+    M.SetInt(gsm, "Id", 2);
+    EXPECT_EQ(gsm->Caption, std::string(GetDeviceDescriptor(87).GetModelName()) + " №2");
+    M.InTransaction([&] {
+        keypad->Caption = "Прихожая";
+        M.Client->UpdateInstance(keypad);
+    });
+    M.SetInt(keypad, "Id", 3);
+    EXPECT_EQ(keypad->Caption, "Прихожая");
+}
+
 TEST_P(DelvanModel, RulesOfItemsGiveTheirTexts)
 {
     // A fifth sensor in a zone finds no place.

@@ -361,10 +361,15 @@ std::int32_t TVfhElvostExpansion::MaxIdOf(std::uint16_t typeId)
     }
 }
 
+std::string TVfhElvostExpansion::NumberedCaption(std::int32_t id) const
+{
+    return GetModelName() + " №" + std::to_string(id);
+}
+
 void TVfhElvostExpansion::InitializeDefaults(TVfcStorageAbstractClient* client)
 {
     TVfhNativeDevice::InitializeDefaults(client);
-    Caption = GetModelName() + " №" + std::to_string(Id);
+    Caption = NumberedCaption(Id);
     VfhStore(client, this);
     if (!client || Id <= 0) return;
     std::int32_t first = 0, last = 0;
@@ -376,6 +381,9 @@ void TVfhElvostExpansion::SetId(std::int32_t id, TVfcStorageAbstractClient* clie
 {
     VFC_ASSERT(client);
     if (id == Id) return;
+    // A module renumbered under its default caption takes the caption of its
+    // new number, as a module read under that number has.
+    if (Caption == NumberedCaption(Id)) Caption = NumberedCaption(id);
     Id = id;
     client->UpdateInstance(this);
     std::int32_t first = 0, last = 0;
@@ -429,9 +437,10 @@ void TVfhElvostExpansion::RegisterAttributes(TVfcMetadataClass* c)
     using T = TVfhElvostExpansion;
     VfcAttribute<&T::Device>(*c, "Device", "Ведущее устройство", {.Reference = vfcRefCascadeUp});
     VfcAttribute<&T::Id, &T::WriteId>(*c, "Id", "№", {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>()});
-    TVfcMetadataAttributeEditorStatic::Create(
-        *c->GetAttributeByName("Serial"), *c,
-        new TVfcEditorStringMasked("((\\d|[A-F]|[a-f]){2}:){5}(\\d|[A-F]|[a-f]){2}"));
+    // The panel keeps the last five bytes of a module's serial and gives them
+    // back after "00" in capitals: the editor takes what comes back so.
+    TVfcMetadataAttributeEditorStatic::Create(*c->GetAttributeByName("Serial"), *c,
+                                              new TVfcEditorStringMasked("00(:(\\d|[A-F]){2}){5}"));
 }
 
 TVfcEditor* TVfhElvostExpansionJorral::GroupEditor(TObject*, TObject* client, TObject* instance,

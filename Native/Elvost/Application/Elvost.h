@@ -243,6 +243,8 @@ public:
     static void RegisterAttributes(TVfcMetadataClass* c);
 
 private:
+    // "<model name> №<id>", the caption a new module of that number has.
+    std::string NumberedCaption(std::int32_t id) const;
     void WriteId(TObject* client, const TVfcDataContainer& value);
     static TVfcEditor* IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute* attribute);
 };

@@ -116,6 +116,24 @@ TEST_F(ElvostModel, ARenumberedOutputModuleFillsItsRangeAndDropsWhatLiesBeyond)
     EXPECT_EQ(ids, (std::vector<std::int32_t>{9, 10, 11, 12}));
 }
 
+// A module renumbered under its default caption is captioned by its new
+// number, as one read under that number is; a caption of its own stays.
+TEST_F(ElvostModel, ARenumberedModuleTakesTheCaptionOfItsNumber)
+{
+    auto* keypad = NewModule<TVfhElvostExpansionJorral>(vfhElvostKeypad, 1);
+    auto* relay = NewModule(vfhElvostRelay, 1);
+    const std::string model(GetDeviceDescriptor(vfhElvostKeypad).GetModelName());
+    ASSERT_EQ(keypad->Caption, model + " №1");
+    M.SetInt(keypad, "Id", 2);
+    EXPECT_EQ(keypad->Caption, model + " №2");
+    M.InTransaction([&] {
+        relay->Caption = "Ворота";
+        M.Client->UpdateInstance(relay);
+    });
+    M.SetInt(relay, "Id", 2);
+    EXPECT_EQ(relay->Caption, "Ворота");
+}
+
 // A zone belongs to the owner of its number.
 TEST_F(ElvostModel, AZoneBelongsToTheOwnerOfItsNumber)
 {

@@ -129,7 +129,7 @@ TVfcEditor* TVfhWendalExpansion::IdEditor(TObject*, TObject* client, TObject* in
 void TVfhWendalExpansion::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhWendalExpansion;
-    VfcAttribute<&T::Id>(*c, "Id", "№");
+    VfcAttribute<&T::Id, &T::WriteId>(*c, "Id", "№");
     VfhMeta::Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
     VfcAttribute<&T::Master>(*c, "Master", "Ведущее устройство", {.Reference = vfcRefCascadeUp});
 }

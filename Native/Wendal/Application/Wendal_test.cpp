@@ -129,6 +129,17 @@ TEST_P(WendalModel, ZonesAndOutputsReadTheirNameOnceWithoutPadding)
     }
 }
 
+// A module renumbered under its default caption is captioned by its new
+// number, as one read under that number is.
+TEST_P(WendalModel, ARenumberedModuleTakesTheCaptionOfItsNumber)
+{
+    auto* gsm = M.ById<TVfhWendalExpansionNorvath>(1);
+    ASSERT_NE(gsm, nullptr);
+    ASSERT_EQ(gsm->Caption, "Модуль GSM/GPRS №1(Встроенный)");
+    M.SetInt(gsm, "Id", 2);
+    EXPECT_EQ(gsm->Caption, std::string(GetDeviceDescriptor(87).GetModelName()) + " №2");
+}
+
 TEST_P(WendalModel, TheListsOfferTheFamilysValues)
 {
     auto* zone = M.ById<TVfhWendalZone>(1);
