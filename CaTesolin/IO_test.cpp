@@ -10,6 +10,7 @@
 #include "CaTesolin/TesolinSample.h"
 #include "Native/Conventional/Application/PanelImage.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Testing/WirelessSpecialUsers.h"
 
 namespace Vek::Testing {
 namespace {
@@ -345,6 +346,11 @@ TEST(TesolinImage, NoArmConfirmationOutputReadsAsNone)
     read.Parse(image);
     EXPECT_EQ(read.Panel->ArmConfirmationOutput, nullptr);
     EXPECT_EQ(read.Generate(), image);
+}
+
+TEST(TesolinImage, SpecialUsersComeBackAsWrittenAndAMissingOneAsNew)
+{
+    ExpectSpecialUsersComeBackAsWritten<TTesolinImageModel, TVfhTesolinTraits>();
 }
 
 } // namespace
