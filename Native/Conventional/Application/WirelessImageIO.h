@@ -257,13 +257,14 @@ protected:
             written[std::size_t(user->Id)] = true;
         }
         // A read always gives the special users: a slot the configuration
-        // lacks is written as a new configuration holds it, so that no code
-        // the technician removed stays active and a read gives it back as a
-        // new configuration has it.
+        // lacks is written as a new configuration holds it but with no code,
+        // so that neither the code the technician removed nor a well-known
+        // default one is active on the panel, and a read asks for one.
         for (std::uint32_t n = std::uint32_t(W::OrdinaryUsers) + 1; n <= L.Users.Count; ++n) {
             if (written[n]) continue;
             typename W::User absent(nullptr, P, std::int32_t(n), std::string());
             absent.InitializeDefaults(nullptr);
+            absent.Code.clear();
             WriteUser(&absent);
         }
     }
