@@ -348,6 +348,35 @@ TEST(TesolinImage, NoArmConfirmationOutputReadsAsNone)
     EXPECT_EQ(read.Generate(), image);
 }
 
+// A zone or an output the panel holds with no name is read with none, not
+// with the caption a new one takes, and written back as it came.
+TEST(TesolinImage, ItemsWithoutANameComeBackWithout)
+{
+    TTesolinImageModel m;
+    auto* zone = m.NewZone(9);
+    auto* output = m.NewOutput(5, 1);
+    m.InTransaction([&] {
+        zone->Name.clear();
+        output->Name.clear();
+        m.Client->UpdateInstance(zone);
+        m.Client->UpdateInstance(output);
+    });
+    const TImage image = m.Generate();
+    TTesolinImageModel read;
+    read.Parse(image);
+    for (auto* z : read.All<TVfhTesolinZone>()) {
+        if (z->Id == 9) {
+            EXPECT_EQ(z->Name, "");
+        }
+    }
+    for (auto* o : read.All<TVfhTesolinOutput>()) {
+        if (o->Id == 5) {
+            EXPECT_EQ(o->Name, "");
+        }
+    }
+    EXPECT_EQ(read.Generate(), image);
+}
+
 TEST(TesolinImage, SpecialUsersComeBackAsWrittenAndAMissingOneAsNew)
 {
     ExpectSpecialUsersComeBackAsWritten<TTesolinImageModel, TVfhTesolinTraits>();

@@ -1034,6 +1034,9 @@ protected:
                 zone->SetZoneType(C, type);
             } else {
                 zone = Zone::Create(C, group, std::int32_t(n), type, name);
+                // The image's name, none too: a new item takes its caption
+                // only where the panel's name was not read.
+                zone->Name = name;
             }
             ReadZoneAttributes(zone, L.Zones, n);
             C->UpdateInstance(zone);
@@ -1095,6 +1098,7 @@ protected:
                     output->SetReactionType(C, type);
                 } else {
                     output = Output::Create(C, sensor, id, name, type);
+                    output->Name = name;
                 }
                 ReadOutput(output, slot, L.Outputs, groups, zones);
                 C->UpdateInstance(output);
