@@ -195,6 +195,17 @@ private:
                 FClient->AddInstance(std::make_unique<TVfhFarrinOutputReactionTrouble>(output, type));
     }
 
+    // The administrator's list cannot say "Исключить все" and the engineer's
+    // says nothing else: no output reads as the same set in the
+    // administrator's own terms, and the engineer controls none whatever the
+    // panel holds.
+    static std::uint8_t HeldListKind(std::int32_t user, std::uint8_t kind)
+    {
+        if (user == VfhFarrin::Engineer) return vfhListNone;
+        if (user == VfhFarrin::Admin && kind == vfhListNone) return vfhListOnlyListed;
+        return kind;
+    }
+
     void ParseUsers()
     {
         TVfhCaDeviceItemsGrowArray users = Collect<TVfhFarrinUser>();
@@ -214,7 +225,8 @@ private:
             user->AllowUnderDuressCode = FImage.Test(field(UserRecord::AllowUnderDuressCode));
             user->GroupControl = FImage.Test(field(UserRecord::GroupControl));
             FClient->UpdateInstance(user);
-            const TVfhListSet list = VfhReadListSet(FImage.Bytes(field(UserRecord::Outputs)), UserRecord::OutputsShape);
+            TVfhListSet list = VfhReadListSet(FImage.Bytes(field(UserRecord::Outputs)), UserRecord::OutputsShape);
+            list.Kind = HeldListKind(n, list.Kind);
             user->SetOutputsControlType(FClient, list.Kind);
             // The list's bits 4-6 stand for outputs 1-3: shifted to bits 0-2 of their Ids.
             TVfhListSet byId{list.Kind, {}};

@@ -1,5 +1,6 @@
 // The Farrin memory image: the factory image, the generator's fields, the
 // code tables both ways and generate -> parse -> generate round trips.
+#include <algorithm>
 #include <functional>
 
 #include "CaFarrin/FarrinImageFixture.h"
@@ -460,6 +461,36 @@ TEST_F(FarrinImage, AListOfAllButTheListedReadsBackAsTheOthers)
     for (auto* r : read.M.All<TVfhFarrinOutputReactionZone>()) zones.push_back(r->Zone->Id);
     std::sort(zones.begin(), zones.end());
     EXPECT_EQ(zones, (std::vector<std::int32_t>{1, 3}));
+}
+
+// The administrator's list has no "Исключить все" and the engineer's nothing
+// else: an image naming no output for the one, or some for the other, reads
+// into what each list holds, valid, and the administrator's writes back as
+// it came (the codes a read hides are not written).
+TEST_F(FarrinImage, EveryUsersOutputListReadsAsOneItsEditorOffers)
+{
+    Edit([&] {
+        User(VfhFarrin::Admin)->SetOutputsControlType(M.Client, vfhListAllButListed);
+        for (std::int32_t id = 1; id <= 3; ++id)
+            M.Client->AddInstance(std::make_unique<TVfhFarrinUserOutputControl>(User(VfhFarrin::Admin), Output(id)));
+    });
+    TImage image = Generate();
+    const TVfhImageWriter writer(image);
+    const auto admin = writer.Bytes(Users.Field(VfhFarrin::Admin, UserRecord::Outputs));
+    EXPECT_EQ(admin[0] & 0x70, 0);  // outputs 1 to 3
+    TFarrinModel read;
+    read.Parse(image);
+    EXPECT_EQ(read.M.Messages(), std::vector<std::string>{});
+    EXPECT_EQ(read.User(VfhFarrin::Admin)->OutputsControlType, vfhListOnlyListed);
+    EXPECT_TRUE(read.M.All<TVfhFarrinUserOutputControl>().empty());
+    TImage again = read.Generate();
+    EXPECT_EQ(TVfhImageWriter(again).Bytes(Users.Field(VfhFarrin::Admin, UserRecord::Outputs))[0], admin[0]);
+
+    const auto engineer = writer.Bytes(Users.Field(VfhFarrin::Engineer, UserRecord::Outputs));
+    engineer[0] |= 0x70;  // outputs 1 to 3
+    read.Parse(image);
+    EXPECT_EQ(read.M.Messages(), std::vector<std::string>{});
+    EXPECT_EQ(read.User(VfhFarrin::Engineer)->OutputsControlType, vfhListNone);
 }
 
 // A panel configured elsewhere, read into a pane that deletes what it held:

@@ -10,6 +10,7 @@
 #include "CaFennik/FennikSample.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Testing/WirelessImageTables.h"
+#include "Testing/WirelessSpecialUsers.h"
 
 namespace Vek::Testing {
 namespace {
@@ -292,6 +293,11 @@ TEST(FennikImage, NumbersOutsideTheirTablesAreRefusedBeforeAnythingIsWritten)
             m.Client->AddInstance(TVfhNativeDeviceItem::Create<TVfhFennikPhoneNumberGsm>(m.Client, 9, m.Panel));
         });
     });
+}
+
+TEST(FennikImage, SpecialUsersComeBackAsWrittenAndAMissingOneAsNew)
+{
+    ExpectSpecialUsersComeBackAsWritten<TFennikImageModel, TVfhFennikTraits>();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "CaGravet/GravetSample.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Testing/WirelessImageTables.h"
+#include "Testing/WirelessSpecialUsers.h"
 
 namespace Vek::Testing {
 namespace {
@@ -266,6 +267,11 @@ TEST(GravetImage, ZoneReactionTroubleCallAndPowerCodesGoBothWays)
         Layout,
         [](TGravetImageModel& m) { return m.OutputOf(m.Panel, 48); },
         reactions);
+}
+
+TEST(GravetImage, SpecialUsersComeBackAsWrittenAndAMissingOneAsNew)
+{
+    ExpectSpecialUsersComeBackAsWritten<TGravetImageModel, TVfhGravetTraits>();
 }
 
 } // namespace

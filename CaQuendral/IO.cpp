@@ -84,7 +84,11 @@ private:
     {
         for (auto* zone : Items<TVfhQuendralZone>()) {
             const std::uint32_t n = std::uint32_t(zone->Id);
-            W.Set(Zones.Field(n, ZoneRecord::Type), ZoneTypeToCode(zone->ZoneType));
+            // A switched-off zone's code says no zone: its slot is written as
+            // an empty one, since a read drops whatever else it held.
+            const std::uint8_t code = ZoneTypeToCode(zone->ZoneType);
+            if (code == 0) continue;
+            W.Set(Zones.Field(n, ZoneRecord::Type), code);
             VfhPanelIO::WriteZoneAttributes<TVfhQuendralTraits>(W, Zones, n, zone->Attributes);
             W.SetText(ZoneNames.Field(n, NameField), zone->Name);
         }

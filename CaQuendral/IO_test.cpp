@@ -121,7 +121,14 @@ TEST_F(QuendralImage, WhatTheImageCannotHoldVanishesAndUsersStay)
         M.Client->AddInstance(TVfhNativeDeviceItem::Create<TVfhQuendralPhoneNumberCallback>(M.Client, 4, Panel));
     });
     const TImage image = Generate();
-    for (std::uint32_t n : {1, 2, 3}) EXPECT_EQ(image[Zones.Record(n)] & 0x1F, 0) << n;
+    // A switched-off zone goes as an empty slot, its bits and name with it:
+    // a read drops it, and writing that read back changes no byte.
+    for (std::uint32_t n : {1, 2, 3}) {
+        EXPECT_EQ(At(image, Zones.Record(n), Zones.RecordSize), std::vector<std::uint8_t>(Zones.RecordSize, 0)) << n;
+        EXPECT_EQ(At(image, ZoneNames.Record(n), ZoneNames.RecordSize),
+                  std::vector<std::uint8_t>(ZoneNames.RecordSize, 0))
+            << n;
+    }
     EXPECT_EQ(At(image, CallbackNumbers.Record(2), 6),
               (std::vector<std::uint8_t>{0x49, 0x51, 0x23, 0x45, 0x67, 0xF0}));
 
@@ -135,6 +142,9 @@ TEST_F(QuendralImage, WhatTheImageCannotHoldVanishesAndUsersStay)
     ASSERT_EQ(M.All<TVfhQuendralPhoneNumberCallback>().size(), 1u);
     EXPECT_EQ(M.All<TVfhQuendralPhoneNumberCallback>()[0]->Number, "4951234567");
     EXPECT_EQ(M.All<TVfhQuendralPhoneNumberCallback>()[0]->CallType, 1);
+    const TImage again = Generate();
+    EXPECT_EQ(At(again, Zones.Offset, Zones.Size()), At(image, Zones.Offset, Zones.Size()));
+    EXPECT_EQ(At(again, ZoneNames.Offset, ZoneNames.Size()), At(image, ZoneNames.Offset, ZoneNames.Size()));
 }
 
 TEST_F(QuendralImage, UserSlotsInUseDecideWhichUsersRemain)

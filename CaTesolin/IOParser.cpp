@@ -68,6 +68,9 @@ private:
                 zone->SetInput(C, OfPanelById<TVfhNativeDeviceItemInput>(std::int32_t(n)));
             } else {
                 zone = TVfhTesolinZone::Create(C, group, std::int32_t(n), type, name);
+                // The image's name, none too: a new item takes its caption
+                // only where the panel's name was not read.
+                zone->Name = name;
             }
             ReadZoneAttributes(zone, Zones, n);
             C->UpdateInstance(zone);
@@ -101,6 +104,7 @@ private:
                 output->SetReactionType(C, type);
             } else {
                 output = TVfhTesolinOutput::Create(C, P, std::int32_t(n), name, type);
+                output->Name = name;
             }
             ReadOutput(output, n, Outputs, groups, zones);
             C->UpdateInstance(output);

@@ -10,6 +10,7 @@
 #include "CaTesolin/TesolinSample.h"
 #include "Native/Conventional/Application/PanelImage.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Testing/WirelessSpecialUsers.h"
 
 namespace Vek::Testing {
 namespace {
@@ -345,6 +346,40 @@ TEST(TesolinImage, NoArmConfirmationOutputReadsAsNone)
     read.Parse(image);
     EXPECT_EQ(read.Panel->ArmConfirmationOutput, nullptr);
     EXPECT_EQ(read.Generate(), image);
+}
+
+// A zone or an output the panel holds with no name is read with none, not
+// with the caption a new one takes, and written back as it came.
+TEST(TesolinImage, ItemsWithoutANameComeBackWithout)
+{
+    TTesolinImageModel m;
+    auto* zone = m.NewZone(9);
+    auto* output = m.NewOutput(5, 1);
+    m.InTransaction([&] {
+        zone->Name.clear();
+        output->Name.clear();
+        m.Client->UpdateInstance(zone);
+        m.Client->UpdateInstance(output);
+    });
+    const TImage image = m.Generate();
+    TTesolinImageModel read;
+    read.Parse(image);
+    for (auto* z : read.All<TVfhTesolinZone>()) {
+        if (z->Id == 9) {
+            EXPECT_EQ(z->Name, "");
+        }
+    }
+    for (auto* o : read.All<TVfhTesolinOutput>()) {
+        if (o->Id == 5) {
+            EXPECT_EQ(o->Name, "");
+        }
+    }
+    EXPECT_EQ(read.Generate(), image);
+}
+
+TEST(TesolinImage, SpecialUsersComeBackAsWrittenAndAMissingOneAsNew)
+{
+    ExpectSpecialUsersComeBackAsWritten<TTesolinImageModel, TVfhTesolinTraits>();
 }
 
 } // namespace

@@ -304,12 +304,6 @@ struct TVfhPanelTables {
         if constexpr (requires { F::NameLength; }) return std::int32_t(F::NameLength);
         return std::int32_t(12);
     }();
-    // The lowest account a group's editor takes: 1 where the device has no
-    // group without one, so that an unset account shows before a write.
-    static constexpr std::int32_t GroupAccountLow = [] {
-        if constexpr (requires { F::GroupAccountLow; }) return std::int32_t(F::GroupAccountLow);
-        return std::int32_t(0);
-    }();
     // A family without modules has its zones on the panel too.
     static constexpr bool ZonesOnPanel = [] {
         if constexpr (requires { F::ZonesOnPanel; }) return bool(F::ZonesOnPanel);

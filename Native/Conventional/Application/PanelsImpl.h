@@ -1286,7 +1286,9 @@ void TVfhPanelGroupT<F>::RegisterAttributes(TVfcMetadataClass* c)
         *c, "Account", TVfcMetadataAttributeAccessorField<&T::Account>::Create(), TVfcDataAccessorOrdinal16U::Class(),
         0, std::make_unique<TVfcMetadataAttributeVisualizerInteger>(true, false));
     account->Caption = "Пультовой номер";
-    TVfcMetadataAttributeEditorStatic::Create(*account, *c, TVfcEditorIntegerLine::CreateRange(TVfhPanelTables<F>::GroupAccountLow, 65534, 1));
+    // 0 is the account a new panel and a new configuration hold: refusing it
+    // would keep both from being written back as they are.
+    TVfcMetadataAttributeEditorStatic::Create(*account, *c, TVfcEditorIntegerLine::CreateRange(0, 65534, 1));
     if constexpr (F::GroupAutomatic) {
         VfcAttribute<&T::AutomaticArmEnabled>(*c, "AutomaticArmEnabled", "Автоматическая постановка по расписанию");
         VfcAttribute<&T::AutomaticArmTime>(*c, "AutomaticArmTime", "Время автоматической постановки",

@@ -251,7 +251,22 @@ protected:
 
     void WriteUsers()
     {
-        for (auto* user : OfPanel<typename W::User>()) WriteUser(user);
+        std::vector<bool> written(L.Users.Count + 1, false);
+        for (auto* user : OfPanel<typename W::User>()) {
+            WriteUser(user);
+            written[std::size_t(user->Id)] = true;
+        }
+        // A read always gives the special users: a slot the configuration
+        // lacks is written as a new configuration holds it but with no code,
+        // so that neither the code the technician removed nor a well-known
+        // default one is active on the panel, and a read asks for one.
+        for (std::uint32_t n = std::uint32_t(W::OrdinaryUsers) + 1; n <= L.Users.Count; ++n) {
+            if (written[n]) continue;
+            typename W::User absent(nullptr, P, std::int32_t(n), std::string());
+            absent.InitializeDefaults(nullptr);
+            absent.Code.clear();
+            WriteUser(&absent);
+        }
     }
 
     void WriteUser(typename W::User* user)
@@ -797,7 +812,7 @@ protected:
     }
 
     // Users 1 to the ordinary count are read when in use; the special users
-    // after them always, their codes only.
+    // after them always.
     void ReadUsers()
     {
         using User = typename W::User;
@@ -825,7 +840,10 @@ protected:
             user->Code = VfhWirelessCodeText(R.GetCode(L.Users.Field(n, UserRecord::Code)));
             user->CardCode = R.GetCode(L.Users.Field(n, UserRecord::CardCode));
             if (VfhWirelessCodeText(user->CardCode).empty()) user->CardCode.clear();
-            if (!special) ReadOrdinaryUser(user, n, groups, outputs);
+            // A special user's rights and controls are written as an
+            // ordinary user's: read so, a write gives the panel its own back.
+            ReadUserRights(user, n, groups, outputs);
+            if (!special) ReadUserPhone(user, n);
             C->UpdateInstance(user);
         }
         existing.DeleteRemaining(*C);
@@ -1016,6 +1034,9 @@ protected:
                 zone->SetZoneType(C, type);
             } else {
                 zone = Zone::Create(C, group, std::int32_t(n), type, name);
+                // The image's name, none too: a new item takes its caption
+                // only where the panel's name was not read.
+                zone->Name = name;
             }
             ReadZoneAttributes(zone, L.Zones, n);
             C->UpdateInstance(zone);
@@ -1077,6 +1098,7 @@ protected:
                     output->SetReactionType(C, type);
                 } else {
                     output = Output::Create(C, sensor, id, name, type);
+                    output->Name = name;
                 }
                 ReadOutput(output, slot, L.Outputs, groups, zones);
                 C->UpdateInstance(output);
@@ -1243,8 +1265,8 @@ private:
         return C->AddInstance(TVfhNativeDeviceItem::Create<T>(C, id, P));
     }
 
-    void ReadOrdinaryUser(typename W::User* user, std::uint32_t n, const std::vector<typename W::Group*>& groups,
-                          const std::vector<typename W::Output*>& outputs)
+    void ReadUserRights(typename W::User* user, std::uint32_t n, const std::vector<typename W::Group*>& groups,
+                        const std::vector<typename W::Output*>& outputs)
     {
         bool* rights[] = {&user->AllowArm,
                           &user->AllowDisarm,
@@ -1264,6 +1286,10 @@ private:
         ReadSet<UO>(user, &User::SetOutputsControlType, L.Users.Field(n, L.UserOutputsSet), L.UserOutputs,
                     &UO::User, &UO::Output, outputs,
                     [](typename W::Output* o) { return std::int64_t(OutputNumber<W>(o)) - 1; });
+    }
+
+    void ReadUserPhone(typename W::User* user, std::uint32_t n)
+    {
         const TVfhImageTable phones = L.UserPhones();
         if (n > phones.Count) return;
         using Phone = typename W::UserPhoneNumber;

@@ -31,7 +31,6 @@ struct TVfhGravetTraits : TVfhWirelessZoneSensorTraits {
     static constexpr std::int32_t LastZoneId = 16;
     static constexpr std::uint8_t DefaultZoneTypes[] = {10, VfhZoneTypeCorridor};
     static constexpr std::int32_t Groups = 2;
-    static constexpr std::int32_t GroupAccountLow = 1;
     // Group 1 is always on the panel: it keeps its number and is not deleted.
     static constexpr bool FirstGroupKept = true;
     // The last through-number of the sensors' outputs is the panel's own LED

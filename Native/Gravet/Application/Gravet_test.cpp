@@ -174,10 +174,13 @@ TEST(GravetModel, SettingsOutsideWhatTheDeviceHoldsFailValidation)
     auto ports = TPanelModel::Admitted(m.Editor(gsm, "Server1Port").Get(), 1000, 1030);
     EXPECT_EQ(ports.front(), 1025);
 
-    // A group's account must be set before it can be written.
-    EXPECT_FALSE(m.Messages(m.Group(1), "Account").empty());
+    // A new group's unset account is what a new panel holds too, and is
+    // written as it is; the top of the range stays the device's.
+    EXPECT_TRUE(m.Messages(m.Group(1), "Account").empty());
     m.SetInt(m.Group(1), "Account", 0x04D2);
     EXPECT_TRUE(m.Messages(m.Group(1), "Account").empty());
+    EXPECT_EQ(TPanelModel::Admitted(m.Editor(m.Group(1), "Account").Get(), 0, 2).front(), 0);
+    EXPECT_EQ(TPanelModel::Admitted(m.Editor(m.Group(1), "Account").Get(), 65530, 65535).back(), 65534);
 }
 
 TEST(GravetModel, RadioAddressesNameTheirDeviceClass)
