@@ -340,6 +340,8 @@ TEST_F(CarvexWindow, TheAccountCountTellsWhatTheReceiverHolds)
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(AdditionalInfo(pane), "") << "the receiver's accounts are not known before a read";
 
+    // The read over the account added asks first; "Нет" reads over it.
+    AnswerModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
     RunJob(pane, pane.ReadAction(), [&] { return Main(pane, 0x21) != nullptr; });
     EXPECT_EQ(AdditionalInfo(pane), "Аккаунты: 2");
     AddAccount(pane, 0x30, "Склад", "+79007778899");

@@ -531,14 +531,15 @@ TEST_F(DeviceIOWindow, ReadOrWrittenIsNoUnsavedWorkAndPuttingAChangeBackUndoesIt
     EXPECT_FALSE(Form().Modified()) << "just read";
     EXPECT_TRUE(Pane().SaveAction()->GetEnabled()) << "what was read may be saved";
 
+    // The window hears of a change in a later pass of its event loop.
     Modify(0x4321);
-    EXPECT_TRUE(Form().Modified()) << "the user's change";
+    EXPECT_TRUE(WaitUntil([&] { return Form().Modified(); }, std::chrono::seconds(5))) << "the user's change";
     Modify(account);
-    EXPECT_FALSE(Form().Modified()) << "the change put back";
+    EXPECT_TRUE(WaitUntil([&] { return !Form().Modified(); }, std::chrono::seconds(5))) << "the change put back";
     EXPECT_TRUE(Pane().SaveAction()->GetEnabled());
 
     Modify(0x4321);
-    ASSERT_TRUE(Form().Modified());
+    ASSERT_TRUE(WaitUntil([&] { return Form().Modified(); }, std::chrono::seconds(5)));
     Press(*Pane().WriteAction());
     ASSERT_TRUE(WaitUntil([&] { return !Busy() && StatusBar().rfind("Настройки записаны в устройство", 0) == 0; },
                           std::chrono::seconds(60)))
