@@ -243,6 +243,7 @@ TEST_F(ElvostImage, GprsTextsAsLongAsTheirEditorsAdmitComeBackWhole)
         EXPECT_EQ(gprs->Login, typed["Login"]);
         EXPECT_EQ(gprs->Password, typed["Password"]);
     }
+}
 
 // A zone written with code 0 (of a type the panel's firmware has no code
 // for) is no zone to a read: its record is the one of no zone, so a
