@@ -356,8 +356,13 @@ void TVfcEditorDuration::Validate(const TVfcDataContainer& value, std::string& e
     error.clear();
     TVfcDuration v = value.IsEmpty() ? TVfcDuration() : TVfcDataAccessorDuration::GetValue(value);
     if (!LowerBoundHolds(FMinBoundType, TVfcDuration::Compare(v, FMinValue)) ||
-        !UpperBoundHolds(FMaxBoundType, TVfcDuration::Compare(v, FMaxValue)))
+        !UpperBoundHolds(FMaxBoundType, TVfcDuration::Compare(v, FMaxValue))) {
         error = SVfcEditorValueOutOfBounds;
+        return;
+    }
+    const std::int64_t step = FStep.ToInt64(TVfcDurationUnits::Microseconds);
+    if (step > 0 && v.ToInt64(TVfcDurationUnits::Microseconds) % step != 0)
+        error = std::string(SVfcEditorDurationNotWholeSteps) + FStep.ToString();
 }
 
 // ---------------------------------------------------------------- lookup

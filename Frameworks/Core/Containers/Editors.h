@@ -24,6 +24,8 @@ using TVfcEditorModifyEvent = Delegate<void(TVfcEditor* AEditor)>;
 inline constexpr const char* SVfcEditorValueEmpty = "Значение поля не может быть пустым";
 inline constexpr const char* SVfcEditorValueTooLong = "Длина значения поля не может превышать %d";
 inline constexpr const char* SVfcEditorValueOutOfBounds = "Значение поля выходит за границы";
+// Followed by the step ("10 мин").
+inline constexpr const char* SVfcEditorDurationNotWholeSteps = "Значение должно быть кратно ";
 inline constexpr const char* SVfcEditorValueNotInList = "Значение поля необходимо выбрать из списка: %s";
 
 // Bound types of date-time and duration editors.
@@ -210,6 +212,10 @@ public:
     // Stores the bounds and notifies, unless they equal the present ones
     // (compared as spans: 60 s equals 1 min).
     void SetBounds(std::uint8_t minBoundType, TVfcDuration minValue, std::uint8_t maxBoundType, TVfcDuration maxValue);
+    // The span a value must be a whole number of (a device keeps a count of
+    // it); a zero step admits any value.
+    TVfcDuration Step() const noexcept { return FStep; }
+    void SetStep(TVfcDuration step) noexcept { FStep = step; }
 
     bool IsRestricted() const override;
     bool GetDefaultValue(TVfcDataContainer& value) override;
@@ -220,6 +226,7 @@ private:
     TVfcDuration FMinValue;
     std::uint8_t FMaxBoundType;
     TVfcDuration FMaxValue;
+    TVfcDuration FStep;
 };
 
 // ---------------------------------------------------------------- lookup

@@ -298,6 +298,34 @@ TEST(EditorIntegerLine, MovingOntoATakenLowRaisesAndKeepsTheItems)
     // Everything still tears down cleanly (the sanitizers watch the tags).
 }
 
+// A device keeps a duration as a count of one step: a value between two
+// steps would come back rounded, so the editor refuses it and names the step.
+TEST(EditorDuration, RefusesWhatIsNotAWholeNumberOfItsStep)
+{
+    auto editor = Hold(new TVfcEditorDuration(vfcBoundInclusive, Min(0), vfcBoundInclusive, Min(250)));
+    EXPECT_EQ(ValidateOf(*editor, Dur(Sec(25))), "") << "no step admits any value";
+    editor->SetStep(Min(10));
+    struct Case {
+        TVfcDuration value;
+        const char* error;
+    } cases[] = {
+        {Min(140), ""},
+        {Sec(8400), ""},
+        {MakeDuration(2, TVfcDurationUnits::Hours), ""},
+        {Min(0), ""},
+        {Min(145), "Значение должно быть кратно 10 мин"},
+        {Sec(8401), "Значение должно быть кратно 10 мин"},
+        {MakeDuration(1000, TVfcDurationUnits::Milliseconds), "Значение должно быть кратно 10 мин"},
+        // Bounds are told first.
+        {Min(255), "Значение поля выходит за границы"},
+    };
+    for (const Case& k : cases) EXPECT_EQ(ValidateOf(*editor, Dur(k.value)), k.error) << k.value.ToString();
+    editor->SetStep(Sec(1));
+    EXPECT_EQ(ValidateOf(*editor, Dur(MakeDuration(1500, TVfcDurationUnits::Milliseconds))),
+              "Значение должно быть кратно 1 с");
+    EXPECT_EQ(ValidateOf(*editor, Dur(MakeDuration(2000, TVfcDurationUnits::Milliseconds))), "");
+}
+
 TEST(EditorDuration, BoundsAndDefaults)
 {
     auto editor = Hold(new TVfcEditorDuration(vfcBoundInclusive, Sec(1), vfcBoundInclusive, Min(10)));

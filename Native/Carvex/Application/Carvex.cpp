@@ -195,6 +195,8 @@ void TVfhCarvex::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::RS232>(*c, "RS232", "Настройки RS232", {.Reference = vfcRefOwned});
     VfhRegisterReceiverSoftwareAttributes<T>(*c);
     VfcAttribute<&T::Tamper>(*c, "Tamper", "Тампер", {.Reference = vfcRefOwned});
+    // The receiver keeps accounts for its lines and its bridge, none of its own.
+    VfhMeta::FixedWhen<&VfhMeta::Always>(c, {"Account"});
 }
 
 TVfcMetadataClass* TVfhCarvex::RegisterMetadata(TVfcMetadataCatalogue& catalogue)

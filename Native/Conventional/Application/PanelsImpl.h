@@ -53,10 +53,23 @@ T* VfhStoreWithDefaults(TVfcStorageAbstractClient* client, Args&&... args)
 
 // ---------------------------------------------------------------- declaring attributes
 
-// The duration editor of an inclusive range (an open top with vfcBoundNone).
+// The duration editor of an inclusive range (an open top with vfcBoundNone)
+// that admits only whole counts of `step`, the span the device keeps a count
+// of: a finer value would come back rounded.
+inline TVfcEditor* VfhDurationEditor(TVfcDuration low, TVfcDuration high, TVfcDuration step,
+                                     std::uint8_t highBound = vfcBoundInclusive)
+{
+    auto* editor = new TVfcEditorDuration(vfcBoundInclusive, low, highBound, high);
+    editor->SetStep(step);
+    return editor;
+}
+
+// As above, with the step one of the finer unit the bounds are given in: a
+// range declared in seconds is kept as a count of seconds.
 inline TVfcEditor* VfhDurationEditor(TVfcDuration low, TVfcDuration high, std::uint8_t highBound = vfcBoundInclusive)
 {
-    return new TVfcEditorDuration(vfcBoundInclusive, low, highBound, high);
+    const TVfcDurationUnits finer = low.Units < high.Units ? low.Units : high.Units;
+    return VfhDurationEditor(low, high, MakeDuration(1, finer), highBound);
 }
 
 inline TVfcDuration VfhSeconds(std::uint16_t n) { return MakeDuration(n, TVfcDurationUnits::Seconds); }
@@ -418,13 +431,13 @@ void Tail(TVfcMetadataClass* c, TVfcDuration longestTestAlarm)
                                                 "Включить счетчик для системных событий");
     VfcAttribute<&T::SystemEventCounterResetTime>(*c, "SystemEventCounterResetTime",
                                                   "Время сброса счётчиков системных событий",
-                                                  {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250))});
+                                                  {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250), VfhMinutes(10))});
     VfcAttribute<&T::TestAlarmConfirmationType>(*c, "TestAlarmConfirmationType", "Подтверждение проверочной тревоги",
                                                 {.Captions = Confirmations()});
     VfcAttribute<&T::TestAlarmTimeout>(*c, "TestAlarmTimeout", "Ожидание сработки проверочной тревоги",
                                        {.Editor = VfhDurationEditor(VfhSeconds(10), longestTestAlarm)});
     VfcAttribute<&T::TestPeriodGsm>(*c, "TestPeriodGsm", "Тестовый период по GSM",
-                                    {.Editor = VfhDurationEditor(VfhSeconds(0), VfhMinutes(5999))});
+                                    {.Editor = VfhDurationEditor(VfhSeconds(0), VfhMinutes(5999), VfhMinutes(1))});
 }
 
 } // namespace VfhPanelSettings
@@ -510,6 +523,8 @@ void TVfhPanelExpansionT<F>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::Master>(*c, "Master", "Ведущее устройство", {.Reference = vfcRefCascadeUp});
     VfcAttribute<&T::Id, &T::WriteId>(*c, "Id", "№");
     VfhMeta::Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
+    // The panel's image keeps an account for the panel alone, none for a module.
+    VfhMeta::FixedWhen<&VfhMeta::Always>(c, {"Account"});
 }
 
 template <class F>

@@ -1680,7 +1680,7 @@ void TVfhWirelessPanelT<W>::RegisterAttributes(TVfcMetadataClass* c)
     using namespace VfhMeta;
     const std::vector<std::string> confirmation{"После отправки события", "После подтверждения от ПЦО"};
     VfcAttribute<&T::Ac220LossTimeout>(*c, "Ac220LossTimeout", "Таймаут отсутствия сети 220В",
-                                       {.Editor = VfhDurationEditor(VfhSeconds(0), VfhMinutes(250))});
+                                       {.Editor = VfhDurationEditor(VfhSeconds(0), VfhMinutes(250), VfhMinutes(1))});
     VfcAttribute<&T::AlarmEventCounterResetTime>(*c, "AlarmEventCounterResetTime",
                                                  "Время сброса счётчиков тревожных событий",
                                                  {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250))});
@@ -1747,7 +1747,7 @@ void TVfhWirelessPanelT<W>::RegisterAttributes(TVfcMetadataClass* c)
                                                         "Отправка восстановлений после отмены тревоги");
     VfcAttribute<&T::SensorTroublesSendDelay>(*c, "SensorTroublesSendDelay",
                                               "Время непрохождения тестового периода от беспроводных датчиков",
-                                              {.Editor = VfhDurationEditor(VfhSeconds(0), VfhMinutes(10))});
+                                              {.Editor = VfhDurationEditor(VfhSeconds(0), VfhMinutes(10), VfhMinutes(1))});
     VfcAttribute<&T::SmsEnabled>(*c, "SmsEnabled", "SMS доступ (извещения, управление с мобильного телефона)");
     VfcAttribute<&T::SmsDailyLimit>(*c, "SmsDailyLimit", "Лимит отправки SMS в день",
                                     {.Editor = TVfcEditorIntegerLine::CreateRange(0, 255)});
@@ -1758,7 +1758,7 @@ void TVfhWirelessPanelT<W>::RegisterAttributes(TVfcMetadataClass* c)
                                                 "Включить счетчик для системных событий");
     VfcAttribute<&T::SystemEventCounterResetTime>(*c, "SystemEventCounterResetTime",
                                                   "Время сброса счётчиков системных событий",
-                                                  {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250))});
+                                                  {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250), VfhMinutes(10))});
     VfcAttribute<&T::Tamper>(*c, "Tamper", "Тампер", {.Reference = vfcRefOwned});
     VfcAttribute<&T::TestAlarmConfirmationType>(*c, "TestAlarmConfirmationType", "Подтверждение проверочной тревоги",
                                                 {.Captions = confirmation});
@@ -1766,7 +1766,7 @@ void TVfhWirelessPanelT<W>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::TestAlarmTimeout>(*c, "TestAlarmTimeout", "Ожидание сработки проверочной тревоги",
                                        {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(255))});
     VfcAttribute<&T::TestPeriodGsm>(*c, "TestPeriodGsm", "Тестовый период по GSM",
-                                    {.Editor = VfhDurationEditor(VfhSeconds(0), VfhMinutes(5999))});
+                                    {.Editor = VfhDurationEditor(VfhSeconds(0), VfhMinutes(5999), VfhMinutes(1))});
     VfcAttribute<&T::TriggerOutputByCall>(
         *c, "TriggerOutputByCall", "Активирование выхода звонком с обрывом",
         {.Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInstance>(SVfhEmpty),

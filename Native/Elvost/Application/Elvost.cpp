@@ -191,7 +191,7 @@ void TVfhElvostGsm::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::SystemEventsByGsmOnly>(*c, "SystemEventsByGsmOnly", "Системные события только по GSM");
     // The panel keeps whole hours in one byte.
     VfcAttribute<&T::TestPeriod>(*c, "TestPeriod", "Тестовый период",
-                                 {.Editor = VfhDurationEditor(VfhSeconds(0), VfhMinutes(VfhElvostMaxTestPeriodMinutes))});
+                                 {.Editor = VfhDurationEditor(VfhSeconds(0), VfhMinutes(VfhElvostMaxTestPeriodMinutes), VfhMinutes(1))});
 }
 
 void TVfhElvostLine::InitializeDefaults(TVfcStorageAbstractClient* client)
@@ -214,7 +214,7 @@ void TVfhElvostLine::RegisterAttributes(TVfcMetadataClass* c)
                                        {.Captions = protocols});
     VfcAttribute<&T::SendGid>(*c, "SendGid", "Передача SN");
     VfcAttribute<&T::TestPeriod>(*c, "TestPeriod", "Тестовый период",
-                                 {.Editor = VfhDurationEditor(VfhSeconds(0), VfhMinutes(VfhElvostMaxTestPeriodMinutes))});
+                                 {.Editor = VfhDurationEditor(VfhSeconds(0), VfhMinutes(VfhElvostMaxTestPeriodMinutes), VfhMinutes(1))});
 }
 
 // ---------------------------------------------------------------- panel
@@ -305,7 +305,7 @@ void TVfhElvost::RegisterAttributes(TVfcMetadataClass* c)
                                                 "Включить счетчик для системных событий");
     VfcAttribute<&T::SystemEventCounterResetTime>(*c, "SystemEventCounterResetTime",
                                                   "Время сброса счётчиков системных событий",
-                                                  {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250))});
+                                                  {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250), VfhMinutes(10))});
     VfcAttribute<&T::TestAlarmConfirmationType>(*c, "TestAlarmConfirmationType", "Подтверждение проверочной тревоги",
                                                 {.Captions = confirmation});
     VfcAttribute<&T::TestAlarmTimeout>(*c, "TestAlarmTimeout", "Ожидание сработки проверочной тревоги",
@@ -441,6 +441,8 @@ void TVfhElvostExpansion::RegisterAttributes(TVfcMetadataClass* c)
     // back after "00" in capitals: the editor takes what comes back so.
     TVfcMetadataAttributeEditorStatic::Create(*c->GetAttributeByName("Serial"), *c,
                                               new TVfcEditorStringMasked("00(:(\\d|[A-F]){2}){5}"));
+    // The panel's image keeps an account for the panel alone, none for a module.
+    VfhMeta::FixedWhen<&VfhMeta::Always>(c, {"Account"});
 }
 
 TVfcEditor* TVfhElvostExpansionJorral::GroupEditor(TObject*, TObject* client, TObject* instance,

@@ -275,7 +275,7 @@ void PanelAttributes(TVfcMetadataClass* c)
                                                 "Включить счетчик для системных событий");
     VfcAttribute<&T::SystemEventCounterResetTime>(*c, "SystemEventCounterResetTime",
                                                   "Время сброса счётчиков системных событий",
-                                                  {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250))});
+                                                  {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(250), VfhMinutes(10))});
     VfcAttribute<&T::TestAlarmConfirmationType>(*c, "TestAlarmConfirmationType", "Подтверждение проверочной тревоги",
                                                 {.Captions = Confirmations()});
     VfcAttribute<&T::TestAlarmTimeout>(*c, "TestAlarmTimeout", "Ожидание сработки проверочной тревоги",
@@ -469,6 +469,8 @@ TVfhFarrinOutputDurationEditor::TVfhFarrinOutputDurationEditor(TObject* client, 
                                                 false),
       FUpperBound(upperBound)
 {
+    // The panel keeps whole seconds.
+    SetStep(VfhSeconds(1));
 }
 
 void TVfhFarrinOutputDurationEditor::Recompute()

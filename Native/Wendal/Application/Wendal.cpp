@@ -113,7 +113,7 @@ void TVfhWendal::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::EventsDelivery>(*c, "EventsDelivery", "Доставка извещений", {.Reference = vfcRefOwned});
     VfcAttribute<&T::PowerCheckMode>(*c, "PowerCheckMode", "Контроль питания", {.Captions = PowerCheckModes()});
     VfcAttribute<&T::TestPeriodGsm>(*c, "TestPeriodGsm", "Тестовый период по GSM",
-                                    {.Editor = VfhDurationEditor(VfhSeconds(0), VfhMinutes(5999))});
+                                    {.Editor = VfhDurationEditor(VfhSeconds(0), VfhMinutes(5999), VfhMinutes(1))});
 }
 
 // ---------------------------------------------------------------- modules
@@ -132,6 +132,8 @@ void TVfhWendalExpansion::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::Id, &T::WriteId>(*c, "Id", "№");
     VfhMeta::Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
     VfcAttribute<&T::Master>(*c, "Master", "Ведущее устройство", {.Reference = vfcRefCascadeUp});
+    // The panel's image keeps an account for the panel alone, none for a module.
+    VfhMeta::FixedWhen<&VfhMeta::Always>(c, {"Account"});
 }
 
 void TVfhWendalExpansionNorvath::RegisterAttributes(TVfcMetadataClass* c) { RegisterFields(c, false); }
