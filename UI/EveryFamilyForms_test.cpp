@@ -43,6 +43,7 @@
 #include "Testing/SimulatedPanelLine.h"
 #include "Testing/TestSerialPortSource.h"
 #include "UI/Registration.h"
+#include "UI/ScannedServerFixture_test.h"
 #include "Testing/QuietJobs.h"
 
 namespace Vek::Testing {
@@ -50,26 +51,14 @@ namespace {
 
 constexpr const char* DeletedNotice = "Редактируемый объект удален";
 
-class EveryFamilyForms : public ServerFixture {
+class EveryFamilyForms : public ScannedServerFixture {
 protected:
     static void SetUpTestSuite() { RegisterWorkbenchUI(); }
-    void SetUp() override
-    {
-        SetJobDiagnosticWriter(&Vek::Testing::IgnoreDiagnostic);
-        RegisterLocalConnectionClasses();
-        auto source = std::make_unique<TTestSerialPortSource>();
-        Source = source.get();
-        Scanner = std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::move(source));
-        Previous = &VfhHostSerialPortsScanner();
-        VfhSetHostSerialPortsScanner(Scanner.get());
-    }
     void TearDown() override
     {
         VfcInTransaction(Server, [&] { Pane.reset(); });
         TVfhCaDeviceIOManager::FreeInstance();
-        VfhSetHostSerialPortsScanner(Previous);
-        Scanner.reset();
-        SetJobDiagnosticWriter(nullptr);
+        ScannedServerFixture::TearDown();
     }
 
     TVpsFormManager& Forms() { return *Pane->GetFormManager(); }
@@ -260,9 +249,6 @@ protected:
 
     TMainThreadPump Pump;
     std::unique_ptr<TVfhSoCaDevicePane> Pane;
-    TTestSerialPortSource* Source = nullptr;
-    std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> Scanner;
-    TVfhCaDeviceIOSerialPortsScanner* Previous = nullptr;
     std::set<TObject*> Shown;
     // What a new pane of the family generates: the simulated panel's memory.
     TVfcByteDynArray FreshImage;

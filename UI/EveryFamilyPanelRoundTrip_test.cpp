@@ -65,6 +65,7 @@
 #include "Testing/SimulatedPanelLine.h"
 #include "Testing/TestSerialPortSource.h"
 #include "UI/Registration.h"
+#include "UI/ScannedServerFixture_test.h"
 
 namespace Vek::Testing {
 namespace {
@@ -345,25 +346,13 @@ struct TJobHeard {
 
 using TDifferences = std::vector<TConfigurationText::TDifference>;
 
-class EveryFamilyPanelRoundTrip : public ServerFixture {
+class EveryFamilyPanelRoundTrip : public ScannedServerFixture {
 protected:
     static void SetUpTestSuite() { RegisterWorkbenchUI(); }
-    void SetUp() override
-    {
-        SetJobDiagnosticWriter(&Vek::Testing::IgnoreDiagnostic);
-        RegisterLocalConnectionClasses();
-        auto source = std::make_unique<TTestSerialPortSource>();
-        Source = source.get();
-        Scanner = std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::move(source));
-        Previous = &VfhHostSerialPortsScanner();
-        VfhSetHostSerialPortsScanner(Scanner.get());
-    }
     void TearDown() override
     {
         Drop();
-        VfhSetHostSerialPortsScanner(Previous);
-        Scanner.reset();
-        SetJobDiagnosticWriter(nullptr);
+        ScannedServerFixture::TearDown();
     }
     void Drop(std::unique_ptr<TVfhSoCaDevicePane>& pane)
     {
@@ -604,9 +593,6 @@ protected:
     }
 
     TMainThreadPump Pump;
-    TTestSerialPortSource* Source = nullptr;
-    std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> Scanner;
-    TVfhCaDeviceIOSerialPortsScanner* Previous = nullptr;
     std::set<std::string> Errors;
     std::set<TObject*> SeenBoxes;
     // A new pane's image: what a panel with its factory settings holds.
