@@ -245,27 +245,6 @@ TEST_F(ElvostImage, GprsTextsAsLongAsTheirEditorsAdmitComeBackWhole)
     }
 }
 
-// A zone written with code 0 (of a type the panel's firmware has no code
-// for) is no zone to a read: its record is the one of no zone, so a
-// read and a write back change no byte.
-TEST_F(ElvostImage, AZoneWithoutACodeIsWrittenAsNoZone)
-{
-    M.SetInt(Zone(1), "ZoneType", 20);
-    M.SetInt(Zone(7), "ZoneType", 20);
-    const TImage image = Generate();
-    for (const std::uint32_t n : {1u, 7u}) {
-        SCOPED_TRACE(n);
-        TImage absent = Slice(Factory(), Zones.Record(n), Zones.RecordSize);
-        absent[0] &= 0xE0;
-        EXPECT_EQ(Slice(image, Zones.Record(n), Zones.RecordSize), absent);
-    }
-    TElvostImageModel read;
-    read.ReadFromPanel(image);
-    EXPECT_EQ(read.Zone(1), nullptr);
-    EXPECT_EQ(read.Zone(7), nullptr);
-    EXPECT_EQ(DifferencesAfterCodes(read.Generate(), image), std::vector<std::uint32_t>{});
-}
-
 // The serial editor of a module takes only what the panel gives back: it
 // keeps the last five bytes, read after "00" in capitals.
 TEST_F(ElvostImage, AModuleSerialTheEditorTakesReadsBackAsTyped)

@@ -2,6 +2,7 @@
 // The bodies of the radio panels' shapes (Wireless.h). Only a family's own
 // source includes this file (after PanelsImpl.h), then instantiates them.
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -1367,6 +1368,9 @@ void TVfhWirelessUserT<W>::RegisterAttributes(TVfcMetadataClass* c)
                                   {.Reference = vfcRefOwnedClear});
     // Every user is written with the remote-control rights granted.
     FixedWhen<&Always>(c, {"AllowRCArm", "AllowRCDisarm", "AllowRCOutputManagement"});
+    // A special user's name is its caption: the image keeps none for it, so
+    // there is nothing to type and nothing the code page must hold.
+    FixedWhen<&IdWithin<T, W::OrdinaryUsers + 1, std::numeric_limits<std::int32_t>::max()>>(c, {"Name"});
 }
 
 // ---------------------------------------------------------------- panel
