@@ -37,7 +37,10 @@ protected:
         std::set<std::string> names;
         for (TObject* o : this->C().GetInstances(TObject::StaticClassInfo())) {
             TVfcMetadataAttribute* name = nullptr;
-            if (!this->C().Catalogue().GetMetadata(o)->TryGetAttributeByName("Name", name)) continue;
+            TVfcMetadataClass* metaClass = this->C().Catalogue().GetMetadata(o);
+            if (!metaClass->TryGetAttributeByName("Name", name)) continue;
+            // A name that is not typed (a special user's caption) is not the panel's to keep.
+            if (name->IsFixed(&this->C(), o, *metaClass)) continue;
             const std::string text = name->Read(o).ToText(vfcTextDisplay);
             if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
                 names.insert(text);
