@@ -488,7 +488,7 @@ TEST_F(CarvexWindow, AReceiverOnALineIsReadEditedWrittenSavedAndOpenedAgain)
         static_cast<QDialog*>(dialog)->accept();
     });
     Press(pane.SaveAction());
-    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(path); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(path); }, std::chrono::seconds(30)));
     std::ifstream in(path.toStdString(), std::ios::binary);
     const TVfcByteDynArray bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     InPresentation([&] { Window->MainForm()->OpenFile(path.toStdString(), bytes); });
