@@ -1,0 +1,69 @@
+// A simulated control panel on a pseudo-terminal, for trying the program by
+// hand: it prints the line's path (give it to the program through
+// VEK_SERIAL_PORTS), answers until interrupted, and keeps the panel's memory
+// image in a file whenever it changes, so that what a write left in the
+// panel can be looked at.
+//
+//   vek_simulated_panel <device type> <factory image resource> <image file>
+//   vek_simulated_panel 48 Vek.Hardware.Application.MemoryMaps.Elvost /tmp/elvost.bin
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Native/Conventional/Application/MemoryLayout.h"
+#include "Testing/SimulatedPanelLine.h"
+#include "UI/Registration.h"
+
+namespace {
+
+volatile std::sig_atomic_t Stopping = 0;
+void Stop(int) { Stopping = 1; }
+
+void Keep(const std::vector<std::uint8_t>& image, const char* path)
+{
+    const std::string temporary = std::string(path) + ".tmp";
+    std::ofstream(temporary, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    std::rename(temporary.c_str(), path);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace Vek;
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s <device type> <factory image resource> <image file>\n", argv[0]);
+        return 2;
+    }
+    RegisterWorkbenchUI();
+    const auto type = static_cast<std::uint16_t>(std::strtoul(argv[1], nullptr, 10));
+    const auto factory = VfhMemoryMapResource(argv[2]);
+    if (factory.empty()) {
+        std::fprintf(stderr, "no image resource named %s\n", argv[2]);
+        return 2;
+    }
+    Testing::TSimulatedPanelLine line(type, factory.size());
+    line.AnswerProbes = true;
+    line.Panel.SetImage({factory.begin(), factory.end()});
+    line.Start();
+    std::printf("%s\n", line.Path().c_str());
+    std::fflush(stdout);
+    std::signal(SIGINT, &Stop);
+    std::signal(SIGTERM, &Stop);
+    std::vector<std::uint8_t> kept;
+    while (!Stopping) {
+        if (auto image = line.Panel.Image(); image != kept) {
+            Keep(image, argv[3]);
+            kept = std::move(image);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    line.Stop();
+    return 0;
+}
