@@ -9,10 +9,15 @@
 #include <algorithm>
 #include <functional>
 
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
+
 #include "CaElvost/ElvostImageFixture.h"
 #include "CaElvost/ElvostSample.h"
 #include "CaElvost/Memorymap.h"
 #include "Frameworks/Presentation/ToolBars.h"
+#include "Frameworks/PresentationRendering/Qt/GridView.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Forms.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
@@ -348,6 +353,57 @@ TEST_F(ElvostWindow, WritingSavingAndLeavingTakeThePagesUnappliedEdits)
     }
     Window.reset();
     TVfhCaDeviceIOManager::FreeInstance();
+    line.Stop();
+}
+
+// A value still in its card editor when "Записать" is pressed on the ribbon
+// (whose buttons take no focus, so the editor has not stored it yet) is
+// written: the panel holds what the screen showed.
+TEST_F(ElvostWindow, AValueStillInItsEditorIsWhatTheRibbonsWriteSends)
+{
+    using namespace PanelRoundTripSteps;
+    TSimulatedPanelLine line(48, VfhElvostImage::ImageSize);
+    line.Panel.SetImage(TElvostImageModel::Factory());
+    line.Start();
+    {
+        THostScanner host(*Scanner);
+        PlugLine(*Scanner, *Source, line);
+        ASSERT_FALSE(HasFatalFailure());
+        Window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+        TVfhSoCaDevicePane& pane = NewPane(48);
+        InPresentation([&] { pane.ConnectSerial(line.PortNumber()); });
+        ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateConnected) &&
+                                           !Has(pane, TVfhSoCaDevicePane::StateBusy); },
+                              std::chrono::seconds(30)));
+        ASSERT_NE(OpenPage(pane, 18), nullptr);
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+        TVprCardView* cards = nullptr;
+        TVprCardView::TValueAt account;
+        for (auto* widget : Window->findChildren<QWidget*>())
+            if (auto* view = dynamic_cast<TVprCardView*>(widget); view && view->isVisible() && view->DataModel())
+                for (const auto& value : view->ValueLines())
+                    if (view->DataModel()->Column(value.Column).Caption == QStringLiteral("Пультовой номер (аккаунт)")) {
+                        cards = view;
+                        account = value;
+                    }
+        ASSERT_NE(cards, nullptr);
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, account.Rect.center());
+        ASSERT_TRUE(cards->Editing());
+        QTest::keyClicks(QApplication::focusWidget(), "2580");
+        QToolButton* write = nullptr;
+        for (auto* button : Window->findChildren<QToolButton*>())
+            if (button->isVisible() && button->text() == QStringLiteral("Записать")) write = button;
+        ASSERT_NE(write, nullptr);
+        ASSERT_TRUE(write->isEnabled());
+        const int writes = line.Panel.MemoryWrites();
+        QTest::mouseClick(write, Qt::LeftButton);
+        ASSERT_TRUE(WaitUntil([&] { return line.Panel.MemoryWrites() > writes && !Has(pane, TVfhSoCaDevicePane::StateBusy); },
+                              std::chrono::seconds(60)));
+        TElvostImageModel written;
+        written.Parse(line.Panel.Image());
+        EXPECT_EQ(written.Panel->Account, 0x2580) << "the panel holds what the screen showed";
+    }
     line.Stop();
 }
 

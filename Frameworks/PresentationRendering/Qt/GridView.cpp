@@ -1208,6 +1208,14 @@ bool TVprCardView::EditValue(const TValueAt& value)
     return true;
 }
 
+void TVprCardView::StoreOpenEditors(QWidget* root)
+{
+    if (!root) return;
+    // The class declares no meta-object of its own: its parent's finds it.
+    for (QAbstractScrollArea* area : root->findChildren<QAbstractScrollArea*>())
+        if (auto* view = dynamic_cast<TVprCardView*>(area); view && view->Editing()) view->CloseEditor(true);
+}
+
 void TVprCardView::CloseEditor(bool store)
 {
     if (!FEditor) return;

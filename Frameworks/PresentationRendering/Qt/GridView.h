@@ -216,6 +216,11 @@ public:
     // Opens the editor of a value; stores or drops the one open.
     bool EditValue(const TValueAt& value);
     void CloseEditor(bool store);
+    // Stores what the open editors of the cards within `root` hold, at once:
+    // leaving an editor for another widget stores it only in a later pass of
+    // the event loop, after a command given meanwhile (a write from the
+    // ribbon, whose buttons take no focus) has already run.
+    static void StoreOpenEditors(QWidget* root);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

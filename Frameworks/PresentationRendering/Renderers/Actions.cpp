@@ -9,6 +9,7 @@
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Classes/Applying.h"
 #include "Frameworks/PresentationRendering/Media/Icons.h"
+#include "Frameworks/PresentationRendering/Qt/GridView.h"
 #include "Frameworks/PresentationRendering/Qt/Ribbon.h"
 #include "Frameworks/PresentationRendering/Renderers/Editors.h"
 
@@ -525,7 +526,12 @@ void TVprActionManager::Post(TVfpActionControl* control, std::initializer_list<T
 void TVprActionManager::ButtonClicked(TVfpActionControl* control)
 {
     if (!Accepting() || control->Behaviour != TVfpActionControl::RunsAction) return;
-    if (QWidget* window = FApplication.MainWindow()) window->setFocus();
+    if (QWidget* window = FApplication.MainWindow()) {
+        window->setFocus();
+        // The command runs on what the screen shows, a value still in its
+        // editor included.
+        TVprCardView::StoreOpenEditors(window);
+    }
     try {
         FApplication.PostEvent(std::make_unique<TVfpActionExecuteEvent>(control->Action));
     } catch (const std::exception& e) {
