@@ -259,11 +259,9 @@ TEST_F(ElvostWindow, WritingSavingAndLeavingTakeThePagesUnappliedEdits)
         THostScanner host(*Scanner);
         PlugLine(*Scanner, *Source, line);
         ASSERT_FALSE(HasFatalFailure());
-        TVfhSoCaDevicePane& pane = NewPane(48);
-        InPresentation([&] { pane.ConnectSerial(line.PortNumber()); });
-        ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateConnected) &&
-                                           !Has(pane, TVfhSoCaDevicePane::StateBusy); },
-                              std::chrono::seconds(30)));
+        TVfhSoCaDevicePane* connected = ConnectedPane(48, line.PortNumber());
+        ASSERT_NE(connected, nullptr);
+        TVfhSoCaDevicePane& pane = *connected;
         auto* panel = static_cast<TVfhElvost*>(pane.Device());
         // Changes the page's copy of the panel as its editors do.
         const auto type = [&](TVpsForm* form, const std::function<void(TVfcStorageAbstractClient&, TVfhElvost&)>& change) {
@@ -371,11 +369,9 @@ TEST_F(ElvostWindow, AValueStillInItsEditorIsWhatTheRibbonsWriteSends)
         ASSERT_FALSE(HasFatalFailure());
         Window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
-        TVfhSoCaDevicePane& pane = NewPane(48);
-        InPresentation([&] { pane.ConnectSerial(line.PortNumber()); });
-        ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateConnected) &&
-                                           !Has(pane, TVfhSoCaDevicePane::StateBusy); },
-                              std::chrono::seconds(30)));
+        TVfhSoCaDevicePane* connected = ConnectedPane(48, line.PortNumber());
+        ASSERT_NE(connected, nullptr);
+        TVfhSoCaDevicePane& pane = *connected;
         ASSERT_NE(OpenPage(pane, 18), nullptr);
         for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
         TVprCardView* cards = nullptr;

@@ -204,11 +204,9 @@ TEST_F(FarrinWindow, ANumberThePageRefusesIsNeverWritten)
         THostScanner host(*Scanner);
         PlugLine(*Scanner, *Source, line);
         ASSERT_FALSE(HasFatalFailure());
-        TVfhSoCaDevicePane& pane = NewFarrin();
-        InPresentation([&] { pane.ConnectSerial(line.PortNumber()); });
-        ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateConnected) &&
-                                           !Has(pane, TVfhSoCaDevicePane::StateBusy); },
-                              30s));
+        TVfhSoCaDevicePane* connected = ConnectedPane(81, line.PortNumber());
+        ASSERT_NE(connected, nullptr);
+        TVfhSoCaDevicePane& pane = *connected;
         TVpsForm* numbers = OpenPage(pane, 15);
         ASSERT_NE(numbers, nullptr);
         auto* bar = dynamic_cast<TVpsExplorerBar*>(numbers->Content());

@@ -145,6 +145,21 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return form.Pane() != nullptr && form.Pane() != previous; }));
         return *form.Pane();
     }
+    // A new pane connected to the line, its read on connecting over; nil
+    // (and a failure) when it does not get there.
+    TVfhSoCaDevicePane* ConnectedPane(std::uint16_t typeId, std::uint32_t port)
+    {
+        TVfhSoCaDevicePane& pane = NewPane(typeId);
+        InPresentation([&] { pane.ConnectSerial(port); });
+        const bool connected = WaitUntil(
+            [&] {
+                const auto flags = pane.StateFlags();
+                return (flags & TVfhSoCaDevicePane::StateConnected) && !(flags & TVfhSoCaDevicePane::StateBusy);
+            },
+            std::chrono::seconds(30));
+        EXPECT_TRUE(connected) << "the pane did not connect";
+        return connected ? &pane : nullptr;
+    }
     template <class T>
     static T* ById(TVfhSoCaDevicePane& pane, std::int32_t id)
     {
