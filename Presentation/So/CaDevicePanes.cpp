@@ -931,12 +931,7 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
             ConnectionShown(true);
             flags |= StateConnected;
             text = Connected;
-            if (isConnection && FConnectReading) {
-                FConnectReading = false;
-                flags &= ~StateBusy;
-                LockEditing(false);
-                SetProgress(0);
-            }
+            if (isConnection) EndConnectRead(flags);
             // What the device tells of itself while connecting (its serial,
             // its firmware) is no change of the user's: a pane that held none
             // and read no image holds none now.
@@ -982,13 +977,7 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
         case vfhNotifyFinished:
             if (isConnection) {
                 const bool wasConnected = flags & StateConnected;
-                const bool wasReading = FConnectReading;
-                if (wasReading) {
-                    FConnectReading = false;
-                    flags &= ~StateBusy;
-                    LockEditing(false);
-                    SetProgress(0);
-                }
+                const bool wasReading = EndConnectRead(flags);
                 if (job == FConnectionJob) FConnectionJob = nullptr;
                 ConnectionShown(false);
                 RegistrationShown(false);
@@ -1558,6 +1547,16 @@ bool TVfhSoCaDevicePane::ApplyPageEdits()
 void TVfhSoCaDevicePane::LockEditing(bool locked)
 {
     if (FFolderTreeSplitter) FFolderTreeSplitter->SetLocked(locked);
+}
+
+bool TVfhSoCaDevicePane::EndConnectRead(std::uint8_t& flags)
+{
+    if (!FConnectReading) return false;
+    FConnectReading = false;
+    flags &= ~StateBusy;
+    LockEditing(false);
+    SetProgress(0);
+    return true;
 }
 void TVfhSoCaDevicePane::OnFactorySettings(TObject*) { CreateFactorySettingsJob(); }
 void TVfhSoCaDevicePane::OnRestart(TObject*) { CreateRestartJob(); }

@@ -412,6 +412,9 @@ private:
     // While the settings are read no edit may be made that the read would
     // overwrite: the working area takes no input.
     void LockEditing(bool locked);
+    // The read on connecting is over (reported, or broken off): the pane is
+    // no longer busy with it and takes edits again. False when none ran.
+    bool EndConnectRead(std::uint8_t& flags);
     void OnToggleConnection(TObject*);
     void OnRead(TObject*);
     void OnWrite(TObject*);
