@@ -201,17 +201,7 @@ protected:
     // read brings is the device's business, a crash is not.
     void Read(std::uint32_t port)
     {
-        // The serial line chosen in the connect action, as the user chooses it.
-        if (TVfpActionControl* channel = Pane->ConnectAction()->ChannelControl()) {
-            auto* channels = static_cast<TVfpEditorLookup*>(channel->Editor);
-            for (TObject* o : Renderer.GetInstances(TVfpEditorLookupItem::StaticClassInfo()))
-                if (static_cast<TVfpEditorLookupItem*>(o)->Editor == channels &&
-                    static_cast<TVfpEditorLookupItem*>(o)->Order == 1)
-                    VfcInTransaction(Renderer, [&] {
-                        channels->SelectedItem = static_cast<TVfpEditorLookupItem*>(o);
-                        Renderer.UpdateInstance(channels);
-                    });
-        }
+        ChooseSerialChannel(*Pane);
         Pane->ConnectSerial(port);
         ASSERT_TRUE(Pump.PumpUntil([&] { return (Pane->StateFlags() & TVfhSoCaDevicePane::StateConnected) != 0; },
                                    std::chrono::seconds(30)));

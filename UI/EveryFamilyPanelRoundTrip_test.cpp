@@ -421,16 +421,7 @@ protected:
     // chosen in the connect action), and lets a read on connecting end.
     std::string Connect(TVfhSoCaDevicePane& pane, const TRoadLine& line)
     {
-        if (TVfpActionControl* channel = pane.ConnectAction()->ChannelControl()) {
-            auto* channels = static_cast<TVfpEditorLookup*>(channel->Editor);
-            for (TObject* o : Renderer.GetInstances(TVfpEditorLookupItem::StaticClassInfo()))
-                if (static_cast<TVfpEditorLookupItem*>(o)->Editor == channels &&
-                    static_cast<TVfpEditorLookupItem*>(o)->Order == 1)
-                    VfcInTransaction(Renderer, [&] {
-                        channels->SelectedItem = static_cast<TVfpEditorLookupItem*>(o);
-                        Renderer.UpdateInstance(channels);
-                    });
-        }
+        ChooseSerialChannel(pane);
         pane.ConnectSerial(line.Port());
         if (!Pump.PumpUntil(
                 [&] {

@@ -9,7 +9,10 @@
 
 #include "Application/IOScanner.h"
 #include "Frameworks/Hardware/Conventional/Management/Connections/Local.h"
+#include "Frameworks/Presentation/Actions.h"
+#include "Frameworks/Presentation/Editors.h"
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
+#include "Presentation/So/CaDevicePanes.h"
 #include "Testing/QuietJobs.h"
 #include "Testing/TestSerialPortSource.h"
 
@@ -32,6 +35,21 @@ protected:
         VfhSetHostSerialPortsScanner(Previous);
         Scanner.reset();
         SetJobDiagnosticWriter(nullptr);
+    }
+
+    // The serial line chosen in the pane's connect action, as the user
+    // chooses it.
+    void ChooseSerialChannel(TVfhSoCaDevicePane& pane)
+    {
+        TVfpActionControl* channel = pane.ConnectAction()->ChannelControl();
+        if (!channel) return;
+        auto* channels = static_cast<TVfpEditorLookup*>(channel->Editor);
+        for (TObject* o : Renderer.GetInstances(TVfpEditorLookupItem::StaticClassInfo()))
+            if (auto* item = static_cast<TVfpEditorLookupItem*>(o); item->Editor == channels && item->Order == 1)
+                VfcInTransaction(Renderer, [&] {
+                    channels->SelectedItem = item;
+                    Renderer.UpdateInstance(channels);
+                });
     }
 
     TTestSerialPortSource* Source = nullptr;
