@@ -234,6 +234,9 @@ private:
         return Targets(FListTargets.Outputs, panel, [&](auto* o) { return o->GetManagedBy() == panel; });
     }
 
+    // The kinds whose items are records of their own.
+    static bool Listing(std::uint8_t kind) { return kind == vfhListOnlyListed || kind == vfhListAllButListed; }
+
     // An output's zone list is "Все" only when every bit of its field is
     // set, as the generator writes it: a list naming every zone writes only
     // the zones' bits and reads back as that list.
@@ -477,9 +480,10 @@ private:
         }
         TVfhNativeDevice* panel = output->GetManagedBy();
         auto readGroups = [&] {
-            const TVfhListSet list = VfhReadListSet(R.Bytes(M.Outputs.Field(n, OutputRecord::GroupsSet)), M.GroupBits);
+            const TVfhListSet list = VfhReadListSet(R.Bytes(M.Outputs.Field(n, OutputRecord::GroupsSet)), M.GroupBits,
+                                                    TVfhSpareBits::SpareBitsTellKinds);
             output->SetReactionGroupsType(C, list.Kind);
-            if (output->ReactionGroupsType != vfhListOnlyListed) return DeleteOf<typename F::OutputReactionGroup>(output);
+            if (!Listing(output->ReactionGroupsType)) return DeleteOf<typename F::OutputReactionGroup>(output);
             ReconcileListed<typename F::OutputReactionGroup>(C, output, &F::OutputReactionGroup::Output,
                                                              &F::OutputReactionGroup::Group, GroupsOf(panel), list);
         };
@@ -496,10 +500,10 @@ private:
         // "Кроме тех, что в списке" would react to nothing.
         auto readTroubles = [&] {
             using Trouble = typename F::OutputReactionTrouble;
-            const TVfhListSet list =
-                VfhReadListSet(R.Bytes(M.Outputs.Field(n, Codes.TroublesSet)), Codes.TroubleSetBits);
+            const TVfhListSet list = VfhReadListSet(R.Bytes(M.Outputs.Field(n, Codes.TroublesSet)),
+                                                    Codes.TroubleSetBits, TVfhSpareBits::SpareBitsTellKinds);
             output->SetReactionTroublesType(C, list.Kind);
-            if (output->ReactionTroublesType != vfhListOnlyListed) return DeleteOf<Trouble>(output);
+            if (!Listing(output->ReactionTroublesType)) return DeleteOf<Trouble>(output);
             const auto bits = Codes.TroubleBits;
             auto wanted = [&](std::uint8_t t) { return HasBit(list, bits[t]); };
             std::vector<TObject*> superfluous;
@@ -578,11 +582,13 @@ private:
         using VfhPanelIO::ReconcileListed;
         // A list other than "only listed" reads with no bits, so its links go
         // even where the model held some before.
-        const TVfhListSet groups = VfhReadListSet(R.Bytes(M.Users.Field(n, UserRecord::GroupsSet)), M.GroupBits);
+        const TVfhListSet groups = VfhReadListSet(R.Bytes(M.Users.Field(n, UserRecord::GroupsSet)), M.GroupBits,
+                                                  TVfhSpareBits::SpareBitsTellKinds);
         user->SetGroupsControlType(C, groups.Kind);
         ReconcileListed<typename F::UserGroupControl>(C, user, &F::UserGroupControl::User, &F::UserGroupControl::Group,
                                                       GroupsOf(P), groups);
-        const TVfhListSet outputs = VfhReadListSet(R.Bytes(M.Users.Field(n, M.UserOutputsSet)), M.OutputBits);
+        const TVfhListSet outputs = VfhReadListSet(R.Bytes(M.Users.Field(n, M.UserOutputsSet)), M.OutputBits,
+                                                   TVfhSpareBits::SpareBitsTellKinds);
         user->SetOutputsControlType(C, outputs.Kind);
         ReconcileListed<typename F::UserOutputControl>(C, user, &F::UserOutputControl::User,
                                                        &F::UserOutputControl::Output, OutputsOf(P), outputs);

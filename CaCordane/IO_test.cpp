@@ -478,9 +478,9 @@ TEST_F(CordaneImage, ListsAreWrittenAsBitSetsAndReadBackAsTheirKinds)
     };
     EXPECT_EQ(read.Output(1)->ReactionGroupsType, vfhListOnlyListed);
     EXPECT_EQ(groupsOf(read.Output(1)), (std::vector<std::int32_t>{1, 2}));
-    // Kind 2 comes back as kind 1 with the other groups.
-    EXPECT_EQ(read.Output(4)->ReactionGroupsType, vfhListOnlyListed);
-    EXPECT_EQ(groupsOf(read.Output(4)), (std::vector<std::int32_t>{2, 3, 4}));
+    // Kind 2 comes back as kind 2: the spare bits it filled tell it apart.
+    EXPECT_EQ(read.Output(4)->ReactionGroupsType, vfhListAllButListed);
+    EXPECT_EQ(groupsOf(read.Output(4)), (std::vector<std::int32_t>{1}));
     EXPECT_EQ(read.Output(5)->ReactionGroupsType, vfhListAll);
     EXPECT_TRUE(groupsOf(read.Output(5)).empty());
     EXPECT_EQ(read.Output(3)->ReactionTroublesType, vfhListAll);

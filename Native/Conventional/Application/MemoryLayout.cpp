@@ -190,9 +190,10 @@ void VfhWriteListSet(std::span<std::uint8_t> set, std::uint8_t kind, std::span<c
         if (bit < 8 * set.size()) WriteBit(set, bit, listedSet);
 }
 
-TVfhListSet VfhReadListSet(std::span<const std::uint8_t> set, std::uint32_t meaningfulBits)
+TVfhListSet VfhReadListSet(std::span<const std::uint8_t> set, std::uint32_t meaningfulBits, TVfhSpareBits spare)
 {
-    meaningfulBits = std::min<std::uint32_t>(meaningfulBits, std::uint32_t(8 * set.size()));
+    const std::uint32_t setBits = std::uint32_t(8 * set.size());
+    meaningfulBits = std::min(meaningfulBits, setBits);
     TVfhListSet list;
     if (std::all_of(set.begin(), set.end(), [](std::uint8_t b) { return b == 0; })) return list;
     bool all = true;
@@ -201,9 +202,16 @@ TVfhListSet VfhReadListSet(std::span<const std::uint8_t> set, std::uint32_t mean
         list.Kind = 0;
         return list;
     }
-    list.Kind = 1;
+    // A set with room beyond its items tells "Кроме тех" from "Только те":
+    // the first fills the spare bits with the rest, the second leaves them
+    // clear. Read so, the same items come back in the kind that writes the
+    // same bytes again, and a read followed by a write changes nothing on the
+    // panel.
+    bool spareFilled = spare == TVfhSpareBits::SpareBitsTellKinds && meaningfulBits < setBits;
+    for (std::uint32_t bit = meaningfulBits; bit < setBits && spareFilled; ++bit) spareFilled = ReadBit(set, bit);
+    list.Kind = spareFilled ? 2 : 1;
     for (std::uint32_t bit = 0; bit < meaningfulBits; ++bit)
-        if (ReadBit(set, bit)) list.Bits.push_back(bit);
+        if (ReadBit(set, bit) != spareFilled) list.Bits.push_back(bit);
     return list;
 }
 

@@ -213,7 +213,12 @@ struct TVfhListSet {
     std::vector<std::uint32_t> Bits;  // only for kind 1, ascending
 };
 // The first `meaningfulBits` bits of the set count (at most the set's size).
-TVfhListSet VfhReadListSet(std::span<const std::uint8_t> set, std::uint32_t meaningfulBits);
+// With `SpareBitsTellKinds`, a set whose spare bits are all set (as "Кроме тех,
+// что в списке" writes them) reads as kind 2 listing the items it clears;
+// the reader must then keep kind 2's items as it keeps kind 1's.
+enum class TVfhSpareBits : std::uint8_t { Ignored, SpareBitsTellKinds };
+TVfhListSet VfhReadListSet(std::span<const std::uint8_t> set, std::uint32_t meaningfulBits,
+                           TVfhSpareBits spare = TVfhSpareBits::Ignored);
 
 // A list set whose "all" pattern and bit range are the family's: only the
 // bits of the range belong to the list (the set's other bits are other fields

@@ -111,7 +111,9 @@ TEST(MemoryLayout, ListsWriteByKindAndReadBackAsKindsAndBits)
         {0, {}, 0xFF, 0, {}},
         {1, {0, 1}, 0x03, 1, {0, 1}},
         {1, {0, 1, 2, 3}, 0x0F, 0, {}},
-        {2, {0}, 0xFE, 1, {1, 2, 3}},
+        {2, {0}, 0xFE, 2, {0}},
+        {2, {}, 0xFF, 0, {}},
+        {2, {0, 1, 2, 3}, 0xF0, 2, {0, 1, 2, 3}},
         {3, {}, 0x00, 3, {}},
         {3, {2}, 0x00, 3, {}},
         {1, {9}, 0x00, 3, {}},  // a bit beyond the set is ignored
@@ -121,15 +123,47 @@ TEST(MemoryLayout, ListsWriteByKindAndReadBackAsKindsAndBits)
         std::uint8_t set = 0x5A;
         VfhWriteListSet(std::span(&set, 1), c.Kind, c.Listed);
         EXPECT_EQ(set, c.Byte);
-        const TVfhListSet read = VfhReadListSet(std::span<const std::uint8_t>(&set, 1), 4);
+        const TVfhListSet read =
+            VfhReadListSet(std::span<const std::uint8_t>(&set, 1), 4, TVfhSpareBits::SpareBitsTellKinds);
         EXPECT_EQ(read.Kind, c.ReadKind);
         EXPECT_EQ(read.Bits, c.ReadBits);
     }
     // Bits beyond the meaningful ones make a set neither empty nor full.
     const std::uint8_t high = 0x10;
-    const TVfhListSet odd = VfhReadListSet(std::span(&high, 1), 4);
+    const TVfhListSet odd = VfhReadListSet(std::span(&high, 1), 4, TVfhSpareBits::SpareBitsTellKinds);
     EXPECT_EQ(odd.Kind, 1);
     EXPECT_TRUE(odd.Bits.empty());
+    // A reader that keeps no items for kind 2 reads the fill as the items it names.
+    const std::uint8_t allBut = 0xFE;
+    const TVfhListSet plain = VfhReadListSet(std::span(&allBut, 1), 4);
+    EXPECT_EQ(plain.Kind, 1);
+    EXPECT_EQ(plain.Bits, (std::vector<std::uint32_t>{1, 2, 3}));
+}
+
+// What a set reads as is written as the same bytes again, whatever kind and
+// items wrote it: a read followed by a write changes nothing on the panel.
+// Every item listed one by one is the one exception: it reads as "Все", as
+// the panel reacts to it, and is written so.
+TEST(MemoryLayout, ListsReadBackAsWhatWritesTheSameBytes)
+{
+    for (const std::uint32_t meaningful : {4u, 8u, 13u, 16u}) {
+        const std::size_t bytes = (meaningful + 7) / 8 == 1 ? 1 : 2;
+        for (std::uint8_t kind = 0; kind <= 3; ++kind) {
+            for (std::uint32_t mask = 0; mask < (1u << 4); ++mask) {
+                std::vector<std::uint32_t> listed;
+                for (std::uint32_t bit = 0; bit < 4; ++bit)
+                    if (mask & (1u << bit)) listed.push_back(bit * (meaningful / 4));
+                if (kind == 1 && mask == 0xF && meaningful == 4) continue;
+                SCOPED_TRACE(testing::Message() << meaningful << " bits, kind " << int(kind) << ", mask " << mask);
+                std::vector<std::uint8_t> first(bytes, 0x5A);
+                VfhWriteListSet(first, kind, listed);
+                const TVfhListSet read = VfhReadListSet(first, meaningful, TVfhSpareBits::SpareBitsTellKinds);
+                std::vector<std::uint8_t> again(bytes, 0xA5);
+                VfhWriteListSet(again, read.Kind, read.Bits);
+                EXPECT_EQ(again, first);
+            }
+        }
+    }
 }
 
 TEST(MemoryLayout, ListsOfAnExplicitPatternAndRangeKeepTheOtherBits)
