@@ -19,7 +19,6 @@
 #include "Frameworks/PresentationServer/Forms.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Application/Descriptors.h"
-#include "Native/Carvex/Application/Carvex.h"
 #include "Native/Conventional/Application/Devices.h"
 #include "Native/Conventional/Presentation/So/Questions_test.h"
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
@@ -110,8 +109,9 @@ TEST_F(EveryFamilyKeptValues, EditorsAdmitOnlyWhatTheDeviceKeepsInThatPlace)
         ASSERT_NE(Pane, nullptr);
         AddOneOfEveryKind();
         TVfcStorageAbstractClient& client = Pane->Client();
-        // These receivers keep accounts for their lines and bridge alone.
-        const bool ownAccount = type != VfhCarvexTypeId && type != VfhVossicTypeId;
+        // The receivers keep accounts for their lines, the panels reporting
+        // to them and their bridge alone.
+        const bool ownAccount = entry.Kind != vfhPaneKindReceiver;
         for (TObject* o : client.GetInstances(TObject::StaticClassInfo())) {
             TVfcMetadataClass* meta = client.Catalogue().GetMetadata(o);
             if (!meta) continue;

@@ -79,10 +79,6 @@ struct TStillDiffering {
     const char* What;
 };
 const TStillDiffering kStillDiffering[] = {
-    {37, "the RS232 bridge's account is read from another field than it is written to"},
-    {261, "the RS232 bridge's account is read from another field than it is written to"},
-    {263, "the settings write leaves out the receiver's account, Ethernet server and access point"},
-    {264, "the settings write leaves out the Ethernet settings and the test-signal modes"},
     {262, "special users' names, and output timing under the status reaction"},
     {97, "output lists an output's reaction type does not store"},
     {81, "output lists and group flags an output's reaction type does not store"},
@@ -103,8 +99,8 @@ const char* StillDiffering(std::uint16_t type)
 // seed no run of the first ones reaches.
 constexpr std::uint64_t kOtherConfiguration = 1000003;
 
-// What a GPRS or Ethernet receiver reports of its initial settings before
-// anyone wrote them (address, mask, gateway, servers, test period, ports,
+// What a GPRS or Ethernet receiver set up elsewhere reports of its initial
+// settings (address, mask, gateway, servers, test period, ports,
 // access point, password, login, server port, account prefix): a write
 // changes what the receiver reports, so a receiver that reported nothing
 // would take nothing.
@@ -112,6 +108,22 @@ const TSimulatedCarvex::TBytes kReceiverInitialSettings = {
     4,  4, 100, 1, 168, 192, 5,  4, 0,   255, 255, 255, 13, 4, 1,   1,   168, 192, 14,  4,   10,  0,
     0,  10, 15, 2, 10,  0,   16, 4, 0x49, 0x75, 0x49, 0x75, 17, 4, 0,   0,   0,   0,   23,  8,   'i', 'n',
     't', 'e', 'r', 'n', 'e', 't', 24, 2, 'p', 'w', 25, 4, 'u', 's', 'e', 'r', 26, 2, 0x31, 0x75, 27, 2, 0xFF, 0xFF};
+
+// What such a receiver reports at its factory settings: what a new
+// configuration of the type holds, as a factory panel holds a new
+// configuration's image. What the settings write does not carry (the GPRS
+// receiver's network, either receiver's gateway and test period) is only
+// read: a new configuration shows it as the factory left it.
+TSimulatedCarvex::TBytes ReceiverFactorySettings(std::uint16_t type)
+{
+    // The Ethernet receiver's server port is its own, 0 until set; the GPRS
+    // receiver shows it as its server port, 30001.
+    const std::uint8_t serverPort[2] = {std::uint8_t(type == 263 ? 0 : 0x31), std::uint8_t(type == 263 ? 0 : 0x75)};
+    return {4,  4, 0,    0,    0,    0,    5,  4, 255, 255, 255, 240, 13, 4, 0, 0,  0,  0,
+            14, 4, 0,    0,    0,    0,    15, 2, 10,  0,   16,  4,   0x31, 0x75, 0x31, 0x75,
+            17, 4, 0,    0,    0,    0,    23, 0, 24,  0,   25,  0,   26, 2, serverPort[0], serverPort[1],
+            27, 2, 0xFF, 0xFF};
+}
 
 // ---------------------------------------------------------------------------
 // What a panel cannot tell apart
@@ -370,7 +382,8 @@ protected:
     }
 
     // A line of the family's simulated device, plugged in and probed.
-    std::unique_ptr<TRoadLine> MakeLine(const TDevicePaneDescriptor& entry)
+    // A receiver at its factory settings, or at settings of its own.
+    std::unique_ptr<TRoadLine> MakeLine(const TDevicePaneDescriptor& entry, bool factory = false)
     {
         auto line = std::make_unique<TRoadLine>();
         const std::uint16_t type = entry.Descriptor->GetTypeId();
@@ -378,7 +391,9 @@ protected:
             line->ReceiverLine = std::make_unique<TSimulatedCarvexLine>(type);
             // Settings are written in the receiver's setup mode only.
             line->ReceiverLine->Receiver.SetupMode = true;
-            if (type == 263 || type == 264) line->ReceiverLine->Receiver.SetReceiverSettings(kReceiverInitialSettings);
+            if (type == 263 || type == 264)
+                line->ReceiverLine->Receiver.SetReceiverSettings(factory ? ReceiverFactorySettings(type)
+                                                                         : kReceiverInitialSettings);
             line->ReceiverLine->Start();
         } else {
             line->PanelLine = std::make_unique<TSimulatedPanelLine>(type, entry.Descriptor->GetMemorySize());
@@ -636,7 +651,7 @@ TEST_F(EveryFamilyPanelRoundTrip, RandomConfigurationsComeBackFromTheDeviceWhole
                 if (entry.Kind == vfhPaneKindReceiver) {
                     Drop();
                     Unplug(line);
-                    line = MakeLine(entry);
+                    line = MakeLine(entry, !overOther);
                     if (!line) break;
                 }
                 if (!line) break;

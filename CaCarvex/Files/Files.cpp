@@ -322,10 +322,6 @@ void TVfhCaCarvexFileBlockDeviceSettings::ReadBody(const TVfhCaFileBytes& bytes,
     TVfhCaFileRecord record(*this, GetClient());
     const std::uint16_t bridge = ReadWord(bytes, position);
     record.Read(&receiver, kSettingsHead, bytes, position);
-    if (receiver.Protocol == 1)
-        receiver.Dialup->Account = bridge;
-    else if (receiver.Protocol == 2)
-        receiver.RS232->Account = bridge;
     for (std::int32_t* server : {&receiver.Ethernet->Server1, &receiver.Ethernet->Server2}) {
         std::int32_t address = 0;
         if (VfhCarvexParseIPv4(ReadString(bytes, position), address)) *server = address;
@@ -333,6 +329,10 @@ void TVfhCaCarvexFileBlockDeviceSettings::ReadBody(const TVfhCaFileBytes& bytes,
     record.Read(&receiver, kSettingsTail, bytes, position);
     record.Read(&receiver, GetAppended(), bytes, position);
     TVfcStorageAbstractClient& client = GetClient();
+    // The receiver keeps one bridge account, the one the file names for its
+    // bridge (none without one), whatever the later versions' copies of the
+    // two lines' accounts say.
+    receiver.SetBridgeAccount(&client, receiver.Protocol == 0 ? 0 : bridge);
     client.UpdateInstance(&receiver);
     client.UpdateInstance(receiver.Dialup);
     client.UpdateInstance(receiver.Ethernet);

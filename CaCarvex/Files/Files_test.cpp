@@ -179,14 +179,16 @@ TVfhCaFileBytes Without(const TVfhCaFileBytes& file, std::uint32_t id, std::uint
 }
 
 // Version 5 keeps what the older versions lost: the receiver's own account,
-// both bridge accounts whatever the bridge mode, the description and the
-// captions of the receiver's items.
+// the description and the captions of the receiver's items. The receiver
+// keeps one bridge account: a file whose two lines' accounts differ (none
+// this program writes now) opens with the one its bridge relays under on
+// both lines, and none without a bridge.
 TEST(CarvexFiles, TheLatestSettingsKeepEveryAccountAndCaption)
 {
-    for (int protocol : {0, 1, 2}) {
+    for (auto [protocol, bridge] : {std::pair<int, int>{0, 0}, {1, 4660}, {2, 1234}}) {
         SCOPED_TRACE(protocol);
         TReceiverFile source;
-        source.InTransaction([&] {
+        source.InTransaction([&, protocol = protocol] {
             source.Receiver->Protocol = static_cast<std::uint8_t>(protocol);
             source.Receiver->Account = 777;
             source.Receiver->Dialup->Account = 4660;
@@ -200,8 +202,8 @@ TEST(CarvexFiles, TheLatestSettingsKeepEveryAccountAndCaption)
         TReceiverFile target;
         target.Open(source.Save());
         EXPECT_EQ(target.Receiver->Account, 777);
-        EXPECT_EQ(target.Receiver->Dialup->Account, 4660);
-        EXPECT_EQ(target.Receiver->RS232->Account, 1234);
+        EXPECT_EQ(target.Receiver->Dialup->Account, bridge);
+        EXPECT_EQ(target.Receiver->RS232->Account, bridge);
         EXPECT_EQ(target.Receiver->MagicString, "Пульт 2");
         EXPECT_EQ(target.Receiver->Battery->Caption, "АКБ шкафа");
         EXPECT_EQ(target.Receiver->Battery3V->Caption, "");
@@ -213,8 +215,9 @@ TEST(CarvexFiles, TheLatestSettingsKeepEveryAccountAndCaption)
 // A file without version 5 (an older writer's) reads as it always has.
 TEST(CarvexFiles, TheBridgeAccountFollowsTheProtocolAndTheBroadcastServerIsNotRestored)
 {
-    // (protocol, dialup account read back, RS232 account read back)
-    for (auto [protocol, dialup, rs232] : {std::tuple<int, int, int>{0, 0, 0}, {1, 0x11, 0}, {2, 0, 0x22}}) {
+    // (protocol, dialup account read back, RS232 account read back): the
+    // bridge's account on both lines.
+    for (auto [protocol, dialup, rs232] : {std::tuple<int, int, int>{0, 0, 0}, {1, 0x11, 0x11}, {2, 0x22, 0x22}}) {
         SCOPED_TRACE(protocol);
         TReceiverFile source;
         source.InTransaction([&, protocol = protocol] {

@@ -48,18 +48,13 @@ TVfhGildoranInitialSettings VfhDunmarWantedInitialSettings(const TVfhDunmar* rec
     const auto port = static_cast<std::uint16_t>(e->PortIncomming);
     SetInitialSettingsPorts(s, port, port);
     SetInitialSettingsSetupMode(s, true);
-    if (receiver->UseEthernetServer) {
-        SetInitialSettingsServer1(s, static_cast<std::uint32_t>(receiver->EthernetServer));
-        SetInitialSettingsServerPort(s, static_cast<std::uint16_t>(receiver->EthernetServerPort));
-    } else {
-        SetInitialSettingsServer1(s, 0);
-    }
-    if (receiver->UseGprsReceiver) {
-        VfhOstrelSetWantedAccessPoint(s, receiver->GprsReceiverAccessPoint, receiver->GprsReceiverAccessPointLogin,
-                                      receiver->GprsReceiverAccessPointPassword);
-    } else {
-        SetInitialSettingsAccessPoint(s, std::string());
-    }
+    // A server not used is address 0; the port, the login and the password
+    // go whatever is used: the receiver reports them back as they are, so
+    // what the pane shows after a read is what it wrote.
+    SetInitialSettingsServer1(s, receiver->UseEthernetServer ? static_cast<std::uint32_t>(receiver->EthernetServer) : 0);
+    SetInitialSettingsServerPort(s, static_cast<std::uint16_t>(receiver->EthernetServerPort));
+    VfhOstrelSetWantedAccessPoint(s, receiver->UseGprsReceiver ? receiver->GprsReceiverAccessPoint : std::string(),
+                                  receiver->GprsReceiverAccessPointLogin, receiver->GprsReceiverAccessPointPassword);
     VfhOstrelSetWantedPrefix(s, receiver);
     return s;
 }

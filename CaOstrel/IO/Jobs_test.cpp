@@ -237,6 +237,37 @@ TEST_F(DunmarJobs, TheEthernetReceiverSendsItsIncomingPortTwiceAndNoOutgoingPort
     EXPECT_FALSE(has(TBytes{0x40, 0x9C})) << "PortOutgoing 40000 is never sent";
 }
 
+// A server and an access point not used go as none; the server port, the
+// login and the password go all the same, so that a read brings back what
+// the pane wrote and not what the receiver held before.
+TEST_F(DunmarJobs, AServerAndAccessPointNotUsedComeBackAsWritten)
+{
+    Line->Receiver.SetupMode = true;
+    Line->Receiver.SetReceiverSettings(Join({Descriptor(14, {10, 0, 0, 7}), Descriptor(16, {0x31, 0x75, 0x31, 0x75}),
+                                            Descriptor(23, Text("apn")), Descriptor(24, Text("old")),
+                                            Descriptor(25, Text("olduser")), Descriptor(26, {0x10, 0x27}),
+                                            Descriptor(27, {0xFF, 0xFF})}));
+    InTransaction([&] {
+        Dunmar()->EthernetServerPort = 30100;
+        Dunmar()->GprsReceiverAccessPointLogin = "u2";
+        Dunmar()->GprsReceiverAccessPointPassword = "p2";
+        Dunmar()->KeepReportedCopies(&Model.Client);
+    });
+    Connected();
+    ASSERT_EQ(Run<TVfhCaDunmarIOJobSetSettings>(), vfhTaskSucceeded);
+    ASSERT_EQ(Run<TVfhCaDunmarIOJobGetSettings>(), vfhTaskSucceeded);
+    EXPECT_FALSE(Dunmar()->UseEthernetServer);
+    EXPECT_EQ(Dunmar()->EthernetServer, 0);
+    EXPECT_EQ(Dunmar()->EthernetServerPort, 30100);
+    EXPECT_FALSE(Dunmar()->UseGprsReceiver);
+    EXPECT_EQ(Dunmar()->GprsReceiverAccessPoint, "");
+    EXPECT_EQ(Dunmar()->GprsReceiverAccessPointLogin, "u2");
+    EXPECT_EQ(Dunmar()->GprsReceiverAccessPointPassword, "p2");
+    EXPECT_EQ(Receiver->Ethernet->Server1, 0);
+    EXPECT_EQ(Receiver->Ethernet->PortOutgoing, 30100);
+    EXPECT_EQ(Receiver->Ethernet->AccessPointLogin, "u2");
+}
+
 TEST_F(OstrelJobs, TheConnectionChecksTheTypeOnceThenEveryFiveSeconds)
 {
     auto* connection = Connected();

@@ -89,10 +89,28 @@ void TVfhCarvexDialup::ValidateOutgoing(TObject*, TObject* instance, std::string
     text = VfhCarvexPhoneStorableError(static_cast<TVfhCarvexDialup*>(instance)->OutgoingPhoneNumber(N));
 }
 
+// The account of a line the bridge does not relay over is not the
+// receiver's: it is the other line's, or none.
+template <std::uint8_t Protocol>
+bool NotTheBridgeLine(TObject* client, TObject* instance)
+{
+    const TVfhCarvex* receiver = TVfhCarvex::Holding(VfhCheckClient(client), instance);
+    return !receiver || receiver->Protocol != Protocol;
+}
+
+void TVfhCarvexDialup::WriteAccount(TObject* client, const TVfcDataContainer& value)
+{
+    TVfcStorageAbstractClient* storage = VfhCheckClient(client);
+    const auto account = static_cast<std::uint16_t>(value.ToInteger());
+    if (TVfhCarvex* receiver = TVfhCarvex::Holding(storage, this)) return receiver->SetBridgeAccount(storage, account);
+    Account = account;
+    storage->UpdateInstance(this);
+}
+
 void TVfhCarvexDialup::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhCarvexDialup;
-    VfcAttribute<&T::Account>(*c, "Account", "Аккаунт",
+    VfcAttribute<&T::Account, &T::WriteAccount>(*c, "Account", "Аккаунт",
                               {.Editor = TVfcEditorIntegerLine::CreateRange(0, 0xFFFE, 1),
                                .Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInteger>(true, false)});
     const char* mask = "(\\d|\\*|\\,){0,20}";
@@ -108,6 +126,7 @@ void TVfhCarvexDialup::RegisterAttributes(TVfcMetadataClass* c)
     Validation(c, "OutgoingPhoneNumber2", TVfcAttributeValidationEvent::FromFunction<&T::ValidateOutgoing<1>>());
     Validation(c, "OutgoingPhoneNumber3", TVfcAttributeValidationEvent::FromFunction<&T::ValidateOutgoing<2>>());
     Validation(c, "OutgoingPhoneNumber4", TVfcAttributeValidationEvent::FromFunction<&T::ValidateOutgoing<3>>());
+    VfhMeta::FixedWhen<&NotTheBridgeLine<1>>(c, {"Account"});
 }
 
 TVfcMetadataClass* TVfhCarvexDialup::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
@@ -127,7 +146,21 @@ TVfcMetadataClass* TVfhCarvexEthernet::RegisterMetadata(TVfcMetadataCatalogue& c
     return VfhMeta::Class<TVfhCarvexEthernet, &RegisterAttributes>(catalogue, "Настройки Ethernet");
 }
 
-void TVfhCarvexRS232::RegisterAttributes(TVfcMetadataClass* c) { RegisterSharedAttributes(c); }
+void TVfhCarvexRS232::WriteAccount(TObject* client, const TVfcDataContainer& value)
+{
+    TVfcStorageAbstractClient* storage = VfhCheckClient(client);
+    const auto account = static_cast<std::uint16_t>(value.ToInteger());
+    if (TVfhCarvex* receiver = TVfhCarvex::Holding(storage, this)) return receiver->SetBridgeAccount(storage, account);
+    Account = account;
+    storage->UpdateInstance(this);
+}
+
+void TVfhCarvexRS232::RegisterAttributes(TVfcMetadataClass* c)
+{
+    RegisterSharedAttributes(
+        c, VfcOnInstance<void(TObject*, TObject*, const TVfcDataContainer&)>::Bind<&TVfhCarvexRS232::WriteAccount>());
+    VfhMeta::FixedWhen<&NotTheBridgeLine<2>>(c, {"Account"});
+}
 
 TVfcMetadataClass* TVfhCarvexRS232::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
@@ -173,6 +206,49 @@ void TVfhCarvex::InitializeDefaults(TVfcStorageAbstractClient* client)
     if (client->ContainsInstance(this)) client->UpdateInstance(this);
 }
 
+std::uint16_t TVfhCarvex::BridgeAccount() const
+{
+    if (Protocol == 1 && Dialup) return Dialup->Account;
+    if (Protocol == 2 && RS232) return RS232->Account;
+    return 0;
+}
+
+void TVfhCarvex::SetBridgeAccount(TVfcStorageAbstractClient* client, std::uint16_t account)
+{
+    VFC_ASSERT(client);
+    auto take = [&](TVfaObject* settings, std::uint16_t& held) {
+        if (!settings || held == account) return;
+        held = account;
+        if (client->ContainsInstance(settings)) client->UpdateInstance(settings);
+    };
+    if (Dialup) take(Dialup, Dialup->Account);
+    if (RS232) take(RS232, RS232->Account);
+}
+
+void TVfhCarvex::SetProtocol(TVfcStorageAbstractClient* client, std::uint8_t protocol)
+{
+    VFC_ASSERT(client);
+    Protocol = protocol;
+    if (protocol == 0) SetBridgeAccount(client, 0);
+    if (client->ContainsInstance(this)) client->UpdateInstance(this);
+}
+
+void TVfhCarvex::WriteProtocol(TObject* client, const TVfcDataContainer& value)
+{
+    SetProtocol(VfhCheckClient(client), static_cast<std::uint8_t>(value.ToInteger()));
+}
+
+TVfhCarvex* TVfhCarvex::Holding(TVfcStorageAbstractClient* client, const TObject* settings)
+{
+    if (!client || !settings) return nullptr;
+    for (TObject* o : client->GetInstances(TVfhCarvex::StaticClassInfo()))
+        if (o->InheritsFrom(TVfhCarvex::StaticClassInfo())) {
+            auto* receiver = static_cast<TVfhCarvex*>(o);
+            if (receiver->Dialup == settings || receiver->RS232 == settings) return receiver;
+        }
+    return nullptr;
+}
+
 void TVfhCarvex::ApplySourceState(TVfcStorageAbstractClient* client, const TVfhNativeMcSourceState& state)
 {
     TVfhNativeDevice::ApplySourceState(client, state);
@@ -190,7 +266,7 @@ void TVfhCarvex::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::Key>(*c, "Key", "Ключ ПЦН", {.Reference = vfcRefOwned});
     VfcAttribute<&T::MagicString>(*c, "MagicString", "Описание");
     VfcAttribute<&T::Power>(*c, "Power", "БП 220В", {.Reference = vfcRefOwned});
-    VfcAttribute<&T::Protocol>(*c, "Protocol", "Режим моста",
+    VfcAttribute<&T::Protocol, &T::WriteProtocol>(*c, "Protocol", "Режим моста",
                                {.Captions = {"Не используется", "ContactID", "Sur-Gard ContactID"}});
     VfcAttribute<&T::RS232>(*c, "RS232", "Настройки RS232", {.Reference = vfcRefOwned});
     VfhRegisterReceiverSoftwareAttributes<T>(*c);

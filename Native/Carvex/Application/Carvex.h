@@ -59,6 +59,7 @@ public:
 
 private:
     static void RegisterAttributes(TVfcMetadataClass* c);
+    void WriteAccount(TObject* client, const TVfcDataContainer& value);
     template <int N>
     static void ValidateOutgoing(TObject* client, TObject* instance, std::string& text);
 };
@@ -81,6 +82,7 @@ public:
 
 private:
     static void RegisterAttributes(TVfcMetadataClass* c);
+    void WriteAccount(TObject* client, const TVfcDataContainer& value);
 };
 
 class TVfhCarvex : public TVfhNativeDevice {
@@ -118,10 +120,22 @@ public:
     // "Настройки устройства " and the model name of type 37, for both types.
     static std::string ClassCaption();
 
+    // The receiver keeps one bridge account, whichever line relays: the
+    // phone line's and the RS232 account are that one value, and without a
+    // bridge it is 0. The account of the bridge in use:
+    std::uint16_t BridgeAccount() const;
+    // Both accounts take it.
+    void SetBridgeAccount(TVfcStorageAbstractClient* client, std::uint16_t account);
+    // No bridge leaves no account on the receiver.
+    void SetProtocol(TVfcStorageAbstractClient* client, std::uint8_t protocol);
+    // The receiver whose phone-line or RS232 settings these are, or nil.
+    static TVfhCarvex* Holding(TVfcStorageAbstractClient* client, const TObject* settings);
+
     static TVfcMetadataClass* RegisterMetadata(TVfcMetadataCatalogue& catalogue);
 
 private:
     static void RegisterAttributes(TVfcMetadataClass* c);
+    void WriteProtocol(TObject* client, const TVfcDataContainer& value);
 };
 
 // A line card in one of the receiver's slots; Id is the slot.

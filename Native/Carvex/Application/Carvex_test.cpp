@@ -233,6 +233,42 @@ TEST(CarvexEditors, TheRs232HeartbeatFitsItsByte)
     EXPECT_EQ(error, "Значение поля выходит за границы");
 }
 
+// The receiver keeps one bridge account, whichever line relays: what either
+// line's editor takes is what both show, the line the bridge does not relay
+// over has no editor, and without a bridge the receiver keeps no account.
+TEST_P(CarvexModel, TheBridgeKeepsOneAccountForBothLines)
+{
+    TVfhCarvex* r = M.Receiver;
+    auto set = [&](TObject* instance, const char* name, TVfcDataContainer value) {
+        M.InTransaction([&] { M.Attribute(instance, name)->SetValue(M.Client, instance, value); });
+    };
+    auto editable = [&](TObject* instance) { return bool(M.Editor(instance, "Account")); };
+    EXPECT_FALSE(editable(r->Dialup));
+    EXPECT_FALSE(editable(r->RS232));
+
+    set(r, "Protocol", TVfcDataAccessorOrdinal8U::FromValue(1));
+    EXPECT_TRUE(editable(r->Dialup));
+    EXPECT_FALSE(editable(r->RS232));
+    set(r->Dialup, "Account", TVfcDataAccessorOrdinal16U::FromValue(0x891));
+    EXPECT_EQ(r->Dialup->Account, 0x891);
+    EXPECT_EQ(r->RS232->Account, 0x891);
+    EXPECT_EQ(r->BridgeAccount(), 0x891);
+
+    set(r, "Protocol", TVfcDataAccessorOrdinal8U::FromValue(2));
+    EXPECT_FALSE(editable(r->Dialup));
+    EXPECT_TRUE(editable(r->RS232));
+    EXPECT_EQ(r->BridgeAccount(), 0x891);
+    set(r->RS232, "Account", TVfcDataAccessorOrdinal16U::FromValue(0x42));
+    EXPECT_EQ(r->Dialup->Account, 0x42);
+    EXPECT_EQ(r->BridgeAccount(), 0x42);
+
+    set(r, "Protocol", TVfcDataAccessorOrdinal8U::FromValue(0));
+    EXPECT_EQ(r->Dialup->Account, 0);
+    EXPECT_EQ(r->RS232->Account, 0);
+    EXPECT_FALSE(editable(r->Dialup));
+    EXPECT_FALSE(editable(r->RS232));
+}
+
 TEST(CarvexRegistration, TheModelRegistersItsClassIcons)
 {
     RegisterCarvexModel();

@@ -58,12 +58,14 @@ void TVfhReceiverRS232Shape::ApplyDefaults(const TVfhReceiverRS232Defaults& defa
     HeartBeatPeriod = VfhReceiverSeconds(defaults.HeartBeatSeconds);
 }
 
-void TVfhReceiverRS232Shape::RegisterSharedAttributes(TVfcMetadataClass* c)
+void TVfhReceiverRS232Shape::RegisterSharedAttributes(TVfcMetadataClass* c, TVfcAttributeSetter accountSetter)
 {
     using T = TVfhReceiverRS232Shape;
-    VfcAttribute<&T::Account>(*c, "Account", "Аккаунт",
-                              {.Editor = TVfcEditorIntegerLine::CreateRange(0, 0xFFFE, 1),
-                               .Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInteger>(true, false)});
+    Detail::MakeFieldAttribute(*c, "Account", "Аккаунт",
+                               {.Editor = TVfcEditorIntegerLine::CreateRange(0, 0xFFFE, 1),
+                                .Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInteger>(true, false)},
+                               TVfcMetadataAttributeAccessorField<&T::Account>::Create(accountSetter),
+                               Detail::FieldShapeOf<std::uint16_t>());
     VfcAttribute<&T::BaudRate>(*c, "BaudRate", "Скорость передачи данных",
                                {.Editor = TVfcEditorIntegerLine::CreateRange(2400, 115200)});
     VfcAttribute<&T::HeartBeatPeriod>(

@@ -88,7 +88,9 @@ public:
 
     void ApplyDefaults(const TVfhReceiverRS232Defaults& defaults);
     static constexpr std::uint16_t HeartBeatHighSeconds = 255;
-    static void RegisterSharedAttributes(TVfcMetadataClass* c);
+    // A family whose receiver keeps the account in one place with another
+    // object's passes the setter that keeps both.
+    static void RegisterSharedAttributes(TVfcMetadataClass* c, TVfcAttributeSetter accountSetter = {});
 };
 
 // The heartbeat modes and pass-through flags of a receiver class T

@@ -27,10 +27,22 @@ public:
     bool UseEthernetServer = false;
     bool UseGprsReceiver = false;
 
+    // The GPRS receiver's defaults, and the copies below.
+    void InitializeDefaults(TVfcStorageAbstractClient* client) override;
+    // The receiver reports its Ethernet server, server port and access
+    // point in the Ethernet object's place as well: the copies there follow
+    // this receiver's own fields, and a server or access point not used is
+    // none (the receiver keeps no address or name it does not use).
+    void KeepReportedCopies(TVfcStorageAbstractClient* client);
+
     static TVfcMetadataClass* RegisterMetadata(TVfcMetadataCatalogue& catalogue);
 
 private:
     static void RegisterAttributes(TVfcMetadataClass* c);
+    template <auto Member>
+    void WriteKept(TObject* client, const TVfcDataContainer& value);
+    static void ValidateServer(TObject* client, TObject* instance, std::string& text);
+    static void ValidateAccessPoint(TObject* client, TObject* instance, std::string& text);
     // Run once every class is registered: the Ethernet object's editors that
     // only this receiver's pane has.
     static void BindEthernetEditors(TVfcMetadataClass* c);

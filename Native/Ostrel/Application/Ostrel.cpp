@@ -9,6 +9,7 @@
 #include "Frameworks/Core/Metadata/Attributes.h"
 #include "Frameworks/Core/Metadata/Qualifiers.h"
 #include "Frameworks/Core/Metadata/Visualizers.h"
+#include "Native/Conventional/Application/FixedAttributes.h"
 #include "Native/Conventional/Application/PanelsImpl.h"
 
 namespace Vek {
@@ -30,6 +31,9 @@ void TVfhOstrelEthernet::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::AccessPointLogin>(*c, "AccessPointLogin", "Пользователь", {.Editor = Text32()});
     VfcAttribute<&T::AccessPointPassword>(*c, "AccessPointPassword", "Пароль", {.Editor = Text32()});
     RegisterSharedAttributes(c, VfhOstrelEthernetDefaults);
+    // The settings write carries neither: the receiver reports them, and
+    // keeps what it reports.
+    VfhMeta::FixedWhen<&VfhMeta::Always>(c, {"HeartBeatPeriod", "PortOutgoing"});
 }
 
 TVfcMetadataClass* TVfhOstrelEthernet::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
@@ -85,8 +89,27 @@ void TVfhOstrel::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::RS232>(*c, "RS232", "Настройки RS232", {.Reference = vfcRefOwned});
     VfhRegisterReceiverSoftwareAttributes<T>(*c);
     VfcAttribute<&T::Tamper>(*c, "Tamper", "Тампер", {.Reference = vfcRefOwned});
-    VfcAttribute<&T::UseAccountPrefix>(*c, "UseAccountPrefix", "Использовать префикс для аккаунтов");
+    VfcAttribute<&T::UseAccountPrefix, &T::WriteUseAccountPrefix>(*c, "UseAccountPrefix",
+                                                                    "Использовать префикс для аккаунтов");
     VfcAttribute<&T::UseZeroTerminatedMessages>(*c, "UseZeroTerminatedMessages", "Формат данных - с символом 0x0");
+    // No settings job reads or writes these: the receiver keeps its own, and
+    // keeps accounts for the panels and its bridge, none of its own.
+    VfhMeta::FixedWhen<&VfhMeta::Always>(c, {"Account", "HeartBeatModeEthernet", "HeartBeatModeGsm",
+                                             "HeartBeatPassThroughEthernet", "HeartBeatPassThroughGsm", "Protocol",
+                                             "SoftwareCommunicationTroubleEnabled"});
+    // The receiver knows a prefix only while it is used: without one it
+    // holds "none", and no prefix is kept aside.
+    VfhMeta::FixedWhen<&PrefixNotUsed>(c, {"AccountPrefix"});
+}
+
+bool TVfhOstrel::PrefixNotUsed(TObject*, TObject* instance) { return !static_cast<TVfhOstrel*>(instance)->UseAccountPrefix; }
+
+void TVfhOstrel::WriteUseAccountPrefix(TObject* client, const TVfcDataContainer& value)
+{
+    TVfcStorageAbstractClient* storage = VfhCheckClient(client);
+    UseAccountPrefix = value.ToInteger() != 0;
+    if (!UseAccountPrefix) AccountPrefix = 0;
+    storage->UpdateInstance(this);
 }
 
 TVfcMetadataClass* TVfhOstrel::RegisterMetadata(TVfcMetadataCatalogue& catalogue)

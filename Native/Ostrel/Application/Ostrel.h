@@ -87,6 +87,8 @@ public:
 
 private:
     static void RegisterAttributes(TVfcMetadataClass* c);
+    static bool PrefixNotUsed(TObject* client, TObject* instance);
+    void WriteUseAccountPrefix(TObject* client, const TVfcDataContainer& value);
 };
 
 // One remote panel that reports to the receiver.

@@ -39,7 +39,8 @@ TEST_P(OstrelModel, ANewReceiverHoldsTheFamilysDefaults)
     EXPECT_EQ(r->Ethernet->Address, 0);
     EXPECT_EQ(r->Ethernet->SubnetMask, VfhIPv4(255, 255, 255, 240));
     EXPECT_EQ(r->Ethernet->PortIncomming, 30001);
-    EXPECT_EQ(r->Ethernet->PortOutgoing, 30001);
+    // The Ethernet receiver shows its own server port there, 0 until set.
+    EXPECT_EQ(r->Ethernet->PortOutgoing, M.Dunmar() ? 0 : 30001);
     EXPECT_EQ(r->Ethernet->HeartBeatPeriod, VfhReceiverSeconds(10));
     EXPECT_EQ(r->RS232->Account, 0);
     EXPECT_EQ(r->RS232->BaudRate, 115200);
@@ -61,8 +62,86 @@ TEST_P(OstrelModel, OnlyTheEthernetReceiverEditsTheNetworkAddress)
         EXPECT_EQ(M.Editor(M.Receiver->Ethernet, name).Get() != nullptr, ethernet) << name;
     for (const char* name : {"Gateway", "Server1", "Server2"})
         EXPECT_EQ(M.Editor(M.Receiver->Ethernet, name).Get(), nullptr) << name;
-    for (const char* name : {"PortOutgoing", "HeartBeatPeriod", "AccessPoint"})
-        EXPECT_NE(M.Editor(M.Receiver->Ethernet, name).Get(), nullptr) << name;
+}
+
+// What neither receiver's settings write carries is shown as the receiver
+// reports it, not edited: typed, it would never reach the receiver, and the
+// next read would bring back the receiver's own. The Ethernet receiver writes
+// its access point from its own fields.
+TEST_P(OstrelModel, WhatTheWriteDoesNotCarryHasNoEditor)
+{
+    const bool ethernet = GetParam() == VfhDunmarTypeId;
+    for (const char* name : {"PortOutgoing", "HeartBeatPeriod"})
+        EXPECT_EQ(M.Editor(M.Receiver->Ethernet, name).Get(), nullptr) << name;
+    for (const char* name : {"AccessPoint", "AccessPointLogin", "AccessPointPassword"})
+        EXPECT_EQ(M.Editor(M.Receiver->Ethernet, name).Get() != nullptr, !ethernet) << name;
+    for (const char* name : {"Account", "HeartBeatModeEthernet", "HeartBeatModeGsm", "HeartBeatPassThroughEthernet",
+                             "HeartBeatPassThroughGsm", "Protocol", "SoftwareCommunicationTroubleEnabled"})
+        EXPECT_EQ(M.Editor(M.Receiver, name).Get(), nullptr) << name;
+    for (const char* name : {"UseAccountPrefix", "UseZeroTerminatedMessages", "SoftwareCommunicationTimeout"})
+        EXPECT_NE(M.Editor(M.Receiver, name).Get(), nullptr) << name;
+}
+
+// Without a prefix the receiver holds "none": a prefix is edited only while
+// used, and one no longer used is gone, as a read would show it.
+TEST_P(OstrelModel, APrefixIsKeptOnlyWhileUsed)
+{
+    TVfhOstrel* r = M.Receiver;
+    auto use = [&](bool on) {
+        M.InTransaction([&] {
+            M.Attribute(r, "UseAccountPrefix")->SetValue(M.Client, r, TVfcDataAccessorBoolean::FromValue(on));
+        });
+    };
+    EXPECT_EQ(M.Editor(r, "AccountPrefix").Get(), nullptr);
+    use(true);
+    ASSERT_NE(M.Editor(r, "AccountPrefix").Get(), nullptr);
+    M.InTransaction([&] {
+        M.Attribute(r, "AccountPrefix")->SetValue(M.Client, r, TVfcDataAccessorOrdinal16U::FromValue(0x12));
+    });
+    EXPECT_EQ(r->AccountPrefix, 0x12);
+    use(false);
+    EXPECT_EQ(r->AccountPrefix, 0);
+    EXPECT_EQ(M.Editor(r, "AccountPrefix").Get(), nullptr);
+}
+
+// The Ethernet receiver reports its server, server port and access point
+// in the Ethernet object's place too, and keeps no server address or access
+// point name it does not use: the model holds what a read would bring.
+TEST(DunmarModel, TheEthernetObjectShowsWhatTheReceiverReportsOfItsOwnFields)
+{
+    TOstrelModel M(VfhDunmarTypeId);
+    TVfhDunmar* d = M.Dunmar();
+    auto set = [&](const char* name, TVfcDataContainer value) {
+        M.InTransaction([&] { M.Attribute(d, name)->SetValue(M.Client, d, value); });
+    };
+    EXPECT_EQ(M.Editor(d, "EthernetServer").Get(), nullptr) << "no server used";
+    EXPECT_EQ(M.Editor(d, "GprsReceiverAccessPoint").Get(), nullptr) << "no access point used";
+    EXPECT_NE(M.Editor(d, "EthernetServerPort").Get(), nullptr);
+
+    set("UseEthernetServer", TVfcDataAccessorBoolean::FromValue(true));
+    EXPECT_EQ(M.Validate(d), std::vector<std::string>{"Значение поля не может быть пустым"});
+    ASSERT_NE(M.Editor(d, "EthernetServer").Get(), nullptr);
+    set("EthernetServer", TVfcDataAccessorOrdinal32S::FromValue(VfhIPv4(10, 0, 0, 7)));
+    set("EthernetServerPort", TVfcDataAccessorOrdinal32S::FromValue(30100));
+    EXPECT_TRUE(M.Validate(d).empty());
+    EXPECT_EQ(d->Ethernet->Server1, VfhIPv4(10, 0, 0, 7));
+    EXPECT_EQ(d->Ethernet->PortOutgoing, 30100);
+
+    set("UseGprsReceiver", TVfcDataAccessorBoolean::FromValue(true));
+    set("GprsReceiverAccessPoint", TVfcDataAccessorString::FromValue("internet"));
+    set("GprsReceiverAccessPointLogin", TVfcDataAccessorString::FromValue("user"));
+    EXPECT_EQ(d->Ethernet->AccessPoint, "internet");
+    EXPECT_EQ(d->Ethernet->AccessPointLogin, "user");
+
+    set("UseEthernetServer", TVfcDataAccessorBoolean::FromValue(false));
+    set("UseGprsReceiver", TVfcDataAccessorBoolean::FromValue(false));
+    EXPECT_EQ(d->EthernetServer, 0);
+    EXPECT_EQ(d->Ethernet->Server1, 0);
+    EXPECT_EQ(d->EthernetServerPort, 30100) << "written whatever is used";
+    EXPECT_EQ(d->GprsReceiverAccessPoint, "");
+    EXPECT_EQ(d->Ethernet->AccessPoint, "");
+    EXPECT_EQ(d->GprsReceiverAccessPointLogin, "user") << "written whatever is used";
+    EXPECT_TRUE(M.Validate(d).empty());
 }
 
 TEST_P(OstrelModel, AnAccountShowsFourDigitsAndNamesItselfWithout)
