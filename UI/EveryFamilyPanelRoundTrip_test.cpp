@@ -83,13 +83,10 @@ const TStillDiffering kStillDiffering[] = {
     {261, "the RS232 bridge's account is read from another field than it is written to"},
     {263, "the settings write leaves out the receiver's account, Ethernet server and access point"},
     {264, "the settings write leaves out the Ethernet settings and the test-signal modes"},
-    {262, "special users' names, and output timing under the status reaction"},
-    {97, "output lists an output's reaction type does not store"},
-    {81, "output lists and group flags an output's reaction type does not store"},
+    {262, "special users' names"},
     {144, "user names and phone numbers of moved users; a read written back changes a name"},
     {148, "user names and phone numbers of moved users; a read written back changes a name"},
-    {48, "output timing an output's reaction type does not store"},
-    {147, "lists a reaction type does not store, groups and phone numbers of moved users"},
+    {147, "groups a read loses (and the lists naming them), phone numbers of moved users"},
 };
 
 const char* StillDiffering(std::uint16_t type)
