@@ -68,6 +68,8 @@ public:
 
             auto* zonesAndGroups = OutputOf(pentwick, 1);
             zonesAndGroups->SetReactionType(c, 2);
+            // Made "Отключен", it reacts to no group until told.
+            zonesAndGroups->SetReactionGroupsType(c, vfhListAll);
             zonesAndGroups->SetReactionZonesType(c, vfhListOnlyListed);
             c->AddInstance(std::make_unique<TVfhFennikOutputReactionZone>(zonesAndGroups, Zone(6)));
             zonesAndGroups->Duration = MakeDuration(75, TVfcDurationUnits::Seconds);

@@ -83,6 +83,8 @@ public:
 
             auto* siren = OutputOf(pentwick, 1);
             siren->SetReactionType(c, 2);
+            // Made "Отключен", it reacts to no group until told.
+            siren->SetReactionGroupsType(c, vfhListAll);
             siren->SetReactionZonesType(c, vfhListOnlyListed);
             c->AddInstance(std::make_unique<TVfhGravetOutputReactionZone>(siren, zone9));
             siren->Duration = MakeDuration(75, TVfcDurationUnits::Seconds);

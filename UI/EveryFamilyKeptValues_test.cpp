@@ -19,6 +19,7 @@
 #include "Frameworks/PresentationServer/Forms.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Application/Descriptors.h"
+#include "Native/Conventional/Application/Panels.h"
 #include "Native/Conventional/Application/Devices.h"
 #include "Native/Conventional/Presentation/So/Questions_test.h"
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
@@ -137,6 +138,129 @@ TEST_F(EveryFamilyKeptValues, EditorsAdmitOnlyWhatTheDeviceKeepsInThatPlace)
     }
     EXPECT_GE(types.size(), 15u) << "every family's pane is registered";
     for (const TUnitCase& k : kUnitCases) EXPECT_GT(checked[k.Attribute], 0) << k.Attribute << " met nowhere";
+}
+
+
+// What a family's image generator writes of an output, by reaction type:
+// its timing (duration, signal type, inversion, the user's control), its
+// groups list or group flag, its troubles list, its zones list.
+constexpr std::uint8_t kTiming = 1, kGroups = 2, kTroubles = 4, kZones = 8;
+struct TOutputWrites {
+    std::uint16_t Type;
+    std::vector<std::uint8_t> ByReaction;
+};
+const TOutputWrites kOutputWrites[] = {
+    {97, {kTiming | kGroups | kZones, kTiming | kTroubles, kTiming | kGroups, kTiming | kGroups, kTiming, 0}},
+    {81, {kTiming | kGroups | kZones, kTiming | kTroubles, kTiming | kGroups, kGroups, kTiming}},
+    {48, {kTiming, kTiming | kGroups | kZones, kTiming | kGroups | kZones, kTiming | kGroups | kZones,
+          kTiming | kGroups | kZones, kTiming | kGroups | kZones, kTiming | kGroups | kZones, kTiming | kTroubles,
+          kTiming | kGroups, kTiming | kGroups, kTiming, kTiming | kGroups | kZones, kTiming | kGroups | kZones, kGroups}},
+    {147, {kTiming, kTiming | kGroups | kZones, kTiming | kGroups | kZones, kTiming | kGroups | kZones,
+           kTiming | kGroups | kZones, kTiming | kGroups | kZones, kTiming | kGroups | kZones, kTiming | kTroubles,
+           kTiming | kGroups, kTiming | kGroups, kTiming, kTiming | kGroups | kZones, kTiming | kGroups | kZones,
+           kTiming | kZones, kTiming, kTiming | kGroups}},
+    {262, {kTiming | kZones, kTiming | kTroubles, 0}},
+};
+
+struct TOutputValue {
+    const char* Attribute;
+    std::uint8_t Written;
+};
+const TOutputValue kOutputValues[] = {
+    {"Duration", kTiming},          {"Inversed", kTiming},           {"SignalType", kTiming},
+    {"AllowUserEditing", kTiming},  {"ReactionGroupsType", kGroups}, {"ReactionGroupType", kGroups},
+    {"ReactionTroublesType", kTroubles}, {"ReactionZonesType", kZones},
+};
+
+// The value an output's attribute takes where its reaction type has the panel
+// keep none: what a read of the panel leaves it.
+bool Settled(const char* attribute, const TVfcDataContainer& value)
+{
+    const std::string name = attribute;
+    if (name == "Duration") return TVfcDataAccessorDuration::GetValue(value).ToInt64(TVfcDurationUnits::Milliseconds) == 0;
+    if (name == "ReactionGroupsType" || name == "ReactionTroublesType" || name == "ReactionZonesType")
+        return value.ToInteger() == vfhListNone;
+    return value.ToInteger() == 0;
+}
+
+// A value other than the settled one, where the editor takes one.
+TVfcDataContainer Unsettled(const char* attribute)
+{
+    const std::string name = attribute;
+    if (name == "Duration") return TVfcDataAccessorDuration::FromValue(Sec(2));
+    if (name == "SignalType") return {};
+    if (name == "Inversed" || name == "AllowUserEditing" || name == "ReactionGroupType")
+        return TVfcDataAccessorBoolean::FromValue(true);
+    return TVfcDataAccessorOrdinal8U::FromValue(vfhListAll);
+}
+
+TEST_F(EveryFamilyKeptValues, AnOutputsValuesAreEditableExactlyWhereItsReactionTypeIsWritten)
+{
+    for (const TOutputWrites& family : kOutputWrites) {
+        SCOPED_TRACE("type " + std::to_string(family.Type));
+        Pane = VfcInTransaction(Server, [&] {
+            return TVfhSoDevicePaneFactory::Instance()->CreatePane(family.Type, Root());
+        });
+        ASSERT_NE(Pane, nullptr);
+        AddOneOfEveryKind();
+        TVfcStorageAbstractClient& client = Pane->Client();
+        // One output of every class (the panel's, a module's, a radio device's).
+        std::map<std::string, TObject*> outputs;
+        for (TObject* o : client.GetInstances(TObject::StaticClassInfo())) {
+            TVfcMetadataClass* meta = client.Catalogue().GetMetadata(o);
+            TVfcMetadataAttribute* a = nullptr;
+            if (meta && meta->TryGetAttributeByName("ReactionType", a) &&
+                meta->TryGetAttributeByName("Duration", a))
+                outputs.emplace(o->ClassName(), o);
+        }
+        ASSERT_FALSE(outputs.empty());
+        for (const auto& [className, output] : outputs) {
+            TVfcMetadataClass& meta = *client.Catalogue().GetMetadata(output);
+            TVfcMetadataAttribute* reaction = meta.GetAttributeByName("ReactionType");
+            auto settledWhereNotWritten = [&](const std::string& when) {
+                const auto type = std::uint8_t(reaction->ReadFor(&client, output).ToInteger());
+                ASSERT_LT(type, family.ByReaction.size()) << className;
+                for (const TOutputValue& v : kOutputValues) {
+                    TVfcMetadataAttribute* a = nullptr;
+                    if (!meta.TryGetAttributeByName(v.Attribute, a) || (family.ByReaction[type] & v.Written)) continue;
+                    EXPECT_TRUE(Settled(v.Attribute, a->ReadFor(&client, output)))
+                        << className << "." << v.Attribute << " under reaction " << int(type) << " " << when
+                        << " holds a value the panel never receives";
+                }
+            };
+            // As a new configuration and the lists' tools make it.
+            settledWhereNotWritten("as made");
+            auto setType = [&](std::uint8_t type) {
+                VfcInTransaction(client, [&] {
+                    reaction->SetValue(&client, output, TVfcDataAccessorOrdinal8U::FromValue(type));
+                });
+            };
+            for (std::uint8_t from = 0; from < family.ByReaction.size(); ++from)
+                for (std::uint8_t to = 0; to < family.ByReaction.size(); ++to) {
+                    // Everything the first type lets the user change is changed.
+                    setType(from);
+                    for (const TOutputValue& v : kOutputValues) {
+                        TVfcMetadataAttribute* a = nullptr;
+                        const TVfcDataContainer value = Unsettled(v.Attribute);
+                        if (!meta.TryGetAttributeByName(v.Attribute, a) || value.IsEmpty()) continue;
+                        TVfcAutoRef<TVfcEditor> editor(a->GetEditor(&client, output, meta));
+                        if (editor) VfcInTransaction(client, [&] { a->SetValue(&client, output, value); });
+                    }
+                    setType(to);
+                    for (const TOutputValue& v : kOutputValues) {
+                        TVfcMetadataAttribute* a = nullptr;
+                        if (!meta.TryGetAttributeByName(v.Attribute, a)) continue;
+                        const bool written = (family.ByReaction[to] & v.Written) != 0;
+                        TVfcAutoRef<TVfcEditor> editor(a->GetEditor(&client, output, meta));
+                        EXPECT_EQ(bool(editor), written) << className << "." << v.Attribute << " under reaction "
+                                                         << int(to) << (written ? " has no editor" : " is editable");
+                    }
+                    settledWhereNotWritten("after reaction " + std::to_string(from));
+                }
+        }
+        VfcInTransaction(Server, [&] { Pane.reset(); });
+        if (HasFatalFailure()) return;
+    }
 }
 
 } // namespace

@@ -79,13 +79,10 @@ struct TStillDiffering {
     const char* What;
 };
 const TStillDiffering kStillDiffering[] = {
-    {262, "special users' names, and output timing under the status reaction"},
-    {97, "output lists an output's reaction type does not store"},
-    {81, "output lists and group flags an output's reaction type does not store"},
+    {262, "special users' names"},
     {144, "user names and phone numbers of moved users; a read written back changes a name"},
     {148, "user names and phone numbers of moved users; a read written back changes a name"},
-    {48, "output timing an output's reaction type does not store"},
-    {147, "lists a reaction type does not store, groups and phone numbers of moved users"},
+    {147, "groups a read loses (and the lists naming them), phone numbers of moved users"},
 };
 
 const char* StillDiffering(std::uint16_t type)

@@ -22,36 +22,52 @@ void FixedWhen(TVfcMetadataClass* c, std::initializer_list<const char*> attribut
                                            TVfcAttributeFixedEvent::FromFunction<Rule>());
 }
 
-// An output under the status reaction keeps the panel's timing: duration,
-// signal type, inversion and the user's control are not written.
-template <class O, std::uint8_t Status>
-bool StatusOutput(TObject*, TObject* instance)
+// What an output's reaction type has the panel keep: each family says it
+// with one function of the reaction type, `O::Kept`, that both the fixed rules
+// below and the model's reaction-type setter read (VfhSettleUnkept).
+enum TVfhOutputKept : std::uint8_t {
+    vfhKeptTiming = 1,    // duration, signal type, inversion, the user's control
+    vfhKeptGroups = 2,    // the groups list, or the group flag
+    vfhKeptTroubles = 4,  // the troubles list
+    vfhKeptZones = 8,     // the zones list
+};
+
+template <class O, std::uint8_t What>
+bool NotKept(TObject*, TObject* instance)
 {
-    return static_cast<O*>(instance)->ReactionType == Status;
+    auto* output = static_cast<O*>(instance);
+    return (O::Kept(output->ReactionType) & What) == 0;
 }
 
-template <class O, std::uint8_t Status>
-void OutputTimingFixed(TVfcMetadataClass* c)
+// An output's timing, lists and group flag are read-only under a reaction
+// type the panel does not keep them for; the attributes a family's output
+// lacks are skipped.
+template <class O>
+void OutputKeptFixed(TVfcMetadataClass* c)
 {
-    for (const char* name : {"Duration", "Inversed", "SignalType", "AllowUserEditing"}) {
-        TVfcMetadataAttribute* attribute = nullptr;
-        if (c->TryGetAttributeByName(name, attribute))
-            TVfcMetadataAttributeFixed::Create(*attribute, *c,
-                                               TVfcAttributeFixedEvent::FromFunction<&StatusOutput<O, Status>>());
-    }
+    auto fix = [c](std::initializer_list<const char*> names, TVfcAttributeFixedEvent rule) {
+        for (const char* name : names) {
+            TVfcMetadataAttribute* attribute = nullptr;
+            if (c->TryGetAttributeByName(name, attribute)) TVfcMetadataAttributeFixed::Create(*attribute, *c, rule);
+        }
+    };
+    fix({"Duration", "Inversed", "SignalType", "AllowUserEditing"},
+        TVfcAttributeFixedEvent::FromFunction<&NotKept<O, vfhKeptTiming>>());
+    fix({"ReactionGroupsType", "ReactionGroupType"}, TVfcAttributeFixedEvent::FromFunction<&NotKept<O, vfhKeptGroups>>());
+    fix({"ReactionTroublesType"}, TVfcAttributeFixedEvent::FromFunction<&NotKept<O, vfhKeptTroubles>>());
+    fix({"ReactionZonesType"}, TVfcAttributeFixedEvent::FromFunction<&NotKept<O, vfhKeptZones>>());
 }
 
-// A list (or list flag) of an output that the reaction types of Kept store,
-// as the family's class of the type tells: the others leave it unwritten.
-template <class O, auto ClassOf, std::uint8_t... Kept>
-bool ListNotKept(TObject*, TObject* instance)
+// What the shared reaction classes keep (0 none, 1 groups, 2 troubles, 3
+// groups and zones), with the timing unless the type is the status reaction.
+constexpr std::uint8_t KeptByClass(std::uint8_t reactionClass, bool timing)
 {
-    const auto reactionClass = std::uint8_t(ClassOf(static_cast<O*>(instance)->ReactionType));
-    return ((reactionClass != Kept) && ...);
+    std::uint8_t kept = timing ? std::uint8_t(vfhKeptTiming) : std::uint8_t(0);
+    if (reactionClass == 1 || reactionClass == 3) kept |= vfhKeptGroups;
+    if (reactionClass == 2) kept |= vfhKeptTroubles;
+    if (reactionClass == 3) kept |= vfhKeptZones;
+    return kept;
 }
-
-// For a family whose every reaction type stores a list of its own, or none.
-inline std::uint8_t TypeItself(std::uint8_t reactionType) { return reactionType; }
 
 // A numbered item in a slot of Low..High: the slot is the device's own.
 template <class I, std::int32_t Low, std::int32_t High>

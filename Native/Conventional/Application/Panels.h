@@ -43,6 +43,7 @@
 #include "Frameworks/Core/Containers/Editors.h"
 #include "Frameworks/Core/MetaContainers/AttributeEditors.h"
 #include "Native/Conventional/Application/Devices.h"
+#include "Native/Conventional/Application/FixedAttributes.h"
 
 namespace Vek {
 
@@ -116,15 +117,32 @@ void VfhDeleteAll(TVfcStorageAbstractClient* client, const std::vector<T*>& inst
 {
     VfhDeleteAll(client, std::vector<TObject*>(instances.begin(), instances.end()));
 }
-// Sets the lists a reaction type does not use to "Исключить все", through the
-// output's own list setters (which delete their records).
-// By the reaction class (0 none, 1 groups, 2 troubles, 3 groups and zones).
+// Gives what an output's reaction type does not keep on the panel (O::Kept)
+// the one value a read of the panel leaves it: lists "Исключить все" without
+// records (through the output's own list setters), the group flag off, the
+// timing of a new output. Run when the reaction type changes and when an
+// output is made, so that a value the panel cannot hold never differs between
+// the configuration written and the one read back: the editors leave these
+// values read-only (VfhMeta::OutputKeptFixed), so nothing typed is lost here.
 template <class TOutput>
-void VfhExcludeUnusedReactionLists(TVfcStorageAbstractClient* client, TOutput& output, std::uint8_t reactionClass)
+void VfhSettleUnkept(TVfcStorageAbstractClient* client, TOutput& output)
 {
-    if (reactionClass != 3) output.SetReactionZonesType(client, vfhListNone);
-    if (reactionClass == 0 || reactionClass == 2) output.SetReactionGroupsType(client, vfhListNone);
-    if (reactionClass != 2) output.SetReactionTroublesType(client, vfhListNone);
+    using namespace VfhMeta;
+    const std::uint8_t kept = TOutput::Kept(output.ReactionType);
+    if (!(kept & vfhKeptZones)) output.SetReactionZonesType(client, vfhListNone);
+    if (!(kept & vfhKeptGroups)) {
+        if constexpr (requires { output.ReactionGroupType; })
+            output.ReactionGroupType = false;
+        else if constexpr (requires { output.ReactionGroupsType; })
+            output.SetReactionGroupsType(client, vfhListNone);
+    }
+    if (!(kept & vfhKeptTroubles)) output.SetReactionTroublesType(client, vfhListNone);
+    if (!(kept & vfhKeptTiming)) {
+        output.Duration = MakeDuration(0, TVfcDurationUnits::Seconds);
+        output.SignalType = 0;
+        output.Inversed = false;
+        if constexpr (requires { output.AllowUserEditing; }) output.AllowUserEditing = false;
+    }
 }
 
 // Sets a list kind; 0 and 3 then delete every association whose owner
@@ -777,9 +795,14 @@ public:
     std::uint8_t ReactionType = 0;
     std::uint8_t ReactionZonesType = 0;
 
-    // The reaction type is set as given, without resetting the lists.
+    // The reaction type is set as given; what it does not keep takes the
+    // value a read of the panel leaves it (VfhSettleUnkept) where the family
+    // resets the lists on a type change.
     static typename F::Output* Create(TVfcStorageAbstractClient* client, TVfhNativeDevice* device, std::int32_t id,
                                       std::string name, std::uint8_t reactionType);
+    // What the panel keeps of an output of the reaction type (TVfhOutputKept):
+    // the lists of the type's class, the timing unless under the status reaction.
+    static std::uint8_t Kept(std::uint8_t reactionType);
     void InitializeDefaults(TVfcStorageAbstractClient* client) override;
     std::string ToString() const override;
     // The panel: the device, or the module's panel.
@@ -800,11 +823,6 @@ private:
     void WriteReactionZonesType(TObject* client, const TVfcDataContainer& value);
     void ReadManagedBy(TObject* client, TVfcDataContainer& value);
     void ReadDescription(TObject* client, TVfcDataContainer& value);
-    // Editors of the list kinds follow the reaction class: none when the
-    // current reaction type does not use the list.
-    static TVfcEditor* GroupsKindEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
-    static TVfcEditor* TroublesKindEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
-    static TVfcEditor* ZonesKindEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
 };
 
 template <class F>

@@ -272,6 +272,7 @@ void TVfhPanelT<F>::InitializeDefaults(TVfcStorageAbstractClient* client)
         if (d.DurationSeconds) output->Duration = VfhSeconds(d.DurationSeconds);
         if (d.DurationMinutes) output->Duration = VfhMinutes(d.DurationMinutes);
         if (d.ReactsToGroup1) client->AddInstance(std::make_unique<typename F::OutputReactionGroup>(output, group1));
+        if constexpr (F::OutputRules == vfhOutputRulesAll) VfhSettleUnkept(client, *output);
         client->UpdateInstance(output);
     }
 
@@ -1339,6 +1340,12 @@ typename F::Output* TVfhPanelOutputT<F>::Create(TVfcStorageAbstractClient* clien
 {
     auto* output = VfhStoreWithDefaults<typename F::Output>(client, client, device, id, std::move(name));
     output->ReactionType = reactionType;
+    if constexpr (F::OutputRules == vfhOutputRulesAll) {
+        // Settled under the default type by its defaults: a new output's lists
+        // start over as "Все" (it has no records yet) and follow the given type.
+        output->ReactionGroupsType = output->ReactionTroublesType = output->ReactionZonesType = vfhListAll;
+        VfhSettleUnkept(client, *output);
+    }
     client->UpdateInstance(output);
     return output;
 }
@@ -1348,6 +1355,10 @@ void TVfhPanelOutputT<F>::InitializeDefaults(TVfcStorageAbstractClient* client)
 {
     TVfhNativeDeviceItem::InitializeDefaults(client);
     if (Name.empty()) Name = GetDefaultCaption(client);
+    // An output added by a list's tool, or made by a device with its type
+    // already set, holds nothing its reaction type leaves off the panel.
+    if constexpr (F::OutputRules == vfhOutputRulesAll)
+        if (client) VfhSettleUnkept(client, *this);
     VfhStore(client, this);
 }
 
@@ -1376,7 +1387,7 @@ void TVfhPanelOutputT<F>::SetReactionType(TVfcStorageAbstractClient* client, std
     VFC_ASSERT(client);
     if (value == ReactionType) return;
     ReactionType = value;
-    VfhExcludeUnusedReactionLists(client, *this, TVfhPanelTables<F>::ReactionClass(value));
+    VfhSettleUnkept(client, *this);
     client->UpdateInstance(this);
 }
 
@@ -1460,34 +1471,21 @@ void TVfhPanelOutputT<F>::ReadDescription(TObject*, TVfcDataContainer& value)
 }
 
 namespace VfhMeta {
-// A list-kind lookup when the output's reaction class uses the list.
-template <class F>
-TVfcEditor* ListKindEditor(TObject* instance, std::initializer_list<std::uint8_t> classes)
+// The lookup of a list kind: where the output's reaction type does not keep
+// the list, its fixed rule (OutputKeptFixed) leaves it without an editor.
+inline TVfcEditor* ListKindEditor(TObject*, TObject*, TObject*, const TVfcMetadataAttribute*)
 {
-    auto* output = static_cast<typename F::Output*>(instance);
-    const std::uint8_t reactionClass = TVfhPanelTables<F>::ReactionClass(output->ReactionType);
-    for (std::uint8_t c : classes)
-        if (c == reactionClass) return TVfcEditorLookup::CreateWithNames(0, 3, VfhListKindCaptions());
-    return nullptr;
+    return TVfcEditorLookup::CreateWithNames(0, 3, VfhListKindCaptions());
 }
 } // namespace VfhMeta
 
 template <class F>
-TVfcEditor* TVfhPanelOutputT<F>::GroupsKindEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
+std::uint8_t TVfhPanelOutputT<F>::Kept(std::uint8_t reactionType)
 {
-    return VfhMeta::ListKindEditor<F>(instance, {1, 3});
-}
-
-template <class F>
-TVfcEditor* TVfhPanelOutputT<F>::TroublesKindEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
-{
-    return VfhMeta::ListKindEditor<F>(instance, {2});
-}
-
-template <class F>
-TVfcEditor* TVfhPanelOutputT<F>::ZonesKindEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
-{
-    return VfhMeta::ListKindEditor<F>(instance, {3});
+    if constexpr (requires { F::OutputKept(reactionType); }) return F::OutputKept(reactionType);
+    constexpr bool timingUnderStatus = requires { requires F::TimingWrittenUnderStatus; };
+    return VfhMeta::KeptByClass(TVfhPanelTables<F>::ReactionClass(reactionType),
+                                timingUnderStatus || reactionType != TVfhPanelTables<F>::StatusReaction);
 }
 
 template <class F>
@@ -1503,30 +1501,24 @@ void TVfhPanelOutputT<F>::RegisterAttributes(TVfcMetadataClass* c)
     VfhMeta::ItemName<T, F>(c);
     VfcAttribute<&T::ReactionGroupsType, &T::WriteReactionGroupsType>(
         *c, "ReactionGroupsType", "Реакция на разделы",
-        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::GroupsKindEditor>(),
+        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&VfhMeta::ListKindEditor>(),
          .Captions = VfhListKindCaptions()});
     VfcAttribute<&T::ReactionTroublesType, &T::WriteReactionTroublesType>(
         *c, "ReactionTroublesType", "Реакция на неисправности",
-        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::TroublesKindEditor>(),
+        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&VfhMeta::ListKindEditor>(),
          .Captions = VfhListKindCaptions()});
     VfcAttribute<&T::ReactionType, &T::WriteReactionType>(*c, "ReactionType", "Тип реакции",
                                                           {.Captions = TVfhPanelTables<F>::ReactionCaptions()});
     VfcAttribute<&T::ReactionZonesType, &T::WriteReactionZonesType>(
         *c, "ReactionZonesType", "Реакция на зоны",
-        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::ZonesKindEditor>(),
+        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&VfhMeta::ListKindEditor>(),
          .Captions = VfhListKindCaptions()});
     auto* managedBy = TVfcMetadataObjectAttribute::Create(
         *c, "ManagedBy", TVfcMetadataAttributeAccessorCalculated::Create(TGetter::Bind<&T::ReadManagedBy>()),
         TVfhNativeDevice::StaticClassInfo(), 0);
     managedBy->Caption = "Управляется";
     VfcCalculatedAttribute<std::string, &T::ReadDescription>(*c, "Description", "Дополнительно");
-    // A family whose image writes the timing under every reaction type says so.
-    if constexpr (!requires { requires F::TimingWrittenUnderStatus; })
-        OutputTimingFixed<T, TVfhPanelTables<F>::StatusReaction>(c);
-    constexpr auto classOf = &TVfhPanelTables<F>::ReactionClass;
-    FixedWhen<&ListNotKept<T, classOf, 1, 3>>(c, {"ReactionGroupsType"});
-    FixedWhen<&ListNotKept<T, classOf, 2>>(c, {"ReactionTroublesType"});
-    FixedWhen<&ListNotKept<T, classOf, 3>>(c, {"ReactionZonesType"});
+    OutputKeptFixed<T>(c);
 }
 
 template <class F>

@@ -74,6 +74,10 @@ struct TVfhWirelessSensorRelays {
 // types (11).
 const std::vector<std::string>& VfhWirelessReactionTypeCaptions();
 std::uint8_t VfhWirelessReactionClass(std::uint8_t reactionType) noexcept;
+// What the radio panels' image keeps of an output of the reaction type
+// (VfhMeta::TVfhOutputKept): the lists its record is written with, and the
+// timing under every type.
+std::uint8_t VfhWirelessOutputKept(std::uint8_t reactionType) noexcept;
 const std::vector<std::string>& VfhWirelessTroubleTypeCaptions();
 // The zone types radio panels offer: all but 16, 21 and 22.
 bool VfhWirelessZoneTypeOffered(std::uint8_t type) noexcept;
@@ -83,6 +87,7 @@ bool VfhWirelessZoneTypeOffered(std::uint8_t type) noexcept;
 struct TVfhWirelessTables {
     static const std::vector<std::string>& ReactionTypeCaptions() { return VfhWirelessReactionTypeCaptions(); }
     static std::uint8_t ReactionClass(std::uint8_t type) noexcept { return VfhWirelessReactionClass(type); }
+    static std::uint8_t OutputKept(std::uint8_t type) noexcept { return VfhWirelessOutputKept(type); }
     static bool ReactionUndescribed(std::uint8_t type) noexcept { return type == 13 || type == 14; }
     static const std::vector<std::string>& TroubleTypeCaptions() { return VfhWirelessTroubleTypeCaptions(); }
     static bool ZoneTypeOffered(std::uint8_t type) noexcept { return VfhWirelessZoneTypeOffered(type); }

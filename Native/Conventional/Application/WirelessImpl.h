@@ -799,13 +799,11 @@ private:
 } // namespace VfhWireless
 
 namespace VfhWireless {
-// The list-kind lookup of an output, when its reaction type uses the list.
-template <class W, std::uint8_t... Classes>
-TVfcEditor* OutputKindEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
+// The list-kind lookup of an output; where its reaction type does not keep
+// the list, the output's fixed rule (VfhMeta::OutputKeptFixed) offers none.
+inline TVfcEditor* OutputKindEditor(TObject*, TObject*, TObject*, const TVfcMetadataAttribute*)
 {
-    const std::uint8_t reactionClass =
-        TVfhPanelTables<W>::ReactionClass(static_cast<typename W::Output*>(instance)->ReactionType);
-    return ((reactionClass == Classes) || ...) ? VfhCreateSelectionTypeLookup() : nullptr;
+    return VfhCreateSelectionTypeLookup();
 }
 
 // A radio sensor's output only pulses; others may also follow.
@@ -952,9 +950,9 @@ void TVfhWirelessOutputT<W>::RegisterAttributes(TVfcMetadataClass* c)
     Editor(c, "ReactionType", TVfcAttributeEditorEvent::FromFunction<&T::ReactionTypeEditor>());
     Editor(c, "Duration", TVfcAttributeEditorEvent::FromFunction<&T::DurationEditor>());
     Editor(c, "SignalType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputSignalTypeEditor<W>>());
-    Editor(c, "ReactionGroupsType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputKindEditor<W, 1, 3>>());
-    Editor(c, "ReactionTroublesType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputKindEditor<W, 2>>());
-    Editor(c, "ReactionZonesType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputKindEditor<W, 3>>());
+    Editor(c, "ReactionGroupsType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputKindEditor>());
+    Editor(c, "ReactionTroublesType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputKindEditor>());
+    Editor(c, "ReactionZonesType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputKindEditor>());
     VfcCalculatedAttribute<std::string, &T::ReadExtendedCaption>(*c, "ExtendedCaption", "Расширенное название");
 }
 
@@ -1068,7 +1066,6 @@ void TVfhWirelessValveSensorT<W>::EnsureValveOutput(TVfcStorageAbstractClient* c
     output->AllowUserEditing = false;
     auto* valve = client->AddInstance(std::move(output));
     valve->InitializeDefaults(client);
-    valve->SetReactionZonesType(client, vfhListNone);
 }
 
 template <class W>
@@ -1218,9 +1215,9 @@ void TVfhWirelessDeviceOutputT<W>::RegisterAttributes(TVfcMetadataClass* c)
     Editor(c, "ReactionType", TVfcAttributeEditorEvent::FromFunction<&T::ReactionTypeEditor>());
     Editor(c, "Duration", TVfcAttributeEditorEvent::FromFunction<&T::DurationEditor>());
     Editor(c, "SignalType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputSignalTypeEditor<W>>());
-    Editor(c, "ReactionGroupsType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputKindEditor<W, 1, 3>>());
-    Editor(c, "ReactionTroublesType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputKindEditor<W, 2>>());
-    Editor(c, "ReactionZonesType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputKindEditor<W, 3>>());
+    Editor(c, "ReactionGroupsType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputKindEditor>());
+    Editor(c, "ReactionTroublesType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputKindEditor>());
+    Editor(c, "ReactionZonesType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::OutputKindEditor>());
     VfcCalculatedAttribute<std::string, &T::ReadExtendedCaption>(*c, "ExtendedCaption", "Расширенное название");
     VfcCalculatedAttribute<std::int32_t, &T::ReadLogicalId>(*c, "LogicalId", "Сквозной номер");
 }

@@ -80,9 +80,15 @@ TEST_P(CordaneModel, ANewPanelHoldsExactlyTheDefaultConfiguration)
         std::uint8_t Type;
         std::uint8_t GroupsKind;
         bool Group1;
+        // The lists a reaction type leaves off the panel are "Исключить все".
+        std::uint8_t ZonesKind = vfhListNone, TroublesKind = vfhListNone;
     };
-    const TOut outputs[] = {{"Реле", 13, 1, true}, {"ОК 1", 8, 1, true},   {"ОК 2", 7, 0, false},
-                            {"ОК 3", 13, 1, true}, {"Сирена", 4, 1, true}, {"LED", 13, 1, true}};
+    const TOut outputs[] = {{"Реле", 13, 1, true},
+                            {"ОК 1", 8, 1, true},
+                            {"ОК 2", 7, vfhListNone, false, vfhListNone, vfhListAll},
+                            {"ОК 3", 13, 1, true},
+                            {"Сирена", 4, 1, true, vfhListAll},
+                            {"LED", 13, 1, true}};
     for (std::int32_t id = 1; id <= 6; ++id) {
         TVfhCordaneOutput* output = Output(id);
         ASSERT_TRUE(output) << id;
@@ -90,8 +96,8 @@ TEST_P(CordaneModel, ANewPanelHoldsExactlyTheDefaultConfiguration)
         EXPECT_EQ(output->Name, want.Name);
         EXPECT_EQ(output->ReactionType, want.Type) << id;
         EXPECT_EQ(output->ReactionGroupsType, want.GroupsKind) << id;
-        EXPECT_EQ(output->ReactionZonesType, vfhListAll) << id;
-        EXPECT_EQ(output->ReactionTroublesType, vfhListAll) << id;
+        EXPECT_EQ(output->ReactionZonesType, want.ZonesKind) << id;
+        EXPECT_EQ(output->ReactionTroublesType, want.TroublesKind) << id;
         const auto reactions = M.All<TVfhCordaneOutputReactionGroup>();
         const bool reacts = std::any_of(reactions.begin(), reactions.end(),
                                         [&](auto* r) { return r->Output == output && r->Group == Group(1); });

@@ -430,6 +430,9 @@ public:
     // The reaction type is set as given, without resetting the lists.
     static TVfhElvostOutput* Create(TVfcStorageAbstractClient* client, TVfhNativeDevice* device, std::int32_t id,
                                     std::uint8_t reactionType, std::string caption = {});
+    // What the panel keeps of an output of the reaction type
+    // (VfhMeta::TVfhOutputKept): the lists of its class, the timing unless a beacon.
+    static std::uint8_t Kept(std::uint8_t reactionType);
     TVfhNativeDevice* GetManagedBy() const;
     // Empty for a beacon (13); else "nn:ss, <signal>[, Инверсия][, Управление пользователем]".
     std::string GetDescription() const;
@@ -447,9 +450,6 @@ private:
     void WriteReactionZonesType(TObject* client, const TVfcDataContainer& value);
     void ReadManagedBy(TObject* client, TVfcDataContainer& value);
     void ReadDescription(TObject* client, TVfcDataContainer& value);
-    static TVfcEditor* GroupsKindEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
-    static TVfcEditor* TroublesKindEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
-    static TVfcEditor* ZonesKindEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
 };
 
 class TVfhElvostOutputReactionGroup : public TVfhPanelOutputReactionGroupBase<TVfhElvostTraits> {

@@ -229,6 +229,7 @@ TVfhElvostOutput* TVfhElvostOutput::Create(TVfcStorageAbstractClient* client, TV
 {
     auto* output = VfhStoreWithDefaults<TVfhElvostOutput>(client, client, id, std::move(caption), device);
     output->ReactionType = reactionType;
+    VfhSettleUnkept(client, *output);
     client->UpdateInstance(output);
     return output;
 }
@@ -246,7 +247,7 @@ void TVfhElvostOutput::SetReactionType(TVfcStorageAbstractClient* client, std::u
     VFC_ASSERT(client);
     if (value == ReactionType) return;
     ReactionType = value;
-    VfhExcludeUnusedReactionLists(client, *this, VfhReactionClass(value));
+    VfhSettleUnkept(client, *this);
     client->UpdateInstance(this);
 }
 
@@ -298,17 +299,9 @@ void TVfhElvostOutput::ReadDescription(TObject*, TVfcDataContainer& value)
     value = TVfcDataAccessorString::FromValue(GetDescription());
 }
 
-TVfcEditor* TVfhElvostOutput::GroupsKindEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
+std::uint8_t TVfhElvostOutput::Kept(std::uint8_t reactionType)
 {
-    return VfhMeta::ListKindEditor<F>(instance, {1, 3});
-}
-TVfcEditor* TVfhElvostOutput::TroublesKindEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
-{
-    return VfhMeta::ListKindEditor<F>(instance, {2});
-}
-TVfcEditor* TVfhElvostOutput::ZonesKindEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
-{
-    return VfhMeta::ListKindEditor<F>(instance, {3});
+    return VfhMeta::KeptByClass(VfhReactionClass(reactionType), reactionType != TVfhPanelTables<F>::StatusReaction);
 }
 
 void TVfhElvostOutput::RegisterAttributes(TVfcMetadataClass* c)
@@ -325,26 +318,23 @@ void TVfhElvostOutput::RegisterAttributes(TVfcMetadataClass* c)
     managedBy->Caption = "Управляется";
     VfcAttribute<&T::ReactionGroupsType, &T::WriteReactionGroupsType>(
         *c, "ReactionGroupsType", "Реакция на разделы",
-        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::GroupsKindEditor>(),
+        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&VfhMeta::ListKindEditor>(),
          .Captions = VfhListKindCaptions(),
          .Flags = vfcAttrNoDefaultEditor});
     VfcAttribute<&T::ReactionTroublesType, &T::WriteReactionTroublesType>(
         *c, "ReactionTroublesType", "Реакция на неисправности",
-        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::TroublesKindEditor>(),
+        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&VfhMeta::ListKindEditor>(),
          .Captions = VfhListKindCaptions(),
          .Flags = vfcAttrNoDefaultEditor});
     VfcAttribute<&T::ReactionType, &T::WriteReactionType>(*c, "ReactionType", "Тип реакции",
                                                           {.Captions = VfhElvostReactionTypeCaptions()});
     VfcAttribute<&T::ReactionZonesType, &T::WriteReactionZonesType>(
         *c, "ReactionZonesType", "Реакция на зоны",
-        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::ZonesKindEditor>(),
+        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&VfhMeta::ListKindEditor>(),
          .Captions = VfhListKindCaptions(),
          .Flags = vfcAttrNoDefaultEditor});
     VfcCalculatedAttribute<std::string, &T::ReadDescription>(*c, "Description", "Дополнительно");
-    VfhMeta::OutputTimingFixed<T, TVfhPanelTables<F>::StatusReaction>(c);
-    VfhMeta::FixedWhen<&VfhMeta::ListNotKept<T, &VfhReactionClass, 1, 3>>(c, {"ReactionGroupsType"});
-    VfhMeta::FixedWhen<&VfhMeta::ListNotKept<T, &VfhReactionClass, 2>>(c, {"ReactionTroublesType"});
-    VfhMeta::FixedWhen<&VfhMeta::ListNotKept<T, &VfhReactionClass, 3>>(c, {"ReactionZonesType"});
+    VfhMeta::OutputKeptFixed<T>(c);
 }
 
 void TVfhElvostOutputReactionTrouble::RegisterAttributes(TVfcMetadataClass* c)

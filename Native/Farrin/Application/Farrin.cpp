@@ -297,6 +297,7 @@ TVfhFarrinOutput* TVfhFarrinOutput::Create(TVfcStorageAbstractClient* client, TV
 {
     auto* output = VfhStoreWithDefaults<TVfhFarrinOutput>(client, client, device, id);
     output->ReactionType = reactionType;
+    VfhSettleUnkept(client, *output);
     client->UpdateInstance(output);
     return output;
 }
@@ -307,29 +308,27 @@ void TVfhFarrinOutput::InitializeDefaults(TVfcStorageAbstractClient* client)
     VfhStore(client, this);
 }
 
+std::uint8_t TVfhFarrinOutput::Kept(std::uint8_t reactionType)
+{
+    using namespace VfhMeta;
+    // By the writer's table: a beacon keeps its group flag alone, "Неисправность"
+    // and "Состояние системы" no group flag.
+    static constexpr std::uint8_t kept[] = {
+        vfhKeptTiming | vfhKeptGroups | vfhKeptZones,  // "Тревога в зонах"
+        vfhKeptTiming | vfhKeptTroubles,               // "Неисправность"
+        vfhKeptTiming | vfhKeptGroups,                 // "Постановка/Снятие"
+        vfhKeptGroups,                                 // "Маяк"
+        vfhKeptTiming,                                 // "Состояние системы"
+    };
+    return reactionType < std::size(kept) ? kept[reactionType] : std::uint8_t(vfhKeptTiming);
+}
+
 void TVfhFarrinOutput::SetReactionType(TVfcStorageAbstractClient* client, std::uint8_t value)
 {
     VFC_ASSERT(client);
     if (value == ReactionType) return;
     ReactionType = value;
-    switch (VfhFarrin::ReactionClass(value)) {
-    case 0:
-        SetReactionZonesType(client, vfhListNone);
-        ReactionGroupType = false;
-        SetReactionTroublesType(client, vfhListNone);
-        break;
-    case 1:
-        SetReactionZonesType(client, vfhListNone);
-        ReactionGroupType = false;
-        break;
-    case 2:
-        SetReactionZonesType(client, vfhListNone);
-        SetReactionTroublesType(client, vfhListNone);
-        break;
-    default:
-        SetReactionTroublesType(client, vfhListNone);
-        break;
-    }
+    VfhSettleUnkept(client, *this);
     client->UpdateInstance(this);
 }
 
@@ -351,6 +350,14 @@ std::string TVfhFarrinOutput::GetDescription() const
 {
     if (ReactionType == VfhFarrin::ReactionBeacon) return {};
     return VfhOutputDescription(Duration, SignalType, Inversed, false);
+}
+
+// A new reaction type through the editor brings what it does not keep in line
+// at once: left as it was, a list or timing the panel never receives would
+// stay in the configuration, read-only, and differ from what a read brings.
+void TVfhFarrinOutput::WriteReactionType(TObject* client, const TVfcDataContainer& value)
+{
+    SetReactionType(Client(client), static_cast<std::uint8_t>(value.ToInteger()));
 }
 
 void TVfhFarrinOutput::WriteReactionTroublesType(TObject* client, const TVfcDataContainer& value)
@@ -376,25 +383,6 @@ TVfcEditor* TVfhFarrinOutput::DurationEditor(TObject*, TObject* client, TObject*
 }
 
 namespace {
-TVfcEditor* ListKindEditorFor(TObject* instance, std::uint8_t reactionClass)
-{
-    auto* output = static_cast<TVfhFarrinOutput*>(instance);
-    if (VfhFarrin::ReactionClass(output->ReactionType) != reactionClass) return nullptr;
-    return TVfcEditorLookup::CreateWithNames(0, 3, VfhListKindCaptions());
-}
-} // namespace
-
-TVfcEditor* TVfhFarrinOutput::TroublesKindEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
-{
-    return ListKindEditorFor(instance, 1);
-}
-
-TVfcEditor* TVfhFarrinOutput::ZonesKindEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
-{
-    return ListKindEditorFor(instance, 3);
-}
-
-namespace {
 void OutputAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhFarrinOutput;
@@ -405,25 +393,20 @@ void OutputAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::ReactionGroupType>(*c, "ReactionGroupType", "Реакция на разделы");
     VfcAttribute<&T::ReactionTroublesType, &T::WriteReactionTroublesType>(
         *c, "ReactionTroublesType", "Реакция на неисправности",
-        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::TroublesKindEditor>(),
+        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&VfhMeta::ListKindEditor>(),
          .Captions = VfhListKindCaptions(),
          .Flags = vfcAttrNoDefaultEditor});
-    VfcAttribute<&T::ReactionType>(*c, "ReactionType", "Тип реакции",
-                                   {.Captions = VfhFarrin::ReactionTypeCaptions()});
+    VfcAttribute<&T::ReactionType, &T::WriteReactionType>(*c, "ReactionType", "Тип реакции",
+                                                          {.Captions = VfhFarrin::ReactionTypeCaptions()});
     VfcAttribute<&T::ReactionZonesType, &T::WriteReactionZonesType>(
         *c, "ReactionZonesType", "Реакция на зоны",
-        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::ZonesKindEditor>(),
+        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&VfhMeta::ListKindEditor>(),
          .Captions = VfhListKindCaptions(),
          .Flags = vfcAttrNoDefaultEditor});
     VfcAttribute<&T::SignalType>(*c, "SignalType", "Режим", {.Captions = VfhFarrin::SignalTypeCaptions()});
     VfcCalculatedAttribute<std::string, &T::ReadDescription>(*c, "Description", "Дополнительно");
     using namespace VfhMeta;
-    OutputTimingFixed<T, VfhFarrin::ReactionBeacon>(c);
-    // Zones only for "Тревога в зонах", troubles only for "Неисправность";
-    // the group flag is not written for "Неисправность" and "Состояние системы".
-    FixedWhen<&ListNotKept<T, &TypeItself, 0>>(c, {"ReactionZonesType"});
-    FixedWhen<&ListNotKept<T, &TypeItself, 1>>(c, {"ReactionTroublesType"});
-    FixedWhen<&ListNotKept<T, &TypeItself, 0, 2, 3>>(c, {"ReactionGroupType"});
+    OutputKeptFixed<T>(c);
 }
 
 void ReactionTroubleAttributes(TVfcMetadataClass* c)

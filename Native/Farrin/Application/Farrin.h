@@ -189,9 +189,13 @@ public:
     std::uint8_t ReactionZonesType = 0;
     std::uint8_t SignalType = 0;
 
-    // Stored, with the reaction type set as given (without its rule).
+    // Stored, with the reaction type set as given; what the type does not
+    // keep takes the value a read of the panel leaves it (VfhSettleUnkept).
     static TVfhFarrinOutput* Create(TVfcStorageAbstractClient* client, TVfhNativeDevice* device, std::int32_t id,
                                     std::uint8_t reactionType);
+    // What the panel keeps of an output of the reaction type
+    // (VfhMeta::TVfhOutputKept).
+    static std::uint8_t Kept(std::uint8_t reactionType);
     // Brings the selections in line with the reaction type's class.
     void SetReactionType(TVfcStorageAbstractClient* client, std::uint8_t value);
     // 0 and 3 delete the output's records of the list.
@@ -204,12 +208,11 @@ public:
     static TVfcMetadataClass* RegisterMetadata(TVfcMetadataCatalogue& catalogue);
 
     // The accessors and editor callbacks the metadata names.
+    void WriteReactionType(TObject* client, const TVfcDataContainer& value);
     void WriteReactionTroublesType(TObject* client, const TVfcDataContainer& value);
     void WriteReactionZonesType(TObject* client, const TVfcDataContainer& value);
     void ReadDescription(TObject* client, TVfcDataContainer& value);
     static TVfcEditor* DurationEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
-    static TVfcEditor* TroublesKindEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*);
-    static TVfcEditor* ZonesKindEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*);
 };
 
 class TVfhFarrinOutputReactionTrouble : public TVfaObject {

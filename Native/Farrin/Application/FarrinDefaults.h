@@ -63,6 +63,8 @@ void CreateDefaultItems(TVfcStorageAbstractClient* client, Panel* panel)
     for (std::int32_t id = 1; id <= 3; ++id) {
         Output* output = Output::Create(client, panel, id, outputTypes[id - 1]);
         output->ReactionGroupType = true;
+        // "Неисправность" keeps no group flag on the panel.
+        if constexpr (requires { Output::Kept(std::uint8_t{}); }) VfhSettleUnkept(client, *output);
         client->UpdateInstance(output);
     }
     for (std::int32_t id : {Admin, Engineer}) {

@@ -50,13 +50,24 @@ TEST_F(FarrinModel, ANewDeviceHoldsTheDefaultConfiguration)
     EXPECT_EQ(Panel->Gprs->ServerAddress2, 0);
 
     EXPECT_EQ(Ids<TVfhFarrinOutput>(), (std::vector<std::int32_t>{1, 2, 3}));
-    const std::uint8_t reactions[] = {3, 0, 1};
+    // What a reaction type leaves off the panel is "Исключить все" (and no
+    // group flag) from the start, as a read of the panel leaves it.
+    struct TOutput {
+        std::uint8_t Reaction;
+        bool Group;
+        std::uint8_t Zones, Troubles;
+    };
+    const TOutput outputs[] = {
+        {3, true, vfhListNone, vfhListNone},
+        {0, true, vfhListAll, vfhListNone},
+        {1, false, vfhListNone, vfhListAll},
+    };
     for (std::int32_t n = 1; n <= 3; ++n) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(Output(n)->ReactionType, reactions[n - 1]);
-        EXPECT_TRUE(Output(n)->ReactionGroupType);
-        EXPECT_EQ(Output(n)->ReactionZonesType, vfhListAll);
-        EXPECT_EQ(Output(n)->ReactionTroublesType, vfhListAll);
+        EXPECT_EQ(Output(n)->ReactionType, outputs[n - 1].Reaction);
+        EXPECT_EQ(Output(n)->ReactionGroupType, outputs[n - 1].Group);
+        EXPECT_EQ(Output(n)->ReactionZonesType, outputs[n - 1].Zones);
+        EXPECT_EQ(Output(n)->ReactionTroublesType, outputs[n - 1].Troubles);
     }
     EXPECT_EQ(Count<TVfhFarrinOutputReactionZone>() + Count<TVfhFarrinOutputReactionTrouble>(), 0u);
 

@@ -462,7 +462,8 @@ const TEdgeCase EdgeCases[] = {
                 led.substr(led.rfind(", ") + 2);
      },
      "Отключен, Клапан|11|Статус"},
-    {"reaction 7 excludes the group and zone lists, 14 all three, the same type nothing",
+    {"reaction 7 excludes the group and zone lists, 14 all three, the same type nothing; the troubles list "
+     "of a status output is excluded from the start",
      [](TGravetModel& m) {
          auto* output = m.Panel->Output;
          m.SetInt(output, "ReactionGroupsType", 1);
@@ -481,7 +482,7 @@ const TEdgeCase EdgeCases[] = {
          return text + " " + Kinds(output) + " " + std::to_string(Count<TVfhGravetOutputReactionTrouble>(m)) + " '" +
                 output->GetDescription() + "'";
      },
-     "330 0 331 1 333 0 ''"},
+     "333 0 331 1 333 0 ''"},
     {"a group list from 1 to 2 keeps its links, from 1 to 0 drops them",
      [](TGravetModel& m) {
          auto* output = m.Panel->Output;

@@ -145,6 +145,7 @@ TVfhWendalOutput* TVfhWendalOutput::Create(TVfcStorageAbstractClient* client, st
 {
     auto* output = VfhStoreWithDefaults<TVfhWendalOutput>(client, client, device, id, std::move(name));
     output->ReactionType = reactionType;
+    VfhSettleUnkept(client, *output);
     client->UpdateInstance(output);
     return output;
 }
@@ -164,19 +165,21 @@ std::string TVfhWendalOutput::GetDescription() const
     return VfhOutputDescription(Duration, SignalType, Inversed, false);
 }
 
+std::uint8_t TVfhWendalOutput::Kept(std::uint8_t reactionType)
+{
+    using namespace VfhMeta;
+    std::uint8_t kept = reactionType == vfhWendalReactionIndication ? 0 : vfhKeptTiming;
+    if (reactionType == vfhWendalReactionTroubles) kept |= vfhKeptTroubles;
+    if (reactionType == vfhWendalReactionZones) kept |= vfhKeptZones;
+    return kept;
+}
+
 void TVfhWendalOutput::SetReactionType(TVfcStorageAbstractClient* client, std::uint8_t value)
 {
     VFC_ASSERT(client);
     if (value == ReactionType) return;
     ReactionType = value;
-    switch (value) {
-    case vfhWendalReactionIndication:
-        SetReactionZonesType(client, vfhListNone);
-        SetReactionTroublesType(client, vfhListNone);
-        break;
-    case vfhWendalReactionTroubles: SetReactionZonesType(client, vfhListNone); break;
-    default: SetReactionTroublesType(client, vfhListNone); break;
-    }
+    VfhSettleUnkept(client, *this);
     client->UpdateInstance(this);
 }
 
@@ -214,27 +217,6 @@ void TVfhWendalOutput::ReadDescription(TObject*, TVfcDataContainer& value)
     value = TVfcDataAccessorString::FromValue(GetDescription());
 }
 
-namespace {
-
-// A list-kind lookup while the output's reaction type uses the list.
-TVfcEditor* ListKindEditor(TObject* instance, std::uint8_t reactionType)
-{
-    if (static_cast<TVfhWendalOutput*>(instance)->ReactionType != reactionType) return nullptr;
-    return TVfcEditorLookup::CreateWithNames(0, 3, VfhListKindCaptions());
-}
-
-} // namespace
-
-TVfcEditor* TVfhWendalOutput::TroublesKindEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
-{
-    return ListKindEditor(instance, vfhWendalReactionTroubles);
-}
-
-TVfcEditor* TVfhWendalOutput::ZonesKindEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
-{
-    return ListKindEditor(instance, vfhWendalReactionZones);
-}
-
 void TVfhWendalOutput::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhWendalOutput;
@@ -244,21 +226,17 @@ void TVfhWendalOutput::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, 12)});
     VfcAttribute<&T::ReactionTroublesType, &T::WriteReactionTroublesType>(
         *c, "ReactionTroublesType", "Реакция на неисправности",
-        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::TroublesKindEditor>(),
+        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&VfhMeta::ListKindEditor>(),
          .Captions = VfhListKindCaptions()});
     VfcAttribute<&T::ReactionType, &T::WriteReactionType>(*c, "ReactionType", "Тип реакции",
                                                           {.Captions = VfhWendalReactionTypeCaptions()});
     VfcAttribute<&T::ReactionZonesType, &T::WriteReactionZonesType>(
         *c, "ReactionZonesType", "Реакция на зоны",
-        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::ZonesKindEditor>(),
+        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&VfhMeta::ListKindEditor>(),
          .Captions = VfhListKindCaptions()});
     VfcCalculatedAttribute<std::string, &T::ReadDescription>(*c, "Description", "Дополнительно");
     VfcAttribute<&T::SignalType>(*c, "SignalType", "Режим", {.Captions = SignalTypes()});
-    VfhMeta::OutputTimingFixed<T, vfhWendalReactionIndication>(c);
-    VfhMeta::FixedWhen<&VfhMeta::ListNotKept<T, &VfhMeta::TypeItself, vfhWendalReactionTroubles>>(
-        c, {"ReactionTroublesType"});
-    VfhMeta::FixedWhen<&VfhMeta::ListNotKept<T, &VfhMeta::TypeItself, vfhWendalReactionZones>>(
-        c, {"ReactionZonesType"});
+    VfhMeta::OutputKeptFixed<T>(c);
 }
 
 void TVfhWendalOutputReactionTrouble::RegisterAttributes(TVfcMetadataClass* c)

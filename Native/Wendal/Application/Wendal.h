@@ -133,16 +133,20 @@ public:
     std::uint8_t ReactionType = 0;
     std::uint8_t ReactionZonesType = 0;
 
-    // The reaction type is set as given, without resetting the lists.
+    // The reaction type is set as given; what it does not keep takes the
+    // value a read of the panel leaves it (VfhSettleUnkept).
     static TVfhWendalOutput* Create(TVfcStorageAbstractClient* client, std::uint8_t reactionType, std::int32_t id,
                                     std::string name, TVfhNativeDevice* device);
+    // What the panel keeps of an output of the reaction type
+    // (VfhMeta::TVfhOutputKept): its own list, the timing unless an indication.
+    static std::uint8_t Kept(std::uint8_t reactionType);
     void InitializeDefaults(TVfcStorageAbstractClient* client) override;
     std::string ToString() const override;
     // Empty for an indication output.
     std::string GetDescription() const;
 
-    // Change handlers: a new reaction type sets the lists it does not use to
-    // "Нет"; a list kind of "Все" or "Нет" deletes that kind's reactions.
+    // Change handlers: a new reaction type settles what it does not keep
+    // (VfhSettleUnkept); a list kind of "Все" or "Нет" deletes that kind's reactions.
     void SetReactionType(TVfcStorageAbstractClient* client, std::uint8_t value);
     void SetReactionTroublesType(TVfcStorageAbstractClient* client, std::uint8_t value);
     void SetReactionZonesType(TVfcStorageAbstractClient* client, std::uint8_t value);
@@ -154,8 +158,6 @@ private:
     void WriteReactionTroublesType(TObject* client, const TVfcDataContainer& value);
     void WriteReactionZonesType(TObject* client, const TVfcDataContainer& value);
     void ReadDescription(TObject* client, TVfcDataContainer& value);
-    static TVfcEditor* TroublesKindEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
-    static TVfcEditor* ZonesKindEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
 };
 
 class TVfhWendalOutputReactionTrouble : public TVfaObject {

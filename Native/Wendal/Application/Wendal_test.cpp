@@ -68,9 +68,10 @@ TEST_P(WendalModel, ANewPanelHoldsExactlyTheDefaultConfiguration)
         std::string Description;
     };
     const TOutput outputs[] = {
-        {1, "Выход 1", 1, 1, 0, "02:00, Следование"},
-        {2, "Выход 2", 1, 0, 0, "02:00, Следование"},
-        {3, "Выход 3", 2, 0, 0, ""},
+        // The list a reaction type leaves off the panel is "Нет" from the start.
+        {1, "Выход 1", 1, 1, 3, "02:00, Следование"},
+        {2, "Выход 2", 1, 0, 3, "02:00, Следование"},
+        {3, "Выход 3", 2, 3, 3, ""},
     };
     for (const TOutput& o : outputs) {
         SCOPED_TRACE(o.Id);
