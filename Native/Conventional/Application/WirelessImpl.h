@@ -1785,11 +1785,12 @@ void TVfhWirelessPanelT<W>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::RearmAfterRemoteControlDisarm>(*c, "RearmAfterRemoteControlDisarm",
                                                     "Перепостановка при удаленном снятии или с ПДУ");
     // Written as packed digits: a code of fewer than six digits would come
-    // back padded, so six are required.
+    // back padded, so six are required. The editor refuses anything else
+    // where it is typed; a stored code from a file that holds anything else
+    // is its validation message (which keeps it from the panel), not a file
+    // that does not open.
     auto* code = VfcAttribute<&T::RemoteUserCode>(*c, "RemoteUserCode", "Код SMS-пользователей");
     TVfcMetadataAttributeEditorStatic::Create(*code, *c, new TVfhEditorDigitsCode(6));
-    TVfcMetadataAttributeRestriction::Create(*code, *c,
-                                             TVfcAttributeCheckEvent::FromFunction<&TVfhEditorDigitsCode::Refuse6>());
     TVfcMetadataAttributeValidation::Create(*code, *c,
                                             TVfcAttributeValidationEvent::FromFunction<&T::ValidateRemoteUserCode>());
     VfcAttribute<&T::RestoreEventsOnAlarmCancelEnabled>(*c, "RestoreEventsOnAlarmCancelEnabled",
