@@ -83,13 +83,13 @@ const TStillDiffering kStillDiffering[] = {
     {261, "the RS232 bridge's account is read from another field than it is written to"},
     {263, "the settings write leaves out the receiver's account, Ethernet server and access point"},
     {264, "the settings write leaves out the Ethernet settings and the test-signal modes"},
-    {262, "special users' names, and output timing under the status reaction"},
+    {262, "output timing and lists a reaction type does not store"},
     {97, "output lists an output's reaction type does not store"},
     {81, "output lists and group flags an output's reaction type does not store"},
-    {144, "user names and phone numbers of moved users; a read written back changes a name"},
-    {148, "user names and phone numbers of moved users; a read written back changes a name"},
+    {148, "group 2 without a zone, which a read does not take, and the lists that name it"},
     {48, "output timing an output's reaction type does not store"},
-    {147, "lists a reaction type does not store, groups and phone numbers of moved users"},
+    {147, "groups a read does not take and the lists that name them, lists a reaction type does not store, "
+          "zone inputs, a sensor's output, a firmware address's closing slash"},
 };
 
 const char* StillDiffering(std::uint16_t type)
