@@ -300,5 +300,10 @@ TEST(FennikImage, SpecialUsersComeBackAsWrittenAndAMissingOneAsNew)
     ExpectSpecialUsersComeBackAsWritten<TFennikImageModel, TVfhFennikTraits>();
 }
 
+TEST(FennikImage, OrdinaryUsersComeBackWithTheirNamesAndPhones)
+{
+    ExpectOrdinaryUsersComeBackWithTheirNamesAndPhones<TFennikImageModel, TVfhFennikTraits>();
+}
+
 } // namespace
 } // namespace Vek::Testing

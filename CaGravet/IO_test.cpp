@@ -274,5 +274,10 @@ TEST(GravetImage, SpecialUsersComeBackAsWrittenAndAMissingOneAsNew)
     ExpectSpecialUsersComeBackAsWritten<TGravetImageModel, TVfhGravetTraits>();
 }
 
+TEST(GravetImage, OrdinaryUsersComeBackWithTheirNamesAndPhones)
+{
+    ExpectOrdinaryUsersComeBackWithTheirNamesAndPhones<TGravetImageModel, TVfhGravetTraits>();
+}
+
 } // namespace
 } // namespace Vek::Testing

@@ -382,5 +382,10 @@ TEST(TesolinImage, SpecialUsersComeBackAsWrittenAndAMissingOneAsNew)
     ExpectSpecialUsersComeBackAsWritten<TTesolinImageModel, TVfhTesolinTraits>();
 }
 
+TEST(TesolinImage, OrdinaryUsersComeBackWithTheirNamesAndPhones)
+{
+    ExpectOrdinaryUsersComeBackWithTheirNamesAndPhones<TTesolinImageModel, TVfhTesolinTraits>();
+}
+
 } // namespace
 } // namespace Vek::Testing

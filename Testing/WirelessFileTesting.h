@@ -35,10 +35,30 @@ void CheckWirelessFileSeeds(const std::filesystem::path& corpus)
     Testing::CheckSeed(corpus, "plain_full", 1, PlainBody(full.Save()));
 }
 
-// Users renumbered with the Id editor: user 2 with its phone number moved to
-// 10, user 12 (no phone number) moved to 3. The save writes, and the newest
-// users version keeps the number where it went; a file without that version
-// drops it, as it always has.
+// A file whose SMS users code the panel could not hold (six packed digits)
+// opens, the code kept and named by a validation message, which keeps it
+// from the panel and from a save, as a code typed short is.
+template <class TModel>
+void ExpectAnSmsUsersCodeThePanelCannotHoldOpensWithAMessage()
+{
+    for (const char* code : {"12G456", "1234567", "12 456", "1234", ""}) {
+        TModel saved;
+        saved.Edit([&] {
+            saved.Panel->RemoteUserCode = code;
+            saved.C().UpdateInstance(saved.Panel);
+        });
+        TModel opened;
+        ASSERT_NO_THROW(opened.Open(saved.Save())) << code;
+        EXPECT_EQ(opened.Panel->RemoteUserCode, code);
+        EXPECT_FALSE(opened.Messages(opened.Panel, "RemoteUserCode").empty()) << code;
+    }
+}
+
+// Users renumbered: user 2 with its phone number moved to 10 (the Id editor
+// now keeps a user with a phone number in the places with phones; a
+// configuration made before may hold one), user 12 (no phone number) moved
+// to 3. The save writes, and the newest users version keeps the number where
+// it went; a file without that version drops it, as it always has.
 template <class W, class TModel>
 void ExpectRenumberedUsersKeepTheirPhones(std::uint16_t fileType, TBlockKey newestUsers)
 {

@@ -202,6 +202,12 @@ void ExpectRadioPanelFixedValues(Model& m, TVfhNativeDevice* radioDevice)
     ASSERT_NE(user->PhoneNumber, nullptr);
     const std::initializer_list<const char*> phone = {"Number", "AlarmCallBreak", "SendEventsSystem", "SmsArmAllowed"};
     EXPECT_EQ(m.Offered(user->PhoneNumber, phone).size(), phone.size());
+    // A user past them with a phone number (as a file may hold one) keeps
+    // it, read-only.
+    m.InTransaction([&] {
+        user->PhoneNumber->Number = "79001112233";
+        m.Client->UpdateInstance(user->PhoneNumber);
+    });
     m.SetInt(user, "Id", W::UsersWithPhones + 1);
     ASSERT_EQ(user->Id, W::UsersWithPhones + 1);
     ASSERT_NE(user->PhoneNumber, nullptr);
@@ -212,6 +218,44 @@ void ExpectRadioPanelFixedValues(Model& m, TVfhNativeDevice* radioDevice)
     ASSERT_NE(radioDevice, nullptr);
     EXPECT_FALSE(m.Editor(radioDevice, "Account"));
     EXPECT_TRUE(m.Editor(m.Panel, "Account"));
+}
+
+// The panel holds a phone record for each of its first users and none for
+// the others, so a renumbering neither loses a phone number nor leaves a user
+// with a phone the panel does not hold, or without one it does: a user whose
+// phone holds anything takes only the numbers with phones, an empty phone
+// goes with a user renumbered past them, and a user renumbered into them gets
+// one, as a new user there has.
+template <class Model>
+void ExpectRenumberedUsersHoldThePhoneThePanelHolds(Model& m)
+{
+    using W = typename Model::Traits;
+    const auto admitted = [&](TObject* user) { return TPanelModel::Admitted(m.Editor(user, "Id").Get(), 0, 300); };
+    auto* user = m.InTransaction([&] { return W::User::Create(m.Client, m.Panel, 2); });
+    ASSERT_NE(user->PhoneNumber, nullptr);
+    EXPECT_EQ(admitted(user).back(), W::OrdinaryUsers);
+    // A number, or a right without one.
+    for (const bool number : {true, false}) {
+        m.InTransaction([&] {
+            if (number) user->PhoneNumber->Number = "79001112233";
+            else user->PhoneNumber->SmsArmAllowed = true;
+            m.Client->UpdateInstance(user->PhoneNumber);
+        });
+        EXPECT_EQ(admitted(user).back(), W::UsersWithPhones) << number;
+        m.InTransaction([&] {
+            user->PhoneNumber->Number.clear();
+            user->PhoneNumber->SmsArmAllowed = false;
+            m.Client->UpdateInstance(user->PhoneNumber);
+        });
+        EXPECT_EQ(admitted(user).back(), W::OrdinaryUsers) << number;
+    }
+    const std::size_t phones = m.Client->GetInstances(W::UserPhoneNumber::StaticClassInfo()).size();
+    m.SetInt(user, "Id", W::UsersWithPhones + 1);
+    EXPECT_EQ(user->PhoneNumber, nullptr);
+    EXPECT_EQ(m.Client->GetInstances(W::UserPhoneNumber::StaticClassInfo()).size(), phones - 1);
+    m.SetInt(user, "Id", 1);
+    ASSERT_NE(user->PhoneNumber, nullptr);
+    EXPECT_TRUE(user->PhoneNumber->HoldsNothing());
 }
 
 // What a radio address names: the class (nil: none the panel knows) and the

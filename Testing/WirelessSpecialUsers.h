@@ -1,10 +1,10 @@
 #pragma once
-// A radio panel's special users through the family's generator and parser:
-// what a write gives them a read gives back, and a special user the
+// A radio panel's users through the family's generator and parser: what a
+// write gives the special users a read gives back, and a special user the
 // configuration lacks is written as a new configuration holds it, with no
-// code. Model is
-// the family's image model fixture (Generate, Parse, All, InTransaction), W
-// its traits.
+// code; an ordinary user comes back with the name and the phone the panel
+// holds for it. Model is the family's image model fixture (Generate, Parse,
+// All, InTransaction), W its traits.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -58,6 +58,46 @@ void ExpectSpecialUsersComeBackAsWritten()
     Model again;
     again.Parse(factory);
     EXPECT_EQ(again.Generate(), factory);
+}
+
+// A user the technician left without a name comes back without one, not
+// with the caption a new user takes, and a read written back keeps every
+// byte. A user past the places with phones comes back without one, one in
+// them with its own.
+template <class Model, class W>
+void ExpectOrdinaryUsersComeBackWithTheirNamesAndPhones()
+{
+    using User = typename W::User;
+    const auto user = [](Model& m, std::int32_t id) -> User* {
+        for (User* u : m.template All<User>())
+            if (u->Id == id) return u;
+        return nullptr;
+    };
+    const std::int32_t unnamed = 2, named = 3, past = W::UsersWithPhones + 1;
+    Model m;
+    m.InTransaction([&] {
+        for (std::int32_t id : {unnamed, named, past}) {
+            User* u = User::Create(m.Client, m.Panel, id, id == named ? "Охрана" : "");
+            u->Name = id == named ? "Охрана" : "";
+            u->Code = std::to_string(111110 + id);
+            m.Client->UpdateInstance(u);
+        }
+        user(m, named)->PhoneNumber->Number = "79001112233";
+        m.Client->UpdateInstance(user(m, named)->PhoneNumber);
+    });
+    ASSERT_EQ(user(m, past)->PhoneNumber, nullptr);
+    const auto image = m.Generate();
+    Model read;
+    read.Parse(image);
+    for (std::int32_t id : {unnamed, named, past}) ASSERT_NE(user(read, id), nullptr) << id;
+    EXPECT_EQ(user(read, unnamed)->Name, "");
+    EXPECT_EQ(user(read, named)->Name, "Охрана");
+    ASSERT_NE(user(read, unnamed)->PhoneNumber, nullptr);
+    EXPECT_TRUE(user(read, unnamed)->PhoneNumber->HoldsNothing());
+    ASSERT_NE(user(read, named)->PhoneNumber, nullptr);
+    EXPECT_EQ(user(read, named)->PhoneNumber->Number, "79001112233");
+    EXPECT_EQ(user(read, past)->PhoneNumber, nullptr);
+    EXPECT_EQ(read.Generate(), image);
 }
 
 } // namespace Vek::Testing

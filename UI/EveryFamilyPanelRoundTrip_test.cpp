@@ -79,10 +79,8 @@ struct TStillDiffering {
     const char* What;
 };
 const TStillDiffering kStillDiffering[] = {
-    {262, "special users' names"},
-    {144, "user names and phone numbers of moved users; a read written back changes a name"},
-    {148, "user names and phone numbers of moved users; a read written back changes a name"},
-    {147, "groups a read loses (and the lists naming them), phone numbers of moved users"},
+    {148, "group 2 without a zone, which a read does not take, and the lists that name it"},
+    {147, "groups a read does not take, and the lists that name them"},
 };
 
 const char* StillDiffering(std::uint16_t type)

@@ -565,6 +565,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The fuzz target's seeds: plain bodies of a new and a full panel, written (or
 // checked) when VEK_WRITE_SEEDS=1.
+TEST_F(FennikFiles, AnSmsUsersCodeThePanelCannotHoldOpensWithAMessage)
+{
+    ExpectAnSmsUsersCodeThePanelCannotHoldOpensWithAMessage<TModel>();
+}
+
 TEST_F(FennikFiles, RenumberedUsersSaveAndKeepTheirPhoneNumbers)
 {
     ExpectRenumberedUsersKeepTheirPhones<TVfhFennikTraits, TModel>(VfhFennikFileTypeId, {21, 4});

@@ -304,6 +304,11 @@ INSTANTIATE_TEST_SUITE_P(
         TBreak{"SensorPastItsPlaces",
                [](auto& b) { Find(b, 20, 1).Body = TRecord{}.U16(58).I32(17).Text("").U16(0).I32(0).I32(1).Done(); }}));
 
+TEST_F(GravetFiles, AnSmsUsersCodeThePanelCannotHoldOpensWithAMessage)
+{
+    ExpectAnSmsUsersCodeThePanelCannotHoldOpensWithAMessage<TModel>();
+}
+
 TEST_F(GravetFiles, RenumberedUsersSaveAndKeepTheirPhoneNumbers)
 {
     ExpectRenumberedUsersKeepTheirPhones<TVfhGravetTraits, TModel>(VfhGravetFileTypeId, {21, 2});

@@ -418,6 +418,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The fuzz target's seeds: plain bodies of a new and a populated panel,
 // written (or checked) when VEK_WRITE_SEEDS=1.
+TEST_F(TesolinFiles, AnSmsUsersCodeThePanelCannotHoldOpensWithAMessage)
+{
+    ExpectAnSmsUsersCodeThePanelCannotHoldOpensWithAMessage<TModel>();
+}
+
 TEST_F(TesolinFiles, RenumberedUsersSaveAndKeepTheirPhoneNumbers)
 {
     ExpectRenumberedUsersKeepTheirPhones<TVfhTesolinTraits, TModel>(VfhTesolinFileTypeId, {21, 3});

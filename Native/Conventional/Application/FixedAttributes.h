@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 
 #include "Frameworks/Core/Metadata/Catalogue.h"
 #include "Frameworks/Core/Metadata/Qualifiers.h"
@@ -75,6 +76,15 @@ bool IdWithin(TObject*, TObject* instance)
 {
     const std::int32_t id = static_cast<I*>(instance)->Id;
     return id >= Low && id <= High;
+}
+
+// A special user (numbered from FirstSpecial on) is named by its caption: the
+// image keeps no name for it, so there is nothing to type and nothing the
+// code page must hold.
+template <class U, std::int32_t FirstSpecial>
+void SpecialUserNameFixed(TVfcMetadataClass* c)
+{
+    FixedWhen<&IdWithin<U, FirstSpecial, std::numeric_limits<std::int32_t>::max()>>(c, {"Name"});
 }
 
 // The value is never kept, whatever the instance.

@@ -217,22 +217,6 @@ void TVfhEditorDigitsCode::Validate(const TVfcDataContainer& value, std::string&
         error = SVfcEditorValueOutOfBounds;
 }
 
-void TVfhEditorDigitsCode::Refuse6(TObject*, TObject*, const TVfcDataContainer& value)
-{
-    TVfhEditorDigitsCode editor(6);
-    std::string error;
-    editor.Validate(value, error);
-    if (!error.empty()) throw EVfcMetadataAttributeValidationError(error);
-}
-
-void TVfhEditorDigitsCode::RefuseHex6(TObject*, TObject*, const TVfcDataContainer& value)
-{
-    TVfhEditorDigitsCode editor(6, true);
-    std::string error;
-    editor.Validate(value, error);
-    if (!error.empty()) throw EVfcMetadataAttributeValidationError(error);
-}
-
 // ---------------------------------------------------------------- recomputed lines
 
 TVfhEditorRecomputedLine::TVfhEditorRecomputedLine(TObject* client, TObject* instance,

@@ -161,10 +161,6 @@ public:
     // Longer: "Длина значения поля не может превышать %d"; other than digits:
     // "Значение поля выходит за границы".
     void Validate(const TVfcDataContainer& value, std::string& error) override;
-    // The restriction of six-digit codes: raises the validation message.
-    static void Refuse6(TObject* client, TObject* instance, const TVfcDataContainer& value);
-    // The same for six hexadecimal digits.
-    static void RefuseHex6(TObject* client, TObject* instance, const TVfcDataContainer& value);
 
 private:
     std::int32_t FLength;

@@ -155,6 +155,12 @@ void TVfhVisualizerHiddenCode::Visualize(TVfcDataContainer& value)
     value = TVfcDataAccessorString::FromValue(std::string(text.size(), '*'));
 }
 
+bool TVfhWirelessUserPhoneNumberBase::HoldsNothing() const
+{
+    return Number.empty() && !AlarmCallBreak && !SendEventsAlarmRestore && !SendEventsArmDisarm &&
+           !SendEventsSystem && !SmsArmAllowed && !SmsDisarmAllowed && !SmsManagementAllowed && !SmsGetStateAllowed;
+}
+
 void TVfhWirelessUserPhoneNumberBase::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhWirelessUserPhoneNumberBase;

@@ -579,7 +579,18 @@ public:
     static std::string CheckCode(TVfcStorageAbstractClient* client, const typename W::User* user);
     static void RegisterAttributes(TVfcMetadataClass* c);
 
+protected:
+    // The panel holds a phone record for each of its first users and none
+    // for the others: renumbered into those places a user has one, as a new
+    // user there has; renumbered out of them, an empty one goes with nothing
+    // in it (one holding a number stays, read-only, as a file may hold it).
+    void IdChanged(TVfcStorageAbstractClient* client) override;
+
 private:
+    // A user whose phone number holds anything takes only the numbers of the
+    // places the panel keeps a phone for: the number never leaves the panel
+    // silently with a renumbering.
+    static TVfcEditor* IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute* attribute);
     static void ValidateCardCode(TObject* client, TObject* instance, std::string& text);
     // Upper-cased, as the panel gives it back.
     void WriteCardCode(TObject* client, const TVfcDataContainer& value);
@@ -587,6 +598,8 @@ private:
 
 class TVfhWirelessUserPhoneNumberBase : public TVfaObject {
 public:
+    // No number and no right or event set: what a new user's phone holds.
+    bool HoldsNothing() const;
     bool AlarmCallBreak = false;
     std::string Number;
     bool SendEventsAlarmRestore = false;

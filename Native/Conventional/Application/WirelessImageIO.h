@@ -828,10 +828,12 @@ protected:
                 // The name the user gave it, where the panel holds one; a
                 // panel that keeps none leaves the special user's own.
                 if (std::string name = Name(L.UserNames, n); !name.empty()) user->Name = std::move(name);
-            } else if (user) {
-                user->Name = Name(L.UserNames, n);
             } else {
-                user = User::Create(C, P, std::int32_t(n), Name(L.UserNames, n));
+                const std::string name = Name(L.UserNames, n);
+                if (!user) user = User::Create(C, P, std::int32_t(n), name);
+                // The image's name, none too: a new user takes its caption
+                // only where the panel's name was not read.
+                user->Name = name;
             }
             // The F nibbles after a code are the field's filling, not digits:
             // a short code comes back as it went, and a code of F digits only
@@ -1291,7 +1293,14 @@ private:
     void ReadUserPhone(typename W::User* user, std::uint32_t n)
     {
         const TVfhImageTable phones = L.UserPhones();
-        if (n > phones.Count) return;
+        if (n > phones.Count) {
+            // The panel holds no phone for a user past its first ones.
+            if (auto* phone = user->PhoneNumber) {
+                user->PhoneNumber = nullptr;
+                C->DeleteInstance(phone);
+            }
+            return;
+        }
         using Phone = typename W::UserPhoneNumber;
         if (!user->PhoneNumber) user->PhoneNumber = C->AddInstance(std::make_unique<Phone>());
         Phone* phone = user->PhoneNumber;

@@ -2,7 +2,6 @@
 // The bodies of the radio panels' shapes (Wireless.h). Only a family's own
 // source includes this file (after PanelsImpl.h), then instantiates them.
 #include <algorithm>
-#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -1289,6 +1288,53 @@ void TVfhWirelessUserT<W>::InitializeDefaults(TVfcStorageAbstractClient* client)
 }
 
 template <class W>
+void TVfhWirelessUserT<W>::IdChanged(TVfcStorageAbstractClient* client)
+{
+    TVfhPanelUserT<W>::IdChanged(client);
+    const bool kept = this->Id >= 1 && this->Id <= W::UsersWithPhones;
+    if (kept && !PhoneNumber) {
+        PhoneNumber = client->AddInstance(std::make_unique<typename W::UserPhoneNumber>());
+        client->UpdateInstance(this);
+    } else if (!kept && PhoneNumber && PhoneNumber->HoldsNothing()) {
+        auto* phone = PhoneNumber;
+        PhoneNumber = nullptr;
+        client->UpdateInstance(this);
+        client->DeleteInstance(phone);
+    }
+}
+
+namespace VfhWireless {
+// A user's number editor, whose range follows the user's phone: it stands
+// only for the users of the same range.
+template <class W>
+class TEditorUserId : public TVfcEditorIntegerAttributeExclusive {
+public:
+    TEditorUserId(TObject* client, TObject* instance, const TVfcMetadataAttribute& attribute)
+        : TVfcEditorIntegerAttributeExclusive(client, instance, attribute, 1, HighFor(instance))
+    {
+    }
+    static std::int32_t HighFor(TObject* instance)
+    {
+        const auto* user = static_cast<const typename W::User*>(instance);
+        const bool phoneHeld = user->Id >= 1 && user->Id <= W::UsersWithPhones && user->PhoneNumber &&
+                               !user->PhoneNumber->HoldsNothing();
+        return phoneHeld ? W::UsersWithPhones : W::OrdinaryUsers;
+    }
+    bool CanValidateFor(TObject* instance) override
+    {
+        return TVfcEditorIntegerAttributeExclusive::CanValidateFor(instance) && HighFor(instance) == High();
+    }
+};
+} // namespace VfhWireless
+
+template <class W>
+TVfcEditor* TVfhWirelessUserT<W>::IdEditor(TObject*, TObject* client, TObject* instance,
+                                           const TVfcMetadataAttribute* attribute)
+{
+    return TVfcEditorIntegerAttributeExclusive::Create<VfhWireless::TEditorUserId<W>>(client, instance, *attribute);
+}
+
+template <class W>
 std::string TVfhWirelessUserT<W>::CheckCode(TVfcStorageAbstractClient* client, const typename W::User* user)
 {
     const bool checked = (user->Id >= 1 && user->Id <= W::User::Admin) || user->Id == W::User::Engineer;
@@ -1358,6 +1404,7 @@ void TVfhWirelessUserT<W>::RegisterAttributes(TVfcMetadataClass* c)
          .Visualizer = std::make_unique<TVfhVisualizerHiddenCode>()});
     TVfcMetadataAttributeValidation::Create(*card, *c,
                                             TVfcAttributeValidationEvent::FromFunction<&T::ValidateCardCode>());
+    Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
     Editor(c, "Code", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::UserCodeEditor>());
     Editor(c, "GroupsControlType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::UserControlKindEditor<W>>());
     Editor(c, "OutputsControlType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::UserControlKindEditor<W>>());
@@ -1365,9 +1412,7 @@ void TVfhWirelessUserT<W>::RegisterAttributes(TVfcMetadataClass* c)
                                   {.Reference = vfcRefOwnedClear});
     // Every user is written with the remote-control rights granted.
     FixedWhen<&Always>(c, {"AllowRCArm", "AllowRCDisarm", "AllowRCOutputManagement"});
-    // A special user's name is its caption: the image keeps none for it, so
-    // there is nothing to type and nothing the code page must hold.
-    FixedWhen<&IdWithin<T, W::OrdinaryUsers + 1, std::numeric_limits<std::int32_t>::max()>>(c, {"Name"});
+    SpecialUserNameFixed<T, W::OrdinaryUsers + 1>(c);
 }
 
 // ---------------------------------------------------------------- panel
@@ -1737,11 +1782,12 @@ void TVfhWirelessPanelT<W>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::RearmAfterRemoteControlDisarm>(*c, "RearmAfterRemoteControlDisarm",
                                                     "Перепостановка при удаленном снятии или с ПДУ");
     // Written as packed digits: a code of fewer than six digits would come
-    // back padded, so six are required.
+    // back padded, so six are required. The editor refuses anything else
+    // where it is typed; a stored code from a file that holds anything else
+    // is its validation message (which keeps it from the panel), not a file
+    // that does not open.
     auto* code = VfcAttribute<&T::RemoteUserCode>(*c, "RemoteUserCode", "Код SMS-пользователей");
     TVfcMetadataAttributeEditorStatic::Create(*code, *c, new TVfhEditorDigitsCode(6));
-    TVfcMetadataAttributeRestriction::Create(*code, *c,
-                                             TVfcAttributeCheckEvent::FromFunction<&TVfhEditorDigitsCode::Refuse6>());
     TVfcMetadataAttributeValidation::Create(*code, *c,
                                             TVfcAttributeValidationEvent::FromFunction<&T::ValidateRemoteUserCode>());
     VfcAttribute<&T::RestoreEventsOnAlarmCancelEnabled>(*c, "RestoreEventsOnAlarmCancelEnabled",

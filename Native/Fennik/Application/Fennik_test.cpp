@@ -352,6 +352,12 @@ TEST_F(FennikAnnouncements, ARegisteringPanelMakesTheAnnouncedDeviceWithTheLowes
     EXPECT_EQ(VfhWirelessExpansionsOf<TVfhFennikTraits>(M.Client, M.Panel).size(), 3u);
 }
 
+TEST(FennikModel, RenumberedUsersHoldThePhoneThePanelHolds)
+{
+    TFennikModel m;
+    ExpectRenumberedUsersHoldThePhoneThePanelHolds(m);
+}
+
 TEST(FennikModel, WhatThePanelDoesNotKeepOffersNoEditor)
 {
     TFennikModel m;

@@ -824,6 +824,12 @@ TEST_F(GravetAnnouncements, ReportsReachTheFobsButtonsAndTheSensor)
     EXPECT_TRUE(sensor->HasState(vfhStateTamperViolated));
 }
 
+TEST(GravetModel, RenumberedUsersHoldThePhoneThePanelHolds)
+{
+    TGravetModel m;
+    ExpectRenumberedUsersHoldThePhoneThePanelHolds(m);
+}
+
 // Group 1 is always on the panel: it keeps its number and is not deleted.
 TEST(GravetModel, WhatThePanelDoesNotKeepOffersNoEditor)
 {

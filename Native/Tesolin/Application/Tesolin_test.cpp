@@ -321,6 +321,12 @@ TEST(TesolinModel, DevicesAreNumberedPerKindAndPanel)
     EXPECT_EQ(m.Ids<TVfhNativeDeviceItemInput>(sensor), std::vector<std::int32_t>{1});
 }
 
+TEST(TesolinModel, RenumberedUsersHoldThePhoneThePanelHolds)
+{
+    TTesolinModel m;
+    ExpectRenumberedUsersHoldThePhoneThePanelHolds(m);
+}
+
 // The image ties outputs 1-3 to the panel's relays 1-3 and zones 1-4 to its
 // inputs 1-4: those keep their numbers, no other output or zone takes their
 // numbers, relays or inputs, and the special users 100-104 keep theirs.

@@ -400,6 +400,7 @@ void TVfhWendalUser::RegisterAttributes(TVfcMetadataClass* c)
     // The panel keeps the special users 17 to 21 alone (users 1 to 16 are
     // written absent), each in a slot of its own: no user takes another number.
     FixedWhen<&Always>(c, {"Id"});
+    SpecialUserNameFixed<T, Admin>(c);
 }
 
 // ---------------------------------------------------------------- registration

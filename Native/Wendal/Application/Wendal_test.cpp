@@ -224,5 +224,17 @@ TEST_P(WendalModel, IndicationOutputsAndUsersOfferNoEditorForWhatThePanelKeeps)
     }
 }
 
+// The image keeps no name for a special user: its name is its caption, with
+// no editor to type another that the panel would never give back.
+TEST_P(WendalModel, ASpecialUserIsNamedByItsCaptionAlone)
+{
+    const char* captions[] = {"Админ.", "Админ.2", "Инженер", "Удалённый"};
+    for (std::int32_t id = 17; id <= 20; ++id) {
+        ASSERT_NE(User(id), nullptr) << id;
+        EXPECT_EQ(User(id)->Name, captions[id - 17]);
+        EXPECT_FALSE(M.Editor(User(id), "Name")) << id;
+    }
+}
+
 } // namespace
 } // namespace Vek

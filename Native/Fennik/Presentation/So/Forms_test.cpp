@@ -221,8 +221,9 @@ TEST(FennikIcons, PagesAndTabsTakeTheIconsOfTheirClasses)
     }
 }
 
-// A user renumbered past the first four keeps its phone number in the file
-// alone: the card's phone lines take no edit, not even as free text.
+// A user renumbered past the first four with a phone number (as a
+// configuration made before may hold one) keeps it in the file alone: the
+// card's phone lines take no edit, not even as free text.
 TEST_F(FennikForms, ThePhoneLinesOfAUserPastTheFirstFourTakeNoEdit)
 {
     auto* stored = Model.InTransaction([&] { return TVfhFennikUser::Create(&Domain, Panel, 1); });
@@ -248,6 +249,8 @@ TEST_F(FennikForms, ThePhoneLinesOfAUserPastTheFirstFourTakeNoEdit)
     EXPECT_TRUE(takes("$.[PhoneNumber].[Number]"));
     EXPECT_NE(editor(), nullptr);
     VfcInTransaction(client, [&] {
+        user->PhoneNumber->Number = "79001112233";
+        client.UpdateInstance(user->PhoneNumber);
         client.Catalogue().GetMetadata(user)->GetAttributeByName("Id")->SetValue(
             &client, user, TVfcDataAccessorOrdinal32S::FromValue(5));
     });
