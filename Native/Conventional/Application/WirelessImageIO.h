@@ -697,6 +697,28 @@ protected:
         }
     }
 
+    // The groups from number first on that the panel does not hold go: one
+    // is held when a zone belongs to it or its record or name holds anything
+    // (a group written always has its fire-delay time, 10 s at least), so
+    // that a group without zones keeps its settings and the lists naming it
+    // through a read written back.
+    void DeleteGroupsNotHeld(const TVfhImageTable& groups, const TVfhImageTable& names, std::int32_t first)
+    {
+        using Group = typename W::Group;
+        const auto zones = ManagedBy<typename W::Zone>();
+        std::vector<Group*> unused;
+        for (auto* group : OfPanel<Group>()) {
+            if (group->Id < first) continue;
+            if (std::any_of(zones.begin(), zones.end(), [&](typename W::Zone* z) { return z->Group == group; }))
+                continue;
+            const auto n = std::uint32_t(group->Id);
+            const bool inTable = group->Id >= 1 && n <= groups.Count;
+            if (inTable && !(R.AllEqual(groups.Whole(n), 0) && R.AllEqual(names.Whole(n), 0))) continue;
+            unused.push_back(group);
+        }
+        VfhDeleteAll(C, unused);
+    }
+
     void ReadZoneAttributes(typename W::Zone* zone, const TVfhImageTable& zones, std::uint32_t n)
     {
         namespace ZoneRecord = VfhPanelImage::ZoneRecord;
