@@ -559,6 +559,7 @@ public:
 private:
     void WriteInput(TObject* client, const TVfcDataContainer& value);
     static TVfcEditor* InputEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+    static TVfcEditor* IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
 };
 
 // A user with a proximity card and, for the first users, a phone number.

@@ -1259,12 +1259,26 @@ TVfcEditor* TVfhWirelessZoneT<W>::InputEditor(TObject*, TObject* client, TObject
 {
     using TEditor = VfhWireless::TEditorExclusiveItem<W, typename W::Zone, TVfhNativeDeviceItemInput,
                                                       &TVfhWirelessZoneT::Input>;
-    // The image ties the panel's inputs to the zones of their numbers.
+    // The image ties the panel's inputs to the zones of their numbers: such
+    // a zone has its input or a radio sensor's, never none.
     auto accept = +[](typename W::Zone* z, TVfhNativeDeviceItemInput* i) {
         if (i->Device != z->Device) return true;
         return z->Id <= W::PanelInputs && i->Id == z->Id;
     };
-    return TVfcEditorLookupInstanceMonitored::Create<TEditor>(client, instance, std::string(SVfhEmpty), accept);
+    auto* zone = static_cast<typename W::Zone*>(instance);
+    const bool tied = zone->Id >= 1 && zone->Id <= W::PanelInputs;
+    return TVfcEditorLookupInstanceMonitored::Create<TEditor>(client, instance,
+                                                              tied ? std::string() : std::string(SVfhEmpty), accept);
+}
+
+template <class W>
+TVfcEditor* TVfhWirelessZoneT<W>::IdEditor(TObject*, TObject* client, TObject* instance,
+                                           const TVfcMetadataAttribute* attribute)
+{
+    // The zones of the panel's inputs keep their numbers (the Id rule), and
+    // no other zone takes one: the panel would tie it to that input.
+    return TVfcEditorIntegerAttributeExclusive::Create(client, instance, *attribute, W::PanelInputs + 1, W::PanelZones,
+                                                       &instance->GetClassInfo());
 }
 
 template <class W>
@@ -1272,7 +1286,10 @@ void TVfhWirelessZoneT<W>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhWirelessZoneT<W>;
     TVfhPanelZoneT<W>::RegisterAttributes(c);
-    if constexpr (W::PanelInputs > 0) VfhMeta::FixedWhen<&VfhMeta::IdWithin<T, 1, W::PanelInputs>>(c, {"Id"});
+    if constexpr (W::PanelInputs > 0) {
+        VfhMeta::Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
+        VfhMeta::FixedWhen<&VfhMeta::IdWithin<T, 1, W::PanelInputs>>(c, {"Id"});
+    }
     VfcAttribute<&T::Input, &T::WriteInput>(
         *c, "Input", "Вход",
         {.Visualizer = std::make_unique<TVfhVisualizerItemFullCaption>(SVfhEmpty),

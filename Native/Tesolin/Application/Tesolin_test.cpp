@@ -349,6 +349,21 @@ TEST(TesolinModel, TheSlotsTiedToThePanelStayPut)
     m.Set(m.Zone(1), "Input", TVfcDataAccessorInstance::FromValue(static_cast<TObject*>(nullptr)));
     EXPECT_FALSE(accepts(m.Zone(2), "Input", input1));
     EXPECT_TRUE(accepts(m.Zone(1), "Input", input1));
+    // Zones 1-4 have their input or a radio sensor's (the panel reads its
+    // own back where none was written); another zone may have none. Their
+    // numbers go to no other zone, even once deleted.
+    auto emptyText = [&](TObject* zone) {
+        auto editor = m.Editor(zone, "Input");
+        auto* lookup = dynamic_cast<TVfcEditorLookupInstanceMonitored*>(editor.Get());
+        return lookup ? lookup->EmptyText() : std::string("no lookup");
+    };
+    auto* fifth = m.InTransaction([&] { return TVfhTesolinZone::Create(m.Client, m.Group(1), 5, 12); });
+    for (std::int32_t id = 1; id <= 4; ++id) EXPECT_EQ(emptyText(m.Zone(id)), "") << id;
+    EXPECT_EQ(emptyText(fifth), "<Пусто>");
+    m.InTransaction([&] { m.Client->DeleteInstance(m.Zone(2)); });
+    const auto numbers = TPanelModel::Admitted(m.Editor(fifth, "Id").Get(), 0, 10);
+    ASSERT_FALSE(numbers.empty());
+    EXPECT_EQ(numbers.front(), 5);
 }
 
 } // namespace
