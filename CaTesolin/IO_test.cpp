@@ -270,13 +270,16 @@ TEST(TesolinImage, TheParserReadsWhatTheDeviceWrote)
     // Both protocol bits: DTMF.
     edited([](TImage& i) { i[0x2E11] = 0x90; });
     EXPECT_EQ(m.Panel->EventsDelivery->AlarmProtocol, 1);
-    // Firmware locations: no user drops the password; nothing at all is
-    // "ftp://"; the port 21 written for an address that names none is left out.
+    // Firmware locations: a password without a user keeps its ":" and "@",
+    // a path without a document its "/" (either would parse into other
+    // parts without); nothing at all is "ftp://"; the port 21 written for an
+    // address that names none is left out.
     struct TCase {
         std::string Bytes;
         const char* Url;
     };
-    for (const TCase& c : {TCase{std::string("\0pw\0host\0" "21\0\0", 13), "ftp://host"},
+    for (const TCase& c : {TCase{std::string("\0pw\0host\0" "21\0\0", 13), "ftp://:pw@host"},
+                           TCase{std::string("\0\0host\0" "21\0dir\0", 15), "ftp://host/dir/"},
                            TCase{std::string(), "ftp://"},
                            TCase{std::string("u\0\0h\0\0p\0d", 9), "ftp://u@h/p/d"}}) {
         edited([&](TImage& i) {

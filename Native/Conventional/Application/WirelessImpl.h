@@ -12,6 +12,7 @@
 #include "Frameworks/Core/Rtl/Ordering.h"
 #include "Frameworks/Core/Rtl/Url.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
+#include "Native/Conventional/Application/FirmwareLocation.h"
 #include "Native/Conventional/Application/PanelsImpl.h"
 #include "Native/Conventional/Application/Wireless.h"
 
@@ -1642,6 +1643,16 @@ void TVfhWirelessPanelT<W>::ValidateFirmwareUpdateUrl(TObject*, TObject* instanc
     if (!VfcSameText(url, "ftp://") && !TVfcUrl::Parse(url, parsed)) text = SVfhFtpUrlInvalid;
 }
 
+template <class W>
+void TVfhWirelessPanelT<W>::WriteFirmwareUpdateUrl(TObject* client, const TVfcDataContainer& value)
+{
+    // The field has no room for what the address says twice or leaves to
+    // a default (an empty path, ":21"): the address shows as the panel
+    // keeps it, and a read gives back what the screen showed.
+    FirmwareUpdateUrl = VfhFirmwareLocation::AsKept(value.ToText(vfcTextDisplay));
+    VfhMeta::Client(client)->UpdateInstance(this);
+}
+
 namespace VfhWireless {
 // Groups or outputs of the panel, by number, with "<Пусто>".
 template <class W, class Target>
@@ -1734,7 +1745,7 @@ void TVfhWirelessPanelT<W>::RegisterAttributes(TVfcMetadataClass* c)
                 *c, "FirmwareUpdateCheckPeriod", "Период автоскачивания микропрограммы",
                 {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(65535))});
     }
-    auto* url = VfcAttribute<&T::FirmwareUpdateUrl>(*c, "FirmwareUpdateUrl",
+    auto* url = VfcAttribute<&T::FirmwareUpdateUrl, &T::WriteFirmwareUpdateUrl>(*c, "FirmwareUpdateUrl",
                                                     "ftp-адрес автоскачивания микропрограммы",
                                                     {.Editor = new TVfcEditorStringMasked("(ftp:\\/\\/){1}.{0,122}")});
     // (The field holds 128 bytes: the scheme and up to 122 characters.)
