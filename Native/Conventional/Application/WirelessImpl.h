@@ -911,9 +911,12 @@ TVfcEditor* TVfhWirelessOutputT<W>::ReactionTypeEditor(TObject*, TObject*, TObje
 {
     auto* output = static_cast<typename W::Output*>(instance);
     const auto& captions = TVfhPanelTables<W>::ReactionCaptions();
+    // Past the outputs of the panel's relays the image keeps an output
+    // switched off as no output: a read drops it (deleting it switches it off).
+    const bool offKept = W::PanelRelays == 0 || output->Id <= W::PanelRelays;
     if (VfhWireless::IsRelayOfType(output->Relay, W::ValveSensorType) && output->Relay->Id == 3) {
         auto* lookup = new TVfcEditorLookup(0);
-        lookup->AddItem(14, captions[14], 0);
+        if (offKept) lookup->AddItem(14, captions[14], 0);
         lookup->AddItem(13, captions[13], 0);
         return lookup;
     }
@@ -924,7 +927,7 @@ TVfcEditor* TVfhWirelessOutputT<W>::ReactionTypeEditor(TObject*, TObject*, TObje
     }
     auto* lookup = new TVfcEditorLookup(0);
     for (std::uint8_t value = 0; value < captions.size(); ++value)
-        if (value != 13) lookup->AddItem(value, captions[value], 0);
+        if (value != 13 && (value != 14 || offKept)) lookup->AddItem(value, captions[value], 0);
     return lookup;
 }
 

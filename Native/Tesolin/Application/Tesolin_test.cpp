@@ -340,6 +340,20 @@ TEST(TesolinModel, TheSlotsTiedToThePanelStayPut)
         auto* lookup = dynamic_cast<TVfcEditorLookupInstanceMonitored*>(editor.Get());
         return lookup && lookup->AcceptInstance(item);
     };
+    // Output 4 switched off would read back as none: it is deleted instead.
+    auto offers = [&](TObject* output, std::uint64_t type) {
+        auto editor = m.Editor(output, "ReactionType");
+        auto* lookup = dynamic_cast<TVfcEditorLookup*>(editor.Get());
+        return lookup && lookup->FindItem(type) != nullptr;
+    };
+    EXPECT_TRUE(offers(m.Output(3), 14));
+    EXPECT_FALSE(offers(fourth, 14));
+    EXPECT_TRUE(offers(fourth, 2));
+    auto* valve = m.NewExpansion<TVfhTesolinExpansionSensorWireless>(2, 140);
+    m.Set(fourth, "Relay", TVfcDataAccessorInstance::FromValue(m.Item<TVfhNativeDeviceItemRelay>(valve, 3)));
+    EXPECT_FALSE(offers(fourth, 14));
+    EXPECT_TRUE(offers(fourth, 13));
+    m.Set(fourth, "Relay", TVfcDataAccessorInstance::FromValue(static_cast<TObject*>(nullptr)));
     EXPECT_FALSE(accepts(fourth, "Relay", relay1)) << "the siren's relay is output 1's";
     EXPECT_FALSE(accepts(m.Output(2), "Relay", relay1));
     EXPECT_TRUE(accepts(m.Output(1), "Relay", relay1));
