@@ -180,10 +180,33 @@ void TVfhWirelessExpansionT<W>::ValidateSlot([[maybe_unused]] TObject* client, [
     }
 }
 
+namespace VfhWireless {
+// The zones of the panel's own inputs left without one (their radio sensor
+// gone or given another type) have the panel's input again: the image ties
+// it to them, and a read would give it back.
+template <class W>
+void RebindPanelInputZones([[maybe_unused]] TVfcStorageAbstractClient* client,
+                           [[maybe_unused]] TVfhNativeDevice* panel)
+{
+    if constexpr (W::PanelInputs > 0) {
+        if (!panel) return;
+        for (auto* zone : VfhSelect<typename W::Zone>(client, [&](typename W::Zone* z) {
+                 return z->Device == panel && !z->Input && z->Id >= 1 && z->Id <= W::PanelInputs;
+             }))
+            if (auto* input = ItemOf<TVfhNativeDeviceItemInput>(client, panel, zone->Id))
+                zone->SetInput(client, input);
+    }
+}
+} // namespace VfhWireless
+
 template <class W>
 void TVfhWirelessExpansionT<W>::InstanceDeleted([[maybe_unused]] TObject* client,
                                                 [[maybe_unused]] TObject* instance)
 {
+    if constexpr (W::PanelInputs > 0) {
+        auto* deleted = static_cast<TVfhWirelessExpansionT*>(instance);
+        VfhWireless::RebindPanelInputZones<W>(VfhMeta::Client(client), deleted->Master);
+    }
     if constexpr (VfhWireless::RadioTableMayOverflow<W>()) {
         auto* deleted = static_cast<TVfhWirelessExpansionT*>(instance);
         if (!deleted->Master) return;
@@ -644,6 +667,7 @@ void TVfhWirelessSensorT<W>::SetTypeId(TVfcStorageAbstractClient* client, std::u
     VfhDeleteAll(client, VfhSelect<TVfhNativeDeviceItemInput>(client, [&](auto* i) { return i->Device == this; }));
     VfhDeleteAll(client, VfhSelect<TVfhNativeDeviceItemRelay>(client, [&](auto* r) { return r->Device == this; }));
     CreateItems(client);
+    VfhWireless::RebindPanelInputZones<W>(client, this->Master);
 }
 
 template <class W>

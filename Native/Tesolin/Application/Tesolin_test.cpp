@@ -380,5 +380,27 @@ TEST(TesolinModel, TheSlotsTiedToThePanelStayPut)
     EXPECT_EQ(numbers.front(), 5);
 }
 
+// A zone of the panel's inputs bound to a radio sensor has the panel's
+// input again when the sensor goes or takes another type (whose input is a
+// new one): the panel ties that input to the zone whatever the model says.
+TEST(TesolinModel, AZoneOfThePanelsInputsLeftByItsSensorHasThePanelsInputAgain)
+{
+    TTesolinModel m;
+    auto* first = m.NewExpansion<TVfhTesolinExpansionSensorWireless>(1, 132);
+    auto* second = m.NewExpansion<TVfhTesolinExpansionSensorWireless>(2, 132);
+    auto* seventh = m.InTransaction([&] { return TVfhTesolinZone::Create(m.Client, m.Group(1), 7, 12); });
+    m.InTransaction([&] {
+        m.Zone(2)->SetInput(m.Client, m.Item<TVfhNativeDeviceItemInput>(first, 1));
+        m.Zone(3)->SetInput(m.Client, m.Item<TVfhNativeDeviceItemInput>(second, 1));
+        seventh->SetInput(m.Client, nullptr);
+    });
+    m.InTransaction([&] { m.Client->DeleteInstance(first); });
+    EXPECT_EQ(m.Zone(2)->Input, m.Item<TVfhNativeDeviceItemInput>(m.Panel, 2));
+    m.InTransaction([&] { second->SetTypeId(m.Client, 133); });
+    EXPECT_EQ(m.Zone(3)->Input, m.Item<TVfhNativeDeviceItemInput>(m.Panel, 3));
+    // Another zone may be without an input.
+    EXPECT_EQ(seventh->Input, nullptr);
+}
+
 } // namespace
 } // namespace Vek::Testing
