@@ -28,7 +28,8 @@ public:
     {
         ReadGroups();
         ReadPanelZones();
-        DeleteGroup2WithoutZones();
+        // Group 1 is always on the panel.
+        DeleteGroupsNotHeld(Groups, GroupNames, 2);
         ReadExpansions();
         ReadSensorOutputs([&](TVfhGravetOutput* o) { return o->Device == P; });
         ReadPanelOutput();
@@ -46,16 +47,6 @@ private:
     void ReadGroups()
     {
         ReadGroupsWithMasters(Groups, GroupNames, GroupRecord::Masters, false);
-    }
-
-    // Group 2 lives only with a zone of it.
-    void DeleteGroup2WithoutZones()
-    {
-        auto* second = OfPanelById<TVfhGravetGroup>(2);
-        if (!second) return;
-        const auto zones = ManagedBy<TVfhGravetZone>();
-        if (std::none_of(zones.begin(), zones.end(), [&](TVfhGravetZone* z) { return z->Group == second; }))
-            VfhDeleteAll(C, std::vector<TVfhGravetGroup*>{second});
     }
 
     void ReadExpansions()

@@ -8,6 +8,7 @@
 #include "CaGravet/GravetImageFixture.h"
 #include "CaGravet/GravetSample.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Testing/WirelessImageGroups.h"
 #include "Testing/WirelessImageTables.h"
 #include "Testing/WirelessSpecialUsers.h"
 
@@ -201,13 +202,25 @@ TEST(GravetImage, TheParserReadsWhatTheDeviceWrote)
     EXPECT_EQ(m.Panel->FirmwareUpdateUrl, "ftp://");
     EXPECT_EQ(m.Panel->CodePage, 1);
 
-    // Every zone code 0: no zones, and group 2 goes with them.
+    // Every zone code 0: no zones, and group 2 goes with them once its
+    // record and name are blank; group 1 stays whatever it holds.
     for (std::uint32_t n = 1; n <= Zones.Count; ++n) image[Zones.Record(n)] = 0;
     m.Parse(image);
     EXPECT_TRUE(m.All<TVfhGravetZone>().empty());
+    EXPECT_NE(m.Group(2), nullptr);
+    for (std::uint32_t n : {1u, 2u}) {
+        std::fill_n(image.begin() + Groups.Record(n), Groups.RecordSize, 0);
+        std::fill_n(image.begin() + GroupNames.Record(n), GroupNames.RecordSize, 0);
+    }
+    m.Parse(image);
     EXPECT_EQ(m.Group(2), nullptr);
     EXPECT_NE(m.Group(1), nullptr);
     EXPECT_EQ(m.Expansion<TVfhGravetExpansionSensorPentwick>(2)->Zone, nullptr);
+}
+
+TEST(GravetImage, AGroupWithoutZonesComesBackWithWhatNamesIt)
+{
+    ExpectAGroupWithoutZonesReadWhole<TGravetImageModel, TVfhGravetTraits>(Groups, GroupNames, 2);
 }
 
 TEST(GravetImage, TheParserRefusesOtherSizesAndSkipsWhatTheModelCannotHold)

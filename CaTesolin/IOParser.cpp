@@ -25,7 +25,7 @@ public:
     {
         ReadGroups();
         ReadZones();
-        DeleteGroupsWithoutZones();
+        DeleteGroupsNotHeld(Groups, GroupNames, 1);
         ReadOutputs();
         ReadUsers();
         ReadExpansions();
@@ -76,16 +76,6 @@ private:
             C->UpdateInstance(zone);
         }
         existing.DeleteRemaining(*C);
-    }
-
-    void DeleteGroupsWithoutZones()
-    {
-        auto zones = OfPanel<TVfhTesolinZone>();
-        std::vector<TVfhTesolinGroup*> unused;
-        for (auto* group : OfPanel<TVfhTesolinGroup>())
-            if (std::none_of(zones.begin(), zones.end(), [&](TVfhTesolinZone* z) { return z->Group == group; }))
-                unused.push_back(group);
-        VfhDeleteAll(C, unused);
     }
 
     void ReadOutputs()

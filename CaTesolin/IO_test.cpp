@@ -10,6 +10,7 @@
 #include "CaTesolin/TesolinSample.h"
 #include "Native/Conventional/Application/PanelImage.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Testing/WirelessImageGroups.h"
 #include "Testing/WirelessSpecialUsers.h"
 
 namespace Vek::Testing {
@@ -201,11 +202,26 @@ TEST(TesolinImage, TheParserRefusesOtherSizesAndSkipsWhatTheModelCannotHold)
     EXPECT_EQ(m.Item<TVfhTesolinExpansionPendantButton>(fob, 4)->ActionSource, m.Group(1));
     EXPECT_EQ(m.Zone(3)->Group, m.Group(1));
 
-    // Every zone gone: every group goes with them.
+    // Every zone gone: every group goes with them but one whose settings the
+    // panel holds.
     for (std::uint32_t n = 1; n <= Zones.Count; ++n) std::fill_n(edited.begin() + Zones.Record(n), 3, 0);
+    for (std::uint32_t n = 2; n <= Groups.Count; ++n) {
+        std::fill_n(edited.begin() + Groups.Record(n), Groups.RecordSize, 0);
+        std::fill_n(edited.begin() + GroupNames.Record(n), GroupNames.RecordSize, 0);
+    }
     m.Parse(edited);
     EXPECT_TRUE(m.All<TVfhTesolinZone>().empty());
+    ASSERT_EQ(m.All<TVfhTesolinGroup>().size(), 1u);
+    EXPECT_NE(m.Group(1), nullptr);
+    std::fill_n(edited.begin() + Groups.Record(1), Groups.RecordSize, 0);
+    std::fill_n(edited.begin() + GroupNames.Record(1), GroupNames.RecordSize, 0);
+    m.Parse(edited);
     EXPECT_TRUE(m.All<TVfhTesolinGroup>().empty());
+}
+
+TEST(TesolinImage, AGroupWithoutZonesComesBackWithWhatNamesIt)
+{
+    ExpectAGroupWithoutZonesReadWhole<TTesolinImageModel, TVfhTesolinTraits>(Groups, GroupNames, 31);
 }
 
 TEST(TesolinImage, ReactionTroubleAndCallCodesGoBothWays)
@@ -254,13 +270,16 @@ TEST(TesolinImage, TheParserReadsWhatTheDeviceWrote)
     // Both protocol bits: DTMF.
     edited([](TImage& i) { i[0x2E11] = 0x90; });
     EXPECT_EQ(m.Panel->EventsDelivery->AlarmProtocol, 1);
-    // Firmware locations: no user drops the password; nothing at all is
-    // "ftp://"; the port 21 written for an address that names none is left out.
+    // Firmware locations: a password without a user keeps its ":" and "@",
+    // a path without a document its "/" (either would parse into other
+    // parts without); nothing at all is "ftp://"; the port 21 written for an
+    // address that names none is left out.
     struct TCase {
         std::string Bytes;
         const char* Url;
     };
-    for (const TCase& c : {TCase{std::string("\0pw\0host\0" "21\0\0", 13), "ftp://host"},
+    for (const TCase& c : {TCase{std::string("\0pw\0host\0" "21\0\0", 13), "ftp://:pw@host"},
+                           TCase{std::string("\0\0host\0" "21\0dir\0", 15), "ftp://host/dir/"},
                            TCase{std::string(), "ftp://"},
                            TCase{std::string("u\0\0h\0\0p\0d", 9), "ftp://u@h/p/d"}}) {
         edited([&](TImage& i) {

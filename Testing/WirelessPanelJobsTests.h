@@ -327,6 +327,21 @@ TYPED_TEST_P(WirelessPanelJobs, WhatTheEditorsAdmitComesBackFromThePanelAndTheRe
     ASSERT_TRUE(EditorAdmits(m, this->Panel, "FirmwareUpdateUrl", plain));
     m.Set(this->Panel, "FirmwareUpdateUrl", TVfcDataAccessorString::FromValue(plain));
     EXPECT_EQ(throughThePanel()->Panel->FirmwareUpdateUrl, plain);
+    // An address shows as the panel keeps it (no room for a port of 21 it
+    // writes anyway, nor for a bare closing "/"), and comes back so: a path
+    // without a document keeps its "/", a password without a user name too.
+    const std::pair<const char*, const char*> addresses[] = {
+        {"ftp://fw.example/dir/", "ftp://fw.example/dir/"},
+        {"ftp://:pw@fw.example/fw.bin", "ftp://:pw@fw.example/fw.bin"},
+        {"ftp://fw.example:21/dir/fw.bin", "ftp://fw.example/dir/fw.bin"},
+        {"ftp://u:@fw.example/", "ftp://u@fw.example"},
+    };
+    for (const auto& [typed, shown] : addresses) {
+        ASSERT_TRUE(EditorAdmits(m, this->Panel, "FirmwareUpdateUrl", typed)) << typed;
+        m.Set(this->Panel, "FirmwareUpdateUrl", TVfcDataAccessorString::FromValue(typed));
+        EXPECT_EQ(this->Panel->FirmwareUpdateUrl, shown) << typed;
+        EXPECT_EQ(throughThePanel()->Panel->FirmwareUpdateUrl, shown) << typed;
+    }
 
     // What the panel's memory has no room for: a '+' (the panel keeps the
     // digits only), a card code shorter than the ten digits the panel keeps

@@ -564,6 +564,7 @@ public:
 private:
     void WriteInput(TObject* client, const TVfcDataContainer& value);
     static TVfcEditor* InputEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+    static TVfcEditor* IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
 };
 
 // A user with a proximity card and, for the first users, a phone number.
@@ -705,6 +706,8 @@ private:
     static void ValidateSerial(TObject* client, TObject* instance, std::string& text);
     static void ValidateRemoteUserCode(TObject* client, TObject* instance, std::string& text);
     static void ValidateFirmwareUpdateUrl(TObject* client, TObject* instance, std::string& text);
+    // An address is kept as the panel gives it back (VfhFirmwareLocation).
+    void WriteFirmwareUpdateUrl(TObject* client, const TVfcDataContainer& value);
     static TVfcEditor* ArmConfirmationOutputEditor(TObject*, TObject* client, TObject* instance,
                                                    const TVfcMetadataAttribute*);
     static TVfcEditor* ArmGroupByCallEditor(TObject*, TObject* client, TObject* instance,

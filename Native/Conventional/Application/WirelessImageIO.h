@@ -22,6 +22,7 @@
 #include "Frameworks/Core/Rtl/LogSink.h"
 #include "Frameworks/Core/Rtl/Url.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
+#include "Native/Conventional/Application/FirmwareLocation.h"
 #include "Native/Conventional/Application/MemoryLayout.h"
 #include "Native/Conventional/Application/PanelImage.h"
 #include "Native/Conventional/Application/WirelessImpl.h"
@@ -60,34 +61,6 @@ inline std::uint32_t FindFreeSlot(const TImageLayout& layout, std::span<const st
     for (std::uint32_t n = 1; n <= layout.Expansions.Count; ++n)
         if (reader.AllEqual(layout.Expansions.Field(n, ExpansionEntry::Key), 0xFF)) return n - 1;
     return layout.Expansions.Count;
-}
-
-// The firmware location's field: user name, password, host, port in decimal,
-// path and document, each ended by a 0 byte, in the system's code page; the
-// parts a field holds (six, the missing ones empty).
-inline std::string FirmwareLocationText(const TVfcUrl& url)
-{
-    std::string text = url.UserName;
-    for (const std::string* part : {&url.Password, &url.Host}) text.append(1, '\0').append(*part);
-    text.append(1, '\0').append(std::to_string(url.Port));
-    for (const std::string* part : {&url.Path, &url.Document}) text.append(1, '\0').append(*part);
-    return text;
-}
-inline std::vector<std::string> FirmwareLocationParts(std::span<const std::uint8_t> bytes)
-{
-    std::vector<std::string> parts(1);
-    for (std::uint8_t b : bytes) {
-        if (b != 0) {
-            parts.back().push_back(char(b));
-        } else if (parts.size() < 6) {
-            parts.emplace_back();
-        } else {
-            break;
-        }
-    }
-    parts.resize(6);
-    for (std::string& part : parts) part = DecodeCodePageText(SystemAnsiCodePage, part);
-    return parts;
 }
 
 // ---------------------------------------------------------------- generator
@@ -524,7 +497,7 @@ protected:
     {
         TVfcUrl url;
         if (TVfcUrl::Parse(P->FirmwareUpdateUrl, url))
-            Wr.SetText(L.InTail(Tail::FirmwareLocation), FirmwareLocationText(url));
+            Wr.SetText(L.InTail(Tail::FirmwareLocation), VfhFirmwareLocation::Text(url));
         Wr.Fill(L.InTail(Tail::FirmwareReserved), 0);
         if constexpr (requires { W::FirmwareUpdateCheck; })
             if constexpr (W::FirmwareUpdateCheck)
@@ -695,6 +668,28 @@ protected:
                 C->AddInstance(std::make_unique<Link>(groups[bit], groups[n - 1]));
             }
         }
+    }
+
+    // The groups from number first on that the panel does not hold go: one
+    // is held when a zone belongs to it or its record or name holds anything
+    // (a group written always has its fire-delay time, 10 s at least), so
+    // that a group without zones keeps its settings and the lists naming it
+    // through a read written back.
+    void DeleteGroupsNotHeld(const TVfhImageTable& groups, const TVfhImageTable& names, std::int32_t first)
+    {
+        using Group = typename W::Group;
+        const auto zones = ManagedBy<typename W::Zone>();
+        std::vector<Group*> unused;
+        for (auto* group : OfPanel<Group>()) {
+            if (group->Id < first) continue;
+            if (std::any_of(zones.begin(), zones.end(), [&](typename W::Zone* z) { return z->Group == group; }))
+                continue;
+            const auto n = std::uint32_t(group->Id);
+            const bool inTable = group->Id >= 1 && n <= groups.Count;
+            if (inTable && !(R.AllEqual(groups.Whole(n), 0) && R.AllEqual(names.Whole(n), 0))) continue;
+            unused.push_back(group);
+        }
+        VfhDeleteAll(C, unused);
     }
 
     void ReadZoneAttributes(typename W::Zone* zone, const TVfhImageTable& zones, std::uint32_t n)
@@ -1217,32 +1212,17 @@ protected:
     void ReadFirmwareLocation()
     {
         const auto bytes = R.Bytes(L.InTail(Tail::FirmwareLocation));
-        const std::vector<std::string> parts = FirmwareLocationParts(bytes);
+        const std::vector<std::string> parts = VfhFirmwareLocation::Parts(bytes);
         // The panel keeps no scheme, and the port whether it was typed or
         // not: an address the model holds that the panel holds as it is
         // stays as the user typed it (an explicit ":21" among it).
-        TVfcUrl held;
-        if (TVfcUrl::Parse(P->FirmwareUpdateUrl, held)) {
-            std::vector<std::uint8_t> written(bytes.size(), 0);
-            WriteText(FirmwareLocationText(held), written);
-            if (FirmwareLocationParts(written) == parts) {
-                ReadFirmwareCheckPeriod();
-                return;
-            }
+        const std::vector<std::uint8_t> held = VfhFirmwareLocation::Bytes(P->FirmwareUpdateUrl);
+        if (std::any_of(held.begin(), held.end(), [](std::uint8_t b) { return b != 0; }) &&
+            VfhFirmwareLocation::Parts(held) == parts) {
+            ReadFirmwareCheckPeriod();
+            return;
         }
-        std::string url = "ftp://";
-        if (!parts[0].empty()) {
-            url += parts[0];
-            if (!parts[1].empty()) url += ":" + parts[1];
-            url += "@";
-        }
-        url += parts[2];
-        // The generator writes the ftp port 21 for an address that names
-        // none: it is left out again.
-        if (!parts[3].empty() && parts[3] != "21") url += ":" + parts[3];
-        if (!parts[4].empty()) url += "/" + parts[4];
-        if (!parts[5].empty()) url += "/" + parts[5];
-        P->FirmwareUpdateUrl = url;
+        P->FirmwareUpdateUrl = VfhFirmwareLocation::Url(parts);
         ReadFirmwareCheckPeriod();
     }
     void ReadFirmwareCheckPeriod()

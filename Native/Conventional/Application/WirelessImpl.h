@@ -11,6 +11,7 @@
 #include "Frameworks/Core/Rtl/Ordering.h"
 #include "Frameworks/Core/Rtl/Url.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
+#include "Native/Conventional/Application/FirmwareLocation.h"
 #include "Native/Conventional/Application/PanelsImpl.h"
 #include "Native/Conventional/Application/Wireless.h"
 
@@ -178,10 +179,33 @@ void TVfhWirelessExpansionT<W>::ValidateSlot([[maybe_unused]] TObject* client, [
     }
 }
 
+namespace VfhWireless {
+// The zones of the panel's own inputs left without one (their radio sensor
+// gone or given another type) have the panel's input again: the image ties
+// it to them, and a read would give it back.
+template <class W>
+void RebindPanelInputZones([[maybe_unused]] TVfcStorageAbstractClient* client,
+                           [[maybe_unused]] TVfhNativeDevice* panel)
+{
+    if constexpr (W::PanelInputs > 0) {
+        if (!panel) return;
+        for (auto* zone : VfhSelect<typename W::Zone>(client, [&](typename W::Zone* z) {
+                 return z->Device == panel && !z->Input && z->Id >= 1 && z->Id <= W::PanelInputs;
+             }))
+            if (auto* input = ItemOf<TVfhNativeDeviceItemInput>(client, panel, zone->Id))
+                zone->SetInput(client, input);
+    }
+}
+} // namespace VfhWireless
+
 template <class W>
 void TVfhWirelessExpansionT<W>::InstanceDeleted([[maybe_unused]] TObject* client,
                                                 [[maybe_unused]] TObject* instance)
 {
+    if constexpr (W::PanelInputs > 0) {
+        auto* deleted = static_cast<TVfhWirelessExpansionT*>(instance);
+        VfhWireless::RebindPanelInputZones<W>(VfhMeta::Client(client), deleted->Master);
+    }
     if constexpr (VfhWireless::RadioTableMayOverflow<W>()) {
         auto* deleted = static_cast<TVfhWirelessExpansionT*>(instance);
         if (!deleted->Master) return;
@@ -642,6 +666,7 @@ void TVfhWirelessSensorT<W>::SetTypeId(TVfcStorageAbstractClient* client, std::u
     VfhDeleteAll(client, VfhSelect<TVfhNativeDeviceItemInput>(client, [&](auto* i) { return i->Device == this; }));
     VfhDeleteAll(client, VfhSelect<TVfhNativeDeviceItemRelay>(client, [&](auto* r) { return r->Device == this; }));
     CreateItems(client);
+    VfhWireless::RebindPanelInputZones<W>(client, this->Master);
 }
 
 template <class W>
@@ -907,9 +932,12 @@ TVfcEditor* TVfhWirelessOutputT<W>::ReactionTypeEditor(TObject*, TObject*, TObje
 {
     auto* output = static_cast<typename W::Output*>(instance);
     const auto& captions = TVfhPanelTables<W>::ReactionCaptions();
+    // Past the outputs of the panel's relays the image keeps an output
+    // switched off as no output: a read drops it (deleting it switches it off).
+    const bool offKept = W::PanelRelays == 0 || output->Id <= W::PanelRelays;
     if (VfhWireless::IsRelayOfType(output->Relay, W::ValveSensorType) && output->Relay->Id == 3) {
         auto* lookup = new TVfcEditorLookup(0);
-        lookup->AddItem(14, captions[14], 0);
+        if (offKept) lookup->AddItem(14, captions[14], 0);
         lookup->AddItem(13, captions[13], 0);
         return lookup;
     }
@@ -920,7 +948,7 @@ TVfcEditor* TVfhWirelessOutputT<W>::ReactionTypeEditor(TObject*, TObject*, TObje
     }
     auto* lookup = new TVfcEditorLookup(0);
     for (std::uint8_t value = 0; value < captions.size(); ++value)
-        if (value != 13) lookup->AddItem(value, captions[value], 0);
+        if (value != 13 && (value != 14 || offKept)) lookup->AddItem(value, captions[value], 0);
     return lookup;
 }
 
@@ -1255,12 +1283,26 @@ TVfcEditor* TVfhWirelessZoneT<W>::InputEditor(TObject*, TObject* client, TObject
 {
     using TEditor = VfhWireless::TEditorExclusiveItem<W, typename W::Zone, TVfhNativeDeviceItemInput,
                                                       &TVfhWirelessZoneT::Input>;
-    // The image ties the panel's inputs to the zones of their numbers.
+    // The image ties the panel's inputs to the zones of their numbers: such
+    // a zone has its input or a radio sensor's, never none.
     auto accept = +[](typename W::Zone* z, TVfhNativeDeviceItemInput* i) {
         if (i->Device != z->Device) return true;
         return z->Id <= W::PanelInputs && i->Id == z->Id;
     };
-    return TVfcEditorLookupInstanceMonitored::Create<TEditor>(client, instance, std::string(SVfhEmpty), accept);
+    auto* zone = static_cast<typename W::Zone*>(instance);
+    const bool tied = zone->Id >= 1 && zone->Id <= W::PanelInputs;
+    return TVfcEditorLookupInstanceMonitored::Create<TEditor>(client, instance,
+                                                              tied ? std::string() : std::string(SVfhEmpty), accept);
+}
+
+template <class W>
+TVfcEditor* TVfhWirelessZoneT<W>::IdEditor(TObject*, TObject* client, TObject* instance,
+                                           const TVfcMetadataAttribute* attribute)
+{
+    // The zones of the panel's inputs keep their numbers (the Id rule), and
+    // no other zone takes one: the panel would tie it to that input.
+    return TVfcEditorIntegerAttributeExclusive::Create(client, instance, *attribute, W::PanelInputs + 1, W::PanelZones,
+                                                       &instance->GetClassInfo());
 }
 
 template <class W>
@@ -1268,7 +1310,10 @@ void TVfhWirelessZoneT<W>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhWirelessZoneT<W>;
     TVfhPanelZoneT<W>::RegisterAttributes(c);
-    if constexpr (W::PanelInputs > 0) VfhMeta::FixedWhen<&VfhMeta::IdWithin<T, 1, W::PanelInputs>>(c, {"Id"});
+    if constexpr (W::PanelInputs > 0) {
+        VfhMeta::Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
+        VfhMeta::FixedWhen<&VfhMeta::IdWithin<T, 1, W::PanelInputs>>(c, {"Id"});
+    }
     VfcAttribute<&T::Input, &T::WriteInput>(
         *c, "Input", "Вход",
         {.Visualizer = std::make_unique<TVfhVisualizerItemFullCaption>(SVfhEmpty),
@@ -1667,6 +1712,16 @@ void TVfhWirelessPanelT<W>::ValidateFirmwareUpdateUrl(TObject*, TObject* instanc
     if (!VfcSameText(url, "ftp://") && !TVfcUrl::Parse(url, parsed)) text = SVfhFtpUrlInvalid;
 }
 
+template <class W>
+void TVfhWirelessPanelT<W>::WriteFirmwareUpdateUrl(TObject* client, const TVfcDataContainer& value)
+{
+    // The field has no room for what the address says twice or leaves to
+    // a default (an empty path, ":21"): the address shows as the panel
+    // keeps it, and a read gives back what the screen showed.
+    FirmwareUpdateUrl = VfhFirmwareLocation::AsKept(value.ToText(vfcTextDisplay));
+    VfhMeta::Client(client)->UpdateInstance(this);
+}
+
 namespace VfhWireless {
 // Groups or outputs of the panel, by number, with "<Пусто>".
 template <class W, class Target>
@@ -1759,7 +1814,7 @@ void TVfhWirelessPanelT<W>::RegisterAttributes(TVfcMetadataClass* c)
                 *c, "FirmwareUpdateCheckPeriod", "Период автоскачивания микропрограммы",
                 {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(65535))});
     }
-    auto* url = VfcAttribute<&T::FirmwareUpdateUrl>(*c, "FirmwareUpdateUrl",
+    auto* url = VfcAttribute<&T::FirmwareUpdateUrl, &T::WriteFirmwareUpdateUrl>(*c, "FirmwareUpdateUrl",
                                                     "ftp-адрес автоскачивания микропрограммы",
                                                     {.Editor = new TVfcEditorStringMasked("(ftp:\\/\\/){1}.{0,122}")});
     // (The field holds 128 bytes: the scheme and up to 122 characters.)

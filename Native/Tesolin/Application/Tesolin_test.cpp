@@ -346,6 +346,20 @@ TEST(TesolinModel, TheSlotsTiedToThePanelStayPut)
         auto* lookup = dynamic_cast<TVfcEditorLookupInstanceMonitored*>(editor.Get());
         return lookup && lookup->AcceptInstance(item);
     };
+    // Output 4 switched off would read back as none: it is deleted instead.
+    auto offers = [&](TObject* output, std::uint64_t type) {
+        auto editor = m.Editor(output, "ReactionType");
+        auto* lookup = dynamic_cast<TVfcEditorLookup*>(editor.Get());
+        return lookup && lookup->FindItem(type) != nullptr;
+    };
+    EXPECT_TRUE(offers(m.Output(3), 14));
+    EXPECT_FALSE(offers(fourth, 14));
+    EXPECT_TRUE(offers(fourth, 2));
+    auto* valve = m.NewExpansion<TVfhTesolinExpansionSensorWireless>(2, 140);
+    m.Set(fourth, "Relay", TVfcDataAccessorInstance::FromValue(m.Item<TVfhNativeDeviceItemRelay>(valve, 3)));
+    EXPECT_FALSE(offers(fourth, 14));
+    EXPECT_TRUE(offers(fourth, 13));
+    m.Set(fourth, "Relay", TVfcDataAccessorInstance::FromValue(static_cast<TObject*>(nullptr)));
     EXPECT_FALSE(accepts(fourth, "Relay", relay1)) << "the siren's relay is output 1's";
     EXPECT_FALSE(accepts(m.Output(2), "Relay", relay1));
     EXPECT_TRUE(accepts(m.Output(1), "Relay", relay1));
@@ -355,6 +369,43 @@ TEST(TesolinModel, TheSlotsTiedToThePanelStayPut)
     m.Set(m.Zone(1), "Input", TVfcDataAccessorInstance::FromValue(static_cast<TObject*>(nullptr)));
     EXPECT_FALSE(accepts(m.Zone(2), "Input", input1));
     EXPECT_TRUE(accepts(m.Zone(1), "Input", input1));
+    // Zones 1-4 have their input or a radio sensor's (the panel reads its
+    // own back where none was written); another zone may have none. Their
+    // numbers go to no other zone, even once deleted.
+    auto emptyText = [&](TObject* zone) {
+        auto editor = m.Editor(zone, "Input");
+        auto* lookup = dynamic_cast<TVfcEditorLookupInstanceMonitored*>(editor.Get());
+        return lookup ? lookup->EmptyText() : std::string("no lookup");
+    };
+    auto* fifth = m.InTransaction([&] { return TVfhTesolinZone::Create(m.Client, m.Group(1), 5, 12); });
+    for (std::int32_t id = 1; id <= 4; ++id) EXPECT_EQ(emptyText(m.Zone(id)), "") << id;
+    EXPECT_EQ(emptyText(fifth), "<Пусто>");
+    m.InTransaction([&] { m.Client->DeleteInstance(m.Zone(2)); });
+    const auto numbers = TPanelModel::Admitted(m.Editor(fifth, "Id").Get(), 0, 10);
+    ASSERT_FALSE(numbers.empty());
+    EXPECT_EQ(numbers.front(), 5);
+}
+
+// A zone of the panel's inputs bound to a radio sensor has the panel's
+// input again when the sensor goes or takes another type (whose input is a
+// new one): the panel ties that input to the zone whatever the model says.
+TEST(TesolinModel, AZoneOfThePanelsInputsLeftByItsSensorHasThePanelsInputAgain)
+{
+    TTesolinModel m;
+    auto* first = m.NewExpansion<TVfhTesolinExpansionSensorWireless>(1, 132);
+    auto* second = m.NewExpansion<TVfhTesolinExpansionSensorWireless>(2, 132);
+    auto* seventh = m.InTransaction([&] { return TVfhTesolinZone::Create(m.Client, m.Group(1), 7, 12); });
+    m.InTransaction([&] {
+        m.Zone(2)->SetInput(m.Client, m.Item<TVfhNativeDeviceItemInput>(first, 1));
+        m.Zone(3)->SetInput(m.Client, m.Item<TVfhNativeDeviceItemInput>(second, 1));
+        seventh->SetInput(m.Client, nullptr);
+    });
+    m.InTransaction([&] { m.Client->DeleteInstance(first); });
+    EXPECT_EQ(m.Zone(2)->Input, m.Item<TVfhNativeDeviceItemInput>(m.Panel, 2));
+    m.InTransaction([&] { second->SetTypeId(m.Client, 133); });
+    EXPECT_EQ(m.Zone(3)->Input, m.Item<TVfhNativeDeviceItemInput>(m.Panel, 3));
+    // Another zone may be without an input.
+    EXPECT_EQ(seventh->Input, nullptr);
 }
 
 } // namespace
