@@ -127,6 +127,7 @@ public:
         // A model with open validation errors is never turned into an image.
         VFH_PANEL_IO_CHECK(I::Unit, client->State() != TVfcStorageAbstractClient::vfcClientPendingInvalid);
         TVfhPanelImageGeneratorT(client, panel, image).Run();
+        VfhHiddenCodesGenerated<typename F::User>(client, panel, image);
     }
 
 private:
@@ -416,9 +417,7 @@ private:
                                                                          &F::UserGroupControl::Group);
             const auto outputs = ListedBits<typename F::UserOutputControl>(FClient, user, &F::UserOutputControl::User,
                                                                            &F::UserOutputControl::Output);
-            // Codes are write-only: a code shown hidden ("******") stays as the panel has it.
-            if (!user->Code.empty() && user->Code.front() != '*')
-                FImage.SetCode(M.Users.Field(n, UserRecord::Code), user->Code);
+            WriteUserCode(user, n);
             // A special user is there whatever its byte says: over the
             // panel's image the byte stays as the panel gave it.
             if (!FOverPanel || user->Id <= F::OrdinaryUsers) FImage.Set(M.Users.Field(n, UserRecord::InUse), 1);
@@ -438,6 +437,29 @@ private:
                 VfhWriteListSet(FImage.Bytes(M.Users.Field(n, M.UserOutputsSet)), user->OutputsControlType, outputs);
             }
             VfhPanelIO::SetTextKept(FImage, M.UserNames.Field(n, NameField), user->Name);
+        }
+    }
+
+    // Codes are write-only: one read hidden ("******") goes back as the panel
+    // gave it, from the record it was read from, wherever the user was moved
+    // since. An ordinary user's code nobody knows (made since the read, or
+    // left empty) is a new panel's: never the code of whoever held the
+    // number before. A special user's record is always its own.
+    void WriteUserCode(User* user, std::uint32_t n)
+    {
+        using namespace VfhPanelImage;
+        const TVfhImageField field = M.Users.Field(n, UserRecord::Code);
+        if (!user->Code.empty() && user->Code.front() != '*') {
+            FImage.SetCode(field, user->Code);
+            return;
+        }
+        const std::uint32_t from =
+            FOverPanel && !user->Code.empty() ? VfhHiddenCodeRecord(FPanel, user->CodeSlot, M.Users.Count) : 0;
+        if (from) {
+            const auto bytes = Base().Bytes(M.Users.Field(from, UserRecord::Code));
+            std::copy(bytes.begin(), bytes.end(), FImage.Bytes(field).begin());
+        } else if (n <= std::uint32_t(F::OrdinaryUsers)) {
+            AsFactory(field);
         }
     }
 

@@ -139,6 +139,7 @@ public:
         TVfhPanelImageParserT(client, panel, image).Run();
         // What the model does not hold goes back to the panel as it gave it.
         VfhRememberDeviceImage(panel, image);
+        VfhHiddenCodesRead<typename F::User>(client, panel);
     }
 
 private:

@@ -310,6 +310,27 @@ private:
         }
     }
 
+    // Codes are write-only: one read hidden ("******") goes back as the panel
+    // gave it, from the record it was read from, wherever the user was moved
+    // since. An ordinary user's code nobody knows (made since the read, or
+    // left empty) is a new panel's: never the code of whoever held the
+    // number before. The administrator's and the engineer's records are
+    // always their own.
+    void WriteUserCode(const TVfhElvostUser* user, std::uint32_t n, bool fixed) const
+    {
+        const TVfhImageField field = Users.Field(n, UserRecord::Code);
+        if (!user->Code.empty() && user->Code.find('*') == std::string::npos) {
+            W.SetCode(field, user->Code);
+            return;
+        }
+        const std::uint32_t from =
+            FOverPanel && !user->Code.empty() ? VfhHiddenCodeRecord(P, user->CodeSlot, Users.Count) : 0;
+        const auto bytes = from    ? TVfhImageReader(FBase).Bytes(Users.Field(from, UserRecord::Code))
+                           : fixed ? std::span<const std::uint8_t>()
+                                   : Factory.Bytes(field);
+        std::copy(bytes.begin(), bytes.end(), W.Bytes(field).begin());
+    }
+
     void WriteUsers()
     {
         // A user the model lacks keeps neither code nor rights on the panel,
@@ -326,8 +347,7 @@ private:
                 Absent(Users, n);
         for (auto* user : users) {
             const std::uint32_t n = std::uint32_t(user->Id);
-            if (!user->Code.empty() && user->Code.find('*') == std::string::npos)
-                W.SetCode(Users.Field(n, UserRecord::Code), user->Code);
+            WriteUserCode(user, n, fixed(n));
             // The administrator and the engineer are there whatever their
             // byte says: over the panel's image it stays as the panel gave it.
             if (!fixed(n) || !FOverPanel) W.Set(Users.Field(n, UserRecord::InUse), 1);
@@ -1168,6 +1188,7 @@ void TVfhCaElvostIOMemoryMapGenerator::Generate(TVfcStorageAbstractClient* clien
     // A model with open validation errors is never turned into an image.
     ELVOST_CHECK(client->State() != TVfcStorageAbstractClient::vfcClientPendingInvalid);
     TGenerator(client, panel, image).Run();
+    VfhHiddenCodesGenerated<TVfhElvostUser>(client, panel, image);
 }
 
 void TVfhCaElvostIOMemoryMapParser::Parse(TVfcStorageAbstractClient* client, TVfhElvost* panel,
@@ -1181,6 +1202,7 @@ void TVfhCaElvostIOMemoryMapParser::Parse(TVfcStorageAbstractClient* client, TVf
     }
     TParser(client, panel, image).Run();
     VfhRememberDeviceImage(panel, image);
+    VfhHiddenCodesRead<TVfhElvostUser>(client, panel);
 }
 
 TVfhCaElvostIOJobSetSettings* TVfhCaElvostIOJobSetSettings::Create(TVfhCaDeviceIOController* controller)

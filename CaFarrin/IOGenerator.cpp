@@ -46,6 +46,7 @@ public:
     void Run()
     {
         const bool overPanel = VfhLoadDeviceImageBase(FDevice, ResourceName, FImage.Bytes(Set(0, ImageSize)));
+        if (overPanel) FBase.assign(FImage.Image().begin(), FImage.Image().end());
         // The slave module's zones a read of the base takes, before the
         // settings say whether the model keeps the module.
         const bool baseSlave = FImage.Test(SettingsField::SlaveModuleRegistered);
@@ -217,14 +218,40 @@ private:
         }
     }
 
+    // Codes are write-only: one read hidden goes back as the panel gave it,
+    // from the record it was read from, wherever the user was moved since.
+    // An ordinary user's code nobody knows (made since the read, or left
+    // empty) is a new panel's: never the code of whoever held the number
+    // before. The administrator's and the engineer's records are always
+    // their own.
+    void GenerateUserCode(const TVfhFarrinUser* user, std::uint32_t n)
+    {
+        const TVfhImageField code = Users.Field(n, UserRecord::Code);
+        const TVfhImageField end = Users.Field(n, UserRecord::CodeEnd);
+        if (CodeWritten(user->Code)) {
+            FImage.SetCode(code, user->Code);
+            FImage.Set(end, 0);
+            return;
+        }
+        const std::uint32_t from =
+            !FBase.empty() && !user->Code.empty() ? VfhHiddenCodeRecord(FDevice, user->CodeSlot, Users.Count) : 0;
+        if (from) {
+            const TVfhImageReader base(FBase);
+            for (const auto& [to, of] : {std::pair{code, UserRecord::Code}, std::pair{end, UserRecord::CodeEnd}}) {
+                const auto bytes = base.Bytes(Users.Field(from, of));
+                std::copy(bytes.begin(), bytes.end(), FImage.Bytes(to).begin());
+            }
+        } else if (n < std::uint32_t(VfhFarrin::Admin)) {
+            AsFactory(code);
+            AsFactory(end);
+        }
+    }
+
     void GenerateUser(TVfhFarrinUser* user)
     {
         const auto n = static_cast<std::uint32_t>(user->Id);
         auto field = [&](const TVfhImageField& f) { return Users.Field(n, f); };
-        if (CodeWritten(user->Code)) {
-            FImage.SetCode(field(UserRecord::Code), user->Code);
-            FImage.Set(field(UserRecord::CodeEnd), 0);
-        }
+        GenerateUserCode(user, n);
         FImage.Put(field(UserRecord::AllowArm), user->AllowArm);
         FImage.Put(field(UserRecord::AllowDisarm), user->AllowDisarm);
         FImage.Put(field(UserRecord::AllowZonesBypass), user->AllowZonesBypass);
@@ -321,6 +348,8 @@ private:
     TVfcStorageAbstractClient* FClient;
     TVfhFarrin* FDevice;
     TVfhImageWriter FImage;
+    // The panel's own image, before any step; empty over the factory image.
+    std::vector<std::uint8_t> FBase;
 };
 
 } // namespace
@@ -330,6 +359,7 @@ void TVfhCaFarrinIOMemoryMapGenerator::Generate(TVfcStorageAbstractClient* clien
 {
     VFH_FARRIN_CHECK(client && device && image.size() == VfhFarrinImage::ImageSize);
     TGenerator(client, device, image).Run();
+    VfhHiddenCodesGenerated<TVfhFarrinUser>(client, device, image);
 }
 
 } // namespace Vek

@@ -381,6 +381,7 @@ void TVfhCaFarrinIOMemoryMapParser::Parse(TVfcStorageAbstractClient* client, TVf
     }
     TParser(client, device, image).Run();
     VfhRememberDeviceImage(device, image);
+    VfhHiddenCodesRead<TVfhFarrinUser>(client, device);
 }
 
 } // namespace Vek

@@ -136,9 +136,35 @@ private:
         }
     }
 
+    // Codes are write-only: one read hidden ("******") goes back as the panel
+    // gave it, from the record it was read from, wherever the user was moved
+    // since; that record's number, or 0. An ordinary user's code nobody
+    // knows (made since the read, or left empty) is a new panel's: never the
+    // code of whoever held the number before. A special user's record is
+    // always its own.
+    std::uint32_t WriteUserCode(const TVfhWendalUser* user, std::uint32_t n, const TVfhImageReader& base)
+    {
+        using namespace VfhPanelImage;
+        const TVfhImageField field = M.Users.Field(n, UserRecord::Code);
+        if (!user->Code.empty() && user->Code.front() != '*') {
+            FImage.SetCode(field, user->Code);
+            return 0;
+        }
+        const std::uint32_t from =
+            FOverPanel && !user->Code.empty() ? VfhHiddenCodeRecord(FPanel, user->CodeSlot, M.Users.Count) : 0;
+        if (from) {
+            const auto bytes = base.Bytes(M.Users.Field(from, UserRecord::Code));
+            std::copy(bytes.begin(), bytes.end(), FImage.Bytes(field).begin());
+        } else if (n < std::uint32_t(TVfhWendalUser::Admin)) {
+            AsFactory(field);
+        }
+        return from;
+    }
+
     void WriteUsers()
     {
         using namespace VfhPanelImage;
+        const std::vector<std::uint8_t> base(FImage.Image().begin(), FImage.Image().end());
         std::vector<bool> held(17, false);
         for (std::uint32_t n = 1; n <= 16; ++n) {
             held[n] = FImage.Get(M.Users.Field(n, UserRecord::InUse)) == 1;
@@ -154,13 +180,14 @@ private:
             }
         for (auto* user : users) {
             const std::uint32_t n = Within(user->Id, M.Users.Count);
-            // Codes are write-only: a code shown hidden ("******") stays as the panel has it.
             const bool coded = !user->Code.empty() && user->Code.front() != '*';
-            if (coded) FImage.SetCode(M.Users.Field(n, UserRecord::Code), user->Code);
+            const std::uint32_t from = WriteUserCode(user, n, TVfhImageReader(base));
             // The byte a read takes an ordinary user by: set for a user given
-            // a code, or one the panel held; a user a read left in the model
-            // (a read never deletes one) is not made on a panel without it.
-            if (n <= 16 && (coded || held[n])) FImage.Set(M.Users.Field(n, UserRecord::InUse), 1);
+            // a code, or one the panel held (where it was read, when it was
+            // moved since); a user a read left in the model (a read never
+            // deletes one) is not made on a panel without it.
+            if (n <= 16 && (coded || (from ? from <= 16 && held[from] : held[n])))
+                FImage.Set(M.Users.Field(n, UserRecord::InUse), 1);
         }
     }
 
@@ -490,6 +517,7 @@ void TVfhCaWendalIOMemorymapGenerator::Generate(TVfcStorageAbstractClient* clien
     VFH_PANEL_IO_CHECK(Unit, client && panel && image.size() == VfhWendalImage::ImageSize);
     VFH_PANEL_IO_CHECK(Unit, client->State() != TVfcStorageAbstractClient::vfcClientPendingInvalid);
     TGenerator(client, panel, image).Run();
+    VfhHiddenCodesGenerated<TVfhWendalUser>(client, panel, image);
 }
 
 void TVfhCaWendalIOMemorymapParser::Parse(TVfcStorageAbstractClient* client, TVfhWendal* panel,
@@ -503,6 +531,7 @@ void TVfhCaWendalIOMemorymapParser::Parse(TVfcStorageAbstractClient* client, TVf
     }
     TParser(client, panel, image).Run();
     VfhRememberDeviceImage(panel, image);
+    VfhHiddenCodesRead<TVfhWendalUser>(client, panel);
 }
 
 TVfhCaWendalIOJobSetSettings* TVfhCaWendalIOJobSetSettings::Create(TVfhCaDeviceIOController* controller)

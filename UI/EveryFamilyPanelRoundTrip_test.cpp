@@ -36,10 +36,12 @@
 // read and written back must keep every byte all the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,11 @@
 #include "Frameworks/PresentationServer/Actions.h"
 #include "Native/Conventional/Application/Descriptors.h"
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
+#include "Native/Delvan/Application/Delvan.h"
+#include "Native/Elvost/Application/Elvost.h"
+#include "Native/Farrin/Application/Farrin.h"
+#include "Native/Fennik/Application/Fennik.h"
+#include "Native/Wendal/Application/Wendal.h"
 #include "Presentation/So/Actions.h"
 #include "Presentation/So/CaDevicePanes.h"
 #include "Testing/MainThreadPump.h"
@@ -668,6 +675,197 @@ TEST_F(EveryFamilyPanelRoundTrip, RandomConfigurationsComeBackFromTheDeviceWhole
         }
     }
     EXPECT_GE(families.size(), only >= 0 ? 1u : 14u) << "every panel and receiver family is tried";
+}
+
+// ---------------------------------------------------------------------------
+// Write-only codes on the panel road
+
+// A family's users, made as its user list makes them.
+struct TUserFamily {
+    std::uint16_t Type;
+    const ClassInfo& UserClass;
+    TObject* (*NewUser)(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel, std::int32_t id);
+    // A read gives every user's record (a deleted one as a new panel has it).
+    bool ReadsEveryUser = false;
+};
+template <class User>
+TObject* NewPanelUser(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel, std::int32_t id)
+{
+    return User::Create(client, panel, id);
+}
+TObject* NewWendalUser(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel, std::int32_t id)
+{
+    return TVfhWendalUser::Create(client, id, std::string(), panel);
+}
+
+// One family of each generator: the shared one, Elvost's, Farrin's, Wendal's
+// and the radio panels'.
+const TUserFamily kUserFamilies[] = {
+    {TVfhDelvanTraits::PanelTypeId, TVfhDelvanUser::StaticClassInfo(), &NewPanelUser<TVfhDelvanUser>},
+    {TVfhElvostTraits::PanelTypeId, TVfhElvostUser::StaticClassInfo(), &NewPanelUser<TVfhElvostUser>},
+    {VfhFarrin::TypeId, TVfhFarrinUser::StaticClassInfo(), &NewPanelUser<TVfhFarrinUser>, true},
+    {TVfhWendalTraits::PanelTypeId, TVfhWendalUser::StaticClassInfo(), &NewWendalUser},
+    {TVfhFennikTraits::PanelTypeId, TVfhFennikUser::StaticClassInfo(), &NewPanelUser<TVfhFennikUser>},
+};
+
+// A panel holds user 3 with the code 482916 and user 5 with 135790; a pane
+// reads it (where codes are write-only, both show "******"), the technician
+// moves users about with the number editor and the pane writes. The code of
+// a user deleted must never stay on the panel, under whatever number, and a
+// moved user takes his own code along.
+class HiddenCodesOnThePanel : public EveryFamilyPanelRoundTrip {
+protected:
+    using Self = HiddenCodesOnThePanel;
+    static constexpr std::uint8_t kDeleted[] = {0x48, 0x29, 0x16};
+    static constexpr std::uint8_t kMoved[] = {0x13, 0x57, 0x90};
+
+    static TObject* UserOf(TVfhSoCaDevicePane& pane, const TUserFamily& family, std::int32_t id)
+    {
+        for (TObject* o : pane.Client().GetInstances(family.UserClass))
+            if (auto* user = static_cast<TVfhNativeDeviceItem*>(o); user->Device == pane.Device() && user->Id == id)
+                return o;
+        return nullptr;
+    }
+    static std::set<std::int32_t> UserIds(TVfhSoCaDevicePane& pane, const TUserFamily& family)
+    {
+        std::set<std::int32_t> ids;
+        for (TObject* o : pane.Client().GetInstances(family.UserClass))
+            if (auto* user = static_cast<TVfhNativeDeviceItem*>(o); user->Device == pane.Device()) ids.insert(user->Id);
+        return ids;
+    }
+    // As an editor sets it: through the attribute's setter.
+    static void Set(TVfhSoCaDevicePane& pane, TObject* instance, const char* name, const TVfcDataContainer& value)
+    {
+        TVfcStorageAbstractClient& client = pane.Client();
+        VfcInTransaction(client, [&] {
+            TVfcMetadataAttribute* attribute = client.Catalogue().GetMetadata(instance)->GetAttributeByName(name);
+            TVfcDataContainer container = attribute->EmptyValue();
+            container = value;
+            attribute->SetValue(&client, instance, container);
+        });
+    }
+    static void Renumber(TVfhSoCaDevicePane& pane, const TUserFamily& family, std::int32_t from, std::int32_t to)
+    {
+        TObject* user = UserOf(pane, family, from);
+        ASSERT_NE(user, nullptr) << "user " << from;
+        Set(pane, user, "Id", TVfcDataAccessorOrdinal32S::FromValue(to));
+    }
+    static void Delete(TVfhSoCaDevicePane& pane, const TUserFamily& family, std::int32_t id)
+    {
+        TObject* user = UserOf(pane, family, id);
+        ASSERT_NE(user, nullptr) << "user " << id;
+        VfcInTransaction(pane.Client(), [&] { pane.Client().DeleteInstance(user); });
+    }
+    static std::size_t Occurrences(const std::vector<std::uint8_t>& image, std::span<const std::uint8_t> code)
+    {
+        std::size_t found = 0;
+        for (auto at = image.begin(); (at = std::search(at, image.end(), code.begin(), code.end())) != image.end(); ++at)
+            ++found;
+        return found;
+    }
+
+    TRoadLine* Line = nullptr;
+
+    // The panel's image with the two users.
+    std::vector<std::uint8_t> Configured(const TUserFamily& family)
+    {
+        Drop(Other);
+        Other = NewPane(family.Type);
+        for (const auto& [id, code] : {std::pair{3, "482916"}, std::pair{5, "135790"}}) {
+            TObject* user = UserOf(*Other, family, id);
+            if (!user)
+                user = VfcInTransaction(Other->Client(),
+                                        [&] { return family.NewUser(&Other->Client(), Other->Device(), id); });
+            Set(*Other, user, "Code", TVfcDataAccessorString::FromValue(code));
+        }
+        EXPECT_EQ(TRandomPaneConfiguration::Messages(*Other), "");
+        const TVfcByteDynArray image = TPaneImage::Of(*Other);
+        Drop(Other);
+        return {image.begin(), image.end()};
+    }
+};
+
+TEST_F(HiddenCodesOnThePanel, AMovedUserTakesHisOwnCodeAndADeletedOneLeavesNone)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TVfhSoCaDevicePane&, const TUserFamily&)> Change;
+        std::set<std::int32_t> Present, Absent;
+        // How often each code is on the panel after the write.
+        std::size_t Deleted, Moved;
+        // A user made since the read may be asked for a code (and nothing
+        // written meanwhile).
+        bool MayAsk = false;
+    };
+    const TCase cases[] = {
+        {"user 3 deleted, user 5 renumbered 3",
+         [](auto& pane, auto& family) {
+             Delete(pane, family, 3);
+             Renumber(pane, family, 5, 3);
+         },
+         {3}, {5}, 0, 1},
+        {"user 5 renumbered 7, an empty number",
+         [](auto& pane, auto& family) {
+             if (UserOf(pane, family, 7)) Delete(pane, family, 7);
+             Renumber(pane, family, 5, 7);
+         },
+         {3, 7}, {5}, 1, 1},
+        {"user 3 deleted, a new user 3 added",
+         [](auto& pane, auto& family) {
+             Delete(pane, family, 3);
+             VfcInTransaction(pane.Client(), [&] { family.NewUser(&pane.Client(), pane.Device(), 3); });
+         },
+         {3, 5}, {}, 0, 1, true},
+        // The panel took the moved code at the new number: a later move
+        // takes it from there.
+        {"user 5 renumbered 3 over deleted user 3 and written, then renumbered 7",
+         [this](auto& pane, auto& family) {
+             Delete(pane, family, 3);
+             Renumber(pane, family, 5, 3);
+             ASSERT_EQ(RunJob(pane, pane.WriteAction(), "first write"), "");
+             // The write ends the connection; the same panel again.
+             ASSERT_EQ(Connect(pane, *Line), "");
+             if (UserOf(pane, family, 7)) Delete(pane, family, 7);
+             Renumber(pane, family, 3, 7);
+         },
+         {7}, {3, 5}, 0, 1},
+    };
+    for (const TUserFamily& family : kUserFamilies) {
+        TDevicePaneDescriptor entry;
+        ASSERT_TRUE(TVfhSoDevicePaneFactory::Instance()->FindByDeviceType(family.Type, entry)) << family.Type;
+        std::unique_ptr<TRoadLine> line = MakeLine(entry);
+        ASSERT_NE(line, nullptr);
+        Line = line.get();
+        const std::vector<std::uint8_t> configured = Configured(family);
+        ASSERT_EQ(Occurrences(configured, kDeleted), 1u) << family.Type;
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(entry.Descriptor->GetModelName()) + ": " + c.Name);
+            Drop();
+            line->PanelLine->Panel.SetImage(configured);
+            Written = NewPane(family.Type);
+            ASSERT_EQ(ConnectAndRead(*Written, *line), "");
+            c.Change(*Written, family);
+            if (const std::string asked = TRandomPaneConfiguration::Messages(*Written); !asked.empty()) {
+                EXPECT_TRUE(c.MayAsk) << "validation:\n" << asked;
+                if (c.MayAsk) std::printf("%s asks:\n%s", c.Name, asked.c_str());
+                continue;
+            }
+            ASSERT_EQ(RunJob(*Written, Written->WriteAction(), "write"), "");
+            Disconnect(*Written);
+            const std::vector<std::uint8_t> image = line->PanelLine->Panel.Image();
+            EXPECT_EQ(Occurrences(image, kDeleted), c.Deleted) << "user 3's code 48 29 16";
+            EXPECT_EQ(Occurrences(image, kMoved), c.Moved) << "user 5's code 13 57 90";
+            Read = NewPane(family.Type);
+            ASSERT_EQ(ConnectAndRead(*Read, *line), "");
+            const std::set<std::int32_t> ids = UserIds(*Read, family);
+            for (std::int32_t id : c.Present) EXPECT_TRUE(ids.count(id)) << "user " << id << " reads back";
+            for (std::int32_t id : c.Absent)
+                EXPECT_TRUE(family.ReadsEveryUser || !ids.count(id)) << "user " << id << " reads back";
+            Disconnect(*Read);
+        }
+        Drop();
+        Unplug(line);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Frameworks/Presentation/Dialogs.h"
 #include "Frameworks/PresentationServer/Forms.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
@@ -60,6 +61,26 @@ TEST_F(TormelPane, OffersNoFileToSave)
     EXPECT_EQ(Pane->SaveAction(), nullptr);
     EXPECT_EQ(Pane->MemoryMapDownloadAction(), nullptr);
     EXPECT_EQ(Pane->MemoryMapExportAction(), nullptr);
+}
+
+// Asked all the same (by a caller that passes the action by), a remote
+// configuration is refused with its reason: a file with no memory image
+// would say it saved what nothing can write back, and nothing is saved.
+TEST_F(TormelPane, ARemoteConfigurationAskedForIsRefusedWithItsReason)
+{
+    VfcInTransaction(Pane->Client(), [&] {
+        Pane->Device()->Account = 4321;
+        Pane->Client().UpdateInstance(Pane->Device());
+    });
+    std::string error;
+    try {
+        VfcInTransaction(Server, [&] { Pane->Save(TVfhSoCaDevicePane::FilterRemoteConfiguration, "/tmp/t.dlrc"); });
+    } catch (const Exception& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, TVfhSoCaDevicePane::RemoteImageMissing);
+    EXPECT_TRUE(Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo()).empty()) << "nothing is saved";
+    EXPECT_EQ(Pane->FileName().find("t.dlrc"), std::string::npos);
 }
 
 // A changed configuration about to be replaced: the user who answers that it

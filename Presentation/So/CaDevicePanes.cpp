@@ -1133,6 +1133,9 @@ void TVfhSoCaDevicePane::Save(const std::string& filter, const std::string& file
             if (ParseMacAddress(parsed, FDevice->Serial) == vfhMacParsed) serial = parsed;
             TVfcByteDynArray image;
             GenerateRemoteMemoryImage(image);
+            // A pane that keeps no memory image of its device would save a
+            // remote configuration nothing can be written from.
+            if (image.empty()) throw Exception(RemoteImageMissing);
             // The first remote image fixes the device type, serial and mask;
             // later saves refresh only the account and the image.
             std::uint16_t type = FDevice->Descriptor ? FDevice->Descriptor->GetTypeId() : 0;

@@ -176,6 +176,10 @@ public:
     // The save filters; the first is also the main form's first open filter.
     static constexpr const char* FilterConfiguration = "Конфигурация (*.dlc)|*.dlc";
     static constexpr const char* FilterRemoteConfiguration = "Удаленная конфигурация (*.dlrc)|*.dlrc";
+    // The answer to a remote configuration asked of a pane that generates
+    // no memory image of its device.
+    static constexpr const char* RemoteImageMissing =
+        "Для этого устройства нет образа памяти: удаленная конфигурация не может быть сохранена";
 
     ~TVfhSoCaDevicePane() override;
 

@@ -35,8 +35,19 @@ std::uint64_t ChangesOf(const TVfhPanelIdentity& panel)
     return it == Changes().end() ? 0 : it->second;
 }
 
+std::uint64_t NextImageNumber() noexcept
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+// The image the panel took is the one last generated: its codes lie where
+// the generator put them.
 void Keep(TVfhDeviceImageBase& base, std::span<const std::uint8_t> image)
 {
+    const bool generated = base.GeneratedNumber != 0 && std::equal(image.begin(), image.end(), base.Generated.begin(),
+                                                                   base.Generated.end());
+    base.ImageNumber = generated ? base.GeneratedNumber : NextImageNumber();
     base.Image.assign(image.begin(), image.end());
     base.ImagePanel = base.Panel;
     base.ImageChanges = ChangesOf(base.Panel);
@@ -72,10 +83,12 @@ void VfhRememberDeviceImage(TVfhNativeDevice* device, std::span<const std::uint8
     VFC_ASSERT(device);
     TVfhDeviceImageBase* base = device->FindImageBase();
     if (base && base->Connected) {
+        base->GeneratedNumber = 0;
         Keep(*base, image);
     } else if (base) {
         base->Image.clear();
         base->ImagePanel = {};
+        base->ImageNumber = 0;
     }
 }
 
@@ -90,6 +103,7 @@ void VfhDevicePanelChanging(TVfhNativeDevice* device)
     }
     base->Image.clear();
     base->ImagePanel = {};
+    base->ImageNumber = 0;
 }
 
 void VfhDeviceImageWritten(TVfhNativeDevice* device, std::span<const std::uint8_t> image)
@@ -97,6 +111,33 @@ void VfhDeviceImageWritten(TVfhNativeDevice* device, std::span<const std::uint8_
     VFC_ASSERT(device);
     TVfhDeviceImageBase* base = device->FindImageBase();
     if (base && base->Connected) Keep(*base, image);
+}
+
+std::uint64_t VfhDeviceImageGenerated(TVfhNativeDevice* device, std::span<const std::uint8_t> image)
+{
+    VFC_ASSERT(device);
+    TVfhDeviceImageBase& base = device->ImageBase();
+    base.Generated.assign(image.begin(), image.end());
+    base.GeneratedNumber = NextImageNumber();
+    return base.GeneratedNumber;
+}
+
+void VfhHiddenCodeRead(const TVfhNativeDevice* device, TVfhHiddenCodeSlot& slot, std::int32_t id) noexcept
+{
+    const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
+    slot.Record = id;
+    slot.Image = base ? base->ImageNumber : 0;
+}
+
+std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHiddenCodeSlot& slot,
+                                  std::uint32_t count) noexcept
+{
+    const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
+    if (!base || base->ImageNumber == 0) return 0;
+    const std::int32_t record = slot.Image == base->ImageNumber            ? slot.Record
+                                : slot.GeneratedImage == base->ImageNumber ? slot.GeneratedRecord
+                                                                           : 0;
+    return record >= 1 && std::uint32_t(record) <= count ? std::uint32_t(record) : 0;
 }
 
 bool VfhLoadDeviceImageBase(const TVfhNativeDevice* device, std::string_view resource, std::span<std::uint8_t> area)

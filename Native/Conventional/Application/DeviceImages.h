@@ -53,6 +53,26 @@ struct TVfhDeviceImageBase {
     std::vector<std::uint8_t> Image;
     TVfhPanelIdentity ImagePanel;
     std::uint64_t ImageChanges = 0;
+    // Tells this image from every other one the process has kept (0: none).
+    std::uint64_t ImageNumber = 0;
+    // The image last generated from the model, and the number it takes
+    // when it is what the panel was written.
+    std::vector<std::uint8_t> Generated;
+    std::uint64_t GeneratedNumber = 0;
+};
+
+// Where the write-only code of an item, which the model shows hidden, lies in
+// the base image it was read from. No attribute either: a file, a snapshot
+// or a copy never carries it, and it serves only while that image is the
+// base. An item the user renumbers keeps it, so that its code goes with it
+// to its new record rather than the old record's code staying there.
+struct TVfhHiddenCodeSlot {
+    std::int32_t Record = 0;
+    std::uint64_t Image = 0;
+    // Where the last image generated put it (its own number then), should
+    // that image become the base.
+    std::int32_t GeneratedRecord = 0;
+    std::uint64_t GeneratedImage = 0;
 };
 
 // The connection of the device model reached the panel (again, when what it
@@ -69,6 +89,40 @@ void VfhRememberDeviceImage(TVfhNativeDevice* device, std::span<const std::uint8
 void VfhDevicePanelChanging(TVfhNativeDevice* device);
 // The connected panel took the image from this device model: its new base.
 void VfhDeviceImageWritten(TVfhNativeDevice* device, std::span<const std::uint8_t> image);
+
+// The items read just now from the base hold their codes in their own records.
+void VfhHiddenCodeRead(const TVfhNativeDevice* device, TVfhHiddenCodeSlot& slot, std::int32_t id) noexcept;
+template <class Item, class Client>
+void VfhHiddenCodesRead(Client* client, const TVfhNativeDevice* device)
+{
+    for (auto* instance : client->GetInstances(Item::StaticClassInfo())) {
+        auto* item = static_cast<Item*>(instance);
+        if (item->Device == device) VfhHiddenCodeRead(device, item->CodeSlot, item->Id);
+    }
+}
+// An image was generated from the model: each item's code is in its own
+// record there, should the panel take it.
+std::uint64_t VfhDeviceImageGenerated(TVfhNativeDevice* device, std::span<const std::uint8_t> image);
+template <class Item, class Client>
+void VfhHiddenCodesGenerated(Client* client, TVfhNativeDevice* device, std::span<const std::uint8_t> image)
+{
+    const std::uint64_t number = VfhDeviceImageGenerated(device, image);
+    for (auto* instance : client->GetInstances(Item::StaticClassInfo())) {
+        auto* item = static_cast<Item*>(instance);
+        if (item->Device == device) {
+            item->CodeSlot.GeneratedRecord = item->Id;
+            item->CodeSlot.GeneratedImage = number;
+        }
+    }
+}
+// The record (1..count) of the device's base whose code bytes are the hidden
+// code of the item; 0 when the base is neither the image the code was read
+// from nor the one generated from the model since and written (the item was
+// made since, or the panel took another image, or none is known), and
+// nobody knows the code: it is then written as a new panel has it, never
+// taken from whatever record the item's number now points to.
+std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHiddenCodeSlot& slot,
+                                  std::uint32_t count) noexcept;
 
 // The base of the connected panel when there is one that fills the area
 // exactly (true), else the factory image of the resource

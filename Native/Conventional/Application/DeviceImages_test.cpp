@@ -141,5 +141,39 @@ TEST_F(DeviceImageBase, AChangeThroughAnyModelDropsEveryBaseOfThatPanel)
     EXPECT_EQ(Base(reader.get()), Image(0xA3));
 }
 
+// Where a write takes a hidden code from: the record it was read from while
+// that image is the base, and the record the generator put it in once the
+// panel took that very image; nowhere (0) after any other image.
+TEST_F(DeviceImageBase, AHiddenCodeIsFoundOnlyInTheImageItWasReadFromOrLastWritten)
+{
+    auto model = NewModel();
+    VfhDevicePanelConnected(model.get(), A);
+    VfhRememberDeviceImage(model.get(), Image(1));
+    TVfhHiddenCodeSlot slot;
+    VfhHiddenCodeRead(model.get(), slot, 5);
+    EXPECT_EQ(VfhHiddenCodeRecord(model.get(), slot, 8), 5u) << "read";
+    EXPECT_EQ(VfhHiddenCodeRecord(model.get(), slot, 4), 0u) << "beyond the table";
+    EXPECT_EQ(VfhHiddenCodeRecord(model.get(), TVfhHiddenCodeSlot{}, 8), 0u) << "never read";
+
+    // Renumbered 3 and generated: the panel takes the image.
+    slot.GeneratedRecord = 3;
+    slot.GeneratedImage = VfhDeviceImageGenerated(model.get(), Image(2));
+    EXPECT_EQ(VfhHiddenCodeRecord(model.get(), slot, 8), 5u) << "generated, not written";
+    VfhDevicePanelChanging(model.get());
+    EXPECT_EQ(VfhHiddenCodeRecord(model.get(), slot, 8), 0u) << "while the panel changes";
+    VfhDeviceImageWritten(model.get(), Image(2));
+    EXPECT_EQ(VfhHiddenCodeRecord(model.get(), slot, 8), 3u) << "written";
+
+    // Another image than the one generated, or read again.
+    VfhDeviceImageWritten(model.get(), Image(3));
+    EXPECT_EQ(VfhHiddenCodeRecord(model.get(), slot, 8), 0u) << "another image written";
+    VfhRememberDeviceImage(model.get(), Image(2));
+    EXPECT_EQ(VfhHiddenCodeRecord(model.get(), slot, 8), 0u) << "read again, not yet taken";
+    VfhDevicePanelDisconnected(model.get());
+    VfhRememberDeviceImage(model.get(), Image(2));
+    VfhHiddenCodeRead(model.get(), slot, 5);
+    EXPECT_EQ(VfhHiddenCodeRecord(model.get(), slot, 8), 0u) << "no base without a panel";
+}
+
 } // namespace
 } // namespace Vek

@@ -42,6 +42,7 @@
 #include "Frameworks/Application/Classes/AssociationEditors.h"
 #include "Frameworks/Core/Containers/Editors.h"
 #include "Frameworks/Core/MetaContainers/AttributeEditors.h"
+#include "Native/Conventional/Application/DeviceImages.h"
 #include "Native/Conventional/Application/Devices.h"
 #include "Native/Conventional/Application/FixedAttributes.h"
 
@@ -1030,6 +1031,8 @@ public:
     }
 
     std::string Code;
+    // Where a code read hidden lies in the base image (DeviceImages.h).
+    TVfhHiddenCodeSlot CodeSlot;
     bool AllowArm = false;
     bool AllowBurglaryAlarmCancel = false;
     bool AllowCommandMode = false;

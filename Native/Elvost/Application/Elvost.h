@@ -480,6 +480,8 @@ class TVfhElvostUser : public TVfhNativeDeviceItem {
 public:
     using TVfhNativeDeviceItem::TVfhNativeDeviceItem;
     std::string Code;
+    // Where a code read hidden lies in the base image (DeviceImages.h).
+    TVfhHiddenCodeSlot CodeSlot;
     bool AllowArm = false;
     bool AllowBurglaryAlarmCancel = false;
     bool AllowCommandMode = false;

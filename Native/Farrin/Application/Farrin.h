@@ -319,6 +319,8 @@ public:
     std::string Code;
     bool GroupControl = false;
     std::uint8_t OutputsControlType = 0;
+    // Where a code read hidden lies in the base image (DeviceImages.h).
+    TVfhHiddenCodeSlot CodeSlot;
 
     // Stored, with the defaults of its number.
     static TVfhFarrinUser* Create(TVfcStorageAbstractClient* client, TVfhNativeDevice* device, std::int32_t id);

@@ -229,6 +229,8 @@ public:
 
     std::string Code;
     std::string Name;
+    // Where a code read hidden lies in the base image (DeviceImages.h).
+    TVfhHiddenCodeSlot CodeSlot;
 
     static TVfhWendalUser* Create(TVfcStorageAbstractClient* client, std::int32_t id, std::string name,
                                   TVfhNativeDevice* device);
