@@ -153,7 +153,7 @@ public:
             text("", "empty");
             std::set<std::string> typed;
             for (const TAlphabet& alphabet : Alphabets())
-                if (std::optional<std::string> t = TypeLongest(masked->Mask(), alphabet.Keys);
+                if (std::optional<std::string> t = TypeLongest(masked->Mask(), alphabet.Keys, AllKeys());
                     t && !t->empty() && typed.insert(*t).second)
                     text(*t, std::string("longest ") + alphabet.Name + " " + std::to_string(Length(*t)));
             return out;
@@ -191,11 +191,25 @@ public:
     // UTF-16 units of a UTF-8 text.
     static std::size_t Length(const std::string& text) { return TVfcDataAccessorString::Utf16Length(text); }
 
+    // Every key of every alphabet.
+    static const std::vector<std::string>& AllKeys()
+    {
+        static const std::vector<std::string> all = [] {
+            std::vector<std::string> keys;
+            for (const TAlphabet& a : Alphabets()) keys.insert(keys.end(), a.Keys.begin(), a.Keys.end());
+            return keys;
+        }();
+        return all;
+    }
+
     // The longest text of the alphabet the mask lets through key by key, as
     // the renderer's control does (a key the mask cannot go on from is
-    // refused and the next one of the alphabet tried), cut back to the
-    // longest the mask takes whole; nothing when it takes none.
-    static std::optional<std::string> TypeLongest(const std::string& mask, const std::vector<std::string>& keys)
+    // refused and the next one of the alphabet tried; where the mask takes
+    // none of the alphabet, a separator or a digit of `others` it asks for),
+    // cut back to the longest the mask takes whole; nothing when it takes
+    // none.
+    static std::optional<std::string> TypeLongest(const std::string& mask, const std::vector<std::string>& keys,
+                                                  const std::vector<std::string>& others = {})
     {
         const QRegularExpressionValidator& validator = Validator(mask);
         auto state = [&](const std::string& t) {
@@ -212,6 +226,8 @@ public:
                 const std::string& key = keys[(typed + i) % keys.size()];
                 if (state(text + key) != QValidator::Invalid) taken = key;
             }
+            for (std::size_t i = 0; i < others.size() && !taken; ++i)
+                if (state(text + others[i]) != QValidator::Invalid) taken = others[i];
             if (!taken) break;
             text += *taken;
             if (state(text) == QValidator::Acceptable) whole = text;

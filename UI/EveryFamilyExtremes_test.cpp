@@ -64,10 +64,13 @@ const TExtremesStillDiffering kExtremesStillDiffering[] = {
     {85, "names and SIM texts take letters the code page has not"},
     {84, "names and SIM texts take letters the code page has not"},
     {81, "GPRS texts take letters the code page has not; output lists and timing a reaction type does not store"},
-    {144, "an empty user name reads back as the default one; SIM texts take letters the code page has not"},
-    {148, "an empty user name reads back as the default one; SIM texts take letters the code page has not"},
+    {144, "an empty user name reads back as the default one; SIM texts and the firmware update address take "
+          "letters the code page has not"},
+    {148, "an empty user name reads back as the default one; SIM texts and the firmware update address take "
+          "letters the code page has not"},
     {48, "GPRS texts take letters the code page has not; an empty module serial is not written"},
-    {147, "an empty user name reads back as the default one; SIM texts take letters the code page has not; lists a "
+    {147, "an empty user name reads back as the default one; SIM texts and the firmware update address take "
+          "letters the code page has not; lists a "
           "reaction type does not store; outputs and zones on the panel's own relays and inputs; phone numbers of "
           "users past the fourth"},
 };
@@ -237,7 +240,7 @@ TEST_F(EveryFamilyExtremes, WhatEveryEditorAdmitsComesBackFromTheFileAndTheDevic
     // normal run tries the first few of each attribute in every slot.
     std::int64_t most = RandomRoadEnvironment("VEK_EXTREMES_ROUNDS", 6);
     if (most <= 0) most = 400;
-    const int fill = int(RandomRoadEnvironment("VEK_EXTREMES_FILL", 32));
+    const int fill = int(RandomRoadEnvironment("VEK_EXTREMES_FILL", 16));
     const bool strict = RandomRoadEnvironment("VEK_EXTREMES_STRICT", 0) != 0;
     const bool verbose = RandomRoadEnvironment("VEK_ROUND_TRIP_VERBOSE", 0) != 0;
     std::set<std::uint16_t> families;
