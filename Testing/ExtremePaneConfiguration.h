@@ -50,6 +50,9 @@ namespace Vek::Testing {
 struct TExtremeValue {
     TVfcDataContainer Value;
     std::string What;
+    // A number as typed: one the field's type cannot hold (-1 for an
+    // unsigned field) is no value of it, whatever it wraps to.
+    std::optional<std::int64_t> Number = std::nullopt;
 };
 
 class TExtremeValues {
@@ -90,7 +93,7 @@ public:
         std::vector<TExtremeValue> out;
         const TVfcDataAccessor* accessor = attribute.DataAccessor();
         auto number = [&](std::int64_t v, const std::string& what) {
-            out.push_back({accessor->MakeFromVariant(TVfcVariant::FromInt64(v)), what + " " + std::to_string(v)});
+            out.push_back({accessor->MakeFromVariant(TVfcVariant::FromInt64(v)), what + " " + std::to_string(v), v});
         };
         auto text = [&](const std::string& t, const std::string& what) {
             out.push_back({TVfcDataAccessorString::WrapValue(t), what});
@@ -356,6 +359,7 @@ private:
         for (std::size_t i = 0; i < values.size(); ++i) {
             const TExtremeValue& v = values[(std::size_t(at) + i) % values.size()];
             tried.Tried.insert(v.What);
+            if (v.Number && v.Value.ToInteger() != *v.Number) continue;
             std::string error;
             editor->Validate(v.Value, error);
             if (!error.empty()) continue;
