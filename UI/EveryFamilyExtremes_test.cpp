@@ -24,7 +24,9 @@
 // with VEK_EXTREMES_STRICT=1. Any other family's difference fails the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -271,6 +273,8 @@ TEST_F(EveryFamilyExtremes, WhatEveryEditorAdmitsComesBackFromTheFileAndTheDevic
         TExtremePaneConfiguration::TCoverage coverage;
         std::unique_ptr<TDeviceRoadLine> line;
         int rounds = 0;
+        std::size_t leastUntried = SIZE_MAX;
+        int stale = 0;
         for (; rounds < most; ++rounds) {
             // A receiver starts each round with its own settings.
             if (writes && (!line || entry.Kind == vfhPaneKindReceiver)) {
@@ -282,7 +286,13 @@ TEST_F(EveryFamilyExtremes, WhatEveryEditorAdmitsComesBackFromTheFileAndTheDevic
             const TRound found = Round(type, line.get(), saves, rounds, fill, coverage);
             tally.Add(rounds, "from the device", found.Panel, false);
             tally.Add(rounds, "from the file", found.File, false);
-            if (TExtremePaneConfiguration::Untried(coverage) == 0) {
+            // An extreme that waits on a context no round gives it (a number
+            // free only while another item holds a different one) is given
+            // up after a few rounds without any new one tried.
+            const std::size_t untried = TExtremePaneConfiguration::Untried(coverage);
+            stale = untried < leastUntried ? 0 : stale + 1;
+            leastUntried = std::min(leastUntried, untried);
+            if (untried == 0 || stale >= 4) {
                 ++rounds;
                 break;
             }
