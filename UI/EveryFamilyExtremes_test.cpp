@@ -63,14 +63,15 @@ const TExtremesStillDiffering kExtremesStillDiffering[] = {
           "status reaction"},
     {97, "names and SIM texts take letters the code page has not; output timing under the status reaction"},
     {265, "names and SIM texts take letters the code page has not"},
-    {85, "names and SIM texts take letters the code page has not"},
-    {84, "names and SIM texts take letters the code page has not"},
+    {85, "names and SIM texts take letters the code page has not; output timing under the status reaction"},
+    {84, "names and SIM texts take letters the code page has not; output timing under the status reaction"},
     {81, "GPRS texts take letters the code page has not; output lists and timing a reaction type does not store"},
     {144, "an empty user name reads back as the default one; SIM texts and the firmware update address take "
           "letters the code page has not"},
     {148, "an empty user name reads back as the default one; SIM texts and the firmware update address take "
           "letters the code page has not"},
-    {48, "GPRS texts take letters the code page has not; an empty module serial is not written"},
+    {48, "GPRS texts take letters the code page has not; an empty module serial is not written; output timing "
+         "under the status reaction"},
     {147, "an empty user name reads back as the default one; SIM texts and the firmware update address take "
           "letters the code page has not; lists a "
           "reaction type does not store; outputs and zones on the panel's own relays and inputs; phone numbers of "
