@@ -159,6 +159,25 @@ public:
         }
     }
 
+    // Every list filled with its add tool until the tool is no longer offered
+    // (every slot the device has), at most `most` items a folder.
+    void Fill(int most = 600)
+    {
+        if (!FPane.FolderTree()) return;
+        for (std::uint8_t kind = 1; kind < VfhNativeSoTreeKindCount; ++kind) {
+            if (!FPane.FolderTree()->FindKind(kind)) continue;
+            VfcInTransaction(FServer, [&] { FPane.FolderTree()->SelectKind(kind); });
+            TVpsSoUnitList* list = FPane.UnitList();
+            if (!list || list->GetHidden()) continue;
+            for (int i = 0; i < most && Offered(list->AddButton()->Button()); ++i) {
+                const std::size_t rows = Rows().size();
+                Click(list->AddButton());
+                // A tool that adds nothing more is as good as not offered.
+                if (Rows().size() == rows) break;
+            }
+        }
+    }
+
     // Attributes of the configuration's objects set through their editors;
     // an edit that brings a validation message is taken back, as a user
     // corrects it.
@@ -320,7 +339,7 @@ public:
              bool tell)
     {
         ++FTried;
-        const std::string name = "seed " + std::to_string(seed) + (run.empty() ? "" : " " + run);
+        const std::string name = Counted + " " + std::to_string(seed) + (run.empty() ? "" : " " + run);
         if (found.empty()) return;
         // Every difference of every seed, for a run that looks for a kind.
         if (RandomRoadEnvironment("VEK_ROUND_TRIP_VERBOSE", 0) != 0)
@@ -348,6 +367,8 @@ public:
         }
     }
     bool Empty() const { return FTally.empty(); }
+    // What a run counts its tries by.
+    std::string Counted = "seed";
     int Tried() const { return FTried; }
     // One line per class and attribute, with the first seed and difference.
     std::string Summary() const

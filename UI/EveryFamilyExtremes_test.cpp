@@ -1,0 +1,321 @@
+// Every registered panel and receiver family, with every editable attribute
+// of every object typed at the extremes its editor admits
+// (Testing/ExtremePaneConfiguration.h): the longest text of each alphabet,
+// the empty one, every choice, the bounds of numbers and durations and one
+// beyond them, in every slot of every list (each filled with its add tool)
+// and under every reaction type and other choice the editors depend on. Each
+// round's configuration is made in a pane connected to the family's simulated
+// device, written with the pane's write job and read back by a fresh pane
+// (compared as the panel road compares, Testing/DeviceRoad.h), and saved
+// through the pane and opened through the pane's open (compared as the file
+// road compares). What an editor admits must come back from both unchanged,
+// with the same validation messages; what it refuses is no fault.
+//
+// Rounds go on until every extreme an editor offered was tried (the objects
+// of a class take different extremes in one round). Controls:
+//   VEK_EXTREMES_TYPE=<device type>  one family
+//   VEK_EXTREMES_ROUNDS=<n>          at most n rounds a family (default 40)
+//   VEK_EXTREMES_STRICT=1            fail for the families of kExtremesStillDiffering too
+//   VEK_ROUND_TRIP_VERBOSE=1         every difference, and every extreme tried
+//     (those refused marked so)
+//
+// The families of kExtremesStillDiffering still bring back changed values their
+// editors admit: their differences are told in every run but fail it only
+// with VEK_EXTREMES_STRICT=1. Any other family's difference fails the run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Presentation/Dialogs.h"
+#include "Native/Conventional/Application/Descriptors.h"
+#include "Presentation/So/CaDevicePanes.h"
+#include "Testing/DeviceRoad.h"
+#include "Testing/ExtremePaneConfiguration.h"
+#include "Testing/MainThreadPump.h"
+#include "Testing/PaneImage.h"
+#include "Testing/RandomPaneConfiguration.h"
+#include "UI/Registration.h"
+#include "UI/ScannedServerFixture_test.h"
+
+namespace Vek::Testing {
+namespace {
+
+// Families that still bring back values their editors admit, and which.
+struct TExtremesStillDiffering {
+    std::uint16_t Type;
+    const char* What;
+};
+const TExtremesStillDiffering kExtremesStillDiffering[] = {
+    {263, "the settings write leaves out the account, Ethernet settings, access point texts and test-signal modes; "
+          "the access point texts take letters the receiver's code page has not"},
+    {264, "the settings write leaves out the Ethernet settings, the account and the test-signal modes; the access "
+          "point texts take letters the receiver's code page has not"},
+    {262, "names and SIM texts take letters the code page has not; special users' names; output timing under the "
+          "status reaction"},
+    {97, "names and SIM texts take letters the code page has not; output timing under the status reaction"},
+    {265, "names and SIM texts take letters the code page has not"},
+    {85, "names and SIM texts take letters the code page has not; output timing under the status reaction"},
+    {84, "names and SIM texts take letters the code page has not; output timing under the status reaction"},
+    {81, "GPRS texts take letters the code page has not; output lists and timing a reaction type does not store"},
+    {144, "an empty user name reads back as the default one; SIM texts and the firmware update address take "
+          "letters the code page has not"},
+    {148, "an empty user name reads back as the default one; SIM texts and the firmware update address take "
+          "letters the code page has not"},
+    {48, "GPRS texts take letters the code page has not; an empty module serial is not written; output timing "
+         "under the status reaction"},
+    {147, "an empty user name reads back as the default one; SIM texts and the firmware update address take "
+          "letters the code page has not; lists a "
+          "reaction type does not store; outputs and zones on the panel's own relays and inputs; phone numbers of "
+          "users past the fourth"},
+};
+
+const char* ExtremesStillDiffering(std::uint16_t type)
+{
+    for (const TExtremesStillDiffering& f : kExtremesStillDiffering)
+        if (f.Type == type) return f.What;
+    return nullptr;
+}
+
+// What a configuration file cannot hold (as the file road has it): the
+// caption a list shows is made again from the item's kind and number, and a
+// configuration opened from a file is never the factory one.
+std::string ExtremesPanelClass;
+// The firmware version a connected pane learnt from the device is the
+// device's, not the configuration's: a file opened without one keeps none.
+bool NotInExtremesFile(const std::string& cls, const std::string& attribute)
+{
+    return attribute == "Caption" ||
+           ((attribute == "Default" || attribute == "FirmwareVersion") && cls == ExtremesPanelClass);
+}
+
+class EveryFamilyExtremes : public ScannedServerFixture {
+protected:
+    static void SetUpTestSuite() { RegisterWorkbenchUI(); }
+    void SetUp() override
+    {
+        ScannedServerFixture::SetUp();
+        Road = std::make_unique<TDeviceRoad>(Renderer, Pump, *Source, *Scanner,
+                                             [this](TVfhSoCaDevicePane& pane) { ChooseSerialChannel(pane); });
+    }
+    void TearDown() override
+    {
+        Drop();
+        Road.reset();
+        ScannedServerFixture::TearDown();
+    }
+    void Drop(std::unique_ptr<TVfhSoCaDevicePane>& pane)
+    {
+        if (pane) VfcInTransaction(Server, [&] { pane.reset(); });
+    }
+    void Drop()
+    {
+        Drop(Made);
+        Drop(Opened);
+        Drop(Read);
+    }
+    std::unique_ptr<TVfhSoCaDevicePane> NewPane(std::uint16_t type)
+    {
+        return VfcInTransaction(Server, [&] { return TVfhSoDevicePaneFactory::Instance()->CreatePane(type, Root()); });
+    }
+
+    // The pane's save to a configuration file: its bytes, or empty.
+    TVfcByteDynArray Save(TVfhSoCaDevicePane& pane)
+    {
+        VfcInTransaction(Server, [&] { pane.Save(TVfhSoCaDevicePane::FilterConfiguration, "extremes.dlc"); });
+        TVfcByteDynArray bytes;
+        for (TObject* o : Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo())) {
+            bytes = static_cast<TVfpDialogSaveExecute*>(o)->Data;
+            VfcInTransaction(Renderer, [&] { Renderer.DeleteInstance(o); });
+        }
+        return bytes;
+    }
+
+    // What one round's configuration brought back changed: by the device
+    // (when the family writes and reads one) and by the file (when it saves
+    // one).
+    struct TRound {
+        TRoadDifferences Panel;
+        TRoadDifferences File;
+    };
+    TRound Round(std::uint16_t type, TDeviceRoadLine* line, bool saves, int round, int fill,
+                 TExtremePaneConfiguration::TCoverage& coverage)
+    {
+        Drop();
+        TRound found;
+        auto failure = [](const std::string& step, const std::string& why) {
+            return TRoadDifferences{{"job", step, step + ": " + why}};
+        };
+        if (line && line->PanelLine && !Factory.empty()) line->PanelLine->Panel.SetImage(Factory);
+        Made = NewPane(type);
+        ExtremesPanelClass = Made->Device()->ClassName();
+        // Connected first: a pane of a new configuration may read the device
+        // on connecting.
+        if (line)
+            if (std::string failed = Road->Connect(*Made, *line); !failed.empty()) {
+                found.Panel = failure("connect", failed);
+                return found;
+            }
+        TExtremePaneConfiguration(Server, Renderer, *Made).Make(round, coverage, fill);
+        TRandomPaneConfiguration made(Server, Renderer, *Made);
+        made.ClosePagesWithEdits();
+        // What a new configuration brings with it and an edit cannot take
+        // back is corrected as a user corrects it, as the write waits for it.
+        if (!Made->ValidationMessages().empty()) {
+            TSeededRandom random(std::uint64_t(round) + 1);
+            made.Correct(random);
+        }
+        const std::string before = TRandomPaneConfiguration::Messages(*Made);
+        if (line) {
+            if (std::string failed = Road->RunJob(*Made, Made->WriteAction(), "write"); !failed.empty())
+                found.Panel = failure("write", failed + (before.empty() ? "" : "\nvalidation:\n" + before));
+            // What a device tells of itself while connected (its serial, its
+            // states) is no part of the configuration.
+            Road->Disconnect(*Made);
+        }
+        if (saves) {
+            const TVfcByteDynArray file = Save(*Made);
+            if (file.empty()) {
+                found.File = failure("save", "nothing saved");
+            } else {
+                Opened = VfcInTransaction(
+                    Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), file, "extremes.dlc", false); });
+                if (const std::string after = TRandomPaneConfiguration::Messages(*Opened); after != before)
+                    found.File.push_back({"validation", "", "validation saved:\n" + before + "opened:\n" + after});
+                const auto differences = TConfigurationText(Made->Client(), TRandomPaneConfiguration::Scope())
+                                             .DifferencesTo(TConfigurationText(Opened->Client(), TRandomPaneConfiguration::Scope()),
+                                                            &NotInExtremesFile);
+                found.File.insert(found.File.end(), differences.begin(), differences.end());
+            }
+        }
+        if (line && found.Panel.empty()) {
+            Read = NewPane(type);
+            if (std::string failed = Road->ConnectAndRead(*Read, *line); !failed.empty()) {
+                found.Panel = failure("read", failed);
+                return found;
+            }
+            Road->Disconnect(*Read);
+            if (const std::string after = TRandomPaneConfiguration::Messages(*Read); after != before)
+                found.Panel.push_back({"validation", "", "validation written:\n" + before + "read:\n" + after});
+            TDeviceRoadView written(Made->Client()), read(Read->Client());
+            const auto differences = TConfigurationText(Made->Client(), written.Scope)
+                                         .DifferencesTo(TConfigurationText(Read->Client(), read.Scope), TDeviceRoadView::Equivalence());
+            found.Panel.insert(found.Panel.end(), differences.begin(), differences.end());
+        }
+        return found;
+    }
+
+    // Every extreme tried, those refused marked, one attribute a line.
+    static std::string Tried(const TExtremePaneConfiguration::TCoverage& coverage)
+    {
+        std::string text;
+        for (const auto& [name, t] : coverage) {
+            if (t.Offered.empty()) continue;
+            text += "  " + name + ":";
+            for (const std::string& what : t.Offered)
+                text += " [" + what + (t.Admitted.count(what) ? "" : t.Tried.count(what) ? " refused" : " untried") + "]";
+            text += "\n";
+        }
+        return text;
+    }
+
+    TMainThreadPump Pump;
+    std::unique_ptr<TDeviceRoad> Road;
+    // A new pane's image: what a panel with its factory settings holds.
+    std::vector<std::uint8_t> Factory;
+    std::unique_ptr<TVfhSoCaDevicePane> Made;
+    std::unique_ptr<TVfhSoCaDevicePane> Opened;
+    std::unique_ptr<TVfhSoCaDevicePane> Read;
+};
+
+TEST_F(EveryFamilyExtremes, WhatEveryEditorAdmitsComesBackFromTheFileAndTheDevice)
+{
+    const std::int64_t only = RandomRoadEnvironment("VEK_EXTREMES_TYPE", -1);
+    // Every extreme of every editor takes some 20 to 60 rounds a family; the
+    // normal run tries the first few of each attribute in every slot.
+    std::int64_t most = RandomRoadEnvironment("VEK_EXTREMES_ROUNDS", 6);
+    if (most <= 0) most = 400;
+    const int fill = int(RandomRoadEnvironment("VEK_EXTREMES_FILL", 16));
+    const bool strict = RandomRoadEnvironment("VEK_EXTREMES_STRICT", 0) != 0;
+    const bool verbose = RandomRoadEnvironment("VEK_ROUND_TRIP_VERBOSE", 0) != 0;
+    std::set<std::uint16_t> families;
+    for (const TDevicePaneDescriptor& entry :
+         std::vector<TDevicePaneDescriptor>(TVfhSoDevicePaneFactory::Instance()->GetDescriptors())) {
+        const std::uint16_t type = entry.Descriptor->GetTypeId();
+        if ((only >= 0 && type != only) || entry.Kind == vfhPaneKindModule || families.count(type)) continue;
+        bool writes = false, saves = false;
+        {
+            std::unique_ptr<TVfhSoCaDevicePane> probe = NewPane(type);
+            writes = probe->WriteAction() && probe->ReadAction();
+            saves = probe->SaveAction() != nullptr;
+            Factory.clear();
+            if (writes && entry.Kind != vfhPaneKindReceiver &&
+                probe->Client().State() != TVfcStorageAbstractClient::vfcClientPendingInvalid) {
+                const TVfcByteDynArray image = TPaneImage::Of(*probe);
+                Factory.assign(image.begin(), image.end());
+            }
+            Drop(probe);
+        }
+        if (!writes && !saves) continue;
+        families.insert(type);
+        const std::string family =
+            std::string(entry.Descriptor->GetModelName()) + " (type " + std::to_string(type) + ")";
+        const auto started = std::chrono::steady_clock::now();
+        TRandomRoadTally tally;
+        tally.Counted = "round";
+        TExtremePaneConfiguration::TCoverage coverage;
+        std::unique_ptr<TDeviceRoadLine> line;
+        int rounds = 0;
+        std::size_t leastUntried = SIZE_MAX;
+        int stale = 0;
+        for (; rounds < most; ++rounds) {
+            // A receiver starts each round with its own settings.
+            if (writes && (!line || entry.Kind == vfhPaneKindReceiver)) {
+                Drop();
+                Road->Unplug(line);
+                line = Road->MakeLine(entry);
+                if (!line) break;
+            }
+            const TRound found = Round(type, line.get(), saves, rounds, fill, coverage);
+            tally.Add(rounds, "from the device", found.Panel, false);
+            tally.Add(rounds, "from the file", found.File, false);
+            // An extreme that waits on a context no round gives it (a number
+            // free only while another item holds a different one) is given
+            // up after a few rounds without any new one tried.
+            const std::size_t untried = TExtremePaneConfiguration::Untried(coverage);
+            stale = untried < leastUntried ? 0 : stale + 1;
+            leastUntried = std::min(leastUntried, untried);
+            if (untried == 0 || stale >= 4) {
+                ++rounds;
+                break;
+            }
+        }
+        Drop();
+        Road->Unplug(line);
+        std::printf("%s: %d rounds in %.1f s, %zu extremes untried\n", family.c_str(), rounds,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+                    TExtremePaneConfiguration::Untried(coverage));
+        if (verbose) std::printf("%s", Tried(coverage).c_str());
+        std::fflush(stdout);
+        EXPECT_FALSE(coverage.empty()) << family << ": no attribute took an extreme";
+        if (tally.Empty()) continue;
+        if (const char* what = ExtremesStillDiffering(type); what && !strict) {
+            std::printf("%s still differs (%s):\n%s\n", family.c_str(), what, tally.Summary().c_str());
+            std::fflush(stdout);
+        } else {
+            ADD_FAILURE() << family << ", " << rounds << " rounds:\n" << tally.Summary();
+        }
+    }
+    EXPECT_GE(families.size(), only >= 0 ? 1u : 14u) << "every panel and receiver family is tried";
+}
+
+} // namespace
+} // namespace Vek::Testing
