@@ -53,6 +53,22 @@ inline const TSimulatedCarvex::TBytes kRoadReceiverInitialSettings = {
     't', 'e', 'r', 'n', 'e', 't', 24, 2, 'p', 'w', 25, 4, 'u', 's', 'e', 'r', 26, 2, 0x31, 0x75, 27, 2, 0xFF, 0xFF};
 
 
+// What such a receiver reports at its factory settings: what a new
+// configuration of the type holds, as a factory panel holds a new
+// configuration's image. What the settings write does not carry (the GPRS
+// receiver's network, either receiver's gateway and test period) is only
+// read: a new configuration shows it as the factory left it.
+inline TSimulatedCarvex::TBytes RoadReceiverFactorySettings(std::uint16_t type)
+{
+    // The Ethernet receiver's server port is its own, 0 until set; the GPRS
+    // receiver shows it as its server port, 30001.
+    const std::uint8_t serverPort[2] = {std::uint8_t(type == 263 ? 0 : 0x31), std::uint8_t(type == 263 ? 0 : 0x75)};
+    return {4,  4, 0,    0,    0,    0,    5,  4, 255, 255, 255, 240, 13, 4, 0, 0,  0,  0,
+            14, 4, 0,    0,    0,    0,    15, 2, 10,  0,   16,  4,   0x31, 0x75, 0x31, 0x75,
+            17, 4, 0,    0,    0,    0,    23, 0, 24,  0,   25,  0,   26, 2, serverPort[0], serverPort[1],
+            27, 2, 0xFF, 0xFF};
+}
+
 // ---------------------------------------------------------------------------
 // What a panel cannot tell apart
 
@@ -305,14 +321,16 @@ public:
     // with a failure, when the scanner never offered it). A receiver starts
     // in its setup mode (it takes settings only there); a GPRS or Ethernet
     // receiver with the settings it reports before anyone wrote them.
-    std::unique_ptr<TDeviceRoadLine> MakeLine(const TDevicePaneDescriptor& entry)
+    std::unique_ptr<TDeviceRoadLine> MakeLine(const TDevicePaneDescriptor& entry, bool factory = false)
     {
         auto line = std::make_unique<TDeviceRoadLine>();
         const std::uint16_t type = entry.Descriptor->GetTypeId();
         if (entry.Kind == vfhPaneKindReceiver) {
             line->ReceiverLine = std::make_unique<TSimulatedCarvexLine>(type);
             line->ReceiverLine->Receiver.SetupMode = true;
-            if (type == 263 || type == 264) line->ReceiverLine->Receiver.SetReceiverSettings(kRoadReceiverInitialSettings);
+            if (type == 263 || type == 264)
+                line->ReceiverLine->Receiver.SetReceiverSettings(factory ? RoadReceiverFactorySettings(type)
+                                                                         : kRoadReceiverInitialSettings);
             line->ReceiverLine->Start();
         } else {
             line->PanelLine = std::make_unique<TSimulatedPanelLine>(type, entry.Descriptor->GetMemorySize());

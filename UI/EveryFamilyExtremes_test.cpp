@@ -277,11 +277,12 @@ TEST_F(EveryFamilyExtremes, WhatEveryEditorAdmitsComesBackFromTheFileAndTheDevic
         std::size_t leastUntried = SIZE_MAX;
         int stale = 0;
         for (; rounds < most; ++rounds) {
-            // A receiver starts each round with its own settings.
+            // A receiver starts each round at its factory settings: the pane
+            // writes without reading first, as to a new device.
             if (writes && (!line || entry.Kind == vfhPaneKindReceiver)) {
                 Drop();
                 Road->Unplug(line);
-                line = Road->MakeLine(entry);
+                line = Road->MakeLine(entry, true);
                 if (!line) break;
             }
             const TRound found = Round(type, line.get(), saves, rounds, fill, coverage);

@@ -28,12 +28,7 @@
 //     --gtest_filter='EveryFamilyPanelRoundTrip.*'
 // A failure names the family, the seed, the base and the first differences;
 // VEK_ROUND_TRIP_VERBOSE=1 prints every difference of every seed.
-//
-// The families of kStillDiffering still bring values back changed that an
-// editor admits (kStillDiffering says which): their roads run and are told
-// in every run, but fail it only with VEK_PANEL_ROUND_TRIP_STRICT=1, until
-// those editors refuse what their device cannot hold. Their factory panel
-// read and written back must keep every byte all the same.
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,6 +60,7 @@
 #include "Presentation/So/Actions.h"
 #include "Presentation/So/CaDevicePanes.h"
 #include "Testing/MainThreadPump.h"
+#include "Testing/DeviceRoad.h"
 #include "Testing/PaneImage.h"
 #include "Testing/QuietJobs.h"
 #include "Testing/RandomPaneConfiguration.h"
@@ -78,287 +74,28 @@ namespace Vek::Testing {
 namespace {
 
 // Seeds that once found a fault, run with the first few in every run.
-const std::vector<TRandomRoadFoundBy> kPanelFoundBy = {};
-
-// Families whose roads still differ, and in what.
-struct TStillDiffering {
-    std::uint16_t Type;
-    const char* What;
+const std::vector<TRandomRoadFoundBy> kPanelFoundBy = {
+    {85, 6, "an output's timing under a reaction type that does not keep it"},
+    {85, 11, "a user's groups written as \"Кроме тех\" cleared their spare bits on a read written back"},
+    {84, 3, "an output's timing under a reaction type that does not keep it"},
+    {81, 9, "an output's timing under a reaction type that does not keep it"},
+    {48, 22, "an output's timing under a reaction type that does not keep it"},
+    {144, 2, "an empty user name read back as the default one"},
+    {148, 3, "a group without a zone dropped by the read"},
+    {147, 3, "groups without a zone dropped by the read, zones 1-4 without their inputs"},
+    {147, 11, "an output switched off past the relays dropped by the read"},
+    {147, 14, "the group armed by a call lost with its group"},
+    {147, 15, "a firmware address's closing slash"},
 };
-const TStillDiffering kStillDiffering[] = {
-    {148, "group 2 without a zone, which a read does not take, and the lists that name it"},
-    {147, "groups a read does not take, and the lists that name them"},
-};
-
-const char* StillDiffering(std::uint16_t type)
-{
-    for (const TStillDiffering& f : kStillDiffering)
-        if (f.Type == type) return f.What;
-    return nullptr;
-}
 
 // The other random configuration a panel holds before the pane reads it: a
 // seed no run of the first ones reaches.
 constexpr std::uint64_t kOtherConfiguration = 1000003;
 
-// What a GPRS or Ethernet receiver set up elsewhere reports of its initial
-// settings (address, mask, gateway, servers, test period, ports,
-// access point, password, login, server port, account prefix): a write
-// changes what the receiver reports, so a receiver that reported nothing
-// would take nothing.
-const TSimulatedCarvex::TBytes kReceiverInitialSettings = {
-    4,  4, 100, 1, 168, 192, 5,  4, 0,   255, 255, 255, 13, 4, 1,   1,   168, 192, 14,  4,   10,  0,
-    0,  10, 15, 2, 10,  0,   16, 4, 0x49, 0x75, 0x49, 0x75, 17, 4, 0,   0,   0,   0,   23,  8,   'i', 'n',
-    't', 'e', 'r', 'n', 'e', 't', 24, 2, 'p', 'w', 25, 4, 'u', 's', 'e', 'r', 26, 2, 0x31, 0x75, 27, 2, 0xFF, 0xFF};
-
-// What such a receiver reports at its factory settings: what a new
-// configuration of the type holds, as a factory panel holds a new
-// configuration's image. What the settings write does not carry (the GPRS
-// receiver's network, either receiver's gateway and test period) is only
-// read: a new configuration shows it as the factory left it.
-TSimulatedCarvex::TBytes ReceiverFactorySettings(std::uint16_t type)
-{
-    // The Ethernet receiver's server port is its own, 0 until set; the GPRS
-    // receiver shows it as its server port, 30001.
-    const std::uint8_t serverPort[2] = {std::uint8_t(type == 263 ? 0 : 0x31), std::uint8_t(type == 263 ? 0 : 0x75)};
-    return {4,  4, 0,    0,    0,    0,    5,  4, 255, 255, 255, 240, 13, 4, 0, 0,  0,  0,
-            14, 4, 0,    0,    0,    0,    15, 2, 10,  0,   16,  4,   0x31, 0x75, 0x31, 0x75,
-            17, 4, 0,    0,    0,    0,    23, 0, 24,  0,   25,  0,   26, 2, serverPort[0], serverPort[1],
-            27, 2, 0xFF, 0xFF};
-}
-
-// ---------------------------------------------------------------------------
-// What a panel cannot tell apart
-
-const std::vector<std::string>& ListKindCaptions()
-{
-    static const std::vector<std::string> captions{"Все", "Только те, что в списке", "Кроме тех, что в списке",
-                                                   "Исключить все"};
-    return captions;
-}
-
-const TVfcMetadataAttributeVisualizerEnumeration* Enumeration(const TVfcMetadataAttribute* a)
-{
-    return dynamic_cast<const TVfcMetadataAttributeVisualizerEnumeration*>(&a->Visualizer());
-}
-
-// The caption of an enumerated value, or empty.
-std::string CaptionOf(const TVfcMetadataAttribute* a, std::int64_t value)
-{
-    const auto* e = Enumeration(a);
-    if (!e) return {};
-    const std::int64_t at = value - e->Low();
-    return at >= 0 && at < std::int64_t(e->Captions().size()) ? e->Captions()[std::size_t(at)] : std::string();
-}
-
-// The configuration of one pane's store as the panel sees it: a list kind
-// shown as the set of items it names (its records left out), an enumerated
-// value by its caption.
-class TPanelView {
-public:
-    explicit TPanelView(TVfcStorageAbstractClient& client) : FClient(client)
-    {
-        const TVfcMetadataCatalogue& catalogue = client.Catalogue();
-        for (TVfcMetadataClass* owner : catalogue.Classes())
-            for (const TVfcMetadataAttribute* a : owner->StoredAttributes())
-                if (IsListKind(a))
-                    for (const TRecordShape& shape : Shapes(*owner, a->Name())) FRecordClasses.insert(shape.Class);
-        Scope.Anchor = &RandomRoadDeviceObject;
-        // The live states a device reports, and the mark of a factory
-        // configuration (the program's note of where the model came from,
-        // which every read clears), are no settings of the panel.
-        Scope.Ignored = {"State", "StateMask", "Default"};
-        // What a disabled zone holds (its attributes) goes with it.
-        for (TObject* o : client.GetInstances(TObject::StaticClassInfo())) {
-            if (!DisabledZone(o)) continue;
-            for (const TVfcMetadataAttribute* a : client.Catalogue().GetMetadata(o)->ObjectAttributes()) {
-                const auto kind = static_cast<const TVfcMetadataObjectAttribute*>(a)->ReferenceKind();
-                if (kind == vfcRefOwned || kind == vfcRefOwnedClear)
-                    if (TObject* held = TVfcDataAccessorInstance::GetValue(a->ReadFor(&client, o))) FHeldByNone.insert(held);
-            }
-        }
-        Scope.Left = [this](TObject* o) { return IsRecord(o) || FHeldByNone.count(o) != 0; };
-        Scope.Show = [this](TObject* o, const TVfcMetadataAttribute* a,
-                            const std::function<std::string(TObject*)>& keyOf, std::string& shown) {
-            return Show(o, a, keyOf, shown);
-        };
-    }
-
-    TConfigurationScope Scope;
-
-    static TConfigurationText::TEquivalence Equivalence()
-    {
-        return {.LikeNone = [](const TConfigurationText::TObjectValues& values) {
-                    auto type = values.find("ZoneType");
-                    return type != values.end() && type->second == "Отключена";
-                },
-                .Same = [](const std::string&, const std::string&, const std::string& read) {
-                    return read == "******";
-                }};
-    }
-
-private:
-    static bool IsListKind(const TVfcMetadataAttribute* a)
-    {
-        const auto* e = Enumeration(a);
-        return !a->IsObject() && e && e->Captions() == ListKindCaptions();
-    }
-
-    // "ReactionZonesType" names its items by "Zone", "GroupsControlType" by
-    // "Group", "ReactionTroublesType" by "Trouble...".
-    static std::string ItemWord(std::string name)
-    {
-        if (name.starts_with("Reaction")) name.erase(0, 8);
-        if (name.ends_with("Type")) name.resize(name.size() - 4);
-        for (std::string_view suffix : {"Control", "Assignment"})
-            if (name.ends_with(suffix)) name.resize(name.size() - suffix.size());
-        if (name.ends_with("s")) name.pop_back();
-        return name;
-    }
-
-    // A class of the records of a list: the attribute naming the owner and
-    // the one naming the item.
-    struct TRecordShape {
-        const ClassInfo* Class;
-        const TVfcMetadataAttribute* Owner;
-        const TVfcMetadataAttribute* Item;
-    };
-    std::vector<TRecordShape> Shapes(const TVfcMetadataClass& owner, const std::string& listName) const
-    {
-        std::vector<TRecordShape> shapes;
-        const std::string word = ItemWord(listName);
-        for (TVfcMetadataClass* c : FClient.Catalogue().Classes()) {
-            TVfcMetadataAttribute* id = nullptr;
-            if (c->TryGetAttributeByName("Id", id)) continue;
-            const TVfcMetadataAttribute* item = nullptr;
-            int items = 0;
-            for (const TVfcMetadataAttribute* a : c->StoredAttributes())
-                if (a->Name().starts_with(word)) {
-                    item = a;
-                    ++items;
-                }
-            if (items != 1) continue;
-            for (const TVfcMetadataAttribute* a : c->ObjectAttributes()) {
-                const auto* link = static_cast<const TVfcMetadataObjectAttribute*>(a);
-                const ClassInfo& target = link->TargetClass().InstanceClass();
-                if (a == item || &target == &TObject::StaticClassInfo() ||
-                    &target == &TVfhNativeDevice::StaticClassInfo() ||
-                    &target == &TVfhNativeDeviceItem::StaticClassInfo())
-                    continue;
-                if (owner.InheritsFrom(&link->TargetClass())) shapes.push_back({&c->InstanceClass(), a, item});
-            }
-        }
-        return shapes;
-    }
-
-    bool IsRecord(TObject* o) const
-    {
-        for (const ClassInfo* c : FRecordClasses)
-            if (o->InheritsFrom(*c)) return true;
-        return false;
-    }
-
-    bool DisabledZone(TObject* o) const
-    {
-        TVfcMetadataAttribute* type = nullptr;
-        if (!FClient.Catalogue().GetMetadata(o)->TryGetAttributeByName("ZoneType", type)) return false;
-        return CaptionOf(type, type->ReadFor(&FClient, o).ToInteger()) == "Отключена";
-    }
-
-    bool Show(TObject* o, const TVfcMetadataAttribute* a, const std::function<std::string(TObject*)>& keyOf,
-              std::string& shown) const
-    {
-        if (a->IsObject()) return false;
-        const TVfcDataContainer value = a->ReadFor(&FClient, o);
-        if (value.IsEmpty()) return false;
-        if (!IsListKind(a)) {
-            const std::string caption = Enumeration(a) ? CaptionOf(a, value.ToInteger()) : std::string();
-            if (caption.empty()) return false;
-            shown = caption;
-            return true;
-        }
-        const std::vector<TRecordShape> shapes = Shapes(*FClient.Catalogue().GetMetadata(o), a->Name());
-        if (shapes.empty()) return false;
-        const TVfcMetadataAttribute* item = shapes.front().Item;
-        auto name = [&](const TVfcDataContainer& v) -> std::optional<std::string> {
-            if (!item->IsObject()) return std::to_string(v.ToInteger());
-            TObject* target = TVfcDataAccessorInstance::GetValue(v);
-            if (!target || DisabledZone(target)) return std::nullopt;
-            return keyOf(target);
-        };
-        std::set<std::string> listed;
-        std::set<TObject*> seen;
-        for (const TRecordShape& shape : shapes)
-            for (TObject* r : FClient.GetInstances(*shape.Class))
-                if (seen.insert(r).second && TVfcDataAccessorInstance::GetValue(shape.Owner->ReadFor(&FClient, r)) == o)
-                    if (auto n = name(item->ReadFor(&FClient, r))) listed.insert(*n);
-        std::set<std::string> every;
-        if (item->IsObject()) {
-            const auto& target = static_cast<const TVfcMetadataObjectAttribute*>(item)->TargetClass().InstanceClass();
-            for (TObject* t : FClient.GetInstances(target))
-                if (RandomRoadDeviceObject(t) && !DisabledZone(t)) every.insert(keyOf(t));
-        } else if (const auto* e = Enumeration(item)) {
-            for (std::int32_t v = e->Low(); v < e->Low() + std::int32_t(e->Captions().size()); ++v)
-                every.insert(std::to_string(v));
-        } else {
-            return false;
-        }
-        std::set<std::string> named;
-        switch (value.ToInteger()) {
-        case 0: named = every; break;
-        case 1: named = listed; break;
-        case 2:
-            for (const std::string& n : every)
-                if (!listed.count(n)) named.insert(n);
-            break;
-        default: break;
-        }
-        shown = "{";
-        for (const std::string& n : named) shown += (shown.size() > 1 ? ", " : "") + n;
-        shown += "}";
-        return true;
-    }
-
-    TVfcStorageAbstractClient& FClient;
-    std::set<const ClassInfo*> FRecordClasses;
-    std::set<TObject*> FHeldByNone;
-};
-
-// ---------------------------------------------------------------------------
-// The road
-
-// A simulated panel or receiver on a pseudo-terminal.
-struct TRoadLine {
-    std::unique_ptr<TSimulatedPanelLine> PanelLine;
-    std::unique_ptr<TSimulatedCarvexLine> ReceiverLine;
-    const std::string& Path() const { return PanelLine ? PanelLine->Path() : ReceiverLine->Pty.SlavePath(); }
-    std::uint32_t Port() const { return PanelLine ? PanelLine->PortNumber() : ReceiverLine->PortNumber(); }
-    void Stop()
-    {
-        if (PanelLine) PanelLine->Stop();
-        if (ReceiverLine) ReceiverLine->Stop();
-    }
-};
-
-// Hears whether a pane's job started and ended.
-struct TJobHeard {
-    TVfhSoCaDevicePane& Pane;
-    bool Busy = false;
-    bool Ended = false;
-    explicit TJobHeard(TVfhSoCaDevicePane& pane) : Pane(pane) { Pane.AddChangedHandler(Handler()); }
-    ~TJobHeard() { Pane.RemoveChangedHandler(Handler()); }
-    TJobHeard(const TJobHeard&) = delete;
-    TJobHeard& operator=(const TJobHeard&) = delete;
-    void On(TVfhSoCaDevicePane*, std::uint8_t kind)
-    {
-        if (kind != TVfhSoCaDevicePane::vfhPaneChangedState) return;
-        if (Pane.StateFlags() & TVfhSoCaDevicePane::StateBusy) Busy = true;
-        else if (Busy) Ended = true;
-    }
-    TVfhSoCaDevicePaneChangedEvent Handler() { return TVfhSoCaDevicePaneChangedEvent::Bind<&TJobHeard::On>(this); }
-};
-
-using TDifferences = std::vector<TConfigurationText::TDifference>;
+using TPanelView = TDeviceRoadView;
+using TRoadLine = TDeviceRoadLine;
+using TJobHeard = TRoadJobHeard;
+using TDifferences = TRoadDifferences;
 
 class EveryFamilyPanelRoundTrip : public ScannedServerFixture {
 protected:
@@ -394,8 +131,8 @@ protected:
             // Settings are written in the receiver's setup mode only.
             line->ReceiverLine->Receiver.SetupMode = true;
             if (type == 263 || type == 264)
-                line->ReceiverLine->Receiver.SetReceiverSettings(factory ? ReceiverFactorySettings(type)
-                                                                         : kReceiverInitialSettings);
+                line->ReceiverLine->Receiver.SetReceiverSettings(factory ? RoadReceiverFactorySettings(type)
+                                                                         : kRoadReceiverInitialSettings);
             line->ReceiverLine->Start();
         } else {
             line->PanelLine = std::make_unique<TSimulatedPanelLine>(type, entry.Descriptor->GetMemorySize());
@@ -666,13 +403,7 @@ TEST_F(EveryFamilyPanelRoundTrip, RandomConfigurationsComeBackFromTheDeviceWhole
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
         std::fflush(stdout);
         if (tally.Empty()) continue;
-        if (const char* what = StillDiffering(type); what && RandomRoadEnvironment("VEK_PANEL_ROUND_TRIP_STRICT", 0) == 0) {
-            std::printf("%s still differs (%s), %d roads:\n%s\n", family.c_str(), what, tally.Tried(),
-                        tally.Summary().c_str());
-            std::fflush(stdout);
-        } else {
-            ADD_FAILURE() << family << ", " << tally.Tried() << " roads:\n" << tally.Summary();
-        }
+        ADD_FAILURE() << family << ", " << tally.Tried() << " roads:\n" << tally.Summary();
     }
     EXPECT_GE(families.size(), only >= 0 ? 1u : 14u) << "every panel and receiver family is tried";
 }
