@@ -103,6 +103,7 @@ protected:
     void TearDown() override
     {
         Drop();
+        FSteps.reset();
         ScannedServerFixture::TearDown();
     }
     void Drop(std::unique_ptr<TVfhSoCaDevicePane>& pane)
@@ -120,106 +121,29 @@ protected:
         return VfcInTransaction(Server, [&] { return TVfhSoDevicePaneFactory::Instance()->CreatePane(type, Root()); });
     }
 
-    // A line of the family's simulated device, plugged in and probed.
+    // The steps a user takes with a pane on a simulated line.
+    TDeviceRoad& Steps()
+    {
+        if (!FSteps)
+            FSteps = std::make_unique<TDeviceRoad>(Renderer, Pump, *Source, *Scanner,
+                                                   [this](TVfhSoCaDevicePane& pane) { ChooseSerialChannel(pane); });
+        return *FSteps;
+    }
     // A receiver at its factory settings, or at settings of its own.
     std::unique_ptr<TRoadLine> MakeLine(const TDevicePaneDescriptor& entry, bool factory = false)
     {
-        auto line = std::make_unique<TRoadLine>();
-        const std::uint16_t type = entry.Descriptor->GetTypeId();
-        if (entry.Kind == vfhPaneKindReceiver) {
-            line->ReceiverLine = std::make_unique<TSimulatedCarvexLine>(type);
-            // Settings are written in the receiver's setup mode only.
-            line->ReceiverLine->Receiver.SetupMode = true;
-            if (type == 263 || type == 264)
-                line->ReceiverLine->Receiver.SetReceiverSettings(factory ? RoadReceiverFactorySettings(type)
-                                                                         : kRoadReceiverInitialSettings);
-            line->ReceiverLine->Start();
-        } else {
-            line->PanelLine = std::make_unique<TSimulatedPanelLine>(type, entry.Descriptor->GetMemorySize());
-            line->PanelLine->AnswerProbes = true;
-            line->PanelLine->Start();
-        }
-        Source->Plug(line->Path());
-        if (!Pump.PumpUntil([&] { return Scanner->Ports()[line->Port()] && Scanner->Probes().empty(); },
-                            std::chrono::seconds(60))) {
-            ADD_FAILURE() << line->Path() << " was never offered";
-            Unplug(line);
-        }
-        return line;
+        return Steps().MakeLine(entry, factory);
     }
-    void Unplug(std::unique_ptr<TRoadLine>& line)
-    {
-        if (!line) return;
-        Source->Unplug(line->Path());
-        TVfhCaDeviceIOManager::FreeInstance();
-        line->Stop();
-        line.reset();
-    }
-
-    // Questions answered yes, error boxes noted (and answered).
-    void Answer()
-    {
-        for (TObject* o : Renderer.GetInstances(TVfpDialogConfirmation::StaticClassInfo())) {
-            auto* box = static_cast<TVfpDialogConfirmation*>(o);
-            if (box->MessageType == vfpMessageError && SeenBoxes.insert(o).second) Errors.insert(box->Message);
-        }
-        AnswerEveryQuestionYes(Renderer);
-    }
-    void Press(TVpsAction* action)
-    {
-        VfcInTransaction(Renderer, [&] { Renderer.AddInstance(std::make_unique<TVfpActionExecuteEvent>(action->Model())); });
-    }
-    static bool Has(const TVfhSoCaDevicePane& pane, std::uint8_t flag) { return (pane.StateFlags() & flag) != 0; }
-
-    // Connects the pane to the line as the user does (the serial channel
-    // chosen in the connect action), and lets a read on connecting end.
-    std::string Connect(TVfhSoCaDevicePane& pane, const TRoadLine& line)
-    {
-        ChooseSerialChannel(pane);
-        pane.ConnectSerial(line.Port());
-        if (!Pump.PumpUntil(
-                [&] {
-                    Answer();
-                    return Has(pane, TVfhSoCaDevicePane::StateConnected) && !Has(pane, TVfhSoCaDevicePane::StateBusy);
-                },
-                std::chrono::seconds(60)))
-            return "no connection: " + pane.StatusText();
-        return "";
-    }
-    void Disconnect(TVfhSoCaDevicePane& pane)
-    {
-        if (!Has(pane, TVfhSoCaDevicePane::StateConnected)) return;
-        Press(pane.ConnectAction());
-        Pump.PumpUntil([&] {
-            Answer();
-            return !Has(pane, TVfhSoCaDevicePane::StateConnected);
-        });
-    }
-    // The action's job, run to its end: empty, or why it failed.
+    void Unplug(std::unique_ptr<TRoadLine>& line) { Steps().Unplug(line); }
+    std::string Connect(TVfhSoCaDevicePane& pane, const TRoadLine& line) { return Steps().Connect(pane, line); }
+    void Disconnect(TVfhSoCaDevicePane& pane) { Steps().Disconnect(pane); }
     std::string RunJob(TVfhSoCaDevicePane& pane, TVpsAction* action, const std::string& what)
     {
-        if (!action) return what + ": not offered";
-        if (!action->GetEnabled()) return what + ": not enabled (" + pane.StatusText() + ")";
-        Errors.clear();
-        TJobHeard heard(pane);
-        Press(action);
-        if (!Pump.PumpUntil(
-                [&] {
-                    Answer();
-                    return heard.Ended;
-                },
-                std::chrono::seconds(120)))
-            return what + ": " + (heard.Busy ? "did not end" : "did not start") + " (" + pane.StatusText() + ")";
-        Answer();
-        if (!Errors.empty()) return what + ": " + *Errors.begin();
-        return "";
+        return Steps().RunJob(pane, action, what);
     }
-    // Connected and read: a read on connecting does, or the read job.
     std::string ConnectAndRead(TVfhSoCaDevicePane& pane, const TRoadLine& line)
     {
-        std::string failed = Connect(pane, line);
-        if (failed.empty() && pane.Device()->Default) failed = RunJob(pane, pane.ReadAction(), "read");
-        return failed;
+        return Steps().ConnectAndRead(pane, line);
     }
 
     // One seed over one base: the differences, the first ones first.
@@ -338,8 +262,7 @@ protected:
     }
 
     TMainThreadPump Pump;
-    std::set<std::string> Errors;
-    std::set<TObject*> SeenBoxes;
+    std::unique_ptr<TDeviceRoad> FSteps;
     // A new pane's image: what a panel with its factory settings holds.
     std::vector<std::uint8_t> Factory;
     std::string FactoryMessages;
