@@ -56,27 +56,11 @@ struct TExtremesStillDiffering {
     const char* What;
 };
 const TExtremesStillDiffering kExtremesStillDiffering[] = {
-    {263, "the settings write leaves out the account, Ethernet settings, access point texts and test-signal modes; "
-          "the access point texts take letters the receiver's code page has not"},
-    {264, "the settings write leaves out the Ethernet settings, the account and the test-signal modes; the access "
-          "point texts take letters the receiver's code page has not"},
-    {262, "names and SIM texts take letters the code page has not; special users' names; output timing under the "
-          "status reaction"},
-    {97, "names and SIM texts take letters the code page has not; output timing under the status reaction"},
-    {265, "names and SIM texts take letters the code page has not"},
-    {85, "names and SIM texts take letters the code page has not; output timing under the status reaction"},
-    {84, "names and SIM texts take letters the code page has not; output timing under the status reaction"},
-    {81, "GPRS texts take letters the code page has not; output lists and timing a reaction type does not store"},
-    {144, "an empty user name reads back as the default one; SIM texts and the firmware update address take "
-          "letters the code page has not"},
-    {148, "an empty user name reads back as the default one; SIM texts and the firmware update address take "
-          "letters the code page has not"},
-    {48, "GPRS texts take letters the code page has not; an empty module serial is not written; output timing "
-         "under the status reaction"},
-    {147, "an empty user name reads back as the default one; SIM texts and the firmware update address take "
-          "letters the code page has not; lists a "
-          "reaction type does not store; outputs and zones on the panel's own relays and inputs; phone numbers of "
-          "users past the fourth"},
+    {263, "the settings write leaves out the Ethernet settings"},
+    {264, "the settings write leaves out the Ethernet settings"},
+    {48, "an empty module serial is not written"},
+    {147, "an empty user name reads back as the default one; lists a reaction type does not store; outputs and "
+          "zones on the panel's own relays and inputs; phone numbers of users past the fourth"},
 };
 
 const char* ExtremesStillDiffering(std::uint16_t type)
