@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -55,27 +56,11 @@ struct TExtremesStillDiffering {
     const char* What;
 };
 const TExtremesStillDiffering kExtremesStillDiffering[] = {
-    {263, "the settings write leaves out the account, Ethernet settings, access point texts and test-signal modes; "
-          "the access point texts take letters the receiver's code page has not"},
-    {264, "the settings write leaves out the Ethernet settings, the account and the test-signal modes; the access "
-          "point texts take letters the receiver's code page has not"},
-    {262, "names and SIM texts take letters the code page has not; special users' names; output timing under the "
-          "status reaction"},
-    {97, "names and SIM texts take letters the code page has not; output timing under the status reaction"},
-    {265, "names and SIM texts take letters the code page has not"},
-    {85, "names and SIM texts take letters the code page has not; output timing under the status reaction"},
-    {84, "names and SIM texts take letters the code page has not; output timing under the status reaction"},
-    {81, "GPRS texts take letters the code page has not; output lists and timing a reaction type does not store"},
-    {144, "an empty user name reads back as the default one; SIM texts and the firmware update address take "
-          "letters the code page has not"},
-    {148, "an empty user name reads back as the default one; SIM texts and the firmware update address take "
-          "letters the code page has not"},
-    {48, "GPRS texts take letters the code page has not; an empty module serial is not written; output timing "
-         "under the status reaction"},
-    {147, "an empty user name reads back as the default one; SIM texts and the firmware update address take "
-          "letters the code page has not; lists a "
-          "reaction type does not store; outputs and zones on the panel's own relays and inputs; phone numbers of "
-          "users past the fourth"},
+    {263, "the settings write leaves out the Ethernet settings"},
+    {264, "the settings write leaves out the Ethernet settings"},
+    {48, "an empty module serial is not written"},
+    {147, "an empty user name reads back as the default one; lists a reaction type does not store; outputs and "
+          "zones on the panel's own relays and inputs; phone numbers of users past the fourth"},
 };
 
 const char* ExtremesStillDiffering(std::uint16_t type)
@@ -316,6 +301,133 @@ TEST_F(EveryFamilyExtremes, WhatEveryEditorAdmitsComesBackFromTheFileAndTheDevic
         }
     }
     EXPECT_GE(families.size(), only >= 0 ? 1u : 14u) << "every panel and receiver family is tried";
+}
+
+// A text a device keeps in a single-byte code page, by family: the class
+// (a part of its name) and attribute of the first object holding it.
+struct TCodePageText {
+    std::uint16_t Type;
+    const char* Class;
+    const char* Attribute;
+    // Whether a text written to the device is read back (a receiver's
+    // settings write leaves some out): otherwise the file road only.
+    bool FromTheDevice;
+};
+const TCodePageText kCodePageTexts[] = {
+    {262, "Zone", "Name", true},       {262, "Sim", "Login", true},         {97, "Group", "Name", true},
+    {97, "Sim", "Password", true},     {265, "Zone", "Name", true},         {265, "Sim", "AccessPoint", true},
+    {85, "User", "Name", true},        {85, "Sim", "Login", true},          {84, "Output", "Name", true},
+    {84, "Sim", "Password", true},     {81, "Gprs", "AccessPoint", true},   {81, "Gprs", "Login", true},
+    {48, "Gprs", "Password", true},    {48, "Gprs", "AccessPoint", true},   {144, "Sim", "Login", true},
+    {144, "", "FirmwareUpdateUrl", true}, {148, "Sim", "AccessPoint", true}, {147, "", "FirmwareUpdateUrl", true},
+    {263, "Dunmar", "GprsReceiverAccessPointLogin", false}, {264, "Ethernet", "AccessPoint", false},
+};
+
+// A letter the code page has not is refused with a message naming it (the
+// device would bring back a blank or a '?' in its place); Cyrillic and Latin
+// letters come back as typed.
+TEST_F(EveryFamilyExtremes, TextsTakeOnlyWhatTheDevicesCodePageHolds)
+{
+    std::map<std::uint16_t, TDevicePaneDescriptor> entries;
+    for (const TDevicePaneDescriptor& entry :
+         std::vector<TDevicePaneDescriptor>(TVfhSoDevicePaneFactory::Instance()->GetDescriptors()))
+        if (entry.Kind != vfhPaneKindModule) entries.emplace(entry.Descriptor->GetTypeId(), entry);
+    std::unique_ptr<TDeviceRoadLine> line;
+    auto check = [&](const TCodePageText& row) {
+        ASSERT_TRUE(entries.count(row.Type));
+        if (row.FromTheDevice) {
+            // The device holds what a new configuration starts from.
+            std::unique_ptr<TVfhSoCaDevicePane> probe = NewPane(row.Type);
+            const TVfcByteDynArray image = TPaneImage::Of(*probe);
+            Drop(probe);
+            line = Road->MakeLine(entries.at(row.Type));
+            ASSERT_TRUE(line);
+            if (line->PanelLine) line->PanelLine->Panel.SetImage(std::vector<std::uint8_t>(image.begin(), image.end()));
+        }
+        Made = NewPane(row.Type);
+        if (line) {
+            ASSERT_EQ(Road->Connect(*Made, *line), "");
+        }
+        TRandomPaneConfiguration made(Server, Renderer, *Made);
+        made.Fill(4);
+        made.ClosePagesWithEdits();
+        if (!Made->ValidationMessages().empty()) {
+            TSeededRandom random(1);
+            made.Correct(random);
+        }
+        TVfcStorageAbstractClient& client = Made->Client();
+        TObject* held = nullptr;
+        const TVfcMetadataAttribute* attribute = nullptr;
+        for (TObject* o : TConfigurationText::Select(client, TRandomPaneConfiguration::Scope())) {
+            TVfcMetadataAttribute* a = nullptr;
+            if (std::string(o->ClassName()).find(row.Class) == std::string::npos ||
+                !client.Catalogue().GetMetadata(o)->TryGetAttributeByName(row.Attribute, a))
+                continue;
+            held = o;
+            attribute = a;
+            break;
+        }
+        ASSERT_NE(held, nullptr) << "no object holds the text";
+        TVfcEditor* editor = attribute->GetEditor(&client, held, *client.Catalogue().GetMetadata(held));
+        ASSERT_NE(editor, nullptr);
+        TVfcAutoRef<TVfcEditor> hold(editor);
+        const std::string opening = std::string(row.Attribute) == "FirmwareUpdateUrl" ? "ftp://" : "";
+        for (const char* foreign : {"é", "ł", "ß"}) {
+            TVfcDataContainer value = attribute->EmptyValue();
+            value = TVfcDataAccessorString::FromValue(opening + "ab" + foreign);
+            std::string error;
+            editor->Validate(value, error);
+            EXPECT_NE(error.find(foreign), std::string::npos) << foreign << " is admitted: \"" << error << "\"";
+            if (auto* masked = dynamic_cast<TVfcEditorStringMasked*>(editor)) {
+                EXPECT_EQ(TExtremeValues::TypeLongest(masked->Mask(), {std::string(foreign)}, {"f", "t", "p", ":", "/"})
+                              .value_or("")
+                              .find(foreign),
+                          std::string::npos)
+                    << foreign << " can be typed";
+            }
+        }
+        const std::string held1251 = opening + (opening.empty() ? "Пароль Zx1" : "host.example/Каталог");
+        TVfcDataContainer value = attribute->EmptyValue();
+        value = TVfcDataAccessorString::FromValue(held1251);
+        std::string error;
+        editor->Validate(value, error);
+        EXPECT_EQ(error, "");
+        const std::string key = TConfigurationText(client, TRandomPaneConfiguration::Scope()).KeyOf(held);
+        VfcInTransaction(client, [&] { attribute->SetValue(&client, held, value); });
+        auto cameBack = [&](TVfhSoCaDevicePane& pane, const char* road) {
+            TVfcStorageAbstractClient& back = pane.Client();
+            TConfigurationText text(back, TRandomPaneConfiguration::Scope());
+            for (TObject* o : TConfigurationText::Select(back, TRandomPaneConfiguration::Scope()))
+                if (text.KeyOf(o) == key) {
+                    TVfcMetadataAttribute* a = nullptr;
+                    ASSERT_TRUE(back.Catalogue().GetMetadata(o)->TryGetAttributeByName(row.Attribute, a));
+                    EXPECT_EQ(a->ReadFor(&back, o).ToText(vfcTextDisplay), held1251) << road;
+                    return;
+                }
+            ADD_FAILURE() << road << ": " << key << " is not there";
+        };
+        if (line) {
+            ASSERT_EQ(Road->RunJob(*Made, Made->WriteAction(), "write"), "");
+            Road->Disconnect(*Made);
+            Read = NewPane(row.Type);
+            ASSERT_EQ(Road->ConnectAndRead(*Read, *line), "");
+            Road->Disconnect(*Read);
+            cameBack(*Read, "from the device");
+        }
+        if (Made->SaveAction()) {
+            const TVfcByteDynArray file = Save(*Made);
+            ASSERT_FALSE(file.empty());
+            Opened = VfcInTransaction(
+                Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), file, "extremes.dlc", false); });
+            cameBack(*Opened, "from the file");
+        }
+    };
+    for (const TCodePageText& row : kCodePageTexts) {
+        SCOPED_TRACE(std::to_string(row.Type) + " " + row.Class + "." + row.Attribute);
+        check(row);
+        Drop();
+        Road->Unplug(line);
+    }
 }
 
 } // namespace

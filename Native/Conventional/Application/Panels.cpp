@@ -325,12 +325,11 @@ void TVfhPanelExpansionNorvathSimBase::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelExpansionNorvathSimBase;
     using namespace VfhMeta;
-    VfcAttribute<&T::AccessPoint>(*c, "AccessPoint", "Точка доступа",
-                                  {.Editor = new TVfcEditorStringExtended(0, 0, 32)});
+    VfcAttribute<&T::AccessPoint>(*c, "AccessPoint", "Точка доступа", {.Editor = VfhAnsiTextEditor(32)});
     VfcAttribute<&T::Enabled>(*c, "Enabled", "Установлена");
     VfcAttribute<&T::GprsAllowed>(*c, "GprsAllowed", "GPRS-канал");
-    VfcAttribute<&T::Login>(*c, "Login", "Пользователь", {.Editor = new TVfcEditorStringExtended(0, 0, 16)});
-    VfcAttribute<&T::Password>(*c, "Password", "Пароль", {.Editor = new TVfcEditorStringExtended(0, 0, 16)});
+    VfcAttribute<&T::Login>(*c, "Login", "Пользователь", {.Editor = VfhAnsiTextEditor(16)});
+    VfcAttribute<&T::Password>(*c, "Password", "Пароль", {.Editor = VfhAnsiTextEditor(16)});
 }
 
 } // namespace Vek

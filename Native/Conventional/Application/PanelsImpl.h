@@ -2,6 +2,7 @@
 // The bodies of the panel-family shapes (Panels.h). Only a family's own
 // source includes this file, then instantiates the shapes for its traits.
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,32 +122,37 @@ void PhoneNumberRights(TVfcMetadataClass* c)
 
 } // namespace VfhMeta
 
-// A name a panel keeps in the code page its settings choose: its editor
-// takes only the characters that page holds (any other would come back from
-// the panel as a blank), up to the family's length.
-class TVfhEditorCodePageName : public TVfcEditorStringMasked {
+// A text a device keeps in a single-byte code page: its editor takes only
+// the characters that page holds (any other would come back from the device
+// as a blank or a '?'), up to the field's length, after a fixed opening the
+// field always starts with (as "ftp://").
+class TVfhEditorCodePageText : public TVfcEditorStringMasked {
 public:
-    TVfhEditorCodePageName(std::int32_t maxLength, int codePage)
-        : TVfcEditorStringMasked(Mask(maxLength, codePage)), FMaxLength(maxLength), FCodePage(codePage)
+    TVfhEditorCodePageText(std::int32_t maxLength, int codePage, std::string opening = {},
+                           std::string subject = "Текст", std::string consequence = {})
+        : TVfcEditorStringMasked(Mask(maxLength, codePage, opening)), FMaxLength(maxLength), FCodePage(codePage),
+          FOpening(std::move(opening)), FSubject(std::move(subject)), FConsequence(std::move(consequence))
     {
     }
-    // A longer name (from a file) is reported as the plain name editor does;
-    // a name typed before the code page changed, or read from a file, that
+    // A longer text (from a file) is reported as the plain text editor does;
+    // a text typed before the code page changed, or read from a file, that
     // holds characters the page has not, is named with them.
     void Validate(const TVfcDataContainer& value, std::string& error) override
     {
         TVfcEditorStringMasked::Validate(value, error);
         if (!error.empty()) return;
         const std::string text = value.ToText(vfcTextDisplay);
-        if (TVfcDataAccessorString::Utf16Length(text) > static_cast<std::size_t>(FMaxLength)) {
+        const bool opened = text.compare(0, FOpening.size(), FOpening) == 0;
+        const std::string rest = opened ? text.substr(FOpening.size()) : text;
+        if (TVfcDataAccessorString::Utf16Length(rest) > static_cast<std::size_t>(FMaxLength)) {
             error = SVfcEditorValueTooLong;
             error.replace(error.find("%d"), 2, std::to_string(FMaxLength));
             return;
         }
-        const std::string foreign = NotHeld(text, FCodePage);
+        const std::string foreign = NotHeld(rest, FCodePage);
         if (!foreign.empty())
-            error = "Название \"" + text + "\" содержит символы, которых нет в кодовой странице панели (" +
-                    std::to_string(FCodePage) + "): " + foreign + "; панель запишет вместо них пробелы";
+            error = FSubject + " \"" + text + "\" содержит символы, которых нет в кодовой странице прибора (" +
+                    std::to_string(FCodePage) + "): " + foreign + FConsequence;
     }
 
     // The characters of the text the code page cannot hold, each once, in
@@ -170,12 +176,19 @@ public:
     }
 
 private:
-    // Printable ASCII or a character of the page's upper half, each spelt
-    // out (the mask is matched over UTF-8 here and over UTF-16 by the
-    // controls).
-    static std::string Mask(std::int32_t maxLength, int codePage)
+    // The opening, then printable ASCII or a character of the page's upper
+    // half, each spelt out (the mask is matched over UTF-8 here and over
+    // UTF-16 by the controls).
+    static std::string Mask(std::int32_t maxLength, int codePage, const std::string& opening)
     {
-        std::string mask = "(?:[ -~]";
+        std::string mask;
+        if (!opening.empty()) {
+            mask = "(";
+            for (char ch : opening)
+                mask += std::isalnum(static_cast<unsigned char>(ch)) ? std::string(1, ch) : "\\" + std::string(1, ch);
+            mask += "){1}";
+        }
+        mask += "(?:[ -~]";
         for (int byte = 0x80; byte <= 0xFF; ++byte) {
             const std::string character = DecodeCodePageText(codePage, std::string(1, char(byte)));
             if (!character.empty()) mask += "|" + character;
@@ -185,7 +198,32 @@ private:
 
     std::int32_t FMaxLength;
     int FCodePage;
+    std::string FOpening;
+    std::string FSubject;
+    std::string FConsequence;
 };
+
+// A name a panel keeps in a code page (its settings' or the system one).
+class TVfhEditorCodePageName : public TVfhEditorCodePageText {
+public:
+    TVfhEditorCodePageName(std::int32_t maxLength, int codePage)
+        : TVfhEditorCodePageText(maxLength, codePage, {}, "Название", "; панель запишет вместо них пробелы")
+    {
+    }
+};
+
+// A name of a panel's item kept in the system code page.
+inline TVfcEditor* VfhAnsiNameEditor(std::int32_t maxLength)
+{
+    return new TVfhEditorCodePageName(maxLength, SystemAnsiCodePage);
+}
+
+// A text of a device's settings kept in the system code page (SIM and GPRS
+// logins, passwords, access points).
+inline TVfcEditor* VfhAnsiTextEditor(std::int32_t maxLength)
+{
+    return new TVfhEditorCodePageText(maxLength, SystemAnsiCodePage);
+}
 
 namespace VfhMeta {
 
@@ -199,13 +237,13 @@ TVfcEditor* CodePageNameEditor(TObject*, TObject* client, TObject*, const TVfcMe
 }
 
 // The Name of a panel's item (group, zone, output, user), of the family's
-// length; a panel that keeps names in the code page of its settings (the
-// traits' NamesInPanelCodePage) admits only what that page holds.
+// length, admitting only what the code page it is kept in holds: the system
+// one, or the one of the panel's settings (the traits' NamesInPanelCodePage).
 template <class T, class F>
 void ItemName(TVfcMetadataClass* c)
 {
     VfcAttribute<&T::Name>(*c, "Name", "Название",
-                           {.Editor = new TVfcEditorStringExtended(0, 0, TVfhPanelTables<F>::NameLength)});
+                           {.Editor = VfhAnsiNameEditor(TVfhPanelTables<F>::NameLength)});
     if constexpr (requires { F::NamesInPanelCodePage; })
         Editor(c, "Name", TVfcAttributeEditorEvent::FromFunction<&CodePageNameEditor<F>>());
 }

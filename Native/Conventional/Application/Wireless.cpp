@@ -107,12 +107,12 @@ namespace {
 // A SIM login or password: the panel keeps it over two fields and ends it at
 // a byte 0xFF as at a 0, and 0xFF is "я" in the code page it is written in,
 // so a text holding "я" would come back cut there.
-class TVfhEditorSimText : public TVfcEditorStringExtended {
+class TVfhEditorSimText : public TVfhEditorCodePageText {
 public:
-    TVfhEditorSimText() : TVfcEditorStringExtended(0, 0, 32) {}
+    TVfhEditorSimText() : TVfhEditorCodePageText(32, SystemAnsiCodePage) {}
     void Validate(const TVfcDataContainer& value, std::string& error) override
     {
-        TVfcEditorStringExtended::Validate(value, error);
+        TVfhEditorCodePageText::Validate(value, error);
         if (error.empty() && value.ToText(vfcTextDisplay).find(VfhSimTextEnd) != std::string::npos)
             error = VfhSimTextEndMessage;
     }
@@ -123,8 +123,7 @@ public:
 void VfhRegisterWirelessSimAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhPanelExpansionNorvathSimBase;
-    VfcAttribute<&T::AccessPoint>(*c, "AccessPoint", "Точка доступа",
-                                  {.Editor = new TVfcEditorStringExtended(0, 0, 32)});
+    VfcAttribute<&T::AccessPoint>(*c, "AccessPoint", "Точка доступа", {.Editor = VfhAnsiTextEditor(32)});
     VfcAttribute<&T::Enabled>(*c, "Enabled", "Установлена");
     VfcAttribute<&T::GprsAllowed>(*c, "GprsAllowed", "GPRS-канал");
     VfcAttribute<&T::Login>(*c, "Login", "Пользователь", {.Editor = new TVfhEditorSimText()});

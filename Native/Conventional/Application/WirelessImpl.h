@@ -1816,7 +1816,7 @@ void TVfhWirelessPanelT<W>::RegisterAttributes(TVfcMetadataClass* c)
     }
     auto* url = VfcAttribute<&T::FirmwareUpdateUrl, &T::WriteFirmwareUpdateUrl>(*c, "FirmwareUpdateUrl",
                                                     "ftp-адрес автоскачивания микропрограммы",
-                                                    {.Editor = new TVfcEditorStringMasked("(ftp:\\/\\/){1}.{0,122}")});
+                                                    {.Editor = new TVfhEditorCodePageText(122, SystemAnsiCodePage, "ftp://")});
     // (The field holds 128 bytes: the scheme and up to 122 characters.)
     TVfcMetadataAttributeValidation::Create(
         *url, *c, TVfcAttributeValidationEvent::FromFunction<&T::ValidateFirmwareUpdateUrl>());

@@ -79,7 +79,7 @@ void TVfhDunmar::ValidateAccessPoint(TObject*, TObject* instance, std::string& t
 void TVfhDunmar::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhDunmar;
-    auto text32 = [] { return new TVfcEditorStringExtended(0, 0, 32); };
+    auto text32 = [] { return VfhAnsiTextEditor(32); };
     VfcAttribute<&T::GprsReceiverAccessPoint, &T::WriteKept<&T::GprsReceiverAccessPoint>>(
         *c, "GprsReceiverAccessPoint", "Точка доступа", {.Editor = text32()});
     VfcAttribute<&T::GprsReceiverAccessPointLogin, &T::WriteKept<&T::GprsReceiverAccessPointLogin>>(

@@ -153,11 +153,10 @@ void TVfhElvostGprs::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhElvostGprs;
     // As long as the panel's fields for them: a longer one would log in cut.
-    VfcAttribute<&T::AccessPoint>(*c, "AccessPoint", "Точка доступа",
-                                  {.Editor = new TVfcEditorStringExtended(0, 0, 32)});
+    VfcAttribute<&T::AccessPoint>(*c, "AccessPoint", "Точка доступа", {.Editor = VfhAnsiTextEditor(32)});
     VfcAttribute<&T::Enabled>(*c, "Enabled", "Включен");
-    VfcAttribute<&T::Login>(*c, "Login", "Пользователь", {.Editor = new TVfcEditorStringExtended(0, 0, 16)});
-    VfcAttribute<&T::Password>(*c, "Password", "Пароль", {.Editor = new TVfcEditorStringExtended(0, 0, 16)});
+    VfcAttribute<&T::Login>(*c, "Login", "Пользователь", {.Editor = VfhAnsiTextEditor(16)});
+    VfcAttribute<&T::Password>(*c, "Password", "Пароль", {.Editor = VfhAnsiTextEditor(16)});
     ServerAttributes<T>(c);
     VfcAttribute<&T::TestPeriod>(*c, "TestPeriod", "Тестовый период",
                                  {.Editor = VfhDurationEditor(VfhSeconds(10), VfhSeconds(250))});

@@ -85,7 +85,7 @@ const std::vector<std::string>& Protocols()
     return captions;
 }
 
-TVfcEditor* TextEditor(std::int32_t maxLength) { return new TVfcEditorStringExtended(0, 0, maxLength); }
+TVfcEditor* TextEditor(std::int32_t maxLength) { return VfhAnsiTextEditor(maxLength); }
 
 } // namespace
 

@@ -18,7 +18,7 @@ namespace {
 
 std::string ModelName() { return std::string(GetDeviceDescriptor(VfhOstrelTypeId).GetModelName()); }
 
-TVfcEditor* Text32() { return new TVfcEditorStringExtended(0, 0, 32); }
+TVfcEditor* Text32() { return VfhAnsiTextEditor(32); }
 
 } // namespace
 

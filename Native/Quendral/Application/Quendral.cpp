@@ -196,7 +196,7 @@ void TVfhQuendralUser::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhQuendralUser;
     VfhMeta::Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
-    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, 12)});
+    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = VfhAnsiNameEditor(12)});
     VfcAttribute<&T::PhoneNumber>(*c, "PhoneNumber", "№ телефона (международный формат)",
                                   {.Reference = vfcRefOwned});
 }

@@ -223,7 +223,7 @@ void TVfhWendalOutput::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::Inversed>(*c, "Inversed", "Инверсия");
     VfcAttribute<&T::Duration>(*c, "Duration", "Время работы выхода",
                                {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(250))});
-    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, 12)});
+    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = VfhAnsiNameEditor(12)});
     VfcAttribute<&T::ReactionTroublesType, &T::WriteReactionTroublesType>(
         *c, "ReactionTroublesType", "Реакция на неисправности",
         {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&VfhMeta::ListKindEditor>(),
@@ -329,7 +329,7 @@ void TVfhWendalZone::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhWendalZone;
     VfhMeta::Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
-    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, 12)});
+    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = VfhAnsiNameEditor(12)});
     auto* type = VfcAttribute<&T::ZoneType>(*c, "ZoneType", "Тип охранной зоны",
                                             {.Captions = VfhZoneTypeCaptions(), .Flags = vfcAttrNoDefaultEditor});
     auto* lookup = new TVfcEditorLookup();
@@ -396,7 +396,7 @@ void TVfhWendalUser::RegisterAttributes(TVfcMetadataClass* c)
     Editor(c, "Code", TVfcAttributeEditorEvent::FromFunction<&T::CodeEditor>());
     TVfcMetadataAttributeValidation::Create(*code, *c, TVfcAttributeValidationEvent::FromFunction<&T::ValidateCode>());
     Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
-    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = new TVfcEditorStringExtended(0, 0, 12)});
+    VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = VfhAnsiNameEditor(12)});
     // The panel keeps the special users 17 to 21 alone (users 1 to 16 are
     // written absent), each in a slot of its own: no user takes another number.
     FixedWhen<&Always>(c, {"Id"});
