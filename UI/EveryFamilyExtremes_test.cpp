@@ -56,11 +56,7 @@ struct TExtremesStillDiffering {
     const char* What;
 };
 const TExtremesStillDiffering kExtremesStillDiffering[] = {
-    {263, "the settings write leaves out the Ethernet settings"},
-    {264, "the settings write leaves out the Ethernet settings"},
     {48, "an empty module serial is not written"},
-    {147, "an empty user name reads back as the default one; lists a reaction type does not store; outputs and "
-          "zones on the panel's own relays and inputs; phone numbers of users past the fourth"},
 };
 
 const char* ExtremesStillDiffering(std::uint16_t type)
