@@ -255,20 +255,6 @@ private:
         for (std::size_t i = 0; i < length; ++i) text += keys[i % keys.size()];
         return text;
     }
-    static void LookupChoices(const TVfcAvlTreeNode* node, std::vector<const TVfcEditorLookupItem*>& out)
-    {
-        if (!node) return;
-        LookupChoices(node->Left, out);
-        out.push_back(static_cast<const TVfcEditorLookupItem*>(node));
-        LookupChoices(node->Right, out);
-    }
-    static void Intervals(const TVfcAvlTreeNode* node, std::vector<const TVfcEditorIntegerLineItem*>& out)
-    {
-        if (!node) return;
-        Intervals(node->Left, out);
-        out.push_back(static_cast<const TVfcEditorIntegerLineItem*>(node));
-        Intervals(node->Right, out);
-    }
 };
 
 class TExtremePaneConfiguration {

@@ -315,6 +315,23 @@ private:
 // ---------------------------------------------------------------------------
 // Random values through the editors
 
+// The choices of a lookup editor and the intervals of an integer line
+// editor, in their order.
+inline void LookupChoices(const TVfcAvlTreeNode* node, std::vector<const TVfcEditorLookupItem*>& out)
+{
+    if (!node) return;
+    LookupChoices(node->Left, out);
+    out.push_back(static_cast<const TVfcEditorLookupItem*>(node));
+    LookupChoices(node->Right, out);
+}
+inline void Intervals(const TVfcAvlTreeNode* node, std::vector<const TVfcEditorIntegerLineItem*>& out)
+{
+    if (!node) return;
+    Intervals(node->Left, out);
+    out.push_back(static_cast<const TVfcEditorIntegerLineItem*>(node));
+    Intervals(node->Right, out);
+}
+
 class TRandomEdits {
 public:
     TRandomEdits(TVfcStorageAbstractClient& client, TSeededRandom& random) : FClient(client), FRandom(random) {}
@@ -364,20 +381,6 @@ public:
     }
 
 private:
-    static void LookupChoices(const TVfcAvlTreeNode* node, std::vector<const TVfcEditorLookupItem*>& out)
-    {
-        if (!node) return;
-        LookupChoices(node->Left, out);
-        out.push_back(static_cast<const TVfcEditorLookupItem*>(node));
-        LookupChoices(node->Right, out);
-    }
-    static void Intervals(const TVfcAvlTreeNode* node, std::vector<const TVfcEditorIntegerLineItem*>& out)
-    {
-        if (!node) return;
-        Intervals(node->Left, out);
-        out.push_back(static_cast<const TVfcEditorIntegerLineItem*>(node));
-        Intervals(node->Right, out);
-    }
 
     std::string Text(std::size_t length, std::string_view alphabet)
     {

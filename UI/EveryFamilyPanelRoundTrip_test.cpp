@@ -215,7 +215,7 @@ protected:
             const std::vector<std::uint8_t> image = line.PanelLine->Panel.Image();
             if (std::string failed = RunJob(*Read, Read->WriteAction(), "write back"); !failed.empty())
                 found.push_back({"job", "write back", failed});
-            else if (std::string changed = ImageChanges(image, line.PanelLine->Panel.Image()); !changed.empty())
+            else if (std::string changed = TDeviceRoad::ImageChanges(image, line.PanelLine->Panel.Image()); !changed.empty())
                 found.push_back({"image", "", "read and written back, the image changed:\n" + changed});
         }
         // Both disconnected: what a device tells of itself while connected
@@ -231,20 +231,6 @@ protected:
         return found;
     }
 
-    // The first offsets at which two images differ, with both bytes.
-    static std::string ImageChanges(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after)
-    {
-        if (before.size() != after.size())
-            return "size " + std::to_string(before.size()) + " -> " + std::to_string(after.size());
-        std::string text;
-        int shown = 0;
-        for (std::size_t i = 0; i < before.size() && shown < 12; ++i)
-            if (before[i] != after[i]) {
-                text += "  " + std::to_string(i) + ": " + std::to_string(before[i]) + " -> " + std::to_string(after[i]) + "\n";
-                ++shown;
-            }
-        return text;
-    }
 
     // A factory panel read and written back at once keeps every byte.
     std::string FactoryReadAndWrittenBack(std::uint16_t type, TRoadLine& line)
@@ -258,7 +244,7 @@ protected:
         Disconnect(*Read);
         Drop(Read);
         if (!failed.empty()) return failed;
-        return ImageChanges(Factory, line.PanelLine->Panel.Image());
+        return TDeviceRoad::ImageChanges(Factory, line.PanelLine->Panel.Image());
     }
 
     TMainThreadPump Pump;
