@@ -139,12 +139,7 @@ public:
     // Items added and removed in every folder with the list's tools.
     void AddAndRemove(TSeededRandom& random)
     {
-        if (!FPane.FolderTree()) return;
-        for (std::uint8_t kind = 1; kind < VfhNativeSoTreeKindCount; ++kind) {
-            if (!FPane.FolderTree()->FindKind(kind)) continue;
-            VfcInTransaction(FServer, [&] { FPane.FolderTree()->SelectKind(kind); });
-            TVpsSoUnitList* list = FPane.UnitList();
-            if (!list || list->GetHidden()) continue;
+        ForEachList([&](TVpsSoUnitList* list) {
             const std::int64_t adds = random.Between(0, 4);
             for (std::int64_t i = 0; i < adds && Offered(list->AddButton()->Button()); ++i) Click(list->AddButton());
             const std::int64_t removes = random.Between(0, 2);
@@ -156,12 +151,12 @@ public:
                 if (!Offered(list->RemoveButton()->Button())) break;
                 Click(list->RemoveButton());
             }
-        }
+        });
     }
 
-    // Every list filled with its add tool until the tool is no longer offered
-    // (every slot the device has), at most `most` items a folder.
-    void Fill(int most = 600)
+    // Every folder of the pane's tree that shows a list, selected in turn.
+    template <class Each>
+    void ForEachList(Each&& each)
     {
         if (!FPane.FolderTree()) return;
         for (std::uint8_t kind = 1; kind < VfhNativeSoTreeKindCount; ++kind) {
@@ -169,13 +164,22 @@ public:
             VfcInTransaction(FServer, [&] { FPane.FolderTree()->SelectKind(kind); });
             TVpsSoUnitList* list = FPane.UnitList();
             if (!list || list->GetHidden()) continue;
+            each(list);
+        }
+    }
+
+    // Every list filled with its add tool until the tool is no longer offered
+    // (every slot the device has), at most `most` items a folder.
+    void Fill(int most = 600)
+    {
+        ForEachList([&](TVpsSoUnitList* list) {
             for (int i = 0; i < most && Offered(list->AddButton()->Button()); ++i) {
                 const std::size_t rows = Rows().size();
                 Click(list->AddButton());
                 // A tool that adds nothing more is as good as not offered.
                 if (Rows().size() == rows) break;
             }
-        }
+        });
     }
 
     // Attributes of the configuration's objects set through their editors;
