@@ -98,13 +98,21 @@ bool NotTheBridgeLine(TObject* client, TObject* instance)
     return !receiver || receiver->Protocol != Protocol;
 }
 
-void TVfhCarvexDialup::WriteAccount(TObject* client, const TVfcDataContainer& value)
+// A line's account typed: the bridge's one account, on both lines, when the
+// line belongs to a receiver; the line's own otherwise.
+template <class Line>
+void WriteLineAccount(Line* line, TObject* client, const TVfcDataContainer& value)
 {
     TVfcStorageAbstractClient* storage = VfhCheckClient(client);
     const auto account = static_cast<std::uint16_t>(value.ToInteger());
-    if (TVfhCarvex* receiver = TVfhCarvex::Holding(storage, this)) return receiver->SetBridgeAccount(storage, account);
-    Account = account;
-    storage->UpdateInstance(this);
+    if (TVfhCarvex* receiver = TVfhCarvex::Holding(storage, line)) return receiver->SetBridgeAccount(storage, account);
+    line->Account = account;
+    storage->UpdateInstance(line);
+}
+
+void TVfhCarvexDialup::WriteAccount(TObject* client, const TVfcDataContainer& value)
+{
+    WriteLineAccount(this, client, value);
 }
 
 void TVfhCarvexDialup::RegisterAttributes(TVfcMetadataClass* c)
@@ -148,11 +156,7 @@ TVfcMetadataClass* TVfhCarvexEthernet::RegisterMetadata(TVfcMetadataCatalogue& c
 
 void TVfhCarvexRS232::WriteAccount(TObject* client, const TVfcDataContainer& value)
 {
-    TVfcStorageAbstractClient* storage = VfhCheckClient(client);
-    const auto account = static_cast<std::uint16_t>(value.ToInteger());
-    if (TVfhCarvex* receiver = TVfhCarvex::Holding(storage, this)) return receiver->SetBridgeAccount(storage, account);
-    Account = account;
-    storage->UpdateInstance(this);
+    WriteLineAccount(this, client, value);
 }
 
 void TVfhCarvexRS232::RegisterAttributes(TVfcMetadataClass* c)
