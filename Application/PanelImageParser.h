@@ -18,6 +18,7 @@
 // Device bytes are untrusted: every number taken from the image is checked
 // against the table it indexes before it is used, and what the model cannot
 // hold is skipped with a line in the diagnostic log.
+#include <algorithm>
 #include <array>
 #include <iterator>
 #include <map>
@@ -25,6 +26,7 @@
 #include <span>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "Application/PanelImageIO.h"
 #include "Frameworks/Core/Rtl/LogSink.h"
@@ -119,6 +121,43 @@ void ReadEventsDelivery(TVfcStorageAbstractClient* client, const TVfhImageReader
     panel.TestPeriodGsm = MakeDuration(
         std::uint16_t(image.Get(B::TestPeriodGsmHours.At(block)) * 60 + image.Get(B::TestPeriodGsmMinutes.At(block))),
         TVfcDurationUnits::Minutes);
+}
+
+// A list whose items sit at the given bits of its set (item i at itemBits[i],
+// any order), the set's other bits spare, read by the spare-bit rule: spare
+// bits all set tell "Кроме тех, что в списке" (listing the items it clears),
+// all clear "Только те, что в списке". The list's bits are numbered as in the
+// set. A set naming every item is "Все" only with its spare bits set too: an
+// "only listed" list naming every item leaves them clear, and read as "Все"
+// its next write would set them. Item bits past the set are ignored.
+inline TVfhListSet ReadListSetAt(std::span<const std::uint8_t> set, std::span<const std::uint8_t> itemBits)
+{
+    const std::uint32_t setBits = std::uint32_t(8 * set.size());
+    std::vector<bool> isItem(setBits, false);
+    std::vector<std::uint8_t> items;
+    for (const std::uint8_t bit : itemBits)
+        if (bit < setBits && !isItem[bit]) {
+            isItem[bit] = true;
+            items.push_back(bit);
+        }
+    // The items first, then the spare bits: the shape the shared rule reads.
+    std::vector<std::uint8_t> packed(set.size(), 0);
+    std::uint32_t at = 0;
+    for (const std::uint8_t bit : items) WriteBit(packed, at++, ReadBit(set, bit));
+    bool spareAllSet = true;
+    for (std::uint32_t bit = 0; bit < setBits; ++bit)
+        if (!isItem[bit]) {
+            spareAllSet = spareAllSet && ReadBit(set, bit);
+            WriteBit(packed, at++, ReadBit(set, bit));
+        }
+    TVfhListSet list = VfhReadListSet(packed, std::uint32_t(items.size()), TVfhSpareBits::SpareBitsTellKinds);
+    if (list.Kind == vfhListAll && !spareAllSet) {
+        list.Kind = vfhListOnlyListed;
+        for (std::uint32_t i = 0; i < items.size(); ++i) list.Bits.push_back(i);
+    }
+    for (std::uint32_t& bit : list.Bits) bit = items[bit];
+    std::sort(list.Bits.begin(), list.Bits.end());
+    return list;
 }
 
 } // namespace VfhPanelIO

@@ -24,9 +24,10 @@ std::uint8_t ZoneTypeToCode(std::uint8_t zoneType, std::int32_t firmwareNumber) 
 {
     // Types 21 and 22 have no code on this panel.
     if (zoneType > 20) return 0;
-    const std::uint8_t code = VfhPanelImage::ZoneTypeToCode(zoneType);
-    if (code >= 19 && code <= 21 && firmwareNumber < ZoneTypeFirmware) return 0;
-    return code;
+    // A type the known firmware lacks is refused by the zone's validation
+    // before a write; written all the same, the zone is switched off.
+    if (!TVfhElvostTraits::KeepsZoneType(zoneType, firmwareNumber)) return 0;
+    return VfhPanelImage::ZoneTypeToCode(zoneType);
 }
 
 std::uint8_t ZoneTypeFromCode(std::uint8_t code) noexcept

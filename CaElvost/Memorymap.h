@@ -180,7 +180,8 @@ inline constexpr std::uint8_t Zone127Mark = 0xFE;  // what a sensor of zone 127 
 
 // ---- Code tables -------------------------------------------------------------------
 
-// Zone types 13, 14 and 20 need firmware 1.57 or newer; older panels get 0.
+// Zone types 13, 14 and 20 need firmware 1.57 or newer; a known older
+// firmware gets 0, an unknown one (0) the type's code.
 inline constexpr std::int32_t ZoneTypeFirmware = 1057;
 std::uint8_t ZoneTypeToCode(std::uint8_t zoneType, std::int32_t firmwareNumber) noexcept;
 // Codes 16 and 22 to 31 give "Без задержки" (12), code 0 "Отключена" (16).

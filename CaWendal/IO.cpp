@@ -359,13 +359,6 @@ private:
         existing.DeleteRemaining(*C);
     }
 
-    // A list kind from its 16-bit field: none set "Исключить все", all set
-    // "Все", else the listed ones.
-    static std::uint8_t ListKind(std::uint32_t field)
-    {
-        return field == 0 ? vfhListNone : field == 0xFFFF ? vfhListAll : vfhListOnlyListed;
-    }
-
     void ReadOutputs()
     {
         using namespace VfhPanelImage;
@@ -398,37 +391,39 @@ private:
         existing.DeleteRemaining(*C);
     }
 
+    static bool Listing(std::uint8_t kind) { return kind == vfhListOnlyListed || kind == vfhListAllButListed; }
+
+    // The zone bits are the first four of the field and the trouble bits nine
+    // scattered ones: the others are spare, and tell "Кроме тех, что в списке"
+    // (written with them set) from "Только те, что в списке" (clear), so that
+    // a read written back gives the panel the same bytes. Records follow the
+    // bits of a listing kind alone: "Все" and "Исключить все" hold none, or a
+    // later switch to a listing kind would start from stale items.
     void ReadZoneList(TVfhWendalOutput* output, std::uint32_t n, const std::vector<TVfhWendalZone*>& zones)
     {
-        const TVfhImageField field = VfhImageField::U16LE(M.OutputZonesSet.Offset).At(M.Outputs.Record(n));
-        const std::uint32_t bits = R.Get(field);
-        output->SetReactionZonesType(C, ListKind(bits));
-        if (output->ReactionZonesType != vfhListOnlyListed) {
+        static constexpr std::uint8_t ZoneBits[VfhWendalImage::Zones] = {0, 1, 2, 3};
+        const TVfhListSet list = VfhPanelIO::ReadListSetAt(R.Bytes(M.Outputs.Field(n, M.OutputZonesSet)), ZoneBits);
+        output->SetReactionZonesType(C, list.Kind);
+        if (!Listing(output->ReactionZonesType)) {
             DeleteOf<TVfhWendalOutputReactionZone>(output);
             return;
         }
-        TVfhListSet listed{.Kind = vfhListOnlyListed, .Bits = {}};
-        for (std::uint32_t bit = 0; bit < 16; ++bit)
-            if (bits & (1u << bit)) listed.Bits.push_back(bit);
         VfhPanelIO::ReconcileListed<TVfhWendalOutputReactionZone>(C, output, &TVfhWendalOutputReactionZone::Output,
-                                                                  &TVfhWendalOutputReactionZone::Zone, zones, listed);
+                                                                  &TVfhWendalOutputReactionZone::Zone, zones, list);
     }
 
-    // The trouble records follow the bits of an "only listed" list alone:
-    // "Все" and "Исключить все" hold none, or a later switch to "Кроме тех,
-    // что в списке" would react to nothing.
     void ReadTroubleList(TVfhWendalOutput* output, std::uint32_t n)
     {
-        const TVfhImageField field = VfhImageField::U16LE(VfhPanelImage::OutputRecord::TroublesSet.Offset);
-        const std::uint32_t bits = R.Get(field.At(M.Outputs.Record(n)));
-        output->SetReactionTroublesType(C, ListKind(bits));
-        if (output->ReactionTroublesType != vfhListOnlyListed) {
+        const TVfhListSet list = VfhPanelIO::ReadListSetAt(
+            R.Bytes(M.Outputs.Field(n, VfhPanelImage::OutputRecord::TroublesSet)), VfhWendalImage::TroubleBits);
+        output->SetReactionTroublesType(C, list.Kind);
+        if (!Listing(output->ReactionTroublesType)) {
             DeleteOf<TVfhWendalOutputReactionTrouble>(output);
             return;
         }
         const auto records = Select<TVfhWendalOutputReactionTrouble>(C, [&](auto* r) { return r->Output == output; });
         for (std::uint8_t type = 0; type < VfhWendalTroubleTypeCount; ++type) {
-            const bool listed = (bits & (1u << VfhWendalImage::TroubleBits[type])) != 0;
+            const bool listed = VfhPanelIO::HasBit(list, VfhWendalImage::TroubleBits[type]);
             std::vector<TVfhWendalOutputReactionTrouble*> present;
             for (auto* r : records)
                 if (r->TroubleType == type) present.push_back(r);
@@ -438,15 +433,15 @@ private:
         }
     }
 
-    // An ordinary user is on the panel by its in-use byte; a special one
-    // (17 and above) by a code of its own, which the generator writes only
-    // for a user the model holds: left out of the model, the next write
-    // would take its code away. A remote configuration blanks the user
+    // A user is on the panel by a code of its own; an ordinary one (1 to 16)
+    // also by its in-use byte, which not every writer sets (some leave it 0
+    // under a code). Left out of the model, the next
+    // write would take the code away. A remote configuration blanks the user
     // records to zeros.
     bool Held(std::uint32_t n) const
     {
         using namespace VfhPanelImage;
-        if (n <= 16) return R.Get(M.Users.Field(n, UserRecord::InUse)) == 1;
+        if (n <= 16 && R.Get(M.Users.Field(n, UserRecord::InUse)) == 1) return true;
         const auto code = R.Bytes(M.Users.Field(n, UserRecord::Code));
         const auto all = [&](std::uint8_t v) {
             return std::all_of(code.begin(), code.end(), [&](std::uint8_t b) { return b == v; });

@@ -412,6 +412,108 @@ TEST_F(WendalImage, AnOrdinaryUserReadsBack)
     EXPECT_EQ(read.M.ById<TVfhWendalUser>(5)->Code, "******");
 }
 
+// An ordinary user the panel holds by its code alone (its in-use byte left
+// 0, as some writers leave it) is read, and a read written back leaves its
+// code and its byte as they were.
+TEST_F(WendalImage, AnOrdinaryUserHeldByItsCodeAloneIsRead)
+{
+    M.InTransaction([&] {
+        auto* user = TVfhWendalUser::Create(M.Client, 5, {}, Panel);
+        user->Code = "482916";
+        M.Client->UpdateInstance(user);
+    });
+    TImage image = Generate();
+    image[W::Map.Users.Record(5) + 8] = 0;
+    TWendalModel read;
+    read.ReadFromPanel(image);
+    ASSERT_NE(read.M.ById<TVfhWendalUser>(5), nullptr);
+    EXPECT_EQ(read.M.ById<TVfhWendalUser>(5)->Code, "******");
+    EXPECT_EQ(read.M.ById<TVfhWendalUser>(5)->Name, "Хозорган 5");
+    EXPECT_EQ(read.Generate(), image);
+    // Neither a blank record nor a remote configuration's zeros hold a user.
+    for (const std::uint8_t blank : {0xFF, 0x00}) {
+        TImage none = image;
+        std::fill_n(none.begin() + W::Map.Users.Record(5) + 5, 3, blank);
+        TWendalModel fresh;
+        fresh.Parse(none);
+        EXPECT_EQ(fresh.M.ById<TVfhWendalUser>(5), nullptr) << int(blank);
+    }
+}
+
+// Every kind of the trouble and zone lists, read from the bytes the
+// generator gives and written back: the same kind, the same items, the same
+// bytes. The spare bits of both fields tell "Кроме тех" from "Только те".
+TEST_F(WendalImage, EveryListKindReadsBackAsWrittenAndKeepsItsBytes)
+{
+    struct TCase {
+        const char* Name;
+        std::uint8_t Reaction;
+        std::uint8_t Kind;
+        std::vector<std::int32_t> Listed;  // trouble types or zone numbers
+        TImage Field;                      // the list's two bytes
+        std::uint8_t ReadKind;
+    };
+    const std::vector<std::int32_t> allTroubles{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    const TCase cases[] = {
+        {"troubles all but one", vfhWendalReactionTroubles, vfhListAllButListed, {7}, {0xFF, 0xF7},
+         vfhListAllButListed},
+        {"troubles all but every one", vfhWendalReactionTroubles, vfhListAllButListed, allTroubles, {0x48, 0x75},
+         vfhListAllButListed},
+        {"troubles only every one", vfhWendalReactionTroubles, vfhListOnlyListed, allTroubles, {0xB7, 0x8A},
+         vfhListOnlyListed},
+        {"troubles only two", vfhWendalReactionTroubles, vfhListOnlyListed, {3, 8}, {0x01, 0x80}, vfhListOnlyListed},
+        {"troubles all", vfhWendalReactionTroubles, vfhListAll, {}, {0xFF, 0xFF}, vfhListAll},
+        {"troubles none", vfhWendalReactionTroubles, vfhListNone, {}, {0x00, 0x00}, vfhListNone},
+        {"zones all but one", vfhWendalReactionZones, vfhListAllButListed, {2}, {0xFD, 0xFF}, vfhListAllButListed},
+        {"zones only every one", vfhWendalReactionZones, vfhListOnlyListed, {1, 2, 3, 4}, {0x0F, 0x00},
+         vfhListOnlyListed},
+        {"zones all but every one", vfhWendalReactionZones, vfhListAllButListed, {1, 2, 3, 4}, {0xF0, 0xFF},
+         vfhListAllButListed},
+        {"zones only one", vfhWendalReactionZones, vfhListOnlyListed, {3}, {0x04, 0x00}, vfhListOnlyListed},
+    };
+    auto listed = [](TWendalModel& t, TVfhWendalOutput* output) {
+        std::vector<std::int32_t> items;
+        for (auto* r : t.M.All<TVfhWendalOutputReactionTrouble>())
+            if (r->Output == output) items.push_back(r->TroubleType);
+        for (auto* r : t.M.All<TVfhWendalOutputReactionZone>())
+            if (r->Output == output) items.push_back(r->Zone->Id);
+        std::sort(items.begin(), items.end());
+        return items;
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const bool zones = c.Reaction == vfhWendalReactionZones;
+        TWendalModel written;
+        auto* output = written.M.ById<TVfhWendalOutput>(1);
+        written.M.InTransaction([&] {
+            TVfhWendalZone::Create(written.M.Client, 9, 3, {}, written.Panel);
+            TVfhWendalZone::Create(written.M.Client, 9, 4, {}, written.Panel);
+            output->SetReactionType(written.M.Client, c.Reaction);
+            if (zones)
+                output->SetReactionZonesType(written.M.Client, c.Kind);
+            else
+                output->SetReactionTroublesType(written.M.Client, c.Kind);
+            for (auto* r : written.M.All<TVfhWendalOutputReactionTrouble>()) written.M.Client->DeleteInstance(r);
+            for (const std::int32_t item : c.Listed)
+                if (zones)
+                    written.M.Client->AddInstance(std::make_unique<TVfhWendalOutputReactionZone>(
+                        output, written.M.ById<TVfhWendalZone>(item)));
+                else
+                    written.M.Client->AddInstance(
+                        std::make_unique<TVfhWendalOutputReactionTrouble>(output, std::uint8_t(item)));
+        });
+        const TImage image = written.Generate();
+        EXPECT_EQ(At(image, W::Map.Outputs.Record(1) + (zones ? 3 : 2), 2), c.Field);
+
+        TWendalModel read;
+        read.ReadFromPanel(image);
+        auto* back = read.M.ById<TVfhWendalOutput>(1);
+        EXPECT_EQ(zones ? back->ReactionZonesType : back->ReactionTroublesType, c.ReadKind);
+        EXPECT_EQ(listed(read, back), c.ReadKind == c.Kind ? c.Listed : std::vector<std::int32_t>{});
+        EXPECT_EQ(read.Generate(), image);
+    }
+}
+
 // A special user the new panel lacks, given a code, reads back, so that
 // writing the read configuration back leaves its code on the panel.
 TEST_F(WendalImage, ASpecialUserGivenACodeReadsBack)

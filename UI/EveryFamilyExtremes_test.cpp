@@ -55,9 +55,7 @@ struct TExtremesStillDiffering {
     std::uint16_t Type;
     const char* What;
 };
-const TExtremesStillDiffering kExtremesStillDiffering[] = {
-    {48, "an empty module serial is not written"},
-};
+const std::vector<TExtremesStillDiffering> kExtremesStillDiffering = {};
 
 const char* ExtremesStillDiffering(std::uint16_t type)
 {

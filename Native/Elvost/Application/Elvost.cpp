@@ -264,7 +264,10 @@ void TVfhElvost::InitializeDefaults(TVfcStorageAbstractClient* client)
         const std::uint8_t type = id == 1 ? 10 : id == 2 ? VfhZoneTypeCorridor : id == 8 ? 4 : VfhZoneTypeNoDelay;
         TVfhElvostZone::Create(client, group1, id, type);
     }
-    TVfhElvostExpansion::Create<TVfhElvostExpansionJorral>(client, this, vfhElvostKeypad, 1);
+    // Keypad 1 as a new panel holds it, with the serial its record gives.
+    auto* keypad = TVfhElvostExpansion::Create<TVfhElvostExpansionJorral>(client, this, vfhElvostKeypad, 1);
+    keypad->Serial = F::FactoryKeypadSerial;
+    client->UpdateInstance(keypad);
 }
 
 void TVfhElvost::RegisterAttributes(TVfcMetadataClass* c)
@@ -431,15 +434,22 @@ TVfcEditor* TVfhElvostExpansion::IdEditor(TObject*, TObject* client, TObject* in
         client, instance, *attribute, 1, max, &TVfhElvostExpansion::StaticClassInfo());
 }
 
+// The panel keeps the last five bytes of a module's serial and gives them
+// back after "00" in capitals: the editor takes what comes back so. A module's
+// record always holds a serial, which an empty one would leave as it was:
+// a module is given one.
+TVfcEditor* TVfhElvostExpansion::SerialEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
+{
+    const bool module = MaxIdOf(static_cast<TVfhElvostExpansion*>(instance)->TypeId) > 0;
+    return new TVfcEditorStringMasked("00(:(\\d|[A-F]){2}){5}", module ? 1 : 0);
+}
+
 void TVfhElvostExpansion::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhElvostExpansion;
     VfcAttribute<&T::Device>(*c, "Device", "Ведущее устройство", {.Reference = vfcRefCascadeUp});
     VfcAttribute<&T::Id, &T::WriteId>(*c, "Id", "№", {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>()});
-    // The panel keeps the last five bytes of a module's serial and gives them
-    // back after "00" in capitals: the editor takes what comes back so.
-    TVfcMetadataAttributeEditorStatic::Create(*c->GetAttributeByName("Serial"), *c,
-                                              new TVfcEditorStringMasked("00(:(\\d|[A-F]){2}){5}"));
+    VfhMeta::Editor(c, "Serial", TVfcAttributeEditorEvent::FromFunction<&T::SerialEditor>());
     // The panel's image keeps an account for the panel alone, none for a module.
     VfhMeta::FixedWhen<&VfhMeta::Always>(c, {"Account"});
 }

@@ -56,11 +56,21 @@ struct TVfhElvostTraits {
     static constexpr std::int32_t Engineer = 64;
     // Radio sensors and key fobs share the image's radio slots.
     static constexpr std::int32_t RadioSlots = 250;
+    // The serial of keypad 1 in a new panel's image.
+    static constexpr const char* FactoryKeypadSerial = "00:01:0A:3C:00:27";
     // Zone types 13, 14 and 20 ("Контроль сети 220", "Контроль АКБ",
     // "Неисправность") are written from this firmware on; before it they are
     // written as a disabled zone.
     static constexpr std::int32_t LateZoneTypesFirmware = 1057;
     static bool IsLateZoneType(std::uint8_t type) noexcept { return type == 13 || type == 14 || type == 20; }
+    // Whether a panel of the firmware number has a code for the zone type.
+    // Offline the firmware is unknown (0): every type is offered and written,
+    // and the panel's own firmware, once a pane connects, names a zone whose
+    // type it lacks.
+    static bool KeepsZoneType(std::uint8_t type, std::int32_t firmwareNumber) noexcept
+    {
+        return !IsLateZoneType(type) || firmwareNumber == 0 || firmwareNumber >= LateZoneTypesFirmware;
+    }
 };
 
 // Module type codes of the family.
@@ -247,6 +257,7 @@ private:
     std::string NumberedCaption(std::int32_t id) const;
     void WriteId(TObject* client, const TVfcDataContainer& value);
     static TVfcEditor* IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute* attribute);
+    static TVfcEditor* SerialEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
 };
 
 class TVfhElvostExpansionJorral : public TVfhElvostExpansion {
@@ -410,6 +421,7 @@ private:
     static TVfcEditor* IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
     static TVfcEditor* GroupEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
     static TVfcEditor* ZoneTypeEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+    static void ValidateZoneType(TObject* client, TObject* instance, std::string& text);
 };
 
 // ---------------------------------------------------------------- outputs

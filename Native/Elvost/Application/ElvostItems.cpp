@@ -191,27 +191,47 @@ TVfcEditor* TVfhElvostZone::GroupEditor(TObject*, TObject* client, TObject* inst
                                                                                 std::string(), +panelOf);
 }
 
-// The types the zone's panel keeps: a type its firmware does not know would
-// be written as a disabled zone, and a zone that holds one is refused.
+namespace {
+
+// The zone's panel's firmware number; 0 (unknown) without a panel.
+std::int32_t FirmwareOf(const TVfhElvostZone* zone)
+{
+    const TVfhElvost* panel = TVfhElvostZone::GetPanel(zone);
+    return panel ? panel->FirmwareNumber() : 0;
+}
+
+} // namespace
+
+// The types the zone's panel keeps: a type its firmware has no code for
+// would be written as a disabled zone, and a zone that holds one is refused.
 TVfcEditor* TVfhElvostZone::ZoneTypeEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
 {
-    const TVfhElvost* panel = GetPanel(static_cast<TVfhElvostZone*>(instance));
-    const bool late = panel && panel->FirmwareNumber() >= F::LateZoneTypesFirmware;
+    const std::int32_t firmware = FirmwareOf(static_cast<TVfhElvostZone*>(instance));
     auto* lookup = new TVfcEditorLookup();
     for (std::uint8_t value = 0; value <= 20; ++value)
-        if (value != 16 && (late || !F::IsLateZoneType(value)))
+        if (value != 16 && F::KeepsZoneType(value, firmware))
             lookup->AddItem(value, VfhZoneTypeCaptions()[value], value);
     return lookup;
+}
+
+void TVfhElvostZone::ValidateZoneType(TObject*, TObject* instance, std::string& text)
+{
+    auto* zone = static_cast<TVfhElvostZone*>(instance);
+    if (!F::KeepsZoneType(zone->ZoneType, FirmwareOf(zone)))
+        text = "Прошивка прибора не поддерживает этот тип зоны";
 }
 
 void TVfhElvostZone::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhElvostZone;
     Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
-    VfcAttribute<&T::ZoneType, &T::WriteZoneType>(*c, "ZoneType", "Тип охранной зоны",
-                                                  {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::ZoneTypeEditor>(),
-                                                   .Captions = VfhZoneTypeCaptions(),
-                                                   .Flags = vfcAttrNoDefaultEditor});
+    auto* type = VfcAttribute<&T::ZoneType, &T::WriteZoneType>(
+        *c, "ZoneType", "Тип охранной зоны",
+        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::ZoneTypeEditor>(),
+         .Captions = VfhZoneTypeCaptions(),
+         .Flags = vfcAttrNoDefaultEditor});
+    TVfcMetadataAttributeValidation::Create(*type, *c,
+                                            TVfcAttributeValidationEvent::FromFunction<&T::ValidateZoneType>());
     VfcAttribute<&T::Group>(*c, "Group", "Раздел",
                             {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::GroupEditor>(),
                              .Reference = vfcRefCascadeUp});

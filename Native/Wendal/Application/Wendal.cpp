@@ -366,6 +366,15 @@ void TVfhWendalUser::InitializeDefaults(TVfcStorageAbstractClient* client)
     VfhStore(client, this);
 }
 
+void TVfhWendalUser::SetId(std::int32_t number, TVfcStorageAbstractClient* client)
+{
+    // The panel keeps no user's name: a read names an ordinary user by its
+    // number, so a name that is its number's follows the number.
+    const bool numbered = Name == DefaultCaptionFor(client, Id);
+    TVfhNativeDeviceItem::SetId(number, client);
+    if (numbered) Name = DefaultCaptionFor(client, number);
+}
+
 void TVfhWendalUser::ValidateCode(TObject* client, TObject* instance, std::string& text)
 {
     auto* user = static_cast<TVfhWendalUser*>(instance);
@@ -397,9 +406,9 @@ void TVfhWendalUser::RegisterAttributes(TVfcMetadataClass* c)
     TVfcMetadataAttributeValidation::Create(*code, *c, TVfcAttributeValidationEvent::FromFunction<&T::ValidateCode>());
     Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
     VfcAttribute<&T::Name>(*c, "Name", "Название", {.Editor = VfhAnsiNameEditor(12)});
-    // The panel keeps the special users 17 to 21 alone (users 1 to 16 are
-    // written absent), each in a slot of its own: no user takes another number.
-    FixedWhen<&Always>(c, {"Id"});
+    // Each special user keeps the slot of its own; an ordinary user takes any
+    // number no other user holds.
+    FixedWhen<&IdWithin<T, Admin, Remote>>(c, {"Id"});
     SpecialUserNameFixed<T, Admin>(c);
 }
 

@@ -235,6 +235,8 @@ public:
     static TVfhWendalUser* Create(TVfcStorageAbstractClient* client, std::int32_t id, std::string name,
                                   TVfhNativeDevice* device);
     void InitializeDefaults(TVfcStorageAbstractClient* client) override;
+    // A name that was the old number's default caption follows the number.
+    void SetId(std::int32_t number, TVfcStorageAbstractClient* client) override;
     // Users whose code may stay empty.
     bool MayHaveNoCode() const { return Id == Admin2 || Id == Remote; }
     static void RegisterAttributes(TVfcMetadataClass* c);

@@ -212,9 +212,9 @@ TEST_P(WendalModel, OnlyTheSecondAdministratorAndTheRemoteUserMayKeepNoCode)
     EXPECT_EQ(other->Code, "123456");
 }
 
-// An indication output keeps the panel's timing, and the users (the special
-// users 17 to 21, the only ones the panel keeps) their numbers.
-TEST_P(WendalModel, IndicationOutputsAndUsersOfferNoEditorForWhatThePanelKeeps)
+// An indication output keeps the panel's timing, and the special users
+// their numbers.
+TEST_P(WendalModel, IndicationOutputsAndSpecialUsersOfferNoEditorForWhatThePanelKeeps)
 {
     M.ExpectTimingOnlyOutsideStatus(Output(1), vfhWendalReactionIndication, vfhWendalReactionZones,
                                     {"Duration", "Inversed", "SignalType"});
@@ -222,6 +222,31 @@ TEST_P(WendalModel, IndicationOutputsAndUsersOfferNoEditorForWhatThePanelKeeps)
         ASSERT_NE(User(id), nullptr) << id;
         EXPECT_FALSE(M.Editor(User(id), "Id")) << id;
     }
+}
+
+// An ordinary user (one a read found on the panel) takes any number no other
+// user holds; a name that is its number's caption follows the number, as a
+// read of the new number names it.
+TEST_P(WendalModel, AnOrdinaryUserTakesAFreeNumberAndItsCaptionFollows)
+{
+    auto* user = M.InTransaction([&] { return TVfhWendalUser::Create(M.Client, 5, {}, Panel); });
+    auto* named = M.InTransaction([&] {
+        auto* made = TVfhWendalUser::Create(M.Client, 6, {}, Panel);
+        made->Name = "Сторож";
+        M.Client->UpdateInstance(made);
+        return made;
+    });
+    auto editor = M.Editor(user, "Id");
+    ASSERT_TRUE(editor);
+    std::vector<std::int32_t> free;
+    for (std::int32_t n = 1; n <= 21; ++n)
+        if (n != 6 && (n < 17 || n > 20)) free.push_back(n);
+    EXPECT_EQ(TPanelModel::Admitted(editor.Get(), 0, 30), free);
+    M.SetInt(user, "Id", 9);
+    EXPECT_EQ(user->Id, 9);
+    EXPECT_EQ(user->Name, "Хозорган 9");
+    M.SetInt(named, "Id", 11);
+    EXPECT_EQ(named->Name, "Сторож");
 }
 
 // The image keeps no name for a special user: its name is its caption, with
