@@ -139,14 +139,15 @@ TEST_F(ElvostImage, EdgeEncodingsHold)
 
 TEST_F(ElvostImage, CodeTablesHoldBothWays)
 {
-    // Zone types through the firmware gate: major x 1000 + minor from 1.57 on.
+    // Zone types through the firmware gate: major x 1000 + minor from 1.57 on;
+    // an unknown firmware (0, offline) writes every type the panel has a code for.
     const struct {
         std::uint8_t Type;
         std::uint16_t Firmware;
         std::uint8_t Code;
     } zones[] = {{0, 0, 17},       {10, 0, 1},       {12, 0, 2},      {15, 0, 3},      {16, 0, 0},
-                 {13, 0, 0},       {13, 0x0138, 0},  {13, 0x0139, 19}, {14, 0x0200, 20}, {20, 0x0200, 21},
-                 {20, 0x0105, 0},  {21, 0x0200, 0},  {22, 0x0200, 0}};
+                 {13, 0, 19},      {13, 0x0138, 0},  {13, 0x0139, 19}, {14, 0x0200, 20}, {20, 0x0200, 21},
+                 {20, 0, 21},      {20, 0x0105, 0},  {21, 0x0200, 0},  {22, 0x0200, 0}, {21, 0, 0}};
     for (const auto& z : zones) {
         TVfhElvost panel;
         panel.FirmwareVersion = z.Firmware;
@@ -264,6 +265,26 @@ TEST_F(ElvostImage, AModuleSerialTheEditorTakesReadsBackAsTyped)
     read.Parse(Generate());
     ASSERT_NE(read.M.ById<TVfhElvostExpansionJorral>(2), nullptr);
     EXPECT_EQ(read.M.ById<TVfhElvostExpansionJorral>(2)->Serial, "00:23:9A:00:73:D3");
+}
+
+// A new configuration shows the serial and the zone types a read of what it
+// writes gives back: keypad 1 the serial of the factory's record, and zone
+// types chosen offline (firmware unknown) their own codes.
+TEST_F(ElvostImage, ANewConfigurationReadsBackWithItsSerialAndZoneTypes)
+{
+    M.SetInt(Zone(3), "ZoneType", 13);
+    M.SetInt(Zone(4), "ZoneType", 14);
+    M.SetInt(Zone(5), "ZoneType", 20);
+    const TImage image = Generate();
+    EXPECT_EQ(Slice(image, 3381 + 1, 5), Slice(Factory(), 3381 + 1, 5));
+    TElvostImageModel read;
+    read.Parse(image);
+    EXPECT_EQ(read.M.All<TVfhElvostExpansionJorral>().front()->Serial,
+              M.All<TVfhElvostExpansionJorral>().front()->Serial);
+    for (const auto& [zone, type] : {std::pair{3, 13}, {4, 14}, {5, 20}}) {
+        ASSERT_NE(read.Zone(zone), nullptr) << zone;
+        EXPECT_EQ(read.Zone(zone)->ZoneType, type) << zone;
+    }
 }
 
 TEST_F(ElvostImage, ParsingReadsWhatTheImageHolds)

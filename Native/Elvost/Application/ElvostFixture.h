@@ -19,8 +19,24 @@ public:
         Panel = M.InTransaction([&] { return TVfhElvost::Create(M.Client); });
     }
 
+    // A module is given a serial of its kind and number, as a user must.
     template <class T = TVfhElvostExpansion>
     T* NewModule(std::uint16_t typeId, std::int32_t id)
+    {
+        return M.InTransaction([&] {
+            T* module = TVfhElvostExpansion::Create<T>(M.Client, Panel, typeId, id);
+            if (TVfhElvostExpansion::MaxIdOf(typeId) > 0) {
+                static constexpr char Hex[] = "0123456789ABCDEF";
+                const auto byte = [](unsigned v) { return std::string{Hex[(v >> 4) & 15], Hex[v & 15]}; };
+                module->Serial = "00:5E:" + byte(typeId) + ":" + byte(unsigned(id)) + ":00:01";
+                M.Client->UpdateInstance(module);
+            }
+            return module;
+        });
+    }
+    // A module of the kind and number as a user adds it, before its serial is typed.
+    template <class T = TVfhElvostExpansion>
+    T* NewModuleWithoutSerial(std::uint16_t typeId, std::int32_t id)
     {
         return M.InTransaction([&] { return TVfhElvostExpansion::Create<T>(M.Client, Panel, typeId, id); });
     }

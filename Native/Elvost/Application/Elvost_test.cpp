@@ -261,7 +261,10 @@ TEST_F(ElvostModel, WhatThePanelDoesNotKeepIsNotOffered)
         auto* lookup = dynamic_cast<TVfcEditorLookup*>(editor.Get());
         return lookup && lookup->FindItem(type) != nullptr;
     };
-    const std::pair<std::uint16_t, bool> firmwares[] = {{0, false}, {0x0138, false}, {0x0139, true}, {0x0201, true}};
+    // Offline (firmware 0) the panel's firmware is not known: every type is
+    // offered, and the firmware a connection reports decides.
+    const std::pair<std::uint16_t, bool> firmwares[] = {{0, true}, {0x0102, false}, {0x0138, false},
+                                                        {0x0139, true}, {0x0201, true}};
     for (const auto& [version, late] : firmwares) {
         M.InTransaction([&] {
             Panel->FirmwareVersion = version;
@@ -270,6 +273,53 @@ TEST_F(ElvostModel, WhatThePanelDoesNotKeepIsNotOffered)
         for (std::uint8_t type : {13, 14, 20}) EXPECT_EQ(offered(type), late) << version << " " << int(type);
         EXPECT_TRUE(offered(12)) << version;
     }
+}
+
+// A zone type chosen offline that the connected panel's firmware has no code
+// for is named, on that zone alone, until the firmware or the type changes.
+TEST_F(ElvostModel, AZoneTypeThePanelsFirmwareLacksIsNamed)
+{
+    // The device pane validates every instance on each change: a fresh
+    // validation of each zone stands for it.
+    auto messages = [&](std::int32_t zone) { return Testing::ValidationTexts(M.Client, Zone(zone)); };
+    const std::vector<std::string> lacks{"Прошивка прибора не поддерживает этот тип зоны"};
+    const std::vector<std::string> none;
+    M.SetInt(Zone(3), "ZoneType", 13);
+    M.SetInt(Zone(4), "ZoneType", 20);
+    EXPECT_EQ(messages(3), none);
+    EXPECT_EQ(messages(4), none);
+    auto firmware = [&](std::uint16_t version) {
+        M.InTransaction([&] {
+            Panel->FirmwareVersion = version;
+            M.Client->UpdateInstance(Panel);
+        });
+    };
+    firmware(0x0102);
+    EXPECT_EQ(messages(3), lacks);
+    EXPECT_EQ(messages(4), lacks);
+    EXPECT_EQ(messages(5), none);
+    M.SetInt(Zone(4), "ZoneType", 12);
+    EXPECT_EQ(messages(4), none);
+    firmware(0x0139);
+    EXPECT_EQ(messages(3), none);
+}
+
+// A module's record always holds a serial: an empty one is refused, and a new
+// panel's keypad 1 has the serial its factory record gives. Radio devices,
+// which keep none in a module record, may stay without one.
+TEST_F(ElvostModel, AModulesSerialIsNeverEmpty)
+{
+    auto* keypad = M.All<TVfhElvostExpansionJorral>().front();
+    EXPECT_EQ(keypad->Serial, TVfhElvostTraits::FactoryKeypadSerial);
+    EXPECT_EQ(M.Messages(), std::vector<std::string>{});
+    const std::vector<std::string> empty{"Значение поля не может быть пустым"};
+    M.Set(keypad, "Serial", TVfcDataAccessorString::FromValue(std::string()));
+    EXPECT_EQ(M.Messages(keypad, "Serial"), empty);
+    M.Set(keypad, "Serial", TVfcDataAccessorString::FromValue("00:12:34:56:78:9A"));
+    EXPECT_EQ(M.Messages(keypad), std::vector<std::string>{});
+    for (const std::uint16_t type : {vfhElvostRelay, vfhElvostWiredZones, vfhElvostGsmModule, vfhElvostEthernetModule})
+        EXPECT_EQ(M.Messages(NewModuleWithoutSerial(type, 1), "Serial"), empty) << type;
+    EXPECT_EQ(M.Messages(NewFob(1, 131, std::string()), "Serial"), std::vector<std::string>{});
 }
 
 // A user needs a PIN: the panel gets no usable code from an empty one.
