@@ -160,7 +160,7 @@ TEST_F(ElvostPane, ARemoteConfigurationHoldsTheWholeImage)
 TEST_F(ElvostPane, AConfigurationFileOpensAsTheSameModel)
 {
     VfcInTransaction(Pane->Client(), [&] {
-        TVfhElvostExpansion::Create(&Pane->Client(), Panel(), vfhElvostRelay, 2);
+        TVfhElvostExpansion::Create(&Pane->Client(), Panel(), vfhElvostRelay, 2)->Serial = "00:5E:36:02:00:01";
         Panel()->Account = 0x4321;
         Panel()->Line->TestPeriod = MakeDuration(24, TVfcDurationUnits::Hours);
         Pane->Client().UpdateInstance(Panel());

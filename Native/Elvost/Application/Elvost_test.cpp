@@ -280,8 +280,13 @@ TEST_F(ElvostModel, WhatThePanelDoesNotKeepIsNotOffered)
 TEST_F(ElvostModel, AZoneTypeThePanelsFirmwareLacksIsNamed)
 {
     // The device pane validates every instance on each change: a fresh
-    // validation of each zone stands for it.
-    auto messages = [&](std::int32_t zone) { return Testing::ValidationTexts(M.Client, Zone(zone)); };
+    // validation of each zone stands for it. The type list names the types
+    // the panel has; the zone's message says why its own is not among them.
+    auto messages = [&](std::int32_t zone) {
+        std::vector<std::string> texts = Testing::ValidationTexts(M.Client, Zone(zone));
+        for (std::string& text : texts) text = text.substr(text.find('\r') + 1);
+        return texts;
+    };
     const std::vector<std::string> lacks{"Прошивка прибора не поддерживает этот тип зоны"};
     const std::vector<std::string> none;
     M.SetInt(Zone(3), "ZoneType", 13);
