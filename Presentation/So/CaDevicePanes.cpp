@@ -31,6 +31,7 @@
 #include "Frameworks/Core/Rtl/LogSink.h"
 #include "Frameworks/Core/Rtl/ModuleInfo.h"
 #include "Frameworks/Core/Rtl/Synchronization.h"
+#include "Frameworks/Core/Rtl/Threads.h"
 #include "Frameworks/Core/Scripting/Builders.h"
 #include "Frameworks/Hardware/Conventional/Management/Connections/Local.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
@@ -459,6 +460,7 @@ void TVfhSoCaDevicePane::ReleaseSubscriptions()
 TVfhSoCaDevicePane::~TVfhSoCaDevicePane()
 {
     FLive = false;
+    *FSelf = nullptr;
     // The pane's controls and actions take their models out of the
     // presentation store as they go, which takes a transaction.
     try {
@@ -680,6 +682,25 @@ void TVfhSoCaDevicePane::StoreChanged(TObject*, const TVfcNotification& notifica
         return;
     if (FHasKeptContent) {
         FContentChanged = true;
+        // A client holding values that fail validation applies nothing:
+        // no commit follows that would compare the content, yet the change
+        // is the user's work all the same. It is compared once the change's
+        // transaction is over.
+        if (FClient->State() == TVfcStorageAbstractClient::vfcClientPendingInvalid && !FCheckQueued) {
+            FCheckQueued = true;
+            std::weak_ptr<TVfhSoCaDevicePane*> self = FSelf;
+            TVfcMainThread::Instance()->Queue([self] {
+                auto held = self.lock();
+                TVfhSoCaDevicePane* pane = held ? *held : nullptr;
+                if (!pane || !pane->FLive) return;
+                pane->FCheckQueued = false;
+                try {
+                    pane->CheckContent();
+                } catch (const std::exception& e) {
+                    LogMessage(2, std::string("Comparing the configuration with the kept one failed: ") + e.what());
+                }
+            });
+        }
         return;
     }
     if (FStateFlags & StateModified) return;

@@ -507,6 +507,10 @@ private:
     // A job's failure (or break-off) is what the status tells until the
     // user starts something: the connection's end that follows keeps it.
     bool FFailureStands = false;
+    // A comparison of the content is queued for after the current change.
+    bool FCheckQueued = false;
+    // What a queued call finds of the pane: nil once it is gone.
+    std::shared_ptr<TVfhSoCaDevicePane*> FSelf = std::make_shared<TVfhSoCaDevicePane*>(this);
 };
 
 // Registers the pane class T for the device type, once; a type that has a
