@@ -20,6 +20,7 @@
 
 #include "CaCordane/Memorymap.h"
 #include "Frameworks/PresentationRendering/Classes/Renderers.h"
+#include "Frameworks/PresentationServer/Application.h"
 #include "Native/Conventional/Application/MemoryLayout.h"
 #include "Native/Elvost/Application/Elvost.h"
 #include "CaElvost/ElvostImageFixture.h"
