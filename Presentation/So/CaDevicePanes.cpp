@@ -1568,6 +1568,9 @@ void TVfhSoCaDevicePane::ReadSettings()
             ~TStarting() { Kind = 0; }
         } starting{FStarting = 1};
         FReadJob = CreateReadJob();
+        // Its start may have been told while it was made: the toggle that
+        // breaks it off follows it now.
+        if (FReadJob) InPresentation([&] { UpdateActions(); });
     };
     if (OnReplacing && HoldsUnsavedWork()) {
         OnReplacing(read);
@@ -1592,6 +1595,7 @@ bool TVfhSoCaDevicePane::WriteSettings()
         ~TStarting() { Kind = 0; }
     } starting{FStarting = 2};
     FWriteJob = CreateWriteJob();
+    if (FWriteJob) InPresentation([&] { UpdateActions(); });
     return FWriteJob != nullptr;
 }
 
