@@ -120,7 +120,8 @@ TEST_F(PaneDeviceIO, AReadIsNoUnsavedWorkAndEnablesSaving)
     Press(Pane->ReadAction());
     ASSERT_TRUE(Pump.PumpUntil([&] { return Has(TVfhSoCaDevicePane::StateBusy); }));
     EXPECT_FALSE(Pane->ReadAction()->GetEnabled());
-    EXPECT_FALSE(Pane->ConnectAction()->GetEnabled());
+    // The connect toggle breaks the read off.
+    EXPECT_TRUE(Pane->ConnectAction()->GetEnabled());
     EXPECT_EQ(Pane->StatusText(), "Вычитка настроек из устройства...");
     ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(30)));
     EXPECT_FALSE(Has(TVfhSoCaDevicePane::StateModified));
