@@ -179,7 +179,8 @@ TEST_F(BusyPaneWindow, AWriteCutOffAtItsLastChunkTellsWhatThePanelConfirmedAndKe
                                        !Has(pane, TVfhSoCaDevicePane::StateBusy); },
                           std::chrono::seconds(30)));
     TypeAccount(pane, nullptr, 0x2468);
-    Line->Panel.FaultAfter = chunks - 1;
+    // The panel counts its writes over its life: all but the last chunk of this one go through.
+    Line->Panel.FaultAfter = 2 * chunks - 1;
     Line->Panel.Mode = TSimulatedGildoran::Fault::SilentMidWrite;
     auto said = Answer(QMessageBox::Ok, 6000);
     Press(*pane.WriteAction());

@@ -126,14 +126,16 @@ void ReopenFormsBehind(TVpsFormManager& manager, TVpsDetailPane* detail)
 int ConfirmedPercent(const TVfhCaDeviceIOControllerJob* job)
 {
     TVfhMcJob* managed = job ? job->Job() : nullptr;
-    TVfhMcTask* root = managed && managed->IsAlive() ? managed->RootTask() : nullptr;
+    // A job that was let go takes its tasks with it.
+    const bool held = managed && managed->State() != vfhMcObjectFinalizing && managed->State() != vfhMcObjectFinalized;
+    TVfhMcTask* root = held ? managed->RootTask() : nullptr;
     if (!root) return -1;
     std::vector<TVfhMcTask*> tasks{root};
     root->EnumerateDescendants(tasks);
     int total = 0, confirmed = 0;
     for (const TVfhMcTask* task : tasks) {
         if (!task->Is<TVfhMcProtocolTask>()) continue;
-        ++total;
+            ++total;
         if (task->State() == vfhTaskSucceeded) ++confirmed;
     }
     return total == 0 ? -1 : confirmed * 100 / total;
@@ -1121,7 +1123,8 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                         box += "\n";
                         box += code == 0 ? NothingWrittenOutsideSetupMode : PartlyWrittenOutsideSetupMode;
                     } else if (isWrite) {
-                        const int confirmed = ConfirmedPercent(job);
+                        // Only a job that ended by itself still holds its tasks.
+                        const int confirmed = value.Number == vfhTaskFailed ? ConfirmedPercent(job) : -1;
                         const std::string done = confirmed > 0
                                                      ? "Запись прервана на " + std::to_string(confirmed) + " %. "
                                                      : "Запись прервана. ";

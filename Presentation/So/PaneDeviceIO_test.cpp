@@ -553,7 +553,8 @@ TEST_F(PaneDeviceIO, AWriteCutAtItsLastChunkTellsWhatTheDeviceConfirmed)
 
     Connect();
     ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateBusy); }));
-    Line->Panel.FaultAfter = chunks - 1;
+    // The panel counts its writes over its life: all but the last chunk of this one go through.
+    Line->Panel.FaultAfter = 2 * chunks - 1;
     Line->Panel.Mode = TSimulatedGildoran::Fault::SilentMidWrite;
     Press(Pane->WriteAction());
     ASSERT_TRUE(Pump.PumpUntil([&] { return Has(TVfhSoCaDevicePane::StateBusy); }));
