@@ -275,6 +275,9 @@ void TVfhDelmaroMainForm::ReplaceAnswered(TVpsDialogConfirmation* dialog, std::u
     if (!replace) return;
     TVfhSoCaDevicePane* pane = Pane();
     if (answer == vfpResultNo || !pane) {
+        // "Нет" gives up every edit, a page's unapplied ones too: a read
+        // that keeps the pane must not leave one behind for the next write.
+        if (pane) pane->DiscardPageEdits();
         RunReplacement(std::move(replace));
         return;
     }

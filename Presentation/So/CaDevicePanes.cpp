@@ -31,7 +31,9 @@
 #include "Frameworks/Core/Rtl/LogSink.h"
 #include "Frameworks/Core/Rtl/ModuleInfo.h"
 #include "Frameworks/Core/Rtl/Synchronization.h"
+#include "Frameworks/Core/Rtl/Threads.h"
 #include "Frameworks/Core/Scripting/Builders.h"
+#include "Frameworks/Hardware/Conventional/Management/Connections/Local.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Firmware.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/RemoteEeprom.h"
@@ -61,13 +63,13 @@ namespace {
 
 constexpr const char* CannotExecute = "Невозможно выполнить команду";
 
-// Edit-then-apply forms hold a client of their own, a copy of the store;
-// once the pane holds changes the store has not taken (values a rule
-// refused, held until mended) such a copy may be behind what the pane
-// shows. Those holding no edits of their own open again, on the pane's
-// client (a form opened now edits on it); the others keep their edits and
-// apply nothing until the pane is mended.
-void ReopenFormsBehind(TVpsFormManager& manager, TVpsDetailPane* detail)
+// Closes the edit-then-apply pages the test picks and opens them again, each
+// on a fresh client of its own: what a page held unapplied is gone, a pinned
+// one stays pinned and the page on view comes forward again.
+// A page of a new object that is not applied yet has nothing to open again:
+// with dropNew it closes.
+void ReopenForms(TVpsFormManager& manager, TVpsDetailPane* detail, bool (*which)(const TVpsForm&),
+                 bool dropNew = false)
 {
     static bool reopening = false;
     if (reopening || !manager.OnCloseForm) return;
@@ -82,8 +84,11 @@ void ReopenFormsBehind(TVpsFormManager& manager, TVpsDetailPane* detail)
     std::size_t activeAt = SIZE_MAX;
     try {
         for (TVpsForm* form : manager.Forms()) {
-            if (!form->OwnsClient() || form->EditState() != TVpsForm::Unchanged) continue;
-            if (!form->FormId() && !form->WatchedOriginal()) continue;
+            if (!form->OwnsClient() || !which(*form)) continue;
+            if (!form->FormId() && !form->WatchedOriginal()) {
+                if (dropNew) manager.OnCloseForm(form);
+                continue;
+            }
             if (form == active) activeAt = behind.size();
             behind.push_back({form->FormId(), form->WatchedOriginal(), form->Pinned()});
             manager.OnCloseForm(form);
@@ -103,6 +108,39 @@ void ReopenFormsBehind(TVpsFormManager& manager, TVpsDetailPane* detail)
     reopening = false;
 }
 
+// Edit-then-apply forms hold a client of their own, a copy of the store;
+// once the pane holds changes the store has not taken (values a rule
+// refused, held until mended) such a copy may be behind what the pane
+// shows. Those holding no edits of their own open again, on the pane's
+// client (a form opened now edits on it); the others keep their edits and
+// apply nothing until the pane is mended.
+void ReopenFormsBehind(TVpsFormManager& manager, TVpsDetailPane* detail)
+{
+    ReopenForms(manager, detail, [](const TVpsForm& form) { return form.EditState() == TVpsForm::Unchanged; });
+}
+
+// The share of a finished job's exchanges that the device answered, in whole
+// percent rounded down (-1: nothing to count). What a job's progress shows
+// counts the exchange under way as done; what a cut-off write tells the
+// user must count only what the device confirmed.
+int ConfirmedPercent(const TVfhCaDeviceIOControllerJob* job)
+{
+    TVfhMcJob* managed = job ? job->Job() : nullptr;
+    // A job that was let go takes its tasks with it.
+    const bool held = managed && managed->State() != vfhMcObjectFinalizing && managed->State() != vfhMcObjectFinalized;
+    TVfhMcTask* root = held ? managed->RootTask() : nullptr;
+    if (!root) return -1;
+    std::vector<TVfhMcTask*> tasks{root};
+    root->EnumerateDescendants(tasks);
+    int total = 0, confirmed = 0;
+    for (const TVfhMcTask* task : tasks) {
+        if (!task->Is<TVfhMcProtocolTask>()) continue;
+            ++total;
+        if (task->State() == vfhTaskSucceeded) ++confirmed;
+    }
+    return total == 0 ? -1 : confirmed * 100 / total;
+}
+
 // What the user is told of a device operation: the status while it runs and
 // once it is done, and the first line of the message when it fails.
 struct TOperationTexts {
@@ -120,6 +158,7 @@ constexpr TOperationTexts LogTexts{"Вычитка журнала событий
 constexpr TOperationTexts OtherTexts{"Выполнение команды...", "Команда выполнена", CannotExecute};
 
 const char* const ReadCancelled = "Вычитка настроек прервана";
+const char* const WriteCancelled = "Запись настроек прервана";
 const char* const PageEditsRefused =
     "На открытой странице есть некорректные данные. Исправьте их или отмените изменения на странице.";
 const char* const Connecting = "Установка соединения с устройством...";
@@ -423,6 +462,7 @@ void TVfhSoCaDevicePane::ReleaseSubscriptions()
 TVfhSoCaDevicePane::~TVfhSoCaDevicePane()
 {
     FLive = false;
+    *FSelf = nullptr;
     // The pane's controls and actions take their models out of the
     // presentation store as they go, which takes a transaction.
     try {
@@ -644,6 +684,25 @@ void TVfhSoCaDevicePane::StoreChanged(TObject*, const TVfcNotification& notifica
         return;
     if (FHasKeptContent) {
         FContentChanged = true;
+        // A client holding values that fail validation applies nothing:
+        // no commit follows that would compare the content, yet the change
+        // is the user's work all the same. It is compared once the change's
+        // transaction is over.
+        if (FClient->State() == TVfcStorageAbstractClient::vfcClientPendingInvalid && !FCheckQueued) {
+            FCheckQueued = true;
+            std::weak_ptr<TVfhSoCaDevicePane*> self = FSelf;
+            TVfcMainThread::Instance()->Queue([self] {
+                auto held = self.lock();
+                TVfhSoCaDevicePane* pane = held ? *held : nullptr;
+                if (!pane || !pane->FLive) return;
+                pane->FCheckQueued = false;
+                try {
+                    pane->CheckContent();
+                } catch (const std::exception& e) {
+                    LogMessage(2, std::string("Comparing the configuration with the kept one failed: ") + e.what());
+                }
+            });
+        }
         return;
     }
     if (FStateFlags & StateModified) return;
@@ -950,6 +1009,9 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
             }
             break;
         case vfhNotifyStarted:
+            // Whatever the user starts now is his next step: an earlier
+            // failure's text gives way.
+            FFailureStands = false;
             if (isConnection) {
                 // The toggle offers to break off while the device is asked.
                 ConnectionShown(true);
@@ -971,7 +1033,9 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                 flags |= StateBusy;
                 if (!isRegistration) text = texts.Running;
                 if (job && job->Is<TVfhCaDeviceIOControllerJobProgress>()) SetProgress(0);
-                if (isRead) LockEditing(true);
+                // Nothing may be typed that the read would overwrite or the
+                // write, whose image is made already, would never send.
+                if (isRead || isWrite) LockEditing(true);
             }
             break;
         case vfhNotifyFinished:
@@ -984,7 +1048,10 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                 flags &= ~StateConnected;
                 FLostFailure = value.Failure;
                 FLostFailureCode = value.Number == vfhTaskFailed ? value.FailureCode : 0;
-                if (value.Number == vfhTaskFailed) {
+                if (FFailureStands) {
+                    // A job's failure told on the line that then went is what
+                    // the user must see until he acts: the loss adds nothing.
+                } else if (value.Number == vfhTaskFailed) {
                     const std::string reason = FailureReason(value.Failure, value.FailureCode, value.ErrorText, portName);
                     text = wasConnected ? ConnectionLost : ConnectFailed;
                     // A job running on it tells the loss as its own failure.
@@ -1028,10 +1095,17 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                         text += ConnectionDropped;
                         FDropExpected = true;
                     }
+                } else if (FBreakingOff && (isRead || isWrite)) {
+                    // The user broke it off with the connection.
+                    FFailureStands = true;
+                    text = isWrite ? WriteCancelled : ReadCancelled;
+                    if (isWrite) box = std::string(WriteCancelled) + ".\n" + PartlyWritten;
                 } else {
-                    // Nothing here is stopped on purpose while the pane lives: an
-                    // end short of success is a failure the user hears of, with
-                    // the connection's loss as its reason when it has none.
+                    // Nothing else here is stopped on purpose while the pane
+                    // lives: an end short of success is a failure the user
+                    // hears of, with the connection's loss as its reason when
+                    // it has none.
+                    FFailureStands = true;
                     text = texts.Failed;
                     std::uint8_t failure = value.Failure;
                     std::int32_t code = value.FailureCode;
@@ -1049,15 +1123,18 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                         box += "\n";
                         box += code == 0 ? NothingWrittenOutsideSetupMode : PartlyWrittenOutsideSetupMode;
                     } else if (isWrite) {
-                        const std::string done =
-                            FProgress > 0 ? "Запись прервана на " + std::to_string(FProgress) + " %. " : "Запись прервана. ";
+                        // Only a job that ended by itself still holds its tasks.
+                        const int confirmed = value.Number == vfhTaskFailed ? ConfirmedPercent(job) : -1;
+                        const std::string done = confirmed > 0
+                                                     ? "Запись прервана на " + std::to_string(confirmed) + " %. "
+                                                     : "Запись прервана. ";
                         box += "\n" + done + PartlyWritten;
                     }
                 }
                 if (job && job->Is<TVfhCaDeviceIOControllerJobProgress>()) SetProgress(0);
                 if (job == FWriteJob) FWriteJob = nullptr;
                 if (job == FReadJob) FReadJob = nullptr;
-                if (isRead) LockEditing(false);
+                if (isRead || isWrite) LockEditing(false);
             }
             break;
         case vfhNotifyProgress:
@@ -1406,7 +1483,8 @@ void TVfhSoCaDevicePane::UpdateActions()
     auto enable = [](TVpsAction* action, bool enabled) {
         if (action && action->GetEnabled() != enabled) action->SetEnabled(enabled);
     };
-    enable(FConnectAction.get(), !busy || FConnectReading);
+    // The connect toggle breaks off a read or a write with the connection.
+    enable(FConnectAction.get(), !busy || FConnectReading || FReadJob || FWriteJob);
     const bool ready = connected && !busy;
     enable(FReadAction.get(), ready);
     enable(FWriteAction.get(), ready && valid);
@@ -1493,6 +1571,9 @@ void TVfhSoCaDevicePane::ReadSettings()
             ~TStarting() { Kind = 0; }
         } starting{FStarting = 1};
         FReadJob = CreateReadJob();
+        // Its start may have been told while it was made: the toggle that
+        // breaks it off follows it now.
+        if (FReadJob) InPresentation([&] { UpdateActions(); });
     };
     if (OnReplacing && HoldsUnsavedWork()) {
         OnReplacing(read);
@@ -1517,6 +1598,7 @@ bool TVfhSoCaDevicePane::WriteSettings()
         ~TStarting() { Kind = 0; }
     } starting{FStarting = 2};
     FWriteJob = CreateWriteJob();
+    if (FWriteJob) InPresentation([&] { UpdateActions(); });
     return FWriteJob != nullptr;
 }
 
@@ -1547,6 +1629,20 @@ bool TVfhSoCaDevicePane::ApplyPageEdits()
     return !HoldsUnappliedEdits();
 }
 
+void TVfhSoCaDevicePane::DiscardPageEdits()
+{
+    TVpsFormManager* manager = GetFormManager();
+    if (!manager || !HoldsUnappliedEdits()) return;
+    InPresentation([&] {
+        ReopenForms(
+            *manager, FDetailPane,
+            [](const TVpsForm& form) {
+                return form.EditState() == TVpsForm::Modified || form.EditState() == TVpsForm::Invalid;
+            },
+            true);
+    });
+}
+
 void TVfhSoCaDevicePane::LockEditing(bool locked)
 {
     if (FFolderTreeSplitter) FFolderTreeSplitter->SetLocked(locked);
@@ -1575,9 +1671,23 @@ void TVfhSoCaDevicePane::OnMemoryMapExport(const std::string&, TVfcByteDynArray&
 
 void TVfhSoCaDevicePane::ToggleConnection()
 {
+    // The user acts: an earlier failure's text gives way.
+    FFailureStands = false;
     if (FConnectionJob) {
+        // A read or write running on the line ends first, told as broken
+        // off; the connection's end then keeps what it said.
+        if (TVfhCaDeviceIOControllerJob* running = FWriteJob ? FWriteJob : FReadJob) {
+            FBreakingOff = true;
+            try {
+                running->Free();
+            } catch (...) {
+                FBreakingOff = false;
+                throw;
+            }
+            FBreakingOff = false;
+        }
         // Its finish report clears the field.
-        FConnectionJob->Free();
+        if (FConnectionJob) FConnectionJob->Free();
         VFC_ASSERT(FConnectionJob == nullptr);
         return;
     }

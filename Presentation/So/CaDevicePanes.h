@@ -228,6 +228,9 @@ public:
     // refused value, or the configuration holds failing values): nothing
     // may then leave the pane as if it held them.
     bool ApplyPageEdits();
+    // Drops what every open page holds unapplied: each such page shows the
+    // configuration again (a new object's page not applied yet closes).
+    void DiscardPageEdits();
     // Asked before a read replaces unsaved work (the main form's question);
     // it runs the read when the user agrees. Without one the read runs at once.
     std::function<void(std::function<void()> replace)> OnReplacing;
@@ -499,6 +502,15 @@ private:
     bool FContentChanged = false;
     // The connection reads the device's settings before it is reported.
     bool FConnectReading = false;
+    // The connect toggle is ending the running read or write.
+    bool FBreakingOff = false;
+    // A job's failure (or break-off) is what the status tells until the
+    // user starts something: the connection's end that follows keeps it.
+    bool FFailureStands = false;
+    // A comparison of the content is queued for after the current change.
+    bool FCheckQueued = false;
+    // What a queued call finds of the pane: nil once it is gone.
+    std::shared_ptr<TVfhSoCaDevicePane*> FSelf = std::make_shared<TVfhSoCaDevicePane*>(this);
 };
 
 // Registers the pane class T for the device type, once; a type that has a

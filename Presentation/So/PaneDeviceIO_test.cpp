@@ -120,7 +120,8 @@ TEST_F(PaneDeviceIO, AReadIsNoUnsavedWorkAndEnablesSaving)
     Press(Pane->ReadAction());
     ASSERT_TRUE(Pump.PumpUntil([&] { return Has(TVfhSoCaDevicePane::StateBusy); }));
     EXPECT_FALSE(Pane->ReadAction()->GetEnabled());
-    EXPECT_FALSE(Pane->ConnectAction()->GetEnabled());
+    // The connect toggle breaks the read off.
+    EXPECT_TRUE(Pane->ConnectAction()->GetEnabled());
     EXPECT_EQ(Pane->StatusText(), "Вычитка настроек из устройства...");
     ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(30)));
     EXPECT_FALSE(Has(TVfhSoCaDevicePane::StateModified));
@@ -502,6 +503,76 @@ TEST_F(WirelessPaneDeviceIO, TheRegistrationToggleStartsAndStopsTheSearch)
     Press(Pane->ConnectAction());
     EXPECT_FALSE(toggle->GetChecked());
     EXPECT_FALSE(toggle->GetEnabled());
+}
+
+} // namespace
+} // namespace Vek::Testing
+
+namespace Vek::Testing {
+namespace {
+
+// While the settings are written nothing can be edited (the write's image is
+// made already), and the connect toggle breaks the write off: the user hears
+// that the device may hold part of it, and the connection's end keeps that.
+TEST_F(PaneDeviceIO, AWriteLocksEditingAndTheConnectToggleBreaksItOff)
+{
+    Connect();
+    VfcInTransaction(Pane->Client(), [&] {
+        Pane->Device()->Account = 0x7777;
+        Pane->Client().UpdateInstance(Pane->Device());
+    });
+    Line->BytesPerSecond = 4000;
+    Press(Pane->WriteAction());
+    ASSERT_TRUE(Pump.PumpUntil([&] { return Has(TVfhSoCaDevicePane::StateBusy) && Line->Panel.MemoryWrites() > 0; },
+                               std::chrono::seconds(30)));
+    EXPECT_TRUE(Pane->FolderTreeSplitter()->Model()->Locked) << "editing is open while the write runs";
+    ASSERT_TRUE(Pane->ConnectAction()->GetEnabled()) << "nothing breaks the write off";
+
+    Press(Pane->ConnectAction());
+    ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateConnected); }, std::chrono::seconds(30)));
+    EXPECT_FALSE(Has(TVfhSoCaDevicePane::StateBusy));
+    EXPECT_FALSE(Pane->FolderTreeSplitter()->Model()->Locked);
+    EXPECT_EQ(Pane->StatusText(), "Запись настроек прервана");
+    EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{"Запись настроек прервана.\nВ устройстве может остаться частично "
+                                                     "записанная конфигурация: запишите настройки еще раз."});
+    EXPECT_TRUE(Has(TVfhSoCaDevicePane::StateModified)) << "what was not written is still the user's";
+}
+
+// A write whose last chunk the device never confirms tells the share it did
+// confirm, never 100 %; a line that then stops answering ends the connection
+// without a word over the failed write's.
+TEST_F(PaneDeviceIO, AWriteCutAtItsLastChunkTellsWhatTheDeviceConfirmed)
+{
+    Connect();
+    Press(Pane->WriteAction());
+    ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateBusy) &&
+                                            !Has(TVfhSoCaDevicePane::StateConnected); },
+                               std::chrono::seconds(30)));
+    const int chunks = Line->Panel.MemoryWrites();
+    ASSERT_GT(chunks, 1);
+
+    Connect();
+    ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateBusy); }));
+    // The panel counts its writes over its life: all but the last chunk of this one go through.
+    Line->Panel.FaultAfter = 2 * chunks - 1;
+    Line->Panel.Mode = TSimulatedGildoran::Fault::SilentMidWrite;
+    Press(Pane->WriteAction());
+    ASSERT_TRUE(Pump.PumpUntil([&] { return Has(TVfhSoCaDevicePane::StateBusy); }));
+    ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(60)));
+    EXPECT_EQ(Pane->StatusText(), "Не удалось записать настройки в устройство");
+    auto boxes = ErrorBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string told = "Запись прервана на ";
+    const std::size_t at = boxes[0].find(told);
+    ASSERT_NE(at, std::string::npos) << boxes[0];
+    const int percent = std::stoi(boxes[0].substr(at + told.size()));
+    EXPECT_LT(percent, 100) << boxes[0];
+    EXPECT_GT(percent, 0) << boxes[0];
+
+    Line->Panel.Mode = TSimulatedGildoran::Fault::Silent;
+    ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateConnected); }, std::chrono::seconds(30)));
+    EXPECT_EQ(Pane->StatusText(), "Не удалось записать настройки в устройство");
+    EXPECT_EQ(ErrorBoxes(), boxes);
 }
 
 } // namespace
