@@ -266,7 +266,7 @@ TEST_F(FarrinFiles, SaveThenOpenGivesTheSameModel)
         {"users 1-10 with rights and lists",
          [&] {
              for (std::int32_t id = 1; id <= 8; ++id) {
-                 auto* user = TVfhFarrinUser::Create(&Client(), Device(), id);
+                 auto* user = ById<TVfhFarrinUser>(*Pane, id);
                  user->Code = std::to_string(300000 + 5 * id);
                  user->AllowCommandMode = id % 2 == 0;
                  user->AllowZonesBypass = id % 3 == 0;
@@ -340,6 +340,28 @@ TEST_F(FarrinFiles, OlderBlocksAndTheBlocksNeverWritten)
     EXPECT_TRUE(ById<TVfhFarrinOutput>(second, 1)->ReactionGroupType);
     ASSERT_NE(ById<TVfhFarrinPhoneNumberGsm>(second, 2), nullptr);
     EXPECT_EQ(ById<TVfhFarrinPhoneNumberGsm>(second, 2)->Number, "+1234567890");
+}
+
+// A file saved when a new configuration held users 9 and 10 alone opens with
+// the ten users the panel holds, the others as a new panel's slots have them:
+// the screen shows what a write gives the panel and a read shows.
+TEST_F(FarrinFiles, AFileWithFewerUsersOpensWithAllTen)
+{
+    Edit([&] {
+        for (std::int32_t id = 1; id <= 8; ++id) Client().DeleteInstance(ById<TVfhFarrinUser>(*Pane, id));
+        ById<TVfhFarrinUser>(*Pane, 9)->Code = "123456";
+        Client().UpdateInstance(ById<TVfhFarrinUser>(*Pane, 9));
+    });
+    TVfhSoCaDevicePane& opened = Open(Saved());
+    std::vector<std::int32_t> ids;
+    for (TObject* o : opened.Client().GetInstances(TVfhFarrinUser::StaticClassInfo()))
+        ids.push_back(static_cast<TVfhFarrinUser*>(o)->Id);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(ById<TVfhFarrinUser>(opened, 9)->Code, "123456");
+    EXPECT_EQ(ById<TVfhFarrinUser>(opened, 3)->Code, "");
+    EXPECT_TRUE(ById<TVfhFarrinUser>(opened, 3)->AllowArm);
+    EXPECT_EQ(opened.ValidationMessages().size(), 0u);
 }
 
 // Numbers set in place 2 alone come back in place 2 through the later block
