@@ -235,8 +235,9 @@ public:
     static TVfhWendalUser* Create(TVfcStorageAbstractClient* client, std::int32_t id, std::string name,
                                   TVfhNativeDevice* device);
     void InitializeDefaults(TVfcStorageAbstractClient* client) override;
-    // Users whose code may stay empty.
-    bool MayHaveNoCode() const { return Id == Admin2 || Id == Remote; }
+    // Users whose code may stay empty: every special user (as the other
+    // panels' special users).
+    bool MayHaveNoCode() const { return Id >= Admin; }
     static void RegisterAttributes(TVfcMetadataClass* c);
 
 private:
