@@ -333,7 +333,7 @@ TEST_F(FarrinImage, AnImageOfAnotherSizeIsRefusedBeforeAnythingChanges)
         wrong.resize(size, 0x00);
         EXPECT_THROW(Parse(wrong), Exception) << size;
         EXPECT_EQ(Panel->Account, 0);
-        EXPECT_EQ(Ids<TVfhFarrinUser>(), (std::vector<std::int32_t>{9, 10}));
+        EXPECT_EQ(Ids<TVfhFarrinUser>(), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "CaFarrin/FarrinImageFixture.h"
@@ -158,15 +159,19 @@ TEST_F(FarrinFiles, CodeTablesGiveEachValueBack)
     }
     EXPECT_EQ(kVfhFarrinCallTypeCodes.ToValue(1), 0);
 
-    // The user kinds of the special users.
+    // The user kinds: 1 the administrator, 2 the engineer, 0 the others;
+    // a record holds its number, its kind, its code (a count of UTF-16
+    // units and the units), the rights and lists.
     for (const TBlock& b : Blocks(Saved()))
         if (b.Id == 21 && b.Version == 1) {
-            ASSERT_GE(b.Body.size(), 5u);
-            EXPECT_EQ(Le32(b.Body.data()), 9u);
-            EXPECT_EQ(b.Body[4], 1);
-            const std::size_t second = 4 + 1 + 4 + 2 * 6 + 7 + 3 + 1 + 1;
-            EXPECT_EQ(Le32(&b.Body[second]), 10u);
-            EXPECT_EQ(b.Body[second + 4], 2);
+            std::map<std::uint32_t, int> kinds;
+            for (std::size_t at = 0; at + 9 <= b.Body.size();) {
+                kinds[Le32(&b.Body[at])] = b.Body[at + 4];
+                at += 4 + 1 + 4 + 2 * Le32(&b.Body[at + 5]) + 7 + 3 + 1 + 1;
+            }
+            std::map<std::uint32_t, int> expected;
+            for (std::uint32_t id = 1; id <= 10; ++id) expected[id] = id == 9 ? 1 : id == 10 ? 2 : 0;
+            EXPECT_EQ(kinds, expected);
         }
 }
 
