@@ -400,13 +400,17 @@ private:
         // Ordinary users the model lacks are absent from the panel, or as a
         // new panel has them, whichever image the model is written over. A
         // user the base holds and the model lacks (a special user's slot
-        // always counts as held) takes a new panel's record, code included:
-        // a deleted user's code must not open the panel.
+        // always counts as held) takes a new panel's record, code and name
+        // included: a deleted user's code must not open the panel, nor his
+        // name stay on it.
         const auto users = Select<User>([&](auto* u) { return u->Device == FPanel; });
         for (std::uint32_t n = 1; n <= M.Users.Count; ++n) {
             const bool ordinary = n <= std::uint32_t(F::OrdinaryUsers);
             if (std::any_of(users.begin(), users.end(), [&](User* u) { return u->Id == std::int32_t(n); })) continue;
-            if (!ordinary || Base().Get(M.Users.Field(n, UserRecord::InUse)) == 1) AsFactory(M.Users.Whole(n));
+            if (!ordinary || Base().Get(M.Users.Field(n, UserRecord::InUse)) == 1) {
+                AsFactory(M.Users.Whole(n));
+                AsFactory(M.UserNames.Whole(n));
+            }
             if (ordinary)
                 FImage.Set(M.Users.Field(n, UserRecord::InUse),
                            KeepsAbsentUsers ? Factory().Get(M.Users.Field(n, UserRecord::InUse)) : 0);
@@ -442,19 +446,24 @@ private:
 
     // Codes are write-only: one read hidden ("******") goes back as the panel
     // gave it, from the record it was read from, wherever the user was moved
-    // since. An ordinary user's code nobody knows (made since the read, or
-    // left empty) is a new panel's: never the code of whoever held the
-    // number before. A special user's record is always its own.
+    // since. An ordinary user's hidden code nobody knows (the panel took
+    // another image since) is a new panel's: never the code of whoever held
+    // the number before. A special user's record is always its own. A code
+    // left empty is none on the panel, whoever the user and whatever the
+    // base: clearing it is how access is taken away.
     void WriteUserCode(User* user, std::uint32_t n)
     {
         using namespace VfhPanelImage;
         const TVfhImageField field = M.Users.Field(n, UserRecord::Code);
-        if (!user->Code.empty() && user->Code.front() != '*') {
+        if (user->Code.empty()) {
+            FImage.Fill(field, VfhNoCodeByte);
+            return;
+        }
+        if (user->Code.front() != '*') {
             FImage.SetCode(field, user->Code);
             return;
         }
-        const std::uint32_t from =
-            FOverPanel && !user->Code.empty() ? VfhHiddenCodeRecord(FPanel, user->CodeSlot, M.Users.Count) : 0;
+        const std::uint32_t from = FOverPanel ? VfhHiddenCodeRecord(FPanel, user->CodeSlot, M.Users.Count) : 0;
         if (from) {
             const auto bytes = Base().Bytes(M.Users.Field(from, UserRecord::Code));
             std::copy(bytes.begin(), bytes.end(), FImage.Bytes(field).begin());

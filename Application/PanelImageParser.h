@@ -594,8 +594,9 @@ private:
             const std::string name = R.GetText(M.UserNames.Field(n, NameField));
             if (!user) user = ordinary ? User::Create(C, P, std::int32_t(n), name) : User::Create(C, P, std::int32_t(n));
             user->Name = name;
-            // Codes are write-only: the panel's code is never shown.
-            user->Code = "******";
+            // Codes are write-only: the panel's code is never shown, only
+            // whether it holds one.
+            user->Code = VfhCodeShown(R.Bytes(M.Users.Field(n, UserRecord::Code)));
             namespace U = UserRecord;
             user->AllowArm = R.Test(M.Users.Field(n, U::AllowArm));
             user->AllowDisarm = R.Test(M.Users.Field(n, U::AllowDisarm));

@@ -370,7 +370,10 @@ TEST_F(AmbrelImage, ParsingReconcilesTheStore)
     EXPECT_EQ(Output(3), output3);
     EXPECT_EQ(Output(3)->ReactionTroublesType, vfhListAll);
     EXPECT_EQ(Ids<TVfhAmbrelUser>(), (std::vector<std::int32_t>{17, 18, 19, 20, 21}));
-    for (auto* user : M.All<TVfhAmbrelUser>()) EXPECT_EQ(user->Code, "******");
+    // Only the administrator and the engineer hold a code.
+    for (auto* user : M.All<TVfhAmbrelUser>())
+        EXPECT_EQ(user->Code, user->Id == TVfhAmbrelUser::Admin || user->Id == TVfhAmbrelUser::Engineer ? "******" : "")
+            << user->Id;
     // Key fob 5 keeps its number and its keys' actions.
     auto fobs = M.All<TVfhAmbrelRemoteControl>();
     ASSERT_EQ(fobs.size(), 1u);

@@ -119,7 +119,8 @@ TEST_F(CordaneImage, TheFactoryImageReadsIntoTheFactoryModel)
     EXPECT_EQ(Output(3)->ReactionTroublesType, vfhListAll);
 
     EXPECT_EQ(Ids<TVfhCordaneUser>(), (std::vector<std::int32_t>{61, 62, 63, 64, 65}));
-    for (auto* user : M.All<TVfhCordaneUser>()) EXPECT_EQ(user->Code, "******");
+    // The factory's records hold no code.
+    for (auto* user : M.All<TVfhCordaneUser>()) EXPECT_EQ(user->Code, "");
     EXPECT_TRUE(M.All<TVfhCordaneScheduleHoliday>().empty());
     EXPECT_TRUE(M.All<TVfhCordaneSensor>().empty());
     EXPECT_EQ(Panel->SmsUsersCode, "213046");
@@ -643,12 +644,14 @@ TEST_F(CordaneImage, UserCodesAreWriteOnlyAndTheSpecialUsersAlwaysStay)
     EXPECT_EQ(code(2), TImage(3, 0xFF));
     EXPECT_EQ(code(3), TImage(3, 0xFF));
 
-    // Every code reads back hidden; the SMS users code reads in clear.
+    // A code reads back hidden, no code empty (the administrator and the
+    // engineer have their default ones); the SMS users code reads in clear.
     image[Users.Record(2) + 8] = 0;  // user 2 no longer in use
     for (std::uint32_t n = 61; n <= 65; ++n) image[Users.Record(n) + 8] = 0;
     ReadFromPanel(image);
     EXPECT_EQ(Ids<TVfhCordaneUser>(), (std::vector<std::int32_t>{1, 3, 61, 62, 63, 64, 65}));
-    for (auto* user : M.All<TVfhCordaneUser>()) EXPECT_EQ(user->Code, "******") << user->Id;
+    for (auto* user : M.All<TVfhCordaneUser>())
+        EXPECT_EQ(user->Code, user->Id == 1 || user->Id == 61 || user->Id == 63 ? "******" : "") << user->Id;
     EXPECT_EQ(Panel->SmsUsersCode, "213046");
     // A code just read is not written back: the panel keeps its own.
     EXPECT_EQ(Slice(Generate(), Users.Record(1) + 5, 3), (TImage{0x00, 0x12, 0x34}));

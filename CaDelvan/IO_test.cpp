@@ -107,7 +107,8 @@ TEST_F(DelvanImage, TheFactoryImageReadsIntoTheFactoryModel)
     EXPECT_EQ(reactions[Output(3)->ReactionType], "Неисправность");
 
     EXPECT_EQ(Ids<TVfhDelvanUser>(), (std::vector<std::int32_t>{17, 18, 19, 20, 21}));
-    for (auto* user : M.All<TVfhDelvanUser>()) EXPECT_EQ(user->Code, "******");
+    // The factory's records hold no code.
+    for (auto* user : M.All<TVfhDelvanUser>()) EXPECT_EQ(user->Code, "");
     EXPECT_TRUE(M.All<TVfhDelvanSensor>().empty());
     EXPECT_TRUE(M.All<TVfhDelvanRemoteControl>().empty());
     EXPECT_TRUE(M.All<TVfhDelvanPhoneNumberCallback>().empty());

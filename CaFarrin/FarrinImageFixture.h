@@ -72,10 +72,13 @@ public:
     {
         return M.InTransaction([&] { return TVfhFarrinZone::Create(M.Client, Panel, id, type); });
     }
+    // The user of that number (a panel always holds its ten; one a test
+    // deleted is made again) given the code.
     TVfhFarrinUser* NewUser(std::int32_t id, std::string code = {})
     {
         return M.InTransaction([&] {
-            auto* user = TVfhFarrinUser::Create(M.Client, Panel, id);
+            auto* user = M.ById<TVfhFarrinUser>(id);
+            if (!user) user = TVfhFarrinUser::Create(M.Client, Panel, id);
             user->Code = std::move(code);
             M.Client->UpdateInstance(user);
             return user;

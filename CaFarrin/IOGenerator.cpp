@@ -220,21 +220,28 @@ private:
 
     // Codes are write-only: one read hidden goes back as the panel gave it,
     // from the record it was read from, wherever the user was moved since.
-    // An ordinary user's code nobody knows (made since the read, or left
-    // empty) is a new panel's: never the code of whoever held the number
-    // before. The administrator's and the engineer's records are always
-    // their own.
+    // An ordinary user's hidden code nobody knows (the panel took another
+    // image since) is a new panel's: never the code of whoever held the
+    // number before. The administrator's and the engineer's records are
+    // always their own. A code left empty is none on the panel, as a new
+    // panel's slot has it, whoever the user and whatever the base: the panel
+    // always holds its ten users, and clearing a code is how one's access is
+    // taken away.
     void GenerateUserCode(const TVfhFarrinUser* user, std::uint32_t n)
     {
         const TVfhImageField code = Users.Field(n, UserRecord::Code);
         const TVfhImageField end = Users.Field(n, UserRecord::CodeEnd);
+        if (user->Code.empty()) {
+            FImage.Fill(code, VfhNoCodeByte);
+            AsFactory(end);
+            return;
+        }
         if (CodeWritten(user->Code)) {
             FImage.SetCode(code, user->Code);
             FImage.Set(end, 0);
             return;
         }
-        const std::uint32_t from =
-            !FBase.empty() && !user->Code.empty() ? VfhHiddenCodeRecord(FDevice, user->CodeSlot, Users.Count) : 0;
+        const std::uint32_t from = !FBase.empty() ? VfhHiddenCodeRecord(FDevice, user->CodeSlot, Users.Count) : 0;
         if (from) {
             const TVfhImageReader base(FBase);
             for (const auto& [to, of] : {std::pair{code, UserRecord::Code}, std::pair{end, UserRecord::CodeEnd}}) {
@@ -319,7 +326,9 @@ private:
             WriteProtocol(GsmField::Alarm, gsm->AlarmEventFinishedBySms, gsm->AlarmProtocol);
             FImage.Put(GsmField::AlarmEventStartedWithSms, gsm->AlarmEventStartedWithSms);
             WriteProtocol(GsmField::NonAlarm, gsm->NonAlarmEventFinishedBySms, gsm->NonAlarmProtocol);
-            if (CodeWritten(gsm->SmsAccessCode)) FImage.SetCode(GsmField::SmsAccessCode, gsm->SmsAccessCode);
+            // Cleared, the panel keeps none; hidden, it keeps its own.
+            if (gsm->SmsAccessCode.empty()) FImage.Fill(GsmField::SmsAccessCode, VfhNoCodeByte);
+            else if (CodeWritten(gsm->SmsAccessCode)) FImage.SetCode(GsmField::SmsAccessCode, gsm->SmsAccessCode);
         }
         if (const TVfhFarrinGprs* gprs = FDevice->Gprs) {
             FImage.Put(GsmField::GprsEnabled, gprs->Enabled);

@@ -18,9 +18,6 @@ using namespace VfhFarrinIO;
 TVfcDuration Seconds(std::uint32_t n) { return MakeDuration(std::uint16_t(n), TVfcDurationUnits::Seconds); }
 TVfcDuration Minutes(std::uint32_t n) { return MakeDuration(std::uint16_t(n), TVfcDurationUnits::Minutes); }
 
-// Codes are write-only: the panel's is never shown.
-constexpr const char* HiddenCode = "******";
-
 class TParser {
 public:
     TParser(TVfcStorageAbstractClient* client, TVfhFarrin* device, std::span<const std::uint8_t> image)
@@ -214,7 +211,7 @@ private:
             auto field = [&](const TVfhImageField& f) { return Users.Field(record, f); };
             auto* user = static_cast<TVfhFarrinUser*>(users.ExtractById(n));
             if (!user) user = TVfhFarrinUser::Create(FClient, FDevice, n);
-            user->Code = HiddenCode;
+            user->Code = VfhCodeShown(FImage.Bytes(field(UserRecord::Code)));
             user->AllowArm = FImage.Test(field(UserRecord::AllowArm));
             user->AllowDisarm = FImage.Test(field(UserRecord::AllowDisarm));
             user->AllowZonesBypass = FImage.Test(field(UserRecord::AllowZonesBypass));
@@ -334,7 +331,8 @@ private:
             gsm->NonAlarmEventFinishedBySms = FImage.Test(GsmField::NonAlarm.FinishedBySms);
             gsm->AlarmProtocol = ReadProtocol(GsmField::Alarm);
             gsm->NonAlarmProtocol = ReadProtocol(GsmField::NonAlarm);
-            gsm->SmsAccessCode = HiddenCode;
+            // Write-only: shown only as whether the panel holds one.
+            gsm->SmsAccessCode = VfhCodeShown(FImage.Bytes(GsmField::SmsAccessCode));
             FClient->UpdateInstance(gsm);
         }
         if (TVfhFarrinGprs* gprs = FDevice->Gprs) {

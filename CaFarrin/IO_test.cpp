@@ -5,6 +5,7 @@
 
 #include "CaFarrin/FarrinImageFixture.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Testing/PanelConnected.h"
 
 namespace Vek::Testing {
 namespace {
@@ -30,7 +31,11 @@ public:
         return Here->M.Client->AddInstance(std::make_unique<T>(args...));
     }
     TVfhFarrinZone* NewZoneHere(std::int32_t id) { return TVfhFarrinZone::Create(Here->M.Client, Here->Panel, id, 12); }
-    TVfhFarrinUser* NewUserHere(std::int32_t id) { return TVfhFarrinUser::Create(Here->M.Client, Here->Panel, id); }
+    TVfhFarrinUser* NewUserHere(std::int32_t id)
+    {
+        auto* user = Here->M.ById<TVfhFarrinUser>(id);
+        return user ? user : TVfhFarrinUser::Create(Here->M.Client, Here->Panel, id);
+    }
     template <class T>
     T* NewNumberHere(std::int32_t id, std::string number)
     {
@@ -278,7 +283,8 @@ TEST_F(FarrinImage, TheParserReadsTheRecords)
     ASSERT_TRUE(arm);
     EXPECT_EQ(arm->ArmSignalType, 1);
     EXPECT_EQ(Ids<TVfhFarrinUser>(), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-    for (auto* user : M.All<TVfhFarrinUser>()) EXPECT_EQ(user->Code, "******");
+    // Users 1-8 of a new configuration have no code, as a new panel's slots.
+    for (auto* user : M.All<TVfhFarrinUser>()) EXPECT_EQ(user->Code, user->Id >= 9 ? "******" : "") << user->Id;
     EXPECT_EQ(Panel->Gsm->SmsAccessCode, "******");
     EXPECT_TRUE(User(1)->GroupControl);
     EXPECT_EQ(User(1)->OutputsControlType, vfhListOnlyListed);
@@ -327,7 +333,7 @@ TEST_F(FarrinImage, AnImageOfAnotherSizeIsRefusedBeforeAnythingChanges)
         wrong.resize(size, 0x00);
         EXPECT_THROW(Parse(wrong), Exception) << size;
         EXPECT_EQ(Panel->Account, 0);
-        EXPECT_EQ(Ids<TVfhFarrinUser>(), (std::vector<std::int32_t>{9, 10}));
+        EXPECT_EQ(Ids<TVfhFarrinUser>(), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     }
 }
 
@@ -543,6 +549,44 @@ TEST_F(FarrinImage, WhatThePaneDeletesLeavesThePanel)
         EXPECT_TRUE(asFactory(SmsNumbers.Whole(1)));
         EXPECT_TRUE(asFactory(SmsFlags.Whole(1)));
         EXPECT_EQ(TVfhImageReader(image).Get(Zones.Field(5, ZoneRecord::Code)), 0u);
+    }
+}
+
+// Revoking a code: a code cleared in a pane that read the panel, or in a new
+// configuration, is written as the panel's blank code (and its slot's end
+// byte as a new panel's), whatever code the panel held; a read then shows
+// the user without a code. The SMS users' code goes the same way.
+TEST_F(FarrinImage, AClearedCodeIsNoneOnThePanelOverEitherImage)
+{
+    const TImage factory = Factory();
+    for (const bool read : {true, false}) {
+        SCOPED_TRACE(read ? "over the read image" : "over the factory image");
+        TFarrinModel elsewhere;
+        elsewhere.NewUser(3, "482916");
+        TFarrinModel pane;
+        if (read) {
+            ConnectToPanel(pane.Panel);
+            pane.Parse(elsewhere.Generate());
+            ASSERT_EQ(pane.User(3)->Code, "******");
+        }
+        for (const std::int32_t id : {3, VfhFarrin::Admin, VfhFarrin::Engineer}) {
+            pane.M.Set(pane.User(id), "Code", TVfcDataAccessorString::FromValue(std::string()));
+            EXPECT_EQ(pane.M.Messages(pane.User(id), "Code"), std::vector<std::string>{}) << id;
+        }
+        pane.M.Set(pane.Panel->Gsm, "SmsAccessCode", TVfcDataAccessorString::FromValue(std::string()));
+        const TImage image = pane.Generate();
+        for (const std::int32_t id : {3, VfhFarrin::Admin, VfhFarrin::Engineer}) {
+            SCOPED_TRACE(id);
+            const auto n = std::uint32_t(id);
+            EXPECT_EQ(Slice(image, Users.Field(n, UserRecord::Code).Offset, 3), TImage(3, 0xFF));
+            EXPECT_EQ(Slice(image, Users.Field(n, UserRecord::CodeEnd).Offset, 1),
+                      Slice(factory, Users.Field(n, UserRecord::CodeEnd).Offset, 1));
+        }
+        EXPECT_EQ(Slice(image, 0x193, 3), TImage(3, 0xFF));
+        TFarrinModel fresh;
+        fresh.Parse(image);
+        for (auto* user : fresh.M.All<TVfhFarrinUser>()) EXPECT_EQ(user->Code, "") << user->Id;
+        EXPECT_EQ(fresh.Panel->Gsm->SmsAccessCode, "");
     }
 }
 

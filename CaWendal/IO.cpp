@@ -138,20 +138,25 @@ private:
 
     // Codes are write-only: one read hidden ("******") goes back as the panel
     // gave it, from the record it was read from, wherever the user was moved
-    // since; that record's number, or 0. An ordinary user's code nobody
-    // knows (made since the read, or left empty) is a new panel's: never the
-    // code of whoever held the number before. A special user's record is
-    // always its own.
+    // since; that record's number, or 0. An ordinary user's hidden code
+    // nobody knows (the panel took another image since) is a new panel's:
+    // never the code of whoever held the number before. A special user's
+    // record is always its own. A code left empty is none on the panel,
+    // whoever the user and whatever the base: clearing it takes the access
+    // away.
     std::uint32_t WriteUserCode(const TVfhWendalUser* user, std::uint32_t n, const TVfhImageReader& base)
     {
         using namespace VfhPanelImage;
         const TVfhImageField field = M.Users.Field(n, UserRecord::Code);
-        if (!user->Code.empty() && user->Code.front() != '*') {
+        if (user->Code.empty()) {
+            FImage.Fill(field, VfhNoCodeByte);
+            return 0;
+        }
+        if (user->Code.front() != '*') {
             FImage.SetCode(field, user->Code);
             return 0;
         }
-        const std::uint32_t from =
-            FOverPanel && !user->Code.empty() ? VfhHiddenCodeRecord(FPanel, user->CodeSlot, M.Users.Count) : 0;
+        const std::uint32_t from = FOverPanel ? VfhHiddenCodeRecord(FPanel, user->CodeSlot, M.Users.Count) : 0;
         if (from) {
             const auto bytes = base.Bytes(M.Users.Field(from, UserRecord::Code));
             std::copy(bytes.begin(), bytes.end(), FImage.Bytes(field).begin());
@@ -449,20 +454,29 @@ private:
         return !all(0xFF) && !all(0x00);
     }
 
-    // A read never deletes a user; codes are write-only and show masked.
+    // Codes are write-only: a read shows only whether the user's record
+    // holds one.
+    std::string CodeShown(std::int32_t id) const
+    {
+        using namespace VfhPanelImage;
+        if (id < 1 || std::uint32_t(id) > M.Users.Count) return "******";
+        return VfhCodeShown(R.Bytes(M.Users.Field(std::uint32_t(id), UserRecord::Code)));
+    }
+
+    // A read never deletes a user.
     void ReadUsers()
     {
         using namespace VfhPanelImage;
         TVfhCaDeviceItemsGrowArray existing;
         for (auto* user : Select<TVfhWendalUser>(C, [&](auto* u) { return u->Device == P; })) {
-            user->Code = "******";
+            user->Code = CodeShown(user->Id);
             C->UpdateInstance(user);
             existing.Add(user);
         }
         for (std::uint32_t n = 1; n <= M.Users.Count; ++n) {
             if (existing.ExtractById(std::int32_t(n)) || !Held(n)) continue;
             auto* user = TVfhWendalUser::Create(C, std::int32_t(n), {}, P);
-            user->Code = "******";
+            user->Code = CodeShown(std::int32_t(n));
             C->UpdateInstance(user);
         }
     }

@@ -321,7 +321,9 @@ TEST_F(WendalImage, TheParserReadsEachEditAsThePanelMeansIt)
              ASSERT_NE(t.M.ById<TVfhWendalUser>(5), nullptr);
              EXPECT_EQ(t.M.ById<TVfhWendalUser>(5)->Name, "Хозорган 5");
              EXPECT_EQ(t.M.ById<TVfhWendalUser>(6), nullptr);
-             for (auto* u : t.M.All<TVfhWendalUser>()) EXPECT_EQ(u->Code, "******") << u->Id;
+             // Only the administrator and the engineer hold a code.
+             for (auto* u : t.M.All<TVfhWendalUser>())
+                 EXPECT_EQ(u->Code, u->Id == 17 || u->Id == 19 ? "******" : "") << u->Id;
          }},
         {"modules: 1 stays, 2 and Ethernet need byte 0 = 1",
          [&](TImage& i) {

@@ -12,7 +12,8 @@
 //   others, "Исключить все" none;
 // - a zone of type "Отключена" is no zone (the image writes it as code 0),
 //   and what it holds goes with it;
-// - a write-only code reads back as "******".
+// - a write-only code (one the parsers hide) reads back as "******" where it
+//   was written, and empty where it was cleared: never the other way round.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -134,10 +135,20 @@ public:
                     auto type = values.find("ZoneType");
                     return type != values.end() && type->second == "Отключена";
                 },
-                .Same = [](const std::string&, const std::string&, const std::string& read) {
-                    return read == "******";
+                .Same = [](const std::string& attribute, const std::string& written, const std::string& read) {
+                    return RoadHiddenCode(attribute) && read == kRoadHiddenCode && !RoadEmpty(written);
                 }};
     }
+
+    // The attributes a read shows only as whether the panel holds one: the
+    // users' codes (the radio panels give theirs out, which then compare as
+    // they are) and the SMS users' code of a panel that keeps it hidden.
+    static bool RoadHiddenCode(const std::string& attribute)
+    {
+        return attribute == "Code" || attribute == "SmsAccessCode";
+    }
+    static constexpr const char* kRoadHiddenCode = "******";
+    static bool RoadEmpty(const std::string& shown) { return shown.empty() || shown == "(empty)"; }
 
 private:
     static bool IsListKind(const TVfcMetadataAttribute* a)

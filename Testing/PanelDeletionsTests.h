@@ -76,7 +76,7 @@ public:
                 c.Add(elsewhere);
                 Model pane;
                 if (read)
-                    pane.Parse(elsewhere.Generate());
+                    pane.ReadFromPanel(elsewhere.Generate());
                 else
                     c.Add(pane);
                 c.Remove(pane);
@@ -102,7 +102,7 @@ TYPED_TEST_P(PanelDeletions, ADeletedUserLeavesNoCodeOnThePanel)
         {"ordinary user 3",
          [](auto& m) {
              m.M.InTransaction([&] {
-                 auto* user = User::Create(m.M.Client, m.Panel, 3);
+                 auto* user = User::Create(m.M.Client, m.Panel, 3, "Иванов");
                  user->Code = "482916";
                  m.M.Client->UpdateInstance(user);
              });
@@ -110,7 +110,8 @@ TYPED_TEST_P(PanelDeletions, ADeletedUserLeavesNoCodeOnThePanel)
          [](auto& m) { T::Delete(m, m.User(3)); },
          [](const TImage& image, auto& fresh) {
              if (fresh.User(3)) return std::string("user 3 reads back");
-             return T::AsFactory(image, T::M.Users.Whole(3), "user 3's record");
+             return T::AsFactory(image, T::M.Users.Whole(3), "user 3's record") +
+                    T::AsFactory(image, T::M.UserNames.Whole(3), "user 3's name");
          }},
         {"special user's slot",
          [&](auto& m) {
@@ -277,7 +278,59 @@ TYPED_TEST_P(PanelDeletions, AClearedNameReadsBackEmptyAndKeepsItsBytes)
     EXPECT_EQ(DifferencesAfterCodes(fresh.Generate(), image, T::M.Users), std::vector<std::uint32_t>{});
 }
 
+// A special user that may be without a code, given one on the panel: the
+// code cleared in the pane is no code on the panel, whichever image the write
+// starts from, and reads back empty.
+TYPED_TEST_P(PanelDeletions, AClearedCodeOfASpecialUserLeavesNoneOnThePanel)
+{
+    using T = TestFixture;
+    using F = typename T::F;
+    using User = typename F::User;
+    std::vector<typename T::TCase> cases;
+    for (const std::int32_t id : {User::Admin2, User::Remote, User::System})
+        cases.push_back({"a special user's code",
+                         [id](auto& m) {
+                             m.M.InTransaction([&] {
+                                 m.User(id)->Code = "482916";
+                                 m.M.Client->UpdateInstance(m.User(id));
+                             });
+                         },
+                         [id](auto& m) { m.M.Set(m.User(id), "Code", TVfcDataAccessorString::FromValue(std::string())); },
+                         [id](const TImage& image, auto& fresh) {
+                             const TImage code =
+                                 T::Record(image, T::M.Users.Field(std::uint32_t(id), VfhPanelImage::UserRecord::Code));
+                             if (code != TImage(3, 0xFF)) return "user " + std::to_string(id) + " keeps a code";
+                             if (!fresh.User(id) || fresh.User(id)->Code != "")
+                                 return "user " + std::to_string(id) + " reads back with a code";
+                             return std::string();
+                         }});
+    this->Run(cases);
+}
+
+// A read shows a write-only code only as whether the panel holds one.
+TYPED_TEST_P(PanelDeletions, ACodeReadsBackAsWhetherThePanelHoldsOne)
+{
+    using T = TestFixture;
+    using F = typename T::F;
+    using User = typename F::User;
+    typename T::Model written;
+    written.M.InTransaction([&] {
+        auto* user = User::Create(written.M.Client, written.Panel, 3);
+        user->Code = "000000";
+        written.M.Client->UpdateInstance(user);
+        written.User(User::Admin2)->Code = "";
+        written.M.Client->UpdateInstance(written.User(User::Admin2));
+    });
+    typename T::Model fresh;
+    fresh.ReadFromPanel(written.Generate());
+    ASSERT_NE(fresh.User(3), nullptr);
+    EXPECT_EQ(fresh.User(3)->Code, "******");
+    EXPECT_EQ(fresh.User(User::Admin)->Code, "******");
+    EXPECT_EQ(fresh.User(User::Admin2)->Code, "");
+}
+
 REGISTER_TYPED_TEST_SUITE_P(PanelDeletions, ADeletedUserLeavesNoCodeOnThePanel,
+                            AClearedCodeOfASpecialUserLeavesNoneOnThePanel, ACodeReadsBackAsWhetherThePanelHoldsOne,
                             AModuleSlotTheModelLacksIsWrittenAbsent, ADeletedZoneModuleLeavesItsZonesSwitchedOff,
                             DeletedNumbersSensorsAndKeyFobsLeaveThePanel, AClearedNameReadsBackEmptyAndKeepsItsBytes);
 

@@ -440,6 +440,13 @@ private:
             return true;
         }
         if (auto* masked = dynamic_cast<TVfcEditorStringMasked*>(&editor)) {
+            // A code typed unseen (a password field) is cleared now and then,
+            // as a technician takes a person's access away; an editor that
+            // needs one refuses the empty text.
+            if (masked->EchoMode == 1 && FRandom.Chance(25)) {
+                value = TVfcDataAccessorString::WrapValue(std::string());
+                return true;
+            }
             if (TypeMasked) {
                 const std::optional<std::string> typed = TypeMasked(masked->Mask(), FRandom);
                 if (!typed) return false;

@@ -17,7 +17,8 @@
 //   others, "Исключить все" none;
 // - a zone of type "Отключена" is no zone (the image writes it as code 0),
 //   and what it holds goes with it;
-// - a write-only code reads back as "******".
+// - a write-only code reads back as "******" where it was written, and
+//   empty where it was cleared.
 // Anything else that differs is a fault of the generator or the parser, or a
 // value the device cannot hold that its editor should have refused.
 //
@@ -52,6 +53,8 @@
 #include "Frameworks/PresentationServer/Actions.h"
 #include "Native/Conventional/Application/Descriptors.h"
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
+#include "Native/Ambrel/Application/Ambrel.h"
+#include "Native/Cordane/Application/Cordane.h"
 #include "Native/Delvan/Application/Delvan.h"
 #include "Native/Elvost/Application/Elvost.h"
 #include "Native/Farrin/Application/Farrin.h"
@@ -503,6 +506,74 @@ TEST_F(HiddenCodesOnThePanel, AMovedUserTakesHisOwnCodeAndADeletedOneLeavesNone)
                 EXPECT_TRUE(family.ReadsEveryUser || !ids.count(id)) << "user " << id << " reads back";
             Disconnect(*Read);
         }
+        Drop();
+        Unplug(line);
+    }
+}
+
+// A technician takes a person's access away by clearing the code: the panel
+// holds 482916 for the user, a pane reads it (the code shows "******"), the
+// code is cleared and written. The code is gone from the panel, and a read
+// shows the user without one. Every family's users that may be left without
+// a code: the shared generator's special users, Wendal's, and any Farrin
+// user.
+TEST_F(HiddenCodesOnThePanel, ARevokedCodeLeavesThePanel)
+{
+    const struct {
+        TUserFamily Family;
+        std::int32_t Id;
+    } cases[] = {
+        {{TVfhCordaneTraits::PanelTypeId, TVfhCordaneUser::StaticClassInfo(), &NewPanelUser<TVfhCordaneUser>}, 62},
+        {{TVfhCordaneTraits::PanelTypeId, TVfhCordaneUser::StaticClassInfo(), &NewPanelUser<TVfhCordaneUser>}, 65},
+        {kUserFamilies[0], TVfhDelvanUser::Admin2},
+        {kUserFamilies[0], TVfhDelvanUser::System},
+        {{TVfhAmbrelTraits::PanelTypeId, TVfhAmbrelUser::StaticClassInfo(), &NewPanelUser<TVfhAmbrelUser>},
+         TVfhAmbrelUser::Remote},
+        {kUserFamilies[3], TVfhWendalUser::Admin2},
+        {kUserFamilies[3], TVfhWendalUser::Remote},
+        {kUserFamilies[2], 3},
+        {kUserFamilies[2], VfhFarrin::Admin},
+    };
+    auto code = [](TVfhSoCaDevicePane& pane, const TUserFamily& family, std::int32_t id) {
+        TObject* user = UserOf(pane, family, id);
+        if (!user) return std::string("(no user)");
+        const TVfcMetadataAttribute* a = pane.Client().Catalogue().GetMetadata(user)->GetAttributeByName("Code");
+        return a->ReadFor(&pane.Client(), user).ToText(0);
+    };
+    for (const auto& c : cases) {
+        const TUserFamily& family = c.Family;
+        TDevicePaneDescriptor entry;
+        ASSERT_TRUE(TVfhSoDevicePaneFactory::Instance()->FindByDeviceType(family.Type, entry)) << family.Type;
+        SCOPED_TRACE(std::string(entry.Descriptor->GetModelName()) + ", user " + std::to_string(c.Id));
+        Drop();
+        std::unique_ptr<TRoadLine> line = MakeLine(entry);
+        ASSERT_NE(line, nullptr);
+        // The panel holds the user's code.
+        Other = NewPane(family.Type);
+        TObject* held = UserOf(*Other, family, c.Id);
+        if (!held)
+            held = VfcInTransaction(Other->Client(),
+                                    [&] { return family.NewUser(&Other->Client(), Other->Device(), c.Id); });
+        Set(*Other, held, "Code", TVfcDataAccessorString::FromValue("482916"));
+        ASSERT_EQ(TRandomPaneConfiguration::Messages(*Other), "");
+        const TVfcByteDynArray configured = TPaneImage::Of(*Other);
+        Drop(Other);
+        ASSERT_EQ(Occurrences({configured.begin(), configured.end()}, kDeleted), 1u);
+        line->PanelLine->Panel.SetImage(std::vector<std::uint8_t>(configured.begin(), configured.end()));
+
+        Written = NewPane(family.Type);
+        ASSERT_EQ(ConnectAndRead(*Written, *line), "");
+        EXPECT_EQ(code(*Written, family, c.Id), "******");
+        Set(*Written, UserOf(*Written, family, c.Id), "Code", TVfcDataAccessorString::FromValue(""));
+        ASSERT_EQ(TRandomPaneConfiguration::Messages(*Written), "");
+        ASSERT_EQ(RunJob(*Written, Written->WriteAction(), "write"), "");
+        Disconnect(*Written);
+        EXPECT_EQ(Occurrences(line->PanelLine->Panel.Image(), kDeleted), 0u) << "the code 48 29 16 on the panel";
+
+        Read = NewPane(family.Type);
+        ASSERT_EQ(ConnectAndRead(*Read, *line), "");
+        EXPECT_EQ(code(*Read, family, c.Id), "") << "the code a read shows";
+        Disconnect(*Read);
         Drop();
         Unplug(line);
     }

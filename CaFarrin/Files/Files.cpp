@@ -476,6 +476,14 @@ void TVfhCaFarrinFileBlockUsers::ReadRecord(const TVfhCaFileBytes& bytes, size_t
     client.UpdateInstance(user);
 }
 
+void TVfhCaFarrinFileBlockUsers::ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t length)
+{
+    FRead.clear();
+    TVfhCaFarrinFileBlockCollectedT::ReadBody(bytes, position, length);
+    for (std::int32_t id = 1; id <= VfhFarrin::Users; ++id)
+        if (std::ranges::find(FRead, id) == FRead.end()) TVfhFarrinUser::Create(&GetClient(), &Device(), id);
+}
+
 bool TVfhCaFarrinFileBlockUserOutputControls::Describes(TVfhFarrinUserOutputControl* link) const
 {
     return link->User && link->User->Device == &GetDevice();

@@ -271,6 +271,10 @@ protected:
     void GetSelection(const ClassInfo*& instanceClass, TVfcInstanceFilter*& filter, std::string& order) override;
     void WriteRecord(TObject* instance, TVfhCaFileBytes& buffer, size_t& position) override;
     void ReadRecord(const TVfhCaFileBytes& bytes, size_t& position) override;
+    // The panel always holds its ten users: one a file lacks (written when a
+    // new configuration held users 9 and 10 only) is there as a new panel's
+    // slot has it.
+    void ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t length) override;
 
 private:
     std::vector<std::int32_t> FRead;

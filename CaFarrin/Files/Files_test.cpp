@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "CaFarrin/FarrinImageFixture.h"
@@ -157,15 +159,19 @@ TEST_F(FarrinFiles, CodeTablesGiveEachValueBack)
     }
     EXPECT_EQ(kVfhFarrinCallTypeCodes.ToValue(1), 0);
 
-    // The user kinds of the special users.
+    // The user kinds: 1 the administrator, 2 the engineer, 0 the others;
+    // a record holds its number, its kind, its code (a count of UTF-16
+    // units and the units), the rights and lists.
     for (const TBlock& b : Blocks(Saved()))
         if (b.Id == 21 && b.Version == 1) {
-            ASSERT_GE(b.Body.size(), 5u);
-            EXPECT_EQ(Le32(b.Body.data()), 9u);
-            EXPECT_EQ(b.Body[4], 1);
-            const std::size_t second = 4 + 1 + 4 + 2 * 6 + 7 + 3 + 1 + 1;
-            EXPECT_EQ(Le32(&b.Body[second]), 10u);
-            EXPECT_EQ(b.Body[second + 4], 2);
+            std::map<std::uint32_t, int> kinds;
+            for (std::size_t at = 0; at + 9 <= b.Body.size();) {
+                kinds[Le32(&b.Body[at])] = b.Body[at + 4];
+                at += 4 + 1 + 4 + 2 * Le32(&b.Body[at + 5]) + 7 + 3 + 1 + 1;
+            }
+            std::map<std::uint32_t, int> expected;
+            for (std::uint32_t id = 1; id <= 10; ++id) expected[id] = id == 9 ? 1 : id == 10 ? 2 : 0;
+            EXPECT_EQ(kinds, expected);
         }
 }
 
@@ -266,7 +272,7 @@ TEST_F(FarrinFiles, SaveThenOpenGivesTheSameModel)
         {"users 1-10 with rights and lists",
          [&] {
              for (std::int32_t id = 1; id <= 8; ++id) {
-                 auto* user = TVfhFarrinUser::Create(&Client(), Device(), id);
+                 auto* user = ById<TVfhFarrinUser>(*Pane, id);
                  user->Code = std::to_string(300000 + 5 * id);
                  user->AllowCommandMode = id % 2 == 0;
                  user->AllowZonesBypass = id % 3 == 0;
@@ -340,6 +346,28 @@ TEST_F(FarrinFiles, OlderBlocksAndTheBlocksNeverWritten)
     EXPECT_TRUE(ById<TVfhFarrinOutput>(second, 1)->ReactionGroupType);
     ASSERT_NE(ById<TVfhFarrinPhoneNumberGsm>(second, 2), nullptr);
     EXPECT_EQ(ById<TVfhFarrinPhoneNumberGsm>(second, 2)->Number, "+1234567890");
+}
+
+// A file saved when a new configuration held users 9 and 10 alone opens with
+// the ten users the panel holds, the others as a new panel's slots have them:
+// the screen shows what a write gives the panel and a read shows.
+TEST_F(FarrinFiles, AFileWithFewerUsersOpensWithAllTen)
+{
+    Edit([&] {
+        for (std::int32_t id = 1; id <= 8; ++id) Client().DeleteInstance(ById<TVfhFarrinUser>(*Pane, id));
+        ById<TVfhFarrinUser>(*Pane, 9)->Code = "123456";
+        Client().UpdateInstance(ById<TVfhFarrinUser>(*Pane, 9));
+    });
+    TVfhSoCaDevicePane& opened = Open(Saved());
+    std::vector<std::int32_t> ids;
+    for (TObject* o : opened.Client().GetInstances(TVfhFarrinUser::StaticClassInfo()))
+        ids.push_back(static_cast<TVfhFarrinUser*>(o)->Id);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(ById<TVfhFarrinUser>(opened, 9)->Code, "123456");
+    EXPECT_EQ(ById<TVfhFarrinUser>(opened, 3)->Code, "");
+    EXPECT_TRUE(ById<TVfhFarrinUser>(opened, 3)->AllowArm);
+    EXPECT_EQ(opened.ValidationMessages().size(), 0u);
 }
 
 // Numbers set in place 2 alone come back in place 2 through the later block

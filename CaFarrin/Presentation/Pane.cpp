@@ -13,7 +13,9 @@ namespace {
 const TVfhSoCaPanelFolder kFolders[] = {
     {12, vfhFarrinViewZones, VfhClassOf<TVfhFarrinZone>(), true},
     {13, vfhFarrinViewOutputs, VfhClassOf<TVfhFarrinOutput>(), false},
-    {14, vfhFarrinViewUsers, VfhClassOf<TVfhFarrinUser>(), true},
+    // The panel always holds its ten users, every one of them shown: there
+    // is none to add.
+    {14, vfhFarrinViewUsers, VfhClassOf<TVfhFarrinUser>(), false},
 };
 
 constexpr std::uint8_t kHidden[] = {11, 15, 18};

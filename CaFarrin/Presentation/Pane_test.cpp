@@ -169,7 +169,7 @@ TEST_F(FarrinPane, FoldersShowTheirListsAndForms)
     EXPECT_FALSE(Pane->UnitList()->GetHidden());
     EXPECT_FALSE(Pane->UnitList()->InstanceFactory()) << "outputs are not added";
     Select(14);
-    ASSERT_TRUE(Pane->UnitList()->InstanceFactory());
+    EXPECT_FALSE(Pane->UnitList()->InstanceFactory()) << "the panel's ten users are all shown, none is added";
     Select(12);
     ASSERT_TRUE(Pane->UnitList()->InstanceFactory());
 
@@ -202,7 +202,8 @@ TEST_F(FarrinPane, UsersAndOutputsOpenTheirForms)
         EXPECT_EQ(lines[0]->ViewType, 6) << "Пароль";
         EXPECT_FALSE(DeleteShown(form));
     }
-    auto* user = VfcInTransaction(Pane->Client(), [&] { return TVfhFarrinUser::Create(&Pane->Client(), Device(), 1); });
+    auto* user = ById<TVfhFarrinUser>(*Pane, 1);
+    ASSERT_NE(user, nullptr) << "a new configuration holds user 1";
     EXPECT_NE(dynamic_cast<TVfhFarrinSoFormUser*>(Open(user)), nullptr);
 
     auto* output = ById<TVfhFarrinOutput>(*Pane, 1);  // a beacon
@@ -256,7 +257,8 @@ TEST_F(FarrinPane, TheCardTakesOnlyWhatThePanelKeeps)
         EXPECT_EQ(takes("$.[Duration]"), c.Duration);
     }
 
-    auto* user = VfcInTransaction(Pane->Client(), [&] { return TVfhFarrinUser::Create(&Pane->Client(), Device(), 1); });
+    auto* user = ById<TVfhFarrinUser>(*Pane, 1);
+    ASSERT_NE(user, nullptr) << "a new configuration holds user 1";
     TVpsForm* userForm = Open(user);
     ASSERT_NE(userForm, nullptr);
     EXPECT_FALSE(DeleteShown(userForm));

@@ -122,6 +122,12 @@ std::uint64_t VfhDeviceImageGenerated(TVfhNativeDevice* device, std::span<const 
     return base.GeneratedNumber;
 }
 
+std::string VfhCodeShown(std::span<const std::uint8_t> field)
+{
+    const bool none = std::all_of(field.begin(), field.end(), [](std::uint8_t b) { return b == VfhNoCodeByte; });
+    return none ? std::string() : std::string(6, '*');
+}
+
 void VfhHiddenCodeRead(const TVfhNativeDevice* device, TVfhHiddenCodeSlot& slot, std::int32_t id) noexcept
 {
     const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;

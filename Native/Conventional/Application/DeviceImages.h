@@ -90,6 +90,13 @@ void VfhDevicePanelChanging(TVfhNativeDevice* device);
 // The connected panel took the image from this device model: its new base.
 void VfhDeviceImageWritten(TVfhNativeDevice* device, std::span<const std::uint8_t> image);
 
+// A write-only code field holds these bytes (every digit F) where the panel
+// keeps no code: what a cleared code is written as, over any base.
+inline constexpr std::uint8_t VfhNoCodeByte = 0xFF;
+// A write-only code as a read shows it: "******" where the panel holds one,
+// empty where the field holds no code. The code itself is never shown.
+std::string VfhCodeShown(std::span<const std::uint8_t> field);
+
 // The items read just now from the base hold their codes in their own records.
 void VfhHiddenCodeRead(const TVfhNativeDevice* device, TVfhHiddenCodeSlot& slot, std::int32_t id) noexcept;
 template <class Item, class Client>

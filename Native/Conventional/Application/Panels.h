@@ -1052,8 +1052,11 @@ public:
     void InitializeDefaults(TVfcStorageAbstractClient* client) override;
     void SetGroupsControlType(TVfcStorageAbstractClient* client, std::uint8_t value);
     void SetOutputsControlType(TVfcStorageAbstractClient* client, std::uint8_t value);
-    // Users whose code may stay empty.
-    bool MayHaveNoCode() const { return Id == Admin2 || Id == Remote || Id == System; }
+    // Users whose code may stay empty: every special user. Clearing a code
+    // takes that access away, and a read shows a code the panel does not
+    // hold (a new panel holds none for the administrator and the engineer)
+    // as empty. An ordinary user is deleted instead.
+    bool MayHaveNoCode() const { return Id > F::OrdinaryUsers; }
 
     static void RegisterAttributes(TVfcMetadataClass* c);
 

@@ -425,10 +425,13 @@ TEST_P(CordaneModel, UserCodesKeepApartFromTheirDuressCodes)
         EXPECT_EQ(messages, c.Message[0] ? std::vector<std::string>{c.Message} : std::vector<std::string>{}) << c.Code;
     }
 
-    // An empty code: refused for an ordinary user, accepted for user 62.
+    // An empty code: refused for an ordinary user, accepted for every
+    // special user (the administrator's too: clearing it revokes it).
     M.Set(user, "Code", TVfcDataAccessorString::FromValue(""));
     EXPECT_EQ(M.Messages(user), std::vector<std::string>{"Значение поля не может быть пустым"});
     EXPECT_EQ(M.Messages(User(62)), std::vector<std::string>{});
+    M.Set(User(61), "Code", TVfcDataAccessorString::FromValue(""));
+    EXPECT_EQ(M.Messages(User(61)), std::vector<std::string>{});
 
     // The administrator's and the engineer's rights cannot be edited.
     EXPECT_FALSE(M.Editor(User(61), "AllowArm"));

@@ -221,6 +221,10 @@ void TVfhFarrin::InitializeDefaults(TVfcStorageAbstractClient* client)
     // Default outputs take their reaction types as they are, without the
     // rule that would narrow their lists.
     VfhFarrinDefaults::CreateDefaultItems<TVfhFarrinOutput, TVfhFarrinUser, TVfhFarrinZone>(client, this);
+    // The panel always holds its ten users, a read shows every one of them:
+    // a new configuration does too, users 1-8 without a code as a new
+    // panel's slots have them.
+    for (std::int32_t id = 1; id < VfhFarrin::Admin; ++id) TVfhFarrinUser::Create(client, this, id);
     VfhStore(client, this);
 }
 
@@ -626,7 +630,9 @@ void UserAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::AllowUnderDuressCode>(*c, "AllowUnderDuressCode", "Код под принуждением");
     rightAttribute.template operator()<&T::AllowZonesBypass>("AllowZonesBypass", "Пропуск зон");
     VfcAttribute<&T::CardCode>(*c, "CardCode", "Код Proximity-карточки");
-    auto* code = VfcAttribute<&T::Code>(*c, "Code", "PIN Код", {.Editor = new TVfcEditorStringMasked("(\\d){1,6}", 1, 1)});
+    // Every user may be left without a code: clearing it is how the
+    // person's access is taken away, the panel keeping the slot.
+    auto* code = VfcAttribute<&T::Code>(*c, "Code", "PIN Код", {.Editor = new TVfcEditorStringMasked("(\\d){1,6}", 0, 1)});
     TVfcMetadataAttributeValidation::Create(*code, *c, TVfcAttributeValidationEvent::FromFunction<&T::ValidateCode>());
     rightAttribute.template operator()<&T::GroupControl>("GroupControl", "Управление разделами");
     VfcAttribute<&T::OutputsControlType>(
@@ -635,7 +641,7 @@ void UserAttributes(TVfcMetadataClass* c)
          .Captions = VfhListKindCaptions(),
          .Flags = vfcAttrNoDefaultEditor});
     // The panel always has its ten users: clearing a code is the deletion it
-    // knows, a user deleted here would keep its code on the panel.
+    // knows.
     KeptWhen<&Always>(c);
 }
 

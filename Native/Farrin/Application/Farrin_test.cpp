@@ -71,7 +71,16 @@ TEST_F(FarrinModel, ANewDeviceHoldsTheDefaultConfiguration)
     }
     EXPECT_EQ(Count<TVfhFarrinOutputReactionZone>() + Count<TVfhFarrinOutputReactionTrouble>(), 0u);
 
-    EXPECT_EQ(Ids<TVfhFarrinUser>(), (std::vector<std::int32_t>{9, 10}));
+    // The ten users the panel always holds (a read shows every one), 1-8
+    // without a code, with the rights of a new panel's slots.
+    EXPECT_EQ(Ids<TVfhFarrinUser>(), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    for (std::int32_t n = 1; n <= 8; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(User(n)->Code, "");
+        EXPECT_TRUE(User(n)->AllowArm && User(n)->AllowDisarm && User(n)->GroupControl);
+        EXPECT_FALSE(User(n)->AllowCommandMode);
+        EXPECT_EQ(User(n)->OutputsControlType, vfhListNone);
+    }
     EXPECT_EQ(User(9)->Caption, "Админ.");
     EXPECT_EQ(User(9)->Code, "905162");
     EXPECT_TRUE(User(9)->AllowZonesBypass);
@@ -259,6 +268,7 @@ TEST_F(FarrinModel, ValidationGivesTheFamilysMessages)
         {"905161", "Для указанного кода невозможно сгенерировать код \"под принуждением\""},
         {"905164", ""},
         {"******", ""},
+        {"", ""},
     };
     for (const auto& c : codes) {
         M.Set(user, "Code", TVfcDataAccessorString::FromValue(c.Code));
@@ -322,6 +332,16 @@ TEST_F(FarrinModel, UsersStayAndTheSmsAccessCodeTakesDigitsOnly)
     for (TVfhFarrinUser* u : {User(9), User(10), user})
         EXPECT_EQ(M.Client->GetInstanceRights(u) & 8u, 0u) << u->Id;
     EXPECT_NE(M.Client->GetInstanceRights(Zone(1)) & 8u, 0u);
+
+    // Every user's code may be cleared: that is how access is taken away.
+    for (TVfhFarrinUser* u : {User(9), User(10), user}) {
+        auto code = M.Editor(u, "Code");
+        ASSERT_TRUE(code);
+        std::string error;
+        TVfcDataContainer empty = TVfcDataAccessorString::FromValue(std::string());
+        code->Validate(empty, error);
+        EXPECT_EQ(error, "") << u->Id;
+    }
 
     auto editor = M.Editor(Panel->Gsm, "SmsAccessCode");
     auto* mask = dynamic_cast<TVfcEditorStringMasked*>(editor.Get());

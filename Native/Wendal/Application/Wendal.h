@@ -237,8 +237,9 @@ public:
     void InitializeDefaults(TVfcStorageAbstractClient* client) override;
     // A name that was the old number's default caption follows the number.
     void SetId(std::int32_t number, TVfcStorageAbstractClient* client) override;
-    // Users whose code may stay empty.
-    bool MayHaveNoCode() const { return Id == Admin2 || Id == Remote; }
+    // Users whose code may stay empty: every special user (as the other
+    // panels' special users).
+    bool MayHaveNoCode() const { return Id >= Admin; }
     static void RegisterAttributes(TVfcMetadataClass* c);
 
 private:

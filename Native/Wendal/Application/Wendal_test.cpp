@@ -189,9 +189,13 @@ TEST_P(WendalModel, TheReactionTypeSetsTheListsItDoesNotUse)
     EXPECT_EQ(M.Editor(second, "ReactionZonesType").Get(), nullptr);
 }
 
-TEST_P(WendalModel, OnlyTheSecondAdministratorAndTheRemoteUserMayKeepNoCode)
+// Every special user may be left without a code (clearing it takes the
+// access away; a new panel holds none for the administrator and the
+// engineer), an ordinary user may not.
+TEST_P(WendalModel, OnlySpecialUsersMayKeepNoCode)
 {
-    for (std::int32_t id : {17, 18, 19, 20}) {
+    M.InTransaction([&] { TVfhWendalUser::Create(M.Client, 5, {}, Panel); });
+    for (std::int32_t id : {5, 17, 18, 19, 20}) {
         SCOPED_TRACE(id);
         M.InTransaction([&] {
             User(id)->Code.clear();
@@ -199,7 +203,7 @@ TEST_P(WendalModel, OnlyTheSecondAdministratorAndTheRemoteUserMayKeepNoCode)
         });
         std::string error;
         M.Editor(User(id), "Code")->Validate(TVfcDataAccessorString::FromValue(std::string()), error);
-        EXPECT_EQ(error.empty(), id == 18 || id == 20) << error;
+        EXPECT_EQ(error.empty(), id >= 17) << error;
     }
     // A user 17 given a code before its defaults keeps it.
     auto* other = M.InTransaction([&] {
