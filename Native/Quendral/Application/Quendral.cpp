@@ -127,6 +127,22 @@ std::string DottedIfNumeric(std::string text)
     if (const auto bytes = VfhQuendralImage::ParseIPv4(text)) return VfhQuendralImage::DottedText(*bytes);
     return text;
 }
+
+// A server's address or host name. Digits and dots that make no address
+// ("1.2.3.256") are a mistyped address: sent as a host name, the panel would
+// look up a name no server has.
+class TVfhEditorQuendralServer : public TVfcEditorStringMasked {
+public:
+    TVfhEditorQuendralServer() : TVfcEditorStringMasked("[\\w\\d\\.-]{1,32}") {}
+    void Validate(const TVfcDataContainer& value, std::string& error) override
+    {
+        TVfcEditorStringMasked::Validate(value, error);
+        if (!error.empty()) return;
+        const std::string text = value.ToText(vfcTextDisplay);
+        if (VfhQuendralImage::LooksNumeric(text) && !VfhQuendralImage::ParseIPv4(text))
+            error = SVfcEditorValueOutOfBounds;
+    }
+};
 } // namespace
 
 void TVfhQuendralCommunicatorGsmSimCard::WriteServer1Address(TObject* client, const TVfcDataContainer& value)
@@ -145,11 +161,10 @@ void TVfhQuendralCommunicatorGsmSimCard::RegisterAttributes(TVfcMetadataClass* c
 {
     using T = TVfhQuendralCommunicatorGsmSimCard;
     TVfhPanelExpansionNorvathSimBase::RegisterAttributes(c);
-    const char* address = "[\\w\\d\\.-]{1,32}";
     VfcAttribute<&T::Server1Address, &T::WriteServer1Address>(*c, "Server1Address", "Сервер 1: адрес",
-                                                               {.Editor = new TVfcEditorStringMasked(address)});
+                                                               {.Editor = new TVfhEditorQuendralServer()});
     VfcAttribute<&T::Server2Address, &T::WriteServer2Address>(*c, "Server2Address", "Сервер 2: адрес",
-                                                               {.Editor = new TVfcEditorStringMasked(address)});
+                                                               {.Editor = new TVfhEditorQuendralServer()});
     VfcAttribute<&T::Server1Port>(*c, "Server1Port", "Сервер 1: порт",
                                   {.Editor = TVfcEditorIntegerLine::CreateRange(1025, 65535)});
     VfcAttribute<&T::Server2Port>(*c, "Server2Port", "Сервер 2: порт",
