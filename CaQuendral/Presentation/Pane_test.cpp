@@ -183,6 +183,45 @@ TEST_F(QuendralPane, AZoneAddedFromTheListTakesTheFreeNumberAndOpensItsForm)
     EXPECT_EQ(Lines(*form->Report()).size(), 2u);
 }
 
+// A blank panel (erased to 0xFF, or zeroed) reads values its editors
+// refuse. Each such value has a row on the settings or communication card,
+// where the technician mends it, and the row says it fails: nothing stays in
+// error where no page shows it, keeping Write closed for good.
+TEST_F(QuendralPane, EveryValueABlankPanelLeavesInErrorHasARowToMendIt)
+{
+    // The attributes failing on the settings and communication cards.
+    const auto failingOnCards = [&] {
+        std::multiset<const TVfcMetadataAttribute*> failing;
+        Select(18);
+        auto* settings = static_cast<TVfhNativeSoForm*>(OpenForm(TVfhNativeSoForm::StaticClassInfo()));
+        Select(16);
+        auto* communication =
+            static_cast<TVfhQuendralSoFormCommunication*>(OpenForm(TVfhQuendralSoFormCommunication::StaticClassInfo()));
+        EXPECT_TRUE(settings && communication);
+        if (!settings || !communication) return failing;
+        for (TVpsGridReport* card : {settings->Report(), communication->Card()})
+            for (TVpsItem* row : card->Rows()->GetItems())
+                for (TVpsItem* item : card->Columns()->GetItems()) {
+                    auto* column = dynamic_cast<TVpsGridColumnExpression*>(item);
+                    std::string text;
+                    if (column && column->Attribute() &&
+                        column->FailingValidation(*static_cast<TVpsGridItem*>(row), text))
+                        failing.insert(column->Attribute());
+                }
+        return failing;
+    };
+    for (const std::uint8_t fill : {std::uint8_t(0xFF), std::uint8_t(0x00)}) {
+        const std::vector<std::uint8_t> blank(1485, fill);
+        VfcInTransaction(Server, [&] { VfcInTransaction(Pane->Client(), [&] { Pane->LoadMemoryImage(blank); }); });
+        std::multiset<const TVfcMetadataAttribute*> messages;
+        for (const auto& m : Pane->ValidationMessages()) messages.insert(m.Attribute);
+        EXPECT_FALSE(messages.empty()) << int(fill);
+        const auto failing = failingOnCards();
+        for (const TVfcMetadataAttribute* a : messages)
+            EXPECT_EQ(failing.count(a), messages.count(a)) << int(fill) << ": " << a->Name << " has no row to mend it";
+    }
+}
+
 TEST_F(QuendralPane, TheCommunicationFormsEmptyGsmTableAddsNumberOne)
 {
     Select(16);
