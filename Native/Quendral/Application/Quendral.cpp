@@ -143,6 +143,22 @@ public:
             error = SVfcEditorValueOutOfBounds;
     }
 };
+
+// Only the pairing protocol is offered; 0 ("Режим ППК") is what a panel
+// without it reads as, and stays a valid value: refused, it would keep
+// Write closed on such a panel until the technician changed its mode.
+class TVfhEditorQuendralBridgeProtocol : public TVfcEditorLookup {
+public:
+    TVfhEditorQuendralBridgeProtocol() { AddItem(1, "Тормин", 1); }
+    void Validate(const TVfcDataContainer& value, std::string& error) override
+    {
+        if (!value.IsEmpty() && KeyOf(value) == 0) {
+            error.clear();
+            return;
+        }
+        TVfcEditorLookup::Validate(value, error);
+    }
+};
 } // namespace
 
 void TVfhQuendralCommunicatorGsmSimCard::WriteServer1Address(TObject* client, const TVfcDataContainer& value)
@@ -176,10 +192,7 @@ void TVfhQuendralBridge::RegisterAttributes(TVfcMetadataClass* c)
     using T = TVfhQuendralBridge;
     auto* protocol = VfcAttribute<&T::Protocol>(*c, "Protocol", "Протокол",
                                                 {.Captions = {"Режим ППК", "Тормин"}, .Flags = vfcAttrNoDefaultEditor});
-    // Only the pairing protocol is offered; 0 is what a panel without it reads as.
-    auto* lookup = new TVfcEditorLookup();
-    lookup->AddItem(1, "Тормин", 1);
-    TVfcMetadataAttributeEditorStatic::Create(*protocol, *c, lookup);
+    TVfcMetadataAttributeEditorStatic::Create(*protocol, *c, new TVfhEditorQuendralBridgeProtocol());
     VfcAttribute<&T::Handshake>(*c, "Handshake", "Время ожидания набора номера",
                                 {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(20))});
 }

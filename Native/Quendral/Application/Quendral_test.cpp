@@ -175,6 +175,10 @@ TEST_F(QuendralModel, TheBridgeOffersOnlyItsPairingProtocol)
     TVfcDataContainer shown = attribute->Read(Panel->Bridge);
     attribute->Visualizer().Visualize(shown);
     EXPECT_EQ(shown.ToText(vfcTextDisplay), "Режим ППК");
+    // A panel read so is written back so: the value is no error.
+    EXPECT_EQ(M.Messages(Panel->Bridge, "Protocol"), std::vector<std::string>{});
+    EXPECT_EQ(EditorError(Panel->Bridge, "Protocol", TVfcDataAccessorOrdinal8U::FromValue(2)),
+              "Значение поля необходимо выбрать из списка: Тормин");
 }
 
 TEST_F(QuendralModel, AZoneTypeTakesTheAttributesItsKindNeeds)
