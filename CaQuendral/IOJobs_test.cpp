@@ -142,7 +142,7 @@ TEST_F(QuendralJobs, WhatTheEditorsAdmitComesBackFromThePanelAndTheRestTheyRefus
         {"a server address of one number", sim1, "Server1Address", "7", "0.0.0.7"},
         {"a server's name", sim1, "Server2Address", "monitor.example"},
         {"a server address in its short form", sim2, "Server1Address", "10.5", "10.0.0.5"},
-        {"a server address in hexadecimal and octal", sim2, "Server2Address", "0x7f.01", "127.0.0.1"},
+        {"a server address in hexadecimal and padded", sim2, "Server2Address", "0x7f.001", "127.0.0.1"},
         {"a user's number", phone1, "Number", "79001234567"},
         {"a GSM number", gsm2, "Number", "790012345678"},
         {"a call-back number", callback1, "Number", "9001234567"},

@@ -173,12 +173,13 @@ TEST_F(QuendralImage, ServersGoByAddressOrByName)
         const char* ReadBack;
     } cases[] = {
         {"10.0.0.5", {10, 0, 0, 5}, "", "10.0.0.5"},
-        // Short, octal and hexadecimal forms are addresses too: the panel
-        // reaches them by their bytes, and gives them back dotted.
+        // Short and hexadecimal forms are addresses too: the panel reaches
+        // them by their bytes, and gives them back dotted. Padded parts are
+        // decimal.
         {"10.5", {10, 0, 0, 5}, "", "10.0.0.5"},
         {"7", {0, 0, 0, 7}, "", "0.0.0.7"},
         {"0x7f.1", {127, 0, 0, 1}, "", "127.0.0.1"},
-        {"192.168.001.010", {192, 168, 1, 8}, "", "192.168.1.8"},
+        {"192.168.001.010", {192, 168, 1, 10}, "", "192.168.1.10"},
         {"host.example", {0, 0, 0, 0}, "host.example", "host.example"},
         {"0.0.0.0", {0, 0, 0, 0}, "0.0.0.0", "0.0.0.0"},
         {"255.255.255.255", {0, 0, 0, 0}, "255.255.255.255", "255.255.255.255"},

@@ -43,10 +43,9 @@ std::optional<std::uint64_t> ParsePart(std::string_view part) noexcept
         part.remove_prefix(2);
         // "0x" alone is zero, as the firmware's conversion takes it.
         if (part.empty()) return 0;
-    } else if (part.size() > 1 && part[0] == '0') {
-        base = 8;
-        part.remove_prefix(1);
     }
+    // A leading zero is no octal mark: "192.168.001.010" is what a technician
+    // copies from a sheet of padded addresses, and means 192.168.1.10.
     std::uint64_t value = 0;
     for (char c : part) {
         std::uint32_t digit;
@@ -90,6 +89,12 @@ std::optional<std::array<std::uint8_t, 4>> ParseIPv4(std::string_view text) noex
     address |= std::uint32_t(parts[count - 1]);
     return std::array<std::uint8_t, 4>{std::uint8_t(address >> 24), std::uint8_t(address >> 16),
                                        std::uint8_t(address >> 8), std::uint8_t(address)};
+}
+
+bool LooksNumeric(std::string_view text) noexcept
+{
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
 }
 
 std::optional<std::array<std::uint8_t, 4>> ServerAddressBytes(std::string_view text) noexcept

@@ -290,7 +290,7 @@ TEST_F(CarvexWindow, AnAccountDeletedOnItsFormLeavesTheListAtOnce)
 }
 
 // Connected to a receiver and read: a phone number applied on the account's
-// form shows in the list at once.
+// form shows in the list at once, the second as the first.
 TEST_F(CarvexWindow, ThePhoneAppliedOnTheFormShowsInTheListAtOnce)
 {
     StartLine();
@@ -299,29 +299,38 @@ TEST_F(CarvexWindow, ThePhoneAppliedOnTheFormShowsInTheListAtOnce)
     RunJob(pane, pane.ReadAction(), [&] { return Main(pane, 0x20) != nullptr; });
     InPresentation([&] { pane.FolderTree()->SelectKind(1); });
     ASSERT_EQ(ListColumn(pane, *Window->Client(), "Телефонный №1"), std::vector<std::string>{"+79001112233"});
-    // Opened as the user does, by choosing it in the list.
-    InPresentation([&] { pane.UnitList()->Grid()->SelectInstance(Main(pane, 0x20)); });
-    TVpsForm* form = nullptr;
-    ASSERT_TRUE(pane.FindOpenForm(TVfhCarvexSoFormAccount::StaticClassInfo(), form));
-    Edit(form, "PhoneNumber1", "+79005556677");
-    ASSERT_TRUE(ApplyOffered(form));
-    Click(form->ApplyButton());
-    InPresentation([] {});
-    EXPECT_EQ(Main(pane, 0x20)->PhoneNumber1, "+79005556677");
-    EXPECT_FALSE(ApplyOffered(form));
-    EXPECT_EQ(ListColumn(pane, *Window->Client(), "Телефонный №1"), std::vector<std::string>{"+79005556677"});
-    // And on screen, in the drawn list.
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-    std::vector<std::string> drawn;
-    for (auto* widget : Window->findChildren<QWidget*>()) {
-        auto* grid = dynamic_cast<TVprGridView*>(widget);
-        if (!grid || !grid->DataModel() || !grid->isVisible()) continue;
-        TVprGridDataModel& data = *grid->DataModel();
-        for (int c = 0; c < data.ColumnCount(); ++c)
-            if (data.Column(c).Caption == QStringLiteral("Телефонный №1"))
-                for (int r = 0; r < data.RecordCount(); ++r) drawn.push_back(data.Value(r, c).toString().toStdString());
+    const struct {
+        const char* Attribute;
+        const char* Caption;
+        const char* Typed;
+    } phones[] = {{"PhoneNumber1", "Телефонный №1", "+79005556677"}, {"PhoneNumber2", "Телефонный №2", "+79008889900"}};
+    for (const auto& phone : phones) {
+        // Opened as the user does, by choosing it in the list.
+        InPresentation([&] { pane.UnitList()->Grid()->SelectInstance(Main(pane, 0x20)); });
+        TVpsForm* form = nullptr;
+        ASSERT_TRUE(pane.FindOpenForm(TVfhCarvexSoFormAccount::StaticClassInfo(), form));
+        Edit(form, phone.Attribute, phone.Typed);
+        ASSERT_TRUE(ApplyOffered(form)) << phone.Attribute;
+        Click(form->ApplyButton());
+        InPresentation([] {});
+        EXPECT_FALSE(ApplyOffered(form)) << phone.Attribute;
+        EXPECT_EQ(ListColumn(pane, *Window->Client(), phone.Caption), std::vector<std::string>{phone.Typed});
+        // And on screen, in the drawn list.
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        std::vector<std::string> drawn;
+        for (auto* widget : Window->findChildren<QWidget*>()) {
+            auto* grid = dynamic_cast<TVprGridView*>(widget);
+            if (!grid || !grid->DataModel() || !grid->isVisible()) continue;
+            TVprGridDataModel& data = *grid->DataModel();
+            for (int c = 0; c < data.ColumnCount(); ++c)
+                if (data.Column(c).Caption == QString::fromUtf8(phone.Caption))
+                    for (int r = 0; r < data.RecordCount(); ++r)
+                        drawn.push_back(data.Value(r, c).toString().toStdString());
+        }
+        EXPECT_EQ(drawn, std::vector<std::string>{phone.Typed}) << phone.Attribute;
     }
-    EXPECT_EQ(drawn, std::vector<std::string>{"+79005556677"});
+    EXPECT_EQ(Main(pane, 0x20)->PhoneNumber1, "+79005556677");
+    EXPECT_EQ(Main(pane, 0x20)->PhoneNumber2, "+79008889900");
 }
 
 // The ribbon's count tells what the receiver holds: nothing before it is

@@ -124,6 +124,7 @@ TEST_F(ReceiversWindow, AGprsReceiverReadsArmsReadsAPanelAndRemovesAnAccount)
     ASSERT_TRUE(pane.FindOpenForm(TVfhSoFormEvents::StaticClassInfo(), journal));
     EXPECT_TRUE(journal->Pinned());
     ASSERT_TRUE(WaitUntil([&] { return page->Events()->Rows()->Count() == 3; }, std::chrono::seconds(30)));
+    pane.ToggleEventsLog();
     ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateReadingLog); }, std::chrono::seconds(30)));
     InPresentation([&] { page->Activate(); });
     Screenshot("ostrel-account");
@@ -210,9 +211,11 @@ TEST_F(ReceiversWindow, DeletingAnAccountOnItsPageAsksFirstAndSaysTheReceiverLos
     EXPECT_EQ(pane.UnitList()->Grid()->Rows()->Count(), 2u);
 }
 
-// The log is read to its last record and the read is over: the status says
-// so, the toggle offers a new read, and the receiver is no longer asked.
-TEST_F(ReceiversWindow, ALogReadEndsAfterTheLastRecord)
+// A technician waiting at the receiver for a site's test alarm sees it come
+// in: the log is read to its last record, the status then says it is being
+// watched, a record the receiver takes later shows by itself, and turning
+// the mode off stops the polling.
+TEST_F(ReceiversWindow, TheLogIsWatchedLiveUntilTheModeIsTurnedOff)
 {
     StartLine(VfhOstrelTypeId, ThreeAccounts());
     for (std::uint8_t i = 0; i < 3; ++i) Line->Receiver.AddLogRecord(TSimulatedCarvex::LogRecord(std::uint8_t(100 + i)));
@@ -222,25 +225,30 @@ TEST_F(ReceiversWindow, ALogReadEndsAfterTheLastRecord)
     const auto events = [&] { return pane.Client().GetInstances(TVfhEvent::StaticClassInfo()).size(); };
     const auto status = [&] { return Window->MainForm()->StatusTextItem()->Value.ToText(vfcTextDisplay); };
     const auto logReads = [&] { return Requests(Line->Device, 0xDB); };
+    const std::string watched = "Журнал событий вычитан, новые события отображаются по мере поступления";
 
     ASSERT_TRUE(WaitUntil([&] { return pane.EventsLogAction()->GetEnabled(); }, std::chrono::seconds(30)));
     Press(pane.EventsLogAction());
-    ASSERT_TRUE(WaitUntil([&] { return events() == 3; }, std::chrono::seconds(30)));
-    ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateReadingLog); }, std::chrono::seconds(10)))
-        << status();
+    ASSERT_TRUE(WaitUntil([&] { return status() == watched; }, std::chrono::seconds(30))) << status();
+    EXPECT_EQ(events(), 3u);
+    EXPECT_TRUE(Has(pane, TVfhSoCaDevicePane::StateReadingLog));
+    EXPECT_TRUE(pane.EventsLogAction()->GetChecked()) << "the mode stays on";
+
+    // The site's test alarm reaches the receiver: it shows without a press.
+    Line->Receiver.AddLogRecord(TSimulatedCarvex::LogRecord(103));
+    Line->Receiver.SetStateReport({15, 4, 0, 0, 0});
+    ASSERT_TRUE(WaitUntil([&] { return events() == 4; }, std::chrono::seconds(30)));
+    EXPECT_EQ(status(), watched);
+    Screenshot("ostrel-log-watched");
+
+    Press(pane.EventsLogAction());
+    ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateReadingLog); }, std::chrono::seconds(30)));
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(status(), "Журнал событий вычитан");
-    EXPECT_FALSE(pane.EventsLogAction()->GetChecked()) << "no \"Прервать вычитку\" left";
+    EXPECT_FALSE(pane.EventsLogAction()->GetChecked());
     const std::size_t asked = logReads();
     EXPECT_FALSE(WaitUntil([&] { return logReads() > asked; }, std::chrono::milliseconds(2500)))
         << "the receiver is no longer polled for its log";
-
-    // The next read brings what came since, and ends as well.
-    Line->Receiver.AddLogRecord(TSimulatedCarvex::LogRecord(103));
-    Line->Receiver.SetStateReport({15, 4, 0, 0, 0});
-    Press(pane.EventsLogAction());
-    ASSERT_TRUE(WaitUntil([&] { return events() == 4 && !Has(pane, TVfhSoCaDevicePane::StateReadingLog); },
-                          std::chrono::seconds(30)));
 }
 
 // Connecting to a receiver, reading its settings and reading its log change
@@ -261,6 +269,7 @@ TEST_F(ReceiversWindow, ConnectingAndReadingTheLogLeaveNothingUnsaved)
     pane.ToggleEventsLog();
     const auto events = [&] { return pane.Client().GetInstances(TVfhEvent::StaticClassInfo()).size(); };
     ASSERT_TRUE(WaitUntil([&] { return events() >= 3; }, std::chrono::seconds(30)));
+    pane.ToggleEventsLog();
     ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateReadingLog); }, std::chrono::seconds(30)));
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     EXPECT_FALSE(Has(pane, TVfhSoCaDevicePane::StateModified)) << "after reading the log";

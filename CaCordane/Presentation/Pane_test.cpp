@@ -213,7 +213,7 @@ TEST_F(CordanePane, TheStripWarnsAboutAShortPinWithoutShowingIt)
     ASSERT_NE(strip, nullptr);
     const std::string text = strip->Model()->Text;
     EXPECT_EQ(text.find("1234"), std::string::npos) << text;
-    EXPECT_NE(text.find("PIN Код[\u2022\u2022\u2022\u2022]: "), std::string::npos) << text;
+    EXPECT_NE(text.find("PIN Код: \u2022\u2022\u2022\u2022 — "), std::string::npos) << text;
     EXPECT_EQ(strip->Model()->TextType, 2);
 
     // The user's form marks the failing field and says why in its hint; a PIN

@@ -285,11 +285,49 @@ TVfhMcTask* TVfhCaOstrelIOJobConnection::CreateConnectionTask(TVfhGildoranMcProt
     return new TVfhOstrelMcTaskConnection(protocol, new TVfhGildoranMcTaskTypeGet(protocol, true));
 }
 
+TVfhOstrelMcTaskLogPass::TVfhOstrelMcTaskLogPass(TVfhMcTask* read, std::uint32_t pauseMs)
+    : TVfhMcTaskBlock({read, new TVfhMcTaskDelay(pauseMs)}, 2)
+{
+}
+
+void TVfhOstrelMcTaskLogPass::ChildFinished(TVfhMcTask* child, uint8_t&)
+{
+    if (FCaughtUp || child != Task(0) || child->State() != vfhTaskSucceeded || !Job()) return;
+    FCaughtUp = true;
+    TVfhMcEvent::Post<TVfhOstrelMcEventLogCaughtUp>(Job());
+}
+
 TVfhMcTask* TVfhCaOstrelIOJobGetLog::CreateLogTask(TVfhGildoranMcProtocol* protocol, uint32_t position)
 {
     VFC_ASSERT(protocol && protocol->InheritsFrom(TVfhCarvexMcProtocol::StaticClassInfo()));
     FPosition = position;
-    return new TVfhCarvexMcTaskLogGetExRegardlessPresence(protocol, &FPosition, false);
+    // Each pass holds the receiver only while it reads, so that a settings
+    // read or write goes between passes rather than among their exchanges.
+    auto* read = Locked(new TVfhCarvexMcTaskLogGetExRegardlessPresence(protocol, &FPosition, false));
+    return new TVfhMcTaskLoop(new TVfhOstrelMcTaskLogPass(read, PassIntervalMs), 2);
+}
+
+void TVfhCaOstrelIOJobGetLog::Attach(TVfhMcJob* job)
+{
+    TVfhCaDeviceIOControllerJobGetLog::Attach(job);
+    FCaughtUpSubscription = FManager->Subscribe(
+        TVfhOstrelMcEventLogCaughtUp::StaticClassInfo(),
+        [this](TVfhMcEvent&) {
+            Dispatch([this] {
+                if (FCaughtUp || FDone) return;
+                FCaughtUp = true;
+                TVfhCaDeviceIONotifyValue value;
+                value.Number = 100;
+                FController->Notify(this, vfhNotifyProgress, value);
+            });
+        },
+        [this](const TVfhMcEvent& e) { return static_cast<const TVfhOstrelMcEventLogCaughtUp&>(e).Job() == FJob; });
+}
+
+void TVfhCaOstrelIOJobGetLog::Release()
+{
+    if (FManager) FManager->Unsubscribe(FCaughtUpSubscription);
+    TVfhCaDeviceIOControllerJobGetLog::Release();
 }
 
 // ---------------------------------------------------------------------------

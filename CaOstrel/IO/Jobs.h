@@ -146,24 +146,54 @@ protected:
     TVfhMcTask* CreateConnectionTask(TVfhGildoranMcProtocol* protocol) override;
 };
 
+// Raised (once per log job) when a pass of the log has read every record the
+// receiver held.
+class TVfhOstrelMcEventLogCaughtUp : public TVfhMcEventExternal {
+    VEK_CLASS_IN(TVfhOstrelMcEventLogCaughtUp, TVfhMcEventExternal, "Vek.Hardware.CaOstrel.IO")
+public:
+    explicit TVfhOstrelMcEventLogCaughtUp(TVfhMcJob* job) : TVfhMcEventExternal(job) {}
+    TVfhMcJob* Job() const noexcept { return static_cast<TVfhMcJob*>(Target()); }
+};
+
+// One pass of the watched log: the records after the position, then a pause.
+class TVfhOstrelMcTaskLogPass : public TVfhMcTaskBlock {
+    VEK_CLASS_IN(TVfhOstrelMcTaskLogPass, TVfhMcTaskBlock, "Vek.Hardware.CaOstrel.IO")
+public:
+    TVfhOstrelMcTaskLogPass(TVfhMcTask* read, std::uint32_t pauseMs);
+
+protected:
+    void ChildFinished(TVfhMcTask* child, uint8_t& verdict) override;
+
+private:
+    bool FCaughtUp = false;  // the worker's
+};
+
 class TVfhCaOstrelIOJobGetLog : public TVfhCaDeviceIOControllerJobGetLog {
     VEK_CLASS_IN(TVfhCaOstrelIOJobGetLog, TVfhCaDeviceIOControllerJobGetLog, "Vek.Hardware.CaOstrel.IO")
 public:
+    static constexpr std::uint32_t PassIntervalMs = 1000;
     explicit TVfhCaOstrelIOJobGetLog(TVfhCaDeviceIOController* controller)
         : TVfhCaDeviceIOControllerJobGetLog(controller)
     {
     }
     uint32_t GetLogPosition() const override { return FPosition; }
+    // Every record the receiver held when the job started has been read; the
+    // job goes on watching for new ones. The pane hears of it once, as
+    // progress 100 of the log job.
+    bool CaughtUp() const noexcept { return FCaughtUp; }
 
 protected:
-    // The records after the position, once: the read ends with the last
-    // record, and the next read resumes where this one stopped. (Read again
-    // every second, the log would never be done, and the user would watch
-    // "reading" with the receiver polled behind it for as long as he let it.)
+    // The log read again every second from where the last pass stopped,
+    // until a pass fails or the job is stopped: a technician waiting at the
+    // receiver for a site's test alarm sees it come in.
     TVfhMcTask* CreateLogTask(TVfhGildoranMcProtocol* protocol, uint32_t position) override;
+    void Attach(TVfhMcJob* job) override;
+    void Release() override;
 
 private:
     uint32_t FPosition = 0;  // the worker's while the job runs
+    bool FCaughtUp = false;
+    TVfhMcSubscription FCaughtUpSubscription;
 };
 
 // ---------------------------------------------------------------------------

@@ -293,9 +293,11 @@ TEST_F(OstrelJobs, AnotherTypeEndsTheConnectionAtOnce)
     EXPECT_EQ(Note(connection, vfhNotifyConnected), nullptr);
 }
 
-// A read takes the records after its position and ends with the last one;
-// the next read resumes there and brings only what came since.
-TEST_F(OstrelJobs, ALogReadEndsAfterTheLastRecordAndTheNextResumesWhereItStopped)
+// The log is read to its last record, which the pane hears of once (as
+// progress 100), and then read again every second from where it stopped:
+// a record the receiver takes later comes in without a new job, and the
+// job runs until it is stopped, keeping the position it reached.
+TEST_F(OstrelJobs, TheLogIsReadToItsEndAndThenWatchedFromWhereItStopped)
 {
     auto record = &TSimulatedCarvex::LogRecord;
     for (std::uint8_t i = 0; i < 3; ++i) Line->Receiver.AddLogRecord(record(std::uint8_t(100 + i)));
@@ -308,24 +310,32 @@ TEST_F(OstrelJobs, ALogReadEndsAfterTheLastRecordAndTheNextResumesWhereItStopped
             if (r[0] == 0xDB) starts.push_back(r[1]);
         return starts;
     };
-    auto* first = Job([&] { return TVfhCaDeviceIOControllerJobGetLog::Create<TVfhCaOstrelIOJobGetLog>(Controller.get(), 0); });
-    EXPECT_EQ(End(first, 10s), vfhTaskSucceeded);
-    EXPECT_EQ(events(), 3u);
-    EXPECT_EQ(LogPositions[first], 3u);
+    auto caughtUp = [&](TVfhCaDeviceIOControllerJob* job) {
+        std::size_t count = 0;
+        for (const auto& n : Notes)
+            if (n.Job == job && n.Kind == vfhNotifyProgress && n.Number == 100) ++count;
+        return count;
+    };
+    auto* log = static_cast<TVfhCaOstrelIOJobGetLog*>(
+        Job([&] { return TVfhCaDeviceIOControllerJobGetLog::Create<TVfhCaOstrelIOJobGetLog>(Controller.get(), 0); }));
+    ASSERT_TRUE(Pump.PumpUntil([&] { return caughtUp(log) == 1; }, 10s));
+    EXPECT_EQ(events(), 3u) << "every record held is read before the job says it is caught up";
+    EXPECT_TRUE(log->CaughtUp());
     ASSERT_FALSE(reads().empty());
     EXPECT_EQ(reads().front(), 0u);
-    // Nothing more is asked once the read is done.
-    const std::size_t asked = reads().size();
-    Pump.PumpUntil([] { return false; }, 1500ms);
-    EXPECT_EQ(reads().size(), asked);
 
     Line->Receiver.AddLogRecord(record(103));
     Line->Receiver.SetStateReport({15, 4, 0, 0, 0});
-    auto* next = Job([&] { return TVfhCaDeviceIOControllerJobGetLog::Create<TVfhCaOstrelIOJobGetLog>(Controller.get(), 3); });
-    EXPECT_EQ(End(next, 10s), vfhTaskSucceeded);
-    EXPECT_EQ(events(), 4u);
-    EXPECT_EQ(reads().back(), 3u) << "the next read resumes at the kept position";
-    EXPECT_EQ(LogPositions[next], 4u);
+    ASSERT_TRUE(Pump.PumpUntil([&] { return events() == 4; }, 10s)) << "a new record comes in by itself";
+    EXPECT_EQ(reads().back(), 3u) << "the next pass resumes at the kept position";
+    EXPECT_EQ(Note(log, vfhNotifyFinished), nullptr) << "the job goes on watching";
+    EXPECT_EQ(caughtUp(log), 1u) << "the pane hears of it once";
+
+    log->Free();
+    EXPECT_EQ(LogPositions[log], 4u);
+    const std::size_t asked = reads().size();
+    Pump.PumpUntil([] { return false; }, 1500ms);
+    EXPECT_EQ(reads().size(), asked) << "a stopped job asks nothing more";
 }
 
 TEST_F(OstrelJobs, ARemovalDeletesTheSerialAndTheAccountOnlyOnceAcknowledged)

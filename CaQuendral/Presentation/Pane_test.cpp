@@ -131,10 +131,14 @@ TEST_F(QuendralPane, ANewPaneOpensOnTheSettingsCardUnderItsFourFolders)
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(DeleteShown(form));
     const std::vector<TVfpGridField*> lines = Lines(*form->Report());
-    ASSERT_EQ(lines.size(), 6u);
+    // The six settings the panel's description shows, then every other
+    // value an editor can refuse, the pairing channel last.
+    ASSERT_EQ(lines.size(), 16u);
     EXPECT_EQ(lines[0]->Caption, "Пультовой номер (аккаунт)");
     EXPECT_EQ(lines[0]->RowIndex, 0);
     EXPECT_EQ(lines[5]->RowIndex, 9);
+    EXPECT_EQ(lines[13]->Caption, "Настройки канала сопряжения");
+    EXPECT_EQ(lines.back()->RowIndex, 20);
 }
 
 TEST_F(QuendralPane, TheListShowsZonesAndUsersAndHidesOnTheOtherFolders)
@@ -181,6 +185,50 @@ TEST_F(QuendralPane, AZoneAddedFromTheListTakesTheFreeNumberAndOpensItsForm)
     EXPECT_EQ(made->Device, Pane->Device());
     EXPECT_TRUE(DeleteShown(form));
     EXPECT_EQ(Lines(*form->Report()).size(), 2u);
+}
+
+// A blank panel (erased to 0xFF, or zeroed) reads values its editors
+// refuse. Each such value has a row on the settings or communication card,
+// where the technician mends it, and the row says it fails: nothing stays in
+// error where no page shows it, keeping Write closed for good.
+TEST_F(QuendralPane, EveryValueABlankPanelLeavesInErrorHasARowToMendIt)
+{
+    // The attributes failing on the settings and communication cards (one
+    // page open at a time, as the folders open them).
+    const auto failingOnCards = [&] {
+        std::multiset<const TVfcMetadataAttribute*> failing;
+        const auto collect = [&](TVpsGridReport* card) {
+            for (TVpsItem* row : card->Rows()->GetItems())
+                for (TVpsItem* item : card->Columns()->GetItems()) {
+                    auto* column = dynamic_cast<TVpsGridColumnExpression*>(item);
+                    std::string text;
+                    if (column && column->Attribute() &&
+                        column->FailingValidation(*static_cast<TVpsGridItem*>(row), text))
+                        failing.insert(column->Attribute());
+                }
+        };
+        Select(18);
+        auto* settings = static_cast<TVfhNativeSoForm*>(OpenForm(TVfhNativeSoForm::StaticClassInfo()));
+        EXPECT_NE(settings, nullptr);
+        if (settings) collect(settings->Report());
+        Select(16);
+        auto* communication =
+            static_cast<TVfhQuendralSoFormCommunication*>(OpenForm(TVfhQuendralSoFormCommunication::StaticClassInfo()));
+        EXPECT_NE(communication, nullptr);
+        if (communication) collect(communication->Card());
+        return failing;
+    };
+    for (const std::uint8_t fill : {std::uint8_t(0xFF), std::uint8_t(0x00)}) {
+        const std::vector<std::uint8_t> blank(1485, fill);
+        auto& pane = static_cast<TVfhSoCaQuendralPane&>(*Pane);
+        VfcInTransaction(Server, [&] { VfcInTransaction(pane.Client(), [&] { pane.LoadMemoryImage(blank); }); });
+        std::multiset<const TVfcMetadataAttribute*> messages;
+        for (const auto& m : Pane->ValidationMessages()) messages.insert(m.Attribute);
+        EXPECT_FALSE(messages.empty()) << int(fill);
+        const auto failing = failingOnCards();
+        for (const TVfcMetadataAttribute* a : messages)
+            EXPECT_EQ(failing.count(a), messages.count(a)) << int(fill) << ": " << a->Name() << " has no row to mend it";
+    }
 }
 
 TEST_F(QuendralPane, TheCommunicationFormsEmptyGsmTableAddsNumberOne)

@@ -156,6 +156,8 @@ constexpr TOperationTexts WriteTexts{"Запись настроек в устр�
 constexpr TOperationTexts LogTexts{"Вычитка журнала событий...", "Журнал событий вычитан",
                                    "Не удалось вычитать журнал событий"};
 constexpr TOperationTexts OtherTexts{"Выполнение команды...", "Команда выполнена", CannotExecute};
+// A log job that goes on watching the device has read what it held.
+const char* const LogWatched = "Журнал событий вычитан, новые события отображаются по мере поступления";
 
 const char* const ReadCancelled = "Вычитка настроек прервана";
 const char* const WriteCancelled = "Запись настроек прервана";
@@ -1075,7 +1077,8 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                     const std::string reason = FailureReason(value.Failure, value.FailureCode, value.ErrorText, portName);
                     box = FailureBox(text, reason);
                 } else if (flags & StateConnected) {
-                    text = "Вычитка журнала событий прервана";
+                    // Watching stopped by the user: nothing was missed.
+                    text = FStatusText == LogWatched ? texts.Done : "Вычитка журнала событий прервана";
                 }
             } else if (isRegistration) {
                 if (job == FRegisterExpansionsJob) FRegisterExpansionsJob = nullptr;
@@ -1138,7 +1141,9 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
             }
             break;
         case vfhNotifyProgress:
-            SetProgress(value.Number);
+            // A log job's only progress: every record read, new ones watched for.
+            if (isLog) text = LogWatched;
+            else SetProgress(value.Number);
             break;
         default:
             break;

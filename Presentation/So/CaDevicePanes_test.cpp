@@ -300,7 +300,7 @@ TEST_F(DevicePane, AMessageWhoseTextChangesIsShownAnew)
         Client().UpdateInstance(item);
     });
     ASSERT_EQ(Pane->ValidationMessages().size(), 1u);
-    EXPECT_EQ(StripText(), "!, Имя[!]: Имя недопустимо");
+    EXPECT_EQ(StripText(), "!, Имя: ! — Имя недопустимо");
 }
 
 TEST_F(DevicePane, SavingWritesNothingUntilSomethingChanged)

@@ -436,8 +436,8 @@ TEST_F(MetadataValues, ValidationTreeReportsAndSummarisesMessages)
 
     const std::string text = tree.GetMessageText(2);
     // Each object named as a list shows it, never as a path of the model.
-    const std::vector<std::string> possible{"Элемент A, Значение[2]: мало", "Элемент A, Имя: пусто",
-                                            "Элемент B, Значение[7]: много"};
+    const std::vector<std::string> possible{"Элемент A, Значение: 2 — мало", "Элемент A, Имя: пусто",
+                                            "Элемент B, Значение: 7 — много"};
     std::vector<std::string> lines;
     for (std::string rest = text;;) {
         const auto at = rest.find("\n\r");
@@ -467,6 +467,38 @@ TEST_F(MetadataValues, ValidationTreeReportsAndSummarisesMessages)
     EXPECT_EQ(reported[6], expected[6]);
     EXPECT_EQ(reported[4].second, vfcInstanceDestroyed);
     EXPECT_EQ(reported[5].second, vfcInstanceDestroyed);
+}
+
+// An object is named once, as its list shows it, and the value stands
+// plainly between the field and the message.
+TEST_F(MetadataValues, AMessageNamesItsObjectOnceAndItsValuePlainly)
+{
+    const struct {
+        const char* ClassCaption;
+        const char* Own;
+        const char* Named;
+    } cases[] = {
+        {"Настройки устройства Alpha", "Alpha", "Настройки устройства Alpha"},
+        {"Настройки SIM", "SIM1", "Настройки SIM1"},
+        {"Аккаунт", "1A", "Аккаунт 1A"},
+        {"Элемент", "Склад", "Склад"},
+        {"Элемент", "", "Элемент"},
+    };
+    for (const auto& c : cases) {
+        Item->Caption = c.ClassCaption;
+        TTestItem item;
+        item.Name = c.Own;
+        EXPECT_EQ(VfcValidationObjectName(*Catalogue, &item), c.Named) << c.ClassCaption << " / " << c.Own;
+    }
+
+    Item->Caption = "Настройки устройства Alpha";
+    TTestItem panel;
+    panel.Name = "Alpha";
+    const TVfcMetadataAttribute* value = Item->GetAttributeByName("Value");
+    EXPECT_EQ(VfcValidationLine(&Container, {&panel, value, "много", {}}, "4 ч 15 мин"),
+              "Настройки устройства Alpha, Значение: 4 ч 15 мин — много");
+    EXPECT_EQ(VfcValidationLine(&Container, {&panel, value, "пусто", {}}, ""),
+              "Настройки устройства Alpha, Значение: пусто");
 }
 
 // What an out-of-bounds message adds: the values the editor allows, as its

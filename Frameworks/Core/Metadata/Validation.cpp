@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "Frameworks/Core/Containers/Editors.h"
@@ -192,7 +193,15 @@ std::string VfcValidationObjectName(const TVfcMetadataCatalogue& catalogue, TObj
     }
     const std::string own = instance->ToString();
     if (own.empty() || own == instance->ClassName()) return caption;
-    if (IsBareCode(own) && !caption.empty()) return caption + " " + own;
+    if (IsBareCode(own) && !caption.empty()) {
+        // Said once: "Настройки устройства X" of the device X, "Настройки
+        // SIM1" of the card SIM1 (class "Настройки SIM").
+        const std::size_t space = caption.rfind(' ');
+        const std::string_view last = std::string_view(caption).substr(space == std::string::npos ? 0 : space + 1);
+        if (!last.empty() && std::string_view(own).starts_with(last))
+            return caption.substr(0, caption.size() - last.size()) + own;
+        return caption + " " + own;
+    }
     return own;
 }
 
@@ -249,8 +258,9 @@ std::string VfcValidationLine(TObject* client, const TVfcMetadataValidationMessa
         line += ", ";
         line += message.Attribute->Caption;
     }
-    if (!shownValue.empty()) line += "[" + shownValue + "]";
+    // The value plainly, between the field and the message.
     line += ": ";
+    if (!shownValue.empty()) line += shownValue + " — ";
     line += message.Text;
     if (message.Text == SVfcEditorValueOutOfBounds && metaClass && message.Instance) {
         TVfcEditor* editor = message.Attribute->GetEditor(client, message.Instance, *metaClass);

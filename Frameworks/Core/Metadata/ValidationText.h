@@ -23,10 +23,11 @@ std::string VfcValidationObjectName(const TVfcMetadataCatalogue& catalogue, TObj
 // tell.
 std::string VfcEditorAllowedText(const TVfcEditor* editor);
 
-// "<object>, <attribute>[<value>]: <message>", the allowed values added to
-// an out-of-bounds message ("...: Значение поля выходит за границы, допустимо
-// от 1 до 16"). shownValue is the value as the user may see it (empty for
-// none, dots for a hidden one).
+// "<object>, <attribute>: <value> — <message>" ("<object>, <attribute>:
+// <message>" without a value), the allowed values added to an out-of-bounds
+// message ("...: 20 — Значение поля выходит за границы, допустимо от 1 до
+// 16"). shownValue is the value as the user may see it (empty for none, dots
+// for a hidden one).
 std::string VfcValidationLine(TObject* client, const TVfcMetadataValidationMessage& message,
                               const std::string& shownValue);
 

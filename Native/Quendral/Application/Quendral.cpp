@@ -127,6 +127,38 @@ std::string DottedIfNumeric(std::string text)
     if (const auto bytes = VfhQuendralImage::ParseIPv4(text)) return VfhQuendralImage::DottedText(*bytes);
     return text;
 }
+
+// A server's address or host name. Digits and dots that make no address
+// ("1.2.3.256") are a mistyped address: sent as a host name, the panel would
+// look up a name no server has.
+class TVfhEditorQuendralServer : public TVfcEditorStringMasked {
+public:
+    TVfhEditorQuendralServer() : TVfcEditorStringMasked("[\\w\\d\\.-]{1,32}") {}
+    void Validate(const TVfcDataContainer& value, std::string& error) override
+    {
+        TVfcEditorStringMasked::Validate(value, error);
+        if (!error.empty()) return;
+        const std::string text = value.ToText(vfcTextDisplay);
+        if (VfhQuendralImage::LooksNumeric(text) && !VfhQuendralImage::ParseIPv4(text))
+            error = SVfcEditorValueOutOfBounds;
+    }
+};
+
+// Only the pairing protocol is offered; 0 ("Режим ППК") is what a panel
+// without it reads as, and stays a valid value: refused, it would keep
+// Write closed on such a panel until the technician changed its mode.
+class TVfhEditorQuendralBridgeProtocol : public TVfcEditorLookup {
+public:
+    TVfhEditorQuendralBridgeProtocol() { AddItem(1, "Тормин", 1); }
+    void Validate(const TVfcDataContainer& value, std::string& error) override
+    {
+        if (!value.IsEmpty() && KeyOf(value) == 0) {
+            error.clear();
+            return;
+        }
+        TVfcEditorLookup::Validate(value, error);
+    }
+};
 } // namespace
 
 void TVfhQuendralCommunicatorGsmSimCard::WriteServer1Address(TObject* client, const TVfcDataContainer& value)
@@ -145,11 +177,10 @@ void TVfhQuendralCommunicatorGsmSimCard::RegisterAttributes(TVfcMetadataClass* c
 {
     using T = TVfhQuendralCommunicatorGsmSimCard;
     TVfhPanelExpansionNorvathSimBase::RegisterAttributes(c);
-    const char* address = "[\\w\\d\\.-]{1,32}";
     VfcAttribute<&T::Server1Address, &T::WriteServer1Address>(*c, "Server1Address", "Сервер 1: адрес",
-                                                               {.Editor = new TVfcEditorStringMasked(address)});
+                                                               {.Editor = new TVfhEditorQuendralServer()});
     VfcAttribute<&T::Server2Address, &T::WriteServer2Address>(*c, "Server2Address", "Сервер 2: адрес",
-                                                               {.Editor = new TVfcEditorStringMasked(address)});
+                                                               {.Editor = new TVfhEditorQuendralServer()});
     VfcAttribute<&T::Server1Port>(*c, "Server1Port", "Сервер 1: порт",
                                   {.Editor = TVfcEditorIntegerLine::CreateRange(1025, 65535)});
     VfcAttribute<&T::Server2Port>(*c, "Server2Port", "Сервер 2: порт",
@@ -161,10 +192,7 @@ void TVfhQuendralBridge::RegisterAttributes(TVfcMetadataClass* c)
     using T = TVfhQuendralBridge;
     auto* protocol = VfcAttribute<&T::Protocol>(*c, "Protocol", "Протокол",
                                                 {.Captions = {"Режим ППК", "Тормин"}, .Flags = vfcAttrNoDefaultEditor});
-    // Only the pairing protocol is offered; 0 is what a panel without it reads as.
-    auto* lookup = new TVfcEditorLookup();
-    lookup->AddItem(1, "Тормин", 1);
-    TVfcMetadataAttributeEditorStatic::Create(*protocol, *c, lookup);
+    TVfcMetadataAttributeEditorStatic::Create(*protocol, *c, new TVfhEditorQuendralBridgeProtocol());
     VfcAttribute<&T::Handshake>(*c, "Handshake", "Время ожидания набора номера",
                                 {.Editor = VfhDurationEditor(VfhSeconds(0), VfhSeconds(20))});
 }

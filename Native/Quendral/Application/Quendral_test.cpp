@@ -128,6 +128,36 @@ TEST_F(QuendralModel, EditorsKeepValuesTheImageCanHold)
             << d.Attribute;
 }
 
+// A server address typed with padded parts is the decimal address it reads
+// as; digits and dots that make no address are refused where they are
+// typed, never sent to the panel as a host name.
+TEST_F(QuendralModel, AServerAddressIsReadAsDecimalAndAMistypedOneIsRefused)
+{
+    const std::string outOfBounds = "Значение поля выходит за границы";
+    auto* sim = Panel->CommunicatorGsm->Sim2;
+    const struct {
+        const char* Typed;
+        const char* Kept;  // nullptr: refused
+    } cases[] = {
+        {"192.168.001.010", "192.168.1.10"},
+        {"010.000.000.009", "10.0.0.9"},
+        {"10.5", "10.0.0.5"},
+        {"0x7f.1", "127.0.0.1"},
+        {"monitor.example", "monitor.example"},
+        {"1.2.3.256", nullptr},
+        {"256.1.1.1", nullptr},
+        {"1.2.3.4.5", nullptr},
+        {"1..2", nullptr},
+    };
+    for (const auto& c : cases) {
+        M.Set(sim, "Server2Address", TVfcDataAccessorString::FromValue(c.Typed));
+        EXPECT_EQ(sim->Server2Address, c.Kept ? c.Kept : c.Typed) << c.Typed;
+        EXPECT_EQ(M.Messages(sim, "Server2Address"),
+                  c.Kept ? std::vector<std::string>{} : std::vector<std::string>{outOfBounds})
+            << c.Typed;
+    }
+}
+
 TEST_F(QuendralModel, TheBridgeOffersOnlyItsPairingProtocol)
 {
     auto editor = M.Editor(Panel->Bridge, "Protocol");
@@ -145,6 +175,10 @@ TEST_F(QuendralModel, TheBridgeOffersOnlyItsPairingProtocol)
     TVfcDataContainer shown = attribute->Read(Panel->Bridge);
     attribute->Visualizer().Visualize(shown);
     EXPECT_EQ(shown.ToText(vfcTextDisplay), "Режим ППК");
+    // A panel read so is written back so: the value is no error.
+    EXPECT_EQ(M.Messages(Panel->Bridge, "Protocol"), std::vector<std::string>{});
+    EXPECT_EQ(EditorError(Panel->Bridge, "Protocol", TVfcDataAccessorOrdinal8U::FromValue(2)),
+              "Значение поля необходимо выбрать из списка: Тормин");
 }
 
 TEST_F(QuendralModel, AZoneTypeTakesTheAttributesItsKindNeeds)

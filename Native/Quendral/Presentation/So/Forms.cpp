@@ -69,6 +69,18 @@ constexpr TLine kSettingsRows[] = {
     {0, 7, "$.[SmsEnabled]", nullptr},
     {0, 8, "$.[SmsLanguage]", nullptr},
     {0, 9, "$.[SmsUsersCode]", nullptr},
+    // Every other value whose editor can refuse it (a blank panel reads such
+    // values) has its row here, where the technician mends it.
+    {0, 10, "$.[Ac220LossTimeout]", nullptr},
+    {0, 11, "$.[TestAlarmTimeout]", nullptr},
+    {0, 12, "$.[SensorTroublesSendDelay]", nullptr},
+    {0, 13, "$.[KeyboardAlarmSoundDuration]", nullptr},
+    {0, 14, "$.[EventOverflowCounter]", nullptr},
+    {0, 15, "$.[AlarmEventCounterResetTime]", nullptr},
+    {0, 16, "$.[SystemEventCounterResetTime]", nullptr},
+    {0, 18, nullptr, "Настройки канала сопряжения"},
+    {0, 19, "$.[Bridge].[Protocol]", nullptr},
+    {0, 20, "$.[Bridge].[Handshake]", nullptr},
 };
 
 constexpr TLine kUserRows[] = {

@@ -42,7 +42,12 @@ TVfhCarvexSoFormAccount::TVfhCarvexSoFormAccount(TVpsFormManager& manager, std::
     // Held on the form until applied, a deletion left the account in the
     // list while the form called it deleted: the form and the list say the
     // same only when the account goes from both at once.
-    if (DeleteButton()) DeleteButton()->OnClick = TVpsNotifyEvent::Bind<&TVfhCarvexSoFormAccount::OnDelete>(this);
+    if (DeleteButton()) {
+        DeleteButton()->OnClick = TVpsNotifyEvent::Bind<&TVfhCarvexSoFormAccount::OnDelete>(this);
+        // Nothing is asked: the receiver keeps the account until the next
+        // write, and a read brings it back. The tool says so.
+        DeleteButton()->SetHint(SDeleteHint);
+    }
 }
 
 void TVfhCarvexSoFormAccount::DeleteAccount()

@@ -23,6 +23,9 @@ public:
         AdditionalGrid = 19105,
     };
 
+    static constexpr const char* SDeleteHint =
+        "Удалить аккаунт из конфигурации. Из приемника он будет удален при записи настроек (\"Записать\")";
+
     // Caller's presentation transaction; anything but a main account is a
     // programming error.
     TVfhCarvexSoFormAccount(TVpsFormManager& manager, std::uint8_t mode, TObject* account);
