@@ -318,6 +318,30 @@ TEST_P(EveryFamilyPanelRoundTrip, RandomConfigurationsComeBackFromTheDeviceWhole
 // Each family a test of its own, so that they run side by side.
 INSTANTIATE_TEST_SUITE_P(Families, EveryFamilyPanelRoundTrip, ::testing::ValuesIn(Offered), TOfferedTypeName());
 
+// The roads take their families from "Новый"'s list (kept in step with the
+// window by CardEditorsOffered) and pass over a pane that neither writes nor
+// reads its device: every panel and receiver pane must do both.
+class RoadFamilies : public ScannedServerFixture {
+protected:
+    static void SetUpTestSuite() { RegisterWorkbenchUI(); }
+};
+
+TEST_F(RoadFamilies, EveryPanelAndReceiverWritesAndReadsItsDevice)
+{
+    std::vector<std::uint16_t> roads;
+    for (const std::uint16_t type : Offered) {
+        TDevicePaneDescriptor entry;
+        ASSERT_TRUE(TVfhSoDevicePaneFactory::Instance()->FindByDeviceType(type, entry)) << type;
+        if (entry.Kind == vfhPaneKindModule) continue;
+        std::unique_ptr<TVfhSoCaDevicePane> probe =
+            VfcInTransaction(Server, [&] { return TVfhSoDevicePaneFactory::Instance()->CreatePane(type, Root()); });
+        EXPECT_TRUE(probe->WriteAction() && probe->ReadAction()) << entry.Descriptor->GetModelName();
+        VfcInTransaction(Server, [&] { probe.reset(); });
+        roads.push_back(type);
+    }
+    EXPECT_GE(roads.size(), 14u) << "every panel and receiver family is tried";
+}
+
 // ---------------------------------------------------------------------------
 // Write-only codes on the panel road
 
