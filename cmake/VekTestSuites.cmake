@@ -5,6 +5,18 @@
 # folder it has no times of an earlier run to order them by, and without
 # these would start them in the order they were added.
 set(VEK_TEST_COSTS
+  "^TesolinFiles_fuzz_replay$" 100
+  "^Families/CardEditors/(Delvan|Cordane|Ambrel|Tesolin)" 60
+  "^EveryFamilyFileRoundTrip$" 50
+  "^(CarvexWindow|ReceiversWindow|DeviceIOWindow)$" 40
+  "^Families/CardEditors/" 25
+  "^Families/EveryFamilyPanelRoundTrip/Tesolin" 35
+  "^ElvostWindow$" 25
+  "^EveryFamily" 20
+  "Window$" 12
+  "^HiddenCodesOnThePanel$" 15
+  "^Families/EveryFamilyExtremes/" 10
+  "^Families/EveryFamilyPanelRoundTrip/" 9
 )
 
 # Gives the test its cost where VEK_TEST_COSTS names one.
