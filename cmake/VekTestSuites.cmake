@@ -5,8 +5,9 @@
 # folder it has no times of an earlier run to order them by, and without
 # these would start them in the order they were added.
 set(VEK_TEST_COSTS
+  "^Families/CardEditors/(Tesolin|Gravet|Fennik)" 120
   "^TesolinFiles_fuzz_replay$" 100
-  "^Families/CardEditors/(Delvan|Cordane|Ambrel|Tesolin)" 60
+  "^Families/CardEditors/(Delvan|Cordane|Ambrel)" 60
   "^EveryFamilyFileRoundTrip$" 50
   "^(CarvexWindow|ReceiversWindow|DeviceIOWindow)$" 40
   "^Families/CardEditors/" 25
