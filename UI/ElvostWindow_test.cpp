@@ -277,7 +277,7 @@ TEST_F(ElvostWindow, WritingSavingAndLeavingTakeThePagesUnappliedEdits)
                 copy.Account = account;
                 client.UpdateInstance(&copy);
             });
-            EXPECT_TRUE(ApplyOffered(settings));
+            EXPECT_TRUE(WaitUntil([&] { return ApplyOffered(settings); })) << "the page offers its edit";
             return settings;
         };
         const auto typeTestPeriod = [&](TVpsForm* channels, std::int32_t hours) {
@@ -295,7 +295,7 @@ TEST_F(ElvostWindow, WritingSavingAndLeavingTakeThePagesUnappliedEdits)
         ASSERT_NE(channels, nullptr);
         // A test period the panel cannot take.
         typeTestPeriod(channels, 256);
-        ASSERT_EQ(channels->EditState(), TVpsForm::Invalid);
+        ASSERT_TRUE(WaitUntil([&] { return channels->EditState() == TVpsForm::Invalid; })) << "the page refuses it";
 
         const int writes = line.Panel.MemoryWrites();
         auto said = std::make_shared<QString>();
@@ -312,11 +312,11 @@ TEST_F(ElvostWindow, WritingSavingAndLeavingTakeThePagesUnappliedEdits)
 
         // Mended on its page, not applied: the write takes both pages.
         typeTestPeriod(channels, 12);
-        ASSERT_TRUE(ApplyOffered(channels));
+        ASSERT_TRUE(WaitUntil([&] { return ApplyOffered(channels); })) << "the page offers its edit";
         write();
         ASSERT_TRUE(WaitUntil([&] { return line.Panel.MemoryWrites() > writes && !Has(pane, TVfhSoCaDevicePane::StateBusy); },
                               std::chrono::seconds(60)));
-        EXPECT_FALSE(ApplyOffered(channels));
+        EXPECT_TRUE(WaitUntil([&] { return !ApplyOffered(channels); })) << "the write took the page's edit";
         EXPECT_EQ(panel->Account, 0x2580);
         TElvostImageModel written;
         written.Parse(line.Panel.Image());

@@ -14,7 +14,8 @@
 // Rounds go on until every extreme an editor offered was tried (the objects
 // of a class take different extremes in one round). Controls:
 //   VEK_EXTREMES_TYPE=<device type>  one family
-//   VEK_EXTREMES_ROUNDS=<n>          at most n rounds a family (default 40)
+//   VEK_EXTREMES_ROUNDS=<n>          at most n rounds a family (default 6, 1
+//                                    under the sanitizers; 0 until every one)
 //   VEK_EXTREMES_STRICT=1            fail for the families of kExtremesStillDiffering too
 //   VEK_ROUND_TRIP_VERBOSE=1         every difference, and every extreme tried
 //     (those refused marked so)
@@ -44,7 +45,9 @@
 #include "Testing/MainThreadPump.h"
 #include "Testing/PaneImage.h"
 #include "Testing/RandomPaneConfiguration.h"
+#include "UI/OfferedTypes_test.h"
 #include "UI/Registration.h"
+#include "UI/RoadRounds_test.h"
 #include "UI/ScannedServerFixture_test.h"
 
 namespace Vek::Testing {
@@ -76,7 +79,7 @@ bool NotInExtremesFile(const std::string& cls, const std::string& attribute)
            ((attribute == "Default" || attribute == "FirmwareVersion") && cls == ExtremesPanelClass);
 }
 
-class EveryFamilyExtremes : public ScannedServerFixture {
+class EveryFamilyExtremes : public ScannedServerFixture, public ::testing::WithParamInterface<std::uint16_t> {
 protected:
     static void SetUpTestSuite() { RegisterWorkbenchUI(); }
     void SetUp() override
@@ -215,87 +218,86 @@ protected:
     std::unique_ptr<TVfhSoCaDevicePane> Read;
 };
 
-TEST_F(EveryFamilyExtremes, WhatEveryEditorAdmitsComesBackFromTheFileAndTheDevice)
+TEST_P(EveryFamilyExtremes, WhatEveryEditorAdmitsComesBackFromTheFileAndTheDevice)
 {
     const std::int64_t only = RandomRoadEnvironment("VEK_EXTREMES_TYPE", -1);
     // Every extreme of every editor takes some 20 to 60 rounds a family; the
     // normal run tries the first few of each attribute in every slot.
-    std::int64_t most = RandomRoadEnvironment("VEK_EXTREMES_ROUNDS", 6);
+    std::int64_t most = RoadRounds("VEK_EXTREMES_ROUNDS", 6, 1);
     if (most <= 0) most = 400;
     const int fill = int(RandomRoadEnvironment("VEK_EXTREMES_FILL", 16));
     const bool strict = RandomRoadEnvironment("VEK_EXTREMES_STRICT", 0) != 0;
     const bool verbose = RandomRoadEnvironment("VEK_ROUND_TRIP_VERBOSE", 0) != 0;
-    std::set<std::uint16_t> families;
-    for (const TDevicePaneDescriptor& entry :
-         std::vector<TDevicePaneDescriptor>(TVfhSoDevicePaneFactory::Instance()->GetDescriptors())) {
-        const std::uint16_t type = entry.Descriptor->GetTypeId();
-        if ((only >= 0 && type != only) || entry.Kind == vfhPaneKindModule || families.count(type)) continue;
-        bool writes = false, saves = false;
-        {
-            std::unique_ptr<TVfhSoCaDevicePane> probe = NewPane(type);
-            writes = probe->WriteAction() && probe->ReadAction();
-            saves = probe->SaveAction() != nullptr;
-            Factory.clear();
-            if (writes && entry.Kind != vfhPaneKindReceiver &&
-                probe->Client().State() != TVfcStorageAbstractClient::vfcClientPendingInvalid) {
-                const TVfcByteDynArray image = TPaneImage::Of(*probe);
-                Factory.assign(image.begin(), image.end());
-            }
-            Drop(probe);
+    const std::uint16_t type = GetParam();
+    if (only >= 0 && type != only) GTEST_SKIP() << "VEK_EXTREMES_TYPE=" << only;
+    TDevicePaneDescriptor entry;
+    ASSERT_TRUE(TVfhSoDevicePaneFactory::Instance()->FindByDeviceType(type, entry)) << type;
+    if (entry.Kind == vfhPaneKindModule) GTEST_SKIP() << "a module's pane";
+    bool writes = false, saves = false;
+    {
+        std::unique_ptr<TVfhSoCaDevicePane> probe = NewPane(type);
+        writes = probe->WriteAction() && probe->ReadAction();
+        saves = probe->SaveAction() != nullptr;
+        Factory.clear();
+        if (writes && entry.Kind != vfhPaneKindReceiver &&
+            probe->Client().State() != TVfcStorageAbstractClient::vfcClientPendingInvalid) {
+            const TVfcByteDynArray image = TPaneImage::Of(*probe);
+            Factory.assign(image.begin(), image.end());
         }
-        if (!writes && !saves) continue;
-        families.insert(type);
-        const std::string family =
-            std::string(entry.Descriptor->GetModelName()) + " (type " + std::to_string(type) + ")";
-        const auto started = std::chrono::steady_clock::now();
-        TRandomRoadTally tally;
-        tally.Counted = "round";
-        TExtremePaneConfiguration::TCoverage coverage;
-        std::unique_ptr<TDeviceRoadLine> line;
-        int rounds = 0;
-        std::size_t leastUntried = SIZE_MAX;
-        int stale = 0;
-        for (; rounds < most; ++rounds) {
-            // A receiver starts each round at its factory settings: the pane
-            // writes without reading first, as to a new device.
-            if (writes && (!line || entry.Kind == vfhPaneKindReceiver)) {
-                Drop();
-                Road->Unplug(line);
-                line = Road->MakeLine(entry, true);
-                if (!line) break;
-            }
-            const TRound found = Round(type, line.get(), saves, rounds, fill, coverage);
-            tally.Add(rounds, "from the device", found.Panel, false);
-            tally.Add(rounds, "from the file", found.File, false);
-            // An extreme that waits on a context no round gives it (a number
-            // free only while another item holds a different one) is given
-            // up after a few rounds without any new one tried.
-            const std::size_t untried = TExtremePaneConfiguration::Untried(coverage);
-            stale = untried < leastUntried ? 0 : stale + 1;
-            leastUntried = std::min(leastUntried, untried);
-            if (untried == 0 || stale >= 4) {
-                ++rounds;
-                break;
-            }
+        Drop(probe);
+    }
+    if (!writes && !saves) GTEST_SKIP() << "the pane neither writes its device nor saves a file";
+    const std::string family = std::string(entry.Descriptor->GetModelName()) + " (type " + std::to_string(type) + ")";
+    const auto started = std::chrono::steady_clock::now();
+    TRandomRoadTally tally;
+    tally.Counted = "round";
+    TExtremePaneConfiguration::TCoverage coverage;
+    std::unique_ptr<TDeviceRoadLine> line;
+    int rounds = 0;
+    std::size_t leastUntried = SIZE_MAX;
+    int stale = 0;
+    for (; rounds < most; ++rounds) {
+        // A receiver starts each round at its factory settings: the pane
+        // writes without reading first, as to a new device.
+        if (writes && (!line || entry.Kind == vfhPaneKindReceiver)) {
+            Drop();
+            Road->Unplug(line);
+            line = Road->MakeLine(entry, true);
+            if (!line) break;
         }
-        Drop();
-        Road->Unplug(line);
-        std::printf("%s: %d rounds in %.1f s, %zu extremes untried\n", family.c_str(), rounds,
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
-                    TExtremePaneConfiguration::Untried(coverage));
-        if (verbose) std::printf("%s", Tried(coverage).c_str());
-        std::fflush(stdout);
-        EXPECT_FALSE(coverage.empty()) << family << ": no attribute took an extreme";
-        if (tally.Empty()) continue;
-        if (const char* what = ExtremesStillDiffering(type); what && !strict) {
-            std::printf("%s still differs (%s):\n%s\n", family.c_str(), what, tally.Summary().c_str());
-            std::fflush(stdout);
-        } else {
-            ADD_FAILURE() << family << ", " << rounds << " rounds:\n" << tally.Summary();
+        const TRound found = Round(type, line.get(), saves, rounds, fill, coverage);
+        tally.Add(rounds, "from the device", found.Panel, false);
+        tally.Add(rounds, "from the file", found.File, false);
+        // An extreme that waits on a context no round gives it (a number
+        // free only while another item holds a different one) is given
+        // up after a few rounds without any new one tried.
+        const std::size_t untried = TExtremePaneConfiguration::Untried(coverage);
+        stale = untried < leastUntried ? 0 : stale + 1;
+        leastUntried = std::min(leastUntried, untried);
+        if (untried == 0 || stale >= 4) {
+            ++rounds;
+            break;
         }
     }
-    EXPECT_GE(families.size(), only >= 0 ? 1u : 14u) << "every panel and receiver family is tried";
+    Drop();
+    Road->Unplug(line);
+    std::printf("%s: %d rounds in %.1f s, %zu extremes untried\n", family.c_str(), rounds,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+                TExtremePaneConfiguration::Untried(coverage));
+    if (verbose) std::printf("%s", Tried(coverage).c_str());
+    std::fflush(stdout);
+    EXPECT_FALSE(coverage.empty()) << family << ": no attribute took an extreme";
+    if (tally.Empty()) return;
+    if (const char* what = ExtremesStillDiffering(type); what && !strict) {
+        std::printf("%s still differs (%s):\n%s\n", family.c_str(), what, tally.Summary().c_str());
+        std::fflush(stdout);
+    } else {
+        ADD_FAILURE() << family << ", " << rounds << " rounds:\n" << tally.Summary();
+    }
 }
+
+// Each family a test of its own, so that they run side by side.
+INSTANTIATE_TEST_SUITE_P(Families, EveryFamilyExtremes, ::testing::ValuesIn(Offered), TOfferedTypeName());
 
 // A text a device keeps in a single-byte code page, by family: the class
 // (a part of its name) and attribute of the first object holding it.

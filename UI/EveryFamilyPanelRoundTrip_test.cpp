@@ -70,7 +70,9 @@
 #include "Testing/SimulatedCarvex.h"
 #include "Testing/SimulatedPanelLine.h"
 #include "Testing/TestSerialPortSource.h"
+#include "UI/OfferedTypes_test.h"
 #include "UI/Registration.h"
+#include "UI/RoadRounds_test.h"
 #include "UI/ScannedServerFixture_test.h"
 
 namespace Vek::Testing {
@@ -100,7 +102,7 @@ using TRoadLine = TDeviceRoadLine;
 using TJobHeard = TRoadJobHeard;
 using TDifferences = TRoadDifferences;
 
-class EveryFamilyPanelRoundTrip : public ScannedServerFixture {
+class EveryFamilyPanelRoundTrip : public ScannedServerFixture, public ::testing::WithParamInterface<std::uint16_t> {
 protected:
     static void SetUpTestSuite() { RegisterWorkbenchUI(); }
     void TearDown() override
@@ -260,64 +262,87 @@ protected:
     std::unique_ptr<TVfhSoCaDevicePane> Read;
 };
 
-TEST_F(EveryFamilyPanelRoundTrip, RandomConfigurationsComeBackFromTheDeviceWhole)
+TEST_P(EveryFamilyPanelRoundTrip, RandomConfigurationsComeBackFromTheDeviceWhole)
 {
     const TRandomRoadSeeds seeds{RandomRoadEnvironment("VEK_PANEL_ROUND_TRIP_FIRST", 1),
-                                 RandomRoadEnvironment("VEK_PANEL_ROUND_TRIP_SEEDS", 2)};
+                                 RoadRounds("VEK_PANEL_ROUND_TRIP_SEEDS", 2, 1)};
     const std::int64_t only = RandomRoadEnvironment("VEK_PANEL_ROUND_TRIP_TYPE", -1);
-    std::set<std::uint16_t> families;
-    for (const TDevicePaneDescriptor& entry :
-         std::vector<TDevicePaneDescriptor>(TVfhSoDevicePaneFactory::Instance()->GetDescriptors())) {
-        const std::uint16_t type = entry.Descriptor->GetTypeId();
-        if ((only >= 0 && type != only) || entry.Kind == vfhPaneKindModule || families.count(type)) continue;
-        // Only the families whose panes write and read their device.
-        {
-            std::unique_ptr<TVfhSoCaDevicePane> probe = NewPane(type);
-            const bool writes = probe->WriteAction() && probe->ReadAction();
-            Factory.clear();
-            FactoryMessages = TRandomPaneConfiguration::Messages(*probe);
-            if (writes && entry.Kind != vfhPaneKindReceiver &&
-                probe->Client().State() != TVfcStorageAbstractClient::vfcClientPendingInvalid) {
-                const TVfcByteDynArray image = TPaneImage::Of(*probe);
-                Factory.assign(image.begin(), image.end());
-            }
-            Drop(probe);
-            if (!writes) continue;
+    const std::uint16_t type = GetParam();
+    if (only >= 0 && type != only) GTEST_SKIP() << "VEK_PANEL_ROUND_TRIP_TYPE=" << only;
+    TDevicePaneDescriptor entry;
+    ASSERT_TRUE(TVfhSoDevicePaneFactory::Instance()->FindByDeviceType(type, entry)) << type;
+    if (entry.Kind == vfhPaneKindModule) GTEST_SKIP() << "a module's pane";
+    // Only the families whose panes write and read their device.
+    {
+        std::unique_ptr<TVfhSoCaDevicePane> probe = NewPane(type);
+        const bool writes = probe->WriteAction() && probe->ReadAction();
+        Factory.clear();
+        FactoryMessages = TRandomPaneConfiguration::Messages(*probe);
+        if (writes && entry.Kind != vfhPaneKindReceiver &&
+            probe->Client().State() != TVfcStorageAbstractClient::vfcClientPendingInvalid) {
+            const TVfcByteDynArray image = TPaneImage::Of(*probe);
+            Factory.assign(image.begin(), image.end());
         }
-        families.insert(type);
-        const std::string family =
-            std::string(entry.Descriptor->GetModelName()) + " (type " + std::to_string(type) + ")";
-        const auto started = std::chrono::steady_clock::now();
-        TRandomRoadTally tally;
-        std::unique_ptr<TRoadLine> line;
-        if (entry.Kind != vfhPaneKindReceiver) {
-            line = MakeLine(entry);
-            if (!line) continue;
-            const std::string changed = FactoryReadAndWrittenBack(type, *line);
-            EXPECT_EQ(changed, "") << family << ": the factory panel read and written back";
-        }
-        for (const std::int64_t seed : seeds.Of(type, kPanelFoundBy))
-            for (const bool overOther : {false, true}) {
-                // A receiver starts each road with its own settings.
-                if (entry.Kind == vfhPaneKindReceiver) {
-                    Drop();
-                    Unplug(line);
-                    line = MakeLine(entry, !overOther);
-                    if (!line) break;
-                }
-                if (!line) break;
-                tally.Add(seed, overOther ? "over another configuration" : "over the factory settings",
-                          Road(entry, *line, static_cast<std::uint64_t>(seed), overOther), seeds.Long());
-            }
-        Drop();
-        Unplug(line);
-        std::printf("%s: %d roads in %.1f s\n", family.c_str(), tally.Tried(),
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-        std::fflush(stdout);
-        if (tally.Empty()) continue;
-        ADD_FAILURE() << family << ", " << tally.Tried() << " roads:\n" << tally.Summary();
+        Drop(probe);
+        if (!writes) GTEST_SKIP() << "the pane neither writes nor reads its device";
     }
-    EXPECT_GE(families.size(), only >= 0 ? 1u : 14u) << "every panel and receiver family is tried";
+    const std::string family = std::string(entry.Descriptor->GetModelName()) + " (type " + std::to_string(type) + ")";
+    const auto started = std::chrono::steady_clock::now();
+    TRandomRoadTally tally;
+    std::unique_ptr<TRoadLine> line;
+    if (entry.Kind != vfhPaneKindReceiver) {
+        line = MakeLine(entry);
+        ASSERT_NE(line, nullptr) << family << ": no simulated device";
+        const std::string changed = FactoryReadAndWrittenBack(type, *line);
+        EXPECT_EQ(changed, "") << family << ": the factory panel read and written back";
+    }
+    for (const std::int64_t seed : seeds.Of(type, kPanelFoundBy))
+        for (const bool overOther : {false, true}) {
+            // A receiver starts each road with its own settings.
+            if (entry.Kind == vfhPaneKindReceiver) {
+                Drop();
+                Unplug(line);
+                line = MakeLine(entry, !overOther);
+                if (!line) break;
+            }
+            if (!line) break;
+            tally.Add(seed, overOther ? "over another configuration" : "over the factory settings",
+                      Road(entry, *line, static_cast<std::uint64_t>(seed), overOther), seeds.Long());
+        }
+    Drop();
+    Unplug(line);
+    std::printf("%s: %d roads in %.1f s\n", family.c_str(), tally.Tried(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    std::fflush(stdout);
+    EXPECT_GT(tally.Tried(), 0) << family << ": no road tried";
+    if (!tally.Empty()) ADD_FAILURE() << family << ", " << tally.Tried() << " roads:\n" << tally.Summary();
+}
+
+// Each family a test of its own, so that they run side by side.
+INSTANTIATE_TEST_SUITE_P(Families, EveryFamilyPanelRoundTrip, ::testing::ValuesIn(Offered), TOfferedTypeName());
+
+// The roads take their families from "Новый"'s list (kept in step with the
+// window by CardEditorsOffered) and pass over a pane that neither writes nor
+// reads its device: every panel and receiver pane must do both.
+class RoadFamilies : public ScannedServerFixture {
+protected:
+    static void SetUpTestSuite() { RegisterWorkbenchUI(); }
+};
+
+TEST_F(RoadFamilies, EveryPanelAndReceiverWritesAndReadsItsDevice)
+{
+    std::vector<std::uint16_t> roads;
+    for (const std::uint16_t type : Offered) {
+        TDevicePaneDescriptor entry;
+        ASSERT_TRUE(TVfhSoDevicePaneFactory::Instance()->FindByDeviceType(type, entry)) << type;
+        if (entry.Kind == vfhPaneKindModule) continue;
+        std::unique_ptr<TVfhSoCaDevicePane> probe =
+            VfcInTransaction(Server, [&] { return TVfhSoDevicePaneFactory::Instance()->CreatePane(type, Root()); });
+        EXPECT_TRUE(probe->WriteAction() && probe->ReadAction()) << entry.Descriptor->GetModelName();
+        VfcInTransaction(Server, [&] { probe.reset(); });
+        roads.push_back(type);
+    }
+    EXPECT_GE(roads.size(), 14u) << "every panel and receiver family is tried";
 }
 
 // ---------------------------------------------------------------------------

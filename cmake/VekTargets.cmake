@@ -1,3 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/VekTestSuites.cmake)
+
 # vek_library(<name> FOLDERS <dir>... [DEPS <target>...] [NO_TESTS] [QT])
 # Builds one static library from every source below the folders, one test
 # program from the *_test.cpp files and one replay test per *_fuzz.cpp file.
@@ -89,6 +91,7 @@ vek_add_test_suites(\"$<TARGET_FILE:${name}_tests>\" \"QT_QPA_PLATFORM=offscreen
         # their diagnostic logs in the build tree, not in the user's own.
         set_tests_properties(${fuzz_name}_replay PROPERTIES
           ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VEK_LOG_DIR=${CMAKE_BINARY_DIR}/test-logs")
+        vek_test_cost(${fuzz_name}_replay)
       endif()
     endforeach()
   endif()

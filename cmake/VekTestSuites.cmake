@@ -1,3 +1,37 @@
+# What the longest tests cost, in seconds of one core under the sanitizers
+# (the optimised build keeps about the same order): a regular expression on
+# the test's name, then its cost. ctest starts the costliest tests first, so
+# that a parallel run does not end on one of them alone; on a fresh build
+# folder it has no times of an earlier run to order them by, and without
+# these would start them in the order they were added.
+set(VEK_TEST_COSTS
+  "^Families/CardEditors/(Tesolin|Gravet|Fennik)" 120
+  "^TesolinFiles_fuzz_replay$" 100
+  "^Families/CardEditors/(Delvan|Cordane|Ambrel)" 60
+  "^EveryFamilyFileRoundTrip$" 50
+  "^(CarvexWindow|ReceiversWindow|DeviceIOWindow)$" 40
+  "^Families/CardEditors/" 25
+  "^Families/EveryFamilyPanelRoundTrip/Tesolin" 35
+  "^ElvostWindow$" 25
+  "^EveryFamily" 20
+  "Window$" 12
+  "^HiddenCodesOnThePanel$" 15
+  "^Families/EveryFamilyExtremes/" 10
+  "^Families/EveryFamilyPanelRoundTrip/" 9
+)
+
+# Gives the test its cost where VEK_TEST_COSTS names one.
+function(vek_test_cost test)
+  set(costs ${VEK_TEST_COSTS})
+  while(costs)
+    list(POP_FRONT costs pattern cost)
+    if(test MATCHES "${pattern}")
+      set_tests_properties("${test}" PROPERTIES COST ${cost})
+      return()
+    endif()
+  endwhile()
+endfunction()
+
 # Read by ctest: adds one test per test suite of a test program (per suite and
 # parameter for value-parameterized suites), running the program filtered to
 # it. Starting a test program (loading it, registering every class as the
@@ -42,6 +76,7 @@ function(vek_add_test_suites program environment)
         list(APPEND names "${name}")
         add_test("${name}" "${program}" "--gtest_filter=${filter}")
         set_tests_properties("${name}" PROPERTIES ENVIRONMENT "${environment}")
+        vek_test_cost("${name}")
       endif()
     endif()
   endforeach()
