@@ -75,6 +75,15 @@ inline void Fill(TVfcStorageAbstractClient* c, TVfhElvost* panel)
         auto* fob = TVfhElvostExpansion::Create<TVfhElvostRemoteControl>(c, panel, 131, id);
         fob->Serial = "00:00:83:01:" + std::to_string(10 + id) + ":02";
     }
+    // Every module the panel keeps a record of has a serial, as one
+    // registered or typed by a user has.
+    for (TObject* o : c->GetInstances(TVfhElvostExpansion::StaticClassInfo())) {
+        auto* module = static_cast<TVfhElvostExpansion*>(o);
+        if (!module->Serial.empty() || TVfhElvostExpansion::MaxIdOf(module->TypeId) <= 0) continue;
+        static constexpr char Hex[] = "0123456789ABCDEF";
+        const auto byte = [](unsigned v) { return std::string{Hex[(v >> 4) & 15], Hex[v & 15]}; };
+        module->Serial = "00:5E:" + byte(module->TypeId) + ":" + byte(unsigned(module->Id)) + ":00:01";
+    }
 }
 
 } // namespace Vek::ElvostSample

@@ -85,7 +85,10 @@ protected:
         AnswerModal<QMessageBox>(
             [text, button](QMessageBox* box) {
                 *text = box->text();
-                box->button(button)->click();
+                QAbstractButton* answer = box->button(button);
+                EXPECT_NE(answer, nullptr) << box->text().toStdString();
+                if (answer) answer->click();
+                else box->reject();
             },
             attempts);
         return text;

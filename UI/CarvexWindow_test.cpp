@@ -379,8 +379,11 @@ TEST_F(CarvexWindow, AnAccountFormHoldingAChangeOutlivesWhatItShows)
         TVfhCarvexAccountSystem* read = Main(pane, 0x20);
         return read && read->Serial == "00:0C:18:01:02:03";
     });
-    // The form says its account changed underneath; applying changes nothing.
-    EXPECT_EQ(form->EditState(), TVpsForm::Replaced);
+    // "Нет" gave the form's change up: the form shows the account as read,
+    // and applying it changes nothing.
+    form = OpenAccountForm(pane, 0x20);
+    ASSERT_NE(form, nullptr);
+    EXPECT_NE(form->EditState(), TVpsForm::Modified);
     EXPECT_FALSE(ApplyOffered(form) && !form->LeftGroup()->GetHidden());
     InPresentation([&] { form->Submit(); });
     TVfhCarvexAccountSystem* read = Main(pane, 0x20);

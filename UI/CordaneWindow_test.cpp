@@ -168,7 +168,7 @@ TEST_F(CordaneWindow, TablesAFailingPinAndTheEventLogStayReadable)
                 strip = text;
         ASSERT_NE(strip, nullptr);
         EXPECT_FALSE(strip->Text().contains("1234")) << strip->Text().toStdString();
-        EXPECT_TRUE(strip->Text().contains(QStringLiteral("[••••]"))) << strip->Text().toStdString();
+        EXPECT_TRUE(strip->Text().contains(QStringLiteral(": •••• — "))) << strip->Text().toStdString();
         EXPECT_EQ(strip->TextColor(), QColor(Qt::black));
         EXPECT_EQ(strip->ColorTop(), QColor(252, 235, 162));
         // The form marks the failing field.

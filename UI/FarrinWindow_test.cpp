@@ -86,7 +86,9 @@ TEST_F(FarrinWindow, EditsGoToThePanelAndComeBackThroughAFile)
     TVfhSoCaDevicePane& edited = NewFarrin();
     VfcInTransaction(edited.Client(), [&] {
         ById<TVfhFarrinZone>(edited, 3)->SetZoneType(&edited.Client(), 9);
-        auto* user = TVfhFarrinUser::Create(&edited.Client(), static_cast<TVfhFarrin*>(edited.Device()), 1);
+        // A new configuration holds the ten users the panel always has.
+        auto* user = ById<TVfhFarrinUser>(edited, 1);
+        ASSERT_NE(user, nullptr);
         user->Code = "123456";
         edited.Client().UpdateInstance(user);
     });
