@@ -38,6 +38,9 @@ class BusyPaneWindow : public PanelWindow {
 protected:
     void TearDown() override
     {
+        // A box still awaited (one that should never come) is no business
+        // of the next test's.
+        *Awaiting = false;
         PanelWindow::TearDown();
         Host.reset();
         if (Line) Line->Stop();
@@ -79,11 +82,13 @@ protected:
         for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     }
     // The next message box's text, answered with the button; empty until it came.
-    static std::shared_ptr<QString> Answer(QMessageBox::StandardButton button, int attempts = 3000)
+    std::shared_ptr<bool> Awaiting = std::make_shared<bool>(true);
+    std::shared_ptr<QString> Answer(QMessageBox::StandardButton button, int attempts = 3000)
     {
         auto text = std::make_shared<QString>();
         AnswerModal<QMessageBox>(
-            [text, button](QMessageBox* box) {
+            [text, button, awaiting = Awaiting](QMessageBox* box) {
+                if (!*awaiting) return;
                 *text = box->text();
                 QAbstractButton* answer = box->button(button);
                 EXPECT_NE(answer, nullptr) << box->text().toStdString();
