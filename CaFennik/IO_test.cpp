@@ -305,5 +305,10 @@ TEST(FennikImage, OrdinaryUsersComeBackWithTheirNamesAndPhones)
     ExpectOrdinaryUsersComeBackWithTheirNamesAndPhones<TFennikImageModel, TVfhFennikTraits>();
 }
 
+TEST(FennikImage, EveryUserShowsWhatTheWriteGivesOnEveryCodePage)
+{
+    ExpectEveryUserShownAsTheWriteGivesIt<TFennikImageModel, TVfhFennikTraits>();
+}
+
 } // namespace
 } // namespace Vek::Testing

@@ -292,5 +292,10 @@ TEST(GravetImage, OrdinaryUsersComeBackWithTheirNamesAndPhones)
     ExpectOrdinaryUsersComeBackWithTheirNamesAndPhones<TGravetImageModel, TVfhGravetTraits>();
 }
 
+TEST(GravetImage, EveryUserShowsWhatTheWriteGivesOnEveryCodePage)
+{
+    ExpectEveryUserShownAsTheWriteGivesIt<TGravetImageModel, TVfhGravetTraits>();
+}
+
 } // namespace
 } // namespace Vek::Testing

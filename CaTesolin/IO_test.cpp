@@ -406,5 +406,10 @@ TEST(TesolinImage, OrdinaryUsersComeBackWithTheirNamesAndPhones)
     ExpectOrdinaryUsersComeBackWithTheirNamesAndPhones<TTesolinImageModel, TVfhTesolinTraits>();
 }
 
+TEST(TesolinImage, EveryUserShowsWhatTheWriteGivesOnEveryCodePage)
+{
+    ExpectEveryUserShownAsTheWriteGivesIt<TTesolinImageModel, TVfhTesolinTraits>();
+}
+
 } // namespace
 } // namespace Vek::Testing
