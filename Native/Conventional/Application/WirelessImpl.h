@@ -600,10 +600,10 @@ TVfcEditor* TVfhWirelessPendantButtonT<W>::ActionSourceEditor(TObject*, TObject*
         return TVfcEditorLookupInstanceMonitored::Create<VfhWireless::TEditorButtonSource<W, typename W::Group>>(
             client, instance, SVfhUndefined);
     }
-    // A group or output action keeps the number of what it acts on, item 1
-    // when it names none: such an action names a group or an output, and one
-    // that names none (from a file, or with no output on the panel) is
-    // refused rather than written as item 1.
+    // The panel keeps the number of what a group or output action acts on,
+    // and item 1 for none: such an action names one, and a button that names
+    // none (from a file, or with no output on the panel) is refused rather
+    // than written as item 1.
     if (VfhIsGroupAction(button->Action))
         return TVfcEditorLookupInstanceMonitored::Create<VfhWireless::TEditorButtonSource<W, typename W::Group>>(
             client, instance, std::string());
