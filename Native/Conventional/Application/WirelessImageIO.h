@@ -923,14 +923,8 @@ protected:
             auto* device = existing.ExtractByTypeAndId<Expansion>(typeCode, id);
             if (!device) device = make(kind, id, typeCode);
             read(kind, device, slot - 1);
-            // A device written without a serial (one added by hand that no
-            // registration has told of) keeps the free slot's FF bytes: it
-            // has none.
-            const TVfhImageField serialField = L.Expansions.Field(slot, ExpansionEntry::Serial);
-            const auto serial = R.Bytes(serialField);
-            device->Serial = R.AllEqual(serialField, 0xFF)
-                                 ? std::string()
-                                 : MacAddressToText({0x00, 0x08, typeCode, serial[0], serial[1], serial[2]});
+            const auto serial = R.Bytes(L.Expansions.Field(slot, ExpansionEntry::Serial));
+            device->Serial = MacAddressToText({0x00, 0x08, typeCode, serial[0], serial[1], serial[2]});
             device->FirmwareVersion =
                 std::uint16_t(R.Get(L.Expansions.Field(slot, ExpansionEntry::FirmwareVersion)));
             C->UpdateInstance(device);
