@@ -245,11 +245,6 @@ template <class W>
 void TVfhWirelessExpansionRadioT<W>::InitializeDefaults(TVfcStorageAbstractClient* client)
 {
     W::Expansion::InitializeDefaults(client);
-    // One added from its list has, until its registration reports its own,
-    // the serial its type's address gives with the device's bytes all ones:
-    // what the panel is given for it and reads back.
-    if (this->Serial.empty() && this->Descriptor)
-        this->Serial = MacAddressToText(this->Descriptor->GetSerialTemplate());
     if (!client) return;
     Battery = VfhWireless::OwnItem(client, this, Battery);
     Communicator = VfhWireless::OwnItem(client, this, Communicator);
