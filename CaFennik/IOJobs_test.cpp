@@ -13,8 +13,6 @@ struct TFennikJobs {
     using SetSettings = TVfhCaFennikIOJobSetSettings;
     static constexpr std::uint16_t TypeId = 144;
     static constexpr std::uint32_t ImageSize = VfhFennikImage::ImageSize;
-    // "Все" troubles read with a record for each of the eleven types.
-    static constexpr std::size_t TroubleLinksUnderAll = 11;
     static constexpr bool EveryCodeSixDigits = true;
     static void CheckRead(TFennikImageModel& m)
     {

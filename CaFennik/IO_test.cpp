@@ -208,8 +208,10 @@ TEST(FennikImage, TheParserReadsWhatTheDeviceWrote)
     std::sort(zones.begin(), zones.end());
     EXPECT_EQ(zones, (std::vector<std::int32_t>{2, 3, 5, 6, 7, 8}));  // zone 4 is gone
     auto* troubles = m.OutputOf(m.Expansion<TVfhFennikExpansionSensorPentwick>(1), 2);
+    // "Все" as the editors make it: no record under it, which would compare
+    // and save as another list.
     EXPECT_EQ(troubles->ReactionTroublesType, vfhListAll);
-    EXPECT_EQ(m.All<TVfhFennikOutputReactionTrouble>().size(), 11u);
+    for (auto* r : m.All<TVfhFennikOutputReactionTrouble>()) EXPECT_NE(r->Output, troubles) << int(r->TroubleType);
     EXPECT_EQ(m.Panel->CodePage, 1);
     EXPECT_EQ(m.Panel->FirmwareUpdateUrl, "ftp://");
     EXPECT_EQ(m.Panel->ArmConfirmationOutput, m.OutputOf(m.Expansion<TVfhFennikExpansionSensorPentwick>(1), 2));
@@ -303,6 +305,11 @@ TEST(FennikImage, SpecialUsersComeBackAsWrittenAndAMissingOneAsNew)
 TEST(FennikImage, OrdinaryUsersComeBackWithTheirNamesAndPhones)
 {
     ExpectOrdinaryUsersComeBackWithTheirNamesAndPhones<TFennikImageModel, TVfhFennikTraits>();
+}
+
+TEST(FennikImage, EveryUserShowsWhatTheWriteGivesOnEveryCodePage)
+{
+    ExpectEveryUserShownAsTheWriteGivesIt<TFennikImageModel, TVfhFennikTraits>();
 }
 
 } // namespace

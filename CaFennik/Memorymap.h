@@ -124,7 +124,6 @@ inline constexpr VfhWirelessImage::TImageLayout Layout{
     .OutputGroups = GroupsList,
     .OutputZones = ZonesList,
     .OutputTroubles = TroublesList,
-    .TroublesListedWhenAll = true,
     .Expansions = Expansions,
     .Fobs = Fobs,
     .Zones = Zones,

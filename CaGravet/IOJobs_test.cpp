@@ -13,8 +13,6 @@ struct TGravetJobs {
     using SetSettings = TVfhCaGravetIOJobSetSettings;
     static constexpr std::uint16_t TypeId = 148;
     static constexpr std::uint32_t ImageSize = VfhGravetImage::ImageSize;
-    // "Все" troubles read with a record for each of the eleven types.
-    static constexpr std::size_t TroubleLinksUnderAll = 11;
     static void CheckRead(TGravetImageModel& m)
     {
         EXPECT_EQ(m.All<TVfhGravetExpansionSensorPentwick>().size(), 1u);

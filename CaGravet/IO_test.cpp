@@ -197,8 +197,10 @@ TEST(GravetImage, TheParserReadsWhatTheDeviceWrote)
     EXPECT_EQ(m.Expansion<TVfhGravetExpansionKeyboardCorvand>(1), nullptr);
     EXPECT_NE(m.Expansion<TVfhGravetExpansionKeyboardMildrew>(1), nullptr);
     auto* troubles = m.OutputOf(m.Expansion<TVfhGravetExpansionSensorPentwick>(2), 2);
+    // "Все" as the editors make it: no record under it, which would compare
+    // and save as another list.
     EXPECT_EQ(troubles->ReactionTroublesType, vfhListAll);
-    EXPECT_EQ(m.All<TVfhGravetOutputReactionTrouble>().size(), 11u);
+    for (auto* r : m.All<TVfhGravetOutputReactionTrouble>()) EXPECT_NE(r->Output, troubles) << int(r->TroubleType);
     EXPECT_EQ(m.Panel->FirmwareUpdateUrl, "ftp://");
     EXPECT_EQ(m.Panel->CodePage, 1);
 
@@ -290,6 +292,11 @@ TEST(GravetImage, SpecialUsersComeBackAsWrittenAndAMissingOneAsNew)
 TEST(GravetImage, OrdinaryUsersComeBackWithTheirNamesAndPhones)
 {
     ExpectOrdinaryUsersComeBackWithTheirNamesAndPhones<TGravetImageModel, TVfhGravetTraits>();
+}
+
+TEST(GravetImage, EveryUserShowsWhatTheWriteGivesOnEveryCodePage)
+{
+    ExpectEveryUserShownAsTheWriteGivesIt<TGravetImageModel, TVfhGravetTraits>();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "Native/Conventional/Application/AddressText.h"
 #include "Native/Conventional/Application/PanelImage.h"
 
 namespace Vek::VfhQuendralImage {
@@ -150,19 +151,16 @@ std::uint8_t PowerCheckModeFromBits(std::uint8_t bits) noexcept;
 
 // ---- Server record ---------------------------------------------------------------
 
-// An address text: one to four parts separated by dots, each decimal (a
-// leading zero changes nothing) or hexadecimal (0x), the last part filling
-// the bytes that remain (10.5 is 10.0.0.5). The four bytes first octet
-// first; none when the text is no such address ("1.2.3.256").
-std::optional<std::array<std::uint8_t, 4>> ParseIPv4(std::string_view text) noexcept;
-// Digits and dots alone: a text that can only be meant as an address (no
-// host name is a number), so that one ParseIPv4 refuses is a mistyped
-// address, never a name to send.
-bool LooksNumeric(std::string_view text) noexcept;
+// An address text as the panel's firmware converts it (the model shows
+// numeric addresses so too).
+inline std::optional<std::array<std::uint8_t, 4>> ParseIPv4(std::string_view text) noexcept
+{
+    return VfhParseIPv4(text);
+}
 // The bytes the record's address field gets: those of an address other than
 // 0.0.0.0 and 255.255.255.255; none when the text goes to the name field.
 std::optional<std::array<std::uint8_t, 4>> ServerAddressBytes(std::string_view text) noexcept;
 // Dotted decimal text of four bytes.
-std::string DottedText(std::span<const std::uint8_t> bytes);
+inline std::string DottedText(std::span<const std::uint8_t> bytes) { return VfhDottedText(bytes); }
 
 } // namespace Vek::VfhQuendralImage

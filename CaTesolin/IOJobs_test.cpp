@@ -13,8 +13,6 @@ struct TTesolinJobs {
     using SetSettings = TVfhCaTesolinIOJobSetSettings;
     static constexpr std::uint16_t TypeId = 147;
     static constexpr std::uint32_t ImageSize = VfhTesolinImage::ImageSize;
-    // "Все" troubles read with no records.
-    static constexpr std::size_t TroubleLinksUnderAll = 0;
     static void CheckRead(TTesolinImageModel& m)
     {
         EXPECT_EQ(m.All<TVfhTesolinExpansionSensorWireless>().size(), 3u);

@@ -406,5 +406,33 @@ TEST(TesolinImage, OrdinaryUsersComeBackWithTheirNamesAndPhones)
     ExpectOrdinaryUsersComeBackWithTheirNamesAndPhones<TTesolinImageModel, TVfhTesolinTraits>();
 }
 
+TEST(TesolinImage, EveryUserShowsWhatTheWriteGivesOnEveryCodePage)
+{
+    ExpectEveryUserShownAsTheWriteGivesIt<TTesolinImageModel, TVfhTesolinTraits>();
+}
+
+// A radio sensor's zone numbered 2, where zone 2 of the panel's input was:
+// the sensor's byte names it, and a read gives it back with the sensor's
+// input, byte for byte.
+TEST(TesolinImage, ARadioSensorsZoneAmongThePanelsInputsComesBack)
+{
+    TTesolinImageModel m;
+    auto* sensor = m.NewExpansion<TVfhTesolinExpansionSensorWireless>(1, 132);
+    auto* zone = m.NewZone(7);
+    m.InTransaction([&] {
+        m.Client->DeleteInstance(m.Zone(2));
+        zone->SetInput(m.Client, m.Item<TVfhNativeDeviceItemInput>(sensor, 1));
+    });
+    m.Set(zone, "Id", TVfcDataAccessorOrdinal32S::FromValue(2));
+    ASSERT_EQ(zone->Id, 2);
+    const TImage image = m.Generate();
+    TTesolinImageModel read;
+    read.Parse(image);
+    ASSERT_NE(read.Zone(2), nullptr);
+    ASSERT_NE(read.Zone(2)->Input, nullptr);
+    EXPECT_EQ(read.Zone(2)->Input->Device->TypeId, 132);
+    EXPECT_EQ(read.Generate(), image);
+}
+
 } // namespace
 } // namespace Vek::Testing

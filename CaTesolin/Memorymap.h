@@ -148,7 +148,6 @@ inline constexpr VfhWirelessImage::TImageLayout Layout{
     .OutputGroups = {GroupsSet},
     .OutputZones = {ZonesSet},
     .OutputTroubles = {TroublesSet},
-    .TroublesListedWhenAll = false,
     .Expansions = Expansions,
     .Fobs = Fobs,
     .ArmConfirmationBits = 35,

@@ -217,7 +217,13 @@ public:
             if (!client.Catalogue().GetMetadata(chosen.Instance)->TryGetAttributeByName(chosen.Attribute, a)) continue;
             const TVfcDataContainer old = a->ReadFor(&client, chosen.Instance);
             const std::size_t messages = FPane.ValidationMessages().size();
+            // A technician choosing a panel's code page renames what the page
+            // cannot hold in the page's own alphabet (the names' editors
+            // follow the page), rather than giving up the page.
+            const bool codePage = a->Name() == "CodePage";
+            const TNamed named = codePage ? Named() : TNamed{};
             if (!edits.Edit(chosen.Instance, *a)) continue;
+            if (codePage) Mend(edits, named);
             if (FPane.ValidationMessages().size() > messages && client.ContainsInstance(chosen.Instance)) {
                 try {
                     VfcInTransaction(client, [&] { a->SetValue(&client, chosen.Instance, old); });
@@ -236,16 +242,7 @@ public:
         TVfcStorageAbstractClient& client = FPane.Client();
         TRandomEdits edits(client, random);
         edits.TypeMasked = &TypeThroughMask;
-        for (int round = 0; round < 6 && !FPane.ValidationMessages().empty(); ++round) {
-            std::vector<std::pair<TObject*, const TVfcMetadataAttribute*>> named;
-            for (const TVfcMetadataValidationMessage& m : FPane.ValidationMessages())
-                if (m.Instance && m.Attribute) named.emplace_back(m.Instance, m.Attribute);
-            for (const auto& [instance, attribute] : named)
-                for (int attempt = 0; attempt < 12; ++attempt) {
-                    if (!client.ContainsInstance(instance) || !Names(instance, attribute)) break;
-                    edits.Edit(instance, *attribute);
-                }
-        }
+        for (int round = 0; round < 6 && !FPane.ValidationMessages().empty(); ++round) Mend(edits, {});
     }
 
     // The pane's validation messages, one a line, in no store's order: the
@@ -264,6 +261,29 @@ public:
     }
 
 private:
+    // What the pane's validation messages name, in their order (never the
+    // objects' places in memory: a seed makes the same edits every time).
+    using TNamed = std::vector<std::pair<TObject*, const TVfcMetadataAttribute*>>;
+    TNamed Named() const
+    {
+        TNamed named;
+        for (const TVfcMetadataValidationMessage& m : FPane.ValidationMessages())
+            if (m.Instance && m.Attribute) named.emplace_back(m.Instance, m.Attribute);
+        return named;
+    }
+    // Each attribute a message names, but those named before, set again
+    // through its editor a few times until its message goes.
+    void Mend(TRandomEdits& edits, const TNamed& before)
+    {
+        TVfcStorageAbstractClient& client = FPane.Client();
+        for (const auto& [instance, attribute] : Named()) {
+            if (std::find(before.begin(), before.end(), std::pair{instance, attribute}) != before.end()) continue;
+            for (int attempt = 0; attempt < 12; ++attempt) {
+                if (!client.ContainsInstance(instance) || !Names(instance, attribute)) break;
+                edits.Edit(instance, *attribute);
+            }
+        }
+    }
     bool Names(TObject* instance, const TVfcMetadataAttribute* attribute) const
     {
         for (const TVfcMetadataValidationMessage& m : FPane.ValidationMessages())

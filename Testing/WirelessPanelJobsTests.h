@@ -7,10 +7,8 @@
 //   W (its traits), Model (its image model fixture, with BuildRich()),
 //   Connection and SetSettings (its jobs), TypeId and ImageSize,
 //   CheckRead(model) (what the rich model read back holds), BeyondTable(model)
-//   (adds a radio device numbered beyond its table), TroubleLinksUnderAll
-//   (the trouble records an output's "Все" troubles list reads with: every
-//   trouble type where the family lists them all, else none), and
-//   EveryCodeSixDigits when given (the family takes no shorter user code).
+//   (adds a radio device numbered beyond its table), and EveryCodeSixDigits
+//   when given (the family takes no shorter user code).
 #include "Testing/PanelJobsTests.h"
 
 namespace Vek::Testing {
@@ -203,7 +201,7 @@ TYPED_TEST_P(WirelessPanelJobs, AReadOfWholeListsLeavesNoLinksTheModelHeldBefore
     EXPECT_EQ(owned.template operator()<Z>(zonal, &Z::Output), 0u);
     EXPECT_EQ(owned.template operator()<T>(zonal, &T::Output), 0u);
     EXPECT_EQ(owned.template operator()<T>(quiet, &T::Output), 0u);
-    EXPECT_EQ(owned.template operator()<T>(alarmed, &T::Output), Family::TroubleLinksUnderAll);
+    EXPECT_EQ(owned.template operator()<T>(alarmed, &T::Output), 0u);
     EXPECT_EQ(owned.template operator()<UG>(user, &UG::User), 0u);
     EXPECT_EQ(owned.template operator()<UO>(user, &UO::User), 0u);
 

@@ -100,4 +100,47 @@ void ExpectOrdinaryUsersComeBackWithTheirNamesAndPhones()
     EXPECT_EQ(read.Generate(), image);
 }
 
+// What the panel keeps of every user, shown as a write gives it: the
+// remote-control rights granted (the image holds them so whatever the model
+// says), and a special user's name on every code page of the panel: one the
+// page cannot hold is not written as the blanks the page would make of it,
+// and a read keeps the caption; one it holds comes back.
+template <class Model, class W>
+void ExpectEveryUserShownAsTheWriteGivesIt()
+{
+    using User = typename W::User;
+    const auto user = [](Model& m, std::int32_t id) -> User* {
+        for (User* u : m.template All<User>())
+            if (u->Id == id) return u;
+        return nullptr;
+    };
+    const auto granted = [](User* u) { return u->AllowRCArm && u->AllowRCDisarm && u->AllowRCOutputManagement; };
+    const std::int32_t admin = W::OrdinaryUsers + 1, second = W::OrdinaryUsers + 2;
+    for (const std::uint8_t page : {0, 1, 2}) {
+        SCOPED_TRACE("code page index " + std::to_string(page));
+        Model m;
+        for (User* u : m.template All<User>()) EXPECT_TRUE(granted(u)) << "new user " << u->Id;
+        m.InTransaction([&] {
+            m.Panel->CodePage = page;
+            m.Client->UpdateInstance(m.Panel);
+            User* ordinary = User::Create(m.Client, m.Panel, 1, "Guard");
+            ordinary->AllowRCArm = ordinary->AllowRCDisarm = false;
+            m.Client->UpdateInstance(ordinary);
+            // A name read from a panel that held one the page has.
+            user(m, second)->Name = "Admin 2";
+            m.Client->UpdateInstance(user(m, second));
+        });
+        const auto image = m.Generate();
+        Model read;
+        read.Parse(image);
+        ASSERT_EQ(read.Panel->CodePage, page);
+        for (const std::int32_t id : {admin, second}) {
+            ASSERT_NE(user(read, id), nullptr) << id;
+            EXPECT_EQ(user(read, id)->Name, user(m, id)->Name) << "user " << id;
+        }
+        for (User* u : read.template All<User>()) EXPECT_TRUE(granted(u)) << "read user " << u->Id;
+        EXPECT_EQ(read.Generate(), image);
+    }
+}
+
 } // namespace Vek::Testing

@@ -238,6 +238,10 @@ TEST_P(EveryFamilyExtremes, WhatEveryEditorAdmitsComesBackFromTheFileAndTheDevic
         std::unique_ptr<TVfhSoCaDevicePane> probe = NewPane(type);
         writes = probe->WriteAction() && probe->ReadAction();
         saves = probe->SaveAction() != nullptr;
+        // What a new configuration's validation asks for (a group's
+        // account) given first, as a technician gives it before a write.
+        TSeededRandom settle(type);
+        TRandomPaneConfiguration(Server, Renderer, *probe).Correct(settle);
         Factory.clear();
         if (writes && entry.Kind != vfhPaneKindReceiver &&
             probe->Client().State() != TVfcStorageAbstractClient::vfcClientPendingInvalid) {
@@ -334,6 +338,8 @@ TEST_F(EveryFamilyExtremes, TextsTakeOnlyWhatTheDevicesCodePageHolds)
         if (row.FromTheDevice) {
             // The device holds what a new configuration starts from.
             std::unique_ptr<TVfhSoCaDevicePane> probe = NewPane(row.Type);
+            TSeededRandom settle(row.Type);
+            TRandomPaneConfiguration(Server, Renderer, *probe).Correct(settle);
             const TVfcByteDynArray image = TPaneImage::Of(*probe);
             Drop(probe);
             line = Road->MakeLine(entries.at(row.Type));

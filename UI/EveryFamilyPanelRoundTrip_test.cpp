@@ -276,6 +276,10 @@ TEST_P(EveryFamilyPanelRoundTrip, RandomConfigurationsComeBackFromTheDeviceWhole
     {
         std::unique_ptr<TVfhSoCaDevicePane> probe = NewPane(type);
         const bool writes = probe->WriteAction() && probe->ReadAction();
+        // What a new configuration's validation asks for (a group's
+        // account) given first, as a technician gives it before a write.
+        TSeededRandom settle(type);
+        TRandomPaneConfiguration(Server, Renderer, *probe).Correct(settle);
         Factory.clear();
         FactoryMessages = TRandomPaneConfiguration::Messages(*probe);
         if (writes && entry.Kind != vfhPaneKindReceiver &&

@@ -906,6 +906,7 @@ protected:
             client.DeleteInstance(made);
         }
         record.Read(user, GetTailFields(), bytes, position);
+        user->GrantRemoteRights();
         client.UpdateInstance(user);
     }
 };

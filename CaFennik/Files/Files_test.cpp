@@ -259,7 +259,9 @@ TEST_F(FennikFiles, WhatAFileCannotHoldComesBackAsItsCreationGaveIt)
     TModel source;
     source.Edit([&] {
         auto* user = TVfhFennikUser::Create(source.Client, source.Panel, 6, "Шестой");
-        user->AllowRCOutputManagement = true;
+        // A file that says the panel's remote-control rights are not granted
+        // (as an older program wrote it): the panel is given them all the same.
+        user->AllowRCArm = user->AllowRCDisarm = user->AllowRCOutputManagement = false;
         source.C().UpdateInstance(user);
         for (std::int32_t id : {2, 5}) {
             auto* number = source.C().AddInstance(
@@ -295,14 +297,17 @@ TEST_F(FennikFiles, WhatAFileCannotHoldComesBackAsItsCreationGaveIt)
     // The later versions keep the right and the numbers' places.
     TModel target;
     target.Open(Seal(blocks, VfhFennikFileTypeId));
-    EXPECT_TRUE(target.User(6)->AllowRCOutputManagement);
+    const auto granted = [](TVfhFennikUser* u) {
+        return u->AllowRCArm && u->AllowRCDisarm && u->AllowRCOutputManagement;
+    };
+    EXPECT_TRUE(granted(target.User(6)));
     EXPECT_EQ(numbers(target), (std::vector<std::string>{"2 792 1", "5 795 1"}));
     EXPECT_NE(target.Device<TVfhFennikExpansionTavrik>(1)->Caption, "Чердак");
 
     // A file of the older versions alone reads as it always has.
     TModel older;
     older.Open(Seal(Without(blocks, {{21, 4}, {28, 2}}), VfhFennikFileTypeId));
-    EXPECT_FALSE(older.User(6)->AllowRCOutputManagement);
+    EXPECT_TRUE(granted(older.User(6)));
     EXPECT_EQ(numbers(older), (std::vector<std::string>{"1 792 0", "2 795 1"}));
 }
 

@@ -222,7 +222,8 @@ TEST_F(GravetFiles, OutputsNamedByIdAloneComeBackAsTheLowestOfThatId)
         user->SetOutputsControlType(source.Client, vfhListOnlyListed);
         source.C().AddInstance(std::make_unique<TVfhGravetUserOutputControl>(user, source.SensorOutput(2, 2)));
         source.C().UpdateInstance(user);
-        // "Исключить все" with no remote-control right.
+        // "Исключить все", and a file that says no remote-control right (the
+        // panel is given it all the same, and the user opens showing it).
         auto* none = TVfhGravetUser::Create(source.Client, source.Panel, 6, "U6");
         none->Code = "400006";
         none->SetOutputsControlType(source.Client, vfhListNone);
@@ -241,7 +242,7 @@ TEST_F(GravetFiles, OutputsNamedByIdAloneComeBackAsTheLowestOfThatId)
     EXPECT_EQ(kept.All<TVfhGravetUserOutputControl>()[0]->Output, kept.SensorOutput(2, 2));
     EXPECT_EQ(kept.User(5)->OutputsControlType, vfhListOnlyListed);
     EXPECT_EQ(kept.User(6)->OutputsControlType, vfhListNone);
-    EXPECT_FALSE(kept.User(6)->AllowRCOutputManagement);
+    EXPECT_TRUE(kept.User(6)->AllowRCOutputManagement);
 
     // A file of the first versions alone reads as it always has: the lowest
     // output of the Id, and a user's kind of control from its defaults.

@@ -409,24 +409,6 @@ inline constexpr TVfhImageField Duration = VfhImageField::Byte(1);  // seconds
 inline constexpr TVfhImageField TroublesSet = VfhImageField::Set(2, 2);
 } // namespace OutputRecord
 
-// The lists an output record holds for a reaction type: "Клапан" keeps zones
-// only, "Неисправность" troubles only.
-struct TOperands {
-    bool Groups = false;
-    bool Zones = false;
-    bool Troubles = false;
-};
-constexpr TOperands OperandsOf(std::uint8_t reactionType) noexcept
-{
-    switch (reactionType) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 11: case 12: return {true, true, false};
-    case 7: return {false, false, true};
-    case 8: case 9: case 15: return {true, false, false};
-    case 13: return {false, true, false};
-    default: return {};
-    }
-}
-
 // Delivery word bits.
 inline constexpr std::uint32_t DeliveryFinishedBySms = 0;
 inline constexpr std::uint32_t DeliveryStartedWithSms = 3;
@@ -481,9 +463,6 @@ struct TImageLayout {
     TListCodec OutputGroups{};
     TListCodec OutputZones{};
     TListCodec OutputTroubles{};
-    // An all-ones troubles word lists every trouble type (else only kind 1
-    // lists them).
-    bool TroublesListedWhenAll = false;
     TVfhImageTable Expansions{};
     TVfhImageTable Fobs{};
     // Families whose radio sensors are bound to a zone and carry outputs: the

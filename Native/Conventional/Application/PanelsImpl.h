@@ -1340,9 +1340,13 @@ void TVfhPanelGroupT<F>::RegisterAttributes(TVfcMetadataClass* c)
         *c, "Account", TVfcMetadataAttributeAccessorField<&T::Account>::Create(), TVfcDataAccessorOrdinal16U::Class(),
         0, std::make_unique<TVfcMetadataAttributeVisualizerInteger>(true, false));
     account->Caption = "Пультовой номер";
-    // 0 is the account a new panel and a new configuration hold: refusing it
-    // would keep both from being written back as they are.
-    TVfcMetadataAttributeEditorStatic::Create(*account, *c, TVfcEditorIntegerLine::CreateRange(0, 65534, 1));
+    // 0 is the account a new panel and a new configuration hold; a family
+    // whose station ties a group's alarms to its site by the account asks for
+    // one (GroupAccountFirst) before the group is written.
+    std::int32_t firstAccount = 0;
+    if constexpr (requires { F::GroupAccountFirst; }) firstAccount = F::GroupAccountFirst;
+    TVfcMetadataAttributeEditorStatic::Create(*account, *c,
+                                              TVfcEditorIntegerLine::CreateRange(firstAccount, 65534, 1));
     if constexpr (F::GroupAutomatic) {
         VfcAttribute<&T::AutomaticArmEnabled>(*c, "AutomaticArmEnabled", "Автоматическая постановка по расписанию");
         VfcAttribute<&T::AutomaticArmTime>(*c, "AutomaticArmTime", "Время автоматической постановки",

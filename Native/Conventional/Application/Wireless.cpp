@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "Native/Conventional/Application/MemoryLayout.h"
 #include "Native/Conventional/Application/PanelsImpl.h"
 
 namespace Vek {
@@ -42,17 +41,6 @@ std::uint8_t VfhWirelessReactionClass(std::uint8_t reactionType) noexcept
 {
     static constexpr std::uint8_t classes[] = {0, 3, 3, 3, 3, 3, 3, 2, 1, 1, 0, 3, 3, 3, 0, 1};
     return reactionType < std::size(classes) ? classes[reactionType] : 0;
-}
-
-std::uint8_t VfhWirelessOutputKept(std::uint8_t reactionType) noexcept
-{
-    using namespace VfhMeta;
-    const VfhWirelessImage::TOperands operands = VfhWirelessImage::OperandsOf(reactionType);
-    std::uint8_t kept = vfhKeptTiming;
-    if (operands.Groups) kept |= vfhKeptGroups;
-    if (operands.Zones) kept |= vfhKeptZones;
-    if (operands.Troubles) kept |= vfhKeptTroubles;
-    return kept;
 }
 
 const std::vector<std::string>& VfhWirelessTroubleTypeCaptions()

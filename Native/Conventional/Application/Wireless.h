@@ -75,9 +75,22 @@ struct TVfhWirelessSensorRelays {
 const std::vector<std::string>& VfhWirelessReactionTypeCaptions();
 std::uint8_t VfhWirelessReactionClass(std::uint8_t reactionType) noexcept;
 // What the radio panels' image keeps of an output of the reaction type
-// (VfhMeta::TVfhOutputKept): the lists its record is written with, and the
-// timing under every type.
-std::uint8_t VfhWirelessOutputKept(std::uint8_t reactionType) noexcept;
+// (VfhMeta::TVfhOutputKept): the lists its record is written with ("Клапан"
+// keeps zones only, "Неисправность" troubles only), and the timing under
+// every type. The model's rules and the image's generator and parser all
+// read this one table.
+constexpr std::uint8_t VfhWirelessOutputKept(std::uint8_t reactionType) noexcept
+{
+    using namespace VfhMeta;
+    constexpr std::uint8_t groupsAndZones = vfhKeptTiming | vfhKeptGroups | vfhKeptZones;
+    switch (reactionType) {
+    case 1: case 2: case 3: case 4: case 5: case 6: case 11: case 12: return groupsAndZones;
+    case 7: return vfhKeptTiming | vfhKeptTroubles;
+    case 8: case 9: case 15: return vfhKeptTiming | vfhKeptGroups;
+    case 13: return vfhKeptTiming | vfhKeptZones;
+    default: return vfhKeptTiming;
+    }
+}
 const std::vector<std::string>& VfhWirelessTroubleTypeCaptions();
 // The zone types radio panels offer: all but 16, 21 and 22.
 bool VfhWirelessZoneTypeOffered(std::uint8_t type) noexcept;
@@ -93,9 +106,6 @@ struct TVfhWirelessTables {
     static bool ZoneTypeOffered(std::uint8_t type) noexcept { return VfhWirelessZoneTypeOffered(type); }
     // Whether a key fob's alarm cancel (9) may name the group it cancels.
     static constexpr bool AlarmCancelTakesGroup = true;
-    // Whether a key fob's group action may also be left on no group (the
-    // panel then acts on its first group).
-    static constexpr bool GroupActionMayBeUndefined = false;
     // Phone numbers are kept as their digits, without a '+'.
     static constexpr bool PhoneDigitsOnly = true;
     // An output's timing is written whatever its reaction type.
@@ -559,9 +569,13 @@ public:
     void InitializeDefaults(TVfcStorageAbstractClient* client) override;
     // Clearing the input clears the zone's live state.
     void SetInput(TVfcStorageAbstractClient* client, TVfhNativeDeviceItemInput* input);
+    // Bound to a radio sensor's input rather than to one of the panel's.
+    bool OnRadioSensor() const;
     static void RegisterAttributes(TVfcMetadataClass* c);
 
 private:
+    // A zone of the panel's own inputs keeps its number (its Id is fixed).
+    static bool OnPanelInput(TObject*, TObject* instance);
     void WriteInput(TObject* client, const TVfcDataContainer& value);
     static TVfcEditor* InputEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
     static TVfcEditor* IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
@@ -576,6 +590,10 @@ public:
     typename W::UserPhoneNumber* PhoneNumber = nullptr;
 
     void InitializeDefaults(TVfcStorageAbstractClient* client) override;
+    // The panel keeps no remote-control rights for a user: every user is
+    // written with them granted, so a new user, a read one and one opened
+    // from a file that says otherwise all show them granted.
+    void GrantRemoteRights() { this->AllowRCArm = this->AllowRCDisarm = this->AllowRCOutputManagement = true; }
     // The code rule of radio panels (the traits' CheckUserCode).
     static std::string CheckCode(TVfcStorageAbstractClient* client, const typename W::User* user);
     static void RegisterAttributes(TVfcMetadataClass* c);

@@ -48,6 +48,21 @@ std::uint32_t OutputNumber(const TVfhNativeDeviceItem* output)
     return std::uint32_t(VfhWireless::LogicalId<W>(output));
 }
 
+// The lists an output record holds for a reaction type: those the model
+// keeps for it (the family's OutputKept).
+struct TOperands {
+    bool Groups = false;
+    bool Zones = false;
+    bool Troubles = false;
+};
+template <class W>
+TOperands OperandsOf(std::uint8_t reactionType) noexcept
+{
+    const std::uint8_t kept = W::OutputKept(reactionType);
+    return {(kept & VfhMeta::vfhKeptGroups) != 0, (kept & VfhMeta::vfhKeptZones) != 0,
+            (kept & VfhMeta::vfhKeptTroubles) != 0};
+}
+
 inline TVfcDuration Seconds(std::uint32_t n) { return MakeDuration(std::uint16_t(n), TVfcDurationUnits::Seconds); }
 inline TVfcDuration Minutes(std::uint32_t n) { return MakeDuration(std::uint16_t(n), TVfcDurationUnits::Minutes); }
 inline std::uint32_t SecondsOf(const TVfcDuration& d) { return std::uint32_t(d.ToInt64(TVfcDurationUnits::Seconds)); }
@@ -202,7 +217,7 @@ protected:
         Wr.Put(outputs.Field(n, OutputRecord::Inversed), output->Inversed);
         Wr.Put(outputs.Field(n, OutputRecord::AllowUserEditing), output->AllowUserEditing);
         Wr.Set(outputs.Field(n, OutputRecord::Duration), SecondsOf(output->Duration));
-        const TOperands operands = OperandsOf(output->ReactionType);
+        const TOperands operands = OperandsOf<W>(output->ReactionType);
         using G = typename W::OutputReactionGroup;
         using Z = typename W::OutputReactionZone;
         using T = typename W::OutputReactionTrouble;
@@ -279,7 +294,11 @@ protected:
             for (std::uint8_t bit = 0; bit < 8; ++bit)
                 Wr.Put(Header::UserPhoneFlags.Field(n, VfhImageField::Bit(0, bit)), flags[bit]);
         }
-        Wr.SetName(L.UserNames.Field(n, L.NameField), user->Name, CodePage);
+        // A special user's name is its caption, which no one can retype: where
+        // the code page cannot hold it the field stays empty, so that a read
+        // keeps the caption rather than the blanks the page would leave of it.
+        const bool held = user->Id <= W::OrdinaryUsers || TVfhEditorCodePageText::NotHeld(user->Name, CodePage).empty();
+        Wr.SetName(L.UserNames.Field(n, L.NameField), held ? user->Name : std::string(), CodePage);
     }
 
     void WriteCallbackNumbers()
@@ -765,7 +784,7 @@ protected:
         // A radio sensor's output has no signal type of its own.
         if (output->Device && output->Device->InheritsFrom(W::SensorWireless::StaticClassInfo()))
             output->SignalType = 0;
-        const TOperands operands = OperandsOf(output->ReactionType);
+        const TOperands operands = OperandsOf<W>(output->ReactionType);
         using G = typename W::OutputReactionGroup;
         using Z = typename W::OutputReactionZone;
         using T = typename W::OutputReactionTrouble;
@@ -786,11 +805,10 @@ protected:
     {
         TVfhListSet list = ReadList(R.Bytes(field), L.OutputTroubles);
         output->SetReactionTroublesType(C, list.Kind);
-        // Where "Все" lists every trouble, it reads with a record for each;
-        // otherwise a whole list leaves none, as ReadSet's lists do.
+        // A whole list leaves no records, as ReadSet's lists do: "Все" with a
+        // record for every trouble is no list the editors make, and would
+        // compare and save as another one.
         if (list.Kind != vfhListOnlyListed) list.Bits.clear();
-        if (L.TroublesListedWhenAll && list.Kind == vfhListAll)
-            for (std::uint8_t bit : TroubleBits) list.Bits.push_back(bit);
         using T = typename W::OutputReactionTrouble;
         std::vector<bool> present(TroubleBits.size(), false);
         std::vector<TObject*> superfluous;
@@ -1258,8 +1276,8 @@ private:
                           &user->AllowFireAlarmCancel,
                           &user->AllowSystemAlarmCancel};
         for (std::uint8_t bit = 0; bit < 7; ++bit) *rights[bit] = R.Test(L.Users.Field(n, VfhImageField::Bit(9, bit)));
-        bool* remote[] = {&user->AllowRCArm, &user->AllowRCDisarm, &user->AllowRCOutputManagement};
-        for (std::uint8_t bit = 0; bit < 3; ++bit) *remote[bit] = R.Test(L.Users.Field(n, VfhImageField::Bit(10, bit)));
+        // Byte 10 is written 0x07 whatever the user holds: what a write gives.
+        user->GrantRemoteRights();
         using User = typename W::User;
         using UG = typename W::UserGroupControl;
         using UO = typename W::UserOutputControl;

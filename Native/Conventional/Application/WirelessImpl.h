@@ -600,12 +600,16 @@ TVfcEditor* TVfhWirelessPendantButtonT<W>::ActionSourceEditor(TObject*, TObject*
         return TVfcEditorLookupInstanceMonitored::Create<VfhWireless::TEditorButtonSource<W, typename W::Group>>(
             client, instance, SVfhUndefined);
     }
+    // The panel keeps the number of what a group or output action acts on,
+    // and item 1 for none: such an action names one, and a button that names
+    // none (from a file, or with no output on the panel) is refused rather
+    // than written as item 1.
     if (VfhIsGroupAction(button->Action))
         return TVfcEditorLookupInstanceMonitored::Create<VfhWireless::TEditorButtonSource<W, typename W::Group>>(
-            client, instance, W::GroupActionMayBeUndefined ? std::string(SVfhUndefined) : std::string());
+            client, instance, std::string());
     if (VfhIsOutputAction(button->Action))
         return TVfcEditorLookupInstanceMonitored::Create<VfhWireless::TEditorButtonSource<W, typename W::Output>>(
-            client, instance, SVfhUndefined);
+            client, instance, std::string());
     return nullptr;
 }
 
@@ -1296,12 +1300,28 @@ TVfcEditor* TVfhWirelessZoneT<W>::InputEditor(TObject*, TObject* client, TObject
 }
 
 template <class W>
+bool TVfhWirelessZoneT<W>::OnRadioSensor() const
+{
+    return Input && Input->Device != this->Device;
+}
+
+template <class W>
+bool TVfhWirelessZoneT<W>::OnPanelInput(TObject*, TObject* instance)
+{
+    auto* zone = static_cast<TVfhWirelessZoneT*>(instance);
+    return zone->Id >= 1 && zone->Id <= W::PanelInputs && !zone->OnRadioSensor();
+}
+
+template <class W>
 TVfcEditor* TVfhWirelessZoneT<W>::IdEditor(TObject*, TObject* client, TObject* instance,
                                            const TVfcMetadataAttribute* attribute)
 {
     // The zones of the panel's inputs keep their numbers (the Id rule), and
-    // no other zone takes one: the panel would tie it to that input.
-    return TVfcEditorIntegerAttributeExclusive::Create(client, instance, *attribute, W::PanelInputs + 1, W::PanelZones,
+    // no other zone of the panel's inputs takes one: the panel would tie it
+    // to that input. A radio sensor's zone is tied through the sensor's own
+    // byte, which names any zone: it takes a free number of those too.
+    const std::int32_t first = static_cast<TVfhWirelessZoneT*>(instance)->OnRadioSensor() ? 1 : W::PanelInputs + 1;
+    return TVfcEditorIntegerAttributeExclusive::Create(client, instance, *attribute, first, W::PanelZones,
                                                        &instance->GetClassInfo());
 }
 
@@ -1312,7 +1332,7 @@ void TVfhWirelessZoneT<W>::RegisterAttributes(TVfcMetadataClass* c)
     TVfhPanelZoneT<W>::RegisterAttributes(c);
     if constexpr (W::PanelInputs > 0) {
         VfhMeta::Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
-        VfhMeta::FixedWhen<&VfhMeta::IdWithin<T, 1, W::PanelInputs>>(c, {"Id"});
+        VfhMeta::FixedWhen<&T::OnPanelInput>(c, {"Id"});
     }
     VfcAttribute<&T::Input, &T::WriteInput>(
         *c, "Input", "Вход",
@@ -1327,6 +1347,8 @@ template <class W>
 void TVfhWirelessUserT<W>::InitializeDefaults(TVfcStorageAbstractClient* client)
 {
     TVfhPanelUserT<W>::InitializeDefaults(client);
+    GrantRemoteRights();
+    VfhStore(client, this);
     if (!client || PhoneNumber || this->Id < 1 || this->Id > W::UsersWithPhones) return;
     PhoneNumber = client->AddInstance(std::make_unique<typename W::UserPhoneNumber>());
     VfhStore(client, this);
@@ -1455,7 +1477,8 @@ void TVfhWirelessUserT<W>::RegisterAttributes(TVfcMetadataClass* c)
     Editor(c, "OutputsControlType", TVfcAttributeEditorEvent::FromFunction<&VfhWireless::UserControlKindEditor<W>>());
     VfcAttribute<&T::PhoneNumber>(*c, "PhoneNumber", "№ телефона (международный формат)",
                                   {.Reference = vfcRefOwnedClear});
-    // Every user is written with the remote-control rights granted.
+    // Every user is written with the remote-control rights granted, and
+    // shows them so (GrantRemoteRights).
     FixedWhen<&Always>(c, {"AllowRCArm", "AllowRCDisarm", "AllowRCOutputManagement"});
     SpecialUserNameFixed<T, W::OrdinaryUsers + 1>(c);
 }

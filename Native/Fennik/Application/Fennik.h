@@ -32,7 +32,6 @@ struct TVfhFennikTraits : TVfhWirelessZoneSensorTraits {
     static constexpr bool FirmwareUpdateCheck = true;
     // A key fob's alarm cancel names no group: the panel has one.
     static constexpr bool AlarmCancelTakesGroup = false;
-    static constexpr bool GroupActionMayBeUndefined = true;
     static constexpr std::int32_t ExpansionSlots = 29;
 
     static constexpr std::int32_t SensorsWireless = 8;

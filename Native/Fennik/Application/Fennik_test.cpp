@@ -251,16 +251,20 @@ TEST(FennikModel, AnAlarmCancelKeyNamesNoGroup)
         return lookup ? lookup->GetItemsText() : std::string("<none>");
     };
     // Groups only for arming, disarming, the group's state and the two
-    // stay/away arms, and "<Не определено>" with them, as with the outputs.
+    // stay/away arms, without "<Не определено>": the panel would act on its
+    // group all the same. A button that names none is named by validation.
     for (std::int32_t action : {1, 2, 7, 10, 11}) {
         m.SetInt(button, "Action", action);
-        EXPECT_NE(offered().find(SVfhUndefined), std::string::npos) << action << ": " << offered();
+        EXPECT_EQ(offered().find(SVfhUndefined), std::string::npos) << action << ": " << offered();
         EXPECT_NE(offered().find(m.Group(1)->ToString()), std::string::npos) << action << ": " << offered();
         EXPECT_EQ(button->ActionSource, m.Group(1)) << action;
     }
+    m.Set(button, "ActionSource", TVfcDataAccessorInstance::FromValue(static_cast<TObject*>(nullptr)));
+    EXPECT_FALSE(m.Messages(button, "ActionSource").empty());
     m.SetInt(button, "Action", 9);
     EXPECT_EQ(offered(), "<none>");
     EXPECT_EQ(button->ActionSource, nullptr);
+    EXPECT_TRUE(m.Messages(button, "ActionSource").empty());
 }
 
 TEST(FennikModel, NewSensorsAndSimCardsPassValidationAsMade)

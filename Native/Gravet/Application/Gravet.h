@@ -33,6 +33,9 @@ struct TVfhGravetTraits : TVfhWirelessZoneSensorTraits {
     static constexpr std::int32_t Groups = 2;
     // Group 1 is always on the panel: it keeps its number and is not deleted.
     static constexpr bool FirstGroupKept = true;
+    // A group's alarms reach the station under its own account: 0 ties them
+    // to no site, so a group's account is 1 or more.
+    static constexpr std::int32_t GroupAccountFirst = 1;
     // The last through-number of the sensors' outputs is the panel's own LED
     // output.
     static constexpr std::int32_t Outputs = 48;

@@ -174,12 +174,13 @@ TEST(GravetModel, SettingsOutsideWhatTheDeviceHoldsFailValidation)
     auto ports = TPanelModel::Admitted(m.Editor(gsm, "Server1Port").Get(), 1000, 1030);
     EXPECT_EQ(ports.front(), 1025);
 
-    // A new group's unset account is what a new panel holds too, and is
-    // written as it is; the top of the range stays the device's.
-    EXPECT_TRUE(m.Messages(m.Group(1), "Account").empty());
+    // A new group's unset account 0 ties its alarms to no site at the
+    // station: it is named until the technician gives one, from 1 to the top
+    // of the device's range.
+    EXPECT_FALSE(m.Messages(m.Group(1), "Account").empty());
     m.SetInt(m.Group(1), "Account", 0x04D2);
     EXPECT_TRUE(m.Messages(m.Group(1), "Account").empty());
-    EXPECT_EQ(TPanelModel::Admitted(m.Editor(m.Group(1), "Account").Get(), 0, 2).front(), 0);
+    EXPECT_EQ(TPanelModel::Admitted(m.Editor(m.Group(1), "Account").Get(), 0, 2).front(), 1);
     EXPECT_EQ(TPanelModel::Admitted(m.Editor(m.Group(1), "Account").Get(), 65530, 65535).back(), 65534);
 }
 

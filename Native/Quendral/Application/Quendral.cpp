@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "Application/Registration.h"
-#include "CaQuendral/Memorymap.h"
+#include "Native/Conventional/Application/AddressText.h"
 #include "Native/Conventional/Application/PanelsImpl.h"
 
 namespace Vek {
@@ -124,7 +124,7 @@ void TVfhQuendralCommunicatorGsm::RegisterAttributes(TVfcMetadataClass* c)
 namespace {
 std::string DottedIfNumeric(std::string text)
 {
-    if (const auto bytes = VfhQuendralImage::ParseIPv4(text)) return VfhQuendralImage::DottedText(*bytes);
+    if (const auto bytes = VfhParseIPv4(text)) return VfhDottedText(*bytes);
     return text;
 }
 
@@ -139,7 +139,7 @@ public:
         TVfcEditorStringMasked::Validate(value, error);
         if (!error.empty()) return;
         const std::string text = value.ToText(vfcTextDisplay);
-        if (VfhQuendralImage::LooksNumeric(text) && !VfhQuendralImage::ParseIPv4(text))
+        if (VfhLooksNumeric(text) && !VfhParseIPv4(text))
             error = SVfcEditorValueOutOfBounds;
     }
 };

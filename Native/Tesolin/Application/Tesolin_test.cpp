@@ -408,5 +408,34 @@ TEST(TesolinModel, AZoneOfThePanelsInputsLeftByItsSensorHasThePanelsInputAgain)
     EXPECT_EQ(seventh->Input, nullptr);
 }
 
+// A radio sensor's zone is tied to its sensor through the sensor's own byte,
+// which names any zone: it takes a free number of the panel's inputs as any
+// other, and keeps no fixed one there; a zone of no sensor takes none of
+// them.
+TEST(TesolinModel, ARadioSensorsZoneTakesAFreeNumberOfThePanelsInputs)
+{
+    TTesolinModel m;
+    auto* sensor = m.NewExpansion<TVfhTesolinExpansionSensorWireless>(1, 132);
+    auto* seventh = m.InTransaction([&] { return TVfhTesolinZone::Create(m.Client, m.Group(1), 7, 12); });
+    auto* eighth = m.InTransaction([&] { return TVfhTesolinZone::Create(m.Client, m.Group(1), 8, 12); });
+    m.InTransaction([&] {
+        seventh->SetInput(m.Client, m.Item<TVfhNativeDeviceItemInput>(sensor, 1));
+        m.Client->DeleteInstance(m.Zone(2));
+    });
+    const auto numbers = TPanelModel::Admitted(m.Editor(seventh, "Id").Get(), 0, 10);
+    ASSERT_FALSE(numbers.empty());
+    EXPECT_EQ(numbers.front(), 2);
+    EXPECT_EQ(std::count(numbers.begin(), numbers.end(), 3), 0) << "zone 3 holds it";
+    EXPECT_EQ(TPanelModel::Admitted(m.Editor(eighth, "Id").Get(), 0, 10).front(), 5) << "no sensor: none of 1-4";
+
+    m.Set(seventh, "Id", TVfcDataAccessorOrdinal32S::FromValue(2));
+    ASSERT_EQ(seventh->Id, 2);
+    EXPECT_EQ(seventh->Input, m.Item<TVfhNativeDeviceItemInput>(sensor, 1));
+    // Bound to the sensor, zone 2 moves again; zone 3 of the panel's input
+    // keeps its number.
+    EXPECT_TRUE(m.Editor(seventh, "Id"));
+    EXPECT_FALSE(m.Editor(m.Zone(3), "Id"));
+}
+
 } // namespace
 } // namespace Vek::Testing

@@ -1,0 +1,194 @@
+// Every panel family's fixed values: an attribute a fixed rule keeps
+// read-only for an object (the remote-control rights the radio panels write
+// granted, the numbers of the items in the device's own slots, ...) can never
+// be mended by the user, so what a new configuration shows there must be what
+// the device and the file give back. A new configuration with one item of
+// every kind its lists offer is written to the family's simulated device on a
+// pseudo-terminal and read into a fresh pane, and saved to a configuration
+// file and opened; every fixed value of every object must come back as it was
+// shown.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Presentation/Dialogs.h"
+#include "Native/Conventional/Application/Descriptors.h"
+#include "Presentation/So/CaDevicePanes.h"
+#include "Testing/DeviceRoad.h"
+#include "Testing/MainThreadPump.h"
+#include "Testing/PaneImage.h"
+#include "Testing/RandomPaneConfiguration.h"
+#include "UI/Registration.h"
+#include "UI/ScannedServerFixture_test.h"
+
+namespace Vek::Testing {
+namespace {
+
+class EveryFamilyFixedValues : public ScannedServerFixture {
+protected:
+    static void SetUpTestSuite() { RegisterWorkbenchUI(); }
+    void TearDown() override
+    {
+        Drop();
+        FSteps.reset();
+        ScannedServerFixture::TearDown();
+    }
+    void Drop(std::unique_ptr<TVfhSoCaDevicePane>& pane)
+    {
+        if (pane) VfcInTransaction(Server, [&] { pane.reset(); });
+    }
+    void Drop()
+    {
+        Drop(Made);
+        Drop(Read);
+        Drop(Opened);
+    }
+    std::unique_ptr<TVfhSoCaDevicePane> NewPane(std::uint16_t type)
+    {
+        return VfcInTransaction(Server, [&] { return TVfhSoDevicePaneFactory::Instance()->CreatePane(type, Root()); });
+    }
+    TDeviceRoad& Steps()
+    {
+        if (!FSteps)
+            FSteps = std::make_unique<TDeviceRoad>(Renderer, Pump, *Source, *Scanner,
+                                                   [this](TVfhSoCaDevicePane& pane) { ChooseSerialChannel(pane); });
+        return *FSteps;
+    }
+
+    // The pane's save to a configuration file: its bytes, or empty.
+    TVfcByteDynArray Save(TVfhSoCaDevicePane& pane)
+    {
+        VfcInTransaction(Server, [&] { pane.Save(TVfhSoCaDevicePane::FilterConfiguration, "fixed.dlc"); });
+        TVfcByteDynArray bytes;
+        for (TObject* o : Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo())) {
+            bytes = static_cast<TVfpDialogSaveExecute*>(o)->Data;
+            VfcInTransaction(Renderer, [&] { Renderer.DeleteInstance(o); });
+        }
+        return bytes;
+    }
+
+    // The fixed values of a pane's configuration, "object.attribute" to the
+    // value shown.
+    static std::map<std::string, std::string> FixedValues(TVfhSoCaDevicePane& pane)
+    {
+        TVfcStorageAbstractClient& client = pane.Client();
+        TDeviceRoadView view(client);
+        TConfigurationText text(client, view.Scope);
+        std::map<std::string, std::string> fixed;
+        for (TObject* o : TConfigurationText::Select(client, view.Scope)) {
+            const TVfcMetadataClass* meta = client.Catalogue().GetMetadata(o);
+            const std::string key = text.KeyOf(o);
+            auto values = text.Objects.find(key);
+            if (values == text.Objects.end()) continue;
+            for (const TVfcMetadataAttribute* a : meta->StoredAttributes()) {
+                if (!view.Scope.Counts(a) || !a->IsFixed(&client, o, *meta)) continue;
+                auto value = values->second.find(a->Name());
+                if (value != values->second.end()) fixed[key + "." + a->Name()] = value->second;
+            }
+        }
+        return fixed;
+    }
+
+    // Where the other pane's configuration shows another value than the
+    // fixed one: one line each.
+    static std::string Changed(const std::map<std::string, std::string>& shown, TVfhSoCaDevicePane& other)
+    {
+        TVfcStorageAbstractClient& client = other.Client();
+        TDeviceRoadView view(client);
+        TConfigurationText text(client, view.Scope);
+        std::string changed;
+        for (const auto& [name, value] : shown) {
+            const std::size_t dot = name.rfind('.');
+            auto object = text.Objects.find(name.substr(0, dot));
+            std::string now = "(no such object)";
+            if (object != text.Objects.end()) {
+                auto v = object->second.find(name.substr(dot + 1));
+                now = v == object->second.end() ? "(none)" : v->second;
+            }
+            if (now != value) changed += "  " + name + ": " + value + " -> " + now + "\n";
+        }
+        return changed;
+    }
+
+    TMainThreadPump Pump;
+    std::unique_ptr<TDeviceRoad> FSteps;
+    std::unique_ptr<TVfhSoCaDevicePane> Made;
+    std::unique_ptr<TVfhSoCaDevicePane> Read;
+    std::unique_ptr<TVfhSoCaDevicePane> Opened;
+};
+
+TEST_F(EveryFamilyFixedValues, ANewConfigurationShowsWhatAWriteAndAReadAndAFileGiveBack)
+{
+    std::set<std::uint16_t> families;
+    int values = 0;
+    for (const TDevicePaneDescriptor& entry :
+         std::vector<TDevicePaneDescriptor>(TVfhSoDevicePaneFactory::Instance()->GetDescriptors())) {
+        const std::uint16_t type = entry.Descriptor->GetTypeId();
+        if (entry.Kind != vfhPaneKindPanel || families.count(type)) continue;
+        // The device holds what a new configuration writes, once what
+        // validation asks for is given.
+        std::vector<std::uint8_t> factory;
+        {
+            std::unique_ptr<TVfhSoCaDevicePane> probe = NewPane(type);
+            const bool writes = probe->WriteAction() && probe->ReadAction();
+            TSeededRandom random(type);
+            TRandomPaneConfiguration(Server, Renderer, *probe).Correct(random);
+            if (writes && probe->ValidationMessages().empty()) {
+                const TVfcByteDynArray image = TPaneImage::Of(*probe);
+                factory.assign(image.begin(), image.end());
+            }
+            Drop(probe);
+            if (!writes) continue;
+        }
+        families.insert(type);
+        const std::string family = std::string(entry.Descriptor->GetModelName()) + " (type " + std::to_string(type) + ")";
+        SCOPED_TRACE(family);
+        std::unique_ptr<TDeviceRoadLine> line = Steps().MakeLine(entry);
+        ASSERT_NE(line, nullptr);
+        ASSERT_FALSE(factory.empty());
+        line->PanelLine->Panel.SetImage(factory);
+
+        // Connected first (a new configuration may read a factory panel on
+        // connecting), then made: one item of every kind, and what
+        // validation asks for given, as a technician gives it before a write.
+        Made = NewPane(type);
+        ASSERT_EQ(Steps().Connect(*Made, *line), "");
+        TRandomPaneConfiguration made(Server, Renderer, *Made);
+        made.Fill(1);
+        made.ClosePagesWithEdits();
+        TSeededRandom random(type);
+        made.Correct(random);
+        EXPECT_EQ(TRandomPaneConfiguration::Messages(*Made), "");
+        const std::map<std::string, std::string> shown = FixedValues(*Made);
+        values += int(shown.size());
+        ASSERT_EQ(Steps().RunJob(*Made, Made->WriteAction(), "write"), "");
+        Steps().Disconnect(*Made);
+
+        Read = NewPane(type);
+        ASSERT_EQ(Steps().ConnectAndRead(*Read, *line), "");
+        Steps().Disconnect(*Read);
+        EXPECT_EQ(Changed(shown, *Read), "") << "fixed values a read gives otherwise";
+
+        if (Made->SaveAction()) {
+            const TVfcByteDynArray file = Save(*Made);
+            ASSERT_FALSE(file.empty());
+            Opened = VfcInTransaction(Server, [&] {
+                return TVfhSoCaDevicePane::OpenByContent(Root(), file, "fixed.dlc", false);
+            });
+            ASSERT_NE(Opened, nullptr);
+            EXPECT_EQ(Changed(shown, *Opened), "") << "fixed values a file gives otherwise";
+        }
+        Drop();
+        Steps().Unplug(line);
+    }
+    EXPECT_GE(families.size(), 10u) << "every panel family is tried";
+    EXPECT_GT(values, 0);
+}
+
+} // namespace
+} // namespace Vek::Testing
