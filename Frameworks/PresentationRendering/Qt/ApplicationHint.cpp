@@ -86,7 +86,9 @@ void TVprApplicationHint::ShowRefusal(QWidget* control, const QString& why)
 
 void TVprApplicationHint::EndRefusal(QWidget* control)
 {
-    if (!FRefusal || control != FControl) return;
+    // The control, or a part of it (a spin box's text), or what holds it.
+    if (!FRefusal || !control || !FControl) return;
+    if (control != FControl && !control->isAncestorOf(FControl) && !FControl->isAncestorOf(control)) return;
     FRefusal = false;
     Update();
 }

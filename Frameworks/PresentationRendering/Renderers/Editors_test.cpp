@@ -388,7 +388,8 @@ TEST_F(CellEditorTest, ARefusedKeyOrPasteSaysWhyUnderTheField)
 
         // What the field takes next ends the words.
         QTest::keyClick(typed, Qt::Key_End);
-        QTest::keyClick(typed, Qt::Key_Backspace);
+        if (text().isEmpty()) TypeText(typed, QStringLiteral("a"));
+        else QTest::keyClick(typed, Qt::Key_Backspace);
         QCoreApplication::processEvents();
         EXPECT_FALSE(hint.ShowsRefusal());
         EXPECT_EQ(hint.Shown(), !typed->toolTip().isEmpty());
