@@ -386,7 +386,9 @@ TEST_F(CellEditorTest, ARefusedKeyOrPasteSaysWhyUnderTheField)
         EXPECT_TRUE(hint.ShowsRefusal());
         EXPECT_EQ(hint.Text(), c.said);
 
-        // What the field takes next ends the words.
+        // What the field takes next ends the words (a number with one admitted
+        // value takes nothing at all: its words stay).
+        if (c.properties.Kind == TVprCellEditorKind::Spin && c.properties.Min == c.properties.Max) continue;
         QTest::keyClick(typed, Qt::Key_End);
         if (text().isEmpty()) TypeText(typed, QStringLiteral("a"));
         else QTest::keyClick(typed, Qt::Key_Backspace);
