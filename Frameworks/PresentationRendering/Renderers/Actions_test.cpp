@@ -182,9 +182,14 @@ TEST_F(ActionManager, KeysRunTheirCommandsAndTheHintsNameThem)
 
     // The list of one category opens; none of its commands runs by itself.
     auto* list = static_cast<TVprRibbonDropDown*>(drop);
+    bool opened = false;
+    // The list runs its own loop while open: it is closed as soon as it shows.
+    QObject::connect(list->Menu(), &QMenu::aboutToShow, list->Menu(), [&opened, list] {
+        opened = true;
+        QMetaObject::invokeMethod(list->Menu(), &QMenu::close, Qt::QueuedConnection);
+    });
     QTest::keyClick(&Window, Qt::Key_N, Qt::ControlModifier);
-    QTRY_VERIFY(list->Menu()->isVisible());
-    list->Menu()->close();
+    QTRY_VERIFY(opened);
     Flush();
     EXPECT_EQ(Instances<TVfpActionExecuteEvent>().size(), 1u);
 
