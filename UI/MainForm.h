@@ -36,6 +36,11 @@ public:
     // How often the start has run (it runs again after a failure).
     int StartCount() const noexcept { return FStartCount; }
 
+    // The help the F1 key opens: how a day's work goes and the keys of the
+    // main commands. Not modal: the window stays usable beside it.
+    void ShowHelp();
+    static std::string HelpText();
+
     // Shows why the start failed, then the start runs again (a modal
     // message box unless replaced).
     std::function<void(const std::string&)> OnStartError;

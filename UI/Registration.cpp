@@ -19,6 +19,7 @@
 #include "CaQuendral/Presentation/Pane.h"
 #include "CaTesolin/Presentation/Pane.h"
 #include "CaVossic/Presentation/Pane.h"
+#include "Frameworks/Presentation/Actions.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Registration.h"
 #include "Frameworks/PresentationRendering/Renderers/Actions.h"
@@ -34,7 +35,10 @@ namespace {
 // its pane, for as long as the form is shown.
 class TVfhRibbonExtension : public TVprFormExtension {
 public:
-    explicit TVfhRibbonExtension(TVprApplication& application) : FActions(application, application.MainWindow()) {}
+    explicit TVfhRibbonExtension(TVprApplication& application) : FActions(application, application.MainWindow())
+    {
+        FActions.SetShortcuts(&VfhWorkbenchShortcuts);
+    }
 
 private:
     TVprActionManager FActions;
@@ -46,6 +50,19 @@ std::unique_ptr<TVprFormExtension> CreateRibbon(TVprApplicationRenderer& rendere
 }
 
 } // namespace
+
+QList<QKeySequence> VfhWorkbenchShortcuts(const TVfpAction& action, const TVfpActionControl& control)
+{
+    // The desktop's own keys where it has them; reading and writing the
+    // device have none: R for reading (as a refresh), U for writing (as
+    // programming tools upload).
+    if (action.Category == "Новый") return QKeySequence::keyBindings(QKeySequence::New);
+    if (control.Caption == "Открыть") return QKeySequence::keyBindings(QKeySequence::Open);
+    if (control.Caption == "Сохранить шаблон") return QKeySequence::keyBindings(QKeySequence::Save);
+    if (control.Caption == "Вычитать") return {QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::Key_F5)};
+    if (control.Caption == "Записать") return {QKeySequence(Qt::CTRL | Qt::Key_U)};
+    return {};
+}
 
 void RegisterWorkbenchUI()
 {

@@ -91,7 +91,8 @@ void TVfhSoCaOstrelController::TreeNodeChanged()
     list.SetView(&TVfhOstrelAccount::StaticClassInfo(), view);
     // Accounts come only from a Read.
     list.SetInstanceFactory(nullptr);
-    list.SetCanAdd(false);
+    list.SetCanAdd(false, "Счета приёмника не добавляются вручную: вычитайте настройки приёмника («Вычитать»), "
+                          "и его счета появятся в списке.");
 }
 
 } // namespace Vek

@@ -23,6 +23,7 @@ void TVfpGrid::RegisterAttributes(TVfcMetadataClass* c)
     VfpReference<&TVfpGrid::EditingItemField>(*c, "EditingItemField", vfcRefClear);
     VfpReference<&TVfpGrid::Editor>(*c, "Editor", vfcRefOwnedClear);
     VfpAttribute<&TVfpGrid::Highlighted>(*c, "Highlighted");
+    VfpAttribute<&TVfpGrid::EmptyText>(*c, "EmptyText");
 }
 VFP_REGISTER(TVfpGrid, 0)
 

@@ -36,6 +36,8 @@ public:
     // Owned; the descriptor for EditingItemField, written by the server.
     TVfpEditor* Editor = nullptr;
     bool Highlighted = false;
+    // What an empty grid says (empty: "Пусто").
+    std::string EmptyText;
 };
 
 // A column, or a section title in card layouts.

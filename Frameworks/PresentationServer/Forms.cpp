@@ -571,7 +571,8 @@ void TVpsDetailPane::FormOpened(TVpsItemManager*, TVpsItem* item, std::uint8_t)
 {
     auto* form = static_cast<TVpsForm*>(static_cast<TVpsItemControl*>(item)->Control());
     form->OnEditStateChanged = Delegate<void(TVpsForm*)>::Bind<&TVpsDetailPane::FormEditStateChanged>(this);
-    TVpsPage* page = TVpsPage::Create(*this, form->GetCaption(), nullptr);
+    // A tab names its form: two forms of one class show one icon.
+    TVpsPage* page = TVpsPage::Create(*this, form->GetTitle(), nullptr);
     page->SetChild(std::unique_ptr<TVpsControl>(form));
     TVfpPage* model = page->Model();
     TVfpIcon* icon = form->GetIcon();
@@ -613,8 +614,9 @@ void TVpsDetailPane::FormEditStateChanged(TVpsForm* form)
     TVfpIcon* icon = form->GetIcon();
     // A name edited in the form reaches its tab's hint with the edit.
     std::string hint = form->GetTitle();
-    if (page->Model()->Icon == icon && page->Model()->Hint == hint) return;
+    if (page->Model()->Icon == icon && page->Model()->Hint == hint && page->Model()->Caption == hint) return;
     page->Model()->Icon = icon;
+    page->Model()->Caption = hint;
     page->Model()->Hint = std::move(hint);
     PresentationClient().UpdateInstance(page->Model());
 }

@@ -276,6 +276,13 @@ void TVpsGrid::SetBehaviour(std::uint8_t behaviour)
     PresentationClient().UpdateInstance(FModel);
 }
 
+void TVpsGrid::SetEmptyText(const std::string& text)
+{
+    if (FModel->EmptyText == text) return;
+    FModel->EmptyText = text;
+    PresentationClient().UpdateInstance(FModel);
+}
+
 void TVpsGrid::SetOrdered(bool ordered)
 {
     if (FModel->Ordered == ordered) return;
@@ -753,6 +760,7 @@ TVpsTooledGrid::TVpsTooledGrid(TVpsApplication& application) : TVpsTooledControl
     FEditGroup->SetOrder(1);
     FAdd = new TVpsToolButton(*FEditGroup, "Добавить", icons.GetIcon("Vek.PresentationServer.Forms.Common.ToolButtonAdd"),
                               AddHint, 0, false);
+    FAddHint = AddHint;
     FRemove = new TVpsToolButton(*FEditGroup, "Удалить",
                                  icons.GetIcon("Vek.PresentationServer.Forms.Common.ToolButtonRemove"), RemoveHint, 0,
                                  false);
@@ -806,14 +814,15 @@ void TVpsTooledGrid::SetHintsFor(const ClassInfo& cls)
 {
     std::string addHint, deleteHint, deleteQuestion;
     if (TVfaClassManagementStrings::Find(cls, addHint, deleteHint, deleteQuestion)) {
-        FAdd->SetHint(addHint);
+        FAddHint = addHint;
         FRemove->SetHint(deleteHint);
-        FRemove->SetConfirmation(deleteQuestion);
+        FRemoveQuestion = deleteQuestion;
     } else {
-        FAdd->SetHint(AddHint);
+        FAddHint = AddHint;
         FRemove->SetHint(RemoveHint);
-        FRemove->SetConfirmation("");
+        FRemoveQuestion.clear();
     }
+    UpdateToolsEnabled();
 }
 
 void TVpsTooledGrid::UpdateToolsEnabled()
@@ -821,11 +830,23 @@ void TVpsTooledGrid::UpdateToolsEnabled()
     const bool addable = !FReadOnly && FCanAdd && FGrid &&
                          !(FFactory && FFactory->State() != TVfcInstanceFactory::vfcFactoryReady);
     FAdd->SetDisabled(!addable);
+    // A tool that cannot be used says why, when the list knows.
+    FAdd->SetHint(!addable && FCanAdd == false && !FAddRefusal.empty() ? FAddRefusal : FAddHint);
+    if (FGrid) FGrid->SetEmptyText(FCanAdd || FReadOnly ? std::string() : FAddRefusal);
     TVpsGridItem* selected = FGrid ? FGrid->Selected() : nullptr;
     TVfcStorageAbstractClient* domain = Application()->DomainClient();
     const bool removable = !FReadOnly && FCanRemove && selected && domain &&
                            (domain->GetInstanceRights(selected->Instance()) & RightDelete) != 0;
     FRemove->SetDisabled(!removable);
+    // The question names what goes, as the list shows it.
+    std::string question = FRemoveQuestion;
+    if (removable && !question.empty()) {
+        const std::string name = selected->Instance() ? selected->Instance()->ToString() : std::string();
+        if (!question.empty() && question.back() == '?') question.pop_back();
+        if (!name.empty() && name != selected->Instance()->ClassName()) question += " «" + name + "»";
+        question += '?';
+    }
+    FRemove->SetConfirmation(question);
     const bool movable = !FReadOnly && FCanMove && selected && FGrid->Rows();
     FUp->SetDisabled(!(movable && HasNeighbour(*FGrid->Rows(), *selected, true)));
     FDown->SetDisabled(!(movable && HasNeighbour(*FGrid->Rows(), *selected, false)));
@@ -848,9 +869,10 @@ void TVpsTooledGrid::SetReadOnly(bool readOnly)
     UpdateToolsVisible();
 }
 
-void TVpsTooledGrid::SetCanAdd(bool canAdd)
+void TVpsTooledGrid::SetCanAdd(bool canAdd, const std::string& whyNot)
 {
     FCanAdd = canAdd;
+    FAddRefusal = canAdd ? std::string() : whyNot;
     UpdateToolsEnabled();
 }
 

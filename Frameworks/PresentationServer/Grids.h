@@ -116,6 +116,8 @@ protected:
     void SetRowMetadata(const ClassInfo& instanceClass);
     void SetBehaviour(std::uint8_t behaviour);
     void SetOrdered(bool ordered);
+    // What the grid says while it has no rows (empty: "Пусто").
+    void SetEmptyText(const std::string& text);
 
 private:
     friend class TVpsGridItem;
@@ -307,7 +309,9 @@ public:
     virtual void UpdateToolsEnabled();
     virtual void UpdateToolsVisible();
     void SetReadOnly(bool readOnly);
-    void SetCanAdd(bool canAdd);
+    // whyNot: what the add tool's hint says while nothing can be added (and
+    // the empty grid: what to do instead); empty keeps the add hint.
+    void SetCanAdd(bool canAdd, const std::string& whyNot = {});
     void SetCanRemove(bool canRemove);
     void SetCanMove(bool canMove);
     // Takes the factory (nil: none); it must be idle and work on the domain client.
@@ -321,6 +325,9 @@ public:
 protected:
     virtual void AddClicked();
     bool FCanAdd = true;
+    std::string FAddRefusal;
+    std::string FAddHint;
+    std::string FRemoveQuestion;
     bool FCanRemove = true;
     bool FCanMove = true;
 

@@ -362,6 +362,22 @@ TEST_F(ServerGrids, TheAddToolTakesTheFactorysInstanceAndTheRemoveToolAsksTheCla
     EXPECT_TRUE(DomainClient.ContainsInstance(added));
     EXPECT_FALSE(tooled->RemoveButton()->GetDisabled());
     EXPECT_FALSE(tooled->AddButton()->GetDisabled()) << "the factory is armed again";
+    // The question names what goes, as the list shows it.
+    ASSERT_NE(tooled->RemoveButton()->Confirmation(), nullptr);
+    const std::string name = added->ToString();
+    EXPECT_EQ(tooled->RemoveButton()->Confirmation()->Message,
+              name == added->ClassName() ? "Удалить выбранный подэлемент?"
+                                         : "Удалить выбранный подэлемент «" + name + "»?");
+
+    // A list that takes nothing says why on its tool and in its empty grid;
+    // adding again brings the tool's own hint back.
+    VfcInTransaction(Server, [&] { tooled->SetCanAdd(false, "Добавляются вычиткой из прибора."); });
+    EXPECT_TRUE(tooled->AddButton()->GetDisabled());
+    EXPECT_EQ(tooled->AddButton()->Model()->Hint, "Добавляются вычиткой из прибора.");
+    EXPECT_EQ(tooled->Grid()->Model()->EmptyText, "Добавляются вычиткой из прибора.");
+    VfcInTransaction(Server, [&] { tooled->SetCanAdd(true); });
+    EXPECT_EQ(tooled->AddButton()->Model()->Hint, "Добавить подэлемент");
+    EXPECT_EQ(tooled->Grid()->Model()->EmptyText, "");
 }
 
 // The groups a group may be linked to: every other group, by number.

@@ -100,7 +100,7 @@ void TVfhSoCaPanelController::TreeNodeChanged()
     list.SetView(folder.Class, setting);
     const bool canAdd = factory != nullptr;
     list.SetInstanceFactory(std::move(factory));
-    list.SetCanAdd(canAdd);
+    list.SetCanAdd(canAdd, VfhSoAddRefusal(folder.Class));
     list.SetHidden(kind == 0 || std::ranges::find(FKinds.HiddenKinds, kind) != FKinds.HiddenKinds.end());
 }
 

@@ -1,6 +1,7 @@
 #include "Presentation/So/ModeController.h"
 
 #include "Frameworks/Core/MetaContainers/InstanceFactory.h"
+#include "Native/Conventional/Application/Devices.h"
 #include "Presentation/So/Settings.h"
 
 namespace Vek {
@@ -30,6 +31,15 @@ TVpsForm* TVfhSoCaFormManager::CreateFormById(std::int32_t id)
 {
     if (!FFormById) return nullptr;
     return FFormById(*this, id, FDevice);
+}
+
+std::string VfhSoAddRefusal(const ClassInfo* cls)
+{
+    if (!cls) return {};
+    if (cls->InheritsFrom(TVfhNativeDevice::StaticClassInfo()))
+        return "Модули и датчики не добавляются вручную: подключите их к прибору, зарегистрируйте "
+               "(«Регистрация модулей и датчиков») и вычитайте настройки («Вычитать»).";
+    return "Элементы этого списка задаёт прибор: новые не добавляются.";
 }
 
 void VfhSoAddFromUnitList(TVpsSoUnitList& list, TVpsFormManager& forms)

@@ -51,15 +51,6 @@ TVprApplicationHint::~TVprApplicationHint()
 
 TVprApplicationHint* TVprApplicationHint::Current() noexcept { return GCurrent; }
 
-void TVprApplicationHint::Update()
-{
-    QWidget* focused = QApplication::focusWidget();
-    if (focused && !ShortHint(focused->toolTip()).isEmpty())
-        ShowFor(focused);
-    else
-        HideHint();
-}
-
 QRect TVprApplicationHint::HintRect(QWidget* control, const QString& text) const
 {
     QRect r = fontMetrics().boundingRect(QRect(0, 0, MaxWidth, 0), Qt::TextWordWrap, text);
@@ -67,11 +58,45 @@ QRect TVprApplicationHint::HintRect(QWidget* control, const QString& text) const
     return r.adjusted(-PadX, -PadY, PadX, PadY);
 }
 
+void TVprApplicationHint::Update()
+{
+    QWidget* focused = QApplication::focusWidget();
+    // A refusal stays with its control while the control keeps the focus.
+    if (FRefusal && FShown && focused && focused == FControl) return;
+    FRefusal = false;
+    if (focused && !ShortHint(focused->toolTip()).isEmpty())
+        ShowFor(focused);
+    else
+        HideHint();
+}
+
 void TVprApplicationHint::ShowFor(QWidget* control)
 {
-    if (control == FControl && FShown) return;
+    if (control == FControl && FShown && !FRefusal && FText == ShortHint(control->toolTip())) return;
+    FRefusal = false;
+    Show(control, ShortHint(control->toolTip()));
+}
+
+void TVprApplicationHint::ShowRefusal(QWidget* control, const QString& why)
+{
+    if (!control || why.isEmpty()) return;
+    Show(control, why);
+    FRefusal = true;
+}
+
+void TVprApplicationHint::EndRefusal(QWidget* control)
+{
+    // The control, or a part of it (a spin box's text), or what holds it.
+    if (!FRefusal || !control || !FControl) return;
+    if (control != FControl && !control->isAncestorOf(FControl) && !FControl->isAncestorOf(control)) return;
+    FRefusal = false;
+    Update();
+}
+
+void TVprApplicationHint::Show(QWidget* control, const QString& text)
+{
     FControl = control;
-    FText = ShortHint(control->toolTip());
+    FText = text;
     const QRect r = HintRect(control, FText);
     setGeometry(r);
     QPainterPath rounded;
@@ -87,6 +112,7 @@ void TVprApplicationHint::HideHint()
     FControl = nullptr;
     hide();
     FShown = false;
+    FRefusal = false;
 }
 
 bool TVprApplicationHint::eventFilter(QObject* watched, QEvent* event)
@@ -94,8 +120,12 @@ bool TVprApplicationHint::eventFilter(QObject* watched, QEvent* event)
     // Mouse tool tips wait while the focus balloon is up.
     if (event->type() == QEvent::ToolTip && FShown) return true;
     // A control that goes away or changes its hint takes the balloon with it.
-    if (watched == FControl && (event->type() == QEvent::Hide || event->type() == QEvent::ToolTipChange))
+    if (watched == FControl && event->type() == QEvent::Hide) {
+        FRefusal = false;
         Update();
+    } else if (watched == FControl && event->type() == QEvent::ToolTipChange && !FRefusal) {
+        Update();
+    }
     return false;
 }
 

@@ -25,6 +25,14 @@ public:
     void ShowFor(QWidget* control);
     void HideHint();
 
+    // Says in the balloon under the control why it refused what was typed
+    // or pasted. The words stay (a key released takes nothing away) until the
+    // control's text changes, the focus moves or the control goes.
+    void ShowRefusal(QWidget* control, const QString& why);
+    bool ShowsRefusal() const noexcept { return FShown && FRefusal; }
+    // The control took an edit: its own hint comes back.
+    void EndRefusal(QWidget* control);
+
     // The balloon's rectangle for a control, in screen coordinates.
     QRect HintRect(QWidget* control, const QString& text) const;
 
@@ -35,9 +43,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void Show(QWidget* control, const QString& text);
+
     QPointer<QWidget> FControl;
     QString FText;
     bool FShown = false;
+    bool FRefusal = false;
     QMetaObject::Connection FFocusConnection;
 };
 

@@ -2,6 +2,7 @@
 
 #include "Frameworks/Core/Rtl/Exceptions.h"
 
+#include <QEvent>
 #include <QPainter>
 
 namespace Vek {
@@ -10,12 +11,30 @@ TVprControlLocker::TVprControlLocker(QWidget* covered) : QWidget(covered), FCove
 {
     VFC_ASSERT(covered != nullptr);
     setAttribute(Qt::WA_NoSystemBackground);
-    setGeometry(0, 0, covered->width(), covered->height());
-    // The snapshot is taken before the cover shows, so it holds what was there.
-    FSnapshot = covered->grab(QRect(0, 0, covered->width(), covered->height())).toImage();
+    TakeSnapshot();
     covered->setEnabled(false);
+    covered->installEventFilter(this);
     show();
     raise();
+}
+
+void TVprControlLocker::TakeSnapshot()
+{
+    // Taken while the cover is hidden, so it holds what is there, not itself.
+    const bool shown = isVisible();
+    if (shown) hide();
+    setGeometry(0, 0, FCovered->width(), FCovered->height());
+    FSnapshot = FCovered->grab(QRect(0, 0, FCovered->width(), FCovered->height())).toImage();
+    if (shown) {
+        show();
+        raise();
+    }
+}
+
+bool TVprControlLocker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FCovered && event->type() == QEvent::Resize) TakeSnapshot();
+    return false;
 }
 
 TVprControlLocker::~TVprControlLocker()
@@ -43,6 +62,11 @@ QImage TVprControlLocker::Blend(const QImage& snapshot, std::uint8_t alpha, QCol
 void TVprControlLocker::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    // Nothing of the cover is left unpainted (it has no background of its
+    // own): a part the snapshot does not reach is the dimmed window colour.
+    QImage blank(1, 1, QImage::Format_RGB32);
+    blank.fill(palette().color(QPalette::Window));
+    painter.fillRect(rect(), QColor(Blend(blank, FAlpha, FColour).pixel(0, 0)));
     painter.drawImage(0, 0, Blend(FSnapshot, FAlpha, FColour));
 }
 

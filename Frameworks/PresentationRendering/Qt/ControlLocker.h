@@ -9,7 +9,8 @@ namespace Vek {
 
 // A translucent cover over the area of a locked control: it shows a dimmed
 // snapshot of what it covers and keeps the covered widgets disabled until it
-// is destroyed, which enables them again.
+// is destroyed, which enables them again. It follows the area's size (a
+// window laid out after the lock began), taking a new snapshot.
 class TVprControlLocker : public QWidget {
 public:
     explicit TVprControlLocker(QWidget* covered);
@@ -25,8 +26,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void TakeSnapshot();
+
     QPointer<QWidget> FCovered;
     std::uint8_t FAlpha = 50;
     QColor FColour = Qt::black;

@@ -46,6 +46,13 @@ TEST(VprControlLocker, DimsAndDisablesTheCoveredAreaUntilRemoved)
     QImage shown = locker->grab().toImage();
     EXPECT_EQ(shown.pixel(shown.width() - 2, shown.height() - 2), qRgb(127, 127, 127)) << "a white pixel under the cover";
 
+    // The area grows while locked (laid out after the lock began): the cover
+    // grows with it and dims all of it, never leaving a part unpainted.
+    area.resize(160, 90);
+    EXPECT_EQ(locker->geometry(), QRect(0, 0, 160, 90));
+    shown = locker->grab().toImage();
+    EXPECT_EQ(shown.pixel(shown.width() - 2, shown.height() - 2), qRgb(127, 127, 127)) << "the grown corner";
+
     locker.reset();
     EXPECT_TRUE(area.isEnabled());
     EXPECT_TRUE(edit->isEnabled());

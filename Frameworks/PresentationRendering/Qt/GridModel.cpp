@@ -357,6 +357,16 @@ void TVprGridDataModel::SetOrdered(bool ordered)
     Invalidate();
 }
 
+void TVprGridDataModel::SetEmptyHint(const QString& hint)
+{
+    FEmptyHint = hint;
+}
+
+QString TVprGridDataModel::EmptyText() const
+{
+    return FEmptyHint.isEmpty() ? QStringLiteral("Пусто") : QStringLiteral("Пусто\n\n") + FEmptyHint;
+}
+
 void TVprGridDataModel::SetSearchText(const QString& text)
 {
     if (FSearchText == text) return;

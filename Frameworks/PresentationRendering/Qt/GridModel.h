@@ -112,6 +112,11 @@ public:
     bool Ordered() const noexcept { return FOrdered; }
     void SetSearchText(const QString& text);
     const QString& SearchText() const noexcept { return FSearchText; }
+    // What the views say while there are no records ("Пусто" and, when the
+    // owner gives one, what to do).
+    void SetEmptyHint(const QString& hint);
+    const QString& EmptyHint() const noexcept { return FEmptyHint; }
+    QString EmptyText() const;
     int ViewRowOfRecord(int record) const;
     // -1 for a group row.
     int RecordOfViewRow(int row) const;
@@ -183,6 +188,7 @@ private:
     std::set<QString> FCollapsed;  // paths of collapsed groups
     std::vector<int> FViewOfRecord; // record -> view row, -1 hidden
     QString FSearchText;
+    QString FEmptyHint;
     bool FOrdered = false;
     int FUpdateCount = 0;
     bool FDirty = false;     // re-sort and re-filter at the end of the update

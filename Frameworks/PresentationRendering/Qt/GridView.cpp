@@ -747,7 +747,8 @@ void TVprGridView::paintEvent(QPaintEvent* event)
     if (FModel && FModel->rowCount() == 0) {
         QPainter p(viewport());
         p.setPen(palette().color(QPalette::PlaceholderText));
-        p.drawText(viewport()->rect().adjusted(0, 8, 0, 0), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Пусто"));
+        p.drawText(viewport()->rect().adjusted(8, 8, -8, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                   FModel->EmptyText());
     }
 }
 
@@ -1342,7 +1343,8 @@ void TVprCardView::paintEvent(QPaintEvent*)
     const int rows = FModel->rowCount();
     if (rows == 0) {
         p.setPen(palette().color(QPalette::PlaceholderText));
-        p.drawText(viewport()->rect().adjusted(0, 8, 0, 0), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Пусто"));
+        p.drawText(viewport()->rect().adjusted(8, 8, -8, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                   FModel->EmptyText());
         return;
     }
     for (int r = 0; r < rows; ++r) {

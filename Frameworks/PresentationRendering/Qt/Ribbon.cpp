@@ -203,6 +203,12 @@ void TVprRibbonDropDown::SetCaption(const QString& caption)
     if (FButton) FButton->setText(VprRibbonButtonText(caption));
 }
 
+void TVprRibbonDropDown::SetHint(const QString& hint)
+{
+    TVprRibbonItem::SetHint(hint);
+    if (FButton) FButton->setToolTip(hint);
+}
+
 void TVprRibbonDropDown::SetIcon(const QIcon& icon)
 {
     TVprRibbonItem::SetIcon(icon);
@@ -257,6 +263,7 @@ QWidget* TVprRibbonDropDown::Widget()
         FButton->setMenu(FMenu);
         FButton->setText(VprRibbonButtonText(FCaption));
         FButton->setIcon(FIcon);
+        FButton->setToolTip(FHint);
     }
     return FButton;
 }

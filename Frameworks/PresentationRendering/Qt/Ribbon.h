@@ -105,6 +105,7 @@ public:
     TVprRibbonDropDown();
     ~TVprRibbonDropDown() override;
     void SetCaption(const QString& caption) override;
+    void SetHint(const QString& hint) override;
     void SetIcon(const QIcon& icon) override;
     void Add(std::unique_ptr<TVprRibbonButton> item);
     // Takes the item out (ownership returns to the caller); nil when it is not here.

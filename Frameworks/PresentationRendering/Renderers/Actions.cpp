@@ -20,6 +20,8 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
+#include <QToolButton>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -119,6 +121,7 @@ TVprActionManager::~TVprActionManager()
             VfcUnsubscribe(*s, client);
     }
     FApplication.ForgetTarget(this);
+    for (auto& [keys, shortcut] : FShortcuts) delete shortcut.data();
     FMapper.Clear(false);
     if (FRibbon) {
         for (TVprRibbonBar* bar : std::vector<TVprRibbonBar*>(FRibbon->Bars())) FRibbon->RemoveBar(bar);
@@ -242,7 +245,7 @@ std::unique_ptr<TVprRibbonItem> TVprActionManager::MakeItem(TVfpActionControl* c
         } else {
             auto* edit = new QLineEdit;
             if (auto* masked = dynamic_cast<TVfpEditorStringMasked*>(editor)) {
-                edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromStdString(masked->Mask)), edit));
+                VprSetTextMask(edit, QString::fromStdString(masked->Mask));
                 if (masked->EchoMode == TVfpEditorStringMasked::EchoMasked) edit->setEchoMode(QLineEdit::Password);
             }
             if (extended) {
@@ -373,7 +376,23 @@ void TVprActionManager::Refresh(TVprRibbonItem* item, TVfpActionControl* control
     if (item->Kind() == TVprRibbonItem::CheckButton)
         static_cast<TVprRibbonButton*>(item)->ReserveCaption(QString::fromStdString(control->DownCaption));
     item->SetCaption(QString::fromStdString(control->Caption));
-    item->SetHint(QString::fromStdString(control->Hint));
+    const QList<QKeySequence> keys = ShortcutsOf(control);
+    QString hint = QString::fromStdString(control->Hint);
+    if (!keys.isEmpty()) {
+        for (const QKeySequence& key : keys) {
+            const QString name = key.toString(QKeySequence::PortableText);
+            if (FShortcuts.contains(name) && FShortcuts[name]) continue;
+            auto* shortcut = new QShortcut(key, FForm.data());
+            QObject::connect(shortcut, &QShortcut::activated, shortcut, [this, key] { UseShortcut(key); });
+            FShortcuts[name] = shortcut;
+        }
+        const QString said = QStringLiteral(" (%1)").arg(keys.front().toString(QKeySequence::NativeText));
+        if (TVprRibbonItem* drop = item->Parent())
+            drop->SetHint(drop->Caption() + said);
+        else
+            hint = (hint.isEmpty() ? QString::fromStdString(control->Caption) : hint) + said;
+    }
+    item->SetHint(hint);
     const int image = control->Icon ? TVprIconsManager::Instance()->GetImageIndex(control->Icon) : -1;
     item->SetIcon(image >= 0 ? TVprIconsManager::Instance()->GetIcon(image) : QIcon());
     if (item->Kind() != TVprRibbonItem::Field) {
@@ -521,6 +540,39 @@ void TVprActionManager::Post(TVfpActionControl* control, std::initializer_list<T
     } catch (const std::exception& e) {
         TVprApplication::HandleException(e);
     }
+}
+
+void TVprActionManager::SetShortcuts(TShortcutsOf shortcutsOf)
+{
+    FShortcutsOf = std::move(shortcutsOf);
+    ScheduleUpdate();
+}
+
+QList<QKeySequence> TVprActionManager::ShortcutsOf(const TVfpActionControl* control) const
+{
+    if (!FShortcutsOf || !control || !control->Action || !control->Editor ||
+        !control->Editor->Is<TVfpEditorButton>())
+        return {};
+    return FShortcutsOf(*control->Action, *control);
+}
+
+bool TVprActionManager::UseShortcut(const QKeySequence& keys)
+{
+    if (!Accepting()) return false;
+    for (TObject* o : FApplication.PresentationClient().GetInstances(TVfpActionControl::StaticClassInfo())) {
+        auto* control = static_cast<TVfpActionControl*>(o);
+        TVprRibbonItem* item = ItemOf(control);
+        if (!item || !item->Visible || !item->Enabled() || !ShortcutsOf(control).contains(keys)) continue;
+        if (auto* drop = dynamic_cast<TVprRibbonDropDown*>(item->Parent())) {
+            // One key for the whole list: it opens, the technician chooses.
+            if (auto* button = qobject_cast<QToolButton*>(drop->Widget()); button && button->isVisible())
+                QMetaObject::invokeMethod(button, &QToolButton::showMenu, Qt::QueuedConnection);
+            return true;
+        }
+        ButtonClicked(control);
+        return true;
+    }
+    return false;
 }
 
 void TVprActionManager::ButtonClicked(TVfpActionControl* control)

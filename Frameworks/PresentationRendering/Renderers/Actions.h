@@ -2,7 +2,11 @@
 #include "Frameworks/Core/Containers/Notification.h"
 #include "Frameworks/PresentationRendering/Mappers/Mappers.h"
 
+#include <QKeySequence>
 #include <QPointer>
+
+#include <functional>
+#include <map>
 
 namespace Vek {
 
@@ -37,6 +41,16 @@ public:
     // Arranges every bar now (what the queued update does).
     void Arrange();
 
+    // The keys that use a control as a click does (none: an empty list); a
+    // button folded into a drop-down takes none itself, its keys open the
+    // drop-down. The hint names the first key. Asked whenever a control is
+    // shown anew.
+    using TShortcutsOf = std::function<QList<QKeySequence>(const TVfpAction& action, const TVfpActionControl& control)>;
+    void SetShortcuts(TShortcutsOf shortcutsOf);
+    // Uses the control the keys stand for, as the window's shortcut does;
+    // false when none is shown and enabled.
+    bool UseShortcut(const QKeySequence& keys);
+
 private:
     TVprRibbonBar* BarOf(TVfpAction* action);
     void AddControl(TVfpActionControl* control);
@@ -44,6 +58,7 @@ private:
     std::unique_ptr<TVprRibbonItem> MakeItem(TVfpActionControl* control);
     void Refresh(TVprRibbonItem* item, TVfpActionControl* control);
     void ScheduleUpdate();
+    QList<QKeySequence> ShortcutsOf(const TVfpActionControl* control) const;
 
     void ActionChanged(TObject* sender, const TVfcNotification& notification);
     void ControlCreated(TObject* sender, const TVfcNotification& notification);
@@ -73,6 +88,9 @@ private:
     TVfcSubscription FControlCreated;
     TVfcSubscription FControlChanged;
     TVfcSubscription FControlRemoved;
+    TShortcutsOf FShortcutsOf;
+    // One window shortcut per key, made on first need.
+    std::map<QString, QPointer<QObject>> FShortcuts;
 };
 
 } // namespace Vek

@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSpinBox>
 #include <QTest>
 
@@ -137,6 +138,66 @@ TEST_F(ActionManager, ClickRunsTheActionAndAnAddressThatDoesNotParseStores0)
     QTest::keyClicks(edit, QStringLiteral("1"));
     Flush();
     EXPECT_EQ(address->Value.ToInteger(), 0);
+}
+
+// The main commands answer their keys as a click does, their hints name the
+// key, a list of one category opens on its key, and a disabled command
+// answers nothing.
+TEST_F(ActionManager, KeysRunTheirCommandsAndTheHintsNameThem)
+{
+    auto* save = Action("", "Файл", 1);
+    Button(save, "Сохранить", 0);
+    auto* first = Action("", "Файл", 0, "Новый");
+    auto* second = Action("", "Файл", 0, "Новый");
+    Button(first, "Панель", 0);
+    Button(second, "Приёмник", 1);
+    auto manager = Make();
+    manager->SetShortcuts([](const TVfpAction& action, const TVfpActionControl& control) -> QList<QKeySequence> {
+        if (action.Category == "Новый") return {QKeySequence(Qt::CTRL | Qt::Key_N)};
+        if (control.Caption == "Сохранить") return {QKeySequence(Qt::CTRL | Qt::Key_S)};
+        return {};
+    });
+    Flush();
+    TVprRibbonBar* bar = manager->Ribbon()->FindBar(QStringLiteral("Файл"));
+    ASSERT_NE(bar, nullptr);
+    TVprRibbonItem* drop = nullptr;
+    TVprRibbonButton* button = nullptr;
+    for (const auto& l : bar->Links()) {
+        if (l.Item->Kind() == TVprRibbonItem::DropDown) drop = l.Item;
+        else button = static_cast<TVprRibbonButton*>(l.Item);
+    }
+    ASSERT_NE(drop, nullptr);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->Action()->toolTip().endsWith(QStringLiteral("(Ctrl+S)"))) << button->Action()->toolTip().toStdString();
+    EXPECT_EQ(drop->Widget()->toolTip(), QStringLiteral("Новый (Ctrl+N)"));
+
+    Window.show();
+    Window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+    QTest::keyClick(&Window, Qt::Key_S, Qt::ControlModifier);
+    Flush();
+    auto runs = Instances<TVfpActionExecuteEvent>();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0]->Sender, save);
+
+    // The list of one category opens; none of its commands runs by itself.
+    auto* list = static_cast<TVprRibbonDropDown*>(drop);
+    bool opened = false;
+    // The list runs its own loop while open: it is closed as soon as it shows.
+    QObject::connect(list->Menu(), &QMenu::aboutToShow, list->Menu(), [&opened, list] {
+        opened = true;
+        QMetaObject::invokeMethod(list->Menu(), &QMenu::close, Qt::QueuedConnection);
+    });
+    QTest::keyClick(&Window, Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(opened);
+    Flush();
+    EXPECT_EQ(Instances<TVfpActionExecuteEvent>().size(), 1u);
+
+    // A disabled command answers nothing.
+    Change(save, [](TVfpAction& x) { x.Enabled = false; });
+    Flush();
+    EXPECT_FALSE(manager->UseShortcut(QKeySequence(Qt::CTRL | Qt::Key_S)));
+    EXPECT_EQ(Instances<TVfpActionExecuteEvent>().size(), 1u);
 }
 
 TEST_F(ActionManager, SpinValueBetweenIntervalsGoesToTheNearestBoundAndIsStored)

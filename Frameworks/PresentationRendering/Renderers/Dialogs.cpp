@@ -8,6 +8,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontMetrics>
@@ -45,6 +47,25 @@ QString MessageText(std::string_view message)
 
 // The file list of the file dialog with sizes and dates in Russian: Qt writes
 // them in the system's locale, which is often not.
+} // namespace
+
+QString VprFileSizeText(qint64 bytes)
+{
+    // In the units a Russian desktop shows, 1024 to the next.
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    if (bytes < 1024) return QStringLiteral("%1 байт").arg(bytes);
+    static const char* const units[] = {"КБ", "МБ", "ГБ", "ТБ"};
+    double size = static_cast<double>(bytes);
+    int unit = -1;
+    do {
+        size /= 1024.0;
+        ++unit;
+    } while (size >= 1024.0 && unit < 3);
+    return russian.toString(size, 'f', size < 10 ? 1 : 0) + u' ' + QString::fromUtf8(units[unit]);
+}
+
+namespace {
+
 class TRussianFileList : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
@@ -57,7 +78,13 @@ public:
         switch (index.column()) {
         case 1:
             if (files->isDir(source)) return QIdentityProxyModel::data(index, role);
-            return russian.formattedDataSize(files->size(source));
+            return VprFileSizeText(files->size(source));
+        case 2: {
+            // Qt names the kinds it knows in English and the rest "unknown".
+            if (files->isDir(source)) return QStringLiteral("Папка");
+            const QString suffix = files->fileInfo(source).suffix();
+            return suffix.isEmpty() ? QStringLiteral("Файл") : QStringLiteral("Файл %1").arg(suffix.toUpper());
+        }
         case 3:
             return russian.toString(files->lastModified(source), QLocale::ShortFormat);
         default:
@@ -231,6 +258,9 @@ bool TVprDialogs::RunFileDialog(bool save, std::string& fileName, int& filterInd
     // would double them.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setProxyModel(new TRussianFileList(&dialog));
+    // Sizes and kinds read whole, however narrow Qt would make their columns.
+    if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+        for (int column : {1, 2}) list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     if (save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);

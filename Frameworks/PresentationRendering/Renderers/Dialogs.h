@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <QStringList>
 
 #include <cstdint>
@@ -29,6 +30,10 @@ inline constexpr int VprTitleFrameAllowance = 140;
 // filters of a file dialog: one entry per description, its masks in
 // parentheses at the end. A description without masks gets "*".
 QStringList VprFileDialogFilters(std::string_view filterText);
+
+// A file's size as the file dialogs show it: bytes below 1024, then КБ, МБ...
+// (1024 to the next), with one decimal below 10.
+QString VprFileSizeText(qint64 bytes);
 
 // Qt's own texts (file dialog, edit menus) in Russian, from Qt's translations
 // where they are installed. Once per application; later calls do nothing.

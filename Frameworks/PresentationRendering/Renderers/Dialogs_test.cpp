@@ -38,6 +38,17 @@ struct TBoxCase {
     std::uint8_t Answer;
 };
 
+// Sizes read in Russian units, never "KiB", and a small file in bytes.
+TEST(VprFileDialogFilters, FileSizesReadInRussianUnits)
+{
+    const struct {
+        qint64 bytes;
+        const char* shown;
+    } cases[] = {{0, "0 байт"}, {700, "700 байт"}, {1023, "1023 байт"}, {1024, "1,0 КБ"}, {2739, "2,7 КБ"},
+                 {20480, "20 КБ"}, {5 * 1024 * 1024, "5,0 МБ"}, {qint64(3) << 40, "3,0 ТБ"}};
+    for (const auto& c : cases) EXPECT_EQ(VprFileSizeText(c.bytes).toStdString(), c.shown) << c.bytes;
+}
+
 TEST(VprDialogs, ConfirmMapsCodesToTheBoxAndTheAnswerBack)
 {
     const TBoxCase cases[] = {

@@ -9,9 +9,11 @@
 #include "Frameworks/Presentation/Editors.h"
 #include "Frameworks/Presentation/Grids.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
+#include "Frameworks/PresentationRendering/Qt/ApplicationHint.h"
 #include "Frameworks/PresentationRendering/Qt/GridModel.h"
 #include "Frameworks/PresentationRendering/Renderers/Grids.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -28,22 +30,139 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace Vek {
+
+namespace {
+
+QString TooLongText(qsizetype maxLength)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, SVfcEditorValueTooLong, static_cast<int>(maxLength));
+    return QString::fromUtf8(text);
+}
+
+// A mask that keeps the last text it refused, for the refusal to be explained.
+class TVprMaskValidator : public QRegularExpressionValidator {
+public:
+    using QRegularExpressionValidator::QRegularExpressionValidator;
+    State validate(QString& input, int& pos) const override
+    {
+        const State state = QRegularExpressionValidator::validate(input, pos);
+        if (state == Invalid) FRefused = input;
+        return state;
+    }
+    // The mask's own answer, which leaves the refused text alone.
+    State Check(QString text) const
+    {
+        int pos = static_cast<int>(text.size());
+        return QRegularExpressionValidator::validate(text, pos);
+    }
+    QString TakeRefused() const { return std::exchange(FRefused, QString()); }
+
+private:
+    mutable QString FRefused;
+};
+
+QValidator::State Check(const QValidator& mask, const QString& text)
+{
+    if (const auto* keeping = dynamic_cast<const TVprMaskValidator*>(&mask)) return keeping->Check(text);
+    QString copy = text;
+    int pos = static_cast<int>(copy.size());
+    return mask.validate(copy, pos);
+}
+
+QString Quoted(QChar c) { return c == u' ' ? QStringLiteral("«пробел»") : QStringLiteral("«%1»").arg(c); }
+
+constexpr const char* ExplainsProperty = "vekExplainsRefusals";
+
+// An edit that refuses a key or a paste says why; what it takes next ends
+// the words.
+void ExplainRefusals(QLineEdit* edit)
+{
+    if (edit->property(ExplainsProperty).toBool()) return;
+    edit->setProperty(ExplainsProperty, true);
+    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit] {
+        QString why;
+        if (const auto* mask = dynamic_cast<const TVprMaskValidator*>(edit->validator())) {
+            const QString refused = mask->TakeRefused();
+            if (!refused.isNull()) why = VprMaskRefusal(*mask, refused);
+        }
+        // A refusal at the length limit (a paste is cut there).
+        if (why.isEmpty() && edit->text().size() >= edit->maxLength()) why = TooLongText(edit->maxLength());
+        VprSayRefusal(edit, why);
+    });
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit] {
+        if (TVprApplicationHint* hint = TVprApplicationHint::Current()) hint->EndRefusal(edit);
+    });
+}
+
+} // namespace
 
 void VprLimitTextLength(QLineEdit* edit, int maxLength)
 {
     if (!edit || maxLength <= 0) return;
     edit->setMaxLength(maxLength);
-    char text[128];
-    std::snprintf(text, sizeof text, SVfcEditorValueTooLong, maxLength);
-    const QString said = QString::fromUtf8(text);
-    edit->setToolTip(said);
-    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, said] {
-        // Only a refusal at the limit: a mask's refusal is the mask's.
-        if (edit->text().size() >= edit->maxLength())
-            QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), said, edit);
-    });
+    edit->setToolTip(TooLongText(maxLength));
+    ExplainRefusals(edit);
+}
+
+void VprSetTextMask(QLineEdit* edit, const QString& pattern)
+{
+    if (!edit) return;
+    edit->setValidator(new TVprMaskValidator(QRegularExpression(QRegularExpression::anchoredPattern(pattern)), edit));
+    ExplainRefusals(edit);
+}
+
+QString VprMaskRefusal(const QValidator& mask, const QString& proposed)
+{
+    if (Check(mask, proposed) != QValidator::Invalid) return {};
+    qsizetype taken = 0;
+    while (taken < proposed.size() && Check(mask, proposed.left(taken + 1)) != QValidator::Invalid) ++taken;
+    if (taken >= proposed.size()) return QStringLiteral("Поле не принимает такое значение");
+    const QString head = proposed.left(taken);
+    // Nothing of any kind follows what was taken: the text is as long as it can be.
+    static const QString probes = QStringLiteral("0a A.-+*_:/ЖжéЯ");
+    const bool grows = std::any_of(probes.begin(), probes.end(),
+                                   [&](QChar c) { return Check(mask, head + c) != QValidator::Invalid; });
+    if (!grows) return TooLongText(taken);
+    QStringList refused;
+    for (QChar c : proposed.mid(taken)) {
+        const QString quoted = Quoted(c);
+        if (!refused.contains(quoted) && Check(mask, head + c) == QValidator::Invalid) refused << quoted;
+    }
+    if (refused.size() == 1) return QStringLiteral("Поле не принимает символ %1").arg(refused.front());
+    return QStringLiteral("Поле не принимает символы %1").arg(refused.join(QStringLiteral(", ")));
+}
+
+QString VprAdmittedValuesText(const std::vector<TVprIntegerInterval>& ascending)
+{
+    if (ascending.empty()) return {};
+    if (ascending.size() == 1 && ascending.front().Start != ascending.front().Finish)
+        return QStringLiteral("Допустимые значения: от %1 до %2").arg(ascending.front().Start).arg(ascending.front().Finish);
+    QStringList parts;
+    for (const TVprIntegerInterval& i : ascending)
+        parts << (i.Start == i.Finish ? QString::number(i.Start)
+                                      : QStringLiteral("%1–%2").arg(i.Start).arg(i.Finish));
+    return QStringLiteral("Допустимые значения: %1").arg(parts.join(QStringLiteral(", ")));
+}
+
+void VprSayRefusal(QWidget* editor, const QString& why)
+{
+    if (!editor || why.isEmpty()) return;
+    // After the edit's own handling of the key, whose change of text (a paste
+    // cut at the limit) would otherwise end the words at once.
+    QMetaObject::invokeMethod(editor, [editor, why] {
+        QWidget* at = editor;
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && editor->isAncestorOf(focused)) at = focused;
+        TVprApplicationHint* hint = TVprApplicationHint::Current();
+        if (hint && focused == at)
+            hint->ShowRefusal(at, why);
+        else
+            QToolTip::showText(at->mapToGlobal(QPoint(0, at->height())), why, at);
+    }, Qt::QueuedConnection);
 }
 
 namespace {
@@ -427,6 +546,16 @@ QWidget* CreateCellEditorWidget(const TVprCellEditorProperties& properties, QWid
         spin->setRange(properties.HasLimits ? properties.Min : std::numeric_limits<int>::min(),
                        properties.HasLimits ? properties.Max : std::numeric_limits<int>::max());
         spin->setReadOnly(properties.ReadOnly);
+        // A number out of what the field admits is refused as it is typed: say which are.
+        std::vector<TVprIntegerInterval> admitted = properties.Intervals;
+        if (admitted.empty() && properties.HasLimits) admitted.push_back({properties.Min, properties.Max});
+        const QString why = VprAdmittedValuesText(admitted);
+        if (auto* typed = spin->findChild<QLineEdit*>(); typed && !why.isEmpty()) {
+            QObject::connect(typed, &QLineEdit::inputRejected, spin, [spin, why] { VprSayRefusal(spin, why); });
+            QObject::connect(typed, &QLineEdit::textEdited, spin, [typed] {
+                if (TVprApplicationHint* hint = TVprApplicationHint::Current()) hint->EndRefusal(typed);
+            });
+        }
         editor = spin;
         break;
     }
@@ -501,11 +630,8 @@ QWidget* CreateCellEditorWidget(const TVprCellEditorProperties& properties, QWid
         auto* line = new QLineEdit(parent);
         if (properties.Password) line->setEchoMode(QLineEdit::Password);
         VprLimitTextLength(line, properties.MaxLength);
-        if (properties.Kind == TVprCellEditorKind::Mask && !properties.Mask.isEmpty()) {
-            // Anchored: the whole text must match; \w stays ASCII.
-            const QRegularExpression mask(QRegularExpression::anchoredPattern(properties.Mask));
-            line->setValidator(new QRegularExpressionValidator(mask, line));
-        }
+        if (properties.Kind == TVprCellEditorKind::Mask && !properties.Mask.isEmpty())
+            VprSetTextMask(line, properties.Mask);
         if (properties.Kind == TVprCellEditorKind::ShortCut) line->setProperty(ShortCutEditorProperty, true);
         line->setReadOnly(properties.ReadOnly);
         editor = line;
@@ -764,6 +890,7 @@ bool CellEditorProperties(TVfcStorageAbstractClient& client, const TVfpEditor* d
         if (line->ValueType == 0) {
             properties.Kind = K::Spin;
             properties.HasLimits = !intervals.empty();
+            properties.Intervals = intervals;
             if (properties.HasLimits) {
                 properties.Min = intervals.front().Start;
                 properties.Max = intervals.back().Finish;

@@ -4,6 +4,7 @@
 #include "Frameworks/PresentationRendering/Qt/DurationEditor.h"
 
 #include <QLineEdit>
+#include <QValidator>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -26,11 +27,31 @@ struct TVfcDataContainer;
 // rather than vanish without a word.
 void VprLimitTextLength(QLineEdit* edit, int maxLength);
 
+// A text editor whose whole text must match the pattern (anchored; \w stays
+// ASCII). What it refuses, typed or pasted, is said with the reason: the
+// characters the field does not take, or the length it cannot pass.
+void VprSetTextMask(QLineEdit* edit, const QString& pattern);
+
+// Why a text editor's mask refused `proposed`: the characters of it the mask
+// takes nowhere it stands, or the length beyond which the text can grow no
+// more. Empty when the mask takes it.
+QString VprMaskRefusal(const QValidator& mask, const QString& proposed);
+
+// Says why an editor refused what was typed or pasted, under the field
+// (the focus balloon) where the technician looks; a tool tip where the
+// program shows no balloon.
+void VprSayRefusal(QWidget* editor, const QString& why);
+
 // One allowed interval of an integer editor, Start..Finish inclusive.
 struct TVprIntegerInterval {
     std::int32_t Start = 0;
     std::int32_t Finish = 0;
 };
+
+// The integers the intervals admit, as a refusal names them
+// ("Допустимые значения: 1, 3–5"); empty without intervals.
+QString VprAdmittedValuesText(const std::vector<TVprIntegerInterval>& ascending);
+
 
 // How a value typed on screen is brought into the range its editor allows
 // before it is stored. Each correction leaves the value as it is when it is
@@ -111,6 +132,8 @@ struct TVprCellEditorProperties {
     bool HasLimits = false;
     std::int32_t Min = 0;
     std::int32_t Max = 0;
+    // What a spin editor admits, to say so when it refuses a number.
+    std::vector<TVprIntegerInterval> Intervals;
     QStringList Items;
     bool SortItems = false;
     int DropDownRows = 28;

@@ -9,9 +9,12 @@
 #include "Frameworks/Presentation/Catalogue.h"
 #include "Frameworks/Presentation/Editors.h"
 #include "Frameworks/PresentationServer/Registration.h"
+#include "Frameworks/PresentationRendering/Qt/ApplicationHint.h"
 #include "Frameworks/PresentationRendering/Qt/TestApplication.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QPixmap>
@@ -281,7 +284,8 @@ TEST_F(CellEditorTest, ATextAtItsLimitSaysSo)
     EXPECT_FALSE(QToolTip::isVisible()) << "nothing refused yet";
     TypeText(editor.get(), QStringLiteral("й"));
     EXPECT_EQ(line->text(), QStringLiteral("Склад первый"));
-    EXPECT_TRUE(QToolTip::isVisible());
+    // Said once the key is handled (no balloon here: a tool tip).
+    QTRY_VERIFY(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), said);
     QToolTip::hideText();
 
@@ -289,6 +293,109 @@ TEST_F(CellEditorTest, ATextAtItsLimitSaysSo)
     properties.MaxLength = 0;
     std::unique_ptr<QWidget> free(CreateCellEditorWidget(properties, nullptr));
     EXPECT_EQ(free->toolTip(), QString());
+}
+
+// A focused field that refuses a key or a paste says why under itself, with
+// the bound, and the words stay while keys are released; the next key the
+// field takes brings its own hint back.
+TEST_F(CellEditorTest, ARefusedKeyOrPasteSaysWhyUnderTheField)
+{
+    const QString pageOf1252 = [] {
+        QString mask = QStringLiteral("(?:[ -~]");
+        for (const QString& c : {QStringLiteral("é"), QStringLiteral("ü"), QStringLiteral("€")}) mask += u'|' + c;
+        return mask + QStringLiteral("){0,%1}");
+    }();
+    auto masked = [](const QString& mask) {
+        TVprCellEditorProperties p;
+        p.Kind = TVprCellEditorKind::Mask;
+        p.Mask = mask;
+        return p;
+    };
+    TVprCellEditorProperties limited;
+    limited.Kind = TVprCellEditorKind::Text;
+    limited.MaxLength = 12;
+    TVprCellEditorProperties number;
+    number.Kind = TVprCellEditorKind::Spin;
+    number.HasLimits = true;
+    number.Min = number.Max = 3;
+    number.Intervals = {{3, 3}};
+    TVprCellEditorProperties numbers = number;
+    numbers.Min = 1;
+    numbers.Max = 8;
+    numbers.Intervals = {{1, 2}, {4, 8}};
+    TVprCellEditorProperties range = number;
+    range.Min = 1;
+    range.Max = 16;
+    range.Intervals = {{1, 16}};
+
+    const struct {
+        const char* what;
+        TVprCellEditorProperties properties;
+        QString typed;  // typed key by key
+        QString pasted; // then pasted with Ctrl+V
+        QString kept;
+        QString said;
+    } cases[] = {
+        {"a Cyrillic letter on a 1252 name", masked(pageOf1252.arg(12)), QStringLiteral("Sklad Ж"), {},
+         QStringLiteral("Sklad "), QStringLiteral("Поле не принимает символ «Ж»")},
+        {"a name at its 12 characters", masked(pageOf1252.arg(12)), QStringLiteral("Sklad pervyi1"), {},
+         QStringLiteral("Sklad pervyi"), QStringLiteral("Длина значения поля не может превышать 12")},
+        {"a 20-character paste into a 16-character login", masked(pageOf1252.arg(16)), {},
+         QStringLiteral("abcdefghij0123456789"), QString(), QStringLiteral("Длина значения поля не может превышать 16")},
+        {"a paste of letters the page has not", masked(pageOf1252.arg(16)), QStringLiteral("ab"),
+         QStringLiteral("cЖdЯЖ"), QStringLiteral("ab"), QStringLiteral("Поле не принимает символы «Ж», «Я»")},
+        {"a plain text at its limit", limited, QStringLiteral("Склад первый!"), {}, QStringLiteral("Склад первый"),
+         QStringLiteral("Длина значения поля не может превышать 12")},
+        {"a number the only free one refuses", number, QStringLiteral("5"), {}, QStringLiteral("3"),
+         QStringLiteral("Допустимые значения: 3")},
+        {"a number past the free ones", numbers, QStringLiteral("9"), {}, QStringLiteral("1"),
+         QStringLiteral("Допустимые значения: 1–2, 4–8")},
+        {"a number past the range", range, QStringLiteral("17"), {}, QStringLiteral("1"),
+         QStringLiteral("Допустимые значения: от 1 до 16")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.resize(320, 200);
+        TVprApplicationHint hint(&window);
+        QWidget* editor = CreateCellEditorWidget(c.properties, &window);
+        editor->setGeometry(10, 10, 200, 24);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        editor->setFocus();
+        QWidget* typed = QApplication::focusWidget();
+        ASSERT_TRUE(typed == editor || editor->isAncestorOf(typed));
+        if (auto* spin = qobject_cast<QSpinBox*>(editor)) spin->selectAll();
+        TypeText(typed, c.typed);
+        if (!c.pasted.isEmpty()) {
+            QGuiApplication::clipboard()->setText(c.pasted);
+            QTest::keyClick(typed, Qt::Key_V, Qt::ControlModifier);
+        }
+        auto text = [&] {
+            if (auto* spin = qobject_cast<QSpinBox*>(editor)) return spin->text();
+            return static_cast<QLineEdit*>(editor)->text();
+        };
+        EXPECT_EQ(text(), c.kept);
+        QTRY_VERIFY(hint.ShowsRefusal());
+        EXPECT_EQ(hint.Text(), c.said);
+        EXPECT_EQ(hint.Control(), typed) << "said under the field being typed in";
+        // Released keys and a moment's wait take nothing away.
+        QTest::keyRelease(typed, Qt::Key_Shift);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(hint.ShowsRefusal());
+        EXPECT_EQ(hint.Text(), c.said);
+
+        // What the field takes next ends the words (a number with one admitted
+        // value takes nothing at all: its words stay).
+        if (c.properties.Kind == TVprCellEditorKind::Spin && c.properties.Min == c.properties.Max) continue;
+        QTest::keyClick(typed, Qt::Key_End);
+        if (text().isEmpty()) TypeText(typed, QStringLiteral("a"));
+        else QTest::keyClick(typed, Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(hint.ShowsRefusal());
+        EXPECT_EQ(hint.Shown(), !typed->toolTip().isEmpty());
+    }
 }
 
 TEST_F(CellEditorTest, SpinAndComboFollowTheirProperties)

@@ -433,6 +433,11 @@ void TVprGridRenderer::ApplySearch()
 {
     const QString text = QString::fromStdString(Grid()->SearchText);
     FData->SetSearchText(text);
+    if (FData->EmptyHint() != QString::fromStdString(Grid()->EmptyText)) {
+        FData->SetEmptyHint(QString::fromStdString(Grid()->EmptyText));
+        if (FTable) FTable->viewport()->update();
+        if (FCards) FCards->viewport()->update();
+    }
     const int frame = !text.isEmpty() || Grid()->Highlighted ? SearchFrame : 0;
     Control()->layout()->setContentsMargins(frame, frame, frame, frame);
 }

@@ -222,8 +222,7 @@ QWidget* TVprToolBarRenderer::MakeControl(TVfpToolItem* item, QWidget* existing)
             QObject::connect(edit, &QLineEdit::editingFinished, Control(), [this, item] { ValueEdited(item); });
         }
         if (const auto* masked = dynamic_cast<const TVfpEditorStringMasked*>(editor); masked && !masked->Mask.empty())
-            edit->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QRegularExpression::anchoredPattern(QString::fromStdString(masked->Mask))), edit));
+            VprSetTextMask(edit, QString::fromStdString(masked->Mask));
         edit->setFixedWidth(ScaleToolWidth(ToolTextWidth, editorItem->Size));
         const QSignalBlocker block(edit);
         edit->setText(QString::fromStdString(editorItem->Value.ToText(vfcTextDisplay)));
