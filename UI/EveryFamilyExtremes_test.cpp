@@ -48,7 +48,7 @@
 #include "UI/OfferedTypes_test.h"
 #include "UI/Registration.h"
 #include "UI/RoadRounds_test.h"
-#include "UI/ScannedServerFixture_test.h"
+#include "UI/DeviceRoadFixture_test.h"
 
 namespace Vek::Testing {
 namespace {
@@ -79,46 +79,14 @@ bool NotInExtremesFile(const std::string& cls, const std::string& attribute)
            ((attribute == "Default" || attribute == "FirmwareVersion") && cls == ExtremesPanelClass);
 }
 
-class EveryFamilyExtremes : public ScannedServerFixture, public ::testing::WithParamInterface<std::uint16_t> {
+class EveryFamilyExtremes : public DeviceRoadFixture, public ::testing::WithParamInterface<std::uint16_t> {
 protected:
-    static void SetUpTestSuite() { RegisterWorkbenchUI(); }
-    void SetUp() override
-    {
-        ScannedServerFixture::SetUp();
-        Road = std::make_unique<TDeviceRoad>(Renderer, Pump, *Source, *Scanner,
-                                             [this](TVfhSoCaDevicePane& pane) { ChooseSerialChannel(pane); });
-    }
-    void TearDown() override
-    {
-        Drop();
-        Road.reset();
-        ScannedServerFixture::TearDown();
-    }
-    void Drop(std::unique_ptr<TVfhSoCaDevicePane>& pane)
-    {
-        if (pane) VfcInTransaction(Server, [&] { pane.reset(); });
-    }
-    void Drop()
+    using DeviceRoadFixture::Drop;
+    void Drop() override
     {
         Drop(Made);
         Drop(Opened);
         Drop(Read);
-    }
-    std::unique_ptr<TVfhSoCaDevicePane> NewPane(std::uint16_t type)
-    {
-        return VfcInTransaction(Server, [&] { return TVfhSoDevicePaneFactory::Instance()->CreatePane(type, Root()); });
-    }
-
-    // The pane's save to a configuration file: its bytes, or empty.
-    TVfcByteDynArray Save(TVfhSoCaDevicePane& pane)
-    {
-        VfcInTransaction(Server, [&] { pane.Save(TVfhSoCaDevicePane::FilterConfiguration, "extremes.dlc"); });
-        TVfcByteDynArray bytes;
-        for (TObject* o : Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo())) {
-            bytes = static_cast<TVfpDialogSaveExecute*>(o)->Data;
-            VfcInTransaction(Renderer, [&] { Renderer.DeleteInstance(o); });
-        }
-        return bytes;
     }
 
     // What one round's configuration brought back changed: by the device
@@ -142,7 +110,7 @@ protected:
         // Connected first: a pane of a new configuration may read the device
         // on connecting.
         if (line)
-            if (std::string failed = Road->Connect(*Made, *line); !failed.empty()) {
+            if (std::string failed = Steps().Connect(*Made, *line); !failed.empty()) {
                 found.Panel = failure("connect", failed);
                 return found;
             }
@@ -157,11 +125,11 @@ protected:
         }
         const std::string before = TRandomPaneConfiguration::Messages(*Made);
         if (line) {
-            if (std::string failed = Road->RunJob(*Made, Made->WriteAction(), "write"); !failed.empty())
+            if (std::string failed = Steps().RunJob(*Made, Made->WriteAction(), "write"); !failed.empty())
                 found.Panel = failure("write", failed + (before.empty() ? "" : "\nvalidation:\n" + before));
             // What a device tells of itself while connected (its serial, its
             // states) is no part of the configuration.
-            Road->Disconnect(*Made);
+            Steps().Disconnect(*Made);
         }
         if (saves) {
             const TVfcByteDynArray file = Save(*Made);
@@ -180,11 +148,11 @@ protected:
         }
         if (line && found.Panel.empty()) {
             Read = NewPane(type);
-            if (std::string failed = Road->ConnectAndRead(*Read, *line); !failed.empty()) {
+            if (std::string failed = Steps().ConnectAndRead(*Read, *line); !failed.empty()) {
                 found.Panel = failure("read", failed);
                 return found;
             }
-            Road->Disconnect(*Read);
+            Steps().Disconnect(*Read);
             if (const std::string after = TRandomPaneConfiguration::Messages(*Read); after != before)
                 found.Panel.push_back({"validation", "", "validation written:\n" + before + "read:\n" + after});
             TDeviceRoadView written(Made->Client()), read(Read->Client());
@@ -210,7 +178,6 @@ protected:
     }
 
     TMainThreadPump Pump;
-    std::unique_ptr<TDeviceRoad> Road;
     // A new pane's image: what a panel with its factory settings holds.
     std::vector<std::uint8_t> Factory;
     std::unique_ptr<TVfhSoCaDevicePane> Made;
@@ -265,8 +232,8 @@ TEST_P(EveryFamilyExtremes, WhatEveryEditorAdmitsComesBackFromTheFileAndTheDevic
         // writes without reading first, as to a new device.
         if (writes && (!line || entry.Kind == vfhPaneKindReceiver)) {
             Drop();
-            Road->Unplug(line);
-            line = Road->MakeLine(entry, true);
+            Steps().Unplug(line);
+            line = Steps().MakeLine(entry, true);
             if (!line) break;
         }
         const TRound found = Round(type, line.get(), saves, rounds, fill, coverage);
@@ -284,7 +251,7 @@ TEST_P(EveryFamilyExtremes, WhatEveryEditorAdmitsComesBackFromTheFileAndTheDevic
         }
     }
     Drop();
-    Road->Unplug(line);
+    Steps().Unplug(line);
     std::printf("%s: %d rounds in %.1f s, %zu extremes untried\n", family.c_str(), rounds,
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
                 TExtremePaneConfiguration::Untried(coverage));
@@ -342,13 +309,13 @@ TEST_F(EveryFamilyExtremes, TextsTakeOnlyWhatTheDevicesCodePageHolds)
             TRandomPaneConfiguration(Server, Renderer, *probe).Correct(settle);
             const TVfcByteDynArray image = TPaneImage::Of(*probe);
             Drop(probe);
-            line = Road->MakeLine(entries.at(row.Type));
+            line = Steps().MakeLine(entries.at(row.Type));
             ASSERT_TRUE(line);
             if (line->PanelLine) line->PanelLine->Panel.SetImage(std::vector<std::uint8_t>(image.begin(), image.end()));
         }
         Made = NewPane(row.Type);
         if (line) {
-            ASSERT_EQ(Road->Connect(*Made, *line), "");
+            ASSERT_EQ(Steps().Connect(*Made, *line), "");
         }
         TRandomPaneConfiguration made(Server, Renderer, *Made);
         made.Fill(4);
@@ -409,11 +376,11 @@ TEST_F(EveryFamilyExtremes, TextsTakeOnlyWhatTheDevicesCodePageHolds)
             ADD_FAILURE() << road << ": " << key << " is not there";
         };
         if (line) {
-            ASSERT_EQ(Road->RunJob(*Made, Made->WriteAction(), "write"), "");
-            Road->Disconnect(*Made);
+            ASSERT_EQ(Steps().RunJob(*Made, Made->WriteAction(), "write"), "");
+            Steps().Disconnect(*Made);
             Read = NewPane(row.Type);
-            ASSERT_EQ(Road->ConnectAndRead(*Read, *line), "");
-            Road->Disconnect(*Read);
+            ASSERT_EQ(Steps().ConnectAndRead(*Read, *line), "");
+            Steps().Disconnect(*Read);
             cameBack(*Read, "from the device");
         }
         if (Made->SaveAction()) {
@@ -428,7 +395,7 @@ TEST_F(EveryFamilyExtremes, TextsTakeOnlyWhatTheDevicesCodePageHolds)
         SCOPED_TRACE(std::to_string(row.Type) + " " + row.Class + "." + row.Attribute);
         check(row);
         Drop();
-        Road->Unplug(line);
+        Steps().Unplug(line);
     }
 }
 

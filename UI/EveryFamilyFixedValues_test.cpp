@@ -24,52 +24,19 @@
 #include "Testing/PaneImage.h"
 #include "Testing/RandomPaneConfiguration.h"
 #include "UI/Registration.h"
-#include "UI/ScannedServerFixture_test.h"
+#include "UI/DeviceRoadFixture_test.h"
 
 namespace Vek::Testing {
 namespace {
 
-class EveryFamilyFixedValues : public ScannedServerFixture {
+class EveryFamilyFixedValues : public DeviceRoadFixture {
 protected:
-    static void SetUpTestSuite() { RegisterWorkbenchUI(); }
-    void TearDown() override
-    {
-        Drop();
-        FSteps.reset();
-        ScannedServerFixture::TearDown();
-    }
-    void Drop(std::unique_ptr<TVfhSoCaDevicePane>& pane)
-    {
-        if (pane) VfcInTransaction(Server, [&] { pane.reset(); });
-    }
-    void Drop()
+    using DeviceRoadFixture::Drop;
+    void Drop() override
     {
         Drop(Made);
         Drop(Read);
         Drop(Opened);
-    }
-    std::unique_ptr<TVfhSoCaDevicePane> NewPane(std::uint16_t type)
-    {
-        return VfcInTransaction(Server, [&] { return TVfhSoDevicePaneFactory::Instance()->CreatePane(type, Root()); });
-    }
-    TDeviceRoad& Steps()
-    {
-        if (!FSteps)
-            FSteps = std::make_unique<TDeviceRoad>(Renderer, Pump, *Source, *Scanner,
-                                                   [this](TVfhSoCaDevicePane& pane) { ChooseSerialChannel(pane); });
-        return *FSteps;
-    }
-
-    // The pane's save to a configuration file: its bytes, or empty.
-    TVfcByteDynArray Save(TVfhSoCaDevicePane& pane)
-    {
-        VfcInTransaction(Server, [&] { pane.Save(TVfhSoCaDevicePane::FilterConfiguration, "fixed.dlc"); });
-        TVfcByteDynArray bytes;
-        for (TObject* o : Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo())) {
-            bytes = static_cast<TVfpDialogSaveExecute*>(o)->Data;
-            VfcInTransaction(Renderer, [&] { Renderer.DeleteInstance(o); });
-        }
-        return bytes;
     }
 
     // The fixed values of a pane's configuration, "object.attribute" to the
@@ -116,7 +83,6 @@ protected:
     }
 
     TMainThreadPump Pump;
-    std::unique_ptr<TDeviceRoad> FSteps;
     std::unique_ptr<TVfhSoCaDevicePane> Made;
     std::unique_ptr<TVfhSoCaDevicePane> Read;
     std::unique_ptr<TVfhSoCaDevicePane> Opened;

@@ -73,7 +73,7 @@
 #include "UI/OfferedTypes_test.h"
 #include "UI/Registration.h"
 #include "UI/RoadRounds_test.h"
-#include "UI/ScannedServerFixture_test.h"
+#include "UI/DeviceRoadFixture_test.h"
 
 namespace Vek::Testing {
 namespace {
@@ -102,37 +102,14 @@ using TRoadLine = TDeviceRoadLine;
 using TJobHeard = TRoadJobHeard;
 using TDifferences = TRoadDifferences;
 
-class EveryFamilyPanelRoundTrip : public ScannedServerFixture, public ::testing::WithParamInterface<std::uint16_t> {
+class EveryFamilyPanelRoundTrip : public DeviceRoadFixture, public ::testing::WithParamInterface<std::uint16_t> {
 protected:
-    static void SetUpTestSuite() { RegisterWorkbenchUI(); }
-    void TearDown() override
-    {
-        Drop();
-        FSteps.reset();
-        ScannedServerFixture::TearDown();
-    }
-    void Drop(std::unique_ptr<TVfhSoCaDevicePane>& pane)
-    {
-        if (pane) VfcInTransaction(Server, [&] { pane.reset(); });
-    }
-    void Drop()
+    using DeviceRoadFixture::Drop;
+    void Drop() override
     {
         Drop(Written);
         Drop(Read);
         Drop(Other);
-    }
-    std::unique_ptr<TVfhSoCaDevicePane> NewPane(std::uint16_t type)
-    {
-        return VfcInTransaction(Server, [&] { return TVfhSoDevicePaneFactory::Instance()->CreatePane(type, Root()); });
-    }
-
-    // The steps a user takes with a pane on a simulated line.
-    TDeviceRoad& Steps()
-    {
-        if (!FSteps)
-            FSteps = std::make_unique<TDeviceRoad>(Renderer, Pump, *Source, *Scanner,
-                                                   [this](TVfhSoCaDevicePane& pane) { ChooseSerialChannel(pane); });
-        return *FSteps;
     }
     // A receiver at its factory settings, or at settings of its own.
     std::unique_ptr<TRoadLine> MakeLine(const TDevicePaneDescriptor& entry, bool factory = false)
@@ -253,7 +230,6 @@ protected:
     }
 
     TMainThreadPump Pump;
-    std::unique_ptr<TDeviceRoad> FSteps;
     // A new pane's image: what a panel with its factory settings holds.
     std::vector<std::uint8_t> Factory;
     std::string FactoryMessages;

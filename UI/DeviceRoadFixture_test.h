@@ -1,0 +1,63 @@
+#pragma once
+// The fixture of the roads that take panes of every family to simulated
+// devices and to files: panes made through the pane factory, the user's
+// steps on a simulated line, and the panes a test holds dropped before the
+// server goes.
+#include <cstdint>
+#include <memory>
+
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Presentation/Dialogs.h"
+#include "Native/Conventional/Application/Descriptors.h"
+#include "Presentation/So/CaDevicePanes.h"
+#include "Testing/DeviceRoad.h"
+#include "UI/Registration.h"
+#include "UI/ScannedServerFixture_test.h"
+
+namespace Vek::Testing {
+
+class DeviceRoadFixture : public ScannedServerFixture {
+protected:
+    static void SetUpTestSuite() { RegisterWorkbenchUI(); }
+    void TearDown() override
+    {
+        Drop();
+        FSteps.reset();
+        ScannedServerFixture::TearDown();
+    }
+    void Drop(std::unique_ptr<TVfhSoCaDevicePane>& pane)
+    {
+        if (pane) VfcInTransaction(Server, [&] { pane.reset(); });
+    }
+    // Drops every pane the test holds.
+    virtual void Drop() = 0;
+    std::unique_ptr<TVfhSoCaDevicePane> NewPane(std::uint16_t type)
+    {
+        return VfcInTransaction(Server, [&] { return TVfhSoDevicePaneFactory::Instance()->CreatePane(type, Root()); });
+    }
+    // The steps a user takes with a pane on a simulated line.
+    TDeviceRoad& Steps()
+    {
+        if (!FSteps)
+            FSteps = std::make_unique<TDeviceRoad>(Renderer, Pump, *Source, *Scanner,
+                                                   [this](TVfhSoCaDevicePane& pane) { ChooseSerialChannel(pane); });
+        return *FSteps;
+    }
+
+    // The pane's save to a configuration file: its bytes, or empty.
+    TVfcByteDynArray Save(TVfhSoCaDevicePane& pane)
+    {
+        VfcInTransaction(Server, [&] { pane.Save(TVfhSoCaDevicePane::FilterConfiguration, "road.dlc"); });
+        TVfcByteDynArray bytes;
+        for (TObject* o : Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo())) {
+            bytes = static_cast<TVfpDialogSaveExecute*>(o)->Data;
+            VfcInTransaction(Renderer, [&] { Renderer.DeleteInstance(o); });
+        }
+        return bytes;
+    }
+
+private:
+    std::unique_ptr<TDeviceRoad> FSteps;
+};
+
+} // namespace Vek::Testing
