@@ -11,6 +11,7 @@
 #include "Native/Conventional/Application/Descriptors.h"
 #include "Presentation/So/CaDevicePanes.h"
 #include "Testing/DeviceRoad.h"
+#include "Testing/MainThreadPump.h"
 #include "UI/Registration.h"
 #include "UI/ScannedServerFixture_test.h"
 
@@ -43,6 +44,8 @@ protected:
                                                    [this](TVfhSoCaDevicePane& pane) { ChooseSerialChannel(pane); });
         return *FSteps;
     }
+
+    TMainThreadPump Pump;
 
     // The pane's save to a configuration file: its bytes, or empty.
     TVfcByteDynArray Save(TVfhSoCaDevicePane& pane)

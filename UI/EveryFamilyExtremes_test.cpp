@@ -177,7 +177,6 @@ protected:
         return text;
     }
 
-    TMainThreadPump Pump;
     // A new pane's image: what a panel with its factory settings holds.
     std::vector<std::uint8_t> Factory;
     std::unique_ptr<TVfhSoCaDevicePane> Made;

@@ -82,7 +82,6 @@ protected:
         return changed;
     }
 
-    TMainThreadPump Pump;
     std::unique_ptr<TVfhSoCaDevicePane> Made;
     std::unique_ptr<TVfhSoCaDevicePane> Read;
     std::unique_ptr<TVfhSoCaDevicePane> Opened;

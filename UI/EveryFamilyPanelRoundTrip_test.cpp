@@ -229,7 +229,6 @@ protected:
         return TDeviceRoad::ImageChanges(Factory, line.PanelLine->Panel.Image());
     }
 
-    TMainThreadPump Pump;
     // A new pane's image: what a panel with its factory settings holds.
     std::vector<std::uint8_t> Factory;
     std::string FactoryMessages;
