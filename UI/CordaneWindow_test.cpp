@@ -180,12 +180,14 @@ TEST_F(CordaneWindow, TablesAFailingPinAndTheEventLogStayReadable)
                 marked = marked || cards->DataModel()->Invalid(line.Record, line.Column);
         }
         EXPECT_TRUE(marked);
-        // The form's tab, an icon only, says what it holds.
+        // The form's tab says what it holds.
         int tabs = 0;
         for (auto* bar : Window->findChildren<QTabBar*>()) {
             for (int i = 0; i < bar->count(); ++i) {
-                if (bar->isVisible() && bar->isTabVisible(i) && bar->tabText(i).isEmpty()) {
+                // Every tab names its object, beside its icon.
+                if (bar->isVisible() && bar->isTabVisible(i)) {
                     ++tabs;
+                    EXPECT_FALSE(bar->tabText(i).isEmpty()) << i;
                     EXPECT_FALSE(bar->tabToolTip(i).isEmpty()) << i;
                 }
             }

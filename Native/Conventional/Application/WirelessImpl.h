@@ -1312,17 +1312,37 @@ bool TVfhWirelessZoneT<W>::OnPanelInput(TObject*, TObject* instance)
     return zone->Id >= 1 && zone->Id <= W::PanelInputs && !zone->OnRadioSensor();
 }
 
+namespace VfhWireless {
+// A zone's number editor, whose range follows the zone's input: it stands
+// only for the zones of the same range.
 template <class W>
-TVfcEditor* TVfhWirelessZoneT<W>::IdEditor(TObject*, TObject* client, TObject* instance,
-                                           const TVfcMetadataAttribute* attribute)
-{
+class TEditorZoneId : public TVfcEditorIntegerAttributeExclusive {
+public:
+    TEditorZoneId(TObject* client, TObject* instance, const TVfcMetadataAttribute& attribute)
+        : TVfcEditorIntegerAttributeExclusive(client, instance, attribute, LowFor(instance), W::PanelZones,
+                                              &instance->GetClassInfo())
+    {
+    }
     // The zones of the panel's inputs keep their numbers (the Id rule), and
     // no other zone of the panel's inputs takes one: the panel would tie it
     // to that input. A radio sensor's zone is tied through the sensor's own
     // byte, which names any zone: it takes a free number of those too.
-    const std::int32_t first = static_cast<TVfhWirelessZoneT*>(instance)->OnRadioSensor() ? 1 : W::PanelInputs + 1;
-    return TVfcEditorIntegerAttributeExclusive::Create(client, instance, *attribute, first, W::PanelZones,
-                                                       &instance->GetClassInfo());
+    static std::int32_t LowFor(TObject* instance)
+    {
+        return static_cast<typename W::Zone*>(instance)->OnRadioSensor() ? 1 : W::PanelInputs + 1;
+    }
+    bool CanValidateFor(TObject* instance) override
+    {
+        return TVfcEditorIntegerAttributeExclusive::CanValidateFor(instance) && LowFor(instance) == Low();
+    }
+};
+} // namespace VfhWireless
+
+template <class W>
+TVfcEditor* TVfhWirelessZoneT<W>::IdEditor(TObject*, TObject* client, TObject* instance,
+                                           const TVfcMetadataAttribute* attribute)
+{
+    return TVfcEditorIntegerAttributeExclusive::Create<VfhWireless::TEditorZoneId<W>>(client, instance, *attribute);
 }
 
 template <class W>
