@@ -524,10 +524,15 @@ TEST_F(DeviceIOWindow, ReadOrWrittenIsNoUnsavedWorkAndPuttingAChangeBackUndoesIt
     EXPECT_TRUE(Pane().SaveAction()->GetEnabled());
     const std::uint16_t account = Pane().Device()->Account;
 
+    // Paced, the read is seen running: the read on connecting left the same
+    // text, so its end alone would not tell this read's end.
+    Line->BytesPerSecond = 20000;
     Press(*Pane().ReadAction());
+    ASSERT_TRUE(WaitUntil([&] { return Busy(); }, std::chrono::seconds(15)));
     ASSERT_TRUE(WaitUntil([&] { return !Busy() && StatusBar() == "Настройки вычитаны из устройства"; },
                           std::chrono::seconds(60)))
         << StatusBar();
+    Line->BytesPerSecond = 0;
     EXPECT_FALSE(Form().Modified()) << "just read";
     EXPECT_TRUE(Pane().SaveAction()->GetEnabled()) << "what was read may be saved";
 

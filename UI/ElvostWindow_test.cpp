@@ -277,7 +277,7 @@ TEST_F(ElvostWindow, WritingSavingAndLeavingTakeThePagesUnappliedEdits)
                 copy.Account = account;
                 client.UpdateInstance(&copy);
             });
-            EXPECT_TRUE(WaitUntil([&] { return ApplyOffered(settings); })) << "the page offers its edit";
+            EXPECT_TRUE(WaitUntil([&] { return ApplyOffered(settings); })) << "the page offers its edit " << account;
             return settings;
         };
         const auto typeTestPeriod = [&](TVpsForm* channels, std::int32_t hours) {
@@ -314,7 +314,10 @@ TEST_F(ElvostWindow, WritingSavingAndLeavingTakeThePagesUnappliedEdits)
         typeTestPeriod(channels, 12);
         ASSERT_TRUE(WaitUntil([&] { return ApplyOffered(channels); })) << "the page offers its edit";
         write();
-        ASSERT_TRUE(WaitUntil([&] { return line.Panel.MemoryWrites() > writes && !Has(pane, TVfhSoCaDevicePane::StateBusy); },
+        // The write ends the connection: the pages are the user's again once
+        // it has ended.
+        ASSERT_TRUE(WaitUntil([&] { return line.Panel.MemoryWrites() > writes && !Has(pane, TVfhSoCaDevicePane::StateBusy) &&
+                                           !Has(pane, TVfhSoCaDevicePane::StateConnected); },
                               std::chrono::seconds(60)));
         EXPECT_TRUE(WaitUntil([&] { return !ApplyOffered(channels); })) << "the write took the page's edit";
         EXPECT_EQ(panel->Account, 0x2580);
@@ -394,7 +397,10 @@ TEST_F(ElvostWindow, AValueStillInItsEditorIsWhatTheRibbonsWriteSends)
         ASSERT_TRUE(write->isEnabled());
         const int writes = line.Panel.MemoryWrites();
         QTest::mouseClick(write, Qt::LeftButton);
-        ASSERT_TRUE(WaitUntil([&] { return line.Panel.MemoryWrites() > writes && !Has(pane, TVfhSoCaDevicePane::StateBusy); },
+        // The write ends the connection: the pages are the user's again once
+        // it has ended.
+        ASSERT_TRUE(WaitUntil([&] { return line.Panel.MemoryWrites() > writes && !Has(pane, TVfhSoCaDevicePane::StateBusy) &&
+                                           !Has(pane, TVfhSoCaDevicePane::StateConnected); },
                               std::chrono::seconds(60)));
         TElvostImageModel written;
         written.Parse(line.Panel.Image());
