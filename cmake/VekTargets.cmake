@@ -60,7 +60,7 @@ function(vek_library name)
     set(suites_file "${CMAKE_BINARY_DIR}/${name}_tests_suites.cmake")
     file(GENERATE OUTPUT "${suites_file}" CONTENT
 "include(\"${CMAKE_SOURCE_DIR}/cmake/VekTestSuites.cmake\")
-vek_add_test_suites(\"$<TARGET_FILE:${name}_tests>\" \"QT_QPA_PLATFORM=offscreen;VEK_LOG_DIR=${CMAKE_BINARY_DIR}/test-logs\")
+vek_add_test_suites(\"$<TARGET_FILE:${name}_tests>\" \"QT_QPA_PLATFORM=offscreen;VEK_LOG_DIR=${VEK_TEST_LOG_DIR}\")
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${suites_file}")
   endif()
@@ -90,7 +90,7 @@ vek_add_test_suites(\"$<TARGET_FILE:${name}_tests>\" \"QT_QPA_PLATFORM=offscreen
         # Refused inputs raise and log; like the other tests, the replays keep
         # their diagnostic logs in the build tree, not in the user's own.
         set_tests_properties(${fuzz_name}_replay PROPERTIES
-          ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VEK_LOG_DIR=${CMAKE_BINARY_DIR}/test-logs")
+          ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VEK_LOG_DIR=${VEK_TEST_LOG_DIR}")
         vek_test_cost(${fuzz_name}_replay)
       endif()
     endforeach()

@@ -9,24 +9,41 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh
 jobs=$(nproc)
+# Most tests spend their time waiting on a line, a device's answer or a
+# window's timer rather than on a core: four tests a core keep the cores busy
+# (on two cores the optimised suite took 275 s at two at a time, 83 s at eight),
+# up to what the memory of a sanitizer run allows.
+test_jobs=$((jobs * 4))
+if [ "$test_jobs" -gt 12 ]; then test_jobs=12; fi
 export QT_QPA_PLATFORM=offscreen
 status=0
+
+# The tests' diagnostic logs go to a folder of each build's own (a memory file
+# system where there is one) and grow with every run: each run starts with
+# none, and the last run's stay for a look after a failure.
+clear_test_logs() {
+  local dir
+  dir=$(sed -n 's/^VEK_TEST_LOG_DIR:PATH=//p' "$1/CMakeCache.txt")
+  if [ -n "$dir" ]; then rm -rf "$dir"; fi
+}
 
 # Benchmarks measure the optimised build only: built here, they would only
 # cost links.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DVEK_WERROR=ON -DVEK_SANITIZE=ON -DVEK_TESTS=ON -DVEK_BENCH=OFF >/dev/null
 cmake --build build/test -j "$jobs"
+clear_test_logs build/test
 # Stack frames stay poisoned after their function returns, so that a handler
 # or callback still holding a finished scope's locals is caught.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 900 "$@" || status=1
+  ctest --test-dir build/test --output-on-failure -j "$test_jobs" --timeout 900 "$@" || status=1
 
 # Its own folder: tools/run.sh keeps build/release for the program alone.
 cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DVEK_WERROR=ON -DVEK_SANITIZE=OFF -DVEK_TESTS=ON -DVEK_BENCH=ON >/dev/null
 cmake --build build/test-release -j "$jobs"
-ctest --test-dir build/test-release --output-on-failure -j "$jobs" --timeout 900 "$@" || status=1
+clear_test_logs build/test-release
+ctest --test-dir build/test-release --output-on-failure -j "$test_jobs" --timeout 900 "$@" || status=1
 
 exit "$status"

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QMainWindow>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -22,14 +23,18 @@
 
 namespace Vek::Testing {
 
-// Processes events until the condition holds or the time is up.
+// Processes events until the condition holds or the time is up. Between
+// events the thread sleeps: a wait that spun took a whole core from the test
+// running beside it, which on a two-core machine doubled both. The tick wakes
+// it for conditions that other threads change without posting an event.
 inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5))
 {
     const auto until = std::chrono::steady_clock::now() + limit;
+    QTimer tick;
+    tick.start(2);
     while (!done()) {
         if (std::chrono::steady_clock::now() > until) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::yield();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
