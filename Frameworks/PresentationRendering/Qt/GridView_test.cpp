@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QIcon>
 #include <QImage>
@@ -173,8 +174,14 @@ TEST_F(GridViewTest, AChangedValueOfAStackedColumnRepaintsItsRow)
     for (const int column : {1, 2}) {
         paints.Painted = {};
         model.SetValue(1, column, QStringLiteral("89007654321"));
-        QApplication::processEvents();
         const QRect cell = view.visualRect(model.index(1, 1));
+        // Paints come when the window is next drawn, not at once.
+        QElapsedTimer waited;
+        waited.start();
+        while (!paints.Painted.contains(cell.center()) && waited.elapsed() < 3000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            QTest::qWait(5);
+        }
         EXPECT_TRUE(paints.Painted.contains(cell.center())) << "column " << column;
     }
     view.viewport()->removeEventFilter(&paints);
