@@ -46,6 +46,8 @@
 #include "UI/ScannedServerFixture_test.h"
 #include "Testing/QuietJobs.h"
 
+#include "Native/Carvex/Presentation/So/Forms/Account.h"
+
 namespace Vek::Testing {
 namespace {
 
@@ -178,7 +180,10 @@ protected:
                 ++deleted;
                 if (!Alive(row)) {
                     EXPECT_EQ(form->Instance(), nullptr);
-                    EXPECT_EQ(Notice(form), DeletedNotice);
+                    // A family whose deletion reaches the device only with the
+                    // write says so in its own words.
+                    if (!form->Is<TVfhCarvexSoFormAccount>()) EXPECT_EQ(Notice(form), DeletedNotice);
+                    else EXPECT_EQ(Notice(form), TVfhCarvexSoFormAccount::SDeletedNotice);
                     EXPECT_EQ(form->Content(), nullptr);
                 }
                 for (TObject* tool : tools)

@@ -33,7 +33,6 @@
 namespace Vek::Testing {
 namespace {
 
-constexpr const char* SDeletedObjectNotice = "Редактируемый объект удален";
 
 class FormLifetimeWindow : public ReceiverWindow {
 protected:
@@ -214,13 +213,13 @@ TEST_F(FormLifetimeWindow, AnAccountDeletedFromItsPinnedFormLeavesANoticeAndNoTo
         AnswerModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }, 3000);
     Click(form->DeleteButton());
     ASSERT_TRUE(WaitUntil([&] { return form->Instance() == nullptr; }));
-    EXPECT_EQ(Notice(form), SDeletedObjectNotice);
+    EXPECT_EQ(Notice(form), TVfhCarvexSoFormAccount::SDeletedNotice);
     // The account leaves the configuration, and so the list, at once: held
     // until applied, it stayed listed while its form called it deleted.
     EXPECT_EQ(stored(TVfhCarvexAccountSystem::StaticClassInfo()), 0u);
 
     EXPECT_EQ(pane.GetFormManager()->Forms(), std::vector<TVpsForm*>{form}) << "the pinned form stays";
-    EXPECT_EQ(Notice(form), SDeletedObjectNotice);
+    EXPECT_EQ(Notice(form), TVfhCarvexSoFormAccount::SDeletedNotice);
     EXPECT_EQ(form->Instance(), nullptr);
     EXPECT_EQ(form->Content(), nullptr);
     // Nothing acts on the deleted account: what the left group still shows is disabled.
@@ -237,7 +236,7 @@ TEST_F(FormLifetimeWindow, AnAccountDeletedFromItsPinnedFormLeavesANoticeAndNoTo
     // A new account starts afresh, and the pinned form stays as it is.
     Click(pane.UnitList()->AddButton());
     ASSERT_TRUE(WaitUntil([&] { return pane.GetFormManager()->Forms().size() == 2; }));
-    EXPECT_EQ(Notice(form), SDeletedObjectNotice);
+    EXPECT_EQ(Notice(form), TVfhCarvexSoFormAccount::SDeletedNotice);
     InPresentation([&] {
         form->PinToggle()->SetChecked(false);
         form->RequestClose();

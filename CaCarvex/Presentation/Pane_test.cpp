@@ -277,6 +277,13 @@ TEST_F(CarvexPane, ADeletedAccountsFormKeepsNothingAndTheNextAccountsSubAccountT
     EXPECT_EQ(deleted->Additional(), nullptr);
     EXPECT_EQ(deleted->Content(), nullptr);
     EXPECT_TRUE(deleted->LeftGroup()->GetHidden());
+    // Nothing was asked: the form says that the receiver keeps the account
+    // until the settings are written.
+    TVpsControl* area = deleted->MessageArea();
+    ASSERT_TRUE(area && area->Is<TVpsStaticText>());
+    const std::string notice = static_cast<TVpsStaticText*>(area)->Model()->Text;
+    EXPECT_NE(notice.find("останется до записи настроек"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("\"Записать\""), std::string::npos) << notice;
 
     click(Pane->UnitList()->AddButton());
     TVfhCarvexSoFormAccount* form = nullptr;

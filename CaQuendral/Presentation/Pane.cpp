@@ -41,6 +41,16 @@ TVpsForm* FormById(TVpsFormManager& manager, std::int32_t kind, TObject* panel)
     return form;
 }
 
+std::uint8_t FolderShowing(TObject* panel, TObject* instance, const TVfcMetadataAttribute* attribute)
+{
+    switch (F::CardShowing(panel, instance, attribute)) {
+    case F::TCard::Settings: return TQ::SettingsKind;
+    case F::TCard::Communication: return TQ::CommunicationKind;
+    case F::TCard::None: break;
+    }
+    return 0;
+}
+
 const TVfhSoCaPanelKinds kKinds{
     .NodeMask = TQ::NodeMask,
     .SettingsKind = TQ::SettingsKind,
@@ -48,6 +58,7 @@ const TVfhSoCaPanelKinds kKinds{
     .HiddenKinds = kHidden,
     .FormFor = &FormFor,
     .FormById = &FormById,
+    .FolderShowing = &FolderShowing,
 };
 
 } // namespace

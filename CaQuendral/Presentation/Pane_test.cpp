@@ -11,11 +11,13 @@
 #include "Frameworks/Core/Rtl/Ordering.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/RemoteEeprom.h"
 #include "Frameworks/Presentation/Dialogs.h"
+#include "Frameworks/Presentation/EditControl.h"
 #include "Frameworks/Presentation/Grids.h"
 #include "Frameworks/Presentation/ToolBars.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Bars.h"
 #include "Frameworks/PresentationServer/Configurations.h"
+#include "Frameworks/PresentationServer/EditControls.h"
 #include "Frameworks/PresentationServer/Editors.h"
 #include "Frameworks/PresentationServer/Grids.h"
 #include "Frameworks/PresentationServer/Media.h"
@@ -229,6 +231,58 @@ TEST_F(QuendralPane, EveryValueABlankPanelLeavesInErrorHasARowToMendIt)
         for (const TVfcMetadataAttribute* a : messages)
             EXPECT_EQ(failing.count(a), messages.count(a)) << int(fill) << ": " << a->Name() << " has no row to mend it";
     }
+}
+
+// A validation line about a value of the panel's settings opens the folder
+// whose page shows that value, whichever folder is on view, and the page
+// brought forward holds the failing row: the line leads where it is mended.
+TEST_F(QuendralPane, AValidationLineOpensThePageThatMendsItsValue)
+{
+    auto& pane = static_cast<TVfhSoCaQuendralPane&>(*Pane);
+    const std::vector<std::uint8_t> blank(1485, 0xFF);
+    VfcInTransaction(Server, [&] { VfcInTransaction(pane.Client(), [&] { pane.LoadMemoryImage(blank); }); });
+    const auto messages = Pane->ValidationMessages();
+    ASSERT_FALSE(messages.empty());
+
+    // The card of the page on view, and whether a row of it fails for the
+    // attribute.
+    const auto activeCardFails = [&](const TVfcMetadataAttribute* attribute) {
+        TVpsForm* form = TVpsDetailPane::FormOf(Pane->DetailPane()->ActivePage());
+        TVpsGridReport* card = nullptr;
+        if (auto* settings = dynamic_cast<TVfhNativeSoForm*>(form)) card = settings->Report();
+        if (auto* communication = dynamic_cast<TVfhQuendralSoFormCommunication*>(form)) card = communication->Card();
+        if (!card) return false;
+        for (TVpsItem* row : card->Rows()->GetItems())
+            for (TVpsItem* item : card->Columns()->GetItems()) {
+                auto* column = dynamic_cast<TVpsGridColumnExpression*>(item);
+                std::string text;
+                if (column && column->Attribute() == attribute &&
+                    column->FailingValidation(*static_cast<TVpsGridItem*>(row), text))
+                    return true;
+            }
+        return false;
+    };
+    std::size_t onCards = 0;
+    for (const auto& m : messages) {
+        if (m.Instance->Is<TVfhQuendralZone>() || m.Instance->Is<TVfhQuendralUser>()) continue;
+        ++onCards;
+        Select(12);
+        VfcInTransaction(Server, [&] { Pane->GetFormManager()->OpenFormForValue(m.Instance, m.Attribute); });
+        const std::uint8_t kind = Pane->FolderTree()->GetSelectedKind();
+        EXPECT_TRUE(kind == 16 || kind == 18) << m.Attribute->Name() << ": folder " << int(kind);
+        EXPECT_TRUE(activeCardFails(m.Attribute)) << m.Attribute->Name() << " is not on the page opened";
+    }
+    EXPECT_GT(onCards, 0u);
+
+    // As the technician clicks it in the strip under the pane.
+    Select(12);
+    auto* strip = dynamic_cast<TVpsStaticText*>(Pane->SecondControl());
+    ASSERT_NE(strip, nullptr);
+    VfcInTransaction(Renderer, [&] {
+        Renderer.AddInstance(std::make_unique<TVfpStaticTextClickEvent>(strip->Model(), 0));
+    });
+    EXPECT_NE(Pane->FolderTree()->GetSelectedKind(), 12);
+    EXPECT_TRUE(activeCardFails(messages.front().Attribute));
 }
 
 TEST_F(QuendralPane, TheCommunicationFormsEmptyGsmTableAddsNumberOne)

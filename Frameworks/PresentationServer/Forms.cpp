@@ -4,6 +4,7 @@
 #include "Frameworks/Core/MetaContainers/InstanceFactory.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Metadata/Validation.h"
+#include "Frameworks/Core/Metadata/ValidationText.h"
 #include "Frameworks/Core/Scripting/Builders.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Bars.h"
@@ -330,12 +331,11 @@ std::string TVpsForm::GetTitle() const
 {
     std::string title = GetCaption();
     if (!title.empty() || !FInstance) return title;
-    title = FInstance->ToString();
-    if (!title.empty() && title != FInstance->ClassName()) return title;
+    // Named as the validation lines and the object's list name it, so that a
+    // tab, a line and a row are seen to be one object.
     TVfcStorageAbstractClient* client = Application()->DomainClient();
-    const TVfcMetadataClass* metaClass =
-        client ? client->Catalogue().FindMetadataByInstanceClass(&FInstance->GetClassInfo()) : nullptr;
-    return metaClass ? metaClass->Caption : std::string();
+    if (!client) return FInstance->ToString();
+    return VfcValidationObjectName(client->Catalogue(), FInstance);
 }
 
 TVfpIcon* TVpsForm::GetIcon() const
@@ -438,7 +438,7 @@ void TVpsForm::OnInstanceRemoved(TObject*, const TVfcNotification&)
     VfcInTransaction(PresentationClient(), [&] {
         // A deletion to apply keeps the apply tool; a new object never
         // stored leaves nothing to apply.
-        ShowNotice("Редактируемый объект удален", !FIsNew, 2);
+        ShowNotice(DeletedNotice(), !FIsNew, 2);
         if (FDeleteButton) FDeleteButton->SetDisabled(true);
         FInstance = nullptr;
     });
@@ -449,7 +449,7 @@ void TVpsForm::OnOriginalRemoved(TObject*, const TVfcNotification&)
     VfcInTransaction(PresentationClient(), [&] {
         // Only a deletion still to apply from the form's own client keeps its
         // apply tool; nothing else acting on the object stays.
-        ShowNotice("Редактируемый объект удален", FDeleting && FOwnClient && FMode != ModeEditImmediate, 2);
+        ShowNotice(DeletedNotice(), FDeleting && FOwnClient && FMode != ModeEditImmediate, 2);
         if (FDeleteButton) FDeleteButton->SetDisabled(true);
         FWatchedOriginal = nullptr;
         FInstance = nullptr;

@@ -16,6 +16,7 @@
 
 namespace Vek {
 
+class TVfcMetadataAttribute;
 class TVfcMetadataValidationTree;
 class TVfcStorageCachingClient;
 struct TVfcMetadataValidationMessage;
@@ -86,11 +87,14 @@ public:
     void ShowNotice(const std::string& text, bool keepLeftGroup, std::uint8_t textType);
 
     virtual std::string GetCaption() const { return {}; }
-    // What the form is about, for its tab's hint: the caption, else the
-    // object's name, else its class's caption; a form without an object names
-    // itself.
+    // What the form is about, for its tab: the caption, else the object as
+    // its list and the validation lines name it; a form without an object
+    // names itself.
     virtual std::string GetTitle() const;
     virtual std::int32_t GetColor() const { return 0x20000000; }
+    // What the form says once its object is deleted; a form whose deletion
+    // reaches the device only later says when.
+    virtual std::string DeletedNotice() const { return "Редактируемый объект удален"; }
     // The class icon of the object, with the modified overlay while edits
     // are unsaved or invalid; nil without object or icon id.
     virtual TVfpIcon* GetIcon() const;
@@ -164,6 +168,13 @@ public:
     // form's own), brought forward; else a new one.
     TVpsForm* OpenFormFor(TObject* instance);
     TVpsForm* OpenFormById(std::int32_t id);
+    // The form where a value of the object is mended (a validation line's
+    // object and field): its own form unless a family shows the value on
+    // another page.
+    virtual TVpsForm* OpenFormForValue(TObject* instance, const TVfcMetadataAttribute*)
+    {
+        return OpenFormFor(instance);
+    }
     void CloseSilentForms();
 
     // Every form is released before its item goes.

@@ -831,7 +831,8 @@ void TVfhSoCaDevicePane::OpenValidationLine(std::int32_t line)
     if (line < 0 || static_cast<std::size_t>(line) >= FShownMessages.size()) return;
     TVpsFormManager* manager = GetFormManager();
     if (!manager) return;
-    OpenFormFor(*manager, FShownMessages[static_cast<std::size_t>(line)].Instance);
+    const TVfcMetadataValidationMessage& message = FShownMessages[static_cast<std::size_t>(line)];
+    if (message.Instance) manager->OpenFormForValue(message.Instance, message.Attribute);
 }
 
 // ---------------------------------------------------------------------------

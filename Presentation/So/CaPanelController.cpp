@@ -48,7 +48,27 @@ TVfhSoCaPanelController::TVfhSoCaPanelController(TVpsApplication& application, s
 {
     UnitList().Ordered = false;
     Forms().SetDevice(device);
+    Forms().FController = this;
     FFolderTree->SelectKind(kinds.SettingsKind);
+}
+
+TVfhSoCaPanelController::~TVfhSoCaPanelController()
+{
+    Forms().FController = nullptr;
+}
+
+TVpsForm* TVfhSoCaPanelController::ShowFolder(std::uint8_t kind)
+{
+    FFolderTree->SelectKind(kind);
+    return Forms().OpenFormById(kind);
+}
+
+TVpsForm* TVfhSoCaPanelController::TFormManager::OpenFormForValue(TObject* instance,
+                                                                const TVfcMetadataAttribute* attribute)
+{
+    const std::uint8_t kind = FKinds.FolderShowing ? FKinds.FolderShowing(Device(), instance, attribute) : 0;
+    if (kind == 0 || !FController) return OpenFormFor(instance);
+    return FController->ShowFolder(kind);
 }
 
 TVfhSoCaPanelController::TFormManager& TVfhSoCaPanelController::Forms() const

@@ -13,6 +13,7 @@
 
 namespace Vek {
 
+class TVfcMetadataAttribute;
 class TVfhNativeSoTreePane;
 class TVpsSoUnitList;
 
@@ -46,6 +47,9 @@ struct TVfhSoCaPanelKinds {
     TVpsForm* (*FormFor)(TVpsFormManager& manager, TObject* instance) = nullptr;
     // The form of a folder (nil: none), on the panel.
     TVpsForm* (*FormById)(TVpsFormManager& manager, std::int32_t kind, TObject* panel) = nullptr;
+    // The folder whose page shows a value of an object with no form of its
+    // own (a part of the panel's settings); 0: none.
+    std::uint8_t (*FolderShowing)(TObject* panel, TObject* instance, const TVfcMetadataAttribute* attribute) = nullptr;
 };
 
 class TVfhSoCaPanelController : public TVpsSoModeController {
@@ -56,9 +60,17 @@ public:
     class TFormManager : public TVfhSoCaFormManager {
     public:
         TFormManager(TVpsObject& owner, const TVfhSoCaPanelKinds& kinds)
-            : TVfhSoCaFormManager(owner, kinds.FormFor, kinds.FormById)
+            : TVfhSoCaFormManager(owner, kinds.FormFor, kinds.FormById), FKinds(kinds)
         {
         }
+        // A value shown on a folder's page opens that folder, as the
+        // technician would: the tree, the list and the page agree.
+        TVpsForm* OpenFormForValue(TObject* instance, const TVfcMetadataAttribute* attribute) override;
+
+    private:
+        friend class TVfhSoCaPanelController;
+        const TVfhSoCaPanelKinds& FKinds;
+        TVfhSoCaPanelController* FController = nullptr;
     };
 
     // The three parts the pane places and owns.
@@ -74,6 +86,10 @@ public:
 
     TVfhSoCaPanelController(TVpsApplication& application, std::uint8_t flags, const TVfhSoCaPanelKinds& kinds,
                             TObject* device, TParts& parts);
+    ~TVfhSoCaPanelController() override;
+    // Selects the folder of the kind and opens its page (brought forward when
+    // open).
+    TVpsForm* ShowFolder(std::uint8_t kind);
 
     TVfhNativeSoTreePane& FolderTree() const noexcept { return *FFolderTree; }
     TFormManager& Forms() const;

@@ -175,6 +175,20 @@ std::string Number(std::int32_t value, bool hexadecimal)
     return text;
 }
 
+// The object's "Name" as its editor shows it, trailing blanks dropped (a
+// panel keeps names padded); empty when the class has none.
+std::string ShownName(const TVfcMetadataClass* metaClass, TObject* instance)
+{
+    TVfcMetadataAttribute* name = nullptr;
+    if (!metaClass || !metaClass->TryGetAttributeByName("Name", name) || name->IsObject() || name->IsContainer())
+        return {};
+    TVfcDataContainer value = name->Read(instance);
+    name->Visualizer().Visualize(value);
+    std::string shown = value.ToText(vfcTextDisplay);
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    return shown;
+}
+
 } // namespace
 
 std::string VfcValidationObjectName(const TVfcMetadataCatalogue& catalogue, TObject* instance)
@@ -191,7 +205,11 @@ std::string VfcValidationObjectName(const TVfcMetadataCatalogue& catalogue, TObj
             if (!shown.empty()) return caption + " " + shown;
         }
     }
-    const std::string own = instance->ToString();
+    // An object with a name of its own is known by that name, as its list's
+    // name column shows it: the user "Польз. 62", not "Хозорган 62" that its
+    // class caption and number would make.
+    std::string own = ShownName(metaClass, instance);
+    if (own.empty()) own = instance->ToString();
     if (own.empty() || own == instance->ClassName()) return caption;
     if (IsBareCode(own) && !caption.empty()) {
         // Said once: "Настройки устройства X" of the device X, "Настройки

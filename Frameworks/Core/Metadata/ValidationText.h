@@ -14,7 +14,8 @@ struct TVfcMetadataValidationMessage;
 // The object as its list shows it. An object known by a number of its own
 // (an account: the class "Аккаунт" with the attribute "Аккаунт") is the
 // class caption and that number as the attribute shows it; an object with a
-// name of its own ("GSM номер 1") is that name; a bare code ("1A") follows
+// name of its own (its "Name", else its text: "Польз. 62", "GSM номер 1") is
+// that name; a bare code ("1A") follows
 // its class caption; an object with no text of its own is its class caption.
 std::string VfcValidationObjectName(const TVfcMetadataCatalogue& catalogue, TObject* instance);
 

@@ -79,15 +79,31 @@ int VprWidthLeftOver(int controlWidth, const std::vector<TVprGridColumn>& column
 
 namespace {
 
-// Dates and durations are short and read only whole: a column of them is kept
-// wide enough for the widest of the first records, however its share falls.
-int OrderedValuesFit(const TVprGridDataModel& model, int column, const QFontMetrics& metrics)
+// Whether a cell's value is read only whole: a date, a duration, a number,
+// or a code written without blanks in Latin letters, digits and signs (an
+// account, a serial, a phone number, an address). Words and sentences are
+// text, which may be cut.
+bool WholeValue(const QVariant& value)
+{
+    const int type = value.typeId();
+    if (type == qMetaTypeId<TVprOrderedText>() || type == QMetaType::ULongLong || type == QMetaType::LongLong ||
+        type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::UInt)
+        return true;
+    if (type != QMetaType::QString) return false;
+    const QString text = value.toString();
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; });
+}
+
+// How wide a column of whole values must be for the widest of its first
+// records; 0 when it holds text or nothing yet.
+int WholeValuesFit(const TVprGridDataModel& model, int column, const QFontMetrics& metrics)
 {
     int fit = 0;
     const int records = std::min(model.RecordCount(), 64);
     for (int r = 0; r < records; ++r) {
         const QVariant& value = model.Value(r, column);
-        if (value.typeId() != qMetaTypeId<TVprOrderedText>()) continue;
+        if (!value.isValid()) continue;
+        if (!WholeValue(value)) return 0;
         fit = std::max(fit, metrics.horizontalAdvance(TVprGridDataModel::DisplayText(value)) + 16);
     }
     return fit;
@@ -109,7 +125,19 @@ std::vector<int> VprShareRelativeWidths(int leftOver, const std::vector<TVprRela
     if (n == 0) return widths;
     leftOver = std::max(leftOver, 0);
     int64_t fits = 0;
-    for (const auto& s : sections) fits += std::max(s.Fit, 0);
+    int64_t wholeFits = 0;
+    for (const auto& s : sections) {
+        fits += std::max(s.Fit, 0);
+        if (s.Whole) wholeFits += std::max(s.Fit, 0);
+    }
+    // Too little room: whole values stay whole while the text gives way.
+    if (fits >= leftOver && wholeFits < leftOver && fits > wholeFits) {
+        const int64_t rest = leftOver - wholeFits;
+        for (size_t i = 0; i < n; ++i)
+            widths[i] = sections[i].Whole ? std::max(sections[i].Fit, 0)
+                                          : static_cast<int>(rest * std::max(sections[i].Fit, 0) / (fits - wholeFits));
+        return widths;
+    }
     if (fits >= leftOver) {
         for (size_t i = 0; i < n; ++i)
             widths[i] = fits == 0 ? 0 : static_cast<int>(int64_t{leftOver} * std::max(sections[i].Fit, 0) / fits);
@@ -119,7 +147,8 @@ std::vector<int> VprShareRelativeWidths(int leftOver, const std::vector<TVprRela
     // section whose share would not hold its header joins them, and the rest
     // is shared again.
     std::vector<bool> held(n, false);
-    for (size_t i = 0; i < n; ++i) held[i] = sections[i].Percent <= 0;
+    // Whole values take what they need and leave the rest to the text.
+    for (size_t i = 0; i < n; ++i) held[i] = sections[i].Percent <= 0 || sections[i].Whole;
     bool anyWeighted = false;
     for (size_t i = 0; i < n; ++i) anyWeighted = anyWeighted || !held[i];
     if (!anyWeighted) {
@@ -595,12 +624,14 @@ void TVprGridView::ApplyWidths()
     std::vector<TVprRelativeSection> sections;
     for (int i = 0; i < FModel->ColumnCount(); ++i) {
         const auto& slot = FSlots[static_cast<size_t>(i)];
-        TVprRelativeSection section{-1, 0};
+        TVprRelativeSection section{-1, 0, true};
         for (int c : slot) {
             const auto& column = columns[static_cast<size_t>(c)];
             VFC_ASSERT(column.WidthType <= 1);
             if (column.WidthType == 0) section.Percent = std::max(section.Percent, column.Width);
-            section.Fit = std::max({section.Fit, HeaderFit(column), OrderedValuesFit(*FModel, c, fontMetrics())});
+            const int whole = WholeValuesFit(*FModel, c, fontMetrics());
+            if (whole == 0) section.Whole = false;
+            section.Fit = std::max({section.Fit, HeaderFit(column), whole});
         }
         if (section.Percent < 0) continue;
         relative.push_back(i);
@@ -615,7 +646,7 @@ void TVprGridView::ApplyWidths()
             const auto& column = columns[static_cast<size_t>(c)];
             if (!column.Visible) continue;
             w = std::max(w, column.WidthType == 1 ? column.Width
-                                                  : std::max(HeaderFit(column), OrderedValuesFit(*FModel, c, fontMetrics())));
+                                                  : std::max(HeaderFit(column), WholeValuesFit(*FModel, c, fontMetrics())));
         }
         content += w;
     }
@@ -750,6 +781,21 @@ void TVprGridView::paintEvent(QPaintEvent* event)
         p.drawText(viewport()->rect().adjusted(8, 8, -8, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                    FModel->EmptyText());
     }
+}
+
+void TVprGridView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    QTableView::dataChanged(topLeft, bottomRight, roles);
+    if (!topLeft.isValid() || !bottomRight.isValid()) return;
+    // A column stacked under another has no section of its own: the table
+    // repaints only visible sections, so its row would keep showing the old
+    // value until something else painted it.
+    bool stacked = false;
+    for (int c = topLeft.column(); c <= bottomRight.column() && !stacked; ++c)
+        stacked = c >= 0 && static_cast<size_t>(c) < FSlots.size() && FSlots[static_cast<size_t>(c)].empty();
+    if (!stacked) return;
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+        viewport()->update(QRect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row)));
 }
 
 void TVprGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)

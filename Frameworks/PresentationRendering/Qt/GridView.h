@@ -45,16 +45,21 @@ int VprWidthLeftOver(int controlWidth, const std::vector<TVprGridColumn>& column
 // an assertion failure.
 int VprColumnWidth(const TVprGridColumn& column, int leftOver);
 
-// A section of relative width in a table: its percentage (0: none given) and
-// the width its header needs.
+// A section of relative width in a table: its percentage (0: none given),
+// the width its header (and, for whole values, its widest value) needs, and
+// whether it holds values read only whole (dates, numbers, codes).
 struct TVprRelativeSection {
     int Percent = 0;
     int Fit = 0;
+    bool Whole = false;
 };
 // Shares the width left over among the relative sections, filling it: each
-// gets at least what its header needs, the rest goes by percentage (evenly when
-// none has one). When not even the headers fit, each gets a part of the width
-// in proportion to what its header needs, and the header is elided.
+// gets at least what its header needs, a section of whole values exactly what
+// its values need, the rest goes by percentage (evenly when none has one).
+// When not all fit, the sections of whole values keep their width while the
+// others share what is left in proportion to their headers; when not even
+// those fit, each gets a part of the width in proportion to what it needs,
+// and its text is elided.
 std::vector<int> VprShareRelativeWidths(int leftOver, const std::vector<TVprRelativeSection>& sections);
 
 class TVprGridView;
@@ -137,6 +142,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
 
 private:
     void HeaderClicked(int column);

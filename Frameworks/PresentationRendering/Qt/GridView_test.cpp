@@ -7,11 +7,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -100,6 +103,88 @@ TEST_F(GridViewTest, ADateColumnKeepsItsWholeValueWhereItsShareWouldCutIt)
     const int needed = view.fontMetrics().horizontalAdvance(date);
     EXPECT_GE(view.horizontalHeader()->sectionSize(0), needed);
     EXPECT_GT(view.horizontalHeader()->sectionSize(1), view.horizontalHeader()->sectionSize(0) / 2);
+}
+
+// A log's numbers, codes and dates read whole in any width the log is given;
+// the event's text takes what is left and is the one cut when little is.
+TEST_F(GridViewTest, ALogsWholeValuesFitTheirContentsAndTheTextTakesTheRest)
+{
+    const struct {
+        const char* Caption;
+        int Percent;
+        QVariant Value;
+    } columns[] = {
+        {"Дата", 10, QVariant::fromValue(TVprOrderedText{QStringLiteral("01.01.2024 13:45:10"), 45292.5})},
+        {"Код", 5, QStringLiteral("1A3")},
+        {"Аккаунт", 5, QStringLiteral("00F1")},
+        {"№ телефона", 10, QStringLiteral("+79001234567890")},
+        {"Серийный №", 10, QStringLiteral("00:1A:2B:3C:4D:5E")},
+        {"№ записи", 5, QVariant::fromValue<qulonglong>(1234567)},
+        {"Событие", 20, QStringLiteral("Тревога входной зоны, вскрытие корпуса извещателя")},
+    };
+    for (const auto& c : columns)
+        model.AddColumn(Column(model.ColumnCount(), QString::fromUtf8(c.Caption), model.ColumnCount(), 0, 0, c.Percent));
+    TVprGridView view;
+    view.SetDataModel(&model);
+    view.show();
+    for (int i = 0; i < 3; ++i) {
+        const int r = model.AppendRecord(i);
+        for (int c = 0; c < model.ColumnCount(); ++c) model.SetValue(r, c, columns[c].Value);
+    }
+    auto* header = view.horizontalHeader();
+    const int text = model.ColumnCount() - 1;
+    for (const int width : {1200, 800}) {
+        view.resize(width, 300);
+        QApplication::processEvents();
+        int whole = 0;
+        for (int c = 0; c < text; ++c) {
+            const int needed = view.fontMetrics().horizontalAdvance(TVprGridDataModel::DisplayText(columns[c].Value));
+            EXPECT_GE(header->sectionSize(c), needed) << width << ": " << columns[c].Caption;
+            whole += header->sectionSize(c);
+        }
+        EXPECT_EQ(header->sectionSize(text), view.WidthLeftOver() - whole) << width;
+    }
+}
+
+// A value of a column stacked under another is painted again when it
+// changes: the list shows the new value at once, not when the page is
+// painted for another reason.
+TEST_F(GridViewTest, AChangedValueOfAStackedColumnRepaintsItsRow)
+{
+    model.AddColumn(Column(0, QStringLiteral("Аккаунт"), 0));
+    model.AddColumn(Column(1, QStringLiteral("Телефон 1"), 1));
+    model.AddColumn(Column(2, QStringLiteral("Телефон 2"), 1, 1));
+    Fill(3);
+    TVprGridView view;
+    view.SetDataModel(&model);
+    view.resize(500, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QApplication::processEvents();
+
+    struct TPaints : QObject {
+        QRegion Painted;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) Painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } paints;
+    view.viewport()->installEventFilter(&paints);
+    for (const int column : {1, 2}) {
+        paints.Painted = {};
+        model.SetValue(1, column, QStringLiteral("89007654321"));
+        const QRect cell = view.visualRect(model.index(1, 1));
+        // Paints come when the window is next drawn, not at once.
+        QElapsedTimer waited;
+        waited.start();
+        while (!paints.Painted.contains(cell.center()) && waited.elapsed() < 3000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            QTest::qWait(5);
+        }
+        EXPECT_TRUE(paints.Painted.contains(cell.center())) << "column " << column;
+    }
+    view.viewport()->removeEventFilter(&paints);
 }
 
 // A list beside a form, on a narrow screen: its share would cut the headers
@@ -491,6 +576,11 @@ TEST(GridWidths, RelativeSectionsShareTheWidthAndKeepTheirHeaders)
         {"none has one: the width shared evenly", 400, {{0, 60}, {0, 100}}, {180, 220}},
         {"a share below the header holds the header", 300, {{90, 40}, {10, 120}}, {180, 120}},
         {"headers wider than the room shrink together", 100, {{0, 100}, {50, 100}}, {50, 50}},
+        {"whole values take what they need, the text the rest", 1000, {{10, 150, true}, {20, 60}, {5, 90, true}},
+         {150, 760, 90}},
+        {"short of room, whole values stay whole and the text gives way", 300, {{10, 150, true}, {20, 300}},
+         {150, 150}},
+        {"whole values alone share the room evenly", 400, {{10, 100, true}, {10, 200, true}}, {150, 250}},
     };
     for (const auto& c : cases) {
         const auto widths = VprShareRelativeWidths(c.leftOver, c.sections);

@@ -1,6 +1,10 @@
 #include "Native/Quendral/Presentation/So/Forms.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Core/Metadata/Catalogue.h"
 #include "Native/Conventional/Application/Descriptors.h"
 #include "Native/Conventional/Presentation/So/Layouts.h"
 #include "Native/Quendral/Application/Quendral.h"
@@ -118,7 +122,50 @@ TVfhLayoutForm CardForm(const char* frame, std::int32_t bar, const char* barCapt
             .Grids = {{.Id = grid, .Class = cls, .Caption = "Общие", .Behaviour = 1, .Columns = std::move(lines)}}};
 }
 
+// Whether a card line shows the attribute of the instance: its path walked
+// from the panel ends on that instance and names that attribute.
+bool LineShows(const TLine& line, TObject* panel, TObject* instance, const TVfcMetadataAttribute& attribute)
+{
+    if (!line.Path) return false;
+    const TVfcMetadataCatalogue& catalogue = attribute.DeclaringClass().Catalogue();
+    TObject* object = panel;
+    std::string_view path = line.Path;
+    for (std::size_t open = path.find('['); open != std::string_view::npos; open = path.find('[')) {
+        const std::size_t close = path.find(']', open);
+        if (close == std::string_view::npos) return false;
+        const std::string_view name = path.substr(open + 1, close - open - 1);
+        path.remove_prefix(close + 1);
+        if (path.find('[') == std::string_view::npos) return object == instance && VfcSameText(name, attribute.Name());
+        const TVfcMetadataClass* metaClass = object ? catalogue.FindMetadataByInstanceClass(&object->GetClassInfo()) : nullptr;
+        TVfcMetadataAttribute* step = nullptr;
+        if (!metaClass || !metaClass->TryGetAttributeByName(name, step) || !step->IsObject()) return false;
+        const TVfcDataContainer value = step->Read(object);
+        if (value.Kind != vfcKindInstance) return false;
+        object = std::get<TObject*>(value.Value);
+    }
+    return false;
+}
+
+template <std::size_t N>
+bool CardShows(const TLine (&lines)[N], TObject* panel, TObject* instance, const TVfcMetadataAttribute& attribute)
+{
+    return std::ranges::any_of(lines, [&](const TLine& line) { return LineShows(line, panel, instance, attribute); });
+}
+
 } // namespace
+
+TVfhQuendralSoForms::TCard TVfhQuendralSoForms::CardShowing(TObject* panel, TObject* instance,
+                                                           const TVfcMetadataAttribute* attribute)
+{
+    if (!panel || !instance) return TCard::None;
+    // The numbers' tables stand on the communication card.
+    if (instance->Is<TVfhQuendralPhoneNumberGsm>() || instance->Is<TVfhQuendralPhoneNumberCallback>())
+        return TCard::Communication;
+    if (!attribute) return TCard::None;
+    if (CardShows(kSettingsRows, panel, instance, *attribute)) return TCard::Settings;
+    if (CardShows(kCommunication, panel, instance, *attribute)) return TCard::Communication;
+    return TCard::None;
+}
 
 std::string VfhQuendralPanelModel()
 {

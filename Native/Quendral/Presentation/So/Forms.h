@@ -8,6 +8,8 @@
 
 namespace Vek {
 
+class TObject;
+class TVfcMetadataAttribute;
 class TVfcStorageAbstractClient;
 
 // The panel model name the captions of the family's layouts carry.
@@ -36,6 +38,12 @@ public:
         ZoneItem = 20891,
         ZoneGrid = 20892,
     };
+
+    // The card of the panel's folders that shows a value of an object with no
+    // form of its own: the settings card, or the communication card with its
+    // tables of numbers.
+    enum class TCard : std::uint8_t { None, Settings, Communication };
+    static TCard CardShowing(TObject* panel, TObject* instance, const TVfcMetadataAttribute* attribute);
 
     // Stores the default settings (the pane runs it while it is populated, in
     // one transaction of the client).

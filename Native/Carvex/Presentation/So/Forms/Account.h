@@ -25,6 +25,10 @@ public:
 
     static constexpr const char* SDeleteHint =
         "Удалить аккаунт из конфигурации. Из приемника он будет удален при записи настроек (\"Записать\")";
+    // Once deleted the form says so too, where the technician looks after
+    // the click, not in a hint he may never hover.
+    static constexpr const char* SDeletedNotice =
+        "Аккаунт удален из конфигурации. В приемнике он останется до записи настроек (\"Записать\")";
 
     // Caller's presentation transaction; anything but a main account is a
     // programming error.
@@ -34,6 +38,8 @@ public:
     // The delete tool's work: a stored account leaves the configuration at
     // once, as from the list; a new one, never applied, leaves the form.
     void DeleteAccount();
+
+    std::string DeletedNotice() const override { return SDeletedNotice; }
 
 protected:
     void ReleaseContent() override;
