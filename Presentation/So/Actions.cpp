@@ -174,6 +174,7 @@ void TVfhEditorHostSerialPorts::SelectItem(TVfpEditorLookupItem* item)
         PresentationClient().UpdateInstance(Lookup());
     }
     FSelected = item;
+    DropAbsentUnlessSelected();
     if (changed && OnSelectionChanged) OnSelectionChanged();
 }
 
@@ -181,7 +182,16 @@ void TVfhEditorHostSerialPorts::LookupChanged(TObject*, const TVfcNotification&)
 {
     if (Lookup()->SelectedItem == FSelected) return;
     FSelected = Lookup()->SelectedItem;
+    if (FAbsent && FAbsent != FSelected) VfcInTransaction(PresentationClient(), [&] { DropAbsentUnlessSelected(); });
     if (OnSelectionChanged) OnSelectionChanged();
+}
+
+void TVfhEditorHostSerialPorts::DropAbsentUnlessSelected()
+{
+    if (!FAbsent || FAbsent == Lookup()->SelectedItem) return;
+    TVfpEditorLookupItem* gone = FAbsent;
+    FAbsent = nullptr;
+    PresentationClient().DeleteInstance(gone);
 }
 
 void TVfhEditorHostSerialPorts::PortsChanged(const TVfhCaDeviceIOSerialPortsSet& added,
@@ -189,27 +199,41 @@ void TVfhEditorHostSerialPorts::PortsChanged(const TVfhCaDeviceIOSerialPortsSet&
 {
     TVfcStorageAbstractClient& client = PresentationClient();
     VfcInTransaction(client, [&] {
-        // A chosen line stays chosen while it is there: the pane keeps the
-        // line it was made or connected with, whatever else comes and goes.
+        // A chosen line stays chosen: the pane keeps the line it was made or
+        // connected with, whatever else comes and goes. When it goes, it is
+        // shown as absent until it comes back or the user picks another; a
+        // line of another device never takes its place unasked.
         TVfpEditorLookupItem* const chosen = Lookup()->SelectedItem;
         TVfpEditorLookupItem* candidate = chosen;
+        bool captionChanged = false;
         const TVfhMcSerialPortRegistry& registry = TVfhMcSerialPortRegistry::Instance();
+        auto caption = [&](TVfpEditorLookupItem* item, std::string text) {
+            if (item->Caption == text) return;
+            item->Caption = std::move(text);
+            client.UpdateInstance(item);
+            captionChanged = captionChanged || item == chosen;
+        };
         for (std::uint32_t n = 0; n < added.size(); ++n) {
             if (!added[n]) continue;
             // Without a choice, the highest port that came last is offered.
             TVfpEditorLookupItem* item = FindItem(n);
             if (!item) item = AddItem(client, Lookup(), registry.DisplayName(n), static_cast<std::int32_t>(n));
+            if (item == FAbsent) {
+                FAbsent = nullptr;
+                caption(item, registry.DisplayName(n));
+            }
             if (!chosen) candidate = item;
         }
         for (std::uint32_t n = 0; n < removed.size(); ++n) {
             if (!removed[n]) continue;
             TVfpEditorLookupItem* item = FindItem(n);
             if (!item) continue;
-            if (item == candidate) candidate = nullptr;
-            if (Lookup()->SelectedItem == item) {
-                Lookup()->SelectedItem = nullptr;
-                client.UpdateInstance(Lookup());
+            if (item == chosen) {
+                FAbsent = item;
+                caption(item, registry.DisplayName(n) + AbsentSuffix);
+                continue;
             }
+            if (item == candidate) candidate = nullptr;
             client.DeleteInstance(item);
         }
         if (!candidate) {
@@ -217,6 +241,8 @@ void TVfhEditorHostSerialPorts::PortsChanged(const TVfhCaDeviceIOSerialPortsSet&
                 if (!candidate || item->Order < candidate->Order) candidate = item;
         }
         SelectItem(candidate);
+        // The control shows the chosen port's caption, absent or back.
+        if (captionChanged && candidate == chosen && OnSelectionChanged) OnSelectionChanged();
     });
 }
 
@@ -484,7 +510,7 @@ TVfhSoActionDeviceBootloaderFirmwareUpdate::TVfhSoActionDeviceBootloaderFirmware
                                 client.AddInstance(std::make_unique<TVfpEditorButton>()),
                                 "Обновить микропрограмму устройства", 4, true, 50,
                                 IconOf("Vek.Hardware.Presentation.Action.UploadFirmware"));
-    FUpdateControl->Enabled = FPortLookup->Editor().Lookup()->SelectedItem != nullptr;
+    FUpdateControl->Enabled = FPortLookup->IsPresent();
     client.UpdateInstance(FUpdateControl);
     FPortLookup->OnChange =
         Delegate<void()>::Bind<&TVfhSoActionDeviceBootloaderFirmwareUpdate::PortSelectionChanged>(this);
@@ -513,7 +539,8 @@ TVfhSoActionDeviceBootloaderFirmwareUpdate::~TVfhSoActionDeviceBootloaderFirmwar
 
 void TVfhSoActionDeviceBootloaderFirmwareUpdate::PortSelectionChanged()
 {
-    const bool selected = FPortLookup->Editor().Lookup()->SelectedItem != nullptr;
+    // The bootloader is reached only over a line that is there.
+    const bool selected = FPortLookup->IsPresent();
     if (FUpdateControl->Enabled == selected) return;
     TVfcStorageAbstractClient& client = PresentationClient();
     VfcInTransaction(client, [&] {
