@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPixmap>
@@ -818,53 +819,69 @@ TEST_F(DeviceIOWindow, TheModulesPageSaysWhatToDo)
     Screenshot("module-page");
 }
 
-TEST_F(DeviceIOWindow, ZzExploreWriteEnds)
+// How a successful write ends is the family's rule, the same whether the
+// configuration came from a file or from "Новый": a wired panel's write ends
+// the connection and says so, a radio panel's keeps it.
+TEST_F(DeviceIOWindow, AWriteEndsTheConnectionByTheFamilysRuleWhereverTheConfigurationCameFrom)
 {
     Start();
-    StartLine();
-    const std::uint32_t port = Plug(Line->Path());
-    ASSERT_TRUE(WaitUntil([&] { return CordaneAction().Port() == port; }, std::chrono::seconds(10)));
-    auto report = [&](const char* what) {
-        fprintf(stderr, "EXPLORE %s: connected=%d busy=%d status=[%s] flags=%x\n", what, int(Connected()), int(Busy()),
-                StatusBar().c_str(), unsigned(Pane().StateFlags()));
+    struct TCase {
+        std::uint16_t Type;
+        bool Keeps;
     };
-    auto write = [&](const char* what) {
-        Modify(0x1357);
-        ASSERT_TRUE(WaitUntil([&] { return Pane().WriteAction()->GetEnabled(); }, std::chrono::seconds(30)));
-        Press(*Pane().WriteAction());
-        ASSERT_TRUE(WaitUntil([&] { return Busy(); }, std::chrono::seconds(15)));
-        ASSERT_TRUE(WaitUntil([&] { return !Busy(); }, std::chrono::seconds(60)));
-        for (int i = 0; i < 3; ++i) WaitUntil([] { return false; }, std::chrono::milliseconds(500));
-        report(what);
-    };
-    // found-port new pane
-    NewCordanePane();
-    ASSERT_TRUE(WaitUntil([&] { return Connected() && !Busy(); }, std::chrono::seconds(30)));
-    report("found-new connected");
-    write("found-new");
-    const std::string file = Folder.filePath("p.dlc").toStdString();
-    InPresentation([&] { Pane().Save(TVfhSoCaDevicePane::FilterConfiguration, file); });
-    ASSERT_TRUE(WaitUntil([&] { return !Form().Modified(); }));
-    // plain new pane, connect
-    InPresentation([&] {
-        for (auto& a : Form().CreateActions())
-            if (a->Descriptor().Descriptor->GetTypeId() == 85) a->SetPort(0);
-    });
-    NewCordanePane();
-    Connect(port);
-    ASSERT_TRUE(WaitUntil([&] { return !Busy(); }, std::chrono::seconds(30)));
-    report("plain-new connected");
-    write("plain-new");
-    if (Form().Modified()) Answer(QMessageBox::No);
-    TVfcByteDynArray bytes;
-    TVfhDelmaroMainForm::ReadWholeFile(file, bytes);
-    const auto* before = Form().Pane();
-    InPresentation([&] { Form().OpenFile(file, bytes); });
-    ASSERT_TRUE(WaitUntil([&] { return Form().Pane() != before; }));
-    Connect(port);
-    ASSERT_TRUE(WaitUntil([&] { return !Busy(); }, std::chrono::seconds(30)));
-    report("file connected");
-    write("file");
+    for (const TCase c : {TCase{85, false}, TCase{147, true}}) {
+        SCOPED_TRACE(std::string(GetDeviceDescriptor(c.Type).GetModelName()));
+        auto newPane = [&] {
+            const TVfhSoCaDevicePane* before = Form().Pane();
+            if (Form().Modified()) Answer(QMessageBox::No);
+            // Once the line is found, its action connects at once.
+            TVpsAction* create = nullptr;
+            for (auto& a : Form().CreateActions())
+                if (!create && a->Descriptor().Descriptor->GetTypeId() == c.Type) create = a.get();
+            ASSERT_NE(create, nullptr);
+            Press(*create);
+            ASSERT_TRUE(WaitUntil([&] { return Form().Pane() && Form().Pane() != before; }));
+        };
+        ASSERT_NO_FATAL_FAILURE(newPane());
+        // The panel holds what a new configuration writes.
+        StartLine(c.Type);
+        Line->Panel.SetImage(TGeneratedImage::Of(Pane()));
+        const std::uint32_t port = Plug(Line->Path());
+        auto writeAndSee = [&](const char* origin) {
+            SCOPED_TRACE(origin);
+            Connect(port);
+            ASSERT_TRUE(WaitUntil([&] { return !Busy() && Pane().WriteAction()->GetEnabled(); },
+                                  std::chrono::seconds(30)));
+            const int writes = Line->Panel.MemoryWrites();
+            Press(*Pane().WriteAction());
+            ASSERT_TRUE(WaitUntil([&] { return Line->Panel.MemoryWrites() > writes && !Busy(); },
+                                  std::chrono::seconds(60)));
+            // A dropped connection has ended once the status says so.
+            const std::string written = c.Keeps ? "Настройки записаны в устройство"
+                                                : "Настройки записаны в устройство, соединение завершено";
+            ASSERT_TRUE(WaitUntil([&] { return StatusBar() == written && Connected() == c.Keeps; },
+                                  std::chrono::seconds(10)))
+                << StatusBar() << (Connected() ? ", connected" : ", not connected");
+            if (Connected()) InPresentation([&] { Pane().ToggleConnection(); });
+            ASSERT_TRUE(WaitUntil([&] { return !Connected(); }));
+        };
+        ASSERT_NO_FATAL_FAILURE(newPane());
+        ASSERT_NO_FATAL_FAILURE(writeAndSee("new"));
+        const std::string file = Folder.filePath("written.dlc").toStdString();
+        InPresentation([&] { Pane().Save(TVfhSoCaDevicePane::FilterConfiguration, file); });
+        ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(file)); }));
+        TVfcByteDynArray bytes;
+        TVfhDelmaroMainForm::ReadWholeFile(file, bytes);
+        const TVfhSoCaDevicePane* before = Form().Pane();
+        InPresentation([&] { Form().OpenFile(file, bytes); });
+        ASSERT_TRUE(WaitUntil([&] { return Form().Pane() != before; }));
+        ASSERT_TRUE(Pane().StateFlags() & TVfhSoCaDevicePane::StateOpenedFromFile);
+        ASSERT_NO_FATAL_FAILURE(writeAndSee("opened file"));
+        Source->Unplug(Line->Path());
+        ASSERT_TRUE(WaitUntil([&] { return !Scanner->Ports()[port]; }, std::chrono::seconds(10)));
+        Line->Stop();
+        std::filesystem::remove(file);
+    }
 }
 
 } // namespace

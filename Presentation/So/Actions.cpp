@@ -15,6 +15,8 @@ namespace Vek {
 
 namespace {
 
+const char* const PortHint = "Номер COM-порта";
+
 TVfhCaDeviceIOSerialPortsScanner* HostScanner = nullptr;
 TVfhCaDeviceIOSerialPortsScanner* (*HostScannerFactory)() = nullptr;
 
@@ -259,7 +261,7 @@ TVfhSoActionControlHostSerialPortsLookup::TVfhSoActionControlHostSerialPortsLook
     FEditor = std::make_unique<TVfhEditorHostSerialPorts>(*owner, scanner);
     FEditor->OnSelectionChanged = Delegate<void()>::Bind<&TVfhSoActionControlHostSerialPortsLookup::SelectionChanged>(this);
     TVfcStorageAbstractClient& client = PresentationClient();
-    FControl = AddModelControl(client, action, TVfpActionControl::OwnEnabled, "Порт", FEditor->Lookup(), "Номер COM-порта",
+    FControl = AddModelControl(client, action, TVfpActionControl::OwnEnabled, "Порт", FEditor->Lookup(), PortHint,
                           order, separated, 60);
     if (const TVfpEditorLookupItem* item = FEditor->Lookup()->SelectedItem)
         FControl->Value = TVfcDataAccessorString::FromValue(item->Caption);
@@ -300,9 +302,16 @@ void TVfhSoActionControlHostSerialPortsLookup::SelectionChanged()
         if (OnChange) VfcInTransaction(client, [&] { OnChange(); });
         return;
     }
-    if (TextOf(FControl->Value) == item->Caption && FControl->Value.Kind == vfcKindString) return;
+    // An absent port's hint says what the short mark on its name means.
+    std::string hint = PortHint;
+    if (!FEditor->IsPresent())
+        hint = "Порт " + TVfhMcSerialPortRegistry::Instance().DisplayName(FEditor->GetPort()) +
+               " отключен: подключите линию или выберите другой порт";
+    if (TextOf(FControl->Value) == item->Caption && FControl->Value.Kind == vfcKindString && FControl->Hint == hint)
+        return;
     VfcInTransaction(client, [&] {
         FControl->Value = TVfcDataAccessorString::FromValue(item->Caption);
+        FControl->Hint = hint;
         if (OnChange) OnChange();
         client.UpdateInstance(FControl);
     });

@@ -44,7 +44,7 @@ public:
 
     TVfpEditorLookup* Lookup() const noexcept { return static_cast<TVfpEditorLookup*>(GetModel()); }
     // What an absent selected port's caption adds to its name.
-    static constexpr const char* AbsentSuffix = " (отключен)";
+    static constexpr const char* AbsentSuffix = " (нет)";
 
     // The selected port's number, also while its line is absent; 0 when none.
     std::uint32_t GetPort() const;

@@ -225,6 +225,8 @@ TEST_F(HostPorts, AChosenPortStaysChosenWhileItsLineIsGoneAndServesAgainWhenItCo
     EXPECT_EQ(shown(), nameB + absent);
     EXPECT_EQ(Captions(lookup), (std::vector<std::string>{nameA, nameB + absent, nameC}));
     EXPECT_TRUE(action.ToggleControl()->Enabled) << "connecting says the port is gone";
+    EXPECT_NE(action.PortLookup()->Control()->Hint.find(nameB + " отключен"), std::string::npos)
+        << action.PortLookup()->Control()->Hint;
     // Lines that are not chosen come and go around it.
     Unplug("lineA", a);
     const std::uint32_t d = Plug("lineD");
@@ -236,6 +238,7 @@ TEST_F(HostPorts, AChosenPortStaysChosenWhileItsLineIsGoneAndServesAgainWhenItCo
     EXPECT_EQ(action.GetSerialPort(), b);
     EXPECT_TRUE(action.PortLookup()->IsPresent());
     EXPECT_EQ(shown(), nameB);
+    EXPECT_EQ(action.PortLookup()->Control()->Hint, "Номер COM-порта");
     EXPECT_EQ(Captions(lookup), (std::vector<std::string>{nameB, nameC, registry.DisplayName(d)}));
 
     // Gone again, then the technician picks another line: the absent one
