@@ -715,12 +715,14 @@ TEST_F(DeviceIOWindow, APanesPortStaysChosenWhileItsLineIsOutAndConnectsOnceItIs
     TSimulatedPanelLine first(85, 6882);
     first.Start();
     const std::uint32_t other = Plug(first.Path());
+    // Made before the panel's line is found, the pane is not connected at once.
+    NewCordanePane();
     const std::string link = Folder.filePath("ttyV85").toStdString();
     std::filesystem::create_symlink(Line->Path(), link);
     const std::uint32_t port = Plug(link);
     ASSERT_LT(other, port) << "the other line must be listed first";
-    NewCordanePane();
     InPresentation([&] { Pane().ConnectAction()->SetSerialPort(port); });
+    ASSERT_FALSE(Connected());
     ASSERT_EQ(Pane().ConnectAction()->GetSerialPort(), port);
     auto shown = [&] { return Pane().ConnectAction()->PortLookup()->Control()->Value.ToText(vfcTextDisplay); };
 
