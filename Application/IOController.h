@@ -289,6 +289,9 @@ public:
     // connection (descriptor flag 0x400 and a model at factory defaults that
     // holds no change of the user's).
     bool ReadsImage() const noexcept { return FReadsImage; }
+    // Whether a device of the pane's type answered on the line: the
+    // connection was made, whatever came after.
+    bool DeviceAnswered() const noexcept { return FTypeKnown; }
     // The application's hardware manager.
     TVfhMcManager* GetManager() const override;
 

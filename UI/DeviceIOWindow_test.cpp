@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPixmap>
@@ -29,6 +30,7 @@
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
 #include "Frameworks/PresentationRendering/Classes/TestModal.h"
+#include "Frameworks/PresentationRendering/Qt/StaticText.h"
 #include "Frameworks/PresentationRendering/Qt/TestApplication.h"
 #include "Frameworks/PresentationServer/Actions.h"
 #include "Frameworks/PresentationServer/Application.h"
@@ -700,6 +702,188 @@ TEST_F(DeviceIOWindow, ASerialPortsPathThatGoesAndComesBackIsDroppedAndProbedAga
     // Found again only if probed again.
     ASSERT_TRUE(WaitUntil([&] { return CordaneAction().Port() == port; }, std::chrono::seconds(10)));
     EXPECT_EQ(CordaneAction().Button()->Caption, cordaneName + " (ttyV85)");
+}
+
+// The technician's port is his: the line of the pane's port pulled out, the
+// pane keeps that port, shows it as absent and says so when asked to
+// connect; the line back, it connects again. Another line, even one listed
+// first, never takes its place.
+TEST_F(DeviceIOWindow, APanesPortStaysChosenWhileItsLineIsOutAndConnectsOnceItIsBack)
+{
+    Start();
+    StartLine();
+    TSimulatedPanelLine first(85, 6882);
+    first.Start();
+    const std::uint32_t other = Plug(first.Path());
+    // Made before the panel's line is found, the pane is not connected at once.
+    NewCordanePane();
+    const std::string link = Folder.filePath("ttyV85").toStdString();
+    std::filesystem::create_symlink(Line->Path(), link);
+    const std::uint32_t port = Plug(link);
+    ASSERT_LT(other, port) << "the other line must be listed first";
+    InPresentation([&] { Pane().ConnectAction()->SetSerialPort(port); });
+    ASSERT_FALSE(Connected());
+    ASSERT_EQ(Pane().ConnectAction()->GetSerialPort(), port);
+    auto shown = [&] { return Pane().ConnectAction()->PortLookup()->Control()->Value.ToText(vfcTextDisplay); };
+
+    // Pulled out.
+    std::filesystem::remove(link);
+    Source->Unplug(link);
+    ASSERT_TRUE(WaitUntil([&] { return !Scanner->Ports()[port]; }, std::chrono::seconds(10)));
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(Pane().ConnectAction()->GetSerialPort(), port) << "the port jumped to another line";
+    EXPECT_EQ(shown(), std::string("ttyV85") + TVfhEditorHostSerialPorts::AbsentSuffix);
+    Screenshot("port-absent");
+    auto said = Answer(QMessageBox::Ok);
+    InPresentation([&] { Pane().ToggleConnection(); });
+    ASSERT_TRUE(WaitUntil([&] { return !said->isEmpty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(said->toStdString(), std::string("Не удалось установить соединение с устройством.\nПорт ttyV85 не найден: "
+                                               "устройство отключено или линия закрыта."));
+    EXPECT_FALSE(Connected());
+
+    // Back in: the same port, usable again.
+    std::filesystem::create_symlink(Line->Path(), link);
+    EXPECT_EQ(Plug(link), port);
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), "ttyV85");
+    Connect(port);
+    EXPECT_EQ(Pane().Controller()->PortName(), "ttyV85");
+    InPresentation([&] { Pane().ToggleConnection(); });
+    ASSERT_TRUE(WaitUntil([&] { return !Connected(); }));
+    Window.reset();
+    TVfhCaDeviceIOManager::FreeInstance();
+    first.Stop();
+}
+
+// A line pulled out while the panel's settings are read, on connecting as
+// by "Вычитать": the connection was made, so what failed is the read, and
+// the window says so, with the reason, until the technician acts.
+TEST_F(DeviceIOWindow, ALinePulledDuringAReadSaysTheReadFailed)
+{
+    Start();
+    for (const bool onConnecting : {true, false}) {
+        SCOPED_TRACE(onConnecting ? "read on connecting" : "\"Вычитать\"");
+        StartLine();
+        const std::uint32_t port = Plug(Line->Path());
+        const std::string name = TVfhMcSerialPortRegistry::Instance().DisplayName(port);
+        if (onConnecting) {
+            // A new pane reads the panel on connecting.
+            Line->BytesPerSecond = 4000;
+            NewCordanePane();
+            InPresentation([&] { Pane().ConnectSerial(port); });
+        } else {
+            if (Form().Modified()) Answer(QMessageBox::No);
+            NewCordanePane();
+            Connect(port);
+            ASSERT_TRUE(WaitUntil([&] { return !Busy(); }, std::chrono::seconds(60)));
+            Line->BytesPerSecond = 4000;
+            Press(*Pane().ReadAction());
+        }
+        // Well into the read: the panel answered and sent part of its settings.
+        ASSERT_TRUE(WaitUntil([&] { return Busy() && Pane().Progress() > 0; }, std::chrono::seconds(30)))
+            << StatusBar();
+        auto said = Answer(QMessageBox::Ok, onConnecting ? "read-cut-on-connecting" : nullptr);
+        Line->Stop();
+        Line->Pty.CloseMaster();
+        ASSERT_TRUE(WaitUntil([&] { return !said->isEmpty(); }, std::chrono::seconds(20)));
+        ASSERT_TRUE(WaitUntil([&] { return !Busy() && !Connected(); }, std::chrono::seconds(20)));
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(said->toStdString(),
+                  "Не удалось вычитать настройки из устройства.\nПорт " + name + " закрыт: устройство отключено.");
+        EXPECT_EQ(StatusBar(), "Не удалось вычитать настройки из устройства");
+        if (onConnecting) {
+            EXPECT_TRUE(Pane().Device()->Default) << "a part of the settings was taken";
+        }
+        Source->Unplug(Line->Path());
+        ASSERT_TRUE(WaitUntil([&] { return !Scanner->Ports()[port]; }, std::chrono::seconds(10)));
+    }
+}
+
+// The module's pane shows no settings: its page says what can be done with
+// the module here, naming the ribbon's buttons.
+TEST_F(DeviceIOWindow, TheModulesPageSaysWhatToDo)
+{
+    Start();
+    TVpsAction* create = nullptr;
+    for (auto& a : Form().CreateActions())
+        if (a->Descriptor().Descriptor->GetTypeId() == 770) create = a.get();
+    ASSERT_NE(create, nullptr);
+    Press(*create);
+    ASSERT_TRUE(WaitUntil([&] { return Form().Pane() != nullptr; }));
+    QString shown;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (auto* widget : Window->findChildren<QWidget*>())
+            if (auto* text = dynamic_cast<TVprStaticText*>(widget); text && text->isVisible()) shown = text->Text();
+        return !shown.isEmpty();
+    })) << "the page is blank";
+    for (const char* named : {"«Соединиться»", "«Вычитать события»", "«Обновить ПО»"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(named))) << named << " in: " << shown.toStdString();
+    Screenshot("module-page");
+}
+
+// How a successful write ends is the family's rule, the same whether the
+// configuration came from a file or from "Новый": a wired panel's write ends
+// the connection and says so, a radio panel's keeps it.
+TEST_F(DeviceIOWindow, AWriteEndsTheConnectionByTheFamilysRuleWhereverTheConfigurationCameFrom)
+{
+    Start();
+    struct TCase {
+        std::uint16_t Type;
+        bool Keeps;
+    };
+    for (const TCase c : {TCase{85, false}, TCase{147, true}}) {
+        SCOPED_TRACE(std::string(GetDeviceDescriptor(c.Type).GetModelName()));
+        auto newPane = [&] {
+            const TVfhSoCaDevicePane* before = Form().Pane();
+            if (Form().Modified()) Answer(QMessageBox::No);
+            // Once the line is found, its action connects at once.
+            TVpsAction* create = nullptr;
+            for (auto& a : Form().CreateActions())
+                if (!create && a->Descriptor().Descriptor->GetTypeId() == c.Type) create = a.get();
+            ASSERT_NE(create, nullptr);
+            Press(*create);
+            ASSERT_TRUE(WaitUntil([&] { return Form().Pane() && Form().Pane() != before; }));
+        };
+        ASSERT_NO_FATAL_FAILURE(newPane());
+        // The panel holds what a new configuration writes.
+        StartLine(c.Type);
+        Line->Panel.SetImage(TGeneratedImage::Of(Pane()));
+        const std::uint32_t port = Plug(Line->Path());
+        auto writeAndSee = [&](const char* origin) {
+            SCOPED_TRACE(origin);
+            Connect(port);
+            ASSERT_TRUE(WaitUntil([&] { return !Busy() && Pane().WriteAction()->GetEnabled(); },
+                                  std::chrono::seconds(30)));
+            const int writes = Line->Panel.MemoryWrites();
+            Press(*Pane().WriteAction());
+            ASSERT_TRUE(WaitUntil([&] { return Line->Panel.MemoryWrites() > writes && !Busy(); },
+                                  std::chrono::seconds(60)));
+            // A dropped connection has ended once the status says so.
+            const std::string written = c.Keeps ? "Настройки записаны в устройство"
+                                                : "Настройки записаны в устройство, соединение завершено";
+            ASSERT_TRUE(WaitUntil([&] { return StatusBar() == written && Connected() == c.Keeps; },
+                                  std::chrono::seconds(10)))
+                << StatusBar() << (Connected() ? ", connected" : ", not connected");
+            if (Connected()) InPresentation([&] { Pane().ToggleConnection(); });
+            ASSERT_TRUE(WaitUntil([&] { return !Connected(); }));
+        };
+        ASSERT_NO_FATAL_FAILURE(newPane());
+        ASSERT_NO_FATAL_FAILURE(writeAndSee("new"));
+        const std::string file = Folder.filePath("written.dlc").toStdString();
+        InPresentation([&] { Pane().Save(TVfhSoCaDevicePane::FilterConfiguration, file); });
+        ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(file)); }));
+        TVfcByteDynArray bytes;
+        TVfhDelmaroMainForm::ReadWholeFile(file, bytes);
+        const TVfhSoCaDevicePane* before = Form().Pane();
+        InPresentation([&] { Form().OpenFile(file, bytes); });
+        ASSERT_TRUE(WaitUntil([&] { return Form().Pane() != before; }));
+        ASSERT_TRUE(Pane().StateFlags() & TVfhSoCaDevicePane::StateOpenedFromFile);
+        ASSERT_NO_FATAL_FAILURE(writeAndSee("opened file"));
+        Source->Unplug(Line->Path());
+        ASSERT_TRUE(WaitUntil([&] { return !Scanner->Ports()[port]; }, std::chrono::seconds(10)));
+        Line->Stop();
+        std::filesystem::remove(file);
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "CaDunmar/Presentation/Pane.h"
 #include "CaOstrel/Presentation/FormAccount.h"
 #include "CaOstrel/Presentation/Pane.h"
+#include "CaTormel/Presentation/Controller.h"
 #include "CaTormel/Presentation/Pane.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/RemoteEeprom.h"
 #include "Frameworks/Presentation/ToolBars.h"
@@ -417,8 +418,11 @@ TEST_F(ReceiversWindow, TheModuleIsPolledOnBothChannelsAndItsFirmwareEndsTheConn
     ASSERT_TRUE(WaitUntil([&] { return Scanner->Ports()[line.PortNumber()] && Scanner->Probes().empty(); },
                           std::chrono::seconds(60)));
     auto& pane = Create<TVfhSoCaTormelPane>(VfhTormelTypeId);
-    TVpsForm* none = nullptr;
-    EXPECT_FALSE(pane.FindOpenForm(TVpsForm::StaticClassInfo(), none));
+    // No settings form: the only page says what can be done with the module.
+    TVpsForm* page = nullptr;
+    ASSERT_TRUE(pane.FindOpenForm(TVpsForm::StaticClassInfo(), page));
+    EXPECT_NE(dynamic_cast<TVfhSoCaTormelController::TFormHint*>(page), nullptr);
+    EXPECT_EQ(page->Instance(), nullptr);
     Screenshot("tormel");
     ConnectSerial(pane, line.PortNumber());
     const std::size_t first = Requests(line.Device, 0x02);

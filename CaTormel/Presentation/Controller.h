@@ -1,7 +1,8 @@
 #pragma once
 // The Tormel module pane's mode controller (unit
 // Vek.Hardware.CaTormel.Presentation.So): the single node "Коммуникация
-// (связь с пультом)" with no form and no list.
+// (связь с пультом)" with no list; its page tells what the module offers
+// here, since none of its settings are shown.
 #include <cstdint>
 #include <memory>
 
@@ -20,7 +21,24 @@ public:
     static constexpr std::uint8_t CommunicationKind = 16;
     static constexpr std::uint8_t UnitListTools = 0x05;
 
-    // Makes no form: the module's settings have none.
+    // The node's page: no settings (the module's are neither read nor
+    // written here), only what to do with the module.
+    class TFormHint : public TVpsForm {
+    public:
+        // Lines apart by "\n\r", as a static text takes them.
+        static constexpr const char* Text =
+            "Настройки модуля программа не вычитывает и не записывает.\n\r"
+            "Выберите канал и порт в группе «Соединение» и нажмите «Соединиться»: появятся серийный номер "
+            "и версия модуля.\n\r"
+            "Соединившись, можно вычитать журнал событий модуля («Вычитать события») или обновить его "
+            "микропрограмму («Обновить ПО»).";
+
+        // A view form without an object (caller's presentation transaction).
+        explicit TFormHint(TVpsFormManager& manager);
+        std::string GetTitle() const override { return "Коммуникация (связь с пультом)"; }
+    };
+
+    // Makes the node's hint page and no other: the module's settings have no form.
     class TFormManager : public TVpsFormManager {
     public:
         TFormManager(TVpsObject& owner, TVfhNativeDevice* device) : TVpsFormManager(owner), FDevice(device) {}
@@ -28,7 +46,10 @@ public:
 
     protected:
         TVpsForm* CreateFormFor(TObject*) override { return nullptr; }
-        TVpsForm* CreateFormById(std::int32_t) override { return nullptr; }
+        TVpsForm* CreateFormById(std::int32_t id) override
+        {
+            return id == CommunicationKind ? new TFormHint(*this) : nullptr;
+        }
 
     private:
         TVfhNativeDevice* FDevice;

@@ -3,6 +3,8 @@
 #include "CaTormel/IO/Jobs.h"
 #include "CaTormel/Presentation/Controller.h"
 #include "Frameworks/Core/MetaContainers/InstanceFactory.h"
+#include "Frameworks/Presentation/EditControl.h"
+#include "Frameworks/PresentationServer/EditControls.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
@@ -13,6 +15,13 @@ namespace Vek {
 
 // ---------------------------------------------------------------------------
 // Controller
+
+TVfhSoCaTormelController::TFormHint::TFormHint(TVpsFormManager& manager) : TVpsForm(manager, nullptr, ModeView)
+{
+    auto text = std::make_unique<TVpsStaticText>(*Application(), Text, TVfpStaticText::Information);
+    text->SetOccupyRestSpace(true);
+    SetContent(std::move(text));
+}
 
 std::unique_ptr<TVfhSoCaTormelController> TVfhSoCaTormelController::Create(TVpsObject& owner, std::uint8_t flags,
                                                                            TVfhNativeDevice* device, TParts& parts)

@@ -1,10 +1,11 @@
-// The Tormel module's pane: one node, no form and no list; its model lives in
-// the pane's store; the connect action offers both channels.
+// The Tormel module's pane: one node whose page says what to do and no list;
+// its model lives in the pane's store; the connect action offers both channels.
 #include "CaTormel/Presentation/Pane.h"
 
 #include <gtest/gtest.h>
 
 #include "Frameworks/Presentation/Dialogs.h"
+#include "Frameworks/Presentation/EditControl.h"
 #include "Frameworks/PresentationServer/Forms.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
@@ -28,7 +29,7 @@ protected:
     std::unique_ptr<TVfhSoCaDevicePane> Pane;
 };
 
-TEST_F(TormelPane, TheOnlyNodeShowsNoFormAndNoList)
+TEST_F(TormelPane, TheOnlyNodeShowsNoListAndAPageThatSaysWhatToDo)
 {
     ASSERT_EQ(&Pane->GetClassInfo(), &TVfhSoCaTormelPane::StaticClassInfo());
     TVfhNativeSoTreePane* tree = Pane->FolderTree();
@@ -38,7 +39,16 @@ TEST_F(TormelPane, TheOnlyNodeShowsNoFormAndNoList)
     EXPECT_EQ(static_cast<TVfpTreeNode*>(tree->FindKind(16)->Model())->Caption, "Коммуникация (связь с пультом)");
     EXPECT_TRUE(Pane->UnitList()->GetHidden());
     EXPECT_EQ(Pane->UnitList()->InstanceFactory(), nullptr);
-    EXPECT_EQ(Pane->GetFormManager()->Forms().size(), 0u);
+    // No settings on the page: it names the actions the module offers here.
+    ASSERT_EQ(Pane->GetFormManager()->Forms().size(), 1u);
+    TVpsForm* page = Pane->GetFormManager()->Forms()[0];
+    EXPECT_EQ(page->GetTitle(), "Коммуникация (связь с пультом)");
+    EXPECT_EQ(page->Instance(), nullptr);
+    std::string hint;
+    for (TObject* o : Renderer.GetInstances(TVfpStaticText::StaticClassInfo()))
+        hint += static_cast<TVfpStaticText*>(o)->Text;
+    for (const char* named : {"«Соединиться»", "«Вычитать события»", "«Обновить ПО»"})
+        EXPECT_NE(hint.find(named), std::string::npos) << named << " in: " << hint;
     // The model is in the store all the same, with its two profiles.
     auto* module = static_cast<TVfhTormel*>(Pane->Device());
     EXPECT_EQ(module->TypeId, 770);

@@ -15,6 +15,8 @@ namespace Vek {
 
 namespace {
 
+const char* const PortHint = "Номер COM-порта";
+
 TVfhCaDeviceIOSerialPortsScanner* HostScanner = nullptr;
 TVfhCaDeviceIOSerialPortsScanner* (*HostScannerFactory)() = nullptr;
 
@@ -174,6 +176,7 @@ void TVfhEditorHostSerialPorts::SelectItem(TVfpEditorLookupItem* item)
         PresentationClient().UpdateInstance(Lookup());
     }
     FSelected = item;
+    DropAbsentUnlessSelected();
     if (changed && OnSelectionChanged) OnSelectionChanged();
 }
 
@@ -181,7 +184,16 @@ void TVfhEditorHostSerialPorts::LookupChanged(TObject*, const TVfcNotification&)
 {
     if (Lookup()->SelectedItem == FSelected) return;
     FSelected = Lookup()->SelectedItem;
+    if (FAbsent && FAbsent != FSelected) VfcInTransaction(PresentationClient(), [&] { DropAbsentUnlessSelected(); });
     if (OnSelectionChanged) OnSelectionChanged();
+}
+
+void TVfhEditorHostSerialPorts::DropAbsentUnlessSelected()
+{
+    if (!FAbsent || FAbsent == Lookup()->SelectedItem) return;
+    TVfpEditorLookupItem* gone = FAbsent;
+    FAbsent = nullptr;
+    PresentationClient().DeleteInstance(gone);
 }
 
 void TVfhEditorHostSerialPorts::PortsChanged(const TVfhCaDeviceIOSerialPortsSet& added,
@@ -189,27 +201,41 @@ void TVfhEditorHostSerialPorts::PortsChanged(const TVfhCaDeviceIOSerialPortsSet&
 {
     TVfcStorageAbstractClient& client = PresentationClient();
     VfcInTransaction(client, [&] {
-        // A chosen line stays chosen while it is there: the pane keeps the
-        // line it was made or connected with, whatever else comes and goes.
+        // A chosen line stays chosen: the pane keeps the line it was made or
+        // connected with, whatever else comes and goes. When it goes, it is
+        // shown as absent until it comes back or the user picks another; a
+        // line of another device never takes its place unasked.
         TVfpEditorLookupItem* const chosen = Lookup()->SelectedItem;
         TVfpEditorLookupItem* candidate = chosen;
+        bool captionChanged = false;
         const TVfhMcSerialPortRegistry& registry = TVfhMcSerialPortRegistry::Instance();
+        auto caption = [&](TVfpEditorLookupItem* item, std::string text) {
+            if (item->Caption == text) return;
+            item->Caption = std::move(text);
+            client.UpdateInstance(item);
+            captionChanged = captionChanged || item == chosen;
+        };
         for (std::uint32_t n = 0; n < added.size(); ++n) {
             if (!added[n]) continue;
             // Without a choice, the highest port that came last is offered.
             TVfpEditorLookupItem* item = FindItem(n);
             if (!item) item = AddItem(client, Lookup(), registry.DisplayName(n), static_cast<std::int32_t>(n));
+            if (item == FAbsent) {
+                FAbsent = nullptr;
+                caption(item, registry.DisplayName(n));
+            }
             if (!chosen) candidate = item;
         }
         for (std::uint32_t n = 0; n < removed.size(); ++n) {
             if (!removed[n]) continue;
             TVfpEditorLookupItem* item = FindItem(n);
             if (!item) continue;
-            if (item == candidate) candidate = nullptr;
-            if (Lookup()->SelectedItem == item) {
-                Lookup()->SelectedItem = nullptr;
-                client.UpdateInstance(Lookup());
+            if (item == chosen) {
+                FAbsent = item;
+                caption(item, registry.DisplayName(n) + AbsentSuffix);
+                continue;
             }
+            if (item == candidate) candidate = nullptr;
             client.DeleteInstance(item);
         }
         if (!candidate) {
@@ -217,6 +243,8 @@ void TVfhEditorHostSerialPorts::PortsChanged(const TVfhCaDeviceIOSerialPortsSet&
                 if (!candidate || item->Order < candidate->Order) candidate = item;
         }
         SelectItem(candidate);
+        // The control shows the chosen port's caption, absent or back.
+        if (captionChanged && candidate == chosen && OnSelectionChanged) OnSelectionChanged();
     });
 }
 
@@ -233,7 +261,7 @@ TVfhSoActionControlHostSerialPortsLookup::TVfhSoActionControlHostSerialPortsLook
     FEditor = std::make_unique<TVfhEditorHostSerialPorts>(*owner, scanner);
     FEditor->OnSelectionChanged = Delegate<void()>::Bind<&TVfhSoActionControlHostSerialPortsLookup::SelectionChanged>(this);
     TVfcStorageAbstractClient& client = PresentationClient();
-    FControl = AddModelControl(client, action, TVfpActionControl::OwnEnabled, "Порт", FEditor->Lookup(), "Номер COM-порта",
+    FControl = AddModelControl(client, action, TVfpActionControl::OwnEnabled, "Порт", FEditor->Lookup(), PortHint,
                           order, separated, 60);
     if (const TVfpEditorLookupItem* item = FEditor->Lookup()->SelectedItem)
         FControl->Value = TVfcDataAccessorString::FromValue(item->Caption);
@@ -274,9 +302,16 @@ void TVfhSoActionControlHostSerialPortsLookup::SelectionChanged()
         if (OnChange) VfcInTransaction(client, [&] { OnChange(); });
         return;
     }
-    if (TextOf(FControl->Value) == item->Caption && FControl->Value.Kind == vfcKindString) return;
+    // An absent port's hint says what the short mark on its name means.
+    std::string hint = PortHint;
+    if (!FEditor->IsPresent())
+        hint = "Порт " + TVfhMcSerialPortRegistry::Instance().DisplayName(FEditor->GetPort()) +
+               " отключен: подключите линию или выберите другой порт";
+    if (TextOf(FControl->Value) == item->Caption && FControl->Value.Kind == vfcKindString && FControl->Hint == hint)
+        return;
     VfcInTransaction(client, [&] {
         FControl->Value = TVfcDataAccessorString::FromValue(item->Caption);
+        FControl->Hint = hint;
         if (OnChange) OnChange();
         client.UpdateInstance(FControl);
     });
@@ -484,7 +519,7 @@ TVfhSoActionDeviceBootloaderFirmwareUpdate::TVfhSoActionDeviceBootloaderFirmware
                                 client.AddInstance(std::make_unique<TVfpEditorButton>()),
                                 "Обновить микропрограмму устройства", 4, true, 50,
                                 IconOf("Vek.Hardware.Presentation.Action.UploadFirmware"));
-    FUpdateControl->Enabled = FPortLookup->Editor().Lookup()->SelectedItem != nullptr;
+    FUpdateControl->Enabled = FPortLookup->IsPresent();
     client.UpdateInstance(FUpdateControl);
     FPortLookup->OnChange =
         Delegate<void()>::Bind<&TVfhSoActionDeviceBootloaderFirmwareUpdate::PortSelectionChanged>(this);
@@ -513,7 +548,8 @@ TVfhSoActionDeviceBootloaderFirmwareUpdate::~TVfhSoActionDeviceBootloaderFirmwar
 
 void TVfhSoActionDeviceBootloaderFirmwareUpdate::PortSelectionChanged()
 {
-    const bool selected = FPortLookup->Editor().Lookup()->SelectedItem != nullptr;
+    // The bootloader is reached only over a line that is there.
+    const bool selected = FPortLookup->IsPresent();
     if (FUpdateControl->Enabled == selected) return;
     TVfcStorageAbstractClient& client = PresentationClient();
     VfcInTransaction(client, [&] {

@@ -31,8 +31,10 @@ void VfhSetHostSerialPortsScannerFactory(TVfhCaDeviceIOSerialPortsScanner* (*fac
 
 // The serial ports of this machine as a lookup: one item per port that the
 // scanner lists (caption the port's name, Order its number), following ports
-// that come and go. A new port becomes the selection; when the selected port
-// goes, the first remaining one does.
+// that come and go. Without a selection a new port becomes it. The selected
+// port stays selected when its line goes: its item stays, captioned as
+// absent, until the line comes back (and the item is the port's again) or
+// another port is chosen (and the absent item goes).
 class TVfhEditorHostSerialPorts : public TVpsEditor {
     VEK_CLASS_IN(TVfhEditorHostSerialPorts, TVpsEditor, "Vek.Hardware.Presentation.So.Actions")
 public:
@@ -41,8 +43,13 @@ public:
     ~TVfhEditorHostSerialPorts() override;
 
     TVfpEditorLookup* Lookup() const noexcept { return static_cast<TVfpEditorLookup*>(GetModel()); }
-    // The selected port's number; 0 when none.
+    // What an absent selected port's caption adds to its name.
+    static constexpr const char* AbsentSuffix = " (нет)";
+
+    // The selected port's number, also while its line is absent; 0 when none.
     std::uint32_t GetPort() const;
+    // Whether a port is selected and its line is there.
+    bool IsPresent() const noexcept { return Lookup()->SelectedItem && Lookup()->SelectedItem != FAbsent; }
     // The item of the port; nil when the port is not listed.
     TVfpEditorLookupItem* FindItem(std::uint32_t port) const;
     // Selects the item (nil for none), recording the change and telling the
@@ -56,8 +63,13 @@ private:
     void LookupChanged(TObject*, const TVfcNotification&);
     void PortsChanged(const TVfhCaDeviceIOSerialPortsSet& added, const TVfhCaDeviceIOSerialPortsSet& removed);
 
+    // The absent port's item goes once it is no longer selected.
+    void DropAbsentUnlessSelected();
+
     TVfhCaDeviceIOSerialPortsScanner* FScanner;
     TVfpEditorLookupItem* FSelected = nullptr;
+    // The selected item whose line went; nil while the selected line is there.
+    TVfpEditorLookupItem* FAbsent = nullptr;
     TVfcSubscription FLookupChanges;
 };
 
@@ -75,6 +87,7 @@ public:
     TVfpActionControl* Control() const noexcept { return FControl; }
     TVfhEditorHostSerialPorts& Editor() const noexcept { return *FEditor; }
     std::uint32_t GetPort() const { return FEditor->GetPort(); }
+    bool IsPresent() const noexcept { return FEditor->IsPresent(); }
     // Selects the port when it is listed and not selected already.
     void SelectPort(std::uint32_t port);
     void SetEnabled(bool enabled);
@@ -109,7 +122,8 @@ public:
     void SetConnected(bool connected);
     // 1 COM, 2 UDP, 0 when no channel is selected.
     std::uint8_t GetChannel() const;
-    // The selected port's number in the serial port registry; 0 when none.
+    // The selected port's number in the serial port registry, also while its
+    // line is absent (connecting then says the port is gone); 0 when none.
     std::uint32_t GetSerialPort() const;
     // Selects the port when the scanner lists it.
     void SetSerialPort(std::uint32_t port);

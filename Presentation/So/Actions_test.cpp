@@ -190,18 +190,26 @@ TEST_F(HostPorts, ConnectingLocksTheChoiceAndTheToggleShowsTheReportedState)
     EXPECT_EQ(presses, 1) << "choosing a channel connects nothing";
 }
 
-TEST_F(HostPorts, AChosenPortStaysAndLosingTheChosenOneFallsBackToTheFirst)
+// The technician's port is his until he picks another: a line that goes
+// leaves it chosen and shown as absent (connecting then says the port is
+// gone), and the same line back makes it usable again. Nothing else that
+// comes or goes takes its place.
+TEST_F(HostPorts, AChosenPortStaysChosenWhileItsLineIsGoneAndServesAgainWhenItComesBack)
 {
     const std::uint32_t a = Plug("lineA");
     TVfhSoActionDeviceConnect& action = MakeConnect(1, TVfhSoActionDeviceConnect::ChannelSerial);
     TVfpEditorLookup* lookup = action.PortLookup()->Editor().Lookup();
-    const std::string nameA = TVfhMcSerialPortRegistry::Instance().DisplayName(a);
+    const TVfhMcSerialPortRegistry& registry = TVfhMcSerialPortRegistry::Instance();
+    const std::string absent = TVfhEditorHostSerialPorts::AbsentSuffix;
+    auto shown = [&] { return action.PortLookup()->Control()->Value.ToText(vfcTextDisplay); };
+    const std::string nameA = registry.DisplayName(a);
     EXPECT_EQ(Captions(lookup), std::vector<std::string>{nameA});
     EXPECT_EQ(action.GetSerialPort(), a);
-    EXPECT_EQ(action.PortLookup()->Control()->Value.ToText(vfcTextDisplay), nameA);
+    EXPECT_EQ(shown(), nameA);
 
     const std::uint32_t b = Plug("lineB");
     const std::uint32_t c = Plug("lineC");
+    const std::string nameB = registry.DisplayName(b), nameC = registry.DisplayName(c);
     EXPECT_EQ(action.GetSerialPort(), a) << "a new adapter never takes the pane's line";
     EXPECT_EQ(Captions(lookup).size(), 3u);
 
@@ -210,17 +218,58 @@ TEST_F(HostPorts, AChosenPortStaysAndLosingTheChosenOneFallsBackToTheFirst)
     VfcInTransaction(Server, [&] { action.SetSerialPort(250); });
     EXPECT_EQ(action.GetSerialPort(), b) << "a port not listed is not chosen";
 
+    // The chosen line goes: it stays chosen, shown as absent.
     Unplug("lineB", b);
-    EXPECT_EQ(action.GetSerialPort(), std::min(a, c)) << "the first remaining port";
+    EXPECT_EQ(action.GetSerialPort(), b) << "the chosen port jumped to another line";
+    EXPECT_FALSE(action.PortLookup()->IsPresent());
+    EXPECT_EQ(shown(), nameB + absent);
+    EXPECT_EQ(Captions(lookup), (std::vector<std::string>{nameA, nameB + absent, nameC}));
+    EXPECT_TRUE(action.ToggleControl()->Enabled) << "connecting says the port is gone";
+    EXPECT_NE(action.PortLookup()->Control()->Hint.find(nameB + " отключен"), std::string::npos)
+        << action.PortLookup()->Control()->Hint;
+    // Lines that are not chosen come and go around it.
     Unplug("lineA", a);
-    Unplug("lineC", c);
-    EXPECT_EQ(action.GetSerialPort(), 0u);
-    // With no line left, the next one to come is offered.
     const std::uint32_t d = Plug("lineD");
-    EXPECT_EQ(action.GetSerialPort(), d);
+    EXPECT_EQ(action.GetSerialPort(), b);
+    EXPECT_EQ(Captions(lookup), (std::vector<std::string>{nameB + absent, nameC, registry.DisplayName(d)}));
+
+    // Back: the same port, usable again.
+    EXPECT_EQ(Plug("lineB"), b);
+    EXPECT_EQ(action.GetSerialPort(), b);
+    EXPECT_TRUE(action.PortLookup()->IsPresent());
+    EXPECT_EQ(shown(), nameB);
+    EXPECT_EQ(action.PortLookup()->Control()->Hint, "Номер COM-порта");
+    EXPECT_EQ(Captions(lookup), (std::vector<std::string>{nameB, nameC, registry.DisplayName(d)}));
+
+    // Gone again, then the technician picks another line: the absent one
+    // is no longer offered.
+    Unplug("lineB", b);
+    TVfpEditorLookupItem* itemC = action.PortLookup()->Editor().FindItem(c);
+    ASSERT_NE(itemC, nullptr);
+    Choose(lookup, itemC);
+    EXPECT_EQ(action.GetSerialPort(), c);
+    EXPECT_EQ(shown(), nameC);
+    EXPECT_EQ(Captions(lookup), (std::vector<std::string>{nameC, registry.DisplayName(d)}));
+    Unplug("lineC", c);
     Unplug("lineD", d);
-    EXPECT_TRUE(Captions(lookup).empty());
+    EXPECT_EQ(Captions(lookup), std::vector<std::string>{nameC + absent});
+    EXPECT_EQ(action.GetSerialPort(), c);
+}
+
+// Without a choice, the line that comes is offered; a lookup whose only line
+// was offered that way keeps it as the choice when it goes.
+TEST_F(HostPorts, WithoutAChoiceTheLineThatComesIsOffered)
+{
+    TVfhSoActionDeviceConnect& action = MakeConnect(1, TVfhSoActionDeviceConnect::ChannelSerial);
+    EXPECT_EQ(action.GetSerialPort(), 0u);
+    EXPECT_TRUE(Captions(action.PortLookup()->Editor().Lookup()).empty());
     EXPECT_TRUE(action.ToggleControl()->Enabled) << "a channel is chosen, even without a port";
+    const std::uint32_t e = Plug("lineE");
+    EXPECT_EQ(action.GetSerialPort(), e);
+    EXPECT_TRUE(action.PortLookup()->IsPresent());
+    Unplug("lineE", e);
+    EXPECT_EQ(action.GetSerialPort(), e);
+    EXPECT_FALSE(action.PortLookup()->IsPresent());
 }
 
 TEST_F(HostPorts, TheBootloaderUpdateNeedsAPortAndOffersItsDefaults)

@@ -1056,9 +1056,18 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                     // the user must see until he acts: the loss adds nothing.
                 } else if (value.Number == vfhTaskFailed) {
                     const std::string reason = FailureReason(value.Failure, value.FailureCode, value.ErrorText, portName);
-                    text = wasConnected ? ConnectionLost : ConnectFailed;
-                    // A job running on it tells the loss as its own failure.
-                    if (!(flags & StateBusy)) box = FailureBox(text, reason);
+                    if (wasReading && static_cast<TVfhCaDeviceIOControllerJobConnection*>(job)->DeviceAnswered()) {
+                        // The device answered and its settings were being
+                        // read: what failed is the read, as "Вычитать"'s
+                        // would, and the user hears so until he acts.
+                        FFailureStands = true;
+                        text = ReadTexts.Failed;
+                        box = FailureBox(text, reason);
+                    } else {
+                        text = wasConnected ? ConnectionLost : ConnectFailed;
+                        // A job running on it tells the loss as its own failure.
+                        if (!(flags & StateBusy)) box = FailureBox(text, reason);
+                    }
                 } else if (FDropExpected) {
                     // A job that succeeded closed it: its own text stays.
                 } else {
