@@ -116,6 +116,38 @@ void WriteEventsDelivery(const TVfhImageWriter& image, std::uint32_t block, cons
     image.Set(C::TestPeriodGsmMinutes.At(block), minutes % 60);
 }
 
+// Writes a user's code into the code field of its record. Codes are
+// write-only: one read hidden ("******") goes back as the panel gave it, from
+// `hidden`, the code bytes of the base's record it was read from, wherever the
+// user was moved since. A hidden code nobody knows (the panel took another
+// image since) is written as `unknown` holds it, a new panel's code: never the
+// code of whoever held the number before; with `unknown` empty the record's
+// bytes stay as the base holds them (a special user's record is always its
+// own). A code left empty is none on the panel, whoever the user and whatever
+// the base: clearing it is how access is taken away.
+inline void WriteUserCode(const TVfhImageWriter& image, const TVfhImageField& field, const std::string& code,
+                          std::span<const std::uint8_t> hidden, std::span<const std::uint8_t> unknown)
+{
+    if (code.empty()) {
+        image.Fill(field, VfhNoCodeByte);
+    } else if (code.front() != '*') {
+        image.SetCode(field, code);
+    } else if (!hidden.empty()) {
+        std::copy(hidden.begin(), hidden.end(), image.Bytes(field).begin());
+    } else if (!unknown.empty()) {
+        std::copy(unknown.begin(), unknown.end(), image.Bytes(field).begin());
+    }
+}
+
+// The record of the base whose code bytes are a user's hidden code; 0 for a
+// code typed or cleared, and where no base record holds it.
+template <class User>
+std::uint32_t HiddenCodeRecord(const User& user, const TVfhNativeDevice* panel, bool overPanel, std::uint32_t count)
+{
+    if (!overPanel || user.Code.empty() || user.Code.front() != '*') return 0;
+    return VfhHiddenCodeRecord(panel, user.CodeSlot, count);
+}
+
 } // namespace VfhPanelIO
 
 template <class F, class I>
@@ -444,32 +476,16 @@ private:
         }
     }
 
-    // Codes are write-only: one read hidden ("******") goes back as the panel
-    // gave it, from the record it was read from, wherever the user was moved
-    // since. An ordinary user's hidden code nobody knows (the panel took
-    // another image since) is a new panel's: never the code of whoever held
-    // the number before. A special user's record is always its own. A code
-    // left empty is none on the panel, whoever the user and whatever the
-    // base: clearing it is how access is taken away.
     void WriteUserCode(User* user, std::uint32_t n)
     {
         using namespace VfhPanelImage;
         const TVfhImageField field = M.Users.Field(n, UserRecord::Code);
-        if (user->Code.empty()) {
-            FImage.Fill(field, VfhNoCodeByte);
-            return;
-        }
-        if (user->Code.front() != '*') {
-            FImage.SetCode(field, user->Code);
-            return;
-        }
-        const std::uint32_t from = FOverPanel ? VfhHiddenCodeRecord(FPanel, user->CodeSlot, M.Users.Count) : 0;
-        if (from) {
-            const auto bytes = Base().Bytes(M.Users.Field(from, UserRecord::Code));
-            std::copy(bytes.begin(), bytes.end(), FImage.Bytes(field).begin());
-        } else if (n <= std::uint32_t(F::OrdinaryUsers)) {
-            AsFactory(field);
-        }
+        const std::uint32_t from = VfhPanelIO::HiddenCodeRecord(*user, FPanel, FOverPanel, M.Users.Count);
+        VfhPanelIO::WriteUserCode(FImage, field, user->Code,
+                                  from ? Base().Bytes(M.Users.Field(from, UserRecord::Code))
+                                       : std::span<const std::uint8_t>(),
+                                  n <= std::uint32_t(F::OrdinaryUsers) ? Factory().Bytes(field)
+                                                                       : std::span<const std::uint8_t>());
     }
 
     void WritePhoneNumbers()

@@ -136,36 +136,6 @@ private:
         }
     }
 
-    // Codes are write-only: one read hidden ("******") goes back as the panel
-    // gave it, from the record it was read from, wherever the user was moved
-    // since; that record's number, or 0. An ordinary user's hidden code
-    // nobody knows (the panel took another image since) is a new panel's:
-    // never the code of whoever held the number before. A special user's
-    // record is always its own. A code left empty is none on the panel,
-    // whoever the user and whatever the base: clearing it takes the access
-    // away.
-    std::uint32_t WriteUserCode(const TVfhWendalUser* user, std::uint32_t n, const TVfhImageReader& base)
-    {
-        using namespace VfhPanelImage;
-        const TVfhImageField field = M.Users.Field(n, UserRecord::Code);
-        if (user->Code.empty()) {
-            FImage.Fill(field, VfhNoCodeByte);
-            return 0;
-        }
-        if (user->Code.front() != '*') {
-            FImage.SetCode(field, user->Code);
-            return 0;
-        }
-        const std::uint32_t from = FOverPanel ? VfhHiddenCodeRecord(FPanel, user->CodeSlot, M.Users.Count) : 0;
-        if (from) {
-            const auto bytes = base.Bytes(M.Users.Field(from, UserRecord::Code));
-            std::copy(bytes.begin(), bytes.end(), FImage.Bytes(field).begin());
-        } else if (n < std::uint32_t(TVfhWendalUser::Admin)) {
-            AsFactory(field);
-        }
-        return from;
-    }
-
     void WriteUsers()
     {
         using namespace VfhPanelImage;
@@ -186,7 +156,14 @@ private:
         for (auto* user : users) {
             const std::uint32_t n = Within(user->Id, M.Users.Count);
             const bool coded = !user->Code.empty() && user->Code.front() != '*';
-            const std::uint32_t from = WriteUserCode(user, n, TVfhImageReader(base));
+            const TVfhImageField field = M.Users.Field(n, UserRecord::Code);
+            const std::uint32_t from = VfhPanelIO::HiddenCodeRecord(*user, FPanel, FOverPanel, M.Users.Count);
+            VfhPanelIO::WriteUserCode(
+                FImage, field, user->Code,
+                from ? TVfhImageReader(base).Bytes(M.Users.Field(from, UserRecord::Code))
+                     : std::span<const std::uint8_t>(),
+                n < std::uint32_t(TVfhWendalUser::Admin) ? TVfhImageReader(VfhWendalImage::FactoryImage()).Bytes(field)
+                                                         : std::span<const std::uint8_t>());
             // The byte a read takes an ordinary user by: set for a user given
             // a code, or one the panel held (where it was read, when it was
             // moved since); a user a read left in the model (a read never
