@@ -215,10 +215,16 @@ TEST_F(CordanePane, TheStripWarnsAboutAShortPinWithoutShowingIt)
     EXPECT_EQ(text.find("1234"), std::string::npos) << text;
     EXPECT_NE(text.find("PIN Код: \u2022\u2022\u2022\u2022 — "), std::string::npos) << text;
     EXPECT_EQ(strip->Model()->TextType, 2);
+    // The strip and the form's tab name the user as the user list does, not
+    // by the class caption and number.
+    EXPECT_NE(text.find("Админ., PIN Код: "), std::string::npos) << text;
+    EXPECT_EQ(text.find("Хозорган"), std::string::npos) << text;
 
     // The user's form marks the failing field and says why in its hint; a PIN
     // of six digits clears the mark.
-    VfcInTransaction(Server, [&] { Pane->GetFormManager()->OpenFormFor(user); });
+    TVpsForm* form = VfcInTransaction(Server, [&] { return Pane->GetFormManager()->OpenFormFor(user); });
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->GetTitle(), "Админ.");
     auto pinCell = [&]() -> const TVfpGridItemField* {
         for (TObject* o : Renderer.GetInstances(TVfpGridItemField::StaticClassInfo())) {
             auto* cell = static_cast<TVfpGridItemField*>(o);
