@@ -10,6 +10,7 @@
 #include "CaFennik/FennikSample.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Testing/WirelessImageTables.h"
+#include "Testing/WirelessHandAdded.h"
 #include "Testing/WirelessSpecialUsers.h"
 
 namespace Vek::Testing {
@@ -310,6 +311,11 @@ TEST(FennikImage, OrdinaryUsersComeBackWithTheirNamesAndPhones)
 TEST(FennikImage, EveryUserShowsWhatTheWriteGivesOnEveryCodePage)
 {
     ExpectEveryUserShownAsTheWriteGivesIt<TFennikImageModel, TVfhFennikTraits>();
+}
+
+TEST(FennikImage, RadioDevicesAddedByHandReadBackAsTheyShow)
+{
+    ExpectHandAddedRadioDevicesReadAsShown<TFennikImageModel, TVfhFennikTraits>();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Testing/WirelessImageGroups.h"
 #include "Testing/WirelessImageTables.h"
+#include "Testing/WirelessHandAdded.h"
 #include "Testing/WirelessSpecialUsers.h"
 
 namespace Vek::Testing {
@@ -297,6 +298,11 @@ TEST(GravetImage, OrdinaryUsersComeBackWithTheirNamesAndPhones)
 TEST(GravetImage, EveryUserShowsWhatTheWriteGivesOnEveryCodePage)
 {
     ExpectEveryUserShownAsTheWriteGivesIt<TGravetImageModel, TVfhGravetTraits>();
+}
+
+TEST(GravetImage, RadioDevicesAddedByHandReadBackAsTheyShow)
+{
+    ExpectHandAddedRadioDevicesReadAsShown<TGravetImageModel, TVfhGravetTraits>();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "Native/Conventional/Application/PanelImage.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Testing/WirelessImageGroups.h"
+#include "Testing/WirelessHandAdded.h"
 #include "Testing/WirelessSpecialUsers.h"
 
 namespace Vek::Testing {
@@ -432,6 +433,11 @@ TEST(TesolinImage, ARadioSensorsZoneAmongThePanelsInputsComesBack)
     ASSERT_NE(read.Zone(2)->Input, nullptr);
     EXPECT_EQ(read.Zone(2)->Input->Device->TypeId, 132);
     EXPECT_EQ(read.Generate(), image);
+}
+
+TEST(TesolinImage, RadioDevicesAddedByHandReadBackAsTheyShow)
+{
+    ExpectHandAddedRadioDevicesReadAsShown<TTesolinImageModel, TVfhTesolinTraits>();
 }
 
 } // namespace

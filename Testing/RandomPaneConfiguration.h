@@ -104,10 +104,13 @@ public:
     {
     }
 
-    // The live states a device reports are no part of its configuration.
+    // The live states a device reports, and the mark of a factory
+    // configuration (the program's note of where the model came from, which
+    // no page shows and every read and opened file clears), are no part of
+    // its configuration.
     static const TConfigurationScope& Scope()
     {
-        static const TConfigurationScope scope{&RandomRoadDeviceObject, {"State", "StateMask"}};
+        static const TConfigurationScope scope{&RandomRoadDeviceObject, {"State", "StateMask", "Default"}};
         return scope;
     }
 

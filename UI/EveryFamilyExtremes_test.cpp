@@ -67,16 +67,12 @@ const char* ExtremesStillDiffering(std::uint16_t type)
     return nullptr;
 }
 
-// What a configuration file cannot hold (as the file road has it): the
-// caption a list shows is made again from the item's kind and number, and a
-// configuration opened from a file is never the factory one.
-std::string ExtremesPanelClass;
 // The firmware version a connected pane learnt from the device is the
 // device's, not the configuration's: a file opened without one keeps none.
+std::string ExtremesPanelClass;
 bool NotInExtremesFile(const std::string& cls, const std::string& attribute)
 {
-    return attribute == "Caption" ||
-           ((attribute == "Default" || attribute == "FirmwareVersion") && cls == ExtremesPanelClass);
+    return attribute == "FirmwareVersion" && cls == ExtremesPanelClass;
 }
 
 class EveryFamilyExtremes : public DeviceRoadFixture, public ::testing::WithParamInterface<std::uint16_t> {

@@ -5,8 +5,7 @@
 // (Testing/RandomPaneConfiguration.h). Each is
 // saved through the pane and opened through the pane's open, validation on:
 // every stored attribute of every object must come back, and no validation
-// message may come with it, but for what a family's file cannot hold (the
-// list below, each entry with its reason).
+// message may come with it.
 //
 // The normal run tries a few seeds per family, and the seeds that once found
 // a fault (kFoundBy). Longer runs:
@@ -20,7 +19,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <map>
 #include <set>
 #include <memory>
@@ -47,19 +45,6 @@
 namespace Vek::Testing {
 namespace {
 
-// What a family's file cannot hold: the class (as the object's class name
-// begins its key; "*" any class, "panel" the pane's own device), the
-// attribute, and why. The README says the same in the user's words.
-struct TNotHeld {
-    const char* Class;
-    const char* Attribute;
-    const char* Reason;
-};
-const TNotHeld kNotHeld[] = {
-    {"*", "Caption", "the caption a list shows is made again from the item's kind and number when a file is read"},
-    {"panel", "Default", "a configuration opened from a file is never the factory one"},
-};
-
 // Seeds that once found a fault, run with the first few in every run.
 const std::vector<TRandomRoadFoundBy> kFoundBy = {
     {37, 1, "an empty reported serial came back FF:FF:FF:FF:FF:FF, a serial typed without colons came back with them"},
@@ -67,24 +52,6 @@ const std::vector<TRandomRoadFoundBy> kFoundBy = {
     {265, 1, "an empty zone name came back as the default name"},
     {265, 5, "an empty user name came back as the default name"},
 };
-
-// The class of the pane's device, for the "panel" entries.
-std::string PanelClass;
-
-bool Listed(const TNotHeld* begin, const TNotHeld* end, const std::string& cls, const std::string& attribute)
-{
-    for (const TNotHeld* n = begin; n != end; ++n) {
-        const std::string named = n->Class;
-        if ((named == "*" || named == cls || (named == "panel" && cls == PanelClass)) && attribute == n->Attribute)
-            return true;
-    }
-    return false;
-}
-
-bool NotHeld(const std::string& cls, const std::string& attribute)
-{
-    return Listed(std::begin(kNotHeld), std::end(kNotHeld), cls, attribute);
-}
 
 class EveryFamilyFileRoundTrip : public ServerFixture {
 protected:
@@ -119,7 +86,6 @@ protected:
         Pane = VfcInTransaction(Server, [&] {
             return TVfhSoDevicePaneFactory::Instance()->CreatePane(entry.Descriptor->GetTypeId(), Root());
         });
-        PanelClass = Pane->Device()->ClassName();
         TRandomPaneConfiguration(Server, Renderer, *Pane).Make(random);
         const std::string before = TRandomPaneConfiguration::Messages(*Pane);
         const TVfcByteDynArray file = Save();
@@ -129,7 +95,7 @@ protected:
         const std::string after = TRandomPaneConfiguration::Messages(*Opened);
         if (after != before) found.push_back({"validation", "", "validation before:\n" + before + "after:\n" + after});
         const auto differences =
-            TConfigurationText(Pane->Client(), Scope()).DifferencesTo(TConfigurationText(Opened->Client(), Scope()), &NotHeld);
+            TConfigurationText(Pane->Client(), Scope()).DifferencesTo(TConfigurationText(Opened->Client(), Scope()));
         found.insert(found.end(), differences.begin(), differences.end());
         return found;
     }

@@ -35,9 +35,10 @@ const TVfhSoCaWirelessFolder kFolders[] = {
     {14, vfhTesolinViewUsers, Of<TVfhTesolinUser>(), "Device"},
     {21, vfhTesolinViewSensors, Of<TVfhTesolinExpansionSensorWireless>(), "Master",
      TVfhTesolinTraits::ArmConfirmationSensorType},
-    {22, vfhTesolinViewPendants, Of<TVfhTesolinExpansionPendant>()},
-    {23, vfhTesolinViewKeyboards, Of<TVfhTesolinExpansionKeyboard>()},
-    {24, vfhTesolinViewTransmitters, Of<TVfhTesolinExpansionTransmitterTavrik>()},
+    {22, vfhTesolinViewPendants, Of<TVfhTesolinExpansionPendant>(), "Master", 131},
+    {23, vfhTesolinViewKeyboards, Of<TVfhTesolinExpansionKeyboard>(), "Master", 143,
+     Of<TVfhTesolinExpansionKeyboardMildrew>()},
+    {24, vfhTesolinViewTransmitters, Of<TVfhTesolinExpansionTransmitterTavrik>(), "Master", 139},
 };
 
 constexpr std::uint8_t kHidden[] = {2, 16, 18, 20};

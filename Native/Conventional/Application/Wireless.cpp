@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <cctype>
 
+#include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
 #include "Native/Conventional/Application/PanelsImpl.h"
 
 namespace Vek {
+
+std::string VfhWirelessTableSerial(std::uint8_t typeCode, const std::array<std::uint8_t, 3>& kept)
+{
+    return MacAddressToText({0x00, 0x08, typeCode, kept[0], kept[1], kept[2]});
+}
 
 TVfhWirelessKind VfhWirelessKindOf(std::span<const TVfhWirelessTypeCode> table, std::uint32_t code) noexcept
 {

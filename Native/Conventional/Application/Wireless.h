@@ -737,6 +737,11 @@ private:
 inline constexpr const char* SVfhSerialInvalid = "Неправильное значение серийного номера";
 inline constexpr const char* SVfhFtpUrlInvalid = "Неизвестный формат ftp-адреса";
 
+// A radio device's serial as the panel's table of radio devices gives it
+// back: the table keeps the last three bytes only (all ones for a device
+// whose own are not known), the first three are made from the type.
+std::string VfhWirelessTableSerial(std::uint8_t typeCode, const std::array<std::uint8_t, 3>& kept = {0xFF, 0xFF, 0xFF});
+
 // ---------------------------------------------------------------- the panel's share
 
 // Whether the second SIM card of a new panel may use GPRS.

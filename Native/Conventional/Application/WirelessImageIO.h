@@ -924,7 +924,7 @@ protected:
             if (!device) device = make(kind, id, typeCode);
             read(kind, device, slot - 1);
             const auto serial = R.Bytes(L.Expansions.Field(slot, ExpansionEntry::Serial));
-            device->Serial = MacAddressToText({0x00, 0x08, typeCode, serial[0], serial[1], serial[2]});
+            device->Serial = VfhWirelessTableSerial(typeCode, {serial[0], serial[1], serial[2]});
             device->FirmwareVersion =
                 std::uint16_t(R.Get(L.Expansions.Field(slot, ExpansionEntry::FirmwareVersion)));
             C->UpdateInstance(device);

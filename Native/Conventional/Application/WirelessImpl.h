@@ -150,8 +150,10 @@ void TVfhWirelessExpansionT<W>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::Master>(*c, "Master", "Ведущее устройство", {.Reference = vfcRefCascadeUp});
     TVfcMetadataAttributeValidation::Create(*c->GetAttributeByName("Id"), *c,
                                             TVfcAttributeValidationEvent::FromFunction<&T::ValidateSlot>());
-    // The panel's image keeps no account for a radio device.
-    VfhMeta::FixedWhen<&VfhMeta::Always>(c, {"Account"});
+    // The panel's image keeps no account for a radio device, and neither the
+    // image nor a file keeps its factory mark (the program's note of where a
+    // model came from, which no page shows).
+    VfhMeta::FixedWhen<&VfhMeta::Always>(c, {"Account", "Default"});
 }
 
 namespace VfhWireless {
@@ -245,6 +247,11 @@ template <class W>
 void TVfhWirelessExpansionRadioT<W>::InitializeDefaults(TVfcStorageAbstractClient* client)
 {
     W::Expansion::InitializeDefaults(client);
+    // One added by hand shows, until its registration reports its own, the
+    // serial the panel gives back for it: the panel keeps only a serial's
+    // last three bytes (all ones where none is known) and makes the first
+    // three from the type.
+    if (this->Serial.empty()) this->Serial = VfhWirelessTableSerial(std::uint8_t(this->TypeId));
     if (!client) return;
     Battery = VfhWireless::OwnItem(client, this, Battery);
     Communicator = VfhWireless::OwnItem(client, this, Communicator);
