@@ -1,7 +1,7 @@
 #pragma once
-// Radio devices added by hand, one of every type the panel's table knows, as
-// a list's add tool makes them (the kind's class with the panel and the type
-// preset, nothing else), written and read back through the family's generator
+// Radio devices made with nothing known of them but their panel and type (as
+// the Tesolin sensors' add tool makes them), one of every type the panel's
+// table knows, written and read back through the family's generator
 // and parser: each shows, before any registration told of it, the serial the
 // read gives back, and none offers to edit its factory mark, which neither
 // the image nor a file keeps. Model is the family's image model fixture, W

@@ -17,17 +17,17 @@ const ClassInfo* Of()
 
 constexpr const TVfhRadioFormIds::TViews& Views = TVfhFennikPresentation::Ids.Views;
 
-// Groups, zones, users and radio devices are added from their lists (a radio
-// device of one kind the folder shows); outputs come with their sensors.
+// Groups, zones and users are added from their lists; outputs come with
+// their sensors, radio devices with their registration.
 const TVfhSoCaWirelessFolder kFolders[] = {
     {11, Views.Groups, Of<TVfhFennikGroup>(), "Device"},
     {12, Views.Zones, Of<TVfhFennikZone>(), "Device"},
     {13, Views.Outputs, Of<TVfhFennikOutput>()},
     {14, Views.Users, Of<TVfhFennikUser>(), "Device"},
-    {21, Views.Sensors, Of<TVfhFennikExpansionSensorWireless>(), "Master", 58, Of<TVfhFennikExpansionSensorGeneric>()},
-    {22, Views.Pendants, Of<TVfhFennikExpansionPendant>(), "Master", 131},
-    {23, Views.Keyboards, Of<TVfhFennikExpansionKeyboard>(), "Master", 143, Of<TVfhFennikExpansionKeyboardMildrew>()},
-    {24, Views.Transmitters, Of<TVfhFennikExpansionTavrik>(), "Master", 139},
+    {21, Views.Sensors, Of<TVfhFennikExpansionSensorWireless>()},
+    {22, Views.Pendants, Of<TVfhFennikExpansionPendant>()},
+    {23, Views.Keyboards, Of<TVfhFennikExpansionKeyboard>()},
+    {24, Views.Transmitters, Of<TVfhFennikExpansionTavrik>()},
 };
 
 // The folders with a form of their own instead of a list.

@@ -52,7 +52,7 @@ TEST_F(FennikPane, ANewPaneOpensOnTheStateWithItsFolders)
                                     "Брелоки", "Клавиатуры", "Радиоретрансляторы"});
 }
 
-TEST_F(FennikPane, FoldersShowTheirListsAndGroupsZonesUsersAndRadioDevicesAreAdded)
+TEST_F(FennikPane, FoldersShowTheirListsAndOnlyGroupsZonesAndUsersAreAdded)
 {
     ExpectFolderLists({
         {11, false, true, &TVfhFennikGroup::StaticClassInfo()},
@@ -62,10 +62,10 @@ TEST_F(FennikPane, FoldersShowTheirListsAndGroupsZonesUsersAndRadioDevicesAreAdd
         {16, true, false, nullptr},
         {18, true, false, nullptr},
         {20, true, false, nullptr},
-        {21, false, true, &TVfhFennikExpansionSensorGeneric::StaticClassInfo()},
-        {22, false, true, &TVfhFennikExpansionPendant::StaticClassInfo()},
-        {23, false, true, &TVfhFennikExpansionKeyboardMildrew::StaticClassInfo()},
-        {24, false, true, &TVfhFennikExpansionTavrik::StaticClassInfo()},
+        {21, false, false, &TVfhFennikExpansionSensorWireless::StaticClassInfo()},
+        {22, false, false, &TVfhFennikExpansionPendant::StaticClassInfo()},
+        {23, false, false, &TVfhFennikExpansionKeyboard::StaticClassInfo()},
+        {24, false, false, &TVfhFennikExpansionTavrik::StaticClassInfo()},
     });
 }
 

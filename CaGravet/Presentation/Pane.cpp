@@ -21,18 +21,18 @@ constexpr const TVfhRadioFormIds::TViews& Views = TVfhGravetPresentation::Ids.Vi
 // module may be a Wi-Fi one.
 constexpr TVfhSoCaWirelessCaption kCaptions[] = {{8, "Ethernet/WiFi модули"}};
 
-// Groups, zones, users and radio devices are added from their lists (a radio
-// device of one kind the folder shows); outputs come with their sensors.
+// Groups, zones and users are added from their lists; outputs come with
+// their sensors, radio devices with their registration.
 const TVfhSoCaWirelessFolder kFolders[] = {
     {8, Views.Modules, Of<TVfhGravetExpansionVesprin>()},
     {11, Views.Groups, Of<TVfhGravetGroup>(), "Device"},
     {12, Views.Zones, Of<TVfhGravetZone>(), "Device"},
     {13, Views.Outputs, Of<TVfhGravetOutput>()},
     {14, Views.Users, Of<TVfhGravetUser>(), "Device"},
-    {21, Views.Sensors, Of<TVfhGravetExpansionSensorWireless>(), "Master", 58, Of<TVfhGravetExpansionSensorGeneric>()},
-    {22, Views.Pendants, Of<TVfhGravetExpansionPendant>(), "Master", 131},
-    {23, Views.Keyboards, Of<TVfhGravetExpansionKeyboard>(), "Master", 143, Of<TVfhGravetExpansionKeyboardMildrew>()},
-    {24, Views.Transmitters, Of<TVfhGravetExpansionTavrik>(), "Master", 139},
+    {21, Views.Sensors, Of<TVfhGravetExpansionSensorWireless>()},
+    {22, Views.Pendants, Of<TVfhGravetExpansionPendant>()},
+    {23, Views.Keyboards, Of<TVfhGravetExpansionKeyboard>()},
+    {24, Views.Transmitters, Of<TVfhGravetExpansionTavrik>()},
 };
 
 // The folders with a form of their own instead of a list.

@@ -69,7 +69,7 @@ TEST_F(GravetPane, ANewPaneOpensOnTheStateWithItsFolders)
                                     "Ethernet/WiFi модули"});
 }
 
-TEST_F(GravetPane, FoldersShowTheirListsAndGroupsZonesUsersAndRadioDevicesAreAdded)
+TEST_F(GravetPane, FoldersShowTheirListsAndOnlyGroupsZonesAndUsersAreAdded)
 {
     ExpectFolderLists({
         {11, false, true, &TVfhGravetGroup::StaticClassInfo()},
@@ -79,10 +79,10 @@ TEST_F(GravetPane, FoldersShowTheirListsAndGroupsZonesUsersAndRadioDevicesAreAdd
         {16, true, false, nullptr},
         {18, true, false, nullptr},
         {20, true, false, nullptr},
-        {21, false, true, &TVfhGravetExpansionSensorGeneric::StaticClassInfo()},
-        {22, false, true, &TVfhGravetExpansionPendant::StaticClassInfo()},
-        {23, false, true, &TVfhGravetExpansionKeyboardMildrew::StaticClassInfo()},
-        {24, false, true, &TVfhGravetExpansionTavrik::StaticClassInfo()},
+        {21, false, false, &TVfhGravetExpansionSensorWireless::StaticClassInfo()},
+        {22, false, false, &TVfhGravetExpansionPendant::StaticClassInfo()},
+        {23, false, false, &TVfhGravetExpansionKeyboard::StaticClassInfo()},
+        {24, false, false, &TVfhGravetExpansionTavrik::StaticClassInfo()},
         {8, false, false, &TVfhGravetExpansionVesprin::StaticClassInfo()},
     });
 }

@@ -35,10 +35,9 @@ const TVfhSoCaWirelessFolder kFolders[] = {
     {14, vfhTesolinViewUsers, Of<TVfhTesolinUser>(), "Device"},
     {21, vfhTesolinViewSensors, Of<TVfhTesolinExpansionSensorWireless>(), "Master",
      TVfhTesolinTraits::ArmConfirmationSensorType},
-    {22, vfhTesolinViewPendants, Of<TVfhTesolinExpansionPendant>(), "Master", 131},
-    {23, vfhTesolinViewKeyboards, Of<TVfhTesolinExpansionKeyboard>(), "Master", 143,
-     Of<TVfhTesolinExpansionKeyboardMildrew>()},
-    {24, vfhTesolinViewTransmitters, Of<TVfhTesolinExpansionTransmitterTavrik>(), "Master", 139},
+    {22, vfhTesolinViewPendants, Of<TVfhTesolinExpansionPendant>()},
+    {23, vfhTesolinViewKeyboards, Of<TVfhTesolinExpansionKeyboard>()},
+    {24, vfhTesolinViewTransmitters, Of<TVfhTesolinExpansionTransmitterTavrik>()},
 };
 
 constexpr std::uint8_t kHidden[] = {2, 16, 18, 20};

@@ -259,9 +259,9 @@ TEST_F(TesolinPane, ListsAddWhereTheFolderMakesObjects)
         {13, &TVfhTesolinOutput::StaticClassInfo(), true},
         {14, &TVfhTesolinUser::StaticClassInfo(), true},
         {21, &TVfhTesolinExpansionSensorWireless::StaticClassInfo(), true},
-        {22, &TVfhTesolinExpansionPendant::StaticClassInfo(), true},
-        {23, &TVfhTesolinExpansionKeyboard::StaticClassInfo(), true},
-        {24, &TVfhTesolinExpansionTransmitterTavrik::StaticClassInfo(), true},
+        {22, &TVfhTesolinExpansionPendant::StaticClassInfo(), false},
+        {23, &TVfhTesolinExpansionKeyboard::StaticClassInfo(), false},
+        {24, &TVfhTesolinExpansionTransmitterTavrik::StaticClassInfo(), false},
         {8, &TVfhTesolinExpansionEthernet::StaticClassInfo(), false},
     };
     for (const TCase& c : cases) {

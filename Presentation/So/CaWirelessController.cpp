@@ -99,8 +99,7 @@ void TVfhSoCaWirelessController::TreeNodeChanged()
 
     std::unique_ptr<TVfcInstanceFactory> factory;
     if (folder.PanelAttribute && folder.Class) {
-        factory = std::make_unique<TVfcInstanceFactory>(list.Application()->DomainClient(),
-                                                        folder.NewClass ? *folder.NewClass : *folder.Class);
+        factory = std::make_unique<TVfcInstanceFactory>(list.Application()->DomainClient(), *folder.Class);
         factory->AddAttributeDefinition(folder.PanelAttribute, TVfcDataAccessorInstance::FromValue(Device()));
         if (folder.TypeId != 0)
             factory->AddAttributeDefinition("TypeId", TVfcDataAccessorOrdinal16U::FromValue(folder.TypeId));

@@ -32,9 +32,6 @@ struct TVfhSoCaWirelessFolder {
     const char* PanelAttribute = nullptr;
     // Non-zero: new objects are radio devices of this type code.
     std::uint16_t TypeId = 0;
-    // The class of new objects where it is not the folder's own (a kind of
-    // radio device of the folder's class); nil: the folder's class.
-    const ClassInfo* NewClass = nullptr;
 };
 
 // The order of the folders of the radio panels with an Ethernet/Wi-Fi

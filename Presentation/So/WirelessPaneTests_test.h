@@ -114,10 +114,8 @@ protected:
             TVfcInstanceFactory* factory = list.InstanceFactory();
             EXPECT_EQ(factory != nullptr, f.Adds);
             if (factory) {
-                // The class the add tool makes (a kind of the listed one for
-                // radio devices, with its type besides the panel).
                 EXPECT_EQ(&factory->MetaClass().InstanceClass(), f.Listed);
-                ASSERT_GE(factory->Definitions().size(), 1u);
+                ASSERT_EQ(factory->Definitions().size(), 1u);
                 EXPECT_EQ(TVfcDataAccessorInstance::GetValue(factory->Definitions()[0].Value), this->Pane->Device());
             }
         }
