@@ -27,6 +27,9 @@
 //   VEK_PANEL_ROUND_TRIP_SEEDS=2000 [VEK_PANEL_ROUND_TRIP_FIRST=1]
 //   [VEK_PANEL_ROUND_TRIP_TYPE=<device type>] VekWorkbenchUI_tests
 //     --gtest_filter='EveryFamilyPanelRoundTrip.*'
+// VEK_PANEL_ROUND_TRIP_ENROL=1 has the Fennik and Gravet panels enrol random
+// radio devices (key fobs, keypads, repeaters, sensors) before the pane reads
+// them.
 // A failure names the family, the seed, the base and the first differences;
 // VEK_ROUND_TRIP_VERBOSE=1 prints every difference of every seed.
 
@@ -67,6 +70,7 @@
 #include "Testing/PaneImage.h"
 #include "Testing/QuietJobs.h"
 #include "Testing/RandomPaneConfiguration.h"
+#include "Testing/RandomRegistration.h"
 #include "Testing/SimulatedCarvex.h"
 #include "Testing/SimulatedPanelLine.h"
 #include "Testing/TestSerialPortSource.h"
@@ -149,6 +153,14 @@ protected:
                     Other = NewPane(type);
                     TRandomPaneConfiguration made(Server, Renderer, *Other);
                     made.Make(random);
+                    // A radio panel holds the devices it enrolled, which no
+                    // list adds: the read brings them to the edits. Off
+                    // unless asked for: it still finds a Corvand keypad's
+                    // panic and fire buttons, which the panel keeps once for
+                    // every keypad, and an output's zone list coming back
+                    // different.
+                    if (RandomRoadEnvironment("VEK_PANEL_ROUND_TRIP_ENROL", 0) != 0)
+                        RegisterRandomRadioDevices(*Other, random);
                     made.Correct(random);
                     if (Other->ValidationMessages().empty()) break;
                 }
