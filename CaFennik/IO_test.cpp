@@ -318,5 +318,41 @@ TEST(FennikImage, RadioDevicesAddedByHandReadBackAsTheyShow)
     ExpectHandAddedRadioDevicesReadAsShown<TFennikImageModel, TVfhFennikTraits>();
 }
 
+// The panel keeps one panic and one fire switch for every keypad with those
+// buttons: switching one keypad's switches every such keypad's, a keypad
+// enrolled later takes the panel's, and a read shows on each what the panel
+// holds. Two keypads that disagreed came back alike from the panel.
+TEST(FennikImage, KeypadsShareThePanelsPanicAndFireSwitches)
+{
+    TFennikImageModel m;
+    auto* first = m.NewExpansion<TVfhFennikExpansionKeyboardCorvand>(1);
+    auto* second = m.NewExpansion<TVfhFennikExpansionKeyboardCorvand>(2);
+    m.InTransaction([&] {
+        TVfcMetadataAttribute* panic = m.Client->Catalogue().GetMetadata(second)->GetAttributeByName("ButtonPanicEnabled");
+        TVfcDataContainer off = panic->EmptyValue();
+        off = TVfcDataAccessorBoolean::FromValue(false);
+        panic->SetValue(m.Client, second, off);
+    });
+    EXPECT_FALSE(first->ButtonPanicEnabled);
+    EXPECT_FALSE(second->ButtonPanicEnabled);
+    EXPECT_TRUE(first->ButtonFireEnabled);
+    // The panel holds two keypads: the first replaced by a new one.
+    m.InTransaction([&] { m.Client->DeleteInstance(first); });
+    auto* again = m.NewExpansion<TVfhFennikExpansionKeyboardCorvand>(1);
+    EXPECT_FALSE(again->ButtonPanicEnabled);
+    EXPECT_TRUE(again->ButtonFireEnabled);
+
+    TFennikImageModel back;
+    back.Parse(m.Generate());
+    int keypads = 0;
+    for (TObject* o : back.Client->GetInstances(TVfhFennikExpansionKeyboardCorvand::StaticClassInfo())) {
+        auto* keypad = static_cast<TVfhFennikExpansionKeyboardCorvand*>(o);
+        ++keypads;
+        EXPECT_FALSE(keypad->ButtonPanicEnabled) << keypad->Id;
+        EXPECT_TRUE(keypad->ButtonFireEnabled) << keypad->Id;
+    }
+    EXPECT_EQ(keypads, 2);
+}
+
 } // namespace
 } // namespace Vek::Testing

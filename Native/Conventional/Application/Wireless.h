@@ -320,6 +320,12 @@ public:
     bool ButtonFireEnabled = true;
     void InitializeDefaults(TVfcStorageAbstractClient* client) override;
     static void RegisterAttributes(TVfcMetadataClass* c);
+
+private:
+    // The panel keeps one panic and one fire switch for all its keypads with
+    // those buttons: a keypad's switch is every such keypad's.
+    template <bool TVfhWirelessKeyboardCorvandT::*Button>
+    void WriteButton(TObject* client, const TVfcDataContainer& value);
 };
 
 // The groups of a keypad's panel that its group records may name, by

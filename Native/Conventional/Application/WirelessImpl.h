@@ -354,15 +354,42 @@ void TVfhWirelessKeyboardCorvandT<W>::InitializeDefaults(TVfcStorageAbstractClie
     W::Keyboard::InitializeDefaults(client);
     ButtonPanicEnabled = true;
     ButtonFireEnabled = true;
+    // Another keypad of the panel with these buttons already holds the
+    // panel's switches, which this one shares.
+    if (client && this->Master)
+        for (auto* keypad : VfhWirelessExpansionsOf<W>(client, this->Master))
+            if (auto* other = dynamic_cast<TVfhWirelessKeyboardCorvandT*>(keypad); other && other != this) {
+                ButtonPanicEnabled = other->ButtonPanicEnabled;
+                ButtonFireEnabled = other->ButtonFireEnabled;
+                break;
+            }
     VfhStore(client, this);
+}
+
+template <class W>
+template <bool TVfhWirelessKeyboardCorvandT<W>::*Button>
+void TVfhWirelessKeyboardCorvandT<W>::WriteButton(TObject* client, const TVfcDataContainer& value)
+{
+    TVfcStorageAbstractClient* c = VfhMeta::Client(client);
+    const bool on = value.ToInteger() != 0;
+    this->*Button = on;
+    VfhStore(c, this);
+    if (!this->Master) return;
+    for (auto* keypad : VfhWirelessExpansionsOf<W>(c, this->Master))
+        if (auto* other = dynamic_cast<TVfhWirelessKeyboardCorvandT*>(keypad); other && other != this && other->*Button != on) {
+            other->*Button = on;
+            VfhStore(c, other);
+        }
 }
 
 template <class W>
 void TVfhWirelessKeyboardCorvandT<W>::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhWirelessKeyboardCorvandT<W>;
-    VfcAttribute<&T::ButtonPanicEnabled>(*c, "ButtonPanicEnabled", "Кнопка \"Паника\"");
-    VfcAttribute<&T::ButtonFireEnabled>(*c, "ButtonFireEnabled", "Кнопка \"Пожар\"");
+    VfcAttribute<&T::ButtonPanicEnabled, &T::template WriteButton<&T::ButtonPanicEnabled>>(
+        *c, "ButtonPanicEnabled", "Кнопка \"Паника\"");
+    VfcAttribute<&T::ButtonFireEnabled, &T::template WriteButton<&T::ButtonFireEnabled>>(
+        *c, "ButtonFireEnabled", "Кнопка \"Пожар\"");
 }
 
 template <class W>
