@@ -155,10 +155,8 @@ protected:
                     made.Make(random);
                     // A radio panel holds the devices it enrolled, which no
                     // list adds: the read brings them to the edits. Off
-                    // unless asked for: it still finds a Corvand keypad's
-                    // panic and fire buttons, which the panel keeps once for
-                    // every keypad, and an output's zone list coming back
-                    // different.
+                    // unless asked for: it still finds a valve sensor's
+                    // output whose zone list comes back empty.
                     if (RandomRoadEnvironment("VEK_PANEL_ROUND_TRIP_ENROL", 0) != 0)
                         RegisterRandomRadioDevices(*Other, random);
                     made.Correct(random);
