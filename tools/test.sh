@@ -21,16 +21,23 @@ status=0
 # The tests' diagnostic logs go to a folder of each build's own (a memory file
 # system where there is one) and grow with every run: each run starts with
 # none, and the last run's stay for a look after a failure.
+# Where a memory file system has too little room (a container's small
+# /dev/shm), the logs stay in the build tree.
+log_dir_option() {
+  local free
+  free=$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')
+  if [ "${free:-0}" -lt 2000000 ]; then echo "-DVEK_TEST_LOG_DIR=$PWD/$1/test-logs"; fi
+}
 clear_test_logs() {
   local dir
-  dir=$(sed -n 's/^VEK_TEST_LOG_DIR:PATH=//p' "$1/CMakeCache.txt")
+  dir=$(sed -n 's/^VEK_TEST_LOG_DIR:[A-Z]*=//p' "$1/CMakeCache.txt")
   if [ -n "$dir" ]; then rm -rf "$dir"; fi
 }
 
 # Benchmarks measure the optimised build only: built here, they would only
 # cost links.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DVEK_WERROR=ON -DVEK_SANITIZE=ON -DVEK_TESTS=ON -DVEK_BENCH=OFF >/dev/null
+      -DVEK_WERROR=ON -DVEK_SANITIZE=ON -DVEK_TESTS=ON -DVEK_BENCH=OFF $(log_dir_option build/test) >/dev/null
 cmake --build build/test -j "$jobs"
 clear_test_logs build/test
 # Stack frames stay poisoned after their function returns, so that a handler
@@ -41,7 +48,7 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 
 # Its own folder: tools/run.sh keeps build/release for the program alone.
 cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DVEK_WERROR=ON -DVEK_SANITIZE=OFF -DVEK_TESTS=ON -DVEK_BENCH=ON >/dev/null
+      -DVEK_WERROR=ON -DVEK_SANITIZE=OFF -DVEK_TESTS=ON -DVEK_BENCH=ON $(log_dir_option build/test-release) >/dev/null
 cmake --build build/test-release -j "$jobs"
 clear_test_logs build/test-release
 ctest --test-dir build/test-release --output-on-failure -j "$test_jobs" --timeout 900 "$@" || status=1
