@@ -53,7 +53,6 @@ public:
                 c->UpdateInstance(device);
             }
             generic->SetZone(c, Zone(3));
-            pentwick->SetZone(c, Zone(4));
             rundell->SetZone(c, Zone(5));
             corvand->ButtonPanicEnabled = false;
             corvand->IndicationTimeout = MakeDuration(25, TVfcDurationUnits::Seconds);
@@ -68,6 +67,9 @@ public:
 
             auto* zonesAndGroups = OutputOf(pentwick, 1);
             zonesAndGroups->SetReactionType(c, 2);
+            // Bound under a reaction that keeps zones, the sensor lists its
+            // zone on its first output.
+            pentwick->SetZone(c, Zone(4));
             // Made "Отключен", it reacts to no group until told.
             zonesAndGroups->SetReactionGroupsType(c, vfhListAll);
             zonesAndGroups->SetReactionZonesType(c, vfhListOnlyListed);

@@ -72,7 +72,6 @@ public:
             module->IPMask = 0x00FFFFFF;
             c->UpdateInstance(module);
             generic->SetZone(c, Zone(3));
-            pentwick->SetZone(c, Zone(4));
             rundell->SetZone(c, Zone(5));
             corvand->ButtonPanicEnabled = false;
             corvand->SetGroupsAssignmentType(c, vfhListOnlyListed);
@@ -83,6 +82,9 @@ public:
 
             auto* siren = OutputOf(pentwick, 1);
             siren->SetReactionType(c, 2);
+            // Bound under a reaction that keeps zones, the sensor lists its
+            // zone on its first output.
+            pentwick->SetZone(c, Zone(4));
             // Made "Отключен", it reacts to no group until told.
             siren->SetReactionGroupsType(c, vfhListAll);
             siren->SetReactionZonesType(c, vfhListOnlyListed);

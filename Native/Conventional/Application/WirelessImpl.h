@@ -1155,7 +1155,9 @@ void TVfhWirelessValveSensorT<W>::SetZone(TVfcStorageAbstractClient* client, typ
             VfhDeleteAll(client, VfhSelect<typename W::OutputReactionZone>(client, [&](auto* r) {
                              return r->Output == output && r->Zone == this->Zone;
                          }));
-        if (zone) {
+        // Under a reaction whose record keeps no zones the panel would lose
+        // the listed zone, and the list would show what a read does not.
+        if (zone && (W::OutputKept(output->ReactionType) & VfhMeta::vfhKeptZones)) {
             output->SetReactionZonesType(client, vfhListOnlyListed);
             client->AddInstance(std::make_unique<typename W::OutputReactionZone>(output, zone));
         }

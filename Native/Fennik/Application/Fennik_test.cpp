@@ -199,6 +199,14 @@ TEST(FennikModel, APentwickSensorsFirstOutputFollowsItsZone)
             if (r->Output == first) zones.push_back(r->Zone->Id);
         return zones;
     };
+    // "Отключен", a new output's reaction, keeps no zones on the panel: a
+    // listed zone would show what a read of the panel does not give.
+    m.Set(sensor, "Zone", TVfcDataAccessorInstance::FromValue(m.Zone(4)));
+    EXPECT_EQ(sensor->Zone, m.Zone(4));
+    EXPECT_TRUE(reactions().empty());
+    EXPECT_EQ(first->ReactionZonesType, vfhListNone);
+    m.Set(sensor, "Zone", TVfcDataAccessorInstance::FromValue(nullptr));
+    m.SetInt(first, "ReactionType", 1);
     m.Set(sensor, "Zone", TVfcDataAccessorInstance::FromValue(m.Zone(5)));
     m.Set(sensor, "Zone", TVfcDataAccessorInstance::FromValue(m.Zone(6)));
     EXPECT_EQ(sensor->Zone, m.Zone(6));

@@ -371,7 +371,7 @@ const TEdgeCase EdgeCases[] = {
                 Offered(m, output, "SignalType") + "|" + Offered(m, m.Panel->Output, "SignalType");
      },
      "11 Реле 2 Импульсный|Импульсный, Следование"},
-    {"binding a Pentwick sensor to zone 4, then 6, then none moves its output's zone reaction",
+    {"binding a Pentwick sensor lists its zone on its first output only under a reaction that keeps zones",
      [](TGravetModel& m) {
          auto* sensor = m.NewExpansion<TVfhGravetExpansionSensorPentwick>(1, 140);
          auto* first = m.Item<TVfhGravetOutput>(sensor, 1);
@@ -382,13 +382,18 @@ const TEdgeCase EdgeCases[] = {
              return Join(zones) + " k" + std::to_string(first->ReactionZonesType);
          };
          std::vector<std::string> steps;
+         // "Отключен", a new output's reaction, keeps no zones on the panel.
+         m.Set(sensor, "Zone", Object(m.Zone(2)));
+         steps.push_back(reactions());
+         m.Set(sensor, "Zone", Object(nullptr));
+         m.SetInt(first, "ReactionType", 1);
          for (std::int32_t zone : {4, 6, 0}) {
              m.Set(sensor, "Zone", Object(zone ? m.Zone(zone) : nullptr));
              steps.push_back(reactions());
          }
          return Join(steps);
      },
-     "4 k1|6 k1| k1"},
+     " k3|4 k1|6 k1| k1"},
     {"zone 7 of sensor 2 is not offered to sensor 3 until sensor 2 lets it go",
      [](TGravetModel& m) {
          auto* second = m.NewExpansion<TVfhGravetExpansionSensorGeneric>(2, 58);
