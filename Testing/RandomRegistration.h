@@ -12,6 +12,7 @@
 #include "Native/Conventional/Application/Wireless.h"
 #include "Native/Fennik/Application/Fennik.h"
 #include "Native/Gravet/Application/Gravet.h"
+#include "Native/Tesolin/Application/Tesolin.h"
 #include "Presentation/So/CaDevicePanes.h"
 #include "Testing/RandomConfiguration.h"
 
@@ -35,10 +36,7 @@ void RegisterRandomRadioDevices(TVfcStorageAbstractClient& client, typename W::P
     VfcInTransaction(client, [&] { panel->ChangeStates(&client, registering, 0); });
 }
 
-// The pane's panel enrols random radio devices where it is a Fennik or
-// Gravet panel. A Tesolin panel's enrolment is not made here yet: its
-// sensors enrolled over a random configuration give inputs numbers that
-// other inputs hold, which is still to be understood.
+// The pane's panel enrols random radio devices where it is a radio panel.
 inline void RegisterRandomRadioDevices(TVfhSoCaDevicePane& pane, TSeededRandom& random)
 {
     TVfcStorageAbstractClient& client = pane.Client();
@@ -46,10 +44,13 @@ inline void RegisterRandomRadioDevices(TVfhSoCaDevicePane& pane, TSeededRandom& 
         RegisterRandomRadioDevices<TVfhFennikTraits>(client, fennik, random);
     else if (auto* gravet = dynamic_cast<TVfhGravet*>(pane.Device()))
         RegisterRandomRadioDevices<TVfhGravetTraits>(client, gravet, random);
+    else if (auto* tesolin = dynamic_cast<TVfhTesolin*>(pane.Device()))
+        RegisterRandomRadioDevices<TVfhTesolinTraits>(client, tesolin, random);
     else
         return;
-    // A device of a type the program does not know (some key fobs) keeps a
-    // write closed: the technician removes it again.
+    // A device of a type the program does not know (some key fobs) or its
+    // editor does not offer (some Tesolin sensors) keeps a write closed: the
+    // technician removes it again.
     std::set<TObject*> unknown;
     for (const TVfcMetadataValidationMessage& m : pane.ValidationMessages())
         if (m.Instance && m.Attribute && m.Attribute->Name() == "TypeId") unknown.insert(m.Instance);

@@ -679,6 +679,10 @@ template <class W>
 void TVfhWirelessSensorT<W>::CreateItems(TVfcStorageAbstractClient* client)
 {
     VFC_ASSERT(client);
+    // The items are those of the sensor's type, however often they are made
+    // (a new type, the defaults of a device a registration added).
+    VfhDeleteAll(client, VfhSelect<TVfhNativeDeviceItemInput>(client, [&](auto* i) { return i->Device == this; }));
+    VfhDeleteAll(client, VfhSelect<TVfhNativeDeviceItemRelay>(client, [&](auto* r) { return r->Device == this; }));
     std::array<std::uint8_t, 6> address{};
     const std::string_view ids = this->Descriptor->GetHardwareIds();
     if (ParseMacAddress(address, this->Serial) != vfhMacParsed || ids.empty() || !MacAddressInList(address, ids))
@@ -701,8 +705,6 @@ void TVfhWirelessSensorT<W>::SetTypeId(TVfcStorageAbstractClient* client, std::u
 {
     if (typeId == this->TypeId) return;
     W::ExpansionWireless::SetTypeId(client, typeId);
-    VfhDeleteAll(client, VfhSelect<TVfhNativeDeviceItemInput>(client, [&](auto* i) { return i->Device == this; }));
-    VfhDeleteAll(client, VfhSelect<TVfhNativeDeviceItemRelay>(client, [&](auto* r) { return r->Device == this; }));
     CreateItems(client);
     VfhWireless::RebindPanelInputZones<W>(client, this->Master);
 }
@@ -1742,6 +1744,16 @@ void VfhWirelessApplyDeviceAnnounce(TVfcStorageAbstractClient* client, typename 
             device->Serial = serial;
             client->AddInstance(std::move(taken));
             TVfcInstanceFactory::InitializeAddedInstance(client, device);
+            // The factory's corrections give the device its number; its type
+            // and address are the device's own. A type its editor does not
+            // offer stays, with the editor's message, for the technician to
+            // settle: a silent change would be written to the panel, and a
+            // changed address would no longer be the device registered.
+            if (device->TypeId != typeCode) device->SetTypeId(client, typeCode);
+            if (device->Serial != serial) {
+                device->Serial = serial;
+                client->UpdateInstance(device);
+            }
             device->ApplyDeviceAnnounce(client, announcement);
             return device;
         });
