@@ -27,9 +27,9 @@
 //   VEK_PANEL_ROUND_TRIP_SEEDS=2000 [VEK_PANEL_ROUND_TRIP_FIRST=1]
 //   [VEK_PANEL_ROUND_TRIP_TYPE=<device type>] VekWorkbenchUI_tests
 //     --gtest_filter='EveryFamilyPanelRoundTrip.*'
-// VEK_PANEL_ROUND_TRIP_ENROL=1 has the Fennik and Gravet panels enrol random
-// radio devices (key fobs, keypads, repeaters, sensors) before the pane reads
-// them.
+// The radio panels of the other configuration enrol random radio devices
+// (key fobs, keypads, repeaters, sensors) before the pane reads them;
+// VEK_PANEL_ROUND_TRIP_ENROL=0 leaves them out.
 // A failure names the family, the seed, the base and the first differences;
 // VEK_ROUND_TRIP_VERBOSE=1 prints every difference of every seed.
 
@@ -95,6 +95,9 @@ const std::vector<TRandomRoadFoundBy> kPanelFoundBy = {
     {147, 11, "an output switched off past the relays dropped by the read"},
     {147, 14, "the group armed by a call lost with its group"},
     {147, 15, "a firmware address's closing slash"},
+    {147, 1815, "a code edit the store refused hid the message of the short code it left"},
+    {144, 9, "a valve sensor's zone listed on an output whose reaction keeps no zones"},
+    {148, 14, "a valve sensor's zone listed on an output whose reaction keeps no zones"},
 };
 
 // The other random configuration a panel holds before the pane reads it: a
@@ -154,10 +157,8 @@ protected:
                     TRandomPaneConfiguration made(Server, Renderer, *Other);
                     made.Make(random);
                     // A radio panel holds the devices it enrolled, which no
-                    // list adds: the read brings them to the edits. Off
-                    // unless asked for: it still finds a valve sensor's
-                    // output whose zone list comes back empty.
-                    if (RandomRoadEnvironment("VEK_PANEL_ROUND_TRIP_ENROL", 0) != 0)
+                    // list adds: the read brings them to the edits.
+                    if (RandomRoadEnvironment("VEK_PANEL_ROUND_TRIP_ENROL", 1) != 0)
                         RegisterRandomRadioDevices(*Other, random);
                     made.Correct(random);
                     if (Other->ValidationMessages().empty()) break;

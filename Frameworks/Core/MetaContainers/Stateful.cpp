@@ -834,6 +834,20 @@ TVfcNotificationDynArray TVfcStatefulContainerSlave::ApplyMasterNotifications(
     return result;
 }
 
+// Whether a node's changes since the log began were all made by deletions
+// elsewhere (references cleared), which the master's own deletions make
+// again. The first record stands for the node in a merge; a later change of
+// the node's own, in another transaction, must still reach the master.
+bool TVfcStatefulContainerSlave::OnlySideEffects(const TChange& first) const
+{
+    for (std::int32_t r = first.Node->Newest; r >= 0; r = FLog[static_cast<std::size_t>(r)].Previous) {
+        const TChange& c = FLog[static_cast<std::size_t>(r)];
+        if (!c.SideEffect) return false;
+        if (&c == &first) break;
+    }
+    return true;
+}
+
 void TVfcStatefulContainerSlave::Merge()
 {
     VFC_ASSERT(FMaster->LogLength() == 0 && FMaster->TransactionIndex() == 0);
@@ -875,7 +889,7 @@ void TVfcStatefulContainerSlave::Merge()
                 fresh.at(copy).release();
                 FMaster->SetInstanceOwner(m, static_cast<TVfcUser*>(masterOf(c.Node->Owner)));
                 made.emplace_back(c.Node, m);
-            } else if (c.State == vfcInstanceChanged && !c.SideEffect) {
+            } else if (c.State == vfcInstanceChanged && !OnlySideEffects(c)) {
                 TObject* m = AsIsolated(*c.Node).MasterInstance;
                 VFC_ASSERT(m);
                 metaClass.CopyInstanceValues(copy, m, mapper);

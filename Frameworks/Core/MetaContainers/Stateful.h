@@ -281,6 +281,8 @@ protected:
     void NodeDestroyed(TVfcStatefulNode& node) override;
 
 private:
+    bool OnlySideEffects(const TChange& first) const;
+
     TVfcStatefulContainerMaster* FMaster;
     // Every copy made, live or deleted in the slave, by master instance.
     std::unordered_map<const TObject*, TVfcStatefulNode*> FByMaster;

@@ -468,6 +468,24 @@ bool TVfcStorageAbstractClient::CloseOwnTransaction()
     return records;
 }
 
+void TVfcStorageAbstractClient::RollBackOwn(std::int32_t k)
+{
+    TVfcStatefulContainer& context = Context();
+    TVfcNotificationDynArray undone;
+    context.Rollback(k, &undone);
+    if (FTree) {
+        TVfcMetadataEditorCache editors;
+        for (const TVfcNotification& n : undone) {
+            if (n.State == vfcInstanceDestroyed) FTree->RemoveInstanceMessages(n.Instance);
+            else Catalogue().GetMetadata(n.Instance)->ValidateInstance(this, n.Instance, *FTree, &editors);
+        }
+    }
+    if (undone.empty() || FNotifier.LocalSubscribers() == 0) return;
+    TDepthGuard depth(FDepth);
+    for (const TVfcNotification& n : undone) FNotifier.Post(n);
+    FNotifier.Deliver();
+}
+
 void TVfcStorageAbstractClient::SetState(std::uint8_t state)
 {
     if (state == FState) return;
@@ -543,7 +561,7 @@ void TVfcStorageClient::CancelTransaction()
     if (FStorage->Unlock(this)) {
         // The master's log holds nothing older than this transaction: it is
         // cleared at every commit.
-        FStorage->Master().Rollback(0);
+        RollBackOwn(0);
         FPosition = 0;
     }
 }
@@ -629,7 +647,7 @@ void TVfcStorageCachingClient::CancelTransaction()
     CheckOperation();
     CheckOpen();
     if (--FDepth != 0) return;
-    FSlave->Rollback(FSlavePosition);
+    RollBackOwn(FSlavePosition);
     UpdateState();
 }
 

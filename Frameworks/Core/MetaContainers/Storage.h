@@ -198,6 +198,11 @@ protected:
     // subscribers react (origin 0) until nothing new is recorded; true when
     // the first close found records.
     bool CloseOwnTransaction();
+    // Rolls the context container back to transaction k. What the closed
+    // transactions validated and told the client's own subscribers is made
+    // true again for the values restored: a refused commit leaves neither a
+    // message nor a shown value of what was undone.
+    void RollBackOwn(std::int32_t k);
     void UpdateState();
     void SetState(std::uint8_t state);
     void Detach() noexcept { FStorage = nullptr; }

@@ -571,6 +571,70 @@ TEST_F(CachingClient, AnItemDeletedWithWhatGoesAlongLeavesEveryClientInStep)
     EXPECT_TRUE(Caching.GetInstances(TTestItem::StaticClassInfo()).empty());
 }
 
+// An item first touched by a deletion elsewhere (its link cleared), then
+// changed by the client in a later transaction: the apply takes the change,
+// so the master lets the old part go.
+TEST_F(CachingClient, AChangeAfterALinkClearedByADeletionReachesTheMaster)
+{
+    TTestItem* linked = Commit(Plain, "linked");
+    TTestItem* oldPart = Commit(Plain, "old part");
+    VfcInTransaction(Plain, [&] {
+        Item->Link = linked;
+        Item->Part = oldPart;
+        Plain.UpdateInstance(Item);
+    });
+    auto* linkedCopy = Caching.TranslateInstance(linked, &Plain);
+    auto* oldPartCopy = Caching.TranslateInstance(oldPart, &Plain);
+    VfcInTransaction(Caching, [&] { Caching.DeleteInstance(linkedCopy); });
+    ASSERT_EQ(Copy->Link, nullptr);
+    VfcInTransaction(Caching, [&] {
+        Copy->Part = Caching.AddInstance(Testing::MakeItem("new part"));
+        Copy->Value = 4;
+        Caching.UpdateInstance(Copy);
+        Caching.DeleteInstance(oldPartCopy);
+    });
+    Caching.Apply();
+    EXPECT_EQ(Caching.State(), TVfcStorageAbstractClient::vfcClientClean);
+    EXPECT_EQ(Item->Value, 4);
+    EXPECT_EQ(Item->Link, nullptr);
+    ASSERT_NE(Item->Part, nullptr);
+    EXPECT_EQ(Item->Part->Name, "new part");
+    EXPECT_EQ(Store.Master().Count(), 2u);
+}
+
+// A transaction whose apply the master refuses is undone in the copies, and
+// what its close validated and told goes with it: the message of the value
+// restored is back, and the client's subscribers hear of the restored copy.
+TEST_F(CachingClient, AnApplyRefusedLeavesTheMessagesAndTheShownValuesOfWhatStays)
+{
+    TVfcMetadataClass* items = Store.Catalogue().GetMetadataByInstanceClass(&TTestItem::StaticClassInfo());
+    TVfcMetadataAttributeValidation::Create(*items->GetAttributeByName("Value"), *items,
+                                            TVfcAttributeValidationEvent::FromFunction<&ValidatePositive>());
+    TVfcStorageCachingClient automatic(Store, 0, nullptr, true,
+                                       TVfcMetadataValidationTree::TChangeEvent::Bind<&TStateLog::OnMessage>(&Log));
+    auto* copy = static_cast<TTestItem*>(automatic.TranslateInstance(Item, &Plain));
+    Change(automatic, copy, -1);
+    ASSERT_NE(automatic.ValidationTree(), nullptr);
+    ASSERT_EQ(automatic.ValidationTree()->MessageCount(), 1);
+    TStoreRecorder heard;
+    heard.SubscribeTo(automatic, 1);
+    TPhaseRefusal refusal{0, {}};
+    const auto handler = TVfcStorageCommittingEvent::Bind<&TPhaseRefusal::On>(&refusal);
+    Store.AddCommittingHandler(handler);
+    EXPECT_THROW(Change(automatic, copy, 3), std::runtime_error);
+    Store.RemoveCommittingHandler(handler);
+    EXPECT_EQ(copy->Value, -1);
+    EXPECT_EQ(Item->Value, 1);
+    EXPECT_EQ(automatic.ValidationTree()->MessageCount(), 1);
+    EXPECT_EQ(automatic.State(), TVfcStorageAbstractClient::vfcClientPendingInvalid);
+    ASSERT_FALSE(heard.Entries.empty());
+    EXPECT_EQ(heard.Entries.back().Instance, copy);
+
+    Change(automatic, copy, 3);
+    EXPECT_EQ(automatic.ValidationTree()->MessageCount(), 0);
+    EXPECT_EQ(Item->Value, 3);
+}
+
 TEST_F(CachingClient, AutoApplyCommitsEachTransaction)
 {
     TVfcStorageCachingClient automatic(Store, 0, nullptr, true);
