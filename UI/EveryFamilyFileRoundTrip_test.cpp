@@ -12,6 +12,8 @@
 //   VEK_FILE_ROUND_TRIP_SEEDS=2000 [VEK_FILE_ROUND_TRIP_FIRST=1]
 //   [VEK_FILE_ROUND_TRIP_TYPE=<device type>] VekWorkbenchUI_tests
 //     --gtest_filter='EveryFamilyFileRoundTrip.*'
+// A radio panel first enrols random radio devices, as a registration brings
+// them; VEK_FILE_ROUND_TRIP_ENROL=0 leaves them out.
 // A failure names the family, the seed and the first differences.
 #include <gtest/gtest.h>
 
@@ -40,6 +42,7 @@
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Presentation/So/CaDevicePanes.h"
 #include "Testing/RandomPaneConfiguration.h"
+#include "Testing/RandomRegistration.h"
 #include "UI/Registration.h"
 
 namespace Vek::Testing {
@@ -86,6 +89,9 @@ protected:
         Pane = VfcInTransaction(Server, [&] {
             return TVfhSoDevicePaneFactory::Instance()->CreatePane(entry.Descriptor->GetTypeId(), Root());
         });
+        // A radio panel's file keeps the devices it enrolled, which no list
+        // adds: they are there for the edits and the file.
+        if (RandomRoadEnvironment("VEK_FILE_ROUND_TRIP_ENROL", 1) != 0) RegisterRandomRadioDevices(*Pane, random);
         TRandomPaneConfiguration(Server, Renderer, *Pane).Make(random);
         const std::string before = TRandomPaneConfiguration::Messages(*Pane);
         const TVfcByteDynArray file = Save();
