@@ -409,7 +409,9 @@ void TVfhWendalUser::RegisterAttributes(TVfcMetadataClass* c)
     // Each special user keeps the slot of its own; an ordinary user takes any
     // number no other user holds.
     FixedWhen<&IdWithin<T, Admin, Remote>>(c, {"Id"});
-    SpecialUserNameFixed<T, Admin>(c);
+    // The panel keeps a code for each user and no name: a name typed here
+    // would never come back from the panel. A file's own name stays shown.
+    FixedWhen<&Always>(c, {"Name"});
 }
 
 // ---------------------------------------------------------------- registration

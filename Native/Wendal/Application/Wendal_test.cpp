@@ -253,9 +253,9 @@ TEST_P(WendalModel, AnOrdinaryUserTakesAFreeNumberAndItsCaptionFollows)
     EXPECT_EQ(named->Name, "Сторож");
 }
 
-// The image keeps no name for a special user: its name is its caption, with
-// no editor to type another that the panel would never give back.
-TEST_P(WendalModel, ASpecialUserIsNamedByItsCaptionAlone)
+// The image keeps no user's name: a user's name is its caption, with no
+// editor to type another that the panel would never give back.
+TEST_P(WendalModel, AUserIsNamedByItsCaptionAlone)
 {
     const char* captions[] = {"Админ.", "Админ.2", "Инженер", "Удалённый"};
     for (std::int32_t id = 17; id <= 20; ++id) {
@@ -263,6 +263,9 @@ TEST_P(WendalModel, ASpecialUserIsNamedByItsCaptionAlone)
         EXPECT_EQ(User(id)->Name, captions[id - 17]);
         EXPECT_FALSE(M.Editor(User(id), "Name")) << id;
     }
+    auto* ordinary = M.InTransaction([&] { return TVfhWendalUser::Create(M.Client, 5, {}, Panel); });
+    EXPECT_EQ(ordinary->Name, "Хозорган 5");
+    EXPECT_FALSE(M.Editor(ordinary, "Name"));
 }
 
 } // namespace
