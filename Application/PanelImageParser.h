@@ -144,17 +144,9 @@ inline TVfhListSet ReadListSetAt(std::span<const std::uint8_t> set, std::span<co
     std::vector<std::uint8_t> packed(set.size(), 0);
     std::uint32_t at = 0;
     for (const std::uint8_t bit : items) WriteBit(packed, at++, ReadBit(set, bit));
-    bool spareAllSet = true;
     for (std::uint32_t bit = 0; bit < setBits; ++bit)
-        if (!isItem[bit]) {
-            spareAllSet = spareAllSet && ReadBit(set, bit);
-            WriteBit(packed, at++, ReadBit(set, bit));
-        }
+        if (!isItem[bit]) WriteBit(packed, at++, ReadBit(set, bit));
     TVfhListSet list = VfhReadListSet(packed, std::uint32_t(items.size()), TVfhSpareBits::SpareBitsTellKinds);
-    if (list.Kind == vfhListAll && !spareAllSet) {
-        list.Kind = vfhListOnlyListed;
-        for (std::uint32_t i = 0; i < items.size(); ++i) list.Bits.push_back(i);
-    }
     for (std::uint32_t& bit : list.Bits) bit = items[bit];
     std::sort(list.Bits.begin(), list.Bits.end());
     return list;

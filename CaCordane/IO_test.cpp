@@ -482,8 +482,9 @@ TEST_F(CordaneImage, ListsAreWrittenAsBitSetsAndReadBackAsTheirKinds)
     // Kind 2 comes back as kind 2: the spare bits it filled tell it apart.
     EXPECT_EQ(read.Output(4)->ReactionGroupsType, vfhListAllButListed);
     EXPECT_EQ(groupsOf(read.Output(4)), (std::vector<std::int32_t>{1}));
-    EXPECT_EQ(read.Output(5)->ReactionGroupsType, vfhListAll);
-    EXPECT_TRUE(groupsOf(read.Output(5)).empty());
+    // Every group listed is not "Все": the spare bits it left clear tell it.
+    EXPECT_EQ(read.Output(5)->ReactionGroupsType, vfhListOnlyListed);
+    EXPECT_EQ(groupsOf(read.Output(5)), (std::vector<std::int32_t>{1, 2, 3, 4}));
     EXPECT_EQ(read.Output(3)->ReactionTroublesType, vfhListAll);
     // Every trouble listed is not every bit: only 0xFFFF reads as "Все".
     EXPECT_EQ(read.Output(6)->ReactionTroublesType, vfhListOnlyListed);

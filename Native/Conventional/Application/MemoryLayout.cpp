@@ -198,17 +198,18 @@ TVfhListSet VfhReadListSet(std::span<const std::uint8_t> set, std::uint32_t mean
     if (std::all_of(set.begin(), set.end(), [](std::uint8_t b) { return b == 0; })) return list;
     bool all = true;
     for (std::uint32_t bit = 0; bit < meaningfulBits && all; ++bit) all = ReadBit(set, bit);
-    if (all) {
+    // A set with room beyond its items tells "Кроме тех" and "Все" from
+    // "Только те": the first two fill the spare bits, the last leaves them
+    // clear. Read so, the same items come back in the kind that writes the
+    // same bytes again, and a read followed by a write changes nothing on the
+    // panel; "Только те" naming every item stays itself.
+    bool spareFilled = spare == TVfhSpareBits::SpareBitsTellKinds && meaningfulBits < setBits;
+    for (std::uint32_t bit = meaningfulBits; bit < setBits && spareFilled; ++bit) spareFilled = ReadBit(set, bit);
+    const bool spareTells = spare == TVfhSpareBits::SpareBitsTellKinds && meaningfulBits < setBits;
+    if (all && (spareFilled || !spareTells)) {
         list.Kind = 0;
         return list;
     }
-    // A set with room beyond its items tells "Кроме тех" from "Только те":
-    // the first fills the spare bits with the rest, the second leaves them
-    // clear. Read so, the same items come back in the kind that writes the
-    // same bytes again, and a read followed by a write changes nothing on the
-    // panel.
-    bool spareFilled = spare == TVfhSpareBits::SpareBitsTellKinds && meaningfulBits < setBits;
-    for (std::uint32_t bit = meaningfulBits; bit < setBits && spareFilled; ++bit) spareFilled = ReadBit(set, bit);
     list.Kind = spareFilled ? 2 : 1;
     for (std::uint32_t bit = 0; bit < meaningfulBits; ++bit)
         if (ReadBit(set, bit) != spareFilled) list.Bits.push_back(bit);

@@ -110,7 +110,7 @@ TEST(MemoryLayout, ListsWriteByKindAndReadBackAsKindsAndBits)
     const TCase cases[] = {
         {0, {}, 0xFF, 0, {}},
         {1, {0, 1}, 0x03, 1, {0, 1}},
-        {1, {0, 1, 2, 3}, 0x0F, 0, {}},
+        {1, {0, 1, 2, 3}, 0x0F, 1, {0, 1, 2, 3}},  // spare bits clear: not "Все"
         {2, {0}, 0xFE, 2, {0}},
         {2, {}, 0xFF, 0, {}},
         {2, {0, 1, 2, 3}, 0xF0, 2, {0, 1, 2, 3}},
@@ -142,8 +142,6 @@ TEST(MemoryLayout, ListsWriteByKindAndReadBackAsKindsAndBits)
 
 // What a set reads as is written as the same bytes again, whatever kind and
 // items wrote it: a read followed by a write changes nothing on the panel.
-// Every item listed one by one is the one exception: it reads as "Все", as
-// the panel reacts to it, and is written so.
 TEST(MemoryLayout, ListsReadBackAsWhatWritesTheSameBytes)
 {
     for (const std::uint32_t meaningful : {4u, 8u, 13u, 16u}) {
@@ -153,7 +151,6 @@ TEST(MemoryLayout, ListsReadBackAsWhatWritesTheSameBytes)
                 std::vector<std::uint32_t> listed;
                 for (std::uint32_t bit = 0; bit < 4; ++bit)
                     if (mask & (1u << bit)) listed.push_back(bit * (meaningful / 4));
-                if (kind == 1 && mask == 0xF && meaningful == 4) continue;
                 SCOPED_TRACE(testing::Message() << meaningful << " bits, kind " << int(kind) << ", mask " << mask);
                 std::vector<std::uint8_t> first(bytes, 0x5A);
                 VfhWriteListSet(first, kind, listed);
