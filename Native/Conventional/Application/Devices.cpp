@@ -15,6 +15,7 @@
 #include "Frameworks/Core/Metadata/Qualifiers.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Native/Conventional/Application/DeviceImages.h"
+#include "Native/Conventional/Application/FixedAttributes.h"
 
 namespace Vek {
 
@@ -226,6 +227,9 @@ void TVfhNativeDevice::RegisterAttributes(TVfcMetadataClass* c)
                               {.Editor = TVfcEditorIntegerLine::CreateRange(0, 65534, 1),
                                .Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInteger>(true, false)});
     VfcAttribute<&T::Default>(*c, "Default", "В заводских настройках");
+    // The program's note of where the configuration came from, which a read
+    // clears: no setting of the device for anyone to type.
+    VfhMeta::FixedWhen<&VfhMeta::Always>(c, {"Default"});
     VfcAttribute<&T::FirmwareVersion>(*c, "FirmwareVersion", "Версия",
                                       {.Visualizer = std::make_unique<TVfhVisualizerDeviceFirmwareVersion>()});
     VfcAttribute<&T::Serial>(*c, "Serial", "Серийный №");

@@ -86,6 +86,11 @@ TEST_F(DeviceModel, ANewDeviceCarriesItsModelNameAndFactoryDefaults)
     EXPECT_EQ(Shown(device, "TypeId"), ModelName85);
     EXPECT_EQ(device->State->StateCode, vfhStateUnknown);
 
+    // The factory mark is the program's note, which a read clears: no one
+    // types it.
+    const TVfcMetadataClass& metaClass = *Client.Catalogue().GetMetadata(device);
+    EXPECT_TRUE(Attribute(device, "Default")->IsFixed(&Client, device, metaClass));
+
     device->FirmwareVersion = 0x0102;
     EXPECT_EQ(Shown(device, "FirmwareVersion"), "1.2");
     device->Account = 0x0A1;

@@ -150,10 +150,8 @@ void TVfhWirelessExpansionT<W>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::Master>(*c, "Master", "Ведущее устройство", {.Reference = vfcRefCascadeUp});
     TVfcMetadataAttributeValidation::Create(*c->GetAttributeByName("Id"), *c,
                                             TVfcAttributeValidationEvent::FromFunction<&T::ValidateSlot>());
-    // The panel's image keeps no account for a radio device, and neither the
-    // image nor a file keeps its factory mark (the program's note of where a
-    // model came from, which no page shows).
-    VfhMeta::FixedWhen<&VfhMeta::Always>(c, {"Account", "Default"});
+    // The panel's image keeps no account for a radio device.
+    VfhMeta::FixedWhen<&VfhMeta::Always>(c, {"Account"});
 }
 
 namespace VfhWireless {
