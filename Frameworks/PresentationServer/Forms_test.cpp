@@ -328,6 +328,10 @@ TEST_F(ServerForms, ANewObjectDeletedFromItsFormLeavesANoticeAndNoTools)
 {
     TVfaClassManagementStrings::Register(Testing::TTestItem::StaticClassInfo(), "Добавить", "Удалить элемент",
                                          "Удалить элемент?");
+    // The texts are the program's for good: the tests after this one see none.
+    struct TForget {
+        ~TForget() { TVfaClassManagementStrings::Clear(); }
+    } forget;
     TVfcStorageCachingClient caching(*DomainClient.Storage(), TVfcStorageAbstractClient::vfcClientNotifiedAfterCommit,
                                      DomainClient.GetUser(), false, {}, nullptr);
     auto form = MakeMainForm(caching);

@@ -325,6 +325,10 @@ TEST_F(ServerGrids, TheAddToolTakesTheFactorysInstanceAndTheRemoveToolAsksTheCla
 {
     TVfaClassManagementStrings::Register(Testing::TTestDevice::StaticClassInfo(), "Добавить подэлемент",
                                          "Удалить подэлемент", "Удалить выбранный подэлемент?");
+    // The texts are the program's for good: the tests after this one see none.
+    struct TForget {
+        ~TForget() { TVfaClassManagementStrings::Clear(); }
+    } forget;
     auto* tooled = VfcInTransaction(Server, [&] {
         Form->SetChild(std::make_unique<TVpsTooledGrid>(Application()));
         auto* t = static_cast<TVpsTooledGrid*>(Form->Child());

@@ -130,6 +130,12 @@ std::vector<int> VprShareRelativeWidths(int leftOver, const std::vector<TVprRela
         fits += std::max(s.Fit, 0);
         if (s.Whole) wholeFits += std::max(s.Fit, 0);
     }
+    // Not even the whole values fit: every section keeps what it needs, and
+    // the grid scrolls sideways rather than cut a date or a number.
+    if (wholeFits > 0 && wholeFits >= leftOver) {
+        for (size_t i = 0; i < n; ++i) widths[i] = std::max(sections[i].Fit, 0);
+        return widths;
+    }
     // Too little room: whole values stay whole while the text gives way.
     if (fits >= leftOver && wholeFits < leftOver && fits > wholeFits) {
         const int64_t rest = leftOver - wholeFits;
@@ -505,7 +511,9 @@ TVprGridView::TVprGridView(QWidget* parent)
     setShowGrid(false);
     setWordWrap(false);
     setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The columns fill the width; only whole values wider than the room
+    // together make the grid scroll sideways.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalHeader(new TRowIndicator(this));
     verticalHeader()->setFixedWidth(14);

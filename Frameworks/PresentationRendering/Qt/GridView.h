@@ -58,8 +58,9 @@ struct TVprRelativeSection {
 // its values need, the rest goes by percentage (evenly when none has one).
 // When not all fit, the sections of whole values keep their width while the
 // others share what is left in proportion to their headers; when not even
-// those fit, each gets a part of the width in proportion to what it needs,
-// and its text is elided.
+// the whole values fit, every section keeps what it needs and the widths sum
+// past the room (the grid scrolls); without whole values, each gets a part of
+// the width in proportion to what it needs, and its text is elided.
 std::vector<int> VprShareRelativeWidths(int leftOver, const std::vector<TVprRelativeSection>& sections);
 
 class TVprGridView;

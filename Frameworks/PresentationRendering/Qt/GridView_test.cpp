@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -143,7 +145,17 @@ TEST_F(GridViewTest, ALogsWholeValuesFitTheirContentsAndTheTextTakesTheRest)
             whole += header->sectionSize(c);
         }
         EXPECT_EQ(header->sectionSize(text), view.WidthLeftOver() - whole) << width;
+        EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0) << width;
     }
+    // Too narrow for the whole values: they stay whole, and the grid scrolls
+    // sideways to them.
+    view.resize(300, 300);
+    QApplication::processEvents();
+    for (int c = 0; c < text; ++c)
+        EXPECT_GE(header->sectionSize(c),
+                  view.fontMetrics().horizontalAdvance(TVprGridDataModel::DisplayText(columns[c].Value)))
+            << columns[c].Caption;
+    EXPECT_GT(view.horizontalScrollBar()->maximum(), 0);
 }
 
 // A value of a column stacked under another is painted again when it
@@ -581,6 +593,8 @@ TEST(GridWidths, RelativeSectionsShareTheWidthAndKeepTheirHeaders)
         {"short of room, whole values stay whole and the text gives way", 300, {{10, 150, true}, {20, 300}},
          {150, 150}},
         {"whole values alone share the room evenly", 400, {{10, 100, true}, {10, 200, true}}, {150, 250}},
+        {"whole values wider than the room keep their width, and the text its header", 250,
+         {{10, 150, true}, {10, 200, true}, {20, 60}}, {150, 200, 60}},
     };
     for (const auto& c : cases) {
         const auto widths = VprShareRelativeWidths(c.leftOver, c.sections);

@@ -215,17 +215,19 @@ struct TKeyCounter : QObject {
 TEST_F(VprKeyboardTest, ExtraModifierOrUnavailableControlsDoNothing)
 {
     TVprKeyboard keyboard;
-    keyboard.Register(FButton, "Ctrl+S");
+    // A combination no form of the program registers: the application's own
+    // keyboard keeps those its forms did, after they close.
+    keyboard.Register(FButton, "Ctrl+K");
     TKeyCounter counter;
     FOther->installEventFilter(&counter);
 
-    QKeyEvent extra(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QKeyEvent extra(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
     QCoreApplication::sendEvent(FOther, &extra);
     EXPECT_EQ(FClicks, 0);
     EXPECT_EQ(counter.Presses, 1) << "an unregistered combination passes on";
 
     FButton->setEnabled(false);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier);
     QCoreApplication::sendEvent(FOther, &press);
     EXPECT_EQ(FClicks, 0);
     EXPECT_EQ(counter.Presses, 1) << "consumed although nothing could be clicked";
