@@ -535,9 +535,22 @@ void TVprGridView::SetDataModel(TVprGridDataModel* model)
     if (model) {
         connect(model, &QAbstractItemModel::columnsInserted, this, [this] { ApplyLayout(); });
         connect(model, &QAbstractItemModel::columnsRemoved, this, [this] { ApplyLayout(); });
-        // The first records bring the dates' widths.
+        // The first records bring the dates' widths, as they are added and as
+        // their values come (a log fills a record cell by cell): once per
+        // turn of the event loop, however many cells changed.
         connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int) {
             if (first < 64 && !FApplying) ApplyWidths();
+        });
+        connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft, const QModelIndex&) {
+            if (topLeft.row() >= 64 || FApplying || FWidthsPending) return;
+            FWidthsPending = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    FWidthsPending = false;
+                    if (!FApplying) ApplyWidths();
+                },
+                Qt::QueuedConnection);
         });
         connect(model, &QAbstractItemModel::modelReset, this, [this] {
             if (!FApplying) ApplyWidths();

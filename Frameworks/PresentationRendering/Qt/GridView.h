@@ -164,6 +164,7 @@ private:
     int FMaxTextLines = 4;
     int FFrameWidth = 0;
     int FApplying = 0; // widths and sections set by the program, not the user
+    bool FWidthsPending = false; // a new width of the first records' values is on its way
     bool FFocusing = false;
     friend class TVprBandedHeader;
 };

@@ -156,6 +156,16 @@ TEST_F(GridViewTest, ALogsWholeValuesFitTheirContentsAndTheTextTakesTheRest)
                   view.fontMetrics().horizontalAdvance(TVprGridDataModel::DisplayText(columns[c].Value)))
             << columns[c].Caption;
     EXPECT_GT(view.horizontalScrollBar()->maximum(), 0);
+
+    // A record filled cell by cell after it is added (as a log comes in)
+    // widens its whole values' column once its values are there.
+    view.resize(1200, 300);
+    QApplication::processEvents();
+    const QString longer = QStringLiteral("00:1A:2B:3C:4D:5E:6F:70:81:92");
+    const int r = model.AppendRecord(3);
+    model.SetValue(r, 4, longer);
+    QApplication::processEvents();
+    EXPECT_GE(header->sectionSize(4), view.fontMetrics().horizontalAdvance(longer));
 }
 
 // A value of a column stacked under another is painted again when it
