@@ -535,22 +535,10 @@ void TVprGridView::SetDataModel(TVprGridDataModel* model)
     if (model) {
         connect(model, &QAbstractItemModel::columnsInserted, this, [this] { ApplyLayout(); });
         connect(model, &QAbstractItemModel::columnsRemoved, this, [this] { ApplyLayout(); });
-        // The first records bring the dates' widths, as they are added and as
-        // their values come (a log fills a record cell by cell): once per
-        // turn of the event loop, however many cells changed.
+        // The first records bring the dates' widths as they are added, and as
+        // their values come (dataChanged).
         connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int) {
             if (first < 64 && !FApplying) ApplyWidths();
-        });
-        connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft, const QModelIndex&) {
-            if (topLeft.row() >= 64 || FApplying || FWidthsPending) return;
-            FWidthsPending = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    FWidthsPending = false;
-                    if (!FApplying) ApplyWidths();
-                },
-                Qt::QueuedConnection);
         });
         connect(model, &QAbstractItemModel::modelReset, this, [this] {
             if (!FApplying) ApplyWidths();
@@ -639,6 +627,10 @@ void TVprGridView::ApplyWidths()
     std::vector<TVprGridColumn> columns;
     for (int i = 0; i < FModel->ColumnCount(); ++i) columns.push_back(FModel->Column(i));
     FLeftOver = VprWidthLeftOver(viewport()->width(), columns);
+    // Each column's whole values are measured once: the shares and the
+    // content width both need them.
+    std::vector<int> wholeFits(columns.size(), 0);
+    for (size_t c = 0; c < columns.size(); ++c) wholeFits[c] = WholeValuesFit(*FModel, static_cast<int>(c), fontMetrics());
     // Relative sections share the width left over between them; a section of
     // stacked columns is as wide as its widest.
     std::vector<int> relative;
@@ -650,7 +642,7 @@ void TVprGridView::ApplyWidths()
             const auto& column = columns[static_cast<size_t>(c)];
             VFC_ASSERT(column.WidthType <= 1);
             if (column.WidthType == 0) section.Percent = std::max(section.Percent, column.Width);
-            const int whole = WholeValuesFit(*FModel, c, fontMetrics());
+            const int whole = wholeFits[static_cast<size_t>(c)];
             if (whole == 0) section.Whole = false;
             section.Fit = std::max({section.Fit, HeaderFit(column), whole});
         }
@@ -667,7 +659,7 @@ void TVprGridView::ApplyWidths()
             const auto& column = columns[static_cast<size_t>(c)];
             if (!column.Visible) continue;
             w = std::max(w, column.WidthType == 1 ? column.Width
-                                                  : std::max(HeaderFit(column), WholeValuesFit(*FModel, c, fontMetrics())));
+                                                  : std::max(HeaderFit(column), wholeFits[static_cast<size_t>(c)]));
         }
         content += w;
     }
@@ -808,6 +800,19 @@ void TVprGridView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bo
 {
     QTableView::dataChanged(topLeft, bottomRight, roles);
     if (!topLeft.isValid() || !bottomRight.isValid()) return;
+    // A value of the first records may widen its column (a log fills a
+    // record cell by cell): measured once per turn of the event loop,
+    // however many cells changed.
+    if (FModel && topLeft.row() < 64 && !FApplying && !FWidthsPending) {
+        FWidthsPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                FWidthsPending = false;
+                if (!FApplying) ApplyWidths();
+            },
+            Qt::QueuedConnection);
+    }
     // A column stacked under another has no section of its own: the table
     // repaints only visible sections, so its row would keep showing the old
     // value until something else painted it.

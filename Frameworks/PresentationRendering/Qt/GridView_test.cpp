@@ -50,15 +50,20 @@ protected:
             for (int c = 0; c < model.ColumnCount(); ++c) model.SetValue(r, c, QStringLiteral("%1-%2").arg(i).arg(c));
         }
     }
+    // Three columns, the third stacked under the second, and three records.
+    void AddStacked(const char* first, const char* second, const char* under)
+    {
+        model.AddColumn(Column(0, QString::fromUtf8(first), 0));
+        model.AddColumn(Column(1, QString::fromUtf8(second), 1));
+        model.AddColumn(Column(2, QString::fromUtf8(under), 1, 1));
+        Fill(3);
+    }
     TVprGridDataModel model;
 };
 
 TEST_F(GridViewTest, StackedColumnsShareOneSectionAndTheHeaderHasALinePerRow)
 {
-    model.AddColumn(Column(0, QStringLiteral("Номер"), 0));
-    model.AddColumn(Column(1, QStringLiteral("Название"), 1));
-    model.AddColumn(Column(2, QStringLiteral("Примечание"), 1, 1));
-    Fill(3);
+    AddStacked("Номер", "Название", "Примечание");
     TVprGridView view;
     view.SetDataModel(&model);
     view.resize(600, 300);
@@ -173,10 +178,7 @@ TEST_F(GridViewTest, ALogsWholeValuesFitTheirContentsAndTheTextTakesTheRest)
 // painted for another reason.
 TEST_F(GridViewTest, AChangedValueOfAStackedColumnRepaintsItsRow)
 {
-    model.AddColumn(Column(0, QStringLiteral("Аккаунт"), 0));
-    model.AddColumn(Column(1, QStringLiteral("Телефон 1"), 1));
-    model.AddColumn(Column(2, QStringLiteral("Телефон 2"), 1, 1));
-    Fill(3);
+    AddStacked("Аккаунт", "Телефон 1", "Телефон 2");
     TVprGridView view;
     view.SetDataModel(&model);
     view.resize(500, 300);
