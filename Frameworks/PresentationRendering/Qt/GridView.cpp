@@ -1340,6 +1340,13 @@ bool TVprCardView::eventFilter(QObject* watched, QEvent* event)
 
 void TVprCardView::keyPressEvent(QKeyEvent* event)
 {
+    // A key the editor did not take comes back as its parent's: it goes on
+    // past the card, never into a new editor (which would send it back
+    // again, without end).
+    if (FForwardingKey) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -1363,7 +1370,9 @@ void TVprCardView::keyPressEvent(QKeyEvent* event)
         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
         CurrentLine().Record >= 0 && EditValue(CurrentLine())) {
         QWidget* target = QApplication::focusWidget();
+        FForwardingKey = true;
         QCoreApplication::sendEvent(target && InEditor(target) ? target : FEditor.data(), event);
+        FForwardingKey = false;
         return;
     }
     QAbstractScrollArea::keyPressEvent(event);

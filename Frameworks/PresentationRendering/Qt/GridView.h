@@ -275,6 +275,7 @@ private:
     int FFocused = -1;
     int FFrameWidth = 0;
     QPointer<QWidget> FEditor;
+    bool FForwardingKey = false; // a typed character is on its way to the editor
     int FEditRecord = -1;
     int FEditColumn = -1;
     int FCurrentRecord = -1;

@@ -776,6 +776,23 @@ TEST_F(CardEditingTest, ALineWithoutEditorLooksAndStaysReadOnly)
     EXPECT_TRUE(cards->Editing());
 }
 
+// A character the opened editor does not take comes back to the card as its
+// parent's key: the card lets it go rather than open the editor again for it,
+// without end.
+TEST_F(CardEditingTest, ACharacterTheEditorRefusesIsNotTypedAgain)
+{
+    cards->OnCreateEditor = [](QWidget* parent, int, int) -> QWidget* {
+        auto* line = new QLineEdit(parent);
+        line->setReadOnly(true);
+        return line;
+    };
+    cards->setFocus();
+    Settle();
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("Z"));
+    QCoreApplication::sendEvent(cards, &typed);
+    EXPECT_TRUE(cards->Editing());
+}
+
 TEST_F(CardEditingTest, ACardIsFilledFromTheKeyboardAndKeepsTheFocus)
 {
     cards->setFocus();
