@@ -10,10 +10,12 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <algorithm>
 #include <map>
@@ -79,10 +81,18 @@ int VprWidthLeftOver(int controlWidth, const std::vector<TVprGridColumn>& column
 
 namespace {
 
+// A short name that ends in its number ("Охранная зона №12"): cut, it would
+// lose the number, which is what tells one such object from another.
+bool NumberedName(const QString& text)
+{
+    static const QRegularExpression numbered(QStringLiteral("^.{1,40}№ ?\\d+$"));
+    return numbered.match(text).hasMatch();
+}
+
 // Whether a cell's value is read only whole: a date, a duration, a number,
-// or a code written without blanks in Latin letters, digits and signs (an
-// account, a serial, a phone number, an address). Words and sentences are
-// text, which may be cut.
+// a code written without blanks in Latin letters, digits and signs (an
+// account, a serial, a phone number, an address), or a numbered name. Words
+// and sentences are text, which may be cut.
 bool WholeValue(const QVariant& value)
 {
     const int type = value.typeId();
@@ -91,7 +101,8 @@ bool WholeValue(const QVariant& value)
         return true;
     if (type != QMetaType::QString) return false;
     const QString text = value.toString();
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; });
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; }) ||
+           NumberedName(text);
 }
 
 // How wide a column of whole values must be for the widest of its first
@@ -1499,6 +1510,25 @@ void TVprCardView::mousePressEvent(QMouseEvent* event)
     const TValueAt value = ValueAt(pos);
     if (value.Record >= 0) SetCurrentLine(value.Record, value.Column);
     if (event->button() == Qt::LeftButton) EditValue(value);
+}
+
+bool TVprCardView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip || !FModel) return QAbstractScrollArea::viewportEvent(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const TValueAt value = ValueAt(help->pos());
+    QString hint;
+    if (value.Record >= 0) {
+        const int row = FModel->ViewRowOfRecord(value.Record);
+        if (row >= 0) hint = FModel->data(FModel->index(row, value.Column), Qt::ToolTipRole).toString();
+    }
+    if (hint.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), hint, viewport(), value.Rect);
+    }
+    return true;
 }
 
 void TVprCardView::mouseDoubleClickEvent(QMouseEvent* event)

@@ -241,6 +241,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A value's hint (for a value that fails its validation, the reason)
+    // shows as the tool tip of its line.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     // Moves the keyboard by lines (negative: back); false at either end.

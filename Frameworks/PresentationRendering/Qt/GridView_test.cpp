@@ -18,6 +18,7 @@
 #include <QPaintEvent>
 #include <QRegion>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace Vek {
@@ -127,6 +128,8 @@ TEST_F(GridViewTest, ALogsWholeValuesFitTheirContentsAndTheTextTakesTheRest)
         {"№ телефона", 10, QStringLiteral("+79001234567890")},
         {"Серийный №", 10, QStringLiteral("00:1A:2B:3C:4D:5E")},
         {"№ записи", 5, QVariant::fromValue<qulonglong>(1234567)},
+        // A source names its object by number: cut, it would lose it.
+        {"Источник", 15, QStringLiteral("Охранная зона №128")},
         {"Событие", 20, QStringLiteral("Тревога входной зоны, вскрытие корпуса извещателя")},
     };
     for (const auto& c : columns)
@@ -564,6 +567,38 @@ TEST_F(GridViewTest, ANarrowCardKeepsRoomForTheValuesOfEachLayer)
         const int layer = (card.viewport()->width() - 8) / 2;
         for (const auto& l : lines) EXPECT_GE(l.Rect.width(), layer / 3) << l.Column;
     }
+}
+
+// A red value on a card says why it is refused when the pointer rests on it;
+// a value that passes says nothing.
+TEST_F(GridViewTest, ACardValueThatFailsItsValidationTellsItsReasonAsItsToolTip)
+{
+    model.AddColumn(Column(0, QStringLiteral("Пультовой номер"), 0, 0));
+    model.AddColumn(Column(1, QStringLiteral("Адрес"), 0, 1));
+    Fill(1);
+    const QString reason = QStringLiteral("Значение выходит за допустимые пределы");
+    model.SetInvalid(0, 1, true);
+    model.SetHint(0, 1, reason);
+    TVprCardView card(TVprCardView::Single);
+    card.SetDataModel(&model);
+    card.resize(500, 200);
+    card.show();
+    QApplication::processEvents();
+    const auto lines = card.ValueLines();
+    ASSERT_EQ(lines.size(), 2u);
+    const auto hover = [&](const TVprCardView::TValueAt& line) {
+        QToolTip::hideText();
+        QApplication::processEvents();
+        const QPoint at = line.Rect.center();
+        QHelpEvent help(QEvent::ToolTip, at, card.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(card.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.Column);
+        EXPECT_EQ(hover(line), line.Column == 1 ? reason : QString());
+    }
+    QToolTip::hideText();
 }
 
 TEST_F(GridViewTest, TableAsCardShowsNameAndValueLines)

@@ -258,9 +258,18 @@ bool TVprDialogs::RunFileDialog(bool save, std::string& fileName, int& filterInd
     // would double them.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setProxyModel(new TRussianFileList(&dialog));
-    // Sizes and kinds read whole, however narrow Qt would make their columns.
-    if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
-        for (int column : {1, 2}) list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    // Sizes, kinds and dates read whole, however narrow Qt would make their
+    // columns: the name takes what is left, and the list scrolls sideways
+    // sooner than cut a date.
+    if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column : {1, 2, 3}) header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        header->setMinimumSectionSize(std::max(header->minimumSectionSize(), 120));
+    }
+    // Room for a name beside its size, kind and date.
+    dialog.resize(std::max(dialog.width(), 820), std::max(dialog.height(), 480));
     if (save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);

@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeView>
+#include <QHeaderView>
 
 namespace Vek {
 namespace {
@@ -189,6 +191,36 @@ TEST_F(VprFileDialogsTest, WithoutAFolderTheDialogStartsInTheDocumentsOrTheLastF
     std::string other;
     EXPECT_FALSE(dialogs.OpenFile(other, index, "Файлы микропрограмм (*.bin)|*.bin"));
     EXPECT_EQ(startedIn, Path("second"));
+}
+
+// The list of a file dialog shows each file's date whole, beside its size
+// and kind: the name gives way, the date never does.
+TEST_F(VprFileDialogsTest, TheFileListShowsTheDateWhole)
+{
+    Touch("first/Конфигурация объекта на первом этаже.dlc");
+    std::string name = Path("first/panel.dlc").toStdString();
+    int index = 1;
+    QString date;
+    int dateWidth = 0, sectionWidth = 0, sectionRight = 0, viewWidth = 0;
+    AnswerModal<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->setViewMode(QFileDialog::Detail);
+        auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (list) {
+            (void)QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= 2; }, 5000);
+            QTest::qWait(50);
+            const QModelIndex file = list->model()->index(0, 3, list->rootIndex());
+            date = file.data().toString();
+            dateWidth = list->fontMetrics().horizontalAdvance(date);
+            sectionWidth = list->header()->sectionSize(3);
+            sectionRight = list->header()->sectionViewportPosition(3) + sectionWidth;
+            viewWidth = list->viewport()->width();
+        }
+        dialog->reject();
+    });
+    EXPECT_FALSE(TVprDialogs::Instance()->OpenFile(name, index, "Конфигурация (*.dlc)|*.dlc"));
+    ASSERT_FALSE(date.isEmpty());
+    EXPECT_GT(sectionWidth, dateWidth) << date.toStdString();
+    EXPECT_LE(sectionRight, viewWidth) << "the date lies past the list's right edge";
 }
 
 TEST(VprDialogs, TheBoxCarriesTheProgramsTitle)
