@@ -238,14 +238,21 @@ TEST_F(FarrinModel, ValidationGivesTheFamilysMessages)
     const struct {
         const char* Number;
         bool Valid;
-    } numbers[] = {{"", true},           {"+1234567890", true},  {"+123456789", false},
-                   {"12345678901", false}, {"+1234567890 ", false}, {"+12345678901234567", true}};
+    } numbers[] = {{"+1234567890", true},  {"+123456789", false},  {"12345678901", false},
+                   {"+1234567890 ", false}, {"+12345678901234567", true}};
     auto* gsm = NewNumber<TVfhFarrinPhoneNumberGsm>(1, "");
     for (const auto& c : numbers) {
         M.Set(gsm, "Number", TVfcDataAccessorString::FromValue(c.Number));
         EXPECT_EQ(M.Messages(gsm, "Number"), c.Valid ? std::vector<std::string>{} : std::vector<std::string>{wrong})
             << c.Number;
     }
+    // A number added to a list and left without digits says so, in each
+    // list: written so, it would be gone after the next read.
+    const std::vector<std::string> missing{VfhFarrin::SPhoneNumberMissing};
+    M.Set(gsm, "Number", TVfcDataAccessorString::FromValue(""));
+    EXPECT_EQ(M.Messages(gsm, "Number"), missing);
+    EXPECT_EQ(M.Messages(NewNumber<TVfhFarrinPhoneNumberSms>(1, ""), "Number"), missing);
+    EXPECT_EQ(M.Messages(NewNumber<TVfhFarrinPhoneNumberCallback>(2, ""), "Number"), missing);
     // The callback number: '+' and exactly ten digits, as the image keeps.
     auto* callback = NewNumber<TVfhFarrinPhoneNumberCallback>(1, "");
     auto callbackEditor = M.Editor(callback, "Number");
