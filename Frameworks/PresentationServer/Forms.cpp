@@ -197,8 +197,10 @@ void TVpsForm::RemoveClientHandlers()
 void TVpsForm::EndSubscriptions()
 {
     if (TVfcStorageAbstractClient* own = Application()->DomainClient()) VfcUnsubscribe(FInstanceRemoved, own);
-    if (TVfcStorageAbstractClient* main = FFormManager->Application().DomainClient())
+    if (TVfcStorageAbstractClient* main = FFormManager->Application().DomainClient()) {
         VfcUnsubscribe(FOriginalRemoved, main);
+        VfcUnsubscribe(FOriginalChanged, main);
+    }
     EndCloseQuestion();
 }
 
@@ -215,6 +217,16 @@ void TVpsForm::WatchOriginal(TObject* original)
     FWatchedOriginal = original;
     VpsSubscribeInstance(main, original, vfcInstanceDestroyed, 3,
                          TVfcNotificationHandler::Bind<&TVpsForm::OnOriginalRemoved>(this), FOriginalRemoved);
+    // A form that edits the object straight in the manager's client hears of
+    // no edit state: its tab follows the object's changes (a new name) here.
+    VpsSubscribeInstance(main, original, vfcInstanceChanged, 3,
+                         TVfcNotificationHandler::Bind<&TVpsForm::OnOriginalChanged>(this), FOriginalChanged);
+}
+
+void TVpsForm::OnOriginalChanged(TObject*, const TVfcNotification&)
+{
+    if (!OnEditStateChanged) return;
+    VfcInTransaction(PresentationClient(), [&] { OnEditStateChanged(this); });
 }
 
 void TVpsForm::SetContent(std::unique_ptr<TVpsControl> control)
@@ -454,6 +466,7 @@ void TVpsForm::OnOriginalRemoved(TObject*, const TVfcNotification&)
         FWatchedOriginal = nullptr;
         FInstance = nullptr;
     });
+    VfcUnsubscribe(FOriginalChanged, FFormManager->Application().DomainClient());
 }
 
 // ---------------------------------------------------------------------------

@@ -122,6 +122,7 @@ private:
     void EndCloseQuestion();
     void OnInstanceRemoved(TObject*, const TVfcNotification&);
     void OnOriginalRemoved(TObject*, const TVfcNotification&);
+    void OnOriginalChanged(TObject*, const TVfcNotification&);
     void WatchOriginal(TObject* original);
     void SetMessageArea(std::unique_ptr<TVpsControl> control);
     void ShowLeftGroupAndContent(bool visible);
@@ -139,7 +140,7 @@ private:
     bool FNeedsRebind = false;
     bool FIsNew = false;
     TVfcStorageCachingClient* FOwnClient = nullptr;
-    TVfcSubscription FInstanceRemoved, FOriginalRemoved, FCloseAnswers;
+    TVfcSubscription FInstanceRemoved, FOriginalRemoved, FOriginalChanged, FCloseAnswers;
     TVfpDialogConfirmation* FCloseQuestion = nullptr;
     TVpsToolButton* FCloseButton = nullptr;
     TVpsToolButton* FDeleteButton = nullptr;

@@ -445,6 +445,40 @@ TEST_F(ServerForms, AnEditThenApplyFormOverAnApplyingClientKeepsItsEditsUntilApp
     VfcInTransaction(Server, [&] { form.reset(); });
 }
 
+// A form that edits on the manager's client hears of no edit state: a new
+// name, given in the form or anywhere else, still reaches its tab.
+TEST_F(ServerForms, AnObjectRenamedUnderAFormThatEditsAtOnceRenamesItsTab)
+{
+    TMessages messages;
+    TVfcStorageCachingClient caching(Domain, TVfcStorageAbstractClient::vfcClientNotifiedAfterCommit,
+                                     Domain.GetSystemUser(true), true,
+                                     TVfcMetadataValidationTree::TChangeEvent::Bind<&TMessages::On>(&messages));
+    auto form = MakeMainForm(caching);
+    TTestFormManager* manager = nullptr;
+    auto* pane = VfcInTransaction(Server, [&] {
+        auto owned = std::make_unique<TTestFormManager>(*form);
+        manager = owned.get();
+        form->SetChild(std::make_unique<TVpsDetailPane>(*form->Application(), std::move(owned)));
+        return static_cast<TVpsDetailPane*>(form->Child());
+    });
+    manager->Mode = TVpsForm::ModeEditImmediate;
+    auto* first = static_cast<Testing::TTestItem*>(caching.TranslateInstance(First, &DomainClient));
+    TVpsForm* edit = VfcInTransaction(Server, [&] { return manager->OpenFormFor(first); });
+    ASSERT_NE(edit, nullptr);
+    ASSERT_FALSE(edit->OwnsClient());
+    TVfpPage* page = pane->PageOf(edit)->Model();
+    const std::string before = page->Caption;
+    EXPECT_NE(before.find("Первый"), std::string::npos) << before;
+    VfcInTransaction(caching, [&] {
+        first->Name = "Выход насоса";
+        caching.UpdateInstance(first);
+    });
+    EXPECT_EQ(page->Caption, edit->GetTitle());
+    EXPECT_NE(page->Caption.find("Выход насоса"), std::string::npos) << page->Caption;
+    EXPECT_EQ(page->Hint, page->Caption);
+    VfcInTransaction(Server, [&] { form.reset(); });
+}
+
 // A form that hides its apply tool offers no way to apply: each change
 // reaches the store as it is made, never held until the form goes.
 TEST_F(ServerForms, AFormWithoutItsApplyToolAppliesEachChange)
