@@ -252,6 +252,31 @@ TEST_F(ReceiversWindow, TheLogIsWatchedLiveUntilTheModeIsTurnedOff)
         << "the receiver is no longer polled for its log";
 }
 
+// A settings read while the log is watched says its own outcome; turning the
+// watch off afterwards still says the log was read whole, not broken off.
+TEST_F(ReceiversWindow, StoppingAWatchedLogAfterASettingsReadSaysTheLogWasRead)
+{
+    StartLine(VfhOstrelTypeId, ThreeAccounts());
+    for (std::uint8_t i = 0; i < 2; ++i) Line->Receiver.AddLogRecord(TSimulatedCarvex::LogRecord(std::uint8_t(100 + i)));
+    Line->Receiver.SetStateReport({15, 2, 0, 0, 0});
+    auto& pane = Create<TVfhSoCaOstrelPane>(VfhOstrelTypeId);
+    ConnectSerial(pane, Line->PortNumber());
+    const auto status = [&] { return Window->MainForm()->StatusTextItem()->Value.ToText(vfcTextDisplay); };
+    const std::string watched = "Журнал событий вычитан, новые события отображаются по мере поступления";
+
+    ASSERT_TRUE(WaitUntil([&] { return pane.EventsLogAction()->GetEnabled(); }, std::chrono::seconds(30)));
+    Press(pane.EventsLogAction());
+    ASSERT_TRUE(WaitUntil([&] { return status() == watched; }, std::chrono::seconds(30))) << status();
+    RunJob(pane, pane.ReadAction(), [&] { return Account(pane, 0x00AB) != nullptr; });
+    ASSERT_TRUE(Has(pane, TVfhSoCaDevicePane::StateReadingLog)) << "the log is still watched";
+    EXPECT_NE(status(), watched) << "the read says its own outcome";
+
+    Press(pane.EventsLogAction());
+    ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateReadingLog); }, std::chrono::seconds(30)));
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(status(), "Журнал событий вычитан");
+}
+
 // Connecting to a receiver, reading its settings and reading its log change
 // nothing the user made (the receivers keep no configuration files to
 // compare): another "Новый" replaces the pane without asking to save.

@@ -801,24 +801,54 @@ bool SameMessage(const TVfcMetadataValidationMessage& a, const TVfcMetadataValid
 }
 } // namespace
 
+std::string VfhValidationMoreLine(std::size_t first, std::size_t shown, std::size_t total)
+{
+    if (total <= VfhValidationStripLines) return {};
+    const std::size_t after = total - std::min(total, first + shown);
+    // How many more there are, and the way to them; from the last page the
+    // way leads back to the first.
+    if (after > 0)
+        return "Ещё " + std::to_string(after) + " из " + std::to_string(total) + " — показать следующие";
+    return "Показаны последние из " + std::to_string(total) + " — показать первые";
+}
+
 void TVfhSoCaDevicePane::UpdateValidationStrip()
 {
-    const std::size_t n = std::min<std::size_t>(FMessages.size(), 3);
-    if (n == 0) {
+    const std::size_t total = FMessages.size();
+    if (total == 0) {
         FShownMessages.clear();
+        FFirstShownMessage = 0;
         InPresentation([&] { SetSecondControl(nullptr); });
         return;
     }
-    if (n == 3 && FShownMessages.size() == 3 &&
-        std::equal(FShownMessages.begin(), FShownMessages.end(), FMessages.begin(), SameMessage))
+    // Mended messages may leave the page past the end: its last page then.
+    if (FFirstShownMessage >= total)
+        FFirstShownMessage = (total - 1) / VfhValidationStripLines * VfhValidationStripLines;
+    const std::size_t n = std::min(total - FFirstShownMessage, VfhValidationStripLines);
+    const auto from = FMessages.begin() + static_cast<std::ptrdiff_t>(FFirstShownMessage);
+    const std::string more = VfhValidationMoreLine(FFirstShownMessage, n, total);
+    auto* shownStrip = dynamic_cast<TVpsStaticText*>(SecondControl());
+    if (shownStrip && more == FShownMoreLine && FShownMessages.size() == n &&
+        std::equal(FShownMessages.begin(), FShownMessages.end(), from, SameMessage))
         return;
-    FShownMessages.assign(FMessages.begin(), FMessages.begin() + static_cast<std::ptrdiff_t>(n));
+    FShownMessages.assign(from, from + static_cast<std::ptrdiff_t>(n));
+    FShownMoreLine = more;
     std::string text;
     for (std::size_t i = 0; i < n; ++i) {
         if (i) text += "\n\r";
         text += ValidationLine(FShownMessages[i]);
     }
+    if (!more.empty()) text += "\n\r" + more;
     InPresentation([&] {
+        // The strip a click on its own line pages is kept (its click is
+        // still being handled); a new one comes only where none is shown.
+        if (shownStrip) {
+            TVfpStaticText* model = shownStrip->Model();
+            if (model->Text == text) return;
+            model->Text = text;
+            PresentationClient().UpdateInstance(model);
+            return;
+        }
         // A warning: the configuration is not lost, but cannot be written as it is.
         auto strip = std::make_unique<TVpsStaticText>(PaneApplication(), text, 2);
         strip->SetOnClick(TVpsStaticText::TClickEvent::Bind<&TVfhSoCaDevicePane::OpenValidationLine>(this));
@@ -828,10 +858,18 @@ void TVfhSoCaDevicePane::UpdateValidationStrip()
 
 void TVfhSoCaDevicePane::OpenValidationLine(std::int32_t line)
 {
-    if (line < 0 || static_cast<std::size_t>(line) >= FShownMessages.size()) return;
+    if (line < 0) return;
+    const auto index = static_cast<std::size_t>(line);
+    if (index == FShownMessages.size() && !FShownMoreLine.empty()) {
+        const std::size_t next = FFirstShownMessage + VfhValidationStripLines;
+        FFirstShownMessage = next < FMessages.size() ? next : 0;
+        UpdateValidationStrip();
+        return;
+    }
+    if (index >= FShownMessages.size()) return;
     TVpsFormManager* manager = GetFormManager();
     if (!manager) return;
-    const TVfcMetadataValidationMessage& message = FShownMessages[static_cast<std::size_t>(line)];
+    const TVfcMetadataValidationMessage& message = FShownMessages[index];
     if (message.Instance) manager->OpenFormForValue(message.Instance, message.Attribute);
 }
 
@@ -1031,6 +1069,7 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                 }
             } else if (isLog) {
                 flags |= StateReadingLog;
+                FLogCaughtUp = false;
                 text = texts.Running;
             } else {
                 flags |= StateBusy;
@@ -1087,8 +1126,9 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                     const std::string reason = FailureReason(value.Failure, value.FailureCode, value.ErrorText, portName);
                     box = FailureBox(text, reason);
                 } else if (flags & StateConnected) {
-                    // Watching stopped by the user: nothing was missed.
-                    text = FStatusText == LogWatched ? texts.Done : "Вычитка журнала событий прервана";
+                    // Watching stopped by the user: nothing was missed,
+                    // whatever another job said in the status meanwhile.
+                    text = FLogCaughtUp ? texts.Done : "Вычитка журнала событий прервана";
                 }
             } else if (isRegistration) {
                 if (job == FRegisterExpansionsJob) FRegisterExpansionsJob = nullptr;
@@ -1152,8 +1192,12 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
             break;
         case vfhNotifyProgress:
             // A log job's only progress: every record read, new ones watched for.
-            if (isLog) text = LogWatched;
-            else SetProgress(value.Number);
+            if (isLog) {
+                FLogCaughtUp = true;
+                text = LogWatched;
+            } else {
+                SetProgress(value.Number);
+            }
             break;
         default:
             break;

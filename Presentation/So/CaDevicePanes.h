@@ -59,6 +59,12 @@ class TVfhNativeSoTreePane;
 struct TVfhCaDeviceIONotifyValue;
 struct TVfhNativeMdDeviceDescriptorExtended;
 
+// The validation strip shows this many messages at a time.
+inline constexpr std::size_t VfhValidationStripLines = 3;
+// The strip's line after a page of `shown` messages from `first` of `total`:
+// how many more there are and the way to them; empty when all fit at once.
+std::string VfhValidationMoreLine(std::size_t first, std::size_t shown, std::size_t total);
+
 // ---------------------------------------------------------------------------
 // Pane classes and the factory
 
@@ -290,8 +296,11 @@ public:
     TVpsActionFileSave* MemoryMapExportAction() const noexcept { return FMemoryMapExportAction.get(); }
     // The model group of the device information; nil without one.
     TVfpAction* DeviceInformation() const noexcept { return FDeviceInformation; }
-    // The validation messages the strip shows (at most three).
+    // The validation messages the strip shows (at most three), from the
+    // page the technician has turned to; the line after them says how many
+    // more there are and turns to the next three.
     const std::vector<TVfcMetadataValidationMessage>& ShownMessages() const noexcept { return FShownMessages; }
+    const std::string& ShownMoreLine() const noexcept { return FShownMoreLine; }
     // Every failing validation of the store, in arrival order.
     const std::vector<TVfcMetadataValidationMessage>& ValidationMessages() const noexcept { return FMessages; }
 
@@ -477,6 +486,9 @@ private:
     std::vector<TVfhSoCaDevicePaneChangedEvent> FChangedHandlers;
     std::int32_t FProgress = 0;
     std::vector<TVfcMetadataValidationMessage> FShownMessages;
+    std::size_t FFirstShownMessage = 0; // of the page the strip shows
+    bool FLogCaughtUp = false;          // the log job has read every record and watches
+    std::string FShownMoreLine;
     TVpsSplitter* FFolderTreeSplitter = nullptr; // owned through the pane's first part
     TVpsSplitter* FUnitListSplitter = nullptr;   // owned through the folder-tree splitter
     std::uint8_t FStateFlags = 0;

@@ -1,5 +1,7 @@
 #include "Presentation/So/CaDevicePanes.h"
 
+#include <set>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -243,7 +245,7 @@ TEST_F(DevicePane, AnImageLoadsIntoTheModelAndARefusedOneLeavesItAlone)
     EXPECT_EQ(Server.Depth(), 0);
 }
 
-TEST_F(DevicePane, TheStripShowsTheFirstThreeFailingValidations)
+TEST_F(DevicePane, TheStripShowsThreeFailingValidationsAndHowManyMore)
 {
     std::vector<TTestPaneItem*> items;
     InDomain([&] {
@@ -262,11 +264,12 @@ TEST_F(DevicePane, TheStripShowsTheFirstThreeFailingValidations)
     });
     const std::string line = "Тестовый элемент, Имя: Имя не задано";
     EXPECT_EQ(Pane->ValidationMessages().size(), 4u);
-    EXPECT_EQ(StripText(), line + "\n\r" + line + "\n\r" + line);
+    EXPECT_EQ(StripText(), line + "\n\r" + line + "\n\r" + line + "\n\rЕщё 1 из 4 — показать следующие");
     const auto shown = Pane->ShownMessages();
     ASSERT_EQ(shown.size(), 3u);
 
-    // Mending one of the three shows the fourth in its place.
+    // Mending one of the three shows the fourth in its place, and nothing
+    // more is left to show.
     TTestPaneItem* mended = static_cast<TTestPaneItem*>(shown[1].Instance);
     InDomain([&] {
         mended->Name = "Исправлен";
@@ -284,6 +287,65 @@ TEST_F(DevicePane, TheStripShowsTheFirstThreeFailingValidations)
     });
     EXPECT_TRUE(Pane->ValidationMessages().empty());
     EXPECT_EQ(Pane->SecondControl(), nullptr);
+}
+
+// Every refused value's reason can be reached from the strip: its last line
+// turns to the next three messages, and from the last page back to the first.
+TEST_F(DevicePane, TheStripsLastLinePagesThroughEveryFailingValidation)
+{
+    std::vector<TTestPaneItem*> items;
+    InDomain([&] {
+        for (int i = 1; i <= 8; ++i) {
+            auto item = std::make_unique<TTestPaneItem>();
+            item->Name.clear();
+            items.push_back(Client().AddInstance(std::move(item)));
+        }
+    });
+    ASSERT_EQ(Pane->ValidationMessages().size(), 8u);
+    auto* strip = dynamic_cast<TVpsStaticText*>(Pane->SecondControl());
+    ASSERT_NE(strip, nullptr);
+    const auto click = [&](std::int32_t line) {
+        VfcInTransaction(Renderer, [&] {
+            Renderer.AddInstance(std::make_unique<TVfpStaticTextClickEvent>(strip->Model(), line));
+        });
+    };
+    const auto lastLine = [&] {
+        const std::string text = StripText();
+        const auto at = text.rfind("\n\r");
+        return at == std::string::npos ? text : text.substr(at + 2);
+    };
+    std::set<TObject*> seen;
+    const auto collect = [&] {
+        for (const auto& m : Pane->ShownMessages()) seen.insert(m.Instance);
+    };
+    const std::vector<std::pair<std::size_t, std::string>> pages = {
+        {3, "Ещё 5 из 8 — показать следующие"},
+        {3, "Ещё 2 из 8 — показать следующие"},
+        {2, "Показаны последние из 8 — показать первые"},
+        {3, "Ещё 5 из 8 — показать следующие"}};
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        SCOPED_TRACE(page);
+        ASSERT_EQ(Pane->SecondControl(), strip) << "the strip is kept while its own click is handled";
+        EXPECT_EQ(Pane->ShownMessages().size(), pages[page].first);
+        EXPECT_EQ(lastLine(), pages[page].second);
+        collect();
+        click(static_cast<std::int32_t>(Pane->ShownMessages().size()));
+    }
+    EXPECT_EQ(seen, std::set<TObject*>(items.begin(), items.end()));
+
+    // A page emptied by mending gives way to the last page there is.
+    // The last turn above shows the second page.
+    ASSERT_EQ(Pane->ShownMessages().front().Instance, Pane->ValidationMessages()[3].Instance);
+    InDomain([&] {
+        for (int i = 3; i < 8; ++i) {
+            items[static_cast<std::size_t>(i)]->Name = "Исправлен";
+            Client().UpdateInstance(items[static_cast<std::size_t>(i)]);
+        }
+    });
+    ASSERT_EQ(Pane->ValidationMessages().size(), 3u);
+    ASSERT_EQ(Pane->ShownMessages().size(), 3u);
+    EXPECT_EQ(Pane->ShownMessages().front().Instance, Pane->ValidationMessages().front().Instance);
+    EXPECT_EQ(StripText().find("Ещё"), std::string::npos);
 }
 
 TEST_F(DevicePane, AMessageWhoseTextChangesIsShownAnew)
