@@ -313,6 +313,11 @@ TEST(FennikImage, EveryUserShowsWhatTheWriteGivesOnEveryCodePage)
     ExpectEveryUserShownAsTheWriteGivesIt<TFennikImageModel, TVfhFennikTraits>();
 }
 
+TEST(FennikImage, SpecialUsersNamedInAnotherCodePageReadAsTheirCaptions)
+{
+    ExpectSpecialUsersNamedInAnotherPageReadAsTheirCaptions<TFennikImageModel, TVfhFennikTraits>();
+}
+
 TEST(FennikImage, RadioDevicesAddedByHandReadBackAsTheyShow)
 {
     ExpectHandAddedRadioDevicesReadAsShown<TFennikImageModel, TVfhFennikTraits>();

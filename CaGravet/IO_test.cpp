@@ -300,6 +300,11 @@ TEST(GravetImage, EveryUserShowsWhatTheWriteGivesOnEveryCodePage)
     ExpectEveryUserShownAsTheWriteGivesIt<TGravetImageModel, TVfhGravetTraits>();
 }
 
+TEST(GravetImage, SpecialUsersNamedInAnotherCodePageReadAsTheirCaptions)
+{
+    ExpectSpecialUsersNamedInAnotherPageReadAsTheirCaptions<TGravetImageModel, TVfhGravetTraits>();
+}
+
 TEST(GravetImage, RadioDevicesAddedByHandReadBackAsTheyShow)
 {
     ExpectHandAddedRadioDevicesReadAsShown<TGravetImageModel, TVfhGravetTraits>();

@@ -412,6 +412,11 @@ TEST(TesolinImage, EveryUserShowsWhatTheWriteGivesOnEveryCodePage)
     ExpectEveryUserShownAsTheWriteGivesIt<TTesolinImageModel, TVfhTesolinTraits>();
 }
 
+TEST(TesolinImage, SpecialUsersNamedInAnotherCodePageReadAsTheirCaptions)
+{
+    ExpectSpecialUsersNamedInAnotherPageReadAsTheirCaptions<TTesolinImageModel, TVfhTesolinTraits>();
+}
+
 // A radio sensor's zone numbered 2, where zone 2 of the panel's input was:
 // the sensor's byte names it, and a read gives it back with the sensor's
 // input, byte for byte.

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Application/IO.h"
 
 namespace Vek::Testing {
 
@@ -140,6 +144,52 @@ void ExpectEveryUserShownAsTheWriteGivesIt()
         }
         for (User* u : read.template All<User>()) EXPECT_TRUE(granted(u)) << "read user " << u->Id;
         EXPECT_EQ(read.Generate(), image);
+    }
+}
+
+// A panel on page 1250 or 1252 whose special users' names were written in
+// 1251 (its page changed after): the bytes are the captions' in another
+// page, which this page shows as letters of its own ("Àäìèí."); a read shows
+// the captions. A name that is text of the page ("Admin 2") stays.
+template <class Model, class W>
+void ExpectSpecialUsersNamedInAnotherPageReadAsTheirCaptions()
+{
+    using User = typename W::User;
+    const auto user = [](Model& m, std::int32_t id) -> User* {
+        for (User* u : m.template All<User>())
+            if (u->Id == id) return u;
+        return nullptr;
+    };
+    const std::vector<std::string> captions = {"Админ.", "Админ.2", "Инженер", "Удалённый", "Система"};
+    const std::int32_t kept = W::OrdinaryUsers + 2;
+    for (const std::uint8_t page : {0, 2}) {
+        const int codePage = page == 0 ? 1250 : 1252;
+        SCOPED_TRACE("code page " + std::to_string(codePage));
+        Model m;
+        // The generator writes what the page holds: these names' bytes are
+        // exactly the captions' in 1251.
+        m.InTransaction([&] {
+            m.Panel->CodePage = page;
+            m.Client->UpdateInstance(m.Panel);
+            for (std::int32_t i = 0; i < 5; ++i) {
+                User* u = user(m, W::OrdinaryUsers + 1 + i);
+                ASSERT_NE(u, nullptr);
+                u->Name = W::OrdinaryUsers + 1 + i == kept
+                              ? std::string("Admin 2")
+                              : DecodeCodePageText(codePage, EncodeCodePageText(1251, captions[std::size_t(i)]));
+                m.Client->UpdateInstance(u);
+            }
+        });
+        if (page == 2) {
+            ASSERT_EQ(user(m, W::OrdinaryUsers + 1)->Name, "Àäìèí.");
+        }
+        Model read;
+        read.Parse(m.Generate());
+        for (std::int32_t i = 0; i < 5; ++i) {
+            const std::int32_t id = W::OrdinaryUsers + 1 + i;
+            ASSERT_NE(user(read, id), nullptr) << id;
+            EXPECT_EQ(user(read, id)->Name, id == kept ? std::string("Admin 2") : captions[std::size_t(i)]) << id;
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
@@ -215,6 +217,9 @@ TEST_F(VprFileDialogsTest, TheFileListShowsTheDateWhole)
             sectionRight = list->header()->sectionViewportPosition(3) + sectionWidth;
             viewWidth = list->viewport()->width();
         }
+        // Looked at under Xvfb where VEK_SCREENSHOT_DIR is set.
+        if (const char* dir = std::getenv("VEK_SCREENSHOT_DIR"); dir && *dir)
+            dialog->grab().save(QString::fromUtf8(dir) + QStringLiteral("/file-dialog-dates.png"));
         dialog->reject();
     });
     EXPECT_FALSE(TVprDialogs::Instance()->OpenFile(name, index, "Конфигурация (*.dlc)|*.dlc"));

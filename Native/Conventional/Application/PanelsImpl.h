@@ -1876,6 +1876,10 @@ void TVfhPanelUserT<F>::SetAllRights(bool value)
     AllowRCArm = AllowRCDisarm = AllowRCOutputManagement = AllowSystemAlarmCancel = AllowZonesBypass = value;
 }
 
+// The captions of a panel's special users, in the order of their numbers
+// after the ordinary users'.
+inline constexpr const char* VfhSpecialUserCaptions[] = {"Админ.", "Админ.2", "Инженер", "Удалённый", "Система"};
+
 template <class F>
 void TVfhPanelUserT<F>::InitializeDefaults(TVfcStorageAbstractClient* client)
 {
@@ -1883,31 +1887,31 @@ void TVfhPanelUserT<F>::InitializeDefaults(TVfcStorageAbstractClient* client)
     // Widened: a number far below the special users' must not overflow.
     switch (static_cast<std::int64_t>(Id) - F::OrdinaryUsers) {
     case 1:
-        Name = "Админ.";
+        Name = VfhSpecialUserCaptions[0];
         if (Code.empty()) Code = F::AdminCode;
         SetAllRights(true);
         GroupsControlType = OutputsControlType = vfhListAll;
         break;
     case 2:
-        Name = "Админ.2";
+        Name = VfhSpecialUserCaptions[1];
         SetAllRights(true);
         GroupsControlType = OutputsControlType = vfhListAll;
         break;
     case 3:
-        Name = "Инженер";
+        Name = VfhSpecialUserCaptions[2];
         if (Code.empty()) Code = F::EngineerCode;
         if constexpr (F::OrdinaryUserRights) SetAllRights(false);
         GroupsControlType = OutputsControlType = vfhListNone;
         break;
     case 4:
-        Name = "Удалённый";
+        Name = VfhSpecialUserCaptions[3];
         if constexpr (F::OrdinaryUserRights) {
             SetAllRights(false);
             GroupsControlType = OutputsControlType = vfhListAll;
         }
         break;
     case 5:
-        Name = "Система";
+        Name = VfhSpecialUserCaptions[4];
         if constexpr (F::OrdinaryUserRights) {
             SetAllRights(false);
             GroupsControlType = OutputsControlType = vfhListAll;

@@ -68,6 +68,26 @@ inline TVfcDuration Minutes(std::uint32_t n) { return MakeDuration(std::uint16_t
 inline std::uint32_t SecondsOf(const TVfcDuration& d) { return std::uint32_t(d.ToInt64(TVfcDurationUnits::Seconds)); }
 inline std::uint32_t MinutesOf(const TVfcDuration& d) { return std::uint32_t(d.ToInt64(TVfcDurationUnits::Minutes)); }
 
+// A special user's name as the panel holds it, where its field holds text of
+// the panel's page; empty where it holds none: an erased field, a control
+// byte or one the page has no character for, or the user's caption written
+// in another page, which this page would show as letters of its own (a
+// panel whose page changed after its names were written reads "Админ." as
+// "Àäìèí.").
+inline std::string SpecialUserName(std::span<const std::uint8_t> field, int codePage, const std::string& caption)
+{
+    if (std::all_of(field.begin(), field.end(), [](std::uint8_t b) { return b == 0xFF; })) return {};
+    const std::string bytes(field.begin(), std::find(field.begin(), field.end(), std::uint8_t(0)));
+    for (const char c : bytes) {
+        const auto b = static_cast<std::uint8_t>(c);
+        if (b < 0x20 || b == 0x7F) return {};
+        if (b >= 0x80 && DecodeCodePageText(codePage, std::string(1, c)).empty()) return {};
+    }
+    for (const int other : {1250, 1251, 1252})
+        if (other != codePage && EncodeCodePageText(other, caption) == bytes) return {};
+    return DecodeCodePageText(codePage, bytes);
+}
+
 // The first slot of the expansion table whose type and serial bytes are all
 // FF; the table's count when none is.
 inline std::uint32_t FindFreeSlot(const TImageLayout& layout, std::span<const std::uint8_t> image)
@@ -839,8 +859,16 @@ protected:
             if (special) {
                 if (!user) user = User::Create(C, P, std::int32_t(n));
                 // The name the user gave it, where the panel holds one; a
-                // panel that keeps none leaves the special user's own.
-                if (std::string name = Name(L.UserNames, n); !name.empty()) user->Name = std::move(name);
+                // panel that keeps none leaves the special user's own, and
+                // one that holds no text of its page shows the caption.
+                const auto field = R.Bytes(L.UserNames.Field(n, L.NameField));
+                if (!field.empty() && field.front() != 0) {
+                    const std::size_t special = std::min<std::size_t>(n - std::uint32_t(W::OrdinaryUsers) - 1,
+                                                                      std::size(VfhSpecialUserCaptions) - 1);
+                    const std::string caption = VfhSpecialUserCaptions[special];
+                    std::string name = SpecialUserName(field, CodePage, caption);
+                    user->Name = name.empty() ? caption : std::move(name);
+                }
             } else {
                 const std::string name = Name(L.UserNames, n);
                 if (!user) user = User::Create(C, P, std::int32_t(n), name);

@@ -2,6 +2,7 @@
 
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Bars.h"
+#include "Frameworks/Core/Metadata/Catalogue.h"
 #include "Frameworks/PresentationServer/Grids.h"
 
 namespace Vek {
@@ -17,9 +18,24 @@ TVfhNativeSoForm::TVfhNativeSoForm(TVpsFormManager& manager, TObject* instance, 
     SetContent(std::move(bar));
     auto report = std::make_unique<TVpsGridReport>(application, gridConfigurationId,
                                                    mode == ModeView ? TVpsGrid::ReadOnly : 0);
+    report->OnGetCellHint =
+        Delegate<void(TVpsGridItem*, TVpsGridColumn*, std::string&)>::Bind<&TVfhNativeSoForm::CellHint>(this);
     if (Instance()) report->Rows()->Add(Instance());
     FReport = report.get();
     FExplorerBar->ItemControlByConfigurationId(explorerBarItemConfigurationId)->SetChild(std::move(report));
+}
+
+std::string TVfhNativeSoForm::ValueHint(const std::string& attribute)
+{
+    if (attribute == "CodePage") return VfhCodePageHint;
+    return {};
+}
+
+void TVfhNativeSoForm::CellHint(TVpsGridItem*, TVpsGridColumn* column, std::string& hint)
+{
+    const auto* expression = dynamic_cast<TVpsGridColumnExpression*>(column);
+    if (!expression || !expression->Attribute()) return;
+    if (std::string words = ValueHint(expression->Attribute()->Name()); !words.empty()) hint = std::move(words);
 }
 
 void TVfhNativeSoForm::ReleaseContent()

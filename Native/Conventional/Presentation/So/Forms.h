@@ -3,13 +3,24 @@
 // for items without a form class of their own, an explorer bar whose item
 // hosts a grid report over the form's object, both from stored layouts.
 #include <cstdint>
+#include <string>
 
 #include "Frameworks/PresentationServer/Forms.h"
 
 namespace Vek {
 
 class TVpsExplorerBar;
+class TVpsGridColumn;
+class TVpsGridItem;
 class TVpsGridReport;
+
+// The code page row of a panel's settings, and what it tells of the names
+// (the panel keeps them in that page).
+inline constexpr const char* VfhCodePageRowCaption = "Кодовая страница названий";
+inline constexpr const char* VfhCodePageHint =
+    "Панель хранит названия разделов, зон, выходов и хозорганов в этой кодовой странице. "
+    "После её смены название с символами, которых в новой странице нет, отмечается ошибкой, "
+    "пока его не исправят: панель записала бы вместо этих символов пробелы.";
 
 class TVfhNativeSoForm : public TVpsForm {
     VEK_CLASS_IN(TVfhNativeSoForm, TVpsForm, "Vek.Hardware.Native.Presentation.So.Forms")
@@ -24,10 +35,16 @@ public:
     TVpsExplorerBar* ExplorerBar() const noexcept { return FExplorerBar; }
     TVpsGridReport* Report() const noexcept { return FReport; }
 
+    // The words a value's caption has no room for, shown as its hint (a value
+    // that fails its validation shows its reason instead); empty for most.
+    static std::string ValueHint(const std::string& attribute);
+
 protected:
     void ReleaseContent() override;
 
 private:
+    void CellHint(TVpsGridItem* row, TVpsGridColumn* column, std::string& hint);
+
     TVpsExplorerBar* FExplorerBar = nullptr; // the form's content
     TVpsGridReport* FReport = nullptr;       // hosted by the bar's item
 };

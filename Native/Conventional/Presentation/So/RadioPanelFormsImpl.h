@@ -372,6 +372,7 @@ void VfhRadioStoreSettingsLayout(TVfcStorageAbstractClient& client, const std::s
                                       {0, 1, "$.[FullExitTimeout]"},
                                       {0, 2, "$.[FastExitAllowed]"},
                                       {0, 3, "$.[SystemEventCounterEnabled]"},
+                                      {0, 4, "$.[CodePage]", VfhCodePageRowCaption},
                                       {0, 6, "$.[RestoreEventsOnAlarmCancelEnabled]"},
                                       {0, 7, "$.[ArmConfirmationType]"},
                                       {0, 8, "$.[ArmConfirmationOutput]"},

@@ -649,6 +649,7 @@ void VfhWirelessStoreGenericLayouts(TVfcStorageAbstractClient& client, const TVf
         {1, "$.[FullExitTimeout]", nullptr},
         {2, "$.[FastExitAllowed]", nullptr},
         {3, "$.[SystemEventCounterEnabled]", nullptr},
+        {4, "$.[CodePage]", VfhCodePageRowCaption},
         {6, "$.[RestoreEventsOnAlarmCancelEnabled]", nullptr},
         {7, "$.[InputTerminalResistanceType]", nullptr},
         {8, "$.[ArmConfirmationType]", nullptr},
