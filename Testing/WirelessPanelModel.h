@@ -280,4 +280,53 @@ void ExpectRadioAddressClasses(Lookup lookup, std::span<const TRadioAddressCase>
     }
 }
 
+// A valve sensor's first output lists the zone its sensor is bound to in
+// whichever order the technician goes: the sensor registered, bound to a zone,
+// and only then its first output given a reaction that keeps zones (a new
+// sensor's outputs are "Отключен", which keeps none).
+template <class Model>
+void ExpectValveOutputListsTheZoneBoundBeforeItsReaction(Model& m)
+{
+    using W = typename Model::Traits;
+    using Output = typename W::Output;
+    m.Registering(true);
+    m.Announce({0, 8, 0x8C, 1, 2, 3});
+    m.Registering(false);
+    auto* sensor = m.template ById<typename W::SensorValve>(1);
+    ASSERT_NE(sensor, nullptr);
+    Output* first = m.template Item<Output>(sensor, 1);
+    Output* second = m.template Item<Output>(sensor, 2);
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(first->ReactionType, 14);
+    // The list kind, then the zones listed.
+    auto listed = [&](Output* output) {
+        std::string text = "k" + std::to_string(output->ReactionZonesType) + ":";
+        for (auto* r : m.template All<typename W::OutputReactionZone>())
+            if (r->Output == output) text += " " + std::to_string(r->Zone->Id);
+        return text;
+    };
+    auto bind = [&](std::int32_t zone) {
+        m.Set(sensor, "Zone", TVfcDataAccessorInstance::FromValue(zone ? m.Zone(zone) : nullptr));
+    };
+    bind(3);
+    EXPECT_EQ(listed(first), "k3:") << "\"Отключен\" keeps no zones";
+    m.SetInt(first, "ReactionType", 2);
+    EXPECT_EQ(listed(first), "k1: 3") << "the reaction chosen after the zone";
+    // A list the reaction kept already is the technician's.
+    m.SetInt(first, "ReactionType", 1);
+    EXPECT_EQ(listed(first), "k1: 3");
+    bind(5);
+    EXPECT_EQ(listed(first), "k1: 5");
+    m.SetInt(first, "ReactionType", 14);
+    EXPECT_EQ(listed(first), "k3:");
+    m.SetInt(first, "ReactionType", 4);
+    EXPECT_EQ(listed(first), "k1: 5") << "a reaction keeping zones chosen again";
+    m.SetInt(second, "ReactionType", 1);
+    EXPECT_EQ(listed(second), "k3:") << "only the first output follows the zone";
+    bind(0);
+    m.SetInt(first, "ReactionType", 14);
+    m.SetInt(first, "ReactionType", 1);
+    EXPECT_EQ(listed(first), "k3:") << "an unbound sensor lists nothing";
+}
+
 } // namespace Vek::Testing

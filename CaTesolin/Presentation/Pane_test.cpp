@@ -562,6 +562,61 @@ TEST_F(TesolinPane, SimCredentialsOf32CharactersAreAdmittedAndKeptByTheImage)
     EXPECT_EQ(Pane->ValidationMessages().size(), 1u);
 }
 
+// Every sensor type the panel registers and its image holds: a sensor
+// registered as one keeps its type, which its type editor offers (the usual
+// ones first, in their order), so nothing holds a write back; and a read of
+// the panel written back at once keeps every byte.
+TEST_F(TesolinPane, EverySensorTypeThePanelRegistersIsOfferedAndAReadWrittenBackKeepsEveryByte)
+{
+    SetRegistering(C(), Panel(), true);
+    std::uint8_t last = 0;
+    for (const TVfhWirelessTypeCode& code : TVfhTesolinTraits::TypeCodes) {
+        if (code.Kind != TVfhWirelessKind::Sensor) continue;
+        TVfhNativeMcDeviceAnnouncement announcement;
+        announcement.SetSerial({0, 8, code.Code, 0x51, 0x52, ++last});
+        Edit([&] { Panel()->ApplyDeviceAnnounce(&C(), announcement); });
+    }
+    SetRegistering(C(), Panel(), false);
+    ASSERT_EQ(last, 18);
+    auto messages = [](TVfhSoCaDevicePane& pane) {
+        std::string text;
+        for (const TVfcMetadataValidationMessage& m : pane.ValidationMessages())
+            text += std::string(m.Instance ? m.Instance->ClassName() : "") + "." +
+                    (m.Attribute ? m.Attribute->Name() : std::string()) + ": " + m.Text + "\n";
+        return text;
+    };
+    EXPECT_EQ(messages(*Pane), "");
+    std::map<std::uint16_t, int> made;
+    for (TObject* o : C().GetInstances(TVfhTesolinExpansionSensorWireless::StaticClassInfo()))
+        ++made[static_cast<TVfhTesolinExpansionSensorWireless*>(o)->TypeId];
+    EXPECT_EQ(made.size(), 18u);
+
+    auto* sensor = ById<TVfhTesolinExpansionSensorWireless>(*Pane, 1);
+    ASSERT_NE(sensor, nullptr);
+    std::int64_t value = -1;
+    const std::vector<std::string> offered = Offered(C(), sensor, "TypeId", "Датчик, тип 130", value);
+    EXPECT_EQ(value, 130);
+    ASSERT_EQ(offered.size(), 18u);
+    EXPECT_EQ(std::vector<std::string>(offered.begin(), offered.begin() + 11),
+              (std::vector<std::string>{"Selvar", "Dromik", "Serrin", "Dovrin", "Sarvel", "Tenvik", "Bralmo", "Crestel",
+                                        "Senvar", "Ostvin", "Plenvar"}));
+    EXPECT_EQ(std::set<std::string>(offered.begin() + 11, offered.end()),
+              (std::set<std::string>{"Датчик, тип 58", "Датчик, тип 59", "Датчик, тип 60", "Датчик, тип 61",
+                                     "Датчик газа", "Тепловой датчик", "Датчик, тип 130"}));
+
+    const std::vector<std::uint8_t> image = Image(*Pane);
+    std::unique_ptr<TVfhSoCaDevicePane> read = Make();
+    auto* panel = static_cast<TVfhTesolin*>(read->Device());
+    VfcInTransaction(read->Client(), [&] { TVfhSoCaTesolinPaneData::IO.Parse(&read->Client(), panel, image); });
+    std::map<std::uint16_t, int> readBack;
+    for (TObject* o : read->Client().GetInstances(TVfhTesolinExpansionSensorWireless::StaticClassInfo()))
+        ++readBack[static_cast<TVfhTesolinExpansionSensorWireless*>(o)->TypeId];
+    EXPECT_EQ(readBack, made);
+    EXPECT_EQ(messages(*read), "");
+    EXPECT_TRUE(Image(*read) == image) << "a read written back changed the image";
+    VfcInTransaction(Server, [&] { read.reset(); });
+}
+
 TEST_F(TesolinPane, RelaysAndInputsAreShownWithTheirDevice)
 {
     auto* first = Radio<TVfhTesolinExpansionSensorWireless>(1, 140);

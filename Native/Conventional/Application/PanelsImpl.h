@@ -1428,8 +1428,13 @@ void TVfhPanelOutputT<F>::SetReactionType(TVfcStorageAbstractClient* client, std
 {
     VFC_ASSERT(client);
     if (value == ReactionType) return;
+    const std::uint8_t old = ReactionType;
     ReactionType = value;
     VfhSettleUnkept(client, *this);
+    // A family's output may follow the new reaction further (a radio
+    // sensor's output lists its sensor's zone).
+    if constexpr (requires(typename F::Output& o, std::uint8_t u) { o.ReactionTypeChanged(client, u); })
+        static_cast<typename F::Output*>(this)->ReactionTypeChanged(client, old);
     client->UpdateInstance(this);
 }
 

@@ -474,6 +474,9 @@ public:
     using W::SensorWireless::SensorWireless;
     void InitializeDefaults(TVfcStorageAbstractClient* client) override;
     void SetZone(TVfcStorageAbstractClient* client, typename W::Zone* zone) override;
+    // The first output follows the zone whichever comes first: a reaction
+    // that comes to keep zones lists the zone the sensor is bound to.
+    void OutputReactionChanged(TVfcStorageAbstractClient* client, typename W::Output* output, std::uint8_t old);
     // A new number makes or removes the valve output.
     void SetId(TVfcStorageAbstractClient* client, std::int32_t value) override;
     // Makes output 3 when the sensor's number has room for it and it is not
@@ -555,6 +558,8 @@ public:
     std::string ToString() const override { return GetFullCaption(); }
     // Numbered through all radio devices of the panel.
     std::int32_t GetLogicalId() const;
+    // Run by the reaction type's setter once the type changed from `old`.
+    void ReactionTypeChanged(TVfcStorageAbstractClient* client, std::uint8_t old);
     static void RegisterAttributes(TVfcMetadataClass* c);
 
 private:

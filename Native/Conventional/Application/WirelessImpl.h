@@ -682,9 +682,16 @@ void TVfhWirelessSensorT<W>::CreateItems(TVfcStorageAbstractClient* client)
     VfhDeleteAll(client, VfhSelect<TVfhNativeDeviceItemInput>(client, [&](auto* i) { return i->Device == this; }));
     VfhDeleteAll(client, VfhSelect<TVfhNativeDeviceItemRelay>(client, [&](auto* r) { return r->Device == this; }));
     std::array<std::uint8_t, 6> address{};
-    const std::string_view ids = this->Descriptor->GetHardwareIds();
-    if (ParseMacAddress(address, this->Serial) != vfhMacParsed || ids.empty() || !MacAddressInList(address, ids))
+    const bool parsed = ParseMacAddress(address, this->Serial) == vfhMacParsed;
+    if (this->Descriptor->GetTypeId() != this->TypeId) {
+        // A type without a descriptor of its own: the address the panel's
+        // table gives it (00 08 <type>), as the image holds it.
+        if (!parsed || address[0] != 0x00 || address[1] != 0x08 || address[2] != std::uint8_t(this->TypeId))
+            this->Serial = VfhWirelessTableSerial(std::uint8_t(this->TypeId));
+    } else if (const std::string_view ids = this->Descriptor->GetHardwareIds();
+               !parsed || ids.empty() || !MacAddressInList(address, ids)) {
         this->Serial = MacAddressToText(this->Descriptor->GetSerialTemplate());
+    }
     auto input = std::make_unique<TVfhNativeDeviceItemInput>(client, 1, std::string(), this);
     client->AddInstance(std::move(input))->InitializeDefaults(client);
     for (const auto& relays : W::SensorRelays) {
@@ -762,8 +769,21 @@ TVfcEditor* TVfhWirelessSensorT<W>::TypeIdEditor(TObject*, TObject*, TObject*, c
 {
     auto* lookup = new TVfcEditorLookup(1);
     std::int32_t order = 0;
-    for (std::uint16_t type : W::SensorTypeChoices)
-        lookup->AddItem(type, std::string(GetDeviceDescriptor(type).GetModelName()), order++);
+    auto add = [&](std::uint16_t type) {
+        // A type without a descriptor of its own is named by its number.
+        const TVfhNativeMdDeviceDescriptorExtended& descriptor = GetDeviceDescriptor(type);
+        std::string name(descriptor.GetTypeId() == type ? descriptor.GetModelName() : std::string_view());
+        if (name.empty()) name = "Датчик, тип " + std::to_string(type);
+        lookup->AddItem(type, name, order++);
+    };
+    for (std::uint16_t type : W::SensorTypeChoices) add(type);
+    // The other sensor types the panel registers and its image holds follow
+    // the usual ones: a sensor read or registered as one keeps its type, and a
+    // read written back changes nothing.
+    for (const TVfhWirelessTypeCode& code : W::TypeCodes)
+        if (code.Kind == TVfhWirelessKind::Sensor &&
+            std::ranges::find(W::SensorTypeChoices, code.Code) == std::end(W::SensorTypeChoices))
+            add(code.Code);
     return lookup;
 }
 
@@ -1166,6 +1186,23 @@ void TVfhWirelessValveSensorT<W>::SetZone(TVfcStorageAbstractClient* client, typ
 }
 
 template <class W>
+void TVfhWirelessValveSensorT<W>::OutputReactionChanged(TVfcStorageAbstractClient* client, typename W::Output* output,
+                                                      std::uint8_t old)
+{
+    VFC_ASSERT(client);
+    auto* zone = this->Zone;
+    if (!zone || output != VfhWireless::LowestOf<typename W::Output>(client, this)) return;
+    // Under the old reaction the list was left "Исключить все" (the panel
+    // kept none); a reaction that keeps zones takes up the binding.
+    const auto keepsZones = [](std::uint8_t type) { return (W::OutputKept(type) & VfhMeta::vfhKeptZones) != 0; };
+    if (!keepsZones(output->ReactionType) || keepsZones(old)) return;
+    output->SetReactionZonesType(client, vfhListOnlyListed);
+    if (!VfhWireless::First<typename W::OutputReactionZone>(
+            client, [&](typename W::OutputReactionZone* r) { return r->Output == output && r->Zone == zone; }))
+        client->AddInstance(std::make_unique<typename W::OutputReactionZone>(output, zone));
+}
+
+template <class W>
 void TVfhWirelessArmConfirmationSensorT<W>::InitializeDefaults(TVfcStorageAbstractClient* client)
 {
     W::SensorWireless::InitializeDefaults(client);
@@ -1228,6 +1265,15 @@ template <class W>
 std::int32_t TVfhWirelessDeviceOutputT<W>::GetLogicalId() const
 {
     return VfhWireless::LogicalId<W>(this);
+}
+
+template <class W>
+void TVfhWirelessDeviceOutputT<W>::ReactionTypeChanged(TVfcStorageAbstractClient* client, std::uint8_t old)
+{
+    if constexpr (requires { typename W::SensorValve; })
+        if (this->Device && this->Device->InheritsFrom(W::SensorValve::StaticClassInfo()))
+            static_cast<typename W::SensorValve*>(this->Device)
+                ->OutputReactionChanged(client, static_cast<typename W::Output*>(this), old);
 }
 
 template <class W>

@@ -337,6 +337,11 @@ TEST(FennikModel, ResettingThePanelResetsOnlyItsOwnRadioDevices)
 
 using FennikAnnouncements = TWirelessModelTest<TFennikModel>;
 
+TEST_F(FennikAnnouncements, AValveSensorsFirstOutputListsItsZoneWhenAReactionThatKeepsZonesComesAfterIt)
+{
+    ExpectValveOutputListsTheZoneBoundBeforeItsReaction(M);
+}
+
 TEST_F(FennikAnnouncements, ARegisteringPanelMakesTheAnnouncedDeviceWithTheLowestFreeNumber)
 {
     M.Announce({0, 8, 0x8B, 1, 2, 3});

@@ -753,6 +753,11 @@ TEST(GravetModel, ResettingThePanelResetsOnlyItsOwnRadioDevices)
 
 using GravetAnnouncements = TWirelessModelTest<TGravetModel>;
 
+TEST_F(GravetAnnouncements, AValveSensorsFirstOutputListsItsZoneWhenAReactionThatKeepsZonesComesAfterIt)
+{
+    ExpectValveOutputListsTheZoneBoundBeforeItsReaction(M);
+}
+
 TEST_F(GravetAnnouncements, ARegisteringPanelMakesTheAnnouncedRepeaterOnce)
 {
     M.Announce({0, 8, 0x8B, 1, 2, 3});

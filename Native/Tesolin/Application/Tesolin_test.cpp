@@ -253,15 +253,13 @@ TEST_F(TesolinAnnouncements, AnAnnouncedSensorKeepsItsTypeAndAddressWithOneInput
         M.Announce({0, 8, std::uint8_t(code.Code), 7, 7, ++last});
         auto* sensor = M.ById<TVfhTesolinExpansionSensorWireless>(last);
         ASSERT_NE(sensor, nullptr) << code.Code;
-        // The device keeps the type and address it announced; a type the
-        // editor does not offer asks the technician to choose one.
+        // The device keeps the type and address it announced, which its
+        // type editor offers: nothing asks the technician to change it.
         EXPECT_EQ(sensor->TypeId, code.Code);
         char serial[32];
         std::snprintf(serial, sizeof serial, "00:08:%02X:07:07:%02X", unsigned(code.Code), unsigned(last));
         EXPECT_EQ(sensor->Serial, serial);
-        const bool offered = std::ranges::find(TVfhTesolinTraits::SensorTypeChoices, code.Code) !=
-                             std::end(TVfhTesolinTraits::SensorTypeChoices);
-        EXPECT_EQ(M.Messages(sensor, "TypeId").empty(), offered) << code.Code;
+        EXPECT_EQ(M.Messages(sensor, "TypeId"), std::vector<std::string>{}) << code.Code;
         EXPECT_EQ(M.Ids<TVfhNativeDeviceItemInput>(sensor), std::vector<std::int32_t>{1}) << code.Code;
         std::size_t relays = 0;
         for (auto* relay : M.All<TVfhNativeDeviceItemRelay>()) relays += relay->Device == sensor;
