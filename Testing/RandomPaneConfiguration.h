@@ -65,6 +65,8 @@ inline std::optional<std::string> TypeThroughMask(const std::string& mask, TSeed
         for (char c : std::string_view("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ *+#:/.-_,;!@()"))
             all.emplace_back(1, c);
         for (const char* c : {"А", "б", "В", "г", "Д", "е", "Ж", "з", "И", "й", "К", "л", "я", "Ё"}) all.emplace_back(c);
+        // Letters of the Central and Western European pages' upper halves.
+        for (const char* c : {"é", "ł", "ß", "Ą", "Ö", "ř", "Ž", "ñ", "Ç", "ő", "ü", "Ś"}) all.emplace_back(c);
         return all;
     }();
     // Anchored, as the renderer's control takes it.
@@ -113,6 +115,9 @@ public:
         static const TConfigurationScope scope{&RandomRoadDeviceObject, {"State", "StateMask", "Default"}};
         return scope;
     }
+
+    // Attributes (by name) the random edits leave as they are.
+    std::set<std::string> LeftAlone;
 
     // Items added and removed in every folder with the list's tools, then
     // `budget` attribute edits.
@@ -172,10 +177,12 @@ public:
     }
 
     // Every list filled with its add tool until the tool is no longer offered
-    // (every slot the device has), at most `most` items a folder.
-    void Fill(int most = 600)
+    // (every slot the device has), at most `most` items a folder; only the
+    // lists of objects of the class where one is given.
+    void Fill(int most = 600, const ClassInfo* of = nullptr)
     {
         ForEachList([&](TVpsSoUnitList* list) {
+            if (of && (!list->InstanceClass() || !list->InstanceClass()->InheritsFrom(*of))) return;
             for (int i = 0; i < most && Offered(list->AddButton()->Button()); ++i) {
                 const std::size_t rows = Rows().size();
                 Click(list->AddButton());
@@ -209,7 +216,8 @@ public:
         for (TObject* o : objects)
             for (const TVfcMetadataAttribute* a : client.Catalogue().GetMetadata(o)->StoredAttributes())
                 // The caption a list shows follows the item's kind and number.
-                if (Scope().Counts(a) && a->Name() != "Caption") all.push_back({o, a->Name()});
+                if (Scope().Counts(a) && a->Name() != "Caption" && !LeftAlone.count(a->Name()))
+                    all.push_back({o, a->Name()});
         TRandomEdits edits(client, random);
         edits.TypeMasked = &TypeThroughMask;
         for (int i = 0; i < budget && !all.empty(); ++i) {
@@ -246,6 +254,90 @@ public:
         TRandomEdits edits(client, random);
         edits.TypeMasked = &TypeThroughMask;
         for (int round = 0; round < 6 && !FPane.ValidationMessages().empty(); ++round) Mend(edits, {});
+    }
+
+    // The panel's code page chosen (the value of its choice) as a technician
+    // chooses it: what the page cannot hold renamed through the names'
+    // editors, which follow the page. False where the panel has none.
+    bool ChooseCodePage(TSeededRandom& random, std::int64_t value)
+    {
+        TVfcStorageAbstractClient& client = FPane.Client();
+        TObject* panel = FPane.Device();
+        TVfcMetadataAttribute* a = nullptr;
+        if (!client.Catalogue().GetMetadata(panel)->TryGetAttributeByName("CodePage", a)) return false;
+        const TNamed named = Named();
+        TVfcDataContainer value8 = a->EmptyValue();
+        value8 = a->DataAccessor()->MakeFromVariant(TVfcVariant::FromInt64(value));
+        VfcInTransaction(client, [&] { a->SetValue(&client, panel, value8); });
+        TRandomEdits edits(client, random);
+        edits.TypeMasked = &TypeThroughMask;
+        Mend(edits, named);
+        return true;
+    }
+
+    // The object's code typed through its editor as a technician types one;
+    // false (and nothing changed) where the editor or validation refuses
+    // what was typed.
+    bool TypeCode(TObject* o, TSeededRandom& random)
+    {
+        TVfcStorageAbstractClient& client = FPane.Client();
+        TVfcMetadataAttribute* a = nullptr;
+        if (!client.Catalogue().GetMetadata(o)->TryGetAttributeByName("Code", a)) return false;
+        TVfcEditor* editor = a->GetEditor(&client, o, *client.Catalogue().GetMetadata(o));
+        auto* masked = dynamic_cast<TVfcEditorStringMasked*>(editor);
+        TVfcAutoRef<TVfcEditor> hold(editor);
+        if (!masked) return false;
+        for (int attempt = 0; attempt < 12; ++attempt) {
+            const std::optional<std::string> typed = TypeThroughMask(masked->Mask(), random);
+            if (!typed || typed->empty()) continue;
+            TVfcDataContainer value = TVfcDataAccessorString::WrapValue(*typed);
+            std::string error;
+            masked->Validate(value, error);
+            if (error.empty() && Takes(o, *a, value)) return true;
+        }
+        return false;
+    }
+    // The object's code cleared, as a technician takes a person's access
+    // away; false (and nothing changed) where validation refuses it.
+    bool ClearCode(TObject* o)
+    {
+        TVfcStorageAbstractClient& client = FPane.Client();
+        TVfcMetadataAttribute* a = nullptr;
+        if (!client.Catalogue().GetMetadata(o)->TryGetAttributeByName("Code", a)) return false;
+        return Takes(o, *a, TVfcDataAccessorString::WrapValue(std::string()));
+    }
+    // The object's code as shown (empty where it holds none; "" where it
+    // has no code).
+    std::string CodeOf(TObject* o)
+    {
+        TVfcStorageAbstractClient& client = FPane.Client();
+        TVfcMetadataAttribute* a = nullptr;
+        if (!client.Catalogue().GetMetadata(o)->TryGetAttributeByName("Code", a)) return {};
+        const TVfcDataContainer value = a->ReadFor(&client, o);
+        return value.IsEmpty() ? std::string() : value.ToText(0);
+    }
+    // Whether a validation message names the object's attribute.
+    bool Refused(TObject* o, const std::string& attribute) const
+    {
+        for (const TVfcMetadataValidationMessage& m : FPane.ValidationMessages())
+            if (m.Instance == o && m.Attribute && m.Attribute->Name() == attribute) return true;
+        return false;
+    }
+    // The configuration's objects with a code, in the order of what names
+    // them.
+    std::vector<TObject*> WithCodes()
+    {
+        TVfcStorageAbstractClient& client = FPane.Client();
+        std::vector<TObject*> objects = TConfigurationText::Select(client, Scope());
+        TConfigurationText text(client, Scope());
+        std::map<TObject*, std::string> keys;
+        for (TObject* o : objects) keys[o] = text.KeyOf(o);
+        std::erase_if(objects, [&](TObject* o) {
+            TVfcMetadataAttribute* a = nullptr;
+            return !client.Catalogue().GetMetadata(o)->TryGetAttributeByName("Code", a);
+        });
+        std::stable_sort(objects.begin(), objects.end(), [&](TObject* a, TObject* b) { return keys[a] < keys[b]; });
+        return objects;
     }
 
     // The pane's validation messages, one a line, in no store's order: the
@@ -286,6 +378,27 @@ private:
                 edits.Edit(instance, *attribute);
             }
         }
+    }
+    // The value set through the attribute's setter; taken back (false) when
+    // the setter throws it out or it brings a validation message.
+    bool Takes(TObject* o, const TVfcMetadataAttribute& a, const TVfcDataContainer& value)
+    {
+        TVfcStorageAbstractClient& client = FPane.Client();
+        const TVfcDataContainer old = a.ReadFor(&client, o);
+        const std::size_t messages = FPane.ValidationMessages().size();
+        TVfcDataContainer container = a.EmptyValue();
+        container = value;
+        try {
+            VfcInTransaction(client, [&] { a.SetValue(&client, o, container); });
+        } catch (const std::exception&) {
+            return false;
+        }
+        if (FPane.ValidationMessages().size() <= messages || !client.ContainsInstance(o)) return true;
+        try {
+            VfcInTransaction(client, [&] { a.SetValue(&client, o, old); });
+        } catch (const std::exception&) {
+        }
+        return false;
     }
     bool Names(TObject* instance, const TVfcMetadataAttribute* attribute) const
     {

@@ -28,8 +28,19 @@
 //   [VEK_PANEL_ROUND_TRIP_TYPE=<device type>] VekWorkbenchUI_tests
 //     --gtest_filter='EveryFamilyPanelRoundTrip.*'
 // The radio panels of the other configuration enrol random radio devices
-// (key fobs, keypads, repeaters, sensors) before the pane reads them;
-// VEK_PANEL_ROUND_TRIP_ENROL=0 leaves them out.
+// (key fobs, keypads, repeaters, sensors) before the pane reads them, and the
+// configuration made over the factory settings enrols them as its panel
+// registers them; VEK_PANEL_ROUND_TRIP_ENROL=0 leaves them out.
+//
+// Each family's run counts what its roads reached and fails where one is not
+// reached: in every radio family a road over code page 1250 and one over 1252
+// with letters of the page's upper half typed into names, and radio devices
+// as the registration made them compared through a read. (The first road of a
+// radio family chooses 1250, the second 1252.) It also tells how many roads
+// cleared a code the panel held over a read base (a road over another
+// configuration clears one where its edits cleared none) and which Wendal
+// users were compared with a code (Wendal's roads over the factory settings
+// fill the user list).
 // A failure names the family, the seed, the base and the first differences;
 // VEK_ROUND_TRIP_VERBOSE=1 prints every difference of every seed.
 
@@ -104,6 +115,28 @@ const std::vector<TRandomRoadFoundBy> kPanelFoundBy = {
 // seed no run of the first ones reaches.
 constexpr std::uint64_t kOtherConfiguration = 1000003;
 
+// What one family's roads reached.
+struct TRoadReach {
+    // Roads over 1250 and over 1252 with a name holding a letter of the
+    // page's upper half.
+    int CodePage1250 = 0;
+    int CodePage1252 = 0;
+    // Roads over a read base where a code the panel held was cleared.
+    int CodesCleared = 0;
+    // Whether the panel held a code a road could clear.
+    bool CodesHeld = false;
+    // Roads comparing radio devices as the registration made them.
+    int Registered = 0;
+    // Wendal users compared holding a code.
+    std::set<std::int32_t> WendalUsers;
+};
+
+// Whether a text holds a character beyond ASCII.
+bool BeyondAscii(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
 using TPanelView = TDeviceRoadView;
 using TRoadLine = TDeviceRoadLine;
 using TJobHeard = TRoadJobHeard;
@@ -136,7 +169,8 @@ protected:
     }
 
     // One seed over one base: the differences, the first ones first.
-    TDifferences Road(const TDevicePaneDescriptor& entry, TRoadLine& line, std::uint64_t seed, bool overOther)
+    TDifferences Road(const TDevicePaneDescriptor& entry, TRoadLine& line, std::uint64_t seed, bool overOther,
+                      int index, TRoadReach& reach)
     {
         Drop();
         const std::uint16_t type = entry.Descriptor->GetTypeId();
@@ -160,6 +194,13 @@ protected:
                     // list adds: the read brings them to the edits.
                     if (RandomRoadEnvironment("VEK_PANEL_ROUND_TRIP_ENROL", 1) != 0)
                         RegisterRandomRadioDevices(*Other, random);
+                    // A code or two given to users that may hold none and
+                    // hold none, for the road to clear.
+                    int given = 0;
+                    for (TObject* o : made.WithCodes())
+                        if (given < 2 && made.CodeOf(o).empty() && !made.Refused(o, "Code") &&
+                            made.TypeCode(o, random))
+                            ++given;
                     made.Correct(random);
                     if (Other->ValidationMessages().empty()) break;
                 }
@@ -192,8 +233,69 @@ protected:
         // write waits for it.
         TSeededRandom random(seed);
         TRandomPaneConfiguration made(Server, Renderer, *Written);
-        made.Make(random);
+        // The codes the panel holds, as the read shows them.
+        std::vector<TObject*> held;
+        if (overOther)
+            for (TObject* o : made.WithCodes())
+                if (!made.CodeOf(o).empty()) held.push_back(o);
+        if (!held.empty()) reach.CodesHeld = true;
+        const bool radio = IsRadioPanel(*Written);
+        // A radio family's first roads go over the Central and the Western
+        // European page.
+        if (radio && index % 3 != 2) {
+            made.ChooseCodePage(random, index % 3 == 0 ? 0 : 2);
+            made.LeftAlone.insert("CodePage");
+        }
+        auto* wendal = dynamic_cast<TVfhWendal*>(Written->Device());
+        made.AddAndRemove(random);
+        if (wendal && !overOther) made.Fill(600, &TVfhWendalUser::StaticClassInfo());
+        made.SetAttributes(random, 250);
+        made.ClosePagesWithEdits();
+        // The panel registers radio devices while connected.
+        std::set<TObject*> registered;
+        if (radio && !overOther && RandomRoadEnvironment("VEK_PANEL_ROUND_TRIP_ENROL", 1) != 0) {
+            const std::set<TObject*> before = RadioDevicesOf(*Written);
+            RegisterRandomRadioDevices(*Written, random);
+            for (TObject* device : RadioDevicesOf(*Written))
+                if (!before.count(device)) registered.insert(device);
+        }
+        // The users the list was filled with are given codes, as the
+        // technician gives each new user one.
+        if (wendal && !overOther)
+            for (TObject* o : made.WithCodes())
+                if (const std::int32_t id = o->Is<TVfhWendalUser>() ? static_cast<TVfhWendalUser*>(o)->Id : 0;
+                    id && made.CodeOf(o).empty() && (id < TVfhWendalUser::Admin || id == TVfhWendalUser::Last))
+                    made.TypeCode(o, random);
         made.Correct(random);
+        // A code the panel held cleared: by the edits, or else the first one
+        // validation lets go.
+        bool cleared = false;
+        for (TObject* o : held) cleared = cleared || (Written->Client().ContainsInstance(o) && made.CodeOf(o).empty());
+        for (TObject* o : held)
+            if (!cleared && Written->Client().ContainsInstance(o)) cleared = made.ClearCode(o);
+        // What the configuration written reaches.
+        TRoadReach reached;
+        reached.CodesCleared = cleared;
+        for (TObject* device : registered) reached.Registered += Written->Client().ContainsInstance(device) ? 1 : 0;
+        reached.Registered = reached.Registered > 0;
+        if (radio) {
+            TVfcStorageAbstractClient& client = Written->Client();
+            const TVfcMetadataAttribute* codePage =
+                client.Catalogue().GetMetadata(Written->Device())->GetAttributeByName("CodePage");
+            const std::int64_t page = codePage->ReadFor(&client, Written->Device()).ToInteger();
+            bool upper = false;
+            for (TObject* o : TConfigurationText::Select(client, TRandomPaneConfiguration::Scope())) {
+                TVfcMetadataAttribute* name = nullptr;
+                if (client.Catalogue().GetMetadata(o)->TryGetAttributeByName("Name", name))
+                    upper = upper || BeyondAscii(name->ReadFor(&client, o).ToText(0));
+            }
+            reached.CodePage1250 = upper && page == 0;
+            reached.CodePage1252 = upper && page == 2;
+        }
+        if (wendal)
+            for (TObject* o : made.WithCodes())
+                if (o->Is<TVfhWendalUser>() && !made.CodeOf(o).empty())
+                    reached.WendalUsers.insert(static_cast<TVfhWendalUser*>(o)->Id);
         const std::string before = TRandomPaneConfiguration::Messages(*Written);
         if (std::string failed = RunJob(*Written, Written->WriteAction(), "write"); !failed.empty())
             return failure("write", failed + (before.empty() ? "" : "\nvalidation:\n" + before));
@@ -221,9 +323,31 @@ protected:
         const auto differences = TConfigurationText(Written->Client(), written.Scope)
                                      .DifferencesTo(TConfigurationText(Read->Client(), read.Scope), TPanelView::Equivalence());
         found.insert(found.end(), differences.begin(), differences.end());
+        // Compared: what it reached counts.
+        reach.CodePage1250 += reached.CodePage1250;
+        reach.CodePage1252 += reached.CodePage1252;
+        reach.CodesCleared += reached.CodesCleared;
+        reach.Registered += reached.Registered;
+        reach.WendalUsers.insert(reached.WendalUsers.begin(), reached.WendalUsers.end());
         return found;
     }
 
+    // Where the family's roads fell short of what they must reach: one line
+    // each.
+    static std::string NotReached(TVfhSoCaDevicePane& probe, const TRoadReach& reach, int roads)
+    {
+        std::string missing;
+        // Every road's own: one road over each page and one over a read base
+        // take at least two.
+        if (roads < 2) return missing;
+        if (IsRadioPanel(probe)) {
+            if (!reach.CodePage1250) missing += "  no road over code page 1250 with a letter of its upper half\n";
+            if (!reach.CodePage1252) missing += "  no road over code page 1252 with a letter of its upper half\n";
+            if (!reach.Registered && RandomRoadEnvironment("VEK_PANEL_ROUND_TRIP_ENROL", 1) != 0)
+                missing += "  no radio device as the registration made it compared through a read\n";
+        }
+        return missing;
+    }
 
     // A factory panel read and written back at once keeps every byte.
     std::string FactoryReadAndWrittenBack(std::uint16_t type, TRoadLine& line)
@@ -279,6 +403,8 @@ TEST_P(EveryFamilyPanelRoundTrip, RandomConfigurationsComeBackFromTheDeviceWhole
     const std::string family = std::string(entry.Descriptor->GetModelName()) + " (type " + std::to_string(type) + ")";
     const auto started = std::chrono::steady_clock::now();
     TRandomRoadTally tally;
+    TRoadReach reach;
+    int index = 0;
     std::unique_ptr<TRoadLine> line;
     if (entry.Kind != vfhPaneKindReceiver) {
         line = MakeLine(entry);
@@ -297,10 +423,18 @@ TEST_P(EveryFamilyPanelRoundTrip, RandomConfigurationsComeBackFromTheDeviceWhole
             }
             if (!line) break;
             tally.Add(seed, overOther ? "over another configuration" : "over the factory settings",
-                      Road(entry, *line, static_cast<std::uint64_t>(seed), overOther), seeds.Long());
+                      Road(entry, *line, static_cast<std::uint64_t>(seed), overOther, index++, reach), seeds.Long());
         }
     Drop();
     Unplug(line);
+    {
+        std::unique_ptr<TVfhSoCaDevicePane> probe = NewPane(type);
+        const std::string missing = NotReached(*probe, reach, tally.Tried());
+        Drop(probe);
+        EXPECT_EQ(missing, "") << family << ", " << tally.Tried() << " roads: what no road reached";
+    }
+    std::printf("%s: reached 1250 %d, 1252 %d, registered %d, codes cleared %d, Wendal users %zu\n", family.c_str(),
+                reach.CodePage1250, reach.CodePage1252, reach.Registered, reach.CodesCleared, reach.WendalUsers.size());
     std::printf("%s: %d roads in %.1f s\n", family.c_str(), tally.Tried(),
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     std::fflush(stdout);
