@@ -260,9 +260,13 @@ void TVfhDelmaroMainForm::ReplacePane(std::function<void()> replace)
     const bool write = !pane->SaveAction() && pane->WriteAction();
     VfcInTransaction(PresentationClient(), [&] {
         // Only the latest question is answered; an earlier one still open goes.
+        // A write replaces what the device holds: Enter pressed without
+        // reading keeps the configuration and writes nothing. A save only
+        // asks for a file's name.
         FReplaceQuestion = std::make_unique<TVpsDialogConfirmation>(
             *Application(), write ? WriteQuestionText : ReplaceQuestionText, vfpMessageWarning,
-            vfpButtonsYesNoCancel, vfpDefaultYes, TVpsDialogResultEvent::Bind<&TVfhDelmaroMainForm::ReplaceAnswered>(this));
+            vfpButtonsYesNoCancel, write ? vfpDefaultCancel : vfpDefaultYes,
+            TVpsDialogResultEvent::Bind<&TVfhDelmaroMainForm::ReplaceAnswered>(this));
         FReplaceQuestion->Execute();
     });
 }

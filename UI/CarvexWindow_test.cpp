@@ -280,10 +280,9 @@ TEST_F(CarvexWindow, AnAccountDeletedOnItsFormLeavesTheListAtOnce)
     ASSERT_NE(form, nullptr);
     Edit(form, "Description", "Гараж");
     ASSERT_NE(form->DeleteButton(), nullptr);
+    AnswerModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }, 3000);
     Click(form->DeleteButton());
-    InPresentation([] {});
-
-    EXPECT_EQ(Main(pane, 0x20), nullptr) << "gone from the configuration";
+    ASSERT_TRUE(WaitUntil([&] { return Main(pane, 0x20) == nullptr; })) << "gone from the configuration";
     EXPECT_EQ(pane.UnitList()->Grid()->Rows()->Count(), 1u) << "and from the list";
     EXPECT_FALSE(ApplyOffered(form)) << "nothing is left to apply";
     EXPECT_NE(Main(pane, 0x21), nullptr);

@@ -600,6 +600,33 @@ TEST_F(DeviceIOWindow, ConnectingIsNoUnsavedWorkAndAUsersChangeIs)
     EXPECT_TRUE(Form().Modified());
 }
 
+// What the connection tells of the panel (its serial, its firmware, the
+// states it clears as it ends) is no change of the technician's: a new pane
+// connected and disconnected twice holds nothing unsaved, and another
+// "Новый" asks nothing.
+TEST_F(DeviceIOWindow, ConnectingAndDisconnectingLeaveAnUntouchedPaneUnmodified)
+{
+    Start();
+    StartLine();
+    const std::uint32_t port = Plug(Line->Path());
+    NewCordanePane();
+    for (int round = 0; round < 2; ++round) {
+        Connect(port);
+        ASSERT_TRUE(WaitUntil([&] { return !Busy(); }, std::chrono::seconds(60))) << StatusBar();
+        WaitUntil([] { return false; }, std::chrono::milliseconds(700));
+        InPresentation([&] { Pane().ToggleConnection(); });
+        ASSERT_TRUE(WaitUntil([&] { return !Connected(); }, std::chrono::seconds(15)));
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        EXPECT_FALSE(Pane().StateFlags() & TVfhSoCaDevicePane::StateModified) << "round " << round;
+    }
+    EXPECT_FALSE(Form().Modified());
+    TVfhSoCaDevicePane* first = &Pane();
+    const auto asked = Answer(QMessageBox::Cancel);
+    NewCordanePane();
+    EXPECT_TRUE(WaitUntil([&] { return &Pane() != first; }, std::chrono::seconds(5)));
+    EXPECT_EQ(*asked, QString());
+}
+
 // A lost reply is asked again: a panel on a lossy line is offered as a
 // connected one is, and a pane made before keeps the line it has.
 TEST_F(DeviceIOWindow, APanelOnALossyLineIsOfferedAndAnOpenPaneKeepsItsLine)

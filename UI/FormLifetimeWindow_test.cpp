@@ -209,9 +209,31 @@ TEST_F(FormLifetimeWindow, AnAccountDeletedFromItsPinnedFormLeavesANoticeAndNoTo
         pane.UnitList()->RemoveButton()->Confirmation() ? pane.UnitList()->RemoveButton()->Confirmation()->Message : "";
     EXPECT_EQ(asked, question);
     EXPECT_EQ(asked, listAsks);
-    if (!asked.empty())
-        AnswerModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }, 3000);
-    Click(form->DeleteButton());
+    // The deletion takes the account out of the configuration at once and
+    // closes an unpinned form before its notice is seen: the tool asks
+    // first, naming the account, with "Нет" the default, which keeps it.
+    auto said = std::make_shared<QString>();
+    auto noIsDefault = std::make_shared<bool>(false);
+    const auto answer = [&](QMessageBox::StandardButton button) {
+        said->clear();
+        AnswerModal<QMessageBox>(
+            [said, noIsDefault, button](QMessageBox* box) {
+                *said = box->text();
+                *noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+                box->button(button)->click();
+            },
+            3000);
+        Click(form->DeleteButton());
+        EXPECT_TRUE(WaitUntil([&] { return !said->isEmpty(); }));
+    };
+    answer(QMessageBox::No);
+    EXPECT_EQ(*said, QString::fromStdString(form->DeleteQuestion()));
+    EXPECT_TRUE(said->startsWith(QStringLiteral("Вы действительно хотите удалить аккаунт «1»?"))) << said->toStdString();
+    EXPECT_TRUE(*noIsDefault);
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(stored(TVfhCarvexAccountSystem::StaticClassInfo()), 1u) << "\"Нет\" kept the account";
+    EXPECT_NE(form->Instance(), nullptr);
+    answer(QMessageBox::Yes);
     ASSERT_TRUE(WaitUntil([&] { return form->Instance() == nullptr; }));
     EXPECT_EQ(Notice(form), TVfhCarvexSoFormAccount::SDeletedNotice);
     // The account leaves the configuration, and so the list, at once: held

@@ -26,6 +26,7 @@
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Presentation/So/Actions.h"
 #include "Presentation/So/ReceiverAccounts.h"
+#include "Presentation/So/ReceiverWrite.h"
 
 namespace Vek {
 
@@ -54,6 +55,7 @@ TVfhSoCaCarvexPane::~TVfhSoCaCarvexPane()
         VfcUnsubscribe(FAccountChanged, &client);
         VfcUnsubscribe(FFtpAddressChanged, &client);
     }
+    FWriteGuard.reset();
     FAccounts.reset();
 }
 
@@ -115,7 +117,32 @@ TVfhCaDeviceIOControllerJob* TVfhSoCaCarvexPane::CreateReadJob()
 
 TVfhCaDeviceIOControllerJob* TVfhSoCaCarvexPane::CreateWriteJob()
 {
+    // The records first: a model the receiver cannot hold is refused before anything is asked.
+    VfhCarvexBuildSettings(&Client(), Receiver());
+    if (FWriteGuard && !FWriteGuard->Allows([this] { return WriteConsequences(); })) return nullptr;
     return TVfhCaCarvexIOJobSetSettings::Create(Controller());
+}
+
+std::string TVfhSoCaCarvexPane::WriteConsequences() const
+{
+    std::int32_t accounts = 0;
+    for (TObject* o : Client().GetInstances(TVfhCarvexAccount::StaticClassInfo()))
+        if (o->InheritsFrom(TVfhCarvexAccount::StaticClassInfo())) ++accounts;
+    std::string text = accounts == 0
+                           ? "• Все аккаунты, которые обслуживает приемник, будут удалены: в конфигурации их нет."
+                           : "• Аккаунты, которые обслуживает приемник и которых нет среди " +
+                                 std::to_string(accounts) + " аккаунтов конфигурации, будут удалены.";
+    using G = TVfhSoReceiverWriteGuard;
+    text += "\n" + G::ValuesLine(Client(), Receiver()->Ethernet,
+                                 {{"Address", true},
+                                  {"SubnetMask", true},
+                                  {"Gateway", true},
+                                  {"PortIncomming"},
+                                  {"PortOutgoing"},
+                                  {"Server1", true},
+                                  {"Server2", true}}) +
+            ".";
+    return text;
 }
 
 TVfhCaDeviceIOControllerJobGetLog* TVfhSoCaCarvexPane::CreateGetLogJob(std::uint32_t position)
@@ -245,13 +272,16 @@ void TVfhSoCaCarvexPane::CreateFamilyActions()
     // it only with "Записать".
     FAccounts = std::make_unique<TVfhSoReceiverAccounts>(*this, TVfhCarvexAccountSystem::StaticClassInfo(),
                                                          &TVfhCarvexAccountAdditional::StaticClassInfo(), true);
+    FWriteGuard = std::make_unique<TVfhSoReceiverWriteGuard>(*this);
 }
 
 void TVfhSoCaCarvexPane::DeviceJobEnded(TVfhCaDeviceIOControllerJob* job, std::int32_t endState, bool read,
                                         bool write)
 {
+    const bool connection = job && job->Is<TVfhCaDeviceIOControllerJobConnection>();
+    if (FWriteGuard) FWriteGuard->JobEnded(connection, read || write, endState == vfhTaskSucceeded);
     if (!FAccounts) return;
-    if (job && job->Is<TVfhCaDeviceIOControllerJobConnection>()) FAccounts->DeviceUnknown();
+    if (connection) FAccounts->DeviceUnknown();
     else if ((read || write) && endState == vfhTaskSucceeded) FAccounts->DeviceHolds();
 }
 

@@ -17,6 +17,7 @@ namespace Vek {
 
 class TVfhCarvex;
 class TVfhSoReceiverAccounts;
+class TVfhSoReceiverWriteGuard;
 class TVfpEditor;
 class TVfpEditorLookup;
 class TVfpEditorLookupItem;
@@ -52,6 +53,11 @@ public:
     TVfpActionControl* BusIdControl() const noexcept { return FBusId; }
     TVfpActionControl* WaitControl() const noexcept { return FWait; }
     const TVfhSoReceiverAccounts* Accounts() const noexcept { return FAccounts.get(); }
+    // Asks before a write over a receiver the pane holds nothing read from.
+    const TVfhSoReceiverWriteGuard* WriteGuard() const noexcept { return FWriteGuard.get(); }
+    // What a write does to the receiver, a line each: the accounts it
+    // deletes, the network settings it sets.
+    std::string WriteConsequences() const;
 
     // The handlers: an account's form opened, a line card came or went, the
     // call statistics arrived (caller: the presentation side's thread).
@@ -84,7 +90,8 @@ protected:
     void UpdateActions() override;
     void CreateFamilyActions() override;
     // The accounts the receiver holds are known after a read or a write, and
-    // no longer once the connection ends.
+    // no longer once the connection ends; so is whether a write would send a
+    // configuration that came from elsewhere.
     void DeviceJobEnded(TVfhCaDeviceIOControllerJob* job, std::int32_t endState, bool read, bool write) override;
 
 private:
@@ -104,6 +111,7 @@ private:
 
     std::uint16_t FTypeId;
     std::unique_ptr<TVfhSoReceiverAccounts> FAccounts;
+    std::unique_ptr<TVfhSoReceiverWriteGuard> FWriteGuard;
     std::unique_ptr<TVpsActionButton> FCallStatistics;
     std::unique_ptr<TVpsActionButton> FRemoteRead;
     std::unique_ptr<TVpsActionButton> FRemoteWrite;

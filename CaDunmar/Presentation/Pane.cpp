@@ -9,6 +9,7 @@
 #include "Frameworks/PresentationServer/Objects.h"
 #include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Dunmar/Application/Dunmar.h"
+#include "Presentation/So/ReceiverWrite.h"
 
 namespace Vek {
 
@@ -94,9 +95,24 @@ TVfhCaDeviceIOControllerJob* TVfhSoCaDunmarPane::CreateReadJob()
     return TVfhCaDunmarIOJobGetSettings::Create(Controller());
 }
 
-TVfhCaDeviceIOControllerJob* TVfhSoCaDunmarPane::CreateWriteJob()
+TVfhCaDeviceIOControllerJob* TVfhSoCaDunmarPane::CreateSettingsWriteJob()
 {
     return TVfhCaDunmarIOJobSetSettings::Create(Controller());
+}
+
+std::string TVfhSoCaDunmarPane::WriteConsequences() const
+{
+    using G = TVfhSoReceiverWriteGuard;
+    const auto* receiver = static_cast<const TVfhDunmar*>(Receiver());
+    return G::ValuesLine(Client(), receiver->Ethernet, {{"Address", true}, {"SubnetMask", true}, {"PortIncomming"}}) +
+           ".\n" +
+           G::ValuesLine(Client(), Receiver(),
+                         {{"UseEthernetServer"},
+                          {"EthernetServer", true},
+                          {"EthernetServerPort"},
+                          {"UseGprsReceiver"},
+                          {"GprsReceiverAccessPoint"}}) +
+           ".\n" + TVfhSoCaOstrelPane::WriteConsequences();
 }
 
 void RegisterDunmarPane()

@@ -39,13 +39,14 @@ public:
     TVfhSoCaDunmarPane(TVpsApplication& application, std::uint8_t channel);
 
     TVpsForm* CreateSettingsForm(TVpsFormManager& manager, TVfhOstrel* device) override;
+    std::string WriteConsequences() const override;
 
 protected:
     std::unique_ptr<TVfcMetadataCatalogue> CreateCatalogue() override;
     void Populate() override;
     std::unique_ptr<TVfhNativeDevice> CreateDevice() override;
     TVfhCaDeviceIOControllerJob* CreateReadJob() override;
-    TVfhCaDeviceIOControllerJob* CreateWriteJob() override;
+    TVfhCaDeviceIOControllerJob* CreateSettingsWriteJob() override;
 };
 
 // Start-up registration of the pane (a receiver, order 3, device type 263).

@@ -16,6 +16,7 @@
 #include "Native/Ostrel/Application/Ostrel.h"
 #include "Presentation/So/Actions.h"
 #include "Presentation/So/ReceiverAccounts.h"
+#include "Presentation/So/ReceiverWrite.h"
 
 namespace Vek {
 
@@ -28,6 +29,7 @@ TVfhSoCaOstrelPane::~TVfhSoCaOstrelPane()
 {
     // The pages go with the base's controls, after this pane has gone.
     for (TVfhOstrelSoCaFormAccount* page : std::vector<TVfhOstrelSoCaFormAccount*>(FPages)) DetachPage(page);
+    FWriteGuard.reset();
     FAccounts.reset();
 }
 
@@ -105,7 +107,32 @@ TVfhCaDeviceIOControllerJob* TVfhSoCaOstrelPane::CreateReadJob()
 
 TVfhCaDeviceIOControllerJob* TVfhSoCaOstrelPane::CreateWriteJob()
 {
+    if (FWriteGuard && !FWriteGuard->Allows([this] { return WriteConsequences(); })) return nullptr;
+    return CreateSettingsWriteJob();
+}
+
+TVfhCaDeviceIOControllerJob* TVfhSoCaOstrelPane::CreateSettingsWriteJob()
+{
     return TVfhCaOstrelIOJobSetSettings::Create(Controller());
+}
+
+std::string TVfhSoCaOstrelPane::WriteConsequences() const
+{
+    using G = TVfhSoReceiverWriteGuard;
+    TVfhOstrel* receiver = Receiver();
+    return G::ValuesLine(Client(), receiver,
+                         {{"SoftwareCommunicationTimeout"}, {"UseZeroTerminatedMessages"}, {"UseAccountPrefix"},
+                          {"AccountPrefix"}}) +
+           ".\n" + G::ValuesLine(Client(), receiver->RS232, {{"Account"}, {"BaudRate"}, {"HeartBeatPeriod"}}) +
+           ".\n" + G::ValuesLine(Client(), receiver->Ethernet, {{"AccessPoint"}, {"AccessPointLogin"}}) + ".";
+}
+
+void TVfhSoCaOstrelPane::DeviceJobEnded(TVfhCaDeviceIOControllerJob* job, std::int32_t endState, bool read,
+                                        bool write)
+{
+    if (FWriteGuard)
+        FWriteGuard->JobEnded(job && job->Is<TVfhCaDeviceIOControllerJobConnection>(), read || write,
+                              endState == vfhTaskSucceeded);
 }
 
 TVfhCaDeviceIOControllerJobGetLog* TVfhSoCaOstrelPane::CreateGetLogJob(std::uint32_t position)
@@ -124,6 +151,7 @@ TVpsForm* TVfhSoCaOstrelPane::GetEventsLogForm()
 void TVfhSoCaOstrelPane::CreateFamilyActions()
 {
     FAccounts = std::make_unique<TVfhSoReceiverAccounts>(*this, TVfhOstrelAccount::StaticClassInfo(), nullptr);
+    FWriteGuard = std::make_unique<TVfhSoReceiverWriteGuard>(*this);
 }
 
 // ---------------------------------------------------------------------------

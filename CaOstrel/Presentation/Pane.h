@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Presentation/So/CaDevicePanes.h"
@@ -18,6 +19,7 @@ class TVfhOstrel;
 class TVfhOstrelAccount;
 class TVfhOstrelSoCaFormAccount;
 class TVfhSoReceiverAccounts;
+class TVfhSoReceiverWriteGuard;
 struct TVfcUrl;
 
 class TVfhSoCaOstrelPane : public TVfhSoCaDevicePane {
@@ -32,6 +34,10 @@ public:
 
     TVfhOstrel* Receiver() const;
     const TVfhSoReceiverAccounts* Accounts() const noexcept { return FAccounts.get(); }
+    // Asks before a write over a receiver the pane holds nothing read from.
+    const TVfhSoReceiverWriteGuard* WriteGuard() const noexcept { return FWriteGuard.get(); }
+    // What a write sets in the receiver, a line each.
+    virtual std::string WriteConsequences() const;
 
     // The account page's jobs, each on the pane's controller; nil when none
     // was started.
@@ -60,17 +66,23 @@ protected:
     std::uint8_t GetPaneFlags() const override;
     TVfhCaDeviceIOControllerJob* CreateConnectionJob(TVfhSoActionDeviceConnect& action) override;
     TVfhCaDeviceIOControllerJob* CreateReadJob() override;
-    TVfhCaDeviceIOControllerJob* CreateWriteJob() override;
+    // The family's write job, once the receiver's settings are known or the
+    // user agreed to replace them.
+    TVfhCaDeviceIOControllerJob* CreateWriteJob() final;
+    virtual TVfhCaDeviceIOControllerJob* CreateSettingsWriteJob();
     TVfhCaDeviceIOControllerJobGetLog* CreateGetLogJob(std::uint32_t position) override;
     // The pinned event journal; opened again (and pinned) when it was closed.
     TVpsForm* GetEventsLogForm() override;
     void CreateFamilyActions() override;
+    // Whether the pane holds what the receiver holds follows its jobs.
+    void DeviceJobEnded(TVfhCaDeviceIOControllerJob* job, std::int32_t endState, bool read, bool write) override;
 
     std::uint16_t TypeId() const noexcept { return FTypeId; }
 
 private:
     std::uint16_t FTypeId;
     std::unique_ptr<TVfhSoReceiverAccounts> FAccounts;
+    std::unique_ptr<TVfhSoReceiverWriteGuard> FWriteGuard;
     std::vector<TVfhOstrelSoCaFormAccount*> FPages;
 };
 

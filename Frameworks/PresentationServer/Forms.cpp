@@ -1,5 +1,7 @@
 #include "Frameworks/PresentationServer/Forms.h"
 
+#include "Frameworks/PresentationServer/DeleteQuestions.h"
+
 #include "Frameworks/Application/Classes/Objects.h"
 #include "Frameworks/Core/MetaContainers/InstanceFactory.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
@@ -146,10 +148,10 @@ TVpsForm::TVpsForm(TVpsFormManager& manager, TObject* instance, std::uint8_t mod
                                            ToolIcon(application, "Vek.PresentationServer.Forms.Common.ToolButtonDelete"),
                                            "Удалить текущий элемент", 0, true);
         FDeleteButton->OnClick = TVpsNotifyEvent::Bind<&TVpsForm::OnDeleteClick>(this);
-        // The same question as the list's delete of the class.
+        // The same question as the list's delete of the class, naming the object as the list does.
         std::string addHint, deleteHint, deleteQuestion;
         if (TVfaClassManagementStrings::Find(FInstance->GetClassInfo(), addHint, deleteHint, deleteQuestion))
-            FDeleteButton->SetConfirmation(deleteQuestion);
+            FDeleteButton->SetConfirmation(VpsNamedDeleteQuestion(deleteQuestion, FInstance));
     }
     if (FOwnClient && FInstance)
         VpsSubscribeInstance(client, FInstance, vfcInstanceDestroyed, 3,

@@ -322,12 +322,13 @@ TEST_F(ServerForms, AFormThatGoesRunsItsOwnReleaseOnceAndHearsNoMore)
 }
 
 // A new object added straight to the manager's client is watched like a
-// stored one: deleted from its form (after the list's question), the form
-// says so and offers no tool that acts on it.
+// stored one: deleted from its form (after the list's question, naming the
+// object and asked as a question even where the class's text has no "?"),
+// the form says so and offers no tool that acts on it.
 TEST_F(ServerForms, ANewObjectDeletedFromItsFormLeavesANoticeAndNoTools)
 {
     TVfaClassManagementStrings::Register(Testing::TTestItem::StaticClassInfo(), "Добавить", "Удалить элемент",
-                                         "Удалить элемент?");
+                                         "Вы действительно хотите удалить выбранный элемент");
     // The texts are the program's for good: the tests after this one see none.
     struct TForget {
         ~TForget() { TVfaClassManagementStrings::Clear(); }
@@ -352,7 +353,7 @@ TEST_F(ServerForms, ANewObjectDeletedFromItsFormLeavesANoticeAndNoTools)
     VfcInTransaction(Server, [&] { edit->PinToggle()->SetChecked(true); });
     ASSERT_NE(edit->DeleteButton(), nullptr);
     ASSERT_NE(edit->DeleteButton()->Confirmation(), nullptr);
-    EXPECT_EQ(edit->DeleteButton()->Confirmation()->Message, "Удалить элемент?");
+    EXPECT_EQ(edit->DeleteButton()->Confirmation()->Message, "Вы действительно хотите удалить выбранный элемент «Новый»?");
     Click(edit->DeleteButton());
     EXPECT_TRUE(caching.ContainsInstance(item)) << "nothing goes before the answer";
     Answer(edit->DeleteButton()->Confirmation(), vfpResultYes);

@@ -16,6 +16,7 @@
 #include "Frameworks/Presentation/Icons.h"
 #include "Frameworks/Presentation/Sounds.h"
 #include "Frameworks/PresentationServer/Application.h"
+#include "Frameworks/PresentationServer/DeleteQuestions.h"
 #include "Frameworks/PresentationServer/Editors.h"
 #include "Frameworks/PresentationServer/Media.h"
 
@@ -839,14 +840,8 @@ void TVpsTooledGrid::UpdateToolsEnabled()
                            (domain->GetInstanceRights(selected->Instance()) & RightDelete) != 0;
     FRemove->SetDisabled(!removable);
     // The question names what goes, as the list shows it.
-    std::string question = FRemoveQuestion;
-    if (removable && !question.empty()) {
-        const std::string name = selected->Instance() ? selected->Instance()->ToString() : std::string();
-        if (!question.empty() && question.back() == '?') question.pop_back();
-        if (!name.empty() && name != selected->Instance()->ClassName()) question += " «" + name + "»";
-        question += '?';
-    }
-    FRemove->SetConfirmation(question);
+    FRemove->SetConfirmation(removable ? VpsNamedDeleteQuestion(FRemoveQuestion, selected->Instance())
+                                       : FRemoveQuestion);
     const bool movable = !FReadOnly && FCanMove && selected && FGrid->Rows();
     FUp->SetDisabled(!(movable && HasNeighbour(*FGrid->Rows(), *selected, true)));
     FDown->SetDisabled(!(movable && HasNeighbour(*FGrid->Rows(), *selected, false)));

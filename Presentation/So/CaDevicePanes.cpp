@@ -1,9 +1,11 @@
 #include "Presentation/So/CaDevicePanes.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 
@@ -635,10 +637,88 @@ void TVfhSoCaDevicePane::ChangesApplied(TVfcStorageCachingClient*)
     CheckContent();
 }
 
+namespace {
+
+// What a device reports of itself and every connection brings anew: its
+// serial and firmware, the states of it and its items, a battery's voltage,
+// a line's signal. None is the configuration, nor a change of the user's.
+bool IsDeviceReport(const TObject& instance, std::string_view attribute)
+{
+    static const struct {
+        const ClassInfo& Class;
+        std::array<std::string_view, 2> Attributes;
+    } reported[] = {
+        {TVfhEventSource::StaticClassInfo(), {"State", "StateMask"}},
+        {TVfhNativeDevice::StaticClassInfo(), {"Serial", "FirmwareVersion"}},
+        {TVfhNativeDeviceItemBattery::StaticClassInfo(), {"Voltage", {}}},
+        {TVfhNativeDeviceItemCommunicatorGsm::StaticClassInfo(), {"Signal", "FirmwareVersion"}},
+        {TVfhNativeDeviceItemCommunicatorSrd::StaticClassInfo(), {"Signal", "Noise"}},
+    };
+    for (const auto& r : reported)
+        if (instance.InheritsFrom(r.Class) &&
+            std::find(r.Attributes.begin(), r.Attributes.end(), attribute) != r.Attributes.end())
+            return true;
+    return false;
+}
+
+bool IsDeviceRecord(const TObject& instance)
+{
+    return instance.InheritsFrom(TVfhEvent::StaticClassInfo()) ||
+           instance.InheritsFrom(Events::TVfhStateDescriptor::StaticClassInfo());
+}
+
+// The configuration of a pane that keeps no file (a receiver keeps its
+// settings in itself): every stored value of every object, less what the
+// device reports of itself. One line per object, sorted, so that neither
+// the store's order nor an object made again with the same values counts.
+void ConfigurationSnapshot(TVfcStorageAbstractClient& client, TVfcByteDynArray& bytes)
+{
+    TVfcStatefulContainer& container = client.Context();
+    std::vector<std::string> lines;
+    TVfcDataContainer value;
+    for (TObject* instance : container.TVfcStatefulContainer::Collect(TObject::StaticClassInfo())) {
+        if (IsDeviceRecord(*instance)) continue;
+        const TVfcMetadataClass& metaClass = container.GetNode(instance).MetaClass();
+        std::string line = metaClass.Name();
+        for (const TVfcMetadataAttribute* attribute : metaClass.StoredAttributes()) {
+            if (IsDeviceReport(*instance, attribute->Name())) continue;
+            attribute->Accessor().Read(instance, value);
+            line += '\x1F';
+            line += attribute->Name();
+            line += '=';
+            if (value.IsEmpty()) continue;
+            // Another object is named by what it is, never by its address.
+            if (const auto* object = std::get_if<TObject*>(&value.Value))
+                line += *object ? std::string((*object)->ClassName()) + ":" + (*object)->ToString() : "nil";
+            else
+                line += value.ToText();
+        }
+        // Of the states only the mode is the user's to choose.
+        if (instance->InheritsFrom(TVfhEventSource::StaticClassInfo()))
+            line += "\x1FMode=" + std::to_string(static_cast<const TVfhEventSource*>(instance)->GetMode());
+        lines.push_back(std::move(line));
+    }
+    std::sort(lines.begin(), lines.end());
+    for (const std::string& line : lines) {
+        bytes.insert(bytes.end(), line.begin(), line.end());
+        bytes.push_back('\n');
+    }
+}
+
+} // namespace
+
 bool TVfhSoCaDevicePane::ContentOf(TVfcByteDynArray& bytes)
 {
     bytes.clear();
-    if (!(GetPaneFlags() & PaneSaveToFile) || !FClient || !FDevice) return false;
+    if (!FClient || !FDevice) return false;
+    if (!(GetPaneFlags() & PaneSaveToFile)) {
+        try {
+            ConfigurationSnapshot(*FClient, bytes);
+        } catch (const std::exception&) {
+            return false;
+        }
+        return true;
+    }
     try {
         TVfhCaFileModelContext context(*FClient, *FDevice);
         TVfhCaFileWriter::WriteToBytes(context, bytes);
@@ -678,12 +758,11 @@ void TVfhSoCaDevicePane::CheckContent()
 void TVfhSoCaDevicePane::StoreChanged(TObject*, const TVfcNotification& notification)
 {
     // The log and the states are what the device reports of itself, never
-    // part of the configuration, whether the pane compares a file's content
-    // or (a receiver, which keeps no files) counts every other change.
+    // part of the configuration. What else the connection brings (a serial,
+    // a firmware version, states it clears as it ends) the comparison of the
+    // content leaves out: a file's, or what a pane that keeps no file holds.
     const TObject* instance = notification.Instance;
-    if (instance && (instance->InheritsFrom(TVfhEvent::StaticClassInfo()) ||
-                     instance->InheritsFrom(Events::TVfhStateDescriptor::StaticClassInfo())))
-        return;
+    if (instance && IsDeviceRecord(*instance)) return;
     if (FHasKeptContent) {
         FContentChanged = true;
         // A client holding values that fail validation applies nothing:

@@ -3,7 +3,9 @@
 #include "Frameworks/Core/MetaContainers/InstanceFactory.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/PresentationServer/Application.h"
+#include "Frameworks/Presentation/Dialogs.h"
 #include "Frameworks/PresentationServer/Bars.h"
+#include "Frameworks/PresentationServer/Dialogs.h"
 #include "Frameworks/PresentationServer/EditControls.h"
 #include "Frameworks/PresentationServer/Grids.h"
 #include "Frameworks/PresentationServer/ToolBars.h"
@@ -41,13 +43,52 @@ TVfhCarvexSoFormAccount::TVfhCarvexSoFormAccount(TVpsFormManager& manager, std::
 
     // Held on the form until applied, a deletion left the account in the
     // list while the form called it deleted: the form and the list say the
-    // same only when the account goes from both at once.
+    // same only when the account goes from both at once. The form closes
+    // with it, so nothing it shows afterwards is seen: the tool asks first,
+    // naming the account as it is then.
     if (DeleteButton()) {
+        DeleteButton()->SetConfirmation(std::string());
         DeleteButton()->OnClick = TVpsNotifyEvent::Bind<&TVfhCarvexSoFormAccount::OnDelete>(this);
-        // Nothing is asked: the receiver keeps the account until the next
-        // write, and a read brings it back. The tool says so.
         DeleteButton()->SetHint(SDeleteHint);
     }
+}
+
+std::string TVfhCarvexSoFormAccount::DeleteQuestion() const
+{
+    const std::string name = Instance() ? Instance()->ToString() : std::string();
+    return "Вы действительно хотите удалить аккаунт «" + name +
+           "»?\nАккаунт будет удален из конфигурации; из приемника он будет удален при записи настроек "
+           "(\"Записать\").";
+}
+
+void TVfhCarvexSoFormAccount::OnDelete(TObject*)
+{
+    // A new account never applied is nobody's yet: it only leaves the form.
+    if (!WatchedOriginal()) {
+        DeleteAccount();
+        return;
+    }
+    // The question outlives the form it was asked on (the deletion closes
+    // it): asked on the pane's application, freed once answered, its answer
+    // finds the form only while it is there.
+    struct TAnswer {
+        std::weak_ptr<TVfhCarvexSoFormAccount*> Form;
+        void Answered(TVpsDialogConfirmation*, std::uint8_t answer)
+        {
+            auto held = Form.lock();
+            TVfhCarvexSoFormAccount* form = held ? *held : nullptr;
+            std::unique_ptr<TAnswer> self(this);
+            if (form && answer == vfpResultYes) form->DeleteAccount();
+        }
+    };
+    auto* relay = new TAnswer{FSelf};
+    TVpsApplication& application = FormManager().Application();
+    VfcInTransaction(application.PresentationClient(), [&] {
+        auto* question = new TVpsDialogConfirmation(application, DeleteQuestion(), vfpMessageWarning, vfpButtonsYesNo,
+                                                    vfpDefaultNo, TVpsDialogResultEvent::Bind<&TAnswer::Answered>(relay),
+                                                    true);
+        question->Execute();
+    });
 }
 
 void TVfhCarvexSoFormAccount::DeleteAccount()
@@ -63,6 +104,7 @@ void TVfhCarvexSoFormAccount::DeleteAccount()
 
 void TVfhCarvexSoFormAccount::ReleaseContent()
 {
+    *FSelf = nullptr;
     FAdditional = nullptr;
     TVpsForm::ReleaseContent();
 }

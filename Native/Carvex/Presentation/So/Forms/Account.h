@@ -3,6 +3,8 @@
 // accounts and its description (unit
 // Vek.Hardware.Native.Carvex.Presentation.So.Forms.Account).
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "Frameworks/PresentationServer/Forms.h"
 
@@ -36,8 +38,11 @@ public:
 
     TVpsTooledGrid* Additional() const noexcept { return FAdditional; }
     // The delete tool's work: a stored account leaves the configuration at
-    // once, as from the list; a new one, never applied, leaves the form.
+    // once, as from the list, once the user agreed; a new one, never
+    // applied, leaves the form.
     void DeleteAccount();
+    // The delete tool's question for a stored account, naming it as the list does.
+    std::string DeleteQuestion() const;
 
     std::string DeletedNotice() const override { return SDeletedNotice; }
 
@@ -45,9 +50,11 @@ protected:
     void ReleaseContent() override;
 
 private:
-    void OnDelete(TObject*) { DeleteAccount(); }
+    void OnDelete(TObject*);
 
     TVpsTooledGrid* FAdditional = nullptr;
+    // What the delete question's answer finds of the form: nil once it is released.
+    std::shared_ptr<TVfhCarvexSoFormAccount*> FSelf = std::make_shared<TVfhCarvexSoFormAccount*>(this);
 };
 
 } // namespace Vek

@@ -1,0 +1,71 @@
+#pragma once
+// A receiver's write over what it holds (unit
+// Vek.Hardware.Presentation.So.ReceiverWrite). A receiver's accounts and
+// network settings are its own working data, and its write makes the
+// receiver hold what the configuration holds: accounts the configuration
+// lacks are deleted, its address and ports take the configuration's values.
+// A pane that holds nothing read from the connected receiver (a new one, a
+// file, a connection to another receiver) would send a new pane's blanks,
+// so its write first says what the receiver will lose and take, and asks
+// with "Нет" the default; "Вычитать" first keeps what the receiver holds.
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Vek {
+
+class TObject;
+class TVfcStorageAbstractClient;
+class TVfhSoCaDevicePane;
+class TVpsDialogConfirmation;
+
+class TVfhSoReceiverWriteGuard {
+public:
+    static constexpr const char* SNotRead =
+        "Настройки приемника не вычитаны: запись заменит то, что хранит приемник, значениями этой конфигурации.";
+    static constexpr const char* SKeepAdvice =
+        "Чтобы сохранить настройки приемника, ответьте \"Нет\" и вычитайте их (\"Вычитать\").";
+    static constexpr const char* SQuestion = "Записать конфигурацию в приемник?";
+
+    explicit TVfhSoReceiverWriteGuard(TVfhSoCaDevicePane& pane);
+    ~TVfhSoReceiverWriteGuard();
+    TVfhSoReceiverWriteGuard(const TVfhSoReceiverWriteGuard&) = delete;
+    TVfhSoReceiverWriteGuard& operator=(const TVfhSoReceiverWriteGuard&) = delete;
+
+    // Whether the write may go now: the pane holds what the connected
+    // receiver holds, or the user has just agreed. Otherwise the question
+    // is asked, naming what the write does (the lines `consequences` gives),
+    // and false is returned; "Да" runs the pane's write again.
+    bool Allows(const std::function<std::string()>& consequences);
+    // A job on the receiver ended: a connection's end leaves what the next
+    // receiver holds unknown; a read or write that succeeded makes the
+    // configuration what this one holds.
+    void JobEnded(bool connection, bool readOrWrite, bool succeeded);
+    bool Known() const noexcept { return FKnown; }
+    // The question's text, while it is asked.
+    std::string Asked() const;
+
+    // An attribute the question shows; an address is the receivers' IPv4
+    // number, shown dotted.
+    struct TShown {
+        std::string_view Name;
+        bool Address = false;
+    };
+    // "• <caption>: <value>, <caption>: <value>" of the instance's
+    // attributes, as its cards show them (an empty value as "—").
+    static std::string ValuesLine(TVfcStorageAbstractClient& client, TObject* instance,
+                                  std::initializer_list<TShown> attributes);
+
+private:
+    void Answered(TVpsDialogConfirmation* dialog, std::uint8_t answer);
+
+    TVfhSoCaDevicePane& FPane;
+    bool FKnown = false;
+    bool FAgreed = false;
+    std::unique_ptr<TVpsDialogConfirmation> FQuestion;
+};
+
+} // namespace Vek

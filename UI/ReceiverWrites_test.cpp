@@ -1,0 +1,239 @@
+// What a receiver's write may replace, in the program's window, offscreen,
+// against simulated receivers on a pseudo-terminal: a pane that never read
+// its receiver says what the write would delete or set, and asks with "Нет"
+// the default; what the connection tells of the receiver is no change of
+// the technician's; a changed receiver's question on leaving does not write
+// on Enter. Setting VEK_SCREENSHOT_DIR saves pictures of the window.
+#include <QMessageBox>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "CaCarvex/Presentation/Pane.h"
+#include "CaDunmar/Presentation/Pane.h"
+#include "CaOstrel/Presentation/Pane.h"
+#include "CaVossic/Presentation/Pane.h"
+#include "Frameworks/PresentationRendering/Classes/TestModal.h"
+#include "Native/Carvex/Application/Carvex.h"
+#include "Native/Dunmar/Application/Dunmar.h"
+#include "Native/Ostrel/Application/Ostrel.h"
+#include "Presentation/So/ReceiverWrite.h"
+#include "UI/ReceiverWindowFixture_test.h"
+
+namespace Vek::Testing {
+namespace {
+
+using TAccount = TSimulatedCarvex::TAccount;
+using TBytes = TSimulatedCarvex::TBytes;
+
+// What a receiver on the bench holds: five accounts, its own address
+// 56.0.0.5 and events server port 30002, its bridge at protocol 0 with
+// option 1.
+struct TReceiverHeld {
+    std::vector<std::uint16_t> Accounts;
+    TBytes Settings;
+    TBytes Bridge;
+    std::uint16_t BridgeAccount;
+    bool operator==(const TReceiverHeld&) const = default;
+};
+
+class ReceiverWrites : public ReceiverWindow {
+protected:
+    void StartHeldLine(std::uint16_t type)
+    {
+        std::vector<TAccount> accounts;
+        for (std::uint8_t i = 1; i <= 5; ++i) {
+            accounts.push_back(TSimulatedCarvex::Account(std::uint16_t(0x0100 + i), {1, 2, 3, 4, 5, i}));
+            // A Carvex account needs a phone to be written back.
+            accounts.back().Phone1 = "+7900111220" + std::to_string(i);
+        }
+        StartLine(type, accounts);
+        Line->Receiver.SetReceiverSettings({4, 4, 56, 0, 0, 5, 26, 2, 0x32, 0x75});
+        Line->Receiver.SetBridgeSettings({1, 1, 0, 5, 1, 1});
+        Line->Receiver.SetBridgeAccount(0x0777);
+        Line->Receiver.SetupMode = true;
+    }
+    TReceiverHeld Held() const
+    {
+        return {Line->Receiver.AccountNumbers(), Line->Receiver.ReceiverSettings(), Line->Receiver.BridgeSettings(),
+                Line->Receiver.BridgeAccount()};
+    }
+    // "Записать" pressed; the question it asks, answered with the button
+    // (empty when none was asked before the pane was idle again).
+    QString Write(TVfhSoCaDevicePane& pane, QMessageBox::StandardButton button, bool* noIsDefault = nullptr,
+                  const char* screenshot = nullptr)
+    {
+        auto asked = std::make_shared<QString>();
+        AnswerModal<QMessageBox>(
+            [asked, button, noIsDefault, screenshot](QMessageBox* box) {
+                *asked = box->text();
+                if (noIsDefault) *noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+                const char* dir = std::getenv("VEK_SCREENSHOT_DIR");
+                if (screenshot && dir && *dir) box->grab().save(QString::fromUtf8(dir) + "/" + screenshot + ".png");
+                box->button(button)->click();
+            },
+            3000);
+        EXPECT_TRUE(WaitUntil([&] { return pane.WriteAction()->GetEnabled(); }, std::chrono::seconds(30)));
+        Press(pane.WriteAction());
+        // The question, or the write's end.
+        WaitUntil([&] { return !asked->isEmpty(); }, std::chrono::seconds(3));
+        EXPECT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(60)));
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        return *asked;
+    }
+    TVfhSoCaDevicePane& CreateOf(std::uint16_t type)
+    {
+        switch (type) {
+        case VfhCarvexTypeId: return Create<TVfhSoCaCarvexPane>(type);
+        case VfhVossicTypeId: return Create<TVfhSoCaVossicPane>(type);
+        case VfhOstrelTypeId: return Create<TVfhSoCaOstrelPane>(type);
+        default: return Create<TVfhSoCaDunmarPane>(type);
+        }
+    }
+    // The pane lets go of the line, which then goes.
+    void EndLine(TVfhSoCaDevicePane& pane)
+    {
+        if (Has(pane, TVfhSoCaDevicePane::StateConnected)) Disconnect(pane);
+        Source->Unplug(Line->Pty.SlavePath());
+        Line->Stop();
+        Line.reset();
+    }
+    void Disconnect(TVfhSoCaDevicePane& pane)
+    {
+        pane.ToggleConnection();
+        ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateConnected); }, std::chrono::seconds(30)));
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    }
+};
+
+// A new pane of every receiver family, connected and never read: "Записать"
+// would delete every account the receiver serves (Carvex, Vossic) or blank
+// its address and port (Dunmar), or change its bridge (Ostrel). It says
+// what it would do and asks with "Нет" the default; "Нет" sends nothing.
+// Read first, the write keeps what the receiver held and asks nothing.
+TEST_F(ReceiverWrites, ANewPaneNeverReadAsksBeforeItsWriteAndAReadKeepsWhatTheReceiverHolds)
+{
+    struct TCase {
+        std::uint16_t Type;
+        const char* Says;
+    } const cases[] = {
+        {VfhCarvexTypeId, "Все аккаунты, которые обслуживает приемник, будут удалены"},
+        {VfhVossicTypeId, "Все аккаунты, которые обслуживает приемник, будут удалены"},
+        {VfhOstrelTypeId, "Формат данных - с символом 0x0"},
+        {VfhDunmarTypeId, "IP адрес: 0.0.0.0"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Type);
+        StartHeldLine(c.Type);
+        const TReceiverHeld before = Held();
+        TVfhSoCaDevicePane& pane = CreateOf(c.Type);
+        ConnectSerial(pane, Line->PortNumber());
+
+        bool noIsDefault = false;
+        const std::string shot = "receiver-write-question-" + std::to_string(c.Type);
+        const QString asked = Write(pane, QMessageBox::No, &noIsDefault, shot.c_str());
+        ASSERT_FALSE(asked.isEmpty()) << "the write went without a word";
+        EXPECT_TRUE(asked.startsWith(TVfhSoReceiverWriteGuard::SNotRead)) << asked.toStdString();
+        EXPECT_TRUE(asked.contains(QString::fromUtf8(c.Says))) << asked.toStdString();
+        EXPECT_TRUE(asked.endsWith(TVfhSoReceiverWriteGuard::SQuestion)) << asked.toStdString();
+        EXPECT_TRUE(noIsDefault) << "Enter would replace the receiver's settings";
+        EXPECT_EQ(Held(), before) << "\"Нет\" sent something";
+        EXPECT_TRUE(Has(pane, TVfhSoCaDevicePane::StateConnected));
+
+        // Read, then written back unchanged: no question, and the receiver
+        // keeps its accounts, its address and port, its bridge.
+        RunJob(pane, pane.ReadAction(), [&] { return Has(pane, TVfhSoCaDevicePane::StateHeldByDevice); });
+        EXPECT_EQ(Write(pane, QMessageBox::No), QString()) << "asked over what was read";
+        EXPECT_EQ(Held().Accounts, before.Accounts);
+        const TBytes settings = Held().Settings;
+        const TBytes address{4, 4, 56, 0, 0, 5};
+        EXPECT_NE(std::search(settings.begin(), settings.end(), address.begin(), address.end()), settings.end())
+            << "the receiver's own address was lost";
+        EndLine(pane);
+    }
+}
+
+// "Да" to the question writes the configuration as it is: the user was told.
+TEST_F(ReceiverWrites, AgreeingToTheQuestionWritesTheConfiguration)
+{
+    StartHeldLine(VfhCarvexTypeId);
+    TVfhSoCaDevicePane& pane = CreateOf(VfhCarvexTypeId);
+    ConnectSerial(pane, Line->PortNumber());
+    const QString asked = Write(pane, QMessageBox::Yes);
+    EXPECT_FALSE(asked.isEmpty());
+    ASSERT_TRUE(WaitUntil([&] { return Line->Receiver.AccountNumbers().empty(); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(Has(pane, TVfhSoCaDevicePane::StateHeldByDevice));
+    // Written, the pane holds what the receiver holds: the next write asks nothing.
+    EXPECT_EQ(Write(pane, QMessageBox::No), QString());
+}
+
+// What the connection tells of the receiver (its serial, its firmware, the
+// states it clears as it ends) is no change of the technician's: connected
+// and disconnected twice, an untouched pane holds nothing unsaved, and
+// another "Новый" asks nothing.
+TEST_F(ReceiverWrites, ConnectingAndDisconnectingLeaveAnUntouchedPaneUnmodified)
+{
+    for (std::uint16_t type : {VfhDunmarTypeId, VfhCarvexTypeId}) {
+        SCOPED_TRACE(type);
+        StartHeldLine(type);
+        Line->Receiver.SetStateReport({15, 3, 0, 0, 0});
+        TVfhDelmaroMainForm& form = *Window->MainForm();
+        TVfhSoCaDevicePane& pane = CreateOf(type);
+        for (int round = 0; round < 2; ++round) {
+            ConnectSerial(pane, Line->PortNumber());
+            WaitUntil([] { return false; }, std::chrono::milliseconds(700));
+            Disconnect(pane);
+            EXPECT_FALSE(Has(pane, TVfhSoCaDevicePane::StateModified)) << "round " << round;
+        }
+        EXPECT_FALSE(form.Modified());
+
+        auto asked = std::make_shared<QString>();
+        AnswerModal<QMessageBox>(
+            [asked](QMessageBox* box) {
+                *asked = box->text();
+                box->button(QMessageBox::Cancel) ? box->button(QMessageBox::Cancel)->click()
+                                                 : box->button(QMessageBox::No)->click();
+            },
+            2000);
+        TVfhSoCaDevicePane* first = &pane;
+        CreateOf(type);
+        EXPECT_TRUE(WaitUntil([&] { return form.Pane() != first; }, std::chrono::seconds(5)));
+        EXPECT_EQ(*asked, QString());
+        EndLine(*form.Pane());
+    }
+}
+
+// A changed receiver left for another pane asks whether to write; Enter
+// (the default) keeps the pane and writes nothing.
+TEST_F(ReceiverWrites, TheQuestionOnLeavingAChangedReceiverDoesNotWriteOnEnter)
+{
+    StartHeldLine(VfhOstrelTypeId);
+    TVfhDelmaroMainForm& form = *Window->MainForm();
+    auto& pane = static_cast<TVfhSoCaOstrelPane&>(CreateOf(VfhOstrelTypeId));
+    ConnectSerial(pane, Line->PortNumber());
+    RunJob(pane, pane.ReadAction(), [&] { return Has(pane, TVfhSoCaDevicePane::StateHeldByDevice); });
+    auto* receiver = pane.Receiver();
+    VfcInTransaction(pane.Client(), [&] {
+        receiver->Ethernet->AccessPoint = "internet.apn";
+        pane.Client().UpdateInstance(receiver->Ethernet);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return form.Modified(); }));
+    const TReceiverHeld before = Held();
+
+    auto defaultIsYes = std::make_shared<int>(-1);
+    AnswerModal<QMessageBox>([defaultIsYes](QMessageBox* box) {
+        *defaultIsYes = box->defaultButton() == box->button(QMessageBox::Yes);
+        // Enter presses the default button.
+        box->defaultButton()->click();
+    });
+    TVfhSoCaDevicePane* first = &pane;
+    CreateOf(VfhOstrelTypeId);
+    ASSERT_TRUE(WaitUntil([&] { return *defaultIsYes != -1; }));
+    EXPECT_EQ(*defaultIsYes, 0);
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(form.Pane(), first);
+    EXPECT_EQ(Held(), before);
+}
+
+} // namespace
+} // namespace Vek::Testing
