@@ -319,7 +319,13 @@ private:
     void WriteUserCode(const TVfhElvostUser* user, std::uint32_t n, bool fixed) const
     {
         const TVfhImageField field = Users.Field(n, UserRecord::Code);
-        if (!user->Code.empty() && user->Code.find('*') == std::string::npos) {
+        // A code left empty is none on the panel, over any base: clearing the
+        // administrator's or the engineer's code takes that access away.
+        if (user->Code.empty()) {
+            W.Fill(field, VfhNoCodeByte);
+            return;
+        }
+        if (user->Code.find('*') == std::string::npos) {
             W.SetCode(field, user->Code);
             return;
         }
@@ -894,7 +900,8 @@ private:
             if (R.Get(Users.Field(n, UserRecord::InUse)) != 1 && !fixed) continue;
             auto* user = static_cast<TVfhElvostUser*>(pending.ExtractById(std::int32_t(n)));
             if (!user) user = TVfhElvostUser::Create(C, P, std::int32_t(n));
-            user->Code = "******";
+            // Codes are write-only: a read shows only whether the record holds one.
+            user->Code = VfhCodeShown(R.Bytes(Users.Field(n, UserRecord::Code)));
             if (!fixed) {
                 user->AllowArm = R.Test(Users.Field(n, UserRecord::AllowArm));
                 user->AllowDisarm = R.Test(Users.Field(n, UserRecord::AllowDisarm));

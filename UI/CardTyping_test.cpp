@@ -17,10 +17,12 @@
 #include <map>
 #include <string>
 
+#include "Frameworks/PresentationRendering/Qt/ApplicationHint.h"
 #include "Frameworks/PresentationRendering/Qt/DurationEditor.h"
 #include "Native/Conventional/Application/Descriptors.h"
 #include "Native/Conventional/Application/Devices.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
+#include "Native/Cordane/Application/Cordane.h"
 #include "Presentation/So/CaDevicePanes.h"
 #include "UI/OfferedTypes_test.h"
 #include "UI/PanelWindow_test.h"
@@ -128,6 +130,72 @@ TEST_F(CardTyping, AFullMaskedNumberIsReplacedByWhatIsTypedAfterAClickOrOnItsLin
     ASSERT_TRUE(cards->Editing());
     Key(Qt::Key_Return);
     EXPECT_EQ(Shown(cards, account), QStringLiteral("1357"));
+}
+
+// A Cordane user read with a code shows it hidden ("••••••"). Its editor
+// opens without a word of refusal, and the code cleared is taken, never put
+// back unsaid: an ordinary user, whom the panel keeps only with a code, is
+// then named by a message that says how his access is revoked (deleting the
+// user); the administrator may be left without one.
+TEST_F(CardTyping, ACodeReadHiddenIsClearedAndAnOrdinaryUserWithoutOneIsNamed)
+{
+    TVfhSoCaDevicePane& pane = NewPane(85);
+    ASSERT_FALSE(HasFatalFailure());
+    Settle();
+    TVfhCordaneUser* ordinary = nullptr;
+    InPresentation([&] {
+        VfcInTransaction(pane.Client(), [&] {
+            ordinary = TVfhCordaneUser::Create(&pane.Client(), pane.Device(), 1);
+            for (TObject* o : pane.Client().GetInstances(TVfhCordaneUser::StaticClassInfo())) {
+                // As a read of a panel holding every user's code leaves them.
+                static_cast<TVfhCordaneUser*>(o)->Code = "******";
+                pane.Client().UpdateInstance(o);
+            }
+        });
+    });
+    TVfhCordaneUser* admin = nullptr;
+    for (TObject* o : pane.Client().GetInstances(TVfhCordaneUser::StaticClassInfo()))
+        if (static_cast<TVfhCordaneUser*>(o)->Id == TVfhCordaneUser::Admin) admin = static_cast<TVfhCordaneUser*>(o);
+    ASSERT_NE(admin, nullptr);
+    const auto messages = [&](TObject* user) {
+        std::vector<std::string> texts;
+        for (const TVfcMetadataValidationMessage& m : pane.ValidationMessages())
+            if (m.Instance == user) texts.push_back(m.Text);
+        return texts;
+    };
+    const auto refused = [] {
+        TVprApplicationHint* hint = TVprApplicationHint::Current();
+        return hint && hint->ShowsRefusal() ? hint->Text().toStdString() : std::string();
+    };
+    for (TVfhCordaneUser* user : {ordinary, admin}) {
+        SCOPED_TRACE(user->Id);
+        InPresentation([&] { pane.FolderTree()->SelectKind(14); });
+        InPresentation([&] { pane.GetFormManager()->OpenFormFor(user); });
+        Settle();
+        TVprCardView* cards = nullptr;
+        TVprCardView::TValueAt code;
+        for (TVprCardView* view : Cards())
+            for (const auto& line : view->ValueLines())
+                if (CaptionOf(view, line) == QStringLiteral("PIN Код")) {
+                    cards = view;
+                    code = line;
+                }
+        ASSERT_NE(cards, nullptr);
+        EXPECT_EQ(Shown(cards, code), QStringLiteral("******"));
+        Click(cards, code);
+        ASSERT_TRUE(cards->Editing());
+        EXPECT_EQ(refused(), "") << "nothing was typed";
+        Key(Qt::Key_Backspace);
+        EXPECT_EQ(refused(), "");
+        Key(Qt::Key_Return);
+        Settle();
+        EXPECT_FALSE(cards->Editing());
+        EXPECT_EQ(user->Code, "") << "the code cleared is taken";
+        EXPECT_EQ(Shown(cards, code), QString());
+        EXPECT_EQ(messages(user), user == ordinary ? std::vector<std::string>{SVfhUserCodeMissing}
+                                                   : std::vector<std::string>{});
+        Screenshot(QStringLiteral("cleared-code-user-%1").arg(user->Id));
+    }
 }
 
 class SettingsCardTyping : public CardTyping, public ::testing::WithParamInterface<std::uint16_t> {

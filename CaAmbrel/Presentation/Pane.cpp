@@ -5,6 +5,7 @@
 #include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Conventional/Presentation/So/Forms.h"
 #include "Native/Conventional/Presentation/So/PanelLayouts.h"
+#include "Native/Conventional/Presentation/So/UserCodeTools.h"
 
 namespace Vek {
 
@@ -44,6 +45,7 @@ const TVfhSoCaPanelKinds kKinds{
     .HiddenKinds = kHidden,
     .FormFor = &VfhPanelFormFor<TVfhAmbrelTraits, TVfhAmbrelSoPages>,
     .FormById = &FormById,
+    .UserCodes = &VfhSoUserCodeRule<TVfhAmbrelUser>,
 };
 
 } // namespace

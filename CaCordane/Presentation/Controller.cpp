@@ -5,6 +5,7 @@
 #include "Native/Conventional/Presentation/So/Forms.h"
 #include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
+#include "Native/Conventional/Presentation/So/UserCodeTools.h"
 #include "Native/Cordane/Application/Cordane.h"
 #include "Native/Cordane/Presentation/So/Forms.h"
 #include "Native/Cordane/Presentation/So/Forms/Group.h"
@@ -67,6 +68,7 @@ const TVfhSoCaPanelKinds kKinds{
     .HiddenKinds = kHidden,
     .FormFor = &VfhPanelFormFor<TVfhCordaneTraits, TForms>,
     .FormById = &FormById,
+    .UserCodes = &VfhSoUserCodeRule<TVfhCordaneUser>,
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Native/Conventional/Presentation/So/Layouts.h"
+#include "Native/Conventional/Presentation/So/UserCodeTools.h"
 #include "Native/Cordane/Application/Cordane.h"
 #include "Native/Cordane/Presentation/So/Forms.h"
 #include "Native/Cordane/Presentation/So/Forms/Group.h"
@@ -60,7 +61,7 @@ void VfhCordaneDefineLayouts(TVfcStorageAbstractClient& client)
              {vfhCordaneViewUsers,
               &TVfhCordaneUser::StaticClassInfo(),
               "Пользователи и SMS информирование",
-              {{"$.[Id]", 10}, {"$.[Name]", 90}}},
+              VfhUserListColumns()},
              {vfhCordaneViewZones,
               &TVfhCordaneZone::StaticClassInfo(),
               "Зоны",

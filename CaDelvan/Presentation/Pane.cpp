@@ -4,6 +4,7 @@
 #include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Conventional/Presentation/So/Forms.h"
 #include "Native/Conventional/Presentation/So/Layouts.h"
+#include "Native/Conventional/Presentation/So/UserCodeTools.h"
 #include "Native/Delvan/Presentation/So/Forms.h"
 #include "Native/Delvan/Presentation/So/Forms/Group.h"
 #include "Native/Delvan/Presentation/So/Forms/Istrin.h"
@@ -63,6 +64,7 @@ const TVfhSoCaPanelKinds kKinds{
     .HiddenKinds = kHidden,
     .FormFor = &VfhPanelFormFor<TVfhDelvanTraits, TForms>,
     .FormById = &FormById,
+    .UserCodes = &VfhSoUserCodeRule<TVfhDelvanUser>,
 };
 
 } // namespace
@@ -112,7 +114,7 @@ void VfhDelvanDefineLayouts(TVfcStorageAbstractClient& client)
              {vfhDelvanViewUsers,
               VfhClassOf<TVfhDelvanUser>(),
               "Пользователи и SMS информирование",
-              {{"$.[Id]", 10}, {"$.[Name]", 90}}},
+              VfhUserListColumns()},
              {vfhDelvanViewZones,
               VfhClassOf<TVfhDelvanZone>(),
               "Зоны",

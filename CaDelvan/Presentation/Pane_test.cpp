@@ -232,7 +232,7 @@ TEST_F(DelvanPane, AUserAddedFromTheListIsTheFirstHolderAndWantsACode)
     std::vector<std::string> messages;
     for (const TVfcMetadataValidationMessage& m : Pane->ValidationMessages())
         if (m.Instance == user) messages.push_back(m.Text);
-    EXPECT_EQ(messages, std::vector<std::string>{"Значение поля не может быть пустым"});
+    EXPECT_EQ(messages, std::vector<std::string>{SVfhUserCodeMissing});
     const auto shown = Pane->ShownMessages();
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const auto& m) { return m.Instance == user; }));
 }

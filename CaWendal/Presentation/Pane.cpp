@@ -4,6 +4,7 @@
 #include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Conventional/Presentation/So/Forms.h"
 #include "Native/Conventional/Presentation/So/Layouts.h"
+#include "Native/Conventional/Presentation/So/UserCodeTools.h"
 #include "Native/Wendal/Presentation/So/Forms.h"
 #include "Native/Wendal/Presentation/So/Forms/Output.h"
 #include "Native/Wendal/Presentation/So/Forms/PhoneNumbers.h"
@@ -72,6 +73,7 @@ const TVfhSoCaPanelKinds kKinds{
     .HiddenKinds = kHidden,
     .FormFor = &FormFor,
     .FormById = &FormById,
+    .UserCodes = &VfhSoUserCodeRule<TVfhWendalUser>,
 };
 
 } // namespace
@@ -97,7 +99,7 @@ void VfhWendalDefineLayouts(TVfcStorageAbstractClient& client)
              {vfhWendalViewUsers,
               VfhClassOf<TVfhWendalUser>(),
               "Пользователи и SMS информирование",
-              {{"$.[Id]", 10}, {"$.[Name]", 90}}},
+              VfhUserListColumns()},
              // The zone type stands in column 3; column 2 stays empty.
              {vfhWendalViewZones,
               VfhClassOf<TVfhWendalZone>(),

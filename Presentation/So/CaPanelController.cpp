@@ -9,6 +9,7 @@
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Application/Devices.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
+#include "Native/Conventional/Presentation/So/UserCodeTools.h"
 
 namespace Vek {
 
@@ -49,6 +50,7 @@ TVfhSoCaPanelController::TVfhSoCaPanelController(TVpsApplication& application, s
     UnitList().Ordered = false;
     Forms().SetDevice(device);
     Forms().FController = this;
+    if (kinds.UserCodes) FUserCodeTools = new TVfhSoUserCodeTools(UnitList(), *kinds.UserCodes);
     FFolderTree->SelectKind(kinds.SettingsKind);
 }
 
@@ -87,6 +89,8 @@ void TVfhSoCaPanelController::UpdateDetailPane()
 {
     TVpsSoModeController::UpdateDetailPane();
     Forms().OpenFormById(FFolderTree->GetSelectedKind());
+    // The tree and the list have just changed what the list shows and selects.
+    if (FUserCodeTools) VfcInTransaction(UnitList().PresentationClient(), [&] { FUserCodeTools->Update(); });
 }
 
 void TVfhSoCaPanelController::SetupUnitList()

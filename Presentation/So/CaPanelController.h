@@ -15,7 +15,9 @@ namespace Vek {
 
 class TVfcMetadataAttribute;
 class TVfhNativeSoTreePane;
+class TVfhSoUserCodeTools;
 class TVpsSoUnitList;
+struct TVfhSoUserCodeRule;
 
 // The class of T, for the families' folder and form tables.
 template <class T>
@@ -50,6 +52,8 @@ struct TVfhSoCaPanelKinds {
     // The folder whose page shows a value of an object with no form of its
     // own (a part of the panel's settings); 0: none.
     std::uint8_t (*FolderShowing)(TObject* panel, TObject* instance, const TVfcMetadataAttribute* attribute) = nullptr;
+    // The users whose codes the user list's code tool clears; nil: no tool.
+    const TVfhSoUserCodeRule* UserCodes = nullptr;
 };
 
 class TVfhSoCaPanelController : public TVpsSoModeController {
@@ -94,6 +98,8 @@ public:
     TVfhNativeSoTreePane& FolderTree() const noexcept { return *FFolderTree; }
     TFormManager& Forms() const;
     const TVfhSoCaPanelKinds& Kinds() const noexcept { return FKinds; }
+    // The user list's code tool; nil when the kinds have none.
+    TVfhSoUserCodeTools* UserCodeTools() const noexcept { return FUserCodeTools; }
     // The folder of a kind (an empty one when the kind shows no list).
     TVfhSoCaPanelFolder FolderOf(std::uint8_t kind) const;
 
@@ -110,6 +116,7 @@ private:
     const TVfhSoCaPanelKinds& FKinds;
     TVfhNativeSoTreePane* FFolderTree;
     TTypeFilter* FTypeFilter = nullptr;  // owned by the base
+    TVfhSoUserCodeTools* FUserCodeTools = nullptr;  // owned by the unit list's tool bar
 };
 
 } // namespace Vek

@@ -168,6 +168,19 @@ std::string VfhCheckUserCode(const std::string& code, std::span<const std::strin
     return {};
 }
 
+std::string VfhCheckUserCode(const std::string& code, std::span<const std::string> otherCodes, bool mayHaveNoCode)
+{
+    if (code.empty() && !mayHaveNoCode) return SVfhUserCodeMissing;
+    return VfhCheckUserCode(code, otherCodes);
+}
+
+TVfcEditor* VfhUserCodeEditor()
+{
+    // A code read hidden ("******") is the value the editor opens with: the
+    // mask takes it whole, so that opening it refuses nothing.
+    return new TVfcEditorStringMasked("(\\d){1,6}|\\*{6}", 0, 1);
+}
+
 void VfhStore(TVfcStorageAbstractClient* client, TObject* instance)
 {
     if (client && client->ContainsInstance(instance)) client->UpdateInstance(instance);

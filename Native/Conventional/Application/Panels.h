@@ -103,10 +103,23 @@ inline constexpr const char* SVfhRemoteControlTypeUnknown = "Неизвестн�
 inline constexpr const char* SVfhGlobalGroup = "<Глобальный>";
 inline constexpr const char* SVfhUndefined = "<Не определено>";
 
+// An ordinary user the panel keeps only with a code holds none: read so from
+// a panel, or cleared here. Deleting the user is how its access is revoked.
+inline constexpr const char* SVfhUserCodeMissing =
+    "У пользователя нет PIN кода, а без кода панель его не хранит: введите код или удалите пользователя "
+    "(удаление отзывает его доступ)";
+
 // The code message of a user code against the codes of the other users of
 // its device (empty: accepted). Codes that are not numbers pass: a hidden
 // code read from a device is six '*'.
 std::string VfhCheckUserCode(const std::string& code, std::span<const std::string> otherCodes);
+// The same for a user who may or may not be without a code: an empty code
+// of one who may not is named as such, never as a bare empty field.
+std::string VfhCheckUserCode(const std::string& code, std::span<const std::string> otherCodes, bool mayHaveNoCode);
+// The editor of a user's code: up to six digits or the hidden code a read
+// shows, hidden, and an empty code taken (the code's validation says when
+// the user may not be without one).
+TVfcEditor* VfhUserCodeEditor();
 
 // Records a change of an instance the client already holds. A new instance
 // still owned by its maker is stored by that maker, never here.
@@ -1055,7 +1068,8 @@ public:
     // Users whose code may stay empty: every special user. Clearing a code
     // takes that access away, and a read shows a code the panel does not
     // hold (a new panel holds none for the administrator and the engineer)
-    // as empty. An ordinary user is deleted instead.
+    // as empty. An ordinary user is deleted instead: its empty code is
+    // taken and named by the code's validation, which keeps it from a write.
     bool MayHaveNoCode() const { return Id > F::OrdinaryUsers; }
 
     static void RegisterAttributes(TVfcMetadataClass* c);

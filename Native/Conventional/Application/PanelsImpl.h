@@ -1995,14 +1995,13 @@ void TVfhPanelUserT<F>::ValidateCode(TObject* client, TObject* instance, std::st
     for (auto* other : VfhSelect<typename F::User>(
              VfhMeta::Client(client), [&](typename F::User* u) { return u != user && u->Device == user->Device; }))
         others.push_back(other->Code);
-    text = VfhCheckUserCode(user->Code, others);
+    text = VfhCheckUserCode(user->Code, others, user->MayHaveNoCode());
 }
 
 template <class F>
-TVfcEditor* TVfhPanelUserT<F>::CodeEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
+TVfcEditor* TVfhPanelUserT<F>::CodeEditor(TObject*, TObject*, TObject*, const TVfcMetadataAttribute*)
 {
-    auto* user = static_cast<typename F::User*>(instance);
-    return new TVfcEditorStringMasked("(\\d){1,6}", user->MayHaveNoCode() ? 0 : 1, 1);
+    return VfhUserCodeEditor();
 }
 
 template <class F>

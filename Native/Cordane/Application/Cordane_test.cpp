@@ -425,13 +425,22 @@ TEST_P(CordaneModel, UserCodesKeepApartFromTheirDuressCodes)
         EXPECT_EQ(messages, c.Message[0] ? std::vector<std::string>{c.Message} : std::vector<std::string>{}) << c.Code;
     }
 
-    // An empty code: refused for an ordinary user, accepted for every
-    // special user (the administrator's too: clearing it revokes it).
+    // An empty code: taken by every user's editor, so that clearing the field
+    // never puts the old code back unsaid; named for an ordinary user, whom
+    // the panel keeps only with a code (deleting the user is how its access
+    // is revoked), accepted for every special user (the administrator's too:
+    // clearing it revokes it).
     M.Set(user, "Code", TVfcDataAccessorString::FromValue(""));
-    EXPECT_EQ(M.Messages(user), std::vector<std::string>{"Значение поля не может быть пустым"});
+    EXPECT_EQ(user->Code, "");
+    EXPECT_EQ(M.Messages(user), std::vector<std::string>{SVfhUserCodeMissing});
     EXPECT_EQ(M.Messages(User(62)), std::vector<std::string>{});
     M.Set(User(61), "Code", TVfcDataAccessorString::FromValue(""));
     EXPECT_EQ(M.Messages(User(61)), std::vector<std::string>{});
+    for (TObject* u : {static_cast<TObject*>(user), static_cast<TObject*>(User(61))}) {
+        std::string error;
+        M.Editor(u, "Code")->Validate(TVfcDataAccessorString::FromValue(std::string()), error);
+        EXPECT_EQ(error, "");
+    }
 
     // The administrator's and the engineer's rights cannot be edited.
     EXPECT_FALSE(M.Editor(User(61), "AllowArm"));

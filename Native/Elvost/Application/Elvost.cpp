@@ -437,11 +437,19 @@ TVfcEditor* TVfhElvostExpansion::IdEditor(TObject*, TObject* client, TObject* in
 // The panel keeps the last five bytes of a module's serial and gives them
 // back after "00" in capitals: the editor takes what comes back so. A module's
 // record always holds a serial, which an empty one would leave as it was:
-// a module is given one.
+// a module is given one. A record whose first kept byte is FF holds no
+// serial to the reader, so a serial "00:FF:…" would come back empty: neither
+// the editor nor the validation takes one.
 TVfcEditor* TVfhElvostExpansion::SerialEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
 {
     const bool module = MaxIdOf(static_cast<TVfhElvostExpansion*>(instance)->TypeId) > 0;
-    return new TVfcEditorStringMasked("00(:(\\d|[A-F]){2}){5}", module ? 1 : 0);
+    return new TVfcEditorStringMasked("00:([0-9A-E][0-9A-F]|F[0-9A-E])(:[0-9A-F]{2}){4}", module ? 1 : 0);
+}
+
+void TVfhElvostExpansion::ValidateSerial(TObject*, TObject* instance, std::string& text)
+{
+    const std::string& serial = static_cast<TVfhElvostExpansion*>(instance)->Serial;
+    text = serial.size() >= 5 && serial.compare(0, 5, "00:FF") == 0 ? SVfhElvostSerialUnkept : "";
 }
 
 void TVfhElvostExpansion::RegisterAttributes(TVfcMetadataClass* c)
@@ -450,6 +458,8 @@ void TVfhElvostExpansion::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::Device>(*c, "Device", "Ведущее устройство", {.Reference = vfcRefCascadeUp});
     VfcAttribute<&T::Id, &T::WriteId>(*c, "Id", "№", {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>()});
     VfhMeta::Editor(c, "Serial", TVfcAttributeEditorEvent::FromFunction<&T::SerialEditor>());
+    TVfcMetadataAttributeValidation::Create(*c->GetAttributeByName("Serial"), *c,
+                                            TVfcAttributeValidationEvent::FromFunction<&T::ValidateSerial>());
     // The panel's image keeps an account for the panel alone, none for a module.
     VfhMeta::FixedWhen<&VfhMeta::Always>(c, {"Account"});
 }

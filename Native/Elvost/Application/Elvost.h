@@ -16,6 +16,10 @@
 
 namespace Vek {
 
+// A module serial the panel would give back as none.
+inline constexpr const char* SVfhElvostSerialUnkept =
+    "Серийный номер, начинающийся с 00:FF, панель не хранит: при чтении модуль окажется без номера";
+
 class TVfhElvost;
 class TVfhElvostExpansion;
 class TVfhElvostGroup;
@@ -258,6 +262,7 @@ private:
     void WriteId(TObject* client, const TVfcDataContainer& value);
     static TVfcEditor* IdEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute* attribute);
     static TVfcEditor* SerialEditor(TObject*, TObject* client, TObject* instance, const TVfcMetadataAttribute*);
+    static void ValidateSerial(TObject* client, TObject* instance, std::string& text);
 };
 
 class TVfhElvostExpansionJorral : public TVfhElvostExpansion {
@@ -515,6 +520,8 @@ public:
     // valid).
     std::string CheckCode(TVfcStorageAbstractClient* client) const;
     bool IsFixed() const { return Id == TVfhElvostTraits::Admin || Id == TVfhElvostTraits::Engineer; }
+    // Users whose code may stay empty: the administrator and the engineer.
+    bool MayHaveNoCode() const { return IsFixed(); }
     static void RegisterAttributes(TVfcMetadataClass* c);
 
 private:

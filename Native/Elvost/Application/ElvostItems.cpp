@@ -421,7 +421,10 @@ std::string TVfhElvostUser::CheckCode(TVfcStorageAbstractClient* client) const
     for (auto* other : VfhSelect<TVfhElvostUser>(
              client, [&](TVfhElvostUser* u) { return u != this && u->Device == Device; }))
         others.push_back(other->Code);
-    return VfhCheckUserCode(Code, others);
+    // The administrator and the engineer may be without a code, as the other
+    // panels' special users: a read of a panel that holds none for them
+    // asks for nothing, and clearing one takes that access away.
+    return VfhCheckUserCode(Code, others, MayHaveNoCode());
 }
 
 void TVfhElvostUser::ValidateCode(TObject* client, TObject* instance, std::string& text)
@@ -453,7 +456,7 @@ TVfcEditor* TVfhElvostUser::ControlKindEditor(TObject*, TObject*, TObject* insta
 void TVfhElvostUser::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhElvostUser;
-    auto* code = VfcAttribute<&T::Code>(*c, "Code", "PIN Код", {.Editor = new TVfcEditorStringMasked("(\\d){1,6}", 1, 1)});
+    auto* code = VfcAttribute<&T::Code>(*c, "Code", "PIN Код", {.Editor = VfhUserCodeEditor()});
     TVfcMetadataAttributeValidation::Create(*code, *c, TVfcAttributeValidationEvent::FromFunction<&T::ValidateCode>());
     const auto right = TVfcAttributeEditorEvent::FromFunction<&T::RightEditor>();
     auto rightAttribute = [&](auto* attribute) { TVfcMetadataAttributeEditor::Create(*attribute, *c, right); };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "Frameworks/Core/Containers/Editors.h"
 #include "Native/Elvost/Application/ElvostFixture.h"
 
 namespace Vek {
@@ -219,7 +220,7 @@ TEST_F(ElvostModel, UsersGetTheirRightsAndCodesAreCheckedAgainstTheOthers)
         const char* Code;
         const char* Message;
     } codes[] = {{"12345", "Введите 6 символов"},
-                  {"", ""},
+                  {"", SVfhUserCodeMissing},
                   {"******", ""},
                   {"905162", SVfhUserCodeExists},
                   {"905163", SVfhUserCodeIsDuress},
@@ -327,18 +328,52 @@ TEST_F(ElvostModel, AModulesSerialIsNeverEmpty)
     EXPECT_EQ(M.Messages(NewFob(1, 131, std::string()), "Serial"), std::vector<std::string>{});
 }
 
-// A user needs a PIN: the panel gets no usable code from an empty one.
+// An ordinary user needs a PIN: the panel gets no usable code from an empty
+// one, and the message says what settles it. The administrator and the
+// engineer may be left without one, as the other panels' special users.
 TEST_F(ElvostModel, AUserWithoutAPinIsRefused)
 {
     TVfhElvostUser* user = M.InTransaction([&] { return TVfhElvostUser::Create(M.Client, Panel, 5); });
-    EXPECT_EQ(M.Messages(user, "Code"), std::vector<std::string>{"Значение поля не может быть пустым"});
+    EXPECT_EQ(M.Messages(user, "Code"), std::vector<std::string>{SVfhUserCodeMissing});
     M.Set(user, "Code", TVfcDataAccessorString::FromValue("123456"));
     EXPECT_EQ(M.Messages(user), std::vector<std::string>{});
     M.Set(user, "Code", TVfcDataAccessorString::FromValue(""));
-    EXPECT_EQ(M.Messages(user, "Code"), std::vector<std::string>{"Значение поля не может быть пустым"});
+    EXPECT_EQ(user->Code, "") << "the editor takes the empty code";
+    EXPECT_EQ(M.Messages(user, "Code"), std::vector<std::string>{SVfhUserCodeMissing});
     // A code read from the panel shows hidden and is valid.
     M.Set(user, "Code", TVfcDataAccessorString::FromValue("******"));
     EXPECT_EQ(M.Messages(user), std::vector<std::string>{});
+    for (std::int32_t id : {TVfhElvostTraits::Admin, TVfhElvostTraits::Engineer}) {
+        M.Set(User(id), "Code", TVfcDataAccessorString::FromValue(""));
+        EXPECT_EQ(User(id)->Code, "") << id;
+        EXPECT_EQ(M.Messages(User(id)), std::vector<std::string>{}) << id;
+    }
+}
+
+// The panel keeps five bytes of a module's serial, and a record whose first
+// one is FF holds none to the reader: a serial "00:FF:…" would come back
+// empty and the read configuration could not be written. The editor does not
+// take one and the validation names one a file brings.
+TEST_F(ElvostModel, AModuleSerialTheReaderWouldGiveBackEmptyIsRefused)
+{
+    auto* keypad = M.All<TVfhElvostExpansionJorral>().front();
+    auto editor = M.Editor(keypad, "Serial");
+    auto* masked = dynamic_cast<TVfcEditorStringMasked*>(editor.Get());
+    ASSERT_NE(masked, nullptr);
+    const struct {
+        const char* Serial;
+        bool Kept;
+    } cases[] = {
+        {"00:FF:01:02:03:04", false}, {"00:FF:FF:FF:FF:FF", false}, {"00:FE:01:02:03:04", true},
+        {"00:0F:FF:FF:FF:FF", true},  {"00:F0:00:00:00:00", true},  {"00:12:34:56:78:9A", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Serial);
+        EXPECT_EQ(masked->MatchesMask(c.Serial), c.Kept);
+        M.Set(keypad, "Serial", TVfcDataAccessorString::FromValue(c.Serial));
+        EXPECT_EQ(M.Messages(keypad, "Serial"),
+                  c.Kept ? std::vector<std::string>{} : std::vector<std::string>{SVfhElvostSerialUnkept});
+    }
 }
 
 // A button's output action picks the panel's first output and a change clears it.

@@ -382,13 +382,12 @@ void TVfhWendalUser::ValidateCode(TObject* client, TObject* instance, std::strin
     for (auto* other : VfhSelect<TVfhWendalUser>(
              VfhMeta::Client(client), [&](TVfhWendalUser* u) { return u != user && u->Device == user->Device; }))
         others.push_back(other->Code);
-    text = VfhCheckUserCode(user->Code, others);
+    text = VfhCheckUserCode(user->Code, others, user->MayHaveNoCode());
 }
 
-TVfcEditor* TVfhWendalUser::CodeEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
+TVfcEditor* TVfhWendalUser::CodeEditor(TObject*, TObject*, TObject*, const TVfcMetadataAttribute*)
 {
-    auto* user = static_cast<TVfhWendalUser*>(instance);
-    return new TVfcEditorStringMasked("(\\d){1,6}", user->MayHaveNoCode() ? 0 : 1, 1);
+    return VfhUserCodeEditor();
 }
 
 TVfcEditor* TVfhWendalUser::IdEditor(TObject*, TObject* client, TObject* instance,

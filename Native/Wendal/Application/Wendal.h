@@ -237,9 +237,11 @@ public:
     void InitializeDefaults(TVfcStorageAbstractClient* client) override;
     // A name that was the old number's default caption follows the number.
     void SetId(std::int32_t number, TVfcStorageAbstractClient* client) override;
-    // Users whose code may stay empty: every special user (as the other
-    // panels' special users).
-    bool MayHaveNoCode() const { return Id >= Admin; }
+    // Users whose code may stay empty: the four special users (as the other
+    // panels' special users). User 21 is on the panel by its code alone, as
+    // an ordinary user: without one a write leaves it off the panel and a
+    // read does not bring it back.
+    bool MayHaveNoCode() const { return Id >= Admin && Id <= Remote; }
     static void RegisterAttributes(TVfcMetadataClass* c);
 
 private:

@@ -189,21 +189,27 @@ TEST_P(WendalModel, TheReactionTypeSetsTheListsItDoesNotUse)
     EXPECT_EQ(M.Editor(second, "ReactionZonesType").Get(), nullptr);
 }
 
-// Every special user may be left without a code (clearing it takes the
+// The four special users may be left without a code (clearing it takes the
 // access away; a new panel holds none for the administrator and the
-// engineer), an ordinary user may not.
+// engineer). An ordinary user and user 21 may not: the panel holds them by a
+// code alone, so one written without would be missing from the next read.
+// The editor takes the empty code, and the validation names what settles it.
 TEST_P(WendalModel, OnlySpecialUsersMayKeepNoCode)
 {
-    M.InTransaction([&] { TVfhWendalUser::Create(M.Client, 5, {}, Panel); });
-    for (std::int32_t id : {5, 17, 18, 19, 20}) {
+    M.InTransaction([&] {
+        TVfhWendalUser::Create(M.Client, 5, {}, Panel);
+        TVfhWendalUser::Create(M.Client, TVfhWendalUser::Last, {}, Panel);
+    });
+    for (std::int32_t id : {5, 17, 18, 19, 20, 21}) {
         SCOPED_TRACE(id);
-        M.InTransaction([&] {
-            User(id)->Code.clear();
-            M.Client->UpdateInstance(User(id));
-        });
+        M.Set(User(id), "Code", TVfcDataAccessorString::FromValue(std::string()));
+        EXPECT_EQ(User(id)->Code, "") << "the editor takes the empty code";
+        const bool mayBeEmpty = id >= 17 && id <= 20;
+        EXPECT_EQ(M.Messages(User(id), "Code"),
+                  mayBeEmpty ? std::vector<std::string>{} : std::vector<std::string>{SVfhUserCodeMissing});
         std::string error;
         M.Editor(User(id), "Code")->Validate(TVfcDataAccessorString::FromValue(std::string()), error);
-        EXPECT_EQ(error.empty(), id >= 17) << error;
+        EXPECT_EQ(error, "");
     }
     // A user 17 given a code before its defaults keeps it.
     auto* other = M.InTransaction([&] {

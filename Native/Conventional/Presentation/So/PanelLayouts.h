@@ -8,6 +8,7 @@
 
 #include "Native/Conventional/Application/Panels.h"
 #include "Native/Conventional/Presentation/So/Layouts.h"
+#include "Native/Conventional/Presentation/So/UserCodeTools.h"
 
 namespace Vek {
 
@@ -204,7 +205,7 @@ void VfhPanelStoreUnitListViews(TVfcStorageAbstractClient& client, std::int32_t 
          {first + 2, &F::Output::StaticClassInfo(), "Выходы",
           {{"$.[Id]", 8}, {"$.[Name]", 23}, {"$.[ReactionType]", 23}, {"$.[Description]", 23},
            {"$.[Device]", 23, "Модуль"}}},
-         {first + 5, &F::User::StaticClassInfo(), "Пользователи и SMS информирование", {{"$.[Id]", 10}, {"$.[Name]", 90}}},
+         {first + 5, &F::User::StaticClassInfo(), "Пользователи и SMS информирование", VfhUserListColumns()},
          {first + 6, &F::Zone::StaticClassInfo(), "Зоны",
           {{"$.[Id]", 10}, {"$.[Name]", 30}, {"$.[Group].[Id]", 10, "Раздел"}, {"$.[ZoneType]", 30},
            {"$.[Device]", 20, "Модуль"}}}});
