@@ -44,6 +44,8 @@ const TVfhSoCaPanelKinds kKinds{
     .HiddenKinds = kHidden,
     .FormFor = &VfhPanelFormFor<TVfhAmbrelTraits, TVfhAmbrelSoPages>,
     .FormById = &FormById,
+    .LacksModule = &VfhPanelLacksModule<TVfhAmbrelTraits>,
+    .PutBackModule = &VfhPanelPutBackModule<TVfhAmbrelTraits>,
 };
 
 } // namespace

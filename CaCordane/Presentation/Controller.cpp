@@ -67,6 +67,8 @@ const TVfhSoCaPanelKinds kKinds{
     .HiddenKinds = kHidden,
     .FormFor = &VfhPanelFormFor<TVfhCordaneTraits, TForms>,
     .FormById = &FormById,
+    .LacksModule = &VfhPanelLacksModule<TVfhCordaneTraits>,
+    .PutBackModule = &VfhPanelPutBackModule<TVfhCordaneTraits>,
 };
 
 } // namespace

@@ -63,6 +63,8 @@ const TVfhSoCaPanelKinds kKinds{
     .HiddenKinds = kHidden,
     .FormFor = &VfhPanelFormFor<TVfhDelvanTraits, TForms>,
     .FormById = &FormById,
+    .LacksModule = &VfhPanelLacksModule<TVfhDelvanTraits>,
+    .PutBackModule = &VfhPanelPutBackModule<TVfhDelvanTraits>,
 };
 
 } // namespace
