@@ -10,6 +10,7 @@
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Rtl/LogSink.h"
 #include "Frameworks/Core/Rtl/Synchronization.h"
+#include "Frameworks/Hardware/Conventional/Management/Connections/Address.h"
 #include "Frameworks/Hardware/Conventional/Management/Connections/RS232.h"
 #include "Frameworks/Hardware/Conventional/Management/Connections/UDP.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
@@ -467,10 +468,7 @@ void TVfhCaDeviceIOControllerJobConnection::OpenUdp(TVfhMcProtocolTransport* tra
             VFC_ASSERT(!FController->FConnectionJob);
             auto* port = McNew<TVfhMcPortUDP>(GetManager(), localPort);
             FPort = port;
-            FController->FPortName = std::to_string(remoteAddress >> 24) + "." +
-                                     std::to_string((remoteAddress >> 16) & 0xFF) + "." +
-                                     std::to_string((remoteAddress >> 8) & 0xFF) + "." +
-                                     std::to_string(remoteAddress & 0xFF) + ":" + std::to_string(remotePort);
+            FController->FPortName = VfhIPv4Text(remoteAddress) + ":" + std::to_string(remotePort);
             FController->FPortError = 0;
             FMaster = CreateDeviceMaster();
             return new TVfhMcConnectionUDP(port, FMaster, owned, FProtocol, 0, remoteAddress, remotePort);

@@ -269,7 +269,7 @@ public:
         job->OpenSerial(transport, portNumber, baudRate);
         return job;
     }
-    // Address in host byte order.
+    // The address as the address editor keeps it (Connections/Address.h).
     template <class T = TVfhCaDeviceIOControllerJobConnection>
     static T* CreateUdp(TVfhCaDeviceIOController* controller, TVfhMcProtocolTransport* transport,
                         TVfhGildoranMcProtocol* protocol, uint32_t remoteAddress, uint16_t localPort,

@@ -11,6 +11,7 @@
 
 #include "Application/IOController.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Firmware.h"
+#include "Frameworks/Hardware/Conventional/Management/Connections/Address.h"
 #include "Frameworks/Hardware/Conventional/Management/Connections/RS232.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Transport/T54.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Transport/TE1.h"
@@ -236,7 +237,7 @@ TEST_F(DeviceIO, AConnectionOverUdpReachesThePanelAtItsAddress)
     const auto& descriptor = *Device->Descriptor;
     auto* connection = TVfhCaDeviceIOControllerJobConnection::CreateUdp(
         Controller.get(), TVfhCaDeviceIOManager::Instance()->CreateTransport(descriptor, vfhTransportUdp),
-        new TVfhHarvelMcProtocol, 0x7F000001, 0, peer.Port());
+        new TVfhHarvelMcProtocol, VfhIPv4Address(127, 0, 0, 1), 0, peer.Port());
     ASSERT_TRUE(Pump.PumpUntil([&] { return HasNote(connection, vfhNotifyConnected); }));
     const auto notes = RunJob(TVfhCaDeviceIOControllerJobGetSettings::Create(Controller.get()));
     ASSERT_EQ(Kinds(notes), (std::vector<uint8_t>{vfhNotifyImage, vfhNotifyFinished}));

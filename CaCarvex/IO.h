@@ -135,7 +135,7 @@ class TVfhCaCarvexIOJobConnection : public TVfhCaDeviceIOControllerJobConnection
     VEK_CLASS_IN(TVfhCaCarvexIOJobConnection, TVfhCaDeviceIOControllerJobConnection, "Vek.Hardware.CaCarvex.IO")
 public:
     static TVfhCaCarvexIOJobConnection* CreateSerial(TVfhCaDeviceIOController* controller, std::uint32_t portNumber);
-    // Address in host byte order.
+    // The address as the address editor keeps it (Connections/Address.h).
     static TVfhCaCarvexIOJobConnection* CreateUdp(TVfhCaDeviceIOController* controller, std::uint16_t remotePort,
                                                  std::uint16_t localPort, std::uint32_t remoteAddress);
 

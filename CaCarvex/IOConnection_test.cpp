@@ -3,6 +3,7 @@
 #include <set>
 
 #include "CaCarvex/CarvexJobsFixture_test.h"
+#include "Frameworks/Hardware/Conventional/Management/Connections/Address.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Firmware.h"
 #include "Native/Conventional/Application/Events.h"
 #include "Testing/FirmwareFile.h"
@@ -36,7 +37,8 @@ TEST_F(CarvexConnection, AReceiverOfAnotherTypeEndsTheConnection)
         Line->Start();
         if (udp) Line->StartUdp();
         auto* connection = Job([&] {
-            return udp ? TVfhCaCarvexIOJobConnection::CreateUdp(Controller.get(), Line->UdpPort(), 0, 0x7F000001)
+            return udp ? TVfhCaCarvexIOJobConnection::CreateUdp(Controller.get(), Line->UdpPort(), 0,
+                                                                VfhIPv4Address(127, 0, 0, 1))
                        : TVfhCaCarvexIOJobConnection::CreateSerial(Controller.get(), Line->PortNumber());
         });
         EXPECT_EQ(End(connection), vfhTaskFailed);
@@ -80,7 +82,9 @@ TEST(CarvexVossic, TheVossicReceiverSharesTheJobs)
 TEST_F(CarvexConnection, OverUdpTheReceiverIsReachedAtItsAddress)
 {
     Line->StartUdp();
-    auto* connection = Job([&] { return TVfhCaCarvexIOJobConnection::CreateUdp(Controller.get(), Line->UdpPort(), 0, 0x7F000001); });
+    auto* connection = Job([&] {
+        return TVfhCaCarvexIOJobConnection::CreateUdp(Controller.get(), Line->UdpPort(), 0, VfhIPv4Address(127, 0, 0, 1));
+    });
     ASSERT_TRUE(Pump.PumpUntil([&] { return Note(connection, vfhNotifyConnected) != nullptr; }));
     Line->Receiver.SetBridgeAccount(0x0321);
     ASSERT_EQ(End(Job([&] { return TVfhCaCarvexIOJobGetSettings::Create(Controller.get()); })), vfhTaskSucceeded);

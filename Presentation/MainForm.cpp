@@ -157,9 +157,11 @@ TVfhSoCaDevicePane* TVfhDelmaroMainForm::Pane() const
     return static_cast<TVfhSoCaDevicePane*>(FSplitter->SecondControl());
 }
 
-std::string TVfhDelmaroMainForm::TitleText(const std::string& caption, const TVfcModuleVersionInfo& version)
+std::string TVfhDelmaroMainForm::TitleText(const std::string& caption, const TVfcModuleVersionInfo& version,
+                                           bool modified)
 {
     std::string text = caption.empty() ? std::string("Конфигуратор оборудования") : "Конфигуратор " + caption;
+    if (modified && !caption.empty()) text += "*";
     if (version.HasVersion) {
         if (version.FileFlags & 0x08)
             text += " (Сборка для внутреннего использования " + std::to_string(version.ProductVersion.Build) + ")";
@@ -415,6 +417,7 @@ void TVfhDelmaroMainForm::PaneChanged(TVfhSoCaDevicePane* pane, std::uint8_t kin
     case TVfhSoCaDevicePane::vfhPaneChangedState:
         WriteEnded(pane);
         FModified = (pane->StateFlags() & TVfhSoCaDevicePane::StateModified) != 0;
+        SetTitle(pane->GetCaption());
         SetStatusText(pane->StatusText());
         UpdateReplaceActions();
         // A job that ended without a last progress report leaves no bar behind.
@@ -429,7 +432,7 @@ void TVfhDelmaroMainForm::PaneChanged(TVfhSoCaDevicePane* pane, std::uint8_t kin
 
 void TVfhDelmaroMainForm::SetTitle(const std::string& caption)
 {
-    const std::string text = TitleText(caption, TVfcModuleInfo::Instance().VersionInfo());
+    const std::string text = TitleText(caption, TVfcModuleInfo::Instance().VersionInfo(), FModified);
     if (Form()->Caption == text) return;
     TVfcStorageAbstractClient& client = PresentationClient();
     VfcInTransaction(client, [&] {

@@ -64,8 +64,10 @@ public:
                         TVfhCaDeviceIOSerialPortsScanner* scanner = nullptr);
     ~TVfhDelmaroMainForm() override;
 
-    // The window title for the pane caption (empty: none) and the program's version.
-    static std::string TitleText(const std::string& caption, const TVfcModuleVersionInfo& version);
+    // The window title for the pane caption (empty: none) and the program's
+    // version; a configuration with unsaved changes is marked "*".
+    static std::string TitleText(const std::string& caption, const TVfcModuleVersionInfo& version,
+                                 bool modified = false);
     // Files larger than this are no configuration of any kind: they are
     // refused unread.
     static const std::uint32_t MaxOpenFileSize;

@@ -143,15 +143,21 @@ TEST(MainFormTitle, NamesTheProgramTheConfigurationAndTheVersion)
     struct TCase {
         std::string Caption;
         const TVfcModuleVersionInfo* Version;
+        bool Modified;
         std::string Expected;
     };
     const TCase cases[] = {
-        {"", &release, "Конфигуратор оборудования 3.130 (Build 5870)"},
-        {"Cordane - c.dlc", &release, "Конфигуратор Cordane - c.dlc 3.130 (Build 5870)"},
-        {"", &privateBuild, "Конфигуратор оборудования (Сборка для внутреннего использования 5870)"},
-        {"", &none, "Конфигуратор оборудования"},
+        {"", &release, false, "Конфигуратор оборудования 3.130 (Build 5870)"},
+        {"Cordane - c.dlc", &release, false, "Конфигуратор Cordane - c.dlc 3.130 (Build 5870)"},
+        {"", &privateBuild, false, "Конфигуратор оборудования (Сборка для внутреннего использования 5870)"},
+        {"", &none, false, "Конфигуратор оборудования"},
+        // Unsaved changes mark the configuration's name; no configuration, no mark.
+        {"Cordane - c.dlc", &release, true, "Конфигуратор Cordane - c.dlc* 3.130 (Build 5870)"},
+        {"Cordane", &none, true, "Конфигуратор Cordane*"},
+        {"", &none, true, "Конфигуратор оборудования"},
     };
-    for (const TCase& c : cases) EXPECT_EQ(TVfhDelmaroMainForm::TitleText(c.Caption, *c.Version), c.Expected);
+    for (const TCase& c : cases)
+        EXPECT_EQ(TVfhDelmaroMainForm::TitleText(c.Caption, *c.Version, c.Modified), c.Expected);
 }
 
 TEST_F(MainForm, TheNewGroupListsTheRegistrationsByKindWithSeparators)
@@ -254,6 +260,8 @@ TEST_F(MainForm, ACreatedPaneReplacesTheOpenOneAndIsNotModified)
     value.Number = vfhTaskSucceeded;
     first->ControllerEvent(nullptr, vfhNotifyFinished, value);
     EXPECT_TRUE(form.Modified());
+    EXPECT_EQ(form.Form()->Caption,
+              TVfhDelmaroMainForm::TitleText(first->GetCaption(), TVfcModuleInfo::Instance().VersionInfo(), true));
     EXPECT_EQ(form.ProgressItem(), nullptr) << "no job, no progress";
     ASSERT_NE(form.StatusTextItem(), nullptr);
     EXPECT_EQ(form.StatusTextItem()->Value.ToText(vfcTextDisplay), "Команда выполнена");
@@ -319,12 +327,17 @@ TEST_F(MainFormReplace, AModifiedConfigurationIsReplacedOnlyWhenTheUserSaysSo)
     EXPECT_FALSE(form.Modified());
     EXPECT_EQ(Models<TVfpDialogSaveExecute>().size(), 1u) << "the configuration went to be saved";
 
-    // Not saving replaces it.
+    // Not saving replaces it; the title's mark of unsaved changes comes
+    // with the change and goes with the configuration.
+    const auto& version = TVfcModuleInfo::Instance().VersionInfo();
+    EXPECT_EQ(form.Form()->Caption, TVfhDelmaroMainForm::TitleText("Cordane", version));
     pane = ModifiedPane(form, 6);
+    EXPECT_EQ(form.Form()->Caption, TVfhDelmaroMainForm::TitleText(pane->GetCaption(), version, true));
     Press(ActionOf(TTestDevicePane::Type));
     Answer(form.ReplaceQuestion()->Model(), vfpResultNo);
     ASSERT_TRUE(Pump.PumpUntil([&] { return form.Pane() != pane; }));
     EXPECT_FALSE(form.Modified());
+    EXPECT_EQ(form.Form()->Caption, TVfhDelmaroMainForm::TitleText("Cordane", version));
 }
 
 TEST_F(MainFormReplace, AFileOpenedOverAModifiedConfigurationWaitsForTheAnswer)

@@ -38,10 +38,12 @@ bool WaitReadable(int fd, std::chrono::milliseconds timeout)
 
 } // namespace
 
-TLoopbackUdpPeer::TLoopbackUdpPeer()
+TLoopbackUdpPeer::TLoopbackUdpPeer(const char* address)
 {
-    FSocket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_in a = Loopback(0);
+    if (::inet_pton(AF_INET, address, &a.sin_addr) != 1 || (ntohl(a.sin_addr.s_addr) >> 24) != 127)
+        throw std::runtime_error("UDP peer: no loopback address");
+    FSocket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (FSocket < 0 || ::bind(FSocket, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
         throw std::runtime_error("UDP peer cannot bind");
     FPort = LocalPortOf(FSocket);

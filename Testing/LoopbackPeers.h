@@ -8,15 +8,16 @@
 
 namespace Vek::Testing {
 
-// Peers of the program on 127.0.0.1 only: a UDP socket and a TCP client.
-// Every wait is bounded by a time-out.
+// Peers of the program on the loopback network only: a UDP socket (on
+// 127.0.0.1 or another loopback address) and a TCP client. Every wait is
+// bounded by a time-out.
 
 using TPeerBytes = std::vector<uint8_t>;
 
 class TLoopbackUdpPeer {
 public:
-    // Binds 127.0.0.1 on a free port.
-    TLoopbackUdpPeer();
+    // Binds the loopback address ("127.x.y.z") on a free port.
+    explicit TLoopbackUdpPeer(const char* address = "127.0.0.1");
     ~TLoopbackUdpPeer();
     TLoopbackUdpPeer(const TLoopbackUdpPeer&) = delete;
     TLoopbackUdpPeer& operator=(const TLoopbackUdpPeer&) = delete;

@@ -497,9 +497,9 @@ void TSimulatedCarvexLine::Start()
     });
 }
 
-void TSimulatedCarvexLine::StartUdp()
+void TSimulatedCarvexLine::StartUdp(const char* address)
 {
-    FUdp = std::make_unique<TLoopbackUdpPeer>();
+    FUdp = std::make_unique<TLoopbackUdpPeer>(address);
     FUdp->StartResponder([this](const TPeerBytes& datagram) { return Device.Handle(datagram); });
 }
 

@@ -165,8 +165,8 @@ public:
     std::atomic<double> BytesPerSecond{0};
 
     void Start();
-    // Answers on 127.0.0.1 as well; the port is UdpPort.
-    void StartUdp();
+    // Answers on a loopback address as well; the port is UdpPort.
+    void StartUdp(const char* address = "127.0.0.1");
     void Stop();
     uint32_t PortNumber() const;
     // Bytes that crossed the serial line both ways.

@@ -139,7 +139,8 @@ TEST_F(BusyPaneWindow, AWriteLocksEditingAndTheConnectToggleBreaksItOff)
     // A slow line: the write takes seconds.
     Line->BytesPerSecond = 4000;
     Press(*pane.WriteAction());
-    ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateBusy) && Line->Panel.MemoryWrites() > 0; },
+    // A second chunk came: the first one's answer is the program's.
+    ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateBusy) && Line->Panel.MemoryWrites() > 1; },
                           std::chrono::seconds(30)));
     EXPECT_EQ(StatusBar(), "Запись настроек в устройство...");
     EXPECT_EQ(WorkingAreaInputs(pane).second, 0) << "editing is open while the write runs";
@@ -149,8 +150,14 @@ TEST_F(BusyPaneWindow, AWriteLocksEditingAndTheConnectToggleBreaksItOff)
     auto said = Answer(QMessageBox::Ok);
     Press(*pane.ConnectAction());
     ASSERT_TRUE(WaitUntil([&] { return !said->isEmpty(); }, std::chrono::seconds(20))) << StatusBar();
-    EXPECT_EQ(*said, QString("Запись настроек прервана.\nВ устройстве может остаться частично записанная "
-                             "конфигурация: запишите настройки еще раз."));
+    // How far the panel got, in the words a cut line's failure uses.
+    const QRegularExpressionMatch share =
+        QRegularExpression("^Запись настроек прервана\\.\nЗапись прервана на (\\d+) %\\. В устройстве может "
+                           "остаться частично записанная конфигурация: запишите настройки еще раз\\.$")
+            .match(*said);
+    ASSERT_TRUE(share.hasMatch()) << said->toStdString();
+    EXPECT_GT(share.captured(1).toInt(), 0);
+    EXPECT_LT(share.captured(1).toInt(), 100);
     ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateConnected); }, std::chrono::seconds(20)));
     EXPECT_FALSE(Has(pane, TVfhSoCaDevicePane::StateBusy));
     EXPECT_EQ(StatusBar(), "Запись настроек прервана");

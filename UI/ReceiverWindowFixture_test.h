@@ -6,10 +6,14 @@
 // (look at them under Xvfb).
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -165,22 +169,44 @@ protected:
             client.UpdateInstance(channels);
         });
     }
-    // Connects over UDP loopback to the port, as the user types it.
-    void ConnectUdp(TVfhSoCaDevicePane& pane, std::uint16_t port)
+    // The ribbon's editor beside the caption ("IP адрес"), nil when none is on view.
+    template <class W>
+    W* RibbonField(const QString& caption)
+    {
+        for (auto* label : Window->findChildren<QLabel*>()) {
+            if (label->text() != caption || !label->isVisible() || !label->parentWidget()) continue;
+            for (auto* editor : label->parentWidget()->findChildren<W*>())
+                if (editor->isVisible()) return editor;
+        }
+        return nullptr;
+    }
+    // Types the text into the ribbon's field as the user does, over what it shows.
+    void TypeIntoRibbon(const QString& caption, const QString& text)
+    {
+        QWidget* field = RibbonField<QLineEdit>(caption);
+        if (!field) field = RibbonField<QAbstractSpinBox>(caption);
+        ASSERT_NE(field, nullptr) << caption.toStdString();
+        QApplication::setActiveWindow(Window.get());
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Tab);
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    }
+    // Connects over UDP to the address and port, typed into the ribbon.
+    void ConnectUdp(TVfhSoCaDevicePane& pane, std::uint16_t port, const char* address = "127.0.0.1")
     {
         TVfhSoActionDeviceConnect& connect = *pane.ConnectAction();
         SelectChannel(pane, 2);
         // The channel's change brings the remembered address back; the user types over it.
-        InPresentation([&] {
-            TVfcStorageAbstractClient& client = *Window->Client();
-            connect.IpAddressControl()->SetValue(TVfcDataAccessorOrdinal32S::FromValue(std::int32_t(0x7F000001)));
-            connect.IpPortControl()->SetValue(TVfcDataAccessorOrdinal32S::FromValue(std::int32_t(port)));
-            client.UpdateInstance(connect.IpAddressControl());
-            client.UpdateInstance(connect.IpPortControl());
-        });
+        TypeIntoRibbon(QStringLiteral("IP адрес"), QString::fromLatin1(address));
+        TypeIntoRibbon(QStringLiteral("IP порт"), QString::number(port));
+        ASSERT_TRUE(WaitUntil([&] { return connect.GetIpPort() == port; })) << connect.GetIpPort();
         ASSERT_EQ(connect.GetChannel(), 2);
         pane.ToggleConnection();
-        ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateConnected); }, std::chrono::seconds(30)));
+        ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateConnected); }, std::chrono::seconds(30)))
+            << "not connected to " << address << ":" << port;
     }
     void ConnectSerial(TVfhSoCaDevicePane& pane, std::uint32_t port)
     {

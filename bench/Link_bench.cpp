@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "Frameworks/Hardware/Conventional/Management/Connections/Address.h"
 #include "Frameworks/Hardware/Conventional/Management/Connections/RS232.h"
 #include "Frameworks/Hardware/Conventional/Management/Connections/UDP.h"
 
@@ -112,7 +113,7 @@ class TUdpLink : public TVfhMcConnectionUDP {
     VEK_CLASS(TUdpLink, TVfhMcConnectionUDP)
 public:
     TUdpLink(TVfhMcPortUDP* p, TVfhMcDevice* d, uint16_t peerPort)
-        : TVfhMcConnectionUDP(p, d, new TBenchTransport, new TBenchCommand, 0, 0x7F000001, peerPort) {}
+        : TVfhMcConnectionUDP(p, d, new TBenchTransport, new TBenchCommand, 0, VfhIPv4Address(127, 0, 0, 1), peerPort) {}
 };
 
 // Runs jobs of 100 exchanges on `connection` for as long as the benchmark asks.

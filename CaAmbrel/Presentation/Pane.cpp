@@ -46,6 +46,8 @@ const TVfhSoCaPanelKinds kKinds{
     .FormFor = &VfhPanelFormFor<TVfhAmbrelTraits, TVfhAmbrelSoPages>,
     .FormById = &FormById,
     .UserCodes = &VfhSoUserCodeRule<TVfhAmbrelUser>,
+    .LacksModule = &VfhPanelLacksModule<TVfhAmbrelTraits>,
+    .PutBackModule = &VfhPanelPutBackModule<TVfhAmbrelTraits>,
 };
 
 } // namespace

@@ -69,6 +69,8 @@ const TVfhSoCaPanelKinds kKinds{
     .FormFor = &VfhPanelFormFor<TVfhCordaneTraits, TForms>,
     .FormById = &FormById,
     .UserCodes = &VfhSoUserCodeRule<TVfhCordaneUser>,
+    .LacksModule = &VfhPanelLacksModule<TVfhCordaneTraits>,
+    .PutBackModule = &VfhPanelPutBackModule<TVfhCordaneTraits>,
 };
 
 } // namespace

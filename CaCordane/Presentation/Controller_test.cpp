@@ -183,6 +183,78 @@ TEST_F(CordaneController, SpecialUsersAndTheFirstGsmModuleKeepTheirDeleteToolHid
     EXPECT_TRUE(DeleteShown(other));
 }
 
+// The modules' folders say what the pane offers for them: a read, never the
+// registration a Cordane pane does not have. Keypad 1, which every new panel
+// has, goes with a delete or a new number and comes back through its
+// folder's add tool as a new panel has it, with the other edits kept; the
+// built-in GSM/GPRS module the same.
+TEST_F(CordaneController, AModuleEveryPanelHasComesBackThroughItsFolder)
+{
+    const std::string readOnly =
+        "Модули и датчики не добавляются вручную: подключите их к прибору и вычитайте настройки («Вычитать»).";
+    const std::string putBack = "Вернуть модуль №1: он есть у каждого нового прибора";
+    TVpsSoUnitList& list = *Parts.UnitList;
+    const auto addable = [&] { return list.AddButton() && !list.AddButton()->GetHidden() && !list.AddButton()->GetDisabled(); };
+    const auto hint = [&] { return list.AddButton() ? list.AddButton()->Model()->Hint : std::string(); };
+    const auto add = [&] {
+        VfcInTransaction(Renderer, [&] {
+            Renderer.AddInstance(
+                std::make_unique<TVfpToolButtonClickEvent>(list.AddButton()->Button(), list.AddButton()->Button(), nullptr));
+        });
+    };
+    for (const std::uint8_t kind : {3, 4, 5, 6, 7, 8, 10, 21, 22}) {
+        SCOPED_TRACE(int(kind));
+        Select(kind);
+        EXPECT_FALSE(addable());
+        EXPECT_EQ(hint(), readOnly);
+    }
+
+    // An edit elsewhere that the put back must keep; the keypad edited too.
+    TVfhCordaneExpansionJorral* keypad = ById<TVfhCordaneExpansionJorral>(1);
+    ASSERT_NE(keypad, nullptr);
+    EXPECT_TRUE(keypad->AlarmBuzzerEnabled);
+    VfcInTransaction(Domain, [&] {
+        Panel->Account = 0x4321;
+        Domain.UpdateInstance(Panel);
+        keypad->AlarmBuzzerEnabled = false;
+        Domain.UpdateInstance(keypad);
+    });
+    Select(7);
+    VfcInTransaction(Domain, [&] { Domain.DeleteInstance(keypad); });
+    // The folder on view follows the store.
+    ASSERT_TRUE(addable());
+    EXPECT_EQ(hint(), putBack);
+    add();
+    keypad = ById<TVfhCordaneExpansionJorral>(1);
+    ASSERT_NE(keypad, nullptr);
+    EXPECT_EQ(keypad->Master, Panel);
+    EXPECT_TRUE(keypad->AlarmBuzzerEnabled) << "as a new panel has it";
+    EXPECT_EQ(Panel->Account, 0x4321);
+    EXPECT_EQ(All<TVfhCordaneExpansionJorral>().size(), 1u);
+    EXPECT_FALSE(addable()) << "one keypad 1 only";
+    EXPECT_EQ(hint(), readOnly);
+
+    // Renumbered, keypad 1 is lacking as well; put back, both stay.
+    SetInt(Domain, keypad, "Id", 2);
+    ASSERT_TRUE(addable());
+    add();
+    EXPECT_EQ(All<TVfhCordaneExpansionJorral>().size(), 2u);
+    EXPECT_NE(ById<TVfhCordaneExpansionJorral>(1), nullptr);
+    EXPECT_NE(ById<TVfhCordaneExpansionJorral>(2), nullptr);
+
+    // The built-in GSM/GPRS module, from another folder.
+    Select(10);
+    EXPECT_FALSE(addable());
+    VfcInTransaction(Domain, [&] { Domain.DeleteInstance(ById<TVfhCordaneExpansionNorvath>(1)); });
+    ASSERT_TRUE(addable());
+    add();
+    TVfhCordaneExpansionNorvath* gsm = ById<TVfhCordaneExpansionNorvath>(1);
+    ASSERT_NE(gsm, nullptr);
+    EXPECT_NE(gsm->Sim1, nullptr);
+    EXPECT_NE(gsm->Sim2, nullptr);
+    EXPECT_FALSE(addable());
+}
+
 TEST_F(CordaneController, OutputLinesAndListsFollowTheReactionType)
 {
     TVfhCordaneOutput* output = ById<TVfhCordaneOutput>(3);

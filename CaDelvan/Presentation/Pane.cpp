@@ -65,6 +65,8 @@ const TVfhSoCaPanelKinds kKinds{
     .FormFor = &VfhPanelFormFor<TVfhDelvanTraits, TForms>,
     .FormById = &FormById,
     .UserCodes = &VfhSoUserCodeRule<TVfhDelvanUser>,
+    .LacksModule = &VfhPanelLacksModule<TVfhDelvanTraits>,
+    .PutBackModule = &VfhPanelPutBackModule<TVfhDelvanTraits>,
 };
 
 } // namespace

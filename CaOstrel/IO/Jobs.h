@@ -133,7 +133,7 @@ class TVfhCaOstrelIOJobConnection : public TVfhCaDeviceIOControllerJobConnection
     VEK_CLASS_IN(TVfhCaOstrelIOJobConnection, TVfhCaDeviceIOControllerJobConnection, "Vek.Hardware.CaOstrel.IO")
 public:
     static TVfhCaOstrelIOJobConnection* CreateSerial(TVfhCaDeviceIOController* controller, std::uint32_t portNumber);
-    // Address in host byte order.
+    // The address as the address editor keeps it (Connections/Address.h).
     static TVfhCaOstrelIOJobConnection* CreateUdp(TVfhCaDeviceIOController* controller, std::uint16_t remotePort,
                                                  std::uint16_t localPort, std::uint32_t remoteAddress);
 

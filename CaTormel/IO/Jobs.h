@@ -13,7 +13,7 @@ class TVfhCaTormelIOJobConnection : public TVfhCaDeviceIOControllerJobConnection
     VEK_CLASS_IN(TVfhCaTormelIOJobConnection, TVfhCaDeviceIOControllerJobConnection, "Vek.Hardware.CaTormel.IO")
 public:
     static TVfhCaTormelIOJobConnection* CreateSerial(TVfhCaDeviceIOController* controller, std::uint32_t portNumber);
-    // Address in host byte order.
+    // The address as the address editor keeps it (Connections/Address.h).
     static TVfhCaTormelIOJobConnection* CreateUdp(TVfhCaDeviceIOController* controller, std::uint16_t remotePort,
                                                  std::uint16_t localPort, std::uint32_t remoteAddress);
 

@@ -832,7 +832,9 @@ void TVpsTooledGrid::UpdateToolsEnabled()
                          !(FFactory && FFactory->State() != TVfcInstanceFactory::vfcFactoryReady);
     FAdd->SetDisabled(!addable);
     // A tool that cannot be used says why, when the list knows.
-    FAdd->SetHint(!addable && FCanAdd == false && !FAddRefusal.empty() ? FAddRefusal : FAddHint);
+    FAdd->SetHint(!addable && FCanAdd == false && !FAddRefusal.empty() ? FAddRefusal
+                  : !FAddHintNow.empty()                                 ? FAddHintNow
+                                                                         : FAddHint);
     if (FGrid) FGrid->SetEmptyText(FCanAdd || FReadOnly ? std::string() : FAddRefusal);
     TVpsGridItem* selected = FGrid ? FGrid->Selected() : nullptr;
     TVfcStorageAbstractClient* domain = Application()->DomainClient();
@@ -864,10 +866,11 @@ void TVpsTooledGrid::SetReadOnly(bool readOnly)
     UpdateToolsVisible();
 }
 
-void TVpsTooledGrid::SetCanAdd(bool canAdd, const std::string& whyNot)
+void TVpsTooledGrid::SetCanAdd(bool canAdd, const std::string& whyNot, const std::string& hint)
 {
     FCanAdd = canAdd;
     FAddRefusal = canAdd ? std::string() : whyNot;
+    FAddHintNow = canAdd ? hint : std::string();
     UpdateToolsEnabled();
 }
 

@@ -310,8 +310,10 @@ public:
     virtual void UpdateToolsVisible();
     void SetReadOnly(bool readOnly);
     // whyNot: what the add tool's hint says while nothing can be added (and
-    // the empty grid: what to do instead); empty keeps the add hint.
-    void SetCanAdd(bool canAdd, const std::string& whyNot = {});
+    // the empty grid: what to do instead); empty keeps the add hint. hint:
+    // what the tool says while it can add, when it adds something else than
+    // its class's new item; empty keeps the class's hint.
+    void SetCanAdd(bool canAdd, const std::string& whyNot = {}, const std::string& hint = {});
     void SetCanRemove(bool canRemove);
     void SetCanMove(bool canMove);
     // Takes the factory (nil: none); it must be idle and work on the domain client.
@@ -327,6 +329,7 @@ protected:
     bool FCanAdd = true;
     std::string FAddRefusal;
     std::string FAddHint;
+    std::string FAddHintNow;
     std::string FRemoveQuestion;
     bool FCanRemove = true;
     bool FCanMove = true;

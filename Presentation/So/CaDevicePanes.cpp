@@ -121,26 +121,23 @@ void ReopenFormsBehind(TVpsFormManager& manager, TVpsDetailPane* detail)
     ReopenForms(manager, detail, [](const TVpsForm& form) { return form.EditState() == TVpsForm::Unchanged; });
 }
 
-// The share of a finished job's exchanges that the device answered, in whole
-// percent rounded down (-1: nothing to count). What a job's progress shows
-// counts the exchange under way as done; what a cut-off write tells the
-// user must count only what the device confirmed.
+// The share of a job's exchanges that the device answered, in whole percent
+// rounded down (-1: nothing to count). What a job's progress shows counts
+// the exchange under way as done; what a cut-off write tells the user must
+// count only what the device confirmed.
 int ConfirmedPercent(const TVfhCaDeviceIOControllerJob* job)
 {
     TVfhMcJob* managed = job ? job->Job() : nullptr;
-    // A job that was let go takes its tasks with it.
+    // A job that was let go takes its tasks, and their count, with it.
     const bool held = managed && managed->State() != vfhMcObjectFinalizing && managed->State() != vfhMcObjectFinalized;
-    TVfhMcTask* root = held ? managed->RootTask() : nullptr;
-    if (!root) return -1;
-    std::vector<TVfhMcTask*> tasks{root};
-    root->EnumerateDescendants(tasks);
-    int total = 0, confirmed = 0;
-    for (const TVfhMcTask* task : tasks) {
-        if (!task->Is<TVfhMcProtocolTask>()) continue;
-            ++total;
-        if (task->State() == vfhTaskSucceeded) ++confirmed;
-    }
-    return total == 0 ? -1 : confirmed * 100 / total;
+    return held ? managed->ConfirmedPercent() : -1;
+}
+
+// How far a write that did not end got: the same words whether the line was
+// cut or the user broke it off.
+std::string WrittenShare(int confirmed)
+{
+    return confirmed > 0 ? "Запись прервана на " + std::to_string(confirmed) + " %. " : std::string();
 }
 
 // What the user is told of a device operation: the status while it runs and
@@ -1231,7 +1228,7 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                     // The user broke it off with the connection.
                     FFailureStands = true;
                     text = isWrite ? WriteCancelled : ReadCancelled;
-                    if (isWrite) box = std::string(WriteCancelled) + ".\n" + PartlyWritten;
+                    if (isWrite) box = std::string(WriteCancelled) + ".\n" + WrittenShare(FBrokenOffShare) + PartlyWritten;
                 } else {
                     // Nothing else here is stopped on purpose while the pane
                     // lives: an end short of success is a failure the user
@@ -1257,10 +1254,8 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                     } else if (isWrite) {
                         // Only a job that ended by itself still holds its tasks.
                         const int confirmed = value.Number == vfhTaskFailed ? ConfirmedPercent(job) : -1;
-                        const std::string done = confirmed > 0
-                                                     ? "Запись прервана на " + std::to_string(confirmed) + " %. "
-                                                     : "Запись прервана. ";
-                        box += "\n" + done + PartlyWritten;
+                        const std::string share = WrittenShare(confirmed);
+                        box += "\n" + (share.empty() ? std::string("Запись прервана. ") : share) + PartlyWritten;
                     }
                 }
                 if (job && job->Is<TVfhCaDeviceIOControllerJobProgress>()) SetProgress(0);
@@ -1816,6 +1811,9 @@ void TVfhSoCaDevicePane::ToggleConnection()
         // off; the connection's end then keeps what it said.
         if (TVfhCaDeviceIOControllerJob* running = FWriteJob ? FWriteJob : FReadJob) {
             FBreakingOff = true;
+            // What the device confirmed so far, taken while the job still
+            // holds its exchanges.
+            FBrokenOffShare = ConfirmedPercent(running);
             try {
                 running->Free();
             } catch (...) {

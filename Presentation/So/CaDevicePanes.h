@@ -516,6 +516,9 @@ private:
     bool FConnectReading = false;
     // The connect toggle is ending the running read or write.
     bool FBreakingOff = false;
+    // The share of its exchanges the device confirmed when the user broke
+    // the running job off (-1: none counted).
+    int FBrokenOffShare = -1;
     // A job's failure (or break-off) is what the status tells until the
     // user starts something: the connection's end that follows keeps it.
     bool FFailureStands = false;

@@ -4,6 +4,7 @@
 
 #include "Frameworks/Core/MetaContainers/InstanceFactory.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Core/Scripting/Builders.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Configurations.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
@@ -56,7 +57,39 @@ TVfhSoCaPanelController::TVfhSoCaPanelController(TVpsApplication& application, s
 
 TVfhSoCaPanelController::~TVfhSoCaPanelController()
 {
+    Unsubscribe();
     Forms().FController = nullptr;
+}
+
+void TVfhSoCaPanelController::Unsubscribe()
+{
+    TVfcStorageAbstractClient* domain = UnitList().Application()->DomainClient();
+    for (TVfcSubscription* s : {&FModuleAdded, &FModuleChanged, &FModuleRemoved}) VfcUnsubscribe(*s, domain);
+}
+
+bool TVfhSoCaPanelController::Restorable(const TVfhSoCaPanelFolder& folder) const
+{
+    TVfcStorageAbstractClient* domain = UnitList().Application()->DomainClient();
+    return !folder.CanAdd && folder.Class && FKinds.LacksModule && FKinds.PutBackModule && domain &&
+           Forms().Device() && FKinds.LacksModule(*domain, Forms().Device(), *folder.Class);
+}
+
+void TVfhSoCaPanelController::UpdateAddTool()
+{
+    const TVfhSoCaPanelFolder folder =
+        (Flags() & EditableUnitList) ? FolderOf(FFolderTree->GetSelectedKind()) : TVfhSoCaPanelFolder{};
+    TVpsSoUnitList& list = UnitList();
+    if (Restorable(folder))
+        list.SetCanAdd(true, {}, "Вернуть модуль №1: он есть у каждого нового прибора");
+    else
+        list.SetCanAdd(list.InstanceFactory() != nullptr, VfhSoAddRefusal(folder.Class, Forms().Device()));
+}
+
+void TVfhSoCaPanelController::ModulesChanged(TObject*, const TVfcNotification&)
+{
+    // Heard inside the domain's commit: the list's tools are the
+    // presentation's.
+    VfcInTransaction(UnitList().Application()->PresentationClient(), [&] { UpdateAddTool(); });
 }
 
 TVpsForm* TVfhSoCaPanelController::ShowFolder(std::uint8_t kind)
@@ -103,6 +136,17 @@ void TVfhSoCaPanelController::NewUnitListItem(TVpsTooledGrid* sender, TVpsGridIt
 {
     TVpsSoModeController::NewUnitListItem(sender, item);
     item = nullptr;
+    const TVfhSoCaPanelFolder folder =
+        (Flags() & EditableUnitList) ? FolderOf(FFolderTree->GetSelectedKind()) : TVfhSoCaPanelFolder{};
+    if (!UnitList().InstanceFactory() && Restorable(folder)) {
+        // The module comes back as a new panel has it, and its page opens.
+        TVfcStorageAbstractClient& domain = *UnitList().Application()->DomainClient();
+        TObject* back = VfcInTransaction(domain, [&] { return FKinds.PutBackModule(domain, Forms().Device(), *folder.Class); });
+        UpdateAddTool();
+        if (back && UnitList().Grid()) UnitList().Grid()->SelectInstance(back);
+        if (back) Forms().OpenFormFor(back);
+        return;
+    }
     VfhSoAddFromUnitList(UnitList(), Forms());
 }
 
@@ -122,9 +166,21 @@ void TVfhSoCaPanelController::TreeNodeChanged()
         setting = static_cast<TVpsSoConfigurationUnitList*>(list.Application()->FindConfiguration(folder.View));
     if (FTypeFilter) FTypeFilter->TypeId = folder.TypeId;
     list.SetView(folder.Class, setting);
-    const bool canAdd = factory != nullptr;
     list.SetInstanceFactory(std::move(factory));
-    list.SetCanAdd(canAdd, VfhSoAddRefusal(folder.Class));
+    // A module the panel always has may go (deleted, renumbered) and come
+    // back while its folder is on view: the add tool follows.
+    Unsubscribe();
+    TVfcStorageAbstractClient* domain = list.Application()->DomainClient();
+    if (!folder.CanAdd && folder.Class && FKinds.LacksModule && domain) {
+        const auto watch = [&](TVfcInstanceState state, TVfcSubscription& subscription) {
+            TVfcSubscriptionRequest::ForClass(*folder.Class).From(domain).OnState(state).WithOrigins(3).SubscribeWithOrigins(
+                TVfcNotificationHandler::Bind<&TVfhSoCaPanelController::ModulesChanged>(this), subscription);
+        };
+        watch(vfcInstanceCreated, FModuleAdded);
+        watch(vfcInstanceChanged, FModuleChanged);
+        watch(vfcInstanceDestroyed, FModuleRemoved);
+    }
+    UpdateAddTool();
     list.SetHidden(kind == 0 || std::ranges::find(FKinds.HiddenKinds, kind) != FKinds.HiddenKinds.end());
 }
 

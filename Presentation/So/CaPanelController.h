@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 
+#include "Frameworks/Core/Containers/Notification.h"
 #include "Frameworks/PresentationServer/Forms.h"
 #include "Frameworks/PresentationServer/PaneManager.h"
 #include "Presentation/So/ModeController.h"
@@ -14,6 +15,7 @@
 namespace Vek {
 
 class TVfcMetadataAttribute;
+class TVfcStorageAbstractClient;
 class TVfhNativeSoTreePane;
 class TVfhSoUserCodeTools;
 class TVpsSoUnitList;
@@ -54,6 +56,12 @@ struct TVfhSoCaPanelKinds {
     std::uint8_t (*FolderShowing)(TObject* panel, TObject* instance, const TVfcMetadataAttribute* attribute) = nullptr;
     // The users whose codes the user list's code tool clears; nil: no tool.
     const TVfhSoUserCodeRule* UserCodes = nullptr;
+    // A module every new panel of the family has (keypad 1, GSM/GPRS module
+    // 1) that the panel lacks comes back through its folder's add tool:
+    // whether the panel lacks the one of the class, and putting it back
+    // (caller's domain transaction). Nil: the family has none.
+    bool (*LacksModule)(TVfcStorageAbstractClient& client, TObject* panel, const ClassInfo& cls) = nullptr;
+    TObject* (*PutBackModule)(TVfcStorageAbstractClient& client, TObject* panel, const ClassInfo& cls) = nullptr;
 };
 
 class TVfhSoCaPanelController : public TVpsSoModeController {
@@ -113,10 +121,22 @@ protected:
 
 private:
     class TTypeFilter;
+    // Whether the folder's add tool would put back a module the panel lacks.
+    bool Restorable(const TVfhSoCaPanelFolder& folder) const;
+    // The add tool of the folder shown: what it does and what it says.
+    void UpdateAddTool();
+    void ModulesChanged(TObject*, const TVfcNotification&);
+    void Unsubscribe();
+
     const TVfhSoCaPanelKinds& FKinds;
     TVfhNativeSoTreePane* FFolderTree;
     TTypeFilter* FTypeFilter = nullptr;  // owned by the base
     TVfhSoUserCodeTools* FUserCodeTools = nullptr;  // owned by the unit list's tool bar
+    // The folder's modules coming and going (and renumbered), while a
+    // module could be put back in it.
+    TVfcSubscription FModuleAdded;
+    TVfcSubscription FModuleChanged;
+    TVfcSubscription FModuleRemoved;
 };
 
 } // namespace Vek

@@ -112,7 +112,7 @@ void TVfhSoCaWirelessController::TreeNodeChanged()
     list.SetView(folder.Class, setting);
     const bool canAdd = factory != nullptr;
     list.SetInstanceFactory(std::move(factory));
-    list.SetCanAdd(canAdd, VfhSoAddRefusal(folder.Class));
+    list.SetCanAdd(canAdd, VfhSoAddRefusal(folder.Class, Device()));
     list.SetHidden(kind == 0 || std::ranges::find(FKinds.HiddenKinds, kind) != FKinds.HiddenKinds.end());
     if (TVpsGrid* grid = list.Grid()) {
         grid->OnGetCellText =

@@ -1,6 +1,7 @@
 #include "Presentation/So/ModeController.h"
 
 #include "Frameworks/Core/MetaContainers/InstanceFactory.h"
+#include "Native/Conventional/Application/Descriptors.h"
 #include "Native/Conventional/Application/Devices.h"
 #include "Presentation/So/Settings.h"
 
@@ -33,13 +34,20 @@ TVpsForm* TVfhSoCaFormManager::CreateFormById(std::int32_t id)
     return FFormById(*this, id, FDevice);
 }
 
-std::string VfhSoAddRefusal(const ClassInfo* cls)
+std::string VfhSoAddRefusal(const ClassInfo* cls, const TObject* device)
 {
     if (!cls) return {};
-    if (cls->InheritsFrom(TVfhNativeDevice::StaticClassInfo()))
+    if (!cls->InheritsFrom(TVfhNativeDevice::StaticClassInfo()))
+        return "Элементы этого списка задаёт прибор: новые не добавляются.";
+    // The pane offers registration only for a device whose type has it.
+    const auto* native = device && device->InheritsFrom(TVfhNativeDevice::StaticClassInfo())
+                             ? static_cast<const TVfhNativeDevice*>(device)
+                             : nullptr;
+    const std::uint16_t flags = native && native->Descriptor ? native->Descriptor->GetFlags() : 0;
+    if (flags & DeviceFlagRegistration)
         return "Модули и датчики не добавляются вручную: подключите их к прибору, зарегистрируйте "
                "(«Регистрация модулей и датчиков») и вычитайте настройки («Вычитать»).";
-    return "Элементы этого списка задаёт прибор: новые не добавляются.";
+    return "Модули и датчики не добавляются вручную: подключите их к прибору и вычитайте настройки («Вычитать»).";
 }
 
 void VfhSoAddFromUnitList(TVpsSoUnitList& list, TVpsFormManager& forms)

@@ -61,7 +61,8 @@ void VfhSoAddFromUnitList(TVpsSoUnitList& list, TVpsFormManager& forms);
 
 // Why a unit list of objects of the class takes none from its add tool, as
 // its hint and its empty list say: devices (modules, radio devices) come from
-// the panel, other items are the panel's fixed set. Empty without a class.
-std::string VfhSoAddRefusal(const ClassInfo* cls);
+// the panel, by what the pane of the device offers for them, other items are
+// the panel's fixed set. Empty without a class.
+std::string VfhSoAddRefusal(const ClassInfo* cls, const TObject* device);
 
 } // namespace Vek

@@ -513,18 +513,39 @@ namespace {
 
 // While the settings are written nothing can be edited (the write's image is
 // made already), and the connect toggle breaks the write off: the user hears
-// that the device may hold part of it, and the connection's end keeps that.
+// how much of it the device confirmed, as a cut line tells it, that the
+// device may hold part of it, and the connection's end keeps that.
 TEST_F(PaneDeviceIO, AWriteLocksEditingAndTheConnectToggleBreaksItOff)
 {
+    // A whole write, to learn how many chunks one takes.
     Connect();
+    Press(Pane->WriteAction());
+    ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateBusy) &&
+                                            !Has(TVfhSoCaDevicePane::StateConnected); },
+                               std::chrono::seconds(30)));
+    const int chunks = Line->Panel.MemoryWrites();
+    ASSERT_GT(chunks, 3);
+    const auto writesSent = [&] {
+        int n = 0;
+        for (const auto& r : Line->Panel.Requests()) n += r.size() > 3 && r[0] == 0x91 && r[3] == 0x09 ? 1 : 0;
+        return n;
+    };
+
+    Connect();
+    ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateBusy); }));
     VfcInTransaction(Pane->Client(), [&] {
         Pane->Device()->Account = 0x7777;
         Pane->Client().UpdateInstance(Pane->Device());
     });
-    Line->BytesPerSecond = 4000;
+    // A third of the chunks goes through, then the panel holds its answer
+    // (the panel counts its writes over its life).
+    const int confirmed = chunks / 3;
+    Line->Panel.FaultAfter = chunks + confirmed;
+    Line->Panel.Mode = TSimulatedGildoran::Fault::SilentMidWrite;
     Press(Pane->WriteAction());
-    ASSERT_TRUE(Pump.PumpUntil([&] { return Has(TVfhSoCaDevicePane::StateBusy) && Line->Panel.MemoryWrites() > 0; },
-                               std::chrono::seconds(30)));
+    // The next chunk went out: every one before it was answered.
+    ASSERT_TRUE(Pump.PumpUntil([&] { return writesSent() > chunks + confirmed; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(Has(TVfhSoCaDevicePane::StateBusy));
     EXPECT_TRUE(Pane->FolderTreeSplitter()->Model()->Locked) << "editing is open while the write runs";
     ASSERT_TRUE(Pane->ConnectAction()->GetEnabled()) << "nothing breaks the write off";
 
@@ -533,8 +554,11 @@ TEST_F(PaneDeviceIO, AWriteLocksEditingAndTheConnectToggleBreaksItOff)
     EXPECT_FALSE(Has(TVfhSoCaDevicePane::StateBusy));
     EXPECT_FALSE(Pane->FolderTreeSplitter()->Model()->Locked);
     EXPECT_EQ(Pane->StatusText(), "Запись настроек прервана");
-    EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{"Запись настроек прервана.\nВ устройстве может остаться частично "
-                                                     "записанная конфигурация: запишите настройки еще раз."});
+    const int share = confirmed * 100 / chunks;
+    EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{"Запись настроек прервана.\nЗапись прервана на " +
+                                                     std::to_string(share) +
+                                                     " %. В устройстве может остаться частично записанная "
+                                                     "конфигурация: запишите настройки еще раз."});
     EXPECT_TRUE(Has(TVfhSoCaDevicePane::StateModified)) << "what was not written is still the user's";
 }
 

@@ -568,6 +568,18 @@ public:
     static typename F::Panel* Create(TVfcStorageAbstractClient* client);
     void InitializeDefaults(TVfcStorageAbstractClient* client) override;
 
+    // The modules every new panel of the family has (keypad 1 where the
+    // family has one, GSM/GPRS module 1): whether the panel lacks the one of
+    // the class (deleted, or renumbered), and putting it back as a new panel
+    // has it (caller's transaction; nil when it lacks none of the class).
+    bool LacksDefaultModule(TVfcStorageAbstractClient* client, const ClassInfo& cls) const;
+    TVfhNativeDevice* PutBackDefaultModule(TVfcStorageAbstractClient* client, const ClassInfo& cls);
+
+private:
+    TVfhNativeDevice* CreateDefaultModule(TVfcStorageAbstractClient* client, const ClassInfo& cls);
+
+public:
+
     static TVfcMetadataClass* RegisterMetadata(TVfcMetadataCatalogue& catalogue);
     static void RegisterAttributes(TVfcMetadataClass* c);
 };

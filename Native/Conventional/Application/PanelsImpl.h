@@ -326,8 +326,24 @@ void TVfhPanelT<F>::InitializeDefaults(TVfcStorageAbstractClient* client)
         }
     }
 
+    CreateDefaultModule(client, F::ExpansionJorral::StaticClassInfo());
+    if constexpr (TVfhPanelTables<F>::HasBridge)
+        Bridge = client->AddInstance(std::make_unique<typename F::Bridge>());
+    CreateDefaultModule(client, F::ExpansionNorvath::StaticClassInfo());
+
+    if constexpr (F::HasLine) Line = client->AddInstance(std::make_unique<typename F::Line>());
+    if constexpr (F::HasSchedule) Schedule = client->AddInstance(std::make_unique<typename F::Schedule>());
+    client->UpdateInstance(this);
+}
+
+template <class F>
+TVfhNativeDevice* TVfhPanelT<F>::CreateDefaultModule(TVfcStorageAbstractClient* client, const ClassInfo& cls)
+{
     auto* self = static_cast<typename F::Panel*>(this);
+    if (&cls == &F::ExpansionNorvath::StaticClassInfo())
+        return F::Expansion::template Create<typename F::ExpansionNorvath>(client, self, 1);
     if constexpr (TVfhPanelTables<F>::DefaultKeypad) {
+        if (&cls != &F::ExpansionJorral::StaticClassInfo()) return nullptr;
         auto* keypad = F::Expansion::template Create<typename F::ExpansionJorral>(client, self, 1);
         if (F::KeypadFlags) {
             keypad->AlarmBuzzerEnabled = true;
@@ -335,14 +351,29 @@ void TVfhPanelT<F>::InitializeDefaults(TVfcStorageAbstractClient* client)
             keypad->ExitBuzzerEnabled = true;
             client->UpdateInstance(keypad);
         }
+        return keypad;
     }
-    if constexpr (TVfhPanelTables<F>::HasBridge)
-        Bridge = client->AddInstance(std::make_unique<typename F::Bridge>());
-    F::Expansion::template Create<typename F::ExpansionNorvath>(client, self, 1);
+    return nullptr;
+}
 
-    if constexpr (F::HasLine) Line = client->AddInstance(std::make_unique<typename F::Line>());
-    if constexpr (F::HasSchedule) Schedule = client->AddInstance(std::make_unique<typename F::Schedule>());
-    client->UpdateInstance(this);
+template <class F>
+bool TVfhPanelT<F>::LacksDefaultModule(TVfcStorageAbstractClient* client, const ClassInfo& cls) const
+{
+    const bool kept = &cls == &F::ExpansionNorvath::StaticClassInfo() ||
+                      (TVfhPanelTables<F>::DefaultKeypad && &cls == &F::ExpansionJorral::StaticClassInfo());
+    if (!kept || !client) return false;
+    for (TObject* o : client->GetInstances(cls)) {
+        if (!o->InheritsFrom(F::Expansion::StaticClassInfo())) continue;
+        const auto* module = static_cast<const typename F::Expansion*>(o);
+        if (module->Master == this && module->Id == 1) return false;
+    }
+    return true;
+}
+
+template <class F>
+TVfhNativeDevice* TVfhPanelT<F>::PutBackDefaultModule(TVfcStorageAbstractClient* client, const ClassInfo& cls)
+{
+    return LacksDefaultModule(client, cls) ? CreateDefaultModule(client, cls) : nullptr;
 }
 
 // The settings every family's panel class holds under the same names, in

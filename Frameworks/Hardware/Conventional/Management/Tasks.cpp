@@ -212,17 +212,36 @@ void TVfhMcTask::Attach(TVfhMcJob* job)
         FCounted = !ancestorHasEntry;
         if (FCounted) ++FStatistics->Expected;
     }
+    FExchange = IsExchange();
+    FConfirmed = FExchange && FState == vfhTaskSucceeded;
+    if (FExchange) job->CountExchanges(1, FConfirmed ? 1 : 0);
 }
 
 void TVfhMcTask::Detach()
 {
-    if (FJob) FJob->ForgetTask(this);
+    if (FJob) {
+        FJob->ForgetTask(this);
+        if (FExchange) FJob->CountExchanges(-1, FConfirmed ? -1 : 0);
+    }
+    FExchange = false;
+    FConfirmed = false;
     FJob = nullptr;
 }
 
 void TVfhMcTask::SetState(TVfhMcTaskState state)
 {
     const TVfhMcTaskState previous = FState;
+    // An answered exchange stays answered, even once its job is cancelled;
+    // one run again is answered only when it is again.
+    if (FExchange && FJob) {
+        if (state == vfhTaskSucceeded && !FConfirmed) {
+            FConfirmed = true;
+            FJob->CountExchanges(0, 1);
+        } else if (state == vfhTaskResetted && FConfirmed) {
+            FConfirmed = false;
+            FJob->CountExchanges(0, -1);
+        }
+    }
     switch (state) {
     case vfhTaskResetted:
         VFC_ASSERT(previous == vfhTaskSucceeded || previous == vfhTaskFailed || previous == vfhTaskSkipped);
@@ -773,6 +792,21 @@ std::string TVfhMcJob::GetLogText() const
         text += "\r\n";
     }
     return text;
+}
+
+int TVfhMcJob::ConfirmedPercent() const noexcept
+{
+    // Confirmed first: an exchange is counted held before it is confirmed.
+    const int confirmed = FConfirmedExchanges.load();
+    const int held = FExchanges.load();
+    if (held <= 0) return -1;
+    return std::min(confirmed, held) * 100 / held;
+}
+
+void TVfhMcJob::CountExchanges(int held, int confirmed) noexcept
+{
+    FExchanges += held;
+    FConfirmedExchanges += confirmed;
 }
 
 void TVfhMcJob::StatisticsReset(TVfhMcTask* task)

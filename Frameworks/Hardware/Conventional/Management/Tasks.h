@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -84,6 +85,10 @@ public:
     // Executed tasks only: the task or an ancestor is an instance lock on target.
     bool HoldsLock(const void* target) const;
 
+    // An exchange with the device (a request and its reply): what a job's
+    // confirmed share counts.
+    virtual bool IsExchange() const noexcept { return false; }
+
     // Composite plumbing (called by parents and jobs).
     virtual void Attach(TVfhMcJob* job);
     virtual void Detach();
@@ -103,6 +108,8 @@ protected:
 
     TVfhMcJobStatisticsEntry* FStatistics = nullptr;
     bool FCounted = false;
+    bool FExchange = false;  // counted among the job's exchanges
+    bool FConfirmed = false; // and among those the device answered
     TVfhMcJob* FJob = nullptr;
     TVfhMcTask* FParent = nullptr;
     int64_t FStartTime = 0;
@@ -323,6 +330,12 @@ public:
     // Lines oldest first, each indented by its depth, ending CR LF.
     std::string GetLogText() const;
     int LastPercent() const noexcept { return FLastPercent; }
+    // The share of the job's exchanges the device confirmed, in whole
+    // percent rounded down; -1 while the job holds none. Kept by the worker
+    // and read from any thread: a job broken off tells how far the device
+    // got. What the progress shows counts the exchange under way as done;
+    // this counts only what the device answered.
+    int ConfirmedPercent() const noexcept;
 
     void InternalInitialize() override;
     void InternalFinalize() override;
@@ -339,6 +352,8 @@ public:
     void StatisticsCancel(TVfhMcTask* task, TVfhMcTaskState previous);
     void StatisticsSkip(TVfhMcTask* task);
     void ComputeProgress();
+    // An exchange joins or leaves the job, or is confirmed or no longer.
+    void CountExchanges(int held, int confirmed) noexcept;
 
     // Progress timing, in milliseconds (a class must be expected to last
     // longer than the threshold before progress events are timed).
@@ -356,6 +371,8 @@ private:
     TVfhMcTask* FTimedTask = nullptr;
     TVfhMcTask* FRoot;
     TVfcWaitableTimer FProgressTimer;
+    std::atomic<int> FExchanges{0};
+    std::atomic<int> FConfirmedExchanges{0};
 };
 
 class TVfhMcEventJobStarted : public TVfhMcEventExternal {

@@ -286,4 +286,18 @@ TVpsForm* VfhPanelFormFor(TVpsFormManager& manager, TObject* instance)
     return nullptr;
 }
 
+// The panel controller's hooks for the modules every new panel of the
+// family has (keypad 1, GSM/GPRS module 1): put back through their folder.
+template <class F>
+bool VfhPanelLacksModule(TVfcStorageAbstractClient& client, TObject* panel, const ClassInfo& cls)
+{
+    return static_cast<typename F::Panel*>(panel)->LacksDefaultModule(&client, cls);
+}
+
+template <class F>
+TObject* VfhPanelPutBackModule(TVfcStorageAbstractClient& client, TObject* panel, const ClassInfo& cls)
+{
+    return static_cast<typename F::Panel*>(panel)->PutBackDefaultModule(&client, cls);
+}
+
 } // namespace Vek

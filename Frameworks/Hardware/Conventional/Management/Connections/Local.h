@@ -214,6 +214,7 @@ public:
     explicit TVfhMcProtocolTask(TVfhMcConnectionLocal* connection);
     explicit TVfhMcProtocolTask(TVfhMcProtocolCommand* command);
 
+    bool IsExchange() const noexcept override { return true; }
     TVfhMcProtocolError ErrorCode() const noexcept { return FError; }
     TVfhMcProtocolPhase Phase() const noexcept { return FPhase; }
     const TVfhMcRequest& Request() const noexcept { return FRequest; }

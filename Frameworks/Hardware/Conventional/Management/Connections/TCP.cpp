@@ -6,6 +6,7 @@
 #include "Frameworks/Core/Rtl/Asio.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Frameworks/Core/Rtl/LogSink.h"
+#include "Frameworks/Hardware/Conventional/Management/Connections/Address.h"
 
 namespace Vek {
 
@@ -39,7 +40,7 @@ TVfhMcSocketTCP::TVfhMcSocketTCP(TVfhMcServerTCP* server, std::shared_ptr<TState
     std::error_code ec;
     const auto peer = FState->Socket.remote_endpoint(ec);
     if (!ec) {
-        FPeerAddress = peer.address().to_v4().to_uint();
+        FPeerAddress = VfhIPv4Address(peer.address().to_v4().to_bytes());
         FPeerPort = peer.port();
     }
 }
@@ -55,7 +56,7 @@ TVfhMcSocketTCP::~TVfhMcSocketTCP()
 
 std::string TVfhMcSocketTCP::PeerText() const
 {
-    return asio::ip::address_v4(FPeerAddress).to_string() + ":" + std::to_string(FPeerPort);
+    return VfhIPv4Text(FPeerAddress) + ":" + std::to_string(FPeerPort);
 }
 
 bool TVfhMcSocketTCP::SendPending() const noexcept { return FState->SendPending; }

@@ -39,7 +39,7 @@ public:
     bool SendPending() const noexcept;
     bool IsBound() const noexcept { return FParser != nullptr; }
 
-    // Host order.
+    // First octet in the lowest byte (Connections/Address.h).
     uint32_t PeerAddress() const noexcept { return FPeerAddress; }
     uint16_t PeerPort() const noexcept { return FPeerPort; }
     // Dotted address, ':' and the port.

@@ -5,6 +5,7 @@
 
 #include "Frameworks/Core/Rtl/Asio.h"
 #include "Frameworks/Core/Rtl/LogSink.h"
+#include "Frameworks/Hardware/Conventional/Management/Connections/Address.h"
 
 namespace Vek {
 
@@ -79,7 +80,7 @@ void TVfhMcPortUDP::StartReceive()
                                        }
                                        port->FDispatchCounter = 0;
                                        port->FCurrentTcp = nullptr;
-                                       port->FSourceAddress = op->Source.address().to_v4().to_uint();
+                                       port->FSourceAddress = VfhIPv4Address(op->Source.address().to_v4().to_bytes());
                                        port->FSourcePort = op->Source.port();
                                        port->FSourceIsStream = false;
                                        port->Dispatch(op->Buffer, count);
@@ -160,7 +161,8 @@ void TVfhMcPortUDP::Send(const uint8_t* frame, uint32_t length, TVfhMcConnection
     }
     std::shared_ptr<TVfhMcPortUDPOperation> op = FIo->SendOp;
     std::memcpy(op->Buffer, frame, length);
-    const asio::ip::udp::endpoint peer(asio::ip::address_v4(udp ? udp->PeerAddress() : 0), udp ? udp->PeerPort() : 0);
+    const asio::ip::udp::endpoint peer(asio::ip::address_v4(VfhIPv4Octets(udp ? udp->PeerAddress() : 0)),
+                                       udp ? udp->PeerPort() : 0);
     FIo->Socket.async_send_to(asio::buffer(op->Buffer, length), peer, [op](const std::error_code& ec, size_t) {
         TVfhMcPortUDP* port = op->Port;
         if (!port) return;

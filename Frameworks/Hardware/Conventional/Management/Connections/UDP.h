@@ -26,8 +26,9 @@ public:
     // Accepted streams that no connection takes are closed after this much silence.
     void SetTcpIdleTimeout(uint32_t ms) noexcept { FTcpIdleMs = ms; }
 
-    // Where the block being dispatched came from (host order): the sender of
-    // the datagram, or the peer of the TCP stream.
+    // Where the block being dispatched came from (first octet in the lowest
+    // byte, Connections/Address.h): the sender of the datagram, or the peer
+    // of the TCP stream.
     uint32_t SourceAddress() const noexcept { return FSourceAddress; }
     uint16_t SourcePort() const noexcept { return FSourcePort; }
     bool SourceIsStream() const noexcept { return FSourceIsStream; }
@@ -70,8 +71,9 @@ private:
 class TVfhMcConnectionUDP : public TVfhMcConnectionLocal {
     VEK_CLASS_IN(TVfhMcConnectionUDP, TVfhMcConnectionLocal, "Vek.Hardware.Management.Connections.UDP")
 public:
-    // Address and port in host order; 0 (or 255.255.255.255 for the address)
-    // is learned. Reply time-out 7000 ms.
+    // The address as the address editor keeps it (first octet in the lowest
+    // byte, Connections/Address.h), the port as a number; 0 (or
+    // 255.255.255.255 for the address) is learned. Reply time-out 7000 ms.
     TVfhMcConnectionUDP(TVfhMcPortUDP* port, TVfhMcDevice* device, TVfhMcProtocolTransport* transport,
                         TVfhMcProtocolCommand* command, uint32_t watchdogMs, uint32_t peerAddress, uint16_t peerPort);
 

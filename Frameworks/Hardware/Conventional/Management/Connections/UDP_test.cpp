@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "Frameworks/Hardware/Conventional/Management/Connections/Address.h"
+
 #include "Testing/LoopbackPeers.h"
 #include "Testing/WorkerCall.h"
 #include "Testing/MainThreadPump.h"
@@ -17,7 +19,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr uint32_t Localhost = 0x7F000001;
+constexpr uint32_t Localhost = VfhIPv4Address(127, 0, 0, 1);
+// Another loopback address, never contacted.
+constexpr uint32_t Elsewhere = VfhIPv4Address(127, 0, 0, 2);
 
 class TTestUdpConnection : public TVfhMcConnectionUDP {
     VEK_CLASS(TTestUdpConnection, TVfhMcConnectionUDP)
@@ -97,6 +101,27 @@ TEST_F(UDPTest, RequestAndReplyRoundTripToAFixedPeer)
     }
 }
 
+// The address is held as the address editor keeps it, first octet in the
+// lowest byte: a device on 127.1.2.3 (3.2.1.127 backwards) is the one
+// reached, its replies are taken, and a sender elsewhere is refused by the
+// same number.
+TEST_F(UDPTest, APeerWhoseAddressReadsDifferentlyBackwardsIsReachedAndHeard)
+{
+    TLoopbackUdpPeer device("127.1.2.3");
+    device.StartResponder(Echo);
+    auto* connection = Connect(VfhIPv4Address(127, 1, 2, 3), device.Port());
+    auto* task = new TTestRequestTask(connection, {0x32, 1});
+    ASSERT_EQ(Run(task), vfhTaskSucceeded);
+    EXPECT_EQ(task->Reply, (TBytes{0x32, 1}));
+    EXPECT_TRUE(Sabotage.empty());
+
+    TLoopbackUdpPeer other("127.0.0.1");
+    other.SendTo(Port->BoundPort(), TestFrame(1, {0x59}));
+    ASSERT_TRUE(Pump.PumpUntil([&] { return !Sabotage.empty(); }));
+    EXPECT_EQ(Sabotage[0], std::make_pair(VfhIPv4Address(127, 1, 2, 3), Localhost));
+    EXPECT_EQ(VfhIPv4Text(Sabotage[0].first), "127.1.2.3");
+}
+
 TEST_F(UDPTest, ConnectionWithoutAddressLearnsTheSenderAndPostsAChange)
 {
     TLoopbackUdpPeer peer;
@@ -137,10 +162,10 @@ TEST_F(UDPTest, FixedPortIsKeptWhenTheSenderUsesAnother)
 TEST_F(UDPTest, FrameFromAForeignAddressOnAFixedConnectionIsRefused)
 {
     TLoopbackUdpPeer peer;
-    auto* connection = Connect(0x7F000002, 5000); // 127.0.0.2: another loopback address, never contacted
+    auto* connection = Connect(Elsewhere, 5000);
     peer.SendTo(Port->BoundPort(), TestFrame(1, {0x58}));
     ASSERT_TRUE(Pump.PumpUntil([&] { return !Sabotage.empty(); }));
-    EXPECT_EQ(Sabotage[0], std::make_pair(0x7F000002u, Localhost));
+    EXPECT_EQ(Sabotage[0], std::make_pair(Elsewhere, Localhost));
     InWorker([&] { EXPECT_TRUE(connection->TestCommand()->Messages.empty()); });
 }
 
@@ -172,7 +197,7 @@ TEST_F(UDPTest, DeviceSpeakingOverTcpGetsItsRepliesOnTheStream)
 
 TEST_F(UDPTest, AcceptedStreamThatNeverBindsIsClosedWhenIdle)
 {
-    Connect(0x7F000002, 5000);
+    Connect(Elsewhere, 5000);
     TLoopbackTcpClient client(Port->BoundPort());
     client.Send({0x01, 0x02}); // no frame: nothing binds
     EXPECT_TRUE(client.WaitClosed(5s));

@@ -6,6 +6,7 @@
 #include <map>
 #include <thread>
 
+#include "Frameworks/Hardware/Conventional/Management/Connections/Address.h"
 #include "Frameworks/Hardware/Conventional/Management/Connections/RS232.h"
 #include "Frameworks/Hardware/Conventional/Management/Connections/UDP.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Transport/T54.h"
@@ -24,7 +25,7 @@ using namespace Vek::Testing;
 
 namespace {
 
-constexpr uint32_t Localhost = 0x7F000001;
+constexpr uint32_t Localhost = VfhIPv4Address(127, 0, 0, 1);
 
 using TFraming = TSimulatedDevice::Framing;
 enum class TMedium { Pty, Udp };
