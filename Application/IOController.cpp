@@ -160,6 +160,21 @@ void TVfhCaDeviceIOControllerJob::StartWith(TVfhMcTask* root)
     }
 }
 
+void TVfhCaDeviceIOControllerJob::ContinueWith(TVfhMcTask* root)
+{
+    VFC_ASSERT(FJob && FManager);
+    TVfhMcJob* next = nullptr;
+    try {
+        next = McNew<TVfhMcJob>(FManager, root);
+    } catch (const std::exception& e) {
+        Finish(vfhTaskFailed, e.what());
+        return;
+    }
+    TVfhMcJob* previous = FJob;
+    FJob = next;
+    if (previous->IsAlive()) previous->Finalize();
+}
+
 TVfhMcManager* TVfhCaDeviceIOControllerJob::GetManager() const
 {
     return FController->ConnectionJob() ? FController->ConnectionJob()->GetManager() : nullptr;

@@ -185,6 +185,8 @@ public:
     bool Done() const noexcept { return FDone; }
     // The manager the job runs in: that of the controller's connection.
     virtual TVfhMcManager* GetManager() const;
+    // A write job reading the device's image before it writes, and at it now.
+    virtual bool ReadingBeforeWrite() const noexcept { return false; }
 
 protected:
     TVfhCaDeviceIOControllerJob(TVfhCaDeviceIOController* controller, uint8_t flags);
@@ -200,6 +202,11 @@ protected:
         return job;
     }
     void StartWith(TVfhMcTask* root);
+    // From the end of its manager job (JobFinished), the job goes on with a
+    // next one for the root task: the subscriptions follow it, and its start,
+    // progress and end are told as the first one's were. A failure to make it
+    // ends this job as failed.
+    void ContinueWith(TVfhMcTask* root);
 
     virtual void JobFinished(TVfhMcTaskState state);
     virtual void JobStarted();

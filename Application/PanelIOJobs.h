@@ -40,11 +40,20 @@ Derived* VfhCreatePanelConnection(TVfhCaDeviceIOController* controller, std::uin
 // the panel took it, it is the base of the next write to that panel. The
 // controller-job flags say what a success does (by default it drops the
 // connection; 0 keeps it). Nothing else is sent.
+//
+// A configuration that came from the connected panel and has no image of it
+// to go over (opened from a file, or the panel changed since) reads the
+// panel's image first, with its progress told as a read's, and is written
+// over it: what the model does not hold (the codes it shows hidden, bytes no
+// editor shows) stays as the panel has it. The read leaves the model alone;
+// the image is generated when it has arrived.
 template <class Panel, void (*Generate)(TVfcStorageAbstractClient*, Panel*, std::span<std::uint8_t>),
           std::uint32_t ImageSize, std::uint8_t JobFlags = TVfhCaDeviceIOControllerJob::FlagDropConnection>
 class TVfhPanelIOJobSetSettingsT : public TVfhCaDeviceIOControllerJobProgress {
 public:
+    // Null while the panel's image is read first.
     TVfhHarvelMcTaskEepromSetEx* WriteTask() const noexcept { return FWriteTask; }
+    bool ReadingBeforeWrite() const noexcept override { return FReadTask != nullptr; }
 
 protected:
     explicit TVfhPanelIOJobSetSettingsT(TVfhCaDeviceIOController* controller)
@@ -63,28 +72,62 @@ protected:
         TVfhNativeDevice* device = controller->Device();
         VFC_ASSERT(device && device->InheritsFrom(Panel::StaticClassInfo()));
 
+        // A model the generator refuses is refused before anything is sent,
+        // whatever the image it goes over.
         std::vector<std::uint8_t> image(ImageSize);
         Generate(controller->Client(), static_cast<Panel*>(device), image);
-        // The task copies the bytes into its chunk requests.
-        auto* write =
-            new TVfhHarvelMcTaskEepromSetEx(connection->Protocol(), 0, image.data(), std::uint32_t(image.size()));
         auto* job = new Derived(controller);
-        job->FWriteTask = write;
-        job->FImage = std::move(image);
-        // From its first chunk on, the panel no longer holds the image it
-        // was last known to hold.
-        VfhDevicePanelChanging(device);
-        return Start(job, job->Locked(write));
+        if (VfhDeviceWantsPanelImage(device, ImageSize)) {
+            // The read alone must not end the connection.
+            job->FFlags = 0;
+            job->FReadTask = new TVfhHarvelMcTaskEepromGetEx(connection->Protocol(), 0, ImageSize);
+            return Start(job, job->Locked(job->FReadTask));
+        }
+        return Start(job, job->WriteRoot(std::move(image)));
     }
 
     void JobFinished(TVfhMcTaskState state) override
     {
+        if (FReadTask) {
+            TVfhHarvelMcTaskEepromGetEx* read = std::exchange(FReadTask, nullptr);
+            if (state != vfhTaskSucceeded) {
+                TVfhCaDeviceIOControllerJobProgress::JobFinished(state);
+                return;
+            }
+            std::vector<std::uint8_t> image(ImageSize);
+            if (!HandOver([&] {
+                    if (read->Data().size() < ImageSize) throw Exception(ShortImage);
+                    TVfhNativeDevice* device = FController->Device();
+                    VfhDeviceImageReadForWrite(device, std::span(read->Data()).first(ImageSize));
+                    Generate(FController->Client(), static_cast<Panel*>(device), image);
+                }))
+                return;
+            FFlags = JobFlags;
+            ContinueWith(WriteRoot(std::move(image)));
+            return;
+        }
         // What the panel took is the base of the next write to it.
         if (state == vfhTaskSucceeded) VfhDeviceImageWritten(FController->Device(), FImage);
         TVfhCaDeviceIOControllerJobProgress::JobFinished(state);
     }
 
 private:
+    static constexpr const char* ShortImage = "Устройство передало неполный образ памяти";
+
+    // The write of the image, locked to the panel.
+    TVfhMcTask* WriteRoot(std::vector<std::uint8_t> image)
+    {
+        // The task copies the bytes into its chunk requests.
+        FWriteTask = new TVfhHarvelMcTaskEepromSetEx(RequireConnection()->Protocol(), 0, image.data(),
+                                                     std::uint32_t(image.size()));
+        FImage = std::move(image);
+        // From its first chunk on, the panel no longer holds the image it
+        // was last known to hold.
+        VfhDevicePanelChanging(FController->Device());
+        return Locked(FWriteTask);
+    }
+
+    TVfhHarvelMcTaskEepromGetEx* FReadTask = nullptr;
     TVfhHarvelMcTaskEepromSetEx* FWriteTask = nullptr;
     std::vector<std::uint8_t> FImage;
 };

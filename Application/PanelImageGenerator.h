@@ -145,7 +145,7 @@ template <class User>
 std::uint32_t HiddenCodeRecord(const User& user, const TVfhNativeDevice* panel, bool overPanel, std::uint32_t count)
 {
     if (!overPanel || user.Code.empty() || user.Code.front() != '*') return 0;
-    return VfhHiddenCodeRecord(panel, user.CodeSlot, count);
+    return VfhHiddenCodeRecord(panel, user.CodeSlot, user.Id, count);
 }
 
 } // namespace VfhPanelIO

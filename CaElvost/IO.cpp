@@ -330,7 +330,7 @@ private:
             return;
         }
         const std::uint32_t from =
-            FOverPanel && !user->Code.empty() ? VfhHiddenCodeRecord(P, user->CodeSlot, Users.Count) : 0;
+            FOverPanel && !user->Code.empty() ? VfhHiddenCodeRecord(P, user->CodeSlot, user->Id, Users.Count) : 0;
         const auto bytes = from    ? TVfhImageReader(FBase).Bytes(Users.Field(from, UserRecord::Code))
                            : fixed ? std::span<const std::uint8_t>()
                                    : Factory.Bytes(field);

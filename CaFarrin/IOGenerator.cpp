@@ -241,7 +241,8 @@ private:
             FImage.Set(end, 0);
             return;
         }
-        const std::uint32_t from = !FBase.empty() ? VfhHiddenCodeRecord(FDevice, user->CodeSlot, Users.Count) : 0;
+        const std::uint32_t from =
+            !FBase.empty() ? VfhHiddenCodeRecord(FDevice, user->CodeSlot, user->Id, Users.Count) : 0;
         if (from) {
             const TVfhImageReader base(FBase);
             for (const auto& [to, of] : {std::pair{code, UserRecord::Code}, std::pair{end, UserRecord::CodeEnd}}) {

@@ -332,7 +332,9 @@ public:
     // with a failure, when the scanner never offered it). A receiver starts
     // in its setup mode (it takes settings only there); a GPRS or Ethernet
     // receiver with the settings it reports before anyone wrote them.
-    std::unique_ptr<TDeviceRoadLine> MakeLine(const TDevicePaneDescriptor& entry, bool factory = false)
+    // A panel answers with the serial when one is given.
+    std::unique_ptr<TDeviceRoadLine> MakeLine(const TDevicePaneDescriptor& entry, bool factory = false,
+                                              const TSimulatedDevice::TSerial* serial = nullptr)
     {
         auto line = std::make_unique<TDeviceRoadLine>();
         const std::uint16_t type = entry.Descriptor->GetTypeId();
@@ -346,6 +348,7 @@ public:
         } else {
             line->PanelLine = std::make_unique<TSimulatedPanelLine>(type, entry.Descriptor->GetMemorySize());
             line->PanelLine->AnswerProbes = true;
+            if (serial) line->PanelLine->Device.Serial = *serial;
             line->PanelLine->Start();
         }
         FSource.Plug(line->Path());

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "Application/Files/PanelOrigin.h"
+
 namespace Vek {
 
 namespace {
@@ -63,6 +65,8 @@ void RegisterAmbrelFileBlocks()
     static std::once_flag once;
     std::call_once(once, [] {
         constexpr std::uint16_t type = VfhAmbrelFileTypeId;
+        // Which panel the configuration came from.
+        VfhRegisterPanelOriginBlock(type);
         TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockExtensionsJorral3>(4, type, 3);
         TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockExtensionsLormand2>(6, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockExtensionsMirvane2>(7, type, 2);

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "Application/Files/PanelOrigin.h"
 #include "CaCordane/Files/Expansions.h"
 #include "CaCordane/Files/Groups.h"
 #include "CaCordane/Files/Outputs.h"
@@ -47,6 +48,8 @@ void RegisterCordaneFileBlocks()
     static std::once_flag once;
     std::call_once(once, [] {
         constexpr std::uint16_t type = VfhCordaneFileTypeId;
+        // Which panel the configuration came from.
+        VfhRegisterPanelOriginBlock(type);
         // The last column is the most records a Cordane panel holds in the
         // block: the numbers its zones, groups, users, outputs, modules and
         // devices can take (as many as its memory image has room for); a

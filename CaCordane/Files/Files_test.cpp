@@ -21,6 +21,7 @@
 #include "CaCordane/Files/Outputs.h"
 #include "CaCordane/Files/Zones.h"
 #include "Frameworks/Core/Metadata/Catalogue.h"
+#include "Native/Conventional/Application/DeviceImages.h"
 #include "Native/Cordane/Application/CordaneFixture.h"
 #include "Testing/FileTemplateModel.h"
 #include "Testing/FuzzSeeds.h"
@@ -117,7 +118,7 @@ public:
 
 // The 35 blocks of the panel's first forms, and the second forms of the
 // phone-number blocks that keep each number's place.
-TEST_F(CordaneFiles, AFileHoldsThe48BlocksInDependencyOrderAndReads30)
+TEST_F(CordaneFiles, AFileHoldsThe49BlocksInDependencyOrderAndReads31)
 {
     const std::set<TBlockKey> expected = {
         {21, 4}, {11, 4}, {35, 3}, {5, 3},  {11, 2}, {4, 3},  {6, 2},  {8, 2},  {24, 2}, {41, 2}, {31, 2}, {7, 2},
@@ -126,6 +127,8 @@ TEST_F(CordaneFiles, AFileHoldsThe48BlocksInDependencyOrderAndReads30)
         {28, 2}, {29, 2}, {30, 2}, {31, 3},
         // The later versions that keep what the earlier ones lost.
         {4, 4}, {6, 3}, {7, 3}, {5, 4}, {8, 3}, {35, 4}, {10, 3}, {13, 3}, {36, 3},
+        // The panel the configuration came from.
+        {63, 1},
     };
     TPane pane;
     const std::vector<TBlockKey> written = WrittenBlocks(pane.Save());
@@ -138,7 +141,7 @@ TEST_F(CordaneFiles, AFileHoldsThe48BlocksInDependencyOrderAndReads30)
     for (const auto& [id, version] : written)
         for (const auto& [otherId, otherVersion] : written)
             if (otherId == id && otherVersion > version) skipped.insert({id, version});
-    EXPECT_EQ(written.size() - skipped.size(), 30u);
+    EXPECT_EQ(written.size() - skipped.size(), 31u);
     EXPECT_EQ(skipped, (std::set<TBlockKey>{{11, 2}, {28, 1}, {29, 1}, {30, 1}, {31, 2}, {35, 1}, {35, 2}, {35, 3},
                                             {36, 1}, {36, 2}, {41, 1}, {4, 3}, {6, 2}, {7, 2}, {5, 3}, {8, 2},
                                             {10, 2}, {13, 2}}));
@@ -162,7 +165,7 @@ TEST_P(CordaneFileRoundTrip, SaveThenOpenGivesAnEqualModel)
     EXPECT_FALSE(target.Panel->Default);
     EXPECT_EQ(Difference(before, target.Dump()), "");
     // And a second save of what was read gives the same blocks.
-    EXPECT_EQ(Blocks(target.Save()).size(), 48u);
+    EXPECT_EQ(Blocks(target.Save()).size(), 49u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,6 +200,43 @@ INSTANTIATE_TEST_SUITE_P(
                           TVfhCordaneZone::Create(&p.C(), p.ById<TVfhCordaneGroup>(2), id++, type);
               }}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// The panel a configuration came from goes with it through a file, so that a
+// write of the file to that panel goes over what the panel holds. A file
+// that does not say (one saved before the block was written) opens as a
+// configuration of no known panel; a block naming a panel of another type
+// refuses the file.
+TEST_F(CordaneFiles, TheFileTellsWhichPanelTheConfigurationCameFrom)
+{
+    TPane source;
+    const TVfhCaFileBytes fresh = source.Save();
+    TVfhPanelIdentity panel;
+    panel.TypeId = VfhCordaneFileTypeId;
+    panel.FirmwareVersion = 0x0203;
+    panel.Serial = "00:0C:18:AB:01:FF";
+    for (const std::string serial : {"00:0C:18:AB:01:FF", ""}) {
+        panel.Serial = serial;
+        VfhSetDeviceOrigin(source.Panel, &panel);
+        TPane target;
+        target.Open(source.Save());
+        ASSERT_NE(VfhDeviceOrigin(target.Panel), nullptr) << serial;
+        EXPECT_EQ(*VfhDeviceOrigin(target.Panel), panel) << serial;
+    }
+    TPane target;
+    target.Open(fresh);
+    EXPECT_EQ(VfhDeviceOrigin(target.Panel), nullptr) << "a new configuration";
+
+    std::vector<TBlock> blocks = Blocks(source.Save());
+    TVfhCaFileBytes& body = Find(blocks, 63, 1).Body;
+    ASSERT_EQ(body.size(), 11u);
+    body[1] = 84;
+    TPane other;
+    EXPECT_THROW(other.Open(Seal(blocks)), EVfhCaFileUnknownFormat);
+    std::erase_if(blocks, [](const TBlock& b) { return b.Id == 63; });
+    TPane older;
+    older.Open(Seal(blocks));
+    EXPECT_EQ(VfhDeviceOrigin(older.Panel), nullptr) << "an older file";
+}
 
 TEST_F(CordaneFiles, APaneWithACachingClientReadsAFileWholeOrNotAtAll)
 {

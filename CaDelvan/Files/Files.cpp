@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "Application/Files/PanelOrigin.h"
+
 namespace Vek {
 
 namespace {
@@ -38,6 +40,8 @@ void RegisterDelvanFileBlocks()
     static std::once_flag once;
     std::call_once(once, [] {
         constexpr std::uint16_t type = VfhDelvanFileTypeId;
+        // Which panel the configuration came from.
+        VfhRegisterPanelOriginBlock(type);
         TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockExtensionsJorral3>(4, type, 3);
         TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockExtensionsLormand2>(6, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockExtensionsMirvane2>(7, type, 2);

@@ -5,6 +5,7 @@
 #include <span>
 #include <set>
 
+#include "Application/Files/PanelOrigin.h"
 #include "Application/Files/PanelBlocks.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Native/Elvost/Application/Elvost.h"
@@ -608,6 +609,8 @@ void RegisterElvostFileBlocks()
     static std::once_flag once;
     std::call_once(once, [] {
         constexpr std::uint16_t t = VfhElvostFileTypeId;
+        // Which panel the configuration came from.
+        VfhRegisterPanelOriginBlock(t);
         TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockDeviceSettings>(3, t, 1);
         TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockDeviceSettings2>(3, t, 2);
         TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockDeviceSettings3>(3, t, 3);

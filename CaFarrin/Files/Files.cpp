@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "Application/Files/PanelOrigin.h"
 #include "Application/Files/PanelBlocks.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 
@@ -604,6 +605,8 @@ void RegisterFarrinFileBlocks()
     static std::once_flag once;
     std::call_once(once, [] {
         constexpr std::uint16_t type = VfhFarrinFileTypeId;
+        // Which panel the configuration came from.
+        VfhRegisterPanelOriginBlock(type);
         TVfhCaFile::RegisterBlock<TVfhCaFarrinFileBlockDeviceSettings>(27, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaFarrinFileBlockDeviceSettings2>(27, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaFarrinFileBlockDeviceSettings3>(27, type, 3);

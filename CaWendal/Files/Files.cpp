@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "Application/Files/PanelOrigin.h"
+
 namespace Vek {
 
 namespace {
@@ -112,6 +114,8 @@ void RegisterWendalFileBlocks()
     static std::once_flag once;
     std::call_once(once, [] {
         constexpr std::uint16_t type = VfhWendalFileTypeId;
+        // Which panel the configuration came from.
+        VfhRegisterPanelOriginBlock(type);
         TVfhCaFile::RegisterBlock<TVfhCaWendalFileBlockExtensionsKalvet3>(5, type, 3);
         TVfhCaFile::RegisterBlock<TVfhCaWendalFileBlockExtensionsNorvath>(35, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaWendalFileBlockExtensionsKalvet4>(5, type, 4);

@@ -138,15 +138,17 @@ public:
     }
 };
 
-TEST_F(WendalFiles, AFileHoldsTheFifteenBlocksInDependencyOrderAndNoneAPanelWithoutGroupsLacks)
+TEST_F(WendalFiles, AFileHoldsTheSixteenBlocksInDependencyOrderAndNoneAPanelWithoutGroupsLacks)
 {
     TPane pane;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> written;
     for (const TBlock& b : Blocks(pane.Save())) written.emplace_back(b.Id, b.Version);
     const std::set<std::pair<std::uint32_t, std::uint32_t>> expected = {
         {5, 3},  {35, 1}, {13, 2}, {14, 1}, {15, 2}, {17, 1}, {45, 1}, {28, 1},
-        {28, 2}, {24, 2}, {21, 4}, {5, 4},  {35, 2}, {13, 3}, {45, 2}};
-    EXPECT_EQ(written.size(), 15u);
+        {28, 2}, {24, 2}, {21, 4}, {5, 4},  {35, 2}, {13, 3}, {45, 2},
+        // The panel the configuration came from.
+        {63, 1}};
+    EXPECT_EQ(written.size(), 16u);
     EXPECT_EQ(std::set(written.begin(), written.end()), expected);
     for (std::size_t i = 0; i < written.size(); ++i)
         for (std::size_t k = i + 1; k < written.size(); ++k)

@@ -47,6 +47,7 @@
 #include "Frameworks/PresentationServer/Dialogs.h"
 #include "Frameworks/PresentationServer/EditControls.h"
 #include "Native/Conventional/Application/Descriptors.h"
+#include "Native/Conventional/Application/DeviceImages.h"
 #include "Native/Conventional/Application/Devices.h"
 #include "Native/Conventional/Application/Events.h"
 #include "Frameworks/PresentationServer/Actions.h"
@@ -1149,7 +1150,8 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                 text = texts.Running;
             } else {
                 flags |= StateBusy;
-                if (!isRegistration) text = texts.Running;
+                // A write that reads the panel's image first shows that read as a read.
+                if (!isRegistration) text = isWrite && job->ReadingBeforeWrite() ? ReadTexts.Running : texts.Running;
                 if (job && job->Is<TVfhCaDeviceIOControllerJobProgress>()) SetProgress(0);
                 // Nothing may be typed that the read would overwrite or the
                 // write, whose image is made already, would never send.
@@ -1726,6 +1728,19 @@ bool TVfhSoCaDevicePane::WriteSettings()
         InPresentation([&] { UpdateActions(); });
         return false;
     }
+    // Codes only the panel they came from holds would be written blank
+    // here: the user says so first, "Нет" the default.
+    if (!std::exchange(FCodesAgreed, false)) {
+        if (const std::string question = CodesNotCarried(); !question.empty()) {
+            InPresentation([&] {
+                FCodesQuestion = std::make_unique<TVpsDialogConfirmation>(
+                    PaneApplication(), question, vfpMessageWarning, vfpButtonsYesNo, vfpDefaultNo,
+                    TVpsDialogResultEvent::Bind<&TVfhSoCaDevicePane::CodesAnswered>(this));
+                FCodesQuestion->Execute();
+            });
+            return false;
+        }
+    }
     struct TStarting {
         std::uint8_t& Kind;
         ~TStarting() { Kind = 0; }
@@ -1733,6 +1748,60 @@ bool TVfhSoCaDevicePane::WriteSettings()
     FWriteJob = CreateWriteJob();
     if (FWriteJob) InPresentation([&] { UpdateActions(); });
     return FWriteJob != nullptr;
+}
+
+namespace {
+
+std::string PanelText(const TVfhPanelIdentity& panel)
+{
+    std::string text = "версия " + std::to_string(panel.FirmwareVersion >> 8) + "." +
+                       std::to_string(panel.FirmwareVersion & 0xFF);
+    if (!panel.Serial.empty()) text = "серийный № " + panel.Serial + ", " + text;
+    return text;
+}
+
+} // namespace
+
+std::string TVfhSoCaDevicePane::CodesNotCarried() const
+{
+    const TVfhOriginMatch match = VfhConnectedPanelMatch(FDevice);
+    if (match != vfhOriginOther && match != vfhOriginUnknown) return {};
+    // The items whose code the model shows hidden ("******"): only the panel
+    // they were read from knows it.
+    std::string users;
+    for (TObject* o : FClient->GetInstances(TVfhNativeDeviceItem::StaticClassInfo())) {
+        auto* item = static_cast<TVfhNativeDeviceItem*>(o);
+        if (item->Device != FDevice) continue;
+        const TVfcMetadataClass* meta = FClient->Catalogue().GetMetadata(o);
+        TVfcMetadataAttribute* code = nullptr;
+        TVfcMetadataAttribute* name = nullptr;
+        if (!meta->TryGetAttributeByName("Code", code)) continue;
+        const std::string shown = code->ReadFor(FClient, o).ToText(vfcTextDisplay);
+        if (shown.empty() || shown.front() != '*') continue;
+        std::string user = std::to_string(item->Id);
+        if (meta->TryGetAttributeByName("Name", name))
+            user += " «" + name->ReadFor(FClient, o).ToText(vfcTextDisplay) + "»";
+        users += (users.empty() ? "" : ", ") + user;
+    }
+    if (users.empty()) return {};
+    std::string text;
+    if (match == vfhOriginOther)
+        text = "Настройки получены из другого прибора (" + PanelText(*VfhDeviceOrigin(FDevice)) +
+               "), подключён прибор (" + PanelText(*VfhConnectedPanel(FDevice)) + ").";
+    else
+        text = "Неизвестно, из какого прибора получены настройки.";
+    return text + "\nКоды пользователей не могут быть перенесены в подключённый прибор и будут записаны пустыми: " +
+           users + ".\nЗаписать настройки?";
+}
+
+void TVfhSoCaDevicePane::CodesAnswered(TVpsDialogConfirmation* dialog, std::uint8_t answer)
+{
+    if (dialog != FCodesQuestion.get() || answer != vfpResultYes) return;
+    // Asked first, the pane may have changed since: the write needs it idle
+    // and connected as the action does.
+    if ((FStateFlags & (StateConnected | StateBusy)) != StateConnected) return;
+    FCodesAgreed = true;
+    WriteSettings();
 }
 
 bool TVfhSoCaDevicePane::HoldsUnappliedEdits() const

@@ -500,6 +500,12 @@ private:
     TVfcSubscription FObjectChanged;
     std::vector<TVfcMetadataValidationMessage> FMessages;
     std::vector<std::unique_ptr<TVpsDialogConfirmation>> FErrorBoxes;
+    // Asked before a write that cannot carry the codes the model shows
+    // hidden (another panel, or one nobody knows); "Да" lets that write go.
+    std::unique_ptr<TVpsDialogConfirmation> FCodesQuestion;
+    bool FCodesAgreed = false;
+    std::string CodesNotCarried() const;
+    void CodesAnswered(TVpsDialogConfirmation* dialog, std::uint8_t answer);
     std::vector<TVfpObject*> FDeviceInformationEditors;
     std::uint8_t FChannel;
     bool FLive = false;

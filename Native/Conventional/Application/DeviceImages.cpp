@@ -51,6 +51,30 @@ void Keep(TVfhDeviceImageBase& base, std::span<const std::uint8_t> image)
     base.Image.assign(image.begin(), image.end());
     base.ImagePanel = base.Panel;
     base.ImageChanges = ChangesOf(base.Panel);
+    base.ImageForFile = false;
+    base.ChangedHere = false;
+}
+
+void Forget(TVfhDeviceImageBase& base)
+{
+    base.Image.clear();
+    base.ImagePanel = {};
+    base.ImageNumber = 0;
+    base.ImageForFile = false;
+}
+
+bool Serves(const TVfhDeviceImageBase& base, std::size_t size)
+{
+    return base.Connected && base.Image.size() == size && base.ImagePanel == base.Panel &&
+           base.ImageChanges == ChangesOf(base.Panel);
+}
+
+// The configuration now is what the connected panel holds.
+void ComesFrom(TVfhDeviceImageBase& base)
+{
+    base.OriginKnown = true;
+    base.Origin = base.Panel;
+    base.Origin.Connection = 0;
 }
 
 } // namespace
@@ -85,10 +109,11 @@ void VfhRememberDeviceImage(TVfhNativeDevice* device, std::span<const std::uint8
     if (base && base->Connected) {
         base->GeneratedNumber = 0;
         Keep(*base, image);
+        ComesFrom(*base);
     } else if (base) {
-        base->Image.clear();
-        base->ImagePanel = {};
-        base->ImageNumber = 0;
+        Forget(*base);
+        base->OriginKnown = false;
+        base->Origin = {};
     }
 }
 
@@ -101,16 +126,74 @@ void VfhDevicePanelChanging(TVfhNativeDevice* device)
         std::lock_guard lock(ChangesMutex());
         ++Changes()[base->Panel];
     }
-    base->Image.clear();
-    base->ImagePanel = {};
-    base->ImageNumber = 0;
+    Forget(*base);
+    base->ChangedHere = true;
 }
 
 void VfhDeviceImageWritten(TVfhNativeDevice* device, std::span<const std::uint8_t> image)
 {
     VFC_ASSERT(device);
     TVfhDeviceImageBase* base = device->FindImageBase();
-    if (base && base->Connected) Keep(*base, image);
+    if (base && base->Connected) {
+        Keep(*base, image);
+        ComesFrom(*base);
+    }
+}
+
+bool VfhSamePanel(const TVfhPanelIdentity& a, const TVfhPanelIdentity& b) noexcept
+{
+    return a.TypeId == b.TypeId && a.FirmwareVersion == b.FirmwareVersion && a.Serial == b.Serial;
+}
+
+const TVfhPanelIdentity* VfhDeviceOrigin(const TVfhNativeDevice* device) noexcept
+{
+    const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
+    return base && base->OriginKnown ? &base->Origin : nullptr;
+}
+
+void VfhSetDeviceOrigin(TVfhNativeDevice* device, const TVfhPanelIdentity* origin)
+{
+    VFC_ASSERT(device);
+    if (!origin && !device->FindImageBase()) return;
+    TVfhDeviceImageBase& base = device->ImageBase();
+    base.OriginKnown = origin != nullptr;
+    base.Origin = origin ? *origin : TVfhPanelIdentity{};
+    base.Origin.Connection = 0;
+}
+
+const TVfhPanelIdentity* VfhConnectedPanel(const TVfhNativeDevice* device) noexcept
+{
+    const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
+    return base && base->Connected ? &base->Panel : nullptr;
+}
+
+TVfhOriginMatch VfhConnectedPanelMatch(const TVfhNativeDevice* device) noexcept
+{
+    const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
+    if (!base || !base->Connected) return vfhOriginNotConnected;
+    if (!base->OriginKnown) return vfhOriginUnknown;
+    return VfhSamePanel(base->Origin, base->Panel) ? vfhOriginSame : vfhOriginOther;
+}
+
+bool VfhDeviceWantsPanelImage(const TVfhNativeDevice* device, std::size_t size)
+{
+    if (VfhConnectedPanelMatch(device) != vfhOriginSame) return false;
+    const TVfhDeviceImageBase& base = *device->FindImageBase();
+    return !Serves(base, size) && !base.ChangedHere;
+}
+
+void VfhDeviceImageReadForWrite(TVfhNativeDevice* device, std::span<const std::uint8_t> image)
+{
+    VFC_ASSERT(device);
+    TVfhDeviceImageBase* base = device->FindImageBase();
+    VFC_ASSERT(base && base->Connected);
+    // The very image this model last read or wrote (a panel without a
+    // serial, connected again): the codes placed in it are where they were.
+    const std::uint64_t known = base->ImageNumber;
+    const bool same = known != 0 && std::equal(image.begin(), image.end(), base->Image.begin(), base->Image.end());
+    Keep(*base, image);
+    if (same) base->ImageNumber = known;
+    base->ImageForFile = true;
 }
 
 std::uint64_t VfhDeviceImageGenerated(TVfhNativeDevice* device, std::span<const std::uint8_t> image)
@@ -138,11 +221,21 @@ void VfhHiddenCodeRead(const TVfhNativeDevice* device, TVfhHiddenCodeSlot& slot,
 std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHiddenCodeSlot& slot,
                                   std::uint32_t count) noexcept
 {
+    return VfhHiddenCodeRecord(device, slot, 0, count);
+}
+
+std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHiddenCodeSlot& slot, std::int32_t id,
+                                  std::uint32_t count) noexcept
+{
     const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
     if (!base || base->ImageNumber == 0) return 0;
-    const std::int32_t record = slot.Image == base->ImageNumber            ? slot.Record
-                                : slot.GeneratedImage == base->ImageNumber ? slot.GeneratedRecord
-                                                                           : 0;
+    // A code never placed in this run came with the model from a file of
+    // this panel, where the user had it in its own record.
+    const bool placed = slot.Image != 0 || slot.GeneratedImage != 0;
+    const std::int32_t record = slot.Image == base->ImageNumber                ? slot.Record
+                                : slot.GeneratedImage == base->ImageNumber     ? slot.GeneratedRecord
+                                : !placed && base->ImageForFile                ? id
+                                                                               : 0;
     return record >= 1 && std::uint32_t(record) <= count ? std::uint32_t(record) : 0;
 }
 
@@ -150,8 +243,7 @@ bool VfhLoadDeviceImageBase(const TVfhNativeDevice* device, std::string_view res
 {
     VFC_ASSERT(device);
     const TVfhDeviceImageBase* base = device->FindImageBase();
-    if (base && base->Connected && base->Image.size() == area.size() && base->ImagePanel == base->Panel &&
-        base->ImageChanges == ChangesOf(base->Panel)) {
+    if (base && Serves(*base, area.size())) {
         std::copy(base->Image.begin(), base->Image.end(), area.begin());
         return true;
     }

@@ -13,8 +13,15 @@
 // from any pane of this program. Otherwise a write starts from the factory
 // image, and never carries one panel's bytes to another.
 //
+// The model also remembers which panel its configuration came from (read
+// from it or written to it; a configuration file carries it on). A write to
+// that same panel without a serving base reads the panel's image first and
+// goes over it: a file saved after a read and written back on another day
+// changes nothing the user did not change.
+//
 // Everything here runs on the main thread, with the device model's store.
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -59,7 +66,50 @@ struct TVfhDeviceImageBase {
     // when it is what the panel was written.
     std::vector<std::uint8_t> Generated;
     std::uint64_t GeneratedNumber = 0;
+    // The image was read from the panel just before a write, for a model
+    // whose codes were never placed in this run (it came from a file): a
+    // hidden code lies in its own user's record there.
+    bool ImageForFile = false;
+    // This model set out to change the panel (a write, a factory reset, a
+    // firmware update, a search for modules) and holds no image of it since:
+    // the panel holds what that change left, which the factory image stands for.
+    bool ChangedHere = false;
+    // The panel the configuration came from: read from it or written to it,
+    // in this run or in the run that saved the file it was opened from.
+    // OriginKnown false: a new configuration, one of a file that does not
+    // say, or one loaded from an image without a connection.
+    bool OriginKnown = false;
+    TVfhPanelIdentity Origin;
 };
+
+// Two identities name one panel: type, firmware and serial agree (a
+// connection's number is no part of the panel).
+bool VfhSamePanel(const TVfhPanelIdentity& a, const TVfhPanelIdentity& b) noexcept;
+
+// The panel the device model's configuration came from; null when unknown.
+const TVfhPanelIdentity* VfhDeviceOrigin(const TVfhNativeDevice* device) noexcept;
+// As a configuration file tells it (null: it does not).
+void VfhSetDeviceOrigin(TVfhNativeDevice* device, const TVfhPanelIdentity* origin);
+
+// How the connected panel stands to the one the configuration came from.
+enum TVfhOriginMatch : std::uint8_t {
+    vfhOriginNotConnected = 0,
+    vfhOriginUnknown = 1, // a new configuration, or one that does not say
+    vfhOriginSame = 2,
+    vfhOriginOther = 3, // another type, firmware or serial
+};
+TVfhOriginMatch VfhConnectedPanelMatch(const TVfhNativeDevice* device) noexcept;
+// The connected panel (null while none is).
+const TVfhPanelIdentity* VfhConnectedPanel(const TVfhNativeDevice* device) noexcept;
+
+// Whether a write of `size` bytes to the connected panel has to read the
+// panel's image first: the configuration came from that very panel and no
+// image of it from this run serves as the base (it was opened from a file,
+// or the panel changed since).
+bool VfhDeviceWantsPanelImage(const TVfhNativeDevice* device, std::size_t size);
+// The image read for that write: the base of the image generated now. It
+// does not touch the model.
+void VfhDeviceImageReadForWrite(TVfhNativeDevice* device, std::span<const std::uint8_t> image);
 
 // Where the write-only code of an item, which the model shows hidden, lies in
 // the base image it was read from. No attribute either: a file, a snapshot
@@ -129,6 +179,11 @@ void VfhHiddenCodesGenerated(Client* client, TVfhNativeDevice* device, std::span
 // nobody knows the code: it is then written as a new panel has it, never
 // taken from whatever record the item's number now points to.
 std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHiddenCodeSlot& slot,
+                                  std::uint32_t count) noexcept;
+// The same for the item numbered `id`: a code it never had a record for in
+// this run (opened from a file) lies in its own record of an image read
+// from its panel for the write (VfhDeviceImageReadForWrite).
+std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHiddenCodeSlot& slot, std::int32_t id,
                                   std::uint32_t count) noexcept;
 
 // The base of the connected panel when there is one that fills the area

@@ -175,5 +175,105 @@ TEST_F(DeviceImageBase, AHiddenCodeIsFoundOnlyInTheImageItWasReadFromOrLastWritt
     EXPECT_EQ(VfhHiddenCodeRecord(model.get(), slot, 8), 0u) << "no base without a panel";
 }
 
+// The panel a configuration came from: the one it was read from or written
+// to. A write to that same panel with no image of it to go over (a model
+// opened from a file, a panel changed since) reads the panel first; a new
+// configuration, another panel or a model loaded without a connection never
+// does.
+TEST_F(DeviceImageBase, AConfigurationRemembersThePanelItCameFrom)
+{
+    auto model = NewModel();
+    EXPECT_EQ(VfhDeviceOrigin(model.get()), nullptr);
+    EXPECT_EQ(VfhConnectedPanelMatch(model.get()), vfhOriginNotConnected);
+    VfhDevicePanelConnected(model.get(), A);
+    EXPECT_EQ(VfhConnectedPanelMatch(model.get()), vfhOriginUnknown);
+    EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 8)) << "a new configuration";
+    VfhRememberDeviceImage(model.get(), Image(1));
+    ASSERT_NE(VfhDeviceOrigin(model.get()), nullptr);
+    EXPECT_TRUE(VfhSamePanel(*VfhDeviceOrigin(model.get()), A));
+    EXPECT_EQ(VfhConnectedPanelMatch(model.get()), vfhOriginSame);
+    EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 8)) << "its image serves";
+
+    // Another model changes the panel: this one still came from it, its
+    // image no longer serves. Its own change (a factory reset) leaves the
+    // panel as that change does, which the factory image stands for.
+    auto another = NewModel();
+    VfhDevicePanelConnected(another.get(), A);
+    VfhDevicePanelChanging(another.get());
+    EXPECT_TRUE(VfhDeviceWantsPanelImage(model.get(), 8));
+    VfhDevicePanelChanging(model.get());
+    EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 8));
+    VfhDeviceImageWritten(model.get(), Image(2));
+    EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 8));
+
+    // Another panel, another firmware of it: not the same.
+    VfhDevicePanelDisconnected(model.get());
+    VfhDevicePanelConnected(model.get(), B);
+    EXPECT_EQ(VfhConnectedPanelMatch(model.get()), vfhOriginOther);
+    EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 8));
+    VfhDevicePanelDisconnected(model.get());
+    VfhDevicePanelConnected(model.get(), PanelOf(A.Serial, 0x0106));
+    EXPECT_EQ(VfhConnectedPanelMatch(model.get()), vfhOriginOther);
+
+    // Without a serial, a connection's own number is no part of the panel.
+    TVfhPanelIdentity unnamed = PanelOf("");
+    unnamed.Connection = 7;
+    VfhDevicePanelDisconnected(model.get());
+    VfhDevicePanelConnected(model.get(), unnamed);
+    VfhRememberDeviceImage(model.get(), Image(3));
+    unnamed.Connection = 8;
+    VfhDevicePanelDisconnected(model.get());
+    VfhDevicePanelConnected(model.get(), unnamed);
+    EXPECT_EQ(VfhConnectedPanelMatch(model.get()), vfhOriginSame);
+    EXPECT_TRUE(VfhDeviceWantsPanelImage(model.get(), 8));
+
+    // Loaded from an image without a connection, it came from no known panel.
+    VfhDevicePanelDisconnected(model.get());
+    VfhRememberDeviceImage(model.get(), Image(4));
+    EXPECT_EQ(VfhDeviceOrigin(model.get()), nullptr);
+
+    // As a file tells it.
+    auto opened = NewModel();
+    VfhSetDeviceOrigin(opened.get(), &A);
+    VfhDevicePanelConnected(opened.get(), A);
+    EXPECT_TRUE(VfhDeviceWantsPanelImage(opened.get(), 8));
+    VfhSetDeviceOrigin(opened.get(), nullptr);
+    EXPECT_EQ(VfhConnectedPanelMatch(opened.get()), vfhOriginUnknown);
+}
+
+// A model opened from a file never placed its hidden codes in this run: read
+// from the panel for the write, each lies in its own user's record; codes
+// the model placed stay where they were placed, and the same image read
+// again (a panel without a serial, connected again) keeps them there.
+TEST_F(DeviceImageBase, AHiddenCodeOfAFileLiesInItsOwnRecordOfTheImageReadForTheWrite)
+{
+    auto opened = NewModel();
+    VfhSetDeviceOrigin(opened.get(), &A);
+    VfhDevicePanelConnected(opened.get(), A);
+    const TVfhHiddenCodeSlot never;
+    EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), never, 5, 8), 0u) << "no image yet";
+    VfhDeviceImageReadForWrite(opened.get(), Image(1));
+    EXPECT_EQ(Base(opened.get()), Image(1));
+    EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), never, 5, 8), 5u);
+    EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), never, 9, 8), 0u) << "beyond the table";
+    EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), never, 8), 0u) << "without its number";
+
+    // A model read in this run: its codes are where the read found them.
+    auto read = NewModel();
+    TVfhPanelIdentity unnamed = PanelOf("");
+    unnamed.Connection = 1;
+    VfhDevicePanelConnected(read.get(), unnamed);
+    VfhRememberDeviceImage(read.get(), Image(2));
+    TVfhHiddenCodeSlot slot;
+    VfhHiddenCodeRead(read.get(), slot, 5);
+    VfhDevicePanelDisconnected(read.get());
+    unnamed.Connection = 2;
+    VfhDevicePanelConnected(read.get(), unnamed);
+    VfhDeviceImageReadForWrite(read.get(), Image(2));
+    EXPECT_EQ(VfhHiddenCodeRecord(read.get(), slot, 3, 8), 5u) << "the same image: moved to 3, its code read at 5";
+    VfhDeviceImageReadForWrite(read.get(), Image(4));
+    EXPECT_EQ(VfhHiddenCodeRecord(read.get(), slot, 3, 8), 0u) << "another image: nobody knows it";
+}
+
 } // namespace
 } // namespace Vek

@@ -1,0 +1,34 @@
+#pragma once
+// The file block that tells which panel a configuration came from: the
+// panel it was read from or last written to (its type, firmware and serial),
+// or that none is known (a new configuration). A write of the file's
+// configuration to that same panel goes over what the panel holds; to
+// another one, the codes only that panel knows are not carried
+// (Native/Conventional/Application/DeviceImages.h).
+//
+// Body: Boolean known, then the type (word), the firmware (word) and the
+// serial (6 bytes, all ones for none). A file without the block (older ones)
+// says nothing of where its configuration came from.
+#include <cstdint>
+
+#include "Application/Files/Template.h"
+
+namespace Vek {
+
+class TVfhCaFileBlockPanelOrigin : public TVfhCaFileBlock {
+    VEK_CLASS_IN(TVfhCaFileBlockPanelOrigin, TVfhCaFileBlock, "Vek.Hardware.Application.Files.PanelOrigin")
+public:
+    using TVfhCaFileBlock::TVfhCaFileBlock;
+
+    // The block's id: one no family's own blocks take.
+    static constexpr std::uint8_t BlockId = 63;
+
+protected:
+    void WriteBody(TVfhCaFileBytes& buffer, size_t& position) override;
+    void ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t length) override;
+};
+
+// Registers the block (version 1) for the panel type.
+void VfhRegisterPanelOriginBlock(std::uint16_t deviceType);
+
+} // namespace Vek
