@@ -356,29 +356,10 @@ private:
         }
     }
 
-    // The value (its editor admits it) set through the attribute's setter,
-    // as an edit control sets it; taken back when the setter throws it
-    // out or it brings a validation message.
+    // The value (its editor admits it) set as an edit control sets it.
     bool Admits(TObject* o, const TVfcMetadataAttribute& a, const TVfcDataContainer& value)
     {
-        TVfcStorageAbstractClient& client = FPane.Client();
-        const TVfcDataContainer old = a.ReadFor(&client, o);
-        const std::size_t messages = FPane.ValidationMessages().size();
-        TVfcDataContainer container = a.EmptyValue();
-        container = value;
-        try {
-            VfcInTransaction(client, [&] { a.SetValue(&client, o, container); });
-        } catch (const std::exception&) {
-            return false;
-        }
-        if (FPane.ValidationMessages().size() > messages && client.ContainsInstance(o)) {
-            try {
-                VfcInTransaction(client, [&] { a.SetValue(&client, o, old); });
-            } catch (const std::exception&) {
-            }
-            return false;
-        }
-        return true;
+        return PaneTakes(FPane, o, a, value);
     }
 
     TVfcStorageClient& FServer;

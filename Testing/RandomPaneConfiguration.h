@@ -99,6 +99,30 @@ inline std::optional<std::string> TypeThroughMask(const std::string& mask, TSeed
     return text;
 }
 
+// The value set through the attribute's setter, as an edit control sets it;
+// taken back (false) when the setter throws it out or it brings a validation
+// message.
+inline bool PaneTakes(TVfhSoCaDevicePane& pane, TObject* o, const TVfcMetadataAttribute& a,
+                      const TVfcDataContainer& value)
+{
+    TVfcStorageAbstractClient& client = pane.Client();
+    const TVfcDataContainer old = a.ReadFor(&client, o);
+    const std::size_t messages = pane.ValidationMessages().size();
+    TVfcDataContainer container = a.EmptyValue();
+    container = value;
+    try {
+        VfcInTransaction(client, [&] { a.SetValue(&client, o, container); });
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (pane.ValidationMessages().size() <= messages || !client.ContainsInstance(o)) return true;
+    try {
+        VfcInTransaction(client, [&] { a.SetValue(&client, o, old); });
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+
 class TRandomPaneConfiguration {
 public:
     TRandomPaneConfiguration(TVfcStorageClient& server, TVfcStorageClient& renderer, TVfhSoCaDevicePane& pane)
@@ -379,26 +403,9 @@ private:
             }
         }
     }
-    // The value set through the attribute's setter; taken back (false) when
-    // the setter throws it out or it brings a validation message.
     bool Takes(TObject* o, const TVfcMetadataAttribute& a, const TVfcDataContainer& value)
     {
-        TVfcStorageAbstractClient& client = FPane.Client();
-        const TVfcDataContainer old = a.ReadFor(&client, o);
-        const std::size_t messages = FPane.ValidationMessages().size();
-        TVfcDataContainer container = a.EmptyValue();
-        container = value;
-        try {
-            VfcInTransaction(client, [&] { a.SetValue(&client, o, container); });
-        } catch (const std::exception&) {
-            return false;
-        }
-        if (FPane.ValidationMessages().size() <= messages || !client.ContainsInstance(o)) return true;
-        try {
-            VfcInTransaction(client, [&] { a.SetValue(&client, o, old); });
-        } catch (const std::exception&) {
-        }
-        return false;
+        return PaneTakes(FPane, o, a, value);
     }
     bool Names(TObject* instance, const TVfcMetadataAttribute* attribute) const
     {

@@ -6,6 +6,8 @@
 // (look at them under Xvfb).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCoreApplication>
@@ -22,6 +24,7 @@
 #include <functional>
 #include <memory>
 
+#include "Frameworks/Hardware/Conventional/Management/Connections/Address.h"
 #include "Application/IOController.h"
 #include "Application/IOScanner.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
@@ -200,8 +203,23 @@ protected:
         TVfhSoActionDeviceConnect& connect = *pane.ConnectAction();
         SelectChannel(pane, 2);
         // The channel's change brings the remembered address back; the user types over it.
-        TypeIntoRibbon(QStringLiteral("IP адрес"), QString::fromLatin1(address));
-        TypeIntoRibbon(QStringLiteral("IP порт"), QString::number(port));
+        if (RibbonField<QLineEdit>(QStringLiteral("IP адрес")) || RibbonField<QAbstractSpinBox>(QStringLiteral("IP адрес"))) {
+            TypeIntoRibbon(QStringLiteral("IP адрес"), QString::fromLatin1(address));
+            TypeIntoRibbon(QStringLiteral("IP порт"), QString::number(port));
+        } else {
+            // A ribbon not on view (a module's pane after its firmware ended the
+            // connection): the address goes in as the editor keeps it.
+            unsigned a = 0, b = 0, c = 0, d = 0;
+            ASSERT_EQ(std::sscanf(address, "%u.%u.%u.%u", &a, &b, &c, &d), 4) << address;
+            InPresentation([&] {
+                TVfcStorageAbstractClient& client = *Window->Client();
+                connect.IpAddressControl()->SetValue(TVfcDataAccessorOrdinal32S::FromValue(
+                    std::int32_t(VfhIPv4Address(std::uint8_t(a), std::uint8_t(b), std::uint8_t(c), std::uint8_t(d)))));
+                connect.IpPortControl()->SetValue(TVfcDataAccessorOrdinal32S::FromValue(std::int32_t(port)));
+                client.UpdateInstance(connect.IpAddressControl());
+                client.UpdateInstance(connect.IpPortControl());
+            });
+        }
         ASSERT_TRUE(WaitUntil([&] { return connect.GetIpPort() == port; })) << connect.GetIpPort();
         ASSERT_EQ(connect.GetChannel(), 2);
         pane.ToggleConnection();

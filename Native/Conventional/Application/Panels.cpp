@@ -174,11 +174,14 @@ std::string VfhCheckUserCode(const std::string& code, std::span<const std::strin
     return VfhCheckUserCode(code, otherCodes);
 }
 
-TVfcEditor* VfhUserCodeEditor()
+TVfcEditor* VfhUserCodeEditor(const std::string& code)
 {
     // A code read hidden ("******") is the value the editor opens with: the
-    // mask takes it whole, so that opening it refuses nothing.
-    return new TVfcEditorStringMasked("(\\d){1,6}|\\*{6}", 0, 1);
+    // mask takes it whole, so that opening it refuses nothing. Only there:
+    // typed over a code the panel does not hold, the stars would stand for
+    // nothing and the write would leave the user without a code.
+    if (code == "******") return new TVfcEditorStringMasked("(\\d){1,6}|\\*{6}", 0, 1);
+    return new TVfcEditorStringMasked("(\\d){1,6}", 0, 1);
 }
 
 void VfhStore(TVfcStorageAbstractClient* client, TObject* instance)

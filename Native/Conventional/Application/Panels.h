@@ -116,10 +116,10 @@ std::string VfhCheckUserCode(const std::string& code, std::span<const std::strin
 // The same for a user who may or may not be without a code: an empty code
 // of one who may not is named as such, never as a bare empty field.
 std::string VfhCheckUserCode(const std::string& code, std::span<const std::string> otherCodes, bool mayHaveNoCode);
-// The editor of a user's code: up to six digits or the hidden code a read
-// shows, hidden, and an empty code taken (the code's validation says when
-// the user may not be without one).
-TVfcEditor* VfhUserCodeEditor();
+// The editor of a user's code now holding the code: up to six digits, or the
+// hidden code a read shows where the user holds it, hidden, and an empty code
+// taken (the code's validation says when the user may not be without one).
+TVfcEditor* VfhUserCodeEditor(const std::string& code);
 
 // Records a change of an instance the client already holds. A new instance
 // still owned by its maker is stored by that maker, never here.

@@ -2030,9 +2030,10 @@ void TVfhPanelUserT<F>::ValidateCode(TObject* client, TObject* instance, std::st
 }
 
 template <class F>
-TVfcEditor* TVfhPanelUserT<F>::CodeEditor(TObject*, TObject*, TObject*, const TVfcMetadataAttribute*)
+TVfcEditor* TVfhPanelUserT<F>::CodeEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
 {
-    return VfhUserCodeEditor();
+    auto* user = static_cast<typename F::User*>(instance);
+    return VfhUserCodeEditor(user ? user->Code : std::string());
 }
 
 template <class F>

@@ -456,7 +456,7 @@ TVfcEditor* TVfhElvostUser::ControlKindEditor(TObject*, TObject*, TObject* insta
 void TVfhElvostUser::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhElvostUser;
-    auto* code = VfcAttribute<&T::Code>(*c, "Code", "PIN Код", {.Editor = VfhUserCodeEditor()});
+    auto* code = VfcAttribute<&T::Code>(*c, "Code", "PIN Код", {.Editor = VfhUserCodeEditor(std::string())});
     TVfcMetadataAttributeValidation::Create(*code, *c, TVfcAttributeValidationEvent::FromFunction<&T::ValidateCode>());
     const auto right = TVfcAttributeEditorEvent::FromFunction<&T::RightEditor>();
     auto rightAttribute = [&](auto* attribute) { TVfcMetadataAttributeEditor::Create(*attribute, *c, right); };

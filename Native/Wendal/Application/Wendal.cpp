@@ -385,9 +385,10 @@ void TVfhWendalUser::ValidateCode(TObject* client, TObject* instance, std::strin
     text = VfhCheckUserCode(user->Code, others, user->MayHaveNoCode());
 }
 
-TVfcEditor* TVfhWendalUser::CodeEditor(TObject*, TObject*, TObject*, const TVfcMetadataAttribute*)
+TVfcEditor* TVfhWendalUser::CodeEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
 {
-    return VfhUserCodeEditor();
+    auto* user = static_cast<TVfhWendalUser*>(instance);
+    return VfhUserCodeEditor(user ? user->Code : std::string());
 }
 
 TVfcEditor* TVfhWendalUser::IdEditor(TObject*, TObject* client, TObject* instance,
