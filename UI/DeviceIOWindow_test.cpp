@@ -621,9 +621,18 @@ TEST_F(DeviceIOWindow, ConnectingAndDisconnectingLeaveAnUntouchedPaneUnmodified)
     }
     EXPECT_FALSE(Form().Modified());
     TVfhSoCaDevicePane* first = &Pane();
-    const auto asked = Answer(QMessageBox::Cancel);
+    // A question would be turned down; the answerer gives up within this
+    // test, so that it never answers the next test's message.
+    auto asked = std::make_shared<QString>();
+    AnswerModal<QMessageBox>(
+        [asked](QMessageBox* box) {
+            *asked = box->text();
+            box->reject();
+        },
+        100);
     NewCordanePane();
     EXPECT_TRUE(WaitUntil([&] { return &Pane() != first; }, std::chrono::seconds(5)));
+    WaitUntil([] { return false; }, std::chrono::milliseconds(1500));
     EXPECT_EQ(*asked, QString());
 }
 
