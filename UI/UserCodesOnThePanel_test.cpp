@@ -7,15 +7,27 @@
 //   list, and the list's code tool clears it: the write leaves it off.
 // - A user the panel holds without a code is named so, with what settles it.
 // - An Elvost administrator or engineer without a code reads back without one.
+// - A file saved after a read, opened by a fresh pane on another day and
+//   written back, leaves the panel as it was, codes included; written to
+//   another panel, the codes that cannot go with it are named first.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Presentation/Dialogs.h"
 #include "Frameworks/Presentation/Grids.h"
 #include "Frameworks/Presentation/ToolBars.h"
 #include "Frameworks/PresentationServer/Grids.h"
@@ -27,10 +39,12 @@
 #include "Native/Cordane/Application/Cordane.h"
 #include "Native/Delvan/Application/Delvan.h"
 #include "Native/Elvost/Application/Elvost.h"
+#include "Native/Farrin/Application/Farrin.h"
 #include "Native/Wendal/Application/Wendal.h"
 #include "Presentation/So/CaDevicePanes.h"
 #include "Testing/PaneImage.h"
 #include "Testing/RandomPaneConfiguration.h"
+#include "Testing/TempDir.h"
 #include "UI/DeviceRoadFixture_test.h"
 
 namespace Vek::Testing {
@@ -60,6 +74,8 @@ const TCodeFamily kAmbrel{TVfhAmbrelTraits::PanelTypeId, TVfhAmbrelUser::StaticC
                           &NewPanelUser<TVfhAmbrelUser>};
 const TCodeFamily kElvost{TVfhElvostTraits::PanelTypeId, TVfhElvostUser::StaticClassInfo(),
                           &NewPanelUser<TVfhElvostUser>};
+const TCodeFamily kFarrin{VfhFarrin::TypeId, TVfhFarrinUser::StaticClassInfo(),
+                          &NewPanelUser<TVfhFarrinUser>};
 const TCodeFamily kWendal{TVfhWendalTraits::PanelTypeId, TVfhWendalUser::StaticClassInfo(), &NewWendalUser};
 
 constexpr std::uint8_t kHeld[] = {0x24, 0x68, 0x02};
@@ -160,6 +176,63 @@ protected:
         VfcInTransaction(Renderer, [&] {
             Renderer.AddInstance(std::make_unique<TVfpToolButtonClickEvent>(button->Button(), button->Button(), nullptr));
         });
+    }
+
+    // A line whose panel holds codes for the users, and the file a pane
+    // saved right after reading it; the pane goes, as the program does
+    // before the file is opened on another day.
+    std::unique_ptr<TDeviceRoadLine> LineWithCodes(const TCodeFamily& family, std::span<const std::int32_t> users,
+                                                   const TSimulatedDevice::TSerial* serial = nullptr)
+    {
+        TDevicePaneDescriptor entry;
+        EXPECT_TRUE(TVfhSoDevicePaneFactory::Instance()->FindByDeviceType(family.Type, entry)) << family.Type;
+        std::unique_ptr<TDeviceRoadLine> line = Steps().MakeLine(entry, false, serial);
+        Other = NewPane(family.Type);
+        for (std::size_t i = 0; i < users.size(); ++i) SetCode(*Other, UserMade(*Other, family, users[i]), CodeOf(i));
+        EXPECT_EQ(TRandomPaneConfiguration::Messages(*Other), "");
+        line->PanelLine->Panel.SetImage(ImageOf(*Other));
+        DeviceRoadFixture::Drop(Other);
+        return line;
+    }
+    static std::string CodeOf(std::size_t i) { return std::to_string(246802 + 111 * i); }
+    TVfcByteDynArray FileOfARead(const TCodeFamily& family, std::span<const std::int32_t> users, TDeviceRoadLine& line)
+    {
+        Other = NewPane(family.Type);
+        EXPECT_EQ(Steps().ConnectAndRead(*Other, line), "");
+        for (std::int32_t id : users) EXPECT_EQ(CodeOf(*Other, family, id), "******") << "user " << id << " read";
+        TVfcByteDynArray file = Save(*Other);
+        Steps().Disconnect(*Other);
+        DeviceRoadFixture::Drop(Other);
+        return file;
+    }
+    void Open(const TVfcByteDynArray& file)
+    {
+        Pane = VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), file, "site.dlc", false); });
+    }
+    // The users a question names, in its order: each listed by number, then
+    // his name where he has one.
+    static std::vector<std::int32_t> NamedUsers(const std::string& message)
+    {
+        std::vector<std::int32_t> ids;
+        const std::string intro = "будут записаны пустыми: ";
+        std::size_t at = message.find(intro);
+        if (at == std::string::npos) return ids;
+        at += intro.size();
+        const std::size_t end = message.find('\n', at);
+        for (std::size_t next = at; next < end;) {
+            ids.push_back(std::stoi(message.substr(next)));
+            next = message.find(", ", next);
+            next = next == std::string::npos || next > end ? end : next + 2;
+        }
+        return ids;
+    }
+    // The question naming the codes a write cannot carry, when one is open.
+    TVfpDialogConfirmation* CodesQuestion()
+    {
+        for (TObject* o : Renderer.GetInstances(TVfpDialogConfirmation::StaticClassInfo()))
+            if (auto* box = static_cast<TVfpDialogConfirmation*>(o); box->Message.find("Коды пользователей") != std::string::npos)
+                return box;
+        return nullptr;
     }
 
     std::unique_ptr<TVfhSoCaDevicePane> Pane;
@@ -331,6 +404,147 @@ TEST_F(UserCodesOnThePanel, AnElvostSpecialUserShowsACodeOnlyWhereThePanelHoldsO
     Steps().Disconnect(*Pane);
     Drop();
     Steps().Unplug(line);
+}
+
+// The users given codes per family: an ordinary user, the administrator, and
+// a user the window opens no form for where the family has one.
+struct TCarriedCodes {
+    const TCodeFamily& Family;
+    std::vector<std::int32_t> Users;
+};
+const TCarriedCodes kCarried[] = {
+    {kCordane, {1, TVfhCordaneUser::Admin, TVfhCordaneUser::System}},
+    {kFarrin, {1, VfhFarrin::Admin}},
+    {kDelvan, {1, TVfhDelvanUser::Admin, TVfhDelvanUser::System}},
+    {kWendal, {1, TVfhWendalUser::Admin, TVfhWendalUser::Remote}},
+    {kAmbrel, {1, TVfhAmbrelUser::Admin, TVfhAmbrelUser::System}},
+    {kElvost, {1, TVfhElvostTraits::Admin, TVfhElvostTraits::Engineer}},
+};
+
+// What a panel held and what a program saved of it, kept between runs.
+void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+// Where the first day's run leaves the panel's memory and the file for the
+// second day's.
+constexpr const char* kDayTwoDir = "VEK_WRITE_BACK_DIR";
+
+// A technician reads a site's panel and keeps the configuration as a file;
+// on another day the program, started afresh (nothing of the read in its
+// memory), opens the file, connects to the same panel and writes: the panel
+// holds exactly what it held, the codes the screen showed only as set and
+// every byte no editor shows. The second day is a process of its own.
+TEST_F(UserCodesOnThePanel, AFileSavedAfterAReadIsWrittenBackOverThePanelByAFreshProgram)
+{
+    for (const TCarriedCodes& c : kCarried) {
+        SCOPED_TRACE("type " + std::to_string(c.Family.Type));
+        Drop();
+        std::unique_ptr<TDeviceRoadLine> line = LineWithCodes(c.Family, c.Users);
+        const TVfcByteDynArray file = FileOfARead(c.Family, c.Users, *line);
+        ASSERT_FALSE(file.empty()) << "the read pane saved nothing";
+        const std::vector<std::uint8_t> before = line->PanelLine->Panel.Image();
+        Steps().Unplug(line);
+
+        TempDir day;
+        WriteFile(day / "site.dlc", file);
+        WriteFile(day / "panel.bin", before);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(kDayTwoDir, QString::fromStdString(day.Path().string()));
+        environment.insert("VEK_WRITE_BACK_TYPE", QString::number(c.Family.Type));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
+                      {"--gtest_also_run_disabled_tests", "--gtest_filter=UserCodesOnThePanel.DISABLED_WrittenBackOnAnotherDay"});
+        ASSERT_TRUE(program.waitForFinished(180000)) << "the second day never ended: " << program.errorString().toStdString();
+        const std::string output = program.readAll().toStdString();
+        ASSERT_EQ(program.exitCode(), 0) << output;
+        ASSERT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        EXPECT_EQ(TDeviceRoad::ImageChanges(before, ReadFile(day / "panel-after.bin")), "");
+    }
+}
+
+// The second day of the test above, run by it in a program of its own: the
+// panel with the memory the first day left, the file opened in a fresh
+// pane, connected and written.
+TEST_F(UserCodesOnThePanel, DISABLED_WrittenBackOnAnotherDay)
+{
+    const char* dir = std::getenv(kDayTwoDir);
+    const char* type = std::getenv("VEK_WRITE_BACK_TYPE");
+    ASSERT_TRUE(dir && type) << "run by the test of the first day";
+    const std::filesystem::path day(dir);
+    TDevicePaneDescriptor entry;
+    ASSERT_TRUE(TVfhSoDevicePaneFactory::Instance()->FindByDeviceType(std::uint16_t(std::atoi(type)), entry));
+    std::unique_ptr<TDeviceRoadLine> line = Steps().MakeLine(entry, false);
+    ASSERT_TRUE(line);
+    line->PanelLine->Panel.SetImage(ReadFile(day / "panel.bin"));
+    const std::vector<std::uint8_t> file = ReadFile(day / "site.dlc");
+    Open(TVfcByteDynArray(file.begin(), file.end()));
+    ASSERT_TRUE(Pane);
+    ASSERT_EQ(Steps().Connect(*Pane, *line), "");
+    ASSERT_EQ(Steps().RunJob(*Pane, Pane->WriteAction(), "write"), "");
+    WriteFile(day / "panel-after.bin", line->PanelLine->Panel.Image());
+    Steps().Disconnect(*Pane);
+    Drop();
+    Steps().Unplug(line);
+}
+
+// The same file written to another panel of the type (another serial): the
+// codes only the first panel knows cannot go with it. The technician is told
+// which users' codes will be written blank, "Нет" the default and nothing
+// sent on it; "Да" writes, and a read of that panel shows those users
+// without a code.
+TEST_F(UserCodesOnThePanel, AFileWrittenToAnotherPanelNamesTheCodesItCannotCarry)
+{
+    const TSimulatedDevice::TSerial serial{1, 2, 3, 4, 5, 9};
+    for (const TCarriedCodes& c : kCarried) {
+        SCOPED_TRACE("type " + std::to_string(c.Family.Type));
+        Drop();
+        std::unique_ptr<TDeviceRoadLine> first = LineWithCodes(c.Family, c.Users);
+        const TVfcByteDynArray file = FileOfARead(c.Family, c.Users, *first);
+        Steps().Unplug(first);
+        ASSERT_FALSE(file.empty());
+        std::unique_ptr<TDeviceRoadLine> other = LineWithCodes(c.Family, c.Users, &serial);
+        const std::vector<std::uint8_t> before = other->PanelLine->Panel.Image();
+
+        Open(file);
+        ASSERT_TRUE(Pane);
+        ASSERT_EQ(Steps().Connect(*Pane, *other), "");
+        Steps().Press(Pane->WriteAction());
+        ASSERT_TRUE(Pump.PumpUntil([&] { return CodesQuestion() != nullptr; }, std::chrono::seconds(10)));
+        TVfpDialogConfirmation* question = CodesQuestion();
+        EXPECT_EQ(question->Buttons, vfpButtonsYesNo);
+        EXPECT_EQ(question->DefaultButton, vfpDefaultNo);
+        EXPECT_NE(question->Message.find("серийный № 01:02:03:04:05:09"), std::string::npos) << question->Message;
+        const std::vector<std::int32_t> named = NamedUsers(question->Message);
+        EXPECT_THAT(named, ::testing::IsSupersetOf(c.Users)) << question->Message;
+        EXPECT_TRUE(std::is_sorted(named.begin(), named.end())) << question->Message;
+
+        VfcInTransaction(Renderer, [&] {
+            Renderer.AddInstance(std::make_unique<TVfpDialogResultEvent>(question, vfpResultNo, nullptr));
+        });
+        Pump.PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+        EXPECT_FALSE(TDeviceRoad::Has(*Pane, TVfhSoCaDevicePane::StateBusy)) << "\"Нет\" starts nothing";
+        EXPECT_EQ(TDeviceRoad::ImageChanges(before, other->PanelLine->Panel.Image()), "");
+
+        ASSERT_EQ(Steps().RunJob(*Pane, Pane->WriteAction(), "write"), "");
+        Steps().Disconnect(*Pane);
+        DeviceRoadFixture::Drop(Pane);
+        Pane = NewPane(c.Family.Type);
+        ASSERT_EQ(Steps().ConnectAndRead(*Pane, *other), "");
+        // A Wendal user is on the panel by his code alone: written blank, he is gone.
+        for (std::int32_t id : c.Users)
+            EXPECT_THAT(CodeOf(*Pane, c.Family, id), ::testing::AnyOf("", "(no user)")) << "user " << id << " on the other panel";
+        Steps().Disconnect(*Pane);
+        Drop();
+        Steps().Unplug(other);
+    }
 }
 
 } // namespace

@@ -1768,7 +1768,7 @@ std::string TVfhSoCaDevicePane::CodesNotCarried() const
     if (match != vfhOriginOther && match != vfhOriginUnknown) return {};
     // The items whose code the model shows hidden ("******"): only the panel
     // they were read from knows it.
-    std::string users;
+    std::vector<std::pair<std::int32_t, std::string>> named;
     for (TObject* o : FClient->GetInstances(TVfhNativeDeviceItem::StaticClassInfo())) {
         auto* item = static_cast<TVfhNativeDeviceItem*>(o);
         if (item->Device != FDevice) continue;
@@ -1781,9 +1781,13 @@ std::string TVfhSoCaDevicePane::CodesNotCarried() const
         std::string user = std::to_string(item->Id);
         if (meta->TryGetAttributeByName("Name", name))
             user += " «" + name->ReadFor(FClient, o).ToText(vfcTextDisplay) + "»";
-        users += (users.empty() ? "" : ", ") + user;
+        named.emplace_back(item->Id, std::move(user));
     }
-    if (users.empty()) return {};
+    if (named.empty()) return {};
+    // In the order of the user list, not of the store.
+    std::sort(named.begin(), named.end());
+    std::string users;
+    for (const auto& [id, user] : named) users += (users.empty() ? "" : ", ") + user;
     std::string text;
     if (match == vfhOriginOther)
         text = "Настройки получены из другого прибора (" + PanelText(*VfhDeviceOrigin(FDevice)) +

@@ -48,6 +48,7 @@ void Keep(TVfhDeviceImageBase& base, std::span<const std::uint8_t> image)
     const bool generated = base.GeneratedNumber != 0 && std::equal(image.begin(), image.end(), base.Generated.begin(),
                                                                    base.Generated.end());
     base.ImageNumber = generated ? base.GeneratedNumber : NextImageNumber();
+    base.GeneratedTaken = base.GeneratedTaken || generated;
     base.Image.assign(image.begin(), image.end());
     base.ImagePanel = base.Panel;
     base.ImageChanges = ChangesOf(base.Panel);
@@ -231,7 +232,7 @@ std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHidd
     if (!base || base->ImageNumber == 0) return 0;
     // A code never placed in this run came with the model from a file of
     // this panel, where the user had it in its own record.
-    const bool placed = slot.Image != 0 || slot.GeneratedImage != 0;
+    const bool placed = slot.Image != 0 || (slot.GeneratedImage != 0 && base->GeneratedTaken);
     const std::int32_t record = slot.Image == base->ImageNumber                ? slot.Record
                                 : slot.GeneratedImage == base->ImageNumber     ? slot.GeneratedRecord
                                 : !placed && base->ImageForFile                ? id

@@ -66,6 +66,10 @@ struct TVfhDeviceImageBase {
     // when it is what the panel was written.
     std::vector<std::uint8_t> Generated;
     std::uint64_t GeneratedNumber = 0;
+    // A panel took an image generated from this model in this run: only
+    // then has a code been placed by a generation. An image generated and
+    // never written (a check of the model) places nothing.
+    bool GeneratedTaken = false;
     // The image was read from the panel just before a write, for a model
     // whose codes were never placed in this run (it came from a file): a
     // hidden code lies in its own user's record there.

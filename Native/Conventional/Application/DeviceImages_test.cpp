@@ -257,6 +257,17 @@ TEST_F(DeviceImageBase, AHiddenCodeOfAFileLiesInItsOwnRecordOfTheImageReadForThe
     EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), never, 5, 8), 5u);
     EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), never, 9, 8), 0u) << "beyond the table";
     EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), never, 8), 0u) << "without its number";
+    // Generating an image to check the model places nothing; the panel
+    // taking it does.
+    TVfhHiddenCodeSlot checked;
+    checked.GeneratedRecord = 5;
+    checked.GeneratedImage = VfhDeviceImageGenerated(opened.get(), Image(3));
+    EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), checked, 5, 8), 5u) << "a generation never written";
+    checked.GeneratedRecord = 6;
+    checked.GeneratedImage = VfhDeviceImageGenerated(opened.get(), Image(5));
+    VfhDeviceImageWritten(opened.get(), Image(5));
+    VfhDeviceImageReadForWrite(opened.get(), Image(1));
+    EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), checked, 5, 8), 0u) << "written at 6, moved to 5 since";
 
     // A model read in this run: its codes are where the read found them.
     auto read = NewModel();
