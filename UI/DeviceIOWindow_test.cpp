@@ -37,6 +37,8 @@
 #include "Native/Conventional/Application/Descriptors.h"
 #include "Native/Conventional/Application/Devices.h"
 #include "Native/Conventional/Application/MemoryLayout.h"
+#include "Native/Conventional/Presentation/So/Trees.h"
+#include "Native/Cordane/Application/Cordane.h"
 #include "Native/Gravet/Application/Gravet.h"
 #include "Presentation/MainForm.h"
 #include "Presentation/So/Actions.h"
@@ -920,6 +922,73 @@ TEST_F(DeviceIOWindow, AWriteEndsTheConnectionByTheFamilysRuleWhereverTheConfigu
         Line->Stop();
         std::filesystem::remove(file);
     }
+}
+
+// A site's configuration kept as a file and written back on another day, in
+// the window: a panel whose users 1 and 2 and administrator hold codes is
+// read, the configuration saved; the program closes and starts again, opens
+// the file, connects to the same panel and writes. The panel holds what it
+// held, its codes included.
+TEST_F(DeviceIOWindow, AFileOfAReadWrittenBackAfterARestartKeepsThePanelsCodes)
+{
+    Start();
+    NewCordanePane();
+    // What the panel holds: codes given by a technician some time before.
+    VfcInTransaction(Pane().Client(), [&] {
+        for (const auto& [id, code] : {std::pair{1, "135790"}, std::pair{2, "246802"},
+                                       std::pair{int(TVfhCordaneUser::Admin), "975310"}}) {
+            TVfhCordaneUser* user = nullptr;
+            for (TObject* o : Pane().Client().GetInstances(TVfhCordaneUser::StaticClassInfo()))
+                if (static_cast<TVfhCordaneUser*>(o)->Id == id) user = static_cast<TVfhCordaneUser*>(o);
+            if (!user) user = TVfhCordaneUser::Create(&Pane().Client(), Pane().Device(), id);
+            Pane().Client().Catalogue().GetMetadata(user)->GetAttributeByName("Code")->SetValue(
+                &Pane().Client(), user, TVfcDataAccessorString::FromValue(code));
+        }
+    });
+    const std::vector<std::uint8_t> held = TGeneratedImage::Of(Pane());
+    StartLine();
+    Line->Panel.SetImage(held);
+    std::uint32_t port = Plug(Line->Path());
+
+    // Read, with the users shown, and saved.
+    // Once the line is found, "Новый" connects at once, and a new pane reads.
+    Answer(QMessageBox::No);
+    NewCordanePane();
+    ASSERT_TRUE(WaitUntil([&] { return Connected() && !Busy(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(StatusBar(), "Настройки вычитаны из устройства");
+    InPresentation([&] { Pane().FolderTree()->SelectKind(14); });
+    Screenshot("write-back-1-read");
+    const std::string file = Folder.filePath("site.dlc").toStdString();
+    InPresentation([&] { Pane().Save(TVfhSoCaDevicePane::FilterConfiguration, file); });
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(file)); }));
+    InPresentation([&] { Pane().ToggleConnection(); });
+    ASSERT_TRUE(WaitUntil([&] { return !Connected(); }));
+
+    // Another day: the program starts again and opens the file.
+    Window.reset();
+    VfhSetHostSerialPortsScanner(nullptr);
+    Scanner.reset();
+    TVfhCaDeviceIOManager::FreeInstance();
+    Start();
+    port = Plug(Line->Path());
+    TVfcByteDynArray bytes;
+    TVfhDelmaroMainForm::ReadWholeFile(file, bytes);
+    InPresentation([&] { Form().OpenFile(file, bytes); });
+    ASSERT_TRUE(WaitUntil([&] { return Form().Pane() != nullptr; }));
+    InPresentation([&] { Pane().FolderTree()->SelectKind(14); });
+    Connect(port);
+    Screenshot("write-back-2-opened");
+    const int writes = Line->Panel.MemoryWrites();
+    Press(*Pane().WriteAction());
+    ASSERT_TRUE(WaitUntil([&] { return Line->Panel.MemoryWrites() > writes && !Busy() && !Connected(); },
+                          std::chrono::seconds(60)));
+    EXPECT_EQ(StatusBar(), "Настройки записаны в устройство, соединение завершено");
+    Screenshot("write-back-3-written");
+    const std::vector<std::uint8_t> after = Line->Panel.Image();
+    std::string changed;
+    for (std::size_t i = 0; i < held.size() && i < after.size(); ++i)
+        if (held[i] != after[i]) changed += " " + std::to_string(i);
+    EXPECT_EQ(changed, "") << "offsets the write changed";
 }
 
 } // namespace
