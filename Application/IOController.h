@@ -187,6 +187,9 @@ public:
     virtual TVfhMcManager* GetManager() const;
     // A write job reading the device's image before it writes, and at it now.
     virtual bool ReadingBeforeWrite() const noexcept { return false; }
+    // A write job that never came to sending: it ended while it was still
+    // reading the device's image, and the device holds what it held.
+    virtual bool WroteNothing() const noexcept { return false; }
 
 protected:
     TVfhCaDeviceIOControllerJob(TVfhCaDeviceIOController* controller, uint8_t flags);

@@ -54,6 +54,7 @@ public:
     // Null while the panel's image is read first.
     TVfhHarvelMcTaskEepromSetEx* WriteTask() const noexcept { return FWriteTask; }
     bool ReadingBeforeWrite() const noexcept override { return FReadTask != nullptr; }
+    bool WroteNothing() const noexcept override { return FWriteTask == nullptr; }
 
 protected:
     explicit TVfhPanelIOJobSetSettingsT(TVfhCaDeviceIOController* controller)

@@ -979,6 +979,22 @@ TEST_F(DeviceIOWindow, AFileOfAReadWrittenBackAfterARestartKeepsThePanelsCodes)
     Connect(port);
     Screenshot("write-back-2-opened");
     const int writes = Line->Panel.MemoryWrites();
+
+    // The write reads the panel first; broken off then, it says that
+    // nothing was written, and nothing was.
+    Line->BytesPerSecond = 4000;
+    Press(*Pane().WriteAction());
+    ASSERT_TRUE(WaitUntil([&] { return Busy() && StatusBar() == "Вычитка настроек из устройства..."; },
+                          std::chrono::seconds(10)))
+        << StatusBar();
+    auto said = Answer(QMessageBox::Ok, "write-back-2-broken-off");
+    InPresentation([&] { Pane().ToggleConnection(); });
+    ASSERT_TRUE(WaitUntil([&] { return !said->isEmpty() && !Connected(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(said->toStdString(),
+              "Запись настроек прервана.\nНичего не записано: настройки устройства не были вычитаны перед записью.");
+    EXPECT_EQ(Line->Panel.MemoryWrites(), writes);
+    Line->BytesPerSecond = 0;
+    Connect(port);
     Press(*Pane().WriteAction());
     ASSERT_TRUE(WaitUntil([&] { return Line->Panel.MemoryWrites() > writes && !Busy() && !Connected(); },
                           std::chrono::seconds(60)));

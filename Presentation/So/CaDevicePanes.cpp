@@ -171,6 +171,8 @@ const char* const ConnectionClosed = "Соединение с устройств
 const char* const ConnectionDropped = ", соединение завершено";
 const char* const PartlyWritten =
     "В устройстве может остаться частично записанная конфигурация: запишите настройки еще раз.";
+// A write that ended while it was still reading the panel's image first.
+const char* const NothingWritten = "Ничего не записано: настройки устройства не были вычитаны перед записью.";
 const char* const NothingWrittenOutsideSetupMode =
     "Ничего не записано. Переведите приемник в режим программирования и запишите настройки еще раз.";
 const char* const PartlyWrittenOutsideSetupMode =
@@ -1230,7 +1232,10 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                     // The user broke it off with the connection.
                     FFailureStands = true;
                     text = isWrite ? WriteCancelled : ReadCancelled;
-                    if (isWrite) box = std::string(WriteCancelled) + ".\n" + WrittenShare(FBrokenOffShare) + PartlyWritten;
+                    if (isWrite)
+                        box = std::string(WriteCancelled) + ".\n" +
+                              (job->WroteNothing() ? std::string(NothingWritten)
+                                                   : WrittenShare(FBrokenOffShare) + PartlyWritten);
                 } else {
                     // Nothing else here is stopped on purpose while the pane
                     // lives: an end short of success is a failure the user
@@ -1253,6 +1258,9 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                         // the job sent is known, not guessed from the progress.
                         box += "\n";
                         box += code == 0 ? NothingWrittenOutsideSetupMode : PartlyWrittenOutsideSetupMode;
+                    } else if (isWrite && job->WroteNothing()) {
+                        box += "\n";
+                        box += NothingWritten;
                     } else if (isWrite) {
                         // Only a job that ended by itself still holds its tasks.
                         const int confirmed = value.Number == vfhTaskFailed ? ConfirmedPercent(job) : -1;
