@@ -2,11 +2,15 @@
 // read-only for an object (the remote-control rights the radio panels write
 // granted, the numbers of the items in the device's own slots, ...) can never
 // be mended by the user, so what a new configuration shows there must be what
-// the device and the file give back. A new configuration with one item of
-// every kind its lists offer is written to the family's simulated device on a
-// pseudo-terminal and read into a fresh pane, and saved to a configuration
-// file and opened; every fixed value of every object must come back as it was
-// shown.
+// the device and the file give back. A new configuration ("Новый"), with one
+// item of every kind its lists offer and what validation asks for given, is
+// connected to the family's simulated device on a pseudo-terminal (its edits
+// keep the connection from reading the panel over them); a radio panel then
+// registers one radio device of every type it enrols (key fobs, keypads,
+// repeaters, sensors) as its registration makes them. The configuration is
+// written and read into a fresh pane, and saved to a configuration file and
+// opened: every fixed value of every object must come back as the new
+// configuration showed it.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -23,6 +27,7 @@
 #include "Testing/MainThreadPump.h"
 #include "Testing/PaneImage.h"
 #include "Testing/RandomPaneConfiguration.h"
+#include "Testing/RandomRegistration.h"
 #include "UI/Registration.h"
 #include "UI/DeviceRoadFixture_test.h"
 
@@ -37,6 +42,12 @@ protected:
         Drop(Made);
         Drop(Read);
         Drop(Opened);
+    }
+    void TearDown() override
+    {
+        Drop();
+        Steps().Unplug(Line);
+        DeviceRoadFixture::TearDown();
     }
 
     // The fixed values of a pane's configuration, "object.attribute" to the
@@ -85,12 +96,15 @@ protected:
     std::unique_ptr<TVfhSoCaDevicePane> Made;
     std::unique_ptr<TVfhSoCaDevicePane> Read;
     std::unique_ptr<TVfhSoCaDevicePane> Opened;
+    std::unique_ptr<TDeviceRoadLine> Line;
 };
 
 TEST_F(EveryFamilyFixedValues, ANewConfigurationShowsWhatAWriteAndAReadAndAFileGiveBack)
 {
+    const std::set<std::string> kRadioKinds{"key fob", "keypad", "repeater", "sensor"};
     std::set<std::uint16_t> families;
     int values = 0;
+    int radio = 0;
     for (const TDevicePaneDescriptor& entry :
          std::vector<TDevicePaneDescriptor>(TVfhSoDevicePaneFactory::Instance()->GetDescriptors())) {
         const std::uint16_t type = entry.Descriptor->GetTypeId();
@@ -113,20 +127,32 @@ TEST_F(EveryFamilyFixedValues, ANewConfigurationShowsWhatAWriteAndAReadAndAFileG
         families.insert(type);
         const std::string family = std::string(entry.Descriptor->GetModelName()) + " (type " + std::to_string(type) + ")";
         SCOPED_TRACE(family);
-        std::unique_ptr<TDeviceRoadLine> line = Steps().MakeLine(entry);
-        ASSERT_NE(line, nullptr);
+        Line = Steps().MakeLine(entry);
+        ASSERT_NE(Line, nullptr);
         ASSERT_FALSE(factory.empty());
-        line->PanelLine->Panel.SetImage(factory);
+        Line->PanelLine->Panel.SetImage(factory);
 
-        // Connected first (a new configuration may read a factory panel on
-        // connecting), then made: one item of every kind, and what
-        // validation asks for given, as a technician gives it before a write.
+        // Made as a technician makes it before connecting: one item of
+        // every kind its lists offer, and, where the lists hold every item
+        // the panel has already, a few values edited, so that the pane holds
+        // the technician's work and connecting reads nothing over it.
         Made = NewPane(type);
-        ASSERT_EQ(Steps().Connect(*Made, *line), "");
         TRandomPaneConfiguration made(Server, Renderer, *Made);
+        TSeededRandom random(type);
         made.Fill(1);
         made.ClosePagesWithEdits();
-        TSeededRandom random(type);
+        made.Correct(random);
+        for (int round = 0; round < 8 && !Made->HoldsUnsavedWork(); ++round) made.SetAttributes(random, 4);
+        ASSERT_TRUE(Made->HoldsUnsavedWork());
+        const std::map<std::string, std::string> made0 = FixedValues(*Made);
+        ASSERT_EQ(Steps().Connect(*Made, *Line), "");
+        EXPECT_TRUE(Made->Device()->Default) << "the panel was read over the new configuration";
+        EXPECT_EQ(Changed(made0, *Made), "") << "fixed values the connection changed";
+        // The radio panel registers a device of every type while connected.
+        if (RegisterEveryRadioDevice(*Made)) {
+            ++radio;
+            EXPECT_EQ(RadioDeviceKinds(*Made), kRadioKinds) << "the kinds registered";
+        }
         made.Correct(random);
         EXPECT_EQ(TRandomPaneConfiguration::Messages(*Made), "");
         const std::map<std::string, std::string> shown = FixedValues(*Made);
@@ -135,9 +161,12 @@ TEST_F(EveryFamilyFixedValues, ANewConfigurationShowsWhatAWriteAndAReadAndAFileG
         Steps().Disconnect(*Made);
 
         Read = NewPane(type);
-        ASSERT_EQ(Steps().ConnectAndRead(*Read, *line), "");
+        ASSERT_EQ(Steps().ConnectAndRead(*Read, *Line), "");
         Steps().Disconnect(*Read);
         EXPECT_EQ(Changed(shown, *Read), "") << "fixed values a read gives otherwise";
+        if (IsRadioPanel(*Read)) {
+            EXPECT_EQ(RadioDeviceKinds(*Read), kRadioKinds) << "the kinds read back";
+        }
 
         if (Made->SaveAction()) {
             const TVfcByteDynArray file = Save(*Made);
@@ -149,9 +178,10 @@ TEST_F(EveryFamilyFixedValues, ANewConfigurationShowsWhatAWriteAndAReadAndAFileG
             EXPECT_EQ(Changed(shown, *Opened), "") << "fixed values a file gives otherwise";
         }
         Drop();
-        Steps().Unplug(line);
+        Steps().Unplug(Line);
     }
     EXPECT_GE(families.size(), 10u) << "every panel family is tried";
+    EXPECT_GE(radio, 3) << "every radio family registers its devices";
     EXPECT_GT(values, 0);
 }
 

@@ -19,6 +19,7 @@
 #include "Frameworks/PresentationServer/Forms.h"
 #include "Frameworks/PresentationServer/Grids.h"
 #include "Native/Conventional/Application/Descriptors.h"
+#include "Native/Conventional/Application/Devices.h"
 #include "Native/Conventional/Presentation/So/Forms.h"
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
 #include "Native/Conventional/Presentation/So/Trees.h"

@@ -12,6 +12,7 @@
 #include "Frameworks/Presentation/Actions.h"
 #include "Frameworks/Presentation/Editors.h"
 #include "Native/Conventional/Presentation/So/ServerFixture_test.h"
+#include "Presentation/So/Actions.h"
 #include "Presentation/So/CaDevicePanes.h"
 #include "Testing/QuietJobs.h"
 #include "Testing/TestSerialPortSource.h"

@@ -1,0 +1,144 @@
+// A new pane reads the panel it connects to while it is untouched, so that a
+// write afterwards never puts factory defaults over the panel's settings.
+// Once the technician has edited the new configuration, the read would put
+// the panel's settings over the edits without a word: connecting then reads
+// nothing, however soon after the edits the technician connects. Every panel
+// family that reads on connecting, over its simulated panel on a
+// pseudo-terminal holding a configuration of its own. (A panel pane's pages
+// apply each edit as it is typed: no page holds edits of its own.)
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Native/Conventional/Application/Descriptors.h"
+#include "Presentation/So/CaDevicePanes.h"
+#include "Testing/DeviceRoad.h"
+#include "Testing/PaneImage.h"
+#include "Testing/RandomPaneConfiguration.h"
+#include "UI/DeviceRoadFixture_test.h"
+
+namespace Vek::Testing {
+namespace {
+
+class ConnectingOverEdits : public DeviceRoadFixture {
+protected:
+    using DeviceRoadFixture::Drop;
+    void Drop() override
+    {
+        Drop(Edited);
+        Drop(Other);
+    }
+    void TearDown() override
+    {
+        Drop();
+        Steps().Unplug(Line);
+        DeviceRoadFixture::TearDown();
+    }
+
+    // The configuration as the panel sees it, less what the device tells of
+    // itself on connecting.
+    struct TShown {
+        explicit TShown(TVfhSoCaDevicePane& pane) : View(pane.Client()), Text(pane.Client(), Scope(View)) {}
+        static const TConfigurationScope& Scope(TDeviceRoadView& view)
+        {
+            view.Scope.Ignored.insert({"Serial", "FirmwareVersion"});
+            return view.Scope;
+        }
+        TDeviceRoadView View;
+        TConfigurationText Text;
+    };
+    static std::string Changed(const TShown& before, TVfhSoCaDevicePane& pane)
+    {
+        std::string changed;
+        for (const auto& d : before.Text.DifferencesTo(TShown(pane).Text)) changed += "  " + d.Text + "\n";
+        return changed;
+    }
+
+    std::unique_ptr<TVfhSoCaDevicePane> Edited;
+    std::unique_ptr<TVfhSoCaDevicePane> Other;
+    std::unique_ptr<TDeviceRoadLine> Line;
+};
+
+TEST_F(ConnectingOverEdits, AnEditedNewConfigurationIsNeverReplacedByTheReadOnConnecting)
+{
+    struct TCase {
+        const char* Name;
+        // The technician's edits (none: the pane is untouched).
+        void (*Edit)(TRandomPaneConfiguration&, TSeededRandom&);
+        // Whether the events the edits bring are handled before the connect.
+        bool Settled;
+    };
+    auto edit = [](TRandomPaneConfiguration& made, TSeededRandom& random) {
+        made.Make(random, 40);
+        made.Correct(random);
+    };
+    const TCase cases[] = {
+        {"untouched", nullptr, true},
+        {"edited", edit, true},
+        {"edited, connected at once", edit, false},
+    };
+    std::set<std::uint16_t> families;
+    for (const TDevicePaneDescriptor& entry :
+         std::vector<TDevicePaneDescriptor>(TVfhSoDevicePaneFactory::Instance()->GetDescriptors())) {
+        const std::uint16_t type = entry.Descriptor->GetTypeId();
+        if (entry.Kind != vfhPaneKindPanel || !(entry.Descriptor->GetFlags() & DeviceFlagReadWhenDefault) ||
+            !families.insert(type).second)
+            continue;
+        const std::string family = std::string(entry.Descriptor->GetModelName()) + " (type " + std::to_string(type) + ")";
+        // The panel holds a configuration of its own, which no edit below
+        // makes: a read would show.
+        std::vector<std::uint8_t> held;
+        {
+            Other = NewPane(type);
+            TSeededRandom random(type + 7000);
+            TRandomPaneConfiguration other(Server, Renderer, *Other);
+            for (int tries = 0; tries < 8 && held.empty(); ++tries) {
+                other.Make(random);
+                other.Correct(random);
+                if (Other->ValidationMessages().empty()) {
+                    const TVfcByteDynArray image = TPaneImage::Of(*Other);
+                    held.assign(image.begin(), image.end());
+                }
+            }
+            Drop(Other);
+        }
+        ASSERT_FALSE(held.empty()) << family << ": no configuration of the panel's own";
+        Line = Steps().MakeLine(entry);
+        ASSERT_NE(Line, nullptr) << family;
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(family + ": " + c.Name);
+            Line->PanelLine->Panel.SetImage(held);
+            Edited = NewPane(type);
+            if (c.Edit) {
+                TRandomPaneConfiguration made(Server, Renderer, *Edited);
+                TSeededRandom random(type);
+                c.Edit(made, random);
+            }
+            if (c.Settled) Pump.PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+            ASSERT_EQ(Edited->HoldsUnsavedWork(), c.Edit != nullptr);
+            const TShown before(*Edited);
+            ASSERT_EQ(Steps().Connect(*Edited, *Line), "");
+            const bool read = !Edited->Device()->Default;
+            EXPECT_EQ(read, !c.Edit) << "whether the panel was read";
+            EXPECT_EQ(Steps().Has(*Edited, TVfhSoCaDevicePane::StateHeldByDevice), read);
+            if (c.Edit) {
+                EXPECT_EQ(Changed(before, *Edited), "") << "the edits the connect replaced";
+                EXPECT_TRUE(Edited->HoldsUnsavedWork()) << "the edits are still the technician's";
+            } else {
+                EXPECT_NE(Changed(before, *Edited), "") << "the panel's configuration shown";
+                EXPECT_FALSE(Edited->HoldsUnsavedWork()) << "a read is no unsaved work";
+            }
+            Steps().Disconnect(*Edited);
+            Drop();
+        }
+        Steps().Unplug(Line);
+    }
+    EXPECT_GE(families.size(), 10u) << "every panel family that reads on connecting is tried";
+}
+
+} // namespace
+} // namespace Vek::Testing
