@@ -3,6 +3,7 @@
 // VEK_SCREENSHOT_DIR saves pictures of each (look at them under Xvfb).
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
 
 #include "Application/IOController.h"
@@ -41,6 +43,7 @@
 #include "Native/Cordane/Presentation/So/Forms/Zone.h"
 #include "Presentation/MainForm.h"
 #include "Presentation/So/CaDevicePanes.h"
+#include "Testing/PaneImage.h"
 #include "Testing/SimulatedPanelLine.h"
 #include "Testing/TestSerialPortSource.h"
 #include "UI/MainForm.h"
@@ -198,6 +201,84 @@ TEST_F(CordaneWindow, TablesAFailingPinAndTheEventLogStayReadable)
         Screenshot("event-log" + suffix);
         ExpectReadableColumns("event log" + suffix, roomy);
     }
+}
+
+// A code the panel holds for its system user, set at a keypad or by another
+// program, seen and revoked in the window: the user list shows the user
+// holding one ("••••••", though the user opens no form), the list's
+// "Очистить PIN код" clears it, and the write leaves the panel without it and
+// with every other code as it was.
+TEST_F(CordaneWindow, ACodeTheSystemUserHoldsIsSeenAndRevokedInTheUserList)
+{
+    TVfhSoCaDevicePane& made = NewCordane();
+    InPresentation([&] {
+        VfcInTransaction(made.Client(), [&] {
+            for (const auto& [id, code] : {std::pair{1, "135790"}, std::pair{int(TVfhCordaneUser::System), "246802"}}) {
+                TObject* user = ById<TVfhCordaneUser>(made, id);
+                if (!user) user = TVfhCordaneUser::Create(&made.Client(), made.Device(), id);
+                made.Client().Catalogue().GetMetadata(user)->GetAttributeByName("Code")->SetValue(
+                    &made.Client(), user, TVfcDataAccessorString::FromValue(code));
+            }
+        });
+    });
+    const TVfcByteDynArray held = TPaneImage::Of(made);
+    TSimulatedPanelLine line;
+    line.Panel.SetImage({held.begin(), held.end()});
+    line.AnswerProbes = true;
+    line.Start();
+    PanelRoundTripSteps::THostScanner host(*Scanner);
+    PanelRoundTripSteps::PlugLine(*Scanner, *Source, line);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto holds = [&](std::initializer_list<std::uint8_t> code) {
+        const std::vector<std::uint8_t> image = line.Panel.Image();
+        return std::search(image.begin(), image.end(), code.begin(), code.end()) != image.end();
+    };
+
+    // The line found, "Новый" connects at once, and the new pane reads the panel.
+    TVfhSoCaDevicePane* pane = &NewCordane();
+    ASSERT_TRUE(WaitUntil([&] { return pane->StatusText() == "Настройки вычитаны из устройства" &&
+                                       !(pane->StateFlags() & TVfhSoCaDevicePane::StateBusy); },
+                          std::chrono::seconds(30)))
+        << pane->StatusText();
+    InPresentation([&] { pane->FolderTree()->SelectKind(14); });
+    // The list's row of the system user and its code as the list shows it.
+    TVprGridView* list = nullptr;
+    int row = -1, codeColumn = -1;
+    for (auto* view : Window->findChildren<TVprGridView*>()) {
+        if (!view->isVisible() || !view->model()) continue;
+        QAbstractItemModel* model = view->model();
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() == QStringLiteral("PIN Код")) codeColumn = c;
+        for (int r = 0; r < model->rowCount(); ++r)
+            for (int c = 0; c < model->columnCount(); ++c)
+                if (model->index(r, c).data().toString() == QStringLiteral("Система")) row = r;
+        if (row >= 0 && codeColumn >= 0) {
+            list = view;
+            break;
+        }
+    }
+    ASSERT_NE(list, nullptr) << "no user list with the system user and a code column";
+    const auto shownCode = [&] { return list->model()->index(row, codeColumn).data().toString(); };
+    EXPECT_FALSE(shownCode().isEmpty()) << "the list shows the code the panel holds";
+    QAbstractButton* clear = nullptr;
+    for (auto* button : Window->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->text().contains(QStringLiteral("Очистить PIN код"))) clear = button;
+    ASSERT_NE(clear, nullptr);
+    list->selectRow(row);
+    QCoreApplication::processEvents();
+    Screenshot("system-user-code-held");
+    ASSERT_TRUE(WaitUntil([&] { return clear->isEnabled(); }, std::chrono::seconds(5)));
+    clear->click();
+    ASSERT_TRUE(WaitUntil([&] { return shownCode().isEmpty(); }, std::chrono::seconds(5)));
+    Screenshot("system-user-code-cleared");
+
+    PanelRoundTripSteps::RunJob(*Window, line, pane->WriteAction(), "write");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(holds({0x24, 0x68, 0x02})) << "the system user's code stayed on the panel";
+    EXPECT_TRUE(holds({0x13, 0x57, 0x90})) << "user 1's code went";
+    Window.reset();
+    TVfhCaDeviceIOManager::FreeInstance();
+    line.Stop();
 }
 
 // A zone's card filled from the keyboard in the program's window: a lookup's
