@@ -63,6 +63,14 @@ protected:
     QString Write(TVfhSoCaDevicePane& pane, QMessageBox::StandardButton button, bool* noIsDefault = nullptr,
                   const char* screenshot = nullptr)
     {
+        // A client not yet in step with the store (what the connection just
+        // told of the receiver) writes nothing.
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                return pane.WriteAction()->GetEnabled() &&
+                       pane.Client().State() < TVfcStorageAbstractClient::vfcClientPendingInvalid;
+            },
+            std::chrono::seconds(30)));
         auto asked = std::make_shared<QString>();
         AnswerModal<QMessageBox>(
             [asked, button, noIsDefault, screenshot](QMessageBox* box) {
@@ -73,10 +81,11 @@ protected:
                 box->button(button)->click();
             },
             3000);
-        EXPECT_TRUE(WaitUntil([&] { return pane.WriteAction()->GetEnabled(); }, std::chrono::seconds(30)));
         Press(pane.WriteAction());
-        // The question, or the write's end.
-        WaitUntil([&] { return !asked->isEmpty(); }, std::chrono::seconds(3));
+        // The question, or the write under way; a loaded machine may take
+        // seconds to put the question up.
+        WaitUntil([&] { return !asked->isEmpty() || Has(pane, TVfhSoCaDevicePane::StateBusy); },
+                  std::chrono::seconds(15));
         EXPECT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(60)));
         for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
         return *asked;
@@ -119,7 +128,7 @@ TEST_F(ReceiverWrites, ANewPaneNeverReadAsksBeforeItsWriteAndAReadKeepsWhatTheRe
     } const cases[] = {
         {VfhCarvexTypeId, "Все аккаунты, которые обслуживает приемник, будут удалены"},
         {VfhVossicTypeId, "Все аккаунты, которые обслуживает приемник, будут удалены"},
-        {VfhOstrelTypeId, "Формат данных - с символом 0x0"},
+        {VfhOstrelTypeId, "Формат данных - с символом 0x0: Да"},
         {VfhDunmarTypeId, "IP адрес: 0.0.0.0"},
     };
     for (const TCase& c : cases) {
