@@ -5,6 +5,7 @@
 // the technician's; a changed receiver's question on leaving does not write
 // on Enter. Setting VEK_SCREENSHOT_DIR saves pictures of the window.
 #include <QMessageBox>
+#include <QTabBar>
 
 #include <algorithm>
 #include <cstdlib>
@@ -189,6 +190,10 @@ TEST_F(ReceiverWrites, TheBridgeComesBackAsTheReceiverHeldIt)
         Line->Receiver.SetBridgeSettings(held);
         // Held by the device since the write: the read is over once its options are in.
         RunJob(pane, pane.ReadAction(), [&] { return !pane.Receiver()->UseZeroTerminatedMessages; });
+        // The settings page on view, for the pictures.
+        for (QTabBar* bar : Window->findChildren<QTabBar*>())
+            for (int i = 0; i < bar->count(); ++i)
+                if (bar->tabText(i).startsWith(QStringLiteral("Настройки устройства"))) bar->setCurrentIndex(i);
         Screenshot((shot + "-read").c_str());
         EXPECT_EQ(Write(pane, QMessageBox::No), QString());
         EXPECT_EQ(protocolAndOptions(), held) << "read and written back unchanged";
@@ -239,8 +244,12 @@ TEST_F(ReceiverWrites, ConnectingAndDisconnectingLeaveAnUntouchedPaneUnmodified)
         EXPECT_FALSE(form.Modified());
 
         auto asked = std::make_shared<QString>();
+        // Nothing is to be asked: the answerer must not live on to answer
+        // the next test's question.
+        auto mine = std::make_shared<bool>(true);
         AnswerModal<QMessageBox>(
-            [asked](QMessageBox* box) {
+            [asked, mine](QMessageBox* box) {
+                if (!*mine) return;
                 *asked = box->text();
                 box->button(QMessageBox::Cancel) ? box->button(QMessageBox::Cancel)->click()
                                                  : box->button(QMessageBox::No)->click();
@@ -249,6 +258,7 @@ TEST_F(ReceiverWrites, ConnectingAndDisconnectingLeaveAnUntouchedPaneUnmodified)
         TVfhSoCaDevicePane* first = &pane;
         CreateOf(type);
         EXPECT_TRUE(WaitUntil([&] { return form.Pane() != first; }, std::chrono::seconds(5)));
+        *mine = false;
         EXPECT_EQ(*asked, QString());
         EndLine(*form.Pane());
     }
