@@ -109,8 +109,12 @@ public:
         Scope.Anchor = &RandomRoadDeviceObject;
         // The live states a device reports, and the mark of a factory
         // configuration (the program's note of where the model came from,
-        // which every read clears), are no settings of the panel.
-        Scope.Ignored = {"State", "StateMask", "Default"};
+        // which every read clears), are no settings of the panel. Nor is
+        // what a receiver's read keeps of its bridge beyond the settings (the
+        // option bits no editor has, whether the read brought them): a
+        // configuration never read holds none, and the write leaves the
+        // receiver's own.
+        Scope.Ignored = {"State", "StateMask", "Default", "BridgeOptions", "BridgeOptionsRead", "BridgeProtocolRead"};
         // What a disabled zone holds (its attributes) goes with it.
         for (TObject* o : client.GetInstances(TObject::StaticClassInfo())) {
             if (!DisabledZone(o)) continue;

@@ -5,6 +5,7 @@
 // the technician's; a changed receiver's question on leaving does not write
 // on Enter. Setting VEK_SCREENSHOT_DIR saves pictures of the window.
 #include <QMessageBox>
+#include <QTabBar>
 
 #include <algorithm>
 #include <cstdlib>
@@ -63,9 +64,14 @@ protected:
     QString Write(TVfhSoCaDevicePane& pane, QMessageBox::StandardButton button, bool* noIsDefault = nullptr,
                   const char* screenshot = nullptr)
     {
+        EXPECT_TRUE(WaitUntil([&] { return pane.WriteAction()->GetEnabled(); }, std::chrono::seconds(30)));
         auto asked = std::make_shared<QString>();
+        // The answerer outlives a write that asked nothing: once this call
+        // is over it leaves the next write's question to that write's own.
+        auto mine = std::make_shared<bool>(true);
         AnswerModal<QMessageBox>(
-            [asked, button, noIsDefault, screenshot](QMessageBox* box) {
+            [asked, mine, button, noIsDefault, screenshot](QMessageBox* box) {
+                if (!*mine) return;
                 *asked = box->text();
                 if (noIsDefault) *noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
                 const char* dir = std::getenv("VEK_SCREENSHOT_DIR");
@@ -73,12 +79,12 @@ protected:
                 box->button(button)->click();
             },
             3000);
-        EXPECT_TRUE(WaitUntil([&] { return pane.WriteAction()->GetEnabled(); }, std::chrono::seconds(30)));
         Press(pane.WriteAction());
         // The question, or the write's end.
         WaitUntil([&] { return !asked->isEmpty(); }, std::chrono::seconds(3));
         EXPECT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(60)));
         for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        *mine = false;
         return *asked;
     }
     TVfhSoCaDevicePane& CreateOf(std::uint16_t type)
@@ -119,7 +125,7 @@ TEST_F(ReceiverWrites, ANewPaneNeverReadAsksBeforeItsWriteAndAReadKeepsWhatTheRe
     } const cases[] = {
         {VfhCarvexTypeId, "Все аккаунты, которые обслуживает приемник, будут удалены"},
         {VfhVossicTypeId, "Все аккаунты, которые обслуживает приемник, будут удалены"},
-        {VfhOstrelTypeId, "Формат данных - с символом 0x0"},
+        {VfhOstrelTypeId, "Формат данных - с символом 0x0: Да"},
         {VfhDunmarTypeId, "IP адрес: 0.0.0.0"},
     };
     for (const TCase& c : cases) {
@@ -149,6 +155,56 @@ TEST_F(ReceiverWrites, ANewPaneNeverReadAsksBeforeItsWriteAndAReadKeepsWhatTheRe
         const TBytes address{4, 4, 56, 0, 0, 5};
         EXPECT_NE(std::search(settings.begin(), settings.end(), address.begin(), address.end()), settings.end())
             << "the receiver's own address was lost";
+        EndLine(pane);
+    }
+}
+
+// The bridge's protocol and option byte as the receiver holds them: the pane
+// edits only the zero-ended messages bit (0x20). Agreeing to a write over a
+// receiver never read sends that bit as the configuration holds it and
+// leaves the protocol and the other bits the receiver's; read and written
+// back unchanged, a receiver at protocol 0 with options 1 and other bits
+// holds them as before.
+TEST_F(ReceiverWrites, TheBridgeComesBackAsTheReceiverHeldIt)
+{
+    // Tags 1 (protocol) and 5 (options): the write adds what the receiver did not report.
+    auto protocolAndOptions = [&] {
+        TBytes out;
+        const TBytes b = Line->Receiver.BridgeSettings();
+        for (std::size_t i = 0; i + 2 < b.size(); i += 2u + b[i + 1])
+            if (b[i] == 1 || b[i] == 5) out.insert(out.end(), {b[i], b[i + 1], b[i + 2]});
+        return out;
+    };
+    for (std::uint16_t type : {VfhOstrelTypeId, VfhDunmarTypeId}) {
+        SCOPED_TRACE(type);
+        StartHeldLine(type);
+        Line->Receiver.SetBridgeSettings({1, 1, 3, 5, 1, 0x41});
+        auto& pane = static_cast<TVfhSoCaOstrelPane&>(CreateOf(type));
+        ConnectSerial(pane, Line->PortNumber());
+        const std::string shot = "receiver-bridge-" + std::to_string(type);
+        EXPECT_FALSE(Write(pane, QMessageBox::Yes, nullptr, (shot + "-question").c_str()).isEmpty());
+        EXPECT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateHeldByDevice); }));
+        EXPECT_EQ(protocolAndOptions(), (TBytes{1, 1, 3, 5, 1, 0x61})) << "never read: the bit alone";
+
+        const TBytes held{1, 1, 0, 5, 1, 0xC1};
+        Line->Receiver.SetBridgeSettings(held);
+        // Held by the device since the write: the read is over once its options are in.
+        RunJob(pane, pane.ReadAction(), [&] { return !pane.Receiver()->UseZeroTerminatedMessages; });
+        // The settings page on view, for the pictures.
+        for (QTabBar* bar : Window->findChildren<QTabBar*>())
+            for (int i = 0; i < bar->count(); ++i)
+                if (bar->tabText(i).startsWith(QStringLiteral("Настройки устройства"))) bar->setCurrentIndex(i);
+        Screenshot((shot + "-read").c_str());
+        EXPECT_EQ(Write(pane, QMessageBox::No), QString());
+        EXPECT_EQ(protocolAndOptions(), held) << "read and written back unchanged";
+        Screenshot((shot + "-written").c_str());
+
+        VfcInTransaction(pane.Client(), [&] {
+            pane.Receiver()->UseZeroTerminatedMessages = true;
+            pane.Client().UpdateInstance(pane.Receiver());
+        });
+        EXPECT_EQ(Write(pane, QMessageBox::No), QString());
+        EXPECT_EQ(protocolAndOptions(), (TBytes{1, 1, 0, 5, 1, 0xE1})) << "the edited bit alone";
         EndLine(pane);
     }
 }
@@ -188,8 +244,12 @@ TEST_F(ReceiverWrites, ConnectingAndDisconnectingLeaveAnUntouchedPaneUnmodified)
         EXPECT_FALSE(form.Modified());
 
         auto asked = std::make_shared<QString>();
+        // Nothing is to be asked: the answerer must not live on to answer
+        // the next test's question.
+        auto mine = std::make_shared<bool>(true);
         AnswerModal<QMessageBox>(
-            [asked](QMessageBox* box) {
+            [asked, mine](QMessageBox* box) {
+                if (!*mine) return;
                 *asked = box->text();
                 box->button(QMessageBox::Cancel) ? box->button(QMessageBox::Cancel)->click()
                                                  : box->button(QMessageBox::No)->click();
@@ -198,6 +258,7 @@ TEST_F(ReceiverWrites, ConnectingAndDisconnectingLeaveAnUntouchedPaneUnmodified)
         TVfhSoCaDevicePane* first = &pane;
         CreateOf(type);
         EXPECT_TRUE(WaitUntil([&] { return form.Pane() != first; }, std::chrono::seconds(5)));
+        *mine = false;
         EXPECT_EQ(*asked, QString());
         EndLine(*form.Pane());
     }

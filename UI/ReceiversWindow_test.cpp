@@ -54,6 +54,14 @@ protected:
     {
         return {Record(0x0010, PanelSerial), Record(0x0011, {1, 2, 3, 4, 5, 7}), Record(0x00AB, {1, 2, 3, 4, 5, 8})};
     }
+    // The GPRS receiver reports its access point, its user and password
+    // (none set): the write sends one typed only to a receiver that has it.
+    void ReportAccessPoint()
+    {
+        TSimulatedCarvex::TBytes settings = Line->Receiver.ReceiverSettings();
+        settings.insert(settings.end(), {23, 0, 24, 0, 25, 0});
+        Line->Receiver.SetReceiverSettings(settings);
+    }
     static TVfhOstrelAccount* Account(TVfhSoCaDevicePane& pane, std::uint16_t number)
     {
         for (TObject* o : pane.Client().GetInstances(TVfhOstrelAccount::StaticClassInfo()))
@@ -328,6 +336,7 @@ TEST_F(ReceiversWindow, ConnectingAndReadingTheLogLeaveNothingUnsaved)
 TEST_F(ReceiversWindow, AGprsReceiverWriteOutsideSetupModeSaysSoAndThatNothingWasWritten)
 {
     StartLine(VfhOstrelTypeId, ThreeAccounts());
+    ReportAccessPoint();
     auto& pane = Create<TVfhSoCaOstrelPane>(VfhOstrelTypeId);
     ConnectSerial(pane, Line->PortNumber());
     RunJob(pane, pane.ReadAction(), [&] { return Account(pane, 0x00AB) != nullptr; });
@@ -372,6 +381,7 @@ TEST_F(ReceiversWindow, AGprsReceiverWriteOutsideSetupModeSaysSoAndThatNothingWa
 TEST_F(ReceiversWindow, LeavingAChangedReceiverAsksAboutWritingAndWritesFirst)
 {
     StartLine(VfhOstrelTypeId, ThreeAccounts());
+    ReportAccessPoint();
     Line->Receiver.SetupMode = true;
     TVfhDelmaroMainForm& form = *Window->MainForm();
     auto& pane = Create<TVfhSoCaOstrelPane>(VfhOstrelTypeId);

@@ -17,7 +17,6 @@ namespace Vek {
 namespace {
 
 constexpr std::uint8_t ZeroTerminatedOption = 0x20;
-constexpr std::uint8_t BridgeProtocol = 2;
 constexpr std::uint16_t NoPrefix = 0xFFFF;
 
 TVfhOstrel* ReceiverOf(TVfhCaDeviceIOController* controller)
@@ -75,7 +74,15 @@ void VfhOstrelApplyBridgeSettings(TVfcStorageAbstractClient* client, TVfhOstrel*
     rs232->Account = bridgeAccount;
     if (b.Flags & b.HasCommunicationTimeout)
         receiver->SoftwareCommunicationTimeout = VfhReceiverSeconds(b.CommunicationTimeout);
-    if (b.Flags & b.HasOptions) receiver->UseZeroTerminatedMessages = b.Options & ZeroTerminatedOption;
+    // What this read did not bring is not the receiver's to be given back:
+    // kept from an earlier read, it may be another receiver's.
+    receiver->BridgeProtocolRead = b.Flags & b.HasProtocol;
+    if (receiver->BridgeProtocolRead) receiver->Protocol = b.Protocol;
+    receiver->BridgeOptionsRead = b.Flags & b.HasOptions;
+    if (receiver->BridgeOptionsRead) {
+        receiver->BridgeOptions = b.Options;
+        receiver->UseZeroTerminatedMessages = b.Options & ZeroTerminatedOption;
+    }
     if (b.Flags & b.HasBaudRate) rs232->BaudRate = static_cast<std::int32_t>(b.BaudRate & 0xFFFFFF);
     if (b.Flags & b.HasHeartBeatPeriod) rs232->HeartBeatPeriod = VfhReceiverSeconds(b.HeartBeatPeriod);
     client->UpdateInstance(rs232);
@@ -118,12 +125,19 @@ TVfhCarvexBridgeSettings VfhOstrelWantedBridgeSettings(const TVfhOstrel* receive
     TVfhCarvexBridgeSettings b;
     SetBridgeSettingsCommunicationTimeout(
         b, VfhCarvexByteOfSeconds(receiver->SoftwareCommunicationTimeout, "Контроль доставки извещений"));
-    SetBridgeSettingsOptions(b, receiver->UseZeroTerminatedMessages ? ZeroTerminatedOption : 0);
-    SetBridgeSettingsProtocol(b, BridgeProtocol);
+    SetBridgeSettingsOptions(b, std::uint8_t((receiver->BridgeOptions & ~ZeroTerminatedOption) |
+                                             (receiver->UseZeroTerminatedMessages ? ZeroTerminatedOption : 0)));
+    if (receiver->BridgeProtocolRead) SetBridgeSettingsProtocol(b, receiver->Protocol);
     SetBridgeSettingsBaudRate(b, static_cast<std::uint32_t>(receiver->RS232->BaudRate));
     SetBridgeSettingsHeartBeatPeriod(
         b, VfhCarvexByteOfSeconds(receiver->RS232->HeartBeatPeriod, "Тестовый период RS232"));
     return b;
+}
+
+std::uint8_t VfhOstrelKeptBridgeOptions(const TVfhOstrel* receiver)
+{
+    VFC_ASSERT(receiver);
+    return receiver->BridgeOptionsRead ? 0 : std::uint8_t(~ZeroTerminatedOption);
 }
 
 void VfhOstrelSetWantedPrefix(TVfhGildoranInitialSettings& s, const TVfhOstrel* receiver)
@@ -226,6 +240,7 @@ TVfhMcTask* VfhOstrelSetSettingsTasks(TVfhCaDeviceIOController* controller, cons
     auto* get = new TVfhGildoranMcTaskInitialSettingsGet(protocol);
     auto* bridge = new TVfhCarvexMcTaskBridgeSettingsSynchronize(protocol, get, false);
     bridge->Wanted = bridgeWanted;
+    bridge->KeptOptions = VfhOstrelKeptBridgeOptions(receiver);
     auto* account = new TVfhCarvexMcTaskBridgeAccountSynchronize(protocol, receiver->RS232->Account, get);
     auto* initial = new TVfhGildoranMcTaskInitialSettingsSynchronize(protocol, true);
     initial->Wanted = wanted;

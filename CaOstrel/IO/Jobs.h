@@ -38,10 +38,14 @@ void VfhOstrelApplyBridgeSettings(TVfcStorageAbstractClient* client, TVfhOstrel*
 void VfhOstrelApplyInitialSettings(TVfcStorageAbstractClient* client, TVfhOstrel* receiver,
                                    const TVfhGildoranInitialSettings& settings);
 
-// What the write asks of the bridge: time-out, option 0x20 for zero-ended
-// messages, protocol code 2, baud rate and RS232 heartbeat. A period above
-// 255 s raises EVfhCarvexSettings.
+// What the write asks of the bridge: time-out, the option byte as read with
+// 0x20 for zero-ended messages, the protocol as read (none when no read
+// brought it), baud rate and RS232 heartbeat. A period above 255 s raises
+// EVfhCarvexSettings.
 TVfhCarvexBridgeSettings VfhOstrelWantedBridgeSettings(const TVfhOstrel* receiver);
+// The option bits the write takes from the receiver as it finds them: every
+// bit but 0x20 until a read has brought the byte, none after.
+std::uint8_t VfhOstrelKeptBridgeOptions(const TVfhOstrel* receiver);
 // What the GPRS receiver's write asks of the initial settings: the access
 // point texts, setup mode and the account prefix (0xFFFF without one).
 TVfhGildoranInitialSettings VfhOstrelWantedInitialSettings(const TVfhOstrel* receiver);

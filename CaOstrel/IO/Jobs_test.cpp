@@ -3,6 +3,7 @@
 // the removal of an account and the transit commands.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include "Application/IO.h"
@@ -192,7 +193,7 @@ TEST_F(OstrelJobs, AWriteSendsOnlyWhatDiffersAndOnlyInSetupMode)
     EXPECT_TRUE(Logged(refused, "Device must be in setup mode"));
     EXPECT_TRUE(Sets().empty());
 
-    // In setup mode both go, the bridge always as protocol 2.
+    // In setup mode both go; the protocol no read brought stays the receiver's.
     Line->Receiver.SetupMode = true;
     ASSERT_EQ(Run<TVfhCaOstrelIOJobSetSettings>(), vfhTaskSucceeded);
     const TBytes bridge = Line->Receiver.BridgeSettings();
@@ -200,6 +201,52 @@ TEST_F(OstrelJobs, AWriteSendsOnlyWhatDiffersAndOnlyInSetupMode)
     const TBytes settings = Line->Receiver.ReceiverSettings();
     EXPECT_NE(std::search(settings.begin(), settings.end(), std::begin("internet"), std::end("internet") - 1),
               settings.end());
+}
+
+// The bridge's protocol and the option bits the pane does not edit go back
+// as the last read brought them; only the zero-ended messages bit (0x20)
+// follows its editor. What no read brought (a new configuration, a receiver
+// that reports no protocol) the write leaves as the receiver has it.
+TEST_F(OstrelJobs, AWriteGivesTheBridgeBackAsReadChangingOnlyTheEditedBit)
+{
+    // Time-out 60 s, 115200 Bd and heartbeat 0 s, as a new configuration has them.
+    auto bridge = [](std::optional<std::uint8_t> protocol, std::uint8_t options) {
+        TBytes out;
+        if (protocol) out = {1, 1, *protocol};
+        return Join({out, {2, 3, 0x00, 0xC2, 0x01, 3, 1, 0, 5, 1, options, 6, 1, 60}});
+    };
+    const struct {
+        const char* Name;
+        bool Read;
+        std::optional<std::uint8_t> Protocol;
+        std::uint8_t Options;
+        std::optional<bool> ZeroEnded;  // typed after the read
+        std::uint8_t OptionsAfter;
+    } cases[] = {
+        {"never read: only the bit the configuration holds", false, 0, 0xC1, {}, 0xE1},
+        {"read, written unchanged", true, 0, 0x01, {}, 0x01},
+        {"read, every other bit set", true, 0, 0xDF, {}, 0xDF},
+        {"read, zero-ended typed on", true, 0, 0xC1, true, 0xE1},
+        {"read, zero-ended typed off", true, 3, 0xFF, false, 0xDF},
+        // After a read that brought protocol 3, one that brought none.
+        {"read without a protocol", true, {}, 0x41, {}, 0x41},
+    };
+    Line->Receiver.SetupMode = true;
+    Line->Receiver.SetBridgeAccount(0);
+    Connected();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Line->Receiver.SetBridgeSettings(bridge(c.Protocol, c.Options));
+        if (c.Read) {
+            ASSERT_EQ(Run<TVfhCaOstrelIOJobGetSettings>(), vfhTaskSucceeded);
+        }
+        if (c.ZeroEnded) InTransaction([&] { Receiver->UseZeroTerminatedMessages = *c.ZeroEnded; });
+        const std::size_t before = Line->Specific(0x36).size();
+        ASSERT_EQ(Run<TVfhCaOstrelIOJobSetSettings>(), vfhTaskSucceeded);
+        EXPECT_EQ(Line->Receiver.BridgeSettings(), bridge(c.Protocol, c.OptionsAfter));
+        EXPECT_EQ(Line->Specific(0x36).size() - before, c.OptionsAfter == c.Options ? 0u : 1u)
+            << "a bridge write that changes nothing, or none that changes something";
+    }
 }
 
 TEST_F(OstrelJobs, AWriteRefusesAPeriodItsByteCannotHold)

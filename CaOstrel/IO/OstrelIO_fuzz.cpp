@@ -1,7 +1,8 @@
 // Feeds arbitrary receiver replies (account pages 0x39, bridge settings 0x3F,
 // initial settings 0xB7) through their decoders into the GPRS or Ethernet
 // receiver's read apply, then builds the write's records from the model.
-// Nothing may crash or fail an assertion; refusals are fine.
+// Nothing may crash or fail an assertion; refusals are fine. A bridge the
+// write builds from a read differs in nothing the read brought.
 //
 // Byte 0: bit 0 clear the GPRS receiver, set the Ethernet one. Bytes 1 and 2
 // are the lengths of the bridge settings and initial settings descriptors,
@@ -79,9 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         else
             VfhOstrelApplyInitialSettings(&model.Client, receiver, read.Initial);
     });
-    // What a read brought may be refused by the write, never asserted on.
+    // What a read brought may be refused by the write, never asserted on;
+    // what the write takes, it gives back as read: nothing of it differs.
     try {
-        VfhOstrelWantedBridgeSettings(receiver);
+        TVfhCarvexBridgeSettings wanted = VfhOstrelWantedBridgeSettings(receiver);
+        CompareBridgeSettings(wanted, read.Bridge, true);
+        if (wanted.Flags != 0) abort();
     } catch (const EVfhCarvexSettings&) {
     }
     if (ethernet)

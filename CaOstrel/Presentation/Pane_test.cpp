@@ -231,6 +231,40 @@ TEST_F(OstrelPane, TheEthernetReceiversSettingsRowsFollowTheirFlags)
     EXPECT_NE(editor.Get(), nullptr);
 }
 
+// The question before a write over a receiver never read names what the
+// write sets as the cards show it: a flag as "Да" or "Нет" (never 1 or 0),
+// a duration in its units.
+TEST_F(OstrelPane, WhatAWriteWouldSetIsSaidAsTheCardsShowIt)
+{
+    const struct {
+        std::uint16_t Type;
+        bool ZeroEnded;
+        bool UsePrefix;
+        std::vector<const char*> Says;
+    } cases[] = {
+        {VfhOstrelTypeId, true, false,
+         {"Формат данных - с символом 0x0: Да", "Использовать префикс для аккаунтов: Нет",
+          "Контроль доставки извещений: 1 мин", "Тестовый период: 0 с"}},
+        {VfhOstrelTypeId, false, true,
+         {"Формат данных - с символом 0x0: Нет", "Использовать префикс для аккаунтов: Да"}},
+        {VfhDunmarTypeId, true, false,
+         {"Использовать Ethernet для нотификации событий: Нет", "Использовать GSM-приемник: Нет",
+          "Формат данных - с символом 0x0: Да", "IP адрес: 0.0.0.0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Type);
+        TVfhSoCaOstrelPane& pane = Make(c.Type);
+        InDomain([&] {
+            Receiver()->UseZeroTerminatedMessages = c.ZeroEnded;
+            Receiver()->UseAccountPrefix = c.UsePrefix;
+            Pane->Client().UpdateInstance(Receiver());
+        });
+        const std::string said = pane.WriteConsequences();
+        for (const char* text : c.Says) EXPECT_NE(said.find(text), std::string::npos) << text << "\n" << said;
+        VfcInTransaction(Server, [&] { Pane.reset(); });
+    }
+}
+
 // Neither receiver has a configuration file: a user who answers that a
 // changed configuration be saved before it is replaced hears why it cannot be.
 TEST_F(OstrelPane, ASaveAskedForSaysWhyThereIsNoFile)

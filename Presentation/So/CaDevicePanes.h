@@ -391,8 +391,11 @@ private:
     void ClientStateChanged(TVfcStorageAbstractClient* client);
     void ChangesApplied(TVfcStorageCachingClient* client);
     void StoreChanged(TObject* sender, const TVfcNotification& notification);
-    // What a save would write (false: the pane keeps no file, or the writer
-    // refused the model).
+    // The configuration as the modified state compares it: a pane that saves
+    // to file, the plain body a save would write; any other pane, a listing
+    // of every stored value less what the device reports of itself. False
+    // when there is nothing to compare: no model, the writer or the listing
+    // refused it, or the type registers no file block.
     bool ContentOf(TVfcByteDynArray& bytes);
     // The pane's content now is the user's kept work (new, opened, saved).
     void KeepContent();

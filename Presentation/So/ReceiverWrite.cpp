@@ -12,6 +12,19 @@
 
 namespace Vek {
 
+namespace {
+
+// A value in the words its card shows: a flag as its check box says it;
+// an enumeration's caption is its visualizer's.
+std::string ShownText(const TVfcDataContainer& value)
+{
+    if (value.IsEmpty()) return {};
+    if (value.Kind == vfcKindBoolean) return value.IsNil() ? "Нет" : "Да";
+    return value.ToText(vfcTextDisplay);
+}
+
+} // namespace
+
 TVfhSoReceiverWriteGuard::TVfhSoReceiverWriteGuard(TVfhSoCaDevicePane& pane) : FPane(pane) {}
 
 TVfhSoReceiverWriteGuard::~TVfhSoReceiverWriteGuard()
@@ -88,7 +101,7 @@ std::string TVfhSoReceiverWriteGuard::ValuesLine(TVfcStorageAbstractClient& clie
                     std::to_string((number >> 16) & 0xFF) + "." + std::to_string(number >> 24);
         } else {
             attribute->Visualizer().Visualize(value);
-            shown = value.IsEmpty() ? std::string() : value.ToText(vfcTextDisplay);
+            shown = ShownText(value);
         }
         line += line.empty() ? "• " : ", ";
         line += attribute->Caption + ": " + (shown.empty() ? std::string("—") : shown);

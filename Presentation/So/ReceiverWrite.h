@@ -55,7 +55,8 @@ public:
         bool Address = false;
     };
     // "• <caption>: <value>, <caption>: <value>" of the instance's
-    // attributes, as its cards show them (an empty value as "—").
+    // attributes, as its cards show them: a flag "Да" or "Нет", an
+    // enumeration its caption, an empty value "—".
     static std::string ValuesLine(TVfcStorageAbstractClient& client, TObject* instance,
                                   std::initializer_list<TShown> attributes);
 

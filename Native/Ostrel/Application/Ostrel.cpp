@@ -56,6 +56,9 @@ void TVfhOstrel::InitializeDefaults(TVfcStorageAbstractClient* client)
     SoftwareCommunicationTimeout = VfhReceiverMinutes(1);
     HeartBeatModeGsm = 1;
     Protocol = 0;
+    BridgeOptions = 0;
+    BridgeOptionsRead = false;
+    BridgeProtocolRead = false;
     UseZeroTerminatedMessages = true;
     if (!client) return;
     // A receiver prepared again (a factory's defaults hook) keeps its objects.
@@ -82,6 +85,9 @@ void TVfhOstrel::RegisterAttributes(TVfcMetadataClass* c)
                                     {.Editor = TVfcEditorIntegerLine::CreateRange(0, 65533, 1),
                                      .Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInteger>(true, false)});
     VfcAttribute<&T::Battery>(*c, "Battery", "Аккумулятор", {.Reference = vfcRefOwned});
+    VfcAttribute<&T::BridgeOptions>(*c, "BridgeOptions", "Опции моста");
+    VfcAttribute<&T::BridgeOptionsRead>(*c, "BridgeOptionsRead", "Опции моста вычитаны");
+    VfcAttribute<&T::BridgeProtocolRead>(*c, "BridgeProtocolRead", "Режим моста вычитан");
     VfcAttribute<&T::Ethernet>(*c, "Ethernet", "Настройки Ethernet", {.Reference = vfcRefOwned});
     VfhRegisterReceiverHeartBeatAttributes<T>(*c);
     VfcAttribute<&T::Power>(*c, "Power", "БП 220В", {.Reference = vfcRefOwned});
@@ -95,8 +101,11 @@ void TVfhOstrel::RegisterAttributes(TVfcMetadataClass* c)
     // No settings job reads or writes these: the receiver keeps its own, and
     // keeps accounts for the panels and its bridge, none of its own.
     VfhMeta::FixedWhen<&VfhMeta::Always>(c, {"Account", "HeartBeatModeEthernet", "HeartBeatModeGsm",
-                                             "HeartBeatPassThroughEthernet", "HeartBeatPassThroughGsm", "Protocol",
+                                             "HeartBeatPassThroughEthernet", "HeartBeatPassThroughGsm",
                                              "SoftwareCommunicationTroubleEnabled"});
+    // The bridge's protocol and option byte are the receiver's: kept as read
+    // and sent back as they came, never typed.
+    VfhMeta::FixedWhen<&VfhMeta::Always>(c, {"BridgeOptions", "BridgeOptionsRead", "BridgeProtocolRead", "Protocol"});
     // The receiver knows a prefix only while it is used: without one it
     // holds "none", and no prefix is kept aside.
     VfhMeta::FixedWhen<&PrefixNotUsed>(c, {"AccountPrefix"});

@@ -64,12 +64,22 @@ public:
 
     std::uint16_t AccountPrefix = 0;
     TVfhNativeDeviceItemBattery* Battery = nullptr;
+    // The bridge's whole option byte as the receiver last reported it; the
+    // pane edits one bit of it (UseZeroTerminatedMessages), and a write sends
+    // the others back as they came.
+    std::uint8_t BridgeOptions = 0;
+    // Whether the last read brought the option byte and the protocol: what a
+    // read never brought (a new configuration, a receiver that did not report
+    // it) a write leaves as the receiver has it.
+    bool BridgeOptionsRead = false;
+    bool BridgeProtocolRead = false;
     TVfhOstrelEthernet* Ethernet = nullptr;
     std::uint8_t HeartBeatModeEthernet = 0;
     std::uint8_t HeartBeatModeGsm = 0;
     bool HeartBeatPassThroughEthernet = false;
     bool HeartBeatPassThroughGsm = false;
     TVfhNativeDeviceItemPower* Power = nullptr;
+    // The bridge's protocol code as the receiver last reported it.
     std::uint8_t Protocol = 0;
     TVfhOstrelRS232* RS232 = nullptr;
     TVfcDuration SoftwareCommunicationTimeout{};

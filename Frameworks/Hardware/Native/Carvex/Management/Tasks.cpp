@@ -480,7 +480,10 @@ TVfhCarvexMcTaskBridgeSettingsSynchronize::TVfhCarvexMcTaskBridgeSettingsSynchro
 
 bool TVfhCarvexMcTaskBridgeSettingsSynchronize::Differs()
 {
-    CompareBridgeSettings(Wanted, static_cast<TVfhCarvexMcTaskBridgeSettingsGet*>(Task(0))->Settings(), FRestrict);
+    const TVfhCarvexBridgeSettings& read = static_cast<TVfhCarvexMcTaskBridgeSettingsGet*>(Task(0))->Settings();
+    if ((Wanted.Flags & Wanted.HasOptions) && (read.Flags & read.HasOptions))
+        Wanted.Options = uint8_t((Wanted.Options & ~KeptOptions) | (read.Options & KeptOptions));
+    CompareBridgeSettings(Wanted, read, FRestrict);
     return Wanted.Flags != 0;
 }
 

@@ -365,6 +365,9 @@ public:
     TVfhCarvexMcTaskBridgeSettingsSynchronize(TVfhGildoranMcProtocol* protocol,
                                               const TVfhGildoranMcTaskInitialSettingsGet* settings, bool restrict);
     TVfhCarvexBridgeSettings Wanted;
+    // Option bits the write leaves as the device reports them: the caller
+    // knows only the others. A device that reports no options takes Wanted's.
+    uint8_t KeptOptions = 0;
 
 protected:
     bool Differs() override;
