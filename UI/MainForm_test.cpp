@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QMenu>
+#include <QTabBar>
+#include <QToolButton>
 #include <QFileDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -23,6 +27,7 @@
 #include "Application/IOController.h"
 #include "CaCordane/Memorymap.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/RemoteEeprom.h"
+#include "Native/Carvex/Application/Carvex.h"
 #include "Native/Conventional/Application/Devices.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Presentation/Forms.h"
@@ -131,9 +136,15 @@ TEST_F(ProgramWindow, AModifiedConfigurationAsksBeforeTheWindowCloses)
     EXPECT_EQ(window.windowTitle().toStdString(),
               TVfhDelmaroMainForm::TitleText("Cordane", TVfcModuleInfo::Instance().VersionInfo()));
     Screenshot("delmaro-pane");
-    // Not modified yet: it would close at once; modify it first.
+    // Not modified yet: it would close at once; modify it first. The title
+    // marks the unsaved change.
     Modify(255);
     ASSERT_TRUE(Form().Modified());
+    const std::string caption = Form().Pane()->GetCaption();
+    EXPECT_EQ(window.windowTitle().toStdString(),
+              TVfhDelmaroMainForm::TitleText(caption, TVfcModuleInfo::Instance().VersionInfo(), true));
+    EXPECT_TRUE(window.windowTitle().contains(QString::fromStdString(caption + "*")));
+    Screenshot("delmaro-pane-modified");
 
     // The question before a replacement: keep the work in a file, drop it, or stay.
     QString asked;
@@ -178,6 +189,56 @@ TEST_F(ProgramWindow, AModifiedConfigurationAsksBeforeTheWindowCloses)
     EXPECT_FALSE(window.close()) << "asked again";
     ASSERT_TRUE(WaitUntil([&] { return !window.isVisible(); }));
     EXPECT_FALSE(asked.isEmpty());
+}
+
+// Ctrl+N opens the "Новый" list wherever the focus is in the window and
+// whichever tab of the ribbon is in front: a receiver's pane has three tabs,
+// and its channel box, port, address and mode fields take the focus.
+TEST_F(ProgramWindow, TheNewKeyOpensTheListWhereverTheFocusIs)
+{
+    TVfhDelmaroUIMainForm& window = Start();
+    for (auto& a : Form().CreateActions())
+        if (a->Descriptor().Descriptor->GetTypeId() == VfhCarvexTypeId) Press(*a);
+    ASSERT_NE(Form().Pane(), nullptr);
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    QMenu* list = nullptr;
+    for (auto* button : window.findChildren<QToolButton*>())
+        if (button->menu() && button->text().contains(QStringLiteral("Новый"))) list = button->menu();
+    ASSERT_NE(list, nullptr);
+    QTabBar* tabs = nullptr;
+    for (auto* bar : window.findChildren<QTabBar*>())
+        if (bar->count() > 1 && bar->tabText(0) == QStringLiteral("Главная")) tabs = bar;
+    ASSERT_NE(tabs, nullptr) << "the ribbon's tabs";
+    int opened = 0;
+    // The list runs its own loop while open: it is closed as soon as it shows.
+    QObject::connect(list, &QMenu::aboutToShow, list, [&opened, list] {
+        ++opened;
+        QMetaObject::invokeMethod(list, &QMenu::close, Qt::QueuedConnection);
+    });
+    const auto pressed = [&](QWidget* field) {
+        // A closed list leaves no window active offscreen: the window is made
+        // active again, as it stays on a desktop.
+        QApplication::setActiveWindow(&window);
+        field->setFocus();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        const int before = opened;
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : field, Qt::Key_N, Qt::ControlModifier);
+        return WaitUntil([&] { return opened > before; }, std::chrono::seconds(2));
+    };
+    int fields = 0;
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        SCOPED_TRACE(tabs->tabText(tab).toStdString());
+        for (QWidget* field : window.findChildren<QWidget*>()) {
+            tabs->setCurrentIndex(tab);
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+            if (!field->isVisible() || !(field->focusPolicy() & Qt::TabFocus)) continue;
+            SCOPED_TRACE(field->metaObject()->className());
+            ++fields;
+            EXPECT_TRUE(pressed(field));
+            EXPECT_EQ(tabs->currentIndex(), 0) << "the list opens under its button, on the first tab";
+        }
+    }
+    EXPECT_GT(fields, 10);
 }
 
 TEST_F(ProgramWindow, ASavedConfigurationOpensAgainAndClosesWithoutAQuestion)

@@ -118,6 +118,44 @@ TEST_F(RefusalsWindow, TheCodePageIsChosenOnTheSettingsAndTheNamesItCannotHoldSa
     Screenshot("tesolin-code-page-1252");
 }
 
+// A panel's account out of bounds: the strip names the field as the red line
+// of the settings card names it ("Пультовой номер (аккаунт)" on most cards,
+// the model's "Аккаунт" where a card keeps it), for every family whose pane
+// has that card.
+TEST_F(RefusalsWindow, TheStripNamesARefusedAccountAsTheSettingsCardDoes)
+{
+    std::vector<std::uint16_t> types;
+    for (auto& a : Window->MainForm()->CreateActions()) types.push_back(a->Descriptor().Descriptor->GetTypeId());
+    int checked = 0;
+    int renamed = 0;
+    for (const std::uint16_t type : types) {
+        SCOPED_TRACE(type);
+        TVfhSoCaDevicePane& pane = NewPane(type);
+        if (!pane.FolderTree() || !OpenPage(pane, 18)) continue;
+        TVfcStorageAbstractClient& client = pane.Client();
+        VfcInTransaction(client, [&] {
+            TVfcMetadataAttribute* a = client.Catalogue().GetMetadata(pane.Device())->GetAttributeByName("Account");
+            TVfcDataContainer value = a->EmptyValue();
+            value = TVfcDataAccessorOrdinal32S::FromValue(0xFFFF);
+            a->SetValue(&client, pane.Device(), value);
+        });
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        QString card;
+        for (const auto& [view, line] : RedValues()) card = view->DataModel()->Column(line.Column).Caption;
+        ASSERT_FALSE(card.isEmpty()) << "no red line on the settings card";
+        auto* strip = dynamic_cast<TVpsStaticText*>(pane.SecondControl());
+        ASSERT_NE(strip, nullptr);
+        const QString text = QString::fromStdString(strip->Model()->Text);
+        EXPECT_TRUE(text.contains(", " + card + ": FFFF — ")) << text.toStdString() << " / " << card.toStdString();
+        if (card == QStringLiteral("Пультовой номер (аккаунт)") && renamed++ == 0)
+            Screenshot(QStringLiteral("account-refused-strip"));
+        ++checked;
+    }
+    EXPECT_GE(checked, 8);
+    // Most cards name the account line otherwise than the model does.
+    EXPECT_GE(renamed, 5);
+}
+
 // An output renamed in its form: its tab says the new name.
 TEST_F(RefusalsWindow, ARenamedOutputsTabSaysItsNewName)
 {

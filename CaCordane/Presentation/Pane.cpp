@@ -2,6 +2,8 @@
 
 #include "CaCordane/Files/Files.h"
 #include "CaCordane/IO.h"
+#include "Native/Conventional/Presentation/So/FormParts.h"
+#include "Native/Cordane/Application/Cordane.h"
 
 namespace Vek {
 
@@ -21,6 +23,8 @@ void RegisterCordanePane()
 
 void RegisterCordane()
 {
+    // Its settings card names the account line so.
+    VfhRegisterCardFieldCaption(TVfhCordane::StaticClassInfo(), "Account", VfhAccountLineCaption);
     RegisterCordaneModel();
     RegisterCordaneIO();
     RegisterCordaneFileBlocks();

@@ -2,11 +2,15 @@
 // cannot be seen in one translation unit.
 #include "CaFennik/Files/Files.h"
 #include "CaFennik/Presentation/Pane.h"
+#include "Native/Conventional/Presentation/So/FormParts.h"
+#include "Native/Fennik/Application/Fennik.h"
 
 namespace Vek {
 
 void RegisterFennik()
 {
+    // Its settings card names the account line so.
+    VfhRegisterCardFieldCaption(TVfhFennik::StaticClassInfo(), "Account", VfhAccountLineCaption);
     RegisterFennikPane();
     RegisterFennikFileBlocks();
 }

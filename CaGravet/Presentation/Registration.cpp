@@ -2,11 +2,15 @@
 // cannot be seen in one translation unit.
 #include "CaGravet/Files/Files.h"
 #include "CaGravet/Presentation/Pane.h"
+#include "Native/Conventional/Presentation/So/FormParts.h"
+#include "Native/Gravet/Application/Gravet.h"
 
 namespace Vek {
 
 void RegisterGravet()
 {
+    // Its settings card names the account line so.
+    VfhRegisterCardFieldCaption(TVfhGravet::StaticClassInfo(), "Account", VfhAccountLineCaption);
     RegisterGravetPane();
     RegisterGravetFileBlocks();
 }

@@ -55,6 +55,7 @@
 #include "Frameworks/PresentationServer/PaneManager.h"
 #include "Frameworks/PresentationServer/ToolBars.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
+#include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Conventional/Presentation/So/Forms/EventsLog.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Presentation/So/Actions.h"
@@ -847,7 +848,8 @@ std::string TVfhSoCaDevicePane::ValidationLine(const TVfcMetadataValidationMessa
     std::string value = shown.ToText(vfcTextDisplay);
     // A value its field hides (a PIN) is hidden here too: one dot per character.
     if (!value.empty() && MaskedAttribute(message)) value = MaskedText(value);
-    return VfcValidationLine(FClient, message, value);
+    return VfcValidationLine(FClient, message, value,
+                             message.Attribute ? VfhCardFieldCaption(message.Instance, message.Attribute->Name()) : std::string());
 }
 
 bool TVfhSoCaDevicePane::MaskedAttribute(const TVfcMetadataValidationMessage& message) const

@@ -2,7 +2,7 @@
 // hand: it prints the line's path (give it to the program through
 // VEK_SERIAL_PORTS), answers until interrupted, and keeps the panel's memory
 // image in a file whenever it changes, so that what a write left in the
-// panel can be looked at.
+// panel can be looked at. VEK_SIMULATED_BYTES_PER_SECOND slows its line down.
 //
 //   vek_simulated_panel <device type> <factory image resource> <image file>
 //   vek_simulated_panel 48 Vek.Hardware.Application.MemoryMaps.Elvost /tmp/elvost.bin
@@ -50,6 +50,8 @@ int main(int argc, char** argv)
     }
     Testing::TSimulatedPanelLine line(type, factory.size());
     line.AnswerProbes = true;
+    // A slow line, to watch a job's progress or break it off by hand.
+    if (const char* rate = std::getenv("VEK_SIMULATED_BYTES_PER_SECOND")) line.BytesPerSecond = std::atof(rate);
     line.Panel.SetImage({factory.begin(), factory.end()});
     line.Start();
     std::printf("%s\n", line.Path().c_str());

@@ -265,7 +265,7 @@ std::string VfcEditorAllowedText(const TVfcEditor* editor)
 }
 
 std::string VfcValidationLine(TObject* client, const TVfcMetadataValidationMessage& message,
-                              const std::string& shownValue)
+                              const std::string& shownValue, const std::string& fieldCaption)
 {
     std::string line;
     const TVfcMetadataClass* metaClass = nullptr;
@@ -274,7 +274,7 @@ std::string VfcValidationLine(TObject* client, const TVfcMetadataValidationMessa
         if (message.Instance) metaClass = catalogue.FindMetadataByInstanceClass(&message.Instance->GetClassInfo());
         line = VfcValidationObjectName(catalogue, message.Instance);
         line += ", ";
-        line += message.Attribute->Caption;
+        line += fieldCaption.empty() ? message.Attribute->Caption : fieldCaption;
     }
     // The value plainly, between the field and the message.
     line += ": ";

@@ -28,8 +28,10 @@ std::string VfcEditorAllowedText(const TVfcEditor* editor);
 // <message>" without a value), the allowed values added to an out-of-bounds
 // message ("...: 20 — Значение поля выходит за границы, допустимо от 1 до
 // 16"). shownValue is the value as the user may see it (empty for none, dots
-// for a hidden one).
+// for a hidden one); fieldCaption names the field as the form that shows it
+// names it, where that differs from the attribute's own caption (empty: the
+// attribute's).
 std::string VfcValidationLine(TObject* client, const TVfcMetadataValidationMessage& message,
-                              const std::string& shownValue);
+                              const std::string& shownValue, const std::string& fieldCaption = {});
 
 } // namespace Vek

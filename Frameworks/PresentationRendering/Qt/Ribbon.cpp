@@ -700,6 +700,14 @@ int TVprRibbon::CurrentTab() const
     return FTabs->currentIndex();
 }
 
+void TVprRibbon::ShowInBar(const TVprRibbonBar* bar, QWidget* widget)
+{
+    const int tab = TabOfBar(bar);
+    if (tab < 0) return;
+    if (tab != CurrentTab()) SetCurrentTab(tab);
+    if (widget) FPageList[static_cast<size_t>(tab)].Area->ensureWidgetVisible(widget);
+}
+
 void TVprRibbon::ArrangeAll()
 {
     bool any = false;

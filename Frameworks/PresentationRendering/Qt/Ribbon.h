@@ -222,6 +222,9 @@ public:
     bool GroupsVisible() const noexcept { return FGroupsVisible; }
     void SetCurrentTab(int index);
     int CurrentTab() const;
+    // Brings the widget of one of the bar's items into view: the bar's tab to
+    // the front and its page scrolled to it.
+    void ShowInBar(const TVprRibbonBar* bar, QWidget* widget);
 
     // Arranges every bar; the groups show only when some bar is visible. A
     // group that shows for the first time takes its place after the groups

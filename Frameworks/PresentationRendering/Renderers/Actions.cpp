@@ -564,9 +564,16 @@ bool TVprActionManager::UseShortcut(const QKeySequence& keys)
         TVprRibbonItem* item = ItemOf(control);
         if (!item || !item->Visible || !item->Enabled() || !ShortcutsOf(control).contains(keys)) continue;
         if (auto* drop = dynamic_cast<TVprRibbonDropDown*>(item->Parent())) {
-            // One key for the whole list: it opens, the technician chooses.
-            if (auto* button = qobject_cast<QToolButton*>(drop->Widget()); button && button->isVisible())
-                QMetaObject::invokeMethod(button, &QToolButton::showMenu, Qt::QueuedConnection);
+            // One key for the whole list: it opens under its button, the
+            // technician chooses. The key works from any tab of the ribbon,
+            // so the button's tab comes to the front first.
+            auto* button = qobject_cast<QToolButton*>(drop->Widget());
+            if (!button) return true;
+            if (TVprRibbon* ribbon = Ribbon())
+                for (TVprRibbonBar* bar : ribbon->Bars())
+                    if (bar->IndexOf(drop) >= 0) ribbon->ShowInBar(bar, button);
+            QMetaObject::invokeMethod(
+                button, [button] { if (button->isVisible()) button->showMenu(); }, Qt::QueuedConnection);
             return true;
         }
         ButtonClicked(control);

@@ -6,6 +6,7 @@
 #include "Native/Conventional/Application/Descriptors.h"
 #include "Native/Conventional/Presentation/So/PanelFormsImpl.h"
 #include "Native/Conventional/Presentation/So/PanelLayouts.h"
+#include "Native/Conventional/Presentation/So/FormParts.h"
 
 namespace Vek {
 
@@ -21,7 +22,7 @@ const ClassInfo* Of()
 
 // The settings card: rows 13 to 19 and 29 stay free, as the layout has them.
 constexpr TVfhLayoutRow kSettingsRows[] = {
-    {0, "$.[Account]", "Пультовой номер (аккаунт)"},
+    {0, "$.[Account]", VfhAccountLineCaption},
     {1, "$.[SystemAccountOnly]", nullptr},
     {2, "$.[InputTerminalResistanceType]", nullptr},
     {3, "$.[ArmConfirmationType]", nullptr},

@@ -1,5 +1,7 @@
 #include "Native/Conventional/Presentation/So/FormParts.h"
 
+#include <vector>
+
 #include "Frameworks/Application/Classes/AssociationEditors.h"
 #include "Frameworks/Application/Classes/Grids.h"
 #include "Frameworks/Core/Data/DataAccessors.h"
@@ -140,6 +142,41 @@ bool VfhCardLineVisible(const TVpsGridReport& card, const std::string& expressio
         if (column.Column() && column.Column()->Visible) visible = true;
     });
     return visible;
+}
+
+namespace {
+
+struct TCardFieldCaption {
+    const ClassInfo* Class;
+    std::string Attribute;
+    std::string Caption;
+};
+
+// Registered at start-up, before any pane is made; read on the main thread.
+std::vector<TCardFieldCaption>& CardFieldCaptions()
+{
+    static std::vector<TCardFieldCaption> captions;
+    return captions;
+}
+
+} // namespace
+
+void VfhRegisterCardFieldCaption(const ClassInfo& instanceClass, std::string_view attribute, std::string_view caption)
+{
+    for (TCardFieldCaption& field : CardFieldCaptions())
+        if (field.Class == &instanceClass && field.Attribute == attribute) {
+            field.Caption = caption;
+            return;
+        }
+    CardFieldCaptions().push_back({&instanceClass, std::string(attribute), std::string(caption)});
+}
+
+std::string VfhCardFieldCaption(const TObject* instance, std::string_view attribute)
+{
+    if (!instance) return {};
+    for (const TCardFieldCaption& field : CardFieldCaptions())
+        if (attribute == field.Attribute && instance->GetClassInfo().InheritsFrom(field.Class)) return field.Caption;
+    return {};
 }
 
 } // namespace Vek

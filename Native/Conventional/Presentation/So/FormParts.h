@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "Frameworks/Core/Rtl/ClassInfo.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
@@ -78,6 +79,18 @@ bool VfhAttributeChanged(TVfcStorageAbstractClient& client, TObject* instance, c
 
 // Hides (or shows) the form's delete tool when it has one.
 void VfhSetDeleteToolHidden(TVpsForm& form, bool hidden);
+
+// The caption every settings card gives the device's own account line.
+inline constexpr const char* VfhAccountLineCaption = "Пультовой номер (аккаунт)";
+
+// A family whose cards caption an attribute of its class (and the classes
+// below it) otherwise than the attribute does registers that caption once,
+// so that whatever else names the field (the validation strip) names it as
+// the card does.
+void VfhRegisterCardFieldCaption(const ClassInfo& instanceClass, std::string_view attribute, std::string_view caption);
+// The caption registered for the attribute of the object; empty where its
+// cards keep the attribute's own.
+std::string VfhCardFieldCaption(const TObject* instance, std::string_view attribute);
 
 // Shows or hides the card lines of the expression; true when one changed
 // (the change is reported to the presentation store).

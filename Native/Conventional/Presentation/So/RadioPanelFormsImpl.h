@@ -18,6 +18,7 @@
 #include "Native/Conventional/Presentation/So/PanelLayouts.h"
 #include "Native/Conventional/Presentation/So/RadioPanelForms.h"
 #include "Native/Conventional/Presentation/So/WirelessFormsImpl.h"
+#include "Native/Conventional/Presentation/So/FormParts.h"
 
 namespace Vek {
 
@@ -368,7 +369,7 @@ void VfhRadioStoreSettingsLayout(TVfcStorageAbstractClient& client, const std::s
                     .Class = Of<typename F::Panel>(),
                     .Caption = "Системные настройки",
                     .Behaviour = 1,
-                    .Columns = Lines({{0, 0, "$.[Account]", "Пультовой номер (аккаунт)"},
+                    .Columns = Lines({{0, 0, "$.[Account]", VfhAccountLineCaption},
                                       {0, 1, "$.[FullExitTimeout]"},
                                       {0, 2, "$.[FastExitAllowed]"},
                                       {0, 3, "$.[SystemEventCounterEnabled]"},

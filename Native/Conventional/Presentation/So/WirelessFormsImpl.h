@@ -645,7 +645,7 @@ void VfhWirelessStoreGenericLayouts(TVfcStorageAbstractClient& client, const TVf
                                                {9, "$.[Communicator].[Signal]", nullptr},
                                                {10, "$.[Communicator].[Noise]", nullptr}};
     static constexpr TVfhLayoutRow Settings[] = {
-        {0, "$.[Account]", "Пультовой номер (аккаунт)"},
+        {0, "$.[Account]", VfhAccountLineCaption},
         {1, "$.[FullExitTimeout]", nullptr},
         {2, "$.[FastExitAllowed]", nullptr},
         {3, "$.[SystemEventCounterEnabled]", nullptr},

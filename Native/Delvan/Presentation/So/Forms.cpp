@@ -3,6 +3,7 @@
 #include "Native/Conventional/Application/Descriptors.h"
 #include "Native/Conventional/Presentation/So/PanelLayouts.h"
 #include "Native/Delvan/Application/Delvan.h"
+#include "Native/Conventional/Presentation/So/FormParts.h"
 
 namespace Vek {
 
@@ -10,7 +11,7 @@ namespace {
 
 // The settings card: row 29 stays free, as the layout has always had it.
 constexpr TVfhLayoutRow kSettingsRows[] = {
-    {0, "$.[Account]", "Пультовой номер (аккаунт)"},
+    {0, "$.[Account]", VfhAccountLineCaption},
     {1, "$.[FullExitTimeout]", nullptr},
     {2, "$.[FastExitAllowed]", nullptr},
     {3, "$.[SystemEventCounterEnabled]", nullptr},

@@ -62,7 +62,7 @@ std::vector<TVfhLayoutColumn> Linked(const std::string& path)
 }
 
 constexpr TLine SettingsLines[] = {
-    {0, "$.[Account]", "Пультовой номер (аккаунт)"},
+    {0, "$.[Account]", VfhAccountLineCaption},
     {1, "$.[FullExitTimeout]", nullptr},
     {2, "$.[SystemEventCounterEnabled]", nullptr},
     {3, "$.[ButtonPanicEnabled]", nullptr},

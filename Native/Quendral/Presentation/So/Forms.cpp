@@ -8,6 +8,7 @@
 #include "Native/Conventional/Application/Descriptors.h"
 #include "Native/Conventional/Presentation/So/Layouts.h"
 #include "Native/Quendral/Application/Quendral.h"
+#include "Native/Conventional/Presentation/So/FormParts.h"
 
 namespace Vek {
 
@@ -67,7 +68,7 @@ constexpr TLine kCommunication[] = {
 };
 
 constexpr TLine kSettingsRows[] = {
-    {0, 0, "$.[Account]", "Пультовой номер (аккаунт)"},
+    {0, 0, "$.[Account]", VfhAccountLineCaption},
     {0, 3, "$.[ArmConfirmationType]", nullptr},
     {0, 6, "$.[PowerCheckMode]", nullptr},
     {0, 7, "$.[SmsEnabled]", nullptr},

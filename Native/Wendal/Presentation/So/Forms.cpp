@@ -3,6 +3,7 @@
 #include "Native/Conventional/Application/Descriptors.h"
 #include "Native/Conventional/Presentation/So/PanelLayouts.h"
 #include "Native/Wendal/Application/Wendal.h"
+#include "Native/Conventional/Presentation/So/FormParts.h"
 
 namespace Vek {
 
@@ -37,7 +38,7 @@ void TVfhWendalSoForms::DefineConfigurations(TVfcStorageAbstractClient& client)
 
     // Rows 1 to 10 stay free, as the layout has always had them.
     const std::vector<TVfhLayoutColumn> settings = {
-        {.Expression = "$.[Account]", .Row = 0, .Caption = "Пультовой номер (аккаунт)"},
+        {.Expression = "$.[Account]", .Row = 0, .Caption = VfhAccountLineCaption},
         {.Expression = "$.[TestPeriodGsm]", .Row = 11},
         {.Expression = "", .Row = 12, .Caption = "Доставка тревожных извещений: Настройки GSM"},
         {.Expression = "$.[EventsDelivery].[AlarmEventStartedWithSms]", .Row = 13},

@@ -18,7 +18,7 @@ struct TLine {
 
 // Rows 16, 29 and 39 stay free.
 constexpr TLine Lines[] = {
-    {0, "$.[Account]", "Пультовой номер (аккаунт)"},
+    {0, "$.[Account]", VfhAccountLineCaption},
     {1, "$.[FullExitTimeout]", nullptr},
     {2, "$.[FastExitAllowed]", nullptr},
     {3, "$.[SystemEventCounterEnabled]", nullptr},
