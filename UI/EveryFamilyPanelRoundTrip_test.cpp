@@ -254,7 +254,8 @@ protected:
                         RegisterRandomRadioDevices(*Other, random);
                     // A Wendal panel's keypad enrolled every ordinary user
                     // with a code of his own.
-                    if (auto* panel = dynamic_cast<TVfhWendal*>(Other->Device())) EnrolWendalUsers(*Other, *panel, made, random);
+                    if (auto* panel = dynamic_cast<TVfhWendal*>(Other->Device()))
+                        EnrolWendalUsers(*Other, *panel, made, random);
                     // A code or two given to users that may hold none and
                     // hold none, for the road to clear.
                     int given = 0;
