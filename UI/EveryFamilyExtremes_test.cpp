@@ -13,10 +13,10 @@
 //
 // Each round goes twice: over the factory settings (a new configuration
 // written to a device that holds them), then over a read base: the device
-// keeps what the first went written, a pane reads it and the next round's
-// extremes are set over what it read (every object then takes another value
-// than the one the device holds, empty texts over typed ones among them) and
-// written.
+// keeps what the first wrote, a pane reads it, and the next round's extremes
+// are set over what it read and written (each object takes the extremes the
+// next one of its class had, so most values change, empty texts over typed
+// ones among them).
 //
 // Rounds go on until every extreme an editor offered was tried (the objects
 // of a class take different extremes in one round). Controls:
