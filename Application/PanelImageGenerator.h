@@ -310,11 +310,17 @@ private:
             VFH_PANEL_IO_CHECK(I::Unit, module->Id > 0);
             if (std::uint32_t(module->Id) > slots.Count) continue;
             const std::uint32_t n = std::uint32_t(module->Id);
-            std::array<std::uint8_t, 6> serial{};
-            if (ParseMacAddress(serial, module->Serial) == vfhMacParsed)
-                std::copy(serial.begin() + 1, serial.end(), FImage.Bytes(slots.Field(n, ModuleRecord::Serial)).begin());
-            // The built-in communicator keeps its presence and version bytes.
+            // The built-in communicator keeps its presence and version bytes,
+            // and its serial, which no read gives to the model, unless one is
+            // typed.
             const bool builtIn = std::is_same_v<T, typename F::ExpansionNorvath> && n == 1;
+            if (builtIn) {
+                std::array<std::uint8_t, 6> serial{};
+                if (ParseMacAddress(serial, module->Serial) == vfhMacParsed)
+                    std::copy(serial.begin() + 1, serial.end(), FImage.Bytes(slots.Field(n, ModuleRecord::Serial)).begin());
+            } else {
+                VfhPanelIO::WriteModuleSerial(FImage, slots.Field(n, ModuleRecord::Serial), module->Serial, FOverPanel);
+            }
             if (!builtIn) {
                 FImage.Set(slots.Field(n, ModuleRecord::Present), 1);
                 FImage.Set(slots.Field(n, ModuleRecord::FirmwareVersion), module->FirmwareVersion);

@@ -1,5 +1,9 @@
 #include "Application/PanelImageIO.h"
 
+#include <array>
+
+#include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
+
 namespace Vek::VfhPanelIO {
 
 std::string SerialText(std::string prefix, std::span<const std::uint8_t> bytes)
@@ -11,6 +15,17 @@ std::string SerialText(std::string prefix, std::span<const std::uint8_t> bytes)
         prefix += digits[bytes[i] & 15];
     }
     return prefix;
+}
+
+void WriteModuleSerial(const TVfhImageWriter& image, const TVfhImageField& field, std::string_view serial,
+                       bool overPanel)
+{
+    const std::span<std::uint8_t> bytes = image.Bytes(field);
+    std::array<std::uint8_t, 6> parsed{};
+    if (ParseMacAddress(parsed, serial) == vfhMacParsed)
+        std::copy(parsed.begin() + 1, parsed.end(), bytes.begin());
+    else if (overPanel && serial.empty() && !bytes.empty() && bytes[0] != 0xFF)
+        std::fill(bytes.begin(), bytes.end(), std::uint8_t(0xFF));
 }
 
 } // namespace Vek::VfhPanelIO

@@ -97,6 +97,17 @@ inline void SetTextKept(const TVfhImageWriter& image, const TVfhImageField& fiel
 // "00:" (or "00:00:") followed by the bytes as upper-case pairs.
 std::string SerialText(std::string prefix, std::span<const std::uint8_t> bytes);
 
+// A module's serial into bytes s2 to s6 of its record. One that parses is
+// written. An empty one, where the model was read from the panel the image
+// goes to (`overPanel`), leaves the record holding none (its first byte 0xFF,
+// which a read gives back as an empty serial): a serial cleared, or a module
+// moved to a slot another one left its serial in, must not come back with the
+// bytes that were there. Anything else leaves the bytes as they are: a new
+// configuration knows no serial of the modules a panel has, and must not
+// take them from the panel.
+void WriteModuleSerial(const TVfhImageWriter& image, const TVfhImageField& field, std::string_view serial,
+                       bool overPanel);
+
 // The bit's item is listed in the set read.
 inline bool HasBit(const TVfhListSet& list, std::int64_t bit)
 {

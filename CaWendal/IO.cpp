@@ -82,10 +82,16 @@ private:
             VFH_PANEL_IO_CHECK(Unit, module->Id > 0);
             if (std::uint32_t(module->Id) > slots.Count) continue;
             const std::uint32_t n = std::uint32_t(module->Id);
-            std::array<std::uint8_t, 6> serial{};
-            if (ParseMacAddress(serial, module->Serial) == vfhMacParsed)
-                std::copy(serial.begin() + 1, serial.end(), FImage.Bytes(slots.Field(n, ModuleRecord::Serial)).begin());
-            if (std::is_same_v<T, TVfhWendalExpansionNorvath> && n == 1) continue;
+            // The built-in communicator's serial is never read back: only a
+            // typed one is written.
+            if (std::is_same_v<T, TVfhWendalExpansionNorvath> && n == 1) {
+                std::array<std::uint8_t, 6> serial{};
+                if (ParseMacAddress(serial, module->Serial) == vfhMacParsed)
+                    std::copy(serial.begin() + 1, serial.end(),
+                              FImage.Bytes(slots.Field(n, ModuleRecord::Serial)).begin());
+                continue;
+            }
+            VfhPanelIO::WriteModuleSerial(FImage, slots.Field(n, ModuleRecord::Serial), module->Serial, FOverPanel);
             FImage.Set(slots.Field(n, ModuleRecord::Present), 1);
             FImage.Set(slots.Field(n, ModuleRecord::FirmwareVersion), module->FirmwareVersion);
         }

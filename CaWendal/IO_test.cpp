@@ -146,6 +146,40 @@ TEST_F(WendalImage, AGsmModuleGoesToTheBlockOfItsNumber)
     EXPECT_EQ(At(image, W::Map.GsmSlots.Record(2), 6), (TImage{0x01, 0x01, 0x02, 0x03, 0x04, 0x05}));
 }
 
+// A module's serial cleared in a pane that read the panel is none on the
+// panel: it reads back empty, not as the serial the slot held. The built-in
+// communicator's serial, which no read gives to the model, stays as it was.
+TEST_F(WendalImage, AClearedModuleSerialReadsBackEmpty)
+{
+    M.InTransaction([&] {
+        auto* second = TVfhWendalExpansion::Create<TVfhWendalExpansionNorvath>(M.Client, Panel, 2);
+        second->Serial = "00:01:02:03:04:05";
+        M.Client->UpdateInstance(second);
+        auto* ethernet = TVfhWendalExpansion::Create<TVfhWendalExpansionKalvet>(M.Client, Panel, 1);
+        ethernet->Serial = "00:0A:0B:0C:0D:0E";
+        M.Client->UpdateInstance(ethernet);
+    });
+    const TImage held = Generate();
+    TWendalModel read;
+    read.ReadFromPanel(held);
+    read.M.InTransaction([&] {
+        for (TVfhWendalExpansion* module : {static_cast<TVfhWendalExpansion*>(read.M.ById<TVfhWendalExpansionNorvath>(2)),
+                                            static_cast<TVfhWendalExpansion*>(read.M.ById<TVfhWendalExpansionKalvet>(1))}) {
+            ASSERT_NE(module, nullptr);
+            module->Serial.clear();
+            read.M.Client->UpdateInstance(module);
+        }
+    });
+    const TImage written = read.Generate();
+    EXPECT_EQ(At(written, W::Map.GsmSlots.Record(1), 6), At(held, W::Map.GsmSlots.Record(1), 6));
+    TWendalModel back;
+    back.Parse(written);
+    ASSERT_NE(back.M.ById<TVfhWendalExpansionNorvath>(2), nullptr);
+    EXPECT_EQ(back.M.ById<TVfhWendalExpansionNorvath>(2)->Serial, "");
+    ASSERT_NE(back.M.ById<TVfhWendalExpansionKalvet>(1), nullptr);
+    EXPECT_EQ(back.M.ById<TVfhWendalExpansionKalvet>(1)->Serial, "");
+}
+
 TEST_F(WendalImage, NumbersBeyondTheImagesTablesAreRefused)
 {
     M.InTransaction([&] { TVfhWendalZone::Create(M.Client, 4, 5, {}, Panel); });

@@ -155,6 +155,49 @@ TYPED_TEST_P(PanelDeletions, AModuleSlotTheModelLacksIsWrittenAbsent)
     });
 }
 
+// A module's serial the configuration no longer holds (cleared, or a new
+// module without one in the slot of one deleted) reads back empty, and the
+// bytes a new panel has there come back as they were.
+TYPED_TEST_P(PanelDeletions, AModuleSerialTheModelLacksReadsBackEmpty)
+{
+    using T = TestFixture;
+    using F = typename T::F;
+    using Keypad = typename F::ExpansionJorral;
+    using Relay = typename F::ExpansionPardel;
+    auto given = []<class Module>(auto& m, std::int32_t id, Module*) {
+        auto* module = m.template ById<Module>(id);
+        if (!module) module = m.template NewModule<Module>(id);
+        m.M.InTransaction([&] {
+            module->Serial = "00:01:0A:3C:12:FB";
+            m.M.Client->UpdateInstance(module);
+        });
+    };
+    auto cleared = []<class Module>(auto& m, std::int32_t id, Module*) {
+        auto* module = m.template ById<Module>(id);
+        ASSERT_NE(module, nullptr);
+        m.M.InTransaction([&] {
+            module->Serial.clear();
+            m.M.Client->UpdateInstance(module);
+        });
+    };
+    auto empty = []<class Module>(auto& fresh, std::int32_t id, Module*) -> std::string {
+        auto* module = fresh.template ById<Module>(id);
+        if (!module) return "module " + std::to_string(id) + " does not read back";
+        return module->Serial.empty() ? std::string() : "its serial reads back " + module->Serial;
+    };
+    this->Run({
+        {"keypad 2's serial cleared", [&](auto& m) { given(m, 2, (Keypad*)nullptr); },
+         [&](auto& m) { cleared(m, 2, (Keypad*)nullptr); },
+         [&](const TImage&, auto& fresh) { return empty(fresh, 2, (Keypad*)nullptr); }},
+        {"relay module 1 deleted, a new one without a serial added", [&](auto& m) { given(m, 1, (Relay*)nullptr); },
+         [](auto& m) {
+             T::template DeleteAll<Relay>(m);
+             m.template NewModule<Relay>(1);
+         },
+         [&](const TImage&, auto& fresh) { return empty(fresh, 1, (Relay*)nullptr); }},
+    });
+}
+
 TYPED_TEST_P(PanelDeletions, ADeletedZoneModuleLeavesItsZonesSwitchedOff)
 {
     using T = TestFixture;
@@ -331,7 +374,8 @@ TYPED_TEST_P(PanelDeletions, ACodeReadsBackAsWhetherThePanelHoldsOne)
 
 REGISTER_TYPED_TEST_SUITE_P(PanelDeletions, ADeletedUserLeavesNoCodeOnThePanel,
                             AClearedCodeOfASpecialUserLeavesNoneOnThePanel, ACodeReadsBackAsWhetherThePanelHoldsOne,
-                            AModuleSlotTheModelLacksIsWrittenAbsent, ADeletedZoneModuleLeavesItsZonesSwitchedOff,
+                            AModuleSlotTheModelLacksIsWrittenAbsent, AModuleSerialTheModelLacksReadsBackEmpty,
+                            ADeletedZoneModuleLeavesItsZonesSwitchedOff,
                             DeletedNumbersSensorsAndKeyFobsLeaveThePanel, AClearedNameReadsBackEmptyAndKeepsItsBytes);
 
 } // namespace Vek::Testing

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -142,6 +143,8 @@ public:
 
     // Attributes (by name) the random edits leave as they are.
     std::set<std::string> LeftAlone;
+    // Rows the lists' remove tool is never used on (none when unset).
+    std::function<bool(TObject*)> Kept;
 
     // Items added and removed in every folder with the list's tools, then
     // `budget` attribute edits.
@@ -177,6 +180,7 @@ public:
             const std::int64_t removes = random.Between(0, 2);
             for (std::int64_t i = 0; i < removes; ++i) {
                 std::vector<TObject*> rows = Rows();
+                if (Kept) std::erase_if(rows, Kept);
                 if (rows.empty()) break;
                 TObject* row = rows[random.Below(rows.size())];
                 VfcInTransaction(FServer, [&] { list->Grid()->SelectInstance(row); });

@@ -11,18 +11,22 @@
 // road compares). What an editor admits must come back from both unchanged,
 // with the same validation messages; what it refuses is no fault.
 //
+// Each round goes twice: over the factory settings (a new configuration
+// written to a device that holds them), then over a read base: the device
+// keeps what the first wrote, a pane reads it, and the next round's extremes
+// are set over what it read and written (each object takes the extremes the
+// next one of its class had, so most values change, empty texts over typed
+// ones among them).
+//
 // Rounds go on until every extreme an editor offered was tried (the objects
 // of a class take different extremes in one round). Controls:
 //   VEK_EXTREMES_TYPE=<device type>  one family
 //   VEK_EXTREMES_ROUNDS=<n>          at most n rounds a family (default 6, 1
 //                                    under the sanitizers; 0 until every one)
-//   VEK_EXTREMES_STRICT=1            fail for the families of kExtremesStillDiffering too
 //   VEK_ROUND_TRIP_VERBOSE=1         every difference, and every extreme tried
 //     (those refused marked so)
 //
-// The families of kExtremesStillDiffering still bring back changed values their
-// editors admit: their differences are told in every run but fail it only
-// with VEK_EXTREMES_STRICT=1. Any other family's difference fails the run.
+// Any difference fails the run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,20 +57,6 @@
 namespace Vek::Testing {
 namespace {
 
-// Families that still bring back values their editors admit, and which.
-struct TExtremesStillDiffering {
-    std::uint16_t Type;
-    const char* What;
-};
-const std::vector<TExtremesStillDiffering> kExtremesStillDiffering = {};
-
-const char* ExtremesStillDiffering(std::uint16_t type)
-{
-    for (const TExtremesStillDiffering& f : kExtremesStillDiffering)
-        if (f.Type == type) return f.What;
-    return nullptr;
-}
-
 // The firmware version a connected pane learnt from the device is the
 // device's, not the configuration's: a file opened without one keeps none.
 std::string ExtremesPanelClass;
@@ -92,22 +82,25 @@ protected:
         TRoadDifferences Panel;
         TRoadDifferences File;
     };
+    // Over the factory settings, or (`overRead`) over what the device holds,
+    // read first.
     TRound Round(std::uint16_t type, TDeviceRoadLine* line, bool saves, int round, int fill,
-                 TExtremePaneConfiguration::TCoverage& coverage)
+                 TExtremePaneConfiguration::TCoverage& coverage, bool overRead = false)
     {
         Drop();
         TRound found;
         auto failure = [](const std::string& step, const std::string& why) {
             return TRoadDifferences{{"job", step, step + ": " + why}};
         };
-        if (line && line->PanelLine && !Factory.empty()) line->PanelLine->Panel.SetImage(Factory);
+        if (line && line->PanelLine && !Factory.empty() && !overRead) line->PanelLine->Panel.SetImage(Factory);
         Made = NewPane(type);
         ExtremesPanelClass = Made->Device()->ClassName();
         // Connected first: a pane of a new configuration may read the device
         // on connecting.
         if (line)
-            if (std::string failed = Steps().Connect(*Made, *line); !failed.empty()) {
-                found.Panel = failure("connect", failed);
+            if (std::string failed = overRead ? Steps().ConnectAndRead(*Made, *line) : Steps().Connect(*Made, *line);
+                !failed.empty()) {
+                found.Panel = failure(overRead ? "read base" : "connect", failed);
                 return found;
             }
         TExtremePaneConfiguration(Server, Renderer, *Made).Make(round, coverage, fill);
@@ -188,7 +181,6 @@ TEST_P(EveryFamilyExtremes, WhatEveryEditorAdmitsComesBackFromTheFileAndTheDevic
     std::int64_t most = RoadRounds("VEK_EXTREMES_ROUNDS", 6, 1);
     if (most <= 0) most = 400;
     const int fill = int(RandomRoadEnvironment("VEK_EXTREMES_FILL", 16));
-    const bool strict = RandomRoadEnvironment("VEK_EXTREMES_STRICT", 0) != 0;
     const bool verbose = RandomRoadEnvironment("VEK_ROUND_TRIP_VERBOSE", 0) != 0;
     const std::uint16_t type = GetParam();
     if (only >= 0 && type != only) GTEST_SKIP() << "VEK_EXTREMES_TYPE=" << only;
@@ -234,6 +226,13 @@ TEST_P(EveryFamilyExtremes, WhatEveryEditorAdmitsComesBackFromTheFileAndTheDevic
         const TRound found = Round(type, line.get(), saves, rounds, fill, coverage);
         tally.Add(rounds, "from the device", found.Panel, false);
         tally.Add(rounds, "from the file", found.File, false);
+        // The device keeps what this round wrote; the next round's extremes
+        // go over it.
+        if (line && found.Panel.empty()) {
+            const TRound over = Round(type, line.get(), saves, rounds + 1, fill, coverage, true);
+            tally.Add(rounds, "from the device over a read base", over.Panel, false);
+            tally.Add(rounds, "from the file over a read base", over.File, false);
+        }
         // An extreme that waits on a context no round gives it (a number
         // free only while another item holds a different one) is given
         // up after a few rounds without any new one tried.
@@ -253,13 +252,7 @@ TEST_P(EveryFamilyExtremes, WhatEveryEditorAdmitsComesBackFromTheFileAndTheDevic
     if (verbose) std::printf("%s", Tried(coverage).c_str());
     std::fflush(stdout);
     EXPECT_FALSE(coverage.empty()) << family << ": no attribute took an extreme";
-    if (tally.Empty()) return;
-    if (const char* what = ExtremesStillDiffering(type); what && !strict) {
-        std::printf("%s still differs (%s):\n%s\n", family.c_str(), what, tally.Summary().c_str());
-        std::fflush(stdout);
-    } else {
-        ADD_FAILURE() << family << ", " << rounds << " rounds:\n" << tally.Summary();
-    }
+    if (!tally.Empty()) ADD_FAILURE() << family << ", " << rounds << " rounds:\n" << tally.Summary();
 }
 
 // Each family a test of its own, so that they run side by side.

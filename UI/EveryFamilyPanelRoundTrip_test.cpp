@@ -35,12 +35,16 @@
 // Each family's run counts what its roads reached and fails where one is not
 // reached: in every radio family a road over code page 1250 and one over 1252
 // with letters of the page's upper half typed into names, and radio devices
-// as the registration made them compared through a read. (The first road of a
-// radio family chooses 1250, the second 1252.) It also tells how many roads
-// cleared a code the panel held over a read base (a road over another
-// configuration clears one where its edits cleared none) and which Wendal
-// users were compared with a code (Wendal's roads over the factory settings
-// fill the user list).
+// as the registration made them compared through a read (the first road of a
+// radio family chooses 1250, the second 1252); in every family whose panel
+// held a code a user may be without, a code cleared over a read base that
+// left the panel (the bytes the generator put it in blank after the write,
+// the user read back without one); and every ordinary Wendal user (1 to 16
+// and 21) compared holding a code. A road over another configuration clears
+// the first code the panel held that validation lets go. The window offers no
+// way to add an ordinary Wendal user or type his code (the panel's own keypad
+// enrols them): the other configuration of a Wendal panel holds all of them,
+// each with a code, and the first road over it leaves them in the list.
 // A failure names the family, the seed, the base and the first differences;
 // VEK_ROUND_TRIP_VERBOSE=1 prints every difference of every seed.
 
@@ -121,20 +125,72 @@ struct TRoadReach {
     // page's upper half.
     int CodePage1250 = 0;
     int CodePage1252 = 0;
-    // Roads over a read base where a code the panel held was cleared.
+    // Roads over a read base where a code the panel held was cleared and
+    // left the panel.
     int CodesCleared = 0;
-    // Whether the panel held a code a road could clear.
+    // Whether the panel held a code a user may be without.
     bool CodesHeld = false;
     // Roads comparing radio devices as the registration made them.
     int Registered = 0;
-    // Wendal users compared holding a code.
+    // Wendal users compared holding a code, and whether a road kept every
+    // ordinary one the panel held.
     std::set<std::int32_t> WendalUsers;
+    bool WendalUsersKept = false;
 };
 
 // Whether a text holds a character beyond ASCII.
 bool BeyondAscii(const std::string& text)
 {
     return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// A code a road cleared: the object's key, and the bytes the generator puts
+// where it held the code, as they must be on the panel after the write.
+struct TClearedCode {
+    std::string Key;
+    std::vector<std::pair<std::size_t, std::uint8_t>> Blank;
+
+    // What shows the code still on the panel ("" where it is gone): a byte of
+    // it in the image, or the code in what a fresh read shows.
+    std::string Missed(const std::vector<std::uint8_t>& image, TVfhSoCaDevicePane& read) const
+    {
+        std::string missed;
+        if (Blank.empty()) missed += "the generator wrote nothing where the panel held it; ";
+        for (const auto& [at, value] : Blank)
+            if (at >= image.size() || image[at] != value) {
+                missed += "byte " + std::to_string(at) + " is " +
+                          (at < image.size() ? std::to_string(image[at]) : std::string("beyond the image")) +
+                          ", not " + std::to_string(value) + "; ";
+                break;
+            }
+        TVfcStorageAbstractClient& client = read.Client();
+        TConfigurationText text(client, TRandomPaneConfiguration::Scope());
+        for (TObject* o : TConfigurationText::Select(client, TRandomPaneConfiguration::Scope()))
+            if (text.KeyOf(o) == Key) {
+                TVfcMetadataAttribute* a = nullptr;
+                if (!client.Catalogue().GetMetadata(o)->TryGetAttributeByName("Code", a)) return missed;
+                const TVfcDataContainer code = a->ReadFor(&client, o);
+                return missed + (code.IsEmpty() || code.ToText(0).empty() ? std::string()
+                                                                          : "a read shows \"" + code.ToText(0) + "\"");
+            }
+        return missed + "it does not read back";
+    }
+};
+
+// Users 1 to 16 and 21 given to a Wendal panel as its keypad enrols them,
+// each with a code typed through the code's editor.
+void EnrolWendalUsers(TVfhSoCaDevicePane& pane, TVfhWendal& panel, TRandomPaneConfiguration& made,
+                      TSeededRandom& random)
+{
+    TVfcStorageAbstractClient& client = pane.Client();
+    for (std::int32_t id = 1; id <= TVfhWendalUser::Last; ++id) {
+        if (id >= TVfhWendalUser::Admin && id < TVfhWendalUser::Last) continue;
+        TObject* user = nullptr;
+        for (TObject* o : client.GetInstances(TVfhWendalUser::StaticClassInfo()))
+            if (auto* u = static_cast<TVfhWendalUser*>(o); u->Device == &panel && u->Id == id) user = o;
+        if (!user) user = VfcInTransaction(client, [&] { return TVfhWendalUser::Create(&client, id, {}, &panel); });
+        if (made.CodeOf(user).empty()) made.TypeCode(user, random);
+    }
 }
 
 using TPanelView = TDeviceRoadView;
@@ -179,6 +235,8 @@ protected:
         };
         // What the device holds first.
         if (line.PanelLine && !Factory.empty()) line.PanelLine->Panel.SetImage(Factory);
+        // Whether the panel holds a code a user may be without.
+        bool clearable = false;
         if (overOther) {
             TSeededRandom random(seed + kOtherConfiguration);
             if (line.PanelLine) {
@@ -194,6 +252,10 @@ protected:
                     // list adds: the read brings them to the edits.
                     if (RandomRoadEnvironment("VEK_PANEL_ROUND_TRIP_ENROL", 1) != 0)
                         RegisterRandomRadioDevices(*Other, random);
+                    // A Wendal panel's keypad enrolled every ordinary user
+                    // with a code of his own.
+                    if (auto* panel = dynamic_cast<TVfhWendal*>(Other->Device()))
+                        EnrolWendalUsers(*Other, *panel, made, random);
                     // A code or two given to users that may hold none and
                     // hold none, for the road to clear.
                     int given = 0;
@@ -202,6 +264,7 @@ protected:
                             made.TypeCode(o, random))
                             ++given;
                     made.Correct(random);
+                    clearable = given > 0;
                     if (Other->ValidationMessages().empty()) break;
                 }
                 if (!Other->ValidationMessages().empty())
@@ -238,7 +301,6 @@ protected:
         if (overOther)
             for (TObject* o : made.WithCodes())
                 if (!made.CodeOf(o).empty()) held.push_back(o);
-        if (!held.empty()) reach.CodesHeld = true;
         const bool radio = IsRadioPanel(*Written);
         // A radio family's first roads go over the Central and the Western
         // European page.
@@ -247,8 +309,16 @@ protected:
             made.LeftAlone.insert("CodePage");
         }
         auto* wendal = dynamic_cast<TVfhWendal*>(Written->Device());
+        // The first road over the ordinary users the keypad enrolled keeps
+        // them all; later ones may delete some.
+        if (wendal && overOther && !reach.WendalUsersKept) {
+            made.Kept = [](TObject* o) {
+                return o->Is<TVfhWendalUser>() && !static_cast<TVfhWendalUser*>(o)->MayHaveNoCode();
+            };
+            reach.WendalUsersKept = true;
+        }
         made.AddAndRemove(random);
-        if (wendal && !overOther) made.Fill(600, &TVfhWendalUser::StaticClassInfo());
+        made.Kept = nullptr;
         made.SetAttributes(random, 250);
         made.ClosePagesWithEdits();
         // The panel registers radio devices while connected.
@@ -259,23 +329,26 @@ protected:
             for (TObject* device : RadioDevicesOf(*Written))
                 if (!before.count(device)) registered.insert(device);
         }
-        // The users the list was filled with are given codes, as the
-        // technician gives each new user one.
-        if (wendal && !overOther)
-            for (TObject* o : made.WithCodes())
-                if (const std::int32_t id = o->Is<TVfhWendalUser>() ? static_cast<TVfhWendalUser*>(o)->Id : 0;
-                    id && made.CodeOf(o).empty() && (id < TVfhWendalUser::Admin || id == TVfhWendalUser::Last))
-                    made.TypeCode(o, random);
         made.Correct(random);
-        // A code the panel held cleared: by the edits, or else the first one
-        // validation lets go.
-        bool cleared = false;
-        for (TObject* o : held) cleared = cleared || (Written->Client().ContainsInstance(o) && made.CodeOf(o).empty());
+        // A code of a user the panel held one for (as the read showed it, or
+        // as the edits typed it since), cleared as a technician takes a
+        // person's access away: the first one validation lets go. The bytes
+        // the generator wrote it into before are those the write must leave
+        // blank.
+        TClearedCode cleared;
         for (TObject* o : held)
-            if (!cleared && Written->Client().ContainsInstance(o)) cleared = made.ClearCode(o);
+            if (line.PanelLine && Written->Client().ContainsInstance(o) && !made.CodeOf(o).empty()) {
+                const TVfcByteDynArray holding = TPaneImage::Of(*Written);
+                if (!made.ClearCode(o)) continue;
+                const TVfcByteDynArray blank = TPaneImage::Of(*Written);
+                cleared.Key = TConfigurationText(Written->Client(), TRandomPaneConfiguration::Scope()).KeyOf(o);
+                for (std::size_t i = 0; i < holding.size() && i < blank.size(); ++i)
+                    if (holding[i] != blank[i]) cleared.Blank.emplace_back(i, blank[i]);
+                break;
+            }
         // What the configuration written reaches.
         TRoadReach reached;
-        reached.CodesCleared = cleared;
+        reached.CodesHeld = clearable || !cleared.Key.empty();
         for (TObject* device : registered) reached.Registered += Written->Client().ContainsInstance(device) ? 1 : 0;
         reached.Registered = reached.Registered > 0;
         if (radio) {
@@ -305,6 +378,13 @@ protected:
         Read = NewPane(type);
         if (std::string failed = ConnectAndRead(*Read, line); !failed.empty()) return failure("read", failed);
         TDifferences found;
+        if (!cleared.Key.empty()) {
+            const std::string missed = cleared.Missed(line.PanelLine->Panel.Image(), *Read);
+            if (missed.empty())
+                reached.CodesCleared = 1;
+            else
+                found.push_back({"code", "", "the code cleared of " + cleared.Key + ": " + missed});
+        }
         // Read and written back at once, the panel's image keeps every byte.
         if (line.PanelLine) {
             const std::vector<std::uint8_t> image = line.PanelLine->Panel.Image();
@@ -327,6 +407,7 @@ protected:
         reach.CodePage1250 += reached.CodePage1250;
         reach.CodePage1252 += reached.CodePage1252;
         reach.CodesCleared += reached.CodesCleared;
+        reach.CodesHeld = reach.CodesHeld || reached.CodesHeld;
         reach.Registered += reached.Registered;
         reach.WendalUsers.insert(reached.WendalUsers.begin(), reached.WendalUsers.end());
         return found;
@@ -345,6 +426,15 @@ protected:
             if (!reach.CodePage1252) missing += "  no road over code page 1252 with a letter of its upper half\n";
             if (!reach.Registered && RandomRoadEnvironment("VEK_PANEL_ROUND_TRIP_ENROL", 1) != 0)
                 missing += "  no radio device as the registration made it compared through a read\n";
+        }
+        if (reach.CodesHeld && !reach.CodesCleared)
+            missing += "  no code the panel held cleared over a read base and gone from the panel\n";
+        if (dynamic_cast<TVfhWendal*>(probe.Device())) {
+            std::string users;
+            for (std::int32_t id = 1; id <= TVfhWendalUser::Last; ++id)
+                if ((id < TVfhWendalUser::Admin || id == TVfhWendalUser::Last) && !reach.WendalUsers.count(id))
+                    users += " " + std::to_string(id);
+            if (!users.empty()) missing += "  no ordinary Wendal user compared holding a code:" + users + "\n";
         }
         return missing;
     }
