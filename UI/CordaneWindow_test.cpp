@@ -100,16 +100,14 @@ TEST_F(CordaneWindow, AConfigurationReadFromThePanelGoesThroughAFileAndBackUncha
     line.Panel.SetImage(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(sample), {}));
     ASSERT_EQ(line.Panel.Image().size(), 6882u);
     line.Start();
-    // The users' codes are write-only: read back hidden, never written again.
-    // The modules' firmware versions are what the modules report, not
-    // settings, and a configuration file does not carry them.
+    // Written back over the panel it was read from, the opened file leaves
+    // the users' write-only codes as the panel holds them. The modules'
+    // firmware versions are what the modules report, not settings, and a
+    // configuration file does not carry them.
     const auto notCarried = [](std::size_t at) {
         using namespace VfhCordaneImage;
-        const auto inRecord = [at](const TVfhImageTable& table, std::uint32_t first, std::uint32_t last) {
-            return at >= table.Offset && at < table.End() && (at - table.Offset) % table.RecordSize >= first &&
-                   (at - table.Offset) % table.RecordSize <= last;
-        };
-        return inRecord(Users, 5, 7) || inRecord(Modules, 7, 8);
+        return at >= Modules.Offset && at < Modules.End() && (at - Modules.Offset) % Modules.RecordSize >= 7 &&
+               (at - Modules.Offset) % Modules.RecordSize <= 8;
     };
     PanelRoundTrip(*Window, *Scanner, *Source, line, 85, Folder.filePath("panel.dlc").toStdString(), notCarried);
     // The window lets go of the line before the line goes.
