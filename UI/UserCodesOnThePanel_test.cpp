@@ -122,6 +122,14 @@ protected:
         for (const TVfcMetadataValidationMessage& m : pane.ValidationMessages()) text += m.Text + "\n";
         return text;
     }
+    // A user held without a code is named with what settles it, never by a
+    // bare empty field.
+    static void ExpectCodeMissingNamed(const TVfhSoCaDevicePane& pane)
+    {
+        const std::string messages = Texts(pane);
+        EXPECT_NE(messages.find(SVfhUserCodeMissing), std::string::npos) << messages;
+        EXPECT_EQ(messages.find(SVfcEditorValueEmpty), std::string::npos) << messages;
+    }
     static std::size_t Occurrences(const std::vector<std::uint8_t>& image, std::span<const std::uint8_t> code)
     {
         std::size_t found = 0;
@@ -332,9 +340,7 @@ TEST_F(UserCodesOnThePanel, AUserThePanelHoldsWithoutACodeIsNamedWithWhatSettles
         ASSERT_EQ(Steps().ConnectAndRead(*Pane, *line), "");
         ASSERT_NE(UserOf(*Pane, *family, 5), nullptr) << "the user in use is read";
         EXPECT_EQ(CodeOf(*Pane, *family, 5), "");
-        const std::string messages = Texts(*Pane);
-        EXPECT_NE(messages.find(SVfhUserCodeMissing), std::string::npos) << messages;
-        EXPECT_EQ(messages.find(SVfcEditorValueEmpty), std::string::npos) << messages;
+        ExpectCodeMissingNamed(*Pane);
         Steps().Disconnect(*Pane);
         Drop();
         Steps().Unplug(line);
@@ -346,9 +352,7 @@ TEST_F(UserCodesOnThePanel, AUserThePanelHoldsWithoutACodeIsNamedWithWhatSettles
     SetCode(*Pane, UserMade(*Pane, kWendal, 5), "482916");
     ASSERT_EQ(Steps().ConnectAndRead(*Pane, *line), "");
     EXPECT_EQ(CodeOf(*Pane, kWendal, 5), "");
-    const std::string messages = Texts(*Pane);
-    EXPECT_NE(messages.find(SVfhUserCodeMissing), std::string::npos) << messages;
-    EXPECT_EQ(messages.find(SVfcEditorValueEmpty), std::string::npos) << messages;
+    ExpectCodeMissingNamed(*Pane);
     Steps().Disconnect(*Pane);
     Drop();
     Steps().Unplug(line);
