@@ -323,7 +323,9 @@ private:
             }
             if (!builtIn) {
                 FImage.Set(slots.Field(n, ModuleRecord::Present), 1);
-                FImage.Set(slots.Field(n, ModuleRecord::FirmwareVersion), module->FirmwareVersion);
+                VfhPanelIO::WriteModuleVersion(FImage, slots.Field(n, ModuleRecord::FirmwareVersion),
+                                               module->FirmwareVersion,
+                                               FOverPanel && Base().Get(slots.Field(n, ModuleRecord::Present)) == 1);
             }
             if constexpr (std::is_same_v<T, typename F::ExpansionJorral> && Tables::KeypadSettings) {
                 // Over the panel's image a value that already means "no

@@ -28,4 +28,10 @@ void WriteModuleSerial(const TVfhImageWriter& image, const TVfhImageField& field
         std::fill(bytes.begin(), bytes.end(), std::uint8_t(0xFF));
 }
 
+void WriteModuleVersion(const TVfhImageWriter& image, const TVfhImageField& field, std::uint16_t version,
+                        bool panelHolds)
+{
+    if (version != 0 || !panelHolds) image.Set(field, version);
+}
+
 } // namespace Vek::VfhPanelIO

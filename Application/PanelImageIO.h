@@ -108,6 +108,13 @@ std::string SerialText(std::string prefix, std::span<const std::uint8_t> bytes);
 void WriteModuleSerial(const TVfhImageWriter& image, const TVfhImageField& field, std::string_view serial,
                        bool overPanel);
 
+// A module's reported firmware version into its record. A configuration file
+// does not carry it, so a model opened from one holds 0; written over a panel
+// that has a module in the slot (`panelHolds`), the version stays as the
+// panel's module reported it instead of becoming 0.0.
+void WriteModuleVersion(const TVfhImageWriter& image, const TVfhImageField& field, std::uint16_t version,
+                        bool panelHolds);
+
 // The bit's item is listed in the set read.
 inline bool HasBit(const TVfhListSet& list, std::int64_t bit)
 {

@@ -139,7 +139,8 @@ private:
         std::array<std::uint8_t, 6> serial{};
         if (SerialBytes(module->Serial, serial))
             std::copy(serial.begin() + 1, serial.end(), W.Bytes(table.Field(n, ModuleRecord::Serial)).begin());
-        W.Set(table.Field(n, ModuleRecord::FirmwareVersion), module->FirmwareVersion);
+        VfhPanelIO::WriteModuleVersion(W, table.Field(n, ModuleRecord::FirmwareVersion), module->FirmwareVersion,
+                                       BaseHolds(table, n));
     }
 
     void WriteModules()

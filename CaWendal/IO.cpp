@@ -92,8 +92,12 @@ private:
                 continue;
             }
             VfhPanelIO::WriteModuleSerial(FImage, slots.Field(n, ModuleRecord::Serial), module->Serial, FOverPanel);
+            // Slots the model lacks were cleared above, so the image still
+            // shows what the panel holds in this one.
+            VfhPanelIO::WriteModuleVersion(FImage, slots.Field(n, ModuleRecord::FirmwareVersion),
+                                           module->FirmwareVersion,
+                                           FOverPanel && FImage.Get(slots.Field(n, ModuleRecord::Present)) == 1);
             FImage.Set(slots.Field(n, ModuleRecord::Present), 1);
-            FImage.Set(slots.Field(n, ModuleRecord::FirmwareVersion), module->FirmwareVersion);
         }
     }
 

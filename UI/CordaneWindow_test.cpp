@@ -101,15 +101,9 @@ TEST_F(CordaneWindow, AConfigurationReadFromThePanelGoesThroughAFileAndBackUncha
     ASSERT_EQ(line.Panel.Image().size(), 6882u);
     line.Start();
     // Written back over the panel it was read from, the opened file leaves
-    // the users' write-only codes as the panel holds them. The modules'
-    // firmware versions are what the modules report, not settings, and a
-    // configuration file does not carry them.
-    const auto notCarried = [](std::size_t at) {
-        using namespace VfhCordaneImage;
-        return at >= Modules.Offset && at < Modules.End() && (at - Modules.Offset) % Modules.RecordSize >= 7 &&
-               (at - Modules.Offset) % Modules.RecordSize <= 8;
-    };
-    PanelRoundTrip(*Window, *Scanner, *Source, line, 85, Folder.filePath("panel.dlc").toStdString(), notCarried);
+    // the users' write-only codes and the versions the modules reported
+    // (keypad 1 says 2.4) as the panel holds them.
+    PanelRoundTrip(*Window, *Scanner, *Source, line, 85, Folder.filePath("panel.dlc").toStdString());
     // The window lets go of the line before the line goes.
     Window.reset();
     TVfhCaDeviceIOManager::FreeInstance();

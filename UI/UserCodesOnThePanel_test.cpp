@@ -55,6 +55,9 @@ struct TCodeFamily {
     std::uint16_t Type;
     const ClassInfo& UserClass;
     TObject* (*NewUser)(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel, std::int32_t id);
+    // A module for a family whose new configuration holds none that reports
+    // a version; none where the family has no such modules.
+    void (*NewModule)(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel) = nullptr;
 };
 template <class User>
 TObject* NewPanelUser(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel, std::int32_t id)
@@ -66,17 +69,24 @@ TObject* NewWendalUser(TVfcStorageAbstractClient* client, TVfhNativeDevice* pane
     return TVfhWendalUser::Create(client, id, std::string(), panel);
 }
 
+template <class Traits, class Module>
+void NewModule(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel)
+{
+    Traits::Expansion::template Create<Module>(client, static_cast<typename Traits::Panel*>(panel), 1);
+}
+
 const TCodeFamily kCordane{TVfhCordaneTraits::PanelTypeId, TVfhCordaneUser::StaticClassInfo(),
                            &NewPanelUser<TVfhCordaneUser>};
 const TCodeFamily kDelvan{TVfhDelvanTraits::PanelTypeId, TVfhDelvanUser::StaticClassInfo(),
                           &NewPanelUser<TVfhDelvanUser>};
 const TCodeFamily kAmbrel{TVfhAmbrelTraits::PanelTypeId, TVfhAmbrelUser::StaticClassInfo(),
-                          &NewPanelUser<TVfhAmbrelUser>};
+                          &NewPanelUser<TVfhAmbrelUser>, &NewModule<TVfhAmbrelTraits, TVfhAmbrelExpansionKalvet>};
 const TCodeFamily kElvost{TVfhElvostTraits::PanelTypeId, TVfhElvostUser::StaticClassInfo(),
                           &NewPanelUser<TVfhElvostUser>};
 const TCodeFamily kFarrin{VfhFarrin::TypeId, TVfhFarrinUser::StaticClassInfo(),
                           &NewPanelUser<TVfhFarrinUser>};
-const TCodeFamily kWendal{TVfhWendalTraits::PanelTypeId, TVfhWendalUser::StaticClassInfo(), &NewWendalUser};
+const TCodeFamily kWendal{TVfhWendalTraits::PanelTypeId, TVfhWendalUser::StaticClassInfo(), &NewWendalUser,
+                          &NewModule<TVfhWendalTraits, TVfhWendalExpansionKalvet>};
 
 constexpr std::uint8_t kHeld[] = {0x24, 0x68, 0x02};
 
@@ -197,12 +207,31 @@ protected:
         std::unique_ptr<TDeviceRoadLine> line = Steps().MakeLine(entry, false, serial);
         Other = NewPane(family.Type);
         for (std::size_t i = 0; i < users.size(); ++i) SetCode(*Other, UserMade(*Other, family, users[i]), CodeOf(i));
+        if (family.NewModule)
+            VfcInTransaction(Other->Client(), [&] { family.NewModule(&Other->Client(), Other->Device()); });
+        EXPECT_EQ(ReportVersions(*Other) > 0, family.Type != VfhFarrin::TypeId) << "modules reporting a version";
         EXPECT_EQ(TRandomPaneConfiguration::Messages(*Other), "");
         line->PanelLine->Panel.SetImage(ImageOf(*Other));
         DeviceRoadFixture::Drop(Other);
         return line;
     }
     static std::string CodeOf(std::size_t i) { return std::to_string(246802 + 111 * i); }
+    // The panel's modules report firmware 2.4, which no configuration file
+    // carries: a write of the file over the panel must leave it so.
+    static std::size_t ReportVersions(TVfhSoCaDevicePane& pane)
+    {
+        TVfcStorageAbstractClient& client = pane.Client();
+        std::size_t modules = 0;
+        VfcInTransaction(client, [&] {
+            for (TObject* o : client.GetInstances(TVfhNativeDevice::StaticClassInfo()))
+                if (o != pane.Device()) {
+                    client.Catalogue().GetMetadata(o)->GetAttributeByName("FirmwareVersion")->SetValue(
+                        &client, o, TVfcDataAccessorOrdinal16U::FromValue(0x0204));
+                    ++modules;
+                }
+        });
+        return modules;
+    }
     TVfcByteDynArray FileOfARead(const TCodeFamily& family, std::span<const std::int32_t> users, TDeviceRoadLine& line)
     {
         Other = NewPane(family.Type);
