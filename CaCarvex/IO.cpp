@@ -328,6 +328,7 @@ TVfhCarvexSettingsWrite VfhCarvexBuildSettings(TVfcStorageAbstractClient* client
     if (receiver->HeartBeatPassThroughGsm) options |= 0x08;
     if (receiver->HeartBeatPassThroughEthernet) options |= 0x10;
     SetBridgeSettingsOptions(w.Bridge, options);
+    w.KeptBridgeOptions = std::uint8_t(~0x1Fu);
     SetBridgeSettingsProtocol(w.Bridge, receiver->Protocol);
     SetBridgeSettingsBaudRate(w.Bridge, static_cast<std::uint32_t>(receiver->RS232->BaudRate));
     SetBridgeSettingsHeartBeatPeriod(
@@ -408,6 +409,7 @@ TVfhCaCarvexIOJobSetSettings* TVfhCaCarvexIOJobSetSettings::Create(TVfhCaDeviceI
     auto* accounts = new TVfhCarvexMcTaskAccountSynchronize(protocol, std::move(w.Accounts));
     auto* bridge = new TVfhCarvexMcTaskBridgeSettingsSynchronize(protocol, get, false);
     bridge->Wanted = w.Bridge;
+    bridge->KeptOptions = w.KeptBridgeOptions;
     auto* bridgeAccount = new TVfhCarvexMcTaskBridgeAccountSynchronize(protocol, w.BridgeAccount, get);
     auto* numbers = new TVfhCarvexMcTaskBridgeOutgoingPhoneNumberSynchronize(protocol, std::move(w.OutgoingNumbers), get);
     auto* initial = new TVfhGildoranMcTaskInitialSettingsSynchronize(protocol, true);

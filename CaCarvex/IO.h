@@ -53,6 +53,9 @@ TVfhCarvexMdAccount VfhCarvexAccountToRecord(const TVfhCarvexAccountValues& valu
 struct TVfhCarvexSettingsRead {
     std::vector<TVfhCarvexMdAccount> Accounts;
     TVfhCarvexBridgeSettings Bridge;
+    // The option bits no setting of the model holds: the write leaves them
+    // as the receiver reports them.
+    std::uint8_t KeptBridgeOptions = 0;
     std::uint16_t BridgeAccount = 0;
     std::vector<TVfhCarvexMdPhoneNumber> OutgoingNumbers;
     TVfhGildoranInitialSettings Initial;
@@ -67,6 +70,9 @@ void VfhCarvexApplySettings(TVfcStorageAbstractClient* client, TVfhCarvex* recei
 struct TVfhCarvexSettingsWrite {
     std::vector<TVfhCarvexMdAccount> Accounts;
     TVfhCarvexBridgeSettings Bridge;
+    // The option bits no setting of the model holds: the write leaves them
+    // as the receiver reports them.
+    std::uint8_t KeptBridgeOptions = 0;
     std::uint16_t BridgeAccount = 0;
     std::vector<TVfhCarvexMdPhoneNumber> OutgoingNumbers;
     TVfhGildoranInitialSettings Initial;

@@ -204,6 +204,56 @@ TEST_F(CarvexSettings, AWriteSendsWhatDiffersInTheReceiversUnits)
     EXPECT_EQ(Line->Receiver.BridgeAccount(), 0x0888);
 }
 
+// The option bits above the five the settings hold are the receiver's own:
+// a write leaves them as it reports them, read or not, and changes only the
+// bits the configuration holds.
+TEST_F(CarvexSettings, AWriteLeavesTheOptionBitsNoSettingHolds)
+{
+    auto bridge = [](std::uint8_t options) {
+        return TBytes{1, 1, 2, 2, 3, 0x00, 0x96, 0x00, 3, 1, 45, 5, 1, options, 6, 1, 200};
+    };
+    auto optionsOf = [](const TBytes& descriptors) -> int {
+        for (std::size_t at = 0; at + 1 < descriptors.size(); at += 2 + descriptors[at + 1])
+            if (descriptors[at] == 5 && descriptors[at + 1] == 1 && at + 2 < descriptors.size()) return descriptors[at + 2];
+        return -1;
+    };
+    const struct {
+        const char* Name;
+        bool Read;
+        std::uint8_t Options;
+        std::optional<bool> GsmHeartBeat;  // typed after the read
+        std::uint8_t OptionsAfter;
+    } cases[] = {
+        // A new configuration's options: the GSM heartbeat mode alone.
+        {"never read: the receiver's bits with the configuration's", false, 0xFE, {}, 0xE1},
+        {"read, written unchanged", true, 0xC1, {}, 0xC1},
+        {"read, GSM heartbeat typed off", true, 0xE1, false, 0xE0},
+        {"read, GSM heartbeat typed on", true, 0x80, true, 0x81},
+    };
+    Line->Receiver.SetupMode = true;
+    Line->Receiver.SetBridgeAccount(0x0ABC);
+    Connected();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Line->Receiver.SetBridgeSettings(bridge(c.Options));
+        if (c.Read) {
+            ASSERT_EQ(End(Job([&] { return TVfhCaCarvexIOJobGetSettings::Create(Controller.get()); })), vfhTaskSucceeded);
+        }
+        if (c.GsmHeartBeat) InTransaction([&] {
+            Receiver->HeartBeatModeGsm = *c.GsmHeartBeat ? 1 : 0;
+            Client->UpdateInstance(Receiver);
+        });
+        const std::size_t before = Line->Specific(0x36).size();
+        ASSERT_EQ(End(Job([&] { return TVfhCaCarvexIOJobSetSettings::Create(Controller.get()); })), vfhTaskSucceeded);
+        EXPECT_EQ(optionsOf(Line->Receiver.BridgeSettings()), c.OptionsAfter);
+        if (c.Read) {
+            EXPECT_EQ(Line->Receiver.BridgeSettings(), bridge(c.OptionsAfter));
+            EXPECT_EQ(Line->Specific(0x36).size() - before, c.OptionsAfter == c.Options ? 0u : 1u)
+                << "a bridge write that changes nothing, or none that changes something";
+        }
+    }
+}
+
 TEST_F(CarvexSettings, AnUnchangedModelSendsNoSetCommand)
 {
     Line->Receiver.SetupMode = true;
