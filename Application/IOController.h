@@ -190,6 +190,10 @@ public:
     // A write job that never came to sending: it ended while it was still
     // reading the device's image, and the device holds what it held.
     virtual bool WroteNothing() const noexcept { return false; }
+    // Of a write that succeeded: the settings the configuration gives a value
+    // the device does not hold, so they were not written (their captions,
+    // comma-separated); empty when everything was.
+    virtual std::string NotWritten() const { return {}; }
 
 protected:
     TVfhCaDeviceIOControllerJob(TVfhCaDeviceIOController* controller, uint8_t flags);

@@ -26,6 +26,7 @@ struct TReceiverJobNote {
     std::int32_t Number;
     std::string ErrorText;
     std::string LogText;  // the manager job's log, at the end
+    std::string NotWritten;  // of a write, at the end
 };
 
 template <class TModel, std::uint16_t Type>
@@ -51,7 +52,8 @@ public:
         Controller->OnNotify = [this](TVfhCaDeviceIOControllerJob* job, std::uint8_t kind,
                                       const TVfhCaDeviceIONotifyValue& value) {
             const bool ended = kind == vfhNotifyFinished && job->Job();
-            Notes.push_back({job, kind, value.Number, value.ErrorText, ended ? job->Job()->GetLogText() : ""});
+            Notes.push_back({job, kind, value.Number, value.ErrorText, ended ? job->Job()->GetLogText() : "",
+                             kind == vfhNotifyFinished ? job->NotWritten() : ""});
             // A log job is gone once it has reported its end: its position is taken here.
             if (kind == vfhNotifyFinished && job->InheritsFrom(TVfhCaDeviceIOControllerJobGetLog::StaticClassInfo()))
                 LogPositions[job] = static_cast<TVfhCaDeviceIOControllerJobGetLog*>(job)->GetLogPosition();

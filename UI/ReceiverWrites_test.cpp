@@ -209,6 +209,29 @@ TEST_F(ReceiverWrites, TheBridgeComesBackAsTheReceiverHeldIt)
     }
 }
 
+// A GPRS receiver that reports no access point does not hold one: an access
+// point typed after the read is not sent, and the write's status says so
+// instead of claiming everything went.
+TEST_F(ReceiverWrites, AnAccessPointTheReceiverDoesNotHoldIsNamedAfterTheWrite)
+{
+    StartHeldLine(VfhOstrelTypeId);
+    auto& pane = static_cast<TVfhSoCaOstrelPane&>(CreateOf(VfhOstrelTypeId));
+    ConnectSerial(pane, Line->PortNumber());
+    RunJob(pane, pane.ReadAction(), [&] { return pane.StatusText() == "Настройки вычитаны из устройства"; });
+    VfcInTransaction(pane.Client(), [&] {
+        pane.Receiver()->Ethernet->AccessPoint = "internet";
+        pane.Client().UpdateInstance(pane.Receiver()->Ethernet);
+    });
+    EXPECT_EQ(Write(pane, QMessageBox::No), QString()) << "read first: nothing to ask";
+    EXPECT_EQ(pane.StatusText(),
+              "Настройки записаны в устройство. Не записано, устройство этого не хранит: Точка доступа");
+    Screenshot("receiver-access-point-not-held");
+    const TBytes settings = Line->Receiver.ReceiverSettings();
+    const std::string_view internet = "internet";
+    EXPECT_EQ(std::search(settings.begin(), settings.end(), internet.begin(), internet.end()), settings.end());
+    EndLine(pane);
+}
+
 // "Да" to the question writes the configuration as it is: the user was told.
 TEST_F(ReceiverWrites, AgreeingToTheQuestionWritesTheConfiguration)
 {

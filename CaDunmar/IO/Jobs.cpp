@@ -68,8 +68,11 @@ TVfhCaDunmarIOJobSetSettings* TVfhCaDunmarIOJobSetSettings::Create(TVfhCaDeviceI
 {
     VFC_ASSERT(controller && controller->ConnectionJob());
     const TVfhDunmar* receiver = DunmarOf(controller);
-    TVfhMcTask* tasks = VfhOstrelSetSettingsTasks(controller, receiver, VfhDunmarWantedInitialSettings(receiver));
+    const TVfhGildoranInitialSettings wanted = VfhDunmarWantedInitialSettings(receiver);
+    TVfhGildoranMcTaskInitialSettingsSynchronize* initial = nullptr;
+    TVfhMcTask* tasks = VfhOstrelSetSettingsTasks(controller, receiver, wanted, &initial);
     auto* job = new TVfhCaDunmarIOJobSetSettings(controller, 0);
+    job->Watch(wanted, initial);
     return Start(job, job->Locked(tasks));
 }
 

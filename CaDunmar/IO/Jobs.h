@@ -31,14 +31,14 @@ protected:
     void ApplyInitialSettings(const TVfhGildoranInitialSettings& settings) override;
 };
 
-class TVfhCaDunmarIOJobSetSettings : public TVfhCaDeviceIOControllerJobProgress {
-    VEK_CLASS_IN(TVfhCaDunmarIOJobSetSettings, TVfhCaDeviceIOControllerJobProgress, "Vek.Hardware.CaDunmar.IO")
+class TVfhCaDunmarIOJobSetSettings : public TVfhCaOstrelIOJobSetSettings {
+    VEK_CLASS_IN(TVfhCaDunmarIOJobSetSettings, TVfhCaOstrelIOJobSetSettings, "Vek.Hardware.CaDunmar.IO")
 public:
     // The controller's device must be an Ethernet receiver.
     static TVfhCaDunmarIOJobSetSettings* Create(TVfhCaDeviceIOController* controller);
 
 protected:
-    using TVfhCaDeviceIOControllerJobProgress::TVfhCaDeviceIOControllerJobProgress;
+    using TVfhCaOstrelIOJobSetSettings::TVfhCaOstrelIOJobSetSettings;
 };
 
 } // namespace Vek

@@ -231,7 +231,8 @@ void TVfhCaOstrelIOJobGetSettings::JobFinished(TVfhMcTaskState state)
 }
 
 TVfhMcTask* VfhOstrelSetSettingsTasks(TVfhCaDeviceIOController* controller, const TVfhOstrel* receiver,
-                                      const TVfhGildoranInitialSettings& wanted)
+                                      const TVfhGildoranInitialSettings& wanted,
+                                      TVfhGildoranMcTaskInitialSettingsSynchronize** initialOut)
 {
     VFC_ASSERT(controller && controller->ConnectionJob() && receiver);
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
@@ -244,15 +245,57 @@ TVfhMcTask* VfhOstrelSetSettingsTasks(TVfhCaDeviceIOController* controller, cons
     auto* account = new TVfhCarvexMcTaskBridgeAccountSynchronize(protocol, receiver->RS232->Account, get);
     auto* initial = new TVfhGildoranMcTaskInitialSettingsSynchronize(protocol, true);
     initial->Wanted = wanted;
+    if (initialOut) *initialOut = initial;
     return new TVfhMcTaskBlock({get, bridge, account, initial}, 2);
+}
+
+std::string VfhOstrelUnheldSettings(const TVfhGildoranInitialSettings& wanted,
+                                    const TVfhGildoranInitialSettings& reported)
+{
+    using S = TVfhGildoranInitialSettings;
+    const std::uint32_t missing = wanted.Flags & ~reported.Flags;
+    std::string names;
+    auto name = [&](std::uint32_t flags, bool given, const char* caption) {
+        if (!(missing & flags) || !given) return;
+        if (!names.empty()) names += ", ";
+        names += caption;
+    };
+    name(S::HasAddress, wanted.Address != 0, "IP адрес");
+    name(S::HasMask, wanted.SubnetMask != 0, "Маска подсети");
+    name(S::HasPorts, wanted.IncomingPort != 0, "Порт");
+    name(S::HasServer1, wanted.Server1 != 0, "Сервер 1: адрес");
+    name(S::HasServerPort, wanted.Server1 != 0 && wanted.ServerPort != 0, "Порт сервера");
+    name(S::HasAccessPoint, wanted.AccessPointLength != 0, "Точка доступа");
+    name(S::HasLogin, wanted.LoginLength != 0, "Пользователь");
+    name(S::HasPassword, wanted.PasswordLength != 0, "Пароль");
+    name(S::HasAccountPrefix, std::uint16_t(wanted.AccountPrefix) != NoPrefix, "Префикс для аккаунтов");
+    return names;
+}
+
+void TVfhCaOstrelIOJobSetSettings::Watch(const TVfhGildoranInitialSettings& wanted,
+                                         TVfhGildoranMcTaskInitialSettingsSynchronize* initial)
+{
+    FWanted = wanted;
+    FInitial = initial;
+}
+
+void TVfhCaOstrelIOJobSetSettings::JobFinished(TVfhMcTaskState state)
+{
+    // The synchronisation sends only what the receiver reports: a value it
+    // dropped is not written, and the technician must not take it as written.
+    if (state == vfhTaskSucceeded && FInitial) FNotWritten = VfhOstrelUnheldSettings(FWanted, FInitial->GetTask()->Settings());
+    TVfhCaDeviceIOControllerJobProgress::JobFinished(state);
 }
 
 TVfhCaOstrelIOJobSetSettings* TVfhCaOstrelIOJobSetSettings::Create(TVfhCaDeviceIOController* controller)
 {
     VFC_ASSERT(controller && controller->ConnectionJob());
     const TVfhOstrel* receiver = ReceiverOf(controller);
-    TVfhMcTask* tasks = VfhOstrelSetSettingsTasks(controller, receiver, VfhOstrelWantedInitialSettings(receiver));
+    const TVfhGildoranInitialSettings wanted = VfhOstrelWantedInitialSettings(receiver);
+    TVfhGildoranMcTaskInitialSettingsSynchronize* initial = nullptr;
+    TVfhMcTask* tasks = VfhOstrelSetSettingsTasks(controller, receiver, wanted, &initial);
     auto* job = new TVfhCaOstrelIOJobSetSettings(controller, 0);
+    job->Watch(wanted, initial);
     return Start(job, job->Locked(tasks));
 }
 

@@ -104,8 +104,17 @@ private:
 // mode tells the bridge tasks whether they may set), the bridge settings,
 // the bridge account, then the initial settings synchronised with `wanted`.
 // Each sends only what differs from the receiver.
+// `initial` (when given) receives the last of them.
 TVfhMcTask* VfhOstrelSetSettingsTasks(TVfhCaDeviceIOController* controller, const TVfhOstrel* receiver,
-                                      const TVfhGildoranInitialSettings& wanted);
+                                      const TVfhGildoranInitialSettings& wanted,
+                                      TVfhGildoranMcTaskInitialSettingsSynchronize** initial = nullptr);
+
+// The initial settings `wanted` gives a value that the receiver does not
+// report, and so does not hold (the synchronisation leaves them out): their
+// captions, comma-separated. An empty access point, no account prefix, no
+// server are nothing lost.
+std::string VfhOstrelUnheldSettings(const TVfhGildoranInitialSettings& wanted,
+                                    const TVfhGildoranInitialSettings& reported);
 
 class TVfhCaOstrelIOJobSetSettings : public TVfhCaDeviceIOControllerJobProgress {
     VEK_CLASS_IN(TVfhCaOstrelIOJobSetSettings, TVfhCaDeviceIOControllerJobProgress, "Vek.Hardware.CaOstrel.IO")
@@ -114,8 +123,19 @@ public:
     // cannot hold raises and makes no job.
     static TVfhCaOstrelIOJobSetSettings* Create(TVfhCaDeviceIOController* controller);
 
+    std::string NotWritten() const override { return FNotWritten; }
+
 protected:
     using TVfhCaDeviceIOControllerJobProgress::TVfhCaDeviceIOControllerJobProgress;
+    // The initial settings the job asks for and the task that synchronises
+    // them, to tell at the end what the receiver could not take.
+    void Watch(const TVfhGildoranInitialSettings& wanted, TVfhGildoranMcTaskInitialSettingsSynchronize* initial);
+    void JobFinished(TVfhMcTaskState state) override;
+
+private:
+    TVfhGildoranInitialSettings FWanted;
+    TVfhGildoranMcTaskInitialSettingsSynchronize* FInitial = nullptr;
+    std::string FNotWritten;
 };
 
 // ---------------------------------------------------------------------------

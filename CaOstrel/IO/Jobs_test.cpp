@@ -203,6 +203,63 @@ TEST_F(OstrelJobs, AWriteSendsOnlyWhatDiffersAndOnlyInSetupMode)
               settings.end());
 }
 
+// A receiver that does not report a setting does not hold it, and the write
+// leaves it out: typed, it is named as not written, so the technician never
+// takes it as sent. A setting left empty, or one the receiver holds, is not.
+TEST_F(OstrelJobs, ATypedSettingTheReceiverDoesNotHoldIsNamedNotWritten)
+{
+    const TBytes prefix = Descriptor(27, {0xFF, 0xFF});
+    const TBytes accessPoint = Descriptor(23, {});
+    const struct {
+        const char* Name;
+        TBytes Reported;
+        std::string AccessPoint;
+        bool UsePrefix;
+        const char* NotWritten;
+        bool AccessPointSent;
+    } cases[] = {
+        {"both held, both typed", Join({prefix, accessPoint}), "internet", true, "", true},
+        {"no access point held, one typed", prefix, "internet", false, "Точка доступа", false},
+        {"no access point held, none typed", prefix, "", false, "", false},
+        {"no prefix held, one typed", accessPoint, "", true, "Префикс для аккаунтов", false},
+        {"neither held, both typed", {}, "internet", true, "Точка доступа, Префикс для аккаунтов", false},
+    };
+    Line->Receiver.SetupMode = true;
+    Connected();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Line->Receiver.SetReceiverSettings(c.Reported);
+        InTransaction([&] {
+            Receiver->Ethernet->AccessPoint = c.AccessPoint;
+            Receiver->UseAccountPrefix = c.UsePrefix;
+            Receiver->AccountPrefix = c.UsePrefix ? 0x12 : 0;
+        });
+        auto* job = Job([&] { return TVfhCaOstrelIOJobSetSettings::Create(Controller.get()); });
+        ASSERT_EQ(End(job), vfhTaskSucceeded);
+        EXPECT_EQ(Note(job, vfhNotifyFinished)->NotWritten, c.NotWritten);
+        const TBytes settings = Line->Receiver.ReceiverSettings();
+        EXPECT_EQ(std::search(settings.begin(), settings.end(), std::begin("internet"), std::end("internet") - 1) !=
+                      settings.end(),
+                  c.AccessPointSent);
+    }
+}
+
+TEST_F(DunmarJobs, AServerTheReceiverDoesNotHoldIsNamedNotWritten)
+{
+    Line->Receiver.SetupMode = true;
+    Line->Receiver.SetReceiverSettings(Join({Descriptor(27, {0xFF, 0xFF}), Descriptor(23, {})}));
+    Connected();
+    InTransaction([&] {
+        Dunmar()->UseEthernetServer = true;
+        Dunmar()->EthernetServer = VfhIPv4(10, 0, 0, 9);
+        Dunmar()->EthernetServerPort = 30002;
+    });
+    auto* job = Job([&] { return TVfhCaDunmarIOJobSetSettings::Create(Controller.get()); });
+    ASSERT_EQ(End(job), vfhTaskSucceeded);
+    // The receiver's own address is 0 here: nothing lost.
+    EXPECT_EQ(Note(job, vfhNotifyFinished)->NotWritten, "Маска подсети, Порт, Сервер 1: адрес, Порт сервера");
+}
+
 // The bridge's protocol and the option bits the pane does not edit go back
 // as the last read brought them; only the zero-ended messages bit (0x20)
 // follows its editor. What no read brought (a new configuration, a receiver

@@ -170,6 +170,8 @@ const char* const ConnectFailed = "Не удалось установить со
 const char* const ConnectionLost = "Соединение с устройством потеряно";
 const char* const ConnectionClosed = "Соединение с устройством завершено";
 const char* const ConnectionDropped = ", соединение завершено";
+// After a write that succeeded, before the settings the device does not hold.
+const char* const NotHeld = ". Не записано, устройство этого не хранит: ";
 const char* const PartlyWritten =
     "В устройстве может остаться частично записанная конфигурация: запишите настройки еще раз.";
 // A write that ended while it was still reading the panel's image first.
@@ -1230,6 +1232,8 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                         text += ConnectionDropped;
                         FDropExpected = true;
                     }
+                    if (const std::string unheld = isWrite && job ? job->NotWritten() : std::string(); !unheld.empty())
+                        text += std::string(NotHeld) + unheld;
                 } else if (FBreakingOff && (isRead || isWrite)) {
                     // The user broke it off with the connection.
                     FFailureStands = true;
