@@ -34,6 +34,7 @@
 #include "Frameworks/PresentationRendering/Qt/TestApplication.h"
 #include "Frameworks/PresentationServer/Actions.h"
 #include "Frameworks/PresentationServer/Application.h"
+#include "Frameworks/PresentationServer/Forms.h"
 #include "Native/Conventional/Application/Descriptors.h"
 #include "Native/Conventional/Application/Devices.h"
 #include "Native/Conventional/Application/MemoryLayout.h"
@@ -944,6 +945,10 @@ TEST_F(DeviceIOWindow, AFileOfAReadWrittenBackAfterARestartKeepsThePanelsCodes)
             Pane().Client().Catalogue().GetMetadata(user)->GetAttributeByName("Code")->SetValue(
                 &Pane().Client(), user, TVfcDataAccessorString::FromValue(code));
         }
+        // Keypad 1 reports firmware 2.4, which no configuration file carries.
+        for (TObject* o : Pane().Client().GetInstances(TVfhCordaneExpansionJorral::StaticClassInfo()))
+            Pane().Client().Catalogue().GetMetadata(o)->GetAttributeByName("FirmwareVersion")->SetValue(
+                &Pane().Client(), o, TVfcDataAccessorOrdinal16U::FromValue(0x0204));
     });
     const std::vector<std::uint8_t> held = TGeneratedImage::Of(Pane());
     StartLine();
@@ -956,6 +961,12 @@ TEST_F(DeviceIOWindow, AFileOfAReadWrittenBackAfterARestartKeepsThePanelsCodes)
     NewCordanePane();
     ASSERT_TRUE(WaitUntil([&] { return Connected() && !Busy(); }, std::chrono::seconds(30)));
     EXPECT_EQ(StatusBar(), "Настройки вычитаны из устройства");
+    InPresentation([&] {
+        Pane().FolderTree()->SelectKind(7);
+        for (TObject* o : Pane().Client().GetInstances(TVfhCordaneExpansionJorral::StaticClassInfo()))
+            Pane().GetFormManager()->OpenFormFor(o);
+    });
+    Screenshot("write-back-1-read-keypad");
     InPresentation([&] { Pane().FolderTree()->SelectKind(14); });
     Screenshot("write-back-1-read");
     const std::string file = Folder.filePath("site.dlc").toStdString();
