@@ -58,6 +58,16 @@ protected:
         QCoreApplication::processEvents();
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     }
+    // The attribute set through its setter, as its editor sets it, and the
+    // window given its turn to show what follows.
+    static void SetValue(TVfcStorageAbstractClient& client, TObject* instance, const char* attribute,
+                         const TVfcDataContainer& value)
+    {
+        VfcInTransaction(client, [&] {
+            client.Catalogue().GetMetadata(instance)->GetAttributeByName(attribute)->SetValue(&client, instance, value);
+        });
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    }
     void ClickStripLine(TVfhSoCaDevicePane& pane, std::int32_t line)
     {
         auto* strip = dynamic_cast<TVpsStaticText*>(pane.SecondControl());
@@ -106,14 +116,7 @@ TEST_F(RefusalsWindow, TheCodePageIsChosenOnTheSettingsAndTheNamesItCannotHoldSa
     TVpsForm* settings = OpenPage(pane, 18);
     ASSERT_NE(settings, nullptr);
     Screenshot("tesolin-settings-code-page");
-    TVfcStorageAbstractClient& client = pane.Client();
-    VfcInTransaction(client, [&] {
-        TVfcMetadataAttribute* a = client.Catalogue().GetMetadata(pane.Device())->GetAttributeByName("CodePage");
-        TVfcDataContainer value = a->EmptyValue();
-        value = TVfcDataAccessorOrdinal32S::FromValue(2);
-        a->SetValue(&client, pane.Device(), value);
-    });
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    SetValue(pane.Client(), pane.Device(), "CodePage", TVfcDataAccessorOrdinal32S::FromValue(2));
     ASSERT_FALSE(pane.ValidationMessages().empty());
     Screenshot("tesolin-code-page-1252");
 }
@@ -132,14 +135,7 @@ TEST_F(RefusalsWindow, TheStripNamesARefusedAccountAsTheSettingsCardDoes)
         SCOPED_TRACE(type);
         TVfhSoCaDevicePane& pane = NewPane(type);
         if (!pane.FolderTree() || !OpenPage(pane, 18)) continue;
-        TVfcStorageAbstractClient& client = pane.Client();
-        VfcInTransaction(client, [&] {
-            TVfcMetadataAttribute* a = client.Catalogue().GetMetadata(pane.Device())->GetAttributeByName("Account");
-            TVfcDataContainer value = a->EmptyValue();
-            value = TVfcDataAccessorOrdinal32S::FromValue(0xFFFF);
-            a->SetValue(&client, pane.Device(), value);
-        });
-        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        SetValue(pane.Client(), pane.Device(), "Account", TVfcDataAccessorOrdinal32S::FromValue(0xFFFF));
         QString card;
         for (const auto& [view, line] : RedValues()) card = view->DataModel()->Column(line.Column).Caption;
         ASSERT_FALSE(card.isEmpty()) << "no red line on the settings card";
@@ -165,14 +161,8 @@ TEST_F(RefusalsWindow, ARenamedOutputsTabSaysItsNewName)
     TVpsForm* form = nullptr;
     InPresentation([&] { form = pane.GetFormManager()->OpenFormFor(output); });
     ASSERT_NE(form, nullptr);
-    TVfcStorageAbstractClient& client = *form->Application()->DomainClient();
-    VfcInTransaction(client, [&] {
-        TVfcMetadataAttribute* a = client.Catalogue().GetMetadata(form->Instance())->GetAttributeByName("Name");
-        TVfcDataContainer value = a->EmptyValue();
-        value = TVfcDataAccessorString::FromValue("Сирена на фасаде");
-        a->SetValue(&client, form->Instance(), value);
-    });
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    SetValue(*form->Application()->DomainClient(), form->Instance(), "Name",
+             TVfcDataAccessorString::FromValue("Сирена на фасаде"));
     bool shown = false;
     for (QTabBar* tabs : Window->findChildren<QTabBar*>())
         for (int i = 0; i < tabs->count(); ++i)
