@@ -319,7 +319,8 @@ private:
                 if (ParseMacAddress(serial, module->Serial) == vfhMacParsed)
                     std::copy(serial.begin() + 1, serial.end(), FImage.Bytes(slots.Field(n, ModuleRecord::Serial)).begin());
             } else {
-                VfhPanelIO::WriteModuleSerial(FImage, slots.Field(n, ModuleRecord::Serial), module->Serial, FOverPanel);
+                VfhPanelIO::WriteModuleSerial(FImage, slots.Field(n, ModuleRecord::Serial), module->Serial,
+                                              FOverPanel && !KeepsPanelSerial(module));
             }
             if (!builtIn) {
                 FImage.Set(slots.Field(n, ModuleRecord::Present), 1);
@@ -338,6 +339,15 @@ private:
                 FImage.Put(slots.Field(n, ModuleRecord::AlarmBuzzerEnabled), module->AlarmBuzzerEnabled);
             }
         }
+    }
+
+    // Module 1 put back after it was deleted is the panel's own: without a
+    // serial in the model, the serial the panel holds in that slot stays
+    // (one deleted and renumbered away is not put back, and goes blank).
+    template <class T>
+    static bool KeepsPanelSerial(const T* module)
+    {
+        return module->PutBack && module->Id == 1;
     }
 
     void WriteModules()

@@ -176,8 +176,8 @@ private:
                                                          : std::span<const std::uint8_t>());
             // The byte a read takes an ordinary user by: set for a user given
             // a code, or one the panel held (where it was read, when it was
-            // moved since); a user a read left in the model (a read never
-            // deletes one) is not made on a panel without it.
+            // moved since); a user without a code (a file's) is not made on a
+            // panel without it.
             if (n <= 16 && (coded || (from ? from <= 16 && held[from] : held[n])))
                 FImage.Set(M.Users.Field(n, UserRecord::InUse), 1);
         }
@@ -450,16 +450,27 @@ private:
         return VfhCodeShown(R.Bytes(M.Users.Field(std::uint32_t(id), UserRecord::Code)));
     }
 
-    // A read never deletes a user.
+    // A read shows the users the panel holds. The special users are always
+    // there; an ordinary user (and user 21) the panel no longer holds (a
+    // keypad deleted him) leaves the model, since the window gives him
+    // neither a form nor a deletion: kept without a code, he would stand
+    // for nothing on the panel.
     void ReadUsers()
     {
         using namespace VfhPanelImage;
         TVfhCaDeviceItemsGrowArray existing;
+        std::vector<TVfhWendalUser*> gone;
         for (auto* user : Select<TVfhWendalUser>(C, [&](auto* u) { return u->Device == P; })) {
+            if (!user->MayHaveNoCode() &&
+                (user->Id < 1 || std::uint32_t(user->Id) > M.Users.Count || !Held(std::uint32_t(user->Id)))) {
+                gone.push_back(user);
+                continue;
+            }
             user->Code = CodeShown(user->Id);
             C->UpdateInstance(user);
             existing.Add(user);
         }
+        VfhDeleteAll(C, gone);
         for (std::uint32_t n = 1; n <= M.Users.Count; ++n) {
             if (existing.ExtractById(std::int32_t(n)) || !Held(n)) continue;
             auto* user = TVfhWendalUser::Create(C, std::int32_t(n), {}, P);

@@ -23,6 +23,8 @@
 #include "Native/Conventional/Application/Devices.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Native/Cordane/Application/Cordane.h"
+#include "Native/Elvost/Application/Elvost.h"
+#include "Native/Farrin/Application/Farrin.h"
 #include "Presentation/So/CaDevicePanes.h"
 #include "UI/OfferedTypes_test.h"
 #include "UI/PanelWindow_test.h"
@@ -195,6 +197,93 @@ TEST_F(CardTyping, ACodeReadHiddenIsClearedAndAnOrdinaryUserWithoutOneIsNamed)
         EXPECT_EQ(messages(user), user == ordinary ? std::vector<std::string>{SVfhUserCodeMissing}
                                                    : std::vector<std::string>{});
         Screenshot(QStringLiteral("cleared-code-user-%1").arg(user->Id));
+    }
+}
+
+// The Elvost and Farrin users' code editors, and the Farrin SMS users' code,
+// over a code a read shows hidden ("******"): clicked, the editor opens
+// without a word of refusal, and Enter with nothing typed takes the stars
+// back, which leave the code as the panel holds it (no validation message).
+TEST_F(CardTyping, EveryCodeEditorOpensOverACodeReadHiddenAndTakesItBack)
+{
+    const struct {
+        std::uint16_t Type;
+        const char* Caption;
+        std::uint8_t Folder;
+        // The object holding the code, made to hold the stars as a read
+        // leaves it; it shows in the folder's page or its own form.
+        TObject* (*ReadHidden)(TVfhSoCaDevicePane& pane);
+        bool OwnForm;
+    } cases[] = {
+        {TVfhElvostTraits::PanelTypeId, "PIN Код", 14,
+         [](TVfhSoCaDevicePane& pane) -> TObject* {
+             auto* user = TVfhElvostUser::Create(&pane.Client(), pane.Device(), 1);
+             user->Code = "******";
+             pane.Client().UpdateInstance(user);
+             return user;
+         },
+         true},
+        {VfhFarrin::TypeId, "PIN Код", 14,
+         [](TVfhSoCaDevicePane& pane) -> TObject* {
+             auto* user = ById<TVfhFarrinUser>(pane, 1);
+             user->Code = "******";
+             pane.Client().UpdateInstance(user);
+             return user;
+         },
+         true},
+        {VfhFarrin::TypeId, "Код SMS-пользователей", 18 /* settings */,
+         [](TVfhSoCaDevicePane& pane) -> TObject* {
+             TVfhFarrinGsm* gsm = static_cast<TVfhFarrin*>(pane.Device())->Gsm;
+             gsm->SmsAccessCode = "******";
+             pane.Client().UpdateInstance(gsm);
+             return gsm;
+         },
+         false},
+    };
+    const auto refused = [] {
+        TVprApplicationHint* hint = TVprApplicationHint::Current();
+        return hint && hint->ShowsRefusal() ? hint->Text().toStdString() : std::string();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Caption) + " of type " + std::to_string(c.Type));
+        TVfhSoCaDevicePane& pane = NewPane(c.Type);
+        ASSERT_FALSE(HasFatalFailure());
+        // The unsaved-changes question of the pane before took the focus.
+        Window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+        Settle();
+        TObject* holder = nullptr;
+        InPresentation([&] { holder = VfcInTransaction(pane.Client(), [&] { return c.ReadHidden(pane); }); });
+        ASSERT_NE(holder, nullptr);
+        InPresentation([&] { pane.FolderTree()->SelectKind(c.Folder); });
+        if (c.OwnForm) InPresentation([&] { pane.GetFormManager()->OpenFormFor(holder); });
+        Settle();
+        TVprCardView* cards = nullptr;
+        TVprCardView::TValueAt code;
+        for (TVprCardView* view : Cards())
+            for (const auto& line : view->ValueLines())
+                if (CaptionOf(view, line) == QString::fromUtf8(c.Caption)) {
+                    cards = view;
+                    code = line;
+                }
+        ASSERT_NE(cards, nullptr);
+        EXPECT_EQ(Shown(cards, code), QStringLiteral("******"));
+        Click(cards, code);
+        ASSERT_TRUE(cards->Editing());
+        EXPECT_EQ(refused(), "") << "opened";
+        Key(Qt::Key_Return);
+        Settle();
+        EXPECT_EQ(refused(), "") << "taken back";
+        EXPECT_FALSE(cards->Editing());
+        EXPECT_EQ(Shown(cards, code), QStringLiteral("******"));
+        TVfcMetadataAttribute* attribute = nullptr;
+        for (const char* name : {"Code", "SmsAccessCode"})
+            if (pane.Client().Catalogue().GetMetadata(holder)->TryGetAttributeByName(name, attribute)) break;
+        ASSERT_NE(attribute, nullptr);
+        EXPECT_EQ(attribute->ReadFor(&pane.Client(), holder).ToText(0), "******") << "the code as the panel holds it";
+        for (const TVfcMetadataValidationMessage& m : pane.ValidationMessages())
+            EXPECT_NE(m.Instance, holder) << m.Text;
+        Screenshot(QStringLiteral("hidden-code-%1-%2").arg(c.Type).arg(c.OwnForm ? "user" : "sms"));
     }
 }
 

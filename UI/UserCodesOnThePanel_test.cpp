@@ -4,8 +4,11 @@
 //
 // - A code held by a user the window gives no form (the remote and the
 //   system user, set at a keypad or by another program) shows in the user
-//   list, and the list's code tool clears it: the write leaves it off.
-// - A user the panel holds without a code is named so, with what settles it.
+//   list, and the list's code tool clears it: the write leaves it off. The
+//   wired and the radio panels alike.
+// - A user the panel holds without a code is named so, with what settles it;
+//   a Wendal user, whom the window can neither give a code nor delete, is
+//   named by nothing: a Wendal read shows the users the panel holds.
 // - An Elvost administrator or engineer without a code reads back without one.
 // - A file saved after a read, opened by a fresh pane on another day and
 //   written back, leaves the panel as it was, codes included; written to
@@ -39,7 +42,11 @@
 #include "Native/Cordane/Application/Cordane.h"
 #include "Native/Delvan/Application/Delvan.h"
 #include "Native/Elvost/Application/Elvost.h"
+#include "CaWendal/Memorymap.h"
 #include "Native/Farrin/Application/Farrin.h"
+#include "Native/Fennik/Application/Fennik.h"
+#include "Native/Gravet/Application/Gravet.h"
+#include "Native/Tesolin/Application/Tesolin.h"
 #include "Native/Wendal/Application/Wendal.h"
 #include "Presentation/So/CaDevicePanes.h"
 #include "Testing/PaneImage.h"
@@ -58,6 +65,10 @@ struct TCodeFamily {
     // A module for a family whose new configuration holds none that reports
     // a version; none where the family has no such modules.
     void (*NewModule)(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel) = nullptr;
+    // A read shows a code as the panel holds it (the radio panels), not hidden.
+    bool CodesRead = false;
+    // What validation asks of a new configuration of the family; nil: nothing.
+    void (*Settle)(TVfhSoCaDevicePane& pane) = nullptr;
 };
 template <class User>
 TObject* NewPanelUser(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel, std::int32_t id)
@@ -67,6 +78,18 @@ TObject* NewPanelUser(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel
 TObject* NewWendalUser(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel, std::int32_t id)
 {
     return TVfhWendalUser::Create(client, id, std::string(), panel);
+}
+
+// Every group given an account, which validation asks of a Gravet group.
+template <class Group>
+void GiveGroupsAnAccount(TVfhSoCaDevicePane& pane)
+{
+    TVfcStorageAbstractClient& client = pane.Client();
+    VfcInTransaction(client, [&] {
+        for (TObject* group : client.GetInstances(Group::StaticClassInfo()))
+            client.Catalogue().GetMetadata(group)->GetAttributeByName("Account")->SetValue(
+                &client, group, TVfcDataAccessorOrdinal32S::FromValue(0x04D2));
+    });
 }
 
 template <class Traits, class Module>
@@ -87,6 +110,12 @@ const TCodeFamily kFarrin{VfhFarrin::TypeId, TVfhFarrinUser::StaticClassInfo(),
                           &NewPanelUser<TVfhFarrinUser>};
 const TCodeFamily kWendal{TVfhWendalTraits::PanelTypeId, TVfhWendalUser::StaticClassInfo(), &NewWendalUser,
                           &NewModule<TVfhWendalTraits, TVfhWendalExpansionKalvet>};
+const TCodeFamily kTesolin{TVfhTesolinTraits::PanelTypeId, TVfhTesolinUser::StaticClassInfo(),
+                           &NewPanelUser<TVfhTesolinUser>, nullptr, true};
+const TCodeFamily kFennik{TVfhFennikTraits::PanelTypeId, TVfhFennikUser::StaticClassInfo(),
+                          &NewPanelUser<TVfhFennikUser>, nullptr, true};
+const TCodeFamily kGravet{TVfhGravetTraits::PanelTypeId, TVfhGravetUser::StaticClassInfo(),
+                          &NewPanelUser<TVfhGravetUser>, nullptr, true, &GiveGroupsAnAccount<TVfhGravetGroup>};
 
 constexpr std::uint8_t kHeld[] = {0x24, 0x68, 0x02};
 
@@ -162,6 +191,7 @@ protected:
         EXPECT_TRUE(TVfhSoDevicePaneFactory::Instance()->FindByDeviceType(family.Type, entry)) << family.Type;
         std::unique_ptr<TDeviceRoadLine> line = Steps().MakeLine(entry, false);
         Other = NewPane(family.Type);
+        if (family.Settle) family.Settle(*Other);
         std::vector<std::uint8_t> image = configure(*Other);
         DeviceRoadFixture::Drop(Other);
         line->PanelLine->Panel.SetImage(image);
@@ -278,8 +308,9 @@ protected:
 
 // The panel holds the code 24 68 02 for a user the window opens no form for
 // (set at a keypad or by another program). A pane reads it: the user list
-// shows the user holding a code, and the list's code tool, offered for that
-// user, clears it; the write leaves the code off the panel, and the next
+// shows the user holding a code (hidden, in the radio panels too, whose read
+// gives the code itself), and the list's code tool, offered for that user,
+// clears it; the write leaves the code off the panel, and the next
 // read shows the user without one. An ordinary user's code is offered
 // nothing (deleting the user revokes it).
 TEST_F(UserCodesOnThePanel, ACodeOfAUserWithoutAFormIsShownAndClearedFromTheList)
@@ -291,6 +322,12 @@ TEST_F(UserCodesOnThePanel, ACodeOfAUserWithoutAFormIsShownAndClearedFromTheList
         {kCordane, TVfhCordaneUser::Remote}, {kCordane, TVfhCordaneUser::System},
         {kDelvan, TVfhDelvanUser::Remote},   {kDelvan, TVfhDelvanUser::System},
         {kAmbrel, TVfhAmbrelUser::System},   {kWendal, TVfhWendalUser::Remote},
+        {kTesolin, TVfhTesolinUser::Remote}, {kTesolin, TVfhTesolinUser::System},
+        {kFennik, TVfhFennikUser::Remote},   {kFennik, TVfhFennikUser::System},
+        {kGravet, TVfhGravetUser::Remote},   {kGravet, TVfhGravetUser::System},
+    };
+    const auto shown = [](const TCodeFamily& family, const std::string& code) {
+        return family.CodesRead ? code : std::string("******");
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("type " + std::to_string(c.Family.Type) + ", user " + std::to_string(c.Id));
@@ -311,7 +348,7 @@ TEST_F(UserCodesOnThePanel, ACodeOfAUserWithoutAFormIsShownAndClearedFromTheList
             << "the user opens no form";
         VfcInTransaction(Server, [&] { Pane->FolderTree()->SelectKind(14); });
         ASSERT_FALSE(Pane->UnitList()->GetHidden());
-        EXPECT_EQ(ListedCode(*Pane, user), "******");
+        EXPECT_EQ(ListedCode(*Pane, user), shown(c.Family, "246802"));
         TVfhSoUserCodeTools* tools = CodeTools(*Pane);
         ASSERT_NE(tools, nullptr);
         EXPECT_FALSE(tools->GetHidden());
@@ -320,7 +357,7 @@ TEST_F(UserCodesOnThePanel, ACodeOfAUserWithoutAFormIsShownAndClearedFromTheList
         // An ordinary user holding a code: nothing to clear from the list.
         TObject* ordinary = UserOf(*Pane, c.Family, 1);
         ASSERT_NE(ordinary, nullptr);
-        EXPECT_EQ(ListedCode(*Pane, ordinary), "******");
+        EXPECT_EQ(ListedCode(*Pane, ordinary), shown(c.Family, "135790"));
         VfcInTransaction(Server, [&] { Pane->UnitList()->SelectInstance(ordinary); });
         EXPECT_TRUE(tools->ClearButton()->GetDisabled());
 
@@ -339,7 +376,7 @@ TEST_F(UserCodesOnThePanel, ACodeOfAUserWithoutAFormIsShownAndClearedFromTheList
         Pane = NewPane(c.Family.Type);
         ASSERT_EQ(Steps().ConnectAndRead(*Pane, *line), "");
         EXPECT_EQ(CodeOf(*Pane, c.Family, c.Id), "") << "the code a read shows";
-        EXPECT_EQ(CodeOf(*Pane, c.Family, 1), "******");
+        EXPECT_EQ(CodeOf(*Pane, c.Family, 1), shown(c.Family, "135790"));
         Steps().Disconnect(*Pane);
         Drop();
         Steps().Unplug(line);
@@ -348,8 +385,7 @@ TEST_F(UserCodesOnThePanel, ACodeOfAUserWithoutAFormIsShownAndClearedFromTheList
 
 // A user the panel holds without a code keeps the write back, and the message
 // says so and what settles it, never a bare empty field: an ordinary user in
-// use whose code bytes are blank (the shared wired families, Elvost), and a
-// Wendal user the panel does not hold, which the read keeps.
+// use whose code bytes are blank (the shared wired families, Elvost).
 TEST_F(UserCodesOnThePanel, AUserThePanelHoldsWithoutACodeIsNamedWithWhatSettlesIt)
 {
     constexpr std::uint8_t blanked[] = {0x48, 0x29, 0x16};
@@ -375,42 +411,80 @@ TEST_F(UserCodesOnThePanel, AUserThePanelHoldsWithoutACodeIsNamedWithWhatSettles
         Steps().Unplug(line);
     }
 
-    // Wendal: a user of the configuration the panel does not hold stays, without a code.
-    std::unique_ptr<TDeviceRoadLine> line = LineHolding(kWendal, [&](TVfhSoCaDevicePane& pane) { return ImageOf(pane); });
+}
+
+// A Wendal panel holds users 1, 2, 5 and 21 with codes; a pane reads it, then
+// a keypad deletes user 2 and another program blanks user 5's code, leaving
+// his record in use. Read again, the pane shows the users the panel holds:
+// 1, 5 (without a code) and 21, and no user 2. The window gives Wendal's
+// ordinary users neither a code editor nor a deletion, so nothing names one
+// as wanting either: the write goes through and leaves the panel as it was.
+TEST_F(UserCodesOnThePanel, AWendalReadShowsTheUsersThePanelHoldsAndTheWriteGoesThrough)
+{
+    using namespace VfhPanelImage;
+    std::unique_ptr<TDeviceRoadLine> line = LineHolding(kWendal, [&](TVfhSoCaDevicePane& pane) {
+        SetCode(pane, UserMade(pane, kWendal, 1), "246802");
+        SetCode(pane, UserMade(pane, kWendal, 2), "482916");
+        SetCode(pane, UserMade(pane, kWendal, 5), "135791");
+        SetCode(pane, UserMade(pane, kWendal, TVfhWendalUser::Last), "975310");
+        EXPECT_EQ(TRandomPaneConfiguration::Messages(pane), "");
+        return ImageOf(pane);
+    });
     Pane = NewPane(kWendal.Type);
-    SetCode(*Pane, UserMade(*Pane, kWendal, 5), "482916");
     ASSERT_EQ(Steps().ConnectAndRead(*Pane, *line), "");
-    EXPECT_EQ(CodeOf(*Pane, kWendal, 5), "");
-    ExpectCodeMissingNamed(*Pane);
+    for (std::int32_t id : {1, 2, 5, TVfhWendalUser::Last}) ASSERT_EQ(CodeOf(*Pane, kWendal, id), "******") << id;
+
+    // The keypad gives user 2's record a new panel's bytes.
+    std::vector<std::uint8_t> image = line->PanelLine->Panel.Image();
+    const TVfhImageWriter panel(image);
+    const TVfhImageReader factory(VfhWendalImage::FactoryImage());
+    for (const TVfhImageField& field : {VfhWendalImage::Map.Users.Field(2, UserRecord::Code),
+                                        VfhWendalImage::Map.Users.Field(2, UserRecord::InUse)}) {
+        const auto bytes = factory.Bytes(field);
+        std::copy(bytes.begin(), bytes.end(), panel.Bytes(field).begin());
+    }
+    panel.Fill(VfhWendalImage::Map.Users.Field(5, UserRecord::Code), VfhNoCodeByte);
+    ASSERT_EQ(panel.Get(VfhWendalImage::Map.Users.Field(5, UserRecord::InUse)), 1u);
+    line->PanelLine->Panel.SetImage(image);
+
+    ASSERT_EQ(Steps().RunJob(*Pane, Pane->ReadAction(), "read"), "");
+    EXPECT_EQ(UserOf(*Pane, kWendal, 2), nullptr) << "the user the keypad deleted";
+    EXPECT_EQ(CodeOf(*Pane, kWendal, 1), "******");
+    EXPECT_EQ(CodeOf(*Pane, kWendal, 5), "") << "the user in use without a code";
+    EXPECT_EQ(CodeOf(*Pane, kWendal, TVfhWendalUser::Last), "******");
+    EXPECT_EQ(Texts(*Pane), "");
+    ASSERT_EQ(Steps().RunJob(*Pane, Pane->WriteAction(), "write"), "");
+    EXPECT_EQ(TDeviceRoad::ImageChanges(image, line->PanelLine->Panel.Image()), "");
     Steps().Disconnect(*Pane);
     Drop();
     Steps().Unplug(line);
 }
 
-// Wendal user 21 is on the panel by its code alone: one without a code would
-// be written blank and be missing from the next read, so it is refused as an
-// ordinary user is; one with a code goes to the panel and comes back.
-TEST_F(UserCodesOnThePanel, WendalUser21IsKeptOnlyWithACode)
+// Wendal user 21 is on the panel by its code alone: one with a code goes to
+// the panel and comes back; one without (as a file may hold him) is named by
+// nothing, since the window offers him no code editor and no deletion, and
+// the write leaves him off the panel: the next read shows no user 21.
+TEST_F(UserCodesOnThePanel, WendalUser21IsOnThePanelOnlyWithACode)
 {
-    Pane = NewPane(kWendal.Type);
-    TObject* last = UserMade(*Pane, kWendal, TVfhWendalUser::Last);
-    EXPECT_EQ(CodeOf(*Pane, kWendal, TVfhWendalUser::Last), "");
-    EXPECT_NE(Texts(*Pane).find(SVfhUserCodeMissing), std::string::npos) << Texts(*Pane);
-    SetCode(*Pane, last, "246802");
-    EXPECT_EQ(TRandomPaneConfiguration::Messages(*Pane), "");
-    const std::vector<std::uint8_t> image = ImageOf(*Pane);
-    DeviceRoadFixture::Drop(Pane);
+    for (const std::string code : {"246802", ""}) {
+        SCOPED_TRACE("code \"" + code + "\"");
+        Pane = NewPane(kWendal.Type);
+        SetCode(*Pane, UserMade(*Pane, kWendal, TVfhWendalUser::Last), code);
+        EXPECT_EQ(TRandomPaneConfiguration::Messages(*Pane), "");
+        const std::vector<std::uint8_t> image = ImageOf(*Pane);
+        DeviceRoadFixture::Drop(Pane);
 
-    TDevicePaneDescriptor entry;
-    ASSERT_TRUE(TVfhSoDevicePaneFactory::Instance()->FindByDeviceType(kWendal.Type, entry));
-    std::unique_ptr<TDeviceRoadLine> line = Steps().MakeLine(entry, false);
-    line->PanelLine->Panel.SetImage(image);
-    Pane = NewPane(kWendal.Type);
-    ASSERT_EQ(Steps().ConnectAndRead(*Pane, *line), "");
-    EXPECT_EQ(CodeOf(*Pane, kWendal, TVfhWendalUser::Last), "******");
-    Steps().Disconnect(*Pane);
-    Drop();
-    Steps().Unplug(line);
+        TDevicePaneDescriptor entry;
+        ASSERT_TRUE(TVfhSoDevicePaneFactory::Instance()->FindByDeviceType(kWendal.Type, entry));
+        std::unique_ptr<TDeviceRoadLine> line = Steps().MakeLine(entry, false);
+        line->PanelLine->Panel.SetImage(image);
+        Pane = NewPane(kWendal.Type);
+        ASSERT_EQ(Steps().ConnectAndRead(*Pane, *line), "");
+        EXPECT_EQ(CodeOf(*Pane, kWendal, TVfhWendalUser::Last), code.empty() ? "(no user)" : "******");
+        Steps().Disconnect(*Pane);
+        Drop();
+        Steps().Unplug(line);
+    }
 }
 
 // An Elvost administrator or engineer without a code on the panel shows an

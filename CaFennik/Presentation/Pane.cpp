@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "CaFennik/IO.h"
+#include "Native/Conventional/Presentation/So/UserCodeTools.h"
 #include "Native/Fennik/Presentation/So/Forms.h"
 
 namespace Vek {
@@ -49,6 +50,7 @@ const TVfhSoCaWirelessKinds kKinds{
     .UsersKind = 14,
     .CardUserFirst = 1,
     .CardUserLast = TVfhFennikTraits::OrdinaryUsers,
+    .UserCodes = &VfhSoUserCodeRule<TVfhFennikUser>,
 };
 
 } // namespace

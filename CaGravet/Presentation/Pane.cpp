@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "CaGravet/IO.h"
+#include "Native/Conventional/Presentation/So/UserCodeTools.h"
 #include "Native/Gravet/Presentation/So/Forms.h"
 
 namespace Vek {
@@ -54,6 +55,7 @@ const TVfhSoCaWirelessKinds kKinds{
     .UsersKind = 14,
     .CardUserFirst = 1,
     .CardUserLast = TVfhGravetTraits::OrdinaryUsers,
+    .UserCodes = &VfhSoUserCodeRule<TVfhGravetUser>,
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "CaTesolin/IO.h"
 #include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Conventional/Presentation/So/Layouts.h"
+#include "Native/Conventional/Presentation/So/UserCodeTools.h"
 #include "Native/Tesolin/Presentation/Form/Communication.h"
 #include "Native/Tesolin/Presentation/Form/Group.h"
 #include "Native/Tesolin/Presentation/Form/Keyboard.h"
@@ -106,6 +107,7 @@ const TVfhSoCaWirelessKinds kKinds{
     .UsersKind = 14,
     .CardUserFirst = 1,
     .CardUserLast = TVfhTesolinTraits::OrdinaryUsers,
+    .UserCodes = &VfhSoUserCodeRule<TVfhTesolinUser>,
 };
 
 // The unit-list columns of a radio device list: Id, the given columns, the
@@ -189,13 +191,10 @@ void VfhTesolinDefineLayouts(TVfcStorageAbstractClient& client)
                                 {"$.[FirmwareVersion]", 10, nullptr, 3},
                                 {"$.[Battery].[State].[Icon]", 10, "Батарея", 4, 0, 2},
                                 {"$.[Tamper].[State].[Icon]", 10, "Тампер", 6, 0, 2}})}});
-        // Users 103 and 104 are the panel's own, never listed.
-        VfhStoreLayoutView(client,
-                           {vfhTesolinViewUsers,
-                            Of<TVfhTesolinUser>(),
-                            "Пользователи и SMS информирование",
-                            {{"$.[Id]", 10}, {"$.[Name]", 90}}},
-                           "$.[Id] <> " + std::to_string(103) + " and $.[Id] <> " + std::to_string(104));
+        // Every user, 103 and 104 too (they open no form): the code shows
+        // hidden where one is held, and the list's code tool clears it.
+        VfhStoreLayoutViews(client, {{vfhTesolinViewUsers, Of<TVfhTesolinUser>(), "Пользователи и SMS информирование",
+                                      VfhUserListColumns()}});
     });
 }
 

@@ -275,12 +275,13 @@ TEST_F(TesolinPane, ListsAddWhereTheFolderMakesObjects)
         EXPECT_TRUE(Pane->UnitList()->GetHidden()) << int(kind);
     }
 
-    // Users 103 and 104 are the panel's own and never listed.
+    // Every user is listed, 103 and 104 too (they open no form): the list's
+    // code tool clears a code they hold.
     Select(14);
     std::set<std::int32_t> users;
     for (TObject* o : Listed()) users.insert(static_cast<TVfhTesolinUser*>(o)->Id);
     EXPECT_TRUE(users.count(100) && users.count(102));
-    EXPECT_FALSE(users.count(103) || users.count(104));
+    EXPECT_TRUE(users.count(103) && users.count(104));
 
     // A sensor added from the list is an arm-confirmation sensor of the panel,
     // its form opened at once.

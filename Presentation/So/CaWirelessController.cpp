@@ -10,6 +10,7 @@
 #include "Frameworks/PresentationServer/Grids.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Application/Devices.h"
+#include "Native/Conventional/Presentation/So/UserCodeTools.h"
 
 namespace Vek {
 
@@ -34,6 +35,7 @@ TVfhSoCaWirelessController::TVfhSoCaWirelessController(TVpsApplication& applicat
 {
     UnitList().Ordered = false;
     Forms().SetDevice(device);
+    if (kinds.UserCodes) FUserCodeTools = new TVfhSoUserCodeTools(UnitList(), *kinds.UserCodes);
     // The remembered folder may be another radio family's that this tree
     // lacks.
     const std::uint32_t remembered = FolderTreeIndex();
@@ -75,6 +77,13 @@ void TVfhSoCaWirelessController::UpdateDetailPane()
     const std::uint8_t kind = FFolderTree->GetSelectedKind();
     SetFolderTreeIndex(kind);
     Forms().OpenFormById(kind);
+    // The tree and the list have just changed what the list shows and selects.
+    UpdateUserCodeTools();
+}
+
+void TVfhSoCaWirelessController::UpdateUserCodeTools()
+{
+    if (FUserCodeTools) VfcInTransaction(UnitList().PresentationClient(), [&] { FUserCodeTools->Update(); });
 }
 
 void TVfhSoCaWirelessController::SetupUnitList()

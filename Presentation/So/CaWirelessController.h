@@ -17,6 +17,8 @@
 namespace Vek {
 
 class TVfhNativeDeviceItemCommunicatorSrd;
+class TVfhSoUserCodeTools;
+struct TVfhSoUserCodeRule;
 class TVpsGridColumn;
 class TVpsGridItem;
 class TVpsSoUnitList;
@@ -76,6 +78,8 @@ struct TVfhSoCaWirelessKinds {
     std::uint8_t UsersKind = 14;
     std::int32_t CardUserFirst = 1;
     std::int32_t CardUserLast = 0;
+    // The users whose codes the user list's code tool clears; nil: no tool.
+    const TVfhSoUserCodeRule* UserCodes = nullptr;
 };
 
 // The radio link of T's objects (the family's radio device class).
@@ -119,6 +123,7 @@ public:
                                TObject* device, TParts& parts);
 
     TVfhNativeSoTreePane& FolderTree() const noexcept { return *FFolderTree; }
+    TVfhSoUserCodeTools* UserCodeTools() const noexcept { return FUserCodeTools; }
     TFormManager& Forms() const;
     const TVfhSoCaWirelessKinds& Kinds() const noexcept { return FKinds; }
     TObject* Device() const noexcept { return Forms().Device(); }
@@ -137,8 +142,11 @@ protected:
 private:
     void GetCellText(TVpsGridItem* row, TVpsGridColumn* column, std::string& text);
 
+    void UpdateUserCodeTools();
+
     const TVfhSoCaWirelessKinds& FKinds;
     TVfhNativeSoTreePane* FFolderTree;
+    TVfhSoUserCodeTools* FUserCodeTools = nullptr;  // owned by the unit list's tool bar
 };
 
 } // namespace Vek

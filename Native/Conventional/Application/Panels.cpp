@@ -174,14 +174,16 @@ std::string VfhCheckUserCode(const std::string& code, std::span<const std::strin
     return VfhCheckUserCode(code, otherCodes);
 }
 
-TVfcEditor* VfhUserCodeEditor(const std::string& code)
+TVfcEditor* VfhUserCodeEditor(const std::string& code) { return VfhHiddenCodeEditor(code, 1); }
+
+TVfcEditor* VfhHiddenCodeEditor(const std::string& code, std::uint8_t echoMode)
 {
     // A code read hidden ("******") is the value the editor opens with: the
     // mask takes it whole, so that opening it refuses nothing. Only there:
     // typed over a code the panel does not hold, the stars would stand for
     // nothing and the write would leave the user without a code.
-    if (code == "******") return new TVfcEditorStringMasked("(\\d){1,6}|\\*{6}", 0, 1);
-    return new TVfcEditorStringMasked("(\\d){1,6}", 0, 1);
+    if (code == "******") return new TVfcEditorStringMasked("(\\d){1,6}|\\*{6}", 0, echoMode);
+    return new TVfcEditorStringMasked("(\\d){1,6}", 0, echoMode);
 }
 
 void VfhStore(TVfcStorageAbstractClient* client, TObject* instance)

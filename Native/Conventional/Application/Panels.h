@@ -120,6 +120,18 @@ std::string VfhCheckUserCode(const std::string& code, std::span<const std::strin
 // hidden code a read shows where the user holds it, hidden, and an empty code
 // taken (the code's validation says when the user may not be without one).
 TVfcEditor* VfhUserCodeEditor(const std::string& code);
+// The same for any write-only code of up to six digits, shown as typed
+// (echoMode 0) or masked (1).
+TVfcEditor* VfhHiddenCodeEditor(const std::string& code, std::uint8_t echoMode);
+// The editor event of an object's code member: the editor above, over the
+// code the object holds now (an editor shared by every object would refuse
+// the stars of a code read hidden).
+template <class T, std::string T::*Code, std::uint8_t EchoMode = 1>
+TVfcEditor* VfhCodeEditorOf(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)
+{
+    auto* object = static_cast<T*>(instance);
+    return VfhHiddenCodeEditor(object ? object->*Code : std::string(), EchoMode);
+}
 
 // Records a change of an instance the client already holds. A new instance
 // still owned by its maker is stored by that maker, never here.
@@ -599,6 +611,10 @@ public:
 
     std::int32_t Id = 0;
     typename F::Panel* Master = nullptr;
+    // Put back as module 1 after it was deleted (PutBackDefaultModule): the
+    // panel's own module of every new panel, whose serial the model no longer
+    // holds. No attribute: no file or copy carries it.
+    bool PutBack = false;
 
     // "<model name> №<Id>".
     std::string GetDefaultCaption() const override;

@@ -373,7 +373,10 @@ bool TVfhPanelT<F>::LacksDefaultModule(TVfcStorageAbstractClient* client, const 
 template <class F>
 TVfhNativeDevice* TVfhPanelT<F>::PutBackDefaultModule(TVfcStorageAbstractClient* client, const ClassInfo& cls)
 {
-    return LacksDefaultModule(client, cls) ? CreateDefaultModule(client, cls) : nullptr;
+    if (!LacksDefaultModule(client, cls)) return nullptr;
+    TVfhNativeDevice* module = CreateDefaultModule(client, cls);
+    if (module) static_cast<typename F::Expansion*>(module)->PutBack = true;
+    return module;
 }
 
 // The settings every family's panel class holds under the same names, in

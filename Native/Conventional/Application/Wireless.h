@@ -35,6 +35,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Native/Conventional/Application/Panels.h"
 
@@ -599,6 +600,12 @@ public:
     using TVfhPanelUserT<W>::TVfhPanelUserT;
     std::string CardCode;
     typename W::UserPhoneNumber* PhoneNumber = nullptr;
+    // A special user's name field as the last read found it where it held no
+    // name of the panel's code page (erased, or the caption written in
+    // another page), which the read shows as the caption. No attribute, so no
+    // file or copy carries it: a write gives these bytes back while the user
+    // keeps that caption, so that a read written back changes nothing.
+    std::vector<std::uint8_t> NameRead;
 
     void InitializeDefaults(TVfcStorageAbstractClient* client) override;
     // The panel keeps no remote-control rights for a user: every user is
@@ -607,6 +614,11 @@ public:
     void GrantRemoteRights() { this->AllowRCArm = this->AllowRCDisarm = this->AllowRCOutputManagement = true; }
     // The code rule of radio panels (the traits' CheckUserCode).
     static std::string CheckCode(TVfcStorageAbstractClient* client, const typename W::User* user);
+    // The users that rule lets go without a code: the second administrator,
+    // the remote and the system user. Clearing one's code takes that access
+    // away (the remote and system users' from the user list, which gives them
+    // no form).
+    bool MayHaveNoCode() const { return this->Id > W::User::Admin && this->Id != W::User::Engineer; }
     static void RegisterAttributes(TVfcMetadataClass* c);
 
 protected:

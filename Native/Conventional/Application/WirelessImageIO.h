@@ -88,6 +88,26 @@ inline std::string SpecialUserName(std::span<const std::uint8_t> field, int code
     return DecodeCodePageText(codePage, bytes);
 }
 
+// The caption of special user n (the first after the ordinary users).
+template <class W>
+std::string SpecialUserCaption(std::uint32_t n)
+{
+    const std::size_t special = std::min<std::size_t>(n - std::uint32_t(W::OrdinaryUsers) - 1,
+                                                      std::size(VfhSpecialUserCaptions) - 1);
+    return VfhSpecialUserCaptions[special];
+}
+
+// The name field a read showed as the special user's caption, to be given
+// back as it was: the user still has that caption, and the bytes still hold
+// no name of the page (its page may have changed since).
+template <class User>
+bool NameReadKept(const User& user, const std::string& caption, int codePage, std::size_t fieldSize)
+{
+    const std::vector<std::uint8_t>& field = user.NameRead;
+    return field.size() == fieldSize && user.Name == caption &&
+           (field.front() == 0 || SpecialUserName(field, codePage, caption).empty());
+}
+
 // The first slot of the expansion table whose type and serial bytes are all
 // FF; the table's count when none is.
 inline std::uint32_t FindFreeSlot(const TImageLayout& layout, std::span<const std::uint8_t> image)
@@ -318,7 +338,12 @@ protected:
         // the code page cannot hold it the field stays empty, so that a read
         // keeps the caption rather than the blanks the page would leave of it.
         const bool held = user->Id <= W::OrdinaryUsers || TVfhEditorCodePageText::NotHeld(user->Name, CodePage).empty();
-        Wr.SetName(L.UserNames.Field(n, L.NameField), held ? user->Name : std::string(), CodePage);
+        const TVfhImageField name = L.UserNames.Field(n, L.NameField);
+        const std::span<std::uint8_t> bytes = Wr.Bytes(name);
+        if (user->Id > W::OrdinaryUsers && NameReadKept(*user, SpecialUserCaption<W>(n), CodePage, bytes.size()))
+            std::copy(user->NameRead.begin(), user->NameRead.end(), bytes.begin());
+        else
+            Wr.SetName(name, held ? user->Name : std::string(), CodePage);
     }
 
     void WriteCallbackNumbers()
@@ -862,13 +887,14 @@ protected:
                 // panel that keeps none leaves the special user's own, and
                 // one that holds no text of its page shows the caption.
                 const auto field = R.Bytes(L.UserNames.Field(n, L.NameField));
-                if (!field.empty() && field.front() != 0) {
-                    const std::size_t special = std::min<std::size_t>(n - std::uint32_t(W::OrdinaryUsers) - 1,
-                                                                      std::size(VfhSpecialUserCaptions) - 1);
-                    const std::string caption = VfhSpecialUserCaptions[special];
-                    std::string name = SpecialUserName(field, CodePage, caption);
-                    user->Name = name.empty() ? caption : std::move(name);
-                }
+                const std::string caption = SpecialUserCaption<W>(n);
+                std::string name = field.empty() || field.front() == 0 ? std::string()
+                                                                       : SpecialUserName(field, CodePage, caption);
+                if (!field.empty() && field.front() != 0) user->Name = name.empty() ? caption : name;
+                if (name.empty())
+                    user->NameRead.assign(field.begin(), field.end());
+                else
+                    user->NameRead.clear();
             } else {
                 const std::string name = Name(L.UserNames, n);
                 if (!user) user = User::Create(C, P, std::int32_t(n), name);

@@ -1506,8 +1506,7 @@ TVfcEditor* TVfhWirelessUserT<W>::IdEditor(TObject*, TObject* client, TObject* i
 template <class W>
 std::string TVfhWirelessUserT<W>::CheckCode(TVfcStorageAbstractClient* client, const typename W::User* user)
 {
-    const bool checked = (user->Id >= 1 && user->Id <= W::User::Admin) || user->Id == W::User::Engineer;
-    if (!checked) return {};
+    if (user->Id < 1 || user->MayHaveNoCode()) return {};
     const std::size_t length = user->Code.size();
     if ((length >= 1 && length < 6) || (user->Code.empty() && user->CardCode.empty()))
         return VfhUserCodeLengthMessage();

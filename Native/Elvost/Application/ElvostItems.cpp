@@ -456,7 +456,8 @@ TVfcEditor* TVfhElvostUser::ControlKindEditor(TObject*, TObject*, TObject* insta
 void TVfhElvostUser::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhElvostUser;
-    auto* code = VfcAttribute<&T::Code>(*c, "Code", "PIN Код", {.Editor = VfhUserCodeEditor(std::string())});
+    auto* code = VfcAttribute<&T::Code>(
+        *c, "Code", "PIN Код", {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&VfhCodeEditorOf<T, &T::Code>>()});
     TVfcMetadataAttributeValidation::Create(*code, *c, TVfcAttributeValidationEvent::FromFunction<&T::ValidateCode>());
     const auto right = TVfcAttributeEditorEvent::FromFunction<&T::RightEditor>();
     auto rightAttribute = [&](auto* attribute) { TVfcMetadataAttributeEditor::Create(*attribute, *c, right); };

@@ -130,9 +130,11 @@ void GsmAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::SmsAccessEnabled>(*c, "SmsAccessEnabled",
                                        "SMS доступ (извещения, управление с мобильного телефона)");
     // A code holding '*' is never written: the panel would keep its own. The
-    // stars a read shows stand for that code and are not typed.
-    VfcAttribute<&T::SmsAccessCode>(*c, "SmsAccessCode", "Код SMS-пользователей",
-                                    {.Editor = new TVfcEditorStringMasked("(\\d){1,6}")});
+    // stars a read shows stand for that code and are not typed, but the
+    // editor opens over them and takes them back unchanged.
+    VfcAttribute<&T::SmsAccessCode>(
+        *c, "SmsAccessCode", "Код SMS-пользователей",
+        {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&VfhCodeEditorOf<T, &T::SmsAccessCode, 0>>()});
     VfcAttribute<&T::SmsDisarmProtection>(*c, "SmsDisarmProtection", "Необходимость звонка перед командой снятия");
     VfcAttribute<&T::TestPeriod>(*c, "TestPeriod", "Тестовый период",
                                  {.Editor = VfhDurationEditor(VfhMinutes(0), VfhMinutes(5999))});
@@ -638,7 +640,8 @@ void UserAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::CardCode>(*c, "CardCode", "Код Proximity-карточки");
     // Every user may be left without a code: clearing it is how the
     // person's access is taken away, the panel keeping the slot.
-    auto* code = VfcAttribute<&T::Code>(*c, "Code", "PIN Код", {.Editor = new TVfcEditorStringMasked("(\\d){1,6}", 0, 1)});
+    auto* code = VfcAttribute<&T::Code>(
+        *c, "Code", "PIN Код", {.EditorEvent = TVfcAttributeEditorEvent::FromFunction<&VfhCodeEditorOf<T, &T::Code>>()});
     TVfcMetadataAttributeValidation::Create(*code, *c, TVfcAttributeValidationEvent::FromFunction<&T::ValidateCode>());
     rightAttribute.template operator()<&T::GroupControl>("GroupControl", "Управление разделами");
     VfcAttribute<&T::OutputsControlType>(

@@ -382,7 +382,13 @@ void TVfhWendalUser::ValidateCode(TObject* client, TObject* instance, std::strin
     for (auto* other : VfhSelect<TVfhWendalUser>(
              VfhMeta::Client(client), [&](TVfhWendalUser* u) { return u != user && u->Device == user->Device; }))
         others.push_back(other->Code);
-    text = VfhCheckUserCode(user->Code, others, user->MayHaveNoCode());
+    // No Wendal user is refused for lacking a code: the window gives the
+    // ordinary users (and user 21) neither a code editor nor a deletion, so
+    // no message could name a remedy the technician has. One without a code
+    // is what the panel holds (a record in use with none) or what a file
+    // holds: the write gives him none, which leaves him off a panel that does
+    // not hold his record.
+    text = VfhCheckUserCode(user->Code, others, true);
 }
 
 TVfcEditor* TVfhWendalUser::CodeEditor(TObject*, TObject*, TObject* instance, const TVfcMetadataAttribute*)

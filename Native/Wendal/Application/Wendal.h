@@ -237,10 +237,10 @@ public:
     void InitializeDefaults(TVfcStorageAbstractClient* client) override;
     // A name that was the old number's default caption follows the number.
     void SetId(std::int32_t number, TVfcStorageAbstractClient* client) override;
-    // Users whose code may stay empty: the four special users (as the other
-    // panels' special users). User 21 is on the panel by its code alone, as
-    // an ordinary user: without one a write leaves it off the panel and a
-    // read does not bring it back.
+    // The four special users, whose records are always on the panel (as the
+    // other panels' special users), with or without a code. User 21 is on the
+    // panel by its code alone, as an ordinary user: without one a write
+    // leaves it off the panel and a read does not bring it back.
     bool MayHaveNoCode() const { return Id >= Admin && Id <= Remote; }
     static void RegisterAttributes(TVfcMetadataClass* c);
 

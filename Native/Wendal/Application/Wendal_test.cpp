@@ -189,12 +189,14 @@ TEST_P(WendalModel, TheReactionTypeSetsTheListsItDoesNotUse)
     EXPECT_EQ(M.Editor(second, "ReactionZonesType").Get(), nullptr);
 }
 
-// The four special users may be left without a code (clearing it takes the
-// access away; a new panel holds none for the administrator and the
-// engineer). An ordinary user and user 21 may not: the panel holds them by a
-// code alone, so one written without would be missing from the next read.
-// The editor takes the empty code, and the validation names what settles it.
-TEST_P(WendalModel, OnlySpecialUsersMayKeepNoCode)
+// Every user's editor takes an empty code, and no validation message asks
+// for one: the four special users may be left without a code (clearing it
+// takes the access away; a new panel holds none for the administrator and
+// the engineer), and an ordinary user or user 21, whom the window can give
+// neither a code nor a deletion, is what the panel or a file holds (written
+// without one, he is left off the panel). Only the special users' codes are
+// cleared from the user list.
+TEST_P(WendalModel, NoUserIsRefusedForHavingNoCode)
 {
     M.InTransaction([&] {
         TVfhWendalUser::Create(M.Client, 5, {}, Panel);
@@ -204,9 +206,8 @@ TEST_P(WendalModel, OnlySpecialUsersMayKeepNoCode)
         SCOPED_TRACE(id);
         M.Set(User(id), "Code", TVfcDataAccessorString::FromValue(std::string()));
         EXPECT_EQ(User(id)->Code, "") << "the editor takes the empty code";
-        const bool mayBeEmpty = id >= 17 && id <= 20;
-        EXPECT_EQ(M.Messages(User(id), "Code"),
-                  mayBeEmpty ? std::vector<std::string>{} : std::vector<std::string>{SVfhUserCodeMissing});
+        EXPECT_EQ(M.Messages(User(id), "Code"), std::vector<std::string>{});
+        EXPECT_EQ(User(id)->MayHaveNoCode(), id >= 17 && id <= 20) << "the list's code tool clears it";
         std::string error;
         M.Editor(User(id), "Code")->Validate(TVfcDataAccessorString::FromValue(std::string()), error);
         EXPECT_EQ(error, "");

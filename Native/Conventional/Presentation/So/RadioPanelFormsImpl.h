@@ -466,13 +466,13 @@ void VfhRadioStoreViews(TVfcStorageAbstractClient& client)
         view(ids.Transmitters, Of<typename F::Transmitter>(), "Радиоретрансляторы", repeaters)};
     if constexpr (HasModules<P>)
         views.push_back(view(ids.Modules, Of<typename F::ExpansionVesprin>(), "Ethernet модули", repeaters));
+    // Every user, the remote and system users too (they open no form): the
+    // code shows hidden where one is held, and the list's code tool clears it.
+    views.push_back({.Id = ids.Users,
+                     .Class = Of<typename F::User>(),
+                     .Caption = "Пользователи и SMS информирование",
+                     .Columns = VfhUserListColumns()});
     VfhStoreLayoutViews(client, views);
-    // The remote and system users are the panel's own, never listed.
-    using U = typename F::User;
-    VfhStoreLayoutView(client,
-                       view(ids.Users, Of<U>(), "Пользователи и SMS информирование",
-                            {{0, 0, "$.[Id]", nullptr, 0, 10}, {1, 0, "$.[Name]", nullptr, 0, 90}}),
-                       "$.[Id] <> " + std::to_string(U::Remote) + " and $.[Id] <> " + std::to_string(U::System));
 }
 
 template <class P>

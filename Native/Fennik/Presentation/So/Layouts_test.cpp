@@ -144,7 +144,9 @@ TEST_F(FennikLayouts, ListsAndStatePagesShowNoDeviceDetails)
     // The signal column keeps its place (10) for the signal/noise text.
     EXPECT_EQ(Lines(20404).back(), (TLine{10, 0, "$.[Communicator].[State].[Icon]", "Уровень сигнала", 2, 10}));
     EXPECT_EQ(Lines(20510)[1].Width, 25);
-    EXPECT_EQ(Testing::StoredGrid(Domain, 20405)->PredicateText, "$.[Id] <> 20 and $.[Id] <> 21");
+    // Every user is listed, the remote and system users too, with the code hidden.
+    EXPECT_EQ(Testing::StoredGrid(Domain, 20405)->PredicateText, "");
+    EXPECT_EQ(Expressions(20405), (std::vector<std::string>{"$.[Id]", "$.[Name]", "$.[Code]"}));
     EXPECT_EQ(Testing::StoredGrid(Domain, 20513)->PredicateText, "$.[Master] = @[Device]");
     EXPECT_EQ(Testing::StoredGrid(Domain, 20514)->PredicateText, "");
 }
