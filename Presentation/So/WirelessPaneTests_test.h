@@ -29,6 +29,7 @@
 #include "Native/Conventional/Presentation/So/PanelPaneFixture_test.h"
 #include "Native/Conventional/Presentation/So/StoredLayouts_test.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
+#include "Native/Conventional/Presentation/So/UserCodeTools.h"
 #include "Presentation/So/MemorySettings_test.h"
 #include "Presentation/So/WirelessCards_test.h"
 
@@ -176,7 +177,9 @@ TYPED_TEST_P(WirelessPaneTests, TheFoldersFormsOpenOnThePanel)
     EXPECT_EQ(this->OpenById(11), nullptr);
 }
 
-TYPED_TEST_P(WirelessPaneTests, TheUsersListLeavesOutTheRemoteAndSystemUsers)
+// Every user is listed, the remote and system users too (they open no form),
+// with the code column hidden, and the list's code tool beside it.
+TYPED_TEST_P(WirelessPaneTests, TheUsersListShowsEveryUserAndItsCodeTool)
 {
     using User = typename TypeParam::User;
     this->Edit([&] { User::Create(&this->C(), this->Panel(), 5); });
@@ -184,7 +187,16 @@ TYPED_TEST_P(WirelessPaneTests, TheUsersListLeavesOutTheRemoteAndSystemUsers)
     std::set<std::int32_t> listed;
     for (TVpsItem* row : this->Pane->UnitList()->Grid()->Rows()->GetItems())
         listed.insert(static_cast<User*>(row->Instance())->Id);
-    EXPECT_EQ(listed, (std::set<std::int32_t>{5, 17, 18, 19}));
+    EXPECT_EQ(listed, (std::set<std::int32_t>{5, 17, 18, 19, User::Remote, User::System}));
+    bool hidden = false;
+    auto* row = static_cast<TVpsGridItem*>(this->Pane->UnitList()->Grid()->Rows()->GetItems().front());
+    for (const auto& [column, cell] : row->Cells())
+        if (column->Caption == "PIN Код") hidden = column->ViewType == TVfpGridField::ViewPassword;
+    EXPECT_TRUE(hidden) << "the code column shows dots";
+    bool tools = false;
+    for (TVpsToolGroup* group : this->Pane->UnitList()->Section().Groups())
+        tools = tools || (dynamic_cast<TVfhSoUserCodeTools*>(group) && !group->GetHidden());
+    EXPECT_TRUE(tools) << "the code tool";
 }
 
 TYPED_TEST_P(WirelessPaneTests, OnlyTheSerialChannelMakesAConnection)
@@ -305,7 +317,7 @@ TYPED_TEST_P(WirelessPaneTests, ACardWithoutAFreeUserNumberMakesNoUser)
 }
 
 REGISTER_TYPED_TEST_SUITE_P(WirelessPaneTests, NewOffersThePanelAmongTheControlPanels, TheFoldersFormsOpenOnThePanel,
-                            TheUsersListLeavesOutTheRemoteAndSystemUsers, OnlyTheSerialChannelMakesAConnection,
+                            TheUsersListShowsEveryUserAndItsCodeTool, OnlyTheSerialChannelMakesAConnection,
                             ARemoteConfigurationHoldsTheImageWrittenToThePanel, ASavedConfigurationOpensIntoANewPane,
                             ACardGoesToItsHolderTheListedUserOrANewUser, OtherFoldersOrNoRegistrationChangeNothing,
                             ACardWithoutAFreeUserNumberMakesNoUser);
