@@ -326,12 +326,14 @@ public:
         return false;
     }
     // The object's code cleared, as a technician takes a person's access
-    // away; false (and nothing changed) where validation refuses it.
+    // away; false (and nothing changed) where the code is fixed (the window
+    // offers it no editor) or validation refuses it.
     bool ClearCode(TObject* o)
     {
         TVfcStorageAbstractClient& client = FPane.Client();
         TVfcMetadataAttribute* a = nullptr;
-        if (!client.Catalogue().GetMetadata(o)->TryGetAttributeByName("Code", a)) return false;
+        const TVfcMetadataClass& metadata = *client.Catalogue().GetMetadata(o);
+        if (!metadata.TryGetAttributeByName("Code", a) || a->IsFixed(&client, o, metadata)) return false;
         return Takes(o, *a, TVfcDataAccessorString::WrapValue(std::string()));
     }
     // The object's code as shown (empty where it holds none; "" where it

@@ -16,6 +16,7 @@
 #include <cctype>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "Frameworks/PresentationRendering/Qt/ApplicationHint.h"
 #include "Frameworks/PresentationRendering/Qt/DurationEditor.h"
@@ -92,6 +93,21 @@ protected:
         QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, Now(cards, line).Rect.center());
         Settle();
     }
+    // The card on view holding the line of the caption, and the line (the
+    // card nil where none does).
+    std::pair<TVprCardView*, TVprCardView::TValueAt> LineCaptioned(const QString& caption) const
+    {
+        for (TVprCardView* view : Cards())
+            for (const auto& line : view->ValueLines())
+                if (CaptionOf(view, line) == caption) return {view, line};
+        return {nullptr, {}};
+    }
+    // The refusal the window's hint shows; empty where it shows none.
+    static std::string Refused()
+    {
+        TVprApplicationHint* hint = TVprApplicationHint::Current();
+        return hint && hint->ShowsRefusal() ? hint->Text().toStdString() : std::string();
+    }
 };
 
 // "Пультовой номер (аккаунт)" of a new Elvost holds "0000", as long as its
@@ -165,30 +181,19 @@ TEST_F(CardTyping, ACodeReadHiddenIsClearedAndAnOrdinaryUserWithoutOneIsNamed)
             if (m.Instance == user) texts.push_back(m.Text);
         return texts;
     };
-    const auto refused = [] {
-        TVprApplicationHint* hint = TVprApplicationHint::Current();
-        return hint && hint->ShowsRefusal() ? hint->Text().toStdString() : std::string();
-    };
     for (TVfhCordaneUser* user : {ordinary, admin}) {
         SCOPED_TRACE(user->Id);
         InPresentation([&] { pane.FolderTree()->SelectKind(14); });
         InPresentation([&] { pane.GetFormManager()->OpenFormFor(user); });
         Settle();
-        TVprCardView* cards = nullptr;
-        TVprCardView::TValueAt code;
-        for (TVprCardView* view : Cards())
-            for (const auto& line : view->ValueLines())
-                if (CaptionOf(view, line) == QStringLiteral("PIN Код")) {
-                    cards = view;
-                    code = line;
-                }
+        const auto [cards, code] = LineCaptioned(QStringLiteral("PIN Код"));
         ASSERT_NE(cards, nullptr);
         EXPECT_EQ(Shown(cards, code), QStringLiteral("******"));
         Click(cards, code);
         ASSERT_TRUE(cards->Editing());
-        EXPECT_EQ(refused(), "") << "nothing was typed";
+        EXPECT_EQ(Refused(), "") << "nothing was typed";
         Key(Qt::Key_Backspace);
-        EXPECT_EQ(refused(), "");
+        EXPECT_EQ(Refused(), "");
         Key(Qt::Key_Return);
         Settle();
         EXPECT_FALSE(cards->Editing());
@@ -240,10 +245,6 @@ TEST_F(CardTyping, EveryCodeEditorOpensOverACodeReadHiddenAndTakesItBack)
          },
          false},
     };
-    const auto refused = [] {
-        TVprApplicationHint* hint = TVprApplicationHint::Current();
-        return hint && hint->ShowsRefusal() ? hint->Text().toStdString() : std::string();
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Caption) + " of type " + std::to_string(c.Type));
         TVfhSoCaDevicePane& pane = NewPane(c.Type);
@@ -258,22 +259,15 @@ TEST_F(CardTyping, EveryCodeEditorOpensOverACodeReadHiddenAndTakesItBack)
         InPresentation([&] { pane.FolderTree()->SelectKind(c.Folder); });
         if (c.OwnForm) InPresentation([&] { pane.GetFormManager()->OpenFormFor(holder); });
         Settle();
-        TVprCardView* cards = nullptr;
-        TVprCardView::TValueAt code;
-        for (TVprCardView* view : Cards())
-            for (const auto& line : view->ValueLines())
-                if (CaptionOf(view, line) == QString::fromUtf8(c.Caption)) {
-                    cards = view;
-                    code = line;
-                }
+        const auto [cards, code] = LineCaptioned(QString::fromUtf8(c.Caption));
         ASSERT_NE(cards, nullptr);
         EXPECT_EQ(Shown(cards, code), QStringLiteral("******"));
         Click(cards, code);
         ASSERT_TRUE(cards->Editing());
-        EXPECT_EQ(refused(), "") << "opened";
+        EXPECT_EQ(Refused(), "") << "opened";
         Key(Qt::Key_Return);
         Settle();
-        EXPECT_EQ(refused(), "") << "taken back";
+        EXPECT_EQ(Refused(), "") << "taken back";
         EXPECT_FALSE(cards->Editing());
         EXPECT_EQ(Shown(cards, code), QStringLiteral("******"));
         TVfcMetadataAttribute* attribute = nullptr;

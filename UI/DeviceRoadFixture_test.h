@@ -17,6 +17,19 @@
 
 namespace Vek::Testing {
 
+// Every group of the pane's configuration given an account, as validation
+// asks of a new Gravet configuration's group before it is written.
+template <class Group>
+void GiveGroupsAnAccount(TVfhSoCaDevicePane& pane)
+{
+    TVfcStorageAbstractClient& client = pane.Client();
+    VfcInTransaction(client, [&] {
+        for (TObject* group : client.GetInstances(Group::StaticClassInfo()))
+            client.Catalogue().GetMetadata(group)->GetAttributeByName("Account")->SetValue(
+                &client, group, TVfcDataAccessorOrdinal32S::FromValue(0x04D2));
+    });
+}
+
 class DeviceRoadFixture : public ScannedServerFixture {
 protected:
     static void SetUpTestSuite() { RegisterWorkbenchUI(); }

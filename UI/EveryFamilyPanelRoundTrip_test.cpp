@@ -178,18 +178,22 @@ struct TClearedCode {
 };
 
 // Users 1 to 16 and 21 given to a Wendal panel as its keypad enrols them,
-// each with a code typed through the code's editor.
+// each with a code of his own that validation lets go (the window offers
+// their codes no editor).
 void EnrolWendalUsers(TVfhSoCaDevicePane& pane, TVfhWendal& panel, TRandomPaneConfiguration& made,
                       TSeededRandom& random)
 {
     TVfcStorageAbstractClient& client = pane.Client();
+    const TVfcMetadataAttribute* code =
+        client.Catalogue().GetMetadataByInstanceClass(&TVfhWendalUser::StaticClassInfo())->GetAttributeByName("Code");
     for (std::int32_t id = 1; id <= TVfhWendalUser::Last; ++id) {
         if (id >= TVfhWendalUser::Admin && id < TVfhWendalUser::Last) continue;
         TObject* user = nullptr;
         for (TObject* o : client.GetInstances(TVfhWendalUser::StaticClassInfo()))
             if (auto* u = static_cast<TVfhWendalUser*>(o); u->Device == &panel && u->Id == id) user = o;
         if (!user) user = VfcInTransaction(client, [&] { return TVfhWendalUser::Create(&client, id, {}, &panel); });
-        if (made.CodeOf(user).empty()) made.TypeCode(user, random);
+        for (int attempt = 0; attempt < 12 && made.CodeOf(user).empty(); ++attempt)
+            PaneTakes(pane, user, *code, TVfcDataAccessorString::WrapValue(std::to_string(100000 + random.Below(900000))));
     }
 }
 

@@ -62,19 +62,6 @@ protected:
     std::unique_ptr<TVfhSoCaDevicePane> Pane;
 };
 
-// Every group of a new configuration given an account, which validation
-// asks of a Gravet group.
-template <class Group>
-void GiveGroupsAnAccount(TVfhSoCaDevicePane& pane)
-{
-    TVfcStorageAbstractClient& client = pane.Client();
-    VfcInTransaction(client, [&] {
-        for (TObject* group : client.GetInstances(Group::StaticClassInfo()))
-            client.Catalogue().GetMetadata(group)->GetAttributeByName("Account")->SetValue(
-                &client, group, TVfcDataAccessorOrdinal32S::FromValue(0x04D2));
-    });
-}
-
 // A radio family's special users, named as another program left them.
 struct TRadioFamily {
     std::uint16_t Type;

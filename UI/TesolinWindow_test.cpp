@@ -70,6 +70,21 @@ TEST_F(TesolinWindow, NewOffersTesolinAfterCordaneAndFarrinAndItsFormsShow)
     Screenshot("tesolin-keypad");
     InPresentation([&] { pane.FolderTree()->SelectKind(16); });
     Screenshot("tesolin-communication");
+
+    // Every user is listed, the remote user too, whom no form shows: his code
+    // hidden, and the list's code tool offered for it.
+    TVfhTesolinUser* remote = ById<TVfhTesolinUser>(pane, TVfhTesolinUser::Remote);
+    ASSERT_NE(remote, nullptr);
+    InPresentation([&] {
+        VfcInTransaction(pane.Client(), [&] {
+            remote->Code = "246802";
+            pane.Client().UpdateInstance(remote);
+        });
+        pane.FolderTree()->SelectKind(14);
+        pane.UnitList()->SelectInstance(remote);
+    });
+    Screenshot("tesolin-users");
+    ExpectReadableColumns("users", false);
 }
 
 // A new pane reads the panel as it connects; an edit is written with the

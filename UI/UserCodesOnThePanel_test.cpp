@@ -80,18 +80,6 @@ TObject* NewWendalUser(TVfcStorageAbstractClient* client, TVfhNativeDevice* pane
     return TVfhWendalUser::Create(client, id, std::string(), panel);
 }
 
-// Every group given an account, which validation asks of a Gravet group.
-template <class Group>
-void GiveGroupsAnAccount(TVfhSoCaDevicePane& pane)
-{
-    TVfcStorageAbstractClient& client = pane.Client();
-    VfcInTransaction(client, [&] {
-        for (TObject* group : client.GetInstances(Group::StaticClassInfo()))
-            client.Catalogue().GetMetadata(group)->GetAttributeByName("Account")->SetValue(
-                &client, group, TVfcDataAccessorOrdinal32S::FromValue(0x04D2));
-    });
-}
-
 template <class Traits, class Module>
 void NewModule(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel)
 {

@@ -78,11 +78,6 @@ void TVfhSoCaWirelessController::UpdateDetailPane()
     SetFolderTreeIndex(kind);
     Forms().OpenFormById(kind);
     // The tree and the list have just changed what the list shows and selects.
-    UpdateUserCodeTools();
-}
-
-void TVfhSoCaWirelessController::UpdateUserCodeTools()
-{
     if (FUserCodeTools) VfcInTransaction(UnitList().PresentationClient(), [&] { FUserCodeTools->Update(); });
 }
 

@@ -142,8 +142,6 @@ protected:
 private:
     void GetCellText(TVpsGridItem* row, TVpsGridColumn* column, std::string& text);
 
-    void UpdateUserCodeTools();
-
     const TVfhSoCaWirelessKinds& FKinds;
     TVfhNativeSoTreePane* FFolderTree;
     TVfhSoUserCodeTools* FUserCodeTools = nullptr;  // owned by the unit list's tool bar

@@ -104,7 +104,7 @@ template <class User>
 bool NameReadKept(const User& user, const std::string& caption, int codePage, std::size_t fieldSize)
 {
     const std::vector<std::uint8_t>& field = user.NameRead;
-    return field.size() == fieldSize && user.Name == caption &&
+    return !field.empty() && field.size() == fieldSize && user.Name == caption &&
            (field.front() == 0 || SpecialUserName(field, codePage, caption).empty());
 }
 

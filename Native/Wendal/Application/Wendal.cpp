@@ -403,6 +403,10 @@ TVfcEditor* TVfhWendalUser::IdEditor(TObject*, TObject* client, TObject* instanc
     return TVfcEditorIntegerAttributeExclusive::Create(client, instance, *attribute, 1, Last);
 }
 
+namespace {
+bool KeypadEnrolled(TObject*, TObject* instance) { return !static_cast<TVfhWendalUser*>(instance)->MayHaveNoCode(); }
+} // namespace
+
 void TVfhWendalUser::RegisterAttributes(TVfcMetadataClass* c)
 {
     using T = TVfhWendalUser;
@@ -418,6 +422,9 @@ void TVfhWendalUser::RegisterAttributes(TVfcMetadataClass* c)
     // The panel keeps a code for each user and no name: a name typed here
     // would never come back from the panel. A file's own name stays shown.
     FixedWhen<&Always>(c, {"Name"});
+    // An ordinary user's code (and user 21's) is the one the panel's keypad
+    // enrolled: the window gives it no editor, only the read's hidden code.
+    FixedWhen<&KeypadEnrolled>(c, {"Code"});
 }
 
 // ---------------------------------------------------------------- registration

@@ -189,8 +189,8 @@ TEST_P(WendalModel, TheReactionTypeSetsTheListsItDoesNotUse)
     EXPECT_EQ(M.Editor(second, "ReactionZonesType").Get(), nullptr);
 }
 
-// Every user's editor takes an empty code, and no validation message asks
-// for one: the four special users may be left without a code (clearing it
+// No validation message asks a Wendal user for a code, and every code
+// editor takes an empty one: the four special users may be left without a code (clearing it
 // takes the access away; a new panel holds none for the administrator and
 // the engineer), and an ordinary user or user 21, whom the window can give
 // neither a code nor a deletion, is what the panel or a file holds (written
@@ -208,8 +208,12 @@ TEST_P(WendalModel, NoUserIsRefusedForHavingNoCode)
         EXPECT_EQ(User(id)->Code, "") << "the editor takes the empty code";
         EXPECT_EQ(M.Messages(User(id), "Code"), std::vector<std::string>{});
         EXPECT_EQ(User(id)->MayHaveNoCode(), id >= 17 && id <= 20) << "the list's code tool clears it";
+        // An ordinary user's code is the keypad's: no editor offers it.
+        auto editor = M.Editor(User(id), "Code");
+        ASSERT_EQ(editor.Get() != nullptr, id >= 17 && id <= 20);
+        if (!editor) continue;
         std::string error;
-        M.Editor(User(id), "Code")->Validate(TVfcDataAccessorString::FromValue(std::string()), error);
+        editor->Validate(TVfcDataAccessorString::FromValue(std::string()), error);
         EXPECT_EQ(error, "");
     }
     // A user 17 given a code before its defaults keeps it.
