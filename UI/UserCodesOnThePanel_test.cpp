@@ -341,6 +341,11 @@ TEST_F(UserCodesOnThePanel, ACodeOfAUserWithoutAFormIsShownAndClearedFromTheList
         ASSERT_NE(tools, nullptr);
         EXPECT_FALSE(tools->GetHidden());
         EXPECT_EQ(tools->ClearButton()->Button()->Caption, "Очистить PIN код");
+        // Deleting revokes an ordinary user's code, except where the window
+        // deletes no user (Wendal's are the keypad's).
+        EXPECT_EQ(tools->ClearButton()->Button()->Hint.find("удалением пользователя") != std::string::npos,
+                  &c.Family != &kWendal)
+            << tools->ClearButton()->Button()->Hint;
 
         // An ordinary user holding a code: nothing to clear from the list.
         TObject* ordinary = UserOf(*Pane, c.Family, 1);

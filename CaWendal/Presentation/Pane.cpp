@@ -66,6 +66,13 @@ TVpsForm* FormById(TVpsFormManager& manager, std::int32_t kind, TObject* panel)
     return Generic(manager, panel, F::SettingsBar, F::SettingsItem, F::SettingsGrid, true);
 }
 
+// The window neither deletes an ordinary user nor edits his code: the
+// panel's keypad enrols him and takes him away.
+const TVfhSoUserCodeRule kUserCodes{
+    &TVfhWendalUser::StaticClassInfo, &VfhSoCodeClearable<TVfhWendalUser>,
+    "Очистить PIN код выбранного пользователя: при записи панель не сохранит его код. Обычных пользователей "
+    "добавляют и удаляют с клавиатуры панели"};
+
 const TVfhSoCaPanelKinds kKinds{
     .NodeMask = TVfhSoCaWendalController::NodeMask,
     .SettingsKind = TVfhSoCaWendalController::SettingsKind,
@@ -73,7 +80,7 @@ const TVfhSoCaPanelKinds kKinds{
     .HiddenKinds = kHidden,
     .FormFor = &FormFor,
     .FormById = &FormById,
-    .UserCodes = &VfhSoUserCodeRule<TVfhWendalUser>,
+    .UserCodes = &kUserCodes,
 };
 
 } // namespace

@@ -19,7 +19,7 @@ TVfhSoUserCodeTools::TVfhSoUserCodeTools(TVpsSoUnitList& list, const TVfhSoUserC
     FClear = new TVpsToolButton(
         *this, ClearCaption,
         Application()->ResourceIconManager().GetIcon("Vek.PresentationServer.Forms.Common.ToolButtonRemoveAlt", false),
-        ClearHint, 0, true);
+        rule.Hint ? rule.Hint : ClearHint, 0, true);
     FClear->OnClick = TVpsNotifyEvent::Bind<&TVfhSoUserCodeTools::OnClear>(this);
     Update();
 }

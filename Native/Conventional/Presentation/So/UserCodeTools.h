@@ -22,14 +22,23 @@ class TVpsSoUnitList;
 struct TVfhSoUserCodeRule {
     const ClassInfo& (*Class)() = nullptr;
     bool (*Clearable)(TObject* user) = nullptr;
+    // The tool's hint where the family's window revokes an ordinary user's
+    // code otherwise than by deleting him; nil: ClearHint.
+    const char* Hint = nullptr;
 };
 
-// The rule of a user class with a Code text and MayHaveNoCode().
+// Whether a user of a class with a Code text and MayHaveNoCode() holds a
+// code he may be left without.
 template <class User>
-inline constexpr TVfhSoUserCodeRule VfhSoUserCodeRule{&User::StaticClassInfo, [](TObject* instance) {
-                                                          auto* user = static_cast<User*>(instance);
-                                                          return !user->Code.empty() && user->MayHaveNoCode();
-                                                      }};
+bool VfhSoCodeClearable(TObject* instance)
+{
+    auto* user = static_cast<User*>(instance);
+    return !user->Code.empty() && user->MayHaveNoCode();
+}
+
+// The rule of such a user class.
+template <class User>
+inline constexpr TVfhSoUserCodeRule VfhSoUserCodeRule{&User::StaticClassInfo, &VfhSoCodeClearable<User>};
 
 // The columns of a panel's user list: the number, the name and the code as
 // a read shows it, hidden ("••••••" where a code is held, empty where none).
