@@ -5,11 +5,9 @@
 // under Xvfb).
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHelpEvent>
-#include <QMessageBox>
 #include <QToolTip>
 
 #include <algorithm>
@@ -27,7 +25,6 @@
 #include "Native/Conventional/Presentation/So/Forms.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "CaQuendral/Memorymap.h"
-#include "Frameworks/PresentationRendering/Classes/TestModal.h"
 #include "Frameworks/PresentationRendering/Qt/GridModel.h"
 #include "Frameworks/PresentationRendering/Qt/GridView.h"
 #include "Native/Conventional/Application/MemoryLayout.h"
@@ -139,8 +136,8 @@ TEST_F(QuendralWindow, AnEditedConfigurationIsWrittenAndReadBackInANewPane)
 // A GSM number row added on the communication page and left empty: the panel
 // keeps no record without digits, so written as it is the screen would show
 // two numbers and the panel hold one. The row says why in red, as a Farrin
-// number does, and "Записать" says why it does not write; once typed, both
-// numbers reach the panel.
+// number does, the strip names it and "Записать" stays closed; once typed,
+// both numbers reach the panel.
 TEST_F(QuendralWindow, AnEmptyGsmNumberRowSaysSoAndIsNotWrittenAway)
 {
     using namespace PanelRoundTripSteps;
@@ -185,8 +182,8 @@ TEST_F(QuendralWindow, AnEmptyGsmNumberRowSaysSoAndIsNotWrittenAway)
         ASSERT_NE(second, first);
         const auto firstId = std::uint32_t(first->Id), secondId = std::uint32_t(second->Id);
 
-        // The empty row is red and says why, in the words Farrin's list uses.
-        EXPECT_EQ(page->EditState(), TVpsForm::Invalid) << "an empty number passes as a number";
+        // The empty row is red and says why, in the words Farrin's list uses,
+        // and the strip names it.
         QString said;
         for (TVprGridView* view : Window->findChildren<TVprGridView*>()) {
             TVprGridDataModel* model = view->DataModel();
@@ -201,27 +198,27 @@ TEST_F(QuendralWindow, AnEmptyGsmNumberRowSaysSoAndIsNotWrittenAway)
                 }
         }
         EXPECT_EQ(said.toStdString(), SVfhPhoneNumberMissing);
+        EXPECT_EQ(PaneValidationMessages(pane), std::string(SVfhPhoneNumberMissing) + "\n");
         Screenshot("quendral-empty-gsm-number");
         QToolTip::hideText();
 
+        // "Записать" stays closed: the panel is not given a list short of a
+        // number the screen shows.
         InPresentation([&] { pane.ConnectSerial(line.PortNumber()); });
         ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateConnected); }, 30s));
         const int writes = line.Panel.MemoryWrites();
-        auto told = std::make_shared<QString>();
-        AnswerModal<QMessageBox>([told](QMessageBox* box) {
-            *told = box->text();
-            box->button(QMessageBox::Ok)->click();
-        });
+        WaitUntil([] { return false; }, 300ms);
+        EXPECT_FALSE(pane.WriteAction()->GetEnabled()) << "written without a word";
         Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(pane.WriteAction()->Model()));
-        ASSERT_TRUE(WaitUntil([&] { return !told->isEmpty(); }, 10s)) << "written without a word";
-        EXPECT_NE(told->indexOf(QString("На открытой странице есть некорректные данные")), -1) << told->toStdString();
         WaitUntil([] { return false; }, 300ms);
         EXPECT_EQ(line.Panel.MemoryWrites(), writes) << "the list went to the panel short of a number";
 
         // Typed, the row is a number like the first, and the panel gets both.
         type(second, "79004445566");
-        ASSERT_TRUE(WaitUntil([&] { return ById<TVfhQuendralPhoneNumberGsm>(pane, std::int32_t(secondId)) != nullptr; }));
+        ASSERT_TRUE(
+            WaitUntil([&] { return ById<TVfhQuendralPhoneNumberGsm>(pane, std::int32_t(secondId)) != nullptr; }));
         EXPECT_EQ(PaneValidationMessages(pane), "");
+        ASSERT_TRUE(WaitUntil([&] { return pane.WriteAction()->GetEnabled(); }, 10s));
         Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(pane.WriteAction()->Model()));
         ASSERT_TRUE(WaitUntil(
             [&] { return line.Panel.MemoryWrites() > writes && !Has(pane, TVfhSoCaDevicePane::StateBusy); }, 60s));
