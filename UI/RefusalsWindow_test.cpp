@@ -291,6 +291,9 @@ TEST_F(RefusalsWindow, TheCodePageIsChosenOnTheSettingsAndTheNamesItCannotHoldSa
     SetValue(pane.Client(), pane.Device(), "CodePage", TVfcDataAccessorOrdinal32S::FromValue(2));
     ASSERT_EQ(pane.ValidationMessages().size(), before + 1) << PaneValidationText(pane);
     EXPECT_NE(PaneValidationText(pane).find("\"Выход 1\""), std::string::npos) << PaneValidationText(pane);
+    // The field named as the card names it.
+    EXPECT_NE(PaneValidationText(pane).find(std::string(", ") + VfhCodePageRowCaption + ": "), std::string::npos)
+        << PaneValidationText(pane);
     Screenshot("tesolin-code-page-1252");
 }
 
