@@ -127,18 +127,14 @@ TEST_F(RefusalsWindow, ABlankPanelsRedValuesSayTheirReasonsAndTheStripReachesEve
     // "я" (0xFF read in 1251), and one page of the strip is not the next.
     for (auto* group : pane.Client().GetInstances(TVfhTesolinGroup::StaticClassInfo()))
         EXPECT_EQ(static_cast<TVfhTesolinGroup*>(group)->Name, "") << static_cast<TVfhTesolinGroup*>(group)->Id;
-    const auto stripText = [&] {
-        auto* strip = dynamic_cast<TVpsStaticText*>(pane.SecondControl());
-        return strip ? strip->Model()->Text : std::string();
-    };
-    const std::string firstPage = stripText();
+    const std::string firstPage = PaneValidationText(pane);
     EXPECT_EQ(firstPage.find("яяя"), std::string::npos) << firstPage;
     const std::string first = pane.ShownMoreLine();
     EXPECT_EQ(first.rfind("Ещё ", 0), 0u) << first;
     ClickStripLine(pane, static_cast<std::int32_t>(pane.ShownMessages().size()));
     EXPECT_NE(pane.ShownMoreLine(), first) << "the strip turned to the next messages";
     const auto linesOf = [](const std::string& text) { return text.substr(0, text.rfind("\n\r")); };
-    EXPECT_NE(linesOf(stripText()), linesOf(firstPage)) << "the next page reads as the first";
+    EXPECT_NE(linesOf(PaneValidationText(pane)), linesOf(firstPage)) << "the next page reads as the first";
     Screenshot("blank-tesolin-strip-next");
 }
 
@@ -163,10 +159,7 @@ TEST_F(RefusalsWindow, ARedValuesTooltipGivesTheRangeTheStripGives)
     Screenshot("tesolin-out-of-bounds-tooltip");
     QToolTip::hideText();
     EXPECT_EQ(said.rfind(std::string(SVfcEditorValueOutOfBounds) + ", допустимо от ", 0), 0u) << said;
-    auto* strip = dynamic_cast<TVpsStaticText*>(pane.SecondControl());
-    ASSERT_NE(strip, nullptr);
-    EXPECT_NE(strip->Model()->Text.find(" — " + said), std::string::npos)
-        << strip->Model()->Text << " / " << said;
+    EXPECT_NE(PaneValidationText(pane).find(" — " + said), std::string::npos) << PaneValidationText(pane);
 }
 
 // A server address of digits and dots that makes no address is called
