@@ -252,10 +252,7 @@ public:
             const bool codePage = a->Name() == "CodePage";
             const TNamed named = codePage ? Named() : TNamed{};
             if (!edits.Edit(chosen.Instance, *a)) continue;
-            if (codePage) {
-                RenameWhatThePageCannotHold(edits);
-                Mend(edits, named);
-            }
+            if (codePage) Mend(edits, named);
             if (FPane.ValidationMessages().size() > messages && client.ContainsInstance(chosen.Instance)) {
                 try {
                     VfcInTransaction(client, [&] { a->SetValue(&client, chosen.Instance, old); });
@@ -292,7 +289,6 @@ public:
         VfcInTransaction(client, [&] { a->SetValue(&client, panel, value8); });
         TRandomEdits edits(client, random);
         edits.TypeMasked = &TypeThroughMask;
-        RenameWhatThePageCannotHold(edits);
         Mend(edits, named);
         return true;
     }
@@ -425,6 +421,9 @@ private:
     }
     void Mend(TRandomEdits& edits, const TNamed& before)
     {
+        // What the code page cannot hold is renamed rather than the page
+        // given up.
+        RenameWhatThePageCannotHold(edits);
         TVfcStorageAbstractClient& client = FPane.Client();
         for (const auto& [instance, attribute] : Named()) {
             if (std::find(before.begin(), before.end(), std::pair{instance, attribute}) != before.end()) continue;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <set>
+#include <type_traits>
 #include <vector>
 
 #include "CaTesolin/TesolinImageFixture.h"
@@ -220,52 +221,72 @@ TEST_F(RefusalsWindow, TheStripListsTheObjectsOfAKindByNumber)
 // A number added to any family's list and left without digits is named
 // under its field, in the words Farrin's lists use: the panel keeps no
 // record without a number, so written as it is it would be gone unsaid.
+// A new number of the list's class on the device, as the list's add tool
+// makes it: numbered after the others, without digits.
+using TAddNumber = TVfhNativeDevicePhoneNumber* (*)(TVfcStorageAbstractClient&, std::int32_t, TVfhNativeDevice*);
+template <class T>
+TVfhNativeDevicePhoneNumber* AddNumber(TVfcStorageAbstractClient& client, std::int32_t id, TVfhNativeDevice* device)
+{
+    if constexpr (std::is_constructible_v<T, TVfcStorageAbstractClient*, TVfhNativeDevice*, std::int32_t>)
+        return client.AddInstance(TVfhNativeDeviceItem::Create<T>(&client, device, id));
+    else
+        return client.AddInstance(TVfhNativeDeviceItem::Create<T>(&client, id, device));
+}
+struct TNumberList {
+    const ClassInfo* Class;
+    TAddNumber Add;
+};
+template <class... T>
+std::vector<TNumberList> NumberLists()
+{
+    return {{&T::StaticClassInfo(), &AddNumber<T>}...};
+}
+
 TEST_F(RefusalsWindow, AnEmptyNumberInEveryFamilysListsIsNamed)
 {
-    const auto of = []<class... T>() { return std::vector<const ClassInfo*>{&T::StaticClassInfo()...}; };
     const struct {
         std::uint16_t Type;
-        std::vector<const ClassInfo*> Lists;
+        std::vector<TNumberList> Lists;
     } families[] = {
-        {TVfhQuendralTraits::PanelTypeId,
-         of.operator()<TVfhQuendralPhoneNumberGsm, TVfhQuendralPhoneNumberCallback>()},
-        {81, of.operator()<TVfhFarrinPhoneNumberGsm, TVfhFarrinPhoneNumberSms, TVfhFarrinPhoneNumberCallback>()},
-        {TVfhCordaneTraits::PanelTypeId, of.operator()<TVfhCordanePhoneNumberGsm, TVfhCordanePhoneNumberSms,
-                                                       TVfhCordanePhoneNumberCallback, TVfhCordanePhoneNumberLine>()},
+        {TVfhQuendralTraits::PanelTypeId, NumberLists<TVfhQuendralPhoneNumberGsm, TVfhQuendralPhoneNumberCallback>()},
+        {81, NumberLists<TVfhFarrinPhoneNumberGsm, TVfhFarrinPhoneNumberSms, TVfhFarrinPhoneNumberCallback>()},
+        {TVfhCordaneTraits::PanelTypeId, NumberLists<TVfhCordanePhoneNumberGsm, TVfhCordanePhoneNumberSms,
+                                                     TVfhCordanePhoneNumberCallback, TVfhCordanePhoneNumberLine>()},
         {TVfhDelvanTraits::PanelTypeId,
-         of.operator()<TVfhDelvanPhoneNumberGsm, TVfhDelvanPhoneNumberSms, TVfhDelvanPhoneNumberCallback>()},
+         NumberLists<TVfhDelvanPhoneNumberGsm, TVfhDelvanPhoneNumberSms, TVfhDelvanPhoneNumberCallback>()},
         {TVfhAmbrelTraits::PanelTypeId,
-         of.operator()<TVfhAmbrelPhoneNumberGsm, TVfhAmbrelPhoneNumberSms, TVfhAmbrelPhoneNumberCallback>()},
-        {TVfhWendalTraits::PanelTypeId, of.operator()<TVfhWendalPhoneNumberGsm>()},
+         NumberLists<TVfhAmbrelPhoneNumberGsm, TVfhAmbrelPhoneNumberSms, TVfhAmbrelPhoneNumberCallback>()},
+        {TVfhWendalTraits::PanelTypeId, NumberLists<TVfhWendalPhoneNumberGsm>()},
         {TVfhElvostTraits::PanelTypeId,
-         of.operator()<TVfhElvostPhoneNumberGsm, TVfhElvostPhoneNumberCallback, TVfhElvostPhoneNumberLine>()},
-        {TVfhTesolinTraits::PanelTypeId, of.operator()<TVfhTesolinPhoneNumberGsm, TVfhTesolinPhoneNumberCallback>()},
-        {TVfhFennikTraits::PanelTypeId, of.operator()<TVfhFennikPhoneNumberGsm, TVfhFennikPhoneNumberCallback>()},
-        {TVfhGravetTraits::PanelTypeId, of.operator()<TVfhGravetPhoneNumberGsm, TVfhGravetPhoneNumberCallback>()},
+         NumberLists<TVfhElvostPhoneNumberGsm, TVfhElvostPhoneNumberCallback, TVfhElvostPhoneNumberLine>()},
+        {TVfhTesolinTraits::PanelTypeId, NumberLists<TVfhTesolinPhoneNumberGsm, TVfhTesolinPhoneNumberCallback>()},
+        {TVfhFennikTraits::PanelTypeId, NumberLists<TVfhFennikPhoneNumberGsm, TVfhFennikPhoneNumberCallback>()},
+        {TVfhGravetTraits::PanelTypeId, NumberLists<TVfhGravetPhoneNumberGsm, TVfhGravetPhoneNumberCallback>()},
     };
     for (const auto& family : families) {
         TVfhSoCaDevicePane& pane = NewPane(family.Type);
         TVfcStorageAbstractClient& client = pane.Client();
-        for (const ClassInfo* list : family.Lists) {
-            SCOPED_TRACE(std::to_string(family.Type) + " " + list->Name());
+        for (const TNumberList& list : family.Lists) {
+            SCOPED_TRACE(std::to_string(family.Type) + " " + list.Class->Name());
             std::int32_t id = 1;
-            for (TObject* o : client.GetInstances(*list))
+            for (TObject* o : client.GetInstances(*list.Class))
                 id = std::max(id, static_cast<TVfhNativeDevicePhoneNumber*>(o)->Id + 1);
-            TVfhNativeDevicePhoneNumber* number = VfcInTransaction(client, [&] {
-                std::unique_ptr<TVfhNativeDevicePhoneNumber> made(
-                    static_cast<TVfhNativeDevicePhoneNumber*>(list->CreateInstance()));
-                made->Device = pane.Device();
-                made->Id = id;
-                return client.AddInstance(std::move(made));
-            });
+            TVfhNativeDevicePhoneNumber* number =
+                VfcInTransaction(client, [&] { return list.Add(client, id, pane.Device()); });
             for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
             std::vector<std::string> said;
             for (const auto& m : pane.ValidationMessages())
                 if (m.Instance == number && m.Attribute && m.Attribute->Name() == "Number") said.push_back(m.Text);
             EXPECT_EQ(said, std::vector<std::string>{SVfhPhoneNumberMissing});
+            // Nothing else is said of the new row.
+            for (const auto& m : pane.ValidationMessages()) {
+                if (m.Instance == number) {
+                    EXPECT_EQ(m.Attribute->Name(), "Number") << m.Text;
+                }
+            }
             EXPECT_NE(PaneValidationText(pane).find(std::string(": ") + SVfhPhoneNumberMissing), std::string::npos)
                 << PaneValidationText(pane);
-            if (family.Type == TVfhQuendralTraits::PanelTypeId && list == family.Lists.front())
+            if (family.Type == TVfhQuendralTraits::PanelTypeId && list.Class == family.Lists.front().Class)
                 Screenshot("quendral-empty-number-strip");
             VfcInTransaction(client, [&] { client.DeleteInstance(number); });
         }
