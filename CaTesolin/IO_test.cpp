@@ -220,6 +220,30 @@ TEST(TesolinImage, TheParserRefusesOtherSizesAndSkipsWhatTheModelCannotHold)
     EXPECT_TRUE(m.All<TVfhTesolinGroup>().empty());
 }
 
+// A blank panel's name fields are erased (all FF): read as names of code
+// page 1251 they would be 20 letters "я" for every group, one line the same
+// as the next in every list. They hold no name, as a field of zeros does.
+TEST(TesolinImage, AnErasedNameFieldReadsAsNoName)
+{
+    TTesolinImageModel m;
+    m.Parse(TImage(ImageSize, 0xFF));
+    const auto groups = m.All<TVfhTesolinGroup>();
+    ASSERT_EQ(groups.size(), GroupNames.Count);
+    for (const auto* group : groups) EXPECT_EQ(group->Name, "") << group->Id;
+
+    // One erased field among names written: only that one reads as none.
+    TTesolinImageModel named;
+    named.InTransaction([&] {
+        TVfhTesolinGroup::Create(named.Client, named.Panel, 2, "Склад");
+        TVfhTesolinGroup::Create(named.Client, named.Panel, 3, "Офис");
+    });
+    TImage image = named.Generate();
+    std::fill_n(image.begin() + GroupNames.Record(3), GroupNames.RecordSize, 0xFF);
+    named.Parse(image);
+    EXPECT_EQ(named.Group(2)->Name, "Склад");
+    EXPECT_EQ(named.Group(3)->Name, "");
+}
+
 TEST(TesolinImage, AGroupWithoutZonesComesBackWithWhatNamesIt)
 {
     ExpectAGroupWithoutZonesReadWhole<TTesolinImageModel, TVfhTesolinTraits>(Groups, GroupNames, 31);

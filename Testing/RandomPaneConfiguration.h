@@ -231,17 +231,7 @@ public:
             std::string Attribute;
         };
         std::vector<TEdit> all;
-        // In the order of what names them: the store lists objects by their
-        // place in memory, which differs from run to run once other threads
-        // allocate, and a seed must make the same edits every time.
-        std::vector<TObject*> objects = TConfigurationText::Select(client, Scope());
-        {
-            TConfigurationText text(client, Scope());
-            std::map<TObject*, std::string> keys;
-            for (TObject* o : objects) keys[o] = text.KeyOf(o);
-            std::stable_sort(objects.begin(), objects.end(), [&](TObject* a, TObject* b) { return keys[a] < keys[b]; });
-        }
-        for (TObject* o : objects)
+        for (TObject* o : Objects())
             for (const TVfcMetadataAttribute* a : client.Catalogue().GetMetadata(o)->StoredAttributes())
                 // The caption a list shows follows the item's kind and number.
                 if (Scope().Counts(a) && a->Name() != "Caption" && !LeftAlone.count(a->Name()))
@@ -398,8 +388,44 @@ private:
     }
     // Each attribute a message names, but those named before, set again
     // through its editor a few times until its message goes.
+    // The configuration's objects in the order of what names them: the store
+    // lists objects by their place in memory, which differs from run to run
+    // once other threads allocate, and a seed must make the same edits every
+    // time.
+    std::vector<TObject*> Objects()
+    {
+        TVfcStorageAbstractClient& client = FPane.Client();
+        std::vector<TObject*> objects = TConfigurationText::Select(client, Scope());
+        TConfigurationText text(client, Scope());
+        std::map<TObject*, std::string> keys;
+        for (TObject* o : objects) keys[o] = text.KeyOf(o);
+        std::stable_sort(objects.begin(), objects.end(), [&](TObject* a, TObject* b) { return keys[a] < keys[b]; });
+        return objects;
+    }
+    // The names the panel's code page says it cannot hold (one message on
+    // the page names them all) retyped through their editors, which take
+    // only what the page holds; a special user's caption is never typed.
+    void RenameWhatThePageCannotHold(TRandomEdits& edits)
+    {
+        TVfcStorageAbstractClient& client = FPane.Client();
+        for (TObject* o : Objects()) {
+            const TVfcMetadataClass& meta = *client.Catalogue().GetMetadata(o);
+            TVfcMetadataAttribute* a = nullptr;
+            if (!meta.TryGetAttributeByName("Name", a) || a->IsFixed(&client, o, meta)) continue;
+            const auto held = [&] {
+                TVfcEditor* editor = a->GetEditor(&client, o, meta);
+                TVfcAutoRef<TVfcEditor> hold(editor);
+                auto* masked = dynamic_cast<TVfcEditorStringMasked*>(editor);
+                return !masked || masked->MatchesMask(a->ReadFor(&client, o).ToText(vfcTextDisplay));
+            };
+            for (int attempt = 0; attempt < 12 && client.ContainsInstance(o) && !held(); ++attempt) edits.Edit(o, *a);
+        }
+    }
     void Mend(TRandomEdits& edits, const TNamed& before)
     {
+        // What the code page cannot hold is renamed rather than the page
+        // given up.
+        RenameWhatThePageCannotHold(edits);
         TVfcStorageAbstractClient& client = FPane.Client();
         for (const auto& [instance, attribute] : Named()) {
             if (std::find(before.begin(), before.end(), std::pair{instance, attribute}) != before.end()) continue;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/IO.h"
 #include "Testing/WirelessPanelModel.h"
 
 namespace Vek::Testing {
@@ -118,6 +119,20 @@ public:
                 c->UpdateInstance(output);
             }
         }
+        // The groups' and zones' names keep what the page holds of them
+        // ("Зона 1" is "1"), as the panel keeps them: nothing is left for
+        // the page's message to name.
+        const auto keep = [&]<class T>(T*) {
+            for (TObject* o : c->GetInstances(T::StaticClassInfo())) {
+                auto* item = static_cast<T*>(o);
+                const std::string kept = DecodeCodePageText(1252, EncodeCodePageText(1252, item->Name));
+                if (kept == item->Name) continue;
+                item->Name = kept;
+                c->UpdateInstance(item);
+            }
+        };
+        keep(static_cast<typename W::Group*>(nullptr));
+        keep(static_cast<typename W::Zone*>(nullptr));
         return users;
     }
 

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -18,9 +20,14 @@
 #include "Frameworks/PresentationServer/Actions.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Forms.h"
+#include "Frameworks/PresentationServer/Grids.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Presentation/So/Forms.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
+#include "CaQuendral/Memorymap.h"
+#include "Frameworks/PresentationRendering/Qt/GridModel.h"
+#include "Frameworks/PresentationRendering/Qt/GridView.h"
+#include "Native/Conventional/Application/MemoryLayout.h"
 #include "Native/Quendral/Application/Quendral.h"
 #include "Native/Quendral/Presentation/So/Forms/Communication.h"
 #include "Presentation/MainForm.h"
@@ -121,6 +128,108 @@ TEST_F(QuendralWindow, AnEditedConfigurationIsWrittenAndReadBackInANewPane)
     ASSERT_NE(ById<TVfhQuendralPhoneNumberGsm>(again, 1), nullptr);
     EXPECT_EQ(ById<TVfhQuendralPhoneNumberGsm>(again, 1)->Number, "79001112233");
 
+    Window.reset();
+    TVfhCaDeviceIOManager::FreeInstance();
+    line.Stop();
+}
+
+// A GSM number row added on the communication page and left empty: the panel
+// keeps no record without digits, so written as it is the screen would show
+// two numbers and the panel hold one. The row says why in red, as a Farrin
+// number does, the strip names it and "Записать" stays closed; once typed,
+// both numbers reach the panel.
+TEST_F(QuendralWindow, AnEmptyGsmNumberRowSaysSoAndIsNotWrittenAway)
+{
+    using namespace PanelRoundTripSteps;
+    using namespace std::chrono_literals;
+    TSimulatedPanelLine line(265, VfhQuendralImage::ImageSize);
+    line.Start();
+    {
+        THostScanner host(*Scanner);
+        PlugLine(*Scanner, *Source, line);
+        ASSERT_FALSE(HasFatalFailure());
+        Window->resize(1280, 800);
+        TVfhSoCaDevicePane& pane = NewQuendral();
+        TVpsForm* page = OpenPage(pane, 16);
+        ASSERT_NE(page, nullptr);
+        auto* communication = dynamic_cast<TVfhQuendralSoFormCommunication*>(page);
+        ASSERT_NE(communication, nullptr);
+        TVpsTooledGrid* gsm = communication->GsmNumbers();
+        ASSERT_NE(gsm, nullptr);
+        ASSERT_NE(gsm->AddButton(), nullptr);
+        TVfcStorageAbstractClient& client = *page->Application()->DomainClient();
+        const auto add = [&]() -> TVfhQuendralPhoneNumberGsm* {
+            Window->Application()->PostEvent(std::make_unique<TVfpToolButtonClickEvent>(
+                gsm->AddButton()->Button(), gsm->AddButton()->Button(), nullptr));
+            for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+            for (TObject* o : client.GetInstances(TVfhQuendralPhoneNumberGsm::StaticClassInfo()))
+                if (static_cast<TVfhQuendralPhoneNumberGsm*>(o)->Number.empty())
+                    return static_cast<TVfhQuendralPhoneNumberGsm*>(o);
+            return nullptr;
+        };
+        const auto type = [&](TVfhQuendralPhoneNumberGsm* number, const char* digits) {
+            VfcInTransaction(client, [&] {
+                number->Number = digits;
+                client.UpdateInstance(number);
+            });
+            for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+        };
+        TVfhQuendralPhoneNumberGsm* first = add();
+        ASSERT_NE(first, nullptr);
+        type(first, "79001112233");
+        TVfhQuendralPhoneNumberGsm* second = add();
+        ASSERT_NE(second, nullptr);
+        ASSERT_NE(second, first);
+        const auto firstId = std::uint32_t(first->Id), secondId = std::uint32_t(second->Id);
+
+        // The empty row is red and says why, in the words Farrin's list uses,
+        // and the strip names it.
+        QString said;
+        for (TVprGridView* view : Window->findChildren<TVprGridView*>()) {
+            TVprGridDataModel* model = view->DataModel();
+            if (!view->isVisible() || !model) continue;
+            for (int row = 0; row < model->rowCount(); ++row)
+                for (int column = 0; column < model->ColumnCount(); ++column) {
+                    if (!model->Invalid(model->RecordOfViewRow(row), column)) continue;
+                    said = model->data(model->index(row, column), Qt::ToolTipRole).toString();
+                    const QRect cell = view->visualRect(model->index(row, column));
+                    QHelpEvent help(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
+                    QApplication::sendEvent(view->viewport(), &help);
+                }
+        }
+        EXPECT_EQ(said.toStdString(), SVfhPhoneNumberMissing);
+        EXPECT_EQ(PaneValidationMessages(pane), std::string(SVfhPhoneNumberMissing) + "\n");
+        Screenshot("quendral-empty-gsm-number");
+        QToolTip::hideText();
+
+        // "Записать" stays closed: the panel is not given a list short of a
+        // number the screen shows.
+        InPresentation([&] { pane.ConnectSerial(line.PortNumber()); });
+        ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateConnected); }, 30s));
+        const int writes = line.Panel.MemoryWrites();
+        WaitUntil([] { return false; }, 300ms);
+        EXPECT_FALSE(pane.WriteAction()->GetEnabled()) << "written without a word";
+        Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(pane.WriteAction()->Model()));
+        WaitUntil([] { return false; }, 300ms);
+        EXPECT_EQ(line.Panel.MemoryWrites(), writes) << "the list went to the panel short of a number";
+
+        // Typed, the row is a number like the first, and the panel gets both.
+        type(second, "79004445566");
+        ASSERT_TRUE(
+            WaitUntil([&] { return ById<TVfhQuendralPhoneNumberGsm>(pane, std::int32_t(secondId)) != nullptr; }));
+        EXPECT_EQ(PaneValidationMessages(pane), "");
+        ASSERT_TRUE(WaitUntil([&] { return pane.WriteAction()->GetEnabled(); }, 10s));
+        Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(pane.WriteAction()->Model()));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return line.Panel.MemoryWrites() > writes && !Has(pane, TVfhSoCaDevicePane::StateBusy); }, 60s));
+        const auto image = line.Panel.Image();
+        ASSERT_EQ(image.size(), VfhQuendralImage::ImageSize);
+        const TVfhImageReader reader(image);
+        using VfhQuendralImage::GsmNumbers;
+        using VfhQuendralImage::Number8;
+        EXPECT_EQ(reader.GetPhone(GsmNumbers.Field(firstId, Number8)), "79001112233");
+        EXPECT_EQ(reader.GetPhone(GsmNumbers.Field(secondId, Number8)), "79004445566");
+    }
     Window.reset();
     TVfhCaDeviceIOManager::FreeInstance();
     line.Stop();

@@ -1,7 +1,7 @@
 // The code page a panel keeps its names in, seen and chosen on its settings
-// page, and what choosing another does to the names: every name the new page
-// cannot hold is refused with its reason, each reason reachable from the
-// validation strip however many there are.
+// page, and what choosing another does to the names: one message on the
+// choice names every name the new page cannot hold, reachable from the
+// validation strip, and every name stays as it was.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -93,7 +93,7 @@ protected:
     std::unique_ptr<TVfhSoCaDevicePane> Pane;
 };
 
-TEST_F(RadioCodePage, ThePanelsCodePageIsOnItsSettingsAndEveryNameItCannotHoldIsReachable)
+TEST_F(RadioCodePage, ThePanelsCodePageIsOnItsSettingsAndSaysOnceWhichNamesItCannotHold)
 {
     const auto& entries = TVfhSoDevicePaneFactory::Instance()->GetDescriptors();
     std::set<std::uint16_t> types;
@@ -124,19 +124,45 @@ TEST_F(RadioCodePage, ThePanelsCodePageIsOnItsSettingsAndEveryNameItCannotHoldIs
             std::printf("a new configuration refuses: %s\n", m.Text.c_str());
         }
 
-        // Western European: the new panel's Cyrillic names cannot be kept,
-        // more of them than the strip shows at once, and each says why.
+        // Western European: the new panel's Cyrillic names ("Выход 1",
+        // "Зона 1", ...) cannot be kept. That is said once, on the choice,
+        // naming every such name; no name is refused on its own (each would
+        // be one more line to page through and retype), and none changes.
+        std::vector<std::pair<TObject*, std::string>> names;
+        for (TObject* o : Pane->Client().GetInstances(TVfhNativeDeviceItem::StaticClassInfo())) {
+            TVfcMetadataAttribute* name = nullptr;
+            if (!Pane->Client().Catalogue().GetMetadata(o)->TryGetAttributeByName("Name", name)) continue;
+            const std::string text = name->Read(o).ToText(vfcTextDisplay);
+            if (text.find_first_of("\xD0\xD1") != std::string::npos) names.emplace_back(o, text);
+        }
+        ASSERT_FALSE(names.empty()) << "a new panel without Cyrillic names";
         SetCodePage(2);
-        const auto messages = Pane->ValidationMessages();
-        ASSERT_GT(messages.size(), VfhValidationStripLines);
-        std::set<std::pair<TObject*, const TVfcMetadataAttribute*>> failing;
-        for (const auto& m : messages) {
-            failing.emplace(m.Instance, m.Attribute);
-            if (!before.count({m.Instance, m.Attribute})) {
-                EXPECT_NE(m.Text.find("кодовой странице прибора (1252)"), std::string::npos) << m.Text;
+        std::vector<TVfcMetadataValidationMessage> added;
+        for (const auto& m : Pane->ValidationMessages())
+            if (!before.count({m.Instance, m.Attribute})) added.push_back(m);
+        ASSERT_EQ(added.size(), 1u) << "one message, not one for each name";
+        EXPECT_EQ(added[0].Instance, Pane->Device());
+        ASSERT_NE(added[0].Attribute, nullptr);
+        EXPECT_EQ(added[0].Attribute->Name(), "CodePage");
+        EXPECT_NE(added[0].Text.find("кодовой странице прибора (1252)"), std::string::npos) << added[0].Text;
+        std::size_t named = 0;
+        for (const auto& [item, name] : names) {
+            TVfcMetadataAttribute* attribute = nullptr;
+            Pane->Client().Catalogue().GetMetadata(item)->TryGetAttributeByName("Name", attribute);
+            EXPECT_EQ(attribute->Read(item).ToText(vfcTextDisplay), name) << "a name changed by the choice";
+            if (added[0].Text.find("\"" + name + "\"") != std::string::npos) ++named;
+        }
+        std::printf("choosing 1252 says: %s\n", added[0].Text.c_str());
+        // The special users' captions are not typed and are written as no
+        // name: only what the technician can rename is named.
+        EXPECT_GE(named, 2u) << added[0].Text;
+        for (const auto& [item, name] : names) {
+            if (name.rfind("Выход ", 0) == 0 || name.rfind("Зона ", 0) == 0) {
+                EXPECT_NE(added[0].Text.find("\"" + name + "\""), std::string::npos) << name;
             }
         }
-        EXPECT_EQ(PagedThrough(), failing) << "a refused name the strip never shows";
+        EXPECT_EQ(PagedThrough().count({added[0].Instance, added[0].Attribute}), 1u)
+            << "the message the strip never shows";
 
         // Back on the Cyrillic page the names pass again.
         SetCodePage(1);

@@ -395,15 +395,23 @@ TEST_F(CordaneDeviceForms, ANumberAddedInThePhoneFormBelongsToThePanelAndComesLa
     ASSERT_FALSE(sms->AddButton()->GetDisabled());
     Click(sms->AddButton());
     ASSERT_EQ(sms->Grid()->Rows()->Count(), before + 1);
+    // Rows follow Id: the new number is the last row.
+    std::vector<TVpsItem*> rows = sms->Grid()->Rows()->GetItems();
+    auto* added = static_cast<TVfhCordanePhoneNumberSms*>(rows.back()->Instance());
+    for (TVpsItem* row : rows) EXPECT_LE(static_cast<TVfhCordanePhoneNumberSms*>(row->Instance())->Id, added->Id);
+    // Without digits it is no number the panel keeps: the page names it and
+    // keeps it; typed, it reaches the panel's list.
+    EXPECT_EQ(form->EditState(), TVpsForm::Invalid);
+    EXPECT_EQ(All<TVfhCordanePhoneNumberSms>().size(), before);
+    TVfcStorageAbstractClient& page = *form->Application()->DomainClient();
+    VfcInTransaction(page, [&] {
+        added->Number = "79051234567";
+        page.UpdateInstance(added);
+    });
     std::vector<TVfhCordanePhoneNumberSms*> numbers = All<TVfhCordanePhoneNumberSms>();
     ASSERT_EQ(numbers.size(), before + 1);
     EXPECT_EQ(numbers.back()->Device, Panel);
-    // Rows follow Id: the new number is the last row.
-    std::vector<TVpsItem*> rows = sms->Grid()->Rows()->GetItems();
-    std::int32_t highest = 0;
-    for (TVpsItem* row : rows)
-        highest = std::max(highest, static_cast<TVfhCordanePhoneNumberSms*>(row->Instance())->Id);
-    EXPECT_EQ(highest, numbers.back()->Id);
+    EXPECT_EQ(numbers.back()->Number, "79051234567");
 
     // The page keeps the plain phone-number icon even with changes pending.
     EXPECT_EQ(form->GetIcon(), form->Application()->ResourceIconManager().GetIcon(

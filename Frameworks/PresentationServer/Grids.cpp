@@ -1,6 +1,7 @@
 #include "Frameworks/PresentationServer/Grids.h"
 
 #include "Frameworks/Core/Metadata/Validation.h"
+#include "Frameworks/Core/Metadata/ValidationText.h"
 #include "Frameworks/Core/Metadata/Qualifiers.h"
 
 #include <algorithm>
@@ -469,7 +470,8 @@ bool TVpsGridColumnExpression::FailingValidation(TVpsGridItem& row, std::string&
     TObject* holder = AttributeHolder(row);
     if (!holder) return false;
     const TVfcMetadataValidationMessage* message = tree->Find(holder, FAttribute);
-    if (message) text = message->Text;
+    // Said as the validation strip says it, with the values allowed.
+    if (message) text = VfcValidationReason(&DomainOf(*FGrid), *message);
     return message != nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
@@ -822,6 +823,45 @@ void TVfhSoCaDevicePane::DeviceDestroyed(TObject*, const TVfcNotification&)
 // ---------------------------------------------------------------------------
 // Validation strip
 
+namespace {
+// The number an object is listed by (its "Id"); none for an object without one.
+std::optional<std::int64_t> ListedNumber(const TVfcMetadataCatalogue& catalogue, TObject* instance)
+{
+    if (!instance) return std::nullopt;
+    const TVfcMetadataClass* metaClass = catalogue.FindMetadataByInstanceClass(&instance->GetClassInfo());
+    TVfcMetadataAttribute* id = nullptr;
+    if (!metaClass || !metaClass->TryGetAttributeByName("Id", id) || id->IsObject() || id->IsContainer())
+        return std::nullopt;
+    const TVfcVariant value = id->Read(instance).ToVariant();
+    if (!value.IsInteger()) return std::nullopt;
+    return value.AsInt64();
+}
+
+// Where a new message goes in the strip: after the others of its kind of
+// object, before the first of them with a higher number, so that the strip
+// reads "Выход 1, Выход 2, Выход 3" whatever order the validation pass met
+// them in; a kind not yet in the strip goes last.
+std::vector<TVfcMetadataValidationMessage>::iterator
+ListedPlace(const TVfcMetadataCatalogue& catalogue, std::vector<TVfcMetadataValidationMessage>& messages,
+            const TVfcMetadataValidationMessage& message)
+{
+    const auto kind = [](const TVfcMetadataValidationMessage& m) {
+        return m.Instance ? &m.Instance->GetClassInfo() : nullptr;
+    };
+    const std::optional<std::int64_t> number = ListedNumber(catalogue, message.Instance);
+    auto place = messages.end();
+    for (auto it = messages.begin(); it != messages.end(); ++it) {
+        if (kind(*it) != kind(message)) continue;
+        if (number) {
+            const std::optional<std::int64_t> other = ListedNumber(catalogue, it->Instance);
+            if (other && *other > *number) return it;
+        }
+        place = it + 1;
+    }
+    return place;
+}
+} // namespace
+
 void TVfhSoCaDevicePane::ValidationChanged(TVfcMetadataValidationTree*, const TVfcMetadataValidationMessage& message,
                                            TVfcInstanceState kind)
 {
@@ -831,7 +871,7 @@ void TVfhSoCaDevicePane::ValidationChanged(TVfcMetadataValidationTree*, const TV
         return m.Instance == message.Instance && m.Attribute == message.Attribute;
     };
     if (kind == vfcInstanceCreated) {
-        FMessages.push_back(message);
+        FMessages.insert(ListedPlace(FClient->Catalogue(), FMessages, message), message);
     } else if (kind == vfcInstanceDestroyed) {
         auto it = std::find_if(FMessages.begin(), FMessages.end(), same);
         if (it != FMessages.end()) FMessages.erase(it);

@@ -264,31 +264,34 @@ std::string VfcEditorAllowedText(const TVfcEditor* editor)
     return {};
 }
 
+std::string VfcValidationReason(TObject* client, const TVfcMetadataValidationMessage& message)
+{
+    std::string reason = message.Text;
+    if (message.Text != SVfcEditorValueOutOfBounds || !message.Attribute || !message.Instance) return reason;
+    const TVfcMetadataCatalogue& catalogue = message.Attribute->DeclaringClass().Catalogue();
+    const TVfcMetadataClass* metaClass = catalogue.FindMetadataByInstanceClass(&message.Instance->GetClassInfo());
+    if (!metaClass) return reason;
+    TVfcEditor* editor = message.Attribute->GetEditor(client, message.Instance, *metaClass);
+    if (!editor) return reason;
+    TVfcAutoRef<TVfcEditor> hold(editor);
+    const std::string allowed = VfcEditorAllowedText(editor);
+    if (!allowed.empty()) reason += ", допустимо " + allowed;
+    return reason;
+}
+
 std::string VfcValidationLine(TObject* client, const TVfcMetadataValidationMessage& message,
                               const std::string& shownValue, const std::string& fieldCaption)
 {
     std::string line;
-    const TVfcMetadataClass* metaClass = nullptr;
     if (message.Attribute) {
-        const TVfcMetadataCatalogue& catalogue = message.Attribute->DeclaringClass().Catalogue();
-        if (message.Instance) metaClass = catalogue.FindMetadataByInstanceClass(&message.Instance->GetClassInfo());
-        line = VfcValidationObjectName(catalogue, message.Instance);
+        line = VfcValidationObjectName(message.Attribute->DeclaringClass().Catalogue(), message.Instance);
         line += ", ";
         line += fieldCaption.empty() ? message.Attribute->Caption : fieldCaption;
     }
     // The value plainly, between the field and the message.
     line += ": ";
     if (!shownValue.empty()) line += shownValue + " — ";
-    line += message.Text;
-    if (message.Text == SVfcEditorValueOutOfBounds && metaClass && message.Instance) {
-        TVfcEditor* editor = message.Attribute->GetEditor(client, message.Instance, *metaClass);
-        if (editor) {
-            TVfcAutoRef<TVfcEditor> hold(editor);
-            const std::string allowed = VfcEditorAllowedText(editor);
-            if (!allowed.empty()) line += ", допустимо " + allowed;
-        }
-    }
-    return line;
+    return line + VfcValidationReason(client, message);
 }
 
 } // namespace Vek

@@ -24,6 +24,12 @@ std::string VfcValidationObjectName(const TVfcMetadataCatalogue& catalogue, TObj
 // tell.
 std::string VfcEditorAllowedText(const TVfcEditor* editor);
 
+// The message as a field says it where it fails (a red value's tooltip) and
+// as the validation line ends: an out-of-bounds message with the values the
+// attribute's editor for the instance allows ("Значение поля выходит за
+// границы, допустимо от 1 до 16"); any other message as it is.
+std::string VfcValidationReason(TObject* client, const TVfcMetadataValidationMessage& message);
+
 // "<object>, <attribute>: <value> — <message>" ("<object>, <attribute>:
 // <message>" without a value), the allowed values added to an out-of-bounds
 // message ("...: 20 — Значение поля выходит за границы, допустимо от 1 до

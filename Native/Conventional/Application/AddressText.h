@@ -19,6 +19,9 @@ std::optional<std::array<std::uint8_t, 4>> VfhParseIPv4(std::string_view text) n
 // host name is a number), so that one VfhParseIPv4 refuses is a mistyped
 // address, never a name to send.
 bool VfhLooksNumeric(std::string_view text) noexcept;
+// What a field says of a text VfhLooksNumeric takes and VfhParseIPv4
+// refuses: the address is mistyped, not out of any bounds.
+inline constexpr const char* SVfhAddressMalformed = "Неверный формат адреса";
 // Dotted decimal text of the bytes.
 std::string VfhDottedText(std::span<const std::uint8_t> bytes);
 

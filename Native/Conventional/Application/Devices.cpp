@@ -531,6 +531,11 @@ void TVfhNativeDevicePhoneNumber::InstanceDeleted(TObject* client, TObject* inst
     }
 }
 
+void TVfhNativeDevicePhoneNumber::ValidateNumberGiven(TObject*, TObject* instance, std::string& text)
+{
+    if (static_cast<TVfhNativeDevicePhoneNumber*>(instance)->Number.empty()) text = SVfhPhoneNumberMissing;
+}
+
 void TVfhNativeDevicePhoneNumber::RegisterAttributes(TVfcMetadataClass* c)
 {
     VfcAttribute<&TVfhNativeDevicePhoneNumber::Number>(*c, "Number", "№ телефона");

@@ -238,6 +238,9 @@ public:
     static TVfcMetadataClass* RegisterMetadata(TVfcMetadataCatalogue& catalogue);
 };
 
+// A number of a device's lists with no digits at all.
+inline constexpr const char* SVfhPhoneNumberMissing = "Не задан номер телефона: запись без номера панель не сохранит";
+
 // A phone number of a device (callback, GSM, SMS, line numbers). Deleting one
 // renumbers the others of its class and device 1, 2, 3, ...
 class TVfhNativeDevicePhoneNumber : public TVfhNativeDeviceItem {
@@ -248,6 +251,10 @@ public:
     std::string Number;
 
     static TVfcMetadataClass* RegisterMetadata(TVfcMetadataCatalogue& catalogue);
+    // SVfhPhoneNumberMissing for a record without a number: a panel keeps a
+    // list's record only by its digits, so one written empty is not written
+    // at all and is gone from the list after the next read.
+    static void ValidateNumberGiven(TObject* client, TObject* instance, std::string& text);
 
 private:
     static void RegisterAttributes(TVfcMetadataClass* metaClass);

@@ -136,7 +136,8 @@ public:
     }
     // A longer text (from a file) is reported as the plain text editor does;
     // a text typed before the code page changed, or read from a file, that
-    // holds characters the page has not, is named with them.
+    // holds characters the page has not, is named with them (unless
+    // something else names them all at once: SetForeignNamedElsewhere).
     void Validate(const TVfcDataContainer& value, std::string& error) override
     {
         TVfcEditorStringMasked::Validate(value, error);
@@ -149,6 +150,7 @@ public:
             error.replace(error.find("%d"), 2, std::to_string(FMaxLength));
             return;
         }
+        if (FForeignNamedElsewhere) return;
         const std::string foreign = NotHeld(rest, FCodePage);
         if (!foreign.empty())
             error = FSubject + " \"" + text + "\" содержит символы, которых нет в кодовой странице прибора (" +
@@ -174,6 +176,11 @@ public:
         }
         return out;
     }
+
+    // The characters the page has not are left to one message that names
+    // every such text (a panel's code page names its items' names); the
+    // editor still takes only what the page holds where it is typed.
+    void SetForeignNamedElsewhere() noexcept { FForeignNamedElsewhere = true; }
 
 private:
     // The opening, then printable ASCII or a character of the page's upper
@@ -201,6 +208,7 @@ private:
     std::string FOpening;
     std::string FSubject;
     std::string FConsequence;
+    bool FForeignNamedElsewhere = false;
 };
 
 // A name a panel keeps in a code page (its settings' or the system one).
@@ -233,7 +241,12 @@ TVfcEditor* CodePageNameEditor(TObject*, TObject* client, TObject*, const TVfcMe
     int codePage = CodePageByIndex(1);
     for (auto* panel : VfhSelect<typename F::Panel>(Client(client), [](auto*) { return true; }))
         codePage = CodePageByIndex(panel->CodePage);
-    return new TVfhEditorCodePageName(TVfhPanelTables<F>::NameLength, codePage);
+    auto* editor = new TVfhEditorCodePageName(TVfhPanelTables<F>::NameLength, codePage);
+    // The panel's code page names every name it cannot hold in one message:
+    // another page chosen over a new panel's Cyrillic names is one thing to
+    // settle, not a refusal for each.
+    editor->SetForeignNamedElsewhere();
+    return editor;
 }
 
 // The Name of a panel's item (group, zone, output, user), of the family's
@@ -1641,7 +1654,10 @@ template <class F, std::int32_t MaxId>
 void TVfhPanelPhoneNumberT<F, MaxId>::RegisterNumberAttributes(TVfcMetadataClass* c, const char* mask)
 {
     VfhMeta::Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&TVfhPanelPhoneNumberT::IdEditor>());
-    TVfcMetadataAttributeEditorStatic::Create(*c->GetAttributeByName("Number"), *c, new TVfcEditorStringMasked(mask));
+    TVfcMetadataAttribute* number = c->GetAttributeByName("Number");
+    TVfcMetadataAttributeEditorStatic::Create(*number, *c, new TVfcEditorStringMasked(mask));
+    TVfcMetadataAttributeValidation::Create(
+        *number, *c, TVfcAttributeValidationEvent::FromFunction<&TVfhNativeDevicePhoneNumber::ValidateNumberGiven>());
 }
 
 // A panel whose memory keeps a number's digits only (the traits'

@@ -747,6 +747,8 @@ private:
     static void ValidateSerial(TObject* client, TObject* instance, std::string& text);
     static void ValidateRemoteUserCode(TObject* client, TObject* instance, std::string& text);
     static void ValidateFirmwareUpdateUrl(TObject* client, TObject* instance, std::string& text);
+    // The names of the panel's items its code page cannot hold, in one message.
+    static void ValidateCodePage(TObject* client, TObject* instance, std::string& text);
     // An address is kept as the panel gives it back (VfhFirmwareLocation).
     void WriteFirmwareUpdateUrl(TObject* client, const TVfcDataContainer& value);
     static TVfcEditor* ArmConfirmationOutputEditor(TObject*, TObject* client, TObject* instance,

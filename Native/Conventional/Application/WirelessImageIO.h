@@ -682,9 +682,12 @@ protected:
     {
         return Collect<T>([&](T* t) { return t->Device == P; });
     }
+    // An erased field (all FF, a blank panel's) holds no name: read in the
+    // page it would be a row of "я" in 1251, the same for every item.
     std::string Name(const TVfhImageTable& table, std::uint32_t n) const
     {
-        return R.GetName(table.Field(n, L.NameField), CodePage);
+        const TVfhImageField field = table.Field(n, L.NameField);
+        return R.AllEqual(field, 0xFF) ? std::string() : R.GetName(field, CodePage);
     }
 
     // Group n's name, account and times from its record.

@@ -1846,6 +1846,47 @@ void TVfhWirelessPanelT<W>::ValidateFirmwareUpdateUrl(TObject*, TObject* instanc
     if (!VfcSameText(url, "ftp://") && !TVfcUrl::Parse(url, parsed)) text = SVfhFtpUrlInvalid;
 }
 
+namespace VfhWireless {
+// The names of the panel's items of T that the page cannot hold, quoted, by
+// number.
+template <class W, class T, class Test>
+void NamesNotHeld(TVfcStorageAbstractClient* client, const TVfhNativeDevice* panel, int codePage, Test&& counted,
+                  std::vector<std::string>& names)
+{
+    std::vector<T*> items;
+    for (T* item : VfhSelect<T>(client, [&](T* t) { return ManagedBy<W>(t) == panel && counted(t); }))
+        if (!TVfhEditorCodePageText::NotHeld(item->Name, codePage).empty()) items.push_back(item);
+    std::sort(items.begin(), items.end(), [](T* a, T* b) { return LogicalId<W>(a) < LogicalId<W>(b); });
+    for (T* item : items) names.push_back("\"" + item->Name + "\"");
+}
+} // namespace VfhWireless
+
+template <class W>
+void TVfhWirelessPanelT<W>::ValidateCodePage(TObject* client, TObject* instance, std::string& text)
+{
+    text.clear();
+    auto* panel = static_cast<TVfhWirelessPanelT*>(instance);
+    TVfcStorageAbstractClient* store = VfhMeta::Client(client);
+    if (!store) return;
+    const int page = CodePageByIndex(panel->CodePage);
+    const auto every = [](auto*) { return true; };
+    std::vector<std::string> names;
+    VfhWireless::NamesNotHeld<W, typename W::Group>(store, panel, page, every, names);
+    VfhWireless::NamesNotHeld<W, typename W::Zone>(store, panel, page, every, names);
+    VfhWireless::NamesNotHeld<W, typename W::Output>(store, panel, page, every, names);
+    // A special user's name is its caption, written as no name where the
+    // page cannot hold it (a read shows the caption again): nothing is lost.
+    VfhWireless::NamesNotHeld<W, typename W::User>(
+        store, panel, page, [](typename W::User* u) { return u->Id <= W::OrdinaryUsers; }, names);
+    if (names.empty()) return;
+    // Said once for them all, on the choice that made them so: each name
+    // keeps what was typed until the technician renames it or chooses
+    // another page.
+    text = "Названия с символами, которых нет в кодовой странице прибора (" + std::to_string(page) + "): ";
+    for (std::size_t i = 0; i < names.size(); ++i) text += (i ? ", " : "") + names[i];
+    text += "; панель запишет вместо этих символов пробелы";
+}
+
 template <class W>
 void TVfhWirelessPanelT<W>::WriteFirmwareUpdateUrl(TObject* client, const TVfcDataContainer& value)
 {
@@ -1934,9 +1975,11 @@ void TVfhWirelessPanelT<W>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::Battery>(*c, "Battery", "Аккумулятор", {.Reference = vfcRefOwned});
     VfcAttribute<&T::BellControl>(*c, "BellControl", "Контроль сирены");
     VfcAttribute<&T::CancelAlarmAutomatically>(*c, "CancelAlarmAutomatically", "Автоотмена тревоги");
-    VfcAttribute<&T::CodePage>(*c, "CodePage", "Кодовая страница",
-                               {.Captions = {"Центральноевропейская (1250)", "Кириллическая (1251)",
-                                             "Западноевропейская (1252)"}});
+    auto* codePage = VfcAttribute<&T::CodePage>(*c, "CodePage", "Кодовая страница",
+                                                {.Captions = {"Центральноевропейская (1250)", "Кириллическая (1251)",
+                                                              "Западноевропейская (1252)"}});
+    TVfcMetadataAttributeValidation::Create(*codePage, *c,
+                                            TVfcAttributeValidationEvent::FromFunction<&T::ValidateCodePage>());
     VfcAttribute<&T::CommunicatorGsm>(*c, "CommunicatorGsm", "Коммуникация", {.Reference = vfcRefOwned});
     VfcAttribute<&T::EventOverflowCounter>(*c, "EventOverflowCounter", "Значение счётчика переполнения событий",
                                            {.Editor = TVfcEditorIntegerLine::CreateRange(0, 99)});

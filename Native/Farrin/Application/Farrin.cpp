@@ -481,12 +481,8 @@ constexpr const char* SCallbackNumberTooLong =
 void ValidateNumber(TObject*, TObject* instance, std::string& text)
 {
     const std::string& number = static_cast<TVfhNativeDevicePhoneNumber*>(instance)->Number;
-    // A record is a number: the panel keeps none without digits, and one
-    // written so would be gone from the list after the next read.
-    if (number.empty()) {
-        text = VfhFarrin::SPhoneNumberMissing;
-        return;
-    }
+    TVfhNativeDevicePhoneNumber::ValidateNumberGiven(nullptr, instance, text);
+    if (!text.empty()) return;
     text = VfhFarrin::CheckPhoneNumber(number);
     if (text.empty() && instance->InheritsFrom(TVfhFarrinPhoneNumberCallback::StaticClassInfo()) &&
         number.size() > 11)

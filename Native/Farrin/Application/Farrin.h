@@ -53,8 +53,6 @@ const std::vector<std::uint8_t>& OfferedZoneTypes();
 
 inline constexpr const char* SPhoneNumberWrong =
     "Неправильный номер телефона. Он должен начинаться с \"+\", за которым следуют не менее десяти цифр";
-// A number of the lists with no digits at all.
-inline constexpr const char* SPhoneNumberMissing = "Не задан номер телефона: запись без номера панель не сохранит";
 // Empty when the number is empty or '+' and at least ten digits.
 std::string CheckPhoneNumber(const std::string& number);
 } // namespace VfhFarrin

@@ -248,7 +248,7 @@ TEST_F(FarrinModel, ValidationGivesTheFamilysMessages)
     }
     // A number added to a list and left without digits says so, in each
     // list: written so, it would be gone after the next read.
-    const std::vector<std::string> missing{VfhFarrin::SPhoneNumberMissing};
+    const std::vector<std::string> missing{SVfhPhoneNumberMissing};
     M.Set(gsm, "Number", TVfcDataAccessorString::FromValue(""));
     EXPECT_EQ(M.Messages(gsm, "Number"), missing);
     EXPECT_EQ(M.Messages(NewNumber<TVfhFarrinPhoneNumberSms>(1, ""), "Number"), missing);

@@ -139,8 +139,7 @@ public:
         TVfcEditorStringMasked::Validate(value, error);
         if (!error.empty()) return;
         const std::string text = value.ToText(vfcTextDisplay);
-        if (VfhLooksNumeric(text) && !VfhParseIPv4(text))
-            error = SVfcEditorValueOutOfBounds;
+        if (VfhLooksNumeric(text) && !VfhParseIPv4(text)) error = SVfhAddressMalformed;
     }
 };
 

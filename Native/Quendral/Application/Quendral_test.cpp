@@ -133,7 +133,8 @@ TEST_F(QuendralModel, EditorsKeepValuesTheImageCanHold)
 // typed, never sent to the panel as a host name.
 TEST_F(QuendralModel, AServerAddressIsReadAsDecimalAndAMistypedOneIsRefused)
 {
-    const std::string outOfBounds = "Значение поля выходит за границы";
+    // Said to be mistyped, not out of bounds: an address has no bounds to name.
+    const std::string malformed = "Неверный формат адреса";
     auto* sim = Panel->CommunicatorGsm->Sim2;
     const struct {
         const char* Typed;
@@ -153,7 +154,7 @@ TEST_F(QuendralModel, AServerAddressIsReadAsDecimalAndAMistypedOneIsRefused)
         M.Set(sim, "Server2Address", TVfcDataAccessorString::FromValue(c.Typed));
         EXPECT_EQ(sim->Server2Address, c.Kept ? c.Kept : c.Typed) << c.Typed;
         EXPECT_EQ(M.Messages(sim, "Server2Address"),
-                  c.Kept ? std::vector<std::string>{} : std::vector<std::string>{outOfBounds})
+                  c.Kept ? std::vector<std::string>{} : std::vector<std::string>{malformed})
             << c.Typed;
     }
 }

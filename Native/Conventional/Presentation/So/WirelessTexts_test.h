@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,15 +20,23 @@ namespace Vek::Testing {
 template <class F>
 class WirelessPaneTexts : public WirelessPane<F> {
 protected:
-    // The validation messages of the pane's names: the text of each, by
-    // the name it is about.
-    std::map<std::string, std::string> NameMessages()
+    // The names the panel's code page says it cannot hold, each quoted in
+    // its one message; no name is refused on its own.
+    std::set<std::string> NamesThePageCannotHold()
     {
-        std::map<std::string, std::string> texts;
-        for (const TVfcMetadataValidationMessage& m : this->Pane->ValidationMessages())
-            if (m.Attribute && m.Attribute->Name() == "Name")
-                texts[m.Attribute->Read(m.Instance).ToText(vfcTextDisplay)] += m.Text;
-        return texts;
+        std::set<std::string> names;
+        for (const TVfcMetadataValidationMessage& m : this->Pane->ValidationMessages()) {
+            if (!m.Attribute) continue;
+            EXPECT_NE(m.Attribute->Name(), "Name") << m.Text;
+            if (m.Instance != this->Panel() || m.Attribute->Name() != "CodePage") continue;
+            for (std::size_t open = m.Text.find('"'); open != std::string::npos;) {
+                const std::size_t close = m.Text.find('"', open + 1);
+                if (close == std::string::npos) break;
+                names.insert(m.Text.substr(open + 1, close - open - 1));
+                open = m.Text.find('"', close + 1);
+            }
+        }
+        return names;
     }
     // The names of the pane's objects that hold a letter outside ASCII.
     std::set<std::string> NamesBeyondAscii()
@@ -59,28 +66,19 @@ protected:
 TYPED_TEST_SUITE_P(WirelessPaneTexts);
 
 // The panel writes a name's letters its code page has not as blanks ("Раздел
-// 1" would come back "1"): every such name is named by a validation message,
-// whether the page or the name changed last, and none is left once the page
-// holds them again.
+// 1" would come back "1"): one message on the code page names every such
+// name, whether the page or the name changed last, and none is left once the
+// page holds them again.
 TYPED_TEST_P(WirelessPaneTexts, NamesTheCodePageCannotHoldAreNamedWhenThePageOrTheNameChanges)
 {
     using F = TypeParam;
-    auto keys = [](const std::map<std::string, std::string>& m) {
-        std::set<std::string> out;
-        for (const auto& [k, v] : m) out.insert(k);
-        return out;
-    };
-    EXPECT_EQ(this->NameMessages(), (std::map<std::string, std::string>{}));
+    EXPECT_EQ(this->NamesThePageCannotHold(), std::set<std::string>{});
     const std::set<std::string> cyrillic = this->NamesBeyondAscii();
     ASSERT_TRUE(cyrillic.count("Раздел 1"));
     for (std::uint8_t page : {0, 2}) {
         SCOPED_TRACE(int(page));
         this->SetCodePage(page);
-        const auto messages = this->NameMessages();
-        EXPECT_EQ(keys(messages), cyrillic);
-        ASSERT_TRUE(messages.count("Раздел 1"));
-        EXPECT_NE(messages.at("Раздел 1").find("\"Раздел 1\""), std::string::npos) << messages.at("Раздел 1");
-        EXPECT_NE(messages.at("Раздел 1").find("Р а з д е л"), std::string::npos) << messages.at("Раздел 1");
+        EXPECT_EQ(this->NamesThePageCannotHold(), cyrillic);
     }
     // Western letters the page holds are no cause; once the page changes to
     // one without them, they are.
@@ -89,14 +87,11 @@ TYPED_TEST_P(WirelessPaneTexts, NamesTheCodePageCannotHoldAreNamedWhenThePageOrT
         group->Name = "Zóna ä";
         this->C().UpdateInstance(group);
     });
-    EXPECT_EQ(this->NameMessages().count("Zóna ä"), 0u);
-    EXPECT_EQ(this->NameMessages().size(), cyrillic.size() - 1);
+    std::set<std::string> others = cyrillic;
+    others.erase("Раздел 1");
+    EXPECT_EQ(this->NamesThePageCannotHold(), others);
     this->SetCodePage(1);
-    const auto messages = this->NameMessages();
-    EXPECT_EQ(keys(messages), std::set<std::string>{"Zóna ä"});
-    if (messages.count("Zóna ä")) {
-        EXPECT_NE(messages.at("Zóna ä").find("ó ä"), std::string::npos) << messages.at("Zóna ä");
-    }
+    EXPECT_EQ(this->NamesThePageCannotHold(), std::set<std::string>{"Zóna ä"});
 }
 
 // A SIM login or password ends where the panel meets a byte 0xFF, which "я"
