@@ -42,17 +42,21 @@ TVfhGildoranInitialSettings VfhDunmarWantedInitialSettings(const TVfhDunmar* rec
     const TVfhOstrelEthernet* e = receiver->Ethernet;
     TVfhGildoranInitialSettings s;
     SetInitialSettingsDescriptor2(s, 1);
-    SetInitialSettingsAddress(s, static_cast<std::uint32_t>(e->Address));
-    SetInitialSettingsSubnetMask(s, static_cast<std::uint32_t>(e->SubnetMask));
+    // An address, mask or port of 0 is a new pane's blank, nothing the
+    // receiver could work with: sent, it would cut the receiver off. The
+    // receiver keeps its own.
+    if (e->Address != 0) SetInitialSettingsAddress(s, static_cast<std::uint32_t>(e->Address));
+    if (e->SubnetMask != 0) SetInitialSettingsSubnetMask(s, static_cast<std::uint32_t>(e->SubnetMask));
     // The receiver listens and answers on one port.
     const auto port = static_cast<std::uint16_t>(e->PortIncomming);
-    SetInitialSettingsPorts(s, port, port);
+    if (port != 0) SetInitialSettingsPorts(s, port, port);
     SetInitialSettingsSetupMode(s, true);
     // A server not used is address 0; the port, the login and the password
     // go whatever is used: the receiver reports them back as they are, so
     // what the pane shows after a read is what it wrote.
     SetInitialSettingsServer1(s, receiver->UseEthernetServer ? static_cast<std::uint32_t>(receiver->EthernetServer) : 0);
-    SetInitialSettingsServerPort(s, static_cast<std::uint16_t>(receiver->EthernetServerPort));
+    if (receiver->EthernetServerPort != 0)
+        SetInitialSettingsServerPort(s, static_cast<std::uint16_t>(receiver->EthernetServerPort));
     VfhOstrelSetWantedAccessPoint(s, receiver->UseGprsReceiver ? receiver->GprsReceiverAccessPoint : std::string(),
                                   receiver->GprsReceiverAccessPointLogin, receiver->GprsReceiverAccessPointPassword);
     VfhOstrelSetWantedPrefix(s, receiver);

@@ -13,9 +13,10 @@ class TVfhDunmar;
 // on), its port, and the access point (a non-empty name turns its use on).
 void VfhDunmarApplyInitialSettings(TVfcStorageAbstractClient* client, TVfhDunmar* receiver,
                                    const TVfhGildoranInitialSettings& settings);
-// Address, mask, the incoming port as both ports of the pair, setup mode,
-// the server and its port when used (else server 0 and no port), the access
-// point texts when used (else an empty name), the account prefix.
+// Address, mask, the incoming port as both ports of the pair (none of them
+// when 0: the receiver keeps its own), setup mode, the server when used
+// (else server 0), its port unless 0, the access point texts when used
+// (else an empty name), the account prefix.
 TVfhGildoranInitialSettings VfhDunmarWantedInitialSettings(const TVfhDunmar* receiver);
 
 class TVfhCaDunmarIOJobGetSettings : public TVfhCaOstrelIOJobGetSettings {
