@@ -441,7 +441,7 @@ TEST_F(OstrelJobs, TheProtocolShownIsTheOneHeldAndTheOneChosenIsWritten)
         {"read at 0, written unchanged", true, 0, false, "Не используется", true, 0},
         {"read at 2", true, 2, false, "Sur-Gard ContactID", false, 2},
         {"read at 1, Sur-Gard chosen", true, 1, true, "Sur-Gard ContactID", false, 2},
-        {"never read, nothing chosen", false, 1, false, nullptr, false, 1},
+        {"never read, nothing chosen", false, 1, false, nullptr, true, 1},
         {"never read, Sur-Gard chosen", false, 0, true, "Sur-Gard ContactID", false, 2},
     };
     Line->Receiver.SetupMode = true;
@@ -457,9 +457,9 @@ TEST_F(OstrelJobs, TheProtocolShownIsTheOneHeldAndTheOneChosenIsWritten)
         if (c.Shown) {
             EXPECT_EQ(Shown(Receiver, "Protocol"), c.Shown);
         }
-        EXPECT_EQ(!Receiver->ProtocolNotice().empty(), c.Notice) << Receiver->ProtocolNotice();
-        const auto texts = Validate(Receiver);
-        EXPECT_EQ(std::find(texts.begin(), texts.end(), Receiver->ProtocolNotice()) != texts.end(), c.Notice);
+        EXPECT_EQ(Shown(Receiver, "BridgeProtocolNotice").find("запись оставит") != std::string::npos, c.Notice)
+            << Shown(Receiver, "BridgeProtocolNotice");
+        EXPECT_TRUE(Validate(Receiver).empty()) << "a protocol held is no refusal: the write goes";
         ASSERT_EQ(Run<TVfhCaOstrelIOJobSetSettings>(), vfhTaskSucceeded);
         EXPECT_EQ(protocolOf(), c.After);
     }

@@ -121,8 +121,9 @@ void TVfhOstrel::RegisterAttributes(TVfcMetadataClass* c)
     // as it came, never typed. The protocol is shown as read; the one the
     // form offers may be chosen over it.
     VfhMeta::FixedWhen<&VfhMeta::Always>(c, {"BridgeOptions", "BridgeOptionsRead", "BridgeProtocolRead"});
-    TVfcMetadataAttributeValidation::Create(*c->GetAttributeByName("Protocol"), *c,
-                                            TVfcAttributeValidationEvent::FromFunction<&T::ValidateProtocol>());
+    // What the write does with the protocol shown: a line of its own, not a
+    // refusal (a protocol held but not offered is no error: the write keeps it).
+    VfcCalculatedAttribute<std::string, &T::ReadProtocolNotice>(*c, "BridgeProtocolNotice", "Режим моста при записи");
     // The receiver knows a prefix only while it is used: without one it
     // holds "none", and no prefix is kept aside.
     VfhMeta::FixedWhen<&PrefixNotUsed>(c, {"AccountPrefix"});
@@ -130,16 +131,17 @@ void TVfhOstrel::RegisterAttributes(TVfcMetadataClass* c)
 
 std::string TVfhOstrel::ProtocolNotice() const
 {
-    if (!BridgeProtocolRead || Protocol == VfhOstrelOfferedProtocol) return {};
+    const std::string offered = "«" + ProtocolCaptions[VfhOstrelOfferedProtocol] + "»";
+    if (!BridgeProtocolRead) return "Не вычитан: запись оставит режим приемника, пока не выбран " + offered;
+    if (Protocol == VfhOstrelOfferedProtocol) return "Как показан";
     const std::string held = Protocol < ProtocolCaptions.size() ? "«" + ProtocolCaptions[Protocol] + "»"
                                                                 : std::to_string(Protocol);
-    return "Приемник работает в режиме моста " + held + ", которого нет в списке: запись оставит его. Чтобы записать «" +
-           ProtocolCaptions[VfhOstrelOfferedProtocol] + "», выберите его.";
+    return held + " нет в списке: запись оставит его, пока не выбран " + offered;
 }
 
-void TVfhOstrel::ValidateProtocol(TObject*, TObject* instance, std::string& text)
+void TVfhOstrel::ReadProtocolNotice(TObject*, TVfcDataContainer& value)
 {
-    text = static_cast<TVfhOstrel*>(instance)->ProtocolNotice();
+    value = TVfcDataAccessorString::FromValue(ProtocolNotice());
 }
 
 void TVfhOstrel::WriteProtocol(TObject* client, const TVfcDataContainer& value)

@@ -97,8 +97,9 @@ public:
     // Line-card reports (source kind 7) go to the card of that number.
     void ApplySourceState(TVfcStorageAbstractClient* client, const TVfhNativeMcSourceState& state) override;
 
-    // What the screen says of a protocol read that the form does not offer:
-    // the write leaves it until the offered one is chosen. Empty otherwise.
+    // What the write does with the protocol shown (the card's line under
+    // it): one not read, or read and not offered, it leaves as the receiver
+    // holds it until the offered one is chosen.
     std::string ProtocolNotice() const;
 
     static TVfcMetadataClass* RegisterMetadata(TVfcMetadataCatalogue& catalogue);
@@ -106,7 +107,7 @@ public:
 private:
     static void RegisterAttributes(TVfcMetadataClass* c);
     static bool PrefixNotUsed(TObject* client, TObject* instance);
-    static void ValidateProtocol(TObject* client, TObject* instance, std::string& text);
+    void ReadProtocolNotice(TObject* client, TVfcDataContainer& value);
     void WriteProtocol(TObject* client, const TVfcDataContainer& value);
     void WriteUseAccountPrefix(TObject* client, const TVfcDataContainer& value);
 };
