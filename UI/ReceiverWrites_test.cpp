@@ -382,12 +382,6 @@ TEST_F(ReceiverWrites, ACarvexReadWrittenBackChangesNothingAndAServerItDoesNotHo
 // one protocol the form offers (Sur-Gard ContactID) is written.
 TEST_F(ReceiverWrites, TheBridgeProtocolShownIsHeldAndTheOneChosenIsWritten)
 {
-    auto protocol = [&]() -> int {
-        const TBytes b = Line->Receiver.BridgeSettings();
-        for (std::size_t i = 0; i + 2 < b.size(); i += 2u + b[i + 1])
-            if (b[i] == 1) return b[i + 2];
-        return -1;
-    };
     for (std::uint16_t type : {VfhOstrelTypeId, VfhDunmarTypeId}) {
         SCOPED_TRACE(type);
         StartHeldLine(type);
@@ -398,15 +392,12 @@ TEST_F(ReceiverWrites, TheBridgeProtocolShownIsHeldAndTheOneChosenIsWritten)
         ShowSettingsPage();
         const TCardLine held = CardLineShowing(QStringLiteral("ContactID"));
         ASSERT_NE(held.Card, nullptr) << "the card does not show the protocol held";
-        EXPECT_NE(CardLineShowing(QStringLiteral("«ContactID» нет в списке: запись оставит его, пока не выбран "
-                                                 "«Sur-Gard ContactID»"))
-                      .Card,
-                  nullptr)
+        EXPECT_NE(CardLineShowing(QStringLiteral("«ContactID» не предлагается: запись его не изменит")).Card, nullptr)
             << "the card does not say what the write does with it";
         const std::string shot = "receiver-protocol-" + std::to_string(type);
         Screenshot((shot + "-held").c_str());
         EXPECT_EQ(Write(pane, QMessageBox::No), QString());
-        EXPECT_EQ(protocol(), 1) << "written back unchanged";
+        EXPECT_EQ(Line->Receiver.BridgeByte(1), 1) << "written back unchanged";
 
         // Chosen on the card as the technician does: its list offers one.
         ASSERT_TRUE(held.Card->EditValue(held.Line));
@@ -421,7 +412,7 @@ TEST_F(ReceiverWrites, TheBridgeProtocolShownIsHeldAndTheOneChosenIsWritten)
         EXPECT_NE(CardLineShowing(QStringLiteral("Как показан")).Card, nullptr);
         Screenshot((shot + "-chosen").c_str());
         EXPECT_EQ(Write(pane, QMessageBox::No), QString());
-        EXPECT_EQ(protocol(), 2) << "the chosen protocol was not written";
+        EXPECT_EQ(Line->Receiver.BridgeByte(1), 2) << "the chosen protocol was not written";
         EndLine(pane);
     }
 }

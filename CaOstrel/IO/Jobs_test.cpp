@@ -413,12 +413,6 @@ TEST_F(DunmarJobs, ANewPanesBlanksAreNotSentOverTheReceiversOwn)
 // not.
 TEST_F(OstrelJobs, TheProtocolShownIsTheOneHeldAndTheOneChosenIsWritten)
 {
-    auto protocolOf = [&]() -> int {
-        const TBytes b = Line->Receiver.BridgeSettings();
-        for (std::size_t i = 0; i + 2 < b.size(); i += 2u + b[i + 1])
-            if (b[i] == 1) return b[i + 2];
-        return -1;
-    };
     auto choose = [&](const char* caption) {
         // As the card's editor sets a choice.
         InTransaction([&] {
@@ -457,11 +451,11 @@ TEST_F(OstrelJobs, TheProtocolShownIsTheOneHeldAndTheOneChosenIsWritten)
         if (c.Shown) {
             EXPECT_EQ(Shown(Receiver, "Protocol"), c.Shown);
         }
-        EXPECT_EQ(Shown(Receiver, "BridgeProtocolNotice").find("запись оставит") != std::string::npos, c.Notice)
+        EXPECT_EQ(Shown(Receiver, "BridgeProtocolNotice").find("запись его не изменит") != std::string::npos, c.Notice)
             << Shown(Receiver, "BridgeProtocolNotice");
         EXPECT_TRUE(Validate(Receiver).empty()) << "a protocol held is no refusal: the write goes";
         ASSERT_EQ(Run<TVfhCaOstrelIOJobSetSettings>(), vfhTaskSucceeded);
-        EXPECT_EQ(protocolOf(), c.After);
+        EXPECT_EQ(Line->Receiver.BridgeByte(1), c.After);
     }
 }
 

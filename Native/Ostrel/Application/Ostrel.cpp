@@ -131,12 +131,12 @@ void TVfhOstrel::RegisterAttributes(TVfcMetadataClass* c)
 
 std::string TVfhOstrel::ProtocolNotice() const
 {
-    const std::string offered = "«" + ProtocolCaptions[VfhOstrelOfferedProtocol] + "»";
-    if (!BridgeProtocolRead) return "Не вычитан: запись оставит режим приемника, пока не выбран " + offered;
+    // Short enough for the card's line at 1152 px.
+    if (!BridgeProtocolRead) return "Не вычитан: запись его не изменит";
     if (Protocol == VfhOstrelOfferedProtocol) return "Как показан";
     const std::string held = Protocol < ProtocolCaptions.size() ? "«" + ProtocolCaptions[Protocol] + "»"
                                                                 : std::to_string(Protocol);
-    return held + " нет в списке: запись оставит его, пока не выбран " + offered;
+    return held + " не предлагается: запись его не изменит";
 }
 
 void TVfhOstrel::ReadProtocolNotice(TObject*, TVfcDataContainer& value)
