@@ -382,16 +382,20 @@ TEST_F(DunmarJobs, ANewPanesBlanksAreNotSentOverTheReceiversOwn)
                               Descriptor(26, {0x32, 0x75})});
     const struct {
         const char* Name;
+        bool OverRead;
         std::int32_t Address;
         std::int32_t ServerPort;
         TBytes After;
     } cases[] = {
-        {"nothing typed", 0, 0, held},
-        {"address typed", VfhIPv4(10, 0, 0, 9), 0,
+        {"nothing typed", false, 0, 0, held},
+        {"address typed", false, VfhIPv4(10, 0, 0, 9), 0,
          Join({Descriptor(4, {10, 0, 0, 9}), Descriptor(16, {0x31, 0x75, 0x31, 0x75}), Descriptor(26, {0x32, 0x75})})},
-        {"server port typed", 0, 30100,
+        {"server port typed", false, 0, 30100,
          Join({Descriptor(4, {56, 0, 0, 5}), Descriptor(16, {0x31, 0x75, 0x31, 0x75}),
                Descriptor(26, {30100 & 0xFF, 30100 >> 8})})},
+        // Read, a 0 is the technician's own: it goes.
+        {"read, server port 0 typed", true, VfhIPv4(56, 0, 0, 5), 0,
+         Join({Descriptor(4, {56, 0, 0, 5}), Descriptor(16, {0x31, 0x75, 0x31, 0x75}), Descriptor(26, {0, 0})})},
     };
     Line->Receiver.SetupMode = true;
     Connected();
@@ -402,7 +406,8 @@ TEST_F(DunmarJobs, ANewPanesBlanksAreNotSentOverTheReceiversOwn)
             Receiver->Ethernet->Address = c.Address;
             Dunmar()->EthernetServerPort = c.ServerPort;
         });
-        ASSERT_EQ(Run<TVfhCaDunmarIOJobSetSettings>(), vfhTaskSucceeded);
+        ASSERT_EQ(End(Job([&] { return TVfhCaDunmarIOJobSetSettings::Create(Controller.get(), c.OverRead); })),
+                  vfhTaskSucceeded);
         EXPECT_EQ(Line->Receiver.ReceiverSettings(), c.After);
     }
 }
