@@ -336,11 +336,13 @@ TVfhCarvexSettingsWrite VfhCarvexBuildSettings(TVfcStorageAbstractClient* client
     SetBridgeSettingsCommunicationTimeout(
         w.Bridge, VfhCarvexByteOfSeconds(receiver->SoftwareCommunicationTimeout, "Контроль доставки извещений"));
 
-    w.BridgeAccount = receiver->Protocol == 1   ? receiver->Dialup->Account
-                      : receiver->Protocol == 2 ? receiver->RS232->Account
-                                                : 0;
+    // Without a bridge the receiver still holds an account: the one a read
+    // brought (kept on both lines), not a 0 nobody typed.
+    w.BridgeAccount = receiver->Protocol == 2 ? receiver->RS232->Account : receiver->Dialup->Account;
 
     // Trailing empty numbers are not records: the receiver lists what it has.
+    // Numbers past the four the model holds stay as the receiver has them
+    // (the synchronisation's KeptFrom).
     int count = 4;
     while (count > 0 && receiver->Dialup->OutgoingPhoneNumber(count - 1).empty()) --count;
     for (int i = 0; i < count; ++i) {
@@ -368,6 +370,50 @@ TVfhCarvexSettingsWrite VfhCarvexBuildSettings(TVfcStorageAbstractClient* client
 
 // ---------------------------------------------------------------------------
 // Settings jobs
+
+std::string VfhReceiverUnheldSettings(const TVfhGildoranInitialSettings& wanted,
+                                      const TVfhGildoranInitialSettings& reported)
+{
+    using S = TVfhGildoranInitialSettings;
+    const std::uint32_t missing = wanted.Flags & ~reported.Flags;
+    std::string names;
+    auto name = [&](std::uint32_t flags, bool given, const char* caption) {
+        if (!(missing & flags) || !given) return;
+        if (!names.empty()) names += ", ";
+        names += caption;
+    };
+    name(S::HasAddress, wanted.Address != 0, "IP адрес");
+    name(S::HasMask, wanted.SubnetMask != 0, "Маска подсети");
+    name(S::HasGateway, wanted.Gateway != 0, "IP адрес шлюза");
+    name(S::HasPorts, wanted.IncomingPort != 0 || wanted.OutgoingPort != 0, "Порт");
+    name(S::HasHeartBeat, wanted.HeartBeatPeriod != 0, "Тестовый период");
+    name(S::HasServer1, wanted.Server1 != 0, "Сервер 1: адрес");
+    name(S::HasServerPort, wanted.Server1 != 0 && wanted.ServerPort != 0, "Порт сервера");
+    name(S::HasServer2, wanted.Server2 != 0, "Сервер 2: адрес");
+    name(S::HasMagicString, wanted.MagicStringLength != 0, "Описание");
+    name(S::HasAccessPoint, wanted.AccessPointLength != 0, "Точка доступа");
+    name(S::HasLogin, wanted.LoginLength != 0, "Пользователь");
+    name(S::HasPassword, wanted.PasswordLength != 0, "Пароль");
+    name(S::HasAccountPrefix, std::uint16_t(wanted.AccountPrefix) != 0xFFFF, "Префикс для аккаунтов");
+    return names;
+}
+
+void TVfhCaReceiverIOJobSetSettings::Watch(const TVfhGildoranInitialSettings& wanted,
+                                           TVfhGildoranMcTaskInitialSettingsSynchronize* initial)
+{
+    FWanted = wanted;
+    FInitial = initial;
+}
+
+void TVfhCaReceiverIOJobSetSettings::JobFinished(TVfhMcTaskState state)
+{
+    // The synchronisation sends only what the receiver reports: a value it
+    // dropped is not written, and the technician must not take it as written.
+    if (state == vfhTaskSucceeded && FInitial)
+        FNotWritten = VfhReceiverUnheldSettings(FWanted, FInitial->GetTask()->Settings());
+    TVfhCaDeviceIOControllerJobProgress::JobFinished(state);
+}
+
 
 TVfhCaCarvexIOJobGetSettings* TVfhCaCarvexIOJobGetSettings::Create(TVfhCaDeviceIOController* controller)
 {
@@ -412,10 +458,12 @@ TVfhCaCarvexIOJobSetSettings* TVfhCaCarvexIOJobSetSettings::Create(TVfhCaDeviceI
     bridge->KeptOptions = w.KeptBridgeOptions;
     auto* bridgeAccount = new TVfhCarvexMcTaskBridgeAccountSynchronize(protocol, w.BridgeAccount, get);
     auto* numbers = new TVfhCarvexMcTaskBridgeOutgoingPhoneNumberSynchronize(protocol, std::move(w.OutgoingNumbers), get);
+    numbers->KeptFrom = 4;
     auto* initial = new TVfhGildoranMcTaskInitialSettingsSynchronize(protocol, true);
     initial->Wanted = w.Initial;
     auto* block = new TVfhMcTaskBlock({get, accounts, bridge, bridgeAccount, numbers, initial}, 2);
     auto* job = new TVfhCaCarvexIOJobSetSettings(controller, 0);
+    job->Watch(w.Initial, initial);
     return Start(job, job->Locked(block));
 }
 

@@ -123,15 +123,42 @@ private:
     TVfhGildoranMcTaskInitialSettingsGet* FInitial = nullptr;
 };
 
-class TVfhCaCarvexIOJobSetSettings : public TVfhCaDeviceIOControllerJobProgress {
-    VEK_CLASS_IN(TVfhCaCarvexIOJobSetSettings, TVfhCaDeviceIOControllerJobProgress, "Vek.Hardware.CaCarvex.IO")
+// The initial settings `wanted` gives a value that the receiver does not
+// report, and so does not hold (the synchronisation leaves them out): their
+// captions, comma-separated. An empty text, no account prefix, an address,
+// port or period of 0 are nothing lost.
+std::string VfhReceiverUnheldSettings(const TVfhGildoranInitialSettings& wanted,
+                                      const TVfhGildoranInitialSettings& reported);
+
+// A receiver's settings write: it names, once it has succeeded, the initial
+// settings the receiver took no value for (NotWritten).
+class TVfhCaReceiverIOJobSetSettings : public TVfhCaDeviceIOControllerJobProgress {
+    VEK_CLASS_IN(TVfhCaReceiverIOJobSetSettings, TVfhCaDeviceIOControllerJobProgress, "Vek.Hardware.CaCarvex.IO")
+public:
+    std::string NotWritten() const override { return FNotWritten; }
+
+protected:
+    using TVfhCaDeviceIOControllerJobProgress::TVfhCaDeviceIOControllerJobProgress;
+    // The initial settings the job asks for and the task that synchronises
+    // them, to tell at the end what the receiver could not take.
+    void Watch(const TVfhGildoranInitialSettings& wanted, TVfhGildoranMcTaskInitialSettingsSynchronize* initial);
+    void JobFinished(TVfhMcTaskState state) override;
+
+private:
+    TVfhGildoranInitialSettings FWanted;
+    TVfhGildoranMcTaskInitialSettingsSynchronize* FInitial = nullptr;
+    std::string FNotWritten;
+};
+
+class TVfhCaCarvexIOJobSetSettings : public TVfhCaReceiverIOJobSetSettings {
+    VEK_CLASS_IN(TVfhCaCarvexIOJobSetSettings, TVfhCaReceiverIOJobSetSettings, "Vek.Hardware.CaCarvex.IO")
 public:
     // Builds every record from the store at once (later edits do not reach
     // the job); a model the receiver cannot hold raises and makes no job.
     static TVfhCaCarvexIOJobSetSettings* Create(TVfhCaDeviceIOController* controller);
 
 protected:
-    using TVfhCaDeviceIOControllerJobProgress::TVfhCaDeviceIOControllerJobProgress;
+    using TVfhCaReceiverIOJobSetSettings::TVfhCaReceiverIOJobSetSettings;
 };
 
 // ---------------------------------------------------------------------------

@@ -187,7 +187,7 @@ TEST_F(CarvexSettings, AWriteSendsWhatDiffersInTheReceiversUnits)
     EXPECT_EQ(records[0], Record(0x20, Serial1, 1, 2, "+79000000001"));
     // An additional account carries its main account's identity and no heartbeats.
     EXPECT_EQ(records[1], Record(0x21, Serial1, 0, 0, "+79000000001"));
-    EXPECT_EQ(Line->Receiver.BridgeAccount(), 0) << "no bridge: account 0";
+    EXPECT_EQ(Line->Receiver.BridgeAccount(), 0x0777) << "no bridge: the account the configuration holds";
     EXPECT_EQ(Line->Receiver.PhoneNumbers(), (std::vector<std::string>{"", "123"}));
     const TBytes settings = Line->Receiver.ReceiverSettings();
     const TBytes server1{14, 4, 10, 0, 0, 1};
@@ -251,6 +251,95 @@ TEST_F(CarvexSettings, AWriteLeavesTheOptionBitsNoSettingHolds)
             EXPECT_EQ(Line->Specific(0x36).size() - before, c.OptionsAfter == c.Options ? 0u : 1u)
                 << "a bridge write that changes nothing, or none that changes something";
         }
+    }
+}
+
+// A read followed by a write changes only what was typed in between: the
+// outgoing numbers past the four the configuration holds stay as the
+// receiver has them, and without a bridge (protocol 0) the receiver keeps
+// the account it held.
+TEST_F(CarvexSettings, AReadWrittenBackChangesOnlyWhatWasTyped)
+{
+    using TNumbers = std::vector<std::string>;
+    const TNumbers six{"111", "222", "333", "444", "555", "666"};
+    const struct {
+        const char* Name;
+        std::function<void(TVfhCarvexDialup*)> Type;
+        TNumbers After;
+    } cases[] = {
+        {"written back unchanged", {}, six},
+        {"number 2 typed", [](TVfhCarvexDialup* d) { d->OutgoingPhoneNumber2 = "999"; },
+         {"111", "999", "333", "444", "555", "666"}},
+        {"all four cleared", [](TVfhCarvexDialup* d) { for (int i = 0; i < 4; ++i) d->OutgoingPhoneNumber(i).clear(); },
+         {"", "", "", "", "555", "666"}},
+    };
+    Line->Receiver.SetupMode = true;
+    Line->Receiver.SetAccountRecords({Record(0x20, Serial1, 1, 2, "+79000000001")});
+    Connected();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Line->Receiver.SetPhoneNumbers(six);
+        Line->Receiver.SetBridgeSettings({1, 1, 0, 2, 3, 0x00, 0xC2, 0x01, 3, 1, 0, 5, 1, 0x01, 6, 1, 60});
+        Line->Receiver.SetBridgeAccount(0x0777);
+        ASSERT_EQ(End(Job([&] { return TVfhCaCarvexIOJobGetSettings::Create(Controller.get()); })), vfhTaskSucceeded);
+        if (c.Type) InTransaction([&] {
+            c.Type(Receiver->Dialup);
+            Client->UpdateInstance(Receiver->Dialup);
+        });
+        const std::size_t before = Line->Device.Requests().size();
+        ASSERT_EQ(End(Job([&] { return TVfhCaCarvexIOJobSetSettings::Create(Controller.get()); })), vfhTaskSucceeded);
+        EXPECT_EQ(Line->Receiver.PhoneNumbers(), c.After);
+        EXPECT_EQ(Line->Receiver.BridgeAccount(), 0x0777) << "protocol 0: the account the receiver held";
+        // Nothing but the numbers typed was set.
+        const auto all = Line->Device.Requests();
+        for (std::size_t i = before; i < all.size(); ++i) {
+            const TBytes& r = all[i];
+            const bool numbers = r[0] == 0x91 && r.size() > 3 && (r[3] == 0x2B || r[3] == 0x2C);
+            const bool other = r[0] == 0xB5 || (r[0] == 0x91 && r.size() > 3 && (r[3] == 0x37 || r[3] == 0x21 ||
+                                                                                r[3] == 0x36 || r[3] == 0x2D));
+            EXPECT_FALSE(other) << "request " << i << " sub " << int(r.size() > 3 ? r[3] : 0);
+            EXPECT_FALSE(numbers && !c.Type) << "numbers rewritten unchanged";
+        }
+    }
+}
+
+// The initial settings go only where the receiver reports a field: a typed
+// value it does not report is not written, and the write says so instead
+// of passing it as written. Values it reports, and blanks, are not named.
+TEST_F(CarvexSettings, ATypedSettingTheReceiverDoesNotHoldIsNamedNotWritten)
+{
+    const TBytes factory{4, 4, 56, 0, 0, 5, 5, 4, 255, 255, 255, 240, 13, 4, 0, 0, 0, 0, 14, 4, 0, 0, 0, 0,
+                         15, 2, 10, 0, 16, 4, 0x31, 0x75, 0x31, 0x75, 17, 4, 0, 0, 0, 0,
+                         11, 8, 'd', 'e', 'v', '.', 'n', 'a', 'm', 'e'};
+    // The same without the servers (tags 14 and 17) and the gateway (13).
+    const TBytes noServers{4, 4, 56, 0, 0, 5, 5, 4, 255, 255, 255, 240, 15, 2, 10, 0, 16, 4, 0x31, 0x75, 0x31, 0x75,
+                           11, 8, 'd', 'e', 'v', '.', 'n', 'a', 'm', 'e'};
+    const struct {
+        const char* Name;
+        const TBytes* Reported;
+        std::int32_t Server1;
+        std::string NotWritten;
+    } cases[] = {
+        {"every field reported", &factory, VfhIPv4(10, 0, 0, 1), ""},
+        {"no server reported, none typed", &noServers, 0, ""},
+        {"no server reported, one typed", &noServers, VfhIPv4(10, 0, 0, 1), "Сервер 1: адрес"},
+    };
+    Line->Receiver.SetupMode = true;
+    Connected();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Line->Receiver.SetReceiverSettings(*c.Reported);
+        InTransaction([&] {
+            Receiver->Ethernet->Server1 = c.Server1;
+            Client->UpdateInstance(Receiver->Ethernet);
+        });
+        auto* job = Job([&] { return TVfhCaCarvexIOJobSetSettings::Create(Controller.get()); });
+        ASSERT_EQ(End(job), vfhTaskSucceeded);
+        EXPECT_EQ(Note(job, vfhNotifyFinished)->NotWritten, c.NotWritten);
+        const TBytes settings = Line->Receiver.ReceiverSettings();
+        const TBytes server{14, 4, 10, 0, 0, 1};
+        EXPECT_EQ(std::search(settings.begin(), settings.end(), server.begin(), server.end()) != settings.end(),
+                  c.Reported == &factory && c.Server1 != 0);
     }
 }
 

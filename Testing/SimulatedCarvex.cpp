@@ -126,6 +126,13 @@ TSimulatedCarvex::TBytes TSimulatedCarvex::BridgeSettings() const
     return out;
 }
 
+int TSimulatedCarvex::BridgeByte(uint8_t tag) const
+{
+    std::lock_guard lock(FMutex);
+    const auto it = FBridge.find(tag);
+    return it == FBridge.end() || it->second.size() != 1 ? -1 : it->second[0];
+}
+
 void TSimulatedCarvex::SetReceiverSettings(const TBytes& descriptors)
 {
     std::lock_guard lock(FMutex);

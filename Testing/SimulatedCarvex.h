@@ -71,6 +71,8 @@ public:
     // Bridge settings as descriptors (tag, length, value...); written ones are applied.
     void SetBridgeSettings(const TBytes& descriptors);
     TBytes BridgeSettings() const;
+    // A one-byte bridge setting (1 the protocol, 5 the options); -1 when not held.
+    int BridgeByte(uint8_t tag) const;
     // Initial settings as descriptors of the 0xB7 reply (setup mode excepted:
     // SetupMode gives it); 0xB5 writes are applied.
     void SetReceiverSettings(const TBytes& descriptors);

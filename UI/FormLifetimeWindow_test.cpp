@@ -228,7 +228,7 @@ TEST_F(FormLifetimeWindow, AnAccountDeletedFromItsPinnedFormLeavesANoticeAndNoTo
     };
     answer(QMessageBox::No);
     EXPECT_EQ(*said, QString::fromStdString(form->DeleteQuestion()));
-    EXPECT_TRUE(said->startsWith(QStringLiteral("Вы действительно хотите удалить аккаунт «1»?"))) << said->toStdString();
+    EXPECT_TRUE(said->startsWith(QStringLiteral("Вы действительно хотите удалить аккаунт «0001»?"))) << said->toStdString();
     EXPECT_TRUE(*noIsDefault);
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(stored(TVfhCarvexAccountSystem::StaticClassInfo()), 1u) << "\"Нет\" kept the account";

@@ -4,6 +4,8 @@
 // the default; what the connection tells of the receiver is no change of
 // the technician's; a changed receiver's question on leaving does not write
 // on Enter. Setting VEK_SCREENSHOT_DIR saves pictures of the window.
+#include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QTabBar>
 
@@ -15,6 +17,8 @@
 #include "CaOstrel/Presentation/Pane.h"
 #include "CaVossic/Presentation/Pane.h"
 #include "Frameworks/PresentationRendering/Classes/TestModal.h"
+#include "Frameworks/PresentationRendering/Qt/GridModel.h"
+#include "Frameworks/PresentationRendering/Qt/GridView.h"
 #include "Native/Carvex/Application/Carvex.h"
 #include "Native/Dunmar/Application/Dunmar.h"
 #include "Native/Ostrel/Application/Ostrel.h"
@@ -104,6 +108,37 @@ protected:
         Line->Stop();
         Line.reset();
     }
+    // The settings page on view.
+    void ShowSettingsPage()
+    {
+        for (QTabBar* bar : Window->findChildren<QTabBar*>())
+            for (int i = 0; i < bar->count(); ++i)
+                if (bar->tabText(i).startsWith(QStringLiteral("Настройки устройства"))) bar->setCurrentIndex(i);
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    }
+    // A card line on view whose value reads `shown`: the card and the line.
+    // Card nil when none.
+    struct TCardLine {
+        TVprCardView* Card = nullptr;
+        TVprCardView::TValueAt Line;
+    };
+    TCardLine CardLineShowing(const QString& shown)
+    {
+        // The card view is no QObject class of its own: found among the scroll areas.
+        for (auto* area : Window->findChildren<QAbstractScrollArea*>()) {
+            auto* card = dynamic_cast<TVprCardView*>(area);
+            if (!card || !card->isVisible() || !card->DataModel()) continue;
+            TVprGridDataModel* model = card->DataModel();
+            for (int row = 0; row < model->rowCount(); ++row)
+                for (int column = 0; column < model->columnCount(); ++column) {
+                    if (model->index(row, column).data().toString() != shown) continue;
+                    const int record = model->index(row, column).data(TVprGridDataModel::RecordRole).toInt();
+                    if (!card->SetCurrentLine(record, column)) continue;
+                    return {card, card->CurrentLine()};
+                }
+        }
+        return {};
+    }
     void Disconnect(TVfhSoCaDevicePane& pane)
     {
         pane.ToggleConnection();
@@ -126,7 +161,7 @@ TEST_F(ReceiverWrites, ANewPaneNeverReadAsksBeforeItsWriteAndAReadKeepsWhatTheRe
         {VfhCarvexTypeId, "Все аккаунты, которые обслуживает приемник, будут удалены"},
         {VfhVossicTypeId, "Все аккаунты, которые обслуживает приемник, будут удалены"},
         {VfhOstrelTypeId, "Формат данных - с символом 0x0: Да"},
-        {VfhDunmarTypeId, "IP адрес: 0.0.0.0"},
+        {VfhDunmarTypeId, "Останутся как в приемнике (в конфигурации не заданы): IP адрес"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Type);
@@ -230,6 +265,156 @@ TEST_F(ReceiverWrites, AnAccessPointTheReceiverDoesNotHoldIsNamedAfterTheWrite)
     const std::string_view internet = "internet";
     EXPECT_EQ(std::search(settings.begin(), settings.end(), internet.begin(), internet.end()), settings.end());
     EndLine(pane);
+}
+
+// A new Ethernet receiver pane never read holds blanks nobody typed: its own
+// address 0.0.0.0 and server port 0. "Да" leaves the receiver's own (sent,
+// they would cut it off), the question says so and names the access point
+// once, and says what the one setting it cannot leave out (no server) cuts off.
+TEST_F(ReceiverWrites, ANeverReadEthernetReceiverKeepsItsAddressAndServerPortAfterYes)
+{
+    StartHeldLine(VfhDunmarTypeId);
+    const TReceiverHeld before = Held();
+    TVfhSoCaDevicePane& pane = CreateOf(VfhDunmarTypeId);
+    ConnectSerial(pane, Line->PortNumber());
+    const QString asked = Write(pane, QMessageBox::Yes, nullptr, "dunmar-never-read-question");
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_FALSE(asked.contains(QStringLiteral("0.0.0.0"))) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("Останутся как в приемнике (в конфигурации не заданы): IP адрес, Порт сервера")))
+        << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("Приемник перестанет отправлять события на сервер по Ethernet")))
+        << asked.toStdString();
+    EXPECT_EQ(asked.count(QStringLiteral("Точка доступа")), 1) << asked.toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateHeldByDevice); }, std::chrono::seconds(30)));
+    // Before: address 56.0.0.5, server port 30002; after "Да" the same.
+    const TBytes settings = Held().Settings;
+    for (const TBytes& kept : {TBytes{4, 4, 56, 0, 0, 5}, TBytes{26, 2, 0x32, 0x75}})
+        EXPECT_NE(std::search(settings.begin(), settings.end(), kept.begin(), kept.end()), settings.end())
+            << "lost " << int(kept[0]);
+    EXPECT_EQ(Held().Accounts, before.Accounts);
+    Screenshot("dunmar-never-read-written");
+    EndLine(pane);
+}
+
+// The Carvex and Vossic question before a write over a receiver never read
+// names all that "Да" changes, and "Да" changes just that: the accounts go,
+// the four outgoing numbers are cleared (the receiver's fifth and sixth
+// stay), the bridge takes the configuration's mode, account, RS232 values and
+// time-out, the receiver its name.
+TEST_F(ReceiverWrites, TheCarvexQuestionNamesAllThatYesChanges)
+{
+    const std::vector<std::string> six{"111", "222", "333", "444", "555", "666"};
+    for (std::uint16_t type : {VfhCarvexTypeId, VfhVossicTypeId}) {
+        SCOPED_TRACE(type);
+        StartHeldLine(type);
+        Line->Receiver.SetPhoneNumbers(six);
+        // Sur-Gard over RS232 at 38400 Bd, a 45 s heartbeat, a 200 s time-out.
+        Line->Receiver.SetBridgeSettings({1, 1, 2, 2, 3, 0x00, 0x96, 0x00, 3, 1, 45, 5, 1, 0x01, 6, 1, 200});
+        Line->Receiver.SetReceiverSettings({4, 4, 56, 0, 0, 5, 11, 5, 's', 'k', 'l', 'a', 'd'});
+        TVfhSoCaDevicePane& pane = CreateOf(type);
+        ConnectSerial(pane, Line->PortNumber());
+        const std::string shot = "carvex-never-read-question-" + std::to_string(type);
+        const QString asked = Write(pane, QMessageBox::Yes, nullptr, shot.c_str());
+        ASSERT_FALSE(asked.isEmpty());
+        for (const char* says : {"Все аккаунты, которые обслуживает приемник, будут удалены", "Режим моста: Не используется",
+                                 "Контроль доставки извещений: 1 мин", "Описание: dev.name", "Аккаунт моста: 0000",
+                                 "Скорость передачи данных: 115200", "Исходящий телефонный №1: —",
+                                 "номера после четвертого останутся"})
+            EXPECT_TRUE(asked.contains(QString::fromUtf8(says))) << says << "\n" << asked.toStdString();
+        ASSERT_TRUE(WaitUntil([&] { return Line->Receiver.AccountNumbers().empty(); }, std::chrono::seconds(30)));
+        ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(30)));
+        // After "Да": what the question named.
+        EXPECT_EQ(Line->Receiver.PhoneNumbers(), (std::vector<std::string>{"", "", "", "", "555", "666"}));
+        EXPECT_EQ(Line->Receiver.BridgeAccount(), 0);
+        const TBytes bridge = Line->Receiver.BridgeSettings();
+        EXPECT_EQ(bridge, (TBytes{1, 1, 0, 2, 3, 0x00, 0xC2, 0x01, 3, 1, 0, 5, 1, 0x01, 6, 1, 60}));
+        const TBytes settings = Held().Settings;
+        const std::string_view name = "dev.name";
+        EXPECT_NE(std::search(settings.begin(), settings.end(), name.begin(), name.end()), settings.end());
+        EndLine(pane);
+    }
+}
+
+// A Carvex or Vossic receiver read and written back unchanged holds what it
+// held: its six outgoing numbers, its bridge account at protocol 0, its
+// accounts and network settings. A server typed that the receiver does not
+// report is not written, and the status says so.
+TEST_F(ReceiverWrites, ACarvexReadWrittenBackChangesNothingAndAServerItDoesNotHoldIsNamed)
+{
+    const std::vector<std::string> six{"111", "222", "333", "444", "555", "666"};
+    for (std::uint16_t type : {VfhCarvexTypeId, VfhVossicTypeId}) {
+        SCOPED_TRACE(type);
+        StartHeldLine(type);
+        Line->Receiver.SetPhoneNumbers(six);
+        // Every bridge field reported: the write sends those it lacks.
+        Line->Receiver.SetBridgeSettings({1, 1, 0, 2, 3, 0x00, 0xC2, 0x01, 3, 1, 0, 5, 1, 0x01, 6, 1, 60});
+        auto& pane = static_cast<TVfhSoCaCarvexPane&>(CreateOf(type));
+        ConnectSerial(pane, Line->PortNumber());
+        RunJob(pane, pane.ReadAction(), [&] { return pane.StatusText() == "Настройки вычитаны из устройства"; });
+        const TReceiverHeld before = Held();
+        EXPECT_EQ(Write(pane, QMessageBox::No), QString()) << "read first: nothing to ask";
+        EXPECT_EQ(Held(), before) << "protocol 0, account 0777: as held";
+        EXPECT_EQ(Line->Receiver.PhoneNumbers(), six);
+        ShowSettingsPage();
+        Screenshot(("carvex-read-written-back-" + std::to_string(type)).c_str());
+
+        // The receiver reports no server (the bench's settings hold only its
+        // address and server port): a server typed is not written.
+        VfcInTransaction(pane.Client(), [&] {
+            pane.Receiver()->Ethernet->Server1 = VfhIPv4(10, 0, 0, 1);
+            pane.Client().UpdateInstance(pane.Receiver()->Ethernet);
+        });
+        EXPECT_EQ(Write(pane, QMessageBox::No), QString());
+        EXPECT_TRUE(QString::fromStdString(pane.StatusText())
+                        .startsWith(QStringLiteral("Настройки записаны в устройство. Не записано, устройство этого не хранит: ")))
+            << pane.StatusText();
+        EXPECT_TRUE(QString::fromStdString(pane.StatusText()).contains(QStringLiteral("Сервер 1: адрес")))
+            << pane.StatusText();
+        EXPECT_EQ(Held().Settings, before.Settings);
+        Screenshot(("carvex-server-not-held-" + std::to_string(type)).c_str());
+        EndLine(pane);
+    }
+}
+
+// The GPRS and Ethernet receivers show the bridge protocol they hold: a
+// receiver at ContactID (1) shows it, with the reason on its line that the
+// write keeps it; written back unchanged it stays 1. Chosen on the card, the
+// one protocol the form offers (Sur-Gard ContactID) is written.
+TEST_F(ReceiverWrites, TheBridgeProtocolShownIsHeldAndTheOneChosenIsWritten)
+{
+    for (std::uint16_t type : {VfhOstrelTypeId, VfhDunmarTypeId}) {
+        SCOPED_TRACE(type);
+        StartHeldLine(type);
+        Line->Receiver.SetBridgeSettings({1, 1, 1, 5, 1, 0x21});
+        auto& pane = static_cast<TVfhSoCaOstrelPane&>(CreateOf(type));
+        ConnectSerial(pane, Line->PortNumber());
+        RunJob(pane, pane.ReadAction(), [&] { return pane.StatusText() == "Настройки вычитаны из устройства"; });
+        ShowSettingsPage();
+        const TCardLine held = CardLineShowing(QStringLiteral("ContactID"));
+        ASSERT_NE(held.Card, nullptr) << "the card does not show the protocol held";
+        EXPECT_NE(CardLineShowing(QStringLiteral("«ContactID» не предлагается: запись его не изменит")).Card, nullptr)
+            << "the card does not say what the write does with it";
+        const std::string shot = "receiver-protocol-" + std::to_string(type);
+        Screenshot((shot + "-held").c_str());
+        EXPECT_EQ(Write(pane, QMessageBox::No), QString());
+        EXPECT_EQ(Line->Receiver.BridgeByte(1), 1) << "written back unchanged";
+
+        // Chosen on the card as the technician does: its list offers one.
+        ASSERT_TRUE(held.Card->EditValue(held.Line));
+        auto* box = qobject_cast<QComboBox*>(held.Card->Editor());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->count(), 1);
+        box->setCurrentIndex(box->findText(QStringLiteral("Sur-Gard ContactID")));
+        held.Card->CloseEditor(true);
+        ASSERT_TRUE(WaitUntil([&] { return pane.Receiver()->Protocol == VfhOstrelOfferedProtocol; }));
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        EXPECT_NE(CardLineShowing(QStringLiteral("Sur-Gard ContactID")).Card, nullptr);
+        EXPECT_NE(CardLineShowing(QStringLiteral("Как показан")).Card, nullptr);
+        Screenshot((shot + "-chosen").c_str());
+        EXPECT_EQ(Write(pane, QMessageBox::No), QString());
+        EXPECT_EQ(Line->Receiver.BridgeByte(1), 2) << "the chosen protocol was not written";
+        EndLine(pane);
+    }
 }
 
 // "Да" to the question writes the configuration as it is: the user was told.

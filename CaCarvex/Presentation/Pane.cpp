@@ -133,14 +133,37 @@ std::string TVfhSoCaCarvexPane::WriteConsequences() const
                            : "• Аккаунты, которые обслуживает приемник и которых нет среди " +
                                  std::to_string(accounts) + " аккаунтов конфигурации, будут удалены.";
     using G = TVfhSoReceiverWriteGuard;
-    text += "\n" + G::ValuesLine(Client(), Receiver()->Ethernet,
+    TVfhCarvex* receiver = Receiver();
+    // Everything else the write sets, as the configuration holds it.
+    text += "\n" + G::ValuesLine(Client(), receiver,
+                                 {{"Protocol"},
+                                  {"SoftwareCommunicationTimeout"},
+                                  {"HeartBeatModeEthernet"},
+                                  {"HeartBeatModeGsm"},
+                                  {"SoftwareCommunicationTroubleEnabled"},
+                                  {"HeartBeatPassThroughGsm"},
+                                  {"HeartBeatPassThroughEthernet"},
+                                  {"MagicString"}}) +
+            ".";
+    char account[8];
+    std::snprintf(account, sizeof account, "%04X",
+                  unsigned(receiver->Protocol == 2 ? receiver->RS232->Account : receiver->Dialup->Account));
+    text += "\n• Аккаунт моста: " + std::string(account) + ".";
+    text += "\n" + G::ValuesLine(Client(), receiver->RS232, {{"BaudRate"}, {"HeartBeatPeriod"}}) + ".";
+    text += "\n" +
+            G::ValuesLine(Client(), receiver->Dialup,
+                          {{"OutgoingPhoneNumber1"}, {"OutgoingPhoneNumber2"}, {"OutgoingPhoneNumber3"},
+                           {"OutgoingPhoneNumber4"}}) +
+            ". Исходящие номера, которых нет в конфигурации («—»), будут удалены; номера после четвертого останутся.";
+    text += "\n" + G::ValuesLine(Client(), receiver->Ethernet,
                                  {{"Address", true},
                                   {"SubnetMask", true},
                                   {"Gateway", true},
                                   {"PortIncomming"},
                                   {"PortOutgoing"},
                                   {"Server1", true},
-                                  {"Server2", true}}) +
+                                  {"Server2", true},
+                                  {"HeartBeatPeriod"}}) +
             ".";
     return text;
 }

@@ -36,13 +36,15 @@ void VfhDunmarApplyInitialSettings(TVfcStorageAbstractClient* client, TVfhDunmar
     receiver->UseGprsReceiver = (s.Flags & S::HasAccessPoint) && !receiver->GprsReceiverAccessPoint.empty();
 }
 
-TVfhGildoranInitialSettings VfhDunmarWantedInitialSettings(const TVfhDunmar* receiver)
+TVfhGildoranInitialSettings VfhDunmarWantedInitialSettings(const TVfhDunmar* receiver, bool overRead)
 {
     VFC_ASSERT(receiver && receiver->Ethernet);
     const TVfhOstrelEthernet* e = receiver->Ethernet;
     TVfhGildoranInitialSettings s;
     SetInitialSettingsDescriptor2(s, 1);
-    SetInitialSettingsAddress(s, static_cast<std::uint32_t>(e->Address));
+    // Over a receiver not read, an address of 0 is a new pane's blank that
+    // nobody typed: sent, it would cut the receiver off, which keeps its own.
+    if (overRead || e->Address != 0) SetInitialSettingsAddress(s, static_cast<std::uint32_t>(e->Address));
     SetInitialSettingsSubnetMask(s, static_cast<std::uint32_t>(e->SubnetMask));
     // The receiver listens and answers on one port.
     const auto port = static_cast<std::uint16_t>(e->PortIncomming);
@@ -52,7 +54,9 @@ TVfhGildoranInitialSettings VfhDunmarWantedInitialSettings(const TVfhDunmar* rec
     // go whatever is used: the receiver reports them back as they are, so
     // what the pane shows after a read is what it wrote.
     SetInitialSettingsServer1(s, receiver->UseEthernetServer ? static_cast<std::uint32_t>(receiver->EthernetServer) : 0);
-    SetInitialSettingsServerPort(s, static_cast<std::uint16_t>(receiver->EthernetServerPort));
+    // A server port of 0 is a new pane's blank as well.
+    if (overRead || receiver->EthernetServerPort != 0)
+        SetInitialSettingsServerPort(s, static_cast<std::uint16_t>(receiver->EthernetServerPort));
     VfhOstrelSetWantedAccessPoint(s, receiver->UseGprsReceiver ? receiver->GprsReceiverAccessPoint : std::string(),
                                   receiver->GprsReceiverAccessPointLogin, receiver->GprsReceiverAccessPointPassword);
     VfhOstrelSetWantedPrefix(s, receiver);
@@ -64,11 +68,12 @@ void TVfhCaDunmarIOJobGetSettings::ApplyInitialSettings(const TVfhGildoranInitia
     VfhDunmarApplyInitialSettings(FController->Client(), DunmarOf(FController), settings);
 }
 
-TVfhCaDunmarIOJobSetSettings* TVfhCaDunmarIOJobSetSettings::Create(TVfhCaDeviceIOController* controller)
+TVfhCaDunmarIOJobSetSettings* TVfhCaDunmarIOJobSetSettings::Create(TVfhCaDeviceIOController* controller,
+                                                                   bool overRead)
 {
     VFC_ASSERT(controller && controller->ConnectionJob());
     const TVfhDunmar* receiver = DunmarOf(controller);
-    const TVfhGildoranInitialSettings wanted = VfhDunmarWantedInitialSettings(receiver);
+    const TVfhGildoranInitialSettings wanted = VfhDunmarWantedInitialSettings(receiver, overRead);
     TVfhGildoranMcTaskInitialSettingsSynchronize* initial = nullptr;
     TVfhMcTask* tasks = VfhOstrelSetSettingsTasks(controller, receiver, wanted, &initial);
     auto* job = new TVfhCaDunmarIOJobSetSettings(controller, 0);

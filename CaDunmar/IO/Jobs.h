@@ -14,9 +14,11 @@ class TVfhDunmar;
 void VfhDunmarApplyInitialSettings(TVfcStorageAbstractClient* client, TVfhDunmar* receiver,
                                    const TVfhGildoranInitialSettings& settings);
 // Address, mask, the incoming port as both ports of the pair, setup mode,
-// the server and its port when used (else server 0 and no port), the access
-// point texts when used (else an empty name), the account prefix.
-TVfhGildoranInitialSettings VfhDunmarWantedInitialSettings(const TVfhDunmar* receiver);
+// the server when used (else server 0), its port, the access point texts
+// when used (else an empty name), the account prefix. Not `overRead` (the
+// model holds nothing read from this receiver), an address or server port
+// of 0 is a new pane's blank and is left out: the receiver keeps its own.
+TVfhGildoranInitialSettings VfhDunmarWantedInitialSettings(const TVfhDunmar* receiver, bool overRead);
 
 class TVfhCaDunmarIOJobGetSettings : public TVfhCaOstrelIOJobGetSettings {
     VEK_CLASS_IN(TVfhCaDunmarIOJobGetSettings, TVfhCaOstrelIOJobGetSettings, "Vek.Hardware.CaDunmar.IO")
@@ -34,8 +36,10 @@ protected:
 class TVfhCaDunmarIOJobSetSettings : public TVfhCaOstrelIOJobSetSettings {
     VEK_CLASS_IN(TVfhCaDunmarIOJobSetSettings, TVfhCaOstrelIOJobSetSettings, "Vek.Hardware.CaDunmar.IO")
 public:
-    // The controller's device must be an Ethernet receiver.
-    static TVfhCaDunmarIOJobSetSettings* Create(TVfhCaDeviceIOController* controller);
+    // The controller's device must be an Ethernet receiver; `overRead`: the
+    // model holds what a read of this receiver brought (else its blanks stay
+    // out, VfhDunmarWantedInitialSettings).
+    static TVfhCaDunmarIOJobSetSettings* Create(TVfhCaDeviceIOController* controller, bool overRead = false);
 
 protected:
     using TVfhCaOstrelIOJobSetSettings::TVfhCaOstrelIOJobSetSettings;

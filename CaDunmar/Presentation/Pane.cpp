@@ -97,22 +97,34 @@ TVfhCaDeviceIOControllerJob* TVfhSoCaDunmarPane::CreateReadJob()
 
 TVfhCaDeviceIOControllerJob* TVfhSoCaDunmarPane::CreateSettingsWriteJob()
 {
-    return TVfhCaDunmarIOJobSetSettings::Create(Controller());
+    return TVfhCaDunmarIOJobSetSettings::Create(Controller(), WriteGuard() && WriteGuard()->Known());
 }
 
 std::string TVfhSoCaDunmarPane::WriteConsequences() const
 {
     using G = TVfhSoReceiverWriteGuard;
     const auto* receiver = static_cast<const TVfhDunmar*>(Receiver());
-    return G::ValuesLine(Client(), receiver->Ethernet, {{"Address", true}, {"SubnetMask", true}, {"PortIncomming"}}) +
-           ".\n" +
-           G::ValuesLine(Client(), Receiver(),
-                         {{"UseEthernetServer"},
-                          {"EthernetServer", true},
-                          {"EthernetServerPort"},
-                          {"UseGprsReceiver"},
-                          {"GprsReceiverAccessPoint"}}) +
-           ".\n" + TVfhSoCaOstrelPane::WriteConsequences();
+    TVfhOstrelEthernet* e = Receiver()->Ethernet;
+    // What the write sends; a new pane's blank address or server port (0)
+    // it leaves out over a receiver not read, which keeps its own
+    // (VfhDunmarWantedInitialSettings).
+    std::vector<G::TShown> own;
+    std::string kept;
+    auto keep = [&](const char* caption) { kept += (kept.empty() ? "" : ", ") + std::string(caption); };
+    if (e->Address != 0) own.push_back({"Address", true});
+    else keep("IP адрес");
+    own.insert(own.end(), {{"SubnetMask", true}, {"PortIncomming"}});
+    std::vector<G::TShown> server = {{"UseEthernetServer"}};
+    if (receiver->UseEthernetServer) server.push_back({"EthernetServer", true});
+    if (receiver->EthernetServerPort != 0) server.push_back({"EthernetServerPort"});
+    else keep("Порт сервера");
+    std::string text = G::ValuesLine(Client(), e, own) + ".\n" + G::ValuesLine(Client(), Receiver(), server) + ".";
+    // The one setting the write cannot leave out that cuts the receiver off.
+    if (!receiver->UseEthernetServer)
+        text += "\n• Приемник перестанет отправлять события на сервер по Ethernet: в конфигурации сервер не используется.";
+    text += "\n" + G::ValuesLine(Client(), Receiver(), {{"UseGprsReceiver"}, {"GprsReceiverAccessPoint"}}) + ".";
+    if (!kept.empty()) text += "\n• Останутся как в приемнике (в конфигурации не заданы): " + kept + ".";
+    return text + "\n" + BridgeConsequences();
 }
 
 void RegisterDunmarPane()

@@ -249,44 +249,6 @@ TVfhMcTask* VfhOstrelSetSettingsTasks(TVfhCaDeviceIOController* controller, cons
     return new TVfhMcTaskBlock({get, bridge, account, initial}, 2);
 }
 
-std::string VfhOstrelUnheldSettings(const TVfhGildoranInitialSettings& wanted,
-                                    const TVfhGildoranInitialSettings& reported)
-{
-    using S = TVfhGildoranInitialSettings;
-    const std::uint32_t missing = wanted.Flags & ~reported.Flags;
-    std::string names;
-    auto name = [&](std::uint32_t flags, bool given, const char* caption) {
-        if (!(missing & flags) || !given) return;
-        if (!names.empty()) names += ", ";
-        names += caption;
-    };
-    name(S::HasAddress, wanted.Address != 0, "IP адрес");
-    name(S::HasMask, wanted.SubnetMask != 0, "Маска подсети");
-    name(S::HasPorts, wanted.IncomingPort != 0, "Порт");
-    name(S::HasServer1, wanted.Server1 != 0, "Сервер 1: адрес");
-    name(S::HasServerPort, wanted.Server1 != 0 && wanted.ServerPort != 0, "Порт сервера");
-    name(S::HasAccessPoint, wanted.AccessPointLength != 0, "Точка доступа");
-    name(S::HasLogin, wanted.LoginLength != 0, "Пользователь");
-    name(S::HasPassword, wanted.PasswordLength != 0, "Пароль");
-    name(S::HasAccountPrefix, std::uint16_t(wanted.AccountPrefix) != NoPrefix, "Префикс для аккаунтов");
-    return names;
-}
-
-void TVfhCaOstrelIOJobSetSettings::Watch(const TVfhGildoranInitialSettings& wanted,
-                                         TVfhGildoranMcTaskInitialSettingsSynchronize* initial)
-{
-    FWanted = wanted;
-    FInitial = initial;
-}
-
-void TVfhCaOstrelIOJobSetSettings::JobFinished(TVfhMcTaskState state)
-{
-    // The synchronisation sends only what the receiver reports: a value it
-    // dropped is not written, and the technician must not take it as written.
-    if (state == vfhTaskSucceeded && FInitial) FNotWritten = VfhOstrelUnheldSettings(FWanted, FInitial->GetTask()->Settings());
-    TVfhCaDeviceIOControllerJobProgress::JobFinished(state);
-}
-
 TVfhCaOstrelIOJobSetSettings* TVfhCaOstrelIOJobSetSettings::Create(TVfhCaDeviceIOController* controller)
 {
     VFC_ASSERT(controller && controller->ConnectionJob());

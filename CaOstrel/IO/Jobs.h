@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Application/IOController.h"
+#include "CaCarvex/IO.h"
 #include "Frameworks/Hardware/Native/Carvex/Management/Tasks.h"
 
 namespace Vek {
@@ -109,33 +110,15 @@ TVfhMcTask* VfhOstrelSetSettingsTasks(TVfhCaDeviceIOController* controller, cons
                                       const TVfhGildoranInitialSettings& wanted,
                                       TVfhGildoranMcTaskInitialSettingsSynchronize** initial = nullptr);
 
-// The initial settings `wanted` gives a value that the receiver does not
-// report, and so does not hold (the synchronisation leaves them out): their
-// captions, comma-separated. An empty access point, no account prefix, no
-// server are nothing lost.
-std::string VfhOstrelUnheldSettings(const TVfhGildoranInitialSettings& wanted,
-                                    const TVfhGildoranInitialSettings& reported);
-
-class TVfhCaOstrelIOJobSetSettings : public TVfhCaDeviceIOControllerJobProgress {
-    VEK_CLASS_IN(TVfhCaOstrelIOJobSetSettings, TVfhCaDeviceIOControllerJobProgress, "Vek.Hardware.CaOstrel.IO")
+class TVfhCaOstrelIOJobSetSettings : public TVfhCaReceiverIOJobSetSettings {
+    VEK_CLASS_IN(TVfhCaOstrelIOJobSetSettings, TVfhCaReceiverIOJobSetSettings, "Vek.Hardware.CaOstrel.IO")
 public:
     // Builds every record from the store at once; a model the receiver
     // cannot hold raises and makes no job.
     static TVfhCaOstrelIOJobSetSettings* Create(TVfhCaDeviceIOController* controller);
 
-    std::string NotWritten() const override { return FNotWritten; }
-
 protected:
-    using TVfhCaDeviceIOControllerJobProgress::TVfhCaDeviceIOControllerJobProgress;
-    // The initial settings the job asks for and the task that synchronises
-    // them, to tell at the end what the receiver could not take.
-    void Watch(const TVfhGildoranInitialSettings& wanted, TVfhGildoranMcTaskInitialSettingsSynchronize* initial);
-    void JobFinished(TVfhMcTaskState state) override;
-
-private:
-    TVfhGildoranInitialSettings FWanted;
-    TVfhGildoranMcTaskInitialSettingsSynchronize* FInitial = nullptr;
-    std::string FNotWritten;
+    using TVfhCaReceiverIOJobSetSettings::TVfhCaReceiverIOJobSetSettings;
 };
 
 // ---------------------------------------------------------------------------

@@ -372,6 +372,98 @@ TEST_F(DunmarJobs, AServerAndAccessPointNotUsedComeBackAsWritten)
     EXPECT_EQ(Receiver->Ethernet->AccessPointLogin, "u2");
 }
 
+// A new pane's blanks (its own address 0.0.0.0, a server port 0) are no
+// settings the technician typed: a write over a receiver never read leaves
+// the receiver's own address and server port, where sending them would cut
+// it off; what was typed goes.
+TEST_F(DunmarJobs, ANewPanesBlanksAreNotSentOverTheReceiversOwn)
+{
+    const TBytes held = Join({Descriptor(4, {56, 0, 0, 5}), Descriptor(16, {0x31, 0x75, 0x31, 0x75}),
+                              Descriptor(26, {0x32, 0x75})});
+    const struct {
+        const char* Name;
+        bool OverRead;
+        std::int32_t Address;
+        std::int32_t ServerPort;
+        TBytes After;
+    } cases[] = {
+        {"nothing typed", false, 0, 0, held},
+        {"address typed", false, VfhIPv4(10, 0, 0, 9), 0,
+         Join({Descriptor(4, {10, 0, 0, 9}), Descriptor(16, {0x31, 0x75, 0x31, 0x75}), Descriptor(26, {0x32, 0x75})})},
+        {"server port typed", false, 0, 30100,
+         Join({Descriptor(4, {56, 0, 0, 5}), Descriptor(16, {0x31, 0x75, 0x31, 0x75}),
+               Descriptor(26, {30100 & 0xFF, 30100 >> 8})})},
+        // Read, a 0 is the technician's own: it goes.
+        {"read, server port 0 typed", true, VfhIPv4(56, 0, 0, 5), 0,
+         Join({Descriptor(4, {56, 0, 0, 5}), Descriptor(16, {0x31, 0x75, 0x31, 0x75}), Descriptor(26, {0, 0})})},
+    };
+    Line->Receiver.SetupMode = true;
+    Connected();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Line->Receiver.SetReceiverSettings(held);
+        InTransaction([&] {
+            Receiver->Ethernet->Address = c.Address;
+            Dunmar()->EthernetServerPort = c.ServerPort;
+        });
+        ASSERT_EQ(End(Job([&] { return TVfhCaDunmarIOJobSetSettings::Create(Controller.get(), c.OverRead); })),
+                  vfhTaskSucceeded);
+        EXPECT_EQ(Line->Receiver.ReceiverSettings(), c.After);
+    }
+}
+
+// The bridge's protocol is shown as the receiver holds it, and a write sends
+// what is shown: a protocol the form does not offer (0, 1) is kept and said
+// so; the one it offers (Sur-Gard ContactID, 2) is set once chosen, read or
+// not.
+TEST_F(OstrelJobs, TheProtocolShownIsTheOneHeldAndTheOneChosenIsWritten)
+{
+    auto choose = [&](const char* caption) {
+        // As the card's editor sets a choice.
+        InTransaction([&] {
+            Attribute(Receiver, "Protocol")
+                ->Visualizer()
+                .AssignDisplayValue(Client, Receiver, TVfcDataAccessorString::FromValue(caption),
+                                    Editor(Receiver, "Protocol").Get());
+        });
+    };
+    const struct {
+        const char* Name;
+        bool Read;
+        std::uint8_t Held;
+        bool Choose;
+        const char* Shown;
+        bool Notice;
+        int After;
+    } cases[] = {
+        {"read at 1, written unchanged", true, 1, false, "ContactID", true, 1},
+        {"read at 0, written unchanged", true, 0, false, "Не используется", true, 0},
+        {"read at 2", true, 2, false, "Sur-Gard ContactID", false, 2},
+        {"read at 1, Sur-Gard chosen", true, 1, true, "Sur-Gard ContactID", false, 2},
+        {"never read, nothing chosen", false, 1, false, nullptr, true, 1},
+        {"never read, Sur-Gard chosen", false, 0, true, "Sur-Gard ContactID", false, 2},
+    };
+    Line->Receiver.SetupMode = true;
+    Connected();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        InTransaction([&] { Receiver->InitializeDefaults(Client); });
+        Line->Receiver.SetBridgeSettings({1, 1, c.Held, 2, 3, 0x00, 0xC2, 0x01, 3, 1, 0, 5, 1, 0x21, 6, 1, 60});
+        if (c.Read) {
+            ASSERT_EQ(Run<TVfhCaOstrelIOJobGetSettings>(), vfhTaskSucceeded);
+        }
+        if (c.Choose) choose("Sur-Gard ContactID");
+        if (c.Shown) {
+            EXPECT_EQ(Shown(Receiver, "Protocol"), c.Shown);
+        }
+        EXPECT_EQ(Shown(Receiver, "BridgeProtocolNotice").find("запись его не изменит") != std::string::npos, c.Notice)
+            << Shown(Receiver, "BridgeProtocolNotice");
+        EXPECT_TRUE(Validate(Receiver).empty()) << "a protocol held is no refusal: the write goes";
+        ASSERT_EQ(Run<TVfhCaOstrelIOJobSetSettings>(), vfhTaskSucceeded);
+        EXPECT_EQ(Line->Receiver.BridgeByte(1), c.After);
+    }
+}
+
 TEST_F(OstrelJobs, TheConnectionChecksTheTypeOnceThenEveryFiveSeconds)
 {
     auto* connection = Connected();

@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const EVfhCarvexSettings&) {
     }
     if (ethernet)
-        VfhDunmarWantedInitialSettings(model.Dunmar);
+        VfhDunmarWantedInitialSettings(model.Dunmar, true);
     else
         VfhOstrelWantedInitialSettings(receiver);
     // Every account the read made can be asked for its serial.

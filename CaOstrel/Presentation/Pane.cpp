@@ -116,15 +116,25 @@ TVfhCaDeviceIOControllerJob* TVfhSoCaOstrelPane::CreateSettingsWriteJob()
     return TVfhCaOstrelIOJobSetSettings::Create(Controller());
 }
 
-std::string TVfhSoCaOstrelPane::WriteConsequences() const
+std::string TVfhSoCaOstrelPane::BridgeConsequences() const
 {
     using G = TVfhSoReceiverWriteGuard;
     TVfhOstrel* receiver = Receiver();
-    return G::ValuesLine(Client(), receiver,
-                         {{"SoftwareCommunicationTimeout"}, {"UseZeroTerminatedMessages"}, {"UseAccountPrefix"},
-                          {"AccountPrefix"}}) +
-           ".\n" + G::ValuesLine(Client(), receiver->RS232, {{"Account"}, {"BaudRate"}, {"HeartBeatPeriod"}}) +
-           ".\n" + G::ValuesLine(Client(), receiver->Ethernet, {{"AccessPoint"}, {"AccessPointLogin"}}) + ".";
+    std::vector<G::TShown> shown = {{"SoftwareCommunicationTimeout"}, {"UseZeroTerminatedMessages"}};
+    // A protocol neither read nor chosen is not sent: the receiver keeps its own.
+    if (receiver->BridgeProtocolRead) shown.push_back({"Protocol"});
+    shown.insert(shown.end(), {{"UseAccountPrefix"}, {"AccountPrefix"}});
+    std::string text = G::ValuesLine(Client(), receiver, shown) + ".\n" +
+                       G::ValuesLine(Client(), receiver->RS232, {{"Account"}, {"BaudRate"}, {"HeartBeatPeriod"}}) + ".";
+    if (!receiver->BridgeProtocolRead) text += "\n• Режим моста останется как в приемнике.";
+    return text;
+}
+
+std::string TVfhSoCaOstrelPane::WriteConsequences() const
+{
+    using G = TVfhSoReceiverWriteGuard;
+    return BridgeConsequences() + "\n" +
+           G::ValuesLine(Client(), Receiver()->Ethernet, {{"AccessPoint"}, {"AccessPointLogin"}}) + ".";
 }
 
 void TVfhSoCaOstrelPane::DeviceJobEnded(TVfhCaDeviceIOControllerJob* job, std::int32_t endState, bool read,

@@ -38,6 +38,8 @@ public:
     const TVfhSoReceiverWriteGuard* WriteGuard() const noexcept { return FWriteGuard.get(); }
     // What a write sets in the receiver, a line each.
     virtual std::string WriteConsequences() const;
+    // The lines of the bridge and the account prefix, which both receivers write alike.
+    std::string BridgeConsequences() const;
 
     // The account page's jobs, each on the pane's controller; nil when none
     // was started.

@@ -247,9 +247,14 @@ TEST_F(OstrelPane, WhatAWriteWouldSetIsSaidAsTheCardsShowIt)
           "Контроль доставки извещений: 1 мин", "Тестовый период: 0 с"}},
         {VfhOstrelTypeId, false, true,
          {"Формат данных - с символом 0x0: Нет", "Использовать префикс для аккаунтов: Да"}},
+        // A new pane's blank address and server port are not sent: the
+        // question names them as the receiver's own; the server not used is
+        // sent, and the question says what that cuts off.
         {VfhDunmarTypeId, true, false,
          {"Использовать Ethernet для нотификации событий: Нет", "Использовать GSM-приемник: Нет",
-          "Формат данных - с символом 0x0: Да", "IP адрес: 0.0.0.0"}},
+          "Формат данных - с символом 0x0: Да",
+          "Останутся как в приемнике (в конфигурации не заданы): IP адрес, Порт сервера.",
+          "Приемник перестанет отправлять события на сервер по Ethernet"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Type);
@@ -261,6 +266,9 @@ TEST_F(OstrelPane, WhatAWriteWouldSetIsSaidAsTheCardsShowIt)
         });
         const std::string said = pane.WriteConsequences();
         for (const char* text : c.Says) EXPECT_NE(said.find(text), std::string::npos) << text << "\n" << said;
+        EXPECT_EQ(said.find("0.0.0.0"), std::string::npos) << said;
+        const std::size_t point = said.find("Точка доступа");
+        EXPECT_EQ(said.find("Точка доступа", point + 1), std::string::npos) << "named twice\n" << said;
         VfcInTransaction(Server, [&] { Pane.reset(); });
     }
 }

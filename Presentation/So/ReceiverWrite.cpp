@@ -82,7 +82,7 @@ void TVfhSoReceiverWriteGuard::JobEnded(bool connection, bool readOrWrite, bool 
 }
 
 std::string TVfhSoReceiverWriteGuard::ValuesLine(TVfcStorageAbstractClient& client, TObject* instance,
-                                                 std::initializer_list<TShown> attributes)
+                                                 const std::vector<TShown>& attributes)
 {
     std::string line;
     if (!instance) return line;

@@ -10,10 +10,10 @@
 // with "Нет" the default; "Вычитать" first keeps what the receiver holds.
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Vek {
 
@@ -58,7 +58,7 @@ public:
     // attributes, as its cards show them: a flag "Да" or "Нет", an
     // enumeration its caption, an empty value "—".
     static std::string ValuesLine(TVfcStorageAbstractClient& client, TObject* instance,
-                                  std::initializer_list<TShown> attributes);
+                                  const std::vector<TShown>& attributes);
 
 private:
     void Answered(TVpsDialogConfirmation* dialog, std::uint8_t answer);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <limits>
 #include <mutex>
+#include <vector>
 
 #include "Application/Registration.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
@@ -19,6 +20,18 @@ namespace {
 std::string ModelName() { return std::string(GetDeviceDescriptor(VfhOstrelTypeId).GetModelName()); }
 
 TVfcEditor* Text32() { return VfhAnsiTextEditor(32); }
+
+// The receiver's bridge protocols by code; the form offers only the last.
+const std::vector<std::string> ProtocolCaptions = {"Не используется", "ContactID", "Sur-Gard ContactID"};
+
+// Offers the one protocol the form sets, yet takes the one the receiver
+// holds as shown: the attribute's validation tells what a write does with it.
+class TVfhOstrelProtocolEditor : public TVfcEditorLookup {
+    VEK_CLASS_IN(TVfhOstrelProtocolEditor, TVfcEditorLookup, VfhOstrelUnit)
+public:
+    TVfhOstrelProtocolEditor() { AddItem(VfhOstrelOfferedProtocol, ProtocolCaptions[VfhOstrelOfferedProtocol], 0); }
+    void Validate(const TVfcDataContainer&, std::string& error) override { error.clear(); }
+};
 
 } // namespace
 
@@ -91,7 +104,8 @@ void TVfhOstrel::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::Ethernet>(*c, "Ethernet", "Настройки Ethernet", {.Reference = vfcRefOwned});
     VfhRegisterReceiverHeartBeatAttributes<T>(*c);
     VfcAttribute<&T::Power>(*c, "Power", "БП 220В", {.Reference = vfcRefOwned});
-    VfcAttribute<&T::Protocol>(*c, "Protocol", "Режим моста", {.Captions = {"Sur-Gard ContactID"}});
+    VfcAttribute<&T::Protocol, &T::WriteProtocol>(
+        *c, "Protocol", "Режим моста", {.Editor = new TVfhOstrelProtocolEditor(), .Captions = ProtocolCaptions});
     VfcAttribute<&T::RS232>(*c, "RS232", "Настройки RS232", {.Reference = vfcRefOwned});
     VfhRegisterReceiverSoftwareAttributes<T>(*c);
     VfcAttribute<&T::Tamper>(*c, "Tamper", "Тампер", {.Reference = vfcRefOwned});
@@ -103,12 +117,40 @@ void TVfhOstrel::RegisterAttributes(TVfcMetadataClass* c)
     VfhMeta::FixedWhen<&VfhMeta::Always>(c, {"Account", "HeartBeatModeEthernet", "HeartBeatModeGsm",
                                              "HeartBeatPassThroughEthernet", "HeartBeatPassThroughGsm",
                                              "SoftwareCommunicationTroubleEnabled"});
-    // The bridge's protocol and option byte are the receiver's: kept as read
-    // and sent back as they came, never typed.
-    VfhMeta::FixedWhen<&VfhMeta::Always>(c, {"BridgeOptions", "BridgeOptionsRead", "BridgeProtocolRead", "Protocol"});
+    // The bridge's option byte is the receiver's: kept as read and sent back
+    // as it came, never typed. The protocol is shown as read; the one the
+    // form offers may be chosen over it.
+    VfhMeta::FixedWhen<&VfhMeta::Always>(c, {"BridgeOptions", "BridgeOptionsRead", "BridgeProtocolRead"});
+    // What the write does with the protocol shown: a line of its own, not a
+    // refusal (a protocol held but not offered is no error: the write keeps it).
+    VfcCalculatedAttribute<std::string, &T::ReadProtocolNotice>(*c, "BridgeProtocolNotice", "Режим моста при записи");
     // The receiver knows a prefix only while it is used: without one it
     // holds "none", and no prefix is kept aside.
     VfhMeta::FixedWhen<&PrefixNotUsed>(c, {"AccountPrefix"});
+}
+
+std::string TVfhOstrel::ProtocolNotice() const
+{
+    // Short enough for the card's line at 1152 px.
+    if (!BridgeProtocolRead) return "Не вычитан: запись его не изменит";
+    if (Protocol == VfhOstrelOfferedProtocol) return "Как показан";
+    const std::string held = Protocol < ProtocolCaptions.size() ? "«" + ProtocolCaptions[Protocol] + "»"
+                                                                : std::to_string(Protocol);
+    return held + " не предлагается: запись его не изменит";
+}
+
+void TVfhOstrel::ReadProtocolNotice(TObject*, TVfcDataContainer& value)
+{
+    value = TVfcDataAccessorString::FromValue(ProtocolNotice());
+}
+
+void TVfhOstrel::WriteProtocol(TObject* client, const TVfcDataContainer& value)
+{
+    TVfcStorageAbstractClient* storage = VfhCheckClient(client);
+    Protocol = static_cast<std::uint8_t>(value.ToInteger());
+    // Chosen, it is the technician's: the write sends it.
+    BridgeProtocolRead = true;
+    storage->UpdateInstance(this);
 }
 
 bool TVfhOstrel::PrefixNotUsed(TObject*, TObject* instance) { return !static_cast<TVfhOstrel*>(instance)->UseAccountPrefix; }

@@ -19,6 +19,8 @@ namespace Vek {
 inline constexpr const char* VfhOstrelUnit = "Vek.Hardware.Native.Ostrel.Application";
 inline constexpr std::uint16_t VfhOstrelTypeId = 264;
 inline constexpr const char* VfhOstrelNoSerial = "FF:FF:FF:FF:FF:FF";
+// The one bridge protocol the form offers: Sur-Gard ContactID.
+inline constexpr std::uint8_t VfhOstrelOfferedProtocol = 2;
 
 // The GPRS receiver edits its Ethernet object's heartbeat and server port
 // only; the rest it shows as read.
@@ -68,9 +70,10 @@ public:
     // pane edits one bit of it (UseZeroTerminatedMessages), and a write sends
     // the others back as they came.
     std::uint8_t BridgeOptions = 0;
-    // Whether the last read brought the option byte and the protocol: what a
-    // read never brought (a new configuration, a receiver that did not report
-    // it) a write leaves as the receiver has it.
+    // Whether the last read brought the option byte and the protocol (or the
+    // protocol was chosen since): what a read never brought (a new
+    // configuration, a receiver that did not report it) a write leaves as the
+    // receiver has it.
     bool BridgeOptionsRead = false;
     bool BridgeProtocolRead = false;
     TVfhOstrelEthernet* Ethernet = nullptr;
@@ -79,7 +82,8 @@ public:
     bool HeartBeatPassThroughEthernet = false;
     bool HeartBeatPassThroughGsm = false;
     TVfhNativeDeviceItemPower* Power = nullptr;
-    // The bridge's protocol code as the receiver last reported it.
+    // The bridge's protocol code as the receiver last reported it, or as
+    // chosen (only VfhOstrelOfferedProtocol is offered).
     std::uint8_t Protocol = 0;
     TVfhOstrelRS232* RS232 = nullptr;
     TVfcDuration SoftwareCommunicationTimeout{};
@@ -93,11 +97,18 @@ public:
     // Line-card reports (source kind 7) go to the card of that number.
     void ApplySourceState(TVfcStorageAbstractClient* client, const TVfhNativeMcSourceState& state) override;
 
+    // What the write does with the protocol shown (the card's line under
+    // it): one not read, or read and not offered, it leaves as the receiver
+    // holds it until the offered one is chosen.
+    std::string ProtocolNotice() const;
+
     static TVfcMetadataClass* RegisterMetadata(TVfcMetadataCatalogue& catalogue);
 
 private:
     static void RegisterAttributes(TVfcMetadataClass* c);
     static bool PrefixNotUsed(TObject* client, TObject* instance);
+    void ReadProtocolNotice(TObject* client, TVfcDataContainer& value);
+    void WriteProtocol(TObject* client, const TVfcDataContainer& value);
     void WriteUseAccountPrefix(TObject* client, const TVfcDataContainer& value);
 };
 

@@ -76,8 +76,12 @@ TEST_P(OstrelModel, WhatTheWriteDoesNotCarryHasNoEditor)
     for (const char* name : {"AccessPoint", "AccessPointLogin", "AccessPointPassword"})
         EXPECT_EQ(M.Editor(M.Receiver->Ethernet, name).Get() != nullptr, !ethernet) << name;
     for (const char* name : {"Account", "HeartBeatModeEthernet", "HeartBeatModeGsm", "HeartBeatPassThroughEthernet",
-                             "HeartBeatPassThroughGsm", "Protocol", "SoftwareCommunicationTroubleEnabled"})
+                             "HeartBeatPassThroughGsm", "SoftwareCommunicationTroubleEnabled"})
         EXPECT_EQ(M.Editor(M.Receiver, name).Get(), nullptr) << name;
+    // The protocol offers the one the write may set; it shows the one held.
+    auto* protocols = dynamic_cast<TVfcEditorLookup*>(M.Editor(M.Receiver, "Protocol").Get());
+    ASSERT_NE(protocols, nullptr);
+    EXPECT_EQ(protocols->GetItemsText(), "Sur-Gard ContactID");
     for (const char* name : {"UseAccountPrefix", "UseZeroTerminatedMessages", "SoftwareCommunicationTimeout"})
         EXPECT_NE(M.Editor(M.Receiver, name).Get(), nullptr) << name;
 }

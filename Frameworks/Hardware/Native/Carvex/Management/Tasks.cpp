@@ -456,13 +456,20 @@ TVfhCarvexMcTaskBridgeOutgoingPhoneNumberSynchronize::TVfhCarvexMcTaskBridgeOutg
     TVfhGildoranMcProtocol* protocol, std::vector<TVfhCarvexMdPhoneNumber> wanted,
     const TVfhGildoranMcTaskInitialSettingsGet* settings)
     : TVfhCarvexMcTaskBridgeSynchronize(protocol, new TVfhCarvexMcTaskBridgeOutgoingPhoneNumberGetEx(protocol), settings),
-      FWanted(std::move(wanted))
+      FOwn(std::move(wanted))
 {
 }
 
 bool TVfhCarvexMcTaskBridgeOutgoingPhoneNumberSynchronize::Differs()
 {
-    return static_cast<TVfhCarvexMcTaskBridgeOutgoingPhoneNumberGetEx*>(Task(0))->Numbers != FWanted;
+    const auto& device = static_cast<TVfhCarvexMcTaskBridgeOutgoingPhoneNumberGetEx*>(Task(0))->Numbers;
+    FWanted = FOwn;
+    if (device.size() > KeptFrom) {
+        FWanted.resize(std::max(FWanted.size(), KeptFrom));
+        FWanted.erase(FWanted.begin() + std::ptrdiff_t(KeptFrom), FWanted.end());
+        FWanted.insert(FWanted.end(), device.begin() + std::ptrdiff_t(KeptFrom), device.end());
+    }
+    return device != FWanted;
 }
 
 void TVfhCarvexMcTaskBridgeOutgoingPhoneNumberSynchronize::AppendWrites(std::vector<TVfhMcTask*>& list)

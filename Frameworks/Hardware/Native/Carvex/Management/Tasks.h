@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -349,12 +350,17 @@ public:
     TVfhCarvexMcTaskBridgeOutgoingPhoneNumberSynchronize(TVfhGildoranMcProtocol* protocol,
                                                          std::vector<TVfhCarvexMdPhoneNumber> wanted,
                                                          const TVfhGildoranMcTaskInitialSettingsGet* settings);
+    // Numbers from this index on the write leaves as the device reports
+    // them: the caller holds only those before (up to which an empty number
+    // stands for one it holds none of).
+    std::size_t KeptFrom = SIZE_MAX;
 
 protected:
     bool Differs() override;
     void AppendWrites(std::vector<TVfhMcTask*>& list) override;
 
 private:
+    std::vector<TVfhCarvexMdPhoneNumber> FOwn;
     std::vector<TVfhCarvexMdPhoneNumber> FWanted;
 };
 

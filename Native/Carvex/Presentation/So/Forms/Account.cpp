@@ -1,5 +1,7 @@
 #include "Native/Carvex/Presentation/So/Forms/Account.h"
 
+#include <cstdio>
+
 #include "Frameworks/Core/MetaContainers/InstanceFactory.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/PresentationServer/Application.h"
@@ -55,8 +57,11 @@ TVfhCarvexSoFormAccount::TVfhCarvexSoFormAccount(TVpsFormManager& manager, std::
 
 std::string TVfhCarvexSoFormAccount::DeleteQuestion() const
 {
-    const std::string name = Instance() ? Instance()->ToString() : std::string();
-    return "Вы действительно хотите удалить аккаунт «" + name +
+    // Spelled as the list shows it (four hexadecimal digits).
+    char name[8] = {};
+    if (const auto* account = static_cast<const TVfhCarvexAccount*>(Instance()))
+        std::snprintf(name, sizeof name, "%04X", unsigned(account->Account));
+    return "Вы действительно хотите удалить аккаунт «" + std::string(name) +
            "»?\nАккаунт будет удален из конфигурации; из приемника он будет удален при записи настроек "
            "(\"Записать\").";
 }
