@@ -138,7 +138,9 @@ TEST_F(ConnectingOverEdits, AnEditedNewConfigurationIsNeverReplacedByTheReadOnCo
             if (c.Edit) {
                 EXPECT_EQ(Changed(before, *Edited), "") << "the edits the connect replaced";
                 EXPECT_EQ(Edited->HoldsUnsavedWork(), !c.Saved) << "the edits are still the technician's";
-                if (c.Saved) EXPECT_EQ(Edited->FileName(), "site.dlc");
+                if (c.Saved) {
+                    EXPECT_EQ(Edited->FileName(), "site.dlc");
+                }
             } else {
                 EXPECT_NE(Changed(before, *Edited), "") << "the panel's configuration shown";
                 EXPECT_FALSE(Edited->HoldsUnsavedWork()) << "a read is no unsaved work";

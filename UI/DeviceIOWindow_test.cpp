@@ -1162,12 +1162,21 @@ TEST_F(DeviceIOWindow, AnOpenedFileTakesTheLineItsPanelWasOnAndTheOpenDialogItsF
     StartLine();
     const std::uint32_t first = Plug(Line->Path());
     TSimulatedPanelLine other(85, 6882);
+    const auto factory = VfhMemoryMapResource(VfhCordaneImage::ResourceName);
+    other.Panel.SetImage(std::vector<std::uint8_t>(factory.begin(), factory.end()));
     other.AnswerProbes = true;
     other.Start();
     const std::uint32_t second = Plug(other.Path());
-    for (auto& a : Form().CreateActions())
-        if (a->Descriptor().Descriptor->GetTypeId() == 85 && a->Port() == second) Press(*a);
-    ASSERT_TRUE(WaitUntil([&] { return Form().Pane() && Connected() && !Busy(); }, std::chrono::seconds(30)));
+    const auto offeredOn = [&](std::uint32_t port) -> TVfhDelmaroMainForm::TActionCreateDevice* {
+        for (auto& a : Form().CreateActions())
+            if (a->Descriptor().Descriptor->GetTypeId() == 85 && a->Port() == port) return a.get();
+        return nullptr;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return offeredOn(first) && offeredOn(second); }, std::chrono::seconds(10)));
+    Press(*offeredOn(second));
+    ASSERT_TRUE(WaitUntil([&] { return Form().Pane() && Connected() && !Busy(); }, std::chrono::seconds(30)))
+        << StatusBar();
+    EXPECT_EQ(Pane().Controller()->PortName(), TVfhMcSerialPortRegistry::Instance().DisplayName(second));
     const QString folder = Folder.filePath(QStringLiteral("объект"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const std::string file = (folder + QStringLiteral("/site.dlc")).toStdString();
