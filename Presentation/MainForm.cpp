@@ -361,11 +361,17 @@ void TVfhDelmaroMainForm::SaveEnded(TVfhSoCaDevicePane* pane)
 {
     if (pane != FSaveWaitingPane || pane->SavePending()) return;
     FSaveWaitingPane = nullptr;
+    // A file that could not be written was said; the configuration stays.
+    ReplaceAfterKeeping(*pane);
+}
+
+void TVfhDelmaroMainForm::ReplaceAfterKeeping(TVfhSoCaDevicePane& pane)
+{
     std::function<void()> replace = std::move(FPendingReplace);
     FPendingReplace = nullptr;
-    // A file that could not be written was said; the configuration stays.
-    if (!replace || pane->HoldsUnsavedWork()) return;
-    // Heard inside the pane's own report: the pane goes in a later pass.
+    if (!replace || pane.HoldsUnsavedWork()) return;
+    // Heard inside the pane's own report of the save's or write's end: the
+    // pane goes only in a later pass of the main thread, once that report is over.
     std::weak_ptr<TVfhDelmaroMainForm*> self = FSelf;
     TVfcMainThread::Instance()->QueueLater([self, replace = std::move(replace)]() mutable {
         if (auto held = self.lock(); held && *held) (*held)->RunReplacement(std::move(replace));
@@ -456,16 +462,8 @@ void TVfhDelmaroMainForm::WriteEnded(TVfhSoCaDevicePane* pane)
     // A change heard before the write started is not its end.
     if (!FWriteSeenRunning) return;
     FWritingPane = nullptr;
-    std::function<void()> replace = std::move(FPendingReplace);
-    FPendingReplace = nullptr;
     // A failed write said why; the configuration stays.
-    if (!replace || pane->HoldsUnsavedWork()) return;
-    // Heard inside the pane's own report of the write's end: the pane goes
-    // only in a later pass of the main thread, once that report is over.
-    std::weak_ptr<TVfhDelmaroMainForm*> self = FSelf;
-    TVfcMainThread::Instance()->QueueLater([self, replace = std::move(replace)]() mutable {
-        if (auto held = self.lock(); held && *held) (*held)->RunReplacement(std::move(replace));
-    });
+    ReplaceAfterKeeping(*pane);
 }
 
 void TVfhDelmaroMainForm::PaneChanged(TVfhSoCaDevicePane* pane, std::uint8_t kind)

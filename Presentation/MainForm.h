@@ -141,6 +141,9 @@ private:
     void ReplaceAnswered(TVpsDialogConfirmation* dialog, std::uint8_t answer);
     void SaveDialogClosed(bool saved);
     void SaveEnded(TVfhSoCaDevicePane* pane);
+    // The replacement waiting for the pane's save or write, once what the
+    // pane held is kept (nothing unsaved): it runs after the report.
+    void ReplaceAfterKeeping(TVfhSoCaDevicePane& pane);
     void RememberLine(TVfhSoCaDevicePane& pane);
     // The write a replacement waits for has ended (the pane is idle again).
     void WriteEnded(TVfhSoCaDevicePane* pane);

@@ -49,6 +49,23 @@ using namespace std::chrono_literals;
 class FarrinWindow : public PanelWindow {
 protected:
     TVfhSoCaDevicePane& NewFarrin() { return NewPane(81); }
+    // The numbers page with a GSM number added by its add tool, not yet typed.
+    TVpsForm* NumbersWithOneAdded(TVfhSoCaDevicePane& pane)
+    {
+        TVpsForm* numbers = OpenPage(pane, 15);
+        EXPECT_NE(numbers, nullptr);
+        auto* bar = numbers ? dynamic_cast<TVpsExplorerBar*>(numbers->Content()) : nullptr;
+        EXPECT_NE(bar, nullptr);
+        auto* gsm = bar ? dynamic_cast<TVpsTooledGrid*>(
+                              bar->ItemControlByConfigurationId(TVfhFarrinSoFormPhoneNumbers::GsmItem)->Child())
+                        : nullptr;
+        EXPECT_NE(gsm, nullptr);
+        if (!gsm) return nullptr;
+        Window->Application()->PostEvent(
+            std::make_unique<TVfpToolButtonClickEvent>(gsm->AddButton()->Button(), gsm->AddButton()->Button(), nullptr));
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+        return numbers;
+    }
 };
 
 TEST_F(FarrinWindow, NewOffersFarrinAfterCordane)
@@ -205,16 +222,7 @@ TEST_F(FarrinWindow, ANumberAddedOnThePageMarksTheTitleAsUnsaved)
     TVfhSoCaDevicePane& pane = NewFarrin();
     const QString clean = Window->windowTitle();
     ASSERT_FALSE(clean.contains(QLatin1Char('*')));
-    TVpsForm* numbers = OpenPage(pane, 15);
-    ASSERT_NE(numbers, nullptr);
-    auto* bar = dynamic_cast<TVpsExplorerBar*>(numbers->Content());
-    ASSERT_NE(bar, nullptr);
-    auto* gsm = dynamic_cast<TVpsTooledGrid*>(
-        bar->ItemControlByConfigurationId(TVfhFarrinSoFormPhoneNumbers::GsmItem)->Child());
-    ASSERT_NE(gsm, nullptr);
-    Window->Application()->PostEvent(
-        std::make_unique<TVfpToolButtonClickEvent>(gsm->AddButton()->Button(), gsm->AddButton()->Button(), nullptr));
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    ASSERT_NE(NumbersWithOneAdded(pane), nullptr);
     ASSERT_TRUE(pane.HoldsUnsavedWork()) << "closing would ask";
     EXPECT_TRUE(WaitUntil([&] { return Window->windowTitle().contains(QLatin1Char('*')); }, 2s))
         << Window->windowTitle().toStdString();
@@ -239,16 +247,8 @@ TEST_F(FarrinWindow, ANumberThePageRefusesIsNeverWritten)
         TVfhSoCaDevicePane* connected = ConnectedPane(81, line.PortNumber());
         ASSERT_NE(connected, nullptr);
         TVfhSoCaDevicePane& pane = *connected;
-        TVpsForm* numbers = OpenPage(pane, 15);
+        TVpsForm* numbers = NumbersWithOneAdded(pane);
         ASSERT_NE(numbers, nullptr);
-        auto* bar = dynamic_cast<TVpsExplorerBar*>(numbers->Content());
-        ASSERT_NE(bar, nullptr);
-        auto* gsm = dynamic_cast<TVpsTooledGrid*>(
-            bar->ItemControlByConfigurationId(TVfhFarrinSoFormPhoneNumbers::GsmItem)->Child());
-        ASSERT_NE(gsm, nullptr);
-        Window->Application()->PostEvent(
-            std::make_unique<TVfpToolButtonClickEvent>(gsm->AddButton()->Button(), gsm->AddButton()->Button(), nullptr));
-        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
         TVfcStorageAbstractClient& page = *numbers->Application()->DomainClient();
         TVfhFarrinPhoneNumberGsm* added = nullptr;
         for (TObject* o : page.GetInstances(TVfhFarrinPhoneNumberGsm::StaticClassInfo()))
