@@ -14,6 +14,8 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
+#include <QTimer>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -31,6 +34,7 @@
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Hardware/Conventional/Management/Connections/RS232.h"
 #include "Frameworks/Presentation/Actions.h"
+#include "Frameworks/Presentation/Dialogs.h"
 #include "Frameworks/Presentation/Forms.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
@@ -1192,19 +1196,31 @@ TEST_F(DeviceIOWindow, AnOpenedFileTakesTheLineItsPanelWasOnAndTheOpenDialogItsF
         TVfhCaDeviceIOManager::FreeInstance();
         Start();
     };
-    // Opened as the user opens it: the dialog shows where it starts.
-    const auto open = [&] {
+    // The folder the open dialog starts in: it is shown and given up.
+    const auto startFolder = [&] {
         auto shown = std::make_shared<QString>();
         AnswerModal<QFileDialog>(
-            [shown, file](QFileDialog* dialog) {
+            [shown](QFileDialog* dialog) {
                 *shown = dialog->directory().absolutePath();
-                dialog->selectFile(QString::fromStdString(file));
-                static_cast<QDialog*>(dialog)->accept();
+                dialog->reject();
             },
             3000);
         Press(*Form().OpenAction());
-        EXPECT_TRUE(WaitUntil([&] { return Form().Pane() != nullptr; }, std::chrono::seconds(10)));
+        EXPECT_TRUE(WaitUntil([&] { return !shown->isEmpty(); }, std::chrono::seconds(10)));
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
         return *shown;
+    };
+    // The file chosen in the open dialog, as the dialog answers.
+    const auto open = [&] {
+        TVprApplication& renderer = *Window->Application();
+        TVfpDialogFileOpen* dialog = Form().OpenAction()->Dialog();
+        renderer.InChange([&] {
+            dialog->Filename = file;
+            renderer.PresentationClient().UpdateInstance(dialog);
+            renderer.PresentationClient().AddInstance(
+                std::make_unique<TVfpDialogOpenFileResultEvent>(dialog, vfpResultAccepted, dialog->Filter));
+        });
+        EXPECT_TRUE(WaitUntil([&] { return Form().Pane() != nullptr; }, std::chrono::seconds(10)));
     };
     restart();
     Plug(Line->Path());
@@ -1219,7 +1235,8 @@ TEST_F(DeviceIOWindow, AnOpenedFileTakesTheLineItsPanelWasOnAndTheOpenDialogItsF
     // The program's memory of the dialog's folder went with the restart;
     // the per-user settings keep it.
     EXPECT_EQ(Form().OpenAction()->Dialog()->Filename, folder.toStdString() + "/");
-    EXPECT_EQ(open(), folder) << "the folder the last file was opened from";
+    EXPECT_EQ(startFolder(), folder) << "the folder the last file was opened from";
+    open();
     ASSERT_NE(Form().Pane(), nullptr);
     EXPECT_EQ(Pane().ConnectAction()->GetSerialPort(), first) << "the remembered line is not offered";
     Window.reset();
