@@ -1,5 +1,7 @@
 #include "Presentation/MainForm.h"
 
+#include <filesystem>
+
 
 #include "Application/Files/Template.h"
 #include "Application/IOBootloader.h"
@@ -107,6 +109,11 @@ TVfhDelmaroMainForm::TVfhDelmaroMainForm(TVfcStorageAbstractClient& presentation
                             false});
     FOpenAction->SetFilterIndex(static_cast<std::int32_t>(LoadOpenFileFilter()));
     FOpenAction->Dialog()->MaxSize = static_cast<std::int32_t>(MaxOpenFileSize);
+    // The open dialog starts where a file was last opened from, in this run or an earlier one.
+    if (const std::string folder = LoadOpenFolder(); !folder.empty()) {
+        std::error_code error;
+        if (std::filesystem::is_directory(folder, error)) FOpenAction->Dialog()->Filename = folder + "/";
+    }
     PresentationClient().UpdateInstance(FOpenAction->Dialog());
     FOpenAction->OnExecute = TVpsNotifyEvent::Bind<&TVfhDelmaroMainForm::OpenActionExecuted>(this);
 
@@ -200,8 +207,9 @@ void TVfhDelmaroMainForm::DropBootloaderAction()
 void TVfhDelmaroMainForm::ShowPane(std::unique_ptr<TVfhSoCaDevicePane> pane)
 {
     TVfhSoCaDevicePane* shown = pane.get();
-    // A write the previous pane ran for a replacement is its own.
+    // A write or save the previous pane ran for a replacement is its own.
     FWritingPane = nullptr;
+    FSaveWaitingPane = nullptr;
     // The previous pane goes now, after the new one was made.
     FSplitter->SetSecondControl(std::move(pane));
     shown->AddChangedHandler(TVfhSoCaDevicePaneChangedEvent::Bind<&TVfhDelmaroMainForm::PaneChanged>(this));
@@ -240,6 +248,7 @@ void TVfhDelmaroMainForm::CreatePane(TActionCreateDevice& action)
 void TVfhDelmaroMainForm::OpenActionExecuted(TObject*)
 {
     SaveOpenFileFilter(static_cast<std::uint32_t>(FOpenAction->GetFilterIndex()));
+    SaveOpenFolder(std::filesystem::path(FOpenAction->GetFileName()).parent_path().string());
     if (FOpenAction->Oversized()) RaiseUnknownFormat(FOpenAction->GetFileName());
     ReplacePane([this, name = FOpenAction->GetFileName(), bytes = FOpenAction->Data()] { OpenFile(name, bytes); });
 }
@@ -339,7 +348,34 @@ void TVfhDelmaroMainForm::SaveDialogClosed(bool saved)
     std::function<void()> replace = std::move(FPendingReplace);
     FPendingReplace = nullptr;
     if (!saved || !replace || !pane || (pane->StateFlags() & TVfhSoCaDevicePane::StateModified)) return;
+    if (pane->SavePending()) {
+        // The file is still to be written: whether it was decides.
+        FPendingReplace = std::move(replace);
+        FSaveWaitingPane = pane;
+        return;
+    }
     RunReplacement(std::move(replace));
+}
+
+void TVfhDelmaroMainForm::SaveEnded(TVfhSoCaDevicePane* pane)
+{
+    if (pane != FSaveWaitingPane || pane->SavePending()) return;
+    FSaveWaitingPane = nullptr;
+    // A file that could not be written was said; the configuration stays.
+    ReplaceAfterKeeping(*pane);
+}
+
+void TVfhDelmaroMainForm::ReplaceAfterKeeping(TVfhSoCaDevicePane& pane)
+{
+    std::function<void()> replace = std::move(FPendingReplace);
+    FPendingReplace = nullptr;
+    if (!replace || pane.HoldsUnsavedWork()) return;
+    // Heard inside the pane's own report of the save's or write's end: the
+    // pane goes only in a later pass of the main thread, once that report is over.
+    std::weak_ptr<TVfhDelmaroMainForm*> self = FSelf;
+    TVfcMainThread::Instance()->QueueLater([self, replace = std::move(replace)]() mutable {
+        if (auto held = self.lock(); held && *held) (*held)->RunReplacement(std::move(replace));
+    });
 }
 
 void TVfhDelmaroMainForm::RunReplacement(std::function<void()> replace)
@@ -385,7 +421,35 @@ void TVfhDelmaroMainForm::OpenFile(const std::string& fileName, const TVfcByteDy
         if (e.Message() == UnknownFormatText) RaiseUnknownFormat(fileName);
         throw;
     }
+    // The line the file's device was last on, while it is offered, before
+    // the family's first line.
+    if (TVfhSoActionDeviceConnect* connect = pane->ConnectAction(); connect && connect->PortLookup()) {
+        const std::string line = LoadFileLine(fileName);
+        if (!line.empty() && FScanner) {
+            const std::uint32_t port = TVfhMcSerialPortRegistry::Instance().NumberOf(line);
+            const TVfhCaDeviceIOSerialPortsSet& ports = FScanner->Ports();
+            if (port < ports.size() && ports[port]) connect->SetSerialPort(port);
+        }
+    }
     ShowPane(std::move(pane));
+}
+
+void TVfhDelmaroMainForm::RememberLine(TVfhSoCaDevicePane& pane)
+{
+    // The file's device is on the line the pane is connected over; a file
+    // still being written is not yet the pane's.
+    TVfhSoActionDeviceConnect* connect = pane.ConnectAction();
+    if (!(pane.StateFlags() & TVfhSoCaDevicePane::StateConnected) || !pane.FileChosen() || pane.SavePending() ||
+        !connect || connect->GetChannel() != vfhChannelSerial || !connect->GetSerialPort())
+        return;
+    const std::string line = TVfhMcSerialPortRegistry::Instance().PathOf(connect->GetSerialPort());
+    if (line.empty() || (pane.FileName() == FRememberedLine.first && line == FRememberedLine.second)) return;
+    FRememberedLine = {pane.FileName(), line};
+    try {
+        SaveFileLine(pane.FileName(), line);
+    } catch (const std::exception& e) {
+        LogMessage(2, std::string("Remembering the file's line failed: ") + e.what());
+    }
 }
 
 void TVfhDelmaroMainForm::WriteEnded(TVfhSoCaDevicePane* pane)
@@ -398,16 +462,8 @@ void TVfhDelmaroMainForm::WriteEnded(TVfhSoCaDevicePane* pane)
     // A change heard before the write started is not its end.
     if (!FWriteSeenRunning) return;
     FWritingPane = nullptr;
-    std::function<void()> replace = std::move(FPendingReplace);
-    FPendingReplace = nullptr;
     // A failed write said why; the configuration stays.
-    if (!replace || pane->HoldsUnsavedWork()) return;
-    // Heard inside the pane's own report of the write's end: the pane goes
-    // only in a later pass of the main thread, once that report is over.
-    std::weak_ptr<TVfhDelmaroMainForm*> self = FSelf;
-    TVfcMainThread::Instance()->QueueLater([self, replace = std::move(replace)]() mutable {
-        if (auto held = self.lock(); held && *held) (*held)->RunReplacement(std::move(replace));
-    });
+    ReplaceAfterKeeping(*pane);
 }
 
 void TVfhDelmaroMainForm::PaneChanged(TVfhSoCaDevicePane* pane, std::uint8_t kind)
@@ -416,7 +472,10 @@ void TVfhDelmaroMainForm::PaneChanged(TVfhSoCaDevicePane* pane, std::uint8_t kin
     case TVfhSoCaDevicePane::vfhPaneChangedCaption: SetTitle(pane->GetCaption()); break;
     case TVfhSoCaDevicePane::vfhPaneChangedState:
         WriteEnded(pane);
-        FModified = (pane->StateFlags() & TVfhSoCaDevicePane::StateModified) != 0;
+        SaveEnded(pane);
+        RememberLine(*pane);
+        // A page's edits not yet applied are unsaved work as well.
+        FModified = (pane->StateFlags() & TVfhSoCaDevicePane::StateModified) || pane->HoldsUnappliedEdits();
         SetTitle(pane->GetCaption());
         SetStatusText(pane->StatusText());
         UpdateReplaceActions();

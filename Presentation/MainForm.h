@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application/IOScanner.h"
@@ -139,6 +140,11 @@ private:
     void CreatePane(TActionCreateDevice& action);
     void ReplaceAnswered(TVpsDialogConfirmation* dialog, std::uint8_t answer);
     void SaveDialogClosed(bool saved);
+    void SaveEnded(TVfhSoCaDevicePane* pane);
+    // The replacement waiting for the pane's save or write, once what the
+    // pane held is kept (nothing unsaved): it runs after the report.
+    void ReplaceAfterKeeping(TVfhSoCaDevicePane& pane);
+    void RememberLine(TVfhSoCaDevicePane& pane);
     // The write a replacement waits for has ended (the pane is idle again).
     void WriteEnded(TVfhSoCaDevicePane* pane);
     // Runs a replacement the user agreed to, after the answer's own handling;
@@ -167,6 +173,8 @@ private:
     std::function<void()> FPendingReplace;
     TVfhSoCaDevicePane* FSavingPane = nullptr; // the pane whose save dialog a replacement waits for
     TVfhSoCaDevicePane* FWritingPane = nullptr; // the pane whose write a replacement waits for
+    TVfhSoCaDevicePane* FSaveWaitingPane = nullptr; // the pane whose file a replacement waits for
+    std::pair<std::string, std::string> FRememberedLine; // the file and line last remembered
     bool FWriteSeenRunning = false;
     bool FBootloaderRunning = false;
     // Calls queued for later check it: the form may be gone by then.

@@ -315,7 +315,8 @@ TEST_F(MainFormReplace, AModifiedConfigurationIsReplacedOnlyWhenTheUserSaysSo)
     EXPECT_EQ(form.Pane(), pane);
     EXPECT_TRUE(form.Modified());
 
-    // Saved, it is replaced.
+    // Saved where the file cannot be written (the renderer says why), it
+    // stays, unsaved.
     TVfpDialogFileFilter* configuration = nullptr;
     for (auto* f : Models<TVfpDialogFileFilter>())
         if (f->DialogFile == save && f->Order == 0) configuration = f;
@@ -323,9 +324,28 @@ TEST_F(MainFormReplace, AModifiedConfigurationIsReplacedOnlyWhenTheUserSaysSo)
     Press(ActionOf(TTestDevicePane::Type));
     Answer(form.ReplaceQuestion()->Model(), vfpResultYes);
     Answer(save, vfpResultAccepted, configuration);
+    ASSERT_EQ(Models<TVfpDialogSaveExecute>().size(), 1u) << "the configuration went to be saved";
+    TVfpDialogSaveExecute* request = Models<TVfpDialogSaveExecute>()[0];
+    EXPECT_EQ(form.Pane(), pane) << "nothing goes before the file is written";
+    VfcInTransaction(Renderer, [&] {
+        Renderer.AddInstance(std::make_unique<TVfpDialogSaveFailedEvent>(request, "папка «/nowhere» не существует"));
+    });
+    Pump.PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_EQ(form.Pane(), pane);
+    EXPECT_TRUE(form.Modified());
+    EXPECT_TRUE(Models<TVfpDialogSaveExecute>().empty());
+
+    // Saved, it is replaced once the file is written.
+    Press(ActionOf(TTestDevicePane::Type));
+    Answer(form.ReplaceQuestion()->Model(), vfpResultYes);
+    Answer(save, vfpResultAccepted, configuration);
+    ASSERT_EQ(Models<TVfpDialogSaveExecute>().size(), 1u) << "the configuration went to be saved";
+    request = Models<TVfpDialogSaveExecute>()[0];
+    Pump.PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_EQ(form.Pane(), pane) << "nothing goes before the file is written";
+    VfcInTransaction(Renderer, [&] { Renderer.DeleteInstance(request); });
     ASSERT_TRUE(Pump.PumpUntil([&] { return form.Pane() != pane; }));
     EXPECT_FALSE(form.Modified());
-    EXPECT_EQ(Models<TVfpDialogSaveExecute>().size(), 1u) << "the configuration went to be saved";
 
     // Not saving replaces it; the title's mark of unsaved changes comes
     // with the change and goes with the configuration.

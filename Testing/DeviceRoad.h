@@ -435,7 +435,10 @@ public:
     std::string ConnectAndRead(TVfhSoCaDevicePane& pane, const TDeviceRoadLine& line)
     {
         std::string failed = Connect(pane, line);
-        if (failed.empty() && pane.Device()->Default) failed = RunJob(pane, pane.ReadAction(), "read");
+        // Read unless connecting read it (an edited configuration is no
+        // longer at factory settings, yet connecting reads nothing over it).
+        if (failed.empty() && !(pane.StateFlags() & TVfhSoCaDevicePane::StateHeldByDevice))
+            failed = RunJob(pane, pane.ReadAction(), "read");
         return failed;
     }
 

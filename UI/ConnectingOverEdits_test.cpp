@@ -2,7 +2,9 @@
 // write afterwards never puts factory defaults over the panel's settings.
 // Once the technician has edited the new configuration, the read would put
 // the panel's settings over the edits without a word: connecting then reads
-// nothing, however soon after the edits the technician connects. Every panel
+// nothing, however soon after the edits the technician connects, and so
+// once he has saved them (a saved configuration is his, not the factory's,
+// though nothing is unsaved any more). Every panel
 // family that reads on connecting, over its simulated panel on a
 // pseudo-terminal holding a configuration of its own. (A panel pane's pages
 // apply each edit as it is typed: no page holds edits of its own.)
@@ -71,6 +73,8 @@ TEST_F(ConnectingOverEdits, AnEditedNewConfigurationIsNeverReplacedByTheReadOnCo
         void (*Edit)(TRandomPaneConfiguration&, TSeededRandom&);
         // Whether the events the edits bring are handled before the connect.
         bool Settled;
+        // Whether the edits were saved to a file first (which leaves nothing unsaved).
+        bool Saved = false;
     };
     auto edit = [](TRandomPaneConfiguration& made, TSeededRandom& random) {
         made.Make(random, 40);
@@ -80,6 +84,7 @@ TEST_F(ConnectingOverEdits, AnEditedNewConfigurationIsNeverReplacedByTheReadOnCo
         {"untouched", nullptr, true},
         {"edited", edit, true},
         {"edited, connected at once", edit, false},
+        {"edited and saved", edit, true, true},
     };
     std::set<std::uint16_t> families;
     for (const TDevicePaneDescriptor& entry :
@@ -119,15 +124,23 @@ TEST_F(ConnectingOverEdits, AnEditedNewConfigurationIsNeverReplacedByTheReadOnCo
                 c.Edit(made, random);
             }
             if (c.Settled) Pump.PumpUntil([] { return false; }, std::chrono::milliseconds(50));
-            ASSERT_EQ(Edited->HoldsUnsavedWork(), c.Edit != nullptr);
+            if (c.Saved) {
+                // The file is the technician's: the pane names it and holds nothing unsaved.
+                VfcInTransaction(Server, [&] { Edited->Save(TVfhSoCaDevicePane::FilterConfiguration, "site.dlc"); });
+                ASSERT_EQ(Edited->FileName(), "site.dlc");
+            }
+            ASSERT_EQ(Edited->HoldsUnsavedWork(), c.Edit != nullptr && !c.Saved);
             const TShown before(*Edited);
             ASSERT_EQ(Steps().Connect(*Edited, *Line), "");
-            const bool read = !Edited->Device()->Default;
+            const bool read = Steps().Has(*Edited, TVfhSoCaDevicePane::StateHeldByDevice);
             EXPECT_EQ(read, !c.Edit) << "whether the panel was read";
-            EXPECT_EQ(Steps().Has(*Edited, TVfhSoCaDevicePane::StateHeldByDevice), read);
+            EXPECT_FALSE(Edited->Device()->Default) << "read, or the technician's: no longer at factory settings";
             if (c.Edit) {
                 EXPECT_EQ(Changed(before, *Edited), "") << "the edits the connect replaced";
-                EXPECT_TRUE(Edited->HoldsUnsavedWork()) << "the edits are still the technician's";
+                EXPECT_EQ(Edited->HoldsUnsavedWork(), !c.Saved) << "the edits are still the technician's";
+                if (c.Saved) {
+                    EXPECT_EQ(Edited->FileName(), "site.dlc");
+                }
             } else {
                 EXPECT_NE(Changed(before, *Edited), "") << "the panel's configuration shown";
                 EXPECT_FALSE(Edited->HoldsUnsavedWork()) << "a read is no unsaved work";

@@ -8,10 +8,14 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
+#include <QTimer>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -19,6 +23,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
 #include <utility>
 
 #include "Application/IOController.h"
@@ -26,6 +34,7 @@
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Hardware/Conventional/Management/Connections/RS232.h"
 #include "Frameworks/Presentation/Actions.h"
+#include "Frameworks/Presentation/Dialogs.h"
 #include "Frameworks/Presentation/Forms.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Classes/RenderingFixture_test.h"
@@ -1016,6 +1025,223 @@ TEST_F(DeviceIOWindow, AFileOfAReadWrittenBackAfterARestartKeepsThePanelsCodes)
     for (std::size_t i = 0; i < held.size() && i < after.size(); ++i)
         if (held[i] != after[i]) changed += " " + std::to_string(i);
     EXPECT_EQ(changed, "") << "offsets the write changed";
+}
+
+// The users with a code and the account a Cordane pane shows, as the
+// technician reads them in the list: "<id>:<code>".
+std::string CordaneUsersAndAccount(TVfhSoCaDevicePane& pane)
+{
+    std::vector<std::string> users;
+    for (TObject* o : pane.Client().GetInstances(TVfhCordaneUser::StaticClassInfo())) {
+        auto* user = static_cast<TVfhCordaneUser*>(o);
+        users.push_back(std::to_string(user->Id) + ":" + user->Code);
+    }
+    std::sort(users.begin(), users.end());
+    std::string text = "account " + std::to_string(pane.Device()->Account) + ";";
+    for (const std::string& u : users) text += " " + u;
+    return text;
+}
+
+void SetCordaneCodes(TVfhSoCaDevicePane& pane, std::initializer_list<std::pair<int, const char*>> codes)
+{
+    TVfcStorageAbstractClient& client = pane.Client();
+    VfcInTransaction(client, [&] {
+        for (const auto& [id, code] : codes) {
+            TVfhCordaneUser* user = nullptr;
+            for (TObject* o : client.GetInstances(TVfhCordaneUser::StaticClassInfo()))
+                if (static_cast<TVfhCordaneUser*>(o)->Id == id) user = static_cast<TVfhCordaneUser*>(o);
+            if (!user) user = TVfhCordaneUser::Create(&client, pane.Device(), id);
+            client.Catalogue().GetMetadata(user)->GetAttributeByName("Code")->SetValue(
+                &client, user, TVfcDataAccessorString::FromValue(code));
+        }
+    });
+}
+
+// With no panel on a line, a new configuration is made (users 1 and 2 with
+// codes) and saved; the panel is plugged in and the pane connects to it.
+// The configuration is the technician's, not the factory's: connecting
+// reads nothing over it, the title still names its file with nothing
+// unsaved, and the panel holds what it held.
+TEST_F(DeviceIOWindow, ASavedNewConfigurationIsNotReplacedByThePanelsOnConnecting)
+{
+    Start();
+    NewCordanePane();
+    // What the panel holds: users 3 and 4 and an account of its own.
+    SetCordaneCodes(Pane(), {{3, "333333"}, {4, "444444"}});
+    Modify(0x0777);
+    const std::vector<std::uint8_t> held = TGeneratedImage::Of(Pane());
+    Answer(QMessageBox::No);
+    NewCordanePane();
+    ASSERT_FALSE(Form().Modified());
+
+    SetCordaneCodes(Pane(), {{1, "135790"}, {2, "246802"}});
+    Modify(0x0123);
+    const std::string made = CordaneUsersAndAccount(Pane());
+    const std::string file = Folder.filePath("site.dlc").toStdString();
+    InPresentation([&] { Pane().Save(TVfhSoCaDevicePane::FilterConfiguration, file); });
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(file)); }));
+    ASSERT_FALSE(Form().Modified());
+    const std::string title = Window->windowTitle().toStdString();
+    EXPECT_NE(title.find("site.dlc"), std::string::npos) << title;
+    InPresentation([&] { Pane().FolderTree()->SelectKind(14); });
+    Screenshot("saved-new-1-saved");
+
+    StartLine();
+    Line->Panel.SetImage(held);
+    const std::uint32_t port = Plug(Line->Path());
+    Connect(port);
+    ASSERT_TRUE(WaitUntil([&] { return Connected() && !Busy(); }, std::chrono::seconds(30)));
+    Screenshot("saved-new-2-connected");
+    EXPECT_EQ(CordaneUsersAndAccount(Pane()), made) << "the technician's users and account are shown";
+    EXPECT_FALSE(Pane().StateFlags() & TVfhSoCaDevicePane::StateHeldByDevice) << "nothing was read";
+    EXPECT_NE(StatusBar(), "Настройки вычитаны из устройства");
+    EXPECT_EQ(Window->windowTitle().toStdString(), title) << "the file, with nothing unsaved";
+    EXPECT_EQ(Line->Panel.Image(), held) << "the panel holds what it held";
+}
+
+// Saved into a folder that does not exist, the file is not written: one
+// box says why in the user's words, and the configuration stays unsaved
+// under the name it had, with "Сохранить шаблон" offered; saved then where
+// it can be, it takes the file's name.
+TEST_F(DeviceIOWindow, ASaveThatCannotBeWrittenSaysWhyAndLeavesTheConfigurationUnsaved)
+{
+    Start();
+    NewCordanePane();
+    Modify(0x0123);
+    ASSERT_TRUE(Form().Modified());
+    const QString before = Window->windowTitle();
+    const QString folder = Folder.filePath(QStringLiteral("нет такой папки"));
+    const std::string file = (folder + QStringLiteral("/site.dlc")).toStdString();
+
+    auto boxes = std::make_shared<std::vector<QString>>();
+    auto titleWhileShown = std::make_shared<QString>();
+    AnswerModal<QMessageBox>(
+        [this, boxes, titleWhileShown](QMessageBox* box) {
+            boxes->push_back(box->text());
+            *titleWhileShown = Window->windowTitle();
+            Screenshot("save-failed-1-box");
+            box->button(QMessageBox::Ok)->click();
+        },
+        3000);
+    InPresentation([&] { Pane().Save(TVfhSoCaDevicePane::FilterConfiguration, file); });
+    ASSERT_TRUE(WaitUntil([&] { return !boxes->empty(); }));
+    for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
+    ASSERT_EQ(boxes->size(), 1u) << "said once";
+    EXPECT_EQ(boxes->front(), QStringLiteral("Не удалось сохранить файл «site.dlc»: папка «%1» не существует.").arg(folder));
+    EXPECT_EQ(*titleWhileShown, before) << "the title never named a file that is not there";
+    EXPECT_EQ(Window->windowTitle(), before);
+    EXPECT_TRUE(Window->windowTitle().contains(QLatin1Char('*')));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file)));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(Form().Modified());
+    EXPECT_TRUE(Pane().SaveAction()->GetEnabled()) << "Сохранить шаблон";
+    Screenshot("save-failed-2-after");
+
+    // Ctrl+S asks for a file again; saved where it can be, the title names it.
+    const QString good = Folder.filePath(QStringLiteral("site.dlc"));
+    auto offered = std::make_shared<bool>(false);
+    AnswerModal<QFileDialog>(
+        [good, offered](QFileDialog* dialog) {
+            *offered = true;
+            dialog->selectFile(good);
+            static_cast<QDialog*>(dialog)->accept();
+        },
+        3000);
+    Press(*Pane().SaveAction());
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(good); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(*offered);
+    ASSERT_TRUE(WaitUntil([&] { return !Form().Modified(); }));
+    EXPECT_TRUE(Window->windowTitle().contains(QStringLiteral("site.dlc")));
+    EXPECT_FALSE(Pane().SaveAction()->GetEnabled());
+    Screenshot("save-failed-3-saved");
+}
+
+// A panel read over the second of two lines and saved: after a restart the
+// file opens with that line chosen, not the family's first, and the open
+// dialog starts in the file's folder. A line no longer offered gives way to
+// the family's first.
+TEST_F(DeviceIOWindow, AnOpenedFileTakesTheLineItsPanelWasOnAndTheOpenDialogItsFolder)
+{
+    Start();
+    StartLine();
+    const std::uint32_t first = Plug(Line->Path());
+    TSimulatedPanelLine other(85, 6882);
+    const auto factory = VfhMemoryMapResource(VfhCordaneImage::ResourceName);
+    other.Panel.SetImage(std::vector<std::uint8_t>(factory.begin(), factory.end()));
+    other.AnswerProbes = true;
+    other.Start();
+    const std::uint32_t second = Plug(other.Path());
+    const auto offeredOn = [&](std::uint32_t port) -> TVfhDelmaroMainForm::TActionCreateDevice* {
+        for (auto& a : Form().CreateActions())
+            if (a->Descriptor().Descriptor->GetTypeId() == 85 && a->Port() == port) return a.get();
+        return nullptr;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return offeredOn(first) && offeredOn(second); }, std::chrono::seconds(10)));
+    Press(*offeredOn(second));
+    ASSERT_TRUE(WaitUntil([&] { return Form().Pane() && Connected() && !Busy(); }, std::chrono::seconds(30)))
+        << StatusBar();
+    EXPECT_EQ(Pane().Controller()->PortName(), TVfhMcSerialPortRegistry::Instance().DisplayName(second));
+    const QString folder = Folder.filePath(QStringLiteral("объект"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const std::string file = (folder + QStringLiteral("/site.dlc")).toStdString();
+    InPresentation([&] { Pane().Save(TVfhSoCaDevicePane::FilterConfiguration, file); });
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(file)); }));
+    InPresentation([&] { Pane().ToggleConnection(); });
+    ASSERT_TRUE(WaitUntil([&] { return !Connected(); }));
+
+    const auto restart = [&] {
+        Window.reset();
+        VfhSetHostSerialPortsScanner(nullptr);
+        Scanner.reset();
+        TVfhCaDeviceIOManager::FreeInstance();
+        Start();
+    };
+    // The folder the open dialog starts in: it is shown and given up.
+    const auto startFolder = [&] {
+        auto shown = std::make_shared<QString>();
+        AnswerModal<QFileDialog>(
+            [shown](QFileDialog* dialog) {
+                *shown = dialog->directory().absolutePath();
+                dialog->reject();
+            },
+            3000);
+        Press(*Form().OpenAction());
+        EXPECT_TRUE(WaitUntil([&] { return !shown->isEmpty(); }, std::chrono::seconds(10)));
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+        return *shown;
+    };
+    // The file chosen in the open dialog, as the dialog answers.
+    const auto open = [&] {
+        TVprApplication& renderer = *Window->Application();
+        TVfpDialogFileOpen* dialog = Form().OpenAction()->Dialog();
+        renderer.InChange([&] {
+            dialog->Filename = file;
+            renderer.PresentationClient().UpdateInstance(dialog);
+            renderer.PresentationClient().AddInstance(
+                std::make_unique<TVfpDialogOpenFileResultEvent>(dialog, vfpResultAccepted, dialog->Filter));
+        });
+        EXPECT_TRUE(WaitUntil([&] { return Form().Pane() != nullptr; }, std::chrono::seconds(10)));
+    };
+    restart();
+    Plug(Line->Path());
+    Plug(other.Path());
+    open();
+    ASSERT_NE(Form().Pane(), nullptr);
+    EXPECT_EQ(Pane().ConnectAction()->GetSerialPort(), second) << "the line the panel was read over";
+    Screenshot("opened-file-line");
+
+    restart();
+    Plug(Line->Path());
+    // The program's memory of the dialog's folder went with the restart;
+    // the per-user settings keep it.
+    EXPECT_EQ(Form().OpenAction()->Dialog()->Filename, folder.toStdString() + "/");
+    EXPECT_EQ(startFolder(), folder) << "the folder the last file was opened from";
+    open();
+    ASSERT_NE(Form().Pane(), nullptr);
+    EXPECT_EQ(Pane().ConnectAction()->GetSerialPort(), first) << "the remembered line is not offered";
+    Window.reset();
+    TVfhCaDeviceIOManager::FreeInstance();
+    other.Stop();
 }
 
 } // namespace

@@ -146,7 +146,8 @@ TEST_F(EveryFamilyFixedValues, ANewConfigurationShowsWhatAWriteAndAReadAndAFileG
         ASSERT_TRUE(Made->HoldsUnsavedWork());
         const std::map<std::string, std::string> made0 = FixedValues(*Made);
         ASSERT_EQ(Steps().Connect(*Made, *Line), "");
-        EXPECT_TRUE(Made->Device()->Default) << "the panel was read over the new configuration";
+        EXPECT_FALSE(Made->StateFlags() & TVfhSoCaDevicePane::StateHeldByDevice)
+            << "the panel was read over the new configuration";
         EXPECT_EQ(Changed(made0, *Made), "") << "fixed values the connection changed";
         // The radio panel registers a device of every type while connected.
         if (RegisterEveryRadioDevice(*Made)) {

@@ -49,6 +49,23 @@ using namespace std::chrono_literals;
 class FarrinWindow : public PanelWindow {
 protected:
     TVfhSoCaDevicePane& NewFarrin() { return NewPane(81); }
+    // The numbers page with a GSM number added by its add tool, not yet typed.
+    TVpsForm* NumbersWithOneAdded(TVfhSoCaDevicePane& pane)
+    {
+        TVpsForm* numbers = OpenPage(pane, 15);
+        EXPECT_NE(numbers, nullptr);
+        auto* bar = numbers ? dynamic_cast<TVpsExplorerBar*>(numbers->Content()) : nullptr;
+        EXPECT_NE(bar, nullptr);
+        auto* gsm = bar ? dynamic_cast<TVpsTooledGrid*>(
+                              bar->ItemControlByConfigurationId(TVfhFarrinSoFormPhoneNumbers::GsmItem)->Child())
+                        : nullptr;
+        EXPECT_NE(gsm, nullptr);
+        if (!gsm) return nullptr;
+        Window->Application()->PostEvent(
+            std::make_unique<TVfpToolButtonClickEvent>(gsm->AddButton()->Button(), gsm->AddButton()->Button(), nullptr));
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+        return numbers;
+    }
 };
 
 TEST_F(FarrinWindow, NewOffersFarrinAfterCordane)
@@ -196,6 +213,27 @@ TEST_F(FarrinWindow, ThePhoneNumbersAndTheSettingsKeepEachChangeAndTheFileKeepsT
 // A number the page shows in red (refused as it is) keeps "Записать" from
 // running: the user hears why and the panel gets nothing; mended, the write
 // takes it.
+// A number added and not yet typed is refused by the page and so not yet
+// the configuration's; it is unsaved work all the same, which closing asks
+// about: the title marks it from the moment it is added, and not once it is
+// given up.
+TEST_F(FarrinWindow, ANumberAddedOnThePageMarksTheTitleAsUnsaved)
+{
+    TVfhSoCaDevicePane& pane = NewFarrin();
+    const QString clean = Window->windowTitle();
+    ASSERT_FALSE(clean.contains(QLatin1Char('*')));
+    ASSERT_NE(NumbersWithOneAdded(pane), nullptr);
+    ASSERT_TRUE(pane.HoldsUnsavedWork()) << "closing would ask";
+    EXPECT_TRUE(WaitUntil([&] { return Window->windowTitle().contains(QLatin1Char('*')); }, 2s))
+        << Window->windowTitle().toStdString();
+    EXPECT_TRUE(Window->MainForm()->Modified());
+
+    // "Нет" to the question gives the page's edits up: nothing is unsaved.
+    InPresentation([&] { pane.DiscardPageEdits(); });
+    EXPECT_FALSE(pane.HoldsUnsavedWork());
+    EXPECT_TRUE(WaitUntil([&] { return Window->windowTitle() == clean; }, 2s)) << Window->windowTitle().toStdString();
+}
+
 TEST_F(FarrinWindow, ANumberThePageRefusesIsNeverWritten)
 {
     using namespace PanelRoundTripSteps;
@@ -209,16 +247,8 @@ TEST_F(FarrinWindow, ANumberThePageRefusesIsNeverWritten)
         TVfhSoCaDevicePane* connected = ConnectedPane(81, line.PortNumber());
         ASSERT_NE(connected, nullptr);
         TVfhSoCaDevicePane& pane = *connected;
-        TVpsForm* numbers = OpenPage(pane, 15);
+        TVpsForm* numbers = NumbersWithOneAdded(pane);
         ASSERT_NE(numbers, nullptr);
-        auto* bar = dynamic_cast<TVpsExplorerBar*>(numbers->Content());
-        ASSERT_NE(bar, nullptr);
-        auto* gsm = dynamic_cast<TVpsTooledGrid*>(
-            bar->ItemControlByConfigurationId(TVfhFarrinSoFormPhoneNumbers::GsmItem)->Child());
-        ASSERT_NE(gsm, nullptr);
-        Window->Application()->PostEvent(
-            std::make_unique<TVfpToolButtonClickEvent>(gsm->AddButton()->Button(), gsm->AddButton()->Button(), nullptr));
-        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
         TVfcStorageAbstractClient& page = *numbers->Application()->DomainClient();
         TVfhFarrinPhoneNumberGsm* added = nullptr;
         for (TObject* o : page.GetInstances(TVfhFarrinPhoneNumberGsm::StaticClassInfo()))

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHelpEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolTip>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Presentation/Actions.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
+#include "Frameworks/PresentationRendering/Qt/GridView.h"
 #include "Frameworks/PresentationServer/Actions.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Forms.h"
@@ -80,6 +83,30 @@ TEST_F(QuendralWindow, ANewConfigurationShowsItsSettingsZonesAndCommunication)
     EXPECT_TRUE(pane.FindOpenForm(TVfhQuendralSoFormCommunication::StaticClassInfo(), open));
     EXPECT_TRUE(pane.UnitList()->GetHidden());
     Screenshot("quendral-communication");
+    // Every caption of the communication card reads whole: a caption is
+    // drawn from the card's edge (its padding and margin, 4 pixels each) up
+    // to its value.
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    TVprCardView* card = nullptr;
+    for (auto* widget : Window->findChildren<QWidget*>())
+        if (auto* view = dynamic_cast<TVprCardView*>(widget); view && view->isVisible() && view->DataModel() &&
+            (!card || view->ValueLines().size() > card->ValueLines().size()))
+            card = view;
+    ASSERT_NE(card, nullptr);
+    ASSERT_GT(card->ValueLines().size(), 30u) << "the communication card";
+    const int edge = card->CardRect(0).left() + 8;
+    for (const auto& line : card->ValueLines()) {
+        const QString caption = card->DataModel()->Column(line.Column).Caption + QStringLiteral(":");
+        EXPECT_GE(line.Rect.left() - edge, card->fontMetrics().horizontalAdvance(caption)) << caption.toStdString();
+    }
+    // The card is longer than the window: the page scrolls down to its last
+    // line and to the numbers' tables below it.
+    QScrollArea* page = nullptr;
+    for (QWidget* w = card->parentWidget(); w && !page; w = w->parentWidget()) page = qobject_cast<QScrollArea*>(w);
+    ASSERT_NE(page, nullptr);
+    EXPECT_GT(page->verticalScrollBar()->maximum(), 0);
+    page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+    Screenshot("quendral-communication-end");
 }
 
 // Created, edited, written to the panel (which ends the connection), and read

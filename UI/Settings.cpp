@@ -21,6 +21,17 @@ public:
     {
         VprWriteDwordChecked(*FSettings, name, value);
     }
+    bool ReadText(std::string_view name, std::string& value) override
+    {
+        const QVariant stored = FSettings->value(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        if (!stored.isValid() || stored.typeId() != QMetaType::QString) return false;
+        value = stored.toString().toStdString();
+        return true;
+    }
+    void WriteTextChecked(std::string_view name, const std::string& value) override
+    {
+        VprWriteTextChecked(*FSettings, name, value);
+    }
 
 private:
     std::unique_ptr<QSettings> FSettings;

@@ -114,6 +114,35 @@ TEST_F(ProgramSettings, EveryUseSeesTheLatestValue)
     EXPECT_EQ(index, 7u);
 }
 
+// The open dialog's folder and the lines of the latest files are texts,
+// kept across uses as typed (Cyrillic included); a file's line is its
+// latest, the latest files first, 32 of them.
+TEST_F(ProgramSettings, TheOpenFolderAndTheLatestFilesLinesAreKept)
+{
+    EXPECT_EQ(LoadOpenFolder(), "");
+    SaveOpenFolder("/home/техник/объекты");
+    EXPECT_EQ(LoadOpenFolder(), "/home/техник/объекты");
+
+    EXPECT_EQ(LoadFileLine("/a/склад.dlc"), "");
+    SaveFileLine("/a/склад.dlc", "/dev/ttyUSB1");
+    SaveFileLine("/a/b.dlc", "/dev/ttyUSB0");
+    EXPECT_EQ(LoadFileLine("/a/склад.dlc"), "/dev/ttyUSB1");
+    EXPECT_EQ(LoadFileLine("/a/b.dlc"), "/dev/ttyUSB0");
+    SaveFileLine("/a/склад.dlc", "/dev/ttyACM0");
+    EXPECT_EQ(LoadFileLine("/a/склад.dlc"), "/dev/ttyACM0") << "the latest line";
+    // A name that would break the list is not kept.
+    SaveFileLine("/a/c\n.dlc", "/dev/ttyUSB0");
+    SaveFileLine("/a/d.dlc", "/dev/tty\tS0");
+    EXPECT_EQ(LoadFileLine("/a/c\n.dlc"), "");
+    EXPECT_EQ(LoadFileLine("/a/d.dlc"), "");
+    EXPECT_EQ(LoadFileLine("/a/b.dlc"), "/dev/ttyUSB0");
+
+    for (int i = 0; i < 32; ++i) SaveFileLine("/f/" + std::to_string(i) + ".dlc", "/dev/ttyS" + std::to_string(i));
+    EXPECT_EQ(LoadFileLine("/f/0.dlc"), "/dev/ttyS0");
+    EXPECT_EQ(LoadFileLine("/f/31.dlc"), "/dev/ttyS31");
+    EXPECT_EQ(LoadFileLine("/a/склад.dlc"), "") << "the oldest gives way";
+}
+
 TEST_F(ProgramSettings, AFileThatCannotBeWrittenIsSkippedSilently)
 {
     SaveOpenFileFilter(2);

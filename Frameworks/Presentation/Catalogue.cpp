@@ -73,6 +73,7 @@ std::unique_ptr<TVfcMetadataCatalogue> BuildPresentationCatalogue()
         &TVfpDialog::RegisterMetadata, &TVfpDialogConfirmation::RegisterMetadata, &TVfpDialogFile::RegisterMetadata,
         &TVfpDialogFileOpen::RegisterMetadata, &TVfpDialogFileSave::RegisterMetadata,
         &TVfpDialogFileFilter::RegisterMetadata, &TVfpDialogSaveExecute::RegisterMetadata,
+        &TVfpDialogSaveFailedEvent::RegisterMetadata,
         &TVfpDialogExecuteEvent::RegisterMetadata, &TVfpDialogResultEvent::RegisterMetadata,
         &TVfpCloseQueryEvent::RegisterMetadata, &TVfpDialogOpenFileResultEvent::RegisterMetadata,
         &TVfpClock::RegisterMetadata,
@@ -85,7 +86,7 @@ std::unique_ptr<TVfcMetadataCatalogue> BuildPresentationCatalogue()
         &TVfpSoundRemoveEvent::RegisterMetadata, &TVfpPlugin::RegisterMetadata, &TVfpPluginCall::RegisterMetadata,
         &TVfpPluginCallResult::RegisterMetadata, &TVfpPluginInitialization::RegisterMetadata,
     };
-    static_assert(std::size(classes) == 102);
+    static_assert(std::size(classes) == 103);
     for (TRegister registerClass : classes) registerClass(*catalogue);
     catalogue->Build();
     return catalogue;

@@ -33,8 +33,8 @@ TEST(PresentationCatalogue, AnswersEveryModelClassByClassAndByNameWithItsAncesto
 {
     auto catalogue = BuildPresentationCatalogue();
     EXPECT_EQ(catalogue->Version(), (TVfcVersion{3, 25, 5074}));
-    // The catalogue's own root class comes first, then the 102 model classes.
-    ASSERT_EQ(catalogue->Classes().size(), 103u);
+    // The catalogue's own root class comes first, then the 103 model classes.
+    ASSERT_EQ(catalogue->Classes().size(), 104u);
     for (const TVfcMetadataClass* c : catalogue->Classes()) {
         const ClassInfo& cls = c->InstanceClass();
         EXPECT_EQ(catalogue->GetMetadataByInstanceClass(&cls), c) << cls.Name();

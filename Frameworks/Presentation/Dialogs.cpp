@@ -75,6 +75,12 @@ void TVfpDialogSaveExecute::RegisterAttributes(TVfcMetadataClass* c)
 }
 VFP_REGISTER(TVfpDialogSaveExecute, 0)
 
+void TVfpDialogSaveFailedEvent::RegisterAttributes(TVfcMetadataClass* c)
+{
+    VfpAttribute<&TVfpDialogSaveFailedEvent::Reason>(*c, "Reason");
+}
+VFP_REGISTER(TVfpDialogSaveFailedEvent, 0)
+
 VFP_REGISTER_PLAIN(TVfpCloseQueryEvent, 0)
 
 } // namespace Vek

@@ -133,6 +133,23 @@ public:
     std::uint8_t Mode = AskBeforeOverwrite;
 };
 
+// The rendering application's word that a save request could not be carried
+// out (it has told the user why): its Sender is the request, which stays in
+// the store for whoever made it to remove. A request carried out, or given
+// up by the user, is removed by the rendering application.
+class TVfpDialogSaveFailedEvent : public TVfpEvent {
+    VEK_CLASS_IN(TVfpDialogSaveFailedEvent, TVfpEvent, "Vek.Presentation.Dialogs")
+    VFP_METADATA
+public:
+    TVfpDialogSaveFailedEvent() = default;
+    TVfpDialogSaveFailedEvent(TVfpDialogSaveExecute* request, std::string reason)
+        : TVfpEvent(request), Reason(std::move(reason))
+    {
+    }
+
+    std::string Reason;
+};
+
 // A request to close: a renderer asks for a page, the server answers with
 // one whose Sender is the form or page allowed to close.
 class TVfpCloseQueryEvent : public TVfpEvent {

@@ -620,9 +620,16 @@ void TVpsDetailPane::CloseForm(TVpsForm* form)
     } else {
         delete form;
     }
+    if (OnFormEditsChanged) OnFormEditsChanged();
 }
 
 void TVpsDetailPane::FormEditStateChanged(TVpsForm* form)
+{
+    ShowEditState(form);
+    if (OnFormEditsChanged) OnFormEditsChanged();
+}
+
+void TVpsDetailPane::ShowEditState(TVpsForm* form)
 {
     TVpsPage* page = PageOf(form);
     if (!page) return;

@@ -204,6 +204,9 @@ public:
     TVpsFormManager& FormManager() const noexcept { return *FFormManager; }
     Delegate<void(TVpsForm* form, bool& flag)> OnFormClosing;
     Delegate<void(TVpsForm* form)> OnFormOpened;
+    // Heard after a form's edits changed state (edited, refused, applied)
+    // and after a form closed: what the open forms hold unapplied may differ.
+    Delegate<void()> OnFormEditsChanged;
 
     // The form shown by the page, nil when it shows none.
     static TVpsForm* FormOf(const TVpsPage* page);
@@ -219,6 +222,7 @@ private:
     void ActivateForm(TVpsForm* form);
     void CloseForm(TVpsForm* form);
     void FormEditStateChanged(TVpsForm* form);
+    void ShowEditState(TVpsForm* form);
 
     std::unique_ptr<TVpsFormManager> FFormManager;
 };

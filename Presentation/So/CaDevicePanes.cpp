@@ -47,6 +47,7 @@
 #include "Frameworks/PresentationServer/Configurations.h"
 #include "Frameworks/PresentationServer/Dialogs.h"
 #include "Frameworks/PresentationServer/EditControls.h"
+#include "Frameworks/PresentationServer/SaveRequests.h"
 #include "Native/Conventional/Application/Descriptors.h"
 #include "Native/Conventional/Application/DeviceImages.h"
 #include "Native/Conventional/Application/Devices.h"
@@ -432,6 +433,9 @@ void TVfhSoCaDevicePane::BuildLayout(TModeParts& parts, double folderTree, doubl
     FTree = parts.Tree.get();
     FUnitList = parts.UnitList.get();
     FDetailPane = parts.DetailPane.get();
+    // A page's unapplied edits are unsaved work the title marks too.
+    if (FDetailPane)
+        FDetailPane->OnFormEditsChanged = Delegate<void()>::Bind<&TVfhSoCaDevicePane::FormEditsChanged>(this);
     FFolderTreeSplitter = folders.get();
     FUnitListSplitter = units.get();
     units->SetFirstControl(std::move(parts.UnitList));
@@ -470,6 +474,8 @@ void TVfhSoCaDevicePane::ReleaseSubscriptions()
 TVfhSoCaDevicePane::~TVfhSoCaDevicePane()
 {
     FLive = false;
+    // The detail pane closes its forms after the pane is gone.
+    if (FDetailPane) FDetailPane->OnFormEditsChanged = {};
     *FSelf = nullptr;
     // The pane's controls and actions take their models out of the
     // presentation store as they go, which takes a transaction.
@@ -506,6 +512,7 @@ TVfhSoCaDevicePane::~TVfhSoCaDevicePane()
     FReadAction.reset();
     FWriteAction.reset();
     FSaveAction.reset();
+    FPendingSave.reset();
     FMemoryMapDownloadAction.reset();
     FMemoryMapExportAction.reset();
     FEventsLogAction.reset();
@@ -1391,7 +1398,16 @@ void TVfhSoCaDevicePane::Save(const std::string& filter, const std::string& file
     // the store tells of it: a save decides on the content as it is now.
     CheckContent();
     if (!(FStateFlags & (StateModified | StateHeldByDevice))) return;
+    // Kept in a file, the configuration is the technician's and no longer at
+    // factory settings: connecting must not put the panel's over it.
+    if (FDevice->Default) InDomain([&] {
+        FDevice->Default = false;
+        FClient->UpdateInstance(FDevice);
+    });
     InPresentation([&] {
+        // What the pane was, given back if the file cannot be written.
+        TSaveUndo undo{FFileName, FFileChosen, static_cast<std::uint8_t>(FStateFlags & (StateModified | StateHeldByDevice)),
+                       FKeptContent, FHasKeptContent, false, nullptr};
         TVfcByteDynArray bytes;
         if (VfcSameText(filter, FilterRemoteConfiguration)) {
             TVfhNativeMdRemoteEeprom::TSerial serial{};
@@ -1415,15 +1431,19 @@ void TVfhSoCaDevicePane::Save(const std::string& filter, const std::string& file
             }
             auto remote = std::make_unique<TVfhNativeMdRemoteEeprom>(type, FDevice->Account, serial, image, mask);
             bytes = remote->SaveToBytes();
-            FRemoteImage = std::move(remote);
+            undo.Remote = std::exchange(FRemoteImage, std::move(remote));
+            undo.RemoteReplaced = true;
         } else if (VfcSameText(filter, FilterConfiguration)) {
             TVfhCaFileModelContext context(*FClient, *FDevice);
             TVfhCaFileWriter::WriteToBytes(context, bytes);
         } else {
             throw Exception("Неизвестный формат файла");
         }
-        PresentationClient().AddInstance(
-            std::make_unique<TVfpDialogSaveExecute>(fileName, std::move(bytes), TVfpDialogSaveExecute::Overwrite));
+        // The file is written once this commit is over: the pane takes its
+        // name now and hears whether the write went through.
+        FPendingSave = std::make_unique<TVpsSaveRequest>(PresentationClient(), fileName, std::move(bytes));
+        FPendingSave->OnEnded = Delegate<void(bool, const std::string&)>::Bind<&TVfhSoCaDevicePane::SaveEnded>(this);
+        FSaveUndo = std::move(undo);
         KeepContent();
         FFileChosen = true;
         SetFileName(fileName);
@@ -1431,6 +1451,28 @@ void TVfhSoCaDevicePane::Save(const std::string& filter, const std::string& file
         UpdateActions();
     });
 }
+
+void TVfhSoCaDevicePane::SaveEnded(bool written, const std::string&)
+{
+    if (!written) {
+        // The user heard why from the renderer: the pane is again what it
+        // was, unsaved under its old name, and the save stays offered.
+        TSaveUndo undo = std::move(FSaveUndo);
+        FKeptContent = std::move(undo.KeptContent);
+        FHasKeptContent = undo.HadKeptContent;
+        FFileChosen = undo.FileChosen;
+        if (undo.RemoteReplaced) FRemoteImage = std::move(undo.Remote);
+        InPresentation([&] {
+            SetFileName(undo.FileName);
+            SetState((FStateFlags & ~(StateModified | StateHeldByDevice)) | undo.Flags, FStatusText);
+            UpdateActions();
+        });
+    }
+    // Whoever waits for the save hears its end.
+    NotifyChanged(vfhPaneChangedState);
+}
+
+bool TVfhSoCaDevicePane::SavePending() const noexcept { return FPendingSave && !FPendingSave->Ended(); }
 
 bool TVfhSoCaDevicePane::IsPrivateBuild()
 {
@@ -1872,6 +1914,11 @@ bool TVfhSoCaDevicePane::HoldsUnappliedEdits() const
     return false;
 }
 
+void TVfhSoCaDevicePane::FormEditsChanged()
+{
+    if (FLive) NotifyChanged(vfhPaneChangedState);
+}
+
 bool TVfhSoCaDevicePane::HoldsUnsavedWork() const
 {
     return (FStateFlags & StateModified) || HoldsUnappliedEdits();
@@ -1956,10 +2003,14 @@ void TVfhSoCaDevicePane::ToggleConnection()
     }
     if (!FConnectAction) return;
     try {
-        // A new configuration the user has edited is still at factory
-        // defaults: reading the device's image on connect would replace the
-        // edits silently.
+        // A configuration the user has edited is no longer at factory
+        // settings (a saved one stopped being so at its save): reading the
+        // device's image on connect would replace the edits silently.
         FController->SetHoldsChanges(FStateFlags & StateModified);
+        if ((FStateFlags & StateModified) && FDevice->Default) InDomain([&] {
+            FDevice->Default = false;
+            FClient->UpdateInstance(FDevice);
+        });
         FConnectionJob = CreateConnectionJob(*FConnectAction);
         if (FConnectionJob) InPresentation([&] { SetState(FStateFlags, Connecting); });
     } catch (const std::exception& e) {

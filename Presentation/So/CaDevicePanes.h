@@ -48,6 +48,7 @@ class TVpsActionFileOpen;
 class TVpsActionFileSave;
 class TVpsApplication;
 class TVpsDialogConfirmation;
+class TVpsSaveRequest;
 class TVfcMetadataValidationTree;
 class TVfpObject;
 class TVpsForm;
@@ -220,8 +221,12 @@ public:
     // Whether the program is a private build (its version marks it so).
     static bool IsPrivateBuild();
 
-    // Save handler of the save action: nothing unless modified.
+    // Save handler of the save action: nothing unless modified. The pane
+    // takes the file's name at once and gives it back, unsaved, when the
+    // file cannot be written.
     void Save(const std::string& filter, const std::string& fileName);
+    // A save's file is still to be written (its end is told as a change of state).
+    bool SavePending() const noexcept;
     // Sets the port in the connect action and connects, unless connected.
     void ConnectSerial(std::uint32_t port);
 
@@ -266,6 +271,8 @@ public:
     const std::string& StatusText() const noexcept { return FStatusText; }
     std::int32_t Progress() const noexcept { return FProgress; }
     const std::string& FileName() const noexcept { return FFileName; }
+    // The file name is one the user opened or saved, not the device's own.
+    bool FileChosen() const noexcept { return FFileChosen; }
     std::uint32_t LogPosition() const noexcept { return FLogPosition; }
     bool IsLive() const noexcept { return FLive; }
 
@@ -465,6 +472,20 @@ private:
     TVfcStorageCachingClient* FClient = nullptr; // owned by the pane's application
     TVfhNativeDevice* FDevice = nullptr;         // owned by the store
     std::unique_ptr<TVfhNativeMdRemoteEeprom> FRemoteImage;
+    // The last save's file on its way, and what the pane was before it.
+    struct TSaveUndo {
+        std::string FileName;
+        bool FileChosen = false;
+        std::uint8_t Flags = 0;
+        TVfcByteDynArray KeptContent;
+        bool HadKeptContent = false;
+        bool RemoteReplaced = false;
+        std::unique_ptr<TVfhNativeMdRemoteEeprom> Remote;
+    };
+    std::unique_ptr<TVpsSaveRequest> FPendingSave;
+    TSaveUndo FSaveUndo;
+    void SaveEnded(bool written, const std::string& reason);
+    void FormEditsChanged();
     std::string FFileName;
     std::unique_ptr<TVfhCaDeviceIOController> FController;
     TVfhCaDeviceIOControllerJob* FConnectionJob = nullptr;

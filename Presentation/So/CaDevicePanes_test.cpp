@@ -441,6 +441,58 @@ TEST_F(DevicePane, ARemoteImageNeedsAnAccountAndASerialAndKeepsItsFirstSerial)
     }
 }
 
+// The renderer writes a save's file after the pane took its name: a file it
+// could not write gives the pane back as it was, unsaved under its old name
+// with the save offered, and the next save starts from there.
+TEST_F(DevicePane, ASaveTheRendererCouldNotWriteLeavesThePaneUnsavedUnderItsOldName)
+{
+    const std::string filter = "Удаленная конфигурация (*.DLRC)|*.DLRC";
+    InDomain([&] {
+        Device().Account = 0x0102;
+        Device().Serial = "00:0C:18:01:02:03";
+        Client().UpdateInstance(&Device());
+    });
+    const std::string name = Pane->FileName();
+    ASSERT_TRUE(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified);
+    auto request = [&](const std::string& file) -> TVfpDialogSaveExecute* {
+        for (TObject* o : Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo()))
+            if (static_cast<TVfpDialogSaveExecute*>(o)->Filename == file) return static_cast<TVfpDialogSaveExecute*>(o);
+        return nullptr;
+    };
+
+    VfcInTransaction(Server, [&] { Pane->Save(filter, "/nowhere/a.dlrc"); });
+    EXPECT_EQ(Pane->FileName(), "/nowhere/a.dlrc");
+    EXPECT_TRUE(Pane->SavePending());
+    TVfpDialogSaveExecute* failed = request("/nowhere/a.dlrc");
+    ASSERT_NE(failed, nullptr);
+    VfcInTransaction(Renderer, [&] {
+        Renderer.AddInstance(std::make_unique<TVfpDialogSaveFailedEvent>(failed, "папка «/nowhere» не существует"));
+    });
+    EXPECT_FALSE(Pane->SavePending());
+    EXPECT_EQ(Pane->FileName(), name) << "the name the file would have had is given back";
+    EXPECT_TRUE(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified) << "nothing was kept";
+    EXPECT_TRUE(Pane->SaveAction()->GetEnabled()) << "the save is offered again";
+    EXPECT_EQ(request("/nowhere/a.dlrc"), nullptr) << "the answered request goes";
+    EXPECT_TRUE(Renderer.GetInstances(TVfpDialogSaveFailedEvent::StaticClassInfo()).empty());
+
+    // The remote image the failed save made fixes nothing: the next one
+    // takes the serial the device has now.
+    InDomain([&] {
+        Device().Serial = "00:0C:18:09:09:09";
+        Client().UpdateInstance(&Device());
+    });
+    VfcInTransaction(Server, [&] { Pane->Save(filter, "/tmp/b.dlrc"); });
+    TVfpDialogSaveExecute* written = request("/tmp/b.dlrc");
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(TVfhNativeMdRemoteEeprom::CreateFromBytes(written->Data).GetSerial(),
+              (TVfhNativeMdRemoteEeprom::TSerial{0x00, 0x0C, 0x18, 0x09, 0x09, 0x09}));
+    VfcInTransaction(Renderer, [&] { Renderer.DeleteInstance(written); });
+    EXPECT_FALSE(Pane->SavePending());
+    EXPECT_EQ(Pane->FileName(), "/tmp/b.dlrc");
+    EXPECT_FALSE(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified);
+    EXPECT_FALSE(Pane->SaveAction()->GetEnabled());
+}
+
 class DevicePaneOpen : public DevicePane {
 protected:
     std::vector<std::uint8_t> SavedBytes(const char* filter, const char* name)

@@ -17,6 +17,11 @@ struct TMemorySettings {
         static std::map<std::string, std::uint32_t> values;
         return values;
     }
+    static std::map<std::string, std::string>& Texts()
+    {
+        static std::map<std::string, std::string> texts;
+        return texts;
+    }
     static int& Writes()
     {
         static int writes = 0;
@@ -35,6 +40,17 @@ struct TMemorySettings {
         {
             if (name == "FolderTreeIndex") ++Writes();
             Values()[std::string(name)] = value;
+        }
+        bool ReadText(std::string_view name, std::string& value) override
+        {
+            auto found = Texts().find(std::string(name));
+            if (found == Texts().end()) return false;
+            value = found->second;
+            return true;
+        }
+        void WriteTextChecked(std::string_view name, const std::string& value) override
+        {
+            Texts()[std::string(name)] = value;
         }
     };
     static std::unique_ptr<TVfhSettingsKey> Open(bool) { return std::make_unique<TKey>(); }

@@ -1,7 +1,8 @@
 #pragma once
 // The program's per-user values: window placement, the open dialog's filter,
 // the device pane's splitter positions, the last UDP address of the connect
-// action and the last selected folder of the navigation tree. Every call opens
+// action, the last selected folder of the navigation tree, the open dialog's
+// last folder and the line each of the latest files' devices was on. Every call opens
 // the settings, acts and closes them again: nothing is cached between uses,
 // so two windows or two runs always see each other's latest values.
 //
@@ -10,6 +11,7 @@
 // value reads as its default and nothing is written.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace Vek {
@@ -23,6 +25,9 @@ public:
     virtual bool ReadInteger(std::string_view name, std::uint32_t& value) = 0;
     // Raises the operating-system error when the value cannot be stored.
     virtual void WriteIntegerChecked(std::string_view name, std::uint32_t value) = 0;
+    // The same for a text (UTF-8); false when absent.
+    virtual bool ReadText(std::string_view name, std::string& value) = 0;
+    virtual void WriteTextChecked(std::string_view name, const std::string& value) = 0;
 };
 
 // Opens the settings for reading or, with create, for writing (creating them
@@ -47,6 +52,17 @@ void SaveOpenFileFilter(std::uint32_t index);
 // The node kind of the last selected navigation-tree folder (0 when absent).
 void LoadFolderTreeIndex(std::uint32_t& index);
 void SaveFolderTreeIndex(std::uint32_t index);
+
+// The folder of the file the open dialog opened last (empty when absent).
+std::string LoadOpenFolder();
+void SaveOpenFolder(const std::string& folder);
+
+// The serial line (its device path) a configuration file's device was last
+// connected over, read or written, for the latest files; empty when none is
+// remembered for the file. A file or line whose name holds a line break or
+// tab is not remembered.
+std::string LoadFileLine(const std::string& file);
+void SaveFileLine(const std::string& file, const std::string& line);
 
 // The last address and port of a UDP connection (0 and 30001 when absent;
 // only the port's low 16 bits count).

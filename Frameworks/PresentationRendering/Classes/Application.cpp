@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
@@ -56,6 +57,45 @@ void ReportException(const char* what)
         TVprApplication::OnError(what);
     else
         TVprDialogs::Instance()->Confirm({}, what, 2, 3, 1);
+}
+
+// Writes the file beside its target and renames it over the target, so a
+// failed write never leaves half a file; empty when written, else why not,
+// in the user's words: what stands in the way where it can be seen (a
+// missing folder, one without the right to write, a folder by the file's
+// name), else what the system said.
+std::string WriteWholeFile(const std::string& fileName, const TVfcByteDynArray& data)
+{
+    const QString name = QString::fromStdString(fileName);
+    QSaveFile file(name);
+    errno = 0;
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
+        const auto size = static_cast<qint64>(data.size());
+        written = file.write(reinterpret_cast<const char*>(data.data()), size) == size && file.commit();
+    }
+    if (written) return {};
+    const int error = errno;
+    const QFileInfo target(name);
+    const QString folderPath = target.absolutePath();
+    const QFileInfo folder(folderPath);
+    const std::string folderName = "«" + QDir::toNativeSeparators(folderPath).toStdString() + "»";
+    if (!folder.exists()) return "папка " + folderName + " не существует";
+    if (!folder.isDir()) return folderName + " не папка";
+    if (target.isDir()) return "под этим именем уже есть папка";
+    if (target.exists() && !target.isWritable()) return "файл защищен от записи";
+    if (!folder.isWritable()) return "нет права на запись в папку " + folderName;
+    switch (error) {
+    case ENOSPC: return "на диске нет места";
+    case EDQUOT: return "превышена квота диска";
+    case EROFS: return "диск доступен только для чтения";
+    case EACCES:
+    case EPERM: return "нет права на запись";
+    case ENAMETOOLONG: return "слишком длинное имя файла";
+    case EIO: return "ошибка ввода-вывода диска";
+    default: break;
+    }
+    return error ? "ошибка записи, код " + std::to_string(error) : std::string("ошибка записи");
 }
 
 } // namespace
@@ -422,6 +462,7 @@ void TVprApplication::RunDialogRequest(TObject* request)
 void TVprApplication::RunSaveRequest(TObject* object)
 {
     auto* request = static_cast<TVfpDialogSaveExecute*>(object);
+    std::string failure;
     InChange([&] {
         bool write = false;
         if (request->Mode == TVfpDialogSaveExecute::Overwrite) {
@@ -436,18 +477,19 @@ void TVprApplication::RunSaveRequest(TObject* object)
                         VprDialogResultYes;
             }
         }
-        if (write) {
-            // Written beside the target and renamed over it, so a failed
-            // write never leaves half a file.
-            QSaveFile file(QString::fromStdString(request->Filename));
-            if (!file.open(QIODevice::WriteOnly))
-                RaiseOSError(EACCES, "opening " + request->Filename + ": " + file.errorString().toStdString());
-            const auto size = static_cast<qint64>(request->Data.size());
-            if (file.write(reinterpret_cast<const char*>(request->Data.data()), size) != size || !file.commit())
-                RaiseOSError(EIO, "writing " + request->Filename + ": " + file.errorString().toStdString());
-        }
-        FPresentationClient->DeleteInstance(request);
+        if (write) failure = WriteWholeFile(request->Filename, request->Data);
+        // A request carried out (or given up by the user) goes; one that
+        // failed stays, answered, for whoever made it.
+        if (failure.empty())
+            FPresentationClient->DeleteInstance(request);
+        else
+            FPresentationClient->AddInstance(std::make_unique<TVfpDialogSaveFailedEvent>(request, failure));
     });
+    if (!failure.empty())
+        ReportException(("Не удалось сохранить файл «" +
+                         QFileInfo(QString::fromStdString(request->Filename)).fileName().toStdString() +
+                         "»: " + failure + ".")
+                            .c_str());
 }
 
 std::uint8_t TVprApplication::ExecuteProcess(const std::string& path, const std::string& parameters)

@@ -57,4 +57,13 @@ void VprWriteDwordChecked(QSettings& settings, std::string_view name, std::uint3
                      "writing the setting " + std::string(name) + " to " + settings.fileName().toStdString());
 }
 
+void VprWriteTextChecked(QSettings& settings, std::string_view name, const std::string& value)
+{
+    settings.setValue(Key(name), QString::fromStdString(value));
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        RaiseOSError(settings.status() == QSettings::AccessError ? EACCES : EIO,
+                     "writing the setting " + std::string(name) + " to " + settings.fileName().toStdString());
+}
+
 } // namespace Vek

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 class QSettings;
@@ -20,5 +21,7 @@ bool VprReadDword(const QSettings& settings, std::string_view name, std::uint32_
 bool VprReadInteger(const QSettings& settings, std::string_view name, std::int32_t& value);
 // Writes and flushes; a value the settings file cannot take raises EOSError.
 void VprWriteDwordChecked(QSettings& settings, std::string_view name, std::uint32_t value);
+// The same for a text (UTF-8).
+void VprWriteTextChecked(QSettings& settings, std::string_view name, const std::string& value);
 
 } // namespace Vek

@@ -150,18 +150,45 @@ TEST_F(VprDialogRequestTest, SaveRequestsAskBeforeReplacingAFile)
     EXPECT_FALSE(QFile::exists(Path("other.dlc")));
 }
 
-TEST_F(VprDialogRequestTest, AFileThatCannotBeWrittenIsReportedAndTheRequestStays)
+// A file that cannot be written is reported once, in the user's words, with
+// the one reason that stands in the way; the request stays, answered, for
+// whoever made it, and a file in the way is left as it was.
+TEST_F(VprDialogRequestTest, AFileThatCannotBeWrittenIsReportedWithItsReasonAndTheRequestIsAnswered)
 {
-    std::string reported;
-    TVprApplication::OnError = [&](const std::string& message) { reported = message; };
-    auto r = std::make_unique<TVfpDialogSaveExecute>();
-    r->Filename = Path("no/such/folder/file.dlc").toStdString();
-    r->Mode = TVfpDialogSaveExecute::Overwrite;
-    r->Data = {1};
-    Add(std::move(r));
-    ASSERT_TRUE(Testing::WaitUntil([&] { return !reported.empty(); }));
-    EXPECT_NE(reported.find("file.dlc"), std::string::npos) << reported;
-    EXPECT_EQ(Instances<TVfpDialogSaveExecute>().size(), 1u) << "the change was cancelled";
+    std::vector<std::string> reported;
+    TVprApplication::OnError = [&](const std::string& message) { reported.push_back(message); };
+    ASSERT_TRUE(QDir().mkpath(Path("folder.dlc")));
+    Write("plain", "file");
+    const struct {
+        const char* Name;
+        QString Reason;
+    } cases[] = {
+        {"no/such/folder/file.dlc",
+         QStringLiteral("Не удалось сохранить файл «file.dlc»: папка «%1» не существует.").arg(Path("no/such/folder"))},
+        {"folder.dlc", QStringLiteral("Не удалось сохранить файл «folder.dlc»: под этим именем уже есть папка.")},
+        {"plain/file.dlc", QStringLiteral("Не удалось сохранить файл «file.dlc»: «%1» не папка.").arg(Path("plain"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        reported.clear();
+        auto r = std::make_unique<TVfpDialogSaveExecute>();
+        r->Filename = Path(c.Name).toStdString();
+        r->Mode = TVfpDialogSaveExecute::Overwrite;
+        r->Data = {1};
+        TVfpDialogSaveExecute* request = Add(std::move(r));
+        ASSERT_TRUE(Testing::WaitUntil([&] { return !reported.empty(); }));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_EQ(reported[0], c.Reason.toStdString());
+        const auto answers = Instances<TVfpDialogSaveFailedEvent>();
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0]->Sender, request);
+        EXPECT_EQ(answers[0]->Reason + ".", c.Reason.mid(c.Reason.indexOf(": ") + 2).toStdString());
+        EXPECT_EQ(Instances<TVfpDialogSaveExecute>().size(), 1u) << "the request stays for whoever made it";
+        Delete(request);
+    }
+    EXPECT_TRUE(QFileInfo(Path("folder.dlc")).isDir());
+    EXPECT_EQ(Read("plain"), QByteArray("file"));
 }
 
 } // namespace

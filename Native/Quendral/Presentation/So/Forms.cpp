@@ -27,8 +27,9 @@ struct TLine {
     const char* Caption;
 };
 
-// The communication card: the communicator and delivery in column 0, the
-// SIM cards in column 1.
+// The communication card: the communicator and delivery, then the SIM
+// cards, in one column, so that its long captions read whole beside their
+// values in a window 1280 pixels wide (two columns cut them).
 constexpr TLine kCommunication[] = {
     {0, 2, "$.[CommunicatorGsm].[Enabled]", nullptr},
     {0, 3, "$.[CommunicatorGsm].[Sim1].[Enabled]", "SIM1: Установлена"},
@@ -47,24 +48,24 @@ constexpr TLine kCommunication[] = {
     {0, 17, nullptr, "Доставка нетревожных извещений: Настройки GSM"},
     {0, 18, "$.[EventsDelivery].[NonAlarmProtocol]", nullptr},
     {0, 19, "$.[EventsDelivery].[NonAlarmEventFinishedBySms]", nullptr},
-    {1, 32, nullptr, "SIM1"},
-    {1, 33, "$.[CommunicatorGsm].[Sim1].[GprsAllowed]", "SIM1: GPRS-канал"},
-    {1, 34, "$.[CommunicatorGsm].[Sim1].[AccessPoint]", "SIM1: Точка доступа"},
-    {1, 35, "$.[CommunicatorGsm].[Sim1].[Login]", "SIM1: Пользователь"},
-    {1, 36, "$.[CommunicatorGsm].[Sim1].[Password]", "SIM1: Пароль"},
-    {1, 37, "$.[CommunicatorGsm].[Sim1].[Server1Address]", "Сервер 1"},
-    {1, 38, "$.[CommunicatorGsm].[Sim1].[Server1Port]", "Сервер 1: порт"},
-    {1, 39, "$.[CommunicatorGsm].[Sim1].[Server2Address]", "Сервер 2"},
-    {1, 40, "$.[CommunicatorGsm].[Sim1].[Server2Port]", "Сервер 2: порт"},
-    {1, 41, nullptr, "SIM2"},
-    {1, 42, "$.[CommunicatorGsm].[Sim2].[GprsAllowed]", "SIM2: GPRS-канал"},
-    {1, 43, "$.[CommunicatorGsm].[Sim2].[AccessPoint]", "SIM2: Точка доступа"},
-    {1, 44, "$.[CommunicatorGsm].[Sim2].[Login]", "SIM2: Пользователь"},
-    {1, 45, "$.[CommunicatorGsm].[Sim2].[Password]", "SIM2: Пароль"},
-    {1, 46, "$.[CommunicatorGsm].[Sim2].[Server1Address]", "Сервер 1"},
-    {1, 47, "$.[CommunicatorGsm].[Sim2].[Server1Port]", "Сервер 1: порт"},
-    {1, 48, "$.[CommunicatorGsm].[Sim2].[Server2Address]", "Сервер 2"},
-    {1, 49, "$.[CommunicatorGsm].[Sim2].[Server2Port]", "Сервер 2: порт"},
+    {0, 32, nullptr, "SIM1"},
+    {0, 33, "$.[CommunicatorGsm].[Sim1].[GprsAllowed]", "SIM1: GPRS-канал"},
+    {0, 34, "$.[CommunicatorGsm].[Sim1].[AccessPoint]", "SIM1: Точка доступа"},
+    {0, 35, "$.[CommunicatorGsm].[Sim1].[Login]", "SIM1: Пользователь"},
+    {0, 36, "$.[CommunicatorGsm].[Sim1].[Password]", "SIM1: Пароль"},
+    {0, 37, "$.[CommunicatorGsm].[Sim1].[Server1Address]", "Сервер 1"},
+    {0, 38, "$.[CommunicatorGsm].[Sim1].[Server1Port]", "Сервер 1: порт"},
+    {0, 39, "$.[CommunicatorGsm].[Sim1].[Server2Address]", "Сервер 2"},
+    {0, 40, "$.[CommunicatorGsm].[Sim1].[Server2Port]", "Сервер 2: порт"},
+    {0, 41, nullptr, "SIM2"},
+    {0, 42, "$.[CommunicatorGsm].[Sim2].[GprsAllowed]", "SIM2: GPRS-канал"},
+    {0, 43, "$.[CommunicatorGsm].[Sim2].[AccessPoint]", "SIM2: Точка доступа"},
+    {0, 44, "$.[CommunicatorGsm].[Sim2].[Login]", "SIM2: Пользователь"},
+    {0, 45, "$.[CommunicatorGsm].[Sim2].[Password]", "SIM2: Пароль"},
+    {0, 46, "$.[CommunicatorGsm].[Sim2].[Server1Address]", "Сервер 1"},
+    {0, 47, "$.[CommunicatorGsm].[Sim2].[Server1Port]", "Сервер 1: порт"},
+    {0, 48, "$.[CommunicatorGsm].[Sim2].[Server2Address]", "Сервер 2"},
+    {0, 49, "$.[CommunicatorGsm].[Sim2].[Server2Port]", "Сервер 2: порт"},
 };
 
 constexpr TLine kSettingsRows[] = {
