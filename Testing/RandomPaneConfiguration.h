@@ -251,21 +251,9 @@ public:
             std::string Attribute;
         };
         std::vector<TEdit> all;
-        // In the order of what names them: the store lists objects by their
-        // place in memory, which differs from run to run once other threads
-        // allocate, and a seed must make the same edits every time.
-        std::vector<TObject*> objects = TConfigurationText::Select(client, Scope());
-        {
-            TConfigurationText text(client, Scope());
-            std::map<TObject*, std::string> keys;
-            for (TObject* o : objects) keys[o] = text.KeyOf(o);
-            std::stable_sort(objects.begin(), objects.end(), [&](TObject* a, TObject* b) { return keys[a] < keys[b]; });
-        }
-        for (TObject* o : objects)
+        for (TObject* o : Objects())
             for (const TVfcMetadataAttribute* a : client.Catalogue().GetMetadata(o)->StoredAttributes())
-                // The caption a list shows follows the item's kind and number.
-                if (Scope().Counts(a) && a->Name() != "Caption" && !LeftAlone.count(a->Name()))
-                    all.push_back({o, a->Name()});
+                if (Edited(*a)) all.push_back({o, a->Name()});
         TRandomEdits edits = Edits(random);
         for (int i = 0; i < budget && !all.empty(); ++i) {
             const TEdit& chosen = all[random.Below(all.size())];
@@ -273,22 +261,26 @@ public:
             if (!client.ContainsInstance(chosen.Instance)) continue;
             TVfcMetadataAttribute* a = nullptr;
             if (!client.Catalogue().GetMetadata(chosen.Instance)->TryGetAttributeByName(chosen.Attribute, a)) continue;
-            const TVfcDataContainer old = a->ReadFor(&client, chosen.Instance);
-            const std::size_t messages = FPane.ValidationMessages().size();
-            // A technician choosing a panel's code page renames what the page
-            // cannot hold in the page's own alphabet (the names' editors
-            // follow the page), rather than giving up the page.
-            const bool codePage = a->Name() == "CodePage";
-            const TNamed named = codePage ? Named() : TNamed{};
-            if (!edits.Edit(chosen.Instance, *a)) continue;
-            if (codePage) Mend(edits, named);
-            if (FPane.ValidationMessages().size() > messages && client.ContainsInstance(chosen.Instance)) {
-                try {
-                    VfcInTransaction(client, [&] { a->SetValue(&client, chosen.Instance, old); });
-                } catch (const std::exception&) {
-                }
-            }
+            EditKept(edits, chosen.Instance, *a);
         }
+    }
+
+    // One attribute of each of the kinds of edit (EditKind) set through its
+    // editor: the first, in the order of what names them, whose edit
+    // validation lets stay. A kind no attribute takes stays unmade.
+    void EditEachKind(TSeededRandom& random, std::set<std::string> kinds)
+    {
+        TVfcStorageAbstractClient& client = FPane.Client();
+        TRandomEdits edits = Edits(random);
+        for (TObject* o : Objects())
+            for (const TVfcMetadataAttribute* a : client.Catalogue().GetMetadata(o)->StoredAttributes()) {
+                if (kinds.empty()) return;
+                // An edit before may have deleted it.
+                if (!client.ContainsInstance(o)) break;
+                if (!Edited(*a)) continue;
+                const auto kind = kinds.find(EditKind(client, o, *a));
+                if (kind != kinds.end() && EditKept(edits, o, *a)) kinds.erase(kind);
+            }
     }
 
     // What validation still says corrected as a user corrects it: each
@@ -394,15 +386,11 @@ public:
     std::vector<TObject*> WithCodes()
     {
         TVfcStorageAbstractClient& client = FPane.Client();
-        std::vector<TObject*> objects = TConfigurationText::Select(client, Scope());
-        TConfigurationText text(client, Scope());
-        std::map<TObject*, std::string> keys;
-        for (TObject* o : objects) keys[o] = text.KeyOf(o);
+        std::vector<TObject*> objects = Objects();
         std::erase_if(objects, [&](TObject* o) {
             TVfcMetadataAttribute* a = nullptr;
             return !client.Catalogue().GetMetadata(o)->TryGetAttributeByName("Code", a);
         });
-        std::stable_sort(objects.begin(), objects.end(), [&](TObject* a, TObject* b) { return keys[a] < keys[b]; });
         return objects;
     }
 
@@ -460,8 +448,7 @@ public:
         std::set<std::pair<const ClassInfo*, const TVfcMetadataAttribute*>> asked;
         for (TObject* o : TConfigurationText::Select(client, Scope()))
             for (const TVfcMetadataAttribute* a : client.Catalogue().GetMetadata(o)->StoredAttributes())
-                if (Scope().Counts(a) && a->Name() != "Caption" && !LeftAlone.count(a->Name()) &&
-                    asked.insert({&o->GetClassInfo(), a}).second)
+                if (Edited(*a) && asked.insert({&o->GetClassInfo(), a}).second)
                     if (std::string kind = EditKind(client, o, *a); !kind.empty())
                         kinds[kind].insert(std::string(o->ClassName()) + "." + a->Name());
         return kinds;
@@ -509,6 +496,47 @@ public:
     }
 
 private:
+    // The configuration's objects in the order of what names them: the store
+    // lists objects by their place in memory, which differs from run to run
+    // once other threads allocate, and a seed must make the same edits every
+    // time.
+    std::vector<TObject*> Objects() const
+    {
+        TVfcStorageAbstractClient& client = FPane.Client();
+        std::vector<TObject*> objects = TConfigurationText::Select(client, Scope());
+        TConfigurationText text(client, Scope());
+        std::map<TObject*, std::string> keys;
+        for (TObject* o : objects) keys[o] = text.KeyOf(o);
+        std::stable_sort(objects.begin(), objects.end(), [&](TObject* a, TObject* b) { return keys[a] < keys[b]; });
+        return objects;
+    }
+    // Whether the edits set the attribute: the caption a list shows follows
+    // the item's kind and number.
+    bool Edited(const TVfcMetadataAttribute& a) const
+    {
+        return Scope().Counts(&a) && a.Name() != "Caption" && !LeftAlone.count(a.Name());
+    }
+    // The attribute set through its editor; taken back (false) where it
+    // brings a validation message, as a user corrects it.
+    bool EditKept(TRandomEdits& edits, TObject* o, const TVfcMetadataAttribute& a)
+    {
+        TVfcStorageAbstractClient& client = FPane.Client();
+        const TVfcDataContainer old = a.ReadFor(&client, o);
+        const std::size_t messages = FPane.ValidationMessages().size();
+        // A technician choosing a panel's code page renames what the page
+        // cannot hold in the page's own alphabet (the names' editors follow
+        // the page), rather than giving up the page.
+        const bool codePage = a.Name() == "CodePage";
+        const TNamed named = codePage ? Named() : TNamed{};
+        if (!edits.Edit(o, a)) return false;
+        if (codePage) Mend(edits, named);
+        if (FPane.ValidationMessages().size() <= messages || !client.ContainsInstance(o)) return true;
+        try {
+            VfcInTransaction(client, [&] { a.SetValue(&client, o, old); });
+        } catch (const std::exception&) {
+        }
+        return false;
+    }
     // What the pane's validation messages name, in their order (never the
     // objects' places in memory: a seed makes the same edits every time).
     using TNamed = std::vector<std::pair<TObject*, const TVfcMetadataAttribute*>>;

@@ -15,8 +15,10 @@
 // A radio panel first enrols random radio devices, as a registration brings
 // them; VEK_FILE_ROUND_TRIP_ENROL=0 leaves them out. The first seed of a
 // radio family chooses code page 1250, the second 1252, before the edits;
-// after them, each seed types a code for a user without one and clears the
-// first code held that validation lets go.
+// after them, each seed edits an attribute of each kind of edit no seed
+// before carried through a file whole (the first that validation lets
+// stay), types a code for a user without one and clears the first code held
+// that validation lets go.
 //
 // Each family's run counts what came back whole and fails where a kind was
 // never reached (with two seeds or more): an object of every list whose add
@@ -169,7 +171,7 @@ protected:
     // differences found, the first ones first (empty when it came back
     // whole, and what it reached counted).
     std::vector<TConfigurationText::TDifference> RoundTrip(const TDevicePaneDescriptor& entry, std::uint64_t seed,
-                                                           int index, TFileReach& reach)
+                                                           int index, const TFileFamily& family, TFileReach& reach)
     {
         Drop();
         TSeededRandom random(seed);
@@ -189,6 +191,12 @@ protected:
             made.LeftAlone.insert("CodePage");
         }
         made.Make(random);
+        // Each kind of edit the family offers that no seed before carried
+        // through a file whole, made once more.
+        std::set<std::string> untried;
+        for (const auto& [kind, attributes] : family.Kinds)
+            if (!reach.Kinds.count(kind)) untried.insert(kind);
+        made.EditEachKind(random, untried);
         // A technician gives a user access and takes another's away: a code
         // typed for the first user without one that takes it, then the first
         // code held that validation lets go cleared.
@@ -259,7 +267,7 @@ TEST_F(EveryFamilyFileRoundTrip, RandomConfigurationsComeBackWhole)
         TFileReach reach;
         int index = 0;
         for (const std::int64_t seed : seeds.Of(type, kFoundBy)) {
-            tally.Add(seed, "", RoundTrip(entry, static_cast<std::uint64_t>(seed), index++, reach), seeds.Long());
+            tally.Add(seed, "", RoundTrip(entry, static_cast<std::uint64_t>(seed), index++, offered, reach), seeds.Long());
             if (seeds.Long() && tally.Tried() % 100 == 0) {
                 std::printf("  %d seeds\n", tally.Tried());
                 std::fflush(stdout);
