@@ -196,7 +196,7 @@ public:
     {
         ForEachList([&](TVpsSoUnitList* list) {
             const std::int64_t adds = random.Between(0, 4);
-            for (std::int64_t i = 0; i < adds && Offered(list->AddButton()->Button()); ++i) Click(list->AddButton());
+            for (std::int64_t i = 0; i < adds && Offered(list->AddButton()->Button()); ++i) Add(list);
             const std::int64_t removes = random.Between(0, 2);
             for (std::int64_t i = 0; i < removes; ++i) {
                 std::vector<TObject*> rows = Rows();
@@ -207,6 +207,15 @@ public:
                 if (!Offered(list->RemoveButton()->Button())) break;
                 Click(list->RemoveButton());
             }
+        });
+    }
+
+    // An item added with the add tool of each list of objects of the
+    // classes, where it is offered.
+    void AddTo(const std::set<const ClassInfo*>& classes)
+    {
+        ForEachList([&](TVpsSoUnitList* list) {
+            if (classes.count(list->InstanceClass()) && Offered(list->AddButton()->Button())) Add(list);
         });
     }
 
@@ -415,6 +424,14 @@ public:
         }
         return held;
     }
+    // The items the lists' add tools added that the configuration holds.
+    std::vector<TObject*> Added() const
+    {
+        std::vector<TObject*> added;
+        for (TObject* o : FAdded)
+            if (FPane.Client().ContainsInstance(o)) added.push_back(o);
+        return added;
+    }
     // The texts the edits typed into the attribute (by name) that the
     // configuration holds.
     std::vector<std::string> Typed(const std::string& attribute) const
@@ -595,6 +612,14 @@ private:
             if (c->Hidden) return false;
         return true;
     }
+    // The list's add tool clicked; the rows it added noted.
+    void Add(TVpsSoUnitList* list)
+    {
+        const std::vector<TObject*> before = Rows();
+        Click(list->AddButton());
+        for (TObject* row : Rows())
+            if (std::find(before.begin(), before.end(), row) == before.end()) FAdded.insert(row);
+    }
     void Click(TVpsToolButton* button)
     {
         VfcInTransaction(FRenderer, [&] {
@@ -617,6 +642,7 @@ private:
     // The last value each object's attribute was set to by the edits, with
     // the value it replaced.
     std::map<std::pair<TObject*, const TVfcMetadataAttribute*>, std::pair<std::string, std::string>> FSet;
+    std::set<TObject*> FAdded;
 };
 
 // ---------------------------------------------------------------------------

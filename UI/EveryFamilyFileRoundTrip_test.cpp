@@ -15,14 +15,14 @@
 // A radio panel first enrols random radio devices, as a registration brings
 // them; VEK_FILE_ROUND_TRIP_ENROL=0 leaves them out. The first seed of a
 // radio family chooses code page 1250, the second 1252, before the edits;
-// after them, each seed edits an attribute of each kind of edit no seed
-// before carried through a file whole (the first that validation lets
-// stay), types a code for a user without one and clears the first code held
-// that validation lets go.
+// after them, each seed adds an item to each list and edits an attribute of
+// each kind of edit that no seed before carried through a file whole (the
+// first that validation lets stay), types a code for a user without one and
+// clears the first code held that validation lets go.
 //
 // Each family's run counts what came back whole and fails where a kind was
-// never reached (with two seeds or more): an object of every list whose add
-// tool adds a row at once (a Carvex account's page adds one only when
+// never reached (with two seeds or more): an item added by every list whose
+// add tool adds a row at once (a Carvex account's page adds one only when
 // submitted, which no seed does); a value of every kind of edit its
 // attributes offer (a choice, a number, a duration, a text, a masked text, a
 // code typed unseen, a flag, an object chosen); in a family whose users hold
@@ -85,6 +85,7 @@ struct TFileFamily {
 
 // What one family's seeds brought back whole.
 struct TFileReach {
+    // The classes of the items the lists' add tools added.
     std::set<const ClassInfo*> Classes;
     std::set<std::string> Kinds;
     int CodesTyped = 0;
@@ -103,7 +104,7 @@ struct TFileReach {
     {
         std::string missing;
         for (const ClassInfo* listed : family.Listed)
-            if (!Came(listed)) missing += std::string("  no ") + listed->Name() + " of its list\n";
+            if (!Came(listed)) missing += std::string("  no ") + listed->Name() + " added by its list\n";
         for (const auto& [kind, attributes] : family.Kinds)
             if (!Kinds.count(kind)) {
                 missing += "  no edit of the kind \"" + kind + "\" (";
@@ -191,8 +192,12 @@ protected:
             made.LeftAlone.insert("CodePage");
         }
         made.Make(random);
-        // Each kind of edit the family offers that no seed before carried
-        // through a file whole, made once more.
+        // An item of each list and each kind of edit the family offers that
+        // no seed before carried through a file whole, made once more.
+        std::set<const ClassInfo*> unlisted;
+        for (const ClassInfo* listed : family.Listed)
+            if (!reach.Came(listed)) unlisted.insert(listed);
+        made.AddTo(unlisted);
         std::set<std::string> untried;
         for (const auto& [kind, attributes] : family.Kinds)
             if (!reach.Kinds.count(kind)) untried.insert(kind);
@@ -218,7 +223,7 @@ protected:
         if (!found.empty()) return found;
         // Came back whole: what it held counts.
         TVfcStorageAbstractClient& client = Pane->Client();
-        for (TObject* o : TConfigurationText::Select(client, Scope())) reach.Classes.insert(&o->GetClassInfo());
+        for (TObject* o : made.Added()) reach.Classes.insert(&o->GetClassInfo());
         const std::set<std::string> kinds = made.HeldKinds();
         reach.Kinds.insert(kinds.begin(), kinds.end());
         for (const TRandomPaneConfiguration::THeld& h : made.Held())
