@@ -44,10 +44,10 @@
 // without one); and every ordinary Wendal user (1 to 16 and 21) compared
 // holding a code. A road over another configuration gives a code or two to
 // users that hold none, then clears the first code the panel held that
-// validation lets go. The window offers no
-// way to add an ordinary Wendal user or type his code (the panel's own keypad
-// enrols them): the other configuration of a Wendal panel holds all of them,
-// each with a code, and the first road over it leaves them in the list.
+// validation lets go. The window offers no way to add an ordinary Wendal user
+// or type his code (the panel's own keypad enrols them): the other
+// configuration of a Wendal panel holds all of them, each with a code, and
+// the first road over it leaves them in the list.
 // A failure names the family, the seed, the base and the first differences;
 // VEK_ROUND_TRIP_VERBOSE=1 prints every difference of every seed.
 
@@ -494,6 +494,8 @@ TEST_P(EveryFamilyPanelRoundTrip, RandomConfigurationsComeBackFromTheDeviceWhole
         ASSERT_NE(line, nullptr) << family << ": no simulated device";
         const std::string changed = FactoryReadAndWrittenBack(type, *line);
         EXPECT_EQ(changed, "") << family << ": the factory panel read and written back";
+        // Whether a user may be left without a code he held: the family's
+        // own, asked of a probe, not of what the roads happened to do.
         std::unique_ptr<TVfhSoCaDevicePane> probe = NewPane(type);
         TSeededRandom random(type);
         reach.CodesClearable = TRandomPaneConfiguration(Server, Renderer, *probe).TryCodes(random).Cleared;
