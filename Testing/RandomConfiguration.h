@@ -332,6 +332,38 @@ inline void Intervals(const TVfcAvlTreeNode* node, std::vector<const TVfcEditorI
     Intervals(node->Right, out);
 }
 
+// The kind of edit a user makes to the attribute of the instance, by its
+// editor, as the random edits tell them apart ("" where they make none).
+inline std::string EditKind(TVfcStorageAbstractClient& client, TObject* instance, const TVfcMetadataAttribute& attribute)
+{
+    // An object the instance owns is edited in place, never chosen.
+    if (attribute.IsObject()) {
+        const auto kind = static_cast<const TVfcMetadataObjectAttribute&>(attribute).ReferenceKind();
+        if (kind == vfcRefOwned || kind == vfcRefOwnedClear) return {};
+    }
+    TVfcEditor* editor = attribute.GetEditor(&client, instance, *client.Catalogue().GetMetadata(instance));
+    if (!editor) return {};
+    TVfcAutoRef<TVfcEditor> hold(editor);
+    if (dynamic_cast<TVfcEditorLookup*>(editor)) return attribute.IsObject() ? "an object chosen" : "a choice";
+    if (attribute.IsObject()) return {};
+    if (dynamic_cast<TVfcEditorIntegerLine*>(editor)) return "a number";
+    if (dynamic_cast<TVfcEditorDuration*>(editor)) return "a duration";
+    if (auto* masked = dynamic_cast<TVfcEditorStringMasked*>(editor))
+        return masked->EchoMode == 1 ? "a code typed unseen" : "a text typed through a mask";
+    if (dynamic_cast<TVfcEditorStringExtended*>(editor)) return "a text";
+    switch (attribute.DataAccessor()->GetKind()) {
+    case vfcKindBoolean: return "a flag";
+    case vfcKindString: return "a text";
+    case vfcKindOrdinal8U:
+    case vfcKindOrdinal8S:
+    case vfcKindOrdinal16U:
+    case vfcKindOrdinal16S:
+    case vfcKindOrdinal32U:
+    case vfcKindOrdinal32S: return "a number";
+    default: return {};
+    }
+}
+
 class TRandomEdits {
 public:
     TRandomEdits(TVfcStorageAbstractClient& client, TSeededRandom& random) : FClient(client), FRandom(random) {}
@@ -340,6 +372,9 @@ public:
     // expression), or nothing; unset, a masked text is drawn from digits and
     // hexadecimal digits.
     std::function<std::optional<std::string>(const std::string& mask, TSeededRandom& random)> TypeMasked;
+    // Optional. Told of every value the setter took, with the value before.
+    std::function<void(TObject* instance, const TVfcMetadataAttribute& attribute, const TVfcDataContainer& before)>
+        Took;
 
     // A value the attribute's editor for the instance accepts, or false when
     // it has no editor or none was found.
@@ -372,11 +407,13 @@ public:
         if (!Propose(instance, attribute, value)) return false;
         TVfcDataContainer container = attribute.EmptyValue();
         container = value;
+        const TVfcDataContainer before = Took ? attribute.ReadFor(&FClient, instance) : TVfcDataContainer();
         try {
             VfcInTransaction(FClient, [&] { attribute.SetValue(&FClient, instance, container); });
         } catch (const std::exception&) {
             return false;
         }
+        if (Took) Took(instance, attribute, before);
         return true;
     }
 

@@ -32,7 +32,10 @@
 #include <tuple>
 #include <vector>
 
+#include "Application/IO.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Core/Rtl/CodePages.h"
+#include "Frameworks/Core/Rtl/Unicode.h"
 #include "Frameworks/Presentation/Grids.h"
 #include "Frameworks/Presentation/ToolBars.h"
 #include "Frameworks/PresentationServer/Forms.h"
@@ -98,6 +101,23 @@ inline std::optional<std::string> TypeThroughMask(const std::string& mask, TSeed
     }
     if (state(text) != QValidator::Acceptable) return std::nullopt;
     return text;
+}
+
+// Whether the text holds a letter of the code page's upper half that the
+// system's page (1251) lacks: one that only a name typed over that page
+// (1250, 1252) holds, never a Cyrillic or ASCII one.
+inline bool HoldsLetterOfPage(std::string_view text, int codePage)
+{
+    auto in = [](const TVfcCodePageTable& table, char32_t c) {
+        return std::find(table.begin(), table.end(), char16_t(c)) != table.end();
+    };
+    const TVfcCodePageTable& page = VfcCodePageTable(codePage);
+    const TVfcCodePageTable& system = VfcCodePageTable(1251);
+    for (std::size_t at = 0; at < text.size();) {
+        const char32_t c = NextCodePoint(text, at);
+        if (c >= 0x80 && c < 0x10000 && in(page, c) && !in(system, c)) return true;
+    }
+    return false;
 }
 
 // The value set through the attribute's setter, as an edit control sets it;
@@ -176,7 +196,7 @@ public:
     {
         ForEachList([&](TVpsSoUnitList* list) {
             const std::int64_t adds = random.Between(0, 4);
-            for (std::int64_t i = 0; i < adds && Offered(list->AddButton()->Button()); ++i) Click(list->AddButton());
+            for (std::int64_t i = 0; i < adds && Offered(list->AddButton()->Button()); ++i) Add(list);
             const std::int64_t removes = random.Between(0, 2);
             for (std::int64_t i = 0; i < removes; ++i) {
                 std::vector<TObject*> rows = Rows();
@@ -187,6 +207,15 @@ public:
                 if (!Offered(list->RemoveButton()->Button())) break;
                 Click(list->RemoveButton());
             }
+        });
+    }
+
+    // An item added with the add tool of each list of objects of the
+    // classes, where it is offered.
+    void AddTo(const std::set<const ClassInfo*>& classes)
+    {
+        ForEachList([&](TVpsSoUnitList* list) {
+            if (classes.count(list->InstanceClass()) && Offered(list->AddButton()->Button())) Add(list);
         });
     }
 
@@ -233,33 +262,34 @@ public:
         std::vector<TEdit> all;
         for (TObject* o : Objects())
             for (const TVfcMetadataAttribute* a : client.Catalogue().GetMetadata(o)->StoredAttributes())
-                // The caption a list shows follows the item's kind and number.
-                if (Scope().Counts(a) && a->Name() != "Caption" && !LeftAlone.count(a->Name()))
-                    all.push_back({o, a->Name()});
-        TRandomEdits edits(client, random);
-        edits.TypeMasked = &TypeThroughMask;
+                if (Edited(*a)) all.push_back({o, a->Name()});
+        TRandomEdits edits = Edits(random);
         for (int i = 0; i < budget && !all.empty(); ++i) {
             const TEdit& chosen = all[random.Below(all.size())];
             // An edit before may have deleted it.
             if (!client.ContainsInstance(chosen.Instance)) continue;
             TVfcMetadataAttribute* a = nullptr;
             if (!client.Catalogue().GetMetadata(chosen.Instance)->TryGetAttributeByName(chosen.Attribute, a)) continue;
-            const TVfcDataContainer old = a->ReadFor(&client, chosen.Instance);
-            const std::size_t messages = FPane.ValidationMessages().size();
-            // A technician choosing a panel's code page renames what the page
-            // cannot hold in the page's own alphabet (the names' editors
-            // follow the page), rather than giving up the page.
-            const bool codePage = a->Name() == "CodePage";
-            const TNamed named = codePage ? Named() : TNamed{};
-            if (!edits.Edit(chosen.Instance, *a)) continue;
-            if (codePage) Mend(edits, named);
-            if (FPane.ValidationMessages().size() > messages && client.ContainsInstance(chosen.Instance)) {
-                try {
-                    VfcInTransaction(client, [&] { a->SetValue(&client, chosen.Instance, old); });
-                } catch (const std::exception&) {
-                }
-            }
+            EditKept(edits, chosen.Instance, *a);
         }
+    }
+
+    // One attribute of each of the kinds of edit (EditKind) set through its
+    // editor: the first, in the order of what names them, whose edit
+    // validation lets stay. A kind no attribute takes stays unmade.
+    void EditEachKind(TSeededRandom& random, std::set<std::string> kinds)
+    {
+        TVfcStorageAbstractClient& client = FPane.Client();
+        TRandomEdits edits = Edits(random);
+        for (TObject* o : Objects())
+            for (const TVfcMetadataAttribute* a : client.Catalogue().GetMetadata(o)->StoredAttributes()) {
+                if (kinds.empty()) return;
+                // An edit before may have deleted it.
+                if (!client.ContainsInstance(o)) break;
+                if (!Edited(*a)) continue;
+                const auto kind = kinds.find(EditKind(client, o, *a));
+                if (kind != kinds.end() && EditKept(edits, o, *a)) kinds.erase(kind);
+            }
     }
 
     // What validation still says corrected as a user corrects it: each
@@ -268,9 +298,7 @@ public:
     // what validation then refuses leaves such messages behind.
     void Correct(TSeededRandom& random)
     {
-        TVfcStorageAbstractClient& client = FPane.Client();
-        TRandomEdits edits(client, random);
-        edits.TypeMasked = &TypeThroughMask;
+        TRandomEdits edits = Edits(random);
         for (int round = 0; round < 6 && !FPane.ValidationMessages().empty(); ++round) Mend(edits, {});
     }
 
@@ -287,8 +315,7 @@ public:
         TVfcDataContainer value8 = a->EmptyValue();
         value8 = a->DataAccessor()->MakeFromVariant(TVfcVariant::FromInt64(value));
         VfcInTransaction(client, [&] { a->SetValue(&client, panel, value8); });
-        TRandomEdits edits(client, random);
-        edits.TypeMasked = &TypeThroughMask;
+        TRandomEdits edits = Edits(random);
         Mend(edits, named);
         return true;
     }
@@ -326,6 +353,28 @@ public:
         if (!metadata.TryGetAttributeByName("Code", a) || a->IsFixed(&client, o, metadata)) return false;
         return Takes(o, *a, TVfcDataAccessorString::WrapValue(std::string()));
     }
+    // What a user may do with the codes of the configuration's objects
+    // (those it has, and a few the lists' tools add), through the editor and
+    // validation: give one a code (or find one holding a code), and leave one
+    // holding a code without it. It changes the configuration: a probe's.
+    struct TCodes {
+        bool Held = false;
+        bool Cleared = false;
+    };
+    TCodes TryCodes(TSeededRandom& random)
+    {
+        Fill(2);
+        TCodes codes;
+        for (TObject* o : WithCodes()) {
+            if (CodeOf(o).empty() && !TypeCode(o, random)) continue;
+            codes.Held = true;
+            if (ClearCode(o)) {
+                codes.Cleared = true;
+                break;
+            }
+        }
+        return codes;
+    }
     // The object's code as shown (empty where it holds none; "" where it
     // has no code).
     std::string CodeOf(TObject* o)
@@ -348,16 +397,106 @@ public:
     std::vector<TObject*> WithCodes()
     {
         TVfcStorageAbstractClient& client = FPane.Client();
-        std::vector<TObject*> objects = TConfigurationText::Select(client, Scope());
-        TConfigurationText text(client, Scope());
-        std::map<TObject*, std::string> keys;
-        for (TObject* o : objects) keys[o] = text.KeyOf(o);
+        std::vector<TObject*> objects = Objects();
         std::erase_if(objects, [&](TObject* o) {
             TVfcMetadataAttribute* a = nullptr;
             return !client.Catalogue().GetMetadata(o)->TryGetAttributeByName("Code", a);
         });
-        std::stable_sort(objects.begin(), objects.end(), [&](TObject* a, TObject* b) { return keys[a] < keys[b]; });
         return objects;
+    }
+
+    // What the edits (and the codes typed and cleared) left in the
+    // configuration: each object's attribute they set last, with the value
+    // as set, where the object holds it still (an edit taken back, a value
+    // changed since by what the pane did itself, an object removed: none).
+    struct THeld {
+        TObject* Instance;
+        const TVfcMetadataAttribute* Attribute;
+        // The value the last edit found, and the one it set.
+        std::string Before, Text;
+    };
+    std::vector<THeld> Held() const
+    {
+        TVfcStorageAbstractClient& client = FPane.Client();
+        std::vector<THeld> held;
+        for (const auto& [set, texts] : FSet) {
+            const auto& [o, a] = set;
+            if (client.ContainsInstance(o) && TextOf(client, o, *a) == texts.second)
+                held.push_back({o, a, texts.first, texts.second});
+        }
+        return held;
+    }
+    // The items the lists' add tools added that the configuration holds.
+    std::vector<TObject*> Added() const
+    {
+        std::vector<TObject*> added;
+        for (TObject* o : FAdded)
+            if (FPane.Client().ContainsInstance(o)) added.push_back(o);
+        return added;
+    }
+    // The texts the edits typed into the attribute (by name) that the
+    // configuration holds.
+    std::vector<std::string> Typed(const std::string& attribute) const
+    {
+        std::vector<std::string> texts;
+        for (const THeld& h : Held())
+            if (h.Attribute->Name() == attribute) texts.push_back(h.Text);
+        return texts;
+    }
+
+    // The code page of the panel's names (1250, 1251, 1252) where a name the
+    // edits typed holds a letter of it that the system's page (1251) lacks;
+    // 0 where none does or the panel has no code page.
+    int PageOfTypedNames() const
+    {
+        TVfcStorageAbstractClient& client = FPane.Client();
+        TVfcMetadataAttribute* a = nullptr;
+        if (!client.Catalogue().GetMetadata(FPane.Device())->TryGetAttributeByName("CodePage", a)) return 0;
+        const int page = CodePageByIndex(int(a->ReadFor(&client, FPane.Device()).ToInteger()));
+        for (const std::string& name : Typed("Name"))
+            if (HoldsLetterOfPage(name, page)) return page;
+        return 0;
+    }
+    // The kinds of edit (EditKind) that the attributes the edits choose from
+    // offer, one object of each class asked: each with the attributes
+    // ("Class.Attribute") that offer it.
+    std::map<std::string, std::set<std::string>> EditKinds() const
+    {
+        TVfcStorageAbstractClient& client = FPane.Client();
+        std::map<std::string, std::set<std::string>> kinds;
+        std::set<std::pair<const ClassInfo*, const TVfcMetadataAttribute*>> asked;
+        for (TObject* o : TConfigurationText::Select(client, Scope()))
+            for (const TVfcMetadataAttribute* a : client.Catalogue().GetMetadata(o)->StoredAttributes())
+                if (Edited(*a) && asked.insert({&o->GetClassInfo(), a}).second)
+                    if (std::string kind = EditKind(client, o, *a); !kind.empty())
+                        kinds[kind].insert(std::string(o->ClassName()) + "." + a->Name());
+        return kinds;
+    }
+    // The kinds of edit of the values the edits left in the configuration.
+    std::set<std::string> HeldKinds() const
+    {
+        TVfcStorageAbstractClient& client = FPane.Client();
+        std::set<std::string> kinds;
+        std::set<std::pair<const ClassInfo*, const TVfcMetadataAttribute*>> asked;
+        for (const THeld& h : Held())
+            if (asked.insert({&h.Instance->GetClassInfo(), h.Attribute}).second)
+                if (std::string kind = EditKind(client, h.Instance, *h.Attribute); !kind.empty())
+                    kinds.insert(std::move(kind));
+        return kinds;
+    }
+    // The classes of the lists whose add tool puts a row in the list there
+    // and then (one that opens a page for a new object, which adds it only
+    // when the page is submitted, does not). It adds one to each: a probe's.
+    std::set<const ClassInfo*> ListedClasses()
+    {
+        std::set<const ClassInfo*> classes;
+        ForEachList([&](TVpsSoUnitList* list) {
+            if (!list->InstanceClass() || !Offered(list->AddButton()->Button())) return;
+            const std::size_t rows = Rows().size();
+            Click(list->AddButton());
+            if (Rows().size() > rows) classes.insert(list->InstanceClass());
+        });
+        return classes;
     }
 
     // The pane's validation messages, one a line, in no store's order: the
@@ -376,6 +515,47 @@ public:
     }
 
 private:
+    // The configuration's objects in the order of what names them: the store
+    // lists objects by their place in memory, which differs from run to run
+    // once other threads allocate, and a seed must make the same edits every
+    // time.
+    std::vector<TObject*> Objects() const
+    {
+        TVfcStorageAbstractClient& client = FPane.Client();
+        std::vector<TObject*> objects = TConfigurationText::Select(client, Scope());
+        TConfigurationText text(client, Scope());
+        std::map<TObject*, std::string> keys;
+        for (TObject* o : objects) keys[o] = text.KeyOf(o);
+        std::stable_sort(objects.begin(), objects.end(), [&](TObject* a, TObject* b) { return keys[a] < keys[b]; });
+        return objects;
+    }
+    // Whether the edits set the attribute: the caption a list shows follows
+    // the item's kind and number.
+    bool Edited(const TVfcMetadataAttribute& a) const
+    {
+        return Scope().Counts(&a) && a.Name() != "Caption" && !LeftAlone.count(a.Name());
+    }
+    // The attribute set through its editor; taken back (false) where it
+    // brings a validation message, as a user corrects it.
+    bool EditKept(TRandomEdits& edits, TObject* o, const TVfcMetadataAttribute& a)
+    {
+        TVfcStorageAbstractClient& client = FPane.Client();
+        const TVfcDataContainer old = a.ReadFor(&client, o);
+        const std::size_t messages = FPane.ValidationMessages().size();
+        // A technician choosing a panel's code page renames what the page
+        // cannot hold in the page's own alphabet (the names' editors follow
+        // the page), rather than giving up the page.
+        const bool codePage = a.Name() == "CodePage";
+        const TNamed named = codePage ? Named() : TNamed{};
+        if (!edits.Edit(o, a)) return false;
+        if (codePage) Mend(edits, named);
+        if (FPane.ValidationMessages().size() <= messages || !client.ContainsInstance(o)) return true;
+        try {
+            VfcInTransaction(client, [&] { a.SetValue(&client, o, old); });
+        } catch (const std::exception&) {
+        }
+        return false;
+    }
     // What the pane's validation messages name, in their order (never the
     // objects' places in memory: a seed makes the same edits every time).
     using TNamed = std::vector<std::pair<TObject*, const TVfcMetadataAttribute*>>;
@@ -437,7 +617,25 @@ private:
     }
     bool Takes(TObject* o, const TVfcMetadataAttribute& a, const TVfcDataContainer& value)
     {
-        return PaneTakes(FPane, o, a, value);
+        const std::string before = TextOf(FPane.Client(), o, a);
+        if (!PaneTakes(FPane, o, a, value)) return false;
+        FSet[{o, &a}] = {before, TextOf(FPane.Client(), o, a)};
+        return true;
+    }
+    // The edits through the editors, each value taken noted.
+    TRandomEdits Edits(TSeededRandom& random)
+    {
+        TRandomEdits edits(FPane.Client(), random);
+        edits.TypeMasked = &TypeThroughMask;
+        edits.Took = [this](TObject* o, const TVfcMetadataAttribute& a, const TVfcDataContainer& before) {
+            FSet[{o, &a}] = {before.IsEmpty() ? std::string() : before.ToText(0), TextOf(FPane.Client(), o, a)};
+        };
+        return edits;
+    }
+    static std::string TextOf(TVfcStorageAbstractClient& client, TObject* o, const TVfcMetadataAttribute& a)
+    {
+        const TVfcDataContainer value = a.ReadFor(&client, o);
+        return value.IsEmpty() ? std::string() : value.ToText(0);
     }
     bool Names(TObject* instance, const TVfcMetadataAttribute* attribute) const
     {
@@ -451,6 +649,14 @@ private:
         for (const TVfpControl* c = control; c; c = c->Parent)
             if (c->Hidden) return false;
         return true;
+    }
+    // The list's add tool clicked; the rows it added noted.
+    void Add(TVpsSoUnitList* list)
+    {
+        const std::vector<TObject*> before = Rows();
+        Click(list->AddButton());
+        for (TObject* row : Rows())
+            if (std::find(before.begin(), before.end(), row) == before.end()) FAdded.insert(row);
     }
     void Click(TVpsToolButton* button)
     {
@@ -471,6 +677,10 @@ private:
     TVfcStorageClient& FServer;
     TVfcStorageClient& FRenderer;
     TVfhSoCaDevicePane& FPane;
+    // The last value each object's attribute was set to by the edits, with
+    // the value it replaced.
+    std::map<std::pair<TObject*, const TVfcMetadataAttribute*>, std::pair<std::string, std::string>> FSet;
+    std::set<TObject*> FAdded;
 };
 
 // ---------------------------------------------------------------------------

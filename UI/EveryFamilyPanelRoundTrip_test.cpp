@@ -34,17 +34,20 @@
 //
 // Each family's run counts what its roads reached and fails where one is not
 // reached: in every radio family a road over code page 1250 and one over 1252
-// with letters of the page's upper half typed into names, and radio devices
-// as the registration made them compared through a read (the first road of a
-// radio family chooses 1250, the second 1252); in every family whose panel
-// held a code a user may be without, a code cleared over a read base that
-// left the panel (the bytes the generator put it in blank after the write,
-// the user read back without one); and every ordinary Wendal user (1 to 16
-// and 21) compared holding a code. A road over another configuration clears
-// the first code the panel held that validation lets go. The window offers no
-// way to add an ordinary Wendal user or type his code (the panel's own keypad
-// enrols them): the other configuration of a Wendal panel holds all of them,
-// each with a code, and the first road over it leaves them in the list.
+// whose edits typed into a name a letter of that page the system's page
+// (1251) lacks, and radio devices as the registration made them compared
+// through a read (the first road of a radio family chooses 1250, the second
+// 1252); in every panel family where a user may be left without a code he
+// held (a probe's code typed and cleared through the editor says so, whatever
+// the roads did), a code cleared over a read base that left the panel (the
+// bytes the generator put it in blank after the write, the user read back
+// without one); and every ordinary Wendal user (1 to 16 and 21) compared
+// holding a code. A road over another configuration gives a code or two to
+// users that hold none, then clears the first code the panel held that
+// validation lets go. The window offers no way to add an ordinary Wendal user
+// or type his code (the panel's own keypad enrols them): the other
+// configuration of a Wendal panel holds all of them, each with a code, and
+// the first road over it leaves them in the list.
 // A failure names the family, the seed, the base and the first differences;
 // VEK_ROUND_TRIP_VERBOSE=1 prints every difference of every seed.
 
@@ -121,15 +124,17 @@ constexpr std::uint64_t kOtherConfiguration = 1000003;
 
 // What one family's roads reached.
 struct TRoadReach {
-    // Roads over 1250 and over 1252 with a name holding a letter of the
-    // page's upper half.
+    // Roads over 1250 and over 1252 with a name the edits typed holding a
+    // letter of that page that 1251 lacks.
     int CodePage1250 = 0;
     int CodePage1252 = 0;
     // Roads over a read base where a code the panel held was cleared and
-    // left the panel.
+    // left the panel, and roads that gave the panel a code to clear.
     int CodesCleared = 0;
-    // Whether the panel held a code a user may be without.
-    bool CodesHeld = false;
+    int CodesSeeded = 0;
+    // Whether a user of the family may be left without a code he held (the
+    // family's own, not what a road did).
+    bool CodesClearable = false;
     // Roads comparing radio devices as the registration made them.
     int Registered = 0;
     // Wendal users compared holding a code, and whether a road kept every
@@ -137,12 +142,6 @@ struct TRoadReach {
     std::set<std::int32_t> WendalUsers;
     bool WendalUsersKept = false;
 };
-
-// Whether a text holds a character beyond ASCII.
-bool BeyondAscii(const std::string& text)
-{
-    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
 
 // A code a road cleared: the object's key, and the bytes the generator puts
 // where it held the code, as they must be on the panel after the write.
@@ -239,8 +238,8 @@ protected:
         };
         // What the device holds first.
         if (line.PanelLine && !Factory.empty()) line.PanelLine->Panel.SetImage(Factory);
-        // Whether the panel holds a code a user may be without.
-        bool clearable = false;
+        // Whether the road gave the panel a code to clear.
+        bool seeded = false;
         if (overOther) {
             TSeededRandom random(seed + kOtherConfiguration);
             if (line.PanelLine) {
@@ -268,7 +267,7 @@ protected:
                             made.TypeCode(o, random))
                             ++given;
                     made.Correct(random);
-                    clearable = given > 0;
+                    seeded = given > 0;
                     if (Other->ValidationMessages().empty()) break;
                 }
                 if (!Other->ValidationMessages().empty())
@@ -352,22 +351,15 @@ protected:
             }
         // What the configuration written reaches.
         TRoadReach reached;
-        reached.CodesHeld = clearable || !cleared.Key.empty();
+        reached.CodesSeeded = seeded;
         for (TObject* device : registered) reached.Registered += Written->Client().ContainsInstance(device) ? 1 : 0;
         reached.Registered = reached.Registered > 0;
         if (radio) {
-            TVfcStorageAbstractClient& client = Written->Client();
-            const TVfcMetadataAttribute* codePage =
-                client.Catalogue().GetMetadata(Written->Device())->GetAttributeByName("CodePage");
-            const std::int64_t page = codePage->ReadFor(&client, Written->Device()).ToInteger();
-            bool upper = false;
-            for (TObject* o : TConfigurationText::Select(client, TRandomPaneConfiguration::Scope())) {
-                TVfcMetadataAttribute* name = nullptr;
-                if (client.Catalogue().GetMetadata(o)->TryGetAttributeByName("Name", name))
-                    upper = upper || BeyondAscii(name->ReadFor(&client, o).ToText(0));
-            }
-            reached.CodePage1250 = upper && page == 0;
-            reached.CodePage1252 = upper && page == 2;
+            // The names this road typed, not what else the panel shows (a
+            // caption, a name a read brought).
+            const int page = made.PageOfTypedNames();
+            reached.CodePage1250 = page == 1250;
+            reached.CodePage1252 = page == 1252;
         }
         if (wendal)
             for (TObject* o : made.WithCodes())
@@ -411,7 +403,7 @@ protected:
         reach.CodePage1250 += reached.CodePage1250;
         reach.CodePage1252 += reached.CodePage1252;
         reach.CodesCleared += reached.CodesCleared;
-        reach.CodesHeld = reach.CodesHeld || reached.CodesHeld;
+        reach.CodesSeeded += reached.CodesSeeded;
         reach.Registered += reached.Registered;
         reach.WendalUsers.insert(reached.WendalUsers.begin(), reached.WendalUsers.end());
         return found;
@@ -426,13 +418,14 @@ protected:
         // take at least two.
         if (roads < 2) return missing;
         if (IsRadioPanel(probe)) {
-            if (!reach.CodePage1250) missing += "  no road over code page 1250 with a letter of its upper half\n";
-            if (!reach.CodePage1252) missing += "  no road over code page 1252 with a letter of its upper half\n";
+            if (!reach.CodePage1250) missing += "  no road over code page 1250 with a letter of it typed into a name\n";
+            if (!reach.CodePage1252) missing += "  no road over code page 1252 with a letter of it typed into a name\n";
             if (!reach.Registered && RandomRoadEnvironment("VEK_PANEL_ROUND_TRIP_ENROL", 1) != 0)
                 missing += "  no radio device as the registration made it compared through a read\n";
         }
-        if (reach.CodesHeld && !reach.CodesCleared)
-            missing += "  no code the panel held cleared over a read base and gone from the panel\n";
+        if (reach.CodesClearable && !reach.CodesCleared)
+            missing += "  no code the panel held cleared over a read base and gone from the panel (" +
+                       std::to_string(reach.CodesSeeded) + " roads gave the panel a code to clear)\n";
         if (dynamic_cast<TVfhWendal*>(probe.Device())) {
             std::string users;
             for (std::int32_t id = 1; id <= TVfhWendalUser::Last; ++id)
@@ -505,6 +498,12 @@ TEST_P(EveryFamilyPanelRoundTrip, RandomConfigurationsComeBackFromTheDeviceWhole
         ASSERT_NE(line, nullptr) << family << ": no simulated device";
         const std::string changed = FactoryReadAndWrittenBack(type, *line);
         EXPECT_EQ(changed, "") << family << ": the factory panel read and written back";
+        // Whether a user may be left without a code he held: the family's
+        // own, asked of a probe, not of what the roads happened to do.
+        std::unique_ptr<TVfhSoCaDevicePane> probe = NewPane(type);
+        TSeededRandom random(type);
+        reach.CodesClearable = TRandomPaneConfiguration(Server, Renderer, *probe).TryCodes(random).Cleared;
+        Drop(probe);
     }
     for (const std::int64_t seed : seeds.Of(type, kPanelFoundBy))
         for (const bool overOther : {false, true}) {
@@ -527,8 +526,9 @@ TEST_P(EveryFamilyPanelRoundTrip, RandomConfigurationsComeBackFromTheDeviceWhole
         Drop(probe);
         EXPECT_EQ(missing, "") << family << ", " << tally.Tried() << " roads: what no road reached";
     }
-    std::printf("%s: reached 1250 %d, 1252 %d, registered %d, codes cleared %d, Wendal users %zu\n", family.c_str(),
-                reach.CodePage1250, reach.CodePage1252, reach.Registered, reach.CodesCleared, reach.WendalUsers.size());
+    std::printf("%s: reached 1250 %d, 1252 %d, registered %d, codes cleared %d (seeded %d, %s), Wendal users %zu\n",
+                family.c_str(), reach.CodePage1250, reach.CodePage1252, reach.Registered, reach.CodesCleared,
+                reach.CodesSeeded, reach.CodesClearable ? "clearable" : "none clearable", reach.WendalUsers.size());
     std::printf("%s: %d roads in %.1f s\n", family.c_str(), tally.Tried(),
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     std::fflush(stdout);
