@@ -96,11 +96,17 @@ void NameInAnotherPage(TVfhSoCaDevicePane& pane, std::uint8_t pageIndex, int cod
         page->SetValue(&client, pane.Device(), value);
     });
     // The technician clears the names the page cannot hold (a new panel's
-    // Cyrillic captions of groups, zones and outputs), as their messages ask.
+    // Cyrillic captions of groups, zones and outputs), as the page's message
+    // names them.
     std::vector<std::pair<TObject*, const TVfcMetadataAttribute*>> refused;
-    for (const TVfcMetadataValidationMessage& m : pane.ValidationMessages())
-        if (m.Attribute && m.Attribute->Name() == "Name" && !m.Instance->InheritsFrom(User::StaticClassInfo()))
-            refused.emplace_back(m.Instance, m.Attribute);
+    for (TObject* o : client.GetInstances(TVfhNativeDeviceItem::StaticClassInfo())) {
+        if (static_cast<TVfhNativeDeviceItem*>(o)->Device != pane.Device() || o->InheritsFrom(User::StaticClassInfo()))
+            continue;
+        TVfcMetadataAttribute* name = nullptr;
+        if (!client.Catalogue().GetMetadata(o)->TryGetAttributeByName("Name", name)) continue;
+        const std::string text = name->ReadFor(&client, o).ToText(vfcTextDisplay);
+        if (DecodeCodePageText(codePage, EncodeCodePageText(codePage, text)) != text) refused.emplace_back(o, name);
+    }
     VfcInTransaction(client, [&] {
         for (const auto& [instance, attribute] : refused)
             attribute->SetValue(&client, instance, TVfcDataAccessorString::FromValue(std::string()));
