@@ -566,22 +566,6 @@ private:
             if (m.Instance && m.Attribute) named.emplace_back(m.Instance, m.Attribute);
         return named;
     }
-    // Each attribute a message names, but those named before, set again
-    // through its editor a few times until its message goes.
-    // The configuration's objects in the order of what names them: the store
-    // lists objects by their place in memory, which differs from run to run
-    // once other threads allocate, and a seed must make the same edits every
-    // time.
-    std::vector<TObject*> Objects()
-    {
-        TVfcStorageAbstractClient& client = FPane.Client();
-        std::vector<TObject*> objects = TConfigurationText::Select(client, Scope());
-        TConfigurationText text(client, Scope());
-        std::map<TObject*, std::string> keys;
-        for (TObject* o : objects) keys[o] = text.KeyOf(o);
-        std::stable_sort(objects.begin(), objects.end(), [&](TObject* a, TObject* b) { return keys[a] < keys[b]; });
-        return objects;
-    }
     // The names the panel's code page says it cannot hold (one message on
     // the page names them all) retyped through their editors, which take
     // only what the page holds; a special user's caption is never typed.
@@ -601,6 +585,8 @@ private:
             for (int attempt = 0; attempt < 12 && client.ContainsInstance(o) && !held(); ++attempt) edits.Edit(o, *a);
         }
     }
+    // Each attribute a message names, but those named before, set again
+    // through its editor a few times until its message goes.
     void Mend(TRandomEdits& edits, const TNamed& before)
     {
         // What the code page cannot hold is renamed rather than the page
