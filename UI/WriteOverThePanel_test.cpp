@@ -305,6 +305,11 @@ TEST_P(WriteOverThePanel, AFileWrittenToAnotherPanelChangesThereOnlyWhatItHolds)
             for (std::int32_t id : {1, 2, 5, F().Admin})
                 EXPECT_NE(std::find(named.begin(), named.end(), id), named.end()) << id << ": " << question->Message;
         }
+        // The Farrin SMS access code read hidden goes blank, named, never as the factory's 213046.
+        if (F().Type == VfhFarrin::TypeId) {
+            EXPECT_NE(question->Message.find("Код доступа по SMS не может быть перенесён"), std::string::npos)
+                << question->Message;
+        }
         EXPECT_EQ(TDeviceRoad::ImageChanges(before, other->PanelLine->Panel.Image()), "") << "asked after the read";
         Answer(question, vfpResultYes);
     }

@@ -59,7 +59,8 @@ std::string UserText(const std::map<std::int32_t, TCodeHolder>& holders, std::in
 {
     const auto it = holders.find(id);
     std::string text = std::to_string(id);
-    if (it != holders.end() && !it->second.Caption.empty()) text += " «" + it->second.Caption + "»";
+    // The number and the name on one line.
+    if (it != holders.end() && !it->second.Caption.empty()) text += NoBreakSpace + ("«" + it->second.Caption + "»");
     return text;
 }
 
@@ -121,7 +122,7 @@ std::string VfhSoPanelWriteQuestion(TVfcStorageAbstractClient& client, const TVf
         text += "\nКод доступа по SMS не может быть перенесён в подключённый прибор и будет записан пустым.";
 
     if (match != vfhOriginSame) {
-        std::vector<std::string> removed, cleared, set;
+        std::vector<std::string> removed, cleared, set, added;
         for (const TVfhUserChange& change : notes.Users) {
             const auto id = std::int32_t(change.Record);
             // A code named as not carried is said once.
@@ -139,7 +140,7 @@ std::string VfhSoPanelWriteQuestion(TVfcStorageAbstractClient& client, const TVf
                 if (change.Special && it != holders.end() && !it->second.Code.empty() &&
                     it->second.Code.find('*') == std::string::npos)
                     user += " — код " + it->second.Code;
-                set.push_back(std::move(user));
+                (change.CodeHeld ? set : added).push_back(std::move(user));
             }
         }
         if (!removed.empty())
@@ -147,6 +148,7 @@ std::string VfhSoPanelWriteQuestion(TVfcStorageAbstractClient& client, const TVf
         if (!cleared.empty())
             text += "\nВ подключённом приборе будут удалены коды пользователей: " + Listed(cleared) + ".";
         if (!set.empty()) text += "\nВ подключённом приборе будут заменены коды пользователей: " + Listed(set) + ".";
+        if (!added.empty()) text += "\nВ подключённом приборе будут заданы коды пользователей: " + Listed(added) + ".";
     }
     return text + "\nЗаписать настройки?";
 }

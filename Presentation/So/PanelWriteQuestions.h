@@ -8,9 +8,11 @@
 //   origin, of a user moved since the code was placed, the SMS access
 //   code): they are written blank;
 // - where the configuration did not come from the connected panel (another
-//   panel, a file that does not say, a new configuration), the users it
-//   removes there and the codes it clears or sets, with the codes a new
-//   configuration gives its special users by default shown as they are.
+//   panel, a file that does not say, a new configuration), the users the
+//   panel holds that it removes and the codes it clears or replaces there;
+//   once it asks, the codes it gives where the panel held none too, with
+//   the codes a new configuration gives its special users by default shown
+//   as they are.
 //
 // The question comes after the write's read of the panel, before any byte
 // is written; "Нет" is its default and sends nothing.

@@ -54,6 +54,7 @@ void Keep(TVfhDeviceImageBase& base, std::span<const std::uint8_t> image)
     base.ImageChanges = ChangesOf(base.Panel);
     base.ImageForFile = false;
     base.ChangedHere = false;
+    base.ResetHere = false;
     base.SentNumber = 0;
 }
 
@@ -130,6 +131,13 @@ void VfhDevicePanelChanging(TVfhNativeDevice* device)
     }
     Forget(*base);
     base->ChangedHere = true;
+    base->ResetHere = false;
+}
+
+void VfhDeviceFactoryResetting(TVfhNativeDevice* device)
+{
+    VfhDevicePanelChanging(device);
+    if (TVfhDeviceImageBase* base = device->FindImageBase(); base && base->Connected) base->ResetHere = true;
 }
 
 void VfhDeviceImageSending(TVfhNativeDevice* device, std::span<const std::uint8_t> image)
@@ -203,7 +211,9 @@ bool VfhDeviceWantsPanelImage(const TVfhNativeDevice* device, std::size_t size)
     // tell what the write removes from a panel the configuration did not
     // come from.
     if (!base.OverPanel) return match != vfhOriginSame && !(Serves(base, size) && base.AgreedImage == base.ImageNumber);
-    if (!Serves(base, size)) return true;
+    // Just after this model's own factory reset of the panel, the factory
+    // image is what the panel holds.
+    if (!Serves(base, size)) return !(base.ChangedHere && base.ResetHere && match == vfhOriginSame);
     // What the write removes from a panel the configuration did not come
     // from is asked over an image read for it, once.
     return match != vfhOriginSame && base.AgreedImage != base.ImageNumber;
@@ -238,7 +248,10 @@ bool VfhDeviceWriteAsks(const TVfhNativeDevice* device) noexcept
     const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
     if (!base || !base->Connected || base->AgreedImage == base->ImageNumber) return false;
     if (!base->Notes.CodesNotCarried.empty()) return true;
-    return VfhConnectedPanelMatch(device) != vfhOriginSame && !base->Notes.Users.empty();
+    return VfhConnectedPanelMatch(device) != vfhOriginSame &&
+           std::any_of(base->Notes.Users.begin(), base->Notes.Users.end(), [](const TVfhUserChange& change) {
+               return change.Removed || change.CodeCleared || (change.CodeSet && change.CodeHeld);
+           });
 }
 
 void VfhDeviceWriteAgreed(TVfhNativeDevice* device) noexcept
@@ -278,6 +291,7 @@ void VfhNoteUserChanges(const TVfhNativeDevice* device, std::span<const std::uin
         change.Removed = held && !holds;
         change.CodeCleared = !change.Removed && hadCode && !hasCode;
         change.CodeSet = hasCode && !std::equal(a.begin(), a.end(), b.begin(), b.end());
+        change.CodeHeld = hadCode;
         if (change.Removed || change.CodeCleared || change.CodeSet) kept->Notes.Users.push_back(change);
     }
 }

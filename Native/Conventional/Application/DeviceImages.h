@@ -70,6 +70,8 @@ struct TVfhUserChange {
     bool Removed = false;
     bool CodeCleared = false;
     bool CodeSet = false;
+    // The panel held a code there (a code set replaces it).
+    bool CodeHeld = false;
     // A special user (administrator, engineer...), whose code a new
     // configuration gives by default.
     bool Special = false;
@@ -106,6 +108,8 @@ struct TVfhDeviceImageBase {
     // This model set out to change the panel (a write, a factory reset, a
     // firmware update, a search for modules) and holds no image of it since.
     bool ChangedHere = false;
+    // That change was a factory reset: the panel holds the factory image.
+    bool ResetHere = false;
     // A write of this model went out and was not seen to end: the number of
     // the image it sent (its codes placed where that generation put them);
     // 0 when there is none.
@@ -158,7 +162,8 @@ void VfhDeviceImageReadForWrite(TVfhNativeDevice* device, std::span<const std::u
 const TVfhDeviceWriteNotes* VfhDeviceWriteNotes(const TVfhNativeDevice* device) noexcept;
 // The write just generated waits for the technician's answer first: codes
 // it cannot carry, or (the configuration not from the connected panel) users
-// or codes it removes or sets there.
+// or codes the panel holds that it removes or replaces there. A code given
+// where the panel held none takes nothing from it.
 bool VfhDeviceWriteAsks(const TVfhNativeDevice* device) noexcept;
 // The technician said "Да" to the write over the image the pane holds now.
 void VfhDeviceWriteAgreed(TVfhNativeDevice* device) noexcept;
@@ -204,6 +209,9 @@ void VfhRememberDeviceImage(TVfhNativeDevice* device, std::span<const std::uint8
 // The program is about to change what the connected panel holds: every base
 // of that panel, in any device model, stops serving.
 void VfhDevicePanelChanging(TVfhNativeDevice* device);
+// The same for a factory reset: the panel then holds its factory image,
+// which a write goes over without reading it.
+void VfhDeviceFactoryResetting(TVfhNativeDevice* device);
 // The same for a write of the image: should it be cut off, the panel holds
 // this image's first records and the base's last ones.
 void VfhDeviceImageSending(TVfhNativeDevice* device, std::span<const std::uint8_t> image);
