@@ -398,3 +398,59 @@ INSTANTIATE_TEST_SUITE_P(Families, WriteOverThePanel, ::testing::ValuesIn(kFamil
 
 } // namespace
 } // namespace Vek::Testing
+
+namespace Vek::Testing {
+namespace {
+
+class WriteRefusedAfterTheRead : public DeviceRoadFixture {
+protected:
+    void Drop() override { DeviceRoadFixture::Drop(Pane); }
+    std::unique_ptr<TVfhSoCaDevicePane> Pane;
+};
+
+// The write of a new Gravet configuration reads the panel first; the
+// configuration is refused once that read went well (its group loses its
+// account meanwhile): the technician hears the refusal and that nothing was
+// written, not that the panel's settings were not read.
+TEST_F(WriteRefusedAfterTheRead, SaysTheRefusalNotThatNothingWasRead)
+{
+    TDevicePaneDescriptor entry;
+    ASSERT_TRUE(TVfhSoDevicePaneFactory::Instance()->FindByDeviceType(TVfhGravetTraits::PanelTypeId, entry));
+    std::unique_ptr<TDeviceRoadLine> line = Steps().MakeLine(entry, false);
+    ASSERT_TRUE(line);
+    Pane = NewPane(TVfhGravetTraits::PanelTypeId);
+    GiveGroupsAnAccount(&Pane->Client());
+    ASSERT_EQ(Steps().Connect(*Pane, *line), "");
+    const int writes = line->PanelLine->Panel.MemoryWrites();
+    line->PanelLine->BytesPerSecond = 3000;
+    Steps().Press(Pane->WriteAction());
+    ASSERT_TRUE(Pump.PumpUntil([&] { return Pane->StatusText() == "Вычитка настроек из устройства..."; },
+                               std::chrono::seconds(10)))
+        << Pane->StatusText();
+    TVfcStorageAbstractClient& client = Pane->Client();
+    VfcInTransaction(client, [&] {
+        for (TObject* o : client.GetInstances(TVfhGravetGroup::StaticClassInfo()))
+            client.Catalogue().GetMetadata(o)->GetAttributeByName("Account")->SetValue(
+                &client, o, TVfcDataAccessorOrdinal16U::FromValue(0));
+    });
+    ASSERT_EQ(client.State(), TVfcStorageAbstractClient::vfcClientPendingInvalid);
+    ASSERT_TRUE(Pump.PumpUntil(
+        [&] {
+            Steps().Answer();
+            return !TDeviceRoad::Has(*Pane, TVfhSoCaDevicePane::StateBusy);
+        },
+        std::chrono::seconds(30)));
+    line->PanelLine->BytesPerSecond = 0;
+    ASSERT_EQ(Steps().Errors.size(), 1u);
+    const std::string box = *Steps().Errors.begin();
+    EXPECT_EQ(box.rfind("Не удалось записать настройки в устройство", 0), 0u) << box;
+    EXPECT_NE(box.find("\nНичего не записано."), std::string::npos) << box;
+    EXPECT_EQ(box.find("не были вычитаны"), std::string::npos) << box;
+    EXPECT_EQ(line->PanelLine->Panel.MemoryWrites(), writes);
+    Steps().Disconnect(*Pane);
+    Drop();
+    Steps().Unplug(line);
+}
+
+} // namespace
+} // namespace Vek::Testing
