@@ -334,7 +334,7 @@ std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHidd
     // run came with the model from a file of this panel; one a read or a
     // write that was cut off placed went to the user's number each time.
     const bool placed = slot.Image != 0 || (slot.GeneratedImage != 0 && base->GeneratedTaken);
-    const bool own = (slot.Image == 0 || slot.Record == id) &&
+    const bool own = (slot.Image == 0 || slot.Record == id) && (slot.GeneratedImage == 0 || slot.GeneratedRecord == id) &&
                      (base->SentNumber == 0 || slot.SentImage != base->SentNumber || slot.SentRecord == id);
     const std::int32_t record = slot.Image == base->ImageNumber            ? slot.Record
                                 : slot.GeneratedImage == base->ImageNumber ? slot.GeneratedRecord
