@@ -856,7 +856,7 @@ TVfhCaDeviceIOControllerJobSetFactorySettings* TVfhCaDeviceIOControllerJobSetFac
 {
     TVfhGildoranMcProtocol* protocol = ConnectionProtocol(controller);
     auto* job = new TVfhCaDeviceIOControllerJobSetFactorySettings(controller, FlagDropConnection);
-    VfhDevicePanelChanging(controller->Device());
+    VfhDeviceFactoryResetting(controller->Device());
     return Start(job, job->Locked(new TVfhGildoranMcTaskFactorySettingsSet(protocol)));
 }
 

@@ -190,6 +190,12 @@ public:
     // A write job that never came to sending: it ended while it was still
     // reading the device's image, and the device holds what it held.
     virtual bool WroteNothing() const noexcept { return false; }
+    // A write job whose read of the device's image went well (what ended it
+    // then is not that read).
+    virtual bool ReadBeforeWrite() const noexcept { return false; }
+    // A write job that read the device's image and ended there, having sent
+    // nothing: what the write would remove there waits for the user's answer.
+    virtual bool AwaitsAnswer() const noexcept { return false; }
     // Of a write that succeeded: the settings the configuration gives a value
     // the device does not hold, so they were not written (their captions,
     // comma-separated); empty when everything was.

@@ -41,12 +41,16 @@ Derived* VfhCreatePanelConnection(TVfhCaDeviceIOController* controller, std::uin
 // controller-job flags say what a success does (by default it drops the
 // connection; 0 keeps it). Nothing else is sent.
 //
-// A configuration that came from the connected panel and has no image of it
-// to go over (opened from a file, or the panel changed since) reads the
-// panel's image first, with its progress told as a read's, and is written
-// over it: what the model does not hold (the codes it shows hidden, bytes no
-// editor shows) stays as the panel has it. The read leaves the model alone;
-// the image is generated when it has arrived.
+// A write starts from what the connected panel holds now: without an image
+// of that panel as it stands (the pane's own write was cut off, the
+// configuration was opened from a file, came from another panel or is new)
+// it reads the panel's image first, with its progress told as a read's, and
+// is written over it: what the model does not hold (the codes it shows
+// hidden, bytes no editor shows) stays as the panel has it. The read leaves
+// the model alone; the image is generated when it has arrived. Where that
+// image removes what the technician is asked about (VfhDeviceWriteAsks), the
+// job ends there having written nothing and awaits his answer
+// (AwaitsAnswer); "Да" starts a write over the image just read.
 template <class Panel, void (*Generate)(TVfcStorageAbstractClient*, Panel*, std::span<std::uint8_t>),
           std::uint32_t ImageSize, std::uint8_t JobFlags = TVfhCaDeviceIOControllerJob::FlagDropConnection>
 class TVfhPanelIOJobSetSettingsT : public TVfhCaDeviceIOControllerJobProgress {
@@ -55,6 +59,8 @@ public:
     TVfhHarvelMcTaskEepromSetEx* WriteTask() const noexcept { return FWriteTask; }
     bool ReadingBeforeWrite() const noexcept override { return FReadTask != nullptr; }
     bool WroteNothing() const noexcept override { return FWriteTask == nullptr; }
+    bool ReadBeforeWrite() const noexcept override { return FRead; }
+    bool AwaitsAnswer() const noexcept override { return FAsks; }
 
 protected:
     explicit TVfhPanelIOJobSetSettingsT(TVfhCaDeviceIOController* controller)
@@ -100,9 +106,16 @@ protected:
                     if (read->Data().size() < ImageSize) throw Exception(ShortImage);
                     TVfhNativeDevice* device = FController->Device();
                     VfhDeviceImageReadForWrite(device, std::span(read->Data()).first(ImageSize));
+                    FRead = true;
                     Generate(FController->Client(), static_cast<Panel*>(device), image);
                 }))
                 return;
+            if (VfhDeviceWriteAsks(FController->Device())) {
+                // Nothing is sent before the technician answers.
+                FAsks = true;
+                TVfhCaDeviceIOControllerJobProgress::JobFinished(vfhTaskSucceeded);
+                return;
+            }
             FFlags = JobFlags;
             ContinueWith(WriteRoot(std::move(image)));
             return;
@@ -124,13 +137,15 @@ private:
         FImage = std::move(image);
         // From its first chunk on, the panel no longer holds the image it
         // was last known to hold.
-        VfhDevicePanelChanging(FController->Device());
+        VfhDeviceImageSending(FController->Device(), FImage);
         return Locked(FWriteTask);
     }
 
     TVfhHarvelMcTaskEepromGetEx* FReadTask = nullptr;
     TVfhHarvelMcTaskEepromSetEx* FWriteTask = nullptr;
     std::vector<std::uint8_t> FImage;
+    bool FRead = false;
+    bool FAsks = false;
 };
 
 } // namespace Vek

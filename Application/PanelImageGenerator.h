@@ -148,6 +148,17 @@ std::uint32_t HiddenCodeRecord(const User& user, const TVfhNativeDevice* panel, 
     return VfhHiddenCodeRecord(panel, user.CodeSlot, user.Id, count);
 }
 
+// The code a user's record is written with: over the panel's image a hidden
+// code no record of it holds cannot be carried (the technician was told),
+// and is written blank rather than left as whoever held the record had it.
+template <class User>
+const std::string& CodeWritten(const User& user, bool overPanel, std::uint32_t from)
+{
+    static const std::string none;
+    const bool hidden = !user.Code.empty() && user.Code.front() == '*';
+    return overPanel && hidden && from == 0 ? none : user.Code;
+}
+
 } // namespace VfhPanelIO
 
 template <class F, class I>
@@ -177,6 +188,7 @@ private:
     {
     }
 
+    static bool SpecialUser(std::uint32_t n) { return n > std::uint32_t(F::OrdinaryUsers); }
     static std::uint32_t Seconds(const TVfcDuration& d) { return std::uint32_t(d.ToInt64(TVfcDurationUnits::Seconds)); }
     static std::uint32_t Minutes(const TVfcDuration& d) { return std::uint32_t(d.ToInt64(TVfcDurationUnits::Minutes)); }
     template <class T, class Test>
@@ -213,6 +225,9 @@ private:
         WritePanel();
         WriteEventsDelivery();
         I::WriteFamily(FClient, FPanel, FImage);
+        if (FOverPanel)
+            VfhNoteUserChanges(FPanel, FBase, FImage.Image(), M.Users, VfhPanelImage::UserRecord::Code,
+                               VfhPanelImage::UserRecord::InUse, std::uint32_t(F::OrdinaryUsers), &SpecialUser);
     }
 
     static constexpr bool GsmModulesByOrder = requires { requires I::GsmModulesByOrder; };
@@ -499,7 +514,7 @@ private:
         using namespace VfhPanelImage;
         const TVfhImageField field = M.Users.Field(n, UserRecord::Code);
         const std::uint32_t from = VfhPanelIO::HiddenCodeRecord(*user, FPanel, FOverPanel, M.Users.Count);
-        VfhPanelIO::WriteUserCode(FImage, field, user->Code,
+        VfhPanelIO::WriteUserCode(FImage, field, VfhPanelIO::CodeWritten(*user, FOverPanel, from),
                                   from ? Base().Bytes(M.Users.Field(from, UserRecord::Code))
                                        : std::span<const std::uint8_t>(),
                                   n <= std::uint32_t(F::OrdinaryUsers) ? Factory().Bytes(field)

@@ -83,6 +83,11 @@ public:
         WriteRadio();
         WriteChannels();
         WriteHeader();
+        // The administrator and the engineer are held by their code alone.
+        if (FOverPanel)
+            VfhNoteUserChanges(P, FBase, W.Image(), Users, UserRecord::Code, UserRecord::InUse,
+                               std::uint32_t(F::Admin) - 1,
+                               [](std::uint32_t n) { return n >= std::uint32_t(F::Admin); });
     }
 
 private:
@@ -332,6 +337,12 @@ private:
         }
         const std::uint32_t from =
             FOverPanel && !user->Code.empty() ? VfhHiddenCodeRecord(P, user->CodeSlot, user->Id, Users.Count) : 0;
+        // Over the panel's image a hidden code no record of it holds cannot be
+        // carried (the technician was told): it is written blank.
+        if (!from && FOverPanel) {
+            W.Fill(field, VfhNoCodeByte);
+            return;
+        }
         const auto bytes = from    ? TVfhImageReader(FBase).Bytes(Users.Field(from, UserRecord::Code))
                            : fixed ? std::span<const std::uint8_t>()
                                    : Factory.Bytes(field);

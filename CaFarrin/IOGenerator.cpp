@@ -87,6 +87,10 @@ public:
         for (auto* number : Items<TVfhFarrinPhoneNumberSms>(SmsNumbers)) GenerateSmsNumber(number);
         GenerateGsm();
         GenerateGprs();
+        // Every user is held by his code alone.
+        if (!FBase.empty())
+            VfhNoteUserChanges(FDevice, FBase, FImage.Image(), Users, UserRecord::Code, UserRecord::CodeEnd, 0,
+                               [](std::uint32_t n) { return n >= std::uint32_t(VfhFarrin::Admin); });
     }
 
 private:
@@ -249,6 +253,11 @@ private:
                 const auto bytes = base.Bytes(Users.Field(from, of));
                 std::copy(bytes.begin(), bytes.end(), FImage.Bytes(to).begin());
             }
+        } else if (!FBase.empty()) {
+            // Over the panel's image a hidden code no record of it holds
+            // cannot be carried (the technician was told): it is written blank.
+            FImage.Fill(code, VfhNoCodeByte);
+            AsFactory(end);
         } else if (n < std::uint32_t(VfhFarrin::Admin)) {
             AsFactory(code);
             AsFactory(end);
@@ -327,9 +336,13 @@ private:
             WriteProtocol(GsmField::Alarm, gsm->AlarmEventFinishedBySms, gsm->AlarmProtocol);
             FImage.Put(GsmField::AlarmEventStartedWithSms, gsm->AlarmEventStartedWithSms);
             WriteProtocol(GsmField::NonAlarm, gsm->NonAlarmEventFinishedBySms, gsm->NonAlarmProtocol);
-            // Cleared, the panel keeps none; hidden, it keeps its own.
+            // Cleared, the panel keeps none; hidden, the panel it came from
+            // keeps its own, and any other takes none (the technician was
+            // told), never the factory's well-known code.
             if (gsm->SmsAccessCode.empty()) FImage.Fill(GsmField::SmsAccessCode, VfhNoCodeByte);
             else if (CodeWritten(gsm->SmsAccessCode)) FImage.SetCode(GsmField::SmsAccessCode, gsm->SmsAccessCode);
+            else if (!FBase.empty() && !VfhHiddenPanelCodeKept(FDevice, VfhSmsAccessCodeNote))
+                FImage.Fill(GsmField::SmsAccessCode, VfhNoCodeByte);
         }
         if (const TVfhFarrinGprs* gprs = FDevice->Gprs) {
             FImage.Put(GsmField::GprsEnabled, gprs->Enabled);

@@ -3,6 +3,7 @@
 // of a pseudo-terminal.
 #include <chrono>
 
+#include "Native/Conventional/Application/DeviceImages.h"
 #include "CaFarrin/FarrinImageFixture.h"
 #include "Testing/PanelJobsBench.h"
 
@@ -61,8 +62,11 @@ TEST_F(FarrinJobs, TheReadJobBringsThePanelsImageThatTheParserLoads)
 TEST_F(FarrinJobs, TheWriteJobLeavesTheGeneratedImageInThePanelAndEndsTheConnection)
 {
     Edit();
-    const TImage expected = Generate();
     auto* connection = Connected();
+    // The model's configuration came from this panel, whose image it holds:
+    // the write needs no read first.
+    VfhRememberDeviceImage(Panel, Line->Panel.Image());
+    const TImage expected = Generate();
     auto* job = TVfhCaFarrinIOJobSetSettings::Create(Controller.get());
     ASSERT_NE(job->WriteTask(), nullptr);
     // Later edits do not reach the job.

@@ -3,6 +3,7 @@
 // panels share is read by the shared parser; this adds the one group, the
 // zones, the radio devices with their records and the sensors' outputs.
 #include "CaFennik/IO.h"
+#include "Native/Conventional/Application/DeviceImages.h"
 #include "Native/Conventional/Application/WirelessImageIO.h"
 #include "Native/Fennik/Application/Fennik.h"
 
@@ -72,6 +73,7 @@ void TVfhCaFennikIOMemorymapParser::Parse(TVfcStorageAbstractClient* client, TVf
     VFH_PANEL_IO_CHECK(Layout.Unit, client && panel);
     TParser::CheckSize(Layout, image);
     TParser(client, panel, image).Run();
+    VfhRememberDeviceImage(panel, image);
 }
 
 TVfhCaFennikIOJobSetSettings* TVfhCaFennikIOJobSetSettings::Create(TVfhCaDeviceIOController* controller)

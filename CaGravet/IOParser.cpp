@@ -3,6 +3,7 @@
 // panels share is read by the shared parser; this adds the two groups, the
 // keypads' group lists, the network module and the panel's own output.
 #include "CaGravet/IO.h"
+#include "Native/Conventional/Application/DeviceImages.h"
 #include "Native/Conventional/Application/WirelessImageIO.h"
 #include "Native/Gravet/Application/Gravet.h"
 
@@ -99,6 +100,7 @@ void TVfhCaGravetIOMemorymapParser::Parse(TVfcStorageAbstractClient* client, TVf
     VFH_PANEL_IO_CHECK(Layout.Unit, client && panel);
     TParser::CheckSize(Layout, image);
     TParser(client, panel, image).Run();
+    VfhRememberDeviceImage(panel, image);
 }
 
 TVfhCaGravetIOJobSetSettings* TVfhCaGravetIOJobSetSettings::Create(TVfhCaDeviceIOController* controller)

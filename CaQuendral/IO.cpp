@@ -1,4 +1,5 @@
 #include "CaQuendral/IO.h"
+#include "Native/Conventional/Application/DeviceImages.h"
 
 #include <algorithm>
 #include <string>
@@ -477,6 +478,7 @@ void TVfhCaQuendralIOMemorymapParser::Parse(TVfcStorageAbstractClient* client, T
         throw Exception("Невозможно выполнить команду");
     }
     TParser(client, panel, image).Run();
+    VfhRememberDeviceImage(panel, image);
 }
 
 TVfhCaQuendralIOJobSetSettings* TVfhCaQuendralIOJobSetSettings::Create(TVfhCaDeviceIOController* controller)

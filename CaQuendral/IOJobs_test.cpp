@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "Native/Conventional/Application/DeviceImages.h"
 #include "CaQuendral/IO.h"
 #include "CaQuendral/QuendralImageFixture.h"
 #include "Testing/PanelJobsBench.h"
@@ -65,6 +66,9 @@ TEST_F(QuendralJobs, TheWriteJobSendsTheGeneratedImageInFlaggedChunksThenEndsThe
     Fill();
     const TImage expected = Generate();
     auto* connection = Connected();
+    // The model's configuration came from this panel, whose image it holds:
+    // the write needs no read first.
+    VfhRememberDeviceImage(Panel, Line->Panel.Image());
     auto* job = TVfhCaQuendralIOJobSetSettings::Create(Controller.get());
     ASSERT_NE(job->WriteTask(), nullptr);
     // Later edits do not reach the job.

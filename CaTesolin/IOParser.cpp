@@ -1,6 +1,7 @@
 // The Tesolin memory image parser: the store reconciled with an image read
 // from a panel, through the one declaration of its layout.
 #include "CaTesolin/IO.h"
+#include "Native/Conventional/Application/DeviceImages.h"
 #include "Native/Conventional/Application/WirelessImageIO.h"
 #include "Native/Tesolin/Application/Tesolin.h"
 
@@ -201,6 +202,7 @@ void TVfhCaTesolinIOMemorymapParser::Parse(TVfcStorageAbstractClient* client, TV
     VFH_PANEL_IO_CHECK(Layout.Unit, client && panel);
     TParser::CheckSize(Layout, image);
     TParser(client, panel, image).Run();
+    VfhRememberDeviceImage(panel, image);
 }
 
 TVfhCaTesolinIOJobSetSettings* TVfhCaTesolinIOJobSetSettings::Create(TVfhCaDeviceIOController* controller)

@@ -33,6 +33,7 @@ public:
     {
         FOverPanel = VfhLoadDeviceImageBase(FPanel, VfhWendalImage::ResourceName,
                                  FImage.Bytes(VfhImageField::Set(0, VfhWendalImage::ImageSize)));
+        const std::vector<std::uint8_t> base(FImage.Image().begin(), FImage.Image().end());
         WriteModuleRecords<TVfhWendalExpansionNorvath>(M.GsmSlots);
         WriteModuleRecords<TVfhWendalExpansionKalvet>(M.EthernetSlots);
         WriteZones();
@@ -44,6 +45,12 @@ public:
         WritePanel();
         VfhPanelIO::WriteEventsDelivery(FImage, M.Communicators.Record(1), FPanel->EventsDelivery,
                                         FPanel->TestPeriodGsm);
+        // Users 1-16 are held by their byte, the special users by their code.
+        if (FOverPanel)
+            VfhNoteUserChanges(FPanel, base, FImage.Image(), M.Users, VfhPanelImage::UserRecord::Code,
+                               VfhPanelImage::UserRecord::InUse, 16, [](std::uint32_t n) {
+                                   return n >= std::uint32_t(TVfhWendalUser::Admin);
+                               });
     }
 
 private:
@@ -169,7 +176,7 @@ private:
             const TVfhImageField field = M.Users.Field(n, UserRecord::Code);
             const std::uint32_t from = VfhPanelIO::HiddenCodeRecord(*user, FPanel, FOverPanel, M.Users.Count);
             VfhPanelIO::WriteUserCode(
-                FImage, field, user->Code,
+                FImage, field, VfhPanelIO::CodeWritten(*user, FOverPanel, from),
                 from ? TVfhImageReader(base).Bytes(M.Users.Field(from, UserRecord::Code))
                      : std::span<const std::uint8_t>(),
                 n < std::uint32_t(TVfhWendalUser::Admin) ? TVfhImageReader(VfhWendalImage::FactoryImage()).Bytes(field)

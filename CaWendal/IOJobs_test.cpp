@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "Native/Conventional/Application/DeviceImages.h"
 #include "CaWendal/WendalImageFixture.h"
 #include "Testing/PanelJobsBench.h"
 
@@ -57,8 +58,11 @@ TEST_F(WendalJobs, AWriteLeavesTheGeneratedImageInThePanelAndEndsTheConnection)
         M.ById<TVfhWendalUser>(19)->Code = "471100";
         M.Client->UpdateInstance(M.ById<TVfhWendalUser>(19));
     });
-    const TImage expected = Generate();
     auto* connection = Connected();
+    // The model's configuration came from this panel, whose image it holds:
+    // the write needs no read first.
+    VfhRememberDeviceImage(Panel, Line->Panel.Image());
+    const TImage expected = Generate();
     auto* job = TVfhCaWendalIOJobSetSettings::Create(Controller.get());
     ASSERT_NE(job->WriteTask(), nullptr);
     ASSERT_TRUE(Pump.PumpUntil([&] { return HasNote(connection, vfhNotifyFinished); }, 30s));

@@ -26,6 +26,7 @@
 #include "Frameworks/Hardware/Conventional/Management/Connections/Local.h"
 #include "Frameworks/Hardware/Conventional/Management/Tasks.h"
 #include "Frameworks/Hardware/Native/Harvel/Management/Classes.h"
+#include "Native/Conventional/Application/DeviceImages.h"
 #include "Testing/PanelJobsBench.h"
 
 namespace Vek::Testing {
@@ -38,6 +39,16 @@ public:
     void TearDown() override { StopBench(); }
 
     typename Family::Connection* Connected() { return ConnectedBy<typename Family::Connection>(); }
+    // Connected, with the panel's image read into the model: the write then
+    // starts from the image that model came from, and asks nothing.
+    typename Family::Connection* ConnectedAndRead()
+    {
+        auto* connection = Connected();
+        auto* read = TVfhCaDeviceIOControllerJobGetSettings::Create(this->Controller.get());
+        EXPECT_TRUE(this->Finished(read));
+        if (const auto* image = this->Note(read, vfhNotifyImage)) this->Parse(image->Image);
+        return connection;
+    }
 
     // The model a user would have edited.
     void Edit()
@@ -111,9 +122,9 @@ TYPED_TEST_P(PanelJobs, TheWriteJobLeavesTheGeneratedImageInThePanelAndEndsTheCo
 {
     using namespace std::chrono_literals;
     using Family = TypeParam;
+    auto* connection = this->ConnectedAndRead();
     this->Edit();
     const TImage expected = this->Generate();
-    auto* connection = this->Connected();
     const std::size_t before = this->Line->Panel.Requests().size();
     auto* job = Family::SetSettings::Create(this->Controller.get());
     ASSERT_NE(job->WriteTask(), nullptr);
@@ -138,19 +149,21 @@ TYPED_TEST_P(PanelJobs, AFailedWriteKeepsTheConnectionAndLeavesTheModelAsItWas)
 {
     using namespace std::chrono_literals;
     using Family = TypeParam;
+    auto* connection = this->ConnectedAndRead();
     this->Edit();
     const TImage model = this->Generate();
     this->Line->Panel.FaultAfter = 3;
     this->Line->Panel.Mode = TSimulatedGildoran::Fault::RefuseMidWrite;
-    auto* connection = this->Connected();
     auto* job = Family::SetSettings::Create(this->Controller.get());
     ASSERT_TRUE(this->Pump.PumpUntil([&] { return this->HasNote(job, vfhNotifyFinished); }, 30s));
 
     EXPECT_EQ(this->Note(job, vfhNotifyFinished)->Number, vfhTaskFailed);
     EXPECT_EQ(this->Controller->ConnectionJob(), connection);
     EXPECT_FALSE(this->HasNote(connection, vfhNotifyFinished));
-    EXPECT_EQ(this->Generate(), model);
+    // The model as it was (its image now goes over no base: the panel holds
+    // what the cut write left).
     EXPECT_EQ(this->Panel->Account, 0x0777);
+    EXPECT_NE(this->User(4), nullptr);
     EXPECT_NE(this->Line->Panel.Image(), model);
     connection->Free();
 }
@@ -189,10 +202,12 @@ TYPED_TEST_P(PanelJobs, AReadAndAnImmediateWriteLeaveThePanelsImageAsItWas)
 
 // The image read from one panel is the base of writes to that panel only,
 // and only until the program changes the panel otherwise: a write to
-// another panel, or to the same one after a factory reset, starts from the
-// factory image, so that no byte the model does not hold (a user's code
-// the panel never gives back) is carried over. A write to the same panel
-// that nothing changed meanwhile keeps them, also after a write of its own.
+// another panel, or to the same one after a factory reset, reads that panel
+// first and goes over what it holds now, so that no byte the model does not
+// hold (a user's code the panel never gives back) is carried over from the
+// first. Over another panel it waits for the answer first, having sent
+// nothing: the codes it cannot carry are written blank. A write to the same
+// panel that nothing changed meanwhile keeps them, also after a write of its own.
 TYPED_TEST_P(PanelJobs, AWriteStartsFromTheImageReadFromThatPanelOnly)
 {
     using namespace std::chrono_literals;
@@ -223,8 +238,8 @@ TYPED_TEST_P(PanelJobs, AWriteStartsFromTheImageReadFromThatPanelOnly)
         ~TStop() { Line.Stop(); }
     } stopB{*lineB};
 
-    // Read A, delete user 3, disconnect: written now, the model starts
-    // from the factory image (nothing is connected).
+    // Read A, delete user 3, disconnect: the model's image over the
+    // factory's (nothing is connected).
     const auto read = [&] {
         auto* connection = this->Connected();
         auto* job = TVfhCaDeviceIOControllerJobGetSettings::Create(this->Controller.get());
@@ -251,11 +266,18 @@ TYPED_TEST_P(PanelJobs, AWriteStartsFromTheImageReadFromThatPanelOnly)
     this->M.InTransaction([&] { this->M.Client->DeleteInstance(read3); });
     const TImage fromFactory = this->Generate();
 
-    // Panel B gets the model over the factory image.
+    // Panel B: read first, nothing sent before the answer; agreed, B gets
+    // the model over its own image, the codes read from A written blank.
     auto* connectionB = Family::Connection::Create(this->Controller.get(), lineB->PortNumber());
     ASSERT_TRUE(this->Pump.PumpUntil([&] { return this->HasNote(connectionB, vfhNotifyConnected); }, 10s));
+    auto* asking = Family::SetSettings::Create(this->Controller.get());
+    ASSERT_TRUE(this->Finished(asking));
+    EXPECT_EQ(this->Note(asking, vfhNotifyFinished)->Number, vfhTaskSucceeded);
+    EXPECT_EQ(this->Differences(panelB, lineB->Panel.Image()), std::vector<std::string>{});
+    VfhDeviceWriteAgreed(this->Panel);
     write();
-    EXPECT_EQ(this->Differences(fromFactory, lineB->Panel.Image()), std::vector<std::string>{});
+    for (const std::string& d : this->Differences(panelB, lineB->Panel.Image()))
+        EXPECT_NE(d.find("-> FF"), std::string::npos) << "only codes not carried go blank: " << d;
     EXPECT_NE(code(lineB->Panel.Image()), code(panelA));
 
     // A again, reset to factory settings after the read.
@@ -266,6 +288,8 @@ TYPED_TEST_P(PanelJobs, AWriteStartsFromTheImageReadFromThatPanelOnly)
     ASSERT_TRUE(this->Finished(reset));
     ASSERT_EQ(this->Note(reset, vfhNotifyFinished)->Number, vfhTaskSucceeded);
     dropped();
+    // The write reads what the panel holds after the reset, the factory's
+    // image, and goes over that.
     this->Connected();
     write();
     EXPECT_EQ(this->Differences(fromFactory, this->Line->Panel.Image()), std::vector<std::string>{});

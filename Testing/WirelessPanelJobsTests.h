@@ -22,7 +22,14 @@ public:
                    this->Panel);
     }
     void TearDown() override { StopBench(); }
-    typename Family::Connection* Connected() { return ConnectedBy<typename Family::Connection>(); }
+    // Connected to the panel the model's configuration came from (as a file
+    // of it says): a write of the whole image needs no read first.
+    typename Family::Connection* Connected()
+    {
+        auto* connection = ConnectedBy<typename Family::Connection>();
+        VfhSetDeviceOrigin(this->Panel, VfhConnectedPanel(this->Panel));
+        return connection;
+    }
     // The 0x91 memory writes the panel received.
     std::vector<TImage> Writes() const
     {

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -31,6 +32,7 @@
 
 #include "Application/IOController.h"
 #include "CaCordane/Memorymap.h"
+#include "Native/Conventional/Application/DeviceImages.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Hardware/Conventional/Management/Connections/RS232.h"
 #include "Frameworks/Presentation/Actions.h"
@@ -218,6 +220,36 @@ protected:
             if (QScreen* screen = QGuiApplication::primaryScreen()) shot = screen->grabWindow(0);
         if (shot.isNull()) shot = Window->grab();
         shot.save(QString::fromUtf8(dir) + "/" + name + ".png");
+    }
+
+    // What a panel holds: codes a technician gave users 1 and 2 and the
+    // administrator some time before, and keypad 1 reporting a firmware
+    // version no configuration file carries. Made in the pane on view.
+    std::vector<std::uint8_t> PanelHoldingCodes(const std::array<const char*, 3>& codes, std::uint16_t version)
+    {
+        VfcInTransaction(Pane().Client(), [&] {
+            const std::int32_t ids[] = {1, 2, TVfhCordaneUser::Admin};
+            for (std::size_t i = 0; i < codes.size(); ++i) {
+                TVfhCordaneUser* user = nullptr;
+                for (TObject* o : Pane().Client().GetInstances(TVfhCordaneUser::StaticClassInfo()))
+                    if (static_cast<TVfhCordaneUser*>(o)->Id == ids[i]) user = static_cast<TVfhCordaneUser*>(o);
+                if (!user) user = TVfhCordaneUser::Create(&Pane().Client(), Pane().Device(), ids[i]);
+                Pane().Client().Catalogue().GetMetadata(user)->GetAttributeByName("Code")->SetValue(
+                    &Pane().Client(), user, TVfcDataAccessorString::FromValue(codes[i]));
+            }
+            for (TObject* o : Pane().Client().GetInstances(TVfhCordaneExpansionJorral::StaticClassInfo()))
+                Pane().Client().Catalogue().GetMetadata(o)->GetAttributeByName("FirmwareVersion")->SetValue(
+                    &Pane().Client(), o, TVfcDataAccessorOrdinal16U::FromValue(version));
+        });
+        return TGeneratedImage::Of(Pane());
+    }
+    // The offsets at which two images differ.
+    static std::string Changed(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after)
+    {
+        std::string changed;
+        for (std::size_t i = 0; i < before.size() && i < after.size(); ++i)
+            if (before[i] != after[i]) changed += " " + std::to_string(i);
+        return changed;
     }
 
     QTemporaryDir Folder;
@@ -944,22 +976,7 @@ TEST_F(DeviceIOWindow, AFileOfAReadWrittenBackAfterARestartKeepsThePanelsCodes)
     Start();
     NewCordanePane();
     // What the panel holds: codes given by a technician some time before.
-    VfcInTransaction(Pane().Client(), [&] {
-        for (const auto& [id, code] : {std::pair{1, "135790"}, std::pair{2, "246802"},
-                                       std::pair{int(TVfhCordaneUser::Admin), "975310"}}) {
-            TVfhCordaneUser* user = nullptr;
-            for (TObject* o : Pane().Client().GetInstances(TVfhCordaneUser::StaticClassInfo()))
-                if (static_cast<TVfhCordaneUser*>(o)->Id == id) user = static_cast<TVfhCordaneUser*>(o);
-            if (!user) user = TVfhCordaneUser::Create(&Pane().Client(), Pane().Device(), id);
-            Pane().Client().Catalogue().GetMetadata(user)->GetAttributeByName("Code")->SetValue(
-                &Pane().Client(), user, TVfcDataAccessorString::FromValue(code));
-        }
-        // Keypad 1 reports firmware 2.4, which no configuration file carries.
-        for (TObject* o : Pane().Client().GetInstances(TVfhCordaneExpansionJorral::StaticClassInfo()))
-            Pane().Client().Catalogue().GetMetadata(o)->GetAttributeByName("FirmwareVersion")->SetValue(
-                &Pane().Client(), o, TVfcDataAccessorOrdinal16U::FromValue(0x0204));
-    });
-    const std::vector<std::uint8_t> held = TGeneratedImage::Of(Pane());
+    const std::vector<std::uint8_t> held = PanelHoldingCodes({"135790", "246802", "975310"}, 0x0204);
     StartLine();
     Line->Panel.SetImage(held);
     std::uint32_t port = Plug(Line->Path());
@@ -1242,6 +1259,83 @@ TEST_F(DeviceIOWindow, AnOpenedFileTakesTheLineItsPanelWasOnAndTheOpenDialogItsF
     Window.reset();
     TVfhCaDeviceIOManager::FreeInstance();
     other.Stop();
+}
+
+// Items the technician meets after a line drops mid-write, and with a file
+// written to another panel, in the window. A panel whose users 1 and 2 and
+// administrator hold codes (keypad 1 at firmware 2.4) is read by a new pane;
+// the write is cut off a third of the way (the panel stops taking chunks); the box says
+// to write again; the same pane writes again: the panel holds what it held,
+// codes included. The configuration saved and written to a second panel
+// (another serial, other codes, keypad at 3.5) asks first, after reading that
+// panel, naming the codes it cannot carry; "Да" changes only those codes there.
+TEST_F(DeviceIOWindow, AWriteCutOffAndAFileWrittenToAnotherPanelChangeOnlyWhatTheySay)
+{
+    Start();
+    NewCordanePane();
+    const std::vector<std::uint8_t> held = PanelHoldingCodes({"135790", "246802", "975310"}, 0x0204);
+    const std::vector<std::uint8_t> otherHeld = PanelHoldingCodes({"112233", "445566", "778899"}, 0x0305);
+    StartLine();
+    Line->Panel.SetImage(held);
+    const std::uint32_t port = Plug(Line->Path());
+    Answer(QMessageBox::No);
+    NewCordanePane();
+    ASSERT_TRUE(WaitUntil([&] { return Connected() && !Busy(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(StatusBar(), "Настройки вычитаны из устройства");
+    InPresentation([&] { Pane().FolderTree()->SelectKind(14); });
+
+    // A third of the way through the write the panel stops taking chunks.
+    Line->Panel.FaultAfter = Line->Panel.MemoryWrites() + 14;
+    Line->Panel.Mode = TSimulatedGildoran::Fault::RefuseMidWrite;
+    auto said = Answer(QMessageBox::Ok, "cut-1-write-cut-off");
+    Press(*Pane().WriteAction());
+    ASSERT_TRUE(WaitUntil([&] { return !said->isEmpty() && !Busy(); }, std::chrono::seconds(60))) << StatusBar();
+    EXPECT_NE(said->indexOf("запишите настройки еще раз"), -1) << said->toStdString();
+
+    // The line is back: the same pane writes again, reading the panel first.
+    Line->Panel.Mode = TSimulatedGildoran::Fault::None;
+    if (!Connected()) Connect(port);
+    Press(*Pane().WriteAction());
+    ASSERT_TRUE(WaitUntil([&] { return !Busy() && !Connected(); }, std::chrono::seconds(60))) << StatusBar();
+    EXPECT_EQ(StatusBar(), "Настройки записаны в устройство, соединение завершено");
+    Screenshot("cut-2-written-again");
+    EXPECT_EQ(Changed(held, Line->Panel.Image()), "") << "offsets the second write changed";
+
+    // The configuration kept as a file, written to another panel.
+    const std::string file = Folder.filePath("site.dlc").toStdString();
+    InPresentation([&] { Pane().Save(TVfhSoCaDevicePane::FilterConfiguration, file); });
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(file)); }));
+    auto other = std::make_unique<TSimulatedPanelLine>(85, GetDeviceDescriptor(85).GetMemorySize());
+    other->Device.Serial = {1, 2, 3, 4, 5, 9};
+    other->Panel.SetImage(otherHeld);
+    other->AnswerProbes = true;
+    other->Start();
+    const std::uint32_t otherPort = Plug(other->Path());
+    TVfcByteDynArray bytes;
+    TVfhDelmaroMainForm::ReadWholeFile(file, bytes);
+    const TVfhSoCaDevicePane* read = Form().Pane();
+    InPresentation([&] { Form().OpenFile(file, bytes); });
+    ASSERT_TRUE(WaitUntil([&] { return Form().Pane() != read; }));
+    Connect(otherPort);
+    ASSERT_TRUE(WaitUntil([&] { return !Busy(); }, std::chrono::seconds(30)));
+    auto asked = Answer(QMessageBox::Yes, "other-1-question");
+    Press(*Pane().WriteAction());
+    ASSERT_TRUE(WaitUntil([&] { return !asked->isEmpty(); }, std::chrono::seconds(30))) << StatusBar();
+    EXPECT_NE(asked->indexOf("будут записаны пустыми: 1\u00A0«"), -1) << asked->toStdString();
+    EXPECT_NE(asked->indexOf(QString::fromStdString(", " + std::to_string(TVfhCordaneUser::Admin) + "\u00A0«Админ.»")), -1)
+        << asked->toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return !Busy() && !Connected(); }, std::chrono::seconds(60))) << StatusBar();
+    EXPECT_EQ(StatusBar(), "Настройки записаны в устройство, соединение завершено");
+    Screenshot("other-2-written");
+    // Only the codes named changed there, to blank: keypad 1's version stays 3.5.
+    const std::vector<std::uint8_t> after = other->Panel.Image();
+    std::string changed;
+    for (std::size_t i = 0; i < otherHeld.size() && i < after.size(); ++i)
+        if (otherHeld[i] != after[i] && after[i] != VfhNoCodeByte) changed += " " + std::to_string(i);
+    EXPECT_EQ(changed, "") << "offsets changed to other than a blank code";
+    EXPECT_NE(Changed(otherHeld, after), "") << "the codes named stayed";
+    Source->Unplug(other->Path());
+    other->Stop();
 }
 
 } // namespace

@@ -621,7 +621,11 @@ TEST_F(UserCodesOnThePanel, AFileWrittenToAnotherPanelNamesTheCodesItCannotCarry
         TVfpDialogConfirmation* question = CodesQuestion();
         EXPECT_EQ(question->Buttons, vfpButtonsYesNo);
         EXPECT_EQ(question->DefaultButton, vfpDefaultNo);
-        EXPECT_NE(question->Message.find("серийный № 01:02:03:04:05:09"), std::string::npos) << question->Message;
+        // The serial stays on one line with its label.
+        EXPECT_NE(question->Message.find("серийный\u00A0№\u00A001:\u206002:\u206003:\u206004:\u206005:\u206009"),
+                  std::string::npos)
+            << question->Message;
+        EXPECT_EQ(question->Message.find(" »"), std::string::npos) << "a name padded: " << question->Message;
         const std::vector<std::int32_t> named = NamedUsers(question->Message);
         EXPECT_THAT(named, ::testing::IsSupersetOf(c.Users)) << question->Message;
         EXPECT_TRUE(std::is_sorted(named.begin(), named.end())) << question->Message;

@@ -60,6 +60,7 @@
 #include "Native/Conventional/Presentation/So/FormParts.h"
 #include "Native/Conventional/Presentation/So/Forms/EventsLog.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
+#include "Presentation/So/PanelWriteQuestions.h"
 #include "Presentation/So/Actions.h"
 #include "Presentation/So/Settings.h"
 
@@ -178,6 +179,8 @@ const char* const PartlyWritten =
     "В устройстве может остаться частично записанная конфигурация: запишите настройки еще раз.";
 // A write that ended while it was still reading the panel's image first.
 const char* const NothingWritten = "Ничего не записано: настройки устройства не были вычитаны перед записью.";
+// A write that read the panel's image and ended before sending it.
+const char* const NothingSent = "Ничего не записано.";
 const char* const NothingWrittenOutsideSetupMode =
     "Ничего не записано. Переведите приемник в режим программирования и запишите настройки еще раз.";
 const char* const PartlyWrittenOutsideSetupMode =
@@ -1267,6 +1270,19 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                 flags &= ~StateBusy;
             } else {
                 flags &= ~StateBusy;
+                if (value.Number == vfhTaskSucceeded && isWrite && job->AwaitsAnswer()) {
+                    // The panel was read and nothing sent: the pane stays
+                    // busy, its editing locked, until the technician answers.
+                    flags |= StateBusy;
+                    text = ReadTexts.Done;
+                    FAwaitingWriteAnswer = true;
+                    if (job == FWriteJob) FWriteJob = nullptr;
+                    SetProgress(0);
+                    SetState(flags, text);
+                    AskBeforeWrite();
+                    UpdateActions();
+                    return;
+                }
                 if (value.Number == vfhTaskSucceeded) {
                     text = texts.Done;
                     if (isRead || isWrite) {
@@ -1287,7 +1303,7 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                     text = isWrite ? WriteCancelled : ReadCancelled;
                     if (isWrite)
                         box = std::string(WriteCancelled) + ".\n" +
-                              (job->WroteNothing() ? std::string(NothingWritten)
+                              (job->WroteNothing() ? std::string(job->ReadBeforeWrite() ? NothingSent : NothingWritten)
                                                    : WrittenShare(FBrokenOffShare) + PartlyWritten);
                 } else {
                     // Nothing else here is stopped on purpose while the pane
@@ -1312,8 +1328,10 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                         box += "\n";
                         box += code == 0 ? NothingWrittenOutsideSetupMode : PartlyWrittenOutsideSetupMode;
                     } else if (isWrite && job->WroteNothing()) {
+                        // The read went well: what refused the write is the
+                        // reason above, the image made from the configuration.
                         box += "\n";
-                        box += NothingWritten;
+                        box += job->ReadBeforeWrite() ? NothingSent : NothingWritten;
                     } else if (isWrite) {
                         // Only a job that ended by itself still holds its tasks.
                         const int confirmed = value.Number == vfhTaskFailed ? ConfirmedPercent(job) : -1;
@@ -1824,19 +1842,6 @@ bool TVfhSoCaDevicePane::WriteSettings()
         InPresentation([&] { UpdateActions(); });
         return false;
     }
-    // Codes only the panel they came from holds would be written blank
-    // here: the user says so first, "Нет" the default.
-    if (!std::exchange(FCodesAgreed, false)) {
-        if (const std::string question = CodesNotCarried(); !question.empty()) {
-            InPresentation([&] {
-                FCodesQuestion = std::make_unique<TVpsDialogConfirmation>(
-                    PaneApplication(), question, vfpMessageWarning, vfpButtonsYesNo, vfpDefaultNo,
-                    TVpsDialogResultEvent::Bind<&TVfhSoCaDevicePane::CodesAnswered>(this));
-                FCodesQuestion->Execute();
-            });
-            return false;
-        }
-    }
     struct TStarting {
         std::uint8_t& Kind;
         ~TStarting() { Kind = 0; }
@@ -1846,62 +1851,46 @@ bool TVfhSoCaDevicePane::WriteSettings()
     return FWriteJob != nullptr;
 }
 
-namespace {
-
-std::string PanelText(const TVfhPanelIdentity& panel)
+void TVfhSoCaDevicePane::AskBeforeWrite()
 {
-    std::string text = "версия " + std::to_string(panel.FirmwareVersion >> 8) + "." +
-                       std::to_string(panel.FirmwareVersion & 0xFF);
-    if (!panel.Serial.empty()) text = "серийный № " + panel.Serial + ", " + text;
-    return text;
-}
-
-} // namespace
-
-std::string TVfhSoCaDevicePane::CodesNotCarried() const
-{
-    const TVfhOriginMatch match = VfhConnectedPanelMatch(FDevice);
-    if (match != vfhOriginOther && match != vfhOriginUnknown) return {};
-    // The items whose code the model shows hidden ("******"): only the panel
-    // they were read from knows it.
-    std::vector<std::pair<std::int32_t, std::string>> named;
-    for (TObject* o : FClient->GetInstances(TVfhNativeDeviceItem::StaticClassInfo())) {
-        auto* item = static_cast<TVfhNativeDeviceItem*>(o);
-        if (item->Device != FDevice) continue;
-        const TVfcMetadataClass* meta = FClient->Catalogue().GetMetadata(o);
-        TVfcMetadataAttribute* code = nullptr;
-        TVfcMetadataAttribute* name = nullptr;
-        if (!meta->TryGetAttributeByName("Code", code)) continue;
-        const std::string shown = code->ReadFor(FClient, o).ToText(vfcTextDisplay);
-        if (shown.empty() || shown.front() != '*') continue;
-        std::string user = std::to_string(item->Id);
-        if (meta->TryGetAttributeByName("Name", name))
-            user += " «" + name->ReadFor(FClient, o).ToText(vfcTextDisplay) + "»";
-        named.emplace_back(item->Id, std::move(user));
-    }
-    if (named.empty()) return {};
-    // In the order of the user list, not of the store.
-    std::sort(named.begin(), named.end());
-    std::string users;
-    for (const auto& [id, user] : named) users += (users.empty() ? "" : ", ") + user;
-    std::string text;
-    if (match == vfhOriginOther)
-        text = "Настройки получены из другого прибора (" + PanelText(*VfhDeviceOrigin(FDevice)) +
-               "), подключён прибор (" + PanelText(*VfhConnectedPanel(FDevice)) + ").";
-    else
-        text = "Неизвестно, из какого прибора получены настройки.";
-    return text + "\nКоды пользователей не могут быть перенесены в подключённый прибор и будут записаны пустыми: " +
-           users + ".\nЗаписать настройки?";
+    const std::string question = FClient ? VfhSoPanelWriteQuestion(*FClient, FDevice) : std::string();
+    FCodesQuestion = std::make_unique<TVpsDialogConfirmation>(
+        PaneApplication(), question.empty() ? std::string("Записать настройки?") : question, vfpMessageWarning,
+        vfpButtonsYesNo, vfpDefaultNo, TVpsDialogResultEvent::Bind<&TVfhSoCaDevicePane::CodesAnswered>(this));
+    FCodesQuestion->Execute();
 }
 
 void TVfhSoCaDevicePane::CodesAnswered(TVpsDialogConfirmation* dialog, std::uint8_t answer)
 {
-    if (dialog != FCodesQuestion.get() || answer != vfpResultYes) return;
-    // Asked first, the pane may have changed since: the write needs it idle
-    // and connected as the action does.
-    if ((FStateFlags & (StateConnected | StateBusy)) != StateConnected) return;
-    FCodesAgreed = true;
-    WriteSettings();
+    if (dialog != FCodesQuestion.get() || !std::exchange(FAwaitingWriteAnswer, false)) return;
+    // Asked first, the line may have gone since: the write needs the pane
+    // connected as the action does.
+    const bool connected = FStateFlags & StateConnected;
+    const bool yes = answer == vfpResultYes && connected;
+    // Whatever ends the operation here (a "Нет", a write that cannot start
+    // or is refused) leaves the pane idle and editable.
+    struct TIdle {
+        TVfhSoCaDevicePane& Pane;
+        std::string Text;
+        bool Writing = false;
+        ~TIdle()
+        {
+            if (Writing) return;
+            try {
+                Pane.InPresentation([&] {
+                    Pane.LockEditing(false);
+                    Pane.SetState(std::uint8_t(Pane.FStateFlags & ~StateBusy), Text);
+                    Pane.UpdateActions();
+                });
+            } catch (const std::exception& e) {
+                LogMessage(2, std::string("Ending a write that was not sent went wrong: ") + e.what());
+            }
+        }
+    } idle{*this, yes || !connected ? FStatusText : std::string("Запись отменена: ничего не записано")};
+    if (!yes) return;
+    // The pane stays busy into the write: its operation goes on.
+    VfhDeviceWriteAgreed(FDevice);
+    idle.Writing = WriteSettings();
 }
 
 bool TVfhSoCaDevicePane::HoldsUnappliedEdits() const

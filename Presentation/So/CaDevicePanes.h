@@ -524,11 +524,13 @@ private:
     TVfcSubscription FObjectChanged;
     std::vector<TVfcMetadataValidationMessage> FMessages;
     std::vector<std::unique_ptr<TVpsDialogConfirmation>> FErrorBoxes;
-    // Asked before a write that cannot carry the codes the model shows
-    // hidden (another panel, or one nobody knows); "Да" lets that write go.
+    // Asked once a write read the panel, before it sends anything, where it
+    // would take from the panel what the technician did not say
+    // (PanelWriteQuestions.h); "Да" lets the write go over that image. The
+    // pane stays busy while it is open.
     std::unique_ptr<TVpsDialogConfirmation> FCodesQuestion;
-    bool FCodesAgreed = false;
-    std::string CodesNotCarried() const;
+    bool FAwaitingWriteAnswer = false;
+    void AskBeforeWrite();
     void CodesAnswered(TVpsDialogConfirmation* dialog, std::uint8_t answer);
     std::vector<TVfpObject*> FDeviceInformationEditors;
     std::uint8_t FChannel;

@@ -255,7 +255,7 @@ TEST_F(PaneDeviceIO, AWriteThatSucceedsSaysSoAndThatItClosedTheConnection)
         Pane->Client().UpdateInstance(Pane->Device());
     });
     Press(Pane->WriteAction());
-    ASSERT_TRUE(Pump.PumpUntil([&] { return Has(TVfhSoCaDevicePane::StateBusy); }));
+    ASSERT_TRUE(Pump.PumpUntil([&] { return Has(TVfhSoCaDevicePane::StateBusy); })) << Pane->StatusText();
     EXPECT_EQ(Pane->StatusText(), "Запись настроек в устройство...");
     ASSERT_TRUE(Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(30)));
     Pump.PumpUntil([&] { return !Has(TVfhSoCaDevicePane::StateConnected); });

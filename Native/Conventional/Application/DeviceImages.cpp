@@ -54,6 +54,8 @@ void Keep(TVfhDeviceImageBase& base, std::span<const std::uint8_t> image)
     base.ImageChanges = ChangesOf(base.Panel);
     base.ImageForFile = false;
     base.ChangedHere = false;
+    base.ResetHere = false;
+    base.SentNumber = 0;
 }
 
 void Forget(TVfhDeviceImageBase& base)
@@ -129,6 +131,30 @@ void VfhDevicePanelChanging(TVfhNativeDevice* device)
     }
     Forget(*base);
     base->ChangedHere = true;
+    base->ResetHere = false;
+}
+
+void VfhDeviceFactoryResetting(TVfhNativeDevice* device)
+{
+    VfhDevicePanelChanging(device);
+    if (TVfhDeviceImageBase* base = device->FindImageBase(); base && base->Connected) base->ResetHere = true;
+}
+
+void VfhDeviceImageSending(TVfhNativeDevice* device, std::span<const std::uint8_t> image)
+{
+    VFC_ASSERT(device);
+    TVfhDeviceImageBase* base = device->FindImageBase();
+    if (!base || !base->Connected) return;
+    const bool generated = base->GeneratedNumber != 0 && std::equal(image.begin(), image.end(), base->Generated.begin(),
+                                                                    base->Generated.end());
+    VfhDevicePanelChanging(device);
+    base->SentNumber = generated ? base->GeneratedNumber : 0;
+}
+
+std::uint64_t VfhDeviceImageSent(const TVfhNativeDevice* device) noexcept
+{
+    const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
+    return base ? base->SentNumber : 0;
 }
 
 void VfhDeviceImageWritten(TVfhNativeDevice* device, std::span<const std::uint8_t> image)
@@ -178,9 +204,19 @@ TVfhOriginMatch VfhConnectedPanelMatch(const TVfhNativeDevice* device) noexcept
 
 bool VfhDeviceWantsPanelImage(const TVfhNativeDevice* device, std::size_t size)
 {
-    if (VfhConnectedPanelMatch(device) != vfhOriginSame) return false;
+    const TVfhOriginMatch match = VfhConnectedPanelMatch(device);
+    if (match == vfhOriginNotConnected) return false;
     const TVfhDeviceImageBase& base = *device->FindImageBase();
-    return !Serves(base, size) && !base.ChangedHere;
+    // A family whose image the model holds whole reads the panel only to
+    // tell what the write removes from a panel the configuration did not
+    // come from.
+    if (!base.OverPanel) return match != vfhOriginSame && !(Serves(base, size) && base.AgreedImage == base.ImageNumber);
+    // Just after this model's own factory reset of the panel, the factory
+    // image is what the panel holds.
+    if (!Serves(base, size)) return !(base.ChangedHere && base.ResetHere && match == vfhOriginSame);
+    // What the write removes from a panel the configuration did not come
+    // from is asked over an image read for it, once.
+    return match != vfhOriginSame && base.AgreedImage != base.ImageNumber;
 }
 
 void VfhDeviceImageReadForWrite(TVfhNativeDevice* device, std::span<const std::uint8_t> image)
@@ -192,9 +228,72 @@ void VfhDeviceImageReadForWrite(TVfhNativeDevice* device, std::span<const std::u
     // serial, connected again): the codes placed in it are where they were.
     const std::uint64_t known = base->ImageNumber;
     const bool same = known != 0 && std::equal(image.begin(), image.end(), base->Image.begin(), base->Image.end());
+    // A write cut off left its codes where it put them: the generation over
+    // this image still needs to know where that was.
+    const std::uint64_t sent = base->SentNumber;
     Keep(*base, image);
     if (same) base->ImageNumber = known;
-    base->ImageForFile = true;
+    base->SentNumber = sent;
+    base->ImageForFile = VfhConnectedPanelMatch(device) == vfhOriginSame;
+}
+
+const TVfhDeviceWriteNotes* VfhDeviceWriteNotes(const TVfhNativeDevice* device) noexcept
+{
+    const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
+    return base ? &base->Notes : nullptr;
+}
+
+bool VfhDeviceWriteAsks(const TVfhNativeDevice* device) noexcept
+{
+    const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
+    if (!base || !base->Connected || base->AgreedImage == base->ImageNumber) return false;
+    if (!base->Notes.CodesNotCarried.empty()) return true;
+    return VfhConnectedPanelMatch(device) != vfhOriginSame &&
+           std::any_of(base->Notes.Users.begin(), base->Notes.Users.end(), [](const TVfhUserChange& change) {
+               return change.Removed || change.CodeCleared || (change.CodeSet && change.CodeHeld);
+           });
+}
+
+void VfhDeviceWriteAgreed(TVfhNativeDevice* device) noexcept
+{
+    if (TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr) base->AgreedImage = base->ImageNumber;
+}
+
+bool VfhHiddenPanelCodeKept(const TVfhNativeDevice* device, std::int32_t note) noexcept
+{
+    TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
+    if (!base) return false;
+    if (base->ImageNumber != 0 && VfhConnectedPanelMatch(device) == vfhOriginSame) return true;
+    base->Notes.CodesNotCarried.push_back(note);
+    return false;
+}
+
+void VfhNoteUserChanges(const TVfhNativeDevice* device, std::span<const std::uint8_t> base,
+                        std::span<const std::uint8_t> image, const TVfhImageTable& users, const TVfhImageField& code,
+                        const TVfhImageField& inUse, std::uint32_t inUseCount, bool (*special)(std::uint32_t record))
+{
+    TVfhDeviceImageBase* kept = device ? device->FindImageBase() : nullptr;
+    if (!kept || base.size() != image.size() || users.End() > image.size()) return;
+    const TVfhImageReader before(base);
+    const TVfhImageReader after(image);
+    for (std::uint32_t n = 1; n <= users.Count; ++n) {
+        const TVfhImageField field = users.Field(n, code);
+        const bool hadCode = !before.AllEqual(field, VfhNoCodeByte);
+        const bool hasCode = !after.AllEqual(field, VfhNoCodeByte);
+        const bool byte = n <= inUseCount;
+        const bool held = byte ? before.Get(users.Field(n, inUse)) == 1 : hadCode;
+        const bool holds = byte ? after.Get(users.Field(n, inUse)) == 1 : hasCode;
+        const auto a = before.Bytes(field);
+        const auto b = after.Bytes(field);
+        TVfhUserChange change;
+        change.Record = n;
+        change.Special = special && special(n);
+        change.Removed = held && !holds;
+        change.CodeCleared = !change.Removed && hadCode && !hasCode;
+        change.CodeSet = hasCode && !std::equal(a.begin(), a.end(), b.begin(), b.end());
+        change.CodeHeld = hadCode;
+        if (change.Removed || change.CodeCleared || change.CodeSet) kept->Notes.Users.push_back(change);
+    }
 }
 
 std::uint64_t VfhDeviceImageGenerated(TVfhNativeDevice* device, std::span<const std::uint8_t> image)
@@ -228,22 +327,43 @@ std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHidd
 std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHiddenCodeSlot& slot, std::int32_t id,
                                   std::uint32_t count) noexcept
 {
-    const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
+    TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
     if (!base || base->ImageNumber == 0) return 0;
-    // A code never placed in this run came with the model from a file of
-    // this panel, where the user had it in its own record.
+    // In an image read from its own panel for this write, a code lies in the
+    // user's own record wherever nothing moved it: one never placed in this
+    // run came with the model from a file of this panel; one a read or a
+    // write that was cut off placed went to the user's number each time.
     const bool placed = slot.Image != 0 || (slot.GeneratedImage != 0 && base->GeneratedTaken);
-    const std::int32_t record = slot.Image == base->ImageNumber                ? slot.Record
-                                : slot.GeneratedImage == base->ImageNumber     ? slot.GeneratedRecord
-                                : !placed && base->ImageForFile                ? id
-                                                                               : 0;
-    return record >= 1 && std::uint32_t(record) <= count ? std::uint32_t(record) : 0;
+    const bool own = (slot.Image == 0 || slot.Record == id) && (slot.GeneratedImage == 0 || slot.GeneratedRecord == id) &&
+                     (base->SentNumber == 0 || slot.SentImage != base->SentNumber || slot.SentRecord == id);
+    const std::int32_t record = slot.Image == base->ImageNumber            ? slot.Record
+                                : slot.GeneratedImage == base->ImageNumber ? slot.GeneratedRecord
+                                : base->ImageForFile && (!placed || own)   ? id
+                                                                           : 0;
+    const bool held = record >= 1 && std::uint32_t(record) <= count;
+    if (!held && id != 0) base->Notes.CodesNotCarried.push_back(id);
+    return held ? std::uint32_t(record) : 0;
+}
+
+void VfhNoteWholeImageUsers(const TVfhNativeDevice* device, std::span<const std::uint8_t> image,
+                            const TVfhImageTable& users, const TVfhImageField& code, const TVfhImageField& inUse,
+                            std::uint32_t inUseCount, bool (*special)(std::uint32_t record))
+{
+    TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
+    if (!base) return;
+    base->Notes = {};
+    if (Serves(*base, image.size()))
+        VfhNoteUserChanges(device, base->Image, image, users, code, inUse, inUseCount, special);
 }
 
 bool VfhLoadDeviceImageBase(const TVfhNativeDevice* device, std::string_view resource, std::span<std::uint8_t> area)
 {
     VFC_ASSERT(device);
-    const TVfhDeviceImageBase* base = device->FindImageBase();
+    TVfhDeviceImageBase* base = device->FindImageBase();
+    if (base) {
+        base->OverPanel = true;
+        base->Notes = {};
+    }
     if (base && Serves(*base, area.size())) {
         std::copy(base->Image.begin(), base->Image.end(), area.begin());
         return true;

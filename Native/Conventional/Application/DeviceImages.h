@@ -10,14 +10,23 @@
 // from, and it serves only while the model is connected to that same panel
 // and nothing is known to have changed the panel since: a write of another
 // image, a factory reset, a firmware update or a search for new modules,
-// from any pane of this program. Otherwise a write starts from the factory
-// image, and never carries one panel's bytes to another.
+// from any pane of this program.
+//
+// One rule for every write of a family whose image holds bytes the model
+// does not (its generator goes over a base): a write starts from what the
+// connected panel holds now. Without a serving base (the pane's own write
+// was cut off, the configuration was opened from a file, came from another
+// panel or from nowhere) the write reads the panel's image first and goes
+// over it, so that what the configuration does not hold stays the panel's,
+// and never carries one panel's bytes to another. A family whose model holds
+// its whole image needs no read.
 //
 // The model also remembers which panel its configuration came from (read
-// from it or written to it; a configuration file carries it on). A write to
-// that same panel without a serving base reads the panel's image first and
-// goes over it: a file saved after a read and written back on another day
-// changes nothing the user did not change.
+// from it or written to it; a configuration file carries it on). A hidden
+// code of that same panel stays on it; one the write cannot carry (another
+// panel, an unknown origin, a user moved since the code was placed) is noted
+// with what the write removes from the panel, for the question the
+// technician answers before anything is sent (VfhDeviceWriteNotes).
 //
 // Everything here runs on the main thread, with the device model's store.
 #include <compare>
@@ -50,6 +59,28 @@ struct TVfhPanelIdentity {
 // given twice in the process.
 std::uint64_t VfhNextConnectionNumber() noexcept;
 
+// What the last image generated over the connected panel's image changes
+// there that the technician is asked about: the hidden codes it cannot carry
+// (by the item's number; VfhSmsAccessCodeNote for a panel's SMS access code)
+// and, per user record, a user the panel holds that the write removes and a
+// code it clears or sets.
+inline constexpr std::int32_t VfhSmsAccessCodeNote = -1;
+struct TVfhUserChange {
+    std::uint32_t Record = 0;
+    bool Removed = false;
+    bool CodeCleared = false;
+    bool CodeSet = false;
+    // The panel held a code there (a code set replaces it).
+    bool CodeHeld = false;
+    // A special user (administrator, engineer...), whose code a new
+    // configuration gives by default.
+    bool Special = false;
+};
+struct TVfhDeviceWriteNotes {
+    std::vector<std::int32_t> CodesNotCarried;
+    std::vector<TVfhUserChange> Users;
+};
+
 // The device model's part of it (TVfhNativeDevice::ImageBase).
 struct TVfhDeviceImageBase {
     // The panel the model is connected to now.
@@ -70,14 +101,26 @@ struct TVfhDeviceImageBase {
     // then has a code been placed by a generation. An image generated and
     // never written (a check of the model) places nothing.
     bool GeneratedTaken = false;
-    // The image was read from the panel just before a write, for a model
-    // whose codes were never placed in this run (it came from a file): a
-    // hidden code lies in its own user's record there.
+    // The image was read just before a write from the panel the
+    // configuration came from: a hidden code lies in its own user's record
+    // there, unless the user was moved since the code was placed.
     bool ImageForFile = false;
     // This model set out to change the panel (a write, a factory reset, a
-    // firmware update, a search for modules) and holds no image of it since:
-    // the panel holds what that change left, which the factory image stands for.
+    // firmware update, a search for modules) and holds no image of it since.
     bool ChangedHere = false;
+    // That change was a factory reset: the panel holds the factory image.
+    bool ResetHere = false;
+    // A write of this model went out and was not seen to end: the number of
+    // the image it sent (its codes placed where that generation put them);
+    // 0 when there is none.
+    std::uint64_t SentNumber = 0;
+    // The family's generator goes over the panel's image (it asked for the
+    // base): only such a write reads the panel first.
+    bool OverPanel = false;
+    // The technician agreed to the write over this very image (its number).
+    std::uint64_t AgreedImage = 0;
+    // What the last generation over the panel's image noted.
+    TVfhDeviceWriteNotes Notes;
     // The panel the configuration came from: read from it or written to it,
     // in this run or in the run that saved the file it was opened from.
     // OriginKnown false: a new configuration, one of a file that does not
@@ -107,13 +150,35 @@ TVfhOriginMatch VfhConnectedPanelMatch(const TVfhNativeDevice* device) noexcept;
 const TVfhPanelIdentity* VfhConnectedPanel(const TVfhNativeDevice* device) noexcept;
 
 // Whether a write of `size` bytes to the connected panel has to read the
-// panel's image first: the configuration came from that very panel and no
-// image of it from this run serves as the base (it was opened from a file,
-// or the panel changed since).
+// panel's image first: the family goes over the panel's image and no image
+// of that panel as it stands serves as the base, or the configuration did
+// not come from it and the technician has not yet agreed to the write over
+// the image the pane holds.
 bool VfhDeviceWantsPanelImage(const TVfhNativeDevice* device, std::size_t size);
 // The image read for that write: the base of the image generated now. It
 // does not touch the model.
 void VfhDeviceImageReadForWrite(TVfhNativeDevice* device, std::span<const std::uint8_t> image);
+
+const TVfhDeviceWriteNotes* VfhDeviceWriteNotes(const TVfhNativeDevice* device) noexcept;
+// The write just generated waits for the technician's answer first: codes
+// it cannot carry, or (the configuration not from the connected panel) users
+// or codes the panel holds that it removes or replaces there. A code given
+// where the panel held none takes nothing from it.
+bool VfhDeviceWriteAsks(const TVfhNativeDevice* device) noexcept;
+// The technician said "Да" to the write over the image the pane holds now.
+void VfhDeviceWriteAgreed(TVfhNativeDevice* device) noexcept;
+// A generator notes a hidden panel-wide code (the SMS access code) it could
+// not carry: whether the base holds it for this very configuration.
+bool VfhHiddenPanelCodeKept(const TVfhNativeDevice* device, std::int32_t note) noexcept;
+// A generator notes what its image changes of the users in the panel's image
+// `base`: `users` the table, `code` the code field of a record, `inUse` the
+// byte a record is held by for records 1..`inUseCount` (the others are held
+// by their code), `special` whether a record is a special user's.
+struct TVfhImageTable;
+struct TVfhImageField;
+void VfhNoteUserChanges(const TVfhNativeDevice* device, std::span<const std::uint8_t> base,
+                        std::span<const std::uint8_t> image, const TVfhImageTable& users, const TVfhImageField& code,
+                        const TVfhImageField& inUse, std::uint32_t inUseCount, bool (*special)(std::uint32_t record));
 
 // Where the write-only code of an item, which the model shows hidden, lies in
 // the base image it was read from. No attribute either: a file, a snapshot
@@ -127,6 +192,9 @@ struct TVfhHiddenCodeSlot {
     // that image become the base.
     std::int32_t GeneratedRecord = 0;
     std::uint64_t GeneratedImage = 0;
+    // Where a write that went out and was cut off put it.
+    std::int32_t SentRecord = 0;
+    std::uint64_t SentImage = 0;
 };
 
 // The connection of the device model reached the panel (again, when what it
@@ -141,6 +209,12 @@ void VfhRememberDeviceImage(TVfhNativeDevice* device, std::span<const std::uint8
 // The program is about to change what the connected panel holds: every base
 // of that panel, in any device model, stops serving.
 void VfhDevicePanelChanging(TVfhNativeDevice* device);
+// The same for a factory reset: the panel then holds its factory image,
+// which a write goes over without reading it.
+void VfhDeviceFactoryResetting(TVfhNativeDevice* device);
+// The same for a write of the image: should it be cut off, the panel holds
+// this image's first records and the base's last ones.
+void VfhDeviceImageSending(TVfhNativeDevice* device, std::span<const std::uint8_t> image);
 // The connected panel took the image from this device model: its new base.
 void VfhDeviceImageWritten(TVfhNativeDevice* device, std::span<const std::uint8_t> image);
 
@@ -164,13 +238,20 @@ void VfhHiddenCodesRead(Client* client, const TVfhNativeDevice* device)
 // An image was generated from the model: each item's code is in its own
 // record there, should the panel take it.
 std::uint64_t VfhDeviceImageGenerated(TVfhNativeDevice* device, std::span<const std::uint8_t> image);
+// The number of the image a write sent and was cut off, 0 when none.
+std::uint64_t VfhDeviceImageSent(const TVfhNativeDevice* device) noexcept;
 template <class Item, class Client>
 void VfhHiddenCodesGenerated(Client* client, TVfhNativeDevice* device, std::span<const std::uint8_t> image)
 {
+    const std::uint64_t sent = VfhDeviceImageSent(device);
     const std::uint64_t number = VfhDeviceImageGenerated(device, image);
     for (auto* instance : client->GetInstances(Item::StaticClassInfo())) {
         auto* item = static_cast<Item*>(instance);
         if (item->Device == device) {
+            if (sent != 0 && item->CodeSlot.GeneratedImage == sent) {
+                item->CodeSlot.SentRecord = item->CodeSlot.GeneratedRecord;
+                item->CodeSlot.SentImage = sent;
+            }
             item->CodeSlot.GeneratedRecord = item->Id;
             item->CodeSlot.GeneratedImage = number;
         }
@@ -184,16 +265,27 @@ void VfhHiddenCodesGenerated(Client* client, TVfhNativeDevice* device, std::span
 // taken from whatever record the item's number now points to.
 std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHiddenCodeSlot& slot,
                                   std::uint32_t count) noexcept;
-// The same for the item numbered `id`: a code it never had a record for in
-// this run (opened from a file) lies in its own record of an image read
-// from its panel for the write (VfhDeviceImageReadForWrite).
+// The same for the item numbered `id`: in an image read from its own panel
+// for the write (VfhDeviceImageReadForWrite) a code lies in the item's own
+// record where every place it was known to have (read, or sent by a write
+// that was cut off) is that record; a code never placed in this run (opened
+// from a file) too. A hidden code the call finds no record for is noted as
+// not carried.
 std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHiddenCodeSlot& slot, std::int32_t id,
                                   std::uint32_t count) noexcept;
+
+// A generator whose image holds every byte of the panel (no base) notes the
+// same over the image of the connected panel read for the write, where there
+// is one.
+void VfhNoteWholeImageUsers(const TVfhNativeDevice* device, std::span<const std::uint8_t> image,
+                            const TVfhImageTable& users, const TVfhImageField& code, const TVfhImageField& inUse,
+                            std::uint32_t inUseCount, bool (*special)(std::uint32_t record));
 
 // The base of the connected panel when there is one that fills the area
 // exactly (true), else the factory image of the resource
 // (VfhLoadMemoryMapResource; false): a generator tells by it whether the
 // area holds the panel's own bytes.
+// The call starts a generation: its notes are cleared.
 bool VfhLoadDeviceImageBase(const TVfhNativeDevice* device, std::string_view resource, std::span<std::uint8_t> area);
 
 } // namespace Vek

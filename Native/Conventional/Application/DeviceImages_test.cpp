@@ -176,10 +176,13 @@ TEST_F(DeviceImageBase, AHiddenCodeIsFoundOnlyInTheImageItWasReadFromOrLastWritt
 }
 
 // The panel a configuration came from: the one it was read from or written
-// to. A write to that same panel with no image of it to go over (a model
-// opened from a file, a panel changed since) reads the panel first; a new
-// configuration, another panel or a model loaded without a connection never
-// does.
+// to. A write starts from what the connected panel holds now: where no image
+// of that panel as it stands serves (a new configuration, another panel, a
+// model opened from a file, a panel changed since, by this model or
+// another), a family whose image goes over the panel's reads it first; just
+// after this model's own factory reset the factory image serves. A family
+// whose model holds its whole image reads only where the configuration did
+// not come from the panel, to tell what the write removes there.
 TEST_F(DeviceImageBase, AConfigurationRemembersThePanelItCameFrom)
 {
     auto model = NewModel();
@@ -187,7 +190,9 @@ TEST_F(DeviceImageBase, AConfigurationRemembersThePanelItCameFrom)
     EXPECT_EQ(VfhConnectedPanelMatch(model.get()), vfhOriginNotConnected);
     VfhDevicePanelConnected(model.get(), A);
     EXPECT_EQ(VfhConnectedPanelMatch(model.get()), vfhOriginUnknown);
-    EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 8)) << "a new configuration";
+    EXPECT_TRUE(VfhDeviceWantsPanelImage(model.get(), 8)) << "a new configuration, whole image";
+    model->ImageBase().OverPanel = true;
+    EXPECT_TRUE(VfhDeviceWantsPanelImage(model.get(), 8)) << "a new configuration";
     VfhRememberDeviceImage(model.get(), Image(1));
     ASSERT_NE(VfhDeviceOrigin(model.get()), nullptr);
     EXPECT_TRUE(VfhSamePanel(*VfhDeviceOrigin(model.get()), A));
@@ -195,22 +200,28 @@ TEST_F(DeviceImageBase, AConfigurationRemembersThePanelItCameFrom)
     EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 8)) << "its image serves";
 
     // Another model changes the panel: this one still came from it, its
-    // image no longer serves. Its own change (a factory reset) leaves the
-    // panel as that change does, which the factory image stands for.
+    // image no longer serves. Its own write cut off leaves the panel as
+    // nobody knows it; its own factory reset leaves the factory image.
     auto another = NewModel();
     VfhDevicePanelConnected(another.get(), A);
     VfhDevicePanelChanging(another.get());
     EXPECT_TRUE(VfhDeviceWantsPanelImage(model.get(), 8));
-    VfhDevicePanelChanging(model.get());
-    EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 8));
+    VfhDeviceImageSending(model.get(), Image(2));
+    EXPECT_TRUE(VfhDeviceWantsPanelImage(model.get(), 8)) << "its own write, cut off";
+    VfhDeviceFactoryResetting(model.get());
+    EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 8)) << "its own factory reset";
     VfhDeviceImageWritten(model.get(), Image(2));
     EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 8));
 
-    // Another panel, another firmware of it: not the same.
+    // Another panel, another firmware of it: not the same, read first.
     VfhDevicePanelDisconnected(model.get());
     VfhDevicePanelConnected(model.get(), B);
     EXPECT_EQ(VfhConnectedPanelMatch(model.get()), vfhOriginOther);
-    EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 8));
+    EXPECT_TRUE(VfhDeviceWantsPanelImage(model.get(), 8));
+    VfhDeviceImageReadForWrite(model.get(), Image(3));
+    EXPECT_TRUE(VfhDeviceWantsPanelImage(model.get(), 8)) << "asked over this image first";
+    VfhDeviceWriteAgreed(model.get());
+    EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 8)) << "agreed over this image";
     VfhDevicePanelDisconnected(model.get());
     VfhDevicePanelConnected(model.get(), PanelOf(A.Serial, 0x0106));
     EXPECT_EQ(VfhConnectedPanelMatch(model.get()), vfhOriginOther);
@@ -236,6 +247,8 @@ TEST_F(DeviceImageBase, AConfigurationRemembersThePanelItCameFrom)
     auto opened = NewModel();
     VfhSetDeviceOrigin(opened.get(), &A);
     VfhDevicePanelConnected(opened.get(), A);
+    EXPECT_FALSE(VfhDeviceWantsPanelImage(opened.get(), 8)) << "its own panel, whole image";
+    opened->ImageBase().OverPanel = true;
     EXPECT_TRUE(VfhDeviceWantsPanelImage(opened.get(), 8));
     VfhSetDeviceOrigin(opened.get(), nullptr);
     EXPECT_EQ(VfhConnectedPanelMatch(opened.get()), vfhOriginUnknown);

@@ -22,6 +22,7 @@
 #include "Frameworks/Core/Rtl/LogSink.h"
 #include "Frameworks/Core/Rtl/Url.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
+#include "Native/Conventional/Application/DeviceImages.h"
 #include "Native/Conventional/Application/FirmwareLocation.h"
 #include "Native/Conventional/Application/MemoryLayout.h"
 #include "Native/Conventional/Application/PanelImage.h"
@@ -610,6 +611,15 @@ private:
     }
 };
 
+// A family's ordinary users (held by their byte) and its special ones.
+template <class W>
+struct TUsersOf {
+    static constexpr std::uint32_t Ordinary = std::uint32_t(W::OrdinaryUsers);
+    static bool Special(std::uint32_t n) { return n > Ordinary; }
+};
+template <class W>
+TUsersOf<W> UsersOf(const TGeneratorT<W>*);
+
 // A family generator's one road in: a missing client or panel, an image not
 // the family's size or a store pending invalid refused before a byte is
 // written.
@@ -620,6 +630,11 @@ void Generate(const TImageLayout& layout, TVfcStorageAbstractClient* client, Pan
     VFH_PANEL_IO_CHECK(layout.Unit, client && panel && image.size() == layout.Size);
     VFH_PANEL_IO_CHECK(layout.Unit, client->State() != TVfcStorageAbstractClient::vfcClientPendingInvalid);
     Generator(client, panel, image).Run();
+    // The image holds every byte the panel keeps: what it takes from the
+    // users the panel holds now (read for the write) is all the write asks.
+    using Users = decltype(UsersOf(static_cast<const Generator*>(nullptr)));
+    VfhNoteWholeImageUsers(panel, image, layout.Users, UserRecord::Code, UserRecord::InUse, Users::Ordinary,
+                           &Users::Special);
 }
 
 // ---------------------------------------------------------------- parser

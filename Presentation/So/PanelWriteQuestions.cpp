@@ -1,0 +1,156 @@
+#include "Presentation/So/PanelWriteQuestions.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Core/Metadata/Catalogue.h"
+#include "Native/Conventional/Application/DeviceImages.h"
+#include "Native/Conventional/Application/Devices.h"
+
+namespace Vek {
+
+namespace {
+
+// Glue that keeps a serial's groups and its label on one line.
+constexpr const char* NoBreakSpace = "\u00A0";
+constexpr const char* WordJoiner = "\u2060";
+
+std::string Trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The items of the device that hold a write-only code, by number.
+struct TCodeHolder {
+    TObject* Item = nullptr;
+    std::string Caption;
+    std::string Code;
+};
+
+std::map<std::int32_t, TCodeHolder> CodeHolders(TVfcStorageAbstractClient& client, const TVfhNativeDevice* device)
+{
+    std::map<std::int32_t, TCodeHolder> holders;
+    for (TObject* o : client.GetInstances(TVfhNativeDeviceItem::StaticClassInfo())) {
+        auto* item = static_cast<TVfhNativeDeviceItem*>(o);
+        if (item->Device != device) continue;
+        const TVfcMetadataClass* meta = client.Catalogue().GetMetadata(o);
+        TVfcMetadataAttribute* code = nullptr;
+        if (!meta->TryGetAttributeByName("Code", code)) continue;
+        TCodeHolder holder;
+        holder.Item = o;
+        holder.Code = code->ReadFor(&client, o).ToText(vfcTextDisplay);
+        // As the list names it: the name where the item has one, else its caption.
+        TVfcMetadataAttribute* name = nullptr;
+        if (meta->TryGetAttributeByName("Name", name)) holder.Caption = Trimmed(name->ReadFor(&client, o).ToText(vfcTextDisplay));
+        if (holder.Caption.empty()) holder.Caption = Trimmed(item->Caption);
+        if (holder.Caption.empty()) holder.Caption = Trimmed(item->GetDefaultCaption(&client));
+        holders.emplace(item->Id, std::move(holder));
+    }
+    return holders;
+}
+
+// "5 «Польз. 5»", or the number alone where the configuration has no such user.
+std::string UserText(const std::map<std::int32_t, TCodeHolder>& holders, std::int32_t id)
+{
+    const auto it = holders.find(id);
+    std::string text = std::to_string(id);
+    // The number and the name on one line.
+    if (it != holders.end() && !it->second.Caption.empty()) text += NoBreakSpace + ("«" + it->second.Caption + "»");
+    return text;
+}
+
+std::string Listed(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+    return text;
+}
+
+} // namespace
+
+std::string VfhSoPanelText(const TVfhPanelIdentity& panel)
+{
+    std::string text = "версия " + std::to_string(panel.FirmwareVersion >> 8) + "." +
+                       std::to_string(panel.FirmwareVersion & 0xFF);
+    if (!panel.Serial.empty()) {
+        std::string serial;
+        for (char c : panel.Serial) {
+            serial += c;
+            if (c == ':') serial += WordJoiner;
+        }
+        text = std::string("серийный") + NoBreakSpace + "№" + NoBreakSpace + serial + ", " + text;
+    }
+    return text;
+}
+
+std::string VfhSoPanelWriteQuestion(TVfcStorageAbstractClient& client, const TVfhNativeDevice* device)
+{
+    if (!VfhDeviceWriteAsks(device)) return {};
+    const TVfhDeviceWriteNotes& notes = *VfhDeviceWriteNotes(device);
+    const TVfhOriginMatch match = VfhConnectedPanelMatch(device);
+    const std::map<std::int32_t, TCodeHolder> holders = CodeHolders(client, device);
+
+    std::string text;
+    if (match == vfhOriginOther)
+        text = "Настройки получены из другого прибора (" + VfhSoPanelText(*VfhDeviceOrigin(device)) +
+               "), подключён прибор (" + VfhSoPanelText(*VfhConnectedPanel(device)) + ").";
+    else if (match == vfhOriginUnknown)
+        text = "Неизвестно, из какого прибора получены настройки.";
+    else
+        text = "Прибор изменился после последней записи.";
+
+    // In the order of the user list, not of the generation.
+    std::vector<std::int32_t> lost;
+    bool smsCode = false;
+    for (std::int32_t id : notes.CodesNotCarried) {
+        if (id == VfhSmsAccessCodeNote) smsCode = true;
+        else if (std::find(lost.begin(), lost.end(), id) == lost.end()) lost.push_back(id);
+    }
+    std::sort(lost.begin(), lost.end());
+    if (!lost.empty()) {
+        std::vector<std::string> named;
+        for (std::int32_t id : lost) named.push_back(UserText(holders, id));
+        text += "\nКоды пользователей не могут быть перенесены в подключённый прибор и будут записаны пустыми: " +
+                Listed(named) + ".";
+    }
+    if (smsCode)
+        text += "\nКод доступа по SMS не может быть перенесён в подключённый прибор и будет записан пустым.";
+
+    if (match != vfhOriginSame) {
+        std::vector<std::string> removed, cleared, set, added;
+        for (const TVfhUserChange& change : notes.Users) {
+            const auto id = std::int32_t(change.Record);
+            // A code named as not carried is said once.
+            if (std::find(lost.begin(), lost.end(), id) != lost.end()) continue;
+            if (change.Removed) {
+                removed.push_back(std::to_string(id));
+            } else if (change.CodeCleared) {
+                cleared.push_back(UserText(holders, id));
+            } else if (change.CodeSet) {
+                std::string user = UserText(holders, id);
+                // A code the configuration gives a special user by default
+                // is shown, not only as dots: the technician learns what
+                // opens the panel now.
+                const auto it = holders.find(id);
+                if (change.Special && it != holders.end() && !it->second.Code.empty() &&
+                    it->second.Code.find('*') == std::string::npos)
+                    user += " — код " + it->second.Code;
+                (change.CodeHeld ? set : added).push_back(std::move(user));
+            }
+        }
+        if (!removed.empty())
+            text += "\nВ подключённом приборе будут удалены пользователи: " + Listed(removed) + ".";
+        if (!cleared.empty())
+            text += "\nВ подключённом приборе будут удалены коды пользователей: " + Listed(cleared) + ".";
+        if (!set.empty()) text += "\nВ подключённом приборе будут заменены коды пользователей: " + Listed(set) + ".";
+        if (!added.empty()) text += "\nВ подключённом приборе будут заданы коды пользователей: " + Listed(added) + ".";
+    }
+    return text + "\nЗаписать настройки?";
+}
+
+} // namespace Vek
