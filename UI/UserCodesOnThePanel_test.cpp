@@ -50,6 +50,7 @@
 #include "Native/Wendal/Application/Wendal.h"
 #include "Presentation/So/CaDevicePanes.h"
 #include "Testing/PaneImage.h"
+#include "Testing/QuestionLists.h"
 #include "Testing/RandomPaneConfiguration.h"
 #include "Testing/TempDir.h"
 #include "UI/DeviceRoadFixture_test.h"
@@ -268,18 +269,7 @@ protected:
     // his name where he has one.
     static std::vector<std::int32_t> NamedUsers(const std::string& message)
     {
-        std::vector<std::int32_t> ids;
-        const std::string intro = "будут записаны пустыми: ";
-        std::size_t at = message.find(intro);
-        if (at == std::string::npos) return ids;
-        at += intro.size();
-        const std::size_t end = message.find('\n', at);
-        for (std::size_t next = at; next < end;) {
-            ids.push_back(std::stoi(message.substr(next)));
-            next = message.find(", ", next);
-            next = next == std::string::npos || next > end ? end : next + 2;
-        }
-        return ids;
+        return ListedUsers(message, "будут записаны пустыми: ");
     }
     // The question naming the codes a write cannot carry, when one is open.
     TVfpDialogConfirmation* CodesQuestion()

@@ -37,6 +37,7 @@
 #include "Native/Wendal/Application/Wendal.h"
 #include "Presentation/So/CaDevicePanes.h"
 #include "Testing/PaneImage.h"
+#include "Testing/QuestionLists.h"
 #include "Testing/RandomPaneConfiguration.h"
 #include "UI/DeviceRoadFixture_test.h"
 
@@ -199,21 +200,6 @@ protected:
         });
         Pump.PumpUntil([] { return false; }, std::chrono::milliseconds(200));
     }
-    // The numbers a question lists after `intro`, up to the sentence's end.
-    static std::vector<std::int32_t> Listed(const std::string& message, const std::string& intro)
-    {
-        std::vector<std::int32_t> ids;
-        std::size_t at = message.find(intro);
-        if (at == std::string::npos) return ids;
-        at += intro.size();
-        const std::size_t end = message.find(".\n", at);
-        for (std::size_t next = at; next < end;) {
-            ids.push_back(std::stoi(message.substr(next)));
-            next = message.find(", ", next);
-            next = next == std::string::npos || next > end ? end : next + 2;
-        }
-        return ids;
-    }
 
     std::unique_ptr<TVfhSoCaDevicePane> Pane;
     std::unique_ptr<TVfhSoCaDevicePane> Other;
@@ -301,7 +287,7 @@ TEST_P(WriteOverThePanel, AFileWrittenToAnotherPanelChangesThereOnlyWhatItHolds)
         }
         EXPECT_EQ(question->Message.find(" »"), std::string::npos) << "names trimmed: " << question->Message;
         if (!F().WholeImage) {
-            const auto named = Listed(question->Message, "будут записаны пустыми: ");
+            const auto named = ListedUsers(question->Message, "будут записаны пустыми: ");
             for (std::int32_t id : {1, 2, 5, F().Admin})
                 EXPECT_NE(std::find(named.begin(), named.end(), id), named.end()) << id << ": " << question->Message;
         }
@@ -355,11 +341,11 @@ TEST_P(WriteOverThePanel, ANewConfigurationNamesWhatItRemovesFromThePanel)
     TVfpDialogConfirmation* question = WriteQuestion();
     const std::string& message = question->Message;
     EXPECT_NE(message.find("Неизвестно, из какого прибора получены настройки."), std::string::npos) << message;
-    std::vector<std::int32_t> gone = Listed(message, "будут удалены пользователи: ");
-    for (std::int32_t id : Listed(message, "будут удалены коды пользователей: ")) gone.push_back(id);
+    std::vector<std::int32_t> gone = ListedUsers(message, "будут удалены пользователи: ");
+    for (std::int32_t id : ListedUsers(message, "будут удалены коды пользователей: ")) gone.push_back(id);
     for (std::int32_t id : {2, 5})
         EXPECT_NE(std::find(gone.begin(), gone.end(), id), gone.end()) << id << ": " << message;
-    const auto set = Listed(message, "будут заменены коды пользователей: ");
+    const auto set = ListedUsers(message, "будут заменены коды пользователей: ");
     EXPECT_NE(std::find(set.begin(), set.end(), 1), set.end()) << message;
     EXPECT_TRUE(std::find(set.begin(), set.end(), F().Admin) != set.end() ||
                 std::find(gone.begin(), gone.end(), F().Admin) != gone.end())
