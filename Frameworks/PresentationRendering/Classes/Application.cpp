@@ -462,6 +462,9 @@ void TVprApplication::RunDialogRequest(TObject* request)
 void TVprApplication::RunSaveRequest(TObject* object)
 {
     auto* request = static_cast<TVfpDialogSaveExecute*>(object);
+    // Whoever made the request may take it back as soon as it is answered:
+    // the name told in the box is copied first.
+    const QString name = QFileInfo(QString::fromStdString(request->Filename)).fileName();
     std::string failure;
     InChange([&] {
         bool write = false;
@@ -486,10 +489,7 @@ void TVprApplication::RunSaveRequest(TObject* object)
             FPresentationClient->AddInstance(std::make_unique<TVfpDialogSaveFailedEvent>(request, failure));
     });
     if (!failure.empty())
-        ReportException(("Не удалось сохранить файл «" +
-                         QFileInfo(QString::fromStdString(request->Filename)).fileName().toStdString() +
-                         "»: " + failure + ".")
-                            .c_str());
+        ReportException(("Не удалось сохранить файл «" + name.toStdString() + "»: " + failure + ".").c_str());
 }
 
 std::uint8_t TVprApplication::ExecuteProcess(const std::string& path, const std::string& parameters)
