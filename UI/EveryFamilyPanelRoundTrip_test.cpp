@@ -515,8 +515,17 @@ TEST_P(EveryFamilyPanelRoundTrip, RandomConfigurationsComeBackFromTheDeviceWhole
                 if (!line) break;
             }
             if (!line) break;
-            tally.Add(seed, overOther ? "over another configuration" : "over the factory settings",
-                      Road(entry, *line, static_cast<std::uint64_t>(seed), overOther, index++, reach), seeds.Long());
+            const char* run = overOther ? "over another configuration" : "over the factory settings";
+            TDifferences found;
+            try {
+                found = Road(entry, *line, static_cast<std::uint64_t>(seed), overOther, index++, reach);
+            } catch (const std::exception& e) {
+                // The test's own report of the exception no longer knows
+                // which road it left: say so while it still does.
+                ADD_FAILURE() << family << ", seed " << seed << ", " << run << ": " << e.what();
+                throw;
+            }
+            tally.Add(seed, run, found, seeds.Long());
         }
     Drop();
     Unplug(line);
