@@ -168,39 +168,8 @@ void ApplyAccounts(TVfcStorageAbstractClient* client, TVfhCarvex* receiver, std:
 
 } // namespace
 
-TVfhNativeDevice* VfhReceiverDeviceOf(TVfhCaDeviceIOController* controller, const ClassInfo& cls, const char* what)
-{
-    TVfhNativeDevice* device = controller->Device();
-    if (!device || !device->InheritsFrom(cls)) throw Exception(std::string("The controller's device is not ") + what);
-    return device;
-}
-
-TVfhCarvexMcProtocol* VfhCarvexProtocolOf(TVfhCaDeviceIOController* controller)
-{
-    TVfhCaDeviceIOControllerJobConnection* connection = controller->ConnectionJob();
-    VFC_ASSERT(connection);
-    TVfhGildoranMcProtocol* protocol = connection->Protocol();
-    if (!protocol || !protocol->InheritsFrom(TVfhCarvexMcProtocol::StaticClassInfo()))
-        throw Exception("The connection does not speak the receiver's protocol");
-    return static_cast<TVfhCarvexMcProtocol*>(protocol);
-}
-
-std::uint8_t VfhCarvexByteOfSeconds(const TVfcDuration& period, const std::string& what)
-{
-    const std::uint32_t seconds = WholeSeconds(period);
-    if (seconds > 255)
-        throw EVfhCarvexSettings(what + ": " + std::to_string(seconds) + " с не умещается в 255 с");
-    return static_cast<std::uint8_t>(seconds);
-}
-
 // ---------------------------------------------------------------------------
 // Account records
-
-std::array<std::uint8_t, 6> VfhCarvexRecordSerial(const TVfhCarvexMdAccount& record)
-{
-    return {std::uint8_t(record.Value32), std::uint8_t(record.Value32 >> 8), std::uint8_t(record.Value32 >> 16),
-            std::uint8_t(record.Value32 >> 24), std::uint8_t(record.Value16b), std::uint8_t(record.Value16b >> 8)};
-}
 
 TVfhCarvexAccountValues VfhCarvexAccountFromRecord(const TVfhCarvexMdAccount& record)
 {
@@ -370,49 +339,6 @@ TVfhCarvexSettingsWrite VfhCarvexBuildSettings(TVfcStorageAbstractClient* client
 
 // ---------------------------------------------------------------------------
 // Settings jobs
-
-std::string VfhReceiverUnheldSettings(const TVfhGildoranInitialSettings& wanted,
-                                      const TVfhGildoranInitialSettings& reported)
-{
-    using S = TVfhGildoranInitialSettings;
-    const std::uint32_t missing = wanted.Flags & ~reported.Flags;
-    std::string names;
-    auto name = [&](std::uint32_t flags, bool given, const char* caption) {
-        if (!(missing & flags) || !given) return;
-        if (!names.empty()) names += ", ";
-        names += caption;
-    };
-    name(S::HasAddress, wanted.Address != 0, "IP адрес");
-    name(S::HasMask, wanted.SubnetMask != 0, "Маска подсети");
-    name(S::HasGateway, wanted.Gateway != 0, "IP адрес шлюза");
-    name(S::HasPorts, wanted.IncomingPort != 0 || wanted.OutgoingPort != 0, "Порт");
-    name(S::HasHeartBeat, wanted.HeartBeatPeriod != 0, "Тестовый период");
-    name(S::HasServer1, wanted.Server1 != 0, "Сервер 1: адрес");
-    name(S::HasServerPort, wanted.Server1 != 0 && wanted.ServerPort != 0, "Порт сервера");
-    name(S::HasServer2, wanted.Server2 != 0, "Сервер 2: адрес");
-    name(S::HasMagicString, wanted.MagicStringLength != 0, "Описание");
-    name(S::HasAccessPoint, wanted.AccessPointLength != 0, "Точка доступа");
-    name(S::HasLogin, wanted.LoginLength != 0, "Пользователь");
-    name(S::HasPassword, wanted.PasswordLength != 0, "Пароль");
-    name(S::HasAccountPrefix, std::uint16_t(wanted.AccountPrefix) != 0xFFFF, "Префикс для аккаунтов");
-    return names;
-}
-
-void TVfhCaReceiverIOJobSetSettings::Watch(const TVfhGildoranInitialSettings& wanted,
-                                           TVfhGildoranMcTaskInitialSettingsSynchronize* initial)
-{
-    FWanted = wanted;
-    FInitial = initial;
-}
-
-void TVfhCaReceiverIOJobSetSettings::JobFinished(TVfhMcTaskState state)
-{
-    // The synchronisation sends only what the receiver reports: a value it
-    // dropped is not written, and the technician must not take it as written.
-    if (state == vfhTaskSucceeded && FInitial)
-        FNotWritten = VfhReceiverUnheldSettings(FWanted, FInitial->GetTask()->Settings());
-    TVfhCaDeviceIOControllerJobProgress::JobFinished(state);
-}
 
 
 TVfhCaCarvexIOJobGetSettings* TVfhCaCarvexIOJobGetSettings::Create(TVfhCaDeviceIOController* controller)

@@ -4,9 +4,9 @@
 // cards, the event log, firmware, call statistics, and the transit jobs that
 // read and write a remote panel's image through the receiver.
 //
-// The pieces the GPRS and Ethernet receivers' jobs share with these (the
-// account converters, the records built from the model, the read applied in
-// one transaction) are declared here for them.
+// What every receiver's jobs share (finding the device and protocol, the
+// settings write that names what the receiver did not take) is in
+// Native/Conventional/Application/ReceiverIO.h.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -18,6 +18,7 @@
 #include "Frameworks/Core/Rtl/Url.h"
 #include "Frameworks/Hardware/Native/Carvex/Management/Tasks.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/RemoteEeprom.h"
+#include "Native/Conventional/Application/ReceiverIO.h"
 
 namespace Vek {
 
@@ -40,9 +41,6 @@ struct TVfhCarvexAccountValues {
     std::string Phone2;
 };
 
-// The serial bytes of a record in wire order (the 32-bit value's four bytes,
-// then the 16-bit value's two).
-std::array<std::uint8_t, 6> VfhCarvexRecordSerial(const TVfhCarvexMdAccount& record);
 TVfhCarvexAccountValues VfhCarvexAccountFromRecord(const TVfhCarvexMdAccount& record);
 // Heartbeats truncated to the record's minutes and tens of seconds; a serial
 // text that does not parse gives six 0xFF bytes. The phones must be storable
@@ -83,24 +81,6 @@ struct TVfhCarvexSettingsWrite {
 // nothing is built.
 TVfhCarvexSettingsWrite VfhCarvexBuildSettings(TVfcStorageAbstractClient* client, TVfhCarvex* receiver);
 
-class EVfhCarvexSettings : public Exception {
-public:
-    using Exception::Exception;
-};
-
-// A period the receivers keep in one byte of seconds: above 255 s it cannot
-// be sent unchanged, and raises EVfhCarvexSettings naming what it is.
-std::uint8_t VfhCarvexByteOfSeconds(const TVfcDuration& period, const std::string& what);
-// The code page of the receivers' 8-bit texts.
-inline constexpr int VfhReceiverCodePage = 1251;
-
-// The controller's device when it is of the class, else an exception naming
-// what the job needs ("a Carvex receiver").
-TVfhNativeDevice* VfhReceiverDeviceOf(TVfhCaDeviceIOController* controller, const ClassInfo& cls, const char* what);
-// The connection's command protocol when it is the receivers' (an exception
-// otherwise); the controller must have a connection.
-TVfhCarvexMcProtocol* VfhCarvexProtocolOf(TVfhCaDeviceIOController* controller);
-
 // ---------------------------------------------------------------------------
 // Settings jobs
 
@@ -121,33 +101,6 @@ private:
     TVfhCarvexMcTaskBridgeAccountGet* FBridgeAccount = nullptr;
     TVfhCarvexMcTaskBridgeOutgoingPhoneNumberGetEx* FNumbers = nullptr;
     TVfhGildoranMcTaskInitialSettingsGet* FInitial = nullptr;
-};
-
-// The initial settings `wanted` gives a value that the receiver does not
-// report, and so does not hold (the synchronisation leaves them out): their
-// captions, comma-separated. An empty text, no account prefix, an address,
-// port or period of 0 are nothing lost.
-std::string VfhReceiverUnheldSettings(const TVfhGildoranInitialSettings& wanted,
-                                      const TVfhGildoranInitialSettings& reported);
-
-// A receiver's settings write: it names, once it has succeeded, the initial
-// settings the receiver took no value for (NotWritten).
-class TVfhCaReceiverIOJobSetSettings : public TVfhCaDeviceIOControllerJobProgress {
-    VEK_CLASS_IN(TVfhCaReceiverIOJobSetSettings, TVfhCaDeviceIOControllerJobProgress, "Vek.Hardware.CaCarvex.IO")
-public:
-    std::string NotWritten() const override { return FNotWritten; }
-
-protected:
-    using TVfhCaDeviceIOControllerJobProgress::TVfhCaDeviceIOControllerJobProgress;
-    // The initial settings the job asks for and the task that synchronises
-    // them, to tell at the end what the receiver could not take.
-    void Watch(const TVfhGildoranInitialSettings& wanted, TVfhGildoranMcTaskInitialSettingsSynchronize* initial);
-    void JobFinished(TVfhMcTaskState state) override;
-
-private:
-    TVfhGildoranInitialSettings FWanted;
-    TVfhGildoranMcTaskInitialSettingsSynchronize* FInitial = nullptr;
-    std::string FNotWritten;
 };
 
 class TVfhCaCarvexIOJobSetSettings : public TVfhCaReceiverIOJobSetSettings {

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "CaCarvex/IO.h"
 #include "CaDunmar/IO/Jobs.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Native/Dunmar/Application/Dunmar.h"
