@@ -267,33 +267,75 @@ TEST_F(ReceiverWrites, AnAccessPointTheReceiverDoesNotHoldIsNamedAfterTheWrite)
     EndLine(pane);
 }
 
-// A new Ethernet receiver pane never read holds blanks nobody typed: its own
-// address 0.0.0.0 and server port 0. "Да" leaves the receiver's own (sent,
-// they would cut it off), the question says so and names the access point
-// once, and says what the one setting it cannot leave out (no server) cuts off.
-TEST_F(ReceiverWrites, ANeverReadEthernetReceiverKeepsItsAddressAndServerPortAfterYes)
+// A new GPRS or Ethernet receiver pane never read holds blanks nobody typed:
+// the Ethernet receiver's own address 0.0.0.0 and server port 0, and both
+// receivers' bridge account 0000. "Да" leaves the receiver's own (sent,
+// they would cut it off or change the account its events carry), the
+// question names them as kept, names the access point once, and says what
+// the one setting it cannot leave out (no server) cuts off. The write that
+// left them out does not make them known: the next "Записать" on the same
+// connection, after an account is added, asks nothing and leaves them out
+// again. The receiver holds 56.0.0.5, server port 30002 and bridge account
+// 0777 before, after "Да" and after the next write.
+TEST_F(ReceiverWrites, ANeverReadReceiverKeepsItsAddressServerPortAndBridgeAccountOverEveryWrite)
 {
-    StartHeldLine(VfhDunmarTypeId);
-    const TReceiverHeld before = Held();
-    TVfhSoCaDevicePane& pane = CreateOf(VfhDunmarTypeId);
-    ConnectSerial(pane, Line->PortNumber());
-    const QString asked = Write(pane, QMessageBox::Yes, nullptr, "dunmar-never-read-question");
-    ASSERT_FALSE(asked.isEmpty());
-    EXPECT_FALSE(asked.contains(QStringLiteral("0.0.0.0"))) << asked.toStdString();
-    EXPECT_TRUE(asked.contains(QStringLiteral("Останутся как в приемнике (в конфигурации не заданы): IP адрес, Порт сервера")))
-        << asked.toStdString();
-    EXPECT_TRUE(asked.contains(QStringLiteral("Приемник перестанет отправлять события на сервер по Ethernet")))
-        << asked.toStdString();
-    EXPECT_EQ(asked.count(QStringLiteral("Точка доступа")), 1) << asked.toStdString();
-    ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateHeldByDevice); }, std::chrono::seconds(30)));
-    // Before: address 56.0.0.5, server port 30002; after "Да" the same.
-    const TBytes settings = Held().Settings;
-    for (const TBytes& kept : {TBytes{4, 4, 56, 0, 0, 5}, TBytes{26, 2, 0x32, 0x75}})
-        EXPECT_NE(std::search(settings.begin(), settings.end(), kept.begin(), kept.end()), settings.end())
-            << "lost " << int(kept[0]);
-    EXPECT_EQ(Held().Accounts, before.Accounts);
-    Screenshot("dunmar-never-read-written");
-    EndLine(pane);
+    struct TCase {
+        std::uint16_t Type;
+        const char* Kept;
+        const char* Shot;
+    } const cases[] = {
+        {VfhOstrelTypeId, "Останутся как в приемнике (в конфигурации не заданы): Аккаунт моста.", "ostrel"},
+        {VfhDunmarTypeId, "Останутся как в приемнике (в конфигурации не заданы): IP адрес, Порт сервера, Аккаунт моста.",
+         "dunmar"},
+    };
+    const TBytes address{4, 4, 56, 0, 0, 5};
+    const TBytes serverPort{26, 2, 0x32, 0x75};
+    auto holds = [&](const TBytes& kept) {
+        const TBytes settings = Held().Settings;
+        return std::search(settings.begin(), settings.end(), kept.begin(), kept.end()) != settings.end();
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Type);
+        StartHeldLine(c.Type);
+        const TReceiverHeld before = Held();
+        ASSERT_TRUE(holds(address) && holds(serverPort));
+        ASSERT_EQ(before.BridgeAccount, 0x0777);
+        auto& pane = static_cast<TVfhSoCaOstrelPane&>(CreateOf(c.Type));
+        ConnectSerial(pane, Line->PortNumber());
+        const std::string shot = std::string(c.Shot) + "-never-read";
+        const QString asked = Write(pane, QMessageBox::Yes, nullptr, (shot + "-question").c_str());
+        ASSERT_FALSE(asked.isEmpty());
+        EXPECT_FALSE(asked.contains(QStringLiteral("0.0.0.0"))) << asked.toStdString();
+        EXPECT_FALSE(asked.contains(QStringLiteral("Аккаунт: 0000"))) << asked.toStdString();
+        EXPECT_TRUE(asked.contains(QString::fromUtf8(c.Kept))) << asked.toStdString();
+        EXPECT_EQ(asked.count(QStringLiteral("Точка доступа")), 1) << asked.toStdString();
+        if (c.Type == VfhDunmarTypeId) {
+            EXPECT_TRUE(asked.contains(QStringLiteral("Приемник перестанет отправлять события на сервер по Ethernet")))
+                << asked.toStdString();
+        }
+        ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateHeldByDevice); }, std::chrono::seconds(30)));
+        EXPECT_EQ(Held().BridgeAccount, 0x0777) << "\"Да\" changed the bridge account";
+        EXPECT_TRUE(holds(address)) << "\"Да\" changed the address";
+        EXPECT_TRUE(holds(serverPort)) << "\"Да\" changed the server port";
+        EXPECT_EQ(Held().Accounts, before.Accounts);
+        Screenshot((shot + "-written").c_str());
+
+        // An account added, then written on the same connection: nothing to
+        // ask, and the blanks stay out.
+        VfcInTransaction(pane.Client(), [&] {
+            auto account = std::make_unique<TVfhOstrelAccount>(pane.Receiver());
+            account->Account = 0x0201;
+            account->SerialText = "0A:0B:0C:0D:0E:0F";
+            pane.Client().AddInstance(std::move(account));
+        });
+        ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateModified); }));
+        EXPECT_EQ(Write(pane, QMessageBox::No), QString()) << "asked again over what the first write sent";
+        EXPECT_TRUE(pane.StatusText().starts_with("Настройки записаны в устройство")) << pane.StatusText();
+        EXPECT_EQ(Held().BridgeAccount, 0x0777) << "the next write changed the bridge account";
+        EXPECT_TRUE(holds(address)) << "the next write changed the address";
+        EXPECT_TRUE(holds(serverPort)) << "the next write changed the server port";
+        EndLine(pane);
+    }
 }
 
 // The Carvex and Vossic question before a write over a receiver never read

@@ -302,7 +302,7 @@ void TVfhSoCaCarvexPane::DeviceJobEnded(TVfhCaDeviceIOControllerJob* job, std::i
                                         bool write)
 {
     const bool connection = job && job->Is<TVfhCaDeviceIOControllerJobConnection>();
-    if (FWriteGuard) FWriteGuard->JobEnded(connection, read || write, endState == vfhTaskSucceeded);
+    if (FWriteGuard) FWriteGuard->JobEnded(connection, read, write, endState == vfhTaskSucceeded);
     if (!FAccounts) return;
     if (connection) FAccounts->DeviceUnknown();
     else if ((read || write) && endState == vfhTaskSucceeded) FAccounts->DeviceHolds();

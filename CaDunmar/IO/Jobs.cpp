@@ -1,7 +1,6 @@
 #include "CaDunmar/IO/Jobs.h"
 
 #include "Application/IO.h"
-#include "CaCarvex/IO.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Native/Dunmar/Application/Dunmar.h"
@@ -75,7 +74,7 @@ TVfhCaDunmarIOJobSetSettings* TVfhCaDunmarIOJobSetSettings::Create(TVfhCaDeviceI
     const TVfhDunmar* receiver = DunmarOf(controller);
     const TVfhGildoranInitialSettings wanted = VfhDunmarWantedInitialSettings(receiver, overRead);
     TVfhGildoranMcTaskInitialSettingsSynchronize* initial = nullptr;
-    TVfhMcTask* tasks = VfhOstrelSetSettingsTasks(controller, receiver, wanted, &initial);
+    TVfhMcTask* tasks = VfhOstrelSetSettingsTasks(controller, receiver, wanted, overRead, &initial);
     auto* job = new TVfhCaDunmarIOJobSetSettings(controller, 0);
     job->Watch(wanted, initial);
     return Start(job, job->Locked(tasks));

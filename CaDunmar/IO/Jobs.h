@@ -38,7 +38,7 @@ class TVfhCaDunmarIOJobSetSettings : public TVfhCaOstrelIOJobSetSettings {
 public:
     // The controller's device must be an Ethernet receiver; `overRead`: the
     // model holds what a read of this receiver brought (else its blanks stay
-    // out, VfhDunmarWantedInitialSettings).
+    // out: VfhDunmarWantedInitialSettings, VfhOstrelWantedBridgeAccount).
     static TVfhCaDunmarIOJobSetSettings* Create(TVfhCaDeviceIOController* controller, bool overRead = false);
 
 protected:

@@ -97,7 +97,7 @@ TVfhCaDeviceIOControllerJob* TVfhSoCaDunmarPane::CreateReadJob()
 
 TVfhCaDeviceIOControllerJob* TVfhSoCaDunmarPane::CreateSettingsWriteJob()
 {
-    return TVfhCaDunmarIOJobSetSettings::Create(Controller(), WriteGuard() && WriteGuard()->Known());
+    return TVfhCaDunmarIOJobSetSettings::Create(Controller(), WriteGuard() && WriteGuard()->HoldsRead());
 }
 
 std::string TVfhSoCaDunmarPane::WriteConsequences() const
@@ -110,21 +110,20 @@ std::string TVfhSoCaDunmarPane::WriteConsequences() const
     // (VfhDunmarWantedInitialSettings).
     std::vector<G::TShown> own;
     std::string kept;
-    auto keep = [&](const char* caption) { kept += (kept.empty() ? "" : ", ") + std::string(caption); };
     if (e->Address != 0) own.push_back({"Address", true});
-    else keep("IP адрес");
+    else Keep(kept, "IP адрес");
     own.insert(own.end(), {{"SubnetMask", true}, {"PortIncomming"}});
     std::vector<G::TShown> server = {{"UseEthernetServer"}};
     if (receiver->UseEthernetServer) server.push_back({"EthernetServer", true});
     if (receiver->EthernetServerPort != 0) server.push_back({"EthernetServerPort"});
-    else keep("Порт сервера");
+    else Keep(kept, "Порт сервера");
     std::string text = G::ValuesLine(Client(), e, own) + ".\n" + G::ValuesLine(Client(), Receiver(), server) + ".";
     // The one setting the write cannot leave out that cuts the receiver off.
     if (!receiver->UseEthernetServer)
         text += "\n• Приемник перестанет отправлять события на сервер по Ethernet: в конфигурации сервер не используется.";
     text += "\n" + G::ValuesLine(Client(), Receiver(), {{"UseGprsReceiver"}, {"GprsReceiverAccessPoint"}}) + ".";
-    if (!kept.empty()) text += "\n• Останутся как в приемнике (в конфигурации не заданы): " + kept + ".";
-    return text + "\n" + BridgeConsequences();
+    text += "\n" + BridgeConsequences(kept);
+    return text + KeptLine(kept);
 }
 
 void RegisterDunmarPane()

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "Application/IO.h"
-#include "CaCarvex/IO.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Scripting/Builders.h"
 #include "Frameworks/Core/Rtl/Exceptions.h"
@@ -230,32 +230,45 @@ void TVfhCaOstrelIOJobGetSettings::JobFinished(TVfhMcTaskState state)
     Finish(state);
 }
 
+std::optional<std::uint16_t> VfhOstrelWantedBridgeAccount(const TVfhOstrel* receiver, bool overRead)
+{
+    VFC_ASSERT(receiver && receiver->RS232);
+    // Over a receiver not read, an account of 0 is a new pane's blank that
+    // nobody typed: the receiver keeps its own, as it keeps its address.
+    if (!overRead && receiver->RS232->Account == 0) return std::nullopt;
+    return static_cast<std::uint16_t>(receiver->RS232->Account);
+}
+
 TVfhMcTask* VfhOstrelSetSettingsTasks(TVfhCaDeviceIOController* controller, const TVfhOstrel* receiver,
-                                      const TVfhGildoranInitialSettings& wanted,
+                                      const TVfhGildoranInitialSettings& wanted, bool overRead,
                                       TVfhGildoranMcTaskInitialSettingsSynchronize** initialOut)
 {
     VFC_ASSERT(controller && controller->ConnectionJob() && receiver);
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
     // Built before any task, so that a value the receiver cannot hold leaves nothing behind.
     const TVfhCarvexBridgeSettings bridgeWanted = VfhOstrelWantedBridgeSettings(receiver);
+    const std::optional<std::uint16_t> accountWanted = VfhOstrelWantedBridgeAccount(receiver, overRead);
     auto* get = new TVfhGildoranMcTaskInitialSettingsGet(protocol);
     auto* bridge = new TVfhCarvexMcTaskBridgeSettingsSynchronize(protocol, get, false);
     bridge->Wanted = bridgeWanted;
     bridge->KeptOptions = VfhOstrelKeptBridgeOptions(receiver);
-    auto* account = new TVfhCarvexMcTaskBridgeAccountSynchronize(protocol, receiver->RS232->Account, get);
+    std::vector<TVfhMcTask*> tasks{get, bridge};
+    if (accountWanted) tasks.push_back(new TVfhCarvexMcTaskBridgeAccountSynchronize(protocol, *accountWanted, get));
     auto* initial = new TVfhGildoranMcTaskInitialSettingsSynchronize(protocol, true);
     initial->Wanted = wanted;
+    tasks.push_back(initial);
     if (initialOut) *initialOut = initial;
-    return new TVfhMcTaskBlock({get, bridge, account, initial}, 2);
+    return new TVfhMcTaskBlock(tasks, 2);
 }
 
-TVfhCaOstrelIOJobSetSettings* TVfhCaOstrelIOJobSetSettings::Create(TVfhCaDeviceIOController* controller)
+TVfhCaOstrelIOJobSetSettings* TVfhCaOstrelIOJobSetSettings::Create(TVfhCaDeviceIOController* controller,
+                                                                   bool overRead)
 {
     VFC_ASSERT(controller && controller->ConnectionJob());
     const TVfhOstrel* receiver = ReceiverOf(controller);
     const TVfhGildoranInitialSettings wanted = VfhOstrelWantedInitialSettings(receiver);
     TVfhGildoranMcTaskInitialSettingsSynchronize* initial = nullptr;
-    TVfhMcTask* tasks = VfhOstrelSetSettingsTasks(controller, receiver, wanted, &initial);
+    TVfhMcTask* tasks = VfhOstrelSetSettingsTasks(controller, receiver, wanted, overRead, &initial);
     auto* job = new TVfhCaOstrelIOJobSetSettings(controller, 0);
     job->Watch(wanted, initial);
     return Start(job, job->Locked(tasks));

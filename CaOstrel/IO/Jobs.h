@@ -6,12 +6,13 @@
 // commands (arm, state query) sent to a remote panel by its serial.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Application/IOController.h"
-#include "CaCarvex/IO.h"
 #include "Frameworks/Hardware/Native/Carvex/Management/Tasks.h"
+#include "Native/Conventional/Application/ReceiverIO.h"
 
 namespace Vek {
 
@@ -101,21 +102,27 @@ private:
     TVfhGildoranMcTaskInitialSettingsGet* FInitial = nullptr;
 };
 
+// The bridge account the write sends, none when `overRead` is false (the
+// model holds nothing read from this receiver) and the account is 0: a new
+// pane's blank, for which the receiver keeps its own.
+std::optional<std::uint16_t> VfhOstrelWantedBridgeAccount(const TVfhOstrel* receiver, bool overRead);
+
 // The write's tasks under no lock yet: the initial settings read (its setup
 // mode tells the bridge tasks whether they may set), the bridge settings,
-// the bridge account, then the initial settings synchronised with `wanted`.
-// Each sends only what differs from the receiver.
-// `initial` (when given) receives the last of them.
+// the bridge account (VfhOstrelWantedBridgeAccount), then the initial
+// settings synchronised with `wanted`. Each sends only what differs from the
+// receiver. `initial` (when given) receives the last of them.
 TVfhMcTask* VfhOstrelSetSettingsTasks(TVfhCaDeviceIOController* controller, const TVfhOstrel* receiver,
-                                      const TVfhGildoranInitialSettings& wanted,
+                                      const TVfhGildoranInitialSettings& wanted, bool overRead,
                                       TVfhGildoranMcTaskInitialSettingsSynchronize** initial = nullptr);
 
 class TVfhCaOstrelIOJobSetSettings : public TVfhCaReceiverIOJobSetSettings {
     VEK_CLASS_IN(TVfhCaOstrelIOJobSetSettings, TVfhCaReceiverIOJobSetSettings, "Vek.Hardware.CaOstrel.IO")
 public:
     // Builds every record from the store at once; a model the receiver
-    // cannot hold raises and makes no job.
-    static TVfhCaOstrelIOJobSetSettings* Create(TVfhCaDeviceIOController* controller);
+    // cannot hold raises and makes no job. `overRead`: the model holds what
+    // a read of this receiver brought (else its blanks stay out).
+    static TVfhCaOstrelIOJobSetSettings* Create(TVfhCaDeviceIOController* controller, bool overRead = false);
 
 protected:
     using TVfhCaReceiverIOJobSetSettings::TVfhCaReceiverIOJobSetSettings;

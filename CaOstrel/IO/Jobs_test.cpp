@@ -7,7 +7,6 @@
 #include <set>
 
 #include "Application/IO.h"
-#include "CaCarvex/IO.h"
 #include "CaDunmar/IO/Jobs.h"
 #include "Native/Ostrel/Application/OstrelFixture.h"
 #include "Testing/ReceiverJobsFixture.h"
@@ -372,10 +371,11 @@ TEST_F(DunmarJobs, AServerAndAccessPointNotUsedComeBackAsWritten)
     EXPECT_EQ(Receiver->Ethernet->AccessPointLogin, "u2");
 }
 
-// A new pane's blanks (its own address 0.0.0.0, a server port 0) are no
-// settings the technician typed: a write over a receiver never read leaves
-// the receiver's own address and server port, where sending them would cut
-// it off; what was typed goes.
+// A new pane's blanks (its own address 0.0.0.0, a server port 0, a bridge
+// account 0000) are no settings the technician typed: a write over a
+// receiver never read leaves the receiver's own address, server port and
+// bridge account, where sending them would cut it off or change its
+// events' account; what was typed goes.
 TEST_F(DunmarJobs, ANewPanesBlanksAreNotSentOverTheReceiversOwn)
 {
     const TBytes held = Join({Descriptor(4, {56, 0, 0, 5}), Descriptor(16, {0x31, 0x75, 0x31, 0x75}),
@@ -385,30 +385,37 @@ TEST_F(DunmarJobs, ANewPanesBlanksAreNotSentOverTheReceiversOwn)
         bool OverRead;
         std::int32_t Address;
         std::int32_t ServerPort;
+        std::uint16_t BridgeAccount;
         TBytes After;
+        std::uint16_t BridgeAccountAfter;
     } cases[] = {
-        {"nothing typed", false, 0, 0, held},
-        {"address typed", false, VfhIPv4(10, 0, 0, 9), 0,
-         Join({Descriptor(4, {10, 0, 0, 9}), Descriptor(16, {0x31, 0x75, 0x31, 0x75}), Descriptor(26, {0x32, 0x75})})},
-        {"server port typed", false, 0, 30100,
+        {"nothing typed", false, 0, 0, 0, held, 0x0777},
+        {"address typed", false, VfhIPv4(10, 0, 0, 9), 0, 0,
+         Join({Descriptor(4, {10, 0, 0, 9}), Descriptor(16, {0x31, 0x75, 0x31, 0x75}), Descriptor(26, {0x32, 0x75})}),
+         0x0777},
+        {"server port and bridge account typed", false, 0, 30100, 0x1234,
          Join({Descriptor(4, {56, 0, 0, 5}), Descriptor(16, {0x31, 0x75, 0x31, 0x75}),
-               Descriptor(26, {30100 & 0xFF, 30100 >> 8})})},
+               Descriptor(26, {30100 & 0xFF, 30100 >> 8})}),
+         0x1234},
         // Read, a 0 is the technician's own: it goes.
-        {"read, server port 0 typed", true, VfhIPv4(56, 0, 0, 5), 0,
-         Join({Descriptor(4, {56, 0, 0, 5}), Descriptor(16, {0x31, 0x75, 0x31, 0x75}), Descriptor(26, {0, 0})})},
+        {"read, server port and bridge account 0 typed", true, VfhIPv4(56, 0, 0, 5), 0, 0,
+         Join({Descriptor(4, {56, 0, 0, 5}), Descriptor(16, {0x31, 0x75, 0x31, 0x75}), Descriptor(26, {0, 0})}), 0},
     };
     Line->Receiver.SetupMode = true;
     Connected();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         Line->Receiver.SetReceiverSettings(held);
+        Line->Receiver.SetBridgeAccount(0x0777);
         InTransaction([&] {
             Receiver->Ethernet->Address = c.Address;
             Dunmar()->EthernetServerPort = c.ServerPort;
+            Receiver->RS232->Account = c.BridgeAccount;
         });
         ASSERT_EQ(End(Job([&] { return TVfhCaDunmarIOJobSetSettings::Create(Controller.get(), c.OverRead); })),
                   vfhTaskSucceeded);
         EXPECT_EQ(Line->Receiver.ReceiverSettings(), c.After);
+        EXPECT_EQ(Line->Receiver.BridgeAccount(), c.BridgeAccountAfter);
     }
 }
 

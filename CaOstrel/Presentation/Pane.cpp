@@ -113,10 +113,10 @@ TVfhCaDeviceIOControllerJob* TVfhSoCaOstrelPane::CreateWriteJob()
 
 TVfhCaDeviceIOControllerJob* TVfhSoCaOstrelPane::CreateSettingsWriteJob()
 {
-    return TVfhCaOstrelIOJobSetSettings::Create(Controller());
+    return TVfhCaOstrelIOJobSetSettings::Create(Controller(), WriteGuard() && WriteGuard()->HoldsRead());
 }
 
-std::string TVfhSoCaOstrelPane::BridgeConsequences() const
+std::string TVfhSoCaOstrelPane::BridgeConsequences(std::string& kept) const
 {
     using G = TVfhSoReceiverWriteGuard;
     TVfhOstrel* receiver = Receiver();
@@ -124,24 +124,43 @@ std::string TVfhSoCaOstrelPane::BridgeConsequences() const
     // A protocol neither read nor chosen is not sent: the receiver keeps its own.
     if (receiver->BridgeProtocolRead) shown.push_back({"Protocol"});
     shown.insert(shown.end(), {{"UseAccountPrefix"}, {"AccountPrefix"}});
+    // An account the write leaves out (a new pane's blank) is the receiver's own.
+    std::vector<G::TShown> rs232;
+    if (VfhOstrelWantedBridgeAccount(receiver, WriteGuard() && WriteGuard()->HoldsRead()))
+        rs232.push_back({"Account"});
+    else
+        Keep(kept, "Аккаунт моста");
+    rs232.insert(rs232.end(), {{"BaudRate"}, {"HeartBeatPeriod", false, "Тестовый период RS232"}});
     std::string text = G::ValuesLine(Client(), receiver, shown) + ".\n" +
-                       G::ValuesLine(Client(), receiver->RS232, {{"Account"}, {"BaudRate"}, {"HeartBeatPeriod"}}) + ".";
+                       G::ValuesLine(Client(), receiver->RS232, rs232) + ".";
     if (!receiver->BridgeProtocolRead) text += "\n• Режим моста останется как в приемнике.";
     return text;
+}
+
+void TVfhSoCaOstrelPane::Keep(std::string& kept, const char* caption)
+{
+    kept += (kept.empty() ? "" : ", ") + std::string(caption);
+}
+
+std::string TVfhSoCaOstrelPane::KeptLine(const std::string& kept)
+{
+    return kept.empty() ? std::string() : "\n• Останутся как в приемнике (в конфигурации не заданы): " + kept + ".";
 }
 
 std::string TVfhSoCaOstrelPane::WriteConsequences() const
 {
     using G = TVfhSoReceiverWriteGuard;
-    return BridgeConsequences() + "\n" +
-           G::ValuesLine(Client(), Receiver()->Ethernet, {{"AccessPoint"}, {"AccessPointLogin"}}) + ".";
+    std::string kept;
+    std::string text = BridgeConsequences(kept) + "\n" +
+                       G::ValuesLine(Client(), Receiver()->Ethernet, {{"AccessPoint"}, {"AccessPointLogin"}}) + ".";
+    return text + KeptLine(kept);
 }
 
 void TVfhSoCaOstrelPane::DeviceJobEnded(TVfhCaDeviceIOControllerJob* job, std::int32_t endState, bool read,
                                         bool write)
 {
     if (FWriteGuard)
-        FWriteGuard->JobEnded(job && job->Is<TVfhCaDeviceIOControllerJobConnection>(), read || write,
+        FWriteGuard->JobEnded(job && job->Is<TVfhCaDeviceIOControllerJobConnection>(), read, write,
                               endState == vfhTaskSucceeded);
 }
 

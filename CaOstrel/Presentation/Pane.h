@@ -38,8 +38,14 @@ public:
     const TVfhSoReceiverWriteGuard* WriteGuard() const noexcept { return FWriteGuard.get(); }
     // What a write sets in the receiver, a line each.
     virtual std::string WriteConsequences() const;
-    // The lines of the bridge and the account prefix, which both receivers write alike.
-    std::string BridgeConsequences() const;
+    // The lines of the bridge and the account prefix, which both receivers
+    // write alike; the captions of the settings the write leaves out, which
+    // the receiver keeps, are added to `kept` (Keep).
+    std::string BridgeConsequences(std::string& kept) const;
+    // Adds a caption to the list of settings the receiver keeps.
+    static void Keep(std::string& kept, const char* caption);
+    // The line that names them (none when there are none).
+    static std::string KeptLine(const std::string& kept);
 
     // The account page's jobs, each on the pane's controller; nil when none
     // was started.

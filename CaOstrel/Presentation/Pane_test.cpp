@@ -233,28 +233,35 @@ TEST_F(OstrelPane, TheEthernetReceiversSettingsRowsFollowTheirFlags)
 
 // The question before a write over a receiver never read names what the
 // write sets as the cards show it: a flag as "Да" or "Нет" (never 1 or 0),
-// a duration in its units.
+// a duration in its units. A new pane's blank bridge account (0000) is not
+// sent and is named as the receiver's own; a typed one is shown.
 TEST_F(OstrelPane, WhatAWriteWouldSetIsSaidAsTheCardsShowIt)
 {
     const struct {
         std::uint16_t Type;
         bool ZeroEnded;
         bool UsePrefix;
+        std::uint16_t BridgeAccount;
         std::vector<const char*> Says;
+        std::vector<const char*> DoesNotSay;
     } cases[] = {
-        {VfhOstrelTypeId, true, false,
+        {VfhOstrelTypeId, true, false, 0,
          {"Формат данных - с символом 0x0: Да", "Использовать префикс для аккаунтов: Нет",
-          "Контроль доставки извещений: 1 мин", "Тестовый период: 0 с"}},
-        {VfhOstrelTypeId, false, true,
-         {"Формат данных - с символом 0x0: Нет", "Использовать префикс для аккаунтов: Да"}},
+          "Контроль доставки извещений: 1 мин", "Тестовый период RS232: 0 с",
+          "Останутся как в приемнике (в конфигурации не заданы): Аккаунт моста."},
+         {"Аккаунт: "}},
+        {VfhOstrelTypeId, false, true, 0x1234,
+         {"Формат данных - с символом 0x0: Нет", "Использовать префикс для аккаунтов: Да", "Аккаунт: 1234"},
+         {"Останутся как в приемнике"}},
         // A new pane's blank address and server port are not sent: the
         // question names them as the receiver's own; the server not used is
         // sent, and the question says what that cuts off.
-        {VfhDunmarTypeId, true, false,
+        {VfhDunmarTypeId, true, false, 0,
          {"Использовать Ethernet для нотификации событий: Нет", "Использовать GSM-приемник: Нет",
           "Формат данных - с символом 0x0: Да",
-          "Останутся как в приемнике (в конфигурации не заданы): IP адрес, Порт сервера.",
-          "Приемник перестанет отправлять события на сервер по Ethernet"}},
+          "Останутся как в приемнике (в конфигурации не заданы): IP адрес, Порт сервера, Аккаунт моста.",
+          "Приемник перестанет отправлять события на сервер по Ethernet"},
+         {"Аккаунт: "}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Type);
@@ -262,10 +269,13 @@ TEST_F(OstrelPane, WhatAWriteWouldSetIsSaidAsTheCardsShowIt)
         InDomain([&] {
             Receiver()->UseZeroTerminatedMessages = c.ZeroEnded;
             Receiver()->UseAccountPrefix = c.UsePrefix;
+            Receiver()->RS232->Account = c.BridgeAccount;
             Pane->Client().UpdateInstance(Receiver());
+            Pane->Client().UpdateInstance(Receiver()->RS232);
         });
         const std::string said = pane.WriteConsequences();
         for (const char* text : c.Says) EXPECT_NE(said.find(text), std::string::npos) << text << "\n" << said;
+        for (const char* text : c.DoesNotSay) EXPECT_EQ(said.find(text), std::string::npos) << text << "\n" << said;
         EXPECT_EQ(said.find("0.0.0.0"), std::string::npos) << said;
         const std::size_t point = said.find("Точка доступа");
         EXPECT_EQ(said.find("Точка доступа", point + 1), std::string::npos) << "named twice\n" << said;

@@ -75,10 +75,15 @@ void TVfhSoReceiverWriteGuard::Answered(TVpsDialogConfirmation* dialog, std::uin
     FAgreed = false;
 }
 
-void TVfhSoReceiverWriteGuard::JobEnded(bool connection, bool readOrWrite, bool succeeded)
+void TVfhSoReceiverWriteGuard::JobEnded(bool connection, bool read, bool write, bool succeeded)
 {
-    if (connection) FKnown = false;
-    else if (readOrWrite && succeeded) FKnown = true;
+    if (connection) {
+        FKnown = FRead = false;
+        return;
+    }
+    if (!succeeded) return;
+    if (read || write) FKnown = true;
+    if (read) FRead = true;
 }
 
 std::string TVfhSoReceiverWriteGuard::ValuesLine(TVfcStorageAbstractClient& client, TObject* instance,
@@ -104,7 +109,8 @@ std::string TVfhSoReceiverWriteGuard::ValuesLine(TVfcStorageAbstractClient& clie
             shown = ShownText(value);
         }
         line += line.empty() ? "• " : ", ";
-        line += attribute->Caption + ": " + (shown.empty() ? std::string("—") : shown);
+        line += (wanted.Caption.empty() ? attribute->Caption : std::string(wanted.Caption)) + ": " +
+                (shown.empty() ? std::string("—") : shown);
     }
     return line;
 }

@@ -42,17 +42,25 @@ public:
     bool Allows(const std::function<std::string()>& consequences);
     // A job on the receiver ended: a connection's end leaves what the next
     // receiver holds unknown; a read or write that succeeded makes the
-    // configuration what this one holds.
-    void JobEnded(bool connection, bool readOrWrite, bool succeeded);
+    // configuration what this one holds, but for the values a write left
+    // out (a new pane's blanks): only a read brings those.
+    void JobEnded(bool connection, bool read, bool write, bool succeeded);
+    // The receiver holds what the configuration holds: a write asks nothing.
     bool Known() const noexcept { return FKnown; }
+    // The configuration holds what a read of the connected receiver brought:
+    // a blank in it is the receiver's own value, sent back as it is. Until
+    // then a write leaves a new pane's blanks out, the first and every next.
+    bool HoldsRead() const noexcept { return FRead; }
     // The question's text, while it is asked.
     std::string Asked() const;
 
     // An attribute the question shows; an address is the receivers' IPv4
-    // number, shown dotted.
+    // number, shown dotted. A caption given replaces the attribute's where
+    // two lines would name different settings alike.
     struct TShown {
         std::string_view Name;
         bool Address = false;
+        std::string_view Caption = {};
     };
     // "• <caption>: <value>, <caption>: <value>" of the instance's
     // attributes, as its cards show them: a flag "Да" or "Нет", an
@@ -65,6 +73,7 @@ private:
 
     TVfhSoCaDevicePane& FPane;
     bool FKnown = false;
+    bool FRead = false;
     bool FAgreed = false;
     std::unique_ptr<TVpsDialogConfirmation> FQuestion;
 };
