@@ -340,9 +340,11 @@ TEST_F(ReceiverWrites, ANeverReadReceiverKeepsItsAddressServerPortAndBridgeAccou
 
 // The Carvex and Vossic question before a write over a receiver never read
 // names all that "Да" changes, and "Да" changes just that: the accounts go,
-// the four outgoing numbers are cleared (the receiver's fifth and sixth
-// stay), the bridge takes the configuration's mode, account, RS232 values and
-// time-out, the receiver its name.
+// the four outgoing numbers the configuration lacks become empty ones (the
+// receiver's fifth and sixth stay fifth and sixth, "111".."666" before,
+// four empty ones and "555", "666" after), the bridge takes the
+// configuration's mode, account, RS232 values and time-out, the receiver its
+// name. The RS232 and Ethernet test periods are named apart.
 TEST_F(ReceiverWrites, TheCarvexQuestionNamesAllThatYesChanges)
 {
     const std::vector<std::string> six{"111", "222", "333", "444", "555", "666"};
@@ -361,8 +363,13 @@ TEST_F(ReceiverWrites, TheCarvexQuestionNamesAllThatYesChanges)
         for (const char* says : {"Все аккаунты, которые обслуживает приемник, будут удалены", "Режим моста: Не используется",
                                  "Контроль доставки извещений: 1 мин", "Описание: dev.name", "Аккаунт моста: 0000",
                                  "Скорость передачи данных: 115200", "Исходящий телефонный №1: —",
-                                 "номера после четвертого останутся"})
+                                 "Исходящие номера, которых нет в конфигурации («—»), станут в приемнике пустыми; "
+                                 "номера после четвертого останутся как в приемнике, на своих местах.",
+                                 "Тестовый период RS232: ", "Тестовый период Ethernet: "})
             EXPECT_TRUE(asked.contains(QString::fromUtf8(says))) << says << "\n" << asked.toStdString();
+        // Only the accounts are deleted; no test period is left unnamed.
+        EXPECT_EQ(asked.count(QStringLiteral("будут удалены")), 1) << asked.toStdString();
+        EXPECT_FALSE(asked.contains(QStringLiteral("Тестовый период:"))) << asked.toStdString();
         ASSERT_TRUE(WaitUntil([&] { return Line->Receiver.AccountNumbers().empty(); }, std::chrono::seconds(30)));
         ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(30)));
         // After "Да": what the question named.

@@ -149,12 +149,19 @@ std::string TVfhSoCaCarvexPane::WriteConsequences() const
     std::snprintf(account, sizeof account, "%04X",
                   unsigned(receiver->Protocol == 2 ? receiver->RS232->Account : receiver->Dialup->Account));
     text += "\n• Аккаунт моста: " + std::string(account) + ".";
-    text += "\n" + G::ValuesLine(Client(), receiver->RS232, {{"BaudRate"}, {"HeartBeatPeriod"}}) + ".";
+    // The RS232 and Ethernet lines each have a test period: named apart.
+    text += "\n" + G::ValuesLine(Client(), receiver->RS232,
+                                 {{"BaudRate"}, {"HeartBeatPeriod", false, "Тестовый период RS232"}}) +
+            ".";
     text += "\n" +
             G::ValuesLine(Client(), receiver->Dialup,
                           {{"OutgoingPhoneNumber1"}, {"OutgoingPhoneNumber2"}, {"OutgoingPhoneNumber3"},
                            {"OutgoingPhoneNumber4"}}) +
-            ". Исходящие номера, которых нет в конфигурации («—»), будут удалены; номера после четвертого останутся.";
+            // The numbers keep their places: over a receiver that holds more
+            // than four, a number the configuration lacks is written as an
+            // empty one ahead of the fifth, which stays the fifth.
+            ". Исходящие номера, которых нет в конфигурации («—»), станут в приемнике пустыми; номера после "
+            "четвертого останутся как в приемнике, на своих местах.";
     text += "\n" + G::ValuesLine(Client(), receiver->Ethernet,
                                  {{"Address", true},
                                   {"SubnetMask", true},
@@ -163,7 +170,7 @@ std::string TVfhSoCaCarvexPane::WriteConsequences() const
                                   {"PortOutgoing"},
                                   {"Server1", true},
                                   {"Server2", true},
-                                  {"HeartBeatPeriod"}}) +
+                                  {"HeartBeatPeriod", false, "Тестовый период Ethernet"}}) +
             ".";
     return text;
 }
