@@ -6,8 +6,8 @@
 // Quendral panel, whose model holds its whole image too), saves the file,
 // opens it on another day, deletes a user and writes it to the same panel:
 // the file names that panel, so the write asks nothing and the panel loses
-// the user. A file saved before the block existed still opens, naming no
-// panel, and its write asks first as it always did.
+// the user. A file saved before the block existed still opens, holding the
+// same configuration and naming no panel.
 #include <gtest/gtest.h>
 
 #include <chrono>
