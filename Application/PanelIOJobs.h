@@ -63,6 +63,9 @@ public:
     bool AwaitsAnswer() const noexcept override { return FAsks; }
 
 protected:
+    // The image the write sends (empty before it is generated for sending).
+    std::span<const std::uint8_t> SentImage() const noexcept { return FImage; }
+
     explicit TVfhPanelIOJobSetSettingsT(TVfhCaDeviceIOController* controller)
         : TVfhCaDeviceIOControllerJobProgress(controller, JobFlags)
     {

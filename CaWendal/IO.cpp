@@ -15,6 +15,22 @@ constexpr const char* Unit = "Vek.Hardware.CaWendal.IO";
 using VfhPanelIO::Select;
 using VfhPanelIO::SelectById;
 
+// A user is on the panel by a code of its own; an ordinary one (1 to 16)
+// also by its in-use byte, which not every writer sets (some leave it 0
+// under a code). Left out of the model, the next write would take the code
+// away. A remote configuration blanks the user records to zeros.
+bool UserHeld(const TVfhImageReader& image, std::uint32_t n)
+{
+    using namespace VfhPanelImage;
+    const VfhPanelImage::TPanelImageMap& map = VfhWendalImage::Map;
+    if (n <= 16 && image.Get(map.Users.Field(n, UserRecord::InUse)) == 1) return true;
+    const auto code = image.Bytes(map.Users.Field(n, UserRecord::Code));
+    const auto all = [&](std::uint8_t v) {
+        return std::all_of(code.begin(), code.end(), [&](std::uint8_t b) { return b == v; });
+    };
+    return !all(0xFF) && !all(0x00);
+}
+
 // A number within 1..count, or an assertion.
 std::uint32_t Within(std::int32_t id, std::uint32_t count)
 {
@@ -432,21 +448,7 @@ private:
         }
     }
 
-    // A user is on the panel by a code of its own; an ordinary one (1 to 16)
-    // also by its in-use byte, which not every writer sets (some leave it 0
-    // under a code). Left out of the model, the next
-    // write would take the code away. A remote configuration blanks the user
-    // records to zeros.
-    bool Held(std::uint32_t n) const
-    {
-        using namespace VfhPanelImage;
-        if (n <= 16 && R.Get(M.Users.Field(n, UserRecord::InUse)) == 1) return true;
-        const auto code = R.Bytes(M.Users.Field(n, UserRecord::Code));
-        const auto all = [&](std::uint8_t v) {
-            return std::all_of(code.begin(), code.end(), [&](std::uint8_t b) { return b == v; });
-        };
-        return !all(0xFF) && !all(0x00);
-    }
+    bool Held(std::uint32_t n) const { return UserHeld(R, n); }
 
     // Codes are write-only: a read shows only whether the user's record
     // holds one.
@@ -551,6 +553,29 @@ void TVfhCaWendalIOMemorymapParser::Parse(TVfcStorageAbstractClient* client, TVf
 TVfhCaWendalIOJobSetSettings* TVfhCaWendalIOJobSetSettings::Create(TVfhCaDeviceIOController* controller)
 {
     return CreateJob<TVfhCaWendalIOJobSetSettings>(controller);
+}
+
+std::string TVfhCaWendalIOJobSetSettings::NotWritten() const
+{
+    const std::span<const std::uint8_t> image = SentImage();
+    auto* panel = FController ? static_cast<TVfhWendal*>(FController->Device()) : nullptr;
+    TVfcStorageAbstractClient* client = FController ? FController->Client() : nullptr;
+    if (!panel || !client || image.size() != VfhWendalImage::ImageSize) return {};
+    // The window keeps an ordinary user (and user 21) without a code, as a
+    // file or a renumbering brings him; the panel took no record of him, and
+    // its next read will not show him: the technician hears whom he lost.
+    const TVfhImageReader written(image);
+    std::vector<TVfhWendalUser*> left;
+    for (auto* user : SelectById<TVfhWendalUser>(client, [&](auto* u) { return u->Device == panel; }))
+        if (!user->MayHaveNoCode() && user->Id >= 1 && std::uint32_t(user->Id) <= VfhWendalImage::Map.Users.Count &&
+            !UserHeld(written, std::uint32_t(user->Id)))
+            left.push_back(user);
+    std::string text;
+    for (TVfhWendalUser* user : left) {
+        std::string name = user->Name.empty() ? user->GetDefaultCaption(client) : user->Name;
+        text += (text.empty() ? "" : ", ") + std::to_string(user->Id) + "\u00A0«" + name + "»";
+    }
+    return text.empty() ? text : "пользователи без PIN кода " + text;
 }
 
 void RegisterWendalIO()

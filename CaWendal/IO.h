@@ -4,6 +4,7 @@
 // family's connection and write jobs on the device input/output controller.
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "Application/PanelIOJobs.h"
 #include "CaWendal/Memorymap.h"
@@ -61,6 +62,10 @@ public:
     // Needs a connected controller whose device is a Wendal panel. Errors of
     // the generator propagate and no job is made.
     static TVfhCaWendalIOJobSetSettings* Create(TVfhCaDeviceIOController* controller);
+    // The users the written image leaves off the panel for want of a code:
+    // an ordinary user (1 to 16) or user 21 whom the configuration holds
+    // without one and the panel held no record of, by number and name.
+    std::string NotWritten() const override;
 
 protected:
     using TVfhPanelIOJobSetSettingsT::TVfhPanelIOJobSetSettingsT;

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <mutex>
 
+#include "Application/Files/PanelOrigin.h"
+
 namespace Vek {
 
 namespace {
@@ -117,6 +119,8 @@ void RegisterFennikFileBlocks()
     std::call_once(once, [] {
         using T = TVfhFennikTraits;
         constexpr std::uint16_t type = VfhFennikFileTypeId;
+        // Which panel the configuration came from.
+        VfhRegisterPanelOriginBlock(type);
         constexpr std::uint32_t users = TVfhFennikUser::System;
         TVfhCaFile::RegisterBlock<TVfhCaFennikFileBlockExtensionsTavrik>(47, type, 1, T::Transmitters);
         TVfhCaFile::RegisterBlock<TVfhCaFennikFileBlockExtensionsPendant>(19, type, 1, T::Pendants);

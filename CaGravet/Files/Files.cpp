@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "Application/Files/PanelOrigin.h"
+
 namespace Vek {
 
 namespace {
@@ -25,6 +27,8 @@ void RegisterGravetFileBlocks()
     std::call_once(once, [] {
         using T = TVfhGravetTraits;
         constexpr std::uint16_t type = VfhGravetFileTypeId;
+        // Which panel the configuration came from.
+        VfhRegisterPanelOriginBlock(type);
         constexpr std::uint32_t users = TVfhGravetUser::System;
         TVfhCaFile::RegisterBlock<TVfhCaGravetFileBlockExtensionsTavrik>(47, type, 1, T::Transmitters);
         TVfhCaFile::RegisterBlock<TVfhCaGravetFileBlockExtensionsKeyboardGroup>(57, type, 1);

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "Application/Files/PanelOrigin.h"
+
 namespace Vek {
 
 namespace {
@@ -199,6 +201,8 @@ void RegisterQuendralFileBlocks()
     static std::once_flag once;
     std::call_once(once, [] {
         constexpr std::uint16_t type = VfhQuendralFileTypeId;
+        // Which panel the configuration came from.
+        VfhRegisterPanelOriginBlock(type);
         TVfhCaFile::RegisterBlock<TVfhCaQuendralFileBlockDeviceSettings>(51, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaQuendralFileBlockDeviceSettings2>(51, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaQuendralFileBlockPhonesGsm>(28, type, 1);

@@ -68,7 +68,9 @@ TEST_F(QuendralFiles, AFileHoldsTheSettingsInBothVersionsThenTheLists)
     std::vector<std::pair<std::uint32_t, std::uint32_t>> written;
     for (const TBlock& b : Blocks(pane.Save())) written.emplace_back(b.Id, b.Version);
     const std::set<std::pair<std::uint32_t, std::uint32_t>> expected = {
-        {51, 2}, {51, 1}, {28, 1}, {30, 1}, {28, 2}, {30, 2}, {21, 1}, {24, 1}, {25, 1}, {26, 1}};
+        {51, 2}, {51, 1}, {28, 1}, {30, 1}, {28, 2}, {30, 2}, {21, 1}, {24, 1}, {25, 1}, {26, 1},
+        // The panel the configuration came from.
+        {63, 1}};
     ASSERT_EQ(written.size(), expected.size());
     EXPECT_EQ(std::set(written.begin(), written.end()), expected);
     auto at = [&](std::uint32_t id, std::uint32_t version) {

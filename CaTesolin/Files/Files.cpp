@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "Application/Files/PanelOrigin.h"
+
 namespace Vek {
 
 namespace {
@@ -79,6 +81,8 @@ void RegisterTesolinFileBlocks()
     static std::once_flag once;
     std::call_once(once, [] {
         constexpr std::uint16_t type = VfhTesolinFileTypeId;
+        // Which panel the configuration came from.
+        VfhRegisterPanelOriginBlock(type);
         TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsTavrik>(47, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsKeyboardGroup>(57, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsPendant>(19, type, 1);

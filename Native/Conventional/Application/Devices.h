@@ -116,6 +116,9 @@ public:
     // Stores the number; a caption that was the old number's default follows
     // it. Reports nothing.
     virtual void SetId(std::int32_t number, TVfcStorageAbstractClient* client);
+    // The code a new configuration gives the item (a special user's), which
+    // opens the panel until it is changed; empty where it gives none.
+    virtual std::string DefaultCode() const { return {}; }
 
     using TVfhEventSource::GetDefaultCaption;
     // The class caption, a blank and the number; empty without a client.

@@ -1099,6 +1099,12 @@ public:
     // as empty. An ordinary user is deleted instead: its empty code is
     // taken and named by the code's validation, which keeps it from a write.
     bool MayHaveNoCode() const { return Id > F::OrdinaryUsers; }
+    // The administrator's and the engineer's: the family's default codes.
+    std::string DefaultCode() const override
+    {
+        const std::int64_t special = static_cast<std::int64_t>(Id) - F::OrdinaryUsers;
+        return special == 1 ? F::AdminCode : special == 3 ? F::EngineerCode : std::string();
+    }
 
     static void RegisterAttributes(TVfcMetadataClass* c);
 

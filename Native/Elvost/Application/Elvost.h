@@ -58,6 +58,9 @@ struct TVfhElvostTraits {
     static constexpr std::int32_t Users = 64;
     static constexpr std::int32_t Admin = 63;
     static constexpr std::int32_t Engineer = 64;
+    // The codes a new panel's administrator and engineer are given.
+    static constexpr const char* AdminCode = "905162";
+    static constexpr const char* EngineerCode = "470531";
     // Radio sensors and key fobs share the image's radio slots.
     static constexpr std::int32_t RadioSlots = 250;
     // The serial of keypad 1 in a new panel's image.
@@ -522,6 +525,12 @@ public:
     bool IsFixed() const { return Id == TVfhElvostTraits::Admin || Id == TVfhElvostTraits::Engineer; }
     // Users whose code may stay empty: the administrator and the engineer.
     bool MayHaveNoCode() const { return IsFixed(); }
+    std::string DefaultCode() const override
+    {
+        return Id == TVfhElvostTraits::Admin      ? TVfhElvostTraits::AdminCode
+               : Id == TVfhElvostTraits::Engineer ? TVfhElvostTraits::EngineerCode
+                                                  : std::string();
+    }
     static void RegisterAttributes(TVfcMetadataClass* c);
 
 private:

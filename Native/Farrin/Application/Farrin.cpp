@@ -568,6 +568,12 @@ void TVfhFarrinUser::InitializeDefaults(TVfcStorageAbstractClient* client)
     VfhStore(client, this);
 }
 
+std::string TVfhFarrinUser::DefaultCode() const
+{
+    using namespace VfhFarrinDefaults;
+    return Id == Admin ? AdminCode : Id == Engineer ? EngineerCode : std::string();
+}
+
 void TVfhFarrinUser::SetOutputsControlType(TVfcStorageAbstractClient* client, std::uint8_t value)
 {
     if (VfhSetListKind(client, this, OutputsControlType, value, TVfhFarrinUserOutputControl::StaticClassInfo(),

@@ -325,6 +325,7 @@ public:
     // Stored, with the defaults of its number.
     static TVfhFarrinUser* Create(TVfcStorageAbstractClient* client, TVfhNativeDevice* device, std::int32_t id);
     void InitializeDefaults(TVfcStorageAbstractClient* client) override;
+    std::string DefaultCode() const override;
     // 0 and 3 delete the user's output-control records.
     void SetOutputsControlType(TVfcStorageAbstractClient* client, std::uint8_t value);
     // The code message against the other users of the same device.

@@ -12,6 +12,9 @@ namespace Vek::VfhFarrinDefaults {
 
 inline constexpr std::int32_t Admin = 9;
 inline constexpr std::int32_t Engineer = 10;
+// The codes a new panel's administrator and engineer are given.
+inline constexpr const char* AdminCode = "905162";
+inline constexpr const char* EngineerCode = "640259";
 
 // Captions and rights by number: the administrator (9) has every right and
 // controls every output, the engineer (10) none; the others the ordinary
@@ -69,7 +72,7 @@ void CreateDefaultItems(TVfcStorageAbstractClient* client, Panel* panel)
     }
     for (std::int32_t id : {Admin, Engineer}) {
         User* user = User::Create(client, panel, id);
-        user->Code = id == Admin ? "905162" : "640259";
+        user->Code = id == Admin ? AdminCode : EngineerCode;
         client->UpdateInstance(user);
     }
     constexpr std::uint8_t zoneTypes[] = {10, VfhZoneTypeCorridor, 4};

@@ -387,7 +387,8 @@ void TVfhWendalUser::ValidateCode(TObject* client, TObject* instance, std::strin
     // no message could name a remedy the technician has. One without a code
     // is what the panel holds (a record in use with none) or what a file
     // holds: the write gives him none, which leaves him off a panel that does
-    // not hold his record.
+    // not hold his record, and names him as it ends
+    // (TVfhCaWendalIOJobSetSettings::NotWritten).
     text = VfhCheckUserCode(user->Code, others, true);
 }
 

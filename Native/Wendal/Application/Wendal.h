@@ -242,6 +242,10 @@ public:
     // panel by its code alone, as an ordinary user: without one a write
     // leaves it off the panel and a read does not bring it back.
     bool MayHaveNoCode() const { return Id >= Admin && Id <= Remote; }
+    std::string DefaultCode() const override
+    {
+        return Id == Admin ? TVfhWendalTraits::AdminCode : Id == Engineer ? TVfhWendalTraits::EngineerCode : std::string();
+    }
     static void RegisterAttributes(TVfcMetadataClass* c);
 
 private:

@@ -4,6 +4,8 @@
 #include "Frameworks/PresentationServer/Bars.h"
 #include "Frameworks/Core/Metadata/Catalogue.h"
 #include "Frameworks/PresentationServer/Grids.h"
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Native/Conventional/Application/Devices.h"
 
 namespace Vek {
 
@@ -31,11 +33,26 @@ std::string TVfhNativeSoForm::ValueHint(const std::string& attribute)
     return {};
 }
 
-void TVfhNativeSoForm::CellHint(TVpsGridItem*, TVpsGridColumn* column, std::string& hint)
+std::string VfhDefaultCodeHint(const std::string& code)
+{
+    return "Код по умолчанию: " + code +
+           ". Его задаёт новая конфигурация, и он будет записан в прибор, пока код не сменят.";
+}
+
+void TVfhNativeSoForm::CellHint(TVpsGridItem* row, TVpsGridColumn* column, std::string& hint)
 {
     const auto* expression = dynamic_cast<TVpsGridColumnExpression*>(column);
     if (!expression || !expression->Attribute()) return;
     if (std::string words = ValueHint(expression->Attribute()->Name()); !words.empty()) hint = std::move(words);
+    // The code field shows dots: while it holds the code a new configuration
+    // gives (which the panel gets unseen otherwise, no question asking where
+    // the panel held none), the card says which code that is.
+    auto* item = row ? dynamic_cast<TVfhNativeDeviceItem*>(row->Instance()) : nullptr;
+    TVfcStorageAbstractClient* client = Application() ? Application()->DomainClient() : nullptr;
+    if (!item || !client || expression->Attribute()->Name() != "Code") return;
+    const std::string preset = item->DefaultCode();
+    if (!preset.empty() && expression->Attribute()->ReadFor(client, item).ToText(0) == preset)
+        hint = VfhDefaultCodeHint(preset);
 }
 
 void TVfhNativeSoForm::ReleaseContent()

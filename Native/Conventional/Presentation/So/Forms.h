@@ -22,6 +22,9 @@ inline constexpr const char* VfhCodePageHint =
     "После её смены название с символами, которых в новой странице нет, отмечается ошибкой, "
     "пока его не исправят: панель записала бы вместо этих символов пробелы.";
 
+// The hint of a code field holding the code a new configuration gives.
+std::string VfhDefaultCodeHint(const std::string& code);
+
 class TVfhNativeSoForm : public TVpsForm {
     VEK_CLASS_IN(TVfhNativeSoForm, TVpsForm, "Vek.Hardware.Native.Presentation.So.Forms")
 public:

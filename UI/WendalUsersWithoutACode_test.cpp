@@ -1,0 +1,113 @@
+// A Wendal user without a code, on the panel road: the pane's own write job
+// to the project's simulated panel on a pseudo-terminal.
+//
+// The window gives Wendal's ordinary users (1 to 16) and user 21 neither a
+// code editor nor a deletion, so it keeps one that comes without a code (a
+// file's, a renumbered one's). The panel keeps no record of him then, unless
+// it held one already: the write that leaves him off names him, and the next
+// read no longer shows him.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Native/Wendal/Application/Wendal.h"
+#include "Presentation/So/CaDevicePanes.h"
+#include "Testing/PaneImage.h"
+#include "Testing/RandomPaneConfiguration.h"
+#include "UI/DeviceRoadFixture_test.h"
+
+namespace Vek::Testing {
+namespace {
+
+class WendalUsersWithoutACode : public DeviceRoadFixture {
+protected:
+    void Drop() override
+    {
+        DeviceRoadFixture::Drop(Pane);
+        DeviceRoadFixture::Drop(Other);
+    }
+    static TVfhWendalUser* UserOf(TVfhSoCaDevicePane& pane, std::int32_t id)
+    {
+        for (TObject* o : pane.Client().GetInstances(TVfhWendalUser::StaticClassInfo()))
+            if (auto* user = static_cast<TVfhWendalUser*>(o); user->Device == pane.Device() && user->Id == id)
+                return user;
+        return nullptr;
+    }
+    // The user made (where the configuration lacks him) and given the code, as an editor gives it.
+    static void Give(TVfhSoCaDevicePane& pane, std::int32_t id, const std::string& code)
+    {
+        TVfcStorageAbstractClient& client = pane.Client();
+        TObject* user = UserOf(pane, id);
+        if (!user) user = VfcInTransaction(client, [&] { return TVfhWendalUser::Create(&client, id, {}, pane.Device()); });
+        VfcInTransaction(client, [&] {
+            client.Catalogue().GetMetadata(user)->GetAttributeByName("Code")->SetValue(
+                &client, user, TVfcDataAccessorString::FromValue(code));
+        });
+    }
+
+    std::unique_ptr<TVfhSoCaDevicePane> Pane;
+    std::unique_ptr<TVfhSoCaDevicePane> Other;
+};
+
+// A panel holding user 5 with a code; a file holding users 1 (with a code),
+// 3, 5 and 21 (without one) written to it: the status names users 3 and 21,
+// whom the panel took no record of, and neither 1 (written with his code)
+// nor 5 (whose record the panel keeps, now without a code). A read then
+// shows users 1 and 5 and neither 3 nor 21.
+TEST_F(WendalUsersWithoutACode, TheWriteNamesTheUsersItLeavesOffThePanel)
+{
+    TDevicePaneDescriptor entry;
+    ASSERT_TRUE(TVfhSoDevicePaneFactory::Instance()->FindByDeviceType(TVfhWendalTraits::PanelTypeId, entry));
+    std::unique_ptr<TDeviceRoadLine> line = Steps().MakeLine(entry, false);
+    ASSERT_TRUE(line);
+    Other = NewPane(TVfhWendalTraits::PanelTypeId);
+    Give(*Other, 5, "135791");
+    const TVfcByteDynArray held = TPaneImage::Of(*Other);
+    line->PanelLine->Panel.SetImage({held.begin(), held.end()});
+    DeviceRoadFixture::Drop(Other);
+
+    Other = NewPane(TVfhWendalTraits::PanelTypeId);
+    Give(*Other, 1, "246802");
+    for (std::int32_t id : {3, 5, TVfhWendalUser::Last}) Give(*Other, id, "");
+    EXPECT_EQ(TRandomPaneConfiguration::Messages(*Other), "") << "the window accepts users without a code";
+    const TVfcByteDynArray file = Save(*Other);
+    DeviceRoadFixture::Drop(Other);
+    ASSERT_FALSE(file.empty());
+    Pane = VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), file, "site.dlc", false); });
+    ASSERT_TRUE(Pane);
+    for (std::int32_t id : {3, 5, TVfhWendalUser::Last}) {
+        ASSERT_NE(UserOf(*Pane, id), nullptr) << id;
+        EXPECT_EQ(UserOf(*Pane, id)->Code, "") << id;
+    }
+
+    ASSERT_EQ(Steps().Connect(*Pane, *line), "");
+    ASSERT_EQ(Steps().RunJob(*Pane, Pane->WriteAction(), "write"), "");
+    const std::string status = Pane->StatusText();
+    EXPECT_EQ(status.rfind("Настройки записаны в устройство", 0), 0u) << status;
+    const std::string named = "пользователи без PIN кода 3\u00A0«Хозорган 3», 21\u00A0«Хозорган 21»";
+    EXPECT_NE(status.find(named), std::string::npos) << status;
+    EXPECT_EQ(status.find("1\u00A0«Хозорган 1»"), std::string::npos) << status;
+    EXPECT_EQ(status.find("5\u00A0«"), std::string::npos) << status;
+    Steps().Disconnect(*Pane);
+    DeviceRoadFixture::Drop(Pane);
+
+    Pane = NewPane(TVfhWendalTraits::PanelTypeId);
+    ASSERT_EQ(Steps().ConnectAndRead(*Pane, *line), "");
+    EXPECT_NE(UserOf(*Pane, 1), nullptr);
+    ASSERT_NE(UserOf(*Pane, 5), nullptr);
+    EXPECT_EQ(UserOf(*Pane, 5)->Code, "") << "the record the panel kept holds no code";
+    EXPECT_EQ(UserOf(*Pane, 3), nullptr);
+    EXPECT_EQ(UserOf(*Pane, TVfhWendalUser::Last), nullptr);
+    // Written back as read, nobody is left off and nothing is named.
+    ASSERT_EQ(Steps().RunJob(*Pane, Pane->WriteAction(), "write"), "");
+    EXPECT_EQ(Pane->StatusText().find("без PIN кода"), std::string::npos) << Pane->StatusText();
+    Steps().Disconnect(*Pane);
+    Drop();
+    Steps().Unplug(line);
+}
+
+} // namespace
+} // namespace Vek::Testing
