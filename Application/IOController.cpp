@@ -614,7 +614,8 @@ void TVfhCaDeviceIOControllerJobConnection::PublishPanel()
     panel.TypeId = FReportedType;
     panel.FirmwareVersion = FReportedFirmware;
     panel.Serial = FReportedSerial;
-    if (panel.Serial.empty()) panel.Connection = FNumber;
+    // An image read or written on this connection serves this connection only.
+    panel.Connection = FNumber;
     VfhDevicePanelConnected(FController->Device(), panel);
 }
 
@@ -858,6 +859,14 @@ TVfhCaDeviceIOControllerJobSetFactorySettings* TVfhCaDeviceIOControllerJobSetFac
     auto* job = new TVfhCaDeviceIOControllerJobSetFactorySettings(controller, FlagDropConnection);
     VfhDeviceFactoryResetting(controller->Device());
     return Start(job, job->Locked(new TVfhGildoranMcTaskFactorySettingsSet(protocol)));
+}
+
+void TVfhCaDeviceIOControllerJobSetFactorySettings::JobFinished(TVfhMcTaskState state)
+{
+    // Only a reset the panel confirmed leaves its factory image there: after
+    // one that failed the panel holds what nobody knows.
+    if (state == vfhTaskSucceeded) VfhDeviceFactoryReset(FController->Device());
+    Finish(state);
 }
 
 TVfhCaDeviceIOControllerJobRegisterExpansions* TVfhCaDeviceIOControllerJobRegisterExpansions::Make(

@@ -454,6 +454,7 @@ public:
 
 protected:
     using TVfhCaDeviceIOControllerJob::TVfhCaDeviceIOControllerJob;
+    void JobFinished(TVfhMcTaskState state) override;
 };
 
 // Switches the device into the search for new expansion modules (start) and

@@ -41,12 +41,12 @@ Derived* VfhCreatePanelConnection(TVfhCaDeviceIOController* controller, std::uin
 // controller-job flags say what a success does (by default it drops the
 // connection; 0 keeps it). Nothing else is sent.
 //
-// A write starts from what the connected panel holds now: without an image
-// of that panel as it stands (the pane's own write was cut off, the
-// configuration was opened from a file, came from another panel or is new)
-// it reads the panel's image first, with its progress told as a read's, and
-// is written over it: what the model does not hold (the codes it shows
-// hidden, bytes no editor shows) stays as the panel has it. The read leaves
+// A write starts from what the connected panel holds now: the first write
+// of a connection that has not read or written the panel yet (whatever the
+// configuration is: read on another day, opened from a file, of another
+// panel, new) reads the panel's image first, with its progress told as a
+// read's, and is written over it: what the model does not hold (the codes it
+// shows hidden, bytes no editor shows) stays as the panel has it now. The read leaves
 // the model alone; the image is generated when it has arrived. Where that
 // image removes what the technician is asked about (VfhDeviceWriteAsks), the
 // job ends there having written nothing and awaits his answer

@@ -22,11 +22,13 @@ public:
                    this->Panel);
     }
     void TearDown() override { StopBench(); }
-    // Connected to the panel the model's configuration came from (as a file
-    // of it says): a write of the whole image needs no read first.
+    // Connected to the panel the model's configuration came from, whose image
+    // this connection already holds: a write of the whole image needs no
+    // read first.
     typename Family::Connection* Connected()
     {
         auto* connection = ConnectedBy<typename Family::Connection>();
+        VfhDeviceImageReadForWrite(this->Panel, Line->Panel.Image());
         VfhSetDeviceOrigin(this->Panel, VfhConnectedPanel(this->Panel));
         return connection;
     }

@@ -64,6 +64,12 @@ std::string UserText(const std::map<std::int32_t, TCodeHolder>& holders, std::in
     return text;
 }
 
+// "1.5": a firmware version as the panel reports it.
+std::string FirmwareText(const TVfhPanelIdentity& panel)
+{
+    return std::to_string(panel.FirmwareVersion >> 8) + "." + std::to_string(panel.FirmwareVersion & 0xFF);
+}
+
 std::string Listed(const std::vector<std::string>& items)
 {
     std::string text;
@@ -104,6 +110,23 @@ std::string VfhSoPanelWriteQuestion(TVfcStorageAbstractClient& client, const TVf
     else
         text = "Прибор изменился после последней записи.";
 
+    // The same panel since updated: its firmware is no other panel's.
+    if (match == vfhOriginSame && VfhDeviceOrigin(device)->FirmwareVersion != VfhConnectedPanel(device)->FirmwareVersion)
+        text += "\nВерсия прошивки прибора изменилась: была " + FirmwareText(*VfhDeviceOrigin(device)) + ", стала " +
+                FirmwareText(*VfhConnectedPanel(device)) + ".";
+    // First what the panel changed itself since this pane last read or wrote
+    // it, and the write would put back.
+    std::vector<std::int32_t> changedOnPanel;
+    for (const TVfhUserChange& change : notes.Users)
+        if (change.ChangedOnPanel) changedOnPanel.push_back(std::int32_t(change.Record));
+    std::sort(changedOnPanel.begin(), changedOnPanel.end());
+    if (!changedOnPanel.empty()) {
+        std::vector<std::string> named;
+        for (std::int32_t id : changedOnPanel) named.push_back(UserText(holders, id));
+        text += "\nПосле последней вычитки или записи в приборе изменились пользователи, запись вернёт им настройки "
+                "программы: " + Listed(named) + ".";
+    }
+
     // In the order of the user list, not of the generation.
     std::vector<std::int32_t> lost;
     bool smsCode = false;
@@ -127,6 +150,7 @@ std::string VfhSoPanelWriteQuestion(TVfcStorageAbstractClient& client, const TVf
             const auto id = std::int32_t(change.Record);
             // A code named as not carried is said once.
             if (std::find(lost.begin(), lost.end(), id) != lost.end()) continue;
+            if (change.ChangedOnPanel) continue;
             if (change.Removed) {
                 removed.push_back(std::to_string(id));
             } else if (change.CodeCleared) {

@@ -4,6 +4,9 @@
 // now (Native/Conventional/Application/DeviceImages.h), and its generation
 // notes what it would take from that panel unasked. Asked are
 //
+// - first, what the panel changed itself since this pane last read or
+//   wrote it (a user enrolled or a code changed at its keypad) that the
+//   write puts back, and that the firmware of the same panel changed;
 // - the hidden codes the write cannot carry (of another panel, of an unknown
 //   origin, of a user moved since the code was placed, the SMS access
 //   code): they are written blank;

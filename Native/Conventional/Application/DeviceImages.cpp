@@ -15,7 +15,8 @@ namespace {
 
 // How many times the program set out to change what each panel holds. A
 // base serves while its panel's count is the one it was taken at; only
-// panels this program changed have an entry.
+// panels this program changed have an entry, by type and serial (a panel
+// without a serial by its connection).
 std::mutex& ChangesMutex()
 {
     static std::mutex mutex;
@@ -28,10 +29,17 @@ std::map<TVfhPanelIdentity, std::uint64_t>& Changes()
     return changes;
 }
 
+TVfhPanelIdentity ChangesKey(TVfhPanelIdentity panel)
+{
+    panel.FirmwareVersion = 0;
+    if (!panel.Serial.empty()) panel.Connection = 0;
+    return panel;
+}
+
 std::uint64_t ChangesOf(const TVfhPanelIdentity& panel)
 {
     std::lock_guard lock(ChangesMutex());
-    const auto it = Changes().find(panel);
+    const auto it = Changes().find(ChangesKey(panel));
     return it == Changes().end() ? 0 : it->second;
 }
 
@@ -41,21 +49,23 @@ std::uint64_t NextImageNumber() noexcept
     return ++last;
 }
 
-// The image the panel took is the one last generated: its codes lie where
-// the generator put them.
-void Keep(TVfhDeviceImageBase& base, std::span<const std::uint8_t> image)
+bool SameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b)
 {
-    const bool generated = base.GeneratedNumber != 0 && std::equal(image.begin(), image.end(), base.Generated.begin(),
-                                                                   base.Generated.end());
-    base.ImageNumber = generated ? base.GeneratedNumber : NextImageNumber();
-    base.GeneratedTaken = base.GeneratedTaken || generated;
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+// The connected panel holds `image`, numbered `number` (a generation's own
+// number when it is the image a write of this model sent: its codes lie
+// where that generation put them).
+void Keep(TVfhDeviceImageBase& base, std::span<const std::uint8_t> image, std::uint64_t number)
+{
+    base.ImageNumber = number;
     base.Image.assign(image.begin(), image.end());
     base.ImagePanel = base.Panel;
     base.ImageChanges = ChangesOf(base.Panel);
     base.ImageForFile = false;
-    base.ChangedHere = false;
+    base.Before.clear();
     base.ResetHere = false;
-    base.SentNumber = 0;
 }
 
 void Forget(TVfhDeviceImageBase& base)
@@ -64,8 +74,11 @@ void Forget(TVfhDeviceImageBase& base)
     base.ImagePanel = {};
     base.ImageNumber = 0;
     base.ImageForFile = false;
+    base.Before.clear();
 }
 
+// The image was read or written on this very connection (the identity
+// holds its number), and nothing this program did changed the panel since.
 bool Serves(const TVfhDeviceImageBase& base, std::size_t size)
 {
     return base.Connected && base.Image.size() == size && base.ImagePanel == base.Panel &&
@@ -110,8 +123,7 @@ void VfhRememberDeviceImage(TVfhNativeDevice* device, std::span<const std::uint8
     VFC_ASSERT(device);
     TVfhDeviceImageBase* base = device->FindImageBase();
     if (base && base->Connected) {
-        base->GeneratedNumber = 0;
-        Keep(*base, image);
+        Keep(*base, image, NextImageNumber());
         ComesFrom(*base);
     } else if (base) {
         Forget(*base);
@@ -127,17 +139,21 @@ void VfhDevicePanelChanging(TVfhNativeDevice* device)
     if (!base || !base->Connected) return;
     {
         std::lock_guard lock(ChangesMutex());
-        ++Changes()[base->Panel];
+        ++Changes()[ChangesKey(base->Panel)];
     }
     Forget(*base);
-    base->ChangedHere = true;
     base->ResetHere = false;
 }
 
-void VfhDeviceFactoryResetting(TVfhNativeDevice* device)
+void VfhDeviceFactoryResetting(TVfhNativeDevice* device) { VfhDevicePanelChanging(device); }
+
+void VfhDeviceFactoryReset(TVfhNativeDevice* device)
 {
-    VfhDevicePanelChanging(device);
-    if (TVfhDeviceImageBase* base = device->FindImageBase(); base && base->Connected) base->ResetHere = true;
+    VFC_ASSERT(device);
+    TVfhDeviceImageBase* base = device->FindImageBase();
+    if (!base || !base->Connected) return;
+    base->ResetHere = true;
+    base->ResetPanel = base->Panel;
 }
 
 void VfhDeviceImageSending(TVfhNativeDevice* device, std::span<const std::uint8_t> image)
@@ -145,9 +161,9 @@ void VfhDeviceImageSending(TVfhNativeDevice* device, std::span<const std::uint8_
     VFC_ASSERT(device);
     TVfhDeviceImageBase* base = device->FindImageBase();
     if (!base || !base->Connected) return;
-    const bool generated = base->GeneratedNumber != 0 && std::equal(image.begin(), image.end(), base->Generated.begin(),
-                                                                    base->Generated.end());
+    const bool generated = base->GeneratedNumber != 0 && SameBytes(image, base->Generated);
     VfhDevicePanelChanging(device);
+    base->Sent.assign(image.begin(), image.end());
     base->SentNumber = generated ? base->GeneratedNumber : 0;
 }
 
@@ -162,14 +178,15 @@ void VfhDeviceImageWritten(TVfhNativeDevice* device, std::span<const std::uint8_
     VFC_ASSERT(device);
     TVfhDeviceImageBase* base = device->FindImageBase();
     if (base && base->Connected) {
-        Keep(*base, image);
+        const bool sent = base->SentNumber != 0 && SameBytes(image, base->Sent);
+        Keep(*base, image, sent ? base->SentNumber : NextImageNumber());
         ComesFrom(*base);
     }
 }
 
 bool VfhSamePanel(const TVfhPanelIdentity& a, const TVfhPanelIdentity& b) noexcept
 {
-    return a.TypeId == b.TypeId && a.FirmwareVersion == b.FirmwareVersion && a.Serial == b.Serial;
+    return a.TypeId == b.TypeId && a.Serial == b.Serial;
 }
 
 const TVfhPanelIdentity* VfhDeviceOrigin(const TVfhNativeDevice* device) noexcept
@@ -207,16 +224,17 @@ bool VfhDeviceWantsPanelImage(const TVfhNativeDevice* device, std::size_t size)
     const TVfhOriginMatch match = VfhConnectedPanelMatch(device);
     if (match == vfhOriginNotConnected) return false;
     const TVfhDeviceImageBase& base = *device->FindImageBase();
-    // A family whose image the model holds whole reads the panel only to
-    // tell what the write removes from a panel the configuration did not
-    // come from.
-    if (!base.OverPanel) return match != vfhOriginSame && !(Serves(base, size) && base.AgreedImage == base.ImageNumber);
-    // Just after this model's own factory reset of the panel, the factory
-    // image is what the panel holds.
-    if (!Serves(base, size)) return !(base.ChangedHere && base.ResetHere && match == vfhOriginSame);
+    // A generation that never looks at the panel's image: the read could
+    // change nothing.
+    if (!base.OverPanel && !base.ComparesUsers) return false;
+    // Just after this model's own factory reset of the panel succeeded, the
+    // factory image is what the panel holds.
+    if (!Serves(base, size))
+        return !(base.ResetHere && VfhSamePanel(base.ResetPanel, base.Panel) && match == vfhOriginSame);
     // What the write removes from a panel the configuration did not come
-    // from is asked over an image read for it, once.
-    return match != vfhOriginSame && base.AgreedImage != base.ImageNumber;
+    // from, or puts back over what the panel changed since this pane last
+    // knew it, is asked over an image read for it; "Да" holds for that image.
+    return (match != vfhOriginSame || !base.Before.empty()) && base.AgreedImage != base.ImageNumber;
 }
 
 void VfhDeviceImageReadForWrite(TVfhNativeDevice* device, std::span<const std::uint8_t> image)
@@ -224,16 +242,20 @@ void VfhDeviceImageReadForWrite(TVfhNativeDevice* device, std::span<const std::u
     VFC_ASSERT(device);
     TVfhDeviceImageBase* base = device->FindImageBase();
     VFC_ASSERT(base && base->Connected);
-    // The very image this model last read or wrote (a panel without a
-    // serial, connected again): the codes placed in it are where they were.
+    // The very image this model last read or wrote (the panel unchanged
+    // since): the codes placed in it are where they were.
     const std::uint64_t known = base->ImageNumber;
-    const bool same = known != 0 && std::equal(image.begin(), image.end(), base->Image.begin(), base->Image.end());
-    // A write cut off left its codes where it put them: the generation over
-    // this image still needs to know where that was.
-    const std::uint64_t sent = base->SentNumber;
-    Keep(*base, image);
-    if (same) base->ImageNumber = known;
-    base->SentNumber = sent;
+    const bool same = known != 0 && SameBytes(image, base->Image);
+    // What this pane knew of the panel on an earlier connection, where the
+    // panel changed since; a read again on this connection keeps what the
+    // first one found.
+    std::vector<std::uint8_t> before;
+    if (base->ImagePanel == base->Panel)
+        before = std::move(base->Before);
+    else if (known != 0 && !same && VfhSamePanel(base->ImagePanel, base->Panel) && base->Image.size() == image.size())
+        before = std::move(base->Image);
+    Keep(*base, image, same ? known : NextImageNumber());
+    base->Before = std::move(before);
     base->ImageForFile = VfhConnectedPanelMatch(device) == vfhOriginSame;
 }
 
@@ -248,6 +270,9 @@ bool VfhDeviceWriteAsks(const TVfhNativeDevice* device) noexcept
     const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
     if (!base || !base->Connected || base->AgreedImage == base->ImageNumber) return false;
     if (!base->Notes.CodesNotCarried.empty()) return true;
+    if (std::any_of(base->Notes.Users.begin(), base->Notes.Users.end(),
+                    [](const TVfhUserChange& change) { return change.ChangedOnPanel; }))
+        return true;
     return VfhConnectedPanelMatch(device) != vfhOriginSame &&
            std::any_of(base->Notes.Users.begin(), base->Notes.Users.end(), [](const TVfhUserChange& change) {
                return change.Removed || change.CodeCleared || (change.CodeSet && change.CodeHeld);
@@ -276,6 +301,10 @@ void VfhNoteUserChanges(const TVfhNativeDevice* device, std::span<const std::uin
     if (!kept || base.size() != image.size() || users.End() > image.size()) return;
     const TVfhImageReader before(base);
     const TVfhImageReader after(image);
+    // The panel as this pane knew it on an earlier connection, where it
+    // changed since.
+    const bool known = kept->Before.size() == base.size();
+    const TVfhImageReader earlier(known ? std::span<const std::uint8_t>(kept->Before) : base);
     for (std::uint32_t n = 1; n <= users.Count; ++n) {
         const TVfhImageField field = users.Field(n, code);
         const bool hadCode = !before.AllEqual(field, VfhNoCodeByte);
@@ -292,6 +321,9 @@ void VfhNoteUserChanges(const TVfhNativeDevice* device, std::span<const std::uin
         change.CodeCleared = !change.Removed && hadCode && !hasCode;
         change.CodeSet = hasCode && !std::equal(a.begin(), a.end(), b.begin(), b.end());
         change.CodeHeld = hadCode;
+        const auto was = earlier.Bytes(field);
+        change.ChangedOnPanel = known && (!std::equal(was.begin(), was.end(), a.begin(), a.end()) ||
+                                          (byte && earlier.Get(users.Field(n, inUse)) != before.Get(users.Field(n, inUse))));
         if (change.Removed || change.CodeCleared || change.CodeSet) kept->Notes.Users.push_back(change);
     }
 }
@@ -329,17 +361,22 @@ std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHidd
 {
     TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
     if (!base || base->ImageNumber == 0) return 0;
+    // Where the images a write sent put the code: the last generation, once
+    // sent, and the one sent before it. A generation never sent placed
+    // nothing.
+    const bool lastSent = base->SentNumber != 0 && slot.GeneratedImage == base->SentNumber;
+    const std::uint64_t sentImage = lastSent ? slot.GeneratedImage : slot.SentImage;
+    const std::int32_t sentRecord = lastSent ? slot.GeneratedRecord : slot.SentRecord;
     // In an image read from its own panel for this write, a code lies in the
     // user's own record wherever nothing moved it: one never placed in this
     // run came with the model from a file of this panel; one a read or a
-    // write that was cut off placed went to the user's number each time.
-    const bool placed = slot.Image != 0 || (slot.GeneratedImage != 0 && base->GeneratedTaken);
-    const bool own = (slot.Image == 0 || slot.Record == id) && (slot.GeneratedImage == 0 || slot.GeneratedRecord == id) &&
-                     (base->SentNumber == 0 || slot.SentImage != base->SentNumber || slot.SentRecord == id);
-    const std::int32_t record = slot.Image == base->ImageNumber            ? slot.Record
-                                : slot.GeneratedImage == base->ImageNumber ? slot.GeneratedRecord
-                                : base->ImageForFile && (!placed || own)   ? id
-                                                                           : 0;
+    // write placed went to the user's number each time.
+    const bool own = (slot.Image == 0 || slot.Record == id) && (sentImage == 0 || sentRecord == id) &&
+                     (!lastSent || slot.SentImage == 0 || slot.SentRecord == id);
+    const std::int32_t record = slot.Image == base->ImageNumber                  ? slot.Record
+                                : sentImage != 0 && sentImage == base->ImageNumber ? sentRecord
+                                : base->ImageForFile && own                        ? id
+                                                                                   : 0;
     const bool held = record >= 1 && std::uint32_t(record) <= count;
     if (!held && id != 0) base->Notes.CodesNotCarried.push_back(id);
     return held ? std::uint32_t(record) : 0;
@@ -351,6 +388,7 @@ void VfhNoteWholeImageUsers(const TVfhNativeDevice* device, std::span<const std:
 {
     TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
     if (!base) return;
+    base->ComparesUsers = true;
     base->Notes = {};
     if (Serves(*base, image.size()))
         VfhNoteUserChanges(device, base->Image, image, users, code, inUse, inUseCount, special);

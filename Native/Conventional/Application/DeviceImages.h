@@ -7,19 +7,24 @@
 // The base belongs to a panel, not to a pane. The device model keeps it as
 // no stored attribute (no file, snapshot or change log carries it), together
 // with the identity its connection reported for the panel the image came
-// from, and it serves only while the model is connected to that same panel
-// and nothing is known to have changed the panel since: a write of another
-// image, a factory reset, a firmware update or a search for new modules,
-// from any pane of this program.
+// from, and it serves only on the connection that read or wrote it, while
+// nothing this program did is known to have changed the panel since (a write
+// of another image, a factory reset, a firmware update or a search for new
+// modules, from any pane). Between two connections the panel may change at
+// its own keypad.
 //
-// One rule for every write of a family whose image holds bytes the model
-// does not (its generator goes over a base): a write starts from what the
-// connected panel holds now. Without a serving base (the pane's own write
-// was cut off, the configuration was opened from a file, came from another
-// panel or from nowhere) the write reads the panel's image first and goes
-// over it, so that what the configuration does not hold stays the panel's,
-// and never carries one panel's bytes to another. A family whose model holds
-// its whole image needs no read.
+// One rule for every write of a family whose generation looks at the
+// panel's image (it goes over it as a base, or tells from it what the write
+// removes there): a connection's first write reads the panel first, unless
+// this pane's own factory reset of that panel succeeded just before it; a
+// write after a read or write on the same connection reads nothing. The
+// write then goes over what the panel holds now, so that what the
+// configuration does not hold stays the panel's, and never carries one
+// panel's bytes to another. A family whose generation never looks at the
+// panel's image reads nothing: the read could change nothing.
+//
+// What changed on the panel since this pane last read or wrote it, and the
+// write would overwrite, is noted for the technician's question.
 //
 // The model also remembers which panel its configuration came from (read
 // from it or written to it; a configuration file carries it on). A hidden
@@ -48,8 +53,10 @@ struct TVfhPanelIdentity {
     // As the connection reported it ("00:0C:18:AB:01:FF"); empty when the
     // device reported none.
     std::string Serial;
-    // Without a serial two panels of one type cannot be told apart: such an
-    // identity holds for the one connection it was learnt on (its number).
+    // The connection it was learnt on (its number; 0: none). The image read
+    // or written serves only on that connection. Without a serial two panels
+    // of one type cannot be told apart: such an identity names no panel
+    // beyond its connection.
     std::uint64_t Connection = 0;
 
     auto operator<=>(const TVfhPanelIdentity&) const = default;
@@ -75,6 +82,10 @@ struct TVfhUserChange {
     // A special user (administrator, engineer...), whose code a new
     // configuration gives by default.
     bool Special = false;
+    // The panel changed the user's presence or code since this pane last
+    // read or wrote it (at its keypad, between two connections): the write
+    // puts back what the configuration holds over it.
+    bool ChangedOnPanel = false;
 };
 struct TVfhDeviceWriteNotes {
     std::vector<std::int32_t> CodesNotCarried;
@@ -93,30 +104,33 @@ struct TVfhDeviceImageBase {
     std::uint64_t ImageChanges = 0;
     // Tells this image from every other one the process has kept (0: none).
     std::uint64_t ImageNumber = 0;
-    // The image last generated from the model, and the number it takes
-    // when it is what the panel was written.
+    // The image last generated from the model, and its number.
     std::vector<std::uint8_t> Generated;
     std::uint64_t GeneratedNumber = 0;
-    // A panel took an image generated from this model in this run: only
-    // then has a code been placed by a generation. An image generated and
-    // never written (a check of the model) places nothing.
-    bool GeneratedTaken = false;
+    // The image a write of this model last sent (taken whole or cut off),
+    // and the number of the generation it was (0: no generation of this
+    // model). An image generated and never sent (a check of the model, a
+    // file saved as a remote image, a write answered "Нет") places nothing.
+    std::vector<std::uint8_t> Sent;
+    std::uint64_t SentNumber = 0;
     // The image was read just before a write from the panel the
     // configuration came from: a hidden code lies in its own user's record
     // there, unless the user was moved since the code was placed.
     bool ImageForFile = false;
-    // This model set out to change the panel (a write, a factory reset, a
-    // firmware update, a search for modules) and holds no image of it since.
-    bool ChangedHere = false;
-    // That change was a factory reset: the panel holds the factory image.
+    // The image of the same panel this pane last read or wrote on an earlier
+    // connection, when the image serving now was read for a write: what the
+    // panel changed since is told from it. Empty otherwise.
+    std::vector<std::uint8_t> Before;
+    // This model's factory reset of the panel succeeded, and the model
+    // changed nothing there since: the panel holds the factory image, which
+    // a write goes over without reading it.
     bool ResetHere = false;
-    // A write of this model went out and was not seen to end: the number of
-    // the image it sent (its codes placed where that generation put them);
-    // 0 when there is none.
-    std::uint64_t SentNumber = 0;
+    TVfhPanelIdentity ResetPanel;
     // The family's generator goes over the panel's image (it asked for the
-    // base): only such a write reads the panel first.
+    // base), or tells from it what its whole image removes there (it noted
+    // the users over it): only such a write reads the panel first.
     bool OverPanel = false;
+    bool ComparesUsers = false;
     // The technician agreed to the write over this very image (its number).
     std::uint64_t AgreedImage = 0;
     // What the last generation over the panel's image noted.
@@ -129,8 +143,8 @@ struct TVfhDeviceImageBase {
     TVfhPanelIdentity Origin;
 };
 
-// Two identities name one panel: type, firmware and serial agree (a
-// connection's number is no part of the panel).
+// Two identities name one panel: type and serial agree (a firmware update
+// leaves the panel what it was; a connection's number is no part of it).
 bool VfhSamePanel(const TVfhPanelIdentity& a, const TVfhPanelIdentity& b) noexcept;
 
 // The panel the device model's configuration came from; null when unknown.
@@ -143,17 +157,19 @@ enum TVfhOriginMatch : std::uint8_t {
     vfhOriginNotConnected = 0,
     vfhOriginUnknown = 1, // a new configuration, or one that does not say
     vfhOriginSame = 2,
-    vfhOriginOther = 3, // another type, firmware or serial
+    vfhOriginOther = 3, // another type or serial
 };
 TVfhOriginMatch VfhConnectedPanelMatch(const TVfhNativeDevice* device) noexcept;
 // The connected panel (null while none is).
 const TVfhPanelIdentity* VfhConnectedPanel(const TVfhNativeDevice* device) noexcept;
 
 // Whether a write of `size` bytes to the connected panel has to read the
-// panel's image first: the family goes over the panel's image and no image
-// of that panel as it stands serves as the base, or the configuration did
-// not come from it and the technician has not yet agreed to the write over
-// the image the pane holds.
+// panel's image first: the family's generation looks at the panel's image
+// and no image read or written on this connection serves (nor did this
+// pane's own factory reset of the panel just succeed), or the write over the
+// image that serves waits for the technician's answer (the configuration did
+// not come from the panel, or the panel changed since this pane last read or
+// wrote it) and he has not yet agreed to it.
 bool VfhDeviceWantsPanelImage(const TVfhNativeDevice* device, std::size_t size);
 // The image read for that write: the base of the image generated now. It
 // does not touch the model.
@@ -189,10 +205,10 @@ struct TVfhHiddenCodeSlot {
     std::int32_t Record = 0;
     std::uint64_t Image = 0;
     // Where the last image generated put it (its own number then), should
-    // that image become the base.
+    // that image be sent.
     std::int32_t GeneratedRecord = 0;
     std::uint64_t GeneratedImage = 0;
-    // Where a write that went out and was cut off put it.
+    // Where the image a write sent before that generation put it.
     std::int32_t SentRecord = 0;
     std::uint64_t SentImage = 0;
 };
@@ -209,9 +225,12 @@ void VfhRememberDeviceImage(TVfhNativeDevice* device, std::span<const std::uint8
 // The program is about to change what the connected panel holds: every base
 // of that panel, in any device model, stops serving.
 void VfhDevicePanelChanging(TVfhNativeDevice* device);
-// The same for a factory reset: the panel then holds its factory image,
-// which a write goes over without reading it.
+// The same for a factory reset.
 void VfhDeviceFactoryResetting(TVfhNativeDevice* device);
+// The factory reset succeeded: the panel holds its factory image, which the
+// next write to it goes over without reading it. A reset that failed leaves
+// the panel unknown.
+void VfhDeviceFactoryReset(TVfhNativeDevice* device);
 // The same for a write of the image: should it be cut off, the panel holds
 // this image's first records and the base's last ones.
 void VfhDeviceImageSending(TVfhNativeDevice* device, std::span<const std::uint8_t> image);
@@ -236,9 +255,12 @@ void VfhHiddenCodesRead(Client* client, const TVfhNativeDevice* device)
     }
 }
 // An image was generated from the model: each item's code is in its own
-// record there, should the panel take it.
+// record there, should the panel take it. Where the image a write sent
+// before put it stays known (Sent*): a generation not sent moves nothing a
+// later write relies on.
 std::uint64_t VfhDeviceImageGenerated(TVfhNativeDevice* device, std::span<const std::uint8_t> image);
-// The number of the image a write sent and was cut off, 0 when none.
+// The number of the generation a write of the model last sent (whole or cut
+// off), 0 when none.
 std::uint64_t VfhDeviceImageSent(const TVfhNativeDevice* device) noexcept;
 template <class Item, class Client>
 void VfhHiddenCodesGenerated(Client* client, TVfhNativeDevice* device, std::span<const std::uint8_t> image)

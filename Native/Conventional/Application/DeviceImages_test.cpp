@@ -1,6 +1,6 @@
 // The base a write to a panel starts from, as the device models keep it: the
-// image of the panel a model is connected to, while nothing is known to have
-// changed that panel, else the factory image.
+// image read or written on the connection the model holds to the panel, while
+// nothing is known to have changed that panel, else the factory image.
 #include "Native/Conventional/Application/DeviceImages.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +33,13 @@ TVfhPanelIdentity PanelOf(std::string serial, std::uint16_t firmware = 0x0105)
     return panel;
 }
 
+// The panel as a new connection to it reports it.
+TVfhPanelIdentity Again(TVfhPanelIdentity panel)
+{
+    panel.Connection = VfhNextConnectionNumber();
+    return panel;
+}
+
 class DeviceImageBase : public ::testing::Test {
 public:
     DeviceImageBase() { VfhRegisterMemoryMapResource(Resource, &FactoryImage); }
@@ -52,7 +59,7 @@ public:
     const TVfhPanelIdentity B = PanelOf("00:00:30:00:00:0B");
 };
 
-TEST_F(DeviceImageBase, TheImageReadServesOnlyWhileConnectedToTheSamePanel)
+TEST_F(DeviceImageBase, TheImageReadServesOnlyOnTheConnectionThatReadIt)
 {
     auto model = NewModel();
     EXPECT_EQ(Base(model.get()), FactoryImage());
@@ -70,9 +77,16 @@ TEST_F(DeviceImageBase, TheImageReadServesOnlyWhileConnectedToTheSamePanel)
     // Nor does the same panel with other firmware.
     VfhDevicePanelConnected(model.get(), PanelOf(A.Serial, 0x0106));
     EXPECT_EQ(Base(model.get()), FactoryImage());
-    // The same panel again does.
+    // Nor does the same panel on a new connection: it may have changed at
+    // its keypad meanwhile.
     VfhDevicePanelDisconnected(model.get());
-    VfhDevicePanelConnected(model.get(), A);
+    VfhDevicePanelConnected(model.get(), Again(A));
+    EXPECT_EQ(Base(model.get()), FactoryImage());
+    // Its connection reporting it again (a serial learnt) keeps it.
+    const TVfhPanelIdentity connection = Again(A);
+    VfhDevicePanelConnected(model.get(), connection);
+    VfhRememberDeviceImage(model.get(), Image(0xA1));
+    VfhDevicePanelConnected(model.get(), connection);
     EXPECT_EQ(Base(model.get()), Image(0xA1));
 
     // An image of another size is no base for this one.
@@ -159,10 +173,17 @@ TEST_F(DeviceImageBase, AHiddenCodeIsFoundOnlyInTheImageItWasReadFromOrLastWritt
     slot.GeneratedRecord = 3;
     slot.GeneratedImage = VfhDeviceImageGenerated(model.get(), Image(2));
     EXPECT_EQ(VfhHiddenCodeRecord(model.get(), slot, 8), 5u) << "generated, not written";
-    VfhDevicePanelChanging(model.get());
+    VfhDeviceImageSending(model.get(), Image(2));
     EXPECT_EQ(VfhHiddenCodeRecord(model.get(), slot, 8), 0u) << "while the panel changes";
     VfhDeviceImageWritten(model.get(), Image(2));
     EXPECT_EQ(VfhHiddenCodeRecord(model.get(), slot, 8), 3u) << "written";
+    // A generation never sent (a remote image saved, a write answered "Нет")
+    // moves nothing: the sent one's places stay known.
+    slot.SentRecord = slot.GeneratedRecord;
+    slot.SentImage = slot.GeneratedImage;
+    slot.GeneratedRecord = 4;
+    slot.GeneratedImage = VfhDeviceImageGenerated(model.get(), Image(6));
+    EXPECT_EQ(VfhHiddenCodeRecord(model.get(), slot, 8), 3u) << "generated since, not sent";
 
     // Another image than the one generated, or read again.
     VfhDeviceImageWritten(model.get(), Image(3));
@@ -190,7 +211,10 @@ TEST_F(DeviceImageBase, AConfigurationRemembersThePanelItCameFrom)
     EXPECT_EQ(VfhConnectedPanelMatch(model.get()), vfhOriginNotConnected);
     VfhDevicePanelConnected(model.get(), A);
     EXPECT_EQ(VfhConnectedPanelMatch(model.get()), vfhOriginUnknown);
+    EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 8)) << "a generation that never looks at the panel";
+    model->ImageBase().ComparesUsers = true;
     EXPECT_TRUE(VfhDeviceWantsPanelImage(model.get(), 8)) << "a new configuration, whole image";
+    model->ImageBase().ComparesUsers = false;
     model->ImageBase().OverPanel = true;
     EXPECT_TRUE(VfhDeviceWantsPanelImage(model.get(), 8)) << "a new configuration";
     VfhRememberDeviceImage(model.get(), Image(1));
@@ -201,7 +225,8 @@ TEST_F(DeviceImageBase, AConfigurationRemembersThePanelItCameFrom)
 
     // Another model changes the panel: this one still came from it, its
     // image no longer serves. Its own write cut off leaves the panel as
-    // nobody knows it; its own factory reset leaves the factory image.
+    // nobody knows it; its own factory reset, once the panel confirmed it,
+    // leaves the factory image (one that failed leaves nothing known).
     auto another = NewModel();
     VfhDevicePanelConnected(another.get(), A);
     VfhDevicePanelChanging(another.get());
@@ -209,11 +234,24 @@ TEST_F(DeviceImageBase, AConfigurationRemembersThePanelItCameFrom)
     VfhDeviceImageSending(model.get(), Image(2));
     EXPECT_TRUE(VfhDeviceWantsPanelImage(model.get(), 8)) << "its own write, cut off";
     VfhDeviceFactoryResetting(model.get());
+    EXPECT_TRUE(VfhDeviceWantsPanelImage(model.get(), 8)) << "its own factory reset, not yet done";
+    VfhDeviceFactoryReset(model.get());
     EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 8)) << "its own factory reset";
+    // The reset ends the connection: the next one goes over the factory image too.
+    VfhDevicePanelDisconnected(model.get());
+    VfhDevicePanelConnected(model.get(), Again(A));
+    EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 8)) << "connected again after its own factory reset";
     VfhDeviceImageWritten(model.get(), Image(2));
     EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 8));
 
-    // Another panel, another firmware of it: not the same, read first.
+    // The image written serves on its connection only.
+    VfhDevicePanelDisconnected(model.get());
+    VfhDevicePanelConnected(model.get(), Again(A));
+    EXPECT_TRUE(VfhDeviceWantsPanelImage(model.get(), 8)) << "a new connection";
+    VfhDeviceImageReadForWrite(model.get(), Image(2));
+    EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 8)) << "read on this connection, unchanged";
+
+    // Another panel: not the same, read first.
     VfhDevicePanelDisconnected(model.get());
     VfhDevicePanelConnected(model.get(), B);
     EXPECT_EQ(VfhConnectedPanelMatch(model.get()), vfhOriginOther);
@@ -223,8 +261,12 @@ TEST_F(DeviceImageBase, AConfigurationRemembersThePanelItCameFrom)
     VfhDeviceWriteAgreed(model.get());
     EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 8)) << "agreed over this image";
     VfhDevicePanelDisconnected(model.get());
-    VfhDevicePanelConnected(model.get(), PanelOf(A.Serial, 0x0106));
-    EXPECT_EQ(VfhConnectedPanelMatch(model.get()), vfhOriginOther);
+    // Its firmware updated, the same panel is no other.
+    VfhDevicePanelConnected(model.get(), B);
+    VfhRememberDeviceImage(model.get(), Image(3));
+    VfhDevicePanelDisconnected(model.get());
+    VfhDevicePanelConnected(model.get(), PanelOf(B.Serial, 0x0106));
+    EXPECT_EQ(VfhConnectedPanelMatch(model.get()), vfhOriginSame);
 
     // Without a serial, a connection's own number is no part of the panel.
     TVfhPanelIdentity unnamed = PanelOf("");
@@ -247,7 +289,10 @@ TEST_F(DeviceImageBase, AConfigurationRemembersThePanelItCameFrom)
     auto opened = NewModel();
     VfhSetDeviceOrigin(opened.get(), &A);
     VfhDevicePanelConnected(opened.get(), A);
-    EXPECT_FALSE(VfhDeviceWantsPanelImage(opened.get(), 8)) << "its own panel, whole image";
+    EXPECT_FALSE(VfhDeviceWantsPanelImage(opened.get(), 8)) << "a generation that never looks at the panel";
+    opened->ImageBase().ComparesUsers = true;
+    EXPECT_TRUE(VfhDeviceWantsPanelImage(opened.get(), 8)) << "its own panel, whole image";
+    opened->ImageBase().ComparesUsers = false;
     opened->ImageBase().OverPanel = true;
     EXPECT_TRUE(VfhDeviceWantsPanelImage(opened.get(), 8));
     VfhSetDeviceOrigin(opened.get(), nullptr);
@@ -278,6 +323,7 @@ TEST_F(DeviceImageBase, AHiddenCodeOfAFileLiesInItsOwnRecordOfTheImageReadForThe
     EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), checked, 5, 8), 5u) << "a generation never written";
     checked.GeneratedRecord = 6;
     checked.GeneratedImage = VfhDeviceImageGenerated(opened.get(), Image(5));
+    VfhDeviceImageSending(opened.get(), Image(5));
     VfhDeviceImageWritten(opened.get(), Image(5));
     VfhDeviceImageReadForWrite(opened.get(), Image(1));
     EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), checked, 5, 8), 0u) << "written at 6, moved to 5 since";
