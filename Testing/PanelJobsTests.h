@@ -274,11 +274,35 @@ TYPED_TEST_P(PanelJobs, AWriteStartsFromTheImageReadFromThatPanelOnly)
     ASSERT_TRUE(this->Finished(asking));
     EXPECT_EQ(this->Note(asking, vfhNotifyFinished)->Number, vfhTaskSucceeded);
     EXPECT_EQ(this->Differences(panelB, lineB->Panel.Image()), std::vector<std::string>{});
+    // What the question would name: the codes not carried (the code field of
+    // each user's record) and the users the write removes there (the record).
+    const TVfhDeviceWriteNotes* notes = VfhDeviceWriteNotes(this->Panel);
+    ASSERT_NE(notes, nullptr);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> named, blank;
+    for (std::int32_t id : notes->CodesNotCarried)
+        if (id > 0) blank.emplace_back(Family::UserRecord(std::uint32_t(id)) + 5, 3);
+    named = blank;
+    const std::uint32_t recordSize = Family::UserRecord(2) - Family::UserRecord(1);
+    for (const TVfhUserChange& user : notes->Users) {
+        if (user.Removed) named.emplace_back(Family::UserRecord(user.Record), recordSize);
+        if (user.CodeCleared || user.CodeSet) named.emplace_back(Family::UserRecord(user.Record) + 5, 3);
+    }
     VfhDeviceWriteAgreed(this->Panel);
     write();
-    for (const std::string& d : this->Differences(panelB, lineB->Panel.Image()))
-        EXPECT_NE(d.find("-> FF"), std::string::npos) << "only codes not carried go blank: " << d;
-    EXPECT_NE(code(lineB->Panel.Image()), code(panelA));
+    const TImage afterB = lineB->Panel.Image();
+    for (std::size_t i = 0; i < panelB.size() && i < afterB.size(); ++i) {
+        if (panelB[i] == afterB[i]) continue;
+        const auto in = [i](const auto& fields) {
+            return std::any_of(fields.begin(), fields.end(),
+                               [i](const auto& field) { return i >= field.first && i < field.first + field.second; });
+        };
+        EXPECT_TRUE(in(named)) << "byte " << i << " changed where nothing was named: " << unsigned(panelB[i]) << " -> "
+                               << unsigned(afterB[i]);
+        if (in(blank)) {
+            EXPECT_EQ(afterB[i], VfhNoCodeByte) << "byte " << i << " of a code not carried went other than blank";
+        }
+    }
+    EXPECT_NE(code(afterB), code(panelA));
 
     // A again, reset to factory settings after the read.
     this->Line->Panel.SetImage(panelA);

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "Application/IO.h"
+#include "Frameworks/Core/Containers/Info.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Rtl/CodePages.h"
 #include "Frameworks/Core/Rtl/Unicode.h"
@@ -144,12 +145,23 @@ inline bool PaneTakes(TVfhSoCaDevicePane& pane, TObject* o, const TVfcMetadataAt
     return false;
 }
 
+// It remembers the objects it edited and added only while they stay in the
+// configuration: the store frees a deleted object, and one made later may
+// take its place in memory (of another class, or of the same class but not
+// the object edited), so that what the road edited is forgotten as the
+// store destroys it. The pane outlives it.
 class TRandomPaneConfiguration {
 public:
     TRandomPaneConfiguration(TVfcStorageClient& server, TVfcStorageClient& renderer, TVfhSoCaDevicePane& pane)
         : FServer(server), FRenderer(renderer), FPane(pane)
     {
+        // Every origin: a page applying its edits, or the pane's own change,
+        // destroys as the edits do.
+        FDestroyed.Init(&FPane.Client(), &TObject::StaticClassInfo(), 0xFF);
+        FDestroyed.SetOnDestroyed(TVfcInstanceMonitor::TInstanceHandler::Bind<&TRandomPaneConfiguration::Forget>(this));
     }
+    TRandomPaneConfiguration(const TRandomPaneConfiguration&) = delete;
+    TRandomPaneConfiguration& operator=(const TRandomPaneConfiguration&) = delete;
 
     // The live states a device reports, and the mark of a factory
     // configuration (the program's note of where the model came from, which
@@ -264,10 +276,11 @@ public:
             for (const TVfcMetadataAttribute* a : client.Catalogue().GetMetadata(o)->StoredAttributes())
                 if (Edited(*a)) all.push_back({o, a->Name()});
         TRandomEdits edits = Edits(random);
+        const TGone gone(*this);
         for (int i = 0; i < budget && !all.empty(); ++i) {
             const TEdit& chosen = all[random.Below(all.size())];
             // An edit before may have deleted it.
-            if (!client.ContainsInstance(chosen.Instance)) continue;
+            if (!gone.Still(chosen.Instance)) continue;
             TVfcMetadataAttribute* a = nullptr;
             if (!client.Catalogue().GetMetadata(chosen.Instance)->TryGetAttributeByName(chosen.Attribute, a)) continue;
             EditKept(edits, chosen.Instance, *a);
@@ -281,15 +294,18 @@ public:
     {
         TVfcStorageAbstractClient& client = FPane.Client();
         TRandomEdits edits = Edits(random);
-        for (TObject* o : Objects())
+        const TGone gone(*this);
+        for (TObject* o : Objects()) {
+            if (!gone.Still(o)) continue;
             for (const TVfcMetadataAttribute* a : client.Catalogue().GetMetadata(o)->StoredAttributes()) {
                 if (kinds.empty()) return;
                 // An edit before may have deleted it.
-                if (!client.ContainsInstance(o)) break;
+                if (!gone.Still(o)) break;
                 if (!Edited(*a)) continue;
                 const auto kind = kinds.find(EditKind(client, o, *a));
                 if (kind != kinds.end() && EditKept(edits, o, *a)) kinds.erase(kind);
             }
+        }
     }
 
     // What validation still says corrected as a user corrects it: each
@@ -421,7 +437,7 @@ public:
         std::vector<THeld> held;
         for (const auto& [set, texts] : FSet) {
             const auto& [o, a] = set;
-            if (client.ContainsInstance(o) && TextOf(client, o, *a) == texts.second)
+            if (client.ContainsInstance(o) && Holds(client, o, *a) && TextOf(client, o, *a) == texts.second)
                 held.push_back({o, a, texts.first, texts.second});
         }
         return held;
@@ -572,7 +588,10 @@ private:
     void RenameWhatThePageCannotHold(TRandomEdits& edits)
     {
         TVfcStorageAbstractClient& client = FPane.Client();
+        const TGone gone(*this);
         for (TObject* o : Objects()) {
+            // A rename before may have deleted it.
+            if (!gone.Still(o)) continue;
             const TVfcMetadataClass& meta = *client.Catalogue().GetMetadata(o);
             TVfcMetadataAttribute* a = nullptr;
             if (!meta.TryGetAttributeByName("Name", a) || a->IsFixed(&client, o, meta)) continue;
@@ -582,7 +601,7 @@ private:
                 auto* masked = dynamic_cast<TVfcEditorStringMasked*>(editor);
                 return !masked || masked->MatchesMask(a->ReadFor(&client, o).ToText(vfcTextDisplay));
             };
-            for (int attempt = 0; attempt < 12 && client.ContainsInstance(o) && !held(); ++attempt) edits.Edit(o, *a);
+            for (int attempt = 0; attempt < 12 && gone.Still(o) && !held(); ++attempt) edits.Edit(o, *a);
         }
     }
     // Each attribute a message names, but those named before, set again
@@ -617,6 +636,14 @@ private:
             FSet[{o, &a}] = {before.IsEmpty() ? std::string() : before.ToText(0), TextOf(FPane.Client(), o, a)};
         };
         return edits;
+    }
+    // Whether the object has the attribute: an object the road never saw
+    // destroyed (a creation taken back before anyone heard of it) may have
+    // left its place to one of another class.
+    static bool Holds(TVfcStorageAbstractClient& client, TObject* o, const TVfcMetadataAttribute& a)
+    {
+        TVfcMetadataAttribute* own = nullptr;
+        return client.Catalogue().GetMetadata(o)->TryGetAttributeByName(a.Name(), own) && own == &a;
     }
     static std::string TextOf(TVfcStorageAbstractClient& client, TObject* o, const TVfcMetadataAttribute& a)
     {
@@ -660,6 +687,29 @@ private:
         return rows;
     }
 
+    // The objects of a list taken now that the store has not destroyed since:
+    // a place in memory the list holds may since hold another object.
+    class TGone {
+    public:
+        explicit TGone(TRandomPaneConfiguration& road) : FRoad(road) { FRoad.FGone.push_back(&FObjects); }
+        ~TGone() { FRoad.FGone.pop_back(); }
+        TGone(const TGone&) = delete;
+        TGone& operator=(const TGone&) = delete;
+        bool Still(TObject* o) const { return FRoad.FPane.Client().ContainsInstance(o) && !FObjects.count(o); }
+
+    private:
+        TRandomPaneConfiguration& FRoad;
+        std::set<TObject*> FObjects;
+    };
+    // An object the store destroyed is no longer what the road edited or
+    // added, whatever is made at its place later.
+    void Forget(TObject* o)
+    {
+        for (std::set<TObject*>* gone : FGone) gone->insert(o);
+        FAdded.erase(o);
+        std::erase_if(FSet, [o](const auto& set) { return set.first.first == o; });
+    }
+
     TVfcStorageClient& FServer;
     TVfcStorageClient& FRenderer;
     TVfhSoCaDevicePane& FPane;
@@ -667,6 +717,9 @@ private:
     // the value it replaced.
     std::map<std::pair<TObject*, const TVfcMetadataAttribute*>, std::pair<std::string, std::string>> FSet;
     std::set<TObject*> FAdded;
+    // The objects destroyed since each list of them still in use was taken.
+    std::vector<std::set<TObject*>*> FGone;
+    TVfcInstanceMonitor FDestroyed;
 };
 
 // ---------------------------------------------------------------------------

@@ -97,8 +97,8 @@ TEST_F(ConnectingOverEdits, AnEditedNewConfigurationIsNeverReplacedByTheReadOnCo
         // The panel holds a configuration of its own, which no edit below
         // makes: a read would show.
         std::vector<std::uint8_t> held;
+        Other = NewPane(type);
         {
-            Other = NewPane(type);
             TSeededRandom random(type + 7000);
             TRandomPaneConfiguration other(Server, Renderer, *Other);
             for (int tries = 0; tries < 8 && held.empty(); ++tries) {
@@ -109,8 +109,8 @@ TEST_F(ConnectingOverEdits, AnEditedNewConfigurationIsNeverReplacedByTheReadOnCo
                     held.assign(image.begin(), image.end());
                 }
             }
-            Drop(Other);
         }
+        Drop(Other);
         ASSERT_FALSE(held.empty()) << family << ": no configuration of the panel's own";
         Line = Steps().MakeLine(entry);
         ASSERT_NE(Line, nullptr) << family;

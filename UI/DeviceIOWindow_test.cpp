@@ -55,6 +55,8 @@
 #include "Presentation/MainForm.h"
 #include "Presentation/So/Actions.h"
 #include "Presentation/So/CaDevicePanes.h"
+#include "Testing/PanelOwnBytes.h"
+#include "Testing/QuestionLists.h"
 #include "Testing/SimulatedPanelLine.h"
 #include "Testing/TestSerialPortSource.h"
 #include "UI/MainForm.h"
@@ -223,9 +225,12 @@ protected:
     }
 
     // What a panel holds: codes a technician gave users 1 and 2 and the
-    // administrator some time before, and keypad 1 reporting a firmware
-    // version no configuration file carries. Made in the pane on view.
-    std::vector<std::uint8_t> PanelHoldingCodes(const std::array<const char*, 3>& codes, std::uint16_t version)
+    // administrator some time before, keypad 1 reporting a firmware version
+    // no configuration file carries, and bytes of its own where the
+    // configuration holds none (the factory's turned by `mark`). Made in the
+    // pane on view.
+    std::vector<std::uint8_t> PanelHoldingCodes(const std::array<const char*, 3>& codes, std::uint16_t version,
+                                                std::uint8_t mark)
     {
         VfcInTransaction(Pane().Client(), [&] {
             const std::int32_t ids[] = {1, 2, TVfhCordaneUser::Admin};
@@ -241,7 +246,9 @@ protected:
                 Pane().Client().Catalogue().GetMetadata(o)->GetAttributeByName("FirmwareVersion")->SetValue(
                     &Pane().Client(), o, TVfcDataAccessorOrdinal16U::FromValue(version));
         });
-        return TGeneratedImage::Of(Pane());
+        const std::vector<std::uint8_t> image = ImageOverOwnBytes(Pane(), mark);
+        EXPECT_NE(image, TGeneratedImage::Of(Pane())) << "no byte of the panel's own";
+        return image;
     }
     // The offsets at which two images differ.
     static std::string Changed(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after)
@@ -976,7 +983,7 @@ TEST_F(DeviceIOWindow, AFileOfAReadWrittenBackAfterARestartKeepsThePanelsCodes)
     Start();
     NewCordanePane();
     // What the panel holds: codes given by a technician some time before.
-    const std::vector<std::uint8_t> held = PanelHoldingCodes({"135790", "246802", "975310"}, 0x0204);
+    const std::vector<std::uint8_t> held = PanelHoldingCodes({"135790", "246802", "975310"}, 0x0204, 0x5A);
     StartLine();
     Line->Panel.SetImage(held);
     std::uint32_t port = Plug(Line->Path());
@@ -1273,8 +1280,8 @@ TEST_F(DeviceIOWindow, AWriteCutOffAndAFileWrittenToAnotherPanelChangeOnlyWhatTh
 {
     Start();
     NewCordanePane();
-    const std::vector<std::uint8_t> held = PanelHoldingCodes({"135790", "246802", "975310"}, 0x0204);
-    const std::vector<std::uint8_t> otherHeld = PanelHoldingCodes({"112233", "445566", "778899"}, 0x0305);
+    const std::vector<std::uint8_t> held = PanelHoldingCodes({"135790", "246802", "975310"}, 0x0204, 0x5A);
+    const std::vector<std::uint8_t> otherHeld = PanelHoldingCodes({"112233", "445566", "778899"}, 0x0305, 0xA5);
     StartLine();
     Line->Panel.SetImage(held);
     const std::uint32_t port = Plug(Line->Path());
@@ -1327,12 +1334,20 @@ TEST_F(DeviceIOWindow, AWriteCutOffAndAFileWrittenToAnotherPanelChangeOnlyWhatTh
     ASSERT_TRUE(WaitUntil([&] { return !Busy() && !Connected(); }, std::chrono::seconds(60))) << StatusBar();
     EXPECT_EQ(StatusBar(), "Настройки записаны в устройство, соединение завершено");
     Screenshot("other-2-written");
-    // Only the codes named changed there, to blank: keypad 1's version stays 3.5.
+    // Only the codes named changed there, to blank: keypad 1's version
+    // stays 3.5, and every byte of the panel's own stays.
     const std::vector<std::uint8_t> after = other->Panel.Image();
     std::string changed;
-    for (std::size_t i = 0; i < otherHeld.size() && i < after.size(); ++i)
-        if (otherHeld[i] != after[i] && after[i] != VfhNoCodeByte) changed += " " + std::to_string(i);
-    EXPECT_EQ(changed, "") << "offsets changed to other than a blank code";
+    for (std::size_t i = 0; i < otherHeld.size() && i < after.size(); ++i) {
+        if (otherHeld[i] == after[i]) continue;
+        bool named = false;
+        for (std::int32_t id : ListedUsers(asked->toStdString(), "будут записаны пустыми: ")) {
+            const TVfhImageField code = VfhCordaneImage::Users.Field(std::uint32_t(id), VfhCordaneImage::UserRecord::Code);
+            named = named || (i >= code.Offset && i < code.End() && after[i] == VfhNoCodeByte);
+        }
+        if (!named) changed += " " + std::to_string(i);
+    }
+    EXPECT_EQ(changed, "") << "offsets changed other than the codes named, to blank";
     EXPECT_NE(Changed(otherHeld, after), "") << "the codes named stayed";
     Source->Unplug(other->Path());
     other->Stop();

@@ -573,6 +573,48 @@ TEST_F(RoadFamilies, EveryPanelAndReceiverWritesAndReadsItsDevice)
 }
 
 // ---------------------------------------------------------------------------
+// What the road remembers
+
+// The road remembers the objects it edited only while the store holds them.
+// A user whose code the road typed is deleted; the store frees him, and users
+// made after take places in memory until one takes his (the allocator gives
+// a freed place of the size back first): that one, given the same code
+// outside the road, is not the user the road edited, and no edit of the
+// road's holds.
+class RandomRoadMemory : public DeviceRoadFixture {
+protected:
+    void Drop() override { DeviceRoadFixture::Drop(Pane); }
+    std::unique_ptr<TVfhSoCaDevicePane> Pane;
+};
+
+TEST_F(RandomRoadMemory, AnObjectTheStoreFreedIsNotWhatTheRoadEditedWhateverTakesItsPlace)
+{
+    Pane = NewPane(TVfhFennikTraits::PanelTypeId);
+    TVfcStorageAbstractClient& client = Pane->Client();
+    auto* panel = static_cast<TVfhFennik*>(Pane->Device());
+    const TVfcMetadataAttribute* code =
+        client.Catalogue().GetMetadataByInstanceClass(&TVfhFennikUser::StaticClassInfo())->GetAttributeByName("Code");
+    TRandomPaneConfiguration made(Server, Renderer, *Pane);
+    TSeededRandom random(1);
+    TObject* edited = VfcInTransaction(client, [&] { return TVfhFennikUser::Create(&client, panel, 1); });
+    ASSERT_TRUE(made.TypeCode(edited, random));
+    ASSERT_EQ(made.Held().size(), 1u);
+    const std::string typed = made.CodeOf(edited);
+    VfcInTransaction(client, [&] { client.DeleteInstance(edited); });
+    EXPECT_TRUE(made.Held().empty());
+
+    TObject* inItsPlace = nullptr;
+    for (std::int32_t id = 2; id <= 16 && !inItsPlace; ++id) {
+        TObject* user = VfcInTransaction(client, [&] { return TVfhFennikUser::Create(&client, panel, id); });
+        if (user == edited) inItsPlace = user;
+    }
+    ASSERT_NE(inItsPlace, nullptr) << "no user took the freed place";
+    ASSERT_TRUE(PaneTakes(*Pane, inItsPlace, *code, TVfcDataAccessorString::WrapValue(typed)));
+    for (const TRandomPaneConfiguration::THeld& h : made.Held())
+        ADD_FAILURE() << "held: " << h.Instance->ClassName() << "." << h.Attribute->Name() << " = " << h.Text;
+}
+
+// ---------------------------------------------------------------------------
 // Write-only codes on the panel road
 
 // A family's users, made as its user list makes them.

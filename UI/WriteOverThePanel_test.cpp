@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@
 #include "Native/Wendal/Application/Wendal.h"
 #include "Presentation/So/CaDevicePanes.h"
 #include "Testing/PaneImage.h"
+#include "Testing/PanelOwnBytes.h"
 #include "Testing/QuestionLists.h"
 #include "Testing/RandomPaneConfiguration.h"
 #include "UI/DeviceRoadFixture_test.h"
@@ -156,8 +158,9 @@ protected:
 
     // A line of the family whose panel holds a new configuration with the
     // users 1, 2 and 5 and the administrator given codes starting at `code`,
-    // its modules reporting `version`.
-    std::unique_ptr<TDeviceRoadLine> LineHolding(int code, std::uint16_t version,
+    // its modules reporting `version`, over bytes of its own where the
+    // configuration holds none (the factory's turned by `mark`).
+    std::unique_ptr<TDeviceRoadLine> LineHolding(int code, std::uint16_t version, std::uint8_t mark,
                                                  const TSimulatedDevice::TSerial* serial = nullptr)
     {
         TDevicePaneDescriptor entry;
@@ -170,9 +173,82 @@ protected:
         // The radio panels' and the Quendral panel's modules keep no version of their own there.
         if (!F().WholeImage) ReportVersions(*Other, version);
         EXPECT_EQ(TRandomPaneConfiguration::Messages(*Other), "");
-        if (line) line->PanelLine->Panel.SetImage(ImageOf(*Other));
+        const std::vector<std::uint8_t> seeded = ImageOverOwnBytes(*Other, mark);
+        if (!F().WholeImage) {
+            EXPECT_NE(seeded, ImageOf(*Other)) << "no byte of the panel's own";
+        }
+        if (line) line->PanelLine->Panel.SetImage(seeded);
         DeviceRoadFixture::Drop(Other);
         return line;
+    }
+
+    // The offsets a value of the user's code lies at in the family's image:
+    // where images of a new configuration differ whose user `id` holds one
+    // code, another, or none (its record's marks of a code included). With
+    // `record`, also where the image differs with the user absent.
+    std::set<std::size_t> FieldOfUser(std::int32_t id, bool record)
+    {
+        std::unique_ptr<TVfhSoCaDevicePane> scratch = NewPane(F().Type);
+        if (F().Complete) F().Complete(&scratch->Client());
+        std::vector<std::vector<std::uint8_t>> images;
+        const auto take = [&] {
+            try {
+                images.push_back(ImageOf(*scratch));
+            } catch (const std::exception&) {
+                // A generator that refuses it (a special user without a code).
+            }
+        };
+        if (record) {
+            if (TObject* user = UserOf(*scratch, id))
+                VfcInTransaction(scratch->Client(), [&] { scratch->Client().DeleteInstance(user); });
+            take();
+        }
+        for (const char* code : {"135792", "864213", ""}) {
+            SetCode(*scratch, id, code);
+            take();
+        }
+        DeviceRoadFixture::Drop(scratch);
+        return Differing(images);
+    }
+    // Where the panel's SMS access code lies (a family whose panel keeps one).
+    std::set<std::size_t> FieldOfSmsAccessCode()
+    {
+        std::unique_ptr<TVfhSoCaDevicePane> scratch = NewPane(F().Type);
+        TVfcStorageAbstractClient& client = scratch->Client();
+        std::vector<std::vector<std::uint8_t>> images;
+        for (const char* code : {"135792", "864213"}) {
+            VfcInTransaction(client, [&] {
+                for (TObject* o : client.GetInstances(TObject::StaticClassInfo()))
+                    if (TVfcMetadataAttribute* a = nullptr;
+                        client.Catalogue().GetMetadata(o)->TryGetAttributeByName("SmsAccessCode", a))
+                        a->SetValue(&client, o, TVfcDataAccessorString::FromValue(code));
+            });
+            images.push_back(ImageOf(*scratch));
+        }
+        DeviceRoadFixture::Drop(scratch);
+        return Differing(images);
+    }
+    static std::set<std::size_t> Differing(const std::vector<std::vector<std::uint8_t>>& images)
+    {
+        std::set<std::size_t> at;
+        for (const std::vector<std::uint8_t>& image : images)
+            for (std::size_t i = 0; i < image.size(); ++i)
+                if (image[i] != images.front()[i]) at.insert(i);
+        return at;
+    }
+    // The fields of the panel a write question names: the codes of the users
+    // it lists as written blank, removed or replaced, the records of those
+    // it removes, the SMS access code it cannot carry.
+    std::set<std::size_t> FieldsNamed(const std::string& message)
+    {
+        std::set<std::size_t> named;
+        const auto add = [&](const std::set<std::size_t>& field) { named.insert(field.begin(), field.end()); };
+        for (const char* codes : {"будут записаны пустыми: ", "будут удалены коды пользователей: ",
+                                  "будут заменены коды пользователей: "})
+            for (std::int32_t id : ListedUsers(message, codes)) add(FieldOfUser(id, false));
+        for (std::int32_t id : ListedUsers(message, "будут удалены пользователи: ")) add(FieldOfUser(id, true));
+        if (message.find("Код доступа по SMS не может быть перенесён") != std::string::npos) add(FieldOfSmsAccessCode());
+        return named;
     }
 
     // The chunks of a whole write to the family's panel, as the program cuts them.
@@ -216,7 +292,7 @@ TEST_P(WriteOverThePanel, AWriteCutOffAndWrittenAgainLeavesThePanelAsItWas)
     for (const double share : {0.1, 0.5, 0.95}) {
         SCOPED_TRACE("cut at " + std::to_string(int(share * 100)) + " %");
         Drop();
-        std::unique_ptr<TDeviceRoadLine> line = LineHolding(246802, 0x0204);
+        std::unique_ptr<TDeviceRoadLine> line = LineHolding(246802, 0x0204, 0x5A);
         ASSERT_TRUE(line);
         TSimulatedGildoran& panel = line->PanelLine->Panel;
         const std::vector<std::uint8_t> before = panel.Image();
@@ -236,10 +312,13 @@ TEST_P(WriteOverThePanel, AWriteCutOffAndWrittenAgainLeavesThePanelAsItWas)
         ASSERT_EQ(Steps().Connect(*Pane, *line), "");
         ASSERT_EQ(Steps().RunJob(*Pane, Pane->WriteAction(), "write"), "");
         EXPECT_EQ(Pane->StatusText().rfind("Настройки записаны в устройство", 0), 0u) << Pane->StatusText();
-        // A family whose model holds the whole image gives the panel what the
-        // configuration read holds; the others leave every byte as it was.
-        const std::vector<std::uint8_t> expected = F().WholeImage ? ImageOf(*Pane) : before;
-        EXPECT_EQ(TDeviceRoad::ImageChanges(expected, panel.Image()), "");
+        // Every byte as it was, the panel's own included. A family whose
+        // model holds the whole image gives the panel what the configuration
+        // read holds, which is what the panel held.
+        EXPECT_EQ(TDeviceRoad::ImageChanges(before, panel.Image()), "");
+        if (F().WholeImage) {
+            EXPECT_EQ(TDeviceRoad::ImageChanges(ImageOf(*Pane), panel.Image()), "");
+        }
         Steps().Disconnect(*Pane);
         Drop();
         Steps().Unplug(line);
@@ -254,7 +333,7 @@ TEST_P(WriteOverThePanel, AWriteCutOffAndWrittenAgainLeavesThePanelAsItWas)
 TEST_P(WriteOverThePanel, AFileWrittenToAnotherPanelChangesThereOnlyWhatItHolds)
 {
     const TSimulatedDevice::TSerial serial{1, 2, 3, 4, 5, 9};
-    std::unique_ptr<TDeviceRoadLine> first = LineHolding(246802, 0x0204);
+    std::unique_ptr<TDeviceRoadLine> first = LineHolding(246802, 0x0204, 0x5A);
     ASSERT_TRUE(first);
     Other = NewPane(F().Type);
     ASSERT_EQ(Steps().ConnectAndRead(*Other, *first), "");
@@ -264,12 +343,14 @@ TEST_P(WriteOverThePanel, AFileWrittenToAnotherPanelChangesThereOnlyWhatItHolds)
     Steps().Unplug(first);
     ASSERT_FALSE(file.empty());
 
-    std::unique_ptr<TDeviceRoadLine> other = LineHolding(135790, 0x0305, &serial);
+    std::unique_ptr<TDeviceRoadLine> other = LineHolding(135790, 0x0305, 0xA5, &serial);
     ASSERT_TRUE(other);
     const std::vector<std::uint8_t> before = other->PanelLine->Panel.Image();
     Pane = VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), file, "site.dlc", false); });
     ASSERT_TRUE(Pane);
     ASSERT_EQ(Steps().Connect(*Pane, *other), "");
+    // What the question names may change on B; nothing else does.
+    std::set<std::size_t> named;
     if (!F().UserClass) {
         // Nothing of the panel's users to ask about.
         ASSERT_EQ(Steps().RunJob(*Pane, Pane->WriteAction(), "write"), "");
@@ -297,6 +378,7 @@ TEST_P(WriteOverThePanel, AFileWrittenToAnotherPanelChangesThereOnlyWhatItHolds)
                 << question->Message;
         }
         EXPECT_EQ(TDeviceRoad::ImageChanges(before, other->PanelLine->Panel.Image()), "") << "asked after the read";
+        named = FieldsNamed(question->Message);
         Answer(question, vfpResultYes);
     }
     ASSERT_TRUE(Pump.PumpUntil([&] { return !TDeviceRoad::Has(*Pane, TVfhSoCaDevicePane::StateBusy); },
@@ -306,15 +388,20 @@ TEST_P(WriteOverThePanel, AFileWrittenToAnotherPanelChangesThereOnlyWhatItHolds)
     const std::vector<std::uint8_t> after = other->PanelLine->Panel.Image();
     if (F().WholeImage) {
         EXPECT_EQ(TDeviceRoad::ImageChanges(ImageOf(*Pane), after), "");
-    } else {
-        // The configuration holds what B shows: only the codes it could not
-        // carry change, to blank.
-        std::string changed;
-        for (std::size_t i = 0; i < before.size(); ++i)
-            if (before[i] != after[i] && after[i] != VfhNoCodeByte)
-                changed += " " + std::to_string(i) + ": " + std::to_string(before[i]) + "->" + std::to_string(after[i]);
-        EXPECT_EQ(changed, "");
+    }
+    // The configuration holds what B shows but the codes: only the fields
+    // the question named change, the codes it could not carry to blank.
+    std::string changed;
+    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i)
+        if (before[i] != after[i] && !named.count(i))
+            changed += " " + std::to_string(i) + ": " + std::to_string(before[i]) + "->" + std::to_string(after[i]);
+    EXPECT_EQ(changed, "") << "changed where the question named nothing";
+    if (!F().WholeImage) {
         EXPECT_NE(before, after) << "the codes named were not blanked";
+        for (std::size_t i : named)
+            if (before[i] != after[i]) {
+                EXPECT_EQ(after[i], VfhNoCodeByte) << i << ": a code named went other than blank";
+            }
     }
     Steps().Disconnect(*Pane);
     Drop();
@@ -328,7 +415,7 @@ TEST_P(WriteOverThePanel, AFileWrittenToAnotherPanelChangesThereOnlyWhatItHolds)
 TEST_P(WriteOverThePanel, ANewConfigurationNamesWhatItRemovesFromThePanel)
 {
     if (!F().UserClass) GTEST_SKIP() << "the family's panel keeps no user codes";
-    std::unique_ptr<TDeviceRoadLine> line = LineHolding(246802, 0x0204);
+    std::unique_ptr<TDeviceRoadLine> line = LineHolding(246802, 0x0204, 0x5A);
     ASSERT_TRUE(line);
     const std::vector<std::uint8_t> before = line->PanelLine->Panel.Image();
     Pane = NewPane(F().Type);

@@ -1,10 +1,13 @@
 // A write that starts from what the panel holds: the whole image read first,
 // then the whole image written, for the largest panel image (12,334 bytes),
 // over a simulated panel paced like a 115200-baud line (PacedPanelLine.h).
-// "line_ms" is the line time of every frame that crossed the line both ways
-// (the lower bound), "elapsed_ms" the time the read and the write took,
-// "ratio" the one over the other: the read a write adds costs no more than
-// its own frames' line time.
+// What a technician waits for is the read and the write together
+// ("read_write_ms"); what he would wait for at the least is the line time of
+// one image's write frames alone ("write_line_ms": every byte of the write's
+// requests and replies at the line's speed). "ratio" is the one over the
+// other: the read a write adds shows in it (about 2 where the read's frames
+// cost what the write's do), and so does any time the program spends beyond
+// the line.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -26,7 +29,7 @@ void BM_ReadThenWrite(benchmark::State& state)
     TVfcAlertableScope scope;
     uint64_t failed = 0;
     double elapsed = 0;
-    double line = 0;
+    uint64_t writeBytes = 0;
     {
         TPacedPanelLine paced(147, ImageSize, uint32_t(state.range(0)));
         std::vector<uint8_t> held(ImageSize);
@@ -38,16 +41,18 @@ void BM_ReadThenWrite(benchmark::State& state)
             // setting changed).
             if (!paced.Run(new TVfhHarvelMcTaskEepromGetEx(paced.Protocol, 0, ImageSize))) ++failed;
             held[0] ^= 1;
+            const uint64_t before = paced.LineBytes();
             if (!paced.Run(new TVfhHarvelMcTaskEepromSetEx(paced.Protocol, 0, held.data(), ImageSize))) ++failed;
+            writeBytes += paced.LineBytes() - before;
         }
         elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        line = paced.LineSeconds();
-        state.counters["line_bytes"] = double(paced.LineBytes()) / double(state.iterations());
     }
     const double iterations = double(state.iterations());
-    state.counters["line_ms"] = line / iterations * 1000;
-    state.counters["elapsed_ms"] = elapsed / iterations * 1000;
-    state.counters["ratio"] = elapsed / line;
+    const double writeLine = double(writeBytes) / TPacedPanelLine::LineBytesPerSecond / iterations;
+    state.counters["write_line_bytes"] = double(writeBytes) / iterations;
+    state.counters["write_line_ms"] = writeLine * 1000;
+    state.counters["read_write_ms"] = elapsed / iterations * 1000;
+    state.counters["ratio"] = elapsed / iterations / writeLine;
     if (failed) state.SkipWithError("a read or a write failed");
 }
 BENCHMARK(BM_ReadThenWrite)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
