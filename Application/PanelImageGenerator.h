@@ -26,6 +26,7 @@
 #include <string>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Application/PanelImageIO.h"
@@ -321,6 +322,7 @@ private:
             else
                 AsFactory(slots.Whole(n));
         }
+        std::vector<std::pair<std::uint32_t, VfhPanelIO::TVfhModuleBytes>> written;
         for (T* module : modules) {
             VFH_PANEL_IO_CHECK(I::Unit, module->Id > 0);
             if (std::uint32_t(module->Id) > slots.Count) continue;
@@ -334,14 +336,16 @@ private:
                 if (ParseMacAddress(serial, module->Serial) == vfhMacParsed)
                     std::copy(serial.begin() + 1, serial.end(), FImage.Bytes(slots.Field(n, ModuleRecord::Serial)).begin());
             } else {
-                VfhPanelIO::WriteModuleSerial(FImage, slots.Field(n, ModuleRecord::Serial), module->Serial,
-                                              FOverPanel && !KeepsPanelSerial(module));
-            }
-            if (!builtIn) {
+                // Over the connected panel's image a serial and version the
+                // model did not have from that panel (a new configuration's,
+                // a file's, another panel's) never replace the panel's own.
+                const auto how = VfhPanelIO::ModuleBytesOf(FPanel, FOverPanel, module->ReportedBy,
+                                                           Base().Get(slots.Field(n, ModuleRecord::Present)) == 1);
+                written.emplace_back(n, how);
+                VfhPanelIO::WriteModuleSerial(FImage, slots.Field(n, ModuleRecord::Serial), module->Serial, how);
                 FImage.Set(slots.Field(n, ModuleRecord::Present), 1);
                 VfhPanelIO::WriteModuleVersion(FImage, slots.Field(n, ModuleRecord::FirmwareVersion),
-                                               module->FirmwareVersion,
-                                               FOverPanel && Base().Get(slots.Field(n, ModuleRecord::Present)) == 1);
+                                               module->FirmwareVersion, how);
             }
             if constexpr (std::is_same_v<T, typename F::ExpansionJorral> && Tables::KeypadSettings) {
                 // Over the panel's image a value that already means "no
@@ -354,15 +358,7 @@ private:
                 FImage.Put(slots.Field(n, ModuleRecord::AlarmBuzzerEnabled), module->AlarmBuzzerEnabled);
             }
         }
-    }
-
-    // Module 1 put back after it was deleted is the panel's own: without a
-    // serial in the model, the serial the panel holds in that slot stays
-    // (one deleted and renumbered away is not put back, and goes blank).
-    template <class T>
-    static bool KeepsPanelSerial(const T* module)
-    {
-        return module->PutBack && module->Id == 1;
+        VfhPanelIO::DropSerialsGivenElsewhere(FImage, slots, VfhPanelImage::ModuleRecord::Serial, written);
     }
 
     void WriteModules()

@@ -1,5 +1,6 @@
 #include "Application/PanelImageIO.h"
 
+#include <algorithm>
 #include <array>
 
 #include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
@@ -17,21 +18,68 @@ std::string SerialText(std::string prefix, std::span<const std::uint8_t> bytes)
     return prefix;
 }
 
+TVfhPanelIdentity ReportingPanel(const TVfhNativeDevice* panel)
+{
+    const TVfhPanelIdentity* connected = VfhConnectedPanel(panel);
+    return connected ? *connected : TVfhPanelIdentity{};
+}
+
+bool ReportedByConnected(const TVfhNativeDevice* panel, const TVfhPanelIdentity& reportedBy)
+{
+    const TVfhPanelIdentity* connected = VfhConnectedPanel(panel);
+    return connected && reportedBy.TypeId != 0 && VfhSamePanel(reportedBy, *connected) &&
+           (!connected->Serial.empty() || reportedBy.Connection == connected->Connection);
+}
+
+TVfhModuleBytes ModuleBytesOf(const TVfhNativeDevice* panel, bool overPanel, const TVfhPanelIdentity& reportedBy,
+                              bool panelHolds)
+{
+    if (!overPanel) return TVfhModuleBytes::Model;
+    if (ReportedByConnected(panel, reportedBy)) return TVfhModuleBytes::Reported;
+    return panelHolds ? TVfhModuleBytes::Panels : TVfhModuleBytes::None;
+}
+
 void WriteModuleSerial(const TVfhImageWriter& image, const TVfhImageField& field, std::string_view serial,
-                       bool overPanel)
+                       TVfhModuleBytes how)
 {
     const std::span<std::uint8_t> bytes = image.Bytes(field);
+    if (how == TVfhModuleBytes::Panels || bytes.empty()) return;
     std::array<std::uint8_t, 6> parsed{};
-    if (ParseMacAddress(parsed, serial) == vfhMacParsed)
+    const bool model = how != TVfhModuleBytes::None;
+    if (model && ParseMacAddress(parsed, serial) == vfhMacParsed)
         std::copy(parsed.begin() + 1, parsed.end(), bytes.begin());
-    else if (overPanel && serial.empty() && !bytes.empty() && bytes[0] != 0xFF)
+    else if ((how == TVfhModuleBytes::None || (how == TVfhModuleBytes::Reported && serial.empty())) && bytes[0] != 0xFF)
         std::fill(bytes.begin(), bytes.end(), std::uint8_t(0xFF));
+}
+
+void WriteModuleVersion(const TVfhImageWriter& image, const TVfhImageField& field, std::uint16_t version,
+                        TVfhModuleBytes how)
+{
+    if (how == TVfhModuleBytes::Panels) return;
+    image.Set(field, how == TVfhModuleBytes::None ? 0 : version);
 }
 
 void WriteModuleVersion(const TVfhImageWriter& image, const TVfhImageField& field, std::uint16_t version,
                         bool panelHolds)
 {
     if (version != 0 || !panelHolds) image.Set(field, version);
+}
+
+void DropSerialsGivenElsewhere(const TVfhImageWriter& image, const TVfhImageTable& slots,
+                               const TVfhImageField& serial,
+                               std::span<const std::pair<std::uint32_t, TVfhModuleBytes>> written)
+{
+    for (const auto& [n, how] : written) {
+        if (how != TVfhModuleBytes::Panels) continue;
+        const std::span<std::uint8_t> kept = image.Bytes(slots.Field(n, serial));
+        if (kept.empty() || kept[0] == 0xFF) continue;
+        const bool given = std::any_of(written.begin(), written.end(), [&](const auto& other) {
+            if (other.first == n || other.second == TVfhModuleBytes::Panels) return false;
+            const std::span<std::uint8_t> theirs = image.Bytes(slots.Field(other.first, serial));
+            return std::equal(kept.begin(), kept.end(), theirs.begin(), theirs.end());
+        });
+        if (given) std::fill(kept.begin(), kept.end(), std::uint8_t(0xFF));
+    }
 }
 
 } // namespace Vek::VfhPanelIO

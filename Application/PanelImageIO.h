@@ -97,23 +97,62 @@ inline void SetTextKept(const TVfhImageWriter& image, const TVfhImageField& fiel
 // "00:" (or "00:00:") followed by the bytes as upper-case pairs.
 std::string SerialText(std::string prefix, std::span<const std::uint8_t> bytes);
 
-// A module's serial into bytes s2 to s6 of its record. One that parses is
-// written. An empty one, where the model was read from the panel the image
-// goes to (`overPanel`), leaves the record holding none (its first byte 0xFF,
-// which a read gives back as an empty serial): a serial cleared, or a module
-// moved to a slot another one left its serial in, must not come back with the
-// bytes that were there. Anything else leaves the bytes as they are: a new
-// configuration knows no serial of the modules a panel has, and must not
-// take them from the panel.
-void WriteModuleSerial(const TVfhImageWriter& image, const TVfhImageField& field, std::string_view serial,
-                       bool overPanel);
+// Whose serial and firmware version a module's record takes. The model
+// holds a module's serial and version only as a panel reported them; a
+// technician never types them.
+enum class TVfhModuleBytes : std::uint8_t {
+    // The image goes over no panel's, the factory's: the model's serial
+    // where it holds one (a new configuration leaves the factory's), and its
+    // version.
+    Model,
+    // Over the very panel that reported them to the model: the model's,
+    // which follow a module renumbered; one that holds no serial leaves the
+    // record without one.
+    Reported,
+    // Over a panel that holds a module in the slot and never reported this
+    // module's serial and version to the model (a new configuration, a file,
+    // another panel's read, a module added here): the panel's stay.
+    Panels,
+    // Over a panel that holds no module in the slot, and never reported
+    // these: none is known there (no serial, version 0.0).
+    None,
+};
 
-// A module's reported firmware version into its record. A configuration file
-// does not carry it, so a model opened from one holds 0; written over a panel
-// that has a module in the slot (`panelHolds`), the version stays as the
-// panel's module reported it instead of becoming 0.0.
+// What a read marks the modules it gives serials and versions to with: the
+// panel connected now; none (TypeId 0) where no panel is.
+TVfhPanelIdentity ReportingPanel(const TVfhNativeDevice* panel);
+
+// The identity names the panel the model is connected to: the same panel
+// (type, serial), or, for a panel without a serial, that same connection.
+bool ReportedByConnected(const TVfhNativeDevice* panel, const TVfhPanelIdentity& reportedBy);
+
+// How module records are written: `overPanel` the image goes over the
+// connected panel's, `reportedBy` the module's (TVfhPanelExpansionT::ReportedBy),
+// `panelHolds` that image holds a module in the slot.
+TVfhModuleBytes ModuleBytesOf(const TVfhNativeDevice* panel, bool overPanel, const TVfhPanelIdentity& reportedBy,
+                              bool panelHolds);
+
+// A module's serial into bytes s2 to s6 of its record, as `how` says. One
+// that does not parse leaves the bytes where the model's is written.
+void WriteModuleSerial(const TVfhImageWriter& image, const TVfhImageField& field, std::string_view serial,
+                       TVfhModuleBytes how);
+
+// A module's reported firmware version into its record, as `how` says.
+void WriteModuleVersion(const TVfhImageWriter& image, const TVfhImageField& field, std::uint16_t version,
+                        TVfhModuleBytes how);
+// The same where the base holds every module the panel reported its version
+// for: the model's version, unless the model holds none (0, a file carries
+// none) and the panel holds a module in the slot (`panelHolds`).
 void WriteModuleVersion(const TVfhImageWriter& image, const TVfhImageField& field, std::uint16_t version,
                         bool panelHolds);
+
+// Once every module of a table is written (`written`: slot and how): a slot
+// that kept the panel's serial while the write gives that same serial to
+// another slot's module (one renumbered there) is left without one, so that
+// no two records hold one serial.
+void DropSerialsGivenElsewhere(const TVfhImageWriter& image, const TVfhImageTable& slots,
+                               const TVfhImageField& serial,
+                               std::span<const std::pair<std::uint32_t, TVfhModuleBytes>> written);
 
 // The bit's item is listed in the set read.
 inline bool HasBit(const TVfhListSet& list, std::int64_t bit)

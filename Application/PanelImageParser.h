@@ -173,6 +173,28 @@ public:
         VfhHiddenCodesRead<typename F::User>(client, panel);
     }
 
+    // Keypad 1 just put back in the model (after it was deleted) is the
+    // panel's own: where the image the model last read from the panel the
+    // configuration came from (or wrote to it) holds keypad 1, the keypad
+    // takes its record there, settings, serial and version, as that panel
+    // reported them. Otherwise it stays as every new panel has it. Caller's
+    // transaction.
+    static void ReadPutBack(TVfcStorageAbstractClient* client, typename F::Panel* panel, TVfhNativeDevice* module)
+    {
+        using Keypad = typename F::ExpansionJorral;
+        if (!client || !panel || !module || &module->GetClassInfo() != &Keypad::StaticClassInfo()) return;
+        auto* keypad = static_cast<Keypad*>(module);
+        const TVfhDeviceImageBase* base = panel->FindImageBase();
+        const TVfhPanelIdentity* origin = VfhDeviceOrigin(panel);
+        if (!base || !origin || base->Image.size() != I::ImageSize || !VfhSamePanel(base->ImagePanel, *origin)) return;
+        if (keypad->Id < 1 || std::uint32_t(keypad->Id) > M.KeypadSlots.Count) return;
+        const std::uint32_t n = std::uint32_t(keypad->Id);
+        TVfhPanelImageParserT parser(client, panel, base->Image);
+        if (parser.R.Get(M.KeypadSlots.Field(n, VfhPanelImage::ModuleRecord::Present)) != 1) return;
+        parser.ReadModuleRecord(keypad, M.KeypadSlots, n, base->ImagePanel);
+        client->UpdateInstance(keypad);
+    }
+
 private:
     // The family's hooks read through the parser's own steps.
     friend I;
@@ -321,21 +343,32 @@ private:
             if (!builtIn && R.Get(slots.Field(n, ModuleRecord::Present)) != 1) continue;
             T* module = existing.ExtractById(std::int32_t(n));
             if (!module) module = F::Expansion::template Create<T>(C, P, std::int32_t(n));
-            if (!builtIn) {
-                const auto serial = R.Bytes(slots.Field(n, ModuleRecord::Serial));
-                module->Serial = serial[0] == 0xFF ? std::string() : VfhPanelIO::SerialText("00:", serial);
-                module->FirmwareVersion = std::uint16_t(R.Get(slots.Field(n, ModuleRecord::FirmwareVersion)));
-            }
-            if constexpr (std::is_same_v<T, typename F::ExpansionJorral> && Tables::KeypadSettings) {
-                module->ConnectionControlEnabled = R.Test(slots.Field(n, ModuleRecord::ConnectionControlEnabled));
-                module->ExitBuzzerEnabled = R.Test(slots.Field(n, ModuleRecord::ExitBuzzerEnabled));
-                module->AlarmBuzzerEnabled = R.Test(slots.Field(n, ModuleRecord::AlarmBuzzerEnabled));
-                const std::uint32_t group = R.Get(slots.Field(n, ModuleRecord::KeypadGroup));
-                module->Group = group >= 1 && group <= M.Groups.Count ? PanelGroup(P, std::int32_t(group)) : nullptr;
-            }
+            ReadModuleRecord(module, slots, n, VfhPanelIO::ReportingPanel(P));
             C->UpdateInstance(module);
         }
         existing.DeleteRemaining(*C);
+    }
+
+    // Record n of the table into the module, its serial and version as
+    // `reportedBy` reported them.
+    template <class T>
+    void ReadModuleRecord(T* module, const TVfhImageTable& slots, std::uint32_t n, const TVfhPanelIdentity& reportedBy)
+    {
+        using namespace VfhPanelImage;
+        const bool builtIn = std::is_same_v<T, typename F::ExpansionNorvath> && n == 1;
+        if (!builtIn) {
+            const auto serial = R.Bytes(slots.Field(n, ModuleRecord::Serial));
+            module->Serial = serial[0] == 0xFF ? std::string() : VfhPanelIO::SerialText("00:", serial);
+            module->FirmwareVersion = std::uint16_t(R.Get(slots.Field(n, ModuleRecord::FirmwareVersion)));
+            module->ReportedBy = reportedBy;
+        }
+        if constexpr (std::is_same_v<T, typename F::ExpansionJorral> && Tables::KeypadSettings) {
+            module->ConnectionControlEnabled = R.Test(slots.Field(n, ModuleRecord::ConnectionControlEnabled));
+            module->ExitBuzzerEnabled = R.Test(slots.Field(n, ModuleRecord::ExitBuzzerEnabled));
+            module->AlarmBuzzerEnabled = R.Test(slots.Field(n, ModuleRecord::AlarmBuzzerEnabled));
+            const std::uint32_t group = R.Get(slots.Field(n, ModuleRecord::KeypadGroup));
+            module->Group = group >= 1 && group <= M.Groups.Count ? PanelGroup(P, std::int32_t(group)) : nullptr;
+        }
     }
 
     void ReadModules()

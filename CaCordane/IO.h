@@ -12,6 +12,7 @@
 namespace Vek {
 
 class TVfcStorageAbstractClient;
+class TVfhNativeDevice;
 class TVfhCordane;
 
 // Turns the model of a panel into its 6882-byte image: the factory image with
@@ -36,6 +37,10 @@ public:
     // sensor's zone above 64, a zone's missing group, a key fob beyond the
     // key table) are skipped with a line in the diagnostic log.
     static void Parse(TVfcStorageAbstractClient* client, TVfhCordane* panel, std::span<const std::uint8_t> image);
+    // Keypad 1 put back after it was deleted takes its record, settings,
+    // serial and version, from the image the model last read from its panel
+    // (or wrote to it), where that image holds one. Caller's transaction.
+    static void ReadPutBack(TVfcStorageAbstractClient* client, TVfhCordane* panel, TVfhNativeDevice* module);
 };
 
 // Opens and keeps the serial connection to a panel.

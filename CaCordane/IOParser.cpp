@@ -125,4 +125,9 @@ void TVfhCordaneIOMemorymapParser::Parse(TVfcStorageAbstractClient* client, TVfh
     TVfhPanelImageParserT<TVfhCordaneTraits, VfhCordaneIO::TCordaneImage>::Parse(client, panel, image);
 }
 
+void TVfhCordaneIOMemorymapParser::ReadPutBack(TVfcStorageAbstractClient* client, TVfhCordane* panel, TVfhNativeDevice* module)
+{
+    TVfhPanelImageParserT<TVfhCordaneTraits, VfhCordaneIO::TCordaneImage>::ReadPutBack(client, panel, module);
+}
+
 } // namespace Vek

@@ -13,6 +13,7 @@
 namespace Vek {
 
 class TVfcStorageAbstractClient;
+class TVfhNativeDevice;
 class TVfhDelvan;
 
 // Turns the model of a panel into its 2728-byte image: the factory image
@@ -36,6 +37,10 @@ public:
     // sensor's zone above 12, a zone's missing group, a key fob beyond the key
     // table) are skipped with a line in the diagnostic log.
     static void Parse(TVfcStorageAbstractClient* client, TVfhDelvan* panel, std::span<const std::uint8_t> image);
+    // Keypad 1 put back after it was deleted takes its record, settings,
+    // serial and version, from the image the model last read from its panel
+    // (or wrote to it), where that image holds one. Caller's transaction.
+    static void ReadPutBack(TVfcStorageAbstractClient* client, TVfhDelvan* panel, TVfhNativeDevice* module);
 };
 
 // Opens and keeps the serial connection to a panel (there is no UDP variant).

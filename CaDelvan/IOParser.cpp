@@ -12,4 +12,9 @@ void TVfhCaDelvanIOMemorymapParser::Parse(TVfcStorageAbstractClient* client, TVf
     TVfhPanelImageParserT<TVfhDelvanTraits, VfhDelvanIO::TDelvanImage>::Parse(client, panel, image);
 }
 
+void TVfhCaDelvanIOMemorymapParser::ReadPutBack(TVfcStorageAbstractClient* client, TVfhDelvan* panel, TVfhNativeDevice* module)
+{
+    TVfhPanelImageParserT<TVfhDelvanTraits, VfhDelvanIO::TDelvanImage>::ReadPutBack(client, panel, module);
+}
+
 } // namespace Vek

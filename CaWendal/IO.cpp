@@ -101,6 +101,7 @@ private:
                 continue;
             AsFactory(slots.Whole(n));
         }
+        std::vector<std::pair<std::uint32_t, VfhPanelIO::TVfhModuleBytes>> written;
         for (T* module : modules) {
             VFH_PANEL_IO_CHECK(Unit, module->Id > 0);
             if (std::uint32_t(module->Id) > slots.Count) continue;
@@ -114,14 +115,17 @@ private:
                               FImage.Bytes(slots.Field(n, ModuleRecord::Serial)).begin());
                 continue;
             }
-            VfhPanelIO::WriteModuleSerial(FImage, slots.Field(n, ModuleRecord::Serial), module->Serial, FOverPanel);
             // Slots the model lacks were cleared above, so the image still
             // shows what the panel holds in this one.
+            const auto how = VfhPanelIO::ModuleBytesOf(FPanel, FOverPanel, module->ReportedBy,
+                                                       FImage.Get(slots.Field(n, ModuleRecord::Present)) == 1);
+            written.emplace_back(n, how);
+            VfhPanelIO::WriteModuleSerial(FImage, slots.Field(n, ModuleRecord::Serial), module->Serial, how);
             VfhPanelIO::WriteModuleVersion(FImage, slots.Field(n, ModuleRecord::FirmwareVersion),
-                                           module->FirmwareVersion,
-                                           FOverPanel && FImage.Get(slots.Field(n, ModuleRecord::Present)) == 1);
+                                           module->FirmwareVersion, how);
             FImage.Set(slots.Field(n, ModuleRecord::Present), 1);
         }
+        VfhPanelIO::DropSerialsGivenElsewhere(FImage, slots, VfhPanelImage::ModuleRecord::Serial, written);
     }
 
     void WriteZones()
@@ -341,6 +345,7 @@ private:
                 const auto serial = R.Bytes(slots.Field(n, ModuleRecord::Serial));
                 module->Serial = serial[0] == 0xFF ? std::string() : VfhPanelIO::SerialText("00:", serial);
                 module->FirmwareVersion = std::uint16_t(R.Get(slots.Field(n, ModuleRecord::FirmwareVersion)));
+                module->ReportedBy = VfhPanelIO::ReportingPanel(P);
             }
             C->UpdateInstance(module);
         }

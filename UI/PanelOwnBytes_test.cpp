@@ -6,7 +6,8 @@
 //   panel's code page (the captions written in another page) read as their
 //   captions, and the read written back changes nothing;
 // - keypad 1 deleted after a read and put back through its folder's add
-//   tool is the panel's own keypad: the write leaves its serial on the panel.
+//   tool is the panel's own keypad, its serial shown: the write leaves its
+//   serial on the panel.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -189,7 +190,7 @@ constexpr TKeypadFamily KeypadFamily(std::uint16_t type)
 
 // The panel's keypad 1 reports its serial; a pane reads it, the technician
 // deletes keypad 1 and puts it back through the keypads' folder, which
-// offers it as every new panel has it. The write keeps the keypad's serial
+// offers it as the panel reported it. The write keeps the keypad's serial
 // on the panel: the panel ends as it was.
 TEST_F(PanelOwnBytes, Keypad1PutBackAfterAReadKeepsItsSerialOnThePanel)
 {
@@ -226,7 +227,7 @@ TEST_F(PanelOwnBytes, Keypad1PutBackAfterAReadKeepsItsSerialOnThePanel)
         });
         keypad = family.KeypadOne(*Pane);
         ASSERT_NE(keypad, nullptr) << "put back";
-        EXPECT_EQ(keypad->Serial, "") << "the model knows no serial of the keypad put back";
+        EXPECT_EQ(keypad->Serial, serial) << "the keypad put back shows the serial the panel reported";
         EXPECT_EQ(TRandomPaneConfiguration::Messages(*Pane), "");
 
         ASSERT_EQ(Steps().RunJob(*Pane, Pane->WriteAction(), "write"), "");

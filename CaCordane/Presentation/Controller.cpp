@@ -1,5 +1,6 @@
 #include "CaCordane/Presentation/Controller.h"
 
+#include "CaCordane/IO.h"
 #include "CaCordane/Presentation/Layouts.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Presentation/So/Forms.h"
@@ -70,7 +71,7 @@ const TVfhSoCaPanelKinds kKinds{
     .FormById = &FormById,
     .UserCodes = &VfhSoUserCodeRule<TVfhCordaneUser>,
     .LacksModule = &VfhPanelLacksModule<TVfhCordaneTraits>,
-    .PutBackModule = &VfhPanelPutBackModule<TVfhCordaneTraits>,
+    .PutBackModule = &VfhPanelPutBackModule<TVfhCordaneTraits, &TVfhCordaneIOMemorymapParser::ReadPutBack>,
 };
 
 } // namespace

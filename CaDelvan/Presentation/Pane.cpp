@@ -66,7 +66,7 @@ const TVfhSoCaPanelKinds kKinds{
     .FormById = &FormById,
     .UserCodes = &VfhSoUserCodeRule<TVfhDelvanUser>,
     .LacksModule = &VfhPanelLacksModule<TVfhDelvanTraits>,
-    .PutBackModule = &VfhPanelPutBackModule<TVfhDelvanTraits>,
+    .PutBackModule = &VfhPanelPutBackModule<TVfhDelvanTraits, &TVfhCaDelvanIOMemorymapParser::ReadPutBack>,
 };
 
 } // namespace

@@ -611,10 +611,12 @@ public:
 
     std::int32_t Id = 0;
     typename F::Panel* Master = nullptr;
-    // Put back as module 1 after it was deleted (PutBackDefaultModule): the
-    // panel's own module of every new panel, whose serial the model no longer
-    // holds. No attribute: no file or copy carries it.
-    bool PutBack = false;
+    // The panel that reported the module's serial and firmware version to
+    // the model (a read of it, or keypad 1 put back from its image); none
+    // (TypeId 0) for a module made here, opened from a file or copied. Only
+    // over that same panel does a write take them from the model: over any
+    // other the panel's own stay. No attribute: no file or copy carries it.
+    TVfhPanelIdentity ReportedBy;
 
     // "<model name> №<Id>".
     std::string GetDefaultCaption() const override;

@@ -387,9 +387,7 @@ template <class F>
 TVfhNativeDevice* TVfhPanelT<F>::PutBackDefaultModule(TVfcStorageAbstractClient* client, const ClassInfo& cls)
 {
     if (!LacksDefaultModule(client, cls)) return nullptr;
-    TVfhNativeDevice* module = CreateDefaultModule(client, cls);
-    if (module) static_cast<typename F::Expansion*>(module)->PutBack = true;
-    return module;
+    return CreateDefaultModule(client, cls);
 }
 
 // The settings every family's panel class holds under the same names, in

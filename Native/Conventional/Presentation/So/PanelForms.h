@@ -294,10 +294,17 @@ bool VfhPanelLacksModule(TVfcStorageAbstractClient& client, TObject* panel, cons
     return static_cast<typename F::Panel*>(panel)->LacksDefaultModule(&client, cls);
 }
 
-template <class F>
+// `AsReported`, where the family gives it, fills the module put back as the
+// panel last reported it (its image parser's ReadPutBack).
+template <class F, void (*AsReported)(TVfcStorageAbstractClient*, typename F::Panel*, TVfhNativeDevice*) = nullptr>
 TObject* VfhPanelPutBackModule(TVfcStorageAbstractClient& client, TObject* panel, const ClassInfo& cls)
 {
-    return static_cast<typename F::Panel*>(panel)->PutBackDefaultModule(&client, cls);
+    auto* device = static_cast<typename F::Panel*>(panel);
+    TVfhNativeDevice* module = device->PutBackDefaultModule(&client, cls);
+    if constexpr (AsReported != nullptr) {
+        if (module) AsReported(&client, device, module);
+    }
+    return module;
 }
 
 } // namespace Vek
