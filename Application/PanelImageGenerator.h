@@ -228,7 +228,8 @@ private:
         I::WriteFamily(FClient, FPanel, FImage);
         if (FOverPanel)
             VfhNoteUserChanges(FPanel, FBase, FImage.Image(), M.Users, VfhPanelImage::UserRecord::Code,
-                               VfhPanelImage::UserRecord::InUse, std::uint32_t(F::OrdinaryUsers), &SpecialUser);
+                               VfhPanelImage::UserRecord::InUse, std::uint32_t(F::OrdinaryUsers), &SpecialUser,
+                               &VfhPanelIO::UserNameOf<M>);
     }
 
     static constexpr bool GsmModulesByOrder = requires { requires I::GsmModulesByOrder; };
@@ -465,24 +466,22 @@ private:
         // included: a deleted user's code must not open the panel, nor his
         // name stay on it.
         const auto users = Select<User>([&](auto* u) { return u->Device == FPanel; });
-        for (std::uint32_t n = 1; n <= M.Users.Count; ++n) {
-            const bool ordinary = n <= std::uint32_t(F::OrdinaryUsers);
-            if (std::any_of(users.begin(), users.end(), [&](User* u) { return u->Id == std::int32_t(n); })) continue;
-            if (!ordinary || Base().Get(M.Users.Field(n, UserRecord::InUse)) == 1) {
-                AsFactory(M.Users.Whole(n));
-                AsFactory(M.UserNames.Whole(n));
-            }
-            if (ordinary)
-                FImage.Set(M.Users.Field(n, UserRecord::InUse),
-                           KeepsAbsentUsers ? Factory().Get(M.Users.Field(n, UserRecord::InUse)) : 0);
-        }
+        for (std::uint32_t n = 1; n <= M.Users.Count; ++n)
+            if (std::none_of(users.begin(), users.end(), [&](User* u) { return u->Id == std::int32_t(n); }))
+                WriteAbsentUser(n);
         for (auto* user : users) {
             const std::uint32_t n = Within(user->Id, M.Users.Count);
+            // The panel keeps an ordinary user only with a code: one whose
+            // code cannot be carried (the technician was told) is left out
+            // as a deleted one is, never left in use without a code.
+            if (!WriteUserCode(user, n)) {
+                WriteAbsentUser(n);
+                continue;
+            }
             const auto groups = ListedBits<typename F::UserGroupControl>(FClient, user, &F::UserGroupControl::User,
                                                                          &F::UserGroupControl::Group);
             const auto outputs = ListedBits<typename F::UserOutputControl>(FClient, user, &F::UserOutputControl::User,
                                                                            &F::UserOutputControl::Output);
-            WriteUserCode(user, n);
             // A special user is there whatever its byte says: over the
             // panel's image the byte stays as the panel gave it.
             if (!FOverPanel || user->Id <= F::OrdinaryUsers) FImage.Set(M.Users.Field(n, UserRecord::InUse), 1);
@@ -505,16 +504,36 @@ private:
         }
     }
 
-    void WriteUserCode(User* user, std::uint32_t n)
+    // A user the model lacks (or one left out) takes a new panel's record.
+    void WriteAbsentUser(std::uint32_t n)
     {
         using namespace VfhPanelImage;
+        const bool ordinary = n <= std::uint32_t(F::OrdinaryUsers);
+        if (!ordinary || Base().Get(M.Users.Field(n, UserRecord::InUse)) == 1) {
+            AsFactory(M.Users.Whole(n));
+            AsFactory(M.UserNames.Whole(n));
+        }
+        if (ordinary)
+            FImage.Set(M.Users.Field(n, UserRecord::InUse),
+                       KeepsAbsentUsers ? Factory().Get(M.Users.Field(n, UserRecord::InUse)) : 0);
+    }
+
+    // Whether the user is written with his code: false for an ordinary user
+    // whose hidden code the write cannot carry over the panel's image, whose
+    // record is left for the caller (a special user's is written blank).
+    bool WriteUserCode(User* user, std::uint32_t n)
+    {
+        using namespace VfhPanelImage;
+        const bool ordinary = n <= std::uint32_t(F::OrdinaryUsers);
         const TVfhImageField field = M.Users.Field(n, UserRecord::Code);
         const std::uint32_t from = VfhPanelIO::HiddenCodeRecord(*user, FPanel, FOverPanel, M.Users.Count);
-        VfhPanelIO::WriteUserCode(FImage, field, VfhPanelIO::CodeWritten(*user, FOverPanel, from),
+        const std::string& code = VfhPanelIO::CodeWritten(*user, FOverPanel, from);
+        if (ordinary && code.empty() && !user->Code.empty()) return false;
+        VfhPanelIO::WriteUserCode(FImage, field, code,
                                   from ? Base().Bytes(M.Users.Field(from, UserRecord::Code))
                                        : std::span<const std::uint8_t>(),
-                                  n <= std::uint32_t(F::OrdinaryUsers) ? Factory().Bytes(field)
-                                                                       : std::span<const std::uint8_t>());
+                                  ordinary ? Factory().Bytes(field) : std::span<const std::uint8_t>());
+        return true;
     }
 
     void WritePhoneNumbers()

@@ -94,6 +94,13 @@ inline void SetTextKept(const TVfhImageWriter& image, const TVfhImageField& fiel
     if (image.GetText(field) != text) image.SetText(field, text);
 }
 
+// The name a panel's image holds for user n, as a read shows it.
+template <const VfhPanelImage::TPanelImageMap& Map>
+std::string UserNameOf(std::span<const std::uint8_t> image, std::uint32_t n)
+{
+    return TVfhImageReader(image).GetText(Map.UserNames.Field(n, VfhPanelImage::NameField));
+}
+
 // "00:" (or "00:00:") followed by the bytes as upper-case pairs.
 std::string SerialText(std::string prefix, std::span<const std::uint8_t> bytes);
 

@@ -321,32 +321,37 @@ private:
     // since. An ordinary user's code nobody knows (made since the read, or
     // left empty) is a new panel's: never the code of whoever held the
     // number before. The administrator's and the engineer's records are
-    // always their own.
-    void WriteUserCode(const TVfhElvostUser* user, std::uint32_t n, bool fixed) const
+    // always their own. False where the user is not written: an ordinary
+    // user whose hidden code cannot be carried (below).
+    bool WriteUserCode(const TVfhElvostUser* user, std::uint32_t n, bool fixed) const
     {
         const TVfhImageField field = Users.Field(n, UserRecord::Code);
         // A code left empty is none on the panel, over any base: clearing the
         // administrator's or the engineer's code takes that access away.
         if (user->Code.empty()) {
             W.Fill(field, VfhNoCodeByte);
-            return;
+            return true;
         }
         if (user->Code.find('*') == std::string::npos) {
             W.SetCode(field, user->Code);
-            return;
+            return true;
         }
         const std::uint32_t from =
             FOverPanel && !user->Code.empty() ? VfhHiddenCodeRecord(P, user->CodeSlot, user->Id, Users.Count) : 0;
         // Over the panel's image a hidden code no record of it holds cannot be
-        // carried (the technician was told): it is written blank.
+        // carried (the technician was told): it is written blank, and an
+        // ordinary user, whom the panel keeps only with a code, is left out
+        // as a deleted one is, never left in use without a code.
         if (!from && FOverPanel) {
+            if (!fixed) return false;
             W.Fill(field, VfhNoCodeByte);
-            return;
+            return true;
         }
         const auto bytes = from    ? TVfhImageReader(FBase).Bytes(Users.Field(from, UserRecord::Code))
                            : fixed ? std::span<const std::uint8_t>()
                                    : Factory.Bytes(field);
         std::copy(bytes.begin(), bytes.end(), W.Bytes(field).begin());
+        return true;
     }
 
     void WriteUsers()
@@ -365,7 +370,10 @@ private:
                 Absent(Users, n);
         for (auto* user : users) {
             const std::uint32_t n = std::uint32_t(user->Id);
-            WriteUserCode(user, n, fixed(n));
+            if (!WriteUserCode(user, n, fixed(n))) {
+                Absent(Users, n);
+                continue;
+            }
             // The administrator and the engineer are there whatever their
             // byte says: over the panel's image it stays as the panel gave it.
             if (!fixed(n) || !FOverPanel) W.Set(Users.Field(n, UserRecord::InUse), 1);

@@ -87,7 +87,7 @@ public:
         for (auto* number : Items<TVfhFarrinPhoneNumberSms>(SmsNumbers)) GenerateSmsNumber(number);
         GenerateGsm();
         GenerateGprs();
-        // Every user is held by his code alone.
+        // The panel always holds its ten users: only their codes come and go.
         if (!FBase.empty())
             VfhNoteUserChanges(FDevice, FBase, FImage.Image(), Users, UserRecord::Code, UserRecord::CodeEnd, 0,
                                [](std::uint32_t n) { return n >= std::uint32_t(VfhFarrin::Admin); });

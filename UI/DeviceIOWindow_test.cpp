@@ -1328,15 +1328,25 @@ TEST_F(DeviceIOWindow, AWriteCutOffAndAFileWrittenToAnotherPanelChangeOnlyWhatTh
     auto asked = Answer(QMessageBox::Yes, "other-1-question");
     Press(*Pane().WriteAction());
     ASSERT_TRUE(WaitUntil([&] { return !asked->isEmpty(); }, std::chrono::seconds(30))) << StatusBar();
-    EXPECT_NE(asked->indexOf("будут записаны пустыми: 1\u00A0«"), -1) << asked->toStdString();
-    EXPECT_NE(asked->indexOf(QString::fromStdString(", " + std::to_string(TVfhCordaneUser::Admin) + "\u00A0«Админ.»")), -1)
+    // Users 1 and 2, whom the panel keeps only with a code, are removed; the
+    // administrator stays, his code blank.
+    EXPECT_NE(asked->indexOf("поэтому будут удалены пользователи: 1\u00A0«"), -1) << asked->toStdString();
+    EXPECT_NE(asked->indexOf(QString::fromStdString("будут записаны пустыми: " + std::to_string(TVfhCordaneUser::Admin) +
+                                                    "\u00A0«Админ.»")),
+              -1)
         << asked->toStdString();
     ASSERT_TRUE(WaitUntil([&] { return !Busy() && !Connected(); }, std::chrono::seconds(60))) << StatusBar();
     EXPECT_EQ(StatusBar(), "Настройки записаны в устройство, соединение завершено");
     Screenshot("other-2-written");
-    // Only the codes named changed there, to blank: keypad 1's version
-    // stays 3.5, and every byte of the panel's own stays.
+    // Only the codes named changed there, to blank, and the records of the
+    // users named removed: keypad 1's version stays 3.5, and every byte of
+    // the panel's own stays.
     const std::vector<std::uint8_t> after = other->Panel.Image();
+    const auto removedRecord = [](std::size_t i, std::uint32_t n) {
+        for (const TVfhImageTable& table : {VfhCordaneImage::Map.Users, VfhCordaneImage::Map.UserNames})
+            if (i >= table.Whole(n).Offset && i < table.Whole(n).End()) return true;
+        return false;
+    };
     std::string changed;
     for (std::size_t i = 0; i < otherHeld.size() && i < after.size(); ++i) {
         if (otherHeld[i] == after[i]) continue;
@@ -1345,9 +1355,11 @@ TEST_F(DeviceIOWindow, AWriteCutOffAndAFileWrittenToAnotherPanelChangeOnlyWhatTh
             const TVfhImageField code = VfhCordaneImage::Users.Field(std::uint32_t(id), VfhCordaneImage::UserRecord::Code);
             named = named || (i >= code.Offset && i < code.End() && after[i] == VfhNoCodeByte);
         }
+        for (std::int32_t id : ListedUsers(asked->toStdString(), "будут удалены пользователи: "))
+            named = named || removedRecord(i, std::uint32_t(id));
         if (!named) changed += " " + std::to_string(i);
     }
-    EXPECT_EQ(changed, "") << "offsets changed other than the codes named, to blank";
+    EXPECT_EQ(changed, "") << "offsets changed other than the codes and users named";
     EXPECT_NE(Changed(otherHeld, after), "") << "the codes named stayed";
     Source->Unplug(other->Path());
     other->Stop();

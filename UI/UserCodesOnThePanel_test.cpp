@@ -265,11 +265,16 @@ protected:
     {
         Pane = VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), file, "site.dlc", false); });
     }
-    // The users a question names, in its order: each listed by number, then
-    // his name where he has one.
+    // The users a question names as losing a code it cannot carry, in its
+    // order: each listed by number, then his name where he has one. Those
+    // written blank first, then those the panel keeps only with a code,
+    // named as removed.
     static std::vector<std::int32_t> NamedUsers(const std::string& message)
     {
-        return ListedUsers(message, "будут записаны пустыми: ");
+        std::vector<std::int32_t> named = ListedUsers(message, "будут записаны пустыми: ");
+        const std::vector<std::int32_t> removed = ListedUsers(message, "поэтому будут удалены пользователи: ");
+        named.insert(named.end(), removed.begin(), removed.end());
+        return named;
     }
     // The question naming the codes a write cannot carry, when one is open.
     TVfpDialogConfirmation* CodesQuestion()
@@ -587,9 +592,10 @@ TEST_F(UserCodesOnThePanel, DISABLED_WrittenBackOnAnotherDay)
 
 // The same file written to another panel of the type (another serial): the
 // codes only the first panel knows cannot go with it. The technician is told
-// which users' codes will be written blank, "Нет" the default and nothing
+// which users' codes will be written blank (or which users removed, where
+// the panel keeps them only with a code), "Нет" the default and nothing
 // sent on it; "Да" writes, and a read of that panel shows those users
-// without a code.
+// without a code, or not at all.
 TEST_F(UserCodesOnThePanel, AFileWrittenToAnotherPanelNamesTheCodesItCannotCarry)
 {
     const TSimulatedDevice::TSerial serial{1, 2, 3, 4, 5, 9};
@@ -618,7 +624,10 @@ TEST_F(UserCodesOnThePanel, AFileWrittenToAnotherPanelNamesTheCodesItCannotCarry
         EXPECT_EQ(question->Message.find(" »"), std::string::npos) << "a name padded: " << question->Message;
         const std::vector<std::int32_t> named = NamedUsers(question->Message);
         EXPECT_THAT(named, ::testing::IsSupersetOf(c.Users)) << question->Message;
-        EXPECT_TRUE(std::is_sorted(named.begin(), named.end())) << question->Message;
+        for (const char* intro : {"будут записаны пустыми: ", "поэтому будут удалены пользователи: "}) {
+            const std::vector<std::int32_t> listed = ListedUsers(question->Message, intro);
+            EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end())) << question->Message;
+        }
 
         VfcInTransaction(Renderer, [&] {
             Renderer.AddInstance(std::make_unique<TVfpDialogResultEvent>(question, vfpResultNo, nullptr));

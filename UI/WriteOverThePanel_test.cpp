@@ -22,6 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "CaAmbrel/Memorymap.h"
+#include "CaCordane/Memorymap.h"
+#include "CaDelvan/Memorymap.h"
+#include "CaElvost/Memorymap.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Presentation/Dialogs.h"
 #include "Native/Ambrel/Application/Ambrel.h"
@@ -60,6 +64,10 @@ struct TWriteFamily {
     const char* AdminDefault;
     // What a new configuration lacks before it can be written.
     void (*Complete)(TVfcStorageAbstractClient* client) = nullptr;
+    // The panel keeps an ordinary user only with a code: its user records
+    // and their names (none where it keeps no names).
+    const TVfhImageTable* CodeHeldUsers = nullptr;
+    const TVfhImageTable* UserNames = nullptr;
 };
 template <class User>
 TObject* WriteRoadUser(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel, std::int32_t id)
@@ -88,15 +96,18 @@ void GiveGroupsAnAccount(TVfcStorageAbstractClient* client)
 
 const TWriteFamily kFamilies[] = {
     {"Cordane", TVfhCordaneTraits::PanelTypeId, &TVfhCordaneUser::StaticClassInfo(), &WriteRoadUser<TVfhCordaneUser>,
-     TVfhCordaneUser::Admin, false, TVfhCordaneTraits::AdminCode},
+     TVfhCordaneUser::Admin, false, TVfhCordaneTraits::AdminCode, nullptr, &VfhCordaneImage::Map.Users,
+     &VfhCordaneImage::Map.UserNames},
     {"Delvan", TVfhDelvanTraits::PanelTypeId, &TVfhDelvanUser::StaticClassInfo(), &WriteRoadUser<TVfhDelvanUser>,
-     TVfhDelvanUser::Admin, false, TVfhDelvanTraits::AdminCode},
+     TVfhDelvanUser::Admin, false, TVfhDelvanTraits::AdminCode, nullptr, &VfhDelvanImage::Map.Users,
+     &VfhDelvanImage::Map.UserNames},
     {"Wendal", TVfhWendalTraits::PanelTypeId, &TVfhWendalUser::StaticClassInfo(), &WriteRoadWendalUser,
      TVfhWendalUser::Admin, false, TVfhWendalTraits::AdminCode},
     {"Ambrel", TVfhAmbrelTraits::PanelTypeId, &TVfhAmbrelUser::StaticClassInfo(), &WriteRoadUser<TVfhAmbrelUser>,
-     TVfhAmbrelUser::Admin, false, TVfhAmbrelTraits::AdminCode},
+     TVfhAmbrelUser::Admin, false, TVfhAmbrelTraits::AdminCode, nullptr, &VfhAmbrelImage::Map.Users,
+     &VfhAmbrelImage::Map.UserNames},
     {"Elvost", TVfhElvostTraits::PanelTypeId, &TVfhElvostUser::StaticClassInfo(), &WriteRoadUser<TVfhElvostUser>,
-     TVfhElvostTraits::Admin, false, "905162"},
+     TVfhElvostTraits::Admin, false, "905162", nullptr, &VfhElvostImage::Users},
     {"Quendral", TVfhQuendralTraits::PanelTypeId, nullptr, nullptr, 0, true, nullptr},
     {"Farrin", VfhFarrin::TypeId, &TVfhFarrinUser::StaticClassInfo(), &WriteRoadUser<TVfhFarrinUser>, VfhFarrin::Admin,
      false, nullptr},
@@ -368,9 +379,15 @@ TEST_P(WriteOverThePanel, AFileWrittenToAnotherPanelChangesThereOnlyWhatItHolds)
         }
         EXPECT_EQ(question->Message.find(" »"), std::string::npos) << "names trimmed: " << question->Message;
         if (!F().WholeImage) {
-            const auto named = ListedUsers(question->Message, "будут записаны пустыми: ");
-            for (std::int32_t id : {1, 2, 5, F().Admin})
+            // Written blank, or, an ordinary user the panel keeps only with
+            // a code, removed.
+            const auto blank = ListedUsers(question->Message, "будут записаны пустыми: ");
+            const auto removed = ListedUsers(question->Message, "поэтому будут удалены пользователи: ");
+            for (std::int32_t id : {1, 2, 5, F().Admin}) {
+                const bool ordinary = id != F().Admin;
+                const auto& named = ordinary && F().CodeHeldUsers ? removed : blank;
                 EXPECT_NE(std::find(named.begin(), named.end(), id), named.end()) << id << ": " << question->Message;
+            }
         }
         // The Farrin SMS access code read hidden goes blank, named, never as the factory's 213046.
         if (F().Type == VfhFarrin::TypeId) {
@@ -427,7 +444,7 @@ TEST_P(WriteOverThePanel, ANewConfigurationNamesWhatItRemovesFromThePanel)
         << Pane->StatusText();
     TVfpDialogConfirmation* question = WriteQuestion();
     const std::string& message = question->Message;
-    EXPECT_NE(message.find("Неизвестно, из какого прибора получены настройки."), std::string::npos) << message;
+    EXPECT_EQ(message.rfind("Новая конфигурация, подключён прибор (", 0), 0u) << message;
     std::vector<std::int32_t> gone = ListedUsers(message, "будут удалены пользователи: ");
     for (std::int32_t id : ListedUsers(message, "будут удалены коды пользователей: ")) gone.push_back(id);
     for (std::int32_t id : {2, 5})

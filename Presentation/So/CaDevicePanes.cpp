@@ -1853,7 +1853,8 @@ bool TVfhSoCaDevicePane::WriteSettings()
 
 void TVfhSoCaDevicePane::AskBeforeWrite()
 {
-    const std::string question = FClient ? VfhSoPanelWriteQuestion(*FClient, FDevice) : std::string();
+    const std::string question =
+        FClient ? VfhSoPanelWriteQuestion(*FClient, FDevice, (FStateFlags & StateOpenedFromFile) != 0) : std::string();
     FCodesQuestion = std::make_unique<TVpsDialogConfirmation>(
         PaneApplication(), question.empty() ? std::string("Записать настройки?") : question, vfpMessageWarning,
         vfpButtonsYesNo, vfpDefaultNo, TVpsDialogResultEvent::Bind<&TVfhSoCaDevicePane::CodesAnswered>(this));

@@ -54,13 +54,17 @@ std::map<std::int32_t, TCodeHolder> CodeHolders(TVfcStorageAbstractClient& clien
     return holders;
 }
 
-// "5 «Польз. 5»", or the number alone where the configuration has no such user.
-std::string UserText(const std::map<std::int32_t, TCodeHolder>& holders, std::int32_t id)
+// "5 «Польз. 5»": the name the list gives the user, else the one the panel
+// holds (`panelName`, a user the configuration lacks), else the number alone.
+std::string UserText(const std::map<std::int32_t, TCodeHolder>& holders, std::int32_t id,
+                     const std::string& panelName = {})
 {
     const auto it = holders.find(id);
+    std::string name = it != holders.end() ? it->second.Caption : std::string();
+    if (name.empty()) name = Trimmed(panelName);
     std::string text = std::to_string(id);
     // The number and the name on one line.
-    if (it != holders.end() && !it->second.Caption.empty()) text += NoBreakSpace + ("«" + it->second.Caption + "»");
+    if (!name.empty()) text += NoBreakSpace + ("«" + name + "»");
     return text;
 }
 
@@ -94,7 +98,7 @@ std::string VfhSoPanelText(const TVfhPanelIdentity& panel)
     return text;
 }
 
-std::string VfhSoPanelWriteQuestion(TVfcStorageAbstractClient& client, const TVfhNativeDevice* device)
+std::string VfhSoPanelWriteQuestion(TVfcStorageAbstractClient& client, const TVfhNativeDevice* device, bool opened)
 {
     if (!VfhDeviceWriteAsks(device)) return {};
     const TVfhDeviceWriteNotes& notes = *VfhDeviceWriteNotes(device);
@@ -105,6 +109,8 @@ std::string VfhSoPanelWriteQuestion(TVfcStorageAbstractClient& client, const TVf
     if (match == vfhOriginOther)
         text = "Настройки получены из другого прибора (" + VfhSoPanelText(*VfhDeviceOrigin(device)) +
                "), подключён прибор (" + VfhSoPanelText(*VfhConnectedPanel(device)) + ").";
+    else if (match == vfhOriginUnknown && !opened)
+        text = "Новая конфигурация, подключён прибор (" + VfhSoPanelText(*VfhConnectedPanel(device)) + ").";
     else if (match == vfhOriginUnknown)
         text = "Неизвестно, из какого прибора получены настройки.";
     else
@@ -116,18 +122,21 @@ std::string VfhSoPanelWriteQuestion(TVfcStorageAbstractClient& client, const TVf
                 FirmwareText(*VfhConnectedPanel(device)) + ".";
     // First what the panel changed itself since this pane last read or wrote
     // it, and the write would put back.
-    std::vector<std::int32_t> changedOnPanel;
+    std::vector<const TVfhUserChange*> changedOnPanel;
     for (const TVfhUserChange& change : notes.Users)
-        if (change.ChangedOnPanel) changedOnPanel.push_back(std::int32_t(change.Record));
-    std::sort(changedOnPanel.begin(), changedOnPanel.end());
+        if (change.ChangedOnPanel) changedOnPanel.push_back(&change);
+    std::sort(changedOnPanel.begin(), changedOnPanel.end(),
+              [](const TVfhUserChange* a, const TVfhUserChange* b) { return a->Record < b->Record; });
     if (!changedOnPanel.empty()) {
         std::vector<std::string> named;
-        for (std::int32_t id : changedOnPanel) named.push_back(UserText(holders, id));
+        for (const TVfhUserChange* change : changedOnPanel)
+            named.push_back(UserText(holders, std::int32_t(change->Record), change->Name));
         text += "\nПосле последней вычитки или записи в приборе изменились пользователи, запись вернёт им настройки "
                 "программы: " + Listed(named) + ".";
     }
 
-    // In the order of the user list, not of the generation.
+    // In the order of the user list, not of the generation. A user the
+    // panel keeps only with a code is left out where his code cannot go.
     std::vector<std::int32_t> lost;
     bool smsCode = false;
     for (std::int32_t id : notes.CodesNotCarried) {
@@ -135,12 +144,20 @@ std::string VfhSoPanelWriteQuestion(TVfcStorageAbstractClient& client, const TVf
         else if (std::find(lost.begin(), lost.end(), id) == lost.end()) lost.push_back(id);
     }
     std::sort(lost.begin(), lost.end());
-    if (!lost.empty()) {
-        std::vector<std::string> named;
-        for (std::int32_t id : lost) named.push_back(UserText(holders, id));
-        text += "\nКоды пользователей не могут быть перенесены в подключённый прибор и будут записаны пустыми: " +
-                Listed(named) + ".";
+    std::vector<std::string> blank, leftOut;
+    for (std::int32_t id : lost) {
+        const bool out = std::any_of(notes.Users.begin(), notes.Users.end(), [&](const TVfhUserChange& change) {
+            return change.RemovedForCode && std::int32_t(change.Record) == id;
+        });
+        (out ? leftOut : blank).push_back(UserText(holders, id));
     }
+    if (!blank.empty())
+        text += "\nКоды пользователей не могут быть перенесены в подключённый прибор и будут записаны пустыми: " +
+                Listed(blank) + ".";
+    if (!leftOut.empty())
+        text += "\nКоды пользователей не могут быть перенесены в подключённый прибор, а без кода прибор пользователя "
+                "не хранит, поэтому будут удалены пользователи: " +
+                Listed(leftOut) + ".\nЧтобы оставить их, ответьте «Нет» и введите им коды.";
     if (smsCode)
         text += "\nКод доступа по SMS не может быть перенесён в подключённый прибор и будет записан пустым.";
 
@@ -152,9 +169,9 @@ std::string VfhSoPanelWriteQuestion(TVfcStorageAbstractClient& client, const TVf
             if (std::find(lost.begin(), lost.end(), id) != lost.end()) continue;
             if (change.ChangedOnPanel) continue;
             if (change.Removed) {
-                removed.push_back(std::to_string(id));
+                removed.push_back(UserText(holders, id, change.Name));
             } else if (change.CodeCleared) {
-                cleared.push_back(UserText(holders, id));
+                cleared.push_back(UserText(holders, id, change.Name));
             } else if (change.CodeSet) {
                 std::string user = UserText(holders, id);
                 // A code the configuration gives a special user by default

@@ -9,7 +9,8 @@
 //   write puts back, and that the firmware of the same panel changed;
 // - the hidden codes the write cannot carry (of another panel, of an unknown
 //   origin, of a user moved since the code was placed, the SMS access
-//   code): they are written blank;
+//   code): they are written blank, and an ordinary user the panel keeps
+//   only with a code is written removed and named so;
 // - where the configuration did not come from the connected panel (another
 //   panel, a file that does not say, a new configuration), the users the
 //   panel holds that it removes and the codes it clears or replaces there;
@@ -28,8 +29,10 @@ class TVfhNativeDevice;
 struct TVfhPanelIdentity;
 
 // The question over the notes of the last generation for the connected
-// panel; empty when the write asks nothing.
-std::string VfhSoPanelWriteQuestion(TVfcStorageAbstractClient& client, const TVfhNativeDevice* device);
+// panel; empty when the write asks nothing. `opened`: the configuration was
+// opened from a file (one that does not say where it came from is no new
+// configuration).
+std::string VfhSoPanelWriteQuestion(TVfcStorageAbstractClient& client, const TVfhNativeDevice* device, bool opened);
 
 // A panel as the technician knows it in a question: its serial on one line,
 // then its firmware version.

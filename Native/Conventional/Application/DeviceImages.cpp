@@ -295,7 +295,8 @@ bool VfhHiddenPanelCodeKept(const TVfhNativeDevice* device, std::int32_t note) n
 
 void VfhNoteUserChanges(const TVfhNativeDevice* device, std::span<const std::uint8_t> base,
                         std::span<const std::uint8_t> image, const TVfhImageTable& users, const TVfhImageField& code,
-                        const TVfhImageField& inUse, std::uint32_t inUseCount, bool (*special)(std::uint32_t record))
+                        const TVfhImageField& inUse, std::uint32_t inUseCount, bool (*special)(std::uint32_t record),
+                        const TVfhUserNameOf& name)
 {
     TVfhDeviceImageBase* kept = device ? device->FindImageBase() : nullptr;
     if (!kept || base.size() != image.size() || users.End() > image.size()) return;
@@ -305,26 +306,34 @@ void VfhNoteUserChanges(const TVfhNativeDevice* device, std::span<const std::uin
     // changed since.
     const bool known = kept->Before.size() == base.size();
     const TVfhImageReader earlier(known ? std::span<const std::uint8_t>(kept->Before) : base);
+    const std::vector<std::int32_t>& notCarried = kept->Notes.CodesNotCarried;
     for (std::uint32_t n = 1; n <= users.Count; ++n) {
         const TVfhImageField field = users.Field(n, code);
         const bool hadCode = !before.AllEqual(field, VfhNoCodeByte);
         const bool hasCode = !after.AllEqual(field, VfhNoCodeByte);
+        // A record without a byte of its own keeps its user whatever the
+        // write does (a special user, a Farrin user): a code gone from it
+        // is a code cleared, not a user removed.
         const bool byte = n <= inUseCount;
-        const bool held = byte ? before.Get(users.Field(n, inUse)) == 1 : hadCode;
-        const bool holds = byte ? after.Get(users.Field(n, inUse)) == 1 : hasCode;
+        const bool held = byte && before.Get(users.Field(n, inUse)) == 1;
+        const bool holds = byte && after.Get(users.Field(n, inUse)) == 1;
         const auto a = before.Bytes(field);
         const auto b = after.Bytes(field);
         TVfhUserChange change;
         change.Record = n;
         change.Special = special && special(n);
         change.Removed = held && !holds;
-        change.CodeCleared = !change.Removed && hadCode && !hasCode;
+        change.RemovedForCode = byte && !holds &&
+                                std::find(notCarried.begin(), notCarried.end(), std::int32_t(n)) != notCarried.end();
+        change.CodeCleared = !change.Removed && !change.RemovedForCode && hadCode && !hasCode;
         change.CodeSet = hasCode && !std::equal(a.begin(), a.end(), b.begin(), b.end());
         change.CodeHeld = hadCode;
         const auto was = earlier.Bytes(field);
         change.ChangedOnPanel = known && (!std::equal(was.begin(), was.end(), a.begin(), a.end()) ||
                                           (byte && earlier.Get(users.Field(n, inUse)) != before.Get(users.Field(n, inUse))));
-        if (change.Removed || change.CodeCleared || change.CodeSet) kept->Notes.Users.push_back(change);
+        if (!(change.Removed || change.RemovedForCode || change.CodeCleared || change.CodeSet)) continue;
+        if (name) change.Name = name(base, n);
+        kept->Notes.Users.push_back(std::move(change));
     }
 }
 
@@ -384,14 +393,15 @@ std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHidd
 
 void VfhNoteWholeImageUsers(const TVfhNativeDevice* device, std::span<const std::uint8_t> image,
                             const TVfhImageTable& users, const TVfhImageField& code, const TVfhImageField& inUse,
-                            std::uint32_t inUseCount, bool (*special)(std::uint32_t record))
+                            std::uint32_t inUseCount, bool (*special)(std::uint32_t record),
+                            const TVfhUserNameOf& name)
 {
     TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
     if (!base) return;
     base->ComparesUsers = true;
     base->Notes = {};
     if (Serves(*base, image.size()))
-        VfhNoteUserChanges(device, base->Image, image, users, code, inUse, inUseCount, special);
+        VfhNoteUserChanges(device, base->Image, image, users, code, inUse, inUseCount, special, name);
 }
 
 bool VfhLoadDeviceImageBase(const TVfhNativeDevice* device, std::string_view resource, std::span<std::uint8_t> area)

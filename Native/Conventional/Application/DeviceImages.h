@@ -37,6 +37,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -86,6 +87,14 @@ struct TVfhUserChange {
     // read or wrote it (at its keypad, between two connections): the write
     // puts back what the configuration holds over it.
     bool ChangedOnPanel = false;
+    // The configuration holds the user, but with a code it cannot carry,
+    // and the panel keeps him only with one: the write leaves him out
+    // (whether or not the panel held him), rather than in use without a
+    // code, which the panel refuses.
+    bool RemovedForCode = false;
+    // The name the panel holds for the user, where its image keeps one:
+    // a user the configuration lacks is named by it.
+    std::string Name;
 };
 struct TVfhDeviceWriteNotes {
     std::vector<std::int32_t> CodesNotCarried;
@@ -188,13 +197,19 @@ void VfhDeviceWriteAgreed(TVfhNativeDevice* device) noexcept;
 bool VfhHiddenPanelCodeKept(const TVfhNativeDevice* device, std::int32_t note) noexcept;
 // A generator notes what its image changes of the users in the panel's image
 // `base`: `users` the table, `code` the code field of a record, `inUse` the
-// byte a record is held by for records 1..`inUseCount` (the others are held
-// by their code), `special` whether a record is a special user's.
+// byte a record is held by for records 1..`inUseCount` (the others have
+// their slot whatever the write does: only their code comes and goes),
+// `special` whether a record is a special user's, `name` the name the
+// panel's image holds for a record (none where it keeps no names). A user
+// held by his byte whose code the write cannot carry (noted before, by the
+// user's number) is one the write leaves out.
 struct TVfhImageTable;
 struct TVfhImageField;
+using TVfhUserNameOf = std::function<std::string(std::span<const std::uint8_t> image, std::uint32_t record)>;
 void VfhNoteUserChanges(const TVfhNativeDevice* device, std::span<const std::uint8_t> base,
                         std::span<const std::uint8_t> image, const TVfhImageTable& users, const TVfhImageField& code,
-                        const TVfhImageField& inUse, std::uint32_t inUseCount, bool (*special)(std::uint32_t record));
+                        const TVfhImageField& inUse, std::uint32_t inUseCount, bool (*special)(std::uint32_t record),
+                        const TVfhUserNameOf& name = {});
 
 // Where the write-only code of an item, which the model shows hidden, lies in
 // the base image it was read from. No attribute either: a file, a snapshot
@@ -301,7 +316,8 @@ std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHidd
 // is one.
 void VfhNoteWholeImageUsers(const TVfhNativeDevice* device, std::span<const std::uint8_t> image,
                             const TVfhImageTable& users, const TVfhImageField& code, const TVfhImageField& inUse,
-                            std::uint32_t inUseCount, bool (*special)(std::uint32_t record));
+                            std::uint32_t inUseCount, bool (*special)(std::uint32_t record),
+                            const TVfhUserNameOf& name = {});
 
 // The base of the connected panel when there is one that fills the area
 // exactly (true), else the factory image of the resource
