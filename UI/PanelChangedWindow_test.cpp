@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
@@ -37,6 +38,7 @@
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Native/Cordane/Application/Cordane.h"
 #include "Presentation/MainForm.h"
+#include "Presentation/So/Actions.h"
 #include "Presentation/So/CaDevicePanes.h"
 #include "Testing/QuietJobs.h"
 #include "Testing/SimulatedPanelLine.h"
