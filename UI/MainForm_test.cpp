@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTabBar>
 #include <QToolButton>
@@ -303,6 +304,74 @@ TEST_F(ProgramWindow, SaveProposesTheOpenedFilesNameAndTheDevicesNameWithoutAFil
     Modify(0x0123);
     ASSERT_TRUE(Form().Pane()->SaveAction()->GetEnabled());
     EXPECT_EQ(proposed(), QString::fromStdString(file));
+}
+
+// Through the save dialog's own road: a name typed without ".dlc" while the
+// dialog answers a filter it was not given (keys typed as it opened) is still
+// saved as a configuration ending in ".dlc", which the open dialog finds
+// again. After a restart a new configuration's save dialog starts in the
+// folder the last one was saved into.
+TEST_F(ProgramWindow, ASavedConfigurationEndsInItsExtensionAndTheSaveDialogKeepsItsFolderAcrossARestart)
+{
+    Start();
+    Press(CordaneAction());
+    Modify(0x0042);
+    const QString folder = Folder.filePath(QStringLiteral("объекты"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    AnswerModal<QFileDialog>(
+        [folder](QFileDialog* dialog) {
+            dialog->setDirectory(folder);
+            dialog->setNameFilter(QStringLiteral("Набранное (*)"));
+            if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                edit->setText(QStringLiteral("склад"));
+            else
+                dialog->selectFile(QStringLiteral("склад"));
+            static_cast<QDialog*>(dialog)->accept();
+        },
+        3000);
+    Press(*Form().Pane()->SaveAction());
+    const QString saved = folder + QStringLiteral("/склад.dlc");
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(saved) && !Form().Modified(); }, std::chrono::seconds(10)));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/склад"))) << "saved without its extension";
+    EXPECT_EQ(Form().Pane()->FileName(), saved.toStdString());
+
+    // The open dialog lists it under its configuration filter, and opens it.
+    auto listed = std::make_shared<QStringList>();
+    AnswerModal<QFileDialog>(
+        [folder, listed](QFileDialog* dialog) {
+            dialog->setDirectory(folder);
+            *listed = QDir(folder).entryList(QStringList{QStringLiteral("*.dlc")}, QDir::Files);
+            dialog->selectFile(folder + QStringLiteral("/склад.dlc"));
+            static_cast<QDialog*>(dialog)->accept();
+        },
+        3000);
+    const TVfhSoCaDevicePane* before = Form().Pane();
+    Press(*Form().OpenAction());
+    ASSERT_TRUE(WaitUntil([&] { return Form().Pane() != before; }, std::chrono::seconds(10)));
+    EXPECT_EQ(*listed, QStringList{QStringLiteral("склад.dlc")});
+    EXPECT_EQ(Form().Pane()->Device()->Account, 0x0042);
+
+    // A restart: the new configuration's save dialog starts in that folder.
+    Window.reset();
+    TVfhCaDeviceIOManager::FreeInstance();
+    Start();
+    Press(CordaneAction());
+    Modify(0x0043);
+    const std::string proposed = Form().Pane()->SaveAction()->Dialog()->Filename;
+    EXPECT_EQ(QFileInfo(QString::fromStdString(proposed)).absolutePath(), folder) << proposed;
+    EXPECT_EQ(QFileInfo(QString::fromStdString(proposed)).fileName(),
+              QString::fromStdString(Form().Pane()->FileName()))
+        << "the device's own name, in that folder";
+    auto startedIn = std::make_shared<QString>();
+    AnswerModal<QFileDialog>(
+        [startedIn](QFileDialog* dialog) {
+            *startedIn = dialog->directory().absolutePath();
+            dialog->reject();
+        },
+        3000);
+    Press(*Form().Pane()->SaveAction());
+    ASSERT_TRUE(WaitUntil([&] { return !startedIn->isEmpty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(*startedIn, folder);
 }
 
 // The start-up check (VEK_EXIT_WHEN_IDLE) quits by closing the window: with
