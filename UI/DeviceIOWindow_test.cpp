@@ -374,6 +374,10 @@ TEST_F(DeviceIOWindow, AWriteCutOffByAHangUpSaysSo)
     const std::uint32_t port = Plug(Line->Path());
     NewCordanePane();
     Connect(port);
+    ASSERT_TRUE(WaitUntil([&] { return !Busy(); }, std::chrono::seconds(30)));
+    // The title names the panel read, by its serial, and keeps it through the cut.
+    const QString serial = QStringLiteral("01-02-03-04-05-06");
+    EXPECT_NE(Window->windowTitle().indexOf(serial), -1) << Window->windowTitle().toStdString();
     Line->BytesPerSecond = 4000;
     Press(*Pane().WriteAction());
     ASSERT_TRUE(WaitUntil([&] { return Line->Panel.MemoryWrites() >= 2; }, std::chrono::seconds(30)));
@@ -389,6 +393,7 @@ TEST_F(DeviceIOWindow, AWriteCutOffByAHangUpSaysSo)
     EXPECT_EQ(StatusBar(), "Не удалось записать настройки в устройство");
     EXPECT_FALSE(Busy());
     EXPECT_FALSE(Connected());
+    EXPECT_NE(Window->windowTitle().indexOf(serial), -1) << "after the cut: " << Window->windowTitle().toStdString();
 }
 
 // What a new pane shows of a connected panel is the panel's: for every panel
