@@ -283,7 +283,7 @@ private:
         for (std::uint32_t n = 1; n <= Zones.Count; ++n) {
             const std::int32_t type = ZoneTypeFromCode(std::uint8_t(R.Get(Zones.Field(n, ZoneRecord::Type))));
             if (type < 0) continue;
-            std::string name = R.GetText(ZoneNames.Field(n, NameField));
+            std::string name = R.GetTextUnlessErased(ZoneNames.Field(n, NameField));
             auto* zone = static_cast<TVfhQuendralZone*>(existing.ExtractById(std::int32_t(n)));
             if (zone) {
                 zone->Name = std::move(name);
@@ -304,7 +304,7 @@ private:
         // The model has users 1 to 4; the image's other slots are not read.
         for (std::uint32_t n = 1; n <= UserPhones.Count; ++n) {
             if (R.Get(Users.Field(n, UserInUse)) != 1) continue;
-            std::string name = R.GetText(UserNames.Field(n, NameField));
+            std::string name = R.GetTextUnlessErased(UserNames.Field(n, NameField));
             auto* user = static_cast<TVfhQuendralUser*>(existing.ExtractById(std::int32_t(n)));
             if (user) {
                 user->Name = std::move(name);
@@ -355,7 +355,7 @@ private:
         const auto bytes = R.Bytes(Servers.Field(record, ServerAddress));
         const bool named = std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; }) ||
                            std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0xFF; });
-        address = named ? R.GetText(Servers.Field(record, ServerName)) : DottedText(bytes);
+        address = named ? R.GetTextUnlessErased(Servers.Field(record, ServerName)) : DottedText(bytes);
         port = std::uint16_t(R.Get(Servers.Field(record, ServerPort)));
     }
 
@@ -376,9 +376,9 @@ private:
         gsm.Sim2->GprsAllowed = R.Test(D::Sim2GprsAllowed);
         std::uint32_t s = 1;
         for (TVfhQuendralCommunicatorGsmSimCard* sim : {gsm.Sim1, gsm.Sim2}) {
-            sim->AccessPoint = R.GetText(SimTexts.Field(s, AccessPoint));
-            sim->Login = R.GetText(SimTexts.Field(s, Login));
-            sim->Password = R.GetText(SimTexts.Field(s, Password));
+            sim->AccessPoint = R.GetTextUnlessErased(SimTexts.Field(s, AccessPoint));
+            sim->Login = R.GetTextUnlessErased(SimTexts.Field(s, Login));
+            sim->Password = R.GetTextUnlessErased(SimTexts.Field(s, Password));
             ReadServer(ServerRecord(s, 1), sim->Server1Address, sim->Server1Port);
             ReadServer(ServerRecord(s, 2), sim->Server2Address, sim->Server2Port);
             ++s;

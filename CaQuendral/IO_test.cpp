@@ -198,6 +198,30 @@ TEST_F(QuendralImage, ServersGoByAddressOrByName)
     }
 }
 
+// A blank panel's memory is erased (every byte 0xFF): its SIM and server
+// texts hold nothing, not a row of "я".
+TEST_F(QuendralImage, ABlankPanelsTextsReadAsNone)
+{
+    TImage image = Generate();
+    for (const TVfhImageTable& table : {SimTexts, Servers, ZoneNames, UserNames})
+        std::fill(image.begin() + table.Offset, image.begin() + table.Offset + table.Size(), 0xFF);
+    Parse(image);
+    for (auto* sim : {Panel->CommunicatorGsm->Sim1, Panel->CommunicatorGsm->Sim2}) {
+        EXPECT_EQ(sim->AccessPoint, "");
+        EXPECT_EQ(sim->Login, "");
+        EXPECT_EQ(sim->Password, "");
+        EXPECT_EQ(sim->Server1Address, "");
+        EXPECT_EQ(sim->Server2Address, "");
+    }
+    for (auto* zone : M.Client->GetInstances(TVfhQuendralZone::StaticClassInfo()))
+        EXPECT_EQ(static_cast<TVfhQuendralZone*>(zone)->Name, "");
+
+    // Written back, the texts are empty ones, and so read again.
+    Parse(Generate());
+    EXPECT_EQ(Panel->CommunicatorGsm->Sim1->AccessPoint, "");
+    EXPECT_EQ(Panel->CommunicatorGsm->Sim2->Server2Address, "");
+}
+
 TEST(QuendralImageCodes, ZoneTypesBothWays)
 {
     const std::uint8_t written[23] = {17, 9, 10, 18, 7, 12, 13, 15, 11, 14, 1, 6, 2, 19, 20, 3, 0, 4, 5, 8, 21, 0, 0};

@@ -216,6 +216,12 @@ void TVfhDelmaroMainForm::ShowPane(std::unique_ptr<TVfhSoCaDevicePane> pane)
     // A read over unsaved work asks as a new configuration does.
     shown->OnReplacing = [this](std::function<void()> replace) { ReplacePane(std::move(replace)); };
     FModified = (shown->StateFlags() & TVfhSoCaDevicePane::StateModified) != 0;
+    // An opened file came from the panel it names (a new pane has no file).
+    const TVfhPanelIdentity* origin = VfhDeviceOrigin(shown->Device());
+    FFileOrigin = {shown->FileChosen() ? shown->FileName() : std::string(), origin != nullptr,
+                   origin ? *origin : TVfhPanelIdentity{}};
+    FSaveSeen = false;
+    OfferSaveFolder(*shown);
     SetStatusText(shown->StatusText());
     SetTitle(shown->GetCaption());
     UpdateReplaceActions();
@@ -269,17 +275,39 @@ void TVfhDelmaroMainForm::ReplacePane(std::function<void()> replace)
     FPendingReplace = std::move(replace);
     // Settings no file holds are kept by writing them to the device.
     const bool write = !pane->SaveAction() && pane->WriteAction();
+    const std::string refusal = KeepRefusal(*pane);
     VfcInTransaction(PresentationClient(), [&] {
         // Only the latest question is answered; an earlier one still open goes.
         // A write replaces what the device holds: Enter pressed without
         // reading keeps the configuration and writes nothing. A save only
         // asks for a file's name.
-        FReplaceQuestion = std::make_unique<TVpsDialogConfirmation>(
-            *Application(), write ? WriteQuestionText : ReplaceQuestionText, vfpMessageWarning,
-            vfpButtonsYesNoCancel, write ? vfpDefaultCancel : vfpDefaultYes,
-            TVpsDialogResultEvent::Bind<&TVfhDelmaroMainForm::ReplaceAnswered>(this));
+        if (refusal.empty())
+            FReplaceQuestion = std::make_unique<TVpsDialogConfirmation>(
+                *Application(), write ? WriteQuestionText : ReplaceQuestionText, vfpMessageWarning,
+                vfpButtonsYesNoCancel, write ? vfpDefaultCancel : vfpDefaultYes,
+                TVpsDialogResultEvent::Bind<&TVfhDelmaroMainForm::ReplaceAnswered>(this));
+        else
+            // Work that cannot be kept now is not offered to be kept: the
+            // question says why, and Enter keeps the configuration open.
+            FReplaceQuestion = std::make_unique<TVpsDialogConfirmation>(
+                *Application(),
+                std::string(write ? WriteQuestionFirstLine : ReplaceQuestionFirstLine) + "\n\r" + refusal + "\n\r" +
+                    (write ? DropUnwrittenText : DropUnsavedText),
+                vfpMessageWarning, vfpButtonsOkCancel, vfpDefaultCancel,
+                TVpsDialogResultEvent::Bind<&TVfhDelmaroMainForm::ReplaceAnswered>(this));
         FReplaceQuestion->Execute();
     });
+}
+
+std::string TVfhDelmaroMainForm::KeepRefusal(const TVfhSoCaDevicePane& pane)
+{
+    // A page's unapplied edits may yet mend the configuration: the answer decides.
+    if (pane.HoldsUnappliedEdits()) return {};
+    const bool invalid = pane.Client().State() >= TVfcStorageAbstractClient::vfcClientPendingInvalid;
+    if (pane.SaveAction()) return invalid ? UnsavableText : std::string();
+    if (!pane.WriteAction()) return NoConfigurationFileText;
+    if (!(pane.StateFlags() & TVfhSoCaDevicePane::StateConnected)) return WriteNotConnectedText;
+    return invalid ? UnwritableText : std::string();
 }
 
 void TVfhDelmaroMainForm::ReplaceAnswered(TVpsDialogConfirmation* dialog, std::uint8_t answer)
@@ -289,7 +317,8 @@ void TVfhDelmaroMainForm::ReplaceAnswered(TVpsDialogConfirmation* dialog, std::u
     FPendingReplace = nullptr;
     if (!replace) return;
     TVfhSoCaDevicePane* pane = Pane();
-    if (answer == vfpResultNo || !pane) {
+    // "OK" answers the question offered when the work cannot be kept: go on without it.
+    if (answer == vfpResultNo || answer == vfpResultAccepted || !pane) {
         // "Нет" gives up every edit, a page's unapplied ones too: a read
         // that keeps the pane must not leave one behind for the next write.
         if (pane) pane->DiscardPageEdits();
@@ -306,10 +335,8 @@ void TVfhDelmaroMainForm::ReplaceAnswered(TVpsDialogConfirmation* dialog, std::u
     TVpsActionFileSave* save = pane->SaveAction();
     if (!save && pane->WriteAction()) {
         if (!pane->WriteAction()->GetEnabled()) {
-            ShowError((pane->StateFlags() & TVfhSoCaDevicePane::StateConnected)
-                          ? "Конфигурация содержит ошибки и не может быть записана. Исправьте их или откажитесь от "
-                            "записи."
-                          : WriteNotConnectedText);
+            ShowError((pane->StateFlags() & TVfhSoCaDevicePane::StateConnected) ? UnwritableText
+                                                                                : WriteNotConnectedText);
             return;
         }
         // The write's end decides: written, the replacement goes on; failed, the configuration stays.
@@ -329,8 +356,7 @@ void TVfhDelmaroMainForm::ReplaceAnswered(TVpsDialogConfirmation* dialog, std::u
     }
     if (!save->GetEnabled()) {
         // A configuration with failing values cannot be saved: it stays, and the user hears why.
-        ShowError("Конфигурация содержит ошибки и не может быть сохранена. Исправьте их или откажитесь от "
-                  "сохранения.");
+        ShowError(UnsavableText);
         return;
     }
     // The save dialog's answer decides: saved, the replacement goes on; cancelled, the configuration stays.
@@ -442,6 +468,15 @@ void TVfhDelmaroMainForm::RememberLine(TVfhSoCaDevicePane& pane)
     if (!(pane.StateFlags() & TVfhSoCaDevicePane::StateConnected) || !pane.FileChosen() || pane.SavePending() ||
         !connect || connect->GetChannel() != vfhChannelSerial || !connect->GetSerialPort())
         return;
+    // Where the connection tells which panel it reached, only the panel the
+    // file's configuration came from marks the file's line: another panel
+    // the file was tried on, or written over, is not where the file's own
+    // panel is. A write to it changes what the pane holds, not the file,
+    // until the file is saved again.
+    if (const TVfhPanelIdentity* connected = VfhConnectedPanel(pane.Device());
+        connected && (FFileOrigin.File != pane.FileName() || !FFileOrigin.Known ||
+                      !VfhSamePanel(FFileOrigin.Panel, *connected)))
+        return;
     const std::string line = TVfhMcSerialPortRegistry::Instance().PathOf(connect->GetSerialPort());
     if (line.empty() || (pane.FileName() == FRememberedLine.first && line == FRememberedLine.second)) return;
     FRememberedLine = {pane.FileName(), line};
@@ -450,6 +485,47 @@ void TVfhDelmaroMainForm::RememberLine(TVfhSoCaDevicePane& pane)
     } catch (const std::exception& e) {
         LogMessage(2, std::string("Remembering the file's line failed: ") + e.what());
     }
+}
+
+void TVfhDelmaroMainForm::FollowSaves(TVfhSoCaDevicePane& pane)
+{
+    if (pane.SavePending()) {
+        // The file takes the panel the configuration came from as it is now.
+        if (!FSaveSeen) {
+            const TVfhPanelIdentity* origin = VfhDeviceOrigin(pane.Device());
+            FSaveOrigin = {pane.FileName(), origin != nullptr, origin ? *origin : TVfhPanelIdentity{}};
+            FSaveSeen = true;
+        }
+        return;
+    }
+    if (!FSaveSeen) return;
+    FSaveSeen = false;
+    // A file that could not be written gave the pane back its old name and
+    // its unsaved state: the file on the disk is what it was.
+    if (!pane.FileChosen() || pane.FileName() != FSaveOrigin.File ||
+        (pane.StateFlags() & (TVfhSoCaDevicePane::StateModified | TVfhSoCaDevicePane::StateHeldByDevice)))
+        return;
+    FFileOrigin = FSaveOrigin;
+    const std::string folder = std::filesystem::path(FSaveOrigin.File).parent_path().string();
+    if (folder.empty()) return;
+    try {
+        SaveSaveFolder(folder);
+    } catch (const std::exception& e) {
+        LogMessage(2, std::string("Remembering the save folder failed: ") + e.what());
+    }
+}
+
+void TVfhDelmaroMainForm::OfferSaveFolder(TVfhSoCaDevicePane& pane)
+{
+    TVpsActionFileSave* save = pane.SaveAction();
+    if (!save || pane.FileChosen()) return;
+    const std::string name = save->Dialog()->Filename;
+    if (name.empty() || std::filesystem::path(name).has_parent_path()) return;
+    std::string folder = LoadSaveFolder();
+    if (folder.empty()) folder = LoadOpenFolder();
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(folder, error)) return;
+    VfcInTransaction(PresentationClient(), [&] { save->SetFileName((std::filesystem::path(folder) / name).string()); });
 }
 
 void TVfhDelmaroMainForm::WriteEnded(TVfhSoCaDevicePane* pane)
@@ -469,10 +545,14 @@ void TVfhDelmaroMainForm::WriteEnded(TVfhSoCaDevicePane* pane)
 void TVfhDelmaroMainForm::PaneChanged(TVfhSoCaDevicePane* pane, std::uint8_t kind)
 {
     switch (kind) {
-    case TVfhSoCaDevicePane::vfhPaneChangedCaption: SetTitle(pane->GetCaption()); break;
+    case TVfhSoCaDevicePane::vfhPaneChangedCaption:
+        OfferSaveFolder(*pane);
+        SetTitle(pane->GetCaption());
+        break;
     case TVfhSoCaDevicePane::vfhPaneChangedState:
         WriteEnded(pane);
         SaveEnded(pane);
+        FollowSaves(*pane);
         RememberLine(*pane);
         // A page's edits not yet applied are unsaved work as well.
         FModified = (pane->StateFlags() & TVfhSoCaDevicePane::StateModified) || pane->HoldsUnappliedEdits();

@@ -14,6 +14,7 @@
 #include "Frameworks/Core/Rtl/ModuleInfo.h"
 #include "Frameworks/PresentationServer/Actions.h"
 #include "Frameworks/PresentationServer/Objects.h"
+#include "Native/Conventional/Application/DeviceImages.h"
 #include "Presentation/So/CaDevicePanes.h"
 
 namespace Vek {
@@ -92,7 +93,16 @@ public:
     // The question asked before a modified configuration is replaced; nil
     // before the first.
     TVpsDialogConfirmation* ReplaceQuestion() const noexcept { return FReplaceQuestion.get(); }
+    static constexpr const char* ReplaceQuestionFirstLine = "Конфигурация не сохранена.";
     static constexpr const char* ReplaceQuestionText = "Конфигурация не сохранена.\n\rСохранить изменения?";
+    // The question's end where the configuration cannot be saved (or
+    // written) now: "OK" goes on without it, "Отмена" (the default) keeps it.
+    static constexpr const char* DropUnsavedText = "Продолжить без сохранения?";
+    static constexpr const char* DropUnwrittenText = "Продолжить без записи?";
+    static constexpr const char* UnsavableText =
+        "Конфигурация содержит ошибки и не может быть сохранена. Исправьте их или откажитесь от сохранения.";
+    static constexpr const char* UnwritableText =
+        "Конфигурация содержит ошибки и не может быть записана. Исправьте их или откажитесь от записи.";
     // The answer to a save asked of a device whose settings no configuration
     // file holds (its pane offers no save): they live in the device alone.
     static constexpr const char* NoConfigurationFileText =
@@ -100,6 +110,7 @@ public:
         "самом устройстве. Запишите их в устройство или откажитесь от сохранения.";
     // A device whose settings live in the device alone is asked about
     // writing them, not about a file it does not have.
+    static constexpr const char* WriteQuestionFirstLine = "Изменения не записаны в устройство.";
     static constexpr const char* WriteQuestionText = "Изменения не записаны в устройство.\n\rЗаписать изменения?";
     static constexpr const char* WriteNotConnectedText =
         "Изменения не записаны: устройство не подключено. Подключитесь к устройству и запишите изменения или "
@@ -139,12 +150,22 @@ private:
     void OpenActionExecuted(TObject* action);
     void CreatePane(TActionCreateDevice& action);
     void ReplaceAnswered(TVpsDialogConfirmation* dialog, std::uint8_t answer);
+    // Why the pane's unsaved work cannot be kept (saved, or written) now;
+    // empty when it can, or when only the answer can tell.
+    static std::string KeepRefusal(const TVfhSoCaDevicePane& pane);
     void SaveDialogClosed(bool saved);
     void SaveEnded(TVfhSoCaDevicePane* pane);
     // The replacement waiting for the pane's save or write, once what the
     // pane held is kept (nothing unsaved): it runs after the report.
     void ReplaceAfterKeeping(TVfhSoCaDevicePane& pane);
+    // The line the pane's file is remembered on: the one its own panel (the
+    // panel the file's configuration came from) is connected over.
     void RememberLine(TVfhSoCaDevicePane& pane);
+    // What the pane's file holds of its panel, once a save of it went through.
+    void FollowSaves(TVfhSoCaDevicePane& pane);
+    // A pane that keeps no file yet offers to save where the last
+    // configuration was saved, in this run or an earlier one.
+    void OfferSaveFolder(TVfhSoCaDevicePane& pane);
     // The write a replacement waits for has ended (the pane is idle again).
     void WriteEnded(TVfhSoCaDevicePane* pane);
     // Runs a replacement the user agreed to, after the answer's own handling;
@@ -175,6 +196,15 @@ private:
     TVfhSoCaDevicePane* FWritingPane = nullptr; // the pane whose write a replacement waits for
     TVfhSoCaDevicePane* FSaveWaitingPane = nullptr; // the pane whose file a replacement waits for
     std::pair<std::string, std::string> FRememberedLine; // the file and line last remembered
+    // The panel a file's configuration came from, as the file tells it.
+    struct TFileOrigin {
+        std::string File;
+        bool Known = false;
+        TVfhPanelIdentity Panel;
+    };
+    TFileOrigin FFileOrigin;  // of the open pane's file
+    TFileOrigin FSaveOrigin;  // of the file a save is writing
+    bool FSaveSeen = false;   // that save was seen on its way
     bool FWriteSeenRunning = false;
     bool FBootloaderRunning = false;
     // Calls queued for later check it: the form may be gone by then.

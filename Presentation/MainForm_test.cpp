@@ -360,6 +360,61 @@ TEST_F(MainFormReplace, AModifiedConfigurationIsReplacedOnlyWhenTheUserSaysSo)
     EXPECT_EQ(form.Form()->Caption, TVfhDelmaroMainForm::TitleText("Cordane", version));
 }
 
+// A configuration that cannot be saved (it holds a failing value) is not
+// offered a save that must fail: the question says why, and its default
+// keeps the configuration; "OK" goes on without it. Mended, the usual
+// question comes back.
+TEST_F(MainFormReplace, AConfigurationThatCannotBeSavedIsNotOfferedASave)
+{
+    TVfhDelmaroMainForm& form = Make();
+    TVfhSoCaDevicePane* pane = ModifiedPane(form, 5);
+    TTestPaneItem* item = nullptr;
+    const auto name = [&](const char* text) {
+        VfcInTransaction(pane->Client(), [&] {
+            if (!item) item = pane->Client().AddInstance(std::make_unique<TTestPaneItem>());
+            item->Name = text;
+            pane->Client().UpdateInstance(item);
+        });
+        Pump.PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+    };
+    name("");
+    ASSERT_EQ(pane->Client().State(), TVfcStorageAbstractClient::vfcClientPendingInvalid);
+    ASSERT_FALSE(pane->SaveAction()->GetEnabled());
+
+    Press(ActionOf(TTestDevicePane::Type));
+    ASSERT_NE(form.ReplaceQuestion(), nullptr);
+    TVfpDialogConfirmation* question = form.ReplaceQuestion()->Model();
+    EXPECT_EQ(question->Message,
+              "Конфигурация не сохранена.\n\rКонфигурация содержит ошибки и не может быть сохранена. Исправьте их "
+              "или откажитесь от сохранения.\n\rПродолжить без сохранения?");
+    EXPECT_EQ(question->Buttons, vfpButtonsOkCancel);
+    EXPECT_EQ(question->DefaultButton, vfpDefaultCancel);
+    Answer(question, vfpResultCancelled);
+    EXPECT_EQ(form.Pane(), pane);
+    EXPECT_EQ(form.ErrorBox(), nullptr) << "no second box";
+    EXPECT_TRUE(form.Modified());
+
+    // Mended, it can be saved: the usual question, saving by default.
+    name("Исправлен");
+    Press(ActionOf(TTestDevicePane::Type));
+    question = form.ReplaceQuestion()->Model();
+    EXPECT_EQ(question->Message, TVfhDelmaroMainForm::ReplaceQuestionText);
+    EXPECT_EQ(question->Buttons, vfpButtonsYesNoCancel);
+    EXPECT_EQ(question->DefaultButton, vfpDefaultYes);
+    Answer(question, vfpResultCancelled);
+    EXPECT_EQ(form.Pane(), pane);
+
+    // Failing again, "OK" drops it.
+    name("");
+    Press(ActionOf(TTestDevicePane::Type));
+    question = form.ReplaceQuestion()->Model();
+    EXPECT_EQ(question->Buttons, vfpButtonsOkCancel);
+    Answer(question, vfpResultAccepted);
+    ASSERT_TRUE(Pump.PumpUntil([&] { return form.Pane() != pane; }));
+    EXPECT_FALSE(form.Modified());
+    EXPECT_EQ(form.ErrorBox(), nullptr);
+}
+
 TEST_F(MainFormReplace, AFileOpenedOverAModifiedConfigurationWaitsForTheAnswer)
 {
     const std::string file = SavedConfiguration();

@@ -289,7 +289,10 @@ TEST_F(BusyPaneWindow, WorkThatFailsValidationIsAskedAboutBeforeItIsReplaced)
     auto asked = Answer(QMessageBox::Cancel);
     Press(*CreateAction(265));
     ASSERT_TRUE(WaitUntil([&] { return !asked->isEmpty() || Form().Pane() != &pane; }));
-    EXPECT_EQ(*asked, QString("Конфигурация не сохранена.\nСохранить изменения?")) << "replaced without a question";
+    // Failing values cannot be saved: the question says so, and offers no save.
+    EXPECT_EQ(*asked, QString("Конфигурация не сохранена.\nКонфигурация содержит ошибки и не может быть сохранена. "
+                              "Исправьте их или откажитесь от сохранения.\nПродолжить без сохранения?"))
+        << "replaced without a question";
     ASSERT_EQ(Form().Pane(), &pane);
     EXPECT_EQ(pane.Device()->Account, 0x1234);
     InPresentation([&] { pane.ToggleConnection(); });

@@ -55,6 +55,7 @@
 #include "Presentation/MainForm.h"
 #include "Presentation/So/Actions.h"
 #include "Presentation/So/CaDevicePanes.h"
+#include "Presentation/So/Settings.h"
 #include "Testing/PanelOwnBytes.h"
 #include "Testing/QuestionLists.h"
 #include "Testing/SimulatedPanelLine.h"
@@ -380,6 +381,10 @@ TEST_F(DeviceIOWindow, AWriteCutOffByAHangUpSaysSo)
     const std::uint32_t port = Plug(Line->Path());
     NewCordanePane();
     Connect(port);
+    ASSERT_TRUE(WaitUntil([&] { return !Busy(); }, std::chrono::seconds(30)));
+    // The title names the panel read, by its serial, and keeps it through the cut.
+    const QString serial = QStringLiteral("01-02-03-04-05-06");
+    EXPECT_NE(Window->windowTitle().indexOf(serial), -1) << Window->windowTitle().toStdString();
     Line->BytesPerSecond = 4000;
     Press(*Pane().WriteAction());
     ASSERT_TRUE(WaitUntil([&] { return Line->Panel.MemoryWrites() >= 2; }, std::chrono::seconds(30)));
@@ -395,6 +400,7 @@ TEST_F(DeviceIOWindow, AWriteCutOffByAHangUpSaysSo)
     EXPECT_EQ(StatusBar(), "Не удалось записать настройки в устройство");
     EXPECT_FALSE(Busy());
     EXPECT_FALSE(Connected());
+    EXPECT_NE(Window->windowTitle().indexOf(serial), -1) << "after the cut: " << Window->windowTitle().toStdString();
 }
 
 // What a new pane shows of a connected panel is the panel's: for every panel
@@ -1268,6 +1274,75 @@ TEST_F(DeviceIOWindow, AnOpenedFileTakesTheLineItsPanelWasOnAndTheOpenDialogItsF
     other.Stop();
 }
 
+// A file is remembered on the line its own panel was seen on, the panel its
+// configuration came from. Panel A on the first line is read and saved; the
+// file, opened, is connected to panel B (another serial) on the second line
+// and written there. After a restart the file offers the first line again:
+// writing it over B changed what the pane held, not the file.
+TEST_F(DeviceIOWindow, AnOpenedFileOffersItsOwnPanelsLineNotTheLineItWasWrittenOver)
+{
+    Start();
+    StartLine();
+    const std::uint32_t first = Plug(Line->Path());
+    TSimulatedPanelLine other(85, 6882);
+    const auto factory = VfhMemoryMapResource(VfhCordaneImage::ResourceName);
+    other.Panel.SetImage(std::vector<std::uint8_t>(factory.begin(), factory.end()));
+    other.Device.Serial = {1, 2, 3, 4, 5, 9};
+    other.AnswerProbes = true;
+    other.Start();
+    const std::uint32_t second = Plug(other.Path());
+    const auto offeredOn = [&](std::uint32_t port) -> TVfhDelmaroMainForm::TActionCreateDevice* {
+        for (auto& a : Form().CreateActions())
+            if (a->Descriptor().Descriptor->GetTypeId() == 85 && a->Port() == port) return a.get();
+        return nullptr;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return offeredOn(first) && offeredOn(second); }, std::chrono::seconds(10)));
+    Press(*offeredOn(first));
+    ASSERT_TRUE(WaitUntil([&] { return Form().Pane() && Connected() && !Busy(); }, std::chrono::seconds(30)))
+        << StatusBar();
+    Modify(0x0123);
+    const std::string file = Folder.filePath(QStringLiteral("склад.dlc")).toStdString();
+    InPresentation([&] { Pane().Save(TVfhSoCaDevicePane::FilterConfiguration, file); });
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(file)); }));
+    ASSERT_TRUE(WaitUntil([&] { return !Pane().SavePending(); }));
+    const std::string firstLine = TVfhMcSerialPortRegistry::Instance().PathOf(first);
+    EXPECT_EQ(LoadFileLine(file), firstLine) << "the line panel A was read over";
+    InPresentation([&] { Pane().ToggleConnection(); });
+    ASSERT_TRUE(WaitUntil([&] { return !Connected(); }));
+
+    // The file opened and written over panel B.
+    const std::vector<std::uint8_t> heldByB = other.Panel.Image();
+    TVfcByteDynArray bytes;
+    TVfhDelmaroMainForm::ReadWholeFile(file, bytes);
+    const TVfhSoCaDevicePane* read = Form().Pane();
+    InPresentation([&] { Form().OpenFile(file, bytes); });
+    ASSERT_TRUE(WaitUntil([&] { return Form().Pane() != read; }));
+    Connect(second);
+    ASSERT_TRUE(WaitUntil([&] { return !Busy(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(LoadFileLine(file), firstLine) << "another panel's line, on connecting";
+    // Neither panel holds a user: the write over B asks nothing.
+    Press(*Pane().WriteAction());
+    ASSERT_TRUE(WaitUntil([&] { return !Busy() && !Connected(); }, std::chrono::seconds(60))) << StatusBar();
+    EXPECT_EQ(StatusBar(), "Настройки записаны в устройство, соединение завершено");
+    EXPECT_NE(heldByB, other.Panel.Image()) << "the write reached panel B";
+    EXPECT_EQ(LoadFileLine(file), firstLine) << "the line of the panel written over";
+
+    Window.reset();
+    VfhSetHostSerialPortsScanner(nullptr);
+    Scanner.reset();
+    TVfhCaDeviceIOManager::FreeInstance();
+    Start();
+    Plug(Line->Path());
+    Plug(other.Path());
+    TVfhDelmaroMainForm::ReadWholeFile(file, bytes);
+    InPresentation([&] { Form().OpenFile(file, bytes); });
+    ASSERT_NE(Form().Pane(), nullptr);
+    EXPECT_EQ(Pane().ConnectAction()->GetSerialPort(), first) << "the line panel A was seen on";
+    Window.reset();
+    TVfhCaDeviceIOManager::FreeInstance();
+    other.Stop();
+}
+
 // Items the technician meets after a line drops mid-write, and with a file
 // written to another panel, in the window. A panel whose users 1 and 2 and
 // administrator hold codes (keypad 1 at firmware 2.4) is read by a new pane;
@@ -1290,6 +1365,9 @@ TEST_F(DeviceIOWindow, AWriteCutOffAndAFileWrittenToAnotherPanelChangeOnlyWhatTh
     ASSERT_TRUE(WaitUntil([&] { return Connected() && !Busy(); }, std::chrono::seconds(30)));
     EXPECT_EQ(StatusBar(), "Настройки вычитаны из устройства");
     InPresentation([&] { Pane().FolderTree()->SelectKind(14); });
+    // The title names the panel read, by its serial.
+    const QString serial = QStringLiteral("01-02-03-04-05-06");
+    EXPECT_NE(Window->windowTitle().indexOf(serial), -1) << Window->windowTitle().toStdString();
 
     // A third of the way through the write the panel stops taking chunks.
     Line->Panel.FaultAfter = Line->Panel.MemoryWrites() + 14;
@@ -1298,6 +1376,8 @@ TEST_F(DeviceIOWindow, AWriteCutOffAndAFileWrittenToAnotherPanelChangeOnlyWhatTh
     Press(*Pane().WriteAction());
     ASSERT_TRUE(WaitUntil([&] { return !said->isEmpty() && !Busy(); }, std::chrono::seconds(60))) << StatusBar();
     EXPECT_NE(said->indexOf("запишите настройки еще раз"), -1) << said->toStdString();
+    // The configuration is still the one read from that panel: the title keeps its serial.
+    EXPECT_NE(Window->windowTitle().indexOf(serial), -1) << "after the cut: " << Window->windowTitle().toStdString();
 
     // The line is back: the same pane writes again, reading the panel first.
     Line->Panel.Mode = TSimulatedGildoran::Fault::None;

@@ -114,14 +114,17 @@ TEST_F(ProgramSettings, EveryUseSeesTheLatestValue)
     EXPECT_EQ(index, 7u);
 }
 
-// The open dialog's folder and the lines of the latest files are texts,
-// kept across uses as typed (Cyrillic included); a file's line is its
-// latest, the latest files first, 32 of them.
+// The open and save dialogs' folders and the lines of the latest files are
+// texts, kept across uses as typed (Cyrillic included), each its own; a
+// file's line is its latest, the latest files first, 32 of them.
 TEST_F(ProgramSettings, TheOpenFolderAndTheLatestFilesLinesAreKept)
 {
     EXPECT_EQ(LoadOpenFolder(), "");
+    EXPECT_EQ(LoadSaveFolder(), "");
     SaveOpenFolder("/home/техник/объекты");
+    SaveSaveFolder("/home/техник/сохранённые");
     EXPECT_EQ(LoadOpenFolder(), "/home/техник/объекты");
+    EXPECT_EQ(LoadSaveFolder(), "/home/техник/сохранённые");
 
     EXPECT_EQ(LoadFileLine("/a/склад.dlc"), "");
     SaveFileLine("/a/склад.dlc", "/dev/ttyUSB1");

@@ -74,5 +74,28 @@ TEST_F(FennikPane, AFolderLeftByAnotherRadioPaneFallsBackToTheState)
     ExpectRememberedFolders({{8u, 20}, {11u, 11}, {24u, 24}});
 }
 
+// The strip lists one object's failing values in the order its card shows
+// them, whatever order they failed in: Раздел 1's delays read entry, exit,
+// then the fire delay, as on the group's card.
+TEST_F(FennikPane, TheStripListsAGroupsDelaysInItsCardsOrder)
+{
+    TVfhFennikGroup* group = nullptr;
+    for (TObject* o : C().GetInstances(TVfhFennikGroup::StaticClassInfo()))
+        if (static_cast<TVfhFennikGroup*>(o)->Id == 1) group = static_cast<TVfhFennikGroup*>(o);
+    if (!group) group = Edit([&] { return TVfhFennikGroup::Create(&C(), this->Pane->Device(), 1); });
+    ASSERT_NE(group, nullptr);
+    TVfcDuration TVfhFennikGroup::*const failed[] = {&TVfhFennikGroup::FireDelayedZoneTimeout,
+                                                     &TVfhFennikGroup::ExitTimeout, &TVfhFennikGroup::EnterTimeout};
+    for (TVfcDuration TVfhFennikGroup::*delay : failed)
+        Edit([&] {
+            group->*delay = MakeDuration(255, TVfcDurationUnits::Seconds);
+            C().UpdateInstance(group);
+        });
+    std::vector<std::string> listed;
+    for (const TVfcMetadataValidationMessage& m : this->Pane->ValidationMessages())
+        if (m.Instance == group && m.Attribute) listed.push_back(m.Attribute->Name());
+    EXPECT_EQ(listed, (std::vector<std::string>{"EnterTimeout", "ExitTimeout", "FireDelayedZoneTimeout"}));
+}
+
 } // namespace
 } // namespace Vek::Testing

@@ -816,8 +816,12 @@ void TVfhSoCaDevicePane::DeviceChanged(TObject*, const TVfcNotification&)
         std::snprintf(account, sizeof account, "-%04X", unsigned(FDevice->Account));
         name += account;
     }
-    if (!FDevice->Serial.empty()) {
-        std::string serial = FDevice->Serial;
+    // A connection's end gives the model back the serial it had before the
+    // connection; the panel the configuration came from (read from it or
+    // written to it) still names it.
+    std::string serial = FDevice->Serial;
+    if (const TVfhPanelIdentity* origin = VfhDeviceOrigin(FDevice); serial.empty() && origin) serial = origin->Serial;
+    if (!serial.empty()) {
         std::replace(serial.begin(), serial.end(), ':', '-');
         name += "-" + serial;
     }
@@ -847,22 +851,48 @@ std::optional<std::int64_t> ListedNumber(const TVfcMetadataCatalogue& catalogue,
     return value.AsInt64();
 }
 
+// The row of the card line that shows the message's attribute of its object,
+// where a card of the object's class shows it.
+std::optional<std::int32_t> CardRow(TVfcStorageAbstractClient& client, const TVfcMetadataValidationMessage& message)
+{
+    if (!message.Instance || !message.Attribute) return std::nullopt;
+    const std::string expression = "$.[" + std::string(message.Attribute->Name()) + "]";
+    std::optional<std::int32_t> row;
+    for (TObject* instance : client.GetInstances(TVfaGridColumn::StaticClassInfo())) {
+        const auto* column = static_cast<const TVfaGridColumn*>(instance);
+        const TVfaGrid* grid = column->Grid;
+        if (!grid || grid->Behaviour != 1 || !grid->InstanceClass || column->ExpressionText != expression ||
+            !message.Instance->GetClassInfo().InheritsFrom(grid->InstanceClass))
+            continue;
+        if (!row || column->RowIndex < *row) row = column->RowIndex;
+    }
+    return row;
+}
+
 // Where a new message goes in the strip: after the others of its kind of
 // object, before the first of them with a higher number, so that the strip
 // reads "Выход 1, Выход 2, Выход 3" whatever order the validation pass met
-// them in; a kind not yet in the strip goes last.
+// them in; a kind not yet in the strip goes last. One object's messages
+// follow its card's lines ("Время задержки на вход" before "... на выход"),
+// whatever order its values failed in.
 std::vector<TVfcMetadataValidationMessage>::iterator
-ListedPlace(const TVfcMetadataCatalogue& catalogue, std::vector<TVfcMetadataValidationMessage>& messages,
+ListedPlace(TVfcStorageAbstractClient& client, std::vector<TVfcMetadataValidationMessage>& messages,
             const TVfcMetadataValidationMessage& message)
 {
+    const TVfcMetadataCatalogue& catalogue = client.Catalogue();
     const auto kind = [](const TVfcMetadataValidationMessage& m) {
         return m.Instance ? &m.Instance->GetClassInfo() : nullptr;
     };
     const std::optional<std::int64_t> number = ListedNumber(catalogue, message.Instance);
+    std::optional<std::optional<std::int32_t>> row; // looked up once, when needed
     auto place = messages.end();
     for (auto it = messages.begin(); it != messages.end(); ++it) {
         if (kind(*it) != kind(message)) continue;
-        if (number) {
+        if (it->Instance == message.Instance && message.Instance) {
+            if (!row) row = CardRow(client, message);
+            const std::optional<std::int32_t> other = *row ? CardRow(client, *it) : std::nullopt;
+            if (other && **row < *other) return it;
+        } else if (number) {
             const std::optional<std::int64_t> other = ListedNumber(catalogue, it->Instance);
             if (other && *other > *number) return it;
         }
@@ -881,7 +911,7 @@ void TVfhSoCaDevicePane::ValidationChanged(TVfcMetadataValidationTree*, const TV
         return m.Instance == message.Instance && m.Attribute == message.Attribute;
     };
     if (kind == vfcInstanceCreated) {
-        FMessages.insert(ListedPlace(FClient->Catalogue(), FMessages, message), message);
+        FMessages.insert(ListedPlace(*FClient, FMessages, message), message);
     } else if (kind == vfcInstanceDestroyed) {
         auto it = std::find_if(FMessages.begin(), FMessages.end(), same);
         if (it != FMessages.end()) FMessages.erase(it);

@@ -53,6 +53,18 @@ void SaveOpenFolder(const std::string& folder)
     if (auto key = OpenSettingsKey(true)) key->WriteTextChecked("OpenFileFolder", folder);
 }
 
+std::string LoadSaveFolder()
+{
+    std::string folder;
+    if (auto key = OpenSettingsKey(false)) key->ReadText("SaveFileFolder", folder);
+    return folder;
+}
+
+void SaveSaveFolder(const std::string& folder)
+{
+    if (auto key = OpenSettingsKey(true)) key->WriteTextChecked("SaveFileFolder", folder);
+}
+
 namespace {
 
 // One entry a line, "<line>\t<file>", the latest first.

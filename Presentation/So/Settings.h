@@ -2,9 +2,10 @@
 // The program's per-user values: window placement, the open dialog's filter,
 // the device pane's splitter positions, the last UDP address of the connect
 // action, the last selected folder of the navigation tree, the open dialog's
-// last folder and the line each of the latest files' devices was on. Every call opens
-// the settings, acts and closes them again: nothing is cached between uses,
-// so two windows or two runs always see each other's latest values.
+// and the save dialog's last folders and the line each of the latest files'
+// devices was on. Every call opens the settings, acts and closes them again:
+// nothing is cached between uses, so two windows or two runs always see each
+// other's latest values.
 //
 // Where the values live is the program's business: it binds an opener at
 // start-up (an INI file in the user's settings folder). Without one, every
@@ -56,6 +57,10 @@ void SaveFolderTreeIndex(std::uint32_t index);
 // The folder of the file the open dialog opened last (empty when absent).
 std::string LoadOpenFolder();
 void SaveOpenFolder(const std::string& folder);
+
+// The folder a configuration was last saved into (empty when absent).
+std::string LoadSaveFolder();
+void SaveSaveFolder(const std::string& folder);
 
 // The serial line (its device path) a configuration file's device was last
 // connected over, read or written, for the latest files; empty when none is

@@ -216,9 +216,12 @@ bool TVprDialogs::SaveFile(std::string& fileName, int& filterIndex, std::string_
 
 namespace {
 
-// The path the user chose, with the chosen filter's extension when it was
-// typed without one (and that filter names exactly one), and which filter it was.
-QString ChosenPath(const QFileDialog& dialog, QString path, const QStringList& filters, bool save,
+// The path the user chose and which filter it was. A saved file always ends
+// in its filter's extension, when that filter names exactly one: a name typed
+// without it, or with another, gets it. Should the dialog answer a filter
+// that is none of its own (keys typed while it was opening), the file is
+// still saved as the filter the dialog started with, the one reported back.
+QString ChosenPath(const QFileDialog& dialog, QString path, const QStringList& filters, bool save, int startFilter,
                    qsizetype& chosenFilter)
 {
     // With the masks hidden, the dialog may answer the shown text only.
@@ -226,14 +229,18 @@ QString ChosenPath(const QFileDialog& dialog, QString path, const QStringList& f
     chosenFilter = filters.indexOf(selected);
     for (qsizetype i = 0; chosenFilter < 0 && i < filters.size(); ++i)
         if (filters[i].left(filters[i].lastIndexOf(QLatin1String(" ("))) == selected) chosenFilter = i;
-    if (save && QFileInfo(path).suffix().isEmpty() && chosenFilter >= 0) {
-        const QString entry = filters[chosenFilter];
+    qsizetype kind = chosenFilter;
+    if (kind < 0 && startFilter >= 1 && startFilter <= filters.size()) kind = startFilter - 1;
+    if (kind < 0 && filters.size() == 1) kind = 0;
+    if (save && kind >= 0) {
+        const QString entry = filters[kind];
         const QString masks = entry.mid(entry.lastIndexOf(QLatin1Char('(')) + 1).chopped(1);
         const QStringList patterns = masks.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         const QString extension = patterns.size() == 1 && patterns[0].startsWith(QLatin1String("*."))
                                       ? patterns[0].mid(2)
                                       : QString();
-        if (!extension.isEmpty() && !extension.contains(QLatin1Char('*')) && !extension.contains(QLatin1Char('?')))
+        if (!extension.isEmpty() && !extension.contains(QLatin1Char('*')) && !extension.contains(QLatin1Char('?')) &&
+            QFileInfo(path).suffix().compare(extension, Qt::CaseInsensitive) != 0)
             path += QLatin1Char('.') + extension;
     }
     return path;
@@ -292,7 +299,7 @@ bool TVprDialogs::RunFileDialog(bool save, std::string& fileName, int& filterInd
         if (dialog.exec() != QDialog::Accepted) return false;
         const QStringList chosen = dialog.selectedFiles();
         if (chosen.isEmpty()) return false;
-        path = ChosenPath(dialog, chosen.first(), filters, save, chosenFilter);
+        path = ChosenPath(dialog, chosen.first(), filters, save, filterIndex, chosenFilter);
         // The dialog asks about the name as typed; a name that took the
         // filter's extension here is asked about here.
         if (!save || path == chosen.first() || !QFileInfo::exists(path)) break;

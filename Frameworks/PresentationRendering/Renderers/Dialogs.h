@@ -61,6 +61,8 @@ public:
     // in the folder last chosen with the same filter text. On acceptance
     // `fileName` becomes the chosen full path and `filterIndex` (1-based) the
     // chosen filter, and the folder is remembered; on cancel nothing changes.
+    // A saved file's name ends in its filter's extension where the filter
+    // names one; a filter the dialog does not know counts as the one given.
     bool OpenFile(std::string& fileName, int& filterIndex, std::string_view filterText, std::string_view title = {});
     bool SaveFile(std::string& fileName, int& filterIndex, std::string_view filterText, std::string_view title = {});
 

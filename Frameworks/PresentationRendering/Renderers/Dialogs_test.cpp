@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QHeaderView>
+#include <QLineEdit>
 
 namespace Vek {
 namespace {
@@ -269,6 +270,45 @@ TEST_F(VprFileDialogsTest, SaveAddsTheChosenFiltersExtensionToABareName)
     AnswerModal<QFileDialog>([&](QFileDialog* dialog) { static_cast<QDialog*>(dialog)->accept(); });
     ASSERT_TRUE(TVprDialogs::Instance()->SaveFile(name, index, filter));
     EXPECT_EQ(QString::fromStdString(name), Path("second/Панель")) << "all files: the name stays as typed";
+}
+
+// A saved file always ends in its filter's extension, however the name was
+// typed. Keys typed while the dialog was opening may leave it answering a
+// filter that is none of its own: the file then goes as the filter the
+// dialog started with (the one reported back), under that filter's extension.
+TEST_F(VprFileDialogsTest, ASavedFileAlwaysEndsInItsFiltersExtension)
+{
+    const std::string filter = "Конфигурация (*.dlc)|*.dlc|Удаленная конфигурация (*.dlrc)|*.dlrc";
+    const struct {
+        int Index;
+        const char* Typed;
+        bool Foreign; // the dialog answers a filter it was not given
+        const char* Saved;
+    } cases[] = {
+        {1, "склад", true, "склад.dlc"},
+        {2, "склад", true, "склад.dlrc"},
+        {1, "склад", false, "склад.dlc"},
+        {1, "склад 2.5", false, "склад 2.5.dlc"},
+        {1, "склад 2.5", true, "склад 2.5.dlc"},
+        {1, "склад.DLC", false, "склад.DLC"},
+        {2, "склад.dlc", false, "склад.dlc.dlrc"},
+    };
+    for (const auto& c : cases) {
+        std::string name = Path("second/Панель").toStdString();
+        int index = c.Index;
+        AnswerModal<QFileDialog>([&](QFileDialog* dialog) {
+            if (c.Foreign) dialog->setNameFilter(QStringLiteral("Набранное (*)"));
+            if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                edit->setText(QString::fromUtf8(c.Typed));
+            else
+                dialog->selectFile(QString::fromUtf8(c.Typed));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        ASSERT_TRUE(TVprDialogs::Instance()->SaveFile(name, index, filter)) << c.Typed;
+        EXPECT_EQ(QString::fromStdString(name), Path(QStringLiteral("second/") + QString::fromUtf8(c.Saved)))
+            << c.Typed << " " << c.Foreign;
+        EXPECT_EQ(index, c.Index) << c.Typed;
+    }
 }
 
 // A bare name whose file with the filter's extension exists is asked about

@@ -157,6 +157,17 @@ public:
     std::string GetTextSplit(const TVfhImageField& first, const TVfhImageField& second) const;
     // Every byte of the field equals the value.
     bool AllEqual(const TVfhImageField& field, std::uint8_t value) const;
+    // An erased field (every byte 0xFF, as a blank panel holds it) holds no
+    // name or text: decoded it would be a row of "я" in 1251.
+    bool Erased(const TVfhImageField& field) const { return AllEqual(field, 0xFF); }
+    std::string GetNameUnlessErased(const TVfhImageField& field, int codePage) const
+    {
+        return Erased(field) ? std::string() : GetName(field, codePage);
+    }
+    std::string GetTextUnlessErased(const TVfhImageField& field) const
+    {
+        return Erased(field) ? std::string() : GetText(field);
+    }
 
 private:
     std::span<const std::uint8_t> FImage;

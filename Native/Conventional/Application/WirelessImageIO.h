@@ -704,12 +704,10 @@ protected:
     {
         return Collect<T>([&](T* t) { return t->Device == P; });
     }
-    // An erased field (all FF, a blank panel's) holds no name: read in the
-    // page it would be a row of "я" in 1251, the same for every item.
+    // An erased field (a blank panel's) holds no name.
     std::string Name(const TVfhImageTable& table, std::uint32_t n) const
     {
-        const TVfhImageField field = table.Field(n, L.NameField);
-        return R.AllEqual(field, 0xFF) ? std::string() : R.GetName(field, CodePage);
+        return R.GetNameUnlessErased(table.Field(n, L.NameField), CodePage);
     }
 
     // Group n's name, account and times from its record.
