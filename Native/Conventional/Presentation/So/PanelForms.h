@@ -296,12 +296,14 @@ bool VfhPanelLacksModule(TVfcStorageAbstractClient& client, TObject* panel, cons
 
 // `AsReported`, where the family gives it, fills the module put back as the
 // panel last reported it (its image parser's ReadPutBack).
-template <class F, void (*AsReported)(TVfcStorageAbstractClient*, typename F::Panel*, TVfhNativeDevice*) = nullptr>
+// (A null pointer's own type tells a family that gives none: comparing a
+// function's address with null is no constant expression for every compiler.)
+template <class F, auto AsReported = nullptr>
 TObject* VfhPanelPutBackModule(TVfcStorageAbstractClient& client, TObject* panel, const ClassInfo& cls)
 {
     auto* device = static_cast<typename F::Panel*>(panel);
     TVfhNativeDevice* module = device->PutBackDefaultModule(&client, cls);
-    if constexpr (AsReported != nullptr) {
+    if constexpr (!std::is_null_pointer_v<decltype(AsReported)>) {
         if (module) AsReported(&client, device, module);
     }
     return module;
