@@ -15,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -137,7 +138,9 @@ TEST_F(EveryFamilyFixedValues, ANewConfigurationShowsWhatAWriteAndAReadAndAFileG
         // the panel has already, a few values edited, so that the pane holds
         // the technician's work and connecting reads nothing over it.
         Made = NewPane(type);
-        TRandomPaneConfiguration made(Server, Renderer, *Made);
+        // The road watches the pane's store: it ends before the pane does.
+        std::optional<TRandomPaneConfiguration> road;
+        TRandomPaneConfiguration& made = road.emplace(Server, Renderer, *Made);
         TSeededRandom random(type);
         made.Fill(1);
         made.ClosePagesWithEdits();
@@ -178,6 +181,7 @@ TEST_F(EveryFamilyFixedValues, ANewConfigurationShowsWhatAWriteAndAReadAndAFileG
             ASSERT_NE(Opened, nullptr);
             EXPECT_EQ(Changed(shown, *Opened), "") << "fixed values a file gives otherwise";
         }
+        road.reset();
         Drop();
         Steps().Unplug(Line);
     }

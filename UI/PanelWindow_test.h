@@ -140,7 +140,12 @@ protected:
         EXPECT_NE(create, nullptr);
         const TVfhSoCaDevicePane* previous = form.Pane();
         if (previous && (previous->StateFlags() & TVfhSoCaDevicePane::StateModified))
-            AnswerModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+            // Dropped unsaved: "Нет" to the save, or, where the work cannot
+            // be saved, "OK" to going on without it.
+            AnswerModal<QMessageBox>([](QMessageBox* box) {
+                QAbstractButton* drop = box->button(QMessageBox::No);
+                (drop ? drop : box->button(QMessageBox::Ok))->click();
+            });
         Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(create->Model()));
         EXPECT_TRUE(WaitUntil([&] { return form.Pane() != nullptr && form.Pane() != previous; }));
         return *form.Pane();

@@ -248,17 +248,33 @@ protected:
         return at;
     }
     // The fields of the panel a write question names: the codes of the users
-    // it lists as written blank, removed or replaced, the records of those
-    // it removes, the SMS access code it cannot carry.
-    std::set<std::size_t> FieldsNamed(const std::string& message)
+    // it lists as written blank, removed or replaced, and the SMS access code
+    // it cannot carry (`Codes`: each goes blank or takes the code given); the
+    // records of the users it removes, which go back to a new panel's
+    // (`Records`).
+    struct TNamed {
+        std::set<std::size_t> Codes;
+        std::set<std::size_t> Records;
+        bool Holds(std::size_t i) const { return Codes.count(i) || Records.count(i); }
+    };
+    TNamed FieldsNamed(const std::string& message)
     {
-        std::set<std::size_t> named;
-        const auto add = [&](const std::set<std::size_t>& field) { named.insert(field.begin(), field.end()); };
+        TNamed named;
+        const auto add = [](std::set<std::size_t>& to, const std::set<std::size_t>& field) {
+            to.insert(field.begin(), field.end());
+        };
         for (const char* codes : {"будут записаны пустыми: ", "будут удалены коды пользователей: ",
                                   "будут заменены коды пользователей: "})
-            for (std::int32_t id : ListedUsers(message, codes)) add(FieldOfUser(id, false));
-        for (std::int32_t id : ListedUsers(message, "будут удалены пользователи: ")) add(FieldOfUser(id, true));
-        if (message.find("Код доступа по SMS не может быть перенесён") != std::string::npos) add(FieldOfSmsAccessCode());
+            for (std::int32_t id : ListedUsers(message, codes)) add(named.Codes, FieldOfUser(id, false));
+        for (std::int32_t id : ListedUsers(message, "будут удалены пользователи: ")) {
+            add(named.Records, FieldOfUser(id, true));
+            for (const TVfhImageTable* table : {F().CodeHeldUsers, F().UserNames})
+                if (table)
+                    for (std::size_t i = table->Whole(std::uint32_t(id)).Offset; i < table->Whole(std::uint32_t(id)).End(); ++i)
+                        named.Records.insert(i);
+        }
+        if (message.find("Код доступа по SMS не может быть перенесён") != std::string::npos)
+            add(named.Codes, FieldOfSmsAccessCode());
         return named;
     }
 
@@ -361,7 +377,7 @@ TEST_P(WriteOverThePanel, AFileWrittenToAnotherPanelChangesThereOnlyWhatItHolds)
     ASSERT_TRUE(Pane);
     ASSERT_EQ(Steps().Connect(*Pane, *other), "");
     // What the question names may change on B; nothing else does.
-    std::set<std::size_t> named;
+    TNamed named;
     if (!F().UserClass) {
         // Nothing of the panel's users to ask about.
         ASSERT_EQ(Steps().RunJob(*Pane, Pane->WriteAction(), "write"), "");
@@ -410,13 +426,13 @@ TEST_P(WriteOverThePanel, AFileWrittenToAnotherPanelChangesThereOnlyWhatItHolds)
     // the question named change, the codes it could not carry to blank.
     std::string changed;
     for (std::size_t i = 0; i < before.size() && i < after.size(); ++i)
-        if (before[i] != after[i] && !named.count(i))
+        if (before[i] != after[i] && !named.Holds(i))
             changed += " " + std::to_string(i) + ": " + std::to_string(before[i]) + "->" + std::to_string(after[i]);
     EXPECT_EQ(changed, "") << "changed where the question named nothing";
     if (!F().WholeImage) {
         EXPECT_NE(before, after) << "the codes named were not blanked";
-        for (std::size_t i : named)
-            if (before[i] != after[i]) {
+        for (std::size_t i : named.Codes)
+            if (before[i] != after[i] && !named.Records.count(i)) {
                 EXPECT_EQ(after[i], VfhNoCodeByte) << i << ": a code named went other than blank";
             }
     }
