@@ -122,6 +122,9 @@ protected:
     {
         std::string asked;
         Steps().Press(pane.WriteAction());
+        // The press reaches the pane through the event queue: the write has
+        // ended only once it was seen to start.
+        bool started = false;
         const bool ended = Pump.PumpUntil(
             [&] {
                 if (TVfpDialogConfirmation* question = WriteQuestion()) {
@@ -130,7 +133,9 @@ protected:
                         Renderer.AddInstance(std::make_unique<TVfpDialogResultEvent>(question, vfpResultNo, nullptr));
                     });
                 }
-                return !TDeviceRoad::Has(pane, TVfhSoCaDevicePane::StateBusy);
+                const bool busy = TDeviceRoad::Has(pane, TVfhSoCaDevicePane::StateBusy);
+                started = started || busy || !asked.empty();
+                return started && !busy;
             },
             std::chrono::seconds(60));
         EXPECT_TRUE(ended) << pane.StatusText();
