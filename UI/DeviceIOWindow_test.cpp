@@ -62,6 +62,7 @@
 #include "Testing/TestSerialPortSource.h"
 #include "UI/MainForm.h"
 #include "UI/Registration.h"
+#include "UI/SerialLineWindow_test.h"
 #include "Testing/QuietJobs.h"
 
 namespace Vek::Testing {
@@ -78,63 +79,11 @@ struct TGeneratedImage : TVfhSoCaDevicePane {
     }
 };
 
-class DeviceIOWindow : public ::testing::Test {
+class DeviceIOWindow : public SerialLineWindowFixture {
 protected:
-    static void SetUpTestSuite()
+    void StopLines() override
     {
-        EnsureTestApplication();
-        VprBindMainThread();
-        RegisterWorkbenchUI();
-    }
-    void SetUp() override
-    {
-        SetJobDiagnosticWriter(&Vek::Testing::IgnoreDiagnostic);
-        ASSERT_TRUE(Folder.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Folder.path());
-    }
-    void TearDown() override
-    {
-        Window.reset();
-        VfhSetHostSerialPortsScanner(nullptr);
-        Scanner.reset();
-        TVfhCaDeviceIOManager::FreeInstance();
         if (Line) Line->Stop();
-        SetJobDiagnosticWriter(nullptr);
-    }
-
-    TVfhDelmaroUIMainForm& Start(std::unique_ptr<TVfhCaSerialPortSource> source = nullptr)
-    {
-        if (!source) {
-            auto test = std::make_unique<TTestSerialPortSource>();
-            Source = test.get();
-            source = std::move(test);
-        }
-        Scanner = std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::move(source));
-        // The panes' port lists follow it too.
-        VfhSetHostSerialPortsScanner(Scanner.get());
-        Window = std::make_unique<TVfhDelmaroUIMainForm>(std::vector<std::string>{}, Scanner.get());
-        const char* size = std::getenv("VEK_SCREENSHOT_WINDOW");
-        if (size && std::string(size) == "maximized") {
-            Window->showMaximized();
-        } else {
-            Window->resize(1280, 800);
-            Window->show();
-        }
-        EXPECT_TRUE(WaitUntil([&] { return Window->MainForm() != nullptr; }));
-        return *Window;
-    }
-    TVfhDelmaroMainForm& Form() const { return *Window->MainForm(); }
-    TVfhSoCaDevicePane& Pane() const { return *Form().Pane(); }
-    template <class F>
-    void InPresentation(F&& f)
-    {
-        VfcInTransaction(*Window->Client(), std::forward<F>(f));
-        QCoreApplication::processEvents();
-    }
-    void Press(TVpsAction& action)
-    {
-        Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(action.Model()));
-        QCoreApplication::processEvents();
     }
     TVfhDelmaroMainForm::TActionCreateDevice& CordaneAction()
     {
@@ -260,11 +209,7 @@ protected:
         return changed;
     }
 
-    QTemporaryDir Folder;
-    TTestSerialPortSource* Source = nullptr;
     std::unique_ptr<TSimulatedPanelLine> Line;
-    std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> Scanner;
-    std::unique_ptr<TVfhDelmaroUIMainForm> Window;
 };
 
 TEST_F(DeviceIOWindow, ReplacingAModifiedConfigurationAsksAndCancelKeepsIt)

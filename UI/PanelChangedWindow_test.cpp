@@ -45,6 +45,7 @@
 #include "Testing/TestSerialPortSource.h"
 #include "UI/MainForm.h"
 #include "UI/Registration.h"
+#include "UI/SerialLineWindow_test.h"
 
 namespace Vek::Testing {
 namespace {
@@ -60,53 +61,11 @@ struct TPaneImageOf : TVfhSoCaDevicePane {
     }
 };
 
-class PanelChangedWindow : public ::testing::Test {
+class PanelChangedWindow : public SerialLineWindowFixture {
 protected:
-    static void SetUpTestSuite()
+    void StopLines() override
     {
-        EnsureTestApplication();
-        VprBindMainThread();
-        RegisterWorkbenchUI();
-    }
-    void SetUp() override
-    {
-        SetJobDiagnosticWriter(&Vek::Testing::IgnoreDiagnostic);
-        ASSERT_TRUE(Folder.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Folder.path());
-    }
-    void TearDown() override
-    {
-        Window.reset();
-        VfhSetHostSerialPortsScanner(nullptr);
-        Scanner.reset();
-        TVfhCaDeviceIOManager::FreeInstance();
         if (Line) Line->Stop();
-        SetJobDiagnosticWriter(nullptr);
-    }
-
-    void Start()
-    {
-        auto source = std::make_unique<TTestSerialPortSource>();
-        Source = source.get();
-        Scanner = std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::move(source));
-        VfhSetHostSerialPortsScanner(Scanner.get());
-        Window = std::make_unique<TVfhDelmaroUIMainForm>(std::vector<std::string>{}, Scanner.get());
-        Window->resize(1280, 800);
-        Window->show();
-        ASSERT_TRUE(WaitUntil([&] { return Window->MainForm() != nullptr; }));
-    }
-    TVfhDelmaroMainForm& Form() const { return *Window->MainForm(); }
-    TVfhSoCaDevicePane& Pane() const { return *Form().Pane(); }
-    template <class F>
-    void InPresentation(F&& f)
-    {
-        VfcInTransaction(*Window->Client(), std::forward<F>(f));
-        QCoreApplication::processEvents();
-    }
-    void Press(TVpsAction& action)
-    {
-        Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(action.Model()));
-        QCoreApplication::processEvents();
     }
     void NewCordanePane()
     {
@@ -165,11 +124,7 @@ protected:
         return std::size_t(std::search(image.begin(), image.end(), code.begin(), code.end()) - image.begin());
     }
 
-    QTemporaryDir Folder;
-    TTestSerialPortSource* Source = nullptr;
     std::unique_ptr<TSimulatedPanelLine> Line;
-    std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> Scanner;
-    std::unique_ptr<TVfhDelmaroUIMainForm> Window;
 };
 
 // Read, "Записать", saved as a remote image (.dlrc); user 1 then changes his

@@ -60,6 +60,7 @@
 #include "Testing/QuestionLists.h"
 #include "Testing/RandomPaneConfiguration.h"
 #include "UI/DeviceRoadFixture_test.h"
+#include "UI/SerialLineWindow_test.h"
 
 namespace Vek::Testing {
 namespace {
@@ -378,56 +379,23 @@ TEST_F(WriteQuestionWording, AUserWhoseCodeCannotBeCarriedIsRemovedAndNamedSo)
 }
 
 // The program's window against simulated panels on pseudo-terminals.
-class WriteQuestionWindow : public ::testing::Test {
+class WriteQuestionWindow : public SerialLineWindowFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        EnsureTestApplication();
-        VprBindMainThread();
-        RegisterWorkbenchUI();
-    }
     void SetUp() override
     {
-        SetJobDiagnosticWriter(&Vek::Testing::IgnoreDiagnostic);
-        ASSERT_TRUE(Folder.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Folder.path());
-        auto source = std::make_unique<TTestSerialPortSource>();
-        Source = source.get();
-        Scanner = std::make_unique<TVfhCaDeviceIOSerialPortsScanner>(std::move(source));
-        VfhSetHostSerialPortsScanner(Scanner.get());
-        Window = std::make_unique<TVfhDelmaroUIMainForm>(std::vector<std::string>{}, Scanner.get());
-        Window->resize(1280, 800);
-        Window->show();
-        ASSERT_TRUE(WaitUntil([&] { return Window->MainForm() != nullptr; }));
+        SerialLineWindowFixture::SetUp();
+        if (!HasFatalFailure()) Start();
     }
-    void TearDown() override
+    void StopLines() override
     {
-        Window.reset();
-        VfhSetHostSerialPortsScanner(nullptr);
-        Scanner.reset();
-        TVfhCaDeviceIOManager::FreeInstance();
         for (auto& line : Lines) line->Stop();
-        SetJobDiagnosticWriter(nullptr);
     }
 
-    TVfhDelmaroMainForm& Form() const { return *Window->MainForm(); }
-    TVfhSoCaDevicePane& Pane() const { return *Form().Pane(); }
     bool Connected() const { return Pane().StateFlags() & TVfhSoCaDevicePane::StateConnected; }
     bool Busy() const { return Pane().StateFlags() & TVfhSoCaDevicePane::StateBusy; }
     std::string StatusBar() const
     {
         return Form().StatusTextItem() ? Form().StatusTextItem()->Value.ToText(vfcTextDisplay) : std::string();
-    }
-    template <class F>
-    void InPresentation(F&& f)
-    {
-        VfcInTransaction(*Window->Client(), std::forward<F>(f));
-        QCoreApplication::processEvents();
-    }
-    void Press(TVpsAction& action)
-    {
-        Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(action.Model()));
-        QCoreApplication::processEvents();
     }
     // The text of the next message box, answered with the button.
     std::shared_ptr<QString> Answer(QMessageBox::StandardButton button)
@@ -523,10 +491,6 @@ protected:
         return text;
     }
 
-    QTemporaryDir Folder;
-    TTestSerialPortSource* Source = nullptr;
-    std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> Scanner;
-    std::unique_ptr<TVfhDelmaroUIMainForm> Window;
     std::vector<std::unique_ptr<TSimulatedPanelLine>> Lines;
 };
 
