@@ -157,13 +157,16 @@ protected:
     TFileFamily Offers(std::uint16_t type)
     {
         std::unique_ptr<TVfhSoCaDevicePane> probe = NewPane(type);
-        TRandomPaneConfiguration made(Server, Renderer, *probe);
         TFileFamily family;
-        family.Radio = IsRadioPanel(*probe);
-        family.Listed = made.ListedClasses();
-        TSeededRandom random(type);
-        family.Codes = made.TryCodes(random);
-        family.Kinds = made.EditKinds();
+        {
+            // The road watches the pane's store: it ends before the pane does.
+            TRandomPaneConfiguration made(Server, Renderer, *probe);
+            family.Radio = IsRadioPanel(*probe);
+            family.Listed = made.ListedClasses();
+            TSeededRandom random(type);
+            family.Codes = made.TryCodes(random);
+            family.Kinds = made.EditKinds();
+        }
         VfcInTransaction(Server, [&] { probe.reset(); });
         return family;
     }
