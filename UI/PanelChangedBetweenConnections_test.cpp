@@ -43,6 +43,7 @@
 #include "Native/Wendal/Application/Wendal.h"
 #include "Presentation/So/CaDevicePanes.h"
 #include "Testing/PaneImage.h"
+#include "Testing/PaneUsers.h"
 #include "Testing/QuestionLists.h"
 #include "Testing/RandomPaneConfiguration.h"
 #include "UI/DeviceRoadFixture_test.h"
@@ -141,22 +142,10 @@ protected:
     void Drop() override { DeviceRoadFixture::Drop(Pane); }
     const TChangeFamily& F() const { return GetParam(); }
 
-    TObject* UserOf(TVfhSoCaDevicePane& pane, std::int32_t id) const
-    {
-        for (TObject* o : pane.Client().GetInstances(*F().UserClass))
-            if (auto* user = static_cast<TVfhNativeDeviceItem*>(o); user->Device == pane.Device() && user->Id == id)
-                return o;
-        return nullptr;
-    }
+    TObject* UserOf(TVfhSoCaDevicePane& pane, std::int32_t id) const { return PaneUser(pane, *F().UserClass, id); }
     void SetCode(TVfhSoCaDevicePane& pane, std::int32_t id, const std::string& code) const
     {
-        TVfcStorageAbstractClient& client = pane.Client();
-        TObject* user = UserOf(pane, id);
-        if (!user) user = VfcInTransaction(client, [&] { return F().NewUser(&client, pane.Device(), id); });
-        VfcInTransaction(client, [&] {
-            client.Catalogue().GetMetadata(user)->GetAttributeByName("Code")->SetValue(
-                &client, user, TVfcDataAccessorString::FromValue(code));
-        });
+        GivePaneUserCode(pane, *F().UserClass, F().NewUser, id, code);
     }
     static TBytes ImageOf(TVfhSoCaDevicePane& pane)
     {

@@ -24,6 +24,7 @@
 #include "Native/Tesolin/Application/Tesolin.h"
 #include "Presentation/So/CaDevicePanes.h"
 #include "Testing/PaneImage.h"
+#include "Testing/PaneUsers.h"
 #include "Testing/PanelFileTesting.h"
 #include "Testing/RandomPaneConfiguration.h"
 #include "UI/DeviceRoadFixture_test.h"
@@ -73,13 +74,7 @@ protected:
     }
     const TRadioFileFamily& F() const { return GetParam(); }
 
-    TObject* UserOf(TVfhSoCaDevicePane& pane, std::int32_t id) const
-    {
-        for (TObject* o : pane.Client().GetInstances(*F().UserClass))
-            if (auto* user = static_cast<TVfhNativeDeviceItem*>(o); user->Device == pane.Device() && user->Id == id)
-                return o;
-        return nullptr;
-    }
+    TObject* UserOf(TVfhSoCaDevicePane& pane, std::int32_t id) const { return PaneUser(pane, *F().UserClass, id); }
 
     // A line whose panel holds a new configuration with users 1, 2 and 5
     // given codes, answering with its own serial.

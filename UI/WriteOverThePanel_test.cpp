@@ -42,6 +42,7 @@
 #include "Native/Wendal/Application/Wendal.h"
 #include "Presentation/So/CaDevicePanes.h"
 #include "Testing/PaneImage.h"
+#include "Testing/PaneUsers.h"
 #include "Testing/PanelOwnBytes.h"
 #include "Testing/QuestionLists.h"
 #include "Testing/RandomPaneConfiguration.h"
@@ -132,23 +133,11 @@ protected:
     }
     const TWriteFamily& F() const { return GetParam(); }
 
-    TObject* UserOf(TVfhSoCaDevicePane& pane, std::int32_t id) const
-    {
-        for (TObject* o : pane.Client().GetInstances(*F().UserClass))
-            if (auto* user = static_cast<TVfhNativeDeviceItem*>(o); user->Device == pane.Device() && user->Id == id)
-                return o;
-        return nullptr;
-    }
+    TObject* UserOf(TVfhSoCaDevicePane& pane, std::int32_t id) const { return PaneUser(pane, *F().UserClass, id); }
     // A user given the code, as an editor gives it.
     void SetCode(TVfhSoCaDevicePane& pane, std::int32_t id, const std::string& code) const
     {
-        TVfcStorageAbstractClient& client = pane.Client();
-        TObject* user = UserOf(pane, id);
-        if (!user) user = VfcInTransaction(client, [&] { return F().NewUser(&client, pane.Device(), id); });
-        VfcInTransaction(client, [&] {
-            client.Catalogue().GetMetadata(user)->GetAttributeByName("Code")->SetValue(
-                &client, user, TVfcDataAccessorString::FromValue(code));
-        });
+        GivePaneUserCode(pane, *F().UserClass, F().NewUser, id, code);
     }
     // The modules report a firmware version no configuration file carries.
     static void ReportVersions(TVfhSoCaDevicePane& pane, std::uint16_t version)
