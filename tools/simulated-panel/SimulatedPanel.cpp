@@ -4,13 +4,22 @@
 // image in a file whenever it changes, so that what a write left in the
 // panel can be looked at. VEK_SIMULATED_BYTES_PER_SECOND slows its line down.
 //
+// An image file that already exists (of the image's size) is the panel's
+// memory at start, so a panel can be seeded by writing bytes into it. SIGUSR1
+// loads the file again: bytes poked into it and signalled stand for a change
+// made at the panel's keypad between connections. VEK_SIMULATED_SERIAL gives
+// the panel another serial ("00:0C:18:AB:01:FF", in the program's byte order),
+// for a second panel beside the first.
+//
 //   vek_simulated_panel <device type> <factory image resource> <image file>
 //   vek_simulated_panel 48 Vek.Hardware.Application.MemoryMaps.Elvost /tmp/elvost.bin
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,7 +31,30 @@
 namespace {
 
 volatile std::sig_atomic_t Stopping = 0;
+volatile std::sig_atomic_t Reloading = 0;
 void Stop(int) { Stopping = 1; }
+void Reload(int) { Reloading = 1; }
+
+// The file's bytes when it holds an image of the size; nothing otherwise.
+std::vector<std::uint8_t> Load(const char* path, std::size_t size)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::vector<std::uint8_t> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (image.size() != size) image.clear();
+    return image;
+}
+
+bool ParseSerial(const char* text, std::array<std::uint8_t, 6>& serial)
+{
+    unsigned b[6];
+    char tail = 0;
+    if (std::sscanf(text, "%x:%x:%x:%x:%x:%x%c", &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &tail) != 6) return false;
+    for (int i = 0; i < 6; ++i) {
+        if (b[i] > 0xFF) return false;
+        serial[std::size_t(i)] = std::uint8_t(b[i]);
+    }
+    return true;
+}
 
 void Keep(const std::vector<std::uint8_t>& image, const char* path)
 {
@@ -52,14 +84,35 @@ int main(int argc, char** argv)
     line.AnswerProbes = true;
     // A slow line, to watch a job's progress or break it off by hand.
     if (const char* rate = std::getenv("VEK_SIMULATED_BYTES_PER_SECOND")) line.BytesPerSecond = std::atof(rate);
-    line.Panel.SetImage({factory.begin(), factory.end()});
+    if (const char* serial = std::getenv("VEK_SIMULATED_SERIAL")) {
+        if (!ParseSerial(serial, line.Device.Serial)) {
+            std::fprintf(stderr, "VEK_SIMULATED_SERIAL is six hex bytes joined by colons, not %s\n", serial);
+            return 2;
+        }
+        line.ProbeDevice.Serial = line.Device.Serial;
+    }
+    if (auto seeded = Load(argv[3], factory.size()); !seeded.empty())
+        line.Panel.SetImage(seeded);
+    else
+        line.Panel.SetImage({factory.begin(), factory.end()});
     line.Start();
     std::printf("%s\n", line.Path().c_str());
     std::fflush(stdout);
     std::signal(SIGINT, &Stop);
     std::signal(SIGTERM, &Stop);
+    std::signal(SIGUSR1, &Reload);
     std::vector<std::uint8_t> kept;
     while (!Stopping) {
+        if (Reloading) {
+            Reloading = 0;
+            if (auto image = Load(argv[3], factory.size()); !image.empty()) {
+                line.Panel.SetImage(image);
+                kept = std::move(image);
+            } else {
+                std::fprintf(stderr, "%s holds no image of %zu bytes; the panel keeps its own\n", argv[3],
+                             factory.size());
+            }
+        }
         if (auto image = line.Panel.Image(); image != kept) {
             Keep(image, argv[3]);
             kept = std::move(image);
