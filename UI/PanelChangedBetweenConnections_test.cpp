@@ -28,6 +28,8 @@
 #include <vector>
 
 #include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/RemoteEeprom.h"
 #include "Frameworks/Presentation/Dialogs.h"
 #include "Native/Ambrel/Application/Ambrel.h"
 #include "Native/Conventional/Application/Descriptors.h"
@@ -391,6 +393,39 @@ TEST_P(PanelChangedBetweenConnections, ARemoteImageSavedAfterAWriteKeepsTheCodes
     std::printf("[ %s ] user 1's code at %zu: written %s, after the remote image and the next write %s\n", F().Name,
                 field, Hex(written, field, 3).c_str(), Hex(panel.Image(), field, 3).c_str());
     Steps().Disconnect(*Pane);
+    Drop();
+    Steps().Unplug(line);
+}
+
+// A write ends its connection, and the model's serial goes back to the one
+// it had before; the configuration still names the panel it was written to,
+// so a remote image saved then is for that panel, nothing typed.
+TEST_P(PanelChangedBetweenConnections, ARemoteImageSavedAfterAWriteIsForThePanelWrittenTo)
+{
+    std::unique_ptr<TDeviceRoadLine> line = LineHolding(States().Held);
+    ASSERT_TRUE(line);
+    Pane = NewPane(F().Type);
+    ASSERT_EQ(Steps().ConnectAndRead(*Pane, *line), "");
+    ASSERT_EQ(Steps().RunJob(*Pane, Pane->WriteAction(), "write"), "");
+    Steps().Disconnect(*Pane);
+    const TVfhPanelIdentity* origin = VfhDeviceOrigin(Pane->Device());
+    ASSERT_NE(origin, nullptr);
+    TVfhNativeMdRemoteEeprom::TSerial expected{};
+    ASSERT_EQ(ParseMacAddress(expected, origin->Serial), vfhMacParsed) << origin->Serial;
+    // A remote image names an account: the panel's may be a new panel's 0.
+    VfcInTransaction(Pane->Client(), [&] {
+        Pane->Device()->Account = 0x1234;
+        Pane->Client().UpdateInstance(Pane->Device());
+    });
+    VfcInTransaction(Server, [&] { Pane->Save(TVfhSoCaDevicePane::FilterRemoteConfiguration, "site.dlrc"); });
+    std::unique_ptr<TVfhNativeMdRemoteEeprom> remote;
+    for (TObject* o : Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo())) {
+        remote = TVfhNativeMdRemoteEeprom::TryCreateFromBytes(static_cast<TVfpDialogSaveExecute*>(o)->Data);
+        VfcInTransaction(Renderer, [&] { Renderer.DeleteInstance(o); });
+    }
+    ASSERT_NE(remote, nullptr) << "no remote image saved: " << Pane->StatusText();
+    EXPECT_EQ(remote->GetSerial(), expected);
+    EXPECT_EQ(remote->GetDeviceType(), F().Type);
     Drop();
     Steps().Unplug(line);
 }

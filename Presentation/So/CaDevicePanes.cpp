@@ -1460,7 +1460,13 @@ void TVfhSoCaDevicePane::Save(const std::string& filter, const std::string& file
         if (VfcSameText(filter, FilterRemoteConfiguration)) {
             TVfhNativeMdRemoteEeprom::TSerial serial{};
             TVfhNativeMdRemoteEeprom::TSerial parsed{};
-            if (ParseMacAddress(parsed, FDevice->Serial) == vfhMacParsed) serial = parsed;
+            // A connection's end gives the model back the serial it had
+            // before; the panel the configuration was read from or written
+            // to still names the serial a remote image is for.
+            const TVfhPanelIdentity* origin = VfhDeviceOrigin(FDevice);
+            if (ParseMacAddress(parsed, FDevice->Serial) == vfhMacParsed ||
+                (origin && ParseMacAddress(parsed, origin->Serial) == vfhMacParsed))
+                serial = parsed;
             TVfcByteDynArray image;
             GenerateRemoteMemoryImage(image);
             // A pane that keeps no memory image of its device would save a
