@@ -857,7 +857,7 @@ TVfhCaDeviceIOControllerJobSetFactorySettings* TVfhCaDeviceIOControllerJobSetFac
 {
     TVfhGildoranMcProtocol* protocol = ConnectionProtocol(controller);
     auto* job = new TVfhCaDeviceIOControllerJobSetFactorySettings(controller, FlagDropConnection);
-    VfhDeviceFactoryResetting(controller->Device());
+    VfhDevicePanelChanging(controller->Device());
     return Start(job, job->Locked(new TVfhGildoranMcTaskFactorySettingsSet(protocol)));
 }
 

@@ -1,7 +1,8 @@
 #include "Presentation/MainForm.h"
 
 #include <filesystem>
-
+#include <optional>
+#include <utility>
 
 #include "Application/Files/Template.h"
 #include "Application/IOBootloader.h"
@@ -23,6 +24,12 @@
 namespace Vek {
 
 namespace {
+
+// A configuration's panel as a file names it (none where it does not say).
+std::optional<TVfhPanelIdentity> OriginOf(const TVfhPanelIdentity* origin)
+{
+    return origin ? std::optional<TVfhPanelIdentity>(*origin) : std::nullopt;
+}
 
 // The open dialog's first filter lists older configuration files too; what
 // is read is decided by the content, never by the name.
@@ -218,9 +225,8 @@ void TVfhDelmaroMainForm::ShowPane(std::unique_ptr<TVfhSoCaDevicePane> pane)
     FModified = (shown->StateFlags() & TVfhSoCaDevicePane::StateModified) != 0;
     // An opened file came from the panel it names (a new pane has no file).
     const TVfhPanelIdentity* origin = VfhDeviceOrigin(shown->Device());
-    FFileOrigin = {shown->FileChosen() ? shown->FileName() : std::string(), origin != nullptr,
-                   origin ? *origin : TVfhPanelIdentity{}};
-    FSaveSeen = false;
+    FFileOrigin = {shown->FileChosen() ? shown->FileName() : std::string(), OriginOf(origin)};
+    FSaveOrigin.reset();
     OfferSaveFolder(*shown);
     SetStatusText(shown->StatusText());
     SetTitle(shown->GetCaption());
@@ -474,8 +480,8 @@ void TVfhDelmaroMainForm::RememberLine(TVfhSoCaDevicePane& pane)
     // panel is. A write to it changes what the pane holds, not the file,
     // until the file is saved again.
     if (const TVfhPanelIdentity* connected = VfhConnectedPanel(pane.Device());
-        connected && (FFileOrigin.File != pane.FileName() || !FFileOrigin.Known ||
-                      !VfhSamePanel(FFileOrigin.Panel, *connected)))
+        connected && (FFileOrigin.File != pane.FileName() || !FFileOrigin.Panel ||
+                      !VfhSamePanel(*FFileOrigin.Panel, *connected)))
         return;
     const std::string line = TVfhMcSerialPortRegistry::Instance().PathOf(connect->GetSerialPort());
     if (line.empty() || (pane.FileName() == FRememberedLine.first && line == FRememberedLine.second)) return;
@@ -491,22 +497,18 @@ void TVfhDelmaroMainForm::FollowSaves(TVfhSoCaDevicePane& pane)
 {
     if (pane.SavePending()) {
         // The file takes the panel the configuration came from as it is now.
-        if (!FSaveSeen) {
-            const TVfhPanelIdentity* origin = VfhDeviceOrigin(pane.Device());
-            FSaveOrigin = {pane.FileName(), origin != nullptr, origin ? *origin : TVfhPanelIdentity{}};
-            FSaveSeen = true;
-        }
+        if (!FSaveOrigin) FSaveOrigin = TFileOrigin{pane.FileName(), OriginOf(VfhDeviceOrigin(pane.Device()))};
         return;
     }
-    if (!FSaveSeen) return;
-    FSaveSeen = false;
+    if (!FSaveOrigin) return;
+    const TFileOrigin saved = *std::exchange(FSaveOrigin, std::nullopt);
     // A file that could not be written gave the pane back its old name and
     // its unsaved state: the file on the disk is what it was.
-    if (!pane.FileChosen() || pane.FileName() != FSaveOrigin.File ||
+    if (!pane.FileChosen() || pane.FileName() != saved.File ||
         (pane.StateFlags() & (TVfhSoCaDevicePane::StateModified | TVfhSoCaDevicePane::StateHeldByDevice)))
         return;
-    FFileOrigin = FSaveOrigin;
-    const std::string folder = std::filesystem::path(FSaveOrigin.File).parent_path().string();
+    FFileOrigin = saved;
+    const std::string folder = std::filesystem::path(saved.File).parent_path().string();
     if (folder.empty()) return;
     try {
         SaveSaveFolder(folder);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -199,12 +200,10 @@ private:
     // The panel a file's configuration came from, as the file tells it.
     struct TFileOrigin {
         std::string File;
-        bool Known = false;
-        TVfhPanelIdentity Panel;
+        std::optional<TVfhPanelIdentity> Panel; // none: the file does not say
     };
-    TFileOrigin FFileOrigin;  // of the open pane's file
-    TFileOrigin FSaveOrigin;  // of the file a save is writing
-    bool FSaveSeen = false;   // that save was seen on its way
+    TFileOrigin FFileOrigin;                // of the open pane's file
+    std::optional<TFileOrigin> FSaveOrigin; // of the file a save seen on its way is writing
     bool FWriteSeenRunning = false;
     bool FBootloaderRunning = false;
     // Calls queued for later check it: the form may be gone by then.

@@ -85,8 +85,7 @@ std::string Listed(const std::vector<std::string>& items)
 
 std::string VfhSoPanelText(const TVfhPanelIdentity& panel)
 {
-    std::string text = "версия " + std::to_string(panel.FirmwareVersion >> 8) + "." +
-                       std::to_string(panel.FirmwareVersion & 0xFF);
+    std::string text = "версия " + FirmwareText(panel);
     if (!panel.Serial.empty()) {
         std::string serial;
         for (char c : panel.Serial) {

@@ -145,8 +145,6 @@ void VfhDevicePanelChanging(TVfhNativeDevice* device)
     base->ResetHere = false;
 }
 
-void VfhDeviceFactoryResetting(TVfhNativeDevice* device) { VfhDevicePanelChanging(device); }
-
 void VfhDeviceFactoryReset(TVfhNativeDevice* device)
 {
     VFC_ASSERT(device);
@@ -226,7 +224,7 @@ bool VfhDeviceWantsPanelImage(const TVfhNativeDevice* device, std::size_t size)
     const TVfhDeviceImageBase& base = *device->FindImageBase();
     // A generation that never looks at the panel's image: the read could
     // change nothing.
-    if (!base.OverPanel && !base.ComparesUsers) return false;
+    if (!base.LooksAtPanel) return false;
     // Just after this model's own factory reset of the panel succeeded, the
     // factory image is what the panel holds.
     if (!Serves(base, size))
@@ -398,7 +396,7 @@ void VfhNoteWholeImageUsers(const TVfhNativeDevice* device, std::span<const std:
 {
     TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
     if (!base) return;
-    base->ComparesUsers = true;
+    base->LooksAtPanel = true;
     base->Notes = {};
     if (Serves(*base, image.size()))
         VfhNoteUserChanges(device, base->Image, image, users, code, inUse, inUseCount, special, name);
@@ -409,7 +407,7 @@ bool VfhLoadDeviceImageBase(const TVfhNativeDevice* device, std::string_view res
     VFC_ASSERT(device);
     TVfhDeviceImageBase* base = device->FindImageBase();
     if (base) {
-        base->OverPanel = true;
+        base->LooksAtPanel = true;
         base->Notes = {};
     }
     if (base && Serves(*base, area.size())) {

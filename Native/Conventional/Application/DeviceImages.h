@@ -135,11 +135,11 @@ struct TVfhDeviceImageBase {
     // a write goes over without reading it.
     bool ResetHere = false;
     TVfhPanelIdentity ResetPanel;
-    // The family's generator goes over the panel's image (it asked for the
-    // base), or tells from it what its whole image removes there (it noted
-    // the users over it): only such a write reads the panel first.
-    bool OverPanel = false;
-    bool ComparesUsers = false;
+    // The family's generation looks at the panel's image: it goes over it
+    // (it asked for the base), or tells from it what its whole image
+    // removes there (it noted the users over it). Only such a write reads
+    // the panel first.
+    bool LooksAtPanel = false;
     // The technician agreed to the write over this very image (its number).
     std::uint64_t AgreedImage = 0;
     // What the last generation over the panel's image noted.
@@ -240,9 +240,8 @@ void VfhRememberDeviceImage(TVfhNativeDevice* device, std::span<const std::uint8
 // The program is about to change what the connected panel holds: every base
 // of that panel, in any device model, stops serving.
 void VfhDevicePanelChanging(TVfhNativeDevice* device);
-// The same for a factory reset.
-void VfhDeviceFactoryResetting(TVfhNativeDevice* device);
-// The factory reset succeeded: the panel holds its factory image, which the
+// The factory reset (which changes the panel as VfhDevicePanelChanging says
+// when it starts) succeeded: the panel holds its factory image, which the
 // next write to it goes over without reading it. A reset that failed leaves
 // the panel unknown.
 void VfhDeviceFactoryReset(TVfhNativeDevice* device);

@@ -212,10 +212,8 @@ TEST_F(DeviceImageBase, AConfigurationRemembersThePanelItCameFrom)
     VfhDevicePanelConnected(model.get(), A);
     EXPECT_EQ(VfhConnectedPanelMatch(model.get()), vfhOriginUnknown);
     EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 8)) << "a generation that never looks at the panel";
-    model->ImageBase().ComparesUsers = true;
+    model->ImageBase().LooksAtPanel = true;
     EXPECT_TRUE(VfhDeviceWantsPanelImage(model.get(), 8)) << "a new configuration, whole image";
-    model->ImageBase().ComparesUsers = false;
-    model->ImageBase().OverPanel = true;
     EXPECT_TRUE(VfhDeviceWantsPanelImage(model.get(), 8)) << "a new configuration";
     VfhRememberDeviceImage(model.get(), Image(1));
     ASSERT_NE(VfhDeviceOrigin(model.get()), nullptr);
@@ -233,7 +231,7 @@ TEST_F(DeviceImageBase, AConfigurationRemembersThePanelItCameFrom)
     EXPECT_TRUE(VfhDeviceWantsPanelImage(model.get(), 8));
     VfhDeviceImageSending(model.get(), Image(2));
     EXPECT_TRUE(VfhDeviceWantsPanelImage(model.get(), 8)) << "its own write, cut off";
-    VfhDeviceFactoryResetting(model.get());
+    VfhDevicePanelChanging(model.get());
     EXPECT_TRUE(VfhDeviceWantsPanelImage(model.get(), 8)) << "its own factory reset, not yet done";
     VfhDeviceFactoryReset(model.get());
     EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 8)) << "its own factory reset";
@@ -290,10 +288,8 @@ TEST_F(DeviceImageBase, AConfigurationRemembersThePanelItCameFrom)
     VfhSetDeviceOrigin(opened.get(), &A);
     VfhDevicePanelConnected(opened.get(), A);
     EXPECT_FALSE(VfhDeviceWantsPanelImage(opened.get(), 8)) << "a generation that never looks at the panel";
-    opened->ImageBase().ComparesUsers = true;
+    opened->ImageBase().LooksAtPanel = true;
     EXPECT_TRUE(VfhDeviceWantsPanelImage(opened.get(), 8)) << "its own panel, whole image";
-    opened->ImageBase().ComparesUsers = false;
-    opened->ImageBase().OverPanel = true;
     EXPECT_TRUE(VfhDeviceWantsPanelImage(opened.get(), 8));
     VfhSetDeviceOrigin(opened.get(), nullptr);
     EXPECT_EQ(VfhConnectedPanelMatch(opened.get()), vfhOriginUnknown);

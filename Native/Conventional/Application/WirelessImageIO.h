@@ -635,12 +635,11 @@ void Generate(const TImageLayout& layout, TVfcStorageAbstractClient* client, Pan
     using Users = decltype(UsersOf(static_cast<const Generator*>(nullptr)));
     VfhNoteWholeImageUsers(panel, image, layout.Users, UserRecord::Code, UserRecord::InUse, Users::Ordinary,
                            &Users::Special, [&layout](std::span<const std::uint8_t> base, std::uint32_t n) {
-                               // As a read names an ordinary user: an erased field holds none.
+                               // As a read names an ordinary user.
                                const TVfhImageReader panelImage(base);
-                               const TVfhImageField field = layout.UserNames.Field(n, layout.NameField);
-                               if (panelImage.AllEqual(field, 0xFF)) return std::string();
-                               return panelImage.GetName(
-                                   field, NormalizeCodePage(int(panelImage.Get(layout.InTail(layout.CodePage)))));
+                               return panelImage.GetNameUnlessErased(
+                                   layout.UserNames.Field(n, layout.NameField),
+                                   NormalizeCodePage(int(panelImage.Get(layout.InTail(layout.CodePage)))));
                            });
 }
 
