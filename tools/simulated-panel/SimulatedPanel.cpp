@@ -13,7 +13,6 @@
 //
 //   vek_simulated_panel <device type> <factory image resource> <image file>
 //   vek_simulated_panel 48 Vek.Hardware.Application.MemoryMaps.Elvost /tmp/elvost.bin
-#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -24,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
 #include "Native/Conventional/Application/MemoryLayout.h"
 #include "Testing/SimulatedPanelLine.h"
 #include "UI/Registration.h"
@@ -42,18 +42,6 @@ std::vector<std::uint8_t> Load(const char* path, std::size_t size)
     std::vector<std::uint8_t> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (image.size() != size) image.clear();
     return image;
-}
-
-bool ParseSerial(const char* text, std::array<std::uint8_t, 6>& serial)
-{
-    unsigned b[6];
-    char tail = 0;
-    if (std::sscanf(text, "%x:%x:%x:%x:%x:%x%c", &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &tail) != 6) return false;
-    for (int i = 0; i < 6; ++i) {
-        if (b[i] > 0xFF) return false;
-        serial[std::size_t(i)] = std::uint8_t(b[i]);
-    }
-    return true;
 }
 
 void Keep(const std::vector<std::uint8_t>& image, const char* path)
@@ -85,7 +73,7 @@ int main(int argc, char** argv)
     // A slow line, to watch a job's progress or break it off by hand.
     if (const char* rate = std::getenv("VEK_SIMULATED_BYTES_PER_SECOND")) line.BytesPerSecond = std::atof(rate);
     if (const char* serial = std::getenv("VEK_SIMULATED_SERIAL")) {
-        if (!ParseSerial(serial, line.Device.Serial)) {
+        if (ParseMacAddress(line.Device.Serial, serial) != vfhMacParsed) {
             std::fprintf(stderr, "VEK_SIMULATED_SERIAL is six hex bytes joined by colons, not %s\n", serial);
             return 2;
         }
