@@ -247,8 +247,15 @@ TEST_F(QuendralWindow, AnEmptyGsmNumberRowSaysSoAndIsNotWrittenAway)
         EXPECT_EQ(PaneValidationMessages(pane), "");
         ASSERT_TRUE(WaitUntil([&] { return pane.WriteAction()->GetEnabled(); }, 10s));
         Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(pane.WriteAction()->Model()));
+        // The write ends the connection: until then the panel may hold only
+        // the first of its frames (the pane shows itself busy a moment after
+        // the job has begun).
         ASSERT_TRUE(WaitUntil(
-            [&] { return line.Panel.MemoryWrites() > writes && !Has(pane, TVfhSoCaDevicePane::StateBusy); }, 60s));
+            [&] {
+                return line.Panel.MemoryWrites() > writes && !Has(pane, TVfhSoCaDevicePane::StateBusy) &&
+                       !Has(pane, TVfhSoCaDevicePane::StateConnected);
+            },
+            60s));
         const auto image = line.Panel.Image();
         ASSERT_EQ(image.size(), VfhQuendralImage::ImageSize);
         const TVfhImageReader reader(image);
