@@ -281,7 +281,10 @@ TEST_F(FarrinWindow, ANumberThePageRefusesIsNeverWritten)
         });
         ASSERT_TRUE(WaitUntil([&] { return ById<TVfhFarrinPhoneNumberGsm>(pane, id) != nullptr; }));
         Window->Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(pane.WriteAction()->Model()));
-        EXPECT_TRUE(WaitUntil([&] { return line.Panel.MemoryWrites() > writes && !Has(pane, TVfhSoCaDevicePane::StateBusy); },
+        // The write ends the connection; the pane shows itself busy only a
+        // moment after the first frames, so busy alone would not tell.
+        EXPECT_TRUE(WaitUntil([&] { return line.Panel.MemoryWrites() > writes && !Has(pane, TVfhSoCaDevicePane::StateBusy) &&
+                                           !Has(pane, TVfhSoCaDevicePane::StateConnected); },
                               60s));
     }
     Window.reset();
