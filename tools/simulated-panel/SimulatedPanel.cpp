@@ -13,6 +13,13 @@
 //
 //   vek_simulated_panel <device type> <factory image resource> <image file>
 //   vek_simulated_panel 48 Vek.Hardware.Application.MemoryMaps.Elvost /tmp/elvost.bin
+//
+// A monitoring receiver (37, 261, 263, 264) answers in its place, holding what
+// a receiver in service would (five accounts, its own address and server
+// port, a bridge account), and keeps in the file, as text, what it holds and
+// every receiver command a write sent it:
+//
+//   vek_simulated_panel receiver <receiver type> <state file>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -25,6 +32,7 @@
 
 #include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
 #include "Native/Conventional/Application/MemoryLayout.h"
+#include "Testing/SimulatedCarvex.h"
 #include "Testing/SimulatedPanelLine.h"
 #include "UI/Registration.h"
 
@@ -52,16 +60,83 @@ void Keep(const std::vector<std::uint8_t>& image, const char* path)
     std::rename(temporary.c_str(), path);
 }
 
+std::string Hex(const std::vector<std::uint8_t>& bytes)
+{
+    std::string text;
+    char two[4];
+    for (std::uint8_t b : bytes) {
+        std::snprintf(two, sizeof two, "%02X ", b);
+        text += two;
+    }
+    return text;
+}
+
+// What the receiver holds, then the receiver commands it took, oldest first.
+std::string ReceiverState(const Vek::Testing::TSimulatedCarvexLine& line)
+{
+    const auto& receiver = line.Receiver;
+    std::string text = "accounts:";
+    for (const auto& a : receiver.AccountRecords()) {
+        char number[8];
+        std::snprintf(number, sizeof number, " %04X", a.Number);
+        text += number;
+    }
+    char bridge[8];
+    std::snprintf(bridge, sizeof bridge, "%04X", receiver.BridgeAccount());
+    text += std::string("\nsettings: ") + Hex(receiver.ReceiverSettings()) + "\nbridge: " + Hex(receiver.BridgeSettings()) +
+            "\nbridge account: " + bridge + "\nphones:";
+    for (const std::string& phone : receiver.PhoneNumbers()) text += " [" + phone + "]";
+    text += "\ncommands:\n";
+    for (const auto& request : line.Specific()) text += "  " + Hex(request) + "\n";
+    return text;
+}
+
+int RunReceiver(std::uint16_t type, const char* path)
+{
+    using namespace Vek::Testing;
+    TSimulatedCarvexLine line(type);
+    std::vector<TSimulatedCarvex::TAccount> accounts;
+    for (std::uint8_t i = 1; i <= 5; ++i) {
+        accounts.push_back(TSimulatedCarvex::Account(std::uint16_t(0x0100 + i), {1, 2, 3, 4, 5, i}));
+        accounts.back().Phone1 = "+7900111220" + std::to_string(i);
+    }
+    line.Receiver.SetAccountRecords(accounts);
+    // Address 56.0.0.5, server port 30002.
+    line.Receiver.SetReceiverSettings({4, 4, 56, 0, 0, 5, 26, 2, 0x32, 0x75});
+    line.Receiver.SetBridgeSettings({1, 1, 0, 5, 1, 1});
+    line.Receiver.SetBridgeAccount(0x0777);
+    line.Receiver.SetupMode = true;
+    line.Start();
+    std::printf("%s\n", line.Pty.SlavePath().c_str());
+    std::fflush(stdout);
+    std::string kept;
+    while (!Stopping) {
+        if (std::string state = ReceiverState(line); state != kept) {
+            const std::vector<std::uint8_t> bytes(state.begin(), state.end());
+            Keep(bytes, path);
+            kept = std::move(state);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    line.Stop();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     using namespace Vek;
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <device type> <factory image resource> <image file>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <device type> <factory image resource> <image file>\n"
+                     "       %s receiver <receiver type> <state file>\n",
+                     argv[0], argv[0]);
         return 2;
     }
     RegisterWorkbenchUI();
+    std::signal(SIGINT, &Stop);
+    std::signal(SIGTERM, &Stop);
+    if (std::string(argv[1]) == "receiver") return RunReceiver(std::uint16_t(std::strtoul(argv[2], nullptr, 10)), argv[3]);
     const auto type = static_cast<std::uint16_t>(std::strtoul(argv[1], nullptr, 10));
     const auto factory = VfhMemoryMapResource(argv[2]);
     if (factory.empty()) {
@@ -86,8 +161,6 @@ int main(int argc, char** argv)
     line.Start();
     std::printf("%s\n", line.Path().c_str());
     std::fflush(stdout);
-    std::signal(SIGINT, &Stop);
-    std::signal(SIGTERM, &Stop);
     std::signal(SIGUSR1, &Reload);
     std::vector<std::uint8_t> kept;
     while (!Stopping) {
