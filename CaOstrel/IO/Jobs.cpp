@@ -100,10 +100,12 @@ void VfhOstrelApplyInitialSettings(TVfcStorageAbstractClient* client, TVfhOstrel
     if (s.Flags & S::HasMask) e->SubnetMask = static_cast<std::int32_t>(s.SubnetMask);
     if (s.Flags & S::HasPorts) {
         e->PortIncomming = s.IncomingPort;
-        // The server port is the record's own field: without it the pair's
-        // outgoing port is what the receiver uses.
-        e->PortOutgoing = (s.Flags & S::HasServerPort) ? s.ServerPort : s.OutgoingPort;
+        e->PortOutgoing = s.OutgoingPort;
     }
+    // The server port is the record's own field, whether or not the pair
+    // came with it: without it the pair's outgoing port is what the
+    // receiver uses.
+    if (s.Flags & S::HasServerPort) e->PortOutgoing = s.ServerPort;
     if (s.Flags & S::HasServer1) e->Server1 = static_cast<std::int32_t>(s.Server1);
     if (s.Flags & S::HasServer2) e->Server2 = static_cast<std::int32_t>(s.Server2);
     VfhOstrelTakeAccessPoint(s, e->AccessPoint, e->AccessPointLogin, e->AccessPointPassword);

@@ -109,6 +109,9 @@ TEST_F(OstrelJobs, AReadTakesTheBridgeAndTheNetworkSettings)
         {Join({Descriptor(16, {0x31, 0x75, 0x32, 0x75}), Descriptor(26, {0x39, 0x30}), Descriptor(27, {0, 0})}), 0,
          true, 12345},
         {Join({Descriptor(27, {0x34, 0x12})}), 0x1234, true, 30001},
+        // A server port reported without the pair is still the server port
+        // (the prefix, not reported, stays as it was and unused).
+        {Join({Descriptor(26, {0x32, 0x75})}), 0x1234, false, 30002},
     };
     Connected();
     for (const TCase& c : cases) {
