@@ -61,12 +61,13 @@ public:
         WritePanel();
         VfhPanelIO::WriteEventsDelivery(FImage, M.Communicators.Record(1), FPanel->EventsDelivery,
                                         FPanel->TestPeriodGsm);
-        // Users 1-16 are held by their byte, the special users by their code.
+        // Users 1-16 are held by their byte, the special users keep their
+        // records with or without a code, and user 21 is there by his code.
         if (FOverPanel)
-            VfhNoteUserChanges(FPanel, base, FImage.Image(), M.Users, VfhPanelImage::UserRecord::Code,
-                               VfhPanelImage::UserRecord::InUse, 16, [](std::uint32_t n) {
-                                   return n >= std::uint32_t(TVfhWendalUser::Admin);
-                               });
+            VfhNoteUserChanges(
+                FPanel, base, FImage.Image(), M.Users, VfhPanelImage::UserRecord::Code, VfhPanelImage::UserRecord::InUse,
+                16, [](std::uint32_t n) { return n >= std::uint32_t(TVfhWendalUser::Admin); }, {},
+                [](std::uint32_t n) { return n == std::uint32_t(TVfhWendalUser::Last); });
     }
 
 private:

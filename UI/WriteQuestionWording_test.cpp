@@ -308,6 +308,30 @@ TEST_F(WriteQuestionWording, ACordaneSystemUsersClearedCodeIsNamedAsACodeRemoved
     Steps().Unplug(line);
 }
 
+// Wendal's user 21 has no in-use byte: his code is all that holds him on
+// the panel, so a write that leaves him without one removes him, and says so.
+TEST_F(WriteQuestionWording, AWendalUserHeldByHisCodeAloneIsNamedAsRemoved)
+{
+    const TAskingFamily* wendal = nullptr;
+    for (const TAskingFamily& family : kAsking)
+        if (family.Type == TVfhWendalTraits::PanelTypeId) wendal = &family;
+    ASSERT_NE(wendal, nullptr);
+    const std::int32_t last = TVfhWendalUser::Last;
+    std::unique_ptr<TDeviceRoadLine> line =
+        LineHolding(*wendal, [&](TVfhSoCaDevicePane& pane) { Set(pane, *wendal, last, "Code", "975310"); });
+    Pane = NewPane(wendal->Type);
+    // Edited, so that connecting reads nothing over it.
+    Set(*Pane, *wendal, 1, "Code", "864213");
+    ASSERT_EQ(Steps().Connect(*Pane, *line), "");
+    const std::string message = Asked(*Pane);
+    EXPECT_TRUE(Has(ListedUsers(message, kRemovedUsers), last)) << message;
+    EXPECT_FALSE(Has(ListedUsers(message, kClearedCodes), last)) << message;
+    Answer(vfpResultNo);
+    Steps().Disconnect(*Pane);
+    Drop();
+    Steps().Unplug(line);
+}
+
 // A file of panel A (users 1 and 2 and the administrator with codes) is
 // written to panel B (users 1 and 5 with codes of its own). The users whose
 // codes cannot go with the file and whom the panel keeps only with a code

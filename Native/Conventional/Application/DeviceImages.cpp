@@ -294,7 +294,7 @@ bool VfhHiddenPanelCodeKept(const TVfhNativeDevice* device, std::int32_t note) n
 void VfhNoteUserChanges(const TVfhNativeDevice* device, std::span<const std::uint8_t> base,
                         std::span<const std::uint8_t> image, const TVfhImageTable& users, const TVfhImageField& code,
                         const TVfhImageField& inUse, std::uint32_t inUseCount, bool (*special)(std::uint32_t record),
-                        const TVfhUserNameOf& name)
+                        const TVfhUserNameOf& name, bool (*heldByCode)(std::uint32_t record))
 {
     TVfhDeviceImageBase* kept = device ? device->FindImageBase() : nullptr;
     if (!kept || base.size() != image.size() || users.End() > image.size()) return;
@@ -311,17 +311,19 @@ void VfhNoteUserChanges(const TVfhNativeDevice* device, std::span<const std::uin
         const bool hasCode = !after.AllEqual(field, VfhNoCodeByte);
         // A record without a byte of its own keeps its user whatever the
         // write does (a special user, a Farrin user): a code gone from it
-        // is a code cleared, not a user removed.
+        // is a code cleared, not a user removed. Unless the code is all that
+        // holds the user there.
         const bool byte = n <= inUseCount;
-        const bool held = byte && before.Get(users.Field(n, inUse)) == 1;
-        const bool holds = byte && after.Get(users.Field(n, inUse)) == 1;
+        const bool byCode = !byte && heldByCode && heldByCode(n);
+        const bool held = byte ? before.Get(users.Field(n, inUse)) == 1 : byCode && hadCode;
+        const bool holds = byte ? after.Get(users.Field(n, inUse)) == 1 : byCode && hasCode;
         const auto a = before.Bytes(field);
         const auto b = after.Bytes(field);
         TVfhUserChange change;
         change.Record = n;
         change.Special = special && special(n);
         change.Removed = held && !holds;
-        change.RemovedForCode = byte && !holds &&
+        change.RemovedForCode = (byte || byCode) && !holds &&
                                 std::find(notCarried.begin(), notCarried.end(), std::int32_t(n)) != notCarried.end();
         change.CodeCleared = !change.Removed && !change.RemovedForCode && hadCode && !hasCode;
         change.CodeSet = hasCode && !std::equal(a.begin(), a.end(), b.begin(), b.end());

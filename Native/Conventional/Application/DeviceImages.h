@@ -200,16 +200,18 @@ bool VfhHiddenPanelCodeKept(const TVfhNativeDevice* device, std::int32_t note) n
 // byte a record is held by for records 1..`inUseCount` (the others have
 // their slot whatever the write does: only their code comes and goes),
 // `special` whether a record is a special user's, `name` the name the
-// panel's image holds for a record (none where it keeps no names). A user
-// held by his byte whose code the write cannot carry (noted before, by the
-// user's number) is one the write leaves out.
+// panel's image holds for a record (none where it keeps no names),
+// `heldByCode` whether a record past `inUseCount` is on the panel by its code
+// alone (so a code gone from it is the user gone). A user held by his byte
+// or code whose code the write cannot carry (noted before, by the user's
+// number) is one the write leaves out.
 struct TVfhImageTable;
 struct TVfhImageField;
 using TVfhUserNameOf = std::function<std::string(std::span<const std::uint8_t> image, std::uint32_t record)>;
 void VfhNoteUserChanges(const TVfhNativeDevice* device, std::span<const std::uint8_t> base,
                         std::span<const std::uint8_t> image, const TVfhImageTable& users, const TVfhImageField& code,
                         const TVfhImageField& inUse, std::uint32_t inUseCount, bool (*special)(std::uint32_t record),
-                        const TVfhUserNameOf& name = {});
+                        const TVfhUserNameOf& name = {}, bool (*heldByCode)(std::uint32_t record) = nullptr);
 
 // Where the write-only code of an item, which the model shows hidden, lies in
 // the base image it was read from. No attribute either: a file, a snapshot
