@@ -719,6 +719,16 @@ void ConfigurationSnapshot(TVfcStorageAbstractClient& client, TVfcByteDynArray& 
     }
 }
 
+// The serial of the panel a configuration is for. A connection's end gives
+// the model back the serial it had before the connection; the panel the
+// configuration came from (read from it or written to it) still names it.
+std::string PanelSerial(const TVfhNativeDevice* device)
+{
+    if (!device->Serial.empty()) return device->Serial;
+    const TVfhPanelIdentity* origin = VfhDeviceOrigin(device);
+    return origin ? origin->Serial : std::string();
+}
+
 } // namespace
 
 bool TVfhSoCaDevicePane::ContentOf(TVfcByteDynArray& bytes)
@@ -816,11 +826,7 @@ void TVfhSoCaDevicePane::DeviceChanged(TObject*, const TVfcNotification&)
         std::snprintf(account, sizeof account, "-%04X", unsigned(FDevice->Account));
         name += account;
     }
-    // A connection's end gives the model back the serial it had before the
-    // connection; the panel the configuration came from (read from it or
-    // written to it) still names it.
-    std::string serial = FDevice->Serial;
-    if (const TVfhPanelIdentity* origin = VfhDeviceOrigin(FDevice); serial.empty() && origin) serial = origin->Serial;
+    std::string serial = PanelSerial(FDevice);
     if (!serial.empty()) {
         std::replace(serial.begin(), serial.end(), ':', '-');
         name += "-" + serial;
@@ -1460,13 +1466,7 @@ void TVfhSoCaDevicePane::Save(const std::string& filter, const std::string& file
         if (VfcSameText(filter, FilterRemoteConfiguration)) {
             TVfhNativeMdRemoteEeprom::TSerial serial{};
             TVfhNativeMdRemoteEeprom::TSerial parsed{};
-            // A connection's end gives the model back the serial it had
-            // before; the panel the configuration was read from or written
-            // to still names the serial a remote image is for.
-            const TVfhPanelIdentity* origin = VfhDeviceOrigin(FDevice);
-            if (ParseMacAddress(parsed, FDevice->Serial) == vfhMacParsed ||
-                (origin && ParseMacAddress(parsed, origin->Serial) == vfhMacParsed))
-                serial = parsed;
+            if (ParseMacAddress(parsed, PanelSerial(FDevice)) == vfhMacParsed) serial = parsed;
             TVfcByteDynArray image;
             GenerateRemoteMemoryImage(image);
             // A pane that keeps no memory image of its device would save a

@@ -41,29 +41,26 @@ void SaveFolderTreeIndex(std::uint32_t index)
     if (auto key = OpenSettingsKey(true)) key->WriteIntegerChecked("FolderTreeIndex", index);
 }
 
-std::string LoadOpenFolder()
+namespace {
+
+std::string LoadText(const char* name)
 {
-    std::string folder;
-    if (auto key = OpenSettingsKey(false)) key->ReadText("OpenFileFolder", folder);
-    return folder;
+    std::string text;
+    if (auto key = OpenSettingsKey(false)) key->ReadText(name, text);
+    return text;
 }
 
-void SaveOpenFolder(const std::string& folder)
+void SaveText(const char* name, const std::string& text)
 {
-    if (auto key = OpenSettingsKey(true)) key->WriteTextChecked("OpenFileFolder", folder);
+    if (auto key = OpenSettingsKey(true)) key->WriteTextChecked(name, text);
 }
 
-std::string LoadSaveFolder()
-{
-    std::string folder;
-    if (auto key = OpenSettingsKey(false)) key->ReadText("SaveFileFolder", folder);
-    return folder;
-}
+} // namespace
 
-void SaveSaveFolder(const std::string& folder)
-{
-    if (auto key = OpenSettingsKey(true)) key->WriteTextChecked("SaveFileFolder", folder);
-}
+std::string LoadOpenFolder() { return LoadText("OpenFileFolder"); }
+void SaveOpenFolder(const std::string& folder) { SaveText("OpenFileFolder", folder); }
+std::string LoadSaveFolder() { return LoadText("SaveFileFolder"); }
+void SaveSaveFolder(const std::string& folder) { SaveText("SaveFileFolder", folder); }
 
 namespace {
 

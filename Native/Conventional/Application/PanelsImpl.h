@@ -1941,7 +1941,7 @@ void TVfhPanelUserT<F>::InitializeDefaults(TVfcStorageAbstractClient* client)
     switch (static_cast<std::int64_t>(Id) - F::OrdinaryUsers) {
     case 1:
         Name = VfhSpecialUserCaptions[0];
-        if (Code.empty()) Code = F::AdminCode;
+        if (Code.empty()) Code = DefaultCode();
         SetAllRights(true);
         GroupsControlType = OutputsControlType = vfhListAll;
         break;
@@ -1952,7 +1952,7 @@ void TVfhPanelUserT<F>::InitializeDefaults(TVfcStorageAbstractClient* client)
         break;
     case 3:
         Name = VfhSpecialUserCaptions[2];
-        if (Code.empty()) Code = F::EngineerCode;
+        if (Code.empty()) Code = DefaultCode();
         if constexpr (F::OrdinaryUserRights) SetAllRights(false);
         GroupsControlType = OutputsControlType = vfhListNone;
         break;

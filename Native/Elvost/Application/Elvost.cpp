@@ -250,8 +250,10 @@ void TVfhElvost::InitializeDefaults(TVfcStorageAbstractClient* client)
     TVfhElvostOutput::Create(client, this, 3, 7, "Реле 1");
     TVfhElvostOutput::Create(client, this, 4, 13, "Реле 2");
 
-    TVfhElvostUser::Create(client, this, F::Admin)->Code = F::AdminCode;
-    TVfhElvostUser::Create(client, this, F::Engineer)->Code = F::EngineerCode;
+    for (std::int32_t id : {F::Admin, F::Engineer}) {
+        TVfhElvostUser* user = TVfhElvostUser::Create(client, this, id);
+        user->Code = user->DefaultCode();
+    }
     for (auto* user : VfhSelect<TVfhElvostUser>(client, [&](TVfhElvostUser* u) { return u->Device == this; }))
         client->UpdateInstance(user);
 

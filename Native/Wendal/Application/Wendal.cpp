@@ -351,12 +351,12 @@ void TVfhWendalUser::InitializeDefaults(TVfcStorageAbstractClient* client)
     switch (Id) {
     case Admin:
         Name = "Админ.";
-        if (Code.empty()) Code = TVfhWendalTraits::AdminCode;
+        if (Code.empty()) Code = DefaultCode();
         break;
     case Admin2: Name = "Админ.2"; break;
     case Engineer:
         Name = "Инженер";
-        if (Code.empty()) Code = TVfhWendalTraits::EngineerCode;
+        if (Code.empty()) Code = DefaultCode();
         break;
     case Remote: Name = "Удалённый"; break;
     default:
