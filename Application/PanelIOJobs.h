@@ -85,7 +85,7 @@ protected:
         // A model the generator refuses is refused before anything is sent,
         // whatever the image it goes over.
         std::vector<std::uint8_t> image(ImageSize);
-        Generate(controller->Client(), static_cast<Panel*>(device), image);
+        GenerateWeighed(controller->Client(), device, image);
         auto* job = new Derived(controller);
         if (VfhDeviceWantsPanelImage(device, ImageSize)) {
             // The read alone must not end the connection.
@@ -110,7 +110,7 @@ protected:
                     TVfhNativeDevice* device = FController->Device();
                     VfhDeviceImageReadForWrite(device, std::span(read->Data()).first(ImageSize));
                     FRead = true;
-                    Generate(FController->Client(), static_cast<Panel*>(device), image);
+                    GenerateWeighed(FController->Client(), device, image);
                 }))
                 return;
             if (VfhDeviceWriteAsks(FController->Device())) {
@@ -130,6 +130,16 @@ protected:
 
 private:
     static constexpr const char* ShortImage = "Устройство передало неполный образ памяти";
+
+    // The image of the model over the panel's, weighed against the base the
+    // configuration came from (VfhDeviceWeighWrite).
+    static void GenerateWeighed(TVfcStorageAbstractClient* client, TVfhNativeDevice* device,
+                                std::span<std::uint8_t> image)
+    {
+        TVfhImageFieldRecorder recorder(image);
+        Generate(client, static_cast<Panel*>(device), image);
+        VfhDeviceWeighWrite(device, image, recorder.Units());
+    }
 
     // The write of the image, locked to the panel.
     TVfhMcTask* WriteRoot(std::vector<std::uint8_t> image)

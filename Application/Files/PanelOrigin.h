@@ -28,7 +28,30 @@ protected:
     void ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t length) override;
 };
 
-// Registers the block (version 1) for the panel type.
+// The file block that carries the image the configuration came from (its
+// base): what a later write weighs the panel's own changes against, so that
+// the site's file written back on another day undoes nothing the panel
+// changed at its keypad unasked. It never carries a hidden code: those bytes
+// are blanked and marked unknown, and a write takes them from the panel.
+//
+// Body: the image's size (integer; 0: no base), its bytes, then one bit a
+// byte (least significant first) set where the byte is unknown.
+class TVfhCaFileBlockPanelBase : public TVfhCaFileBlock {
+    VEK_CLASS_IN(TVfhCaFileBlockPanelBase, TVfhCaFileBlock, "Vek.Hardware.Application.Files.PanelOrigin")
+public:
+    using TVfhCaFileBlock::TVfhCaFileBlock;
+
+    static constexpr std::uint8_t BlockId = 62;
+    // No panel's image is larger.
+    static constexpr std::int32_t MaxImage = 65536;
+
+protected:
+    void WriteBody(TVfhCaFileBytes& buffer, size_t& position) override;
+    void ReadBody(const TVfhCaFileBytes& bytes, size_t& position, size_t length) override;
+};
+
+// Registers the blocks (version 1) for the panel type: where the
+// configuration came from and the image it came from.
 void VfhRegisterPanelOriginBlock(std::uint16_t deviceType);
 
 } // namespace Vek

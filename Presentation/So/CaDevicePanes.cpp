@@ -1321,6 +1321,9 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                 }
                 if (value.Number == vfhTaskSucceeded) {
                     text = texts.Done;
+                    // The panel's own changes the write kept are the
+                    // configuration's now: the pages show them.
+                    if (isWrite && VfhDeviceTakePanelChanges(FDevice)) TakePanelChanges();
                     if (isRead || isWrite) {
                         // What was just read or written is what the device
                         // holds: no work is lost with it, yet it may be saved.
@@ -1568,6 +1571,13 @@ std::unique_ptr<TVfhSoCaDevicePane> TVfhSoCaDevicePane::OpenByContent(TVpsApplic
         pane = factory.CreatePane(reader->GetDeviceType(), application);
         TVfhCaFileModelContext context(*pane->FClient, *pane->FDevice);
         reader->ReadInto(context);
+        // The codes the file's base held lie in its users' records, wherever
+        // the technician moves them next.
+        for (TObject* o : pane->FClient->GetInstances(TVfhNativeDeviceItem::StaticClassInfo())) {
+            auto* item = static_cast<TVfhNativeDeviceItem*>(o);
+            if (item->Device != pane->FDevice) continue;
+            if (TVfhHiddenCodeSlot* slot = item->HiddenCodeSlot()) VfhHiddenCodeOpened(pane->FDevice, *slot, item->Id);
+        }
     } else if (privateBuild && factory.FindPanelByMemorySize(static_cast<std::uint32_t>(bytes.size()), entry)) {
         pane = factory.CreatePane(entry.Descriptor->GetTypeId(), application);
         TVfhSoCaDevicePane& p = *pane;
@@ -1891,10 +1901,46 @@ void TVfhSoCaDevicePane::AskBeforeWrite()
 {
     const std::string question =
         FClient ? VfhSoPanelWriteQuestion(*FClient, FDevice, (FStateFlags & StateOpenedFromFile) != 0) : std::string();
+    // Where the write would undo what the panel changed itself, three
+    // answers, keeping the panel's changes the default; otherwise "Нет",
+    // which sends nothing, is.
+    const TVfhDeviceWriteNotes* notes = VfhDeviceWriteNotes(FDevice);
+    FAskedPanelChanges = notes && !notes->PanelChanges.empty();
     FCodesQuestion = std::make_unique<TVpsDialogConfirmation>(
         PaneApplication(), question.empty() ? std::string("Записать настройки?") : question, vfpMessageWarning,
-        vfpButtonsYesNo, vfpDefaultNo, TVpsDialogResultEvent::Bind<&TVfhSoCaDevicePane::CodesAnswered>(this));
+        FAskedPanelChanges ? vfpButtonsYesNoCancel : vfpButtonsYesNo, FAskedPanelChanges ? vfpDefaultYes : vfpDefaultNo,
+        TVpsDialogResultEvent::Bind<&TVfhSoCaDevicePane::CodesAnswered>(this));
     FCodesQuestion->Execute();
+}
+
+void TVfhSoCaDevicePane::TakePanelChanges()
+{
+    const std::vector<std::uint8_t>* image = VfhDeviceBase(FDevice);
+    if (!image) return;
+    const std::vector<std::uint8_t> written = *image;
+    // The image is the configuration's base whether or not the write has
+    // ended the connection yet, and each user's code lies in his own record
+    // there, where the write put it.
+    const TVfhDeviceImageBase kept = FDevice->ImageBase();
+    try {
+        InDomain([&] {
+            LoadMemoryImage(written);
+            FClient->UpdateInstance(FDevice);
+        });
+    } catch (const std::exception& e) {
+        LogMessage(2, std::string("Taking the panel's own changes into the configuration went wrong: ") + e.what());
+    }
+    TVfhDeviceImageBase& base = FDevice->ImageBase();
+    if (!base.Connected) {
+        base.OriginKnown = kept.OriginKnown;
+        base.Origin = kept.Origin;
+        VfhSetDeviceBase(FDevice, written, {});
+    }
+    for (TObject* o : FClient->GetInstances(TVfhNativeDeviceItem::StaticClassInfo())) {
+        auto* item = static_cast<TVfhNativeDeviceItem*>(o);
+        if (item->Device != FDevice) continue;
+        if (TVfhHiddenCodeSlot* slot = item->HiddenCodeSlot()) VfhHiddenCodeOpened(FDevice, *slot, item->Id);
+    }
 }
 
 void TVfhSoCaDevicePane::CodesAnswered(TVpsDialogConfirmation* dialog, std::uint8_t answer)
@@ -1924,9 +1970,13 @@ void TVfhSoCaDevicePane::CodesAnswered(TVpsDialogConfirmation* dialog, std::uint
             }
         }
     } idle{*this, yes || !connected ? FStatusText : std::string("Запись отменена: ничего не записано")};
-    if (!yes) return;
+    // With the panel's own changes named, "Нет" writes the configuration
+    // over them and "Отмена" sends nothing.
+    const bool over = FAskedPanelChanges && answer == vfpResultNo && connected;
+    if (over) idle.Text = FStatusText;
+    if (!yes && !over) return;
     // The pane stays busy into the write: its operation goes on.
-    VfhDeviceWriteAgreed(FDevice);
+    VfhDeviceWriteAgreed(FDevice, over ? TVfhWriteAnswer::WriteOver : TVfhWriteAnswer::KeepPanelChanges);
     idle.Writing = WriteSettings();
 }
 

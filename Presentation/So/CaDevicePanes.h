@@ -532,6 +532,11 @@ private:
     bool FAwaitingWriteAnswer = false;
     void AskBeforeWrite();
     void CodesAnswered(TVpsDialogConfirmation* dialog, std::uint8_t answer);
+    // The last question named what the panel changed itself.
+    bool FAskedPanelChanges = false;
+    // The model takes the image the panel just took, which kept the panel's
+    // own changes.
+    void TakePanelChanges();
     std::vector<TVfpObject*> FDeviceInformationEditors;
     std::uint8_t FChannel;
     bool FLive = false;

@@ -64,8 +64,6 @@ void Keep(TVfhDeviceImageBase& base, std::span<const std::uint8_t> image, std::u
     base.ImagePanel = base.Panel;
     base.ImageChanges = ChangesOf(base.Panel);
     base.ImageForFile = false;
-    base.Before.clear();
-    base.ResetHere = false;
 }
 
 void Forget(TVfhDeviceImageBase& base)
@@ -74,7 +72,6 @@ void Forget(TVfhDeviceImageBase& base)
     base.ImagePanel = {};
     base.ImageNumber = 0;
     base.ImageForFile = false;
-    base.Before.clear();
 }
 
 // The image was read or written on this very connection (the identity
@@ -85,12 +82,42 @@ bool Serves(const TVfhDeviceImageBase& base, std::size_t size)
            base.ImageChanges == ChangesOf(base.Panel);
 }
 
-// The configuration now is what the connected panel holds.
+// The configuration now is what the connected panel holds: the image it
+// kept last.
 void ComesFrom(TVfhDeviceImageBase& base)
 {
     base.OriginKnown = true;
     base.Origin = base.Panel;
     base.Origin.Connection = 0;
+    base.Base = base.Image;
+    base.BaseUnknown.clear();
+    base.BaseNumber = base.ImageNumber;
+}
+
+// The base tells what the connected panel changed since: it is of that
+// panel and of the image's size.
+bool BaseOfConnected(const TVfhDeviceImageBase& base, std::size_t size)
+{
+    return base.Connected && base.OriginKnown && !base.Base.empty() && base.Base.size() == size &&
+           VfhSamePanel(base.Origin, base.Panel) &&
+           (base.BaseUnknown.empty() || base.BaseUnknown.size() == size);
+}
+
+bool Unknown(const TVfhDeviceImageBase& base, std::size_t i)
+{
+    return !base.BaseUnknown.empty() && base.BaseUnknown[i] != 0;
+}
+
+std::mutex& LayoutsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<std::uint16_t, const TVfhPanelLayout*>& Layouts()
+{
+    static std::map<std::uint16_t, const TVfhPanelLayout*> layouts;
+    return layouts;
 }
 
 } // namespace
@@ -129,6 +156,9 @@ void VfhRememberDeviceImage(TVfhNativeDevice* device, std::span<const std::uint8
         Forget(*base);
         base->OriginKnown = false;
         base->Origin = {};
+        base->Base.clear();
+        base->BaseUnknown.clear();
+        base->BaseNumber = 0;
     }
 }
 
@@ -142,16 +172,28 @@ void VfhDevicePanelChanging(TVfhNativeDevice* device)
         ++Changes()[ChangesKey(base->Panel)];
     }
     Forget(*base);
-    base->ResetHere = false;
 }
 
 void VfhDeviceFactoryReset(TVfhNativeDevice* device)
 {
     VFC_ASSERT(device);
     TVfhDeviceImageBase* base = device->FindImageBase();
-    if (!base || !base->Connected) return;
-    base->ResetHere = true;
-    base->ResetPanel = base->Panel;
+    if (!base || !base->Connected || !VfhSamePanel(base->Origin, base->Panel)) return;
+    base->Base.clear();
+    base->BaseUnknown.clear();
+}
+
+void VfhRegisterPanelLayout(std::uint16_t typeId, const TVfhPanelLayout* layout)
+{
+    std::lock_guard lock(LayoutsMutex());
+    Layouts()[typeId] = layout;
+}
+
+const TVfhPanelLayout* VfhPanelLayoutOf(std::uint16_t typeId) noexcept
+{
+    std::lock_guard lock(LayoutsMutex());
+    const auto it = Layouts().find(typeId);
+    return it == Layouts().end() ? nullptr : it->second;
 }
 
 void VfhDeviceImageSending(TVfhNativeDevice* device, std::span<const std::uint8_t> image)
@@ -219,20 +261,13 @@ TVfhOriginMatch VfhConnectedPanelMatch(const TVfhNativeDevice* device) noexcept
 
 bool VfhDeviceWantsPanelImage(const TVfhNativeDevice* device, std::size_t size)
 {
-    const TVfhOriginMatch match = VfhConnectedPanelMatch(device);
-    if (match == vfhOriginNotConnected) return false;
+    if (VfhConnectedPanelMatch(device) == vfhOriginNotConnected) return false;
     const TVfhDeviceImageBase& base = *device->FindImageBase();
     // A generation that never looks at the panel's image: the read could
     // change nothing.
     if (!base.LooksAtPanel) return false;
-    // Just after this model's own factory reset of the panel succeeded, the
-    // factory image is what the panel holds.
-    if (!Serves(base, size))
-        return !(base.ResetHere && VfhSamePanel(base.ResetPanel, base.Panel) && match == vfhOriginSame);
-    // What the write removes from a panel the configuration did not come
-    // from, or puts back over what the panel changed since this pane last
-    // knew it, is asked over an image read for it; "Да" holds for that image.
-    return (match != vfhOriginSame || !base.Before.empty()) && base.AgreedImage != base.ImageNumber;
+    // The answer holds for the image it was given over, on its connection.
+    return !(Serves(base, size) && base.ImageNumber != 0 && base.AgreedImage == base.ImageNumber);
 }
 
 void VfhDeviceImageReadForWrite(TVfhNativeDevice* device, std::span<const std::uint8_t> image)
@@ -244,16 +279,7 @@ void VfhDeviceImageReadForWrite(TVfhNativeDevice* device, std::span<const std::u
     // since): the codes placed in it are where they were.
     const std::uint64_t known = base->ImageNumber;
     const bool same = known != 0 && SameBytes(image, base->Image);
-    // What this pane knew of the panel on an earlier connection, where the
-    // panel changed since; a read again on this connection keeps what the
-    // first one found.
-    std::vector<std::uint8_t> before;
-    if (base->ImagePanel == base->Panel)
-        before = std::move(base->Before);
-    else if (known != 0 && !same && VfhSamePanel(base->ImagePanel, base->Panel) && base->Image.size() == image.size())
-        before = std::move(base->Image);
     Keep(*base, image, same ? known : NextImageNumber());
-    base->Before = std::move(before);
     base->ImageForFile = VfhConnectedPanelMatch(device) == vfhOriginSame;
 }
 
@@ -268,6 +294,7 @@ bool VfhDeviceWriteAsks(const TVfhNativeDevice* device) noexcept
     const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
     if (!base || !base->Connected || base->AgreedImage == base->ImageNumber) return false;
     if (!base->Notes.CodesNotCarried.empty()) return true;
+    if (!base->Notes.PanelChanges.empty()) return true;
     if (std::any_of(base->Notes.Users.begin(), base->Notes.Users.end(),
                     [](const TVfhUserChange& change) { return change.ChangedOnPanel; }))
         return true;
@@ -277,9 +304,12 @@ bool VfhDeviceWriteAsks(const TVfhNativeDevice* device) noexcept
            });
 }
 
-void VfhDeviceWriteAgreed(TVfhNativeDevice* device) noexcept
+void VfhDeviceWriteAgreed(TVfhNativeDevice* device, TVfhWriteAnswer answer) noexcept
 {
-    if (TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr) base->AgreedImage = base->ImageNumber;
+    if (TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr) {
+        base->AgreedImage = base->ImageNumber;
+        base->Answer = answer;
+    }
 }
 
 bool VfhHiddenPanelCodeKept(const TVfhNativeDevice* device, std::int32_t note) noexcept
@@ -300,10 +330,15 @@ void VfhNoteUserChanges(const TVfhNativeDevice* device, std::span<const std::uin
     if (!kept || base.size() != image.size() || users.End() > image.size()) return;
     const TVfhImageReader before(base);
     const TVfhImageReader after(image);
-    // The panel as this pane knew it on an earlier connection, where it
-    // changed since.
-    const bool known = kept->Before.size() == base.size();
-    const TVfhImageReader earlier(known ? std::span<const std::uint8_t>(kept->Before) : base);
+    // The image the configuration came from, where it tells what this
+    // panel changed since.
+    const bool known = BaseOfConnected(*kept, base.size());
+    const TVfhImageReader earlier(known ? std::span<const std::uint8_t>(kept->Base) : base);
+    auto unknownIn = [&](const TVfhImageField& field) {
+        for (std::uint32_t i = field.Offset; i < field.End(); ++i)
+            if (Unknown(*kept, i)) return true;
+        return false;
+    };
     const std::vector<std::int32_t>& notCarried = kept->Notes.CodesNotCarried;
     for (std::uint32_t n = 1; n <= users.Count; ++n) {
         const TVfhImageField field = users.Field(n, code);
@@ -329,8 +364,15 @@ void VfhNoteUserChanges(const TVfhNativeDevice* device, std::span<const std::uin
         change.CodeSet = hasCode && !std::equal(a.begin(), a.end(), b.begin(), b.end());
         change.CodeHeld = hadCode;
         const auto was = earlier.Bytes(field);
-        change.ChangedOnPanel = known && (!std::equal(was.begin(), was.end(), a.begin(), a.end()) ||
-                                          (byte && earlier.Get(users.Field(n, inUse)) != before.Get(users.Field(n, inUse))));
+        // A hidden code the base does not know cannot be told changed.
+        const bool codeChanged = known && !unknownIn(field) && !std::equal(was.begin(), was.end(), a.begin(), a.end());
+        const bool wasHeld = byte ? earlier.Get(users.Field(n, inUse)) == 1
+                                  : byCode && !unknownIn(field) && !earlier.AllEqual(field, VfhNoCodeByte);
+        const bool presenceChanged = known && (byte || (byCode && !unknownIn(field))) && wasHeld != held;
+        change.AddedOnPanel = presenceChanged && held;
+        change.RemovedOnPanel = presenceChanged && !held;
+        change.CodeChangedOnPanel = codeChanged && !presenceChanged;
+        change.ChangedOnPanel = codeChanged || presenceChanged;
         if (!(change.Removed || change.RemovedForCode || change.CodeCleared || change.CodeSet)) continue;
         if (name) change.Name = name(base, n);
         kept->Notes.Users.push_back(std::move(change));
@@ -359,6 +401,15 @@ void VfhHiddenCodeRead(const TVfhNativeDevice* device, TVfhHiddenCodeSlot& slot,
     slot.Image = base ? base->ImageNumber : 0;
 }
 
+void VfhHiddenCodeOpened(const TVfhNativeDevice* device, TVfhHiddenCodeSlot& slot, std::int32_t id) noexcept
+{
+    const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
+    slot = {};
+    if (!base || base->BaseNumber == 0 || base->Base.empty()) return;
+    slot.Record = id;
+    slot.Image = base->BaseNumber;
+}
+
 std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHiddenCodeSlot& slot,
                                   std::uint32_t count) noexcept
 {
@@ -382,10 +433,15 @@ std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHidd
     // write placed went to the user's number each time.
     const bool own = (slot.Image == 0 || slot.Record == id) && (sentImage == 0 || sentRecord == id) &&
                      (!lastSent || slot.SentImage == 0 || slot.SentRecord == id);
-    const std::int32_t record = slot.Image == base->ImageNumber                  ? slot.Record
-                                : sentImage != 0 && sentImage == base->ImageNumber ? sentRecord
-                                : base->ImageForFile && own                        ? id
-                                                                                   : 0;
+    // Where the configuration's base held it, in the image read just now of
+    // the same panel: a user moved since carries his own code.
+    const bool fromBase = base->ImageForFile && base->BaseNumber != 0;
+    const std::int32_t record = slot.Image == base->ImageNumber                            ? slot.Record
+                                : sentImage != 0 && sentImage == base->ImageNumber           ? sentRecord
+                                : fromBase && slot.Image == base->BaseNumber                 ? slot.Record
+                                : fromBase && sentImage != 0 && sentImage == base->BaseNumber ? sentRecord
+                                : base->ImageForFile && own                                  ? id
+                                                                                             : 0;
     const bool held = record >= 1 && std::uint32_t(record) <= count;
     if (!held && id != 0) base->Notes.CodesNotCarried.push_back(id);
     return held ? std::uint32_t(record) : 0;
@@ -418,6 +474,108 @@ bool VfhLoadDeviceImageBase(const TVfhNativeDevice* device, std::string_view res
     }
     VfhLoadMemoryMapResource(resource, area);
     return false;
+}
+
+void VfhDeviceWeighWrite(TVfhNativeDevice* device, std::span<std::uint8_t> image,
+                         const std::vector<TVfhImageUnit>& units)
+{
+    TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
+    if (!base) return;
+    base->TakesPanelChanges = false;
+    if (!Serves(*base, image.size()) || !BaseOfConnected(*base, image.size())) return;
+    const std::span<const std::uint8_t> panel(base->Image);
+    const std::span<const std::uint8_t> was(base->Base);
+    const bool keep = base->AgreedImage == base->ImageNumber && base->Answer == TVfhWriteAnswer::KeepPanelChanges;
+    // Bytes the generation wrote through no field are weighed a byte each.
+    std::vector<TVfhImageUnit> all;
+    all.reserve(units.size());
+    std::vector<std::uint8_t> covered(image.size(), 0);
+    for (const TVfhImageUnit& unit : units)
+        for (std::uint32_t i = unit.Offset; i < unit.End(); ++i) covered[i] |= unit.Mask;
+    std::size_t next = 0;
+    auto uncovered = [&](std::size_t upTo) {
+        for (; next < upTo; ++next)
+            if (covered[next] != 0xFF && image[next] != panel[next])
+                all.push_back({std::uint32_t(next), 1, std::uint8_t(~covered[next])});
+    };
+    for (const TVfhImageUnit& unit : units) {
+        uncovered(unit.Offset);
+        all.push_back(unit);
+    }
+    uncovered(image.size());
+    std::sort(all.begin(), all.end(), [](const TVfhImageUnit& a, const TVfhImageUnit& b) {
+        return a.Offset != b.Offset ? a.Offset < b.Offset : a.Mask < b.Mask;
+    });
+    bool kept = false;
+    for (const TVfhImageUnit& unit : all) {
+        bool undone = false, changedThere = false, changedHere = false, unknown = false;
+        for (std::uint32_t i = unit.Offset; i < unit.End(); ++i) {
+            undone |= ((image[i] ^ panel[i]) & unit.Mask) != 0;
+            changedThere |= ((panel[i] ^ was[i]) & unit.Mask) != 0;
+            changedHere |= ((image[i] ^ was[i]) & unit.Mask) != 0;
+            unknown |= Unknown(*base, i);
+        }
+        // A hidden code the base does not hold is the technician's to give:
+        // one he left hidden is the panel's already.
+        if (!undone || !changedThere || unknown) continue;
+        base->Notes.PanelChanges.push_back({unit, changedHere});
+        if (!keep) continue;
+        for (std::uint32_t i = unit.Offset; i < unit.End(); ++i)
+            image[i] = std::uint8_t((image[i] & ~unit.Mask) | (panel[i] & unit.Mask));
+        kept = true;
+    }
+    if (kept) {
+        // The image sent is this generation's, the panel's changes kept.
+        base->Generated.assign(image.begin(), image.end());
+        base->TakesPanelChanges = true;
+    }
+}
+
+bool VfhDeviceTakePanelChanges(TVfhNativeDevice* device) noexcept
+{
+    TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
+    return base && std::exchange(base->TakesPanelChanges, false);
+}
+
+std::vector<std::uint8_t> VfhDeviceBaseForFile(const TVfhNativeDevice* device, std::vector<std::uint8_t>& unknown)
+{
+    unknown.clear();
+    const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
+    if (!base || !base->OriginKnown || base->Base.empty()) return {};
+    // Without its type's layout nobody can tell where its codes lie.
+    const TVfhPanelLayout* layout = VfhPanelLayoutOf(device->TypeId);
+    if (!layout) return {};
+    std::vector<std::uint8_t> image = base->Base;
+    unknown = base->BaseUnknown;
+    if (unknown.size() != image.size()) unknown.assign(image.size(), 0);
+    {
+        for (const auto& [table, field] : layout->Hidden) {
+            for (std::uint32_t n = 1; n <= table.Count; ++n) {
+                const TVfhImageField at = table.Field(n, field);
+                if (at.End() > image.size()) continue;
+                std::fill_n(image.begin() + at.Offset, at.Width, VfhNoCodeByte);
+                std::fill_n(unknown.begin() + at.Offset, at.Width, std::uint8_t(1));
+            }
+        }
+    }
+    return image;
+}
+
+void VfhSetDeviceBase(TVfhNativeDevice* device, std::span<const std::uint8_t> image,
+                      std::span<const std::uint8_t> unknown)
+{
+    VFC_ASSERT(device);
+    TVfhDeviceImageBase& base = device->ImageBase();
+    base.Base.assign(image.begin(), image.end());
+    base.BaseUnknown.assign(unknown.begin(), unknown.end());
+    if (!base.BaseUnknown.empty() && base.BaseUnknown.size() != base.Base.size()) base.BaseUnknown.clear();
+    base.BaseNumber = base.Base.empty() ? 0 : NextImageNumber();
+}
+
+const std::vector<std::uint8_t>* VfhDeviceBase(const TVfhNativeDevice* device) noexcept
+{
+    const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
+    return base && !base->Base.empty() ? &base->Base : nullptr;
 }
 
 } // namespace Vek

@@ -1,36 +1,30 @@
 #pragma once
-// The image a panel holds, as far as this program knows it: the base a write
-// to that panel is generated over, so that the bytes the model does not hold
-// go back to the panel as the panel gave them, and a read followed by a
-// write changes nothing the user did not change.
+// The images a write to a panel weighs, as far as this program knows them.
 //
-// The base belongs to a panel, not to a pane. The device model keeps it as
-// no stored attribute (no file, snapshot or change log carries it), together
-// with the identity its connection reported for the panel the image came
-// from, and it serves only on the connection that read or wrote it, while
-// nothing this program did is known to have changed the panel since (a write
-// of another image, a factory reset, a firmware update or a search for new
-// modules, from any pane). Between two connections the panel may change at
-// its own keypad.
+// Three images meet in every write of a family whose generation looks at
+// the panel's image:
+// - the base: the image the configuration came from (read from the panel,
+//   written to it, or carried by the file it was opened from, which never
+//   carries a hidden code);
+// - the panel now: every such write reads the panel first (the technician's
+//   answer to a question goes over the image he was asked over);
+// - the write: the model generated over the panel now, so that what the
+//   model does not hold stays the panel's.
+// What only the technician changed is written. What the panel changed since
+// the base and the write would undo is named before anything is sent, with
+// three answers: keep the panel's changes (the configuration takes them),
+// write the configuration over them, or send nothing. One comparison over
+// the fields the family's generator writes serves every table. Where the
+// base is unknown (a new configuration, another panel's file), the question
+// names what the write removes or replaces there.
 //
-// One rule for every write of a family whose generation looks at the
-// panel's image (it goes over it as a base, or tells from it what the write
-// removes there): a connection's first write reads the panel first, unless
-// this pane's own factory reset of that panel succeeded just before it; a
-// write after a read or write on the same connection reads nothing. The
-// write then goes over what the panel holds now, so that what the
-// configuration does not hold stays the panel's, and never carries one
-// panel's bytes to another. A family whose generation never looks at the
-// panel's image reads nothing: the read could change nothing.
-//
-// What changed on the panel since this pane last read or wrote it, and the
-// write would overwrite, is noted for the technician's question.
-//
-// The model also remembers which panel its configuration came from (read
-// from it or written to it; a configuration file carries it on). A hidden
-// code of that same panel stays on it; one the write cannot carry (another
-// panel, an unknown origin, a user moved since the code was placed) is noted
-// with what the write removes from the panel, for the question the
+// The device model keeps it all as no stored attribute (no snapshot or
+// change log carries it), with the identity its connection reported for the
+// panel the images came from. The model also remembers which panel its
+// configuration came from (a configuration file carries it on). A hidden
+// code of that same panel stays on it, following its user to another
+// number; one the write cannot carry (another panel, an unknown origin) is
+// noted with what the write removes from the panel, for the question the
 // technician answers before anything is sent (VfhDeviceWriteNotes).
 //
 // Everything here runs on the main thread, with the device model's store.
@@ -41,7 +35,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "Native/Conventional/Application/MemoryLayout.h"
 
 namespace Vek {
 
@@ -83,10 +80,13 @@ struct TVfhUserChange {
     // A special user (administrator, engineer...), whose code a new
     // configuration gives by default.
     bool Special = false;
-    // The panel changed the user's presence or code since this pane last
-    // read or wrote it (at its keypad, between two connections): the write
-    // puts back what the configuration holds over it.
+    // The panel changed the user's presence or code since the base (at its
+    // keypad): the write puts back what the configuration holds over it.
     bool ChangedOnPanel = false;
+    // How: enrolled there, removed there, or given another code there.
+    bool AddedOnPanel = false;
+    bool RemovedOnPanel = false;
+    bool CodeChangedOnPanel = false;
     // The configuration holds the user, but with a code it cannot carry,
     // and the panel keeps him only with one: the write leaves him out
     // (whether or not the panel held him), rather than in use without a
@@ -96,10 +96,42 @@ struct TVfhUserChange {
     // a user the configuration lacks is named by it.
     std::string Name;
 };
+// A field the panel changed since the base that the write would undo.
+struct TVfhPanelChange {
+    TVfhImageUnit Unit;
+    // The technician changed it too, to something else.
+    bool ChangedHere = false;
+};
 struct TVfhDeviceWriteNotes {
     std::vector<std::int32_t> CodesNotCarried;
     std::vector<TVfhUserChange> Users;
+    std::vector<TVfhPanelChange> PanelChanges;
 };
+
+// What the technician answered to a write that would undo the panel's own
+// changes.
+enum class TVfhWriteAnswer : std::uint8_t {
+    KeepPanelChanges, // the configuration takes them; the rest is written
+    WriteOver,        // the configuration is written over them
+};
+
+// What the question names a field of the image by: the family's tables, a
+// word for one record and one for several ("зона", "зоны"), and the fields
+// a file never carries (write-only codes, by table and field).
+struct TVfhPanelLayoutTable {
+    TVfhImageTable Table;
+    std::string One;
+    std::string Many;
+};
+struct TVfhPanelLayout {
+    std::vector<TVfhPanelLayoutTable> Tables;
+    std::vector<std::pair<TVfhImageTable, TVfhImageField>> Hidden;
+    // The users' table, whose records the question names by the user notes.
+    TVfhImageTable Users;
+};
+// The layout of a panel type, given once at start-up; null where none was.
+void VfhRegisterPanelLayout(std::uint16_t typeId, const TVfhPanelLayout* layout);
+const TVfhPanelLayout* VfhPanelLayoutOf(std::uint16_t typeId) noexcept;
 
 // The device model's part of it (TVfhNativeDevice::ImageBase).
 struct TVfhDeviceImageBase {
@@ -126,22 +158,25 @@ struct TVfhDeviceImageBase {
     // configuration came from: a hidden code lies in its own user's record
     // there, unless the user was moved since the code was placed.
     bool ImageForFile = false;
-    // The image of the same panel this pane last read or wrote on an earlier
-    // connection, when the image serving now was read for a write: what the
-    // panel changed since is told from it. Empty otherwise.
-    std::vector<std::uint8_t> Before;
-    // This model's factory reset of the panel succeeded, and the model
-    // changed nothing there since: the panel holds the factory image, which
-    // a write goes over without reading it.
-    bool ResetHere = false;
-    TVfhPanelIdentity ResetPanel;
+    // The base: the image the configuration came from, with the panel of
+    // Origin; empty when none is known. BaseUnknown is 1 for each byte
+    // nobody knows (a hidden code the file did not carry), or empty.
+    std::vector<std::uint8_t> Base;
+    std::vector<std::uint8_t> BaseUnknown;
+    // The number hidden codes placed in the base are known by.
+    std::uint64_t BaseNumber = 0;
     // The family's generation looks at the panel's image: it goes over it
     // (it asked for the base), or tells from it what its whole image
     // removes there (it noted the users over it). Only such a write reads
     // the panel first.
     bool LooksAtPanel = false;
-    // The technician agreed to the write over this very image (its number).
+    // The technician agreed to the write over this very image (its number),
+    // with this answer.
     std::uint64_t AgreedImage = 0;
+    TVfhWriteAnswer Answer = TVfhWriteAnswer::KeepPanelChanges;
+    // The image being written keeps changes the panel made itself: once the
+    // panel took it, the model takes them from it.
+    bool TakesPanelChanges = false;
     // What the last generation over the panel's image noted.
     TVfhDeviceWriteNotes Notes;
     // The panel the configuration came from: read from it or written to it,
@@ -173,16 +208,33 @@ TVfhOriginMatch VfhConnectedPanelMatch(const TVfhNativeDevice* device) noexcept;
 const TVfhPanelIdentity* VfhConnectedPanel(const TVfhNativeDevice* device) noexcept;
 
 // Whether a write of `size` bytes to the connected panel has to read the
-// panel's image first: the family's generation looks at the panel's image
-// and no image read or written on this connection serves (nor did this
-// pane's own factory reset of the panel just succeed), or the write over the
-// image that serves waits for the technician's answer (the configuration did
-// not come from the panel, or the panel changed since this pane last read or
-// wrote it) and he has not yet agreed to it.
+// panel's image first: the family's generation looks at the panel's image,
+// and the write is not the one the technician just agreed to over the image
+// read for it on this connection.
 bool VfhDeviceWantsPanelImage(const TVfhNativeDevice* device, std::size_t size);
 // The image read for that write: the base of the image generated now. It
 // does not touch the model.
 void VfhDeviceImageReadForWrite(TVfhNativeDevice* device, std::span<const std::uint8_t> image);
+// Weighs the image just generated over the panel's image read for the write
+// (`units`: the fields the generation wrote) against the base: notes each
+// field the panel changed since the base that the image would undo and,
+// where the technician agreed to keep the panel's changes over this very
+// image, puts the panel's value back there. Nothing is noted where the base
+// is unknown, of another panel, or the panel's image was not read for it.
+void VfhDeviceWeighWrite(TVfhNativeDevice* device, std::span<std::uint8_t> image,
+                         const std::vector<TVfhImageUnit>& units);
+// The write the panel just took kept the panel's own changes: the model is
+// to take them from the image written (the base now). Asked once.
+bool VfhDeviceTakePanelChanges(TVfhNativeDevice* device) noexcept;
+
+// The base as a configuration file carries it: the image with every hidden
+// code of the panel type's layout blanked (VfhNoCodeByte) and marked
+// unknown; empty when none is known.
+std::vector<std::uint8_t> VfhDeviceBaseForFile(const TVfhNativeDevice* device, std::vector<std::uint8_t>& unknown);
+// The base a configuration file carried (with the origin it names).
+void VfhSetDeviceBase(TVfhNativeDevice* device, std::span<const std::uint8_t> image,
+                      std::span<const std::uint8_t> unknown);
+const std::vector<std::uint8_t>* VfhDeviceBase(const TVfhNativeDevice* device) noexcept;
 
 const TVfhDeviceWriteNotes* VfhDeviceWriteNotes(const TVfhNativeDevice* device) noexcept;
 // The write just generated waits for the technician's answer first: codes
@@ -190,8 +242,10 @@ const TVfhDeviceWriteNotes* VfhDeviceWriteNotes(const TVfhNativeDevice* device) 
 // or codes the panel holds that it removes or replaces there. A code given
 // where the panel held none takes nothing from it.
 bool VfhDeviceWriteAsks(const TVfhNativeDevice* device) noexcept;
-// The technician said "Да" to the write over the image the pane holds now.
-void VfhDeviceWriteAgreed(TVfhNativeDevice* device) noexcept;
+// The technician agreed to the write over the image the pane holds now,
+// with his answer to the panel's own changes it would undo.
+void VfhDeviceWriteAgreed(TVfhNativeDevice* device,
+                          TVfhWriteAnswer answer = TVfhWriteAnswer::KeepPanelChanges) noexcept;
 // A generator notes a hidden panel-wide code (the SMS access code) it could
 // not carry: whether the base holds it for this very configuration.
 bool VfhHiddenPanelCodeKept(const TVfhNativeDevice* device, std::int32_t note) noexcept;
@@ -243,9 +297,8 @@ void VfhRememberDeviceImage(TVfhNativeDevice* device, std::span<const std::uint8
 // of that panel, in any device model, stops serving.
 void VfhDevicePanelChanging(TVfhNativeDevice* device);
 // The factory reset (which changes the panel as VfhDevicePanelChanging says
-// when it starts) succeeded: the panel holds its factory image, which the
-// next write to it goes over without reading it. A reset that failed leaves
-// the panel unknown.
+// when it starts) succeeded: nothing the configuration came from is left on
+// the panel, so the next write is the technician's whole configuration.
 void VfhDeviceFactoryReset(TVfhNativeDevice* device);
 // The same for a write of the image: should it be cut off, the panel holds
 // this image's first records and the base's last ones.
@@ -262,6 +315,9 @@ std::string VfhCodeShown(std::span<const std::uint8_t> field);
 
 // The items read just now from the base hold their codes in their own records.
 void VfhHiddenCodeRead(const TVfhNativeDevice* device, TVfhHiddenCodeSlot& slot, std::int32_t id) noexcept;
+// The same for items just opened from a file with its base: a user moved
+// since then carries the code of the record he came from.
+void VfhHiddenCodeOpened(const TVfhNativeDevice* device, TVfhHiddenCodeSlot& slot, std::int32_t id) noexcept;
 template <class Item, class Client>
 void VfhHiddenCodesRead(Client* client, const TVfhNativeDevice* device)
 {

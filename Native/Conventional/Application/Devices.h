@@ -21,6 +21,7 @@ namespace Vek {
 
 class TVfcStorageAbstractClient;
 struct TVfhDeviceImageBase;
+struct TVfhHiddenCodeSlot;
 
 // A configurable device: control panel, expansion module, radio sensor, key
 // fob or receiver.
@@ -119,6 +120,9 @@ public:
     // The code a new configuration gives the item (a special user's), which
     // opens the panel until it is changed; empty where it gives none.
     virtual std::string DefaultCode() const { return {}; }
+    // Where the item's write-only code lies in the images of its panel;
+    // null for an item without one.
+    virtual TVfhHiddenCodeSlot* HiddenCodeSlot() noexcept { return nullptr; }
 
     using TVfhEventSource::GetDefaultCaption;
     // The class caption, a blank and the number; empty without a client.

@@ -95,10 +95,90 @@ bool TVfhImageReader::AllEqual(const TVfhImageField& field, std::uint8_t value) 
 
 // ---- Writer -------------------------------------------------------------------
 
+namespace {
+thread_local TVfhImageFieldRecorder* CurrentRecorder = nullptr;
+} // namespace
+
+TVfhImageFieldRecorder::TVfhImageFieldRecorder(std::span<const std::uint8_t> image)
+    : FImage(image), FOuter(CurrentRecorder)
+{
+    CurrentRecorder = this;
+}
+
+TVfhImageFieldRecorder::~TVfhImageFieldRecorder() { CurrentRecorder = FOuter; }
+
+void TVfhImageFieldRecorder::Note(const std::uint8_t* at, const TVfhImageField& field)
+{
+    const std::uint8_t* begin = FImage.data();
+    if (FImage.empty() || at < begin || at >= begin + FImage.size()) return;
+    TVfhImageField noted = field;
+    noted.Offset = std::uint32_t(at - begin);
+    if (noted.End() > FImage.size()) return;
+    FFields.push_back(noted);
+}
+
+std::vector<TVfhImageUnit> TVfhImageFieldRecorder::Units() const
+{
+    const std::size_t size = FImage.size();
+    // Per byte: whether a field starts there (a cut), whether a field covers
+    // it, whether a field of its own byte (not bits) does, and the bit
+    // fields of the byte.
+    std::vector<std::uint8_t> cut(size + 1, 0), whole(size, 0);
+    std::vector<std::int32_t> cover(size + 1, 0);
+    std::vector<std::vector<std::uint8_t>> bits(size);
+    for (const TVfhImageField& field : FFields) {
+        if (std::size_t(field.Width) * 4 >= size && size >= 4) continue;
+        cut[field.Offset] = 1;
+        cut[field.End()] = 1;
+        ++cover[field.Offset];
+        --cover[field.End()];
+        if (field.Codec == TVfhFieldCodec::Bits)
+            bits[field.Offset].push_back(std::uint8_t(((1u << field.BitCount) - 1) << field.Bit));
+        else if (field.Width == 1)
+            whole[field.Offset] = 1;
+    }
+    std::vector<TVfhImageUnit> units;
+    std::int32_t covered = 0;
+    for (std::size_t i = 0; i < size;) {
+        covered += cover[i];
+        std::size_t end = i + 1;
+        std::int32_t running = covered;
+        while (end < size && !cut[end]) running += cover[end++];
+        if (covered > 0 && end - i >= 2) {
+            units.push_back({std::uint32_t(i), std::uint32_t(end - i), 0xFF});
+        } else if (covered > 0 && (whole[i] || bits[i].empty())) {
+            units.push_back({std::uint32_t(i), 1, 0xFF});
+        } else if (covered > 0) {
+            // Overlapping bit fields are one; the byte's other bits one more.
+            std::vector<std::uint8_t> masks;
+            for (std::uint8_t mask : bits[i]) {
+                for (auto it = masks.begin(); it != masks.end();)
+                    if (*it & mask) {
+                        mask |= *it;
+                        it = masks.erase(it);
+                    } else {
+                        ++it;
+                    }
+                masks.push_back(mask);
+            }
+            std::uint8_t rest = 0xFF;
+            for (std::uint8_t mask : masks) rest &= std::uint8_t(~mask);
+            if (rest) masks.push_back(rest);
+            std::sort(masks.begin(), masks.end());
+            for (std::uint8_t mask : masks) units.push_back({std::uint32_t(i), 1, mask});
+        }
+        covered = running;
+        i = end;
+    }
+    return units;
+}
+
 std::span<std::uint8_t> TVfhImageWriter::Bytes(const TVfhImageField& field) const
 {
     VFC_ASSERT(field.Width > 0);
-    return ImageField(FBytes, field.Offset, field.Width);
+    auto bytes = ImageField(FBytes, field.Offset, field.Width);
+    if (CurrentRecorder) CurrentRecorder->Note(bytes.data(), field);
+    return bytes;
 }
 
 void TVfhImageWriter::Set(const TVfhImageField& field, std::uint32_t value) const

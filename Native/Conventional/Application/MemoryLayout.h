@@ -202,6 +202,47 @@ private:
     std::span<std::uint8_t> FBytes;
 };
 
+// ---- Units of a three-way comparison -------------------------------------------
+//
+// A write that weighs three images of a panel (the one the configuration
+// came from, the panel now, the write) decides field by field, never byte by
+// byte: a code or a name is the technician's or the panel's, never half of
+// each, and two flags of one byte are two fields.
+struct TVfhImageUnit {
+    std::uint32_t Offset = 0;
+    std::uint32_t Width = 1;
+    // The bits of a one-byte unit that are its own (0xFF: the whole byte).
+    std::uint8_t Mask = 0xFF;
+
+    constexpr std::uint32_t End() const { return Offset + Width; }
+    bool operator==(const TVfhImageUnit&) const = default;
+};
+
+// Notes, while it lives, every field written on this thread through any
+// TVfhImageWriter over the image: the fields a generation sets are the
+// fields its model holds. Recorders nest; the innermost one takes the notes.
+class TVfhImageFieldRecorder {
+public:
+    explicit TVfhImageFieldRecorder(std::span<const std::uint8_t> image);
+    ~TVfhImageFieldRecorder();
+    TVfhImageFieldRecorder(const TVfhImageFieldRecorder&) = delete;
+    TVfhImageFieldRecorder& operator=(const TVfhImageFieldRecorder&) = delete;
+
+    // A field at `at` (its first byte; outside the image: not noted).
+    void Note(const std::uint8_t* at, const TVfhImageField& field);
+    // The units the noted fields cut the image into, by offset: a field's
+    // bytes are one unit where no finer field cuts them; a byte only bit
+    // fields cover is one unit a field (its other bits one more). Bytes no
+    // field covers are in no unit. A field of a quarter of the image or more
+    // (the whole image taken as the base) cuts nothing.
+    std::vector<TVfhImageUnit> Units() const;
+
+private:
+    std::span<const std::uint8_t> FImage;
+    std::vector<TVfhImageField> FFields;
+    TVfhImageFieldRecorder* FOuter = nullptr;
+};
+
 // ---- Lists as bit sets -----------------------------------------------------
 //
 // A list of items (what an output reacts to, what a user controls) is a list

@@ -502,6 +502,7 @@ public:
     std::string Code;
     // Where a code read hidden lies in the base image (DeviceImages.h).
     TVfhHiddenCodeSlot CodeSlot;
+    TVfhHiddenCodeSlot* HiddenCodeSlot() noexcept override { return &CodeSlot; }
     bool AllowArm = false;
     bool AllowBurglaryAlarmCancel = false;
     bool AllowCommandMode = false;

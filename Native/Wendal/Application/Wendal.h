@@ -231,6 +231,7 @@ public:
     std::string Name;
     // Where a code read hidden lies in the base image (DeviceImages.h).
     TVfhHiddenCodeSlot CodeSlot;
+    TVfhHiddenCodeSlot* HiddenCodeSlot() noexcept override { return &CodeSlot; }
 
     static TVfhWendalUser* Create(TVfcStorageAbstractClient* client, std::int32_t id, std::string name,
                                   TVfhNativeDevice* device);
