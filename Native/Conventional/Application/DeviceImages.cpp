@@ -181,6 +181,7 @@ void VfhDeviceFactoryReset(TVfhNativeDevice* device)
     if (!base || !base->Connected || !VfhSamePanel(base->Origin, base->Panel)) return;
     base->Base.clear();
     base->BaseUnknown.clear();
+    base->BaseNumber = 0;
 }
 
 void VfhRegisterPanelLayout(std::uint16_t typeId, const TVfhPanelLayout* layout)
@@ -436,7 +437,7 @@ std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHidd
                      (!lastSent || slot.SentImage == 0 || slot.SentRecord == id);
     // Where the configuration's base held it, in the image read just now of
     // the same panel: a user moved since carries his own code.
-    const bool fromBase = base->ImageForFile && base->BaseNumber != 0;
+    const bool fromBase = base->ImageForFile && base->BaseNumber != 0 && !base->Base.empty();
     const std::int32_t record = slot.Image == base->ImageNumber                            ? slot.Record
                                 : sentImage != 0 && sentImage == base->ImageNumber           ? sentRecord
                                 : fromBase && slot.Image == base->BaseNumber                 ? slot.Record
@@ -506,6 +507,8 @@ void VfhDeviceWeighWrite(TVfhNativeDevice* device, std::span<std::uint8_t> image
     TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
     if (!base) return;
     base->TakesPanelChanges = false;
+    base->Notes.PanelChanges.clear();
+    base->Notes.Replaced.clear();
     if (!Serves(*base, image.size())) return;
     if (!BaseOfConnected(*base, image.size())) {
         NoteReplacedDevices(*base, device->TypeId, image);

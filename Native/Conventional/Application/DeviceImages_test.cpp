@@ -318,7 +318,7 @@ TEST_F(DeviceImageBase, AHiddenCodeOfAFileLiesInItsOwnRecordOfTheImageReadForThe
     VfhDeviceImageSending(opened.get(), Image(5));
     VfhDeviceImageWritten(opened.get(), Image(5));
     VfhDeviceImageReadForWrite(opened.get(), Image(1));
-    EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), checked, 5, 8), 0u) << "written at 6, moved to 5 since";
+    EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), checked, 5, 8), 6u) << "written at 6, moved to 5 since: his own code";
 
     // A model read in this run: its codes are where the read found them.
     auto read = NewModel();
@@ -334,7 +334,13 @@ TEST_F(DeviceImageBase, AHiddenCodeOfAFileLiesInItsOwnRecordOfTheImageReadForThe
     VfhDeviceImageReadForWrite(read.get(), Image(2));
     EXPECT_EQ(VfhHiddenCodeRecord(read.get(), slot, 3, 8), 5u) << "the same image: moved to 3, its code read at 5";
     VfhDeviceImageReadForWrite(read.get(), Image(4));
-    EXPECT_EQ(VfhHiddenCodeRecord(read.get(), slot, 3, 8), 0u) << "another image: nobody knows it";
+    EXPECT_EQ(VfhHiddenCodeRecord(read.get(), slot, 3, 8), 5u)
+        << "the panel changed since: his code where the configuration's base held it";
+    // Of a configuration the panel no longer holds anything of (its own
+    // factory reset), nobody knows it.
+    VfhDeviceFactoryReset(read.get());
+    VfhDeviceImageReadForWrite(read.get(), Image(6));
+    EXPECT_EQ(VfhHiddenCodeRecord(read.get(), slot, 3, 8), 0u) << "after a factory reset";
 }
 
 // A write weighs three images field by field: the base the configuration
