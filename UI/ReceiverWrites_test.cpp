@@ -92,9 +92,10 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return !asked->isEmpty() || (heard.Busy && !Has(pane, TVfhSoCaDevicePane::StateBusy)); },
                               std::chrono::seconds(60)));
         // "Да" then runs the write.
-        if (!asked->isEmpty() && button == QMessageBox::Yes)
+        if (!asked->isEmpty() && button == QMessageBox::Yes) {
             EXPECT_TRUE(WaitUntil([&] { return heard.Busy && !Has(pane, TVfhSoCaDevicePane::StateBusy); },
                                   std::chrono::seconds(60)));
+        }
         pane.RemoveChangedHandler(handler);
         for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
         *mine = false;
@@ -363,7 +364,7 @@ TEST_F(ReceiverWrites, ANeverReadReceiverKeepsItsAddressServerPortAndBridgeAccou
         EXPECT_EQ(Write(pane, QMessageBox::No), QString()) << "asked again over what the first write sent";
         // The receiver held all the write would send: it says so, not that
         // it wrote.
-        EXPECT_EQ(pane.StatusText(), "Изменений нет: запись не требуется");
+        EXPECT_TRUE(pane.StatusText().starts_with("Изменений нет: запись не требуется")) << pane.StatusText();
         EXPECT_EQ(Held(), written);
         EXPECT_EQ(Held().BridgeAccount, 0x0777) << "the next write changed the bridge account";
         EXPECT_TRUE(holds(address)) << "the next write changed the address";
@@ -425,8 +426,9 @@ TEST_F(ReceiverWrites, TheCarvexQuestionNamesAllThatYesChanges)
 
 // A Carvex or Vossic receiver read and written back unchanged holds what it
 // held: its six outgoing numbers, its bridge account at protocol 0, its
-// accounts and network settings. A server typed that the receiver does not
-// report is not written, and the status says so.
+// accounts and network settings, and the status says nothing needed
+// writing. A server typed that the receiver does not report is not
+// written, and the status says so.
 TEST_F(ReceiverWrites, ACarvexReadWrittenBackChangesNothingAndAServerItDoesNotHoldIsNamed)
 {
     const std::vector<std::string> six{"111", "222", "333", "444", "555", "666"};
@@ -443,7 +445,7 @@ TEST_F(ReceiverWrites, ACarvexReadWrittenBackChangesNothingAndAServerItDoesNotHo
         EXPECT_EQ(Write(pane, QMessageBox::No), QString()) << "read first: nothing to ask";
         EXPECT_EQ(Held(), before) << "protocol 0, account 0777: as held";
         EXPECT_EQ(Line->Receiver.PhoneNumbers(), six);
-        EXPECT_EQ(pane.StatusText(), "Изменений нет: запись не требуется");
+        EXPECT_TRUE(pane.StatusText().starts_with("Изменений нет: запись не требуется")) << pane.StatusText();
         ShowSettingsPage();
         Screenshot(("carvex-read-written-back-" + std::to_string(type)).c_str());
 
@@ -455,7 +457,7 @@ TEST_F(ReceiverWrites, ACarvexReadWrittenBackChangesNothingAndAServerItDoesNotHo
         });
         EXPECT_EQ(Write(pane, QMessageBox::No), QString());
         EXPECT_TRUE(QString::fromStdString(pane.StatusText())
-                        .startsWith(QStringLiteral("Настройки записаны в устройство. Не записано, устройство этого не хранит: ")))
+                        .startsWith(QStringLiteral("Изменений нет: запись не требуется. Не записано, устройство этого не хранит: ")))
             << pane.StatusText();
         EXPECT_TRUE(QString::fromStdString(pane.StatusText()).contains(QStringLiteral("Сервер 1: адрес")))
             << pane.StatusText();
@@ -474,6 +476,8 @@ TEST_F(ReceiverWrites, AccountsWithoutAPhoneAreWrittenBackAsRead)
     for (std::uint16_t type : {VfhCarvexTypeId, VfhVossicTypeId}) {
         SCOPED_TRACE(type);
         StartHeldLine(type, false);
+        // Every bridge field reported: the write sends none it lacks.
+        Line->Receiver.SetBridgeSettings({1, 1, 0, 2, 3, 0x00, 0xC2, 0x01, 3, 1, 0, 5, 1, 0x01, 6, 1, 60});
         const std::vector<TAccount> records = Line->Receiver.AccountRecords();
         auto& pane = static_cast<TVfhSoCaCarvexPane&>(CreateOf(type));
         ConnectSerial(pane, Line->PortNumber());
@@ -556,18 +560,12 @@ TEST_F(ReceiverWrites, ConnectingAndDisconnectingLeaveAnUntouchedPaneUnmodified)
         TVfhDelmaroMainForm& form = *Window->MainForm();
         TVfhSoCaDevicePane& pane = CreateOf(type);
         for (int round = 0; round < 2; ++round) {
+            // What the connection tells (the receiver's type and firmware,
+            // the Carvex line cards) has come once the receiver answered
+            // the first request and the next one followed the answer.
+            const std::size_t sent = Line->Device.Requests().size();
             ConnectSerial(pane, Line->PortNumber());
-            // What the connection tells has come once the receiver's state
-            // was asked and its answer taken (the next request follows it).
-            const std::size_t asked = Line->Receiver.Requests().size();
-            ASSERT_TRUE(WaitUntil(
-                [&] {
-                    const auto requests = Line->Receiver.Requests();
-                    for (std::size_t i = asked; i + 1 < requests.size(); ++i)
-                        if (!requests[i].empty() && requests[i][0] == 0x04) return true;
-                    return false;
-                },
-                std::chrono::seconds(30)));
+            ASSERT_TRUE(WaitUntil([&] { return Line->Device.Requests().size() >= sent + 2; }, std::chrono::seconds(30)));
             Disconnect(pane);
             EXPECT_FALSE(Has(pane, TVfhSoCaDevicePane::StateModified)) << "round " << round;
         }
