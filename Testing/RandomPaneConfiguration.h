@@ -195,12 +195,16 @@ public:
     {
         TVpsFormManager* manager = FPane.GetFormManager();
         if (!manager) return;
-        for (TVpsForm* form : manager->Forms())
-            if (form->OwnsClient() &&
-                (form->EditState() == TVpsForm::Modified || form->EditState() == TVpsForm::Invalid)) {
-                VfcInTransaction(FServer, [&] { form->RequestClose(); });
-                AnswerEveryQuestionYes(FRenderer);
-            }
+        // A page applied may refuse what another page holds (two new
+        // accounts of one number): that page, refused since, is closed on
+        // the second pass.
+        for (int pass = 0; pass < 2; ++pass)
+            for (TVpsForm* form : manager->Forms())
+                if (form->OwnsClient() &&
+                    (form->EditState() == TVpsForm::Modified || form->EditState() == TVpsForm::Invalid)) {
+                    VfcInTransaction(FServer, [&] { form->RequestClose(); });
+                    AnswerEveryQuestionYes(FRenderer);
+                }
     }
 
     // Items added and removed in every folder with the list's tools.
