@@ -163,13 +163,15 @@ public:
     TRandomPaneConfiguration(const TRandomPaneConfiguration&) = delete;
     TRandomPaneConfiguration& operator=(const TRandomPaneConfiguration&) = delete;
 
-    // The live states a device reports, and the mark of a factory
-    // configuration (the program's note of where the model came from, which
-    // no page shows and every read and opened file clears), are no part of
-    // its configuration.
+    // The live states a device reports (a receiver's account the serial
+    // its panel last reported), and the mark of a factory configuration
+    // (the program's note of where the model came from, which no page shows
+    // and every read and opened file clears), are no part of its
+    // configuration.
     static const TConfigurationScope& Scope()
     {
-        static const TConfigurationScope scope{&RandomRoadDeviceObject, {"State", "StateMask", "Default"}};
+        static const TConfigurationScope scope{&RandomRoadDeviceObject,
+                                               {"State", "StateMask", "Default", "SerialReported"}};
         return scope;
     }
 

@@ -197,19 +197,24 @@ protected:
 
 class PanelModuleSerialsOfFamily : public PanelModuleSerials, public ::testing::WithParamInterface<TSerialsFamily> {};
 
-// Every family has module 1 of its class; the keypad families module 2 as well.
+// Every family has module 1 of its class; the keypad families but Elvost (whose
+// module made here needs a serial typed) module 2 as well.
 std::vector<TModuleReported> ModulesOfPanelA(const TSerialsFamily& family)
 {
     std::vector<TModuleReported> modules = {{1, {0x0A, 0x11, 0x22, 0x33, 0x01}, 0x0103},
                                             {2, {0x0A, 0x11, 0x22, 0x33, 0x02}, 0x0104}};
-    if (family.Type == TVfhWendalTraits::PanelTypeId) modules.pop_back();
+    // An Elvost module made here needs a serial typed: a new configuration
+    // holds keypad 1 alone.
+    if (family.Type == TVfhWendalTraits::PanelTypeId || family.Type == TVfhElvostTraits::PanelTypeId)
+        modules.pop_back();
     return modules;
 }
 std::vector<TModuleReported> ModulesOfPanelB(const TSerialsFamily& family)
 {
     std::vector<TModuleReported> modules = {{1, {0x0B, 0x44, 0x55, 0x66, 0x01}, 0x0207},
                                             {2, {0x0B, 0x44, 0x55, 0x66, 0x02}, 0x0208}};
-    if (family.Type == TVfhWendalTraits::PanelTypeId) modules.pop_back();
+    if (family.Type == TVfhWendalTraits::PanelTypeId || family.Type == TVfhElvostTraits::PanelTypeId)
+        modules.pop_back();
     return modules;
 }
 
@@ -317,7 +322,8 @@ TEST_F(PanelModuleSerials, AnElvostSerialTypedIsWrittenOverThePanel)
 {
     const TSerialsFamily& family = kSerialsFamilies[3];
     ASSERT_STREQ(family.Name, "Elvost");
-    const std::vector<TModuleReported> panelB = ModulesOfPanelB(family);
+    const std::vector<TModuleReported> panelB = {{1, {0x0B, 0x44, 0x55, 0x66, 0x01}, 0x0207},
+                                                 {2, {0x0B, 0x44, 0x55, 0x66, 0x02}, 0x0208}};
     const TModuleSerialBytes typed{0x0C, 0x77, 0x66, 0x55, 0x02};
     for (const bool read : {true, false}) {
         SCOPED_TRACE(read ? "typed after a read" : "typed in a new configuration");
