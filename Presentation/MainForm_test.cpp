@@ -451,6 +451,13 @@ TEST_F(MainFormReplace, TheSaveDialogStartsWhereTheLastSaveWent)
     const std::string name = std::filesystem::path(offered()).filename().string();
     ASSERT_FALSE(name.empty());
     EXPECT_EQ(offered(), (opened / name).string()) << "no save yet: where the last file was opened";
+    // Edited: only a configuration holding something of the user's is saved.
+    VfcInTransaction(pane->Client(), [&] {
+        pane->Device()->Account = 5;
+        pane->Client().UpdateInstance(pane->Device());
+    });
+    ASSERT_TRUE(form.Modified());
+    EXPECT_EQ(std::filesystem::path(offered()).parent_path(), opened) << "a new name keeps the folder";
 
     // The user picks another folder in the dialog; the renderer fails to
     // write there, then writes.
