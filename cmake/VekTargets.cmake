@@ -65,7 +65,7 @@ vek_add_test_suites(\"$<TARGET_FILE:${name}_tests>\" \"QT_QPA_PLATFORM=offscreen
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${suites_file}")
   endif()
 
-  if(VEK_TESTS AND fuzzers)
+  if(VEK_TESTS AND fuzzers AND (VEK_FUZZ OR VEK_FUZZ_REPLAYS))
     foreach(f IN LISTS fuzzers)
       get_filename_component(fuzz_name ${f} NAME_WE)
       get_filename_component(fuzz_dir ${f} DIRECTORY)
