@@ -9,7 +9,9 @@ set(VEK_TEST_COSTS
   # radio devices through the editors: Tesolin's took 400 s on a loaded
   # two-core run, and started last it was the run's tail alone.
   "^Families/EveryFamilyExtremes/Tesolin" 400
-  "^(UserCodesOnThePanel|ConnectingOverEdits|ReceiverWrites)$" 150
+  "^ReceiverWrites$" 150
+  "^UserCodesOnThePanel$" 40
+  "^Families/(UserCodesOnThePanelOfFamily|ConnectingOverEditsOfFamily)/" 30
   "^Families/EveryFamilyExtremes/(Gravet|Fennik)" 120
   "^Families/CardEditors/(Tesolin|Gravet|Fennik)" 120
   "^TesolinFiles_fuzz_replay$" 100
