@@ -173,6 +173,12 @@ const char* const ConnectFailed = "Не удалось установить со
 const char* const ConnectionLost = "Соединение с устройством потеряно";
 const char* const ConnectionClosed = "Соединение с устройством завершено";
 const char* const ConnectionDropped = ", соединение завершено";
+// A write answered after its line dropped: the panel was read, nothing sent.
+const char* const LostNothingWritten = "Соединение с устройством потеряно: ничего не записано";
+// The panel read for a write, the write waiting for the technician's answer.
+const char* const AwaitingWriteAnswer = "Настройки вычитаны из устройства, запись ждёт ответа на вопрос";
+// A command confirmed after the technician closed the connection himself.
+const char* const ClosedNothingSent = "Соединение с устройством завершено: ничего не отправлено";
 // After a write that succeeded, before the settings the device does not hold.
 const char* const NotHeld = ". Не записано, устройство этого не хранит: ";
 const char* const PartlyWritten =
@@ -1310,7 +1316,7 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                     // The panel was read and nothing sent: the pane stays
                     // busy, its editing locked, until the technician answers.
                     flags |= StateBusy;
-                    text = ReadTexts.Done;
+                    text = AwaitingWriteAnswer;
                     FAwaitingWriteAnswer = true;
                     if (job == FWriteJob) FWriteJob = nullptr;
                     SetProgress(0);
@@ -1923,7 +1929,9 @@ void TVfhSoCaDevicePane::CodesAnswered(TVpsDialogConfirmation* dialog, std::uint
                 LogMessage(2, std::string("Ending a write that was not sent went wrong: ") + e.what());
             }
         }
-    } idle{*this, yes || !connected ? FStatusText : std::string("Запись отменена: ничего не записано")};
+    } idle{*this, !connected ? std::string(LostNothingWritten)
+                  : yes      ? FStatusText
+                             : std::string("Запись отменена: ничего не записано")};
     if (!yes) return;
     // The pane stays busy into the write: its operation goes on.
     VfhDeviceWriteAgreed(FDevice);
@@ -1990,9 +1998,33 @@ bool TVfhSoCaDevicePane::EndConnectRead(std::uint8_t& flags)
     SetProgress(0);
     return true;
 }
-void TVfhSoCaDevicePane::OnFactorySettings(TObject*) { CreateFactorySettingsJob(); }
-void TVfhSoCaDevicePane::OnRestart(TObject*) { CreateRestartJob(); }
-void TVfhSoCaDevicePane::OnSetTime(TObject*) { CreateSetDateTimeJob(); }
+bool TVfhSoCaDevicePane::CommandCanGo(const char* failed)
+{
+    // Asked first (a question, a file to choose), the line may have gone
+    // since: a command needs the pane connected as its action does. One
+    // refused here never reached the device, and the technician hears so.
+    if ((FStateFlags & StateConnected) && FController && FController->ConnectionJob()) return true;
+    const std::string text = FStatusText == ConnectionClosed ? ClosedNothingSent : VfhNothingSentNotConnected;
+    InPresentation([&] {
+        SetState(FStateFlags, text);
+        ShowError(FailureBox(failed, text + "."));
+        UpdateActions();
+    });
+    return false;
+}
+
+void TVfhSoCaDevicePane::OnFactorySettings(TObject*)
+{
+    if (CommandCanGo("Не удалось восстановить заводские настройки")) CreateFactorySettingsJob();
+}
+void TVfhSoCaDevicePane::OnRestart(TObject*)
+{
+    if (CommandCanGo("Не удалось перезапустить устройство")) CreateRestartJob();
+}
+void TVfhSoCaDevicePane::OnSetTime(TObject*)
+{
+    if (CommandCanGo("Не удалось установить время в устройстве")) CreateSetDateTimeJob();
+}
 void TVfhSoCaDevicePane::OnToggleEventsLog(TObject*) { ToggleEventsLog(); }
 void TVfhSoCaDevicePane::OnToggleRegisterExpansions(TObject*) { ToggleRegisterExpansions(); }
 void TVfhSoCaDevicePane::OnUploadFirmware(TObject*) { UploadFirmwareFile(); }
@@ -2099,6 +2131,12 @@ TVpsForm* TVfhSoCaDevicePane::GetEventsLogForm()
 void TVfhSoCaDevicePane::ToggleRegisterExpansions()
 {
     if (!FRegisterExpansionsAction) return;
+    // The toggle shows the state asked for: refused, it shows the one kept.
+    if (!CommandCanGo(FRegisterExpansionsAction->GetChecked() ? "Не удалось начать регистрацию модулей и датчиков"
+                                                              : "Не удалось остановить регистрацию модулей и датчиков")) {
+        InPresentation([&] { RegistrationFlippedBack(); });
+        return;
+    }
     FRegisterExpansionsJob = FRegisterExpansionsAction->GetChecked()
                                  ? TVfhCaDeviceIOControllerJobRegisterExpansions::CreateStart(FController.get())
                                  : TVfhCaDeviceIOControllerJobRegisterExpansions::CreateStop(FController.get());
@@ -2115,7 +2153,7 @@ void TVfhSoCaDevicePane::StopRegisterExpansions()
 
 void TVfhSoCaDevicePane::UploadFirmwareFile()
 {
-    if (!FFirmwareAction) return;
+    if (!FFirmwareAction || !CommandCanGo("Не удалось обновить микропрограмму устройства")) return;
     const TVfcByteDynArray& bytes = FFirmwareAction->Data();
     TVfhNativeMdFirmware firmware(bytes.data(), bytes.size());
     CreateFirmwareUpdateJob(firmware);
