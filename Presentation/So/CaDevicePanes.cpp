@@ -214,6 +214,34 @@ TOperationTexts TextsOf(TVfhCaDeviceIOControllerJob* job)
     return OtherTexts;
 }
 
+// "Админ. 905162, Инженер 519364": the device's users whose code is still
+// the one a new configuration gives them, by the names the list shows.
+std::string DefaultCodesHeld(TVfcStorageAbstractClient& client, const TVfhNativeDevice* device)
+{
+    std::vector<std::pair<std::int32_t, std::string>> held;
+    for (TObject* o : client.GetInstances(TVfhNativeDeviceItem::StaticClassInfo())) {
+        auto* item = static_cast<TVfhNativeDeviceItem*>(o);
+        if (item->Device != device) continue;
+        const std::string preset = item->DefaultCode();
+        const TVfcMetadataClass* meta = client.Catalogue().GetMetadata(o);
+        TVfcMetadataAttribute* code = nullptr;
+        if (preset.empty() || !meta->TryGetAttributeByName("Code", code) ||
+            code->ReadFor(&client, o).ToText(0) != preset)
+            continue;
+        TVfcMetadataAttribute* nameAttribute = nullptr;
+        std::string name;
+        if (meta->TryGetAttributeByName("Name", nameAttribute)) name = nameAttribute->ReadFor(&client, o).ToText(0);
+        if (name.find_first_not_of(' ') == std::string::npos) name = item->Caption;
+        if (name.find_first_not_of(' ') == std::string::npos) name = item->GetDefaultCaption(&client);
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        held.emplace_back(item->Id, name + " " + preset);
+    }
+    std::sort(held.begin(), held.end());
+    std::string text;
+    for (const auto& [id, named] : held) text += (text.empty() ? "" : ", ") + named;
+    return text;
+}
+
 // Why, in a sentence of its own; empty when nothing is known.
 // A failure's box: what failed, then why when that is known.
 std::string FailureBox(const std::string& what, const std::string& reason)
@@ -1337,6 +1365,10 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                         text += ConnectionDropped;
                         FDropExpected = true;
                     }
+                    // A factory's codes now open the panel: said where it is seen.
+                    if (const std::string codes = isWrite && FClient ? DefaultCodesHeld(*FClient, FDevice) : "";
+                        !codes.empty())
+                        text += "; коды по умолчанию: " + codes + ": смените их";
                     if (const std::string unheld = isWrite && job ? job->NotWritten() : std::string(); !unheld.empty())
                         text += std::string(NotHeld) + unheld;
                 } else if (FBreakingOff && (isRead || isWrite)) {
