@@ -177,6 +177,9 @@ const char* const ConnectionDropped = ", соединение завершено
 const char* const LostNothingWritten = "Соединение с устройством потеряно: ничего не записано";
 // The panel read for a write, the write waiting for the technician's answer.
 const char* const AwaitingWriteAnswer = "Настройки вычитаны из устройства, запись ждёт ответа на вопрос";
+const char* const RemoteImageNeedsAccount =
+    "Неправильное значение аккаунта: удалённая конфигурация передаётся панели по её аккаунту. Задайте аккаунт панели "
+    "(не 0000) в системных настройках и сохраните снова.";
 // A command confirmed after the technician closed the connection himself.
 const char* const ClosedNothingSent = "Соединение с устройством завершено: ничего не отправлено";
 // After a write that succeeded, before the settings the device does not hold.
@@ -1521,6 +1524,9 @@ void TVfhSoCaDevicePane::Save(const std::string& filter, const std::string& file
                 if (!mask.empty() && mask.size() != image.size())
                     throw Exception("Размер образа памяти не совпадает с маской удаленной конфигурации");
             }
+            // The image goes to the panel through the monitoring station,
+            // which finds the panel by its account: 0000 addresses none.
+            if (FDevice->Account == 0) throw Exception(RemoteImageNeedsAccount);
             auto remote = std::make_unique<TVfhNativeMdRemoteEeprom>(type, FDevice->Account, serial, image, mask);
             bytes = remote->SaveToBytes();
             undo.Remote = std::exchange(FRemoteImage, std::move(remote));

@@ -525,6 +525,26 @@ protected:
     }
 };
 
+// A remote image reaches its panel by the panel's account: with 0000 the
+// save is refused, and the words say what to set.
+TEST_F(DevicePaneOpen, ARemoteImageWithoutTheAccountSaysTheImageNeedsIt)
+{
+    // Work of the user's, with the account left at 0000.
+    InDomain([&] {
+        Device().Account = 0;
+        Device().Serial = "00:0C:18:01:02:03";
+        Client().UpdateInstance(&Device());
+    });
+    std::string refused;
+    try {
+        VfcInTransaction(Server, [&] { Pane->Save(TVfhSoCaDevicePane::FilterRemoteConfiguration, "/tmp/r0.dlrc"); });
+    } catch (const Exception& e) {
+        refused = e.what();
+    }
+    EXPECT_NE(refused.find("удалённая конфигурация передаётся панели по её аккаунту"), std::string::npos) << refused;
+    EXPECT_TRUE(Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo()).empty());
+}
+
 TEST_F(DevicePaneOpen, ARemoteImageOpensAsAnUnmodifiedPaneOfItsType)
 {
     auto bytes = SavedBytes(TVfhSoCaDevicePane::FilterRemoteConfiguration, "/tmp/r.dlrc");
