@@ -383,7 +383,9 @@ TEST_F(DevicePane, ARemoteImageNeedsAnAccountAndASerialAndKeepsItsFirstSerial)
         VfcInTransaction(Server, [&] { Pane->Save(filter, "/tmp/a.dlrc"); });
         FAIL();
     } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Неправильное значение аккаунта");
+        // Not only that 0000 is wrong: what a remote image needs it for.
+        EXPECT_STREQ(e.what(), "Неправильное значение аккаунта: удалённая конфигурация передаётся панели по её "
+                               "аккаунту. Задайте аккаунт панели (не 0000) в системных настройках и сохраните снова.");
     }
     EXPECT_TRUE(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified);
     EXPECT_TRUE(Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo()).empty());
@@ -524,26 +526,6 @@ protected:
         return "opened";
     }
 };
-
-// A remote image reaches its panel by the panel's account: with 0000 the
-// save is refused, and the words say what to set.
-TEST_F(DevicePaneOpen, ARemoteImageWithoutTheAccountSaysTheImageNeedsIt)
-{
-    // Work of the user's, with the account left at 0000.
-    InDomain([&] {
-        Device().Account = 0;
-        Device().Serial = "00:0C:18:01:02:03";
-        Client().UpdateInstance(&Device());
-    });
-    std::string refused;
-    try {
-        VfcInTransaction(Server, [&] { Pane->Save(TVfhSoCaDevicePane::FilterRemoteConfiguration, "/tmp/r0.dlrc"); });
-    } catch (const Exception& e) {
-        refused = e.what();
-    }
-    EXPECT_NE(refused.find("удалённая конфигурация передаётся панели по её аккаунту"), std::string::npos) << refused;
-    EXPECT_TRUE(Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo()).empty());
-}
 
 TEST_F(DevicePaneOpen, ARemoteImageOpensAsAnUnmodifiedPaneOfItsType)
 {
