@@ -27,6 +27,11 @@
 
 namespace Vek {
 
+EVfhCaDeviceNotConnected::EVfhCaDeviceNotConnected()
+    : Exception(VfhNothingSentNotConnected)
+{
+}
+
 // ---------------------------------------------------------------------------
 // Manager
 
@@ -363,7 +368,7 @@ void TVfhCaDeviceIOControllerJob::Release()
 TVfhCaDeviceIOControllerJobConnection* TVfhCaDeviceIOControllerJob::RequireConnection() const
 {
     TVfhCaDeviceIOControllerJobConnection* connection = FController->ConnectionJob();
-    VFC_ASSERT(connection);
+    if (!connection) throw EVfhCaDeviceNotConnected();
     return connection;
 }
 
@@ -828,10 +833,11 @@ uint32_t TVfhCaDeviceIOControllerJobGetLog::GetLogPosition() const
 
 namespace {
 
-// The protocol of the controller's connection (assertion without one).
+// The protocol of the controller's connection. A command confirmed after its
+// line dropped finds none: it is refused before anything is made or sent.
 TVfhGildoranMcProtocol* ConnectionProtocol(TVfhCaDeviceIOController* controller)
 {
-    VFC_ASSERT(controller->ConnectionJob());
+    if (!controller->ConnectionJob()) throw EVfhCaDeviceNotConnected();
     return controller->ConnectionJob()->Protocol();
 }
 

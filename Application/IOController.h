@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Frameworks/Hardware/Conventional/Management/Tasks.h"
 #include "Frameworks/Hardware/Native/Gildoran/Management/Tasks.h"
 #include "Native/Conventional/Application/Descriptors.h"
@@ -41,6 +42,16 @@ class TVfhCaDeviceIOControllerJobConnection;
 // The application's hardware manager
 
 enum TVfhCaDeviceIOTransportMode : uint8_t { vfhTransportSerial = 0, vfhTransportUdp = 1 };
+
+inline constexpr const char* VfhNothingSentNotConnected = "Соединение с устройством потеряно: ничего не отправлено";
+
+// A command asked of a controller whose connection is gone (the line
+// dropped while the technician was asked to confirm it): nothing was sent.
+class EVfhCaDeviceNotConnected : public Exception {
+public:
+    EVfhCaDeviceNotConnected();
+    const char* ClassName() const noexcept override { return "EVfhCaDeviceNotConnected"; }
+};
 
 class TVfhCaDeviceIOManager : public TVfhMcManager {
     VEK_CLASS_IN(TVfhCaDeviceIOManager, TVfhMcManager, "Vek.Hardware.Application.IO")
@@ -244,7 +255,8 @@ protected:
     // failed with the refusal's text (answers false then).
     bool HandOver(const std::function<void()>& body);
 
-    // The connection job of the controller (assertion without one).
+    // The connection job of the controller; EVfhCaDeviceNotConnected
+    // without one.
     TVfhCaDeviceIOControllerJobConnection* RequireConnection() const;
     // The device lock of the connection's master device around a task.
     TVfhMcTask* Locked(TVfhMcTask* task) const;

@@ -498,6 +498,39 @@ TEST_F(DeviceIO, JobsThatRestartTheDeviceEndTheConnectionAfterReportingTheirOwnS
     }
 }
 
+// A command asked once the connection has gone (the technician confirmed it
+// after the line dropped) is refused with words for him, not an assertion,
+// and nothing reaches the panel or is left running.
+TEST_F(DeviceIO, ACommandWithoutAConnectionIsRefusedAndSendsNothing)
+{
+    const TBytes file = MakeFirmwareFile();
+    const TVfhNativeMdFirmware firmware(file.data(), file.size());
+    const std::pair<const char*, std::function<void(TVfhCaDeviceIOController*)>> commands[] = {
+        {"restart", [](auto* c) { TVfhCaDeviceIOControllerJobRestart::Create(c); }},
+        {"clock", [](auto* c) { TVfhCaDeviceIOControllerJobSetDateTime::Create(c); }},
+        {"factory settings", [](auto* c) { TVfhCaDeviceIOControllerJobSetFactorySettings::Create(c); }},
+        {"module search", [](auto* c) { TVfhCaDeviceIOControllerJobRegisterExpansions::CreateStart(c); }},
+        {"firmware", [&](auto* c) { TVfhCaDeviceIOControllerJobFirmwareUpdate::Create(c, firmware); }},
+    };
+    // The controller's connection has ended: it holds none.
+    Make(85, 6882);
+    ASSERT_EQ(Controller->ConnectionJob(), nullptr);
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        try {
+            command(Controller.get());
+            ADD_FAILURE() << "sent without a connection";
+        } catch (const EVfhCaDeviceNotConnected& e) {
+            EXPECT_STREQ(e.what(), "Соединение с устройством потеряно: ничего не отправлено");
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+    EXPECT_EQ(Line->Panel.Restarts(), 0);
+    EXPECT_EQ(Line->Panel.FactoryResets(), 0);
+    EXPECT_TRUE(Line->Panel.FirmwarePieces().empty());
+}
+
 TEST_F(DeviceIO, RegisteringExpansionsSendsTheSearchAndNormalStatesAndShowsTheSearch)
 {
     Make(85, 6882);

@@ -69,8 +69,11 @@ void DropSerialsGivenElsewhere(const TVfhImageWriter& image, const TVfhImageTabl
                                const TVfhImageField& serial,
                                std::span<const std::pair<std::uint32_t, TVfhModuleBytes>> written)
 {
-    for (const auto& [n, how] : written) {
-        if (how != TVfhModuleBytes::Panels) continue;
+    for (const auto& entry : written) {
+        // Not a structured binding: clang 14, the fuzz build's compiler,
+        // refuses one captured by the lambda below.
+        const std::uint32_t n = entry.first;
+        if (entry.second != TVfhModuleBytes::Panels) continue;
         const std::span<std::uint8_t> kept = image.Bytes(slots.Field(n, serial));
         if (kept.empty() || kept[0] == 0xFF) continue;
         const bool given = std::any_of(written.begin(), written.end(), [&](const auto& other) {

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/PresentationServer/Bars.h"
+#include "Frameworks/PresentationServer/EditControls.h"
 #include "Frameworks/PresentationServer/Forms.h"
 #include "Frameworks/PresentationServer/Grids.h"
 #include "Native/Ambrel/Application/Ambrel.h"
@@ -107,6 +109,22 @@ protected:
         return "(no code line)";
     }
 
+    // The line the user's card shows while his code is the default one; ""
+    // where it is hidden, "(no line)" where the card has none.
+    std::string CodeLine(std::int32_t id)
+    {
+        TObject* user = UserOf(id);
+        if (!user) return "(no user)";
+        VfcInTransaction(Server, [&] { Pane->FolderTree()->SelectKind(14); });
+        VfcInTransaction(Server, [&] { Pane->GetFormManager()->OpenFormFor(user); });
+        TVpsForm* form = nullptr;
+        if (!Pane->FindOpenForm(TVfhNativeSoForm::StaticClassInfo(), form) || form->Instance() != user)
+            return "(no card)";
+        TVpsStaticText* line = static_cast<TVfhNativeSoForm*>(form)->DefaultCodeLine();
+        if (!line) return "(no line)";
+        return line->GetHidden() ? std::string() : line->Model()->Text;
+    }
+
     std::unique_ptr<TVfhSoCaDevicePane> Pane;
 };
 
@@ -120,11 +138,16 @@ TEST_P(DefaultCodesOnTheCard, TheCardNamesTheDefaultCodeWhileTheFieldHoldsIt)
     Pane = NewPane(F().Type);
     EXPECT_EQ(CodeHint(F().Admin), VfhDefaultCodeHint("905162"));
     EXPECT_EQ(CodeHint(F().Engineer), VfhDefaultCodeHint(F().EngineerCode));
+    // Seen without a hover: a line on the card.
+    EXPECT_EQ(CodeLine(F().Admin), VfhDefaultCodeHint("905162"));
+    EXPECT_EQ(CodeLine(F().Engineer), VfhDefaultCodeHint(F().EngineerCode));
 
     SetCode(F().Admin, "246813");
     EXPECT_EQ(CodeHint(F().Admin), "") << "a changed code named as the default";
+    EXPECT_EQ(CodeLine(F().Admin), "") << "a changed code named as the default";
     SetCode(F().Admin, "905162");
     EXPECT_EQ(CodeHint(F().Admin), VfhDefaultCodeHint("905162"));
+    EXPECT_EQ(CodeLine(F().Admin), VfhDefaultCodeHint("905162"));
 
     // A panel whose administrator and engineer hold codes of their own.
     SetCode(F().Admin, "246813");
@@ -148,6 +171,43 @@ TEST_P(DefaultCodesOnTheCard, TheCardNamesTheDefaultCodeWhileTheFieldHoldsIt)
     }
     EXPECT_EQ(CodeHint(F().Admin), "");
     EXPECT_EQ(CodeHint(F().Engineer), "");
+    EXPECT_EQ(CodeLine(F().Admin), "");
+    EXPECT_EQ(CodeLine(F().Engineer), "");
+    Steps().Disconnect(*Pane);
+    Drop();
+    Steps().Unplug(line);
+}
+
+// A new configuration edited and written to a factory panel: the status of
+// the write names the default codes it left there. Once the administrator's
+// is changed, only the engineer's is named.
+TEST_P(DefaultCodesOnTheCard, AWriteThatLeavesTheDefaultCodesNamesThem)
+{
+    TDevicePaneDescriptor entry;
+    ASSERT_TRUE(TVfhSoDevicePaneFactory::Instance()->FindByDeviceType(F().Type, entry));
+    std::unique_ptr<TDeviceRoadLine> line = Steps().MakeLine(entry, false);
+    ASSERT_TRUE(line);
+    Pane = NewPane(F().Type);
+    if (F().Type == TVfhGravetTraits::PanelTypeId) GiveGroupsAnAccount<TVfhGravetGroup>(*Pane);
+    // Edited before connecting: connecting reads nothing over it.
+    VfcInTransaction(Pane->Client(), [&] {
+        Pane->Device()->Account = 0x1234;
+        Pane->Client().UpdateInstance(Pane->Device());
+    });
+    ASSERT_EQ(Steps().Connect(*Pane, *line), "");
+    ASSERT_EQ(Steps().RunJob(*Pane, Pane->WriteAction(), "write"), "");
+    const std::string both = std::string("; коды по умолчанию: Админ. 905162, Инженер ") + F().EngineerCode +
+                             ": смените их";
+    EXPECT_EQ(Pane->StatusText().rfind("Настройки записаны в устройство", 0), 0u) << Pane->StatusText();
+    EXPECT_NE(Pane->StatusText().find(both), std::string::npos) << Pane->StatusText();
+
+    if (!(Pane->StateFlags() & TVfhSoCaDevicePane::StateConnected)) {
+        ASSERT_EQ(Steps().Connect(*Pane, *line), "");
+    }
+    SetCode(F().Admin, "246813");
+    ASSERT_EQ(Steps().RunJob(*Pane, Pane->WriteAction(), "write"), "");
+    const std::string engineer = std::string("; коды по умолчанию: Инженер ") + F().EngineerCode + ": смените их";
+    EXPECT_NE(Pane->StatusText().find(engineer), std::string::npos) << Pane->StatusText();
     Steps().Disconnect(*Pane);
     Drop();
     Steps().Unplug(line);

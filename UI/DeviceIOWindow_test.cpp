@@ -896,11 +896,15 @@ TEST_F(DeviceIOWindow, AWriteEndsTheConnectionByTheFamilysRuleWhereverTheConfigu
             Press(*Pane().WriteAction());
             ASSERT_TRUE(WaitUntil([&] { return Line->Panel.MemoryWrites() > writes && !Busy(); },
                                   std::chrono::seconds(60)));
-            // A dropped connection has ended once the status says so.
+            // A dropped connection has ended once the status says so (the
+            // default codes a radio panel's configuration keeps named after).
             const std::string written = c.Keeps ? "Настройки записаны в устройство"
                                                 : "Настройки записаны в устройство, соединение завершено";
-            ASSERT_TRUE(WaitUntil([&] { return StatusBar() == written && Connected() == c.Keeps; },
-                                  std::chrono::seconds(10)))
+            const auto said = [&] {
+                const std::string status = StatusBar();
+                return status == written || status.rfind(written + "; коды по умолчанию: ", 0) == 0;
+            };
+            ASSERT_TRUE(WaitUntil([&] { return said() && Connected() == c.Keeps; }, std::chrono::seconds(10)))
                 << StatusBar() << (Connected() ? ", connected" : ", not connected");
             if (Connected()) InPresentation([&] { Pane().ToggleConnection(); });
             ASSERT_TRUE(WaitUntil([&] { return !Connected(); }));

@@ -402,6 +402,47 @@ TEST_F(WriteQuestionWording, AUserWhoseCodeCannotBeCarriedIsRemovedAndNamedSo)
     }
 }
 
+// A file of panel A, whose system user 65 holds a code the file cannot
+// carry, written to panel B: a code written blank is named only where B
+// held one there; where B held none nothing changes, and 65 goes unnamed.
+TEST_F(WriteQuestionWording, ACodeWrittenBlankIsNamedOnlyWhereThePanelHeldOne)
+{
+    const TAskingFamily& cordane = kAsking[0];
+    const std::int32_t system = TVfhCordaneUser::System;
+    const TSimulatedDevice::TSerial serial{1, 2, 3, 4, 5, 9};
+    std::unique_ptr<TDeviceRoadLine> first =
+        LineHolding(cordane, [&](TVfhSoCaDevicePane& pane) { Set(pane, cordane, system, "Code", "975310"); });
+    Other = NewPane(cordane.Type);
+    ASSERT_EQ(Steps().ConnectAndRead(*Other, *first), "");
+    const TVfcByteDynArray file = Save(*Other);
+    Steps().Disconnect(*Other);
+    DeviceRoadFixture::Drop(Other);
+    Steps().Unplug(first);
+    ASSERT_FALSE(file.empty());
+
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "B held a code for 65" : "B held none for 65");
+        std::unique_ptr<TDeviceRoadLine> other = LineHolding(
+            cordane,
+            [&](TVfhSoCaDevicePane& pane) {
+                if (held) Set(pane, cordane, system, "Code", "864213");
+            },
+            &serial);
+        Pane = VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), file, "site.dlc", false); });
+        ASSERT_TRUE(Pane);
+        ASSERT_EQ(Steps().Connect(*Pane, *other), "");
+        const std::string message = Asked(*Pane);
+        const auto blank = ListedUsers(message, kBlank);
+        EXPECT_EQ(Has(blank, system), held) << message;
+        // B's own administrator code (a new configuration's) still goes blank, and says so.
+        EXPECT_TRUE(Has(blank, cordane.Admin)) << message;
+        Answer(vfpResultNo);
+        Steps().Disconnect(*Pane);
+        DeviceRoadFixture::Drop(Pane);
+        Steps().Unplug(other);
+    }
+}
+
 // The program's window against simulated panels on pseudo-terminals.
 class WriteQuestionWindow : public SerialLineWindowFixture {
 protected:

@@ -175,6 +175,15 @@ const char* const ConnectFailed = "Не удалось установить со
 const char* const ConnectionLost = "Соединение с устройством потеряно";
 const char* const ConnectionClosed = "Соединение с устройством завершено";
 const char* const ConnectionDropped = ", соединение завершено";
+// A write answered after its line dropped: the panel was read, nothing sent.
+const char* const LostNothingWritten = "Соединение с устройством потеряно: ничего не записано";
+// The panel read for a write, the write waiting for the technician's answer.
+const char* const AwaitingWriteAnswer = "Настройки вычитаны из устройства, запись ждёт ответа на вопрос";
+const char* const RemoteImageNeedsAccount =
+    "Неправильное значение аккаунта: удалённая конфигурация передаётся панели по её аккаунту. Задайте аккаунт панели "
+    "(не 0000) в системных настройках и сохраните снова.";
+// A command confirmed after the technician closed the connection himself.
+const char* const ClosedNothingSent = "Соединение с устройством завершено: ничего не отправлено";
 // After a write that succeeded, before the settings the device does not hold.
 const char* const NotHeld = ". Не записано, устройство этого не хранит: ";
 const char* const PartlyWritten =
@@ -208,6 +217,34 @@ TOperationTexts TextsOf(TVfhCaDeviceIOControllerJob* job)
     if (job->Is<TVfhCaDeviceIOControllerJobDownloadAndSaveMemoryMap>())
         return {"Вычитка карты памяти...", "Карта памяти вычитана", "Не удалось вычитать карту памяти"};
     return OtherTexts;
+}
+
+// "Админ. 905162, Инженер 519364": the device's users whose code is still
+// the one a new configuration gives them, by the names the list shows.
+std::string DefaultCodesHeld(TVfcStorageAbstractClient& client, const TVfhNativeDevice* device)
+{
+    std::vector<std::pair<std::int32_t, std::string>> held;
+    for (TObject* o : client.GetInstances(TVfhNativeDeviceItem::StaticClassInfo())) {
+        auto* item = static_cast<TVfhNativeDeviceItem*>(o);
+        if (item->Device != device) continue;
+        const std::string preset = item->DefaultCode();
+        const TVfcMetadataClass* meta = client.Catalogue().GetMetadata(o);
+        TVfcMetadataAttribute* code = nullptr;
+        if (preset.empty() || !meta->TryGetAttributeByName("Code", code) ||
+            code->ReadFor(&client, o).ToText(0) != preset)
+            continue;
+        TVfcMetadataAttribute* nameAttribute = nullptr;
+        std::string name;
+        if (meta->TryGetAttributeByName("Name", nameAttribute)) name = nameAttribute->ReadFor(&client, o).ToText(0);
+        if (name.find_first_not_of(' ') == std::string::npos) name = item->Caption;
+        if (name.find_first_not_of(' ') == std::string::npos) name = item->GetDefaultCaption(&client);
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        held.emplace_back(item->Id, name + " " + preset);
+    }
+    std::sort(held.begin(), held.end());
+    std::string text;
+    for (const auto& [id, named] : held) text += (text.empty() ? "" : ", ") + named;
+    return text;
 }
 
 // Why, in a sentence of its own; empty when nothing is known.
@@ -1312,7 +1349,7 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                     // The panel was read and nothing sent: the pane stays
                     // busy, its editing locked, until the technician answers.
                     flags |= StateBusy;
-                    text = ReadTexts.Done;
+                    text = AwaitingWriteAnswer;
                     FAwaitingWriteAnswer = true;
                     if (job == FWriteJob) FWriteJob = nullptr;
                     SetProgress(0);
@@ -1336,6 +1373,10 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                         text += ConnectionDropped;
                         FDropExpected = true;
                     }
+                    // A factory's codes now open the panel: said where it is seen.
+                    if (const std::string codes = isWrite && FClient ? DefaultCodesHeld(*FClient, FDevice) : "";
+                        !codes.empty())
+                        text += "; коды по умолчанию: " + codes + ": смените их";
                     if (const std::string unheld = isWrite && job ? job->NotWritten() : std::string(); !unheld.empty())
                         text += std::string(NotHeld) + unheld;
                 } else if (FBreakingOff && (isRead || isWrite)) {
@@ -1488,6 +1529,9 @@ void TVfhSoCaDevicePane::Save(const std::string& filter, const std::string& file
                 if (!mask.empty() && mask.size() != image.size())
                     throw Exception("Размер образа памяти не совпадает с маской удаленной конфигурации");
             }
+            // The image goes to the panel through the monitoring station,
+            // which finds the panel by its account: 0000 addresses none.
+            if (FDevice->Account == 0) throw Exception(RemoteImageNeedsAccount);
             auto remote = std::make_unique<TVfhNativeMdRemoteEeprom>(type, FDevice->Account, serial, image, mask);
             bytes = remote->SaveToBytes();
             undo.Remote = std::exchange(FRemoteImage, std::move(remote));
@@ -1971,7 +2015,9 @@ void TVfhSoCaDevicePane::CodesAnswered(TVpsDialogConfirmation* dialog, std::uint
                 LogMessage(2, std::string("Ending a write that was not sent went wrong: ") + e.what());
             }
         }
-    } idle{*this, yes || !connected ? FStatusText : std::string("Запись отменена: ничего не записано")};
+    } idle{*this, !connected ? std::string(LostNothingWritten)
+                  : yes      ? FStatusText
+                             : std::string("Запись отменена: ничего не записано")};
     // With the panel's own changes named, "Нет" writes the configuration
     // over them and "Отмена" sends nothing.
     const bool over = FAskedPanelChanges && answer == vfpResultNo && connected;
@@ -2042,9 +2088,33 @@ bool TVfhSoCaDevicePane::EndConnectRead(std::uint8_t& flags)
     SetProgress(0);
     return true;
 }
-void TVfhSoCaDevicePane::OnFactorySettings(TObject*) { CreateFactorySettingsJob(); }
-void TVfhSoCaDevicePane::OnRestart(TObject*) { CreateRestartJob(); }
-void TVfhSoCaDevicePane::OnSetTime(TObject*) { CreateSetDateTimeJob(); }
+bool TVfhSoCaDevicePane::CommandCanGo(const char* failed)
+{
+    // Asked first (a question, a file to choose), the line may have gone
+    // since: a command needs the pane connected as its action does. One
+    // refused here never reached the device, and the technician hears so.
+    if ((FStateFlags & StateConnected) && FController && FController->ConnectionJob()) return true;
+    const std::string text = FStatusText == ConnectionClosed ? ClosedNothingSent : VfhNothingSentNotConnected;
+    InPresentation([&] {
+        SetState(FStateFlags, text);
+        ShowError(FailureBox(failed, text + "."));
+        UpdateActions();
+    });
+    return false;
+}
+
+void TVfhSoCaDevicePane::OnFactorySettings(TObject*)
+{
+    if (CommandCanGo("Не удалось восстановить заводские настройки")) CreateFactorySettingsJob();
+}
+void TVfhSoCaDevicePane::OnRestart(TObject*)
+{
+    if (CommandCanGo("Не удалось перезапустить устройство")) CreateRestartJob();
+}
+void TVfhSoCaDevicePane::OnSetTime(TObject*)
+{
+    if (CommandCanGo("Не удалось установить время в устройстве")) CreateSetDateTimeJob();
+}
 void TVfhSoCaDevicePane::OnToggleEventsLog(TObject*) { ToggleEventsLog(); }
 void TVfhSoCaDevicePane::OnToggleRegisterExpansions(TObject*) { ToggleRegisterExpansions(); }
 void TVfhSoCaDevicePane::OnUploadFirmware(TObject*) { UploadFirmwareFile(); }
@@ -2151,6 +2221,12 @@ TVpsForm* TVfhSoCaDevicePane::GetEventsLogForm()
 void TVfhSoCaDevicePane::ToggleRegisterExpansions()
 {
     if (!FRegisterExpansionsAction) return;
+    // The toggle shows the state asked for: refused, it shows the one kept.
+    if (!CommandCanGo(FRegisterExpansionsAction->GetChecked() ? "Не удалось начать регистрацию модулей и датчиков"
+                                                              : "Не удалось остановить регистрацию модулей и датчиков")) {
+        InPresentation([&] { RegistrationFlippedBack(); });
+        return;
+    }
     FRegisterExpansionsJob = FRegisterExpansionsAction->GetChecked()
                                  ? TVfhCaDeviceIOControllerJobRegisterExpansions::CreateStart(FController.get())
                                  : TVfhCaDeviceIOControllerJobRegisterExpansions::CreateStop(FController.get());
@@ -2167,7 +2243,7 @@ void TVfhSoCaDevicePane::StopRegisterExpansions()
 
 void TVfhSoCaDevicePane::UploadFirmwareFile()
 {
-    if (!FFirmwareAction) return;
+    if (!FFirmwareAction || !CommandCanGo("Не удалось обновить микропрограмму устройства")) return;
     const TVfcByteDynArray& bytes = FFirmwareAction->Data();
     TVfhNativeMdFirmware firmware(bytes.data(), bytes.size());
     CreateFirmwareUpdateJob(firmware);

@@ -444,6 +444,9 @@ private:
     void OnToggleConnection(TObject*);
     void OnRead(TObject*);
     void OnWrite(TObject*);
+    // Whether a device command may go now; when not, the status and a box
+    // say that nothing was sent (`failed`: what did not happen).
+    bool CommandCanGo(const char* failed);
     void OnFactorySettings(TObject*);
     void OnRestart(TObject*);
     void OnSetTime(TObject*);

@@ -383,7 +383,9 @@ TEST_F(DevicePane, ARemoteImageNeedsAnAccountAndASerialAndKeepsItsFirstSerial)
         VfcInTransaction(Server, [&] { Pane->Save(filter, "/tmp/a.dlrc"); });
         FAIL();
     } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Неправильное значение аккаунта");
+        // Not only that 0000 is wrong: what a remote image needs it for.
+        EXPECT_STREQ(e.what(), "Неправильное значение аккаунта: удалённая конфигурация передаётся панели по её "
+                               "аккаунту. Задайте аккаунт панели (не 0000) в системных настройках и сохраните снова.");
     }
     EXPECT_TRUE(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified);
     EXPECT_TRUE(Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo()).empty());

@@ -229,12 +229,20 @@ std::string VfhSoPanelWriteQuestion(TVfcStorageAbstractClient& client, const TVf
     }
     std::sort(lost.begin(), lost.end());
     std::vector<std::string> blank, leftOut;
+    std::vector<std::int32_t> named;
     for (std::int32_t id : lost) {
-        const bool out = std::any_of(notes.Users.begin(), notes.Users.end(), [&](const TVfhUserChange& change) {
-            return change.RemovedForCode && std::int32_t(change.Record) == id;
+        const auto change = std::find_if(notes.Users.begin(), notes.Users.end(), [&](const TVfhUserChange& c) {
+            return std::int32_t(c.Record) == id;
         });
-        (out ? leftOut : blank).push_back(UserText(holders, id));
+        const bool out = change != notes.Users.end() && change->RemovedForCode;
+        // A code written blank where the panel held none changes nothing there.
+        const bool heldCode = change != notes.Users.end() && change->CodeHeld;
+        if (out) leftOut.push_back(UserText(holders, id));
+        else if (heldCode) blank.push_back(UserText(holders, id));
+        if (out || heldCode) named.push_back(id);
     }
+    // What else the write does to a user not named here is said below.
+    lost = std::move(named);
     if (!blank.empty())
         text += "\nКоды пользователей не могут быть перенесены в подключённый прибор и будут записаны пустыми: " +
                 Listed(blank) + ".";

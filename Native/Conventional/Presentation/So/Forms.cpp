@@ -2,6 +2,10 @@
 
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Bars.h"
+#include "Frameworks/PresentationServer/EditControls.h"
+#include "Frameworks/PresentationServer/Objects.h"
+#include "Frameworks/PresentationServer/Pages.h"
+#include "Frameworks/Core/Scripting/Builders.h"
 #include "Frameworks/Core/Metadata/Catalogue.h"
 #include "Frameworks/PresentationServer/Grids.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
@@ -24,7 +28,53 @@ TVfhNativeSoForm::TVfhNativeSoForm(TVpsFormManager& manager, TObject* instance, 
         Delegate<void(TVpsGridItem*, TVpsGridColumn*, std::string&)>::Bind<&TVfhNativeSoForm::CellHint>(this);
     if (Instance()) report->Rows()->Add(Instance());
     FReport = report.get();
-    FExplorerBar->ItemControlByConfigurationId(explorerBarItemConfigurationId)->SetChild(std::move(report));
+    TVpsExplorerBarItem* card = FExplorerBar->ItemControlByConfigurationId(explorerBarItemConfigurationId);
+    // The code field shows dots: a code a new configuration gives would
+    // reach the panel unseen, so the card says it in a line above the
+    // fields, on view while the field holds it.
+    auto* item = dynamic_cast<TVfhNativeDeviceItem*>(Instance());
+    TVfcStorageAbstractClient* client = application.DomainClient();
+    if (!item || !client || item->DefaultCode().empty()) {
+        card->SetChild(std::move(report));
+        return;
+    }
+    auto area = std::make_unique<TVpsSplitter>(application, 1, 0, false);
+    auto text = std::make_unique<TVpsStaticText>(application, std::string(), TVfpStaticText::Warning);
+    FDefaultCodeLine = text.get();
+    area->SetFirstControl(std::move(text));
+    area->SetSecondControl(std::move(report));
+    card->SetChild(std::move(area));
+    ShowDefaultCodeLine();
+    VpsSubscribeInstance(*client, item, vfcInstanceChanged, 3,
+                         TVfcNotificationHandler::Bind<&TVfhNativeSoForm::ItemChanged>(this), FItemChanged);
+}
+
+std::string TVfhNativeSoForm::DefaultCodeHeld() const
+{
+    auto* item = dynamic_cast<TVfhNativeDeviceItem*>(Instance());
+    TVfcStorageAbstractClient* client = Application() ? Application()->DomainClient() : nullptr;
+    if (!item || !client) return {};
+    const std::string preset = item->DefaultCode();
+    TVfcMetadataAttribute* code = nullptr;
+    if (preset.empty() || !client->Catalogue().GetMetadata(item)->TryGetAttributeByName("Code", code)) return {};
+    return code->ReadFor(client, item).ToText(0) == preset ? preset : std::string();
+}
+
+void TVfhNativeSoForm::ShowDefaultCodeLine()
+{
+    if (!FDefaultCodeLine) return;
+    const std::string preset = DefaultCodeHeld();
+    if (!preset.empty()) {
+        TVfpStaticText* model = FDefaultCodeLine->Model();
+        model->Text = VfhDefaultCodeHint(preset);
+        PresentationClient().UpdateInstance(model);
+    }
+    FDefaultCodeLine->SetHidden(preset.empty());
+}
+
+void TVfhNativeSoForm::ItemChanged(TObject*, const TVfcNotification&)
+{
+    VfcInTransaction(PresentationClient(), [&] { ShowDefaultCodeLine(); });
 }
 
 std::string TVfhNativeSoForm::ValueHint(const std::string& attribute)
@@ -57,6 +107,9 @@ void TVfhNativeSoForm::CellHint(TVpsGridItem* row, TVpsGridColumn* column, std::
 
 void TVfhNativeSoForm::ReleaseContent()
 {
+    if (TVfcStorageAbstractClient* client = Application() ? Application()->DomainClient() : nullptr)
+        VfcUnsubscribe(FItemChanged, client);
+    FDefaultCodeLine = nullptr;
     FReport = nullptr;
     FExplorerBar = nullptr;
     TVpsForm::ReleaseContent();

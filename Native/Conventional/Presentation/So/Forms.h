@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "Frameworks/Core/Containers/Notification.h"
 #include "Frameworks/PresentationServer/Forms.h"
 
 namespace Vek {
 
 class TVpsExplorerBar;
+class TVpsStaticText;
 class TVpsGridColumn;
 class TVpsGridItem;
 class TVpsGridReport;
@@ -37,6 +39,10 @@ public:
 
     TVpsExplorerBar* ExplorerBar() const noexcept { return FExplorerBar; }
     TVpsGridReport* Report() const noexcept { return FReport; }
+    // The card's line naming the default code its code field holds, above
+    // the fields; nil for an item without a default code. Hidden while the
+    // field holds another.
+    TVpsStaticText* DefaultCodeLine() const noexcept { return FDefaultCodeLine; }
 
     // The words a value's caption has no room for, shown as its hint (a value
     // that fails its validation shows its reason instead); empty for most.
@@ -47,9 +53,15 @@ protected:
 
 private:
     void CellHint(TVpsGridItem* row, TVpsGridColumn* column, std::string& hint);
+    // The default code the item's code field holds now; empty for none.
+    std::string DefaultCodeHeld() const;
+    void ShowDefaultCodeLine();
+    void ItemChanged(TObject*, const TVfcNotification&);
 
     TVpsExplorerBar* FExplorerBar = nullptr; // the form's content
     TVpsGridReport* FReport = nullptr;       // hosted by the bar's item
+    TVpsStaticText* FDefaultCodeLine = nullptr;
+    TVfcSubscription FItemChanged;
 };
 
 } // namespace Vek
