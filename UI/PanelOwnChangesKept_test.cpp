@@ -72,6 +72,15 @@ protected:
             return at >= c.Unit.Offset && at < c.Unit.End();
         });
     }
+    // The bits of the byte the fields the last question named cover.
+    std::uint8_t NamedBits(std::size_t at) const
+    {
+        std::uint8_t bits = 0;
+        if (const TVfhDeviceWriteNotes* notes = VfhDeviceWriteNotes(Pane->Device()))
+            for (const TVfhPanelChange& c : notes->PanelChanges)
+                if (at >= c.Unit.Offset && at < c.Unit.End()) bits |= c.Unit.Mask;
+        return bits;
+    }
     // The named fields none of whose bytes the panel changed between the
     // two images: one line each.
     std::string NamedUnchanged(const TChangeBytes& base, const TChangeBytes& panel) const
@@ -309,11 +318,13 @@ TEST_P(PanelOwnChangesKept, AUserRenumberedInAPaneFromAFileTakesHisOwnCode)
 // configuration's random edits in any table, put into the simulated panel's
 // bytes) between the read and the write, the default answer: each field
 // ends the technician's where only he changed it, else the panel's own. A
-// byte the technician changed stays the panel's only inside a field the
-// question named, which the panel changed too.
-//   VEK_PANEL_CHANGES_SEEDS=200 VekWorkbenchUI_tests --gtest_filter='*PanelOwnChangesKept*Random*'
+// bit the technician changed stays the panel's only inside a field the
+// question named, which the panel changed too (two flags of one byte are two
+// fields).
+//   VEK_PANEL_CHANGES_SEEDS=200 [VEK_PANEL_CHANGES_FIRST=1] VekWorkbenchUI_tests --gtest_filter='*PanelOwnChangesKept*Random*'
 TEST_P(PanelOwnChangesKept, RandomEditsAndRandomChangesAtThePanel)
 {
+    const std::int64_t first = RandomRoadEnvironment("VEK_PANEL_CHANGES_FIRST", 1);
     const std::int64_t seeds = RoadRounds("VEK_PANEL_CHANGES_SEEDS", 3, 1);
     TDevicePaneDescriptor entry;
     ASSERT_TRUE(TVfhSoDevicePaneFactory::Instance()->FindByDeviceType(F().Type, entry));
@@ -323,7 +334,7 @@ TEST_P(PanelOwnChangesKept, RandomEditsAndRandomChangesAtThePanel)
     int compared = 0;
     // Bytes only he changed, only the panel changed, both changed.
     std::size_t his = 0, its = 0, both = 0;
-    for (std::int64_t seed = 1; seed <= seeds; ++seed) {
+    for (std::int64_t seed = first; seed < first + seeds; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Drop();
         // The base, and the panel changed at its keypad over it.
@@ -368,7 +379,10 @@ TEST_P(PanelOwnChangesKept, RandomEditsAndRandomChangesAtThePanel)
             his += byHim && !byIt;
             its += byIt && !byHim;
             both += byHim && byIt;
-            const std::uint8_t expected = byHim && !byIt && !Named(i) ? technician[i] : changed[i];
+            // Two flags of one byte are two fields: bit by bit, his where
+            // only he changed it, outside the fields the panel changed.
+            const auto only = std::uint8_t((technician[i] ^ base[i]) & ~(changed[i] ^ base[i]) & ~NamedBits(i));
+            const auto expected = std::uint8_t((technician[i] & only) | (changed[i] & ~only));
             if (after[i] == expected || ++shown > 12) continue;
             wrong += "  " + std::to_string(i) + ": base " + std::to_string(base[i]) + ", his " +
                      std::to_string(technician[i]) + ", panel " + std::to_string(changed[i]) + ", written " +
