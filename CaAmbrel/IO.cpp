@@ -21,4 +21,10 @@ void RegisterAmbrelIO()
     VfhRegisterMemoryMapResource(VfhAmbrelImage::ResourceName, &VfhAmbrelImage::BuildFactoryImage);
 }
 
+const TVfhPanelLayout& VfhAmbrelPanelLayout()
+{
+    static const TVfhPanelLayout layout = VfhPanelImage::PanelLayout(VfhAmbrelImage::Map);
+    return layout;
+}
+
 } // namespace Vek

@@ -26,4 +26,10 @@ void RegisterCordaneIO()
     VfhRegisterMemoryMapResource(VfhCordaneImage::ResourceName, &VfhCordaneImage::BuildFactoryImage);
 }
 
+const TVfhPanelLayout& VfhCordanePanelLayout()
+{
+    static const TVfhPanelLayout layout = VfhPanelImage::PanelLayout(VfhCordaneImage::Map);
+    return layout;
+}
+
 } // namespace Vek

@@ -74,4 +74,8 @@ protected:
 // do nothing.
 void RegisterCordaneIO();
 
+// How a write's question names the fields of the image, and the fields a
+// configuration file never carries.
+const TVfhPanelLayout& VfhCordanePanelLayout();
+
 } // namespace Vek

@@ -21,4 +21,10 @@ void RegisterDelvanIO()
     VfhRegisterMemoryMapResource(VfhDelvanImage::ResourceName, &VfhDelvanImage::BuildFactoryImage);
 }
 
+const TVfhPanelLayout& VfhDelvanPanelLayout()
+{
+    static const TVfhPanelLayout layout = VfhPanelImage::PanelLayout(VfhDelvanImage::Map);
+    return layout;
+}
+
 } // namespace Vek

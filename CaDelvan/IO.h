@@ -77,4 +77,8 @@ protected:
 // do nothing.
 void RegisterDelvanIO();
 
+// How a write's question names the fields of the image, and the fields a
+// configuration file never carries.
+const TVfhPanelLayout& VfhDelvanPanelLayout();
+
 } // namespace Vek

@@ -1242,4 +1242,40 @@ void RegisterElvostIO()
     VfhRegisterMemoryMapResource(VfhElvostImage::ResourceName, &VfhElvostImage::BuildFactoryImage);
 }
 
+const TVfhPanelLayout& VfhElvostPanelLayout()
+{
+    using namespace VfhElvostImage;
+    static const TVfhPanelLayout layout{
+        .Tables = {{Header, "настройки прибора", "настройки прибора"},
+                   {Zones, "зона", "зоны"},
+                   {Groups, "раздел", "разделы"},
+                   {Outputs, "выход", "выходы"},
+                   {Users, "пользователь", "пользователи"},
+                   {GsmNumbers, "телефонный номер", "телефонные номера"},
+                   {LineNumbers, "номер телефонной линии", "номера телефонной линии"},
+                   {GsmFlags, "настройки GSM", "настройки GSM"},
+                   {LineFlags, "настройки телефонной линии", "настройки телефонной линии"},
+                   {GprsBlock, "настройки GPRS", "настройки GPRS"},
+                   {ChannelFlags, "настройки каналов связи", "настройки каналов связи"},
+                   {CallbackNumbers, "номер обратного звонка", "номера обратного звонка"},
+                   {GprsNames, "сервер GPRS", "серверы GPRS"},
+                   {GsmTestPeriod, "настройки GSM", "настройки GSM"},
+                   {Ethernet, "настройки Ethernet", "настройки Ethernet"},
+                   {Keypads, "клавиатура №", "клавиатуры №", true},
+                   {Relays, "модуль реле №", "модули реле №", true},
+                   {Transistors, "модуль выходов №", "модули выходов №", true},
+                   {WiredZoneModules, "модуль проводных зон №", "модули проводных зон №", true},
+                   {RadioExpanders, "радиорасширитель №", "радиорасширители №", true},
+                   {GsmModule, "модуль GSM/GPRS", "модуль GSM/GPRS", true},
+                   {EthernetModule, "модуль Ethernet", "модуль Ethernet", true},
+                   {ExpanderRanges, "зоны радиорасширителя №", "зоны радиорасширителей №"},
+                   {ZoneSensors, "датчик зоны", "датчики зон"},
+                   {RadioSlots, "радиоустройство", "радиоустройства", true},
+                   {KeyFobs, "брелок", "брелоки", true}},
+        .Hidden = {{Users, UserRecord::Code}},
+        .Users = Users,
+    };
+    return layout;
+}
+
 } // namespace Vek

@@ -76,4 +76,8 @@ protected:
 // do nothing.
 void RegisterElvostIO();
 
+// How a write's question names the fields of the image, and the fields a
+// configuration file never carries.
+const TVfhPanelLayout& VfhElvostPanelLayout();
+
 } // namespace Vek

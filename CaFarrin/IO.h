@@ -70,4 +70,8 @@ protected:
 // do nothing.
 void RegisterFarrinIO();
 
+// How a write's question names the fields of the image, and the fields a
+// configuration file never carries.
+const TVfhPanelLayout& VfhFarrinPanelLayout();
+
 } // namespace Vek

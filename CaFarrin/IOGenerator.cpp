@@ -385,4 +385,26 @@ void TVfhCaFarrinIOMemoryMapGenerator::Generate(TVfcStorageAbstractClient* clien
     VfhHiddenCodesGenerated<TVfhFarrinUser>(client, device, image);
 }
 
+const TVfhPanelLayout& VfhFarrinPanelLayout()
+{
+    using namespace VfhFarrinImage;
+    static const TVfhPanelLayout layout{
+        .Tables = {{Settings, "настройки прибора", "настройки прибора"},
+                   {Zones, "зона", "зоны"},
+                   {GroupArea, "разделы", "разделы"},
+                   {Outputs, "выход", "выходы"},
+                   {Users, "пользователь", "пользователи"},
+                   {CallbackNumbers, "номер обратного звонка", "номера обратного звонка"},
+                   {GsmNumbers, "телефонный номер", "телефонные номера"},
+                   {SmsNumbers, "номер SMS", "номера SMS"},
+                   {GsmFlags, "настройки GSM", "настройки GSM"},
+                   {SmsAccess, "код доступа по SMS", "код доступа по SMS"},
+                   {SmsFlags, "настройки SMS", "настройки SMS"},
+                   {Gprs, "настройки GPRS", "настройки GPRS"}},
+        .Hidden = {{Users, UserRecord::Code}, {SmsAccess, VfhImageField::Code(0, 3)}},
+        .Users = Users,
+    };
+    return layout;
+}
+
 } // namespace Vek

@@ -69,4 +69,8 @@ protected:
     friend class TVfhPanelIOJobSetSettingsT;
 };
 
+// How a write's question names the fields of the image, and the fields a
+// configuration file never carries.
+const TVfhPanelLayout& VfhGravetPanelLayout();
+
 } // namespace Vek

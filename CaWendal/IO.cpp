@@ -589,4 +589,10 @@ void RegisterWendalIO()
     VfhRegisterMemoryMapResource(VfhWendalImage::ResourceName, &VfhWendalImage::BuildFactoryImage);
 }
 
+const TVfhPanelLayout& VfhWendalPanelLayout()
+{
+    static const TVfhPanelLayout layout = VfhPanelImage::PanelLayout(VfhWendalImage::Map);
+    return layout;
+}
+
 } // namespace Vek

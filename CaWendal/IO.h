@@ -76,4 +76,8 @@ protected:
 // do nothing.
 void RegisterWendalIO();
 
+// How a write's question names the fields of the image, and the fields a
+// configuration file never carries.
+const TVfhPanelLayout& VfhWendalPanelLayout();
+
 } // namespace Vek

@@ -60,11 +60,11 @@ TEST_F(WendalJobs, AWriteLeavesTheGeneratedImageInThePanelAndEndsTheConnection)
     });
     auto* connection = Connected();
     // The model's configuration came from this panel, whose image it holds:
-    // the write needs no read first.
+    // the write reads it again all the same, and goes over it.
     VfhRememberDeviceImage(Panel, Line->Panel.Image());
     const TImage expected = Generate();
     auto* job = TVfhCaWendalIOJobSetSettings::Create(Controller.get());
-    ASSERT_NE(job->WriteTask(), nullptr);
+    EXPECT_TRUE(job->ReadingBeforeWrite());
     ASSERT_TRUE(Pump.PumpUntil([&] { return HasNote(connection, vfhNotifyFinished); }, 30s));
     EXPECT_EQ(Note(job, vfhNotifyFinished)->Number, vfhTaskSucceeded);
     EXPECT_EQ(Note(connection, vfhNotifyFinished)->Number, vfhTaskCancelled);

@@ -127,12 +127,9 @@ TYPED_TEST_P(PanelJobs, TheWriteJobLeavesTheGeneratedImageInThePanelAndEndsTheCo
     const TImage expected = this->Generate();
     const std::size_t before = this->Line->Panel.Requests().size();
     auto* job = Family::SetSettings::Create(this->Controller.get());
-    ASSERT_NE(job->WriteTask(), nullptr);
-    // Later edits do not reach the job.
-    this->M.InTransaction([&] {
-        this->Panel->Account = 0x0999;
-        this->M.Client->UpdateInstance(this->Panel);
-    });
+    // However recently this connection read the panel, the write reads it
+    // again first: it may have changed at its keypad since.
+    EXPECT_TRUE(job->ReadingBeforeWrite());
     ASSERT_TRUE(this->Pump.PumpUntil([&] { return this->HasNote(connection, vfhNotifyFinished); }, 30s));
 
     EXPECT_EQ(this->Note(job, vfhNotifyFinished)->Number, vfhTaskSucceeded);
@@ -312,12 +309,21 @@ TYPED_TEST_P(PanelJobs, AWriteStartsFromTheImageReadFromThatPanelOnly)
     ASSERT_TRUE(this->Finished(reset));
     ASSERT_EQ(this->Note(reset, vfhNotifyFinished)->Number, vfhTaskSucceeded);
     dropped();
-    // The write reads what the panel holds after the reset, the factory's
-    // image, and goes over that.
+    // The write reads what the panel holds after the reset and goes over
+    // that: the model's values replace, what the model does not hold stays
+    // as the reset left it (the simulated panel's reset erases its memory).
+    const TImage erased = this->Line->Panel.Image();
     this->Connected();
+    const TVfhPanelIdentity resetPanel = *VfhConnectedPanel(this->Panel);
     write();
-    EXPECT_EQ(this->Differences(fromFactory, this->Line->Panel.Image()), std::vector<std::string>{});
-    EXPECT_NE(code(this->Line->Panel.Image()), code(panelA));
+    const TImage afterReset = this->Line->Panel.Image();
+    EXPECT_NE(code(afterReset), code(panelA));
+    // The model generated over the erased image, as the write read it.
+    VfhDevicePanelConnected(this->Panel, resetPanel);
+    VfhDeviceImageReadForWrite(this->Panel, erased);
+    const TImage overErased = this->Generate();
+    VfhDevicePanelDisconnected(this->Panel);
+    EXPECT_EQ(this->Differences(overErased, afterReset), std::vector<std::string>{});
 
     // A read and written unchanged, twice: its own bytes stay, the second
     // time over the image the first write left.

@@ -80,12 +80,9 @@ TYPED_TEST_P(WirelessPanelJobs, TheWriteJobLeavesTheGeneratedImageInThePanelAndK
     const TImage expected = this->Generate();
     auto* connection = this->Connected();
     auto* job = Family::SetSettings::Create(this->Controller.get());
-    ASSERT_NE(job->WriteTask(), nullptr);
-    // Later edits do not reach the job.
-    this->M.InTransaction([&] {
-        this->Panel->Account = 999;
-        this->M.Client->UpdateInstance(this->Panel);
-    });
+    // The panel's image is read first: what the write changes there is
+    // weighed against it.
+    EXPECT_TRUE(job->ReadingBeforeWrite());
     ASSERT_TRUE(this->Pump.PumpUntil([&] { return this->HasNote(job, vfhNotifyFinished); }, 60s));
 
     EXPECT_EQ(this->Note(job, vfhNotifyFinished)->Number, vfhTaskSucceeded);

@@ -63,9 +63,11 @@ void TVfhCaFileBlockPanelBase::ReadBody(const TVfhCaFileBytes& bytes, size_t& po
     VfhSetDeviceBase(&GetDevice(), image, unknown);
 }
 
-void VfhRegisterPanelOriginBlock(std::uint16_t deviceType)
+void VfhRegisterPanelOriginBlock(std::uint16_t deviceType, const TVfhPanelLayout* layout)
 {
     TVfhCaFile::RegisterBlock<TVfhCaFileBlockPanelOrigin>(TVfhCaFileBlockPanelOrigin::BlockId, deviceType, 1);
+    if (!layout) return;
+    VfhRegisterPanelLayout(deviceType, layout);
     TVfhCaFile::RegisterBlock<TVfhCaFileBlockPanelBase>(TVfhCaFileBlockPanelBase::BlockId, deviceType, 1);
 }
 

@@ -51,7 +51,9 @@ protected:
 };
 
 // Registers the blocks (version 1) for the panel type: where the
-// configuration came from and the image it came from.
-void VfhRegisterPanelOriginBlock(std::uint16_t deviceType);
+// configuration came from and, for a type with its layout (which says where
+// its hidden codes lie), the image it came from.
+struct TVfhPanelLayout;
+void VfhRegisterPanelOriginBlock(std::uint16_t deviceType, const TVfhPanelLayout* layout = nullptr);
 
 } // namespace Vek

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "Application/Files/PanelOrigin.h"
+#include "CaAmbrel/IO.h"
 
 namespace Vek {
 
@@ -66,7 +67,7 @@ void RegisterAmbrelFileBlocks()
     std::call_once(once, [] {
         constexpr std::uint16_t type = VfhAmbrelFileTypeId;
         // Which panel the configuration came from.
-        VfhRegisterPanelOriginBlock(type);
+        VfhRegisterPanelOriginBlock(type, &VfhAmbrelPanelLayout());
         TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockExtensionsJorral3>(4, type, 3);
         TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockExtensionsLormand2>(6, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaAmbrelFileBlockExtensionsMirvane2>(7, type, 2);

@@ -10,6 +10,7 @@
 #include "CaCordane/Files/Schedule.h"
 #include "CaCordane/Files/Users.h"
 #include "CaCordane/Files/Zones.h"
+#include "CaCordane/IO.h"
 #include "Native/Cordane/Application/Cordane.h"
 
 namespace Vek {
@@ -49,7 +50,7 @@ void RegisterCordaneFileBlocks()
     std::call_once(once, [] {
         constexpr std::uint16_t type = VfhCordaneFileTypeId;
         // Which panel the configuration came from.
-        VfhRegisterPanelOriginBlock(type);
+        VfhRegisterPanelOriginBlock(type, &VfhCordanePanelLayout());
         // The last column is the most records a Cordane panel holds in the
         // block: the numbers its zones, groups, users, outputs, modules and
         // devices can take (as many as its memory image has room for); a

@@ -118,7 +118,7 @@ public:
 
 // The 35 blocks of the panel's first forms, and the second forms of the
 // phone-number blocks that keep each number's place.
-TEST_F(CordaneFiles, AFileHoldsThe49BlocksInDependencyOrderAndReads31)
+TEST_F(CordaneFiles, AFileHoldsThe50BlocksInDependencyOrderAndReads32)
 {
     const std::set<TBlockKey> expected = {
         {21, 4}, {11, 4}, {35, 3}, {5, 3},  {11, 2}, {4, 3},  {6, 2},  {8, 2},  {24, 2}, {41, 2}, {31, 2}, {7, 2},
@@ -127,8 +127,9 @@ TEST_F(CordaneFiles, AFileHoldsThe49BlocksInDependencyOrderAndReads31)
         {28, 2}, {29, 2}, {30, 2}, {31, 3},
         // The later versions that keep what the earlier ones lost.
         {4, 4}, {6, 3}, {7, 3}, {5, 4}, {8, 3}, {35, 4}, {10, 3}, {13, 3}, {36, 3},
-        // The panel the configuration came from.
+        // The panel the configuration came from, and the image it came from.
         {63, 1},
+        {62, 1},
     };
     TPane pane;
     const std::vector<TBlockKey> written = WrittenBlocks(pane.Save());
@@ -141,7 +142,7 @@ TEST_F(CordaneFiles, AFileHoldsThe49BlocksInDependencyOrderAndReads31)
     for (const auto& [id, version] : written)
         for (const auto& [otherId, otherVersion] : written)
             if (otherId == id && otherVersion > version) skipped.insert({id, version});
-    EXPECT_EQ(written.size() - skipped.size(), 31u);
+    EXPECT_EQ(written.size() - skipped.size(), 32u);
     EXPECT_EQ(skipped, (std::set<TBlockKey>{{11, 2}, {28, 1}, {29, 1}, {30, 1}, {31, 2}, {35, 1}, {35, 2}, {35, 3},
                                             {36, 1}, {36, 2}, {41, 1}, {4, 3}, {6, 2}, {7, 2}, {5, 3}, {8, 2},
                                             {10, 2}, {13, 2}}));
@@ -165,7 +166,7 @@ TEST_P(CordaneFileRoundTrip, SaveThenOpenGivesAnEqualModel)
     EXPECT_FALSE(target.Panel->Default);
     EXPECT_EQ(Difference(before, target.Dump()), "");
     // And a second save of what was read gives the same blocks.
-    EXPECT_EQ(Blocks(target.Save()).size(), 49u);
+    EXPECT_EQ(Blocks(target.Save()).size(), 50u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

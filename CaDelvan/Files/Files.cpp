@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "Application/Files/PanelOrigin.h"
+#include "CaDelvan/IO.h"
 
 namespace Vek {
 
@@ -41,7 +42,7 @@ void RegisterDelvanFileBlocks()
     std::call_once(once, [] {
         constexpr std::uint16_t type = VfhDelvanFileTypeId;
         // Which panel the configuration came from.
-        VfhRegisterPanelOriginBlock(type);
+        VfhRegisterPanelOriginBlock(type, &VfhDelvanPanelLayout());
         TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockExtensionsJorral3>(4, type, 3);
         TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockExtensionsLormand2>(6, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaDelvanFileBlockExtensionsMirvane2>(7, type, 2);

@@ -7,6 +7,7 @@
 
 #include "Application/Files/PanelOrigin.h"
 #include "Application/Files/PanelBlocks.h"
+#include "CaElvost/IO.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Native/Elvost/Application/Elvost.h"
 
@@ -610,7 +611,7 @@ void RegisterElvostFileBlocks()
     std::call_once(once, [] {
         constexpr std::uint16_t t = VfhElvostFileTypeId;
         // Which panel the configuration came from.
-        VfhRegisterPanelOriginBlock(t);
+        VfhRegisterPanelOriginBlock(t, &VfhElvostPanelLayout());
         TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockDeviceSettings>(3, t, 1);
         TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockDeviceSettings2>(3, t, 2);
         TVfhCaFile::RegisterBlock<TVfhCaElvostFileBlockDeviceSettings3>(3, t, 3);

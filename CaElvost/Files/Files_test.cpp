@@ -65,14 +65,14 @@ struct TPane : TElvostModel {
     TVfhCaFileModelContext Context;
 };
 
-TEST(ElvostFiles, AFileHoldsThe56BlocksInDependencyOrderAndReadsTheNewestOfEach)
+TEST(ElvostFiles, AFileHoldsThe57BlocksInDependencyOrderAndReadsTheNewestOfEach)
 {
     TPane pane;
     const std::vector<TBlockKey> written = WrittenBlocks(pane.Save());
-    ASSERT_EQ(written.size(), 56u);
+    ASSERT_EQ(written.size(), 57u);
     std::set<std::uint32_t> ids;
     for (const auto& w : written) ids.insert(w.first);
-    EXPECT_EQ(ids.size(), 28u);
+    EXPECT_EQ(ids.size(), 29u);
     auto at = [&](std::uint32_t id, std::uint32_t version) {
         return std::find(written.begin(), written.end(), std::pair(id, version)) - written.begin();
     };

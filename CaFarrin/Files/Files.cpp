@@ -5,6 +5,7 @@
 
 #include "Application/Files/PanelOrigin.h"
 #include "Application/Files/PanelBlocks.h"
+#include "CaFarrin/IO.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 
 namespace Vek {
@@ -606,7 +607,7 @@ void RegisterFarrinFileBlocks()
     std::call_once(once, [] {
         constexpr std::uint16_t type = VfhFarrinFileTypeId;
         // Which panel the configuration came from.
-        VfhRegisterPanelOriginBlock(type);
+        VfhRegisterPanelOriginBlock(type, &VfhFarrinPanelLayout());
         TVfhCaFile::RegisterBlock<TVfhCaFarrinFileBlockDeviceSettings>(27, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaFarrinFileBlockDeviceSettings2>(27, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaFarrinFileBlockDeviceSettings3>(27, type, 3);

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Application/Files/PanelOrigin.h"
+#include "CaFennik/IO.h"
 
 namespace Vek {
 
@@ -120,7 +121,7 @@ void RegisterFennikFileBlocks()
         using T = TVfhFennikTraits;
         constexpr std::uint16_t type = VfhFennikFileTypeId;
         // Which panel the configuration came from.
-        VfhRegisterPanelOriginBlock(type);
+        VfhRegisterPanelOriginBlock(type, &VfhFennikPanelLayout());
         constexpr std::uint32_t users = TVfhFennikUser::System;
         TVfhCaFile::RegisterBlock<TVfhCaFennikFileBlockExtensionsTavrik>(47, type, 1, T::Transmitters);
         TVfhCaFile::RegisterBlock<TVfhCaFennikFileBlockExtensionsPendant>(19, type, 1, T::Pendants);

@@ -81,14 +81,15 @@ public:
     }
 };
 
-TEST_F(FennikFiles, AFileHoldsThe45BlocksInTheWritersOrder)
+TEST_F(FennikFiles, AFileHoldsThe46BlocksInTheWritersOrder)
 {
     // Registered in the family's order.
     std::vector<TBlockKey> registered;
     for (const auto& d : TVfhCaFile::GetDescriptors(VfhFennikFileTypeId)) registered.emplace_back(d.BlockId, d.Version);
     const std::vector<TBlockKey> catalogue = {
-        // The panel the configuration came from, then the family's own.
-        {63, 1}, {47, 1}, {19, 1}, {18, 1}, {18, 2}, {20, 1}, {49, 1}, {50, 1}, {46, 1}, {52, 1}, {52, 2}, {11, 1}, {12, 1},
+        // The panel the configuration came from and the image it came from,
+        // then the family's own.
+        {63, 1}, {62, 1}, {47, 1}, {19, 1}, {18, 1}, {18, 2}, {20, 1}, {49, 1}, {50, 1}, {46, 1}, {52, 1}, {52, 2}, {11, 1}, {12, 1},
         {13, 1}, {13, 2}, {14, 1}, {14, 2}, {15, 1}, {15, 2}, {16, 1}, {16, 2}, {17, 1}, {17, 2}, {28, 1}, {30, 1},
         {28, 2}, {30, 2}, {31, 1}, {31, 2}, {21, 1}, {21, 2}, {21, 3}, {21, 4}, {22, 1}, {22, 2}, {23, 1}, {24, 1},
         {25, 1}, {26, 1}, {48, 1}, {48, 2}, {48, 3}, {48, 4}, {48, 5}, {48, 6}};
@@ -98,15 +99,15 @@ TEST_F(FennikFiles, AFileHoldsThe45BlocksInTheWritersOrder)
     const std::vector<TBlockKey> written = WrittenBlocks(model.Save());
     const std::vector<TBlockKey> order = {
         {11, 1}, {24, 1}, {49, 1}, {50, 1}, {13, 2}, {13, 1}, {48, 6}, {48, 5}, {21, 4}, {48, 4}, {21, 3}, {48, 3},
-        {17, 2}, {28, 2}, {16, 2}, {15, 2}, {14, 2}, {48, 2}, {21, 2}, {21, 1}, {22, 2}, {30, 2}, {31, 2}, {19, 1},
-        {18, 2}, {52, 2}, {23, 1}, {22, 1}, {20, 1}, {25, 1}, {47, 1}, {63, 1}, {26, 1}, {48, 1}, {18, 1}, {17, 1},
-        {12, 1}, {14, 1}, {15, 1}, {16, 1}, {28, 1}, {52, 1}, {46, 1}, {30, 1}, {31, 1}};
+        {21, 2}, {21, 1}, {22, 2}, {16, 2}, {15, 2}, {14, 2}, {30, 2}, {28, 2}, {19, 1}, {18, 2}, {48, 2}, {52, 2},
+        {31, 2}, {17, 2}, {31, 1}, {25, 1}, {26, 1}, {48, 1}, {22, 1}, {23, 1}, {20, 1}, {46, 1}, {18, 1}, {62, 1},
+        {63, 1}, {47, 1}, {52, 1}, {17, 1}, {16, 1}, {30, 1}, {28, 1}, {15, 1}, {12, 1}, {14, 1}};
     EXPECT_EQ(written, order);
     ExpectDependenciesFirst(written);
-    // Opening reads the newest version of each of the 26 ids.
+    // Opening reads the newest version of each of the 27 ids.
     std::set<std::uint32_t> ids;
     for (const TBlockKey& key : written) ids.insert(key.first);
-    EXPECT_EQ(ids.size(), 26u);
+    EXPECT_EQ(ids.size(), 27u);
 }
 
 TEST_F(FennikFiles, SettingsVersionsAndTheirReferences)

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "Application/Files/PanelOrigin.h"
+#include "CaGravet/IO.h"
 
 namespace Vek {
 
@@ -28,7 +29,7 @@ void RegisterGravetFileBlocks()
         using T = TVfhGravetTraits;
         constexpr std::uint16_t type = VfhGravetFileTypeId;
         // Which panel the configuration came from.
-        VfhRegisterPanelOriginBlock(type);
+        VfhRegisterPanelOriginBlock(type, &VfhGravetPanelLayout());
         constexpr std::uint32_t users = TVfhGravetUser::System;
         TVfhCaFile::RegisterBlock<TVfhCaGravetFileBlockExtensionsTavrik>(47, type, 1, T::Transmitters);
         TVfhCaFile::RegisterBlock<TVfhCaGravetFileBlockExtensionsKeyboardGroup>(57, type, 1);

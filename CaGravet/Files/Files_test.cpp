@@ -80,13 +80,14 @@ public:
     }
 };
 
-TEST_F(GravetFiles, AFileHoldsThe33BlocksInTheWritersOrder)
+TEST_F(GravetFiles, AFileHoldsThe34BlocksInTheWritersOrder)
 {
     std::vector<TBlockKey> registered;
     for (const auto& d : TVfhCaFile::GetDescriptors(VfhGravetFileTypeId)) registered.emplace_back(d.BlockId, d.Version);
     const std::vector<TBlockKey> catalogue = {
-        // The panel the configuration came from, then the family's own.
-        {63, 1}, {47, 1}, {57, 1}, {19, 1}, {18, 1}, {18, 2}, {20, 1}, {49, 1}, {50, 1}, {46, 1}, {52, 1}, {58, 1},
+        // The panel the configuration came from and the image it came from,
+        // then the family's own.
+        {63, 1}, {62, 1}, {47, 1}, {57, 1}, {19, 1}, {18, 1}, {18, 2}, {20, 1}, {49, 1}, {50, 1}, {46, 1}, {52, 1}, {58, 1},
         {11, 1}, {12, 1}, {13, 1}, {14, 1}, {15, 1}, {16, 1}, {17, 1}, {28, 1}, {30, 1}, {28, 2}, {30, 2},
         {21, 1}, {21, 2}, {23, 1}, {22, 1}, {22, 2}, {24, 1}, {25, 1}, {26, 1}, {53, 1}, {53, 2}};
     EXPECT_EQ(registered, catalogue);
@@ -99,14 +100,14 @@ TEST_F(GravetFiles, AFileHoldsThe33BlocksInTheWritersOrder)
     ASSERT_GE(outputs.size(), 8u);
     EXPECT_EQ(TVfhCaFileBytes(outputs.begin(), outputs.begin() + 8), TRecord{}.I32(-1).I32(48).Done());
     const std::vector<TBlockKey> order = {
-        {28, 2}, {11, 1}, {24, 1}, {49, 1}, {50, 1}, {13, 1}, {21, 2}, {21, 1}, {22, 2}, {19, 1}, {18, 2},
-        {53, 2}, {30, 2}, {17, 1}, {16, 1}, {30, 1}, {28, 1}, {25, 1}, {26, 1}, {53, 1}, {23, 1}, {22, 1},
-        {20, 1}, {18, 1}, {47, 1}, {63, 1}, {46, 1}, {52, 1}, {57, 1}, {12, 1}, {15, 1}, {14, 1}, {58, 1}};
+        {28, 2}, {11, 1}, {24, 1}, {49, 1}, {50, 1}, {13, 1}, {19, 1}, {18, 2}, {21, 2}, {21, 1}, {22, 2}, {53, 2},
+        {30, 2}, {17, 1}, {16, 1}, {30, 1}, {28, 1}, {25, 1}, {26, 1}, {53, 1}, {23, 1}, {22, 1}, {15, 1}, {18, 1},
+        {20, 1}, {62, 1}, {63, 1}, {46, 1}, {52, 1}, {57, 1}, {47, 1}, {12, 1}, {14, 1}, {58, 1}};
     EXPECT_EQ(written, order);
     ExpectDependenciesFirst(written);
     std::set<std::uint32_t> ids;
     for (const TBlockKey& key : written) ids.insert(key.first);
-    EXPECT_EQ(ids.size(), 27u);
+    EXPECT_EQ(ids.size(), 28u);
 }
 
 TEST_F(GravetFiles, SettingsVersionsAndTheirReferences)

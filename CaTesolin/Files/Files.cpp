@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "Application/Files/PanelOrigin.h"
+#include "CaTesolin/IO.h"
 
 namespace Vek {
 
@@ -82,7 +83,7 @@ void RegisterTesolinFileBlocks()
     std::call_once(once, [] {
         constexpr std::uint16_t type = VfhTesolinFileTypeId;
         // Which panel the configuration came from.
-        VfhRegisterPanelOriginBlock(type);
+        VfhRegisterPanelOriginBlock(type, &VfhTesolinPanelLayout());
         TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsTavrik>(47, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsKeyboardGroup>(57, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaTesolinFileBlockExtensionsPendant>(19, type, 1);

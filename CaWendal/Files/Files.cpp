@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "Application/Files/PanelOrigin.h"
+#include "CaWendal/IO.h"
 
 namespace Vek {
 
@@ -115,7 +116,7 @@ void RegisterWendalFileBlocks()
     std::call_once(once, [] {
         constexpr std::uint16_t type = VfhWendalFileTypeId;
         // Which panel the configuration came from.
-        VfhRegisterPanelOriginBlock(type);
+        VfhRegisterPanelOriginBlock(type, &VfhWendalPanelLayout());
         TVfhCaFile::RegisterBlock<TVfhCaWendalFileBlockExtensionsKalvet3>(5, type, 3);
         TVfhCaFile::RegisterBlock<TVfhCaWendalFileBlockExtensionsNorvath>(35, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaWendalFileBlockExtensionsKalvet4>(5, type, 4);

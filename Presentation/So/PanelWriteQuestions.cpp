@@ -74,11 +74,70 @@ std::string FirmwareText(const TVfhPanelIdentity& panel)
     return std::to_string(panel.FirmwareVersion >> 8) + "." + std::to_string(panel.FirmwareVersion & 0xFF);
 }
 
-std::string Listed(const std::vector<std::string>& items)
+std::string Listed(const std::vector<std::string>& items, const char* separator = ", ")
 {
     std::string text;
-    for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+    for (const std::string& item : items) text += (text.empty() ? "" : separator) + item;
     return text;
+}
+
+// "1, 3, 5–9": record numbers, runs shortened.
+std::string Numbers(const std::vector<std::uint32_t>& numbers)
+{
+    std::vector<std::string> runs;
+    for (std::size_t i = 0; i < numbers.size();) {
+        std::size_t j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+        runs.push_back(j >= i + 2 ? std::to_string(numbers[i]) + "–" + std::to_string(numbers[j])
+                                  : std::to_string(numbers[i]));
+        if (j == i + 1) runs.push_back(std::to_string(numbers[j]));
+        i = j + 1;
+    }
+    return Listed(runs);
+}
+
+// The fields by the names the window gives their tables, a table a line
+// however many of its records changed (a panel reset at its keypad changes
+// nearly all of them): "зона 3", "имена зон 1–5, 9", "клавиатура №2".
+std::vector<std::string> NamedFields(const TVfhPanelLayout* layout, const std::vector<TVfhPanelChange>& changes)
+{
+    struct TTable {
+        const TVfhPanelLayoutTable* Table = nullptr;
+        std::vector<std::uint32_t> Records;
+    };
+    std::vector<TTable> tables;
+    bool elsewhere = false;
+    for (const TVfhPanelChange& change : changes) {
+        const TVfhPanelLayoutTable* found = nullptr;
+        if (layout)
+            for (const TVfhPanelLayoutTable& table : layout->Tables)
+                if (change.Unit.Offset >= table.Table.Offset && change.Unit.Offset < table.Table.End()) {
+                    found = &table;
+                    break;
+                }
+        if (!found) {
+            elsewhere = true;
+            continue;
+        }
+        auto it = std::find_if(tables.begin(), tables.end(), [&](const TTable& t) { return t.Table == found; });
+        if (it == tables.end()) it = tables.insert(tables.end(), TTable{found, {}});
+        const std::uint32_t n = (change.Unit.Offset - found->Table.Offset) / found->Table.RecordSize + 1;
+        if (std::find(it->Records.begin(), it->Records.end(), n) == it->Records.end()) it->Records.push_back(n);
+    }
+    std::vector<std::string> named;
+    for (TTable& t : tables) {
+        const std::string& word = t.Records.size() == 1 ? t.Table->One : t.Table->Many;
+        if (t.Table->Table.Count == 1) {
+            if (std::find(named.begin(), named.end(), t.Table->One) == named.end()) named.push_back(t.Table->One);
+            continue;
+        }
+        std::sort(t.Records.begin(), t.Records.end());
+        const bool sign = !word.empty() && word.ends_with("№");
+        named.push_back(word + (sign ? "" : " ") + Numbers(t.Records));
+    }
+    if (elsewhere && std::find(named.begin(), named.end(), "настройки прибора") == named.end())
+        named.push_back("настройки прибора");
+    return named;
 }
 
 } // namespace
@@ -112,27 +171,53 @@ std::string VfhSoPanelWriteQuestion(TVfcStorageAbstractClient& client, const TVf
         text = "Новая конфигурация, подключён прибор (" + VfhSoPanelText(*VfhConnectedPanel(device)) + ").";
     else if (match == vfhOriginUnknown)
         text = "Неизвестно, из какого прибора получены настройки.";
+    else if (!notes.PanelChanges.empty())
+        text = "Настройки прибора изменились после того, как из него получена конфигурация.";
     else
-        text = "Прибор изменился после последней записи.";
+        text = "Конфигурация получена из подключённого прибора.";
 
     // The same panel since updated: its firmware is no other panel's.
     if (match == vfhOriginSame && VfhDeviceOrigin(device)->FirmwareVersion != VfhConnectedPanel(device)->FirmwareVersion)
         text += "\nВерсия прошивки прибора изменилась: была " + FirmwareText(*VfhDeviceOrigin(device)) + ", стала " +
                 FirmwareText(*VfhConnectedPanel(device)) + ".";
-    // First what the panel changed itself since this pane last read or wrote
-    // it, and the write would put back.
-    std::vector<const TVfhUserChange*> changedOnPanel;
-    for (const TVfhUserChange& change : notes.Users)
-        if (change.ChangedOnPanel) changedOnPanel.push_back(&change);
-    std::sort(changedOnPanel.begin(), changedOnPanel.end(),
-              [](const TVfhUserChange* a, const TVfhUserChange* b) { return a->Record < b->Record; });
-    if (!changedOnPanel.empty()) {
+    // First what the panel changed itself since the configuration came from
+    // it, and the write would undo.
+    const TVfhPanelLayout* layout = VfhPanelLayoutOf(device->TypeId);
+    if (!notes.PanelChanges.empty()) {
         std::vector<std::string> named;
-        for (const TVfhUserChange* change : changedOnPanel)
-            named.push_back(UserText(holders, std::int32_t(change->Record), change->Name));
-        text += "\nПосле последней вычитки или записи в приборе изменились пользователи, запись вернёт им настройки "
-                "программы: " + Listed(named) + ".";
+        std::vector<std::uint32_t> usersNamed;
+        for (const TVfhUserChange& change : notes.Users) {
+            if (!change.ChangedOnPanel) continue;
+            const std::string user = UserText(holders, std::int32_t(change.Record), change.Name);
+            if (change.AddedOnPanel) named.push_back("пользователь " + user + " добавлен на приборе");
+            else if (change.RemovedOnPanel) named.push_back("пользователь " + user + " удалён на приборе");
+            else named.push_back("код пользователя " + user + " изменён на приборе");
+            usersNamed.push_back(change.Record);
+        }
+        std::vector<TVfhPanelChange> others;
+        for (const TVfhPanelChange& change : notes.PanelChanges) {
+            // A user named above is named once.
+            if (layout && layout->Users.Count != 0 && change.Unit.Offset >= layout->Users.Offset &&
+                change.Unit.Offset < layout->Users.End()) {
+                const std::uint32_t n = (change.Unit.Offset - layout->Users.Offset) / layout->Users.RecordSize + 1;
+                if (std::find(usersNamed.begin(), usersNamed.end(), n) != usersNamed.end()) continue;
+            }
+            others.push_back(change);
+        }
+        std::vector<TVfhPanelChange> both;
+        std::erase_if(others, [&](const TVfhPanelChange& change) {
+            if (!change.ChangedHere) return false;
+            both.push_back(change);
+            return true;
+        });
+        for (const std::string& item : NamedFields(layout, others)) named.push_back(item);
+        text += "\nНа приборе изменено после того, как из него получена конфигурация: " + Listed(named, "; ") + ".";
+        if (!both.empty())
+            text += "\nИзменено и на приборе, и в конфигурации: " + Listed(NamedFields(layout, both), "; ") + ".";
     }
+    if (!notes.Replaced.empty())
+        text += "\nВ подключённом приборе будут заменены устройства: " + Listed(NamedFields(layout, notes.Replaced), "; ") +
+                ".";
 
     // In the order of the user list, not of the generation. A user the
     // panel keeps only with a code is left out where his code cannot go.
@@ -190,6 +275,9 @@ std::string VfhSoPanelWriteQuestion(TVfcStorageAbstractClient& client, const TVf
         if (!set.empty()) text += "\nВ подключённом приборе будут заменены коды пользователей: " + Listed(set) + ".";
         if (!added.empty()) text += "\nВ подключённом приборе будут заданы коды пользователей: " + Listed(added) + ".";
     }
+    if (!notes.PanelChanges.empty())
+        return text + "\nОставить изменения, сделанные на приборе?\n«Да» — оставить их (конфигурация примет их) и "
+                      "записать остальное; «Нет» — записать конфигурацию поверх них; «Отмена» — ничего не записывать.";
     return text + "\nЗаписать настройки?";
 }
 

@@ -4,9 +4,12 @@
 // now (Native/Conventional/Application/DeviceImages.h), and its generation
 // notes what it would take from that panel unasked. Asked are
 //
-// - first, what the panel changed itself since this pane last read or
-//   wrote it (a user enrolled or a code changed at its keypad) that the
-//   write puts back, and that the firmware of the same panel changed;
+// - first, what the panel changed itself since the configuration came from
+//   it (a user enrolled or a code changed at its keypad, a module
+//   registered, a zone renamed) that the write would undo, by the names the
+//   window gives them, and that the firmware of the same panel changed;
+//   these have three answers: "Да" keeps them (the default), "Нет" writes
+//   the configuration over them, "Отмена" sends nothing;
 // - the hidden codes the write cannot carry (of another panel, of an unknown
 //   origin, of a user moved since the code was placed, the SMS access
 //   code): they are written blank, and an ordinary user the panel keeps
@@ -19,7 +22,9 @@
 //   as they are.
 //
 // The question comes after the write's read of the panel, before any byte
-// is written; "Нет" is its default and sends nothing.
+// is written; without the panel's own changes "Нет" is its default and sends
+// nothing. Where the configuration came from another panel, the devices it
+// replaces there (modules, radio devices, key fobs) are named too.
 #include <string>
 
 namespace Vek {

@@ -181,6 +181,7 @@ void VfhDeviceFactoryReset(TVfhNativeDevice* device)
     if (!base || !base->Connected || !VfhSamePanel(base->Origin, base->Panel)) return;
     base->Base.clear();
     base->BaseUnknown.clear();
+    base->BaseNumber = 0;
 }
 
 void VfhRegisterPanelLayout(std::uint16_t typeId, const TVfhPanelLayout* layout)
@@ -298,6 +299,7 @@ bool VfhDeviceWriteAsks(const TVfhNativeDevice* device) noexcept
     if (std::any_of(base->Notes.Users.begin(), base->Notes.Users.end(),
                     [](const TVfhUserChange& change) { return change.ChangedOnPanel; }))
         return true;
+    if (!base->Notes.Replaced.empty()) return true;
     return VfhConnectedPanelMatch(device) != vfhOriginSame &&
            std::any_of(base->Notes.Users.begin(), base->Notes.Users.end(), [](const TVfhUserChange& change) {
                return change.Removed || change.CodeCleared || (change.CodeSet && change.CodeHeld);
@@ -435,7 +437,7 @@ std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHidd
                      (!lastSent || slot.SentImage == 0 || slot.SentRecord == id);
     // Where the configuration's base held it, in the image read just now of
     // the same panel: a user moved since carries his own code.
-    const bool fromBase = base->ImageForFile && base->BaseNumber != 0;
+    const bool fromBase = base->ImageForFile && base->BaseNumber != 0 && !base->Base.empty();
     const std::int32_t record = slot.Image == base->ImageNumber                            ? slot.Record
                                 : sentImage != 0 && sentImage == base->ImageNumber           ? sentRecord
                                 : fromBase && slot.Image == base->BaseNumber                 ? slot.Record
@@ -476,13 +478,42 @@ bool VfhLoadDeviceImageBase(const TVfhNativeDevice* device, std::string_view res
     return false;
 }
 
+namespace {
+
+// The fields of the connected panel's devices (modules, radio devices, key
+// fobs) a write of a configuration from elsewhere replaces.
+void NoteReplacedDevices(TVfhDeviceImageBase& base, std::uint16_t typeId, std::span<const std::uint8_t> image)
+{
+    // A new configuration is its own: only another panel's devices are news.
+    if (!base.OriginKnown || VfhSamePanel(base.Origin, base.Panel)) return;
+    const TVfhPanelLayout* layout = VfhPanelLayoutOf(typeId);
+    if (!layout) return;
+    for (const TVfhPanelLayoutTable& table : layout->Tables) {
+        if (!table.Devices || table.Table.End() > image.size()) continue;
+        for (std::uint32_t n = 1; n <= table.Table.Count; ++n) {
+            const TVfhImageField record = table.Table.Whole(n);
+            if (!std::equal(image.begin() + record.Offset, image.begin() + record.End(),
+                            base.Image.begin() + record.Offset))
+                base.Notes.Replaced.push_back({{record.Offset, record.Width, 0xFF}, false});
+        }
+    }
+}
+
+} // namespace
+
 void VfhDeviceWeighWrite(TVfhNativeDevice* device, std::span<std::uint8_t> image,
                          const std::vector<TVfhImageUnit>& units)
 {
     TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
     if (!base) return;
     base->TakesPanelChanges = false;
-    if (!Serves(*base, image.size()) || !BaseOfConnected(*base, image.size())) return;
+    base->Notes.PanelChanges.clear();
+    base->Notes.Replaced.clear();
+    if (!Serves(*base, image.size())) return;
+    if (!BaseOfConnected(*base, image.size())) {
+        NoteReplacedDevices(*base, device->TypeId, image);
+        return;
+    }
     const std::span<const std::uint8_t> panel(base->Image);
     const std::span<const std::uint8_t> was(base->Base);
     const bool keep = base->AgreedImage == base->ImageNumber && base->Answer == TVfhWriteAnswer::KeepPanelChanges;

@@ -106,6 +106,9 @@ struct TVfhDeviceWriteNotes {
     std::vector<std::int32_t> CodesNotCarried;
     std::vector<TVfhUserChange> Users;
     std::vector<TVfhPanelChange> PanelChanges;
+    // Where the configuration did not come from the connected panel: the
+    // devices' fields the write replaces there.
+    std::vector<TVfhPanelChange> Replaced;
 };
 
 // What the technician answered to a write that would undo the panel's own
@@ -122,6 +125,9 @@ struct TVfhPanelLayoutTable {
     TVfhImageTable Table;
     std::string One;
     std::string Many;
+    // Its records are devices (modules, radio devices, key fobs): another
+    // panel's file written over them is named.
+    bool Devices = false;
 };
 struct TVfhPanelLayout {
     std::vector<TVfhPanelLayoutTable> Tables;

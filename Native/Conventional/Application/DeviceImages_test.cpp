@@ -197,13 +197,10 @@ TEST_F(DeviceImageBase, AHiddenCodeIsFoundOnlyInTheImageItWasReadFromOrLastWritt
 }
 
 // The panel a configuration came from: the one it was read from or written
-// to. A write starts from what the connected panel holds now: where no image
-// of that panel as it stands serves (a new configuration, another panel, a
-// model opened from a file, a panel changed since, by this model or
-// another), a family whose image goes over the panel's reads it first; just
-// after this model's own factory reset the factory image serves. A family
-// whose model holds its whole image reads only where the configuration did
-// not come from the panel, to tell what the write removes there.
+// to. Every write of a family whose generation looks at the panel reads the
+// panel first, however recently this model read or wrote it: the panel may
+// have changed at its keypad since. Only the write the technician agreed to
+// over the image just read goes over that image.
 TEST_F(DeviceImageBase, AConfigurationRemembersThePanelItCameFrom)
 {
     auto model = NewModel();
@@ -219,7 +216,7 @@ TEST_F(DeviceImageBase, AConfigurationRemembersThePanelItCameFrom)
     ASSERT_NE(VfhDeviceOrigin(model.get()), nullptr);
     EXPECT_TRUE(VfhSamePanel(*VfhDeviceOrigin(model.get()), A));
     EXPECT_EQ(VfhConnectedPanelMatch(model.get()), vfhOriginSame);
-    EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 8)) << "its image serves";
+    EXPECT_TRUE(VfhDeviceWantsPanelImage(model.get(), 8)) << "read on this connection: read again";
 
     // Another model changes the panel: this one still came from it, its
     // image no longer serves. Its own write cut off leaves the panel as
@@ -234,20 +231,19 @@ TEST_F(DeviceImageBase, AConfigurationRemembersThePanelItCameFrom)
     VfhDevicePanelChanging(model.get());
     EXPECT_TRUE(VfhDeviceWantsPanelImage(model.get(), 8)) << "its own factory reset, not yet done";
     VfhDeviceFactoryReset(model.get());
-    EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 8)) << "its own factory reset";
-    // The reset ends the connection: the next one goes over the factory image too.
+    EXPECT_TRUE(VfhDeviceWantsPanelImage(model.get(), 8)) << "its own factory reset";
     VfhDevicePanelDisconnected(model.get());
     VfhDevicePanelConnected(model.get(), Again(A));
-    EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 8)) << "connected again after its own factory reset";
+    EXPECT_TRUE(VfhDeviceWantsPanelImage(model.get(), 8)) << "connected again after its own factory reset";
     VfhDeviceImageWritten(model.get(), Image(2));
-    EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 8));
+    EXPECT_TRUE(VfhDeviceWantsPanelImage(model.get(), 8)) << "written on this connection";
 
     // The image written serves on its connection only.
     VfhDevicePanelDisconnected(model.get());
     VfhDevicePanelConnected(model.get(), Again(A));
     EXPECT_TRUE(VfhDeviceWantsPanelImage(model.get(), 8)) << "a new connection";
     VfhDeviceImageReadForWrite(model.get(), Image(2));
-    EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 8)) << "read on this connection, unchanged";
+    EXPECT_TRUE(VfhDeviceWantsPanelImage(model.get(), 8)) << "read for a write the technician was not asked about";
 
     // Another panel: not the same, read first.
     VfhDevicePanelDisconnected(model.get());
@@ -289,7 +285,7 @@ TEST_F(DeviceImageBase, AConfigurationRemembersThePanelItCameFrom)
     VfhDevicePanelConnected(opened.get(), A);
     EXPECT_FALSE(VfhDeviceWantsPanelImage(opened.get(), 8)) << "a generation that never looks at the panel";
     opened->ImageBase().LooksAtPanel = true;
-    EXPECT_TRUE(VfhDeviceWantsPanelImage(opened.get(), 8)) << "its own panel, whole image";
+    EXPECT_TRUE(VfhDeviceWantsPanelImage(opened.get(), 8)) << "its own panel";
     EXPECT_TRUE(VfhDeviceWantsPanelImage(opened.get(), 8));
     VfhSetDeviceOrigin(opened.get(), nullptr);
     EXPECT_EQ(VfhConnectedPanelMatch(opened.get()), vfhOriginUnknown);
@@ -322,7 +318,7 @@ TEST_F(DeviceImageBase, AHiddenCodeOfAFileLiesInItsOwnRecordOfTheImageReadForThe
     VfhDeviceImageSending(opened.get(), Image(5));
     VfhDeviceImageWritten(opened.get(), Image(5));
     VfhDeviceImageReadForWrite(opened.get(), Image(1));
-    EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), checked, 5, 8), 0u) << "written at 6, moved to 5 since";
+    EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), checked, 5, 8), 6u) << "written at 6, moved to 5 since: his own code";
 
     // A model read in this run: its codes are where the read found them.
     auto read = NewModel();
@@ -338,7 +334,134 @@ TEST_F(DeviceImageBase, AHiddenCodeOfAFileLiesInItsOwnRecordOfTheImageReadForThe
     VfhDeviceImageReadForWrite(read.get(), Image(2));
     EXPECT_EQ(VfhHiddenCodeRecord(read.get(), slot, 3, 8), 5u) << "the same image: moved to 3, its code read at 5";
     VfhDeviceImageReadForWrite(read.get(), Image(4));
-    EXPECT_EQ(VfhHiddenCodeRecord(read.get(), slot, 3, 8), 0u) << "another image: nobody knows it";
+    EXPECT_EQ(VfhHiddenCodeRecord(read.get(), slot, 3, 8), 5u)
+        << "the panel changed since: his code where the configuration's base held it";
+    // Of a configuration the panel no longer holds anything of (its own
+    // factory reset), nobody knows it.
+    VfhDeviceFactoryReset(read.get());
+    VfhDeviceImageReadForWrite(read.get(), Image(6));
+    EXPECT_EQ(VfhHiddenCodeRecord(read.get(), slot, 3, 8), 0u) << "after a factory reset";
+}
+
+// A write weighs three images field by field: the base the configuration
+// came from, the panel read just before it, and the model generated over
+// that panel. What only the technician changed goes out; what the panel
+// changed itself is named, and kept unless he writes over it; a field both
+// changed is the panel's under the default answer. Two flags of one byte
+// are two fields; a two-byte number is one.
+TEST_F(DeviceImageBase, AWriteKeepsWhatOnlyThePanelChangedAndWritesWhatOnlyTheTechnicianChanged)
+{
+    auto model = NewModel();
+    VfhDevicePanelConnected(model.get(), A);
+    model->ImageBase().LooksAtPanel = true;
+    const TImage base{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08};
+    VfhRememberDeviceImage(model.get(), base);
+    TImage panel = base;
+    panel[1] = 0x21;  // a byte field changed at the keypad
+    panel[4] = 0x51;  // half of a number the technician changed too
+    panel[7] ^= 0x01; // a flag
+    const std::vector<TVfhImageUnit> units{{0, 1, 0xFF}, {1, 1, 0xFF}, {2, 1, 0xFF}, {3, 1, 0xFF},
+                                           {4, 2, 0xFF}, {6, 1, 0xFF}, {7, 1, 0x01}, {7, 1, 0x02}};
+    // The model over the panel: its own values, the technician's edits among them.
+    auto generate = [&] {
+        TImage image = panel;
+        image[1] = base[1];
+        image[3] = 0x33;
+        image[4] = 0x44;
+        image[5] = 0x55;
+        image[7] = std::uint8_t((panel[7] & ~0x03) | (base[7] & 0x01) | ((base[7] ^ 0x02) & 0x02));
+        return image;
+    };
+    ASSERT_TRUE(VfhDeviceWantsPanelImage(model.get(), 8));
+    VfhDeviceImageReadForWrite(model.get(), panel);
+    TImage image = generate();
+    VfhDeviceWeighWrite(model.get(), image, units);
+    EXPECT_EQ(image, generate()) << "nothing is kept before the technician answers";
+    const std::vector<TVfhPanelChange>& changes = VfhDeviceWriteNotes(model.get())->PanelChanges;
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes[0].Unit, (TVfhImageUnit{1, 1, 0xFF}));
+    EXPECT_FALSE(changes[0].ChangedHere);
+    EXPECT_EQ(changes[1].Unit, (TVfhImageUnit{4, 2, 0xFF}));
+    EXPECT_TRUE(changes[1].ChangedHere);
+    EXPECT_EQ(changes[2].Unit, (TVfhImageUnit{7, 1, 0x01}));
+    EXPECT_TRUE(VfhDeviceWriteAsks(model.get()));
+
+    // "Да": the panel's changes stay, the technician's go out, over the image
+    // he was asked over (no read again).
+    VfhDeviceWriteAgreed(model.get(), TVfhWriteAnswer::KeepPanelChanges);
+    EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 8));
+    image = generate();
+    VfhDeviceWeighWrite(model.get(), image, units);
+    const TImage kept{0x01, 0x21, 0x03, 0x33, 0x51, 0x06, 0x07, std::uint8_t(0x08 ^ 0x01 ^ 0x02)};
+    EXPECT_EQ(image, kept);
+    EXPECT_TRUE(VfhDeviceTakePanelChanges(model.get()));
+    EXPECT_FALSE(VfhDeviceTakePanelChanges(model.get())) << "taken once";
+
+    // "Нет": the configuration over them.
+    VfhDeviceWriteAgreed(model.get(), TVfhWriteAnswer::WriteOver);
+    image = generate();
+    VfhDeviceWeighWrite(model.get(), image, units);
+    EXPECT_EQ(image, generate());
+    EXPECT_FALSE(VfhDeviceTakePanelChanges(model.get()));
+
+    // Once the panel took it, the image written is the base: nothing to ask.
+    VfhDeviceImageWritten(model.get(), kept);
+    VfhDeviceImageReadForWrite(model.get(), kept);
+    image = kept;
+    VfhDeviceWeighWrite(model.get(), image, units);
+    EXPECT_TRUE(VfhDeviceWriteNotes(model.get())->PanelChanges.empty());
+    EXPECT_FALSE(VfhDeviceWriteAsks(model.get()));
+}
+
+// The base a file carries holds no hidden code: those bytes are blanked and
+// unknown, so that a code changed at the panel cannot be told, and a code the
+// technician typed over one goes out unasked; without its type's layout no
+// base is carried at all. Another panel, or no base, weighs nothing.
+TEST_F(DeviceImageBase, AFilesBaseCarriesNoHiddenCodeAndAnotherPanelWeighsNothing)
+{
+    static const TVfhPanelLayout layout{.Tables = {{{0, 4, 2}, "пользователь", "пользователи"}},
+                                        .Hidden = {{{0, 4, 2}, VfhImageField::Code(1, 2)}},
+                                        .Users = {0, 4, 2}};
+    auto unknownType = std::make_unique<TVfhNativeDevice>(nullptr, 4711);
+    VfhDevicePanelConnected(unknownType.get(), PanelOf(A.Serial));
+    VfhRememberDeviceImage(unknownType.get(), Image(1));
+    TImage unknown;
+    EXPECT_TRUE(VfhDeviceBaseForFile(unknownType.get(), unknown).empty());
+
+    VfhRegisterPanelLayout(48, &layout);
+    auto model = NewModel();
+    VfhDevicePanelConnected(model.get(), A);
+    const TImage read{0x01, 0x12, 0x34, 0x09, 0x01, 0x56, 0x78, 0x09};
+    VfhRememberDeviceImage(model.get(), read);
+    const TImage carried = VfhDeviceBaseForFile(model.get(), unknown);
+    EXPECT_EQ(carried, (TImage{0x01, 0xFF, 0xFF, 0x09, 0x01, 0xFF, 0xFF, 0x09}));
+    EXPECT_EQ(unknown, (TImage{0, 1, 1, 0, 0, 1, 1, 0}));
+
+    // Opened from that file: user 1's code changed at the panel, user 2's
+    // typed anew in the program; neither is asked about.
+    auto opened = NewModel();
+    VfhSetDeviceOrigin(opened.get(), &A);
+    VfhSetDeviceBase(opened.get(), carried, unknown);
+    VfhDevicePanelConnected(opened.get(), Again(A));
+    opened->ImageBase().LooksAtPanel = true;
+    const TImage panel{0x01, 0x99, 0x99, 0x09, 0x01, 0x56, 0x78, 0x09};
+    VfhDeviceImageReadForWrite(opened.get(), panel);
+    TImage image{0x01, 0x99, 0x99, 0x09, 0x01, 0x24, 0x68, 0x09};
+    const std::vector<TVfhImageUnit> units{{0, 1, 0xFF}, {1, 2, 0xFF}, {3, 1, 0xFF},
+                                           {4, 1, 0xFF}, {5, 2, 0xFF}, {7, 1, 0xFF}};
+    VfhDeviceWeighWrite(opened.get(), image, units);
+    EXPECT_TRUE(VfhDeviceWriteNotes(opened.get())->PanelChanges.empty());
+
+    // Another panel: the base tells nothing of it.
+    auto other = NewModel();
+    VfhSetDeviceOrigin(other.get(), &A);
+    VfhSetDeviceBase(other.get(), read, {});
+    VfhDevicePanelConnected(other.get(), B);
+    VfhDeviceImageReadForWrite(other.get(), panel);
+    image = read;
+    VfhDeviceWeighWrite(other.get(), image, units);
+    EXPECT_TRUE(VfhDeviceWriteNotes(other.get())->PanelChanges.empty());
+    EXPECT_EQ(image, read);
 }
 
 } // namespace

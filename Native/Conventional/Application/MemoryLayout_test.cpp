@@ -97,6 +97,37 @@ TEST(MemoryLayout, AFieldOutsideTheImageIsAnAssertionNeverAnAccess)
     EXPECT_THROW(image.GetText(Byte(0)), EAssertionFailed) << "a codec that is no text";
 }
 
+// The fields a generation writes cut its image into the units a write's
+// three-way comparison weighs whole: a field where no finer one cuts it, a
+// byte only bit fields share a unit each. Bytes no field touched, the whole
+// image taken as a base, and writes through another image are no units.
+TEST(MemoryLayout, AGenerationsFieldsCutTheImageIntoUnits)
+{
+    std::vector<std::uint8_t> image(64, 0), elsewhere(8, 0);
+    std::vector<TVfhImageUnit> units;
+    {
+        TVfhImageFieldRecorder recorder(image);
+        const TVfhImageWriter writer(image);
+        writer.Bytes(VfhImageField::Set(0, 64));                 // the base copied in
+        writer.Set(VfhImageField::Byte(2), 7);
+        writer.Set(VfhImageField::U16LE(4), 0x1234);
+        writer.Set(VfhImageField::Bits(6, 0, 3), 5);
+        writer.Set(VfhImageField::Bit(6, 5), 1);
+        writer.Fill(VfhImageField::Set(10, 9), 0xFF);            // a record cleared
+        writer.SetCode(VfhImageField::Code(11, 3), "123456");    // its code
+        writer.SetName(VfhImageField::Name(20, 12), "Зона", 1251);
+        TVfhImageWriter(elsewhere).Set(VfhImageField::Byte(1), 1);
+        units = recorder.Units();
+    }
+    const std::vector<TVfhImageUnit> expected{
+        {2, 1, 0xFF},  {4, 2, 0xFF},  {6, 1, 0x07}, {6, 1, 0x20}, {6, 1, 0xD8},
+        {10, 1, 0xFF}, {11, 3, 0xFF}, {14, 5, 0xFF}, {20, 12, 0xFF},
+    };
+    EXPECT_EQ(units, expected);
+    // A writer with no recorder notes nothing, and nothing breaks.
+    TVfhImageWriter(image).Set(VfhImageField::Byte(3), 1);
+}
+
 TEST(MemoryLayout, ListsWriteByKindAndReadBackAsKindsAndBits)
 {
     struct TCase {

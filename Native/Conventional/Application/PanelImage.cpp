@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Native/Conventional/Application/DeviceImages.h"
+
 namespace Vek::VfhPanelImage {
 
 namespace {
@@ -90,6 +92,40 @@ std::string PaddedName(std::string text, std::size_t characters)
 void FillRange(const TVfhImageWriter& image, std::uint32_t first, std::uint32_t last, std::uint8_t value)
 {
     image.Fill(Set(first, last - first + 1), value);
+}
+
+TVfhPanelLayout PanelLayout(const TPanelImageMap& m)
+{
+    TVfhPanelLayout layout;
+    layout.Tables = {
+        {m.Header, "настройки прибора", "настройки прибора"},
+        {m.Zones, "зона", "зоны"},
+        {m.Groups, "раздел", "разделы"},
+        {m.Outputs, "выход", "выходы"},
+        {m.Users, "пользователь", "пользователи"},
+        {m.ZoneNames, "имя зоны", "имена зон"},
+        {m.GroupNames, "имя раздела", "имена разделов"},
+        {m.OutputNames, "имя выхода", "имена выходов"},
+        {m.UserNames, "имя пользователя", "имена пользователей"},
+        {m.FamilyArea, "настройки прибора", "настройки прибора"},
+        {m.KeypadSlots, "клавиатура №", "клавиатуры №", true},
+        {m.RelaySlots, "модуль реле №", "модули реле №", true},
+        {m.TransistorSlots, "модуль выходов №", "модули выходов №", true},
+        {m.WiredZoneSlots, "модуль проводных зон №", "модули проводных зон №", true},
+        {m.WirelessZoneSlots, "модуль радиозон №", "модули радиозон №", true},
+        {m.GsmSlots, "модуль GSM/GPRS №", "модули GSM/GPRS №", true},
+        {m.EthernetSlots, "модуль Ethernet №", "модули Ethernet №", true},
+        {m.WirelessRanges, "зоны модуля радиозон №", "зоны модулей радиозон №"},
+        {m.ZoneSensors, "датчик зоны", "датчики зон"},
+        {m.RadioSlots, "радиоустройство", "радиоустройства", true},
+        {m.Keys, "брелок", "брелоки", true},
+        {m.Communicators, "настройки связи", "настройки связи"},
+        {m.Ethernet, "настройки Ethernet", "настройки Ethernet"},
+        {m.Unused, "настройки прибора", "настройки прибора"},
+    };
+    layout.Hidden = {{m.Users, UserRecord::Code}};
+    layout.Users = m.Users;
+    return layout;
 }
 
 } // namespace Vek::VfhPanelImage

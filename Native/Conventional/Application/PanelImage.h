@@ -21,6 +21,10 @@
 
 #include "Native/Conventional/Application/MemoryLayout.h"
 
+namespace Vek {
+struct TVfhPanelLayout;
+} // namespace Vek
+
 namespace Vek::VfhPanelImage {
 
 using namespace VfhImageField;
@@ -430,5 +434,9 @@ void FillRange(const TVfhImageWriter& image, std::uint32_t first, std::uint32_t 
 // A factory name padded with blanks to the characters given (one byte each
 // once in the panel's code page).
 std::string PaddedName(std::string text, std::size_t characters);
+
+// The layout a write's question names the fields of a panel of the map by,
+// with the users' codes as the fields a file never carries.
+TVfhPanelLayout PanelLayout(const TPanelImageMap& map);
 
 } // namespace Vek::VfhPanelImage
