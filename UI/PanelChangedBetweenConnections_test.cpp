@@ -265,13 +265,14 @@ TEST_P(PanelChangedBetweenConnections, ARemoteImageSavedAfterAWriteIsForThePanel
 // next write reads it first and leaves it so.
 TEST_P(PanelChangedBetweenConnections, AFactoryResetThatFailedLeavesThePanelForTheNextWrite)
 {
+    // Skipped before a line is made: the line's manager outlives no test.
+    Pane = NewPane(F().Type);
+    if (!Pane->FactorySettingsAction()) GTEST_SKIP() << "the pane offers no factory reset";
     const TStates states = States();
     std::unique_ptr<TDeviceRoadLine> line = LineHolding(states.Held);
     ASSERT_TRUE(line);
     TSimulatedGildoran& panel = line->PanelLine->Panel;
 
-    Pane = NewPane(F().Type);
-    if (!Pane->FactorySettingsAction()) GTEST_SKIP() << "the pane offers no factory reset";
     ASSERT_EQ(Steps().ConnectAndRead(*Pane, *line), "");
     const TBytes before = panel.Image();
     panel.Mode = TSimulatedGildoran::Fault::Refuse;
