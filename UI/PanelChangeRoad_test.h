@@ -326,7 +326,8 @@ protected:
     {
         for (TObject* o : Renderer.GetInstances(TVfpDialogExecuteEvent::StaticClassInfo()))
             if (auto* box = dynamic_cast<TVfpDialogConfirmation*>(static_cast<TVfpDialogExecuteEvent*>(o)->Sender);
-                box && box->Message.find("Записать настройки?") != std::string::npos)
+                box && (box->Message.find("Записать настройки?") != std::string::npos ||
+                        box->Message.find("Оставить изменения, сделанные на приборе?") != std::string::npos))
                 return box;
         return nullptr;
     }

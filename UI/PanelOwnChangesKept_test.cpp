@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,28 @@ protected:
         return text;
     }
 
+    // The question names the panel's changes by the names the window uses.
+    void ExpectSaid(const std::string& message, unsigned changes)
+    {
+        // Some families' zone names are the program's own captions.
+        if (!FZoneNamesHeld) FZoneNamesHeld = Image(ZoneRenamed) != Image(0);
+        auto says = [&](const std::string& fragment) {
+            EXPECT_NE(message.find(fragment), std::string::npos) << "\"" << fragment << "\" not in:\n" << message;
+        };
+        says("На приборе изменено после того, как из него получена конфигурация: ");
+        // A panel that keeps every user's record (Farrin) enrols one by his code.
+        const std::string enrolled = std::to_string(kChangeRoadEnrolled);
+        if ((changes & UserEnrolled) && message.find("код пользователя " + enrolled) == std::string::npos) {
+            says("пользователь " + enrolled);
+            says("добавлен на приборе");
+        }
+        if ((changes & CodeChanged) && F().WholeImage) says("код пользователя 1");
+        if ((changes & CodeChanged) && F().WholeImage) says("изменён на приборе");
+        if ((changes & ZoneRenamed) && *FZoneNamesHeld) says("зон");
+    }
+
     std::unique_ptr<TVfhSoCaDevicePane> Read;
+    std::optional<bool> FZoneNamesHeld;
 };
 
 struct TKeypadRow {
@@ -160,6 +182,7 @@ TEST_P(PanelOwnChangesKept, WithinOneConnectionTheDefaultKeepsEveryByteThePanelC
                     break;
                 }
             EXPECT_EQ(NamedUnchanged(held, changed), "") << "named, though the panel did not change them";
+            ExpectSaid(question->Message, row.Changes);
             Answer(question, DefaultAnswer(*question));
         }
         WaitIdle();
@@ -216,6 +239,9 @@ TEST_P(PanelOwnChangesKept, TheTechniciansEditsAndThePanelsChangesInOtherFields)
                 break;
             }
         }
+        ExpectSaid(question->Message, keypad);
+        EXPECT_EQ(question->Message.find("Изменено и на приборе, и в конфигурации"), std::string::npos)
+            << "his fields and the panel's are others:\n" << question->Message;
         Answer(question, a.Answer == 0xFF ? DefaultAnswer(*question) : a.Answer);
         WaitIdle();
         EXPECT_EQ(Written(), a.Answer != vfpResultCancelled) << Pane->StatusText();
@@ -253,6 +279,7 @@ TEST_P(PanelOwnChangesKept, TheSitesFileWrittenBackLeavesEveryByteThePanelChange
     ASSERT_NE(question, nullptr) << Pane->StatusText();
     EXPECT_EQ(question->Buttons, vfpButtonsYesNoCancel) << question->Message;
     EXPECT_EQ(question->DefaultButton, vfpDefaultYes) << question->Message;
+    ExpectSaid(question->Message, EveryChange);
     Answer(question, DefaultAnswer(*question));
     WaitIdle();
     EXPECT_TRUE(Written()) << Pane->StatusText();
