@@ -262,7 +262,17 @@ void VfhCarvexApplySettings(TVfcStorageAbstractClient* client, TVfhCarvex* recei
 // ---------------------------------------------------------------------------
 // Building a write
 
-TVfhCarvexSettingsWrite VfhCarvexBuildSettings(TVfcStorageAbstractClient* client, TVfhCarvex* receiver)
+std::optional<std::uint16_t> VfhCarvexWantedBridgeAccount(const TVfhCarvex* receiver, bool overRead)
+{
+    VFC_ASSERT(receiver && receiver->Dialup && receiver->RS232);
+    // Without a bridge the receiver still holds an account: the one a read
+    // brought (kept on both lines), not a 0 nobody typed.
+    const std::uint16_t account = receiver->Protocol == 2 ? receiver->RS232->Account : receiver->Dialup->Account;
+    if (!overRead && account == 0) return std::nullopt;
+    return account;
+}
+
+TVfhCarvexSettingsWrite VfhCarvexBuildSettings(TVfcStorageAbstractClient* client, TVfhCarvex* receiver, bool overRead)
 {
     VFC_ASSERT(client && receiver && receiver->Dialup && receiver->RS232 && receiver->Ethernet);
     TVfhCarvexSettingsWrite w;
@@ -305,9 +315,7 @@ TVfhCarvexSettingsWrite VfhCarvexBuildSettings(TVfcStorageAbstractClient* client
     SetBridgeSettingsCommunicationTimeout(
         w.Bridge, VfhCarvexByteOfSeconds(receiver->SoftwareCommunicationTimeout, "Контроль доставки извещений"));
 
-    // Without a bridge the receiver still holds an account: the one a read
-    // brought (kept on both lines), not a 0 nobody typed.
-    w.BridgeAccount = receiver->Protocol == 2 ? receiver->RS232->Account : receiver->Dialup->Account;
+    w.BridgeAccount = VfhCarvexWantedBridgeAccount(receiver, overRead);
 
     // Trailing empty numbers are not records: the receiver lists what it has.
     // Numbers past the four the model holds stay as the receiver has them
@@ -370,26 +378,34 @@ void TVfhCaCarvexIOJobGetSettings::JobFinished(TVfhMcTaskState state)
     Finish(state);
 }
 
-TVfhCaCarvexIOJobSetSettings* TVfhCaCarvexIOJobSetSettings::Create(TVfhCaDeviceIOController* controller)
+TVfhCaCarvexIOJobSetSettings* TVfhCaCarvexIOJobSetSettings::Create(TVfhCaDeviceIOController* controller,
+                                                                   bool overRead)
 {
     VFC_ASSERT(controller && controller->ConnectionJob());
     TVfhCarvex* receiver = ReceiverOf(controller);
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
-    TVfhCarvexSettingsWrite w = VfhCarvexBuildSettings(controller->Client(), receiver);
+    TVfhCarvexSettingsWrite w = VfhCarvexBuildSettings(controller->Client(), receiver, overRead);
 
     auto* get = new TVfhGildoranMcTaskInitialSettingsGet(protocol);
     auto* accounts = new TVfhCarvexMcTaskAccountSynchronize(protocol, std::move(w.Accounts));
     auto* bridge = new TVfhCarvexMcTaskBridgeSettingsSynchronize(protocol, get, false);
     bridge->Wanted = w.Bridge;
     bridge->KeptOptions = w.KeptBridgeOptions;
-    auto* bridgeAccount = new TVfhCarvexMcTaskBridgeAccountSynchronize(protocol, w.BridgeAccount, get);
     auto* numbers = new TVfhCarvexMcTaskBridgeOutgoingPhoneNumberSynchronize(protocol, std::move(w.OutgoingNumbers), get);
     numbers->KeptFrom = 4;
     auto* initial = new TVfhGildoranMcTaskInitialSettingsSynchronize(protocol, true);
     initial->Wanted = w.Initial;
-    auto* block = new TVfhMcTaskBlock({get, accounts, bridge, bridgeAccount, numbers, initial}, 2);
+    std::vector<TVfhMcTaskBlock*> synchronizations{accounts, bridge, numbers, initial};
+    std::vector<TVfhMcTask*> tasks{get, accounts, bridge};
+    if (w.BridgeAccount) {
+        auto* bridgeAccount = new TVfhCarvexMcTaskBridgeAccountSynchronize(protocol, *w.BridgeAccount, get);
+        tasks.push_back(bridgeAccount);
+        synchronizations.push_back(bridgeAccount);
+    }
+    tasks.insert(tasks.end(), {numbers, initial});
+    auto* block = new TVfhMcTaskBlock(tasks, 2);
     auto* job = new TVfhCaCarvexIOJobSetSettings(controller, 0);
-    job->Watch(w.Initial, initial);
+    job->Watch(w.Initial, initial, std::move(synchronizations));
     return Start(job, job->Locked(block));
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,15 +72,22 @@ struct TVfhCarvexSettingsWrite {
     // The option bits no setting of the model holds: the write leaves them
     // as the receiver reports them.
     std::uint8_t KeptBridgeOptions = 0;
-    std::uint16_t BridgeAccount = 0;
+    // None: the receiver keeps the account it holds.
+    std::optional<std::uint16_t> BridgeAccount;
     std::vector<TVfhCarvexMdPhoneNumber> OutgoingNumbers;
     TVfhGildoranInitialSettings Initial;
 };
 
+// The bridge account the write sends: none when `overRead` is false (the
+// model holds nothing read from this receiver) and the account is 0, a new
+// pane's blank nobody typed, for which the receiver keeps its own.
+std::optional<std::uint16_t> VfhCarvexWantedBridgeAccount(const TVfhCarvex* receiver, bool overRead);
+
 // Values the receiver cannot hold (a phone it cannot store, a one-byte period
 // above 255 s) raise EVfhCarvexSettings naming the object and the value, and
 // nothing is built.
-TVfhCarvexSettingsWrite VfhCarvexBuildSettings(TVfcStorageAbstractClient* client, TVfhCarvex* receiver);
+TVfhCarvexSettingsWrite VfhCarvexBuildSettings(TVfcStorageAbstractClient* client, TVfhCarvex* receiver,
+                                               bool overRead = false);
 
 // ---------------------------------------------------------------------------
 // Settings jobs
@@ -108,7 +116,8 @@ class TVfhCaCarvexIOJobSetSettings : public TVfhCaReceiverIOJobSetSettings {
 public:
     // Builds every record from the store at once (later edits do not reach
     // the job); a model the receiver cannot hold raises and makes no job.
-    static TVfhCaCarvexIOJobSetSettings* Create(TVfhCaDeviceIOController* controller);
+    // `overRead`: the model holds what a read of this receiver brought.
+    static TVfhCaCarvexIOJobSetSettings* Create(TVfhCaDeviceIOController* controller, bool overRead = false);
 
 protected:
     using TVfhCaReceiverIOJobSetSettings::TVfhCaReceiverIOJobSetSettings;

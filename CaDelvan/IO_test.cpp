@@ -72,6 +72,12 @@ TEST_F(DelvanImage, ANewModelGivesTheDerivedBytes)
     for (std::uint32_t n = 1; n <= 16; ++n) EXPECT_EQ(image[163 + 14 * (n - 1) + 8], 0) << n;
     // Zones the model lacks are switched off; their other bytes stay.
     for (std::uint32_t n = 5; n <= 12; ++n) EXPECT_EQ(Slice(image, 40 + 3 * (n - 1), 3), (TImage{0, 0x3F, 0})) << n;
+    // Keypad 1 is the factory's (presence, serial, options), its options byte (1105: supervision and
+    // both buzzers, E0) among it.
+    const std::uint32_t keypad = Map.KeypadSlots.Record(1);
+    EXPECT_EQ(keypad + 6, 1105u);
+    EXPECT_EQ(Slice(image, keypad, 7), Slice(factory, keypad, 7));
+    EXPECT_EQ(image[1105], 0xE0);
 
     M.InTransaction([&] {
         Panel->CommunicatorMode = true;

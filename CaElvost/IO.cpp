@@ -138,14 +138,19 @@ private:
         }
     }
 
-    void WriteModule(const TVfhImageTable& table, std::uint32_t n, TVfhElvostExpansion* module)
+    // Over the connected panel's image a serial and version the model did
+    // not have from that panel (a new configuration's keypad 1, a file's,
+    // another panel's read) never replace the panel's own; a serial the
+    // technician typed is written whoever reported the record's.
+    VfhPanelIO::TVfhModuleBytes WriteModule(const TVfhImageTable& table, std::uint32_t n, TVfhElvostExpansion* module)
     {
+        using B = VfhPanelIO::TVfhModuleBytes;
+        const B how = VfhPanelIO::ModuleBytesOf(P, FOverPanel, module->ReportedBy, BaseHolds(table, n));
+        const B serialHow = module->SerialTyped() && !module->Serial.empty() ? B::Model : how;
         W.Put(table.Field(n, ElvostModule::Present), true);
-        std::array<std::uint8_t, 6> serial{};
-        if (SerialBytes(module->Serial, serial))
-            std::copy(serial.begin() + 1, serial.end(), W.Bytes(table.Field(n, ModuleRecord::Serial)).begin());
-        VfhPanelIO::WriteModuleVersion(W, table.Field(n, ModuleRecord::FirmwareVersion), module->FirmwareVersion,
-                                       BaseHolds(table, n));
+        VfhPanelIO::WriteModuleSerial(W, table.Field(n, ModuleRecord::Serial), module->Serial, serialHow);
+        VfhPanelIO::WriteModuleVersion(W, table.Field(n, ModuleRecord::FirmwareVersion), module->FirmwareVersion, how);
+        return serialHow;
     }
 
     void WriteModules()
@@ -171,10 +176,11 @@ private:
                     AbsentModule(*table, n);
                     if (table == &RadioExpanders) Absent(ExpanderRanges, n);
                 }
+        std::map<const TVfhImageTable*, std::vector<std::pair<std::uint32_t, VfhPanelIO::TVfhModuleBytes>>> written;
         for (const auto& [module, record] : held) {
             const TVfhImageTable& table = *ModuleTable(module->TypeId);
             const std::uint32_t n = table.Count > 1 ? std::uint32_t(module->Id) : 1;
-            WriteModule(table, n, module);
+            written[&table].emplace_back(n, WriteModule(table, n, module));
             if (module->TypeId == vfhElvostKeypad) {
                 auto* keypad = static_cast<TVfhElvostExpansionJorral*>(module);
                 // The mark bit of a keypad the panel has stays as the panel gave it.
@@ -190,6 +196,8 @@ private:
                 W.Set(ExpanderRanges.Field(n, ExpanderRange::Last), std::uint32_t(expander->LastZoneId - 1));
             }
         }
+        for (const auto& [table, slots] : written)
+            VfhPanelIO::DropSerialsGivenElsewhere(W, *table, ModuleRecord::Serial, slots);
     }
 
     // The zone numbers the base's modules carry (the panel's own, a radio
@@ -708,7 +716,9 @@ private:
             if (!module) module = TVfhElvostExpansion::Create<T>(C, P, typeId, std::int32_t(n));
             const auto serial = R.Bytes(table.Field(n, ModuleRecord::Serial));
             module->Serial = serial[0] == 0xFF ? std::string() : VfhPanelIO::SerialText("00:", serial);
+            module->GivenSerial = module->Serial;
             module->FirmwareVersion = std::uint16_t(R.Get(table.Field(n, ModuleRecord::FirmwareVersion)));
+            module->ReportedBy = VfhPanelIO::ReportingPanel(P);
             // A keypad's options byte is written from the model: read it so.
             if (typeId == vfhElvostKeypad) {
                 auto* keypad = static_cast<TVfhElvostExpansionJorral*>(module);

@@ -82,29 +82,11 @@ void TVfhCaGravetIOMemorymapGenerator::Generate(TVfcStorageAbstractClient* clien
 const TVfhPanelLayout& VfhGravetPanelLayout()
 {
     using namespace VfhGravetImage;
-    // The radio panels' codes are the configuration's own: a file carries them.
-    static const TVfhPanelLayout layout{
-        .Tables = {{HeaderArea, "настройки прибора", "настройки прибора"},
-                   {Zones, "зона", "зоны"},
-                   {Groups, "раздел", "разделы"},
-                   {Outputs, "выход", "выходы"},
-                   {Users, "пользователь", "пользователи"},
-                   {ZoneNames, "имя зоны", "имена зон"},
-                   {GroupNames, "имя раздела", "имена разделов"},
-                   {OutputNames, "имя выхода", "имена выходов"},
-                   {UserNames, "имя пользователя", "имена пользователей"},
-                   {Expansions, "радиоустройство", "радиоустройства", true},
-                   {Keypads, "клавиатура №", "клавиатуры №", true},
-                   {Fobs, "брелок", "брелоки", true},
-                   {GenericSensors, "датчик зоны", "датчики зон"},
-                   {OutputSensors, "датчик с выходами", "датчики с выходами"},
-                   {Layout.GsmNumbers(), "телефонный номер", "телефонные номера"},
-                   {Layout.UserPhones(), "телефон пользователя", "телефоны пользователей"},
-                   {Layout.CallbackNumbers(), "номер обратного звонка", "номера обратного звонка"},
-                   {TailArea, "настройки прибора", "настройки прибора"}},
-        .Hidden = {},
-        .Users = Users,
-    };
+    static const TVfhPanelLayout layout = VfhWirelessImage::PanelLayout(
+        Layout,
+        {HeaderArea, Zones, Groups, Outputs, Users, ZoneNames, GroupNames, OutputNames, UserNames, Expansions, Keypads,
+         Fobs, TailArea},
+        {{GenericSensors, "датчик зоны", "датчики зон"}, {OutputSensors, "датчик с выходами", "датчики с выходами"}});
     return layout;
 }
 

@@ -166,29 +166,11 @@ void TVfhCaTesolinIOMemorymapGenerator::Generate(TVfcStorageAbstractClient* clie
 const TVfhPanelLayout& VfhTesolinPanelLayout()
 {
     using namespace VfhTesolinImage;
-    // The radio panels' codes are the configuration's own: a file carries them.
-    static const TVfhPanelLayout layout{
-        .Tables = {{HeaderArea, "настройки прибора", "настройки прибора"},
-                   {Zones, "зона", "зоны"},
-                   {Groups, "раздел", "разделы"},
-                   {Outputs, "выход", "выходы"},
-                   {Users, "пользователь", "пользователи"},
-                   {ZoneNames, "имя зоны", "имена зон"},
-                   {GroupNames, "имя раздела", "имена разделов"},
-                   {OutputNames, "имя выхода", "имена выходов"},
-                   {UserNames, "имя пользователя", "имена пользователей"},
-                   {Expansions, "радиоустройство", "радиоустройства", true},
-                   {Keypads, "клавиатура №", "клавиатуры №", true},
-                   {Fobs, "брелок", "брелоки", true},
-                   {SensorZones, "датчик зоны", "датчики зон"},
-                   {RelayTable, "таблица реле", "таблица реле"},
-                   {Layout.GsmNumbers(), "телефонный номер", "телефонные номера"},
-                   {Layout.UserPhones(), "телефон пользователя", "телефоны пользователей"},
-                   {Layout.CallbackNumbers(), "номер обратного звонка", "номера обратного звонка"},
-                   {TailArea, "настройки прибора", "настройки прибора"}},
-        .Hidden = {},
-        .Users = Users,
-    };
+    static const TVfhPanelLayout layout = VfhWirelessImage::PanelLayout(
+        Layout,
+        {HeaderArea, Zones, Groups, Outputs, Users, ZoneNames, GroupNames, OutputNames, UserNames, Expansions, Keypads,
+         Fobs, TailArea},
+        {{SensorZones, "датчик зоны", "датчики зон"}, {RelayTable, "таблица реле", "таблица реле"}});
     return layout;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "Application/IOBootloader.h"
@@ -19,6 +20,7 @@
 #include "Frameworks/PresentationServer/Dialogs.h"
 #include "Native/Conventional/Application/Descriptors.h"
 #include "Presentation/So/Actions.h"
+#include "Presentation/So/MemorySettings_test.h"
 #include "Presentation/So/TestPane_test.h"
 #include "Frameworks/Hardware/Conventional/Management/Tasks.h"
 #include "Presentation/So/HostLines_test.h"
@@ -413,6 +415,95 @@ TEST_F(MainFormReplace, AConfigurationThatCannotBeSavedIsNotOfferedASave)
     ASSERT_TRUE(Pump.PumpUntil([&] { return form.Pane() != pane; }));
     EXPECT_FALSE(form.Modified());
     EXPECT_EQ(form.ErrorBox(), nullptr);
+}
+
+// A new configuration's save dialog starts in the folder the last
+// configuration was saved to, before any save in the one the last file was
+// opened from; a save the renderer could not write remembers nothing, and a
+// remembered folder that is gone leaves the dialog the bare name.
+TEST_F(MainFormReplace, TheSaveDialogStartsWhereTheLastSaveWent)
+{
+    TMemorySettings::Texts().clear();
+    VfhSetSettingsOpener(&TMemorySettings::Open);
+    struct TSettingsBack {
+        ~TSettingsBack()
+        {
+            VfhSetSettingsOpener(nullptr);
+            TMemorySettings::Texts().clear();
+        }
+    } settingsBack;
+    const std::filesystem::path opened = Lines / "открытые";
+    const std::filesystem::path saved = Lines / "сохранённые";
+    std::filesystem::create_directories(opened);
+    std::filesystem::create_directories(saved);
+    SaveOpenFolder(opened.string());
+
+    TVfhDelmaroMainForm& form = Make();
+    const auto fresh = [&] {
+        TVfhSoCaDevicePane* before = form.Pane();
+        Press(ActionOf(TTestDevicePane::Type));
+        EXPECT_TRUE(Pump.PumpUntil([&] { return form.Pane() && form.Pane() != before; }));
+        return form.Pane();
+    };
+    const auto offered = [&] { return form.Pane()->SaveAction()->Dialog()->Filename; };
+    TVfhSoCaDevicePane* pane = fresh();
+    ASSERT_NE(pane, nullptr);
+    const std::string name = std::filesystem::path(offered()).filename().string();
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(offered(), (opened / name).string()) << "no save yet: where the last file was opened";
+    // Edited: only a configuration holding something of the user's is saved.
+    VfcInTransaction(pane->Client(), [&] {
+        pane->Device()->Account = 5;
+        pane->Client().UpdateInstance(pane->Device());
+    });
+    ASSERT_TRUE(form.Modified());
+    EXPECT_EQ(std::filesystem::path(offered()).parent_path(), opened) << "a new name keeps the folder";
+
+    // The user picks another folder in the dialog; the renderer fails to
+    // write there, then writes.
+    TVfpDialogFileSave* save = pane->SaveAction()->Dialog();
+    TVfpDialogFileFilter* configuration = nullptr;
+    for (auto* f : Models<TVfpDialogFileFilter>())
+        if (f->DialogFile == save && f->Order == 0) configuration = f;
+    ASSERT_NE(configuration, nullptr);
+    const auto saveTo = [&](const std::filesystem::path& file) {
+        Press(*pane->SaveAction());
+        Pump.PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+        VfcInTransaction(Renderer, [&] {
+            save->Filename = file.string();
+            Renderer.UpdateInstance(save);
+        });
+        Answer(save, vfpResultAccepted, configuration);
+        const auto requests = Models<TVfpDialogSaveExecute>();
+        EXPECT_EQ(requests.size(), 1u) << "the configuration went to be saved";
+        return requests.empty() ? nullptr : requests[0];
+    };
+    TVfpDialogSaveExecute* request = saveTo(saved / "склад.dlc");
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->Filename, (saved / "склад.dlc").string());
+    VfcInTransaction(Renderer, [&] {
+        Renderer.AddInstance(std::make_unique<TVfpDialogSaveFailedEvent>(request, "нет места на диске"));
+    });
+    Pump.PumpUntil([&] { return Models<TVfpDialogSaveExecute>().empty(); });
+    Pump.PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_EQ(LoadSaveFolder(), "") << "a failed save remembers no folder";
+
+    request = saveTo(saved / "склад.dlc");
+    ASSERT_NE(request, nullptr);
+    VfcInTransaction(Renderer, [&] { Renderer.DeleteInstance(request); });
+    ASSERT_TRUE(Pump.PumpUntil([&] { return !pane->SavePending() && pane->FileChosen(); }));
+    Pump.PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_EQ(LoadSaveFolder(), saved.string());
+
+    // The next new configuration is offered the folder saved to, not the
+    // one opened from.
+    fresh();
+    EXPECT_EQ(offered(), (saved / name).string());
+
+    // A remembered folder removed since: the name alone.
+    std::filesystem::remove_all(saved);
+    fresh();
+    EXPECT_EQ(offered(), name);
 }
 
 TEST_F(MainFormReplace, AFileOpenedOverAModifiedConfigurationWaitsForTheAnswer)

@@ -16,6 +16,8 @@
 //   was written, and empty where it was cleared: never the other way round.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -113,8 +115,11 @@ public:
         // what a receiver's read keeps of its bridge beyond the settings (the
         // option bits no editor has, whether the read brought them): a
         // configuration never read holds none, and the write leaves the
-        // receiver's own.
-        Scope.Ignored = {"State", "StateMask", "Default", "BridgeOptions", "BridgeOptionsRead", "BridgeProtocolRead"};
+        // receiver's own. Nor the serial a receiver's account last had from
+        // its panel, which the receiver reports and no write sends, nor the
+        // account's description, which the configuration alone holds.
+        Scope.Ignored = {"State",          "StateMask",          "Default",        "BridgeOptions",
+                         "BridgeOptionsRead", "BridgeProtocolRead", "SerialReported", "Description"};
         // What a disabled zone holds (its attributes) goes with it.
         for (TObject* o : client.GetInstances(TObject::StaticClassInfo())) {
             if (!DisabledZone(o)) continue;
@@ -140,6 +145,10 @@ public:
                     return type != values.end() && type->second == "Отключена";
                 },
                 .Same = [](const std::string& attribute, const std::string& written, const std::string& read) {
+                    // A receiver's account serial comes back in capitals: one serial in two spellings.
+                    if (attribute == "Serial")
+                        return std::equal(written.begin(), written.end(), read.begin(), read.end(),
+                                          [](char a, char b) { return std::toupper((unsigned char)a) == std::toupper((unsigned char)b); });
                     return RoadHiddenCode(attribute) && read == kRoadHiddenCode && !RoadEmpty(written);
                 }};
     }

@@ -163,13 +163,15 @@ public:
     TRandomPaneConfiguration(const TRandomPaneConfiguration&) = delete;
     TRandomPaneConfiguration& operator=(const TRandomPaneConfiguration&) = delete;
 
-    // The live states a device reports, and the mark of a factory
-    // configuration (the program's note of where the model came from, which
-    // no page shows and every read and opened file clears), are no part of
-    // its configuration.
+    // The live states a device reports (a receiver's account the serial
+    // its panel last reported), and the mark of a factory configuration
+    // (the program's note of where the model came from, which no page shows
+    // and every read and opened file clears), are no part of its
+    // configuration.
     static const TConfigurationScope& Scope()
     {
-        static const TConfigurationScope scope{&RandomRoadDeviceObject, {"State", "StateMask", "Default"}};
+        static const TConfigurationScope scope{&RandomRoadDeviceObject,
+                                               {"State", "StateMask", "Default", "SerialReported"}};
         return scope;
     }
 
@@ -195,12 +197,16 @@ public:
     {
         TVpsFormManager* manager = FPane.GetFormManager();
         if (!manager) return;
-        for (TVpsForm* form : manager->Forms())
-            if (form->OwnsClient() &&
-                (form->EditState() == TVpsForm::Modified || form->EditState() == TVpsForm::Invalid)) {
-                VfcInTransaction(FServer, [&] { form->RequestClose(); });
-                AnswerEveryQuestionYes(FRenderer);
-            }
+        // A page applied may refuse what another page holds (two new
+        // accounts of one number): that page, refused since, is closed on
+        // the second pass.
+        for (int pass = 0; pass < 2; ++pass)
+            for (TVpsForm* form : manager->Forms())
+                if (form->OwnsClient() &&
+                    (form->EditState() == TVpsForm::Modified || form->EditState() == TVpsForm::Invalid)) {
+                    VfcInTransaction(FServer, [&] { form->RequestClose(); });
+                    AnswerEveryQuestionYes(FRenderer);
+                }
     }
 
     // Items added and removed in every folder with the list's tools.

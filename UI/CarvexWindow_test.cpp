@@ -431,7 +431,7 @@ TEST_F(CarvexWindow, AnAccountFormFollowsAConfigurationHoldingARefusedValue)
     VfcInTransaction(pane.Client(), [&] {
         Main(pane, 0x20)->Description = "Гараж";
         pane.Client().UpdateInstance(Main(pane, 0x20));
-        Main(pane, 0x21)->PhoneNumber1 = "";
+        Main(pane, 0x21)->PhoneNumber1 = "+7900";  // too short: refused
         pane.Client().UpdateInstance(Main(pane, 0x21));
     });
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
@@ -454,7 +454,7 @@ TEST_F(CarvexWindow, AnAccountFormFollowsAConfigurationHoldingARefusedValue)
     ASSERT_TRUE(form->OwnsClient());
     Edit(form, "Description", "Офис №2");
     VfcInTransaction(pane.Client(), [&] {
-        Main(pane, 0x20)->PhoneNumber1 = "";
+        Main(pane, 0x20)->PhoneNumber1 = "+7900";
         pane.Client().UpdateInstance(Main(pane, 0x20));
     });
     Click(form->ApplyButton());

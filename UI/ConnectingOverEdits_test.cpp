@@ -4,12 +4,13 @@
 // the panel's settings over the edits without a word: connecting then reads
 // nothing, however soon after the edits the technician connects, and so
 // once he has saved them (a saved configuration is his, not the factory's,
-// though nothing is unsaved any more). Every panel
-// family that reads on connecting, over its simulated panel on a
+// though nothing is unsaved any more). Every panel family that reads on
+// connecting, each a test of its own, over its simulated panel on a
 // pseudo-terminal holding a configuration of its own. (A panel pane's pages
 // apply each edit as it is typed: no page holds edits of its own.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@
 #include "Testing/PaneImage.h"
 #include "Testing/RandomPaneConfiguration.h"
 #include "UI/DeviceRoadFixture_test.h"
+#include "UI/OfferedTypes_test.h"
 
 namespace Vek::Testing {
 namespace {
@@ -65,7 +67,19 @@ protected:
     std::unique_ptr<TDeviceRoadLine> Line;
 };
 
-TEST_F(ConnectingOverEdits, AnEditedNewConfigurationIsNeverReplacedByTheReadOnConnecting)
+// The families whose new pane reads on connecting, each a test of its own so
+// that they run side by side.
+std::vector<std::uint16_t> ReadingFamilies()
+{
+    std::vector<std::uint16_t> types;
+    for (const std::uint16_t type : Offered)
+        if (GetDeviceDescriptor(type).GetFlags() & DeviceFlagReadWhenDefault) types.push_back(type);
+    return types;
+}
+
+class ConnectingOverEditsOfFamily : public ConnectingOverEdits, public ::testing::WithParamInterface<std::uint16_t> {};
+
+TEST_P(ConnectingOverEditsOfFamily, AnEditedNewConfigurationIsNeverReplacedByTheReadOnConnecting)
 {
     struct TCase {
         const char* Name;
@@ -86,71 +100,84 @@ TEST_F(ConnectingOverEdits, AnEditedNewConfigurationIsNeverReplacedByTheReadOnCo
         {"edited, connected at once", edit, false},
         {"edited and saved", edit, true, true},
     };
+    const std::uint16_t type = GetParam();
+    TDevicePaneDescriptor entry;
+    ASSERT_TRUE(TVfhSoDevicePaneFactory::Instance()->FindByDeviceType(type, entry)) << type;
+    ASSERT_EQ(entry.Kind, vfhPaneKindPanel) << type;
+    const std::string family = std::string(entry.Descriptor->GetModelName()) + " (type " + std::to_string(type) + ")";
+    // The panel holds a configuration of its own, which no edit below
+    // makes: a read would show.
+    std::vector<std::uint8_t> held;
+    Other = NewPane(type);
+    {
+        TSeededRandom random(type + 7000);
+        TRandomPaneConfiguration other(Server, Renderer, *Other);
+        for (int tries = 0; tries < 8 && held.empty(); ++tries) {
+            other.Make(random);
+            other.Correct(random);
+            if (Other->ValidationMessages().empty()) {
+                const TVfcByteDynArray image = TPaneImage::Of(*Other);
+                held.assign(image.begin(), image.end());
+            }
+        }
+    }
+    Drop(Other);
+    ASSERT_FALSE(held.empty()) << family << ": no configuration of the panel's own";
+    Line = Steps().MakeLine(entry);
+    ASSERT_NE(Line, nullptr) << family;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(family + ": " + c.Name);
+        Line->PanelLine->Panel.SetImage(held);
+        Edited = NewPane(type);
+        if (c.Edit) {
+            TRandomPaneConfiguration made(Server, Renderer, *Edited);
+            TSeededRandom random(type);
+            c.Edit(made, random);
+        }
+        if (c.Settled) Pump.PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+        if (c.Saved) {
+            // The file is the technician's: the pane names it and holds nothing unsaved.
+            VfcInTransaction(Server, [&] { Edited->Save(TVfhSoCaDevicePane::FilterConfiguration, "site.dlc"); });
+            ASSERT_EQ(Edited->FileName(), "site.dlc");
+        }
+        ASSERT_EQ(Edited->HoldsUnsavedWork(), c.Edit != nullptr && !c.Saved);
+        const TShown before(*Edited);
+        ASSERT_EQ(Steps().Connect(*Edited, *Line), "");
+        const bool read = Steps().Has(*Edited, TVfhSoCaDevicePane::StateHeldByDevice);
+        EXPECT_EQ(read, !c.Edit) << "whether the panel was read";
+        EXPECT_FALSE(Edited->Device()->Default) << "read, or the technician's: no longer at factory settings";
+        if (c.Edit) {
+            EXPECT_EQ(Changed(before, *Edited), "") << "the edits the connect replaced";
+            EXPECT_EQ(Edited->HoldsUnsavedWork(), !c.Saved) << "the edits are still the technician's";
+            if (c.Saved) {
+                EXPECT_EQ(Edited->FileName(), "site.dlc");
+            }
+        } else {
+            EXPECT_NE(Changed(before, *Edited), "") << "the panel's configuration shown";
+            EXPECT_FALSE(Edited->HoldsUnsavedWork()) << "a read is no unsaved work";
+        }
+        Steps().Disconnect(*Edited);
+        Drop();
+    }
+    Steps().Unplug(Line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, ConnectingOverEditsOfFamily, ::testing::ValuesIn(ReadingFamilies()),
+                         TOfferedTypeName());
+
+// Every panel family that reads on connecting is tried above.
+TEST_F(ConnectingOverEdits, EveryPanelFamilyThatReadsOnConnectingIsTried)
+{
+    const std::vector<std::uint16_t> tried = ReadingFamilies();
     std::set<std::uint16_t> families;
     for (const TDevicePaneDescriptor& entry :
-         std::vector<TDevicePaneDescriptor>(TVfhSoDevicePaneFactory::Instance()->GetDescriptors())) {
-        const std::uint16_t type = entry.Descriptor->GetTypeId();
-        if (entry.Kind != vfhPaneKindPanel || !(entry.Descriptor->GetFlags() & DeviceFlagReadWhenDefault) ||
-            !families.insert(type).second)
-            continue;
-        const std::string family = std::string(entry.Descriptor->GetModelName()) + " (type " + std::to_string(type) + ")";
-        // The panel holds a configuration of its own, which no edit below
-        // makes: a read would show.
-        std::vector<std::uint8_t> held;
-        Other = NewPane(type);
-        {
-            TSeededRandom random(type + 7000);
-            TRandomPaneConfiguration other(Server, Renderer, *Other);
-            for (int tries = 0; tries < 8 && held.empty(); ++tries) {
-                other.Make(random);
-                other.Correct(random);
-                if (Other->ValidationMessages().empty()) {
-                    const TVfcByteDynArray image = TPaneImage::Of(*Other);
-                    held.assign(image.begin(), image.end());
-                }
-            }
-        }
-        Drop(Other);
-        ASSERT_FALSE(held.empty()) << family << ": no configuration of the panel's own";
-        Line = Steps().MakeLine(entry);
-        ASSERT_NE(Line, nullptr) << family;
-        for (const TCase& c : cases) {
-            SCOPED_TRACE(family + ": " + c.Name);
-            Line->PanelLine->Panel.SetImage(held);
-            Edited = NewPane(type);
-            if (c.Edit) {
-                TRandomPaneConfiguration made(Server, Renderer, *Edited);
-                TSeededRandom random(type);
-                c.Edit(made, random);
-            }
-            if (c.Settled) Pump.PumpUntil([] { return false; }, std::chrono::milliseconds(50));
-            if (c.Saved) {
-                // The file is the technician's: the pane names it and holds nothing unsaved.
-                VfcInTransaction(Server, [&] { Edited->Save(TVfhSoCaDevicePane::FilterConfiguration, "site.dlc"); });
-                ASSERT_EQ(Edited->FileName(), "site.dlc");
-            }
-            ASSERT_EQ(Edited->HoldsUnsavedWork(), c.Edit != nullptr && !c.Saved);
-            const TShown before(*Edited);
-            ASSERT_EQ(Steps().Connect(*Edited, *Line), "");
-            const bool read = Steps().Has(*Edited, TVfhSoCaDevicePane::StateHeldByDevice);
-            EXPECT_EQ(read, !c.Edit) << "whether the panel was read";
-            EXPECT_FALSE(Edited->Device()->Default) << "read, or the technician's: no longer at factory settings";
-            if (c.Edit) {
-                EXPECT_EQ(Changed(before, *Edited), "") << "the edits the connect replaced";
-                EXPECT_EQ(Edited->HoldsUnsavedWork(), !c.Saved) << "the edits are still the technician's";
-                if (c.Saved) {
-                    EXPECT_EQ(Edited->FileName(), "site.dlc");
-                }
-            } else {
-                EXPECT_NE(Changed(before, *Edited), "") << "the panel's configuration shown";
-                EXPECT_FALSE(Edited->HoldsUnsavedWork()) << "a read is no unsaved work";
-            }
-            Steps().Disconnect(*Edited);
-            Drop();
-        }
-        Steps().Unplug(Line);
-    }
-    EXPECT_GE(families.size(), 10u) << "every panel family that reads on connecting is tried";
+         std::vector<TDevicePaneDescriptor>(TVfhSoDevicePaneFactory::Instance()->GetDescriptors()))
+        if (entry.Kind == vfhPaneKindPanel && (entry.Descriptor->GetFlags() & DeviceFlagReadWhenDefault))
+            families.insert(entry.Descriptor->GetTypeId());
+    EXPECT_GE(families.size(), 10u);
+    for (const std::uint16_t type : families)
+        EXPECT_NE(std::find(tried.begin(), tried.end(), type), tried.end()) << type << " is not tried";
+    for (const std::uint16_t type : tried) EXPECT_TRUE(families.count(type)) << type << " is no panel that reads";
 }
 
 } // namespace

@@ -23,7 +23,7 @@
 // Each family's run counts what came back whole and fails where a kind was
 // never reached (with two seeds or more): an item added by every list whose
 // add tool adds a row at once (a Carvex account's page adds one only when
-// submitted, which no seed does); a value of every kind of edit its
+// submitted); a value of every kind of edit its
 // attributes offer (a choice, a number, a duration, a text, a masked text, a
 // code typed unseen, a flag, an object chosen); in a family whose users hold
 // codes, a code typed, and where a user may be left without one (a probe

@@ -196,6 +196,24 @@ void EnrolWendalUsers(TVfhSoCaDevicePane& pane, TVfhWendal& panel, TRandomPaneCo
     }
 }
 
+// A radio device as the panel knows it: its kind and the address it
+// announced, which the device keeps whatever the edits delete and make.
+std::string RadioIdentity(TObject* device)
+{
+    return std::string(device->ClassName()) + " " + static_cast<TVfhNativeDevice*>(device)->Serial;
+}
+
+// The configuration's object of that key (its class and number, its
+// owner's), if it holds one.
+TObject* ObjectOfKey(TVfhSoCaDevicePane& pane, const std::string& key)
+{
+    TVfcStorageAbstractClient& client = pane.Client();
+    TConfigurationText text(client, TRandomPaneConfiguration::Scope());
+    for (TObject* o : TConfigurationText::Select(client, TRandomPaneConfiguration::Scope()))
+        if (text.KeyOf(o) == key) return o;
+    return nullptr;
+}
+
 using TPanelView = TDeviceRoadView;
 using TRoadLine = TDeviceRoadLine;
 using TJobHeard = TRoadJobHeard;
@@ -299,11 +317,15 @@ protected:
         // write waits for it.
         TSeededRandom random(seed);
         TRandomPaneConfiguration made(Server, Renderer, *Written);
-        // The codes the panel holds, as the read shows them.
-        std::vector<TObject*> held;
-        if (overOther)
+        // The codes the panel holds, as the read shows them: named by what
+        // the edits may delete and make again, never by an object's place in
+        // memory, which a user made after a deletion may take over.
+        std::vector<std::string> held;
+        if (overOther) {
+            TConfigurationText text(Written->Client(), TRandomPaneConfiguration::Scope());
             for (TObject* o : made.WithCodes())
-                if (!made.CodeOf(o).empty()) held.push_back(o);
+                if (!made.CodeOf(o).empty()) held.push_back(text.KeyOf(o));
+        }
         const bool radio = IsRadioPanel(*Written);
         // A radio family's first roads go over the Central and the Western
         // European page.
@@ -325,12 +347,14 @@ protected:
         made.SetAttributes(random, 250);
         made.ClosePagesWithEdits();
         // The panel registers radio devices while connected.
-        std::set<TObject*> registered;
+        std::set<std::string> registered;
         if (radio && !overOther && RandomRoadEnvironment("VEK_PANEL_ROUND_TRIP_ENROL", 1) != 0) {
-            const std::set<TObject*> before = RadioDevicesOf(*Written);
+            std::set<std::string> before;
+            for (TObject* device : RadioDevicesOf(*Written)) before.insert(RadioIdentity(device));
             RegisterRandomRadioDevices(*Written, random);
             for (TObject* device : RadioDevicesOf(*Written))
-                if (!before.count(device)) registered.insert(device);
+                if (const std::string identity = RadioIdentity(device); !before.count(identity))
+                    registered.insert(identity);
         }
         made.Correct(random);
         // A code of a user the panel held one for (as the read showed it, or
@@ -339,8 +363,8 @@ protected:
         // the generator wrote it into before are those the write must leave
         // blank.
         TClearedCode cleared;
-        for (TObject* o : held)
-            if (line.PanelLine && Written->Client().ContainsInstance(o) && !made.CodeOf(o).empty()) {
+        for (const std::string& key : held)
+            if (TObject* o = line.PanelLine ? ObjectOfKey(*Written, key) : nullptr; o && !made.CodeOf(o).empty()) {
                 const TVfcByteDynArray holding = TPaneImage::Of(*Written);
                 if (!made.ClearCode(o)) continue;
                 const TVfcByteDynArray blank = TPaneImage::Of(*Written);
@@ -352,8 +376,8 @@ protected:
         // What the configuration written reaches.
         TRoadReach reached;
         reached.CodesSeeded = seeded;
-        for (TObject* device : registered) reached.Registered += Written->Client().ContainsInstance(device) ? 1 : 0;
-        reached.Registered = reached.Registered > 0;
+        for (TObject* device : RadioDevicesOf(*Written))
+            if (registered.count(RadioIdentity(device))) reached.Registered = 1;
         if (radio) {
             // The names this road typed, not what else the panel shows (a
             // caption, a name a read brought).

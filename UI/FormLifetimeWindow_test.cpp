@@ -168,10 +168,15 @@ TEST_F(FormLifetimeWindow, AnAccountDeletedFromItsPinnedFormLeavesANoticeAndNoTo
     EXPECT_EQ(stored(TVfhCarvexAccountSystem::StaticClassInfo()), 0u) << "the new account waits for the apply";
     ASSERT_NE(form->ApplyButton(), nullptr);
     EXPECT_FALSE(form->ApplyButton()->Button()->Disabled) << "the new account is there to apply";
-    // Refused without its phone number, it stays on the form with the reason.
+    // Refused with a phone number too short, it stays on the form with the reason.
+    VfcInTransaction(formClient, [&] {
+        formClient.Catalogue().GetMetadata(account)->GetAttributeByName("PhoneNumber1")->SetValue(
+            &formClient, account, TVfcDataAccessorString::FromValue(std::string("+7900")));
+    });
     Click(form->ApplyButton());
     EXPECT_EQ(stored(TVfhCarvexAccountSystem::StaticClassInfo()), 0u);
-    EXPECT_NE(Notice(form).find("Телефонный №1: Значение поля не может быть пустым"), std::string::npos) << Notice(form);
+    EXPECT_NE(Notice(form).find("Телефонный №1: +7900 — Неправильный номер телефона"), std::string::npos)
+        << Notice(form);
     VfcInTransaction(formClient, [&] {
         formClient.Catalogue().GetMetadata(account)->GetAttributeByName("PhoneNumber1")->SetValue(
             &formClient, account, TVfcDataAccessorString::FromValue(std::string("+79001112233")));

@@ -6,7 +6,8 @@
 //   versions as the panel holds them (keypad 1 of every new panel among
 //   them), and so does a configuration of panel A, from its file or from a
 //   pane that read A, written to panel B after "Да", on that write and on the
-//   next: no byte of A's serials reaches B;
+//   next: no byte of A's serials reaches B; a serial the technician typed
+//   is written;
 // - keypad 1 deleted after a read and put back through its folder's add tool
 //   comes back as the panel reported it, settings, serial and version shown,
 //   and the write leaves the panel as it was.
@@ -26,6 +27,7 @@
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Native/Cordane/Application/Cordane.h"
 #include "Native/Delvan/Application/Delvan.h"
+#include "Native/Elvost/Application/Elvost.h"
 #include "Native/Wendal/Application/Wendal.h"
 #include "Presentation/So/CaDevicePanes.h"
 #include "Testing/PaneImage.h"
@@ -82,6 +84,9 @@ struct TSerialsFamily {
     std::uint16_t Type;
     // Module `id` of the class, made when `make` and missing; null otherwise.
     TVfhNativeDevice* (*Module)(TVfhSoCaDevicePane& pane, std::int32_t id, bool make);
+    // The serial a new configuration gives module 1 of the class (the
+    // factory's keypad 1 where its model holds one).
+    const char* NewModule1Serial = "";
 };
 
 template <class Panel, class Expansion, class T>
@@ -96,11 +101,26 @@ TVfhNativeDevice* SerialsModuleOf(TVfhSoCaDevicePane& pane, std::int32_t id, boo
     });
 }
 
+// Elvost modules are one class keyed by type code, owned through Device.
+TVfhNativeDevice* ElvostKeypadOf(TVfhSoCaDevicePane& pane, std::int32_t id, bool make)
+{
+    TVfcStorageAbstractClient& client = pane.Client();
+    for (TObject* o : client.GetInstances(TVfhElvostExpansionJorral::StaticClassInfo()))
+        if (auto* module = static_cast<TVfhElvostExpansion*>(o); module->Device == pane.Device() && module->Id == id)
+            return module;
+    if (!make) return nullptr;
+    return VfcInTransaction(client, [&] {
+        return TVfhElvostExpansion::Create<TVfhElvostExpansionJorral>(&client, static_cast<TVfhElvost*>(pane.Device()),
+                                                                    vfhElvostKeypad, id);
+    });
+}
+
 const TSerialsFamily kSerialsFamilies[] = {
     {"Cordane", TVfhCordaneTraits::PanelTypeId,
      &SerialsModuleOf<TVfhCordane, TVfhCordaneExpansion, TVfhCordaneExpansionJorral>},
     {"Delvan", TVfhDelvanTraits::PanelTypeId, &SerialsModuleOf<TVfhDelvan, TVfhDelvanExpansion, TVfhDelvanExpansionJorral>},
     {"Wendal", TVfhWendalTraits::PanelTypeId, &SerialsModuleOf<TVfhWendal, TVfhWendalExpansion, TVfhWendalExpansionKalvet>},
+    {"Elvost", TVfhElvostTraits::PanelTypeId, &ElvostKeypadOf, TVfhElvostTraits::FactoryKeypadSerial},
 };
 
 struct TSerialsFamilyName {
@@ -177,19 +197,24 @@ protected:
 
 class PanelModuleSerialsOfFamily : public PanelModuleSerials, public ::testing::WithParamInterface<TSerialsFamily> {};
 
-// Every family has module 1 of its class; the keypad families module 2 as well.
+// Every family has module 1 of its class; the keypad families but Elvost (whose
+// module made here needs a serial typed) module 2 as well.
 std::vector<TModuleReported> ModulesOfPanelA(const TSerialsFamily& family)
 {
     std::vector<TModuleReported> modules = {{1, {0x0A, 0x11, 0x22, 0x33, 0x01}, 0x0103},
                                             {2, {0x0A, 0x11, 0x22, 0x33, 0x02}, 0x0104}};
-    if (family.Type == TVfhWendalTraits::PanelTypeId) modules.pop_back();
+    // An Elvost module made here needs a serial typed: a new configuration
+    // holds keypad 1 alone.
+    if (family.Type == TVfhWendalTraits::PanelTypeId || family.Type == TVfhElvostTraits::PanelTypeId)
+        modules.pop_back();
     return modules;
 }
 std::vector<TModuleReported> ModulesOfPanelB(const TSerialsFamily& family)
 {
     std::vector<TModuleReported> modules = {{1, {0x0B, 0x44, 0x55, 0x66, 0x01}, 0x0207},
                                             {2, {0x0B, 0x44, 0x55, 0x66, 0x02}, 0x0208}};
-    if (family.Type == TVfhWendalTraits::PanelTypeId) modules.pop_back();
+    if (family.Type == TVfhWendalTraits::PanelTypeId || family.Type == TVfhElvostTraits::PanelTypeId)
+        modules.pop_back();
     return modules;
 }
 
@@ -214,7 +239,8 @@ TEST_P(PanelModuleSerialsOfFamily, ANewConfigurationLeavesThePanelsModuleSerials
 
     Pane = NewPane(family.Type);
     for (const TModuleReported& m : panelB) family.Module(*Pane, m.Id, true);
-    for (const TModuleReported& m : panelB) ASSERT_EQ(family.Module(*Pane, m.Id, false)->Serial, "");
+    for (const TModuleReported& m : panelB)
+        ASSERT_EQ(family.Module(*Pane, m.Id, false)->Serial, m.Id == 1 ? family.NewModule1Serial : "");
     Edit(*Pane);
     ASSERT_EQ(Steps().Connect(*Pane, *line), "");
     ASSERT_EQ(Steps().RunJob(*Pane, Pane->WriteAction(), "write"), "");
@@ -285,6 +311,49 @@ TEST_P(PanelModuleSerialsOfFamily, AConfigurationOfAnotherPanelLeavesThePanelsMo
         Drop();
         Steps().Unplug(lineA);
         Steps().Unplug(lineB);
+    }
+}
+
+// An Elvost module's serial is the technician's to type: typed over a
+// panel, in a pane that read it or in a new configuration, it is written
+// (the module it names is the one the panel is to hold), while the modules
+// whose serial nobody typed keep the panel's.
+TEST_F(PanelModuleSerials, AnElvostSerialTypedIsWrittenOverThePanel)
+{
+    const TSerialsFamily& family = kSerialsFamilies[3];
+    ASSERT_STREQ(family.Name, "Elvost");
+    const std::vector<TModuleReported> panelB = {{1, {0x0B, 0x44, 0x55, 0x66, 0x01}, 0x0207},
+                                                 {2, {0x0B, 0x44, 0x55, 0x66, 0x02}, 0x0208}};
+    const TModuleSerialBytes typed{0x0C, 0x77, 0x66, 0x55, 0x02};
+    for (const bool read : {true, false}) {
+        SCOPED_TRACE(read ? "typed after a read" : "typed in a new configuration");
+        std::unique_ptr<TDeviceRoadLine> line =
+            LineHolding(family.Type, [&](TVfhSoCaDevicePane& pane) { Report(pane, family, panelB); });
+        ASSERT_TRUE(line);
+        Pane = NewPane(family.Type);
+        if (read) {
+            ASSERT_EQ(Steps().ConnectAndRead(*Pane, *line), "");
+        } else {
+            family.Module(*Pane, 2, true);
+            Edit(*Pane);
+            ASSERT_EQ(Steps().Connect(*Pane, *line), "");
+        }
+        TVfhNativeDevice* keypad2 = family.Module(*Pane, 2, false);
+        ASSERT_NE(keypad2, nullptr);
+        TVfcStorageAbstractClient& client = Pane->Client();
+        VfcInTransaction(client, [&] {
+            client.Catalogue().GetMetadata(keypad2)->GetAttributeByName("Serial")->SetValue(
+                &client, keypad2, TVfcDataAccessorString::FromValue(ModuleSerialText(typed)));
+        });
+        EXPECT_EQ(TRandomPaneConfiguration::Messages(*Pane), "");
+        ASSERT_EQ(Steps().RunJob(*Pane, Pane->WriteAction(), "write"), "");
+        Steps().Disconnect(*Pane);
+        DeviceRoadFixture::Drop(Pane);
+        EXPECT_EQ(ReadBack(family, *line, 1), ModuleSerialText(panelB[0].Serial) + " v" + std::to_string(panelB[0].Version))
+            << "keypad 1, whose serial nobody typed";
+        EXPECT_EQ(ReadBack(family, *line, 2).substr(0, 17), ModuleSerialText(typed)) << "keypad 2, typed";
+        Drop();
+        Steps().Unplug(line);
     }
 }
 

@@ -7,10 +7,14 @@
 //   captions, and the read written back changes nothing;
 // - keypad 1 deleted after a read and put back through its folder's add
 //   tool is the panel's own keypad, its serial shown: the write leaves its
-//   serial on the panel.
+//   serial on the panel;
+// - a panel seeded with bytes of its own (Testing/PanelOwnBytes.h) holds the
+//   modules of the configuration it was seeded with present, with serials and
+//   versions a new configuration does not give them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,15 +24,19 @@
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Presentation/ToolBars.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
+#include "Native/Ambrel/Application/Ambrel.h"
 #include "Native/Conventional/Application/Descriptors.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Native/Cordane/Application/Cordane.h"
 #include "Native/Delvan/Application/Delvan.h"
+#include "Native/Elvost/Application/Elvost.h"
 #include "Native/Fennik/Application/Fennik.h"
 #include "Native/Gravet/Application/Gravet.h"
 #include "Native/Tesolin/Application/Tesolin.h"
+#include "Native/Wendal/Application/Wendal.h"
 #include "Presentation/So/CaDevicePanes.h"
 #include "Testing/PaneImage.h"
+#include "Testing/PanelOwnBytes.h"
 #include "Testing/RandomPaneConfiguration.h"
 #include "UI/DeviceRoadFixture_test.h"
 
@@ -239,6 +247,55 @@ TEST_F(PanelOwnBytes, Keypad1PutBackAfterAReadKeepsItsSerialOnThePanel)
         keypad = family.KeypadOne(*Pane);
         ASSERT_NE(keypad, nullptr);
         EXPECT_EQ(keypad->Serial, serial) << "what the next read shows";
+        Steps().Disconnect(*Pane);
+        Drop();
+        Steps().Unplug(line);
+    }
+}
+
+// What the write tests over a panel's own bytes take for granted: the seeded
+// panel's modules are there, each with a serial and a version of the panel's
+// own, so that a write that put the configuration's over them would show.
+TEST_F(PanelOwnBytes, ASeededPanelHoldsItsModulesWithSerialsAndVersionsOfItsOwn)
+{
+    using TModule = std::pair<std::string, std::string>;
+    for (const std::uint16_t type : {TVfhCordaneTraits::PanelTypeId, TVfhDelvanTraits::PanelTypeId,
+                                     TVfhWendalTraits::PanelTypeId, TVfhAmbrelTraits::PanelTypeId,
+                                     TVfhElvostTraits::PanelTypeId}) {
+        SCOPED_TRACE("type " + std::to_string(type));
+        ASSERT_FALSE(ModuleRecordsOf(type).Tables.empty());
+        const auto modulesOf = [&](TVfhSoCaDevicePane& pane) {
+            std::map<std::string, TModule> modules;
+            for (TObject* o : pane.Client().GetInstances(TVfhNativeDevice::StaticClassInfo()))
+                if (auto* module = static_cast<TVfhNativeDevice*>(o); module != pane.Device())
+                    modules[std::string(module->ClassName()) + " " + std::to_string(module->TypeId)] = {
+                        module->Serial, std::to_string(module->FirmwareVersion)};
+            return modules;
+        };
+        TDevicePaneDescriptor entry;
+        ASSERT_TRUE(TVfhSoDevicePaneFactory::Instance()->FindByDeviceType(type, entry));
+        std::unique_ptr<TDeviceRoadLine> line = Steps().MakeLine(entry, false);
+        ASSERT_TRUE(line);
+        Pane = NewPane(type);
+        const std::map<std::string, TModule> made = modulesOf(*Pane);
+        ASSERT_FALSE(made.empty()) << "a new configuration holds no module";
+        line->PanelLine->Panel.SetImage(ImageOverOwnBytes(*Pane, 0x5A));
+        DeviceRoadFixture::Drop(Pane);
+
+        Pane = NewPane(type);
+        ASSERT_EQ(Steps().ConnectAndRead(*Pane, *line), "");
+        const std::map<std::string, TModule> read = modulesOf(*Pane);
+        for (const auto& [module, held] : made) {
+            // The built-in communicator: no read gives the model its serial
+            // or version, the panel keeps them.
+            if (held.first.empty()) continue;
+            const auto found = read.find(module);
+            ASSERT_NE(found, read.end()) << module << " is not on the panel";
+            const auto& [serial, version] = found->second;
+            EXPECT_NE(serial, held.first) << module << ": the configuration's serial";
+            EXPECT_EQ(serial.find("FF:FF:FF:FF:FF"), std::string::npos) << module << ": " << serial;
+            EXPECT_NE(version, "0") << module;
+        }
         Steps().Disconnect(*Pane);
         Drop();
         Steps().Unplug(line);

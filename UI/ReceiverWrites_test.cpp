@@ -44,13 +44,13 @@ struct TReceiverHeld {
 
 class ReceiverWrites : public ReceiverWindow {
 protected:
-    void StartHeldLine(std::uint16_t type)
+    // `phones`: each account holds a phone number, else none.
+    void StartHeldLine(std::uint16_t type, bool phones = true)
     {
         std::vector<TAccount> accounts;
         for (std::uint8_t i = 1; i <= 5; ++i) {
             accounts.push_back(TSimulatedCarvex::Account(std::uint16_t(0x0100 + i), {1, 2, 3, 4, 5, i}));
-            // A Carvex account needs a phone to be written back.
-            accounts.back().Phone1 = "+7900111220" + std::to_string(i);
+            if (phones) accounts.back().Phone1 = "+7900111220" + std::to_string(i);
         }
         StartLine(type, accounts);
         Line->Receiver.SetReceiverSettings({4, 4, 56, 0, 0, 5, 26, 2, 0x32, 0x75});
@@ -83,14 +83,32 @@ protected:
                 box->button(button)->click();
             },
             3000);
+        TBusyHeard heard;
+        const auto handler = TVfhSoCaDevicePaneChangedEvent::Bind<&TBusyHeard::Changed>(&heard);
+        pane.AddChangedHandler(handler);
         Press(pane.WriteAction());
-        // The question, or the write's end.
-        WaitUntil([&] { return !asked->isEmpty(); }, std::chrono::seconds(3));
-        EXPECT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(60)));
+        // The press asks, or runs the write's job at once: the question
+        // answered, or the job's end, is the press's end.
+        EXPECT_TRUE(WaitUntil([&] { return !asked->isEmpty() || (heard.Busy && !Has(pane, TVfhSoCaDevicePane::StateBusy)); },
+                              std::chrono::seconds(60)));
+        // "Да" then runs the write.
+        if (!asked->isEmpty() && button == QMessageBox::Yes) {
+            EXPECT_TRUE(WaitUntil([&] { return heard.Busy && !Has(pane, TVfhSoCaDevicePane::StateBusy); },
+                                  std::chrono::seconds(60)));
+        }
+        pane.RemoveChangedHandler(handler);
         for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
         *mine = false;
         return *asked;
     }
+    // Whether the pane went busy (a job of its ran) since it was heard.
+    struct TBusyHeard {
+        bool Busy = false;
+        void Changed(TVfhSoCaDevicePane* pane, std::uint8_t)
+        {
+            if (pane->StateFlags() & TVfhSoCaDevicePane::StateBusy) Busy = true;
+        }
+    };
     TVfhSoCaDevicePane& CreateOf(std::uint16_t type)
     {
         switch (type) {
@@ -180,6 +198,7 @@ TEST_F(ReceiverWrites, ANewPaneNeverReadAsksBeforeItsWriteAndAReadKeepsWhatTheRe
         EXPECT_TRUE(noIsDefault) << "Enter would replace the receiver's settings";
         EXPECT_EQ(Held(), before) << "\"Нет\" sent something";
         EXPECT_TRUE(Has(pane, TVfhSoCaDevicePane::StateConnected));
+        EXPECT_EQ(pane.StatusText(), TVfhSoReceiverWriteGuard::SCancelled) << "after \"Нет\"";
 
         // Read, then written back unchanged: no question, and the receiver
         // keeps its accounts, its address and port, its bridge.
@@ -284,7 +303,9 @@ TEST_F(ReceiverWrites, ANeverReadReceiverKeepsItsAddressServerPortAndBridgeAccou
         const char* Kept;
         const char* Shot;
     } const cases[] = {
-        {VfhOstrelTypeId, "Останутся как в приемнике (в конфигурации не заданы): Аккаунт моста.", "ostrel"},
+        {VfhOstrelTypeId,
+         "Останутся как в приемнике (в конфигурации не заданы): Аккаунт моста, Точка доступа, Пользователь, Пароль.",
+         "ostrel"},
         {VfhDunmarTypeId, "Останутся как в приемнике (в конфигурации не заданы): IP адрес, Порт сервера, Аккаунт моста.",
          "dunmar"},
     };
@@ -294,11 +315,20 @@ TEST_F(ReceiverWrites, ANeverReadReceiverKeepsItsAddressServerPortAndBridgeAccou
         const TBytes settings = Held().Settings;
         return std::search(settings.begin(), settings.end(), kept.begin(), kept.end()) != settings.end();
     };
+    // The GPRS receiver's access point, its password and login.
+    const TBytes accessPoint{23, 8, 'i', 'n', 't', 'e', 'r', 'n', 'e', 't', 24, 2, 'p', 'w', 25, 2, 'l', 'g'};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Type);
         StartHeldLine(c.Type);
+        const bool gprs = c.Type == VfhOstrelTypeId;
+        if (gprs) {
+            TBytes settings = Held().Settings;
+            settings.insert(settings.end(), accessPoint.begin(), accessPoint.end());
+            Line->Receiver.SetReceiverSettings(settings);
+        }
         const TReceiverHeld before = Held();
         ASSERT_TRUE(holds(address) && holds(serverPort));
+        ASSERT_TRUE(!gprs || holds(accessPoint));
         ASSERT_EQ(before.BridgeAccount, 0x0777);
         auto& pane = static_cast<TVfhSoCaOstrelPane&>(CreateOf(c.Type));
         ConnectSerial(pane, Line->PortNumber());
@@ -317,6 +347,7 @@ TEST_F(ReceiverWrites, ANeverReadReceiverKeepsItsAddressServerPortAndBridgeAccou
         EXPECT_EQ(Held().BridgeAccount, 0x0777) << "\"Да\" changed the bridge account";
         EXPECT_TRUE(holds(address)) << "\"Да\" changed the address";
         EXPECT_TRUE(holds(serverPort)) << "\"Да\" changed the server port";
+        EXPECT_TRUE(!gprs || holds(accessPoint)) << "\"Да\" changed the access point";
         EXPECT_EQ(Held().Accounts, before.Accounts);
         Screenshot((shot + "-written").c_str());
 
@@ -329,22 +360,28 @@ TEST_F(ReceiverWrites, ANeverReadReceiverKeepsItsAddressServerPortAndBridgeAccou
             pane.Client().AddInstance(std::move(account));
         });
         ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateModified); }));
+        const TReceiverHeld written = Held();
         EXPECT_EQ(Write(pane, QMessageBox::No), QString()) << "asked again over what the first write sent";
-        EXPECT_TRUE(pane.StatusText().starts_with("Настройки записаны в устройство")) << pane.StatusText();
+        // The receiver held all the write would send: it says so, not that
+        // it wrote.
+        EXPECT_TRUE(pane.StatusText().starts_with("Изменений нет: запись не требуется")) << pane.StatusText();
+        EXPECT_EQ(Held(), written);
         EXPECT_EQ(Held().BridgeAccount, 0x0777) << "the next write changed the bridge account";
         EXPECT_TRUE(holds(address)) << "the next write changed the address";
         EXPECT_TRUE(holds(serverPort)) << "the next write changed the server port";
+        EXPECT_TRUE(!gprs || holds(accessPoint)) << "the next write changed the access point";
         EndLine(pane);
     }
 }
 
 // The Carvex and Vossic question before a write over a receiver never read
-// names all that "Да" changes, and "Да" changes just that: the accounts go,
+// names all that "Да" changes, and "Да" changes just that (the bridge
+// account the new pane holds, 0000, nobody typed: the receiver keeps its
+// 0777, and the question names it as kept): the accounts go,
 // the four outgoing numbers the configuration lacks become empty ones (the
 // receiver's fifth and sixth stay fifth and sixth, "111".."666" before,
 // four empty ones and "555", "666" after), the bridge takes the
-// configuration's mode, account, RS232 values and time-out, the receiver its
-// name. The RS232 and Ethernet test periods are named apart.
+// configuration's mode, RS232 values and time-out, the receiver its name. The RS232 and Ethernet test periods are named apart.
 TEST_F(ReceiverWrites, TheCarvexQuestionNamesAllThatYesChanges)
 {
     const std::vector<std::string> six{"111", "222", "333", "444", "555", "666"};
@@ -361,7 +398,8 @@ TEST_F(ReceiverWrites, TheCarvexQuestionNamesAllThatYesChanges)
         const QString asked = Write(pane, QMessageBox::Yes, nullptr, shot.c_str());
         ASSERT_FALSE(asked.isEmpty());
         for (const char* says : {"Все аккаунты, которые обслуживает приемник, будут удалены", "Режим моста: Не используется",
-                                 "Контроль доставки извещений: 1 мин", "Описание: dev.name", "Аккаунт моста: 0000",
+                                 "Контроль доставки извещений: 1 мин", "Описание: dev.name",
+                                 "Останутся как в приемнике (в конфигурации не заданы): Аккаунт моста.",
                                  "Скорость передачи данных: 115200", "Исходящий телефонный №1: —",
                                  "Исходящие номера, которых нет в конфигурации («—»), станут в приемнике пустыми; "
                                  "номера после четвертого останутся как в приемнике, на своих местах.",
@@ -370,11 +408,13 @@ TEST_F(ReceiverWrites, TheCarvexQuestionNamesAllThatYesChanges)
         // Only the accounts are deleted; no test period is left unnamed.
         EXPECT_EQ(asked.count(QStringLiteral("будут удалены")), 1) << asked.toStdString();
         EXPECT_FALSE(asked.contains(QStringLiteral("Тестовый период:"))) << asked.toStdString();
+        // A new pane's blank account is not sent: no value to name.
+        EXPECT_FALSE(asked.contains(QStringLiteral("Аккаунт моста: "))) << asked.toStdString();
         ASSERT_TRUE(WaitUntil([&] { return Line->Receiver.AccountNumbers().empty(); }, std::chrono::seconds(30)));
         ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(30)));
         // After "Да": what the question named.
         EXPECT_EQ(Line->Receiver.PhoneNumbers(), (std::vector<std::string>{"", "", "", "", "555", "666"}));
-        EXPECT_EQ(Line->Receiver.BridgeAccount(), 0);
+        EXPECT_EQ(Line->Receiver.BridgeAccount(), 0x0777) << "the receiver's own bridge account";
         const TBytes bridge = Line->Receiver.BridgeSettings();
         EXPECT_EQ(bridge, (TBytes{1, 1, 0, 2, 3, 0x00, 0xC2, 0x01, 3, 1, 0, 5, 1, 0x01, 6, 1, 60}));
         const TBytes settings = Held().Settings;
@@ -386,8 +426,9 @@ TEST_F(ReceiverWrites, TheCarvexQuestionNamesAllThatYesChanges)
 
 // A Carvex or Vossic receiver read and written back unchanged holds what it
 // held: its six outgoing numbers, its bridge account at protocol 0, its
-// accounts and network settings. A server typed that the receiver does not
-// report is not written, and the status says so.
+// accounts and network settings, and the status says nothing needed
+// writing. A server typed that the receiver does not report is not
+// written, and the status says so.
 TEST_F(ReceiverWrites, ACarvexReadWrittenBackChangesNothingAndAServerItDoesNotHoldIsNamed)
 {
     const std::vector<std::string> six{"111", "222", "333", "444", "555", "666"};
@@ -404,6 +445,7 @@ TEST_F(ReceiverWrites, ACarvexReadWrittenBackChangesNothingAndAServerItDoesNotHo
         EXPECT_EQ(Write(pane, QMessageBox::No), QString()) << "read first: nothing to ask";
         EXPECT_EQ(Held(), before) << "protocol 0, account 0777: as held";
         EXPECT_EQ(Line->Receiver.PhoneNumbers(), six);
+        EXPECT_TRUE(pane.StatusText().starts_with("Изменений нет: запись не требуется")) << pane.StatusText();
         ShowSettingsPage();
         Screenshot(("carvex-read-written-back-" + std::to_string(type)).c_str());
 
@@ -415,12 +457,37 @@ TEST_F(ReceiverWrites, ACarvexReadWrittenBackChangesNothingAndAServerItDoesNotHo
         });
         EXPECT_EQ(Write(pane, QMessageBox::No), QString());
         EXPECT_TRUE(QString::fromStdString(pane.StatusText())
-                        .startsWith(QStringLiteral("Настройки записаны в устройство. Не записано, устройство этого не хранит: ")))
+                        .startsWith(QStringLiteral("Изменений нет: запись не требуется. Не записано, устройство этого не хранит: ")))
             << pane.StatusText();
         EXPECT_TRUE(QString::fromStdString(pane.StatusText()).contains(QStringLiteral("Сервер 1: адрес")))
             << pane.StatusText();
         EXPECT_EQ(Held().Settings, before.Settings);
         Screenshot(("carvex-server-not-held-" + std::to_string(type)).c_str());
+        EndLine(pane);
+    }
+}
+
+// A Carvex or Vossic receiver whose accounts hold no phone number (panels
+// that report over Ethernet or GPRS) is read and written back as it stands:
+// the pane refuses nothing, "Записать" is open, and the receiver keeps its
+// accounts without phones.
+TEST_F(ReceiverWrites, AccountsWithoutAPhoneAreWrittenBackAsRead)
+{
+    for (std::uint16_t type : {VfhCarvexTypeId, VfhVossicTypeId}) {
+        SCOPED_TRACE(type);
+        StartHeldLine(type, false);
+        // Every bridge field reported: the write sends none it lacks.
+        Line->Receiver.SetBridgeSettings({1, 1, 0, 2, 3, 0x00, 0xC2, 0x01, 3, 1, 0, 5, 1, 0x01, 6, 1, 60});
+        const std::vector<TAccount> records = Line->Receiver.AccountRecords();
+        auto& pane = static_cast<TVfhSoCaCarvexPane&>(CreateOf(type));
+        ConnectSerial(pane, Line->PortNumber());
+        RunJob(pane, pane.ReadAction(), [&] { return pane.StatusText() == "Настройки вычитаны из устройства"; });
+        EXPECT_TRUE(pane.ValidationMessages().empty()) << "the strip refuses what was read";
+        EXPECT_TRUE(WaitUntil([&] { return pane.WriteAction()->GetEnabled(); })) << "\"Записать\" stays closed";
+        const TReceiverHeld before = Held();
+        EXPECT_EQ(Write(pane, QMessageBox::No), QString());
+        EXPECT_EQ(Held(), before);
+        EXPECT_EQ(Line->Receiver.AccountRecords(), records);
         EndLine(pane);
     }
 }
@@ -493,8 +560,12 @@ TEST_F(ReceiverWrites, ConnectingAndDisconnectingLeaveAnUntouchedPaneUnmodified)
         TVfhDelmaroMainForm& form = *Window->MainForm();
         TVfhSoCaDevicePane& pane = CreateOf(type);
         for (int round = 0; round < 2; ++round) {
+            // What the connection tells (the receiver's type and firmware,
+            // the Carvex line cards) has come once the receiver answered
+            // the first request and the next one followed the answer.
+            const std::size_t sent = Line->Device.Requests().size();
             ConnectSerial(pane, Line->PortNumber());
-            WaitUntil([] { return false; }, std::chrono::milliseconds(700));
+            ASSERT_TRUE(WaitUntil([&] { return Line->Device.Requests().size() >= sent + 2; }, std::chrono::seconds(30)));
             Disconnect(pane);
             EXPECT_FALSE(Has(pane, TVfhSoCaDevicePane::StateModified)) << "round " << round;
         }

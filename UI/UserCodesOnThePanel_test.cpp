@@ -54,6 +54,7 @@
 #include "Testing/RandomPaneConfiguration.h"
 #include "Testing/TempDir.h"
 #include "UI/DeviceRoadFixture_test.h"
+#include "UI/OfferedTypes_test.h"
 
 namespace Vek::Testing {
 namespace {
@@ -516,6 +517,20 @@ const TCarriedCodes kCarried[] = {
     {kElvost, {1, TVfhElvostTraits::Admin, TVfhElvostTraits::Engineer}},
 };
 
+// The roads over the families above, each family a test of its own so that
+// they run side by side (the first of them starts a program for each).
+class UserCodesOnThePanelOfFamily : public UserCodesOnThePanel,
+                                    public ::testing::WithParamInterface<std::size_t> {
+protected:
+    static const TCarriedCodes& Carried() { return kCarried[GetParam()]; }
+};
+struct TCarriedName {
+    std::string operator()(const ::testing::TestParamInfo<std::size_t>& info) const
+    {
+        return TOfferedTypeName()(::testing::TestParamInfo<std::uint16_t>(kCarried[info.param].Family.Type, info.index));
+    }
+};
+
 // What a panel held and what a program saved of it, kept between runs.
 void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
 {
@@ -535,34 +550,33 @@ constexpr const char* kDayTwoDir = "VEK_WRITE_BACK_DIR";
 // memory), opens the file, connects to the same panel and writes: the panel
 // holds exactly what it held, the codes the screen showed only as set and
 // every byte no editor shows. The second day is a process of its own.
-TEST_F(UserCodesOnThePanel, AFileSavedAfterAReadIsWrittenBackOverThePanelByAFreshProgram)
+TEST_P(UserCodesOnThePanelOfFamily, AFileSavedAfterAReadIsWrittenBackOverThePanelByAFreshProgram)
 {
-    for (const TCarriedCodes& c : kCarried) {
-        SCOPED_TRACE("type " + std::to_string(c.Family.Type));
-        Drop();
-        std::unique_ptr<TDeviceRoadLine> line = LineWithCodes(c.Family, c.Users);
-        const TVfcByteDynArray file = FileOfARead(c.Family, c.Users, *line);
-        ASSERT_FALSE(file.empty()) << "the read pane saved nothing";
-        const std::vector<std::uint8_t> before = line->PanelLine->Panel.Image();
-        Steps().Unplug(line);
+    const TCarriedCodes& c = Carried();
+    SCOPED_TRACE("type " + std::to_string(c.Family.Type));
+    Drop();
+    std::unique_ptr<TDeviceRoadLine> line = LineWithCodes(c.Family, c.Users);
+    const TVfcByteDynArray file = FileOfARead(c.Family, c.Users, *line);
+    ASSERT_FALSE(file.empty()) << "the read pane saved nothing";
+    const std::vector<std::uint8_t> before = line->PanelLine->Panel.Image();
+    Steps().Unplug(line);
 
-        TempDir day;
-        WriteFile(day / "site.dlc", file);
-        WriteFile(day / "panel.bin", before);
-        QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(kDayTwoDir, QString::fromStdString(day.Path().string()));
-        environment.insert("VEK_WRITE_BACK_TYPE", QString::number(c.Family.Type));
-        program.setProcessEnvironment(environment);
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
-                      {"--gtest_also_run_disabled_tests", "--gtest_filter=UserCodesOnThePanel.DISABLED_WrittenBackOnAnotherDay"});
-        ASSERT_TRUE(program.waitForFinished(180000)) << "the second day never ended: " << program.errorString().toStdString();
-        const std::string output = program.readAll().toStdString();
-        ASSERT_EQ(program.exitCode(), 0) << output;
-        ASSERT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
-        EXPECT_EQ(TDeviceRoad::ImageChanges(before, ReadFile(day / "panel-after.bin")), "");
-    }
+    TempDir day;
+    WriteFile(day / "site.dlc", file);
+    WriteFile(day / "panel.bin", before);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kDayTwoDir, QString::fromStdString(day.Path().string()));
+    environment.insert("VEK_WRITE_BACK_TYPE", QString::number(c.Family.Type));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
+                  {"--gtest_also_run_disabled_tests", "--gtest_filter=UserCodesOnThePanel.DISABLED_WrittenBackOnAnotherDay"});
+    ASSERT_TRUE(program.waitForFinished(180000)) << "the second day never ended: " << program.errorString().toStdString();
+    const std::string output = program.readAll().toStdString();
+    ASSERT_EQ(program.exitCode(), 0) << output;
+    ASSERT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    EXPECT_EQ(TDeviceRoad::ImageChanges(before, ReadFile(day / "panel-after.bin")), "");
 }
 
 // The second day of the test above, run by it in a program of its own: the
@@ -596,59 +610,61 @@ TEST_F(UserCodesOnThePanel, DISABLED_WrittenBackOnAnotherDay)
 // the panel keeps them only with a code), "Нет" the default and nothing
 // sent on it; "Да" writes, and a read of that panel shows those users
 // without a code, or not at all.
-TEST_F(UserCodesOnThePanel, AFileWrittenToAnotherPanelNamesTheCodesItCannotCarry)
+TEST_P(UserCodesOnThePanelOfFamily, AFileWrittenToAnotherPanelNamesTheCodesItCannotCarry)
 {
     const TSimulatedDevice::TSerial serial{1, 2, 3, 4, 5, 9};
-    for (const TCarriedCodes& c : kCarried) {
-        SCOPED_TRACE("type " + std::to_string(c.Family.Type));
-        Drop();
-        std::unique_ptr<TDeviceRoadLine> first = LineWithCodes(c.Family, c.Users);
-        const TVfcByteDynArray file = FileOfARead(c.Family, c.Users, *first);
-        Steps().Unplug(first);
-        ASSERT_FALSE(file.empty());
-        std::unique_ptr<TDeviceRoadLine> other = LineWithCodes(c.Family, c.Users, &serial);
-        const std::vector<std::uint8_t> before = other->PanelLine->Panel.Image();
+    const TCarriedCodes& c = Carried();
+    SCOPED_TRACE("type " + std::to_string(c.Family.Type));
+    Drop();
+    std::unique_ptr<TDeviceRoadLine> first = LineWithCodes(c.Family, c.Users);
+    const TVfcByteDynArray file = FileOfARead(c.Family, c.Users, *first);
+    Steps().Unplug(first);
+    ASSERT_FALSE(file.empty());
+    std::unique_ptr<TDeviceRoadLine> other = LineWithCodes(c.Family, c.Users, &serial);
+    const std::vector<std::uint8_t> before = other->PanelLine->Panel.Image();
 
-        Open(file);
-        ASSERT_TRUE(Pane);
-        ASSERT_EQ(Steps().Connect(*Pane, *other), "");
-        Steps().Press(Pane->WriteAction());
-        ASSERT_TRUE(Pump.PumpUntil([&] { return CodesQuestion() != nullptr; }, std::chrono::seconds(10)));
-        TVfpDialogConfirmation* question = CodesQuestion();
-        EXPECT_EQ(question->Buttons, vfpButtonsYesNo);
-        EXPECT_EQ(question->DefaultButton, vfpDefaultNo);
-        // The serial stays on one line with its label.
-        EXPECT_NE(question->Message.find("серийный\u00A0№\u00A001:\u206002:\u206003:\u206004:\u206005:\u206009"),
-                  std::string::npos)
-            << question->Message;
-        EXPECT_EQ(question->Message.find(" »"), std::string::npos) << "a name padded: " << question->Message;
-        const std::vector<std::int32_t> named = NamedUsers(question->Message);
-        EXPECT_THAT(named, ::testing::IsSupersetOf(c.Users)) << question->Message;
-        for (const char* intro : {"будут записаны пустыми: ", "поэтому будут удалены пользователи: "}) {
-            const std::vector<std::int32_t> listed = ListedUsers(question->Message, intro);
-            EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end())) << question->Message;
-        }
-
-        VfcInTransaction(Renderer, [&] {
-            Renderer.AddInstance(std::make_unique<TVfpDialogResultEvent>(question, vfpResultNo, nullptr));
-        });
-        Pump.PumpUntil([] { return false; }, std::chrono::milliseconds(200));
-        EXPECT_FALSE(TDeviceRoad::Has(*Pane, TVfhSoCaDevicePane::StateBusy)) << "\"Нет\" starts nothing";
-        EXPECT_EQ(TDeviceRoad::ImageChanges(before, other->PanelLine->Panel.Image()), "");
-
-        ASSERT_EQ(Steps().RunJob(*Pane, Pane->WriteAction(), "write"), "");
-        Steps().Disconnect(*Pane);
-        DeviceRoadFixture::Drop(Pane);
-        Pane = NewPane(c.Family.Type);
-        ASSERT_EQ(Steps().ConnectAndRead(*Pane, *other), "");
-        // A Wendal user is on the panel by his code alone: written blank, he is gone.
-        for (std::int32_t id : c.Users)
-            EXPECT_THAT(CodeOf(*Pane, c.Family, id), ::testing::AnyOf("", "(no user)")) << "user " << id << " on the other panel";
-        Steps().Disconnect(*Pane);
-        Drop();
-        Steps().Unplug(other);
+    Open(file);
+    ASSERT_TRUE(Pane);
+    ASSERT_EQ(Steps().Connect(*Pane, *other), "");
+    Steps().Press(Pane->WriteAction());
+    ASSERT_TRUE(Pump.PumpUntil([&] { return CodesQuestion() != nullptr; }, std::chrono::seconds(10)));
+    TVfpDialogConfirmation* question = CodesQuestion();
+    EXPECT_EQ(question->Buttons, vfpButtonsYesNo);
+    EXPECT_EQ(question->DefaultButton, vfpDefaultNo);
+    // The serial stays on one line with its label.
+    EXPECT_NE(question->Message.find("серийный\u00A0№\u00A001:\u206002:\u206003:\u206004:\u206005:\u206009"),
+              std::string::npos)
+        << question->Message;
+    EXPECT_EQ(question->Message.find(" »"), std::string::npos) << "a name padded: " << question->Message;
+    const std::vector<std::int32_t> named = NamedUsers(question->Message);
+    EXPECT_THAT(named, ::testing::IsSupersetOf(c.Users)) << question->Message;
+    for (const char* intro : {"будут записаны пустыми: ", "поэтому будут удалены пользователи: "}) {
+        const std::vector<std::int32_t> listed = ListedUsers(question->Message, intro);
+        EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end())) << question->Message;
     }
+
+    VfcInTransaction(Renderer, [&] {
+        Renderer.AddInstance(std::make_unique<TVfpDialogResultEvent>(question, vfpResultNo, nullptr));
+    });
+    Pump.PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_FALSE(TDeviceRoad::Has(*Pane, TVfhSoCaDevicePane::StateBusy)) << "\"Нет\" starts nothing";
+    EXPECT_EQ(TDeviceRoad::ImageChanges(before, other->PanelLine->Panel.Image()), "");
+
+    ASSERT_EQ(Steps().RunJob(*Pane, Pane->WriteAction(), "write"), "");
+    Steps().Disconnect(*Pane);
+    DeviceRoadFixture::Drop(Pane);
+    Pane = NewPane(c.Family.Type);
+    ASSERT_EQ(Steps().ConnectAndRead(*Pane, *other), "");
+    // A Wendal user is on the panel by his code alone: written blank, he is gone.
+    for (std::int32_t id : c.Users)
+        EXPECT_THAT(CodeOf(*Pane, c.Family, id), ::testing::AnyOf("", "(no user)")) << "user " << id << " on the other panel";
+    Steps().Disconnect(*Pane);
+    Drop();
+    Steps().Unplug(other);
 }
+
+INSTANTIATE_TEST_SUITE_P(Families, UserCodesOnThePanelOfFamily, ::testing::Range<std::size_t>(0, std::size(kCarried)),
+                         TCarriedName());
 
 } // namespace
 } // namespace Vek::Testing

@@ -65,7 +65,7 @@ vek_add_test_suites(\"$<TARGET_FILE:${name}_tests>\" \"QT_QPA_PLATFORM=offscreen
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${suites_file}")
   endif()
 
-  if(VEK_TESTS AND fuzzers)
+  if(VEK_TESTS AND fuzzers AND (VEK_FUZZ OR VEK_FUZZ_REPLAYS))
     foreach(f IN LISTS fuzzers)
       get_filename_component(fuzz_name ${f} NAME_WE)
       get_filename_component(fuzz_dir ${f} DIRECTORY)
@@ -74,7 +74,13 @@ vek_add_test_suites(\"$<TARGET_FILE:${name}_tests>\" \"QT_QPA_PLATFORM=offscreen
         target_link_libraries(${fuzz_name} PRIVATE ${name})
         target_link_options(${fuzz_name} PRIVATE -fsanitize=fuzzer)
       else()
-        add_executable(${fuzz_name}_replay ${f} ${CMAKE_SOURCE_DIR}/Testing/FuzzReplayMain.cpp)
+        # The replay's main is the same for every target: compiled once, not
+        # once a target (some forty compiles of the sanitizer build).
+        if(NOT TARGET VekFuzzReplayMain)
+          add_library(VekFuzzReplayMain OBJECT ${CMAKE_SOURCE_DIR}/Testing/FuzzReplayMain.cpp)
+          set_target_properties(VekFuzzReplayMain PROPERTIES UNITY_BUILD OFF)
+        endif()
+        add_executable(${fuzz_name}_replay ${f} $<TARGET_OBJECTS:VekFuzzReplayMain>)
         # Two files that share little: a batch would only serialise them.
         set_target_properties(${fuzz_name}_replay PROPERTIES UNITY_BUILD OFF)
         target_link_libraries(${fuzz_name}_replay PRIVATE ${name})

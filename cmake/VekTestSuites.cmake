@@ -5,6 +5,14 @@
 # folder it has no times of an earlier run to order them by, and without
 # these would start them in the order they were added.
 set(VEK_TEST_COSTS
+  # One round of the radio families' extremes fills every list of some 220
+  # radio devices through the editors: Tesolin's took 400 s on a loaded
+  # two-core run, and started last it was the run's tail alone.
+  "^Families/EveryFamilyExtremes/Tesolin" 400
+  "^ReceiverWrites$" 150
+  "^UserCodesOnThePanel$" 40
+  "^Families/(UserCodesOnThePanelOfFamily|ConnectingOverEditsOfFamily)/" 30
+  "^Families/EveryFamilyExtremes/(Gravet|Fennik)" 120
   "^Families/CardEditors/(Tesolin|Gravet|Fennik)" 120
   "^TesolinFiles_fuzz_replay$" 100
   "^Families/CardEditors/(Delvan|Cordane|Ambrel)" 60
@@ -16,7 +24,7 @@ set(VEK_TEST_COSTS
   "^EveryFamily" 20
   "Window$" 12
   "^HiddenCodesOnThePanel$" 15
-  "^Families/EveryFamilyExtremes/" 10
+  "^Families/EveryFamilyExtremes/" 25
   "^Families/EveryFamilyPanelRoundTrip/" 9
 )
 

@@ -47,8 +47,11 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/test --output-on-failure -j "$test_jobs" --timeout 900 "$@" || status=1
 
 # Its own folder: tools/run.sh keeps build/release for the program alone.
+# The fuzz replays ran under the sanitizers above, which see all an optimised
+# replay would and more: here they would cost some forty compiles and links.
 cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DVEK_WERROR=ON -DVEK_SANITIZE=OFF -DVEK_TESTS=ON -DVEK_BENCH=ON $(log_dir_option build/test-release) >/dev/null
+      -DVEK_WERROR=ON -DVEK_SANITIZE=OFF -DVEK_TESTS=ON -DVEK_BENCH=ON -DVEK_FUZZ_REPLAYS=OFF \
+      $(log_dir_option build/test-release) >/dev/null
 cmake --build build/test-release -j "$jobs"
 clear_test_logs build/test-release
 ctest --test-dir build/test-release --output-on-failure -j "$test_jobs" --timeout 900 "$@" || status=1

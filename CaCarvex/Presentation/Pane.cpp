@@ -118,10 +118,12 @@ TVfhCaDeviceIOControllerJob* TVfhSoCaCarvexPane::CreateReadJob()
 TVfhCaDeviceIOControllerJob* TVfhSoCaCarvexPane::CreateWriteJob()
 {
     // The records first: a model the receiver cannot hold is refused before anything is asked.
-    VfhCarvexBuildSettings(&Client(), Receiver());
+    VfhCarvexBuildSettings(&Client(), Receiver(), HoldsRead());
     if (FWriteGuard && !FWriteGuard->Allows([this] { return WriteConsequences(); })) return nullptr;
-    return TVfhCaCarvexIOJobSetSettings::Create(Controller());
+    return TVfhCaCarvexIOJobSetSettings::Create(Controller(), HoldsRead());
 }
+
+bool TVfhSoCaCarvexPane::HoldsRead() const { return FWriteGuard && FWriteGuard->HoldsRead(); }
 
 std::string TVfhSoCaCarvexPane::WriteConsequences() const
 {
@@ -145,10 +147,13 @@ std::string TVfhSoCaCarvexPane::WriteConsequences() const
                                   {"HeartBeatPassThroughEthernet"},
                                   {"MagicString"}}) +
             ".";
-    char account[8];
-    std::snprintf(account, sizeof account, "%04X",
-                  unsigned(receiver->Protocol == 2 ? receiver->RS232->Account : receiver->Dialup->Account));
-    text += "\n• Аккаунт моста: " + std::string(account) + ".";
+    // An account the write leaves out (a new pane's blank) is the receiver's own.
+    const std::optional<std::uint16_t> bridgeAccount = VfhCarvexWantedBridgeAccount(receiver, HoldsRead());
+    if (bridgeAccount) {
+        char account[8];
+        std::snprintf(account, sizeof account, "%04X", unsigned(*bridgeAccount));
+        text += "\n• Аккаунт моста: " + std::string(account) + ".";
+    }
     // The RS232 and Ethernet lines each have a test period: named apart.
     text += "\n" + G::ValuesLine(Client(), receiver->RS232,
                                  {{"BaudRate"}, {"HeartBeatPeriod", false, "Тестовый период RS232"}}) +
@@ -172,6 +177,7 @@ std::string TVfhSoCaCarvexPane::WriteConsequences() const
                                   {"Server2", true},
                                   {"HeartBeatPeriod", false, "Тестовый период Ethernet"}}) +
             ".";
+    if (!bridgeAccount) text += "\n• Останутся как в приемнике (в конфигурации не заданы): Аккаунт моста.";
     return text;
 }
 

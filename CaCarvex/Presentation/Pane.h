@@ -58,6 +58,8 @@ public:
     // What a write does to the receiver, a line each: the accounts it
     // deletes, the network settings it sets.
     std::string WriteConsequences() const;
+    // The configuration holds what a read of the connected receiver brought.
+    bool HoldsRead() const;
 
     // The handlers: an account's form opened, a line card came or went, the
     // call statistics arrived (caller: the presentation side's thread).

@@ -199,7 +199,7 @@ TEST_F(CarvexPane, TheAccountCountWaitsForTheReceiver)
 // out of bounds, the values allowed.
 TEST_F(CarvexPane, AFailingValueIsToldByItsObjectAsListedAndTheValuesAllowed)
 {
-    AddMain(*Pane, 0x2A, "FF:FF:FF:FF:FF:FF");
+    AddMain(*Pane, 0x2A, "FF:FF:FF:FF:FF:FF", "+7900");
     InDomain(*Pane, [&] {
         TVfhCarvex* receiver = Receiver(*Pane);
         receiver->Ethernet->HeartBeatPeriod = TVfcDuration::Create(2, TVfcDurationUnits::Seconds);
@@ -218,7 +218,8 @@ TEST_F(CarvexPane, AFailingValueIsToldByItsObjectAsListedAndTheValuesAllowed)
     }
     std::sort(lines.begin(), lines.end());
     const std::vector<std::string> expected{
-        "Аккаунт 002A, Телефонный №1: Значение поля не может быть пустым",
+        "Аккаунт 002A, Телефонный №1: +7900 — Неправильный номер телефона. Он должен начинаться с \"+\", за которым "
+        "следуют не менее девяти знаков",
         "Настройки Ethernet, Тестовый период: 2 с — Значение поля выходит за границы, допустимо от 3 с до 4 мин 15 с",
         "Настройки RS232, Скорость передачи данных: 1200 — Значение поля выходит за границы, допустимо от 2400 до 115200",
     };

@@ -74,9 +74,10 @@ TVfhCaDunmarIOJobSetSettings* TVfhCaDunmarIOJobSetSettings::Create(TVfhCaDeviceI
     const TVfhDunmar* receiver = DunmarOf(controller);
     const TVfhGildoranInitialSettings wanted = VfhDunmarWantedInitialSettings(receiver, overRead);
     TVfhGildoranMcTaskInitialSettingsSynchronize* initial = nullptr;
-    TVfhMcTask* tasks = VfhOstrelSetSettingsTasks(controller, receiver, wanted, overRead, &initial);
+    std::vector<TVfhMcTaskBlock*> synchronizations;
+    TVfhMcTask* tasks = VfhOstrelSetSettingsTasks(controller, receiver, wanted, overRead, &initial, &synchronizations);
     auto* job = new TVfhCaDunmarIOJobSetSettings(controller, 0);
-    job->Watch(wanted, initial);
+    job->Watch(wanted, initial, std::move(synchronizations));
     return Start(job, job->Locked(tasks));
 }
 

@@ -270,6 +270,8 @@ void TVfhCaElvostFileBlockExtensions::ReadRecord(const TVfhCaFileBytes& bytes, s
     }
     if (kind.Serial) {
         ReadAttribute(module, "Serial", bytes, position);
+        // The file's serial is the panel's it was read from, not typed here.
+        module->GivenSerial = module->Serial;
         Store(client, module);
     }
     switch (kind.Tail) {

@@ -165,16 +165,39 @@ void VfhOstrelTakeAccessPoint(const TVfhGildoranInitialSettings& s, std::string&
     if (s.Flags & S::HasPassword) password = Text(GetInitialSettingsAccessPointPassword(s));
 }
 
-TVfhGildoranInitialSettings VfhOstrelWantedInitialSettings(const TVfhOstrel* receiver)
+TVfhGildoranInitialSettings VfhOstrelWantedInitialSettings(const TVfhOstrel* receiver, bool overRead)
 {
     VFC_ASSERT(receiver && receiver->Ethernet);
     const TVfhOstrelEthernet* e = receiver->Ethernet;
     TVfhGildoranInitialSettings s;
     SetInitialSettingsDescriptor2(s, 1);
-    VfhOstrelSetWantedAccessPoint(s, e->AccessPoint, e->AccessPointLogin, e->AccessPointPassword);
+    if (overRead) {
+        VfhOstrelSetWantedAccessPoint(s, e->AccessPoint, e->AccessPointLogin, e->AccessPointPassword);
+    } else {
+        // Sent, a new pane's empty texts would take the receiver off its network.
+        if (!e->AccessPoint.empty())
+            SetInitialSettingsAccessPoint(s, EncodeCodePageText(VfhReceiverCodePage, e->AccessPoint));
+        if (!e->AccessPointLogin.empty())
+            SetInitialSettingsAccessPointLogin(s, EncodeCodePageText(VfhReceiverCodePage, e->AccessPointLogin));
+        if (!e->AccessPointPassword.empty())
+            SetInitialSettingsAccessPointPassword(s, EncodeCodePageText(VfhReceiverCodePage, e->AccessPointPassword));
+    }
     SetInitialSettingsSetupMode(s, true);
     VfhOstrelSetWantedPrefix(s, receiver);
     return s;
+}
+
+std::string VfhOstrelKeptAccessPoint(const TVfhOstrel* receiver, bool overRead)
+{
+    VFC_ASSERT(receiver && receiver->Ethernet);
+    std::string kept;
+    if (overRead) return kept;
+    const TVfhOstrelEthernet* e = receiver->Ethernet;
+    for (const auto& [text, caption] : {std::pair<const std::string&, const char*>{e->AccessPoint, "Точка доступа"},
+                                        {e->AccessPointLogin, "Пользователь"},
+                                        {e->AccessPointPassword, "Пароль"}})
+        if (text.empty()) kept += (kept.empty() ? "" : ", ") + std::string(caption);
+    return kept;
 }
 
 std::array<std::uint8_t, 6> VfhOstrelCheckedSerial(TVfcStorageAbstractClient* client,
@@ -243,7 +266,8 @@ std::optional<std::uint16_t> VfhOstrelWantedBridgeAccount(const TVfhOstrel* rece
 
 TVfhMcTask* VfhOstrelSetSettingsTasks(TVfhCaDeviceIOController* controller, const TVfhOstrel* receiver,
                                       const TVfhGildoranInitialSettings& wanted, bool overRead,
-                                      TVfhGildoranMcTaskInitialSettingsSynchronize** initialOut)
+                                      TVfhGildoranMcTaskInitialSettingsSynchronize** initialOut,
+                                      std::vector<TVfhMcTaskBlock*>* synchronizations)
 {
     VFC_ASSERT(controller && controller->ConnectionJob() && receiver);
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
@@ -255,11 +279,18 @@ TVfhMcTask* VfhOstrelSetSettingsTasks(TVfhCaDeviceIOController* controller, cons
     bridge->Wanted = bridgeWanted;
     bridge->KeptOptions = VfhOstrelKeptBridgeOptions(receiver);
     std::vector<TVfhMcTask*> tasks{get, bridge};
-    if (accountWanted) tasks.push_back(new TVfhCarvexMcTaskBridgeAccountSynchronize(protocol, *accountWanted, get));
+    std::vector<TVfhMcTaskBlock*> synchronized{bridge};
+    if (accountWanted) {
+        auto* account = new TVfhCarvexMcTaskBridgeAccountSynchronize(protocol, *accountWanted, get);
+        tasks.push_back(account);
+        synchronized.push_back(account);
+    }
     auto* initial = new TVfhGildoranMcTaskInitialSettingsSynchronize(protocol, true);
     initial->Wanted = wanted;
     tasks.push_back(initial);
+    synchronized.push_back(initial);
     if (initialOut) *initialOut = initial;
+    if (synchronizations) *synchronizations = std::move(synchronized);
     return new TVfhMcTaskBlock(tasks, 2);
 }
 
@@ -268,11 +299,12 @@ TVfhCaOstrelIOJobSetSettings* TVfhCaOstrelIOJobSetSettings::Create(TVfhCaDeviceI
 {
     VFC_ASSERT(controller && controller->ConnectionJob());
     const TVfhOstrel* receiver = ReceiverOf(controller);
-    const TVfhGildoranInitialSettings wanted = VfhOstrelWantedInitialSettings(receiver);
+    const TVfhGildoranInitialSettings wanted = VfhOstrelWantedInitialSettings(receiver, overRead);
     TVfhGildoranMcTaskInitialSettingsSynchronize* initial = nullptr;
-    TVfhMcTask* tasks = VfhOstrelSetSettingsTasks(controller, receiver, wanted, overRead, &initial);
+    std::vector<TVfhMcTaskBlock*> synchronizations;
+    TVfhMcTask* tasks = VfhOstrelSetSettingsTasks(controller, receiver, wanted, overRead, &initial, &synchronizations);
     auto* job = new TVfhCaOstrelIOJobSetSettings(controller, 0);
-    job->Watch(wanted, initial);
+    job->Watch(wanted, initial, std::move(synchronizations));
     return Start(job, job->Locked(tasks));
 }
 

@@ -49,8 +49,14 @@ TVfhCarvexBridgeSettings VfhOstrelWantedBridgeSettings(const TVfhOstrel* receive
 // bit but 0x20 until a read has brought the byte, none after.
 std::uint8_t VfhOstrelKeptBridgeOptions(const TVfhOstrel* receiver);
 // What the GPRS receiver's write asks of the initial settings: the access
-// point texts, setup mode and the account prefix (0xFFFF without one).
-TVfhGildoranInitialSettings VfhOstrelWantedInitialSettings(const TVfhOstrel* receiver);
+// point texts, setup mode and the account prefix (0xFFFF without one). An
+// empty access point text is left out when `overRead` is false (the model
+// holds nothing read from this receiver): a new pane's blank nobody typed,
+// for which the receiver keeps its own.
+TVfhGildoranInitialSettings VfhOstrelWantedInitialSettings(const TVfhOstrel* receiver, bool overRead = false);
+// The captions of the access point texts VfhOstrelWantedInitialSettings
+// leaves out, comma-separated.
+std::string VfhOstrelKeptAccessPoint(const TVfhOstrel* receiver, bool overRead);
 // The account prefix as the record holds it.
 void VfhOstrelSetWantedPrefix(TVfhGildoranInitialSettings& settings, const TVfhOstrel* receiver);
 // The access point's name, login and password: into the record, in the
@@ -111,10 +117,13 @@ std::optional<std::uint16_t> VfhOstrelWantedBridgeAccount(const TVfhOstrel* rece
 // mode tells the bridge tasks whether they may set), the bridge settings,
 // the bridge account (VfhOstrelWantedBridgeAccount), then the initial
 // settings synchronised with `wanted`. Each sends only what differs from the
-// receiver. `initial` (when given) receives the last of them.
+// receiver. `initial` (when given) receives the last of them, and
+// `synchronizations` every synchronisation among them (for
+// TVfhCaReceiverIOJobSetSettings::Watch).
 TVfhMcTask* VfhOstrelSetSettingsTasks(TVfhCaDeviceIOController* controller, const TVfhOstrel* receiver,
                                       const TVfhGildoranInitialSettings& wanted, bool overRead,
-                                      TVfhGildoranMcTaskInitialSettingsSynchronize** initial = nullptr);
+                                      TVfhGildoranMcTaskInitialSettingsSynchronize** initial = nullptr,
+                                      std::vector<TVfhMcTaskBlock*>* synchronizations = nullptr);
 
 class TVfhCaOstrelIOJobSetSettings : public TVfhCaReceiverIOJobSetSettings {
     VEK_CLASS_IN(TVfhCaOstrelIOJobSetSettings, TVfhCaReceiverIOJobSetSettings, "Vek.Hardware.CaOstrel.IO")

@@ -151,8 +151,15 @@ std::string TVfhSoCaOstrelPane::WriteConsequences() const
 {
     using G = TVfhSoReceiverWriteGuard;
     std::string kept;
-    std::string text = BridgeConsequences(kept) + "\n" +
-                       G::ValuesLine(Client(), Receiver()->Ethernet, {{"AccessPoint"}, {"AccessPointLogin"}}) + ".";
+    std::string text = BridgeConsequences(kept);
+    // Empty access point texts the write leaves out are the receiver's own.
+    const bool read = WriteGuard() && WriteGuard()->HoldsRead();
+    const std::string keptTexts = VfhOstrelKeptAccessPoint(Receiver(), read);
+    std::vector<G::TShown> sent;
+    if (read || !Receiver()->Ethernet->AccessPoint.empty()) sent.push_back({"AccessPoint"});
+    if (read || !Receiver()->Ethernet->AccessPointLogin.empty()) sent.push_back({"AccessPointLogin"});
+    if (!sent.empty()) text += "\n" + G::ValuesLine(Client(), Receiver()->Ethernet, sent) + ".";
+    if (!keptTexts.empty()) kept += (kept.empty() ? "" : ", ") + keptTexts;
     return text + KeptLine(kept);
 }
 

@@ -248,11 +248,13 @@ TEST_F(OstrelPane, WhatAWriteWouldSetIsSaidAsTheCardsShowIt)
         {VfhOstrelTypeId, true, false, 0,
          {"Формат данных - с символом 0x0: Да", "Использовать префикс для аккаунтов: Нет",
           "Контроль доставки извещений: 1 мин", "Тестовый период RS232: 0 с",
-          "Останутся как в приемнике (в конфигурации не заданы): Аккаунт моста."},
+          "Останутся как в приемнике (в конфигурации не заданы): Аккаунт моста, Точка доступа, Пользователь, Пароль."},
          {"Аккаунт: "}},
+        // A new pane's empty access point texts are not sent either.
         {VfhOstrelTypeId, false, true, 0x1234,
-         {"Формат данных - с символом 0x0: Нет", "Использовать префикс для аккаунтов: Да", "Аккаунт: 1234"},
-         {"Останутся как в приемнике"}},
+         {"Формат данных - с символом 0x0: Нет", "Использовать префикс для аккаунтов: Да", "Аккаунт: 1234",
+          "Останутся как в приемнике (в конфигурации не заданы): Точка доступа, Пользователь, Пароль."},
+         {"Аккаунт моста", "Точка доступа: "}},
         // A new pane's blank address and server port are not sent: the
         // question names them as the receiver's own; the server not used is
         // sent, and the question says what that cuts off.

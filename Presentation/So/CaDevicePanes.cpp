@@ -165,6 +165,8 @@ const char* const LogWatched = "Журнал событий вычитан, но
 
 const char* const ReadCancelled = "Вычитка настроек прервана";
 const char* const WriteCancelled = "Запись настроек прервана";
+// A write that found the device holding all it would have sent.
+const char* const NothingToWrite = "Изменений нет: запись не требуется";
 const char* const PageEditsRefused =
     "На открытой странице есть некорректные данные. Исправьте их или отмените изменения на странице.";
 const char* const Connecting = "Установка соединения с устройством...";
@@ -1320,7 +1322,7 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                     return;
                 }
                 if (value.Number == vfhTaskSucceeded) {
-                    text = texts.Done;
+                    text = isWrite && job && job->SentNothing() ? NothingToWrite : texts.Done;
                     // The panel's own changes the write kept are the
                     // configuration's now: the pages show them.
                     if (isWrite && VfhDeviceTakePanelChanges(FDevice)) TakePanelChanges();

@@ -172,7 +172,7 @@ std::string VfhSoPanelWriteQuestion(TVfcStorageAbstractClient& client, const TVf
     else if (match == vfhOriginUnknown)
         text = "Неизвестно, из какого прибора получены настройки.";
     else if (!notes.PanelChanges.empty())
-        text = "Настройки прибора изменились после того, как из него получена конфигурация.";
+        text = "Конфигурация получена из подключённого прибора, но с тех пор прибор изменился.";
     else
         text = "Конфигурация получена из подключённого прибора.";
 
@@ -211,7 +211,7 @@ std::string VfhSoPanelWriteQuestion(TVfcStorageAbstractClient& client, const TVf
             return true;
         });
         for (const std::string& item : NamedFields(layout, others)) named.push_back(item);
-        text += "\nНа приборе изменено после того, как из него получена конфигурация: " + Listed(named, "; ") + ".";
+        text += "\nНа приборе изменено: " + Listed(named, "; ") + ".";
         if (!both.empty())
             text += "\nИзменено и на приборе, и в конфигурации: " + Listed(NamedFields(layout, both), "; ") + ".";
     }

@@ -58,7 +58,13 @@ std::string TVfhSoReceiverWriteGuard::Asked() const
 
 void TVfhSoReceiverWriteGuard::Answered(TVpsDialogConfirmation* dialog, std::uint8_t answer)
 {
-    if (dialog != FQuestion.get() || answer != vfpResultYes) return;
+    if (dialog != FQuestion.get()) return;
+    if (answer != vfpResultYes) {
+        // The status said what the connection did: it now says what the write did.
+        if (FPane.StateFlags() & TVfhSoCaDevicePane::StateConnected)
+            FPane.SetState(FPane.StateFlags(), SCancelled);
+        return;
+    }
     // Asked first, the pane may have changed since: the write needs it idle
     // and connected, as the action does.
     const std::uint8_t state = FPane.StateFlags();

@@ -29,6 +29,8 @@ public:
     static constexpr const char* SKeepAdvice =
         "Чтобы сохранить настройки приемника, ответьте \"Нет\" и вычитайте их (\"Вычитать\").";
     static constexpr const char* SQuestion = "Записать конфигурацию в приемник?";
+    // The status after "Нет".
+    static constexpr const char* SCancelled = "Запись отменена: ничего не записано";
 
     explicit TVfhSoReceiverWriteGuard(TVfhSoCaDevicePane& pane);
     ~TVfhSoReceiverWriteGuard();

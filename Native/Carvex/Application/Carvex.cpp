@@ -400,8 +400,11 @@ void TVfhCarvexAccountSystem::RegisterAttributes(TVfcMetadataClass* c)
         *c, "HeartBeatPeriodEthernet", "Время ожидания теста по Ethernet",
         {.Editor = VfhReceiverDurationEditor(VfhReceiverSeconds(0), VfhReceiverMinutes(15))});
     const char* phoneMask = "(\\+(\\d|\\*|\\,){0,19})*";
+    // The receiver holds and serves accounts without a phone (panels that
+    // report over Ethernet or GPRS): such an account read from it must go
+    // back as it is.
     VfcAttribute<&T::PhoneNumber1>(*c, "PhoneNumber1", "Телефонный №1",
-                                   {.Editor = new TVfcEditorStringMasked(phoneMask, 1)});
+                                   {.Editor = new TVfcEditorStringMasked(phoneMask)});
     VfcAttribute<&T::PhoneNumber2>(*c, "PhoneNumber2", "Телефонный №2",
                                    {.Editor = new TVfcEditorStringMasked(phoneMask)});
     VfcAttribute<&T::Serial>(

@@ -64,10 +64,11 @@ TEST_P(CarvexModel, ANewMainAccountHasNoSerialAndNoHeartbeats)
     EXPECT_EQ(account->HeartBeatPeriodGsm, VfhReceiverSeconds(0));
     EXPECT_EQ(account->HeartBeatPeriodEthernet, VfhReceiverSeconds(0));
     EXPECT_EQ(account->ToString(), "1A");
-    // The phone editor refuses the empty value.
+    // Without a phone, as the receiver may hold an account: nothing to refuse.
     std::string error;
     M.Editor(account, "PhoneNumber1")->Validate(TVfcDataAccessorString::FromValue(""), error);
-    EXPECT_EQ(error, "Значение поля не может быть пустым");
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(M.Validate(account), Texts({}));
 }
 
 TEST(CarvexValidation, PhoneNumbers)
@@ -77,7 +78,7 @@ TEST(CarvexValidation, PhoneNumbers)
         std::vector<std::string> Expected;
     };
     const TCase cases[] = {
-        {"", Texts({SEmpty})},                      // the editor's own refusal only
+        {"", {}},                                  // the receiver holds accounts without one
         {"+79000000", Texts({SShort})},            // "+" and 8 digits
         {"+790000000", {}},                        // "+" and 9 digits
         {"+7900000000,*12345678", Texts({"Номер телефона не может быть длиннее 20 знаков"})},

@@ -108,6 +108,23 @@ bool Unknown(const TVfhDeviceImageBase& base, std::size_t i)
     return !base.BaseUnknown.empty() && base.BaseUnknown[i] != 0;
 }
 
+// Two images differ in a field: in its bits, or for a name or a text in
+// what comes up to its terminator (what follows it is leftover bytes).
+bool Differs(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b, const TVfhImageUnit& unit)
+{
+    if (unit.Text) {
+        const auto textOf = [&](std::span<const std::uint8_t> image) {
+            const auto field = image.subspan(unit.Offset, unit.Width);
+            return std::span(field.begin(), std::find(field.begin(), field.end(), std::uint8_t(0)));
+        };
+        const auto x = textOf(a), y = textOf(b);
+        return !std::equal(x.begin(), x.end(), y.begin(), y.end());
+    }
+    for (std::uint32_t i = unit.Offset; i < unit.End(); ++i)
+        if ((a[i] ^ b[i]) & unit.Mask) return true;
+    return false;
+}
+
 std::mutex& LayoutsMutex()
 {
     static std::mutex mutex;
@@ -537,24 +554,47 @@ void VfhDeviceWeighWrite(TVfhNativeDevice* device, std::span<std::uint8_t> image
     std::sort(all.begin(), all.end(), [](const TVfhImageUnit& a, const TVfhImageUnit& b) {
         return a.Offset != b.Offset ? a.Offset < b.Offset : a.Mask < b.Mask;
     });
+    const TVfhPanelLayout* layout = VfhPanelLayoutOf(device->TypeId);
+    // The table and record of a field, where the layout names one.
+    auto recordOf = [&](const TVfhImageUnit& unit) -> std::pair<const TVfhImageTable*, std::uint32_t> {
+        if (layout)
+            for (const TVfhPanelLayoutTable& table : layout->Tables)
+                if (unit.Offset >= table.Table.Offset && unit.Offset < table.Table.End())
+                    return {&table.Table, (unit.Offset - table.Table.Offset) / table.Table.RecordSize + 1};
+        return {nullptr, 0};
+    };
     bool kept = false;
-    for (const TVfhImageUnit& unit : all) {
-        bool undone = false, changedThere = false, changedHere = false, unknown = false;
-        for (std::uint32_t i = unit.Offset; i < unit.End(); ++i) {
-            undone |= ((image[i] ^ panel[i]) & unit.Mask) != 0;
-            changedThere |= ((panel[i] ^ was[i]) & unit.Mask) != 0;
-            changedHere |= ((image[i] ^ was[i]) & unit.Mask) != 0;
-            unknown |= Unknown(*base, i);
-        }
-        // A hidden code the base does not hold is the technician's to give:
-        // one he left hidden is the panel's already.
-        if (!undone || !changedThere || unknown) continue;
+    auto note = [&](const TVfhImageUnit& unit, bool changedHere) {
         base->Notes.PanelChanges.push_back({unit, changedHere});
-        if (!keep) continue;
+        if (!keep) return;
         for (std::uint32_t i = unit.Offset; i < unit.End(); ++i)
             image[i] = std::uint8_t((image[i] & ~unit.Mask) | (panel[i] & unit.Mask));
         kept = true;
+    };
+    std::vector<TVfhImageUnit> unknownUndone;
+    for (const TVfhImageUnit& unit : all) {
+        bool unknown = false;
+        for (std::uint32_t i = unit.Offset; i < unit.End(); ++i) unknown |= Unknown(*base, i);
+        const bool undone = Differs(image, panel, unit);
+        if (undone && unknown) unknownUndone.push_back(unit);
+        // A hidden code the base does not hold is the technician's to give:
+        // one he left hidden is the panel's already.
+        if (!undone || unknown || !Differs(panel, was, unit)) continue;
+        note(unit, Differs(image, was, unit));
     }
+    // Such a code in a record the panel changed itself goes with the record:
+    // a user enrolled at the keypad keeps the code he was enrolled with.
+    for (const TVfhImageUnit& unit : unknownUndone) {
+        const auto record = recordOf(unit);
+        if (!record.first) continue;
+        const bool changed = std::any_of(base->Notes.PanelChanges.begin(), base->Notes.PanelChanges.end(),
+                                         [&](const TVfhPanelChange& change) { return recordOf(change.Unit) == record; });
+        if (changed) note(unit, false);
+    }
+    std::sort(base->Notes.PanelChanges.begin(), base->Notes.PanelChanges.end(),
+              [](const TVfhPanelChange& a, const TVfhPanelChange& b) {
+                  return a.Unit.Offset != b.Unit.Offset ? a.Unit.Offset < b.Unit.Offset : a.Unit.Mask < b.Unit.Mask;
+              });
     if (kept) {
         // The image sent is this generation's, the panel's changes kept.
         base->Generated.assign(image.begin(), image.end());

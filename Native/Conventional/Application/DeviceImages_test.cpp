@@ -464,5 +464,50 @@ TEST_F(DeviceImageBase, AFilesBaseCarriesNoHiddenCodeAndAnotherPanelWeighsNothin
     EXPECT_EQ(image, read);
 }
 
+// A user enrolled at the keypad after the file was saved keeps the code he
+// was enrolled with under the default answer, though the file's base never
+// knew a code there; written over, he goes. A name the panel changed is
+// the panel's alone, whatever bytes lay after the base's terminator.
+TEST_F(DeviceImageBase, AUserEnrolledAtTheKeypadKeepsTheCodeTheFileNeverKnew)
+{
+    static const TVfhPanelLayout layout{.Tables = {{{0, 4, 2}, "пользователь", "пользователи"},
+                                                   {{8, 6, 1}, "имя зоны", "имена зон"}},
+                                        .Hidden = {{{0, 4, 2}, VfhImageField::Code(1, 2)}},
+                                        .Users = {0, 4, 2}};
+    VfhRegisterPanelLayout(48, &layout);
+    auto model = NewModel();
+    VfhSetDeviceOrigin(model.get(), &A);
+    // User 1 in use, his code unknown; no user 2; a name with leftovers.
+    const TImage file{0x01, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 'A', 'b', 0, 'x', 'y', 0};
+    const TImage unknown{0, 1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+    VfhSetDeviceBase(model.get(), file, unknown);
+    VfhDevicePanelConnected(model.get(), Again(A));
+    model->ImageBase().LooksAtPanel = true;
+    const TImage panel{0x01, 0x12, 0x34, 0x00, 0x01, 0x56, 0x78, 0x00, 'C', 'd', 0, 'x', 'y', 0};
+    VfhDeviceImageReadForWrite(model.get(), panel);
+    // The model over the panel: user 1's hidden code taken from it, no user
+    // 2, its own name zero-filled.
+    const TImage generated{0x01, 0x12, 0x34, 0x00, 0x00, 0xFF, 0xFF, 0x00, 'A', 'b', 0, 0, 0, 0};
+    const std::vector<TVfhImageUnit> units{{0, 1, 0xFF}, {1, 2, 0xFF}, {3, 1, 0xFF}, {4, 1, 0xFF},
+                                           {5, 2, 0xFF}, {7, 1, 0xFF}, {8, 6, 0xFF, true}};
+    TImage image = generated;
+    VfhDeviceWeighWrite(model.get(), image, units);
+    const std::vector<TVfhPanelChange>& changes = VfhDeviceWriteNotes(model.get())->PanelChanges;
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes[0].Unit.Offset, 4u);
+    EXPECT_EQ(changes[1].Unit.Offset, 5u) << "the enrolled user's code goes with him";
+    EXPECT_EQ(changes[2].Unit.Offset, 8u);
+    EXPECT_FALSE(changes[2].ChangedHere) << "the name was the base's; only the bytes after it were not";
+
+    VfhDeviceWriteAgreed(model.get(), TVfhWriteAnswer::KeepPanelChanges);
+    image = generated;
+    VfhDeviceWeighWrite(model.get(), image, units);
+    EXPECT_EQ(image, panel);
+    VfhDeviceWriteAgreed(model.get(), TVfhWriteAnswer::WriteOver);
+    image = generated;
+    VfhDeviceWeighWrite(model.get(), image, units);
+    EXPECT_EQ(image, generated);
+}
+
 } // namespace
 } // namespace Vek

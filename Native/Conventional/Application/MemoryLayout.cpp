@@ -145,7 +145,11 @@ std::vector<TVfhImageUnit> TVfhImageFieldRecorder::Units() const
         std::int32_t running = covered;
         while (end < size && !cut[end]) running += cover[end++];
         if (covered > 0 && end - i >= 2) {
-            units.push_back({std::uint32_t(i), std::uint32_t(end - i), 0xFF});
+            const bool text = std::any_of(FFields.begin(), FFields.end(), [&](const TVfhImageField& field) {
+                return field.Offset == i && field.End() == end &&
+                       (field.Codec == TVfhFieldCodec::Name || field.Codec == TVfhFieldCodec::Text);
+            });
+            units.push_back({std::uint32_t(i), std::uint32_t(end - i), 0xFF, text});
         } else if (covered > 0 && (whole[i] || bits[i].empty())) {
             units.push_back({std::uint32_t(i), 1, 0xFF});
         } else if (covered > 0) {

@@ -213,6 +213,8 @@ struct TVfhImageUnit {
     std::uint32_t Width = 1;
     // The bits of a one-byte unit that are its own (0xFF: the whole byte).
     std::uint8_t Mask = 0xFF;
+    // A name or a text: what follows its terminator is no part of it.
+    bool Text = false;
 
     constexpr std::uint32_t End() const { return Offset + Width; }
     bool operator==(const TVfhImageUnit&) const = default;

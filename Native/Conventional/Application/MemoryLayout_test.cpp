@@ -121,7 +121,7 @@ TEST(MemoryLayout, AGenerationsFieldsCutTheImageIntoUnits)
     }
     const std::vector<TVfhImageUnit> expected{
         {2, 1, 0xFF},  {4, 2, 0xFF},  {6, 1, 0x07}, {6, 1, 0x20}, {6, 1, 0xD8},
-        {10, 1, 0xFF}, {11, 3, 0xFF}, {14, 5, 0xFF}, {20, 12, 0xFF},
+        {10, 1, 0xFF}, {11, 3, 0xFF}, {14, 5, 0xFF}, {20, 12, 0xFF, true},
     };
     EXPECT_EQ(units, expected);
     // A writer with no recorder notes nothing, and nothing breaks.

@@ -1,6 +1,9 @@
 #include "Native/Conventional/Application/ReceiverIO.h"
 
+#include <algorithm>
+
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Frameworks/Hardware/Native/Gildoran/Management/Tasks.h"
 #include "Native/Conventional/Application/Devices.h"
 
 namespace Vek {
@@ -64,10 +67,12 @@ std::string VfhReceiverUnheldSettings(const TVfhGildoranInitialSettings& wanted,
 }
 
 void TVfhCaReceiverIOJobSetSettings::Watch(const TVfhGildoranInitialSettings& wanted,
-                                           TVfhGildoranMcTaskInitialSettingsSynchronize* initial)
+                                           TVfhGildoranMcTaskInitialSettingsSynchronize* initial,
+                                           std::vector<TVfhMcTaskBlock*> synchronizations)
 {
     FWanted = wanted;
     FInitial = initial;
+    FSynchronizations = std::move(synchronizations);
 }
 
 void TVfhCaReceiverIOJobSetSettings::JobFinished(TVfhMcTaskState state)
@@ -76,6 +81,10 @@ void TVfhCaReceiverIOJobSetSettings::JobFinished(TVfhMcTaskState state)
     // dropped is not written, and the technician must not take it as written.
     if (state == vfhTaskSucceeded && FInitial)
         FNotWritten = VfhReceiverUnheldSettings(FWanted, FInitial->GetTask()->Settings());
+    // A synchronisation that found what it wanted is left with its read alone.
+    FSentNothing = state == vfhTaskSucceeded && !FSynchronizations.empty() &&
+                   std::all_of(FSynchronizations.begin(), FSynchronizations.end(),
+                               [](const TVfhMcTaskBlock* block) { return block->Count() == 1; });
     TVfhCaDeviceIOControllerJobProgress::JobFinished(state);
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Application/IOController.h"
 #include "Frameworks/Core/Rtl/Durations.h"
@@ -49,24 +50,31 @@ std::string VfhReceiverUnheldSettings(const TVfhGildoranInitialSettings& wanted,
                                       const TVfhGildoranInitialSettings& reported);
 
 // A receiver's settings write: it names, once it has succeeded, the initial
-// settings the receiver took no value for (NotWritten).
+// settings the receiver took no value for (NotWritten), and whether the
+// receiver held everything already, so that nothing was sent (SentNothing).
 class TVfhCaReceiverIOJobSetSettings : public TVfhCaDeviceIOControllerJobProgress {
     VEK_CLASS_IN(TVfhCaReceiverIOJobSetSettings, TVfhCaDeviceIOControllerJobProgress,
                  "Vek.Hardware.Native.Application.ReceiverIO")
 public:
     std::string NotWritten() const override { return FNotWritten; }
+    bool SentNothing() const noexcept override { return FSentNothing; }
 
 protected:
     using TVfhCaDeviceIOControllerJobProgress::TVfhCaDeviceIOControllerJobProgress;
     // The initial settings the job asks for and the task that synchronises
-    // them, to tell at the end what the receiver could not take.
-    void Watch(const TVfhGildoranInitialSettings& wanted, TVfhGildoranMcTaskInitialSettingsSynchronize* initial);
+    // them, to tell at the end what the receiver could not take; and every
+    // synchronisation of the job (that one among them), each a block that
+    // reads first and adds its writes only for what differs.
+    void Watch(const TVfhGildoranInitialSettings& wanted, TVfhGildoranMcTaskInitialSettingsSynchronize* initial,
+               std::vector<TVfhMcTaskBlock*> synchronizations);
     void JobFinished(TVfhMcTaskState state) override;
 
 private:
     TVfhGildoranInitialSettings FWanted;
     TVfhGildoranMcTaskInitialSettingsSynchronize* FInitial = nullptr;
+    std::vector<TVfhMcTaskBlock*> FSynchronizations;
     std::string FNotWritten;
+    bool FSentNothing = false;
 };
 
 } // namespace Vek

@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -1399,5 +1400,40 @@ private:
         C->UpdateInstance(sim);
     }
 };
+
+// The tables of a radio panel's image as a write's question names them;
+// `sensors` are the family's own tables of the radio sensors bound to zones.
+// The radio panels' codes are the configuration's own: a file carries them.
+struct TPanelTables {
+    TVfhImageTable Header, Zones, Groups, Outputs, Users, ZoneNames, GroupNames, OutputNames, UserNames, Expansions,
+        Keypads, Fobs, Tail;
+};
+inline TVfhPanelLayout PanelLayout(const TImageLayout& layout, const TPanelTables& t,
+                                   std::initializer_list<TVfhPanelLayoutTable> sensors)
+{
+    TVfhPanelLayout named{
+        .Tables = {{t.Header, "настройки прибора", "настройки прибора"},
+                   {t.Zones, "зона", "зоны"},
+                   {t.Groups, "раздел", "разделы"},
+                   {t.Outputs, "выход", "выходы"},
+                   {t.Users, "пользователь", "пользователи"},
+                   {t.ZoneNames, "имя зоны", "имена зон"},
+                   {t.GroupNames, "имя раздела", "имена разделов"},
+                   {t.OutputNames, "имя выхода", "имена выходов"},
+                   {t.UserNames, "имя пользователя", "имена пользователей"},
+                   {t.Expansions, "радиоустройство", "радиоустройства", true},
+                   {t.Keypads, "клавиатура №", "клавиатуры №", true},
+                   {t.Fobs, "брелок", "брелоки", true}},
+        .Hidden = {},
+        .Users = t.Users,
+    };
+    named.Tables.insert(named.Tables.end(), sensors);
+    // The tail's numbers before the tail, which holds them.
+    named.Tables.push_back({layout.GsmNumbers(), "телефонный номер", "телефонные номера"});
+    named.Tables.push_back({layout.UserPhones(), "телефон пользователя", "телефоны пользователей"});
+    named.Tables.push_back({layout.CallbackNumbers(), "номер обратного звонка", "номера обратного звонка"});
+    named.Tables.push_back({t.Tail, "настройки прибора", "настройки прибора"});
+    return named;
+}
 
 } // namespace Vek::VfhWirelessImage

@@ -40,7 +40,9 @@ struct TVfhDelvanTraits {
     static constexpr bool Sim2Installed = false;
     static constexpr bool GsmEnabled = false;
     static constexpr std::uint16_t GsmServerPort = 55004;
-    static constexpr bool KeypadFlags = false;
+    // Keypad 1 of a new panel supervises its line and sounds both buzzers,
+    // as the factory's record has it (its options byte E0).
+    static constexpr bool KeypadFlags = true;
     static constexpr bool Zone2ForcedArm = true;
     static constexpr bool OrdinaryUserRights = true;
     static constexpr bool OrdinaryUserRemoteRights = true;

@@ -132,8 +132,9 @@ TEST_P(DelvanModel, ANewPanelHoldsExactlyTheDefaultConfiguration)
     }
     EXPECT_EQ(types, (std::vector<int>{10, 15, 12, 4}));
 
+    // Keypad 1 as the factory has it; a keypad added later starts with all off.
     auto* keypad = M.All<TVfhDelvanExpansionJorral>().front();
-    EXPECT_FALSE(keypad->AlarmBuzzerEnabled || keypad->ConnectionControlEnabled || keypad->ExitBuzzerEnabled);
+    EXPECT_TRUE(keypad->AlarmBuzzerEnabled && keypad->ConnectionControlEnabled && keypad->ExitBuzzerEnabled);
     auto* gsm = M.All<TVfhDelvanExpansionNorvath>().front();
     EXPECT_EQ(gsm->Caption, "Модуль GSM/GPRS №1(Встроенный)");
     EXPECT_FALSE(gsm->Enabled);
@@ -159,7 +160,9 @@ TEST_P(DelvanModel, ANewPanelHoldsExactlyTheDefaultConfiguration)
 // The last number of each class is taken: the next object finds none free.
 TEST_P(DelvanModel, EveryClassRunsOutOfNumbersAtItsCapacity)
 {
-    NewModule<TVfhDelvanExpansionJorral>(2);
+    auto* keypad2 = NewModule<TVfhDelvanExpansionJorral>(2);
+    EXPECT_FALSE(keypad2->AlarmBuzzerEnabled || keypad2->ConnectionControlEnabled || keypad2->ExitBuzzerEnabled)
+        << "only keypad 1 starts as the factory has it";
     auto* keypad3 = NewModule<TVfhDelvanExpansionJorral>(0);
     EXPECT_EQ(FreeIds(keypad3), std::vector<std::int32_t>{});
 

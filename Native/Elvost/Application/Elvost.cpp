@@ -269,6 +269,7 @@ void TVfhElvost::InitializeDefaults(TVfcStorageAbstractClient* client)
     // Keypad 1 as a new panel holds it, with the serial its record gives.
     auto* keypad = TVfhElvostExpansion::Create<TVfhElvostExpansionJorral>(client, this, vfhElvostKeypad, 1);
     keypad->Serial = F::FactoryKeypadSerial;
+    keypad->GivenSerial = keypad->Serial;
     client->UpdateInstance(keypad);
 }
 

@@ -240,6 +240,19 @@ public:
 
     TVfhElvost* Device = nullptr;
     std::int32_t Id = 0;
+    // The panel that reported the module's serial and firmware version to
+    // the model (a read of it); none (TypeId 0) for a module made here,
+    // opened from a file or copied. Only over that same panel does a write
+    // take them from the model: over any other the panel's own stay, but
+    // for a serial the technician typed. No attribute: no file or copy
+    // carries it.
+    TVfhPanelIdentity ReportedBy;
+    // The serial as it came to the model untyped: as a panel reported it, a
+    // file gave it or a new panel's keypad 1 holds it. No attribute either.
+    std::string GivenSerial;
+    // The serial differs from the one the model was given: the technician
+    // typed it.
+    bool SerialTyped() const { return Serial != GivenSerial; }
 
     // A new module of class T (this class for most kinds) in the store, with
     // its defaults (an output module its outputs).
