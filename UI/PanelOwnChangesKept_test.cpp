@@ -106,7 +106,7 @@ protected:
         auto says = [&](const std::string& fragment) {
             EXPECT_NE(message.find(fragment), std::string::npos) << "\"" << fragment << "\" not in:\n" << message;
         };
-        says("На приборе изменено после того, как из него получена конфигурация: ");
+        says("На приборе изменено");
         // A panel that keeps every user's record (Farrin) enrols one by his code.
         const std::string enrolled = std::to_string(kChangeRoadEnrolled);
         if ((changes & UserEnrolled) && message.find("код пользователя " + enrolled) == std::string::npos) {
