@@ -2,14 +2,13 @@
 // changed meanwhile, in every panel family with users, through the pane's
 // own jobs to the project's simulated panel on a pseudo-terminal:
 //
-// - the pane's image of the panel serves only on the connection that read or
-//   wrote it: a new connection's first write reads the panel first; within
-//   one connection a read, an edit and a write read once;
+// - every write reads the panel first, on a new connection and on the one
+//   that read it alike;
 // - a code a user changed at the keypad between two connections stays his:
-//   taken from the panel where the configuration holds it hidden, named in
-//   the question first (default "Нет") where the configuration holds a code
-//   of its own (the radio panels); a user enrolled at the keypad is named
-//   before the write deletes him;
+//   taken from the panel, unasked, where the configuration holds it hidden;
+//   named where the configuration holds a code of its own (the radio
+//   panels), keeping it the default; a user enrolled at the keypad is named
+//   before a write over him deletes him;
 // - a configuration saved as a remote image after a write moves no hidden
 //   code the next write relies on;
 // - a factory reset the panel refused leaves it as it was for the next write;
@@ -31,130 +30,28 @@
 #include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/RemoteEeprom.h"
 #include "Frameworks/Presentation/Dialogs.h"
-#include "Native/Ambrel/Application/Ambrel.h"
 #include "Native/Conventional/Application/Descriptors.h"
 #include "Native/Conventional/Application/DeviceImages.h"
-#include "Native/Cordane/Application/Cordane.h"
-#include "Native/Delvan/Application/Delvan.h"
-#include "Native/Elvost/Application/Elvost.h"
-#include "Native/Farrin/Application/Farrin.h"
-#include "Native/Fennik/Application/Fennik.h"
-#include "Native/Gravet/Application/Gravet.h"
 #include "Native/Quendral/Application/Quendral.h"
-#include "Native/Tesolin/Application/Tesolin.h"
-#include "Native/Wendal/Application/Wendal.h"
 #include "Presentation/So/CaDevicePanes.h"
 #include "Testing/PaneImage.h"
-#include "Testing/PaneUsers.h"
-#include "Testing/QuestionLists.h"
-#include "Testing/RandomPaneConfiguration.h"
-#include "UI/DeviceRoadFixture_test.h"
+#include "UI/PanelChangeRoad_test.h"
 
 namespace Vek::Testing {
 namespace {
 
-using TBytes = std::vector<std::uint8_t>;
+using TBytes = TChangeBytes;
+constexpr const char* kCode = kChangeRoadCode;
+const TBytes& kCodeBytes = kChangeRoadCodeBytes;
+const TBytes& kKeypadBytes = kChangeRoadKeypadBytes;
+constexpr std::int32_t kEnrolled = kChangeRoadEnrolled;
 
-struct TChangeFamily {
-    const char* Name;
-    std::uint16_t Type;
-    const ClassInfo* UserClass;
-    TObject* (*NewUser)(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel, std::int32_t id);
-    // Its model holds the panel's whole image, the users' codes as they are.
-    bool WholeImage;
-    // What validation asks of a new configuration; nil: nothing.
-    void (*Settle)(TVfhSoCaDevicePane& pane) = nullptr;
-};
-template <class User>
-TObject* ChangeRoadUser(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel, std::int32_t id)
-{
-    return User::Create(client, panel, id);
-}
-template <class User, class Panel>
-TObject* ChangeRoadRadioUser(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel, std::int32_t id)
-{
-    return User::Create(client, static_cast<Panel*>(panel), id);
-}
-TObject* ChangeRoadWendalUser(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel, std::int32_t id)
-{
-    return TVfhWendalUser::Create(client, id, std::string(), panel);
-}
+int MemoryReads(const TSimulatedGildoran& panel) { return ChangeRoadMemoryReads(panel); }
+std::size_t Where(const TBytes& image, const TBytes& code) { return ChangeRoadWhere(image, code); }
+std::string Hex(const TBytes& image, std::size_t at, std::size_t count) { return ChangeRoadHex(image, at, count); }
 
-const TChangeFamily kFamilies[] = {
-    {"Cordane", TVfhCordaneTraits::PanelTypeId, &TVfhCordaneUser::StaticClassInfo(), &ChangeRoadUser<TVfhCordaneUser>,
-     false},
-    {"Delvan", TVfhDelvanTraits::PanelTypeId, &TVfhDelvanUser::StaticClassInfo(), &ChangeRoadUser<TVfhDelvanUser>,
-     false},
-    {"Wendal", TVfhWendalTraits::PanelTypeId, &TVfhWendalUser::StaticClassInfo(), &ChangeRoadWendalUser, false},
-    {"Ambrel", TVfhAmbrelTraits::PanelTypeId, &TVfhAmbrelUser::StaticClassInfo(), &ChangeRoadUser<TVfhAmbrelUser>,
-     false},
-    {"Elvost", TVfhElvostTraits::PanelTypeId, &TVfhElvostUser::StaticClassInfo(), &ChangeRoadUser<TVfhElvostUser>,
-     false},
-    {"Farrin", VfhFarrin::TypeId, &TVfhFarrinUser::StaticClassInfo(), &ChangeRoadUser<TVfhFarrinUser>, false},
-    {"Tesolin", TVfhTesolinTraits::PanelTypeId, &TVfhTesolinUser::StaticClassInfo(),
-     &ChangeRoadRadioUser<TVfhTesolinUser, TVfhTesolin>, true},
-    {"Fennik", TVfhFennikTraits::PanelTypeId, &TVfhFennikUser::StaticClassInfo(),
-     &ChangeRoadRadioUser<TVfhFennikUser, TVfhFennik>, true},
-    {"Gravet", TVfhGravetTraits::PanelTypeId, &TVfhGravetUser::StaticClassInfo(),
-     &ChangeRoadRadioUser<TVfhGravetUser, TVfhGravet>, true, &GiveGroupsAnAccount<TVfhGravetGroup>},
-};
-
-struct TFamilyName {
-    std::string operator()(const ::testing::TestParamInfo<TChangeFamily>& info) const { return info.param.Name; }
-};
-
-// User 1's code as the panels keep it (its digits two to a byte), and the
-// code the user gives himself at the keypad.
-constexpr const char* kCode = "246802";
-const TBytes kCodeBytes = {0x24, 0x68, 0x02};
-constexpr const char* kKeypadCode = "864200";
-const TBytes kKeypadBytes = {0x86, 0x42, 0x00};
-// The user enrolled at the keypad.
-constexpr std::int32_t kEnrolled = 7;
-
-// The panel's memory reads the simulated panel answered.
-int MemoryReads(const TSimulatedGildoran& panel)
-{
-    int reads = 0;
-    for (const TBytes& r : panel.Requests()) reads += r.size() > 3 && r[0] == 0x91 && r[3] == 0x0A;
-    return reads;
-}
-
-// Where the code bytes lie in the image (the first place), or npos.
-std::size_t Where(const TBytes& image, const TBytes& code)
-{
-    const auto at = std::search(image.begin(), image.end(), code.begin(), code.end());
-    return at == image.end() ? std::string::npos : std::size_t(at - image.begin());
-}
-
-std::string Hex(const TBytes& image, std::size_t at, std::size_t count)
-{
-    std::string text;
-    char byte[4];
-    for (std::size_t i = at; i < at + count && i < image.size(); ++i) {
-        std::snprintf(byte, sizeof byte, "%02X", image[i]);
-        text += (text.empty() ? "" : " ") + std::string(byte);
-    }
-    return text;
-}
-
-class PanelChangedBetweenConnections : public DeviceRoadFixture,
-                                       public ::testing::WithParamInterface<TChangeFamily> {
+class PanelChangedBetweenConnections : public PanelChangeRoad {
 protected:
-    void Drop() override { DeviceRoadFixture::Drop(Pane); }
-    const TChangeFamily& F() const { return GetParam(); }
-
-    TObject* UserOf(TVfhSoCaDevicePane& pane, std::int32_t id) const { return PaneUser(pane, *F().UserClass, id); }
-    void SetCode(TVfhSoCaDevicePane& pane, std::int32_t id, const std::string& code) const
-    {
-        GivePaneUserCode(pane, *F().UserClass, F().NewUser, id, code);
-    }
-    static TBytes ImageOf(TVfhSoCaDevicePane& pane)
-    {
-        const TVfcByteDynArray image = TPaneImage::Of(pane);
-        return {image.begin(), image.end()};
-    }
-
     // What the panel holds (an account, users 1 and 2 with codes), what it holds once
     // user 1 gave himself another code at the keypad, and once a user was
     // enrolled there.
@@ -163,89 +60,22 @@ protected:
     };
     TStates States()
     {
-        std::unique_ptr<TVfhSoCaDevicePane> maker = NewPane(F().Type);
-        if (F().Settle) F().Settle(*maker);
-        // A remote image is saved only with an account.
-        VfcInTransaction(maker->Client(), [&] {
-            maker->Device()->Account = 0x1234;
-            maker->Client().UpdateInstance(maker->Device());
-        });
-        SetCode(*maker, 1, kCode);
-        SetCode(*maker, 2, "135791");
-        EXPECT_EQ(TRandomPaneConfiguration::Messages(*maker), "");
         TStates states;
-        states.Held = ImageOf(*maker);
-        SetCode(*maker, 1, kKeypadCode);
-        states.CodeChanged = ImageOf(*maker);
-        SetCode(*maker, 1, kCode);
-        SetCode(*maker, kEnrolled, "555500");
-        states.Enrolled = ImageOf(*maker);
-        DeviceRoadFixture::Drop(maker);
+        states.Held = Image(0);
+        states.CodeChanged = Image(CodeChanged);
+        states.Enrolled = Image(UserEnrolled);
         EXPECT_EQ(Where(states.Held, kCodeBytes), Where(states.CodeChanged, kKeypadBytes)) << "user 1's code field";
         return states;
     }
-    std::unique_ptr<TDeviceRoadLine> LineHolding(const TBytes& image)
-    {
-        TDevicePaneDescriptor entry;
-        EXPECT_TRUE(TVfhSoDevicePaneFactory::Instance()->FindByDeviceType(F().Type, entry)) << F().Type;
-        std::unique_ptr<TDeviceRoadLine> line = Steps().MakeLine(entry, false);
-        if (line) line->PanelLine->Panel.SetImage(image);
-        return line;
-    }
-
-    // The write's question while it waits for its answer.
-    TVfpDialogConfirmation* WriteQuestion()
-    {
-        for (TObject* o : Renderer.GetInstances(TVfpDialogExecuteEvent::StaticClassInfo()))
-            if (auto* box = dynamic_cast<TVfpDialogConfirmation*>(static_cast<TVfpDialogExecuteEvent*>(o)->Sender);
-                box && box->Message.find("Записать настройки?") != std::string::npos)
-                return box;
-        return nullptr;
-    }
-    void Answer(TVfpDialogConfirmation* question, std::uint8_t answer)
-    {
-        for (TObject* o : Renderer.GetInstances(TVfpDialogExecuteEvent::StaticClassInfo()))
-            if (static_cast<TVfpDialogExecuteEvent*>(o)->Sender == question)
-                VfcInTransaction(Renderer, [&] { Renderer.DeleteInstance(o); });
-        VfcInTransaction(Renderer, [&] {
-            Renderer.AddInstance(std::make_unique<TVfpDialogResultEvent>(question, answer, nullptr));
-        });
-        Pump.PumpUntil([] { return false; }, std::chrono::milliseconds(200));
-    }
-    // "Записать" pressed: the question it asks, or null once it ended without one.
-    TVfpDialogConfirmation* PressWrite()
-    {
-        TRoadJobHeard heard(*Pane);
-        Steps().Press(Pane->WriteAction());
-        EXPECT_TRUE(Pump.PumpUntil([&] { return WriteQuestion() != nullptr || heard.Ended; }, std::chrono::seconds(60)))
-            << Pane->StatusText();
-        if (TVfpDialogConfirmation* question = WriteQuestion()) return question;
-        EXPECT_TRUE(Pump.PumpUntil([&] { return !TDeviceRoad::Has(*Pane, TVfhSoCaDevicePane::StateBusy); },
-                                   std::chrono::seconds(60)));
-        return nullptr;
-    }
-    void WaitIdle()
-    {
-        ASSERT_TRUE(Pump.PumpUntil([&] { return !TDeviceRoad::Has(*Pane, TVfhSoCaDevicePane::StateBusy); },
-                                   std::chrono::seconds(60)))
-            << Pane->StatusText();
-    }
-    bool Written() const { return Pane->StatusText().rfind("Настройки записаны в устройство", 0) == 0; }
-    // Users the question names first, as changed on the panel.
-    static std::vector<std::int32_t> ChangedOnPanel(const std::string& message)
-    {
-        return ListedUsers(message, "запись вернёт им настройки программы: ");
-    }
-
-    std::unique_ptr<TVfhSoCaDevicePane> Pane;
 };
 
 // A pane reads the panel and lets go; user 1 gives himself another code at
 // the keypad; the same pane connects again and writes, nothing edited. The
 // write reads the panel first. A code the configuration holds hidden is
 // taken from the panel as it is now: the panel ends holding the user's new
-// code. A radio panel's configuration holds the code itself: the question
-// names user 1 first, "Нет" the default, and "Нет" leaves his code.
+// code, unasked. A radio panel's configuration holds the code itself: the
+// question names user 1, keeping the panel's change the default, and the
+// default keeps his code.
 TEST_P(PanelChangedBetweenConnections, ACodeChangedAtTheKeypadStaysOrIsNamedFirst)
 {
     const TStates states = States();
@@ -265,18 +95,19 @@ TEST_P(PanelChangedBetweenConnections, ACodeChangedAtTheKeypadStaysOrIsNamedFirs
     EXPECT_GT(MemoryReads(panel), reads) << "a new connection's first write reads the panel";
     if (F().WholeImage) {
         ASSERT_NE(question, nullptr) << Pane->StatusText();
-        EXPECT_EQ(question->DefaultButton, vfpDefaultNo);
-        EXPECT_EQ(ChangedOnPanel(question->Message), std::vector<std::int32_t>{1}) << question->Message;
+        EXPECT_EQ(question->Buttons, vfpButtonsYesNoCancel);
+        EXPECT_EQ(question->DefaultButton, vfpDefaultYes);
+        EXPECT_EQ(ChangedOnPanel(), std::vector<std::int32_t>{1}) << question->Message;
         EXPECT_EQ(question->Message.find("Неизвестно"), std::string::npos) << question->Message;
-        Answer(question, vfpResultNo);
+        Answer(question, DefaultAnswer(*question));
         WaitIdle();
     } else {
         EXPECT_EQ(question, nullptr) << "a hidden code taken from the panel asks nothing: "
                                      << (question ? question->Message : "");
-        if (question) Answer(question, vfpResultNo);
+        if (question) Answer(question, vfpResultCancelled);
         WaitIdle();
-        EXPECT_TRUE(Written()) << Pane->StatusText();
     }
+    EXPECT_TRUE(Written()) << Pane->StatusText();
     EXPECT_EQ(TDeviceRoad::ImageChanges(states.CodeChanged, panel.Image()), "");
     std::printf("[ %s ] user 1's code at %zu: read %s, keypad %s, after the write %s\n", F().Name, field,
                 Hex(states.Held, field, 3).c_str(), Hex(states.CodeChanged, field, 3).c_str(),
@@ -287,9 +118,9 @@ TEST_P(PanelChangedBetweenConnections, ACodeChangedAtTheKeypadStaysOrIsNamedFirs
 }
 
 // A pane reads the panel and lets go; a user is enrolled at the keypad; the
-// same pane connects again and writes. The question names him first, "Нет"
-// the default; "Нет" leaves him on the panel, and asked again "Да" writes
-// the configuration, which does not hold him.
+// same pane connects again and writes. The question names him, with three
+// answers, keeping him the default: "Отмена" sends nothing; asked again,
+// "Нет" writes the configuration over the panel, which does not hold him.
 TEST_P(PanelChangedBetweenConnections, AUserEnrolledAtTheKeypadIsNamedBeforeTheWriteDeletesHim)
 {
     const TStates states = States();
@@ -304,18 +135,17 @@ TEST_P(PanelChangedBetweenConnections, AUserEnrolledAtTheKeypadIsNamedBeforeTheW
     ASSERT_EQ(Steps().Connect(*Pane, *line), "");
     TVfpDialogConfirmation* question = PressWrite();
     ASSERT_NE(question, nullptr) << Pane->StatusText();
-    EXPECT_EQ(question->DefaultButton, vfpDefaultNo);
-    EXPECT_EQ(ChangedOnPanel(question->Message), std::vector<std::int32_t>{kEnrolled}) << question->Message;
-    // Named first: before anything else the question lists.
-    EXPECT_LT(question->Message.find("изменились пользователи"), question->Message.find('\n', question->Message.find('\n') + 1))
-        << question->Message;
-    Answer(question, vfpResultNo);
+    EXPECT_EQ(question->Buttons, vfpButtonsYesNoCancel);
+    EXPECT_EQ(question->DefaultButton, vfpDefaultYes);
+    EXPECT_EQ(ChangedOnPanel(), std::vector<std::int32_t>{kEnrolled}) << question->Message;
+    Answer(question, vfpResultCancelled);
     WaitIdle();
-    EXPECT_EQ(TDeviceRoad::ImageChanges(states.Enrolled, panel.Image()), "") << "\"Нет\" wrote";
+    EXPECT_FALSE(Written()) << Pane->StatusText();
+    EXPECT_EQ(TDeviceRoad::ImageChanges(states.Enrolled, panel.Image()), "") << "\"Отмена\" wrote";
 
     question = PressWrite();
-    ASSERT_NE(question, nullptr) << "asked again after \"Нет\": " << Pane->StatusText();
-    Answer(question, vfpResultYes);
+    ASSERT_NE(question, nullptr) << "asked again after \"Отмена\": " << Pane->StatusText();
+    Answer(question, vfpResultNo);
     WaitIdle();
     EXPECT_TRUE(Written()) << Pane->StatusText();
     EXPECT_EQ(TDeviceRoad::ImageChanges(states.Held, panel.Image()), "");
@@ -324,10 +154,11 @@ TEST_P(PanelChangedBetweenConnections, AUserEnrolledAtTheKeypadIsNamedBeforeTheW
     Steps().Unplug(line);
 }
 
-// One read per connection: a read, an edit and a write on one connection
-// read once; the write ends the connection, and the next connection's write
+// Every write reads the panel first: a read, an edit and a write on one
+// connection read twice (the panel may have changed while the technician
+// edited); the write ends the connection, and the next connection's write
 // reads first, finds the panel as written, and asks nothing.
-TEST_P(PanelChangedBetweenConnections, AConnectionReadsThePanelOnce)
+TEST_P(PanelChangedBetweenConnections, EveryWriteReadsThePanelFirst)
 {
     const TStates states = States();
     std::unique_ptr<TDeviceRoadLine> line = LineHolding(states.Held);
@@ -339,7 +170,7 @@ TEST_P(PanelChangedBetweenConnections, AConnectionReadsThePanelOnce)
     SetCode(*Pane, 2, "975310");
     int reads = MemoryReads(panel);
     ASSERT_EQ(Steps().RunJob(*Pane, Pane->WriteAction(), "write"), "");
-    EXPECT_EQ(MemoryReads(panel), reads) << "read, edit, write on one connection";
+    EXPECT_GT(MemoryReads(panel), reads) << "read, edit, write on one connection";
     const TBytes written = panel.Image();
     EXPECT_NE(written, states.Held);
 
@@ -434,12 +265,14 @@ TEST_P(PanelChangedBetweenConnections, ARemoteImageSavedAfterAWriteIsForThePanel
 // next write reads it first and leaves it so.
 TEST_P(PanelChangedBetweenConnections, AFactoryResetThatFailedLeavesThePanelForTheNextWrite)
 {
+    // Skipped before a line is made: the line's manager outlives no test.
+    Pane = NewPane(F().Type);
+    if (!Pane->FactorySettingsAction()) GTEST_SKIP() << "the pane offers no factory reset";
     const TStates states = States();
     std::unique_ptr<TDeviceRoadLine> line = LineHolding(states.Held);
     ASSERT_TRUE(line);
     TSimulatedGildoran& panel = line->PanelLine->Panel;
 
-    Pane = NewPane(F().Type);
     ASSERT_EQ(Steps().ConnectAndRead(*Pane, *line), "");
     const TBytes before = panel.Image();
     panel.Mode = TSimulatedGildoran::Fault::Refuse;
@@ -457,14 +290,16 @@ TEST_P(PanelChangedBetweenConnections, AFactoryResetThatFailedLeavesThePanelForT
     Steps().Unplug(line);
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, PanelChangedBetweenConnections, ::testing::ValuesIn(kFamilies), TFamilyName());
+INSTANTIATE_TEST_SUITE_P(Families, PanelChangedBetweenConnections, ::testing::ValuesIn(ChangeRoadFamilies()),
+                         TChangeFamilyName());
 
 // The wired families, whose files say which panel they came from.
 class FirmwareUpdated : public PanelChangedBetweenConnections {};
 
 // A file of a read, opened after the panel's firmware was updated, and
 // written: the same panel, its own codes stay, nothing asked. A user
-// enrolled at the keypad then is asked about with the firmware's change.
+// enrolled at the keypad then is asked about with the firmware's change, and
+// the default answer keeps him.
 TEST_P(FirmwareUpdated, TheSamePanelKeepsItsOwnCodesAndTheQuestionSaysTheFirmwareChanged)
 {
     const TStates states = States();
@@ -501,16 +336,19 @@ TEST_P(FirmwareUpdated, TheSamePanelKeepsItsOwnCodesAndTheQuestionSaysTheFirmwar
     EXPECT_NE(question->Message.find("Версия прошивки прибора изменилась: была 1.3, стала 1.4."), std::string::npos)
         << question->Message;
     EXPECT_EQ(question->Message.find("другого прибора"), std::string::npos) << question->Message;
-    EXPECT_EQ(ChangedOnPanel(question->Message), std::vector<std::int32_t>{kEnrolled}) << question->Message;
-    Answer(question, vfpResultNo);
+    EXPECT_EQ(ChangedOnPanel(), std::vector<std::int32_t>{kEnrolled}) << question->Message;
+    EXPECT_EQ(question->DefaultButton, vfpDefaultYes);
+    Answer(question, DefaultAnswer(*question));
     WaitIdle();
+    EXPECT_TRUE(Written()) << Pane->StatusText();
     EXPECT_EQ(TDeviceRoad::ImageChanges(states.Enrolled, panel.Image()), "");
     Steps().Disconnect(*Pane);
     Drop();
     Steps().Unplug(line);
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, FirmwareUpdated, ::testing::ValuesIn(std::span(kFamilies).first(6)), TFamilyName());
+INSTANTIATE_TEST_SUITE_P(Families, FirmwareUpdated,
+                         ::testing::ValuesIn(std::span(ChangeRoadFamilies()).first(6)), TChangeFamilyName());
 
 class NeedlessRead : public DeviceRoadFixture {
 protected:

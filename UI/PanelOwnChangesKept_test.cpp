@@ -1,0 +1,433 @@
+// A write never undoes what the panel changed at its own keypad unasked, in
+// every panel family with users, through the pane's own jobs to the
+// project's simulated panel on a pseudo-terminal. Between the image the
+// configuration came from and the write, the panel's bytes change as its
+// keypad would change them (a user's code, a user enrolled, a zone's name, a
+// module or radio device added):
+//
+// - within one connection and through the site's file opened in a new pane,
+//   the write asks first, keeping the panel's changes the default, and the
+//   default leaves every byte the panel holds; the pane shows them after;
+// - the technician's edits in other fields are written with them: the
+//   question names the panel's fields only; "Нет" writes the configuration
+//   over them, "Отмена" sends nothing;
+// - a hidden code changed at the panel stays, unasked; a user renumbered in
+//   a pane opened from a file takes his own code along;
+// - random edits and random changes at the panel: each field ends the
+//   technician's where only he changed it, else the panel's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Frameworks/Core/MetaContainers/Storage.h"
+#include "Frameworks/Presentation/Dialogs.h"
+#include "Native/Conventional/Application/DeviceImages.h"
+#include "Presentation/So/CaDevicePanes.h"
+#include "Testing/DeviceRoad.h"
+#include "Testing/RandomPaneConfiguration.h"
+#include "UI/PanelChangeRoad_test.h"
+#include "UI/RoadRounds_test.h"
+
+namespace Vek::Testing {
+namespace {
+
+class PanelOwnChangesKept : public PanelChangeRoad {
+protected:
+    void Drop() override
+    {
+        PanelChangeRoad::Drop();
+        DeviceRoadFixture::Drop(Read);
+    }
+
+    // What differs between the pane's configuration and what a fresh read
+    // of the panel shows: empty where the pane shows what the panel holds.
+    std::string PaneShowsThePanel(TDeviceRoadLine& line)
+    {
+        DeviceRoadFixture::Drop(Read);
+        Read = NewPane(F().Type);
+        if (std::string failed = Steps().ConnectAndRead(*Read, line); !failed.empty()) return failed;
+        Steps().Disconnect(*Read);
+        TDeviceRoadView shown(Pane->Client()), read(Read->Client());
+        const auto differences = TConfigurationText(Pane->Client(), shown.Scope)
+                                     .DifferencesTo(TConfigurationText(Read->Client(), read.Scope),
+                                                    TDeviceRoadView::Equivalence());
+        std::string text;
+        for (std::size_t i = 0; i < differences.size() && i < 8; ++i) text += differences[i].Text + "\n";
+        DeviceRoadFixture::Drop(Read);
+        return text;
+    }
+
+    // Whether one of the fields the last question named as the panel's own
+    // change covers the byte.
+    bool Named(std::size_t at) const
+    {
+        const TVfhDeviceWriteNotes* notes = VfhDeviceWriteNotes(Pane->Device());
+        if (!notes) return false;
+        return std::any_of(notes->PanelChanges.begin(), notes->PanelChanges.end(), [&](const TVfhPanelChange& c) {
+            return at >= c.Unit.Offset && at < c.Unit.End();
+        });
+    }
+    // The bits of the byte the fields the last question named cover.
+    std::uint8_t NamedBits(std::size_t at) const
+    {
+        std::uint8_t bits = 0;
+        if (const TVfhDeviceWriteNotes* notes = VfhDeviceWriteNotes(Pane->Device()))
+            for (const TVfhPanelChange& c : notes->PanelChanges)
+                if (at >= c.Unit.Offset && at < c.Unit.End()) bits |= c.Unit.Mask;
+        return bits;
+    }
+    // The named fields none of whose bytes the panel changed between the
+    // two images: one line each.
+    std::string NamedUnchanged(const TChangeBytes& base, const TChangeBytes& panel) const
+    {
+        std::string text;
+        const TVfhDeviceWriteNotes* notes = VfhDeviceWriteNotes(Pane->Device());
+        if (!notes) return text;
+        for (const TVfhPanelChange& c : notes->PanelChanges) {
+            bool changed = false;
+            for (std::uint32_t i = c.Unit.Offset; i < c.Unit.End() && i < panel.size(); ++i)
+                changed |= ((base[i] ^ panel[i]) & c.Unit.Mask) != 0;
+            if (!changed) text += "  " + std::to_string(c.Unit.Offset) + "+" + std::to_string(c.Unit.Width) + "\n";
+        }
+        return text;
+    }
+
+    // The question names the panel's changes by the names the window uses.
+    void ExpectSaid(const std::string& message, unsigned changes)
+    {
+        // Some families' zone names are the program's own captions.
+        if (!FZoneNamesHeld) FZoneNamesHeld = Image(ZoneRenamed) != Image(0);
+        auto says = [&](const std::string& fragment) {
+            EXPECT_NE(message.find(fragment), std::string::npos) << "\"" << fragment << "\" not in:\n" << message;
+        };
+        says("На приборе изменено");
+        // A panel that keeps every user's record (Farrin) enrols one by his code.
+        const std::string enrolled = std::to_string(kChangeRoadEnrolled);
+        if ((changes & UserEnrolled) && message.find("код пользователя " + enrolled) == std::string::npos) {
+            says("пользователь " + enrolled);
+            says("добавлен на приборе");
+        }
+        if ((changes & CodeChanged) && F().WholeImage) says("код пользователя 1");
+        if ((changes & CodeChanged) && F().WholeImage) says("изменён на приборе");
+        if ((changes & ZoneRenamed) && *FZoneNamesHeld) says("зон");
+    }
+
+    std::unique_ptr<TVfhSoCaDevicePane> Read;
+    std::optional<bool> FZoneNamesHeld;
+};
+
+struct TKeypadRow {
+    const char* Name;
+    unsigned Changes;
+};
+constexpr TKeypadRow kKeypadRows[] = {
+    {"nothing", 0},
+    {"user 1's code", 1},
+    {"a user enrolled", 2},
+    {"a zone's name", 4},
+    {"a module added", 8},
+    {"every change at once", 15},
+};
+
+// Read, the panel changed at its keypad while the technician looks at the
+// pane, "Записать" pressed, nothing edited: every write reads first; a
+// hidden code changed (and nothing else) asks nothing; anything else is
+// asked with three answers, keeping the panel's changes the default; the
+// default leaves every byte the panel holds, and the pane shows it after.
+TEST_P(PanelOwnChangesKept, WithinOneConnectionTheDefaultKeepsEveryByteThePanelChanged)
+{
+    const TChangeBytes held = Image(0);
+    // A code the configuration holds hidden goes to the panel as the panel
+    // holds it: the write undoes nothing there, and nothing is named.
+    const TChangeBytes codeChanged = Image(CodeChanged);
+    auto hidden = [&](std::size_t i) { return !F().WholeImage && held[i] != codeChanged[i]; };
+    std::unique_ptr<TDeviceRoadLine> line = LineHolding(held);
+    ASSERT_TRUE(line);
+    TSimulatedGildoran& panel = line->PanelLine->Panel;
+    for (const TKeypadRow& row : kKeypadRows) {
+        if (row.Changes == ModuleAdded && !F().AddModule) continue;
+        if (row.Changes == ZoneRenamed && !HasZoneNames()) continue;
+        SCOPED_TRACE(row.Name);
+        const TChangeBytes changed = Image(row.Changes);
+        // A zone's name the panel does not keep (the program's own caption).
+        if (row.Changes == ZoneRenamed && changed == held) continue;
+        EXPECT_EQ(row.Changes == 0, changed == held) << "the keypad's change changes the image";
+        // What the write would undo: the configuration over the panel now.
+        const TChangeBytes over = ImageOver(0, false, changed);
+        panel.SetImage(held);
+        DeviceRoadFixture::Drop(Pane);
+        Pane = NewPane(F().Type);
+        ASSERT_EQ(Steps().ConnectAndRead(*Pane, *line), "");
+        panel.SetImage(changed);
+        const int reads = ChangeRoadMemoryReads(panel);
+        TVfpDialogConfirmation* question = PressWrite();
+        EXPECT_GT(ChangeRoadMemoryReads(panel), reads) << "the write read the panel first";
+        const bool hiddenOnly = row.Changes == CodeChanged && !F().WholeImage;
+        if (row.Changes == 0 || hiddenOnly) {
+            EXPECT_EQ(question, nullptr) << question->Message;
+            if (question) Answer(question, DefaultAnswer(*question));
+        } else {
+            ASSERT_NE(question, nullptr) << Pane->StatusText();
+            EXPECT_EQ(question->Buttons, vfpButtonsYesNoCancel) << question->Message;
+            EXPECT_EQ(question->DefaultButton, vfpDefaultYes) << question->Message;
+            for (std::size_t i = 0; i < held.size(); ++i)
+                if (held[i] != changed[i] && over[i] != changed[i] && !hidden(i) && !Named(i)) {
+                    ADD_FAILURE() << "byte " << i << " the panel changed is not named:\n" << question->Message;
+                    break;
+                }
+            EXPECT_EQ(NamedUnchanged(held, changed), "") << "named, though the panel did not change them";
+            ExpectSaid(question->Message, row.Changes);
+            Answer(question, DefaultAnswer(*question));
+        }
+        WaitIdle();
+        EXPECT_TRUE(Written()) << Pane->StatusText();
+        EXPECT_EQ(TDeviceRoad::ImageChanges(changed, panel.Image()), "");
+        Steps().Disconnect(*Pane);
+        EXPECT_EQ(PaneShowsThePanel(*line), "") << "the pane after the write, and a read of the panel";
+    }
+    Drop();
+    Steps().Unplug(line);
+}
+
+// The technician changes user 2's code and the panel's account; the panel
+// meanwhile enrols a user, renames a zone and adds a module. The question
+// names the panel's fields and none of his; the default writes his and
+// keeps the panel's, "Нет" writes the configuration over the panel's, and
+// "Отмена" sends nothing.
+TEST_P(PanelOwnChangesKept, TheTechniciansEditsAndThePanelsChangesInOtherFields)
+{
+    const unsigned keypad = UserEnrolled | ZoneRenamed | ModuleAdded;
+    const TChangeBytes held = Image(0);
+    const TChangeBytes changed = Image(keypad);
+    const TChangeBytes edited = Image(0, true);
+    const TChangeBytes both = Image(keypad, true);
+    // "Нет": the technician's configuration over the panel as it is now.
+    const TChangeBytes over = ImageOver(0, true, changed);
+    std::unique_ptr<TDeviceRoadLine> line = LineHolding(held);
+    ASSERT_TRUE(line);
+    TSimulatedGildoran& panel = line->PanelLine->Panel;
+    const struct {
+        const char* Name;
+        std::uint8_t Answer;
+        const TChangeBytes& Expected;
+    } answers[] = {{"the default", 0xFF, both}, {"Нет", vfpResultNo, over}, {"Отмена", vfpResultCancelled, changed}};
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.Name);
+        panel.SetImage(held);
+        DeviceRoadFixture::Drop(Pane);
+        Pane = NewPane(F().Type);
+        ASSERT_EQ(Steps().ConnectAndRead(*Pane, *line), "");
+        ApplyTechnician(*Pane);
+        ASSERT_EQ(TRandomPaneConfiguration::Messages(*Pane), "");
+        panel.SetImage(changed);
+        TVfpDialogConfirmation* question = PressWrite();
+        ASSERT_NE(question, nullptr) << Pane->StatusText();
+        EXPECT_EQ(question->DefaultButton, vfpDefaultYes) << question->Message;
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            if (held[i] != changed[i] && over[i] != changed[i] && !Named(i)) {
+                ADD_FAILURE() << "byte " << i << " the panel changed is not named:\n" << question->Message;
+                break;
+            }
+            if (held[i] != edited[i] && Named(i)) {
+                ADD_FAILURE() << "byte " << i << " the technician changed is named:\n" << question->Message;
+                break;
+            }
+        }
+        ExpectSaid(question->Message, keypad);
+        EXPECT_EQ(question->Message.find("Изменено и на приборе, и в конфигурации"), std::string::npos)
+            << "his fields and the panel's are others:\n" << question->Message;
+        Answer(question, a.Answer == 0xFF ? DefaultAnswer(*question) : a.Answer);
+        WaitIdle();
+        EXPECT_EQ(Written(), a.Answer != vfpResultCancelled) << Pane->StatusText();
+        EXPECT_EQ(TDeviceRoad::ImageChanges(a.Expected, panel.Image()), "");
+        Steps().Disconnect(*Pane);
+    }
+    Drop();
+    Steps().Unplug(line);
+}
+
+// The site's file, written back on another day: a pane reads the panel and
+// saves the file; the panel changes at its keypad; a new pane opens the
+// file, connects and writes, nothing edited. The default answer leaves
+// every byte the panel holds.
+TEST_P(PanelOwnChangesKept, TheSitesFileWrittenBackLeavesEveryByteThePanelChanged)
+{
+    const TChangeBytes held = Image(0);
+    const TChangeBytes changed = Image(EveryChange);
+    std::unique_ptr<TDeviceRoadLine> line = LineHolding(held);
+    ASSERT_TRUE(line);
+    TSimulatedGildoran& panel = line->PanelLine->Panel;
+
+    Pane = NewPane(F().Type);
+    ASSERT_EQ(Steps().ConnectAndRead(*Pane, *line), "");
+    const TVfcByteDynArray file = Save(*Pane);
+    ASSERT_FALSE(file.empty());
+    Steps().Disconnect(*Pane);
+    DeviceRoadFixture::Drop(Pane);
+
+    panel.SetImage(changed);
+    Pane = VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), file, "site.dlc", false); });
+    ASSERT_TRUE(Pane);
+    ASSERT_EQ(Steps().Connect(*Pane, *line), "");
+    TVfpDialogConfirmation* question = PressWrite();
+    ASSERT_NE(question, nullptr) << Pane->StatusText();
+    EXPECT_EQ(question->Buttons, vfpButtonsYesNoCancel) << question->Message;
+    EXPECT_EQ(question->DefaultButton, vfpDefaultYes) << question->Message;
+    ExpectSaid(question->Message, EveryChange);
+    Answer(question, DefaultAnswer(*question));
+    WaitIdle();
+    EXPECT_TRUE(Written()) << Pane->StatusText();
+    const std::size_t code = ChangeRoadWhere(held, kChangeRoadCodeBytes);
+    const std::size_t enrolled = ChangeRoadWhere(changed, {0x55, 0x55, 0x00});
+    std::printf("[ %s ] user 1's code at %zu: file %s, keypad %s, after %s; enrolled user's code at %zu: %s\n", F().Name,
+                code, ChangeRoadHex(held, code, 3).c_str(), ChangeRoadHex(changed, code, 3).c_str(),
+                ChangeRoadHex(panel.Image(), code, 3).c_str(), enrolled,
+                ChangeRoadHex(panel.Image(), enrolled, 3).c_str());
+    EXPECT_EQ(TDeviceRoad::ImageChanges(changed, panel.Image()), "");
+    Steps().Disconnect(*Pane);
+    EXPECT_EQ(PaneShowsThePanel(*line), "") << "the pane after the write, and a read of the panel";
+    Drop();
+    Steps().Unplug(line);
+}
+
+// A pane opened from the site's file: user 1 moved to number 5 and written.
+// He takes his own code along, whether the configuration holds it hidden or
+// not, and number 1 holds it no more.
+TEST_P(PanelOwnChangesKept, AUserRenumberedInAPaneFromAFileTakesHisOwnCode)
+{
+    const TChangeBytes held = Image(0);
+    std::unique_ptr<TDeviceRoadLine> line = LineHolding(held);
+    ASSERT_TRUE(line);
+    TSimulatedGildoran& panel = line->PanelLine->Panel;
+    // What the panel holds after the move, as a configuration holding every
+    // code makes it.
+    Maker = NewPane(F().Type);
+    MakeHeld(*Maker);
+    if (TObject* five = UserOf(*Maker, 5)) VfcInTransaction(Maker->Client(), [&] { Maker->Client().DeleteInstance(five); });
+    SetAttribute(*Maker, UserOf(*Maker, 1), "Id", TVfcDataAccessorOrdinal32S::FromValue(5));
+    ASSERT_EQ(TRandomPaneConfiguration::Messages(*Maker), "");
+    const TChangeBytes moved = ImageOf(*Maker);
+    DeviceRoadFixture::Drop(Maker);
+    ASSERT_NE(moved, held);
+
+    Pane = NewPane(F().Type);
+    ASSERT_EQ(Steps().ConnectAndRead(*Pane, *line), "");
+    const TVfcByteDynArray file = Save(*Pane);
+    ASSERT_FALSE(file.empty());
+    Steps().Disconnect(*Pane);
+    DeviceRoadFixture::Drop(Pane);
+
+    Pane = VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), file, "site.dlc", false); });
+    ASSERT_TRUE(Pane);
+    if (TObject* five = UserOf(*Pane, 5)) VfcInTransaction(Pane->Client(), [&] { Pane->Client().DeleteInstance(five); });
+    ASSERT_NE(UserOf(*Pane, 1), nullptr);
+    SetAttribute(*Pane, UserOf(*Pane, 1), "Id", TVfcDataAccessorOrdinal32S::FromValue(5));
+    ASSERT_EQ(TRandomPaneConfiguration::Messages(*Pane), "");
+    ASSERT_EQ(Steps().Connect(*Pane, *line), "");
+    TVfpDialogConfirmation* question = PressWrite();
+    EXPECT_EQ(question, nullptr) << question->Message;
+    if (question) Answer(question, DefaultAnswer(*question));
+    WaitIdle();
+    EXPECT_TRUE(Written()) << Pane->StatusText();
+    EXPECT_EQ(TDeviceRoad::ImageChanges(moved, panel.Image()), "");
+    Steps().Disconnect(*Pane);
+    Drop();
+    Steps().Unplug(line);
+}
+
+// Random edits through the editors, random changes at the panel (a
+// configuration's random edits in any table, put into the simulated panel's
+// bytes) between the read and the write, the default answer: each field
+// ends the technician's where only he changed it, else the panel's own. A
+// bit the technician changed stays the panel's only inside a field the
+// question named, which the panel changed too (two flags of one byte are two
+// fields).
+//   VEK_PANEL_CHANGES_SEEDS=200 [VEK_PANEL_CHANGES_FIRST=1] VekWorkbenchUI_tests --gtest_filter='*PanelOwnChangesKept*Random*'
+TEST_P(PanelOwnChangesKept, RandomEditsAndRandomChangesAtThePanel)
+{
+    const std::int64_t first = RandomRoadEnvironment("VEK_PANEL_CHANGES_FIRST", 1);
+    const std::int64_t seeds = RoadRounds("VEK_PANEL_CHANGES_SEEDS", 3, 1);
+    TDevicePaneDescriptor entry;
+    ASSERT_TRUE(TVfhSoDevicePaneFactory::Instance()->FindByDeviceType(F().Type, entry));
+    std::unique_ptr<TDeviceRoadLine> line = Steps().MakeLine(entry, false);
+    ASSERT_TRUE(line);
+    TSimulatedGildoran& panel = line->PanelLine->Panel;
+    int compared = 0;
+    // Bytes only he changed, only the panel changed, both changed.
+    std::size_t his = 0, its = 0, both = 0;
+    for (std::int64_t seed = first; seed < first + seeds; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Drop();
+        // The base, and the panel changed at its keypad over it.
+        TChangeBytes base, changed;
+        {
+            TSeededRandom atPanel(std::uint64_t(seed) * 7919 + F().Type);
+            Maker = NewPane(F().Type);
+            TRandomPaneConfiguration made(Server, Renderer, *Maker);
+            made.Make(atPanel);
+            made.Correct(atPanel);
+            if (!Maker->ValidationMessages().empty()) continue;
+            base = ImageOf(*Maker);
+            made.AddAndRemove(atPanel);
+            made.SetAttributes(atPanel, 12);
+            made.Correct(atPanel);
+            if (!Maker->ValidationMessages().empty()) continue;
+            changed = ImageOf(*Maker);
+        }
+        DeviceRoadFixture::Drop(Maker);
+
+        panel.SetImage(base);
+        Pane = NewPane(F().Type);
+        ASSERT_EQ(Steps().ConnectAndRead(*Pane, *line), "");
+        TSeededRandom here{std::uint64_t(seed)};
+        TRandomPaneConfiguration edits(Server, Renderer, *Pane);
+        edits.SetAttributes(here, 12);
+        edits.ClosePagesWithEdits();
+        edits.Correct(here);
+        if (!Pane->ValidationMessages().empty()) continue;
+        // The technician's write over the base, as it would go unchanged.
+        const TChangeBytes technician = ImageOf(*Pane);
+        panel.SetImage(changed);
+        TVfpDialogConfirmation* question = PressWrite();
+        if (question) Answer(question, DefaultAnswer(*question));
+        WaitIdle();
+        ASSERT_TRUE(Written()) << Pane->StatusText();
+        const TChangeBytes after = panel.Image();
+        std::string wrong;
+        int shown = 0;
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            const bool byHim = technician[i] != base[i], byIt = changed[i] != base[i];
+            his += byHim && !byIt;
+            its += byIt && !byHim;
+            both += byHim && byIt;
+            // Two flags of one byte are two fields: bit by bit, his where
+            // only he changed it, outside the fields the panel changed.
+            const auto only = std::uint8_t((technician[i] ^ base[i]) & ~(changed[i] ^ base[i]) & ~NamedBits(i));
+            const auto expected = std::uint8_t((technician[i] & only) | (changed[i] & ~only));
+            if (after[i] == expected || ++shown > 12) continue;
+            wrong += "  " + std::to_string(i) + ": base " + std::to_string(base[i]) + ", his " +
+                     std::to_string(technician[i]) + ", panel " + std::to_string(changed[i]) + ", written " +
+                     std::to_string(after[i]) + "\n";
+        }
+        EXPECT_EQ(wrong, "");
+        EXPECT_EQ(NamedUnchanged(base, changed), "") << "named, though the panel did not change them";
+        Steps().Disconnect(*Pane);
+        ++compared;
+    }
+    EXPECT_GT(compared, 0) << "no seed reached a write";
+    std::printf("[ %s ] %d roads: bytes only the technician changed %zu, only the panel %zu, both %zu\n", F().Name,
+                compared, his, its, both);
+    Drop();
+    Steps().Unplug(line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, PanelOwnChangesKept, ::testing::ValuesIn(ChangeRoadFamilies()), TChangeFamilyName());
+
+} // namespace
+} // namespace Vek::Testing
