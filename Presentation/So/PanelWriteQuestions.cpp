@@ -195,15 +195,30 @@ std::string VfhSoPanelWriteQuestion(TVfcStorageAbstractClient& client, const TVf
             usersNamed.push_back(change.Record);
         }
         std::vector<TVfhPanelChange> others;
+        // Users the notes above do not name: by their code where the panel
+        // changed it, else as changed.
+        std::map<std::uint32_t, bool> usersChanged;
         for (const TVfhPanelChange& change : notes.PanelChanges) {
-            // A user named above is named once.
             if (layout && layout->Users.Count != 0 && change.Unit.Offset >= layout->Users.Offset &&
                 change.Unit.Offset < layout->Users.End()) {
                 const std::uint32_t n = (change.Unit.Offset - layout->Users.Offset) / layout->Users.RecordSize + 1;
+                // A user named above is named once.
                 if (std::find(usersNamed.begin(), usersNamed.end(), n) != usersNamed.end()) continue;
+                const bool code = std::any_of(layout->Hidden.begin(), layout->Hidden.end(), [&](const auto& hidden) {
+                    if (hidden.first.Offset != layout->Users.Offset) return false;
+                    const TVfhImageField field = layout->Users.Field(n, hidden.second);
+                    return change.Unit.Offset < field.End() && field.Offset < change.Unit.End();
+                });
+                if (!change.ChangedHere) {
+                    usersChanged[n] = usersChanged[n] || code;
+                    continue;
+                }
             }
             others.push_back(change);
         }
+        for (const auto& [n, code] : usersChanged)
+            named.push_back(code ? "код пользователя " + UserText(holders, std::int32_t(n)) + " изменён на приборе"
+                                 : "пользователь " + UserText(holders, std::int32_t(n)) + " изменён на приборе");
         std::vector<TVfhPanelChange> both;
         std::erase_if(others, [&](const TVfhPanelChange& change) {
             if (!change.ChangedHere) return false;

@@ -312,10 +312,9 @@ bool VfhDeviceWriteAsks(const TVfhNativeDevice* device) noexcept
     const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
     if (!base || !base->Connected || base->AgreedImage == base->ImageNumber) return false;
     if (!base->Notes.CodesNotCarried.empty()) return true;
+    // What the panel changed itself and the write would undo is all in
+    // the panel's changes, users too.
     if (!base->Notes.PanelChanges.empty()) return true;
-    if (std::any_of(base->Notes.Users.begin(), base->Notes.Users.end(),
-                    [](const TVfhUserChange& change) { return change.ChangedOnPanel; }))
-        return true;
     if (!base->Notes.Replaced.empty()) return true;
     return VfhConnectedPanelMatch(device) != vfhOriginSame &&
            std::any_of(base->Notes.Users.begin(), base->Notes.Users.end(), [](const TVfhUserChange& change) {
@@ -583,12 +582,15 @@ void VfhDeviceWeighWrite(TVfhNativeDevice* device, std::span<std::uint8_t> image
         note(unit, Differs(image, was, unit));
     }
     // Such a code in a record the panel changed itself goes with the record:
-    // a user enrolled at the keypad keeps the code he was enrolled with.
+    // a user enrolled at the keypad keeps the code he was enrolled with,
+    // whether or not the write would undo the rest of his record.
     for (const TVfhImageUnit& unit : unknownUndone) {
-        const auto record = recordOf(unit);
-        if (!record.first) continue;
-        const bool changed = std::any_of(base->Notes.PanelChanges.begin(), base->Notes.PanelChanges.end(),
-                                         [&](const TVfhPanelChange& change) { return recordOf(change.Unit) == record; });
+        const auto [table, n] = recordOf(unit);
+        if (!table) continue;
+        const TVfhImageField record = table->Whole(n);
+        bool changed = false;
+        for (std::uint32_t i = record.Offset; i < record.End() && !changed; ++i)
+            changed = !Unknown(*base, i) && panel[i] != was[i];
         if (changed) note(unit, false);
     }
     std::sort(base->Notes.PanelChanges.begin(), base->Notes.PanelChanges.end(),
