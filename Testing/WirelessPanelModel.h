@@ -177,6 +177,26 @@ void ExpectOwnPanelItems(P* panel)
     }
 }
 
+// Every special user may be left without a code, the administrator and the
+// engineer too, as a blank panel holds none for them: an empty code (and no
+// card) raises nothing, while a code they do hold is still six characters.
+template <class Model>
+void ExpectSpecialUsersMayHaveNoCode(Model& m)
+{
+    using W = typename Model::Traits;
+    for (std::int32_t id = W::OrdinaryUsers + 1; id <= W::OrdinaryUsers + 5; ++id) {
+        auto* special = m.User(id);
+        ASSERT_NE(special, nullptr) << id;
+        m.Set(special, "CardCode", WirelessText(""));
+        m.Set(special, "Code", WirelessText(""));
+        EXPECT_EQ(m.Messages(special, "Code"), std::vector<std::string>{}) << id;
+    }
+    for (std::int32_t id : {W::User::Admin, W::User::Engineer}) {
+        m.Set(m.User(id), "Code", WirelessText("1234"));
+        EXPECT_TRUE(HasMessage(m.Messages(m.User(id), "Code"), "Введите 6 символов")) << id;
+    }
+}
+
 // What a radio panel keeps in fixed slots, or not at all, offers no editor:
 // the special users' numbers (and no ordinary user takes one), every user's
 // remote-control rights (written granted), the phone fields of a user past

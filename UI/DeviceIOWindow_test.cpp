@@ -1078,6 +1078,42 @@ TEST_F(DeviceIOWindow, ASavedNewConfigurationIsNotReplacedByThePanelsOnConnectin
     EXPECT_EQ(Line->Panel.Image(), held) << "the panel holds what it held";
 }
 
+// A configuration saved to a file, then replaced by a read of another panel:
+// the title names the panel read, as a read pane's does, not the file whose
+// content is gone from the screen; saved again, it names the file again.
+TEST_F(DeviceIOWindow, AReadOverAFilesConfigurationTitlesThePanelRead)
+{
+    Start();
+    NewCordanePane();
+    Modify(0x0777);
+    const std::vector<std::uint8_t> other = TGeneratedImage::Of(Pane());
+    Answer(QMessageBox::No);
+    NewCordanePane();
+    Modify(0x0123);
+    const std::string file = Folder.filePath("site.dlc").toStdString();
+    InPresentation([&] { Pane().Save(TVfhSoCaDevicePane::FilterConfiguration, file); });
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(file)); }));
+    ASSERT_NE(Window->windowTitle().indexOf(QStringLiteral("site.dlc")), -1) << Window->windowTitle().toStdString();
+
+    StartLine();
+    Line->Panel.SetImage(other);
+    const std::uint32_t port = Plug(Line->Path());
+    Connect(port);
+    ASSERT_TRUE(WaitUntil([&] { return Connected() && !Busy(); }, std::chrono::seconds(30)));
+    InPresentation([&] { Pane().ReadSettings(); });
+    ASSERT_TRUE(WaitUntil([&] { return !Busy() && StatusBar() == "Настройки вычитаны из устройства"; },
+                          std::chrono::seconds(30)))
+        << StatusBar();
+    ASSERT_EQ(Pane().Device()->Account, 0x0777) << "the other panel was read";
+    const QString title = Window->windowTitle();
+    EXPECT_EQ(title.indexOf(QStringLiteral("site.dlc")), -1) << title.toStdString();
+    EXPECT_NE(title.indexOf(QStringLiteral("Cordane-0777")), -1) << title.toStdString();
+
+    InPresentation([&] { Pane().Save(TVfhSoCaDevicePane::FilterConfiguration, file); });
+    EXPECT_TRUE(WaitUntil([&] { return Window->windowTitle().indexOf(QStringLiteral("site.dlc")) != -1; }))
+        << Window->windowTitle().toStdString();
+}
+
 // Saved into a folder that does not exist, the file is not written: one
 // box says why in the user's words, and the configuration stays unsaved
 // under the name it had, with "Сохранить шаблон" offered; saved then where

@@ -22,6 +22,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -304,6 +305,56 @@ TEST_F(ProgramWindow, SaveProposesTheOpenedFilesNameAndTheDevicesNameWithoutAFil
     Modify(0x0123);
     ASSERT_TRUE(Form().Pane()->SaveAction()->GetEnabled());
     EXPECT_EQ(proposed(), QString::fromStdString(file));
+}
+
+// The keys typed at once after Ctrl+S are the file's name: they reach the
+// save dialog's name field, however soon they come, and Enter saves under
+// that name in the folder the dialog proposes.
+TEST_F(ProgramWindow, TheKeysTypedAfterTheSaveKeyNameTheFile)
+{
+    TVfhDelmaroUIMainForm& window = Start();
+    Press(CordaneAction());
+    Modify(0x00FF);
+    const QString folder = Folder.filePath(QStringLiteral("site"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const std::string file = (folder + QStringLiteral("/panel.dlc")).toStdString();
+    InPresentation([&] { Form().Pane()->Save(TVfhSoCaDevicePane::FilterConfiguration, file); });
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(file)); }));
+    TVfcByteDynArray bytes;
+    TVfhDelmaroMainForm::ReadWholeFile(file, bytes);
+    InPresentation([&] { Form().OpenFile(file, bytes); });
+    ASSERT_NE(Form().Pane(), nullptr);
+    Modify(0x0123);
+    ASSERT_TRUE(Form().Pane()->SaveAction()->GetEnabled());
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // A dialog the keys never reached is closed, so that the test ends.
+    QString leftOpen;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, &guard, [&leftOpen] {
+        QFileDialog* dialog = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(top); d && d->isVisible()) dialog = d;
+        if (dialog) {
+            const QStringList chosen = dialog->selectedFiles();
+            leftOpen = chosen.isEmpty() ? QStringLiteral("(none)") : chosen.first();
+            dialog->reject();
+        }
+    });
+    guard.start(3000);
+    const auto focus = [&]() -> QWidget* { return QApplication::focusWidget() ? QApplication::focusWidget() : &window; };
+    QTest::keyClick(focus(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClicks(focus(), QStringLiteral("cordA"));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    const QString saved = folder + QStringLiteral("/cordA.dlc");
+    EXPECT_TRUE(WaitUntil([&] { return QFileInfo::exists(saved) || !leftOpen.isEmpty(); }, std::chrono::seconds(8)))
+        << "no file saved";
+    EXPECT_TRUE(QFileInfo::exists(saved)) << "the dialog was left with " << leftOpen.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/rdA.dlc")));
+    guard.stop();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
 // The start-up check (VEK_EXIT_WHEN_IDLE) quits by closing the window: with

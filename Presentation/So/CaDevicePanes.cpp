@@ -859,6 +859,11 @@ void TVfhSoCaDevicePane::StoreChanged(TObject*, const TVfcNotification& notifica
 void TVfhSoCaDevicePane::DeviceChanged(TObject*, const TVfcNotification&)
 {
     if ((FStateFlags & StateOpenedFromFile) || FFileChosen) return;
+    SetFileName(DeviceFileName());
+}
+
+std::string TVfhSoCaDevicePane::DeviceFileName() const
+{
     std::string name = FDevice->GetModelName();
     if (FDevice->Account != 0) {
         char account[8];
@@ -870,7 +875,7 @@ void TVfhSoCaDevicePane::DeviceChanged(TObject*, const TVfcNotification&)
         std::replace(serial.begin(), serial.end(), ':', '-');
         name += "-" + serial;
     }
-    SetFileName(name);
+    return name;
 }
 
 void TVfhSoCaDevicePane::DeviceDestroyed(TObject*, const TVfcNotification&)
@@ -1086,6 +1091,8 @@ void TVfhSoCaDevicePane::OpenValidationLine(std::int32_t line)
 
 void TVfhSoCaDevicePane::SetFileName(const std::string& name)
 {
+    // Saved or opened, the pane holds what the file holds.
+    if (std::exchange(FReadOverFile, false) && name == FFileName) NotifyChanged(vfhPaneChangedCaption);
     if (name == FFileName) return;
     FFileName = name;
     InPresentation([&] { FileNameChanged(); });
@@ -1141,7 +1148,10 @@ void TVfhSoCaDevicePane::RemoveChangedHandler(TVfhSoCaDevicePaneChangedEvent han
 std::string TVfhSoCaDevicePane::GetCaption() const
 {
     std::string caption = FDevice ? FDevice->GetModelName() : std::string();
-    if (!FFileName.empty()) caption += " - " + WithoutFolder(FFileName);
+    if (FReadOverFile && FDevice)
+        caption += " - " + DeviceFileName();
+    else if (!FFileName.empty())
+        caption += " - " + WithoutFolder(FFileName);
     return caption;
 }
 
@@ -1252,6 +1262,7 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                 if (readImage && !FDevice->Default) {
                     flags |= StateHeldByDevice;
                     text = ReadTexts.Done;
+                    FReadOverFile = (FStateFlags & StateOpenedFromFile) || FFileChosen;
                 }
                 KeepContent();
                 flags &= ~StateModified;
@@ -1367,6 +1378,7 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
                         // What was just read or written is what the device
                         // holds: no work is lost with it, yet it may be saved.
                         KeepContent();
+                        if (isRead) FReadOverFile = (FStateFlags & StateOpenedFromFile) || FFileChosen;
                         flags = (flags & ~StateModified) | StateHeldByDevice;
                     }
                     if (job && (job->Flags() & TVfhCaDeviceIOControllerJob::FlagDropConnection)) {

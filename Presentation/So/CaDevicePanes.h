@@ -490,6 +490,11 @@ private:
     void SaveEnded(bool written, const std::string& reason);
     void FormEditsChanged();
     std::string FFileName;
+    // A read replaced what the file held: the title names the panel read,
+    // as a read pane's does, until the pane is saved again.
+    bool FReadOverFile = false;
+    // The name a pane holding no file goes by: the model, the account and the serial.
+    std::string DeviceFileName() const;
     std::unique_ptr<TVfhCaDeviceIOController> FController;
     TVfhCaDeviceIOControllerJob* FConnectionJob = nullptr;
     TVfhCaDeviceIOControllerJobGetLog* FLogJob = nullptr;

@@ -14,7 +14,10 @@
 #include "Frameworks/PresentationRendering/Renderers/Editors.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -30,6 +33,79 @@
 namespace Vek {
 
 namespace {
+
+// The keys typed right after a command's key, while the window the command
+// may open (a file name, a question) is still on its way: they belong to
+// that window, not to the form the command was given in. They are held and
+// go to the window's focused field once it has the focus; where no window
+// comes within a moment they go where they were typed, in order.
+class TTypeAhead : public QObject {
+public:
+    static void Begin(QWidget* form)
+    {
+        if (!form || Current) return;
+        Current = new TTypeAhead(form);
+    }
+
+private:
+    static inline TTypeAhead* Current = nullptr;
+    static constexpr int WaitMs = 1500;
+
+    struct TKey {
+        QPointer<QObject> Target;
+        std::unique_ptr<QKeyEvent> Event;
+    };
+
+    explicit TTypeAhead(QWidget* form) : FForm(form)
+    {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(WaitMs, this, [this] { Finish(nullptr); });
+    }
+    ~TTypeAhead() override
+    {
+        if (Current == this) Current = nullptr;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (FDone) return false;
+        const QEvent::Type type = event->type();
+        if (type == QEvent::FocusIn || type == QEvent::WindowActivate) {
+            QWidget* focus = QApplication::focusWidget();
+            if (focus && FForm && focus->window() != FForm->window() && focus->window()->isModal())
+                QTimer::singleShot(0, this, [this] { Finish(QApplication::focusWidget()); });
+            return false;
+        }
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        // Only what the form would take: keys in another window are that
+        // window's own.
+        if (!widget || !FForm || widget->window() != FForm->window()) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        FKeys.push_back({widget, std::make_unique<QKeyEvent>(key->type(), key->key(), key->modifiers(), key->text(),
+                                                             key->isAutoRepeat(), key->count())});
+        return true;
+    }
+
+    void Finish(QWidget* window)
+    {
+        if (FDone) return;
+        FDone = true;
+        if (Current == this) Current = nullptr;
+        qApp->removeEventFilter(this);
+        if (auto* edit = qobject_cast<QLineEdit*>(window); edit && !FKeys.empty()) edit->selectAll();
+        for (TKey& key : FKeys) {
+            QObject* target = window ? window : key.Target.data();
+            if (target) QCoreApplication::sendEvent(target, key.Event.get());
+        }
+        FKeys.clear();
+        deleteLater();
+    }
+
+    QPointer<QWidget> FForm;
+    std::vector<TKey> FKeys;
+    bool FDone = false;
+};
 
 // A choice-only combo whose list is filled again each time it drops down.
 class TLookupCombo : public QComboBox {
@@ -576,6 +652,7 @@ bool TVprActionManager::UseShortcut(const QKeySequence& keys)
                 button, [button] { if (button->isVisible()) button->showMenu(); }, Qt::QueuedConnection);
             return true;
         }
+        TTypeAhead::Begin(FForm.data());
         ButtonClicked(control);
         return true;
     }

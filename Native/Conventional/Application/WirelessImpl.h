@@ -1508,7 +1508,11 @@ std::string TVfhWirelessUserT<W>::CheckCode(TVfcStorageAbstractClient* client, c
 {
     if (user->Id < 1 || user->MayHaveNoCode()) return {};
     const std::size_t length = user->Code.size();
-    if ((length >= 1 && length < 6) || (user->Code.empty() && user->CardCode.empty()))
+    // The administrator and the engineer may be left without a code too (a
+    // blank panel holds none for them, and a code cleared is written blank);
+    // only an ordinary user needs a code or a card.
+    const bool special = user->Id > W::OrdinaryUsers;
+    if ((length >= 1 && length < 6) || (user->Code.empty() && user->CardCode.empty() && !special))
         return VfhUserCodeLengthMessage();
     if (!user->Code.empty() &&
         VfhWireless::First<typename W::User>(client, [&](typename W::User* other) {

@@ -381,5 +381,12 @@ TEST(FennikModel, WhatThePanelDoesNotKeepOffersNoEditor)
     ExpectRadioPanelFixedValues(m, m.NewExpansion<TVfhFennikExpansionSensorPentwick>(2, 140));
 }
 
+// A blank panel's read leaves every special user without a code.
+TEST(FennikModel, SpecialUsersMayHaveNoCode)
+{
+    TFennikModel m;
+    ExpectSpecialUsersMayHaveNoCode(m);
+}
+
 } // namespace
 } // namespace Vek::Testing

@@ -854,5 +854,12 @@ TEST(GravetModel, WhatThePanelDoesNotKeepOffersNoEditor)
     EXPECT_EQ(TPanelModel::Admitted(m.Editor(second, "Id").Get(), 0, 10), std::vector<std::int32_t>{2});
 }
 
+// A blank panel's read leaves every special user without a code.
+TEST(GravetModel, SpecialUsersMayHaveNoCode)
+{
+    TGravetModel m;
+    ExpectSpecialUsersMayHaveNoCode(m);
+}
+
 } // namespace
 } // namespace Vek::Testing

@@ -460,5 +460,12 @@ TEST(TesolinModel, ARadioSensorsZoneTakesAFreeNumberOfThePanelsInputs)
     EXPECT_FALSE(m.Editor(m.Zone(3), "Id"));
 }
 
+// A blank panel's read leaves every special user without a code.
+TEST(TesolinModel, SpecialUsersMayHaveNoCode)
+{
+    TTesolinModel m;
+    ExpectSpecialUsersMayHaveNoCode(m);
+}
+
 } // namespace
 } // namespace Vek::Testing
