@@ -68,6 +68,17 @@ namespace Vek {
 
 namespace {
 
+// Each item's hidden code lies in its own record of the device's base (a
+// file's, or the image a write just left), wherever it is moved next.
+void PlaceHiddenCodes(TVfcStorageAbstractClient& client, TVfhNativeDevice* device)
+{
+    for (TObject* o : client.GetInstances(TVfhNativeDeviceItem::StaticClassInfo())) {
+        auto* item = static_cast<TVfhNativeDeviceItem*>(o);
+        if (item->Device != device) continue;
+        if (TVfhHiddenCodeSlot* slot = item->HiddenCodeSlot()) VfhHiddenCodeOpened(device, *slot, item->Id);
+    }
+}
+
 constexpr const char* CannotExecute = "Невозможно выполнить команду";
 
 // Closes the edit-then-apply pages the test picks and opens them again, each
@@ -1631,11 +1642,7 @@ std::unique_ptr<TVfhSoCaDevicePane> TVfhSoCaDevicePane::OpenByContent(TVpsApplic
         reader->ReadInto(context);
         // The codes the file's base held lie in its users' records, wherever
         // the technician moves them next.
-        for (TObject* o : pane->FClient->GetInstances(TVfhNativeDeviceItem::StaticClassInfo())) {
-            auto* item = static_cast<TVfhNativeDeviceItem*>(o);
-            if (item->Device != pane->FDevice) continue;
-            if (TVfhHiddenCodeSlot* slot = item->HiddenCodeSlot()) VfhHiddenCodeOpened(pane->FDevice, *slot, item->Id);
-        }
+        PlaceHiddenCodes(*pane->FClient, pane->FDevice);
     } else if (privateBuild && factory.FindPanelByMemorySize(static_cast<std::uint32_t>(bytes.size()), entry)) {
         pane = factory.CreatePane(entry.Descriptor->GetTypeId(), application);
         TVfhSoCaDevicePane& p = *pane;
@@ -1979,7 +1986,8 @@ void TVfhSoCaDevicePane::TakePanelChanges()
     // The image is the configuration's base whether or not the write has
     // ended the connection yet, and each user's code lies in his own record
     // there, where the write put it.
-    const TVfhDeviceImageBase kept = FDevice->ImageBase();
+    const bool originKnown = FDevice->ImageBase().OriginKnown;
+    const TVfhPanelIdentity origin = FDevice->ImageBase().Origin;
     try {
         InDomain([&] {
             LoadMemoryImage(written);
@@ -1990,15 +1998,11 @@ void TVfhSoCaDevicePane::TakePanelChanges()
     }
     TVfhDeviceImageBase& base = FDevice->ImageBase();
     if (!base.Connected) {
-        base.OriginKnown = kept.OriginKnown;
-        base.Origin = kept.Origin;
+        base.OriginKnown = originKnown;
+        base.Origin = origin;
         VfhSetDeviceBase(FDevice, written, {});
     }
-    for (TObject* o : FClient->GetInstances(TVfhNativeDeviceItem::StaticClassInfo())) {
-        auto* item = static_cast<TVfhNativeDeviceItem*>(o);
-        if (item->Device != FDevice) continue;
-        if (TVfhHiddenCodeSlot* slot = item->HiddenCodeSlot()) VfhHiddenCodeOpened(FDevice, *slot, item->Id);
-    }
+    PlaceHiddenCodes(*FClient, FDevice);
 }
 
 void TVfhSoCaDevicePane::CodesAnswered(TVpsDialogConfirmation* dialog, std::uint8_t answer)

@@ -108,6 +108,12 @@ bool Unknown(const TVfhDeviceImageBase& base, std::size_t i)
     return !base.BaseUnknown.empty() && base.BaseUnknown[i] != 0;
 }
 
+// Units in the image's order, a byte's bit fields by their bits.
+bool UnitBefore(const TVfhImageUnit& a, const TVfhImageUnit& b)
+{
+    return a.Offset != b.Offset ? a.Offset < b.Offset : a.Mask < b.Mask;
+}
+
 // Two images differ in a field: in its bits, or for a name or a text in
 // what comes up to its terminator (what follows it is leftover bytes).
 bool Differs(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b, const TVfhImageUnit& unit)
@@ -550,9 +556,7 @@ void VfhDeviceWeighWrite(TVfhNativeDevice* device, std::span<std::uint8_t> image
         all.push_back(unit);
     }
     uncovered(image.size());
-    std::sort(all.begin(), all.end(), [](const TVfhImageUnit& a, const TVfhImageUnit& b) {
-        return a.Offset != b.Offset ? a.Offset < b.Offset : a.Mask < b.Mask;
-    });
+    std::sort(all.begin(), all.end(), UnitBefore);
     const TVfhPanelLayout* layout = VfhPanelLayoutOf(device->TypeId);
     // The table and record of a field, where the layout names one.
     auto recordOf = [&](const TVfhImageUnit& unit) -> std::pair<const TVfhImageTable*, std::uint32_t> {
@@ -594,9 +598,7 @@ void VfhDeviceWeighWrite(TVfhNativeDevice* device, std::span<std::uint8_t> image
         if (changed) note(unit, false);
     }
     std::sort(base->Notes.PanelChanges.begin(), base->Notes.PanelChanges.end(),
-              [](const TVfhPanelChange& a, const TVfhPanelChange& b) {
-                  return a.Unit.Offset != b.Unit.Offset ? a.Unit.Offset < b.Unit.Offset : a.Unit.Mask < b.Unit.Mask;
-              });
+              [](const TVfhPanelChange& a, const TVfhPanelChange& b) { return UnitBefore(a.Unit, b.Unit); });
     if (kept) {
         // The image sent is this generation's, the panel's changes kept.
         base->Generated.assign(image.begin(), image.end());
