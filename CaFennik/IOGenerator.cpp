@@ -81,7 +81,7 @@ const TVfhPanelLayout& VfhFennikPanelLayout()
         Layout,
         {HeaderArea, Zones, Groups, Outputs, Users, ZoneNames, GroupNames, OutputNames, UserNames, Expansions, Keypads,
          Fobs, TailArea},
-        {{GenericSensors, "датчик зоны", "датчики зон"}, {OutputSensors, "датчик с выходами", "датчики с выходами"}});
+        {{GenericSensors, {"датчик зоны", "датчики зон"}}, {OutputSensors, {"датчик с выходами", "датчики с выходами"}}});
     return layout;
 }
 

@@ -170,7 +170,7 @@ const TVfhPanelLayout& VfhTesolinPanelLayout()
         Layout,
         {HeaderArea, Zones, Groups, Outputs, Users, ZoneNames, GroupNames, OutputNames, UserNames, Expansions, Keypads,
          Fobs, TailArea},
-        {{SensorZones, "датчик зоны", "датчики зон"}, {RelayTable, "таблица реле", "таблица реле"}});
+        {{SensorZones, {"датчик зоны", "датчики зон"}}, {RelayTable, {"таблица реле", "таблица реле"}}});
     return layout;
 }
 

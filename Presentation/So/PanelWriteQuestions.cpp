@@ -126,9 +126,10 @@ std::vector<std::string> NamedFields(const TVfhPanelLayout* layout, const std::v
     }
     std::vector<std::string> named;
     for (TTable& t : tables) {
-        const std::string& word = t.Records.size() == 1 ? t.Table->One : t.Table->Many;
+        const std::string& word = t.Records.size() == 1 ? t.Table->Words.One : t.Table->Words.Many;
         if (t.Table->Table.Count == 1) {
-            if (std::find(named.begin(), named.end(), t.Table->One) == named.end()) named.push_back(t.Table->One);
+            if (std::find(named.begin(), named.end(), t.Table->Words.One) == named.end())
+                named.push_back(t.Table->Words.One);
             continue;
         }
         std::sort(t.Records.begin(), t.Records.end());

@@ -213,6 +213,16 @@ void VfhRegisterPanelLayout(std::uint16_t typeId, const TVfhPanelLayout* layout)
     Layouts()[typeId] = layout;
 }
 
+std::pair<std::int32_t, std::uint32_t> VfhLayoutRecordOf(const TVfhPanelLayout& layout, std::uint32_t offset) noexcept
+{
+    for (std::size_t t = 0; t < layout.Tables.size(); ++t) {
+        const TVfhImageTable& table = layout.Tables[t].Table;
+        if (offset >= table.Offset && offset < table.End() && table.RecordSize != 0)
+            return {std::int32_t(t), (offset - table.Offset) / table.RecordSize + 1};
+    }
+    return {-1, 0};
+}
+
 const TVfhPanelLayout* VfhPanelLayoutOf(std::uint16_t typeId) noexcept
 {
     std::lock_guard lock(LayoutsMutex());

@@ -96,19 +96,58 @@ struct TVfhUserChange {
     // a user the configuration lacks is named by it.
     std::string Name;
 };
-// A field the panel changed since the base that the write would undo.
+// A field where the panel and the configuration part since the base: one
+// field of one record of a declared table (or, outside the tables, the unit
+// the generation wrote it through, or a byte).
 struct TVfhPanelChange {
     TVfhImageUnit Unit;
-    // The technician changed it too, to something else.
+    // The technician changed it too, to something else: his value is
+    // written whatever the answer.
     bool ChangedHere = false;
+    // Where the layout places it: the index of its table in the layout's
+    // Tables (-1: none), its record (1..Count) and the index of its field in
+    // the table's Fields (-1: a byte or bits no field declares).
+    std::int32_t Table = -1;
+    std::uint32_t Record = 0;
+    std::int32_t Field = -1;
+    // The field's bytes in the base, on the panel now and in the
+    // configuration (the image generated), for the question's values.
+    std::vector<std::uint8_t> Was = {}, Panel = {}, Here = {};
+};
+// What happened to a whole record of a table whose records are held or free
+// (a user in use, a number set, a device in its slot), where the panel and
+// the configuration part over it. Its fields go together: no default ever
+// leaves half of one person's record with another's.
+enum class TVfhRecordFate : std::uint8_t {
+    AddedOnPanel,   // the panel took it since; the configuration lacks it: kept by «Да»
+    RemovedOnPanel, // removed at the panel; the configuration holds it: the removal stands by «Да»
+    RemovedHere,    // the technician removed it; the panel changed it since: removed whatever the answer
+    AddedBoth,      // both took it since, differently: the configuration's is written
+};
+struct TVfhRecordChange {
+    std::int32_t Table = -1;
+    std::uint32_t Record = 0;
+    TVfhRecordFate Fate = TVfhRecordFate::AddedOnPanel;
+    // The record's fields that the side which did not decide its fate
+    // changed: what the panel changed in a record the technician removed,
+    // what the technician changed in one removed at the panel.
+    std::vector<TVfhPanelChange> Fields = {};
 };
 struct TVfhDeviceWriteNotes {
     std::vector<std::int32_t> CodesNotCarried;
     std::vector<TVfhUserChange> Users;
+    // Fields only the panel changed (kept by «Да»), and fields both changed
+    // (ChangedHere: the configuration's written), outside the records below.
     std::vector<TVfhPanelChange> PanelChanges;
+    // Records held or free on one side only.
+    std::vector<TVfhRecordChange> Records;
     // Where the configuration did not come from the connected panel: the
     // devices' fields the write replaces there.
     std::vector<TVfhPanelChange> Replaced;
+    // The configuration came from the connected panel, by a file that does
+    // not carry the image it came from: nothing tells what the panel changed
+    // since, and the write asks as for a configuration of unknown origin.
+    bool BaseMissing = false;
 };
 
 // What the technician answered to a write that would undo the panel's own
@@ -118,23 +157,54 @@ enum class TVfhWriteAnswer : std::uint8_t {
     WriteOver,        // the configuration is written over them
 };
 
-// What the question names a field of the image by: the family's tables, a
-// word for one record and one for several ("зона", "зоны"), and the fields
-// a file never carries (write-only codes, by table and field).
-struct TVfhPanelLayoutTable {
-    TVfhImageTable Table;
+// What the question names a table's records by: a word for one record and
+// one for several ("зона", "зоны"), and the word's gender for what is said of
+// a record ("добавлена").
+enum class TVfhWordGender : std::uint8_t { Masculine, Feminine, Neuter };
+struct TVfhTableWords {
     std::string One;
     std::string Many;
+    TVfhWordGender Gender = TVfhWordGender::Masculine;
+};
+// How the question shows a field's values: not at all (the record's words
+// alone), as a number (with its unit), a name, a text, a phone number, or a
+// code (never shown: only that it changed).
+enum class TVfhFieldShow : std::uint8_t { None, Number, Name, Text, Phone, Code };
+// One field of a table's records, at its place in a record.
+struct TVfhLayoutField {
+    TVfhImageField Field;
+    // "задержка на вход"; empty: the record's words name it.
+    std::string Name;
+    TVfhFieldShow Show = TVfhFieldShow::None;
+    // After a number: "с", "мин".
+    std::string Unit;
+};
+// Whether record `n` holds anything (a user in use, a number set, a device in
+// its slot), from its bytes.
+using TVfhRecordHeld = bool (*)(std::span<const std::uint8_t> record, std::uint32_t n);
+// The family's tables, by the words the window gives them, with their
+// records' fields: a write weighs a declared table field by field, and the
+// bytes of a record no field declares a byte (or a written bit field) each.
+struct TVfhPanelLayoutTable {
+    TVfhImageTable Table;
+    TVfhTableWords Words;
     // Its records are devices (modules, radio devices, key fobs): another
     // panel's file written over them is named.
     bool Devices = false;
+    std::vector<TVfhLayoutField> Fields = {};
+    // Null: every record always holds (zones, groups, settings).
+    TVfhRecordHeld Held = nullptr;
 };
 struct TVfhPanelLayout {
     std::vector<TVfhPanelLayoutTable> Tables;
+    // The fields a file never carries (write-only codes), by table and field.
     std::vector<std::pair<TVfhImageTable, TVfhImageField>> Hidden;
     // The users' table, whose records the question names by the user notes.
     TVfhImageTable Users;
 };
+// The table (its index in Tables, -1: none) and record (1..Count) of a byte
+// of the image; the first table that holds it.
+std::pair<std::int32_t, std::uint32_t> VfhLayoutRecordOf(const TVfhPanelLayout& layout, std::uint32_t offset) noexcept;
 // The layout of a panel type, given once at start-up; null where none was.
 void VfhRegisterPanelLayout(std::uint16_t typeId, const TVfhPanelLayout* layout);
 const TVfhPanelLayout* VfhPanelLayoutOf(std::uint16_t typeId) noexcept;

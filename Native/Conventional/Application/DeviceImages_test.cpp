@@ -419,7 +419,7 @@ TEST_F(DeviceImageBase, AWriteKeepsWhatOnlyThePanelChangedAndWritesWhatOnlyTheTe
 // base is carried at all. Another panel, or no base, weighs nothing.
 TEST_F(DeviceImageBase, AFilesBaseCarriesNoHiddenCodeAndAnotherPanelWeighsNothing)
 {
-    static const TVfhPanelLayout layout{.Tables = {{{0, 4, 2}, "пользователь", "пользователи"}},
+    static const TVfhPanelLayout layout{.Tables = {{{0, 4, 2}, {"пользователь", "пользователи"}}},
                                         .Hidden = {{{0, 4, 2}, VfhImageField::Code(1, 2)}},
                                         .Users = {0, 4, 2}};
     auto unknownType = std::make_unique<TVfhNativeDevice>(nullptr, 4711);
@@ -470,8 +470,8 @@ TEST_F(DeviceImageBase, AFilesBaseCarriesNoHiddenCodeAndAnotherPanelWeighsNothin
 // the panel's alone, whatever bytes lay after the base's terminator.
 TEST_F(DeviceImageBase, AUserEnrolledAtTheKeypadKeepsTheCodeTheFileNeverKnew)
 {
-    static const TVfhPanelLayout layout{.Tables = {{{0, 4, 2}, "пользователь", "пользователи"},
-                                                   {{8, 6, 1}, "имя зоны", "имена зон"}},
+    static const TVfhPanelLayout layout{.Tables = {{{0, 4, 2}, {"пользователь", "пользователи"}},
+                                                   {{8, 6, 1}, {"имя зоны", "имена зон"}}},
                                         .Hidden = {{{0, 4, 2}, VfhImageField::Code(1, 2)}},
                                         .Users = {0, 4, 2}};
     VfhRegisterPanelLayout(48, &layout);

@@ -1412,27 +1412,27 @@ inline TVfhPanelLayout PanelLayout(const TImageLayout& layout, const TPanelTable
                                    std::initializer_list<TVfhPanelLayoutTable> sensors)
 {
     TVfhPanelLayout named{
-        .Tables = {{t.Header, "настройки прибора", "настройки прибора"},
-                   {t.Zones, "зона", "зоны"},
-                   {t.Groups, "раздел", "разделы"},
-                   {t.Outputs, "выход", "выходы"},
-                   {t.Users, "пользователь", "пользователи"},
-                   {t.ZoneNames, "имя зоны", "имена зон"},
-                   {t.GroupNames, "имя раздела", "имена разделов"},
-                   {t.OutputNames, "имя выхода", "имена выходов"},
-                   {t.UserNames, "имя пользователя", "имена пользователей"},
-                   {t.Expansions, "радиоустройство", "радиоустройства", true},
-                   {t.Keypads, "клавиатура №", "клавиатуры №", true},
-                   {t.Fobs, "брелок", "брелоки", true}},
+        .Tables = {{t.Header, {"настройки прибора", "настройки прибора"}},
+                   {t.Zones, {"зона", "зоны"}},
+                   {t.Groups, {"раздел", "разделы"}},
+                   {t.Outputs, {"выход", "выходы"}},
+                   {t.Users, {"пользователь", "пользователи"}},
+                   {t.ZoneNames, {"имя зоны", "имена зон"}},
+                   {t.GroupNames, {"имя раздела", "имена разделов"}},
+                   {t.OutputNames, {"имя выхода", "имена выходов"}},
+                   {t.UserNames, {"имя пользователя", "имена пользователей"}},
+                   {t.Expansions, {"радиоустройство", "радиоустройства"}, true},
+                   {t.Keypads, {"клавиатура №", "клавиатуры №"}, true},
+                   {t.Fobs, {"брелок", "брелоки"}, true}},
         .Hidden = {},
         .Users = t.Users,
     };
     named.Tables.insert(named.Tables.end(), sensors);
     // The tail's numbers before the tail, which holds them.
-    named.Tables.push_back({layout.GsmNumbers(), "телефонный номер", "телефонные номера"});
-    named.Tables.push_back({layout.UserPhones(), "телефон пользователя", "телефоны пользователей"});
-    named.Tables.push_back({layout.CallbackNumbers(), "номер обратного звонка", "номера обратного звонка"});
-    named.Tables.push_back({t.Tail, "настройки прибора", "настройки прибора"});
+    named.Tables.push_back({layout.GsmNumbers(), {"телефонный номер", "телефонные номера"}});
+    named.Tables.push_back({layout.UserPhones(), {"телефон пользователя", "телефоны пользователей"}});
+    named.Tables.push_back({layout.CallbackNumbers(), {"номер обратного звонка", "номера обратного звонка"}});
+    named.Tables.push_back({t.Tail, {"настройки прибора", "настройки прибора"}});
     return named;
 }
 
