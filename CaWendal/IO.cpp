@@ -591,7 +591,11 @@ void RegisterWendalIO()
 
 const TVfhPanelLayout& VfhWendalPanelLayout()
 {
-    static const TVfhPanelLayout layout = VfhPanelImage::PanelLayout(VfhWendalImage::Map);
+    // Users 1-16 are held by their byte, user 21 by his code, the special
+    // users always, as the write's notes of users take them.
+    static const TVfhPanelLayout layout = VfhPanelImage::PanelLayout(
+        VfhWendalImage::Map,
+        &VfhPanelImage::UserHeld<std::uint32_t(TVfhWendalUser::Admin - 1), std::uint32_t(TVfhWendalUser::Last)>);
     return layout;
 }
 
