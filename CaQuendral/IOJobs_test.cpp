@@ -77,18 +77,13 @@ TEST_F(QuendralJobs, TheReadJobBringsTheWholeImageThatTheParserLoads)
 TEST_F(QuendralJobs, TheWriteJobSendsTheGeneratedImageInFlaggedChunksThenEndsTheConnection)
 {
     Fill();
-    const TImage expected = Generate();
     auto* connection = Connected();
     // The model's configuration came from this panel, whose image it holds:
-    // the write needs no read first.
+    // the write reads it again all the same, and goes over it.
     VfhRememberDeviceImage(Panel, Line->Panel.Image());
+    const TImage expected = Generate();
     auto* job = TVfhCaQuendralIOJobSetSettings::Create(Controller.get());
-    ASSERT_NE(job->WriteTask(), nullptr);
-    // Later edits do not reach the job.
-    M.InTransaction([&] {
-        Panel->Account = 0x0999;
-        M.Client->UpdateInstance(Panel);
-    });
+    EXPECT_TRUE(job->ReadingBeforeWrite());
     ASSERT_TRUE(Finished(connection));
     EXPECT_EQ(Note(job, vfhNotifyFinished)->Number, vfhTaskSucceeded);
     EXPECT_EQ(Note(connection, vfhNotifyFinished)->Number, vfhTaskCancelled);
