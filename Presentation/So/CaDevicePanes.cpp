@@ -1970,7 +1970,7 @@ void TVfhSoCaDevicePane::AskBeforeWrite()
     // answers, keeping the panel's changes the default; otherwise "Нет",
     // which sends nothing, is.
     const TVfhDeviceWriteNotes* notes = VfhDeviceWriteNotes(FDevice);
-    FAskedPanelChanges = notes && !notes->PanelChanges.empty();
+    FAskedPanelChanges = notes && VfhSoPanelWriteOffersKeep(*notes);
     FCodesQuestion = std::make_unique<TVpsDialogConfirmation>(
         PaneApplication(), question.empty() ? std::string("Записать настройки?") : question, vfpMessageWarning,
         FAskedPanelChanges ? vfpButtonsYesNoCancel : vfpButtonsYesNo, FAskedPanelChanges ? vfpDefaultYes : vfpDefaultNo,
