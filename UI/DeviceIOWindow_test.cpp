@@ -132,6 +132,10 @@ protected:
             WaitUntil([&] { return Connected() && !Busy() && !Pane().Device()->Default; }, std::chrono::seconds(30)));
         return port;
     }
+    // What a panel holds that the configurations made next do not come from
+    // (users 3 and 4, an account of its own), made in a pane given up for a
+    // new one, now on view.
+    std::vector<std::uint8_t> AnotherPanelsImageThenANewPane();
     // The pane on view saved as a configuration file of the test's folder: its path.
     std::string SavedAs(const char* name)
     {
@@ -1058,6 +1062,18 @@ void SetCordaneCodes(TVfhSoCaDevicePane& pane, std::initializer_list<std::pair<i
     });
 }
 
+std::vector<std::uint8_t> DeviceIOWindow::AnotherPanelsImageThenANewPane()
+{
+    NewCordanePane();
+    SetCordaneCodes(Pane(), {{3, "333333"}, {4, "444444"}});
+    Modify(0x0777);
+    const std::vector<std::uint8_t> held = TGeneratedImage::Of(Pane());
+    Answer(QMessageBox::No);
+    NewCordanePane();
+    EXPECT_FALSE(Form().Modified());
+    return held;
+}
+
 // With no panel on a line, a new configuration is made (users 1 and 2 with
 // codes) and saved; the panel is plugged in and the pane connects to it.
 // The configuration is the technician's, not the factory's: connecting
@@ -1066,14 +1082,7 @@ void SetCordaneCodes(TVfhSoCaDevicePane& pane, std::initializer_list<std::pair<i
 TEST_F(DeviceIOWindow, ASavedNewConfigurationIsNotReplacedByThePanelsOnConnecting)
 {
     Start();
-    NewCordanePane();
-    // What the panel holds: users 3 and 4 and an account of its own.
-    SetCordaneCodes(Pane(), {{3, "333333"}, {4, "444444"}});
-    Modify(0x0777);
-    const std::vector<std::uint8_t> held = TGeneratedImage::Of(Pane());
-    Answer(QMessageBox::No);
-    NewCordanePane();
-    ASSERT_FALSE(Form().Modified());
+    const std::vector<std::uint8_t> held = AnotherPanelsImageThenANewPane();
 
     SetCordaneCodes(Pane(), {{1, "135790"}, {2, "246802"}});
     Modify(0x0123);
@@ -1517,12 +1526,7 @@ TEST_F(DeviceIOWindow, WrittenFromAFileThePaneStaysUnsavedUntilTheFileHoldsIt)
 TEST_F(DeviceIOWindow, AnEnterTypedAfterTheWriteKeyNeverAnswersTheWritesQuestion)
 {
     Start();
-    NewCordanePane();
-    SetCordaneCodes(Pane(), {{3, "333333"}, {4, "444444"}});
-    Modify(0x0777);
-    const std::vector<std::uint8_t> held = TGeneratedImage::Of(Pane());
-    Answer(QMessageBox::No);
-    NewCordanePane();
+    const std::vector<std::uint8_t> held = AnotherPanelsImageThenANewPane();
     SetCordaneCodes(Pane(), {{1, "135790"}});
     Modify(0x0123);
     SavedAs("site.dlc");
