@@ -6,6 +6,7 @@
 //
 //   class TVfhCaDelvanIOJobSetSettings
 //       : public TVfhPanelIOJobSetSettingsT<TVfhDelvan, &Generate, 2728> { ... };
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -61,6 +62,7 @@ public:
     bool WroteNothing() const noexcept override { return FWriteTask == nullptr; }
     bool ReadBeforeWrite() const noexcept override { return FRead; }
     bool AwaitsAnswer() const noexcept override { return FAsks; }
+    bool SentNothing() const noexcept override { return FSentNothing; }
 
 protected:
     // The image the write sends (empty before it is generated for sending).
@@ -120,6 +122,14 @@ protected:
                 return;
             }
             FFlags = JobFlags;
+            if (std::equal(image.begin(), image.end(), read->Data().begin())) {
+                // The panel holds every byte the write would send: it is
+                // the configuration's base as it stands, and nothing goes out.
+                FSentNothing = true;
+                VfhDeviceImageWritten(FController->Device(), image);
+                TVfhCaDeviceIOControllerJobProgress::JobFinished(vfhTaskSucceeded);
+                return;
+            }
             ContinueWith(WriteRoot(std::move(image)));
             return;
         }
@@ -159,6 +169,7 @@ private:
     std::vector<std::uint8_t> FImage;
     bool FRead = false;
     bool FAsks = false;
+    bool FSentNothing = false;
 };
 
 } // namespace Vek

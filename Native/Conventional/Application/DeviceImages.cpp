@@ -43,6 +43,19 @@ std::uint64_t ChangesOf(const TVfhPanelIdentity& panel)
     return it == Changes().end() ? 0 : it->second;
 }
 
+std::atomic<TVfhDeviceImageClock> ImageClock{nullptr};
+
+std::chrono::steady_clock::time_point Now()
+{
+    const TVfhDeviceImageClock clock = ImageClock.load();
+    return clock ? clock() : std::chrono::steady_clock::now();
+}
+
+// An answer given later than this after the read it answers, or a write
+// started later than this after the answer, goes over an image read again.
+constexpr auto AnswerHolds = std::chrono::minutes(1);
+constexpr auto WriteStartsAtOnce = std::chrono::seconds(10);
+
 std::uint64_t NextImageNumber() noexcept
 {
     static std::atomic<std::uint64_t> last{0};
@@ -92,6 +105,8 @@ void ComesFrom(TVfhDeviceImageBase& base)
     base.Base = base.Image;
     base.BaseUnknown.clear();
     base.BaseNumber = base.ImageNumber;
+    base.BaseDropped = false;
+    base.SendingUnfinished = false;
 }
 
 // The base tells what the connected panel changed since: it is of that
@@ -144,6 +159,8 @@ std::map<std::uint16_t, const TVfhPanelLayout*>& Layouts()
 }
 
 } // namespace
+
+void VfhSetDeviceImageClock(TVfhDeviceImageClock clock) noexcept { ImageClock.store(clock); }
 
 std::uint64_t VfhNextConnectionNumber() noexcept
 {
@@ -205,6 +222,8 @@ void VfhDeviceFactoryReset(TVfhNativeDevice* device)
     base->Base.clear();
     base->BaseUnknown.clear();
     base->BaseNumber = 0;
+    base->BaseDropped = true;
+    base->SendingUnfinished = false;
 }
 
 void VfhRegisterPanelLayout(std::uint16_t typeId, const TVfhPanelLayout* layout)
@@ -230,6 +249,23 @@ const TVfhPanelLayout* VfhPanelLayoutOf(std::uint16_t typeId) noexcept
     return it == Layouts().end() ? nullptr : it->second;
 }
 
+namespace {
+
+// Record n of the users' table holds on the panel now what it held in the
+// base, as far as the base knows it; false where nobody can tell.
+bool RecordChangedSinceBase(const TVfhDeviceImageBase& base, std::uint16_t typeId, std::uint32_t n)
+{
+    const TVfhPanelLayout* layout = VfhPanelLayoutOf(typeId);
+    if (!layout || layout->Users.Count == 0 || n > layout->Users.Count) return false;
+    if (base.Base.size() != base.Image.size() || layout->Users.End() > base.Image.size()) return false;
+    const TVfhImageField record = layout->Users.Whole(n);
+    for (std::uint32_t i = record.Offset; i < record.End(); ++i)
+        if (!Unknown(base, i) && base.Base[i] != base.Image[i]) return true;
+    return false;
+}
+
+} // namespace
+
 void VfhDeviceImageSending(TVfhNativeDevice* device, std::span<const std::uint8_t> image)
 {
     VFC_ASSERT(device);
@@ -239,6 +275,8 @@ void VfhDeviceImageSending(TVfhNativeDevice* device, std::span<const std::uint8_
     VfhDevicePanelChanging(device);
     base->Sent.assign(image.begin(), image.end());
     base->SentNumber = generated ? base->GeneratedNumber : 0;
+    base->SendingUnfinished = true;
+    base->AgreedImage = 0;
 }
 
 std::uint64_t VfhDeviceImageSent(const TVfhNativeDevice* device) noexcept
@@ -300,8 +338,11 @@ bool VfhDeviceWantsPanelImage(const TVfhNativeDevice* device, std::size_t size)
     // A generation that never looks at the panel's image: the read could
     // change nothing.
     if (!base.LooksAtPanel) return false;
-    // The answer holds for the image it was given over, on its connection.
-    return !(Serves(base, size) && base.ImageNumber != 0 && base.AgreedImage == base.ImageNumber);
+    // The answer holds for the image it was given over, on its connection,
+    // for a write that starts at once.
+    const bool fresh = base.AgreedAt != std::chrono::steady_clock::time_point{} &&
+                       Now() - base.AgreedAt <= WriteStartsAtOnce;
+    return !(Serves(base, size) && base.ImageNumber != 0 && base.AgreedImage == base.ImageNumber && fresh);
 }
 
 void VfhDeviceImageReadForWrite(TVfhNativeDevice* device, std::span<const std::uint8_t> image)
@@ -314,7 +355,21 @@ void VfhDeviceImageReadForWrite(TVfhNativeDevice* device, std::span<const std::u
     const std::uint64_t known = base->ImageNumber;
     const bool same = known != 0 && SameBytes(image, base->Image);
     Keep(*base, image, same ? known : NextImageNumber());
-    base->ImageForFile = VfhConnectedPanelMatch(device) == vfhOriginSame;
+    base->ReadAt = Now();
+    // A write of this model cut off: what the panel holds of it is the
+    // technician's own work, not the panel's change.
+    if (base->SendingUnfinished && base->Sent.size() == image.size() && BaseOfConnected(*base, image.size())) {
+        if (base->BaseUnknown.size() != image.size()) base->BaseUnknown.assign(image.size(), 0);
+        for (std::size_t i = 0; i < image.size(); ++i)
+            if (image[i] == base->Sent[i]) {
+                base->Base[i] = image[i];
+                base->BaseUnknown[i] = 0;
+            }
+    }
+    // Without the image the configuration came from, nobody can tell where
+    // a hidden code lies on the panel now (a factory reset by this model
+    // left none to tell).
+    base->ImageForFile = VfhConnectedPanelMatch(device) == vfhOriginSame && (!base->Base.empty() || base->BaseDropped);
 }
 
 const TVfhDeviceWriteNotes* VfhDeviceWriteNotes(const TVfhNativeDevice* device) noexcept
@@ -332,7 +387,8 @@ bool VfhDeviceWriteAsks(const TVfhNativeDevice* device) noexcept
     // the panel's changes, users too.
     if (!base->Notes.PanelChanges.empty()) return true;
     if (!base->Notes.Replaced.empty()) return true;
-    return VfhConnectedPanelMatch(device) != vfhOriginSame &&
+    if (!base->Notes.Records.empty()) return true;
+    return (VfhConnectedPanelMatch(device) != vfhOriginSame || base->Notes.BaseMissing) &&
            std::any_of(base->Notes.Users.begin(), base->Notes.Users.end(), [](const TVfhUserChange& change) {
                return change.Removed || change.CodeCleared || (change.CodeSet && change.CodeHeld);
            });
@@ -343,6 +399,10 @@ void VfhDeviceWriteAgreed(TVfhNativeDevice* device, TVfhWriteAnswer answer) noex
     if (TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr) {
         base->AgreedImage = base->ImageNumber;
         base->Answer = answer;
+        // Given long after the read, the answer goes over the panel as it
+        // is when the write starts: read again, and asked again if it changed.
+        const auto now = Now();
+        base->AgreedAt = now - base->ReadAt <= AnswerHolds ? now : std::chrono::steady_clock::time_point{};
     }
 }
 
@@ -350,7 +410,9 @@ bool VfhHiddenPanelCodeKept(const TVfhNativeDevice* device, std::int32_t note) n
 {
     TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
     if (!base) return false;
-    if (base->ImageNumber != 0 && VfhConnectedPanelMatch(device) == vfhOriginSame) return true;
+    if (base->ImageNumber != 0 && VfhConnectedPanelMatch(device) == vfhOriginSame &&
+        (!base->Base.empty() || base->BaseDropped))
+        return true;
     base->Notes.CodesNotCarried.push_back(note);
     return false;
 }
@@ -470,12 +532,19 @@ std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHidd
     // Where the configuration's base held it, in the image read just now of
     // the same panel: a user moved since carries his own code.
     const bool fromBase = base->ImageForFile && base->BaseNumber != 0 && !base->Base.empty();
-    const std::int32_t record = slot.Image == base->ImageNumber                            ? slot.Record
-                                : sentImage != 0 && sentImage == base->ImageNumber           ? sentRecord
-                                : fromBase && slot.Image == base->BaseNumber                 ? slot.Record
-                                : fromBase && sentImage != 0 && sentImage == base->BaseNumber ? sentRecord
-                                : base->ImageForFile && own                                  ? id
-                                                                                             : 0;
+    const bool inImage = slot.Image == base->ImageNumber || (sentImage != 0 && sentImage == base->ImageNumber);
+    std::int32_t record = slot.Image == base->ImageNumber                            ? slot.Record
+                          : sentImage != 0 && sentImage == base->ImageNumber           ? sentRecord
+                          : fromBase && slot.Image == base->BaseNumber                 ? slot.Record
+                          : fromBase && sentImage != 0 && sentImage == base->BaseNumber ? sentRecord
+                          : base->ImageForFile && own                                  ? id
+                                                                                       : 0;
+    // A user moved since the base takes the code of the record he came from
+    // only while the panel holds that record as the base does: once the
+    // keypad gave the number to someone else, or changed its code, the code
+    // there is not his.
+    if (!inImage && record != 0 && record != id && RecordChangedSinceBase(*base, device->TypeId, std::uint32_t(record)))
+        record = 0;
     const bool held = record >= 1 && std::uint32_t(record) <= count;
     if (!held && id != 0) base->Notes.CodesNotCarried.push_back(id);
     return held ? std::uint32_t(record) : 0;
@@ -512,6 +581,14 @@ bool VfhLoadDeviceImageBase(const TVfhNativeDevice* device, std::string_view res
 
 namespace {
 
+std::vector<std::uint8_t> BytesOf(std::span<const std::uint8_t> image, const TVfhImageUnit& unit)
+{
+    std::vector<std::uint8_t> bytes(image.begin() + unit.Offset, image.begin() + unit.End());
+    if (unit.Width == 1)
+        for (std::uint8_t& b : bytes) b &= unit.Mask;
+    return bytes;
+}
+
 // The fields of the connected panel's devices (modules, radio devices, key
 // fobs) a write of a configuration from elsewhere replaces.
 void NoteReplacedDevices(TVfhDeviceImageBase& base, std::uint16_t typeId, std::span<const std::uint8_t> image)
@@ -520,15 +597,133 @@ void NoteReplacedDevices(TVfhDeviceImageBase& base, std::uint16_t typeId, std::s
     if (!base.OriginKnown || VfhSamePanel(base.Origin, base.Panel)) return;
     const TVfhPanelLayout* layout = VfhPanelLayoutOf(typeId);
     if (!layout) return;
-    for (const TVfhPanelLayoutTable& table : layout->Tables) {
+    for (std::size_t t = 0; t < layout->Tables.size(); ++t) {
+        const TVfhPanelLayoutTable& table = layout->Tables[t];
         if (!table.Devices || table.Table.End() > image.size()) continue;
         for (std::uint32_t n = 1; n <= table.Table.Count; ++n) {
             const TVfhImageField record = table.Table.Whole(n);
-            if (!std::equal(image.begin() + record.Offset, image.begin() + record.End(),
-                            base.Image.begin() + record.Offset))
-                base.Notes.Replaced.push_back({{record.Offset, record.Width, 0xFF}, false});
+            if (std::equal(image.begin() + record.Offset, image.begin() + record.End(),
+                           base.Image.begin() + record.Offset))
+                continue;
+            TVfhPanelChange change;
+            change.Unit = {record.Offset, record.Width, 0xFF};
+            change.Table = std::int32_t(t);
+            change.Record = n;
+            change.Panel = BytesOf(base.Image, change.Unit);
+            change.Here = BytesOf(image, change.Unit);
+            base.Notes.Replaced.push_back(std::move(change));
         }
     }
+}
+
+// A unit of the comparison, with its place in the layout.
+struct TWeighUnit {
+    TVfhImageUnit Unit;
+    std::int32_t Table = -1;
+    std::uint32_t Record = 0;
+    std::int32_t Field = -1;
+};
+
+std::uint8_t MaskOf(const TVfhImageField& field)
+{
+    if (field.Codec != TVfhFieldCodec::Bits || field.Width != 1) return 0xFF;
+    return std::uint8_t(((1u << field.BitCount) - 1) << field.Bit);
+}
+
+// The units a write is weighed by: each declared field of each record of
+// the layout's tables; then the fields the generation wrote, cut at the
+// records' edges, where no declared field covers them; then a byte each
+// (its bits no field covers) where the write would change it. A unit never
+// crosses a record, so that what the technician did to one record is never
+// weighed with what the panel did to the next.
+std::vector<TWeighUnit> WeighUnits(const TVfhPanelLayout* layout, const std::vector<TVfhImageUnit>& written,
+                                   std::span<const std::uint8_t> image, std::span<const std::uint8_t> panel)
+{
+    const std::size_t size = image.size();
+    std::vector<TWeighUnit> all;
+    std::vector<std::uint8_t> covered(size, 0);
+    auto placed = [&](std::uint32_t offset) -> std::pair<std::int32_t, std::uint32_t> {
+        return layout ? VfhLayoutRecordOf(*layout, offset) : std::pair<std::int32_t, std::uint32_t>{-1, 0};
+    };
+    if (layout) {
+        for (std::size_t t = 0; t < layout->Tables.size(); ++t) {
+            const TVfhPanelLayoutTable& table = layout->Tables[t];
+            if (table.Fields.empty() || table.Table.End() > size) continue;
+            for (std::uint32_t n = 1; n <= table.Table.Count; ++n) {
+                for (std::size_t f = 0; f < table.Fields.size(); ++f) {
+                    const TVfhImageField& field = table.Fields[f].Field;
+                    if (!field.FitsIn(table.Table.RecordSize)) continue;
+                    const TVfhImageField at = table.Table.Field(n, field);
+                    TWeighUnit unit;
+                    unit.Unit = {at.Offset, at.Width, MaskOf(field),
+                                 field.Codec == TVfhFieldCodec::Name || field.Codec == TVfhFieldCodec::Text};
+                    bool clash = false;
+                    for (std::uint32_t i = at.Offset; i < at.End(); ++i) clash |= (covered[i] & unit.Unit.Mask) != 0;
+                    // Two declarations over one bit: the first holds it.
+                    if (clash) continue;
+                    for (std::uint32_t i = at.Offset; i < at.End(); ++i) covered[i] |= unit.Unit.Mask;
+                    unit.Table = std::int32_t(t);
+                    unit.Record = n;
+                    unit.Field = std::int32_t(f);
+                    all.push_back(unit);
+                }
+            }
+        }
+    }
+    // The end of the piece of [from, to) that lies in one record, or outside
+    // every table up to the next one.
+    auto pieceEnd = [&](std::uint32_t from, std::uint32_t to) {
+        const auto [t, n] = placed(from);
+        if (t >= 0) {
+            const TVfhImageTable& table = layout->Tables[std::size_t(t)].Table;
+            return std::min(to, table.Offset + table.RecordSize * n);
+        }
+        std::uint32_t end = to;
+        if (layout)
+            for (const TVfhPanelLayoutTable& table : layout->Tables)
+                if (table.Table.Offset > from && table.Table.Offset < end) end = table.Table.Offset;
+        return end;
+    };
+    for (const TVfhImageUnit& unit : written) {
+        if (unit.End() > size) continue;
+        for (std::uint32_t from = unit.Offset; from < unit.End();) {
+            const std::uint32_t to = pieceEnd(from, unit.End());
+            const auto [t, n] = placed(from);
+            bool clash = false;
+            for (std::uint32_t i = from; i < to; ++i) clash |= (covered[i] & unit.Mask) != 0;
+            if (!clash) {
+                TWeighUnit piece;
+                piece.Unit = {from, to - from, unit.Mask, unit.Text && from == unit.Offset && to == unit.End()};
+                piece.Table = t;
+                piece.Record = n;
+                for (std::uint32_t i = from; i < to; ++i) covered[i] |= unit.Mask;
+                all.push_back(piece);
+            } else {
+                for (std::uint32_t i = from; i < to; ++i) {
+                    const std::uint8_t mask = std::uint8_t(unit.Mask & ~covered[i]);
+                    if (mask == 0) continue;
+                    covered[i] |= mask;
+                    all.push_back({{i, 1, mask}, t, n, -1});
+                }
+            }
+            from = to;
+        }
+    }
+    for (std::uint32_t i = 0; i < size; ++i) {
+        const std::uint8_t mask = std::uint8_t(~covered[i]);
+        if (mask != 0 && ((image[i] ^ panel[i]) & mask) != 0) {
+            const auto [t, n] = placed(i);
+            all.push_back({{i, 1, mask}, t, n, -1});
+        }
+    }
+    std::sort(all.begin(), all.end(), [](const TWeighUnit& a, const TWeighUnit& b) { return UnitBefore(a.Unit, b.Unit); });
+    return all;
+}
+
+void Put(std::span<std::uint8_t> image, std::span<const std::uint8_t> from, const TVfhImageUnit& unit)
+{
+    for (std::uint32_t i = unit.Offset; i < unit.End(); ++i)
+        image[i] = std::uint8_t((image[i] & ~unit.Mask) | (from[i] & unit.Mask));
 }
 
 } // namespace
@@ -540,75 +735,182 @@ void VfhDeviceWeighWrite(TVfhNativeDevice* device, std::span<std::uint8_t> image
     if (!base) return;
     base->TakesPanelChanges = false;
     base->Notes.PanelChanges.clear();
+    base->Notes.Records.clear();
     base->Notes.Replaced.clear();
+    base->Notes.BaseMissing = false;
     if (!Serves(*base, image.size())) return;
     if (!BaseOfConnected(*base, image.size())) {
+        base->Notes.BaseMissing = base->OriginKnown && VfhSamePanel(base->Origin, base->Panel) && !base->BaseDropped;
         NoteReplacedDevices(*base, device->TypeId, image);
         return;
     }
     const std::span<const std::uint8_t> panel(base->Image);
-    const std::span<const std::uint8_t> was(base->Base);
     const bool keep = base->AgreedImage == base->ImageNumber && base->Answer == TVfhWriteAnswer::KeepPanelChanges;
-    // Bytes the generation wrote through no field are weighed a byte each.
-    std::vector<TVfhImageUnit> all;
-    all.reserve(units.size());
-    std::vector<std::uint8_t> covered(image.size(), 0);
-    for (const TVfhImageUnit& unit : units)
-        for (std::uint32_t i = unit.Offset; i < unit.End(); ++i) covered[i] |= unit.Mask;
-    std::size_t next = 0;
-    auto uncovered = [&](std::size_t upTo) {
-        for (; next < upTo; ++next)
-            if (covered[next] != 0xFF && image[next] != panel[next])
-                all.push_back({std::uint32_t(next), 1, std::uint8_t(~covered[next])});
-    };
-    for (const TVfhImageUnit& unit : units) {
-        uncovered(unit.Offset);
-        all.push_back(unit);
-    }
-    uncovered(image.size());
-    std::sort(all.begin(), all.end(), UnitBefore);
     const TVfhPanelLayout* layout = VfhPanelLayoutOf(device->TypeId);
-    // The table and record of a field, where the layout names one.
-    auto recordOf = [&](const TVfhImageUnit& unit) -> std::pair<const TVfhImageTable*, std::uint32_t> {
-        if (layout)
-            for (const TVfhPanelLayoutTable& table : layout->Tables)
-                if (unit.Offset >= table.Table.Offset && unit.Offset < table.Table.End())
-                    return {&table.Table, (unit.Offset - table.Table.Offset) / table.Table.RecordSize + 1};
-        return {nullptr, 0};
+    // The base as far as it is known: a hidden code a file did not carry is
+    // taken as the panel holds it, which tells nothing changed there.
+    std::vector<std::uint8_t> known(base->Base);
+    for (std::size_t i = 0; i < known.size(); ++i)
+        if (Unknown(*base, i)) known[i] = panel[i];
+    const std::span<const std::uint8_t> was(known);
+    const std::vector<TWeighUnit> all = WeighUnits(layout, units, image, panel);
+    // The generated image before anything of the panel's is put back: what
+    // the technician's configuration says.
+    const std::vector<std::uint8_t> here(image.begin(), image.end());
+
+    auto changeOf = [&](const TWeighUnit& unit) {
+        TVfhPanelChange change;
+        change.Unit = unit.Unit;
+        change.ChangedHere = Differs(here, was, unit.Unit);
+        change.Table = unit.Table;
+        change.Record = unit.Record;
+        change.Field = unit.Field;
+        change.Was = BytesOf(was, unit.Unit);
+        change.Panel = BytesOf(panel, unit.Unit);
+        change.Here = BytesOf(here, unit.Unit);
+        return change;
+    };
+    // The units of one record, in the image's order.
+    auto unitsOf = [&](std::int32_t table, std::uint32_t record) {
+        std::vector<const TWeighUnit*> of;
+        for (const TWeighUnit& unit : all)
+            if (unit.Table == table && unit.Record == record) of.push_back(&unit);
+        return of;
     };
     bool kept = false;
-    auto note = [&](const TVfhImageUnit& unit, bool changedHere) {
-        base->Notes.PanelChanges.push_back({unit, changedHere});
+    // The records the panel's bytes went back into.
+    std::vector<std::pair<std::int32_t, std::uint32_t>> touched;
+    auto keepRecord = [&](std::int32_t table, std::uint32_t n, const TVfhImageField& record) {
         if (!keep) return;
-        for (std::uint32_t i = unit.Offset; i < unit.End(); ++i)
-            image[i] = std::uint8_t((image[i] & ~unit.Mask) | (panel[i] & unit.Mask));
+        std::copy(panel.begin() + record.Offset, panel.begin() + record.End(), image.begin() + record.Offset);
         kept = true;
+        touched.push_back({table, n});
     };
-    std::vector<TVfhImageUnit> unknownUndone;
-    for (const TVfhImageUnit& unit : all) {
+
+    // Records held or free on one side only are weighed whole.
+    std::vector<std::pair<std::int32_t, std::uint32_t>> decided;
+    if (layout) {
+        for (std::size_t t = 0; t < layout->Tables.size(); ++t) {
+            const TVfhPanelLayoutTable& table = layout->Tables[t];
+            if (!table.Held || table.Table.End() > image.size()) continue;
+            for (std::uint32_t n = 1; n <= table.Table.Count; ++n) {
+                const TVfhImageField record = table.Table.Whole(n);
+                auto bytes = [&](std::span<const std::uint8_t> of) { return of.subspan(record.Offset, record.Width); };
+                const bool wasHeld = table.Held(bytes(was), n);
+                const bool panelHeld = table.Held(bytes(panel), n);
+                const bool hereHeld = table.Held(bytes(here), n);
+                if (wasHeld == panelHeld && wasHeld == hereHeld) continue;
+                const auto b = bytes(here), p = bytes(panel), w = bytes(was);
+                const bool panelChanged = !std::equal(p.begin(), p.end(), w.begin(), w.end());
+                const bool hereChanged = !std::equal(b.begin(), b.end(), w.begin(), w.end());
+                TVfhRecordChange change;
+                change.Table = std::int32_t(t);
+                change.Record = n;
+                // The fields the side that did not decide the record changed.
+                auto fieldsChangedBy = [&](std::span<const std::uint8_t> side) {
+                    for (const TWeighUnit* unit : unitsOf(change.Table, n))
+                        if (Differs(side, was, unit->Unit)) change.Fields.push_back(changeOf(*unit));
+                };
+                if (wasHeld && !hereHeld) {
+                    // The technician removed it: every field of it is his.
+                    decided.push_back({change.Table, n});
+                    if (!panelHeld || !panelChanged) continue;
+                    change.Fate = TVfhRecordFate::RemovedHere;
+                    fieldsChangedBy(panel);
+                } else if (wasHeld && !panelHeld) {
+                    // Removed at the panel: the removal stands by default.
+                    decided.push_back({change.Table, n});
+                    change.Fate = TVfhRecordFate::RemovedOnPanel;
+                    fieldsChangedBy(here);
+                    keepRecord(change.Table, n, record);
+                } else if (!wasHeld && panelHeld && !hereHeld) {
+                    decided.push_back({change.Table, n});
+                    change.Fate = TVfhRecordFate::AddedOnPanel;
+                    keepRecord(change.Table, n, record);
+                } else if (!wasHeld && panelHeld && hereHeld) {
+                    decided.push_back({change.Table, n});
+                    if (std::equal(p.begin(), p.end(), b.begin(), b.end())) continue;
+                    change.Fate = TVfhRecordFate::AddedBoth;
+                    fieldsChangedBy(panel);
+                } else {
+                    // Taken here alone, or by neither: field by field.
+                    continue;
+                }
+                if (!panelChanged && !hereChanged) continue;
+                base->Notes.Records.push_back(std::move(change));
+            }
+        }
+    }
+    auto isDecided = [&](const TWeighUnit& unit) {
+        return unit.Table >= 0 &&
+               std::find(decided.begin(), decided.end(), std::pair{unit.Table, unit.Record}) != decided.end();
+    };
+    auto heldTable = [&](std::int32_t t) { return layout && t >= 0 && layout->Tables[std::size_t(t)].Held; };
+
+    auto note = [&](const TWeighUnit& unit) {
+        TVfhPanelChange change = changeOf(unit);
+        // Both changed it: the technician's value is written.
+        if (!change.ChangedHere && keep) {
+            Put(image, panel, unit.Unit);
+            kept = true;
+            touched.push_back({unit.Table, unit.Record});
+        }
+        base->Notes.PanelChanges.push_back(std::move(change));
+    };
+    std::vector<const TWeighUnit*> unknownUndone;
+    for (const TWeighUnit& unit : all) {
+        if (isDecided(unit)) continue;
         bool unknown = false;
-        for (std::uint32_t i = unit.Offset; i < unit.End(); ++i) unknown |= Unknown(*base, i);
-        const bool undone = Differs(image, panel, unit);
-        if (undone && unknown) unknownUndone.push_back(unit);
+        for (std::uint32_t i = unit.Unit.Offset; i < unit.Unit.End(); ++i) unknown |= Unknown(*base, i);
+        if (!Differs(here, panel, unit.Unit)) continue;
         // A hidden code the base does not hold is the technician's to give:
         // one he left hidden is the panel's already.
-        if (!undone || unknown || !Differs(panel, was, unit)) continue;
-        note(unit, Differs(image, was, unit));
+        if (unknown) {
+            unknownUndone.push_back(&unit);
+            continue;
+        }
+        if (!Differs(panel, was, unit.Unit)) continue;
+        note(unit);
     }
-    // Such a code in a record the panel changed itself goes with the record:
-    // a user enrolled at the keypad keeps the code he was enrolled with,
-    // whether or not the write would undo the rest of his record.
-    for (const TVfhImageUnit& unit : unknownUndone) {
-        const auto [table, n] = recordOf(unit);
-        if (!table) continue;
-        const TVfhImageField record = table->Whole(n);
+    // In a table whose records are not told held or free, such a code in a
+    // record the panel changed itself goes with the record: a user enrolled
+    // at the keypad keeps the code he was enrolled with.
+    for (const TWeighUnit* unit : unknownUndone) {
+        if (unit->Table < 0 || heldTable(unit->Table)) continue;
+        const TVfhImageField record = layout->Tables[std::size_t(unit->Table)].Table.Whole(unit->Record);
         bool changed = false;
         for (std::uint32_t i = record.Offset; i < record.End() && !changed; ++i)
-            changed = !Unknown(*base, i) && panel[i] != was[i];
-        if (changed) note(unit, false);
+            changed = !Unknown(*base, i) && panel[i] != base->Base[i];
+        if (!changed) continue;
+        TVfhPanelChange change = changeOf(*unit);
+        change.ChangedHere = false;
+        if (keep) {
+            Put(image, panel, unit->Unit);
+            kept = true;
+            touched.push_back({unit->Table, unit->Record});
+        }
+        base->Notes.PanelChanges.push_back(std::move(change));
     }
     std::sort(base->Notes.PanelChanges.begin(), base->Notes.PanelChanges.end(),
               [](const TVfhPanelChange& a, const TVfhPanelChange& b) { return UnitBefore(a.Unit, b.Unit); });
+    if (kept && layout) {
+        // No answer leaves a code in a record that ends free.
+        for (const auto& [table, field] : layout->Hidden) {
+            for (std::size_t t = 0; t < layout->Tables.size(); ++t) {
+                const TVfhPanelLayoutTable& declared = layout->Tables[t];
+                if (!declared.Held || declared.Table.Offset != table.Offset || table.End() > image.size()) continue;
+                for (std::uint32_t n = 1; n <= table.Count; ++n) {
+                    if (std::find(touched.begin(), touched.end(), std::pair{std::int32_t(t), n}) == touched.end())
+                        continue;
+                    const TVfhImageField record = table.Whole(n);
+                    if (declared.Held(std::span<const std::uint8_t>(image).subspan(record.Offset, record.Width), n))
+                        continue;
+                    const TVfhImageField code = table.Field(n, field);
+                    std::fill_n(image.begin() + code.Offset, code.Width, VfhNoCodeByte);
+                }
+            }
+        }
+    }
     if (kept) {
         // The image sent is this generation's, the panel's changes kept.
         base->Generated.assign(image.begin(), image.end());
@@ -655,6 +957,8 @@ void VfhSetDeviceBase(TVfhNativeDevice* device, std::span<const std::uint8_t> im
     base.BaseUnknown.assign(unknown.begin(), unknown.end());
     if (!base.BaseUnknown.empty() && base.BaseUnknown.size() != base.Base.size()) base.BaseUnknown.clear();
     base.BaseNumber = base.Base.empty() ? 0 : NextImageNumber();
+    base.BaseDropped = false;
+    base.SendingUnfinished = false;
 }
 
 const std::vector<std::uint8_t>* VfhDeviceBase(const TVfhNativeDevice* device) noexcept

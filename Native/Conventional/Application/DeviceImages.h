@@ -28,6 +28,7 @@
 // technician answers before anything is sent (VfhDeviceWriteNotes).
 //
 // Everything here runs on the main thread, with the device model's store.
+#include <chrono>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -162,8 +163,8 @@ enum class TVfhWriteAnswer : std::uint8_t {
 // a record ("добавлена").
 enum class TVfhWordGender : std::uint8_t { Masculine, Feminine, Neuter };
 struct TVfhTableWords {
-    std::string One;
-    std::string Many;
+    std::string One = {};
+    std::string Many = {};
     TVfhWordGender Gender = TVfhWordGender::Masculine;
 };
 // How the question shows a field's values: not at all (the record's words
@@ -174,10 +175,10 @@ enum class TVfhFieldShow : std::uint8_t { None, Number, Name, Text, Phone, Code 
 struct TVfhLayoutField {
     TVfhImageField Field;
     // "задержка на вход"; empty: the record's words name it.
-    std::string Name;
+    std::string Name = {};
     TVfhFieldShow Show = TVfhFieldShow::None;
     // After a number: "с", "мин".
-    std::string Unit;
+    std::string Unit = {};
 };
 // Whether record `n` holds anything (a user in use, a number set, a device in
 // its slot), from its bytes.
@@ -247,9 +248,20 @@ struct TVfhDeviceImageBase {
     // the panel first.
     bool LooksAtPanel = false;
     // The technician agreed to the write over this very image (its number),
-    // with this answer.
+    // with this answer. An answer serves a write that starts at once, given
+    // within a minute of the read it answers: when it came later, or the
+    // write did not start at once, the write reads again (the same bytes,
+    // the same image: the answer still holds).
     std::uint64_t AgreedImage = 0;
     TVfhWriteAnswer Answer = TVfhWriteAnswer::KeepPanelChanges;
+    std::chrono::steady_clock::time_point ReadAt{};
+    std::chrono::steady_clock::time_point AgreedAt{};
+    // A write of this model started and has not ended well: should it have
+    // been cut off, the bytes the panel holds of it are this model's own.
+    bool SendingUnfinished = false;
+    // The panel was reset to its factory's image by this model: nothing of
+    // the configuration's base is left there, and none is missing.
+    bool BaseDropped = false;
     // The image being written keeps changes the panel made itself: once the
     // panel took it, the model takes them from it.
     bool TakesPanelChanges = false;
@@ -262,6 +274,11 @@ struct TVfhDeviceImageBase {
     bool OriginKnown = false;
     TVfhPanelIdentity Origin;
 };
+
+// Where the device images take the time from (the steady clock; a test sets
+// its own, null restores it).
+using TVfhDeviceImageClock = std::chrono::steady_clock::time_point (*)();
+void VfhSetDeviceImageClock(TVfhDeviceImageClock clock) noexcept;
 
 // Two identities name one panel: type and serial agree (a firmware update
 // leaves the panel what it was; a connection's number is no part of it).

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -291,10 +293,11 @@ TEST_F(DeviceImageBase, AConfigurationRemembersThePanelItCameFrom)
     EXPECT_EQ(VfhConnectedPanelMatch(opened.get()), vfhOriginUnknown);
 }
 
-// A model opened from a file never placed its hidden codes in this run: read
-// from the panel for the write, each lies in its own user's record; codes
-// the model placed stay where they were placed, and the same image read
-// again (a panel without a serial, connected again) keeps them there.
+// A model opened from a file that does not carry the image it came from
+// cannot tell where its hidden codes lie on the panel now: none is carried,
+// and the write says so. Once a write of the model placed them, they stay
+// where it placed them, and the same image read again (a panel without a
+// serial, connected again) keeps them there.
 TEST_F(DeviceImageBase, AHiddenCodeOfAFileLiesInItsOwnRecordOfTheImageReadForTheWrite)
 {
     auto opened = NewModel();
@@ -304,15 +307,15 @@ TEST_F(DeviceImageBase, AHiddenCodeOfAFileLiesInItsOwnRecordOfTheImageReadForThe
     EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), never, 5, 8), 0u) << "no image yet";
     VfhDeviceImageReadForWrite(opened.get(), Image(1));
     EXPECT_EQ(Base(opened.get()), Image(1));
-    EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), never, 5, 8), 5u);
-    EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), never, 9, 8), 0u) << "beyond the table";
-    EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), never, 8), 0u) << "without its number";
+    EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), never, 5, 8), 0u) << "no base: not carried";
+    const std::vector<std::int32_t>& lost = VfhDeviceWriteNotes(opened.get())->CodesNotCarried;
+    EXPECT_NE(std::find(lost.begin(), lost.end(), 5), lost.end()) << "and said so";
     // Generating an image to check the model places nothing; the panel
     // taking it does.
     TVfhHiddenCodeSlot checked;
     checked.GeneratedRecord = 5;
     checked.GeneratedImage = VfhDeviceImageGenerated(opened.get(), Image(3));
-    EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), checked, 5, 8), 5u) << "a generation never written";
+    EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), checked, 5, 8), 0u) << "a generation never written";
     checked.GeneratedRecord = 6;
     checked.GeneratedImage = VfhDeviceImageGenerated(opened.get(), Image(5));
     VfhDeviceImageSending(opened.get(), Image(5));
@@ -347,7 +350,7 @@ TEST_F(DeviceImageBase, AHiddenCodeOfAFileLiesInItsOwnRecordOfTheImageReadForThe
 // came from, the panel read just before it, and the model generated over
 // that panel. What only the technician changed goes out; what the panel
 // changed itself is named, and kept unless he writes over it; a field both
-// changed is the panel's under the default answer. Two flags of one byte
+// changed is the technician's whatever the answer. Two flags of one byte
 // are two fields; a two-byte number is one.
 TEST_F(DeviceImageBase, AWriteKeepsWhatOnlyThePanelChangedAndWritesWhatOnlyTheTechnicianChanged)
 {
@@ -380,6 +383,8 @@ TEST_F(DeviceImageBase, AWriteKeepsWhatOnlyThePanelChangedAndWritesWhatOnlyTheTe
     const std::vector<TVfhPanelChange>& changes = VfhDeviceWriteNotes(model.get())->PanelChanges;
     ASSERT_EQ(changes.size(), 3u);
     EXPECT_EQ(changes[0].Unit, (TVfhImageUnit{1, 1, 0xFF}));
+    EXPECT_EQ(changes[0].Was, TImage{0x02});
+    EXPECT_EQ(changes[0].Panel, TImage{0x21});
     EXPECT_FALSE(changes[0].ChangedHere);
     EXPECT_EQ(changes[1].Unit, (TVfhImageUnit{4, 2, 0xFF}));
     EXPECT_TRUE(changes[1].ChangedHere);
@@ -392,7 +397,7 @@ TEST_F(DeviceImageBase, AWriteKeepsWhatOnlyThePanelChangedAndWritesWhatOnlyTheTe
     EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 8));
     image = generate();
     VfhDeviceWeighWrite(model.get(), image, units);
-    const TImage kept{0x01, 0x21, 0x03, 0x33, 0x51, 0x06, 0x07, std::uint8_t(0x08 ^ 0x01 ^ 0x02)};
+    const TImage kept{0x01, 0x21, 0x03, 0x33, 0x44, 0x55, 0x07, std::uint8_t(0x08 ^ 0x01 ^ 0x02)};
     EXPECT_EQ(image, kept);
     EXPECT_TRUE(VfhDeviceTakePanelChanges(model.get()));
     EXPECT_FALSE(VfhDeviceTakePanelChanges(model.get())) << "taken once";
@@ -507,6 +512,205 @@ TEST_F(DeviceImageBase, AUserEnrolledAtTheKeypadKeepsTheCodeTheFileNeverKnew)
     image = generated;
     VfhDeviceWeighWrite(model.get(), image, units);
     EXPECT_EQ(image, generated);
+}
+
+// A record held or free on one side only goes whole: a user the technician
+// deleted is gone with every field of his, whatever the keypad changed in
+// him since; a user deleted at the keypad stays deleted under the default
+// answer though the technician edited him; a user enrolled at the keypad is
+// kept with his code. Elsewhere each field of each record is weighed alone,
+// however coarsely the generation wrote it, and a field both changed is the
+// technician's. No answer leaves a code in a record that ends free.
+class ThreeWayRecords : public DeviceImageBase {
+public:
+    static bool UserHeld(std::span<const std::uint8_t> record, std::uint32_t) { return record[0] == 1; }
+    static bool NumberHeld(std::span<const std::uint8_t> record, std::uint32_t)
+    {
+        return std::any_of(record.begin(), record.end(), [](std::uint8_t b) { return b != 0xFF; });
+    }
+    // Two users (in use, code, rights), two phone numbers, a name.
+    static constexpr TVfhImageTable Users{0, 4, 2};
+    static constexpr TVfhImageField Code = VfhImageField::Code(1, 2);
+    static const TVfhPanelLayout& Layout()
+    {
+        static const TVfhPanelLayout layout{
+            .Tables = {{Users,
+                        {"пользователь", "пользователи"},
+                        false,
+                        {{VfhImageField::Byte(0)}, {Code, "код", TVfhFieldShow::Code}, {VfhImageField::Byte(3), "права"}},
+                        &UserHeld},
+                       {{8, 2, 2}, {"телефонный номер", "телефонные номера"}, false,
+                        {{VfhImageField::Phone(0, 2), "", TVfhFieldShow::Phone}}, &NumberHeld},
+                       {{12, 4, 1}, {"имя зоны", "имена зон", TVfhWordGender::Neuter},
+                        false, {{VfhImageField::Text(0, 4), "", TVfhFieldShow::Text}}}},
+            .Hidden = {{Users, Code}},
+            .Users = Users};
+        return layout;
+    }
+
+    // A model read from panel A, then connected again for a write over `panel`.
+    std::unique_ptr<TVfhNativeDevice> ReadThenAgain(const TImage& base, const TImage& panel)
+    {
+        VfhRegisterPanelLayout(48, &Layout());
+        auto model = NewModel();
+        VfhDevicePanelConnected(model.get(), A);
+        model->ImageBase().LooksAtPanel = true;
+        VfhRememberDeviceImage(model.get(), base);
+        VfhDevicePanelConnected(model.get(), Again(A));
+        VfhDeviceImageReadForWrite(model.get(), panel);
+        return model;
+    }
+    // The units a generation writes through: every field, the numbers as one fill.
+    const std::vector<TVfhImageUnit> Written{{0, 1, 0xFF}, {1, 2, 0xFF}, {3, 1, 0xFF}, {4, 1, 0xFF},
+                                             {5, 2, 0xFF}, {7, 1, 0xFF}, {8, 4, 0xFF}, {12, 4, 0xFF, true}};
+};
+
+TEST_F(ThreeWayRecords, ARemovalGoesWholeAndABothChangedFieldIsTheTechnicians)
+{
+    const TImage base{1, 0x12, 0x34, 7, 1, 0x56, 0x78, 3, 0x11, 0x11, 0x22, 0x22, 'A', 'b', 0, 0};
+    // At the keypad: user 1's code changed, user 2 deleted, number 2
+    // changed, the name changed.
+    const TImage panel{1, 0x99, 0x99, 7, 0, 0xFF, 0xFF, 3, 0x11, 0x11, 0x33, 0x33, 'C', 'd', 0, 0};
+    // In the program: user 1 deleted, user 2's rights changed, number 1
+    // deleted, the name changed.
+    const TImage here{0, 0xFF, 0xFF, 0, 1, 0x56, 0x78, 0x0F, 0xFF, 0xFF, 0x22, 0x22, 'E', 'f', 0, 0};
+    auto model = ReadThenAgain(base, panel);
+    TImage image = here;
+    VfhDeviceWeighWrite(model.get(), image, Written);
+    EXPECT_EQ(image, here) << "nothing is put back before the answer";
+    const TVfhDeviceWriteNotes& notes = *VfhDeviceWriteNotes(model.get());
+    ASSERT_EQ(notes.Records.size(), 2u);
+    EXPECT_EQ(notes.Records[0].Fate, TVfhRecordFate::RemovedHere);
+    EXPECT_EQ(notes.Records[0].Record, 1u);
+    ASSERT_EQ(notes.Records[0].Fields.size(), 1u) << "what the panel changed in the user deleted";
+    EXPECT_EQ(notes.Records[0].Fields[0].Field, 1);
+    EXPECT_EQ(notes.Records[1].Fate, TVfhRecordFate::RemovedOnPanel);
+    EXPECT_EQ(notes.Records[1].Record, 2u);
+    ASSERT_EQ(notes.Records[1].Fields.size(), 1u) << "what the technician changed in the user deleted at the keypad";
+    EXPECT_EQ(notes.Records[1].Fields[0].Field, 2);
+    ASSERT_EQ(notes.PanelChanges.size(), 2u);
+    EXPECT_EQ(notes.PanelChanges[0].Table, 1);
+    EXPECT_EQ(notes.PanelChanges[0].Record, 2u) << "the number the panel changed, not the one deleted beside it";
+    EXPECT_EQ(notes.PanelChanges[0].Unit, (TVfhImageUnit{10, 2, 0xFF}));
+    EXPECT_FALSE(notes.PanelChanges[0].ChangedHere);
+    EXPECT_EQ(notes.PanelChanges[1].Table, 2);
+    EXPECT_TRUE(notes.PanelChanges[1].ChangedHere);
+    EXPECT_EQ(notes.PanelChanges[1].Panel, (TImage{'C', 'd', 0, 0}));
+    EXPECT_EQ(notes.PanelChanges[1].Here, (TImage{'E', 'f', 0, 0}));
+    EXPECT_TRUE(VfhDeviceWriteAsks(model.get()));
+
+    VfhDeviceWriteAgreed(model.get(), TVfhWriteAnswer::KeepPanelChanges);
+    image = here;
+    VfhDeviceWeighWrite(model.get(), image, Written);
+    EXPECT_EQ(image, (TImage{0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 3, 0xFF, 0xFF, 0x33, 0x33, 'E', 'f', 0, 0}));
+    VfhDeviceWriteAgreed(model.get(), TVfhWriteAnswer::WriteOver);
+    image = here;
+    VfhDeviceWeighWrite(model.get(), image, Written);
+    EXPECT_EQ(image, here);
+}
+
+TEST_F(ThreeWayRecords, AUserEnrolledAtTheKeypadStaysAndARecordLeftFreeKeepsNoCode)
+{
+    const TImage base{1, 0x12, 0x34, 7, 0, 0xFF, 0xFF, 0, 0x11, 0x11, 0xFF, 0xFF, 'A', 0, 0, 0};
+    // At the keypad: user 1 deleted, his code left in the record; user 2
+    // enrolled with a code and number 2 set.
+    const TImage panel{0, 0x12, 0x34, 7, 1, 0x43, 0x21, 1, 0x11, 0x11, 0x44, 0x44, 'A', 0, 0, 0};
+    // In the program: user 1's rights changed; no user 2, no number 2.
+    const TImage here{1, 0x12, 0x34, 5, 0, 0xFF, 0xFF, 0, 0x11, 0x11, 0xFF, 0xFF, 'A', 0, 0, 0};
+    auto model = ReadThenAgain(base, panel);
+    TImage image = here;
+    VfhDeviceWeighWrite(model.get(), image, Written);
+    const TVfhDeviceWriteNotes& notes = *VfhDeviceWriteNotes(model.get());
+    ASSERT_EQ(notes.Records.size(), 3u);
+    EXPECT_EQ(notes.Records[0].Fate, TVfhRecordFate::RemovedOnPanel);
+    EXPECT_EQ(notes.Records[1].Fate, TVfhRecordFate::AddedOnPanel);
+    EXPECT_EQ(notes.Records[2].Fate, TVfhRecordFate::AddedOnPanel);
+    EXPECT_EQ(notes.Records[2].Table, 1);
+
+    VfhDeviceWriteAgreed(model.get(), TVfhWriteAnswer::KeepPanelChanges);
+    image = here;
+    VfhDeviceWeighWrite(model.get(), image, Written);
+    EXPECT_EQ(image, (TImage{0, 0xFF, 0xFF, 7, 1, 0x43, 0x21, 1, 0x11, 0x11, 0x44, 0x44, 'A', 0, 0, 0}));
+}
+
+// An answer serves the write that starts at once over the image it was
+// given for: given over a minute after the read, or followed by no write at
+// once, the write reads the panel again, and the answer holds only where
+// the panel is as it was.
+TEST_F(ThreeWayRecords, AnAnswerHoldsOnlyForAWriteThatStartsAtOnce)
+{
+    static std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    VfhSetDeviceImageClock([] { return now; });
+    const TImage base{1, 0x12, 0x34, 7, 0, 0xFF, 0xFF, 0, 0x11, 0x11, 0xFF, 0xFF, 'A', 0, 0, 0};
+    TImage panel = base;
+    panel[12] = 'B';
+    auto model = ReadThenAgain(base, panel);
+    VfhDeviceWriteAgreed(model.get(), TVfhWriteAnswer::KeepPanelChanges);
+    EXPECT_FALSE(VfhDeviceWantsPanelImage(model.get(), 16)) << "at once";
+    now += std::chrono::seconds(30);
+    EXPECT_TRUE(VfhDeviceWantsPanelImage(model.get(), 16)) << "no write started at once";
+    // Read again, unchanged: the same image, the answer still holds.
+    VfhDeviceImageReadForWrite(model.get(), panel);
+    TImage image = base;
+    VfhDeviceWeighWrite(model.get(), image, Written);
+    EXPECT_FALSE(VfhDeviceWriteAsks(model.get()));
+    EXPECT_EQ(image[12], 'B');
+    // Changed since: asked again.
+    panel[13] = 'x';
+    VfhDeviceImageReadForWrite(model.get(), panel);
+    image = base;
+    VfhDeviceWeighWrite(model.get(), image, Written);
+    EXPECT_TRUE(VfhDeviceWriteAsks(model.get()));
+    // An answer given two minutes after the read: the write reads again.
+    now += std::chrono::minutes(2);
+    VfhDeviceWriteAgreed(model.get(), TVfhWriteAnswer::KeepPanelChanges);
+    EXPECT_TRUE(VfhDeviceWantsPanelImage(model.get(), 16));
+    VfhSetDeviceImageClock(nullptr);
+}
+
+// A write cut off leaves the panel holding the technician's first records:
+// the next write takes them for his own work, not the panel's changes.
+TEST_F(ThreeWayRecords, ACutWritesRecordsAreTheTechniciansOwnNextTime)
+{
+    const TImage base{1, 0x12, 0x34, 7, 0, 0xFF, 0xFF, 0, 0x11, 0x11, 0xFF, 0xFF, 'A', 0, 0, 0};
+    const TImage here{1, 0x12, 0x34, 5, 0, 0xFF, 0xFF, 0, 0x55, 0x55, 0xFF, 0xFF, 'Z', 0, 0, 0};
+    auto model = ReadThenAgain(base, base);
+    VfhDeviceImageSending(model.get(), here);
+    // Cut off after the users: the rest is the old image's.
+    TImage panel = base;
+    std::copy(here.begin(), here.begin() + 8, panel.begin());
+    VfhDevicePanelConnected(model.get(), Again(A));
+    VfhDeviceImageReadForWrite(model.get(), panel);
+    TImage image = here;
+    VfhDeviceWeighWrite(model.get(), image, Written);
+    EXPECT_TRUE(VfhDeviceWriteNotes(model.get())->PanelChanges.empty());
+    EXPECT_TRUE(VfhDeviceWriteNotes(model.get())->Records.empty());
+    EXPECT_FALSE(VfhDeviceWriteAsks(model.get()));
+    EXPECT_EQ(image, here);
+}
+
+// A user moved since the base takes the code of the record he came from
+// only while the panel holds that record as the base did.
+TEST_F(ThreeWayRecords, AMovedUserNeverTakesTheCodeOfWhoeverHoldsHisOldRecordNow)
+{
+    const TImage base{1, 0x12, 0x34, 7, 0, 0xFF, 0xFF, 0, 0x11, 0x11, 0xFF, 0xFF, 'A', 0, 0, 0};
+    VfhRegisterPanelLayout(48, &Layout());
+    auto model = NewModel();
+    VfhDevicePanelConnected(model.get(), A);
+    VfhRememberDeviceImage(model.get(), base);
+    TVfhHiddenCodeSlot slot;
+    VfhHiddenCodeRead(model.get(), slot, 1);
+    // Moved to 2 in the program; at the keypad user 1 is someone else now.
+    VfhDevicePanelConnected(model.get(), Again(A));
+    VfhDeviceImageReadForWrite(model.get(), base);
+    EXPECT_EQ(VfhHiddenCodeRecord(model.get(), slot, 2, 2), 1u) << "the panel unchanged: his own code";
+    TImage panel = base;
+    panel[1] = 0x98;
+    VfhDevicePanelConnected(model.get(), Again(A));
+    VfhDeviceImageReadForWrite(model.get(), panel);
+    EXPECT_EQ(VfhHiddenCodeRecord(model.get(), slot, 2, 2), 0u);
+    const std::vector<std::int32_t>& lost = VfhDeviceWriteNotes(model.get())->CodesNotCarried;
+    EXPECT_NE(std::find(lost.begin(), lost.end(), 2), lost.end()) << "named as not carried";
 }
 
 } // namespace
