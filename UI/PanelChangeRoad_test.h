@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <span>
@@ -27,6 +28,7 @@
 #include "Native/Farrin/Application/Farrin.h"
 #include "Native/Fennik/Application/Fennik.h"
 #include "Native/Gravet/Application/Gravet.h"
+#include "Native/Quendral/Application/Quendral.h"
 #include "Native/Tesolin/Application/Tesolin.h"
 #include "Native/Wendal/Application/Wendal.h"
 #include "Presentation/So/CaDevicePanes.h"
@@ -54,6 +56,10 @@ struct TChangeFamily {
     // A module (a radio device where the panel enrols those) added as the
     // panel's keypad or bus adds it; nil where the family has none.
     void (*AddModule)(TVfhSoCaDevicePane& pane) = nullptr;
+    // Its list of GSM phone numbers (numbered from 1, without gaps), and
+    // how the list makes one.
+    const ClassInfo* NumberClass = nullptr;
+    TObject* (*NewNumber)(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel, std::int32_t id) = nullptr;
 };
 template <class User>
 TObject* ChangeRoadUser(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel, std::int32_t id)
@@ -64,6 +70,19 @@ template <class User, class Panel>
 TObject* ChangeRoadRadioUser(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel, std::int32_t id)
 {
     return User::Create(client, static_cast<Panel*>(panel), id);
+}
+template <class Number>
+TObject* ChangeRoadNumber(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel, std::int32_t id)
+{
+    Number* number = client->AddInstance(std::make_unique<Number>(client, id, panel));
+    number->InitializeDefaults(client);
+    return number;
+}
+inline TObject* ChangeRoadFarrinNumber(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel, std::int32_t id)
+{
+    auto* number = client->AddInstance(std::make_unique<TVfhFarrinPhoneNumberGsm>(client, panel, id));
+    number->InitializeDefaults(client);
+    return number;
 }
 inline TObject* ChangeRoadWendalUser(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel, std::int32_t id)
 {
@@ -97,29 +116,52 @@ inline const std::vector<TChangeFamily>& ChangeRoadFamilies()
     static const std::vector<TChangeFamily> families = {
         {"Cordane", TVfhCordaneTraits::PanelTypeId, &TVfhCordaneUser::StaticClassInfo(),
          &ChangeRoadUser<TVfhCordaneUser>, false, nullptr, &TVfhCordaneZone::StaticClassInfo(),
-         &ChangeRoadModule<TVfhCordane, TVfhCordaneExpansion, TVfhCordaneExpansionJorral>},
+         &ChangeRoadModule<TVfhCordane, TVfhCordaneExpansion, TVfhCordaneExpansionJorral>,
+         &TVfhCordanePhoneNumberGsm::StaticClassInfo(), &ChangeRoadNumber<TVfhCordanePhoneNumberGsm>},
         {"Delvan", TVfhDelvanTraits::PanelTypeId, &TVfhDelvanUser::StaticClassInfo(), &ChangeRoadUser<TVfhDelvanUser>,
          false, nullptr, &TVfhDelvanZone::StaticClassInfo(),
-         &ChangeRoadModule<TVfhDelvan, TVfhDelvanExpansion, TVfhDelvanExpansionJorral>},
+         &ChangeRoadModule<TVfhDelvan, TVfhDelvanExpansion, TVfhDelvanExpansionJorral>,
+         &TVfhDelvanPhoneNumberGsm::StaticClassInfo(), &ChangeRoadNumber<TVfhDelvanPhoneNumberGsm>},
         {"Wendal", TVfhWendalTraits::PanelTypeId, &TVfhWendalUser::StaticClassInfo(), &ChangeRoadWendalUser, false,
          nullptr, &TVfhWendalZone::StaticClassInfo(),
-         &ChangeRoadModule<TVfhWendal, TVfhWendalExpansion, TVfhWendalExpansionKalvet>},
+         &ChangeRoadModule<TVfhWendal, TVfhWendalExpansion, TVfhWendalExpansionKalvet>,
+         &TVfhWendalPhoneNumberGsm::StaticClassInfo(), &ChangeRoadNumber<TVfhWendalPhoneNumberGsm>},
         {"Ambrel", TVfhAmbrelTraits::PanelTypeId, &TVfhAmbrelUser::StaticClassInfo(), &ChangeRoadUser<TVfhAmbrelUser>,
-         false, nullptr, &TVfhAmbrelZone::StaticClassInfo()},
+         false, nullptr, &TVfhAmbrelZone::StaticClassInfo(), nullptr, &TVfhAmbrelPhoneNumberGsm::StaticClassInfo(),
+         &ChangeRoadNumber<TVfhAmbrelPhoneNumberGsm>},
         {"Elvost", TVfhElvostTraits::PanelTypeId, &TVfhElvostUser::StaticClassInfo(), &ChangeRoadUser<TVfhElvostUser>,
-         false, nullptr, &TVfhElvostZone::StaticClassInfo()},
+         false, nullptr, &TVfhElvostZone::StaticClassInfo(), nullptr, &TVfhElvostPhoneNumberGsm::StaticClassInfo(),
+         &ChangeRoadNumber<TVfhElvostPhoneNumberGsm>},
         {"Farrin", VfhFarrin::TypeId, &TVfhFarrinUser::StaticClassInfo(), &ChangeRoadUser<TVfhFarrinUser>, false,
-         nullptr, &TVfhFarrinZone::StaticClassInfo()},
+         nullptr, &TVfhFarrinZone::StaticClassInfo(), nullptr, &TVfhFarrinPhoneNumberGsm::StaticClassInfo(),
+         &ChangeRoadFarrinNumber},
         {"Tesolin", TVfhTesolinTraits::PanelTypeId, &TVfhTesolinUser::StaticClassInfo(),
          &ChangeRoadRadioUser<TVfhTesolinUser, TVfhTesolin>, true, nullptr, &TVfhTesolinZone::StaticClassInfo(),
-         &ChangeRoadRadioDevice},
+         &ChangeRoadRadioDevice, &TVfhTesolinPhoneNumberGsm::StaticClassInfo(),
+         &ChangeRoadNumber<TVfhTesolinPhoneNumberGsm>},
         {"Fennik", TVfhFennikTraits::PanelTypeId, &TVfhFennikUser::StaticClassInfo(),
          &ChangeRoadRadioUser<TVfhFennikUser, TVfhFennik>, true, nullptr, &TVfhFennikZone::StaticClassInfo(),
-         &ChangeRoadRadioDevice},
+         &ChangeRoadRadioDevice, &TVfhFennikPhoneNumberGsm::StaticClassInfo(),
+         &ChangeRoadNumber<TVfhFennikPhoneNumberGsm>},
         {"Gravet", TVfhGravetTraits::PanelTypeId, &TVfhGravetUser::StaticClassInfo(),
          &ChangeRoadRadioUser<TVfhGravetUser, TVfhGravet>, true, &GiveGroupsAnAccount<TVfhGravetGroup>,
-         &TVfhGravetZone::StaticClassInfo(), &ChangeRoadRadioDevice},
+         &TVfhGravetZone::StaticClassInfo(), &ChangeRoadRadioDevice, &TVfhGravetPhoneNumberGsm::StaticClassInfo(),
+         &ChangeRoadNumber<TVfhGravetPhoneNumberGsm>},
     };
+    return families;
+}
+
+// The families with users, and the Quendral, whose model holds its whole
+// image and has no users with codes and no modules.
+inline const std::vector<TChangeFamily>& ChangeRoadFamiliesAndQuendral()
+{
+    static const std::vector<TChangeFamily> families = [] {
+        std::vector<TChangeFamily> all = ChangeRoadFamilies();
+        all.push_back({"Quendral", TVfhQuendralTraits::PanelTypeId, nullptr, nullptr, true, nullptr,
+                       &TVfhQuendralZone::StaticClassInfo(), nullptr, &TVfhQuendralPhoneNumberGsm::StaticClassInfo(),
+                       &ChangeRoadNumber<TVfhQuendralPhoneNumberGsm>});
+        return all;
+    }();
     return families;
 }
 
@@ -176,7 +218,10 @@ protected:
     }
     const TChangeFamily& F() const { return GetParam(); }
 
-    TObject* UserOf(TVfhSoCaDevicePane& pane, std::int32_t id) const { return PaneUser(pane, *F().UserClass, id); }
+    TObject* UserOf(TVfhSoCaDevicePane& pane, std::int32_t id) const
+    {
+        return F().UserClass ? PaneUser(pane, *F().UserClass, id) : nullptr;
+    }
     void SetCode(TVfhSoCaDevicePane& pane, std::int32_t id, const std::string& code) const
     {
         GivePaneUserCode(pane, *F().UserClass, F().NewUser, id, code);
@@ -256,6 +301,7 @@ protected:
             maker.Device()->Account = 0x1234;
             maker.Client().UpdateInstance(maker.Device());
         });
+        if (!F().UserClass) return;
         SetCode(maker, 1, kChangeRoadCode);
         SetCode(maker, 2, "135791");
     }
@@ -310,6 +356,80 @@ protected:
         VfhDevicePanelDisconnected(device);
         DeviceRoadFixture::Drop(Maker);
         return image;
+    }
+
+    // What a configuration made and then changed by `change` (after the
+    // held one) generates: alone, or over a panel holding `panel` (what the
+    // configuration does not hold stays the panel's there).
+    using TPaneChange = std::function<void(TVfhSoCaDevicePane&)>;
+    TChangeBytes ImageMade(const TPaneChange& change)
+    {
+        DeviceRoadFixture::Drop(Maker);
+        Maker = NewPane(F().Type);
+        MakeHeld(*Maker);
+        if (change) change(*Maker);
+        EXPECT_EQ(TRandomPaneConfiguration::Messages(*Maker), "");
+        TChangeBytes image = ImageOf(*Maker);
+        DeviceRoadFixture::Drop(Maker);
+        return image;
+    }
+    TChangeBytes ImageMadeOver(const TPaneChange& change, const TChangeBytes& panel)
+    {
+        DeviceRoadFixture::Drop(Maker);
+        Maker = NewPane(F().Type);
+        MakeHeld(*Maker);
+        if (change) change(*Maker);
+        EXPECT_EQ(TRandomPaneConfiguration::Messages(*Maker), "");
+        TVfhNativeDevice* device = Maker->Device();
+        TVfhPanelIdentity identity;
+        identity.TypeId = device->TypeId;
+        identity.Serial = "00:00:00:00:00:63";
+        identity.Connection = VfhNextConnectionNumber();
+        VfhDevicePanelConnected(device, identity);
+        VfhRememberDeviceImage(device, panel);
+        TChangeBytes image = ImageOf(*Maker);
+        VfhDevicePanelDisconnected(device);
+        DeviceRoadFixture::Drop(Maker);
+        return image;
+    }
+
+    // The pane's zone numbered `id`, or null.
+    TObject* ZoneOf(TVfhSoCaDevicePane& pane, std::int32_t id) const
+    {
+        for (TObject* o : pane.Client().GetInstances(*F().ZoneClass))
+            if (auto* zone = static_cast<TVfhNativeDeviceItem*>(o); zone->Device == pane.Device() && zone->Id == id)
+                return zone;
+        return nullptr;
+    }
+    void NameZone(TVfhSoCaDevicePane& pane, std::int32_t id, const std::string& name) const
+    {
+        const TVfcMetadataAttribute* a = ZoneNameAttribute(pane);
+        ASSERT_NE(a, nullptr);
+        TObject* zone = ZoneOf(pane, id);
+        ASSERT_NE(zone, nullptr) << F().Name << " holds no zone " << id;
+        SetAttribute(pane, zone, a->Name().c_str(), TVfcDataAccessorString::FromValue(name));
+    }
+    // The pane's GSM phone number `id`, or null.
+    TObject* NumberOf(TVfhSoCaDevicePane& pane, std::int32_t id) const
+    {
+        for (TObject* o : pane.Client().GetInstances(*F().NumberClass))
+            if (auto* number = static_cast<TVfhNativeDeviceItem*>(o); number->Device == pane.Device() && number->Id == id)
+                return number;
+        return nullptr;
+    }
+    // Number `id` given its digits, made first where the list lacks it.
+    void SetNumber(TVfhSoCaDevicePane& pane, std::int32_t id, const std::string& digits) const
+    {
+        TVfcStorageAbstractClient& client = pane.Client();
+        TObject* number = NumberOf(pane, id);
+        if (!number) number = VfcInTransaction(client, [&] { return F().NewNumber(&client, pane.Device(), id); });
+        SetAttribute(pane, number, "Number", TVfcDataAccessorString::FromValue(digits));
+    }
+    // An item deleted as the list's remove tool deletes it.
+    static void DeleteItem(TVfhSoCaDevicePane& pane, TObject* item)
+    {
+        ASSERT_NE(item, nullptr);
+        VfcInTransaction(pane.Client(), [&] { pane.Client().DeleteInstance(item); });
     }
 
     std::unique_ptr<TDeviceRoadLine> LineHolding(const TChangeBytes& image)

@@ -30,6 +30,7 @@
 #include "Native/Conventional/Application/DeviceImages.h"
 #include "Presentation/So/CaDevicePanes.h"
 #include "Testing/DeviceRoad.h"
+#include "Testing/PanelMergeOracle.h"
 #include "Testing/RandomPaneConfiguration.h"
 #include "UI/PanelChangeRoad_test.h"
 #include "UI/RoadRounds_test.h"
@@ -72,15 +73,6 @@ protected:
         return std::any_of(notes->PanelChanges.begin(), notes->PanelChanges.end(), [&](const TVfhPanelChange& c) {
             return at >= c.Unit.Offset && at < c.Unit.End();
         });
-    }
-    // The bits of the byte the fields the last question named cover.
-    std::uint8_t NamedBits(std::size_t at) const
-    {
-        std::uint8_t bits = 0;
-        if (const TVfhDeviceWriteNotes* notes = VfhDeviceWriteNotes(Pane->Device()))
-            for (const TVfhPanelChange& c : notes->PanelChanges)
-                if (at >= c.Unit.Offset && at < c.Unit.End()) bits |= c.Unit.Mask;
-        return bits;
     }
     // The named fields none of whose bytes the panel changed between the
     // two images: one line each.
@@ -341,13 +333,16 @@ TEST_P(PanelOwnChangesKept, AUserRenumberedInAPaneFromAFileTakesHisOwnCode)
     Steps().Unplug(line);
 }
 
-// Random edits through the editors, random changes at the panel (a
+// Random edits through the lists' tools and the editors (users, numbers,
+// modules added and deleted, values set), random changes at the panel (a
 // configuration's random edits in any table, put into the simulated panel's
-// bytes) between the read and the write, the default answer: each field
-// ends the technician's where only he changed it, else the panel's own. A
-// bit the technician changed stays the panel's only inside a field the
-// question named, which the panel changed too (two flags of one byte are two
-// fields).
+// bytes) between the read and the write, the default answer: each bit ends
+// as the family's layout says (Testing/PanelMergeOracle.h), from its
+// declared record fields and whether a record is held, never from what the
+// generation wrote or the question named: the technician's where he changed
+// its field (a record he removed: every field his), the panel's where only
+// the panel changed it (a record removed or taken at the panel: the whole
+// record the panel's).
 //   VEK_PANEL_CHANGES_SEEDS=200 [VEK_PANEL_CHANGES_FIRST=1] VekWorkbenchUI_tests --gtest_filter='*PanelOwnChangesKept*Random*'
 TEST_P(PanelOwnChangesKept, RandomEditsAndRandomChangesAtThePanel)
 {
@@ -358,9 +353,11 @@ TEST_P(PanelOwnChangesKept, RandomEditsAndRandomChangesAtThePanel)
     std::unique_ptr<TDeviceRoadLine> line = Steps().MakeLine(entry, false);
     ASSERT_TRUE(line);
     TSimulatedGildoran& panel = line->PanelLine->Panel;
+    const TVfhPanelLayout* layout = VfhPanelLayoutOf(F().Type);
     int compared = 0;
-    // Bytes only he changed, only the panel changed, both changed.
-    std::size_t his = 0, its = 0, both = 0;
+    // Bytes only he changed, only the panel changed, both changed; bits
+    // judged by a declared field, judged elsewhere, left to either side.
+    std::size_t his = 0, its = 0, both = 0, declared = 0, judged = 0, either = 0;
     for (std::int64_t seed = first; seed < first + seeds; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Drop();
@@ -387,6 +384,7 @@ TEST_P(PanelOwnChangesKept, RandomEditsAndRandomChangesAtThePanel)
         ASSERT_EQ(Steps().ConnectAndRead(*Pane, *line), "");
         TSeededRandom here{std::uint64_t(seed)};
         TRandomPaneConfiguration edits(Server, Renderer, *Pane);
+        edits.AddAndRemove(here);
         edits.SetAttributes(here, 12);
         edits.ClosePagesWithEdits();
         edits.Correct(here);
@@ -399,30 +397,25 @@ TEST_P(PanelOwnChangesKept, RandomEditsAndRandomChangesAtThePanel)
         WaitIdle();
         ASSERT_TRUE(Written()) << Pane->StatusText();
         const TChangeBytes after = panel.Image();
-        std::string wrong;
-        int shown = 0;
         for (std::size_t i = 0; i < after.size(); ++i) {
             const bool byHim = technician[i] != base[i], byIt = changed[i] != base[i];
             his += byHim && !byIt;
             its += byIt && !byHim;
             both += byHim && byIt;
-            // Two flags of one byte are two fields: bit by bit, his where
-            // only he changed it, outside the fields the panel changed.
-            const auto only = std::uint8_t((technician[i] ^ base[i]) & ~(changed[i] ^ base[i]) & ~NamedBits(i));
-            const auto expected = std::uint8_t((technician[i] & only) | (changed[i] & ~only));
-            if (after[i] == expected || ++shown > 12) continue;
-            wrong += "  " + std::to_string(i) + ": base " + std::to_string(base[i]) + ", his " +
-                     std::to_string(technician[i]) + ", panel " + std::to_string(changed[i]) + ", written " +
-                     std::to_string(after[i]) + "\n";
         }
-        EXPECT_EQ(wrong, "");
+        const TPanelMergeOracle oracle(layout, base, changed, technician);
+        declared += oracle.Declared();
+        judged += oracle.Judged();
+        either += oracle.Either();
+        EXPECT_EQ(oracle.Wrong(after), "");
         EXPECT_EQ(NamedUnchanged(base, changed), "") << "named, though the panel did not change them";
         Steps().Disconnect(*Pane);
         ++compared;
     }
     EXPECT_GT(compared, 0) << "no seed reached a write";
-    std::printf("[ %s ] %d roads: bytes only the technician changed %zu, only the panel %zu, both %zu\n", F().Name,
-                compared, his, its, both);
+    std::printf("[ %s ] %d roads: bytes only the technician changed %zu, only the panel %zu, both %zu; bits by a "
+                "declared field %zu, elsewhere %zu, either side's %zu\n",
+                F().Name, compared, his, its, both, declared, judged, either);
     Drop();
     Steps().Unplug(line);
 }

@@ -1,0 +1,226 @@
+#pragma once
+// What a write over a panel that changed since the configuration's base
+// should leave there, derived from the family's layout alone (its tables'
+// declared record fields and whether a record is held), never from the
+// fields a generation wrote nor from what the write's question named: the
+// tests' own reckoning of the three-way merge, bit by bit.
+//
+// - A declared field is one unit (a bit field by its bits, a name or a text
+//   up to its terminator): the technician's value where he changed it
+//   (whether or not the panel did too), the panel's where only the panel
+//   changed it.
+// - A held record the technician removed is his, every declared field of it;
+//   one the panel removed or took since, with the technician keeping or
+//   lacking it as the base had it, is the panel's, every byte; one both took
+//   since, differently, is his.
+// - Bits no declared field covers: a bit he changed is his; one only the
+//   panel changed is the panel's where he changed nothing in the same run of
+//   undeclared bytes of its record (the write weighs those by what the
+//   generation wrote, which this reckoning does not look at), and either
+//   value there otherwise.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Native/Conventional/Application/DeviceImages.h"
+#include "Native/Conventional/Application/MemoryLayout.h"
+
+namespace Vek::Testing {
+
+class TPanelMergeOracle {
+public:
+    using TBytes = std::vector<std::uint8_t>;
+
+    // `base` the image the configuration came from, `panel` the panel's now,
+    // `his` the configuration's over the base (as the technician left it).
+    TPanelMergeOracle(const TVfhPanelLayout* layout, const TBytes& base, const TBytes& panel, const TBytes& his)
+        : FBase(base), FPanel(panel), FHis(his), FValue(his), FCare(his.size(), 0), FDecided(his.size(), 0)
+    {
+        if (layout) Reckon(*layout);
+        Undeclared(layout);
+    }
+
+    // What differs between the image the panel holds after the write and the
+    // reckoning, a line a byte (or a text), the first `most` of them.
+    std::string Wrong(const TBytes& after, int most = 12) const
+    {
+        std::string text;
+        int shown = 0;
+        auto line = [&](const std::string& s) {
+            if (++shown <= most) text += "  " + s + "\n";
+        };
+        if (after.size() != FValue.size()) return "  the image's size " + std::to_string(after.size()) + "\n";
+        for (std::size_t i = 0; i < after.size(); ++i)
+            if ((after[i] ^ FValue[i]) & FCare[i])
+                line(std::to_string(i) + Where(i) + ": base " + Hex(FBase[i]) + ", his " + Hex(FHis[i]) + ", panel " +
+                     Hex(FPanel[i]) + ", written " + Hex(after[i]) + ", expected " + Hex(FValue[i]) + " in bits " +
+                     Hex(FCare[i]));
+        for (const TText& t : FTexts)
+            if (TextAt(after, t.Offset, t.Width) != TextAt(t.From, t.Offset, t.Width))
+                line(std::to_string(t.Offset) + Where(t.Offset) + ": text \"" + TextAt(after, t.Offset, t.Width) +
+                     "\", expected \"" + TextAt(t.From, t.Offset, t.Width) + "\"");
+        return text;
+    }
+
+    // Bits judged by a declared field or record, bits judged where no field
+    // is declared, and bits left to either side.
+    std::size_t Declared() const { return FDeclaredBits; }
+    std::size_t Judged() const { return FJudgedBits; }
+    std::size_t Either() const { return FEitherBits; }
+
+private:
+    struct TText {
+        std::uint32_t Offset, Width;
+        const TBytes& From;
+    };
+
+    static std::string Hex(std::uint8_t b)
+    {
+        static const char digits[] = "0123456789ABCDEF";
+        return {digits[b >> 4], digits[b & 15]};
+    }
+    std::string Where(std::size_t i) const
+    {
+        if (!FLayout) return {};
+        const auto [t, n] = VfhLayoutRecordOf(*FLayout, std::uint32_t(i));
+        if (t < 0) return {};
+        return " (" + FLayout->Tables[std::size_t(t)].Words.One + " " + std::to_string(n) + ")";
+    }
+    static std::string TextAt(const TBytes& image, std::uint32_t offset, std::uint32_t width)
+    {
+        const auto begin = image.begin() + offset, end = begin + width;
+        return {begin, std::find(begin, end, std::uint8_t(0))};
+    }
+    static std::size_t Bits(std::uint8_t mask) { return std::size_t(__builtin_popcount(mask)); }
+
+    // The bits a declared field covers in each of its bytes.
+    static std::uint8_t FieldMask(const TVfhImageField& f)
+    {
+        return f.Codec == TVfhFieldCodec::Bits ? std::uint8_t(((1u << f.BitCount) - 1u) << f.Bit) : std::uint8_t(0xFF);
+    }
+    static bool IsText(const TVfhImageField& f)
+    {
+        return f.Codec == TVfhFieldCodec::Name || f.Codec == TVfhFieldCodec::Text;
+    }
+    bool Changed(const TBytes& side, const TVfhImageField& f) const
+    {
+        if (IsText(f)) return TextAt(side, f.Offset, f.Width) != TextAt(FBase, f.Offset, f.Width);
+        const std::uint8_t mask = FieldMask(f);
+        for (std::uint32_t i = f.Offset; i < f.End(); ++i)
+            if ((side[i] ^ FBase[i]) & mask) return true;
+        return false;
+    }
+    // The field's bits taken from one side (a text: compared as a text).
+    void Take(const TVfhImageField& f, const TBytes& from)
+    {
+        const std::uint8_t mask = FieldMask(f);
+        if (IsText(f)) FTexts.push_back({f.Offset, f.Width, from});
+        for (std::uint32_t i = f.Offset; i < f.End(); ++i) {
+            const std::uint8_t free = std::uint8_t(mask & ~FDecided[i]);
+            FDecided[i] |= free;
+            if (IsText(f)) continue;
+            FValue[i] = std::uint8_t((FValue[i] & ~free) | (from[i] & free));
+            FCare[i] |= free;
+            FDeclaredBits += Bits(free);
+        }
+    }
+    // A whole record from one side: every byte, or only its declared fields.
+    void TakeRecord(const TVfhPanelLayoutTable& t, std::uint32_t n, const TBytes& from, bool fieldsOnly)
+    {
+        for (const TVfhLayoutField& f : t.Fields) Take(t.Table.Field(n, f.Field), from);
+        if (fieldsOnly) return;
+        const std::uint32_t start = t.Table.Record(n);
+        for (std::uint32_t i = start; i < start + t.Table.RecordSize; ++i) {
+            const auto free = std::uint8_t(~FDecided[i]);
+            FDecided[i] = 0xFF;
+            FValue[i] = std::uint8_t((FValue[i] & ~free) | (from[i] & free));
+            FCare[i] |= free;
+            FDeclaredBits += Bits(free);
+        }
+    }
+
+    void Reckon(const TVfhPanelLayout& layout)
+    {
+        FLayout = &layout;
+        for (std::size_t ti = 0; ti < layout.Tables.size(); ++ti) {
+            const TVfhPanelLayoutTable& t = layout.Tables[ti];
+            if (t.Table.RecordSize == 0 || t.Table.End() > FBase.size()) continue;
+            for (std::uint32_t n = 1; n <= t.Table.Count; ++n) {
+                const std::uint32_t start = t.Table.Record(n);
+                // A record lies in the first table that holds it.
+                if (VfhLayoutRecordOf(layout, start).first != std::int32_t(ti)) continue;
+                if (t.Held) {
+                    auto held = [&](const TBytes& side) {
+                        return t.Held(std::span(side).subspan(start, t.Table.RecordSize), n);
+                    };
+                    const bool was = held(FBase), its = held(FPanel), here = held(FHis);
+                    const bool same = std::equal(FPanel.begin() + start, FPanel.begin() + start + t.Table.RecordSize,
+                                                 FHis.begin() + start);
+                    if (was && !here) {
+                        TakeRecord(t, n, FHis, true);
+                        continue;
+                    }
+                    if (was != its && here == was) {
+                        TakeRecord(t, n, FPanel, false);
+                        continue;
+                    }
+                    if (!was && its && here && !same) {
+                        TakeRecord(t, n, FHis, true);
+                        continue;
+                    }
+                }
+                for (const TVfhLayoutField& f : t.Fields) {
+                    const TVfhImageField field = t.Table.Field(n, f.Field);
+                    Take(field, Changed(FHis, field) || !Changed(FPanel, field) ? FHis : FPanel);
+                }
+            }
+        }
+    }
+
+    // The record a byte lies in (its table and number; outside every table:
+    // none), for the runs of undeclared bytes.
+    std::pair<std::int32_t, std::uint32_t> RecordOf(const TVfhPanelLayout* layout, std::size_t i) const
+    {
+        return layout ? VfhLayoutRecordOf(*layout, std::uint32_t(i)) : std::pair<std::int32_t, std::uint32_t>{-1, 0};
+    }
+    void Undeclared(const TVfhPanelLayout* layout)
+    {
+        for (std::size_t from = 0; from < FBase.size();) {
+            if (FDecided[from] == 0xFF) {
+                ++from;
+                continue;
+            }
+            // A run of bytes with undeclared bits, in one record.
+            const auto record = RecordOf(layout, from);
+            std::size_t to = from;
+            bool his = false;
+            while (to < FBase.size() && FDecided[to] != 0xFF && RecordOf(layout, to) == record) {
+                his |= ((FHis[to] ^ FBase[to]) & ~FDecided[to]) != 0;
+                ++to;
+            }
+            for (std::size_t i = from; i < to; ++i) {
+                const auto free = std::uint8_t(~FDecided[i]);
+                const auto byHim = std::uint8_t((FHis[i] ^ FBase[i]) & free);
+                const auto onlyIt = std::uint8_t((FPanel[i] ^ FBase[i]) & free & ~byHim);
+                const auto judged = std::uint8_t(his ? free & ~onlyIt : free);
+                FValue[i] = std::uint8_t((FValue[i] & ~free) | (FHis[i] & byHim) | (FPanel[i] & onlyIt) |
+                                         (FBase[i] & free & ~byHim & ~onlyIt));
+                FCare[i] |= judged;
+                FJudgedBits += Bits(judged);
+                FEitherBits += Bits(std::uint8_t(free & ~judged));
+            }
+            from = to;
+        }
+    }
+
+    const TVfhPanelLayout* FLayout = nullptr;
+    const TBytes &FBase, &FPanel, &FHis;
+    TBytes FValue, FCare, FDecided;
+    std::vector<TText> FTexts;
+    std::size_t FDeclaredBits = 0, FJudgedBits = 0, FEitherBits = 0;
+};
+
+} // namespace Vek::Testing
