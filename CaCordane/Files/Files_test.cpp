@@ -118,7 +118,7 @@ public:
 
 // The 35 blocks of the panel's first forms, and the second forms of the
 // phone-number blocks that keep each number's place.
-TEST_F(CordaneFiles, AFileHoldsThe50BlocksInDependencyOrderAndReads32)
+TEST_F(CordaneFiles, AFileHoldsThe51BlocksInDependencyOrderAndReads32)
 {
     const std::set<TBlockKey> expected = {
         {21, 4}, {11, 4}, {35, 3}, {5, 3},  {11, 2}, {4, 3},  {6, 2},  {8, 2},  {24, 2}, {41, 2}, {31, 2}, {7, 2},
@@ -146,7 +146,7 @@ TEST_F(CordaneFiles, AFileHoldsThe50BlocksInDependencyOrderAndReads32)
     EXPECT_EQ(written.size() - skipped.size(), 32u);
     EXPECT_EQ(skipped, (std::set<TBlockKey>{{11, 2}, {28, 1}, {29, 1}, {30, 1}, {31, 2}, {35, 1}, {35, 2}, {35, 3},
                                             {36, 1}, {36, 2}, {41, 1}, {4, 3}, {6, 2}, {7, 2}, {5, 3}, {8, 2},
-                                            {10, 2}, {13, 2}}));
+                                            {10, 2}, {13, 2}, {62, 1}}));
 }
 
 // ---------------------------------------------------------------- round trips
@@ -167,7 +167,7 @@ TEST_P(CordaneFileRoundTrip, SaveThenOpenGivesAnEqualModel)
     EXPECT_FALSE(target.Panel->Default);
     EXPECT_EQ(Difference(before, target.Dump()), "");
     // And a second save of what was read gives the same blocks.
-    EXPECT_EQ(Blocks(target.Save()).size(), 50u);
+    EXPECT_EQ(Blocks(target.Save()).size(), 51u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
