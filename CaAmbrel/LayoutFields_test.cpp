@@ -8,7 +8,7 @@
 
 namespace Vek::Testing {
 
-TEST(AmbrelLayout, TheGeneratorWritesEachDeclaredFieldWhole)
+TEST(AmbrelLayoutFields, TheGeneratorWritesEachDeclaredFieldWhole)
 {
     ExpectGenerationsWithinLayout<TAmbrelImageModel, &TVfhCaAmbrelIOMemorymapGenerator::Generate, &AmbrelSample::Fill>(
         VfhAmbrelPanelLayout(), VfhAmbrelImage::ImageSize);

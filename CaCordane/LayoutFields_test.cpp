@@ -8,7 +8,7 @@
 
 namespace Vek::Testing {
 
-TEST(CordaneLayout, TheGeneratorWritesEachDeclaredFieldWhole)
+TEST(CordaneLayoutFields, TheGeneratorWritesEachDeclaredFieldWhole)
 {
     ExpectGenerationsWithinLayout<TCordaneImageModel, &TVfhCordaneIOMemorymapGenerator::Generate,
                                   &PanelSample::Fill<TVfhCordaneTraits>>(VfhCordanePanelLayout(),

@@ -8,7 +8,7 @@
 
 namespace Vek::Testing {
 
-TEST(DelvanLayout, TheGeneratorWritesEachDeclaredFieldWhole)
+TEST(DelvanLayoutFields, TheGeneratorWritesEachDeclaredFieldWhole)
 {
     ExpectGenerationsWithinLayout<TDelvanImageModel, &TVfhCaDelvanIOMemorymapGenerator::Generate, &DelvanSample::Fill>(
         VfhDelvanPanelLayout(), VfhDelvanImage::ImageSize);

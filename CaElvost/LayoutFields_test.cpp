@@ -8,7 +8,7 @@
 
 namespace Vek::Testing {
 
-TEST(ElvostLayout, TheGeneratorWritesEachDeclaredFieldWhole)
+TEST(ElvostLayoutFields, TheGeneratorWritesEachDeclaredFieldWhole)
 {
     ExpectGenerationsWithinLayout<TElvostImageModel, &TVfhCaElvostIOMemoryMapGenerator::Generate, &ElvostSample::Fill>(
         VfhElvostPanelLayout(), VfhElvostImage::ImageSize);

@@ -8,7 +8,7 @@
 
 namespace Vek::Testing {
 
-TEST(FarrinLayout, TheGeneratorWritesEachDeclaredFieldWhole)
+TEST(FarrinLayoutFields, TheGeneratorWritesEachDeclaredFieldWhole)
 {
     ExpectGenerationsWithinLayout<TFarrinModel, &TVfhCaFarrinIOMemoryMapGenerator::Generate, &FarrinSample::Fill>(
         VfhFarrinPanelLayout(), VfhFarrinImage::ImageSize);

@@ -8,7 +8,7 @@
 
 namespace Vek::Testing {
 
-TEST(FennikLayout, TheGeneratorWritesEachDeclaredFieldWhole)
+TEST(FennikLayoutFields, TheGeneratorWritesEachDeclaredFieldWhole)
 {
     ExpectGenerationsWithinLayout<TFennikImageModel, &TVfhCaFennikIOMemorymapGenerator::Generate, &FennikSample::Fill>(
         VfhFennikPanelLayout(), VfhFennikImage::ImageSize);

@@ -8,7 +8,7 @@
 
 namespace Vek::Testing {
 
-TEST(GravetLayout, TheGeneratorWritesEachDeclaredFieldWhole)
+TEST(GravetLayoutFields, TheGeneratorWritesEachDeclaredFieldWhole)
 {
     ExpectGenerationsWithinLayout<TGravetImageModel, &TVfhCaGravetIOMemorymapGenerator::Generate, &GravetSample::Fill>(
         VfhGravetPanelLayout(), VfhGravetImage::ImageSize);

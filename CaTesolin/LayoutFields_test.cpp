@@ -8,7 +8,7 @@
 
 namespace Vek::Testing {
 
-TEST(TesolinLayout, TheGeneratorWritesEachDeclaredFieldWhole)
+TEST(TesolinLayoutFields, TheGeneratorWritesEachDeclaredFieldWhole)
 {
     ExpectGenerationsWithinLayout<TTesolinImageModel, &TVfhCaTesolinIOMemorymapGenerator::Generate,
                                   &TesolinSample::Fill>(VfhTesolinPanelLayout(), VfhTesolinImage::ImageSize);

@@ -29,7 +29,7 @@ void FillWendal(TVfcStorageAbstractClient* client, TVfhWendal* panel)
     TVfhWendalExpansion::Create<TVfhWendalExpansionKalvet>(client, panel, 1);
 }
 
-TEST(WendalLayout, TheGeneratorWritesEachDeclaredFieldWhole)
+TEST(WendalLayoutFields, TheGeneratorWritesEachDeclaredFieldWhole)
 {
     ExpectGenerationsWithinLayout<TWendalModel, &TVfhCaWendalIOMemorymapGenerator::Generate, &FillWendal>(
         VfhWendalPanelLayout(), VfhWendalImage::ImageSize);

@@ -141,8 +141,10 @@ inline std::vector<TVfhImageField> FieldsWritten(std::size_t size,
 
 // `budget` attributes of the configuration's objects (its devices and their
 // items) set through their editors to values the editors accept. An edit
-// whose setter refuses it is rolled back by the store; an object an edit
-// deleted is passed over.
+// whose setter refuses it is rolled back by the store, one that brings a
+// validation message is taken back (as a technician corrects it, and as
+// validation keeps it from a write); an object an edit deleted is passed
+// over.
 inline void EditAtRandom(TVfcStorageAbstractClient& client, std::uint64_t seed, int budget)
 {
     TSeededRandom random(seed);
@@ -159,13 +161,25 @@ inline void EditAtRandom(TVfcStorageAbstractClient& client, std::uint64_t seed, 
     for (TObject* o : TConfigurationText::Select(client, scope))
         for (const TVfcMetadataAttribute* a : client.Catalogue().GetMetadata(o)->StoredAttributes())
             if (scope.Counts(a)) all.push_back({o, a->Name()});
+    auto messages = [&] {
+        std::size_t count = 0;
+        client.ValidationTree()->ForEach([&](const TVfcMetadataValidationMessage&) { ++count; });
+        return count;
+    };
     TRandomEdits edits(client, random);
     for (int i = 0; i < budget && !all.empty(); ++i) {
         const TEdit& chosen = all[random.Below(all.size())];
         if (!client.ContainsInstance(chosen.Instance)) continue;
         TVfcMetadataAttribute* a = nullptr;
         if (!client.Catalogue().GetMetadata(chosen.Instance)->TryGetAttributeByName(chosen.Attribute, a)) continue;
-        edits.Edit(chosen.Instance, *a);
+        const TVfcDataContainer old = a->ReadFor(&client, chosen.Instance);
+        const std::size_t before = messages();
+        if (!edits.Edit(chosen.Instance, *a) || messages() <= before || !client.ContainsInstance(chosen.Instance))
+            continue;
+        try {
+            VfcInTransaction(client, [&] { a->SetValue(&client, chosen.Instance, old); });
+        } catch (const std::exception&) {
+        }
     }
 }
 
@@ -221,6 +235,7 @@ void ExpectGenerationsWithinLayout(const TVfhPanelLayout& layout, std::size_t si
         EXPECT_EQ(written(fresh), std::vector<std::string>{}) << "a new panel's configuration";
     }
     std::uint64_t generated = 0;
+    std::string refused;
     for (std::uint64_t seed = 1; seed <= seeds; ++seed) {
         Model model;
         TVfcStorageAbstractClient& client = LayoutModelClient(model);
@@ -236,11 +251,12 @@ void ExpectGenerationsWithinLayout(const TVfhPanelLayout& layout, std::size_t si
             DeleteAtRandom(client, model.Panel, seed, 20);
             EXPECT_EQ(written(model), std::vector<std::string>{}) << "seed " << seed << " over the panel's image";
             ++generated;
-        } catch (const Exception&) {
+        } catch (const Exception& e) {
             // A configuration validation would have refused.
+            if (refused.empty()) refused = "seed " + std::to_string(seed) + ": " + e.what();
         }
     }
-    EXPECT_GE(generated * 2, seeds) << "too few random configurations were generated";
+    EXPECT_GE(generated * 2, seeds) << "too few random configurations were generated; " << refused;
 }
 
 } // namespace Vek::Testing

@@ -121,10 +121,10 @@ std::vector<TVfhLayoutField> ZoneFields()
 
 std::vector<TVfhLayoutField> GroupFields(const TVfhImageField& masters)
 {
-    return {Field(GroupRecord::Account, "номер объекта", TShow::Number),
+    return {Field(GroupRecord::Account, "пультовой номер"),
             Field(GroupRecord::EnterTimeout, "задержка на вход", TShow::Number, "с"),
             Field(GroupRecord::ExitTimeout, "задержка на выход", TShow::Number, "с"),
-            Field(GroupRecord::FireDelayedZoneTimeout, "задержка пожарной зоны", TShow::Number, "с"),
+            Field(GroupRecord::FireDelayedZoneTimeout, "задержка для пожарной зоны с задержкой", TShow::Number, "с"),
             Field(masters, "ведущие разделы")};
 }
 
@@ -159,6 +159,18 @@ std::vector<TVfhLayoutField> UserFields(const TVfhImageField& groups, const TVfh
                                  Field(groups, "разделы"),
                                  Field(outputs, "выходы")});
     return fields;
+}
+
+std::vector<TVfhLayoutField> SmsFlagFields()
+{
+    return {Field(SmsFlag::SendEventsAlarmRestore, "отправка тревожных извещений"),
+            Field(SmsFlag::SendEventsArmDisarm, "отправка постановок/снятий"),
+            Field(SmsFlag::SendEventsSystem, "отправка системных извещений"),
+            Field(SmsFlag::AlarmCallBreak, "звонок при тревоге"),
+            Field(SmsFlag::SmsArmAllowed, "удаленная постановка"),
+            Field(SmsFlag::SmsDisarmAllowed, "удаленное снятие"),
+            Field(SmsFlag::SmsManagementAllowed, "удаленное управление"),
+            Field(SmsFlag::SmsGetStateAllowed, "удаленный опрос")};
 }
 
 std::vector<TVfhLayoutField> NameFields(const TVfhImageField& name) { return {Field(name, "", TShow::Name)}; }
@@ -266,6 +278,8 @@ TVfhPanelLayout PanelLayout(const TPanelImageMap& m,
     const auto module = ModuleFields(ModuleRecord::Present, false);
     TVfhPanelLayout layout;
     layout.Tables = {
+        // The SMS numbers' switches before the header, which holds them.
+        {SmsNumberFlags, W::SmsNumberSettings, false, SmsFlagFields()},
         {m.Header, W::PanelSettings},
         {m.Zones, W::Zone, false, ZoneFields()},
         {m.Groups, W::Group, false, GroupFields(GroupRecord::Masters)},

@@ -454,6 +454,8 @@ std::vector<TVfhLayoutField> OutputFields(const TVfhImageField& code, const TVfh
 // rights, remote-control rights and lists.
 std::vector<TVfhLayoutField> UserRightsFields();
 std::vector<TVfhLayoutField> UserFields(const TVfhImageField& groups, const TVfhImageField& outputs);
+// A phone number's SMS switches, one byte a number.
+std::vector<TVfhLayoutField> SmsFlagFields();
 // A record that is a name (a names table's), a phone number of the width,
 // a call-back number with its call type.
 std::vector<TVfhLayoutField> NameFields(const TVfhImageField& name);

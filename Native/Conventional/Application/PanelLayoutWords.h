@@ -3,7 +3,8 @@
 // word for one record, one for several and the gender of what is said of a
 // record ("добавлена", "удалён"). Every family's layout takes its tables'
 // words from here, so that a table of the same kind reads the same in every
-// family. A word ending in "№" is followed by the record's number.
+// family. A word ending in "№" is followed by the record's number. Field
+// gives a record's field its name in the window and how its values show.
 #include <string>
 #include <utility>
 
@@ -30,6 +31,9 @@ inline const TVfhTableWords LineSettings{"настройки телефонно�
 inline const TVfhTableWords GprsSettings{"настройки GPRS", "настройки GPRS", Feminine};
 inline const TVfhTableWords ChannelSettings{"настройки каналов связи", "настройки каналов связи", Feminine};
 inline const TVfhTableWords SmsSettings{"настройки SMS", "настройки SMS", Feminine};
+inline const TVfhTableWords SmsNumberSettings{"настройки номера SMS", "настройки номеров SMS", Feminine};
+inline const TVfhTableWords UserPhoneSettings{"настройки телефона пользователя", "настройки телефонов пользователей",
+                                              Feminine};
 inline const TVfhTableWords SmsAccessCode{"код доступа по SMS", "код доступа по SMS", Masculine};
 // A panel whose groups share one record.
 inline const TVfhTableWords GroupSettings{"разделы", "разделы", Masculine};

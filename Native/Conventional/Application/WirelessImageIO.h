@@ -1445,7 +1445,9 @@ inline TVfhPanelLayout PanelLayout(const TImageLayout& layout,
         Field(VfhImageField::Set(1, keypads.RecordSize - 2), "разделы"),
         Field(VfhImageField::Byte(keypads.RecordSize - 1), "время индикации", TShow::Number, "с")};
     TVfhPanelLayout named{
-        .Tables = {{layout.Header, Words::PanelSettings},
+        // The users' phones' switches before the header, which holds them.
+        .Tables = {{Header::UserPhoneFlags, Words::UserPhoneSettings, false, P::SmsFlagFields()},
+                   {layout.Header, Words::PanelSettings},
                    {layout.Zones, Words::Zone, false, P::ZoneFields()},
                    {layout.Groups, Words::Group, false,
                     P::GroupFields(VfhImageField::Set(5, layout.Groups.RecordSize - 5))},
