@@ -34,6 +34,17 @@ std::string Trimmed(const std::string& text)
 
 std::string Quoted(const std::string& text) { return "«" + text + "»"; }
 
+// A sentence's first word with its capital: the tables' words are Russian
+// ("пользователь" -> "Пользователь").
+std::string Capitalized(std::string text)
+{
+    if (text.size() < 2) return text;
+    const auto lead = std::uint8_t(text[0]), next = std::uint8_t(text[1]);
+    if (lead == 0xD0 && next >= 0xB0 && next <= 0xBF) text[1] = char(next - 0x20); // а..п
+    else if (lead == 0xD1 && next >= 0x80 && next <= 0x8F) text.replace(0, 2, {char(0xD0), char(next + 0x20)}); // р..я
+    return text;
+}
+
 std::string Listed(const std::vector<std::string>& items, const char* separator = ", ")
 {
     std::string text;
@@ -347,7 +358,8 @@ public:
                        (many ? " изменены" : " изменён") + " на приборе";
                 break;
             }
-            texts.push_back(std::move(text));
+            // Several tables a layout names alike ("настройки прибора") are one line.
+            if (std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(std::move(text));
         }
         return texts;
     }
@@ -501,12 +513,12 @@ std::string BothChanged(const TAsked& q)
                 const std::string did = code ? std::string("код") : r.PanelDid(field);
                 if (!did.empty() && std::find(what.begin(), what.end(), did) == what.end()) what.push_back(did);
             }
-            std::string text = "\n" + r.Named(record.Table, record.Record) + " " + Removed.Of(gender, false) +
+            std::string text = "\n" + Capitalized(r.Named(record.Table, record.Record)) + " " + Removed.Of(gender, false) +
                                " в конфигурации, а на приборе с тех пор ";
-            if (codeOnly) text += "изменён " + its + " код";
-            else if (what.empty()) text += Changed.Of(gender, false);
-            else text += "изменено: " + Listed(what);
-            removed += text + ": запись удалит " + its + " с прибора.";
+            if (codeOnly) text += "изменён " + its + " код:";
+            else if (what.empty()) text += std::string(Changed.Of(gender, false)) + ":";
+            else text += "изменено: " + Listed(what) + " —";
+            removed += text + " запись удалит " + its + " с прибора.";
         }
     }
     for (const TVfhPanelChange& change : q.Notes.PanelChanges) {

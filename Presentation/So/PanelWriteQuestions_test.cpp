@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -75,10 +76,11 @@ const TVfhPanelLayout& BareLayout()
 }
 
 using TBytes = std::vector<std::uint8_t>;
+// A zone's name as the panel keeps it, in its code page.
 TBytes Name(const std::string& text)
 {
     TBytes bytes(8, 0);
-    std::copy(text.begin(), text.end(), bytes.begin());
+    TVfhImageWriter(bytes).SetName(VfhImageField::Name(0, 8), text, 1251);
     return bytes;
 }
 
@@ -181,6 +183,14 @@ TEST_F(PanelWriteQuestion, SaysWhatHappenedToEachRecordByTheWindowsWordsAndValue
              for (std::uint32_t n = 1; n <= 4; ++n) notes.PanelChanges.push_back(Field(tGroups, n, 0, {30}, {60}, {30}));
          },
          {"\n• разделы 1–4: задержка на вход 30\u00A0с → 60\u00A0с\n"}},
+        {"a keypad the technician removed that the panel changed since, a sentence of its own",
+         vfhOriginSame,
+         [](TVfhDeviceWriteNotes& notes) {
+             notes.Records.push_back(
+                 {tKeypads, 1, TVfhRecordFate::RemovedHere, {Field(tKeypads, 1, 0, {0, 5}, {0, 6}, {0, 0})}});
+         },
+         {"\nКлавиатура №1 удалена в конфигурации, а на приборе с тех пор изменено: серийный № 5 → 6 — запись "
+          "удалит её с прибора.\n"}},
         {"a keypad registered at the panel, by its gender",
          vfhOriginSame,
          [](TVfhDeviceWriteNotes& notes) { notes.Records.push_back({tKeypads, 2, TVfhRecordFate::AddedOnPanel}); },
@@ -206,7 +216,7 @@ TEST_F(PanelWriteQuestion, SaysWhatHappenedToEachRecordByTheWindowsWordsAndValue
              notes.Records.push_back({tUsers, 1, TVfhRecordFate::RemovedHere, {Code(1, true, {0xFF, 0xFF, 0xFF})}});
              notes.Users.push_back(User(1, "Хозорган 1"));
          },
-         {"\nпользователь 1\u00A0«Хозорган 1» удалён в конфигурации, а на приборе с тех пор изменён его код: запись "
+         {"\nПользователь 1\u00A0«Хозорган 1» удалён в конфигурации, а на приборе с тех пор изменён его код: запись "
           "удалит его с прибора.\n",
           "Удалённое в конфигурации записывается из конфигурации при ответе и «Да», и «Нет»."},
          {"Оставить изменения", "код пользователя 1"}},
@@ -238,8 +248,10 @@ TEST_F(PanelWriteQuestion, SaysWhatHappenedToEachRecordByTheWindowsWordsAndValue
                  notes.PanelChanges.push_back({{at.Offset, 2}});
              }
              notes.PanelChanges.push_back({{Header.Offset + 3, 1}});
+             // Past every table: the panel's settings too, named once.
+             notes.PanelChanges.push_back({{1000, 1}});
          },
-         {"\n• имена зон 1–4\n• настройки прибора\n"},
+         {"\n• имена зон 1–4\n• настройки прибора\nОставить"},
          {},
          {},
          kBareType},
@@ -314,7 +326,7 @@ TEST_F(PanelWriteQuestion, ManyRecordsMakeAFewLines)
                      }};
     const std::string message = Asked(many);
     EXPECT_NE(message.find("\n• пользователи 4–60 добавлены на приборе\n"), std::string::npos) << message;
-    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 10) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 9) << message;
 }
 
 // Without the panel's own changes the question keeps two answers; a keypad
