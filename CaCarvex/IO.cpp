@@ -580,7 +580,6 @@ TVfhCaCarvexIOJobFirmwareUpdate* TVfhCaCarvexIOJobFirmwareUpdate::Create(TVfhCaD
                                                                          const TVfhNativeMdFirmware& firmware,
                                                                          std::uint8_t busId)
 {
-    VfhReceiverConnectionOf(controller);
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
     if (busId == ReceiverBusId) {
         auto* job = new TVfhCaCarvexIOJobFirmwareUpdate(controller, FlagDropConnection);
@@ -593,7 +592,6 @@ TVfhCaCarvexIOJobFirmwareUpdate* TVfhCaCarvexIOJobFirmwareUpdate::Create(TVfhCaD
 TVfhCaCarvexIOJobCallStatisticsGet* TVfhCaCarvexIOJobCallStatisticsGet::Create(
     TVfhCaDeviceIOController* controller, std::function<void(const TRecords&)> handler)
 {
-    VfhReceiverConnectionOf(controller);
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
     auto* job = new TVfhCaCarvexIOJobCallStatisticsGet(controller, std::move(handler));
     job->FTask = new TVfhCarvexMcTaskCallStatisticsGetEx(protocol);
@@ -695,7 +693,6 @@ TVfhCaCarvexIOJobTransitEepromDownload* TVfhCaCarvexIOJobTransitEepromDownload::
     TVfhCaDeviceIOController* controller, std::uint16_t account, TVfcStorageAbstractClient* presentation)
 {
     VFC_ASSERT(presentation);
-    VfhReceiverConnectionOf(controller);
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
     return Start(new TVfhCaCarvexIOJobTransitEepromDownload(controller, account, presentation),
                  new TVfhCarvexMcTaskTransitEepromDownload(protocol, account, 0));
@@ -706,7 +703,6 @@ TVfhCaCarvexIOJobTransitEepromDownload* TVfhCaCarvexIOJobTransitEepromDownload::
     TVfcStorageAbstractClient* presentation)
 {
     VFC_ASSERT(presentation);
-    VfhReceiverConnectionOf(controller);
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
     return Start(new TVfhCaCarvexIOJobTransitEepromDownload(controller, account, presentation),
                  new TVfhCarvexMcTaskTransitEepromDownload(protocol, serial, 0));
@@ -899,7 +895,6 @@ TVfhCaCarvexIOJobTransitFirmwareUpdate* TVfhCaCarvexIOJobTransitFirmwareUpdate::
     TVfhCaDeviceIOController* controller, std::uint16_t periodMinutes, std::uint8_t mode, const TVfcUrl& url,
     std::uint16_t account)
 {
-    VfhReceiverConnectionOf(controller);
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
     auto* job = new TVfhCaCarvexIOJobTransitFirmwareUpdate(controller, 0);
     return TVfhCaDeviceIOControllerJob::Start(
@@ -910,7 +905,6 @@ TVfhCaCarvexIOJobTransitFirmwareUpdate* TVfhCaCarvexIOJobTransitFirmwareUpdate::
     TVfhCaDeviceIOController* controller, std::uint16_t periodMinutes, std::uint8_t mode, const TVfcUrl& url,
     const TVfhNativeSerial& serial)
 {
-    VfhReceiverConnectionOf(controller);
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
     auto* job = new TVfhCaCarvexIOJobTransitFirmwareUpdate(controller, 0);
     return TVfhCaDeviceIOControllerJob::Start(

@@ -252,6 +252,38 @@ TEST_F(CarvexWindow, TheAccountFormKeepsItsEditsUntilApplied)
     EXPECT_FALSE(ApplyOffered(form));
 }
 
+// A receiver tells a panel by its serial or by the phone it calls from: the
+// account form takes an empty "Телефонный №1" only once a serial is given,
+// and says why until then; accounts with neither, however they came into the
+// configuration, are named in the strip and keep the write and the save back.
+TEST_F(CarvexWindow, AnAccountWithNeitherSerialNorPhoneIsRefusedWithTheReason)
+{
+    TVfhSoCaCarvexPane& pane = Create(VfhCarvexTypeId);
+    AddAccount(pane, 0x20, "Склад", "+79001112233");
+    TVpsForm* form = OpenAccountForm(pane, 0x20);
+    ASSERT_NE(form, nullptr);
+    Edit(form, "PhoneNumber1", "");
+    Click(form->ApplyButton());
+    EXPECT_EQ(form->EditState(), TVpsForm::Invalid);
+    EXPECT_NE(Message(form).find(SVfhCarvexAccountUnknown), std::string::npos) << Message(form);
+    EXPECT_EQ(Main(pane, 0x20)->PhoneNumber1, "+79001112233") << "applied";
+    Edit(form, "Serial", "00:0C:18:01:02:03");
+    Click(form->ApplyButton());
+    EXPECT_EQ(Message(form), "");
+    EXPECT_EQ(Main(pane, 0x20)->PhoneNumber1, "") << "a panel on Ethernet or GPRS";
+    EXPECT_EQ(Main(pane, 0x20)->Serial, "00:0C:18:01:02:03");
+    InPresentation([&] { pane.GetFormManager()->CloseSilentForms(); });
+
+    // Two made in the configuration itself, as a file or a script could.
+    AddAccount(pane, 0x30, "Офис", "");
+    AddAccount(pane, 0x31, "Гараж", "");
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    std::vector<std::string> reasons;
+    for (const TVfcMetadataValidationMessage& m : pane.ValidationMessages()) reasons.push_back(m.Text);
+    EXPECT_EQ(reasons, (std::vector<std::string>{SVfhCarvexAccountUnknown, SVfhCarvexAccountUnknown}));
+    EXPECT_FALSE(pane.SaveAction()->GetEnabled());
+}
+
 // The cells of the accounts list under the column of the caption, row by row.
 std::vector<std::string> ListColumn(TVfhSoCaDevicePane& pane, TVfcStorageAbstractClient& client, const char* caption)
 {

@@ -253,7 +253,6 @@ TVfhMcTask* VfhOstrelSetSettingsTasks(TVfhCaDeviceIOController* controller, cons
                                       std::vector<TVfhMcTaskBlock*>* synchronizations)
 {
     VFC_ASSERT(receiver);
-    VfhReceiverConnectionOf(controller);
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
     // Built before any task, so that a value the receiver cannot hold leaves nothing behind.
     const TVfhCarvexBridgeSettings bridgeWanted = VfhOstrelWantedBridgeSettings(receiver, kept);
@@ -414,7 +413,6 @@ void TVfhCaOstrelIOJobAccountRemove::JobFinished(TVfhMcTaskState state)
 TVfhCaOstrelIOJobTransitArm* TVfhCaOstrelIOJobTransitArm::Create(TVfhCaDeviceIOController* controller,
                                                                  std::uint8_t group, const TVfhNativeSerial& serial)
 {
-    VfhReceiverConnectionOf(controller);
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
     auto* task = new TVfhCarvexMcTaskTransitArm(protocol, 0, &serial, group);
     // The panel is armed at once, between the exchanges of a job that holds
@@ -426,7 +424,6 @@ TVfhCaOstrelIOJobTransitArm* TVfhCaOstrelIOJobTransitArm::Create(TVfhCaDeviceIOC
 TVfhCaOstrelIOJobTransitStateGet* TVfhCaOstrelIOJobTransitStateGet::Create(TVfhCaDeviceIOController* controller,
                                                                            const TVfhNativeSerial& serial)
 {
-    VfhReceiverConnectionOf(controller);
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
     auto* task = new TVfhCarvexMcTaskTransitStateGet(protocol, serial);
     task->SetWithoutDeviceLock(true);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "CaTormel/IO/Jobs.h"
+#include "Frameworks/Hardware/Native/Conventional/Management/Firmware.h"
 #include "Frameworks/Presentation/Dialogs.h"
 #include "Frameworks/Presentation/EditControl.h"
 #include "Frameworks/PresentationServer/Forms.h"
@@ -12,6 +14,7 @@
 #include "Native/Conventional/Presentation/So/Trees.h"
 #include "Native/Tormel/Application/Tormel.h"
 #include "Presentation/So/Actions.h"
+#include "Testing/FirmwareFile.h"
 #include "Testing/NoFileSave.h"
 
 namespace Vek::Testing {
@@ -96,6 +99,22 @@ TEST_F(TormelPane, ARemoteConfigurationAskedForIsRefusedWithItsReason)
 // A changed configuration about to be replaced: the user who answers that it
 // be saved first hears why it cannot be.
 TEST_F(TormelPane, ASaveAskedForSaysWhyThereIsNoFile) { ExpectSaveRefusedWithItsReason(770); }
+
+// A firmware file chosen once the module's line had dropped goes nowhere:
+// the job refuses it with the words the technician reads.
+TEST_F(TormelPane, FirmwareChosenWithoutAConnectionIsRefused)
+{
+    ASSERT_NE(Pane->Controller(), nullptr);
+    ASSERT_EQ(Pane->Controller()->ConnectionJob(), nullptr);
+    const auto file = MakeFirmwareFile();
+    const TVfhNativeMdFirmware firmware(file.data(), file.size());
+    try {
+        TVfhCaTormelIOJobFirmwareUpdate::Create(Pane->Controller(), firmware);
+        ADD_FAILURE() << "a job was made";
+    } catch (const EVfhCaDeviceNotConnected& e) {
+        EXPECT_STREQ(e.what(), "Соединение с устройством потеряно: ничего не отправлено");
+    }
+}
 
 } // namespace
 } // namespace Vek::Testing

@@ -42,7 +42,6 @@ public:
     // A setting the write leaves to the receiver for a reason of its own (a
     // value no read has brought, a service the configuration does not use).
     void Keep(const char* caption);
-    bool OverRead() const noexcept { return FOverRead; }
     // The captions in the order the write met them, comma-separated; empty
     // when the write sends everything.
     const std::string& Captions() const noexcept { return FCaptions; }
