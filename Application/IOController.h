@@ -211,6 +211,9 @@ public:
     // the device does not hold, so they were not written (their captions,
     // comma-separated); empty when everything was.
     virtual std::string NotWritten() const { return {}; }
+    // Of a write that succeeded: the model's items NotWritten names, which
+    // the device took no record of.
+    virtual std::vector<TObject*> LeftOff() const { return {}; }
     // Of a write that succeeded: it found the device holding all it would
     // have sent, and sent nothing.
     virtual bool SentNothing() const noexcept { return false; }

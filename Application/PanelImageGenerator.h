@@ -359,7 +359,7 @@ private:
                 FImage.Put(slots.Field(n, ModuleRecord::AlarmBuzzerEnabled), module->AlarmBuzzerEnabled);
             }
         }
-        VfhPanelIO::DropSerialsGivenElsewhere(FImage, slots, VfhPanelImage::ModuleRecord::Serial, written);
+        VfhPanelIO::DropSerialsGivenElsewhere(FImage, slots, VfhPanelImage::ModuleRecord::Serial, written, FBase);
     }
 
     void WriteModules()

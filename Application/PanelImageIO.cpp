@@ -67,19 +67,32 @@ void WriteModuleVersion(const TVfhImageWriter& image, const TVfhImageField& fiel
 
 void DropSerialsGivenElsewhere(const TVfhImageWriter& image, const TVfhImageTable& slots,
                                const TVfhImageField& serial,
-                               std::span<const std::pair<std::uint32_t, TVfhModuleBytes>> written)
+                               std::span<const std::pair<std::uint32_t, TVfhModuleBytes>> written,
+                               std::span<const std::uint8_t> before)
 {
+    // Whether slot n of the image written over held these serial bytes.
+    auto heldThere = [&](std::uint32_t n, std::span<const std::uint8_t> bytes) {
+        if (before.empty()) return false;
+        const std::span<const std::uint8_t> was = TVfhImageReader(before).Bytes(slots.Field(n, serial));
+        return std::equal(was.begin(), was.end(), bytes.begin(), bytes.end());
+    };
     for (const auto& entry : written) {
         // Not a structured binding: clang 14, the fuzz build's compiler,
         // refuses one captured by the lambda below.
         const std::uint32_t n = entry.first;
-        if (entry.second != TVfhModuleBytes::Panels) continue;
+        const bool panels = entry.second == TVfhModuleBytes::Panels;
         const std::span<std::uint8_t> kept = image.Bytes(slots.Field(n, serial));
         if (kept.empty() || kept[0] == 0xFF) continue;
+        // A slot that keeps the serial the panel holds there: the panel's own
+        // bytes, or a module that stands where the panel reported it (keypad
+        // 1 put back).
+        if (!panels && !heldThere(n, kept)) continue;
+        // Another module the write gives that serial, one renumbered there.
         const bool given = std::any_of(written.begin(), written.end(), [&](const auto& other) {
             if (other.first == n || other.second == TVfhModuleBytes::Panels) return false;
             const std::span<std::uint8_t> theirs = image.Bytes(slots.Field(other.first, serial));
-            return std::equal(kept.begin(), kept.end(), theirs.begin(), theirs.end());
+            return std::equal(kept.begin(), kept.end(), theirs.begin(), theirs.end()) &&
+                   (panels || !heldThere(other.first, theirs));
         });
         if (given) std::fill(kept.begin(), kept.end(), std::uint8_t(0xFF));
     }

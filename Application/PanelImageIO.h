@@ -156,10 +156,14 @@ void WriteModuleVersion(const TVfhImageWriter& image, const TVfhImageField& fiel
 // Once every module of a table is written (`written`: slot and how): a slot
 // that kept the panel's serial while the write gives that same serial to
 // another slot's module (one renumbered there) is left without one, so that
-// no two records hold one serial.
+// no two records hold one serial. Given the image the generation went over
+// (`before`), a module written with the serial the panel held in its very
+// slot (keypad 1 put back after the keypad read there was renumbered) is
+// such a slot too.
 void DropSerialsGivenElsewhere(const TVfhImageWriter& image, const TVfhImageTable& slots,
                                const TVfhImageField& serial,
-                               std::span<const std::pair<std::uint32_t, TVfhModuleBytes>> written);
+                               std::span<const std::pair<std::uint32_t, TVfhModuleBytes>> written,
+                               std::span<const std::uint8_t> before = {});
 
 // The bit's item is listed in the set read.
 inline bool HasBit(const TVfhListSet& list, std::int64_t bit)

@@ -23,7 +23,8 @@ void RegisterAmbrelIO()
 
 const TVfhPanelLayout& VfhAmbrelPanelLayout()
 {
-    static const TVfhPanelLayout layout = VfhPanelImage::PanelLayout(VfhAmbrelImage::Map);
+    static const TVfhPanelLayout layout = VfhPanelImage::PanelLayout(
+        VfhAmbrelImage::Map, &VfhPanelImage::UserHeld<std::uint32_t(TVfhAmbrelTraits::OrdinaryUsers)>);
     return layout;
 }
 

@@ -262,20 +262,11 @@ void VfhCarvexApplySettings(TVfcStorageAbstractClient* client, TVfhCarvex* recei
 // ---------------------------------------------------------------------------
 // Building a write
 
-std::optional<std::uint16_t> VfhCarvexWantedBridgeAccount(const TVfhCarvex* receiver, bool overRead)
-{
-    VFC_ASSERT(receiver && receiver->Dialup && receiver->RS232);
-    // Without a bridge the receiver still holds an account: the one a read
-    // brought (kept on both lines), not a 0 nobody typed.
-    const std::uint16_t account = receiver->Protocol == 2 ? receiver->RS232->Account : receiver->Dialup->Account;
-    if (!overRead && account == 0) return std::nullopt;
-    return account;
-}
-
 TVfhCarvexSettingsWrite VfhCarvexBuildSettings(TVfcStorageAbstractClient* client, TVfhCarvex* receiver, bool overRead)
 {
     VFC_ASSERT(client && receiver && receiver->Dialup && receiver->RS232 && receiver->Ethernet);
     TVfhCarvexSettingsWrite w;
+    w.Kept = TVfhReceiverKept(overRead);
 
     for (TVfhCarvexAccount* account : AccountsOf(client, receiver)) {
         const std::string name = "Аккаунт " + account->ToString();
@@ -315,7 +306,10 @@ TVfhCarvexSettingsWrite VfhCarvexBuildSettings(TVfcStorageAbstractClient* client
     SetBridgeSettingsCommunicationTimeout(
         w.Bridge, VfhCarvexByteOfSeconds(receiver->SoftwareCommunicationTimeout, "Контроль доставки извещений"));
 
-    w.BridgeAccount = VfhCarvexWantedBridgeAccount(receiver, overRead);
+    // Without a bridge the receiver still holds an account: the one a read
+    // brought (kept on both lines).
+    const std::uint16_t bridgeAccount = receiver->Protocol == 2 ? receiver->RS232->Account : receiver->Dialup->Account;
+    if (w.Kept.Sends(bridgeAccount, "Аккаунт моста")) w.BridgeAccount = bridgeAccount;
 
     // Trailing empty numbers are not records: the receiver lists what it has.
     // Numbers past the four the model holds stay as the receiver has them
@@ -351,7 +345,7 @@ TVfhCarvexSettingsWrite VfhCarvexBuildSettings(TVfcStorageAbstractClient* client
 
 TVfhCaCarvexIOJobGetSettings* TVfhCaCarvexIOJobGetSettings::Create(TVfhCaDeviceIOController* controller)
 {
-    VFC_ASSERT(controller && controller->ConnectionJob());
+    VfhReceiverConnectionOf(controller);
     ReceiverOf(controller);
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
     auto* job = new TVfhCaCarvexIOJobGetSettings(controller);
@@ -381,7 +375,7 @@ void TVfhCaCarvexIOJobGetSettings::JobFinished(TVfhMcTaskState state)
 TVfhCaCarvexIOJobSetSettings* TVfhCaCarvexIOJobSetSettings::Create(TVfhCaDeviceIOController* controller,
                                                                    bool overRead)
 {
-    VFC_ASSERT(controller && controller->ConnectionJob());
+    VfhReceiverConnectionOf(controller);
     TVfhCarvex* receiver = ReceiverOf(controller);
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
     TVfhCarvexSettingsWrite w = VfhCarvexBuildSettings(controller->Client(), receiver, overRead);
@@ -586,7 +580,7 @@ TVfhCaCarvexIOJobFirmwareUpdate* TVfhCaCarvexIOJobFirmwareUpdate::Create(TVfhCaD
                                                                          const TVfhNativeMdFirmware& firmware,
                                                                          std::uint8_t busId)
 {
-    VFC_ASSERT(controller && controller->ConnectionJob());
+    VfhReceiverConnectionOf(controller);
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
     if (busId == ReceiverBusId) {
         auto* job = new TVfhCaCarvexIOJobFirmwareUpdate(controller, FlagDropConnection);
@@ -599,7 +593,7 @@ TVfhCaCarvexIOJobFirmwareUpdate* TVfhCaCarvexIOJobFirmwareUpdate::Create(TVfhCaD
 TVfhCaCarvexIOJobCallStatisticsGet* TVfhCaCarvexIOJobCallStatisticsGet::Create(
     TVfhCaDeviceIOController* controller, std::function<void(const TRecords&)> handler)
 {
-    VFC_ASSERT(controller && controller->ConnectionJob());
+    VfhReceiverConnectionOf(controller);
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
     auto* job = new TVfhCaCarvexIOJobCallStatisticsGet(controller, std::move(handler));
     job->FTask = new TVfhCarvexMcTaskCallStatisticsGetEx(protocol);
@@ -700,7 +694,8 @@ TVfhCaCarvexIOJobTransitEepromDownload* TVfhCaCarvexIOJobTransitEepromDownload::
 TVfhCaCarvexIOJobTransitEepromDownload* TVfhCaCarvexIOJobTransitEepromDownload::Create(
     TVfhCaDeviceIOController* controller, std::uint16_t account, TVfcStorageAbstractClient* presentation)
 {
-    VFC_ASSERT(controller && controller->ConnectionJob() && presentation);
+    VFC_ASSERT(presentation);
+    VfhReceiverConnectionOf(controller);
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
     return Start(new TVfhCaCarvexIOJobTransitEepromDownload(controller, account, presentation),
                  new TVfhCarvexMcTaskTransitEepromDownload(protocol, account, 0));
@@ -710,7 +705,8 @@ TVfhCaCarvexIOJobTransitEepromDownload* TVfhCaCarvexIOJobTransitEepromDownload::
     TVfhCaDeviceIOController* controller, const TVfhNativeSerial& serial, std::uint16_t account,
     TVfcStorageAbstractClient* presentation)
 {
-    VFC_ASSERT(controller && controller->ConnectionJob() && presentation);
+    VFC_ASSERT(presentation);
+    VfhReceiverConnectionOf(controller);
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
     return Start(new TVfhCaCarvexIOJobTransitEepromDownload(controller, account, presentation),
                  new TVfhCarvexMcTaskTransitEepromDownload(protocol, serial, 0));
@@ -796,7 +792,8 @@ TVfhCaCarvexIOJobTransitEepromUpload* TVfhCaCarvexIOJobTransitEepromUpload::Open
 TVfhCaCarvexIOJobTransitEepromUpload* TVfhCaCarvexIOJobTransitEepromUpload::Create(
     TVfhCaDeviceIOController* controller, std::uint16_t account, TVfcStorageAbstractClient* presentation)
 {
-    VFC_ASSERT(controller && presentation);
+    VFC_ASSERT(presentation);
+    VfhReceiverConnectionOf(controller);
     auto* job = new TVfhCaCarvexIOJobTransitEepromUpload(controller, presentation);
     job->FByAccount = true;
     job->FAccount = account;
@@ -806,7 +803,8 @@ TVfhCaCarvexIOJobTransitEepromUpload* TVfhCaCarvexIOJobTransitEepromUpload::Crea
 TVfhCaCarvexIOJobTransitEepromUpload* TVfhCaCarvexIOJobTransitEepromUpload::CreateBySerial(
     TVfhCaDeviceIOController* controller, const TVfhNativeSerial& serial, TVfcStorageAbstractClient* presentation)
 {
-    VFC_ASSERT(controller && presentation);
+    VFC_ASSERT(presentation);
+    VfhReceiverConnectionOf(controller);
     auto* job = new TVfhCaCarvexIOJobTransitEepromUpload(controller, presentation);
     job->FExpectedSerial = serial;
     return Open(job);
@@ -814,9 +812,9 @@ TVfhCaCarvexIOJobTransitEepromUpload* TVfhCaCarvexIOJobTransitEepromUpload::Crea
 
 void TVfhCaCarvexIOJobTransitEepromUpload::StartUpload(const std::vector<std::uint8_t>& bytes)
 {
-    // The connection may have ended while the dialog was open.
+    // The connection may have ended while the dialog was open: the file goes nowhere.
     TVfhCaDeviceIOControllerJobConnection* connection = FController->ConnectionJob();
-    if (!connection || !connection->IsConnected()) throw Exception("Нет соединения с устройством");
+    if (!connection || !connection->IsConnected()) throw EVfhCaDeviceNotConnected();
     TVfhCarvexMcProtocol* protocol = ProtocolOf(FController);
     const TVfhNativeMdRemoteEeprom file = TVfhNativeMdRemoteEeprom::CreateFromBytes(bytes);
     if (FByAccount && file.GetAccount() != FAccount) throw Exception(SWrongAccount);
@@ -901,7 +899,7 @@ TVfhCaCarvexIOJobTransitFirmwareUpdate* TVfhCaCarvexIOJobTransitFirmwareUpdate::
     TVfhCaDeviceIOController* controller, std::uint16_t periodMinutes, std::uint8_t mode, const TVfcUrl& url,
     std::uint16_t account)
 {
-    VFC_ASSERT(controller && controller->ConnectionJob());
+    VfhReceiverConnectionOf(controller);
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
     auto* job = new TVfhCaCarvexIOJobTransitFirmwareUpdate(controller, 0);
     return TVfhCaDeviceIOControllerJob::Start(
@@ -912,7 +910,7 @@ TVfhCaCarvexIOJobTransitFirmwareUpdate* TVfhCaCarvexIOJobTransitFirmwareUpdate::
     TVfhCaDeviceIOController* controller, std::uint16_t periodMinutes, std::uint8_t mode, const TVfcUrl& url,
     const TVfhNativeSerial& serial)
 {
-    VFC_ASSERT(controller && controller->ConnectionJob());
+    VfhReceiverConnectionOf(controller);
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
     auto* job = new TVfhCaCarvexIOJobTransitFirmwareUpdate(controller, 0);
     return TVfhCaDeviceIOControllerJob::Start(

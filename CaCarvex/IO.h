@@ -76,16 +76,14 @@ struct TVfhCarvexSettingsWrite {
     std::optional<std::uint16_t> BridgeAccount;
     std::vector<TVfhCarvexMdPhoneNumber> OutgoingNumbers;
     TVfhGildoranInitialSettings Initial;
+    // What the write leaves to the receiver: a bridge account 0 nobody typed.
+    TVfhReceiverKept Kept{false};
 };
-
-// The bridge account the write sends: none when `overRead` is false (the
-// model holds nothing read from this receiver) and the account is 0, a new
-// pane's blank nobody typed, for which the receiver keeps its own.
-std::optional<std::uint16_t> VfhCarvexWantedBridgeAccount(const TVfhCarvex* receiver, bool overRead);
 
 // Values the receiver cannot hold (a phone it cannot store, a one-byte period
 // above 255 s) raise EVfhCarvexSettings naming the object and the value, and
-// nothing is built.
+// nothing is built. `overRead`: the model holds what a read of this receiver
+// brought (else its blanks stay out, TVfhReceiverKept).
 TVfhCarvexSettingsWrite VfhCarvexBuildSettings(TVfcStorageAbstractClient* client, TVfhCarvex* receiver,
                                                bool overRead = false);
 

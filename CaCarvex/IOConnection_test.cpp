@@ -1,10 +1,13 @@
 // The receiver's connection with its line cards, the event log, firmware
 // and call statistics against a simulated receiver.
+#include <functional>
 #include <set>
 
 #include "CaCarvex/CarvexJobsFixture_test.h"
 #include "Frameworks/Hardware/Conventional/Management/Connections/Address.h"
+#include "Frameworks/Core/Rtl/Url.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Firmware.h"
+#include "Frameworks/Presentation/Dialogs.h"
 #include "Native/Conventional/Application/Events.h"
 #include "Testing/FirmwareFile.h"
 
@@ -261,6 +264,34 @@ TEST_F(CarvexConnection, CallStatisticsSpanPagesAndSurviveALaterFailure)
     EXPECT_EQ(End(Job([&] { return TVfhCaCarvexIOJobCallStatisticsGet::Create(Controller.get(), handler); })), vfhTaskFailed);
     EXPECT_EQ(handed, 2);
     EXPECT_EQ(got.size(), 2u) << "the first page is still shown";
+}
+
+// A command confirmed once its line had dropped (a question answered, a file
+// chosen) builds nothing: neither a task nor a dialog.
+TEST_F(CarvexConnection, EveryJobRefusesWithoutAConnection)
+{
+    const auto file = MakeFirmwareFile();
+    const TVfhNativeMdFirmware firmware(file.data(), file.size());
+    const TVfhNativeSerial serial{1, 2, 3, 4, 5, 6};
+    TVfcUrl url;
+    ASSERT_TRUE(TVfcUrl::Parse("ftp://fw.host/x.bin", url));
+    const std::size_t dialogs = Client->GetInstances(TVfpDialogFile::StaticClassInfo()).size();
+    TVfhCaDeviceIOController* c = Controller.get();
+    ExpectEachRefusedWithoutAConnection({
+        {"read", [&] { TVfhCaCarvexIOJobGetSettings::Create(c); }},
+        {"write", [&] { TVfhCaCarvexIOJobSetSettings::Create(c, true); }},
+        {"firmware", [&] { TVfhCaCarvexIOJobFirmwareUpdate::Create(c, 5, firmware, 127); }},
+        {"line card firmware", [&] { TVfhCaCarvexIOJobFirmwareUpdate::Create(c, 5, firmware, 3); }},
+        {"call statistics", [&] { TVfhCaCarvexIOJobCallStatisticsGet::Create(c, nullptr); }},
+        {"remote read", [&] { TVfhCaCarvexIOJobTransitEepromDownload::Create(c, 0x20, Client); }},
+        {"remote read by serial", [&] { TVfhCaCarvexIOJobTransitEepromDownload::CreateBySerial(c, serial, 0x20, Client); }},
+        {"remote write", [&] { TVfhCaCarvexIOJobTransitEepromUpload::Create(c, 0x20, Client); }},
+        {"remote write by serial", [&] { TVfhCaCarvexIOJobTransitEepromUpload::CreateBySerial(c, serial, Client); }},
+        {"remote firmware", [&] { TVfhCaCarvexIOJobTransitFirmwareUpdate::Create(c, 0, 1, url, 0x20); }},
+        {"remote firmware by serial",
+         [&] { TVfhCaCarvexIOJobTransitFirmwareUpdate::CreateBySerial(c, 0, 1, url, serial); }},
+    });
+    EXPECT_EQ(Client->GetInstances(TVfpDialogFile::StaticClassInfo()).size(), dialogs) << "a dialog was opened";
 }
 
 TEST(CarvexCallStatisticsEmpty, AReceiverWithoutCallsGivesAnEmptyTable)

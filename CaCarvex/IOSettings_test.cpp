@@ -144,6 +144,21 @@ TEST_F(CarvexSettings, NumbersTheReceiverDoesNotHaveAreClearedByARead)
     for (int i = 1; i < 4; ++i) EXPECT_EQ(Receiver->Dialup->OutgoingPhoneNumber(i), "");
 }
 
+// A receiver tells a panel by its serial or by the phone it calls from. An
+// account read with a serial and no phone is one it serves, and holds no
+// refused value; one with neither (left by another tool) holds the reason it
+// cannot be written back, which keeps the write from sending it.
+TEST_F(CarvexSettings, AReadAccountWithNeitherSerialNorPhoneSaysWhyItCannotBeWrittenBack)
+{
+    Line->Receiver.SetAccountRecords({Record(0x20, Serial1, 1, 2), Record(0x30, NoSerial, 1, 2)});
+    Connected();
+    ASSERT_EQ(End(Job([&] { return TVfhCaCarvexIOJobGetSettings::Create(Controller.get()); })), vfhTaskSucceeded);
+    const auto mains = Accounts<TVfhCarvexAccountSystem>();
+    ASSERT_EQ(mains.size(), 2u);
+    EXPECT_EQ(Validate(mains[0]), std::vector<std::string>{}) << "a panel on Ethernet or GPRS";
+    EXPECT_EQ(Validate(mains[1]), std::vector<std::string>{SVfhCarvexAccountUnknown});
+}
+
 TEST_F(CarvexSettings, AReceiverFallingSilentMidReadChangesNothing)
 {
     NewAccount(0x10);

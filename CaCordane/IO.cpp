@@ -28,7 +28,8 @@ void RegisterCordaneIO()
 
 const TVfhPanelLayout& VfhCordanePanelLayout()
 {
-    static const TVfhPanelLayout layout = VfhPanelImage::PanelLayout(VfhCordaneImage::Map);
+    static const TVfhPanelLayout layout = VfhPanelImage::PanelLayout(
+        VfhCordaneImage::Map, &VfhPanelImage::UserHeld<std::uint32_t(TVfhCordaneTraits::OrdinaryUsers)>);
     return layout;
 }
 

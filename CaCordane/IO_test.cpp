@@ -749,6 +749,43 @@ TEST_F(CordaneImage, KeyFobsTakeRadioSlotsInTheOrderOfTheirNumbers)
 namespace Vek {
 namespace {
 
+// Keypad 1 read from the connected panel is renumbered 2, then keypad 1 is
+// put back as that panel reported it: both carry the keypad's serial. The
+// write gives it to one record, the keypad renumbered, as it does over a slot
+// that kept the panel's serial.
+TEST_F(CordaneImage, Keypad1RenumberedAndPutBackLeavesItsSerialInOneRecord)
+{
+    TVfhPanelIdentity connected;
+    connected.TypeId = TVfhCordaneTraits::PanelTypeId;
+    connected.Serial = "00:0C:18:00:00:63";
+    connected.Connection = VfhNextConnectionNumber();
+    VfhDevicePanelConnected(Panel, connected);
+    const TImage factory = Factory();
+    Parse(factory);
+    ASSERT_EQ(M.All<TVfhCordaneExpansionJorral>().size(), 1u);
+    auto* keypad = M.All<TVfhCordaneExpansionJorral>().front();
+    const std::string serial = keypad->Serial;
+    M.InTransaction([&] {
+        keypad->Id = 2;
+        M.Client->UpdateInstance(keypad);
+    });
+    TVfhNativeDevice* back = M.InTransaction([&] {
+        TVfhNativeDevice* module = Panel->PutBackDefaultModule(M.Client, TVfhCordaneExpansionJorral::StaticClassInfo());
+        TVfhCordaneIOMemorymapParser::ReadPutBack(M.Client, Panel, module);
+        return module;
+    });
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Serial, serial) << "keypad 1 put back as the panel reported it";
+
+    const TImage image = Generate();
+    auto serialOf = [&](const TImage& from, std::uint32_t n) {
+        return Slice(from, KeypadSlots.Field(n, VfhPanelImage::ModuleRecord::Serial).Offset, 5);
+    };
+    EXPECT_EQ(serialOf(image, 2), serialOf(factory, 1)) << "the keypad renumbered";
+    EXPECT_EQ(serialOf(image, 1), TImage(5, 0xFF)) << "keypad 1 put back";
+    VfhDevicePanelDisconnected(Panel);
+}
+
 TEST_F(CordaneImage, ModulesTheImageNoLongerHoldsGoWithTheirOutputsZonesAndSensors)
 {
     NewModule<TVfhCordaneExpansionPardel>(1);

@@ -23,7 +23,8 @@ void RegisterDelvanIO()
 
 const TVfhPanelLayout& VfhDelvanPanelLayout()
 {
-    static const TVfhPanelLayout layout = VfhPanelImage::PanelLayout(VfhDelvanImage::Map);
+    static const TVfhPanelLayout layout = VfhPanelImage::PanelLayout(
+        VfhDelvanImage::Map, &VfhPanelImage::UserHeld<std::uint32_t(TVfhDelvanTraits::OrdinaryUsers)>);
     return layout;
 }
 

@@ -9,6 +9,7 @@
 #include "Application/PanelImageIO.h"
 #include "Frameworks/Core/Rtl/LogSink.h"
 #include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
+#include "Native/Conventional/Application/PanelLayoutWords.h"
 #include "Native/Elvost/Application/Elvost.h"
 
 namespace Vek {
@@ -1252,36 +1253,65 @@ void RegisterElvostIO()
     VfhRegisterMemoryMapResource(VfhElvostImage::ResourceName, &VfhElvostImage::BuildFactoryImage);
 }
 
+namespace {
+
+// A module's slot holds one where its presence bit is set; a radio slot a
+// device where its marker has bit 7 (a sensor's zone or a key fob).
+bool ElvostModuleHeld(std::span<const std::uint8_t> record, std::uint32_t) noexcept
+{
+    return (record[ElvostModule::Present.Offset] & 1) != 0;
+}
+bool ElvostSlotHeld(std::span<const std::uint8_t> record, std::uint32_t) noexcept
+{
+    return (record[RadioSlot::Zone.Offset] & 0x80) != 0;
+}
+
+} // namespace
+
 const TVfhPanelLayout& VfhElvostPanelLayout()
 {
     using namespace VfhElvostImage;
+    namespace Words = VfhLayoutWords;
+    using VfhLayoutWords::Field;
+    // The outputs' lists are the groups and a set of zones or of troubles.
+    static const std::vector<TVfhLayoutField> outputs = [] {
+        std::vector<TVfhLayoutField> fields = OutputFields(OutputRecord::Code, ElvostOutput::GroupsSet);
+        fields.back().Name = "разделы";
+        fields.push_back(Field(ElvostOutput::ItemsSet, "зоны или неисправности"));
+        return fields;
+    }();
+    const auto module = ModuleFields(ElvostModule::Present, false);
+    const auto numbers = NumberFields(8);
+    // The administrator and the engineer always keep their records.
     static const TVfhPanelLayout layout{
-        .Tables = {{Header, {"настройки прибора", "настройки прибора"}},
-                   {Zones, {"зона", "зоны"}},
-                   {Groups, {"раздел", "разделы"}},
-                   {Outputs, {"выход", "выходы"}},
-                   {Users, {"пользователь", "пользователи"}},
-                   {GsmNumbers, {"телефонный номер", "телефонные номера"}},
-                   {LineNumbers, {"номер телефонной линии", "номера телефонной линии"}},
-                   {GsmFlags, {"настройки GSM", "настройки GSM"}},
-                   {LineFlags, {"настройки телефонной линии", "настройки телефонной линии"}},
-                   {GprsBlock, {"настройки GPRS", "настройки GPRS"}},
-                   {ChannelFlags, {"настройки каналов связи", "настройки каналов связи"}},
-                   {CallbackNumbers, {"номер обратного звонка", "номера обратного звонка"}},
-                   {GprsNames, {"сервер GPRS", "серверы GPRS"}},
-                   {GsmTestPeriod, {"настройки GSM", "настройки GSM"}},
-                   {Ethernet, {"настройки Ethernet", "настройки Ethernet"}},
-                   {Keypads, {"клавиатура №", "клавиатуры №"}, true},
-                   {Relays, {"модуль реле №", "модули реле №"}, true},
-                   {Transistors, {"модуль выходов №", "модули выходов №"}, true},
-                   {WiredZoneModules, {"модуль проводных зон №", "модули проводных зон №"}, true},
-                   {RadioExpanders, {"радиорасширитель №", "радиорасширители №"}, true},
-                   {GsmModule, {"модуль GSM/GPRS", "модуль GSM/GPRS"}, true},
-                   {EthernetModule, {"модуль Ethernet", "модуль Ethernet"}, true},
-                   {ExpanderRanges, {"зоны радиорасширителя №", "зоны радиорасширителей №"}},
-                   {ZoneSensors, {"датчик зоны", "датчики зон"}},
-                   {RadioSlots, {"радиоустройство", "радиоустройства"}, true},
-                   {KeyFobs, {"брелок", "брелоки"}, true}},
+        .Tables = {{Header, Words::PanelSettings},
+                   {Zones, Words::Zone, false, ZoneFields()},
+                   {Groups, Words::Group, false, GroupFields(ElvostGroup::Masters)},
+                   {Outputs, Words::Output, false, outputs},
+                   {Users, Words::User, false, UserFields(ElvostUser::GroupsSet, ElvostUser::OutputsSet),
+                    &UserHeld<std::uint32_t(F::Admin - 1)>},
+                   {GsmNumbers, Words::GsmNumber, false, numbers, &NumberHeld},
+                   {LineNumbers, Words::LineNumber, false, numbers, &NumberHeld},
+                   {GsmFlags, Words::GsmSettings},
+                   {LineFlags, Words::LineSettings},
+                   {GprsBlock, Words::GprsSettings},
+                   {ChannelFlags, Words::ChannelSettings},
+                   {CallbackNumbers, Words::CallbackNumber, false, CallbackFields(Callback::Number, Callback::Type),
+                    &NumberHeld},
+                   {GprsNames, Words::GprsServer, false, {Field(Text(0, 32), "", TVfhFieldShow::Text)}},
+                   {GsmTestPeriod, Words::GsmSettings},
+                   {Ethernet, Words::EthernetSettings},
+                   {Keypads, Words::Keypad, true, ModuleFields(ElvostModule::Present, true), &ElvostModuleHeld},
+                   {Relays, Words::RelayModule, true, module, &ElvostModuleHeld},
+                   {Transistors, Words::OutputModule, true, module, &ElvostModuleHeld},
+                   {WiredZoneModules, Words::WiredZoneModule, true, module, &ElvostModuleHeld},
+                   {RadioExpanders, Words::RadioExpander, true, module, &ElvostModuleHeld},
+                   {GsmModule, Words::GsmModule, true, module, &ElvostModuleHeld},
+                   {EthernetModule, Words::EthernetModule, true, module, &ElvostModuleHeld},
+                   {ExpanderRanges, Words::RadioExpanderZones, false, RangeFields()},
+                   {ZoneSensors, Words::ZoneSensor, false, ZoneSensorFields()},
+                   {RadioSlots, Words::RadioDevice, true, RadioSlotFields(), &ElvostSlotHeld},
+                   {KeyFobs, Words::KeyFob, true, KeyFields()}},
         .Hidden = {{Users, UserRecord::Code}},
         .Users = Users,
     };

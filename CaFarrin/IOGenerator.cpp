@@ -6,6 +6,8 @@
 
 #include "Application/IO.h"
 #include "CaFarrin/IOCommon.h"
+#include "Native/Conventional/Application/PanelImage.h"
+#include "Native/Conventional/Application/PanelLayoutWords.h"
 
 namespace Vek {
 
@@ -388,19 +390,71 @@ void TVfhCaFarrinIOMemoryMapGenerator::Generate(TVfcStorageAbstractClient* clien
 const TVfhPanelLayout& VfhFarrinPanelLayout()
 {
     using namespace VfhFarrinImage;
+    namespace Words = VfhLayoutWords;
+    using VfhLayoutWords::Field;
+    using TShow = TVfhFieldShow;
+    // The group's times, where they lie in its record.
+    auto inGroups = [](TVfhImageField field) {
+        field.Offset -= GroupArea.Offset;
+        return field;
+    };
+    // The panel always holds its ten users: their records are never free.
+    std::vector<TVfhLayoutField> users{Field(UserRecord::Code, "код", TShow::Code), Field(UserRecord::CodeEnd, "")};
+    for (TVfhLayoutField& right : VfhPanelImage::UserRightsFields()) users.push_back(std::move(right));
+    users.insert(users.end(), {Field(UserRecord::AllowUnderDuressCode, "код под принуждением"),
+                               Field(UserRecord::GroupControl, "управление разделом"),
+                               Field(VfhImageField::Bits(UserRecord::Outputs.Offset, 4, 3), "выходы")});
     static const TVfhPanelLayout layout{
-        .Tables = {{Settings, {"настройки прибора", "настройки прибора"}},
-                   {Zones, {"зона", "зоны"}},
-                   {GroupArea, {"разделы", "разделы"}},
-                   {Outputs, {"выход", "выходы"}},
-                   {Users, {"пользователь", "пользователи"}},
-                   {CallbackNumbers, {"номер обратного звонка", "номера обратного звонка"}},
-                   {GsmNumbers, {"телефонный номер", "телефонные номера"}},
-                   {SmsNumbers, {"номер SMS", "номера SMS"}},
-                   {GsmFlags, {"настройки GSM", "настройки GSM"}},
-                   {SmsAccess, {"код доступа по SMS", "код доступа по SMS"}},
-                   {SmsFlags, {"настройки SMS", "настройки SMS"}},
-                   {Gprs, {"настройки GPRS", "настройки GPRS"}}},
+        .Tables = {{Settings, Words::PanelSettings},
+                   {Zones,
+                    Words::Zone,
+                    false,
+                    {Field(ZoneRecord::Code, "тип"),
+                     Field(ZoneRecord::CodeHigh, ""),
+                     Field(VfhImageField::Bit(1, 0), ""),
+                     Field(ZoneRecord::AllowZoneBypass, "разрешить пропуск"),
+                     Field(ZoneRecord::EnableAlarmsOverflowCounter, "счетчик переполнения тревог")}},
+                   {GroupArea,
+                    Words::GroupSettings,
+                    false,
+                    {Field(inGroups(GroupField::EntranceTimeout), "задержка на вход", TShow::Number, "с"),
+                     Field(inGroups(GroupField::ExitTimeout), "задержка на выход", TShow::Number, "с")}},
+                   {Outputs,
+                    Words::Output,
+                    false,
+                    {Field(OutputRecord::Reaction, "тип"),
+                     Field(OutputRecord::SignalType, "режим"),
+                     Field(OutputRecord::Inversed, "инверсия"),
+                     Field(OutputRecord::Duration, "время работы выхода", TShow::Number, "с"),
+                     Field(OutputRecord::List, "зоны или неисправности"),
+                     Field(OutputRecord::ReactionGroupType, "")}},
+                   {Users, Words::User, false, users},
+                   {CallbackNumbers, Words::CallbackNumber, false,
+                    VfhPanelImage::CallbackFields(CallbackRecord::Number, CallbackRecord::CallType),
+                    &VfhPanelImage::NumberHeld},
+                   {GsmNumbers,
+                    Words::GsmNumber,
+                    false,
+                    {Field(GsmRecord::Number, "", TShow::Phone),
+                     Field(GsmRecord::EnableAlarmMessagesPriority, "только тревоги"),
+                     Field(GsmRecord::SameOperator, "оператор SIM1")},
+                    &VfhPanelImage::NumberHeld},
+                   {SmsNumbers, Words::SmsNumber, false, {Field(SmsRecord::Number, "", TShow::Phone)},
+                    &VfhPanelImage::NumberHeld},
+                   {GsmFlags, Words::GsmSettings},
+                   {SmsAccess, Words::SmsAccessCode, false, {Field(VfhImageField::Code(0, 3), "", TShow::Code)}},
+                   {SmsFlags,
+                    Words::SmsSettings,
+                    false,
+                    {Field(SmsFlag::NotifyAlarmRestore, "отправка тревожных извещений"),
+                     Field(SmsFlag::NotifyArmDisarm, "отправка постановок/снятий"),
+                     Field(SmsFlag::NotifySystem, "отправка системных извещений"),
+                     Field(SmsFlag::NotifyCall, "звонок при тревоге"),
+                     Field(SmsFlag::AllowSmsArm, "удаленная постановка"),
+                     Field(SmsFlag::AllowSmsDisarm, "удаленное снятие"),
+                     Field(SmsFlag::AllowSmsControl, "удаленное управление"),
+                     Field(SmsFlag::AllowSmsQuery, "удаленный опрос")}},
+                   {Gprs, Words::GprsSettings}},
         .Hidden = {{Users, UserRecord::Code}, {SmsAccess, VfhImageField::Code(0, 3)}},
         .Users = Users,
     };

@@ -76,12 +76,7 @@ void TVfhCaFennikIOMemorymapGenerator::Generate(TVfcStorageAbstractClient* clien
 
 const TVfhPanelLayout& VfhFennikPanelLayout()
 {
-    using namespace VfhFennikImage;
-    static const TVfhPanelLayout layout = VfhWirelessImage::PanelLayout(
-        Layout,
-        {HeaderArea, Zones, Groups, Outputs, Users, ZoneNames, GroupNames, OutputNames, UserNames, Expansions, Keypads,
-         Fobs, TailArea},
-        {{GenericSensors, {"датчик зоны", "датчики зон"}}, {OutputSensors, {"датчик с выходами", "датчики с выходами"}}});
+    static const TVfhPanelLayout layout = VfhWirelessImage::PanelLayout(VfhFennikImage::Layout);
     return layout;
 }
 

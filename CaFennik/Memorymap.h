@@ -112,6 +112,9 @@ inline constexpr VfhWirelessImage::TImageLayout Layout{
     .Size = ImageSize,
     .TailBase = TailBase,
     .NameField = NameField,
+    .Header = HeaderArea,
+    .Groups = Groups,
+    .GroupNames = GroupNames,
     .Users = Users,
     .UserNames = UserNames,
     .UserTemplate = UserRecord::Template,
@@ -125,6 +128,7 @@ inline constexpr VfhWirelessImage::TImageLayout Layout{
     .OutputZones = ZonesList,
     .OutputTroubles = TroublesList,
     .Expansions = Expansions,
+    .Keypads = Keypads,
     .Fobs = Fobs,
     .Zones = Zones,
     .ZoneNames = ZoneNames,
@@ -141,6 +145,7 @@ inline constexpr VfhWirelessImage::TImageLayout Layout{
     .AlarmCancelTakesGroup = false,
 };
 static_assert(Layout.ArmConfirmationBytes() == Tail::ArmConfirmationBytes);
+static_assert(Layout.TailArea().Offset == TailArea.Offset && Layout.TailArea().End() == TailArea.End());
 static_assert(Layout.InTail(VfhWirelessImage::Tail::CallbackNumbers).Offset == 0x681 &&
               Layout.InTail(VfhWirelessImage::Tail::CommunicatorFlags).Offset == 0x6A5 &&
               Layout.InTail(VfhWirelessImage::Tail::FirmwareLocation).Offset == 0x7C1 &&

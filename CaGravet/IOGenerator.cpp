@@ -81,12 +81,7 @@ void TVfhCaGravetIOMemorymapGenerator::Generate(TVfcStorageAbstractClient* clien
 
 const TVfhPanelLayout& VfhGravetPanelLayout()
 {
-    using namespace VfhGravetImage;
-    static const TVfhPanelLayout layout = VfhWirelessImage::PanelLayout(
-        Layout,
-        {HeaderArea, Zones, Groups, Outputs, Users, ZoneNames, GroupNames, OutputNames, UserNames, Expansions, Keypads,
-         Fobs, TailArea},
-        {{GenericSensors, {"датчик зоны", "датчики зон"}}, {OutputSensors, {"датчик с выходами", "датчики с выходами"}}});
+    static const TVfhPanelLayout layout = VfhWirelessImage::PanelLayout(VfhGravetImage::Layout);
     return layout;
 }
 

@@ -119,6 +119,9 @@ inline constexpr VfhWirelessImage::TImageLayout Layout{
     .Size = ImageSize,
     .TailBase = TailBase,
     .NameField = NameField,
+    .Header = HeaderArea,
+    .Groups = Groups,
+    .GroupNames = GroupNames,
     .Users = Users,
     .UserNames = UserNames,
     .UserTemplate = UserRecord::Template,
@@ -132,6 +135,7 @@ inline constexpr VfhWirelessImage::TImageLayout Layout{
     .OutputZones = ZonesList,
     .OutputTroubles = TroublesList,
     .Expansions = Expansions,
+    .Keypads = Keypads,
     .Fobs = Fobs,
     .Zones = Zones,
     .ZoneNames = ZoneNames,
@@ -148,6 +152,7 @@ inline constexpr VfhWirelessImage::TImageLayout Layout{
     .AlarmCancelTakesGroup = true,
 };
 static_assert(Layout.ArmConfirmationBytes() == Tail::ArmConfirmationBytes);
+static_assert(Layout.TailArea().Offset == TailArea.Offset && Layout.TailArea().End() == TailArea.End());
 static_assert(Layout.InTail(VfhWirelessImage::Tail::CallbackNumbers).Offset == 3106 &&
               Layout.InTail(VfhWirelessImage::Tail::CommunicatorFlags).Offset == 3142 &&
               Layout.InTail(VfhWirelessImage::Tail::AlarmDelivery).Offset == 3144 &&

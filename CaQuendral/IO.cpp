@@ -31,19 +31,24 @@ bool OfPanel(const T* item, const TVfhQuendral* panel)
 
 // ---------------------------------------------------------------------------
 
+// Writes the model over an image: the connected panel's, read for the
+// write, or the blank one. Over the panel's image what the model does not
+// hold stays as the panel has it (the reserved bytes, users past the fourth,
+// a slot without a zone or number), and a field whose read would give the
+// model's value already keeps the panel's bytes (a zone code only the panel
+// knows, a name's bytes after its end), so that a read written back changes
+// nothing. A zone, user or number the model lacks where the image holds one
+// takes the blank image's record.
 class TGenerator {
 public:
-    TGenerator(TVfcStorageAbstractClient* client, TVfhQuendral* panel, const TVfhImageWriter& image)
-        : C(client), P(panel), W(image)
+    TGenerator(TVfcStorageAbstractClient* client, TVfhQuendral* panel, const TVfhImageWriter& image, bool overPanel)
+        : C(client), P(panel), W(image), Over(overPanel)
     {
     }
 
     void Run()
     {
         WriteZones();
-        W.Fill(Set(CallbackNumbers.Offset, CallbackNumbers.Size()), 0xFF);
-        W.Fill(Set(GsmNumbers.Offset, GsmNumbers.Size()), 0xFF);
-        W.Fill(Set(UserPhones.Offset, UserPhones.Size()), 0xFF);
         WriteCallbacks();
         WriteGsmNumbers();
         WriteUsers();
@@ -80,52 +85,119 @@ private:
     {
         return SelectById<T>(C, [&](T* i) { return OfPanel(i, P); });
     }
+    template <class T>
+    static bool Has(const std::vector<T*>& items, std::uint32_t n)
+    {
+        return std::any_of(items.begin(), items.end(), [&](T* item) { return item->Id == std::int32_t(n); });
+    }
+
+    // The field as the blank image has it.
+    void AsBlank(const TVfhImageField& field)
+    {
+        const auto from = TVfhImageReader(VfhMemoryMapResource(ResourceName)).Bytes(field);
+        std::copy(from.begin(), from.end(), W.Bytes(field).begin());
+    }
+    // Over the panel's image a field that already reads as the model's value
+    // keeps its bytes.
+    void Text(const TVfhImageField& field, const std::string& text)
+    {
+        if (!Over || W.GetTextUnlessErased(field) != text) W.SetText(field, text);
+    }
+    void Phone(const TVfhImageField& field, const std::string& number)
+    {
+        if (!Over || W.GetPhone(field) != number) W.SetPhone(field, number);
+    }
 
     void WriteZones()
     {
-        for (auto* zone : Items<TVfhQuendralZone>()) {
+        const auto zones = Items<TVfhQuendralZone>();
+        // A switched-off zone's code says no zone: its slot is written as an
+        // empty one, since a read drops whatever else it held.
+        auto written = [&](std::uint32_t n) {
+            return std::any_of(zones.begin(), zones.end(), [&](TVfhQuendralZone* zone) {
+                return zone->Id == std::int32_t(n) && ZoneTypeToCode(zone->ZoneType) != 0;
+            });
+        };
+        for (std::uint32_t n = 1; n <= Zones.Count; ++n) {
+            if (written(n) || ZoneTypeFromCode(std::uint8_t(W.Get(Zones.Field(n, ZoneRecord::Type)))) < 0) continue;
+            AsBlank(Zones.Whole(n));
+            AsBlank(ZoneNames.Whole(n));
+        }
+        for (auto* zone : zones) {
             const std::uint32_t n = std::uint32_t(zone->Id);
-            // A switched-off zone's code says no zone: its slot is written as
-            // an empty one, since a read drops whatever else it held.
             const std::uint8_t code = ZoneTypeToCode(zone->ZoneType);
             if (code == 0) continue;
-            W.Set(Zones.Field(n, ZoneRecord::Type), code);
+            // A code only the panel knows, read as the zone's type, stays.
+            const TVfhImageField type = Zones.Field(n, ZoneRecord::Type);
+            if (!Over || ZoneTypeFromCode(std::uint8_t(W.Get(type))) != std::int32_t(zone->ZoneType)) W.Set(type, code);
             VfhPanelIO::WriteZoneAttributes<TVfhQuendralTraits>(W, Zones, n, zone->Attributes);
-            W.SetText(ZoneNames.Field(n, NameField), zone->Name);
+            Text(ZoneNames.Field(n, NameField), zone->Name);
         }
     }
 
     void WriteCallbacks()
     {
-        for (auto* number : Items<TVfhQuendralPhoneNumberCallback>()) {
+        const auto numbers = Items<TVfhQuendralPhoneNumberCallback>();
+        for (std::uint32_t n = 1; n <= CallbackNumbers.Count; ++n)
+            if (!Has(numbers, n) && !W.GetPhone(CallbackNumbers.Field(n, CallbackNumber)).empty())
+                AsBlank(CallbackNumbers.Whole(n));
+        for (auto* number : numbers) {
             const std::uint32_t n = std::uint32_t(number->Id);
             // Ten digits: a "+" in front (or any longer form) loses its head.
             std::string digits = number->Number;
             if (digits.size() > CallbackDigits) digits.erase(0, digits.size() - CallbackDigits);
-            W.SetPhone(CallbackNumbers.Field(n, CallbackNumber), digits);
-            W.Set(CallbackNumbers.Field(n, CallbackType), VfhPanelImage::CallTypeToCode(number->CallType));
+            Phone(CallbackNumbers.Field(n, CallbackNumber), digits);
+            const TVfhImageField type = CallbackNumbers.Field(n, CallbackType);
+            if (!Over || VfhPanelImage::CallTypeFromCode(std::uint8_t(W.Get(type))) != number->CallType)
+                W.Set(type, VfhPanelImage::CallTypeToCode(number->CallType));
         }
     }
 
     void WriteGsmNumbers()
     {
-        for (auto* number : Items<TVfhQuendralPhoneNumberGsm>()) {
+        const auto numbers = Items<TVfhQuendralPhoneNumberGsm>();
+        for (std::uint32_t n = 1; n <= GsmNumbers.Count; ++n) {
+            if (Has(numbers, n) || W.GetPhone(GsmNumbers.Field(n, Number8)).empty()) continue;
+            AsBlank(GsmNumbers.Whole(n));
+            W.Put(GsmPriority(n), false);
+            W.Put(GsmSameOperator(n), false);
+        }
+        for (auto* number : numbers) {
             const std::uint32_t n = std::uint32_t(number->Id);
-            W.SetPhone(GsmNumbers.Field(n, Number8), number->Number);
+            Phone(GsmNumbers.Field(n, Number8), number->Number);
             W.Put(GsmPriority(n), number->EnableAlarmMessagesPriority);
             W.Put(GsmSameOperator(n), number->SameOperator);
         }
     }
 
+    // The user's number and its flags as the blank image has them.
+    void BlankPhone(std::uint32_t n)
+    {
+        AsBlank(UserPhones.Whole(n));
+        AsBlank(SmsNumberFlags.Whole(n));
+    }
+
     void WriteUsers()
     {
-        for (auto* user : Items<TVfhQuendralUser>()) {
+        const auto users = Items<TVfhQuendralUser>();
+        // A user the model lacks leaves nothing of his on the panel: his name
+        // and number go with him.
+        for (std::uint32_t n = 1; n <= UserPhones.Count; ++n) {
+            if (Has(users, n) || W.Get(Users.Field(n, UserInUse)) != 1) continue;
+            AsBlank(Users.Whole(n));
+            AsBlank(UserNames.Whole(n));
+            BlankPhone(n);
+        }
+        for (auto* user : users) {
             const std::uint32_t n = std::uint32_t(user->Id);
             W.Set(Users.Field(n, UserInUse), 1);
-            W.SetText(UserNames.Field(n, NameField), user->Name);
+            Text(UserNames.Field(n, NameField), user->Name);
             const TVfhQuendralUserPhoneNumber* phone = user->PhoneNumber;
-            if (!phone) continue;
-            W.SetPhone(UserPhones.Field(n, Number8), phone->Number);
+            if (!phone) {
+                BlankPhone(n);
+                continue;
+            }
+            Phone(UserPhones.Field(n, Number8), phone->Number);
             auto flag = [&](const TVfhImageField& bit, bool value) { W.Put(SmsNumberFlags.Field(n, bit), value); };
             flag(SmsFlag::SendEventsAlarmRestore, phone->SendEventsAlarmRestore);
             flag(SmsFlag::SendEventsArmDisarm, phone->SendEventsArmDisarm);
@@ -143,11 +215,15 @@ private:
         W.Set(Servers.Field(record, ServerPort), port);
         // A numeric address in any of its forms ("10.5" is 10.0.0.5) goes as
         // bytes: the panel connects to the address field, never resolves a
-        // name that is a number.
-        if (auto bytes = ServerAddressBytes(address))
-            std::copy(bytes->begin(), bytes->end(), W.Bytes(Servers.Field(record, ServerAddress)).begin());
-        else
-            W.SetText(Servers.Field(record, ServerName), address);
+        // name that is a number. A name goes where the address field holds
+        // none (all 0 or all 0xFF).
+        const TVfhImageField field = Servers.Field(record, ServerAddress);
+        if (auto bytes = ServerAddressBytes(address)) {
+            std::copy(bytes->begin(), bytes->end(), W.Bytes(field).begin());
+            return;
+        }
+        if (!W.AllEqual(field, 0) && !W.AllEqual(field, 0xFF)) W.Fill(field, 0);
+        Text(Servers.Field(record, ServerName), address);
     }
 
     void WriteCommunicator()
@@ -167,9 +243,9 @@ private:
         W.Put(D::InternetProtocol, gsm.InternetProtocol == 1);
         std::uint32_t s = 1;
         for (const TVfhQuendralCommunicatorGsmSimCard* sim : {gsm.Sim1, gsm.Sim2}) {
-            W.SetText(SimTexts.Field(s, AccessPoint), sim->AccessPoint);
-            W.SetText(SimTexts.Field(s, Login), sim->Login);
-            W.SetText(SimTexts.Field(s, Password), sim->Password);
+            Text(SimTexts.Field(s, AccessPoint), sim->AccessPoint);
+            Text(SimTexts.Field(s, Login), sim->Login);
+            Text(SimTexts.Field(s, Password), sim->Password);
             WriteServer(ServerRecord(s, 1), sim->Server1Address, sim->Server1Port);
             WriteServer(ServerRecord(s, 2), sim->Server2Address, sim->Server2Port);
             ++s;
@@ -197,7 +273,10 @@ private:
         W.Put(H::SmsDisarmProtected, p.SmsDisarmProtected);
         W.Put(H::RearmAfterRemoteControlDisarm, p.RearmAfterRemoteControlDisarm);
         W.Put(H::FastExitAllowed, p.FastExitAllowed);
-        if (p.PowerCheckMode <= 1) W.Set(H::PowerCheckMode, p.PowerCheckMode);
+        // Either bit reads as 1: the panel's bits stay while they read so.
+        if (p.PowerCheckMode <= 1 &&
+            (!Over || PowerCheckModeFromBits(std::uint8_t(W.Get(H::PowerCheckMode))) != p.PowerCheckMode))
+            W.Set(H::PowerCheckMode, p.PowerCheckMode);
         W.Put(QuendralHeader::SystemAccountOnly, p.SystemAccountOnly);
         W.Set(H::EventOverflowCounter, std::uint32_t(p.EventOverflowCounter));
         if (p.SmsLanguage <= 3) W.Set(H::SmsLanguage, p.SmsLanguage);
@@ -205,22 +284,46 @@ private:
         W.Set(H::SystemEventCounterResetTime, TensOfMinutes(Minutes(p.SystemEventCounterResetTime)));
         W.Set(H::TestAlarmTimeout, std::uint32_t(Seconds(p.TestAlarmTimeout)));
         W.Set(H::AlarmEventCounterResetTime, std::uint32_t(Minutes(p.AlarmEventCounterResetTime)));
-        W.SetCode(H::SmsUsersCode, p.SmsUsersCode);
+        if (!Over || W.GetCode(H::SmsUsersCode) != p.SmsUsersCode) W.SetCode(H::SmsUsersCode, p.SmsUsersCode);
         W.Set(H::SensorTroublesSendDelay, std::uint32_t(Minutes(p.SensorTroublesSendDelay)));
         W.Set(H::KeyboardAlarmSoundDuration, std::uint32_t(Seconds(p.KeyboardAlarmSoundDuration)));
-        if (p.Bridge->Protocol == 1) W.Set(QuendralHeader::BridgeProtocol, QuendralHeader::BridgeProtocolCode);
+        // Any code but 6 reads as protocol 0.
+        const TVfhImageField bridge = QuendralHeader::BridgeProtocol;
+        if (p.Bridge->Protocol == 1) W.Set(bridge, QuendralHeader::BridgeProtocolCode);
+        else if (W.Get(bridge) == QuendralHeader::BridgeProtocolCode) W.Set(bridge, 0);
         W.Set(QuendralHeader::BridgeHandshake, std::uint32_t(Seconds(p.Bridge->Handshake)));
+    }
+
+    // A delivery byte: the protocol's bit (the others of the three cleared)
+    // and the SMS flags, each a field of its own; over the panel's image
+    // protocol bits that read as the model's protocol stay.
+    void WriteDeliveryByte(const TVfhImageField& byte, std::uint8_t protocol, bool finishedBySms,
+                           const bool* startedWithSms)
+    {
+        namespace D = DeliveryField;
+        auto bit = [&](std::uint8_t mask) {
+            std::uint32_t n = 0;
+            while (!(mask >> n & 1)) ++n;
+            return VfhImageField::Bit(byte.Offset, n);
+        };
+        if (!Over || ProtocolFromBits(std::uint8_t(W.Get(byte))) != protocol)
+            for (std::uint8_t p : {1, 2, 3}) W.Put(bit(ProtocolBits[p]), protocol == p);
+        W.Put(bit(D::FinishedBySmsBit), finishedBySms);
+        if (startedWithSms) W.Put(bit(D::StartedWithSmsBit), *startedWithSms);
     }
 
     void WriteDelivery()
     {
         namespace D = DeliveryField;
         const TVfhQuendralEventsDelivery& d = *P->EventsDelivery;
-        W.Set(D::Alarm, ProtocolToBits(d.AlarmProtocol) | (d.AlarmEventFinishedBySms ? D::FinishedBySmsBit : 0) |
-                            (d.AlarmEventStartedWithSms ? D::StartedWithSmsBit : 0));
-        W.Set(D::NonAlarm,
-              ProtocolToBits(d.NonAlarmProtocol) | (d.NonAlarmEventFinishedBySms ? D::FinishedBySmsBit : 0));
+        const bool started = d.AlarmEventStartedWithSms;
+        WriteDeliveryByte(D::Alarm, d.AlarmProtocol, d.AlarmEventFinishedBySms, &started);
+        WriteDeliveryByte(D::NonAlarm, d.NonAlarmProtocol, d.NonAlarmEventFinishedBySms, nullptr);
         const std::int64_t minutes = Minutes(P->TestPeriodGsm);
+        // Minutes of 60 or more read too: the panel's pair stays while it
+        // reads as the model's period.
+        if (Over && W.Get(D::TestPeriodGsmHours) * 60 + W.Get(D::TestPeriodGsmMinutes) == std::uint32_t(minutes))
+            return;
         W.Set(D::TestPeriodGsmHours, std::uint32_t(minutes / 60));
         W.Set(D::TestPeriodGsmMinutes, std::uint32_t(minutes % 60));
     }
@@ -228,6 +331,7 @@ private:
     TVfcStorageAbstractClient* C;
     TVfhQuendral* P;
     const TVfhImageWriter& W;
+    const bool Over;
 };
 
 // ---------------------------------------------------------------------------
@@ -459,12 +563,18 @@ void TVfhCaQuendralIOMemorymapGenerator::Generate(TVfcStorageAbstractClient* cli
 {
     VFH_PANEL_IO_CHECK(Unit, image.size() == ImageSize);
     TGenerator::Check(client, panel);
-    // Built aside, so that a value the packing refuses leaves the caller's
-    // area untouched.
-    std::vector<std::uint8_t> bytes(ImageSize, 0);
-    const TVfhImageWriter writer(bytes);
-    TGenerator(client, panel, writer).Run();
-    std::copy(bytes.begin(), bytes.end(), image.begin());
+    static const bool registered = (VfhRegisterMemoryMapResource(ResourceName, &BuildBlankImage), true);
+    (void)registered;
+    std::vector<std::uint8_t> over(ImageSize);
+    const bool overPanel = VfhLoadDeviceImageBase(panel, ResourceName, over);
+    // Built aside first, so that a value the packing refuses leaves the
+    // caller's area untouched; then in the area itself, where the fields it
+    // writes are the fields the model holds.
+    std::vector<std::uint8_t> aside = over;
+    TGenerator(client, panel, TVfhImageWriter(aside), overPanel).Run();
+    std::copy(over.begin(), over.end(), image.begin());
+    TGenerator(client, panel, TVfhImageWriter(image), overPanel).Run();
+    VfhDeviceImageGenerated(panel, image);
 }
 
 void TVfhCaQuendralIOMemorymapParser::Parse(TVfcStorageAbstractClient* client, TVfhQuendral* panel,
@@ -479,6 +589,105 @@ void TVfhCaQuendralIOMemorymapParser::Parse(TVfcStorageAbstractClient* client, T
     }
     TParser(client, panel, image).Run();
     VfhRememberDeviceImage(panel, image);
+}
+
+namespace {
+
+// A record holds what a read takes from it.
+bool ZoneHeld(std::span<const std::uint8_t> record, std::uint32_t)
+{
+    return ZoneTypeFromCode(std::uint8_t(TVfhImageReader(record).Get(ZoneRecord::Type))) >= 0;
+}
+bool UserHeld(std::span<const std::uint8_t> record, std::uint32_t)
+{
+    return TVfhImageReader(record).Get(UserInUse) == 1;
+}
+bool GsmNumberHeld(std::span<const std::uint8_t> record, std::uint32_t)
+{
+    return !TVfhImageReader(record).GetPhone(Number8).empty();
+}
+bool CallbackHeld(std::span<const std::uint8_t> record, std::uint32_t)
+{
+    return !TVfhImageReader(record).GetPhone(CallbackNumber).empty();
+}
+
+TVfhLayoutField LayoutField(const TVfhImageField& field, const char* name, TVfhFieldShow show = TVfhFieldShow::None,
+                     const char* unit = "")
+{
+    return {field, name, show, unit};
+}
+
+} // namespace
+
+const TVfhPanelLayout& VfhQuendralPanelLayout()
+{
+    using G = TVfhWordGender;
+    using S = TVfhFieldShow;
+    namespace Z = ZoneRecord;
+    static const TVfhPanelLayout layout{
+        // A user's SMS rights lie in the settings header: their table comes
+        // first, so that a byte of it is named by its user.
+        .Tables = {{SmsNumberFlags,
+                    {"права SMS пользователя", "права SMS пользователей", G::Neuter},
+                    false,
+                    {LayoutField(SmsFlag::SendEventsAlarmRestore, "отправка тревожных извещений"),
+                     LayoutField(SmsFlag::SendEventsArmDisarm, "отправка постановок/снятий"),
+                     LayoutField(SmsFlag::SendEventsSystem, "отправка системных извещений"),
+                     LayoutField(SmsFlag::AlarmCallBreak, "звонок при тревоге"),
+                     LayoutField(SmsFlag::SmsArmAllowed, "удаленная постановка"),
+                     LayoutField(SmsFlag::SmsDisarmAllowed, "удаленное снятие"),
+                     LayoutField(SmsFlag::SmsManagementAllowed, "удаленное управление"),
+                     LayoutField(SmsFlag::SmsGetStateAllowed, "удаленный опрос")}},
+                   {Header, {"настройки прибора", "настройки прибора", G::Neuter}},
+                   {Zones,
+                    {"зона", "зоны", G::Feminine},
+                    false,
+                    {LayoutField(Z::Type, "тип зоны"), LayoutField(Z::AllowForcedArm, "разрешить принудительную постановку"),
+                     LayoutField(Z::AllowBypass, "разрешить обход"),
+                     LayoutField(Z::AllowAlarmsOverflowCounter, "счётчик тревог"),
+                     LayoutField(Z::ArmSignalType, "тип сигнала постановки"),
+                     LayoutField(Z::AllowBurglaryAlarmCancel, "отмена тревоги проникновения"),
+                     LayoutField(Z::AllowFireAlarmCancel, "отмена пожарной тревоги"), LayoutField(Z::AllowDisarm, "снятие"),
+                     LayoutField(Z::AllowArm, "постановка"), LayoutField(Z::AllowSystemAlarmCancel, "отмена системной тревоги")},
+                    &ZoneHeld},
+                   {Users, {"пользователь", "пользователи", G::Masculine}, false, {LayoutField(UserInUse, "")}, &UserHeld},
+                   {ZoneNames, {"имя зоны", "имена зон", G::Neuter}, false, {LayoutField(NameField, "", S::Name)}},
+                   {UserNames, {"имя пользователя", "имена пользователей", G::Neuter}, false, {LayoutField(NameField, "", S::Name)}},
+                   {GsmNumbers,
+                    {"телефонный номер", "телефонные номера", G::Masculine},
+                    false,
+                    {LayoutField(Number8, "", S::Phone)},
+                    &GsmNumberHeld},
+                   {UserPhones,
+                    {"телефон пользователя", "телефоны пользователей", G::Masculine},
+                    false,
+                    {LayoutField(Number8, "", S::Phone)}},
+                   {GsmFlags, {"настройки телефонных номеров", "настройки телефонных номеров", G::Neuter}},
+                   {CallbackNumbers,
+                    {"номер обратного звонка", "номера обратного звонка", G::Masculine},
+                    false,
+                    {LayoutField(CallbackNumber, "", S::Phone), LayoutField(CallbackType, "тип звонка")},
+                    &CallbackHeld},
+                   {Delivery, {"настройки доставки событий", "настройки доставки событий", G::Neuter}},
+                   {SimTexts,
+                    {"настройки SIM", "настройки SIM", G::Neuter},
+                    false,
+                    {LayoutField(AccessPoint, "точка доступа", S::Text), LayoutField(Login, "пользователь", S::Text),
+                     LayoutField(Password, "пароль", S::Code)}},
+                   {Servers,
+                    {"сервер", "серверы", G::Masculine},
+                    false,
+                    {LayoutField(ServerPort, "порт", S::Number), LayoutField(ServerAddress, "адрес"),
+                     LayoutField(ServerName, "адрес", S::Text)}},
+                   {Timeouts,
+                    {"настройки GPRS", "настройки GPRS", G::Neuter},
+                    false,
+                    {LayoutField(TestPeriodGprs, "тестовый период по GPRS", S::Number, "с"),
+                     LayoutField(WaitTimeout, "ожидание ответа", S::Number, "с")}}},
+        .Hidden = {},
+        .Users = Users,
+    };
+    return layout;
 }
 
 TVfhCaQuendralIOJobSetSettings* TVfhCaQuendralIOJobSetSettings::Create(TVfhCaDeviceIOController* controller)

@@ -38,6 +38,11 @@ public:
     static void Parse(TVfcStorageAbstractClient* client, TVfhQuendral* panel, std::span<const std::uint8_t> image);
 };
 
+// The image's tables by the words the window gives them, with their
+// records' fields and whether a record is held (a zone, a user in use, a
+// number set): what a write weighs against the panel's own changes.
+const TVfhPanelLayout& VfhQuendralPanelLayout();
+
 // Opens and keeps the serial connection to a panel (there is no UDP variant).
 class TVfhCaQuendralIOJobConnection : public TVfhCaDeviceIOControllerJobConnection {
     VEK_CLASS_IN(TVfhCaQuendralIOJobConnection, TVfhCaDeviceIOControllerJobConnection, "Vek.Hardware.CaQuendral.IO")

@@ -5,9 +5,11 @@
 
 #include <chrono>
 
-#include "Native/Conventional/Application/DeviceImages.h"
+#include "CaQuendral/Files/Files.h"
 #include "CaQuendral/IO.h"
 #include "CaQuendral/QuendralImageFixture.h"
+#include "Native/Conventional/Application/DeviceImages.h"
+#include "Presentation/So/PanelWriteQuestions.h"
 #include "Testing/PanelJobsBench.h"
 
 namespace Vek::Testing {
@@ -43,6 +45,17 @@ public:
         if (image) Parse(image->Image);
         return image;
     }
+    // The requests the panel answered so far.
+    std::size_t Requests() const { return Line->Panel.Requests().size(); }
+    // The bytes of its memory the panel was asked for since `from` requests.
+    std::uint32_t BytesRead(std::size_t from) const
+    {
+        const std::vector<TImage> requests = Line->Panel.Requests();
+        std::uint32_t bytes = 0;
+        for (std::size_t i = from; i < requests.size(); ++i)
+            if (requests[i].size() >= 7 && requests[i][0] == 0x91 && requests[i][3] == 0x0A) bytes += requests[i][6];
+        return bytes;
+    }
 };
 
 TEST_F(QuendralJobs, TheReadJobBringsTheWholeImageThatTheParserLoads)
@@ -64,18 +77,13 @@ TEST_F(QuendralJobs, TheReadJobBringsTheWholeImageThatTheParserLoads)
 TEST_F(QuendralJobs, TheWriteJobSendsTheGeneratedImageInFlaggedChunksThenEndsTheConnection)
 {
     Fill();
-    const TImage expected = Generate();
     auto* connection = Connected();
     // The model's configuration came from this panel, whose image it holds:
-    // the write needs no read first.
+    // the write reads it again all the same, and goes over it.
     VfhRememberDeviceImage(Panel, Line->Panel.Image());
+    const TImage expected = Generate();
     auto* job = TVfhCaQuendralIOJobSetSettings::Create(Controller.get());
-    ASSERT_NE(job->WriteTask(), nullptr);
-    // Later edits do not reach the job.
-    M.InTransaction([&] {
-        Panel->Account = 0x0999;
-        M.Client->UpdateInstance(Panel);
-    });
+    EXPECT_TRUE(job->ReadingBeforeWrite());
     ASSERT_TRUE(Finished(connection));
     EXPECT_EQ(Note(job, vfhNotifyFinished)->Number, vfhTaskSucceeded);
     EXPECT_EQ(Note(connection, vfhNotifyFinished)->Number, vfhTaskCancelled);
@@ -85,25 +93,101 @@ TEST_F(QuendralJobs, TheWriteJobSendsTheGeneratedImageInFlaggedChunksThenEndsThe
     ExpectImageWrittenInChunks(VfhQuendralImage::ImageSize);
 }
 
-TEST_F(QuendralJobs, ReadThenWriteSendsTheModelsImageNotTheBytesRead)
+// A read written back at once changes no byte of the panel: what the model
+// does not hold (bytes no editor shows, users past the fourth, the record
+// of a user the panel does not hold, a delivery bit no setting names) stays
+// as the panel has it, and so does a field that reads as the model holds it
+// (a zone code only the panel knows, a name's bytes after its end, an erased
+// name, the GSM test period as 0 h 95 min). The write first reads the
+// panel's 1485 bytes once.
+TEST_F(QuendralJobs, AReadWrittenBackChangesNoByteAfterOneReadOfTheWholeImage)
 {
+    using namespace VfhQuendralImage;
     TQuendralImageModel elsewhere;
     elsewhere.Fill();
     TImage held = elsewhere.Generate();
-    // Bytes the program neither reads nor writes, and users past the fourth.
     held[12] = 0x55;
     held[1400] = 0xAA;
-    held[VfhQuendralImage::Users.Record(9) + 8] = 1;
+    held[Users.Record(9) + 8] = 1;
+    held[Users.Record(2) + 3] = 0x33;
+    held[Zones.Record(5)] = std::uint8_t((held[Zones.Record(5)] & 0xE0) | 16);
+    held[ZoneNames.Record(7) + 10] = 'x';
+    std::fill_n(held.begin() + ZoneNames.Record(6), NameSize, std::uint8_t(0xFF));
+    held[DeliveryField::Alarm.Offset] |= 0x40;
+    held[DeliveryField::TestPeriodGsmHours.Offset] = 0;
+    held[DeliveryField::TestPeriodGsmMinutes.Offset] = 95;
     Line->Panel.SetImage(held);
 
     Connected();
     ASSERT_TRUE(Read());
-    const TImage model = Generate();
-    EXPECT_NE(model, held);
+    EXPECT_EQ(Zone(5)->ZoneType, VfhZoneTypeNoDelay);
+    EXPECT_EQ(Zone(6)->Name, "");
+    const std::size_t before = Requests();
+    auto* job = TVfhCaQuendralIOJobSetSettings::Create(Controller.get());
+    EXPECT_TRUE(job->ReadingBeforeWrite());
+    ASSERT_TRUE(Finished(job));
+    EXPECT_EQ(Note(job, vfhNotifyFinished)->Number, vfhTaskSucceeded);
+    EXPECT_EQ(BytesRead(before), ImageSize) << "one read of the whole image before the write";
+    EXPECT_EQ(Differences(held, Line->Panel.Image()), std::vector<std::string>{});
+}
+
+// Within one connection zone 2 is renamed at the panel (by another program,
+// by SMS) while the technician renames zone 1, changes the account and
+// deletes GSM number 5. The write reads the panel first and asks, naming
+// zone 2's name, before anything is sent; kept by the default answer, the
+// panel's new name stays and the technician's edits are written.
+TEST_F(QuendralJobs, AZoneRenamedAtThePanelIsNamedAndKeptWhileTheTechniciansEditsAreWritten)
+{
+    // The family's layout names the question's fields.
+    RegisterQuendralFileBlocks();
+    TQuendralImageModel elsewhere;
+    elsewhere.Fill();
+    Line->Panel.SetImage(elsewhere.Generate());
+    Connected();
+    ASSERT_TRUE(Read());
+
+    elsewhere.M.InTransaction([&] {
+        elsewhere.Zone(2)->Name = "Склад 2";
+        elsewhere.M.Client->UpdateInstance(elsewhere.Zone(2));
+    });
+    const TImage renamed = elsewhere.Generate();
+    Line->Panel.SetImage(renamed);
+    auto edit = [](TQuendralImageModel& model) {
+        model.M.InTransaction([&] {
+            model.Zone(1)->Name = "Прихожая";
+            model.M.Client->UpdateInstance(model.Zone(1));
+            model.Panel->Account = 0x0999;
+            model.M.Client->UpdateInstance(model.Panel);
+            model.M.Client->DeleteInstance(model.M.ById<TVfhQuendralPhoneNumberGsm>(5));
+        });
+    };
+    edit(*this);
+    // The panel as it renamed zone 2, with the technician's edits.
+    TQuendralImageModel expected;
+    expected.Parse(renamed);
+    edit(expected);
+    const TImage wanted = expected.Generate();
+
+    std::size_t before = Requests();
     auto* job = TVfhCaQuendralIOJobSetSettings::Create(Controller.get());
     ASSERT_TRUE(Finished(job));
     EXPECT_EQ(Note(job, vfhNotifyFinished)->Number, vfhTaskSucceeded);
-    EXPECT_EQ(Line->Panel.Image(), model);
+    EXPECT_EQ(BytesRead(before), VfhQuendralImage::ImageSize);
+    EXPECT_TRUE(Writes().empty()) << "nothing is sent before the answer";
+    EXPECT_TRUE(VfhDeviceWriteAsks(Panel));
+    const std::string question = VfhSoPanelWriteQuestion(*M.Client, Panel, false);
+    EXPECT_NE(question.find("имя зоны 2"), std::string::npos) << question;
+    EXPECT_EQ(question.find("имя зоны 1"), std::string::npos) << question;
+    EXPECT_EQ(question.find("телефонн"), std::string::npos) << question;
+
+    VfhDeviceWriteAgreed(Panel, TVfhWriteAnswer::KeepPanelChanges);
+    before = Requests();
+    auto* write = TVfhCaQuendralIOJobSetSettings::Create(Controller.get());
+    EXPECT_NE(write->WriteTask(), nullptr) << "the answer holds for the image just read";
+    ASSERT_TRUE(Finished(write));
+    EXPECT_EQ(Note(write, vfhNotifyFinished)->Number, vfhTaskSucceeded);
+    EXPECT_EQ(BytesRead(before), 0u);
+    EXPECT_EQ(Differences(wanted, Line->Panel.Image()), std::vector<std::string>{});
 }
 
 // What a user types through the editors comes back from the panel as the

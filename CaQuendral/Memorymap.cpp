@@ -7,6 +7,14 @@
 
 namespace Vek::VfhQuendralImage {
 
+std::vector<std::uint8_t> BuildBlankImage()
+{
+    std::vector<std::uint8_t> image(ImageSize, 0);
+    for (const TVfhImageTable& numbers : {CallbackNumbers, GsmNumbers, UserPhones})
+        std::fill_n(image.begin() + numbers.Offset, numbers.Size(), std::uint8_t(0xFF));
+    return image;
+}
+
 std::uint8_t ZoneTypeToCode(std::uint8_t zoneType) noexcept
 {
     return zoneType < ZoneTypeCodes.size() ? ZoneTypeCodes[zoneType] : 0;

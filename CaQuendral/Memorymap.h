@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Native/Conventional/Application/AddressText.h"
 #include "Native/Conventional/Application/PanelImage.h"
@@ -31,6 +32,10 @@ namespace SmsFlag = VfhPanelImage::SmsFlag;
 namespace ZoneRecord = VfhPanelImage::ZoneRecord;
 
 inline constexpr std::uint32_t ImageSize = 1485;
+// The image a configuration of no panel is written over: every byte 0, the
+// number lists erased (a number's first F nibble ends it).
+inline constexpr std::string_view ResourceName = "VEK.HARDWARE.APPLICATION.MEMORYMAPS.QUENDRAL";
+std::vector<std::uint8_t> BuildBlankImage();
 
 // Regions, in image order; the unnamed ones are reserved (written 0, never read).
 inline constexpr TVfhImageTable Header{0, HeaderSize, 1};

@@ -166,11 +166,15 @@ void TVfhCaTesolinIOMemorymapGenerator::Generate(TVfcStorageAbstractClient* clie
 const TVfhPanelLayout& VfhTesolinPanelLayout()
 {
     using namespace VfhTesolinImage;
+    using VfhLayoutWords::Field;
+    // A radio sensor's zone, and a relay's owner (an expansion slot or the
+    // panel) with its relay.
     static const TVfhPanelLayout layout = VfhWirelessImage::PanelLayout(
-        Layout,
-        {HeaderArea, Zones, Groups, Outputs, Users, ZoneNames, GroupNames, OutputNames, UserNames, Expansions, Keypads,
-         Fobs, TailArea},
-        {{SensorZones, {"датчик зоны", "датчики зон"}}, {RelayTable, {"таблица реле", "таблица реле"}}});
+        Layout, {{SensorZones, VfhLayoutWords::ZoneSensor, false, {Field(SensorZone, "зона")}},
+                 {RelayTable,
+                  VfhLayoutWords::RelayTable,
+                  false,
+                  {Field(RelayPair::Owner, "устройство"), Field(RelayPair::Relay, "реле")}}});
     return layout;
 }
 

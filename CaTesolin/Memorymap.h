@@ -136,6 +136,9 @@ inline constexpr VfhWirelessImage::TImageLayout Layout{
     .Size = ImageSize,
     .TailBase = TailBase,
     .NameField = NameField,
+    .Header = HeaderArea,
+    .Groups = Groups,
+    .GroupNames = GroupNames,
     .Users = Users,
     .UserNames = UserNames,
     .UserTemplate = UserRecord::Template,
@@ -149,7 +152,12 @@ inline constexpr VfhWirelessImage::TImageLayout Layout{
     .OutputZones = {ZonesSet},
     .OutputTroubles = {TroublesSet},
     .Expansions = Expansions,
+    .Keypads = Keypads,
     .Fobs = Fobs,
+    .Zones = Zones,
+    .ZoneNames = ZoneNames,
+    .Outputs = Outputs,
+    .OutputNames = OutputNames,
     .ArmConfirmationBits = 35,
     .CodePage = Tail::CodePage,
     .Protocols = VfhWirelessImage::DtmfBell110Protocols,
@@ -158,5 +166,6 @@ inline constexpr VfhWirelessImage::TImageLayout Layout{
     .AlarmCancelTakesGroup = true,
 };
 static_assert(Layout.ArmConfirmationBytes() == Tail::ArmConfirmationBytes);
+static_assert(Layout.TailArea().Offset == TailArea.Offset && Layout.TailArea().End() == TailArea.End());
 
 } // namespace Vek::VfhTesolinImage

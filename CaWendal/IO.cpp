@@ -561,7 +561,7 @@ TVfhCaWendalIOJobSetSettings* TVfhCaWendalIOJobSetSettings::Create(TVfhCaDeviceI
     return CreateJob<TVfhCaWendalIOJobSetSettings>(controller);
 }
 
-std::string TVfhCaWendalIOJobSetSettings::NotWritten() const
+std::vector<TObject*> TVfhCaWendalIOJobSetSettings::LeftOff() const
 {
     const std::span<const std::uint8_t> image = SentImage();
     auto* panel = FController ? static_cast<TVfhWendal*>(FController->Device()) : nullptr;
@@ -571,15 +571,21 @@ std::string TVfhCaWendalIOJobSetSettings::NotWritten() const
     // file or a renumbering brings him; the panel took no record of him, and
     // its next read will not show him: the technician hears whom he lost.
     const TVfhImageReader written(image);
-    std::vector<TVfhWendalUser*> left;
+    std::vector<TObject*> left;
     for (auto* user : SelectById<TVfhWendalUser>(client, [&](auto* u) { return u->Device == panel; }))
         if (!user->MayHaveNoCode() && user->Id >= 1 && std::uint32_t(user->Id) <= VfhWendalImage::Map.Users.Count &&
             !UserHeld(written, std::uint32_t(user->Id)))
             left.push_back(user);
+    return left;
+}
+
+std::string TVfhCaWendalIOJobSetSettings::NotWritten() const
+{
+    TVfcStorageAbstractClient* client = FController ? FController->Client() : nullptr;
     std::string text;
-    for (TVfhWendalUser* user : left) {
-        std::string name = user->Name.empty() ? user->GetDefaultCaption(client) : user->Name;
-        text += (text.empty() ? "" : ", ") + std::to_string(user->Id) + "\u00A0«" + name + "»";
+    for (TObject* o : LeftOff()) {
+        const auto* user = static_cast<const TVfhWendalUser*>(o);
+        text += (text.empty() ? "" : ", ") + std::to_string(user->Id) + "\u00A0«" + VfhListedName(*client, *user) + "»";
     }
     return text.empty() ? text : "пользователи без PIN кода " + text;
 }
@@ -591,7 +597,11 @@ void RegisterWendalIO()
 
 const TVfhPanelLayout& VfhWendalPanelLayout()
 {
-    static const TVfhPanelLayout layout = VfhPanelImage::PanelLayout(VfhWendalImage::Map);
+    // Users 1-16 are held by their byte, user 21 by his code, the special
+    // users always, as the write's notes of users take them.
+    static const TVfhPanelLayout layout = VfhPanelImage::PanelLayout(
+        VfhWendalImage::Map,
+        &VfhPanelImage::UserHeld<std::uint32_t(TVfhWendalUser::Admin - 1), std::uint32_t(TVfhWendalUser::Last)>);
     return layout;
 }
 

@@ -66,6 +66,7 @@ public:
     // an ordinary user (1 to 16) or user 21 whom the configuration holds
     // without one and the panel held no record of, by number and name.
     std::string NotWritten() const override;
+    std::vector<TObject*> LeftOff() const override;
 
 protected:
     using TVfhPanelIOJobSetSettingsT::TVfhPanelIOJobSetSettingsT;

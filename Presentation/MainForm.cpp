@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "Application/Files/PanelOrigin.h"
 #include "Application/Files/Template.h"
 #include "Application/IOBootloader.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
@@ -453,6 +454,10 @@ void TVfhDelmaroMainForm::OpenFile(const std::string& fileName, const TVfcByteDy
         if (e.Message() == UnknownFormatText) RaiseUnknownFormat(fileName);
         throw;
     }
+    // A file that does not carry the image its configuration came from opens
+    // all the same; the status tells what its write will do.
+    if (const std::string status = VfhFileBaseStatus(pane->Device()); !status.empty())
+        pane->SetState(pane->StateFlags(), status);
     // The line the file's device was last on, while it is offered, before
     // the family's first line.
     if (TVfhSoActionDeviceConnect* connect = pane->ConnectAction(); connect && connect->PortLookup()) {

@@ -1,17 +1,18 @@
 // Replays a fuzz target's seed corpus, then a bounded number of random mutations
 // of it, so the normal test run exercises every parser of untrusted bytes.
-// Usage: <target>_replay <corpus dir> [mutations]
+// Usage: vek_fuzz_replay <target> <corpus dir> [mutations]
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+#include "Testing/FuzzReplay.h"
 
 namespace {
 
@@ -47,18 +48,29 @@ std::vector<uint8_t> Mutate(std::vector<uint8_t> in, std::mt19937& rng)
 
 int main(int argc, char** argv)
 {
+    const Vek::Testing::TFuzzTarget* target = nullptr;
+    for (std::size_t i = 0; argc > 1 && i < Vek::Testing::FuzzTargetCount; ++i) {
+        if (std::strcmp(Vek::Testing::FuzzTargets[i].Name, argv[1]) == 0) target = &Vek::Testing::FuzzTargets[i];
+    }
+    if (!target) {
+        std::fprintf(stderr, "usage: %s <target> <corpus dir> [mutations]\ntargets:\n", argv[0]);
+        for (std::size_t i = 0; i < Vek::Testing::FuzzTargetCount; ++i) {
+            std::fprintf(stderr, "  %s\n", Vek::Testing::FuzzTargets[i].Name);
+        }
+        return 2;
+    }
     std::vector<std::vector<uint8_t>> corpus;
-    if (argc > 1 && std::filesystem::is_directory(argv[1])) {
-        for (const auto& e : std::filesystem::directory_iterator(argv[1])) {
+    if (argc > 2 && std::filesystem::is_directory(argv[2])) {
+        for (const auto& e : std::filesystem::directory_iterator(argv[2])) {
             if (!e.is_regular_file()) continue;
             std::ifstream f(e.path(), std::ios::binary);
             corpus.emplace_back(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
         }
     }
     if (corpus.empty()) corpus.emplace_back();
-    long mutations = argc > 2 ? std::atol(argv[2]) : 4000;
+    long mutations = argc > 3 ? std::atol(argv[3]) : 4000;
 
-    for (const auto& input : corpus) LLVMFuzzerTestOneInput(input.data(), input.size());
+    for (const auto& input : corpus) target->Run(input.data(), input.size());
 
     std::mt19937 rng(12345);
     std::uniform_int_distribution<int> byte(0, 255);
@@ -70,7 +82,7 @@ int main(int argc, char** argv)
         } else {
             input = Mutate(corpus[rng() % corpus.size()], rng);
         }
-        LLVMFuzzerTestOneInput(input.data(), input.size());
+        target->Run(input.data(), input.size());
     }
     std::printf("%zu seeds and %ld mutations replayed\n", corpus.size(), mutations);
     return 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -96,6 +97,29 @@ public:
     {
         const TReceiverJobNote* note = Note(job, vfhNotifyFinished);
         return note && note->LogText.find(text) != std::string::npos;
+    }
+    // A command confirmed once its line had dropped finds no connection:
+    // each create refuses it with the words the technician reads, before a
+    // job, a task or a dialog is made, and nothing reaches the receiver.
+    struct TCreate {
+        const char* Name;
+        std::function<void()> Create;
+    };
+    void ExpectEachRefusedWithoutAConnection(const std::vector<TCreate>& creates)
+    {
+        ASSERT_EQ(Controller->ConnectionJob(), nullptr);
+        for (const TCreate& c : creates) {
+            SCOPED_TRACE(c.Name);
+            try {
+                c.Create();
+                ADD_FAILURE() << "a job was made";
+            } catch (const EVfhCaDeviceNotConnected& e) {
+                EXPECT_STREQ(e.what(), "Соединение с устройством потеряно: ничего не отправлено");
+            }
+        }
+        Pump.PumpUntil([] { return false; }, 200ms);
+        EXPECT_TRUE(Notes.empty());
+        EXPECT_TRUE(Line->Device.Requests().empty());
     }
     // A connection made by the call, once it reports itself connected.
     template <class F>

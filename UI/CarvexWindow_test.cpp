@@ -53,6 +53,7 @@
 #include "Presentation/So/Actions.h"
 #include "Presentation/So/CaDevicePanes.h"
 #include "Frameworks/Hardware/Conventional/Management/Tasks.h"
+#include "Testing/FirmwareFile.h"
 #include "Testing/SimulatedCarvex.h"
 #include "Testing/TestSerialPortSource.h"
 #include "UI/MainForm.h"
@@ -534,6 +535,41 @@ TEST_F(CarvexWindow, AWriteOutsideSetupModeSaysSoAndThatNothingWasWritten)
     Line->Receiver.SetupMode = true;
     if (!Has(pane, TVfhSoCaDevicePane::StateConnected)) ConnectSerial(pane, Line->PortNumber());
     RunJob(pane, pane.WriteAction(), [&] { return Line->Receiver.ReceiverSettings() != before; });
+}
+
+// "Обновить ПО": the line drops while the file dialog is open, and the file
+// chosen then goes nowhere; the technician hears that nothing was sent.
+TEST_F(CarvexWindow, AFirmwareFileChosenAfterTheLineWentSendsNothingAndSaysSo)
+{
+    StartLine();
+    TVfhSoCaCarvexPane& pane = Create(VfhCarvexTypeId);
+    ConnectSerial(pane, Line->PortNumber());
+    ASSERT_NE(pane.FirmwareFileAction(), nullptr);
+    // The receiver's own firmware, for the host bus the action offers first.
+    std::vector<std::uint8_t> file = MakeFirmwareFile();
+    StoreLE16(file.data() + 8, VfhCarvexTypeId);
+    StoreLE16(file.data() + 22, TVfcHashCrc16::Instance().Calculate(file.data(), 22));
+    const std::string path = Folder.filePath("carvex.bin").toStdString();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    }
+
+    auto seen = AnswerOnceTheLineWent(pane, [path](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(QString::fromStdString(path));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    ASSERT_TRUE(WaitUntil([&] { return pane.FirmwareFileAction()->GetEnabled(); }, std::chrono::seconds(30)));
+    Press(pane.FirmwareFileAction());
+    ASSERT_TRUE(WaitUntil([&] { return seen->Answered; }, std::chrono::seconds(60))) << pane.StatusText();
+    EXPECT_EQ(seen->Lost.rfind("Соединение с устройством потеряно", 0), 0u) << seen->Lost;
+    auto told = Told();
+    ASSERT_TRUE(WaitUntil([&] { return !told->empty(); }, std::chrono::seconds(10))) << pane.StatusText();
+    EXPECT_EQ(*told, NothingSentOverALostLine);
+    EXPECT_TRUE(Line->Receiver.FirmwarePieces().empty());
+    EXPECT_FALSE(Has(pane, TVfhSoCaDevicePane::StateBusy));
 }
 
 // What the receiver's state replies hold reaches the state page as the user

@@ -25,6 +25,7 @@
 #include "CaGravet/Memorymap.h"
 #include "Frameworks/PresentationServer/Actions.h"
 #include "Native/Gravet/Application/Gravet.h"
+#include "Testing/LostLineRoad.h"
 #include "Testing/PaneImage.h"
 #include "Testing/SimulatedPanelLine.h"
 #include "UI/PanelRoundTrip_test.h"
@@ -34,13 +35,6 @@ namespace Vek::Testing {
 namespace {
 
 using namespace PanelRoundTripSteps;
-
-// What the technician saw along the way.
-struct TSeen {
-    std::string Question;  // the question (or the dialog's title) the line went under
-    std::string Lost;      // the box that opened over it
-    bool Answered = false; // the question answered after the loss
-};
 
 class CommandOverALostLine : public PanelWindow {
 protected:
@@ -76,64 +70,16 @@ protected:
     // answering, the pane hears the connection is lost (`lostBox`: and says
     // so in a box over it, answered "OK"), and only then is the first one
     // answered by `answer`.
-    std::shared_ptr<TSeen> AnswerOnceTheLineWent(TVfhSoCaDevicePane& pane, bool lostBox,
-                                                 std::function<void(QWidget*)> answer)
+    std::shared_ptr<TLostLineSeen> AnswerOnceTheLineWent(TVfhSoCaDevicePane& pane, bool lostBox,
+                                                         std::function<void(QWidget*)> answer)
     {
-        auto seen = std::make_shared<TSeen>();
-        auto step = std::make_shared<std::function<void(int)>>();
-        auto first = std::make_shared<QPointer<QWidget>>();
-        auto stage = std::make_shared<int>(0);
-        TSimulatedPanelLine* line = Line.get();
-        *step = [=, this, &pane, live = Live](int left) {
-            if (!*live) {
-                *step = nullptr;
-                return;
-            }
-            QWidget* modal = QApplication::activeModalWidget();
-            if (*stage == 0 && modal) {
-                *first = modal;
-                auto* box = qobject_cast<QMessageBox*>(modal);
-                seen->Question = box ? box->text().toStdString() : modal->windowTitle().toStdString();
-                Screenshot("asked-before-the-line-went");
-                line->Panel.Mode = TSimulatedGildoran::Fault::Silent;
-                *stage = 1;
-            } else if (*stage == 1 && lostBox && modal && modal != first->data()) {
-                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                    seen->Lost = box->text().toStdString();
-                    Screenshot("line-went-over-the-question");
-                    box->button(QMessageBox::Ok)->click();
-                    *stage = 2;
-                }
-            } else if (*stage == 1 && !lostBox && !(pane.StateFlags() & TVfhSoCaDevicePane::StateConnected)) {
-                Screenshot("line-went-under-the-question");
-                *stage = 2;
-            } else if (*stage == 2 && modal && modal == first->data()) {
-                seen->Answered = true;
-                *stage = 3;
-                answer(modal);
-            }
-            if (*stage == 3 || left <= 0) {
-                *step = nullptr;
-                return;
-            }
-            QTimer::singleShot(10, [step, left] { if (*step) (*step)(left - 1); });
-        };
-        QTimer::singleShot(0, [step] { if (*step) (*step)(6000); });
-        return seen;
+        return Testing::AnswerOnceTheLineWent(pane, Line->Panel, lostBox, Live,
+                                              [this](const char* name) { Screenshot(name); }, std::move(answer));
     }
     // The next message box's text, answered "OK"; empty until it came.
     std::shared_ptr<std::string> Told()
     {
-        auto text = std::make_shared<std::string>();
-        AnswerModal<QMessageBox>(
-            [this, text, live = Live](QMessageBox* box) {
-                *text = box->text().toStdString();
-                if (*live) Screenshot("nothing-sent");
-                if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
-                else box->reject();
-            },
-            6000);
-        return text;
+        return ToldOverTheLostLine(Live, [this](const char* name) { Screenshot(name); });
     }
     // Validation asks every group of a new Gravet configuration for an account.
     static void GiveGroupsAccounts(TVfhSoCaDevicePane& pane)
@@ -146,19 +92,12 @@ protected:
         });
         for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     }
-    static void Click(QWidget* modal, QMessageBox::StandardButton button)
-    {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        ASSERT_NE(box, nullptr);
-        box->button(button)->click();
-    }
-
     std::shared_ptr<bool> Live = std::make_shared<bool>(true);
     std::unique_ptr<TSimulatedPanelLine> Line;
     std::unique_ptr<THostScanner> Host;
 };
 
-constexpr const char* kNothingSent = "Соединение с устройством потеряно: ничего не отправлено";
+constexpr const char* kNothingSent = NothingSentOverALostLine;
 
 TEST_F(CommandOverALostLine, AFactoryResetConfirmedAfterTheLineWentSendsNothingAndSaysSo)
 {
@@ -168,7 +107,7 @@ TEST_F(CommandOverALostLine, AFactoryResetConfirmedAfterTheLineWentSendsNothingA
     ASSERT_NE(pane, nullptr);
     ASSERT_NE(pane->FactorySettingsAction(), nullptr);
 
-    auto seen = AnswerOnceTheLineWent(*pane, true, [](QWidget* modal) { Click(modal, QMessageBox::Yes); });
+    auto seen = AnswerOnceTheLineWent(*pane, true, [](QWidget* modal) { AnswerQuestion(modal, QMessageBox::Yes); });
     Press(*pane->FactorySettingsAction());
     ASSERT_TRUE(WaitUntil([&] { return seen->Answered; }, std::chrono::seconds(60))) << StatusBar();
     EXPECT_EQ(seen->Question, "Восстановить заводские настройки?");
@@ -244,7 +183,7 @@ TEST_F(CommandOverALostLine, AWriteConfirmedAfterTheLineWentWritesNothingAndSays
     const int writes = Line->Panel.MemoryWrites();
 
     // The pane is busy with the write: the loss is the write's to tell.
-    auto seen = AnswerOnceTheLineWent(pane, false, [](QWidget* modal) { Click(modal, QMessageBox::Yes); });
+    auto seen = AnswerOnceTheLineWent(pane, false, [](QWidget* modal) { AnswerQuestion(modal, QMessageBox::Yes); });
     Press(*pane.WriteAction());
     ASSERT_TRUE(WaitUntil([&] { return seen->Answered; }, std::chrono::seconds(60))) << StatusBar();
     EXPECT_NE(seen->Question.find("Записать настройки?"), std::string::npos) << seen->Question;

@@ -16,6 +16,8 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
+#include <QTest>
+#include <QApplication>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -117,6 +119,30 @@ protected:
     {
         Press(CordaneAction());
         ASSERT_TRUE(WaitUntil([&] { return Form().Pane() != nullptr; }));
+    }
+    // A Cordane panel on a line of its own, read by a new pane ("Новый"
+    // connects to a line once it is found, and reads): the line's port.
+    std::uint32_t PaneReadFromANewLine()
+    {
+        StartLine();
+        const std::uint32_t port = Plug(Line->Path());
+        EXPECT_TRUE(WaitUntil([&] { return CordaneAction().Port() == port; }, std::chrono::seconds(10)));
+        NewCordanePane();
+        EXPECT_TRUE(
+            WaitUntil([&] { return Connected() && !Busy() && !Pane().Device()->Default; }, std::chrono::seconds(30)));
+        return port;
+    }
+    // What a panel holds that the configurations made next do not come from
+    // (users 3 and 4, an account of its own), made in a pane given up for a
+    // new one, now on view.
+    std::vector<std::uint8_t> AnotherPanelsImageThenANewPane();
+    // The pane on view saved as a configuration file of the test's folder: its path.
+    std::string SavedAs(const char* name)
+    {
+        const std::string file = Folder.filePath(QString::fromUtf8(name)).toStdString();
+        InPresentation([&] { Pane().Save(TVfhSoCaDevicePane::FilterConfiguration, file); });
+        EXPECT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(file)) && !Form().Modified(); }));
+        return file;
     }
     void Modify(std::uint16_t account)
     {
@@ -1036,6 +1062,18 @@ void SetCordaneCodes(TVfhSoCaDevicePane& pane, std::initializer_list<std::pair<i
     });
 }
 
+std::vector<std::uint8_t> DeviceIOWindow::AnotherPanelsImageThenANewPane()
+{
+    NewCordanePane();
+    SetCordaneCodes(Pane(), {{3, "333333"}, {4, "444444"}});
+    Modify(0x0777);
+    const std::vector<std::uint8_t> held = TGeneratedImage::Of(Pane());
+    Answer(QMessageBox::No);
+    NewCordanePane();
+    EXPECT_FALSE(Form().Modified());
+    return held;
+}
+
 // With no panel on a line, a new configuration is made (users 1 and 2 with
 // codes) and saved; the panel is plugged in and the pane connects to it.
 // The configuration is the technician's, not the factory's: connecting
@@ -1044,14 +1082,7 @@ void SetCordaneCodes(TVfhSoCaDevicePane& pane, std::initializer_list<std::pair<i
 TEST_F(DeviceIOWindow, ASavedNewConfigurationIsNotReplacedByThePanelsOnConnecting)
 {
     Start();
-    NewCordanePane();
-    // What the panel holds: users 3 and 4 and an account of its own.
-    SetCordaneCodes(Pane(), {{3, "333333"}, {4, "444444"}});
-    Modify(0x0777);
-    const std::vector<std::uint8_t> held = TGeneratedImage::Of(Pane());
-    Answer(QMessageBox::No);
-    NewCordanePane();
-    ASSERT_FALSE(Form().Modified());
+    const std::vector<std::uint8_t> held = AnotherPanelsImageThenANewPane();
 
     SetCordaneCodes(Pane(), {{1, "135790"}, {2, "246802"}});
     Modify(0x0123);
@@ -1080,7 +1111,8 @@ TEST_F(DeviceIOWindow, ASavedNewConfigurationIsNotReplacedByThePanelsOnConnectin
 
 // A configuration saved to a file, then replaced by a read of another panel:
 // the title names the panel read, as a read pane's does, not the file whose
-// content is gone from the screen; saved again, it names the file again.
+// content is gone from the screen, and the save offers that panel's name;
+// saved again, it names the file again.
 TEST_F(DeviceIOWindow, AReadOverAFilesConfigurationTitlesThePanelRead)
 {
     Start();
@@ -1108,6 +1140,9 @@ TEST_F(DeviceIOWindow, AReadOverAFilesConfigurationTitlesThePanelRead)
     const QString title = Window->windowTitle();
     EXPECT_EQ(title.indexOf(QStringLiteral("site.dlc")), -1) << title.toStdString();
     EXPECT_NE(title.indexOf(QStringLiteral("Cordane-0777")), -1) << title.toStdString();
+    // The save offers the panel's own name beside the file, never the file.
+    const std::string offered = Pane().SaveAction()->Dialog()->Filename;
+    EXPECT_EQ(offered.rfind(Folder.filePath("Cordane-0777").toStdString(), 0), 0u) << offered;
 
     InPresentation([&] { Pane().Save(TVfhSoCaDevicePane::FilterConfiguration, file); });
     EXPECT_TRUE(WaitUntil([&] { return Window->windowTitle().indexOf(QStringLiteral("site.dlc")) != -1; }))
@@ -1428,6 +1463,102 @@ TEST_F(DeviceIOWindow, AWriteCutOffAndAFileWrittenToAnotherPanelChangeOnlyWhatTh
     EXPECT_NE(Changed(otherHeld, after), "") << "the codes named stayed";
     Source->Unplug(other->Path());
     other->Stop();
+}
+
+// A file saved from a panel, opened again on the next visit and that panel
+// read: the pane still holds the file's configuration, its title names the
+// file and the save offers it.
+TEST_F(DeviceIOWindow, AReadOfTheFilesOwnPanelKeepsTheFilesName)
+{
+    Start();
+    const std::uint32_t port = PaneReadFromANewLine();
+    const std::string file = SavedAs("site.dlc");
+    InPresentation([&] { Pane().ToggleConnection(); });
+    ASSERT_TRUE(WaitUntil([&] { return !Connected(); }, std::chrono::seconds(15)));
+
+    TVfcByteDynArray bytes;
+    TVfhDelmaroMainForm::ReadWholeFile(file, bytes);
+    const TVfhSoCaDevicePane* before = Form().Pane();
+    InPresentation([&] { Form().OpenFile(file, bytes); });
+    ASSERT_TRUE(WaitUntil([&] { return Form().Pane() != before; }));
+    Connect(port);
+    ASSERT_TRUE(WaitUntil([&] { return !Busy(); }, std::chrono::seconds(30)));
+    InPresentation([&] { Pane().ReadSettings(); });
+    ASSERT_TRUE(WaitUntil([&] { return !Busy() && StatusBar() == "Настройки вычитаны из устройства"; },
+                          std::chrono::seconds(30)))
+        << StatusBar();
+    EXPECT_NE(Window->windowTitle().indexOf(QStringLiteral("site.dlc")), -1) << Window->windowTitle().toStdString();
+    EXPECT_EQ(Pane().SaveAction()->Dialog()->Filename, file);
+    InPresentation([&] { Pane().ToggleConnection(); });
+}
+
+// A pane holding a file, its own edit written: the panel holds the edit, the
+// file does not. The title keeps "*" and another configuration asks first,
+// until the pane is saved.
+TEST_F(DeviceIOWindow, WrittenFromAFileThePaneStaysUnsavedUntilTheFileHoldsIt)
+{
+    Start();
+    PaneReadFromANewLine();
+    const std::string file = SavedAs("site.dlc");
+    Modify(0x0246);
+    ASSERT_TRUE(WaitUntil([&] { return Form().Modified(); }, std::chrono::seconds(5)));
+    Press(*Pane().WriteAction());
+    ASSERT_TRUE(WaitUntil([&] { return !Busy() && StatusBar().rfind("Настройки записаны в устройство", 0) == 0; },
+                          std::chrono::seconds(60)))
+        << StatusBar();
+    EXPECT_TRUE(Form().Modified()) << "the file does not hold what the panel took";
+    EXPECT_TRUE(Window->windowTitle().endsWith(QLatin1Char('*'))) << Window->windowTitle().toStdString();
+
+    const TVfhSoCaDevicePane* written = Form().Pane();
+    auto asked = Answer(QMessageBox::Cancel);
+    Press(CordaneAction());
+    EXPECT_TRUE(WaitUntil([&] { return !asked->isEmpty(); }, std::chrono::seconds(5))) << "no question";
+    EXPECT_EQ(Form().Pane(), written);
+
+    InPresentation([&] { Pane().Save(TVfhSoCaDevicePane::FilterConfiguration, file); });
+    EXPECT_TRUE(WaitUntil([&] { return !Form().Modified(); }));
+    EXPECT_FALSE(Window->windowTitle().endsWith(QLatin1Char('*'))) << Window->windowTitle().toStdString();
+}
+
+// Ctrl+U, then Enter at once: the write reads the panel and asks before it
+// removes the users the panel holds. The Enter was typed before the question
+// was shown: it answers nothing, and the question waits, nothing sent.
+TEST_F(DeviceIOWindow, AnEnterTypedAfterTheWriteKeyNeverAnswersTheWritesQuestion)
+{
+    Start();
+    const std::vector<std::uint8_t> held = AnotherPanelsImageThenANewPane();
+    SetCordaneCodes(Pane(), {{1, "135790"}});
+    Modify(0x0123);
+    SavedAs("site.dlc");
+    StartLine();
+    Line->Panel.SetImage(held);
+    Connect(Plug(Line->Path()));
+    ASSERT_TRUE(WaitUntil([&] { return !Busy() && Pane().WriteAction()->GetEnabled(); }, std::chrono::seconds(30)));
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    QApplication::setActiveWindow(Window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+
+    const int writes = Line->Panel.MemoryWrites();
+    const auto focus = [&]() -> QWidget* {
+        return QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(Window.get());
+    };
+    QTest::keyClick(focus(), Qt::Key_U, Qt::ControlModifier);
+    QTest::keyClick(focus(), Qt::Key_Return);
+    QPointer<QMessageBox> question;
+    ASSERT_TRUE(WaitUntil(
+        [&] { return (question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr; },
+        std::chrono::seconds(30)))
+        << StatusBar();
+    EXPECT_NE(question->text().indexOf(QStringLiteral("Записать настройки?")), -1) << question->text().toStdString();
+    // Anything held would have reached it by now.
+    WaitUntil([] { return false; }, std::chrono::milliseconds(500));
+    ASSERT_TRUE(question && question->isVisible()) << "the Enter answered the question; " << StatusBar();
+    EXPECT_EQ(Line->Panel.MemoryWrites(), writes);
+    EXPECT_EQ(StatusBar(), "Настройки вычитаны из устройства, запись ждёт ответа на вопрос");
+    question->button(QMessageBox::No)->click();
+    ASSERT_TRUE(WaitUntil([&] { return !Busy(); }, std::chrono::seconds(10))) << StatusBar();
+    EXPECT_EQ(Line->Panel.Image(), held);
+    if (Connected()) InPresentation([&] { Pane().ToggleConnection(); });
 }
 
 } // namespace

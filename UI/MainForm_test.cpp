@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QFileDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -39,6 +40,7 @@
 #include "Frameworks/PresentationRendering/Qt/TestApplication.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Presentation/MainForm.h"
+#include "Presentation/So/CaDevicePanes.h"
 #include "Testing/TestSerialPortSource.h"
 #include "UI/Registration.h"
 
@@ -308,10 +310,18 @@ TEST_F(ProgramWindow, SaveProposesTheOpenedFilesNameAndTheDevicesNameWithoutAFil
 }
 
 // The keys typed at once after Ctrl+S are the file's name: they reach the
-// save dialog's name field, however soon they come, and Enter saves under
-// that name in the folder the dialog proposes.
+// save dialog's name field, however soon they come and however late the
+// dialog does (the window busy with something else for 3 s first, answering
+// all along, the rest of the name typed while it waits), and Enter saves
+// under that name in the folder the dialog proposes.
 TEST_F(ProgramWindow, TheKeysTypedAfterTheSaveKeyNameTheFile)
 {
+    struct TRow {
+        const char* Name;
+        int DialogAfterMs;
+        const char* Saved;
+    };
+    const TRow rows[] = {{"at once", 0, "cordA"}, {"after 3 s", 3000, "cordB"}};
     TVfhDelmaroUIMainForm& window = Start();
     Press(CordaneAction());
     Modify(0x00FF);
@@ -324,37 +334,57 @@ TEST_F(ProgramWindow, TheKeysTypedAfterTheSaveKeyNameTheFile)
     TVfhDelmaroMainForm::ReadWholeFile(file, bytes);
     InPresentation([&] { Form().OpenFile(file, bytes); });
     ASSERT_NE(Form().Pane(), nullptr);
-    Modify(0x0123);
-    ASSERT_TRUE(Form().Pane()->SaveAction()->GetEnabled());
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
-    // A dialog the keys never reached is closed, so that the test ends.
-    QString leftOpen;
-    QTimer guard;
-    QObject::connect(&guard, &QTimer::timeout, &guard, [&leftOpen] {
-        QFileDialog* dialog = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QFileDialog*>(top); d && d->isVisible()) dialog = d;
-        if (dialog) {
-            const QStringList chosen = dialog->selectedFiles();
-            leftOpen = chosen.isEmpty() ? QStringLiteral("(none)") : chosen.first();
-            dialog->reject();
-        }
-    });
-    guard.start(3000);
-    const auto focus = [&]() -> QWidget* { return QApplication::focusWidget() ? QApplication::focusWidget() : &window; };
-    QTest::keyClick(focus(), Qt::Key_S, Qt::ControlModifier);
-    QTest::keyClicks(focus(), QStringLiteral("cordA"));
-    QTest::keyClick(focus(), Qt::Key_Return);
-    const QString saved = folder + QStringLiteral("/cordA.dlc");
-    EXPECT_TRUE(WaitUntil([&] { return QFileInfo::exists(saved) || !leftOpen.isEmpty(); }, std::chrono::seconds(8)))
-        << "no file saved";
-    EXPECT_TRUE(QFileInfo::exists(saved)) << "the dialog was left with " << leftOpen.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/rdA.dlc")));
-    guard.stop();
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Modify(row.DialogAfterMs ? 0x0456 : 0x0123);
+        ASSERT_TRUE(Form().Pane()->SaveAction()->GetEnabled());
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+        // A dialog the keys never reached is closed, so that the test ends.
+        QString leftOpen;
+        QTimer guard;
+        QObject::connect(&guard, &QTimer::timeout, &guard, [&leftOpen] {
+            QFileDialog* dialog = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QFileDialog*>(top); d && d->isVisible()) dialog = d;
+            if (dialog) {
+                const QStringList chosen = dialog->selectedFiles();
+                leftOpen = chosen.isEmpty() ? QStringLiteral("(none)") : chosen.first();
+                dialog->reject();
+            }
+        });
+        guard.start(row.DialogAfterMs + 3000);
+        const auto focus = [&]() -> QWidget* {
+            return QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+        };
+        const QString name = QString::fromUtf8(row.Saved);
+        // What the window does before the dialog is made, queued before the key.
+        if (row.DialogAfterMs)
+            Window->Application()->Postpone(this, [&row] {
+                QEventLoop busy;
+                QTimer::singleShot(row.DialogAfterMs, &busy, &QEventLoop::quit);
+                busy.exec();
+            });
+        QTest::keyClick(focus(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClicks(focus(), name.left(3));
+        const auto rest = [&] {
+            QTest::keyClicks(focus(), name.mid(3));
+            QTest::keyClick(focus(), Qt::Key_Return);
+        };
+        if (row.DialogAfterMs) QTimer::singleShot(row.DialogAfterMs * 2 / 3, &window, rest);
+        else rest();
+        const QString saved = folder + QStringLiteral("/") + name + QStringLiteral(".dlc");
+        EXPECT_TRUE(WaitUntil([&] { return QFileInfo::exists(saved) || !leftOpen.isEmpty(); },
+                              std::chrono::milliseconds(row.DialogAfterMs + 8000)))
+            << "no file saved";
+        EXPECT_TRUE(QFileInfo::exists(saved)) << "the dialog was left with " << leftOpen.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/") + name.mid(3) + QStringLiteral(".dlc")));
+        guard.stop();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
 }
 
 // The start-up check (VEK_EXIT_WHEN_IDLE) quits by closing the window: with

@@ -14,8 +14,8 @@
 // - a factory reset the panel refused leaves it as it was for the next write;
 // - the same panel after a firmware update is no other panel: its own codes
 //   stay, and a question still asked says that the firmware changed;
-// - a family whose write never looks at the panel's image (Quendral) reads
-//   nothing before it.
+// - the Quendral write, a new configuration's and a file's, reads the panel
+//   first too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -356,10 +356,9 @@ protected:
     std::unique_ptr<TVfhSoCaDevicePane> Pane;
 };
 
-// The Quendral panel's model holds its whole image and its write asks
-// nothing of the panel's users: a new configuration, and a file of it,
-// are written without a read, which could change nothing.
-TEST_F(NeedlessRead, AQuendralWriteReadsNothingFirst)
+// The Quendral write goes over the panel's image as every family's does: a
+// new configuration, and a file of it, read the panel first.
+TEST_F(NeedlessRead, AQuendralWriteReadsThePanelFirst)
 {
     TDevicePaneDescriptor entry;
     ASSERT_TRUE(TVfhSoDevicePaneFactory::Instance()->FindByDeviceType(TVfhQuendralTraits::PanelTypeId, entry));
@@ -377,9 +376,7 @@ TEST_F(NeedlessRead, AQuendralWriteReadsNothingFirst)
     ASSERT_EQ(Steps().Connect(*Pane, *line), "");
     int reads = MemoryReads(panel);
     ASSERT_EQ(Steps().RunJob(*Pane, Pane->WriteAction(), "write"), "");
-    EXPECT_EQ(MemoryReads(panel), reads) << "a new configuration";
-    const TVfcByteDynArray written = TPaneImage::Of(*Pane);
-    EXPECT_EQ(TBytes(written.begin(), written.end()), panel.Image());
+    EXPECT_GT(MemoryReads(panel), reads) << "a new configuration";
     Steps().Disconnect(*Pane);
     Drop();
 
@@ -388,7 +385,7 @@ TEST_F(NeedlessRead, AQuendralWriteReadsNothingFirst)
     ASSERT_EQ(Steps().Connect(*Pane, *line), "");
     reads = MemoryReads(panel);
     ASSERT_EQ(Steps().RunJob(*Pane, Pane->WriteAction(), "write"), "");
-    EXPECT_EQ(MemoryReads(panel), reads) << "a file";
+    EXPECT_GT(MemoryReads(panel), reads) << "a file";
     Steps().Disconnect(*Pane);
     Drop();
     Steps().Unplug(line);

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "Frameworks/Hardware/Conventional/Management/Connections/Address.h"
 #include "Application/IOController.h"
@@ -40,6 +41,7 @@
 #include "Presentation/MainForm.h"
 #include "Presentation/So/Actions.h"
 #include "Presentation/So/CaDevicePanes.h"
+#include "Testing/LostLineRoad.h"
 #include "Testing/SimulatedCarvex.h"
 #include "Testing/TestSerialPortSource.h"
 #include "UI/MainForm.h"
@@ -74,6 +76,8 @@ protected:
     }
     void TearDown() override
     {
+        // A chain still waiting for a window is no business of the next test's.
+        *Live = false;
         Window.reset();
         VfhSetHostSerialPortsScanner(nullptr);
         Scanner.reset();
@@ -233,6 +237,22 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateConnected); }, std::chrono::seconds(30)));
     }
 
+    // The modal window a press opens is left open while the receiver stops
+    // answering; once the pane has said the line is lost, in a box over it,
+    // `answer` answers the first one (TLostLineSeen tells what was seen).
+    std::shared_ptr<TLostLineSeen> AnswerOnceTheLineWent(TVfhSoCaDevicePane& pane,
+                                                         std::function<void(QWidget*)> answer)
+    {
+        return Testing::AnswerOnceTheLineWent(
+            pane, Line->Receiver, true, Live, [this](const char* name) { Screenshot(name); }, std::move(answer));
+    }
+    // The next message box's text, answered "OK"; empty until it came.
+    std::shared_ptr<std::string> Told()
+    {
+        return ToldOverTheLostLine(Live, [this](const char* name) { Screenshot(name); });
+    }
+
+    std::shared_ptr<bool> Live = std::make_shared<bool>(true);
     QTemporaryDir Folder;
     TTestSerialPortSource* Source = nullptr;
     std::unique_ptr<TVfhCaDeviceIOSerialPortsScanner> Scanner;

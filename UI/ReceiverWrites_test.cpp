@@ -304,9 +304,12 @@ TEST_F(ReceiverWrites, ANeverReadReceiverKeepsItsAddressServerPortAndBridgeAccou
         const char* Shot;
     } const cases[] = {
         {VfhOstrelTypeId,
-         "Останутся как в приемнике (в конфигурации не заданы): Аккаунт моста, Точка доступа, Пользователь, Пароль.",
+         "Останутся как в приемнике (в конфигурации не заданы): Точка доступа, Пользователь, Пароль, Режим моста, "
+         "Аккаунт моста.",
          "ostrel"},
-        {VfhDunmarTypeId, "Останутся как в приемнике (в конфигурации не заданы): IP адрес, Порт сервера, Аккаунт моста.",
+        {VfhDunmarTypeId,
+         "Останутся как в приемнике (в конфигурации не заданы): IP адрес, Порт сервера, Пользователь, Пароль, Режим "
+         "моста, Аккаунт моста.",
          "dunmar"},
     };
     const TBytes address{4, 4, 56, 0, 0, 5};
@@ -545,6 +548,42 @@ TEST_F(ReceiverWrites, AgreeingToTheQuestionWritesTheConfiguration)
     EXPECT_TRUE(Has(pane, TVfhSoCaDevicePane::StateHeldByDevice));
     // Written, the pane holds what the receiver holds: the next write asks nothing.
     EXPECT_EQ(Write(pane, QMessageBox::No), QString());
+}
+
+// The line drops while the technician reads the question before a write
+// over a receiver never read: whatever he answers then, nothing reaches the
+// receiver, and the status says so after what the loss said.
+TEST_F(ReceiverWrites, AWriteAnsweredAfterTheLineWentWritesNothingAndSaysSo)
+{
+    const struct {
+        std::uint16_t Type;
+        QMessageBox::StandardButton Answer;
+    } cases[] = {{VfhCarvexTypeId, QMessageBox::Yes}, {VfhDunmarTypeId, QMessageBox::No}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Type);
+        StartHeldLine(c.Type);
+        TVfhSoCaDevicePane& pane = CreateOf(c.Type);
+        ConnectSerial(pane, Line->PortNumber());
+        const TReceiverHeld before = Held();
+        // What reached the receiver by the time of the answer: the line is
+        // gone then, and nothing may follow.
+        std::size_t sent = 0;
+        auto seen = AnswerOnceTheLineWent(pane, [&](QWidget* modal) {
+            sent = Line->Device.Requests().size();
+            AnswerQuestion(modal, c.Answer);
+        });
+        ASSERT_TRUE(WaitUntil([&] { return pane.WriteAction()->GetEnabled(); }, std::chrono::seconds(30)));
+        Press(pane.WriteAction());
+        ASSERT_TRUE(WaitUntil([&] { return seen->Answered; }, std::chrono::seconds(60))) << pane.StatusText();
+        EXPECT_TRUE(QString::fromStdString(seen->Question).startsWith(TVfhSoReceiverWriteGuard::SNotRead))
+            << seen->Question;
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(pane.StatusText(), "Соединение с устройством потеряно: ничего не записано");
+        EXPECT_EQ(Held(), before);
+        EXPECT_EQ(Line->Device.Requests().size(), sent) << "something was sent after the answer";
+        EXPECT_FALSE(Has(pane, TVfhSoCaDevicePane::StateBusy));
+        EndLine(pane);
+    }
 }
 
 // What the connection tells of the receiver (its serial, its firmware, the

@@ -220,6 +220,42 @@ TEST_F(ReceiversWindow, DeletingAnAccountOnItsPageAsksFirstAndSaysTheReceiverLos
     EXPECT_EQ(pane.UnitList()->Grid()->Rows()->Count(), 2u);
 }
 
+// "Удалить" on an account's page asks first; the line drops while the
+// technician reads the question, and his "Да" then sends nothing, says so
+// and leaves the account where it was, in the receiver and in the list.
+TEST_F(ReceiversWindow, AnAccountRemovalConfirmedAfterTheLineWentSendsNothingAndSaysSo)
+{
+    for (std::uint16_t type : {VfhOstrelTypeId, VfhDunmarTypeId}) {
+        SCOPED_TRACE(type);
+        StartLine(type, ThreeAccounts());
+        ASSERT_FALSE(HasFatalFailure());
+        TVfhSoCaOstrelPane& pane = type == VfhOstrelTypeId ? Create<TVfhSoCaOstrelPane>(type)
+                                                           : Create<TVfhSoCaDunmarPane>(type);
+        ConnectSerial(pane, Line->PortNumber());
+        RunJob(pane, pane.ReadAction(), [&] { return Account(pane, 0x00AB) != nullptr; });
+        TVfhOstrelSoCaFormAccount* page = OpenPage(pane, Account(pane, 0x0010));
+        ASSERT_NE(page, nullptr);
+        const std::vector<std::uint16_t> held = Line->Receiver.AccountNumbers();
+
+        auto seen = AnswerOnceTheLineWent(pane, [](QWidget* modal) { AnswerQuestion(modal, QMessageBox::Yes); });
+        Click(page->DeleteButton());
+        ASSERT_TRUE(WaitUntil([&] { return seen->Answered; }, std::chrono::seconds(60))) << pane.StatusText();
+        EXPECT_NE(seen->Question.find("в самом приемнике"), std::string::npos) << seen->Question;
+        EXPECT_EQ(seen->Lost.rfind("Соединение с устройством потеряно", 0), 0u) << seen->Lost;
+        auto told = Told();
+        ASSERT_TRUE(WaitUntil([&] { return !told->empty(); }, std::chrono::seconds(10))) << pane.StatusText();
+        EXPECT_EQ(*told, NothingSentOverALostLine);
+        EXPECT_TRUE(Line->Specific(0x40).empty()) << "a removal reached the receiver";
+        EXPECT_EQ(Line->Receiver.AccountNumbers(), held);
+        EXPECT_NE(Account(pane, 0x0010), nullptr) << "the account left the list";
+        EXPECT_FALSE(Has(pane, TVfhSoCaDevicePane::StateBusy));
+
+        Source->Unplug(Line->Pty.SlavePath());
+        Line->Stop();
+        Line.reset();
+    }
+}
+
 // A technician waiting at the receiver for a site's test alarm sees it come
 // in: the log is read to its last record, the status then says it is being
 // watched, a record the receiver takes later shows by itself, and turning

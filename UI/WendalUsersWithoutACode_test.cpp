@@ -18,6 +18,7 @@
 #include "Testing/PaneImage.h"
 #include "Testing/RandomPaneConfiguration.h"
 #include "UI/DeviceRoadFixture_test.h"
+#include "UI/PanelChangeRoad_test.h"
 
 namespace Vek::Testing {
 namespace {
@@ -108,6 +109,59 @@ TEST_F(WendalUsersWithoutACode, TheWriteNamesTheUsersItLeavesOffThePanel)
     Drop();
     Steps().Unplug(line);
 }
+
+// The site's file written back after the panel enrolled user 7 at its
+// keypad, with users 3 and 21 in the pane without a code: the write asks,
+// and the default keeps user 7. The status still names users 3 and 21, whom
+// the panel took no record of; the pane still holds them, and holds work
+// its file does not.
+class WendalPanelChangesKept : public PanelChangeRoad {};
+
+TEST_P(WendalPanelChangesKept, TheUsersTheWriteLeavesOffStayInThePaneAndAreNamed)
+{
+    const TChangeBytes held = Image(0);
+    const TChangeBytes enrolled = Image(UserEnrolled);
+    std::unique_ptr<TDeviceRoadLine> line = LineHolding(held);
+    ASSERT_TRUE(line);
+    Pane = NewPane(F().Type);
+    ASSERT_EQ(Steps().ConnectAndRead(*Pane, *line), "");
+    const TVfcByteDynArray file = Save(*Pane);
+    ASSERT_FALSE(file.empty());
+    Steps().Disconnect(*Pane);
+    DeviceRoadFixture::Drop(Pane);
+
+    line->PanelLine->Panel.SetImage(enrolled);
+    Pane = VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), file, "site.dlc", false); });
+    ASSERT_TRUE(Pane);
+    for (std::int32_t id : {3, TVfhWendalUser::Last}) SetCode(*Pane, id, "");
+    ASSERT_EQ(Steps().Connect(*Pane, *line), "");
+    TVfpDialogConfirmation* question = PressWrite();
+    ASSERT_NE(question, nullptr) << Pane->StatusText();
+    EXPECT_EQ(question->DefaultButton, vfpDefaultYes) << question->Message;
+    Answer(question, DefaultAnswer(*question));
+    WaitIdle();
+    EXPECT_TRUE(Written()) << Pane->StatusText();
+    const std::string named = "пользователи без PIN кода 3\u00A0«Хозорган 3», 21\u00A0«Хозорган 21»";
+    EXPECT_NE(Pane->StatusText().find(named), std::string::npos) << Pane->StatusText();
+    EXPECT_NE(UserOf(*Pane, kChangeRoadEnrolled), nullptr) << "the panel's user taken";
+    for (std::int32_t id : {3, TVfhWendalUser::Last}) EXPECT_NE(UserOf(*Pane, id), nullptr) << id;
+    EXPECT_TRUE(TDeviceRoad::Has(*Pane, TVfhSoCaDevicePane::StateModified));
+    EXPECT_TRUE(Pane->HoldsUnsavedWork());
+    EXPECT_NE(ChangeRoadWhere(line->PanelLine->Panel.Image(), {0x55, 0x55, 0x00}), std::string::npos)
+        << "the enrolled user's code left on the panel";
+    Steps().Disconnect(*Pane);
+    Drop();
+    Steps().Unplug(line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wendal, WendalPanelChangesKept,
+                         ::testing::ValuesIn([] {
+                             std::vector<TChangeFamily> wendal;
+                             for (const TChangeFamily& f : ChangeRoadFamilies())
+                                 if (std::string(f.Name) == "Wendal") wendal.push_back(f);
+                             return wendal;
+                         }()),
+                         TChangeFamilyName());
 
 } // namespace
 } // namespace Vek::Testing

@@ -109,7 +109,7 @@ const TWriteFamily kFamilies[] = {
      &VfhAmbrelImage::Map.UserNames},
     {"Elvost", TVfhElvostTraits::PanelTypeId, &TVfhElvostUser::StaticClassInfo(), &WriteRoadUser<TVfhElvostUser>,
      TVfhElvostTraits::Admin, false, "905162", nullptr, &VfhElvostImage::Users},
-    {"Quendral", TVfhQuendralTraits::PanelTypeId, nullptr, nullptr, 0, true, nullptr},
+    {"Quendral", TVfhQuendralTraits::PanelTypeId, nullptr, nullptr, 0, false, nullptr},
     {"Farrin", VfhFarrin::TypeId, &TVfhFarrinUser::StaticClassInfo(), &WriteRoadUser<TVfhFarrinUser>, VfhFarrin::Admin,
      false, nullptr},
     {"Tesolin", TVfhTesolinTraits::PanelTypeId, &TVfhTesolinUser::StaticClassInfo(),
@@ -170,7 +170,7 @@ protected:
         if (F().Complete) F().Complete(&Other->Client());
         if (F().UserClass)
             for (std::int32_t id : {1, 2, 5, F().Admin}) SetCode(*Other, id, std::to_string(code + 111 * id));
-        // The radio panels' and the Quendral panel's modules keep no version of their own there.
+        // The radio panels' modules keep no version of their own there.
         if (!F().WholeImage) ReportVersions(*Other, version);
         EXPECT_EQ(TRandomPaneConfiguration::Messages(*Other), "");
         const std::vector<std::uint8_t> seeded = ImageOverOwnBytes(*Other, mark);
@@ -418,7 +418,7 @@ TEST_P(WriteOverThePanel, AFileWrittenToAnotherPanelChangesThereOnlyWhatItHolds)
         if (before[i] != after[i] && !named.Holds(i))
             changed += " " + std::to_string(i) + ": " + std::to_string(before[i]) + "->" + std::to_string(after[i]);
     EXPECT_EQ(changed, "") << "changed where the question named nothing";
-    if (!F().WholeImage) {
+    if (!F().WholeImage && F().UserClass) {
         EXPECT_NE(before, after) << "the codes named were not blanked";
         for (std::size_t i : named.Codes)
             if (before[i] != after[i] && !named.Records.count(i)) {

@@ -8,15 +8,21 @@
 //   (or a Farrin user's) cleared code a code removed, not a user removed.
 // - A file of one panel written to another: the ordinary users whose codes
 //   cannot go with it, whom the panel keeps only with a code (Cordane,
-//   Delvan, Ambrel, Elvost), are named as removed and written so; a read of
+//   Delvan, Ambrel, Elvost), are named as removed where the panel held them
+//   (as not written where it did not) and written so; a read of
 //   that panel then shows no user in use without a code, and "Записать" is
 //   open. The same in the program's window (offscreen) for a Cordane and a
 //   Delvan, with the user records the panel held before and after.
+// - Another panel's keypad the write erases is named as removed; while the
+//   question is open the pane says the write waits for its answer.
+// - After 57 users enrolled at the keypad the question names them on one
+//   line, and its box fits the screen with its buttons.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -200,6 +206,8 @@ protected:
         Steps().Press(pane.WriteAction());
         if (!Pump.PumpUntil([&] { return WriteQuestion() != nullptr; }, std::chrono::seconds(30)))
             return "(no question: " + pane.StatusText() + ")";
+        // The panel read, nothing sent: the pane says what it waits for.
+        EXPECT_EQ(pane.StatusText(), "Настройки вычитаны из устройства, запись ждёт ответа на вопрос");
         return WriteQuestion()->Message;
     }
     void Answer(std::uint8_t answer)
@@ -238,6 +246,7 @@ constexpr const char* kRemovedUsers = "В подключённом прибор�
 constexpr const char* kClearedCodes = "В подключённом приборе будут удалены коды пользователей: ";
 constexpr const char* kLeftOut = "поэтому будут удалены пользователи: ";
 constexpr const char* kBlank = "будут записаны пустыми: ";
+constexpr const char* kNotWritten = "не будут записаны в прибор пользователи: ";
 
 // A panel holds users 1 and 5 (named "Охрана" where the panel keeps names)
 // with codes, and a code for a user who stays without one (a special user,
@@ -373,8 +382,10 @@ TEST_F(WriteQuestionWording, AUserWhoseCodeCannotBeCarriedIsRemovedAndNamedSo)
         ASSERT_TRUE(Pane);
         ASSERT_EQ(Steps().Connect(*Pane, *other), "");
         const std::string message = Asked(*Pane);
-        const auto leftOut = ListedUsers(message, kLeftOut);
-        EXPECT_EQ(leftOut, (std::vector<std::int32_t>{1, 2})) << message;
+        // Panel B held user 1, never user 2: 2 is not removed from it, he
+        // is not written.
+        EXPECT_EQ(ListedUsers(message, kLeftOut), (std::vector<std::int32_t>{1})) << message;
+        EXPECT_EQ(ListedUsers(message, kNotWritten), (std::vector<std::int32_t>{2})) << message;
         const auto blank = ListedUsers(message, kBlank);
         EXPECT_TRUE(Has(blank, admin) && !Has(blank, 1) && !Has(blank, 2)) << message;
         EXPECT_EQ(ListedUsers(message, kRemovedUsers), std::vector<std::int32_t>{5}) << message;
@@ -400,6 +411,44 @@ TEST_F(WriteQuestionWording, AUserWhoseCodeCannotBeCarriedIsRemovedAndNamedSo)
         Drop();
         Steps().Unplug(other);
     }
+}
+
+// A file of panel A, with no keypad 2, written to panel B, where keypad 2 is
+// registered: the question says the write removes B's keypad 2, and never
+// that it replaces "устройства".
+TEST_F(WriteQuestionWording, AnotherPanelsKeypadTheWriteErasesIsNamedAsRemoved)
+{
+    const TAskingFamily& cordane = kAsking[0];
+    const TSimulatedDevice::TSerial serial{1, 2, 3, 4, 5, 9};
+    std::unique_ptr<TDeviceRoadLine> first = LineHolding(cordane, [](TVfhSoCaDevicePane&) {});
+    Other = NewPane(cordane.Type);
+    ASSERT_EQ(Steps().ConnectAndRead(*Other, *first), "");
+    const TVfcByteDynArray file = Save(*Other);
+    Steps().Disconnect(*Other);
+    DeviceRoadFixture::Drop(Other);
+    Steps().Unplug(first);
+    ASSERT_FALSE(file.empty());
+
+    std::unique_ptr<TDeviceRoadLine> other = LineHolding(cordane, [](TVfhSoCaDevicePane&) {}, &serial);
+    std::vector<std::uint8_t> image = other->PanelLine->Panel.Image();
+    const TVfhImageWriter keypad(image);
+    const TVfhImageTable& keypads = VfhCordaneImage::Map.KeypadSlots;
+    keypad.Set(keypads.Field(2, VfhPanelImage::ModuleRecord::Present), 1);
+    keypad.Fill(keypads.Field(2, VfhPanelImage::ModuleRecord::Serial), 0x42);
+    other->PanelLine->Panel.SetImage(image);
+
+    Pane = VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), file, "site.dlc", false); });
+    ASSERT_TRUE(Pane);
+    ASSERT_EQ(Steps().Connect(*Pane, *other), "");
+    const std::string message = Asked(*Pane);
+    const std::string line = LineOf(message, "В подключённом приборе будет");
+    EXPECT_NE(line.find("клавиатура №2"), std::string::npos) << message;
+    EXPECT_EQ(line.find("заменен"), std::string::npos) << message;
+    EXPECT_EQ(message.find("будут заменены устройства"), std::string::npos) << message;
+    Answer(vfpResultNo);
+    Steps().Disconnect(*Pane);
+    DeviceRoadFixture::Drop(Pane);
+    Steps().Unplug(other);
 }
 
 // A file of panel A, whose system user 65 holds a code the file cannot
@@ -621,7 +670,9 @@ TEST_F(WriteQuestionWindow, AFileWrittenToAnotherPanelLeavesNoUserWithoutACode)
         Press(*Pane().WriteAction());
         ASSERT_TRUE(WaitUntil([&] { return !asked->isEmpty(); }, std::chrono::seconds(30))) << StatusBar();
         const std::string question = asked->toStdString();
-        EXPECT_NE(question.find("поэтому будут удалены пользователи: 1\u00A0«Иванов», 2"), std::string::npos) << question;
+        // B never held user 2: he is not written, not removed.
+        EXPECT_NE(question.find("поэтому будут удалены пользователи: 1\u00A0«Иванов».\n"), std::string::npos) << question;
+        EXPECT_NE(question.find("не будут записаны в прибор пользователи: 2.\n"), std::string::npos) << question;
         EXPECT_NE(question.find("будут записаны пустыми: " + std::to_string(c.Admin) + "\u00A0«Админ.»"),
                   std::string::npos)
             << question;
@@ -666,6 +717,64 @@ TEST_F(WriteQuestionWindow, AFileWrittenToAnotherPanelLeavesNoUserWithoutACode)
         ASSERT_TRUE(WaitUntil([&] { return !Connected(); }));
         Unplug(first + 1);
     }
+}
+
+// A Cordane read in the window, then 57 users enrolled at its keypad and
+// every zone renamed there: the write's question names the users on one
+// line, and its box fits the screen (a 1280x800 one at most) with its three
+// buttons on it.
+TEST_F(WriteQuestionWindow, TheQuestionAfter57UsersEnrolledAtTheKeypadFitsTheScreenWithItsButtons)
+{
+    const std::uint16_t type = TVfhCordaneTraits::PanelTypeId;
+    const VfhPanelImage::TPanelImageMap& map = VfhCordaneImage::Map;
+    ASSERT_NO_FATAL_FAILURE(NewPane(type, 0));
+    GiveUsers<TVfhCordaneUser>({{1, "246802", "Иванов"}});
+    const std::uint32_t port = PlugPanel(type, ImageOnView());
+    ASSERT_NO_FATAL_FAILURE(NewPane(type, port));
+    ASSERT_TRUE(WaitUntil([&] { return Connected() && !Busy(); }, std::chrono::seconds(30))) << StatusBar();
+
+    std::vector<std::uint8_t> changed = PanelOn(0).Image();
+    const TVfhImageWriter keypad(changed);
+    for (std::uint32_t n = 2; n <= 58; ++n) {
+        keypad.Set(map.Users.Field(n, VfhPanelImage::UserRecord::InUse), 1);
+        keypad.SetCode(map.Users.Field(n, VfhPanelImage::UserRecord::Code), std::to_string(100000 + n));
+    }
+    for (std::uint32_t n = 1; n <= map.ZoneNames.Count; ++n)
+        keypad.SetName(map.ZoneNames.Field(n, VfhPanelImage::NameField), "Sklad " + std::to_string(n), 1251);
+    PanelOn(0).SetImage(changed);
+
+    QRect area, box;
+    std::string question;
+    std::vector<std::pair<std::string, QRect>> buttons;
+    AnswerModal<QMessageBox>(
+        [&](QMessageBox* shown) {
+            area = shown->screen()->availableGeometry();
+            box = shown->frameGeometry();
+            question = shown->text().toStdString();
+            for (QAbstractButton* b : shown->buttons())
+                buttons.emplace_back(b->isVisible() ? b->text().toStdString() : std::string(),
+                                     QRect(b->mapTo(shown, QPoint(0, 0)), b->size()));
+            shown->button(QMessageBox::Cancel)->click();
+        },
+        3000);
+    Press(*Pane().WriteAction());
+    ASSERT_TRUE(WaitUntil([&] { return !question.empty(); }, std::chrono::seconds(30))) << StatusBar();
+    ASSERT_TRUE(WaitUntil([&] { return !Busy(); }, std::chrono::seconds(30))) << StatusBar();
+    EXPECT_NE(question.find("\n• пользователи 2–58 добавлены на приборе\n"), std::string::npos) << question;
+    EXPECT_TRUE(area.contains(box)) << "box " << box.width() << "x" << box.height() << " on a screen of "
+                                    << area.width() << "x" << area.height() << ":\n"
+                                    << question;
+    EXPECT_LE(box.width(), 1280);
+    EXPECT_LE(box.height(), 800);
+    ASSERT_EQ(buttons.size(), 3u);
+    for (const auto& [caption, at] : buttons) {
+        EXPECT_FALSE(caption.empty()) << "a button hidden";
+        EXPECT_TRUE(QRect(QPoint(0, 0), box.size()).contains(at)) << caption << " off the box";
+    }
+    EXPECT_EQ(PanelOn(0).Image(), changed) << "«Отмена» sent something";
+    InPresentation([&] { Pane().ToggleConnection(); });
+    ASSERT_TRUE(WaitUntil([&] { return !Connected(); }));
+    Unplug(0);
 }
 
 } // namespace

@@ -18,6 +18,13 @@ if [ "$test_jobs" -gt 12 ]; then test_jobs=12; fi
 export QT_QPA_PLATFORM=offscreen
 status=0
 
+# Each phase's minutes, for the record of what a cold run costs.
+phase_start=$SECONDS
+phase_done() {
+  printf '%s: %d min %d s\n' "$1" $(((SECONDS - phase_start) / 60)) $(((SECONDS - phase_start) % 60)) >&2
+  phase_start=$SECONDS
+}
+
 # The tests' diagnostic logs go to a folder of each build's own (a memory file
 # system where there is one) and grow with every run: each run starts with
 # none, and the last run's stay for a look after a failure.
@@ -39,21 +46,25 @@ clear_test_logs() {
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DVEK_WERROR=ON -DVEK_SANITIZE=ON -DVEK_TESTS=ON -DVEK_BENCH=OFF $(log_dir_option build/test) >/dev/null
 cmake --build build/test -j "$jobs"
+phase_done "sanitizer build"
 clear_test_logs build/test
 # Stack frames stay poisoned after their function returns, so that a handler
 # or callback still holding a finished scope's locals is caught.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/test --output-on-failure -j "$test_jobs" --timeout 900 "$@" || status=1
+phase_done "sanitizer tests"
 
 # Its own folder: tools/run.sh keeps build/release for the program alone.
 # The fuzz replays ran under the sanitizers above, which see all an optimised
-# replay would and more: here they would cost some forty compiles and links.
+# replay would and more: here they would cost some forty compiles.
 cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DVEK_WERROR=ON -DVEK_SANITIZE=OFF -DVEK_TESTS=ON -DVEK_BENCH=ON -DVEK_FUZZ_REPLAYS=OFF \
       $(log_dir_option build/test-release) >/dev/null
 cmake --build build/test-release -j "$jobs"
+phase_done "optimised build"
 clear_test_logs build/test-release
 ctest --test-dir build/test-release --output-on-failure -j "$test_jobs" --timeout 900 "$@" || status=1
+phase_done "optimised tests"
 
 exit "$status"

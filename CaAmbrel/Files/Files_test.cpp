@@ -103,12 +103,12 @@ public:
     }
 };
 
-TEST_F(AmbrelFiles, AFileHoldsThe45BlocksNewestFirstAndInDependencyOrder)
+TEST_F(AmbrelFiles, AFileHoldsThe46BlocksNewestFirstAndInDependencyOrder)
 {
     TModel model;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> written;
     for (const TBlock& b : Blocks(model.Save())) written.emplace_back(b.Id, b.Version);
-    ASSERT_EQ(written.size(), 45u);
+    ASSERT_EQ(written.size(), 46u);
     const std::set<std::pair<std::uint32_t, std::uint32_t>> expected = {
         {4, 3},  {6, 2},  {7, 2},  {5, 3},  {8, 2},  {35, 1}, {35, 2}, {35, 3}, {10, 2}, {18, 1}, {19, 1},
         {20, 1}, {11, 2}, {12, 1}, {13, 2}, {14, 1}, {15, 2}, {16, 1}, {17, 1}, {39, 1}, {39, 2}, {39, 3},
@@ -117,7 +117,7 @@ TEST_F(AmbrelFiles, AFileHoldsThe45BlocksNewestFirstAndInDependencyOrder)
         {4, 4},  {6, 3},  {7, 3},  {5, 4},  {8, 3},  {35, 4}, {10, 3}, {13, 3}, {28, 2}, {30, 2}, {31, 3},
         {39, 4},
         // The panel the configuration came from, and the image it came from.
-        {63, 1}, {62, 1}};
+        {63, 1}, {62, 1}, {62, 2}};
     EXPECT_EQ(std::set(written.begin(), written.end()), expected);
     auto at = [&](std::uint32_t id, std::uint32_t version) {
         return std::find(written.begin(), written.end(), std::pair(id, version)) - written.begin();

@@ -164,8 +164,12 @@ void TVfhCaCarvexFileBlockAccounts::WriteBody(TVfhCaFileBytes& buffer, size_t& p
         if (!IsMain(o)) continue;
         auto* main = static_cast<TVfhCarvexAccountSystem*>(o);
         const std::array<std::uint8_t, 6> serial = main->SerialBytes();
+        // Two without a serial or a phone share the identity of nothing: the
+        // phone nobody typed is not what refuses them.
         if (identities.Find(serial, main->PhoneNumber1, main->PhoneNumber2))
-            throw Exception(IsNoSerial(serial) ? SVfhCarvexPhoneNotUnique : SSerialNotUnique);
+            throw Exception(!IsNoSerial(serial)           ? SSerialNotUnique
+                            : main->PhoneNumber1.empty() ? SVfhCarvexAccountUnknown
+                                                         : SVfhCarvexPhoneNotUnique);
         identities.Add(main);
         mains.insert(main);
     }

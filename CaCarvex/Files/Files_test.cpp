@@ -305,8 +305,8 @@ TEST(CarvexFiles, MainAccountsOfOneIdentityAreRefusedAndNothingIsWritten)
         {"serial", "01:02:03:04:05:0A", "01:02:03:04:05:0a", "1", "Значение серийного номера должно быть уникальным"},
         {"phones", VfhCarvexNoSerial, VfhCarvexNoSerial, "777",
          "Номер телефона должен быть уникальным в пределах ретранслятора"},
-        {"empty phones", VfhCarvexNoSerial, "garbled", "",
-         "Номер телефона должен быть уникальным в пределах ретранслятора"},
+        // No phone was typed: what refuses them is that neither names a panel.
+        {"empty phones", VfhCarvexNoSerial, "garbled", "", SVfhCarvexAccountUnknown},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -136,6 +136,7 @@ std::string TVfhSoCaCarvexPane::WriteConsequences() const
                                  std::to_string(accounts) + " аккаунтов конфигурации, будут удалены.";
     using G = TVfhSoReceiverWriteGuard;
     TVfhCarvex* receiver = Receiver();
+    const TVfhCarvexSettingsWrite w = VfhCarvexBuildSettings(&Client(), receiver, HoldsRead());
     // Everything else the write sets, as the configuration holds it.
     text += "\n" + G::ValuesLine(Client(), receiver,
                                  {{"Protocol"},
@@ -147,11 +148,9 @@ std::string TVfhSoCaCarvexPane::WriteConsequences() const
                                   {"HeartBeatPassThroughEthernet"},
                                   {"MagicString"}}) +
             ".";
-    // An account the write leaves out (a new pane's blank) is the receiver's own.
-    const std::optional<std::uint16_t> bridgeAccount = VfhCarvexWantedBridgeAccount(receiver, HoldsRead());
-    if (bridgeAccount) {
+    if (w.BridgeAccount) {
         char account[8];
-        std::snprintf(account, sizeof account, "%04X", unsigned(*bridgeAccount));
+        std::snprintf(account, sizeof account, "%04X", unsigned(*w.BridgeAccount));
         text += "\n• Аккаунт моста: " + std::string(account) + ".";
     }
     // The RS232 and Ethernet lines each have a test period: named apart.
@@ -177,8 +176,7 @@ std::string TVfhSoCaCarvexPane::WriteConsequences() const
                                   {"Server2", true},
                                   {"HeartBeatPeriod", false, "Тестовый период Ethernet"}}) +
             ".";
-    if (!bridgeAccount) text += "\n• Останутся как в приемнике (в конфигурации не заданы): Аккаунт моста.";
-    return text;
+    return text + G::KeptLine(w.Kept);
 }
 
 TVfhCaDeviceIOControllerJobGetLog* TVfhSoCaCarvexPane::CreateGetLogJob(std::uint32_t position)

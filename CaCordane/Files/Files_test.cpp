@@ -130,6 +130,7 @@ TEST_F(CordaneFiles, AFileHoldsThe50BlocksInDependencyOrderAndReads32)
         // The panel the configuration came from, and the image it came from.
         {63, 1},
         {62, 1},
+        {62, 2},
     };
     TPane pane;
     const std::vector<TBlockKey> written = WrittenBlocks(pane.Save());

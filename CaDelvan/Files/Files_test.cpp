@@ -90,11 +90,11 @@ public:
     }
 };
 
-TEST_F(DelvanFiles, AFileHoldsThe44BlocksInDependencyOrderAndReads29)
+TEST_F(DelvanFiles, AFileHoldsThe45BlocksInDependencyOrderAndReads29)
 {
     TPane pane;
     const std::vector<TBlockKey> written = WrittenBlocks(pane.Save());
-    ASSERT_EQ(written.size(), 44u);
+    ASSERT_EQ(written.size(), 45u);
     const std::set<std::pair<std::uint32_t, std::uint32_t>> expected = {
         {4, 3},  {6, 2},  {7, 2},  {5, 3},  {8, 2},  {35, 1}, {35, 2}, {35, 3}, {10, 2}, {18, 1},
         {19, 1}, {20, 1}, {11, 2}, {12, 1}, {13, 2}, {14, 1}, {15, 2}, {16, 1}, {17, 1}, {28, 1},
@@ -103,7 +103,7 @@ TEST_F(DelvanFiles, AFileHoldsThe44BlocksInDependencyOrderAndReads29)
         {4, 4},  {6, 3},  {7, 3},  {5, 4},  {8, 3},  {35, 4}, {10, 3}, {13, 3}, {28, 2}, {30, 2},
         {31, 3}, {34, 3},
         // The panel the configuration came from, and the image it came from.
-        {63, 1}, {62, 1}};
+        {63, 1}, {62, 1}, {62, 2}};
     EXPECT_EQ(std::set(written.begin(), written.end()), expected);
     auto at = [&](std::uint32_t id, std::uint32_t version) {
         return std::find(written.begin(), written.end(), std::pair(id, version)) - written.begin();

@@ -35,29 +35,35 @@ void VfhDunmarApplyInitialSettings(TVfcStorageAbstractClient* client, TVfhDunmar
     receiver->UseGprsReceiver = (s.Flags & S::HasAccessPoint) && !receiver->GprsReceiverAccessPoint.empty();
 }
 
-TVfhGildoranInitialSettings VfhDunmarWantedInitialSettings(const TVfhDunmar* receiver, bool overRead)
+TVfhGildoranInitialSettings VfhDunmarWantedInitialSettings(const TVfhDunmar* receiver, TVfhReceiverKept& kept)
 {
     VFC_ASSERT(receiver && receiver->Ethernet);
     const TVfhOstrelEthernet* e = receiver->Ethernet;
     TVfhGildoranInitialSettings s;
     SetInitialSettingsDescriptor2(s, 1);
-    // Over a receiver not read, an address of 0 is a new pane's blank that
-    // nobody typed: sent, it would cut the receiver off, which keeps its own.
-    if (overRead || e->Address != 0) SetInitialSettingsAddress(s, static_cast<std::uint32_t>(e->Address));
+    // A blank address, sent, would cut the receiver off.
+    if (kept.Sends(e->Address, "IP адрес")) SetInitialSettingsAddress(s, static_cast<std::uint32_t>(e->Address));
     SetInitialSettingsSubnetMask(s, static_cast<std::uint32_t>(e->SubnetMask));
     // The receiver listens and answers on one port.
     const auto port = static_cast<std::uint16_t>(e->PortIncomming);
     SetInitialSettingsPorts(s, port, port);
     SetInitialSettingsSetupMode(s, true);
-    // A server not used is address 0; the port, the login and the password
-    // go whatever is used: the receiver reports them back as they are, so
-    // what the pane shows after a read is what it wrote.
+    // A server not used is address 0; its port goes whatever is used: the
+    // receiver reports it back as it is, so what the pane shows after a
+    // read is what it wrote.
     SetInitialSettingsServer1(s, receiver->UseEthernetServer ? static_cast<std::uint32_t>(receiver->EthernetServer) : 0);
-    // A server port of 0 is a new pane's blank as well.
-    if (overRead || receiver->EthernetServerPort != 0)
+    if (kept.Sends(receiver->EthernetServerPort, "Порт сервера"))
         SetInitialSettingsServerPort(s, static_cast<std::uint16_t>(receiver->EthernetServerPort));
-    VfhOstrelSetWantedAccessPoint(s, receiver->UseGprsReceiver ? receiver->GprsReceiverAccessPoint : std::string(),
-                                  receiver->GprsReceiverAccessPointLogin, receiver->GprsReceiverAccessPointPassword);
+    // An empty access point name turns the GSM receiver off; its login and
+    // password, which the card then hides, stay the receiver's.
+    if (receiver->UseGprsReceiver) {
+        VfhOstrelSetWantedAccessPoint(s, receiver->GprsReceiverAccessPoint, receiver->GprsReceiverAccessPointLogin,
+                                      receiver->GprsReceiverAccessPointPassword);
+    } else {
+        SetInitialSettingsAccessPoint(s, std::string());
+        kept.Keep("Пользователь");
+        kept.Keep("Пароль");
+    }
     VfhOstrelSetWantedPrefix(s, receiver);
     return s;
 }
@@ -70,12 +76,13 @@ void TVfhCaDunmarIOJobGetSettings::ApplyInitialSettings(const TVfhGildoranInitia
 TVfhCaDunmarIOJobSetSettings* TVfhCaDunmarIOJobSetSettings::Create(TVfhCaDeviceIOController* controller,
                                                                    bool overRead)
 {
-    VFC_ASSERT(controller && controller->ConnectionJob());
+    VfhReceiverConnectionOf(controller);
     const TVfhDunmar* receiver = DunmarOf(controller);
-    const TVfhGildoranInitialSettings wanted = VfhDunmarWantedInitialSettings(receiver, overRead);
+    TVfhReceiverKept kept(overRead);
+    const TVfhGildoranInitialSettings wanted = VfhDunmarWantedInitialSettings(receiver, kept);
     TVfhGildoranMcTaskInitialSettingsSynchronize* initial = nullptr;
     std::vector<TVfhMcTaskBlock*> synchronizations;
-    TVfhMcTask* tasks = VfhOstrelSetSettingsTasks(controller, receiver, wanted, overRead, &initial, &synchronizations);
+    TVfhMcTask* tasks = VfhOstrelSetSettingsTasks(controller, receiver, wanted, kept, &initial, &synchronizations);
     auto* job = new TVfhCaDunmarIOJobSetSettings(controller, 0);
     job->Watch(wanted, initial, std::move(synchronizations));
     return Start(job, job->Locked(tasks));

@@ -15,10 +15,10 @@ void VfhDunmarApplyInitialSettings(TVfcStorageAbstractClient* client, TVfhDunmar
                                    const TVfhGildoranInitialSettings& settings);
 // Address, mask, the incoming port as both ports of the pair, setup mode,
 // the server when used (else server 0), its port, the access point texts
-// when used (else an empty name), the account prefix. Not `overRead` (the
-// model holds nothing read from this receiver), an address or server port
-// of 0 is a new pane's blank and is left out: the receiver keeps its own.
-TVfhGildoranInitialSettings VfhDunmarWantedInitialSettings(const TVfhDunmar* receiver, bool overRead);
+// when the GSM receiver is used (else an empty name alone: the login and
+// password are kept), the account prefix. An address or server port of 0 is
+// a blank `kept` may leave out.
+TVfhGildoranInitialSettings VfhDunmarWantedInitialSettings(const TVfhDunmar* receiver, TVfhReceiverKept& kept);
 
 class TVfhCaDunmarIOJobGetSettings : public TVfhCaOstrelIOJobGetSettings {
     VEK_CLASS_IN(TVfhCaDunmarIOJobGetSettings, TVfhCaOstrelIOJobGetSettings, "Vek.Hardware.CaDunmar.IO")

@@ -97,33 +97,43 @@ TVfhCaDeviceIOControllerJob* TVfhSoCaDunmarPane::CreateReadJob()
 
 TVfhCaDeviceIOControllerJob* TVfhSoCaDunmarPane::CreateSettingsWriteJob()
 {
-    return TVfhCaDunmarIOJobSetSettings::Create(Controller(), WriteGuard() && WriteGuard()->HoldsRead());
+    return TVfhCaDunmarIOJobSetSettings::Create(Controller(), HoldsRead());
 }
 
 std::string TVfhSoCaDunmarPane::WriteConsequences() const
 {
     using G = TVfhSoReceiverWriteGuard;
+    using S = TVfhGildoranInitialSettings;
     const auto* receiver = static_cast<const TVfhDunmar*>(Receiver());
     TVfhOstrelEthernet* e = Receiver()->Ethernet;
-    // What the write sends; a new pane's blank address or server port (0)
-    // it leaves out over a receiver not read, which keeps its own
-    // (VfhDunmarWantedInitialSettings).
+    // What the write sends, as it builds it.
+    TVfhReceiverKept kept(HoldsRead());
+    const S wanted = VfhDunmarWantedInitialSettings(receiver, kept);
     std::vector<G::TShown> own;
-    std::string kept;
-    if (e->Address != 0) own.push_back({"Address", true});
-    else Keep(kept, "IP адрес");
+    if (wanted.Flags & S::HasAddress) own.push_back({"Address", true});
     own.insert(own.end(), {{"SubnetMask", true}, {"PortIncomming"}});
     std::vector<G::TShown> server = {{"UseEthernetServer"}};
     if (receiver->UseEthernetServer) server.push_back({"EthernetServer", true});
-    if (receiver->EthernetServerPort != 0) server.push_back({"EthernetServerPort"});
-    else Keep(kept, "Порт сервера");
+    if (wanted.Flags & S::HasServerPort) server.push_back({"EthernetServerPort"});
     std::string text = G::ValuesLine(Client(), e, own) + ".\n" + G::ValuesLine(Client(), Receiver(), server) + ".";
-    // The one setting the write cannot leave out that cuts the receiver off.
+    // The settings the write cannot leave out that cut the receiver off.
     if (!receiver->UseEthernetServer)
         text += "\n• Приемник перестанет отправлять события на сервер по Ethernet: в конфигурации сервер не используется.";
-    text += "\n" + G::ValuesLine(Client(), Receiver(), {{"UseGprsReceiver"}, {"GprsReceiverAccessPoint"}}) + ".";
+    if (receiver->UseGprsReceiver) {
+        text += "\n" +
+                G::ValuesLine(Client(), Receiver(),
+                              {{"UseGprsReceiver"},
+                               {"GprsReceiverAccessPoint"},
+                               {"GprsReceiverAccessPointLogin"},
+                               {.Name = "GprsReceiverAccessPointPassword", .Masked = true}}) +
+                ".";
+    } else {
+        // The name the card may still hold is not what goes.
+        text += "\n" + G::ValuesLine(Client(), Receiver(), {{"UseGprsReceiver"}}) +
+                ".\n• Точка доступа станет пустой: в конфигурации GSM-приемник не используется.";
+    }
     text += "\n" + BridgeConsequences(kept);
-    return text + KeptLine(kept);
+    return text + G::KeptLine(kept);
 }
 
 void RegisterDunmarPane()

@@ -65,11 +65,11 @@ struct TPane : TElvostModel {
     TVfhCaFileModelContext Context;
 };
 
-TEST(ElvostFiles, AFileHoldsThe57BlocksInDependencyOrderAndReadsTheNewestOfEach)
+TEST(ElvostFiles, AFileHoldsThe58BlocksInDependencyOrderAndReadsTheNewestOfEach)
 {
     TPane pane;
     const std::vector<TBlockKey> written = WrittenBlocks(pane.Save());
-    ASSERT_EQ(written.size(), 57u);
+    ASSERT_EQ(written.size(), 58u);
     std::set<std::uint32_t> ids;
     for (const auto& w : written) ids.insert(w.first);
     EXPECT_EQ(ids.size(), 29u);

@@ -91,12 +91,12 @@ TEST_F(FarrinFiles, ANewConfigurationIsSavedAsItsBlocksInTheirOrder)
     const std::vector<TBlock> blocks = Blocks(Saved());
     std::set<std::pair<std::uint32_t, std::uint32_t>> pairs;
     for (const TBlock& b : blocks) pairs.insert({b.Id, b.Version});
-    EXPECT_EQ(blocks.size(), 28u);
+    EXPECT_EQ(blocks.size(), 29u);
     EXPECT_EQ(pairs, (std::set<std::pair<std::uint32_t, std::uint32_t>>{
                          {27, 1}, {27, 2}, {27, 3}, {11, 1}, {4, 1},  {4, 2},  {24, 1}, {25, 1},
                          {26, 1}, {13, 1}, {14, 1}, {15, 1}, {15, 2}, {17, 1}, {21, 1}, {21, 2},
                          {21, 3}, {22, 1}, {28, 1}, {30, 1}, {31, 1}, {31, 2}, {28, 2}, {30, 2}, {31, 3}, {13, 2},
-                         {63, 1}, {62, 1}}));
+                         {63, 1}, {62, 1}, {62, 2}}));
     // Each after every block of the ids it depends on.
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         for (std::size_t j = i + 1; j < blocks.size(); ++j) {

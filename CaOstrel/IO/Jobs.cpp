@@ -121,7 +121,7 @@ void VfhOstrelApplyInitialSettings(TVfcStorageAbstractClient* client, TVfhOstrel
 // ---------------------------------------------------------------------------
 // Building a write
 
-TVfhCarvexBridgeSettings VfhOstrelWantedBridgeSettings(const TVfhOstrel* receiver)
+TVfhCarvexBridgeSettings VfhOstrelWantedBridgeSettings(const TVfhOstrel* receiver, TVfhReceiverKept& kept)
 {
     VFC_ASSERT(receiver && receiver->RS232);
     TVfhCarvexBridgeSettings b;
@@ -129,7 +129,9 @@ TVfhCarvexBridgeSettings VfhOstrelWantedBridgeSettings(const TVfhOstrel* receive
         b, VfhCarvexByteOfSeconds(receiver->SoftwareCommunicationTimeout, "Контроль доставки извещений"));
     SetBridgeSettingsOptions(b, std::uint8_t((receiver->BridgeOptions & ~ZeroTerminatedOption) |
                                              (receiver->UseZeroTerminatedMessages ? ZeroTerminatedOption : 0)));
+    // A protocol neither read nor chosen is the receiver's own.
     if (receiver->BridgeProtocolRead) SetBridgeSettingsProtocol(b, receiver->Protocol);
+    else kept.Keep("Режим моста");
     SetBridgeSettingsBaudRate(b, static_cast<std::uint32_t>(receiver->RS232->BaudRate));
     SetBridgeSettingsHeartBeatPeriod(
         b, VfhCarvexByteOfSeconds(receiver->RS232->HeartBeatPeriod, "Тестовый период RS232"));
@@ -165,39 +167,22 @@ void VfhOstrelTakeAccessPoint(const TVfhGildoranInitialSettings& s, std::string&
     if (s.Flags & S::HasPassword) password = Text(GetInitialSettingsAccessPointPassword(s));
 }
 
-TVfhGildoranInitialSettings VfhOstrelWantedInitialSettings(const TVfhOstrel* receiver, bool overRead)
+TVfhGildoranInitialSettings VfhOstrelWantedInitialSettings(const TVfhOstrel* receiver, TVfhReceiverKept& kept)
 {
     VFC_ASSERT(receiver && receiver->Ethernet);
     const TVfhOstrelEthernet* e = receiver->Ethernet;
     TVfhGildoranInitialSettings s;
     SetInitialSettingsDescriptor2(s, 1);
-    if (overRead) {
-        VfhOstrelSetWantedAccessPoint(s, e->AccessPoint, e->AccessPointLogin, e->AccessPointPassword);
-    } else {
-        // Sent, a new pane's empty texts would take the receiver off its network.
-        if (!e->AccessPoint.empty())
-            SetInitialSettingsAccessPoint(s, EncodeCodePageText(VfhReceiverCodePage, e->AccessPoint));
-        if (!e->AccessPointLogin.empty())
-            SetInitialSettingsAccessPointLogin(s, EncodeCodePageText(VfhReceiverCodePage, e->AccessPointLogin));
-        if (!e->AccessPointPassword.empty())
-            SetInitialSettingsAccessPointPassword(s, EncodeCodePageText(VfhReceiverCodePage, e->AccessPointPassword));
-    }
+    // Sent, a new pane's empty texts would take the receiver off its network.
+    if (kept.Sends(e->AccessPoint, "Точка доступа"))
+        SetInitialSettingsAccessPoint(s, EncodeCodePageText(VfhReceiverCodePage, e->AccessPoint));
+    if (kept.Sends(e->AccessPointLogin, "Пользователь"))
+        SetInitialSettingsAccessPointLogin(s, EncodeCodePageText(VfhReceiverCodePage, e->AccessPointLogin));
+    if (kept.Sends(e->AccessPointPassword, "Пароль"))
+        SetInitialSettingsAccessPointPassword(s, EncodeCodePageText(VfhReceiverCodePage, e->AccessPointPassword));
     SetInitialSettingsSetupMode(s, true);
     VfhOstrelSetWantedPrefix(s, receiver);
     return s;
-}
-
-std::string VfhOstrelKeptAccessPoint(const TVfhOstrel* receiver, bool overRead)
-{
-    VFC_ASSERT(receiver && receiver->Ethernet);
-    std::string kept;
-    if (overRead) return kept;
-    const TVfhOstrelEthernet* e = receiver->Ethernet;
-    for (const auto& [text, caption] : {std::pair<const std::string&, const char*>{e->AccessPoint, "Точка доступа"},
-                                        {e->AccessPointLogin, "Пользователь"},
-                                        {e->AccessPointPassword, "Пароль"}})
-        if (text.empty()) kept += (kept.empty() ? "" : ", ") + std::string(caption);
-    return kept;
 }
 
 std::array<std::uint8_t, 6> VfhOstrelCheckedSerial(TVfcStorageAbstractClient* client,
@@ -217,7 +202,7 @@ std::array<std::uint8_t, 6> VfhOstrelCheckedSerial(TVfcStorageAbstractClient* cl
 
 void TVfhCaOstrelIOJobGetSettings::Require(TVfhCaDeviceIOController* controller)
 {
-    VFC_ASSERT(controller && controller->ConnectionJob());
+    VfhReceiverConnectionOf(controller);
     ReceiverOf(controller);
     ProtocolOf(controller);
 }
@@ -255,25 +240,24 @@ void TVfhCaOstrelIOJobGetSettings::JobFinished(TVfhMcTaskState state)
     Finish(state);
 }
 
-std::optional<std::uint16_t> VfhOstrelWantedBridgeAccount(const TVfhOstrel* receiver, bool overRead)
+std::optional<std::uint16_t> VfhOstrelWantedBridgeAccount(const TVfhOstrel* receiver, TVfhReceiverKept& kept)
 {
     VFC_ASSERT(receiver && receiver->RS232);
-    // Over a receiver not read, an account of 0 is a new pane's blank that
-    // nobody typed: the receiver keeps its own, as it keeps its address.
-    if (!overRead && receiver->RS232->Account == 0) return std::nullopt;
+    if (!kept.Sends(receiver->RS232->Account, "Аккаунт моста")) return std::nullopt;
     return static_cast<std::uint16_t>(receiver->RS232->Account);
 }
 
 TVfhMcTask* VfhOstrelSetSettingsTasks(TVfhCaDeviceIOController* controller, const TVfhOstrel* receiver,
-                                      const TVfhGildoranInitialSettings& wanted, bool overRead,
+                                      const TVfhGildoranInitialSettings& wanted, TVfhReceiverKept& kept,
                                       TVfhGildoranMcTaskInitialSettingsSynchronize** initialOut,
                                       std::vector<TVfhMcTaskBlock*>* synchronizations)
 {
-    VFC_ASSERT(controller && controller->ConnectionJob() && receiver);
+    VFC_ASSERT(receiver);
+    VfhReceiverConnectionOf(controller);
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
     // Built before any task, so that a value the receiver cannot hold leaves nothing behind.
-    const TVfhCarvexBridgeSettings bridgeWanted = VfhOstrelWantedBridgeSettings(receiver);
-    const std::optional<std::uint16_t> accountWanted = VfhOstrelWantedBridgeAccount(receiver, overRead);
+    const TVfhCarvexBridgeSettings bridgeWanted = VfhOstrelWantedBridgeSettings(receiver, kept);
+    const std::optional<std::uint16_t> accountWanted = VfhOstrelWantedBridgeAccount(receiver, kept);
     auto* get = new TVfhGildoranMcTaskInitialSettingsGet(protocol);
     auto* bridge = new TVfhCarvexMcTaskBridgeSettingsSynchronize(protocol, get, false);
     bridge->Wanted = bridgeWanted;
@@ -297,12 +281,13 @@ TVfhMcTask* VfhOstrelSetSettingsTasks(TVfhCaDeviceIOController* controller, cons
 TVfhCaOstrelIOJobSetSettings* TVfhCaOstrelIOJobSetSettings::Create(TVfhCaDeviceIOController* controller,
                                                                    bool overRead)
 {
-    VFC_ASSERT(controller && controller->ConnectionJob());
+    VfhReceiverConnectionOf(controller);
     const TVfhOstrel* receiver = ReceiverOf(controller);
-    const TVfhGildoranInitialSettings wanted = VfhOstrelWantedInitialSettings(receiver, overRead);
+    TVfhReceiverKept kept(overRead);
+    const TVfhGildoranInitialSettings wanted = VfhOstrelWantedInitialSettings(receiver, kept);
     TVfhGildoranMcTaskInitialSettingsSynchronize* initial = nullptr;
     std::vector<TVfhMcTaskBlock*> synchronizations;
-    TVfhMcTask* tasks = VfhOstrelSetSettingsTasks(controller, receiver, wanted, overRead, &initial, &synchronizations);
+    TVfhMcTask* tasks = VfhOstrelSetSettingsTasks(controller, receiver, wanted, kept, &initial, &synchronizations);
     auto* job = new TVfhCaOstrelIOJobSetSettings(controller, 0);
     job->Watch(wanted, initial, std::move(synchronizations));
     return Start(job, job->Locked(tasks));
@@ -406,7 +391,6 @@ TVfhCaOstrelIOJobAccountRemove* TVfhCaOstrelIOJobAccountRemove::Create(TVfhCaDev
     VFC_ASSERT(controller && account);
     // The serial first: an account that fails its validation is the user's to fix.
     const TVfhNativeSerial serial = VfhOstrelCheckedSerial(controller->Client(), account);
-    VFC_ASSERT(controller->ConnectionJob());
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
     auto* job = new TVfhCaOstrelIOJobAccountRemove(controller, account);
     return Start(job, job->Locked(new TVfhCarvexMcTaskSerialDeleteEx(protocol, {serial})));
@@ -430,7 +414,7 @@ void TVfhCaOstrelIOJobAccountRemove::JobFinished(TVfhMcTaskState state)
 TVfhCaOstrelIOJobTransitArm* TVfhCaOstrelIOJobTransitArm::Create(TVfhCaDeviceIOController* controller,
                                                                  std::uint8_t group, const TVfhNativeSerial& serial)
 {
-    VFC_ASSERT(controller && controller->ConnectionJob());
+    VfhReceiverConnectionOf(controller);
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
     auto* task = new TVfhCarvexMcTaskTransitArm(protocol, 0, &serial, group);
     // The panel is armed at once, between the exchanges of a job that holds
@@ -442,7 +426,7 @@ TVfhCaOstrelIOJobTransitArm* TVfhCaOstrelIOJobTransitArm::Create(TVfhCaDeviceIOC
 TVfhCaOstrelIOJobTransitStateGet* TVfhCaOstrelIOJobTransitStateGet::Create(TVfhCaDeviceIOController* controller,
                                                                            const TVfhNativeSerial& serial)
 {
-    VFC_ASSERT(controller && controller->ConnectionJob());
+    VfhReceiverConnectionOf(controller);
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
     auto* task = new TVfhCarvexMcTaskTransitStateGet(protocol, serial);
     task->SetWithoutDeviceLock(true);

@@ -41,22 +41,17 @@ void VfhOstrelApplyInitialSettings(TVfcStorageAbstractClient* client, TVfhOstrel
                                    const TVfhGildoranInitialSettings& settings);
 
 // What the write asks of the bridge: time-out, the option byte as read with
-// 0x20 for zero-ended messages, the protocol as read (none when no read
-// brought it), baud rate and RS232 heartbeat. A period above 255 s raises
-// EVfhCarvexSettings.
-TVfhCarvexBridgeSettings VfhOstrelWantedBridgeSettings(const TVfhOstrel* receiver);
+// 0x20 for zero-ended messages, the protocol as read (none, and kept, when
+// no read brought it), baud rate and RS232 heartbeat. A period above 255 s
+// raises EVfhCarvexSettings.
+TVfhCarvexBridgeSettings VfhOstrelWantedBridgeSettings(const TVfhOstrel* receiver, TVfhReceiverKept& kept);
 // The option bits the write takes from the receiver as it finds them: every
 // bit but 0x20 until a read has brought the byte, none after.
 std::uint8_t VfhOstrelKeptBridgeOptions(const TVfhOstrel* receiver);
 // What the GPRS receiver's write asks of the initial settings: the access
-// point texts, setup mode and the account prefix (0xFFFF without one). An
-// empty access point text is left out when `overRead` is false (the model
-// holds nothing read from this receiver): a new pane's blank nobody typed,
-// for which the receiver keeps its own.
-TVfhGildoranInitialSettings VfhOstrelWantedInitialSettings(const TVfhOstrel* receiver, bool overRead = false);
-// The captions of the access point texts VfhOstrelWantedInitialSettings
-// leaves out, comma-separated.
-std::string VfhOstrelKeptAccessPoint(const TVfhOstrel* receiver, bool overRead);
+// point texts (an empty one a blank `kept` may leave out), setup mode and
+// the account prefix (0xFFFF without one).
+TVfhGildoranInitialSettings VfhOstrelWantedInitialSettings(const TVfhOstrel* receiver, TVfhReceiverKept& kept);
 // The account prefix as the record holds it.
 void VfhOstrelSetWantedPrefix(TVfhGildoranInitialSettings& settings, const TVfhOstrel* receiver);
 // The access point's name, login and password: into the record, in the
@@ -108,20 +103,19 @@ private:
     TVfhGildoranMcTaskInitialSettingsGet* FInitial = nullptr;
 };
 
-// The bridge account the write sends, none when `overRead` is false (the
-// model holds nothing read from this receiver) and the account is 0: a new
-// pane's blank, for which the receiver keeps its own.
-std::optional<std::uint16_t> VfhOstrelWantedBridgeAccount(const TVfhOstrel* receiver, bool overRead);
+// The bridge account the write sends, none for an account 0 that `kept`
+// leaves out (a new pane's blank, for which the receiver keeps its own).
+std::optional<std::uint16_t> VfhOstrelWantedBridgeAccount(const TVfhOstrel* receiver, TVfhReceiverKept& kept);
 
 // The write's tasks under no lock yet: the initial settings read (its setup
 // mode tells the bridge tasks whether they may set), the bridge settings,
 // the bridge account (VfhOstrelWantedBridgeAccount), then the initial
-// settings synchronised with `wanted`. Each sends only what differs from the
+// settings synchronised with `wanted`; `kept` names what they leave out. Each sends only what differs from the
 // receiver. `initial` (when given) receives the last of them, and
 // `synchronizations` every synchronisation among them (for
 // TVfhCaReceiverIOJobSetSettings::Watch).
 TVfhMcTask* VfhOstrelSetSettingsTasks(TVfhCaDeviceIOController* controller, const TVfhOstrel* receiver,
-                                      const TVfhGildoranInitialSettings& wanted, bool overRead,
+                                      const TVfhGildoranInitialSettings& wanted, TVfhReceiverKept& kept,
                                       TVfhGildoranMcTaskInitialSettingsSynchronize** initial = nullptr,
                                       std::vector<TVfhMcTaskBlock*>* synchronizations = nullptr);
 

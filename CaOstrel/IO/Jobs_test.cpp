@@ -3,6 +3,7 @@
 // the removal of an account and the transit commands.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -343,9 +344,10 @@ TEST_F(DunmarJobs, TheEthernetReceiverSendsItsIncomingPortTwiceAndNoOutgoingPort
     EXPECT_FALSE(has(TBytes{0x40, 0x9C})) << "PortOutgoing 40000 is never sent";
 }
 
-// A server and an access point not used go as none; the server port, the
-// login and the password go all the same, so that a read brings back what
-// the pane wrote and not what the receiver held before.
+// A server not used goes as none and its port all the same, so that a read
+// brings back what the pane wrote. Without the GSM receiver only an empty
+// access point name goes, which turns it off: the login and password, which
+// the card then hides, stay as the receiver holds them, read or not.
 TEST_F(DunmarJobs, AServerAndAccessPointNotUsedComeBackAsWritten)
 {
     Line->Receiver.SetupMode = true;
@@ -367,11 +369,27 @@ TEST_F(DunmarJobs, AServerAndAccessPointNotUsedComeBackAsWritten)
     EXPECT_EQ(Dunmar()->EthernetServerPort, 30100);
     EXPECT_FALSE(Dunmar()->UseGprsReceiver);
     EXPECT_EQ(Dunmar()->GprsReceiverAccessPoint, "");
-    EXPECT_EQ(Dunmar()->GprsReceiverAccessPointLogin, "u2");
-    EXPECT_EQ(Dunmar()->GprsReceiverAccessPointPassword, "p2");
+    EXPECT_EQ(Dunmar()->GprsReceiverAccessPointLogin, "olduser");
+    EXPECT_EQ(Dunmar()->GprsReceiverAccessPointPassword, "old");
     EXPECT_EQ(Receiver->Ethernet->Server1, 0);
     EXPECT_EQ(Receiver->Ethernet->PortOutgoing, 30100);
-    EXPECT_EQ(Receiver->Ethernet->AccessPointLogin, "u2");
+
+    // Written over that read with other texts typed meanwhile: the same.
+    InTransaction([&] {
+        Dunmar()->GprsReceiverAccessPoint = "apn2";
+        Dunmar()->GprsReceiverAccessPointLogin = "u3";
+        Dunmar()->GprsReceiverAccessPointPassword = "p3";
+    });
+    ASSERT_EQ(End(Job([&] { return TVfhCaDunmarIOJobSetSettings::Create(Controller.get(), true); })),
+              vfhTaskSucceeded);
+    const TBytes held = Line->Receiver.ReceiverSettings();
+    auto holds = [&](const TBytes& d) { return std::search(held.begin(), held.end(), d.begin(), d.end()) != held.end(); };
+    EXPECT_TRUE(holds(Descriptor(23, {})));
+    EXPECT_TRUE(holds(Descriptor(24, Text("old"))));
+    EXPECT_TRUE(holds(Descriptor(25, Text("olduser"))));
+    for (const TBytes& w : Sets())
+        for (const std::string_view typed : {"u3", "p3", "apn2"})
+            EXPECT_EQ(std::search(w.begin(), w.end(), typed.begin(), typed.end()), w.end()) << typed << " was sent";
 }
 
 // A new pane's blanks (its own address 0.0.0.0, a server port 0, a bridge
@@ -564,6 +582,25 @@ TEST_F(OstrelJobs, ARemovalDeletesTheSerialAndTheAccountOnlyOnceAcknowledged)
     ASSERT_EQ(deletes.size(), 2u);
     EXPECT_EQ(TBytes(deletes.back().begin() + 6, deletes.back().end()), (TBytes{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(Line->Receiver.AccountNumbers(), std::vector<std::uint16_t>{2});
+}
+
+// A command confirmed once its line had dropped (the removal's question
+// answered, a remote panel's tool) is refused by each job of both
+// receivers; the account stays.
+TEST_F(DunmarJobs, EveryJobRefusesWithoutAConnection)
+{
+    auto* account = NewAccount(1, "01:02:03:04:05:06");
+    TVfhCaDeviceIOController* c = Controller.get();
+    ExpectEachRefusedWithoutAConnection({
+        {"read", [&] { TVfhCaDunmarIOJobGetSettings::Create(c); }},
+        {"write", [&] { TVfhCaDunmarIOJobSetSettings::Create(c, true); }},
+        {"GPRS read", [&] { TVfhCaOstrelIOJobGetSettings::Create(c); }},
+        {"GPRS write", [&] { TVfhCaOstrelIOJobSetSettings::Create(c); }},
+        {"removal", [&] { TVfhCaOstrelIOJobAccountRemove::Create(c, account); }},
+        {"arm", [&] { TVfhCaOstrelIOJobTransitArm::Create(c, 1, PanelSerial); }},
+        {"state", [&] { TVfhCaOstrelIOJobTransitStateGet::Create(c, PanelSerial); }},
+    });
+    EXPECT_EQ(Accounts(), std::vector<TVfhOstrelAccount*>{account});
 }
 
 TEST_F(OstrelJobs, AnAccountWhoseSerialFailsItsValidationBuildsNoJob)

@@ -81,16 +81,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     });
     // What a read brought may be refused by the write, never asserted on;
     // what the write takes, it gives back as read: nothing of it differs.
+    TVfhReceiverKept kept(true);
     try {
-        TVfhCarvexBridgeSettings wanted = VfhOstrelWantedBridgeSettings(receiver);
+        TVfhCarvexBridgeSettings wanted = VfhOstrelWantedBridgeSettings(receiver, kept);
         CompareBridgeSettings(wanted, read.Bridge, true);
         if (wanted.Flags != 0) abort();
     } catch (const EVfhCarvexSettings&) {
     }
     if (ethernet)
-        VfhDunmarWantedInitialSettings(model.Dunmar, true);
+        VfhDunmarWantedInitialSettings(model.Dunmar, kept);
     else
-        VfhOstrelWantedInitialSettings(receiver);
+        VfhOstrelWantedInitialSettings(receiver, kept);
     // Every account the read made can be asked for its serial.
     for (TObject* o : model.Client.GetInstances(TVfhOstrelAccount::StaticClassInfo())) {
         try {

@@ -113,54 +113,38 @@ TVfhCaDeviceIOControllerJob* TVfhSoCaOstrelPane::CreateWriteJob()
 
 TVfhCaDeviceIOControllerJob* TVfhSoCaOstrelPane::CreateSettingsWriteJob()
 {
-    return TVfhCaOstrelIOJobSetSettings::Create(Controller(), WriteGuard() && WriteGuard()->HoldsRead());
+    return TVfhCaOstrelIOJobSetSettings::Create(Controller(), HoldsRead());
 }
 
-std::string TVfhSoCaOstrelPane::BridgeConsequences(std::string& kept) const
+bool TVfhSoCaOstrelPane::HoldsRead() const { return FWriteGuard && FWriteGuard->HoldsRead(); }
+
+std::string TVfhSoCaOstrelPane::BridgeConsequences(TVfhReceiverKept& kept) const
 {
     using G = TVfhSoReceiverWriteGuard;
     TVfhOstrel* receiver = Receiver();
+    const TVfhCarvexBridgeSettings bridge = VfhOstrelWantedBridgeSettings(receiver, kept);
     std::vector<G::TShown> shown = {{"SoftwareCommunicationTimeout"}, {"UseZeroTerminatedMessages"}};
-    // A protocol neither read nor chosen is not sent: the receiver keeps its own.
-    if (receiver->BridgeProtocolRead) shown.push_back({"Protocol"});
+    if (bridge.Flags & bridge.HasProtocol) shown.push_back({"Protocol"});
     shown.insert(shown.end(), {{"UseAccountPrefix"}, {"AccountPrefix"}});
-    // An account the write leaves out (a new pane's blank) is the receiver's own.
     std::vector<G::TShown> rs232;
-    if (VfhOstrelWantedBridgeAccount(receiver, WriteGuard() && WriteGuard()->HoldsRead()))
-        rs232.push_back({"Account"});
-    else
-        Keep(kept, "Аккаунт моста");
+    if (VfhOstrelWantedBridgeAccount(receiver, kept)) rs232.push_back({"Account"});
     rs232.insert(rs232.end(), {{"BaudRate"}, {"HeartBeatPeriod", false, "Тестовый период RS232"}});
-    std::string text = G::ValuesLine(Client(), receiver, shown) + ".\n" +
-                       G::ValuesLine(Client(), receiver->RS232, rs232) + ".";
-    if (!receiver->BridgeProtocolRead) text += "\n• Режим моста останется как в приемнике.";
-    return text;
-}
-
-void TVfhSoCaOstrelPane::Keep(std::string& kept, const char* caption)
-{
-    kept += (kept.empty() ? "" : ", ") + std::string(caption);
-}
-
-std::string TVfhSoCaOstrelPane::KeptLine(const std::string& kept)
-{
-    return kept.empty() ? std::string() : "\n• Останутся как в приемнике (в конфигурации не заданы): " + kept + ".";
+    return G::ValuesLine(Client(), receiver, shown) + ".\n" + G::ValuesLine(Client(), receiver->RS232, rs232) + ".";
 }
 
 std::string TVfhSoCaOstrelPane::WriteConsequences() const
 {
     using G = TVfhSoReceiverWriteGuard;
-    std::string kept;
+    using S = TVfhGildoranInitialSettings;
+    TVfhReceiverKept kept(HoldsRead());
+    const S wanted = VfhOstrelWantedInitialSettings(Receiver(), kept);
     std::string text = BridgeConsequences(kept);
-    // Empty access point texts the write leaves out are the receiver's own.
-    const bool read = WriteGuard() && WriteGuard()->HoldsRead();
-    const std::string keptTexts = VfhOstrelKeptAccessPoint(Receiver(), read);
     std::vector<G::TShown> sent;
-    if (read || !Receiver()->Ethernet->AccessPoint.empty()) sent.push_back({"AccessPoint"});
-    if (read || !Receiver()->Ethernet->AccessPointLogin.empty()) sent.push_back({"AccessPointLogin"});
+    if (wanted.Flags & S::HasAccessPoint) sent.push_back({"AccessPoint"});
+    if (wanted.Flags & S::HasLogin) sent.push_back({"AccessPointLogin"});
+    if (wanted.Flags & S::HasPassword) sent.push_back({.Name = "AccessPointPassword", .Masked = true});
     if (!sent.empty()) text += "\n" + G::ValuesLine(Client(), Receiver()->Ethernet, sent) + ".";
-    if (!keptTexts.empty()) kept += (kept.empty() ? "" : ", ") + keptTexts;
-    return text + KeptLine(kept);
+    return text + G::KeptLine(kept);
 }
 
 void TVfhSoCaOstrelPane::DeviceJobEnded(TVfhCaDeviceIOControllerJob* job, std::int32_t endState, bool read,

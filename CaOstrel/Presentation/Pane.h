@@ -19,6 +19,7 @@ class TVfhOstrel;
 class TVfhOstrelAccount;
 class TVfhOstrelSoCaFormAccount;
 class TVfhSoReceiverAccounts;
+class TVfhReceiverKept;
 class TVfhSoReceiverWriteGuard;
 struct TVfcUrl;
 
@@ -36,16 +37,14 @@ public:
     const TVfhSoReceiverAccounts* Accounts() const noexcept { return FAccounts.get(); }
     // Asks before a write over a receiver the pane holds nothing read from.
     const TVfhSoReceiverWriteGuard* WriteGuard() const noexcept { return FWriteGuard.get(); }
-    // What a write sets in the receiver, a line each.
+    // The configuration holds what a read of the connected receiver brought.
+    bool HoldsRead() const;
+    // What a write sets in the receiver, a line each, and what it leaves as
+    // the receiver holds it.
     virtual std::string WriteConsequences() const;
     // The lines of the bridge and the account prefix, which both receivers
-    // write alike; the captions of the settings the write leaves out, which
-    // the receiver keeps, are added to `kept` (Keep).
-    std::string BridgeConsequences(std::string& kept) const;
-    // Adds a caption to the list of settings the receiver keeps.
-    static void Keep(std::string& kept, const char* caption);
-    // The line that names them (none when there are none).
-    static std::string KeptLine(const std::string& kept);
+    // write alike, as the write builds them; what it leaves out goes to `kept`.
+    std::string BridgeConsequences(TVfhReceiverKept& kept) const;
 
     // The account page's jobs, each on the pane's controller; nil when none
     // was started.

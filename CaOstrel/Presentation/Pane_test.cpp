@@ -248,22 +248,27 @@ TEST_F(OstrelPane, WhatAWriteWouldSetIsSaidAsTheCardsShowIt)
         {VfhOstrelTypeId, true, false, 0,
          {"Формат данных - с символом 0x0: Да", "Использовать префикс для аккаунтов: Нет",
           "Контроль доставки извещений: 1 мин", "Тестовый период RS232: 0 с",
-          "Останутся как в приемнике (в конфигурации не заданы): Аккаунт моста, Точка доступа, Пользователь, Пароль."},
+          "Останутся как в приемнике (в конфигурации не заданы): Точка доступа, Пользователь, Пароль, Режим моста, "
+          "Аккаунт моста."},
          {"Аккаунт: "}},
         // A new pane's empty access point texts are not sent either.
         {VfhOstrelTypeId, false, true, 0x1234,
          {"Формат данных - с символом 0x0: Нет", "Использовать префикс для аккаунтов: Да", "Аккаунт: 1234",
-          "Останутся как в приемнике (в конфигурации не заданы): Точка доступа, Пользователь, Пароль."},
+          "Останутся как в приемнике (в конфигурации не заданы): Точка доступа, Пользователь, Пароль, Режим моста."},
          {"Аккаунт моста", "Точка доступа: "}},
         // A new pane's blank address and server port are not sent: the
         // question names them as the receiver's own; the server not used is
-        // sent, and the question says what that cuts off.
+        // sent, and the question says what that cuts off. Without the GSM
+        // receiver only an empty access point name goes: the login and
+        // password stay the receiver's.
         {VfhDunmarTypeId, true, false, 0,
          {"Использовать Ethernet для нотификации событий: Нет", "Использовать GSM-приемник: Нет",
           "Формат данных - с символом 0x0: Да",
-          "Останутся как в приемнике (в конфигурации не заданы): IP адрес, Порт сервера, Аккаунт моста.",
+          "Точка доступа станет пустой: в конфигурации GSM-приемник не используется",
+          "Останутся как в приемнике (в конфигурации не заданы): IP адрес, Порт сервера, Пользователь, Пароль, "
+          "Режим моста, Аккаунт моста.",
           "Приемник перестанет отправлять события на сервер по Ethernet"},
-         {"Аккаунт: "}},
+         {"Аккаунт: ", "Точка доступа: "}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Type);
@@ -283,6 +288,38 @@ TEST_F(OstrelPane, WhatAWriteWouldSetIsSaidAsTheCardsShowIt)
         EXPECT_EQ(said.find("Точка доступа", point + 1), std::string::npos) << "named twice\n" << said;
         VfcInTransaction(Server, [&] { Pane.reset(); });
     }
+}
+
+// With the GSM receiver the Ethernet receiver's write sends its access
+// point, login and password, and the question names all three, the password
+// by dots; without it only an empty name goes, whatever the card still
+// holds, and the question says so and names the login and password as the
+// receiver's.
+TEST_F(OstrelPane, TheEthernetReceiversQuestionNamesWhatItSendsOfTheGsmReceiver)
+{
+    TVfhSoCaOstrelPane& pane = Make(VfhDunmarTypeId);
+    auto* dunmar = static_cast<TVfhDunmar*>(Receiver());
+    auto use = [&](bool gsm) {
+        InDomain([&] {
+            dunmar->GprsReceiverAccessPoint = "internet";
+            dunmar->GprsReceiverAccessPointLogin = "user";
+            dunmar->GprsReceiverAccessPointPassword = "secret";
+            dunmar->UseGprsReceiver = gsm;
+            Pane->Client().UpdateInstance(dunmar);
+        });
+        return pane.WriteConsequences();
+    };
+    std::string said = use(true);
+    EXPECT_NE(said.find("Использовать GSM-приемник: Да, Точка доступа: internet, Пользователь: user, Пароль: ••••••."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("secret"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Пользователь, Пароль"), std::string::npos) << said;
+
+    said = use(false);
+    EXPECT_NE(said.find("Использовать GSM-приемник: Нет.\n• Точка доступа станет пустой"), std::string::npos) << said;
+    EXPECT_EQ(said.find("internet"), std::string::npos) << said;
+    EXPECT_NE(said.find("Порт сервера, Пользователь, Пароль"), std::string::npos) << said;
 }
 
 // Neither receiver has a configuration file: a user who answers that a

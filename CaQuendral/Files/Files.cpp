@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "Application/Files/PanelOrigin.h"
+#include "CaQuendral/IO.h"
 
 namespace Vek {
 
@@ -201,8 +202,8 @@ void RegisterQuendralFileBlocks()
     static std::once_flag once;
     std::call_once(once, [] {
         constexpr std::uint16_t type = VfhQuendralFileTypeId;
-        // Which panel the configuration came from.
-        VfhRegisterPanelOriginBlock(type);
+        // Which panel the configuration came from, and the image it came from.
+        VfhRegisterPanelOriginBlock(type, &VfhQuendralPanelLayout());
         TVfhCaFile::RegisterBlock<TVfhCaQuendralFileBlockDeviceSettings>(51, type, 1);
         TVfhCaFile::RegisterBlock<TVfhCaQuendralFileBlockDeviceSettings2>(51, type, 2);
         TVfhCaFile::RegisterBlock<TVfhCaQuendralFileBlockPhonesGsm>(28, type, 1);

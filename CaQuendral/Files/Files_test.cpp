@@ -14,6 +14,10 @@
 #include "CaQuendral/QuendralImageFixture.h"
 #include "Testing/FuzzSeeds.h"
 #include "Testing/PanelFileTesting.h"
+#include "Application/Files/PanelOrigin.h"
+#include "CaQuendral/IO.h"
+#include "Frameworks/Core/Rtl/Crc.h"
+#include "Native/Conventional/Application/DeviceImages.h"
 
 namespace Vek {
 namespace {
@@ -69,8 +73,8 @@ TEST_F(QuendralFiles, AFileHoldsTheSettingsInBothVersionsThenTheLists)
     for (const TBlock& b : Blocks(pane.Save())) written.emplace_back(b.Id, b.Version);
     const std::set<std::pair<std::uint32_t, std::uint32_t>> expected = {
         {51, 2}, {51, 1}, {28, 1}, {30, 1}, {28, 2}, {30, 2}, {21, 1}, {24, 1}, {25, 1}, {26, 1},
-        // The panel the configuration came from.
-        {63, 1}};
+        // The panel the configuration came from, and the image it came from.
+        {63, 1}, {62, 1}, {62, 2}};
     ASSERT_EQ(written.size(), expected.size());
     EXPECT_EQ(std::set(written.begin(), written.end()), expected);
     auto at = [&](std::uint32_t id, std::uint32_t version) {
@@ -333,6 +337,131 @@ TEST_F(QuendralFiles, ValuesOnlyAFileBringsAreCutOrRefusedWhenWritten)
 
 // Run from the top of the source tree with VEK_WRITE_SEEDS=1 to write the
 // seeds of the file reader's fuzz target.
+// A configuration read from a panel: its file carries the panel and the
+// image it came from.
+struct TReadPane : TPane {
+    TReadPane()
+    {
+        Fill();
+        Image = Generate();
+        TVfhPanelIdentity panel;
+        panel.TypeId = VfhQuendralFileTypeId;
+        panel.Serial = "00:2F:00:00:00:63";
+        panel.Connection = VfhNextConnectionNumber();
+        VfhDevicePanelConnected(Panel, panel);
+        Parse(Image);
+        VfhDevicePanelDisconnected(Panel);
+    }
+    Testing::TImage Image;
+};
+
+std::vector<std::uint8_t> BaseOf(const TVfhQuendral* panel)
+{
+    const std::vector<std::uint8_t>* base = VfhDeviceBase(panel);
+    return base ? *base : std::vector<std::uint8_t>();
+}
+
+std::uint32_t Crc(const TVfhCaFileBytes& bytes)
+{
+    return TVfcHashCrc32::Instance().Checksum(bytes.data(), std::uint32_t(bytes.size()));
+}
+void PutLe32(TVfhCaFileBytes& bytes, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) bytes[at + i] = std::uint8_t(value >> (8 * i));
+}
+
+// The image a file's configuration came from comes back with it. Its first
+// block version stays as it was (the image's size, its bytes, a bit a byte
+// for the unknown ones), and a file holding only that version (an older
+// program's) still gives the image; the second version adds the first's
+// check value.
+TEST_F(QuendralFiles, TheImageTheConfigurationCameFromComesBackInEitherVersion)
+{
+    TReadPane saved;
+    const TVfhCaFileBytes file = saved.Save();
+    std::vector<TBlock> blocks = Blocks(file);
+    const TBlock first = Find(blocks, 62, 1);
+    ASSERT_EQ(first.Body.size(), 4 + 1485 + 186u);
+    EXPECT_EQ(PanelFileTesting::Le32(first.Body.data()), 1485u);
+    EXPECT_EQ(TVfhCaFileBytes(first.Body.begin() + 4, first.Body.begin() + 4 + 1485), saved.Image);
+    EXPECT_EQ(TVfhCaFileBytes(first.Body.begin() + 4 + 1485, first.Body.end()), TVfhCaFileBytes(186, 0));
+    const TBlock second = Find(blocks, 62, 2);
+    ASSERT_EQ(second.Body.size(), first.Body.size() + 4);
+    EXPECT_TRUE(std::equal(first.Body.begin(), first.Body.end(), second.Body.begin()));
+    EXPECT_EQ(PanelFileTesting::Le32(second.Body.data() + first.Body.size()), Crc(first.Body));
+
+    TPane opened;
+    opened.Open(file);
+    EXPECT_EQ(BaseOf(opened.Panel), saved.Image);
+    ASSERT_NE(VfhDeviceOrigin(opened.Panel), nullptr);
+    EXPECT_EQ(VfhFileBaseStatus(opened.Panel), "");
+
+    TPane older;
+    older.Open(Seal(Without(blocks, {{62, 2}}), VfhQuendralFileTypeId));
+    EXPECT_EQ(BaseOf(older.Panel), saved.Image);
+}
+
+// A damaged or inconsistent image block is dropped, never the file: the
+// file opens with its configuration and the panel it came from, without the
+// image, and the pane's status says the write will ask. A file without the
+// block says the same.
+TEST_F(QuendralFiles, ADamagedImageBlockIsDroppedAndTheFileOpens)
+{
+    TReadPane saved;
+    const std::vector<TBlock> good = Blocks(saved.Save());
+    const std::size_t image = 4, bits = 4 + 1485, check = 4 + 1485 + 186;
+    struct TCase {
+        const char* What;
+        std::function<void(std::vector<TBlock>&)> Damage;
+    };
+    auto second = [](std::vector<TBlock>& blocks) -> TVfhCaFileBytes& { return Find(blocks, 62, 2).Body; };
+    auto onlyFirst = [](std::vector<TBlock>& blocks) -> TVfhCaFileBytes& {
+        std::erase_if(blocks, [](const TBlock& b) { return b.Id == 62 && b.Version == 2; });
+        return Find(blocks, 62, 1).Body;
+    };
+    // The second version's body with its check value made again.
+    auto recheck = [&](TVfhCaFileBytes& body) {
+        PutLe32(body, body.size() - 4, Crc(TVfhCaFileBytes(body.begin(), body.end() - 4)));
+    };
+    const TCase cases[] = {
+        {"an image byte garbled", [&](auto& b) { second(b)[image + 100] ^= 0x20; }},
+        {"the check value garbled", [&](auto& b) { second(b)[check + 1] ^= 0x01; }},
+        {"a byte short", [&](auto& b) { second(b).pop_back(); }},
+        {"a byte more", [&](auto& b) { second(b).push_back(0); }},
+        {"empty", [&](auto& b) { second(b).clear(); }},
+        {"an image of another size, checked",
+         [&](auto& b) {
+             TVfhCaFileBytes& body = second(b);
+             PutLe32(body, 0, 1484);
+             body.erase(body.begin() + image + 1484, body.begin() + bits);
+             recheck(body);
+         }},
+        {"an unknown bit past the image, checked",
+         [&](auto& b) {
+             TVfhCaFileBytes& body = second(b);
+             body[check - 1] |= 0x80;
+             recheck(body);
+         }},
+        {"the first version a byte short", [&](auto& b) { onlyFirst(b).pop_back(); }},
+        {"the first version's size negative", [&](auto& b) { PutLe32(onlyFirst(b), 0, 0xFFFFFFFF); }},
+        {"the first version's size beyond any image", [&](auto& b) { PutLe32(onlyFirst(b), 0, 70000); }},
+        {"the first version without its bits", [&](auto& b) { onlyFirst(b).resize(bits); }},
+        {"no image block", [&](auto& b) { std::erase_if(b, [](const TBlock& x) { return x.Id == 62; }); }},
+    };
+    for (const TCase& c : cases) {
+        std::vector<TBlock> blocks = good;
+        c.Damage(blocks);
+        TPane opened;
+        ASSERT_NO_THROW(opened.Open(Seal(blocks, VfhQuendralFileTypeId))) << c.What;
+        EXPECT_EQ(BaseOf(opened.Panel), std::vector<std::uint8_t>()) << c.What;
+        EXPECT_NE(VfhDeviceOrigin(opened.Panel), nullptr) << c.What;
+        EXPECT_EQ(Difference(saved.Dump(), opened.Dump()), "") << c.What;
+        EXPECT_EQ(VfhFileBaseStatus(opened.Panel),
+                  "Файл не содержит образа прибора, из которого получена конфигурация: прибор будет спрошен при записи")
+            << c.What;
+    }
+}
+
 TEST_F(QuendralFiles, FuzzSeedsAreWrittenWhenAsked)
 {
     if (!std::getenv("VEK_WRITE_SEEDS")) GTEST_SKIP();

@@ -58,13 +58,13 @@ public:
     }
 };
 
-TEST_F(TesolinFiles, AFileHoldsThe45BlocksNewestFirstAndInDependencyOrder)
+TEST_F(TesolinFiles, AFileHoldsThe46BlocksNewestFirstAndInDependencyOrder)
 {
     TModel model;
     const TVfhCaFileBytes file = model.Save();
     std::vector<std::pair<std::uint32_t, std::uint32_t>> written;
     for (const TBlock& b : Blocks(file)) written.emplace_back(b.Id, b.Version);
-    ASSERT_EQ(written.size(), 45u);
+    ASSERT_EQ(written.size(), 46u);
     const std::set<std::pair<std::uint32_t, std::uint32_t>> expected = {
         {47, 1}, {57, 1}, {19, 1}, {18, 1}, {55, 1}, {56, 1}, {20, 1}, {46, 1}, {52, 1}, {58, 1},
         {61, 1}, {11, 1}, {12, 1}, {13, 1}, {14, 1}, {15, 1}, {16, 1}, {17, 1}, {28, 1}, {30, 1},
@@ -76,7 +76,7 @@ TEST_F(TesolinFiles, AFileHoldsThe45BlocksNewestFirstAndInDependencyOrder)
         // Outputs the user deleted stay deleted.
         {13, 2},
         // The panel the configuration came from, and the image it came from.
-        {63, 1}, {62, 1}};
+        {63, 1}, {62, 1}, {62, 2}};
     EXPECT_EQ(std::set(written.begin(), written.end()), expected);
     auto at = [&](std::uint32_t id, std::uint32_t version) {
         return std::find(written.begin(), written.end(), std::pair(id, version)) - written.begin();

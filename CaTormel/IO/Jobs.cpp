@@ -29,7 +29,9 @@ TVfhCaTormelIOJobConnection* TVfhCaTormelIOJobConnection::CreateUdp(TVfhCaDevice
 TVfhCaTormelIOJobFirmwareUpdate* TVfhCaTormelIOJobFirmwareUpdate::Create(TVfhCaDeviceIOController* controller,
                                                                          const TVfhNativeMdFirmware& firmware)
 {
-    VFC_ASSERT(controller && controller->ConnectionJob());
+    VFC_ASSERT(controller);
+    // Chosen after its line dropped, the file goes nowhere: refused before anything is made.
+    if (!controller->ConnectionJob()) throw EVfhCaDeviceNotConnected();
     TVfhGildoranMcProtocol* protocol = controller->ConnectionJob()->Protocol();
     auto* job = new TVfhCaTormelIOJobFirmwareUpdate(controller, FlagDropConnection);
     return Start(job, job->Locked(new TVfhGildoranMcTaskFirmwareUpdate(protocol, firmware, 0, 0, true)));

@@ -147,8 +147,8 @@ TEST_F(WendalFiles, AFileHoldsTheSeventeenBlocksInDependencyOrderAndNoneAPanelWi
         {5, 3},  {35, 1}, {13, 2}, {14, 1}, {15, 2}, {17, 1}, {45, 1}, {28, 1},
         {28, 2}, {24, 2}, {21, 4}, {5, 4},  {35, 2}, {13, 3}, {45, 2},
         // The panel the configuration came from, and the image it came from.
-        {63, 1}, {62, 1}};
-    EXPECT_EQ(written.size(), 17u);
+        {63, 1}, {62, 1}, {62, 2}};
+    EXPECT_EQ(written.size(), 18u);
     EXPECT_EQ(std::set(written.begin(), written.end()), expected);
     for (std::size_t i = 0; i < written.size(); ++i)
         for (std::size_t k = i + 1; k < written.size(); ++k)

@@ -282,6 +282,9 @@ void TVpsToolButton::OnClickEvent(TObject*, const TVfcNotification& notification
 
 void TVpsToolButton::OnConfirmed(TVpsDialogConfirmation*, std::uint8_t result)
 {
+    // Runs even when the tool was disabled while it asked: what changed
+    // meanwhile (a device's line that dropped) is the handler's to find and
+    // to tell, rather than a "Да" that does nothing without a word.
     if (OnClick && (result == vfpResultAccepted || result == vfpResultYes)) OnClick(this);
 }
 

@@ -237,20 +237,8 @@ std::string DefaultCodesHeld(TVfcStorageAbstractClient& client, const TVfhNative
     std::vector<std::pair<std::int32_t, std::string>> held;
     for (TObject* o : client.GetInstances(TVfhNativeDeviceItem::StaticClassInfo())) {
         auto* item = static_cast<TVfhNativeDeviceItem*>(o);
-        if (item->Device != device) continue;
-        const std::string preset = item->DefaultCode();
-        const TVfcMetadataClass* meta = client.Catalogue().GetMetadata(o);
-        TVfcMetadataAttribute* code = nullptr;
-        if (preset.empty() || !meta->TryGetAttributeByName("Code", code) ||
-            code->ReadFor(&client, o).ToText(0) != preset)
-            continue;
-        TVfcMetadataAttribute* nameAttribute = nullptr;
-        std::string name;
-        if (meta->TryGetAttributeByName("Name", nameAttribute)) name = nameAttribute->ReadFor(&client, o).ToText(0);
-        if (name.find_first_not_of(' ') == std::string::npos) name = item->Caption;
-        if (name.find_first_not_of(' ') == std::string::npos) name = item->GetDefaultCaption(&client);
-        while (!name.empty() && name.back() == ' ') name.pop_back();
-        held.emplace_back(item->Id, name + " " + preset);
+        if (item->Device == device && VfhHoldsDefaultCode(client, *item))
+            held.emplace_back(item->Id, VfhListedName(client, *item) + " " + item->DefaultCode());
     }
     std::sort(held.begin(), held.end());
     std::string text;
@@ -869,8 +857,38 @@ void TVfhSoCaDevicePane::StoreChanged(TObject*, const TVfcNotification& notifica
 
 void TVfhSoCaDevicePane::DeviceChanged(TObject*, const TVfcNotification&)
 {
-    if ((FStateFlags & StateOpenedFromFile) || FFileChosen) return;
+    if (FReadOverFile) {
+        // Named after the panel read, the pane follows what names it.
+        InPresentation([&] { FileNameChanged(); });
+        NotifyChanged(vfhPaneChangedCaption);
+        return;
+    }
+    if (HoldsFileName()) return;
     SetFileName(DeviceFileName());
+}
+
+bool TVfhSoCaDevicePane::HoldsFileName() const noexcept { return (FStateFlags & StateOpenedFromFile) || FFileChosen; }
+
+bool TVfhSoCaDevicePane::HoldsFile() const noexcept { return HoldsFileName() && !FReadOverFile; }
+
+std::string TVfhSoCaDevicePane::SaveName() const
+{
+    if (!FReadOverFile || !FDevice) return FFileName;
+    // Another panel's settings are not the file's: they are offered beside
+    // it, under that panel's name.
+    const std::size_t slash = FFileName.find_last_of("/\\");
+    return (slash == std::string::npos ? std::string() : FFileName.substr(0, slash + 1)) + DeviceFileName();
+}
+
+void TVfhSoCaDevicePane::SettingsRead()
+{
+    // A read of the panel the file came from leaves the pane the file's;
+    // another panel's settings are that panel's until they are saved.
+    const bool over = HoldsFileName() && (FReadOverFile || !FReadsOwnPanel);
+    if (!over && !FReadOverFile) return;
+    FReadOverFile = over;
+    FileNameChanged();
+    NotifyChanged(vfhPaneChangedCaption);
 }
 
 std::string TVfhSoCaDevicePane::DeviceFileName() const
@@ -1103,8 +1121,8 @@ void TVfhSoCaDevicePane::OpenValidationLine(std::int32_t line)
 void TVfhSoCaDevicePane::SetFileName(const std::string& name)
 {
     // Saved or opened, the pane holds what the file holds.
-    if (std::exchange(FReadOverFile, false) && name == FFileName) NotifyChanged(vfhPaneChangedCaption);
-    if (name == FFileName) return;
+    const bool wasOver = std::exchange(FReadOverFile, false);
+    if (name == FFileName && !wasOver) return;
     FFileName = name;
     InPresentation([&] { FileNameChanged(); });
     NotifyChanged(vfhPaneChangedCaption);
@@ -1222,239 +1240,75 @@ void TVfhSoCaDevicePane::SetAdditionalInfo(const std::string& text)
 // ---------------------------------------------------------------------------
 // Controller events
 
+// What one event of a job makes of the pane: the state flags and the status
+// text it leaves, and a failure's box; with what the job is to the pane.
+struct TVfhSoCaDevicePane::TJobEvent {
+    TVfhCaDeviceIOControllerJob* Job = nullptr;
+    const TVfhCaDeviceIONotifyValue& Value;
+    std::uint8_t Flags = 0;
+    std::string Text;
+    std::string Box;
+    bool Read = false;
+    bool Write = false;
+    TOperationTexts Texts;
+    std::string PortName;
+
+    std::string Reason(std::uint8_t failure, std::int32_t code) const
+    {
+        return FailureReason(failure, code, Value.ErrorText, PortName);
+    }
+};
+
 void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::uint8_t kind,
                                          const TVfhCaDeviceIONotifyValue& value)
 {
     if (kind == vfhNotifyImage) {
-        if (value.Image.empty()) return;
-        try {
-            InDomain([&] {
-                LoadMemoryImage(value.Image);
-                FDevice->Default = false;
-                FClient->UpdateInstance(FDevice);
-            });
-        } catch (const std::exception& e) {
-            const std::string reason = ImageRefusalReason(e);
-            // A read job fails with the reason; a connection stays: the pane
-            // keeps what it showed (its model is still at factory defaults,
-            // which the connected state tells), and the user hears that the
-            // device's settings were not read.
-            if (!job || !job->Is<TVfhCaDeviceIOControllerJobConnection>()) throw Exception(reason);
-            InPresentation([&] { ShowError(FailureBox(ReadTexts.Failed, reason)); });
-        }
+        ImageArrived(job, value);
         return;
     }
     InPresentation([&] {
-        std::uint8_t flags = FStateFlags;
-        std::string text = FStatusText;
-        std::string box;
+        const bool isWrite = job && (job == FWriteJob || FStarting == 2);
+        const bool isRead = job && (job == FReadJob || FStarting == 1);
+        TJobEvent e{job,
+                    value,
+                    FStateFlags,
+                    FStatusText,
+                    {},
+                    isRead,
+                    isWrite,
+                    isWrite ? WriteTexts : isRead ? ReadTexts : TextsOf(job),
+                    FController ? FController->PortName() : std::string()};
         const bool isConnection = job && job->Is<TVfhCaDeviceIOControllerJobConnection>();
         const bool isLog = job && job->Is<TVfhCaDeviceIOControllerJobGetLog>();
         const bool isRegistration = job && job->Is<TVfhCaDeviceIOControllerJobRegisterExpansions>();
-        const bool isWrite = job && (job == FWriteJob || FStarting == 2);
-        const bool isRead = job && (job == FReadJob || FStarting == 1);
-        const TOperationTexts texts = isWrite ? WriteTexts : isRead ? ReadTexts : TextsOf(job);
-        const std::string portName = FController ? FController->PortName() : std::string();
         switch (kind) {
         case vfhNotifyConnected:
-            ConnectionShown(true);
-            flags |= StateConnected;
-            text = Connected;
-            if (isConnection) EndConnectRead(flags);
-            // What the device tells of itself while connecting (its serial,
-            // its firmware) is no change of the user's: a pane that held none
-            // and read no image holds none now.
-            if (isConnection && !FController->HoldsChanges()) {
-                // The image read on connecting was either taken, and the
-                // pane holds what the device holds, or refused (and said
-                // so), and the pane holds what it held.
-                const bool readImage = static_cast<TVfhCaDeviceIOControllerJobConnection*>(job)->ReadsImage();
-                if (readImage && FDevice->Default) text = ReadTexts.Failed;
-                if (readImage && !FDevice->Default) {
-                    flags |= StateHeldByDevice;
-                    text = ReadTexts.Done;
-                    FReadOverFile = (FStateFlags & StateOpenedFromFile) || FFileChosen;
-                }
-                KeepContent();
-                flags &= ~StateModified;
-            }
+            ConnectionReported(e, isConnection);
             break;
         case vfhNotifyStarted:
-            // Whatever the user starts now is his next step: an earlier
-            // failure's text gives way.
-            FFailureStands = false;
-            if (isConnection) {
-                // The toggle offers to break off while the device is asked.
-                ConnectionShown(true);
-                text = Connecting;
-                if (static_cast<TVfhCaDeviceIOControllerJobConnection*>(job)->ReadsImage()) {
-                    // The settings read on connecting are shown as a read:
-                    // its progress, nothing edited that it would overwrite,
-                    // and the toggle breaks it off.
-                    FConnectReading = true;
-                    flags |= StateBusy;
-                    text = ReadTexts.Running;
-                    SetProgress(0);
-                    LockEditing(true);
-                }
-            } else if (isLog) {
-                flags |= StateReadingLog;
-                FLogCaughtUp = false;
-                text = texts.Running;
-            } else {
-                flags |= StateBusy;
-                // A write that reads the panel's image first shows that read as a read.
-                if (!isRegistration) text = isWrite && job->ReadingBeforeWrite() ? ReadTexts.Running : texts.Running;
-                if (job && job->Is<TVfhCaDeviceIOControllerJobProgress>()) SetProgress(0);
-                // Nothing may be typed that the read would overwrite or the
-                // write, whose image is made already, would never send.
-                if (isRead || isWrite) LockEditing(true);
-            }
+            JobStarted(e, isConnection, isLog, isRegistration);
             break;
         case vfhNotifyFinished:
             if (isConnection) {
-                const bool wasConnected = flags & StateConnected;
-                const bool wasReading = EndConnectRead(flags);
-                if (job == FConnectionJob) FConnectionJob = nullptr;
-                ConnectionShown(false);
-                RegistrationShown(false);
-                flags &= ~StateConnected;
-                FLostFailure = value.Failure;
-                FLostFailureCode = value.Number == vfhTaskFailed ? value.FailureCode : 0;
-                if (FFailureStands) {
-                    // A job's failure told on the line that then went is what
-                    // the user must see until he acts: the loss adds nothing.
-                } else if (value.Number == vfhTaskFailed) {
-                    const std::string reason = FailureReason(value.Failure, value.FailureCode, value.ErrorText, portName);
-                    if (wasReading && static_cast<TVfhCaDeviceIOControllerJobConnection*>(job)->DeviceAnswered()) {
-                        // The device answered and its settings were being
-                        // read: what failed is the read, as "Вычитать"'s
-                        // would, and the user hears so until he acts.
-                        FFailureStands = true;
-                        text = ReadTexts.Failed;
-                        box = FailureBox(text, reason);
-                    } else {
-                        text = wasConnected ? ConnectionLost : ConnectFailed;
-                        // A job running on it tells the loss as its own failure.
-                        if (!(flags & StateBusy)) box = FailureBox(text, reason);
-                    }
-                } else if (FDropExpected) {
-                    // A job that succeeded closed it: its own text stays.
-                } else {
-                    text = wasReading ? ReadCancelled : ConnectionClosed;
-                }
-                FDropExpected = false;
+                ConnectionEnded(e);
             } else if (isLog) {
-                flags &= ~StateReadingLog;
-                FLogPosition = std::max(FLogPosition,
-                                        static_cast<TVfhCaDeviceIOControllerJobGetLog*>(job)->GetLogPosition());
-                if (job == FLogJob) FLogJob = nullptr;
-                EventsLogShown(false);
-                if (value.Number == vfhTaskSucceeded) {
-                    text = texts.Done;
-                } else if (value.Number == vfhTaskFailed && (flags & StateConnected)) {
-                    text = texts.Failed;
-                    const std::string reason = FailureReason(value.Failure, value.FailureCode, value.ErrorText, portName);
-                    box = FailureBox(text, reason);
-                } else if (flags & StateConnected) {
-                    // Watching stopped by the user: nothing was missed,
-                    // whatever another job said in the status meanwhile.
-                    text = FLogCaughtUp ? texts.Done : "Вычитка журнала событий прервана";
-                }
+                LogEnded(e);
             } else if (isRegistration) {
                 if (job == FRegisterExpansionsJob) FRegisterExpansionsJob = nullptr;
-                if ((flags & StateConnected) && value.Number == vfhTaskFailed) RegistrationFlippedBack();
-                flags &= ~StateBusy;
+                if ((e.Flags & StateConnected) && value.Number == vfhTaskFailed) RegistrationFlippedBack();
+                e.Flags &= ~StateBusy;
+            } else if (isWrite && value.Number == vfhTaskSucceeded && job->AwaitsAnswer()) {
+                WriteAwaitsAnswer(e);
+                return;
             } else {
-                flags &= ~StateBusy;
-                if (value.Number == vfhTaskSucceeded && isWrite && job->AwaitsAnswer()) {
-                    // The panel was read and nothing sent: the pane stays
-                    // busy, its editing locked, until the technician answers.
-                    flags |= StateBusy;
-                    text = AwaitingWriteAnswer;
-                    FAwaitingWriteAnswer = true;
-                    if (job == FWriteJob) FWriteJob = nullptr;
-                    SetProgress(0);
-                    SetState(flags, text);
-                    AskBeforeWrite();
-                    UpdateActions();
-                    return;
-                }
-                if (value.Number == vfhTaskSucceeded) {
-                    text = isWrite && job && job->SentNothing() ? NothingToWrite : texts.Done;
-                    // The panel's own changes the write kept are the
-                    // configuration's now: the pages show them.
-                    if (isWrite && VfhDeviceTakePanelChanges(FDevice)) TakePanelChanges();
-                    if (isRead || isWrite) {
-                        // What was just read or written is what the device
-                        // holds: no work is lost with it, yet it may be saved.
-                        KeepContent();
-                        if (isRead) FReadOverFile = (FStateFlags & StateOpenedFromFile) || FFileChosen;
-                        flags = (flags & ~StateModified) | StateHeldByDevice;
-                    }
-                    if (job && (job->Flags() & TVfhCaDeviceIOControllerJob::FlagDropConnection)) {
-                        text += ConnectionDropped;
-                        FDropExpected = true;
-                    }
-                    // A factory's codes now open the panel: said where it is seen.
-                    if (const std::string codes = isWrite && FClient ? DefaultCodesHeld(*FClient, FDevice) : "";
-                        !codes.empty())
-                        text += "; коды по умолчанию: " + codes + ": смените их";
-                    if (const std::string unheld = isWrite && job ? job->NotWritten() : std::string(); !unheld.empty())
-                        text += std::string(NotHeld) + unheld;
-                } else if (FBreakingOff && (isRead || isWrite)) {
-                    // The user broke it off with the connection.
-                    FFailureStands = true;
-                    text = isWrite ? WriteCancelled : ReadCancelled;
-                    if (isWrite)
-                        box = std::string(WriteCancelled) + ".\n" +
-                              (job->WroteNothing() ? std::string(job->ReadBeforeWrite() ? NothingSent : NothingWritten)
-                                                   : WrittenShare(FBrokenOffShare) + PartlyWritten);
-                } else {
-                    // Nothing else here is stopped on purpose while the pane
-                    // lives: an end short of success is a failure the user
-                    // hears of, with the connection's loss as its reason when
-                    // it has none.
-                    FFailureStands = true;
-                    text = texts.Failed;
-                    std::uint8_t failure = value.Failure;
-                    std::int32_t code = value.FailureCode;
-                    if (failure == vfhFailureUnknown && !(flags & StateConnected)) {
-                        failure = FLostFailure;
-                        code = FLostFailureCode;
-                    }
-                    std::string reason = FailureReason(failure, code, value.ErrorText, portName);
-                    if (reason.empty() && value.Number == vfhTaskCancelled && !(flags & StateConnected))
-                        reason = std::string(ConnectionLost) + ".";
-                    box = FailureBox(text, reason);
-                    if (isWrite && failure == vfhFailureNotInSetupMode) {
-                        // The receiver says so before it takes anything: what
-                        // the job sent is known, not guessed from the progress.
-                        box += "\n";
-                        box += code == 0 ? NothingWrittenOutsideSetupMode : PartlyWrittenOutsideSetupMode;
-                    } else if (isWrite && job->WroteNothing()) {
-                        // The read went well: what refused the write is the
-                        // reason above, the image made from the configuration.
-                        box += "\n";
-                        box += job->ReadBeforeWrite() ? NothingSent : NothingWritten;
-                    } else if (isWrite) {
-                        // Only a job that ended by itself still holds its tasks.
-                        const int confirmed = value.Number == vfhTaskFailed ? ConfirmedPercent(job) : -1;
-                        const std::string share = WrittenShare(confirmed);
-                        box += "\n" + (share.empty() ? std::string("Запись прервана. ") : share) + PartlyWritten;
-                    }
-                }
-                if (job && job->Is<TVfhCaDeviceIOControllerJobProgress>()) SetProgress(0);
-                if (job == FWriteJob) FWriteJob = nullptr;
-                if (job == FReadJob) FReadJob = nullptr;
-                if (isRead || isWrite) LockEditing(false);
+                OperationEnded(e);
             }
             break;
         case vfhNotifyProgress:
             // A log job's only progress: every record read, new ones watched for.
             if (isLog) {
                 FLogCaughtUp = true;
-                text = LogWatched;
+                e.Text = LogWatched;
             } else {
                 SetProgress(value.Number);
             }
@@ -1463,10 +1317,269 @@ void TVfhSoCaDevicePane::ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::
             break;
         }
         if (kind == vfhNotifyFinished) DeviceJobEnded(job, value.Number, isRead, isWrite);
-        SetState(flags, text);
-        if (!box.empty()) ShowError(box);
+        SetState(e.Flags, e.Text);
+        if (!e.Box.empty()) ShowError(e.Box);
         UpdateActions();
     });
+}
+
+void TVfhSoCaDevicePane::ImageArrived(TVfhCaDeviceIOControllerJob* job, const TVfhCaDeviceIONotifyValue& value)
+{
+    if (value.Image.empty()) return;
+    // Whose settings these are is known only before they become the model's.
+    FReadsOwnPanel = VfhConnectedPanelMatch(FDevice) == vfhOriginSame;
+    try {
+        InDomain([&] {
+            LoadMemoryImage(value.Image);
+            FDevice->Default = false;
+            FClient->UpdateInstance(FDevice);
+        });
+    } catch (const std::exception& e) {
+        const std::string reason = ImageRefusalReason(e);
+        // A read job fails with the reason; a connection stays: the pane
+        // keeps what it showed (its model is still at factory defaults,
+        // which the connected state tells), and the user hears that the
+        // device's settings were not read.
+        if (!job || !job->Is<TVfhCaDeviceIOControllerJobConnection>()) throw Exception(reason);
+        InPresentation([&] { ShowError(FailureBox(ReadTexts.Failed, reason)); });
+    }
+}
+
+void TVfhSoCaDevicePane::ConnectionReported(TJobEvent& e, bool isConnection)
+{
+    ConnectionShown(true);
+    e.Flags |= StateConnected;
+    e.Text = Connected;
+    if (!isConnection) return;
+    EndConnectRead(e.Flags);
+    // What the device tells of itself while connecting (its serial, its
+    // firmware) is no change of the user's: a pane that held none and read
+    // no image holds none now.
+    if (FController->HoldsChanges()) return;
+    // The image read on connecting was either taken, and the pane holds
+    // what the device holds, or refused (and said so), and the pane holds
+    // what it held.
+    const bool readImage = static_cast<TVfhCaDeviceIOControllerJobConnection*>(e.Job)->ReadsImage();
+    if (readImage && FDevice->Default) e.Text = ReadTexts.Failed;
+    if (readImage && !FDevice->Default) {
+        e.Flags |= StateHeldByDevice;
+        e.Text = ReadTexts.Done;
+        SettingsRead();
+    }
+    KeepContent();
+    e.Flags &= ~StateModified;
+}
+
+void TVfhSoCaDevicePane::JobStarted(TJobEvent& e, bool isConnection, bool isLog, bool isRegistration)
+{
+    // Whatever the user starts now is his next step: an earlier failure's
+    // text gives way.
+    FFailureStands = false;
+    if (isConnection) {
+        // The toggle offers to break off while the device is asked.
+        ConnectionShown(true);
+        e.Text = Connecting;
+        if (static_cast<TVfhCaDeviceIOControllerJobConnection*>(e.Job)->ReadsImage()) {
+            // The settings read on connecting are shown as a read: its
+            // progress, nothing edited that it would overwrite, and the
+            // toggle breaks it off.
+            FConnectReading = true;
+            e.Flags |= StateBusy;
+            e.Text = ReadTexts.Running;
+            SetProgress(0);
+            LockEditing(true);
+        }
+        return;
+    }
+    if (isLog) {
+        e.Flags |= StateReadingLog;
+        FLogCaughtUp = false;
+        e.Text = e.Texts.Running;
+        return;
+    }
+    e.Flags |= StateBusy;
+    // A write that reads the panel's image first shows that read as a read.
+    if (!isRegistration) e.Text = e.Write && e.Job->ReadingBeforeWrite() ? ReadTexts.Running : e.Texts.Running;
+    if (e.Job && e.Job->Is<TVfhCaDeviceIOControllerJobProgress>()) SetProgress(0);
+    // Nothing may be typed that the read would overwrite or the write,
+    // whose image is made already, would never send.
+    if (e.Read || e.Write) LockEditing(true);
+    // Whose settings a read brings is known only before they are the model's.
+    if (e.Read) FReadsOwnPanel = VfhConnectedPanelMatch(FDevice) == vfhOriginSame;
+}
+
+void TVfhSoCaDevicePane::ConnectionEnded(TJobEvent& e)
+{
+    const TVfhCaDeviceIONotifyValue& value = e.Value;
+    const bool wasConnected = e.Flags & StateConnected;
+    const bool wasReading = EndConnectRead(e.Flags);
+    if (e.Job == FConnectionJob) FConnectionJob = nullptr;
+    ConnectionShown(false);
+    RegistrationShown(false);
+    e.Flags &= ~StateConnected;
+    FLostFailure = value.Failure;
+    FLostFailureCode = value.Number == vfhTaskFailed ? value.FailureCode : 0;
+    if (FFailureStands) {
+        // A job's failure told on the line that then went is what the user
+        // must see until he acts: the loss adds nothing.
+    } else if (value.Number == vfhTaskFailed) {
+        const std::string reason = e.Reason(value.Failure, value.FailureCode);
+        if (wasReading && static_cast<TVfhCaDeviceIOControllerJobConnection*>(e.Job)->DeviceAnswered()) {
+            // The device answered and its settings were being read: what
+            // failed is the read, as "Вычитать"'s would, and the user hears
+            // so until he acts.
+            FFailureStands = true;
+            e.Text = ReadTexts.Failed;
+            e.Box = FailureBox(e.Text, reason);
+        } else {
+            e.Text = wasConnected ? ConnectionLost : ConnectFailed;
+            // A job running on it tells the loss as its own failure.
+            if (!(e.Flags & StateBusy)) e.Box = FailureBox(e.Text, reason);
+        }
+    } else if (FDropExpected) {
+        // A job that succeeded closed it: its own text stays.
+    } else {
+        e.Text = wasReading ? ReadCancelled : ConnectionClosed;
+    }
+    FDropExpected = false;
+}
+
+void TVfhSoCaDevicePane::LogEnded(TJobEvent& e)
+{
+    const TVfhCaDeviceIONotifyValue& value = e.Value;
+    e.Flags &= ~StateReadingLog;
+    FLogPosition = std::max(FLogPosition, static_cast<TVfhCaDeviceIOControllerJobGetLog*>(e.Job)->GetLogPosition());
+    if (e.Job == FLogJob) FLogJob = nullptr;
+    EventsLogShown(false);
+    if (value.Number == vfhTaskSucceeded) {
+        e.Text = e.Texts.Done;
+    } else if (value.Number == vfhTaskFailed && (e.Flags & StateConnected)) {
+        e.Text = e.Texts.Failed;
+        e.Box = FailureBox(e.Text, e.Reason(value.Failure, value.FailureCode));
+    } else if (e.Flags & StateConnected) {
+        // Watching stopped by the user: nothing was missed, whatever another
+        // job said in the status meanwhile.
+        e.Text = FLogCaughtUp ? e.Texts.Done : "Вычитка журнала событий прервана";
+    }
+}
+
+void TVfhSoCaDevicePane::WriteAwaitsAnswer(TJobEvent& e)
+{
+    // The panel was read and nothing sent: the pane stays busy, its editing
+    // locked, until the technician answers.
+    FAwaitingWriteAnswer = true;
+    if (e.Job == FWriteJob) FWriteJob = nullptr;
+    SetProgress(0);
+    SetState(e.Flags | StateBusy, AwaitingWriteAnswer);
+    AskBeforeWrite();
+    UpdateActions();
+}
+
+void TVfhSoCaDevicePane::OperationEnded(TJobEvent& e)
+{
+    TVfhCaDeviceIOControllerJob* job = e.Job;
+    e.Flags &= ~StateBusy;
+    if (e.Value.Number == vfhTaskSucceeded) {
+        e.Text = e.Write && job->SentNothing() ? NothingToWrite : e.Texts.Done;
+        if (job && (job->Flags() & TVfhCaDeviceIOControllerJob::FlagDropConnection)) {
+            e.Text += ConnectionDropped;
+            FDropExpected = true;
+        }
+        if (e.Write) WriteSucceeded(e);
+        else if (e.Read) ReadSucceeded(e);
+    } else if (FBreakingOff && (e.Read || e.Write)) {
+        // The user broke it off with the connection.
+        FFailureStands = true;
+        e.Text = e.Write ? WriteCancelled : ReadCancelled;
+        if (e.Write)
+            e.Box = std::string(WriteCancelled) + ".\n" +
+                    (job->WroteNothing() ? std::string(job->ReadBeforeWrite() ? NothingSent : NothingWritten)
+                                         : WrittenShare(FBrokenOffShare) + PartlyWritten);
+    } else {
+        OperationFailed(e);
+    }
+    if (job && job->Is<TVfhCaDeviceIOControllerJobProgress>()) SetProgress(0);
+    if (job == FWriteJob) FWriteJob = nullptr;
+    if (job == FReadJob) FReadJob = nullptr;
+    if (e.Read || e.Write) LockEditing(false);
+}
+
+void TVfhSoCaDevicePane::ReadSucceeded(TJobEvent& e)
+{
+    // What was just read is what the device holds: no work is lost with it,
+    // yet it may be saved.
+    SettingsRead();
+    KeepContent();
+    e.Flags = (e.Flags & ~StateModified) | StateHeldByDevice;
+}
+
+void TVfhSoCaDevicePane::WriteSucceeded(TJobEvent& e)
+{
+    TVfhCaDeviceIOControllerJob* job = e.Job;
+    // Told of the model that held them: the panel's changes taken next may
+    // leave them out of it.
+    const std::string unheld = job->NotWritten();
+    std::vector<std::unique_ptr<TVfcInstanceCopy>> left;
+    // The panel's own changes the write kept are the configuration's now:
+    // the pages show them.
+    if (VfhDeviceTakePanelChanges(FDevice)) {
+        left = CopiesOf(job->LeftOff());
+        TakePanelChanges();
+    }
+    const bool file = HoldsFile();
+    // A pane without a file holds what the device holds now: no work is
+    // lost with it, yet it may be saved. A file keeps what it held: the
+    // pane's work is unsaved until the file holds what the panel took.
+    if (!file) KeepContent();
+    // What the panel took no record of stays the technician's, and unsaved.
+    MakeAgain(left);
+    TVfcByteDynArray now;
+    const bool modified = FHasKeptContent ? !ContentOf(now) || now != FKeptContent : file && (e.Flags & StateModified);
+    FContentChanged = false;
+    e.Flags = modified ? e.Flags | StateModified : e.Flags & ~StateModified;
+    if (!file) e.Flags |= StateHeldByDevice;
+    // A factory's codes now open the panel: said where it is seen.
+    if (const std::string codes = FClient ? DefaultCodesHeld(*FClient, FDevice) : ""; !codes.empty())
+        e.Text += "; коды по умолчанию: " + codes + ": смените их";
+    if (!unheld.empty()) e.Text += std::string(NotHeld) + unheld;
+}
+
+void TVfhSoCaDevicePane::OperationFailed(TJobEvent& e)
+{
+    // Nothing else here is stopped on purpose while the pane lives: an end
+    // short of success is a failure the user hears of, with the connection's
+    // loss as its reason when it has none.
+    TVfhCaDeviceIOControllerJob* job = e.Job;
+    const TVfhCaDeviceIONotifyValue& value = e.Value;
+    FFailureStands = true;
+    e.Text = e.Texts.Failed;
+    std::uint8_t failure = value.Failure;
+    std::int32_t code = value.FailureCode;
+    if (failure == vfhFailureUnknown && !(e.Flags & StateConnected)) {
+        failure = FLostFailure;
+        code = FLostFailureCode;
+    }
+    std::string reason = e.Reason(failure, code);
+    if (reason.empty() && value.Number == vfhTaskCancelled && !(e.Flags & StateConnected))
+        reason = std::string(ConnectionLost) + ".";
+    e.Box = FailureBox(e.Text, reason);
+    if (!e.Write) return;
+    if (failure == vfhFailureNotInSetupMode) {
+        // The receiver says so before it takes anything: what the job sent
+        // is known, not guessed from the progress.
+        e.Box += "\n";
+        e.Box += code == 0 ? NothingWrittenOutsideSetupMode : PartlyWrittenOutsideSetupMode;
+    } else if (job->WroteNothing()) {
+        // The read went well: what refused the write is the reason above,
+        // the image made from the configuration.
+        e.Box += "\n";
+        e.Box += job->ReadBeforeWrite() ? NothingSent : NothingWritten;
+    } else {
+        // Only a job that ended by itself still holds its tasks.
+        const int confirmed = value.Number == vfhTaskFailed ? ConfirmedPercent(job) : -1;
+        const std::string share = WrittenShare(confirmed);
+        e.Box += "\n" + (share.empty() ? std::string("Запись прервана. ") : share) + PartlyWritten;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -1863,9 +1976,10 @@ void TVfhSoCaDevicePane::UpdateActions()
 
 void TVfhSoCaDevicePane::FileNameChanged()
 {
-    if (FSaveAction) FSaveAction->SetFileName(FFileName);
-    if (FMemoryMapDownloadAction) FMemoryMapDownloadAction->SetFileName(WithMapExtension(FFileName));
-    if (FMemoryMapExportAction) FMemoryMapExportAction->SetFileName(WithMapExtension(FFileName));
+    const std::string offered = SaveName();
+    if (FSaveAction) FSaveAction->SetFileName(offered);
+    if (FMemoryMapDownloadAction) FMemoryMapDownloadAction->SetFileName(WithMapExtension(offered));
+    if (FMemoryMapExportAction) FMemoryMapExportAction->SetFileName(WithMapExtension(offered));
 }
 
 void TVfhSoCaDevicePane::ConnectionShown(bool connected)
@@ -1970,7 +2084,7 @@ void TVfhSoCaDevicePane::AskBeforeWrite()
     // answers, keeping the panel's changes the default; otherwise "Нет",
     // which sends nothing, is.
     const TVfhDeviceWriteNotes* notes = VfhDeviceWriteNotes(FDevice);
-    FAskedPanelChanges = notes && !notes->PanelChanges.empty();
+    FAskedPanelChanges = notes && VfhSoPanelWriteOffersKeep(*notes);
     FCodesQuestion = std::make_unique<TVpsDialogConfirmation>(
         PaneApplication(), question.empty() ? std::string("Записать настройки?") : question, vfpMessageWarning,
         FAskedPanelChanges ? vfpButtonsYesNoCancel : vfpButtonsYesNo, FAskedPanelChanges ? vfpDefaultYes : vfpDefaultNo,
@@ -2003,6 +2117,37 @@ void TVfhSoCaDevicePane::TakePanelChanges()
         VfhSetDeviceBase(FDevice, written, {});
     }
     PlaceHiddenCodes(*FClient, FDevice);
+}
+
+std::vector<std::unique_ptr<TVfcInstanceCopy>> TVfhSoCaDevicePane::CopiesOf(const std::vector<TObject*>& items) const
+{
+    std::vector<std::unique_ptr<TVfcInstanceCopy>> copies;
+    for (TObject* o : items)
+        if (o && FClient->ContainsInstance(o)) copies.push_back(FClient->Catalogue().GetMetadata(o)->TakeCopy(o));
+    return copies;
+}
+
+TObject* TVfhSoCaDevicePane::StillHeld(TObject* instance) { return FClient->ContainsInstance(instance) ? instance : nullptr; }
+
+void TVfhSoCaDevicePane::MakeAgain(const std::vector<std::unique_ptr<TVfcInstanceCopy>>& copies)
+{
+    if (copies.empty()) return;
+    InDomain([&] {
+        for (const auto& copy : copies) {
+            const TVfcMetadataClass& meta = copy->MetaClass();
+            std::unique_ptr<TObject> made(meta.InstanceClass().CreateInstance());
+            auto* item = dynamic_cast<TVfhNativeDeviceItem*>(made.get());
+            if (!item) continue;
+            meta.RestoreFromCopy(*copy, item, TVfcInstanceMapper::Bind<&TVfhSoCaDevicePane::StillHeld>(this));
+            // One the model holds again under that number needs no copy.
+            bool held = false;
+            for (TObject* o : FClient->GetInstances(meta.InstanceClass())) {
+                const auto* other = static_cast<const TVfhNativeDeviceItem*>(o);
+                held |= other->Device == item->Device && other->Id == item->Id;
+            }
+            if (!held && item->Device == FDevice) FClient->AddInstance(std::move(made));
+        }
+    });
 }
 
 void TVfhSoCaDevicePane::CodesAnswered(TVpsDialogConfirmation* dialog, std::uint8_t answer)

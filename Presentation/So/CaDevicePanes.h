@@ -25,6 +25,7 @@
 
 namespace Vek {
 
+class TVfcInstanceCopy;
 class TVfcMetadataCatalogue;
 class TVfcStorage;
 class TVfcStorageAbstractClient;
@@ -318,7 +319,8 @@ public:
     void UploadFirmwareFile();
 
     // The controller's callback: job events of kind vfhNotifyConnected ..
-    // vfhNotifyImage (Application/IOController.h).
+    // vfhNotifyImage (Application/IOController.h). It keeps the pane's state
+    // flags and status; each job's end is told by a step of its own below.
     void ControllerEvent(TVfhCaDeviceIOControllerJob* job, std::uint8_t kind, const TVfhCaDeviceIONotifyValue& value);
 
 protected:
@@ -393,6 +395,29 @@ private:
     void InPresentation(F&& body);
     template <class F>
     void InDomain(F&& body);
+
+    // The steps of ControllerEvent, each over the event's flags, text and box.
+    struct TJobEvent;
+    void ImageArrived(TVfhCaDeviceIOControllerJob* job, const TVfhCaDeviceIONotifyValue& value);
+    void ConnectionReported(TJobEvent& event, bool isConnection);
+    void JobStarted(TJobEvent& event, bool isConnection, bool isLog, bool isRegistration);
+    void ConnectionEnded(TJobEvent& event);
+    void LogEnded(TJobEvent& event);
+    void WriteAwaitsAnswer(TJobEvent& event);
+    // The end of a read, a write or another command on the device.
+    void OperationEnded(TJobEvent& event);
+    void OperationFailed(TJobEvent& event);
+    void ReadSucceeded(TJobEvent& event);
+    // The panel's changes the write kept taken, what it left off the panel
+    // kept and named, the pane's content weighed, the default codes named.
+    void WriteSucceeded(TJobEvent& event);
+    // What a read of the device's settings makes of the pane's name.
+    void SettingsRead();
+    // The items as they are, and made again as they were where the model
+    // lost them meanwhile (an instance the model no longer holds is nil in them).
+    std::vector<std::unique_ptr<TVfcInstanceCopy>> CopiesOf(const std::vector<TObject*>& items) const;
+    void MakeAgain(const std::vector<std::unique_ptr<TVfcInstanceCopy>>& copies);
+    TObject* StillHeld(TObject* instance);
 
     void StorageCommitting(TVfcStorage* storage, std::uint8_t phase, bool success);
     void ClientStateChanged(TVfcStorageAbstractClient* client);
@@ -490,9 +515,18 @@ private:
     void SaveEnded(bool written, const std::string& reason);
     void FormEditsChanged();
     std::string FFileName;
-    // A read replaced what the file held: the title names the panel read,
-    // as a read pane's does, until the pane is saved again.
+    // A read of another panel replaced what the file held: the title names
+    // the panel read, as a read pane's does, and the save offers that name
+    // beside the file, until the pane is saved again.
     bool FReadOverFile = false;
+    // The read under way is of the panel the configuration came from.
+    bool FReadsOwnPanel = false;
+    // The pane was opened from a file or saved to one.
+    bool HoldsFileName() const noexcept;
+    // ... and holds what that file holds, or the user's work on it.
+    bool HoldsFile() const noexcept;
+    // The name the save offers.
+    std::string SaveName() const;
     // The name a pane holding no file goes by: the model, the account and the serial.
     std::string DeviceFileName() const;
     std::unique_ptr<TVfhCaDeviceIOController> FController;

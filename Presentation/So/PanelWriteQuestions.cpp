@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "Frameworks/Core/MetaContainers/Storage.h"
@@ -14,9 +15,15 @@ namespace Vek {
 
 namespace {
 
+using TListedUsers = std::map<std::int32_t, TVfhSoListedUser>;
+
 // Glue that keeps a serial's groups and its label on one line.
 constexpr const char* NoBreakSpace = "\u00A0";
 constexpr const char* WordJoiner = "\u2060";
+// Each record's line in a list of them.
+constexpr const char* Bullet = "\n• ";
+// The code page the system shows single-byte names in.
+constexpr int NameCodePage = 1251;
 
 std::string Trimmed(const std::string& text)
 {
@@ -25,46 +32,12 @@ std::string Trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// The items of the device that hold a write-only code, by number.
-struct TCodeHolder {
-    TObject* Item = nullptr;
-    std::string Caption;
-    std::string Code;
-};
+std::string Quoted(const std::string& text) { return "«" + text + "»"; }
 
-std::map<std::int32_t, TCodeHolder> CodeHolders(TVfcStorageAbstractClient& client, const TVfhNativeDevice* device)
+std::string Listed(const std::vector<std::string>& items, const char* separator = ", ")
 {
-    std::map<std::int32_t, TCodeHolder> holders;
-    for (TObject* o : client.GetInstances(TVfhNativeDeviceItem::StaticClassInfo())) {
-        auto* item = static_cast<TVfhNativeDeviceItem*>(o);
-        if (item->Device != device) continue;
-        const TVfcMetadataClass* meta = client.Catalogue().GetMetadata(o);
-        TVfcMetadataAttribute* code = nullptr;
-        if (!meta->TryGetAttributeByName("Code", code)) continue;
-        TCodeHolder holder;
-        holder.Item = o;
-        holder.Code = code->ReadFor(&client, o).ToText(vfcTextDisplay);
-        // As the list names it: the name where the item has one, else its caption.
-        TVfcMetadataAttribute* name = nullptr;
-        if (meta->TryGetAttributeByName("Name", name)) holder.Caption = Trimmed(name->ReadFor(&client, o).ToText(vfcTextDisplay));
-        if (holder.Caption.empty()) holder.Caption = Trimmed(item->Caption);
-        if (holder.Caption.empty()) holder.Caption = Trimmed(item->GetDefaultCaption(&client));
-        holders.emplace(item->Id, std::move(holder));
-    }
-    return holders;
-}
-
-// "5 «Польз. 5»": the name the list gives the user, else the one the panel
-// holds (`panelName`, a user the configuration lacks), else the number alone.
-std::string UserText(const std::map<std::int32_t, TCodeHolder>& holders, std::int32_t id,
-                     const std::string& panelName = {})
-{
-    const auto it = holders.find(id);
-    std::string name = it != holders.end() ? it->second.Caption : std::string();
-    if (name.empty()) name = Trimmed(panelName);
-    std::string text = std::to_string(id);
-    // The number and the name on one line.
-    if (!name.empty()) text += NoBreakSpace + ("«" + name + "»");
+    std::string text;
+    for (const std::string& item : items) text += (text.empty() ? "" : separator) + item;
     return text;
 }
 
@@ -74,71 +47,645 @@ std::string FirmwareText(const TVfhPanelIdentity& panel)
     return std::to_string(panel.FirmwareVersion >> 8) + "." + std::to_string(panel.FirmwareVersion & 0xFF);
 }
 
-std::string Listed(const std::vector<std::string>& items, const char* separator = ", ")
+// The configuration's users that hold a write-only code, by number.
+TListedUsers UsersAsListed(TVfcStorageAbstractClient& client, const TVfhNativeDevice* device)
 {
+    TListedUsers users;
+    for (TObject* o : client.GetInstances(TVfhNativeDeviceItem::StaticClassInfo())) {
+        auto* item = static_cast<TVfhNativeDeviceItem*>(o);
+        if (item->Device != device) continue;
+        const TVfcMetadataClass* meta = client.Catalogue().GetMetadata(o);
+        TVfcMetadataAttribute* code = nullptr;
+        if (!meta->TryGetAttributeByName("Code", code)) continue;
+        TVfhSoListedUser user;
+        user.Code = code->ReadFor(&client, o).ToText(vfcTextDisplay);
+        // As the list names it: the name where the item has one, else its caption.
+        TVfcMetadataAttribute* name = nullptr;
+        if (meta->TryGetAttributeByName("Name", name)) user.Caption = Trimmed(name->ReadFor(&client, o).ToText(vfcTextDisplay));
+        if (user.Caption.empty()) user.Caption = Trimmed(item->Caption);
+        if (user.Caption.empty()) user.Caption = Trimmed(item->GetDefaultCaption(&client));
+        users.emplace(item->Id, std::move(user));
+    }
+    return users;
+}
+
+// ---- Words ------------------------------------------------------------------
+
+// What is said of a record, by the gender of its table's word, and of several.
+struct TForms {
+    const char* Masculine;
+    const char* Feminine;
+    const char* Neuter;
+    const char* Many;
+    const char* Of(TVfhWordGender gender, bool many) const
+    {
+        if (many) return Many;
+        return gender == TVfhWordGender::Feminine ? Feminine : gender == TVfhWordGender::Neuter ? Neuter : Masculine;
+    }
+};
+constexpr TForms Added{"добавлен", "добавлена", "добавлено", "добавлены"};
+constexpr TForms Removed{"удалён", "удалена", "удалено", "удалены"};
+constexpr TForms Replaced{"заменён", "заменена", "заменено", "заменены"};
+constexpr TForms Changed{"изменён", "изменена", "изменено", "изменены"};
+constexpr TForms Overwritten{"перезаписан", "перезаписана", "перезаписано", "перезаписаны"};
+constexpr TForms Will{"будет", "будет", "будет", "будут"};
+constexpr TForms His{"его", "её", "его", "их"};
+
+// A record in a question: its number (1..Count), for a user his name, and
+// what follows it ("— код 1234").
+struct TNumbered {
+    std::uint32_t Number = 0;
+    std::string Name = {};
+    std::string After = {};
+};
+
+// "1 «Иванов», 3, 10–40": numbers in order, a run of three or more shortened
+// (its names left out), each other one with its name on the same line.
+std::string Numbers(std::vector<TNumbered> records)
+{
+    std::sort(records.begin(), records.end(), [](const TNumbered& a, const TNumbered& b) { return a.Number < b.Number; });
+    std::vector<std::string> items;
+    for (std::size_t i = 0; i < records.size();) {
+        std::size_t j = i;
+        while (j + 1 < records.size() && records[j + 1].Number == records[j].Number + 1 && records[j].After.empty() &&
+               records[j + 1].After.empty())
+            ++j;
+        if (j >= i + 2) {
+            items.push_back(std::to_string(records[i].Number) + "–" + std::to_string(records[j].Number));
+        } else {
+            for (std::size_t k = i; k <= j; ++k)
+                items.push_back(std::to_string(records[k].Number) +
+                                (records[k].Name.empty() ? "" : NoBreakSpace + Quoted(records[k].Name)) + records[k].After);
+        }
+        i = j + 1;
+    }
+    return Listed(items);
+}
+
+// ---- The layout's record arithmetic --------------------------------------------
+
+class TRecords {
+public:
+    TRecords(const TVfhPanelLayout* layout, const TVfhDeviceWriteNotes& notes, const TListedUsers& users)
+        : FLayout(layout), FNotes(notes), FUsers(users)
+    {
+        if (layout)
+            for (std::size_t t = 0; t < layout->Tables.size(); ++t)
+                if (layout->Users.Count != 0 && layout->Tables[t].Table.Offset == layout->Users.Offset)
+                    FUsersTable = std::int32_t(t);
+    }
+
+    const TVfhPanelLayoutTable* Table(std::int32_t t) const
+    {
+        // Users the notes name are users, whatever tables the layout gives.
+        if (t == NoUsersTable) return &UsersByNumber;
+        return FLayout && t >= 0 && std::size_t(t) < FLayout->Tables.size() ? &FLayout->Tables[std::size_t(t)] : nullptr;
+    }
+    bool IsUsers(std::int32_t t) const { return t == FUsersTable; }
+    std::int32_t UsersTable() const { return FUsersTable; }
+
+    // The table and record of a change, as the weighing placed it, else by
+    // the layout.
+    std::pair<std::int32_t, std::uint32_t> Place(const TVfhPanelChange& change) const
+    {
+        if (change.Table >= 0 && change.Record != 0) return {change.Table, change.Record};
+        return FLayout ? VfhLayoutRecordOf(*FLayout, change.Unit.Offset) : std::pair<std::int32_t, std::uint32_t>{-1, 0};
+    }
+    // The declared field of a change; null where it is bytes no field declares.
+    const TVfhLayoutField* Field(const TVfhPanelChange& change) const
+    {
+        const TVfhPanelLayoutTable* table = Table(Place(change).first);
+        if (!table || change.Field < 0 || std::size_t(change.Field) >= table->Fields.size()) return nullptr;
+        return &table->Fields[std::size_t(change.Field)];
+    }
+    // The change is (a part of) a user's write-only code.
+    bool IsCode(const TVfhPanelChange& change) const
+    {
+        if (const TVfhLayoutField* field = Field(change)) return field->Show == TVfhFieldShow::Code;
+        const auto [t, n] = Place(change);
+        const TVfhPanelLayoutTable* table = Table(t);
+        if (!table) return false;
+        return std::any_of(FLayout->Hidden.begin(), FLayout->Hidden.end(), [&](const auto& hidden) {
+            if (hidden.first.Offset != table->Table.Offset) return false;
+            const TVfhImageField code = table->Table.Field(n, hidden.second);
+            return change.Unit.Offset < code.End() && code.Offset < change.Unit.End();
+        });
+    }
+
+    // A user's name: the list's, else the one the panel holds.
+    std::string UserName(std::uint32_t n) const
+    {
+        const auto it = FUsers.find(std::int32_t(n));
+        if (it != FUsers.end() && !it->second.Caption.empty()) return it->second.Caption;
+        for (const TVfhUserChange& change : FNotes.Users)
+            if (change.Record == n && !Trimmed(change.Name).empty()) return Trimmed(change.Name);
+        return {};
+    }
+    TNumbered Numbered(std::int32_t t, std::uint32_t n) const { return {n, IsUsers(t) ? UserName(n) : std::string()}; }
+
+    // "зона 3", "имена зон 1–5", "клавиатура №2", "пользователь 1 «Иванов»";
+    // a table of one record by its words alone.
+    std::string Named(std::int32_t t, const std::vector<TNumbered>& records) const
+    {
+        const TVfhPanelLayoutTable* table = Table(t);
+        if (!table) return "настройки прибора";
+        const std::string& word = records.size() == 1 ? table->Words.One : table->Words.Many;
+        if (table->Table.Count == 1) return table->Words.One;
+        const bool sign = word.ends_with("№");
+        return word + (sign ? "" : " ") + Numbers(records);
+    }
+    std::string Named(std::int32_t t, std::uint32_t n) const { return Named(t, std::vector{Numbered(t, n)}); }
+    TVfhWordGender Gender(std::int32_t t) const
+    {
+        const TVfhPanelLayoutTable* table = Table(t);
+        return table ? table->Words.Gender : TVfhWordGender::Masculine;
+    }
+
+    // A field's value in the bytes of its change (`at`: where they start in
+    // the record); empty where the field is not shown or not in them.
+    static std::string Value(const TVfhLayoutField& field, std::span<const std::uint8_t> bytes, std::uint32_t at)
+    {
+        if (bytes.empty() || field.Field.Offset < at) return {};
+        TVfhImageField local = field.Field;
+        local.Offset -= at;
+        if (!local.FitsIn(std::uint32_t(bytes.size()))) return {};
+        const TVfhImageReader reader(bytes);
+        switch (field.Show) {
+        case TVfhFieldShow::Number: {
+            switch (local.Codec) {
+            case TVfhFieldCodec::Byte:
+            case TVfhFieldCodec::Bits:
+            case TVfhFieldCodec::U16BE:
+            case TVfhFieldCodec::U16LE:
+            case TVfhFieldCodec::U32LE: break;
+            default: return {};
+            }
+            return std::to_string(reader.Get(local)) + (field.Unit.empty() ? "" : NoBreakSpace + field.Unit);
+        }
+        case TVfhFieldShow::Name:
+        case TVfhFieldShow::Text:
+            return Quoted(Trimmed(local.Codec == TVfhFieldCodec::Name ? reader.GetNameUnlessErased(local, NameCodePage)
+                                                                      : reader.GetTextUnlessErased(local)));
+        case TVfhFieldShow::Phone: {
+            const std::string number = reader.GetPhone(local);
+            return number.empty() ? std::string("—") : number;
+        }
+        default: return {};
+        }
+    }
+    // Where a change's bytes start in its record.
+    std::uint32_t StartInRecord(const TVfhPanelChange& change) const
+    {
+        const auto [t, n] = Place(change);
+        const TVfhPanelLayoutTable* table = Table(t);
+        return table ? change.Unit.Offset - table->Table.Record(n) : 0;
+    }
+
+    // What the panel did to a field: "задержка на вход 30 с → 60 с",
+    // "тип зоны"; empty where the record's words say it all.
+    std::string PanelDid(const TVfhPanelChange& change) const
+    {
+        const TVfhLayoutField* field = Field(change);
+        if (!field) return {};
+        if (field->Show == TVfhFieldShow::Code) return (field->Name.empty() ? "код" : field->Name) + " изменён";
+        const std::uint32_t at = StartInRecord(change);
+        const std::string was = Value(*field, change.Was, at), now = Value(*field, change.Panel, at);
+        if (was.empty() || now.empty()) return field->Name;
+        return (field->Name.empty() ? "" : field->Name + " ") + was + " → " + now;
+    }
+    // What the technician changed in a record the panel removed since:
+    // "имя «Зона 3» → «Склад»", "код изменён".
+    std::string HereDid(const TVfhPanelChange& change) const
+    {
+        const TVfhLayoutField* field = Field(change);
+        if (!field) return {};
+        if (field->Show == TVfhFieldShow::Code) return field->Name.empty() ? "код" : field->Name;
+        const std::uint32_t at = StartInRecord(change);
+        const std::string was = Value(*field, change.Was, at), here = Value(*field, change.Here, at);
+        if (was.empty() || here.empty()) return field->Name;
+        return (field->Name.empty() ? "" : field->Name + " ") + was + " → " + here;
+    }
+    // What the configuration writes over the panel's: "«Коридор» (на приборе
+    // «Склад 2»)", "задержка на вход 60 с (на приборе 45 с)".
+    std::string BothDid(const TVfhPanelChange& change) const
+    {
+        const TVfhLayoutField* field = Field(change);
+        if (!field) return {};
+        if (field->Show == TVfhFieldShow::Code) {
+            const bool cleared = !change.Here.empty() && std::all_of(change.Here.begin(), change.Here.end(), [](std::uint8_t b) {
+                return b == VfhNoCodeByte;
+            });
+            return (field->Name.empty() ? "код" : field->Name) +
+                   (cleared ? " (в конфигурации удалён, на приборе изменён)" : " (изменён и там, и там)");
+        }
+        const std::uint32_t at = StartInRecord(change);
+        const std::string here = Value(*field, change.Here, at), panel = Value(*field, change.Panel, at);
+        if (here.empty() || panel.empty()) return field->Name;
+        return (field->Name.empty() ? "" : field->Name + " ") + here + " (на приборе " + panel + ")";
+    }
+
+private:
+    const TVfhPanelLayout* FLayout;
+    const TVfhDeviceWriteNotes& FNotes;
+    const TListedUsers& FUsers;
+    static constexpr std::int32_t NoUsersTable = -2;
+    inline static const TVfhPanelLayoutTable UsersByNumber{{0, 1, 0xFFFF}, {"пользователь", "пользователи"}};
+    std::int32_t FUsersTable = NoUsersTable;
+};
+
+// How a line says what happened to its records.
+enum class TShape : std::uint8_t {
+    Fields, // "разделы 1–4: задержка на вход 30 с → 60 с"
+    Fate,   // "пользователи 10–40 добавлены на приборе"
+    Lead,   // "будет удалена клавиатура №2"
+    Code,   // "код пользователя 1 «Иванов» изменён на приборе"
+};
+
+// Records said the same of, a line each: records join a line where their
+// table and what is said of them agree.
+class TLines {
+public:
+    explicit TLines(const TRecords& records) : R(records) {}
+
+    // `said`: for Fields what follows the records' words ("задержка на вход
+    // 30 с → 60 с"; `colon`: after a colon), for Fate what follows the verb
+    // of `forms` ("на приборе").
+    void Add(std::int32_t table, std::uint32_t n, TShape shape, std::string said = {}, const TForms* forms = nullptr,
+             bool colon = true)
+    {
+        auto it = std::find_if(FLines.begin(), FLines.end(), [&](const TLine& line) {
+            return line.Table == table && line.Shape == shape && line.Said == said && line.Forms == forms &&
+                   line.Colon == colon;
+        });
+        if (it == FLines.end()) it = FLines.insert(FLines.end(), TLine{table, shape, std::move(said), forms, colon, {}});
+        if (std::none_of(it->Records.begin(), it->Records.end(), [&](const TNumbered& r) { return r.Number == n; }))
+            it->Records.push_back(R.Numbered(table, n));
+    }
+    bool Empty() const { return FLines.empty(); }
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> texts;
+        for (const TLine& line : FLines) {
+            const bool many = line.Records.size() > 1;
+            const TVfhWordGender gender = R.Gender(line.Table);
+            std::string text;
+            switch (line.Shape) {
+            case TShape::Fields:
+                text = R.Named(line.Table, line.Records);
+                if (!line.Said.empty()) text += (line.Colon ? ": " : " ") + line.Said;
+                break;
+            case TShape::Fate:
+                text = R.Named(line.Table, line.Records) + " " + line.Forms->Of(gender, many);
+                if (!line.Said.empty()) text += " " + line.Said;
+                break;
+            case TShape::Lead:
+                text = std::string(Will.Of(gender, many)) + " " + line.Forms->Of(gender, many) + " " +
+                       R.Named(line.Table, line.Records);
+                break;
+            case TShape::Code:
+                text = (many ? "коды пользователей " : "код пользователя ") + Numbers(line.Records) +
+                       (many ? " изменены" : " изменён") + " на приборе";
+                break;
+            }
+            texts.push_back(std::move(text));
+        }
+        return texts;
+    }
+
+private:
+    struct TLine {
+        std::int32_t Table;
+        TShape Shape;
+        std::string Said;
+        const TForms* Forms;
+        bool Colon;
+        std::vector<TNumbered> Records;
+    };
+    const TRecords& R;
+    std::vector<TLine> FLines;
+};
+
+// ---- The question's parts ------------------------------------------------------
+
+struct TAsked {
+    const TVfhNativeDevice* Device;
+    const TVfhDeviceWriteNotes& Notes;
+    TVfhOriginMatch Match;
+    bool Opened;
+    const TListedUsers& Users;
+    const TRecords& R;
+
+    // Nothing tells what the panel changed since: the write asks as for a
+    // configuration of unknown origin.
+    bool OriginUnknown() const { return Match != vfhOriginSame || Notes.BaseMissing; }
+};
+
+std::string Opening(const TAsked& q)
+{
+    const TVfhNativeDevice* device = q.Device;
     std::string text;
-    for (const std::string& item : items) text += (text.empty() ? "" : separator) + item;
+    if (q.Match == vfhOriginOther)
+        text = "Настройки получены из другого прибора (" + VfhSoPanelText(*VfhDeviceOrigin(device)) +
+               "), подключён прибор (" + VfhSoPanelText(*VfhConnectedPanel(device)) + ").";
+    else if (q.Match == vfhOriginUnknown && !q.Opened)
+        text = "Новая конфигурация, подключён прибор (" + VfhSoPanelText(*VfhConnectedPanel(device)) + ").";
+    else if (q.Match == vfhOriginUnknown)
+        text = "Неизвестно, из какого прибора получены настройки.";
+    else if (q.Notes.BaseMissing)
+        text = "Конфигурация получена из подключённого прибора, но файл не хранит образ, из которого она получена: "
+               "что изменилось на приборе с тех пор, неизвестно.";
+    else if (!q.Notes.PanelChanges.empty() || !q.Notes.Records.empty())
+        text = "Конфигурация получена из подключённого прибора, но с тех пор прибор изменился.";
+    else
+        text = "Конфигурация получена из подключённого прибора.";
+    // The same panel since updated: its firmware is no other panel's.
+    if (q.Match == vfhOriginSame && VfhDeviceOrigin(device)->FirmwareVersion != VfhConnectedPanel(device)->FirmwareVersion)
+        text += "\nВерсия прошивки прибора изменилась: была " + FirmwareText(*VfhDeviceOrigin(device)) + ", стала " +
+                FirmwareText(*VfhConnectedPanel(device)) + ".";
     return text;
 }
 
-// "1, 3, 5–9": record numbers, runs shortened.
-std::string Numbers(const std::vector<std::uint32_t>& numbers)
+// What the panel changed itself since the configuration came from it, that
+// «Да» keeps: records it added or removed, users' codes, fields.
+std::string PanelChanges(const TAsked& q)
 {
-    std::vector<std::string> runs;
-    for (std::size_t i = 0; i < numbers.size();) {
-        std::size_t j = i;
-        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
-        runs.push_back(j >= i + 2 ? std::to_string(numbers[i]) + "–" + std::to_string(numbers[j])
-                                  : std::to_string(numbers[i]));
-        if (j == i + 1) runs.push_back(std::to_string(numbers[j]));
-        i = j + 1;
+    const TRecords& r = q.R;
+    TLines lines(r);
+    // Records the panel took or dropped: their fields go with them.
+    std::vector<std::pair<std::int32_t, std::uint32_t>> whole;
+    for (const TVfhRecordChange& record : q.Notes.Records) {
+        whole.emplace_back(record.Table, record.Record);
+        if (record.Fate == TVfhRecordFate::AddedOnPanel) {
+            lines.Add(record.Table, record.Record, TShape::Fate, "на приборе", &Added);
+        } else if (record.Fate == TVfhRecordFate::RemovedOnPanel) {
+            // What the technician changed in it is named; the removal
+            // stands by «Да».
+            std::vector<std::string> his;
+            for (const TVfhPanelChange& field : record.Fields) {
+                const std::string did = r.HereDid(field);
+                if (!did.empty() && std::find(his.begin(), his.end(), did) == his.end()) his.push_back(did);
+            }
+            std::string said = "на приборе";
+            if (!record.Fields.empty())
+                said += (his.empty() ? std::string(", хотя в конфигурации изменён")
+                                     : " (в конфигурации изменено: " + Listed(his) + ")") +
+                        ": «Да» оставит удаление";
+            lines.Add(record.Table, record.Record, TShape::Fate, said, &Removed);
+        }
     }
-    return Listed(runs);
+    // Users the panel enrolled, removed or gave another code at its keypad,
+    // where no record above names them.
+    const std::int32_t users = r.UsersTable();
+    auto named = [&](std::int32_t t, std::uint32_t n) {
+        return std::find(whole.begin(), whole.end(), std::pair{t, n}) != whole.end();
+    };
+    for (const TVfhUserChange& change : q.Notes.Users) {
+        if (!change.ChangedOnPanel || named(users, change.Record)) continue;
+        if (change.AddedOnPanel || change.RemovedOnPanel) {
+            lines.Add(users, change.Record, TShape::Fate, "на приборе", change.AddedOnPanel ? &Added : &Removed);
+            whole.emplace_back(users, change.Record);
+        } else {
+            lines.Add(users, change.Record, TShape::Code);
+        }
+    }
+    // Fields, a record's together.
+    std::vector<std::pair<std::pair<std::int32_t, std::uint32_t>, std::vector<std::string>>> fields;
+    for (const TVfhPanelChange& change : q.Notes.PanelChanges) {
+        if (change.ChangedHere) continue;
+        const auto place = r.Place(change);
+        if (named(place.first, place.second)) continue;
+        if (r.IsUsers(place.first) && r.IsCode(change)) {
+            lines.Add(place.first, place.second, TShape::Code);
+            continue;
+        }
+        std::string did = r.PanelDid(change);
+        // A user's bytes no field declares: he changed at the panel.
+        if (did.empty() && r.IsUsers(place.first)) {
+            lines.Add(place.first, place.second, TShape::Fate, "на приборе", &Changed);
+            continue;
+        }
+        auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == place; });
+        if (it == fields.end()) it = fields.insert(fields.end(), {place, {}});
+        if (std::find(it->second.begin(), it->second.end(), did) == it->second.end()) it->second.push_back(did);
+    }
+    for (auto& [place, said] : fields) {
+        // A record named by its words alone needs no empty word beside its fields.
+        if (said.size() > 1) std::erase(said, std::string());
+        lines.Add(place.first, place.second, TShape::Fields, Listed(said));
+    }
+    if (lines.Empty()) return {};
+    std::string text = "\nНа приборе изменено:";
+    for (const std::string& line : lines.Texts()) text += Bullet + line;
+    return text;
 }
 
-// The fields by the names the window gives their tables, a table a line
-// however many of its records changed (a panel reset at its keypad changes
-// nearly all of them): "зона 3", "имена зон 1–5, 9", "клавиатура №2".
-std::vector<std::string> NamedFields(const TVfhPanelLayout* layout, const std::vector<TVfhPanelChange>& changes)
+// Written from the configuration whatever the answer: fields both changed,
+// records both added, records the technician removed that the panel changed
+// since.
+std::string BothChanged(const TAsked& q)
 {
-    struct TTable {
-        const TVfhPanelLayoutTable* Table = nullptr;
-        std::vector<std::uint32_t> Records;
+    const TRecords& r = q.R;
+    TLines both(r);
+    std::string removed;
+    for (const TVfhRecordChange& record : q.Notes.Records) {
+        if (record.Fate == TVfhRecordFate::AddedBoth) {
+            both.Add(record.Table, record.Record, TShape::Fate, "и на приборе, и в конфигурации", &Added);
+        } else if (record.Fate == TVfhRecordFate::RemovedHere) {
+            const TVfhWordGender gender = r.Gender(record.Table);
+            const std::string its = His.Of(gender, false);
+            std::vector<std::string> what;
+            bool codeOnly = !record.Fields.empty();
+            for (const TVfhPanelChange& field : record.Fields) {
+                const bool code = r.IsCode(field);
+                codeOnly = codeOnly && code;
+                const std::string did = code ? std::string("код") : r.PanelDid(field);
+                if (!did.empty() && std::find(what.begin(), what.end(), did) == what.end()) what.push_back(did);
+            }
+            std::string text = "\n" + r.Named(record.Table, record.Record) + " " + Removed.Of(gender, false) +
+                               " в конфигурации, а на приборе с тех пор ";
+            if (codeOnly) text += "изменён " + its + " код";
+            else if (what.empty()) text += Changed.Of(gender, false);
+            else text += "изменено: " + Listed(what);
+            removed += text + ": запись удалит " + its + " с прибора.";
+        }
+    }
+    for (const TVfhPanelChange& change : q.Notes.PanelChanges) {
+        if (!change.ChangedHere) continue;
+        const auto [t, n] = r.Place(change);
+        const TVfhLayoutField* field = r.Field(change);
+        // A field that is the record's own value follows its words: "имя
+        // зоны 2 «Коридор» (на приборе «Склад 2»)".
+        const bool colon = !(field && field->Name.empty());
+        std::string did = r.BothDid(change);
+        if (did.empty() && r.IsUsers(t) && r.IsCode(change)) did = "код";
+        both.Add(t, n, TShape::Fields, std::move(did), nullptr, colon);
+    }
+    std::string text;
+    if (!both.Empty()) {
+        text += "\nИзменено и на приборе, и в конфигурации, будет записано из конфигурации:";
+        for (const std::string& line : both.Texts()) text += Bullet + line;
+    }
+    return text + removed;
+}
+
+// The hidden codes the write cannot carry, in the order of the user list:
+// what they are written as, and the users the panel keeps only with a code
+// the write leaves out. Returns the users it named.
+std::string CodesNotCarried(const TAsked& q, bool offersKeep, std::vector<std::int32_t>& named)
+{
+    std::vector<std::int32_t> lost;
+    bool smsCode = false;
+    for (std::int32_t id : q.Notes.CodesNotCarried) {
+        if (id == VfhSmsAccessCodeNote) smsCode = true;
+        else if (std::find(lost.begin(), lost.end(), id) == lost.end()) lost.push_back(id);
+    }
+    std::vector<TNumbered> blank, removed, notWritten;
+    for (std::int32_t id : lost) {
+        const auto change = std::find_if(q.Notes.Users.begin(), q.Notes.Users.end(), [&](const TVfhUserChange& c) {
+            return std::int32_t(c.Record) == id;
+        });
+        const bool out = change != q.Notes.Users.end() && change->RemovedForCode;
+        // A code written blank where the panel held none changes nothing there.
+        const bool heldCode = change != q.Notes.Users.end() && change->CodeHeld;
+        const TNumbered user{std::uint32_t(id), q.R.UserName(std::uint32_t(id))};
+        // A user the panel never held is not removed from it: he is not written.
+        if (out) (change->Removed ? removed : notWritten).push_back(user);
+        else if (heldCode) blank.push_back(user);
+        if (out || heldCode) named.push_back(id);
+    }
+    std::string text;
+    if (!blank.empty())
+        text += "\nКоды пользователей не могут быть перенесены в подключённый прибор и будут записаны пустыми: " +
+                Numbers(blank) + ".";
+    if (!removed.empty() || !notWritten.empty()) {
+        text += "\nКоды пользователей не могут быть перенесены в подключённый прибор, а без кода прибор пользователя "
+                "не хранит, поэтому";
+        if (!removed.empty()) text += " будут удалены пользователи: " + Numbers(removed) + ".";
+        if (!removed.empty() && !notWritten.empty()) text += "\nПо той же причине";
+        if (!notWritten.empty()) text += " не будут записаны в прибор пользователи: " + Numbers(notWritten) + ".";
+        // «Нет» writes the configuration over the panel's changes where it
+        // offers to keep them: there only «Отмена» sends nothing.
+        text += offersKeep ? "\nЧтобы записать их с кодами, ответьте «Отмена» и введите им коды."
+                           : "\nЧтобы записать их с кодами, ответьте «Нет» и введите им коды.";
+    }
+    if (smsCode) text += "\nКод доступа по SMS не может быть перенесён в подключённый прибор и будет записан пустым.";
+    return text;
+}
+
+// Where nothing tells what the panel changed since: the users it holds that
+// the write removes, and the codes it clears, replaces or gives there.
+std::string UsersReplaced(const TAsked& q, const std::vector<std::int32_t>& namedAlready)
+{
+    std::vector<TNumbered> removed, cleared, set, added;
+    for (const TVfhUserChange& change : q.Notes.Users) {
+        const auto id = std::int32_t(change.Record);
+        // A code named as not carried is said once.
+        if (std::find(namedAlready.begin(), namedAlready.end(), id) != namedAlready.end()) continue;
+        if (change.ChangedOnPanel) continue;
+        TNumbered user{change.Record, q.R.UserName(change.Record)};
+        if (change.Removed) {
+            removed.push_back(std::move(user));
+        } else if (change.CodeCleared) {
+            cleared.push_back(std::move(user));
+        } else if (change.CodeSet) {
+            // A code the configuration gives a special user by default is
+            // shown, not only as dots: the technician learns what opens the
+            // panel now.
+            const auto it = q.Users.find(id);
+            if (change.Special && it != q.Users.end() && !it->second.Code.empty() &&
+                it->second.Code.find('*') == std::string::npos)
+                user.After = " — код " + it->second.Code;
+            (change.CodeHeld ? set : added).push_back(std::move(user));
+        }
+    }
+    std::string text;
+    if (!removed.empty()) text += "\nВ подключённом приборе будут удалены пользователи: " + Numbers(removed) + ".";
+    if (!cleared.empty()) text += "\nВ подключённом приборе будут удалены коды пользователей: " + Numbers(cleared) + ".";
+    if (!set.empty()) text += "\nВ подключённом приборе будут заменены коды пользователей: " + Numbers(set) + ".";
+    if (!added.empty()) text += "\nВ подключённом приборе будут заданы коды пользователей: " + Numbers(added) + ".";
+    return text;
+}
+
+// Another panel's devices (modules, radio devices, key fobs) the write
+// removes or replaces there, with what the panel holds of them.
+std::string AnotherPanelsDevices(const TAsked& q)
+{
+    const TRecords& r = q.R;
+    struct TDevice {
+        std::int32_t Table;
+        std::uint32_t Record;
+        const TForms* Forms;
+        std::string Shown;
     };
-    std::vector<TTable> tables;
-    bool elsewhere = false;
-    for (const TVfhPanelChange& change : changes) {
-        const TVfhPanelLayoutTable* found = nullptr;
-        if (layout)
-            for (const TVfhPanelLayoutTable& table : layout->Tables)
-                if (change.Unit.Offset >= table.Table.Offset && change.Unit.Offset < table.Table.End()) {
-                    found = &table;
-                    break;
-                }
-        if (!found) {
-            elsewhere = true;
+    std::vector<TDevice> devices;
+    for (const TVfhPanelChange& change : q.Notes.Replaced) {
+        const auto [t, n] = r.Place(change);
+        const TVfhPanelLayoutTable* table = r.Table(t);
+        if (!table) continue;
+        const std::uint32_t at = r.StartInRecord(change);
+        const bool whole = at == 0 && change.Unit.Width == table->Table.RecordSize;
+        const bool panelHeld = table->Held && whole && change.Panel.size() == table->Table.RecordSize &&
+                               table->Held(change.Panel, n);
+        const bool hereHeld = table->Held && whole && change.Here.size() == table->Table.RecordSize &&
+                              table->Held(change.Here, n);
+        const bool known = table->Held && whole && change.Panel.size() == table->Table.RecordSize &&
+                           change.Here.size() == table->Table.RecordSize;
+        // A slot the panel leaves free loses nothing there.
+        if (known && !panelHeld) continue;
+        const TForms* forms = !known ? &Overwritten : hereHeld ? &Replaced : &Removed;
+        std::vector<std::string> shown;
+        for (const TVfhLayoutField& field : table->Fields) {
+            if (field.Show == TVfhFieldShow::None || field.Show == TVfhFieldShow::Code) continue;
+            std::string value = TRecords::Value(field, change.Panel, at);
+            if (value.empty()) continue;
+            shown.push_back(field.Name.empty() ? value : field.Name + NoBreakSpace + value);
+        }
+        if (std::none_of(devices.begin(), devices.end(), [&](const TDevice& d) { return d.Table == t && d.Record == n; }))
+            devices.push_back({t, n, forms, Listed(shown)});
+    }
+    std::string text;
+    // A device with what identifies it on a line of its own; the others of a
+    // table that fare alike together.
+    TLines together(r);
+    for (const TDevice& d : devices) {
+        if (d.Shown.empty()) {
+            together.Add(d.Table, d.Record, TShape::Lead, {}, d.Forms);
             continue;
         }
-        auto it = std::find_if(tables.begin(), tables.end(), [&](const TTable& t) { return t.Table == found; });
-        if (it == tables.end()) it = tables.insert(tables.end(), TTable{found, {}});
-        const std::uint32_t n = (change.Unit.Offset - found->Table.Offset) / found->Table.RecordSize + 1;
-        if (std::find(it->Records.begin(), it->Records.end(), n) == it->Records.end()) it->Records.push_back(n);
+        const TVfhWordGender gender = r.Gender(d.Table);
+        text += std::string("\nВ подключённом приборе ") + Will.Of(gender, false) + " " + d.Forms->Of(gender, false) +
+                " " + r.Named(d.Table, d.Record) + " (" + d.Shown + ").";
     }
-    std::vector<std::string> named;
-    for (TTable& t : tables) {
-        const std::string& word = t.Records.size() == 1 ? t.Table->Words.One : t.Table->Words.Many;
-        if (t.Table->Table.Count == 1) {
-            if (std::find(named.begin(), named.end(), t.Table->Words.One) == named.end())
-                named.push_back(t.Table->Words.One);
-            continue;
-        }
-        std::sort(t.Records.begin(), t.Records.end());
-        const bool sign = !word.empty() && word.ends_with("№");
-        named.push_back(word + (sign ? "" : " ") + Numbers(t.Records));
+    for (const std::string& line : together.Texts()) text += "\nВ подключённом приборе " + line + ".";
+    return text;
+}
+
+std::string Closing(const TAsked& q, bool offersKeep)
+{
+    if (!offersKeep) return "\nЗаписать настройки?";
+    const TVfhDeviceWriteNotes& notes = q.Notes;
+    const bool keeps =
+        std::any_of(notes.PanelChanges.begin(), notes.PanelChanges.end(), [](const TVfhPanelChange& c) { return !c.ChangedHere; }) ||
+        std::any_of(notes.Records.begin(), notes.Records.end(), [](const TVfhRecordChange& c) {
+            return c.Fate == TVfhRecordFate::AddedOnPanel || c.Fate == TVfhRecordFate::RemovedOnPanel;
+        });
+    const bool both =
+        std::any_of(notes.PanelChanges.begin(), notes.PanelChanges.end(), [](const TVfhPanelChange& c) { return c.ChangedHere; }) ||
+        std::any_of(notes.Records.begin(), notes.Records.end(), [](const TVfhRecordChange& c) { return c.Fate == TVfhRecordFate::AddedBoth; });
+    const bool removed = std::any_of(notes.Records.begin(), notes.Records.end(), [](const TVfhRecordChange& c) {
+        return c.Fate == TVfhRecordFate::RemovedHere;
+    });
+    std::string text = keeps ? "\nОставить изменения, сделанные на приборе?\n«Да» — оставить их (конфигурация примет их) и "
+                               "записать остальное; «Нет» — записать конфигурацию поверх них; «Отмена» — ничего не "
+                               "записывать."
+                             : "\nЗаписать настройки?\n«Да» и «Нет» — записать; «Отмена» — ничего не записывать.";
+    if (both || removed) {
+        const std::string what = both && removed ? "Изменённое и на приборе, и в конфигурации, и удалённое в конфигурации"
+                                 : both          ? "Изменённое и на приборе, и в конфигурации"
+                                                 : "Удалённое в конфигурации";
+        text += "\n" + what + " записывается из конфигурации при ответе и «Да», и «Нет».";
     }
-    if (elsewhere && std::find(named.begin(), named.end(), "настройки прибора") == named.end())
-        named.push_back("настройки прибора");
-    return named;
+    return text;
 }
 
 } // namespace
@@ -157,152 +704,31 @@ std::string VfhSoPanelText(const TVfhPanelIdentity& panel)
     return text;
 }
 
+bool VfhSoPanelWriteOffersKeep(const TVfhDeviceWriteNotes& notes) noexcept
+{
+    return !notes.PanelChanges.empty() || !notes.Records.empty();
+}
+
+std::string VfhSoPanelWriteQuestion(const TVfhNativeDevice* device, bool opened, const TListedUsers& users)
+{
+    if (!VfhDeviceWriteNotes(device) || VfhConnectedPanelMatch(device) == vfhOriginNotConnected) return {};
+    const TVfhDeviceWriteNotes& notes = *VfhDeviceWriteNotes(device);
+    const TRecords records(VfhPanelLayoutOf(device->TypeId), notes, users);
+    const TAsked q{device, notes, VfhConnectedPanelMatch(device), opened, users, records};
+    const bool offersKeep = VfhSoPanelWriteOffersKeep(notes);
+
+    std::string text = Opening(q) + PanelChanges(q) + BothChanged(q);
+    std::vector<std::int32_t> named;
+    text += CodesNotCarried(q, offersKeep, named);
+    if (q.OriginUnknown()) text += UsersReplaced(q, named);
+    text += AnotherPanelsDevices(q);
+    return text + Closing(q, offersKeep);
+}
+
 std::string VfhSoPanelWriteQuestion(TVfcStorageAbstractClient& client, const TVfhNativeDevice* device, bool opened)
 {
     if (!VfhDeviceWriteAsks(device)) return {};
-    const TVfhDeviceWriteNotes& notes = *VfhDeviceWriteNotes(device);
-    const TVfhOriginMatch match = VfhConnectedPanelMatch(device);
-    const std::map<std::int32_t, TCodeHolder> holders = CodeHolders(client, device);
-
-    std::string text;
-    if (match == vfhOriginOther)
-        text = "Настройки получены из другого прибора (" + VfhSoPanelText(*VfhDeviceOrigin(device)) +
-               "), подключён прибор (" + VfhSoPanelText(*VfhConnectedPanel(device)) + ").";
-    else if (match == vfhOriginUnknown && !opened)
-        text = "Новая конфигурация, подключён прибор (" + VfhSoPanelText(*VfhConnectedPanel(device)) + ").";
-    else if (match == vfhOriginUnknown)
-        text = "Неизвестно, из какого прибора получены настройки.";
-    else if (!notes.PanelChanges.empty())
-        text = "Конфигурация получена из подключённого прибора, но с тех пор прибор изменился.";
-    else
-        text = "Конфигурация получена из подключённого прибора.";
-
-    // The same panel since updated: its firmware is no other panel's.
-    if (match == vfhOriginSame && VfhDeviceOrigin(device)->FirmwareVersion != VfhConnectedPanel(device)->FirmwareVersion)
-        text += "\nВерсия прошивки прибора изменилась: была " + FirmwareText(*VfhDeviceOrigin(device)) + ", стала " +
-                FirmwareText(*VfhConnectedPanel(device)) + ".";
-    // First what the panel changed itself since the configuration came from
-    // it, and the write would undo.
-    const TVfhPanelLayout* layout = VfhPanelLayoutOf(device->TypeId);
-    if (!notes.PanelChanges.empty()) {
-        std::vector<std::string> named;
-        std::vector<std::uint32_t> usersNamed;
-        for (const TVfhUserChange& change : notes.Users) {
-            if (!change.ChangedOnPanel) continue;
-            const std::string user = UserText(holders, std::int32_t(change.Record), change.Name);
-            if (change.AddedOnPanel) named.push_back("пользователь " + user + " добавлен на приборе");
-            else if (change.RemovedOnPanel) named.push_back("пользователь " + user + " удалён на приборе");
-            else named.push_back("код пользователя " + user + " изменён на приборе");
-            usersNamed.push_back(change.Record);
-        }
-        std::vector<TVfhPanelChange> others;
-        // Users the notes above do not name: by their code where the panel
-        // changed it, else as changed.
-        std::map<std::uint32_t, bool> usersChanged;
-        for (const TVfhPanelChange& change : notes.PanelChanges) {
-            if (layout && layout->Users.Count != 0 && change.Unit.Offset >= layout->Users.Offset &&
-                change.Unit.Offset < layout->Users.End()) {
-                const std::uint32_t n = (change.Unit.Offset - layout->Users.Offset) / layout->Users.RecordSize + 1;
-                // A user named above is named once.
-                if (std::find(usersNamed.begin(), usersNamed.end(), n) != usersNamed.end()) continue;
-                const bool code = std::any_of(layout->Hidden.begin(), layout->Hidden.end(), [&](const auto& hidden) {
-                    if (hidden.first.Offset != layout->Users.Offset) return false;
-                    const TVfhImageField field = layout->Users.Field(n, hidden.second);
-                    return change.Unit.Offset < field.End() && field.Offset < change.Unit.End();
-                });
-                if (!change.ChangedHere) {
-                    usersChanged[n] = usersChanged[n] || code;
-                    continue;
-                }
-            }
-            others.push_back(change);
-        }
-        for (const auto& [n, code] : usersChanged)
-            named.push_back(code ? "код пользователя " + UserText(holders, std::int32_t(n)) + " изменён на приборе"
-                                 : "пользователь " + UserText(holders, std::int32_t(n)) + " изменён на приборе");
-        std::vector<TVfhPanelChange> both;
-        std::erase_if(others, [&](const TVfhPanelChange& change) {
-            if (!change.ChangedHere) return false;
-            both.push_back(change);
-            return true;
-        });
-        for (const std::string& item : NamedFields(layout, others)) named.push_back(item);
-        text += "\nНа приборе изменено: " + Listed(named, "; ") + ".";
-        if (!both.empty())
-            text += "\nИзменено и на приборе, и в конфигурации: " + Listed(NamedFields(layout, both), "; ") + ".";
-    }
-    if (!notes.Replaced.empty())
-        text += "\nВ подключённом приборе будут заменены устройства: " + Listed(NamedFields(layout, notes.Replaced), "; ") +
-                ".";
-
-    // In the order of the user list, not of the generation. A user the
-    // panel keeps only with a code is left out where his code cannot go.
-    std::vector<std::int32_t> lost;
-    bool smsCode = false;
-    for (std::int32_t id : notes.CodesNotCarried) {
-        if (id == VfhSmsAccessCodeNote) smsCode = true;
-        else if (std::find(lost.begin(), lost.end(), id) == lost.end()) lost.push_back(id);
-    }
-    std::sort(lost.begin(), lost.end());
-    std::vector<std::string> blank, leftOut;
-    std::vector<std::int32_t> named;
-    for (std::int32_t id : lost) {
-        const auto change = std::find_if(notes.Users.begin(), notes.Users.end(), [&](const TVfhUserChange& c) {
-            return std::int32_t(c.Record) == id;
-        });
-        const bool out = change != notes.Users.end() && change->RemovedForCode;
-        // A code written blank where the panel held none changes nothing there.
-        const bool heldCode = change != notes.Users.end() && change->CodeHeld;
-        if (out) leftOut.push_back(UserText(holders, id));
-        else if (heldCode) blank.push_back(UserText(holders, id));
-        if (out || heldCode) named.push_back(id);
-    }
-    // What else the write does to a user not named here is said below.
-    lost = std::move(named);
-    if (!blank.empty())
-        text += "\nКоды пользователей не могут быть перенесены в подключённый прибор и будут записаны пустыми: " +
-                Listed(blank) + ".";
-    if (!leftOut.empty())
-        text += "\nКоды пользователей не могут быть перенесены в подключённый прибор, а без кода прибор пользователя "
-                "не хранит, поэтому будут удалены пользователи: " +
-                Listed(leftOut) + ".\nЧтобы оставить их, ответьте «Нет» и введите им коды.";
-    if (smsCode)
-        text += "\nКод доступа по SMS не может быть перенесён в подключённый прибор и будет записан пустым.";
-
-    if (match != vfhOriginSame) {
-        std::vector<std::string> removed, cleared, set, added;
-        for (const TVfhUserChange& change : notes.Users) {
-            const auto id = std::int32_t(change.Record);
-            // A code named as not carried is said once.
-            if (std::find(lost.begin(), lost.end(), id) != lost.end()) continue;
-            if (change.ChangedOnPanel) continue;
-            if (change.Removed) {
-                removed.push_back(UserText(holders, id, change.Name));
-            } else if (change.CodeCleared) {
-                cleared.push_back(UserText(holders, id, change.Name));
-            } else if (change.CodeSet) {
-                std::string user = UserText(holders, id);
-                // A code the configuration gives a special user by default
-                // is shown, not only as dots: the technician learns what
-                // opens the panel now.
-                const auto it = holders.find(id);
-                if (change.Special && it != holders.end() && !it->second.Code.empty() &&
-                    it->second.Code.find('*') == std::string::npos)
-                    user += " — код " + it->second.Code;
-                (change.CodeHeld ? set : added).push_back(std::move(user));
-            }
-        }
-        if (!removed.empty())
-            text += "\nВ подключённом приборе будут удалены пользователи: " + Listed(removed) + ".";
-        if (!cleared.empty())
-            text += "\nВ подключённом приборе будут удалены коды пользователей: " + Listed(cleared) + ".";
-        if (!set.empty()) text += "\nВ подключённом приборе будут заменены коды пользователей: " + Listed(set) + ".";
-        if (!added.empty()) text += "\nВ подключённом приборе будут заданы коды пользователей: " + Listed(added) + ".";
-    }
-    if (!notes.PanelChanges.empty())
-        return text + "\nОставить изменения, сделанные на приборе?\n«Да» — оставить их (конфигурация примет их) и "
-                      "записать остальное; «Нет» — записать конфигурацию поверх них; «Отмена» — ничего не записывать.";
-    return text + "\nЗаписать настройки?";
+    return VfhSoPanelWriteQuestion(device, opened, UsersAsListed(client, device));
 }
 
 } // namespace Vek

@@ -8,6 +8,7 @@
 #include "Frameworks/Presentation/Dialogs.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Dialogs.h"
+#include "Native/Conventional/Application/ReceiverIO.h"
 #include "Presentation/So/CaDevicePanes.h"
 
 namespace Vek {
@@ -59,18 +60,21 @@ std::string TVfhSoReceiverWriteGuard::Asked() const
 void TVfhSoReceiverWriteGuard::Answered(TVpsDialogConfirmation* dialog, std::uint8_t answer)
 {
     if (dialog != FQuestion.get()) return;
-    if (answer != vfpResultYes) {
-        // The status said what the connection did: it now says what the write did.
-        if (FPane.StateFlags() & TVfhSoCaDevicePane::StateConnected)
-            FPane.SetState(FPane.StateFlags(), SCancelled);
+    // Asked first, the pane may have changed since: the write needs it idle
+    // and connected, as the action does. A line that went while the
+    // technician read the question took nothing, whatever the answer, and
+    // the status says so after what the connection's loss said.
+    const std::uint8_t state = FPane.StateFlags();
+    if (!(state & TVfhSoCaDevicePane::StateConnected)) {
+        FPane.SetState(state, SLost);
         return;
     }
-    // Asked first, the pane may have changed since: the write needs it idle
-    // and connected, as the action does.
-    const std::uint8_t state = FPane.StateFlags();
-    if ((state & (TVfhSoCaDevicePane::StateConnected | TVfhSoCaDevicePane::StateBusy)) !=
-        TVfhSoCaDevicePane::StateConnected)
+    if (answer != vfpResultYes) {
+        // The status said what the connection did: it now says what the write did.
+        FPane.SetState(state, SCancelled);
         return;
+    }
+    if (state & TVfhSoCaDevicePane::StateBusy) return;
     FAgreed = true;
     try {
         FPane.WriteSettings();
@@ -113,12 +117,18 @@ std::string TVfhSoReceiverWriteGuard::ValuesLine(TVfcStorageAbstractClient& clie
         } else {
             attribute->Visualizer().Visualize(value);
             shown = ShownText(value);
+            if (wanted.Masked && !shown.empty()) shown = "••••••";
         }
         line += line.empty() ? "• " : ", ";
         line += (wanted.Caption.empty() ? attribute->Caption : std::string(wanted.Caption)) + ": " +
                 (shown.empty() ? std::string("—") : shown);
     }
     return line;
+}
+
+std::string TVfhSoReceiverWriteGuard::KeptLine(const TVfhReceiverKept& kept)
+{
+    return kept.Captions().empty() ? std::string() : "\n• " + std::string(SKept) + kept.Captions() + ".";
 }
 
 } // namespace Vek

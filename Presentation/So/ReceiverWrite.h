@@ -19,6 +19,7 @@ namespace Vek {
 
 class TObject;
 class TVfcStorageAbstractClient;
+class TVfhReceiverKept;
 class TVfhSoCaDevicePane;
 class TVpsDialogConfirmation;
 
@@ -31,6 +32,8 @@ public:
     static constexpr const char* SQuestion = "Записать конфигурацию в приемник?";
     // The status after "Нет".
     static constexpr const char* SCancelled = "Запись отменена: ничего не записано";
+    // The status after an answer that came once the line had dropped.
+    static constexpr const char* SLost = "Соединение с устройством потеряно: ничего не записано";
 
     explicit TVfhSoReceiverWriteGuard(TVfhSoCaDevicePane& pane);
     ~TVfhSoReceiverWriteGuard();
@@ -58,17 +61,23 @@ public:
 
     // An attribute the question shows; an address is the receivers' IPv4
     // number, shown dotted. A caption given replaces the attribute's where
-    // two lines would name different settings alike.
+    // two lines would name different settings alike. A masked value (a
+    // password) is shown as its editor shows it, by dots.
     struct TShown {
         std::string_view Name;
         bool Address = false;
         std::string_view Caption = {};
+        bool Masked = false;
     };
     // "• <caption>: <value>, <caption>: <value>" of the instance's
     // attributes, as its cards show them: a flag "Да" or "Нет", an
     // enumeration its caption, an empty value "—".
     static std::string ValuesLine(TVfcStorageAbstractClient& client, TObject* instance,
                                   const std::vector<TShown>& attributes);
+    // The line of the settings the write leaves as the receiver holds them
+    // (TVfhReceiverKept), none when it sends everything.
+    static constexpr const char* SKept = "Останутся как в приемнике (в конфигурации не заданы): ";
+    static std::string KeptLine(const TVfhReceiverKept& kept);
 
 private:
     void Answered(TVpsDialogConfirmation* dialog, std::uint8_t answer);

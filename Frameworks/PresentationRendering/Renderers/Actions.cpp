@@ -5,6 +5,7 @@
 #include "Frameworks/Core/Rtl/Exceptions.h"
 #include "Frameworks/Core/Scripting/Builders.h"
 #include "Frameworks/Presentation/Actions.h"
+#include "Frameworks/Presentation/Dialogs.h"
 #include "Frameworks/Presentation/Editors.h"
 #include "Frameworks/PresentationRendering/Classes/Application.h"
 #include "Frameworks/PresentationRendering/Classes/Applying.h"
@@ -16,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QLayout>
@@ -34,34 +36,37 @@ namespace Vek {
 
 namespace {
 
-// The keys typed right after a command's key, while the window the command
-// may open (a file name, a question) is still on its way: they belong to
-// that window, not to the form the command was given in. They are held and
-// go to the window's focused field once it has the focus; where no window
-// comes within a moment they go where they were typed, in order.
-class TTypeAhead : public QObject {
+// The keys typed right after the key of a command that opens a file dialog,
+// while the dialog is on its way: they are the file's name, not the form's.
+// They are held until the dialog is shown, and go to its name field (the
+// name it offers replaced) and on as typed in the dialog; where the command
+// ends without showing one, they go where they were typed. Nothing else is
+// held: a key typed before a question was shown never answers it.
+class THeldKeys : public QObject {
 public:
-    static void Begin(QWidget* form)
+    static void Begin(QWidget* form, TVprApplication& application)
     {
         if (!form || Current) return;
-        Current = new TTypeAhead(form);
+        Current = new THeldKeys(form);
+        // The command's dialog runs in a call it queued: once the calls
+        // queued so far have run, the dialog was shown and closed, or the
+        // command ended without it.
+        QPointer<THeldKeys> held = Current;
+        application.Postpone(Current, [held] {
+            if (held) held->Finish();
+        });
     }
 
 private:
-    static inline TTypeAhead* Current = nullptr;
-    static constexpr int WaitMs = 1500;
+    static inline THeldKeys* Current = nullptr;
 
     struct TKey {
         QPointer<QObject> Target;
         std::unique_ptr<QKeyEvent> Event;
     };
 
-    explicit TTypeAhead(QWidget* form) : FForm(form)
-    {
-        qApp->installEventFilter(this);
-        QTimer::singleShot(WaitMs, this, [this] { Finish(nullptr); });
-    }
-    ~TTypeAhead() override
+    explicit THeldKeys(QWidget* form) : FForm(form) { qApp->installEventFilter(this); }
+    ~THeldKeys() override
     {
         if (Current == this) Current = nullptr;
     }
@@ -70,32 +75,52 @@ private:
     {
         if (FDone) return false;
         const QEvent::Type type = event->type();
-        if (type == QEvent::FocusIn || type == QEvent::WindowActivate) {
-            QWidget* focus = QApplication::focusWidget();
-            if (focus && FForm && focus->window() != FForm->window() && focus->window()->isModal())
-                QTimer::singleShot(0, this, [this] { Finish(QApplication::focusWidget()); });
+        if (type == QEvent::Show || type == QEvent::WindowActivate || type == QEvent::FocusIn) {
+            auto* dialog = qobject_cast<QFileDialog*>(watched);
+            if (!dialog) dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog && dialog->isVisible() && !FDialog) {
+                // Handed over once the dialog has settled (its field focused).
+                FDialog = dialog;
+                QTimer::singleShot(0, this, [this] { Finish(); });
+            }
             return false;
         }
-        if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
-        // Only what the form would take: keys in another window are that
-        // window's own.
-        if (!widget || !FForm || widget->window() != FForm->window()) return false;
+        // Keys in another window are that window's own; once the dialog is
+        // here, every key waits for the held ones, so that they keep their order.
+        if (!widget || !FForm || (!FDialog && widget->window() != FForm->window())) return false;
+        // Typed while held, a command's key is a key like any other.
+        if (type == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
         const auto* key = static_cast<QKeyEvent*>(event);
         FKeys.push_back({widget, std::make_unique<QKeyEvent>(key->type(), key->key(), key->modifiers(), key->text(),
                                                              key->isAutoRepeat(), key->count())});
         return true;
     }
 
-    void Finish(QWidget* window)
+    void Finish()
     {
         if (FDone) return;
         FDone = true;
         if (Current == this) Current = nullptr;
         qApp->removeEventFilter(this);
-        if (auto* edit = qobject_cast<QLineEdit*>(window); edit && !FKeys.empty()) edit->selectAll();
+        QPointer<QLineEdit> name = FDialog ? FDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (name && !FKeys.empty()) {
+            name->setFocus();
+            name->selectAll();
+        }
         for (TKey& key : FKeys) {
-            QObject* target = window ? window : key.Target.data();
+            QObject* target = nullptr;
+            if (FDialog && FDialog->isVisible()) {
+                // As typed in the dialog: a Tab moves on, Enter accepts.
+                QWidget* focus = QApplication::focusWidget();
+                target = focus && focus->window() == FDialog ? focus : name.data();
+            } else if (!QApplication::activeModalWidget()) {
+                target = key.Target.data();
+            }
             if (target) QCoreApplication::sendEvent(target, key.Event.get());
         }
         FKeys.clear();
@@ -103,9 +128,19 @@ private:
     }
 
     QPointer<QWidget> FForm;
+    QPointer<QFileDialog> FDialog;
     std::vector<TKey> FKeys;
     bool FDone = false;
 };
+
+// The file dialogs the program asked for and has not shown yet.
+std::vector<TObject*> FileDialogRequests(TVfcStorageAbstractClient& client)
+{
+    std::vector<TObject*> requests;
+    for (TObject* o : client.GetInstances(TVfpDialogExecuteEvent::StaticClassInfo()))
+        if (dynamic_cast<TVfpDialogFile*>(static_cast<TVfpDialogExecuteEvent*>(o)->Sender)) requests.push_back(o);
+    return requests;
+}
 
 // A choice-only combo whose list is filled again each time it drops down.
 class TLookupCombo : public QComboBox {
@@ -652,8 +687,13 @@ bool TVprActionManager::UseShortcut(const QKeySequence& keys)
                 button, [button] { if (button->isVisible()) button->showMenu(); }, Qt::QueuedConnection);
             return true;
         }
-        TTypeAhead::Begin(FForm.data());
+        const std::vector<TObject*> before = FileDialogRequests(FApplication.PresentationClient());
         ButtonClicked(control);
+        for (TObject* request : FileDialogRequests(FApplication.PresentationClient()))
+            if (std::find(before.begin(), before.end(), request) == before.end()) {
+                THeldKeys::Begin(FForm.data(), FApplication);
+                break;
+            }
         return true;
     }
     return false;

@@ -19,6 +19,11 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QSpacerItem>
 #include <QStandardPaths>
 #include <QTranslator>
@@ -100,6 +105,71 @@ QWidget* DialogParent()
     return parent;
 }
 
+// A message taller than the screen, scrolling at a width the box keeps: the
+// box sizes itself by its items' heights for its width, and this one's is
+// never more than the screen leaves beside the box's buttons.
+class TScrolledMessage : public QScrollArea {
+public:
+    TScrolledMessage(QLabel* text, int width, int tallest) : FWidth(width), FTallest(tallest)
+    {
+        setWidget(text);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const int frame = 2 * frameWidth();
+        const int inner = std::max(1, width - frame - verticalScrollBar()->sizeHint().width());
+        return std::min(FTallest, widget()->heightForWidth(inner) + frame);
+    }
+    QSize sizeHint() const override { return {FWidth, heightForWidth(FWidth)}; }
+    QSize minimumSizeHint() const override { return {FWidth, std::min(FTallest, 4 * fontMetrics().lineSpacing())}; }
+
+private:
+    int FWidth;
+    int FTallest;
+};
+
+// A box whose message would push its buttons off the screen shows the
+// message in a scrolling area that leaves them on it. The box keeps its own
+// text (hidden), so that what it says reads the same.
+void FitOnScreen(QMessageBox& box, const QString& text)
+{
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    auto* buttons = box.findChild<QDialogButtonBox*>();
+    QScreen* screen = box.parentWidget() ? box.parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!label || !grid || !buttons || !screen) return;
+    const QRect area = screen->availableGeometry();
+    // As wide as a box with a long message is; as tall as the screen leaves
+    // beside the window's title, the margins and the buttons.
+    const int width = std::clamp(area.width() / 2, 240, 640);
+    const QMargins margins = grid->contentsMargins();
+    const int beside = buttons->sizeHint().height() + margins.top() + margins.bottom() +
+                       3 * std::max(0, grid->verticalSpacing()) + VprTitleBarAllowance;
+    const int tallest = std::max(4 * box.fontMetrics().lineSpacing(), area.height() - beside);
+    QLabel probe(text);
+    probe.setFont(box.font());
+    probe.setWordWrap(true);
+    if (probe.heightForWidth(width) <= tallest) return;
+
+    int index = grid->indexOf(label);
+    int row = 0, column = 0, rows = 1, columns = 1;
+    if (index < 0) return;
+    grid->getItemPosition(index, &row, &column, &rows, &columns);
+    auto* shown = new QLabel(text);
+    shown->setTextFormat(Qt::PlainText);
+    shown->setWordWrap(true);
+    shown->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    shown->setTextInteractionFlags(label->textInteractionFlags());
+    auto* scrolled = new TScrolledMessage(shown, width, tallest);
+    scrolled->setObjectName(QStringLiteral("vek_scrolled_message"));
+    label->hide();
+    grid->addWidget(scrolled, row, column, rows, columns);
+}
+
 } // namespace
 
 QStringList VprFileDialogFilters(std::string_view filterText)
@@ -178,6 +248,7 @@ std::uint8_t TVprDialogs::Confirm(std::string_view, std::string_view message, st
     default: break;
     }
     if (preferred != QMessageBox::NoButton && (shown & preferred)) box.setDefaultButton(preferred);
+    FitOnScreen(box, MessageText(message));
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok: return VprDialogResultOk;

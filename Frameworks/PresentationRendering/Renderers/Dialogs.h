@@ -25,6 +25,8 @@ inline constexpr std::uint8_t VprDialogResultNo = 4;
 // What a window frame takes beside its title (icon, close and other buttons):
 // a message box is at least its title's width plus this.
 inline constexpr int VprTitleFrameAllowance = 140;
+// What a window frame takes above and below a box: its title bar and edges.
+inline constexpr int VprTitleBarAllowance = 48;
 
 // A file-filter text "Описание|*.a;*.b|Все файлы (*.*)|*.*" as the name
 // filters of a file dialog: one entry per description, its masks in

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QDir>
@@ -14,6 +17,9 @@
 #include <QTest>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QHeaderView>
@@ -247,6 +253,57 @@ TEST(VprDialogs, TheBoxCarriesTheProgramsTitle)
     dialogs.Confirm("", "Готово", 0, 3, 1);
     EXPECT_EQ(title, QString("Конфигуратор оборудования"));
     EXPECT_GE(width, needed) << "the title does not fit";
+}
+
+// A question of a hundred and twenty lines (57 users and many fields named
+// one a line) scrolls inside a box that fits the screen, and a 1280x800 one,
+// with its buttons on it; the box still says the whole text.
+TEST(VprDialogs, ALongMessageScrollsInsideABoxThatFitsTheScreenWithItsButtons)
+{
+    std::string message = "Конфигурация получена из подключённого прибора, но с тех пор прибор изменился.\nНа приборе изменено:";
+    for (int n = 1; n <= 120; ++n)
+        message += "\n• пользователь " + std::to_string(n) + " «Польз. " + std::to_string(n) + "» добавлен на приборе";
+    message += "\nОставить изменения, сделанные на приборе?";
+    QRect area, box;
+    QString text;
+    bool scrolls = false;
+    std::vector<std::pair<QString, QRect>> buttons;
+    AnswerModal<QMessageBox>([&](QMessageBox* shown) {
+        area = shown->screen()->availableGeometry();
+        box = shown->frameGeometry();
+        text = shown->text();
+        for (QAbstractButton* b : shown->buttons())
+            buttons.emplace_back(b->isVisible() ? b->text() : QString(),
+                                 QRect(b->mapTo(shown, QPoint(0, 0)), b->size()));
+        if (auto* scroll = shown->findChild<QAbstractScrollArea*>())
+            scrolls = scroll->isVisible() && scroll->verticalScrollBar()->maximum() > 0;
+        shown->button(QMessageBox::Cancel)->click();
+    });
+    EXPECT_EQ(TVprDialogs::Instance()->Confirm("", message, 1, 2, 0), VprDialogResultCancel);
+    ASSERT_FALSE(area.isEmpty());
+    EXPECT_TRUE(area.contains(box)) << "box " << box.width() << "x" << box.height() << " at " << box.x() << "," << box.y()
+                                    << " on a screen of " << area.width() << "x" << area.height();
+    EXPECT_LE(box.width(), 1280);
+    EXPECT_LE(box.height(), 800);
+    EXPECT_TRUE(scrolls) << "the text does not scroll";
+    EXPECT_EQ(text.toStdString(), message);
+    ASSERT_EQ(buttons.size(), 3u);
+    for (const auto& [caption, at] : buttons) {
+        EXPECT_FALSE(caption.isEmpty()) << "a button hidden";
+        EXPECT_TRUE(QRect(QPoint(0, 0), box.size()).contains(at)) << caption.toStdString() << " off the box";
+    }
+}
+
+// A short message keeps the plain box: nothing scrolls.
+TEST(VprDialogs, AShortMessageDoesNotScroll)
+{
+    bool scrolling = true;
+    AnswerModal<QMessageBox>([&](QMessageBox* shown) {
+        scrolling = shown->findChild<QAbstractScrollArea*>() != nullptr;
+        shown->button(QMessageBox::Ok)->click();
+    });
+    TVprDialogs::Instance()->Confirm("", "Записать настройки?", 1, 1, 1);
+    EXPECT_FALSE(scrolling);
 }
 
 TEST_F(VprFileDialogsTest, SaveAddsTheChosenFiltersExtensionToABareName)

@@ -352,7 +352,15 @@ void TVfhCarvexAccountSystem::ValidatePhone1(TObject* client, TObject* instance,
     auto* account = static_cast<TVfhCarvexAccountSystem*>(instance);
     const std::string& value = account->PhoneNumber1;
     text.clear();
-    if (value.empty()) return;
+    if (value.empty()) {
+        // Panels that report over Ethernet or GPRS call from no phone: their
+        // serial is what the receiver knows them by. A serial that does not
+        // parse is the serial's own error.
+        std::array<std::uint8_t, 6> bytes{};
+        if (ParseMacAddress(bytes, account->Serial) != vfhMacMalformed && account->HasNoSerial())
+            text = SVfhCarvexAccountUnknown;
+        return;
+    }
     text = PhoneFormatError(value);
     if (text.empty() && (value == account->PhoneNumber2 || PhoneTaken(client, account, value))) text = SVfhCarvexPhoneNotUnique;
 }
@@ -400,9 +408,10 @@ void TVfhCarvexAccountSystem::RegisterAttributes(TVfcMetadataClass* c)
         *c, "HeartBeatPeriodEthernet", "Время ожидания теста по Ethernet",
         {.Editor = VfhReceiverDurationEditor(VfhReceiverSeconds(0), VfhReceiverMinutes(15))});
     const char* phoneMask = "(\\+(\\d|\\*|\\,){0,19})*";
-    // The receiver holds and serves accounts without a phone (panels that
-    // report over Ethernet or GPRS): such an account read from it must go
-    // back as it is.
+    // The receiver holds and serves accounts with a serial and without a
+    // phone (panels that report over Ethernet or GPRS): such an account read
+    // from it must go back as it is. Without a serial the phone is the
+    // account's one identity (ValidatePhone1).
     VfcAttribute<&T::PhoneNumber1>(*c, "PhoneNumber1", "Телефонный №1",
                                    {.Editor = new TVfcEditorStringMasked(phoneMask)});
     VfcAttribute<&T::PhoneNumber2>(*c, "PhoneNumber2", "Телефонный №2",

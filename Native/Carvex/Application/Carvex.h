@@ -25,6 +25,13 @@ inline constexpr std::uint16_t VfhCarvexTypeId = 37;
 // the account editor and the file reader say it alike.
 inline constexpr const char* SVfhCarvexPhoneNotUnique =
     "Номер телефона должен быть уникальным в пределах ретранслятора";
+// Refusal of a main account with neither a serial nor "Телефонный №1": the
+// receiver tells a panel by its serial or by the phone it calls from, and
+// such an account would serve nobody (written, the next read would take it
+// for an additional account of another one).
+inline constexpr const char* SVfhCarvexAccountUnknown =
+    "Аккаунт без серийного номера и без телефона не может быть записан: приемник узнаёт панель по серийному номеру "
+    "или по номеру, с которого она звонит";
 inline constexpr std::uint16_t VfhVossicTypeId = 261;
 // Line cards sit in slots 0 to 16.
 inline constexpr std::int32_t VfhCarvexLastSlot = 16;

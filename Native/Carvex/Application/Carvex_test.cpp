@@ -64,11 +64,54 @@ TEST_P(CarvexModel, ANewMainAccountHasNoSerialAndNoHeartbeats)
     EXPECT_EQ(account->HeartBeatPeriodGsm, VfhReceiverSeconds(0));
     EXPECT_EQ(account->HeartBeatPeriodEthernet, VfhReceiverSeconds(0));
     EXPECT_EQ(account->ToString(), "1A");
-    // Without a phone, as the receiver may hold an account: nothing to refuse.
-    std::string error;
-    M.Editor(account, "PhoneNumber1")->Validate(TVfcDataAccessorString::FromValue(""), error);
-    EXPECT_EQ(error, "");
-    EXPECT_EQ(M.Validate(account), Texts({}));
+    // Neither a serial nor a phone: it names no panel until one is given.
+    EXPECT_EQ(M.Validate(account), Texts({SVfhCarvexAccountUnknown}));
+}
+
+// A receiver tells a panel by its serial or by the phone it calls from: an
+// empty "Телефонный №1" is taken only where the serial is set, and the
+// reason stands on the phone until either is given.
+TEST(CarvexValidation, AnEmptyPhoneIsTakenOnlyWithASerial)
+{
+    struct TCase {
+        const char* Serial;
+        const char* Phone1;
+        const char* Phone2;
+        std::vector<std::string> Expected;
+    };
+    const TCase cases[] = {
+        {"01:02:03:04:05:06", "", "", {}},                                    // a panel on Ethernet or GPRS
+        {"01:02:03:04:05:06", "+790000001", "", {}},
+        {VfhCarvexNoSerial, "+790000001", "", {}},                            // told by its phone
+        {VfhCarvexNoSerial, "", "", Texts({SVfhCarvexAccountUnknown})},       // by nothing
+        {"ff:ff:ff:ff:ff:ff", "", "", Texts({SVfhCarvexAccountUnknown})},
+        {VfhCarvexNoSerial, "", "+790000002", Texts({SVfhCarvexAccountUnknown})},
+        {"01:02:03:04:05:0G", "", "", Texts({SSerialBad})},                  // the serial's error alone
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Serial) + " / " + c.Phone1 + " / " + c.Phone2);
+        TCarvexModel m;
+        EXPECT_EQ(m.Validate(m.NewAccount(1, c.Serial, c.Phone1, c.Phone2)), c.Expected);
+    }
+
+    // Two such accounts are both refused; a serial typed on one mends it
+    // alone, a phone typed on the other mends that one.
+    TCarvexModel m;
+    auto* first = m.NewAccount(1);
+    auto* second = m.NewAccount(2);
+    EXPECT_EQ(m.Validate(first), Texts({SVfhCarvexAccountUnknown}));
+    EXPECT_EQ(m.Validate(second), Texts({SVfhCarvexAccountUnknown}));
+    m.InTransaction([&] {
+        first->Serial = "01:02:03:04:05:06";
+        m.Client->UpdateInstance(first);
+    });
+    EXPECT_EQ(m.Validate(first), Texts({}));
+    EXPECT_EQ(m.Validate(second), Texts({SVfhCarvexAccountUnknown}));
+    m.InTransaction([&] {
+        second->PhoneNumber1 = "+790000003";
+        m.Client->UpdateInstance(second);
+    });
+    EXPECT_EQ(m.Validate(second), Texts({}));
 }
 
 TEST(CarvexValidation, PhoneNumbers)
@@ -78,7 +121,7 @@ TEST(CarvexValidation, PhoneNumbers)
         std::vector<std::string> Expected;
     };
     const TCase cases[] = {
-        {"", {}},                                  // the receiver holds accounts without one
+        {"", Texts({SVfhCarvexAccountUnknown})},   // without a serial the phone is all it has
         {"+79000000", Texts({SShort})},            // "+" and 8 digits
         {"+790000000", {}},                        // "+" and 9 digits
         {"+7900000000,*12345678", Texts({"Номер телефона не может быть длиннее 20 знаков"})},

@@ -282,6 +282,42 @@ std::string TVfhNativeDeviceItem::GetDefaultCaption(TVfcStorageAbstractClient* c
     return DefaultCaptionFor(client, Id);
 }
 
+namespace {
+
+std::string Trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The item's attribute of that name as text, empty where its class has none.
+std::string AttributeText(TVfcStorageAbstractClient& client, const TVfhNativeDeviceItem& item, const char* name)
+{
+    // Reading an attribute changes nothing, whatever its accessor takes.
+    auto* instance = const_cast<TVfhNativeDeviceItem*>(&item);
+    const TVfcMetadataClass* meta = client.Catalogue().GetMetadata(instance);
+    TVfcMetadataAttribute* attribute = nullptr;
+    if (!meta || !meta->TryGetAttributeByName(name, attribute)) return {};
+    return attribute->ReadFor(&client, instance).ToText(0);
+}
+
+} // namespace
+
+std::string VfhListedName(TVfcStorageAbstractClient& client, const TVfhNativeDeviceItem& item)
+{
+    std::string name = Trimmed(AttributeText(client, item, "Name"));
+    if (name.empty()) name = Trimmed(item.Caption);
+    if (name.empty()) name = Trimmed(item.GetDefaultCaption(&client));
+    return name;
+}
+
+bool VfhHoldsDefaultCode(TVfcStorageAbstractClient& client, const TVfhNativeDeviceItem& item)
+{
+    const std::string preset = item.DefaultCode();
+    return !preset.empty() && AttributeText(client, item, "Code") == preset;
+}
+
 void TVfhNativeDeviceItem::SetId(std::int32_t number, TVfcStorageAbstractClient* client)
 {
     const bool defaultCaption = Caption == DefaultCaptionFor(client, Id);

@@ -140,6 +140,13 @@ private:
     void WriteId(TObject* client, const TVfcDataContainer& value);
 };
 
+// The name the lists show for the item: its name where it has one, else its
+// caption, else its class caption and number; no blanks at either end.
+std::string VfhListedName(TVfcStorageAbstractClient& client, const TVfhNativeDeviceItem& item);
+// The item's code is still the one a new configuration gives it
+// (DefaultCode), which opens the panel until it is changed.
+bool VfhHoldsDefaultCode(TVfcStorageAbstractClient& client, const TVfhNativeDeviceItem& item);
+
 class TVfhNativeDeviceItemBattery : public TVfhNativeDeviceItem {
     VEK_CLASS_IN(TVfhNativeDeviceItemBattery, TVfhNativeDeviceItem, "Vek.Hardware.Native.Application.Devices")
 public:

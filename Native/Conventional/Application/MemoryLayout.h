@@ -238,6 +238,8 @@ public:
     // field covers are in no unit. A field of a quarter of the image or more
     // (the whole image taken as the base) cuts nothing.
     std::vector<TVfhImageUnit> Units() const;
+    // The fields noted, at their place in the image, in the order written.
+    std::span<const TVfhImageField> Fields() const { return FFields; }
 
 private:
     std::span<const std::uint8_t> FImage;
@@ -505,6 +507,9 @@ struct TImageLayout {
     std::uint32_t Size = 0;
     std::uint32_t TailBase = 0;     // the GSM numbers
     TVfhImageField NameField{};     // a name in its record of a names table
+    TVfhImageTable Header{};        // the settings before the zones
+    TVfhImageTable Groups{};
+    TVfhImageTable GroupNames{};
     TVfhImageTable Users{};
     TVfhImageTable UserNames{};
     std::span<const std::uint8_t> UserTemplate;  // an absent user's record
@@ -518,15 +523,15 @@ struct TImageLayout {
     TListCodec OutputZones{};
     TListCodec OutputTroubles{};
     TVfhImageTable Expansions{};
+    TVfhImageTable Keypads{};
     TVfhImageTable Fobs{};
-    // Families whose radio sensors are bound to a zone and carry outputs: the
-    // zone and output tables, the sensors' two record tables and how many
-    // output slots the sensors' outputs may take (those after are the
-    // panel's own).
     TVfhImageTable Zones{};
     TVfhImageTable ZoneNames{};
     TVfhImageTable Outputs{};
     TVfhImageTable OutputNames{};
+    // Families whose radio sensors are bound to a zone and carry outputs: the
+    // sensors' two record tables and how many output slots the sensors'
+    // outputs may take (those after are the panel's own).
     TVfhImageTable GenericSensors{};
     TVfhImageTable OutputSensors{};
     std::uint32_t SensorOutputSlots = 0;
@@ -548,6 +553,8 @@ struct TImageLayout {
     constexpr TVfhImageTable GsmNumbers() const { return InTail(Tail::GsmNumbers); }
     constexpr TVfhImageTable UserPhones() const { return InTail(Tail::UserPhones); }
     constexpr TVfhImageTable CallbackNumbers() const { return InTail(Tail::CallbackNumbers); }
+    // The communicator tail, from the GSM numbers to the end of the image.
+    constexpr TVfhImageTable TailArea() const { return {TailBase, Size - TailBase, 1}; }
 };
 
 } // namespace VfhWirelessImage

@@ -18,11 +18,13 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "Native/Conventional/Application/MemoryLayout.h"
 
 namespace Vek {
 struct TVfhPanelLayout;
+struct TVfhLayoutField;
 } // namespace Vek
 
 namespace Vek::VfhPanelImage {
@@ -435,8 +437,62 @@ void FillRange(const TVfhImageWriter& image, std::uint32_t first, std::uint32_t 
 // once in the panel's code page).
 std::string PaddedName(std::string text, std::size_t characters);
 
-// The layout a write's question names the fields of a panel of the map by,
-// with the users' codes as the fields a file never carries.
-TVfhPanelLayout PanelLayout(const TPanelImageMap& map);
+// ---- Layouts of a write -------------------------------------------------------------
+//
+// A write weighs a declared record field by field: what each family's
+// records hold, by the words the window gives them, and whether a record
+// holds anything at all (a user in use, a number set, a module in its slot).
+
+// The fields of the records the panels share, relative to their record.
+std::vector<TVfhLayoutField> ZoneFields();
+// A group's account and times, and its masters set.
+std::vector<TVfhLayoutField> GroupFields(const TVfhImageField& masters);
+// An output's reaction code (`code`), switches and duration; its lists (the
+// groups and zones, or the troubles over both) as the one field `lists`.
+std::vector<TVfhLayoutField> OutputFields(const TVfhImageField& code, const TVfhImageField& lists);
+// A user's rights of byte 9 (bits 0 to 6); his code, in-use byte, those
+// rights, remote-control rights and lists.
+std::vector<TVfhLayoutField> UserRightsFields();
+std::vector<TVfhLayoutField> UserFields(const TVfhImageField& groups, const TVfhImageField& outputs);
+// A record that is a name (a names table's), a phone number of the width,
+// a call-back number with its call type.
+std::vector<TVfhLayoutField> NameFields(const TVfhImageField& name);
+std::vector<TVfhLayoutField> NumberFields(std::uint32_t width);
+std::vector<TVfhLayoutField> CallbackFields(const TVfhImageField& number, const TVfhImageField& type);
+// A module slot: its presence (the byte or bit `present`), serial and
+// version, and a keypad's group and switches.
+std::vector<TVfhLayoutField> ModuleFields(const TVfhImageField& present, bool keypad);
+std::vector<TVfhLayoutField> RangeFields();
+std::vector<TVfhLayoutField> ZoneSensorFields();
+std::vector<TVfhLayoutField> RadioSlotFields();
+// A communicator block's SIM texts, servers and test periods (its numbers
+// are tables of their own).
+std::vector<TVfhLayoutField> CommunicatorFields();
+// A key fob's or remote control's four buttons: the action and its object.
+std::vector<TVfhLayoutField> KeyFields();
+
+// Users 1..Ordinary are held by their in-use byte, user ByCode (if any) by
+// his code alone; the others (the special users) always keep their record.
+template <std::uint32_t Ordinary, std::uint32_t ByCode = 0>
+bool UserHeld(std::span<const std::uint8_t> record, std::uint32_t n) noexcept
+{
+    if (n <= Ordinary) return record[UserRecord::InUse.Offset] == 1;
+    if (n != ByCode) return true;
+    for (std::uint32_t i = UserRecord::Code.Offset; i < UserRecord::Code.End(); ++i)
+        if (record[i] != 0xFF) return true;
+    return false;
+}
+// A phone number is set where its first digit is (an F nibble ends it).
+bool NumberHeld(std::span<const std::uint8_t> record, std::uint32_t n) noexcept;
+// A module's slot holds one where its presence byte is 1.
+bool ModuleHeld(std::span<const std::uint8_t> record, std::uint32_t n) noexcept;
+// A radio slot holds a device unless its zone byte marks it free.
+bool RadioSlotHeld(std::span<const std::uint8_t> record, std::uint32_t n) noexcept;
+
+// The layout a write weighs a panel of the map by, with the users' codes as
+// the fields a file never carries; `usersHeld` tells a user in use (the
+// family's UserHeld).
+TVfhPanelLayout PanelLayout(const TPanelImageMap& map,
+                            bool (*usersHeld)(std::span<const std::uint8_t> record, std::uint32_t n));
 
 } // namespace Vek::VfhPanelImage

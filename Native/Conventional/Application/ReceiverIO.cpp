@@ -8,6 +8,12 @@
 
 namespace Vek {
 
+void TVfhReceiverKept::Keep(const char* caption)
+{
+    if (!FCaptions.empty()) FCaptions += ", ";
+    FCaptions += caption;
+}
+
 TVfhNativeDevice* VfhReceiverDeviceOf(TVfhCaDeviceIOController* controller, const ClassInfo& cls, const char* what)
 {
     TVfhNativeDevice* device = controller->Device();
@@ -15,11 +21,17 @@ TVfhNativeDevice* VfhReceiverDeviceOf(TVfhCaDeviceIOController* controller, cons
     return device;
 }
 
+TVfhCaDeviceIOControllerJobConnection* VfhReceiverConnectionOf(TVfhCaDeviceIOController* controller)
+{
+    VFC_ASSERT(controller);
+    TVfhCaDeviceIOControllerJobConnection* connection = controller->ConnectionJob();
+    if (!connection) throw EVfhCaDeviceNotConnected();
+    return connection;
+}
+
 TVfhCarvexMcProtocol* VfhCarvexProtocolOf(TVfhCaDeviceIOController* controller)
 {
-    TVfhCaDeviceIOControllerJobConnection* connection = controller->ConnectionJob();
-    VFC_ASSERT(connection);
-    TVfhGildoranMcProtocol* protocol = connection->Protocol();
+    TVfhGildoranMcProtocol* protocol = VfhReceiverConnectionOf(controller)->Protocol();
     if (!protocol || !protocol->InheritsFrom(TVfhCarvexMcProtocol::StaticClassInfo()))
         throw Exception("The connection does not speak the receiver's protocol");
     return static_cast<TVfhCarvexMcProtocol*>(protocol);

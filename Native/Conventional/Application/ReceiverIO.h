@@ -19,6 +19,39 @@ namespace Vek {
 // The code page of the receivers' 8-bit texts.
 inline constexpr int VfhReceiverCodePage = 1251;
 
+// What a receiver's write leaves to the receiver. A configuration that holds
+// nothing read from the connected receiver (a new pane, a file, another
+// receiver's read) holds blanks nobody typed: an empty text, a 0. Sent, such
+// a blank would cut the receiver off its network or change the account its
+// events carry, so until a read brings the receiver's own values the write
+// leaves it out and the receiver keeps what it holds. Over a read a blank is
+// the receiver's own and goes back as it is. What the write leaves out is
+// named by its caption, for the question asked before it.
+class TVfhReceiverKept {
+public:
+    explicit TVfhReceiverKept(bool overRead) noexcept : FOverRead(overRead) {}
+
+    // Whether the write sends the value; one it leaves out is named.
+    template <class T>
+    bool Sends(const T& value, const char* caption)
+    {
+        if (FOverRead || value != T{}) return true;
+        Keep(caption);
+        return false;
+    }
+    // A setting the write leaves to the receiver for a reason of its own (a
+    // value no read has brought, a service the configuration does not use).
+    void Keep(const char* caption);
+    bool OverRead() const noexcept { return FOverRead; }
+    // The captions in the order the write met them, comma-separated; empty
+    // when the write sends everything.
+    const std::string& Captions() const noexcept { return FCaptions; }
+
+private:
+    bool FOverRead;
+    std::string FCaptions;
+};
+
 // A model value a receiver cannot hold (a phone it cannot store, a one-byte
 // period above 255 s): the write names the object and the value and builds
 // nothing.
@@ -38,8 +71,12 @@ std::array<std::uint8_t, 6> VfhCarvexRecordSerial(const TVfhCarvexMdAccount& rec
 // The controller's device when it is of the class, else an exception naming
 // what the job needs ("a Carvex receiver").
 TVfhNativeDevice* VfhReceiverDeviceOf(TVfhCaDeviceIOController* controller, const ClassInfo& cls, const char* what);
+// The controller's connection. A command confirmed after its line dropped
+// (a question answered, a file chosen) finds none: EVfhCaDeviceNotConnected,
+// before anything is built or sent.
+TVfhCaDeviceIOControllerJobConnection* VfhReceiverConnectionOf(TVfhCaDeviceIOController* controller);
 // The connection's command protocol when it is the receivers' (an exception
-// otherwise); the controller must have a connection.
+// otherwise; EVfhCaDeviceNotConnected without a connection).
 TVfhCarvexMcProtocol* VfhCarvexProtocolOf(TVfhCaDeviceIOController* controller);
 
 // The initial settings `wanted` gives a value that the receiver does not

@@ -27,6 +27,7 @@
 #include "Native/Conventional/Application/FirmwareLocation.h"
 #include "Native/Conventional/Application/MemoryLayout.h"
 #include "Native/Conventional/Application/PanelImage.h"
+#include "Native/Conventional/Application/PanelLayoutWords.h"
 #include "Native/Conventional/Application/WirelessImpl.h"
 
 namespace Vek::VfhWirelessImage {
@@ -1401,38 +1402,86 @@ private:
     }
 };
 
-// The tables of a radio panel's image as a write's question names them;
-// `sensors` are the family's own tables of the radio sensors bound to zones.
-// The radio panels' codes are the configuration's own: a file carries them.
-struct TPanelTables {
-    TVfhImageTable Header, Zones, Groups, Outputs, Users, ZoneNames, GroupNames, OutputNames, UserNames, Expansions,
-        Keypads, Fobs, Tail;
-};
-inline TVfhPanelLayout PanelLayout(const TImageLayout& layout, const TPanelTables& t,
-                                   std::initializer_list<TVfhPanelLayoutTable> sensors)
+// The record of a radio sensor bound to a zone, with its `outputs` outputs'
+// numbers (none for a generic sensor).
+inline std::vector<TVfhLayoutField> SensorFields(std::uint32_t outputs)
 {
+    using VfhLayoutWords::Field;
+    std::vector<TVfhLayoutField> fields{Field(SensorRecord::Zone, "зона")};
+    for (std::uint32_t output = 1; output <= outputs; ++output)
+        fields.push_back(Field(SensorRecord::Output(output), "выход " + std::to_string(output)));
+    return fields;
+}
+
+// A slot of the expansion table holds a radio device unless its key bytes
+// are all FF.
+inline bool ExpansionHeld(std::span<const std::uint8_t> record, std::uint32_t) noexcept
+{
+    const TVfhImageField key = ExpansionEntry::Key;
+    return std::any_of(record.begin() + key.Offset, record.begin() + key.End(),
+                       [](std::uint8_t b) { return b != 0xFF; });
+}
+
+// The layout a write weighs a radio panel's image by; `sensors` are the
+// family's own tables of its radio sensors where the layout names none. The
+// radio panels' codes are the configuration's own: a file carries them, and
+// every user's record is held by its in-use byte.
+inline TVfhPanelLayout PanelLayout(const TImageLayout& layout,
+                                   std::initializer_list<TVfhPanelLayoutTable> sensors = {})
+{
+    namespace P = VfhPanelImage;
+    namespace Words = VfhLayoutWords;
+    using TShow = TVfhFieldShow;
+    using VfhLayoutWords::Field;
+    const auto names = P::NameFields(layout.NameField);
+    std::vector<TVfhLayoutField> users = P::UserFields(layout.UserGroupsSet, layout.UserOutputsSet);
+    users.insert(users.begin(), Field(UserRecord::CardCode, "код Proximity-карточки", TShow::Code));
+    // A keypad's switches, then its group or groups and its indication time.
+    const TVfhImageTable& keypads = layout.Keypads;
+    const std::vector<TVfhLayoutField> keypad{
+        Field(KeypadRecord::ConnectionControlEnabled, "контроль связи"),
+        Field(KeypadRecord::ExitBuzzerEnabled, "сигнал при задержке на выход"),
+        Field(KeypadRecord::AlarmBuzzerEnabled, "сигнал при тревоге"),
+        Field(VfhImageField::Set(1, keypads.RecordSize - 2), "разделы"),
+        Field(VfhImageField::Byte(keypads.RecordSize - 1), "время индикации", TShow::Number, "с")};
     TVfhPanelLayout named{
-        .Tables = {{t.Header, {"настройки прибора", "настройки прибора"}},
-                   {t.Zones, {"зона", "зоны"}},
-                   {t.Groups, {"раздел", "разделы"}},
-                   {t.Outputs, {"выход", "выходы"}},
-                   {t.Users, {"пользователь", "пользователи"}},
-                   {t.ZoneNames, {"имя зоны", "имена зон"}},
-                   {t.GroupNames, {"имя раздела", "имена разделов"}},
-                   {t.OutputNames, {"имя выхода", "имена выходов"}},
-                   {t.UserNames, {"имя пользователя", "имена пользователей"}},
-                   {t.Expansions, {"радиоустройство", "радиоустройства"}, true},
-                   {t.Keypads, {"клавиатура №", "клавиатуры №"}, true},
-                   {t.Fobs, {"брелок", "брелоки"}, true}},
+        .Tables = {{layout.Header, Words::PanelSettings},
+                   {layout.Zones, Words::Zone, false, P::ZoneFields()},
+                   {layout.Groups, Words::Group, false,
+                    P::GroupFields(VfhImageField::Set(5, layout.Groups.RecordSize - 5))},
+                   {layout.Outputs, Words::Output, false,
+                    P::OutputFields(OutputRecord::ReactionCode,
+                                    VfhImageField::Set(2, layout.Outputs.RecordSize - 2))},
+                   {layout.Users, Words::User, false, users, &P::UserHeld<~0u>},
+                   {layout.ZoneNames, Words::ZoneName, false, names},
+                   {layout.GroupNames, Words::GroupName, false, names},
+                   {layout.OutputNames, Words::OutputName, false, names},
+                   {layout.UserNames, Words::UserName, false, names},
+                   {layout.Expansions,
+                    Words::RadioDevice,
+                    true,
+                    {Field(ExpansionEntry::Number, "номер"),
+                     Field(ExpansionEntry::TypeCode, "тип"),
+                     Field(ExpansionEntry::Serial, "серийный №"),
+                     Field(ExpansionEntry::FirmwareVersion, "версия")},
+                    &ExpansionHeld},
+                   {keypads, Words::Keypad, true, keypad},
+                   {layout.Fobs, Words::KeyFob, true, P::KeyFields()}},
         .Hidden = {},
-        .Users = t.Users,
+        .Users = layout.Users,
     };
+    if (layout.GenericSensors.Count != 0)
+        named.Tables.push_back({layout.GenericSensors, Words::ZoneSensor, false, SensorFields(0)});
+    if (layout.OutputSensors.Count != 0)
+        named.Tables.push_back({layout.OutputSensors, Words::SensorWithOutputs, false, SensorFields(3)});
     named.Tables.insert(named.Tables.end(), sensors);
     // The tail's numbers before the tail, which holds them.
-    named.Tables.push_back({layout.GsmNumbers(), {"телефонный номер", "телефонные номера"}});
-    named.Tables.push_back({layout.UserPhones(), {"телефон пользователя", "телефоны пользователей"}});
-    named.Tables.push_back({layout.CallbackNumbers(), {"номер обратного звонка", "номера обратного звонка"}});
-    named.Tables.push_back({t.Tail, {"настройки прибора", "настройки прибора"}});
+    named.Tables.push_back({layout.GsmNumbers(), Words::GsmNumber, false, P::NumberFields(8), &P::NumberHeld});
+    named.Tables.push_back({layout.UserPhones(), Words::UserPhone, false, P::NumberFields(8), &P::NumberHeld});
+    named.Tables.push_back({layout.CallbackNumbers(), Words::CallbackNumber, false,
+                            P::CallbackFields(VfhImageField::Phone(0, 5), VfhImageField::Bits(5, 0, 4)),
+                            &P::NumberHeld});
+    named.Tables.push_back({layout.TailArea(), Words::PanelSettings});
     return named;
 }
 

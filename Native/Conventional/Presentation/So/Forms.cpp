@@ -54,10 +54,7 @@ std::string TVfhNativeSoForm::DefaultCodeHeld() const
     auto* item = dynamic_cast<TVfhNativeDeviceItem*>(Instance());
     TVfcStorageAbstractClient* client = Application() ? Application()->DomainClient() : nullptr;
     if (!item || !client) return {};
-    const std::string preset = item->DefaultCode();
-    TVfcMetadataAttribute* code = nullptr;
-    if (preset.empty() || !client->Catalogue().GetMetadata(item)->TryGetAttributeByName("Code", code)) return {};
-    return code->ReadFor(client, item).ToText(0) == preset ? preset : std::string();
+    return VfhHoldsDefaultCode(*client, *item) ? item->DefaultCode() : std::string();
 }
 
 void TVfhNativeSoForm::ShowDefaultCodeLine()
@@ -100,9 +97,7 @@ void TVfhNativeSoForm::CellHint(TVpsGridItem* row, TVpsGridColumn* column, std::
     auto* item = row ? dynamic_cast<TVfhNativeDeviceItem*>(row->Instance()) : nullptr;
     TVfcStorageAbstractClient* client = Application() ? Application()->DomainClient() : nullptr;
     if (!item || !client || expression->Attribute()->Name() != "Code") return;
-    const std::string preset = item->DefaultCode();
-    if (!preset.empty() && expression->Attribute()->ReadFor(client, item).ToText(0) == preset)
-        hint = VfhDefaultCodeHint(preset);
+    if (VfhHoldsDefaultCode(*client, *item)) hint = VfhDefaultCodeHint(item->DefaultCode());
 }
 
 void TVfhNativeSoForm::ReleaseContent()
