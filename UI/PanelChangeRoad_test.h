@@ -488,7 +488,14 @@ protected:
                                    std::chrono::seconds(60)))
             << Pane->StatusText();
     }
-    bool Written() const { return Pane->StatusText().rfind("Настройки записаны в устройство", 0) == 0; }
+    // The write ended well: sent, or nothing to send (the panel held every
+    // byte it would have sent).
+    bool Written() const
+    {
+        const std::string status = Pane->StatusText();
+        return status.rfind("Настройки записаны в устройство", 0) == 0 ||
+               status.rfind("Изменений нет: запись не требуется", 0) == 0;
+    }
     // The users the last question took as changed on the panel.
     std::vector<std::int32_t> ChangedOnPanel() const
     {
