@@ -92,7 +92,7 @@ endfunction()
 # vek_add_fuzz_replays(), after the last vek_library: one program replays every
 # fuzz target that the libraries gathered, and ctest runs each target's replay
 # as a test of its own (<target>_replay). Linked once instead of once a target:
-# the forty-odd links of the sanitizer build's libraries cost minutes.
+# some forty links of the sanitizer build's libraries fewer.
 function(vek_add_fuzz_replays)
   get_property(targets GLOBAL PROPERTY VEK_FUZZ_REPLAY_TARGETS)
   get_property(sources GLOBAL PROPERTY VEK_FUZZ_REPLAY_SOURCES)
