@@ -155,11 +155,13 @@ TEST_F(PanelChangedWindow, AKeypadCodeAndARemoteImageSavedSinceStayOnThePanel)
     ASSERT_TRUE(WaitUntil([&] { return Connected() && !Busy(); }, std::chrono::seconds(30)));
     EXPECT_EQ(StatusBar(), "Настройки вычитаны из устройства");
     InPresentation([&] { Pane().FolderTree()->SelectKind(14); });
+    // Nothing changed since the read: the write finds the panel holding it
+    // all and sends nothing.
     int writes = Line->Panel.MemoryWrites();
     Press(*Pane().WriteAction());
-    ASSERT_TRUE(WaitUntil([&] { return Line->Panel.MemoryWrites() > writes && !Busy() && !Connected(); },
-                          std::chrono::seconds(60)));
-    EXPECT_EQ(StatusBar(), "Настройки записаны в устройство, соединение завершено");
+    ASSERT_TRUE(WaitUntil([&] { return !Busy() && !Connected(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(Line->Panel.MemoryWrites(), writes);
+    EXPECT_EQ(StatusBar(), "Изменений нет: запись не требуется, соединение завершено");
     ASSERT_EQ(Line->Panel.Image(), held);
 
     // A remote image names its panel's serial, as the technician gives it.

@@ -148,14 +148,17 @@ inline TVfhSoCaDevicePane* SaveAndOpen(TVfhDelmaroUIMainForm& window, TVfhSoCaDe
     return opened;
 }
 
-// Writes the pane's configuration to the panel on the line: the job succeeds
-// and the panel's memory is written.
+// Writes the pane's configuration to the panel on the line: the job succeeds,
+// and the panel's memory is written unless it held every byte already (the
+// write then says so and sends nothing).
 inline void WriteToPanel(TVfhDelmaroUIMainForm& window, TSimulatedPanelLine& line, TVfhSoCaDevicePane& pane)
 {
     const int writes = line.Panel.MemoryWrites();
     RunJob(window, line, pane.WriteAction(), "write");
     if (::testing::Test::HasFatalFailure()) return;
-    EXPECT_GT(line.Panel.MemoryWrites(), writes) << "nothing was written";
+    if (line.Panel.MemoryWrites() == writes)
+        EXPECT_TRUE(pane.StatusText().starts_with("Изменений нет: запись не требуется"))
+            << "nothing was written: " << pane.StatusText();
 }
 
 } // namespace PanelRoundTripSteps

@@ -672,7 +672,7 @@ TEST_F(WriteQuestionWindow, AFileWrittenToAnotherPanelLeavesNoUserWithoutACode)
         const std::string question = asked->toStdString();
         // B never held user 2: he is not written, not removed.
         EXPECT_NE(question.find("поэтому будут удалены пользователи: 1\u00A0«Иванов».\n"), std::string::npos) << question;
-        EXPECT_NE(question.find("не будут записаны в прибор пользователи: 2.\n"), std::string::npos) << question;
+        EXPECT_NE(question.find("не будут записаны в прибор пользователи: 2\u00A0«"), std::string::npos) << question;
         EXPECT_NE(question.find("будут записаны пустыми: " + std::to_string(c.Admin) + "\u00A0«Админ.»"),
                   std::string::npos)
             << question;
