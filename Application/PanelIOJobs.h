@@ -127,7 +127,13 @@ protected:
                 // the configuration's base as it stands, and nothing goes out.
                 FSentNothing = true;
                 VfhDeviceImageWritten(FController->Device(), image);
+                // The read's end was taken as the read's, which keeps the
+                // connection: a write's success drops it here. The job may
+                // be gone once it has reported.
+                TVfhCaDeviceIOController* controller = FController;
                 TVfhCaDeviceIOControllerJobProgress::JobFinished(vfhTaskSucceeded);
+                if ((JobFlags & TVfhCaDeviceIOControllerJob::FlagDropConnection) && controller->ConnectionJob())
+                    controller->ConnectionJob()->Free();
                 return;
             }
             ContinueWith(WriteRoot(std::move(image)));
