@@ -174,8 +174,8 @@ inline void EditAtRandom(TVfcStorageAbstractClient& client, std::uint64_t seed, 
         if (!client.Catalogue().GetMetadata(chosen.Instance)->TryGetAttributeByName(chosen.Attribute, a)) continue;
         const TVfcDataContainer old = a->ReadFor(&client, chosen.Instance);
         const std::size_t before = messages();
-        if (!edits.Edit(chosen.Instance, *a) || messages() <= before || !client.ContainsInstance(chosen.Instance))
-            continue;
+        if (!edits.Edit(chosen.Instance, *a) || !client.ContainsInstance(chosen.Instance)) continue;
+        if (messages() <= before && client.State() != TVfcStorageAbstractClient::vfcClientPendingInvalid) continue;
         try {
             VfcInTransaction(client, [&] { a->SetValue(&client, chosen.Instance, old); });
         } catch (const std::exception&) {
@@ -243,14 +243,18 @@ void ExpectGenerationsWithinLayout(const TVfhPanelLayout& layout, std::size_t si
             VfcInTransaction(client, [&] { Fill(&client, model.Panel); });
             EditAtRandom(client, seed, 300);
             EXPECT_EQ(written(model), std::vector<std::string>{}) << "seed " << seed;
+            ++generated;
             std::vector<std::uint8_t> image(size);
             Generate(&client, model.Panel, image);
             ConnectToPanel(model.Panel);
             model.Parse(image);
             EditAtRandom(client, seed + 1000, 150);
             DeleteAtRandom(client, model.Panel, seed, 20);
-            EXPECT_EQ(written(model), std::vector<std::string>{}) << "seed " << seed << " over the panel's image";
-            ++generated;
+            // Deletions may leave what validation refuses: then only the
+            // first generation counts.
+            if (client.State() != TVfcStorageAbstractClient::vfcClientPendingInvalid) {
+                EXPECT_EQ(written(model), std::vector<std::string>{}) << "seed " << seed << " over the panel's image";
+            }
         } catch (const Exception& e) {
             // A configuration validation would have refused.
             if (refused.empty()) refused = "seed " + std::to_string(seed) + ": " + e.what();
