@@ -156,9 +156,10 @@ inline void WriteToPanel(TVfhDelmaroUIMainForm& window, TSimulatedPanelLine& lin
     const int writes = line.Panel.MemoryWrites();
     RunJob(window, line, pane.WriteAction(), "write");
     if (::testing::Test::HasFatalFailure()) return;
-    if (line.Panel.MemoryWrites() == writes)
+    if (line.Panel.MemoryWrites() == writes) {
         EXPECT_TRUE(pane.StatusText().starts_with("Изменений нет: запись не требуется"))
             << "nothing was written: " << pane.StatusText();
+    }
 }
 
 } // namespace PanelRoundTripSteps
