@@ -188,11 +188,12 @@ TEST_F(PanelChangedWindow, AKeypadCodeAndARemoteImageSavedSinceStayOnThePanel)
     EXPECT_TRUE(WaitUntil([&] { return StatusBar() == "Вычитка настроек из устройства..."; }, std::chrono::seconds(10)))
         << StatusBar();
     Screenshot("keypad-2-reading");
-    ASSERT_TRUE(WaitUntil([&] { return Line->Panel.MemoryWrites() > writes && !Busy() && !Connected(); },
-                          std::chrono::seconds(90)))
-        << StatusBar();
+    // The configuration changed nothing, and the code the keypad gave stays
+    // user 1's: the panel holds every byte the write would send.
+    ASSERT_TRUE(WaitUntil([&] { return !Busy() && !Connected(); }, std::chrono::seconds(90))) << StatusBar();
     Line->BytesPerSecond = 0;
-    EXPECT_EQ(StatusBar(), "Настройки записаны в устройство, соединение завершено");
+    EXPECT_EQ(Line->Panel.MemoryWrites(), writes);
+    EXPECT_EQ(StatusBar(), "Изменений нет: запись не требуется, соединение завершено");
     Screenshot("keypad-3-written");
     const TBytes after = Line->Panel.Image();
     std::printf("user 1 at %zu: read %s, keypad %s, after %s; user 2 at %zu: %s -> %s; administrator at %zu: %s -> %s\n",
