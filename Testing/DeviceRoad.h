@@ -24,6 +24,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application/IOController.h"
@@ -130,8 +131,27 @@ public:
             }
         }
         Scope.Left = [this](TObject* o) { return IsRecord(o) || FHeldByNone.count(o) != 0; };
+        // A receiver whose GSM receiver is off is sent an empty access point
+        // alone: the login and password the card then hides stay the
+        // receiver's until a read.
+        for (TObject* o : client.GetInstances(TObject::StaticClassInfo())) {
+            auto* c = client.Catalogue().GetMetadata(o);
+            TVfcMetadataAttribute *use = nullptr, *ethernet = nullptr;
+            if (!c->TryGetAttributeByName("UseGprsReceiver", use) || use->ReadFor(&client, o).ToInteger() != 0) continue;
+            FKeptByReceiver.insert({o, "GprsReceiverAccessPointLogin"});
+            FKeptByReceiver.insert({o, "GprsReceiverAccessPointPassword"});
+            if (c->TryGetAttributeByName("Ethernet", ethernet) && ethernet->IsObject())
+                if (TObject* e = TVfcDataAccessorInstance::GetValue(ethernet->ReadFor(&client, o))) {
+                    FKeptByReceiver.insert({e, "AccessPointLogin"});
+                    FKeptByReceiver.insert({e, "AccessPointPassword"});
+                }
+        }
         Scope.Show = [this](TObject* o, const TVfcMetadataAttribute* a,
                             const std::function<std::string(TObject*)>& keyOf, std::string& shown) {
+            if (FKeptByReceiver.count({o, a->Name()})) {
+                shown = "(the receiver's)";
+                return true;
+            }
             return Show(o, a, keyOf, shown);
         };
     }
@@ -288,6 +308,7 @@ private:
     TVfcStorageAbstractClient& FClient;
     std::set<const ClassInfo*> FRecordClasses;
     std::set<TObject*> FHeldByNone;
+    std::set<std::pair<TObject*, std::string>> FKeptByReceiver;
 };
 
 // ---------------------------------------------------------------------------

@@ -70,8 +70,17 @@ protected:
     {
         const TVfhDeviceWriteNotes* notes = VfhDeviceWriteNotes(Pane->Device());
         if (!notes) return false;
-        return std::any_of(notes->PanelChanges.begin(), notes->PanelChanges.end(), [&](const TVfhPanelChange& c) {
-            return at >= c.Unit.Offset && at < c.Unit.End();
+        if (std::any_of(notes->PanelChanges.begin(), notes->PanelChanges.end(), [&](const TVfhPanelChange& c) {
+                return at >= c.Unit.Offset && at < c.Unit.End();
+            }))
+            return true;
+        // A record the panel took or freed is named whole, by its fate.
+        const TVfhPanelLayout* layout = VfhPanelLayoutOf(F().Type);
+        if (!layout) return false;
+        return std::any_of(notes->Records.begin(), notes->Records.end(), [&](const TVfhRecordChange& r) {
+            if (r.Table < 0 || static_cast<std::size_t>(r.Table) >= layout->Tables.size()) return false;
+            const TVfhImageField whole = layout->Tables[static_cast<std::size_t>(r.Table)].Table.Whole(r.Record);
+            return at >= whole.Offset && at < whole.End();
         });
     }
     // The named fields none of whose bytes the panel changed between the

@@ -297,10 +297,11 @@ protected:
     std::unique_ptr<TVfhSoCaDevicePane> Other;
 };
 
-// A new pane reads the panel; its write is cut off (the panel stops taking
-// chunks) at a tenth, half or nearly all of the image; the line comes back,
-// the same pane connects again and writes: the panel holds what it held,
-// its hidden codes included, and the second write says it wrote.
+// A new pane reads the panel and the technician changes its account; the
+// write is cut off (the panel stops taking chunks) at a tenth, half or
+// nearly all of the image; the line comes back, the same pane connects
+// again and writes: the panel holds what it held but the new account, its
+// hidden codes included, and the second write says it wrote.
 TEST_P(WriteOverThePanel, AWriteCutOffAndWrittenAgainLeavesThePanelAsItWas)
 {
     const std::uint32_t chunks = WriteChunks();
@@ -318,6 +319,18 @@ TEST_P(WriteOverThePanel, AWriteCutOffAndWrittenAgainLeavesThePanelAsItWas)
         if (!F().WholeImage) {
             EXPECT_EQ(TRandomPaneConfiguration::Messages(*Pane), "");
         }
+        // The technician's one edit: a write with nothing to change sends
+        // nothing, and so could not be cut.
+        const std::vector<std::uint8_t> read = ImageOf(*Pane);
+        VfcInTransaction(Pane->Client(), [&] {
+            Pane->Device()->Account = Pane->Device()->Account == 0x2345 ? 0x1234 : 0x2345;
+            Pane->Client().UpdateInstance(Pane->Device());
+        });
+        const std::vector<std::uint8_t> edited = ImageOf(*Pane);
+        ASSERT_NE(read, edited) << "the account is in the image";
+        std::vector<std::uint8_t> expected = before;
+        for (std::size_t i = 0; i < read.size() && i < expected.size(); ++i)
+            if (read[i] != edited[i]) expected[i] = edited[i];
         const auto taken = std::clamp<std::uint32_t>(std::uint32_t(std::lround(share * chunks)), 1, chunks - 1);
         panel.FaultAfter = panel.MemoryWrites() + int(taken);
         panel.Mode = TSimulatedGildoran::Fault::RefuseMidWrite;
@@ -326,12 +339,16 @@ TEST_P(WriteOverThePanel, AWriteCutOffAndWrittenAgainLeavesThePanelAsItWas)
         panel.Mode = TSimulatedGildoran::Fault::None;
         Steps().Disconnect(*Pane);
         ASSERT_EQ(Steps().Connect(*Pane, *line), "");
+        // The chunks the cut write sent may already hold all it changes:
+        // then there is nothing left to write.
+        const bool left = panel.Image() != expected;
         ASSERT_EQ(Steps().RunJob(*Pane, Pane->WriteAction(), "write"), "");
-        EXPECT_EQ(Pane->StatusText().rfind("Настройки записаны в устройство", 0), 0u) << Pane->StatusText();
-        // Every byte as it was, the panel's own included. A family whose
-        // model holds the whole image gives the panel what the configuration
-        // read holds, which is what the panel held.
-        EXPECT_EQ(TDeviceRoad::ImageChanges(before, panel.Image()), "");
+        EXPECT_EQ(Pane->StatusText().rfind(left ? "Настройки записаны в устройство" : "Изменений нет", 0), 0u)
+            << Pane->StatusText();
+        // Every byte as it was but the account, the panel's own included. A
+        // family whose model holds the whole image gives the panel what the
+        // configuration holds.
+        EXPECT_EQ(TDeviceRoad::ImageChanges(expected, panel.Image()), "");
         if (F().WholeImage) {
             EXPECT_EQ(TDeviceRoad::ImageChanges(ImageOf(*Pane), panel.Image()), "");
         }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <map>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "Frameworks/Core/MetaContainers/Storage.h"
@@ -201,8 +203,14 @@ public:
         const TVfhPanelLayoutTable* table = Table(t);
         if (!table) return "настройки прибора";
         const std::string& word = records.size() == 1 ? table->Words.One : table->Words.Many;
-        if (table->Table.Count == 1) return table->Words.One;
         const bool sign = word.ends_with("№");
+        // One slot of its kind: no number to follow the sign.
+        if (table->Table.Count == 1) {
+            std::string one = table->Words.One;
+            if (one.ends_with("№")) one.resize(one.size() - std::string_view("№").size());
+            while (!one.empty() && one.back() == ' ') one.pop_back();
+            return one;
+        }
         return word + (sign ? "" : " ") + Numbers(records);
     }
     std::string Named(std::int32_t t, std::uint32_t n) const { return Named(t, std::vector{Numbered(t, n)}); }
