@@ -140,13 +140,14 @@ inline void WriteUserCode(const TVfhImageWriter& image, const TVfhImageField& fi
     }
 }
 
-// The record of the base whose code bytes are a user's hidden code; 0 for a
-// code typed or cleared, and where no base record holds it.
+// The record whose code bytes are a user's hidden code, and the image it
+// is in; record 0 for a code typed or cleared, and where no record holds it.
 template <class User>
-std::uint32_t HiddenCodeRecord(const User& user, const TVfhNativeDevice* panel, bool overPanel, std::uint32_t count)
+TVfhHiddenCodeSource HiddenCodeSource(const User& user, const TVfhNativeDevice* panel, bool overPanel,
+                                      std::uint32_t count)
 {
-    if (!overPanel || user.Code.empty() || user.Code.front() != '*') return 0;
-    return VfhHiddenCodeRecord(panel, user.CodeSlot, user.Id, count);
+    if (!overPanel || user.Code.empty() || user.Code.front() != '*') return {};
+    return VfhHiddenCodeSourceOf(panel, user.CodeSlot, user.Id, count);
 }
 
 // The code a user's record is written with: over the panel's image a hidden
@@ -526,12 +527,12 @@ private:
         using namespace VfhPanelImage;
         const bool ordinary = n <= std::uint32_t(F::OrdinaryUsers);
         const TVfhImageField field = M.Users.Field(n, UserRecord::Code);
-        const std::uint32_t from = VfhPanelIO::HiddenCodeRecord(*user, FPanel, FOverPanel, M.Users.Count);
-        const std::string& code = VfhPanelIO::CodeWritten(*user, FOverPanel, from);
+        const TVfhHiddenCodeSource from = VfhPanelIO::HiddenCodeSource(*user, FPanel, FOverPanel, M.Users.Count);
+        const std::string& code = VfhPanelIO::CodeWritten(*user, FOverPanel, from.Record);
         if (ordinary && code.empty() && !user->Code.empty()) return false;
         VfhPanelIO::WriteUserCode(FImage, field, code,
-                                  from ? Base().Bytes(M.Users.Field(from, UserRecord::Code))
-                                       : std::span<const std::uint8_t>(),
+                                  from.Record ? TVfhImageReader(from.Image).Bytes(M.Users.Field(from.Record, UserRecord::Code))
+                                              : std::span<const std::uint8_t>(),
                                   ordinary ? Factory().Bytes(field) : std::span<const std::uint8_t>());
         return true;
     }

@@ -345,8 +345,9 @@ private:
             W.SetCode(field, user->Code);
             return true;
         }
-        const std::uint32_t from =
-            FOverPanel && !user->Code.empty() ? VfhHiddenCodeRecord(P, user->CodeSlot, user->Id, Users.Count) : 0;
+        const TVfhHiddenCodeSource source =
+            FOverPanel ? VfhHiddenCodeSourceOf(P, user->CodeSlot, user->Id, Users.Count) : TVfhHiddenCodeSource{};
+        const std::uint32_t from = source.Record;
         // Over the panel's image a hidden code no record of it holds cannot be
         // carried (the technician was told): it is written blank, and an
         // ordinary user, whom the panel keeps only with a code, is left out
@@ -356,7 +357,7 @@ private:
             W.Fill(field, VfhNoCodeByte);
             return true;
         }
-        const auto bytes = from    ? TVfhImageReader(FBase).Bytes(Users.Field(from, UserRecord::Code))
+        const auto bytes = from    ? TVfhImageReader(source.Image).Bytes(Users.Field(from, UserRecord::Code))
                            : fixed ? std::span<const std::uint8_t>()
                                    : Factory.Bytes(field);
         std::copy(bytes.begin(), bytes.end(), W.Bytes(field).begin());

@@ -247,10 +247,11 @@ private:
             FImage.Set(end, 0);
             return;
         }
-        const std::uint32_t from =
-            !FBase.empty() ? VfhHiddenCodeRecord(FDevice, user->CodeSlot, user->Id, Users.Count) : 0;
-        if (from) {
-            const TVfhImageReader base(FBase);
+        const TVfhHiddenCodeSource source = !FBase.empty()
+                                                ? VfhHiddenCodeSourceOf(FDevice, user->CodeSlot, user->Id, Users.Count)
+                                                : TVfhHiddenCodeSource{};
+        if (const std::uint32_t from = source.Record) {
+            const TVfhImageReader base(source.Image);
             for (const auto& [to, of] : {std::pair{code, UserRecord::Code}, std::pair{end, UserRecord::CodeEnd}}) {
                 const auto bytes = base.Bytes(Users.Field(from, of));
                 std::copy(bytes.begin(), bytes.end(), FImage.Bytes(to).begin());

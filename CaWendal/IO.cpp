@@ -195,10 +195,11 @@ private:
             const std::uint32_t n = Within(user->Id, M.Users.Count);
             const bool coded = !user->Code.empty() && user->Code.front() != '*';
             const TVfhImageField field = M.Users.Field(n, UserRecord::Code);
-            const std::uint32_t from = VfhPanelIO::HiddenCodeRecord(*user, FPanel, FOverPanel, M.Users.Count);
+            const TVfhHiddenCodeSource source = VfhPanelIO::HiddenCodeSource(*user, FPanel, FOverPanel, M.Users.Count);
+            const std::uint32_t from = source.Record;
             VfhPanelIO::WriteUserCode(
                 FImage, field, VfhPanelIO::CodeWritten(*user, FOverPanel, from),
-                from ? TVfhImageReader(base).Bytes(M.Users.Field(from, UserRecord::Code))
+                from ? TVfhImageReader(source.Image).Bytes(M.Users.Field(from, UserRecord::Code))
                      : std::span<const std::uint8_t>(),
                 n < std::uint32_t(TVfhWendalUser::Admin) ? TVfhImageReader(VfhWendalImage::FactoryImage()).Bytes(field)
                                                          : std::span<const std::uint8_t>());
@@ -206,7 +207,8 @@ private:
             // a code, or one the panel held (where it was read, when it was
             // moved since); a user without a code (a file's) is not made on a
             // panel without it.
-            if (n <= 16 && (coded || (from ? from <= 16 && held[from] : held[n])))
+            // A code carried from the base was his there.
+            if (n <= 16 && (coded || (from ? from <= 16 && (source.InBase || held[from]) : held[n])))
                 FImage.Set(M.Users.Field(n, UserRecord::InUse), 1);
         }
     }

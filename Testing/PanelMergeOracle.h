@@ -12,7 +12,8 @@
 // - A held record the technician removed is his, every declared field of it;
 //   one the panel removed or took since, with the technician keeping or
 //   lacking it as the base had it, is the panel's, every byte; one both took
-//   since, differently, is his.
+//   since, differently, is his in every field he gave a value (the others
+//   either side's).
 // - Bits no declared field covers: a bit he changed is his; one only the
 //   panel changed is the panel's where he changed nothing in the same run of
 //   undeclared bytes of its record (the write weighs those by what the
@@ -127,6 +128,16 @@ private:
             FDeclaredBits += Bits(free);
         }
     }
+    // A field left to either side.
+    void Either(const TVfhImageField& f)
+    {
+        const std::uint8_t mask = FieldMask(f);
+        for (std::uint32_t i = f.Offset; i < f.End(); ++i) {
+            const auto free = std::uint8_t(mask & ~FDecided[i]);
+            FDecided[i] |= free;
+            FEitherBits += Bits(free);
+        }
+    }
     // A whole record from one side: every byte, or only its declared fields.
     void TakeRecord(const TVfhPanelLayoutTable& t, std::uint32_t n, const TBytes& from, bool fieldsOnly)
     {
@@ -168,7 +179,15 @@ private:
                         continue;
                     }
                     if (!was && its && here && !same) {
-                        TakeRecord(t, n, FHis, true);
+                        // A field he left as the free record had it holds
+                        // nothing of his: the generation may fill it from
+                        // the panel (a module's serial, which no
+                        // configuration holds), and either value is right.
+                        for (const TVfhLayoutField& f : t.Fields) {
+                            const TVfhImageField field = t.Table.Field(n, f.Field);
+                            if (Changed(FHis, field)) Take(field, FHis);
+                            else Either(field);
+                        }
                         continue;
                     }
                 }

@@ -424,6 +424,9 @@ protected:
         TObject* number = NumberOf(pane, id);
         if (!number) number = VfcInTransaction(client, [&] { return F().NewNumber(&client, pane.Device(), id); });
         SetAttribute(pane, number, "Number", TVfcDataAccessorString::FromValue(digits));
+        // A family that takes numbers in the international form alone.
+        if (digits.starts_with('8') && TRandomPaneConfiguration::Messages(pane).find(".Number:") != std::string::npos)
+            SetAttribute(pane, number, "Number", TVfcDataAccessorString::FromValue("+7" + digits.substr(1)));
     }
     // An item deleted as the list's remove tool deletes it.
     static void DeleteItem(TVfhSoCaDevicePane& pane, TObject* item)

@@ -264,6 +264,18 @@ bool RecordChangedSinceBase(const TVfhDeviceImageBase& base, std::uint16_t typeI
     return false;
 }
 
+// Every byte of record n of the users' table is known in the base.
+bool BaseRecordKnown(const TVfhDeviceImageBase& base, std::uint16_t typeId, std::uint32_t n)
+{
+    const TVfhPanelLayout* layout = VfhPanelLayoutOf(typeId);
+    if (!layout || layout->Users.Count == 0 || n > layout->Users.Count) return false;
+    if (layout->Users.End() > base.Base.size()) return false;
+    const TVfhImageField record = layout->Users.Whole(n);
+    for (std::uint32_t i = record.Offset; i < record.End(); ++i)
+        if (Unknown(base, i)) return false;
+    return true;
+}
+
 } // namespace
 
 void VfhDeviceImageSending(TVfhNativeDevice* device, std::span<const std::uint8_t> image)
@@ -388,6 +400,9 @@ bool VfhDeviceWriteAsks(const TVfhNativeDevice* device) noexcept
     if (!base->Notes.PanelChanges.empty()) return true;
     if (!base->Notes.Replaced.empty()) return true;
     if (!base->Notes.Records.empty()) return true;
+    // A file of this panel that does not carry the image it came from:
+    // whatever the write changes there may be the panel's own since.
+    if (base->Notes.BaseMissing && base->GeneratedNumber != 0 && !SameBytes(base->Generated, base->Image)) return true;
     return (VfhConnectedPanelMatch(device) != vfhOriginSame || base->Notes.BaseMissing) &&
            std::any_of(base->Notes.Users.begin(), base->Notes.Users.end(), [](const TVfhUserChange& change) {
                return change.Removed || change.CodeCleared || (change.CodeSet && change.CodeHeld);
@@ -515,8 +530,18 @@ std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHidd
 std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHiddenCodeSlot& slot, std::int32_t id,
                                   std::uint32_t count) noexcept
 {
+    const TVfhHiddenCodeSource source = VfhHiddenCodeSourceOf(device, slot, id, count);
+    if (!source.InBase) return source.Record;
+    // A caller that copies from the panel's image alone cannot carry it.
+    if (id != 0) device->FindImageBase()->Notes.CodesNotCarried.push_back(id);
+    return 0;
+}
+
+TVfhHiddenCodeSource VfhHiddenCodeSourceOf(const TVfhNativeDevice* device, const TVfhHiddenCodeSlot& slot,
+                                           std::int32_t id, std::uint32_t count) noexcept
+{
     TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
-    if (!base || base->ImageNumber == 0) return 0;
+    if (!base || base->ImageNumber == 0) return {};
     // Where the images a write sent put the code: the last generation, once
     // sent, and the one sent before it. A generation never sent placed
     // nothing.
@@ -540,14 +565,20 @@ std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHidd
                           : base->ImageForFile && own                                  ? id
                                                                                        : 0;
     // A user moved since the base takes the code of the record he came from
-    // only while the panel holds that record as the base does: once the
-    // keypad gave the number to someone else, or changed its code, the code
-    // there is not his.
-    if (!inImage && record != 0 && record != id && RecordChangedSinceBase(*base, device->TypeId, std::uint32_t(record)))
-        record = 0;
+    // off the panel only while the panel holds that record as the base does:
+    // once the keypad gave the number to someone else, or changed its code,
+    // the code there is not his. His own is then the base's, where the base
+    // knows it (an image read, never a file's, which carries no code).
+    bool inBase = false;
+    if (!inImage && record != 0 && record != id && RecordChangedSinceBase(*base, device->TypeId, std::uint32_t(record))) {
+        inBase = BaseRecordKnown(*base, device->TypeId, std::uint32_t(record));
+        if (!inBase) record = 0;
+    }
     const bool held = record >= 1 && std::uint32_t(record) <= count;
     if (!held && id != 0) base->Notes.CodesNotCarried.push_back(id);
-    return held ? std::uint32_t(record) : 0;
+    if (!held) return {};
+    return {std::uint32_t(record), inBase, inBase ? std::span<const std::uint8_t>(base->Base)
+                                                  : std::span<const std::uint8_t>(base->Image)};
 }
 
 void VfhNoteWholeImageUsers(const TVfhNativeDevice* device, std::span<const std::uint8_t> image,

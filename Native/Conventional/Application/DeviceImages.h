@@ -460,6 +460,18 @@ std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHidd
 // not carried.
 std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHiddenCodeSlot& slot, std::int32_t id,
                                   std::uint32_t count) noexcept;
+// Where the hidden code of the item numbered `id` lies: a record of the
+// panel's image read for the write, or, for an item moved since the base
+// whose old record the panel changed since, the same record of the base
+// (InBase), where the base knows its bytes. Record 0: nowhere, noted as not
+// carried. Image is the image the record is in.
+struct TVfhHiddenCodeSource {
+    std::uint32_t Record = 0;
+    bool InBase = false;
+    std::span<const std::uint8_t> Image = {};
+};
+TVfhHiddenCodeSource VfhHiddenCodeSourceOf(const TVfhNativeDevice* device, const TVfhHiddenCodeSlot& slot,
+                                           std::int32_t id, std::uint32_t count) noexcept;
 
 // A generator whose image holds every byte of the panel (no base) notes the
 // same over the image of the connected panel read for the write, where there

@@ -710,7 +710,14 @@ TEST_F(ThreeWayRecords, AMovedUserNeverTakesTheCodeOfWhoeverHoldsHisOldRecordNow
     VfhDeviceImageReadForWrite(model.get(), panel);
     EXPECT_EQ(VfhHiddenCodeRecord(model.get(), slot, 2, 2), 0u);
     const std::vector<std::int32_t>& lost = VfhDeviceWriteNotes(model.get())->CodesNotCarried;
-    EXPECT_NE(std::find(lost.begin(), lost.end(), 2), lost.end()) << "named as not carried";
+    EXPECT_NE(std::find(lost.begin(), lost.end(), 2), lost.end()) << "named as not carried off the panel";
+    // The read he was moved in knows his code: a generator that can copy
+    // from it carries his own, never the newcomer's.
+    const TVfhHiddenCodeSource source = VfhHiddenCodeSourceOf(model.get(), slot, 2, 2);
+    EXPECT_EQ(source.Record, 1u);
+    EXPECT_TRUE(source.InBase);
+    ASSERT_GT(source.Image.size(), 1u);
+    EXPECT_EQ(source.Image[1], 0x12) << "the base's bytes, not the panel's";
 }
 
 } // namespace
