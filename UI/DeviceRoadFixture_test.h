@@ -72,6 +72,25 @@ protected:
         return bytes;
     }
 
+    // The site's file: a new pane of the type reads the panel on the line
+    // and saves it; empty where the read failed.
+    TVfcByteDynArray SiteFile(std::uint16_t type, TDeviceRoadLine& line)
+    {
+        std::unique_ptr<TVfhSoCaDevicePane> pane = NewPane(type);
+        const std::string failed = Steps().ConnectAndRead(*pane, line);
+        EXPECT_EQ(failed, "") << "the read for the site's file";
+        TVfcByteDynArray file;
+        if (failed.empty()) file = Save(*pane);
+        Steps().Disconnect(*pane);
+        Drop(pane);
+        return file;
+    }
+    // A configuration file opened as the program opens one; null where refused.
+    std::unique_ptr<TVfhSoCaDevicePane> OpenSiteFile(const TVfcByteDynArray& file)
+    {
+        return VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), file, "site.dlc", false); });
+    }
+
 private:
     std::unique_ptr<TDeviceRoad> FSteps;
 };

@@ -324,15 +324,7 @@ protected:
     // `technician`, the technician's edits over them too).
     TChangeBytes Image(unsigned changes, bool technician = false)
     {
-        DeviceRoadFixture::Drop(Maker);
-        Maker = NewPane(F().Type);
-        MakeHeld(*Maker);
-        ApplyKeypad(*Maker, changes);
-        if (technician) ApplyTechnician(*Maker);
-        EXPECT_EQ(TRandomPaneConfiguration::Messages(*Maker), "");
-        TChangeBytes image = ImageOf(*Maker);
-        DeviceRoadFixture::Drop(Maker);
-        return image;
+        return Generated(Edits(changes, technician), nullptr);
     }
 
     // The same configuration written over a panel holding `panel`: what it
@@ -340,40 +332,26 @@ protected:
     // module's serial), the rest is the configuration's.
     TChangeBytes ImageOver(unsigned changes, bool technician, const TChangeBytes& panel)
     {
-        DeviceRoadFixture::Drop(Maker);
-        Maker = NewPane(F().Type);
-        MakeHeld(*Maker);
-        ApplyKeypad(*Maker, changes);
-        if (technician) ApplyTechnician(*Maker);
-        TVfhNativeDevice* device = Maker->Device();
-        TVfhPanelIdentity identity;
-        identity.TypeId = device->TypeId;
-        identity.Serial = "00:00:00:00:00:63";
-        identity.Connection = VfhNextConnectionNumber();
-        VfhDevicePanelConnected(device, identity);
-        VfhRememberDeviceImage(device, panel);
-        TChangeBytes image = ImageOf(*Maker);
-        VfhDevicePanelDisconnected(device);
-        DeviceRoadFixture::Drop(Maker);
-        return image;
+        return Generated(Edits(changes, technician), &panel);
     }
 
     // What a configuration made and then changed by `change` (after the
     // held one) generates: alone, or over a panel holding `panel` (what the
     // configuration does not hold stays the panel's there).
     using TPaneChange = std::function<void(TVfhSoCaDevicePane&)>;
-    TChangeBytes ImageMade(const TPaneChange& change)
-    {
-        DeviceRoadFixture::Drop(Maker);
-        Maker = NewPane(F().Type);
-        MakeHeld(*Maker);
-        if (change) change(*Maker);
-        EXPECT_EQ(TRandomPaneConfiguration::Messages(*Maker), "");
-        TChangeBytes image = ImageOf(*Maker);
-        DeviceRoadFixture::Drop(Maker);
-        return image;
-    }
+    TChangeBytes ImageMade(const TPaneChange& change) { return Generated(change, nullptr); }
     TChangeBytes ImageMadeOver(const TPaneChange& change, const TChangeBytes& panel)
+    {
+        return Generated(change, &panel);
+    }
+    TPaneChange Edits(unsigned changes, bool technician) const
+    {
+        return [this, changes, technician](TVfhSoCaDevicePane& maker) {
+            ApplyKeypad(maker, changes);
+            if (technician) ApplyTechnician(maker);
+        };
+    }
+    TChangeBytes Generated(const TPaneChange& change, const TChangeBytes* panel)
     {
         DeviceRoadFixture::Drop(Maker);
         Maker = NewPane(F().Type);
@@ -381,14 +359,16 @@ protected:
         if (change) change(*Maker);
         EXPECT_EQ(TRandomPaneConfiguration::Messages(*Maker), "");
         TVfhNativeDevice* device = Maker->Device();
-        TVfhPanelIdentity identity;
-        identity.TypeId = device->TypeId;
-        identity.Serial = "00:00:00:00:00:63";
-        identity.Connection = VfhNextConnectionNumber();
-        VfhDevicePanelConnected(device, identity);
-        VfhRememberDeviceImage(device, panel);
+        if (panel) {
+            TVfhPanelIdentity identity;
+            identity.TypeId = device->TypeId;
+            identity.Serial = "00:00:00:00:00:63";
+            identity.Connection = VfhNextConnectionNumber();
+            VfhDevicePanelConnected(device, identity);
+            VfhRememberDeviceImage(device, *panel);
+        }
         TChangeBytes image = ImageOf(*Maker);
-        VfhDevicePanelDisconnected(device);
+        if (panel) VfhDevicePanelDisconnected(device);
         DeviceRoadFixture::Drop(Maker);
         return image;
     }

@@ -316,7 +316,7 @@ TEST_P(FirmwareUpdated, TheSamePanelKeepsItsOwnCodesAndTheQuestionSaysTheFirmwar
     Drop();
 
     panel.Version = 0x0103;
-    Pane = VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), file, "site.dlc", false); });
+    Pane = OpenSiteFile(file);
     ASSERT_TRUE(Pane);
     ASSERT_EQ(Steps().Connect(*Pane, *line), "");
     TVfpDialogConfirmation* question = PressWrite();
@@ -380,7 +380,7 @@ TEST_F(NeedlessRead, AQuendralWriteReadsThePanelFirst)
     Steps().Disconnect(*Pane);
     Drop();
 
-    Pane = VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), file, "site.dlc", false); });
+    Pane = OpenSiteFile(file);
     ASSERT_TRUE(Pane);
     ASSERT_EQ(Steps().Connect(*Pane, *line), "");
     reads = MemoryReads(panel);

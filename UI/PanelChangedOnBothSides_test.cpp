@@ -180,6 +180,18 @@ protected:
             return r.Table == table && r.Record == record && r.Fate == TVfhRecordFate::RemovedHere;
         });
     }
+    // The case on both roads, answered by default, each checked.
+    void OnBothRoads(const TCase& c, const std::function<void(TRoad, const TRun&)>& check)
+    {
+        for (TRoad road : kRoads) {
+            SCOPED_TRACE(RoadName(road));
+            TRun run;
+            Run(road, c, kDefault, run);
+            if (HasFatalFailure()) return;
+            check(road, run);
+            if (HasFatalFailure()) return;
+        }
+    }
     // Whether the notes name a field of the record changed on both sides.
     static bool ChangedOnBoth(const TVfhDeviceWriteNotes& notes, std::int32_t table, std::uint32_t record)
     {
@@ -268,17 +280,13 @@ TEST_P(PanelChangedOnBothSides, ACodeClearedInTheConfigurationIsGoneWhateverTheK
         DeviceRoadFixture::Drop(probe);
         if (refused) GTEST_SKIP() << F().Name << " keeps no user without a code";
     }
-    for (TRoad road : kRoads) {
-        SCOPED_TRACE(RoadName(road));
-        TRun run;
-        Run(road, c, kDefault, run);
-        if (HasFatalFailure()) return;
+    OnBothRoads(c, [&](TRoad, const TRun& run) {
         EXPECT_TRUE(run.Written) << run.Status;
         EXPECT_EQ(ChangeRoadWhere(run.After, kChangeRoadKeypadBytes), std::string::npos) << run.Message;
         EXPECT_EQ(ChangeRoadWhere(run.After, kChangeRoadCodeBytes), std::string::npos) << run.Message;
         EXPECT_EQ(TDeviceRoad::ImageChanges(ImageMadeOver(Both(c.Keypad, c.Here), run.Changed), run.After), "")
             << run.Message;
-    }
+    });
 }
 
 // Zone 2 renamed at the panel and in the configuration, differently: the
@@ -289,11 +297,7 @@ TEST_P(PanelChangedOnBothSides, AZoneRenamedOnBothSidesTakesTheTechniciansName)
     const TCase c{nullptr, [this](TVfhSoCaDevicePane& p) { NameZone(p, 2, kPanelZoneName); },
                   [this](TVfhSoCaDevicePane& p) { NameZone(p, 2, kHereZoneName); }};
     if (ImageMade(c.Keypad) == ImageMade(nullptr)) GTEST_SKIP() << F().Name << "'s panel keeps no zone names";
-    for (TRoad road : kRoads) {
-        SCOPED_TRACE(RoadName(road));
-        TRun run;
-        Run(road, c, kDefault, run);
-        if (HasFatalFailure()) return;
+    OnBothRoads(c, [&](TRoad, const TRun& run) {
         ASSERT_TRUE(run.Asked) << run.Status;
         EXPECT_TRUE(std::any_of(run.Notes.PanelChanges.begin(), run.Notes.PanelChanges.end(),
                                 [](const TVfhPanelChange& change) { return change.ChangedHere; }))
@@ -302,7 +306,7 @@ TEST_P(PanelChangedOnBothSides, AZoneRenamedOnBothSidesTakesTheTechniciansName)
         EXPECT_TRUE(run.Written) << run.Status;
         EXPECT_EQ(TDeviceRoad::ImageChanges(ImageMadeOver(Both(c.Keypad, c.Here), run.Changed), run.After), "")
             << run.Message;
-    }
+    });
 }
 
 // The configuration holds GSM numbers 1 to 3; the panel takes number 4 (by
@@ -335,11 +339,7 @@ TEST_P(PanelChangedOnBothSides, ANumberDeletedWhileThePanelTookTheNextOne)
     ASSERT_GE(table, 0);
     const TVfhPanelLayoutTable& numberTable = layout->Tables[std::size_t(table)];
     EXPECT_EQ(record, 4u) << "number 4 lies in " << numberTable.Words.One << " " << record;
-    for (TRoad road : kRoads) {
-        SCOPED_TRACE(RoadName(road));
-        TRun run;
-        Run(road, c, kDefault, run);
-        if (HasFatalFailure()) return;
+    OnBothRoads(c, [&](TRoad, const TRun& run) {
         EXPECT_TRUE(run.Written) << run.Status;
         std::string wrong;
         for (std::size_t i = 0; i < run.After.size(); ++i) {
@@ -362,7 +362,7 @@ TEST_P(PanelChangedOnBothSides, ANumberDeletedWhileThePanelTookTheNextOne)
                 EXPECT_FALSE(i >= change.Unit.Offset && i < change.Unit.End())
                     << "number 3's byte " << i << " named as the panel's:\n" << run.Message;
         EXPECT_NE(run.Message.find(numberTable.Words.One), std::string::npos) << run.Message;
-    }
+    });
 }
 
 // User 3 moved to number 7 in the configuration, while the keypad gave
@@ -380,17 +380,13 @@ TEST_P(PanelChangedOnBothSides, AMovedUserNeverTakesTheCodeGivenToHisOldNumber)
                       if (TObject* seven = UserOf(p, 7)) DeleteItem(p, seven);
                       SetAttribute(p, UserOf(p, 3), "Id", TVfcDataAccessorOrdinal32S::FromValue(7));
                   }};
-    for (TRoad road : kRoads) {
-        SCOPED_TRACE(RoadName(road));
-        TRun run;
-        Run(road, c, kDefault, run);
-        if (HasFatalFailure()) return;
+    OnBothRoads(c, [&](TRoad road, const TRun& run) {
         EXPECT_TRUE(run.Written) << run.Status;
         const auto seven = UserRecord(7);
         // A file carries no hidden code: a record the keypad changed in
         // nothing but its code looks there as it was, and the code it holds
         // now goes with the moved user (a limit the README states).
-        if (road == TRoad::File && !F().WholeImage) continue;
+        if (road == TRoad::File && !F().WholeImage) return;
         EXPECT_FALSE(Within(run.After, kNewcomerBytes, seven))
             << "user 7 holds the newcomer's code: " << ChangeRoadHex(run.After, seven.first, seven.second - seven.first)
             << "\n" << run.Message;
@@ -402,7 +398,7 @@ TEST_P(PanelChangedOnBothSides, AMovedUserNeverTakesTheCodeGivenToHisOldNumber)
         if (road == TRoad::Connection) {
             EXPECT_TRUE(Within(run.After, kMovedBytes, seven)) << "the read knows his code\n" << run.Message;
         }
-    }
+    });
 }
 
 // A file of this very panel saved before files carried the image they came

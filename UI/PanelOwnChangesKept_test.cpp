@@ -265,15 +265,11 @@ TEST_P(PanelOwnChangesKept, TheSitesFileWrittenBackLeavesEveryByteThePanelChange
     ASSERT_TRUE(line);
     TSimulatedGildoran& panel = line->PanelLine->Panel;
 
-    Pane = NewPane(F().Type);
-    ASSERT_EQ(Steps().ConnectAndRead(*Pane, *line), "");
-    const TVfcByteDynArray file = Save(*Pane);
+    const TVfcByteDynArray file = SiteFile(F().Type, *line);
     ASSERT_FALSE(file.empty());
-    Steps().Disconnect(*Pane);
-    DeviceRoadFixture::Drop(Pane);
 
     panel.SetImage(changed);
-    Pane = VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), file, "site.dlc", false); });
+    Pane = OpenSiteFile(file);
     ASSERT_TRUE(Pane);
     ASSERT_EQ(Steps().Connect(*Pane, *line), "");
     TVfpDialogConfirmation* question = PressWrite();
@@ -317,14 +313,10 @@ TEST_P(PanelOwnChangesKept, AUserRenumberedInAPaneFromAFileTakesHisOwnCode)
     DeviceRoadFixture::Drop(Maker);
     ASSERT_NE(moved, held);
 
-    Pane = NewPane(F().Type);
-    ASSERT_EQ(Steps().ConnectAndRead(*Pane, *line), "");
-    const TVfcByteDynArray file = Save(*Pane);
+    const TVfcByteDynArray file = SiteFile(F().Type, *line);
     ASSERT_FALSE(file.empty());
-    Steps().Disconnect(*Pane);
-    DeviceRoadFixture::Drop(Pane);
 
-    Pane = VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), file, "site.dlc", false); });
+    Pane = OpenSiteFile(file);
     ASSERT_TRUE(Pane);
     if (TObject* five = UserOf(*Pane, 5)) VfcInTransaction(Pane->Client(), [&] { Pane->Client().DeleteInstance(five); });
     ASSERT_NE(UserOf(*Pane, 1), nullptr);

@@ -264,7 +264,7 @@ protected:
     }
     void Open(const TVfcByteDynArray& file)
     {
-        Pane = VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), file, "site.dlc", false); });
+        Pane = OpenSiteFile(file);
     }
     // The users a question names as losing a code it cannot carry, in its
     // order: each listed by number, then his name where he has one. Those

@@ -77,7 +77,7 @@ TEST_F(WendalUsersWithoutACode, TheWriteNamesTheUsersItLeavesOffThePanel)
     const TVfcByteDynArray file = Save(*Other);
     DeviceRoadFixture::Drop(Other);
     ASSERT_FALSE(file.empty());
-    Pane = VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), file, "site.dlc", false); });
+    Pane = OpenSiteFile(file);
     ASSERT_TRUE(Pane);
     for (std::int32_t id : {3, 5, TVfhWendalUser::Last}) {
         ASSERT_NE(UserOf(*Pane, id), nullptr) << id;
@@ -123,15 +123,11 @@ TEST_P(WendalPanelChangesKept, TheUsersTheWriteLeavesOffStayInThePaneAndAreNamed
     const TChangeBytes enrolled = Image(UserEnrolled);
     std::unique_ptr<TDeviceRoadLine> line = LineHolding(held);
     ASSERT_TRUE(line);
-    Pane = NewPane(F().Type);
-    ASSERT_EQ(Steps().ConnectAndRead(*Pane, *line), "");
-    const TVfcByteDynArray file = Save(*Pane);
+    const TVfcByteDynArray file = SiteFile(F().Type, *line);
     ASSERT_FALSE(file.empty());
-    Steps().Disconnect(*Pane);
-    DeviceRoadFixture::Drop(Pane);
 
     line->PanelLine->Panel.SetImage(enrolled);
-    Pane = VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), file, "site.dlc", false); });
+    Pane = OpenSiteFile(file);
     ASSERT_TRUE(Pane);
     for (std::int32_t id : {3, TVfhWendalUser::Last}) SetCode(*Pane, id, "");
     ASSERT_EQ(Steps().Connect(*Pane, *line), "");

@@ -362,11 +362,7 @@ TEST_F(WriteQuestionWording, AUserWhoseCodeCannotBeCarriedIsRemovedAndNamedSo)
             Set(pane, family, 2, "Code", "246913");
             Set(pane, family, admin, "Code", "247024");
         });
-        Other = NewPane(family.Type);
-        ASSERT_EQ(Steps().ConnectAndRead(*Other, *first), "");
-        const TVfcByteDynArray file = Save(*Other);
-        Steps().Disconnect(*Other);
-        DeviceRoadFixture::Drop(Other);
+        const TVfcByteDynArray file = SiteFile(family.Type, *first);
         Steps().Unplug(first);
         ASSERT_FALSE(file.empty());
 
@@ -378,7 +374,7 @@ TEST_F(WriteQuestionWording, AUserWhoseCodeCannotBeCarriedIsRemovedAndNamedSo)
                 if (family.Names) Set(pane, family, 5, "Name", "Охрана");
             },
             &serial);
-        Pane = VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), file, "site.dlc", false); });
+        Pane = OpenSiteFile(file);
         ASSERT_TRUE(Pane);
         ASSERT_EQ(Steps().Connect(*Pane, *other), "");
         const std::string message = Asked(*Pane);
@@ -421,11 +417,7 @@ TEST_F(WriteQuestionWording, AnotherPanelsKeypadTheWriteErasesIsNamedAsRemoved)
     const TAskingFamily& cordane = kAsking[0];
     const TSimulatedDevice::TSerial serial{1, 2, 3, 4, 5, 9};
     std::unique_ptr<TDeviceRoadLine> first = LineHolding(cordane, [](TVfhSoCaDevicePane&) {});
-    Other = NewPane(cordane.Type);
-    ASSERT_EQ(Steps().ConnectAndRead(*Other, *first), "");
-    const TVfcByteDynArray file = Save(*Other);
-    Steps().Disconnect(*Other);
-    DeviceRoadFixture::Drop(Other);
+    const TVfcByteDynArray file = SiteFile(cordane.Type, *first);
     Steps().Unplug(first);
     ASSERT_FALSE(file.empty());
 
@@ -437,7 +429,7 @@ TEST_F(WriteQuestionWording, AnotherPanelsKeypadTheWriteErasesIsNamedAsRemoved)
     keypad.Fill(keypads.Field(2, VfhPanelImage::ModuleRecord::Serial), 0x42);
     other->PanelLine->Panel.SetImage(image);
 
-    Pane = VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), file, "site.dlc", false); });
+    Pane = OpenSiteFile(file);
     ASSERT_TRUE(Pane);
     ASSERT_EQ(Steps().Connect(*Pane, *other), "");
     const std::string message = Asked(*Pane);
@@ -461,11 +453,7 @@ TEST_F(WriteQuestionWording, ACodeWrittenBlankIsNamedOnlyWhereThePanelHeldOne)
     const TSimulatedDevice::TSerial serial{1, 2, 3, 4, 5, 9};
     std::unique_ptr<TDeviceRoadLine> first =
         LineHolding(cordane, [&](TVfhSoCaDevicePane& pane) { Set(pane, cordane, system, "Code", "975310"); });
-    Other = NewPane(cordane.Type);
-    ASSERT_EQ(Steps().ConnectAndRead(*Other, *first), "");
-    const TVfcByteDynArray file = Save(*Other);
-    Steps().Disconnect(*Other);
-    DeviceRoadFixture::Drop(Other);
+    const TVfcByteDynArray file = SiteFile(cordane.Type, *first);
     Steps().Unplug(first);
     ASSERT_FALSE(file.empty());
 
@@ -477,7 +465,7 @@ TEST_F(WriteQuestionWording, ACodeWrittenBlankIsNamedOnlyWhereThePanelHeldOne)
                 if (held) Set(pane, cordane, system, "Code", "864213");
             },
             &serial);
-        Pane = VfcInTransaction(Server, [&] { return TVfhSoCaDevicePane::OpenByContent(Root(), file, "site.dlc", false); });
+        Pane = OpenSiteFile(file);
         ASSERT_TRUE(Pane);
         ASSERT_EQ(Steps().Connect(*Pane, *other), "");
         const std::string message = Asked(*Pane);

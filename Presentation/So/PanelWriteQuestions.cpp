@@ -72,11 +72,7 @@ TListedUsers UsersAsListed(TVfcStorageAbstractClient& client, const TVfhNativeDe
         if (!meta->TryGetAttributeByName("Code", code)) continue;
         TVfhSoListedUser user;
         user.Code = code->ReadFor(&client, o).ToText(vfcTextDisplay);
-        // As the list names it: the name where the item has one, else its caption.
-        TVfcMetadataAttribute* name = nullptr;
-        if (meta->TryGetAttributeByName("Name", name)) user.Caption = Trimmed(name->ReadFor(&client, o).ToText(vfcTextDisplay));
-        if (user.Caption.empty()) user.Caption = Trimmed(item->Caption);
-        if (user.Caption.empty()) user.Caption = Trimmed(item->GetDefaultCaption(&client));
+        user.Caption = VfhListedName(client, *item);
         users.emplace(item->Id, std::move(user));
     }
     return users;
