@@ -43,12 +43,17 @@ inline void Fill(TVfcStorageAbstractClient* client, TVfhFarrin* panel)
                 client->AddInstance(std::make_unique<TVfhFarrinOutputReactionTrouble>(output, t));
         }
     }
+    // The panel holds users 1 to 8 from the start: each is given a code.
     for (std::int32_t id = 1; id <= 8; ++id) {
-        auto* user = TVfhFarrinUser::Create(client, panel, id);
+        TVfhFarrinUser* user = nullptr;
+        for (TObject* o : client->GetInstances(TVfhFarrinUser::StaticClassInfo()))
+            if (auto* u = static_cast<TVfhFarrinUser*>(o); u->Device == panel && u->Id == id) user = u;
+        if (!user) user = TVfhFarrinUser::Create(client, panel, id);
         user->Code = std::to_string(200000 + 3 * id);
         user->SetOutputsControlType(client, vfhListOnlyListed);
         for (TVfhFarrinOutput* output : outputs)
             client->AddInstance(std::make_unique<TVfhFarrinUserOutputControl>(user, output));
+        client->UpdateInstance(user);
     }
     for (std::int32_t id = 1; id <= 11; ++id)
         Number<TVfhFarrinPhoneNumberCallback>(client, panel, id, "+" + std::to_string(7000000000LL + id));

@@ -244,7 +244,13 @@ void ExpectGenerationsWithinLayout(const TVfhPanelLayout& layout, std::size_t si
             EditAtRandom(client, seed, 60);
             // What validation refuses is never written: nothing to weigh.
             if (client.State() == TVfcStorageAbstractClient::vfcClientPendingInvalid) {
-                if (refused.empty()) refused = "seed " + std::to_string(seed) + " left invalid";
+                if (refused.empty()) {
+                    refused = "seed " + std::to_string(seed) + " left invalid:";
+                    client.ValidationTree()->ForEach([&](const TVfcMetadataValidationMessage& m) {
+                        refused += std::string(" ") + m.Instance->GetClassInfo().Name() + "." +
+                                   (m.Attribute ? m.Attribute->Name() : std::string()) + ": \"" + m.Text + "\"";
+                    });
+                }
                 continue;
             }
             EXPECT_EQ(written(model), std::vector<std::string>{}) << "seed " << seed;

@@ -22,14 +22,14 @@ public:
                    this->Panel);
     }
     void TearDown() override { StopBench(); }
-    // Connected to the panel the model's configuration came from, whose image
-    // this connection already holds: a write of the whole image needs no
-    // read first.
+    // Connected to the panel the model's configuration came from, its image
+    // the configuration's base: the write weighs the model against an
+    // unchanged panel and sends its whole image. An origin known without its
+    // base is a file that lost it, and the write asks before sending.
     typename Family::Connection* Connected()
     {
         auto* connection = ConnectedBy<typename Family::Connection>();
-        VfhDeviceImageReadForWrite(this->Panel, Line->Panel.Image());
-        VfhSetDeviceOrigin(this->Panel, VfhConnectedPanel(this->Panel));
+        VfhRememberDeviceImage(this->Panel, Line->Panel.Image());
         return connection;
     }
     // The 0x91 memory writes the panel received.

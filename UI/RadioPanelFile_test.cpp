@@ -4,10 +4,11 @@
 //
 // A technician reads a radio panel (Tesolin, Fennik, Gravet; and the
 // Quendral panel, whose model holds its whole image too), saves the file,
-// opens it on another day, deletes a user and writes it to the same panel:
-// the file names that panel, so the write asks nothing and the panel loses
-// the user. A file saved before the block existed still opens, holding the
-// same configuration and naming no panel.
+// opens it on another day, deletes a user (on Quendral, which keeps none,
+// changes the account) and writes it to the same panel: the file names that
+// panel, so the write asks nothing and the panel takes the change. A file
+// saved before the block existed still opens, holding the same configuration
+// and naming no panel.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -182,10 +183,18 @@ TEST_P(RadioPanelFile, TheFileOfARadioPanelNamesItAndIsWrittenBackUnasked)
     EXPECT_EQ(origin->FirmwareVersion, panel.FirmwareVersion);
     EXPECT_EQ(TPaneImage::Of(*Pane), olderImage) << "the block changed what the file holds";
 
+    // The technician's change: user 2 deleted, or, where the panel keeps no
+    // users, the account (a write with nothing to change sends nothing).
+    const std::uint16_t account = Pane->Device()->Account == 0x2345 ? 0x1234 : 0x2345;
     if (F().UserClass) {
         TObject* user = UserOf(*Pane, 2);
         ASSERT_NE(user, nullptr);
         VfcInTransaction(Pane->Client(), [&] { Pane->Client().DeleteInstance(user); });
+    } else {
+        VfcInTransaction(Pane->Client(), [&] {
+            Pane->Device()->Account = account;
+            Pane->Client().UpdateInstance(Pane->Device());
+        });
     }
     ASSERT_EQ(Steps().Connect(*Pane, *line), "");
     EXPECT_EQ(WriteAsked(*Pane), "") << "asked on the panel the file came from";
@@ -195,14 +204,16 @@ TEST_P(RadioPanelFile, TheFileOfARadioPanelNamesItAndIsWrittenBackUnasked)
     Steps().Disconnect(*Pane);
     DeviceRoadFixture::Drop(Pane);
 
+    Pane = NewPane(F().Type);
+    ASSERT_EQ(Steps().ConnectAndRead(*Pane, *line), "");
     if (F().UserClass) {
-        Pane = NewPane(F().Type);
-        ASSERT_EQ(Steps().ConnectAndRead(*Pane, *line), "");
         EXPECT_EQ(UserOf(*Pane, 2), nullptr) << "the deleted user is still on the panel";
         EXPECT_NE(UserOf(*Pane, 1), nullptr);
         EXPECT_NE(UserOf(*Pane, 5), nullptr);
-        Steps().Disconnect(*Pane);
+    } else {
+        EXPECT_EQ(Pane->Device()->Account, account) << "the account did not reach the panel";
     }
+    Steps().Disconnect(*Pane);
     Drop();
     Steps().Unplug(line);
 }

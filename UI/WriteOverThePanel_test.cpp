@@ -362,7 +362,8 @@ TEST_P(WriteOverThePanel, AWriteCutOffAndWrittenAgainLeavesThePanelAsItWas)
 // modules at another firmware): after "Да", B holds what the configuration
 // holds over what B held. Only the codes the question named change, to
 // blank; module versions, zones beyond the configuration and every byte no
-// editor shows stay B's.
+// editor shows stay B's. Where the panel keeps no users, the account the
+// technician edited in the file is all that changes, unasked.
 TEST_P(WriteOverThePanel, AFileWrittenToAnotherPanelChangesThereOnlyWhatItHolds)
 {
     const TSimulatedDevice::TSerial serial{1, 2, 3, 4, 5, 9};
@@ -384,8 +385,20 @@ TEST_P(WriteOverThePanel, AFileWrittenToAnotherPanelChangesThereOnlyWhatItHolds)
     ASSERT_EQ(Steps().Connect(*Pane, *other), "");
     // What the question names may change on B; nothing else does.
     TNamed named;
+    // What the technician edited in the file before writing it.
+    std::set<std::size_t> edited;
     if (!F().UserClass) {
-        // Nothing of the panel's users to ask about.
+        // Nothing of the panel's users to ask about, and nothing else of A
+        // that B lacks (both hold a new configuration): the technician's
+        // one edit is what the write carries, since a write with nothing
+        // to change sends nothing.
+        const std::vector<std::uint8_t> opened = ImageOf(*Pane);
+        VfcInTransaction(Pane->Client(), [&] {
+            Pane->Device()->Account = Pane->Device()->Account == 0x2345 ? 0x1234 : 0x2345;
+            Pane->Client().UpdateInstance(Pane->Device());
+        });
+        edited = Differing({opened, ImageOf(*Pane)});
+        ASSERT_FALSE(edited.empty()) << "the account is in the image";
         ASSERT_EQ(Steps().RunJob(*Pane, Pane->WriteAction(), "write"), "");
     } else {
         Steps().Press(Pane->WriteAction());
@@ -432,9 +445,12 @@ TEST_P(WriteOverThePanel, AFileWrittenToAnotherPanelChangesThereOnlyWhatItHolds)
     // the question named change, the codes it could not carry to blank.
     std::string changed;
     for (std::size_t i = 0; i < before.size() && i < after.size(); ++i)
-        if (before[i] != after[i] && !named.Holds(i))
+        if (before[i] != after[i] && !named.Holds(i) && !edited.count(i))
             changed += " " + std::to_string(i) + ": " + std::to_string(before[i]) + "->" + std::to_string(after[i]);
     EXPECT_EQ(changed, "") << "changed where the question named nothing";
+    if (!edited.empty()) {
+        EXPECT_EQ(Differing({before, after}), edited) << "the account edited in the file did not reach B";
+    }
     if (!F().WholeImage && F().UserClass) {
         EXPECT_NE(before, after) << "the codes named were not blanked";
         for (std::size_t i : named.Codes)

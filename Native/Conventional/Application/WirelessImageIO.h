@@ -1472,9 +1472,11 @@ inline TVfhPanelLayout PanelLayout(const TImageLayout& layout,
         .Hidden = {},
         .Users = layout.Users,
     };
-    if (layout.GenericSensors.Count != 0)
+    // A table the family's image lacks is left at its default: one record
+    // of no bytes.
+    if (layout.GenericSensors.Size() != 0)
         named.Tables.push_back({layout.GenericSensors, Words::ZoneSensor, false, SensorFields(0)});
-    if (layout.OutputSensors.Count != 0)
+    if (layout.OutputSensors.Size() != 0)
         named.Tables.push_back({layout.OutputSensors, Words::SensorWithOutputs, false, SensorFields(3)});
     named.Tables.insert(named.Tables.end(), sensors);
     // The tail's numbers before the tail, which holds them.
