@@ -1,5 +1,7 @@
 #include "CaQuendral/IO.h"
 #include "Native/Conventional/Application/DeviceImages.h"
+#include "Native/Conventional/Application/PanelImage.h"
+#include "Native/Conventional/Application/PanelLayoutWords.h"
 
 #include <algorithm>
 #include <string>
@@ -611,79 +613,53 @@ bool CallbackHeld(std::span<const std::uint8_t> record, std::uint32_t)
     return !TVfhImageReader(record).GetPhone(CallbackNumber).empty();
 }
 
-TVfhLayoutField LayoutField(const TVfhImageField& field, const char* name, TVfhFieldShow show = TVfhFieldShow::None,
-                     const char* unit = "")
-{
-    return {field, name, show, unit};
-}
-
 } // namespace
 
 const TVfhPanelLayout& VfhQuendralPanelLayout()
 {
-    using G = TVfhWordGender;
     using S = TVfhFieldShow;
+    using VfhLayoutWords::Field;
+    namespace W = VfhLayoutWords;
     namespace Z = ZoneRecord;
     static const TVfhPanelLayout layout{
         // A user's SMS rights lie in the settings header: their table comes
         // first, so that a byte of it is named by its user.
-        .Tables = {{SmsNumberFlags,
-                    {"права SMS пользователя", "права SMS пользователей", G::Neuter},
-                    false,
-                    {LayoutField(SmsFlag::SendEventsAlarmRestore, "отправка тревожных извещений"),
-                     LayoutField(SmsFlag::SendEventsArmDisarm, "отправка постановок/снятий"),
-                     LayoutField(SmsFlag::SendEventsSystem, "отправка системных извещений"),
-                     LayoutField(SmsFlag::AlarmCallBreak, "звонок при тревоге"),
-                     LayoutField(SmsFlag::SmsArmAllowed, "удаленная постановка"),
-                     LayoutField(SmsFlag::SmsDisarmAllowed, "удаленное снятие"),
-                     LayoutField(SmsFlag::SmsManagementAllowed, "удаленное управление"),
-                     LayoutField(SmsFlag::SmsGetStateAllowed, "удаленный опрос")}},
-                   {Header, {"настройки прибора", "настройки прибора", G::Neuter}},
+        .Tables = {{SmsNumberFlags, W::UserSmsRights, false, VfhPanelImage::SmsFlagFields()},
+                   {Header, W::PanelSettings},
                    {Zones,
-                    {"зона", "зоны", G::Feminine},
+                    W::Zone,
                     false,
-                    {LayoutField(Z::Type, "тип зоны"), LayoutField(Z::AllowForcedArm, "разрешить принудительную постановку"),
-                     LayoutField(Z::AllowBypass, "разрешить обход"),
-                     LayoutField(Z::AllowAlarmsOverflowCounter, "счётчик тревог"),
-                     LayoutField(Z::ArmSignalType, "тип сигнала постановки"),
-                     LayoutField(Z::AllowBurglaryAlarmCancel, "отмена тревоги проникновения"),
-                     LayoutField(Z::AllowFireAlarmCancel, "отмена пожарной тревоги"), LayoutField(Z::AllowDisarm, "снятие"),
-                     LayoutField(Z::AllowArm, "постановка"), LayoutField(Z::AllowSystemAlarmCancel, "отмена системной тревоги")},
+                    {Field(Z::Type, "тип зоны"), Field(Z::AllowForcedArm, "разрешить принудительную постановку"),
+                     Field(Z::AllowBypass, "разрешить обход"), Field(Z::AllowAlarmsOverflowCounter, "счётчик тревог"),
+                     Field(Z::ArmSignalType, "тип сигнала постановки"),
+                     Field(Z::AllowBurglaryAlarmCancel, "отмена тревоги проникновения"),
+                     Field(Z::AllowFireAlarmCancel, "отмена пожарной тревоги"), Field(Z::AllowDisarm, "снятие"),
+                     Field(Z::AllowArm, "постановка"), Field(Z::AllowSystemAlarmCancel, "отмена системной тревоги")},
                     &ZoneHeld},
-                   {Users, {"пользователь", "пользователи", G::Masculine}, false, {LayoutField(UserInUse, "")}, &UserHeld},
-                   {ZoneNames, {"имя зоны", "имена зон", G::Neuter}, false, {LayoutField(NameField, "", S::Name)}},
-                   {UserNames, {"имя пользователя", "имена пользователей", G::Neuter}, false, {LayoutField(NameField, "", S::Name)}},
-                   {GsmNumbers,
-                    {"телефонный номер", "телефонные номера", G::Masculine},
-                    false,
-                    {LayoutField(Number8, "", S::Phone)},
-                    &GsmNumberHeld},
-                   {UserPhones,
-                    {"телефон пользователя", "телефоны пользователей", G::Masculine},
-                    false,
-                    {LayoutField(Number8, "", S::Phone)}},
-                   {GsmFlags, {"настройки телефонных номеров", "настройки телефонных номеров", G::Neuter}},
-                   {CallbackNumbers,
-                    {"номер обратного звонка", "номера обратного звонка", G::Masculine},
-                    false,
-                    {LayoutField(CallbackNumber, "", S::Phone), LayoutField(CallbackType, "тип звонка")},
-                    &CallbackHeld},
-                   {Delivery, {"настройки доставки событий", "настройки доставки событий", G::Neuter}},
+                   {Users, W::User, false, {Field(UserInUse, "")}, &UserHeld},
+                   {ZoneNames, W::ZoneName, false, VfhPanelImage::NameFields(NameField)},
+                   {UserNames, W::UserName, false, VfhPanelImage::NameFields(NameField)},
+                   {GsmNumbers, W::GsmNumber, false, {Field(Number8, "", S::Phone)}, &GsmNumberHeld},
+                   {UserPhones, W::UserPhone, false, {Field(Number8, "", S::Phone)}},
+                   {GsmFlags, W::GsmNumberSettings},
+                   {CallbackNumbers, W::CallbackNumber, false,
+                    VfhPanelImage::CallbackFields(CallbackNumber, CallbackType), &CallbackHeld},
+                   {Delivery, W::DeliverySettings},
                    {SimTexts,
-                    {"настройки SIM", "настройки SIM", G::Neuter},
+                    W::SimSettings,
                     false,
-                    {LayoutField(AccessPoint, "точка доступа", S::Text), LayoutField(Login, "пользователь", S::Text),
-                     LayoutField(Password, "пароль", S::Code)}},
+                    {Field(AccessPoint, "точка доступа", S::Text), Field(Login, "пользователь", S::Text),
+                     Field(Password, "пароль", S::Code)}},
                    {Servers,
-                    {"сервер", "серверы", G::Masculine},
+                    W::GprsServer,
                     false,
-                    {LayoutField(ServerPort, "порт", S::Number), LayoutField(ServerAddress, "адрес"),
-                     LayoutField(ServerName, "адрес", S::Text)}},
+                    {Field(ServerPort, "порт", S::Number), Field(ServerAddress, "адрес"),
+                     Field(ServerName, "адрес", S::Text)}},
                    {Timeouts,
-                    {"настройки GPRS", "настройки GPRS", G::Neuter},
+                    W::GprsSettings,
                     false,
-                    {LayoutField(TestPeriodGprs, "тестовый период по GPRS", S::Number, "с"),
-                     LayoutField(WaitTimeout, "ожидание ответа", S::Number, "с")}}},
+                    {Field(TestPeriodGprs, "тестовый период по GPRS", S::Number, "с"),
+                     Field(WaitTimeout, "ожидание ответа", S::Number, "с")}}},
         .Hidden = {},
         .Users = Users,
     };

@@ -34,6 +34,11 @@ inline const TVfhTableWords SmsSettings{"настройки SMS", "настро�
 inline const TVfhTableWords SmsNumberSettings{"настройки номера SMS", "настройки номеров SMS", Feminine};
 inline const TVfhTableWords UserPhoneSettings{"настройки телефона пользователя", "настройки телефонов пользователей",
                                               Feminine};
+inline const TVfhTableWords GsmNumberSettings{"настройки телефонных номеров", "настройки телефонных номеров", Feminine};
+inline const TVfhTableWords DeliverySettings{"настройки доставки событий", "настройки доставки событий", Feminine};
+inline const TVfhTableWords SimSettings{"настройки SIM", "настройки SIM", Feminine};
+// A panel whose users' SMS rights are a table of their own.
+inline const TVfhTableWords UserSmsRights{"права SMS пользователя", "права SMS пользователей", Feminine};
 inline const TVfhTableWords SmsAccessCode{"код доступа по SMS", "код доступа по SMS", Masculine};
 // A panel whose groups share one record.
 inline const TVfhTableWords GroupSettings{"разделы", "разделы", Masculine};
