@@ -14,6 +14,9 @@
 //   vek_simulated_panel <device type> <factory image resource> <image file>
 //   vek_simulated_panel 48 Vek.Hardware.Application.MemoryMaps.Elvost /tmp/elvost.bin
 //
+// A panel no factory image is kept for (the radio panels) takes "-" for the
+// resource: its memory starts erased, and a written configuration fills it.
+//
 // A monitoring receiver (37, 261, 263, 264) answers in its place, holding what
 // a receiver in service would (five accounts, its own address and server
 // port, a bridge account), and keeps in the file, as text, what it holds and
@@ -32,6 +35,8 @@
 
 #include "Frameworks/Hardware/Native/Conventional/Management/Definitions.h"
 #include "Native/Conventional/Application/MemoryLayout.h"
+#include "Native/Conventional/Application/Descriptors.h"
+#include "Presentation/So/CaDevicePanes.h"
 #include "Testing/SimulatedCarvex.h"
 #include "Testing/SimulatedPanelLine.h"
 #include "UI/Registration.h"
@@ -138,7 +143,20 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, &Stop);
     if (std::string(argv[1]) == "receiver") return RunReceiver(std::uint16_t(std::strtoul(argv[2], nullptr, 10)), argv[3]);
     const auto type = static_cast<std::uint16_t>(std::strtoul(argv[1], nullptr, 10));
-    const auto factory = VfhMemoryMapResource(argv[2]);
+    std::vector<std::uint8_t> factory;
+    if (std::string(argv[2]) == "-") {
+        // A panel no factory image is kept for (the radio panels): erased
+        // memory of its size, to be written a configuration first.
+        TDevicePaneDescriptor entry;
+        if (!TVfhSoDevicePaneFactory::Instance()->FindByDeviceType(type, entry) || !entry.Descriptor) {
+            std::fprintf(stderr, "no panel of type %u\n", unsigned(type));
+            return 2;
+        }
+        factory.assign(entry.Descriptor->GetMemorySize(), 0xFF);
+    } else {
+        const auto resource = VfhMemoryMapResource(argv[2]);
+        factory.assign(resource.begin(), resource.end());
+    }
     if (factory.empty()) {
         std::fprintf(stderr, "no image resource named %s\n", argv[2]);
         return 2;
