@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include <chrono>
@@ -40,11 +41,14 @@ inline bool WaitUntil(const std::function<bool()>& done, std::chrono::millisecon
     const auto until = std::chrono::steady_clock::now() + limit;
     QTimer tick;
     tick.start(2);
+    // A wait made from inside a modal window's loop leaves that window to
+    // whoever made it.
+    const QPointer<QWidget> outer = QApplication::activeModalWidget();
     QTimer overdue;
     QObject::connect(&overdue, &QTimer::timeout, [&] {
         if (std::chrono::steady_clock::now() <= until) return;
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
+        if (!modal || modal == outer) return;
         auto* box = qobject_cast<QMessageBox*>(modal);
         ADD_FAILURE() << "a modal window was left open past a wait of " << limit.count() << " ms, closed: \""
                       << modal->windowTitle().toStdString() << "\" "
