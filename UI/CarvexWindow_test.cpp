@@ -587,7 +587,7 @@ TEST_F(CarvexWindow, AFirmwareFileChosenAfterTheLineWentSendsNothingAndSaysSo)
         out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     }
 
-    auto seen = AnswerOnceTheLineWent(pane, [path](QWidget* modal) {
+    auto [seen, told] = AnswerOnceTheLineWentAndHear(pane, [path](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         dialog->selectFile(QString::fromStdString(path));
@@ -597,7 +597,6 @@ TEST_F(CarvexWindow, AFirmwareFileChosenAfterTheLineWentSendsNothingAndSaysSo)
     Press(pane.FirmwareFileAction());
     ASSERT_TRUE(WaitUntil([&] { return seen->Answered; }, std::chrono::seconds(60))) << pane.StatusText();
     EXPECT_EQ(seen->Lost.rfind("Соединение с устройством потеряно", 0), 0u) << seen->Lost;
-    auto told = Told();
     ASSERT_TRUE(WaitUntil([&] { return !told->empty(); }, std::chrono::seconds(10))) << pane.StatusText();
     EXPECT_EQ(*told, NothingSentOverALostLine);
     EXPECT_TRUE(Line->Receiver.FirmwarePieces().empty());

@@ -356,6 +356,8 @@ TEST_F(DeviceIOWindow, AWriteCutOffByAHangUpSaysSo)
     // The title names the panel read, by its serial, and keeps it through the cut.
     const QString serial = QStringLiteral("01-02-03-04-05-06");
     EXPECT_NE(Window->windowTitle().indexOf(serial), -1) << Window->windowTitle().toStdString();
+    // An edit to write: the panel holds everything else already.
+    Modify(0x0321);
     Line->BytesPerSecond = 4000;
     Press(*Pane().WriteAction());
     ASSERT_TRUE(WaitUntil([&] { return Line->Panel.MemoryWrites() >= 2; }, std::chrono::seconds(30)));
@@ -913,11 +915,15 @@ TEST_F(DeviceIOWindow, AWriteEndsTheConnectionByTheFamilysRuleWhereverTheConfigu
         StartLine(c.Type);
         Line->Panel.SetImage(TGeneratedImage::Of(Pane()));
         const std::uint32_t port = Plug(Line->Path());
+        // Each write has an account of its own to send: a write that finds
+        // the panel holding everything sends nothing and ends otherwise.
+        std::uint16_t account = 0x1230;
         auto writeAndSee = [&](const char* origin) {
             SCOPED_TRACE(origin);
             Connect(port);
             ASSERT_TRUE(WaitUntil([&] { return !Busy() && Pane().WriteAction()->GetEnabled(); },
                                   std::chrono::seconds(30)));
+            Modify(++account);
             const int writes = Line->Panel.MemoryWrites();
             Press(*Pane().WriteAction());
             ASSERT_TRUE(WaitUntil([&] { return Line->Panel.MemoryWrites() > writes && !Busy(); },
@@ -957,8 +963,8 @@ TEST_F(DeviceIOWindow, AWriteEndsTheConnectionByTheFamilysRuleWhereverTheConfigu
 // A site's configuration kept as a file and written back on another day, in
 // the window: a panel whose users 1 and 2 and administrator hold codes is
 // read, the configuration saved; the program closes and starts again, opens
-// the file, connects to the same panel and writes. The panel holds what it
-// held, its codes included.
+// the file, connects to the same panel and writes. The file holds what the
+// panel holds, its codes included: the write sends nothing, and says so.
 TEST_F(DeviceIOWindow, AFileOfAReadWrittenBackAfterARestartKeepsThePanelsCodes)
 {
     Start();
@@ -1020,10 +1026,13 @@ TEST_F(DeviceIOWindow, AFileOfAReadWrittenBackAfterARestartKeepsThePanelsCodes)
     EXPECT_EQ(Line->Panel.MemoryWrites(), writes);
     Line->BytesPerSecond = 0;
     Connect(port);
+    // The file holds what the panel held, codes included: the write finds
+    // nothing to change and sends nothing (a code the file lost would be
+    // sent, and change the panel).
     Press(*Pane().WriteAction());
-    ASSERT_TRUE(WaitUntil([&] { return Line->Panel.MemoryWrites() > writes && !Busy() && !Connected(); },
-                          std::chrono::seconds(60)));
-    EXPECT_EQ(StatusBar(), "Настройки записаны в устройство, соединение завершено");
+    ASSERT_TRUE(WaitUntil([&] { return !Busy() && !Connected(); }, std::chrono::seconds(60))) << StatusBar();
+    EXPECT_EQ(StatusBar(), "Изменений нет: запись не требуется, соединение завершено");
+    EXPECT_EQ(Line->Panel.MemoryWrites(), writes);
     Screenshot("write-back-3-written");
     const std::vector<std::uint8_t> after = Line->Panel.Image();
     std::string changed;
@@ -1366,9 +1375,9 @@ TEST_F(DeviceIOWindow, AnOpenedFileOffersItsOwnPanelsLineNotTheLineItWasWrittenO
 // Items the technician meets after a line drops mid-write, and with a file
 // written to another panel, in the window. A panel whose users 1 and 2 and
 // administrator hold codes (keypad 1 at firmware 2.4) is read by a new pane;
-// the write is cut off a third of the way (the panel stops taking chunks); the box says
-// to write again; the same pane writes again: the panel holds what it held,
-// codes included. The configuration saved and written to a second panel
+// the write of an edit is cut off a third of the way (the panel stops taking
+// chunks); the box says to write again; the edit taken back, the same pane
+// writes again: the panel holds what it held, codes included. The configuration saved and written to a second panel
 // (another serial, other codes, keypad at 3.5) asks first, after reading that
 // panel, naming the codes it cannot carry; "Да" changes only those codes there.
 TEST_F(DeviceIOWindow, AWriteCutOffAndAFileWrittenToAnotherPanelChangeOnlyWhatTheySay)
@@ -1389,7 +1398,10 @@ TEST_F(DeviceIOWindow, AWriteCutOffAndAFileWrittenToAnotherPanelChangeOnlyWhatTh
     const QString serial = QStringLiteral("01-02-03-04-05-06");
     EXPECT_NE(Window->windowTitle().indexOf(serial), -1) << Window->windowTitle().toStdString();
 
-    // A third of the way through the write the panel stops taking chunks.
+    // The technician's edit, written: a third of the way through the write
+    // the panel stops taking chunks.
+    const std::uint16_t account = Pane().Device()->Account;
+    Modify(account + 1);
     Line->Panel.FaultAfter = Line->Panel.MemoryWrites() + 14;
     Line->Panel.Mode = TSimulatedGildoran::Fault::RefuseMidWrite;
     auto said = Answer(QMessageBox::Ok, "cut-1-write-cut-off");
@@ -1399,8 +1411,12 @@ TEST_F(DeviceIOWindow, AWriteCutOffAndAFileWrittenToAnotherPanelChangeOnlyWhatTh
     // The configuration is still the one read from that panel: the title keeps its serial.
     EXPECT_NE(Window->windowTitle().indexOf(serial), -1) << "after the cut: " << Window->windowTitle().toStdString();
 
-    // The line is back: the same pane writes again, reading the panel first.
+    // The line is back; the technician takes his edit back, and the same
+    // pane writes again, reading the panel first: what the cut write left
+    // there is his own, and goes.
     Line->Panel.Mode = TSimulatedGildoran::Fault::None;
+    EXPECT_NE(Changed(held, Line->Panel.Image()), "") << "the cut write reached the panel";
+    Modify(account);
     if (!Connected()) Connect(port);
     Press(*Pane().WriteAction());
     ASSERT_TRUE(WaitUntil([&] { return !Busy() && !Connected(); }, std::chrono::seconds(60))) << StatusBar();
@@ -1507,7 +1523,8 @@ TEST_F(DeviceIOWindow, WrittenFromAFileThePaneStaysUnsavedUntilTheFileHoldsIt)
                           std::chrono::seconds(60)))
         << StatusBar();
     EXPECT_TRUE(Form().Modified()) << "the file does not hold what the panel took";
-    EXPECT_TRUE(Window->windowTitle().endsWith(QLatin1Char('*'))) << Window->windowTitle().toStdString();
+    // The title marks unsaved work after the file's name, the program's version after it.
+    EXPECT_TRUE(Window->windowTitle().contains(QStringLiteral("site.dlc*"))) << Window->windowTitle().toStdString();
 
     const TVfhSoCaDevicePane* written = Form().Pane();
     auto asked = Answer(QMessageBox::Cancel);
@@ -1517,7 +1534,7 @@ TEST_F(DeviceIOWindow, WrittenFromAFileThePaneStaysUnsavedUntilTheFileHoldsIt)
 
     InPresentation([&] { Pane().Save(TVfhSoCaDevicePane::FilterConfiguration, file); });
     EXPECT_TRUE(WaitUntil([&] { return !Form().Modified(); }));
-    EXPECT_FALSE(Window->windowTitle().endsWith(QLatin1Char('*'))) << Window->windowTitle().toStdString();
+    EXPECT_FALSE(Window->windowTitle().contains(QLatin1Char('*'))) << Window->windowTitle().toStdString();
 }
 
 // Ctrl+U, then Enter at once: the write reads the panel and asks before it
@@ -1542,20 +1559,36 @@ TEST_F(DeviceIOWindow, AnEnterTypedAfterTheWriteKeyNeverAnswersTheWritesQuestion
     const auto focus = [&]() -> QWidget* {
         return QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(Window.get());
     };
+    // The question runs its own loop under the test's wait: what it shows is
+    // looked at from inside that loop, half a second after it came (anything
+    // held would have reached it by then), and it is answered "Нет" there.
+    struct {
+        QString Text;
+        bool Seen = false;
+        bool StillOpen = false;
+        int Writes = -1;
+        std::string Status;
+    } asked;
+    AnswerModal<QMessageBox>(
+        [&](QMessageBox* box) {
+            asked.Text = box->text();
+            QPointer<QMessageBox> question = box;
+            QTimer::singleShot(500, Window.get(), [&, question] {
+                asked.StillOpen = question && question->isVisible();
+                asked.Writes = Line->Panel.MemoryWrites();
+                asked.Status = StatusBar();
+                asked.Seen = true;
+                if (asked.StillOpen) question->button(QMessageBox::No)->click();
+            });
+        },
+        3000);
     QTest::keyClick(focus(), Qt::Key_U, Qt::ControlModifier);
     QTest::keyClick(focus(), Qt::Key_Return);
-    QPointer<QMessageBox> question;
-    ASSERT_TRUE(WaitUntil(
-        [&] { return (question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr; },
-        std::chrono::seconds(30)))
-        << StatusBar();
-    EXPECT_NE(question->text().indexOf(QStringLiteral("Записать настройки?")), -1) << question->text().toStdString();
-    // Anything held would have reached it by now.
-    WaitUntil([] { return false; }, std::chrono::milliseconds(500));
-    ASSERT_TRUE(question && question->isVisible()) << "the Enter answered the question; " << StatusBar();
-    EXPECT_EQ(Line->Panel.MemoryWrites(), writes);
-    EXPECT_EQ(StatusBar(), "Настройки вычитаны из устройства, запись ждёт ответа на вопрос");
-    question->button(QMessageBox::No)->click();
+    ASSERT_TRUE(WaitUntil([&] { return asked.Seen; }, std::chrono::seconds(30))) << "no question; " << StatusBar();
+    EXPECT_NE(asked.Text.indexOf(QStringLiteral("Записать настройки?")), -1) << asked.Text.toStdString();
+    EXPECT_TRUE(asked.StillOpen) << "the Enter answered the question";
+    EXPECT_EQ(asked.Writes, writes);
+    EXPECT_EQ(asked.Status, "Настройки вычитаны из устройства, запись ждёт ответа на вопрос");
     ASSERT_TRUE(WaitUntil([&] { return !Busy(); }, std::chrono::seconds(10))) << StatusBar();
     EXPECT_EQ(Line->Panel.Image(), held);
     if (Connected()) InPresentation([&] { Pane().ToggleConnection(); });

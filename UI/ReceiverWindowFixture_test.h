@@ -246,10 +246,30 @@ protected:
         return Testing::AnswerOnceTheLineWent(
             pane, Line->Receiver, true, Live, [this](const char* name) { Screenshot(name); }, std::move(answer));
     }
-    // The next message box's text, answered "OK"; empty until it came.
-    std::shared_ptr<std::string> Told()
+    // As AnswerOnceTheLineWent, and then the text of the message box that
+    // follows the answer (answered "OK"; empty until it came). A command
+    // refused for the lost line says so while the answer is still being
+    // handled, under the wait for the answer: the box is watched for from
+    // the answer on, or nothing would close it.
+    struct TAnsweredAndTold {
+        std::shared_ptr<TLostLineSeen> Seen;
+        std::shared_ptr<std::string> Told = std::make_shared<std::string>();
+    };
+    TAnsweredAndTold AnswerOnceTheLineWentAndHear(TVfhSoCaDevicePane& pane, std::function<void(QWidget*)> answer)
     {
-        return ToldOverTheLostLine(Live, [this](const char* name) { Screenshot(name); });
+        TAnsweredAndTold road;
+        road.Seen = AnswerOnceTheLineWent(pane, [this, told = road.Told, answer](QWidget* modal) {
+            answer(modal);
+            AnswerModal<QMessageBox>(
+                [this, told](QMessageBox* box) {
+                    *told = box->text().toStdString();
+                    if (*Live) Screenshot("nothing-sent");
+                    if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
+                    else box->reject();
+                },
+                6000);
+        });
+        return road;
     }
 
     std::shared_ptr<bool> Live = std::make_shared<bool>(true);

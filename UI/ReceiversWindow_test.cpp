@@ -237,12 +237,12 @@ TEST_F(ReceiversWindow, AnAccountRemovalConfirmedAfterTheLineWentSendsNothingAnd
         ASSERT_NE(page, nullptr);
         const std::vector<std::uint16_t> held = Line->Receiver.AccountNumbers();
 
-        auto seen = AnswerOnceTheLineWent(pane, [](QWidget* modal) { AnswerQuestion(modal, QMessageBox::Yes); });
+        auto [seen, told] =
+            AnswerOnceTheLineWentAndHear(pane, [](QWidget* modal) { AnswerQuestion(modal, QMessageBox::Yes); });
         Click(page->DeleteButton());
         ASSERT_TRUE(WaitUntil([&] { return seen->Answered; }, std::chrono::seconds(60))) << pane.StatusText();
         EXPECT_NE(seen->Question.find("в самом приемнике"), std::string::npos) << seen->Question;
         EXPECT_EQ(seen->Lost.rfind("Соединение с устройством потеряно", 0), 0u) << seen->Lost;
-        auto told = Told();
         ASSERT_TRUE(WaitUntil([&] { return !told->empty(); }, std::chrono::seconds(10))) << pane.StatusText();
         EXPECT_EQ(*told, NothingSentOverALostLine);
         EXPECT_TRUE(Line->Specific(0x40).empty()) << "a removal reached the receiver";

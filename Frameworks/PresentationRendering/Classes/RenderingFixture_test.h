@@ -5,8 +5,12 @@
 // widgets and the events the renderers post back.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include <chrono>
@@ -27,11 +31,32 @@ namespace Vek::Testing {
 // events the thread sleeps: a wait that spun took a whole core from the test
 // running beside it, which on a two-core machine doubled both. The tick wakes
 // it for conditions that other threads change without posting an event.
+//
+// A modal window opened during the wait runs its own loop under it, and one
+// that nobody answers would hold the wait past its time until the test
+// program is killed: once the time is up, each modal window still open is
+// named as a failure and closed, and the wait goes on to its end.
 inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5))
 {
     const auto until = std::chrono::steady_clock::now() + limit;
     QTimer tick;
     tick.start(2);
+    // A wait made from inside a modal window's loop leaves that window to
+    // whoever made it.
+    const QPointer<QWidget> outer = QApplication::activeModalWidget();
+    QTimer overdue;
+    QObject::connect(&overdue, &QTimer::timeout, [&] {
+        if (std::chrono::steady_clock::now() <= until) return;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == outer) return;
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ADD_FAILURE() << "a modal window was left open past a wait of " << limit.count() << " ms, closed: \""
+                      << modal->windowTitle().toStdString() << "\" "
+                      << (box ? box->text().toStdString() : std::string(modal->metaObject()->className()));
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+        else modal->close();
+    });
+    overdue.start(50);
     while (!done()) {
         if (std::chrono::steady_clock::now() > until) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);

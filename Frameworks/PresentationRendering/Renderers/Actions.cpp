@@ -111,6 +111,12 @@ private:
         if (name && !FKeys.empty()) {
             name->setFocus();
             name->selectAll();
+            // The file the dialog offers is also chosen in its list, and the
+            // dialog lets a typed name unchoose it only while the field has
+            // the focus of an active window: a dialog still on its way to
+            // the front would take the offered file, not the name typed.
+            if (auto* files = FDialog->findChild<QAbstractItemView*>(QStringLiteral("listView")))
+                if (files->selectionModel()) files->selectionModel()->clearSelection();
         }
         for (TKey& key : FKeys) {
             QObject* target = nullptr;
