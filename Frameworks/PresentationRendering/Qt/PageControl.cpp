@@ -155,6 +155,10 @@ TVprPageControl::TVprPageControl(QWidget* parent)
 TVprPageControl::~TVprPageControl()
 {
     if (FAutoActivate) qApp->removeEventFilter(this);
+    // The sheets die after this object's members, in the widget's own
+    // destructor: their farewells must not reach the states already gone.
+    for (const auto& state : FStates)
+        if (state.first) disconnect(state.first, &QObject::destroyed, this, nullptr);
 }
 
 void TVprPageControl::SetAutoActivate(bool enabled)
