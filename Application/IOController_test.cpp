@@ -277,7 +277,7 @@ TEST_F(DeviceIO, AnImageReadWhileConnectingIsReportedBeforeTheConnection)
 TEST_F(DeviceIO, AConnectionFreedFromItsOwnNotificationEndsCleanly)
 {
     Make(85, 6882);
-    OnNote = [this](const TNote& note) {
+    OnNote = [](const TNote& note) {
         if (note.Kind == vfhNotifyConnected) note.Job->Free();
     };
     auto* connection = Connect();

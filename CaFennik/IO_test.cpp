@@ -153,7 +153,7 @@ TEST(FennikImage, OutputsKeypadsAndTimesLieWhereTheDeviceKeepsThem)
     EXPECT_EQ(other.User(2)->CardCode, "ABCDEF0123");
 
     for (auto [minutes, stored] : {std::pair{15, 2}, {25, 2}, {35, 4}}) {
-        m.InTransaction([&] {
+        m.InTransaction([&, minutes = minutes] {
             m.Panel->SystemEventCounterResetTime = MakeDuration(std::uint16_t(minutes), TVfcDurationUnits::Minutes);
             m.Client->UpdateInstance(m.Panel);
         });

@@ -166,7 +166,7 @@ TEST(GravetImage, RecordsLieWhereTheDeviceKeepsThem)
               nullptr);
 
     for (auto [minutes, stored] : {std::pair{25, 2}, {35, 4}}) {
-        m.InTransaction([&] {
+        m.InTransaction([&, minutes = minutes] {
             m.Panel->SystemEventCounterResetTime = MakeDuration(std::uint16_t(minutes), TVfcDurationUnits::Minutes);
             m.Client->UpdateInstance(m.Panel);
         });

@@ -72,7 +72,7 @@ TEST_F(QuendralImage, ANewPanelGivesTheFactoryBytes)
 TEST_F(QuendralImage, TheSystemCounterResetIsStoredInTensOfMinutesHalvesToEven)
 {
     for (auto [minutes, stored] : {std::pair<std::uint16_t, std::uint8_t>{25, 2}, {35, 4}, {36, 4}, {250, 25}}) {
-        Edit([&] { Panel->SystemEventCounterResetTime = MakeDuration(minutes, TVfcDurationUnits::Minutes); });
+        Edit([&, minutes = minutes] { Panel->SystemEventCounterResetTime = MakeDuration(minutes, TVfcDurationUnits::Minutes); });
         EXPECT_EQ(Generate()[8], stored) << minutes;
     }
 }

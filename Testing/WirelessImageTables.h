@@ -32,14 +32,16 @@ void ExpectCodeTablesBothWays(const VfhWirelessImage::TImageLayout& layout,
     const std::pair<int, int> zones[] = {{0, 17}, {1, 9},  {2, 10},  {3, 18},  {4, 7},   {5, 12},  {6, 13},
                                          {7, 15}, {8, 11}, {9, 14},  {10, 1},  {11, 6},  {12, 2},  {13, 19},
                                          {14, 20}, {15, 3}, {17, 4}, {18, 5},  {19, 8},  {20, 21}};
-    for (auto [type, code] : zones) {
+    for (const auto& zone : zones) {
+        const int type = zone.first, code = zone.second;
         m.InTransaction([&] { m.Zone(7)->SetZoneType(m.Client, std::uint8_t(type)); });
         roundTrip([&](const auto& image, Model& other) {
             EXPECT_EQ(image[layout.Zones.Record(7)] & 0x1F, code) << type;
             EXPECT_EQ(other.Zone(7)->ZoneType, type);
         });
     }
-    for (auto [type, code] : reactions) {
+    for (const auto& reaction : reactions) {
+        const int type = reaction.first, code = reaction.second;
         m.InTransaction([&] { output->SetReactionType(m.Client, std::uint8_t(type)); });
         roundTrip([&](const auto& image, Model& other) {
             EXPECT_EQ(image[record] & 0x1F, code) << type;
@@ -72,7 +74,8 @@ void ExpectCodeTablesBothWays(const VfhWirelessImage::TImageLayout& layout,
     }
     using Callback = typename W::PhoneNumberCallback;
     const std::pair<int, int> calls[] = {{0, 2}, {1, 0}, {2, 1}, {3, 3}};
-    for (auto [type, code] : calls) {
+    for (const auto& call : calls) {
+        const int type = call.first, code = call.second;
         m.InTransaction([&] {
             VfhDeleteAll(m.Client, m.template All<Callback>());
             auto* number = m.Client->AddInstance(TVfhNativeDeviceItem::Create<Callback>(m.Client, 1, m.Panel));
@@ -85,7 +88,8 @@ void ExpectCodeTablesBothWays(const VfhWirelessImage::TImageLayout& layout,
         });
     }
     const std::pair<int, int> powers[] = {{0, 0x00}, {1, 0x02}, {2, 0x04}};
-    for (auto [mode, bits] : powers) {
+    for (const auto& power : powers) {
+        const int mode = power.first, bits = power.second;
         m.InTransaction([&] {
             m.Panel->PowerCheckMode = std::uint8_t(mode);
             m.Client->UpdateInstance(m.Panel);

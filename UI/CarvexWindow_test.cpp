@@ -595,9 +595,9 @@ TEST_F(CarvexWindow, AFirmwareFileChosenAfterTheLineWentSendsNothingAndSaysSo)
     });
     ASSERT_TRUE(WaitUntil([&] { return pane.FirmwareFileAction()->GetEnabled(); }, std::chrono::seconds(30)));
     Press(pane.FirmwareFileAction());
-    ASSERT_TRUE(WaitUntil([&] { return seen->Answered; }, std::chrono::seconds(60))) << pane.StatusText();
+    ASSERT_TRUE(WaitUntil([seen = seen] { return seen->Answered; }, std::chrono::seconds(60))) << pane.StatusText();
     EXPECT_EQ(seen->Lost.rfind("Соединение с устройством потеряно", 0), 0u) << seen->Lost;
-    ASSERT_TRUE(WaitUntil([&] { return !told->empty(); }, std::chrono::seconds(10))) << pane.StatusText();
+    ASSERT_TRUE(WaitUntil([told = told] { return !told->empty(); }, std::chrono::seconds(10))) << pane.StatusText();
     EXPECT_EQ(*told, NothingSentOverALostLine);
     EXPECT_TRUE(Line->Receiver.FirmwarePieces().empty());
     EXPECT_FALSE(Has(pane, TVfhSoCaDevicePane::StateBusy));

@@ -214,7 +214,9 @@ TEST_F(EveryFamilyKeptValues, AnOutputsValuesAreEditableExactlyWhereItsReactionT
                 outputs.emplace(o->ClassName(), o);
         }
         ASSERT_FALSE(outputs.empty());
-        for (const auto& [className, output] : outputs) {
+        for (const auto& entry : outputs) {
+            const std::string& className = entry.first;
+            TObject* output = entry.second;
             TVfcMetadataClass& meta = *client.Catalogue().GetMetadata(output);
             TVfcMetadataAttribute* reaction = meta.GetAttributeByName("ReactionType");
             auto settledWhereNotWritten = [&](const std::string& when) {

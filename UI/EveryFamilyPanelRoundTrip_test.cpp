@@ -738,7 +738,7 @@ protected:
             TObject* user = UserOf(*Other, family, id);
             if (!user)
                 user = VfcInTransaction(Other->Client(),
-                                        [&] { return family.NewUser(&Other->Client(), Other->Device(), id); });
+                                        [&, id = id] { return family.NewUser(&Other->Client(), Other->Device(), id); });
             Set(*Other, user, "Code", TVfcDataAccessorString::FromValue(code));
         }
         EXPECT_EQ(TRandomPaneConfiguration::Messages(*Other), "");

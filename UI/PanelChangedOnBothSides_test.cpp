@@ -339,7 +339,7 @@ TEST_P(PanelChangedOnBothSides, ANumberDeletedWhileThePanelTookTheNextOne)
     ASSERT_GE(table, 0);
     const TVfhPanelLayoutTable& numberTable = layout->Tables[std::size_t(table)];
     EXPECT_EQ(record, 4u) << "number 4 lies in " << numberTable.Words.One << " " << record;
-    OnBothRoads(c, [&](TRoad, const TRun& run) {
+    OnBothRoads(c, [&, table = table](TRoad, const TRun& run) {
         EXPECT_TRUE(run.Written) << run.Status;
         std::string wrong;
         for (std::size_t i = 0; i < run.After.size(); ++i) {

@@ -155,11 +155,12 @@ TEST_F(PanelOwnBytes, ARadioPanelsSpecialUsersNamedInAnotherPageGoBackAsThePanel
     for (const TRadioFamily& family : families)
         for (const auto& [index, codePage] : {std::pair<std::uint8_t, int>{0, 1250}, {2, 1252}}) {
             SCOPED_TRACE("type " + std::to_string(family.Type) + ", code page " + std::to_string(codePage));
-            std::unique_ptr<TDeviceRoadLine> line = LineHolding(family.Type, [&](TVfhSoCaDevicePane& pane) {
+            const auto nameIt = [&, index = index, codePage = codePage](TVfhSoCaDevicePane& pane) {
                 ASSERT_EQ(family.SpecialNames(pane), captions);
                 if (family.Settle) family.Settle(pane);
                 family.NameInAnotherPage(pane, index, codePage);
-            });
+            };
+            std::unique_ptr<TDeviceRoadLine> line = LineHolding(family.Type, nameIt);
             const std::vector<std::uint8_t> before = line->PanelLine->Panel.Image();
 
             Pane = NewPane(family.Type);

@@ -240,10 +240,10 @@ TEST_F(ReceiversWindow, AnAccountRemovalConfirmedAfterTheLineWentSendsNothingAnd
         auto [seen, told] =
             AnswerOnceTheLineWentAndHear(pane, [](QWidget* modal) { AnswerQuestion(modal, QMessageBox::Yes); });
         Click(page->DeleteButton());
-        ASSERT_TRUE(WaitUntil([&] { return seen->Answered; }, std::chrono::seconds(60))) << pane.StatusText();
+        ASSERT_TRUE(WaitUntil([seen = seen] { return seen->Answered; }, std::chrono::seconds(60))) << pane.StatusText();
         EXPECT_NE(seen->Question.find("в самом приемнике"), std::string::npos) << seen->Question;
         EXPECT_EQ(seen->Lost.rfind("Соединение с устройством потеряно", 0), 0u) << seen->Lost;
-        ASSERT_TRUE(WaitUntil([&] { return !told->empty(); }, std::chrono::seconds(10))) << pane.StatusText();
+        ASSERT_TRUE(WaitUntil([told = told] { return !told->empty(); }, std::chrono::seconds(10))) << pane.StatusText();
         EXPECT_EQ(*told, NothingSentOverALostLine);
         EXPECT_TRUE(Line->Specific(0x40).empty()) << "a removal reached the receiver";
         EXPECT_EQ(Line->Receiver.AccountNumbers(), held);

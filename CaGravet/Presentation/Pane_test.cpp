@@ -257,7 +257,7 @@ TEST_F(GravetForms, KeypadsShowTheirModelsCardAndTheirGroupsWhileListed)
         EXPECT_EQ(GridId(dynamic_cast<TVpsGridReport*>(Bar(form)->ItemControlByConfigurationId(21021)->Child())),
                   card);
         for (std::uint8_t kind : {1, 2, 0, 3}) {
-            Edit([&] { keypad->SetGroupsAssignmentType(&C(), kind); });
+            Edit([&, keypad = keypad] { keypad->SetGroupsAssignmentType(&C(), kind); });
             EXPECT_EQ(ItemShown(form, 21022), kind == 1 || kind == 2) << int(kind);
         }
     }

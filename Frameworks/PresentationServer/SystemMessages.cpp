@@ -119,7 +119,7 @@ void TVpsGridSystemItem::Reevaluate()
 
 TVpsGridSystem::TVpsGridSystem(TVpsApplication& application, std::uint8_t options,
                                std::span<const std::int32_t> widths)
-    : TVpsControl(&application), FOptions(options), FWidths(widths.begin(), widths.end())
+    : TVpsControl(&application), FWidths(widths.begin(), widths.end())
 {
     TVfcStorageAbstractClient& client = PresentationClient();
     FGrid = client.AddInstance(std::make_unique<TVfpGrid>((options & ReadOnly) != 0));

@@ -116,7 +116,6 @@ private:
     void OnCellChanged(TObject*, const TVfcNotification& notification);
 
     TVfpGrid* FGrid;
-    std::uint8_t FOptions;
     std::vector<std::int32_t> FWidths;
     std::int32_t FColumnCount = 0;
     TVfpGridField* FTypeColumn = nullptr;

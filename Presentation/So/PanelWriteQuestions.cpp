@@ -174,7 +174,7 @@ public:
         const auto [t, n] = Place(change);
         const TVfhPanelLayoutTable* table = Table(t);
         if (!table) return false;
-        return std::any_of(FLayout->Hidden.begin(), FLayout->Hidden.end(), [&](const auto& hidden) {
+        return std::any_of(FLayout->Hidden.begin(), FLayout->Hidden.end(), [&, n = n](const auto& hidden) {
             if (hidden.first.Offset != table->Table.Offset) return false;
             const TVfhImageField code = table->Table.Field(n, hidden.second);
             return change.Unit.Offset < code.End() && code.Offset < change.Unit.End();
@@ -656,7 +656,7 @@ std::string AnotherPanelsDevices(const TAsked& q)
             if (value.empty()) continue;
             shown.push_back(field.Name.empty() ? value : field.Name + NoBreakSpace + value);
         }
-        if (std::none_of(devices.begin(), devices.end(), [&](const TDevice& d) { return d.Table == t && d.Record == n; }))
+        if (std::none_of(devices.begin(), devices.end(), [t = t, n = n](const TDevice& d) { return d.Table == t && d.Record == n; }))
             devices.push_back({t, n, forms, Listed(shown)});
     }
     std::string text;

@@ -10,7 +10,7 @@
 
 namespace Vek {
 
-struct ClassInfo;
+class ClassInfo;
 class TVfhSoCaDevicePane;
 
 class TVfhSoReceiverAccounts {

@@ -54,7 +54,7 @@ void CheckLimits(const std::vector<LimitRow>& rows, bool precise)
             if (k + 1 < row.Limits.size()) {
                 EXPECT_EQ(TVfcDuration::CreateFromCount(limit, row.Given, precise).Units, row.Limits[k + 1].first);
             } else {
-                ExpectOverflow([&] { TVfcDuration::CreateFromCount(limit, row.Given, precise); });
+                ExpectOverflow([&, limit = limit] { TVfcDuration::CreateFromCount(limit, row.Given, precise); });
             }
         }
     }

@@ -381,7 +381,7 @@ TEST_F(LogTest, ArgumentsAreEncodedByKind)
     EXPECT_EQ(Get32(dump.Bytes, 8), 12u);
     EXPECT_EQ(std::string(dump.Bytes.begin() + 12, dump.Bytes.begin() + 24), "TLoggedThing");
     EXPECT_EQ(Get32(dump.Bytes, 24), sizeof(TLoggedThing));
-    EXPECT_EQ(std::memcmp(dump.Bytes.data() + 28, &thing, sizeof thing), 0);
+    EXPECT_EQ(std::memcmp(dump.Bytes.data() + 28, static_cast<const void*>(&thing), sizeof thing), 0);
 }
 
 TEST_F(LogTest, MessageOverTheBufferIsWrittenInPieces)

@@ -213,7 +213,10 @@ void TVprFormApplication::LoadPlacement()
 {
     std::uint32_t height = DefaultHeight, width = DefaultWidth, left = 0, top = 0, state = 2;
     auto settings = VprProgramSettings();
-    const bool sized = VprReadDword(*settings, "WindowHeight", height) & VprReadDword(*settings, "WindowWidth", width);
+    // Both are read whatever the first gives.
+    const bool hasHeight = VprReadDword(*settings, "WindowHeight", height);
+    const bool hasWidth = VprReadDword(*settings, "WindowWidth", width);
+    const bool sized = hasHeight && hasWidth;
     VprReadDword(*settings, "WindowLeft", left);
     VprReadDword(*settings, "WindowTop", top);
     VprReadDword(*settings, "WindowState", state);

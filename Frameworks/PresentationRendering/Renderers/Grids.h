@@ -13,7 +13,7 @@
 
 namespace Vek {
 
-class TVfcDataContainer;
+struct TVfcDataContainer;
 class TVfpGrid;
 class TVfpGridField;
 class TVfpGridItem;

@@ -267,7 +267,7 @@ TEST_F(ElvostModel, WhatThePanelDoesNotKeepIsNotOffered)
     const std::pair<std::uint16_t, bool> firmwares[] = {{0, true}, {0x0102, false}, {0x0138, false},
                                                         {0x0139, true}, {0x0201, true}};
     for (const auto& [version, late] : firmwares) {
-        M.InTransaction([&] {
+        M.InTransaction([&, version = version] {
             Panel->FirmwareVersion = version;
             M.Client->UpdateInstance(Panel);
         });

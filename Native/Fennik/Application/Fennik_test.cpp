@@ -168,7 +168,7 @@ TEST(FennikModel, SensorsCarryTheirOwnOutputs)
     EXPECT_EQ(offered(m.Item<TVfhFennikOutput>(pentwick, 1)).second, 15);
     auto* led = m.Item<TVfhFennikOutput>(rundell, 1);
     for (const auto& [secs, valid] : {std::pair{0, false}, std::pair{20, true}, std::pair{21, false}}) {
-        m.InTransaction([&] {
+        m.InTransaction([&, secs = secs] {
             led->Duration = MakeDuration(secs, TVfcDurationUnits::Seconds);
             m.Client->UpdateInstance(led);
         });

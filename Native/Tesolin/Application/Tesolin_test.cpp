@@ -156,7 +156,7 @@ TEST(TesolinModel, SettingsTheDeviceCannotHoldFailValidation)
     }
     auto* gsm = m.Panel->CommunicatorGsm;
     for (const auto& [value, valid] : {std::pair{seconds(65535), true}, std::pair{minutes(5999), false}}) {
-        m.InTransaction([&] {
+        m.InTransaction([&, &value = value] {
             gsm->TestPeriodGprs = value;
             m.Client->UpdateInstance(gsm);
         });

@@ -16,7 +16,7 @@
 
 namespace Vek {
 
-struct ClassInfo;
+class ClassInfo;
 class TVfcStorageAbstractClient;
 
 // One column of a table, or one line of a card; without expression it is a

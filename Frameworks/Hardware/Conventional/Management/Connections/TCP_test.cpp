@@ -41,6 +41,11 @@ TEST(TcpServer, AnAcceptThatFailsForWantOfDescriptorsIsRetriedAfterAPause)
     // the sanitizers check a call's first run with the help of a pipe.
     RunUntil(context, [] { return false; }, std::chrono::milliseconds(10));
     LogOSError(EMFILE, "the next accepts find no descriptor");
+    // So does a timer's wait in this loop, which the retry's pause takes.
+    asio::steady_timer once(context, std::chrono::milliseconds(1));
+    bool waited = false;
+    once.async_wait([&](const std::error_code&) { waited = true; });
+    ASSERT_TRUE(RunUntil(context, [&] { return waited; }, std::chrono::seconds(5)));
     Testing::TLoopbackTcpClient client(server.LocalPort());
 
     rlimit saved{};

@@ -31,8 +31,7 @@ uint32_t PutRecord(uint8_t* at, uint8_t tag, const uint8_t* value, uint32_t leng
 
 TVfhTE1McKey::TVfhTE1McKey(TVfhMcManager* manager, const TVfhGostKey& key, const TVfhGostSBox& table,
                            uint8_t distribution)
-    : TVfhMcObjectExternalOwned(manager), FDistribution(distribution), FCipher(key, VfhGostRows(table)), FKey(key),
-      FTable(table)
+    : TVfhMcObjectExternalOwned(manager), FDistribution(distribution), FCipher(key, VfhGostRows(table)), FKey(key)
 {
 }
 

@@ -74,7 +74,6 @@ private:
     TVfcGost FCipher;
     TVfhGostKey FKey;
     std::vector<TVfhTE1McProtocol*> FTransports;
-    TVfhGostSBox FTable;
 };
 
 class TVfhTE1McPacketParser : public TVfcParserMhdf {
