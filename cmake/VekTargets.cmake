@@ -1,5 +1,14 @@
 include(${CMAKE_CURRENT_LIST_DIR}/VekTestSuites.cmake)
 
+# A test program starts once for every test suite it holds, some eight
+# hundred starts a run. Linked at a fixed address, it loads without the
+# loader patching its own pointers first: over a million of them in the
+# largest, a fifth of its start under the sanitizers. The program users run
+# keeps its position-independent link.
+function(vek_test_program_linked_fixed target)
+  target_link_options(${target} PRIVATE -no-pie)
+endfunction()
+
 # vek_library(<name> FOLDERS <dir>... [DEPS <target>...] [NO_TESTS] [QT])
 # Builds one static library from every source below the folders, one test
 # program from the *_test.cpp files and one replay test per *_fuzz.cpp file.
@@ -50,10 +59,9 @@ function(vek_library name)
     # Every test program starts as the program does: registered (Testing/TestMain.cpp).
     add_executable(${name}_tests ${tests} ${CMAKE_SOURCE_DIR}/Testing/TestMain.cpp)
     target_link_libraries(${name}_tests PRIVATE ${name} VekTesting GTest::gmock GTest::gtest)
-    # The sanitizer build compiles the test files at their own level (CMakeLists.txt).
-    if(VEK_SANITIZE)
-      target_compile_options(${name}_tests PRIVATE $<$<CONFIG:Debug>:${VEK_SANITIZE_TEST_OPTIMISE}>)
-    endif()
+    # The test files have a level of their own (CMakeLists.txt).
+    target_compile_options(${name}_tests PRIVATE ${VEK_TEST_OPTIMISE})
+    vek_test_program_linked_fixed(${name}_tests)
     # The printers of plain values come compiled from the test library.
     target_compile_options(${name}_tests PRIVATE -include ${CMAKE_SOURCE_DIR}/Testing/Printers.h)
     if(ARG_QT)
@@ -121,6 +129,7 @@ const std::size_t Vek::Testing::FuzzTargetCount = sizeof(FuzzTargets) / sizeof(F
   # Each target's file keeps its own entry name and file-local names: no batches.
   set_target_properties(vek_fuzz_replay PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(vek_fuzz_replay PRIVATE ${libraries})
+  vek_test_program_linked_fixed(vek_fuzz_replay)
   foreach(target source IN ZIP_LISTS targets sources)
     get_filename_component(fuzz_dir ${source} DIRECTORY)
     # The seed corpus lives beside the target in a folder named after it. A

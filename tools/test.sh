@@ -41,9 +41,16 @@ clear_test_logs() {
   if [ -n "$dir" ]; then rm -rf "$dir"; fi
 }
 
+# The sanitizer configuration is compiled by clang where it is installed:
+# GCC 12 took twice as long over the same instrumented units, a third of it in
+# assembling the text it writes, where clang emits the objects itself. The
+# optimised configuration stays with GCC, the compiler of the program users
+# run, so that both compilers' warnings hold.
+sanitizer_compiler=()
+if command -v clang++ >/dev/null; then sanitizer_compiler=(-DCMAKE_CXX_COMPILER=clang++); fi
 # Benchmarks measure the optimised build only: built here, they would only
 # cost links.
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug "${sanitizer_compiler[@]}" \
       -DVEK_WERROR=ON -DVEK_SANITIZE=ON -DVEK_TESTS=ON -DVEK_BENCH=OFF $(log_dir_option build/test) >/dev/null
 cmake --build build/test -j "$jobs"
 phase_done "sanitizer build"
