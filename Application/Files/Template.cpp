@@ -600,7 +600,7 @@ TVfhCaFileWriter::TVfhCaFileWriter(TVfhCaFileContext& context)
 {
 }
 
-void TVfhCaFileWriter::Run(TVfhCaFileBytes& bytes)
+void TVfhCaFileWriter::WriteBlocks()
 {
     FBuffer.assign(kInitialBufferSize, 0);
     FPosition = HeaderSize;
@@ -610,6 +610,11 @@ void TVfhCaFileWriter::Run(TVfhCaFileBytes& bytes)
     }
     FBuffer.resize(FPosition);
     VFC_ASSERT(FBuffer.size() - HeaderSize <= std::numeric_limits<uint32_t>::max());
+}
+
+void TVfhCaFileWriter::Run(TVfhCaFileBytes& bytes)
+{
+    WriteBlocks();
 
     uint8_t* header = FBuffer.data();
     StoreLE32(header + kFormatAt, kWrittenFormat);
@@ -629,6 +634,13 @@ void TVfhCaFileWriter::WriteToBytes(TVfhCaFileContext& context, TVfhCaFileBytes&
 {
     TVfhCaFileWriter writer(context);
     writer.Run(bytes);
+}
+
+void TVfhCaFileWriter::WriteBodyToBytes(TVfhCaFileContext& context, TVfhCaFileBytes& body)
+{
+    TVfhCaFileWriter writer(context);
+    writer.WriteBlocks();
+    body.assign(writer.FBuffer.begin() + static_cast<std::ptrdiff_t>(HeaderSize), writer.FBuffer.end());
 }
 
 void TVfhCaFileWriter::SaveToFile(TVfhCaFileContext& context, const std::string& target)

@@ -318,9 +318,13 @@ public:
     // The same into a file: written beside the target under a temporary name
     // and renamed over it, so a failed save leaves the old file as it was.
     static void SaveToFile(TVfhCaFileContext& context, const std::string& path);
+    // The blocks alone, as a file's body holds them once deciphered: what the
+    // configuration is, without a header whose filler is new for every write.
+    static void WriteBodyToBytes(TVfhCaFileContext& context, TVfhCaFileBytes& body);
 
 private:
     void Run(TVfhCaFileBytes& bytes);
+    void WriteBlocks();
 
     TVfhCaFileBytes FBuffer;
     size_t FPosition = HeaderSize;

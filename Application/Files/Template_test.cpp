@@ -145,6 +145,12 @@ TEST_F(FileTemplate, FillerAndWholeFileDifferBetweenSaves)
     EXPECT_TRUE(std::equal(pa.begin() + 64, pa.end(), pb.begin() + 64, pb.end()));
     // With a mask the stored vector differs from the plain header's words.
     EXPECT_NE(Le32(a, 56), Le32(pa, 56));
+    // The body written alone, as a pane compares configurations, is that body.
+    TContext context(TypeAll);
+    context.Model = model;
+    TVfhCaFileBytes body;
+    TVfhCaFileWriter::WriteBodyToBytes(context, body);
+    EXPECT_TRUE(std::equal(pa.begin() + 64, pa.end(), body.begin(), body.end()));
 }
 
 TEST_F(FileTemplate, DamagedFilesAreRefused)

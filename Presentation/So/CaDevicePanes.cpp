@@ -781,20 +781,18 @@ bool TVfhSoCaDevicePane::ContentOf(TVfcByteDynArray& bytes)
         }
         return true;
     }
+    // A file's header holds a filler new for every write, and the body is
+    // enciphered with the header's checksums as the vector: only the plain
+    // body says what the configuration is. It is compared after every change,
+    // so it is written alone rather than sealed and opened again.
     try {
         TVfhCaFileModelContext context(*FClient, *FDevice);
-        TVfhCaFileWriter::WriteToBytes(context, bytes);
+        TVfhCaFileWriter::WriteBodyToBytes(context, bytes);
     } catch (const std::exception&) {
         return false;
     }
     // A type that registers no block has no content to compare: any change counts.
-    if (bytes.size() <= TVfhCaFile::HeaderSize) return false;
-    // A file's header holds a filler new for every write, and the body is
-    // enciphered with the header's checksums as the vector: only the plain
-    // body says what the configuration is.
-    if (!VfhCaFileRestore(bytes)) return false;
-    bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(TVfhCaFile::HeaderSize));
-    return true;
+    return !bytes.empty();
 }
 
 void TVfhSoCaDevicePane::KeepContent()
