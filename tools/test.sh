@@ -47,7 +47,15 @@ clear_test_logs() {
 # optimised configuration stays with GCC, the compiler of the program users
 # run, so that both compilers' warnings hold.
 sanitizer_compiler=()
-if command -v clang++ >/dev/null; then sanitizer_compiler=(-DCMAKE_CXX_COMPILER=clang++); fi
+if command -v clang++ >/dev/null; then
+  sanitizer_compiler=(-DCMAKE_CXX_COMPILER=clang++)
+  # A folder another compiler configured is configured afresh: CMake would
+  # drop its cache itself, and with it every option given below.
+  if [ -f build/test/CMakeCache.txt ] &&
+     ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' build/test/CMakeCache.txt; then
+    rm -rf build/test/CMakeCache.txt build/test/CMakeFiles
+  fi
+fi
 # Benchmarks measure the optimised build only: built here, they would only
 # cost links.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug "${sanitizer_compiler[@]}" \
