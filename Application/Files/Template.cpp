@@ -1,6 +1,5 @@
 #include "Application/Files/Template.h"
 
-#include "Application/Files/Restore.h"
 
 #include "Frameworks/Core/Rtl/Unicode.h"
 
@@ -911,7 +910,5 @@ void TVfhCaFileBlockCycleWithReplace::ReadBody(const TVfhCaFileBytes& bytes, siz
     }
     ReadRecords(bytes, position, length);
 }
-
-bool VfhCaFileRestore(TVfhCaFileBytes& bytes) { return Restore(bytes); }
 
 } // namespace Vek

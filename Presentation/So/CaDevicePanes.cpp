@@ -10,7 +10,6 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "Application/Files/Restore.h"
 #include "Application/Files/Template.h"
 #include "Application/IOController.h"
 #include "Application/IOFailures.h"
