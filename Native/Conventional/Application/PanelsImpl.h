@@ -2,6 +2,7 @@
 // The bodies of the panel-family shapes (Panels.h). Only a family's own
 // source includes this file, then instantiates the shapes for its traits.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <string>
 #include <string_view>
@@ -196,11 +197,26 @@ private:
             mask += "){1}";
         }
         mask += "(?:[ -~]";
-        for (int byte = 0x80; byte <= 0xFF; ++byte) {
-            const std::string character = DecodeCodePageText(codePage, std::string(1, char(byte)));
-            if (!character.empty()) mask += "|" + character;
-        }
+        mask += UpperHalf(codePage);
         return mask + "){0," + std::to_string(maxLength) + "}";
+    }
+
+    // "|" before each character of the page's upper half. An editor is made
+    // for every value each time it is checked, so the page's characters are
+    // spelt out once for the process.
+    static const std::string& UpperHalf(int codePage)
+    {
+        static const auto pages = [] {
+            std::array<std::string, 3> spelt;
+            for (int index = 0; index < int(spelt.size()); ++index)
+                for (int byte = 0x80; byte <= 0xFF; ++byte) {
+                    const std::string character =
+                        DecodeCodePageText(CodePageByIndex(index), std::string(1, char(byte)));
+                    if (!character.empty()) spelt[index] += "|" + character;
+                }
+            return spelt;
+        }();
+        return pages[CodePageToIndex(codePage)];
     }
 
     std::int32_t FMaxLength;
