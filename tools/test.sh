@@ -64,8 +64,12 @@ cmake --build build/test -j "$jobs"
 phase_done "sanitizer build"
 clear_test_logs build/test
 # Stack frames stay poisoned after their function returns, so that a handler
-# or callback still holding a finished scope's locals is caught.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1 \
+# or callback still holding a finished scope's locals is caught. Freed memory
+# waits 64 MB of later frees before it is used again, not the default 256: a
+# quarter of the phase went to the kernel, faulting in the fresh pages eight
+# programs at a time took while their quarantines filled, and a test touches
+# a freed object long before that much more is freed.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:quarantine_size_mb=64 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/test --output-on-failure -j "$test_jobs" --timeout 900 "$@" || status=1
 phase_done "sanitizer tests"
