@@ -9,7 +9,7 @@
 
 namespace {
 
-struct TAmbrel {
+struct TAmbrelFiles {
     using Traits = Vek::TVfhAmbrelTraits;
     static void Register()
     {
@@ -20,6 +20,6 @@ struct TAmbrel {
     static constexpr auto Fill = &Vek::AmbrelSample::Fill;
 };
 
-VEK_PANEL_FILE_BENCHMARKS(TAmbrel);
+VEK_PANEL_FILE_BENCHMARKS(TAmbrelFiles);
 
 } // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-struct TAmbrel {
+struct TAmbrelImage {
     using Traits = Vek::TVfhAmbrelTraits;
     static constexpr std::size_t ImageSize = Vek::VfhAmbrelImage::ImageSize;
     static void Register()
@@ -23,6 +23,6 @@ struct TAmbrel {
     static constexpr auto Parse = &Vek::TVfhCaAmbrelIOMemorymapParser::Parse;
 };
 
-VEK_PANEL_IMAGE_BENCHMARKS(TAmbrel);
+VEK_PANEL_IMAGE_BENCHMARKS(TAmbrelImage);
 
 } // namespace

@@ -24,7 +24,7 @@ struct TStore {
     TVfhCaFileModelContext Context{Model.Client, *Receiver};
 };
 
-std::unique_ptr<TStore> Populated()
+std::unique_ptr<TStore> PopulatedCarvex()
 {
     auto store = std::make_unique<TStore>();
     store->Model.InTransaction([&] {
@@ -47,7 +47,7 @@ std::unique_ptr<TStore> Populated()
 
 void BM_CarvexFileSave(benchmark::State& state)
 {
-    const std::unique_ptr<TStore> store = Populated();
+    const std::unique_ptr<TStore> store = PopulatedCarvex();
     TVfhCaFileBytes file;
     for (auto _ : state) {
         TVfhCaFileWriter::WriteToBytes(store->Context, file);
@@ -61,7 +61,7 @@ BENCHMARK(BM_CarvexFileSave)->Unit(benchmark::kMillisecond);
 void BM_CarvexFileOpen(benchmark::State& state)
 {
     TVfhCaFileBytes file;
-    TVfhCaFileWriter::WriteToBytes(Populated()->Context, file);
+    TVfhCaFileWriter::WriteToBytes(PopulatedCarvex()->Context, file);
     for (auto _ : state) {
         state.PauseTiming();
         auto target = std::make_unique<TStore>();

@@ -23,15 +23,15 @@ using namespace Vek::Testing;
 
 namespace {
 
-constexpr double LineBytesPerSecond = 19200.0 / 10;
-constexpr int Accounts = 1000;
+constexpr double CarvexLineBytesPerSecond = 19200.0 / 10;
+constexpr int CarvexAccounts = 1000;
 
 // Main accounts with a serial each; every fourth one followed by an
 // additional account of the same panel.
-std::vector<TSimulatedCarvex::TAccount> Records()
+std::vector<TSimulatedCarvex::TAccount> CarvexRecords()
 {
     std::vector<TSimulatedCarvex::TAccount> records;
-    for (int i = 0; records.size() < size_t(Accounts); ++i) {
+    for (int i = 0; records.size() < size_t(CarvexAccounts); ++i) {
         TSimulatedCarvex::TAccount a;
         a.Number = uint16_t(0x100 + records.size());
         a.Serial = {0x00, 0x0C, 0x18, uint8_t(i >> 16), uint8_t(i >> 8), uint8_t(i)};
@@ -39,7 +39,7 @@ std::vector<TSimulatedCarvex::TAccount> Records()
         a.Ethernet = 3;
         a.Phone1 = "+7900" + std::to_string(1000000 + i);
         records.push_back(a);
-        if (i % 4 == 0 && records.size() < size_t(Accounts)) {
+        if (i % 4 == 0 && records.size() < size_t(CarvexAccounts)) {
             TSimulatedCarvex::TAccount extra = a;
             extra.Number = uint16_t(0x100 + records.size());
             extra.Gsm = 0;
@@ -57,9 +57,9 @@ void BM_CarvexReadOverTheLine(benchmark::State& state)
     {
         TMainThreadPump pump;
         TSimulatedCarvexLine line;
-        line.Receiver.SetAccountRecords(Records());
+        line.Receiver.SetAccountRecords(CarvexRecords());
         line.Receiver.AccountsPerReply = 5;
-        line.BytesPerSecond = LineBytesPerSecond;
+        line.BytesPerSecond = CarvexLineBytesPerSecond;
         line.Start();
         TDeviceModelStore model(true, &RegisterCarvexMetadata);
         TVfhCarvex* receiver = model.InTransaction([&] { return TVfhCarvex::Create(&model.Client); });
@@ -93,7 +93,7 @@ void BM_CarvexApplyAccounts(benchmark::State& state)
 {
     TDeviceModelStore model(true, &RegisterCarvexMetadata);
     TVfhCarvex* receiver = model.InTransaction([&] { return TVfhCarvex::Create(&model.Client); });
-    const TVfhCarvexSettingsRead read = ReadOf(Records());
+    const TVfhCarvexSettingsRead read = ReadOf(CarvexRecords());
     VfhCarvexApplySettings(&model.Client, receiver, read);
     for (auto _ : state) VfhCarvexApplySettings(&model.Client, receiver, read);
     state.counters["accounts"] = double(read.Accounts.size());

@@ -26,17 +26,17 @@ namespace {
 
 using namespace Vek;
 
-struct TPane {
-    TPane() { RegisterCordaneFileBlocks(); }
+struct TCordaneFilePane {
+    TCordaneFilePane() { RegisterCordaneFileBlocks(); }
     Testing::TDeviceModelStore Model{true, &RegisterCordaneMetadata};
     TVfhCordane* Panel = Model.InTransaction([&] { return TVfhCordane::Create(&Model.Client); });
     TVfhCaFileModelContext Context{Model.Client, *Panel};
 };
 
-std::unique_ptr<TPane> Populated()
+std::unique_ptr<TCordaneFilePane> PopulatedCordane()
 {
     RegisterCordaneModel();
-    auto pane = std::make_unique<TPane>();
+    auto pane = std::make_unique<TCordaneFilePane>();
     pane->Model.InTransaction([&] { CordaneFileSample::Fill(pane->Model.Client, pane->Panel); });
     return pane;
 }
@@ -45,7 +45,7 @@ const TVfhCaFileBytes& PopulatedFile()
 {
     static const TVfhCaFileBytes file = [] {
         TVfhCaFileBytes bytes;
-        TVfhCaFileWriter::WriteToBytes(Populated()->Context, bytes);
+        TVfhCaFileWriter::WriteToBytes(PopulatedCordane()->Context, bytes);
         return bytes;
     }();
     return file;
@@ -53,7 +53,7 @@ const TVfhCaFileBytes& PopulatedFile()
 
 void BM_CordaneFileSave(benchmark::State& state)
 {
-    const std::unique_ptr<TPane> pane = Populated();
+    const std::unique_ptr<TCordaneFilePane> pane = PopulatedCordane();
     TVfhCaFileBytes file;
     for (auto _ : state) {
         TVfhCaFileWriter::WriteToBytes(pane->Context, file);
@@ -69,7 +69,7 @@ void BM_CordaneFileOpen(benchmark::State& state)
     const TVfhCaFileBytes& file = PopulatedFile();
     for (auto _ : state) {
         state.PauseTiming();
-        auto target = std::make_unique<TPane>();
+        auto target = std::make_unique<TCordaneFilePane>();
         state.ResumeTiming();
         TVfhCaFileReader(file).ReadInto(target->Context);
         state.PauseTiming();
@@ -135,7 +135,7 @@ void BM_CordanePaneImageParse(benchmark::State& state)
     RegisterCordaneIO();
     std::vector<std::uint8_t> image(6882);  // a Cordane memory image
     {
-        const std::unique_ptr<TPane> source = Populated();
+        const std::unique_ptr<TCordaneFilePane> source = PopulatedCordane();
         TVfhCordaneIOMemorymapGenerator::Generate(&source->Model.Client, source->Panel, image);
     }
     TWindow& window = Window();

@@ -17,7 +17,7 @@ namespace {
 
 using namespace Vek;
 
-struct TPane {
+struct TCordaneImagePane {
     Testing::TDeviceModelStore Model{true, &RegisterCordaneMetadata};
     TVfhCordane* Panel = Model.InTransaction([&] { return TVfhCordane::Create(&Model.Client); });
 };
@@ -28,14 +28,14 @@ void BM_CordaneImageParse(benchmark::State& state)
     RegisterCordaneIO();
     std::vector<std::uint8_t> image(VfhCordaneImage::ImageSize);
     {
-        TPane source;
+        TCordaneImagePane source;
         source.Model.InTransaction([&] { CordaneFileSample::Fill(source.Model.Client, source.Panel); });
         TVfhCordaneIOMemorymapGenerator::Generate(&source.Model.Client, source.Panel, image);
     }
     int messages = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto target = std::make_unique<TPane>();
+        auto target = std::make_unique<TCordaneImagePane>();
         state.ResumeTiming();
         target->Model.InTransaction(
             [&] { TVfhCordaneIOMemorymapParser::Parse(&target->Model.Client, target->Panel, image); });

@@ -6,7 +6,7 @@
 
 namespace {
 
-std::vector<uint8_t> Data(size_t n)
+std::vector<uint8_t> CrcData(size_t n)
 {
     std::vector<uint8_t> v(n);
     for (size_t i = 0; i < n; ++i) v[i] = uint8_t(i * 131 + 7);
@@ -16,7 +16,7 @@ std::vector<uint8_t> Data(size_t n)
 // Log records and file headers are small; configuration and firmware images large.
 void BM_Crc32(benchmark::State& state)
 {
-    const auto data = Data(size_t(state.range(0)));
+    const auto data = CrcData(size_t(state.range(0)));
     const auto& crc = Vek::TVfcHashCrc32::Instance();
     for (auto _ : state) benchmark::DoNotOptimize(crc.Checksum(data.data(), uint32_t(data.size())));
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
@@ -25,7 +25,7 @@ BENCHMARK(BM_Crc32)->Arg(64)->Arg(4096)->Arg(1 << 20);
 
 void BM_Crc16(benchmark::State& state)
 {
-    const auto data = Data(size_t(state.range(0)));
+    const auto data = CrcData(size_t(state.range(0)));
     const auto& crc = Vek::TVfcHashCrc16::Instance();
     for (auto _ : state) benchmark::DoNotOptimize(crc.Calculate(data.data(), uint32_t(data.size())));
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));

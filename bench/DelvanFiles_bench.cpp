@@ -9,7 +9,7 @@
 
 namespace {
 
-struct TDelvan {
+struct TDelvanFiles {
     using Traits = Vek::TVfhDelvanTraits;
     static void Register()
     {
@@ -20,6 +20,6 @@ struct TDelvan {
     static constexpr auto Fill = &Vek::DelvanSample::Fill;
 };
 
-VEK_PANEL_FILE_BENCHMARKS(TDelvan);
+VEK_PANEL_FILE_BENCHMARKS(TDelvanFiles);
 
 } // namespace

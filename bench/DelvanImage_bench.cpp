@@ -9,7 +9,7 @@
 
 namespace {
 
-struct TDelvan {
+struct TDelvanImage {
     using Traits = Vek::TVfhDelvanTraits;
     static constexpr std::size_t ImageSize = Vek::VfhDelvanImage::ImageSize;
     static void Register()
@@ -23,6 +23,6 @@ struct TDelvan {
     static constexpr auto Parse = &Vek::TVfhCaDelvanIOMemorymapParser::Parse;
 };
 
-VEK_PANEL_IMAGE_BENCHMARKS(TDelvan);
+VEK_PANEL_IMAGE_BENCHMARKS(TDelvanImage);
 
 } // namespace

@@ -23,7 +23,7 @@ using namespace Vek::Testing;
 
 namespace {
 
-constexpr double LineBytesPerSecond = 115200.0 / 10;
+constexpr double PanelLineBytesPerSecond = 115200.0 / 10;
 
 void BM_DeviceIORead(benchmark::State& state)
 {
@@ -35,7 +35,7 @@ void BM_DeviceIORead(benchmark::State& state)
     {
         TMainThreadPump pump;
         TSimulatedPanelLine line;
-        line.BytesPerSecond = LineBytesPerSecond;
+        line.BytesPerSecond = PanelLineBytesPerSecond;
         line.Start();
         TDeviceModelStore model;
         TVfhNativeDevice* device = model.Add(TVfhNativeDevice::Create(&model.Client, 85));
@@ -70,7 +70,7 @@ void BM_DeviceIORead(benchmark::State& state)
         line.Stop();
     }
     SetJobDiagnosticWriter(nullptr);
-    const double bound = double(lineBytes) / LineBytesPerSecond;
+    const double bound = double(lineBytes) / PanelLineBytesPerSecond;
     state.counters["line_bytes"] = double(lineBytes) / double(state.iterations());
     state.counters["bound_ms"] = bound * 1000 / double(state.iterations());
     state.counters["ratio"] = elapsed / bound;

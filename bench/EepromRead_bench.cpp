@@ -23,19 +23,19 @@ using namespace Vek::Testing;
 
 namespace {
 
-constexpr double LineBytesPerSecond = 115200.0 / 10; // 8N1: ten bits a byte
-constexpr uint32_t ImageSize = 12334;
+constexpr double EepromLineBytesPerSecond = 115200.0 / 10; // 8N1: ten bits a byte
+constexpr uint32_t EepromImageSize = 12334;
 
 void SleepLineTime(size_t bytes)
 {
-    std::this_thread::sleep_for(std::chrono::duration<double>(double(bytes) / LineBytesPerSecond));
+    std::this_thread::sleep_for(std::chrono::duration<double>(double(bytes) / EepromLineBytesPerSecond));
 }
 
 void BM_EepromRead(benchmark::State& state)
 {
     const uint32_t maxFrame = uint32_t(state.range(0));
     TVfcAlertableScope scope; // the benchmark thread owns the manager
-    TSimulatedGildoran panel(147, ImageSize);
+    TSimulatedGildoran panel(147, EepromImageSize);
     TSimulatedDevice sim(TSimulatedDevice::Framing::T54);
     sim.Answer = [&](const TBytes& request) { return panel.Answer(request).value_or(TBytes{}); };
     std::atomic<uint64_t> lineBytes{0};
@@ -67,7 +67,7 @@ void BM_EepromRead(benchmark::State& state)
         int started = 0;
         const auto begin = std::chrono::steady_clock::now();
         for (auto _ : state) {
-            auto* read = new TVfhHarvelMcTaskEepromGetEx(protocol, 0, ImageSize);
+            auto* read = new TVfhHarvelMcTaskEepromGetEx(protocol, 0, EepromImageSize);
             McNew<TVfhMcJob>(&manager, new TVfhMcTaskInstanceLock(read, device));
             ++started;
             while (finished < started) SleepAlertable();
@@ -77,7 +77,7 @@ void BM_EepromRead(benchmark::State& state)
         manager.Shutdown();
     }
     pty.StopResponder();
-    const double bound = double(lineBytes.load()) / LineBytesPerSecond / double(state.iterations());
+    const double bound = double(lineBytes.load()) / EepromLineBytesPerSecond / double(state.iterations());
     state.counters["line_bytes"] = double(lineBytes.load()) / double(state.iterations());
     state.counters["bound_ms"] = bound * 1000;
     state.counters["ratio"] = elapsed / (bound * double(state.iterations()));

@@ -16,23 +16,23 @@ namespace {
 
 using namespace Vek;
 
-struct TPane {
+struct TElvostPane {
     Testing::TDeviceModelStore Model{true, &RegisterElvostMetadata};
     TVfhElvost* Panel = Model.InTransaction([&] { return TVfhElvost::Create(&Model.Client); });
 };
 
-std::unique_ptr<TPane> Populated()
+std::unique_ptr<TElvostPane> PopulatedElvost()
 {
     RegisterElvostModel();
     RegisterElvostIO();
-    auto pane = std::make_unique<TPane>();
+    auto pane = std::make_unique<TElvostPane>();
     pane->Model.InTransaction([&] { ElvostSample::Fill(&pane->Model.Client, pane->Panel); });
     return pane;
 }
 
 void BM_ElvostImageGenerate(benchmark::State& state)
 {
-    const std::unique_ptr<TPane> pane = Populated();
+    const std::unique_ptr<TElvostPane> pane = PopulatedElvost();
     std::vector<std::uint8_t> image(VfhElvostImage::ImageSize);
     for (auto _ : state) {
         TVfhCaElvostIOMemoryMapGenerator::Generate(&pane->Model.Client, pane->Panel, image);
@@ -47,12 +47,12 @@ void BM_ElvostImageParseNew(benchmark::State& state)
 {
     std::vector<std::uint8_t> image(VfhElvostImage::ImageSize);
     {
-        const std::unique_ptr<TPane> source = Populated();
+        const std::unique_ptr<TElvostPane> source = PopulatedElvost();
         TVfhCaElvostIOMemoryMapGenerator::Generate(&source->Model.Client, source->Panel, image);
     }
     for (auto _ : state) {
         state.PauseTiming();
-        auto target = std::make_unique<TPane>();
+        auto target = std::make_unique<TElvostPane>();
         state.ResumeTiming();
         target->Model.InTransaction(
             [&] { TVfhCaElvostIOMemoryMapParser::Parse(&target->Model.Client, target->Panel, image); });
@@ -66,7 +66,7 @@ BENCHMARK(BM_ElvostImageParseNew)->Unit(benchmark::kMillisecond);
 // Again into the pane that already holds the same configuration.
 void BM_ElvostImageParseAgain(benchmark::State& state)
 {
-    const std::unique_ptr<TPane> pane = Populated();
+    const std::unique_ptr<TElvostPane> pane = PopulatedElvost();
     std::vector<std::uint8_t> image(VfhElvostImage::ImageSize);
     TVfhCaElvostIOMemoryMapGenerator::Generate(&pane->Model.Client, pane->Panel, image);
     for (auto _ : state)

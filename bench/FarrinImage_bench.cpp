@@ -15,23 +15,23 @@ namespace {
 
 using namespace Vek;
 
-struct TPane {
+struct TFarrinPane {
     Testing::TDeviceModelStore Model{true, &RegisterFarrinMetadata};
     TVfhFarrin* Panel = Model.InTransaction([&] { return TVfhFarrin::Create(&Model.Client); });
 };
 
-std::unique_ptr<TPane> Populated()
+std::unique_ptr<TFarrinPane> PopulatedFarrin()
 {
     RegisterFarrinModel();
     RegisterFarrinIO();
-    auto pane = std::make_unique<TPane>();
+    auto pane = std::make_unique<TFarrinPane>();
     pane->Model.InTransaction([&] { FarrinSample::Fill(&pane->Model.Client, pane->Panel); });
     return pane;
 }
 
 void BM_FarrinImageGenerate(benchmark::State& state)
 {
-    const std::unique_ptr<TPane> pane = Populated();
+    const std::unique_ptr<TFarrinPane> pane = PopulatedFarrin();
     std::vector<std::uint8_t> image(VfhFarrinImage::ImageSize);
     for (auto _ : state) {
         TVfhCaFarrinIOMemoryMapGenerator::Generate(&pane->Model.Client, pane->Panel, image);
@@ -46,12 +46,12 @@ void BM_FarrinImageParseNew(benchmark::State& state)
 {
     std::vector<std::uint8_t> image(VfhFarrinImage::ImageSize);
     {
-        const std::unique_ptr<TPane> source = Populated();
+        const std::unique_ptr<TFarrinPane> source = PopulatedFarrin();
         TVfhCaFarrinIOMemoryMapGenerator::Generate(&source->Model.Client, source->Panel, image);
     }
     for (auto _ : state) {
         state.PauseTiming();
-        auto target = std::make_unique<TPane>();
+        auto target = std::make_unique<TFarrinPane>();
         state.ResumeTiming();
         target->Model.InTransaction(
             [&] { TVfhCaFarrinIOMemoryMapParser::Parse(&target->Model.Client, target->Panel, image); });
@@ -65,7 +65,7 @@ BENCHMARK(BM_FarrinImageParseNew)->Unit(benchmark::kMicrosecond);
 // Again into the pane that already holds the same configuration.
 void BM_FarrinImageParseAgain(benchmark::State& state)
 {
-    const std::unique_ptr<TPane> pane = Populated();
+    const std::unique_ptr<TFarrinPane> pane = PopulatedFarrin();
     std::vector<std::uint8_t> image(VfhFarrinImage::ImageSize);
     TVfhCaFarrinIOMemoryMapGenerator::Generate(&pane->Model.Client, pane->Panel, image);
     for (auto _ : state)

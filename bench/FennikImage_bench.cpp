@@ -13,22 +13,22 @@ namespace {
 
 using namespace Vek;
 
-struct TPane {
+struct TFennikPane {
     Testing::TDeviceModelStore Model{true, &RegisterFennikMetadata};
     TVfhFennik* Panel = Model.InTransaction([&] { return TVfhFennik::Create(&Model.Client); });
 };
 
-std::unique_ptr<TPane> Full()
+std::unique_ptr<TFennikPane> FullFennik()
 {
     RegisterFennikModel();
-    auto pane = std::make_unique<TPane>();
+    auto pane = std::make_unique<TFennikPane>();
     pane->Model.InTransaction([&] { FennikSample::Fill(&pane->Model.Client, pane->Panel); });
     return pane;
 }
 
 void BM_FennikImageGenerate(benchmark::State& state)
 {
-    const std::unique_ptr<TPane> pane = Full();
+    const std::unique_ptr<TFennikPane> pane = FullFennik();
     std::vector<std::uint8_t> image(VfhFennikImage::ImageSize);
     for (auto _ : state) {
         TVfhCaFennikIOMemorymapGenerator::Generate(&pane->Model.Client, pane->Panel, image);
@@ -43,12 +43,12 @@ void BM_FennikImageParseNew(benchmark::State& state)
 {
     std::vector<std::uint8_t> image(VfhFennikImage::ImageSize);
     {
-        const std::unique_ptr<TPane> source = Full();
+        const std::unique_ptr<TFennikPane> source = FullFennik();
         TVfhCaFennikIOMemorymapGenerator::Generate(&source->Model.Client, source->Panel, image);
     }
     for (auto _ : state) {
         state.PauseTiming();
-        auto target = std::make_unique<TPane>();
+        auto target = std::make_unique<TFennikPane>();
         state.ResumeTiming();
         target->Model.InTransaction(
             [&] { TVfhCaFennikIOMemorymapParser::Parse(&target->Model.Client, target->Panel, image); });
@@ -62,7 +62,7 @@ BENCHMARK(BM_FennikImageParseNew)->Unit(benchmark::kMillisecond);
 // Again into the pane that holds the same configuration.
 void BM_FennikImageParseAgain(benchmark::State& state)
 {
-    const std::unique_ptr<TPane> pane = Full();
+    const std::unique_ptr<TFennikPane> pane = FullFennik();
     std::vector<std::uint8_t> image(VfhFennikImage::ImageSize);
     TVfhCaFennikIOMemorymapGenerator::Generate(&pane->Model.Client, pane->Panel, image);
     for (auto _ : state)

@@ -24,7 +24,7 @@ Vek::TVfcGost MakeCipher()
     return Vek::TVfcGost(key, SBoxes);
 }
 
-std::vector<uint8_t> Data(size_t n)
+std::vector<uint8_t> GostData(size_t n)
 {
     std::vector<uint8_t> v(n);
     for (size_t i = 0; i < n; ++i) v[i] = uint8_t(i * 131 + 7);
@@ -34,7 +34,7 @@ std::vector<uint8_t> Data(size_t n)
 void BM_GostEcb(benchmark::State& state)
 {
     const auto gost = MakeCipher();
-    auto data = Data(size_t(state.range(0)));
+    auto data = GostData(size_t(state.range(0)));
     for (auto _ : state) {
         gost.EncryptEcb(data.data(), uint32_t(data.size()));
         benchmark::ClobberMemory();
@@ -47,7 +47,7 @@ BENCHMARK(BM_GostEcb)->Arg(64)->Arg(1 << 16);
 void BM_GostCfbEncrypt(benchmark::State& state)
 {
     const auto gost = MakeCipher();
-    auto data = Data(size_t(state.range(0)));
+    auto data = GostData(size_t(state.range(0)));
     const Vek::TVfcGostIv iv = {1, 2, 3, 4, 5, 6, 7, 8};
     for (auto _ : state) {
         gost.EncryptCfb(data.data(), uint32_t(data.size()), iv);
@@ -60,7 +60,7 @@ BENCHMARK(BM_GostCfbEncrypt)->Arg(61)->Arg(1 << 16);
 void BM_GostCfbDecrypt(benchmark::State& state)
 {
     const auto gost = MakeCipher();
-    auto data = Data(size_t(state.range(0)));
+    auto data = GostData(size_t(state.range(0)));
     const Vek::TVfcGostIv iv = {1, 2, 3, 4, 5, 6, 7, 8};
     for (auto _ : state) {
         gost.DecryptCfb(data.data(), uint32_t(data.size()), iv);

@@ -13,22 +13,22 @@ namespace {
 
 using namespace Vek;
 
-struct TPane {
+struct TGravetPane {
     Testing::TDeviceModelStore Model{true, &RegisterGravetMetadata};
     TVfhGravet* Panel = Model.InTransaction([&] { return TVfhGravet::Create(&Model.Client); });
 };
 
-std::unique_ptr<TPane> Full()
+std::unique_ptr<TGravetPane> FullGravet()
 {
     RegisterGravetModel();
-    auto pane = std::make_unique<TPane>();
+    auto pane = std::make_unique<TGravetPane>();
     pane->Model.InTransaction([&] { GravetSample::Fill(&pane->Model.Client, pane->Panel); });
     return pane;
 }
 
 void BM_GravetImageGenerate(benchmark::State& state)
 {
-    const std::unique_ptr<TPane> pane = Full();
+    const std::unique_ptr<TGravetPane> pane = FullGravet();
     std::vector<std::uint8_t> image(VfhGravetImage::ImageSize);
     for (auto _ : state) {
         TVfhCaGravetIOMemorymapGenerator::Generate(&pane->Model.Client, pane->Panel, image);
@@ -43,12 +43,12 @@ void BM_GravetImageParseNew(benchmark::State& state)
 {
     std::vector<std::uint8_t> image(VfhGravetImage::ImageSize);
     {
-        const std::unique_ptr<TPane> source = Full();
+        const std::unique_ptr<TGravetPane> source = FullGravet();
         TVfhCaGravetIOMemorymapGenerator::Generate(&source->Model.Client, source->Panel, image);
     }
     for (auto _ : state) {
         state.PauseTiming();
-        auto target = std::make_unique<TPane>();
+        auto target = std::make_unique<TGravetPane>();
         state.ResumeTiming();
         target->Model.InTransaction(
             [&] { TVfhCaGravetIOMemorymapParser::Parse(&target->Model.Client, target->Panel, image); });
@@ -62,7 +62,7 @@ BENCHMARK(BM_GravetImageParseNew)->Unit(benchmark::kMillisecond);
 // Again into the pane that holds the same configuration.
 void BM_GravetImageParseAgain(benchmark::State& state)
 {
-    const std::unique_ptr<TPane> pane = Full();
+    const std::unique_ptr<TGravetPane> pane = FullGravet();
     std::vector<std::uint8_t> image(VfhGravetImage::ImageSize);
     TVfhCaGravetIOMemorymapGenerator::Generate(&pane->Model.Client, pane->Panel, image);
     for (auto _ : state)

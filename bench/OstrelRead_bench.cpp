@@ -22,13 +22,13 @@ using namespace Vek::Testing;
 
 namespace {
 
-constexpr double LineBytesPerSecond = 115200.0 / 10;
-constexpr int Accounts = 1000;
+constexpr double OstrelLineBytesPerSecond = 115200.0 / 10;
+constexpr int OstrelAccounts = 1000;
 
-std::vector<TSimulatedCarvex::TAccount> Records()
+std::vector<TSimulatedCarvex::TAccount> OstrelRecords()
 {
     std::vector<TSimulatedCarvex::TAccount> records;
-    for (int i = 0; i < Accounts; ++i) {
+    for (int i = 0; i < OstrelAccounts; ++i) {
         TSimulatedCarvex::TAccount a;
         a.Number = uint16_t(0x100 + i);
         a.Serial = {0x00, 0x0C, 0x18, uint8_t(i >> 16), uint8_t(i >> 8), uint8_t(i)};
@@ -53,10 +53,10 @@ void BM_OstrelReadOverTheLine(benchmark::State& state)
     {
         TMainThreadPump pump;
         TSimulatedCarvexLine line(VfhOstrelTypeId);
-        line.Receiver.SetAccountRecords(Records());
+        line.Receiver.SetAccountRecords(OstrelRecords());
         // As many as fit a 248-byte frame.
         line.Receiver.AccountsPerReply = 10;
-        line.BytesPerSecond = LineBytesPerSecond;
+        line.BytesPerSecond = OstrelLineBytesPerSecond;
         line.Start();
         TDeviceModelStore model(true, &RegisterOstrelMetadata);
         BenchReadOverTheLine<TVfhCaOstrelIOJobConnection, TVfhCaOstrelIOJobGetSettings>(state, pump, line,
@@ -74,7 +74,7 @@ void BM_OstrelApplyAccounts(benchmark::State& state)
     TDeviceModelStore model(true, &RegisterOstrelMetadata);
     TVfhOstrel* receiver = NewReceiver(model);
     std::vector<TVfhCarvexMdAccount> records;
-    for (const auto& r : Records()) {
+    for (const auto& r : OstrelRecords()) {
         TVfhCarvexMdAccount record;
         record.Number = r.Number;
         record.Value32 = uint32_t(r.Serial[0]) | uint32_t(r.Serial[1]) << 8 | uint32_t(r.Serial[2]) << 16 |

@@ -26,18 +26,18 @@ namespace {
 using namespace Vek;
 using namespace Vek::Testing;
 
-constexpr double LineBytesPerSecond = 115200.0 / 10;
+constexpr double QuendralLineBytesPerSecond = 115200.0 / 10;
 
-struct TPane {
+struct TQuendralPane {
     TDeviceModelStore Model{true, &RegisterQuendralMetadata};
     TVfhQuendral* Panel = Model.InTransaction([&] { return TVfhQuendral::Create(&Model.Client); });
 };
 
 // Every place of the image taken.
-std::unique_ptr<TPane> Full()
+std::unique_ptr<TQuendralPane> FullQuendral()
 {
     RegisterQuendralModel();
-    auto pane = std::make_unique<TPane>();
+    auto pane = std::make_unique<TQuendralPane>();
     TVfcStorageAbstractClient* c = &pane->Model.Client;
     TVfhQuendral* p = pane->Panel;
     pane->Model.InTransaction([&] {
@@ -59,14 +59,14 @@ std::unique_ptr<TPane> Full()
 std::vector<std::uint8_t> FullImage()
 {
     std::vector<std::uint8_t> image(VfhQuendralImage::ImageSize);
-    const std::unique_ptr<TPane> source = Full();
+    const std::unique_ptr<TQuendralPane> source = FullQuendral();
     TVfhCaQuendralIOMemorymapGenerator::Generate(&source->Model.Client, source->Panel, image);
     return image;
 }
 
 void BM_QuendralImageGenerate(benchmark::State& state)
 {
-    const std::unique_ptr<TPane> pane = Full();
+    const std::unique_ptr<TQuendralPane> pane = FullQuendral();
     std::vector<std::uint8_t> image(VfhQuendralImage::ImageSize);
     for (auto _ : state) {
         TVfhCaQuendralIOMemorymapGenerator::Generate(&pane->Model.Client, pane->Panel, image);
@@ -82,7 +82,7 @@ void BM_QuendralImageParseNew(benchmark::State& state)
     const std::vector<std::uint8_t> image = FullImage();
     for (auto _ : state) {
         state.PauseTiming();
-        auto target = std::make_unique<TPane>();
+        auto target = std::make_unique<TQuendralPane>();
         state.ResumeTiming();
         target->Model.InTransaction(
             [&] { TVfhCaQuendralIOMemorymapParser::Parse(&target->Model.Client, target->Panel, image); });
@@ -96,7 +96,7 @@ BENCHMARK(BM_QuendralImageParseNew)->Unit(benchmark::kMillisecond);
 // Again into the pane that already holds it, as a second read does.
 void BM_QuendralImageParseAgain(benchmark::State& state)
 {
-    const std::unique_ptr<TPane> pane = Full();
+    const std::unique_ptr<TQuendralPane> pane = FullQuendral();
     std::vector<std::uint8_t> image(VfhQuendralImage::ImageSize);
     TVfhCaQuendralIOMemorymapGenerator::Generate(&pane->Model.Client, pane->Panel, image);
     for (auto _ : state)
@@ -116,9 +116,9 @@ void BM_QuendralRead(benchmark::State& state)
         TMainThreadPump pump;
         TSimulatedPanelLine line(265, VfhQuendralImage::ImageSize);
         line.Panel.SetImage(FullImage());
-        line.BytesPerSecond = LineBytesPerSecond;
+        line.BytesPerSecond = QuendralLineBytesPerSecond;
         line.Start();
-        const std::unique_ptr<TPane> pane = Full();
+        const std::unique_ptr<TQuendralPane> pane = FullQuendral();
         bool connected = false, finished = false, imageOk = false;
         {
             TVfhCaDeviceIOController controller(&pane->Model.Client, pane->Panel);
@@ -154,7 +154,7 @@ void BM_QuendralRead(benchmark::State& state)
         line.Stop();
     }
     SetJobDiagnosticWriter(nullptr);
-    const double bound = double(lineBytes) / LineBytesPerSecond;
+    const double bound = double(lineBytes) / QuendralLineBytesPerSecond;
     state.counters["line_bytes"] = double(lineBytes) / double(state.iterations());
     state.counters["bound_ms"] = bound * 1000 / double(state.iterations());
     state.counters["ratio"] = elapsed / bound;

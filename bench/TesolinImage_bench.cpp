@@ -13,22 +13,22 @@ namespace {
 
 using namespace Vek;
 
-struct TPane {
+struct TTesolinPane {
     Testing::TDeviceModelStore Model{true, &RegisterTesolinMetadata};
     TVfhTesolin* Panel = Model.InTransaction([&] { return TVfhTesolin::Create(&Model.Client); });
 };
 
-std::unique_ptr<TPane> Full()
+std::unique_ptr<TTesolinPane> FullTesolin()
 {
     RegisterTesolinModel();
-    auto pane = std::make_unique<TPane>();
+    auto pane = std::make_unique<TTesolinPane>();
     pane->Model.InTransaction([&] { TesolinSample::Fill(&pane->Model.Client, pane->Panel); });
     return pane;
 }
 
 void BM_TesolinImageGenerate(benchmark::State& state)
 {
-    const std::unique_ptr<TPane> pane = Full();
+    const std::unique_ptr<TTesolinPane> pane = FullTesolin();
     std::vector<std::uint8_t> image(VfhTesolinImage::ImageSize);
     for (auto _ : state) {
         TVfhCaTesolinIOMemorymapGenerator::Generate(&pane->Model.Client, pane->Panel, image);
@@ -43,12 +43,12 @@ void BM_TesolinImageParseNew(benchmark::State& state)
 {
     std::vector<std::uint8_t> image(VfhTesolinImage::ImageSize);
     {
-        const std::unique_ptr<TPane> source = Full();
+        const std::unique_ptr<TTesolinPane> source = FullTesolin();
         TVfhCaTesolinIOMemorymapGenerator::Generate(&source->Model.Client, source->Panel, image);
     }
     for (auto _ : state) {
         state.PauseTiming();
-        auto target = std::make_unique<TPane>();
+        auto target = std::make_unique<TTesolinPane>();
         state.ResumeTiming();
         target->Model.InTransaction(
             [&] { TVfhCaTesolinIOMemorymapParser::Parse(&target->Model.Client, target->Panel, image); });
@@ -62,7 +62,7 @@ BENCHMARK(BM_TesolinImageParseNew)->Unit(benchmark::kMillisecond);
 // Again into the pane that holds the same configuration.
 void BM_TesolinImageParseAgain(benchmark::State& state)
 {
-    const std::unique_ptr<TPane> pane = Full();
+    const std::unique_ptr<TTesolinPane> pane = FullTesolin();
     std::vector<std::uint8_t> image(VfhTesolinImage::ImageSize);
     TVfhCaTesolinIOMemorymapGenerator::Generate(&pane->Model.Client, pane->Panel, image);
     for (auto _ : state)

@@ -22,7 +22,7 @@ using namespace Vek::Testing;
 
 namespace {
 
-constexpr uint32_t ImageSize = 12334;
+constexpr uint32_t WrittenImageSize = 12334;
 
 void BM_ReadThenWrite(benchmark::State& state)
 {
@@ -31,18 +31,18 @@ void BM_ReadThenWrite(benchmark::State& state)
     double elapsed = 0;
     uint64_t writeBytes = 0;
     {
-        TPacedPanelLine paced(147, ImageSize, uint32_t(state.range(0)));
-        std::vector<uint8_t> held(ImageSize);
-        for (uint32_t i = 0; i < ImageSize; ++i) held[i] = uint8_t(i * 7);
+        TPacedPanelLine paced(147, WrittenImageSize, uint32_t(state.range(0)));
+        std::vector<uint8_t> held(WrittenImageSize);
+        for (uint32_t i = 0; i < WrittenImageSize; ++i) held[i] = uint8_t(i * 7);
         paced.Panel.SetImage(held);
         const auto begin = std::chrono::steady_clock::now();
         for (auto _ : state) {
             // The panel's image first, then the image made over it (one
             // setting changed).
-            if (!paced.Run(new TVfhHarvelMcTaskEepromGetEx(paced.Protocol, 0, ImageSize))) ++failed;
+            if (!paced.Run(new TVfhHarvelMcTaskEepromGetEx(paced.Protocol, 0, WrittenImageSize))) ++failed;
             held[0] ^= 1;
             const uint64_t before = paced.LineBytes();
-            if (!paced.Run(new TVfhHarvelMcTaskEepromSetEx(paced.Protocol, 0, held.data(), ImageSize))) ++failed;
+            if (!paced.Run(new TVfhHarvelMcTaskEepromSetEx(paced.Protocol, 0, held.data(), WrittenImageSize))) ++failed;
             writeBytes += paced.LineBytes() - before;
         }
         elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
