@@ -194,16 +194,22 @@ private:
             deleteLater();
             return;
         }
-        const xcb_window_t dialog = FDialog && FDialog->isVisible() ? DisplayWindow(FDialog) : NoWindow;
+        QWidget* modal = QApplication::activeModalWidget();
+        const xcb_window_t dialog =
+            FDialog && FDialog->isVisible() && modal == FDialog ? DisplayWindow(FDialog) : NoWindow;
         const xcb_window_t form = DisplayWindow(FForm);
+        const xcb_window_t question = modal && modal != FDialog ? DisplayWindow(modal) : NoWindow;
         for (TDisplayKey key : FDisplayKeys) {
             if (dialog != NoWindow) {
                 key.event = dialog;
                 key.child = NoWindow;
-            } else if (FDialogShown && (!FHandedOver || key.event != form)) {
-                // Meant for a dialog that has gone: the form never gets them.
-                // Keys typed in the form once the dialog had closed are its own.
-                continue;
+            } else if (FDialogShown) {
+                // Meant for a dialog that has gone, or that a question now
+                // covers: neither the form nor the question gets them. Keys
+                // typed in either once it had the keyboard are its own.
+                const bool own = FHandedOver && ((key.event == form && !modal) ||
+                                                 (key.event == question && question != NoWindow));
+                if (!own) continue;
             }
             FSent.push_back(key);
             xcb_send_event(FDisplay, 0, key.event, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&key));
