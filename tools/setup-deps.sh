@@ -6,7 +6,7 @@ packages=(build-essential python3 cmake ninja-build ccache pkg-config lld
           libgtest-dev libgmock-dev libbenchmark-dev
           libasio-dev libudev-dev qt6-base-dev qt6-svg-dev qt6-multimedia-dev
           libxlsxwriter-dev qt6-translations-l10n xvfb xauth fonts-dejavu-core
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev libxcb1-dev evilwm xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

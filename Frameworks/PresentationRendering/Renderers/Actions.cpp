@@ -15,9 +15,11 @@
 #include "Frameworks/PresentationRendering/Renderers/Editors.h"
 
 #include <QAbstractItemView>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QLayout>
@@ -28,9 +30,13 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <QSpinBox>
+#include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <climits>
+#include <deque>
 
 namespace Vek {
 
@@ -38,11 +44,22 @@ namespace {
 
 // The keys typed right after the key of a command that opens a file dialog,
 // while the dialog is on its way: they are the file's name, not the form's.
-// They are held until the dialog is shown, and go to its name field (the
-// name it offers replaced) and on as typed in the dialog; where the command
-// ends without showing one, they go where they were typed. Nothing else is
-// held: a key typed before a question was shown never answers it.
-class THeldKeys : public QObject {
+// They are held until the dialog is shown and has the keyboard, and go to
+// its name field (the name it offers replaced) and on as typed in the
+// dialog; where the command ends without showing one, they go where they
+// were typed, and where a dialog came and went without taking them, nowhere.
+// Nothing else is held: a key typed before a question was shown never
+// answers it.
+//
+// Under X the keys are held twice over. The display sends a key to the
+// window that has the keyboard, and from the moment the dialog is shown
+// until the window manager hands it the keyboard that is still the form's
+// window, which the dialog blocks: the toolkit drops every key it reads for
+// a blocked window before any event filter sees it. So the display's own key
+// events for the form are held as they come, and sent back to the dialog
+// through the display once it has the keyboard, in the order typed; keys
+// the toolkit had already read when the hold began are held as its events.
+class THeldKeys : public QObject, public QAbstractNativeEventFilter {
 public:
     static void Begin(QWidget* form, TVprApplication& application)
     {
@@ -64,11 +81,35 @@ private:
         QPointer<QObject> Target;
         std::unique_ptr<QKeyEvent> Event;
     };
+    // A key press or release as the display sent it (32 bytes).
+    using TDisplayKey = xcb_key_press_event_t;
+    static constexpr xcb_window_t NoWindow = XCB_WINDOW_NONE;
 
-    explicit THeldKeys(QWidget* form) : FForm(form) { qApp->installEventFilter(this); }
+    explicit THeldKeys(QWidget* form) : FForm(form)
+    {
+        qApp->installEventFilter(this);
+        if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection()) {
+            FDisplay = x11->connection();
+            qApp->installNativeEventFilter(this);
+        }
+    }
     ~THeldKeys() override
     {
         if (Current == this) Current = nullptr;
+        if (FDisplay) qApp->removeNativeEventFilter(this);
+    }
+
+    static xcb_window_t DisplayWindow(const QWidget* widget)
+    {
+        const QWindow* window = widget ? widget->window()->windowHandle() : nullptr;
+        return window && window->handle() ? static_cast<xcb_window_t>(window->winId()) : NoWindow;
+    }
+
+    // The dialog has the keyboard: its own window gets what is typed next.
+    bool Settled() const
+    {
+        return FDialog && FDialog->isVisible() && FDialog->isActiveWindow() &&
+               QGuiApplication::focusWindow() == FDialog->windowHandle();
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -78,9 +119,11 @@ private:
         if (type == QEvent::Show || type == QEvent::WindowActivate || type == QEvent::FocusIn) {
             auto* dialog = qobject_cast<QFileDialog*>(watched);
             if (!dialog) dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (dialog && dialog->isVisible() && !FDialog) {
-                // Handed over once the dialog has settled (its field focused).
-                FDialog = dialog;
+            if (dialog && !FDialog) FDialog = dialog;
+            // Handed over once the dialog has settled (its field focused
+            // as it does on its activation).
+            if (Settled() && !FFinishQueued) {
+                FFinishQueued = true;
                 QTimer::singleShot(0, this, [this] { Finish(); });
             }
             return false;
@@ -101,14 +144,91 @@ private:
         return true;
     }
 
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t") return false;
+        const auto* generic = static_cast<const xcb_generic_event_t*>(message);
+        const std::uint8_t kind = generic->response_type & 0x7f;
+        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
+        const auto* key = reinterpret_cast<const TDisplayKey*>(message);
+        if (generic->response_type & 0x80) {
+            // One of the held keys on its way back: the toolkit takes it now.
+            if (!FSent.empty() && SameKey(FSent.front(), *key)) {
+                FSent.pop_front();
+                if (FSent.empty()) QTimer::singleShot(0, this, [this] { SendDisplayKeys(); });
+            }
+            return false;
+        }
+        // Before the hand-over every key of the form's window is held; after
+        // it, a key waits only behind held keys not yet back.
+        if (!Holds(key->event) || (FDone && FDisplayKeys.empty() && FSent.empty())) return false;
+        FDisplayKeys.push_back(*key);
+        return true;
+    }
+
+    // The form's window, and once the dialog is here any window of the
+    // program's: the list the dialog's name field opens as a name is typed
+    // takes the keyboard for itself while it shows.
+    bool Holds(xcb_window_t window) const
+    {
+        if (window == DisplayWindow(FForm)) return true;
+        if (!FDialog) return false;
+        const QWindowList windows = QGuiApplication::allWindows();
+        return std::any_of(windows.begin(), windows.end(), [window](const QWindow* w) {
+            return w->handle() && static_cast<xcb_window_t>(w->winId()) == window;
+        });
+    }
+
+    static bool SameKey(const TDisplayKey& a, const TDisplayKey& b)
+    {
+        return (a.response_type & 0x7f) == (b.response_type & 0x7f) && a.detail == b.detail && a.time == b.time &&
+               a.state == b.state;
+    }
+
+    // Sends the held display keys back as typed in the dialog, or, with no
+    // dialog shown, where they were typed; the hold ends once none is left.
+    void SendDisplayKeys()
+    {
+        if (!FDone || !FSent.empty()) return;
+        if (FDisplayKeys.empty()) {
+            deleteLater();
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        const xcb_window_t dialog =
+            FDialog && FDialog->isVisible() && modal == FDialog ? DisplayWindow(FDialog) : NoWindow;
+        const xcb_window_t form = DisplayWindow(FForm);
+        const xcb_window_t question = modal && modal != FDialog ? DisplayWindow(modal) : NoWindow;
+        for (TDisplayKey key : FDisplayKeys) {
+            if (dialog != NoWindow) {
+                key.event = dialog;
+                key.child = NoWindow;
+            } else if (FDialogShown) {
+                // Meant for a dialog that has gone, or that a question now
+                // covers: neither the form nor the question gets them. Keys
+                // typed in either once it had the keyboard are its own.
+                const bool own = FHandedOver && ((key.event == form && !modal) ||
+                                                 (key.event == question && question != NoWindow));
+                if (!own) continue;
+            }
+            FSent.push_back(key);
+            xcb_send_event(FDisplay, 0, key.event, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&key));
+        }
+        FDisplayKeys.clear();
+        FHandedOver = true;
+        xcb_flush(FDisplay);
+        if (FSent.empty()) deleteLater();
+    }
+
     void Finish()
     {
         if (FDone) return;
         FDone = true;
         if (Current == this) Current = nullptr;
         qApp->removeEventFilter(this);
+        FDialogShown = FDialog != nullptr;
         QPointer<QLineEdit> name = FDialog ? FDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-        if (name && !FKeys.empty()) {
+        if (name && FDialog->isVisible() && (!FKeys.empty() || !FDisplayKeys.empty())) {
             name->setFocus();
             name->selectAll();
             // The file the dialog offers is also chosen in its list, and the
@@ -124,18 +244,26 @@ private:
                 // As typed in the dialog: a Tab moves on, Enter accepts.
                 QWidget* focus = QApplication::focusWidget();
                 target = focus && focus->window() == FDialog ? focus : name.data();
-            } else if (!QApplication::activeModalWidget()) {
+            } else if (!FDialogShown && !QApplication::activeModalWidget()) {
                 target = key.Target.data();
             }
             if (target) QCoreApplication::sendEvent(target, key.Event.get());
         }
         FKeys.clear();
-        deleteLater();
+        if (FDisplay) SendDisplayKeys();
+        else deleteLater();
     }
 
     QPointer<QWidget> FForm;
     QPointer<QFileDialog> FDialog;
     std::vector<TKey> FKeys;
+    // Under X: the display's keys held, and those sent back not yet returned.
+    xcb_connection_t* FDisplay = nullptr;
+    std::vector<TDisplayKey> FDisplayKeys;
+    std::deque<TDisplayKey> FSent;
+    bool FFinishQueued = false;
+    bool FHandedOver = false;
+    bool FDialogShown = false;
     bool FDone = false;
 };
 
