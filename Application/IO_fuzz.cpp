@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <vector>
+#include "Testing/FuzzEntry.h"
 
 // Texts and phone numbers come straight out of device images: any bytes must
 // decode without reading past their fields, and what decodes must encode back to
@@ -30,7 +31,7 @@ std::string DefinedBytes(int codePage, std::span<const std::uint8_t> bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+VEK_FUZZ_ENTRY(IO_fuzz)(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
     // The first byte chooses the code page and where the second field starts; the

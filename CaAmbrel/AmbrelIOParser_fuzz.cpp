@@ -4,6 +4,7 @@
 #include "CaAmbrel/Memorymap.h"
 #include "Native/Ambrel/Application/Ambrel.h"
 #include "Testing/PanelImageParserFuzz.h"
+#include "Testing/FuzzEntry.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct TAmbrelFamily {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+VEK_FUZZ_ENTRY(AmbrelIOParser_fuzz)(const std::uint8_t* data, std::size_t size)
 {
     return Vek::Testing::FuzzPanelImageParser<TAmbrelFamily>(data, size);
 }

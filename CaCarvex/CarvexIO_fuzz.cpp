@@ -20,18 +20,19 @@
 // Header only: the store of the device model, without the test fixtures' library.
 #include "Testing/DeviceModelStore.h"
 #include "Testing/FuzzFeed.h"
+#include "Testing/FuzzEntry.h"
 
 using namespace Vek;
 
 namespace {
 
-struct TModel {
+struct TCarvexModel {
     TVfcStorage Store{Testing::MakeDeviceModelCatalogue(&RegisterCarvexMetadata)};
     TVfcStorageClient Client{Store, 0, nullptr, nullptr, {}};
     TVfhCarvex* Receiver = VfcInTransaction(Client, [&] { return TVfhCarvex::Create(&Client); });
 };
 
-using TReader = Testing::TFuzzReader;
+using TCarvexReader = Testing::TFuzzReader;
 
 // A reply of the specific command: its header, then the body.
 std::vector<uint8_t> Specific(uint8_t sub, const std::vector<uint8_t>& body)
@@ -41,9 +42,9 @@ std::vector<uint8_t> Specific(uint8_t sub, const std::vector<uint8_t>& body)
     return reply;
 }
 
-void SettingsRead(TReader& in)
+void SettingsRead(TCarvexReader& in)
 {
-    static TModel model;
+    static TCarvexModel model;
     TVfhCarvexSettingsRead read;
     const size_t bridgeLength = in.Byte(), numbersLength = in.Byte(), initialLength = in.Byte(),
                  callsLength = in.Byte();
@@ -80,7 +81,7 @@ void SettingsRead(TReader& in)
     }
 }
 
-void UploadChecks(uint8_t selector, TReader& in)
+void UploadChecks(uint8_t selector, TCarvexReader& in)
 {
     std::vector<uint8_t> bytes;
     if (selector & 2) {
@@ -110,10 +111,10 @@ void UploadChecks(uint8_t selector, TReader& in)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(CarvexIO_fuzz)(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > 8192) return 0;
-    TReader in{data + 1, size - 1};
+    TCarvexReader in{data + 1, size - 1};
     if (data[0] % 2 == 0)
         SettingsRead(in);
     else

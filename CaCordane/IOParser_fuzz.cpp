@@ -4,6 +4,7 @@
 #include "CaCordane/Memorymap.h"
 #include "Native/Cordane/Application/Cordane.h"
 #include "Testing/PanelImageParserFuzz.h"
+#include "Testing/FuzzEntry.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct TCordaneFamily {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+VEK_FUZZ_ENTRY(IOParser_fuzz)(const std::uint8_t* data, std::size_t size)
 {
     return Vek::Testing::FuzzPanelImageParser<TCordaneFamily>(data, size);
 }

@@ -4,6 +4,7 @@
 #include "CaElvost/Memorymap.h"
 #include "Native/Elvost/Application/Elvost.h"
 #include "Testing/PanelImageParserFuzz.h"
+#include "Testing/FuzzEntry.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct TElvostFamily {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+VEK_FUZZ_ENTRY(ElvostIOParser_fuzz)(const std::uint8_t* data, std::size_t size)
 {
     return Vek::Testing::FuzzPanelImageParser<TElvostFamily>(data, size);
 }

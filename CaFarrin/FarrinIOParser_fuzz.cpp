@@ -4,6 +4,7 @@
 #include "CaFarrin/Memorymap.h"
 #include "Native/Farrin/Application/Farrin.h"
 #include "Testing/PanelImageParserFuzz.h"
+#include "Testing/FuzzEntry.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct TFarrinFamily {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+VEK_FUZZ_ENTRY(FarrinIOParser_fuzz)(const std::uint8_t* data, std::size_t size)
 {
     return Vek::Testing::FuzzPanelImageParser<TFarrinFamily>(data, size);
 }

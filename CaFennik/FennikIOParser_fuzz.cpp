@@ -5,6 +5,7 @@
 #include "CaFennik/Memorymap.h"
 #include "Native/Fennik/Application/Fennik.h"
 #include "Testing/PanelImageParserFuzz.h"
+#include "Testing/FuzzEntry.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ struct TFennikFamily {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+VEK_FUZZ_ENTRY(FennikIOParser_fuzz)(const std::uint8_t* data, std::size_t size)
 {
     return Vek::Testing::FuzzPanelImageParser<TFennikFamily>(data, size);
 }

@@ -5,6 +5,7 @@
 #include "CaGravet/Memorymap.h"
 #include "Native/Gravet/Application/Gravet.h"
 #include "Testing/PanelImageParserFuzz.h"
+#include "Testing/FuzzEntry.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ struct TGravetFamily {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+VEK_FUZZ_ENTRY(GravetIOParser_fuzz)(const std::uint8_t* data, std::size_t size)
 {
     return Vek::Testing::FuzzPanelImageParser<TGravetFamily>(data, size);
 }

@@ -5,6 +5,7 @@
 #include "CaQuendral/IO.h"
 #include "Native/Quendral/Application/Quendral.h"
 #include "Testing/PanelImageParserFuzz.h"
+#include "Testing/FuzzEntry.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ struct TQuendralFamily {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+VEK_FUZZ_ENTRY(QuendralIOParser_fuzz)(const std::uint8_t* data, std::size_t size)
 {
     return Vek::Testing::FuzzPanelImageParser<TQuendralFamily>(data, size);
 }

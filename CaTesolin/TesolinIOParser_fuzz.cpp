@@ -5,6 +5,7 @@
 #include "CaTesolin/Memorymap.h"
 #include "Native/Tesolin/Application/Tesolin.h"
 #include "Testing/PanelImageParserFuzz.h"
+#include "Testing/FuzzEntry.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ struct TTesolinFamily {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+VEK_FUZZ_ENTRY(TesolinIOParser_fuzz)(const std::uint8_t* data, std::size_t size)
 {
     return Vek::Testing::FuzzPanelImageParser<TTesolinFamily>(data, size);
 }

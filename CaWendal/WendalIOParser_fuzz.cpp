@@ -4,6 +4,7 @@
 #include "CaWendal/Memorymap.h"
 #include "Native/Wendal/Application/Wendal.h"
 #include "Testing/PanelImageParserFuzz.h"
+#include "Testing/FuzzEntry.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct TWendalFamily {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+VEK_FUZZ_ENTRY(WendalIOParser_fuzz)(const std::uint8_t* data, std::size_t size)
 {
     return Vek::Testing::FuzzPanelImageParser<TWendalFamily>(data, size);
 }

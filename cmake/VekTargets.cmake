@@ -86,9 +86,7 @@ vek_add_test_suites(\"$<TARGET_FILE:${name}_tests>\" \"QT_QPA_PLATFORM=offscreen
         target_link_options(${fuzz_name} PRIVATE -fsanitize=fuzzer)
       else()
         # Every replay is one program (vek_add_fuzz_replays): the target's
-        # entry takes a name of its own so that the targets can share it.
-        set_source_files_properties(${f} PROPERTIES
-          COMPILE_DEFINITIONS "LLVMFuzzerTestOneInput=VekFuzzTarget_${fuzz_name}")
+        # entry takes a name of its own there (Testing/FuzzEntry.h).
         set_property(GLOBAL APPEND PROPERTY VEK_FUZZ_REPLAY_TARGETS ${fuzz_name})
         set_property(GLOBAL APPEND PROPERTY VEK_FUZZ_REPLAY_SOURCES ${f})
         set_property(GLOBAL APPEND PROPERTY VEK_FUZZ_REPLAY_LIBRARIES ${name})
@@ -126,8 +124,10 @@ ${entries}};
 const std::size_t Vek::Testing::FuzzTargetCount = sizeof(FuzzTargets) / sizeof(FuzzTargets[0]);
 " @ONLY)
   add_executable(vek_fuzz_replay ${CMAKE_SOURCE_DIR}/Testing/FuzzReplayMain.cpp "${table}" ${sources})
-  # Each target's file keeps its own entry name and file-local names: no batches.
-  set_target_properties(vek_fuzz_replay PROPERTIES UNITY_BUILD OFF)
+  # Each target's entry takes its own name, so that some forty targets, each
+  # bringing a family's headers, compile in batches like the libraries; their
+  # file-local names are therefore named after the target.
+  target_compile_definitions(vek_fuzz_replay PRIVATE VEK_FUZZ_REPLAY)
   target_link_libraries(vek_fuzz_replay PRIVATE ${libraries})
   vek_test_program_linked_fixed(vek_fuzz_replay)
   foreach(target source IN ZIP_LISTS targets sources)

@@ -9,11 +9,12 @@
 #include "Testing/FileTemplateModel.h"
 
 #include <cstdlib>
+#include "Testing/FuzzEntry.h"
 
 using namespace Vek;
 using namespace Vek::FileTesting;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(Template_fuzz)(const uint8_t* data, size_t size)
 {
     if (size < 1) return 0;
     RegisterTestBlocks();

@@ -17,6 +17,7 @@
 #include "Testing/DeviceModelStore.h"
 #include "Testing/FileTemplateModel.h"
 #include "Testing/ModelFingerprint.h"
+#include "Testing/FuzzEntry.h"
 
 using namespace Vek;
 
@@ -34,7 +35,7 @@ struct TReceiver {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(CarvexFiles_fuzz)(const uint8_t* data, size_t size)
 {
     if (size < 1) return 0;
     RegisterCarvexModel();

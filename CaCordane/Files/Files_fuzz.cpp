@@ -4,10 +4,11 @@
 #include "CaCordane/Files/Files.h"
 #include "Native/Cordane/Application/Cordane.h"
 #include "Testing/PanelFilesFuzz.h"
+#include "Testing/FuzzEntry.h"
 
 using namespace Vek;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(Files_fuzz)(const uint8_t* data, size_t size)
 {
     RegisterCordaneModel();
     RegisterCordaneFileBlocks();

@@ -4,10 +4,11 @@
 #include "CaElvost/Files/Files.h"
 #include "Native/Elvost/Application/Elvost.h"
 #include "Testing/PanelFilesFuzz.h"
+#include "Testing/FuzzEntry.h"
 
 using namespace Vek;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(ElvostFiles_fuzz)(const uint8_t* data, size_t size)
 {
     RegisterElvostModel();
     RegisterElvostFileBlocks();

@@ -3,10 +3,11 @@
 // of every object as it was.
 #include "CaFennik/Files/Files.h"
 #include "Testing/PanelFilesFuzz.h"
+#include "Testing/FuzzEntry.h"
 
 using namespace Vek;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(FennikFiles_fuzz)(const uint8_t* data, size_t size)
 {
     RegisterFennikModel();
     RegisterFennikFileBlocks();

@@ -17,12 +17,13 @@
 // Header only: the store of the device model, without the test fixtures' library.
 #include "Testing/DeviceModelStore.h"
 #include "Testing/FuzzFeed.h"
+#include "Testing/FuzzEntry.h"
 
 using namespace Vek;
 
 namespace {
 
-struct TModel {
+struct TOstrelModel {
     TVfcStorage Store{Testing::MakeDeviceModelCatalogue(&RegisterDunmarMetadata)};
     TVfcStorageClient Client{Store, 0, nullptr, nullptr, {}};
     TVfhOstrel* Ostrel = Make<TVfhOstrel>();
@@ -39,17 +40,17 @@ struct TModel {
     }
 };
 
-using TReader = Testing::TFuzzReader;
+using TOstrelReader = Testing::TFuzzReader;
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(OstrelIO_fuzz)(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > 8192) return 0;
-    static TModel model;
+    static TOstrelModel model;
     const bool ethernet = data[0] & 1;
     TVfhOstrel* receiver = ethernet ? model.Dunmar : model.Ostrel;
-    TReader in{data + 1, size - 1};
+    TOstrelReader in{data + 1, size - 1};
     const size_t bridgeLength = in.Byte(), initialLength = in.Byte();
     const auto bridgeAccount = static_cast<std::uint16_t>(in.Byte() | in.Byte() << 8);
     auto quiet = [](const std::string&, uint8_t) {};

@@ -3,10 +3,11 @@
 // of every object as it was.
 #include "CaTesolin/Files/Files.h"
 #include "Testing/PanelFilesFuzz.h"
+#include "Testing/FuzzEntry.h"
 
 using namespace Vek;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(TesolinFiles_fuzz)(const uint8_t* data, size_t size)
 {
     RegisterTesolinModel();
     RegisterTesolinFileBlocks();

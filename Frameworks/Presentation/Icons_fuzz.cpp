@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstdlib>
+#include "Testing/FuzzEntry.h"
 
 // Icon bytes come from files the user adds and from other stores: every
 // lookup, extraction and overlay must stay inside the bytes it is given.
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+VEK_FUZZ_ENTRY(Icons_fuzz)(const std::uint8_t* data, std::size_t size)
 {
     const std::span<const std::uint8_t> bytes(data, size);
     for (std::uint8_t sizeClass : {Vek::vfpIconSizeOther, Vek::vfpIconSize24, Vek::vfpIconSize32}) {

@@ -7,8 +7,9 @@
 #include <cstdlib>
 #include <sys/mman.h>
 #include <unistd.h>
+#include "Testing/FuzzEntry.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(Log_fuzz)(const uint8_t* data, size_t size)
 {
     // An in-memory file: the recovery reads and writes it like the log file.
     static const int fd = ::memfd_create("vek-log-fuzz", MFD_CLOEXEC);

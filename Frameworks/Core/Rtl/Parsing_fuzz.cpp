@@ -11,10 +11,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
+#include "Testing/FuzzEntry.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using ParsedBytes = std::vector<uint8_t>;
 
 // Marker (1 or 2 bytes), data length (1 or 2 bytes, little-endian), data, and
 // an optional 8-bit sum of all the bytes before it.
@@ -80,8 +81,8 @@ private:
 };
 
 struct TSink {
-    std::vector<Bytes> Frames;
-    Bytes Garbage;
+    std::vector<ParsedBytes> Frames;
+    ParsedBytes Garbage;
     void OnPacket(Vek::TVfcParserMhdf*, const uint8_t* p, size_t n) { Frames.emplace_back(p, p + n); }
     void OnGarbage(Vek::TVfcParserMhdf*, const uint8_t* p, size_t n)
     {
@@ -121,7 +122,7 @@ TSink Reference(const TShape& shape, const uint8_t* s, size_t size)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(Parsing_fuzz)(const uint8_t* data, size_t size)
 {
     if (size < 2) return 0;
     TShape shape(data[0]);

@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include "Testing/FuzzEntry.h"
 
 // Addresses come from configuration files and user input: any bytes must parse or
 // fail cleanly, and a parsed address must be consistent with its text.
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+VEK_FUZZ_ENTRY(Url_fuzz)(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     Vek::TVfcUrl url;

@@ -4,8 +4,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include "Testing/FuzzEntry.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(RichText_fuzz)(const uint8_t* data, size_t size)
 {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const Vek::TVprRichText first = Vek::ParseRtf(input);

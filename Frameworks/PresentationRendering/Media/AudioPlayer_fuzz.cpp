@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "Frameworks/PresentationRendering/Media/AudioPlayer.h"
+#include "Testing/FuzzEntry.h"
 
 // Sound files come from the presentation store, which takes them from users'
 // files: the RIFF walk must end, and stay inside the buffer, on any bytes.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(AudioPlayer_fuzz)(const uint8_t* data, size_t size)
 {
     std::vector<uint8_t> buffer(data, data + size);
     size_t length = buffer.size();

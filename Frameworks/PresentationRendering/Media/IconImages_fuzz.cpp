@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include "Testing/FuzzEntry.h"
 
 // The font library keeps its configuration cache until exit.
 extern "C" const char* __lsan_default_suppressions()
@@ -15,7 +16,7 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libfontconfig.so\n";
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+VEK_FUZZ_ENTRY(IconImages_fuzz)(const std::uint8_t* data, std::size_t size)
 {
     // Drawings may hold text, which needs the GUI's fonts.
     static QGuiApplication* application = [] {

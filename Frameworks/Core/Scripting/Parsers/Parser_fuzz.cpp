@@ -8,6 +8,7 @@
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Registration.h"
 #include "Testing/ScriptModel.h"
+#include "Testing/FuzzEntry.h"
 
 // Filter and column texts come from users and stored files: any bytes must
 // parse or fail with a parser error, never crash, hang or exhaust the stack,
@@ -35,7 +36,7 @@ struct TWorld {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+VEK_FUZZ_ENTRY(Parser_fuzz)(const std::uint8_t* data, std::size_t size)
 {
     static TWorld world;
     const std::string_view text(reinterpret_cast<const char*>(data), size);

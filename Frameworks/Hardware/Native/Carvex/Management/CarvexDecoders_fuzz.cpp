@@ -4,10 +4,11 @@
 // exactly its length so that the sanitizers catch any read past it.
 #include "Frameworks/Hardware/Native/Carvex/Management/Classes.h"
 #include "Frameworks/Hardware/Native/Carvex/Management/Tasks.h"
+#include "Testing/FuzzEntry.h"
 
 using namespace Vek;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(CarvexDecoders_fuzz)(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > 4096) return 0;
     const std::vector<uint8_t> message(data + 1, data + size);

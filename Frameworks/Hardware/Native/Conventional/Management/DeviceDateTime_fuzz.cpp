@@ -6,10 +6,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <vector>
+#include "Testing/FuzzEntry.h"
 
 using namespace Vek;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(DeviceDateTime_fuzz)(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > 64) return 0;
     const int baseYear = 1900 + data[0];

@@ -10,26 +10,27 @@
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
+#include "Testing/FuzzEntry.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using FirmwareBytes = std::vector<uint8_t>;
 
-void StoreCrc(Bytes& b, size_t start, size_t count)
+void StoreCrc(FirmwareBytes& b, size_t start, size_t count)
 {
     uint16_t crc = Vek::TVfcHashCrc16::Instance().Calculate(b.data() + start, static_cast<uint32_t>(count));
     b[start + count] = static_cast<uint8_t>(crc);
     b[start + count + 1] = static_cast<uint8_t>(crc >> 8);
 }
 
-void StoreDigest(Bytes& b, size_t start, size_t count)
+void StoreDigest(FirmwareBytes& b, size_t start, size_t count)
 {
     Vek::TVfcMd5Digest d;
     Vek::TVfcMd5Digest::Calculate(d, b.data() + start, static_cast<uint32_t>(count));
     std::copy(d.Bytes, d.Bytes + 16, b.begin() + static_cast<ptrdiff_t>(start + count));
 }
 
-void Repair(Bytes& f)
+void Repair(FirmwareBytes& f)
 {
     if (f.size() < 4) return;
     if (f[3] == 1) {
@@ -50,10 +51,10 @@ void Repair(Bytes& f)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(Firmware_fuzz)(const uint8_t* data, size_t size)
 {
     if (size < 1) return 0;
-    Bytes file(data + 1, data + size);
+    FirmwareBytes file(data + 1, data + size);
     if (data[0] & 1) Repair(file);
     try {
         Vek::TVfhNativeMdFirmware fw(file.data(), file.size());

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#include "Testing/FuzzEntry.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void Seal(std::vector<uint8_t>& f)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(RemoteEeprom_fuzz)(const uint8_t* data, size_t size)
 {
     if (size < 1) return 0;
     std::vector<uint8_t> file(data + 1, data + size);

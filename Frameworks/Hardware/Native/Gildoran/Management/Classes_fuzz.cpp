@@ -5,10 +5,11 @@
 #include "Frameworks/Hardware/Native/Gildoran/Management/Classes.h"
 
 #include <cstdlib>
+#include "Testing/FuzzEntry.h"
 
 using namespace Vek;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(Classes_fuzz)(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > 4096) return 0;
     // A copy of exactly the message length, so that a read past it is caught.

@@ -4,10 +4,11 @@
 #include "Frameworks/Hardware/Native/Harvel/Management/Classes.h"
 
 #include <cstdlib>
+#include "Testing/FuzzEntry.h"
 
 using namespace Vek;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(HarvelDecoders_fuzz)(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > 4096) return 0;
     const std::vector<uint8_t> message(data + 1, data + size);

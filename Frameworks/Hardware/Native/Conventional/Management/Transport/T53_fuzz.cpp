@@ -9,10 +9,11 @@
 #include <cstdlib>
 
 #include "Frameworks/Core/Rtl/Crc.h"
+#include "Testing/FuzzEntry.h"
 
 namespace {
 
-struct TCheck {
+struct TT53Check {
     uint8_t Start = 0;
     size_t Frames = 0;
     void OnPacket(Vek::TVfcParserMhdf*, const uint8_t* frame, size_t length)
@@ -26,13 +27,13 @@ struct TCheck {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(T53_fuzz)(const uint8_t* data, size_t size)
 {
     if (size < 1) return 0;
-    TCheck check;
+    TT53Check check;
     const bool direct = data[0] & 1;
     check.Start = direct ? 0x5B : 0x53;
-    auto handler = Vek::TVfcParserMhdf::TPacketHandler::Bind<&TCheck::OnPacket>(&check);
+    auto handler = Vek::TVfcParserMhdf::TPacketHandler::Bind<&TT53Check::OnPacket>(&check);
     std::unique_ptr<Vek::TVfhT53McPacketParser> parser;
     if (direct)
         parser = std::make_unique<Vek::TVfhT5BMcPacketParser>(handler);

@@ -16,10 +16,11 @@
 
 #include "Frameworks/Core/Rtl/ByteOrder.h"
 #include "Frameworks/Core/Rtl/Crc.h"
+#include "Testing/FuzzEntry.h"
 
 namespace {
 
-struct TCheck {
+struct TT54Check {
     void OnPacket(Vek::TVfcParserMhdf*, const uint8_t* frame, size_t length)
     {
         size_t body = 0;
@@ -29,7 +30,7 @@ struct TCheck {
     }
 };
 
-const Vek::TVfcGost& Cipher()
+const Vek::TVfcGost& T54Cipher()
 {
     static const Vek::TVfcGost cipher(Vek::VfhGostKeyT54, Vek::VfhGostSBoxRows());
     return cipher;
@@ -37,13 +38,13 @@ const Vek::TVfcGost& Cipher()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(T54_fuzz)(const uint8_t* data, size_t size)
 {
     if (size < 1) return 0;
     if ((data[0] & 1) == 0) {
-        TCheck check;
+        TT54Check check;
         // Without keys no frame deciphers; the framing checks still run on everything.
-        Vek::TVfhT54McPacketParser parser(nullptr, Vek::TVfcParserMhdf::TPacketHandler::Bind<&TCheck::OnPacket>(&check));
+        Vek::TVfhT54McPacketParser parser(nullptr, Vek::TVfcParserMhdf::TPacketHandler::Bind<&TT54Check::OnPacket>(&check));
         Vek::Testing::FeedInPieces(parser, data + 1, size - 1, 1 + (data[0] >> 1));
         return 0;
     }
@@ -53,12 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     frame[3] = 0xC1;
     Vek::StoreLE16(frame.data() + 8, uint16_t(plain));
     std::memcpy(frame.data() + 12, data + 1, plain);
-    Cipher().EncryptEcb(frame.data() + 12, uint32_t(plain & ~size_t(7)));
+    T54Cipher().EncryptEcb(frame.data() + 12, uint32_t(plain & ~size_t(7)));
     Vek::StoreLE16(frame.data() + 10, Vek::TVfcHashCrc16::Instance().Calculate(frame.data(), 10));
     Vek::StoreLE16(frame.data() + 12 + plain, Vek::TVfcHashCrc16::Instance().Calculate(frame.data() + 12, uint32_t(plain)));
     std::vector<uint8_t> decoded;
     Vek::TVfhT54DeviceFrame out;
-    if (Vek::TVfhT54McPacketParser::Decode(Cipher(), frame.data(), frame.size(), decoded, out)) {
+    if (Vek::TVfhT54McPacketParser::Decode(T54Cipher(), frame.data(), frame.size(), decoded, out)) {
         if (out.PayloadOffset + out.PayloadLength + 2 > decoded.size()) std::abort();
     }
     return 0;

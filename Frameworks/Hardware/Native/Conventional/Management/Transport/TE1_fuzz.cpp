@@ -14,10 +14,11 @@
 
 #include "Frameworks/Core/Rtl/ByteOrder.h"
 #include "Frameworks/Core/Rtl/Crc.h"
+#include "Testing/FuzzEntry.h"
 
 namespace {
 
-struct TCheck {
+struct TTE1Check {
     void OnPacket(Vek::TVfcParserMhdf*, const uint8_t* frame, size_t length)
     {
         size_t body = 0;
@@ -25,7 +26,7 @@ struct TCheck {
     }
 };
 
-const Vek::TVfcGost& Cipher()
+const Vek::TVfcGost& TE1Cipher()
 {
     static const Vek::TVfcGost cipher(Vek::VfhGostKeyTE1, Vek::VfhGostSBoxRows());
     return cipher;
@@ -33,12 +34,12 @@ const Vek::TVfcGost& Cipher()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VEK_FUZZ_ENTRY(TE1_fuzz)(const uint8_t* data, size_t size)
 {
     if (size < 1) return 0;
     if ((data[0] & 1) == 0) {
-        TCheck check;
-        Vek::TVfhTE1McPacketParser parser(nullptr, Vek::TVfcParserMhdf::TPacketHandler::Bind<&TCheck::OnPacket>(&check));
+        TTE1Check check;
+        Vek::TVfhTE1McPacketParser parser(nullptr, Vek::TVfcParserMhdf::TPacketHandler::Bind<&TTE1Check::OnPacket>(&check));
         Vek::Testing::FeedInPieces(parser, data + 1, size - 1, 1 + (data[0] >> 1));
         return 0;
     }
@@ -52,9 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     frame[7] = Vek::TVfcHashCrc8::Instance().Calculate(frame.data(), 7);
     Vek::TVfcGostIv iv;
     std::memcpy(iv.data(), frame.data(), 8);
-    Cipher().EncryptCfb(frame.data() + 8, uint32_t(bodyLength), iv);
+    TE1Cipher().EncryptCfb(frame.data() + 8, uint32_t(bodyLength), iv);
     std::vector<uint8_t> body;
-    if (!Vek::TVfhTE1McPacketParser::Decode(Cipher(), frame.data(), frame.size(), body)) {
+    if (!Vek::TVfhTE1McPacketParser::Decode(TE1Cipher(), frame.data(), frame.size(), body)) {
         // The right key must decipher a whole body of a known packet type.
         if (bodyLength >= Vek::VfhTE1BodyHead && data[1] >= Vek::vfhTE1Data && data[1] <= Vek::vfhTE1KeyConfirm)
             std::abort();
