@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -137,6 +138,21 @@ TEST(ProgramWindowOnADisplay, TheKeysTypedAfterTheSaveKeyNameTheFile)
 
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QString::fromUtf8(OnDisplay), QStringLiteral("1"));
+        // As the platform connects, the X keyboard library's strndup reads
+        // from the end of a buffer the display's library handed it, and the
+        // address checker's interceptor (clang's runtime, not GCC's) reports
+        // it as a read past that buffer. The read is the library's own, not
+        // this program's: its calls alone are passed over.
+        const QString suppressions = home.filePath(QStringLiteral("asan-suppressions"));
+        {
+            QFile file(suppressions);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("interceptor_via_lib:libxkbcommon-x11.so\n");
+        }
+        const QString checks = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           (checks.isEmpty() ? QString() : checks + QStringLiteral(":")) +
+                               QStringLiteral("suppressions=") + suppressions);
         // The dialog proposes the documents folder of a home of its own.
         environment.insert(QStringLiteral("HOME"), home.path());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
