@@ -445,7 +445,6 @@ void TVfhDelmaroMainForm::UpdateReplaceActions()
 
 void TVfhDelmaroMainForm::OpenFile(const std::string& fileName, const TVfcByteDynArray& bytes)
 {
-    DropBootloaderAction();
     std::unique_ptr<TVfhSoCaDevicePane> pane;
     try {
         pane = TVfhSoCaDevicePane::OpenByContent(*Application(), bytes, fileName);
@@ -454,6 +453,10 @@ void TVfhDelmaroMainForm::OpenFile(const std::string& fileName, const TVfcByteDy
         if (e.Message() == UnknownFormatText) RaiseUnknownFormat(fileName);
         throw;
     }
+    // Only once the file has opened: a refused one cancels the transaction,
+    // which would bring the bootloader's ribbon group back without the
+    // action behind its buttons.
+    DropBootloaderAction();
     // A file that does not carry the image its configuration came from opens
     // all the same; the status tells what its write will do.
     if (const std::string status = VfhFileBaseStatus(pane->Device()); !status.empty())

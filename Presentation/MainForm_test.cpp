@@ -557,6 +557,26 @@ TEST_F(MainForm, AFileThatFitsNoFormatKeepsTheOpenPane)
     EXPECT_EQ(form.Form()->Caption, title);
 }
 
+// Refused on the start page, a file leaves the bootloader update offered
+// and working; the file opened next takes it away.
+TEST_F(MainForm, AFileRefusedOnTheStartPageKeepsTheBootloaderUpdate)
+{
+    const std::string file = SavedConfiguration();
+    TVfcByteDynArray bytes;
+    TVfhDelmaroMainForm::ReadWholeFile(file, bytes);
+    TVfhDelmaroMainForm& form = Make();
+    ASSERT_NE(form.BootloaderAction(), nullptr);
+    const TVfcByteDynArray junk = {1, 2, 3, 4, 5};
+    EXPECT_THROW(VfcInTransaction(Server, [&] { form.OpenFile("/tmp/junk.dlc", junk); }), Exception);
+    EXPECT_EQ(form.Pane(), nullptr);
+    ASSERT_NE(form.BootloaderAction(), nullptr) << "the refused file took the bootloader update";
+    EXPECT_TRUE(form.BootloaderAction()->GetEnabled());
+
+    VfcInTransaction(Server, [&] { form.OpenFile(file, bytes); });
+    ASSERT_NE(form.Pane(), nullptr);
+    EXPECT_EQ(form.BootloaderAction(), nullptr);
+}
+
 // What the process has read from files and pipes so far.
 std::uint64_t BytesReadByTheProcess()
 {
