@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <deque>
 
 namespace Vek {
@@ -212,7 +213,14 @@ private:
                 if (!own) continue;
             }
             FSent.push_back(key);
-            xcb_send_event(FDisplay, 0, key.event, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&key));
+            const xcb_void_cookie_t sent = xcb_send_event_checked(FDisplay, 0, key.event, XCB_EVENT_MASK_NO_EVENT,
+                                                                  reinterpret_cast<const char*>(&key));
+            // A window gone in between refuses the key, which then never
+            // comes back: waited for, it would hold the form's keys for good.
+            if (xcb_generic_error_t* refused = xcb_request_check(FDisplay, sent)) {
+                std::free(refused);
+                FSent.pop_back();
+            }
         }
         FDisplayKeys.clear();
         FHandedOver = true;
