@@ -9,6 +9,54 @@ function(vek_test_program_linked_fixed target)
   target_link_options(${target} PRIVATE -no-pie)
 endfunction()
 
+# Under clang the headers nearly every file includes are parsed once a build,
+# into one precompiled header for the libraries and one for the test
+# programs, instead of once a batch: a test batch spent a fifth of its
+# compile on them, and the whole sanitizer build, side by side on two cores
+# each, took 1694 s of CPU time with them against 1942 s without. GCC's
+# precompiled header of the same headers weighed some 300 MB and a batch read
+# it no faster than it parsed the headers, so GCC builds parse them as before.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  option(VEK_PRECOMPILED_HEADERS "Share precompiled common headers between targets" ON)
+else()
+  set(VEK_PRECOMPILED_HEADERS OFF)
+endif()
+
+# vek_precompiled_headers(<target> LIBRARY|TEST [PIC]): the target reuses the
+# precompiled header of its kind, made by a target of its own with the same
+# compile options as every target of that kind (a target may add
+# definitions and include folders, never options). Targets that link Qt
+# compile position-independent code, which a header precompiled without it
+# does not serve: they name PIC and share a header of their own.
+function(vek_precompiled_headers target kind)
+  if(NOT VEK_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  if(kind STREQUAL "TEST")
+    set(anchor VekTestHeaders)
+    set(header ${CMAKE_SOURCE_DIR}/Testing/PrecompiledTestHeaders.h)
+  else()
+    set(anchor VekLibraryHeaders)
+    set(header ${CMAKE_SOURCE_DIR}/Frameworks/PrecompiledHeaders.h)
+  endif()
+  if("PIC" IN_LIST ARGN)
+    string(APPEND anchor Pic)
+  endif()
+  if(NOT TARGET ${anchor})
+    add_library(${anchor} OBJECT ${CMAKE_SOURCE_DIR}/cmake/Empty.cpp)
+    target_include_directories(${anchor} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+    if("PIC" IN_LIST ARGN)
+      set_target_properties(${anchor} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    endif()
+    if(kind STREQUAL "TEST")
+      target_compile_options(${anchor} PRIVATE ${VEK_TEST_OPTIMISE} -include ${CMAKE_SOURCE_DIR}/Testing/Printers.h)
+      target_link_libraries(${anchor} PRIVATE GTest::gmock GTest::gtest)
+    endif()
+    target_precompile_headers(${anchor} PRIVATE ${header})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${anchor})
+endfunction()
+
 # vek_library(<name> FOLDERS <dir>... [DEPS <target>...] [NO_TESTS] [QT])
 # Builds one static library from every source below the folders, one test
 # program from the *_test.cpp files and one replay test per *_fuzz.cpp file.
@@ -47,6 +95,14 @@ function(vek_library name)
     set(scope INTERFACE)
   endif()
   target_include_directories(${name} ${scope} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  set(pic)
+  if(ARG_QT)
+    set(pic PIC)
+    set_property(GLOBAL APPEND PROPERTY VEK_QT_LIBRARIES ${name})
+  endif()
+  if(sources)
+    vek_precompiled_headers(${name} LIBRARY ${pic})
+  endif()
   target_link_libraries(${name} ${scope} ${ARG_DEPS})
   if(ARG_QT AND sources)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
@@ -64,6 +120,7 @@ function(vek_library name)
     vek_test_program_linked_fixed(${name}_tests)
     # The printers of plain values come compiled from the test library.
     target_compile_options(${name}_tests PRIVATE -include ${CMAKE_SOURCE_DIR}/Testing/Printers.h)
+    vek_precompiled_headers(${name}_tests TEST ${pic})
     if(ARG_QT)
       set_target_properties(${name}_tests PROPERTIES AUTOMOC ON)
       target_link_libraries(${name}_tests PRIVATE Qt6::Test)
@@ -128,6 +185,14 @@ const std::size_t Vek::Testing::FuzzTargetCount = sizeof(FuzzTargets) / sizeof(F
   # bringing a family's headers, compile in batches like the libraries; their
   # file-local names are therefore named after the target.
   target_compile_definitions(vek_fuzz_replay PRIVATE VEK_FUZZ_REPLAY)
+  get_property(qt_libraries GLOBAL PROPERTY VEK_QT_LIBRARIES)
+  set(pic)
+  foreach(library IN LISTS libraries)
+    if(library IN_LIST qt_libraries)
+      set(pic PIC)
+    endif()
+  endforeach()
+  vek_precompiled_headers(vek_fuzz_replay LIBRARY ${pic})
   target_link_libraries(vek_fuzz_replay PRIVATE ${libraries})
   vek_test_program_linked_fixed(vek_fuzz_replay)
   foreach(target source IN ZIP_LISTS targets sources)

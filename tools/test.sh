@@ -17,6 +17,11 @@ test_jobs=$((jobs * 4))
 if [ "$test_jobs" -gt 12 ]; then test_jobs=12; fi
 export QT_QPA_PLATFORM=offscreen
 status=0
+# The compilers and the linker ask glibc for their heaps in huge pages:
+# faulting fresh memory in 4 KB at a time took 8% of a sanitizer build's
+# time, in the kernel of a virtual machine, and 5% in huge pages. The tests
+# keep the allocator users meet.
+build_env=(env GLIBC_TUNABLES=glibc.malloc.hugetlb=1)
 
 # Each phase's minutes, for the record of what a cold run costs.
 phase_start=$SECONDS
@@ -60,7 +65,7 @@ fi
 # cost links.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug "${sanitizer_compiler[@]}" \
       -DVEK_WERROR=ON -DVEK_SANITIZE=ON -DVEK_TESTS=ON -DVEK_BENCH=OFF $(log_dir_option build/test) >/dev/null
-cmake --build build/test -j "$jobs"
+"${build_env[@]}" cmake --build build/test -j "$jobs"
 phase_done "sanitizer build"
 clear_test_logs build/test
 # Stack frames stay poisoned after their function returns, so that a handler
@@ -80,7 +85,7 @@ phase_done "sanitizer tests"
 cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DVEK_WERROR=ON -DVEK_SANITIZE=OFF -DVEK_TESTS=ON -DVEK_BENCH=ON -DVEK_FUZZ_REPLAYS=OFF \
       $(log_dir_option build/test-release) >/dev/null
-cmake --build build/test-release -j "$jobs"
+"${build_env[@]}" cmake --build build/test-release -j "$jobs"
 phase_done "optimised build"
 clear_test_logs build/test-release
 ctest --test-dir build/test-release --output-on-failure -j "$test_jobs" --timeout 900 "$@" || status=1
