@@ -826,12 +826,15 @@ void TVfhSoCaDevicePane::StoreChanged(TObject*, const TVfcNotification& notifica
         FContentChanged = true;
         // A client holding values that fail validation applies nothing:
         // no commit follows that would compare the content, yet the change
-        // is the user's work all the same. It is compared once the change's
-        // transaction is over.
+        // is the user's work all the same. It is compared once the program is
+        // back in its event loop: after the change's transaction, and once for
+        // all the edits made before then (a queued call would run at once,
+        // inside the transaction, writing the whole configuration out for
+        // each value typed).
         if (FClient->State() == TVfcStorageAbstractClient::vfcClientPendingInvalid && !FCheckQueued) {
             FCheckQueued = true;
             std::weak_ptr<TVfhSoCaDevicePane*> self = FSelf;
-            TVfcMainThread::Instance()->Queue([self] {
+            TVfcMainThread::Instance()->QueueLater([self] {
                 auto held = self.lock();
                 TVfhSoCaDevicePane* pane = held ? *held : nullptr;
                 if (!pane || !pane->FLive) return;
