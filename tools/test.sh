@@ -81,8 +81,10 @@ phase_done "sanitizer tests"
 
 # Its own folder: tools/run.sh keeps build/release for the program alone.
 # The fuzz replays ran under the sanitizers above, which see all an optimised
-# replay would and more: here they would cost some forty compiles.
-cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# replay would and more: here they would cost some forty compiles. The code is
+# optimised at -O2, the level of the program tools/run.sh builds, rather than
+# Release's -O3, which took an eighth more time over a family's batch.
+cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
       -DVEK_WERROR=ON -DVEK_SANITIZE=OFF -DVEK_TESTS=ON -DVEK_BENCH=ON -DVEK_FUZZ_REPLAYS=OFF \
       $(log_dir_option build/test-release) >/dev/null
 "${build_env[@]}" cmake --build build/test-release -j "$jobs"

@@ -78,7 +78,7 @@ private:
     TFrameSpec FSpec;
 };
 
-struct TRecorder {
+struct TPacketRecorder {
     std::vector<Bytes> Frames;
     std::vector<Bytes> GarbageCalls;
     bool ThrowOnPacket = false;
@@ -101,8 +101,8 @@ struct TRecorder {
 struct TFixture {
     explicit TFixture(const TFrameSpec& spec = {})
         : Spec(spec),
-          Framer(spec, TVfcParserMhdf::TPacketHandler::Bind<&TRecorder::OnPacket>(&Rec),
-                 TVfcParserMhdf::TGarbageHandler::Bind<&TRecorder::OnGarbage>(&Rec)) {}
+          Framer(spec, TVfcParserMhdf::TPacketHandler::Bind<&TPacketRecorder::OnPacket>(&Rec),
+                 TVfcParserMhdf::TGarbageHandler::Bind<&TPacketRecorder::OnGarbage>(&Rec)) {}
 
     void Feed(const Bytes& b) { Framer.Feed(b.data(), b.size()); }
     // Feeds in pieces of `piece` bytes (0 = all at once).
@@ -114,7 +114,7 @@ struct TFixture {
     }
 
     TFrameSpec Spec;
-    TRecorder Rec;
+    TPacketRecorder Rec;
     TTestFramer Framer;
 };
 

@@ -25,7 +25,7 @@ using namespace Vek::Testing;
 
 namespace {
 
-constexpr uint32_t Localhost = VfhIPv4Address(127, 0, 0, 1);
+constexpr uint32_t LoopbackAddress = VfhIPv4Address(127, 0, 0, 1);
 
 using TFraming = TSimulatedDevice::Framing;
 enum class TMedium { Pty, Udp };
@@ -121,7 +121,7 @@ struct SimulatedLink : ::testing::TestWithParam<TLinkCase> {
         } else {
             UdpPort = McNew<TVfhMcPortUDP>(&Manager, 0);
             Port = UdpPort;
-            connection = new TVfhMcConnectionUDP(UdpPort, device, MakeTransport(), new TTestCommand, 0, Localhost,
+            connection = new TVfhMcConnectionUDP(UdpPort, device, MakeTransport(), new TTestCommand, 0, LoopbackAddress,
                                                  Peer.Port());
         }
         connection->SetReplyTimeout(replyTimeoutMs);
