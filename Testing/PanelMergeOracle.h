@@ -5,15 +5,23 @@
 // fields a generation wrote nor from what the write's question named: the
 // tests' own reckoning of the three-way merge, bit by bit.
 //
+// - Records are matched by who they are: in a table whose records are held or
+//   free (and which no other table's records belong to), a held record of
+//   his that the base holds byte for byte is that record, in its own place
+//   first, else the first such base record left; the others stand where they
+//   stood. A record another table's records belong to (a user's name and
+//   phones) takes them along. Each rule below weighs his record against the
+//   base's and the panel's record it came from; one he made (no record left
+//   to come from) is his.
 // - A declared field is one unit (a bit field by its bits, a name or a text
 //   up to its terminator): the technician's value where he changed it
 //   (whether or not the panel did too), the panel's where only the panel
-//   changed it.
+//   changed it. A moved record's code is his (it follows its user).
 // - A held record the technician removed is his, every declared field of it;
 //   one the panel removed or took since, with the technician keeping or
 //   lacking it as the base had it, is the panel's, every byte; one both took
 //   since, differently, is his in every field he gave a value (the others
-//   either side's).
+//   either side's). The records that belong to it go the same way.
 // - Bits no declared field covers: a bit he changed is his; one only the
 //   panel changed is the panel's where he changed nothing in the same run of
 //   undeclared bytes of its record (the write weighs those by what the
@@ -40,6 +48,7 @@ public:
     TPanelMergeOracle(const TVfhPanelLayout* layout, const TBytes& base, const TBytes& panel, const TBytes& his)
         : FBase(base), FPanel(panel), FHis(his), FValue(his), FCare(his.size(), 0), FDecided(his.size(), 0)
     {
+        if (layout && base.size() == his.size() && panel.size() == his.size()) Match(*layout);
         if (layout) Reckon(*layout);
         Undeclared(layout);
     }
@@ -108,16 +117,20 @@ private:
     }
     bool Changed(const TBytes& side, const TVfhImageField& f) const
     {
-        if (IsText(f)) return TextAt(side, f.Offset, f.Width) != TextAt(FBase, f.Offset, f.Width);
+        if (IsText(f)) return TextAt(side, f.Offset, f.Width) != TextAt(Was(), f.Offset, f.Width);
         const std::uint8_t mask = FieldMask(f);
         for (std::uint32_t i = f.Offset; i < f.End(); ++i)
-            if ((side[i] ^ FBase[i]) & mask) return true;
+            if ((side[i] ^ Was()[i]) & mask) return true;
         return false;
     }
     // The field's bits taken from one side (a text: compared as a text).
     void Take(const TVfhImageField& f, const TBytes& from)
     {
         const std::uint8_t mask = FieldMask(f);
+        // Taken already, with the record it belongs to.
+        bool decided = true;
+        for (std::uint32_t i = f.Offset; i < f.End(); ++i) decided &= (mask & ~FDecided[i]) == 0;
+        if (decided) return;
         if (IsText(f)) FTexts.push_back({f.Offset, f.Width, from});
         for (std::uint32_t i = f.Offset; i < f.End(); ++i) {
             const std::uint8_t free = std::uint8_t(mask & ~FDecided[i]);
@@ -153,6 +166,103 @@ private:
         }
     }
 
+    // A table matched by who its records are; the index of the table whose
+    // records a table's belong to (-1: none).
+    static bool Matched(const TVfhPanelLayout& layout, std::size_t t)
+    {
+        const TVfhPanelLayoutTable& table = layout.Tables[t];
+        return table.Held && table.Owner.RecordSize == 0 && table.Table.RecordSize != 0 &&
+               VfhLayoutRecordOf(layout, table.Table.Offset).first == std::int32_t(t);
+    }
+    static std::int32_t OwnerOf(const TVfhPanelLayout& layout, std::size_t t)
+    {
+        const TVfhImageTable& owner = layout.Tables[t].Table.RecordSize ? layout.Tables[t].Owner : TVfhImageTable{0, 0, 0};
+        if (owner.RecordSize == 0 || owner.Count == 0 || layout.Tables[t].Table.Count % owner.Count != 0) return -1;
+        for (std::size_t o = 0; o < layout.Tables.size(); ++o)
+            if (layout.Tables[o].Table.Offset == owner.Offset && layout.Tables[o].Table.Count == owner.Count &&
+                layout.Tables[o].Table.RecordSize == owner.RecordSize && Matched(layout, o))
+                return std::int32_t(o);
+        return -1;
+    }
+    // Where each of his records came from; the base and the panel laid out
+    // in his places (a record he made: his own bytes on both).
+    void Match(const TVfhPanelLayout& layout)
+    {
+        FOrigin.assign(layout.Tables.size(), {});
+        for (std::size_t ti = 0; ti < layout.Tables.size(); ++ti) {
+            const TVfhPanelLayoutTable& t = layout.Tables[ti];
+            if (!Matched(layout, ti) || t.Table.End() > FHis.size()) continue;
+            auto at = [&](const TBytes& side, std::uint32_t n) { return side.begin() + t.Table.Record(n); };
+            auto held = [&](const TBytes& side, std::uint32_t n) {
+                return t.Held(std::span(side).subspan(t.Table.Record(n), t.Table.RecordSize), n);
+            };
+            auto same = [&](std::uint32_t h, std::uint32_t b) {
+                return held(FHis, h) && held(FBase, b) && std::equal(at(FHis, h), at(FHis, h) + t.Table.RecordSize, at(FBase, b));
+            };
+            std::vector<std::uint32_t> origin(t.Table.Count, 0);
+            std::vector<bool> taken(t.Table.Count + 1, false);
+            for (std::uint32_t h = 1; h <= t.Table.Count; ++h)
+                if (same(h, h)) origin[h - 1] = h, taken[h] = true;
+            for (std::uint32_t h = 1; h <= t.Table.Count; ++h)
+                for (std::uint32_t b = 1; b <= t.Table.Count && origin[h - 1] == 0; ++b)
+                    if (!taken[b] && same(h, b)) origin[h - 1] = b, taken[b] = true;
+            for (std::uint32_t h = 1; h <= t.Table.Count; ++h)
+                if (origin[h - 1] == 0 && !taken[h]) origin[h - 1] = h, taken[h] = true;
+            FOrigin[ti] = origin;
+        }
+        for (std::size_t ti = 0; ti < layout.Tables.size(); ++ti) {
+            const std::int32_t o = OwnerOf(layout, ti);
+            if (o < 0 || FOrigin[std::size_t(o)].empty()) continue;
+            const std::uint32_t k = layout.Tables[ti].Table.Count / layout.Tables[std::size_t(o)].Table.Count;
+            FOrigin[ti].resize(layout.Tables[ti].Table.Count);
+            for (std::uint32_t n = 1; n <= FOrigin[ti].size(); ++n) {
+                const std::uint32_t b = FOrigin[std::size_t(o)][(n - 1) / k];
+                FOrigin[ti][n - 1] = b == 0 ? 0 : (b - 1) * k + (n - 1) % k + 1;
+            }
+        }
+        FWas = FBase;
+        FIts = FPanel;
+        for (std::size_t ti = 0; ti < FOrigin.size(); ++ti) {
+            const TVfhImageTable& table = layout.Tables[ti].Table;
+            for (std::uint32_t h = 1; h <= FOrigin[ti].size(); ++h) {
+                const std::uint32_t b = FOrigin[ti][h - 1];
+                if (b == h) continue;
+                const auto to = std::ptrdiff_t(table.Record(h));
+                const bool his = b == 0;
+                const auto from = std::ptrdiff_t(table.Record(his ? h : b));
+                std::copy_n((his ? FHis : FBase).begin() + from, table.RecordSize, FWas.begin() + to);
+                std::copy_n((his ? FHis : FPanel).begin() + from, table.RecordSize, FIts.begin() + to);
+            }
+        }
+        FMoved = true;
+    }
+    bool Moved(std::size_t t, std::uint32_t n) const
+    {
+        return t < FOrigin.size() && n <= FOrigin[t].size() && n >= 1 && FOrigin[t][n - 1] != n;
+    }
+    // A field holding a code, which a moved record's user takes along.
+    bool CodeOf(const TVfhPanelLayoutTable& t, const TVfhLayoutField& f) const
+    {
+        if (f.Show == TVfhFieldShow::Code) return true;
+        for (const auto& [table, code] : FLayout->Hidden)
+            if (table.Offset == t.Table.Offset && code.Offset == f.Field.Offset && code.Width == f.Field.Width)
+                return true;
+        return false;
+    }
+    // The records of other tables that belong to record n of table `ti`,
+    // each given the same way.
+    template <class Each>
+    void Owned(std::size_t ti, std::uint32_t n, Each&& each)
+    {
+        for (std::size_t oi = 0; oi < FLayout->Tables.size(); ++oi) {
+            if (OwnerOf(*FLayout, oi) != std::int32_t(ti)) continue;
+            const TVfhPanelLayoutTable& owned = FLayout->Tables[oi];
+            if (owned.Table.End() > FHis.size()) continue;
+            const std::uint32_t k = owned.Table.Count / FLayout->Tables[ti].Table.Count;
+            for (std::uint32_t m = (n - 1) * k + 1; m <= n * k; ++m) each(owned, m);
+        }
+    }
+
     void Reckon(const TVfhPanelLayout& layout)
     {
         FLayout = &layout;
@@ -164,18 +274,24 @@ private:
                 // A record lies in the first table that holds it.
                 if (VfhLayoutRecordOf(layout, start).first != std::int32_t(ti)) continue;
                 if (t.Held) {
-                    auto held = [&](const TBytes& side) {
-                        return t.Held(std::span(side).subspan(start, t.Table.RecordSize), n);
+                    // Held as the record it came from is held.
+                    const std::uint32_t from = ti < FOrigin.size() && n <= FOrigin[ti].size() && FOrigin[ti][n - 1]
+                                                   ? FOrigin[ti][n - 1]
+                                                   : n;
+                    auto held = [&](const TBytes& side, std::uint32_t as) {
+                        return t.Held(std::span(side).subspan(start, t.Table.RecordSize), as);
                     };
-                    const bool was = held(FBase), its = held(FPanel), here = held(FHis);
-                    const bool same = std::equal(FPanel.begin() + start, FPanel.begin() + start + t.Table.RecordSize,
+                    const bool was = held(Was(), from), its = held(Its(), from), here = held(FHis, n);
+                    const bool same = std::equal(Its().begin() + start, Its().begin() + start + t.Table.RecordSize,
                                                  FHis.begin() + start);
                     if (was && !here) {
                         TakeRecord(t, n, FHis, true);
+                        Owned(ti, n, [&](const TVfhPanelLayoutTable& o, std::uint32_t m) { TakeRecord(o, m, FHis, true); });
                         continue;
                     }
                     if (was != its && here == was) {
-                        TakeRecord(t, n, FPanel, false);
+                        TakeRecord(t, n, Its(), false);
+                        Owned(ti, n, [&](const TVfhPanelLayoutTable& o, std::uint32_t m) { TakeRecord(o, m, Its(), false); });
                         continue;
                     }
                     if (!was && its && here && !same) {
@@ -183,17 +299,22 @@ private:
                         // nothing of his: the generation may fill it from
                         // the panel (a module's serial, which no
                         // configuration holds), and either value is right.
-                        for (const TVfhLayoutField& f : t.Fields) {
-                            const TVfhImageField field = t.Table.Field(n, f.Field);
-                            if (Changed(FHis, field)) Take(field, FHis);
-                            else Either(field);
-                        }
+                        auto hisOrEither = [&](const TVfhPanelLayoutTable& o, std::uint32_t m) {
+                            for (const TVfhLayoutField& f : o.Fields) {
+                                const TVfhImageField field = o.Table.Field(m, f.Field);
+                                if (Changed(FHis, field)) Take(field, FHis);
+                                else Either(field);
+                            }
+                        };
+                        hisOrEither(t, n);
+                        Owned(ti, n, hisOrEither);
                         continue;
                     }
                 }
                 for (const TVfhLayoutField& f : t.Fields) {
                     const TVfhImageField field = t.Table.Field(n, f.Field);
-                    Take(field, Changed(FHis, field) || !Changed(FPanel, field) ? FHis : FPanel);
+                    const bool his = Changed(FHis, field) || !Changed(Its(), field) || (Moved(ti, n) && CodeOf(t, f));
+                    Take(field, his ? FHis : Its());
                 }
             }
         }
@@ -217,16 +338,16 @@ private:
             std::size_t to = from;
             bool his = false;
             while (to < FBase.size() && FDecided[to] != 0xFF && RecordOf(layout, to) == record) {
-                his |= ((FHis[to] ^ FBase[to]) & ~FDecided[to]) != 0;
+                his |= ((FHis[to] ^ Was()[to]) & ~FDecided[to]) != 0;
                 ++to;
             }
             for (std::size_t i = from; i < to; ++i) {
                 const auto free = std::uint8_t(~FDecided[i]);
-                const auto byHim = std::uint8_t((FHis[i] ^ FBase[i]) & free);
-                const auto onlyIt = std::uint8_t((FPanel[i] ^ FBase[i]) & free & ~byHim);
+                const auto byHim = std::uint8_t((FHis[i] ^ Was()[i]) & free);
+                const auto onlyIt = std::uint8_t((Its()[i] ^ Was()[i]) & free & ~byHim);
                 const auto judged = std::uint8_t(his ? free & ~onlyIt : free);
-                FValue[i] = std::uint8_t((FValue[i] & ~free) | (FHis[i] & byHim) | (FPanel[i] & onlyIt) |
-                                         (FBase[i] & free & ~byHim & ~onlyIt));
+                FValue[i] = std::uint8_t((FValue[i] & ~free) | (FHis[i] & byHim) | (Its()[i] & onlyIt) |
+                                         (Was()[i] & free & ~byHim & ~onlyIt));
                 FCare[i] |= judged;
                 FJudgedBits += Bits(judged);
                 FEitherBits += Bits(std::uint8_t(free & ~judged));
@@ -235,8 +356,15 @@ private:
         }
     }
 
+    // The base and the panel in his places (themselves until matched).
+    const TBytes& Was() const { return FMoved ? FWas : FBase; }
+    const TBytes& Its() const { return FMoved ? FIts : FPanel; }
+
     const TVfhPanelLayout* FLayout = nullptr;
     const TBytes &FBase, &FPanel, &FHis;
+    TBytes FWas, FIts;
+    bool FMoved = false;
+    std::vector<std::vector<std::uint32_t>> FOrigin;
     TBytes FValue, FCare, FDecided;
     std::vector<TText> FTexts;
     std::size_t FDeclaredBits = 0, FJudgedBits = 0, FEitherBits = 0;

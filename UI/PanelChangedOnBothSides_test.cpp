@@ -365,6 +365,101 @@ TEST_P(PanelChangedOnBothSides, ANumberDeletedWhileThePanelTookTheNextOne)
     });
 }
 
+// The configuration holds GSM numbers 1 to 4; the keypad changes number 4;
+// the technician deletes number 3 and the list closes up (number 4 becomes
+// number 3). Number 4 moved is no edit of it: after the default answer the
+// panel holds numbers 1 and 2 as they were, the panel's number 4 in place 3
+// and nothing in place 4; number 3's value and the one the keypad replaced
+// are nowhere. The notes name number 4 once, by its numbers on both sides,
+// and number 3 not at all.
+TEST_P(PanelChangedOnBothSides, ANumberDeletedFromTheMiddleKeepsTheNextOneThePanelChanged)
+{
+    if (!F().NumberClass) GTEST_SKIP() << F().Name << " has no GSM numbers";
+    constexpr const char* kPanelFourth = "89169999404";
+    auto numbers = [this](std::vector<const char*> list) {
+        return [this, list](TVfhSoCaDevicePane& p) {
+            for (std::size_t i = 0; i < list.size(); ++i) SetNumber(p, std::int32_t(i + 1), list[i]);
+        };
+    };
+    const TCase c{numbers({kNumbers[0], kNumbers[1], kNumbers[2], kNumbers[3]}),
+                  [this](TVfhSoCaDevicePane& p) { SetNumber(p, 4, kPanelFourth); },
+                  [this](TVfhSoCaDevicePane& p) {
+                      DeleteItem(p, NumberOf(p, 3));
+                      SetAttribute(p, NumberOf(p, 4), "Id", TVfcDataAccessorOrdinal32S::FromValue(3));
+                  }};
+    const TChangeBytes expected = ImageMade(numbers({kNumbers[0], kNumbers[1], kPanelFourth}));
+    const TChangeBytes replaced = ImageMade(numbers({kNumbers[0], kNumbers[1], kNumbers[2], kNumbers[3]}));
+    const TVfhPanelLayout* layout = Layout();
+    ASSERT_NE(layout, nullptr) << F().Name << " declares no layout";
+    // The first table that holds GSM number 4.
+    std::int32_t table = -1;
+    const TChangeBytes three = ImageMade(numbers({kNumbers[0], kNumbers[1], kNumbers[2]}));
+    for (std::size_t i = 0; i < three.size() && table < 0; ++i)
+        if (three[i] != replaced[i]) table = VfhLayoutRecordOf(*layout, std::uint32_t(i)).first;
+    ASSERT_GE(table, 0);
+    OnBothRoads(c, [&, table](TRoad, const TRun& run) {
+        EXPECT_TRUE(run.Written) << run.Status;
+        EXPECT_EQ(TDeviceRoad::ImageChanges(expected, run.After), "") << run.Message;
+        // The numbers the technician deleted and the keypad replaced, as
+        // digits in the image: neither is left.
+        for (const TChangeBytes& gone : {ImageMade(numbers({kNumbers[2]})), ImageMade(numbers({kNumbers[3]}))}) {
+            const TChangeBytes none = ImageMade(nullptr);
+            for (std::size_t i = 0; i < gone.size(); ++i)
+                if (gone[i] != none[i]) {
+                    const auto [t, n] = VfhLayoutRecordOf(*layout, std::uint32_t(i));
+                    if (t < 0) continue;
+                    const TVfhImageField record = layout->Tables[std::size_t(t)].Table.Whole(n);
+                    const TChangeBytes digits(gone.begin() + record.Offset, gone.begin() + record.End());
+                    EXPECT_EQ(ChangeRoadWhere(run.After, digits), std::string::npos)
+                        << "a number that should be gone is on the panel\n" << run.Message;
+                    break;
+                }
+        }
+        // Named once: number 4 as the panel knows it, 3 in the configuration.
+        int named = 0;
+        for (const TVfhPanelChange& change : run.Notes.PanelChanges)
+            if (change.Table == table) {
+                EXPECT_EQ(change.Record, 3u);
+                EXPECT_EQ(change.PanelRecord, 4u);
+                named += change.Record == 3 && change.PanelRecord == 4;
+            }
+        for (const TVfhRecordChange& change : run.Notes.Records)
+            EXPECT_NE(change.Table, table) << "GSM number " << change.Record << " weighed whole\n" << run.Message;
+        EXPECT_EQ(named, 1) << run.Message;
+    });
+}
+
+// User 3 deleted at the keypad and renamed in the program: the removal
+// stands by default, and the free record keeps nothing of the technician's,
+// his new name least of all (the next person enrolled as user 3 would show
+// it): the panel is left as the keypad left it.
+TEST_P(PanelChangedOnBothSides, AUserFreedAtTheKeypadKeepsThePanelsNameThoughRenamedHere)
+{
+    if (!F().UserClass) GTEST_SKIP() << F().Name << " has no users";
+    auto name = [this](const char* text) {
+        return [this, text](TVfhSoCaDevicePane& p) {
+            TObject* user = UserOf(p, 3);
+            ASSERT_NE(user, nullptr);
+            SetAttribute(p, user, "Name", TVfcDataAccessorString::FromValue(std::string(text)));
+        };
+    };
+    const TCase c{Both([this](TVfhSoCaDevicePane& p) { SetCode(p, 3, kMovedCode); }, name("Иванов")),
+                  [this](TVfhSoCaDevicePane& p) { DeleteItem(p, UserOf(p, 3)); }, name("Сидоров")};
+    {
+        std::unique_ptr<TVfhSoCaDevicePane> probe = NewPane(F().Type);
+        const TVfcMetadataClass* user = probe->Client().Catalogue().GetMetadataByInstanceClass(F().UserClass);
+        TVfcMetadataAttribute* a = nullptr;
+        const bool named = user && user->TryGetAttributeByName("Name", a);
+        DeviceRoadFixture::Drop(probe);
+        if (!named) GTEST_SKIP() << F().Name << "'s users have no names";
+    }
+    if (ImageMade(Both(c.Held, name("Сидоров"))) == ImageMade(c.Held)) GTEST_SKIP() << F().Name << "'s panel keeps no user names";
+    OnBothRoads(c, [&](TRoad, const TRun& run) {
+        EXPECT_TRUE(run.Written) << run.Status;
+        EXPECT_EQ(TDeviceRoad::ImageChanges(run.Changed, run.After), "") << run.Message;
+    });
+}
+
 // User 3 moved to number 7 in the configuration, while the keypad gave
 // number 3 to someone else: number 7 never holds the newcomer's code. It
 // holds the moved user's own where the configuration or the base knows it,

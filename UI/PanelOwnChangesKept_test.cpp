@@ -40,6 +40,36 @@ namespace {
 
 class PanelOwnChangesKept : public PanelChangeRoad {
 protected:
+    // The technician deletes a GSM number from the middle of the list, which
+    // closes up behind it (the later numbers take the lower numbers), and
+    // gives a user a number nobody holds.
+    void CloseUpAndMove(TVfhSoCaDevicePane& pane, TSeededRandom& random) const
+    {
+        if (F().NumberClass) {
+            std::vector<TVfhNativeDeviceItem*> numbers;
+            for (TObject* o : pane.Client().GetInstances(*F().NumberClass))
+                if (auto* number = static_cast<TVfhNativeDeviceItem*>(o); number->Device == pane.Device())
+                    numbers.push_back(number);
+            std::sort(numbers.begin(), numbers.end(), [](auto* a, auto* b) { return a->Id < b->Id; });
+            if (numbers.size() >= 2) {
+                const std::size_t gone = random.Below(numbers.size() - 1);
+                DeleteItem(pane, numbers[gone]);
+                for (std::size_t i = gone + 1; i < numbers.size(); ++i)
+                    SetAttribute(pane, numbers[i], "Id", TVfcDataAccessorOrdinal32S::FromValue(numbers[i]->Id - 1));
+            }
+        }
+        if (F().UserClass) {
+            // Among the first sixteen, which every family holds as ordinary
+            // users.
+            std::vector<std::int32_t> held, free;
+            for (std::int32_t id = 1; id <= 16; ++id) (UserOf(pane, id) ? held : free).push_back(id);
+            if (!held.empty() && !free.empty()) {
+                TObject* user = UserOf(pane, held[random.Below(held.size())]);
+                SetAttribute(pane, user, "Id", TVfcDataAccessorOrdinal32S::FromValue(free[random.Below(free.size())]));
+            }
+        }
+    }
+
     void Drop() override
     {
         PanelChangeRoad::Drop();
@@ -90,9 +120,16 @@ protected:
         std::string text;
         const TVfhDeviceWriteNotes* notes = VfhDeviceWriteNotes(Pane->Device());
         if (!notes) return text;
+        const TVfhPanelLayout* layout = VfhPanelLayoutOf(F().Type);
         for (const TVfhPanelChange& c : notes->PanelChanges) {
+            // A record moved in the configuration: the panel changed it in
+            // its own place.
+            std::uint32_t from = c.Unit.Offset;
+            if (c.PanelRecord != 0 && layout && c.Table >= 0)
+                from = from + c.PanelRecord * layout->Tables[std::size_t(c.Table)].Table.RecordSize -
+                       c.Record * layout->Tables[std::size_t(c.Table)].Table.RecordSize;
             bool changed = false;
-            for (std::uint32_t i = c.Unit.Offset; i < c.Unit.End() && i < panel.size(); ++i)
+            for (std::uint32_t i = from; i < from + c.Unit.Width && i < panel.size(); ++i)
                 changed |= ((base[i] ^ panel[i]) & c.Unit.Mask) != 0;
             if (!changed) text += "  " + std::to_string(c.Unit.Offset) + "+" + std::to_string(c.Unit.Width) + "\n";
         }
@@ -386,6 +423,7 @@ TEST_P(PanelOwnChangesKept, RandomEditsAndRandomChangesAtThePanel)
         TSeededRandom here{std::uint64_t(seed)};
         TRandomPaneConfiguration edits(Server, Renderer, *Pane);
         edits.AddAndRemove(here);
+        CloseUpAndMove(*Pane, here);
         edits.SetAttributes(here, 12);
         edits.ClosePagesWithEdits();
         edits.Correct(here);

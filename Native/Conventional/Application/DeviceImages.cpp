@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "Frameworks/Core/Rtl/Exceptions.h"
+#include "Native/Conventional/Application/DeviceWriteMerge.h"
 #include "Native/Conventional/Application/Devices.h"
 #include "Native/Conventional/Application/MemoryLayout.h"
 
@@ -87,13 +88,15 @@ void Forget(TVfhDeviceImageBase& base)
     base.ImageForFile = false;
 }
 
-// The image was read or written on this very connection (the identity
-// holds its number), and nothing this program did changed the panel since.
-bool Serves(const TVfhDeviceImageBase& base, std::size_t size)
+} // namespace
+
+bool VfhImageServes(const TVfhDeviceImageBase& base, std::size_t size)
 {
     return base.Connected && base.Image.size() == size && base.ImagePanel == base.Panel &&
            base.ImageChanges == ChangesOf(base.Panel);
 }
+
+namespace {
 
 // The configuration now is what the connected panel holds: the image it
 // kept last.
@@ -109,42 +112,21 @@ void ComesFrom(TVfhDeviceImageBase& base)
     base.SendingUnfinished = false;
 }
 
-// The base tells what the connected panel changed since: it is of that
-// panel and of the image's size.
-bool BaseOfConnected(const TVfhDeviceImageBase& base, std::size_t size)
+} // namespace
+
+bool VfhBaseOfConnected(const TVfhDeviceImageBase& base, std::size_t size)
 {
     return base.Connected && base.OriginKnown && !base.Base.empty() && base.Base.size() == size &&
            VfhSamePanel(base.Origin, base.Panel) &&
            (base.BaseUnknown.empty() || base.BaseUnknown.size() == size);
 }
 
-bool Unknown(const TVfhDeviceImageBase& base, std::size_t i)
+bool VfhBaseByteUnknown(const TVfhDeviceImageBase& base, std::size_t i)
 {
     return !base.BaseUnknown.empty() && base.BaseUnknown[i] != 0;
 }
 
-// Units in the image's order, a byte's bit fields by their bits.
-bool UnitBefore(const TVfhImageUnit& a, const TVfhImageUnit& b)
-{
-    return a.Offset != b.Offset ? a.Offset < b.Offset : a.Mask < b.Mask;
-}
-
-// Two images differ in a field: in its bits, or for a name or a text in
-// what comes up to its terminator (what follows it is leftover bytes).
-bool Differs(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b, const TVfhImageUnit& unit)
-{
-    if (unit.Text) {
-        const auto textOf = [&](std::span<const std::uint8_t> image) {
-            const auto field = image.subspan(unit.Offset, unit.Width);
-            return std::span(field.begin(), std::find(field.begin(), field.end(), std::uint8_t(0)));
-        };
-        const auto x = textOf(a), y = textOf(b);
-        return !std::equal(x.begin(), x.end(), y.begin(), y.end());
-    }
-    for (std::uint32_t i = unit.Offset; i < unit.End(); ++i)
-        if ((a[i] ^ b[i]) & unit.Mask) return true;
-    return false;
-}
+namespace {
 
 std::mutex& LayoutsMutex()
 {
@@ -260,7 +242,7 @@ bool RecordChangedSinceBase(const TVfhDeviceImageBase& base, std::uint16_t typeI
     if (base.Base.size() != base.Image.size() || layout->Users.End() > base.Image.size()) return false;
     const TVfhImageField record = layout->Users.Whole(n);
     for (std::uint32_t i = record.Offset; i < record.End(); ++i)
-        if (!Unknown(base, i) && base.Base[i] != base.Image[i]) return true;
+        if (!VfhBaseByteUnknown(base, i) && base.Base[i] != base.Image[i]) return true;
     return false;
 }
 
@@ -272,7 +254,7 @@ bool BaseRecordKnown(const TVfhDeviceImageBase& base, std::uint16_t typeId, std:
     if (layout->Users.End() > base.Base.size()) return false;
     const TVfhImageField record = layout->Users.Whole(n);
     for (std::uint32_t i = record.Offset; i < record.End(); ++i)
-        if (Unknown(base, i)) return false;
+        if (VfhBaseByteUnknown(base, i)) return false;
     return true;
 }
 
@@ -354,7 +336,7 @@ bool VfhDeviceWantsPanelImage(const TVfhNativeDevice* device, std::size_t size)
     // for a write that starts at once.
     const bool fresh = base.AgreedAt != std::chrono::steady_clock::time_point{} &&
                        Now() - base.AgreedAt <= WriteStartsAtOnce;
-    return !(Serves(base, size) && base.ImageNumber != 0 && base.AgreedImage == base.ImageNumber && fresh);
+    return !(VfhImageServes(base, size) && base.ImageNumber != 0 && base.AgreedImage == base.ImageNumber && fresh);
 }
 
 void VfhDeviceImageReadForWrite(TVfhNativeDevice* device, std::span<const std::uint8_t> image)
@@ -370,7 +352,7 @@ void VfhDeviceImageReadForWrite(TVfhNativeDevice* device, std::span<const std::u
     base->ReadAt = Now();
     // A write of this model cut off: what the panel holds of it is the
     // technician's own work, not the panel's change.
-    if (base->SendingUnfinished && base->Sent.size() == image.size() && BaseOfConnected(*base, image.size())) {
+    if (base->SendingUnfinished && base->Sent.size() == image.size() && VfhBaseOfConnected(*base, image.size())) {
         if (base->BaseUnknown.size() != image.size()) base->BaseUnknown.assign(image.size(), 0);
         for (std::size_t i = 0; i < image.size(); ++i)
             if (image[i] == base->Sent[i]) {
@@ -395,6 +377,7 @@ bool VfhDeviceWriteAsks(const TVfhNativeDevice* device) noexcept
     const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
     if (!base || !base->Connected || base->AgreedImage == base->ImageNumber) return false;
     if (!base->Notes.CodesNotCarried.empty()) return true;
+    if (!base->Notes.CodesTaken.empty()) return true;
     // What the panel changed itself and the write would undo is all in
     // the panel's changes, users too.
     if (!base->Notes.PanelChanges.empty()) return true;
@@ -443,11 +426,11 @@ void VfhNoteUserChanges(const TVfhNativeDevice* device, std::span<const std::uin
     const TVfhImageReader after(image);
     // The image the configuration came from, where it tells what this
     // panel changed since.
-    const bool known = BaseOfConnected(*kept, base.size());
+    const bool known = VfhBaseOfConnected(*kept, base.size());
     const TVfhImageReader earlier(known ? std::span<const std::uint8_t>(kept->Base) : base);
     auto unknownIn = [&](const TVfhImageField& field) {
         for (std::uint32_t i = field.Offset; i < field.End(); ++i)
-            if (Unknown(*kept, i)) return true;
+            if (VfhBaseByteUnknown(*kept, i)) return true;
         return false;
     };
     const std::vector<std::int32_t>& notCarried = kept->Notes.CodesNotCarried;
@@ -590,7 +573,7 @@ void VfhNoteWholeImageUsers(const TVfhNativeDevice* device, std::span<const std:
     if (!base) return;
     base->LooksAtPanel = true;
     base->Notes = {};
-    if (Serves(*base, image.size()))
+    if (VfhImageServes(*base, image.size()))
         VfhNoteUserChanges(device, base->Image, image, users, code, inUse, inUseCount, special, name);
 }
 
@@ -602,351 +585,12 @@ bool VfhLoadDeviceImageBase(const TVfhNativeDevice* device, std::string_view res
         base->LooksAtPanel = true;
         base->Notes = {};
     }
-    if (base && Serves(*base, area.size())) {
+    if (base && VfhImageServes(*base, area.size())) {
         std::copy(base->Image.begin(), base->Image.end(), area.begin());
         return true;
     }
     VfhLoadMemoryMapResource(resource, area);
     return false;
-}
-
-namespace {
-
-std::vector<std::uint8_t> BytesOf(std::span<const std::uint8_t> image, const TVfhImageUnit& unit)
-{
-    std::vector<std::uint8_t> bytes(image.begin() + unit.Offset, image.begin() + unit.End());
-    if (unit.Width == 1)
-        for (std::uint8_t& b : bytes) b &= unit.Mask;
-    return bytes;
-}
-
-// The fields of the connected panel's devices (modules, radio devices, key
-// fobs) a write of a configuration from elsewhere replaces.
-void NoteReplacedDevices(TVfhDeviceImageBase& base, std::uint16_t typeId, std::span<const std::uint8_t> image)
-{
-    // A new configuration is its own: only another panel's devices are news.
-    if (!base.OriginKnown || VfhSamePanel(base.Origin, base.Panel)) return;
-    const TVfhPanelLayout* layout = VfhPanelLayoutOf(typeId);
-    if (!layout) return;
-    for (std::size_t t = 0; t < layout->Tables.size(); ++t) {
-        const TVfhPanelLayoutTable& table = layout->Tables[t];
-        if (!table.Devices || table.Table.End() > image.size()) continue;
-        for (std::uint32_t n = 1; n <= table.Table.Count; ++n) {
-            const TVfhImageField record = table.Table.Whole(n);
-            if (std::equal(image.begin() + record.Offset, image.begin() + record.End(),
-                           base.Image.begin() + record.Offset))
-                continue;
-            TVfhPanelChange change;
-            change.Unit = {record.Offset, record.Width, 0xFF};
-            change.Table = std::int32_t(t);
-            change.Record = n;
-            change.Panel = BytesOf(base.Image, change.Unit);
-            change.Here = BytesOf(image, change.Unit);
-            base.Notes.Replaced.push_back(std::move(change));
-        }
-    }
-}
-
-// A unit of the comparison, with its place in the layout.
-struct TWeighUnit {
-    TVfhImageUnit Unit;
-    std::int32_t Table = -1;
-    std::uint32_t Record = 0;
-    std::int32_t Field = -1;
-};
-
-std::uint8_t MaskOf(const TVfhImageField& field)
-{
-    if (field.Codec != TVfhFieldCodec::Bits || field.Width != 1) return 0xFF;
-    return std::uint8_t(((1u << field.BitCount) - 1) << field.Bit);
-}
-
-// The units a write is weighed by: each declared field of each record of
-// the layout's tables; then the fields the generation wrote, cut at the
-// records' edges, where no declared field covers them; then a byte each
-// (its bits no field covers) where the write would change it. A unit never
-// crosses a record, so that what the technician did to one record is never
-// weighed with what the panel did to the next.
-std::vector<TWeighUnit> WeighUnits(const TVfhPanelLayout* layout, const std::vector<TVfhImageUnit>& written,
-                                   std::span<const std::uint8_t> image, std::span<const std::uint8_t> panel)
-{
-    const std::size_t size = image.size();
-    std::vector<TWeighUnit> all;
-    std::vector<std::uint8_t> covered(size, 0);
-    auto placed = [&](std::uint32_t offset) -> std::pair<std::int32_t, std::uint32_t> {
-        return layout ? VfhLayoutRecordOf(*layout, offset) : std::pair<std::int32_t, std::uint32_t>{-1, 0};
-    };
-    if (layout) {
-        for (std::size_t t = 0; t < layout->Tables.size(); ++t) {
-            const TVfhPanelLayoutTable& table = layout->Tables[t];
-            if (table.Fields.empty() || table.Table.End() > size) continue;
-            for (std::uint32_t n = 1; n <= table.Table.Count; ++n) {
-                for (std::size_t f = 0; f < table.Fields.size(); ++f) {
-                    const TVfhImageField& field = table.Fields[f].Field;
-                    if (!field.FitsIn(table.Table.RecordSize)) continue;
-                    const TVfhImageField at = table.Table.Field(n, field);
-                    TWeighUnit unit;
-                    unit.Unit = {at.Offset, at.Width, MaskOf(field),
-                                 field.Codec == TVfhFieldCodec::Name || field.Codec == TVfhFieldCodec::Text};
-                    bool clash = false;
-                    for (std::uint32_t i = at.Offset; i < at.End(); ++i) clash |= (covered[i] & unit.Unit.Mask) != 0;
-                    // Two declarations over one bit: the first holds it.
-                    if (clash) continue;
-                    for (std::uint32_t i = at.Offset; i < at.End(); ++i) covered[i] |= unit.Unit.Mask;
-                    unit.Table = std::int32_t(t);
-                    unit.Record = n;
-                    unit.Field = std::int32_t(f);
-                    all.push_back(unit);
-                }
-            }
-        }
-    }
-    // The end of the piece of [from, to) that lies in one record, or outside
-    // every table up to the next one.
-    auto pieceEnd = [&](std::uint32_t from, std::uint32_t to) {
-        const auto [t, n] = placed(from);
-        if (t >= 0) {
-            const TVfhImageTable& table = layout->Tables[std::size_t(t)].Table;
-            return std::min(to, table.Offset + table.RecordSize * n);
-        }
-        std::uint32_t end = to;
-        if (layout)
-            for (const TVfhPanelLayoutTable& table : layout->Tables)
-                if (table.Table.Offset > from && table.Table.Offset < end) end = table.Table.Offset;
-        return end;
-    };
-    for (const TVfhImageUnit& unit : written) {
-        if (unit.End() > size) continue;
-        for (std::uint32_t from = unit.Offset; from < unit.End();) {
-            const std::uint32_t to = pieceEnd(from, unit.End());
-            const auto [t, n] = placed(from);
-            bool clash = false;
-            for (std::uint32_t i = from; i < to; ++i) clash |= (covered[i] & unit.Mask) != 0;
-            if (!clash) {
-                TWeighUnit piece;
-                piece.Unit = {from, to - from, unit.Mask, unit.Text && from == unit.Offset && to == unit.End()};
-                piece.Table = t;
-                piece.Record = n;
-                for (std::uint32_t i = from; i < to; ++i) covered[i] |= unit.Mask;
-                all.push_back(piece);
-            } else {
-                for (std::uint32_t i = from; i < to; ++i) {
-                    const std::uint8_t mask = std::uint8_t(unit.Mask & ~covered[i]);
-                    if (mask == 0) continue;
-                    covered[i] |= mask;
-                    all.push_back({{i, 1, mask}, t, n, -1});
-                }
-            }
-            from = to;
-        }
-    }
-    for (std::uint32_t i = 0; i < size; ++i) {
-        const std::uint8_t mask = std::uint8_t(~covered[i]);
-        if (mask != 0 && ((image[i] ^ panel[i]) & mask) != 0) {
-            const auto [t, n] = placed(i);
-            all.push_back({{i, 1, mask}, t, n, -1});
-        }
-    }
-    std::sort(all.begin(), all.end(), [](const TWeighUnit& a, const TWeighUnit& b) { return UnitBefore(a.Unit, b.Unit); });
-    return all;
-}
-
-void Put(std::span<std::uint8_t> image, std::span<const std::uint8_t> from, const TVfhImageUnit& unit)
-{
-    for (std::uint32_t i = unit.Offset; i < unit.End(); ++i)
-        image[i] = std::uint8_t((image[i] & ~unit.Mask) | (from[i] & unit.Mask));
-}
-
-} // namespace
-
-void VfhDeviceWeighWrite(TVfhNativeDevice* device, std::span<std::uint8_t> image,
-                         const std::vector<TVfhImageUnit>& units)
-{
-    TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
-    if (!base) return;
-    base->TakesPanelChanges = false;
-    base->Notes.PanelChanges.clear();
-    base->Notes.Records.clear();
-    base->Notes.Replaced.clear();
-    base->Notes.BaseMissing = false;
-    if (!Serves(*base, image.size())) return;
-    if (!BaseOfConnected(*base, image.size())) {
-        base->Notes.BaseMissing = base->OriginKnown && VfhSamePanel(base->Origin, base->Panel) && !base->BaseDropped;
-        NoteReplacedDevices(*base, device->TypeId, image);
-        return;
-    }
-    const std::span<const std::uint8_t> panel(base->Image);
-    const bool keep = base->AgreedImage == base->ImageNumber && base->Answer == TVfhWriteAnswer::KeepPanelChanges;
-    const TVfhPanelLayout* layout = VfhPanelLayoutOf(device->TypeId);
-    // The base as far as it is known: a hidden code a file did not carry is
-    // taken as the panel holds it, which tells nothing changed there.
-    std::vector<std::uint8_t> known(base->Base);
-    for (std::size_t i = 0; i < known.size(); ++i)
-        if (Unknown(*base, i)) known[i] = panel[i];
-    const std::span<const std::uint8_t> was(known);
-    const std::vector<TWeighUnit> all = WeighUnits(layout, units, image, panel);
-    // The generated image before anything of the panel's is put back: what
-    // the technician's configuration says.
-    const std::vector<std::uint8_t> here(image.begin(), image.end());
-
-    auto changeOf = [&](const TWeighUnit& unit) {
-        TVfhPanelChange change;
-        change.Unit = unit.Unit;
-        change.ChangedHere = Differs(here, was, unit.Unit);
-        change.Table = unit.Table;
-        change.Record = unit.Record;
-        change.Field = unit.Field;
-        change.Was = BytesOf(was, unit.Unit);
-        change.Panel = BytesOf(panel, unit.Unit);
-        change.Here = BytesOf(here, unit.Unit);
-        return change;
-    };
-    // The units of one record, in the image's order.
-    auto unitsOf = [&](std::int32_t table, std::uint32_t record) {
-        std::vector<const TWeighUnit*> of;
-        for (const TWeighUnit& unit : all)
-            if (unit.Table == table && unit.Record == record) of.push_back(&unit);
-        return of;
-    };
-    bool kept = false;
-    // The records the panel's bytes went back into.
-    std::vector<std::pair<std::int32_t, std::uint32_t>> touched;
-    auto keepRecord = [&](std::int32_t table, std::uint32_t n, const TVfhImageField& record) {
-        if (!keep) return;
-        std::copy(panel.begin() + record.Offset, panel.begin() + record.End(), image.begin() + record.Offset);
-        kept = true;
-        touched.push_back({table, n});
-    };
-
-    // Records held or free on one side only are weighed whole.
-    std::vector<std::pair<std::int32_t, std::uint32_t>> decided;
-    if (layout) {
-        for (std::size_t t = 0; t < layout->Tables.size(); ++t) {
-            const TVfhPanelLayoutTable& table = layout->Tables[t];
-            if (!table.Held || table.Table.End() > image.size()) continue;
-            for (std::uint32_t n = 1; n <= table.Table.Count; ++n) {
-                const TVfhImageField record = table.Table.Whole(n);
-                auto bytes = [&](std::span<const std::uint8_t> of) { return of.subspan(record.Offset, record.Width); };
-                const bool wasHeld = table.Held(bytes(was), n);
-                const bool panelHeld = table.Held(bytes(panel), n);
-                const bool hereHeld = table.Held(bytes(here), n);
-                if (wasHeld == panelHeld && wasHeld == hereHeld) continue;
-                const auto b = bytes(here), p = bytes(panel), w = bytes(was);
-                const bool panelChanged = !std::equal(p.begin(), p.end(), w.begin(), w.end());
-                const bool hereChanged = !std::equal(b.begin(), b.end(), w.begin(), w.end());
-                TVfhRecordChange change;
-                change.Table = std::int32_t(t);
-                change.Record = n;
-                // The fields the side that did not decide the record changed.
-                auto fieldsChangedBy = [&](std::span<const std::uint8_t> side) {
-                    for (const TWeighUnit* unit : unitsOf(change.Table, n))
-                        if (Differs(side, was, unit->Unit)) change.Fields.push_back(changeOf(*unit));
-                };
-                if (wasHeld && !hereHeld) {
-                    // The technician removed it: every field of it is his.
-                    decided.push_back({change.Table, n});
-                    if (!panelHeld || !panelChanged) continue;
-                    change.Fate = TVfhRecordFate::RemovedHere;
-                    fieldsChangedBy(panel);
-                } else if (wasHeld && !panelHeld) {
-                    // Removed at the panel: the removal stands by default.
-                    decided.push_back({change.Table, n});
-                    change.Fate = TVfhRecordFate::RemovedOnPanel;
-                    fieldsChangedBy(here);
-                    keepRecord(change.Table, n, record);
-                } else if (!wasHeld && panelHeld && !hereHeld) {
-                    decided.push_back({change.Table, n});
-                    change.Fate = TVfhRecordFate::AddedOnPanel;
-                    keepRecord(change.Table, n, record);
-                } else if (!wasHeld && panelHeld && hereHeld) {
-                    decided.push_back({change.Table, n});
-                    if (std::equal(p.begin(), p.end(), b.begin(), b.end())) continue;
-                    change.Fate = TVfhRecordFate::AddedBoth;
-                    fieldsChangedBy(panel);
-                } else {
-                    // Taken here alone, or by neither: field by field.
-                    continue;
-                }
-                if (!panelChanged && !hereChanged) continue;
-                base->Notes.Records.push_back(std::move(change));
-            }
-        }
-    }
-    auto isDecided = [&](const TWeighUnit& unit) {
-        return unit.Table >= 0 &&
-               std::find(decided.begin(), decided.end(), std::pair{unit.Table, unit.Record}) != decided.end();
-    };
-    auto heldTable = [&](std::int32_t t) { return layout && t >= 0 && layout->Tables[std::size_t(t)].Held; };
-
-    auto note = [&](const TWeighUnit& unit) {
-        TVfhPanelChange change = changeOf(unit);
-        // Both changed it: the technician's value is written.
-        if (!change.ChangedHere && keep) {
-            Put(image, panel, unit.Unit);
-            kept = true;
-            touched.push_back({unit.Table, unit.Record});
-        }
-        base->Notes.PanelChanges.push_back(std::move(change));
-    };
-    std::vector<const TWeighUnit*> unknownUndone;
-    for (const TWeighUnit& unit : all) {
-        if (isDecided(unit)) continue;
-        bool unknown = false;
-        for (std::uint32_t i = unit.Unit.Offset; i < unit.Unit.End(); ++i) unknown |= Unknown(*base, i);
-        if (!Differs(here, panel, unit.Unit)) continue;
-        // A hidden code the base does not hold is the technician's to give:
-        // one he left hidden is the panel's already.
-        if (unknown) {
-            unknownUndone.push_back(&unit);
-            continue;
-        }
-        if (!Differs(panel, was, unit.Unit)) continue;
-        note(unit);
-    }
-    // In a table whose records are not told held or free, such a code in a
-    // record the panel changed itself goes with the record: a user enrolled
-    // at the keypad keeps the code he was enrolled with.
-    for (const TWeighUnit* unit : unknownUndone) {
-        if (unit->Table < 0 || heldTable(unit->Table)) continue;
-        const TVfhImageField record = layout->Tables[std::size_t(unit->Table)].Table.Whole(unit->Record);
-        bool changed = false;
-        for (std::uint32_t i = record.Offset; i < record.End() && !changed; ++i)
-            changed = !Unknown(*base, i) && panel[i] != base->Base[i];
-        if (!changed) continue;
-        TVfhPanelChange change = changeOf(*unit);
-        change.ChangedHere = false;
-        if (keep) {
-            Put(image, panel, unit->Unit);
-            kept = true;
-            touched.push_back({unit->Table, unit->Record});
-        }
-        base->Notes.PanelChanges.push_back(std::move(change));
-    }
-    std::sort(base->Notes.PanelChanges.begin(), base->Notes.PanelChanges.end(),
-              [](const TVfhPanelChange& a, const TVfhPanelChange& b) { return UnitBefore(a.Unit, b.Unit); });
-    if (kept && layout) {
-        // No answer leaves a code in a record that ends free.
-        for (const auto& [table, field] : layout->Hidden) {
-            for (std::size_t t = 0; t < layout->Tables.size(); ++t) {
-                const TVfhPanelLayoutTable& declared = layout->Tables[t];
-                if (!declared.Held || declared.Table.Offset != table.Offset || table.End() > image.size()) continue;
-                for (std::uint32_t n = 1; n <= table.Count; ++n) {
-                    if (std::find(touched.begin(), touched.end(), std::pair{std::int32_t(t), n}) == touched.end())
-                        continue;
-                    const TVfhImageField record = table.Whole(n);
-                    if (declared.Held(std::span<const std::uint8_t>(image).subspan(record.Offset, record.Width), n))
-                        continue;
-                    const TVfhImageField code = table.Field(n, field);
-                    std::fill_n(image.begin() + code.Offset, code.Width, VfhNoCodeByte);
-                }
-            }
-        }
-    }
-    if (kept) {
-        // The image sent is this generation's, the panel's changes kept.
-        base->Generated.assign(image.begin(), image.end());
-        base->TakesPanelChanges = true;
-    }
 }
 
 bool VfhDeviceTakePanelChanges(TVfhNativeDevice* device) noexcept

@@ -13,10 +13,36 @@
 // What only the technician changed is written. What the panel changed since
 // the base and the write would undo is named before anything is sent, with
 // three answers: keep the panel's changes (the configuration takes them),
-// write the configuration over them, or send nothing. One comparison over
-// the fields the family's generator writes serves every table. Where the
-// base is unknown (a new configuration, another panel's file), the question
-// names what the write removes or replaces there.
+// write the configuration over them, or send nothing. Where the base is
+// unknown (a new configuration, another panel's file), the question names
+// what the write removes or replaces there.
+//
+// The merge (DeviceWriteMerge.cpp) matches records by who they are, not by
+// their place. A record of a declared table whose records come and go (a
+// number set, a user in use, a device in its slot) is the base's record it
+// holds as the base held it, in its own place first, else wherever it stood
+// (a list closed up after a deletion, a user renumbered, a module
+// re-addressed); the others stand where they stood. Each configuration
+// record is weighed against the base's and the panel's record it came from,
+// and written where the configuration puts it:
+// - a declared field is one unit (a bit field by its bits, a name or a text
+//   up to its terminator): the technician's value where he changed it,
+//   whether or not the panel did too, the panel's where only the panel did.
+//   A move alone is no edit: a field the panel changed follows its record to
+//   its new place, and no default answer writes back a value the panel
+//   replaced;
+// - a held record the technician removed is his, every declared field of
+//   it, and the removal of that record only; one the panel removed or took
+//   since, with the technician keeping or lacking it as the base had it, is
+//   the panel's, every byte; one both took since, differently, is his;
+// - bits no declared field covers are weighed by what the generation wrote,
+//   a run of them in one record at a time;
+// - a moved user's code is the one the configuration holds hidden, which
+//   follows him; taken from the panel's record he came from where the base
+//   does not know that record's code, it is named;
+// - a record that ends free keeps no code where the panel's bytes went back.
+// Each record is named once, by its number in the configuration and, where
+// it differs, by the one the panel and the base know it by.
 //
 // The device model keeps it all as no stored attribute (no snapshot or
 // change log carries it), with the identity its connection reported for the
@@ -140,8 +166,20 @@ struct TVfhRecordChange {
     // Record (its number in the configuration); 0: the same.
     std::uint32_t PanelRecord = 0;
 };
+// A user the configuration moved to another number whose code is the one
+// the panel holds now in the record he came from, which the base does not
+// know (a file never carries a code): nobody can tell that code is still
+// his, and not a newcomer's given that number at the keypad.
+struct TVfhCodeTaken {
+    // The user's number in the configuration, and the panel's record the
+    // code is taken from.
+    std::uint32_t Record = 0;
+    std::uint32_t PanelRecord = 0;
+};
 struct TVfhDeviceWriteNotes {
     std::vector<std::int32_t> CodesNotCarried;
+    // Codes of moved users taken from the panel as it holds them now.
+    std::vector<TVfhCodeTaken> CodesTaken;
     std::vector<TVfhUserChange> Users;
     // Fields only the panel changed (kept by «Да»), and fields both changed
     // (ChangedHere: the configuration's written), outside the records below.
@@ -201,6 +239,11 @@ struct TVfhPanelLayoutTable {
     std::vector<TVfhLayoutField> Fields = {};
     // Null: every record always holds (zones, groups, settings).
     TVfhRecordHeld Held = nullptr;
+    // The table whose records these belong to (a user's name, his phones):
+    // record n of this one belongs to record (n - 1) / k + 1 of it, k being
+    // this one's count over its. Its records move with their owner's and go
+    // with its fate where that is weighed whole. No record size: none.
+    TVfhImageTable Owner = {0, 0, 0};
 };
 struct TVfhPanelLayout {
     std::vector<TVfhPanelLayoutTable> Tables;

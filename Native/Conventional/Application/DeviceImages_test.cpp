@@ -689,6 +689,130 @@ TEST_F(ThreeWayRecords, ACutWritesRecordsAreTheTechniciansOwnNextTime)
     EXPECT_EQ(image, here);
 }
 
+// Records are weighed against the record they came from: number 1 deleted
+// in the program closes the list up (number 2 becomes 1) while the keypad
+// changed number 2; user 1 moved to number 2 while the keypad changed his
+// rights. A move alone is no edit: the panel's changes follow their records,
+// named once by both numbers, and a removal removes that record only.
+TEST_F(ThreeWayRecords, ARecordMovedIsWeighedAgainstTheRecordItCameFrom)
+{
+    const TImage base{1, 0x12, 0x34, 7, 0, 0xFF, 0xFF, 0, 0x11, 0x11, 0x22, 0x22, 'A', 0, 0, 0};
+    const TImage panel{1, 0x12, 0x34, 9, 0, 0xFF, 0xFF, 0, 0x11, 0x11, 0x33, 0x33, 'A', 0, 0, 0};
+    const TImage here{0, 0xFF, 0xFF, 0, 1, 0x12, 0x34, 7, 0x22, 0x22, 0xFF, 0xFF, 'A', 0, 0, 0};
+    auto model = ReadThenAgain(base, panel);
+    TImage image = here;
+    VfhDeviceWeighWrite(model.get(), image, Written);
+    EXPECT_EQ(image, here) << "nothing is put back before the answer";
+    const TVfhDeviceWriteNotes& notes = *VfhDeviceWriteNotes(model.get());
+    EXPECT_TRUE(notes.Records.empty()) << "no record held or free on one side only";
+    ASSERT_EQ(notes.PanelChanges.size(), 2u);
+    EXPECT_EQ(notes.PanelChanges[0].Table, 0);
+    EXPECT_EQ(notes.PanelChanges[0].Record, 2u);
+    EXPECT_EQ(notes.PanelChanges[0].PanelRecord, 1u);
+    EXPECT_EQ(notes.PanelChanges[0].Unit, (TVfhImageUnit{7, 1, 0xFF}));
+    EXPECT_EQ(notes.PanelChanges[0].Panel, (TImage{9}));
+    EXPECT_FALSE(notes.PanelChanges[0].ChangedHere);
+    EXPECT_EQ(notes.PanelChanges[1].Table, 1);
+    EXPECT_EQ(notes.PanelChanges[1].Record, 1u);
+    EXPECT_EQ(notes.PanelChanges[1].PanelRecord, 2u);
+    EXPECT_EQ(notes.PanelChanges[1].Was, (TImage{0x22, 0x22}));
+    EXPECT_EQ(notes.PanelChanges[1].Panel, (TImage{0x33, 0x33}));
+    EXPECT_FALSE(notes.PanelChanges[1].ChangedHere) << "moving number 2 up is no edit of it";
+
+    VfhDeviceWriteAgreed(model.get(), TVfhWriteAnswer::KeepPanelChanges);
+    image = here;
+    VfhDeviceWeighWrite(model.get(), image, Written);
+    EXPECT_EQ(image, (TImage{0, 0xFF, 0xFF, 0, 1, 0x12, 0x34, 9, 0x33, 0x33, 0xFF, 0xFF, 'A', 0, 0, 0}));
+}
+
+// The number the technician deleted from the middle of the list is the one
+// named when the keypad changed it, and only it: the one that closed up
+// behind it is no removal.
+TEST_F(ThreeWayRecords, ARemovalFromTheMiddleOfAListRemovesThatRecordOnly)
+{
+    const TImage base{0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0x11, 0x11, 0x22, 0x22, 'A', 0, 0, 0};
+    const TImage panel{0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0x44, 0x44, 0x22, 0x22, 'A', 0, 0, 0};
+    const TImage here{0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0x22, 0x22, 0xFF, 0xFF, 'A', 0, 0, 0};
+    auto model = ReadThenAgain(base, panel);
+    TImage image = here;
+    VfhDeviceWriteAgreed(model.get(), TVfhWriteAnswer::KeepPanelChanges);
+    VfhDeviceWeighWrite(model.get(), image, Written);
+    const TVfhDeviceWriteNotes& notes = *VfhDeviceWriteNotes(model.get());
+    ASSERT_EQ(notes.Records.size(), 1u);
+    EXPECT_EQ(notes.Records[0].Fate, TVfhRecordFate::RemovedHere);
+    EXPECT_EQ(notes.Records[0].Table, 1);
+    EXPECT_EQ(notes.Records[0].Record, 1u);
+    ASSERT_EQ(notes.Records[0].Fields.size(), 1u);
+    EXPECT_EQ(notes.Records[0].Fields[0].Panel, (TImage{0x44, 0x44}));
+    EXPECT_TRUE(notes.PanelChanges.empty());
+    EXPECT_EQ(image, here) << "the removal stands whatever the answer";
+}
+
+// Through a file, which carries no code: a user moved to number 2 whose
+// code is the one the panel holds now in his old record is named, since
+// nobody can tell it is still his.
+TEST_F(ThreeWayRecords, AMovedUsersCodeTakenFromTheRecordHeCameFromIsNamedWhereTheBaseKnowsNone)
+{
+    VfhRegisterPanelLayout(48, &Layout());
+    auto model = NewModel();
+    VfhSetDeviceOrigin(model.get(), &A);
+    const TImage file{1, 0xFF, 0xFF, 7, 0, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0};
+    const TImage unknown{0, 1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    VfhSetDeviceBase(model.get(), file, unknown);
+    VfhDevicePanelConnected(model.get(), Again(A));
+    model->ImageBase().LooksAtPanel = true;
+    const TImage panel{1, 0x27, 0x18, 7, 0, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0};
+    VfhDeviceImageReadForWrite(model.get(), panel);
+    const TImage here{0, 0xFF, 0xFF, 0, 1, 0x27, 0x18, 7, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0};
+    TImage image = here;
+    VfhDeviceWeighWrite(model.get(), image, Written);
+    const TVfhDeviceWriteNotes& notes = *VfhDeviceWriteNotes(model.get());
+    ASSERT_EQ(notes.CodesTaken.size(), 1u);
+    EXPECT_EQ(notes.CodesTaken[0].Record, 2u);
+    EXPECT_EQ(notes.CodesTaken[0].PanelRecord, 1u);
+    EXPECT_TRUE(VfhDeviceWriteAsks(model.get()));
+    EXPECT_TRUE(notes.Records.empty()) << notes.Records.size();
+}
+
+// A user the keypad deleted, written back by «Нет» with whatever code bytes
+// his free record holds now: he takes the code the read knew; through a
+// file, which knows none, he is written without a code and named so.
+TEST_F(ThreeWayRecords, AUserTheKeypadFreedIsWrittenBackWithTheCodeTheConfigurationKnows)
+{
+    const TImage panel{0, 0x12, 0x34, 7, 0, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0};
+    const TImage here{1, 0x12, 0x34, 7, 0, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0};
+    {
+        SCOPED_TRACE("one connection");
+        const TImage base{1, 0x55, 0x66, 7, 0, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0};
+        auto model = ReadThenAgain(base, panel);
+        VfhDeviceWriteAgreed(model.get(), TVfhWriteAnswer::WriteOver);
+        TImage image = here;
+        VfhDeviceWeighWrite(model.get(), image, Written);
+        EXPECT_EQ(image, base);
+    }
+    {
+        SCOPED_TRACE("the site's file");
+        VfhRegisterPanelLayout(48, &Layout());
+        auto model = NewModel();
+        VfhSetDeviceOrigin(model.get(), &A);
+        const TImage file{1, 0xFF, 0xFF, 7, 0, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0};
+        const TImage unknown{0, 1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        VfhSetDeviceBase(model.get(), file, unknown);
+        VfhDevicePanelConnected(model.get(), Again(A));
+        model->ImageBase().LooksAtPanel = true;
+        VfhDeviceImageReadForWrite(model.get(), panel);
+        VfhDeviceWriteAgreed(model.get(), TVfhWriteAnswer::WriteOver);
+        TImage image = here;
+        VfhDeviceWeighWrite(model.get(), image, Written);
+        EXPECT_EQ(image, (TImage{1, 0xFF, 0xFF, 7, 0, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0}));
+        const std::vector<TVfhUserChange>& users = VfhDeviceWriteNotes(model.get())->Users;
+        ASSERT_EQ(users.size(), 1u);
+        EXPECT_EQ(users[0].Record, 1u);
+        EXPECT_TRUE(users[0].CodeCleared);
+        EXPECT_TRUE(users[0].RemovedOnPanel);
+    }
+}
+
 // A user moved since the base takes the code of the record he came from
 // only while the panel holds that record as the base did.
 TEST_F(ThreeWayRecords, AMovedUserNeverTakesTheCodeOfWhoeverHoldsHisOldRecordNow)

@@ -1458,7 +1458,7 @@ inline TVfhPanelLayout PanelLayout(const TImageLayout& layout,
                    {layout.ZoneNames, Words::ZoneName, false, names},
                    {layout.GroupNames, Words::GroupName, false, names},
                    {layout.OutputNames, Words::OutputName, false, names},
-                   {layout.UserNames, Words::UserName, false, names},
+                   {layout.UserNames, Words::UserName, false, names, nullptr, layout.Users},
                    {layout.Expansions,
                     Words::RadioDevice,
                     true,
@@ -1481,7 +1481,8 @@ inline TVfhPanelLayout PanelLayout(const TImageLayout& layout,
     named.Tables.insert(named.Tables.end(), sensors);
     // The tail's numbers before the tail, which holds them.
     named.Tables.push_back({layout.GsmNumbers(), Words::GsmNumber, false, P::NumberFields(8), &P::NumberHeld});
-    named.Tables.push_back({layout.UserPhones(), Words::UserPhone, false, P::NumberFields(8), &P::NumberHeld});
+    named.Tables.push_back(
+        {layout.UserPhones(), Words::UserPhone, false, P::NumberFields(8), &P::NumberHeld, layout.Users});
     named.Tables.push_back({layout.CallbackNumbers(), Words::CallbackNumber, false,
                             P::CallbackFields(VfhImageField::Phone(0, 5), VfhImageField::Bits(5, 0, 4)),
                             &P::NumberHeld});
