@@ -385,7 +385,9 @@ TEST_P(PanelChangedOnBothSides, ANumberDeletedFromTheMiddleKeepsTheNextOneThePan
                   [this](TVfhSoCaDevicePane& p) { SetNumber(p, 4, kPanelFourth); },
                   [this](TVfhSoCaDevicePane& p) {
                       DeleteItem(p, NumberOf(p, 3));
-                      SetAttribute(p, NumberOf(p, 4), "Id", TVfcDataAccessorOrdinal32S::FromValue(3));
+                      // The list closes up behind it.
+                      if (TObject* fourth = NumberOf(p, 4))
+                          SetAttribute(p, fourth, "Id", TVfcDataAccessorOrdinal32S::FromValue(3));
                   }};
     const TChangeBytes expected = ImageMade(numbers({kNumbers[0], kNumbers[1], kPanelFourth}));
     const TChangeBytes replaced = ImageMade(numbers({kNumbers[0], kNumbers[1], kNumbers[2], kNumbers[3]}));

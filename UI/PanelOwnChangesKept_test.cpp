@@ -53,9 +53,12 @@ protected:
             std::sort(numbers.begin(), numbers.end(), [](auto* a, auto* b) { return a->Id < b->Id; });
             if (numbers.size() >= 2) {
                 const std::size_t gone = random.Below(numbers.size() - 1);
+                const std::int32_t id = numbers[gone]->Id;
                 DeleteItem(pane, numbers[gone]);
+                // The list closes up behind it, where the model does not.
                 for (std::size_t i = gone + 1; i < numbers.size(); ++i)
-                    SetAttribute(pane, numbers[i], "Id", TVfcDataAccessorOrdinal32S::FromValue(numbers[i]->Id - 1));
+                    if (NumberOf(pane, id + std::int32_t(i - gone)) == numbers[i] && !NumberOf(pane, id + std::int32_t(i - gone) - 1))
+                        SetAttribute(pane, numbers[i], "Id", TVfcDataAccessorOrdinal32S::FromValue(numbers[i]->Id - 1));
             }
         }
         if (F().UserClass) {
@@ -64,8 +67,14 @@ protected:
             std::vector<std::int32_t> held, free;
             for (std::int32_t id = 1; id <= 16; ++id) (UserOf(pane, id) ? held : free).push_back(id);
             if (!held.empty() && !free.empty()) {
-                TObject* user = UserOf(pane, held[random.Below(held.size())]);
+                const std::int32_t from = held[random.Below(held.size())];
+                const std::size_t messages = pane.ValidationMessages().size();
+                TObject* user = UserOf(pane, from);
                 SetAttribute(pane, user, "Id", TVfcDataAccessorOrdinal32S::FromValue(free[random.Below(free.size())]));
+                // A number the family's users cannot take, as a user
+                // corrects it.
+                if (pane.ValidationMessages().size() > messages)
+                    SetAttribute(pane, user, "Id", TVfcDataAccessorOrdinal32S::FromValue(from));
             }
         }
     }
@@ -104,13 +113,23 @@ protected:
                 return at >= c.Unit.Offset && at < c.Unit.End();
             }))
             return true;
-        // A record the panel took or freed is named whole, by its fate.
+        // A record the panel took or freed is named whole, by its fate, with
+        // the records that belong to it (a user's name).
         const TVfhPanelLayout* layout = VfhPanelLayoutOf(F().Type);
         if (!layout) return false;
         return std::any_of(notes->Records.begin(), notes->Records.end(), [&](const TVfhRecordChange& r) {
             if (r.Table < 0 || static_cast<std::size_t>(r.Table) >= layout->Tables.size()) return false;
-            const TVfhImageField whole = layout->Tables[static_cast<std::size_t>(r.Table)].Table.Whole(r.Record);
-            return at >= whole.Offset && at < whole.End();
+            const TVfhImageTable& table = layout->Tables[static_cast<std::size_t>(r.Table)].Table;
+            const TVfhImageField whole = table.Whole(r.Record);
+            if (at >= whole.Offset && at < whole.End()) return true;
+            return std::any_of(layout->Tables.begin(), layout->Tables.end(), [&](const TVfhPanelLayoutTable& owned) {
+                if (owned.Owner.RecordSize == 0 || owned.Owner.Offset != table.Offset || owned.Owner.Count == 0 ||
+                    owned.Table.Count % owned.Owner.Count != 0)
+                    return false;
+                const std::uint32_t k = owned.Table.Count / owned.Owner.Count;
+                const TVfhImageField first = owned.Table.Whole((r.Record - 1) * k + 1);
+                return at >= first.Offset && at < first.Offset + k * owned.Table.RecordSize;
+            });
         });
     }
     // The named fields none of whose bytes the panel changed between the

@@ -377,7 +377,6 @@ bool VfhDeviceWriteAsks(const TVfhNativeDevice* device) noexcept
     const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
     if (!base || !base->Connected || base->AgreedImage == base->ImageNumber) return false;
     if (!base->Notes.CodesNotCarried.empty()) return true;
-    if (!base->Notes.CodesTaken.empty()) return true;
     // What the panel changed itself and the write would undo is all in
     // the panel's changes, users too.
     if (!base->Notes.PanelChanges.empty()) return true;

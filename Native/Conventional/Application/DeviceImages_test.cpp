@@ -560,6 +560,21 @@ public:
         VfhDeviceImageReadForWrite(model.get(), panel);
         return model;
     }
+    // A model opened from a file of panel A (its base `file`, the bytes
+    // `unknown` marks unknown), connected to A for a write over `panel`.
+    std::unique_ptr<TVfhNativeDevice> OpenedThenConnected(const TImage& file, const TImage& unknown, const TImage& panel)
+    {
+        VfhRegisterPanelLayout(48, &Layout());
+        auto model = NewModel();
+        VfhSetDeviceOrigin(model.get(), &A);
+        VfhSetDeviceBase(model.get(), file, unknown);
+        VfhDevicePanelConnected(model.get(), Again(A));
+        model->ImageBase().LooksAtPanel = true;
+        VfhDeviceImageReadForWrite(model.get(), panel);
+        return model;
+    }
+    // The users' codes unknown, as a file carries them.
+    const TImage CodesUnknown{0, 1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     // The units a generation writes through: every field, the numbers as one fill.
     const std::vector<TVfhImageUnit> Written{{0, 1, 0xFF}, {1, 2, 0xFF}, {3, 1, 0xFF}, {4, 1, 0xFF},
                                              {5, 2, 0xFF}, {7, 1, 0xFF}, {8, 4, 0xFF}, {12, 4, 0xFF, true}};
@@ -753,16 +768,9 @@ TEST_F(ThreeWayRecords, ARemovalFromTheMiddleOfAListRemovesThatRecordOnly)
 // nobody can tell it is still his.
 TEST_F(ThreeWayRecords, AMovedUsersCodeTakenFromTheRecordHeCameFromIsNamedWhereTheBaseKnowsNone)
 {
-    VfhRegisterPanelLayout(48, &Layout());
-    auto model = NewModel();
-    VfhSetDeviceOrigin(model.get(), &A);
     const TImage file{1, 0xFF, 0xFF, 7, 0, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0};
-    const TImage unknown{0, 1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    VfhSetDeviceBase(model.get(), file, unknown);
-    VfhDevicePanelConnected(model.get(), Again(A));
-    model->ImageBase().LooksAtPanel = true;
     const TImage panel{1, 0x27, 0x18, 7, 0, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0};
-    VfhDeviceImageReadForWrite(model.get(), panel);
+    auto model = OpenedThenConnected(file, CodesUnknown, panel);
     const TImage here{0, 0xFF, 0xFF, 0, 1, 0x27, 0x18, 7, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0};
     TImage image = here;
     VfhDeviceWeighWrite(model.get(), image, Written);
@@ -770,7 +778,6 @@ TEST_F(ThreeWayRecords, AMovedUsersCodeTakenFromTheRecordHeCameFromIsNamedWhereT
     ASSERT_EQ(notes.CodesTaken.size(), 1u);
     EXPECT_EQ(notes.CodesTaken[0].Record, 2u);
     EXPECT_EQ(notes.CodesTaken[0].PanelRecord, 1u);
-    EXPECT_TRUE(VfhDeviceWriteAsks(model.get()));
     EXPECT_TRUE(notes.Records.empty()) << notes.Records.size();
 }
 
@@ -792,15 +799,8 @@ TEST_F(ThreeWayRecords, AUserTheKeypadFreedIsWrittenBackWithTheCodeTheConfigurat
     }
     {
         SCOPED_TRACE("the site's file");
-        VfhRegisterPanelLayout(48, &Layout());
-        auto model = NewModel();
-        VfhSetDeviceOrigin(model.get(), &A);
         const TImage file{1, 0xFF, 0xFF, 7, 0, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0};
-        const TImage unknown{0, 1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-        VfhSetDeviceBase(model.get(), file, unknown);
-        VfhDevicePanelConnected(model.get(), Again(A));
-        model->ImageBase().LooksAtPanel = true;
-        VfhDeviceImageReadForWrite(model.get(), panel);
+        auto model = OpenedThenConnected(file, CodesUnknown, panel);
         VfhDeviceWriteAgreed(model.get(), TVfhWriteAnswer::WriteOver);
         TImage image = here;
         VfhDeviceWeighWrite(model.get(), image, Written);
