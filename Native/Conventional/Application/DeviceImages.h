@@ -39,8 +39,11 @@
 //   a run of them in one record at a time;
 // - a moved user's code is the one the configuration holds hidden, which
 //   follows him; taken from the panel's record he came from where the base
-//   does not know that record's code, it is named;
-// - a record that ends free keeps no code where the panel's bytes went back.
+//   does not know that record's code, it is noted (CodesTaken) for the
+//   question to name;
+// - a record that ends free keeps no code where the panel's bytes went back;
+//   a user the keypad freed that «Нет» writes back takes the code the
+//   configuration knows, or none (noted as a code cleared).
 // Each record is named once, by its number in the configuration and, where
 // it differs, by the one the panel and the base know it by.
 //
@@ -178,7 +181,9 @@ struct TVfhCodeTaken {
 };
 struct TVfhDeviceWriteNotes {
     std::vector<std::int32_t> CodesNotCarried;
-    // Codes of moved users taken from the panel as it holds them now.
+    // Codes of moved users taken from the panel as it holds them now. The
+    // write does not ask for them alone: the question names them where it
+    // asks.
     std::vector<TVfhCodeTaken> CodesTaken;
     std::vector<TVfhUserChange> Users;
     // Fields only the panel changed (kept by «Да»), and fields both changed
