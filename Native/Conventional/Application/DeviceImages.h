@@ -114,6 +114,9 @@ struct TVfhPanelChange {
     // The field's bytes in the base, on the panel now and in the
     // configuration (the image generated), for the question's values.
     std::vector<std::uint8_t> Was = {}, Panel = {}, Here = {};
+    // The record's number on the panel and in the base, where it differs from
+    // Record (its number in the configuration); 0: the same.
+    std::uint32_t PanelRecord = 0;
 };
 // What happened to a whole record of a table whose records are held or free
 // (a user in use, a number set, a device in its slot), where the panel and
@@ -133,6 +136,9 @@ struct TVfhRecordChange {
     // changed: what the panel changed in a record the technician removed,
     // what the technician changed in one removed at the panel.
     std::vector<TVfhPanelChange> Fields = {};
+    // The record's number on the panel and in the base, where it differs from
+    // Record (its number in the configuration); 0: the same.
+    std::uint32_t PanelRecord = 0;
 };
 struct TVfhDeviceWriteNotes {
     std::vector<std::int32_t> CodesNotCarried;
