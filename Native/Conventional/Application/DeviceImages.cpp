@@ -378,10 +378,11 @@ void VfhDeviceImageReadForWrite(TVfhNativeDevice* device, std::span<const std::u
                 base->BaseUnknown[i] = 0;
             }
     }
-    // Without the image the configuration came from, nobody can tell where
-    // a hidden code lies on the panel now (a factory reset by this model
-    // left none to tell).
-    base->ImageForFile = VfhConnectedPanelMatch(device) == vfhOriginSame && (!base->Base.empty() || base->BaseDropped);
+    // Of the panel the configuration came from, each hidden code lies where
+    // its user's record is; without the image it came from (a file saved
+    // before files carried it, or one whose copy was damaged), as the panel
+    // holds it now: the write names what it changes there.
+    base->ImageForFile = VfhConnectedPanelMatch(device) == vfhOriginSame;
 }
 
 const TVfhDeviceWriteNotes* VfhDeviceWriteNotes(const TVfhNativeDevice* device) noexcept
@@ -402,7 +403,7 @@ bool VfhDeviceWriteAsks(const TVfhNativeDevice* device) noexcept
     if (!base->Notes.Records.empty()) return true;
     // A file of this panel that does not carry the image it came from:
     // whatever the write changes there may be the panel's own since.
-    if (base->Notes.BaseMissing && base->GeneratedNumber != 0 && !SameBytes(base->Generated, base->Image)) return true;
+    if (base->Notes.BaseMissing && !base->Notes.WithoutBase.empty()) return true;
     return (VfhConnectedPanelMatch(device) != vfhOriginSame || base->Notes.BaseMissing) &&
            std::any_of(base->Notes.Users.begin(), base->Notes.Users.end(), [](const TVfhUserChange& change) {
                return change.Removed || change.CodeCleared || (change.CodeSet && change.CodeHeld);
@@ -425,9 +426,7 @@ bool VfhHiddenPanelCodeKept(const TVfhNativeDevice* device, std::int32_t note) n
 {
     TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
     if (!base) return false;
-    if (base->ImageNumber != 0 && VfhConnectedPanelMatch(device) == vfhOriginSame &&
-        (!base->Base.empty() || base->BaseDropped))
-        return true;
+    if (base->ImageNumber != 0 && VfhConnectedPanelMatch(device) == vfhOriginSame) return true;
     base->Notes.CodesNotCarried.push_back(note);
     return false;
 }
@@ -989,7 +988,95 @@ void VfhSetDeviceBase(TVfhNativeDevice* device, std::span<const std::uint8_t> im
     if (!base.BaseUnknown.empty() && base.BaseUnknown.size() != base.Base.size()) base.BaseUnknown.clear();
     base.BaseNumber = base.Base.empty() ? 0 : NextImageNumber();
     base.BaseDropped = false;
+    base.BaseDamaged = false;
     base.SendingUnfinished = false;
+}
+
+void VfhDeviceBaseDamaged(TVfhNativeDevice* device)
+{
+    VfhSetDeviceBase(device, {}, {});
+    device->ImageBase().BaseDamaged = true;
+}
+
+bool VfhDeviceBaseWasDamaged(const TVfhNativeDevice* device) noexcept
+{
+    const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
+    return base && base->BaseDamaged && base->Base.empty();
+}
+
+bool VfhDevicePanelHolds(const TVfhNativeDevice* device, std::span<const std::uint8_t> image) noexcept
+{
+    const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
+    return base && base->ImageNumber != 0 && Serves(*base, image.size()) && SameBytes(image, base->Image);
+}
+
+void VfhDeviceNoteWriteWithoutBase(TVfhNativeDevice* device, std::span<const std::uint8_t> image)
+{
+    TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
+    if (!base) return;
+    std::vector<TVfhPanelChange>& noted = base->Notes.WithoutBase;
+    noted.clear();
+    if (!base->Notes.BaseMissing || !Serves(*base, image.size())) return;
+    const std::span<const std::uint8_t> panel(base->Image);
+    const TVfhPanelLayout* layout = VfhPanelLayoutOf(device->TypeId);
+    // The bits a declared field or record took, so that the rest is named by
+    // its record alone.
+    std::vector<std::uint8_t> covered(image.size(), 0);
+    auto note = [&](const TVfhImageUnit& unit, std::int32_t t, std::uint32_t n, std::int32_t f) {
+        TVfhPanelChange change;
+        change.Unit = unit;
+        change.ChangedHere = true;
+        change.Table = t;
+        change.Record = n;
+        change.Field = f;
+        change.Panel = BytesOf(panel, unit);
+        change.Here = BytesOf(image, unit);
+        noted.push_back(std::move(change));
+    };
+    auto cover = [&](const TVfhImageField& at, std::uint8_t mask) {
+        for (std::uint32_t i = at.Offset; i < at.End(); ++i) covered[i] |= mask;
+    };
+    if (layout) {
+        for (std::size_t t = 0; t < layout->Tables.size(); ++t) {
+            const TVfhPanelLayoutTable& table = layout->Tables[t];
+            if (table.Table.RecordSize == 0 || table.Table.End() > image.size()) continue;
+            for (std::uint32_t n = 1; n <= table.Table.Count; ++n) {
+                const TVfhImageField record = table.Table.Whole(n);
+                if (table.Held) {
+                    const bool panelHeld = table.Held(panel.subspan(record.Offset, record.Width), n);
+                    const bool hereHeld = table.Held(image.subspan(record.Offset, record.Width), n);
+                    // A record held on one side only is taken or dropped
+                    // whole; one free on both holds nothing to name.
+                    if (panelHeld != hereHeld &&
+                        !std::equal(image.begin() + record.Offset, image.begin() + record.End(), panel.begin() + record.Offset))
+                        note({record.Offset, record.Width, 0xFF}, std::int32_t(t), n, -1);
+                    if (panelHeld != hereHeld || !panelHeld) {
+                        cover(record, 0xFF);
+                        continue;
+                    }
+                }
+                for (std::size_t f = 0; f < table.Fields.size(); ++f) {
+                    const TVfhImageField& field = table.Fields[f].Field;
+                    if (!field.FitsIn(table.Table.RecordSize)) continue;
+                    const TVfhImageField at = table.Table.Field(n, field);
+                    const TVfhImageUnit unit{at.Offset, at.Width, MaskOf(field),
+                                             field.Codec == TVfhFieldCodec::Name || field.Codec == TVfhFieldCodec::Text};
+                    bool clash = false;
+                    for (std::uint32_t i = at.Offset; i < at.End(); ++i) clash |= (covered[i] & unit.Mask) != 0;
+                    if (clash) continue;
+                    cover(at, unit.Mask);
+                    if (Differs(image, panel, unit)) note(unit, std::int32_t(t), n, std::int32_t(f));
+                }
+            }
+        }
+    }
+    // Bytes no field declares, a record's (or the settings') together.
+    for (std::uint32_t i = 0; i < image.size(); ++i) {
+        const std::uint8_t mask = std::uint8_t(~covered[i]);
+        if (((image[i] ^ panel[i]) & mask) == 0) continue;
+        const auto [t, n] = layout ? VfhLayoutRecordOf(*layout, i) : std::pair<std::int32_t, std::uint32_t>{-1, 0};
+        note({i, 1, mask}, t, n, -1);
+    }
 }
 
 const std::vector<std::uint8_t>* VfhDeviceBase(const TVfhNativeDevice* device) noexcept
