@@ -1372,6 +1372,55 @@ TEST_F(DeviceIOWindow, AnOpenedFileOffersItsOwnPanelsLineNotTheLineItWasWrittenO
     other.Stop();
 }
 
+// A file copied or renamed offers the line its panel was last seen on: panel
+// B on the second line is read and saved; after a restart, the file opened
+// under another name offers the second line, not the family's first.
+TEST_F(DeviceIOWindow, ARenamedFileOffersItsPanelsLine)
+{
+    Start();
+    StartLine();
+    const std::uint32_t first = Plug(Line->Path());
+    TSimulatedPanelLine other(85, 6882);
+    const auto factory = VfhMemoryMapResource(VfhCordaneImage::ResourceName);
+    other.Panel.SetImage(std::vector<std::uint8_t>(factory.begin(), factory.end()));
+    other.Device.Serial = {1, 2, 3, 4, 5, 9};
+    other.AnswerProbes = true;
+    other.Start();
+    const std::uint32_t second = Plug(other.Path());
+    const auto offeredOn = [&](std::uint32_t port) -> TVfhDelmaroMainForm::TActionCreateDevice* {
+        for (auto& a : Form().CreateActions())
+            if (a->Descriptor().Descriptor->GetTypeId() == 85 && a->Port() == port) return a.get();
+        return nullptr;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return offeredOn(first) && offeredOn(second); }, std::chrono::seconds(10)));
+    Press(*offeredOn(second));
+    ASSERT_TRUE(WaitUntil([&] { return Form().Pane() && Connected() && !Busy(); }, std::chrono::seconds(30)))
+        << StatusBar();
+    const std::string file = Folder.filePath(QStringLiteral("склад.dlc")).toStdString();
+    InPresentation([&] { Pane().Save(TVfhSoCaDevicePane::FilterConfiguration, file); });
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(file)); }));
+    ASSERT_TRUE(WaitUntil([&] { return !Pane().SavePending(); }));
+    InPresentation([&] { Pane().ToggleConnection(); });
+    ASSERT_TRUE(WaitUntil([&] { return !Connected(); }));
+
+    Window.reset();
+    VfhSetHostSerialPortsScanner(nullptr);
+    Scanner.reset();
+    TVfhCaDeviceIOManager::FreeInstance();
+    Start();
+    Plug(Line->Path());
+    Plug(other.Path());
+    TVfcByteDynArray bytes;
+    TVfhDelmaroMainForm::ReadWholeFile(file, bytes);
+    const std::string renamed = Folder.filePath(QStringLiteral("склад, копия.dlc")).toStdString();
+    InPresentation([&] { Form().OpenFile(renamed, bytes); });
+    ASSERT_NE(Form().Pane(), nullptr);
+    EXPECT_EQ(Pane().ConnectAction()->GetSerialPort(), second) << "the family's first line offered";
+    Window.reset();
+    TVfhCaDeviceIOManager::FreeInstance();
+    other.Stop();
+}
+
 // Items the technician meets after a line drops mid-write, and with a file
 // written to another panel, in the window. A panel whose users 1 and 2 and
 // administrator hold codes (keypad 1 at firmware 2.4) is read by a new pane;
