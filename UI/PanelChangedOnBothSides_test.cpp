@@ -481,7 +481,8 @@ TEST_P(PanelChangedOnBothSides, AFileWithADamagedBaseOpens)
 // answer that writes: the panel changed user 1's code and renamed zone 1
 // since. Each user's hidden code is the one the panel holds for him now,
 // and the question names what the write changes there, the zone's name with
-// both values; its default sends nothing.
+// both values; its default sends nothing. Where the panel keeps no zone
+// names there is nothing to ask or send.
 TEST_P(PanelChangedOnBothSides, AFileOfThePanelWithoutItsBaseKeepsEveryUsersCode)
 {
     const TCase c{nullptr, [this](TVfhSoCaDevicePane& p) {
@@ -507,17 +508,24 @@ TEST_P(PanelChangedOnBothSides, AFileOfThePanelWithoutItsBaseKeepsEveryUsersCode
              return PanelFileTesting::Seal(blocks, F().Type);
          }},
     };
-    const bool zoneNamed = HasZoneNames() && ImageMade(c.Keypad) != ImageMade(nullptr);
+    const bool zoneNamed = HasZoneNames() && Image(ZoneRenamed) != Image(0);
     for (const auto& f : files) {
         SCOPED_TRACE(f.Name);
         TRun run;
         Run(TRoad::File, c, vfpResultYes, run, f.File);
         if (HasFatalFailure()) return;
         ASSERT_TRUE(run.Opened);
-        ASSERT_TRUE(run.Asked) << "written with no question: " << run.Status;
-        EXPECT_TRUE(run.Notes.BaseMissing) << run.Message;
         EXPECT_TRUE(run.Written) << run.Status;
-        EXPECT_TRUE(Says(run.Message, {"\nЗапись изменит на приборе:\n"})) << run.Message;
+        // A panel that keeps no zone names changed only a hidden code, which
+        // the write takes as the panel holds it: nothing to ask or send.
+        if (zoneNamed || F().WholeImage) {
+            ASSERT_TRUE(run.Asked) << "written with no question: " << run.Status;
+            EXPECT_TRUE(run.Notes.BaseMissing) << run.Message;
+            EXPECT_TRUE(Says(run.Message, {"\nЗапись изменит на приборе:\n"})) << run.Message;
+        } else {
+            EXPECT_FALSE(run.Asked) << run.Message;
+            EXPECT_EQ(TDeviceRoad::ImageChanges(run.Changed, run.After), "");
+        }
         if (zoneNamed) {
             EXPECT_TRUE(Says(run.Message, {"«Склад» → «"})) << run.Message;
         }
@@ -528,8 +536,10 @@ TEST_P(PanelChangedOnBothSides, AFileOfThePanelWithoutItsBaseKeepsEveryUsersCode
             EXPECT_TRUE(Says(run.Message, {"пользователь 1"})) << run.Message;
             continue;
         }
-        EXPECT_TRUE(Says(run.Message, {"\nКоды пользователей взяты с прибора, как он хранит их сейчас.\n"}))
-            << run.Message;
+        if (run.Asked) {
+            EXPECT_TRUE(Says(run.Message, {"\nКоды пользователей взяты с прибора, как он хранит их сейчас.\n"}))
+                << run.Message;
+        }
         EXPECT_FALSE(Says(run.Message, {"не могут быть перенесены"})) << run.Message;
         EXPECT_TRUE(Within(run.After, kChangeRoadKeypadBytes, UserRecord(1)))
             << "user 1's code: " << ChangeRoadHex(run.After, UserRecord(1).first, UserRecord(1).second - UserRecord(1).first);

@@ -572,6 +572,9 @@ std::string WrittenWithoutBase(const TAsked& q)
         const TVfhLayoutField* field = r.Field(change);
         std::string did;
         if (field && field->Show == TVfhFieldShow::Code) {
+            // A code the write cannot carry is said with the others below.
+            const auto& lost = q.Notes.CodesNotCarried;
+            if (r.IsUsers(t) && std::find(lost.begin(), lost.end(), std::int32_t(n)) != lost.end()) continue;
             did = field->Name.empty() ? "код" : field->Name;
         } else if (field) {
             const std::uint32_t at = r.StartInRecord(change);
