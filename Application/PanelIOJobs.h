@@ -65,8 +65,10 @@ public:
     bool SentNothing() const noexcept override { return FSentNothing; }
 
 protected:
-    // The image the write sends (empty before it is generated for sending).
-    std::span<const std::uint8_t> SentImage() const noexcept { return FImage; }
+    // The model's image as the generator made it for the write, before the
+    // panel's own changes were weighed into it, whether or not anything was
+    // sent: what the configuration gives the panel.
+    std::span<const std::uint8_t> GeneratedImage() const noexcept { return FGenerated; }
 
     explicit TVfhPanelIOJobSetSettingsT(TVfhCaDeviceIOController* controller)
         : TVfhCaDeviceIOControllerJobProgress(controller, JobFlags)
@@ -86,10 +88,13 @@ protected:
 
         // A model the generator refuses is refused before anything is sent,
         // whatever the image it goes over.
-        std::vector<std::uint8_t> image(ImageSize);
-        GenerateWeighed(controller->Client(), device, image);
+        std::vector<std::uint8_t> image(ImageSize), generated;
+        GenerateWeighed(controller->Client(), device, image, generated);
         auto* job = new Derived(controller);
-        if (VfhDeviceWantsPanelImage(device, ImageSize)) {
+        job->FGenerated = std::move(generated);
+        // An answered write that would send what the panel holds already
+        // reads it again, to end there having sent nothing.
+        if (VfhDeviceWantsPanelImage(device, ImageSize) || VfhDevicePanelHolds(device, image)) {
             // The read alone must not end the connection.
             job->FFlags = 0;
             job->FReadTask = new TVfhHarvelMcTaskEepromGetEx(connection->Protocol(), 0, ImageSize);
@@ -112,7 +117,7 @@ protected:
                     TVfhNativeDevice* device = FController->Device();
                     VfhDeviceImageReadForWrite(device, std::span(read->Data()).first(ImageSize));
                     FRead = true;
-                    GenerateWeighed(FController->Client(), device, image);
+                    GenerateWeighed(FController->Client(), device, image, FGenerated);
                 }))
                 return;
             if (VfhDeviceWriteAsks(FController->Device())) {
@@ -150,11 +155,13 @@ private:
     // The image of the model over the panel's, weighed against the base the
     // configuration came from (VfhDeviceWeighWrite).
     static void GenerateWeighed(TVfcStorageAbstractClient* client, TVfhNativeDevice* device,
-                                std::span<std::uint8_t> image)
+                                std::span<std::uint8_t> image, std::vector<std::uint8_t>& generated)
     {
         TVfhImageFieldRecorder recorder(image);
         Generate(client, static_cast<Panel*>(device), image);
+        generated.assign(image.begin(), image.end());
         VfhDeviceWeighWrite(device, image, recorder.Units());
+        VfhDeviceNoteWriteWithoutBase(device, image);
     }
 
     // The write of the image, locked to the panel.
@@ -173,6 +180,7 @@ private:
     TVfhHarvelMcTaskEepromGetEx* FReadTask = nullptr;
     TVfhHarvelMcTaskEepromSetEx* FWriteTask = nullptr;
     std::vector<std::uint8_t> FImage;
+    std::vector<std::uint8_t> FGenerated;
     bool FRead = false;
     bool FAsks = false;
     bool FSentNothing = false;

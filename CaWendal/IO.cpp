@@ -177,10 +177,19 @@ private:
     void WriteUsers()
     {
         using namespace VfhPanelImage;
-        const std::vector<std::uint8_t> base(FImage.Image().begin(), FImage.Image().end());
+        // Whom the panel held when the configuration came from it, where its
+        // base tells: a user the keypad deleted since is still the
+        // configuration's, written in use for the weighing to name his
+        // removal (kept by «Да») rather than take it unasked. Otherwise
+        // whom the panel holds now.
+        const std::vector<std::uint8_t>* known = FOverPanel ? VfhDeviceBase(FPanel) : nullptr;
+        const bool fromBase = known && known->size() == FImage.Image().size() &&
+                              VfhConnectedPanelMatch(FPanel) == vfhOriginSame;
+        const TVfhImageReader was(fromBase ? std::span<const std::uint8_t>(*known)
+                                           : std::span<const std::uint8_t>(FImage.Image()));
         std::vector<bool> held(17, false);
         for (std::uint32_t n = 1; n <= 16; ++n) {
-            held[n] = FImage.Get(M.Users.Field(n, UserRecord::InUse)) == 1;
+            held[n] = was.Get(M.Users.Field(n, UserRecord::InUse)) == 1;
             FImage.Set(M.Users.Field(n, UserRecord::InUse), 0);
         }
         const auto users = Select<TVfhWendalUser>(FClient, [&](auto* u) { return u->Device == FPanel; });
@@ -565,7 +574,9 @@ TVfhCaWendalIOJobSetSettings* TVfhCaWendalIOJobSetSettings::Create(TVfhCaDeviceI
 
 std::vector<TObject*> TVfhCaWendalIOJobSetSettings::LeftOff() const
 {
-    const std::span<const std::uint8_t> image = SentImage();
+    // Over the image generated: a write that sent nothing (or kept a
+    // record the panel changed) leaves them off all the same.
+    const std::span<const std::uint8_t> image = GeneratedImage();
     auto* panel = FController ? static_cast<TVfhWendal*>(FController->Device()) : nullptr;
     TVfcStorageAbstractClient* client = FController ? FController->Client() : nullptr;
     if (!panel || !client || image.size() != VfhWendalImage::ImageSize) return {};

@@ -462,9 +462,12 @@ void TVfhDelmaroMainForm::OpenFile(const std::string& fileName, const TVfcByteDy
     if (const std::string status = VfhFileBaseStatus(pane->Device()); !status.empty())
         pane->SetState(pane->StateFlags(), status);
     // The line the file's device was last on, while it is offered, before
-    // the family's first line.
+    // the family's first line; for a file not connected under its name (a
+    // copy, a file renamed), the line its panel was last on.
     if (TVfhSoActionDeviceConnect* connect = pane->ConnectAction(); connect && connect->PortLookup()) {
-        const std::string line = LoadFileLine(fileName);
+        std::string line = LoadFileLine(fileName);
+        if (const TVfhPanelIdentity* origin = VfhDeviceOrigin(pane->Device()); line.empty() && origin)
+            line = LoadPanelLine(origin->TypeId, origin->Serial);
         if (!line.empty() && FScanner) {
             const std::uint32_t port = TVfhMcSerialPortRegistry::Instance().NumberOf(line);
             const TVfhCaDeviceIOSerialPortsSet& ports = FScanner->Ports();
@@ -496,6 +499,8 @@ void TVfhDelmaroMainForm::RememberLine(TVfhSoCaDevicePane& pane)
     FRememberedLine = {pane.FileName(), line};
     try {
         SaveFileLine(pane.FileName(), line);
+        if (const TVfhPanelIdentity* connected = VfhConnectedPanel(pane.Device()))
+            SavePanelLine(connected->TypeId, connected->Serial, line);
     } catch (const std::exception& e) {
         LogMessage(2, std::string("Remembering the file's line failed: ") + e.what());
     }

@@ -226,6 +226,51 @@ protected:
         EXPECT_NE(image, TGeneratedImage::Of(Pane())) << "no byte of the panel's own";
         return image;
     }
+    // The Cordane offered on the port, or null.
+    TVfhDelmaroMainForm::TActionCreateDevice* CordaneOfferedOn(std::uint32_t port)
+    {
+        for (auto& a : Form().CreateActions())
+            if (a->Descriptor().Descriptor->GetTypeId() == 85 && a->Port() == port) return a.get();
+        return nullptr;
+    }
+    // Panel A (the fixture's line) on the first line, `other` (panel B,
+    // another serial, its factory image) on the second, each offered: the
+    // two ports.
+    std::pair<std::uint32_t, std::uint32_t> TwoCordaneLines(TSimulatedPanelLine& other)
+    {
+        StartLine();
+        const std::uint32_t first = Plug(Line->Path());
+        const auto factory = VfhMemoryMapResource(VfhCordaneImage::ResourceName);
+        other.Panel.SetImage(std::vector<std::uint8_t>(factory.begin(), factory.end()));
+        other.Device.Serial = {1, 2, 3, 4, 5, 9};
+        other.AnswerProbes = true;
+        other.Start();
+        const std::uint32_t second = Plug(other.Path());
+        EXPECT_TRUE(WaitUntil([&] { return CordaneOfferedOn(first) && CordaneOfferedOn(second); },
+                              std::chrono::seconds(10)));
+        return {first, second};
+    }
+    // The pane saved as `file`, then disconnected.
+    void SavedAndDisconnected(const std::string& file)
+    {
+        InPresentation([&] { Pane().Save(TVfhSoCaDevicePane::FilterConfiguration, file); });
+        ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(file)); }));
+        ASSERT_TRUE(WaitUntil([&] { return !Pane().SavePending(); }));
+        InPresentation([&] { Pane().ToggleConnection(); });
+        ASSERT_TRUE(WaitUntil([&] { return !Connected(); }));
+    }
+    // The program started again, both lines plugged.
+    void Restarted(TSimulatedPanelLine& other)
+    {
+        Window.reset();
+        VfhSetHostSerialPortsScanner(nullptr);
+        Scanner.reset();
+        TVfhCaDeviceIOManager::FreeInstance();
+        Start();
+        Plug(Line->Path());
+        Plug(other.Path());
+    }
+
     // The offsets at which two images differ.
     static std::string Changed(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after)
     {
@@ -1311,33 +1356,16 @@ TEST_F(DeviceIOWindow, AnOpenedFileTakesTheLineItsPanelWasOnAndTheOpenDialogItsF
 TEST_F(DeviceIOWindow, AnOpenedFileOffersItsOwnPanelsLineNotTheLineItWasWrittenOver)
 {
     Start();
-    StartLine();
-    const std::uint32_t first = Plug(Line->Path());
     TSimulatedPanelLine other(85, 6882);
-    const auto factory = VfhMemoryMapResource(VfhCordaneImage::ResourceName);
-    other.Panel.SetImage(std::vector<std::uint8_t>(factory.begin(), factory.end()));
-    other.Device.Serial = {1, 2, 3, 4, 5, 9};
-    other.AnswerProbes = true;
-    other.Start();
-    const std::uint32_t second = Plug(other.Path());
-    const auto offeredOn = [&](std::uint32_t port) -> TVfhDelmaroMainForm::TActionCreateDevice* {
-        for (auto& a : Form().CreateActions())
-            if (a->Descriptor().Descriptor->GetTypeId() == 85 && a->Port() == port) return a.get();
-        return nullptr;
-    };
-    ASSERT_TRUE(WaitUntil([&] { return offeredOn(first) && offeredOn(second); }, std::chrono::seconds(10)));
-    Press(*offeredOn(first));
+    const auto [first, second] = TwoCordaneLines(other);
+    Press(*CordaneOfferedOn(first));
     ASSERT_TRUE(WaitUntil([&] { return Form().Pane() && Connected() && !Busy(); }, std::chrono::seconds(30)))
         << StatusBar();
     Modify(0x0123);
     const std::string file = Folder.filePath(QStringLiteral("склад.dlc")).toStdString();
-    InPresentation([&] { Pane().Save(TVfhSoCaDevicePane::FilterConfiguration, file); });
-    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(file)); }));
-    ASSERT_TRUE(WaitUntil([&] { return !Pane().SavePending(); }));
     const std::string firstLine = TVfhMcSerialPortRegistry::Instance().PathOf(first);
+    SavedAndDisconnected(file);
     EXPECT_EQ(LoadFileLine(file), firstLine) << "the line panel A was read over";
-    InPresentation([&] { Pane().ToggleConnection(); });
-    ASSERT_TRUE(WaitUntil([&] { return !Connected(); }));
 
     // The file opened and written over panel B.
     const std::vector<std::uint8_t> heldByB = other.Panel.Image();
@@ -1356,17 +1384,38 @@ TEST_F(DeviceIOWindow, AnOpenedFileOffersItsOwnPanelsLineNotTheLineItWasWrittenO
     EXPECT_NE(heldByB, other.Panel.Image()) << "the write reached panel B";
     EXPECT_EQ(LoadFileLine(file), firstLine) << "the line of the panel written over";
 
-    Window.reset();
-    VfhSetHostSerialPortsScanner(nullptr);
-    Scanner.reset();
-    TVfhCaDeviceIOManager::FreeInstance();
-    Start();
-    Plug(Line->Path());
-    Plug(other.Path());
+    Restarted(other);
     TVfhDelmaroMainForm::ReadWholeFile(file, bytes);
     InPresentation([&] { Form().OpenFile(file, bytes); });
     ASSERT_NE(Form().Pane(), nullptr);
     EXPECT_EQ(Pane().ConnectAction()->GetSerialPort(), first) << "the line panel A was seen on";
+    Window.reset();
+    TVfhCaDeviceIOManager::FreeInstance();
+    other.Stop();
+}
+
+// A file copied or renamed offers the line its panel was last seen on: panel
+// B on the second line is read and saved; after a restart, the file opened
+// under another name offers the second line, not the family's first.
+TEST_F(DeviceIOWindow, ARenamedFileOffersItsPanelsLine)
+{
+    Start();
+    TSimulatedPanelLine other(85, 6882);
+    const auto [first, second] = TwoCordaneLines(other);
+    Press(*CordaneOfferedOn(second));
+    ASSERT_TRUE(WaitUntil([&] { return Form().Pane() && Connected() && !Busy(); }, std::chrono::seconds(30)))
+        << StatusBar();
+    const std::string file = Folder.filePath(QStringLiteral("склад.dlc")).toStdString();
+    SavedAndDisconnected(file);
+
+    Restarted(other);
+    TVfcByteDynArray bytes;
+    TVfhDelmaroMainForm::ReadWholeFile(file, bytes);
+    const std::string renamed = Folder.filePath(QStringLiteral("склад, копия.dlc")).toStdString();
+    InPresentation([&] { Form().OpenFile(renamed, bytes); });
+    ASSERT_NE(Form().Pane(), nullptr);
+    EXPECT_NE(Pane().ConnectAction()->GetSerialPort(), first) << "the family's first line offered";
+    EXPECT_EQ(Pane().ConnectAction()->GetSerialPort(), second);
     Window.reset();
     TVfhCaDeviceIOManager::FreeInstance();
     other.Stop();

@@ -573,6 +573,79 @@ TEST_P(PanelChangedOnBothSides, AFileWithADamagedBaseOpens)
     }
 }
 
+// The site's older file of this very panel, without the image it came from
+// (saved before files carried it, or its block damaged), written with the
+// answer that writes: the panel changed user 1's code and renamed zone 1
+// since. Each user's hidden code is the one the panel holds for him now,
+// and the question names what the write changes there, the zone's name with
+// both values; its default sends nothing. Where the panel keeps no zone
+// names there is nothing to ask or send.
+TEST_P(PanelChangedOnBothSides, AFileOfThePanelWithoutItsBaseKeepsEveryUsersCode)
+{
+    const TCase c{nullptr, [this](TVfhSoCaDevicePane& p) {
+                      ApplyKeypad(p, (F().UserClass ? CodeChanged : 0) | ZoneRenamed);
+                  },
+                  nullptr};
+    const struct {
+        const char* Name;
+        std::function<TVfcByteDynArray(const TVfcByteDynArray&)> File;
+    } files[] = {
+        {"without its base",
+         [&](const TVfcByteDynArray& file) {
+             return PanelFileTesting::Seal(PanelFileTesting::Without(PanelFileTesting::Blocks(file),
+                                                                     {{TVfhCaFileBlockPanelBase::BlockId, 1},
+                                                                      {TVfhCaFileBlockPanelBase::BlockId, 2}}),
+                                           F().Type);
+         }},
+        {"its base damaged",
+         [&](const TVfcByteDynArray& file) {
+             std::vector<PanelFileTesting::TBlock> blocks = PanelFileTesting::Blocks(file);
+             for (PanelFileTesting::TBlock& b : blocks)
+                 if (b.Id == TVfhCaFileBlockPanelBase::BlockId && b.Body.size() > 8) b.Body[b.Body.size() / 2] ^= 0x5A;
+             return PanelFileTesting::Seal(blocks, F().Type);
+         }},
+    };
+    const bool zoneNamed = HasZoneNames() && Image(ZoneRenamed) != Image(0);
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.Name);
+        TRun run;
+        Run(TRoad::File, c, vfpResultYes, run, f.File);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(run.Opened);
+        EXPECT_TRUE(run.Written) << run.Status;
+        // A panel that keeps no zone names changed only a hidden code, which
+        // the write takes as the panel holds it: nothing to ask or send.
+        if (zoneNamed || F().WholeImage) {
+            ASSERT_TRUE(run.Asked) << "written with no question: " << run.Status;
+            EXPECT_TRUE(run.Notes.BaseMissing) << run.Message;
+            EXPECT_TRUE(Says(run.Message, {"\nЗапись изменит на приборе:\n"})) << run.Message;
+        } else {
+            EXPECT_FALSE(run.Asked) << run.Message;
+            EXPECT_EQ(TDeviceRoad::ImageChanges(run.Changed, run.After), "");
+        }
+        if (zoneNamed) {
+            EXPECT_TRUE(Says(run.Message, {"«Склад» → «"})) << run.Message;
+        }
+        if (!F().UserClass) continue;
+        if (F().WholeImage) {
+            // The model holds its users' codes: the file's code of user 1 is
+            // written, and named.
+            EXPECT_TRUE(Says(run.Message, {"пользователь 1"})) << run.Message;
+            continue;
+        }
+        if (run.Asked) {
+            EXPECT_TRUE(Says(run.Message, {"\nКоды пользователей взяты с прибора, как он хранит их сейчас.\n"}))
+                << run.Message;
+        }
+        EXPECT_FALSE(Says(run.Message, {"не могут быть перенесены"})) << run.Message;
+        EXPECT_TRUE(Within(run.After, kChangeRoadKeypadBytes, UserRecord(1)))
+            << "user 1's code: " << ChangeRoadHex(run.After, UserRecord(1).first, UserRecord(1).second - UserRecord(1).first);
+        const TChangeBytes second = {0x13, 0x57, 0x91};
+        EXPECT_TRUE(Within(run.After, second, UserRecord(2)))
+            << "user 2's code: " << ChangeRoadHex(run.After, UserRecord(2).first, UserRecord(2).second - UserRecord(2).first);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, PanelChangedOnBothSides, ::testing::ValuesIn(ChangeRoadFamiliesAndQuendral()),
                          TChangeFamilyName());
 

@@ -8,6 +8,8 @@
 // read no longer shows him.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,6 +147,42 @@ TEST_P(WendalPanelChangesKept, TheUsersTheWriteLeavesOffStayInThePaneAndAreNamed
     EXPECT_TRUE(Pane->HoldsUnsavedWork());
     EXPECT_NE(ChangeRoadWhere(line->PanelLine->Panel.Image(), {0x55, 0x55, 0x00}), std::string::npos)
         << "the enrolled user's code left on the panel";
+    Steps().Disconnect(*Pane);
+    Drop();
+    Steps().Unplug(line);
+}
+
+// A pane read user 3 in use without a code; the keypad deleted him since.
+// The write names his removal, and «Да» takes it: the pane no longer holds
+// him. The image that keeps the panel's change is all the panel holds: the
+// write sends nothing and says so.
+TEST_P(WendalPanelChangesKept, AUserDeletedAtTheKeypadIsNamedAndTakenAndNothingIsSent)
+{
+    TChangeBytes held = ImageMade([this](TVfhSoCaDevicePane& p) { SetCode(p, 3, "555501"); });
+    const std::size_t code = ChangeRoadWhere(held, {0x55, 0x55, 0x01});
+    ASSERT_NE(code, std::string::npos);
+    std::fill_n(held.begin() + std::ptrdiff_t(code), 3, std::uint8_t(0xFF));
+    const TChangeBytes deleted = Image(0);
+    ASSERT_NE(held, deleted);
+    std::unique_ptr<TDeviceRoadLine> line = LineHolding(held);
+    ASSERT_TRUE(line);
+    TSimulatedGildoran& panel = line->PanelLine->Panel;
+    Pane = NewPane(F().Type);
+    ASSERT_EQ(Steps().ConnectAndRead(*Pane, *line), "");
+    ASSERT_NE(UserOf(*Pane, 3), nullptr) << "user 3 read in use without a code";
+
+    panel.SetImage(deleted);
+    const int writes = panel.MemoryWrites();
+    TVfpDialogConfirmation* question = PressWrite();
+    ASSERT_NE(question, nullptr) << Pane->StatusText();
+    EXPECT_NE(question->Message.find("пользователь 3\u00A0«Хозорган 3» удалён на приборе"), std::string::npos)
+        << question->Message;
+    Answer(question, vfpResultYes);
+    WaitIdle();
+    EXPECT_EQ(Pane->StatusText().rfind("Изменений нет: запись не требуется", 0), 0u) << Pane->StatusText();
+    EXPECT_EQ(panel.MemoryWrites(), writes) << "frames of unchanged bytes sent";
+    EXPECT_EQ(TDeviceRoad::ImageChanges(deleted, panel.Image()), "");
+    EXPECT_EQ(UserOf(*Pane, 3), nullptr) << "the keypad's deletion not taken";
     Steps().Disconnect(*Pane);
     Drop();
     Steps().Unplug(line);

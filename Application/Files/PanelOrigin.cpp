@@ -93,7 +93,7 @@ bool TVfhCaFileBlockPanelBase::ReadBase(std::span<const std::uint8_t> body)
     TVfhNativeDevice& device = GetDevice();
     auto dropped = [&](const char* why) {
         LogMessage(2, std::string("The configuration file's panel image is dropped: ") + why);
-        VfhSetDeviceBase(&device, {}, {});
+        VfhDeviceBaseDamaged(&device);
         return false;
     };
     if (body.size() < 4) return dropped("no size");
@@ -131,7 +131,7 @@ void TVfhCaFileBlockPanelBase2::ReadBody(const TVfhCaFileBytes& bytes, size_t& p
     const std::span<const std::uint8_t> body = BodyOf(bytes, position, length);
     if (body.size() < 4 || Le32(body.last(4)) != Crc32(body.first(body.size() - 4))) {
         LogMessage(2, "The configuration file's panel image is dropped: its check value does not match");
-        VfhSetDeviceBase(&GetDevice(), {}, {});
+        VfhDeviceBaseDamaged(&GetDevice());
         return;
     }
     ReadBase(body.first(body.size() - 4));
@@ -140,7 +140,11 @@ void TVfhCaFileBlockPanelBase2::ReadBody(const TVfhCaFileBytes& bytes, size_t& p
 std::string VfhFileBaseStatus(const TVfhNativeDevice* device)
 {
     if (!device || !VfhDeviceOrigin(device) || VfhDeviceBase(device) || !VfhPanelLayoutOf(device->TypeId)) return {};
-    return "Файл не содержит образа прибора, из которого получена конфигурация: прибор будет спрошен при записи";
+    // The technician is asked, over what the panel holds then.
+    const char* const asked = ": перед записью будет показано, что она изменит на приборе";
+    if (VfhDeviceBaseWasDamaged(device))
+        return std::string("Образ прибора, из которого получена конфигурация, в файле повреждён и не прочитан") + asked;
+    return std::string("Файл не содержит образа прибора, из которого получена конфигурация") + asked;
 }
 
 void VfhRegisterPanelOriginBlock(std::uint16_t deviceType, const TVfhPanelLayout* layout)

@@ -10,6 +10,8 @@
 #include <functional>
 #include <initializer_list>
 #include <set>
+#include <string>
+#include <string_view>
 
 #include "CaQuendral/QuendralImageFixture.h"
 #include "Testing/FuzzSeeds.h"
@@ -456,8 +458,12 @@ TEST_F(QuendralFiles, ADamagedImageBlockIsDroppedAndTheFileOpens)
         EXPECT_EQ(BaseOf(opened.Panel), std::vector<std::uint8_t>()) << c.What;
         EXPECT_NE(VfhDeviceOrigin(opened.Panel), nullptr) << c.What;
         EXPECT_EQ(Difference(saved.Dump(), opened.Dump()), "") << c.What;
+        // The technician is asked, not the panel; a damaged block is said to be.
+        const bool damaged = std::string_view(c.What) != "no image block";
         EXPECT_EQ(VfhFileBaseStatus(opened.Panel),
-                  "Файл не содержит образа прибора, из которого получена конфигурация: прибор будет спрошен при записи")
+                  std::string(damaged ? "Образ прибора, из которого получена конфигурация, в файле повреждён и не прочитан"
+                                      : "Файл не содержит образа прибора, из которого получена конфигурация") +
+                      ": перед записью будет показано, что она изменит на приборе")
             << c.What;
     }
 }

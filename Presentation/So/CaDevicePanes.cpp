@@ -1519,6 +1519,9 @@ void TVfhSoCaDevicePane::WriteSucceeded(TJobEvent& e)
     // Told of the model that held them: the panel's changes taken next may
     // leave them out of it.
     const std::string unheld = job->NotWritten();
+    // Users the panel took no record of are the technician's work the
+    // panel does not hold, whether or not anything was sent.
+    const bool leftOff = !job->LeftOff().empty();
     std::vector<std::unique_ptr<TVfcInstanceCopy>> left;
     // The panel's own changes the write kept are the configuration's now:
     // the pages show them.
@@ -1534,7 +1537,8 @@ void TVfhSoCaDevicePane::WriteSucceeded(TJobEvent& e)
     // What the panel took no record of stays the technician's, and unsaved.
     MakeAgain(left);
     TVfcByteDynArray now;
-    const bool modified = FHasKeptContent ? !ContentOf(now) || now != FKeptContent : file && (e.Flags & StateModified);
+    const bool modified =
+        leftOff || (FHasKeptContent ? !ContentOf(now) || now != FKeptContent : file && (e.Flags & StateModified));
     FContentChanged = false;
     e.Flags = modified ? e.Flags | StateModified : e.Flags & ~StateModified;
     if (!file) e.Flags |= StateHeldByDevice;

@@ -12,47 +12,20 @@
 #include "Frameworks/Core/Metadata/Catalogue.h"
 #include "Native/Conventional/Application/DeviceImages.h"
 #include "Native/Conventional/Application/Devices.h"
+#include "Presentation/So/PanelWriteWords.h"
 
-namespace Vek {
+namespace Vek::VfhSoWriteQuestion {
 
 namespace {
 
 using TListedUsers = std::map<std::int32_t, TVfhSoListedUser>;
 
-// Glue that keeps a serial's groups and its label on one line.
-constexpr const char* NoBreakSpace = "\u00A0";
+// Glue that keeps a serial's groups on one line.
 constexpr const char* WordJoiner = "\u2060";
 // Each record's line in a list of them.
 constexpr const char* Bullet = "\n• ";
 // The code page the system shows single-byte names in.
 constexpr int NameCodePage = 1251;
-
-std::string Trimmed(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string Quoted(const std::string& text) { return "«" + text + "»"; }
-
-// A sentence's first word with its capital: the tables' words are Russian
-// ("пользователь" -> "Пользователь").
-std::string Capitalized(std::string text)
-{
-    if (text.size() < 2) return text;
-    const auto lead = std::uint8_t(text[0]), next = std::uint8_t(text[1]);
-    if (lead == 0xD0 && next >= 0xB0 && next <= 0xBF) text[1] = char(next - 0x20); // а..п
-    else if (lead == 0xD1 && next >= 0x80 && next <= 0x8F) text.replace(0, 2, {char(0xD0), char(next + 0x20)}); // р..я
-    return text;
-}
-
-std::string Listed(const std::vector<std::string>& items, const char* separator = ", ")
-{
-    std::string text;
-    for (const std::string& item : items) text += (text.empty() ? "" : separator) + item;
-    return text;
-}
 
 // "1.5": a firmware version as the panel reports it.
 std::string FirmwareText(const TVfhPanelIdentity& panel)
@@ -78,59 +51,6 @@ TListedUsers UsersAsListed(TVfcStorageAbstractClient& client, const TVfhNativeDe
     return users;
 }
 
-// ---- Words ------------------------------------------------------------------
-
-// What is said of a record, by the gender of its table's word, and of several.
-struct TForms {
-    const char* Masculine;
-    const char* Feminine;
-    const char* Neuter;
-    const char* Many;
-    const char* Of(TVfhWordGender gender, bool many) const
-    {
-        if (many) return Many;
-        return gender == TVfhWordGender::Feminine ? Feminine : gender == TVfhWordGender::Neuter ? Neuter : Masculine;
-    }
-};
-constexpr TForms Added{"добавлен", "добавлена", "добавлено", "добавлены"};
-constexpr TForms Removed{"удалён", "удалена", "удалено", "удалены"};
-constexpr TForms Replaced{"заменён", "заменена", "заменено", "заменены"};
-constexpr TForms Changed{"изменён", "изменена", "изменено", "изменены"};
-constexpr TForms Overwritten{"перезаписан", "перезаписана", "перезаписано", "перезаписаны"};
-constexpr TForms Will{"будет", "будет", "будет", "будут"};
-constexpr TForms His{"его", "её", "его", "их"};
-
-// A record in a question: its number (1..Count), for a user his name, and
-// what follows it ("— код 1234").
-struct TNumbered {
-    std::uint32_t Number = 0;
-    std::string Name = {};
-    std::string After = {};
-};
-
-// "1 «Иванов», 3, 10–40": numbers in order, a run of three or more shortened
-// (its names left out), each other one with its name on the same line.
-std::string Numbers(std::vector<TNumbered> records)
-{
-    std::sort(records.begin(), records.end(), [](const TNumbered& a, const TNumbered& b) { return a.Number < b.Number; });
-    std::vector<std::string> items;
-    for (std::size_t i = 0; i < records.size();) {
-        std::size_t j = i;
-        while (j + 1 < records.size() && records[j + 1].Number == records[j].Number + 1 && records[j].After.empty() &&
-               records[j + 1].After.empty())
-            ++j;
-        if (j >= i + 2) {
-            items.push_back(std::to_string(records[i].Number) + "–" + std::to_string(records[j].Number));
-        } else {
-            for (std::size_t k = i; k <= j; ++k)
-                items.push_back(std::to_string(records[k].Number) +
-                                (records[k].Name.empty() ? "" : NoBreakSpace + Quoted(records[k].Name)) + records[k].After);
-        }
-        i = j + 1;
-    }
-    return Listed(items);
-}
-
 // ---- The layout's record arithmetic --------------------------------------------
 
 class TRecords {
@@ -152,6 +72,21 @@ public:
     }
     bool IsUsers(std::int32_t t) const { return t == FUsersTable; }
     std::int32_t UsersTable() const { return FUsersTable; }
+    // The first table the question names as table `t`: a table the image
+    // holds twice (a communicator block each) is one to the technician.
+    std::int32_t Same(std::int32_t t) const
+    {
+        const TVfhPanelLayoutTable* table = Table(t);
+        if (!table || t < 0) return t;
+        for (std::int32_t u = 0; u < t; ++u) {
+            const TVfhPanelLayoutTable& other = FLayout->Tables[std::size_t(u)];
+            if (other.Words.One == table->Words.One && other.Words.Many == table->Words.Many &&
+                other.Table.RecordSize == table->Table.RecordSize && other.Table.Count == table->Table.Count &&
+                other.Fields.size() == table->Fields.size())
+                return u;
+        }
+        return t;
+    }
 
     // The table and record of a change, as the weighing placed it, else by
     // the layout.
@@ -190,7 +125,10 @@ public:
             if (change.Record == n && !Trimmed(change.Name).empty()) return Trimmed(change.Name);
         return {};
     }
-    TNumbered Numbered(std::int32_t t, std::uint32_t n) const { return {n, IsUsers(t) ? UserName(n) : std::string()}; }
+    TNumbered Numbered(std::int32_t t, std::uint32_t n, std::uint32_t panel = 0) const
+    {
+        return {n, IsUsers(t) ? UserName(n) : std::string(), {}, panel == n ? 0 : panel};
+    }
 
     // "зона 3", "имена зон 1–5", "клавиатура №2", "пользователь 1 «Иванов»";
     // a table of one record by its words alone.
@@ -325,16 +263,18 @@ public:
     // `said`: for Fields what follows the records' words ("задержка на вход
     // 30 с → 60 с"; `colon`: after a colon), for Fate what follows the verb
     // of `forms` ("на приборе").
+    // `panel`: the record's number on the panel, where a move gave it another.
     void Add(std::int32_t table, std::uint32_t n, TShape shape, std::string said = {}, const TForms* forms = nullptr,
-             bool colon = true)
+             bool colon = true, std::uint32_t panel = 0)
     {
+        table = R.Same(table);
         auto it = std::find_if(FLines.begin(), FLines.end(), [&](const TLine& line) {
             return line.Table == table && line.Shape == shape && line.Said == said && line.Forms == forms &&
                    line.Colon == colon;
         });
         if (it == FLines.end()) it = FLines.insert(FLines.end(), TLine{table, shape, std::move(said), forms, colon, {}});
         if (std::none_of(it->Records.begin(), it->Records.end(), [&](const TNumbered& r) { return r.Number == n; }))
-            it->Records.push_back(R.Numbered(table, n));
+            it->Records.push_back(R.Numbered(table, n, panel));
     }
     bool Empty() const { return FLines.empty(); }
     std::vector<std::string> Texts() const
@@ -407,6 +347,9 @@ std::string Opening(const TAsked& q)
         text = "Новая конфигурация, подключён прибор (" + VfhSoPanelText(*VfhConnectedPanel(device)) + ").";
     else if (q.Match == vfhOriginUnknown)
         text = "Неизвестно, из какого прибора получены настройки.";
+    else if (q.Notes.BaseMissing && VfhDeviceBaseWasDamaged(device))
+        text = "Конфигурация получена из подключённого прибора, но образ, из которого она получена, в файле повреждён: "
+               "что изменилось на приборе с тех пор, неизвестно.";
     else if (q.Notes.BaseMissing)
         text = "Конфигурация получена из подключённого прибора, но файл не хранит образ, из которого она получена: "
                "что изменилось на приборе с тех пор, неизвестно.";
@@ -432,7 +375,7 @@ std::string PanelChanges(const TAsked& q)
     for (const TVfhRecordChange& record : q.Notes.Records) {
         whole.emplace_back(record.Table, record.Record);
         if (record.Fate == TVfhRecordFate::AddedOnPanel) {
-            lines.Add(record.Table, record.Record, TShape::Fate, "на приборе", &Added);
+            lines.Add(record.Table, record.Record, TShape::Fate, "на приборе", &Added, true, record.PanelRecord);
         } else if (record.Fate == TVfhRecordFate::RemovedOnPanel) {
             // What the technician changed in it is named; the removal
             // stands by «Да».
@@ -446,7 +389,7 @@ std::string PanelChanges(const TAsked& q)
                 said += (his.empty() ? std::string(", хотя в конфигурации изменён")
                                      : " (в конфигурации изменено: " + Listed(his) + ")") +
                         ": «Да» оставит удаление";
-            lines.Add(record.Table, record.Record, TShape::Fate, said, &Removed);
+            lines.Add(record.Table, record.Record, TShape::Fate, said, &Removed, true, record.PanelRecord);
         }
     }
     // Users the panel enrolled, removed or gave another code at its keypad,
@@ -455,8 +398,17 @@ std::string PanelChanges(const TAsked& q)
     auto named = [&](std::int32_t t, std::uint32_t n) {
         return std::find(whole.begin(), whole.end(), std::pair{t, n}) != whole.end();
     };
+    // A code both changed is said once, where its outcome is: written
+    // from the configuration.
+    auto bothChangedCode = [&](std::uint32_t n) {
+        return std::any_of(q.Notes.PanelChanges.begin(), q.Notes.PanelChanges.end(), [&](const TVfhPanelChange& c) {
+            return c.ChangedHere && r.IsUsers(r.Place(c).first) && r.Place(c).second == n && r.IsCode(c);
+        });
+    };
     for (const TVfhUserChange& change : q.Notes.Users) {
         if (!change.ChangedOnPanel || named(users, change.Record)) continue;
+        if (change.CodeChangedOnPanel && !change.AddedOnPanel && !change.RemovedOnPanel && bothChangedCode(change.Record))
+            continue;
         if (change.AddedOnPanel || change.RemovedOnPanel) {
             lines.Add(users, change.Record, TShape::Fate, "на приборе", change.AddedOnPanel ? &Added : &Removed);
             whole.emplace_back(users, change.Record);
@@ -464,30 +416,78 @@ std::string PanelChanges(const TAsked& q)
             lines.Add(users, change.Record, TShape::Code);
         }
     }
-    // Fields, a record's together.
-    std::vector<std::pair<std::pair<std::int32_t, std::uint32_t>, std::vector<std::string>>> fields;
+    // Fields, a record's together: what the panel did to each (its words),
+    // and the names of the fields it did it to.
+    struct TRecordDid {
+        std::pair<std::int32_t, std::uint32_t> Place;
+        std::uint32_t Panel = 0;
+        std::vector<std::string> Said = {}, Names = {};
+        // Its one change is to the record's own value ("«Зона 1» → «Склад»").
+        bool Own = false;
+    };
+    std::vector<TRecordDid> fields;
     for (const TVfhPanelChange& change : q.Notes.PanelChanges) {
         if (change.ChangedHere) continue;
         const auto place = r.Place(change);
         if (named(place.first, place.second)) continue;
         if (r.IsUsers(place.first) && r.IsCode(change)) {
-            lines.Add(place.first, place.second, TShape::Code);
+            lines.Add(place.first, place.second, TShape::Code, {}, nullptr, true, change.PanelRecord);
             continue;
         }
         std::string did = r.PanelDid(change);
         // A user's bytes no field declares: he changed at the panel.
         if (did.empty() && r.IsUsers(place.first)) {
-            lines.Add(place.first, place.second, TShape::Fate, "на приборе", &Changed);
+            lines.Add(place.first, place.second, TShape::Fate, "на приборе", &Changed, true, change.PanelRecord);
             continue;
         }
-        auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == place; });
-        if (it == fields.end()) it = fields.insert(fields.end(), {place, {}});
-        if (std::find(it->second.begin(), it->second.end(), did) == it->second.end()) it->second.push_back(did);
+        const TVfhLayoutField* field = r.Field(change);
+        auto it = std::find_if(fields.begin(), fields.end(), [&](const TRecordDid& f) { return f.Place == place; });
+        if (it == fields.end()) it = fields.insert(fields.end(), {place, change.PanelRecord});
+        if (std::find(it->Said.begin(), it->Said.end(), did) == it->Said.end()) {
+            it->Said.push_back(did);
+            it->Names.push_back(field ? field->Name : std::string());
+        }
+        it->Own = it->Said.size() == 1 && field && field->Name.empty() && !did.empty();
     }
-    for (auto& [place, said] : fields) {
+    for (TRecordDid& f : fields) {
         // A record named by its words alone needs no empty word beside its fields.
-        if (said.size() > 1) std::erase(said, std::string());
-        lines.Add(place.first, place.second, TShape::Fields, Listed(said));
+        if (f.Said.size() > 1) {
+            std::erase(f.Said, std::string());
+            std::erase(f.Names, std::string());
+        }
+    }
+    // Runs of three or more records of a table whose same fields the panel
+    // changed, to values of their own: one line, without the values.
+    std::vector<bool> inRun(fields.size(), false);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (inRun[i] || fields[i].Panel != 0) continue;
+        std::vector<std::size_t> alike;
+        for (std::size_t j = i; j < fields.size(); ++j)
+            if (!inRun[j] && fields[j].Panel == 0 && r.Same(fields[j].Place.first) == r.Same(fields[i].Place.first) &&
+                fields[j].Names == fields[i].Names && fields[j].Own == fields[i].Own)
+                alike.push_back(j);
+        std::sort(alike.begin(), alike.end(),
+                  [&](std::size_t a, std::size_t b) { return fields[a].Place.second < fields[b].Place.second; });
+        std::vector<std::uint32_t> numbers;
+        for (std::size_t j : alike) numbers.push_back(fields[j].Place.second);
+        for (const auto& [first, last] : Runs(numbers)) {
+            bool same = true;
+            for (std::size_t k = first; k <= last; ++k) same = same && fields[alike[k]].Said == fields[alike[first]].Said;
+            if (same) continue;
+            for (std::size_t k = first; k <= last; ++k) {
+                const TRecordDid& f = fields[alike[k]];
+                inRun[alike[k]] = true;
+                if (f.Own) lines.Add(f.Place.first, f.Place.second, TShape::Fate, "на приборе", &Changed);
+                else lines.Add(f.Place.first, f.Place.second, TShape::Fields, Listed(f.Names));
+            }
+        }
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (inRun[i]) continue;
+        const TRecordDid& f = fields[i];
+        // "телефонный номер 4 (теперь 3) изменён на приборе: 84951234564 → 84959999994"
+        if (f.Own) lines.Add(f.Place.first, f.Place.second, TShape::Fate, "на приборе: " + f.Said.front(), &Changed, true, f.Panel);
+        else lines.Add(f.Place.first, f.Place.second, TShape::Fields, Listed(f.Said), nullptr, true, f.Panel);
     }
     if (lines.Empty()) return {};
     std::string text = "\nНа приборе изменено:";
@@ -505,7 +505,8 @@ std::string BothChanged(const TAsked& q)
     std::string removed;
     for (const TVfhRecordChange& record : q.Notes.Records) {
         if (record.Fate == TVfhRecordFate::AddedBoth) {
-            both.Add(record.Table, record.Record, TShape::Fate, "и на приборе, и в конфигурации", &Added);
+            both.Add(record.Table, record.Record, TShape::Fate, "и на приборе, и в конфигурации", &Added, true,
+                     record.PanelRecord);
         } else if (record.Fate == TVfhRecordFate::RemovedHere) {
             const TVfhWordGender gender = r.Gender(record.Table);
             const std::string its = His.Of(gender, false);
@@ -517,12 +518,16 @@ std::string BothChanged(const TAsked& q)
                 const std::string did = code ? std::string("код") : r.PanelDid(field);
                 if (!did.empty() && std::find(what.begin(), what.end(), did) == what.end()) what.push_back(did);
             }
-            std::string text = "\n" + Capitalized(r.Named(record.Table, record.Record)) + " " + Removed.Of(gender, false) +
+            const std::string named =
+                r.Named(record.Table, std::vector{r.Numbered(record.Table, record.Record, record.PanelRecord)});
+            std::string text = "\n" + Capitalized(named) + " " + Removed.Of(gender, false) +
                                " в конфигурации, а на приборе с тех пор ";
             if (codeOnly) text += "изменён " + its + " код:";
             else if (what.empty()) text += std::string(Changed.Of(gender, false)) + ":";
             else text += "изменено: " + Listed(what) + " —";
-            removed += text + " запись удалит " + its + " с прибора.";
+            text += " запись удалит " + its + " с прибора.";
+            // A table the image holds twice is said of once.
+            if (removed.find(text) == std::string::npos) removed += text;
         }
     }
     for (const TVfhPanelChange& change : q.Notes.PanelChanges) {
@@ -534,7 +539,7 @@ std::string BothChanged(const TAsked& q)
         const bool colon = !(field && field->Name.empty());
         std::string did = r.BothDid(change);
         if (did.empty() && r.IsUsers(t) && r.IsCode(change)) did = "код";
-        both.Add(t, n, TShape::Fields, std::move(did), nullptr, colon);
+        both.Add(t, n, TShape::Fields, std::move(did), nullptr, colon, change.PanelRecord);
     }
     std::string text;
     if (!both.Empty()) {
@@ -542,6 +547,48 @@ std::string BothChanged(const TAsked& q)
         for (const std::string& line : both.Texts()) text += Bullet + line;
     }
     return text + removed;
+}
+
+// A file of this panel without the image it came from: every field the write
+// changes on the panel, with the panel's value and the one written, as a
+// plan of the write shows it; a record held on one side only whole.
+std::string WrittenWithoutBase(const TAsked& q)
+{
+    if (!q.Notes.BaseMissing) return {};
+    const TRecords& r = q.R;
+    const TVfhPanelLayout* layout = VfhPanelLayoutOf(q.Device->TypeId);
+    std::string text;
+    if (layout && !layout->Hidden.empty()) text += "\nКоды пользователей взяты с прибора, как он хранит их сейчас.";
+    TLines lines(r);
+    for (const TVfhPanelChange& change : q.Notes.WithoutBase) {
+        const auto [t, n] = r.Place(change);
+        const TVfhPanelLayoutTable* table = r.Table(t);
+        const bool whole = table && table->Held && change.Field < 0 && change.Unit.Width == table->Table.RecordSize &&
+                           change.Panel.size() == table->Table.RecordSize && change.Here.size() == table->Table.RecordSize;
+        if (whole) {
+            lines.Add(t, n, TShape::Fate, {}, table->Held(change.Panel, n) ? &Removed : &Added);
+            continue;
+        }
+        const TVfhLayoutField* field = r.Field(change);
+        std::string did;
+        if (field && field->Show == TVfhFieldShow::Code) {
+            // A code the write cannot carry is said with the others below.
+            const auto& lost = q.Notes.CodesNotCarried;
+            if (r.IsUsers(t) && std::find(lost.begin(), lost.end(), std::int32_t(n)) != lost.end()) continue;
+            did = field->Name.empty() ? "код" : field->Name;
+        } else if (field) {
+            const std::uint32_t at = r.StartInRecord(change);
+            const std::string panel = TRecords::Value(*field, change.Panel, at), here = TRecords::Value(*field, change.Here, at);
+            did = panel.empty() || here.empty() ? field->Name
+                                                : (field->Name.empty() ? "" : field->Name + " ") + panel + " → " + here;
+        }
+        lines.Add(t, n, TShape::Fields, std::move(did));
+    }
+    if (!lines.Empty()) {
+        text += "\nЗапись изменит на приборе:";
+        for (const std::string& line : lines.Texts()) text += Bullet + line;
+    }
+    return text;
 }
 
 // The hidden codes the write cannot carry, in the order of the user list:
@@ -656,8 +703,9 @@ std::string AnotherPanelsDevices(const TAsked& q)
             if (value.empty()) continue;
             shown.push_back(field.Name.empty() ? value : field.Name + NoBreakSpace + value);
         }
-        if (std::none_of(devices.begin(), devices.end(), [t = t, n = n](const TDevice& d) { return d.Table == t && d.Record == n; }))
-            devices.push_back({t, n, forms, Listed(shown)});
+        const std::int32_t same = r.Same(t);
+        if (std::none_of(devices.begin(), devices.end(), [&, n = n](const TDevice& d) { return d.Table == same && d.Record == n; }))
+            devices.push_back({same, n, forms, Listed(shown)});
     }
     std::string text;
     // A device with what identifies it on a line of its own; the others of a
@@ -704,10 +752,32 @@ std::string Closing(const TAsked& q, bool offersKeep)
     return text;
 }
 
+std::string Question(const TVfhNativeDevice* device, bool opened, const TListedUsers& users)
+{
+    if (!VfhDeviceWriteNotes(device) || VfhConnectedPanelMatch(device) == vfhOriginNotConnected) return {};
+    const TVfhDeviceWriteNotes& notes = *VfhDeviceWriteNotes(device);
+    const TRecords records(VfhPanelLayoutOf(device->TypeId), notes, users);
+    const TAsked q{device, notes, VfhConnectedPanelMatch(device), opened, users, records};
+    const bool offersKeep = VfhSoPanelWriteOffersKeep(notes);
+
+    std::string text = Opening(q) + PanelChanges(q) + BothChanged(q) + WrittenWithoutBase(q);
+    std::vector<std::int32_t> named;
+    text += CodesNotCarried(q, offersKeep, named);
+    // Without a base, the users' records are named with every other field.
+    if (q.OriginUnknown() && !notes.BaseMissing) text += UsersReplaced(q, named);
+    text += AnotherPanelsDevices(q);
+    return text + Closing(q, offersKeep);
+}
+
 } // namespace
+
+} // namespace Vek::VfhSoWriteQuestion
+
+namespace Vek {
 
 std::string VfhSoPanelText(const TVfhPanelIdentity& panel)
 {
+    using namespace VfhSoWriteQuestion;
     std::string text = "версия " + FirmwareText(panel);
     if (!panel.Serial.empty()) {
         std::string serial;
@@ -725,26 +795,16 @@ bool VfhSoPanelWriteOffersKeep(const TVfhDeviceWriteNotes& notes) noexcept
     return !notes.PanelChanges.empty() || !notes.Records.empty();
 }
 
-std::string VfhSoPanelWriteQuestion(const TVfhNativeDevice* device, bool opened, const TListedUsers& users)
+std::string VfhSoPanelWriteQuestion(const TVfhNativeDevice* device, bool opened,
+                                    const std::map<std::int32_t, TVfhSoListedUser>& users)
 {
-    if (!VfhDeviceWriteNotes(device) || VfhConnectedPanelMatch(device) == vfhOriginNotConnected) return {};
-    const TVfhDeviceWriteNotes& notes = *VfhDeviceWriteNotes(device);
-    const TRecords records(VfhPanelLayoutOf(device->TypeId), notes, users);
-    const TAsked q{device, notes, VfhConnectedPanelMatch(device), opened, users, records};
-    const bool offersKeep = VfhSoPanelWriteOffersKeep(notes);
-
-    std::string text = Opening(q) + PanelChanges(q) + BothChanged(q);
-    std::vector<std::int32_t> named;
-    text += CodesNotCarried(q, offersKeep, named);
-    if (q.OriginUnknown()) text += UsersReplaced(q, named);
-    text += AnotherPanelsDevices(q);
-    return text + Closing(q, offersKeep);
+    return VfhSoWriteQuestion::Question(device, opened, users);
 }
 
 std::string VfhSoPanelWriteQuestion(TVfcStorageAbstractClient& client, const TVfhNativeDevice* device, bool opened)
 {
     if (!VfhDeviceWriteAsks(device)) return {};
-    return VfhSoPanelWriteQuestion(device, opened, UsersAsListed(client, device));
+    return VfhSoWriteQuestion::Question(device, opened, VfhSoWriteQuestion::UsersAsListed(client, device));
 }
 
 } // namespace Vek

@@ -19,17 +19,26 @@
 //   code): they are written blank, and an ordinary user the panel keeps
 //   only with a code is written removed (or not written, where the panel
 //   never held him) and named so;
+// - a file of the connected panel that does not carry the image it came
+//   from (saved before files carried it, or its copy damaged): its users'
+//   hidden codes are the panel's as it holds them now, and every field the
+//   write changes there is named with the panel's value and the one
+//   written, as a plan shows what an apply changes;
 // - where the configuration did not come from the connected panel (another
-//   panel, a file that does not say or does not carry the image it came
-//   from, a new configuration), the users the panel holds that it removes
+//   panel, a file that does not say, a new configuration), the users the
+//   panel holds that it removes
 //   and the codes it clears or replaces there; once it asks, the codes it
 //   gives where the panel held none too, with the codes a new configuration
 //   gives its special users by default shown as they are; and another
 //   panel's devices it removes or replaces there.
 //
-// Codes are never shown, only that they changed. The question comes after
-// the write's read of the panel, before any byte is written; without the
-// panel's own changes "Нет" is its default and sends nothing.
+// Each record is named once, under the heading whose outcome it gets; a
+// table the image holds twice (a communicator block each) is one; a record
+// a move renumbered is named by its number on the panel, then the one it
+// has now. Codes are never shown, only that they changed. The question
+// comes after the write's read of the panel, before any byte is written;
+// without the panel's own changes "Нет" is its default and sends nothing.
+// Its Russian words and runs of numbers: PanelWriteWords.h.
 #include <cstdint>
 #include <map>
 #include <string>

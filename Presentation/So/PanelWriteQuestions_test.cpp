@@ -28,11 +28,15 @@ constexpr TVfhImageTable Groups{16, 4, 4};
 constexpr TVfhImageTable ZoneNames{32, 8, 4};
 constexpr TVfhImageTable Users{64, 4, 64};
 constexpr TVfhImageTable Keypads{320, 4, 4};
-enum : std::int32_t { tHeader, tGroups, tZoneNames, tUsers, tKeypads };
+// GSM numbers, held by their digits, in each of two communicator blocks.
+constexpr TVfhImageTable Numbers1{400, 8, 4};
+constexpr TVfhImageTable Numbers2{440, 8, 4};
+enum : std::int32_t { tHeader, tGroups, tZoneNames, tUsers, tKeypads, tNumbers1, tNumbers2 };
 enum : std::int32_t { fInUse, fCode };
 
 bool UserHeld(std::span<const std::uint8_t> record, std::uint32_t) { return record[0] == 1; }
 bool KeypadHeld(std::span<const std::uint8_t> record, std::uint32_t) { return record[0] != 0 || record[1] != 0; }
+bool NumberHeld(std::span<const std::uint8_t> record, std::uint32_t) { return record[0] != 0xFF; }
 
 const TVfhPanelLayout& Layout()
 {
@@ -55,7 +59,17 @@ const TVfhPanelLayout& Layout()
                     {"клавиатура №", "клавиатуры №", TVfhWordGender::Feminine},
                     true,
                     {{VfhImageField::U16BE(0), "серийный №", TVfhFieldShow::Number, ""}},
-                    &KeypadHeld}},
+                    &KeypadHeld},
+                   {Numbers1,
+                    {"телефонный номер", "телефонные номера"},
+                    false,
+                    {{VfhImageField::Phone(0, 8), "", TVfhFieldShow::Phone, ""}},
+                    &NumberHeld},
+                   {Numbers2,
+                    {"телефонный номер", "телефонные номера"},
+                    false,
+                    {{VfhImageField::Phone(0, 8), "", TVfhFieldShow::Phone, ""}},
+                    &NumberHeld}},
         .Hidden = {{Users, VfhImageField::Code(1, 3)}},
         .Users = Users,
     };
@@ -81,6 +95,14 @@ TBytes Name(const std::string& text)
 {
     TBytes bytes(8, 0);
     TVfhImageWriter(bytes).SetName(VfhImageField::Name(0, 8), text, 1251);
+    return bytes;
+}
+
+// A phone number as the panel keeps it.
+TBytes Phone(const std::string& number)
+{
+    TBytes bytes(8, 0xFF);
+    TVfhImageWriter(bytes).SetPhone(VfhImageField::Phone(0, 8), number);
     return bytes;
 }
 
@@ -176,7 +198,8 @@ TEST_F(PanelWriteQuestion, SaysWhatHappenedToEachRecordByTheWindowsWordsAndValue
              notes.PanelChanges.push_back(Field(tGroups, 1, 0, {30}, {60}, {30}));
              notes.PanelChanges.push_back(Field(tZoneNames, 1, 0, Name("Зона 1"), Name("Склад"), Name("Зона 1")));
          },
-         {"На приборе изменено:\n• раздел 1: задержка на вход 30\u00A0с → 60\u00A0с\n• имя зоны 1: «Зона 1» → «Склад»\n"}},
+         {"На приборе изменено:\n• раздел 1: задержка на вход 30\u00A0с → 60\u00A0с\n• имя зоны 1 изменено на приборе: «Зона 1» "
+          "→ «Склад»\n"}},
         {"the same change in several records is one line",
          vfhOriginSame,
          [](TVfhDeviceWriteNotes& notes) {
@@ -270,20 +293,30 @@ TEST_F(PanelWriteQuestion, SaysWhatHappenedToEachRecordByTheWindowsWordsAndValue
          {"\nВ подключённом приборе будет удалена клавиатура №2 (серийный №\u00A04660).",
           "\nВ подключённом приборе будет заменена клавиатура №3 (серийный №\u00A07).", "\nЗаписать настройки?"},
          {"заменены", "№4"}},
-        {"a file of this panel without its base asks as an unknown origin does",
+        {"a file of this panel without its base names every field the write changes, in values",
          vfhOriginSame,
          [](TVfhDeviceWriteNotes& notes) {
              notes.BaseMissing = true;
              TVfhUserChange removed = User(5, "Охрана");
              removed.Removed = true;
              notes.Users.push_back(removed);
-             TVfhUserChange replaced = User(6);
-             replaced.CodeSet = replaced.CodeHeld = true;
-             notes.Users.push_back(replaced);
+             const TVfhImageField user5 = Users.Whole(5);
+             notes.WithoutBase.push_back({{user5.Offset, user5.Width}, true, tUsers, 5, -1, {}, {1, 0x11, 0x22, 0x33}, {0, 0xFF, 0xFF, 0xFF}});
+             TVfhPanelChange code = Code(6, true);
+             code.Was.clear();
+             notes.WithoutBase.push_back(code);
+             TVfhPanelChange delay = Field(tGroups, 2, 0, {}, {45}, {30}, true);
+             notes.WithoutBase.push_back(delay);
+             notes.WithoutBase.push_back(Field(tZoneNames, 1, 0, {}, Name("Склад"), Name("Зона 1"), true));
          },
          {"Конфигурация получена из подключённого прибора, но файл не хранит образ, из которого она получена",
-          "\nВ подключённом приборе будут удалены пользователи: 5\u00A0«Охрана».",
-          "\nВ подключённом приборе будут заменены коды пользователей: 6."}},
+          "\nКоды пользователей взяты с прибора, как он хранит их сейчас.\n",
+          "\nЗапись изменит на приборе:\n",
+          "\n• пользователь 5\u00A0«Охрана» удалён\n", "\n• пользователь 6: код\n",
+          "\n• раздел 2: задержка на вход 45\u00A0с → 30\u00A0с\n", "\n• имя зоны 1: «Склад» → «Зона 1»\n",
+          "\nЗаписать настройки?"},
+         // Each user once: not again as an unknown origin's.
+         {"будут удалены пользователи", "Оставить изменения", "будет спрошен"}},
         {"a user written removed for want of a code is not removed where the panel never held him",
          vfhOriginOther,
          [](TVfhDeviceWriteNotes& notes) {
@@ -326,7 +359,69 @@ TEST_F(PanelWriteQuestion, ManyRecordsMakeAFewLines)
                      }};
     const std::string message = Asked(many);
     EXPECT_NE(message.find("\n• пользователи 4–60 добавлены на приборе\n"), std::string::npos) << message;
-    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 9) << message;
+    EXPECT_NE(message.find("\n• имена зон 1–4 изменены на приборе\n"), std::string::npos) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 6) << message;
+}
+
+// Each field once, under the heading whose outcome it gets; runs of one
+// change on one line; a table the image holds twice (two communicator
+// blocks) said of once; a record a move renumbered by both its numbers.
+TEST_F(PanelWriteQuestion, NamesEachRecordOnce)
+{
+    auto count = [](const std::string& text, const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+        return n;
+    };
+    // A code cleared in the configuration that the keypad changed: written
+    // cleared, so said under what is written from the configuration alone.
+    const TCase cleared{"a code cleared here, changed at the keypad", vfhOriginSame, [](TVfhDeviceWriteNotes& notes) {
+                            TVfhUserChange user = User(2, "Хозорган 2");
+                            user.CodeCleared = user.CodeHeld = true;
+                            user.ChangedOnPanel = user.CodeChangedOnPanel = true;
+                            notes.Users.push_back(user);
+                            notes.PanelChanges.push_back(Code(2, true, {0xFF, 0xFF, 0xFF}));
+                        }};
+    std::string message = Asked(cleared);
+    EXPECT_EQ(count(message, "пользовател"), 1u) << message;
+    EXPECT_NE(message.find("\n• пользователь 2\u00A0«Хозорган 2»: код (в конфигурации удалён, на приборе изменён)"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(message.find("На приборе изменено"), std::string::npos) << message;
+
+    // Four names the keypad changed, each to a name of its own: a line.
+    const TCase names{"names", vfhOriginSame, [](TVfhDeviceWriteNotes& notes) {
+                          for (std::uint32_t n = 1; n <= 4; ++n)
+                              notes.PanelChanges.push_back(
+                                  Field(tZoneNames, n, 0, Name("Зона"), Name("Склад" + std::to_string(n)), Name("Зона")));
+                      }};
+    message = Asked(names);
+    EXPECT_NE(message.find("\n• имена зон 1–4 изменены на приборе\n"), std::string::npos) << message;
+    EXPECT_EQ(message.find("Склад"), std::string::npos) << message;
+
+    // Number 3 deleted here while the panel changed number 4, which the
+    // configuration now holds as number 3; number 1 deleted here that the
+    // panel changed too: in both communicator blocks.
+    const TCase numbers{"numbers", vfhOriginSame, [](TVfhDeviceWriteNotes& notes) {
+                            for (std::int32_t t : {tNumbers1, tNumbers2}) {
+                                const TVfhPanelLayoutTable& table = Layout().Tables[std::size_t(t)];
+                                const TVfhImageField third = table.Table.Field(3, table.Fields[0].Field);
+                                TVfhPanelChange moved{{third.Offset, third.Width}, false, t, 3, 0, Phone("84951234564"),
+                                                      Phone("84959999994"), Phone("84951234564")};
+                                moved.PanelRecord = 4;
+                                notes.PanelChanges.push_back(moved);
+                                const TVfhImageField first = table.Table.Field(1, table.Fields[0].Field);
+                                notes.Records.push_back({t, 1, TVfhRecordFate::RemovedHere,
+                                                         {{{first.Offset, first.Width}, false, t, 1, 0,
+                                                           Phone("84951234561"), Phone("84951234560"), {}}}});
+                            }
+                        }};
+    message = Asked(numbers);
+    EXPECT_EQ(count(message, "телефонный номер 4 (теперь 3) изменён на приборе: 84951234564 → 84959999994"), 1u) << message;
+    EXPECT_EQ(count(message, "Телефонный номер 1 удалён в конфигурации, а на приборе с тех пор изменено: 84951234561 → "
+                             "84951234560"),
+              1u)
+        << message;
 }
 
 // Without the panel's own changes the question keeps two answers; a keypad

@@ -98,6 +98,26 @@ std::string LoadFileLine(const std::string& file)
     return {};
 }
 
+namespace {
+
+// A panel's entry among the files' lines: no file's path starts so.
+std::string PanelLineKey(std::uint16_t type, const std::string& serial)
+{
+    return "panel " + std::to_string(type) + " " + serial;
+}
+
+} // namespace
+
+std::string LoadPanelLine(std::uint16_t type, const std::string& serial)
+{
+    return serial.empty() ? std::string() : LoadFileLine(PanelLineKey(type, serial));
+}
+
+void SavePanelLine(std::uint16_t type, const std::string& serial, const std::string& line)
+{
+    if (!serial.empty()) SaveFileLine(PanelLineKey(type, serial), line);
+}
+
 void SaveFileLine(const std::string& file, const std::string& line)
 {
     if (!Storable(file) || !Storable(line)) return;

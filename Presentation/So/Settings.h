@@ -68,6 +68,11 @@ void SaveSaveFolder(const std::string& folder);
 // tab is not remembered.
 std::string LoadFileLine(const std::string& file);
 void SaveFileLine(const std::string& file, const std::string& line);
+// The same for a panel, by its type and serial (one without a serial is not
+// remembered): the line a file of its configuration offers under a name the
+// file was not connected under.
+std::string LoadPanelLine(std::uint16_t type, const std::string& serial);
+void SavePanelLine(std::uint16_t type, const std::string& serial, const std::string& line);
 
 // The last address and port of a UDP connection (0 and 30001 when absent;
 // only the port's low 16 bits count).

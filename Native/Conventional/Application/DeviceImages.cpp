@@ -360,10 +360,11 @@ void VfhDeviceImageReadForWrite(TVfhNativeDevice* device, std::span<const std::u
                 base->BaseUnknown[i] = 0;
             }
     }
-    // Without the image the configuration came from, nobody can tell where
-    // a hidden code lies on the panel now (a factory reset by this model
-    // left none to tell).
-    base->ImageForFile = VfhConnectedPanelMatch(device) == vfhOriginSame && (!base->Base.empty() || base->BaseDropped);
+    // Of the panel the configuration came from, each hidden code lies where
+    // its user's record is; without the image it came from (a file saved
+    // before files carried it, or one whose copy was damaged), as the panel
+    // holds it now: the write names what it changes there.
+    base->ImageForFile = VfhConnectedPanelMatch(device) == vfhOriginSame;
 }
 
 const TVfhDeviceWriteNotes* VfhDeviceWriteNotes(const TVfhNativeDevice* device) noexcept
@@ -384,7 +385,7 @@ bool VfhDeviceWriteAsks(const TVfhNativeDevice* device) noexcept
     if (!base->Notes.Records.empty()) return true;
     // A file of this panel that does not carry the image it came from:
     // whatever the write changes there may be the panel's own since.
-    if (base->Notes.BaseMissing && base->GeneratedNumber != 0 && !SameBytes(base->Generated, base->Image)) return true;
+    if (base->Notes.BaseMissing && !base->Notes.WithoutBase.empty()) return true;
     return (VfhConnectedPanelMatch(device) != vfhOriginSame || base->Notes.BaseMissing) &&
            std::any_of(base->Notes.Users.begin(), base->Notes.Users.end(), [](const TVfhUserChange& change) {
                return change.Removed || change.CodeCleared || (change.CodeSet && change.CodeHeld);
@@ -407,9 +408,7 @@ bool VfhHiddenPanelCodeKept(const TVfhNativeDevice* device, std::int32_t note) n
 {
     TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
     if (!base) return false;
-    if (base->ImageNumber != 0 && VfhConnectedPanelMatch(device) == vfhOriginSame &&
-        (!base->Base.empty() || base->BaseDropped))
-        return true;
+    if (base->ImageNumber != 0 && VfhConnectedPanelMatch(device) == vfhOriginSame) return true;
     base->Notes.CodesNotCarried.push_back(note);
     return false;
 }
@@ -632,7 +631,26 @@ void VfhSetDeviceBase(TVfhNativeDevice* device, std::span<const std::uint8_t> im
     if (!base.BaseUnknown.empty() && base.BaseUnknown.size() != base.Base.size()) base.BaseUnknown.clear();
     base.BaseNumber = base.Base.empty() ? 0 : NextImageNumber();
     base.BaseDropped = false;
+    base.BaseDamaged = false;
     base.SendingUnfinished = false;
+}
+
+void VfhDeviceBaseDamaged(TVfhNativeDevice* device)
+{
+    VfhSetDeviceBase(device, {}, {});
+    device->ImageBase().BaseDamaged = true;
+}
+
+bool VfhDeviceBaseWasDamaged(const TVfhNativeDevice* device) noexcept
+{
+    const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
+    return base && base->BaseDamaged && base->Base.empty();
+}
+
+bool VfhDevicePanelHolds(const TVfhNativeDevice* device, std::span<const std::uint8_t> image) noexcept
+{
+    const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
+    return base && base->ImageNumber != 0 && VfhImageServes(*base, image.size()) && SameBytes(image, base->Image);
 }
 
 const std::vector<std::uint8_t>* VfhDeviceBase(const TVfhNativeDevice* device) noexcept

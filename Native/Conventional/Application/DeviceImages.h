@@ -198,6 +198,10 @@ struct TVfhDeviceWriteNotes {
     // not carry the image it came from: nothing tells what the panel changed
     // since, and the write asks as for a configuration of unknown origin.
     bool BaseMissing = false;
+    // Then, every field the write changes on the panel (Was empty): a record
+    // held on one side only whole, the others field by field
+    // (VfhDeviceNoteWriteWithoutBase).
+    std::vector<TVfhPanelChange> WithoutBase;
 };
 
 // What the technician answered to a write that would undo the panel's own
@@ -316,6 +320,9 @@ struct TVfhDeviceImageBase {
     // The panel was reset to its factory's image by this model: nothing of
     // the configuration's base is left there, and none is missing.
     bool BaseDropped = false;
+    // The file the configuration was opened from carried the image it came
+    // from, damaged: it was dropped.
+    bool BaseDamaged = false;
     // The image being written keeps changes the panel made itself: once the
     // panel took it, the model takes them from it.
     bool TakesPanelChanges = false;
@@ -370,6 +377,13 @@ void VfhDeviceImageReadForWrite(TVfhNativeDevice* device, std::span<const std::u
 // is unknown, of another panel, or the panel's image was not read for it.
 void VfhDeviceWeighWrite(TVfhNativeDevice* device, std::span<std::uint8_t> image,
                          const std::vector<TVfhImageUnit>& units);
+// Where the weighing found no base of the connected panel for the
+// configuration of that very panel (BaseMissing): notes every field the
+// image generated changes on the panel, as a plan of the write shows it.
+void VfhDeviceNoteWriteWithoutBase(TVfhNativeDevice* device, std::span<const std::uint8_t> image);
+// The connected panel holds these very bytes, as read or written on this
+// connection: a write of them changes nothing there.
+bool VfhDevicePanelHolds(const TVfhNativeDevice* device, std::span<const std::uint8_t> image) noexcept;
 // The write the panel just took kept the panel's own changes: the model is
 // to take them from the image written (the base now). Asked once.
 bool VfhDeviceTakePanelChanges(TVfhNativeDevice* device) noexcept;
@@ -381,6 +395,10 @@ std::vector<std::uint8_t> VfhDeviceBaseForFile(const TVfhNativeDevice* device, s
 // The base a configuration file carried (with the origin it names).
 void VfhSetDeviceBase(TVfhNativeDevice* device, std::span<const std::uint8_t> image,
                       std::span<const std::uint8_t> unknown);
+// The file carried a base too damaged to take: the model has none, and
+// says why.
+void VfhDeviceBaseDamaged(TVfhNativeDevice* device);
+bool VfhDeviceBaseWasDamaged(const TVfhNativeDevice* device) noexcept;
 const std::vector<std::uint8_t>* VfhDeviceBase(const TVfhNativeDevice* device) noexcept;
 
 const TVfhDeviceWriteNotes* VfhDeviceWriteNotes(const TVfhNativeDevice* device) noexcept;

@@ -293,11 +293,12 @@ TEST_F(DeviceImageBase, AConfigurationRemembersThePanelItCameFrom)
     EXPECT_EQ(VfhConnectedPanelMatch(opened.get()), vfhOriginUnknown);
 }
 
-// A model opened from a file that does not carry the image it came from
-// cannot tell where its hidden codes lie on the panel now: none is carried,
-// and the write says so. Once a write of the model placed them, they stay
-// where it placed them, and the same image read again (a panel without a
-// serial, connected again) keeps them there.
+// A model opened from a file of the connected panel that does not carry the
+// image it came from never placed its hidden codes in this run: read from
+// the panel for the write, each lies in its own user's record, as the panel
+// holds it now. Once a write of the model placed them, they stay where it
+// placed them, and the same image read again (a panel without a serial,
+// connected again) keeps them there.
 TEST_F(DeviceImageBase, AHiddenCodeOfAFileLiesInItsOwnRecordOfTheImageReadForTheWrite)
 {
     auto opened = NewModel();
@@ -307,15 +308,17 @@ TEST_F(DeviceImageBase, AHiddenCodeOfAFileLiesInItsOwnRecordOfTheImageReadForThe
     EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), never, 5, 8), 0u) << "no image yet";
     VfhDeviceImageReadForWrite(opened.get(), Image(1));
     EXPECT_EQ(Base(opened.get()), Image(1));
-    EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), never, 5, 8), 0u) << "no base: not carried";
+    EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), never, 5, 8), 5u) << "no base: his own record on the panel now";
+    EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), never, 9, 8), 0u) << "beyond the table";
+    EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), never, 8), 0u) << "without its number";
     const std::vector<std::int32_t>& lost = VfhDeviceWriteNotes(opened.get())->CodesNotCarried;
-    EXPECT_NE(std::find(lost.begin(), lost.end(), 5), lost.end()) << "and said so";
+    EXPECT_EQ(std::find(lost.begin(), lost.end(), 5), lost.end()) << "carried, and not said to be lost";
     // Generating an image to check the model places nothing; the panel
     // taking it does.
     TVfhHiddenCodeSlot checked;
     checked.GeneratedRecord = 5;
     checked.GeneratedImage = VfhDeviceImageGenerated(opened.get(), Image(3));
-    EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), checked, 5, 8), 0u) << "a generation never written";
+    EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), checked, 5, 8), 5u) << "a generation never written";
     checked.GeneratedRecord = 6;
     checked.GeneratedImage = VfhDeviceImageGenerated(opened.get(), Image(5));
     VfhDeviceImageSending(opened.get(), Image(5));

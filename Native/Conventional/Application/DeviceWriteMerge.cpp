@@ -724,4 +724,76 @@ void VfhDeviceWeighWrite(TVfhNativeDevice* device, std::span<std::uint8_t> image
     }
 }
 
+// Where nothing tells what the panel changed since the configuration left
+// it (a file of this panel without its base), the technician is shown what
+// the write changes there, as a plan of it: every field, a record held on
+// one side only whole.
+void VfhDeviceNoteWriteWithoutBase(TVfhNativeDevice* device, std::span<const std::uint8_t> image)
+{
+    TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
+    if (!base) return;
+    std::vector<TVfhPanelChange>& noted = base->Notes.WithoutBase;
+    noted.clear();
+    if (!base->Notes.BaseMissing || !VfhImageServes(*base, image.size())) return;
+    const std::span<const std::uint8_t> panel(base->Image);
+    const TVfhPanelLayout* layout = VfhPanelLayoutOf(device->TypeId);
+    // The bits a declared field or record took, so that the rest is named by
+    // its record alone.
+    std::vector<std::uint8_t> covered(image.size(), 0);
+    auto note = [&](const TVfhImageUnit& unit, std::int32_t t, std::uint32_t n, std::int32_t f) {
+        TVfhPanelChange change;
+        change.Unit = unit;
+        change.ChangedHere = true;
+        change.Table = t;
+        change.Record = n;
+        change.Field = f;
+        change.Panel = VfhWriteMerge::BytesOf(panel, unit);
+        change.Here = VfhWriteMerge::BytesOf(image, unit);
+        noted.push_back(std::move(change));
+    };
+    auto cover = [&](const TVfhImageField& at, std::uint8_t mask) {
+        for (std::uint32_t i = at.Offset; i < at.End(); ++i) covered[i] |= mask;
+    };
+    if (layout) {
+        for (std::size_t t = 0; t < layout->Tables.size(); ++t) {
+            const TVfhPanelLayoutTable& table = layout->Tables[t];
+            if (table.Table.RecordSize == 0 || table.Table.End() > image.size()) continue;
+            for (std::uint32_t n = 1; n <= table.Table.Count; ++n) {
+                const TVfhImageField record = table.Table.Whole(n);
+                if (table.Held) {
+                    const bool panelHeld = table.Held(panel.subspan(record.Offset, record.Width), n);
+                    const bool hereHeld = table.Held(image.subspan(record.Offset, record.Width), n);
+                    // A record held on one side only is taken or dropped
+                    // whole; one free on both holds nothing to name.
+                    if (panelHeld != hereHeld &&
+                        !std::equal(image.begin() + record.Offset, image.begin() + record.End(), panel.begin() + record.Offset))
+                        note({record.Offset, record.Width, 0xFF}, std::int32_t(t), n, -1);
+                    if (panelHeld != hereHeld || !panelHeld) {
+                        cover(record, 0xFF);
+                        continue;
+                    }
+                }
+                for (std::size_t f = 0; f < table.Fields.size(); ++f) {
+                    const TVfhImageField& field = table.Fields[f].Field;
+                    if (!field.FitsIn(table.Table.RecordSize)) continue;
+                    const TVfhImageField at = table.Table.Field(n, field);
+                    const TVfhImageUnit unit = VfhWriteMerge::UnitOf(at, field);
+                    bool clash = false;
+                    for (std::uint32_t i = at.Offset; i < at.End(); ++i) clash |= (covered[i] & unit.Mask) != 0;
+                    if (clash) continue;
+                    cover(at, unit.Mask);
+                    if (VfhWriteMerge::Differs(image, panel, unit)) note(unit, std::int32_t(t), n, std::int32_t(f));
+                }
+            }
+        }
+    }
+    // Bytes no field declares, a record's (or the settings') together.
+    for (std::uint32_t i = 0; i < image.size(); ++i) {
+        const std::uint8_t mask = std::uint8_t(~covered[i]);
+        if (((image[i] ^ panel[i]) & mask) == 0) continue;
+        const auto [t, n] = layout ? VfhLayoutRecordOf(*layout, i) : std::pair<std::int32_t, std::uint32_t>{-1, 0};
+        note({i, 1, mask}, t, n, -1);
+    }
+}
+
 } // namespace Vek
