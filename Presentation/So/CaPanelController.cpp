@@ -82,7 +82,8 @@ void TVfhSoCaPanelController::UpdateAddTool()
     if (Restorable(folder))
         list.SetCanAdd(true, {}, "Вернуть модуль №1: он есть у каждого нового прибора");
     else
-        list.SetCanAdd(list.InstanceFactory() != nullptr, VfhSoAddRefusal(folder.Class, Forms().Device()));
+        list.SetCanAdd(list.InstanceFactory() != nullptr,
+                       folder.AddRefusal ? folder.AddRefusal : VfhSoAddRefusal(folder.Class, Forms().Device()));
 }
 
 void TVfhSoCaPanelController::ModulesChanged(TObject*, const TVfcNotification&)

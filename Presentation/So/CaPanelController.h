@@ -38,6 +38,9 @@ struct TVfhSoCaPanelFolder {
     // Non-zero: only the devices of this type code (a family whose modules
     // are one class keyed by their type).
     std::uint16_t TypeId = 0;
+    // Why the list takes nothing from its add tool where the family's own
+    // rule says more than that the panel sets its items; nil: that.
+    const char* AddRefusal = nullptr;
 };
 
 struct TVfhSoCaPanelKinds {
