@@ -18,6 +18,8 @@ class TVfcMetadataAttribute;
 class TVfcStorageAbstractClient;
 class TVfhNativeSoTreePane;
 class TVfhSoUserCodeTools;
+class TVpsGridColumn;
+class TVpsGridItem;
 class TVpsSoUnitList;
 struct TVfhSoUserCodeRule;
 
@@ -130,6 +132,8 @@ private:
     void UpdateAddTool();
     void ModulesChanged(TObject*, const TVfcNotification&);
     void Unsubscribe();
+    // A user's default code shown as what it is in the user list.
+    void GetCellText(TVpsGridItem* row, TVpsGridColumn* column, std::string& text);
 
     const TVfhSoCaPanelKinds& FKinds;
     TVfhNativeSoTreePane* FFolderTree;
