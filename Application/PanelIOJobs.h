@@ -160,8 +160,31 @@ private:
         TVfhImageFieldRecorder recorder(image);
         Generate(client, static_cast<Panel*>(device), image);
         generated.assign(image.begin(), image.end());
+        KeepNameLeftovers(device, image, recorder.Fields());
         VfhDeviceWeighWrite(device, image, recorder.Units());
         VfhDeviceNoteWriteWithoutBase(device, image);
+    }
+
+    // A name the write gives as the connected panel holds it keeps the
+    // panel's bytes after its terminator (a keypad's or the factory's
+    // padding), which no model holds: a generation that fills a name field
+    // from zeros would otherwise change a name nobody touched.
+    static void KeepNameLeftovers(const TVfhNativeDevice* device, std::span<std::uint8_t> image,
+                                  std::span<const TVfhImageField> fields)
+    {
+        const TVfhDeviceImageBase* base = device->FindImageBase();
+        if (!base || !base->Connected || base->Image.size() != image.size() || !(base->ImagePanel == base->Panel))
+            return;
+        const std::span<const std::uint8_t> panel(base->Image);
+        const auto text = [](std::span<const std::uint8_t> field) {
+            return field.first(std::size_t(std::find(field.begin(), field.end(), std::uint8_t(0)) - field.begin()));
+        };
+        for (const TVfhImageField& field : fields) {
+            if (field.Codec != TVfhFieldCodec::Name) continue;
+            const auto written = image.subspan(field.Offset, field.Width);
+            const auto held = panel.subspan(field.Offset, field.Width);
+            if (std::ranges::equal(text(written), text(held))) std::ranges::copy(held, written.begin());
+        }
     }
 
     // The write of the image, locked to the panel.

@@ -345,9 +345,8 @@ TVfhCarvexSettingsWrite VfhCarvexBuildSettings(TVfcStorageAbstractClient* client
 
 TVfhCaCarvexIOJobGetSettings* TVfhCaCarvexIOJobGetSettings::Create(TVfhCaDeviceIOController* controller)
 {
-    VfhReceiverConnectionOf(controller);
-    ReceiverOf(controller);
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
+    ReceiverOf(controller);
     auto* job = new TVfhCaCarvexIOJobGetSettings(controller);
     job->FAccounts = new TVfhCarvexMcTaskAccountGetEx(protocol);
     job->FBridge = new TVfhCarvexMcTaskBridgeSettingsGet(protocol);
@@ -375,9 +374,8 @@ void TVfhCaCarvexIOJobGetSettings::JobFinished(TVfhMcTaskState state)
 TVfhCaCarvexIOJobSetSettings* TVfhCaCarvexIOJobSetSettings::Create(TVfhCaDeviceIOController* controller,
                                                                    bool overRead)
 {
-    VfhReceiverConnectionOf(controller);
-    TVfhCarvex* receiver = ReceiverOf(controller);
     TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
+    TVfhCarvex* receiver = ReceiverOf(controller);
     TVfhCarvexSettingsWrite w = VfhCarvexBuildSettings(controller->Client(), receiver, overRead);
 
     auto* get = new TVfhGildoranMcTaskInitialSettingsGet(protocol);

@@ -37,6 +37,8 @@ struct TDefaultCodeFamily {
     const char* EngineerCode;
     // A read shows a code as the panel holds it (the radio panels), not hidden.
     bool CodesRead = false;
+    // The user list shows the codes (hidden); Elvost's and Farrin's show none.
+    bool CodesListed = true;
 };
 
 const TDefaultCodeFamily kDefaultCodeFamilies[] = {
@@ -49,9 +51,9 @@ const TDefaultCodeFamily kDefaultCodeFamilies[] = {
     {"Wendal", TVfhWendalTraits::PanelTypeId, &TVfhWendalUser::StaticClassInfo(), TVfhWendalUser::Admin,
      TVfhWendalUser::Engineer, "283016"},
     {"Elvost", TVfhElvostTraits::PanelTypeId, &TVfhElvostUser::StaticClassInfo(), TVfhElvostTraits::Admin,
-     TVfhElvostTraits::Engineer, "470531"},
+     TVfhElvostTraits::Engineer, "470531", false, false},
     {"Farrin", VfhFarrin::TypeId, &TVfhFarrinUser::StaticClassInfo(), VfhFarrin::Admin, VfhFarrin::Engineer,
-     "640259"},
+     "640259", false, false},
     {"Tesolin", TVfhTesolinTraits::PanelTypeId, &TVfhTesolinUser::StaticClassInfo(), TVfhTesolinUser::Admin,
      TVfhTesolinUser::Engineer, "719352", true},
     {"Fennik", TVfhFennikTraits::PanelTypeId, &TVfhFennikUser::StaticClassInfo(), TVfhFennikUser::Admin,
@@ -99,14 +101,17 @@ protected:
             return "(no card)";
         TVpsGridReport* report = static_cast<TVfhNativeSoForm*>(form)->Report();
         if (!report || report->Rows()->GetItems().empty()) return "(no card)";
-        auto* row = static_cast<TVpsGridItem*>(report->Rows()->GetItems().front());
-        for (TVpsItem* item : report->Columns()->GetItems()) {
-            auto* column = dynamic_cast<TVpsGridColumnExpression*>(item);
-            if (!column || !column->Attribute() || column->Attribute()->Name() != "Code") continue;
-            TVfpGridItemField* cell = row->Cell(column->Column());
-            return cell ? cell->Hint : "(no cell)";
-        }
-        return "(no code line)";
+        TVfpGridItemField* cell = CodeCell(*report, *static_cast<TVpsGridItem*>(report->Rows()->GetItems().front()));
+        return cell ? cell->Hint : "(no code line)";
+    }
+    // The code's cell in a row of the grid; nil where it shows no code.
+    static TVfpGridItemField* CodeCell(TVpsGrid& grid, TVpsGridItem& row)
+    {
+        for (TVpsItem* item : grid.Columns()->GetItems())
+            if (auto* column = dynamic_cast<TVpsGridColumnExpression*>(item);
+                column && column->Attribute() && column->Attribute()->Name() == "Code")
+                return row.Cell(column->Column());
+        return nullptr;
     }
 
     // The line the user's card shows while his code is the default one; ""
@@ -125,8 +130,43 @@ protected:
         return line->GetHidden() ? std::string() : line->Model()->Text;
     }
 
+    // What the user list's code cell says of the user's code in place of
+    // its dots; "(no row)" where the list does not show the user.
+    std::string ListedCode(std::int32_t id)
+    {
+        TObject* user = UserOf(id);
+        VfcInTransaction(Server, [&] { Pane->FolderTree()->SelectKind(14); });
+        TVpsGrid* grid = Pane->UnitList() ? Pane->UnitList()->Grid() : nullptr;
+        if (!user || !grid) return "(no list)";
+        for (TVpsItem* item : grid->Rows()->GetItems()) {
+            auto* row = static_cast<TVpsGridItem*>(item);
+            if (row->Instance() != user) continue;
+            TVfpGridItemField* cell = CodeCell(*grid, *row);
+            return cell ? cell->Text : "(no code column)";
+        }
+        return "(no row)";
+    }
+
     std::unique_ptr<TVfhSoCaDevicePane> Pane;
 };
+
+// The user list hides a code behind dots, but not a default one, which
+// anyone may know: its cell says the code and that it is the default, for
+// as long as the user holds it.
+TEST_P(DefaultCodesOnTheCard, TheUserListShowsADefaultCodeAsWhatItIs)
+{
+    Pane = NewPane(F().Type);
+    if (!F().CodesListed) {
+        EXPECT_EQ(ListedCode(F().Admin), "(no code column)");
+        return;
+    }
+    EXPECT_EQ(ListedCode(F().Admin), "905162 (по умолчанию)");
+    EXPECT_EQ(ListedCode(F().Engineer), std::string(F().EngineerCode) + " (по умолчанию)");
+    SetCode(F().Admin, "246813");
+    EXPECT_EQ(ListedCode(F().Admin), "") << "a code of the technician's own is dots";
+    SetCode(F().Admin, "905162");
+    EXPECT_EQ(ListedCode(F().Admin), "905162 (по умолчанию)");
+}
 
 // A new configuration: the administrator's and the engineer's cards say
 // their default codes. Changed, the administrator's card says nothing; typed

@@ -13,6 +13,7 @@
 //   versions a new configuration does not give them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -173,6 +174,69 @@ TEST_F(PanelOwnBytes, ARadioPanelsSpecialUsersNamedInAnotherPageGoBackAsThePanel
             Drop();
             Steps().Unplug(line);
         }
+}
+
+// A zone name on a radio panel whose field holds bytes after its
+// terminator (a keypad's or the factory's padding): read, then written with
+// another setting changed, the name goes back as the panel held it, its
+// padding too; only the changed setting changes on the panel.
+TEST_F(PanelOwnBytes, ANameReadFromARadioPanelKeepsItsBytesAfterTheTerminator)
+{
+    struct TFamily {
+        std::uint16_t Type;
+        const ClassInfo& (*Zone)();
+        void (*Settle)(TVfhSoCaDevicePane& pane);
+    };
+    const TFamily families[] = {{TVfhTesolinTraits::PanelTypeId, &TVfhTesolinZone::StaticClassInfo, nullptr},
+                                {TVfhFennikTraits::PanelTypeId, &TVfhFennikZone::StaticClassInfo, nullptr},
+                                {TVfhGravetTraits::PanelTypeId, &TVfhGravetZone::StaticClassInfo,
+                                 &GiveGroupsAnAccount<TVfhGravetGroup>}};
+    // Letters every code page holds alike.
+    const std::string name = "Sklad 1";
+    const std::string& encoded = name;
+    const std::vector<std::uint8_t> padding = {0x20, 0x00, 0xFF};
+    for (const TFamily& family : families) {
+        SCOPED_TRACE("type " + std::to_string(family.Type));
+        std::size_t at = 0;
+        std::unique_ptr<TDeviceRoadLine> line = LineHolding(family.Type, [&](TVfhSoCaDevicePane& pane) {
+            if (family.Settle) family.Settle(pane);
+            TVfcStorageAbstractClient& client = pane.Client();
+            VfcInTransaction(client, [&] {
+                for (TObject* o : client.GetInstances(family.Zone()))
+                    if (static_cast<TVfhNativeDeviceItem*>(o)->Id == 1)
+                        client.Catalogue().GetMetadata(o)->GetAttributeByName("Name")->SetValue(
+                            &client, o, TVfcDataAccessorString::FromValue(name));
+            });
+        });
+        std::vector<std::uint8_t> held = line->PanelLine->Panel.Image();
+        const auto found = std::search(held.begin(), held.end(), encoded.begin(), encoded.end());
+        if (found == held.end()) {
+            ADD_FAILURE() << "the zone's name is not in the panel's image";
+            Steps().Unplug(line);
+            continue;
+        }
+        at = std::size_t(found - held.begin()) + encoded.size();
+        EXPECT_EQ(held[at], 0) << "the name's terminator";
+        std::copy(padding.begin(), padding.end(), held.begin() + std::ptrdiff_t(at) + 1);
+        line->PanelLine->Panel.SetImage(held);
+
+        Pane = NewPane(family.Type);
+        ASSERT_EQ(Steps().ConnectAndRead(*Pane, *line), "");
+        VfcInTransaction(Pane->Client(), [&] {
+            Pane->Device()->Account = 0x1234;
+            Pane->Client().UpdateInstance(Pane->Device());
+        });
+        ASSERT_EQ(Steps().RunJob(*Pane, Pane->WriteAction(), "write"), "");
+        const std::vector<std::uint8_t> written = line->PanelLine->Panel.Image();
+        EXPECT_NE(written, held) << "the account was written";
+        EXPECT_EQ(std::vector<std::uint8_t>(written.begin() + std::ptrdiff_t(at) - std::ptrdiff_t(encoded.size()),
+                                            written.begin() + std::ptrdiff_t(at) + 4),
+                  std::vector<std::uint8_t>(held.begin() + std::ptrdiff_t(at) - std::ptrdiff_t(encoded.size()),
+                                            held.begin() + std::ptrdiff_t(at) + 4));
+        Steps().Disconnect(*Pane);
+        Drop();
+        Steps().Unplug(line);
+    }
 }
 
 // A wired family whose every new panel has keypad 1 (the Ambrel panel has

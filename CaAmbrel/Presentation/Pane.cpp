@@ -11,6 +11,12 @@ namespace Vek {
 
 namespace {
 
+// The window adds no ordinary user: only the panel's image (a read, a file)
+// brings them, with the codes the panel holds and never gives out.
+constexpr const char* kUsersRefusal =
+    "Обычных пользователей (1–16) здесь не добавляют: они приходят из прибора при чтении настроек "
+    "(«Вычитать») или из файла конфигурации, а в новой конфигурации их нет.";
+
 const TVfhSoCaPanelFolder kFolders[] = {
     {3, vfhAmbrelViewModules, VfhClassOf<TVfhAmbrelExpansionLormand>(), false},
     {4, vfhAmbrelViewModules, VfhClassOf<TVfhAmbrelExpansionIstrin>(), false},
@@ -22,7 +28,7 @@ const TVfhSoCaPanelFolder kFolders[] = {
     {11, vfhAmbrelViewGroups, VfhClassOf<TVfhAmbrelGroup>(), true},
     {12, vfhAmbrelViewZones, VfhClassOf<TVfhAmbrelZone>(), true},
     {13, vfhAmbrelViewOutputs, VfhClassOf<TVfhAmbrelOutput>(), false},
-    {14, vfhAmbrelViewUsers, VfhClassOf<TVfhAmbrelUser>(), false},
+    {14, vfhAmbrelViewUsers, VfhClassOf<TVfhAmbrelUser>(), false, 0, kUsersRefusal},
     {21, vfhAmbrelViewSensors, VfhClassOf<TVfhAmbrelSensor>(), false},
     {22, vfhAmbrelViewRemoteControls, VfhClassOf<TVfhAmbrelRemoteControl>(), false},
 };

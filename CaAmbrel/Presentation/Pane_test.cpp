@@ -1,4 +1,5 @@
 #include "CaAmbrel/Presentation/Pane.h"
+#include "CaAmbrel/IO.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,39 @@ TEST_F(AmbrelPane, OnlyGroupsAndZonesAreAddedFromTheUnitList)
     EXPECT_EQ(TVfcDataAccessorInstance::GetValue(factory->Definitions()[0].Value), Pane->Device());
     Select(14);
     EXPECT_EQ(Pane->UnitList()->InstanceFactory(), nullptr);
+}
+
+// The user list adds no ordinary user, and says so where its add tool
+// is: only the panel's image brings one. Read from a panel, an ordinary
+// user is held as he comes, his code hidden, with nothing to mend.
+TEST_F(AmbrelPane, OrdinaryUsersComeOnlyWithThePanelsImageAndTheUserListSaysSo)
+{
+    Select(14);
+    TVpsToolButton* add = Pane->UnitList()->AddButton();
+    ASSERT_NE(add, nullptr);
+    EXPECT_TRUE(add->GetHidden() || add->GetDisabled());
+    EXPECT_EQ(add->Model()->Hint,
+              "Обычных пользователей (1–16) здесь не добавляют: они приходят из прибора при чтении настроек "
+              "(«Вычитать») или из файла конфигурации, а в новой конфигурации их нет.");
+
+    // A panel holding user 3, as the panel's image gives him.
+    std::unique_ptr<TVfhSoCaDevicePane> other = Make();
+    VfcInTransaction(other->Client(), [&] {
+        auto* user = TVfhAmbrelUser::Create(&other->Client(), other->Device(), 3, "Петров");
+        user->Code = "123456";
+        other->Client().UpdateInstance(user);
+    });
+    const std::vector<std::uint8_t> panelImage = Image(*other);
+    VfcInTransaction(Pane->Client(), [&] {
+        TVfhCaAmbrelIOMemorymapParser::Parse(&Pane->Client(), static_cast<TVfhAmbrel*>(Pane->Device()), panelImage);
+    });
+    TVfhAmbrelUser* read = ById<TVfhAmbrelUser>(*Pane, 3);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Name, "Петров");
+    EXPECT_EQ(read->Code, "******");
+    for (const TVfcMetadataValidationMessage& message : Pane->ValidationMessages())
+        ADD_FAILURE() << message.Text;
+    EXPECT_LT(Pane->Client().State(), TVfcStorageAbstractClient::vfcClientPendingInvalid);
 }
 
 TEST_F(AmbrelPane, SpecialUsersAndTheFirstGsmModuleKeepTheirDeleteToolHidden)

@@ -76,13 +76,13 @@ void TVfhCaDunmarIOJobGetSettings::ApplyInitialSettings(const TVfhGildoranInitia
 TVfhCaDunmarIOJobSetSettings* TVfhCaDunmarIOJobSetSettings::Create(TVfhCaDeviceIOController* controller,
                                                                    bool overRead)
 {
-    VfhReceiverConnectionOf(controller);
+    TVfhCarvexMcProtocol* protocol = VfhCarvexProtocolOf(controller);
     const TVfhDunmar* receiver = DunmarOf(controller);
     TVfhReceiverKept kept(overRead);
     const TVfhGildoranInitialSettings wanted = VfhDunmarWantedInitialSettings(receiver, kept);
     TVfhGildoranMcTaskInitialSettingsSynchronize* initial = nullptr;
     std::vector<TVfhMcTaskBlock*> synchronizations;
-    TVfhMcTask* tasks = VfhOstrelSetSettingsTasks(controller, receiver, wanted, kept, &initial, &synchronizations);
+    TVfhMcTask* tasks = VfhOstrelSetSettingsTasks(protocol, receiver, wanted, kept, &initial, &synchronizations);
     auto* job = new TVfhCaDunmarIOJobSetSettings(controller, 0);
     job->Watch(wanted, initial, std::move(synchronizations));
     return Start(job, job->Locked(tasks));

@@ -7,6 +7,7 @@
 
 #include "Frameworks/PresentationServer/Bars.h"
 #include "Frameworks/PresentationServer/Configurations.h"
+#include "Frameworks/PresentationServer/EditControls.h"
 #include "Frameworks/PresentationServer/Grids.h"
 #include "Frameworks/PresentationServer/ToolBars.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
@@ -90,6 +91,40 @@ TEST_F(GravetPane, FoldersShowTheirListsAndOnlyGroupsZonesAndUsersAreAdded)
 TEST_F(GravetPane, AFolderLeftByAnotherRadioPaneFallsBackToTheState)
 {
     ExpectRememberedFolders({{2u, 20}, {8u, 8}, {11u, 11}, {24u, 24}});
+}
+
+// A new configuration holds group 1 without an account, which the group
+// refuses until one is given: the strip says so and why, and the account's
+// editor refuses 0 with the same words.
+TEST_F(GravetPane, ANewConfigurationSaysWhyItsGroupAwaitsAnAccount)
+{
+    const std::string why = "Не задан: по нему пульт узнаёт, с какого объекта тревога, а новая конфигурация его "
+                            "не содержит. Введите номер от 0001 до FFFE";
+    const auto strip = [&] {
+        auto* text = dynamic_cast<TVpsStaticText*>(Pane->SecondControl());
+        return text ? text->Model()->Text : std::string();
+    };
+    EXPECT_EQ(strip(), "Раздел 1, Пультовой номер: 0000 — " + why);
+    TVfhGravetGroup* group = ById<TVfhGravetGroup>(*Pane, 1);
+    ASSERT_NE(group, nullptr);
+    TVfcMetadataClass* meta = C().Catalogue().GetMetadata(group);
+    TVfcEditor* editor = meta->GetAttributeByName("Account")->GetEditor(&C(), group, *meta);
+    ASSERT_NE(editor, nullptr);
+    TVfcAutoRef<TVfcEditor> hold(editor);
+    std::string error;
+    editor->Validate(TVfcDataAccessorOrdinal16U::FromValue(0), error);
+    EXPECT_EQ(error, why);
+    editor->Validate(TVfcDataAccessorOrdinal16U::FromValue(65535), error);
+    EXPECT_EQ(error, SVfcEditorValueOutOfBounds) << "a value above the range is refused as any other";
+    editor->Validate(TVfcDataAccessorOrdinal16U::FromValue(0x1234), error);
+    EXPECT_EQ(error, "");
+
+    Edit([&] {
+        TGravetPaneFamily::MakeWritable(C(), Panel());
+        return 0;
+    });
+    EXPECT_EQ(strip(), "");
+    EXPECT_EQ(Image(*Pane).size(), 3685u);
 }
 
 // Cards presented while the panel registers devices.

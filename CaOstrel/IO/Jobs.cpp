@@ -200,16 +200,15 @@ std::array<std::uint8_t, 6> VfhOstrelCheckedSerial(TVfcStorageAbstractClient* cl
 // ---------------------------------------------------------------------------
 // Settings jobs
 
-void TVfhCaOstrelIOJobGetSettings::Require(TVfhCaDeviceIOController* controller)
+TVfhCarvexMcProtocol* TVfhCaOstrelIOJobGetSettings::Require(TVfhCaDeviceIOController* controller)
 {
-    VfhReceiverConnectionOf(controller);
+    TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
     ReceiverOf(controller);
-    ProtocolOf(controller);
+    return protocol;
 }
 
-TVfhMcTask* TVfhCaOstrelIOJobGetSettings::CreateRoot()
+TVfhMcTask* TVfhCaOstrelIOJobGetSettings::CreateRoot(TVfhCarvexMcProtocol* protocol)
 {
-    TVfhCarvexMcProtocol* protocol = ProtocolOf(FController);
     FAccounts = new TVfhCarvexMcTaskAccountGetEx(protocol);
     FBridgeAccount = new TVfhCarvexMcTaskBridgeAccountGet(protocol);
     FBridge = new TVfhCarvexMcTaskBridgeSettingsGet(protocol);
@@ -247,13 +246,12 @@ std::optional<std::uint16_t> VfhOstrelWantedBridgeAccount(const TVfhOstrel* rece
     return static_cast<std::uint16_t>(receiver->RS232->Account);
 }
 
-TVfhMcTask* VfhOstrelSetSettingsTasks(TVfhCaDeviceIOController* controller, const TVfhOstrel* receiver,
+TVfhMcTask* VfhOstrelSetSettingsTasks(TVfhCarvexMcProtocol* protocol, const TVfhOstrel* receiver,
                                       const TVfhGildoranInitialSettings& wanted, TVfhReceiverKept& kept,
                                       TVfhGildoranMcTaskInitialSettingsSynchronize** initialOut,
                                       std::vector<TVfhMcTaskBlock*>* synchronizations)
 {
-    VFC_ASSERT(receiver);
-    TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
+    VFC_ASSERT(protocol && receiver);
     // Built before any task, so that a value the receiver cannot hold leaves nothing behind.
     const TVfhCarvexBridgeSettings bridgeWanted = VfhOstrelWantedBridgeSettings(receiver, kept);
     const std::optional<std::uint16_t> accountWanted = VfhOstrelWantedBridgeAccount(receiver, kept);
@@ -280,13 +278,13 @@ TVfhMcTask* VfhOstrelSetSettingsTasks(TVfhCaDeviceIOController* controller, cons
 TVfhCaOstrelIOJobSetSettings* TVfhCaOstrelIOJobSetSettings::Create(TVfhCaDeviceIOController* controller,
                                                                    bool overRead)
 {
-    VfhReceiverConnectionOf(controller);
+    TVfhCarvexMcProtocol* protocol = ProtocolOf(controller);
     const TVfhOstrel* receiver = ReceiverOf(controller);
     TVfhReceiverKept kept(overRead);
     const TVfhGildoranInitialSettings wanted = VfhOstrelWantedInitialSettings(receiver, kept);
     TVfhGildoranMcTaskInitialSettingsSynchronize* initial = nullptr;
     std::vector<TVfhMcTaskBlock*> synchronizations;
-    TVfhMcTask* tasks = VfhOstrelSetSettingsTasks(controller, receiver, wanted, kept, &initial, &synchronizations);
+    TVfhMcTask* tasks = VfhOstrelSetSettingsTasks(protocol, receiver, wanted, kept, &initial, &synchronizations);
     auto* job = new TVfhCaOstrelIOJobSetSettings(controller, 0);
     job->Watch(wanted, initial, std::move(synchronizations));
     return Start(job, job->Locked(tasks));

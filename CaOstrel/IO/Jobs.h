@@ -78,9 +78,9 @@ public:
     template <class T = TVfhCaOstrelIOJobGetSettings>
     static T* Create(TVfhCaDeviceIOController* controller)
     {
-        Require(controller);
+        TVfhCarvexMcProtocol* protocol = Require(controller);
         T* job = new T(controller);
-        return Start(job, job->CreateRoot());
+        return Start(job, job->CreateRoot(protocol));
     }
 
     explicit TVfhCaOstrelIOJobGetSettings(TVfhCaDeviceIOController* controller)
@@ -93,9 +93,10 @@ protected:
     virtual void ApplyInitialSettings(const TVfhGildoranInitialSettings& settings);
 
 private:
-    // Raises unless the controller's device and connection fit the job.
-    static void Require(TVfhCaDeviceIOController* controller);
-    TVfhMcTask* CreateRoot();
+    // Raises unless the controller's device and connection fit the job; the
+    // connection's protocol.
+    static TVfhCarvexMcProtocol* Require(TVfhCaDeviceIOController* controller);
+    TVfhMcTask* CreateRoot(TVfhCarvexMcProtocol* protocol);
 
     TVfhCarvexMcTaskAccountGetEx* FAccounts = nullptr;
     TVfhCarvexMcTaskBridgeSettingsGet* FBridge = nullptr;
@@ -114,7 +115,7 @@ std::optional<std::uint16_t> VfhOstrelWantedBridgeAccount(const TVfhOstrel* rece
 // receiver. `initial` (when given) receives the last of them, and
 // `synchronizations` every synchronisation among them (for
 // TVfhCaReceiverIOJobSetSettings::Watch).
-TVfhMcTask* VfhOstrelSetSettingsTasks(TVfhCaDeviceIOController* controller, const TVfhOstrel* receiver,
+TVfhMcTask* VfhOstrelSetSettingsTasks(TVfhCarvexMcProtocol* protocol, const TVfhOstrel* receiver,
                                       const TVfhGildoranInitialSettings& wanted, TVfhReceiverKept& kept,
                                       TVfhGildoranMcTaskInitialSettingsSynchronize** initial = nullptr,
                                       std::vector<TVfhMcTaskBlock*>* synchronizations = nullptr);

@@ -2,6 +2,7 @@
 
 #include "Frameworks/Hardware/Native/Gildoran/Management/Tasks.h"
 #include "Native/Conventional/Application/Devices.h"
+#include "Native/Conventional/Application/ReceiverIO.h"
 
 namespace Vek {
 
@@ -29,10 +30,8 @@ TVfhCaTormelIOJobConnection* TVfhCaTormelIOJobConnection::CreateUdp(TVfhCaDevice
 TVfhCaTormelIOJobFirmwareUpdate* TVfhCaTormelIOJobFirmwareUpdate::Create(TVfhCaDeviceIOController* controller,
                                                                          const TVfhNativeMdFirmware& firmware)
 {
-    VFC_ASSERT(controller);
     // Chosen after its line dropped, the file goes nowhere: refused before anything is made.
-    if (!controller->ConnectionJob()) throw EVfhCaDeviceNotConnected();
-    TVfhGildoranMcProtocol* protocol = controller->ConnectionJob()->Protocol();
+    TVfhGildoranMcProtocol* protocol = VfhReceiverConnectionOf(controller)->Protocol();
     auto* job = new TVfhCaTormelIOJobFirmwareUpdate(controller, FlagDropConnection);
     return Start(job, job->Locked(new TVfhGildoranMcTaskFirmwareUpdate(protocol, firmware, 0, 0, true)));
 }

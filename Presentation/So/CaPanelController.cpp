@@ -7,6 +7,7 @@
 #include "Frameworks/Core/Scripting/Builders.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Configurations.h"
+#include "Frameworks/PresentationServer/Grids.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
 #include "Native/Conventional/Application/Devices.h"
 #include "Native/Conventional/Presentation/So/Trees.h"
@@ -82,7 +83,8 @@ void TVfhSoCaPanelController::UpdateAddTool()
     if (Restorable(folder))
         list.SetCanAdd(true, {}, "Вернуть модуль №1: он есть у каждого нового прибора");
     else
-        list.SetCanAdd(list.InstanceFactory() != nullptr, VfhSoAddRefusal(folder.Class, Forms().Device()));
+        list.SetCanAdd(list.InstanceFactory() != nullptr,
+                       folder.AddRefusal ? folder.AddRefusal : VfhSoAddRefusal(folder.Class, Forms().Device()));
 }
 
 void TVfhSoCaPanelController::ModulesChanged(TObject*, const TVfcNotification&)
@@ -182,6 +184,18 @@ void TVfhSoCaPanelController::TreeNodeChanged()
     }
     UpdateAddTool();
     list.SetHidden(kind == 0 || std::ranges::find(FKinds.HiddenKinds, kind) != FKinds.HiddenKinds.end());
+    if (TVpsGrid* grid = list.Grid(); grid && FUserCodeTools && !grid->OnGetCellText) {
+        grid->OnGetCellText =
+            Delegate<void(TVpsGridItem*, TVpsGridColumn*, std::string&)>::Bind<&TVfhSoCaPanelController::GetCellText>(
+                this);
+        grid->RefreshCells();
+    }
+}
+
+void TVfhSoCaPanelController::GetCellText(TVpsGridItem* row, TVpsGridColumn* column, std::string& text)
+{
+    if (TVfcStorageAbstractClient* domain = UnitList().Application()->DomainClient())
+        text = VfhUserListCodeText(*domain, row, column);
 }
 
 } // namespace Vek

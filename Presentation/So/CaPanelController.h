@@ -18,6 +18,8 @@ class TVfcMetadataAttribute;
 class TVfcStorageAbstractClient;
 class TVfhNativeSoTreePane;
 class TVfhSoUserCodeTools;
+class TVpsGridColumn;
+class TVpsGridItem;
 class TVpsSoUnitList;
 struct TVfhSoUserCodeRule;
 
@@ -38,6 +40,9 @@ struct TVfhSoCaPanelFolder {
     // Non-zero: only the devices of this type code (a family whose modules
     // are one class keyed by their type).
     std::uint16_t TypeId = 0;
+    // Why the list takes nothing from its add tool where the family's own
+    // rule says more than that the panel sets its items; nil: that.
+    const char* AddRefusal = nullptr;
 };
 
 struct TVfhSoCaPanelKinds {
@@ -127,6 +132,8 @@ private:
     void UpdateAddTool();
     void ModulesChanged(TObject*, const TVfcNotification&);
     void Unsubscribe();
+    // A user's default code shown as what it is in the user list.
+    void GetCellText(TVpsGridItem* row, TVpsGridColumn* column, std::string& text);
 
     const TVfhSoCaPanelKinds& FKinds;
     TVfhNativeSoTreePane* FFolderTree;

@@ -69,6 +69,7 @@ void TVfhSoCaWirelessController::GetCellText(TVpsGridItem* row, TVpsGridColumn* 
     TVfaGridColumn* definition = report ? report->Definition() : nullptr;
     if (!row || !definition) return;
     text = CellText(row->Instance(), definition->ColIndex);
+    if (text.empty()) text = VfhUserListCodeText(*UnitList().Application()->DomainClient(), row, column);
 }
 
 void TVfhSoCaWirelessController::UpdateDetailPane()

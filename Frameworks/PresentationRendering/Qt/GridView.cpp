@@ -291,8 +291,8 @@ void PaintCellValue(QPainter* p, const QStyleOptionViewItem& base, const QModelI
         opt.features |= QStyleOptionViewItem::WrapText;
         opt.displayAlignment = Qt::AlignLeft | Qt::AlignTop;
         break;
-    case 6: // password
-        if (!opt.text.isEmpty()) opt.text = QString(opt.text.size(), QChar(0x2022));
+    case 6: // password: dots, or what the cell says the value is (a code anyone may know)
+        opt.text = TVprGridView::PasswordText(index);
         break;
     default:
         break;
@@ -1534,6 +1534,14 @@ bool TVprCardView::viewportEvent(QEvent* event)
 void TVprCardView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (OnDoubleClick) OnDoubleClick(RecordAt(event->position().toPoint()));
+}
+
+QString TVprGridView::PasswordText(const QModelIndex& index)
+{
+    const QString said = index.data(TVprGridDataModel::TextRole).toString();
+    if (!said.isEmpty()) return said;
+    const QString value = index.data(Qt::DisplayRole).toString();
+    return value.isEmpty() ? value : QString(value.size(), QChar(0x2022));
 }
 
 } // namespace Vek

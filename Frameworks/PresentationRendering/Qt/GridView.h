@@ -97,6 +97,9 @@ public:
 
     void SetDataModel(TVprGridDataModel* model);
     TVprGridDataModel* DataModel() const noexcept { return FModel; }
+    // What a cell of a password column draws: a dot for each character of
+    // its value, or the cell's own text where it tells what the value is.
+    static QString PasswordText(const QModelIndex& index);
 
     // Re-reads the columns: bands, slots, order of sections, visibility and widths.
     void ApplyLayout();

@@ -500,6 +500,22 @@ TEST_F(GridViewTest, AnIconCellShowsThePictureCentredAndNoText)
     EXPECT_LE(std::abs((left - cell.left()) - (cell.right() - right)), 1);
 }
 
+// A password column draws a dot for each character of a value, nothing
+// for an empty one, and, where the cell says what its value is (a code
+// anyone may know), those words instead of the dots.
+TEST_F(GridViewTest, APasswordCellShowsDotsUnlessItSaysWhatItHolds)
+{
+    auto code = Column(0, QStringLiteral("PIN Код"), 0, 0, 1, 100);
+    code.ViewType = 6;
+    model.AddColumn(code);
+    const char* values[] = {"246813", "", "905162"};
+    for (int i = 0; i < 3; ++i) model.SetValue(model.AppendRecord(i), 0, QString::fromUtf8(values[i]));
+    model.SetText(2, 0, QStringLiteral("905162 (по умолчанию)"));
+    EXPECT_EQ(TVprGridView::PasswordText(model.index(0, 0)), QString(6, QChar(0x2022)));
+    EXPECT_EQ(TVprGridView::PasswordText(model.index(1, 0)), QString());
+    EXPECT_EQ(TVprGridView::PasswordText(model.index(2, 0)), QStringLiteral("905162 (по умолчанию)"));
+}
+
 TEST_F(GridViewTest, MultiLineCellsGrowTheirRowUpToTheLineLimit)
 {
     auto note = Column(0, QStringLiteral("Примечание"), 0, 0, 1, 120);

@@ -45,6 +45,19 @@ bool TVfhGravet::ExpansionClassByAddress(const std::array<std::uint8_t, 6>& addr
 
 namespace {
 
+// A group's account from 1 to the top of the range, as the shared group
+// takes it; the unset 0 says why it is refused.
+class TVfhEditorGravetGroupAccount : public TVfcEditorIntegerLine {
+    VEK_CLASS_IN(TVfhEditorGravetGroupAccount, TVfcEditorIntegerLine, TTraits::Unit)
+public:
+    TVfhEditorGravetGroupAccount() : TVfcEditorIntegerLine(1) { Line.AddInterval(TTraits::GroupAccountFirst, 65534); }
+    void Validate(const TVfcDataContainer& value, std::string& error) override
+    {
+        TVfcEditorIntegerLine::Validate(value, error);
+        if (!error.empty() && value.ToInteger() == 0) error = TTraits::GroupAccountUnset;
+    }
+};
+
 // The module's network settings on mains power, one per panel.
 void RegisterVesprinAttributes(TVfcMetadataClass* c)
 {
@@ -88,6 +101,12 @@ constexpr TIcon Icons[] = {
 };
 
 } // namespace
+
+void TVfhGravetGroup::RegisterAttributes(TVfcMetadataClass* c)
+{
+    TVfhPanelGroupT<TTraits>::RegisterAttributes(c);
+    TVfcMetadataAttributeEditorStatic::Create(*c->GetAttributeByName("Account"), *c, new TVfhEditorGravetGroupAccount);
+}
 
 void RegisterGravetMetadata(TVfcMetadataCatalogue& catalogue)
 {

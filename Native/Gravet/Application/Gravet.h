@@ -36,6 +36,11 @@ struct TVfhGravetTraits : TVfhWirelessZoneSensorTraits {
     // A group's alarms reach the station under its own account: 0 ties them
     // to no site, so a group's account is 1 or more.
     static constexpr std::int32_t GroupAccountFirst = 1;
+    // Why a group's account 0 is refused: a new configuration holds it, and
+    // the technician must be told it is his to give, not a value gone wrong.
+    static constexpr const char* GroupAccountUnset =
+        "Не задан: по нему пульт узнаёт, с какого объекта тревога, а новая конфигурация его не содержит. "
+        "Введите номер от 0001 до FFFE";
     // The last through-number of the sensors' outputs is the panel's own LED
     // output.
     static constexpr std::int32_t Outputs = 48;
@@ -145,6 +150,10 @@ class TVfhGravetExpansionSensorRundell : public TVfhWirelessArmConfirmationSenso
 // ---------------------------------------------------------------- items
 class TVfhGravetGroup : public TVfhPanelGroupT<TVfhGravetTraits> {
     VFH_PANEL_FAMILY_CLASS_BODY(TVfhGravetGroup, TVfhPanelGroupT<TVfhGravetTraits>, TVfhNativeDeviceItem, TVfhGravetTraits)
+public:
+    // The shared group's attributes; the account's editor names the unset 0
+    // by what it is (GroupAccountUnset).
+    static void RegisterAttributes(TVfcMetadataClass* c);
 };
 class TVfhGravetGroupsLinkage : public TVfhPanelGroupsLinkageBase<TVfhGravetTraits> {
     VFH_PANEL_FAMILY_CLASS_BODY(TVfhGravetGroupsLinkage, TVfhPanelGroupsLinkageBase<TVfhGravetTraits>, TVfaObject, TVfhGravetTraits)

@@ -4,13 +4,24 @@
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/PresentationServer/Application.h"
 #include "Frameworks/PresentationServer/Media.h"
+#include "Frameworks/PresentationServer/Grids.h"
 #include "Frameworks/PresentationServer/UnitLists.h"
+#include "Native/Conventional/Application/Devices.h"
 
 namespace Vek {
 
 std::vector<TVfhLayoutViewColumn> VfhUserListColumns()
 {
     return {{"$.[Id]", 10}, {"$.[Name]", 70}, {.Expression = "$.[Code]", .Width = 20, .ViewType = 6}};
+}
+
+std::string VfhUserListCodeText(TVfcStorageAbstractClient& client, TVpsGridItem* row, TVpsGridColumn* column)
+{
+    const auto* expression = dynamic_cast<TVpsGridColumnExpression*>(column);
+    if (!row || !expression || !expression->Attribute() || expression->Attribute()->Name() != "Code") return {};
+    auto* item = dynamic_cast<TVfhNativeDeviceItem*>(row->Instance());
+    if (!item || !VfhHoldsDefaultCode(client, *item)) return {};
+    return item->DefaultCode() + " (по умолчанию)";
 }
 
 TVfhSoUserCodeTools::TVfhSoUserCodeTools(TVpsSoUnitList& list, const TVfhSoUserCodeRule& rule)

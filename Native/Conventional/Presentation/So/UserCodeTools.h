@@ -15,6 +15,9 @@
 namespace Vek {
 
 class TObject;
+class TVfcStorageAbstractClient;
+class TVpsGridColumn;
+class TVpsGridItem;
 class TVpsSoUnitList;
 
 // A family's users for the tool: their class, and whether a user holds a
@@ -43,6 +46,13 @@ inline constexpr TVfhSoUserCodeRule VfhSoUserCodeRule{&User::StaticClassInfo, &V
 // The columns of a panel's user list: the number, the name and the code as
 // a read shows it, hidden ("••••••" where a code is held, empty where none).
 std::vector<TVfhLayoutViewColumn> VfhUserListColumns();
+
+// What the list's code cell says in place of its dots: a code a new
+// configuration gives (a special user's), which opens the panel until it is
+// changed and hides nothing, shown with what it is ("905162 (по умолчанию)");
+// empty for any other code or column.
+// For the unit list's OnGetCellText.
+std::string VfhUserListCodeText(TVfcStorageAbstractClient& client, TVpsGridItem* row, TVpsGridColumn* column);
 
 // The tool group in the list's tool bar, owned by it as its other groups.
 class TVfhSoUserCodeTools : public TVpsToolGroup {
