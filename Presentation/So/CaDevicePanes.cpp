@@ -2281,7 +2281,8 @@ void TVfhSoCaDevicePane::OnToggleRegisterExpansions(TObject*) { ToggleRegisterEx
 void TVfhSoCaDevicePane::OnUploadFirmware(TObject*) { UploadFirmwareFile(); }
 void TVfhSoCaDevicePane::OnMemoryMapDownload(const std::string&, const std::string& fileName)
 {
-    CreateMemoryMapDownloadJob(fileName);
+    // The name is chosen in a dialog, and the line may drop meanwhile.
+    if (CommandCanGo("Не удалось вычитать карту памяти")) CreateMemoryMapDownloadJob(fileName);
 }
 void TVfhSoCaDevicePane::OnMemoryMapExport(const std::string&, TVfcByteDynArray& bytes) { ExportMemoryImage(bytes); }
 
