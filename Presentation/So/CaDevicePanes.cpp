@@ -2405,10 +2405,18 @@ void TVfhSoCaDevicePane::StopRegisterExpansions()
 
 void TVfhSoCaDevicePane::UploadFirmwareFile()
 {
-    if (!FFirmwareAction || !CommandCanGo("Не удалось обновить микропрограмму устройства")) return;
+    const char* const failed = "Не удалось обновить микропрограмму устройства";
+    if (!FFirmwareAction || !CommandCanGo(failed)) return;
     const TVfcByteDynArray& bytes = FFirmwareAction->Data();
-    TVfhNativeMdFirmware firmware(bytes.data(), bytes.size());
-    CreateFirmwareUpdateJob(firmware);
+    std::optional<TVfhNativeMdFirmware> firmware;
+    try {
+        firmware.emplace(VfhChosenFirmware(bytes.data(), bytes.size()));
+    } catch (const Exception& e) {
+        // A file refused before anything went: the box says what was not done.
+        InPresentation([&] { ShowError(FailureBox(failed, e.Message() + ".")); });
+        return;
+    }
+    CreateFirmwareUpdateJob(*firmware);
 }
 
 } // namespace Vek
