@@ -151,7 +151,7 @@ TVpsForm::TVpsForm(TVpsFormManager& manager, TObject* instance, std::uint8_t mod
         // The same question as the list's delete of the class, naming the object as the list does.
         std::string addHint, deleteHint, deleteQuestion;
         if (TVfaClassManagementStrings::Find(FInstance->GetClassInfo(), addHint, deleteHint, deleteQuestion))
-            FDeleteButton->SetConfirmation(VpsNamedDeleteQuestion(deleteQuestion, FInstance));
+            FDeleteButton->SetConfirmation(VpsNamedDeleteQuestion(deleteQuestion, client.Catalogue(), FInstance));
     }
     if (FOwnClient && FInstance)
         VpsSubscribeInstance(client, FInstance, vfcInstanceDestroyed, 3,
