@@ -305,15 +305,20 @@ TEST_F(ProgramWindow, YesKeepsAnOpenedFilesChangesInThatFileBeforeAnotherOpens)
     });
     AnswerModal<QMessageBox>([asked, saveOffered, overwriteAsked](QMessageBox* box) {
         *asked = box->text();
-        // Whatever comes after "Да" is no part of it.
-        AnswerModal<QFileDialog>([saveOffered](QFileDialog* dialog) {
-            *saveOffered = true;
-            dialog->reject();
-        });
-        AnswerModal<QMessageBox>([overwriteAsked](QMessageBox* next) {
-            *overwriteAsked = true;
-            next->reject();
-        });
+        // Whatever comes after "Да" is no part of it. The watchers give up
+        // after twenty looks, long before this test ends.
+        AnswerModal<QFileDialog>(
+            [saveOffered](QFileDialog* dialog) {
+                *saveOffered = true;
+                dialog->reject();
+            },
+            20);
+        AnswerModal<QMessageBox>(
+            [overwriteAsked](QMessageBox* next) {
+                *overwriteAsked = true;
+                next->reject();
+            },
+            20);
         box->button(QMessageBox::Yes)->click();
     });
     Press(*Form().OpenAction());
@@ -321,7 +326,7 @@ TEST_F(ProgramWindow, YesKeepsAnOpenedFilesChangesInThatFileBeforeAnotherOpens)
                           std::chrono::seconds(10)))
         << asked->toStdString();
     EXPECT_EQ(*asked, QString("Конфигурация не сохранена.\nСохранить изменения?"));
-    for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
+    QTest::qWait(1500);
     EXPECT_FALSE(*saveOffered) << "a save dialog came";
     EXPECT_FALSE(*overwriteAsked) << "a question came after \"Да\"";
 
