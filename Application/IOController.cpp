@@ -734,12 +734,22 @@ void TVfhCaDeviceIOTaskConnection::ChildFinished(TVfhMcTask* child, uint8_t& ver
 // ---------------------------------------------------------------------------
 // Other jobs
 
+namespace {
+
+// The protocol of the controller's connection. A command confirmed after its
+// line dropped finds none: it is refused before anything is made or sent.
+TVfhGildoranMcProtocol* ConnectionProtocol(TVfhCaDeviceIOController* controller)
+{
+    if (!controller->ConnectionJob()) throw EVfhCaDeviceNotConnected();
+    return controller->ConnectionJob()->Protocol();
+}
+
+} // namespace
+
 TVfhCaDeviceIOControllerJobGetSettings* TVfhCaDeviceIOControllerJobGetSettings::Create(
     TVfhCaDeviceIOController* controller)
 {
-    TVfhCaDeviceIOControllerJobConnection* connection = controller->ConnectionJob();
-    VFC_ASSERT(connection);
-    TVfhGildoranMcProtocol* protocol = connection->Protocol();
+    TVfhGildoranMcProtocol* protocol = ConnectionProtocol(controller);
     const uint32_t size = controller->Device()->Descriptor->GetMemorySize();
     TVfhMcTask* read = protocol->Is<TVfhHarvelMcProtocol>()
                            ? static_cast<TVfhMcTask*>(new TVfhHarvelMcTaskEepromGetEx(protocol, 0, size))
@@ -751,13 +761,18 @@ TVfhCaDeviceIOControllerJobGetSettings* TVfhCaDeviceIOControllerJobGetSettings::
     TVfhCaDeviceIOController* controller, TVfhMcTask* readTask)
 {
     VFC_ASSERT(readTask);
+    TVfhGildoranMcProtocol* protocol = nullptr;
+    try {
+        protocol = ConnectionProtocol(controller);
+    } catch (...) {
+        // The read task was given to the job, which is not made.
+        delete readTask;
+        throw;
+    }
     auto* job = new TVfhCaDeviceIOControllerJobGetSettings(controller, readTask);
     TVfhMcTask* body = readTask;
-    if (controller->Device()->Descriptor->GetFlags() & DeviceFlagStateAfterRead) {
-        TVfhCaDeviceIOControllerJobConnection* connection = controller->ConnectionJob();
-        VFC_ASSERT(connection);
-        body = new TVfhMcTaskBlock({readTask, new TVfhGildoranMcTaskStateGet(connection->Protocol(), true)}, 2);
-    }
+    if (controller->Device()->Descriptor->GetFlags() & DeviceFlagStateAfterRead)
+        body = new TVfhMcTaskBlock({readTask, new TVfhGildoranMcTaskStateGet(protocol, true)}, 2);
     return Start(job, job->Locked(body));
 }
 
@@ -781,9 +796,7 @@ TVfhCaDeviceIOControllerJobDownloadAndSaveMemoryMap* TVfhCaDeviceIOControllerJob
     uint32_t startAddress, const std::string& fileName)
 {
     VFC_ASSERT(client);
-    TVfhCaDeviceIOControllerJobConnection* connection = controller->ConnectionJob();
-    VFC_ASSERT(connection);
-    auto* read = new TVfhHarvelMcTaskEepromGetEx(connection->Protocol(), startAddress, byteCount);
+    auto* read = new TVfhHarvelMcTaskEepromGetEx(ConnectionProtocol(controller), startAddress, byteCount);
     auto* job = new TVfhCaDeviceIOControllerJobDownloadAndSaveMemoryMap(controller, client, fileName);
     job->FReadTask = read;
     return Start(job, job->Locked(read));
@@ -830,18 +843,6 @@ uint32_t TVfhCaDeviceIOControllerJobGetLog::GetLogPosition() const
         return static_cast<TVfhHarvelMcTaskLogGetExRegardlessPresence*>(FLogTask)->Number();
     return 0;
 }
-
-namespace {
-
-// The protocol of the controller's connection. A command confirmed after its
-// line dropped finds none: it is refused before anything is made or sent.
-TVfhGildoranMcProtocol* ConnectionProtocol(TVfhCaDeviceIOController* controller)
-{
-    if (!controller->ConnectionJob()) throw EVfhCaDeviceNotConnected();
-    return controller->ConnectionJob()->Protocol();
-}
-
-} // namespace
 
 TVfhCaDeviceIOControllerJobRestart* TVfhCaDeviceIOControllerJobRestart::Create(TVfhCaDeviceIOController* controller)
 {

@@ -505,7 +505,12 @@ TEST_F(DeviceIO, ACommandWithoutAConnectionIsRefusedAndSendsNothing)
 {
     const TBytes file = MakeFirmwareFile();
     const TVfhNativeMdFirmware firmware(file.data(), file.size());
+    TVfcStorage presentation{BuildPresentationCatalogue()};
+    TVfcStorageClient client{presentation};
     const std::pair<const char*, std::function<void(TVfhCaDeviceIOController*)>> commands[] = {
+        {"read", [](auto* c) { TVfhCaDeviceIOControllerJobGetSettings::Create(c); }},
+        {"memory map",
+         [&](auto* c) { TVfhCaDeviceIOControllerJobDownloadAndSaveMemoryMap::Create(c, &client, 6882, 0, "x.map"); }},
         {"restart", [](auto* c) { TVfhCaDeviceIOControllerJobRestart::Create(c); }},
         {"clock", [](auto* c) { TVfhCaDeviceIOControllerJobSetDateTime::Create(c); }},
         {"factory settings", [](auto* c) { TVfhCaDeviceIOControllerJobSetFactorySettings::Create(c); }},
@@ -529,6 +534,7 @@ TEST_F(DeviceIO, ACommandWithoutAConnectionIsRefusedAndSendsNothing)
     EXPECT_EQ(Line->Panel.Restarts(), 0);
     EXPECT_EQ(Line->Panel.FactoryResets(), 0);
     EXPECT_TRUE(Line->Panel.FirmwarePieces().empty());
+    EXPECT_TRUE(client.GetInstances(TVfpDialogSaveExecute::StaticClassInfo()).empty());
 }
 
 TEST_F(DeviceIO, RegisteringExpansionsSendsTheSearchAndNormalStatesAndShowsTheSearch)

@@ -366,6 +366,16 @@ void TVfhDelmaroMainForm::ReplaceAnswered(TVpsDialogConfirmation* dialog, std::u
         ShowError(UnsavableText);
         return;
     }
+    if (!pane->OwnFile().empty()) {
+        // A configuration from a file keeps its changes in that file, as the
+        // question offered, without asking for a name. A save that raises
+        // says why, and the configuration stays; once written, the
+        // replacement goes on.
+        pane->SaveToOwnFile();
+        FPendingReplace = std::move(replace);
+        SaveDialogClosed(true);
+        return;
+    }
     // The save dialog's answer decides: saved, the replacement goes on; cancelled, the configuration stays.
     FPendingReplace = std::move(replace);
     FSavingPane = pane;

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QSettings>
+#include <QTabBar>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -21,7 +22,9 @@
 
 #include "Application/IOController.h"
 #include "Application/IOScanner.h"
+#include "CaCarvex/Presentation/Controller.h"
 #include "CaCarvex/Presentation/Pane.h"
+#include "CaVossic/Presentation/Pane.h"
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Hardware/Conventional/Management/Connections/Local.h"
 #include "Frameworks/Hardware/Native/Carvex/Management/Classes.h"
@@ -755,6 +758,20 @@ TEST_F(CarvexWindow, OverUdpARemotePanelIsReadIntoARemoteConfiguration)
     const TVfhNativeMdRemoteEeprom remote = TVfhNativeMdRemoteEeprom::CreateFromBytes(bytes);
     EXPECT_EQ(remote.GetDeviceType(), 85);
     EXPECT_EQ(remote.GetAccount(), 0x20);
+}
+
+// The Vossic's settings page is named after the Vossic, not the Carvex
+// whose settings it shares.
+TEST_F(CarvexWindow, TheVossicsSettingsTabNamesTheVossic)
+{
+    TVfhSoCaDevicePane& pane = ReceiverWindow::Create<TVfhSoCaVossicPane>(VfhVossicTypeId);
+    InPresentation([&] { pane.FolderTree()->SelectKind(TVfhSoCaCarvexController::SettingsKind); });
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    QStringList tabs;
+    for (QTabBar* bar : Window->findChildren<QTabBar*>())
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i).startsWith(QStringLiteral("Настройки устройства"))) tabs.push_back(bar->tabText(i));
+    EXPECT_EQ(tabs, QStringList{QStringLiteral("Настройки устройства Vossic")});
 }
 
 } // namespace

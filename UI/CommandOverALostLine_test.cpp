@@ -4,7 +4,8 @@
 // потеряно" opens over the question, and the answer that then comes sends
 // nothing and says so, in the status and in a box, for a factory reset, a
 // firmware update and a write. Setting VEK_SCREENSHOT_DIR saves pictures of
-// the moments that matter (look at them under Xvfb).
+// the moments that matter (look at them under Xvfb). A file that is no
+// firmware, chosen over a line that is there, is refused in words too.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -147,6 +148,35 @@ TEST_F(CommandOverALostLine, AFirmwareFileChosenAfterTheLineWentSendsNothingAndS
     EXPECT_EQ(*told, std::string("Не удалось обновить микропрограмму устройства.\n") + kNothingSent + ".");
     EXPECT_EQ(StatusBar(), kNothingSent);
     EXPECT_TRUE(Line->Panel.FirmwarePieces().empty());
+}
+
+// A file that is no firmware, chosen over a line that is there: the box
+// says in the program's words that nothing went, and nothing reached the
+// panel, which stays connected.
+TEST_F(CommandOverALostLine, AFileThatIsNoFirmwareIsRefusedInWordsAndSendsNothing)
+{
+    StartGravet();
+    ASSERT_FALSE(HasFatalFailure());
+    TVfhSoCaDevicePane* pane = ConnectedPane(148, Line->PortNumber());
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(pane->FirmwareAction(), nullptr);
+    const std::string notes = Folder.filePath("notes.bin").toStdString();
+    {
+        std::ofstream out(notes, std::ios::binary);
+        out << "not a firmware image";
+    }
+    AnswerModal<QFileDialog>([notes](QFileDialog* dialog) {
+        dialog->selectFile(QString::fromStdString(notes));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    auto told = Told();
+    Press(*pane->FirmwareAction());
+    ASSERT_TRUE(WaitUntil([&] { return !told->empty(); }, std::chrono::seconds(30))) << StatusBar();
+    EXPECT_EQ(*told, "Не удалось обновить микропрограмму устройства.\nУказанный файл не содержит микропрограмму: ничего "
+                     "не отправлено.");
+    EXPECT_TRUE(Line->Panel.FirmwarePieces().empty());
+    EXPECT_TRUE(pane->StateFlags() & TVfhSoCaDevicePane::StateConnected);
+    EXPECT_FALSE(pane->StateFlags() & TVfhSoCaDevicePane::StateBusy);
 }
 
 // A write whose question is answered "Да" after the line went: the panel

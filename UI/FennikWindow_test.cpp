@@ -3,9 +3,11 @@
 // sensors list (VEK_SCREENSHOT_DIR saves pictures of each), a configuration
 // edited in its forms written to a simulated panel and read back, the
 // registration of radio devices ended by deleting one, a saved file opened
-// with the open action, and the panel's memory map saved.
+// with the open action, and the panel's memory map saved; the users list
+// clearing an ordinary user's code.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 
 #include "CaFennik/FennikImageFixture.h"
 #include "CaFennik/Memorymap.h"
@@ -81,6 +83,34 @@ TEST_F(FennikWindow, NewOffersFennikAndShowsItsForms)
 
 // Edited in its forms (a zone's name, a user's code), written to the panel
 // and read back into a new pane; saved, and opened with the open action.
+// An ordinary user's card takes an empty code: the users list's "Очистить
+// PIN код" is offered for him while he holds one, and clears it, as the
+// list then shows.
+TEST_F(FennikWindow, TheUsersListClearsAnOrdinaryUsersCode)
+{
+    TVfhSoCaDevicePane& pane = NewPane(144);
+    auto* user = VfcInTransaction(pane.Client(), [&] {
+        auto* made = TVfhFennikUser::Create(&pane.Client(), static_cast<TVfhFennik*>(pane.Device()), 3, "Охрана");
+        made->Code = "246810";
+        pane.Client().UpdateInstance(made);
+        return made;
+    });
+    InPresentation([&] { pane.FolderTree()->SelectKind(14); });
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    const TShownRow shown = RowShowing(QStringLiteral("Охрана"));
+    ASSERT_NE(shown.List, nullptr) << "no list shows the user";
+    QAbstractButton* clear = ButtonShowing(QStringLiteral("Очистить PIN код"));
+    ASSERT_NE(clear, nullptr);
+    shown.List->selectRow(shown.Row);
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(WaitUntil([&] { return clear->isEnabled(); }, std::chrono::seconds(5)))
+        << "an ordinary user's code cannot be cleared";
+    clear->click();
+    ASSERT_TRUE(WaitUntil([&] { return user->Code.empty(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(PaneValidationMessages(pane), "") << "the card refuses the empty code";
+    EXPECT_TRUE(WaitUntil([&] { return !clear->isEnabled(); }, std::chrono::seconds(5))) << "nothing left to clear";
+}
+
 TEST_F(FennikWindow, AConfigurationEditedInItsFormsSurvivesPanelAndFile)
 {
     using namespace PanelRoundTripSteps;

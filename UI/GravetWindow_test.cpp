@@ -3,9 +3,14 @@
 // keypad forms (VEK_SCREENSHOT_DIR saves pictures of each), a configuration
 // edited in its forms written to a simulated panel and read back, a saved
 // file opened with the open action, the panel's memory map saved, and a
-// radio sensor the registering panel announces.
+// radio sensor the registering panel announces; the users list's delete
+// asking about a user by his name.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QMessageBox>
+
+#include <memory>
 
 #include "CaGravet/GravetImageFixture.h"
 #include "CaGravet/Memorymap.h"
@@ -87,6 +92,40 @@ TEST_F(GravetWindow, NewOffersGravetAndShowsItsForms)
 
 // Edited in its forms (a zone's name, a user's code), written to the panel
 // and read back into a new pane; saved, and opened with the open action.
+// The users list shows a user by his name; its delete asks about the user
+// by that name, not by the caption his number makes ("Хозорган 1"), and
+// "Нет" keeps him.
+TEST_F(GravetWindow, TheUsersListsDeleteAsksAboutTheUserByTheNameTheRowShows)
+{
+    TVfhSoCaDevicePane& pane = NewPane(148);
+    auto* user = VfcInTransaction(pane.Client(), [&] {
+        return TVfhGravetUser::Create(&pane.Client(), static_cast<TVfhGravet*>(pane.Device()), 1, "Польз. 1");
+    });
+    InPresentation([&] { pane.FolderTree()->SelectKind(14); });
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    // The row the list draws with the name.
+    const TShownRow shown = RowShowing(QStringLiteral("Польз. 1"));
+    ASSERT_NE(shown.List, nullptr) << "no list shows \"Польз. 1\"";
+    shown.List->selectRow(shown.Row);
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    ASSERT_EQ(pane.UnitList()->GetSelectedInstance(), user);
+    QAbstractButton* remove = nullptr;
+    for (auto* button : Window->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->isEnabled() && button->text() == QStringLiteral("Удалить")) remove = button;
+    ASSERT_NE(remove, nullptr);
+
+    auto asked = std::make_shared<QString>();
+    AnswerModal<QMessageBox>([asked](QMessageBox* box) {
+        *asked = box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    remove->click();
+    ASSERT_TRUE(WaitUntil([&] { return !asked->isEmpty(); }));
+    EXPECT_TRUE(asked->endsWith(QStringLiteral(" «Польз. 1»?"))) << asked->toStdString();
+    EXPECT_FALSE(asked->contains(QStringLiteral("Хозорган"))) << asked->toStdString();
+    EXPECT_TRUE(pane.Client().ContainsInstance(user)) << "\"Нет\" deleted the user";
+}
+
 TEST_F(GravetWindow, AConfigurationEditedInItsFormsSurvivesPanelAndFile)
 {
     using namespace PanelRoundTripSteps;

@@ -271,6 +271,71 @@ TEST_F(ProgramWindow, ASavedConfigurationOpensAgainAndClosesWithoutAQuestion)
     EXPECT_FALSE(window.isVisible());
 }
 
+// A configuration opened from a file offers "Сохранить шаблон" at once,
+// though nothing is unsaved. Changed, then replaced by another file opened
+// over it, "Да" keeps the change in the file it came from: no save dialog,
+// no question about replacing that file, and the other file opens.
+TEST_F(ProgramWindow, YesKeepsAnOpenedFilesChangesInThatFileBeforeAnotherOpens)
+{
+    Start();
+    Press(CordaneAction());
+    const std::string first = Folder.filePath("first.dlc").toStdString();
+    const std::string second = Folder.filePath("second.dlc").toStdString();
+    for (const auto& saved : {std::pair{0x0011, first}, std::pair{0x0022, second}}) {
+        const std::string& file = saved.second;
+        Modify(std::uint16_t(saved.first));
+        InPresentation([&] { Form().Pane()->Save(TVfhSoCaDevicePane::FilterConfiguration, file); });
+        ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(file)) && !Form().Modified(); }));
+    }
+    TVfcByteDynArray bytes;
+    TVfhDelmaroMainForm::ReadWholeFile(first, bytes);
+    InPresentation([&] { Form().OpenFile(first, bytes); });
+    ASSERT_NE(Form().Pane(), nullptr);
+    EXPECT_FALSE(Form().Modified());
+    EXPECT_TRUE(Form().Pane()->SaveAction()->GetEnabled()) << "Сохранить шаблон";
+
+    Modify(0x0099);
+    ASSERT_TRUE(Form().Modified());
+    auto asked = std::make_shared<QString>();
+    auto saveOffered = std::make_shared<bool>(false);
+    auto overwriteAsked = std::make_shared<bool>(false);
+    AnswerModal<QFileDialog>([second](QFileDialog* dialog) {
+        dialog->selectFile(QString::fromStdString(second));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    AnswerModal<QMessageBox>([asked, saveOffered, overwriteAsked](QMessageBox* box) {
+        *asked = box->text();
+        // Whatever comes after "Да" is no part of it. The watchers give up
+        // after twenty looks, long before this test ends.
+        AnswerModal<QFileDialog>(
+            [saveOffered](QFileDialog* dialog) {
+                *saveOffered = true;
+                dialog->reject();
+            },
+            20);
+        AnswerModal<QMessageBox>(
+            [overwriteAsked](QMessageBox* next) {
+                *overwriteAsked = true;
+                next->reject();
+            },
+            20);
+        box->button(QMessageBox::Yes)->click();
+    });
+    Press(*Form().OpenAction());
+    ASSERT_TRUE(WaitUntil([&] { return Form().Pane() && Form().Pane()->Device()->Account == 0x0022; },
+                          std::chrono::seconds(10)))
+        << asked->toStdString();
+    EXPECT_EQ(*asked, QString("Конфигурация не сохранена.\nСохранить изменения?"));
+    QTest::qWait(1500);
+    EXPECT_FALSE(*saveOffered) << "a save dialog came";
+    EXPECT_FALSE(*overwriteAsked) << "a question came after \"Да\"";
+
+    TVfhDelmaroMainForm::ReadWholeFile(first, bytes);
+    InPresentation([&] { Form().OpenFile(first, bytes); });
+    ASSERT_NE(Form().Pane(), nullptr);
+    EXPECT_EQ(Form().Pane()->Device()->Account, 0x0099) << "the change did not reach the file it came from";
+}
+
 // "Сохранить шаблон" proposes the file the configuration came from, in its
 // folder; a configuration that came from no file is proposed under the
 // device's own name.

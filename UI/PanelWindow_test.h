@@ -108,6 +108,30 @@ protected:
             }
         }
     }
+    // The drawn list on view with a cell that reads `shown`, and that cell's
+    // row (list nil when none shows it).
+    struct TShownRow {
+        TVprGridView* List = nullptr;
+        int Row = -1;
+    };
+    TShownRow RowShowing(const QString& shown) const
+    {
+        for (auto* view : Window->findChildren<TVprGridView*>()) {
+            if (!view->isVisible() || !view->model()) continue;
+            const QAbstractItemModel& model = *view->model();
+            for (int r = 0; r < model.rowCount(); ++r)
+                for (int c = 0; c < model.columnCount(); ++c)
+                    if (model.index(r, c).data().toString() == shown) return {view, r};
+        }
+        return {};
+    }
+    // A button on view whose text holds `text` (nil: none).
+    QAbstractButton* ButtonShowing(const QString& text) const
+    {
+        for (auto* button : Window->findChildren<QAbstractButton*>())
+            if (button->isVisible() && button->text().contains(text)) return button;
+        return nullptr;
+    }
     // Every group of the ribbon on view fits a window `width` pixels wide
     // whole, without scrolling: no button or field cut off at the right.
     void ExpectRibbonFits(const QString& where, int width) { ExpectRibbonFitsWidth(*Window, where, width); }

@@ -308,8 +308,7 @@ TEST_F(ReceiverWrites, ANeverReadReceiverKeepsItsAddressServerPortAndBridgeAccou
          "Аккаунт моста.",
          "ostrel"},
         {VfhDunmarTypeId,
-         "Останутся как в приемнике (в конфигурации не заданы): IP адрес, Порт сервера, Пользователь, Пароль, Режим "
-         "моста, Аккаунт моста.",
+         "Останутся как в приемнике (в конфигурации не заданы): IP адрес, Порт сервера, Режим моста, Аккаунт моста.",
          "dunmar"},
     };
     const TBytes address{4, 4, 56, 0, 0, 5};
@@ -334,6 +333,17 @@ TEST_F(ReceiverWrites, ANeverReadReceiverKeepsItsAddressServerPortAndBridgeAccou
         ASSERT_TRUE(!gprs || holds(accessPoint));
         ASSERT_EQ(before.BridgeAccount, 0x0777);
         auto& pane = static_cast<TVfhSoCaOstrelPane&>(CreateOf(c.Type));
+        if (!gprs) {
+            // A login and password typed, the GSM receiver then turned off:
+            // the write leaves the receiver's own, and the question says
+            // why, never that the configuration holds none.
+            auto* dunmar = static_cast<TVfhDunmar*>(pane.Receiver());
+            VfcInTransaction(pane.Client(), [&] {
+                dunmar->GprsReceiverAccessPointLogin = "user";
+                dunmar->GprsReceiverAccessPointPassword = "secret";
+                pane.Client().UpdateInstance(dunmar);
+            });
+        }
         ConnectSerial(pane, Line->PortNumber());
         const std::string shot = std::string(c.Shot) + "-never-read";
         const QString asked = Write(pane, QMessageBox::Yes, nullptr, (shot + "-question").c_str());
@@ -345,6 +355,8 @@ TEST_F(ReceiverWrites, ANeverReadReceiverKeepsItsAddressServerPortAndBridgeAccou
         if (c.Type == VfhDunmarTypeId) {
             EXPECT_TRUE(asked.contains(QStringLiteral("Приемник перестанет отправлять события на сервер по Ethernet")))
                 << asked.toStdString();
+            EXPECT_TRUE(asked.contains(QString::fromUtf8(TVfhSoCaDunmarPane::SGsmOff))) << asked.toStdString();
+            EXPECT_FALSE(asked.contains(QStringLiteral("Пользователь, Пароль"))) << asked.toStdString();
         }
         ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateHeldByDevice); }, std::chrono::seconds(30)));
         EXPECT_EQ(Held().BridgeAccount, 0x0777) << "\"Да\" changed the bridge account";

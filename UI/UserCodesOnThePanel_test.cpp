@@ -296,7 +296,8 @@ protected:
 // gives the code itself), and the list's code tool, offered for that user,
 // clears it; the write leaves the code off the panel, and the next
 // read shows the user without one. An ordinary user's code is offered
-// nothing (deleting the user revokes it).
+// nothing (deleting the user revokes it), but in Fennik's list, whose cards
+// take an empty code.
 TEST_F(UserCodesOnThePanel, ACodeOfAUserWithoutAFormIsShownAndClearedFromTheList)
 {
     const struct {
@@ -338,17 +339,20 @@ TEST_F(UserCodesOnThePanel, ACodeOfAUserWithoutAFormIsShownAndClearedFromTheList
         EXPECT_FALSE(tools->GetHidden());
         EXPECT_EQ(tools->ClearButton()->Button()->Caption, "Очистить PIN код");
         // Deleting revokes an ordinary user's code, except where the window
-        // deletes no user (Wendal's are the keypad's).
+        // deletes no user (Wendal's are the keypad's) or the list clears an
+        // ordinary user's code too (a Fennik user's card takes an empty one).
+        const bool ordinaryCleared = &c.Family == &kFennik;
         EXPECT_EQ(tools->ClearButton()->Button()->Hint.find("удалением пользователя") != std::string::npos,
-                  &c.Family != &kWendal)
+                  &c.Family != &kWendal && !ordinaryCleared)
             << tools->ClearButton()->Button()->Hint;
 
-        // An ordinary user holding a code: nothing to clear from the list.
+        // An ordinary user holding a code: nothing to clear from the list,
+        // but in Fennik's.
         TObject* ordinary = UserOf(*Pane, c.Family, 1);
         ASSERT_NE(ordinary, nullptr);
         EXPECT_EQ(ListedCode(*Pane, ordinary), shown(c.Family, "135790"));
         VfcInTransaction(Server, [&] { Pane->UnitList()->SelectInstance(ordinary); });
-        EXPECT_TRUE(tools->ClearButton()->GetDisabled());
+        EXPECT_EQ(tools->ClearButton()->GetDisabled(), !ordinaryCleared);
 
         VfcInTransaction(Server, [&] { Pane->UnitList()->SelectInstance(user); });
         ASSERT_FALSE(tools->ClearButton()->GetDisabled());

@@ -17,6 +17,29 @@
 
 namespace Vek {
 
+namespace {
+
+// The settings page's tab names the receiver's own model: the class's
+// caption names the Carvex for the Vossic too, and with the Vossic's own
+// name after it would read "Настройки устройства Carvex Vossic".
+class TSettingsPage : public TVfhCarvexSoFormSettings {
+public:
+    TSettingsPage(TVpsFormManager& manager, TVfhCarvex* receiver)
+        : TVfhCarvexSoFormSettings(manager, TVpsForm::ModeEditImmediate, receiver), FReceiver(receiver)
+    {
+    }
+    std::string GetCaption() const override
+    {
+        return FReceiver ? SCaption + FReceiver->GetModelName() : std::string();
+    }
+
+private:
+    static constexpr const char* SCaption = "Настройки устройства ";
+    TVfhCarvex* FReceiver;
+};
+
+} // namespace
+
 TVpsForm* TVfhSoCaCarvexController::TFormManager::CreateFormFor(TObject* instance)
 {
     if (!instance || &instance->GetClassInfo() != &TVfhCarvexAccountSystem::StaticClassInfo()) return nullptr;
@@ -30,7 +53,7 @@ TVpsForm* TVfhSoCaCarvexController::TFormManager::CreateFormById(std::int32_t id
     switch (id) {
     // The settings page hides its apply tool: its edits go to the store as
     // they are made, which only the edit-at-once mode does.
-    case SettingsKind: return new TVfhCarvexSoFormSettings(*this, TVpsForm::ModeEditImmediate, FReceiver);
+    case SettingsKind: return new TSettingsPage(*this, FReceiver);
     case StateKind: return new TVfhCarvexSoFormState(*this, TVpsForm::ModeView, FReceiver);
     default: return nullptr;
     }

@@ -452,7 +452,7 @@ void TVfhSoCaCarvexPane::FirmwareFileChosen(const TVfcByteDynArray& bytes)
     std::int32_t parsed = 0;
     auto [end, error] = std::from_chars(bus.data(), bus.data() + bus.size(), parsed);
     if (error == std::errc() && end == bus.data() + bus.size() && !bus.empty()) busId = parsed;
-    TVfhNativeMdFirmware firmware(bytes.data(), bytes.size());
+    const TVfhNativeMdFirmware firmware = VfhChosenFirmware(bytes.data(), bytes.size());
     const std::uint16_t type = firmware.GetHeaderValue16();
     const bool fits = busId == HostBusId ? type == VfhCarvexTypeId : (type == 35 || type == 40 || type == 50);
     if (!fits) throw Exception(SWrongFirmware);

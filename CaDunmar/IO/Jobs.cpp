@@ -55,14 +55,14 @@ TVfhGildoranInitialSettings VfhDunmarWantedInitialSettings(const TVfhDunmar* rec
     if (kept.Sends(receiver->EthernetServerPort, "Порт сервера"))
         SetInitialSettingsServerPort(s, static_cast<std::uint16_t>(receiver->EthernetServerPort));
     // An empty access point name turns the GSM receiver off; its login and
-    // password, which the card then hides, stay the receiver's.
+    // password, which the card then hides, stay the receiver's whatever the
+    // configuration holds (the question says so beside the empty name: they
+    // are not among the settings left out as unset).
     if (receiver->UseGprsReceiver) {
         VfhOstrelSetWantedAccessPoint(s, receiver->GprsReceiverAccessPoint, receiver->GprsReceiverAccessPointLogin,
                                       receiver->GprsReceiverAccessPointPassword);
     } else {
         SetInitialSettingsAccessPoint(s, std::string());
-        kept.Keep("Пользователь");
-        kept.Keep("Пароль");
     }
     VfhOstrelSetWantedPrefix(s, receiver);
     return s;

@@ -129,8 +129,7 @@ std::string TVfhSoCaDunmarPane::WriteConsequences() const
                 ".";
     } else {
         // The name the card may still hold is not what goes.
-        text += "\n" + G::ValuesLine(Client(), Receiver(), {{"UseGprsReceiver"}}) +
-                ".\n• Точка доступа станет пустой: в конфигурации GSM-приемник не используется.";
+        text += "\n" + G::ValuesLine(Client(), Receiver(), {{"UseGprsReceiver"}}) + ".\n• " + SGsmOff;
     }
     text += "\n" + BridgeConsequences(kept);
     return text + G::KeptLine(kept);

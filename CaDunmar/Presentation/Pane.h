@@ -36,6 +36,12 @@ private:
 class TVfhSoCaDunmarPane : public TVfhSoCaOstrelPane {
     VEK_CLASS_IN(TVfhSoCaDunmarPane, TVfhSoCaOstrelPane, "Vek.Hardware.CaDunmar.Presentation.So")
 public:
+    // The question's line for a write without the GSM receiver: only the
+    // empty access point name goes, and the login and password the receiver
+    // holds stay, whatever the configuration holds.
+    static constexpr const char* SGsmOff = "Точка доступа станет пустой: в конфигурации GSM-приемник не используется. "
+                                           "Пользователь и пароль останутся как в приемнике.";
+
     TVfhSoCaDunmarPane(TVpsApplication& application, std::uint8_t channel);
 
     TVpsForm* CreateSettingsForm(TVpsFormManager& manager, TVfhOstrel* device) override;

@@ -34,6 +34,13 @@ const TVfhSoCaWirelessFolder kFolders[] = {
 // The folders with a form of their own instead of a list.
 constexpr std::uint8_t kHidden[] = {2, 16, 18, TVfhSoCaFennikController::StateKind};
 
+// The panel takes any of its users without a code, and every user's card
+// takes an empty one: the list clears the code of whoever holds one.
+bool FennikCodeClearable(TObject* instance) { return !static_cast<TVfhFennikUser*>(instance)->Code.empty(); }
+
+const TVfhSoUserCodeRule kUserCodes{&TVfhFennikUser::StaticClassInfo, &FennikCodeClearable,
+                                    "Очистить PIN код выбранного пользователя: при записи панель не сохранит его код"};
+
 // A card presented while registering goes to the listed user when it is an
 // ordinary one (1 to 16).
 const TVfhSoCaWirelessKinds kKinds{
@@ -50,7 +57,7 @@ const TVfhSoCaWirelessKinds kKinds{
     .UsersKind = 14,
     .CardUserFirst = 1,
     .CardUserLast = TVfhFennikTraits::OrdinaryUsers,
-    .UserCodes = &VfhSoUserCodeRule<TVfhFennikUser>,
+    .UserCodes = &kUserCodes,
 };
 
 } // namespace

@@ -260,15 +260,14 @@ TEST_F(OstrelPane, WhatAWriteWouldSetIsSaidAsTheCardsShowIt)
         // question names them as the receiver's own; the server not used is
         // sent, and the question says what that cuts off. Without the GSM
         // receiver only an empty access point name goes: the login and
-        // password stay the receiver's.
+        // password stay the receiver's, for that reason, not as unset.
         {VfhDunmarTypeId, true, false, 0,
          {"Использовать Ethernet для нотификации событий: Нет", "Использовать GSM-приемник: Нет",
-          "Формат данных - с символом 0x0: Да",
-          "Точка доступа станет пустой: в конфигурации GSM-приемник не используется",
-          "Останутся как в приемнике (в конфигурации не заданы): IP адрес, Порт сервера, Пользователь, Пароль, "
-          "Режим моста, Аккаунт моста.",
+          "Формат данных - с символом 0x0: Да", TVfhSoCaDunmarPane::SGsmOff,
+          "Останутся как в приемнике (в конфигурации не заданы): IP адрес, Порт сервера, Режим моста, Аккаунт "
+          "моста.",
           "Приемник перестанет отправлять события на сервер по Ethernet"},
-         {"Аккаунт: ", "Точка доступа: "}},
+         {"Аккаунт: ", "Точка доступа: ", "Пользователь, Пароль"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Type);
@@ -293,8 +292,8 @@ TEST_F(OstrelPane, WhatAWriteWouldSetIsSaidAsTheCardsShowIt)
 // With the GSM receiver the Ethernet receiver's write sends its access
 // point, login and password, and the question names all three, the password
 // by dots; without it only an empty name goes, whatever the card still
-// holds, and the question says so and names the login and password as the
-// receiver's.
+// holds, and the question says so and that the login and password stay the
+// receiver's, never that the configuration holds none.
 TEST_F(OstrelPane, TheEthernetReceiversQuestionNamesWhatItSendsOfTheGsmReceiver)
 {
     TVfhSoCaOstrelPane& pane = Make(VfhDunmarTypeId);
@@ -319,7 +318,9 @@ TEST_F(OstrelPane, TheEthernetReceiversQuestionNamesWhatItSendsOfTheGsmReceiver)
     said = use(false);
     EXPECT_NE(said.find("Использовать GSM-приемник: Нет.\n• Точка доступа станет пустой"), std::string::npos) << said;
     EXPECT_EQ(said.find("internet"), std::string::npos) << said;
-    EXPECT_NE(said.find("Порт сервера, Пользователь, Пароль"), std::string::npos) << said;
+    EXPECT_NE(said.find(TVfhSoCaDunmarPane::SGsmOff), std::string::npos) << said;
+    EXPECT_EQ(said.find("Пользователь, Пароль"), std::string::npos) << said;
+    EXPECT_EQ(said.find("user"), std::string::npos) << said;
 }
 
 // Neither receiver has a configuration file: a user who answers that a

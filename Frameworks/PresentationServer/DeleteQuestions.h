@@ -2,19 +2,27 @@
 // A delete tool's question naming what goes (the list's and the form's).
 #include <string>
 
+#include "Frameworks/Core/Metadata/Catalogue.h"
+#include "Frameworks/Core/Metadata/ValidationText.h"
 #include "Frameworks/Core/Rtl/ClassInfo.h"
 
 namespace Vek {
 
-// The class's delete question naming the object as its list names it, and
+// The class's delete question naming the object as its list names it (a
+// user by his name, "Польз. 1", not by the caption his number makes), and
 // asked as a question: "... «name»?". Empty stays empty; an object with no
-// name of its own (its text is its class name) is not named.
-inline std::string VpsNamedDeleteQuestion(std::string question, const TObject* instance)
+// name of its own (only its class names it) is not named.
+inline std::string VpsNamedDeleteQuestion(std::string question, const TVfcMetadataCatalogue& catalogue,
+                                          TObject* instance)
 {
     if (question.empty()) return question;
     if (question.back() == '?') question.pop_back();
-    const std::string name = instance ? instance->ToString() : std::string();
-    if (!name.empty() && name != instance->ClassName()) question += " «" + name + "»";
+    if (instance) {
+        const TVfcMetadataClass* meta = catalogue.FindMetadataByInstanceClass(&instance->GetClassInfo());
+        const std::string name = VfcValidationObjectName(catalogue, instance);
+        if (!name.empty() && name != instance->ClassName() && !(meta && name == meta->Caption))
+            question += " «" + name + "»";
+    }
     return question + '?';
 }
 

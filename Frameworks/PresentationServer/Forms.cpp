@@ -148,10 +148,13 @@ TVpsForm::TVpsForm(TVpsFormManager& manager, TObject* instance, std::uint8_t mod
                                            ToolIcon(application, "Vek.PresentationServer.Forms.Common.ToolButtonDelete"),
                                            "Удалить текущий элемент", 0, true);
         FDeleteButton->OnClick = TVpsNotifyEvent::Bind<&TVpsForm::OnDeleteClick>(this);
-        // The same question as the list's delete of the class, naming the object as the list does.
+        // The same question as the list's delete of the class, naming the
+        // object as the list does: the stored object the list shows, not the
+        // form's working copy of it.
         std::string addHint, deleteHint, deleteQuestion;
+        TObject* shown = mainClient.ContainsInstance(instance) ? instance : FInstance;
         if (TVfaClassManagementStrings::Find(FInstance->GetClassInfo(), addHint, deleteHint, deleteQuestion))
-            FDeleteButton->SetConfirmation(VpsNamedDeleteQuestion(deleteQuestion, FInstance));
+            FDeleteButton->SetConfirmation(VpsNamedDeleteQuestion(deleteQuestion, mainClient.Catalogue(), shown));
     }
     if (FOwnClient && FInstance)
         VpsSubscribeInstance(client, FInstance, vfcInstanceDestroyed, 3,

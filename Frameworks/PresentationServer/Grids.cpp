@@ -844,7 +844,8 @@ void TVpsTooledGrid::UpdateToolsEnabled()
                            (domain->GetInstanceRights(selected->Instance()) & RightDelete) != 0;
     FRemove->SetDisabled(!removable);
     // The question names what goes, as the list shows it.
-    FRemove->SetConfirmation(removable ? VpsNamedDeleteQuestion(FRemoveQuestion, selected->Instance())
+    FRemove->SetConfirmation(removable ? VpsNamedDeleteQuestion(FRemoveQuestion, domain->Catalogue(),
+                                                                selected->Instance())
                                        : FRemoveQuestion);
     const bool movable = !FReadOnly && FCanMove && selected && FGrid->Rows();
     FUp->SetDisabled(!(movable && HasNeighbour(*FGrid->Rows(), *selected, true)));

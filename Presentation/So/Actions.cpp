@@ -572,7 +572,7 @@ void TVfhSoActionDeviceBootloaderFirmwareUpdate::FileChosen(TObject*, const TVfc
         const auto* bus = static_cast<const TVfpEditorLookup*>(FBusNumberControl->Editor)->SelectedItem;
         VFC_ASSERT(bus != nullptr);
         if (event->Result == vfpResultAccepted) {
-            const TVfhNativeMdFirmware firmware(event->Data.data(), event->Data.size());
+            const TVfhNativeMdFirmware firmware = VfhChosenFirmware(event->Data.data(), event->Data.size());
             if (OnUpdate)
                 OnUpdate(static_cast<std::uint8_t>(FPortLookup->GetPort()),
                          static_cast<std::uint32_t>(IntegerOf(FSpeedControl, 9600, 115200)),
@@ -581,6 +581,16 @@ void TVfhSoActionDeviceBootloaderFirmwareUpdate::FileChosen(TObject*, const TVfc
         }
         client.DeleteInstance(event);
     });
+}
+
+TVfhNativeMdFirmware VfhChosenFirmware(const std::uint8_t* data, std::size_t length)
+{
+    try {
+        return TVfhNativeMdFirmware(data, length);
+    } catch (const EVfhNativeMdFirmwareInvalidFile& e) {
+        LogMessage(1, std::string("A chosen firmware file was refused: ") + e.what());
+        throw Exception(VfhNotAFirmwareText);
+    }
 }
 
 } // namespace Vek

@@ -9,6 +9,7 @@
 // toggle that connects or disconnects. The action never talks to a device:
 // the toggle runs the pane's connection handler (OnExecute), and the pane
 // reports the connection's state back through SetConnected.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -19,6 +20,13 @@
 namespace Vek {
 
 class TVfhNativeMdFirmware;
+
+// The firmware of a file the user chose for an update. The reader refuses a
+// file that is no firmware in its fixed English text; that refusal reaches
+// the user in the program's words (an Exception with VfhNotAFirmwareText), and
+// nothing has been sent then. A file without blocks raises as the reader does.
+inline constexpr const char* VfhNotAFirmwareText = "Указанный файл не содержит микропрограмму: ничего не отправлено";
+TVfhNativeMdFirmware VfhChosenFirmware(const std::uint8_t* data, std::size_t length);
 
 // The scanner whose serial ports the workbench's port choices and
 // create-device actions follow when none is given: the process's own unless

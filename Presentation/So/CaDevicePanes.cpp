@@ -4,11 +4,13 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 
 #include "Application/Files/Template.h"
 #include "Application/IOController.h"
@@ -1637,7 +1639,7 @@ void TVfhSoCaDevicePane::Save(const std::string& filter, const std::string& file
     // A change made inside the pane's own transaction is compared only when
     // the store tells of it: a save decides on the content as it is now.
     CheckContent();
-    if (!(FStateFlags & (StateModified | StateHeldByDevice))) return;
+    if (!(FStateFlags & (StateModified | StateHeldByDevice)) && !FOpenedUnsaved) return;
     // Kept in a file, the configuration is the technician's and no longer at
     // factory settings: connecting must not put the panel's over it.
     if (FDevice->Default) InDomain([&] {
@@ -1686,6 +1688,7 @@ void TVfhSoCaDevicePane::Save(const std::string& filter, const std::string& file
         // name now and hears whether the write went through.
         FPendingSave = std::make_unique<TVpsSaveRequest>(PresentationClient(), fileName, std::move(bytes));
         FPendingSave->OnEnded = Delegate<void(bool, const std::string&)>::Bind<&TVfhSoCaDevicePane::SaveEnded>(this);
+        undo.OpenedUnsaved = std::exchange(FOpenedUnsaved, false);
         FSaveUndo = std::move(undo);
         KeepContent();
         FFileChosen = true;
@@ -1693,6 +1696,21 @@ void TVfhSoCaDevicePane::Save(const std::string& filter, const std::string& file
         SetState(FStateFlags & ~(StateModified | StateHeldByDevice), std::string());
         UpdateActions();
     });
+}
+
+std::string TVfhSoCaDevicePane::OwnFile() const
+{
+    if (!HoldsFile()) return {};
+    const std::string extension = std::filesystem::path(FFileName).extension().string();
+    return VfcSameText(extension, ".dlc") || VfcSameText(extension, ".dlrc") ? FFileName : std::string();
+}
+
+void TVfhSoCaDevicePane::SaveToOwnFile()
+{
+    const std::string file = OwnFile();
+    if (file.empty()) return;
+    const bool remote = VfcSameText(std::filesystem::path(file).extension().string(), ".dlrc");
+    Save(remote ? FilterRemoteConfiguration : FilterConfiguration, file);
 }
 
 void TVfhSoCaDevicePane::SaveEnded(bool written, const std::string&)
@@ -1704,6 +1722,7 @@ void TVfhSoCaDevicePane::SaveEnded(bool written, const std::string&)
         FKeptContent = std::move(undo.KeptContent);
         FHasKeptContent = undo.HadKeptContent;
         FFileChosen = undo.FileChosen;
+        FOpenedUnsaved = undo.OpenedUnsaved;
         if (undo.RemoteReplaced) FRemoteImage = std::move(undo.Remote);
         InPresentation([&] {
             SetFileName(undo.FileName);
@@ -1776,6 +1795,8 @@ std::unique_ptr<TVfhSoCaDevicePane> TVfhSoCaDevicePane::OpenByContent(TVpsApplic
     // holds: nothing is unsaved until the user changes something.
     pane->KeepContent();
     pane->FFileChosen = true;
+    // Nothing is unsaved, yet a copy may be kept under another name.
+    pane->FOpenedUnsaved = true;
     pane->SetState((pane->FStateFlags & ~StateModified) | StateOpenedFromFile, std::string());
     pane->InPresentation([&] { pane->UpdateActions(); });
     return pane;
@@ -1970,7 +1991,7 @@ void TVfhSoCaDevicePane::UpdateActions()
     enable(FFactorySettingsAction.get(), ready);
     enable(FSetTimeAction.get(), ready);
     enable(FFirmwareAction.get(), ready);
-    enable(FSaveAction.get(), (modified || (FStateFlags & StateHeldByDevice)) && valid);
+    enable(FSaveAction.get(), (modified || (FStateFlags & StateHeldByDevice) || FOpenedUnsaved) && valid);
     enable(FMemoryMapExportAction.get(), valid);
     if (FEventsLogAction) enable(FEventsLogAction.get(), connected && (FEventsLogAction->GetChecked() || !busy));
     if (FRegisterExpansionsAction)
@@ -2285,7 +2306,8 @@ void TVfhSoCaDevicePane::OnToggleRegisterExpansions(TObject*) { ToggleRegisterEx
 void TVfhSoCaDevicePane::OnUploadFirmware(TObject*) { UploadFirmwareFile(); }
 void TVfhSoCaDevicePane::OnMemoryMapDownload(const std::string&, const std::string& fileName)
 {
-    CreateMemoryMapDownloadJob(fileName);
+    // The name is chosen in a dialog, and the line may drop meanwhile.
+    if (CommandCanGo("Не удалось вычитать карту памяти")) CreateMemoryMapDownloadJob(fileName);
 }
 void TVfhSoCaDevicePane::OnMemoryMapExport(const std::string&, TVfcByteDynArray& bytes) { ExportMemoryImage(bytes); }
 
@@ -2408,10 +2430,18 @@ void TVfhSoCaDevicePane::StopRegisterExpansions()
 
 void TVfhSoCaDevicePane::UploadFirmwareFile()
 {
-    if (!FFirmwareAction || !CommandCanGo("Не удалось обновить микропрограмму устройства")) return;
+    const char* const failed = "Не удалось обновить микропрограмму устройства";
+    if (!FFirmwareAction || !CommandCanGo(failed)) return;
     const TVfcByteDynArray& bytes = FFirmwareAction->Data();
-    TVfhNativeMdFirmware firmware(bytes.data(), bytes.size());
-    CreateFirmwareUpdateJob(firmware);
+    std::optional<TVfhNativeMdFirmware> firmware;
+    try {
+        firmware.emplace(VfhChosenFirmware(bytes.data(), bytes.size()));
+    } catch (const Exception& e) {
+        // A file refused before anything went: the box says what was not done.
+        InPresentation([&] { ShowError(FailureBox(failed, e.Message() + ".")); });
+        return;
+    }
+    CreateFirmwareUpdateJob(*firmware);
 }
 
 } // namespace Vek

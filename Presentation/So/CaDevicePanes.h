@@ -222,10 +222,17 @@ public:
     // Whether the program is a private build (its version marks it so).
     static bool IsPrivateBuild();
 
-    // Save handler of the save action: nothing unless modified. The pane
-    // takes the file's name at once and gives it back, unsaved, when the
-    // file cannot be written.
+    // Save handler of the save action: nothing unless modified (or opened
+    // from a file and not saved since). The pane takes the file's name at
+    // once and gives it back, unsaved, when the file cannot be written.
     void Save(const std::string& filter, const std::string& fileName);
+    // The configuration file the pane came from or was last saved to, while
+    // it holds that file's configuration or the user's work on it; empty for
+    // none (a new pane, another panel's settings read over the file, a file
+    // of no configuration format).
+    std::string OwnFile() const;
+    // Saves to OwnFile, in its format, as Save does (nothing without one).
+    void SaveToOwnFile();
     // A save's file is still to be written (its end is told as a change of state).
     bool SavePending() const noexcept;
     // Sets the port in the connect action and connects, unless connected.
@@ -509,7 +516,11 @@ private:
         bool HadKeptContent = false;
         bool RemoteReplaced = false;
         std::unique_ptr<TVfhNativeMdRemoteEeprom> Remote;
+        bool OpenedUnsaved = false;
     };
+    // Opened from a file and not saved since: the save is offered (a copy
+    // kept elsewhere) though nothing is unsaved.
+    bool FOpenedUnsaved = false;
     std::unique_ptr<TVpsSaveRequest> FPendingSave;
     TSaveUndo FSaveUndo;
     void SaveEnded(bool written, const std::string& reason);

@@ -531,10 +531,12 @@ TEST_F(DevicePaneOpen, ARemoteImageOpensAsAnUnmodifiedPaneOfItsType)
 {
     auto bytes = SavedBytes(TVfhSoCaDevicePane::FilterRemoteConfiguration, "/tmp/r.dlrc");
     auto opened = Open(bytes, "/home/u/r.dlrc");
-    // What it holds is what the file holds: nothing to save, nothing to ask about.
+    // What it holds is what the file holds: nothing unsaved, nothing to ask
+    // about; "Сохранить шаблон" is offered all the same, for a copy.
     EXPECT_EQ(opened->StateFlags(), TVfhSoCaDevicePane::StateOpenedFromFile);
-    EXPECT_FALSE(opened->SaveAction()->GetEnabled());
+    EXPECT_TRUE(opened->SaveAction()->GetEnabled());
     EXPECT_EQ(opened->FileName(), "/home/u/r.dlrc");
+    EXPECT_EQ(opened->OwnFile(), "/home/u/r.dlrc");
     EXPECT_EQ(opened->GetCaption(), "Cordane - r.dlrc");
     EXPECT_EQ(opened->Device()->Account, 0x00FF);
     EXPECT_EQ(opened->Device()->Serial, "00:0C:18:01:02:03");
@@ -559,6 +561,18 @@ TEST_F(DevicePaneOpen, AConfigurationFileOpensUnmodifiedToo)
     EXPECT_EQ(opened->StateFlags(), TVfhSoCaDevicePane::StateOpenedFromFile);
     EXPECT_FALSE(opened->Device()->Default);
     EXPECT_EQ(opened->RemoteImage(), nullptr);
+    // Unchanged, it is saved under another name as it is; then nothing is
+    // left to save.
+    ASSERT_TRUE(opened->SaveAction()->GetEnabled()) << "Сохранить шаблон";
+    const auto before = Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo());
+    VfcInTransaction(Server, [&] { opened->Save(TVfhSoCaDevicePane::FilterConfiguration, "/tmp/copy.dlc"); });
+    auto saves = Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo());
+    std::erase_if(saves, [&](TObject* o) { return std::find(before.begin(), before.end(), o) != before.end(); });
+    ASSERT_EQ(saves.size(), 1u) << "the copy was not written";
+    EXPECT_EQ(static_cast<TVfpDialogSaveExecute*>(saves[0])->Filename, "/tmp/copy.dlc");
+    EXPECT_EQ(opened->OwnFile(), "/tmp/copy.dlc");
+    EXPECT_FALSE(opened->SaveAction()->GetEnabled());
+    VfcInTransaction(Renderer, [&] { Renderer.DeleteInstance(saves[0]); });
     Drop(opened);
 }
 
@@ -577,6 +591,7 @@ TEST_F(DevicePaneOpen, WhatIsNotAKnownFileIsRefused)
     auto opened = Open(cordaneMap, "m.map", true);
     EXPECT_EQ(opened->Device()->Descriptor->GetTypeId(), 85);
     EXPECT_EQ(opened->StateFlags(), TVfhSoCaDevicePane::StateOpenedFromFile);
+    EXPECT_EQ(opened->OwnFile(), "") << "a map is no configuration file to keep the configuration in";
     Drop(opened);
     // A map the family refuses leaves nothing behind.
     cordaneMap[2] = 0xEE;
